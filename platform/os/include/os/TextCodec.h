@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "os/Export.h"
+
+// The one place where text changes encoding. Inside a process text is wide (wchar_t holds one
+// code point on Linux); the design's "ANSI" code page is GBK (CP936) whatever the machine's locale;
+// the SOAP wire is UTF-8; files and messages that store two-byte units are UTF-16LE.
+//
+// Invalid input never throws and never crashes: an undecodable byte sequence becomes U+FFFD when
+// decoding, and a character the target cannot hold becomes '?' when encoding (as the Windows
+// conversions do with their default character).
+namespace os::text {
+
+KVX_API std::string ToUtf8(std::wstring_view text);
+KVX_API std::wstring FromUtf8(std::string_view bytes);
+
+KVX_API std::string ToGbk(std::wstring_view text);
+KVX_API std::wstring FromGbk(std::string_view bytes);
+
+// UTF-16LE as raw bytes (two per unit, surrogate pairs beyond the basic plane), no BOM.
+KVX_API std::string ToUtf16Le(std::wstring_view text);
+KVX_API std::wstring FromUtf16Le(std::string_view bytes);
+// Number of UTF-16 code units the text takes.
+KVX_API std::size_t Utf16Length(std::wstring_view text);
+
+// True when every byte sequence of `bytes` is well-formed UTF-8.
+KVX_API bool IsValidUtf8(std::string_view bytes);
+
+// Any encoding iconv knows by name (GB2312, GBK, UTF-8, UTF-16LE, ...). Returns false when the
+// encoding is unknown; bad sequences are replaced as above.
+KVX_API bool Encode(std::wstring_view text, const char* encoding, std::string& out);
+KVX_API bool Decode(std::string_view bytes, const char* encoding, std::wstring& out);
+
+}  // namespace os::text

@@ -1,0 +1,286 @@
+#include "os/TextCodec.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace os::text {
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+bool IsScalar(char32_t c) { return c < 0x110000 && (c < 0xD800 || c > 0xDFFF); }
+
+void AppendUtf8(std::string& out, char32_t c)
+{
+    if (!IsScalar(c)) c = kReplacement;
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+// Decodes one UTF-8 sequence at bytes[i]; advances i. Overlong forms, surrogates and truncated
+// sequences give U+FFFD and consume one byte, so decoding always makes progress.
+char32_t NextUtf8(std::string_view bytes, std::size_t& i)
+{
+    const auto b0 = static_cast<unsigned char>(bytes[i]);
+    if (b0 < 0x80) {
+        ++i;
+        return b0;
+    }
+    int extra = 0;
+    char32_t c = 0;
+    char32_t min = 0;
+    if ((b0 & 0xE0) == 0xC0) { extra = 1; c = b0 & 0x1F; min = 0x80; }
+    else if ((b0 & 0xF0) == 0xE0) { extra = 2; c = b0 & 0x0F; min = 0x800; }
+    else if ((b0 & 0xF8) == 0xF0) { extra = 3; c = b0 & 0x07; min = 0x10000; }
+    else { ++i; return kReplacement; }
+    if (i + extra >= bytes.size()) {
+        ++i;
+        return kReplacement;
+    }
+    for (int k = 1; k <= extra; ++k) {
+        const auto b = static_cast<unsigned char>(bytes[i + k]);
+        if ((b & 0xC0) != 0x80) {
+            ++i;
+            return kReplacement;
+        }
+        c = (c << 6) | (b & 0x3F);
+    }
+    if (c < min || !IsScalar(c)) {
+        ++i;
+        return kReplacement;
+    }
+    i += extra + 1;
+    return c;
+}
+
+struct IconvHandle {
+    iconv_t cd = reinterpret_cast<iconv_t>(-1);
+    IconvHandle(const char* to, const char* from) : cd(iconv_open(to, from)) {}
+    ~IconvHandle()
+    {
+        if (ok()) iconv_close(cd);
+    }
+    IconvHandle(const IconvHandle&) = delete;
+    IconvHandle& operator=(const IconvHandle&) = delete;
+    bool ok() const { return cd != reinterpret_cast<iconv_t>(-1); }
+    void reset() { iconv(cd, nullptr, nullptr, nullptr, nullptr); }
+};
+
+// wchar_t is UTF-32 in host order on Linux.
+const char* WideName() { return "UTF-32LE"; }
+
+bool EncodeWith(IconvHandle& h, std::wstring_view text, std::string& out)
+{
+    out.clear();
+    if (!h.ok()) return false;
+    h.reset();
+    out.reserve(text.size() * 2);
+    char buf[64];
+    for (wchar_t wc : text) {
+        char32_t c = static_cast<char32_t>(wc);
+        if (!IsScalar(c)) c = kReplacement;
+        uint32_t unit = static_cast<uint32_t>(c);
+        char* in = reinterpret_cast<char*>(&unit);
+        size_t inLeft = sizeof unit;
+        char* o = buf;
+        size_t oLeft = sizeof buf;
+        if (iconv(h.cd, &in, &inLeft, &o, &oLeft) == static_cast<size_t>(-1)) {
+            h.reset();
+            out.push_back('?');
+            continue;
+        }
+        out.append(buf, o - buf);
+    }
+    char* o = buf;
+    size_t oLeft = sizeof buf;
+    iconv(h.cd, nullptr, nullptr, &o, &oLeft);  // flush shift state (UTF-16 BOM-less targets write nothing)
+    out.append(buf, o - buf);
+    return true;
+}
+
+bool DecodeWith(IconvHandle& h, std::string_view bytes, std::wstring& out)
+{
+    out.clear();
+    if (!h.ok()) return false;
+    h.reset();
+    out.reserve(bytes.size());
+    std::string in(bytes);
+    char* ip = in.data();
+    size_t inLeft = in.size();
+    uint32_t buf[256];
+    while (inLeft > 0) {
+        char* o = reinterpret_cast<char*>(buf);
+        size_t oLeft = sizeof buf;
+        const size_t r = iconv(h.cd, &ip, &inLeft, &o, &oLeft);
+        const size_t produced = (reinterpret_cast<uint32_t*>(o) - buf);
+        for (size_t k = 0; k < produced; ++k) out.push_back(static_cast<wchar_t>(buf[k]));
+        if (r == static_cast<size_t>(-1)) {
+            if (errno == E2BIG) continue;
+            // EILSEQ or EINVAL (truncated tail): replace one byte and go on.
+            out.push_back(static_cast<wchar_t>(kReplacement));
+            ++ip;
+            --inLeft;
+            h.reset();
+        }
+    }
+    return true;
+}
+
+IconvHandle& GbkEncoder()
+{
+    thread_local IconvHandle h("GBK", WideName());
+    return h;
+}
+
+IconvHandle& GbkDecoder()
+{
+    thread_local IconvHandle h(WideName(), "GBK");
+    return h;
+}
+
+}  // namespace
+
+std::string ToUtf8(std::wstring_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (wchar_t c : text) AppendUtf8(out, static_cast<char32_t>(c));
+    return out;
+}
+
+std::wstring FromUtf8(std::string_view bytes)
+{
+    std::wstring out;
+    out.reserve(bytes.size());
+    std::size_t i = 0;
+    while (i < bytes.size()) out.push_back(static_cast<wchar_t>(NextUtf8(bytes, i)));
+    return out;
+}
+
+bool IsValidUtf8(std::string_view bytes)
+{
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const std::size_t at = i;
+        const char32_t c = NextUtf8(bytes, i);
+        if (c == kReplacement && !(i - at == 3 && bytes.substr(at, 3) == "\xEF\xBF\xBD")) return false;
+    }
+    return true;
+}
+
+std::string ToGbk(std::wstring_view text)
+{
+    // Plain ASCII is the common case in ini files and logs: skip iconv for it.
+    bool ascii = true;
+    for (wchar_t c : text) {
+        if (static_cast<uint32_t>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii) return std::string(text.begin(), text.end());
+    std::string out;
+    EncodeWith(GbkEncoder(), text, out);
+    return out;
+}
+
+std::wstring FromGbk(std::string_view bytes)
+{
+    bool ascii = true;
+    for (char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii) return std::wstring(bytes.begin(), bytes.end());
+    std::wstring out;
+    DecodeWith(GbkDecoder(), bytes, out);
+    return out;
+}
+
+std::string ToUtf16Le(std::wstring_view text)
+{
+    std::string out;
+    out.reserve(text.size() * 2);
+    auto put = [&out](uint16_t u) {
+        out.push_back(static_cast<char>(u & 0xFF));
+        out.push_back(static_cast<char>(u >> 8));
+    };
+    for (wchar_t wc : text) {
+        char32_t c = static_cast<char32_t>(wc);
+        if (!IsScalar(c)) c = kReplacement;
+        if (c < 0x10000) {
+            put(static_cast<uint16_t>(c));
+        } else {
+            c -= 0x10000;
+            put(static_cast<uint16_t>(0xD800 | (c >> 10)));
+            put(static_cast<uint16_t>(0xDC00 | (c & 0x3FF)));
+        }
+    }
+    return out;
+}
+
+std::wstring FromUtf16Le(std::string_view bytes)
+{
+    std::wstring out;
+    out.reserve(bytes.size() / 2);
+    const std::size_t units = bytes.size() / 2;
+    auto at = [&bytes](std::size_t k) {
+        return static_cast<uint16_t>(static_cast<unsigned char>(bytes[2 * k]) |
+                                     (static_cast<unsigned char>(bytes[2 * k + 1]) << 8));
+    };
+    for (std::size_t k = 0; k < units; ++k) {
+        const uint16_t u = at(k);
+        if (u >= 0xD800 && u <= 0xDBFF && k + 1 < units) {
+            const uint16_t v = at(k + 1);
+            if (v >= 0xDC00 && v <= 0xDFFF) {
+                out.push_back(static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00)));
+                ++k;
+                continue;
+            }
+        }
+        out.push_back(static_cast<wchar_t>((u >= 0xD800 && u <= 0xDFFF) ? kReplacement : u));
+    }
+    if (bytes.size() % 2) out.push_back(static_cast<wchar_t>(kReplacement));
+    return out;
+}
+
+std::size_t Utf16Length(std::wstring_view text)
+{
+    std::size_t n = 0;
+    for (wchar_t c : text) n += (static_cast<uint32_t>(c) >= 0x10000 && IsScalar(c)) ? 2 : 1;
+    return n;
+}
+
+bool Encode(std::wstring_view text, const char* encoding, std::string& out)
+{
+    IconvHandle h(encoding, WideName());
+    return EncodeWith(h, text, out);
+}
+
+bool Decode(std::string_view bytes, const char* encoding, std::wstring& out)
+{
+    IconvHandle h(WideName(), encoding);
+    return DecodeWith(h, bytes, out);
+}
+
+}  // namespace os::text

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "os/TextCodec.h"
+
+using namespace os::text;
+
+TEST(TextCodec, ChineseRoundTripsThroughEveryEncoding)
+{
+    const std::wstring text = L"工程量清单 GJ-钢筋 ½";
+    EXPECT_EQ(FromUtf8(ToUtf8(text)), text);
+    EXPECT_EQ(FromUtf16Le(ToUtf16Le(text)), text);
+    EXPECT_EQ(FromGbk(ToGbk(L"土建 安装 钢筋 其他")), L"土建 安装 钢筋 其他");
+}
+
+TEST(TextCodec, KnownBytes)
+{
+    EXPECT_EQ(ToGbk(L"中文"), std::string("\xD6\xD0\xCE\xC4"));
+    EXPECT_EQ(ToUtf8(L"中"), std::string("\xE4\xB8\xAD"));
+    EXPECT_EQ(ToUtf16Le(L"ab"), std::string("a\0b\0", 4));
+    // Beyond the basic plane: one code point, a surrogate pair on the wire.
+    EXPECT_EQ(ToUtf16Le(L"\U0001F600"), std::string("\x3D\xD8\x00\xDE", 4));
+    EXPECT_EQ(Utf16Length(L"a\U0001F600"), 3u);
+    EXPECT_EQ(FromUtf16Le(std::string("\x3D\xD8\x00\xDE", 4)), L"\U0001F600");
+}
+
+TEST(TextCodec, EmptyText)
+{
+    EXPECT_EQ(ToUtf8(L""), "");
+    EXPECT_EQ(FromUtf8(""), L"");
+    EXPECT_EQ(ToGbk(L""), "");
+    EXPECT_EQ(FromGbk(""), L"");
+    EXPECT_EQ(ToUtf16Le(L""), "");
+    EXPECT_EQ(FromUtf16Le(""), L"");
+}
+
+TEST(TextCodec, InvalidInputIsReplacedNotFatal)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::wstring utf8;
+    } cases[] = {
+        {"lone continuation", "a\x80" "b", L"a\uFFFDb"},
+        {"truncated tail", "a\xE4\xB8", L"a\uFFFD\uFFFD"},
+        {"overlong slash", "\xC0\xAF", L"\uFFFD\uFFFD"},
+        {"encoded surrogate", "\xED\xA0\x80", L"\uFFFD\uFFFD\uFFFD"},
+        {"invalid lead", "\xFF", L"\uFFFD"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FromUtf8(c.bytes), c.utf8) << c.name;
+        EXPECT_FALSE(IsValidUtf8(c.bytes)) << c.name;
+    }
+    EXPECT_TRUE(IsValidUtf8("\xE4\xB8\xAD"));
+
+    // GBK: a lead byte without its trail, and a trail that does not exist.
+    EXPECT_EQ(FromGbk("a\xD6"), L"a\uFFFD");
+    EXPECT_EQ(FromGbk("\xD6\xD0\xFF"), L"中\uFFFD");
+    // A character GBK cannot hold becomes '?'.
+    EXPECT_EQ(ToGbk(L"a\U0001F600b"), "a?b");
+    // Odd byte count and unpaired surrogates in UTF-16.
+    EXPECT_EQ(FromUtf16Le(std::string("a\0b", 3)), L"a\uFFFD");
+    EXPECT_EQ(FromUtf16Le(std::string("\x00\xD8" "a\0", 4)), L"\uFFFDa");
+}
+
+TEST(TextCodec, NamedEncodings)
+{
+    std::string bytes;
+    ASSERT_TRUE(Encode(L"中文", "GB2312", bytes));
+    EXPECT_EQ(bytes, std::string("\xD6\xD0\xCE\xC4"));
+    std::wstring back;
+    ASSERT_TRUE(Decode(bytes, "GB2312", back));
+    EXPECT_EQ(back, L"中文");
+    EXPECT_FALSE(Encode(L"x", "NO-SUCH-ENCODING", bytes));
+}
