@@ -57,3 +57,30 @@ function(kvx_add_subfolders)
     endif()
   endforeach()
 endfunction()
+
+#   kvx_benchmark(Name [LINKS ...])
+#       Builds bench/*.cpp into the Google Benchmark program <Name> (not part of ctest; `make bench`
+#       runs every program named *Bench in the program folder).
+function(kvx_benchmark name)
+  cmake_parse_arguments(ARG "" "" "LINKS;SOURCES" ${ARGN})
+  find_package(benchmark REQUIRED)
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bench/*.cpp)
+  add_executable(${name} ${_src} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} benchmark::benchmark Threads::Threads)
+endfunction()
+
+#   kvx_fuzzer(Name SOURCES file.cpp [LINKS ...])
+#       A libFuzzer target, built only in a clang build configured with -DKVX_FUZZ=ON
+#       (scripts/fuzz.sh does that in build-fuzz). Its seed corpus is fuzz/corpus-<Name>/.
+function(kvx_fuzzer name)
+  cmake_parse_arguments(ARG "" "" "LINKS;SOURCES" ${ARGN})
+  if(NOT KVX_FUZZ)
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS})
+endfunction()
