@@ -36,6 +36,8 @@ public:
     int Find(wchar_t c, int start = 0) const;
     int Find(std::wstring_view sub, int start = 0) const;
     int Find(const wchar_t* sub, int start = 0) const { return Find(std::wstring_view(sub ? sub : L""), start); }
+    // A CString or std::wstring argument would otherwise be ambiguous between the two above.
+    int Find(const std::wstring& sub, int start = 0) const { return Find(std::wstring_view(sub), start); }
     int ReverseFind(wchar_t c) const;
     int FindOneOf(std::wstring_view chars) const;
 

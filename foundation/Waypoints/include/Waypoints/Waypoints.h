@@ -1,0 +1,4 @@
+#pragma once
+
+#include "os/CString.h"
+#include "os/Export.h"

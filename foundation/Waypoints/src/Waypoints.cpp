@@ -1,0 +1,1 @@
+#include "Waypoints/Waypoints.h"
