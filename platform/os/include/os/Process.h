@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "os/Export.h"
+
+// Processes of this system. Programs are started directly with an argument vector (never through
+// a shell), with no window and standard input from /dev/null. Ending a process is allowed only for
+// the ids this process started: nothing here ends a process of another program or another user.
+namespace os::process {
+
+using ProcessId = int;
+
+// Starts `program` (a path; a name without "/" is looked up in PATH) with `args` (argv[1..]) in
+// `workingDir` (empty: the current folder). False when the program cannot be executed.
+KVX_API bool Start(const std::wstring& program, const std::vector<std::wstring>& args, ProcessId& pid,
+                   const std::wstring& workingDir = std::wstring());
+
+enum class WaitResult { Exited, TimedOut, Failed };
+
+// Waits for a process started by Start to end, at most `timeoutMs` (negative: without limit).
+// On Exited, `exitCode` is the exit status, or 128 + the signal number when a signal ended it.
+KVX_API WaitResult Wait(ProcessId pid, int timeoutMs, int* exitCode = nullptr);
+
+// Ends a process that Start started and that has not been waited for yet (SIGKILL, then reaps it).
+// False for any other id.
+KVX_API bool Terminate(ProcessId pid);
+
+// True while the process is alive (a process that has ended but not been reaped does not count).
+KVX_API bool IsRunning(ProcessId pid);
+
+// Ids of the running processes whose executable file name (without folder) equals `exeName`
+// exactly, case-sensitively. Processes of other users whose executable cannot be read are matched
+// by their command line.
+KVX_API std::vector<ProcessId> FindByName(const std::wstring& exeName);
+
+// Of `ids`, those that Start started in this process and that have not been waited for yet.
+KVX_API std::vector<ProcessId> StartedByThisProcess(const std::vector<ProcessId>& ids);
+
+KVX_API ProcessId CurrentId();
+
+// Full path of the running executable.
+KVX_API std::wstring CurrentExecutablePath();
+
+}  // namespace os::process

@@ -1,0 +1,236 @@
+#include "os/Process.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "os/TextCodec.h"
+
+extern char** environ;
+
+namespace os::process {
+namespace {
+
+std::mutex g_mutex;
+std::set<ProcessId> g_started;  // children started and not yet reaped
+
+bool IsOurs(ProcessId pid)
+{
+    std::lock_guard<std::mutex> guard(g_mutex);
+    return g_started.count(pid) != 0;
+}
+
+void Forget(ProcessId pid)
+{
+    std::lock_guard<std::mutex> guard(g_mutex);
+    g_started.erase(pid);
+}
+
+int DecodeStatus(int status)
+{
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string BaseName(const std::string& path)
+{
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Process state letter from /proc/<pid>/stat (the field after the parenthesised command name).
+char StateOf(ProcessId pid)
+{
+    std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    auto close = stat.rfind(')');
+    if (close == std::string::npos || close + 2 >= stat.size()) return '?';
+    return stat[close + 2];
+}
+
+std::string ExecutableName(ProcessId pid)
+{
+    std::string base = "/proc/" + std::to_string(pid);
+    char buf[PATH_MAX];
+    ssize_t n = readlink((base + "/exe").c_str(), buf, sizeof buf - 1);
+    if (n > 0) {
+        std::string target(buf, static_cast<std::size_t>(n));
+        const std::string deleted = " (deleted)";
+        if (target.size() > deleted.size() && target.compare(target.size() - deleted.size(), deleted.size(), deleted) == 0)
+            target.resize(target.size() - deleted.size());
+        return BaseName(target);
+    }
+    std::string cmdline = ReadFile(base + "/cmdline");
+    return BaseName(cmdline.substr(0, cmdline.find('\0')));
+}
+
+}  // namespace
+
+bool Start(const std::wstring& program, const std::vector<std::wstring>& args, ProcessId& pid,
+           const std::wstring& workingDir)
+{
+    std::string path = text::ToUtf8(program);
+    if (path.empty()) return false;
+    std::vector<std::string> argStore;
+    argStore.push_back(path);
+    for (const auto& a : args) argStore.push_back(text::ToUtf8(a));
+    std::vector<char*> argv;
+    for (auto& a : argStore) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    std::string dir = text::ToUtf8(workingDir);
+    if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    // The child starts with default signal handling whatever this process ignores.
+    sigset_t all;
+    sigfillset(&all);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    pid_t child = 0;
+    int rc = path.find('/') == std::string::npos
+        ? posix_spawnp(&child, path.c_str(), &actions, &attr, argv.data(), environ)
+        : posix_spawn(&child, path.c_str(), &actions, &attr, argv.data(), environ);
+    posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return false;
+    {
+        std::lock_guard<std::mutex> guard(g_mutex);
+        g_started.insert(child);
+    }
+    pid = child;
+    return true;
+}
+
+WaitResult Wait(ProcessId pid, int timeoutMs, int* exitCode)
+{
+    if (!IsOurs(pid)) return WaitResult::Failed;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+    // A pidfd lets us sleep until the child ends; where the kernel lacks it we poll.
+    int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    WaitResult result = WaitResult::Failed;
+    for (;;) {
+        int status = 0;
+        pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid) {
+            Forget(pid);
+            if (exitCode) *exitCode = DecodeStatus(status);
+            result = WaitResult::Exited;
+            break;
+        }
+        if (r < 0 && errno != EINTR) {
+            Forget(pid);
+            break;
+        }
+        int waitMs = 20;
+        if (timeoutMs >= 0) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+            if (left <= 0) {
+                result = WaitResult::TimedOut;
+                break;
+            }
+            waitMs = static_cast<int>(std::min<long long>(left, pidfd >= 0 ? left : 20));
+        } else if (pidfd >= 0) {
+            waitMs = -1;
+        }
+        if (pidfd >= 0) {
+            pollfd p{pidfd, POLLIN, 0};
+            poll(&p, 1, waitMs);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+        }
+    }
+    if (pidfd >= 0) close(pidfd);
+    return result;
+}
+
+bool Terminate(ProcessId pid)
+{
+    if (!IsOurs(pid)) return false;
+    if (kill(pid, SIGKILL) != 0 && errno != ESRCH) return false;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    Forget(pid);
+    return true;
+}
+
+bool IsRunning(ProcessId pid)
+{
+    if (pid <= 0) return false;
+    if (kill(pid, 0) != 0 && errno == ESRCH) return false;
+    char state = StateOf(pid);
+    return state != '?' && state != 'Z' && state != 'X';
+}
+
+std::vector<ProcessId> FindByName(const std::wstring& exeName)
+{
+    std::vector<ProcessId> found;
+    std::string name = text::ToUtf8(exeName);
+    if (name.empty()) return found;
+    DIR* proc = opendir("/proc");
+    if (!proc) return found;
+    while (dirent* e = readdir(proc)) {
+        char* end = nullptr;
+        long id = std::strtol(e->d_name, &end, 10);
+        if (id <= 0 || *end != '\0') continue;
+        ProcessId pid = static_cast<ProcessId>(id);
+        if (ExecutableName(pid) != name) continue;
+        char state = StateOf(pid);
+        if (state == '?' || state == 'Z' || state == 'X') continue;
+        found.push_back(pid);
+    }
+    closedir(proc);
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::vector<ProcessId> StartedByThisProcess(const std::vector<ProcessId>& ids)
+{
+    std::vector<ProcessId> ours;
+    std::lock_guard<std::mutex> guard(g_mutex);
+    for (ProcessId id : ids)
+        if (g_started.count(id)) ours.push_back(id);
+    return ours;
+}
+
+ProcessId CurrentId() { return static_cast<ProcessId>(getpid()); }
+
+std::wstring CurrentExecutablePath()
+{
+    char buf[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return std::wstring();
+    return text::FromUtf8(std::string(buf, static_cast<std::size_t>(n)));
+}
+
+}  // namespace os::process

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "os/Process.h"
+
+namespace fs = std::filesystem;
+using namespace os::process;
+
+namespace {
+bool Contains(const std::vector<ProcessId>& ids, ProcessId id)
+{
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+}  // namespace
+
+TEST(Process, StartsWithArgumentsAndNoShell)
+{
+    // An argument full of shell syntax reaches the program as one plain argument.
+    fs::path dir = fs::temp_directory_path() / ("kvx-proc-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    ProcessId pid = 0;
+    ASSERT_TRUE(Start(L"/bin/sh", {L"-c", L"printf '%s' \"$1\" > out.txt; exit 7", L"sh", L"a b; rm -rf $HOME `x`"}, pid,
+                      dir.wstring()));
+    int code = -1;
+    ASSERT_EQ(Wait(pid, 10000, &code), WaitResult::Exited);
+    EXPECT_EQ(code, 7);
+    std::ifstream in(dir / "out.txt");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "a b; rm -rf $HOME `x`");
+    fs::remove_all(dir);
+}
+
+TEST(Process, MissingProgramFailsToStart)
+{
+    ProcessId pid = 0;
+    EXPECT_FALSE(Start(L"/nonexistent/program", {}, pid));
+    EXPECT_FALSE(Start(L"no-such-program-kvx", {}, pid));
+    EXPECT_FALSE(Start(L"", {}, pid));
+}
+
+TEST(Process, WaitTimesOutThenTerminateEndsIt)
+{
+    ProcessId pid = 0;
+    ASSERT_TRUE(Start(L"sleep", {L"30"}, pid));
+    EXPECT_TRUE(IsRunning(pid));
+    EXPECT_EQ(Wait(pid, 50), WaitResult::TimedOut);
+    EXPECT_TRUE(Contains(FindByName(L"sleep"), pid));
+    EXPECT_EQ(StartedByThisProcess({pid, 1}), std::vector<ProcessId>{pid});
+    EXPECT_TRUE(Terminate(pid));
+    EXPECT_FALSE(IsRunning(pid));
+    EXPECT_FALSE(Contains(FindByName(L"sleep"), pid));
+    // Already reaped: no second end, no wait.
+    EXPECT_FALSE(Terminate(pid));
+    EXPECT_EQ(Wait(pid, 0), WaitResult::Failed);
+}
+
+TEST(Process, RefusesToEndProcessesItDidNotStart)
+{
+    EXPECT_FALSE(Terminate(CurrentId()));
+    EXPECT_FALSE(Terminate(1));
+    EXPECT_FALSE(Terminate(getppid()));
+    EXPECT_TRUE(IsRunning(CurrentId()));
+}
+
+TEST(Process, FindsByExactCaseSensitiveName)
+{
+    std::wstring self = CurrentExecutablePath();
+    ASSERT_FALSE(self.empty());
+    std::wstring name = fs::path(self).filename().wstring();
+    EXPECT_TRUE(Contains(FindByName(name), CurrentId()));
+    std::wstring upper = name;
+    for (auto& c : upper) c = static_cast<wchar_t>(towupper(c));
+    EXPECT_FALSE(Contains(FindByName(upper), CurrentId()));
+    EXPECT_FALSE(Contains(FindByName(name.substr(0, name.size() - 1)), CurrentId()));
+    EXPECT_TRUE(FindByName(L"").empty());
+}
