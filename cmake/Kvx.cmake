@@ -5,8 +5,9 @@
 #       current folder; include/ is public. Symbols are hidden unless marked KVX_API.
 #   kvx_program(Name [LINKS ...])
 #       Builds the program <Name> from src/*.cpp.
-#   kvx_tests(Name [LINKS ...] [LABELS ...])
-#       Builds tests/*.cpp into one GoogleTest program <Name> and registers each test with ctest.
+#   kvx_tests(Name [LINKS ...] [LABELS ...] [DIR folder])
+#       Builds tests/*.cpp (or <folder>/*.cpp) into one GoogleTest program <Name> and registers
+#       each test with ctest.
 
 function(kvx_library name kind)
   cmake_parse_arguments(ARG "" "" "LINKS;PRIVATE_LINKS;SOURCES" ${ARGN})
@@ -31,8 +32,11 @@ function(kvx_program name)
 endfunction()
 
 function(kvx_tests name)
-  cmake_parse_arguments(ARG "" "" "LINKS;LABELS;SOURCES" ${ARGN})
-  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  cmake_parse_arguments(ARG "" "DIR" "LINKS;LABELS;SOURCES" ${ARGN})
+  if(NOT ARG_DIR)
+    set(ARG_DIR tests)
+  endif()
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*.cpp)
   add_executable(${name} ${_src} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
