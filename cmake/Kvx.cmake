@@ -88,3 +88,5 @@ function(kvx_fuzzer name)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${ARG_LINKS})
 endfunction()
+
+include(Gsoap)

@@ -1,0 +1,75 @@
+# gSOAP for the SOAP services: one runtime target, the shared envelope library, and code generation.
+#
+# A service keeps one hand-written gSOAP interface header and, in its CMakeLists.txt, calls
+#
+#   kvx_soap_service(UserSoap HEADER ${CMAKE_CURRENT_SOURCE_DIR}/soap/userService.h NAMESPACE UserSoap)
+#   kvx_library(SvcUser MODULE PRIVATE_LINKS UserSoapClient CommonKit Waypoints)
+#
+# soapcpp2 runs at build time and everything it generates lives in the C++ namespace given, so
+# add-ins loaded into one process never share a symbol. The call yields two static, PIC libraries:
+#   <Name>Client   serialisers and the proxy class   (#include "<NS><Binding>Proxy.h"), for the add-in
+#   <Name>Server   serialisers and the service class (#include "<NS><Binding>Service.h"), for PlatformServer
+# where <Binding> is the header's "//gsoap ns1 service name:". Both carry GsoapRuntime and SoapEnv.
+#
+# GsoapRuntime: every file that includes stdsoap2.h must see exactly the defines Debian's
+# libgsoapssl++ was built with (its pkg-config flags, plus WITH_COOKIES, which pkg-config omits), or
+# struct soap differs between our code and the runtime and memory is corrupted silently.
+
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(KVX_GSOAP REQUIRED gsoapssl++)
+find_program(KVX_SOAPCPP2 soapcpp2 REQUIRED)
+set(KVX_GSOAP_IMPORT_DIR /usr/share/gsoap/import CACHE PATH "gSOAP import folder (stlvector.h, ...)")
+
+if(NOT TARGET GsoapRuntime)
+  add_library(GsoapRuntime INTERFACE)
+  target_compile_options(GsoapRuntime INTERFACE ${KVX_GSOAP_CFLAGS})
+  target_compile_definitions(GsoapRuntime INTERFACE WITH_COOKIES)
+  target_link_directories(GsoapRuntime INTERFACE ${KVX_GSOAP_LIBRARY_DIRS})
+  target_link_libraries(GsoapRuntime INTERFACE ${KVX_GSOAP_LIBRARIES})
+endif()
+
+#   kvx_soap_service(Name HEADER file.h NAMESPACE cxxns)
+function(kvx_soap_service name)
+  cmake_parse_arguments(ARG "" "HEADER;NAMESPACE" "" ${ARGN})
+  if(NOT ARG_HEADER OR NOT ARG_NAMESPACE)
+    message(FATAL_ERROR "kvx_soap_service(${name}): HEADER and NAMESPACE are required")
+  endif()
+  file(STRINGS ${ARG_HEADER} _svc REGEX "^//gsoap[ \t]+[A-Za-z0-9_]+[ \t]+service[ \t]+name:")
+  list(LENGTH _svc _n)
+  if(NOT _n EQUAL 1)
+    message(FATAL_ERROR "kvx_soap_service(${name}): ${ARG_HEADER} needs exactly one '//gsoap <p> service name:' line")
+  endif()
+  string(REGEX REPLACE "^.*service[ \t]+name:[ \t]*([A-Za-z0-9_]+).*$" "\\1" _binding "${_svc}")
+
+  set(_out ${CMAKE_CURRENT_BINARY_DIR}/soap-${name})
+  set(_ns ${ARG_NAMESPACE})
+  set(_files ${_out}/${_ns}C.cpp ${_out}/${_ns}H.h ${_out}/${_ns}Stub.h
+             ${_out}/${_ns}${_binding}Proxy.cpp ${_out}/${_ns}${_binding}Proxy.h
+             ${_out}/${_ns}${_binding}Service.cpp ${_out}/${_ns}${_binding}Service.h)
+  # -j proxy and service classes holding a soap context, -q C++ namespace, -x no sample messages,
+  # -w no WSDL/XSD, -L no soapClientLib/soapServerLib.
+  add_custom_command(OUTPUT ${_files}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${_out}
+    COMMAND ${KVX_SOAPCPP2} -j -x -w -L -q${_ns} -d ${_out} -I${KVX_GSOAP_IMPORT_DIR} ${ARG_HEADER} > ${_out}/soapcpp2.log
+    DEPENDS ${ARG_HEADER} ${KVX_SOAPCPP2}
+    COMMENT "soapcpp2 ${name} (${_ns})"
+    VERBATIM)
+
+  # The generated code is not ours to keep warning-free.
+  set_source_files_properties(${_out}/${_ns}C.cpp ${_out}/${_ns}${_binding}Proxy.cpp ${_out}/${_ns}${_binding}Service.cpp
+    PROPERTIES COMPILE_OPTIONS "-w")
+
+  foreach(_side Client Server)
+    if(_side STREQUAL "Client")
+      set(_cls ${_out}/${_ns}${_binding}Proxy.cpp)
+    else()
+      set(_cls ${_out}/${_ns}${_binding}Service.cpp)
+    endif()
+    add_library(${name}${_side} STATIC ${_out}/${_ns}C.cpp ${_cls})
+    set_target_properties(${name}${_side} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    target_include_directories(${name}${_side} SYSTEM PUBLIC ${_out})
+    # The envelope and fault serialisers come from SoapEnv only.
+    target_compile_definitions(${name}${_side} PUBLIC WITH_NOGLOBAL)
+    target_link_libraries(${name}${_side} PUBLIC SoapEnv GsoapRuntime)
+  endforeach()
+endfunction()
