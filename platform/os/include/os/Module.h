@@ -1,0 +1,28 @@
+#pragma once
+
+#include "os/CString.h"
+#include "os/Export.h"
+
+// The program folder and library loading. The design's program folder is the folder of the running
+// executable; its libraries are loaded from there and from nowhere else.
+namespace os {
+
+// Full path of the running executable (/proc/self/exe).
+KVX_API CString GetProgramPath();
+// The program folder with a trailing '/'.
+KVX_API CString GetProgramFolder();
+
+// The file a design's library name stands for: "X.dll" is "<folder>/libX.so" when that exists,
+// else the plug-in "<folder>/X.so"; a name that already ends in ".so" is taken as it is. The folder
+// is the program folder, or the name's own folder when it carries one (a relative one counts from
+// the program folder). Never a search path.
+KVX_API CString ModuleFileFor(const CString& libraryName);
+
+using ModuleHandle = void*;
+// Loads the library by the rule above; null on failure (LastModuleError says why).
+KVX_API ModuleHandle LoadModule(const CString& libraryName);
+KVX_API void* FindSymbol(ModuleHandle module, const char* name);
+KVX_API void FreeModule(ModuleHandle module);
+KVX_API CString LastModuleError();
+
+}  // namespace os

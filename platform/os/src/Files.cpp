@@ -1,0 +1,342 @@
+#include "os/Files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "os/TextCodec.h"
+
+namespace os {
+namespace {
+
+constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
+
+bool LStat(const CString& path, struct stat& st) { return ::lstat(NativePath(path).c_str(), &st) == 0; }
+
+bool StatReadOnly(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
+
+bool HasWildcards(std::wstring_view s) { return s.find_first_of(L"*?") != std::wstring_view::npos; }
+
+// Glob match of * and ? without case.
+bool MatchNoCase(std::wstring_view pattern, std::wstring_view name)
+{
+    size_t p = 0, n = 0, starP = std::wstring_view::npos, starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == L'?' || text::ToLower(pattern[p]) == text::ToLower(name[n]))) {
+            ++p;
+            ++n;
+        } else if (p < pattern.size() && pattern[p] == L'*') {
+            starP = p++;
+            starN = n;
+        } else if (starP != std::wstring_view::npos) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == L'*') ++p;
+    return p == pattern.size();
+}
+
+// The Windows search treats "*.*" as "everything" and lets "name.*" match "name" without a dot.
+bool MatchesSearch(std::wstring_view pattern, std::wstring_view name)
+{
+    if (pattern == std::wstring_view(L"*") || pattern == std::wstring_view(L"*.*")) return true;
+    if (MatchNoCase(pattern, name)) return true;
+    if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == std::wstring_view(L".*") && name.find(L'.') == std::wstring_view::npos)
+        return MatchNoCase(pattern.substr(0, pattern.size() - 2), name);
+    return false;
+}
+
+FindEntry EntryFor(const CString& name, const struct stat& st)
+{
+    FindEntry e;
+    e.name = name;
+    e.isLink = S_ISLNK(st.st_mode);
+    e.isDirectory = S_ISDIR(st.st_mode);
+    e.readOnly = StatReadOnly(st);
+    e.size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
+    return e;
+}
+
+CString StripTrailingSlashes(const CString& path)
+{
+    CString p = path;
+    while (p.GetLength() > 1 && p.back() == L'/') p.pop_back();
+    return p;
+}
+
+bool WriteAll(int fd, std::string_view bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Empties the folder open as `dirFd` (whose path is `path`, for the callback) without following
+// links. Returns true when every entry went.
+bool EmptyFolderAt(int dirFd, const CString& path, const std::function<void(const CString&)>& beforeDelete)
+{
+    const int listFd = ::dup(dirFd);
+    if (listFd < 0) return false;
+    DIR* dir = ::fdopendir(listFd);
+    if (!dir) {
+        ::close(listFd);
+        return false;
+    }
+    std::vector<std::string> names;
+    while (dirent* d = ::readdir(dir)) {
+        const std::string name = d->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(dir);
+
+    bool all = true;
+    for (const auto& name : names) {
+        struct stat st;
+        if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            all = false;
+            continue;
+        }
+        const CString full = path + L"/" + FromNativePath(name);
+        if (S_ISDIR(st.st_mode)) {
+            const int sub = ::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (sub < 0) {
+                all = false;
+                continue;
+            }
+            ::fchmod(sub, st.st_mode | S_IRWXU);
+            const bool emptied = EmptyFolderAt(sub, full, beforeDelete);
+            ::close(sub);
+            if (!emptied || ::unlinkat(dirFd, name.c_str(), AT_REMOVEDIR) != 0) all = false;
+        } else {
+            if (beforeDelete && !S_ISLNK(st.st_mode)) beforeDelete(full);
+            // Links have no attributes of their own to reset; chmod would follow them.
+            if (!S_ISLNK(st.st_mode)) ::fchmodat(dirFd, name.c_str(), st.st_mode | S_IWUSR, 0);
+            if (::unlinkat(dirFd, name.c_str(), 0) != 0) all = false;
+        }
+    }
+    return all;
+}
+
+}  // namespace
+
+std::string NativePath(std::wstring_view path) { return text::ToUtf8(path); }
+CString FromNativePath(std::string_view path) { return CString(text::FromUtf8(path)); }
+
+bool PathExists(const CString& path)
+{
+    struct stat st;
+    return !path.IsEmpty() && LStat(StripTrailingSlashes(path), st);
+}
+
+bool IsDirectory(const CString& path)
+{
+    struct stat st;
+    return !path.IsEmpty() && ::stat(NativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+uint32_t GetFileAttributes(const CString& path)
+{
+    struct stat st;
+    if (path.IsEmpty() || ::stat(NativePath(path).c_str(), &st) != 0) return kInvalidAttributes;
+    uint32_t a = 0;
+    if (S_ISDIR(st.st_mode)) a |= kAttrDirectory;
+    if (StatReadOnly(st)) a |= kAttrReadOnly;
+    return a == 0 ? static_cast<uint32_t>(kAttrNormal) : a;
+}
+
+bool SetFileAttributes(const CString& path, uint32_t attributes)
+{
+    struct stat st;
+    const std::string native = NativePath(path);
+    if (path.IsEmpty() || ::stat(native.c_str(), &st) != 0) return false;
+    mode_t mode = st.st_mode & 07777;
+    if (attributes & kAttrReadOnly) mode &= ~kWriteBits;
+    else mode |= S_IWUSR;
+    return mode == (st.st_mode & 07777) || ::chmod(native.c_str(), mode) == 0;
+}
+
+bool IsReadOnly(const CString& path)
+{
+    const uint32_t a = GetFileAttributes(path);
+    return a != kInvalidAttributes && (a & kAttrReadOnly);
+}
+
+std::vector<FindEntry> FindFiles(const CString& pattern)
+{
+    std::vector<FindEntry> out;
+    if (pattern.IsEmpty()) return out;
+    const CString path = StripTrailingSlashes(pattern);
+    const int slash = path.ReverseFind(L'/');
+    const CString folder = slash >= 0 ? path.Left(slash + 1) : CString(L"./");
+    const CString last = slash >= 0 ? path.Mid(slash + 1) : path;
+    if (HasWildcards(folder)) return out;
+
+    if (!HasWildcards(last)) {
+        struct stat st;
+        if (last != L"." && last != L".." && LStat(path, st)) out.push_back(EntryFor(last, st));
+        return out;
+    }
+    const std::string nativeFolder = NativePath(folder);
+    DIR* dir = ::opendir(nativeFolder.c_str());
+    if (!dir) return out;
+    while (dirent* d = ::readdir(dir)) {
+        const std::string name = d->d_name;
+        if (name == "." || name == "..") continue;
+        const CString wide = FromNativePath(name);
+        if (!MatchesSearch(last, wide)) continue;
+        struct stat st;
+        if (::lstat((nativeFolder + name).c_str(), &st) != 0) continue;
+        out.push_back(EntryFor(wide, st));
+    }
+    ::closedir(dir);
+    std::sort(out.begin(), out.end(), [](const FindEntry& a, const FindEntry& b) {
+        const int c = text::CompareNoCase(a.name, b.name);
+        return c != 0 ? c < 0 : a.name < b.name;
+    });
+    return out;
+}
+
+bool FindAny(const CString& pattern) { return !FindFiles(pattern).empty(); }
+
+bool CopyFile(const CString& from, const CString& to, bool failIfExists)
+{
+    const int in = ::open(NativePath(from).c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    struct stat st;
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(in);
+        return false;
+    }
+    const std::string target = NativePath(to);
+    struct stat tst;
+    if (::stat(target.c_str(), &tst) == 0) {
+        if (failIfExists || !S_ISREG(tst.st_mode) || StatReadOnly(tst) || (tst.st_dev == st.st_dev && tst.st_ino == st.st_ino)) {
+            ::close(in);
+            return false;
+        }
+    }
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (failIfExists ? O_EXCL : O_TRUNC);
+    const int out = ::open(target.c_str(), flags, (st.st_mode & 0777) | S_IWUSR);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    bool ok = true;
+    char buf[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(in, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        if (!WriteAll(out, std::string_view(buf, static_cast<size_t>(n)))) {
+            ok = false;
+            break;
+        }
+    }
+    ::close(in);
+    if (::close(out) != 0) ok = false;
+    if (!ok) {
+        ::unlink(target.c_str());
+        return false;
+    }
+    // The copy takes the source's read-only attribute, as on Windows.
+    if (StatReadOnly(st)) SetFileAttributes(to, kAttrReadOnly);
+    return true;
+}
+
+bool CreateDirectory(const CString& path)
+{
+    return !path.IsEmpty() && ::mkdir(NativePath(StripTrailingSlashes(path)).c_str(), 0777) == 0;
+}
+
+bool RemoveDirectory(const CString& path)
+{
+    return !path.IsEmpty() && ::rmdir(NativePath(StripTrailingSlashes(path)).c_str()) == 0;
+}
+
+bool DeleteFile(const CString& path)
+{
+    struct stat st;
+    if (path.IsEmpty() || !LStat(path, st) || S_ISDIR(st.st_mode)) return false;
+    if (!S_ISLNK(st.st_mode) && StatReadOnly(st)) return false;
+    return ::unlink(NativePath(path).c_str()) == 0;
+}
+
+bool DeleteTree(const CString& folder, const std::function<void(const CString&)>& beforeDelete)
+{
+    if (folder.IsEmpty()) return false;
+    const CString path = StripTrailingSlashes(folder);
+    const std::string native = NativePath(path);
+    const int fd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    if (::fstat(fd, &st) == 0) ::fchmod(fd, st.st_mode | S_IRWXU);
+    EmptyFolderAt(fd, path, beforeDelete);
+    ::close(fd);
+    return ::rmdir(native.c_str()) == 0;
+}
+
+bool AppendToFile(const CString& path, std::string_view bytes)
+{
+    if (IsReadOnly(path)) return false;
+    const int fd = ::open(NativePath(path).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    int r;
+    do {
+        r = ::flock(fd, LOCK_EX);
+    } while (r != 0 && errno == EINTR);
+    const bool ok = r == 0 && WriteAll(fd, bytes);
+    ::close(fd);  // releases the lock
+    return ok;
+}
+
+bool ReadFile(const CString& path, std::string& bytes)
+{
+    bytes.clear();
+    const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char buf[64 * 1024];
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        bytes.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return ok;
+}
+
+bool WriteFile(const CString& path, std::string_view bytes)
+{
+    if (IsReadOnly(path)) return false;
+    const int fd = ::open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool ok = WriteAll(fd, bytes);
+    if (::close(fd) != 0) ok = false;
+    return ok;
+}
+
+CString FolderOf(const CString& path)
+{
+    const int slash = path.ReverseFind(L'/');
+    return slash < 0 ? CString() : path.Left(slash + 1);
+}
+
+}  // namespace os

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "TestFolder.h"
+#include "os/Files.h"
+#include "os/TextCodec.h"
+
+using namespace os;
+
+namespace {
+
+void Touch(const CString& path, std::string_view bytes = "x") { ASSERT_TRUE(WriteFile(path, bytes)); }
+
+std::vector<CString> Names(const std::vector<FindEntry>& entries)
+{
+    std::vector<CString> out;
+    for (const auto& e : entries) out.push_back(e.name);
+    return out;
+}
+
+TEST(Files, FindWithWildcards)
+{
+    TestFolder dir;
+    Touch(dir / L"b.ini");
+    Touch(dir / L"A.INI");
+    Touch(dir / L"c.txt");
+    Touch(dir / L"noext");
+    Touch(dir / L"工程.ini");
+    ASSERT_TRUE(CreateDirectory(dir / L"sub"));
+
+    struct Case {
+        const wchar_t* pattern;
+        std::vector<CString> names;
+    } const cases[] = {
+        {L"*.*", {L"A.INI", L"b.ini", L"c.txt", L"noext", L"sub", L"工程.ini"}},
+        {L"*", {L"A.INI", L"b.ini", L"c.txt", L"noext", L"sub", L"工程.ini"}},
+        {L"*.ini", {L"A.INI", L"b.ini", L"工程.ini"}},
+        {L"?.txt", {L"c.txt"}},
+        {L"noext.*", {L"noext"}},
+        {L"b.ini", {L"b.ini"}},
+        {L"B.ini", {}},  // without wildcards the name is looked up as it is
+        {L"*.doc", {}},
+        {L"sub", {L"sub"}},
+        {L"sub/*.*", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Names(FindFiles(dir.Path() + c.pattern)), c.names) << text::ToUtf8(c.pattern);
+
+    EXPECT_TRUE(FindAny(dir.Path() + L"sub/"));  // a trailing '/' still finds the folder
+    EXPECT_FALSE(FindAny(dir / L"missing/*.*"));
+    EXPECT_FALSE(FindAny(L""));
+    const auto sub = FindFiles(dir / L"sub");
+    ASSERT_EQ(sub.size(), 1u);
+    EXPECT_TRUE(sub[0].isDirectory);
+}
+
+TEST(Files, CopyWithFailIfExists)
+{
+    TestFolder dir;
+    Touch(dir / L"src", "new");
+    Touch(dir / L"dst", "old");
+    std::string bytes;
+
+    EXPECT_FALSE(CopyFile(dir / L"src", dir / L"dst", true));
+    ASSERT_TRUE(ReadFile(dir / L"dst", bytes));
+    EXPECT_EQ(bytes, "old");
+
+    EXPECT_TRUE(CopyFile(dir / L"src", dir / L"dst", false));
+    ASSERT_TRUE(ReadFile(dir / L"dst", bytes));
+    EXPECT_EQ(bytes, "new");
+
+    EXPECT_TRUE(CopyFile(dir / L"src", dir / L"复制", true));
+    EXPECT_FALSE(CopyFile(dir / L"missing", dir / L"x", false));
+    EXPECT_FALSE(PathExists(dir / L"x"));
+    EXPECT_FALSE(CopyFile(dir / L"src", dir / L"src", false));
+
+    // A read-only source gives a read-only copy; a read-only target is not overwritten.
+    ASSERT_TRUE(SetFileAttributes(dir / L"src", kAttrReadOnly));
+    EXPECT_TRUE(CopyFile(dir / L"src", dir / L"ro", true));
+    EXPECT_TRUE(IsReadOnly(dir / L"ro"));
+    EXPECT_FALSE(CopyFile(dir / L"dst", dir / L"ro", false));
+}
+
+TEST(Files, FoldersFilesAndAttributes)
+{
+    TestFolder dir;
+    EXPECT_TRUE(CreateDirectory(dir / L"a"));
+    EXPECT_FALSE(CreateDirectory(dir / L"a"));
+    EXPECT_FALSE(CreateDirectory(dir / L"x/y"));  // one level only
+    EXPECT_TRUE(IsDirectory(dir / L"a"));
+    EXPECT_EQ(GetFileAttributes(dir / L"a") & kAttrDirectory, kAttrDirectory);
+
+    Touch(dir / L"a/f");
+    EXPECT_FALSE(RemoveDirectory(dir / L"a"));  // not empty
+    EXPECT_FALSE(DeleteFile(dir / L"a"));      // not a file
+    EXPECT_EQ(GetFileAttributes(dir / L"a/f"), static_cast<uint32_t>(kAttrNormal));
+    ASSERT_TRUE(SetFileAttributes(dir / L"a/f", kAttrReadOnly | kAttrArchive));
+    EXPECT_EQ(GetFileAttributes(dir / L"a/f"), static_cast<uint32_t>(kAttrReadOnly));
+    EXPECT_FALSE(DeleteFile(dir / L"a/f"));  // read-only files resist deletion
+    ASSERT_TRUE(SetFileAttributes(dir / L"a/f", kAttrNormal));
+    EXPECT_TRUE(DeleteFile(dir / L"a/f"));
+    EXPECT_TRUE(RemoveDirectory(dir / L"a/"));
+    EXPECT_FALSE(PathExists(dir / L"a"));
+    EXPECT_EQ(GetFileAttributes(dir / L"a"), kInvalidAttributes);
+    EXPECT_FALSE(SetFileAttributes(dir / L"a", kAttrNormal));
+}
+
+TEST(Files, DeleteTreeStaysInsideItsFolder)
+{
+    TestFolder dir;
+    // Outside the tree: a folder and a file that links inside the tree point at.
+    ASSERT_TRUE(CreateDirectory(dir / L"outside"));
+    Touch(dir / L"outside/keep");
+    Touch(dir / L"keepfile");
+
+    ASSERT_TRUE(CreateDirectory(dir / L"tree"));
+    ASSERT_TRUE(CreateDirectory(dir / L"tree/sub"));
+    ASSERT_TRUE(CreateDirectory(dir / L"tree/sub/深"));
+    Touch(dir / L"tree/a");
+    Touch(dir / L"tree/sub/ro");
+    Touch(dir / L"tree/sub/深/b");
+    ASSERT_TRUE(SetFileAttributes(dir / L"tree/sub/ro", kAttrReadOnly));
+    ASSERT_EQ(::chmod(NativePath(dir / L"tree/sub/深").c_str(), 0500), 0);  // a read-only folder
+    ASSERT_EQ(::symlink(NativePath(dir / L"outside").c_str(), NativePath(dir / L"tree/dirlink").c_str()), 0);
+    ASSERT_EQ(::symlink(NativePath(dir / L"keepfile").c_str(), NativePath(dir / L"tree/sub/filelink").c_str()), 0);
+    ASSERT_EQ(::symlink("../../outside", NativePath(dir / L"tree/sub/rellink").c_str()), 0);
+
+    std::vector<CString> reported;
+    EXPECT_TRUE(DeleteTree(dir / L"tree/", [&](const CString& f) { reported.push_back(f); }));
+    EXPECT_FALSE(PathExists(dir / L"tree"));
+    EXPECT_TRUE(PathExists(dir / L"outside/keep"));
+    EXPECT_TRUE(PathExists(dir / L"keepfile"));
+    std::sort(reported.begin(), reported.end());
+    EXPECT_EQ(reported, (std::vector<CString>{dir / L"tree/a", dir / L"tree/sub/ro", dir / L"tree/sub/深/b"}));
+
+    // A link given as the folder itself is refused and what it points at stays.
+    ASSERT_EQ(::symlink(NativePath(dir / L"outside").c_str(), NativePath(dir / L"link").c_str()), 0);
+    EXPECT_FALSE(DeleteTree(dir / L"link"));
+    EXPECT_TRUE(PathExists(dir / L"outside/keep"));
+    EXPECT_FALSE(DeleteTree(dir / L"missing"));
+    EXPECT_FALSE(DeleteTree(L""));
+}
+
+TEST(Files, AppendToFileCreatesAndAppends)
+{
+    TestFolder dir;
+    const CString log = dir / L"local.log";
+    EXPECT_TRUE(AppendToFile(log, "one\r\n"));
+    EXPECT_TRUE(AppendToFile(log, "two\r\n"));
+    std::string bytes;
+    ASSERT_TRUE(ReadFile(log, bytes));
+    EXPECT_EQ(bytes, "one\r\ntwo\r\n");
+    ASSERT_TRUE(SetFileAttributes(log, kAttrReadOnly));
+    EXPECT_FALSE(AppendToFile(log, "three\r\n"));
+    EXPECT_FALSE(AppendToFile(dir / L"nofolder/x.log", "x"));
+    EXPECT_EQ(FolderOf(log), dir.Path());
+    EXPECT_EQ(FolderOf(L"name"), L"");
+}
+
+}  // namespace

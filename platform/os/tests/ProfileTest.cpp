@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include "TestFolder.h"
+#include "os/Files.h"
+#include "os/Profile.h"
+#include "os/TextCodec.h"
+
+using namespace os;
+
+namespace {
+
+std::string Read(const CString& file)
+{
+    std::string bytes;
+    ReadFile(file, bytes);
+    return bytes;
+}
+
+// The fixture file: GBK text, CR LF, with the layouts the design's files use.
+const std::string kFixture = text::ToGbk(
+    L"; settings\r\n"
+    L"[WSURL]\r\n"
+    L"Endpoint = http://host:8080/ \r\n"
+    L"quoted=\"  padded  \"\r\n"
+    L"single='x'\r\n"
+    L"empty=\r\n"
+    L"dup=first\r\n"
+    L"dup=second\r\n"
+    L"\r\n"
+    L"[company]\r\n"
+    L"name=张三建设\r\n"
+    L"长度=1234567890\r\n"
+    L"[ spaced ]\r\n"
+    L"k=v\r\n");
+
+TEST(Profile, ReadsWithTheWindowsRules)
+{
+    TestFolder dir;
+    const CString file = dir / L"a.ini";
+    ASSERT_TRUE(WriteFile(file, kFixture));
+
+    struct Case {
+        const wchar_t* section;
+        const wchar_t* key;
+        const wchar_t* def;
+        int buffer;
+        const wchar_t* expected;
+    } const cases[] = {
+        {L"wsurl", L"endpoint", L"", 260, L"http://host:8080/"},  // names without case, value trimmed
+        {L"WsUrl", L"ENDPOINT", L"", 260, L"http://host:8080/"},
+        {L"wsurl", L"quoted", L"", 260, L"  padded  "},           // one pair of quotes goes
+        {L"wsurl", L"single", L"", 260, L"x"},
+        {L"wsurl", L"empty", L"dflt", 260, L""},                  // present but empty beats the default
+        {L"wsurl", L"dup", L"", 260, L"first"},                   // the first occurrence counts
+        {L"wsurl", L"missing", L"dflt  ", 260, L"dflt"},          // default loses trailing blanks
+        {L"nosection", L"name", L"d", 260, L"d"},
+        {L"company", L"name", L"", 260, L"张三建设"},              // GBK file text
+        {L"company", L"长度", L"", 5, L"1234"},                   // buffer N gives N-1 characters
+        {L"company", L"长度", L"", 1, L""},
+        {L"company", L"长度", L"", 0, L""},
+        {L"company", L"missing", L"defaultvalue", 4, L"def"},     // the default is cut the same way
+        {L"spaced", L"k", L"", 260, L"v"},                         // blanks inside the brackets
+        {L"company", L"endpoint", L"", 260, L""},                  // keys belong to their section
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GetPrivateProfileString(c.section, c.key, c.def, file, c.buffer), CString(c.expected))
+            << text::ToUtf8(c.section) << "/" << text::ToUtf8(c.key) << " buffer " << c.buffer;
+    }
+    EXPECT_EQ(GetPrivateProfileString(L"wsurl", L"endpoint", L"none", dir / L"missing.ini"), L"none");
+}
+
+TEST(Profile, ReadsIntegersAndNames)
+{
+    TestFolder dir;
+    const CString file = dir / L"a.ini";
+    ASSERT_TRUE(WriteFile(file, "[s]\r\nw=1008\r\nneg= -5x\r\ntext=abc\r\nempty=\r\n[t]\r\n"));
+    EXPECT_EQ(GetPrivateProfileInt(L"s", L"w", 0, file), 1008);
+    EXPECT_EQ(GetPrivateProfileInt(L"s", L"neg", 0, file), -5);
+    EXPECT_EQ(GetPrivateProfileInt(L"s", L"text", 7, file), 0);
+    EXPECT_EQ(GetPrivateProfileInt(L"s", L"empty", 7, file), 0);
+    EXPECT_EQ(GetPrivateProfileInt(L"s", L"missing", 7, file), 7);
+    EXPECT_EQ(GetPrivateProfileSectionNames(file), (std::vector<CString>{L"s", L"t"}));
+    EXPECT_EQ(GetPrivateProfileKeys(L"S", file), (std::vector<CString>{L"w", L"neg", L"text", L"empty"}));
+}
+
+TEST(Profile, WriteCreatesFileAndSectionInGbkWithCrLf)
+{
+    TestFolder dir;
+    const CString file = dir / L"new.ini";
+    ASSERT_TRUE(WritePrivateProfileString(L"waypoints", L"dldir", L"/data/下载", file));
+    EXPECT_EQ(Read(file), text::ToGbk(L"[waypoints]\r\ndldir=/data/下载\r\n"));
+    ASSERT_TRUE(WritePrivateProfileString(L"other", L"k", L"1", file));
+    ASSERT_TRUE(WritePrivateProfileString(L"WAYPOINTS", L"3dinfo", L"x", file));
+    ASSERT_TRUE(WritePrivateProfileString(L"waypoints", L"DLDIR", L"y", file));
+    EXPECT_EQ(Read(file), text::ToGbk(L"[waypoints]\r\nDLDIR=y\r\n3dinfo=x\r\n[other]\r\nk=1\r\n"));
+    EXPECT_EQ(GetPrivateProfileString(L"waypoints", L"dldir", L"", file), L"y");
+
+    // No folder, no file: the write fails like the Windows call.
+    EXPECT_FALSE(WritePrivateProfileString(L"s", L"k", L"v", dir / L"nofolder/x.ini"));
+}
+
+TEST(Profile, WriteKeepsOtherLinesByteForByte)
+{
+    TestFolder dir;
+    const CString file = dir / L"a.ini";
+    // A stray byte that is no GBK and LF-only lines: untouched lines keep their bytes.
+    ASSERT_TRUE(WriteFile(file, "[a]\nx=\x80\xFF\n\n[b]\ny=2\n"));
+    ASSERT_TRUE(WritePrivateProfileString(L"a", L"z", L"3", file));
+    EXPECT_EQ(Read(file), "[a]\r\nx=\x80\xFF\r\nz=3\r\n\r\n[b]\r\ny=2\r\n");
+    ASSERT_TRUE(DeletePrivateProfileKey(L"b", L"y", file));
+    ASSERT_TRUE(DeletePrivateProfileSection(L"A", file));
+    EXPECT_EQ(Read(file), "[b]\r\n");
+}
+
+TEST(Profile, ReadOnlyFileIsNotWritten)
+{
+    TestFolder dir;
+    const CString file = dir / L"ro.ini";
+    ASSERT_TRUE(WritePrivateProfileString(L"s", L"k", L"old", file));
+    ASSERT_TRUE(SetFileAttributes(file, kAttrReadOnly));
+    EXPECT_FALSE(WritePrivateProfileString(L"s", L"k", L"new", file));
+    EXPECT_EQ(GetPrivateProfileString(L"s", L"k", L"", file), L"old");
+    ASSERT_TRUE(SetFileAttributes(file, kAttrNormal));
+    EXPECT_TRUE(WritePrivateProfileString(L"s", L"k", L"new", file));
+    EXPECT_EQ(GetPrivateProfileString(L"s", L"k", L"", file), L"new");
+}
+
+}  // namespace
