@@ -225,12 +225,4 @@ std::vector<ProcessId> StartedByThisProcess(const std::vector<ProcessId>& ids)
 
 ProcessId CurrentId() { return static_cast<ProcessId>(getpid()); }
 
-std::wstring CurrentExecutablePath()
-{
-    char buf[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return std::wstring();
-    return text::FromUtf8(std::string(buf, static_cast<std::size_t>(n)));
-}
-
 }  // namespace os::process

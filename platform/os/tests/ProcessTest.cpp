@@ -70,7 +70,7 @@ TEST(Process, RefusesToEndProcessesItDidNotStart)
 
 TEST(Process, FindsByExactCaseSensitiveName)
 {
-    std::wstring self = CurrentExecutablePath();
+    std::wstring self = fs::read_symlink("/proc/self/exe").wstring();
     ASSERT_FALSE(self.empty());
     std::wstring name = fs::path(self).filename().wstring();
     EXPECT_TRUE(Contains(FindByName(name), CurrentId()));

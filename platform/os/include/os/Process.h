@@ -40,7 +40,4 @@ KVX_API std::vector<ProcessId> StartedByThisProcess(const std::vector<ProcessId>
 
 KVX_API ProcessId CurrentId();
 
-// Full path of the running executable.
-KVX_API std::wstring CurrentExecutablePath();
-
 }  // namespace os::process

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <vector>
+
+#include "os/CString.h"
+#include "os/Export.h"
+
+// Path, file, string, version and process tools shared by the pipeline's programs and modules.
+// Paths are POSIX paths: "/" separates folders (a "\" in a path is taken as "/"). The program
+// folder is the folder of the calling process's executable.
+namespace KVX_TOOLS {
+
+KVX_API int SeekFile(const CString& path);
+KVX_API void SplitStringRaw(const CString& text, const CString& separator, std::vector<CString>& list);
+KVX_API void SplitString(const CString& text, const CString& separator, std::vector<CString>& list);
+KVX_API void SplitFloor(const CString& floors, std::vector<CString>& list);
+KVX_API void SplitFloor(std::vector<CString>& list, const CString& separator, const CString& floors);
+KVX_API int GetFloorCount(CString floors);
+KVX_API void CreateGUID(CString& guid);
+KVX_API int DeleteNoNullDirectory(const wchar_t* folder);
+KVX_API bool IsCurVerSmall(const CString& version, const CString& other);
+KVX_API int ConvertVerToInt(const CString& version);
+KVX_API CString GetStrMd5Code(const CString& text);
+KVX_API CString GetStrMd5Code(const std::string& bytes);
+KVX_API CString FormatDirPath(const CString& path);
+KVX_API int MyCopyDir(const CString& source, const CString& target);
+KVX_API int MyCreateDir(const CString& folder);
+KVX_API CString GetModuleDir();
+KVX_API CString GetRPathFromAPath(const CString& absolutePath);
+KVX_API CString GetAPathFromRPath(const CString& relativePath);
+KVX_API CString FormatValue(double value);
+KVX_API float GetFileSize(const std::vector<CString>& folders);
+KVX_API int KillProcess(CString exeName);
+KVX_API int GetCurProcessCount(CString exeName);
+KVX_API bool IsXkbComp(const CString& typeName);
+KVX_API bool QueryRegKey(const CString& keyPath, const CString& valueName, CString& value);
+KVX_API bool SetRegKey(const CString& keyPath, const CString& valueName, const CString& value);
+
+// The leading decimal integer of a text after optional blanks and sign; 0 without digits.
+KVX_API long long LeadingInteger(const CString& text);
+
+}  // namespace KVX_TOOLS
