@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "ServiceCore/ServiceCore.h"
+#include "addin/FakeAddin.h"
+#include "os/Files.h"
+#include "os/Profile.h"
+
+namespace {
+
+class ServiceCoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/servicecore-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        m_dir = os::FromNativePath(tmpl);
+        m_config = m_dir + L"/ServiceCore.ini";
+    }
+    void TearDown() override { os::DeleteTree(m_dir); }
+
+    void List(const CString& library, const CString& suffix)
+    {
+        ASSERT_TRUE(os::WritePrivateProfileString(kServiceCoreAddinSection, library, suffix, m_config));
+    }
+
+    CString m_dir;
+    CString m_config;
+};
+
+TEST_F(ServiceCoreTest, IndexesServicesByKeyAndGivesEachAddinItsSuffix)
+{
+    List(L"ServiceCoreFakeAddinA.dll", L"qx/a");
+    List(L"ServiceCoreFakeAddinB.dll", L"qx/b");
+    std::unique_ptr<IServiceCore> core(CreateServiceCore(m_config));
+
+    NORQ_WSNS::IWebServ* a = core->GetWebServ(L"OnlyA");
+    NORQ_WSNS::IWebServ* b = core->GetWebServ(L"OnlyB");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a, core->GetWebServ(L"OnlyA"));
+
+    auto* outA = dynamic_cast<IFakeOut*>(a->GetOutput());
+    auto* outB = dynamic_cast<IFakeOut*>(b->GetOutput());
+    ASSERT_NE(outA, nullptr);
+    ASSERT_NE(outB, nullptr);
+    EXPECT_EQ(outA->GetSuffix(), L"qx/a");
+    EXPECT_EQ(outB->GetSuffix(), L"qx/b");
+
+    // A key offered twice stays with the add-in listed first.
+    auto* shared = dynamic_cast<IFakeOut*>(core->GetWebServ(L"Shared")->GetOutput());
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->GetTag(), L"A");
+}
+
+TEST_F(ServiceCoreTest, KeysMatchExactlyAndUnknownKeysGiveNull)
+{
+    List(L"ServiceCoreFakeAddinA.dll", L"");
+    std::unique_ptr<IServiceCore> core(CreateServiceCore(m_config));
+    EXPECT_NE(core->GetWebServ(L"OnlyA"), nullptr);
+    EXPECT_EQ(core->GetWebServ(L"onlya"), nullptr);
+    EXPECT_EQ(core->GetWebServ(L""), nullptr);
+    EXPECT_EQ(core->GetWebServGrp(L"AddOperLog"), nullptr);
+}
+
+TEST_F(ServiceCoreTest, LoadsOnlyFromTheProgramFolderAndSkipsBrokenEntries)
+{
+    // Add-ins named with a folder, missing ones and a library without the entry are skipped;
+    // the good one after them still loads.
+    List(L"../ServiceCoreFakeAddinB.dll", L"x");
+    List(L"/tmp/ServiceCoreFakeAddinB.dll", L"x");
+    List(L"NoSuchAddin.dll", L"x");
+    List(L"PlatformOS.dll", L"x");
+    List(L"ServiceCoreFakeAddinA.dll", L"x");
+    std::unique_ptr<IServiceCore> core(CreateServiceCore(m_config));
+    EXPECT_EQ(core->GetWebServ(L"OnlyB"), nullptr);
+    EXPECT_NE(core->GetWebServ(L"OnlyA"), nullptr);
+}
+
+TEST_F(ServiceCoreTest, MissingConfigurationGivesAnEmptyCore)
+{
+    std::unique_ptr<IServiceCore> core(CreateServiceCore(m_dir + L"/none.ini"));
+    EXPECT_EQ(core->GetWebServ(L"OnlyA"), nullptr);
+}
+
+TEST_F(ServiceCoreTest, LookupsFromManyThreadsSeeTheSameObjects)
+{
+    List(L"ServiceCoreFakeAddinA.dll", L"");
+    std::unique_ptr<IServiceCore> core(CreateServiceCore(m_config));
+    NORQ_WSNS::IWebServ* expected = core->GetWebServ(L"OnlyA");
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 2000; ++i)
+                if (core->GetWebServ(L"OnlyA") != expected || core->GetWebServ(L"Nope")) ++mismatches;
+        });
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(mismatches.load(), 0);
+}
+
+TEST(ServiceCoreExport, GetServiceCoreReturnsOneObject)
+{
+    EXPECT_EQ(GetServiceCore(), GetServiceCore());
+}
+
+}  // namespace
