@@ -1,0 +1,70 @@
+// Loads arbitrary bytes as an XML file, walks what loaded and checks that the text the tree
+// writes loads again.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "XmlKit/XmlKit.h"
+#include "os/TextCodec.h"
+
+namespace {
+
+const std::string& ScratchFile()
+{
+    static const std::string path = [] {
+        char name[] = "/tmp/XmlLoadFuzzer.XXXXXX";
+        int fd = mkstemp(name);
+        if (fd < 0) abort();
+        close(fd);
+        return std::string(name);
+    }();
+    return path;
+}
+
+void Walk(IXMLTree& tree, int depth)
+{
+    CString text, name;
+    tree.GetNodeName(name);
+    tree.GetNodeText(text);
+    CStringArray map;
+    tree.GetAttributeMap(map);
+    int count = 0;
+    if (!tree.GetChildNodeCount(count) || depth > 32) return;
+    for (int i = 0; i < count; ++i) {
+        tree.GetChildNameAt(i, name);
+        tree.GetChildAttributeAt(i, L"id", text);
+        if (!tree.EnterChildByIndex(i)) abort();
+        Walk(tree, depth + 1);
+        if (!tree.GoParent()) abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string& path = ScratchFile();
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) abort();
+    fwrite(data, 1, size, f);
+    fclose(f);
+
+    std::unique_ptr<IXMLTree> tree;
+    CXMLTreeCreator::Allocate(tree);
+    if (!tree->LoadFile(CString(os::text::FromUtf8(path)))) return 0;
+    Walk(*tree, 0);
+    CString out;
+    tree->EnterNode(L"//*[@id]");
+    if (tree->GetXmlText(out)) {
+        std::unique_ptr<IXMLTree> again;
+        CXMLTreeCreator::Allocate(again);
+        if (!again->LoadXml(out)) abort();
+    }
+    // The same bytes taken as UTF-8 text.
+    tree->LoadXml(CString(os::text::FromUtf8(std::string(reinterpret_cast<const char*>(data), size))));
+    return 0;
+}

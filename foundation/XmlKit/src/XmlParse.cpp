@@ -1,0 +1,197 @@
+#include "XmlParse.h"
+
+#include <climits>
+#include <cstring>
+#include <mutex>
+
+#include <libxml/parser.h>
+#include <libxml/xmlsave.h>
+
+#include "os/TextCodec.h"
+
+namespace xmlkit {
+namespace {
+
+// Set while a document type declaration has been met: the parse is stopped and refused, so no
+// entity of an internal subset is ever expanded.
+struct ParseState {
+    bool dtdRefused = false;
+};
+
+void RefuseDtd(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*)
+{
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+    static_cast<ParseState*>(ctxt->_private)->dtdRefused = true;
+    xmlStopParser(ctxt);
+}
+
+bool IsBlank(const xmlChar* s)
+{
+    if (!s) return true;
+    for (; *s; ++s) {
+        if (*s != ' ' && *s != '\t' && *s != '\n' && *s != '\r') return false;
+    }
+    return true;
+}
+
+void DropBlankText(xmlNodePtr parent)
+{
+    xmlNodePtr child = parent->children;
+    while (child) {
+        xmlNodePtr next = child->next;
+        if (child->type == XML_TEXT_NODE && IsBlank(child->content) && xmlNodeGetSpacePreserve(parent) != 1) {
+            xmlUnlinkNode(child);
+            xmlFreeNode(child);
+        } else if (child->type == XML_ELEMENT_NODE) {
+            DropBlankText(child);
+        }
+        child = next;
+    }
+}
+
+// The encoding named by the declaration at the start of `text`, or empty.
+std::string DeclaredEncoding(std::string_view text)
+{
+    if (text.compare(0, 5, "<?xml") != 0) return std::string();
+    size_t end = text.find("?>");
+    std::string_view decl = text.substr(0, end);
+    size_t pos = decl.find("encoding");
+    if (pos == std::string_view::npos) return std::string();
+    pos = decl.find_first_of("\"'", pos);
+    if (pos == std::string_view::npos) return std::string();
+    size_t close = decl.find(decl[pos], pos + 1);
+    if (close == std::string_view::npos) return std::string();
+    return std::string(decl.substr(pos + 1, close - pos - 1));
+}
+
+CString ErrorText(const xmlError* e, const char* fallback)
+{
+    if (!e || !e->message) return CString(os::text::FromUtf8(fallback));
+    std::string msg = e->message;
+    while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
+    CString text;
+    if (e->line > 0) text.Format(L"line %d: ", e->line);
+    text += os::text::FromUtf8(msg);
+    return text;
+}
+
+}  // namespace
+
+void InitLibrary()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        xmlInitParser();
+        // Files declared "gb2312" are written by the ANSI code page, which is GBK: read and write
+        // them with the GBK tables so the characters beyond GB2312 survive.
+        xmlAddEncodingAlias("GBK", "GB2312");
+    });
+}
+
+xmlDocPtr ParseDocument(std::string_view bytes, Source source, CString& error)
+{
+    InitLibrary();
+    error.Empty();
+    if (bytes.size() > static_cast<size_t>(INT_MAX)) {
+        error = L"the document is too large";
+        return nullptr;
+    }
+    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    if (!ctxt) {
+        error = L"out of memory";
+        return nullptr;
+    }
+    ParseState state;
+    ctxt->_private = &state;
+    ctxt->sax->internalSubset = RefuseDtd;
+
+    int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    const char* encoding = nullptr;
+    if (source == Source::WideText) {
+        // The text is already decoded; its declaration must not switch the decoder.
+        options |= XML_PARSE_IGNORE_ENC;
+        encoding = "UTF-8";
+    }
+    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()), nullptr, encoding, options);
+    bool ok = doc && !state.dtdRefused && ctxt->wellFormed && ctxt->nsWellFormed && xmlDocGetRootElement(doc);
+    if (!ok) {
+        if (state.dtdRefused) error = L"a document type declaration is not accepted";
+        else error = ErrorText(xmlCtxtGetLastError(ctxt), "the document is not well-formed");
+        if (doc) xmlFreeDoc(doc);
+        xmlFreeParserCtxt(ctxt);
+        return nullptr;
+    }
+    xmlFreeParserCtxt(ctxt);
+
+    if (source == Source::WideText) {
+        if (doc->encoding) xmlFree(const_cast<xmlChar*>(doc->encoding));
+        std::string declared = DeclaredEncoding(bytes);
+        doc->encoding = declared.empty() ? nullptr : xmlStrdup(reinterpret_cast<const xmlChar*>(declared.c_str()));
+    }
+    if (!HasDeclaration(doc) && doc->encoding) {
+        xmlFree(const_cast<xmlChar*>(doc->encoding));
+        doc->encoding = nullptr;
+    }
+    DropBlankText(reinterpret_cast<xmlNodePtr>(doc));
+    return doc;
+}
+
+bool HasDeclaration(const xmlDoc* doc)
+{
+    // libxml2 keeps -1 in `standalone` only when the document had no declaration.
+    return doc->standalone != -1;
+}
+
+std::string OutputEncoding(const xmlDoc* doc)
+{
+    if (HasDeclaration(doc) && doc->encoding) return reinterpret_cast<const char*>(doc->encoding);
+    return "UTF-8";
+}
+
+bool SerialiseDocument(xmlDocPtr doc, std::string& bytes, CString& error)
+{
+    InitLibrary();
+    error.Empty();
+    if (!xmlDocGetRootElement(doc)) {
+        error = L"the document has no root element";
+        return false;
+    }
+    std::string encoding = OutputEncoding(doc);
+    xmlCharEncodingHandlerPtr handler = xmlFindCharEncodingHandler(encoding.c_str());
+    if (!handler) {
+        error = L"the encoding \"" + CString(os::text::FromUtf8(encoding)) + L"\" cannot be written";
+        return false;
+    }
+    xmlCharEncCloseFunc(handler);
+    xmlBufferPtr buffer = xmlBufferCreate();
+    if (!buffer) {
+        error = L"out of memory";
+        return false;
+    }
+    // libxml2 writes the declaration and switches to its encoding itself, except for a declaration
+    // without an encoding: it would then escape every character beyond ASCII, so that one is
+    // written here and the content as UTF-8.
+    bool ownDeclaration = !HasDeclaration(doc) || !doc->encoding;
+    std::string declaration;
+    if (HasDeclaration(doc) && !doc->encoding) {
+        declaration = "<?xml version=\"";
+        declaration += doc->version ? reinterpret_cast<const char*>(doc->version) : "1.0";
+        declaration += "\"";
+        if (doc->standalone == 1) declaration += " standalone=\"yes\"";
+        if (doc->standalone == 0) declaration += " standalone=\"no\"";
+        declaration += "?>\n";
+    }
+    int options = XML_SAVE_FORMAT | (ownDeclaration ? XML_SAVE_NO_DECL : 0);
+    xmlSaveCtxtPtr save = xmlSaveToBuffer(buffer, ownDeclaration ? "UTF-8" : nullptr, options);
+    bool ok = false;
+    if (save) {
+        long written = xmlSaveDoc(save, doc);
+        ok = xmlSaveClose(save) >= 0 && written >= 0;
+    }
+    if (ok) bytes = declaration + std::string(reinterpret_cast<const char*>(xmlBufferContent(buffer)), xmlBufferLength(buffer));
+    else error = L"the document cannot be written in \"" + CString(os::text::FromUtf8(encoding)) + L"\"";
+    xmlBufferFree(buffer);
+    return ok;
+}
+
+}  // namespace xmlkit

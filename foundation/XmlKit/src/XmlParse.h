@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <libxml/tree.h>
+
+#include "os/CString.h"
+
+// The one way XmlKit turns bytes into a libxml2 document, shared by the tree and the fuzz target.
+namespace xmlkit {
+
+// Initialises libxml2 once per process (also the GB2312 alias, below).
+void InitLibrary();
+
+enum class Source {
+    Bytes,     // file content: decoded by its byte-order mark or its declared encoding
+    WideText,  // UTF-8 of a wide text: the declared encoding names only the encoding of saving
+};
+
+// Parses a whole document. No DTD is accepted, nothing external is fetched, nothing is printed.
+// White-space-only text nodes are dropped (except under xml:space="preserve"). The caller owns
+// the returned document; on failure the result is null and `error` says why.
+xmlDocPtr ParseDocument(std::string_view bytes, Source source, CString& error);
+
+// True when the document was read with an XML declaration (it is then written back with one).
+bool HasDeclaration(const xmlDoc* doc);
+
+// Serialises the document in the encoding its declaration names (UTF-8 without one), indented.
+// False with `error` set when the document has no root element or the encoding cannot be written.
+bool SerialiseDocument(xmlDocPtr doc, std::string& bytes, CString& error);
+
+// The encoding SerialiseDocument writes in.
+std::string OutputEncoding(const xmlDoc* doc);
+
+}  // namespace xmlkit

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "XmlTestSupport.h"
+#include "os/TextCodec.h"
+
+namespace {
+
+std::string Gbk(const std::wstring& s) { return os::text::ToGbk(s); }
+
+// 中文 is in GB2312; 镕 (U+9555) is only in GBK.
+const wchar_t* kGbDoc =
+    L"<?xml version=\"1.0\" encoding=\"gb2312\"?><qxclientmng version=\"1.0\"><user name=\"张三\">中文</user></qxclientmng>";
+
+TEST(XmlEncodingTest, Gb2312DocumentSavesInTheCodePageAndReloadsToTheSameBytes)
+{
+    ScratchDir dir;
+    auto tree = TreeOf(kGbDoc);
+    ASSERT_TRUE(tree && tree->EnterNode(L"qxclientmng"));
+    ASSERT_TRUE(tree->AddChild(L"备注", L"镕基"));
+    ASSERT_TRUE(tree->SaveFile(W(dir / "a.xml")));
+    std::string first = ReadBytes(dir / "a.xml");
+    EXPECT_EQ(first.rfind("<?xml version=\"1.0\" encoding=\"gb2312\"?>", 0), 0u) << first;
+    EXPECT_NE(first.find(Gbk(L"<user name=\"张三\">中文</user>")), std::string::npos);
+    EXPECT_NE(first.find(Gbk(L"<备注>镕基</备注>")), std::string::npos);
+    EXPECT_FALSE(os::text::IsValidUtf8(first));
+
+    auto again = NewTree();
+    ASSERT_TRUE(again->LoadFile(W(dir / "a.xml")));
+    CString text;
+    EXPECT_TRUE(again->IsNodeExist(L"qxclientmng/user/@name", text));
+    EXPECT_EQ(text, L"张三");
+    EXPECT_TRUE(again->IsNodeExist(L"qxclientmng/备注", text));
+    EXPECT_EQ(text, L"镕基");
+    ASSERT_TRUE(again->SaveFile(W(dir / "b.xml")));
+    EXPECT_EQ(ReadBytes(dir / "b.xml"), first);
+}
+
+TEST(XmlEncodingTest, FilesAreDecodedByMarkOrDeclaration)
+{
+    ScratchDir dir;
+    const std::wstring body = L"<r a=\"甲\">乙镕</r>";
+    const std::vector<std::pair<const char*, std::string>> files = {
+        {"utf-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + os::text::ToUtf8(body)},
+        {"utf-8 bom", "\xEF\xBB\xBF" + os::text::ToUtf8(body)},
+        {"no declaration", os::text::ToUtf8(body)},
+        {"gb2312", "<?xml version=\"1.0\" encoding=\"gb2312\"?>" + Gbk(body)},
+        {"GBK", "<?xml version=\"1.0\" encoding=\"GBK\"?>" + Gbk(body)},
+        {"utf-16 bom", "\xFF\xFE" + os::text::ToUtf16Le(L"<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + body)},
+        {"utf-16 bom, no declaration", "\xFF\xFE" + os::text::ToUtf16Le(body)},
+    };
+    for (const auto& [name, bytes] : files) {
+        WriteBytes(dir / "f.xml", bytes);
+        auto tree = NewTree();
+        ASSERT_TRUE(tree->LoadFile(W(dir / "f.xml"))) << name << ": " << XmlKit::GetLastError(*tree).c_str();
+        CString text;
+        EXPECT_TRUE(tree->IsNodeExist(L"r", text));
+        EXPECT_EQ(text, L"乙镕") << name;
+        EXPECT_TRUE(tree->IsNodeExist(L"r/@a", text));
+        EXPECT_EQ(text, L"甲") << name;
+    }
+}
+
+TEST(XmlEncodingTest, SavedEncodingFollowsTheDeclaration)
+{
+    ScratchDir dir;
+    struct Case {
+        const char* name;
+        std::wstring xml;
+        std::string saved;
+        const char* encoding;
+    };
+    const std::vector<Case> cases = {
+        {"none", L"<r>中</r>", "<r>\xE4\xB8\xAD</r>\n", "UTF-8"},
+        {"no encoding", L"<?xml version=\"1.0\"?><r>中</r>", "<?xml version=\"1.0\"?>\n<r>\xE4\xB8\xAD</r>\n", "UTF-8"},
+        {"utf-8", L"<?xml version=\"1.0\" encoding=\"utf-8\"?><r>中</r>",
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<r>\xE4\xB8\xAD</r>\n", "UTF-8"},
+        {"gbk", L"<?xml version=\"1.0\" encoding=\"GBK\"?><r>中</r>",
+         "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<r>" + Gbk(L"中") + "</r>\n", "GBK"},
+        {"standalone", L"<?xml version=\"1.0\" encoding=\"gb2312\" standalone=\"yes\"?><r>中</r>",
+         "<?xml version=\"1.0\" encoding=\"gb2312\" standalone=\"yes\"?>\n<r>" + Gbk(L"中") + "</r>\n", "GBK"},
+        {"iso-8859-1", L"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>é中</r>",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<r>\xE9&#20013;</r>\n", "ISO-8859-1"},
+        {"no encoding, standalone", L"<?xml version=\"1.0\" standalone=\"no\"?><r>中</r>",
+         "<?xml version=\"1.0\" standalone=\"no\"?>\n<r>\xE4\xB8\xAD</r>\n", "UTF-8"},
+    };
+    for (const auto& c : cases) {
+        auto tree = TreeOf(CString(c.xml));
+        ASSERT_TRUE(tree) << c.name;
+        ASSERT_TRUE(tree->SaveFile(W(dir / "s.xml"))) << c.name;
+        EXPECT_EQ(ReadBytes(dir / "s.xml"), c.saved) << c.name;
+        // The text form is the same document, wide.
+        CString text;
+        ASSERT_TRUE(tree->GetXmlText(text));
+        std::wstring decoded;
+        ASSERT_TRUE(os::text::Decode(c.saved, c.encoding, decoded));
+        EXPECT_EQ(std::wstring(text), decoded) << c.name;
+    }
+}
+
+TEST(XmlEncodingTest, Utf16DocumentSavesWithItsMark)
+{
+    ScratchDir dir;
+    auto tree = TreeOf(L"<?xml version=\"1.0\" encoding=\"UTF-16\"?><r>中</r>");
+    ASSERT_TRUE(tree && tree->SaveFile(W(dir / "u.xml")));
+    std::string bytes = ReadBytes(dir / "u.xml");
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
+    auto again = NewTree();
+    ASSERT_TRUE(again->LoadFile(W(dir / "u.xml")));
+    CString text;
+    EXPECT_TRUE(again->IsNodeExist(L"r", text));
+    EXPECT_EQ(text, L"中");
+    CString xml;
+    ASSERT_TRUE(again->GetXmlText(xml));
+    EXPECT_EQ(xml.Find(L"<?xml version=\"1.0\" encoding=\"UTF-16\"?>"), 0) << xml.c_str();
+}
+
+TEST(XmlEncodingTest, FailedSaveReportsFalseAndKeepsTheOldFile)
+{
+    ScratchDir dir;
+    auto tree = TreeOf(L"<?xml version=\"1.0\" encoding=\"no-such-code-page\"?><r/>");
+    ASSERT_TRUE(tree);  // the declaration does not decide how a text is read
+    WriteBytes(dir / "old.xml", "<old/>");
+    EXPECT_FALSE(tree->SaveFile(W(dir / "old.xml")));
+    EXPECT_FALSE(XmlKit::GetLastError(*tree).IsEmpty());
+    EXPECT_EQ(ReadBytes(dir / "old.xml"), "<old/>");
+    CString text = L"keep";
+    EXPECT_FALSE(tree->GetXmlText(text));
+    EXPECT_EQ(text, L"keep");
+
+    auto good = TreeOf(L"<r/>");
+    EXPECT_FALSE(good->SaveFile(W(dir / "missing" / "x.xml")));
+    EXPECT_TRUE(good->SaveFile(W(dir / "x.xml")));
+    EXPECT_TRUE(XmlKit::GetLastError(*good).IsEmpty());
+}
+
+}  // namespace
