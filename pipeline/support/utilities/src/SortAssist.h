@@ -4,7 +4,8 @@
 
 #include "Utilities/SortAssist.h"
 
-class CSortAssist : public KVX_TOOLS::ISortAssist {
+// Exported so that a fresh object can be made where learnt keys must start empty (tests).
+class KVX_API CSortAssist : public KVX_TOOLS::ISortAssist {
 public:
     CSortAssist();
     int GetFloorKey(const CString& floor) override;

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <thread>
+
+#include "LogCore/BufferedLog.h"
+#include "Utilities/KVXLog.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Manager = logcore::BufferedLogManager<KVX_LOG::IKVXLogMng, KVX_LOG::IKVXLogFile>;
+constexpr int kShortPeriodMs = 20;
+
+std::string Slurp(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Waits (bounded) until the writer has made the file hold `minBytes`.
+bool WaitForSize(const fs::path& p, std::size_t minBytes)
+{
+    for (int i = 0; i < 500; ++i) {
+        if (fs::exists(p) && fs::file_size(p) >= minBytes) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+class BufferedLogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = fs::temp_directory_path() / ("kvx-blog-" + std::to_string(getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    CString Path(const char* name) const { return CString((dir_ / name).wstring()); }
+    fs::path dir_;
+};
+
+}  // namespace
+
+TEST_F(BufferedLogTest, LineFormatGbkAndCrLf)
+{
+    {
+        Manager m(kShortPeriodMs);
+        auto* f = m.GetLogFile(Path("a.log"));
+        ASSERT_NE(f, nullptr);
+        f->Write(L"");
+        f->Write(L"开始 ✓ done");
+    }
+    std::string bytes = Slurp(dir_ / "a.log");
+    std::regex line(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d:\d{3} TID:0x[0-9a-f]+ \xBF\xAA\xCA\xBC \? done\r\n$)");
+    EXPECT_TRUE(std::regex_match(bytes, line)) << bytes;
+}
+
+TEST_F(BufferedLogTest, FileObjectsByExactPathText)
+{
+    Manager m(kShortPeriodMs);
+    auto* a = m.GetLogFile(Path("x.log"));
+    EXPECT_EQ(m.GetLogFile(Path("x.log")), a);
+    EXPECT_NE(m.GetLogFile(Path("X.log")), a);
+    EXPECT_EQ(m.GetLogFile(L"nofolder.log"), nullptr);
+    // A missing folder tree is made; the file appears, empty, within one pass.
+    auto* deep = m.GetLogFile(Path("d1/d2/deep.log"));
+    ASSERT_NE(deep, nullptr);
+    EXPECT_TRUE(WaitForSize(dir_ / "d1" / "d2" / "deep.log", 0));
+    EXPECT_EQ(fs::file_size(dir_ / "d1" / "d2" / "deep.log"), 0u);
+}
+
+TEST_F(BufferedLogTest, DeletedFileIsMadeAgainAndDestructionLosesNothing)
+{
+    Manager m(kShortPeriodMs);
+    auto* f = m.GetLogFile(Path("r.log"));
+    f->Write(L"first");
+    ASSERT_TRUE(WaitForSize(dir_ / "r.log", 10));
+    fs::remove(dir_ / "r.log");
+    f->Write(L"second");
+    ASSERT_TRUE(WaitForSize(dir_ / "r.log", 10));
+    std::string bytes = Slurp(dir_ / "r.log");
+    EXPECT_EQ(bytes.find("first"), std::string::npos);
+    EXPECT_NE(bytes.find("second"), std::string::npos);
+}
+
+TEST_F(BufferedLogTest, FinalPassWritesWhatIsQueued)
+{
+    {
+        Manager m(60000);  // no periodic pass during the test
+        auto* f = m.GetLogFile(Path("q.log"));
+        for (int i = 0; i < 100; ++i) f->Write(CString::Formatted(L"line %d", i));
+    }
+    std::string bytes = Slurp(dir_ / "q.log");
+    for (int i = 0; i < 100; ++i) EXPECT_NE(bytes.find("line " + std::to_string(i) + "\r\n"), std::string::npos) << i;
+}
+
+TEST_F(BufferedLogTest, ProcessWideManager)
+{
+    EXPECT_EQ(GetKVXLogMng(), GetKVXLogMng());
+}

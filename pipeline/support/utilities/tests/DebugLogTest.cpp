@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <thread>
+
+#include "Utilities/DebugLog.h"
+#include "Utilities/ExProgress.h"
+#include "Utilities/Tools.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string Slurp(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+}  // namespace
+
+TEST(TimeProbe, LinesAndClearing)
+{
+    fs::path dir = fs::path(KVX_TOOLS::GetModuleDir().c_str());
+    std::shared_ptr<KVX_TOOLS::IKVXTimeTest> probe;
+    GetIKVXTimeTest(probe);
+    ASSERT_TRUE(probe);
+    CString name = CString::Formatted(L"time-%d.txt", static_cast<int>(getpid()));
+    probe->SetFileName(name);
+    fs::path file = dir / fs::path(name.c_str());
+    fs::remove(file);
+    probe->WriteElapsed(L"Extract");
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    probe->WriteElapsed(L"again");
+    std::string bytes = Slurp(file);
+    std::smatch m;
+    std::regex two(R"(^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\]Extract--(\d+\.\d{6})s\r\n\[[^\]]{19}\]again--(\d+\.\d{6})s\r\n$)");
+    ASSERT_TRUE(std::regex_match(bytes, m, two)) << bytes;
+    EXPECT_LT(std::stod(m[1]), std::stod(m[2]));
+    probe->ClearFile();
+    EXPECT_EQ(fs::file_size(file), 0u);
+    fs::remove(file);
+    // No "Report" folder: the line is dropped, nothing is made.
+    probe->SetReportFileName(L"missing-report-folder/t.txt");
+    probe->WriteElapsed(L"x");
+    EXPECT_FALSE(fs::exists(dir / "Report" / "missing-report-folder"));
+}
+
+TEST(DebugLog, NarrowAndWideTextsWriteTheSameLine)
+{
+    auto* log = GetDebugLog();
+    ASSERT_EQ(log, GetDebugLog());
+    fs::path file = fs::path(KVX_TOOLS::GetModuleDir().c_str()) / "log" / "DebugLog.txt";
+    EXPECT_TRUE(fs::is_directory(file.parent_path()));
+    log->WriteText(std::string("\xD6\xD0\xCE\xC4 narrow"));
+    log->WriteText(CString(L"中文 narrow"));
+    // The buffered log writes every 2000 ms; wait for both lines (bounded).
+    std::string bytes;
+    for (int i = 0; i < 600 && bytes.size() < 2 * 40; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        bytes = Slurp(file);
+    }
+    auto first = bytes.find("\xD6\xD0\xCE\xC4 narrow\r\n");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(bytes.find("\xD6\xD0\xCE\xC4 narrow\r\n", first + 1), std::string::npos);
+}
+
+TEST(ExProgress, KeepsItsStateWithoutAWindow)
+{
+    std::unique_ptr<IExProgress> none(GetExProgress());  // deleted without ever being made
+    std::unique_ptr<IExProgress> p(GetExProgress());
+    p->CreateProgress(nullptr, L"正在处理");
+    const ProgressState& s = GetProgressState(p.get());
+    EXPECT_TRUE(s.created);
+    EXPECT_FALSE(s.visible);
+    EXPECT_EQ(s.upper, 100);
+    p->CreateProgress(nullptr, L"第二次");
+    EXPECT_EQ(s.text, L"正在处理");
+    p->SetProgressText(L"第二次");
+    EXPECT_EQ(s.text, L"第二次");
+    p->SetProgressRange(250);
+    p->SetProgressPos(125);
+    EXPECT_EQ(s.pos * 2, s.upper);
+    p->ShowProgress();
+    EXPECT_TRUE(s.visible);
+    EXPECT_EQ(s.height, 50);
+    EXPECT_EQ(s.width % 2, 0);
+}
