@@ -1,0 +1,55 @@
+#include "FolderLayout.h"
+
+#include "PathRules.h"
+#include "os/Files.h"
+#include "os/Guid.h"
+#include "os/TextCodec.h"
+#include "os/Time.h"
+
+namespace waypoints {
+
+CString ComposeFolder(const CString& base, const CString& name)
+{
+    const CString path = base + name;
+    if (!os::PathExists(path)) os::CreateDirectory(path);
+    // An empty name (no one signed in yet) gives the base itself, not a doubled '/'.
+    return (!path.IsEmpty() && path.back() == L'/') ? path : path + L"/";
+}
+
+CString SettingsFile(const CString& folder, const wchar_t* file, const CString& templateFolder, const wchar_t* templ)
+{
+    const CString target = folder + file;
+    if (!os::PathExists(target)) os::CopyFile(templateFolder + templ, target, true);
+    return target;
+}
+
+CString FolderLayout::NewTempFolder() const
+{
+    return ComposeFolder(GuidTemp(), os::GuidToHex32(os::NewGuid()));
+}
+
+bool FolderLayout::ClearGuidTemp() const
+{
+    const CString folder = Temp() + kFixedTempFolder;
+    const CString log = Log() + kLocalLogFile;
+    return os::DeleteTree(folder, [&log](const CString& file) {
+        const CString line = os::FormatLocalTime(L"%Y-%m-%d %H:%M:%S") + L"删除文件：" + file + L"\r\n";
+        os::AppendToFile(log, os::text::ToGbk(line));
+    });
+}
+
+bool FolderLayout::InstallBase(CString& base) const { return InstallBaseOf(root_, base); }
+
+CString FolderLayout::Data() const
+{
+    CString base;
+    return ComposeFolder(InstallBase(base) ? base : root_, kDataFolder);
+}
+
+CString FolderLayout::Shell() const
+{
+    CString base;
+    return ComposeFolder(InstallBase(base) ? base : root_, kShellFolder);
+}
+
+}  // namespace waypoints
