@@ -1,0 +1,38 @@
+#pragma once
+
+#include "CommonKit/SoapError.h"
+#include "os/CString.h"
+#include "os/Export.h"
+
+struct soap;
+
+// What every service add-in does with its SOAP context around a call, in one place.
+namespace TKVX_TOOLBOX {
+
+// Time-outs of every call, in seconds, from "urlsetting.ini" [wsurl]; defaults when unset.
+constexpr const wchar_t* kConnectTimeoutKey = L"connecttimeout";
+constexpr const wchar_t* kSendTimeoutKey = L"sendtimeout";
+constexpr const wchar_t* kRecvTimeoutKey = L"recvtimeout";
+constexpr int kDefaultConnectTimeout = 10;
+constexpr int kDefaultSendTimeout = 30;
+constexpr int kDefaultRecvTimeout = 60;
+
+// A fresh context of a service object: 8-bit strings pass as UTF-8 in both directions, and
+// compressed replies are accepted (requests stay uncompressed).
+KVX_API void InitSoapContext(struct soap* soap);
+// Sets the connect, send and receive time-outs before a call.
+KVX_API void SetCallTimeouts(struct soap* soap);
+// Puts the session's first cookie into the context (replacing one of the same name, domain and
+// path), so the call sends it. Nothing happens before a sign-in.
+KVX_API void AttachWebCookie(struct soap* soap);
+// Hands the cookies the context received to the toolbox (the sign-in does this).
+KVX_API void KeepWebCookies(struct soap* soap);
+// Drops every cookie of the context.
+KVX_API void ClearSoapCookies(struct soap* soap);
+// Makes the call fail as a client fault with the given text, without sending anything.
+KVX_API int RefuseSoapCall(struct soap* soap, const char* reason);
+
+// Hands a failed call's fault (endpoint, code and text taken from the context) to DealSoapFault.
+KVX_API Serv_Ret::eErrorType ReportSoapFault(struct soap* soap, const CString& strLabel, bool bShow);
+
+}  // namespace TKVX_TOOLBOX

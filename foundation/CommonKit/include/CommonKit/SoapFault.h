@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "CommonKit/SoapError.h"
+#include "os/CString.h"
+#include "os/Export.h"
+
+namespace TKVX_TOOLBOX {
+
+// Posted to the main window when the server has taken the sign-in away (WM_USER + 1024).
+constexpr unsigned kMsgSoapSignOut = 2048;
+// lParam of kMsgSoapSignOut.
+constexpr intptr_t kSignOutElsewhere = 5029;   // the account signed in elsewhere
+constexpr intptr_t kSignOutNoConnection = 5031; // nothing at all was received
+constexpr intptr_t kSignOutSignInAgain = 5032;  // the server asks for a new sign-in
+
+// The fault log in the log folder and the lock file that serialises its writers across processes.
+constexpr const wchar_t* kSoapLogFile = L"LogSoap.log";
+constexpr const wchar_t* kSoapLogLockFile = L"LogSoap.lock";
+
+// Logs a failed call to "LogSoap.log", tells the user where the rules say so, tells the main window
+// of a forced sign-out and returns what kind of failure it was. nSocketError is the errno of a
+// failed transport (0 when the call got that far): an unreachable host is recognised by it.
+KVX_API Serv_Ret::eErrorType DealSoapFault(CString strEndPoint, CString strFunction, CString strFaultCode,
+                                           CString strFaultStr, bool bShowMsg, int nSocketError = 0);
+
+// From now on faults end quietly (the client is closing); nothing turns it back.
+KVX_API void SetAppClose();
+
+// Nonzero when the machine has a network interface up besides loopback.
+KVX_API int IsNetActive();
+
+// Shows a warning box (exclamation icon, OK) and returns when the user closed it. Until the UI kit
+// installs its prompter the default one logs the text to stderr and returns at once.
+using WarningPrompter = std::function<void(const CString& strText)>;
+// Installs a prompter (an empty one restores the default) and returns the previous one.
+KVX_API WarningPrompter SetWarningPrompter(WarningPrompter prompter);
+
+// Posts a message to the main window. Until the client installs its notifier the default one
+// drops the message, as a post to a process without a main window does.
+using MainWindowNotifier = std::function<void(unsigned message, uintptr_t wParam, intptr_t lParam)>;
+KVX_API MainWindowNotifier SetMainWindowNotifier(MainWindowNotifier notifier);
+
+}  // namespace TKVX_TOOLBOX

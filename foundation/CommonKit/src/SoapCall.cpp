@@ -1,0 +1,86 @@
+#include "CommonKit/SoapCall.h"
+
+#include <stdsoap2.h>
+
+#include "CommonKit/EndPoint.h"
+#include "CommonKit/SoapFault.h"
+#include "CommonKit/WebCookies.h"
+#include "ToolboxPaths.h"
+#include "os/Profile.h"
+#include "os/TextCodec.h"
+
+namespace TKVX_TOOLBOX {
+namespace {
+
+int TimeoutSetting(const CString& strFile, const wchar_t* key, int defaultSeconds)
+{
+    const int seconds = os::GetPrivateProfileInt(kUrlSection, key, defaultSeconds, strFile);
+    return seconds > 0 ? seconds : defaultSeconds;
+}
+
+std::string Text(const char* s) { return s ? std::string(s) : std::string(); }
+
+}  // namespace
+
+void InitSoapContext(struct soap* soap)
+{
+    soap_set_imode(soap, SOAP_C_UTFSTRING | SOAP_ENC_ZLIB);
+    soap_set_omode(soap, SOAP_C_UTFSTRING);
+}
+
+void SetCallTimeouts(struct soap* soap)
+{
+    const CString strFile = paths::UrlSettingFile();
+    soap->connect_timeout = TimeoutSetting(strFile, kConnectTimeoutKey, kDefaultConnectTimeout);
+    soap->send_timeout = TimeoutSetting(strFile, kSendTimeoutKey, kDefaultSendTimeout);
+    soap->recv_timeout = TimeoutSetting(strFile, kRecvTimeoutKey, kDefaultRecvTimeout);
+}
+
+void AttachWebCookie(struct soap* soap)
+{
+    const std::vector<StWebCookie> cookies = GetWebCookies();
+    if (cookies.empty()) return;
+    const StWebCookie& first = cookies.front();
+    const char* domain = first.strDomain.empty() ? nullptr : first.strDomain.c_str();
+    const char* path = first.strPath.empty() ? nullptr : first.strPath.c_str();
+    soap_set_cookie(soap, first.strName.c_str(), first.strValue.c_str(), domain, path);
+}
+
+void KeepWebCookies(struct soap* soap)
+{
+    std::vector<StWebCookie> cookies;
+    for (const struct soap_cookie* p = soap->cookies; p; p = p->next) {
+        if (!p->name) continue;
+        cookies.push_back(StWebCookie{Text(p->name), Text(p->value), Text(p->domain), Text(p->path)});
+    }
+    SetWebCookies(cookies);
+}
+
+void ClearSoapCookies(struct soap* soap) { soap_free_cookies(soap); }
+
+int RefuseSoapCall(struct soap* soap, const char* reason)
+{
+    // The fault code follows the envelope's version; a context that never called is SOAP 1.1.
+    if (soap->version == 0) soap->version = 1;
+    return soap_sender_fault(soap, reason, nullptr);
+}
+
+Serv_Ret::eErrorType ReportSoapFault(struct soap* soap, const CString& strLabel, bool bShow)
+{
+    const CString strEndPoint = os::text::FromGbk(soap->endpoint);
+    CString strCode;
+    CString strText;
+    soap_set_fault(soap);
+    const char** code = soap_faultcode(soap);
+    const char** text = soap_faultstring(soap);
+    if (code && *code && text && *text) {
+        strCode = os::text::FromGbk(*code);
+        strCode.MakeLower();
+        if (strCode == L"soap-env:server") strText = os::text::FromUtf8(*text);
+        else if (strCode == L"soap-env:client") strText = os::text::FromGbk(*text);
+    }
+    const int socketError = soap->error == SOAP_TCP_ERROR ? soap->errnum : 0;
+    return DealSoapFault(strEndPoint, strLabel, strCode, strText, bShow, socketError);
+}
+
+}  // namespace TKVX_TOOLBOX

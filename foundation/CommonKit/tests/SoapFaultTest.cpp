@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <thread>
+#include <vector>
+
+#include "CommonKit/SoapError.h"
+#include "CommonKit/SoapFault.h"
+#include "Waypoints/Waypoints.h"
+#include "os/Files.h"
+#include "os/TextCodec.h"
+
+using namespace TKVX_TOOLBOX;
+
+namespace {
+
+// Records what the user would have been shown and what the main window would have received.
+class SoapFaultTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_log = GetWaypoints()->GetLogDir() + kSoapLogFile;
+        SetWarningPrompter([this](const CString& text) { m_boxes.push_back(text); });
+        SetMainWindowNotifier([this](unsigned msg, uintptr_t, intptr_t lParam) {
+            EXPECT_EQ(msg, kMsgSoapSignOut);
+            m_posts.push_back(lParam);
+        });
+    }
+    void TearDown() override
+    {
+        SetWarningPrompter({});
+        SetMainWindowNotifier({});
+    }
+
+    std::string ReadLog()
+    {
+        std::string bytes;
+        os::ReadFile(m_log, bytes);
+        return bytes;
+    }
+
+    CString m_log;
+    std::vector<CString> m_boxes;
+    std::vector<intptr_t> m_posts;
+};
+
+struct FaultCase {
+    const wchar_t* code;
+    const wchar_t* text;
+    bool show;
+    int socketError;
+    Serv_Ret::eErrorType expected;
+    const wchar_t* box;  // nullptr: no box
+    intptr_t post;       // 0: nothing posted
+};
+
+const FaultCase kCases[] = {
+    // Nothing received at all.
+    {L"", L"", true, 0, Serv_Ret::eNoConnection, L"无法连接服务器!", kSignOutNoConnection},
+    {L"", L"", false, 0, Serv_Ret::eClientFault, nullptr, 0},
+    // Server faults: the code is compared without case, the text exactly.
+    {L"SOAP-ENV:Server", L"账号在别处登录,被迫下线.", true, 0, Serv_Ret::eSignedOut, nullptr, kSignOutElsewhere},
+    {L"soap-env:server", L"repeat login", false, 0, Serv_Ret::eSignedOut, nullptr, kSignOutElsewhere},
+    {L"SOAP-ENV:SERVER", L"请重新登录.", true, 0, Serv_Ret::eSignedOut, nullptr, kSignOutSignInAgain},
+    {L"SOAP-ENV:Server", L"Permission denied", true, 0, Serv_Ret::ePermissionDenied, nullptr, 0},
+    {L"SOAP-ENV:Server", L"Permission denied ", true, 0, Serv_Ret::eNoConnection, nullptr, 0},
+    {L"SOAP-ENV:Server", L"数据库错误", true, 0, Serv_Ret::eNoConnection, nullptr, 0},
+    // An unreachable host is told whatever the show flag says.
+    {L"SOAP-ENV:Client", L"connect failed", false, EHOSTUNREACH, Serv_Ret::eNoConnection,
+     L"网络连接失败，请检查本地网络连接!", 0},
+    {L"SOAP-ENV:Client", L"connect failed", true, ENETUNREACH, Serv_Ret::eNoConnection,
+     L"网络连接失败，请检查本地网络连接!", 0},
+    // Other client faults.
+    {L"SOAP-ENV:Client", L"connect failed", true, ECONNREFUSED, Serv_Ret::eClientFault, L"服务调用失败, 请重试!", 0},
+    {L"SOAP-ENV:Client", L"connect failed", false, ECONNREFUSED, Serv_Ret::eClientFault, nullptr, 0},
+    {L"SOAP-ENV:Receiver", L"", true, 0, Serv_Ret::eClientFault, L"服务调用失败, 请重试!", 0},
+    // Messages for the user inside the fault text.
+    {L"SOAP-ENV:Client", L"QVInfoTip&&a&&b&&工程已锁定??trace", true, 0, Serv_Ret::eClientFault, L"工程已锁定", 0},
+    {L"SOAP-ENV:Client", L"QVInfoTip&&a&&b&&工程已锁定", true, 0, Serv_Ret::eClientFault, L"工程已锁定", 0},
+    {L"SOAP-ENV:Client", L"QVInfoTip&&a&&b&&M&&N", true, 0, Serv_Ret::eClientFault, L"M&&N", 0},
+    {L"SOAP-ENV:Client", L"QVInfoTip 请联系管理员", true, 0, Serv_Ret::eClientFault, L"QVInfoTip 请联系管理员", 0},
+    // A "??" before the message does not cut it.
+    {L"SOAP-ENV:Client", L"??QVInfoTip&&a&&b&&消息", true, 0, Serv_Ret::eClientFault, L"消息", 0},
+    {L"SOAP-ENV:Client", L"QVInfoTip&&a&&只有两段", true, 0, Serv_Ret::eClientFault, L"只有两段", 0},
+    {L"SOAP-ENV:Client", L"QVInfoTip&&a&&b&&M", false, 0, Serv_Ret::eClientFault, nullptr, 0},
+};
+
+TEST_F(SoapFaultTest, MapsFaultsToErrorTypesBoxesAndNotices)
+{
+    for (const FaultCase& c : kCases) {
+        SCOPED_TRACE(os::text::ToUtf8(CString(c.code) + L" / " + c.text));
+        m_boxes.clear();
+        m_posts.clear();
+        EXPECT_EQ(DealSoapFault(L"http://127.0.0.1:1/x", L"login", c.code, c.text, c.show, c.socketError), c.expected);
+        if (c.box) {
+            ASSERT_EQ(m_boxes.size(), 1u);
+            EXPECT_EQ(m_boxes[0], c.box);
+        } else {
+            EXPECT_TRUE(m_boxes.empty());
+        }
+        if (c.post) {
+            ASSERT_EQ(m_posts.size(), 1u);
+            EXPECT_EQ(m_posts[0], c.post);
+        } else {
+            EXPECT_TRUE(m_posts.empty());
+        }
+    }
+}
+
+TEST_F(SoapFaultTest, EveryFaultAppendsOneFiveLineRecordInGbk)
+{
+    const std::string before = ReadLog();
+    DealSoapFault(L"http://h/qx/webservice/sys/userService", L"ValidInfo", L"SOAP-ENV:Server", L"用户不存在", false);
+    const std::string after = ReadLog();
+    ASSERT_GT(after.size(), before.size());
+    const std::string record = after.substr(before.size());
+    const std::wstring text = os::text::FromGbk(record);
+    // "[YYYY-mm-dd HH:MM:SS]" then the four labelled lines, each ended by CR LF.
+    ASSERT_EQ(text.size() > 21, true);
+    EXPECT_EQ(text[0], L'[');
+    EXPECT_EQ(text[20], L']');
+    EXPECT_EQ(text.substr(21), L"\r\nEndPoint:http://h/qx/webservice/sys/userService\r\nFunction:ValidInfo\r\n"
+                               L"FaultCode:SOAP-ENV:Server\r\nFaultStr:用户不存在\r\n");
+}
+
+TEST_F(SoapFaultTest, RecordsFromManyThreadsNeverInterleave)
+{
+    const std::string before = ReadLog();
+    const int kThreads = 4;
+    const int kRecords = 50;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t] {
+            for (int i = 0; i < kRecords; ++i)
+                DealSoapFault(L"e", CString::Formatted(L"f%d", t), L"SOAP-ENV:Server", L"x", false);
+        });
+    for (auto& th : threads) th.join();
+    const std::string added = ReadLog().substr(before.size());
+    std::vector<std::string> lines;
+    for (size_t pos = 0, next; (next = added.find("\r\n", pos)) != std::string::npos; pos = next + 2)
+        lines.push_back(added.substr(pos, next - pos));
+    ASSERT_EQ(lines.size(), static_cast<size_t>(kThreads * kRecords * 5));
+    for (size_t i = 0; i < lines.size(); i += 5) {
+        EXPECT_EQ(lines[i].front(), '[');
+        EXPECT_EQ(lines[i + 1], "EndPoint:e");
+        EXPECT_EQ(lines[i + 2].rfind("Function:f", 0), 0u);
+        EXPECT_EQ(lines[i + 3], "FaultCode:SOAP-ENV:Server");
+        EXPECT_EQ(lines[i + 4], "FaultStr:x");
+    }
+}
+
+TEST_F(SoapFaultTest, AfterClosingServerRulesStillReturnButPostAndShowNothing)
+{
+    // The closing flag never goes back, so this runs in a child process.
+    EXPECT_EXIT(
+        {
+            SetAppClose();
+            const std::string before = ReadLog();
+            bool ok = DealSoapFault(L"e", L"f", L"SOAP-ENV:Server", L"repeat login", true) == Serv_Ret::eSignedOut;
+            ok = ok && DealSoapFault(L"e", L"f", L"", L"", true) == Serv_Ret::eNoConnection;
+            ok = ok && m_posts.empty() && m_boxes.empty();
+            ok = ok && ReadLog().size() > before.size();
+            // The client-side boxes are not silenced.
+            ok = ok && DealSoapFault(L"e", L"f", L"SOAP-ENV:Client", L"QVInfoTip&&a&&b&&M", true) == Serv_Ret::eClientFault;
+            ok = ok && m_boxes.size() == 1 && m_boxes[0] == L"M";
+            std::exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(SoapErrorTest, LastErrorIsHandedOutOnce)
+{
+    EXPECT_EQ(CSoapError::GetLastError(), L"");
+    CSoapError::SetLastError(L"服务调用失败");
+    EXPECT_EQ(CSoapError::GetLastError(), L"服务调用失败");
+    EXPECT_EQ(CSoapError::GetLastError(), L"");
+}
+
+TEST(SoapFaultHooks, SettingAHookReturnsThePreviousOne)
+{
+    int calls = 0;
+    EXPECT_FALSE(SetWarningPrompter([&](const CString&) { ++calls; }));
+    DealSoapFault(L"e", L"f", L"SOAP-ENV:Client", L"x", true);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(SetWarningPrompter({}));
+}
+
+}  // namespace
