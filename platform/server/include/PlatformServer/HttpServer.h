@@ -1,0 +1,96 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace platform_server {
+
+// One HTTP request as a handler sees it: the whole body is read before the handler runs.
+struct HttpRequest {
+    std::string method;  // "GET", "POST", ...
+    std::string target;  // as sent: path and query
+    std::string path;    // target without the query, not decoded
+    std::string query;   // after '?', not decoded
+    std::vector<std::pair<std::string, std::string>> headers;  // names as sent
+    std::string body;
+    std::string peer;  // client address, dotted
+
+    // Value of the first header of that name (compared without case), empty when absent.
+    std::string Header(std::string_view name) const;
+    bool HasHeader(std::string_view name) const;
+};
+
+// A body produced piece by piece (file downloads), so large bodies never sit in memory.
+class ReplyStream {
+public:
+    // Read results besides a byte count.
+    static constexpr std::ptrdiff_t kFailed = -1;  // close the connection at once
+    static constexpr std::ptrdiff_t kStall = -2;   // send nothing more, close after StallTime()
+
+    virtual ~ReplyStream() = default;
+    virtual std::uint64_t Length() const = 0;
+    // Fills up to `capacity` bytes of `buffer`; 0 when the body is complete.
+    virtual std::ptrdiff_t Read(char* buffer, std::size_t capacity) = 0;
+    virtual std::chrono::milliseconds StallTime() const { return std::chrono::milliseconds(0); }
+};
+
+struct HttpReply {
+    unsigned status = 200;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;                     // used when stream is null
+    std::shared_ptr<ReplyStream> stream;  // the body, when set; Content-Length is its Length()
+    bool close = false;                   // close the connection after this reply
+
+    static HttpReply Text(unsigned status, std::string body, std::string contentType = "text/plain; charset=utf-8");
+    void SetHeader(std::string name, std::string value);
+};
+
+using HttpHandler = std::function<HttpReply(const HttpRequest&)>;
+
+// Multi-threaded HTTP/1.1 server with keep-alive and a route table. Routes are registered before
+// Start; afterwards the table is only read. A GET route also answers HEAD (without the body).
+class HttpServer {
+public:
+    struct Options {
+        std::string address = "127.0.0.1";
+        std::uint16_t port = 0;  // 0: the system picks a free port
+        int threads = 0;         // 0: one per core, at least 4
+        std::chrono::seconds idleTimeout{60};
+        std::size_t bodyLimit = 64u * 1024 * 1024;
+    };
+
+    explicit HttpServer(Options options);
+    ~HttpServer();
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+
+    // Exact path match for one method.
+    void Route(std::string method, std::string path, HttpHandler handler);
+    // Every path that starts with `prefix` for one method; the longest matching prefix wins, exact
+    // routes win over prefixes.
+    void RoutePrefix(std::string method, std::string prefix, HttpHandler handler);
+
+    // Binds, listens and starts the threads. False with a reason when the address cannot be bound.
+    bool Start(std::string* error = nullptr);
+    // Stops accepting, ends every connection and joins the threads. Safe to call twice.
+    void Stop();
+
+    std::string Address() const;
+    std::uint16_t Port() const;
+
+    // The routing step alone (used by the connections; public for tests).
+    HttpReply Dispatch(const HttpRequest& request) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform_server

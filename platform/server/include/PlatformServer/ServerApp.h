@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "PlatformServer/ServerOptions.h"
+
+namespace platform_server {
+
+// The whole stand-in server: the store, the services and the file mirrors on one HTTP server.
+class ServerApp {
+public:
+    explicit ServerApp(ServerOptions options);
+    ~ServerApp();
+
+    // Opens the store, seeds it when asked, registers every route and starts listening.
+    bool Start(std::string& error);
+    void Stop();
+
+    std::string Address() const;
+    int Port() const;
+    // "PlatformServer listening on ADDR:PORT"
+    std::string ReadyLine() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform_server

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace platform_server {
+
+// The command line of PlatformServer (see platform/server/README.md).
+struct ServerOptions {
+    std::string listen = "127.0.0.1";
+    int port = 0;  // 0: a free port
+    std::string db = "PlatformServer.db";
+    std::string store = "store";
+    std::string seed;  // "demo" or empty
+    std::vector<std::string> mirrors;  // empty: the default prefixes
+    int threads = 0;
+    std::chrono::seconds sessionTimeout{30 * 60};
+    int readyFd = -1;  // also write the ready line to this descriptor, then close it
+    // Test switches.
+    bool testSwitches = false;
+    int corruptCount = 1;
+    std::chrono::milliseconds stallTime{30000};
+
+    // False with a message for an unknown option or a bad value; `help` is set for --help.
+    bool Parse(const std::vector<std::string>& args, std::string& error, bool& help);
+    static const char* Usage();
+};
+
+}  // namespace platform_server

@@ -1,0 +1,55 @@
+// PlatformServer: the stand-in for the platform's servers (SOAP services, file downloads).
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "PlatformServer/ServerApp.h"
+
+int main(int argc, char** argv)
+{
+    using platform_server::ServerApp;
+    using platform_server::ServerOptions;
+
+    ServerOptions options;
+    std::string error;
+    bool help = false;
+    if (!options.Parse(std::vector<std::string>(argv + 1, argv + argc), error, help)) {
+        std::cerr << "PlatformServer: " << error << "\n" << ServerOptions::Usage();
+        return 2;
+    }
+    if (help) {
+        std::cout << ServerOptions::Usage();
+        return 0;
+    }
+
+    // Signals are taken by sigwait below; every thread started from here on inherits the mask.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    ServerApp app(options);
+    if (!app.Start(error)) {
+        std::cerr << "PlatformServer: " << error << "\n";
+        return 1;
+    }
+    std::string ready = app.ReadyLine() + "\n";
+    std::fwrite(ready.data(), 1, ready.size(), stdout);
+    std::fflush(stdout);
+    if (options.readyFd >= 0) {
+        ssize_t ignored = ::write(options.readyFd, ready.data(), ready.size());
+        (void)ignored;
+        ::close(options.readyFd);
+    }
+
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    app.Stop();
+    return 0;
+}

@@ -1,0 +1,191 @@
+#include "PlatformServer/FileMirrors.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <optional>
+
+#include "PlatformServer/ByteRange.h"
+
+namespace platform_server {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// A byte range of an open file, read with pread so replies of one file never share a position.
+class FileStream : public ReplyStream {
+public:
+    FileStream(int fd, std::uint64_t offset, std::uint64_t length) : fd_(fd), offset_(offset), length_(length) {}
+    ~FileStream() override { ::close(fd_); }
+
+    std::uint64_t Length() const override { return length_; }
+
+    std::ptrdiff_t Read(char* buffer, std::size_t capacity) override
+    {
+        if (sent_ >= length_) return 0;
+        std::uint64_t limit = length_ - sent_;
+        if (stallAt_ && sent_ >= *stallAt_) return kStall;
+        if (stallAt_) limit = std::min<std::uint64_t>(limit, *stallAt_ - sent_);
+        std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(capacity, limit));
+        ssize_t n = ::pread(fd_, buffer, want, static_cast<off_t>(offset_ + sent_));
+        if (n <= 0) return kFailed;  // the file shrank under us: never pad a short body
+        if (corruptAt_ && *corruptAt_ >= sent_ && *corruptAt_ < sent_ + static_cast<std::uint64_t>(n))
+            buffer[*corruptAt_ - sent_] = static_cast<char>(buffer[*corruptAt_ - sent_] ^ 0xFF);
+        sent_ += static_cast<std::uint64_t>(n);
+        return n;
+    }
+
+    std::chrono::milliseconds StallTime() const override { return stallTime_; }
+
+    void CorruptAt(std::uint64_t bodyOffset) { corruptAt_ = bodyOffset; }
+    void StallAt(std::uint64_t bodyOffset, std::chrono::milliseconds time)
+    {
+        stallAt_ = bodyOffset;
+        stallTime_ = time;
+    }
+
+private:
+    int fd_;
+    std::uint64_t offset_;
+    std::uint64_t length_;
+    std::uint64_t sent_ = 0;
+    std::optional<std::uint64_t> corruptAt_;
+    std::optional<std::uint64_t> stallAt_;
+    std::chrono::milliseconds stallTime_{0};
+};
+
+bool IsInside(const fs::path& root, const fs::path& p)
+{
+    auto r = root.begin();
+    auto i = p.begin();
+    for (; r != root.end(); ++r, ++i)
+        if (i == p.end() || *i != *r) return false;
+    return true;
+}
+
+}  // namespace
+
+bool DecodeUrlPath(const std::string& in, std::string& out)
+{
+    out.clear();
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        if (in[i] != '%') {
+            out.push_back(in[i]);
+            continue;
+        }
+        if (i + 2 >= in.size()) return false;
+        int hi = HexValue(in[i + 1]), lo = HexValue(in[i + 2]);
+        if (hi < 0 || lo < 0 || (hi == 0 && lo == 0)) return false;
+        out.push_back(static_cast<char>(hi * 16 + lo));
+        i += 2;
+    }
+    return true;
+}
+
+FileMirrors::FileMirrors(Options options) : options_(std::move(options)), corruptLeft_(options_.corruptCount)
+{
+    std::error_code ec;
+    fs::create_directories(options_.storeRoot, ec);
+    root_ = fs::weakly_canonical(fs::absolute(options_.storeRoot), ec);
+}
+
+fs::path FileMirrors::Resolve(const std::string& storePath, bool* refused) const
+{
+    if (refused) *refused = false;
+    auto refuse = [&] {
+        if (refused) *refused = true;
+        return fs::path();
+    };
+    if (storePath.empty() || storePath.find('\0') != std::string::npos || storePath.find('\\') != std::string::npos)
+        return refuse();
+    fs::path relative(storePath);
+    for (const auto& part : relative)
+        if (part == "..") return refuse();
+    fs::path candidate = root_ / relative.relative_path();
+    std::error_code ec;
+    fs::path real = fs::canonical(candidate, ec);
+    if (ec) return fs::path();
+    if (!IsInside(root_, real)) return refuse();  // a symbolic link out of the store
+    if (!fs::is_regular_file(real, ec)) return fs::path();
+    return real;
+}
+
+void FileMirrors::Register(HttpServer& server)
+{
+    for (const auto& prefix : options_.prefixes) {
+        std::string p = prefix;
+        while (!p.empty() && p.back() == '/') p.pop_back();
+        server.RoutePrefix("GET", p + "/", [this, p](const HttpRequest& r) { return Serve(r, p, Mode::Normal); });
+    }
+    if (!options_.testSwitches) return;
+    server.RoutePrefix("GET", std::string(kCorruptPrefix) + "/", [this](const HttpRequest& r) { return Serve(r, kCorruptPrefix, Mode::Corrupt); });
+    server.RoutePrefix("GET", std::string(kMissingPrefix) + "/", [this](const HttpRequest& r) { return Serve(r, kMissingPrefix, Mode::Missing); });
+    server.RoutePrefix("GET", std::string(kStallPrefix) + "/", [this](const HttpRequest& r) { return Serve(r, kStallPrefix, Mode::Stall); });
+}
+
+HttpReply FileMirrors::Serve(const HttpRequest& request, const std::string& prefix, Mode mode)
+{
+    std::string decoded;
+    if (!DecodeUrlPath(request.path.substr(prefix.size() + 1), decoded)) return HttpReply::Text(400, "Bad path\n");
+    bool refused = false;
+    fs::path file = Resolve(decoded, &refused);
+    if (refused) return HttpReply::Text(403, "Forbidden\n");
+    if (file.empty() || mode == Mode::Missing) return HttpReply::Text(404, "Not found\n");
+
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return HttpReply::Text(404, "Not found\n");
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return HttpReply::Text(404, "Not found\n");
+    }
+    const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
+
+    ByteRange range = ByteRange::Parse(request.Header("Range"), size);
+    if (!request.HasHeader("Range")) range.kind = ByteRange::Kind::Whole;
+    HttpReply reply;
+    reply.SetHeader("Accept-Ranges", "bytes");
+    if (range.kind == ByteRange::Kind::Unsatisfiable) {
+        ::close(fd);
+        reply.status = 416;
+        reply.SetHeader("Content-Range", "bytes */" + std::to_string(size));
+        return reply;
+    }
+    std::uint64_t first = 0, length = size;
+    if (range.kind == ByteRange::Kind::Part) {
+        first = range.first;
+        length = range.Length();
+        reply.status = 206;
+        reply.SetHeader("Content-Range", "bytes " + std::to_string(range.first) + "-" + std::to_string(range.last) + "/" + std::to_string(size));
+    }
+    reply.SetHeader("Content-Type", "application/octet-stream");
+    auto body = std::make_shared<FileStream>(fd, first, length);
+    if (mode == Mode::Corrupt && length > 0 && request.method == "GET") {
+        bool corrupt = options_.corruptCount < 0;
+        if (!corrupt) {
+            int left = corruptLeft_.load();
+            while (left > 0 && !corruptLeft_.compare_exchange_weak(left, left - 1)) {
+            }
+            corrupt = left > 0;
+        }
+        if (corrupt) body->CorruptAt(length / 2);
+    }
+    if (mode == Mode::Stall) body->StallAt(length / 2, options_.stallTime);
+    reply.stream = body;
+    return reply;
+}
+
+}  // namespace platform_server

@@ -1,0 +1,369 @@
+#include "PlatformServer/HttpServer.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace platform_server {
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = boost::beast::http;
+using tcp = net::ip::tcp;
+
+namespace {
+
+constexpr std::size_t kStreamChunk = 256 * 1024;
+constexpr std::chrono::seconds kWriteTimeout{60};
+constexpr const char* kServerName = "PlatformServer";
+
+bool EqualNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
+// The open connections' sockets, so Stop can end them: shutting a socket down wakes whatever
+// waits on it, and the client sees the connection close at once.
+struct ConnectionRegistry {
+    std::mutex mutex;
+    std::map<const void*, int> sockets;
+
+    void Add(const void* key, int fd)
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        sockets[key] = fd;
+    }
+    void Remove(const void* key)
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        sockets.erase(key);
+    }
+    void ShutdownAll()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        for (const auto& s : sockets) ::shutdown(s.second, SHUT_RDWR);
+    }
+};
+
+}  // namespace
+
+std::string HttpRequest::Header(std::string_view name) const
+{
+    for (const auto& h : headers)
+        if (EqualNoCase(h.first, name)) return h.second;
+    return std::string();
+}
+
+bool HttpRequest::HasHeader(std::string_view name) const
+{
+    for (const auto& h : headers)
+        if (EqualNoCase(h.first, name)) return true;
+    return false;
+}
+
+HttpReply HttpReply::Text(unsigned status, std::string body, std::string contentType)
+{
+    HttpReply r;
+    r.status = status;
+    r.body = std::move(body);
+    r.headers.emplace_back("Content-Type", std::move(contentType));
+    return r;
+}
+
+void HttpReply::SetHeader(std::string name, std::string value)
+{
+    for (auto& h : headers) {
+        if (EqualNoCase(h.first, name)) {
+            h.second = std::move(value);
+            return;
+        }
+    }
+    headers.emplace_back(std::move(name), std::move(value));
+}
+
+struct HttpServer::Impl {
+    Options options;
+    std::map<std::pair<std::string, std::string>, HttpHandler> exact;
+    ConnectionRegistry connections;
+    std::vector<std::pair<std::pair<std::string, std::string>, HttpHandler>> prefixes;  // longest first
+    // Declared after the routes: destroyed first, so no connection outlives the table it reads.
+    net::io_context ioc;
+    std::optional<tcp::acceptor> acceptor;
+    std::vector<std::thread> threads;
+    std::atomic<bool> running{false};
+    std::mutex stopMutex;
+    std::string boundAddress;
+    std::uint16_t boundPort = 0;
+    HttpServer* owner = nullptr;
+
+    explicit Impl(Options o) : options(std::move(o)) {}
+    void Accept();
+};
+
+namespace {
+
+// One client connection: reads a request, answers it, and goes on while the client keeps the
+// connection alive. All its handlers run on its own strand.
+class Session : public std::enable_shared_from_this<Session> {
+public:
+    Session(tcp::socket&& socket, const HttpServer& server, const HttpServer::Options& options, ConnectionRegistry& registry)
+        : stream_(std::move(socket)), server_(server), options_(options), registry_(registry), stallTimer_(stream_.get_executor())
+    {
+        registry_.Add(this, stream_.socket().native_handle());
+    }
+    ~Session() { registry_.Remove(this); }
+
+    void Run()
+    {
+        beast::error_code ec;
+        auto ep = stream_.socket().remote_endpoint(ec);
+        if (!ec) peer_ = ep.address().to_string();
+        stream_.socket().set_option(tcp::no_delay(true), ec);
+        net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->ReadRequest(); });
+    }
+
+private:
+    void ReadRequest()
+    {
+        parser_.emplace();
+        parser_->body_limit(options_.bodyLimit);
+        stream_.expires_after(options_.idleTimeout);
+        http::async_read(stream_, buffer_, *parser_,
+                         [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
+    }
+
+    void OnRead(beast::error_code ec)
+    {
+        if (ec == http::error::end_of_stream || ec == net::error::eof) return Close();
+        if (ec == http::error::body_limit) {
+            keepAlive_ = false;
+            return Send(HttpReply::Text(413, "Request body too large\n"), false);
+        }
+        if (ec) return Close();
+
+        auto& msg = parser_->get();
+        HttpRequest request;
+        request.method = std::string(msg.method_string());
+        request.target = std::string(msg.target());
+        auto q = request.target.find('?');
+        request.path = request.target.substr(0, q);
+        if (q != std::string::npos) request.query = request.target.substr(q + 1);
+        for (const auto& field : msg)
+            request.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+        request.body = std::move(msg.body());
+        request.peer = peer_;
+        keepAlive_ = msg.keep_alive();
+        version_ = msg.version();
+        bool head = msg.method() == http::verb::head;
+
+        HttpReply reply;
+        try {
+            reply = server_.Dispatch(request);
+        } catch (const std::exception& e) {
+            std::cerr << "PlatformServer: handler failed for " << request.method << ' ' << request.path << ": " << e.what() << '\n';
+            reply = HttpReply::Text(500, "Internal server error\n");
+        }
+        Send(std::move(reply), head);
+    }
+
+    void Send(HttpReply reply, bool headOnly)
+    {
+        if (reply.close) keepAlive_ = false;
+        stream_body_ = reply.stream;
+        auto res = std::make_shared<http::response<http::string_body>>();
+        res->version(version_ == 10 ? 10 : 11);
+        res->result(reply.status);
+        res->set(http::field::server, kServerName);
+        for (auto& h : reply.headers) res->set(h.first, h.second);
+        std::uint64_t length = stream_body_ ? stream_body_->Length() : reply.body.size();
+        if (!stream_body_ && !headOnly) res->body() = std::move(reply.body);
+        res->content_length(length);
+        res->keep_alive(keepAlive_);
+        response_ = res;
+        stream_.expires_after(kWriteTimeout);
+        if (headOnly || !stream_body_) {
+            stream_body_.reset();
+            // For HEAD the Content-Length stays that of the full body while no body is sent.
+            auto sr = std::make_shared<http::response_serializer<http::string_body>>(*res);
+            if (headOnly) {
+                http::async_write_header(stream_, *sr, [self = shared_from_this(), sr](beast::error_code ec, std::size_t) { self->OnReplyDone(ec); });
+            } else {
+                http::async_write(stream_, *sr, [self = shared_from_this(), sr](beast::error_code ec, std::size_t) { self->OnReplyDone(ec); });
+            }
+            return;
+        }
+        auto sr = std::make_shared<http::response_serializer<http::string_body>>(*res);
+        http::async_write_header(stream_, *sr, [self = shared_from_this(), sr](beast::error_code ec, std::size_t) {
+            if (ec) return self->Close();
+            self->WriteNextChunk();
+        });
+    }
+
+    void WriteNextChunk()
+    {
+        if (chunk_.empty()) chunk_.resize(kStreamChunk);
+        std::ptrdiff_t n = stream_body_->Read(chunk_.data(), chunk_.size());
+        if (n == 0) {
+            stream_body_.reset();
+            return OnReplyDone(beast::error_code());
+        }
+        if (n == ReplyStream::kStall) {
+            // Hold the connection silent, as a stalled mirror would, then drop it.
+            stream_.expires_never();
+            stallTimer_.expires_after(stream_body_->StallTime());
+            stallTimer_.async_wait([self = shared_from_this()](beast::error_code) { self->Close(); });
+            return;
+        }
+        if (n < 0) return Close();
+        stream_.expires_after(kWriteTimeout);
+        net::async_write(stream_, net::buffer(chunk_.data(), static_cast<std::size_t>(n)),
+                         [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                             if (ec) return self->Close();
+                             self->WriteNextChunk();
+                         });
+    }
+
+    void OnReplyDone(beast::error_code ec)
+    {
+        response_.reset();
+        if (ec || !keepAlive_) return Close();
+        ReadRequest();
+    }
+
+    void Close()
+    {
+        registry_.Remove(this);
+        beast::error_code ec;
+        stream_.socket().shutdown(tcp::socket::shutdown_both, ec);
+        stream_.close();
+    }
+
+    beast::tcp_stream stream_;
+    const HttpServer& server_;
+    const HttpServer::Options& options_;
+    ConnectionRegistry& registry_;
+    net::steady_timer stallTimer_;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::string_body>> parser_;
+    std::shared_ptr<http::response<http::string_body>> response_;
+    std::shared_ptr<ReplyStream> stream_body_;
+    std::vector<char> chunk_;
+    std::string peer_;
+    bool keepAlive_ = true;
+    unsigned version_ = 11;
+};
+
+}  // namespace
+
+void HttpServer::Impl::Accept()
+{
+    acceptor->async_accept(net::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
+        if (!running) return;
+        if (!ec) std::make_shared<Session>(std::move(socket), *owner, options, connections)->Run();
+        if (acceptor && acceptor->is_open()) Accept();
+    });
+}
+
+HttpServer::HttpServer(Options options) : impl_(std::make_unique<Impl>(std::move(options)))
+{
+    impl_->owner = this;
+}
+
+HttpServer::~HttpServer() { Stop(); }
+
+void HttpServer::Route(std::string method, std::string path, HttpHandler handler)
+{
+    impl_->exact[{std::move(method), std::move(path)}] = std::move(handler);
+}
+
+void HttpServer::RoutePrefix(std::string method, std::string prefix, HttpHandler handler)
+{
+    auto& list = impl_->prefixes;
+    list.emplace_back(std::make_pair(std::move(method), std::move(prefix)), std::move(handler));
+    std::stable_sort(list.begin(), list.end(),
+                     [](const auto& a, const auto& b) { return a.first.second.size() > b.first.second.size(); });
+}
+
+HttpReply HttpServer::Dispatch(const HttpRequest& request) const
+{
+    const std::string method = request.method == "HEAD" ? std::string("GET") : request.method;
+    auto it = impl_->exact.find({method, request.path});
+    if (it != impl_->exact.end()) return it->second(request);
+    for (const auto& p : impl_->prefixes)
+        if (p.first.first == method && request.path.compare(0, p.first.second.size(), p.first.second) == 0)
+            return p.second(request);
+
+    bool otherMethod = false;
+    for (const auto& e : impl_->exact)
+        if (e.first.second == request.path) otherMethod = true;
+    for (const auto& p : impl_->prefixes)
+        if (request.path.compare(0, p.first.second.size(), p.first.second) == 0) otherMethod = true;
+    if (otherMethod) return HttpReply::Text(405, "Method not allowed\n");
+    return HttpReply::Text(404, "Not found\n");
+}
+
+bool HttpServer::Start(std::string* error)
+{
+    auto& d = *impl_;
+    if (d.running) return true;
+    try {
+        tcp::endpoint endpoint(net::ip::make_address(d.options.address), d.options.port);
+        d.acceptor.emplace(d.ioc);
+        d.acceptor->open(endpoint.protocol());
+        d.acceptor->set_option(net::socket_base::reuse_address(true));
+        d.acceptor->bind(endpoint);
+        d.acceptor->listen(net::socket_base::max_listen_connections);
+        auto local = d.acceptor->local_endpoint();
+        d.boundAddress = local.address().to_string();
+        d.boundPort = local.port();
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+        d.acceptor.reset();
+        return false;
+    }
+    d.running = true;
+    d.Accept();
+    int n = d.options.threads > 0 ? d.options.threads : std::max(4, static_cast<int>(std::thread::hardware_concurrency()));
+    for (int i = 0; i < n; ++i) d.threads.emplace_back([&d] { d.ioc.run(); });
+    return true;
+}
+
+void HttpServer::Stop()
+{
+    auto& d = *impl_;
+    std::lock_guard<std::mutex> guard(d.stopMutex);
+    if (!d.running) return;
+    d.running = false;
+    net::post(d.ioc, [&d] {
+        beast::error_code ec;
+        if (d.acceptor) d.acceptor->close(ec);
+    });
+    d.connections.ShutdownAll();
+    d.ioc.stop();
+    for (auto& t : d.threads) t.join();
+    d.threads.clear();
+    d.acceptor.reset();
+}
+
+std::string HttpServer::Address() const { return impl_->boundAddress; }
+
+std::uint16_t HttpServer::Port() const { return impl_->boundPort; }
+
+}  // namespace platform_server

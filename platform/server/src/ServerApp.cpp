@@ -1,0 +1,57 @@
+#include "PlatformServer/ServerApp.h"
+
+#include "PlatformServer/FileMirrors.h"
+#include "PlatformServer/HttpServer.h"
+
+namespace platform_server {
+
+struct ServerApp::Impl {
+    ServerOptions options;
+    std::unique_ptr<FileMirrors> mirrors;
+    std::unique_ptr<HttpServer> http;  // last: stopped and destroyed before what its routes use
+};
+
+ServerApp::ServerApp(ServerOptions options) : impl_(std::make_unique<Impl>())
+{
+    impl_->options = std::move(options);
+}
+
+ServerApp::~ServerApp() { Stop(); }
+
+bool ServerApp::Start(std::string& error)
+{
+    auto& d = *impl_;
+    HttpServer::Options http;
+    http.address = d.options.listen;
+    http.port = static_cast<std::uint16_t>(d.options.port);
+    http.threads = d.options.threads;
+    d.http = std::make_unique<HttpServer>(http);
+
+    FileMirrors::Options files;
+    files.storeRoot = d.options.store;
+    if (!d.options.mirrors.empty()) files.prefixes = d.options.mirrors;
+    files.testSwitches = d.options.testSwitches;
+    files.corruptCount = d.options.corruptCount;
+    files.stallTime = d.options.stallTime;
+    d.mirrors = std::make_unique<FileMirrors>(files);
+    d.mirrors->Register(*d.http);
+
+    if (!d.http->Start(&error)) {
+        error = "cannot listen on " + d.options.listen + ":" + std::to_string(d.options.port) + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+void ServerApp::Stop()
+{
+    if (impl_->http) impl_->http->Stop();
+}
+
+std::string ServerApp::Address() const { return impl_->http ? impl_->http->Address() : std::string(); }
+
+int ServerApp::Port() const { return impl_->http ? impl_->http->Port() : 0; }
+
+std::string ServerApp::ReadyLine() const { return "PlatformServer listening on " + Address() + ":" + std::to_string(Port()); }
+
+}  // namespace platform_server

@@ -1,0 +1,120 @@
+#include "PlatformServer/ServerOptions.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+namespace platform_server {
+
+namespace {
+
+bool ToInt(const std::string& text, long long low, long long high, long long& value)
+{
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    long long v = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < low || v > high) return false;
+    value = v;
+    return true;
+}
+
+}  // namespace
+
+const char* ServerOptions::Usage()
+{
+    return "Usage: PlatformServer [options]\n"
+           "  --listen ADDR               address to listen on (default 127.0.0.1)\n"
+           "  --port N                    port (default 0: a free port)\n"
+           "  --db FILE                   the SQLite store (default PlatformServer.db)\n"
+           "  --store DIR                 folder of the files served for download (default store)\n"
+           "  --seed demo                 add the demo enterprise and users when missing\n"
+           "  --mirror PREFIX             a mirror path prefix for the store files (repeatable;\n"
+           "                              default /files, /mirror1, /mirror2)\n"
+           "  --threads N                 worker threads (default one per core, at least 4)\n"
+           "  --session-timeout MIN       session time-out in minutes (default 30)\n"
+           "  --session-timeout-seconds S session time-out in seconds (for tests)\n"
+           "  --ready-fd FD               also write the ready line to FD, then close it\n"
+           "Test switches (never for production use):\n"
+           "  --test-switches             add the mirrors /test/corrupt, /test/missing, /test/stall\n"
+           "  --test-corrupt-count N      corrupt the first N answers of /test/corrupt (-1: all; default 1)\n"
+           "  --test-stall-ms MS          how long /test/stall holds a connection (default 30000)\n";
+}
+
+bool ServerOptions::Parse(const std::vector<std::string>& args, std::string& error, bool& help)
+{
+    help = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = "missing value for " + a;
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        auto number = [&](long long low, long long high, long long& out) {
+            std::string text;
+            if (!value(text)) return false;
+            if (!ToInt(text, low, high, out)) {
+                error = "bad value for " + a + ": " + text;
+                return false;
+            }
+            return true;
+        };
+        long long n = 0;
+        std::string text;
+        if (a == "--help" || a == "-h") {
+            help = true;
+        } else if (a == "--listen") {
+            if (!value(listen)) return false;
+        } else if (a == "--port") {
+            if (!number(0, 65535, n)) return false;
+            port = static_cast<int>(n);
+        } else if (a == "--db") {
+            if (!value(db)) return false;
+        } else if (a == "--store") {
+            if (!value(store)) return false;
+        } else if (a == "--seed") {
+            if (!value(seed)) return false;
+            if (seed != "demo") {
+                error = "unknown seed: " + seed + " (known: demo)";
+                return false;
+            }
+        } else if (a == "--mirror") {
+            if (!value(text)) return false;
+            if (text.empty() || text[0] != '/') {
+                error = "a mirror prefix starts with '/': " + text;
+                return false;
+            }
+            mirrors.push_back(text);
+        } else if (a == "--threads") {
+            if (!number(1, 256, n)) return false;
+            threads = static_cast<int>(n);
+        } else if (a == "--session-timeout") {
+            if (!number(1, 7 * 24 * 60, n)) return false;
+            sessionTimeout = std::chrono::minutes(n);
+        } else if (a == "--session-timeout-seconds") {
+            if (!number(1, 7 * 24 * 3600, n)) return false;
+            sessionTimeout = std::chrono::seconds(n);
+        } else if (a == "--ready-fd") {
+            if (!number(3, INT_MAX, n)) return false;
+            readyFd = static_cast<int>(n);
+        } else if (a == "--test-switches") {
+            testSwitches = true;
+        } else if (a == "--test-corrupt-count") {
+            if (!number(-1, INT_MAX, n)) return false;
+            corruptCount = static_cast<int>(n);
+        } else if (a == "--test-stall-ms") {
+            if (!number(0, 3600 * 1000, n)) return false;
+            stallTime = std::chrono::milliseconds(n);
+        } else {
+            error = "unknown option: " + a;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace platform_server

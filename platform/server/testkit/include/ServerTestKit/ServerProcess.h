@@ -1,0 +1,60 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace ServerTestKit {
+
+struct ServerProcessOptions {
+    bool seedDemo = true;        // --seed demo
+    bool testSwitches = false;   // --test-switches (the corrupt, missing and stall mirrors)
+    std::vector<std::string> extraArgs;  // further options, e.g. {"--test-stall-ms", "2000"}
+    std::string storeDir;        // empty: a new temporary folder, removed with the process
+    std::chrono::milliseconds readyTimeout{20000};
+};
+
+// Starts the PlatformServer program from the program folder (the folder of the running test
+// executable) on 127.0.0.1 and a free port, with a database and a store folder in a new temporary
+// folder, and waits (bounded) for its ready line. The destructor ends the server and removes the
+// temporary folder.
+//
+//   ServerTestKit::ServerProcess server;
+//   ASSERT_TRUE(server.Ok()) << server.Error();
+//   std::string url = server.BaseUrl() + "/qx/webservice/sys/userService";
+class ServerProcess {
+public:
+    explicit ServerProcess(ServerProcessOptions options = {});
+    ~ServerProcess();
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    bool Ok() const { return port_ > 0; }
+    const std::string& Error() const { return error_; }
+
+    const std::string& Host() const { return host_; }
+    int Port() const { return port_; }
+    std::string BaseUrl() const;  // "http://127.0.0.1:PORT", no trailing slash
+    // URL of a file of the store under a mirror prefix ("/files", "/mirror1", "/test/stall", ...).
+    std::string FileUrl(const std::string& storePath, const std::string& prefix = "/files") const;
+
+    const std::string& WorkDir() const { return workDir_; }  // the temporary folder
+    const std::string& StorePath() const { return storeDir_; }
+    const std::string& DbPath() const { return dbPath_; }
+    int Pid() const { return pid_; }
+
+    // Ends the server at once (SIGKILL); the temporary folder stays until destruction.
+    void Kill();
+
+private:
+    std::string error_;
+    std::string host_;
+    int port_ = 0;
+    int pid_ = 0;
+    std::string workDir_;
+    std::string storeDir_;
+    std::string dbPath_;
+    bool ownsWorkDir_ = false;
+};
+
+}  // namespace ServerTestKit

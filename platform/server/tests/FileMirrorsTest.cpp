@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "PlatformServer/FileMirrors.h"
+#include "PlatformServer/HttpServer.h"
+#include "TestHttpClient.h"
+
+namespace fs = std::filesystem;
+using namespace platform_server;
+
+namespace {
+
+// A server with the file mirrors over a temporary store holding one 1000-byte file.
+class FileMirrorsTest : public ::testing::Test {
+protected:
+    void SetUp() override { StartServer(false); }
+    void TearDown() override
+    {
+        server_.reset();
+        fs::remove_all(dir_);
+    }
+
+    void StartServer(bool testSwitches, int corruptCount = 1)
+    {
+        server_.reset();
+        if (dir_.empty()) {
+            char pattern[] = "/tmp/FileMirrorsTest-XXXXXX";
+            dir_ = mkdtemp(pattern);
+            fs::create_directories(dir_ / "store" / "proj");
+            content_.resize(1000);
+            for (std::size_t i = 0; i < content_.size(); ++i) content_[i] = static_cast<char>('a' + i % 26);
+            std::ofstream(dir_ / "store" / "proj" / "data.bin", std::ios::binary) << content_;
+            std::ofstream(dir_ / "secret.txt") << "outside";
+            std::ofstream(dir_ / "store" / "empty.bin");
+        }
+        FileMirrors::Options o;
+        o.storeRoot = dir_ / "store";
+        o.testSwitches = testSwitches;
+        o.corruptCount = corruptCount;
+        o.stallTime = std::chrono::milliseconds(300);
+        mirrors_ = std::make_unique<FileMirrors>(o);
+        server_ = std::make_unique<HttpServer>(HttpServer::Options{});
+        mirrors_->Register(*server_);
+        std::string error;
+        ASSERT_TRUE(server_->Start(&error)) << error;
+        port_ = server_->Port();
+    }
+
+    fs::path dir_;
+    std::string content_;
+    std::unique_ptr<FileMirrors> mirrors_;
+    std::unique_ptr<HttpServer> server_;
+    int port_ = 0;
+};
+
+TEST_F(FileMirrorsTest, AnswersRangesAsHttpSays)
+{
+    struct Case {
+        const char* range;  // nullptr: no Range header
+        unsigned status;
+        const char* contentRange;
+        std::size_t first, length;
+    };
+    const Case cases[] = {
+        {nullptr, 200, "", 0, 1000},
+        {"bytes=0-99", 206, "bytes 0-99/1000", 0, 100},
+        {"bytes=900-999", 206, "bytes 900-999/1000", 900, 100},
+        {"bytes=-10", 206, "bytes 990-999/1000", 990, 10},
+        {"bytes=500-", 206, "bytes 500-999/1000", 500, 500},
+        {"bytes=50-40", 200, "", 0, 1000},
+        {"bytes=1000-", 416, "bytes */1000", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.range ? c.range : "(none)");
+        std::map<std::string, std::string> h;
+        if (c.range) h["range"] = c.range;  // the download engine writes the name in lower case
+        auto r = test_http::Get(port_, "/files/proj/data.bin", h);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.Header("content-range"), c.contentRange);
+        EXPECT_EQ(r.Header("accept-ranges"), "bytes");
+        if (c.status != 416) {
+            EXPECT_EQ(r.body, content_.substr(c.first, c.length));
+            EXPECT_EQ(r.Header("content-length"), std::to_string(c.length));
+        }
+    }
+    auto empty = test_http::Get(port_, "/files/empty.bin", {{"Range", "bytes=0-"}});
+    EXPECT_EQ(empty.status, 416u);
+    EXPECT_EQ(empty.Header("content-range"), "bytes */0");
+}
+
+TEST_F(FileMirrorsTest, ServesOneFileUnderEveryMirrorAndHead)
+{
+    for (const char* prefix : {"/files", "/mirror1", "/mirror2"}) {
+        auto r = test_http::Get(port_, std::string(prefix) + "/proj/data.bin", {{"Range", "bytes=10-19"}});
+        EXPECT_EQ(r.status, 206u) << prefix;
+        EXPECT_EQ(r.body, content_.substr(10, 10)) << prefix;
+    }
+    test_http::Connection c(port_);
+    auto head = c.Request("HEAD", "/files/proj/data.bin");
+    EXPECT_EQ(head.status, 200u);
+    EXPECT_EQ(head.Header("content-length"), "1000");
+    EXPECT_TRUE(head.body.empty());
+    // The connection is still usable after a HEAD.
+    EXPECT_EQ(c.Request("GET", "/files/proj/data.bin").body, content_);
+}
+
+TEST_F(FileMirrorsTest, RefusesPathsLeavingTheStore)
+{
+    fs::create_symlink(dir_ / "secret.txt", dir_ / "store" / "link.txt");
+    struct Case {
+        const char* target;
+        unsigned status;
+    };
+    const Case cases[] = {
+        {"/files/../secret.txt", 403},
+        {"/files/%2e%2e/secret.txt", 403},
+        {"/files/proj/%2E%2E/%2E%2E/secret.txt", 403},
+        {"/files/proj/..%2f..%2fsecret.txt", 403},
+        {"/files/link.txt", 403},
+        {"/files/proj%00/data.bin", 400},
+        {"/files/proj/%zz", 400},
+        {"/files/nothing.bin", 404},
+        {"/files/proj", 404},  // a folder is not a file
+        {"/files/proj/data.bin?x=1", 200},
+        {"/files/proj/%64ata.bin", 200},
+    };
+    for (const auto& c : cases) {
+        test_http::Connection conn(port_);
+        // Written raw: a client library could normalise the target.
+        std::string raw = std::string("GET ") + c.target + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+        boost::asio::write(conn.Socket(), boost::asio::buffer(raw));
+        boost::beast::flat_buffer buf;
+        boost::beast::http::response<boost::beast::http::string_body> res;
+        boost::beast::http::read(conn.Socket(), buf, res);
+        EXPECT_EQ(res.result_int(), c.status) << c.target;
+        EXPECT_EQ(res.body().find("outside"), std::string::npos) << c.target;
+    }
+}
+
+TEST_F(FileMirrorsTest, TestMirrorsExistOnlyWithTheSwitch)
+{
+    EXPECT_EQ(test_http::Get(port_, "/test/corrupt/proj/data.bin").status, 404u);
+    EXPECT_EQ(test_http::Get(port_, "/test/stall/proj/data.bin").status, 404u);
+}
+
+TEST_F(FileMirrorsTest, TestMirrorsMisbehaveAsDocumented)
+{
+    StartServer(true, 1);
+    auto corrupt = test_http::Get(port_, "/test/corrupt/proj/data.bin", {{"Range", "bytes=100-199"}});
+    EXPECT_EQ(corrupt.status, 206u);
+    ASSERT_EQ(corrupt.body.size(), 100u);
+    EXPECT_NE(corrupt.body, content_.substr(100, 100));
+    EXPECT_EQ(corrupt.body[50], static_cast<char>(content_[150] ^ 0xFF));
+    // Only the first answer was corrupt.
+    EXPECT_EQ(test_http::Get(port_, "/test/corrupt/proj/data.bin", {{"Range", "bytes=100-199"}}).body, content_.substr(100, 100));
+
+    EXPECT_EQ(test_http::Get(port_, "/test/missing/proj/data.bin").status, 404u);
+
+    // The stall mirror sends the head and half of the body, then holds, then closes.
+    test_http::Connection c(port_);
+    std::string raw = "GET /test/stall/proj/data.bin HTTP/1.1\r\nHost: x\r\nRange: bytes=0-99\r\n\r\n";
+    boost::asio::write(c.Socket(), boost::asio::buffer(raw));
+    std::string got;
+    boost::system::error_code ec;
+    auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        char buf[512];
+        std::size_t n = c.Socket().read_some(boost::asio::buffer(buf), ec);
+        if (ec) break;
+        got.append(buf, n);
+    }
+    auto held = std::chrono::steady_clock::now() - start;
+    auto bodyAt = got.find("\r\n\r\n");
+    ASSERT_NE(bodyAt, std::string::npos);
+    EXPECT_NE(got.find("Content-Length: 100"), std::string::npos);
+    EXPECT_EQ(got.substr(bodyAt + 4), content_.substr(0, 50));
+    EXPECT_GE(held, std::chrono::milliseconds(250));
+}
+
+TEST_F(FileMirrorsTest, KeepsTheConnectionAlive)
+{
+    test_http::Connection c(port_);
+    for (int i = 0; i < 5; ++i) {
+        auto r = c.Request("GET", "/files/proj/data.bin", {{"Range", "bytes=" + std::to_string(i * 10) + "-" + std::to_string(i * 10 + 9)}});
+        EXPECT_EQ(r.status, 206u);
+        EXPECT_EQ(r.body, content_.substr(static_cast<std::size_t>(i) * 10, 10));
+        EXPECT_TRUE(r.keepAlive);
+    }
+    auto last = c.Request("GET", "/files/proj/data.bin", {}, std::string(), false);
+    EXPECT_FALSE(last.keepAlive);
+}
+
+TEST_F(FileMirrorsTest, ServesConcurrentClients)
+{
+    constexpr int kClients = 16;
+    constexpr int kRequests = 40;
+    std::atomic<int> good{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kClients; ++t) {
+        threads.emplace_back([&, t] {
+            test_http::Connection c(port_);
+            for (int i = 0; i < kRequests; ++i) {
+                std::size_t first = static_cast<std::size_t>((t * kRequests + i) % 900);
+                auto r = c.Request("GET", "/files/proj/data.bin", {{"Range", "bytes=" + std::to_string(first) + "-" + std::to_string(first + 99)}});
+                if (r.status == 206 && r.body == content_.substr(first, 100)) ++good;
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(good, kClients * kRequests);
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+#pragma once
+
+// A small blocking HTTP client for the server's tests.
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include <map>
+#include <string>
+
+namespace test_http {
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = boost::beast::http;
+
+struct Response {
+    unsigned status = 0;
+    std::map<std::string, std::string> headers;  // names lower-cased
+    std::string body;
+    bool keepAlive = false;
+
+    std::string Header(const std::string& lowerName) const
+    {
+        auto it = headers.find(lowerName);
+        return it == headers.end() ? std::string() : it->second;
+    }
+};
+
+// One connection that may carry several requests (keep-alive).
+class Connection {
+public:
+    explicit Connection(int port) : socket_(ioc_)
+    {
+        net::ip::tcp::endpoint ep(net::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port));
+        socket_.connect(ep);
+    }
+
+    Response Request(const std::string& method, const std::string& target,
+                     const std::map<std::string, std::string>& headers = {}, const std::string& body = std::string(),
+                     bool keepAlive = true)
+    {
+        http::request<http::string_body> req(http::string_to_verb(method), target, 11);
+        req.set(http::field::host, "127.0.0.1");
+        for (const auto& h : headers) req.set(h.first, h.second);
+        req.body() = body;
+        req.keep_alive(keepAlive);
+        req.prepare_payload();
+        http::write(socket_, req);
+        http::response_parser<http::string_body> parser;
+        parser.body_limit(1ull << 32);
+        if (method == "HEAD") parser.skip(true);
+        http::read(socket_, buffer_, parser);
+        auto& res = parser.get();
+        Response out;
+        out.status = res.result_int();
+        for (const auto& f : res) {
+            std::string name(f.name_string());
+            for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            out.headers[name] = std::string(f.value());
+        }
+        out.body = res.body();
+        out.keepAlive = res.keep_alive();
+        return out;
+    }
+
+    net::ip::tcp::socket& Socket() { return socket_; }
+
+private:
+    net::io_context ioc_;
+    net::ip::tcp::socket socket_;
+    beast::flat_buffer buffer_;
+};
+
+inline Response Get(int port, const std::string& target, const std::map<std::string, std::string>& headers = {})
+{
+    Connection c(port);
+    return c.Request("GET", target, headers, std::string(), false);
+}
+
+}  // namespace test_http
