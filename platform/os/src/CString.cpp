@@ -1,11 +1,15 @@
 #include "os/CString.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cwchar>
 #include <cwctype>
 #include <locale.h>
+#include <sys/types.h>
 #include <vector>
 
+#include "os/NumberFormat.h"
 #include "os/TextCodec.h"
 
 namespace os::text {
@@ -106,6 +110,24 @@ std::wstring TranslateFormat(const wchar_t* format)
         }
     }
     return out;
+}
+
+// Appends one printf conversion of one argument.
+template <typename T>
+void AppendOne(std::wstring& out, const std::wstring& conversion, T arg)
+{
+    std::vector<wchar_t> buf(128);
+    for (;;) {
+        const int n = swprintf(buf.data(), buf.size(), conversion.c_str(), arg);
+        if (n >= 0) {
+            out.append(buf.data(), static_cast<size_t>(n));
+            return;
+        }
+        // swprintf gives -1 both for a short buffer and for a bad conversion; stop growing at a
+        // size no real message reaches.
+        if (buf.size() >= (1u << 24)) return;
+        buf.resize(buf.size() * 4);
+    }
 }
 
 }  // namespace
@@ -291,25 +313,127 @@ CString CString::Tokenize(std::wstring_view delimiters, int& start) const
 
 void CString::FormatV(const wchar_t* format, va_list args)
 {
+    // One conversion at a time, so that every floating-point number is written by the platform's
+    // number formatter (three-digit exponents) and narrow text is read as GBK.
     const std::wstring fmt = TranslateFormat(format);
-    std::vector<wchar_t> buf(256);
-    for (;;) {
-        va_list copy;
-        va_copy(copy, args);
-        const int n = vswprintf(buf.data(), buf.size(), fmt.c_str(), copy);
-        va_end(copy);
-        if (n >= 0) {
-            assign(buf.data(), static_cast<size_t>(n));
-            return;
+    va_list ap;
+    va_copy(ap, args);
+    std::wstring out;
+    const size_t n = fmt.size();
+    size_t i = 0;
+    while (i < n) {
+        if (fmt[i] != L'%') {
+            out.push_back(fmt[i++]);
+            continue;
         }
-        // vswprintf gives -1 both for a short buffer and for a bad conversion; stop growing at a
-        // size no real message reaches.
-        if (buf.size() >= (1u << 24)) {
-            clear();
-            return;
+        if (i + 1 < n && fmt[i + 1] == L'%') {
+            out.push_back(L'%');
+            i += 2;
+            continue;
         }
-        buf.resize(buf.size() * 4);
+        size_t j = i + 1;
+        std::wstring spec = L"%";
+        while (j < n && fmt[j] && wcschr(L"-+ #0", fmt[j])) spec.push_back(fmt[j++]);
+        if (j < n && fmt[j] == L'*') {
+            spec += std::to_wstring(va_arg(ap, int));
+            ++j;
+        } else {
+            while (j < n && iswdigit(fmt[j])) spec.push_back(fmt[j++]);
+        }
+        if (j < n && fmt[j] == L'.') {
+            ++j;
+            if (j < n && fmt[j] == L'*') {
+                const int precision = va_arg(ap, int);
+                if (precision >= 0) spec += L"." + std::to_wstring(precision);
+                ++j;
+            } else {
+                spec.push_back(L'.');
+                while (j < n && iswdigit(fmt[j])) spec.push_back(fmt[j++]);
+            }
+        }
+        std::wstring length;
+        while (j < n && fmt[j] && wcschr(L"hlLqjzt", fmt[j])) length.push_back(fmt[j++]);
+        if (j >= n) {
+            out.append(fmt, i, npos);
+            break;
+        }
+        const wchar_t conv = fmt[j++];
+        const std::wstring conversion = spec + length + conv;
+        const bool isLong = length == L"l";
+        const bool isLongLong = length == L"ll" || length == L"q" || length == L"L";
+        switch (conv) {
+        case L'd':
+        case L'i':
+            if (isLong) AppendOne(out, conversion, va_arg(ap, long));
+            else if (isLongLong) AppendOne(out, conversion, va_arg(ap, long long));
+            else if (length == L"z") AppendOne(out, conversion, va_arg(ap, ssize_t));
+            else if (length == L"j") AppendOne(out, conversion, va_arg(ap, intmax_t));
+            else if (length == L"t") AppendOne(out, conversion, va_arg(ap, ptrdiff_t));
+            else AppendOne(out, conversion, va_arg(ap, int));
+            break;
+        case L'o':
+        case L'u':
+        case L'x':
+        case L'X':
+            if (isLong) AppendOne(out, conversion, va_arg(ap, unsigned long));
+            else if (isLongLong) AppendOne(out, conversion, va_arg(ap, unsigned long long));
+            else if (length == L"z") AppendOne(out, conversion, va_arg(ap, size_t));
+            else if (length == L"j") AppendOne(out, conversion, va_arg(ap, uintmax_t));
+            else if (length == L"t") AppendOne(out, conversion, va_arg(ap, ptrdiff_t));
+            else AppendOne(out, conversion, va_arg(ap, unsigned int));
+            break;
+        case L'c':
+            if (isLong) {
+                AppendOne(out, conversion, va_arg(ap, wint_t));
+            } else {
+                const char c = static_cast<char>(va_arg(ap, int));
+                const std::wstring w = os::text::FromGbk(std::string_view(&c, 1));
+                AppendOne(out, spec + L"lc", static_cast<wint_t>(w.empty() ? L'?' : w[0]));
+            }
+            break;
+        case L's':
+            if (isLong) {
+                const wchar_t* s = va_arg(ap, const wchar_t*);
+                AppendOne(out, conversion, s ? s : L"(null)");
+            } else {
+                const char* s = va_arg(ap, const char*);
+                const std::wstring w = s ? os::text::FromGbk(s) : std::wstring(L"(null)");
+                AppendOne(out, spec + L"ls", w.c_str());
+            }
+            break;
+        case L'p':
+            AppendOne(out, conversion, va_arg(ap, void*));
+            break;
+        case L'n':
+            (void)va_arg(ap, void*);  // never written through
+            break;
+        case L'e':
+        case L'E':
+        case L'f':
+        case L'F':
+        case L'g':
+        case L'G': {
+            const double v = length == L"L" ? static_cast<double>(va_arg(ap, long double)) : va_arg(ap, double);
+            os::NumberSpec ns;
+            std::string text;
+            if (os::ParseNumberSpec(std::string(spec.begin(), spec.end()) + static_cast<char>(conv), ns))
+                os::AppendNumber(text, v, ns);
+            out.append(text.begin(), text.end());
+            break;
+        }
+        case L'a':
+        case L'A':
+            if (length == L"L") AppendOne(out, conversion, va_arg(ap, long double));
+            else AppendOne(out, conversion, va_arg(ap, double));
+            break;
+        default:
+            out.append(fmt, i, j - i);
+            break;
+        }
+        i = j;
     }
+    va_end(ap);
+    assign(std::move(out));
 }
 
 void CString::FormatRaw(const wchar_t* format, ...)

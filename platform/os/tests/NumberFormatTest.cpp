@@ -1,0 +1,111 @@
+#include "os/NumberFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "os/CString.h"
+
+namespace {
+
+struct Case {
+    const char* spec;
+    double value;
+    const char* expected;
+};
+
+TEST(NumberFormat, PrintsAsThePlatformRuntime)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        // archive doubles: 17 significant digits, general form
+        {"%.17g", 2.0, "2"},
+        {"%.17g", 0.1, "0.10000000000000001"},
+        {"%.17g", 1e-5, "1.0000000000000001e-005"},
+        {"%.17g", 1e20, "1e+020"},
+        {"%.17g", -1000000000.0, "-1000000000"},
+        {"%.17g", 2147483647.0, "2147483647"},
+        {"%.17g", 3000.5, "3000.5"},
+        {"%.17g", 0.0, "0"},
+        {"%.17g", 1e16, "10000000000000000"},
+        {"%.17g", 1e17, "1e+017"},
+        {"%.17g", 1e300, "1.0000000000000001e+300"},
+        {"%.17g", 5e-324, "4.9406564584124654e-324"},
+        // the wire's upper-case form
+        {"%.17lG", 1e-5, "1.0000000000000001E-005"},
+        {"%.17lG", 1.5, "1.5"},
+        {"%.17lG", 1e20, "1E+020"},
+        // plain %g and %f
+        {"%g", 1e20, "1e+020"},
+        {"%g", 0.0001, "0.0001"},
+        {"%g", 0.00001, "1e-005"},
+        {"%g", 123456789.0, "1.23457e+008"},
+        {"%g", 100.0, "100"},
+        {"%f", 1.5, "1.500000"},
+        {"%f", 0.0, "0.000000"},
+        {"%lf", -3.25, "-3.250000"},
+        {"%.2f", 2.5, "2.50"},
+        {"%.0f", 2.75, "3"},
+        {"%e", 1.5, "1.500000e+000"},
+        {"%.3E", -12345.678, "-1.235E+004"},
+        // flags and width are applied after the exponent is widened
+        {"%12.3e", 1.5, "  1.500e+000"},
+        {"%-12.3e|", 1.5, ""},
+        {"%012.3e", -1.5, "-01.500e+000"},
+        {"%+g", 2.0, "+2"},
+        {"% g", 2.0, " 2"},
+        {"%#g", 2.0, "2.00000"},
+        {"%#.3g", 1e20, "1.00e+020"},
+        {"%#.0f", 3.0, "3."},
+        {"%8.2f", -1.0, "   -1.00"},
+        // printf's words for the non-finite values
+        {"%g", inf, "inf"},
+        {"%G", -inf, "-INF"},
+        {"%f", std::nan(""), "nan"},
+        {"%08g", inf, "     inf"},
+        // not a floating-point conversion
+        {"%d", 1.0, ""},
+        {"%*g", 1.0, ""},
+        {"g", 1.0, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(os::FormatNumber(c.spec, c.value), c.expected) << c.spec << " " << c.value;
+
+    os::NumberSpec spec;
+    ASSERT_TRUE(os::ParseNumberSpec("%-12.3e", spec));
+    std::string left;
+    os::AppendNumber(left, 1.5, spec);
+    EXPECT_EQ(left, "1.500e+000  ");
+}
+
+TEST(NumberFormat, WireFormsNameTheNonFiniteValues)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double max = std::numeric_limits<double>::max();
+    EXPECT_EQ(os::FormatWireDouble(std::nan("")), "NaN");
+    EXPECT_EQ(os::FormatWireDouble(inf), "INF");
+    EXPECT_EQ(os::FormatWireDouble(max), "INF");
+    EXPECT_EQ(os::FormatWireDouble(-inf), "-INF");
+    EXPECT_EQ(os::FormatWireDouble(0.1), "0.10000000000000001");
+    EXPECT_EQ(os::FormatWireDouble(100.0), "100");
+    EXPECT_EQ(os::FormatWireDouble(1e20), "1E+020");
+    EXPECT_EQ(os::FormatWireDouble(std::nextafter(max, 0.0)), "1.7976931348623155E+308");
+    EXPECT_EQ(os::FormatWireFloat(std::numeric_limits<float>::infinity()), "INF");
+    EXPECT_EQ(os::FormatWireFloat(0.1f), "0.100000001");
+    EXPECT_EQ(os::FormatWireFloat(1e10f), "1E+010");
+}
+
+TEST(NumberFormat, CStringFormatUsesIt)
+{
+    EXPECT_EQ(CString::Formatted(L"%g|%.17g|%e", 1e20, 1e-5, 2.0), L"1e+020|1.0000000000000001e-005|2.000000e+000");
+    EXPECT_EQ(CString::Formatted(L"[%10.2f][%-6g][%*.*f]", 3.14159, 0.5, 7, 1, 2.26), L"[      3.14][0.5   ][    2.3]");
+    EXPECT_EQ(CString::Formatted(L"%.17lG", 1e-5), L"1.0000000000000001E-005");
+    EXPECT_EQ(CString::Formatted(L"%Lg", static_cast<long double>(1e20)), L"1e+020");
+    // other conversions around them keep their arguments in step
+    EXPECT_EQ(CString::Formatted(L"%d %s %.1f %I64d %hs %c %x %%", -3, L"文字", 0.5, 1LL << 40, "ab", L'中', 255u),
+              L"-3 文字 0.5 1099511627776 ab 中 ff %");
+    EXPECT_EQ(CString::Formatted(L"%hs", "\xd6\xd0\xce\xc4"), L"中文");  // narrow text is GBK
+    EXPECT_EQ(CString::Formatted(L"%5.1s|%-3d|", L"xyz", 7), L"    x|7  |");
+}
+
+}  // namespace
