@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include <boost/serialization/nvp.hpp>
+#include <boost/serialization/split_free.hpp>
+#include <boost/serialization/string.hpp>
+
+#include "os/CString.h"
+
+// CString travels as an object of its own class (so the first one in an archive brings the class
+// preamble "0 0") whose one member is the text as a wide string named "wstr". The text ends at its
+// first NUL both ways.
+namespace boost::serialization {
+
+template <class Archive>
+void save(Archive& ar, const CString& s, const unsigned int /*version*/)
+{
+    const std::wstring wstr(s.c_str());
+    ar << boost::serialization::make_nvp("wstr", wstr);
+}
+
+template <class Archive>
+void load(Archive& ar, CString& s, const unsigned int /*version*/)
+{
+    std::wstring wstr;
+    ar >> boost::serialization::make_nvp("wstr", wstr);
+    s = CString(wstr.c_str());
+}
+
+template <class Archive>
+void serialize(Archive& ar, CString& s, const unsigned int version)
+{
+    boost::serialization::split_free(ar, s, version);
+}
+
+}  // namespace boost::serialization

@@ -1,0 +1,171 @@
+#pragma once
+
+// The text archives of this system's records: transfer records, pipe messages and their side files,
+// block files, public data, result records, digests, the last-report file. Every record type writes
+// and reads itself through these archives; nobody writes archive text by hand.
+//
+// A record type is a plain struct with one serialize function that names its members in the order
+// its layout fixes (one function serves both directions):
+//
+//     struct StULProject {
+//         int ProxyID = 0;
+//         CString MD5;
+//
+//         template <class Archive>
+//         void serialize(Archive& ar, const unsigned int /*version*/)
+//         {
+//             ar & ProxyID;
+//             ar & MD5;
+//         }
+//     };
+//
+//     std::string text;
+//     TextArchive::SaveToText(project, text);   // "22 serialization::archive 9 0 0 12 0 0 32 " + 64 bytes
+//     StULProject back;
+//     TextArchive::ArchiveError error;
+//     if (!TextArchive::LoadFromText(text, back, &error)) log(error.message);
+//
+// Members: int, enums, bool and double as plain numbers; CString as an object of its own class (its
+// count of UTF-16 units and the raw UTF-16LE bytes); std::string as its byte count and the bytes;
+// std::vector, std::set, std::map and std::pair as Boost writes them (preamble, count, item version,
+// elements); records inside records as objects. Each class gets its preamble "0 0" before its first
+// object in an archive. A vector of owning raw pointers gives Boost's pointer form (class id,
+// tracking 1, class version, a line feed and the object id); std::unique_ptr adds a class of its own
+// and so changes the bytes.
+//
+// Which form for which text:
+//  - messages, pipe bodies, texts that are hashed: SaveToText / LoadFromText (narrow; the text is
+//    taken before the archive closes, so it has no line feed at the end);
+//  - narrow archive files (block files, public data, side files of messages): SaveToText followed by
+//    "\n", which is what closing the archive writes; read with LoadFromText;
+//  - files written whole as UTF-16LE (the last-report file): SaveToWideText / LoadFromWideText.
+//
+// Archive errors: with an ArchiveError the caller gets the code and message; without one, they are
+// written as two lines to the standard output, as the design's writers and readers do. Any input
+// that cannot be read is a failed load (false), never a crash.
+
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include <boost/archive/archive_exception.hpp>
+#include <boost/serialization/map.hpp>
+#include <boost/serialization/set.hpp>
+#include <boost/serialization/string.hpp>
+#include <boost/serialization/utility.hpp>
+#include <boost/serialization/vector.hpp>
+
+#include "TextArchive/CStringSerialization.h"
+#include "TextArchive/TextIArchive.h"
+#include "TextArchive/TextOArchive.h"
+#include "TextArchive/WideTextIArchive.h"
+#include "TextArchive/WideTextOArchive.h"
+#include "os/Export.h"
+
+namespace TextArchive {
+
+// What went wrong: the code of boost::archive::archive_exception (8 input stream error, 3 invalid
+// signature, 4 unsupported version, 13 output stream error, ...) and its message text.
+struct ArchiveError {
+    int code = 0;
+    std::string message;
+};
+
+namespace detail {
+// Fills `error`, or writes code and message as two lines to the standard output when it is null.
+KVX_API void Report(int code, const char* message, ArchiveError* error);
+KVX_API std::string UnitsToUtf16Le(const std::wstring& units);
+// False when the byte count is odd.
+KVX_API bool Utf16LeToUnits(std::string_view bytes, std::wstring& units);
+}  // namespace detail
+
+// The record as a narrow archive text, without the closing line feed. False on an archive error,
+// `text` then unchanged.
+template <class Record>
+bool SaveToText(const Record& record, std::string& text, ArchiveError* error = nullptr)
+{
+    std::ostringstream os;
+    try {
+        TextOArchive oa(os);
+        oa << record;
+        text = os.str();
+        return true;
+    } catch (const boost::archive::archive_exception& e) {
+        detail::Report(e.code, e.what(), error);
+        return false;
+    }
+}
+
+// The same, empty on an archive error.
+template <class Record>
+std::string SaveToText(const Record& record)
+{
+    std::string text;
+    SaveToText(record, text, nullptr);
+    return text;
+}
+
+// Reads the header and the record. False for an empty text (nothing is read) and for any text that
+// does not hold such a record; the record's content is then not to be used.
+template <class Record>
+bool LoadFromText(std::string_view text, Record& record, ArchiveError* error = nullptr)
+{
+    if (text.empty()) {
+        if (error) *error = ArchiveError{boost::archive::archive_exception::input_stream_error, "empty archive text"};
+        return false;
+    }
+    std::istringstream is{std::string(text)};
+    try {
+        TextIArchive ia(is);
+        ia >> record;
+        return true;
+    } catch (const boost::archive::archive_exception& e) {
+        detail::Report(e.code, e.what(), error);
+    } catch (const std::exception& e) {
+        // a container the text asks for cannot be made
+        detail::Report(boost::archive::archive_exception::other_exception, e.what(), error);
+    }
+    return false;
+}
+
+// The record as a whole UTF-16LE file: the archive text, closed (so it ends with a line feed), two
+// bytes per code unit, no byte-order mark.
+template <class Record>
+bool SaveToWideText(const Record& record, std::string& utf16le, ArchiveError* error = nullptr)
+{
+    std::wostringstream os;
+    try {
+        {
+            WideTextOArchive oa(os);
+            oa << record;
+        }
+        utf16le = detail::UnitsToUtf16Le(os.str());
+        return true;
+    } catch (const boost::archive::archive_exception& e) {
+        detail::Report(e.code, e.what(), error);
+        return false;
+    }
+}
+
+template <class Record>
+bool LoadFromWideText(std::string_view utf16le, Record& record, ArchiveError* error = nullptr)
+{
+    std::wstring units;
+    if (utf16le.empty() || !detail::Utf16LeToUnits(utf16le, units)) {
+        if (error) *error = ArchiveError{boost::archive::archive_exception::input_stream_error, "not a UTF-16LE archive text"};
+        return false;
+    }
+    std::wistringstream is{units};
+    try {
+        WideTextIArchive ia(is);
+        ia >> record;
+        return true;
+    } catch (const boost::archive::archive_exception& e) {
+        detail::Report(e.code, e.what(), error);
+    } catch (const std::exception& e) {
+        detail::Report(boost::archive::archive_exception::other_exception, e.what(), error);
+    }
+    return false;
+}
+
+}  // namespace TextArchive

@@ -1,0 +1,71 @@
+#include "TextArchive/TextOArchive.h"
+
+#include <boost/archive/detail/archive_serializer_map.hpp>
+#include <boost/archive/impl/archive_serializer_map.ipp>
+#include <boost/archive/impl/basic_text_oarchive.ipp>
+#include <boost/archive/impl/text_oarchive_impl.ipp>
+
+#include "StreamRules.h"
+#include "os/NumberFormat.h"
+#include "os/TextCodec.h"
+
+namespace boost::archive {
+template class detail::archive_serializer_map<TextArchive::TextOArchive>;
+template class basic_text_oarchive<TextArchive::TextOArchive>;
+template class text_oarchive_impl<TextArchive::TextOArchive>;
+}  // namespace boost::archive
+
+namespace TextArchive {
+
+TextOArchive::TextOArchive(std::ostream& os, unsigned int flags)
+    : boost::archive::text_oarchive_impl<TextOArchive>(rules::Classic(os), flags)
+{
+    if ((flags & boost::archive::no_header) == 0) init();
+}
+
+TextOArchive::~TextOArchive() = default;
+
+void TextOArchive::init()
+{
+    *this << std::string(boost::archive::BOOST_ARCHIVE_SIGNATURE());
+    *this << boost::serialization::library_version_type(kArchiveVersion);
+}
+
+void TextOArchive::save(const std::wstring& ws)
+{
+    const std::string units = os::text::ToUtf16Le(ws);
+    *this << static_cast<std::size_t>(units.size() / 2);
+    newtoken();
+    os.write(units.data(), static_cast<std::streamsize>(units.size()));
+}
+
+void TextOArchive::save(const wchar_t* ws)
+{
+    save(std::wstring(ws ? ws : L""));
+}
+
+void TextOArchive::save(const double& t)
+{
+    newtoken();
+    if (os.fail()) rules::FailOutput();
+    m_number.clear();
+    os::AppendDouble17(m_number, t);
+    os.write(m_number.data(), static_cast<std::streamsize>(m_number.size()));
+}
+
+void TextOArchive::save(const float& t)
+{
+    // Nine digits give every float back unchanged.
+    static const os::NumberSpec spec = [] {
+        os::NumberSpec s;
+        s.precision = 9;
+        return s;
+    }();
+    newtoken();
+    if (os.fail()) rules::FailOutput();
+    m_number.clear();
+    os::AppendNumber(m_number, static_cast<double>(t), spec);
+    os.write(m_number.data(), static_cast<std::streamsize>(m_number.size()));
+}
+
+}  // namespace TextArchive

@@ -1,0 +1,230 @@
+// The worked examples of the record layouts, byte for byte, and each read back.
+
+#include <gtest/gtest.h>
+
+#include "TestRecords.h"
+
+using namespace testrec;
+using TextArchive::LoadFromText;
+using TextArchive::LoadFromWideText;
+using TextArchive::SaveToText;
+using TextArchive::SaveToWideText;
+
+namespace {
+
+const std::string kHeader = "22 serialization::archive 9";
+
+TEST(GoldenBytes, TransferRecordWithDigest)
+{
+    StULProject p;
+    p.ProxyID = 12;
+    p.MD5 = L"0123456789abcdef0123456789ABCDEF";
+    std::string text;
+    ASSERT_TRUE(SaveToText(p, text));
+    EXPECT_EQ(text, kHeader + " 0 0 12 0 0 32 " + U16(p.MD5));
+    EXPECT_EQ(text.size(), 27u + 15u + 64u);
+
+    StULProject back;
+    ASSERT_TRUE(LoadFromText(text, back));
+    EXPECT_EQ(back, p);
+}
+
+TEST(GoldenBytes, WideStringIsCountSpaceAndUtf16LeBytes)
+{
+    StULProject p;
+    p.MD5 = L"ab";
+    const std::string text = SaveToText(p);
+    EXPECT_EQ(text, kHeader + " 0 0 0 0 0 2 " + std::string("\x61\x00\x62\x00", 4));
+}
+
+TEST(GoldenBytes, StopEnvelopeIs49Bytes)
+{
+    CommEnv env;
+    env.strType = L"Stop";
+    const std::string text = SaveToText(env);
+    EXPECT_EQ(text, kHeader + " 0 0 0 0 4 " + std::string("S\0t\0o\0p\0", 8) + " 0 ");
+    EXPECT_EQ(text.size(), 49u);
+
+    CommEnv back;
+    back.strContent = "stale";
+    ASSERT_TRUE(LoadFromText(text, back));
+    EXPECT_EQ(back, env);
+}
+
+TEST(GoldenBytes, FloorWithOneRegionIs69Bytes)
+{
+    FlrPR floor;
+    floor.m_mapPR[L"R"].m_setEntity.insert(L"7");
+    const std::string text = SaveToText(floor);
+    const std::string R("R\0", 2), seven("7\0", 2);
+    EXPECT_EQ(text, kHeader + " 0 0 0 0 1 0 0 0 0 0 1 " + R + " 0 0 0 0 1 0 1 " + seven);
+    EXPECT_EQ(text.size(), 69u);
+
+    FlrPR back;
+    ASSERT_TRUE(LoadFromText(text, back));
+    EXPECT_EQ(back, floor);
+}
+
+TEST(GoldenBytes, FloorTextOrdersByUtf16Units)
+{
+    FlrPR floor;
+    floor.m_mapPR[L"a"].m_setEntity = {L"9", L"10"};
+    floor.m_mapPR[L"B"].m_setEntity = {L"一"};
+    const std::string text = SaveToText(floor);
+    const std::string expected = kHeader + " 0 0 0 0 2 0 0 0 0 0 1 " + U16(L"B") + " 0 0 0 0 1 0 1 " + U16(L"一") +
+                                 " 1 " + U16(L"a") + " 2 0 2 " + U16(L"10") + " 1 " + U16(L"9");
+    EXPECT_EQ(text, expected);
+}
+
+struct DoubleCase {
+    double value;
+    const char* token;
+};
+
+TEST(GoldenBytes, DoublesInThePlatformForm)
+{
+    const DoubleCase cases[] = {
+        {2.0, "2"},
+        {0.1, "0.10000000000000001"},
+        {1e-5, "1.0000000000000001e-005"},
+        {1e20, "1e+020"},
+        {-1000000000.0, "-1000000000"},
+        {2147483647.0, "2147483647"},
+        {3000.5, "3000.5"},
+        {0.0, "0"},
+    };
+    for (const DoubleCase& c : cases) {
+        Numbers n;
+        n.i = -7;
+        n.b = true;
+        n.d = c.value;
+        const std::string text = SaveToText(n);
+        EXPECT_EQ(text, kHeader + " 0 0 -7 1 " + c.token);
+        Numbers back;
+        ASSERT_TRUE(LoadFromText(text, back)) << c.token;
+        EXPECT_EQ(back.i, -7);
+        EXPECT_TRUE(back.b);
+        EXPECT_EQ(back.d, c.value) << c.token;
+    }
+}
+
+TEST(GoldenBytes, StringsAreRawUnitsTakenByCount)
+{
+    // Units whose bytes are a space, a line feed or NUL; a character beyond the basic plane counts two.
+    StULProject p;
+    p.MD5 = L"\u4E0A \n\u2000\U0001F600";
+    const std::string text = SaveToText(p);
+    EXPECT_EQ(text, kHeader + " 0 0 0 0 0 6 " + U16(p.MD5));
+    StULProject back;
+    ASSERT_TRUE(LoadFromText(text, back));
+    EXPECT_EQ(back.MD5, p.MD5);
+
+    // A text ends at its first NUL.
+    StULProject nul;
+    nul.MD5 = CString(std::wstring(L"ab\0cd", 5));
+    EXPECT_EQ(SaveToText(nul), kHeader + " 0 0 0 0 0 2 " + U16(L"ab"));
+}
+
+TEST(GoldenBytes, EmptyStringsKeepTheirPreambleAndTwoSpaces)
+{
+    CommEnv env;
+    EXPECT_EQ(SaveToText(env), kHeader + " 0 0 0 0 0  0 ");
+}
+
+TEST(GoldenBytes, EmptyPublicDataIs122BytesAsAFile)
+{
+    const std::string file = SaveToText(PublicData()) + "\n";
+    std::string expected = kHeader + " 0 0" + " 0 0" + " 0 " + " 0  0  0 " + " 0 0";
+    for (int i = 0; i < 8; ++i) expected += " 0 ";
+    expected += " 0 0 0 0 0 0 0 0";  // the two empty sets, each with its own class preamble
+    expected += " 0 0 0  0 0 0 0";   // system dimension: preamble, check code, empty set
+    expected += " 0 0 0  0 0 0 0";   // region dimension
+    expected += "\n";
+    // Written by hand above; the layout counts the same pieces.
+    EXPECT_EQ(file.size(), 122u);
+    EXPECT_EQ(file, expected);
+
+    PublicData back;
+    EXPECT_TRUE(LoadFromText(file, back));
+}
+
+TEST(GoldenBytes, PointerListsUseClassIdsAndObjectIds)
+{
+    BlockOutput out;
+    out.projId = 7;
+    out.key = L"K";
+    out.codes[L"block"] = L"x";
+    out.tables.push_back(new ImportTableData{L"t", L"r"});
+    out.tables.push_back(new ImportTableData{L"u", L""});
+    out.files.push_back(new SerialFileData{L"rhdata", "ab"});
+    const std::string text = SaveToText(out);
+    const std::string expected = kHeader + " 0 0 7 0 0 1 " + U16(L"K") + " 0  0  0 0 1 0 0 0 5 " + U16(L"block") +
+                                 " 1 " + U16(L"x") + " 0 0 2 0 5 1 0\n0 1 " + U16(L"t") + " 1 " + U16(L"r") +
+                                 " 5\n1 1 " + U16(L"u") + " 0  0 0 1 0 7 1 0\n2 6 " + U16(L"rhdata") + " 2 ab";
+    EXPECT_EQ(text, expected);
+
+    BlockOutput back;
+    ASSERT_TRUE(LoadFromText(text, back));
+    ASSERT_EQ(back.tables.size(), 2u);
+    EXPECT_EQ(back.tables[1]->name, L"u");
+    ASSERT_EQ(back.files.size(), 1u);
+    EXPECT_EQ(back.files[0]->content, "ab");
+}
+
+// The last-report file: the wide archive written whole as UTF-16LE.
+TEST(GoldenBytes, EmptyLastReport)
+{
+    ReportData r;
+    r.analyseType = 0;
+    r.reportType = 3;
+    std::string file;
+    ASSERT_TRUE(SaveToWideText(r, file));
+    EXPECT_EQ(file, U16(L"22 serialization::archive 9 0 1 0 3 0 0 0 0 0  0  0 0 0 1 0 0 0 0 0 0 0 0\n"));
+
+    ReportData back;
+    back.title = L"old";
+    ASSERT_TRUE(LoadFromWideText(file, back));
+    EXPECT_EQ(back, r);
+}
+
+TEST(GoldenBytes, RebarJointLastReport)
+{
+    ReportData r;
+    r.analyseType = 8;
+    r.reportType = 1;
+    r.reportSingle = 1;
+    r.title = L"A";
+    SteelJointSummary s;
+    s.HSort = 1;
+    s.JointCnt = 12;
+    s.VSort = 2;
+    s.Floor = L"F1";
+    s.JointType = L"J";
+    s.Project = L"P";
+    s.Type = L"B";
+    r.SteelJointSummaryData.push_back(s);
+    r.rebarWidth = static_cast<int>(1.8);
+    std::string file;
+    ASSERT_TRUE(SaveToWideText(r, file));
+    EXPECT_EQ(file, U16(L"22 serialization::archive 9 0 1 8 1 0 1 0 0 1 A 0  0 0 1 0 0 0 1 12 2 2 F1 1 J 1 P 1 B "
+                        L"0 0 0 0 1\n"));
+
+    ReportData back;
+    ASSERT_TRUE(LoadFromWideText(file, back));
+    EXPECT_EQ(back, r);
+    EXPECT_EQ(back.rebarWidth, 1);
+}
+
+TEST(GoldenBytes, WideTextKeepsRawUnitsAndSurrogatePairs)
+{
+    ReportData r;
+    r.title = L"a b\n中\U0001F600";
+    std::string file;
+    ASSERT_TRUE(SaveToWideText(r, file));
+    EXPECT_NE(file.find(U16(L" 7 a b\n中\U0001F600 0 ")), std::string::npos);
+    ReportData back;
+    ASSERT_TRUE(LoadFromWideText(file, back));
+    EXPECT_EQ(back.title, r.title);
+}
+
+}  // namespace

@@ -1,0 +1,296 @@
+#pragma once
+
+// Records shaped like the system's own, for the byte-exact tests of the codec. The real record types
+// belong to the subsystems that exchange them.
+
+#include <map>
+#include <set>
+#include <tuple>
+#include <string>
+#include <vector>
+
+#include <boost/serialization/version.hpp>
+
+#include "TextArchive/TextArchive.h"
+#include "os/TextCodec.h"
+
+namespace testrec {
+
+// The smallest transfer record: an int and a digest.
+struct StULProject {
+    int ProxyID = 0;
+    CString MD5;
+    template <class A>
+    void serialize(A& ar, unsigned)
+    {
+        ar & ProxyID;
+        ar & MD5;
+    }
+    bool operator==(const StULProject& o) const { return ProxyID == o.ProxyID && MD5 == o.MD5; }
+};
+
+// The envelope of a pipe message: wide type, narrow content.
+struct CommEnv {
+    CString strType;
+    std::string strContent;
+    template <class A>
+    void serialize(A& ar, unsigned)
+    {
+        ar & strType;
+        ar & strContent;
+    }
+    bool operator==(const CommEnv& o) const { return strType == o.strType && strContent == o.strContent; }
+};
+
+// The plan regions of one floor.
+struct PRInfo {
+    std::set<CString> m_setEntity;
+    template <class A>
+    void serialize(A& ar, unsigned)
+    {
+        ar & m_setEntity;
+    }
+    bool operator==(const PRInfo& o) const { return m_setEntity == o.m_setEntity; }
+};
+
+struct FlrPR {
+    std::map<CString, PRInfo> m_mapPR;
+    template <class A>
+    void serialize(A& ar, unsigned)
+    {
+        ar & m_mapPR;
+    }
+    bool operator==(const FlrPR& o) const { return m_mapPR == o.m_mapPR; }
+};
+
+// One number of each kind.
+struct Numbers {
+    int i = 0;
+    bool b = false;
+    double d = 0;
+    template <class A>
+    void serialize(A& ar, unsigned)
+    {
+        ar & i;
+        ar & b;
+        ar & d;
+    }
+};
+
+// A slice of the last-report object: its header values and the collections of analysis types 0 and 8.
+struct ProjStruct {
+    CString ProjName, ProjMark;
+    int SortNo = 0;
+    double ProjPrice = 0;
+    bool Processing = false;
+    template <class A>
+    void serialize(A& ar, unsigned version)
+    {
+        ar & ProjName & ProjMark & SortNo & ProjPrice;
+        if (version >= 1) ar & Processing;
+    }
+    bool operator==(const ProjStruct& o) const
+    {
+        return ProjName == o.ProjName && ProjMark == o.ProjMark && SortNo == o.SortNo && ProjPrice == o.ProjPrice &&
+               Processing == o.Processing;
+    }
+};
+
+struct AnalyseAttr {
+    CString Name;
+    template <class A>
+    void serialize(A& ar, unsigned)
+    {
+        ar & Name;
+    }
+    bool operator==(const AnalyseAttr& o) const { return Name == o.Name; }
+};
+
+struct AnalyseValue {
+    CString Mark;
+    double Quantities = 0;
+    template <class A>
+    void serialize(A& ar, unsigned)
+    {
+        ar & Mark & Quantities;
+    }
+    bool operator==(const AnalyseValue& o) const { return Mark == o.Mark && Quantities == o.Quantities; }
+};
+
+struct SteelJointSummary {
+    CString Project, Type, Floor, JointType;
+    int JointCnt = 0, HSort = 0, VSort = 0;
+    template <class A>
+    void serialize(A& ar, unsigned)
+    {
+        ar & HSort & JointCnt & VSort & Floor & JointType & Project & Type;
+    }
+    bool operator==(const SteelJointSummary& o) const
+    {
+        return Project == o.Project && Type == o.Type && Floor == o.Floor && JointType == o.JointType &&
+               JointCnt == o.JointCnt && HSort == o.HSort && VSort == o.VSort;
+    }
+};
+
+// The joint contrast list is a class of its own, as in the design.
+struct SteelJointContrast : SteelJointSummary {};
+
+struct ReportData {
+    int analyseType = 0, reportType = 3, reportMode = 0, reportSingle = 0;
+    CString title, desc;
+    std::vector<ProjStruct> ProjectList;
+    std::vector<AnalyseAttr> RowList;
+    std::map<int, std::vector<AnalyseValue>> LineValue;
+    std::vector<SteelJointSummary> SteelJointSummaryData;
+    std::vector<SteelJointContrast> SteelJointContrastData;
+    int rebarWidth = 0;
+
+    template <class A>
+    void serialize(A& ar, unsigned version)
+    {
+        ar & analyseType & reportType & reportMode & reportSingle & title & desc;
+        if (analyseType == 8) {
+            ar & SteelJointSummaryData & SteelJointContrastData;
+            if (version >= 1) ar & rebarWidth;
+        } else {
+            ar & ProjectList & RowList & LineValue;
+        }
+    }
+    bool operator==(const ReportData& o) const
+    {
+        return analyseType == o.analyseType && reportType == o.reportType && reportMode == o.reportMode &&
+               reportSingle == o.reportSingle && title == o.title && desc == o.desc && ProjectList == o.ProjectList &&
+               RowList == o.RowList && LineValue == o.LineValue && SteelJointSummaryData == o.SteelJointSummaryData &&
+               SteelJointContrastData.size() == o.SteelJointContrastData.size() && rebarWidth == o.rebarWidth;
+    }
+};
+
+// The installation public data with its three dimensions.
+struct QD {
+    CString t1, t2, t3, t4;
+    template <class A>
+    void serialize(A& ar, unsigned)
+    {
+        ar & t1 & t2 & t3 & t4;
+    }
+    bool operator<(const QD& o) const { return std::tie(t1, t2, t3, t4) < std::tie(o.t1, o.t2, o.t3, o.t4); }
+};
+
+struct DE {
+    CString t1, t2, t3;
+    template <class A>
+    void serialize(A& ar, unsigned)
+    {
+        ar & t1 & t2 & t3;
+    }
+    bool operator<(const DE& o) const { return std::tie(t1, t2, t3) < std::tie(o.t1, o.t2, o.t3); }
+};
+
+struct RegionRec {
+    CString floor, region, type;
+    template <class A>
+    void serialize(A& ar, unsigned)
+    {
+        ar & floor & region & type;
+    }
+    bool operator<(const RegionRec& o) const { return std::tie(floor, region, type) < std::tie(o.floor, o.region, o.type); }
+};
+
+struct QDDEDimInfo {
+    CString CheckCode, lib[7];
+    std::set<QD> QDs;
+    std::set<DE> DEs;
+    template <class A>
+    void serialize(A& ar, unsigned)
+    {
+        ar & CheckCode;
+        for (CString& s : lib) ar & s;
+        ar & QDs & DEs;
+    }
+};
+
+struct SysDimInfo {
+    CString CheckCode;
+    std::set<CString> SystemKeys;
+    template <class A>
+    void serialize(A& ar, unsigned)
+    {
+        ar & CheckCode & SystemKeys;
+    }
+};
+
+struct RegionDimInfo {
+    CString CheckCode;
+    std::set<RegionRec> Regions;
+    template <class A>
+    void serialize(A& ar, unsigned)
+    {
+        ar & CheckCode & Regions;
+    }
+};
+
+struct PublicData {
+    CString ModelFilePath, RegionFilePath, ProjectPath, UploadDir;
+    QDDEDimInfo QDDEDim;
+    SysDimInfo SysDim;
+    RegionDimInfo RegionDim;
+    template <class A>
+    void serialize(A& ar, unsigned)
+    {
+        ar & ModelFilePath & RegionFilePath & ProjectPath & UploadDir & QDDEDim & SysDim & RegionDim;
+    }
+};
+
+// The result record of a pipeline run, with its lists of owning pointers.
+struct ImportTableData {
+    CString name, rows;
+    template <class A>
+    void serialize(A& ar, unsigned)
+    {
+        ar & name & rows;
+    }
+};
+
+struct SerialFileData {
+    CString name;
+    std::string content;
+    template <class A>
+    void serialize(A& ar, unsigned)
+    {
+        ar & name & content;
+    }
+};
+
+struct BlockOutput {
+    int projId = 0;
+    CString key, block1, block2;
+    std::map<CString, CString> codes;
+    std::vector<ImportTableData*> tables;
+    std::vector<SerialFileData*> files;
+
+    BlockOutput() = default;
+    BlockOutput(const BlockOutput&) = delete;
+    BlockOutput& operator=(const BlockOutput&) = delete;
+    ~BlockOutput()
+    {
+        for (auto* t : tables) delete t;
+        for (auto* f : files) delete f;
+    }
+    template <class A>
+    void serialize(A& ar, unsigned)
+    {
+        ar & projId & key & block1 & block2 & codes & tables & files;
+    }
+};
+
+// UTF-16LE bytes of a text.
+inline std::string U16(const std::wstring& s)
+{
+    return os::text::ToUtf16Le(s);
+}
+
+}  // namespace testrec
+
+BOOST_CLASS_VERSION(testrec::ProjStruct, 1)
+BOOST_CLASS_VERSION(testrec::AnalyseValue, 1)
+BOOST_CLASS_VERSION(testrec::ReportData, 1)
