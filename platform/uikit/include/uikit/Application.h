@@ -1,0 +1,27 @@
+#pragma once
+
+#include "os/CString.h"
+#include "os/Export.h"
+
+namespace uikit {
+
+// Brings the kit up with a display (GTK through wx), on the calling thread, which becomes the UI
+// thread. False when there is no display; the kit then keeps working as plain state.
+KVX_API bool InitUi(int argc, char** argv);
+// Runs the event loop until the last frame closes.
+KVX_API int RunMessageLoop();
+// Handles pending events without waiting (tests, between steps).
+KVX_API void PumpEvents();
+// Takes the kit down again.
+KVX_API void ShutdownUi();
+
+// The installed font that stands in for a font the design names (宋体, 微软雅黑, Tahoma, ...):
+// Chinese text needs a CJK face.
+KVX_API CString MapFontName(const CString& designFont);
+// The face the kit uses for all windows.
+KVX_API CString DefaultFontFace();
+
+// The folder of the kit's own pictures: <program folder>/resources/.
+KVX_API CString ResourceDir();
+
+}  // namespace uikit

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <vector>
+
+#include "uikit/Window.h"
+
+// The basic controls of dialogs: static text, buttons, check and radio buttons, edit boxes,
+// combo boxes and progress bars. Each keeps its state in plain members; Click() and the setters
+// do what the user's input does.
+namespace uikit {
+
+class KVX_API StaticText : public Window {
+public:
+    explicit StaticText(int id = 0, const CString& text = L"");
+
+protected:
+    wxWindow* BuildPeer(wxWindow* parentPeer) override;
+    void SyncPeer() override;
+};
+
+class KVX_API Button : public Window {
+public:
+    explicit Button(int id = 0, const CString& text = L"");
+    // What a click does: the command goes to the parent chain (nothing when disabled).
+    virtual void Click();
+
+protected:
+    wxWindow* BuildPeer(wxWindow* parentPeer) override;
+    void SyncPeer() override;
+};
+
+// Check states: 0 unchecked, 1 checked, 2 indeterminate.
+class KVX_API CheckBox : public Button {
+public:
+    explicit CheckBox(int id = 0, const CString& text = L"", bool threeState = false);
+    int GetCheck() const { return m_check; }
+    void SetCheck(int check);
+    void Click() override;  // toggles, then sends the command
+
+protected:
+    wxWindow* BuildPeer(wxWindow* parentPeer) override;
+    void SyncPeer() override;
+    int m_check = 0;
+    bool m_threeState;
+};
+
+// Radio buttons of one group share a group leader (the first, created with groupStart true);
+// checking one clears the others of its group among the parent's children.
+class KVX_API RadioButton : public CheckBox {
+public:
+    explicit RadioButton(int id = 0, const CString& text = L"", bool groupStart = false);
+    void Click() override;
+    bool IsGroupStart() const { return m_groupStart; }
+
+protected:
+    wxWindow* BuildPeer(wxWindow* parentPeer) override;
+    void SyncPeer() override;
+
+private:
+    bool m_groupStart;
+};
+
+class KVX_API Edit : public Window {
+public:
+    explicit Edit(int id = 0, bool multiLine = false, bool password = false);
+    void SetReadOnly(bool readOnly = true);
+    bool IsReadOnly() const { return m_readOnly; }
+    void SetLimitText(int max) { m_limit = max; }
+    // What typing does: replaces the text (cut to the limit) and notifies the parent chain with
+    // the control's id.
+    void Type(const CString& text);
+
+protected:
+    wxWindow* BuildPeer(wxWindow* parentPeer) override;
+    void SyncPeer() override;
+
+private:
+    bool m_multiLine;
+    bool m_password;
+    bool m_readOnly = false;
+    int m_limit = 0;
+};
+
+class KVX_API ComboBox : public Window {
+public:
+    // A drop-down list (no free text) unless editable.
+    explicit ComboBox(int id = 0, bool editable = false);
+    int AddString(const CString& text);
+    int InsertString(int index, const CString& text);
+    int DeleteString(int index);
+    void ResetContent();
+    int GetCount() const { return static_cast<int>(m_items.size()); }
+    int GetCurSel() const { return m_sel; }
+    int SetCurSel(int index);  // -1 clears; returns the selection or -1
+    CString GetLBText(int index) const;
+    int FindStringExact(int startAfter, const CString& text) const;
+    int SelectString(int startAfter, const CString& text);
+    void SetItemData(int index, uintptr_t data);
+    uintptr_t GetItemData(int index) const;
+    // What the user's choice does: selects and notifies the parent chain.
+    void Choose(int index);
+
+protected:
+    wxWindow* BuildPeer(wxWindow* parentPeer) override;
+    void SyncPeer() override;
+
+private:
+    struct Item {
+        CString text;
+        uintptr_t data = 0;
+    };
+    std::vector<Item> m_items;
+    int m_sel = -1;
+    bool m_editable;
+};
+
+class KVX_API ProgressBar : public Window {
+public:
+    explicit ProgressBar(int id = 0);
+    void SetRange(int lower, int upper);
+    void SetPos(int pos);
+    int GetPos() const { return m_pos; }
+    int GetLower() const { return m_lower; }
+    int GetUpper() const { return m_upper; }
+    void StepIt(int step = 10);
+
+protected:
+    wxWindow* BuildPeer(wxWindow* parentPeer) override;
+    void SyncPeer() override;
+
+private:
+    int m_lower = 0;
+    int m_upper = 100;
+    int m_pos = 0;
+};
+
+}  // namespace uikit

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "uikit/Window.h"
+
+namespace uikit {
+
+// A dialog whose layout is built in code: controls keep the design's ids and are placed in rows
+// (each row a horizontal line of controls, rows top to bottom). DoModal goes through the prompter,
+// so tests drive the dialog's controls instead of a person.
+class KVX_API Dialog : public Window {
+public:
+    explicit Dialog(int templateId = 0, const CString& title = L"");
+    ~Dialog() override;
+
+    // Takes the control, makes it a child and places it at the end of the row.
+    template <typename T>
+    T* AddControl(std::unique_ptr<T> control, int row, int proportion = 0)
+    {
+        T* raw = control.get();
+        Place(std::unique_ptr<Window>(control.release()), row, proportion);
+        return raw;
+    }
+    int GetTemplateId() const { return m_templateId; }
+    void SetInitialSize(Size size) { m_size = size; }
+    Size GetInitialSize() const { return m_size; }
+
+    // Modal: returns the end code (IDOK, IDCANCEL or what EndDialog gave).
+    int DoModal();
+    // Modeless: shows the dialog and returns at once.
+    void ShowModeless(Window* owner);
+    void EndDialog(int code);
+    bool IsEnded() const { return m_ended; }
+    int GetEndCode() const { return m_endCode; }
+
+    // The prompters run these.
+    void BeginRun();  // resets the end state and calls OnInitDialog once per run
+    int RunOnScreen(); // shows the dialog modally on screen
+
+    bool OnCommand(int id) override;
+
+protected:
+    virtual bool OnInitDialog() { return true; }
+    virtual void OnOK() { EndDialog(IDOK); }
+    virtual void OnCancel() { EndDialog(IDCANCEL); }
+    wxWindow* BuildPeer(wxWindow* parentPeer) override;
+
+private:
+    void Place(std::unique_ptr<Window> control, int row, int proportion);
+    struct Slot {
+        Window* control;
+        int row;
+        int proportion;
+    };
+    int m_templateId;
+    Size m_size{0, 0};
+    std::vector<std::unique_ptr<Window>> m_owned;
+    std::vector<Slot> m_layout;
+    bool m_ended = false;
+    int m_endCode = 0;
+    bool m_modalOnScreen = false;
+};
+
+}  // namespace uikit

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <vector>
+
+#include "uikit/ImageList.h"
+#include "uikit/Window.h"
+
+namespace uikit {
+
+constexpr int LVCFMT_LEFT = 0;
+constexpr int LVCFMT_RIGHT = 1;
+constexpr int LVCFMT_CENTER = 2;
+constexpr unsigned LVIS_SELECTED = 0x2;
+constexpr unsigned LVNI_SELECTED = 0x2;
+
+// A report-style list: columns, rows of texts, item data, selection and check boxes, all plain.
+class KVX_API ListCtrl : public Window {
+public:
+    explicit ListCtrl(int id = 0, bool checkBoxes = false);
+
+    int InsertColumn(int index, const CString& heading, int format = LVCFMT_LEFT, int width = 80);
+    int GetColumnCount() const { return static_cast<int>(m_columns.size()); }
+    CString GetColumnText(int column) const;
+    int GetColumnWidth(int column) const;
+
+    int InsertItem(int index, const CString& text, int image = -1);
+    bool SetItemText(int row, int column, const CString& text);
+    CString GetItemText(int row, int column) const;
+    bool DeleteItem(int row);
+    bool DeleteAllItems();
+    int GetItemCount() const { return static_cast<int>(m_rows.size()); }
+    bool SetItemData(int row, uintptr_t data);
+    uintptr_t GetItemData(int row) const;
+    bool SetItemState(int row, unsigned state, unsigned mask);
+    unsigned GetItemState(int row, unsigned mask) const;
+    int GetNextItem(int start, unsigned flags) const;  // LVNI_SELECTED: next selected row after start
+    int GetSelectionMark() const { return m_mark; }
+    bool GetCheck(int row) const;
+    bool SetCheck(int row, bool check = true);
+    void SetImageList(ImageList* list) { m_images = list; }
+    // What a click on a row does: selects only that row and notifies the parent chain.
+    void ClickRow(int row);
+
+protected:
+    wxWindow* BuildPeer(wxWindow* parentPeer) override;
+    void SyncPeer() override;
+
+private:
+    struct Column {
+        CString heading;
+        int format;
+        int width;
+    };
+    struct Row {
+        std::vector<CString> texts;
+        uintptr_t data = 0;
+        int image = -1;
+        bool selected = false;
+        bool checked = false;
+    };
+    bool Valid(int row) const { return row >= 0 && row < GetItemCount(); }
+    std::vector<Column> m_columns;
+    std::vector<Row> m_rows;
+    int m_mark = -1;
+    bool m_checkBoxes;
+    ImageList* m_images = nullptr;
+};
+
+// A row of tabs over pages; the active page shows. Changing the active tab calls the handler.
+class KVX_API TabWindow : public Window {
+public:
+    explicit TabWindow(int id = 0);
+    // The page becomes a child; returns the tab's index.
+    int AddTab(Window* page, const CString& label, int image = -1);
+    int GetTabsNum() const { return static_cast<int>(m_tabs.size()); }
+    int GetActiveTab() const { return m_active; }
+    bool SetActiveTab(int index);  // what clicking the tab does
+    CString GetTabLabel(int index) const;
+    Window* GetTabWnd(int index) const;
+    void SetImageList(ImageList* list) { m_images = list; }
+    void SetActiveTabChangedHandler(std::function<void(int index)> handler) { m_onChange = std::move(handler); }
+
+protected:
+    wxWindow* BuildPeer(wxWindow* parentPeer) override;
+    void SyncPeer() override;
+
+private:
+    struct Tab {
+        Window* page;
+        CString label;
+        int image;
+    };
+    std::vector<Tab> m_tabs;
+    int m_active = -1;
+    ImageList* m_images = nullptr;
+    std::function<void(int)> m_onChange;
+};
+
+}  // namespace uikit

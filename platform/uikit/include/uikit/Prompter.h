@@ -1,0 +1,94 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "os/CString.h"
+#include "os/Export.h"
+#include "uikit/Types.h"
+
+namespace uikit {
+
+class Dialog;
+class Menu;
+
+// The one way to ask the user something: message boxes, modal dialogs and popup menus. The
+// installed prompter decides how: on screen, logged in a program without a UI, or scripted in tests.
+class KVX_API Prompter {
+public:
+    virtual ~Prompter() = default;
+    // Returns the answer (IDOK, IDYES, ...).
+    virtual int MessageBox(const CString& text, const CString& caption, unsigned style) = 0;
+    // Runs the dialog modally and returns its end code.
+    virtual int RunModal(Dialog& dialog) = 0;
+    // Shows the menu at a screen point and returns the chosen command id, 0 when none.
+    virtual int TrackPopupMenu(Menu& menu, Point screen) = 0;
+};
+
+// The answer a box gives when nobody is there to click: its default button.
+KVX_API int DefaultAnswer(unsigned style);
+
+// The prompter in force. By default: on screen with a UI, otherwise the logging prompter.
+KVX_API Prompter& GetPrompter();
+// Installs a prompter (not owned; null restores the default). Returns the previous one.
+KVX_API Prompter* SetPrompter(Prompter* prompter);
+
+// The design's AfxMessageBox/MessageBox: from any thread; off the UI thread the box runs on the UI
+// thread and the caller waits for the answer.
+KVX_API int MessageBox(const CString& text, const CString& caption = L"提示", unsigned style = MB_OK);
+
+// Logs each box (to the log sink) and gives its default answer: programs without a UI.
+class KVX_API LoggingPrompter : public Prompter {
+public:
+    int MessageBox(const CString& text, const CString& caption, unsigned style) override;
+    int RunModal(Dialog& dialog) override;
+    int TrackPopupMenu(Menu& menu, Point screen) override;
+};
+
+// Where the logging prompter writes; by default standard error. Set by programs with a log file.
+KVX_API void SetPromptLogSink(std::function<void(const CString& line)> sink);
+
+// Tests script what the user answers. Each expected box names its text (exactly) and the answer;
+// a box that was not expected, or whose text differs, is recorded as a failure and gets its
+// default answer. Dialogs are driven by a function that works their controls and returns the end
+// code; popup menus are answered with a command id.
+class KVX_API ScriptedPrompter : public Prompter {
+public:
+    ScriptedPrompter();   // installs itself
+    ~ScriptedPrompter() override;  // restores the previous prompter
+
+    ScriptedPrompter& ExpectBox(const CString& text, int answer, unsigned style = ~0u);
+    ScriptedPrompter& ExpectDialog(std::function<int(Dialog&)> driver);
+    ScriptedPrompter& ExpectMenu(int chosenId, std::function<void(Menu&)> inspect = {});
+
+    int MessageBox(const CString& text, const CString& caption, unsigned style) override;
+    int RunModal(Dialog& dialog) override;
+    int TrackPopupMenu(Menu& menu, Point screen) override;
+
+    // Every box, dialog and menu shown, in order, as "box:<caption>:<text>", "dialog:<id>", "menu".
+    std::vector<CString> Shown() const;
+    // Problems met: unexpected or mismatched prompts, and expectations not used up.
+    std::vector<CString> Failures() const;
+    bool AllAnswered() const;
+
+private:
+    struct Step {
+        enum Kind { Box, DialogRun, MenuTrack } kind = Box;
+        CString text;
+        unsigned style = ~0u;
+        int answer = 0;
+        std::function<int(Dialog&)> driver;
+        std::function<void(Menu&)> inspect;
+    };
+    mutable std::mutex m_lock;
+    std::deque<Step> m_steps;
+    std::vector<CString> m_shown;
+    std::vector<CString> m_failures;
+    Prompter* m_previous = nullptr;
+};
+
+}  // namespace uikit

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "os/CString.h"
+#include "os/Export.h"
+#include "uikit/Types.h"
+
+class wxWindow;
+
+namespace uikit {
+
+// Base of every window of the kit. The state (id, text, enabled, visible, children, handlers) is
+// plain C++ that code and tests read and drive; a wx peer exists only while the window is on
+// screen, and it shows that state and reports input back into it.
+class KVX_API Window {
+public:
+    explicit Window(int id = 0);
+    virtual ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Makes this a child of parent; when the parent is on screen the child's peer is made too.
+    void Create(Window* parent);
+
+    int GetDlgCtrlID() const { return m_id; }
+    void SetDlgCtrlID(int id) { m_id = id; }
+    CString GetWindowText() const { return m_text; }
+    void SetWindowText(const CString& text);
+    bool IsWindowEnabled() const { return m_enabled; }
+    void EnableWindow(bool enable = true);
+    bool IsWindowVisible() const { return m_visible; }
+    void ShowWindow(bool show);
+
+    Window* GetParent() const { return m_parent; }
+    const std::vector<Window*>& GetChildren() const { return m_children; }
+    // First descendant with the id, depth first; null when none.
+    Window* GetDlgItem(int id) const;
+
+    // The design's window messages within one process. Send runs the handler now; Post queues
+    // it for the UI thread (dropped when the window is gone by then). No handler gives 0.
+    using MessageHandler = std::function<intptr_t(uintptr_t wParam, intptr_t lParam)>;
+    void SetMessageHandler(unsigned message, MessageHandler handler);
+    intptr_t SendMessage(unsigned message, uintptr_t wParam = 0, intptr_t lParam = 0);
+    void PostMessage(unsigned message, uintptr_t wParam = 0, intptr_t lParam = 0);
+
+    // Commands (clicks, menu choices) go to the window's handlers for the id, then to its parent.
+    void SetCommandHandler(int firstId, int lastId, std::function<void(int id)> handler);
+    void SetCommandHandler(int id, std::function<void(int id)> handler) { SetCommandHandler(id, id, std::move(handler)); }
+    // True when some window handled the command.
+    virtual bool OnCommand(int id);
+
+    // Timers: on screen they tick by themselves; FireTimer runs one tick (tests, headless).
+    void SetTimer(unsigned id, unsigned elapseMs, std::function<void()> onTick);
+    void KillTimer(unsigned id);
+    bool HasTimer(unsigned id) const;
+    unsigned GetTimerInterval(unsigned id) const;
+    void FireTimer(unsigned id);
+
+    // The peer, null while the window is not on screen.
+    wxWindow* GetPeer() const { return m_peer; }
+
+protected:
+    // Makes the peer under the parent's peer and returns it (null: the window draws nothing).
+    virtual wxWindow* BuildPeer(wxWindow* parentPeer);
+    // Shows the plain state in the peer; called after a state change while on screen.
+    virtual void SyncPeer();
+    // Builds the peer of this window (when its parent is on screen) and of its children.
+    void Realize(wxWindow* parentPeer);
+    void AttachPeer(wxWindow* peer);
+    void DetachPeer();
+
+    int m_id;
+    CString m_text;
+    bool m_enabled = true;
+    bool m_visible = true;
+
+private:
+    friend class WindowAccess;
+    struct Timer;
+    Window* m_parent = nullptr;
+    std::vector<Window*> m_children;
+    wxWindow* m_peer = nullptr;
+    std::map<unsigned, MessageHandler> m_messageHandlers;
+    struct CommandRange {
+        int first;
+        int last;
+        std::function<void(int)> handler;
+    };
+    std::vector<CommandRange> m_commandHandlers;
+    std::map<unsigned, std::unique_ptr<Timer>> m_timers;
+    std::shared_ptr<Window*> m_self;  // lets posted messages find out the window is gone
+};
+
+}  // namespace uikit

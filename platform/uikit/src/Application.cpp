@@ -1,0 +1,119 @@
+#include "uikit/Application.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/utils.h>
+#include <wx/image.h>
+#include <wx/init.h>
+#include <wx/log.h>
+#include <wx/settings.h>
+
+#include "UiState.h"
+#include "os/TextCodec.h"
+#include "uikit/UiThread.h"
+
+namespace uikit {
+namespace {
+
+// The face every Chinese text is drawn in; the design's fonts all map to it.
+constexpr const wchar_t* kCjkFace = L"WenQuanYi Micro Hei";
+
+class KitApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+    int OnExit() override { return 0; }
+};
+
+bool g_entered = false;
+
+}  // namespace
+
+wxFont KitFont(int pointSize, bool bold)
+{
+    return wxFont(pointSize, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, bold ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL,
+                  false, wxString(kCjkFace));
+}
+
+CString MapFontName(const CString& designFont)
+{
+    (void)designFont;
+    return kCjkFace;
+}
+
+CString DefaultFontFace()
+{
+    return kCjkFace;
+}
+
+CString ResourceDir()
+{
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    std::string exe = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+    std::string dir = exe.substr(0, exe.rfind('/') + 1);
+    return CString(os::text::FromUtf8(dir + "resources/"));
+}
+
+bool InitUi(int argc, char** argv)
+{
+    if (g_entered) return HasUi();
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!display || !*display) && (!wayland || !*wayland)) return false;
+    wxApp::SetInstance(new KitApp);
+    int argcCopy = argc;
+    if (!wxEntryStart(argcCopy, argv)) return false;
+    g_entered = true;
+    wxLog::EnableLogging(false);
+    // Events are handled between the steps of a program or test, not only inside a main loop.
+    static wxGUIEventLoop* loop = new wxGUIEventLoop;
+    wxEventLoopBase::SetActive(loop);
+    wxInitAllImageHandlers();
+    if (!wxTheApp->CallOnInit()) return false;
+    {
+        auto& s = State();
+        std::lock_guard<std::mutex> guard(s.lock);
+        s.uiThread = std::this_thread::get_id();
+        s.uiThreadSet = true;
+    }
+    State().hasUi = true;
+    return true;
+}
+
+int RunMessageLoop()
+{
+    if (!HasUi()) return 0;
+    return wxTheApp->OnRun();
+}
+
+void PumpEvents()
+{
+    if (!HasUi()) {
+        RunPendingUiTasks();
+        return;
+    }
+    for (int i = 0; i < 20; ++i) {
+        wxTheApp->ProcessPendingEvents();
+        if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) {
+            while (loop->Pending()) loop->Dispatch();
+        } else {
+            wxYield();
+        }
+        wxTheApp->ProcessIdle();
+        if (!wxTheApp->HasPendingEvents()) break;
+    }
+}
+
+void ShutdownUi()
+{
+    if (!g_entered) return;
+    State().hasUi = false;
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    g_entered = false;
+}
+
+}  // namespace uikit

@@ -1,0 +1,328 @@
+#include "uikit/Controls.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/gauge.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "UiState.h"
+
+namespace uikit {
+
+StaticText::StaticText(int id, const CString& text) : Window(id)
+{
+    m_text = text;
+}
+
+wxWindow* StaticText::BuildPeer(wxWindow* parentPeer)
+{
+    auto* w = new wxStaticText(parentPeer, wxID_ANY, ToWx(m_text));
+    w->SetFont(KitFont());
+    return w;
+}
+
+void StaticText::SyncPeer()
+{
+    static_cast<wxStaticText*>(GetPeer())->SetLabel(ToWx(m_text));
+}
+
+Button::Button(int id, const CString& text) : Window(id)
+{
+    m_text = text;
+}
+
+void Button::Click()
+{
+    if (!m_enabled) return;
+    OnCommand(m_id);
+}
+
+wxWindow* Button::BuildPeer(wxWindow* parentPeer)
+{
+    auto* w = new wxButton(parentPeer, wxID_ANY, ToWx(m_text));
+    w->SetFont(KitFont());
+    w->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Click(); });
+    return w;
+}
+
+void Button::SyncPeer()
+{
+    static_cast<wxButton*>(GetPeer())->SetLabel(ToWx(m_text));
+}
+
+CheckBox::CheckBox(int id, const CString& text, bool threeState) : Button(id, text), m_threeState(threeState) {}
+
+void CheckBox::SetCheck(int check)
+{
+    m_check = check;
+    if (GetPeer()) SyncPeer();
+}
+
+void CheckBox::Click()
+{
+    if (!m_enabled) return;
+    SetCheck(m_check == 1 ? (m_threeState ? 2 : 0) : m_check == 2 ? 0 : 1);
+    OnCommand(m_id);
+}
+
+wxWindow* CheckBox::BuildPeer(wxWindow* parentPeer)
+{
+    auto* w = new wxCheckBox(parentPeer, wxID_ANY, ToWx(m_text), wxDefaultPosition, wxDefaultSize,
+                             m_threeState ? wxCHK_3STATE | wxCHK_ALLOW_3RD_STATE_FOR_USER : wxCHK_2STATE);
+    w->SetFont(KitFont());
+    w->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
+        auto* box = static_cast<wxCheckBox*>(GetPeer());
+        int state = box->Get3StateValue() == wxCHK_CHECKED ? 1 : box->Get3StateValue() == wxCHK_UNDETERMINED ? 2 : 0;
+        m_check = state;
+        OnCommand(m_id);
+    });
+    return w;
+}
+
+void CheckBox::SyncPeer()
+{
+    auto* w = static_cast<wxCheckBox*>(GetPeer());
+    w->SetLabel(ToWx(m_text));
+    w->Set3StateValue(m_check == 1 ? wxCHK_CHECKED : m_check == 2 && m_threeState ? wxCHK_UNDETERMINED : wxCHK_UNCHECKED);
+}
+
+RadioButton::RadioButton(int id, const CString& text, bool groupStart) : CheckBox(id, text), m_groupStart(groupStart) {}
+
+void RadioButton::Click()
+{
+    if (!m_enabled) return;
+    // Clear the others of this group: the radio buttons between the group's start and the next
+    // group's start among the parent's children.
+    if (Window* parent = GetParent()) {
+        const auto& siblings = parent->GetChildren();
+        size_t self = 0;
+        while (self < siblings.size() && siblings[self] != this) ++self;
+        size_t first = self;
+        while (first > 0) {
+            auto* r = dynamic_cast<RadioButton*>(siblings[first]);
+            if (!r || r->IsGroupStart()) break;
+            --first;
+        }
+        for (size_t i = first; i < siblings.size(); ++i) {
+            auto* r = dynamic_cast<RadioButton*>(siblings[i]);
+            if (!r || (i > first && r->IsGroupStart())) {
+                if (i > self) break;
+                continue;
+            }
+            if (r != this) r->SetCheck(0);
+        }
+    }
+    SetCheck(1);
+    OnCommand(m_id);
+}
+
+wxWindow* RadioButton::BuildPeer(wxWindow* parentPeer)
+{
+    auto* w = new wxRadioButton(parentPeer, wxID_ANY, ToWx(m_text), wxDefaultPosition, wxDefaultSize,
+                                m_groupStart ? wxRB_GROUP : 0);
+    w->SetFont(KitFont());
+    w->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { Click(); });
+    return w;
+}
+
+void RadioButton::SyncPeer()
+{
+    auto* w = static_cast<wxRadioButton*>(GetPeer());
+    w->SetLabel(ToWx(m_text));
+    if (m_check == 1) w->SetValue(true);
+}
+
+Edit::Edit(int id, bool multiLine, bool password) : Window(id), m_multiLine(multiLine), m_password(password) {}
+
+void Edit::SetReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    if (GetPeer()) static_cast<wxTextCtrl*>(GetPeer())->SetEditable(!readOnly);
+}
+
+void Edit::Type(const CString& text)
+{
+    if (!m_enabled || m_readOnly) return;
+    CString value = text;
+    if (m_limit > 0 && value.GetLength() > m_limit) value = value.Left(m_limit);
+    SetWindowText(value);
+    OnCommand(m_id);
+}
+
+wxWindow* Edit::BuildPeer(wxWindow* parentPeer)
+{
+    long style = (m_multiLine ? wxTE_MULTILINE : 0) | (m_password ? wxTE_PASSWORD : 0) | (m_readOnly ? wxTE_READONLY : 0);
+    auto* w = new wxTextCtrl(parentPeer, wxID_ANY, ToWx(m_text), wxDefaultPosition, wxDefaultSize, style);
+    w->SetFont(KitFont());
+    w->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
+        CString now = FromWx(e.GetString());
+        if (now != m_text) {
+            m_text = now;
+            OnCommand(m_id);
+        }
+    });
+    return w;
+}
+
+void Edit::SyncPeer()
+{
+    auto* w = static_cast<wxTextCtrl*>(GetPeer());
+    if (FromWx(w->GetValue()) != m_text) w->ChangeValue(ToWx(m_text));
+}
+
+ComboBox::ComboBox(int id, bool editable) : Window(id), m_editable(editable) {}
+
+int ComboBox::AddString(const CString& text)
+{
+    return InsertString(GetCount(), text);
+}
+
+int ComboBox::InsertString(int index, const CString& text)
+{
+    if (index < 0 || index > GetCount()) index = GetCount();
+    m_items.insert(m_items.begin() + index, Item{text, 0});
+    if (m_sel >= index) ++m_sel;
+    if (GetPeer()) SyncPeer();
+    return index;
+}
+
+int ComboBox::DeleteString(int index)
+{
+    if (index < 0 || index >= GetCount()) return -1;
+    m_items.erase(m_items.begin() + index);
+    if (m_sel == index) m_sel = -1;
+    else if (m_sel > index) --m_sel;
+    if (GetPeer()) SyncPeer();
+    return GetCount();
+}
+
+void ComboBox::ResetContent()
+{
+    m_items.clear();
+    m_sel = -1;
+    if (!m_editable) m_text.clear();
+    if (GetPeer()) SyncPeer();
+}
+
+int ComboBox::SetCurSel(int index)
+{
+    if (index < 0 || index >= GetCount()) {
+        m_sel = -1;
+        if (!m_editable) m_text.clear();
+        if (GetPeer()) SyncPeer();
+        return -1;
+    }
+    m_sel = index;
+    m_text = m_items[static_cast<size_t>(index)].text;
+    if (GetPeer()) SyncPeer();
+    return index;
+}
+
+CString ComboBox::GetLBText(int index) const
+{
+    if (index < 0 || index >= GetCount()) return L"";
+    return m_items[static_cast<size_t>(index)].text;
+}
+
+int ComboBox::FindStringExact(int startAfter, const CString& text) const
+{
+    for (int i = startAfter + 1; i < GetCount(); ++i) {
+        if (m_items[static_cast<size_t>(i)].text.CompareNoCase(text) == 0) return i;
+    }
+    for (int i = 0; i <= startAfter && i < GetCount(); ++i) {
+        if (m_items[static_cast<size_t>(i)].text.CompareNoCase(text) == 0) return i;
+    }
+    return -1;
+}
+
+int ComboBox::SelectString(int startAfter, const CString& text)
+{
+    for (int pass = 0; pass < 2; ++pass) {
+        int from = pass == 0 ? startAfter + 1 : 0;
+        int to = pass == 0 ? GetCount() : std::min(startAfter + 1, GetCount());
+        for (int i = from; i < to; ++i) {
+            const CString& item = m_items[static_cast<size_t>(i)].text;
+            if (os::text::CompareNoCase(item.substr(0, text.size()), text) == 0) return SetCurSel(i);
+        }
+    }
+    return -1;
+}
+
+void ComboBox::SetItemData(int index, uintptr_t data)
+{
+    if (index >= 0 && index < GetCount()) m_items[static_cast<size_t>(index)].data = data;
+}
+
+uintptr_t ComboBox::GetItemData(int index) const
+{
+    return index >= 0 && index < GetCount() ? m_items[static_cast<size_t>(index)].data : 0;
+}
+
+void ComboBox::Choose(int index)
+{
+    if (!m_enabled) return;
+    SetCurSel(index);
+    OnCommand(m_id);
+}
+
+wxWindow* ComboBox::BuildPeer(wxWindow* parentPeer)
+{
+    auto* w = new wxComboBox(parentPeer, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, nullptr,
+                             m_editable ? 0 : wxCB_READONLY);
+    w->SetFont(KitFont());
+    w->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& e) { Choose(e.GetSelection()); });
+    if (m_editable) {
+        w->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) { m_text = FromWx(e.GetString()); });
+    }
+    return w;
+}
+
+void ComboBox::SyncPeer()
+{
+    auto* w = static_cast<wxComboBox*>(GetPeer());
+    w->Clear();
+    for (const auto& item : m_items) w->Append(ToWx(item.text));
+    if (m_sel >= 0) w->SetSelection(m_sel);
+    else if (m_editable) w->ChangeValue(ToWx(m_text));
+}
+
+ProgressBar::ProgressBar(int id) : Window(id) {}
+
+void ProgressBar::SetRange(int lower, int upper)
+{
+    m_lower = lower;
+    m_upper = upper;
+    if (GetPeer()) SyncPeer();
+}
+
+void ProgressBar::SetPos(int pos)
+{
+    m_pos = pos;
+    if (GetPeer()) SyncPeer();
+}
+
+void ProgressBar::StepIt(int step)
+{
+    int next = m_pos + step;
+    // Past the end the bar starts again at the bottom, as the platform's bar does.
+    if (next > m_upper) next = m_lower + (next - m_upper);
+    SetPos(next);
+}
+
+wxWindow* ProgressBar::BuildPeer(wxWindow* parentPeer)
+{
+    return new wxGauge(parentPeer, wxID_ANY, std::max(1, m_upper - m_lower));
+}
+
+void ProgressBar::SyncPeer()
+{
+    auto* w = static_cast<wxGauge*>(GetPeer());
+    w->SetRange(std::max(1, m_upper - m_lower));
+    w->SetValue(std::clamp(m_pos - m_lower, 0, std::max(1, m_upper - m_lower)));
+}
+
+}  // namespace uikit

@@ -1,0 +1,115 @@
+#include "uikit/Dialog.h"
+
+#include <map>
+
+#include <wx/dialog.h>
+#include <wx/sizer.h>
+
+#include "UiState.h"
+#include "uikit/Prompter.h"
+#include "uikit/UiThread.h"
+
+namespace uikit {
+
+Dialog::Dialog(int templateId, const CString& title) : Window(templateId), m_templateId(templateId)
+{
+    m_text = title;
+}
+
+Dialog::~Dialog() = default;
+
+void Dialog::Place(std::unique_ptr<Window> control, int row, int proportion)
+{
+    control->Create(this);
+    m_layout.push_back(Slot{control.get(), row, proportion});
+    m_owned.push_back(std::move(control));
+}
+
+int Dialog::DoModal()
+{
+    int code = IDCANCEL;
+    RunOnUiThread([&] { code = GetPrompter().RunModal(*this); });
+    return code;
+}
+
+void Dialog::ShowModeless(Window* owner)
+{
+    BeginRun();
+    if (!HasUi()) return;
+    wxWindow* parent = owner ? owner->GetPeer() : nullptr;
+    if (!GetPeer()) Realize(parent);
+    if (GetPeer()) GetPeer()->Show();
+}
+
+void Dialog::BeginRun()
+{
+    m_ended = false;
+    m_endCode = 0;
+    OnInitDialog();
+}
+
+void Dialog::EndDialog(int code)
+{
+    m_ended = true;
+    m_endCode = code;
+    if (auto* dlg = dynamic_cast<wxDialog*>(GetPeer())) {
+        if (m_modalOnScreen && dlg->IsModal()) dlg->EndModal(code);
+        else dlg->Hide();
+    }
+}
+
+int Dialog::RunOnScreen()
+{
+    if (!GetPeer()) Realize(nullptr);
+    auto* dlg = dynamic_cast<wxDialog*>(GetPeer());
+    if (!dlg) return IDCANCEL;
+    if (m_ended) return m_endCode;  // ended while initialising
+    m_modalOnScreen = true;
+    int code = dlg->ShowModal();
+    m_modalOnScreen = false;
+    return m_ended ? m_endCode : (code == wxID_OK ? IDOK : code == wxID_CANCEL ? IDCANCEL : code);
+}
+
+bool Dialog::OnCommand(int id)
+{
+    if (Window::OnCommand(id) && id != IDOK && id != IDCANCEL) return true;
+    if (id == IDOK) {
+        OnOK();
+        return true;
+    }
+    if (id == IDCANCEL) {
+        OnCancel();
+        return true;
+    }
+    return false;
+}
+
+wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
+{
+    auto* dlg = new wxDialog(parentPeer, wxID_ANY, ToWx(m_text), wxDefaultPosition,
+                             m_size.cx > 0 ? wxSize(m_size.cx, m_size.cy) : wxDefaultSize,
+                             wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    dlg->SetFont(KitFont());
+    dlg->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { OnCommand(IDCANCEL); });
+    // Children are made by Realize after this returns; lay them out once they exist.
+    dlg->CallAfter([this] {
+        auto* d = dynamic_cast<wxDialog*>(GetPeer());
+        if (!d) return;
+        auto* column = new wxBoxSizer(wxVERTICAL);
+        std::map<int, wxBoxSizer*> rows;
+        for (const auto& slot : m_layout) {
+            auto& row = rows[slot.row];
+            if (!row) row = new wxBoxSizer(wxHORIZONTAL);
+        }
+        for (auto& r : rows) column->Add(r.second, 0, wxEXPAND | wxALL, 4);
+        for (const auto& slot : m_layout) {
+            if (slot.control->GetPeer()) rows[slot.row]->Add(slot.control->GetPeer(), slot.proportion, wxALL | wxALIGN_CENTER_VERTICAL, 3);
+        }
+        d->SetSizer(column);
+        if (m_size.cx <= 0) column->SetSizeHints(d);
+        d->Layout();
+    });
+    return dlg;
+}
+
+}  // namespace uikit

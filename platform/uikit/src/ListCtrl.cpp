@@ -1,0 +1,237 @@
+#include "uikit/ListCtrl.h"
+
+#include <wx/listctrl.h>
+#include <wx/notebook.h>
+
+#include "PictureWx.h"
+#include "UiState.h"
+
+namespace uikit {
+
+ListCtrl::ListCtrl(int id, bool checkBoxes) : Window(id), m_checkBoxes(checkBoxes) {}
+
+int ListCtrl::InsertColumn(int index, const CString& heading, int format, int width)
+{
+    if (index < 0 || index > GetColumnCount()) index = GetColumnCount();
+    m_columns.insert(m_columns.begin() + index, Column{heading, format, width});
+    for (auto& row : m_rows) {
+        if (static_cast<int>(row.texts.size()) > index) row.texts.insert(row.texts.begin() + index, CString());
+    }
+    if (GetPeer()) SyncPeer();
+    return index;
+}
+
+CString ListCtrl::GetColumnText(int column) const
+{
+    return column >= 0 && column < GetColumnCount() ? m_columns[static_cast<size_t>(column)].heading : CString();
+}
+
+int ListCtrl::GetColumnWidth(int column) const
+{
+    return column >= 0 && column < GetColumnCount() ? m_columns[static_cast<size_t>(column)].width : 0;
+}
+
+int ListCtrl::InsertItem(int index, const CString& text, int image)
+{
+    if (index < 0 || index > GetItemCount()) index = GetItemCount();
+    Row row;
+    row.texts.push_back(text);
+    row.image = image;
+    m_rows.insert(m_rows.begin() + index, std::move(row));
+    if (m_mark >= index) ++m_mark;
+    if (GetPeer()) SyncPeer();
+    return index;
+}
+
+bool ListCtrl::SetItemText(int row, int column, const CString& text)
+{
+    if (!Valid(row) || column < 0) return false;
+    auto& texts = m_rows[static_cast<size_t>(row)].texts;
+    if (static_cast<int>(texts.size()) <= column) texts.resize(static_cast<size_t>(column) + 1);
+    texts[static_cast<size_t>(column)] = text;
+    if (GetPeer()) SyncPeer();
+    return true;
+}
+
+CString ListCtrl::GetItemText(int row, int column) const
+{
+    if (!Valid(row) || column < 0) return CString();
+    const auto& texts = m_rows[static_cast<size_t>(row)].texts;
+    return column < static_cast<int>(texts.size()) ? texts[static_cast<size_t>(column)] : CString();
+}
+
+bool ListCtrl::DeleteItem(int row)
+{
+    if (!Valid(row)) return false;
+    m_rows.erase(m_rows.begin() + row);
+    if (m_mark == row) m_mark = -1;
+    else if (m_mark > row) --m_mark;
+    if (GetPeer()) SyncPeer();
+    return true;
+}
+
+bool ListCtrl::DeleteAllItems()
+{
+    m_rows.clear();
+    m_mark = -1;
+    if (GetPeer()) SyncPeer();
+    return true;
+}
+
+bool ListCtrl::SetItemData(int row, uintptr_t data)
+{
+    if (!Valid(row)) return false;
+    m_rows[static_cast<size_t>(row)].data = data;
+    return true;
+}
+
+uintptr_t ListCtrl::GetItemData(int row) const
+{
+    return Valid(row) ? m_rows[static_cast<size_t>(row)].data : 0;
+}
+
+bool ListCtrl::SetItemState(int row, unsigned state, unsigned mask)
+{
+    if (!Valid(row)) return false;
+    if (mask & LVIS_SELECTED) {
+        m_rows[static_cast<size_t>(row)].selected = (state & LVIS_SELECTED) != 0;
+        if (state & LVIS_SELECTED) m_mark = row;
+    }
+    if (GetPeer()) SyncPeer();
+    return true;
+}
+
+unsigned ListCtrl::GetItemState(int row, unsigned mask) const
+{
+    if (!Valid(row)) return 0;
+    return (m_rows[static_cast<size_t>(row)].selected ? LVIS_SELECTED : 0) & mask;
+}
+
+int ListCtrl::GetNextItem(int start, unsigned flags) const
+{
+    for (int i = start + 1; i < GetItemCount(); ++i) {
+        if (!(flags & LVNI_SELECTED) || m_rows[static_cast<size_t>(i)].selected) return i;
+    }
+    return -1;
+}
+
+bool ListCtrl::GetCheck(int row) const
+{
+    return Valid(row) && m_rows[static_cast<size_t>(row)].checked;
+}
+
+bool ListCtrl::SetCheck(int row, bool check)
+{
+    if (!Valid(row)) return false;
+    m_rows[static_cast<size_t>(row)].checked = check;
+    if (GetPeer()) SyncPeer();
+    return true;
+}
+
+void ListCtrl::ClickRow(int row)
+{
+    if (!m_enabled) return;
+    for (auto& r : m_rows) r.selected = false;
+    if (Valid(row)) {
+        m_rows[static_cast<size_t>(row)].selected = true;
+        m_mark = row;
+    }
+    if (GetPeer()) SyncPeer();
+    OnCommand(m_id);
+}
+
+wxWindow* ListCtrl::BuildPeer(wxWindow* parentPeer)
+{
+    auto* w = new wxListCtrl(parentPeer, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT);
+    w->SetFont(KitFont());
+    if (m_checkBoxes) w->EnableCheckBoxes(true);
+    w->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& e) {
+        int row = static_cast<int>(e.GetIndex());
+        if (Valid(row) && !m_rows[static_cast<size_t>(row)].selected) ClickRow(row);
+    });
+    w->Bind(wxEVT_LIST_ITEM_CHECKED, [this](wxListEvent& e) { SetCheck(static_cast<int>(e.GetIndex()), true); });
+    w->Bind(wxEVT_LIST_ITEM_UNCHECKED, [this](wxListEvent& e) { SetCheck(static_cast<int>(e.GetIndex()), false); });
+    return w;
+}
+
+void ListCtrl::SyncPeer()
+{
+    auto* w = static_cast<wxListCtrl*>(GetPeer());
+    w->Freeze();
+    w->ClearAll();
+    if (m_images) w->AssignImageList(ToWxImageList(*m_images), wxIMAGE_LIST_SMALL);
+    for (int c = 0; c < GetColumnCount(); ++c) {
+        const auto& col = m_columns[static_cast<size_t>(c)];
+        w->InsertColumn(c, ToWx(col.heading),
+                        col.format == LVCFMT_RIGHT ? wxLIST_FORMAT_RIGHT : col.format == LVCFMT_CENTER ? wxLIST_FORMAT_CENTER : wxLIST_FORMAT_LEFT,
+                        col.width);
+    }
+    for (int r = 0; r < GetItemCount(); ++r) {
+        const auto& row = m_rows[static_cast<size_t>(r)];
+        w->InsertItem(r, ToWx(row.texts.empty() ? CString() : row.texts[0]), row.image);
+        for (size_t c = 1; c < row.texts.size() && static_cast<int>(c) < GetColumnCount(); ++c) w->SetItem(r, static_cast<int>(c), ToWx(row.texts[c]));
+        if (row.selected) w->SetItemState(r, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        if (m_checkBoxes) w->CheckItem(r, row.checked);
+    }
+    w->Thaw();
+}
+
+TabWindow::TabWindow(int id) : Window(id) {}
+
+int TabWindow::AddTab(Window* page, const CString& label, int image)
+{
+    m_tabs.push_back(Tab{page, label, image});
+    page->Create(this);
+    if (m_active < 0) m_active = 0;
+    if (GetPeer()) SyncPeer();
+    return GetTabsNum() - 1;
+}
+
+bool TabWindow::SetActiveTab(int index)
+{
+    if (index < 0 || index >= GetTabsNum()) return false;
+    if (index == m_active) return true;
+    m_active = index;
+    if (GetPeer()) SyncPeer();
+    if (m_onChange) m_onChange(index);
+    return true;
+}
+
+CString TabWindow::GetTabLabel(int index) const
+{
+    return index >= 0 && index < GetTabsNum() ? m_tabs[static_cast<size_t>(index)].label : CString();
+}
+
+Window* TabWindow::GetTabWnd(int index) const
+{
+    return index >= 0 && index < GetTabsNum() ? m_tabs[static_cast<size_t>(index)].page : nullptr;
+}
+
+wxWindow* TabWindow::BuildPeer(wxWindow* parentPeer)
+{
+    auto* w = new wxNotebook(parentPeer, wxID_ANY);
+    w->SetFont(KitFont());
+    w->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& e) {
+        if (e.GetEventObject() == GetPeer()) SetActiveTab(e.GetSelection());
+    });
+    return w;
+}
+
+void TabWindow::SyncPeer()
+{
+    auto* w = static_cast<wxNotebook*>(GetPeer());
+    if (m_images && !w->GetImageList()) w->AssignImageList(ToWxImageList(*m_images));
+    for (int i = 0; i < GetTabsNum(); ++i) {
+        const Tab& tab = m_tabs[static_cast<size_t>(i)];
+        if (i >= static_cast<int>(w->GetPageCount())) {
+            if (!tab.page->GetPeer()) continue;  // added once its peer exists
+            w->AddPage(tab.page->GetPeer(), ToWx(tab.label), false, tab.image);
+        } else {
+            w->SetPageText(static_cast<size_t>(i), ToWx(tab.label));
+        }
+    }
+    if (m_active >= 0 && m_active < static_cast<int>(w->GetPageCount()) && w->GetSelection() != m_active)
+        w->ChangeSelection(static_cast<size_t>(m_active));
+}
+
+}  // namespace uikit

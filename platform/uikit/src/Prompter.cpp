@@ -1,0 +1,269 @@
+#include "uikit/Prompter.h"
+
+#include <cstdio>
+
+#include <wx/msgdlg.h>
+#include <wx/menu.h>
+#include <wx/window.h>
+#include <wx/app.h>
+
+#include "UiState.h"
+#include "os/TextCodec.h"
+#include "uikit/Dialog.h"
+#include "uikit/Menu.h"
+#include "uikit/UiThread.h"
+
+namespace uikit {
+namespace {
+
+std::mutex g_sinkLock;
+std::function<void(const CString&)> g_sink;
+
+void Log(const CString& line)
+{
+    std::lock_guard<std::mutex> guard(g_sinkLock);
+    if (g_sink) {
+        g_sink(line);
+        return;
+    }
+    std::fprintf(stderr, "%s\n", os::text::ToUtf8(line).c_str());
+}
+
+// On screen: wx boxes, menus and dialogs, always on the UI thread.
+class ScreenPrompter : public Prompter {
+public:
+    int MessageBox(const CString& text, const CString& caption, unsigned style) override
+    {
+        long wxStyle = 0;
+        switch (style & MB_TYPEMASK) {
+        case MB_OKCANCEL: wxStyle = wxOK | wxCANCEL; break;
+        case MB_YESNO: wxStyle = wxYES_NO; break;
+        case MB_YESNOCANCEL: wxStyle = wxYES_NO | wxCANCEL; break;
+        case MB_RETRYCANCEL: wxStyle = wxOK | wxCANCEL; break;
+        default: wxStyle = wxOK; break;
+        }
+        switch (style & MB_ICONMASK) {
+        case MB_ICONERROR: wxStyle |= wxICON_ERROR; break;
+        case MB_ICONQUESTION: wxStyle |= wxICON_QUESTION; break;
+        case MB_ICONWARNING: wxStyle |= wxICON_WARNING; break;
+        case MB_ICONINFORMATION: wxStyle |= wxICON_INFORMATION; break;
+        default: break;
+        }
+        if ((style & MB_DEFMASK) == MB_DEFBUTTON2) wxStyle |= wxNO_DEFAULT;
+        wxMessageDialog box(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, ToWx(text), ToWx(caption), wxStyle);
+        if ((style & MB_TYPEMASK) == MB_RETRYCANCEL) box.SetOKCancelLabels(wxString(L"重试"), wxString(L"取消"));
+        int r = box.ShowModal();
+        switch (r) {
+        case wxID_OK: return (style & MB_TYPEMASK) == MB_RETRYCANCEL ? IDRETRY : IDOK;
+        case wxID_YES: return IDYES;
+        case wxID_NO: return IDNO;
+        default: return IDCANCEL;
+        }
+    }
+
+    int RunModal(Dialog& dialog) override
+    {
+        dialog.BeginRun();
+        return dialog.RunOnScreen();
+    }
+
+    int TrackPopupMenu(Menu& menu, Point screen) override
+    {
+        wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+        if (!top) return 0;
+        wxMenu popup;
+        Fill(popup, menu);
+        int chosen = top->GetPopupMenuSelectionFromUser(popup, top->ScreenToClient(wxPoint(screen.x, screen.y)));
+        return chosen == wxID_NONE ? 0 : chosen;
+    }
+
+private:
+    static void Fill(wxMenu& target, const Menu& menu)
+    {
+        for (const auto& item : menu.Items()) {
+            if (item.separator) {
+                target.AppendSeparator();
+            } else if (item.popup) {
+                auto* sub = new wxMenu;
+                Fill(*sub, *item.popup);
+                target.AppendSubMenu(sub, ToWx(item.text));
+            } else {
+                wxMenuItem* mi = target.Append(item.id, ToWx(item.text), wxEmptyString,
+                                               item.checked ? wxITEM_CHECK : wxITEM_NORMAL);
+                if (item.checked) mi->Check(true);
+                mi->Enable(item.enabled);
+            }
+        }
+    }
+};
+
+Prompter* g_installed = nullptr;
+
+}  // namespace
+
+int DefaultAnswer(unsigned style)
+{
+    bool second = (style & MB_DEFMASK) == MB_DEFBUTTON2;
+    bool third = (style & MB_DEFMASK) == MB_DEFBUTTON3;
+    switch (style & MB_TYPEMASK) {
+    case MB_OKCANCEL: return second ? IDCANCEL : IDOK;
+    case MB_ABORTRETRYIGNORE: return third ? IDIGNORE : second ? IDRETRY : IDABORT;
+    case MB_YESNOCANCEL: return third ? IDCANCEL : second ? IDNO : IDYES;
+    case MB_YESNO: return second ? IDNO : IDYES;
+    case MB_RETRYCANCEL: return second ? IDCANCEL : IDRETRY;
+    default: return IDOK;
+    }
+}
+
+Prompter& GetPrompter()
+{
+    static LoggingPrompter logging;
+    static ScreenPrompter screen;
+    if (g_installed) return *g_installed;
+    return HasUi() ? static_cast<Prompter&>(screen) : static_cast<Prompter&>(logging);
+}
+
+Prompter* SetPrompter(Prompter* prompter)
+{
+    Prompter* previous = g_installed;
+    g_installed = prompter;
+    return previous;
+}
+
+void SetPromptLogSink(std::function<void(const CString&)> sink)
+{
+    std::lock_guard<std::mutex> guard(g_sinkLock);
+    g_sink = std::move(sink);
+}
+
+int MessageBox(const CString& text, const CString& caption, unsigned style)
+{
+    int answer = 0;
+    RunOnUiThread([&] { answer = GetPrompter().MessageBox(text, caption, style); });
+    return answer;
+}
+
+int LoggingPrompter::MessageBox(const CString& text, const CString& caption, unsigned style)
+{
+    int answer = DefaultAnswer(style);
+    Log(CString::Formatted(L"[%s] %s (answer %d)", caption.c_str(), text.c_str(), answer));
+    return answer;
+}
+
+int LoggingPrompter::RunModal(Dialog& dialog)
+{
+    Log(CString::Formatted(L"dialog %d \"%s\" not shown without a display", dialog.GetTemplateId(),
+                           dialog.GetWindowText().c_str()));
+    return IDCANCEL;
+}
+
+int LoggingPrompter::TrackPopupMenu(Menu&, Point)
+{
+    return 0;
+}
+
+ScriptedPrompter::ScriptedPrompter()
+{
+    m_previous = SetPrompter(this);
+}
+
+ScriptedPrompter::~ScriptedPrompter()
+{
+    SetPrompter(m_previous);
+}
+
+ScriptedPrompter& ScriptedPrompter::ExpectBox(const CString& text, int answer, unsigned style)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_steps.push_back(Step{Step::Box, text, style, answer, {}, {}});
+    return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::ExpectDialog(std::function<int(Dialog&)> driver)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_steps.push_back(Step{Step::DialogRun, L"", ~0u, 0, std::move(driver), {}});
+    return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::ExpectMenu(int chosenId, std::function<void(Menu&)> inspect)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_steps.push_back(Step{Step::MenuTrack, L"", ~0u, chosenId, {}, std::move(inspect)});
+    return *this;
+}
+
+int ScriptedPrompter::MessageBox(const CString& text, const CString& caption, unsigned style)
+{
+    std::unique_lock<std::mutex> guard(m_lock);
+    m_shown.push_back(L"box:" + caption + L":" + text);
+    if (m_steps.empty() || m_steps.front().kind != Step::Box) {
+        m_failures.push_back(L"unexpected box: " + text);
+        return DefaultAnswer(style);
+    }
+    Step step = m_steps.front();
+    m_steps.pop_front();
+    if (step.text != text) {
+        m_failures.push_back(L"box text \"" + text + L"\", expected \"" + step.text + L"\"");
+    }
+    if (step.style != ~0u && step.style != style) {
+        m_failures.push_back(CString::Formatted(L"box style %u, expected %u: %s", style, step.style, text.c_str()));
+    }
+    return step.answer;
+}
+
+int ScriptedPrompter::RunModal(Dialog& dialog)
+{
+    std::function<int(Dialog&)> driver;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_shown.push_back(CString::Formatted(L"dialog:%d", dialog.GetTemplateId()));
+        if (m_steps.empty() || m_steps.front().kind != Step::DialogRun) {
+            m_failures.push_back(CString::Formatted(L"unexpected dialog %d", dialog.GetTemplateId()));
+            return IDCANCEL;
+        }
+        driver = m_steps.front().driver;
+        m_steps.pop_front();
+    }
+    dialog.BeginRun();
+    int code = driver ? driver(dialog) : IDCANCEL;
+    return dialog.IsEnded() ? dialog.GetEndCode() : code;
+}
+
+int ScriptedPrompter::TrackPopupMenu(Menu& menu, Point)
+{
+    Step step;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_shown.push_back(L"menu");
+        if (m_steps.empty() || m_steps.front().kind != Step::MenuTrack) {
+            m_failures.push_back(L"unexpected menu");
+            return 0;
+        }
+        step = m_steps.front();
+        m_steps.pop_front();
+    }
+    if (step.inspect) step.inspect(menu);
+    return step.answer;
+}
+
+std::vector<CString> ScriptedPrompter::Shown() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_shown;
+}
+
+std::vector<CString> ScriptedPrompter::Failures() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    std::vector<CString> all = m_failures;
+    for (const auto& step : m_steps) all.push_back(L"not shown: " + (step.kind == Step::Box ? step.text : CString(L"dialog or menu")));
+    return all;
+}
+
+bool ScriptedPrompter::AllAnswered() const
+{
+    return Failures().empty();
+}
+
+}  // namespace uikit

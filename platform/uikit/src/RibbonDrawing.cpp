@@ -1,0 +1,349 @@
+// How the ribbon model is drawn with wx: a row with the application button, the quick-access
+// toolbar, the category tabs and the tab-row elements, and below it the panels of the active
+// category. The drawing is rebuilt from the model in RecalcLayout; input goes back to the model.
+#include <map>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/dcmemory.h>
+#include <wx/gauge.h>
+#include <wx/hyperlink.h>
+#include <wx/panel.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/slider.h>
+#include <wx/spinctrl.h>
+#include <wx/srchctrl.h>
+#include <wx/statline.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/tglbtn.h>
+
+#include "PictureWx.h"
+#include "UiState.h"
+#include "uikit/Frame.h"
+#include "uikit/Ribbon.h"
+
+namespace uikit {
+
+struct RibbonBar::Drawing {
+    std::multimap<RibbonElement*, wxWindow*> controls;
+};
+
+namespace {
+
+const wxColour kBarBack(0xF3, 0xF6, 0xFB);
+const wxColour kTabActive(0xFF, 0xFF, 0xFF);
+const wxColour kPanelCaption(0x50, 0x5A, 0x6E);
+
+wxBitmap Swatch(Colour c)
+{
+    wxBitmap bmp(16, 16);
+    wxMemoryDC dc(bmp);
+    dc.SetBackground(wxBrush(wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF)));
+    dc.Clear();
+    dc.SelectObject(wxNullBitmap);
+    return bmp;
+}
+
+class Builder {
+public:
+    Builder(RibbonBar& bar, std::multimap<RibbonElement*, wxWindow*>& controls) : m_bar(bar), m_controls(controls) {}
+
+    // Adds the drawn control of one element to the sizer.
+    void Add(wxWindow* parent, wxSizer* sizer, RibbonElement* e, bool small)
+    {
+        if (!e || !e->IsVisible()) return;
+        wxWindow* w = nullptr;
+        wxSizer* extra = nullptr;
+        if (auto* sep = dynamic_cast<RibbonSeparator*>(e)) {
+            w = new wxStaticLine(parent, wxID_ANY, wxDefaultPosition, sep->IsHorizontal() ? wxSize(40, 2) : wxSize(2, 60),
+                                 sep->IsHorizontal() ? wxLI_HORIZONTAL : wxLI_VERTICAL);
+        } else if (auto* group = dynamic_cast<RibbonButtonsGroup*>(e)) {
+            auto* row = new wxBoxSizer(wxHORIZONTAL);
+            for (const auto& b : group->GetButtons()) Add(parent, row, b.get(), true);
+            sizer->Add(row, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
+            return;
+        } else if (auto* slider = dynamic_cast<RibbonSlider*>(e)) {
+            int lo = std::min(slider->GetRangeMin(), slider->GetRangeMax());
+            int hi = std::max(slider->GetRangeMin(), slider->GetRangeMax());
+            auto* s = new wxSlider(parent, wxID_ANY, std::clamp(slider->GetPos(), lo, hi), lo, hi, wxDefaultPosition,
+                                   wxSize(std::max(40, slider->GetWidth()), -1));
+            s->Bind(wxEVT_SLIDER, [slider](wxCommandEvent& ev) {
+                slider->SetPos(ev.GetInt());
+                slider->Click();
+            });
+            w = s;
+        } else if (auto* progress = dynamic_cast<RibbonProgressBar*>(e)) {
+            int range = std::max(1, progress->GetRangeMax() - progress->GetRangeMin());
+            auto* g = new wxGauge(parent, wxID_ANY, range, wxDefaultPosition,
+                                  wxSize(std::max(20, progress->GetWidth()), std::max(8, progress->GetHeight() / 2)));
+            if (progress->IsInfiniteMode()) g->Pulse();
+            else g->SetValue(std::clamp(progress->GetPos() - progress->GetRangeMin(), 0, range));
+            w = g;
+        } else if (auto* combo = dynamic_cast<RibbonComboBox*>(e)) {
+            extra = Labelled(parent, combo->GetText());
+            wxArrayString items;
+            for (int i = 0; i < combo->GetCount(); ++i) items.Add(ToWx(combo->GetItem(i)));
+            auto* c = new wxComboBox(parent, wxID_ANY, ToWx(combo->GetEditText()), wxDefaultPosition,
+                                     wxSize(std::max(60, combo->GetWidth()), -1), items, combo->HasEditBox() ? 0 : wxCB_READONLY);
+            if (combo->GetCurSel() >= 0) c->SetSelection(combo->GetCurSel());
+            c->Bind(wxEVT_COMBOBOX, [combo](wxCommandEvent& ev) { combo->Choose(ev.GetSelection()); });
+            w = c;
+        } else if (auto* edit = dynamic_cast<RibbonEdit*>(e)) {
+            extra = Labelled(parent, edit->GetText());
+            wxSize size(std::max(40, edit->GetWidth()), -1);
+            if (edit->IsSearchMode()) {
+                auto* s = new wxSearchCtrl(parent, wxID_ANY, ToWx(edit->GetEditText()), wxDefaultPosition, size);
+                s->Bind(wxEVT_SEARCH, [edit](wxCommandEvent& ev) { edit->Type(FromWx(ev.GetString())); });
+                w = s;
+            } else if (edit->HasSpinButtons()) {
+                auto* s = new wxSpinCtrl(parent, wxID_ANY, ToWx(edit->GetEditText()), wxDefaultPosition, size, wxSP_ARROW_KEYS,
+                                         edit->GetSpinMin(), edit->GetSpinMax(), edit->GetSpinMin());
+                s->Bind(wxEVT_SPINCTRL, [edit](wxSpinEvent& ev) { edit->Type(CString::Formatted(L"%d", ev.GetPosition())); });
+                w = s;
+            } else {
+                auto* t = new wxTextCtrl(parent, wxID_ANY, ToWx(edit->GetEditText()), wxDefaultPosition, size, wxTE_PROCESS_ENTER);
+                t->Bind(wxEVT_TEXT_ENTER, [edit](wxCommandEvent& ev) { edit->Type(FromWx(ev.GetString())); });
+                w = t;
+            }
+        } else if (auto* label = dynamic_cast<RibbonLabel*>(e)) {
+            w = new wxStaticText(parent, wxID_ANY, ToWx(label->GetText()));
+        } else if (auto* radio = dynamic_cast<RibbonRadioButton*>(e)) {
+            auto* r = new wxRadioButton(parent, wxID_ANY, ToWx(radio->GetText()));
+            r->SetValue(radio->IsChecked());
+            r->Bind(wxEVT_RADIOBUTTON, [radio](wxCommandEvent&) { radio->Click(); });
+            w = r;
+        } else if (auto* check = dynamic_cast<RibbonCheckBox*>(e)) {
+            auto* c = new wxCheckBox(parent, wxID_ANY, ToWx(check->GetText()));
+            c->SetValue(check->IsChecked());
+            c->Bind(wxEVT_CHECKBOX, [check](wxCommandEvent&) { check->Click(); });
+            w = c;
+        } else if (auto* link = dynamic_cast<RibbonHyperlink*>(e)) {
+            auto* h = new wxHyperlinkCtrl(parent, wxID_ANY, ToWx(link->GetText()),
+                                          link->GetLink().IsEmpty() ? wxString(wxT(" ")) : ToWx(link->GetLink()));
+            h->Bind(wxEVT_HYPERLINK, [link](wxHyperlinkEvent&) { link->Click(); });
+            w = h;
+        } else if (auto* button = dynamic_cast<RibbonButton*>(e)) {
+            w = MakeButton(parent, button, small);
+        }
+        if (!w) return;
+        w->SetFont(KitFont());
+        if (!e->GetToolTipText().IsEmpty()) w->SetToolTip(ToWx(e->GetToolTipText()));
+        w->Enable(e->IsEnabled());
+        w->Bind(wxEVT_RIGHT_UP, [this, e](wxMouseEvent& ev) {
+            wxPoint p = static_cast<wxWindow*>(ev.GetEventObject())->ClientToScreen(ev.GetPosition());
+            m_bar.ShowContextMenu(Point{p.x, p.y}, e);
+        });
+        m_controls.emplace(e, w);
+        if (extra) {
+            extra->Add(w, 0, wxALIGN_CENTER_VERTICAL);
+            sizer->Add(extra, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
+        } else {
+            sizer->Add(w, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
+        }
+    }
+
+private:
+    static wxSizer* Labelled(wxWindow* parent, const CString& caption)
+    {
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        if (!caption.IsEmpty()) {
+            auto* t = new wxStaticText(parent, wxID_ANY, ToWx(caption));
+            t->SetFont(KitFont());
+            row->Add(t, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 3);
+        }
+        return row;
+    }
+
+    wxWindow* MakeButton(wxWindow* parent, RibbonButton* button, bool small)
+    {
+        bool large = !small && !button->IsQATMode() && button->GetImageIndex(true) >= 0;
+        const Picture* picture = button->GetImage(large);
+        CString caption = button->IsQATMode() && picture ? CString() : button->GetText();
+        if (!button->GetSubItems().empty()) caption += L" ▾";
+        auto* b = new wxButton(parent, wxID_ANY, ToWx(caption), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT | wxBORDER_NONE);
+        if (picture) {
+            b->SetBitmap(ToWxBitmap(*picture));
+            b->SetBitmapPosition(large ? wxTOP : wxLEFT);
+        } else if (auto* colour = dynamic_cast<RibbonColorButton*>(button)) {
+            b->SetBitmap(Swatch(colour->GetColor()));
+        }
+        b->SetBackgroundColour(kBarBack);
+        b->Bind(wxEVT_BUTTON, [button](wxCommandEvent&) { button->Click(); });
+        return b;
+    }
+
+    RibbonBar& m_bar;
+    std::multimap<RibbonElement*, wxWindow*>& m_controls;
+};
+
+}  // namespace
+
+RibbonBar::RibbonBar(bool replaceFrameCaption) : Window(0), m_replaceCaption(replaceFrameCaption) {}
+
+RibbonBar::~RibbonBar() = default;
+
+wxWindow* RibbonBar::BuildPeer(wxWindow* parentPeer)
+{
+    auto* panel = new wxPanel(parentPeer, wxID_ANY);
+    panel->SetBackgroundColour(kBarBack);
+    panel->SetFont(KitFont());
+    m_drawing = std::make_unique<Drawing>();
+    panel->CallAfter([this] { RecalcLayout(); });
+    panel->Bind(wxEVT_RIGHT_UP, [this](wxMouseEvent& ev) {
+        wxPoint p = GetPeer()->ClientToScreen(ev.GetPosition());
+        ShowContextMenu(Point{p.x, p.y}, nullptr);
+    });
+    return panel;
+}
+
+void RibbonBar::RecalcLayout()
+{
+    auto* panel = dynamic_cast<wxPanel*>(GetPeer());
+    if (!panel) return;
+    if (!m_drawing) m_drawing = std::make_unique<Drawing>();
+    panel->Freeze();
+    panel->DestroyChildren();
+    m_drawing->controls.clear();
+    Builder builder(*this, m_drawing->controls);
+
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    auto* top = new wxBoxSizer(wxHORIZONTAL);
+
+    if (m_mainButton) {
+        CString caption = m_mainCategory ? m_mainCategory->GetName() : m_mainButton->GetText();
+        auto* b = new wxButton(panel, wxID_ANY, ToWx(caption), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+        if (!m_mainButton->GetPicture().IsEmpty()) {
+            wxImage image = ToWxImage(m_mainButton->GetPicture());
+            if (image.GetHeight() > 32) image.Rescale(32 * image.GetWidth() / image.GetHeight(), 32, wxIMAGE_QUALITY_HIGH);
+            b->SetBitmap(wxBitmap(image));
+        }
+        b->SetFont(KitFont(9, true));
+        if (!m_mainButton->GetToolTipText().IsEmpty()) b->SetToolTip(ToWx(m_mainButton->GetToolTipText()));
+        b->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+            // The application menu: the main panel's elements and the recent-files heading.
+            if (!m_mainCategory || m_mainCategory->GetPanelCount() == 0) return;
+            RibbonPanel* main = m_mainCategory->GetPanel(0);
+            Menu menu;
+            for (int i = 0; i < main->GetCount(); ++i) {
+                RibbonElement* e = main->GetElement(i);
+                if (dynamic_cast<RibbonSeparator*>(e)) menu.AppendSeparator();
+                else menu.AppendMenu(MF_STRING, static_cast<int>(e->GetID()), e->GetText());
+            }
+            if (main->HasRecentFilesList()) {
+                menu.AppendSeparator();
+                menu.AppendMenu(MF_STRING, 0, main->GetRecentFilesLabel());
+            }
+            wxPoint p = GetPeer()->ClientToScreen(wxPoint(0, GetPeer()->GetSize().y));
+            int chosen = menu.Track(Point{p.x, p.y});
+            if (chosen != 0) OnCommand(chosen);
+        });
+        m_drawing->controls.emplace(m_mainButton, b);
+        top->Add(b, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
+    }
+
+    auto addQat = [&](wxSizer* row) {
+        for (const auto& q : m_qatElements) builder.Add(panel, row, q.get(), true);
+        auto* more = new wxButton(panel, wxID_ANY, wxT("▾"), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT | wxBORDER_NONE);
+        more->SetToolTip(wxString(L"自定义快速访问工具栏"));
+        more->Bind(wxEVT_BUTTON, [this, more](wxCommandEvent&) {
+            wxPoint p = more->ClientToScreen(wxPoint(0, more->GetSize().y));
+            ShowQATMenu(Point{p.x, p.y}, nullptr);
+        });
+        row->Add(more, 0, wxALIGN_CENTER_VERTICAL);
+    };
+    if (!m_qatBelow) {
+        addQat(top);
+        top->AddSpacer(12);
+    }
+
+    for (int i = 0; i < GetCategoryCount(); ++i) {
+        RibbonCategory* category = GetCategory(i);
+        auto* tab = new wxToggleButton(panel, wxID_ANY, ToWx(category->GetName()), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+        tab->SetFont(KitFont(10, i == m_active));
+        tab->SetValue(i == m_active);
+        tab->Bind(wxEVT_TOGGLEBUTTON, [this, category](wxCommandEvent&) {
+            GetPeer()->CallAfter([this, category] { SetActiveCategory(category); });
+        });
+        top->Add(tab, 0, wxALIGN_BOTTOM | wxLEFT | wxTOP, 3);
+    }
+    top->AddStretchSpacer();
+    for (const auto& t : m_tabElements) builder.Add(panel, top, t.get(), true);
+    column->Add(top, 0, wxEXPAND);
+
+    RibbonCategory* active = GetActiveCategory();
+    if (active && !m_minimized) {
+        auto* body = new wxBoxSizer(wxHORIZONTAL);
+        int width = GetPeer()->GetParent() ? GetPeer()->GetParent()->GetClientSize().x : 1024;
+        std::vector<int> collapsed = active->CollapsedPanelsAt(width > 50 ? width : 1024);
+        for (int p = 0; p < active->GetPanelCount(); ++p) {
+            RibbonPanel* rp = active->GetPanel(p);
+            auto* box = new wxBoxSizer(wxVERTICAL);
+            auto* row = new wxBoxSizer(wxHORIZONTAL);
+            if (std::find(collapsed.begin(), collapsed.end(), p) != collapsed.end()) {
+                // A collapsed panel is one button that opens the panel's commands as a menu.
+                auto* b = new wxButton(panel, wxID_ANY, ToWx(rp->GetName()) + wxT(" ▾"), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+                if (!rp->GetIcon().IsEmpty()) {
+                    wxImage icon = ToWxImage(rp->GetIcon());
+                    icon.Rescale(32, 32, wxIMAGE_QUALITY_HIGH);
+                    b->SetBitmap(wxBitmap(icon));
+                    b->SetBitmapPosition(wxTOP);
+                }
+                b->Bind(wxEVT_BUTTON, [this, rp](wxCommandEvent&) {
+                    Menu menu;
+                    for (int i = 0; i < rp->GetCount(); ++i) {
+                        RibbonElement* e = rp->GetElement(i);
+                        if (e->GetID() != 0) menu.AppendMenu(MF_STRING, static_cast<int>(e->GetID()), e->GetText());
+                    }
+                    int chosen = menu.Track(Point{0, 0});
+                    if (chosen != 0) OnCommand(chosen);
+                });
+                row->Add(b, 0, wxALL, 2);
+            } else {
+                for (int i = 0; i < rp->GetCount(); ++i) builder.Add(panel, row, rp->GetElement(i), false);
+            }
+            box->Add(row, 1, wxEXPAND);
+            auto* caption = new wxStaticText(panel, wxID_ANY, ToWx(rp->GetName()), wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL);
+            caption->SetFont(KitFont(9));
+            caption->SetForegroundColour(kPanelCaption);
+            box->Add(caption, 0, wxEXPAND | wxBOTTOM, 2);
+            body->Add(box, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
+            body->Add(new wxStaticLine(panel, wxID_ANY, wxDefaultPosition, wxSize(1, 70), wxLI_VERTICAL), 0, wxEXPAND | wxTOP | wxBOTTOM, 4);
+        }
+        column->Add(body, 0, wxEXPAND | wxTOP, 2);
+    }
+    if (m_qatBelow) {
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        addQat(row);
+        column->Add(row, 0, wxEXPAND | wxALL, 2);
+    }
+    panel->SetSizer(column, true);
+    panel->Layout();
+    panel->SetMinSize(column->GetMinSize());
+    panel->Thaw();
+    if (auto* frame = dynamic_cast<Frame*>(GetParent())) frame->RecalcLayout();
+}
+
+bool RibbonBar::ClickOnScreen(unsigned id, bool qat)
+{
+    if (!m_drawing) return false;
+    for (auto& entry : m_drawing->controls) {
+        RibbonElement* e = entry.first;
+        if (e->GetID() != id || e->IsQATMode() != qat) continue;
+        wxWindow* w = entry.second;
+        wxEventType type = wxEVT_NULL;
+        if (dynamic_cast<wxButton*>(w)) type = wxEVT_BUTTON;
+        else if (dynamic_cast<wxCheckBox*>(w)) type = wxEVT_CHECKBOX;
+        else if (dynamic_cast<wxRadioButton*>(w)) type = wxEVT_RADIOBUTTON;
+        if (type == wxEVT_NULL) continue;
+        wxCommandEvent click(type, w->GetId());
+        click.SetEventObject(w);
+        w->ProcessWindowEvent(click);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace uikit

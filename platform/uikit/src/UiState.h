@@ -1,0 +1,29 @@
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include <wx/font.h>
+#include <wx/string.h>
+
+#include "os/CString.h"
+
+namespace uikit {
+
+struct UiState {
+    std::atomic<bool> hasUi{false};
+    std::mutex lock;
+    std::thread::id uiThread;
+    bool uiThreadSet = false;
+};
+
+UiState& State();
+
+inline wxString ToWx(const CString& s) { return wxString(s.c_str()); }
+inline CString FromWx(const wxString& s) { return CString(s.ToStdWstring()); }
+
+// The kit's font at the given point size (the CJK face).
+wxFont KitFont(int pointSize = 9, bool bold = false);
+
+}  // namespace uikit

@@ -1,0 +1,211 @@
+#include "uikit/Window.h"
+
+#include <algorithm>
+
+#include <wx/timer.h>
+#include <wx/window.h>
+
+#include "UiState.h"
+#include "uikit/UiThread.h"
+
+namespace uikit {
+
+struct Window::Timer {
+    unsigned interval = 0;
+    std::function<void()> onTick;
+    std::unique_ptr<wxTimer> wx;  // ticks on screen
+};
+
+Window::Window(int id) : m_id(id), m_self(std::make_shared<Window*>(this)) {}
+
+Window::~Window()
+{
+    *m_self = nullptr;
+    for (auto& t : m_timers) {
+        if (t.second->wx) t.second->wx->Stop();
+    }
+    m_timers.clear();
+    for (Window* child : m_children) child->m_parent = nullptr;
+    if (m_parent) {
+        auto& siblings = m_parent->m_children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+    if (m_peer) {
+        wxWindow* peer = m_peer;
+        DetachPeer();
+        peer->Destroy();
+    }
+}
+
+void Window::Create(Window* parent)
+{
+    if (m_parent == parent) return;
+    if (m_parent) {
+        auto& siblings = m_parent->m_children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+    m_parent = parent;
+    if (parent) {
+        parent->m_children.push_back(this);
+        if (parent->m_peer && !m_peer) Realize(parent->m_peer);
+    }
+}
+
+void Window::SetWindowText(const CString& text)
+{
+    m_text = text;
+    if (m_peer) SyncPeer();
+}
+
+void Window::EnableWindow(bool enable)
+{
+    m_enabled = enable;
+    if (m_peer) m_peer->Enable(enable);
+}
+
+void Window::ShowWindow(bool show)
+{
+    m_visible = show;
+    if (m_peer) {
+        m_peer->Show(show);
+        if (m_peer->GetParent()) m_peer->GetParent()->Layout();
+    }
+}
+
+Window* Window::GetDlgItem(int id) const
+{
+    for (Window* child : m_children) {
+        if (child->m_id == id) return child;
+    }
+    for (Window* child : m_children) {
+        if (Window* found = child->GetDlgItem(id)) return found;
+    }
+    return nullptr;
+}
+
+void Window::SetMessageHandler(unsigned message, MessageHandler handler)
+{
+    m_messageHandlers[message] = std::move(handler);
+}
+
+intptr_t Window::SendMessage(unsigned message, uintptr_t wParam, intptr_t lParam)
+{
+    auto it = m_messageHandlers.find(message);
+    if (it == m_messageHandlers.end() || !it->second) return 0;
+    return it->second(wParam, lParam);
+}
+
+void Window::PostMessage(unsigned message, uintptr_t wParam, intptr_t lParam)
+{
+    std::weak_ptr<Window*> self = m_self;
+    PostToUiThread([self, message, wParam, lParam] {
+        auto alive = self.lock();
+        if (alive && *alive) (*alive)->SendMessage(message, wParam, lParam);
+    });
+}
+
+void Window::SetCommandHandler(int firstId, int lastId, std::function<void(int)> handler)
+{
+    m_commandHandlers.push_back(CommandRange{firstId, lastId, std::move(handler)});
+}
+
+bool Window::OnCommand(int id)
+{
+    // The latest handler for a range wins, as a later message-map entry would.
+    for (auto it = m_commandHandlers.rbegin(); it != m_commandHandlers.rend(); ++it) {
+        if (id >= it->first && id <= it->last && it->handler) {
+            it->handler(id);
+            return true;
+        }
+    }
+    return m_parent ? m_parent->OnCommand(id) : false;
+}
+
+void Window::SetTimer(unsigned id, unsigned elapseMs, std::function<void()> onTick)
+{
+    auto& slot = m_timers[id];
+    if (slot && slot->wx) slot->wx->Stop();
+    slot = std::make_unique<Timer>();
+    slot->interval = elapseMs;
+    slot->onTick = std::move(onTick);
+    if (HasUi()) {
+        slot->wx = std::make_unique<wxTimer>();
+        std::weak_ptr<Window*> self = m_self;
+        slot->wx->Bind(wxEVT_TIMER, [self, id](wxTimerEvent&) {
+            auto alive = self.lock();
+            if (alive && *alive) (*alive)->FireTimer(id);
+        });
+        slot->wx->Start(static_cast<int>(elapseMs));
+    }
+}
+
+void Window::KillTimer(unsigned id)
+{
+    auto it = m_timers.find(id);
+    if (it == m_timers.end()) return;
+    if (it->second->wx) it->second->wx->Stop();
+    m_timers.erase(it);
+}
+
+bool Window::HasTimer(unsigned id) const
+{
+    return m_timers.count(id) != 0;
+}
+
+unsigned Window::GetTimerInterval(unsigned id) const
+{
+    auto it = m_timers.find(id);
+    return it == m_timers.end() ? 0 : it->second->interval;
+}
+
+void Window::FireTimer(unsigned id)
+{
+    auto it = m_timers.find(id);
+    if (it == m_timers.end()) return;
+    auto onTick = it->second->onTick;  // the tick may kill or reset the timer
+    if (onTick) onTick();
+}
+
+wxWindow* Window::BuildPeer(wxWindow*)
+{
+    return nullptr;
+}
+
+void Window::SyncPeer() {}
+
+void Window::Realize(wxWindow* parentPeer)
+{
+    if (!m_peer) {
+        wxWindow* peer = BuildPeer(parentPeer);
+        if (peer) {
+            AttachPeer(peer);
+            peer->Enable(m_enabled);
+            if (!m_visible) peer->Hide();
+        }
+    }
+    wxWindow* under = m_peer ? m_peer : parentPeer;
+    for (Window* child : std::vector<Window*>(m_children)) {
+        if (!child->m_peer) child->Realize(under);
+    }
+    // After the children, so a window that shows its children (tabs, panes) finds their peers.
+    if (m_peer) SyncPeer();
+}
+
+void Window::AttachPeer(wxWindow* peer)
+{
+    m_peer = peer;
+    std::weak_ptr<Window*> self = m_self;
+    peer->Bind(wxEVT_DESTROY, [self, peer](wxWindowDestroyEvent& e) {
+        e.Skip();
+        if (e.GetEventObject() != peer) return;
+        auto alive = self.lock();
+        if (alive && *alive && (*alive)->m_peer == peer) (*alive)->m_peer = nullptr;
+    });
+}
+
+void Window::DetachPeer()
+{
+    m_peer = nullptr;
+}
+
+}  // namespace uikit

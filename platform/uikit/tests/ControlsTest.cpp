@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include "uikit/Controls.h"
+#include "uikit/Frame.h"
+#include "uikit/ListCtrl.h"
+#include "uikit/Menu.h"
+
+using namespace uikit;
+
+TEST(Controls, CommandsBubbleToTheParentChain)
+{
+    Window dialog(100);
+    Window group(101);
+    group.Create(&dialog);
+    Button ok(IDOK, L"确定");
+    ok.Create(&group);
+    std::vector<int> seen;
+    dialog.SetCommandHandler(1, 2000, [&](int id) { seen.push_back(id); });
+    ok.Click();
+    ok.EnableWindow(false);
+    ok.Click();  // a disabled button sends nothing
+    EXPECT_EQ(seen, std::vector<int>{IDOK});
+    EXPECT_EQ(dialog.GetDlgItem(IDOK), &ok);
+}
+
+TEST(Controls, RadioGroupsClearTheirSiblingsOnly)
+{
+    Window parent;
+    RadioButton a(1, L"甲", true), b(2, L"乙"), c(3, L"丙", true), d(4, L"丁");
+    for (RadioButton* r : {&a, &b, &c, &d}) r->Create(&parent);
+    a.Click();
+    c.Click();
+    b.Click();
+    EXPECT_EQ(a.GetCheck(), 0);
+    EXPECT_EQ(b.GetCheck(), 1);
+    EXPECT_EQ(c.GetCheck(), 1);  // another group
+    EXPECT_EQ(d.GetCheck(), 0);
+}
+
+TEST(Controls, ComboBoxAndEditKeepTheirState)
+{
+    ComboBox combo(10);
+    combo.AddString(L"土建");
+    combo.AddString(L"钢筋");
+    combo.InsertString(0, L"安装");
+    EXPECT_EQ(combo.GetCurSel(), -1);
+    EXPECT_EQ(combo.SelectString(-1, L"钢"), 2);
+    EXPECT_EQ(combo.GetWindowText(), L"钢筋");
+    EXPECT_EQ(combo.FindStringExact(-1, L"土建"), 1);
+    combo.DeleteString(0);
+    EXPECT_EQ(combo.GetCurSel(), 1);
+    EXPECT_EQ(combo.SetCurSel(5), -1);
+
+    Edit edit(11);
+    edit.SetLimitText(3);
+    edit.Type(L"12345");
+    EXPECT_EQ(edit.GetWindowText(), L"123");
+    edit.SetReadOnly();
+    edit.Type(L"x");
+    EXPECT_EQ(edit.GetWindowText(), L"123");
+
+    CheckBox three(12, L"", true);
+    three.Click();
+    three.Click();
+    EXPECT_EQ(three.GetCheck(), 2);
+    three.Click();
+    EXPECT_EQ(three.GetCheck(), 0);
+}
+
+TEST(Controls, TimersTickThroughFireTimer)
+{
+    Window w;
+    int ticks = 0;
+    w.SetTimer(1, 5000, [&] {
+        if (++ticks == 2) w.KillTimer(1);
+    });
+    EXPECT_EQ(w.GetTimerInterval(1), 5000u);
+    w.FireTimer(1);
+    w.FireTimer(1);
+    w.FireTimer(1);
+    EXPECT_EQ(ticks, 2);
+    EXPECT_FALSE(w.HasTimer(1));
+}
+
+TEST(Controls, ReportListRowsAndSelection)
+{
+    ListCtrl list(20, true);
+    list.InsertColumn(0, L"工程名称", LVCFMT_LEFT, 120);
+    list.InsertColumn(1, L"状态");
+    list.InsertItem(0, L"一号楼");
+    list.InsertItem(1, L"二号楼");
+    list.InsertItem(0, L"地下室");
+    list.SetItemText(2, 1, L"处理成功");
+    EXPECT_EQ(list.GetItemText(2, 0), L"二号楼");
+    EXPECT_EQ(list.GetItemText(2, 1), L"处理成功");
+    list.ClickRow(1);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 1);
+    list.DeleteItem(0);
+    EXPECT_EQ(list.GetSelectionMark(), 0);
+    list.SetCheck(1);
+    EXPECT_TRUE(list.GetCheck(1));
+
+    TabWindow tabs;
+    View a, b;
+    std::vector<int> changes;
+    tabs.SetActiveTabChangedHandler([&](int i) { changes.push_back(i); });
+    tabs.AddTab(&a, L"工程量");
+    tabs.AddTab(&b, L"造价");
+    EXPECT_EQ(tabs.GetActiveTab(), 0);
+    tabs.SetActiveTab(1);
+    tabs.SetActiveTab(1);
+    EXPECT_EQ(changes, std::vector<int>{1});
+}
+
+TEST(Menu, ModifyAndRemoveByCommand)
+{
+    Menu menu;
+    menu.AppendMenu(MF_STRING, -2, L"Customize");
+    Menu* sub = menu.AppendPopup(L"更多");
+    sub->AppendMenu(MF_STRING, -107, L"Minimize");
+    menu.AppendMenu(MF_STRING, -102, L"Ribbon");
+    EXPECT_TRUE(menu.ModifyMenu(-107, MF_STRING, -107, L"最小化功能区"));
+    EXPECT_EQ(menu.FindItem(-107)->text, L"最小化功能区");
+    EXPECT_TRUE(menu.RemoveMenu(-102));
+    EXPECT_FALSE(menu.RemoveMenu(-102));
+    EXPECT_FALSE(menu.ModifyMenu(-999, MF_STRING, 0, L""));
+    EXPECT_EQ(menu.GetMenuItemCount(), 2);
+}

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "uikit/Controls.h"
+#include "uikit/Dialog.h"
+#include "uikit/Menu.h"
+#include "uikit/Prompter.h"
+#include "uikit/UiThread.h"
+
+using namespace uikit;
+
+TEST(Prompter, DefaultAnswerIsTheDefaultButton)
+{
+    struct Case {
+        unsigned style;
+        int answer;
+    } cases[] = {
+        {MB_OK, IDOK},
+        {MB_OKCANCEL, IDOK},
+        {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL},
+        {MB_YESNO | MB_ICONQUESTION, IDYES},
+        {MB_YESNO | MB_DEFBUTTON2, IDNO},
+        {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
+        {MB_RETRYCANCEL, IDRETRY},
+        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, IDRETRY},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DefaultAnswer(c.style), c.answer) << c.style;
+}
+
+TEST(Prompter, WithoutUiBoxesAreLoggedAndGetTheirDefault)
+{
+    std::vector<CString> lines;
+    SetPromptLogSink([&](const CString& line) { lines.push_back(line); });
+    EXPECT_EQ(MessageBox(L"是否要退出软件?", L"提示", MB_YESNO | MB_DEFBUTTON2), IDNO);
+    SetPromptLogSink(nullptr);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].Find(L"是否要退出软件?"), -1);
+}
+
+TEST(Prompter, ScriptedAnswersInOrderAndReportsMismatches)
+{
+    ScriptedPrompter script;
+    script.ExpectBox(L"本机处理任务中存在未处理完的工程", IDYES, MB_YESNO).ExpectBox(L"第二个", IDCANCEL);
+    EXPECT_EQ(MessageBox(L"本机处理任务中存在未处理完的工程", L"提示", MB_YESNO), IDYES);
+    EXPECT_EQ(MessageBox(L"别的文字", L"提示", MB_OKCANCEL), IDCANCEL);  // answered, but recorded
+    EXPECT_EQ(MessageBox(L"多余的", L"提示", MB_OK), IDOK);
+    auto failures = script.Failures();
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_NE(failures[0].Find(L"别的文字"), -1);
+    EXPECT_NE(failures[1].Find(L"多余的"), -1);
+    EXPECT_EQ(script.Shown().size(), 3u);
+}
+
+TEST(Prompter, BoxFromAWorkerThreadIsAnswered)
+{
+    ScriptedPrompter script;
+    script.ExpectBox(L"来自线程", IDOK);
+    int answer = 0;
+    std::thread worker([&] { answer = MessageBox(L"来自线程"); });
+    worker.join();
+    EXPECT_EQ(answer, IDOK);
+    EXPECT_TRUE(script.AllAnswered());
+}
+
+namespace {
+
+class NameDialog : public Dialog {
+public:
+    static constexpr int kIdName = 1001;
+    NameDialog() : Dialog(130, L"名称")
+    {
+        m_edit = AddControl(std::make_unique<Edit>(kIdName), 0, 1);
+        AddControl(std::make_unique<Button>(IDOK, L"确定"), 1);
+        AddControl(std::make_unique<Button>(IDCANCEL, L"取消"), 1);
+    }
+    CString m_result;
+    int m_inits = 0;
+
+protected:
+    bool OnInitDialog() override
+    {
+        ++m_inits;
+        m_edit->SetWindowText(L"默认");
+        return true;
+    }
+    void OnOK() override
+    {
+        m_result = m_edit->GetWindowText();
+        if (m_result.IsEmpty()) {
+            MessageBox(L"名称不能为空!");
+            return;
+        }
+        Dialog::OnOK();
+    }
+
+private:
+    Edit* m_edit;
+};
+
+}  // namespace
+
+TEST(Prompter, ScriptedDialogIsDrivenThroughItsControls)
+{
+    NameDialog dlg;
+    ScriptedPrompter script;
+    script.ExpectDialog([](Dialog& d) {
+        static_cast<Edit*>(d.GetDlgItem(NameDialog::kIdName))->Type(L"");
+        static_cast<Button*>(d.GetDlgItem(IDOK))->Click();  // refused: empty name
+        EXPECT_FALSE(d.IsEnded());
+        static_cast<Edit*>(d.GetDlgItem(NameDialog::kIdName))->Type(L"土建工程");
+        static_cast<Button*>(d.GetDlgItem(IDOK))->Click();
+        return IDCANCEL;
+    });
+    script.ExpectBox(L"名称不能为空!", IDOK);
+    // The box comes while the dialog runs, so its expectation is consumed in between.
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_result, L"土建工程");
+    EXPECT_EQ(dlg.m_inits, 1);
+    EXPECT_TRUE(script.AllAnswered()) << script.Failures().size();
+}
+
+TEST(Prompter, PopupMenuAnswersWithACommand)
+{
+    ScriptedPrompter script;
+    script.ExpectMenu(7, [](Menu& m) { EXPECT_EQ(m.GetMenuItemCount(), 3); });
+    Menu menu;
+    menu.AppendMenu(MF_STRING, 5, L"打开");
+    menu.AppendSeparator();
+    menu.AppendMenu(MF_STRING, 7, L"删除");
+    EXPECT_EQ(menu.Track(Point{10, 10}), 7);
+    EXPECT_TRUE(script.AllAnswered());
+}
+
+TEST(UiThread, PostedWorkRunsLaterAndPostedMessagesSkipDeadWindows)
+{
+    int ran = 0;
+    PostToUiThread([&] { ++ran; });
+    EXPECT_EQ(ran, 0);
+    auto window = std::make_unique<Window>(1);
+    int got = 0;
+    window->SetMessageHandler(10000, [&](uintptr_t w, intptr_t) {
+        got = static_cast<int>(w);
+        return 0;
+    });
+    window->PostMessage(10000, 42, 0);
+    auto gone = std::make_unique<Window>(2);
+    gone->SetMessageHandler(10000, [&](uintptr_t, intptr_t) {
+        ADD_FAILURE() << "delivered to a destroyed window";
+        return 0;
+    });
+    gone->PostMessage(10000, 1, 0);
+    gone.reset();
+    RunPendingUiTasks();
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(got, 42);
+}

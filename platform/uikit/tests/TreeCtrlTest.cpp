@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "uikit/TreeCtrl.h"
+
+using namespace uikit;
+
+namespace {
+
+struct CheckTree : ::testing::Test {
+    TreeCtrl tree{1, TVS_HASBUTTONS | TVS_LINESATROOT | TVS_CHECKBOXES};
+    HTREEITEM root = nullptr, a = nullptr, b = nullptr, a1 = nullptr;
+    void SetUp() override
+    {
+        root = tree.InsertItem(L"工程");
+        a = tree.InsertItem(L"土建", root);
+        b = tree.InsertItem(L"安装", root);
+        a1 = tree.InsertItem(L"一层", a);
+        tree.Expand(root, TVE_EXPAND);
+        tree.Expand(a, TVE_EXPAND);
+    }
+};
+
+}  // namespace
+
+TEST_F(CheckTree, ItemsStartUncheckedAndTheStateIndexSitsInBits12To15)
+{
+    EXPECT_EQ(tree.GetStateImageIndex(a1), 1);
+    tree.SetItemState(a1, IndexToStateImageMask(3), TVIS_STATEIMAGEMASK);
+    EXPECT_EQ(tree.GetItemState(a1, TVIS_STATEIMAGEMASK), 0x3000u);
+    EXPECT_EQ(tree.GetStateImageIndex(a1), 3);
+    tree.SetItemState(a1, TVIS_BOLD, TVIS_BOLD);
+    EXPECT_EQ(tree.GetStateImageIndex(a1), 3);  // other bits leave the index alone
+}
+
+TEST_F(CheckTree, HitTestZonesFollowTheRowLayout)
+{
+    Rect label;
+    ASSERT_TRUE(tree.GetItemRect(a1, label, true));
+    unsigned flags = 0;
+    EXPECT_EQ(tree.HitTest(Point{label.left + 2, label.top + 3}, &flags), a1);
+    EXPECT_EQ(flags, TVHT_ONITEMLABEL);
+    tree.HitTest(Point{label.left - 8, label.top + 3}, &flags);
+    EXPECT_EQ(flags, TVHT_ONITEMSTATEICON);
+    tree.HitTest(Point{label.right + 5, label.top + 3}, &flags);
+    EXPECT_EQ(flags, TVHT_ONITEMRIGHT);
+    Rect aLabel;
+    tree.GetItemRect(a, aLabel, true);
+    tree.HitTest(Point{aLabel.left - 16 - 5, aLabel.top + 3}, &flags);
+    EXPECT_EQ(flags, TVHT_ONITEMBUTTON);
+    EXPECT_EQ(tree.HitTest(Point{5, 10 * tree.GetItemHeight()}, &flags), nullptr);
+    EXPECT_EQ(flags, TVHT_NOWHERE);
+}
+
+TEST_F(CheckTree, ClickOnTheBoxTogglesUnlessTheClickNotificationHandlesIt)
+{
+    tree.ClickStateIcon(a1);
+    EXPECT_EQ(tree.GetStateImageIndex(a1), 2);
+    EXPECT_EQ(tree.GetSelectedItem(), a1);
+    tree.ClickStateIcon(a1);
+    EXPECT_EQ(tree.GetStateImageIndex(a1), 1);
+    tree.ClickLabel(b);  // a click on the label selects and leaves the box
+    EXPECT_EQ(tree.GetStateImageIndex(b), 1);
+    EXPECT_EQ(tree.GetSelectedItem(), b);
+    tree.KeyDown(VK_SPACE);
+    EXPECT_EQ(tree.GetStateImageIndex(b), 2);
+
+    // A tree that handles the click itself (three states, owned by the caller).
+    struct OwnTree : TreeCtrl {
+        OwnTree() : TreeCtrl(2, TVS_LINESATROOT | TVS_CHECKBOXES) {}
+        unsigned lastFlags = 0;
+        int OnClickNotify() override { return (lastFlags & TVHT_ONITEMSTATEICON) ? 1 : 0; }
+        void OnLButtonDown(unsigned f, Point p) override
+        {
+            HTREEITEM item = HitTest(p, &lastFlags);
+            if (item && (lastFlags & TVHT_ONITEMSTATEICON)) SetStateImageIndex(item, GetStateImageIndex(item) == 3 ? 1 : 3);
+            TreeCtrl::OnLButtonDown(f, p);
+        }
+    } own;
+    HTREEITEM x = own.InsertItem(L"钢筋");
+    own.ClickStateIcon(x);
+    EXPECT_EQ(own.GetStateImageIndex(x), 3);
+    own.ClickStateIcon(x);
+    EXPECT_EQ(own.GetStateImageIndex(x), 1);
+}
+
+TEST_F(CheckTree, ButtonExpandsAndCollapsedChildrenAreNotShown)
+{
+    Rect aLabel;
+    tree.GetItemRect(a, aLabel, true);
+    tree.LButtonDown(Point{aLabel.left - 16 - 5, aLabel.top + 3});
+    EXPECT_EQ(tree.GetItemState(a, TVIS_EXPANDED), 0u);
+    Rect r;
+    EXPECT_FALSE(tree.GetItemRect(a1, r, true));
+    EXPECT_EQ(tree.GetNextVisibleItem(a), b);
+    tree.Select(a1, TVGN_FIRSTVISIBLE);  // scrolls there, expanding its parents
+    EXPECT_EQ(tree.GetFirstVisibleItem(), a1);
+    EXPECT_EQ(tree.GetItemState(a, TVIS_EXPANDED), TVIS_EXPANDED);
+}
+
+TEST_F(CheckTree, DeletingForgetsHandlesAndSelection)
+{
+    tree.SetItemData(a1, 77);
+    tree.SelectItem(a1);
+    EXPECT_EQ(tree.GetItemData(a1), 77u);
+    EXPECT_TRUE(tree.DeleteItem(a));
+    EXPECT_EQ(tree.GetSelectedItem(), nullptr);
+    EXPECT_EQ(tree.GetItemData(a1), 0u);  // a stale handle reads as nothing
+    EXPECT_FALSE(tree.SetItemText(a1, L"x"));
+    EXPECT_EQ(tree.GetCount(), 2);
+    HTREEITEM first = tree.InsertItem(L"首", root, TVI_FIRST);
+    EXPECT_EQ(tree.GetChildItem(root), first);
+    EXPECT_EQ(tree.GetNextSiblingItem(first), b);
+}

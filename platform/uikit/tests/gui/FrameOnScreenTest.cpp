@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "os/TextCodec.h"
+#include "uikit/Application.h"
+#include "uikit/Controls.h"
+#include "uikit/Frame.h"
+#include "uikit/Prompter.h"
+#include "uikit/Ribbon.h"
+#include "uikit/TreeCtrl.h"
+#include "uikit/UiThread.h"
+
+using namespace uikit;
+
+namespace {
+
+class UiEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static char name[] = "UiKitGuiTests";
+        static char* argv[] = {name, nullptr};
+        ASSERT_TRUE(InitUi(1, argv)) << "needs a display (run under xvfb-run -a)";
+    }
+};
+
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new UiEnvironment);
+
+}  // namespace
+
+TEST(FrameOnScreen, RibbonClickReachesTheFrameAndTheTreeToggles)
+{
+    ScriptedPrompter script;
+    Frame frame(L"界面测试");
+    RibbonBar bar;
+    std::vector<int> commands;
+    frame.SetCommandHandler(40000, 41000, [&](int id) { commands.push_back(id); });
+    frame.AddTopBar(&bar);
+    View view;
+    frame.SetView(&view);
+    TreeCtrl tree(1, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_CHECKBOXES);
+    tree.Create(&view);
+    ASSERT_TRUE(frame.CreateFrame(Size{900, 600}));
+
+    RibbonCategory* category = bar.AddCategory(L"工程管理", Size{16, 16}, Size{32, 32});
+    RibbonPanel* panel = category->AddPanel(L"工程");
+    panel->Add(new RibbonButton(40001, L"上传工程"));
+    panel->Add(new RibbonCheckBox(40002, L"显示全部"));
+    RibbonQATDefaultState qat;
+    qat.AddCommand(40001);
+    bar.SetQuickAccessDefaultState(qat);
+    HTREEITEM root = tree.InsertItem(L"示例项目");
+    HTREEITEM child = tree.InsertItem(L"一号楼", root);
+    tree.Expand(root, TVE_EXPAND);
+    bar.RecalcLayout();
+    PumpEvents();
+
+    ASSERT_TRUE(bar.ClickOnScreen(40001));
+    ASSERT_TRUE(bar.ClickOnScreen(40001, true));
+    ASSERT_TRUE(bar.ClickOnScreen(40002));
+    EXPECT_EQ(commands, (std::vector<int>{40001, 40001, 40002}));
+
+    Rect text;
+    ASSERT_TRUE(tree.GetItemRect(child, text, true));
+    unsigned flags = 0;
+    EXPECT_EQ(tree.HitTest(Point{text.left + 3, (text.top + text.bottom) / 2}, &flags), child);
+    EXPECT_EQ(flags, TVHT_ONITEMLABEL);
+    tree.ClickLabel(child);
+    EXPECT_EQ(tree.GetSelectedItem(), child);
+    tree.KeyDown(VK_SPACE);
+    EXPECT_EQ(tree.GetStateImageIndex(child), 2);
+
+    CString shot = CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../UiKitFrame.png";
+    EXPECT_TRUE(frame.SaveScreenshot(shot));
+    EXPECT_TRUE(script.AllAnswered());
+    frame.Close();
+    PumpEvents();
+}
