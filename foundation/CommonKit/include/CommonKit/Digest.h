@@ -1,0 +1,20 @@
+#pragma once
+
+#include "os/CString.h"
+#include "os/Export.h"
+
+// MD5 digests (RFC 1321) as 32 lower-case hexadecimal digits.
+namespace TKVX_TOOLBOX {
+
+// The text is digested as its bytes in the ANSI code page (GBK), without a terminating zero; the
+// form in which passwords leave the client. Returns 1 (a digest is never empty).
+KVX_API int Md5EnCode(CString strText, CString& strResult);
+
+// The digest of the file's bytes, or "OpenErr" when the file cannot be opened. The path is
+// narrow text in the ANSI code page.
+KVX_API CString GetFileMD5Code(const char* szPath);
+
+// The text callers compare GetFileMD5Code's result with.
+inline constexpr const wchar_t* kFileMd5OpenError = L"OpenErr";
+
+}  // namespace TKVX_TOOLBOX

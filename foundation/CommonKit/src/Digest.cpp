@@ -1,0 +1,59 @@
+#include "CommonKit/Digest.h"
+
+#include <filesystem>
+#include <fstream>
+
+#define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
+#include <cryptopp/hex.h>
+#include <cryptopp/md5.h>
+
+#include "os/TextCodec.h"
+
+namespace TKVX_TOOLBOX {
+namespace {
+
+constexpr size_t kFileReadChunk = 1024;
+
+CString LowerHex(const CryptoPP::byte* digest, size_t size)
+{
+    std::string hex;
+    CryptoPP::HexEncoder encoder(new CryptoPP::StringSink(hex), false);
+    encoder.Put(digest, size);
+    encoder.MessageEnd();
+    return CString(os::text::FromUtf8(hex));
+}
+
+}  // namespace
+
+int Md5EnCode(CString strText, CString& strResult)
+{
+    const std::string bytes = os::text::ToGbk(strText);
+    CryptoPP::Weak::MD5 md5;
+    CryptoPP::byte digest[CryptoPP::Weak::MD5::DIGESTSIZE];
+    md5.CalculateDigest(digest, reinterpret_cast<const CryptoPP::byte*>(bytes.data()), bytes.size());
+    strResult = LowerHex(digest, sizeof digest);
+    return strResult.IsEmpty() ? 0 : 1;
+}
+
+CString GetFileMD5Code(const char* szPath)
+{
+    if (!szPath) return kFileMd5OpenError;
+    // The digest is of the file's bytes: read in binary, so CR LF and 0x1A count as they stand.
+    const std::filesystem::path path(os::text::ToUtf8(os::text::FromGbk(szPath)));
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return kFileMd5OpenError;
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) return kFileMd5OpenError;
+    CryptoPP::Weak::MD5 md5;
+    char buffer[kFileReadChunk];
+    while (in) {
+        in.read(buffer, sizeof buffer);
+        md5.Update(reinterpret_cast<const CryptoPP::byte*>(buffer), static_cast<size_t>(in.gcount()));
+    }
+    if (in.bad()) return kFileMd5OpenError;
+    CryptoPP::byte digest[CryptoPP::Weak::MD5::DIGESTSIZE];
+    md5.Final(digest);
+    return LowerHex(digest, sizeof digest);
+}
+
+}  // namespace TKVX_TOOLBOX

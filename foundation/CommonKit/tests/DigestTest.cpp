@@ -1,0 +1,81 @@
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "CommonKit/Digest.h"
+#include "os/TextCodec.h"
+
+namespace {
+
+using TKVX_TOOLBOX::GetFileMD5Code;
+using TKVX_TOOLBOX::Md5EnCode;
+
+TEST(DigestTest, TextDigestsAreRfc1321InLowerCase)
+{
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"", L"d41d8cd98f00b204e9800998ecf8427e"},
+        {L"a", L"0cc175b9c0f1b6a831c399e269772661"},
+        {L"abc", L"900150983cd24fb0d6963f7d28e17f72"},
+        {L"message digest", L"f96b697d7cb7938d525a2f31aaf161d0"},
+        {L"abcdefghijklmnopqrstuvwxyz", L"c3fcd3d76192e4007dfb496cca67e13b"},
+        {L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", L"d174ab98d277d9f5a5611c2c9f419d9f"},
+        {L"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+         L"57edf4a22be3c955ac49da2e2107b67a"},
+        // Digested as the ANSI code page's bytes.
+        {L"中文密码", L"cab54837b8cb3345b7d7bd03e904d1c8"},
+    };
+    for (const auto& [text, digest] : cases) {
+        CString result = L"old";
+        EXPECT_EQ(Md5EnCode(text, result), 1);
+        EXPECT_EQ(result, digest) << text;
+    }
+}
+
+class FileDigestTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "digest-XXXXXX").string();
+        m_dir = mkdtemp(pattern.data());
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+    // The path as callers hand it over: narrow, in the ANSI code page.
+    std::string Write(const std::wstring& name, const std::string& bytes)
+    {
+        std::filesystem::path p = m_dir / os::text::ToUtf8(name);
+        std::ofstream(p, std::ios::binary) << bytes;
+        return os::text::ToGbk(os::text::FromUtf8(p.string()));
+    }
+
+    std::filesystem::path m_dir;
+};
+
+TEST_F(FileDigestTest, DigestIsOfTheFileBytes)
+{
+    const std::string big(3000, 'x');  // spans several reads
+    const std::tuple<const wchar_t*, std::string, const wchar_t*> cases[] = {
+        {L"empty.bin", "", L"d41d8cd98f00b204e9800998ecf8427e"},
+        {L"abc.txt", "abc", L"900150983cd24fb0d6963f7d28e17f72"},
+        {L"crlf.txt", "a\r\nb\x1a" "c", L"e76224ce3c388a6fc02d18acdb8d4228"},
+        {L"工程.xml", "abc", L"900150983cd24fb0d6963f7d28e17f72"},
+    };
+    for (const auto& [name, bytes, digest] : cases) {
+        EXPECT_EQ(GetFileMD5Code(Write(name, bytes).c_str()), digest) << name;
+    }
+    CString expected;
+    Md5EnCode(CString(big.c_str()), expected);
+    EXPECT_EQ(GetFileMD5Code(Write(L"big.bin", big).c_str()), expected);
+}
+
+TEST_F(FileDigestTest, UnopenableFilesGiveOpenErr)
+{
+    EXPECT_EQ(GetFileMD5Code((m_dir / "missing.bin").c_str()), L"OpenErr");
+    EXPECT_EQ(GetFileMD5Code(m_dir.c_str()), L"OpenErr");
+    EXPECT_EQ(GetFileMD5Code(nullptr), L"OpenErr");
+    EXPECT_EQ(GetFileMD5Code(""), L"OpenErr");
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "CommonKit/Digest.h"
+#include "CommonKit/HardwareCode.h"
+#include "os/TextCodec.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using TKVX_TOOLBOX::CDiskIDInfo;
+using TKVX_TOOLBOX::CHardwareInfo;
+
+// A fake sysfs: each disk lives under devices/ at the bus path given, block/<name> links to it.
+class FakeSysfs {
+public:
+    FakeSysfs()
+    {
+        std::string pattern = (fs::temp_directory_path() / "sysfs-XXXXXX").string();
+        m_root = mkdtemp(pattern.data());
+        fs::create_directories(m_root / "block");
+    }
+    ~FakeSysfs() { fs::remove_all(m_root); }
+
+    fs::path AddDisk(const std::string& name, const std::string& busPath)
+    {
+        fs::path dev = m_root / "devices" / busPath / "block" / name;
+        fs::create_directories(dev / "device");
+        fs::create_directory_symlink(fs::relative(dev, m_root / "block"), m_root / "block" / name);
+        return dev;
+    }
+    static void Put(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
+
+    std::string Root() const { return m_root.string(); }
+
+private:
+    fs::path m_root;
+};
+
+TEST(HardwareCodeTest, DiskIdsJoinModelAndSerialAndSkipUsbAndNonDisks)
+{
+    FakeSysfs sys;
+    fs::path sda = sys.AddDisk("sda", "pci0000:00/0000:00:17.0/ata1/host0/target0:0:0/0:0:0:0");
+    FakeSysfs::Put(sda / "device" / "model", "  WDC WD10EZEX  \n");
+    FakeSysfs::Put(sda / "device" / "vpd_pg80", std::string("\0\x80\0\x0a", 4) + "  WD-12345xx");
+    fs::path usb = sys.AddDisk("sdb", "pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/target6:0:0/6:0:0:0");
+    FakeSysfs::Put(usb / "device" / "model", "Flash Disk\n");
+    FakeSysfs::Put(usb / "device" / "serial", "USB1\n");
+    fs::path nvme = sys.AddDisk("nvme0n1", "pci0000:00/0000:00:1d.0/0000:3d:00.0/nvme/nvme0");
+    FakeSysfs::Put(nvme / "device" / "model", "Samsung SSD 970\n");
+    FakeSysfs::Put(nvme / "device" / "serial", "S46\n");
+    fs::path vda = sys.AddDisk("vda", "pci0000:00/0000:00:02.0/virtio1");
+    FakeSysfs::Put(vda / "serial", "vol-1\n");
+    sys.AddDisk("vdb", "pci0000:00/0000:00:03.0/virtio2");  // neither model nor serial
+    fs::path loop = sys.AddDisk("loop0", "virtual");
+    FakeSysfs::Put(loop / "device" / "model", "loop\n");
+    fs::path md = sys.AddDisk("md0", "virtual");
+    FakeSysfs::Put(md / "device" / "model", "raid\n");
+
+    std::vector<CString> ids = CDiskIDInfo(sys.Root()).ReadDiskIds();
+    // Visited by name: sda, sdb, vda, vdb, then nvme0n1.
+    EXPECT_EQ(ids, (std::vector<CString>{L"WDC WD10EZEX-WD-12345", L"-vol-1", L"Samsung SSD 970-S46"}));
+}
+
+TEST(HardwareCodeTest, NoDiskGivesOneEmptyIdentifier)
+{
+    FakeSysfs sys;
+    EXPECT_EQ(CDiskIDInfo(sys.Root()).ReadDiskIds(), std::vector<CString>{CString()});
+    EXPECT_EQ(CDiskIDInfo("/nonexistent-sysfs").ReadDiskIds(), std::vector<CString>{CString()});
+    fs::path only = sys.AddDisk("sda", "pci0000:00/usb1/1-1/host0");
+    FakeSysfs::Put(only / "device" / "model", "Stick\n");
+    EXPECT_EQ(CDiskIDInfo(sys.Root()).ReadDiskIds(), std::vector<CString>{CString()});
+}
+
+TEST(HardwareCodeTest, MachineCodeShapeForZeroOneAndTwoDisks)
+{
+    const CString cpu = L"GenuineIntel-000906EA-BFEBFBFF-0000000000000000";
+    CString cpuOnly;
+    TKVX_TOOLBOX::Md5EnCode(cpu, cpuOnly);
+    EXPECT_EQ(CHardwareInfo::MakeMachineCode(cpu, {CString()}), cpuOnly);
+
+    CString first, second;
+    TKVX_TOOLBOX::Md5EnCode(cpu + L"M-S1", first);
+    TKVX_TOOLBOX::Md5EnCode(cpu + L"-S2", second);
+    EXPECT_EQ(CHardwareInfo::MakeMachineCode(cpu, {L"M-S1"}), first);
+    CString two = CHardwareInfo::MakeMachineCode(cpu, {L"M-S1", L"-S2"});
+    EXPECT_EQ(two.GetLength(), 65);
+    EXPECT_EQ(two, first + L"-" + second);
+}
+
+TEST(HardwareCodeTest, ProcessorTextAndMachineCodeOfThisComputer)
+{
+    const std::string cpu = os::text::ToUtf8(CHardwareInfo::GetProcessorText());
+    EXPECT_TRUE(std::regex_match(cpu, std::regex(".{1,12}-[0-9A-F]{8}-[0-9A-F]{8}-[0-9A-F]{16}"))) << cpu;
+
+    CString code, again;
+    bool flag = false;
+    EXPECT_EQ(TKVX_TOOLBOX::GetHardwareCode(code, flag), 1);
+    EXPECT_TRUE(flag);
+    EXPECT_TRUE(std::regex_match(os::text::ToUtf8(code), std::regex("[0-9a-f]{32}(-[0-9a-f]{32})*")))
+        << os::text::ToUtf8(code);
+    TKVX_TOOLBOX::GetHardwareCode(again, flag);
+    EXPECT_EQ(code, again);
+}
+
+}  // namespace
