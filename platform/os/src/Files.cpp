@@ -204,9 +204,15 @@ std::vector<FindEntry> FindFiles(const CString& pattern)
         out.push_back(EntryFor(wide, st));
     }
     ::closedir(dir);
+    // The design's file system lists names in upper-case order ('_' after the letters).
     std::sort(out.begin(), out.end(), [](const FindEntry& a, const FindEntry& b) {
-        const int c = text::CompareNoCase(a.name, b.name);
-        return c != 0 ? c < 0 : a.name < b.name;
+        const size_t n = std::min(a.name.size(), b.name.size());
+        for (size_t i = 0; i < n; ++i) {
+            const wchar_t x = text::ToUpper(a.name[i]);
+            const wchar_t y = text::ToUpper(b.name[i]);
+            if (x != y) return x < y;
+        }
+        return a.name.size() != b.name.size() ? a.name.size() < b.name.size() : a.name < b.name;
     });
     return out;
 }

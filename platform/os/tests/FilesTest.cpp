@@ -30,14 +30,15 @@ TEST(Files, FindWithWildcards)
     Touch(dir / L"c.txt");
     Touch(dir / L"noext");
     Touch(dir / L"工程.ini");
+    Touch(dir / L"_x.txt");
     ASSERT_TRUE(CreateDirectory(dir / L"sub"));
 
     struct Case {
         const wchar_t* pattern;
         std::vector<CString> names;
     } const cases[] = {
-        {L"*.*", {L"A.INI", L"b.ini", L"c.txt", L"noext", L"sub", L"工程.ini"}},
-        {L"*", {L"A.INI", L"b.ini", L"c.txt", L"noext", L"sub", L"工程.ini"}},
+        {L"*.*", {L"A.INI", L"b.ini", L"c.txt", L"noext", L"sub", L"_x.txt", L"工程.ini"}},
+        {L"*", {L"A.INI", L"b.ini", L"c.txt", L"noext", L"sub", L"_x.txt", L"工程.ini"}},
         {L"*.ini", {L"A.INI", L"b.ini", L"工程.ini"}},
         {L"?.txt", {L"c.txt"}},
         {L"noext.*", {L"noext"}},

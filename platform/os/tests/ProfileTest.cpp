@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "TestFolder.h"
 #include "os/Files.h"
 #include "os/Profile.h"
@@ -123,6 +126,34 @@ TEST(Profile, ReadOnlyFileIsNotWritten)
     ASSERT_TRUE(SetFileAttributes(file, kAttrNormal));
     EXPECT_TRUE(WritePrivateProfileString(L"s", L"k", L"new", file));
     EXPECT_EQ(GetPrivateProfileString(L"s", L"k", L"", file), L"new");
+}
+
+// Writers in several processes each add their own keys to one file: none is lost.
+TEST(Profile, WritersInSeveralProcessesKeepEachOthersKeys)
+{
+    TestFolder dir;
+    const CString file = dir / L"shared.ini";
+    constexpr int kWriters = 4;
+    constexpr int kKeys = 25;
+    std::vector<pid_t> children;
+    for (int w = 0; w < kWriters; ++w) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            bool ok = true;
+            for (int k = 0; k < kKeys; ++k)
+                ok = WritePrivateProfileString(L"s", CString::Formatted(L"w%dk%d", w, k), L"值", file) && ok;
+            ::_exit(ok ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(GetPrivateProfileKeys(L"s", file).size(), static_cast<size_t>(kWriters * kKeys));
+    EXPECT_EQ(GetPrivateProfileString(L"s", L"w3k24", L"", file), L"值");
 }
 
 }  // namespace
