@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "AddinHost/AddinHost.h"
+#include "Waypoints/Waypoints.h"
+#include "os/FileLock.h"
+#include "os/Files.h"
+#include "os/Module.h"
+#include "os/Profile.h"
+
+using namespace KVX_AUTHMNG;
+
+namespace {
+
+// The signed-in user's rights, as the data layer would answer.
+class FakeRights : public IUserRights {
+public:
+    std::set<int> modules;
+    std::set<std::wstring> codes;
+    int HasModuleRight(int moduleId) override { return modules.count(moduleId) ? 1 : 0; }
+    int HasFunctionCode(const std::wstring& code) override { return codes.count(code) ? 1 : 0; }
+};
+
+// The client's own module: system commands, one on the toolbar, one under "系统".
+class HostModule : public IKVXModule {
+public:
+    HostModule()
+    {
+        files.caption = L"工程文件";
+        files.code = L"01000004";
+        settings.caption = L"设置";
+        settings.code = L"01000011";
+    }
+    StCmdInfo files, settings;
+    StCmdNavInfo nav;
+    StCmdMenuInfo menu;
+    std::vector<std::wstring> ran;
+    int GetModuleId() override { return 0; }
+    int RegisterCommands(IAuthCmdReg* registry) override
+    {
+        registry->RegisterCommand(0, &files);
+        registry->RegisterCommand(0, &settings);
+        return 1;
+    }
+    int GetNavEntries(std::list<StCmdNavInfo*>& entries) override
+    {
+        static_cast<StCmdInfo&>(nav) = files;
+        nav.order = 6;
+        entries.push_back(&nav);
+        return 1;
+    }
+    int GetMenuEntries(std::list<StCmdMenuInfo*>& entries) override
+    {
+        static_cast<StCmdInfo&>(menu) = settings;
+        menu.group = L"系统";
+        entries.push_back(&menu);
+        return 1;
+    }
+    int GetPanelEntries(std::list<StCmdInfo*>&) override { return 1; }
+    int ExecuteCommand(const CString& code, void*) override
+    {
+        ran.push_back(code);
+        return 7;
+    }
+};
+
+class Assist : public ICmdAssist {
+public:
+    explicit Assist(std::wstring code) : code(std::move(code)) {}
+    std::wstring code;
+    int runs = 0;
+    int Execute(IKVXModule* module, void* context) override
+    {
+        ++runs;
+        return module->ExecuteCommand(code.c_str(), context) + 1000;
+    }
+    std::wstring GetName() override { return code; }
+};
+
+int ModuleRuns(const wchar_t* library)
+{
+    os::ModuleHandle h = os::LoadModule(library);
+    if (!h) return -1;
+    auto runs = reinterpret_cast<int (*)()>(os::FindSymbol(h, "TestModuleRuns"));
+    int n = runs ? runs() : -1;
+    os::FreeModule(h);
+    return n;
+}
+
+// Each test writes "UIAddin.ini" in the program's configuration folder; the lock keeps test
+// processes that run side by side from seeing each other's list.
+class AddinHost : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_lock.Lock();
+        m_ini = GetWaypoints()->GetConfigDir() + L"UIAddin.ini";
+        os::DeleteFile(m_ini);
+        SetAddinUserRights(&rights);
+        mng = GetUIAddinMng();
+        mng->SetHost(&host);
+    }
+    void TearDown() override
+    {
+        mng->SetHost(nullptr);
+        os::WritePrivateProfileString(L"count", L"count", L"0", m_ini);
+        mng->LoadAddins();  // frees the test libraries
+        SetAddinUserRights(nullptr);
+        os::DeleteFile(m_ini);
+        m_lock.Unlock();
+    }
+    void WriteList(const std::vector<std::wstring>& names, const wchar_t* count = nullptr)
+    {
+        os::WritePrivateProfileString(L"count", L"count", count ? CString(count) : CString::Formatted(L"%d", static_cast<int>(names.size())), m_ini);
+        for (size_t i = 0; i < names.size(); ++i)
+            os::WritePrivateProfileString(L"addin", CString::Formatted(L"name%d", static_cast<int>(i)), names[i], m_ini);
+    }
+    std::map<std::wstring, unsigned> Commands()
+    {
+        std::map<std::wstring, unsigned> out;
+        mng->EnumCommandNames(out);
+        return out;
+    }
+
+    os::FileLock m_lock{GetWaypoints()->GetConfigDir() + L"UIAddin.test.lock"};
+    CString m_ini;
+    FakeRights rights;
+    HostModule host;
+    IUIAddinMng* mng = nullptr;
+};
+
+}  // namespace
+
+TEST_F(AddinHost, MissingListRegistersNothingEmptyListOnlyTheHost)
+{
+    EXPECT_EQ(mng->LoadAddins(), 0);
+    EXPECT_TRUE(Commands().empty());
+    EXPECT_EQ(mng->GetNavEntryCount(), 0);
+
+    for (const wchar_t* count : {L"0", L"abc"}) {
+        WriteList({}, count);
+        EXPECT_EQ(mng->LoadAddins(), 1);
+        auto commands = Commands();
+        ASSERT_EQ(commands.size(), 2u) << count;
+        EXPECT_EQ(commands[L"01000004"], 40000u);
+        EXPECT_EQ(commands[L"01000011"], 40001u);
+        EXPECT_EQ(mng->GetMenuEntryCount(), 1);
+        EXPECT_EQ(mng->GetMenuEntry(0)->group, L"系统");
+        EXPECT_EQ(mng->ExecuteCommand(40001), 7);
+        EXPECT_EQ(host.ran.back(), L"01000011");
+    }
+}
+
+TEST_F(AddinHost, RightsAdmitModulesAndCommands)
+{
+    struct Case {
+        const char* what;
+        std::set<int> modules;
+        std::set<std::wstring> codes;
+        bool auditAdmitted;
+    } cases[] = {
+        {"no rights", {}, {}, false},
+        {"module right only", {3}, {}, false},
+        {"module and function", {3}, {L"01003001"}, true},
+        {"function only", {}, {L"01003001"}, false},
+    };
+    WriteList({L"KvxTestResource.dll", L"KvxTestAudit.dll"});
+    for (const auto& c : cases) {
+        rights.modules = c.modules;
+        rights.codes = c.codes;
+        EXPECT_EQ(mng->LoadAddins(), 1) << c.what;
+        auto commands = Commands();
+        // The resource module and every host command need no right.
+        EXPECT_EQ(commands.count(L"01002002"), 1u) << c.what;
+        EXPECT_EQ(commands.count(L"01000004"), 1u) << c.what;
+        EXPECT_EQ(commands.count(L"01003001"), c.auditAdmitted ? 1u : 0u) << c.what;
+        EXPECT_EQ(mng->GetPanelEntryCount(), c.auditAdmitted ? 2 : 1) << c.what;
+        EXPECT_EQ(mng->FindModuleByCommand(L"01003001") != nullptr, c.auditAdmitted) << c.what;
+    }
+}
+
+TEST_F(AddinHost, NavigationEntriesSortByOrderKeepingListOrderForTies)
+{
+    rights.modules = {3, 5, 7, 9};
+    rights.codes = {L"01003001", L"01005001", L"01002001", L"01008001"};
+    WriteList({L"KvxTestCockpit.dll", L"KvxTestPlan.dll", L"KvxTestAudit.dll", L"KvxTestResource.dll", L"KvxTestImport.dll"});
+    ASSERT_EQ(mng->LoadAddins(), 1);
+    std::vector<std::wstring> codes;
+    std::vector<int> orders;
+    for (int i = 0; i < mng->GetNavEntryCount(); ++i) {
+        codes.push_back(mng->GetNavEntry(i)->code);
+        orders.push_back(mng->GetNavEntry(i)->order);
+    }
+    EXPECT_EQ(orders, (std::vector<int>{1, 1, 2, 4, 5, 6}));
+    EXPECT_EQ(codes[0], L"01008001");  // plan listed before import
+    EXPECT_EQ(codes[1], L"01002001");
+    // Commands are numbered in registration order: the listed modules, then the host.
+    auto commands = Commands();
+    EXPECT_EQ(commands[L"01005001"], 40000u);
+    EXPECT_EQ(commands[L"01000004"], 40005u);
+    EXPECT_EQ(mng->GetFunctionType(mng->GetNavEntry(0)), 9);
+}
+
+TEST_F(AddinHost, ANullModuleStopsTheListAndUnsafeOrMissingEntriesAreSkipped)
+{
+    WriteList({L"KvxTestNoEntry.dll", L"../KvxTestAudit.dll", L"sub/KvxTestAudit.dll", L"", L"Missing.dll",
+               L"KvxTestResource.dll", L"KvxTestNull.dll", L"KvxTestLog.dll"});
+    rights.modules = {3, 6};
+    rights.codes = {L"01003001", L"01006001"};
+    EXPECT_EQ(mng->LoadAddins(), 0);
+    auto commands = Commands();
+    ASSERT_EQ(commands.size(), 1u);  // the resource module only: no host, nothing after the null
+    EXPECT_EQ(commands[L"01002002"], 40000u);
+}
+
+TEST_F(AddinHost, DispatchGoesThroughTheAssistWhenOneServesTheCode)
+{
+    rights.modules = {3};
+    rights.codes = {L"01003001"};
+    WriteList({L"KvxTestAudit.dll"});
+    ASSERT_EQ(mng->LoadAddins(), 1);
+    unsigned audit = Commands()[L"01003001"];
+    int before = ModuleRuns(L"KvxTestAudit.dll");
+    EXPECT_EQ(mng->ExecuteCommand(static_cast<int>(audit)), 103);
+    EXPECT_EQ(ModuleRuns(L"KvxTestAudit.dll"), before + 1);
+
+    static Assist assist(L"01003001");  // assists stay registered for the process
+    EXPECT_EQ(GetCmdAssistReg()->RegisterCmdAssist(nullptr), 0);
+    EXPECT_EQ(GetCmdAssistReg()->RegisterCmdAssist(&assist), 1);
+    EXPECT_EQ(mng->ExecuteCommand(static_cast<int>(audit)), 1103);
+    EXPECT_EQ(assist.runs, 1);
+    EXPECT_EQ(mng->FindCmdAssist(L"01003001"), &assist);
+    EXPECT_EQ(mng->FindCmdAssist(L"01003002"), nullptr);
+    EXPECT_EQ(mng->ExecuteCommand(39999), 0);
+    EXPECT_EQ(mng->ExecuteCommand(41000), 0);
+}
+
+TEST_F(AddinHost, ACodeRegisteredTwiceGetsTwoIdsAndTheLowerOneIsFound)
+{
+    class Twin : public HostModule {
+    public:
+        int RegisterCommands(IAuthCmdReg* registry) override
+        {
+            files.code = L"01002002";
+            registry->RegisterCommand(0, &files);
+            return 1;
+        }
+    } twin;
+    mng->SetHost(&twin);
+    WriteList({L"KvxTestResource.dll"});
+    ASSERT_EQ(mng->LoadAddins(), 1);
+    EXPECT_EQ(twin.files.id, 40001);
+    std::map<std::wstring, unsigned> out{{L"01002002", 5u}};
+    mng->EnumCommandNames(out);
+    EXPECT_EQ(out[L"01002002"], 5u);  // an existing key stays
+    EXPECT_EQ(Commands()[L"01002002"], 40000u);
+    EXPECT_EQ(mng->FindModuleByCommand(L"01002002")->GetModuleId(), 2);
+    EXPECT_EQ(mng->ExecuteCommand(40001), 7);  // dispatched to the host module
+
+    // A second load starts the numbering again.
+    ASSERT_EQ(mng->LoadAddins(), 1);
+    EXPECT_EQ(Commands()[L"01002002"], 40000u);
+}
+
+TEST_F(AddinHost, FunctionTypes)
+{
+    struct Case {
+        const wchar_t* code;
+        int type;
+    } cases[] = {{L"01001001", 0}, {L"01000004", 1}, {L"01003001", 2}, {L"01002002", 3}, {L"01005001", 4},
+                 {L"01002001", 5}, {L"01004001", 6}, {L"01000012", 7}, {L"01000011", 8}, {L"01008001", 9},
+                 {L"01006001", -1}, {L"", -1}};
+    for (const auto& c : cases) {
+        StCmdInfo info;
+        info.code = c.code;
+        EXPECT_EQ(mng->GetFunctionType(&info), c.type) << c.code;
+    }
+}
