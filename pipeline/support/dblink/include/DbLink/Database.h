@@ -1,0 +1,89 @@
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "os/CString.h"
+#include "os/Export.h"
+
+// The connection layer under DbLink's connections: a database connection that runs text commands
+// and opens record sets, over SQLite files (the project databases) or over ODBC data sources.
+// Every failure is a DbError carrying the driver's description.
+namespace dblink {
+
+// Cursor and lock kinds and options of the callers; a record set here is always a snapshot that
+// is read forwards, whatever cursor is asked for.
+constexpr int adOpenForwardOnly = 0;
+constexpr int adOpenKeyset = 1;
+constexpr int adOpenDynamic = 2;
+constexpr int adOpenStatic = 3;
+constexpr int adStateClosed = 0;
+constexpr int adStateOpen = 1;
+// The schema rowset of the tables, with the columns "TABLE_NAME" and "TABLE_TYPE".
+constexpr int adSchemaTables = 20;
+
+class KVX_API DbError : public std::runtime_error {
+public:
+    explicit DbError(const CString& description);
+    const CString& Description() const { return m_description; }
+
+private:
+    CString m_description;
+};
+
+// The rows of one query, read when it was opened.
+class KVX_API Recordset {
+public:
+    Recordset(std::vector<CString> columns, std::vector<std::vector<std::unique_ptr<CString>>> rows);
+    int GetState() const { return m_open ? adStateOpen : adStateClosed; }
+    bool IsEOF() const { return !m_open || m_row >= m_rows.size(); }
+    void MoveNext();
+    void Close() { m_open = false; }
+    // The value of the current row's column (name without case); throws DbError for an unknown
+    // column or when there is no current row. `isNull` tells a database NULL.
+    CString GetValue(const CString& column, bool* isNull = nullptr) const;
+    long long GetInt(const CString& column) const;
+    const std::vector<CString>& Columns() const { return m_columns; }
+
+private:
+    std::vector<CString> m_columns;
+    std::vector<std::vector<std::unique_ptr<CString>>> m_rows;
+    std::size_t m_row = 0;
+    bool m_open = true;
+};
+using RecordsetPtr = std::shared_ptr<Recordset>;
+
+class KVX_API Connection {
+public:
+    virtual ~Connection() = default;
+    virtual void Open(const CString& source, const CString& user, const CString& password) = 0;
+    virtual int GetState() const = 0;
+    virtual void Close() = 0;
+    virtual void Execute(const CString& sql) = 0;
+    virtual RecordsetPtr Query(const CString& sql) = 0;
+    virtual RecordsetPtr OpenSchema(int schema) = 0;
+    // Returns the nesting level (1).
+    virtual long BeginTrans() = 0;
+    virtual void CommitTrans() = 0;
+    virtual void RollbackTrans() = 0;
+    virtual void SetCommandTimeout(int seconds) = 0;
+};
+using ConnectionPtr = std::shared_ptr<Connection>;
+
+// A connection to a SQLite database file (the file must exist); statements in the Access (Jet)
+// dialect are translated first.
+KVX_API ConnectionPtr CreateSqliteConnection();
+// A connection to an ODBC data source; the source text is "DSN=name" (a ";Provider=..." part is
+// accepted and ignored).
+KVX_API ConnectionPtr CreateOdbcConnection();
+
+// Access (Jet) SQL in SQLite's dialect: TOP n, "&" joins, #date# literals and the Jet functions
+// the callers use. Text inside quotes is left alone.
+KVX_API CString TranslateJetSql(const CString& sql);
+
+// True for a plain identifier (letters, digits, "_", not starting with a digit), so it can stand
+// quoted in a statement; `quoted` gets it between `quote` characters.
+KVX_API bool QuoteIdentifier(const CString& name, wchar_t quote, CString& quoted);
+
+}  // namespace dblink

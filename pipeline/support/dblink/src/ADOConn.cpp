@@ -1,0 +1,83 @@
+#include "ADOConn.h"
+
+#include "ConnErrors.h"
+
+using namespace dblink;
+
+namespace {
+const wchar_t* const kFile = L"ADOConn";
+const wchar_t* const kClass = L"CADOConn";
+}  // namespace
+
+CADOConn::CADOConn(const wchar_t* databasePath) : m_databasePath(databasePath ? databasePath : L"") {}
+
+int CADOConn::OnInitADOConn()
+{
+    m_connection = CreateSqliteConnection();
+    try {
+        m_connection->Open(m_databasePath, m_userId, m_password);
+        return 1;
+    } catch (const DbError& e) {
+        Report(kFile, kClass, L"OnInitADOConn", L"ADO连接数据库错误!", e.Description(), kSolutionConnect, kCodeConnect);
+    }
+    return 0;
+}
+
+RecordsetPtr& CADOConn::GetRecordset(const CString& sql, int /*cursorType*/)
+{
+    if (!m_connection) OnInitADOConn();
+    try {
+        m_recordset = m_connection->Query(sql);
+    } catch (const DbError& e) {
+        Report(kFile, kClass, L"GetRecordset", CString::Formatted(L"获取记录集失败!\r\nSQL语句: %s", sql), e.Description(),
+               kSolutionSql, kCodeRecordset);
+        m_recordset.reset();
+    }
+    return m_recordset;
+}
+
+int CADOConn::ExecuteSQL(const CString& sql)
+{
+    if (!m_connection) OnInitADOConn();
+    try {
+        m_connection->Execute(sql);
+        return 1;
+    } catch (const DbError& e) {
+        Report(kFile, kClass, L"ExecuteSQL", CString::Formatted(L"执行SQL语句错误!\r\nSQL语句: %s", sql), e.Description(),
+               kSolutionSql, kCodeExecute);
+    }
+    return 0;
+}
+
+void CADOConn::UnInitADOConn()
+{
+    try {
+        if (m_recordset && m_recordset->GetState() == adStateOpen) {
+            m_recordset->Close();
+            m_recordset.reset();
+        }
+        if (m_connection && m_connection->GetState() == adStateOpen) m_connection->Close();
+    } catch (const DbError& e) {
+        Report(kFile, kClass, L"UnInitADOConn", L"ADO数据库连接关闭失败!", e.Description(), L"请确认数据库连接可以正常关闭!",
+               kCodeConnect);
+    }
+}
+
+int CADOConn::GetTableNames(std::set<CString>& names)
+{
+    names.clear();
+    if (!m_connection) return 0;
+    try {
+        RecordsetPtr rs = m_connection->OpenSchema(adSchemaTables);
+        if (!rs) return 0;
+        for (; !rs->IsEOF(); rs->MoveNext()) {
+            CString type = rs->GetValue(L"TABLE_TYPE");
+            type.MakeLower();
+            if (type == L"table") names.insert(rs->GetValue(L"TABLE_NAME"));
+        }
+        rs->Close();
+        return 1;
+    } catch (const DbError&) {
+        return 0;
+    }
+}
