@@ -191,7 +191,7 @@ private:
         res->version(version_ == 10 ? 10 : 11);
         res->result(reply.status);
         res->set(http::field::server, kServerName);
-        for (auto& h : reply.headers) res->set(h.first, h.second);
+        for (auto& h : reply.headers) res->insert(h.first, h.second);
         std::uint64_t length = stream_body_ ? stream_body_->Length() : reply.body.size();
         if (!stream_body_ && !headOnly) res->body() = std::move(reply.body);
         res->content_length(length);

@@ -1,12 +1,19 @@
 #include "PlatformServer/ServerApp.h"
 
+#include "PlatformServer/DemoSeed.h"
 #include "PlatformServer/FileMirrors.h"
 #include "PlatformServer/HttpServer.h"
+#include "PlatformServer/SessionTable.h"
+#include "PlatformServer/Store.h"
+#include "PlatformServer/UserSoapEndpoint.h"
 
 namespace platform_server {
 
 struct ServerApp::Impl {
     ServerOptions options;
+    Store store;
+    std::unique_ptr<SessionTable> sessions;
+    std::unique_ptr<UserService> users;
     std::unique_ptr<FileMirrors> mirrors;
     std::unique_ptr<HttpServer> http;  // last: stopped and destroyed before what its routes use
 };
@@ -21,6 +28,14 @@ ServerApp::~ServerApp() { Stop(); }
 bool ServerApp::Start(std::string& error)
 {
     auto& d = *impl_;
+    if (!d.store.Open(d.options.db, error)) return false;
+    if (d.options.seed == "demo" && !SeedDemo(d.store, error)) {
+        error = "seeding the demo data failed: " + error;
+        return false;
+    }
+    d.sessions = std::make_unique<SessionTable>(d.options.sessionTimeout);
+    d.users = std::make_unique<UserService>(d.store, *d.sessions);
+
     HttpServer::Options http;
     http.address = d.options.listen;
     http.port = static_cast<std::uint16_t>(d.options.port);
@@ -35,6 +50,7 @@ bool ServerApp::Start(std::string& error)
     files.stallTime = d.options.stallTime;
     d.mirrors = std::make_unique<FileMirrors>(files);
     d.mirrors->Register(*d.http);
+    RegisterUserSoapEndpoint(*d.http, *d.users);
 
     if (!d.http->Start(&error)) {
         error = "cannot listen on " + d.options.listen + ":" + std::to_string(d.options.port) + ": " + error;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+namespace platform_server {
+
+// What the server keeps of a password. The wire carries the client's digest of the password; the
+// server stores only a salted, iterated hash of that digest, so its database never holds a value
+// that could be replayed on the wire. Form: "pbkdf2-sha256$<iterations>$<salt hex>$<hash hex>".
+namespace PasswordHash {
+
+std::string Make(const std::string& wirePassword);
+bool Verify(const std::string& wirePassword, const std::string& stored);
+
+// The client's digest of a typed password: MD5 of its bytes, 32 lower-case hex digits (used to
+// seed demo users and by tests).
+std::string WireDigest(const std::string& password);
+
+// Random bytes from the system, as lower-case hex (session ids, salts).
+std::string RandomHex(std::size_t bytes);
+
+}  // namespace PasswordHash
+
+}  // namespace platform_server

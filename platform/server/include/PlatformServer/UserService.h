@@ -1,0 +1,125 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "PlatformServer/SessionTable.h"
+#include "PlatformServer/Store.h"
+
+namespace platform_server {
+
+// A refusal that goes back to the caller as a SOAP fault (SOAP-ENV:Server unless `client`).
+struct ServiceFault {
+    std::string text;
+    bool client = false;
+};
+
+// The server half of the user web service: sign-in, sessions and user administration, on the
+// store and the session table. Texts are UTF-8 (names, remarks) or ASCII (digests, ids).
+class UserService {
+public:
+    // Result codes of ValidInfo and login ("status").
+    static constexpr int kStatusOk = 0;
+    static constexpr int kStatusNoSuchUser = 1;
+    static constexpr int kStatusWrongPassword = 2;
+    static constexpr int kStatusMayNotSignIn = 3;
+
+    static constexpr const char* kFaultSignedInElsewhere = "账号在别处登录,被迫下线.";
+    static constexpr const char* kFaultSignInAgain = "请重新登录.";
+    static constexpr const char* kFaultPermissionDenied = "Permission denied";
+
+    // Result texts of the administration calls.
+    static constexpr const char* kResultTrue = "TRUE";
+    static constexpr const char* kResultSameName = "SAMENAME";
+    static constexpr const char* kResultNotDefined = "NOTDEF";
+    static constexpr const char* kResultInvalidPassword = "INVALPWD";
+
+    static constexpr int kDefaultPageSize = 20;
+    static constexpr int kMaxPageSize = 500;
+
+    UserService(Store& store, SessionTable& sessions) : store_(store), sessions_(sessions) {}
+
+    struct Company {
+        std::string id;
+        std::string name;
+    };
+    struct ValidInfoResult {
+        int status = kStatusOk;
+        std::vector<Company> companies;
+    };
+    ValidInfoResult ValidInfo(const std::string& userName, const std::string& password);
+
+    struct LoginRequest {
+        std::string userName;
+        std::string password;
+        std::string enterpriseId;
+        std::string peer;
+    };
+    struct LoginResult {
+        int status = kStatusOk;
+        std::int64_t userId = 0;
+        int sessionTimeoutMinutes = 0;
+        std::string roleName;
+        std::string rights;
+        int userProperty = 0;
+        std::string sessionId;  // the new session (cookie value) when status is kStatusOk
+    };
+    LoginResult Login(const LoginRequest& request);
+
+    // "1" signs the session out, "2" keeps it alive.
+    std::optional<ServiceFault> ExitOrOnline(const std::string& sessionId, const std::string& status);
+
+    // Ends the named user's session when the call comes from the session itself or from the
+    // address that signed it in; false otherwise.
+    bool ExitByUserName(const std::string& userName, const std::string& sessionId, const std::string& peer);
+
+    struct UserFields {
+        std::optional<std::string> name;
+        int roleId = 0;
+        std::optional<std::string> password;
+        int userProperty = 0;
+        std::optional<std::string> deptIds;  // ids separated by ',', ';' or blanks
+        std::optional<std::string> remarks;
+    };
+    // The new user's id as text, or SAMENAME / NOTDEF.
+    std::string AddUser(const std::string& sessionId, const UserFields& fields, std::optional<ServiceFault>& fault);
+    // TRUE, SAMENAME or NOTDEF.
+    std::string EditUser(const std::string& sessionId, std::int64_t userId, const UserFields& fields, std::optional<ServiceFault>& fault);
+    // TRUE, INVALPWD or NOTDEF.
+    std::string EditPassword(const std::string& sessionId, std::int64_t userId, const std::optional<std::string>& oldPassword,
+                             const std::optional<std::string>& newPassword, std::optional<ServiceFault>& fault);
+
+    struct UserRow {
+        std::int64_t id = 0;
+        std::string name;
+        std::string remarks;
+        int roleId = 0;
+        int userProperty = 0;
+        std::vector<std::int64_t> departments;
+    };
+    struct UserPage {
+        int pageCount = 0;
+        std::vector<UserRow> users;
+    };
+    UserPage GetUserInfo(const std::string& sessionId, int page, int pageSize, std::optional<ServiceFault>& fault);
+
+    struct DeleteResult {
+        std::string ids;  // the ids deleted, joined by ','
+        bool operateStatus = false;
+    };
+    DeleteResult BatDelUser(const std::string& sessionId, const std::string& ids, std::optional<ServiceFault>& fault);
+
+private:
+    // The caller's session, or the fault that ends the call.
+    std::optional<ServiceFault> CheckSession(const std::string& sessionId, SessionTable::Session& session);
+    std::optional<ServiceFault> CheckAdmin(const std::string& sessionId, SessionTable::Session& session);
+    bool ParseDepartments(const std::string& text, std::int64_t enterpriseId, std::vector<std::int64_t>& out);
+    bool IsMember(std::int64_t userId, std::int64_t enterpriseId);
+
+    Store& store_;
+    SessionTable& sessions_;
+};
+
+}  // namespace platform_server

@@ -1,0 +1,118 @@
+#include "PlatformServer/SessionTable.h"
+
+#include "PlatformServer/PasswordHash.h"
+
+namespace platform_server {
+
+namespace {
+
+constexpr std::size_t kSessionIdBytes = 32;
+constexpr std::chrono::seconds kPurgeInterval{5};
+// Replaced ids are kept as long as a session could have lived on, but never beyond this many.
+constexpr std::size_t kMaxReplaced = 100000;
+
+}  // namespace
+
+SessionTable::SessionTable(std::chrono::seconds timeout, std::function<Clock::time_point()> now)
+    : timeout_(timeout), now_(std::move(now)), lastPurge_(now_())
+{
+}
+
+std::string SessionTable::Open(std::int64_t userId, std::int64_t enterpriseId, const std::string& peer)
+{
+    std::string id = PasswordHash::RandomHex(kSessionIdBytes);
+    std::lock_guard<std::mutex> guard(mutex_);
+    auto now = now_();
+    PurgeLocked(now);
+    auto old = byUser_.find(userId);
+    if (old != byUser_.end()) {
+        active_.erase(old->second);
+        if (replaced_.size() < kMaxReplaced) replaced_[old->second] = now;
+    }
+    Session s;
+    s.id = id;
+    s.userId = userId;
+    s.enterpriseId = enterpriseId;
+    s.peer = peer;
+    s.lastSeen = now;
+    active_[id] = s;
+    byUser_[userId] = id;
+    return id;
+}
+
+SessionTable::State SessionTable::Check(const std::string& id, Session* session)
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    auto now = now_();
+    PurgeLocked(now);
+    auto it = active_.find(id);
+    if (it != active_.end()) {
+        if (now - it->second.lastSeen > timeout_) {
+            byUser_.erase(it->second.userId);
+            active_.erase(it);
+            return State::Unknown;
+        }
+        it->second.lastSeen = now;
+        if (session) *session = it->second;
+        return State::Active;
+    }
+    return replaced_.count(id) ? State::Replaced : State::Unknown;
+}
+
+void SessionTable::Close(const std::string& id)
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    auto it = active_.find(id);
+    if (it == active_.end()) return;
+    byUser_.erase(it->second.userId);
+    active_.erase(it);
+}
+
+bool SessionTable::CloseUser(std::int64_t userId)
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    auto it = byUser_.find(userId);
+    if (it == byUser_.end()) return false;
+    active_.erase(it->second);
+    byUser_.erase(it);
+    return true;
+}
+
+bool SessionTable::FindUser(std::int64_t userId, Session* session)
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    auto now = now_();
+    auto it = byUser_.find(userId);
+    if (it == byUser_.end()) return false;
+    auto s = active_.find(it->second);
+    if (s == active_.end() || now - s->second.lastSeen > timeout_) return false;
+    if (session) *session = s->second;
+    return true;
+}
+
+std::size_t SessionTable::ActiveCount()
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    PurgeLocked(now_());
+    return active_.size();
+}
+
+void SessionTable::PurgeLocked(Clock::time_point now)
+{
+    if (now - lastPurge_ < kPurgeInterval) return;
+    lastPurge_ = now;
+    for (auto it = active_.begin(); it != active_.end();) {
+        if (now - it->second.lastSeen > timeout_) {
+            byUser_.erase(it->second.userId);
+            it = active_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = replaced_.begin(); it != replaced_.end();) {
+        if (now - it->second > timeout_) it = replaced_.erase(it);
+        else ++it;
+    }
+}
+
+}  // namespace platform_server

@@ -1,0 +1,384 @@
+#include "PlatformServer/UserService.h"
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+#include "PlatformServer/PasswordHash.h"
+
+namespace platform_server {
+
+namespace {
+
+constexpr const char* kStatusSignOut = "1";
+constexpr const char* kStatusKeepAlive = "2";
+
+struct UserRecord {
+    std::int64_t id = 0;
+    std::string passwordHash;
+    bool maySignIn = false;
+    std::int64_t roleId = 0;
+    int userProperty = 0;
+};
+
+std::optional<UserRecord> FindUser(Store& store, const std::string& name)
+{
+    auto lock = store.Lock();
+    Statement s(store, "SELECT id, password_hash, may_sign_in, IFNULL(role_id, 0), user_property FROM users WHERE name = ?");
+    s.Bind(1, name);
+    if (!s.Step()) return std::nullopt;
+    UserRecord u;
+    u.id = s.Int(0);
+    u.passwordHash = s.Text(1);
+    u.maySignIn = s.Int(2) != 0;
+    u.roleId = s.Int(3);
+    u.userProperty = static_cast<int>(s.Int(4));
+    return u;
+}
+
+// Splits an id list ("3,5;7 9") into numbers; false when a piece is not a number.
+bool ParseIds(const std::string& text, std::vector<std::int64_t>& out)
+{
+    out.clear();
+    std::string piece;
+    auto flush = [&]() {
+        if (piece.empty()) return true;
+        if (piece.size() > 18 || !std::all_of(piece.begin(), piece.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+            return false;
+        out.push_back(std::stoll(piece));
+        piece.clear();
+        return true;
+    };
+    for (char c : text) {
+        if (c == ',' || c == ';' || c == ' ' || c == '\t') {
+            if (!flush()) return false;
+        } else {
+            piece.push_back(c);
+        }
+    }
+    return flush();
+}
+
+bool RoleExists(Store& store, std::int64_t roleId)
+{
+    Statement s(store, "SELECT 1 FROM role WHERE id = ?");
+    s.Bind(1, roleId);
+    return s.Step();
+}
+
+bool NameTaken(Store& store, const std::string& name, std::int64_t exceptUser)
+{
+    Statement s(store, "SELECT 1 FROM users WHERE name = ? AND id <> ?");
+    s.Bind(1, name).Bind(2, exceptUser);
+    return s.Step();
+}
+
+bool SetDepartments(Store& store, std::int64_t userId, std::int64_t enterpriseId, const std::vector<std::int64_t>& departments)
+{
+    Statement clear(store, "DELETE FROM user_department WHERE user_id = ? AND department_id IN (SELECT id FROM department WHERE enterprise_id = ?)");
+    if (!clear.Bind(1, userId).Bind(2, enterpriseId).Run()) return false;
+    for (auto d : departments) {
+        Statement add(store, "INSERT OR IGNORE INTO user_department (user_id, department_id) VALUES (?, ?)");
+        if (!add.Bind(1, userId).Bind(2, d).Run()) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+UserService::ValidInfoResult UserService::ValidInfo(const std::string& userName, const std::string& password)
+{
+    ValidInfoResult result;
+    auto user = FindUser(store_, userName);
+    if (!user) {
+        result.status = kStatusNoSuchUser;
+        return result;
+    }
+    if (!PasswordHash::Verify(password, user->passwordHash)) {
+        result.status = kStatusWrongPassword;
+        return result;
+    }
+    if (!user->maySignIn) {
+        result.status = kStatusMayNotSignIn;
+        return result;
+    }
+    auto lock = store_.Lock();
+    Statement s(store_, "SELECT e.code, e.name FROM enterprise e JOIN membership m ON m.enterprise_id = e.id "
+                        "WHERE m.user_id = ? ORDER BY e.id");
+    s.Bind(1, user->id);
+    while (s.Step()) result.companies.push_back({s.Text(0), s.Text(1)});
+    return result;
+}
+
+UserService::LoginResult UserService::Login(const LoginRequest& request)
+{
+    LoginResult result;
+    auto user = FindUser(store_, request.userName);
+    if (!user) {
+        result.status = kStatusNoSuchUser;
+        return result;
+    }
+    if (!PasswordHash::Verify(request.password, user->passwordHash)) {
+        result.status = kStatusWrongPassword;
+        return result;
+    }
+    std::int64_t enterpriseId = 0;
+    {
+        auto lock = store_.Lock();
+        Statement e(store_, "SELECT e.id FROM enterprise e JOIN membership m ON m.enterprise_id = e.id "
+                            "WHERE e.code = ? AND m.user_id = ?");
+        e.Bind(1, request.enterpriseId).Bind(2, user->id);
+        if (e.Step()) enterpriseId = e.Int(0);
+        Statement r(store_, "SELECT name, rights FROM role WHERE id = ?");
+        r.Bind(1, user->roleId);
+        if (r.Step()) {
+            result.roleName = r.Text(0);
+            result.rights = r.Text(1);
+        }
+    }
+    // Signing in to an enterprise the user does not belong to is refused like a missing right.
+    if (!user->maySignIn || enterpriseId == 0) {
+        result.status = kStatusMayNotSignIn;
+        result.roleName.clear();
+        result.rights.clear();
+        return result;
+    }
+    result.userId = user->id;
+    result.userProperty = user->userProperty;
+    auto timeout = std::chrono::duration_cast<std::chrono::minutes>(sessions_.Timeout() + std::chrono::seconds(59));
+    result.sessionTimeoutMinutes = static_cast<int>(std::max<long long>(1, timeout.count()));
+    result.sessionId = sessions_.Open(user->id, enterpriseId, request.peer);
+    return result;
+}
+
+std::optional<ServiceFault> UserService::CheckSession(const std::string& sessionId, SessionTable::Session& session)
+{
+    switch (sessions_.Check(sessionId, &session)) {
+    case SessionTable::State::Active:
+        return std::nullopt;
+    case SessionTable::State::Replaced:
+        return ServiceFault{kFaultSignedInElsewhere};
+    case SessionTable::State::Unknown:
+        break;
+    }
+    return ServiceFault{kFaultSignInAgain};
+}
+
+std::optional<ServiceFault> UserService::CheckAdmin(const std::string& sessionId, SessionTable::Session& session)
+{
+    if (auto fault = CheckSession(sessionId, session)) return fault;
+    auto lock = store_.Lock();
+    Statement s(store_, "SELECT r.may_admin_users FROM users u JOIN role r ON r.id = u.role_id WHERE u.id = ?");
+    s.Bind(1, session.userId);
+    if (s.Step() && s.Int(0) != 0) return std::nullopt;
+    return ServiceFault{kFaultPermissionDenied};
+}
+
+std::optional<ServiceFault> UserService::ExitOrOnline(const std::string& sessionId, const std::string& status)
+{
+    if (status != kStatusSignOut && status != kStatusKeepAlive) return ServiceFault{"Unknown status: " + status, true};
+    SessionTable::Session session;
+    if (auto fault = CheckSession(sessionId, session)) return fault;
+    if (status == kStatusSignOut) sessions_.Close(session.id);
+    return std::nullopt;
+}
+
+bool UserService::ExitByUserName(const std::string& userName, const std::string& sessionId, const std::string& peer)
+{
+    auto user = FindUser(store_, userName);
+    if (!user) return false;
+    SessionTable::Session session;
+    if (!sessions_.FindUser(user->id, &session)) return false;
+    // The call carries no credentials: only the session's own holder may end it.
+    if (session.id != sessionId && session.peer != peer) return false;
+    return sessions_.CloseUser(user->id);
+}
+
+bool UserService::IsMember(std::int64_t userId, std::int64_t enterpriseId)
+{
+    Statement s(store_, "SELECT 1 FROM membership WHERE user_id = ? AND enterprise_id = ?");
+    s.Bind(1, userId).Bind(2, enterpriseId);
+    return s.Step();
+}
+
+bool UserService::ParseDepartments(const std::string& text, std::int64_t enterpriseId, std::vector<std::int64_t>& out)
+{
+    if (!ParseIds(text, out)) return false;
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    for (auto d : out) {
+        Statement s(store_, "SELECT 1 FROM department WHERE id = ? AND enterprise_id = ?");
+        s.Bind(1, d).Bind(2, enterpriseId);
+        if (!s.Step()) return false;
+    }
+    return true;
+}
+
+std::string UserService::AddUser(const std::string& sessionId, const UserFields& f, std::optional<ServiceFault>& fault)
+{
+    SessionTable::Session session;
+    if ((fault = CheckAdmin(sessionId, session))) return std::string();
+    if (!f.name || f.name->empty() || !f.password || f.password->empty()) return kResultNotDefined;
+    std::string hash = PasswordHash::Make(*f.password);
+
+    auto lock = store_.Lock();
+    if (NameTaken(store_, *f.name, 0)) return kResultSameName;
+    std::vector<std::int64_t> departments;
+    if (!RoleExists(store_, f.roleId) || (f.deptIds && !ParseDepartments(*f.deptIds, session.enterpriseId, departments)))
+        return kResultNotDefined;
+    if (!store_.Exec("BEGIN IMMEDIATE")) return kResultNotDefined;
+    Statement add(store_, "INSERT INTO users (name, password_hash, role_id, user_property, remarks) VALUES (?, ?, ?, ?, ?)");
+    bool ok = add.Bind(1, *f.name).Bind(2, hash).Bind(3, f.roleId).Bind(4, f.userProperty).Bind(5, f.remarks.value_or("")).Run();
+    std::int64_t id = ok ? LastInsertId(store_) : 0;
+    if (ok) {
+        Statement member(store_, "INSERT INTO membership (user_id, enterprise_id) VALUES (?, ?)");
+        ok = member.Bind(1, id).Bind(2, session.enterpriseId).Run() && SetDepartments(store_, id, session.enterpriseId, departments);
+    }
+    if (!ok || !store_.Exec("COMMIT")) {
+        store_.Exec("ROLLBACK");
+        return kResultNotDefined;
+    }
+    return std::to_string(id);
+}
+
+std::string UserService::EditUser(const std::string& sessionId, std::int64_t userId, const UserFields& f, std::optional<ServiceFault>& fault)
+{
+    SessionTable::Session session;
+    if ((fault = CheckAdmin(sessionId, session))) return std::string();
+    std::optional<std::string> hash;
+    if (f.password && !f.password->empty()) hash = PasswordHash::Make(*f.password);
+
+    auto lock = store_.Lock();
+    if (!IsMember(userId, session.enterpriseId)) return kResultNotDefined;
+    if (f.name && f.name->empty()) return kResultNotDefined;
+    if (f.name && NameTaken(store_, *f.name, userId)) return kResultSameName;
+    std::vector<std::int64_t> departments;
+    if (!RoleExists(store_, f.roleId) || (f.deptIds && !ParseDepartments(*f.deptIds, session.enterpriseId, departments)))
+        return kResultNotDefined;
+    if (!store_.Exec("BEGIN IMMEDIATE")) return kResultNotDefined;
+    Statement edit(store_, "UPDATE users SET name = IFNULL(?, name), password_hash = IFNULL(?, password_hash), role_id = ?, "
+                           "user_property = ?, remarks = IFNULL(?, remarks) WHERE id = ?");
+    f.name ? edit.Bind(1, *f.name) : edit.BindNull(1);
+    hash ? edit.Bind(2, *hash) : edit.BindNull(2);
+    edit.Bind(3, f.roleId).Bind(4, f.userProperty);
+    f.remarks ? edit.Bind(5, *f.remarks) : edit.BindNull(5);
+    edit.Bind(6, userId);
+    bool ok = edit.Run() && (!f.deptIds || SetDepartments(store_, userId, session.enterpriseId, departments));
+    if (!ok || !store_.Exec("COMMIT")) {
+        store_.Exec("ROLLBACK");
+        return kResultNotDefined;
+    }
+    return kResultTrue;
+}
+
+std::string UserService::EditPassword(const std::string& sessionId, std::int64_t userId, const std::optional<std::string>& oldPassword,
+                                      const std::optional<std::string>& newPassword, std::optional<ServiceFault>& fault)
+{
+    SessionTable::Session session;
+    if ((fault = CheckSession(sessionId, session))) return std::string();
+    // A user changes only the own password here; administrators set others' through editUser.
+    if (userId != session.userId) {
+        fault = ServiceFault{kFaultPermissionDenied};
+        return std::string();
+    }
+    std::string stored;
+    {
+        auto lock = store_.Lock();
+        Statement s(store_, "SELECT password_hash FROM users WHERE id = ?");
+        s.Bind(1, userId);
+        if (!s.Step()) return kResultNotDefined;
+        stored = s.Text(0);
+    }
+    if (!PasswordHash::Verify(oldPassword.value_or(""), stored)) return kResultInvalidPassword;
+    if (!newPassword || newPassword->empty()) return kResultNotDefined;
+    std::string hash = PasswordHash::Make(*newPassword);
+    auto lock = store_.Lock();
+    Statement u(store_, "UPDATE users SET password_hash = ? WHERE id = ?");
+    if (!u.Bind(1, hash).Bind(2, userId).Run()) return kResultNotDefined;
+    return kResultTrue;
+}
+
+UserService::UserPage UserService::GetUserInfo(const std::string& sessionId, int page, int pageSize, std::optional<ServiceFault>& fault)
+{
+    UserPage result;
+    SessionTable::Session session;
+    if ((fault = CheckAdmin(sessionId, session))) return result;
+    if (pageSize < 1) pageSize = kDefaultPageSize;
+    pageSize = std::min(pageSize, kMaxPageSize);
+    page = std::max(page, 1);
+
+    auto lock = store_.Lock();
+    Statement count(store_, "SELECT COUNT(*) FROM membership WHERE enterprise_id = ?");
+    count.Bind(1, session.enterpriseId);
+    std::int64_t total = count.Step() ? count.Int(0) : 0;
+    result.pageCount = static_cast<int>((total + pageSize - 1) / pageSize);
+
+    Statement s(store_, "SELECT u.id, u.name, u.remarks, IFNULL(u.role_id, 0), u.user_property FROM users u "
+                        "JOIN membership m ON m.user_id = u.id WHERE m.enterprise_id = ? ORDER BY u.id LIMIT ? OFFSET ?");
+    s.Bind(1, session.enterpriseId).Bind(2, pageSize).Bind(3, static_cast<std::int64_t>(page - 1) * pageSize);
+    while (s.Step()) {
+        UserRow row;
+        row.id = s.Int(0);
+        row.name = s.Text(1);
+        row.remarks = s.Text(2);
+        row.roleId = static_cast<int>(s.Int(3));
+        row.userProperty = static_cast<int>(s.Int(4));
+        result.users.push_back(std::move(row));
+    }
+    for (auto& row : result.users) {
+        Statement d(store_, "SELECT ud.department_id FROM user_department ud JOIN department d ON d.id = ud.department_id "
+                            "WHERE ud.user_id = ? AND d.enterprise_id = ? ORDER BY ud.department_id");
+        d.Bind(1, row.id).Bind(2, session.enterpriseId);
+        while (d.Step()) row.departments.push_back(d.Int(0));
+    }
+    return result;
+}
+
+UserService::DeleteResult UserService::BatDelUser(const std::string& sessionId, const std::string& ids, std::optional<ServiceFault>& fault)
+{
+    DeleteResult result;
+    SessionTable::Session session;
+    if ((fault = CheckAdmin(sessionId, session))) return result;
+    std::vector<std::int64_t> wanted;
+    bool parsed = ParseIds(ids, wanted);
+    std::set<std::int64_t> unique(wanted.begin(), wanted.end());
+
+    std::vector<std::int64_t> deleted;
+    std::vector<std::int64_t> endSessions;
+    {
+        auto lock = store_.Lock();
+        if (!store_.Exec("BEGIN IMMEDIATE")) return result;
+        bool ok = true;
+        for (auto id : unique) {
+            // Nobody deletes the own account, and only users of the caller's enterprise.
+            if (id == session.userId || !IsMember(id, session.enterpriseId)) continue;
+            Statement depts(store_, "DELETE FROM user_department WHERE user_id = ? AND department_id IN "
+                                    "(SELECT id FROM department WHERE enterprise_id = ?)");
+            Statement member(store_, "DELETE FROM membership WHERE user_id = ? AND enterprise_id = ?");
+            Statement left(store_, "SELECT COUNT(*) FROM membership WHERE user_id = ?");
+            ok = depts.Bind(1, id).Bind(2, session.enterpriseId).Run() && member.Bind(1, id).Bind(2, session.enterpriseId).Run() &&
+                 left.Bind(1, id).Step();
+            if (!ok) break;
+            if (left.Int(0) == 0) {
+                // The account belongs to no enterprise any more: it goes.
+                Statement gone(store_, "DELETE FROM users WHERE id = ?");
+                if (!(ok = gone.Bind(1, id).Run())) break;
+            }
+            deleted.push_back(id);
+            endSessions.push_back(id);
+        }
+        if (!ok || !store_.Exec("COMMIT")) {
+            store_.Exec("ROLLBACK");
+            return result;
+        }
+    }
+    for (auto id : endSessions) {
+        SessionTable::Session s;
+        if (sessions_.FindUser(id, &s) && s.enterpriseId == session.enterpriseId) sessions_.CloseUser(id);
+    }
+    for (std::size_t i = 0; i < deleted.size(); ++i) result.ids += (i ? "," : "") + std::to_string(deleted[i]);
+    result.operateStatus = parsed && !unique.empty() && deleted.size() == unique.size();
+    return result;
+}
+
+}  // namespace platform_server
