@@ -82,6 +82,7 @@ CString TranslateJetSql(const CString& sql)
                 while (m < n && std::iswdigit(sql[m])) ++m;
                 if (m > k) {
                     limit = sql.substr(k, m - k);
+                    while (m < n && std::iswspace(sql[m])) ++m;
                     i = m;
                     afterSelect = false;
                     continue;

@@ -9,15 +9,11 @@ namespace {
 
 constexpr std::size_t kChunkChars = 1024;
 
-// unixODBC's wide characters are UTF-16 units.
-std::basic_string<SQLWCHAR> Wide(const CString& text)
-{
-    std::string bytes = os::text::ToUtf16Le(text);
-    std::basic_string<SQLWCHAR> out(bytes.size() / 2, 0);
-    for (std::size_t i = 0; i < out.size(); ++i)
-        out[i] = static_cast<SQLWCHAR>(static_cast<unsigned char>(bytes[2 * i]) | static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
-    return out;
-}
+// Texts go to the driver manager as UTF-8: its conversion of wide calls for drivers without them
+// depends on the process locale. Values are read back as UTF-16 units, which the drivers convert
+// themselves.
+std::string Narrow(const CString& text) { return os::text::ToUtf8(text); }
+SQLCHAR* Sql(std::string& text) { return reinterpret_cast<SQLCHAR*>(text.data()); }
 
 CString FromWide(const SQLWCHAR* units, std::size_t count)
 {
@@ -32,13 +28,14 @@ CString FromWide(const SQLWCHAR* units, std::size_t count)
 CString Diagnostics(SQLSMALLINT type, SQLHANDLE handle)
 {
     CString text;
-    SQLWCHAR state[6];
-    SQLWCHAR message[1024];
+    SQLCHAR state[6] = {};
+    SQLCHAR message[1024] = {};
     SQLINTEGER native = 0;
     SQLSMALLINT length = 0;
-    for (SQLSMALLINT i = 1; SQLGetDiagRecW(type, handle, i, state, &native, message, 1024, &length) == SQL_SUCCESS; ++i) {
+    for (SQLSMALLINT i = 1; SQLGetDiagRec(type, handle, i, state, &native, message, sizeof message, &length) == SQL_SUCCESS; ++i) {
         if (!text.IsEmpty()) text += L"\r\n";
-        text += L"[" + FromWide(state, 5) + L"] " + FromWide(message, static_cast<std::size_t>(std::min<int>(length, 1023)));
+        text += L"[" + CString(os::text::FromUtf8(reinterpret_cast<char*>(state))) + L"] " +
+                CString(os::text::FromUtf8(reinterpret_cast<char*>(message)));
     }
     return text.IsEmpty() ? CString(L"ODBC error") : text;
 }
@@ -65,9 +62,9 @@ public:
         if (!Ok(SQLAllocHandle(SQL_HANDLE_DBC, m_env, &m_dbc))) throw DbError(Diagnostics(SQL_HANDLE_ENV, m_env));
         if (m_timeout > 0) SQLSetConnectAttr(m_dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(m_timeout)), 0);
         // Name, user and password go to the driver manager apart, never spliced into one text.
-        auto wdsn = Wide(dsn), wuser = Wide(user), wpwd = Wide(password);
-        SQLRETURN rc = SQLConnectW(m_dbc, wdsn.data(), SQL_NTS, wuser.empty() ? nullptr : wuser.data(), SQL_NTS,
-                                   wpwd.empty() ? nullptr : wpwd.data(), SQL_NTS);
+        std::string ndsn = Narrow(dsn), nuser = Narrow(user), npwd = Narrow(password);
+        SQLRETURN rc = SQLConnect(m_dbc, Sql(ndsn), SQL_NTS, nuser.empty() ? nullptr : Sql(nuser), SQL_NTS,
+                                  npwd.empty() ? nullptr : Sql(npwd), SQL_NTS);
         if (!Ok(rc)) {
             CString error = Diagnostics(SQL_HANDLE_DBC, m_dbc);
             SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
@@ -92,16 +89,16 @@ public:
     void Execute(const CString& sql) override
     {
         Statement stmt(*this);
-        auto text = Wide(sql);
-        SQLRETURN rc = SQLExecDirectW(stmt.handle, text.data(), SQL_NTS);
+        std::string text = Narrow(sql);
+        SQLRETURN rc = SQLExecDirect(stmt.handle, Sql(text), SQL_NTS);
         if (!Ok(rc) && rc != SQL_NO_DATA) throw DbError(Diagnostics(SQL_HANDLE_STMT, stmt.handle));
     }
 
     RecordsetPtr Query(const CString& sql) override
     {
         Statement stmt(*this);
-        auto text = Wide(sql);
-        SQLRETURN rc = SQLExecDirectW(stmt.handle, text.data(), SQL_NTS);
+        std::string text = Narrow(sql);
+        SQLRETURN rc = SQLExecDirect(stmt.handle, Sql(text), SQL_NTS);
         if (!Ok(rc) && rc != SQL_NO_DATA) throw DbError(Diagnostics(SQL_HANDLE_STMT, stmt.handle));
         return Read(stmt.handle);
     }
@@ -110,7 +107,7 @@ public:
     {
         if (schema != adSchemaTables) throw DbError(CString::Formatted(L"不支持的架构: %d", schema));
         Statement stmt(*this);
-        if (!Ok(SQLTablesW(stmt.handle, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0)))
+        if (!Ok(SQLTables(stmt.handle, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0)))
             throw DbError(Diagnostics(SQL_HANDLE_STMT, stmt.handle));
         return Read(stmt.handle);
     }
@@ -168,11 +165,11 @@ private:
         SQLNumResultCols(stmt, &count);
         std::vector<CString> columns;
         for (SQLSMALLINT i = 1; i <= count; ++i) {
-            SQLWCHAR name[256];
+            SQLCHAR name[256] = {};
             SQLSMALLINT length = 0, type = 0, digits = 0, nullable = 0;
             SQLULEN size = 0;
-            SQLDescribeColW(stmt, i, name, 256, &length, &type, &size, &digits, &nullable);
-            columns.push_back(FromWide(name, static_cast<std::size_t>(std::min<int>(length, 255))));
+            SQLDescribeCol(stmt, i, name, sizeof name, &length, &type, &size, &digits, &nullable);
+            columns.push_back(os::text::FromUtf8(reinterpret_cast<char*>(name)));
         }
         std::vector<std::vector<std::unique_ptr<CString>>> rows;
         SQLRETURN rc;

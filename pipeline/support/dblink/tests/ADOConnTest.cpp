@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "DbLink/DbLink.h"
+#include "DbTestEnv.h"
+#include "Journal/LogManager.h"
+#include "os/TextCodec.h"
+
+namespace {
+
+class ADOConnTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        env_ = std::make_unique<DbTestEnv>(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        InitErrorLogManager(std::wstring(env_->errorLog.begin(), env_->errorLog.end()).c_str(), kErrorLogFull, true, false, true);
+        file_ = (env_->dir / "Result.mdb").string();
+        DbTestEnv::Sql(file_, "CREATE TABLE b (id INTEGER, name TEXT); CREATE TABLE A (v INTEGER);"
+                              "CREATE VIEW q AS SELECT * FROM b;"
+                              "INSERT INTO b VALUES (1, '墙'), (2, '梁'), (3, '柱'); INSERT INTO A VALUES (3);");
+    }
+    std::wstring Path() const { return std::wstring(file_.begin(), file_.end()); }
+    std::wstring ErrorLog() const { return os::text::FromGbk(DbTestEnv::Slurp(env_->errorLog)); }
+    std::unique_ptr<DbTestEnv> env_;
+    std::string file_;
+};
+
+}  // namespace
+
+TEST_F(ADOConnTest, ReadsRowsWithTheAccessDialect)
+{
+    IADCConn* c = GetADOConnInterface(Path().c_str());
+    ASSERT_EQ(c->OnInitADOConn(), 1);
+    dblink::RecordsetPtr rs = c->GetRecordset(L"SELECT TOP 2 [id], name & \"!\" AS n FROM [b] WHERE id > 0 ORDER BY id",
+                                              dblink::adOpenDynamic);
+    ASSERT_TRUE(rs);
+    std::vector<CString> names;
+    for (; !rs->IsEOF(); rs->MoveNext()) names.push_back(rs->GetValue(L"N"));
+    EXPECT_EQ(names, (std::vector<CString>{L"墙!", L"梁!"}));
+    rs->Close();
+    auto version = c->GetRecordset(L"SELECT v FROM A", dblink::adOpenDynamic);
+    ASSERT_TRUE(version);
+    EXPECT_EQ(version->GetInt(L"v"), 3);
+
+    std::set<CString> tables;
+    EXPECT_EQ(c->GetTableNames(tables), 1);
+    EXPECT_EQ(tables, (std::set<CString>{L"A", L"b"}));
+    c->UnInitADOConn();
+    c->UnInitADOConn();
+    ReleaseADOConnInterface(c);
+    ReleaseADOConnInterface(nullptr);
+}
+
+TEST_F(ADOConnTest, FailuresKeepTheObjectUsable)
+{
+    IADCConn* c = GetADOConnInterface(Path().c_str());
+    EXPECT_FALSE(c->GetRecordset(L"SELEC nonsense", dblink::adOpenDynamic));
+    EXPECT_TRUE(c->GetRecordset(L"SELECT id FROM b", dblink::adOpenDynamic));
+    EXPECT_EQ(c->ExecuteSQL(L"DELETE FROM nowhere"), 0);
+    EXPECT_EQ(c->ExecuteSQL(L"DELETE FROM b WHERE id = 3"), 1);
+    c->UnInitADOConn();
+    ReleaseADOConnInterface(c);
+    std::wstring log = ErrorLog();
+    EXPECT_NE(log.find(L"Error Occur Code : 125\r\nError Message : 获取记录集失败!\r\nSQL语句: SELEC nonsense\r\n"), std::wstring::npos) << log;
+    EXPECT_NE(log.find(L"Error Occur Code : 120\r\nError Message : 执行SQL语句错误!\r\nSQL语句: DELETE FROM nowhere\r\n"),
+              std::wstring::npos);
+
+    // A missing file: one 121 record on open, then 121 and 125 through GetRecordset.
+    IADCConn* missing = GetADOConnInterface((env_->dir / "none.mdb").wstring().c_str());
+    EXPECT_EQ(missing->OnInitADOConn(), 0);
+    std::set<CString> tables{L"stale"};
+    IADCConn* never = GetADOConnInterface(Path().c_str());
+    EXPECT_EQ(never->GetTableNames(tables), 0);
+    EXPECT_TRUE(tables.empty());
+    ReleaseADOConnInterface(never);
+    missing->UnInitADOConn();
+    ReleaseADOConnInterface(missing);
+    EXPECT_FALSE(std::filesystem::exists(env_->dir / "none.mdb"));
+    EXPECT_NE(ErrorLog().find(L"Error Occur Code : 121\r\nError Message : ADO连接数据库错误!"), std::wstring::npos);
+}
+
+TEST(JetSql, Translation)
+{
+    struct Case {
+        const wchar_t* jet;
+        const wchar_t* sqlite;
+    } cases[] = {
+        {L"SELECT TOP 5 * FROM t", L"SELECT * FROM t LIMIT 5"},
+        {L"SELECT DISTINCT TOP 1 a FROM t;", L"SELECT DISTINCT a FROM t LIMIT 1;"},
+        {L"SELECT a & 'x&y' FROM t", L"SELECT a || 'x&y' FROM t"},
+        {L"SELECT \"it's\" AS s", L"SELECT 'it''s' AS s"},
+        {L"SELECT * FROM t WHERE d > #2015-03-02#", L"SELECT * FROM t WHERE d > '2015-03-02'"},
+        {L"SELECT Len(a), UCase (b), Nz(c, 0), Mid(d, 2, 3) FROM [my table]",
+         L"SELECT length(a), upper (b), ifnull(c, 0), substr(d, 2, 3) FROM [my table]"},
+        {L"SELECT top FROM t", L"SELECT top FROM t"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(dblink::TranslateJetSql(c.jet), c.sqlite) << c.jet;
+}

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include "DbLink/DbLink.h"
+#include "DbTestEnv.h"
+#include "Journal/LogManager.h"
+#include "os/TextCodec.h"
+
+namespace {
+
+class ODBCConnTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        env_ = std::make_unique<DbTestEnv>(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        InitErrorLogManager(std::wstring(env_->errorLog.begin(), env_->errorLog.end()).c_str(), kErrorLogFull, true, false, true);
+        DbTestEnv::Sql(env_->database, "CREATE TABLE idmng (curid INTEGER); CREATE TABLE t (a INTEGER, b TEXT);");
+        conn_ = GetODBCConnInterface(L"kvxtest", nullptr, L"", L"");
+    }
+    void TearDown() override
+    {
+        if (conn_) {
+            conn_->DisConnectDB();
+            ReleaseODBCConnInterface(conn_);
+        }
+        env_.reset();
+    }
+    std::wstring ErrorLog() const { return os::text::FromGbk(DbTestEnv::Slurp(env_->errorLog)); }
+    std::unique_ptr<DbTestEnv> env_;
+    IODBCConn* conn_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ODBCConnTest, ReservesIdsInsideATransaction)
+{
+    DbTestEnv::Sql(env_->database, "INSERT INTO idmng VALUES (100);");
+    ASSERT_TRUE(conn_->ConnectDB());
+    EXPECT_EQ(CToolFunc::GetTablePK(conn_, 0, true), -1);
+    EXPECT_EQ(CToolFunc::GetTablePK(nullptr, 5, true), -1);
+    EXPECT_EQ(CToolFunc::GetTablePK(conn_, 5, true), 105);
+    EXPECT_EQ(CToolFunc::GetTablePK(conn_, 1, false), 106);
+    auto rs = conn_->GetRecord(L"SELECT curid FROM idmng", dblink::adOpenDynamic);
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->GetValue(L"CURID"), L"106");
+}
+
+TEST_F(ODBCConnTest, EmptyIdTableGivesMinusOneAndRollsBack)
+{
+    ASSERT_TRUE(conn_->ConnectDB());
+    EXPECT_EQ(CToolFunc::GetTablePK(conn_, 5, true), -1);
+    // The connection is usable and back in auto-commit after the rollback.
+    EXPECT_TRUE(conn_->ExecuteSQL(L"INSERT INTO t VALUES (1, 'x')"));
+    conn_->DisConnectDB();
+    auto* other = GetODBCConnInterface(L"kvxtest", nullptr, L"", L"");
+    auto rs = other->GetRecord(L"SELECT COUNT(*) AS n FROM t", dblink::adOpenDynamic);
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->GetInt(L"n"), 1);
+    other->DisConnectDB();
+    ReleaseODBCConnInterface(other);
+}
+
+TEST_F(ODBCConnTest, TransactionFailingHalfWayWritesNothing)
+{
+    ASSERT_TRUE(conn_->ConnectDB());
+    ASSERT_NE(CToolFunc::BeginTrans(conn_), 0);
+    EXPECT_TRUE(conn_->ExecuteSQL(L"INSERT INTO t VALUES (1, '中文')"));
+    EXPECT_FALSE(conn_->ExecuteSQL(L"INSERT INTO no_such_table VALUES (2)"));
+    EXPECT_EQ(CToolFunc::RollbackTrans(conn_), 0);
+    auto rs = conn_->GetRecord(L"SELECT COUNT(*) AS n FROM t", dblink::adOpenDynamic);
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->GetInt(L"n"), 0);
+
+    std::wstring log = ErrorLog();
+    EXPECT_NE(log.find(L"Error Occur Code : 120\r\nError Message : SQL语句执行失败!\r\nSQL语句: INSERT INTO no_such_table VALUES (2)\r\n"),
+              std::wstring::npos)
+        << log;
+    EXPECT_NE(log.find(L"Error Occur Class : CODBCConn\r\nError Occur Function : ExecuteSQL"), std::wstring::npos);
+    CString code;
+    EXPECT_TRUE(GetInnerErrorCode(code));
+    EXPECT_EQ(code, L"02050001");
+}
+
+TEST_F(ODBCConnTest, ChineseTextsAndSchemaRowset)
+{
+    ASSERT_TRUE(conn_->ExecuteSQL(L"INSERT INTO t VALUES (7, '钢筋工程')"));
+    auto rs = conn_->GetRecord(L"SELECT a, b FROM t", dblink::adOpenDynamic);
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->GetValue(L"b"), L"钢筋工程");
+    auto tables = conn_->GetRecordset(dblink::adSchemaTables);
+    ASSERT_TRUE(tables);
+    std::set<CString> names;
+    for (; !tables->IsEOF(); tables->MoveNext()) names.insert(tables->GetValue(L"TABLE_NAME"));
+    EXPECT_TRUE(names.count(L"t") && names.count(L"idmng"));
+    EXPECT_FALSE(conn_->GetRecordset(999));
+}
+
+TEST_F(ODBCConnTest, FailuresAreLoggedAndReported)
+{
+    auto* bare = GetODBCConnInterface();
+    EXPECT_FALSE(bare->ConnectDB());
+    EXPECT_FALSE(bare->ExecuteSQL(L"SELECT 1"));
+    EXPECT_FALSE(bare->GetRecord(L"SELECT 1", dblink::adOpenDynamic));
+    bare->DisConnectDB();
+    ReleaseODBCConnInterface(bare);
+    ReleaseODBCConnInterface(nullptr);
+    std::wstring log = ErrorLog();
+    EXPECT_NE(log.find(L"Error Occur Code : 121\r\nError Message : ODBC连接数据库错误!"), std::wstring::npos) << log;
+
+    // After DisConnectDB no reconnection happens by itself.
+    ASSERT_TRUE(conn_->ConnectDB());
+    conn_->DisConnectDB();
+    EXPECT_FALSE(conn_->ExecuteSQL(L"SELECT 1"));
+    ASSERT_TRUE(conn_->ConnectDB());
+    EXPECT_TRUE(conn_->ExecuteSQL(L"SELECT 1"));
+    EXPECT_EQ(conn_->GetReservedValue(), 0);
+}
+
+TEST_F(ODBCConnTest, CreateTableTextUsesACheckedName)
+{
+    EXPECT_EQ(conn_->GetCreateTableSQL(L"", false), L"");
+    // Not an identifier: refused before any statement runs.
+    EXPECT_EQ(conn_->GetCreateTableSQL(L"t; DROP TABLE t", false), L"");
+    auto rs = conn_->GetRecord(L"SELECT COUNT(*) AS n FROM t", dblink::adOpenDynamic);
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->GetInt(L"n"), 0);
+}
