@@ -144,8 +144,10 @@ bool HasDeclaration(const xmlDoc* doc)
 
 std::string OutputEncoding(const xmlDoc* doc)
 {
-    if (HasDeclaration(doc) && doc->encoding) return reinterpret_cast<const char*>(doc->encoding);
-    return "UTF-8";
+    if (!HasDeclaration(doc) || !doc->encoding) return "UTF-8";
+    std::string name = reinterpret_cast<const char*>(doc->encoding);
+    if (xmlStrcasecmp(doc->encoding, BAD_CAST "GB2312") == 0) return "GBK";
+    return name;
 }
 
 bool SerialiseDocument(xmlDocPtr doc, std::string& bytes, CString& error)
@@ -188,10 +190,21 @@ bool SerialiseDocument(xmlDocPtr doc, std::string& bytes, CString& error)
         long written = xmlSaveDoc(save, doc);
         ok = xmlSaveClose(save) >= 0 && written >= 0;
     }
-    if (ok) bytes = declaration + std::string(reinterpret_cast<const char*>(xmlBufferContent(buffer)), xmlBufferLength(buffer));
-    else error = L"the document cannot be written in \"" + CString(os::text::FromUtf8(encoding)) + L"\"";
+    std::string out;
+    if (ok) out = declaration + std::string(reinterpret_cast<const char*>(xmlBufferContent(buffer)), xmlBufferLength(buffer));
     xmlBufferFree(buffer);
-    return ok;
+    // A name the encoding cannot hold has no escaped form: the output would not load again, so it
+    // is refused instead of written.
+    CString reason;
+    xmlDocPtr check = ok ? ParseDocument(out, Source::Bytes, reason) : nullptr;
+    if (!check) {
+        error = L"the document cannot be written in \"" + CString(os::text::FromUtf8(encoding)) + L"\"";
+        if (!reason.IsEmpty()) error += L" (" + reason + L")";
+        return false;
+    }
+    xmlFreeDoc(check);
+    bytes.swap(out);
+    return true;
 }
 
 }  // namespace xmlkit

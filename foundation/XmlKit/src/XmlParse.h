@@ -30,7 +30,7 @@ bool HasDeclaration(const xmlDoc* doc);
 // False with `error` set when the document has no root element or the encoding cannot be written.
 bool SerialiseDocument(xmlDocPtr doc, std::string& bytes, CString& error);
 
-// The encoding SerialiseDocument writes in.
+// The encoding SerialiseDocument writes in, as iconv names it (GB2312 is read and written as GBK).
 std::string OutputEncoding(const xmlDoc* doc);
 
 }  // namespace xmlkit

@@ -135,3 +135,20 @@ TEST(XmlEncodingTest, FailedSaveReportsFalseAndKeepsTheOldFile)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(XmlEncodingTest, NamesTheEncodingCannotHoldAreNotWritten)
+{
+    ScratchDir dir;
+    auto tree = TreeOf(L"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>中</r>");
+    ASSERT_TRUE(tree && tree->EnterNode(L"r"));
+    ASSERT_TRUE(tree->AddChild(L"名称", L""));
+    WriteBytes(dir / "old.xml", "<old/>");
+    EXPECT_FALSE(tree->SaveFile(W(dir / "old.xml")));
+    EXPECT_EQ(ReadBytes(dir / "old.xml"), "<old/>");
+    ASSERT_TRUE(tree->RemoveNode());
+    EXPECT_TRUE(tree->SaveFile(W(dir / "old.xml")));
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "XmlKit/XmlKit.h"
+#include "os/TextCodec.h"
 
 inline std::unique_ptr<IXMLTree> NewTree()
 {
@@ -55,4 +56,4 @@ inline void WriteBytes(const std::filesystem::path& p, const std::string& bytes)
     out << bytes;
 }
 
-inline CString W(const std::filesystem::path& p) { return CString(p.wstring()); }
+inline CString W(const std::filesystem::path& p) { return CString(os::text::FromUtf8(p.string())); }
