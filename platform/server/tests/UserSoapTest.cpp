@@ -1,0 +1,323 @@
+// The user service's server half, driven over HTTP through the client proxy generated from the
+// same interface header, against the PlatformServer program with the demo data.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <memory>
+
+#include "PlatformServer/PasswordHash.h"
+#include "ServerTestKit/ServerProcess.h"
+#include "TestHttpClient.h"
+#include "UserSoapUserWebServiceServiceSoapBindingProxy.h"
+
+namespace {
+
+using Proxy = UserSoap::UserWebServiceServiceSoapBindingProxy;
+using platform_server::PasswordHash::WireDigest;
+constexpr const char* kPath = "/qx/webservice/sys/userService";
+constexpr const char* kSignedInElsewhere = "账号在别处登录,被迫下线.";
+constexpr const char* kSignInAgain = "请重新登录.";
+
+// One client: a proxy (one SOAP context, keeping the cookies its replies set) and its calls.
+class Client {
+public:
+    explicit Client(const std::string& url) : url_(url), proxy_(SOAP_C_UTFSTRING) {}
+
+    Proxy& proxy() { return proxy_; }
+    std::string FaultString() { return soap_fault_string(proxy_.soap) ? soap_fault_string(proxy_.soap) : ""; }
+    std::string FaultCode()
+    {
+        const char** c = soap_faultcode(proxy_.soap);
+        return c && *c ? *c : "";
+    }
+
+    // status and the enterprises as "id:name" pairs
+    std::string ValidInfo(const std::string& name, const std::string& password, std::vector<std::string>* companies = nullptr)
+    {
+        std::string n = name, p = WireDigest(password);
+        UserSoap::ns1__ValidInfo req;
+        req.userName = &n;
+        req.password = &p;
+        UserSoap::ns1__ValidInfoResponse res;
+        if (proxy_.ValidInfo(url_.c_str(), "", &req, res) != SOAP_OK) return "fault:" + FaultString();
+        if (!res.return_ || !res.return_->status) return "no status";
+        for (auto* c : res.return_->companyList)
+            if (companies) companies->push_back(*c->enterpriseId + ":" + *c->enterpriseName);
+        return *res.return_->status;
+    }
+
+    // status; on success the user id, time-out, role and rights are kept
+    std::string Login(const std::string& name, const std::string& password, const std::string& enterprise)
+    {
+        // A sign-in starts without the cookies of an earlier session.
+        soap_clr_cookie(proxy_.soap, platform_server_cookie, nullptr, nullptr);
+        std::string n = name, p = WireDigest(password), e = enterprise;
+        UserSoap::ns1__loginParam param;
+        param.username = &n;
+        param.password = &p;
+        param.enterpriseId = &e;
+        UserSoap::ns1__login req;
+        req.loginParm = &param;
+        UserSoap::ns1__loginResponse res;
+        if (proxy_.login(url_.c_str(), "", &req, res) != SOAP_OK) return "fault:" + FaultString();
+        if (!res.return_ || !res.return_->status) return "no status";
+        if (res.return_->userId) userId = std::stoi(*res.return_->userId);
+        if (res.return_->sessionTimeout) timeout = *res.return_->sessionTimeout;
+        if (res.return_->rolename) role = *res.return_->rolename;
+        if (res.return_->upconfig) rights = *res.return_->upconfig;
+        return *res.return_->status;
+    }
+
+    // "ok" or "fault:<text>"
+    std::string ExitOrOnline(const std::string& status)
+    {
+        std::string s = status;
+        UserSoap::ns1__exitOrOnline req;
+        req.status = &s;
+        UserSoap::ns1__exitOrOnlineResponse res;
+        return proxy_.exitOrOnline(url_.c_str(), "", &req, res) == SOAP_OK ? "ok" : "fault:" + FaultString();
+    }
+
+    std::string AddUser(const std::string& name, int roleId, const std::string& password, const char* dept = nullptr)
+    {
+        std::string n = name, p = WireDigest(password), d = dept ? dept : "", r = "备注";
+        UserSoap::ns1__addUser req;
+        req.name = &n;
+        req.roleId = roleId;
+        req.password = &p;
+        if (dept) req.deptId = &d;
+        req.remarks = &r;
+        UserSoap::ns1__addUserResponse res;
+        if (proxy_.addUser(url_.c_str(), "", &req, res) != SOAP_OK) return "fault:" + FaultString();
+        return res.return_ ? *res.return_ : "";
+    }
+
+    std::string EditPassword(int id, const std::string& oldPassword, const std::string& newPassword)
+    {
+        std::string o = WireDigest(oldPassword), n = WireDigest(newPassword);
+        UserSoap::ns1__editPassword req;
+        req.userId = id;
+        req.oldPassword = &o;
+        req.newPassword = &n;
+        UserSoap::ns1__editPasswordResponse res;
+        if (proxy_.editPassword(url_.c_str(), "", &req, res) != SOAP_OK) return "fault:" + FaultString();
+        return res.return_ ? *res.return_ : "";
+    }
+
+    static constexpr const char* platform_server_cookie = "KVXSESSIONID";
+    int userId = 0;
+    int timeout = 0;
+    std::string role;
+    std::string rights;
+
+private:
+    std::string url_;
+    Proxy proxy_;
+};
+
+class UserSoapTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { server_ = new ServerTestKit::ServerProcess(); }
+    static void TearDownTestSuite()
+    {
+        delete server_;
+        server_ = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(server_->Ok()) << server_->Error(); }
+
+    std::string Url() const { return server_->BaseUrl() + kPath; }
+
+    static ServerTestKit::ServerProcess* server_;
+};
+ServerTestKit::ServerProcess* UserSoapTest::server_ = nullptr;
+
+TEST_F(UserSoapTest, ValidInfoListsTheEnterprisesOrTellsWhyNot)
+{
+    struct Case {
+        const char* name;
+        const char* password;
+        const char* status;
+        std::vector<std::string> companies;
+    };
+    const Case cases[] = {
+        {"admin", "admin123", "0", {"1001:演示建设集团有限公司"}},
+        {"estimator", "estimator123", "0", {"1001:演示建设集团有限公司", "1002:示范工程咨询有限公司"}},
+        {"loner", "loner123", "0", {}},
+        {"张工", "zhang123", "0", {"1001:演示建设集团有限公司"}},
+        {"nobody", "x", "1", {}},
+        {"admin", "wrong", "2", {}},
+        {"locked", "locked123", "3", {}},
+        {"locked", "wrong", "2", {}},
+    };
+    Client c(Url());
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::vector<std::string> companies;
+        EXPECT_EQ(c.ValidInfo(k.name, k.password, &companies), k.status);
+        EXPECT_EQ(companies, k.companies);
+    }
+}
+
+TEST_F(UserSoapTest, LoginAnswersEachRefusalWithItsStatus)
+{
+    Client c(Url());
+    EXPECT_EQ(c.Login("nobody", "x", "1001"), "1");
+    EXPECT_EQ(c.Login("admin", "wrong", "1001"), "2");
+    EXPECT_EQ(c.Login("locked", "locked123", "1001"), "3");
+    EXPECT_EQ(c.Login("admin", "admin123", "1002"), "3");  // not one of the user's enterprises
+    EXPECT_EQ(c.Login("loner", "loner123", ""), "3");
+    EXPECT_EQ(c.ExitOrOnline("2"), std::string("fault:") + kSignInAgain);  // no session was made
+
+    ASSERT_EQ(c.Login("张工", "zhang123", "1001"), "0");
+    EXPECT_GT(c.userId, 0);
+    EXPECT_EQ(c.timeout, 30);
+    EXPECT_EQ(c.role, "预算员");
+    EXPECT_NE(c.rights.find("01001001"), std::string::npos);
+    EXPECT_EQ(c.rights.find("01005001"), std::string::npos);
+    EXPECT_EQ(c.ExitOrOnline("2"), "ok");
+    EXPECT_EQ(c.ExitOrOnline("1"), "ok");
+}
+
+TEST_F(UserSoapTest, SessionsFollowTheCookieAndASecondSignInForcesTheFirstOut)
+{
+    Client first(Url());
+    ASSERT_EQ(first.Login("estimator", "estimator123", "1001"), "0");
+    const char* cookie = soap_cookie_value(first.proxy().soap, Client::platform_server_cookie, nullptr, nullptr);
+    ASSERT_NE(cookie, nullptr);
+    EXPECT_EQ(std::string(cookie).size(), 64u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(first.ExitOrOnline("2"), "ok");  // keep-alive with the cookie
+
+    Client second(Url());
+    ASSERT_EQ(second.Login("estimator", "estimator123", "1002"), "0");
+    EXPECT_EQ(first.ExitOrOnline("2"), std::string("fault:") + kSignedInElsewhere);
+    EXPECT_EQ(first.FaultCode(), "SOAP-ENV:Server");
+    EXPECT_EQ(second.ExitOrOnline("2"), "ok");
+
+    // Signing out ends the session; the cookie is then worth nothing.
+    EXPECT_EQ(second.ExitOrOnline("1"), "ok");
+    EXPECT_EQ(second.ExitOrOnline("2"), std::string("fault:") + kSignInAgain);
+    EXPECT_EQ(second.ExitOrOnline("3"), "fault:Unknown status: 3");
+    EXPECT_EQ(second.FaultCode(), "SOAP-ENV:Client");
+}
+
+TEST_F(UserSoapTest, ExitByUserNameEndsTheSessionOfThatUser)
+{
+    Client c(Url());
+    ASSERT_EQ(c.Login("guest", "guest123", "1002"), "0");
+    auto exitBy = [&](const std::string& name) {
+        Proxy p(SOAP_C_UTFSTRING);
+        std::string n = name;
+        UserSoap::ns1__exitByUserName req;
+        req.arg0 = &n;
+        UserSoap::ns1__exitByUserNameResponse res;
+        EXPECT_EQ(p.exitByUserName(Url().c_str(), "", &req, res), SOAP_OK);
+        return res.return_;
+    };
+    EXPECT_FALSE(exitBy("nobody"));
+    EXPECT_TRUE(exitBy("guest"));
+    EXPECT_FALSE(exitBy("guest"));  // nothing left to end
+    EXPECT_EQ(c.ExitOrOnline("2"), std::string("fault:") + kSignInAgain);
+}
+
+TEST_F(UserSoapTest, AdministrationNeedsTheRightAndNeverHandsOutPasswords)
+{
+    Client estimator(Url());
+    ASSERT_EQ(estimator.Login("estimator", "estimator123", "1001"), "0");
+    EXPECT_EQ(estimator.AddUser("someone", 1, "pw"), "fault:Permission denied");
+
+    Client admin(Url());
+    ASSERT_EQ(admin.Login("admin", "admin123", "1001"), "0");
+    EXPECT_EQ(admin.AddUser("admin", 1, "pw"), "SAMENAME");
+    EXPECT_EQ(admin.AddUser("newbie", 999, "pw"), "NOTDEF");        // no such role
+    EXPECT_EQ(admin.AddUser("newbie", 2, "pw", "99999"), "NOTDEF");  // no such department
+    std::string id = admin.AddUser("李四", 2, "lisi123", "1,2");
+    ASSERT_FALSE(id.empty());
+    ASSERT_TRUE(std::all_of(id.begin(), id.end(), ::isdigit)) << id;
+
+    // The new user signs in; the list shows it with its departments and no password.
+    Client lisi(Url());
+    EXPECT_EQ(lisi.ValidInfo("李四", "lisi123"), "0");
+    UserSoap::ns1__getUserInfo req;
+    req.page = 1;
+    req.pageSize = 100;
+    UserSoap::ns1__getUserInfoResponse res;
+    ASSERT_EQ(admin.proxy().getUserInfo(Url().c_str(), "", &req, res), SOAP_OK) << admin.FaultString();
+    ASSERT_NE(res.return_, nullptr);
+    EXPECT_EQ(res.return_->pageCount, 1);
+    bool found = false;
+    for (auto* u : res.return_->user2list) {
+        ASSERT_NE(u->password, nullptr);
+        EXPECT_EQ(*u->password, "");
+        if (u->name && *u->name == "李四") {
+            found = true;
+            EXPECT_EQ(*u->remarks, "备注");
+            std::vector<int> depts;
+            for (auto* d : res.return_->deptList)
+                if (*d->usrid == *u->userId) depts.push_back(*d->deptid);
+            EXPECT_EQ(depts, (std::vector<int>{1, 2}));
+        }
+    }
+    EXPECT_TRUE(found);
+    UserSoap::ns1__getUserInfoResponse denied;
+    EXPECT_NE(estimator.proxy().getUserInfo(Url().c_str(), "", &req, denied), SOAP_OK);
+    EXPECT_EQ(estimator.FaultString(), "Permission denied");
+
+    // The own password only, and only with the right old one.
+    ASSERT_EQ(lisi.Login("李四", "lisi123", "1001"), "0");
+    EXPECT_EQ(lisi.EditPassword(lisi.userId, "wrong", "new456"), "INVALPWD");
+    EXPECT_EQ(lisi.EditPassword(admin.userId, "admin123", "new456"), "fault:Permission denied");
+    EXPECT_EQ(lisi.EditPassword(lisi.userId, "lisi123", "new456"), "TRUE");
+    EXPECT_EQ(lisi.ValidInfo("李四", "lisi123"), "2");
+    EXPECT_EQ(lisi.ValidInfo("李四", "new456"), "0");
+
+    // Deleting ends the account and its session; the caller's own id is not deleted.
+    std::string ids = id + "," + std::to_string(admin.userId);
+    UserSoap::ns1__batDelUser del;
+    del.ids = &ids;
+    UserSoap::ns1__batDelUserResponse delRes;
+    ASSERT_EQ(admin.proxy().batDelUser(Url().c_str(), "", &del, delRes), SOAP_OK) << admin.FaultString();
+    ASSERT_NE(delRes.return_, nullptr);
+    EXPECT_EQ(*delRes.return_->ids, id);
+    EXPECT_FALSE(delRes.return_->operateStatus);
+    EXPECT_EQ(lisi.ExitOrOnline("2"), std::string("fault:") + kSignInAgain);
+    EXPECT_EQ(lisi.ValidInfo("李四", "new456"), "1");
+    EXPECT_EQ(admin.ExitOrOnline("2"), "ok");
+}
+
+TEST_F(UserSoapTest, TheStoreKeepsNoWireDigest)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(server_->DbPath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT password_hash FROM users WHERE name = 'admin'", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    std::string stored = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    EXPECT_EQ(stored.find(WireDigest("admin123")), std::string::npos);
+    EXPECT_EQ(stored.rfind("pbkdf2-sha256$", 0), 0u);
+}
+
+TEST_F(UserSoapTest, EveryAnswerIsAnEnvelope)
+{
+    struct Case {
+        const char* body;
+        const char* faultcode;
+    };
+    const Case cases[] = {
+        {"", "SOAP-ENV:Client"},
+        {"not xml at all", "SOAP-ENV:Client"},
+        {"<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+         "xmlns:ns1=\"urn:platform:userService\"><SOAP-ENV:Body><ns1:noSuchCall/></SOAP-ENV:Body></SOAP-ENV:Envelope>",
+         "SOAP-ENV:Client"},
+    };
+    for (const auto& k : cases) {
+        auto r = test_http::Connection(server_->Port()).Request("POST", kPath, {{"Content-Type", "text/xml"}}, k.body);
+        EXPECT_EQ(r.status, 500u) << k.body;
+        EXPECT_NE(r.body.find("<SOAP-ENV:Fault>"), std::string::npos) << r.body;
+        EXPECT_NE(r.body.find(k.faultcode), std::string::npos) << r.body;
+    }
+}
+
+}  // namespace
