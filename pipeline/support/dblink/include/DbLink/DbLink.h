@@ -4,6 +4,7 @@
 
 #include "DbLink/DataSource.h"
 #include "DbLink/DateCal.h"
+#include "DbLink/HeaderConstants.h"
 #include "DbLink/IADCConn.h"
 #include "DbLink/IODBCConn.h"
 #include "DbLink/RegistryScript.h"
