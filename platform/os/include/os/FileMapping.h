@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "os/Export.h"
+
+namespace os {
+
+// One file mapped whole into memory (shared mapping: what is written reaches the file, and stays
+// in it when the process is killed). A file that is new or empty is first grown to a default size.
+// Stands in for the design's file-mapping objects over a file handle.
+class KVX_API FileMapping {
+public:
+    enum class Access { ReadOnly, ReadWrite };
+
+    FileMapping() = default;
+    ~FileMapping();
+    FileMapping(const FileMapping&) = delete;
+    FileMapping& operator=(const FileMapping&) = delete;
+
+    // Opens `path` (created when missing and the access is ReadWrite) and maps it whole. An empty
+    // file is grown to `defaultSize` first; an empty file with a default size of 0 cannot be
+    // mapped and fails. `exclusive` refuses the open while another opener holds the file
+    // exclusively (the design's share mode 0). False on failure, with the errno in LastError().
+    bool Open(const std::wstring& path, std::int64_t defaultSize, Access access, bool exclusive = false);
+
+    // Grows or shrinks the file and maps it again at the new size (the data pointer changes).
+    bool Resize(std::int64_t newSize);
+
+    // Writes changed pages to the file; `wait` blocks until they are on the disk.
+    bool Flush(bool wait = true);
+
+    // Unmaps and closes; true when nothing was open or everything closed cleanly.
+    bool Close();
+
+    bool IsOpen() const { return m_data != nullptr; }
+    unsigned char* Data() const { return m_data; }
+    std::int64_t Size() const { return m_size; }
+    const std::wstring& Path() const { return m_path; }
+    int LastError() const { return m_error; }
+
+private:
+    bool Map();
+
+    std::wstring m_path;
+    int m_fd = -1;
+    unsigned char* m_data = nullptr;
+    std::int64_t m_size = 0;
+    bool m_writable = false;
+    int m_error = 0;
+};
+
+}  // namespace os

@@ -1,0 +1,127 @@
+#include "os/FileMapping.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "os/TextCodec.h"
+
+namespace os {
+
+FileMapping::~FileMapping()
+{
+    Close();
+}
+
+bool FileMapping::Open(const std::wstring& path, std::int64_t defaultSize, Access access, bool exclusive)
+{
+    Close();
+    m_path = path;
+    m_writable = access == Access::ReadWrite;
+    const std::string narrow = text::ToUtf8(path);
+    m_fd = ::open(narrow.c_str(), (m_writable ? O_RDWR | O_CREAT : O_RDONLY) | O_CLOEXEC, 0644);
+    if (m_fd < 0) {
+        m_error = errno;
+        return false;
+    }
+    if (exclusive && ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+        m_error = errno;
+        ::close(m_fd);
+        m_fd = -1;
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0) {
+        m_error = errno;
+        Close();
+        return false;
+    }
+    m_size = st.st_size;
+    if (m_size == 0) {
+        if (defaultSize <= 0 || !m_writable) {
+            m_error = EINVAL;
+            Close();
+            return false;
+        }
+        if (::ftruncate(m_fd, defaultSize) != 0) {
+            m_error = errno;
+            Close();
+            return false;
+        }
+        m_size = defaultSize;
+    }
+    if (!Map()) {
+        Close();
+        return false;
+    }
+    return true;
+}
+
+bool FileMapping::Map()
+{
+    const int prot = m_writable ? PROT_READ | PROT_WRITE : PROT_READ;
+    void* p = ::mmap(nullptr, static_cast<size_t>(m_size), prot, MAP_SHARED, m_fd, 0);
+    if (p == MAP_FAILED) {
+        m_error = errno;
+        m_data = nullptr;
+        return false;
+    }
+    m_data = static_cast<unsigned char*>(p);
+    return true;
+}
+
+bool FileMapping::Resize(std::int64_t newSize)
+{
+    if (m_fd < 0 || !m_writable || newSize <= 0) {
+        m_error = EINVAL;
+        return false;
+    }
+    if (m_data) {
+        ::munmap(m_data, static_cast<size_t>(m_size));
+        m_data = nullptr;
+    }
+    if (::ftruncate(m_fd, newSize) != 0) {
+        m_error = errno;
+        Map();  // keep the old view usable
+        return false;
+    }
+    m_size = newSize;
+    return Map();
+}
+
+bool FileMapping::Flush(bool wait)
+{
+    if (!m_data)
+        return true;
+    if (::msync(m_data, static_cast<size_t>(m_size), wait ? MS_SYNC : MS_ASYNC) != 0) {
+        m_error = errno;
+        return false;
+    }
+    return true;
+}
+
+bool FileMapping::Close()
+{
+    bool ok = true;
+    if (m_data) {
+        if (::munmap(m_data, static_cast<size_t>(m_size)) != 0) {
+            m_error = errno;
+            ok = false;
+        }
+        m_data = nullptr;
+    }
+    if (m_fd >= 0) {
+        if (::close(m_fd) != 0) {
+            m_error = errno;
+            ok = false;
+        }
+        m_fd = -1;
+    }
+    m_size = 0;
+    return ok;
+}
+
+}  // namespace os

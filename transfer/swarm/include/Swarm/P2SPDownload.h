@@ -1,0 +1,63 @@
+#pragma once
+
+#include <list>
+#include <map>
+
+#include "os/CString.h"
+#include "os/Export.h"
+
+// The download engine's boundary: callers load the library by name and bind only GetP2SPDownload.
+namespace P2SP_DL {
+
+// What a caller fills for CreateTask; the engine copies it into the task.
+struct KVX_API P2SPTaskInfo {
+    CString strTaskID;
+    CString strFinalFullPath;
+    // XML text of the file's block table (root QVFileBlockInfo) as the file service delivers it,
+    // allocated with new[]; the engine takes ownership. Null when strBPPath is given.
+    char* pBlockInfo = nullptr;
+    int nBlockInfoLen = 0;
+    CString strBPPath;
+    std::list<CString> lstMirrors;
+    std::map<CString, CString> mapHttpHeads;
+};
+
+// GetState values.
+enum P2SPTaskState {
+    P2SP_STATE_FINISHED = 0,
+    P2SP_STATE_DOWNLOADING = 1,
+    P2SP_STATE_STOPPED = 2,
+    P2SP_STATE_FAILED = 3,
+    P2SP_STATE_COPY_FAILED = 4,
+    P2SP_STATE_SHARE_FAILED = 5,
+    P2SP_STATE_NOT_INITIALISED = 6,
+};
+
+class KVX_API IP2SPTask {
+public:
+    virtual ~IP2SPTask() = default;
+    virtual int Start() = 0;
+    virtual int Stop() = 0;
+    virtual int GetDownloadedSize() = 0;
+    virtual int GetTotalSize() = 0;
+    virtual CString GetTaskID() = 0;
+    virtual int GetState() = 0;
+    virtual void SetP2PServer(const CString& server) = 0;
+    virtual void Reserved8(int) = 0;
+    virtual void Reserved9(int) = 0;
+};
+
+class KVX_API IP2SPDownload {
+public:
+    virtual ~IP2SPDownload() = default;
+    virtual IP2SPTask* CreateTask(P2SPTaskInfo& info) = 0;
+    virtual IP2SPTask* FindTask(const CString& taskId) = 0;
+    virtual int DeleteTask(const CString& taskId) = 0;
+    virtual void SetShareDir(const CString& folder) = 0;
+    virtual int SetTaskListFile(const CString& path) = 0;
+};
+
+}  // namespace P2SP_DL
+
+// The process-wide engine object; made on the first call, never deleted by callers.
+KVX_EXTERN_C P2SP_DL::IP2SPDownload* GetP2SPDownload();

@@ -1,0 +1,131 @@
+#include "AutoLock.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "os/FileLock.h"
+#include "os/Files.h"
+
+struct NamedLockEntry {
+    std::timed_mutex mutex;                 // between threads of this process
+    std::unique_ptr<os::FileLock> fileLock;  // between processes
+};
+
+namespace {
+
+std::mutex g_tableGuard;
+std::map<CLockName, std::shared_ptr<NamedLockEntry>> g_lockTable;
+
+CString LockFileName(const CString& fullName)
+{
+    // The name may carry a task id or a server text: keep it to one file name.
+    CString out;
+    for (wchar_t c : fullName) {
+        if (c == L'/' || c == L'%' || c < 0x20)
+            out.AppendFormat(L"%%%02X", static_cast<unsigned>(c));
+        else
+            out += c;
+    }
+    return out + L".lock";
+}
+
+std::shared_ptr<NamedLockEntry> GetLockEvent(const CLockName& name)
+{
+    std::lock_guard<std::mutex> guard(g_tableGuard);
+    auto it = g_lockTable.find(name);
+    if (it != g_lockTable.end())
+        return it->second;
+    auto entry = std::make_shared<NamedLockEntry>();
+    entry->fileLock = std::make_unique<os::FileLock>(GetLockFolder() + LockFileName(name.GetText()));
+    g_lockTable.emplace(name, entry);
+    return entry;
+}
+
+CString FullName(const CString& lockName)
+{
+    return CString(L"AUTOLOCK_") + (lockName.IsEmpty() ? CString(L"DEFAULT_EVENT") : lockName);
+}
+
+}  // namespace
+
+CString GetLockFolder()
+{
+    static const CString folder = [] {
+        std::string base;
+        if (const char* rt = std::getenv("XDG_RUNTIME_DIR"); rt && *rt)
+            base = std::string(rt) + "/kvx-locks";
+        else
+            base = "/tmp/kvx-locks-" + std::to_string(::getuid());
+        ::mkdir(base.c_str(), 0700);
+        struct stat st {};
+        // A folder of another user (or a link planted in /tmp) is not used: locks then hold only
+        // inside the process.
+        if (::lstat(base.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+            return CString(L"/nonexistent-kvx-locks/");
+        return os::FromNativePath(base + "/");
+    }();
+    return folder;
+}
+
+bool LockFolderUsable()
+{
+    return GetLockFolder().Find(L"/nonexistent-") != 0;
+}
+
+CAutoLock::CAutoLock(const CString& lockName, unsigned timeoutMs)
+    : m_name(FullName(lockName))
+{
+    m_entry = GetLockEvent(m_name);
+    if (timeoutMs == kInfiniteWait) {
+        m_entry->mutex.lock();
+        // Without a lock file (no private lock folder) the lock holds inside the process only.
+        m_entry->fileLock->Lock();
+        m_held = true;
+        return;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    if (!m_entry->mutex.try_lock_for(std::chrono::milliseconds(timeoutMs)))
+        return;
+    const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    const int left = static_cast<int>(timeoutMs - std::min<long long>(timeoutMs, spent.count()));
+    if (!m_entry->fileLock->LockFor(left) && !m_entry->fileLock->TryLock()) {
+        m_entry->mutex.unlock();
+        return;
+    }
+    m_held = true;
+}
+
+std::unique_ptr<CAutoLock> CAutoLock::TryTake(const CString& lockName)
+{
+    std::unique_ptr<CAutoLock> lock(new CAutoLock);
+    lock->m_name = CLockName(FullName(lockName));
+    lock->m_entry = GetLockEvent(lock->m_name);
+    if (!lock->m_entry->mutex.try_lock())
+        return nullptr;
+    if (!lock->m_entry->fileLock->TryLock() && LockFolderUsable()) {
+        lock->m_entry->mutex.unlock();
+        return nullptr;
+    }
+    lock->m_held = true;
+    return lock;
+}
+
+CAutoLock::~CAutoLock()
+{
+    if (!m_held)
+        return;
+    if (m_entry->fileLock->IsLocked())
+        m_entry->fileLock->Unlock();
+    m_entry->mutex.unlock();
+}
+
+void CAutoLock::CloseLockEvents()
+{
+    // Entries still held by a guard live on with that guard; later guards make new ones.
+    std::lock_guard<std::mutex> guard(g_tableGuard);
+    g_lockTable.clear();
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <condition_variable>
+#include <list>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "AutoLock.h"
+#include "os/CString.h"
+
+// The engine's diagnostic log "log4cp2sp.log" in the "log" folder beside the program: callers
+// queue finished lines, a writer thread appends them every two seconds.
+class CLog4C {
+public:
+    CLog4C();
+    ~CLog4C();
+    int Write(const CString& text);
+    const CString& GetPath() const { return m_path; }
+
+    template <typename... Args>
+    int WriteF(const wchar_t* format, const Args&... args)
+    {
+        return Write(CString::Formatted(format, args...));
+    }
+
+    static constexpr long kMaxFileSize = 10485760;
+    static constexpr int kWritePeriodMs = 2000;
+    static constexpr std::size_t kMaxQueuedLines = 100000;
+
+private:
+    void WriterThread();
+    void WritePass();
+    std::list<std::string> TakeLines();
+
+    bool m_stop = false;
+    CString m_path;
+    std::list<std::string> m_lines;
+    CSLock m_lock;
+    std::mutex m_wakeMutex;
+    std::condition_variable m_wake;
+    std::thread m_writer;
+};
+
+CLog4C* GetLog4C();
+// Engine release: writes what is queued and ends the writer; a later use makes a new log.
+void ReleaseLog4C();
+
+template <typename... Args>
+inline void P2SPLog(const wchar_t* format, const Args&... args)
+{
+    GetLog4C()->WriteF(format, args...);
+}
+inline void P2SPLog(const wchar_t* text) { GetLog4C()->Write(text); }
+
+// Thread id as the log prints it.
+unsigned CurrentThreadTag();

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "os/CString.h"
+
+// The engine's settings for the whole process: the shared folder and the fixed numbers that shape
+// a transfer.
+class CP2SPConfig {
+public:
+    static CP2SPConfig* Instance();
+    static void Release();
+
+    void SetShareDir(const CString& folder) { m_shareDir = folder; }
+    // The shared folder with its closing slash, created (one level) when missing.
+    CString GetShareDir();
+
+    int GetHttpThreadsPerMirror() const { return 2; }
+    int GetMaxPeerThreads() const { return 20; }
+    int GetMaxPeerReferences() const { return 4; }
+    int GetWaitingQueueLength() const { return 10; }
+    int GetHttpWriteUnit() const { return 51200; }
+    int GetLanPeerWriteUnit() const { return 524288; }
+    int GetLanPeerReadUnit() const { return 40960; }
+    int GetWanPeerWriteUnit() const { return 20480; }
+    int GetWanPeerReadUnit() const { return 1000; }
+
+    // Receive time-out of a mirror connection; a mirror that sends nothing for this long has
+    // failed the read.
+    int GetHttpReceiveTimeout() const { return m_httpReceiveTimeoutMs; }
+    void SetHttpReceiveTimeout(int ms) { m_httpReceiveTimeoutMs = ms; }
+    // Failed reads after which a source is given up.
+    int GetMaxSourceFailures() const { return 5; }
+
+private:
+    CP2SPConfig();
+    CString m_shareDir;
+    int m_httpReceiveTimeoutMs = 20000;
+};

@@ -1,0 +1,194 @@
+#include "P2SPDownload.h"
+
+#include <cstdio>
+#include <sys/stat.h>
+
+#include "AutoLock.h"
+#include "Log4C.h"
+#include "P2SPConfig.h"
+#include "XMLTree.h"
+#include "os/Files.h"
+#include "store/MappingFileMng.h"
+
+namespace {
+
+CP2SPDownload* g_engine = nullptr;
+
+bool FileExists(const CString& path)
+{
+    struct stat st {};
+    return ::stat(os::NativePath(path).c_str(), &st) == 0;
+}
+
+}  // namespace
+
+CP2SPDownload* GetEngine()
+{
+    if (!g_engine)
+        g_engine = new CP2SPDownload;
+    return g_engine;
+}
+
+void ReleaseEngine()
+{
+    delete g_engine;
+    g_engine = nullptr;
+}
+
+CP2SPDownload::CP2SPDownload() = default;
+
+CP2SPDownload::~CP2SPDownload()
+{
+    SaveTaskList();
+    m_tasks.clear();
+    CAutoLock::CloseLockEvents();
+    CP2SPConfig::Release();
+    ReleaseMappingFileMng();
+    ReleaseLog4C();
+}
+
+P2SP_DL::IP2SPTask* CP2SPDownload::CreateTask(P2SP_DL::P2SPTaskInfo& info)
+{
+    auto it = m_tasks.find(info.strTaskID);
+    if (it != m_tasks.end()) {
+        // The task exists: the new block table is not needed.
+        delete[] info.pBlockInfo;
+        info.pBlockInfo = nullptr;
+        return it->second.get();
+    }
+    auto task = std::make_unique<CTaskProxy>();
+    if (!task->Init(info))
+        return nullptr;
+    CTaskProxy* raw = task.get();
+    m_tasks.emplace(info.strTaskID, std::move(task));
+    SaveTaskList();
+    return raw;
+}
+
+P2SP_DL::IP2SPTask* CP2SPDownload::FindTask(const CString& taskId)
+{
+    auto it = m_tasks.find(taskId);
+    return it == m_tasks.end() ? nullptr : it->second.get();
+}
+
+int CP2SPDownload::DeleteTask(const CString& taskId)
+{
+    auto it = m_tasks.find(taskId);
+    if (it == m_tasks.end())
+        return 0;
+    m_tasks.erase(it);
+    SaveTaskList();
+    return 1;
+}
+
+void CP2SPDownload::SetShareDir(const CString& folder)
+{
+    CP2SPConfig::Instance()->SetShareDir(folder);
+}
+
+int CP2SPDownload::SetTaskListFile(const CString& path)
+{
+    m_taskListPath = path;
+    if (!FileExists(path)) {
+        FILE* f = std::fopen(os::NativePath(path).c_str(), "wb");
+        if (f) {
+            std::fwrite(kEmptyTaskList, 1, sizeof kEmptyTaskList - 1, f);
+            std::fclose(f);
+        }
+    }
+    return LoadTaskList();
+}
+
+int CP2SPDownload::LoadTaskList()
+{
+    if (!FileExists(m_taskListPath))
+        return 0;
+    auto tree = CreateXMLTree();
+    if (!tree->LoadFile(m_taskListPath)) {
+        P2SPLog(L"[ERROR]: Load P2SPDLRec File Failed('%s')!", m_taskListPath);
+        return 0;
+    }
+    CString version;
+    if (!tree->SetCurNodeByAbs(L"/P2SPDL") || !tree->GetAttribute(L"Version", version) || version != m_version)
+        return 0;
+    int count = 0;
+    tree->GetChildCount(L"Task", count);
+    for (int i = 0; i < count; ++i) {
+        tree->SetCurNodeByAbs(L"/P2SPDL");
+        if (!tree->EnterChildAt(L"Task", i))
+            continue;
+        P2SP_DL::P2SPTaskInfo info;
+        tree->GetAttribute(L"TaskID", info.strTaskID);
+        tree->GetAttribute(L"FinalFullPath", info.strFinalFullPath);
+        tree->GetAttribute(L"BPPath", info.strBPPath);
+        CString server;
+        tree->GetAttribute(L"P2PServer", server);
+        int mirrors = 0;
+        tree->GetChildCount(L"Mirror", mirrors);
+        for (int m = 0; m < mirrors; ++m) {
+            if (!tree->EnterChildAt(L"Mirror", m))
+                continue;
+            CString url;
+            tree->GetText(url);
+            info.lstMirrors.push_back(url);
+            tree->GoParent();
+        }
+        int heads = 0;
+        tree->GetChildCount(L"HttpHead", heads);
+        for (int h = 0; h < heads; ++h) {
+            if (!tree->EnterChildAt(L"HttpHead", h))
+                continue;
+            CString key, value;
+            tree->GetAttribute(L"Key", key);
+            tree->GetAttribute(L"Val", value);
+            info.mapHttpHeads[key] = value;
+            tree->GoParent();
+        }
+        if (P2SP_DL::IP2SPTask* task = CreateTask(info))
+            task->SetP2PServer(server);
+    }
+    return 1;
+}
+
+int CP2SPDownload::SaveTaskList()
+{
+    CAutoLock lock(L"SAVEP2SPXML");
+    if (m_taskListPath.IsEmpty() || !FileExists(m_taskListPath))
+        return 0;
+    auto tree = CreateXMLTree();
+    if (!tree->LoadFile(m_taskListPath)) {
+        P2SPLog(L"[ERROR]: Load %s Failed When Save!", m_taskListPath);
+        return 0;
+    }
+    if (!tree->SetCurNodeByAbs(L"/P2SPDL"))
+        return 0;
+    int count = 0;
+    tree->GetChildCount(L"Task", count);
+    for (int i = count - 1; i >= 0; --i)
+        if (tree->EnterChildAt(L"Task", i))
+            tree->RemoveNode();
+    for (const auto& [id, task] : m_tasks) {
+        const P2SP_DL::P2SPTaskInfo& info = task->GetInfo();
+        tree->AddChild(L"Task", L"");
+        tree->SetAttribute(L"TaskID", task->GetTaskID());
+        tree->SetAttribute(L"FinalFullPath", info.strFinalFullPath);
+        tree->SetAttribute(L"BPPath", info.strBPPath);
+        tree->SetAttribute(L"P2PServer", task->GetP2PServer());
+        for (const CString& url : info.lstMirrors) {
+            tree->AddChild(L"Mirror", url);
+            tree->GoParent();
+        }
+        for (const auto& [key, value] : info.mapHttpHeads) {
+            tree->AddChild(L"HttpHead", L"");
+            tree->SetAttribute(L"Key", key);
+            tree->SetAttribute(L"Val", value);
+            tree->GoParent();
+        }
+        tree->GoParent();
+    }
+    if (!tree->SaveFile(m_taskListPath)) {
+        P2SPLog(L"[ERROR]: Save P2SPDLRec File Failed('%s')!", m_taskListPath);
+        return 0;
+    }
+    return 1;
+}

@@ -1,0 +1,468 @@
+#include "P2SPTaskCore.h"
+
+#include <chrono>
+#include <cstring>
+
+#include "AutoLock.h"
+#include "Digest.h"
+#include "Log4C.h"
+#include "P2SPConfig.h"
+#include "net/HttpSessionOnHttpSock.h"
+#include "net/PeerUpdatingSrv.h"
+#include "store/P2SPTaskProgress.h"
+#include "store/SharedFileMng.h"
+
+namespace {
+constexpr int kCommitWaitMs = 500;
+constexpr int kShareIntervalMs = 3000;
+constexpr int kNoBlockSleepMs = 100;
+constexpr int kMirrorSpeed = 100000;
+}  // namespace
+
+// The digest a reader computes over a block while it receives it, so the commit thread need not
+// read the block back. It counts only when the reader saw the block from its first byte.
+struct P2SPTaskCore::ReaderHash {
+    int blockId = 0;
+    std::unique_ptr<MD5Context> ctx;
+    int hashed = 0;
+    bool fromStart = false;
+
+    void Begin(const P2SPBlock& block)
+    {
+        blockId = block.nBlockId;
+        ctx = std::make_unique<MD5Context>();
+        hashed = 0;
+        fromStart = block.nDownloaded == 0;
+    }
+};
+
+P2SPTaskCore::P2SPTaskCore(const CString& taskId, const CString& finalFullPath)
+    : m_progress(std::make_unique<CP2SPTaskProgress>(taskId, finalFullPath)), m_taskId(taskId)
+{
+    m_peerService = std::make_unique<CPeerUpdatingSrv>(this, m_progress.get());
+}
+
+P2SPTaskCore::~P2SPTaskCore()
+{
+    Stop();
+    m_contexts.clear();
+    m_peerService.reset();
+    m_progress.reset();
+}
+
+CString P2SPTaskCore::GetP2PServer() const
+{
+    std::lock_guard<std::mutex> guard(m_serverGuard);
+    return m_server;
+}
+
+void P2SPTaskCore::SetP2PServer(const CString& server)
+{
+    std::lock_guard<std::mutex> guard(m_serverGuard);
+    m_server = server;
+}
+
+P2SPSourceLists& P2SPTaskCore::GetSourceLists()
+{
+    return m_peerService->GetSourceLists();
+}
+
+CString P2SPTaskCore::CreateBreakPointFile(char* buffer, int length)
+{
+    const CString path = m_progress->CreateBreakPointFile(buffer, length);
+    if (path.IsEmpty())
+        m_progress->SetOutcome(P2SP_OUTCOME_FAILED);
+    return path;
+}
+
+bool P2SPTaskCore::WaitStop(int ms)
+{
+    std::unique_lock<std::mutex> lock(m_stopMutex);
+    return m_stopEvent.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stop.load(); });
+}
+
+void P2SPTaskCore::StartDownloadThreads(int count, const wchar_t* name)
+{
+    std::lock_guard<std::mutex> guard(m_threadsGuard);
+    for (int i = 0; i < count; ++i) {
+        auto context = std::make_unique<P2SPThreadContext>();
+        context->core = this;
+        P2SPThreadContext* raw = context.get();
+        m_contexts.push_back(std::move(context));
+        try {
+            m_downloadThreads.emplace_back([this, raw] { DownloadThreadProc(raw); });
+            P2SPLog(L"[INFO]: Thread-0x%x for %s is startup!", static_cast<unsigned>(m_downloadThreads.size()), name);
+        } catch (const std::system_error& e) {
+            P2SPLog(L"[ERROR]: Create thread for %s failed!Error code:%d.", name, e.code().value());
+        }
+    }
+}
+
+bool P2SPTaskCore::Start()
+{
+    // Threads of an earlier run that was not stopped are still the task's threads.
+    if (m_runState == 1 || m_commitThread.joinable())
+        return true;
+    m_runState = 1;
+    m_stop = false;
+    m_peerService->Start();
+    m_commitFinished = false;
+    m_commitThread = std::thread([this] { CommitThreadProc(); });
+    P2SPLog(L"[INFO]: Thread-0x%x for %s is startup!", 0u, L"commit-block-data");
+    m_shareThread = std::thread([this] { ShareThreadProc(); });
+    P2SPLog(L"[INFO]: Thread-0x%x for %s is startup!", 0u, L"share-block-data");
+    const CString server = GetP2PServer();
+    for (const CString& url : m_mirrors) {
+        P2SPSource mirror = P2SPSource::Mirror(url, server);
+        mirror.SetSpeed(kMirrorSpeed);
+        if (!GetSourceLists().Contains(false, mirror))
+            GetSourceLists().InsertSorted(mirror);
+    }
+    StartDownloadThreads(CP2SPConfig::Instance()->GetHttpThreadsPerMirror() * static_cast<int>(m_mirrors.size()),
+                         L"p2s-downloading");
+    return true;
+}
+
+bool P2SPTaskCore::AddPeerThread()
+{
+    if (m_peerThreads >= CP2SPConfig::Instance()->GetMaxPeerThreads())
+        return false;
+    ++m_peerThreads;
+    StartDownloadThreads(1, L"p2p-downloading");
+    return true;
+}
+
+bool P2SPTaskCore::Stop()
+{
+    P2SPLog(L"[INFO]: P2SP task is stopping...");
+    if (m_runState == 0 && !m_commitThread.joinable())
+        return true;
+    {
+        std::lock_guard<std::mutex> lock(m_stopMutex);
+        m_stop = true;
+    }
+    m_stopEvent.notify_all();
+    m_reserveEvent.notify_all();
+    // Every thread of the task sees the stop request between its steps (a socket wait included)
+    // and ends by itself; none is ended from outside. The commit thread goes first, so that it
+    // starts no reader while the readers are being joined.
+    if (m_commitThread.joinable())
+        m_commitThread.join();
+    if (m_shareThread.joinable())
+        m_shareThread.join();
+    std::list<std::thread> threads;
+    {
+        std::lock_guard<std::mutex> guard(m_threadsGuard);
+        threads.swap(m_downloadThreads);
+    }
+    for (auto& t : threads)
+        if (t.joinable())
+            t.join();
+    m_blockQueue.clear();
+    m_peerService->Stop();
+    m_progress->RequeueDownloading();
+    if (m_runState == 1)
+        m_runState = 0;
+    P2SPLog(L"[INFO]: P2SP task is stopped.");
+    return true;
+}
+
+void P2SPTaskCore::DownloadThreadProc(P2SPThreadContext* context)
+{
+    const unsigned t = CurrentThreadTag();
+    const int n = context->number;
+    ReaderHash hash;
+    CString exitLine = CString::Formatted(L"[INFO]: Thread-%d(0x%x) for downloading will exit as request!", n, t);
+    while (!m_stop) {
+        if (m_progress->IsAllFinished()) {
+            exitLine = CString::Formatted(L"[INFO]: Thread-%d(0x%x) for downloading will exit because task is finished!", n, t);
+            break;
+        }
+        P2SPBlock block;
+        if (!m_progress->GetNextBlock(block)) {
+            WaitStop(kNoBlockSleepMs);
+            continue;
+        }
+        P2SPLog(L"[INFO]: Thread-%d(0x%x) select block-%d to download!block_pos:%d; block_size:%d; downloaded_size:%d", n, t,
+                block.nBlockId, block.nOffset, block.nLength, block.nDownloaded);
+        hash.Begin(block);
+        bool leave = false;
+        for (;;) {
+            if (m_stop) {
+                leave = true;
+                break;
+            }
+            P2SPSource source;
+            if (!GetSourceLists().SelectSource(block.nBlockId, source)) {
+                m_progress->ReturnBlock(block, false);
+                if (GetSourceLists().AllGivenUp()) {
+                    // Every source has failed too often: the task has failed.
+                    P2SPLog(L"[ERROR]: Thread-%d(0x%x) every source of block-%d has failed, the task is given up!", n, t,
+                            block.nBlockId);
+                    m_progress->SetOutcome(P2SP_OUTCOME_FAILED);
+                    {
+                        std::lock_guard<std::mutex> lock(m_stopMutex);
+                        m_stop = true;
+                    }
+                    m_stopEvent.notify_all();
+                    exitLine.Empty();
+                } else {
+                    P2SPLog(L"[ERROR]: Thread-%d(0x%x) select source peer for block-%d failed,throw back and exit!", n, t,
+                            block.nBlockId);
+                    exitLine.Empty();
+                }
+                leave = true;
+                break;
+            }
+            P2SPLog(L"[INFO]: Thread-%d(0x%x) select source peer for block-%d ok!%s", n, t, block.nBlockId, source.GetText());
+            if (ReadBlock(source, block, hash)) {
+                context->doneBlocks.push_back(block);
+                context->doneSources.push_back(source);
+                break;
+            }
+            if (!source.IsMirror()) {
+                P2SPLog(L"[EVENT]: Thread-%d(0x%x) remove '%s' from peer list!", n, t,
+                        source.GetEndpointText(P2SPSource::PUBLIC_ENDPOINT));
+                GetSourceLists().Remove(source);
+            }
+        }
+        if (leave)
+            break;
+    }
+    if (!exitLine.IsEmpty())
+        P2SPLog(exitLine);
+}
+
+std::unique_ptr<INetSession> P2SPTaskCore::OpenSession(const P2SPBlock& block, const P2SPSource& source, int& bufferSize,
+                                                       int& writeUnit, int& readUnit)
+{
+    CP2SPConfig* config = CP2SPConfig::Instance();
+    if (!source.IsMirror())
+        return nullptr;  // peer sessions come with the peer-exchange client
+    auto session = std::make_unique<CHttpSessionOnHttpSock>(source.GetUrl());
+    for (const auto& [name, value] : m_httpHeads)
+        session->SetHeader(name, value);
+    session->SetRange(block.nOffset + block.nDownloaded, block.nOffset + block.nLength - 1);
+    session->SetStopFlag(&m_stop);
+    GetSourceLists().AddReference(source);
+    writeUnit = config->GetHttpWriteUnit();
+    readUnit = config->GetHttpWriteUnit();
+    readUnit = readUnit < writeUnit ? readUnit : writeUnit;
+    bufferSize = 2 * writeUnit;
+    return session;
+}
+
+bool P2SPTaskCore::ReadBlock(const P2SPSource& source, P2SPBlock& block, ReaderHash& hash)
+{
+    const unsigned t = CurrentThreadTag();
+    if (block.nDownloaded > block.nLength) {
+        P2SPLog(L"[EXCEPTION]: Thread(0x%x) block-%d downloaded size(%d) is greater than block size(%d),resolve.", t,
+                block.nBlockId, block.nDownloaded, block.nLength);
+        block.nDownloaded = 0;
+        hash.Begin(block);
+    }
+    int bufferSize = 0, writeUnit = 0, readUnit = 0;
+    std::unique_ptr<INetSession> session = OpenSession(block, source, bufferSize, writeUnit, readUnit);
+    if (!session)
+        return false;
+    auto buffer = std::make_unique<unsigned char[]>(static_cast<size_t>(bufferSize));
+    int buffered = 0;
+    bool result = false;
+    while (!m_stop) {
+        if (m_progress->IsBlockFinished(block.nBlockId)) {
+            P2SPLog(L"[ERROR]: Thread(0x%x) read a repeat block-%d,exit!", t, block.nBlockId);
+            result = true;
+            break;
+        }
+        const int position = block.nOffset + block.nDownloaded;
+        if (position < block.nOffset || position >= block.nOffset + block.nLength) {
+            P2SPLog(L"[EXCEPTION]: Thread(0x%x) read position is invalid!read_pos:%d, block_pos:%d, block_size:%d,exit!", t,
+                    position, block.nOffset, block.nLength);
+            break;
+        }
+        const int want = std::min(readUnit, block.nLength - block.nDownloaded);
+        if (want < 0 || block.nDownloaded + want > block.nLength) {
+            P2SPLog(L"[EXCEPTION]: Thread(0x%x) read size is invalid(%d),current downloaded size:%d,exit!", t, want,
+                    block.nDownloaded);
+            break;
+        }
+        int got = session->Read(block.strFileMD5, buffer.get() + buffered, bufferSize - buffered, position, want, true);
+        if (got > want) {
+            P2SPLog(L"[EXCEPTION]: Thread(0x%x) received unexpected size!read size:%d,return size:%d,resolve!", t, want, got);
+            got = want;
+        }
+        if (got <= 0) {
+            if (buffered > 0) {
+                auto piece = std::make_unique<unsigned char[]>(static_cast<size_t>(buffered));
+                std::memcpy(piece.get(), buffer.get(), static_cast<size_t>(buffered));
+                ReserveData(block, std::move(piece), buffered, false, CString());
+            }
+            P2SPLog(L"[ERROR]: Thread(0x%x) read block-%d failed(%d:%d),exit!", t, block.nBlockId, want, got);
+            if (buffered == 0)
+                GetSourceLists().AddFailure(source);
+            break;
+        }
+        if (hash.ctx && hash.blockId == block.nBlockId) {
+            hash.ctx->Update(buffer.get() + buffered, static_cast<size_t>(got));
+            hash.hashed += got;
+        }
+        block.nDownloaded += got;
+        buffered += got;
+        if (block.nDownloaded >= block.nLength) {
+            CString digest;
+            if (hash.ctx && hash.fromStart && hash.blockId == block.nBlockId && hash.hashed == block.nLength)
+                digest = hash.ctx->HexDigest();
+            // The buffer itself becomes the piece; the next block gets a new one.
+            ReserveData(block, std::move(buffer), buffered, true, digest);
+            P2SPLog(L"[INFO]: Thread(0x%x) read block-%d completed,exit!", t, block.nBlockId);
+            result = true;
+            break;
+        }
+        if (buffered >= writeUnit) {
+            ReserveData(block, std::move(buffer), buffered, false, CString());
+            buffer = std::make_unique<unsigned char[]>(static_cast<size_t>(bufferSize));
+            buffered = 0;
+        }
+    }
+    session.reset();
+    GetSourceLists().ReleaseReference(source);
+    return result;
+}
+
+void P2SPTaskCore::ReserveData(const P2SPBlock& block, std::unique_ptr<unsigned char[]> data, int count, bool last,
+                               const CString& readerDigest)
+{
+    {
+        CAutoLock lock(L"BLOCK_QUEUE" + m_taskId);
+        P2SPBlockData entry;
+        entry.block = block;
+        entry.data = std::move(data);
+        entry.length = count;
+        entry.last = last;
+        entry.reservingThread = CurrentThreadTag();
+        entry.readerDigest = readerDigest;
+        m_blockQueue.push_back(std::move(entry));
+        P2SPLog(L"[INFO]: Thread(0x%x) reserve %d bytes data for block-%d,current downloaded size:%d.", CurrentThreadTag(),
+                count, block.nBlockId, block.nDownloaded);
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_reserveMutex);
+        m_reserveSignalled = true;
+    }
+    m_reserveEvent.notify_one();
+}
+
+std::list<P2SPBlockData> P2SPTaskCore::TakeBlockQueue()
+{
+    CAutoLock lock(L"BLOCK_QUEUE" + m_taskId);
+    std::list<P2SPBlockData> taken;
+    taken.swap(m_blockQueue);
+    return taken;
+}
+
+void P2SPTaskCore::PreshareBlock(const P2SPBlock& block)
+{
+    CAutoLock lock(L"PRESHARE_FILE_BLOCK" + m_taskId);
+    m_preshare.push_back(block);
+    P2SPLog(L"[INFO]: Preshare block-%d.", block.nBlockId);
+}
+
+std::list<P2SPBlock> P2SPTaskCore::TakePreshareList()
+{
+    CAutoLock lock(L"PRESHARE_FILE_BLOCK" + m_taskId);
+    std::list<P2SPBlock> taken;
+    taken.swap(m_preshare);
+    return taken;
+}
+
+void P2SPTaskCore::CommitThreadProc()
+{
+    const unsigned t = CurrentThreadTag();
+    m_commitFinished = false;
+    while (!m_stop) {
+        if (m_progress->IsAllFinished())
+            break;
+        {
+            std::unique_lock<std::mutex> lock(m_reserveMutex);
+            if (!m_reserveEvent.wait_for(lock, std::chrono::milliseconds(kCommitWaitMs),
+                                         [this] { return m_reserveSignalled || m_stop.load(); }))
+                continue;
+            m_reserveSignalled = false;
+        }
+        bool committed = false;
+        for (P2SPBlockData& entry : TakeBlockQueue()) {
+            if (m_stop) {
+                m_commitFinished = true;
+                return;
+            }
+            if (m_progress->IsBlockFinished(entry.block.nBlockId)) {
+                P2SPLog(L"[EXCEPTION]: Ignore block-%d data commit,because it has been finished,continue.",
+                        entry.block.nBlockId);
+                continue;
+            }
+            committed = true;
+            if (entry.last) {
+                entry.block.bVerified =
+                    m_progress->VerifyBlockMD5(entry.block, entry.data.get(), entry.length, entry.readerDigest);
+                if (!entry.block.bVerified) {
+                    ++entry.block.nDigestFailures;
+                    entry.block.nDownloaded = 0;
+                    m_progress->ReturnBlock(entry.block, true);
+                    entry.data.reset();
+                    P2SPLog(L"[ERROR]: Thread(0x%x) block-%d reserved by thread(0x%x) md5 verify failed,roll back!", t,
+                            entry.block.nBlockId, entry.reservingThread);
+                    continue;
+                }
+                P2SPLog(L"[INFO]: Thread(0x%x) block-%d reserved by thread(0x%x) md5 verify ok,commit!", t,
+                        entry.block.nBlockId, entry.reservingThread);
+            }
+            if (entry.data) {
+                const bool ok = m_progress->CommitBlockData(entry.block, entry.data.get(), entry.length);
+                entry.data.reset();
+                if (!ok)
+                    continue;
+            }
+            if (entry.last)
+                PreshareBlock(entry.block);
+        }
+        // A finished file that failed its digest put damaged blocks back: they need readers.
+        if (m_progress->TakeRequeuedFlag())
+            StartDownloadThreads(CP2SPConfig::Instance()->GetHttpThreadsPerMirror() * static_cast<int>(m_mirrors.size()),
+                                 L"p2s-downloading");
+        if (committed && !m_progress->IsAllFinished())
+            m_progress->SaveBlockItem();
+    }
+    P2SPLog(L"[INFO]: Thread(0x%x) for block data commit will exit as request!", t);
+    m_commitFinished = true;
+}
+
+void P2SPTaskCore::ShareReadyBlocks()
+{
+    const std::list<P2SPBlock> blocks = TakePreshareList();
+    // Announcing blocks needs the peer-exchange client of the task's server; without one they
+    // are only taken off the list.
+    (void)blocks;
+}
+
+void P2SPTaskCore::ShareThreadProc()
+{
+    const unsigned t = CurrentThreadTag();
+    for (;;) {
+        if (m_stop) {
+            P2SPLog(L"[INFO]: Thread(0x%x) for block data share will exit as request!", t);
+            return;
+        }
+        if (!m_commitFinished) {
+            ShareReadyBlocks();
+            WaitStop(kShareIntervalMs);
+            continue;
+        }
+        ShareReadyBlocks();
+        if (m_progress->IsAllFinished()) {
+            CAutoLock lock(L"AccessFilenameMap");
+            GetSharedFileMng()->GetEntry(m_progress->GetFileMD5()).bWholeFile = true;
+        }
+        P2SPLog(L"[INFO]: Thread(0x%x) for block data share will exit,because block data write service is exit!", t);
+        return;
+    }
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "net/P2SPSource.h"
+#include "store/P2SPBlock.h"
+
+class CP2SPTaskProgress;
+class CPeerUpdatingSrv;
+class INetSession;
+class P2SPTaskCore;
+class MD5Context;
+
+// One reserved piece of a block, on its way from a download thread to the commit thread.
+struct P2SPBlockData {
+    P2SPBlock block;  // as at the reservation; downloaded already counts these bytes
+    std::unique_ptr<unsigned char[]> data;
+    int length = 0;
+    bool last = false;
+    unsigned reservingThread = 0;
+    // Digest of the whole block when the reader saw it from its first byte (last piece only).
+    CString readerDigest;
+};
+
+struct P2SPThreadContext {
+    int number = 0;
+    P2SPTaskCore* core = nullptr;
+    std::list<P2SPBlock> doneBlocks;
+    std::list<P2SPSource> doneSources;
+};
+
+// The transfer machinery of one task: download threads that read blocks from the task's sources,
+// one commit thread that verifies and writes them, one share thread that offers committed blocks.
+class P2SPTaskCore {
+public:
+    P2SPTaskCore(const CString& taskId, const CString& finalFullPath);
+    ~P2SPTaskCore();
+
+    CP2SPTaskProgress* GetProgress() const { return m_progress.get(); }
+    CString GetP2PServer() const;
+    void SetP2PServer(const CString& server);
+    CString CreateBreakPointFile(char* buffer, int length);
+    void SetMirrors(const std::list<CString>& mirrors) { m_mirrors = mirrors; }
+    void SetHttpHead(const CString& name, const CString& value) { m_httpHeads[name] = value; }
+
+    bool Start();
+    bool Stop();
+    bool AddPeerThread();
+    int GetRunState() const { return m_runState; }
+    void SetRunState(int state) { m_runState = state; }
+    P2SPSourceLists& GetSourceLists();
+
+private:
+    struct ReaderHash;
+
+    void StartDownloadThreads(int count, const wchar_t* name);
+    void DownloadThreadProc(P2SPThreadContext* context);
+    bool ReadBlock(const P2SPSource& source, P2SPBlock& block, ReaderHash& hash);
+    std::unique_ptr<INetSession> OpenSession(const P2SPBlock& block, const P2SPSource& source, int& bufferSize,
+                                             int& writeUnit, int& readUnit);
+    void ReserveData(const P2SPBlock& block, std::unique_ptr<unsigned char[]> data, int count, bool last,
+                     const CString& readerDigest);
+    std::list<P2SPBlockData> TakeBlockQueue();
+    void PreshareBlock(const P2SPBlock& block);
+    std::list<P2SPBlock> TakePreshareList();
+    void CommitThreadProc();
+    void ShareReadyBlocks();
+    void ShareThreadProc();
+    bool WaitStop(int ms);
+
+    std::mutex m_threadsGuard;
+    std::list<std::thread> m_downloadThreads;
+    std::unique_ptr<CP2SPTaskProgress> m_progress;
+    std::list<CString> m_mirrors;
+    std::unique_ptr<CPeerUpdatingSrv> m_peerService;
+    std::mutex m_reserveMutex;
+    std::condition_variable m_reserveEvent;  // the design's "RESERVE_DATA" event
+    bool m_reserveSignalled = false;
+    std::thread m_shareThread;
+    std::atomic<bool> m_commitFinished {false};
+    std::list<P2SPBlock> m_preshare;
+    std::atomic<bool> m_stop {false};
+    std::mutex m_stopMutex;
+    std::condition_variable m_stopEvent;
+    std::atomic<int> m_runState {0};
+    std::map<CString, CString> m_httpHeads;
+    std::list<std::unique_ptr<P2SPThreadContext>> m_contexts;
+    std::list<P2SPBlockData> m_blockQueue;
+    std::thread m_commitThread;
+    std::atomic<int> m_peerThreads {0};
+    mutable std::mutex m_serverGuard;
+    CString m_server;
+    CString m_taskId;
+};

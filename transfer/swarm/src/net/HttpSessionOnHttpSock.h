@@ -1,0 +1,40 @@
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <memory>
+
+#include "net/HttpSocket.h"
+#include "net/INetSession.h"
+
+// Fetches the rest of one block from an HTTP mirror with a range request.
+class CHttpSessionOnHttpSock : public INetSession {
+public:
+    // Connect attempts of one read (answers that carry a message, or proxy authentication).
+    static constexpr int kMaxConnectAttempts = 5;
+
+    explicit CHttpSessionOnHttpSock(const CString& url);
+    ~CHttpSessionOnHttpSock() override;
+
+    int Read(const CString& fileMD5, unsigned char* buffer, int bufferSize, int position, int length,
+             bool keepConnection) override;
+    int TestSpeed() override { return 0; }
+
+    void SetRange(int start, int end);
+    void SetHeader(const CString& name, const CString& value) { m_headers[name] = value; }
+    const std::map<CString, CString>& GetHeaders() const { return m_headers; }
+    void SetStopFlag(const std::atomic<bool>* stop) { m_stop = stop; }
+    bool Connect();
+
+private:
+    bool m_connected = false;
+    CString m_url;
+    std::map<CString, CString> m_headers;
+    std::unique_ptr<CHttpSocket> m_socket;
+    int m_rangeStart = -1;
+    const std::atomic<bool>* m_stop = nullptr;
+};
+
+// Whether an answer carries a message header ("msg: <Base64 of UTF-8 text>").
+bool PickupErrorMessage(const std::string& header, CString& message);
+void ApplySocketProxy(CHttpSocket& socket);

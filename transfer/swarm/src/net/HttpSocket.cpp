@@ -1,0 +1,426 @@
+#include "net/HttpSocket.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <strings.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "Digest.h"
+#include "Log4C.h"
+#include "os/TextCodec.h"
+
+namespace {
+
+std::atomic<long long> g_bytesReceived {0};
+
+const wchar_t* const kVerbs[] = {L"POST", L"GET", L"HEAD", L"PUT", L"LINK", L"DELETE", L"UNLINK", L"CONNECT"};
+constexpr int kVerbCount = 8;
+constexpr int kWaitSliceMs = 100;
+constexpr int kDefaultConnectTimeoutMs = 20000;
+
+int ParseDecimalPort(const CString& text)
+{
+    return static_cast<int>(std::wcstol(text.c_str(), nullptr, 10) & 0xffff);
+}
+
+CString Widen(const std::string& bytes)
+{
+    CString out;
+    out.reserve(bytes.size());
+    for (char c : bytes)
+        out.push_back(static_cast<wchar_t>(static_cast<signed char>(c)));
+    return out;
+}
+
+// Position of a header field at the start of a line, names compared without case.
+size_t FindField(const std::string& header, const std::string& name)
+{
+    size_t pos = 0;
+    while ((pos = header.find("\r\n", pos)) != std::string::npos) {
+        pos += 2;
+        if (header.size() - pos >= name.size() && strncasecmp(header.c_str() + pos, name.c_str(), name.size()) == 0 &&
+            pos + name.size() < header.size() && header[pos + name.size()] == ':')
+            return pos;
+    }
+    return std::string::npos;
+}
+
+}  // namespace
+
+long long CHttpSocket::TotalBytesReceived()
+{
+    return g_bytesReceived.load();
+}
+
+CHttpSocket::CHttpSocket() = default;
+
+CHttpSocket::~CHttpSocket()
+{
+    Close();
+}
+
+int CHttpSocket::SetUrl(const CString& url, int verb)
+{
+    m_url = url;
+    CString full = url;
+    if (full.Left(7).CompareNoCase(L"http://") != 0)
+        full = L"http://" + full;
+    // scheme://host[:port][/path]
+    CString rest = full.Mid(7);
+    const int slash = rest.Find(L'/');
+    CString hostPort = slash >= 0 ? rest.Left(slash) : rest;
+    CString path = slash >= 0 ? rest.Mid(slash) : CString(L"/");
+    int port = 80;
+    const int colon = hostPort.ReverseFind(L':');
+    if (colon >= 0) {
+        port = ParseDecimalPort(hostPort.Mid(colon + 1));
+        hostPort = hostPort.Left(colon);
+    }
+    return SetRequest(hostPort, path, port, verb);
+}
+
+int CHttpSocket::SetRequest(const CString& server, const CString& path, int port, int verb)
+{
+    if (verb < 0 || verb >= kVerbCount) {
+        std::fprintf(stdout, "Invalid http verb:%d.\n", verb);
+        return 0;
+    }
+    m_verb = kVerbs[verb];
+    m_host = server;
+    m_path = path;
+    m_port = port;
+    BuildRequestHead();
+    return 1;
+}
+
+void CHttpSocket::ResetBuffers()
+{
+    m_address.Empty();
+    m_requestText.Empty();
+    m_responseHeader.clear();
+    m_extraHeaders.Empty();
+    m_headerLength = -1;
+    m_headerRead = false;
+}
+
+void CHttpSocket::BuildRequestHead()
+{
+    ResetBuffers();
+    CString text = m_verb + L" " + (m_proxyOn ? m_url : m_path) + L" HTTP/1.1\r\n";
+    CString hostLine = m_port == 80 ? m_host : CString::Formatted(L"%s:%d", m_host, m_port);
+    if (hostLine.GetLength() > kHostLineCapacity)
+        hostLine = hostLine.Left(kHostLineCapacity);
+    text += L"host: " + hostLine + L"\r\n";
+    text += L"user-Agent: HttpSocket\r\nconnection: Keep-Alive\r\naccept: */*\r\n";
+    // A request line that does not fit is refused at send time rather than cut.
+    m_requestText = text;
+}
+
+bool CHttpSocket::AppendExtraHeader(const CString& line)
+{
+    if (m_extraHeaders.GetLength() + line.GetLength() > kTextCapacity)
+        return false;
+    m_extraHeaders += line;
+    return true;
+}
+
+void CHttpSocket::SetProxy(const CString& host, int port)
+{
+    CString h = host;
+    if (h.Find(L"http=") >= 0)
+        h = h.Mid(5);
+    m_proxyHost = h;
+    m_proxyPort = port;
+    m_proxyOn = true;
+}
+
+void CHttpSocket::SetProxyText(const CString& text)
+{
+    const int colon = text.Find(L':');
+    if (colon < 0)
+        SetProxy(text, 80);
+    else
+        SetProxy(text.Left(colon), ParseDecimalPort(text.Mid(colon + 1)));
+}
+
+void CHttpSocket::SetProxyAuth(const CString& user, const CString& password)
+{
+    m_proxyUser = user;
+    m_proxyPassword = password;
+    m_proxyAuthOn = true;
+}
+
+CString CHttpSocket::GetRequestText() const
+{
+    CString text = m_requestText + m_extraHeaders;
+    if (m_proxyAuthOn) {
+        const CString credentials = m_proxyUser + L":" + m_proxyPassword;
+        text += L"Proxy-Authorization: Basic " + Base64Encode(credentials.c_str(), credentials.GetLength()) + L"\r\n";
+    }
+    return text + L"\r\n";
+}
+
+CString CHttpSocket::GetLoggableRequestText() const
+{
+    CString text = m_requestText + m_extraHeaders;
+    if (m_proxyAuthOn)
+        text += L"Proxy-Authorization: \r\n";
+    return text + L"\r\n";
+}
+
+bool CHttpSocket::CreateSocket()
+{
+    const protoent* proto = ::getprotobyname("tcp");
+    m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, proto ? proto->p_proto : 0);
+    if (m_socket < 0) {
+        std::fprintf(stdout, "socket() failed!Error code:%d.", errno);
+        return false;
+    }
+    const int one = 1;
+    ::setsockopt(m_socket, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    return true;
+}
+
+bool CHttpSocket::Connect(const CString& host, int port)
+{
+    if (host.IsEmpty())
+        return false;
+    if (m_connected)
+        Close();
+    if (!CreateSocket()) {
+        P2SPLog(L"[ERROR]: Create socket failed!Error code:%d.", errno);
+        return false;
+    }
+    const CString target = m_proxyOn ? m_proxyHost : host;
+    const int targetPort = m_proxyOn ? m_proxyPort : port;
+    addrinfo hints {};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(os::text::ToUtf8(target).c_str(), nullptr, &hints, &found) != 0 || !found) {
+        P2SPLog(L"[ERROR]: GetHostByName('%s') failed!Error code:%d.", target, errno);
+        Close();
+        return false;
+    }
+    sockaddr_in addr = *reinterpret_cast<sockaddr_in*>(found->ai_addr);
+    ::freeaddrinfo(found);
+    addr.sin_port = htons(static_cast<uint16_t>(targetPort));
+    const unsigned char* a = reinterpret_cast<const unsigned char*>(&addr.sin_addr);
+    m_address.Format(L"%d.%d.%d.%d", a[0], a[1], a[2], a[3]);
+
+    // Connect without blocking past the time-out, so a stop request is seen.
+    const int flags = ::fcntl(m_socket, F_GETFL);
+    ::fcntl(m_socket, F_SETFL, flags | O_NONBLOCK);
+    int rc = ::connect(m_socket, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    int error = rc == 0 ? 0 : errno;
+    if (rc != 0 && errno == EINPROGRESS) {
+        const int limit = m_receiveTimeoutMs > 0 ? m_receiveTimeoutMs : kDefaultConnectTimeoutMs;
+        error = ETIMEDOUT;
+        for (int waited = 0; waited < limit && !(m_stop && m_stop->load()); waited += kWaitSliceMs) {
+            pollfd pfd {m_socket, POLLOUT, 0};
+            const int r = ::poll(&pfd, 1, kWaitSliceMs);
+            if (r > 0) {
+                socklen_t len = sizeof error;
+                ::getsockopt(m_socket, SOL_SOCKET, SO_ERROR, &error, &len);
+                break;
+            }
+        }
+    }
+    ::fcntl(m_socket, F_SETFL, flags);
+    if (error != 0) {
+        if (m_proxyOn)
+            P2SPLog(L"[ERROR]: Connect to proxy '%s' failed!Error code:%d.", m_proxyHost, error);
+        else
+            P2SPLog(L"[ERROR]: Connect to server '%s' failed!Error code:%d.", host, error);
+        Close();
+        return false;
+    }
+    if (m_proxyOn)
+        P2SPLog(L"[INFO]: Connect to proxy '%s' ok!", m_proxyHost);
+    else
+        P2SPLog(L"[INFO]: Connect to server '%s' ok!", host);
+    m_connected = true;
+    return true;
+}
+
+bool CHttpSocket::Close()
+{
+    bool ok = true;
+    if (m_socket >= 0 && ::close(m_socket) != 0) {
+        P2SPLog(L"[ERROR]: Close socket failed!Error code:%d.", errno);
+        ok = false;
+    }
+    m_socket = -1;
+    m_connected = false;
+    return ok;
+}
+
+int CHttpSocket::WaitReadable()
+{
+    const int limit = m_receiveTimeoutMs;
+    for (int waited = 0;; waited += kWaitSliceMs) {
+        if (m_stop && m_stop->load())
+            return -1;
+        if (limit > 0 && waited >= limit)
+            return 0;
+        pollfd pfd {m_socket, POLLIN, 0};
+        const int r = ::poll(&pfd, 1, kWaitSliceMs);
+        if (r > 0)
+            return 1;
+        if (r < 0 && errno != EINTR)
+            return -1;
+    }
+}
+
+bool CHttpSocket::SendRequest()
+{
+    const CString request = GetRequestText();
+    if (m_requestText.GetLength() > kTextCapacity) {
+        P2SPLog(L"[ERROR]: Request head is too long!\n%s", GetLoggableRequestText());
+        return false;
+    }
+    if (!Connect(m_host, m_port))
+        return false;
+    const std::string bytes = os::text::ToGbk(request);
+    if (::send(m_socket, bytes.data(), bytes.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(bytes.size())) {
+        P2SPLog(L"[ERROR]: Send data to server failed!Error code:%d.\n%s", errno, GetLoggableRequestText());
+        Close();
+        return false;
+    }
+    m_headerRead = false;
+    P2SPLog(L"[INFO]: Send date to server ok!\n%s", GetLoggableRequestText());
+    ReadResponseHeader();
+    const int status = GetStatusCode();
+    if (status >= 200 && status <= 299) {
+        P2SPLog(L"[INFO]: Read http response head ok!\n%s", Widen(m_responseHeader));
+        return true;
+    }
+    P2SPLog(L"[EXCEPTION]: Unexpected status code(%d) from server.\n%s\n%s.", status, GetLoggableRequestText(),
+            Widen(m_responseHeader));
+    return false;
+}
+
+bool CHttpSocket::ReadResponseHeader()
+{
+    if (m_headerRead)
+        return true;
+    m_responseHeader.clear();
+    while (static_cast<int>(m_responseHeader.size()) < kTextCapacity) {
+        const int ready = WaitReadable();
+        if (ready <= 0) {
+            P2SPLog(L"[ERROR]: Recv data from server failed while reading response header!Error code:%d.\nReceived data:\n%s.",
+                    ready == 0 ? ETIMEDOUT : errno, Widen(m_responseHeader));
+            return false;
+        }
+        char c;
+        const ssize_t n = ::recv(m_socket, &c, 1, 0);
+        if (n == 0) {
+            P2SPLog(L"[INFO]: Server has close the connection while reading response header!Received data:\n%s.",
+                    Widen(m_responseHeader));
+            return false;
+        }
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN)
+                continue;
+            P2SPLog(L"[ERROR]: Recv data from server failed while reading response header!Error code:%d.\nReceived data:\n%s.",
+                    errno, Widen(m_responseHeader));
+            return false;
+        }
+        m_responseHeader.push_back(c);
+        const size_t len = m_responseHeader.size();
+        if (len >= 4 && m_responseHeader.compare(len - 4, 4, "\r\n\r\n") == 0)
+            break;
+    }
+    m_headerLength = static_cast<int>(m_responseHeader.size());
+    m_headerRead = true;
+    return true;
+}
+
+int CHttpSocket::GetStatusCode() const
+{
+    // Only a real status line counts: "HTTP/1.x " and three digits.
+    if (!m_headerRead || m_responseHeader.size() < 12 || m_responseHeader.compare(0, 7, "HTTP/1.") != 0 ||
+        m_responseHeader[8] != ' ')
+        return -1;
+    int code = 0;
+    for (int i = 9; i < 12; ++i) {
+        const char c = m_responseHeader[static_cast<size_t>(i)];
+        if (c < '0' || c > '9')
+            return -1;
+        code = code * 10 + (c - '0');
+    }
+    if (m_responseHeader.size() > 12 && m_responseHeader[12] != ' ' && m_responseHeader[12] != '\r')
+        return -1;
+    return code;
+}
+
+bool CHttpSocket::GetHeaderValue(const CString& name, CString& value) const
+{
+    if (!m_headerRead || name.IsEmpty())
+        return false;
+    const std::string n = os::text::ToGbk(name);
+    const size_t pos = FindField(m_responseHeader, n);
+    if (pos == std::string::npos)
+        return false;
+    size_t start = pos + n.size() + 1;
+    while (start < m_responseHeader.size() && m_responseHeader[start] == ' ')
+        ++start;
+    const size_t end = m_responseHeader.find("\r\n", start);
+    if (end == std::string::npos)
+        return false;
+    std::string v = m_responseHeader.substr(start, end - start);
+    if (static_cast<int>(v.size()) >= kHeaderValueCapacity)
+        v.resize(kHeaderValueCapacity - 1);
+    value = Widen(v);
+    return true;
+}
+
+int CHttpSocket::GetContentLength() const
+{
+    CString value;
+    if (GetHeaderValue(L"Content-Range", value)) {
+        const int slash = value.Find(L'/');
+        if (slash >= 0)
+            return static_cast<int>(std::wcstoll(value.Mid(slash + 1).c_str(), nullptr, 10));
+    }
+    if (GetHeaderValue(L"Content-Length", value))
+        return static_cast<int>(std::wcstoll(value.c_str(), nullptr, 10));
+    return -1;
+}
+
+int CHttpSocket::Receive(unsigned char* buffer, int size)
+{
+    if (!m_connected || m_socket < 0) {
+        P2SPLog(L"[ERROR]: There is no connection to receive data.");
+        return -1;
+    }
+    if (GetContentLength() == 0)
+        return 0;
+    const int ready = WaitReadable();
+    ssize_t n = -1;
+    int error = ready == 0 ? ETIMEDOUT : 0;
+    if (ready > 0) {
+        do {
+            n = ::recv(m_socket, buffer, static_cast<size_t>(size), 0);
+        } while (n < 0 && errno == EINTR);
+        if (n < 0)
+            error = errno;
+    }
+    if (n > 0) {
+        g_bytesReceived += n;
+        return static_cast<int>(n);
+    }
+    P2SPLog(L"[ERROR]: Recv %d bytes data from server failed!Return code:%d,Error code:%d.", size,
+            static_cast<int>(n), error);
+    Close();
+    return static_cast<int>(n);
+}

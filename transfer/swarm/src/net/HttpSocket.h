@@ -1,0 +1,84 @@
+#pragma once
+
+#include <atomic>
+#include <string>
+
+#include "os/CString.h"
+
+// The engine's minimal HTTP/1.1 client: one object serves one request. It sends the request,
+// reads the response header byte by byte (so no body byte is taken with it) and then hands the
+// body out through Receive. It can go through an HTTP proxy with Basic authorisation.
+class CHttpSocket {
+public:
+    static constexpr int kTextCapacity = 1024;
+    static constexpr int kHostLineCapacity = 100;
+    static constexpr int kHeaderValueCapacity = 200;
+
+    enum Verb { VERB_POST, VERB_GET, VERB_HEAD, VERB_PUT, VERB_LINK, VERB_DELETE, VERB_UNLINK, VERB_CONNECT };
+
+    CHttpSocket();
+    virtual ~CHttpSocket();
+    CHttpSocket(const CHttpSocket&) = delete;
+    CHttpSocket& operator=(const CHttpSocket&) = delete;
+
+    int SetUrl(const CString& url, int verb);
+    int SetRequest(const CString& server, const CString& path, int port, int verb);
+    bool SendRequest();
+    int Receive(unsigned char* buffer, int size);
+    int GetStatusCode() const;
+    bool GetHeaderValue(const CString& name, CString& value) const;
+    int GetContentLength() const;
+    CString GetRequestText() const;
+    // The request text as the log shows it: without the proxy credentials.
+    CString GetLoggableRequestText() const;
+    const std::string& GetResponseHeader() const { return m_responseHeader; }
+    void SetProxy(const CString& host, int port);
+    void SetProxyText(const CString& text);
+    void SetProxyAuth(const CString& user, const CString& password);
+    bool Connect(const CString& host, int port);
+    bool Close();
+
+    void SetReceiveTimeout(int ms) { m_receiveTimeoutMs = ms; }
+    // Appends one header line ("name: value\r\n"); false when it does not fit.
+    bool AppendExtraHeader(const CString& line);
+    // Waits end early when this flag is set (the task's stop request).
+    void SetStopFlag(const std::atomic<bool>* stop) { m_stop = stop; }
+
+    const CString& GetHost() const { return m_host; }
+    const CString& GetPath() const { return m_path; }
+    int GetPort() const { return m_port; }
+    bool IsProxyOn() const { return m_proxyOn; }
+
+    // Body bytes received by every socket of the process (for the figures of tests and tools).
+    static long long TotalBytesReceived();
+
+private:
+    bool CreateSocket();
+    bool ReadResponseHeader();
+    void BuildRequestHead();
+    void ResetBuffers();
+    // Waits until the socket is readable (1), the time-out passed (0), or stop/error (-1).
+    int WaitReadable();
+
+    CString m_requestText;
+    std::string m_responseHeader;
+    bool m_connected = false;
+    bool m_headerRead = false;
+    int m_headerLength = -1;
+    int m_socket = -1;
+    CString m_url;
+    CString m_host;
+    CString m_verb;
+    CString m_path;
+    int m_port = 80;
+    CString m_address;
+    int m_receiveTimeoutMs = 0;
+    CString m_extraHeaders;
+    bool m_proxyOn = false;
+    bool m_proxyAuthOn = false;
+    CString m_proxyHost;
+    int m_proxyPort = 0;
+    CString m_proxyUser;
+    CString m_proxyPassword;
+    const std::atomic<bool>* m_stop = nullptr;
+};

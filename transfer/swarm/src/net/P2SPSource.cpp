@@ -1,0 +1,322 @@
+#include "net/P2SPSource.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <map>
+
+#include "AutoLock.h"
+#include "Log4C.h"
+#include "P2SPConfig.h"
+
+namespace {
+const wchar_t kPeerAccess[] = L"PEER_ACCESS";
+const wchar_t kSortedLock[] = L"SortedPeerListAccess";
+const wchar_t kBlackLock[] = L"BlackPeerListAccess";
+
+bool PublicMatch(const P2SPSource& a, const P2SPSource& b)
+{
+    return a.strPublicAddr == b.strPublicAddr && a.nPublicPort == b.nPublicPort;
+}
+
+bool FullMatch(const P2SPSource& a, const P2SPSource& b)
+{
+    return PublicMatch(a, b) && a.strLocalAddr == b.strLocalAddr && a.nLocalPort == b.nLocalPort;
+}
+
+template <typename Pred>
+P2SPSource* FindEntry(std::list<P2SPSource>& list, Pred pred)
+{
+    for (auto& e : list) {
+        bool match;
+        {
+            CAutoLock lock(kPeerAccess);
+            match = pred(e);
+        }
+        if (match)
+            return &e;
+    }
+    return nullptr;
+}
+}  // namespace
+
+P2SPSource P2SPSource::Mirror(const CString& url, const CString& server)
+{
+    P2SPSource s;
+    s.strPublicAddr = url;
+    s.strLocalAddr = url;
+    s.strUrl = url;
+    s.bWholeFile = true;
+    s.strServer = server;
+    s.nSpeed = 100000;
+    return s;
+}
+
+bool ParseEndpoint(const CString& text, CString& address, unsigned short& port)
+{
+    const int colon = text.Find(L':');
+    if (colon < 0)
+        return false;
+    address = text.Left(colon);
+    port = static_cast<unsigned short>(std::wcstol(text.Mid(colon + 1).c_str(), nullptr, 10));
+    return true;
+}
+
+void P2SPSource::ParsePeerAddress(const CString& text)
+{
+    CAutoLock lock(kPeerAccess);
+    const int semi = text.Find(L';');
+    if (semi >= 0) {
+        ParseEndpoint(text.Left(semi), strPublicAddr, nPublicPort);
+        ParseEndpoint(text.Mid(semi + 1), strLocalAddr, nLocalPort);
+    } else {
+        ParseEndpoint(text, strPublicAddr, nPublicPort);
+    }
+}
+
+bool P2SPSource::IsMirror() const
+{
+    return !strUrl.IsEmpty();
+}
+
+void P2SPSource::SetSpeed(int speed)
+{
+    CAutoLock lock(kPeerAccess);
+    nSpeed = speed;
+}
+
+CString P2SPSource::GetEndpointText(Endpoint which) const
+{
+    return which == PUBLIC_ENDPOINT ? CString::Formatted(L"%s:%d", strPublicAddr, nPublicPort)
+                                    : CString::Formatted(L"%s:%d", strLocalAddr, nLocalPort);
+}
+
+bool P2SPSource::SameEndpoint(Endpoint which, const P2SPSource& other) const
+{
+    return which == PUBLIC_ENDPOINT ? strPublicAddr == other.strPublicAddr && nPublicPort == other.nPublicPort
+                                    : strLocalAddr == other.strLocalAddr && nLocalPort == other.nLocalPort;
+}
+
+CString P2SPSource::GetText() const
+{
+    return IsMirror() ? strUrl : GetEndpointText(PUBLIC_ENDPOINT);
+}
+
+bool P2SPSource::CanServe(int blockId) const
+{
+    CP2SPConfig* config = CP2SPConfig::Instance();
+    CAutoLock lock(kPeerAccess);
+    P2SPLog(L"[INFO]: Reference is %d.", nReferences);
+    if (IsMirror())
+        return nReferences < config->GetHttpThreadsPerMirror();
+    if (nReferences >= config->GetMaxPeerReferences()) {
+        P2SPLog(L"[INFO]: Peer-'%s:%d' reference is full(%d)!", strPublicAddr, nPublicPort, nReferences);
+        return false;
+    }
+    if (bWholeFile) {
+        P2SPLog(L"[INFO]: Peer-'%s:%d' reference is not full(%d)!", strPublicAddr, nPublicPort, nReferences);
+        return true;
+    }
+    if (lstFinishedBlocks.empty()) {
+        P2SPLog(L"[INFO]: Peer-'%s:%d' has not finished block!", strPublicAddr, nPublicPort);
+        return false;
+    }
+    return std::find(lstFinishedBlocks.begin(), lstFinishedBlocks.end(), blockId) != lstFinishedBlocks.end();
+}
+
+bool P2SPSource::HasBlock(int blockId) const
+{
+    if (bWholeFile) {
+        P2SPLog(L"[INFO]: Peer-'%s:%d' is full shared!", strPublicAddr, nPublicPort);
+        return true;
+    }
+    return std::find(lstFinishedBlocks.begin(), lstFinishedBlocks.end(), blockId) != lstFinishedBlocks.end();
+}
+
+CString P2SPSource::GetUrl() const
+{
+    return strUrl;
+}
+
+void P2SPSource::SetFinishedBlocks(const std::list<int>& blocks)
+{
+    CAutoLock lock(kPeerAccess);
+    if (!blocks.empty())
+        lstFinishedBlocks = blocks;
+}
+
+void P2SPSource::SetWholeFile(bool whole)
+{
+    CAutoLock lock(kPeerAccess);
+    bWholeFile = whole;
+}
+
+bool P2SPSourceLists::SelectSource(int blockId, P2SPSource& out)
+{
+    CAutoLock lock(kSortedLock);
+    if (m_sorted.empty()) {
+        P2SPLog(L"[ERROR]: There is no valid peer!");
+        return false;
+    }
+    const int giveUp = CP2SPConfig::Instance()->GetMaxSourceFailures();
+    std::map<int, std::list<P2SPSource>> failedGroups;
+    for (const auto& entry : m_sorted) {
+        P2SPSource copy;
+        int failures;
+        {
+            CAutoLock peer(kPeerAccess);
+            copy = entry;
+            failures = entry.nFailures;
+        }
+        // A source given up is chosen no more: one dead mirror must not end a task that others
+        // can still serve.
+        if (failures >= giveUp)
+            continue;
+        if (failures >= 2) {
+            failedGroups[failures].push_back(copy);
+            continue;
+        }
+        if (copy.CanServe(blockId)) {
+            out = copy;
+            return true;
+        }
+    }
+    for (auto& [failures, group] : failedGroups)
+        for (auto& copy : group)
+            if (copy.CanServe(blockId)) {
+                out = copy;
+                return true;
+            }
+    return false;
+}
+
+bool P2SPSourceLists::AllGivenUp()
+{
+    CAutoLock lock(kSortedLock);
+    if (m_sorted.empty())
+        return false;
+    const int giveUp = CP2SPConfig::Instance()->GetMaxSourceFailures();
+    CAutoLock peer(kPeerAccess);
+    return std::all_of(m_sorted.begin(), m_sorted.end(), [&](const P2SPSource& s) { return s.nFailures >= giveUp; });
+}
+
+std::vector<P2SPSource> P2SPSourceLists::Snapshot()
+{
+    CAutoLock lock(kSortedLock);
+    CAutoLock peer(kPeerAccess);
+    return std::vector<P2SPSource>(m_sorted.begin(), m_sorted.end());
+}
+
+void P2SPSourceLists::InsertSorted(const P2SPSource& source)
+{
+    CAutoLock lock(kSortedLock);
+    CAutoLock peer(kPeerAccess);
+    auto it = m_sorted.begin();
+    while (it != m_sorted.end() && it->nSpeed > source.nSpeed)
+        ++it;
+    m_sorted.insert(it, source);
+}
+
+bool P2SPSourceLists::AddBlock(int blockId, const P2SPSource& source)
+{
+    CAutoLock lock(kSortedLock);
+    P2SPSource* entry = FindEntry(m_sorted, [&](const P2SPSource& e) { return PublicMatch(e, source); });
+    if (!entry)
+        return false;
+    CAutoLock peer(kPeerAccess);
+    if (!entry->SameEndpoint(P2SPSource::LOCAL_ENDPOINT, source)) {
+        // The peer reported another local endpoint: it is another engine behind the same address.
+        entry->strPublicAddr = source.strLocalAddr;
+        entry->nPublicPort = source.nLocalPort;
+        entry->lstFinishedBlocks.clear();
+    }
+    if (!entry->bWholeFile &&
+        std::find(entry->lstFinishedBlocks.begin(), entry->lstFinishedBlocks.end(), blockId) == entry->lstFinishedBlocks.end())
+        entry->lstFinishedBlocks.push_back(blockId);
+    return true;
+}
+
+bool P2SPSourceLists::Remove(const P2SPSource& source)
+{
+    CAutoLock lock(kSortedLock);
+    for (auto it = m_sorted.begin(); it != m_sorted.end(); ++it) {
+        bool match;
+        {
+            CAutoLock peer(kPeerAccess);
+            match = PublicMatch(*it, source);
+        }
+        if (match) {
+            m_sorted.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool P2SPSourceLists::Contains(bool publicOnly, const P2SPSource& source)
+{
+    CAutoLock lock(kSortedLock);
+    return FindEntry(m_sorted, [&](const P2SPSource& e) { return publicOnly ? PublicMatch(e, source) : FullMatch(e, source); }) !=
+           nullptr;
+}
+
+void P2SPSourceLists::AddReference(const P2SPSource& source)
+{
+    CAutoLock lock(kSortedLock);
+    if (P2SPSource* e = FindEntry(m_sorted, [&](const P2SPSource& x) { return FullMatch(x, source); })) {
+        CAutoLock peer(kPeerAccess);
+        ++e->nReferences;
+    }
+}
+
+void P2SPSourceLists::ReleaseReference(const P2SPSource& source)
+{
+    CAutoLock lock(kSortedLock);
+    if (P2SPSource* e = FindEntry(m_sorted, [&](const P2SPSource& x) { return FullMatch(x, source); })) {
+        CAutoLock peer(kPeerAccess);
+        --e->nReferences;
+    }
+}
+
+void P2SPSourceLists::AddFailure(const P2SPSource& source)
+{
+    CAutoLock lock(kSortedLock);
+    if (P2SPSource* e = FindEntry(m_sorted, [&](const P2SPSource& x) { return FullMatch(x, source); })) {
+        CAutoLock peer(kPeerAccess);
+        ++e->nFailures;
+    }
+}
+
+void P2SPSourceLists::SetBlocks(const P2SPSource& source, const std::list<int>& blocks)
+{
+    if (blocks.empty())
+        return;
+    CAutoLock lock(kSortedLock);
+    for (auto& e : m_sorted) {
+        bool match;
+        {
+            CAutoLock peer(kPeerAccess);
+            match = FullMatch(e, source);
+        }
+        if (match)
+            e.SetFinishedBlocks(blocks);
+    }
+}
+
+void P2SPSourceLists::SetWholeFile(const P2SPSource& source, bool whole)
+{
+    CAutoLock lock(kSortedLock);
+    if (P2SPSource* e = FindEntry(m_sorted, [&](const P2SPSource& x) { return FullMatch(x, source); }))
+        e->SetWholeFile(whole);
+}
+
+bool P2SPSourceLists::IsBlack(const P2SPSource& source)
+{
+    CAutoLock lock(kBlackLock);
+    return FindEntry(m_black, [&](const P2SPSource& e) { return FullMatch(e, source); }) != nullptr;
+}
+
+void P2SPSourceLists::AddBlack(const P2SPSource& source)
+{
+    CAutoLock lock(kBlackLock);
+    m_black.push_back(source);
+}

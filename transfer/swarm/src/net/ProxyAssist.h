@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+#include "os/CString.h"
+
+// The user's proxy and the stored proxy credentials.
+//
+// The proxy is the user's own setting, the http_proxy (or HTTP_PROXY) environment variable; hosts
+// that no_proxy names are reached directly. The credentials are "proxyName" and "proxyPW" under the
+// current user's key "Software\Tavrelsoft\TavrelNet\"; the password is kept sealed with the user's
+// data protection. A password still stored in the old DES form is read once and sealed again.
+
+// The proxy for requests to `host` (empty: the proxy test address); false when there is none.
+bool GetSystemProxy(CString& proxyText, const CString& host = CString());
+// After a 407: may the session answer it and send again (only when no proxy is configured)?
+bool HandleProxyAuthRequest();
+bool GetProxyCredentials(CString& user, CString& password);
+// Forget the credentials read so far (tests; a new read happens on next use).
+void ResetProxyCredentials();
+
+// The old stored form: Base64 of the DES-ECB cipher text of "password\n" plus filler.
+CString DecryptProxyPassword(const CString& stored);
+std::string EncryptProxyPasswordForTest(const std::string& plainWithFiller);
+
+// The single-DES variant of the old stored form (bit order from the least significant bit, S-box
+// results from the low bit, no final swap).
+class DES {
+public:
+    void SetKey(const unsigned char key[8]);
+    void Process(unsigned char block[8], bool decrypt) const;
+
+private:
+    unsigned char m_subkeys[16][48];
+};
+
+constexpr const char* kProxyCredentialKey = "Software\\Tavrelsoft\\TavrelNet\\";
+constexpr const char* kProxyTestHost = "www.kvx-platform.cn";

@@ -1,0 +1,299 @@
+#include "store/BPFileMng.h"
+
+#include <cstdio>
+#include <cwctype>
+#include <sys/stat.h>
+
+#include "AutoLock.h"
+#include "Log4C.h"
+#include "XMLTree.h"
+#include "os/TextCodec.h"
+
+namespace {
+const wchar_t kRoot[] = L"/QVFileBlockInfo";
+
+bool FileExists(const CString& path)
+{
+    struct stat st {};
+    return ::stat(os::text::ToUtf8(path).c_str(), &st) == 0;
+}
+}  // namespace
+
+int ParseDecimal(const CString& text)
+{
+    size_t i = 0;
+    while (i < text.size() && std::iswspace(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == L'+' || text[i] == L'-'))
+        negative = text[i++] == L'-';
+    long long value = 0;
+    while (i < text.size() && text[i] >= L'0' && text[i] <= L'9') {
+        value = value * 10 + (text[i++] - L'0');
+        if (value > 0x7fffffffLL)
+            value = 0x80000000LL;
+    }
+    if (negative)
+        value = -value;
+    if (value > 0x7fffffff)
+        value = 0x7fffffff;
+    return static_cast<int>(value);
+}
+
+CBPFileMng::~CBPFileMng()
+{
+    if (!FileExists(m_path))
+        return;
+    auto tree = CreateXMLTree();
+    if (!tree->LoadFile(m_path) || !tree->SetCurNodeByAbs(kRoot)) {
+        P2SPLog(L"[ERROR]: Load break point file failed('%s')!", m_path);
+        return;
+    }
+    tree->SetAttribute(L"DownloadedSize", CString::Formatted(L"%d", m_nDownloaded.load()));
+    tree->SaveFile(m_path);
+}
+
+bool CBPFileMng::CreateBPFile(char* buffer, int length, const CString& path)
+{
+    if (!buffer) {
+        P2SPLog(L"[ERROR]: Invalid File Block Info!\n");
+        return false;
+    }
+    m_path = path;
+    FILE* f = std::fopen(os::text::ToUtf8(path).c_str(), "w+b");
+    if (!f) {
+        delete[] buffer;
+        P2SPLog(L"[ERROR]: fopen_s('%s') on CBPFileMng::CreateBPFile() failed!\n", path);
+        P2SPLog(L"创建升级文件分块信息文件失败！");
+        return false;
+    }
+    if (length > 0)
+        std::fwrite(buffer, 1, static_cast<size_t>(length), f);
+    std::fflush(f);
+    std::fclose(f);
+    delete[] buffer;
+
+    auto tree = CreateXMLTree();
+    if (!tree->LoadFile(path)) {
+        P2SPLog(L"[ERROR]: Load('%s') on CBPFileMng::CreateBPFile() failed!\n", path);
+        P2SPLog(L"无效的升级文件分块信息！");
+        return false;
+    }
+    if (!tree->SetCurNodeByAbs(kRoot)) {
+        P2SPLog(L"[ERROR]: SetCurNodeByAbs('QVFileBlockInfo') on CBPFileMng::CreateBPFile() failed!\n");
+        P2SPLog(L"无效的升级文件分块信息！");
+        return false;
+    }
+    tree->SetAttribute(L"DownloadedSize", L"0");
+    int count = 0;
+    tree->GetAllChildCount(count);
+    for (int i = 0; i < count; ++i) {
+        tree->SetCurNodeByAbs(kRoot);
+        if (!tree->EnterChildAt(L"BlockItem", i))
+            continue;
+        tree->SetAttribute(L"FinishTag", L"false");
+        tree->AddChild(L"DownloadedSize", L"0");
+    }
+    if (!tree->SaveFile(path)) {
+        P2SPLog(L"[ERROR]: Save('%s') on CBPFileMng::CreateBPFile() failed!\n", path);
+        P2SPLog(L"创建升级文件分块信息文件失败！");
+        return false;
+    }
+    return true;
+}
+
+bool CBPFileMng::OpenBPFile(const CString& path)
+{
+    m_path = path;
+    if (!FileExists(path))
+        return false;
+    auto tree = CreateXMLTree();
+    if (!tree->LoadFile(path)) {
+        P2SPLog(L"[ERROR]: Load break point file %s failed!", path);
+        return false;
+    }
+    if (!tree->SetCurNodeByAbs(kRoot))
+        return false;
+    CString value;
+    if (!tree->GetAttribute(L"DownloadedSize", value)) {
+        P2SPLog(L"[ERROR]: Read DownloadedSize failed!");
+        return false;
+    }
+    m_nDownloaded = ParseDecimal(value);
+    if (!tree->GetAttribute(L"FileMD5", value)) {
+        P2SPLog(L"[ERROR]: Read FileMD5 failed!");
+        return false;
+    }
+    m_fileMD5 = value;
+    if (!tree->GetAttribute(L"BlockSize", value)) {
+        P2SPLog(L"[ERROR]: Read BlockSize failed!");
+        return false;
+    }
+    m_nBlockSize = ParseDecimal(value);
+    if (!tree->GetAttribute(L"FileSize", value)) {
+        P2SPLog(L"[ERROR]: Read FileSize failed!");
+        return false;
+    }
+    m_nFileSize = ParseDecimal(value);
+    return true;
+}
+
+int CBPFileMng::GetBlockCount() const
+{
+    if (m_nBlockSize <= 0 || m_nFileSize <= 0)
+        return 0;
+    return static_cast<int>((static_cast<long long>(m_nFileSize) + m_nBlockSize - 1) / m_nBlockSize);
+}
+
+void CBPFileMng::GetBlockGeometry(int blockId, int& offset, int& length) const
+{
+    const int count = GetBlockCount();
+    offset = static_cast<int>(static_cast<long long>(m_nBlockSize) * (blockId - 1));
+    length = blockId == count ? m_nFileSize - m_nBlockSize * (count - 1) : m_nBlockSize;
+}
+
+std::list<int> CBPFileMng::GetFinishedBlock()
+{
+    std::list<int> ids;
+    auto tree = CreateXMLTree();
+    if (!tree->LoadFile(m_path)) {
+        P2SPLog(L"[ERROR]: Load('%s') on CP2SPTakProgress::GetFinishedBlock() failed!\n", m_path);
+        return ids;
+    }
+    if (!tree->SetCurNodeByAbs(kRoot))
+        return ids;
+    int count = 0;
+    tree->GetAllChildCount(count);
+    for (int i = 0; i < count; ++i) {
+        tree->SetCurNodeByAbs(kRoot);
+        if (!tree->EnterChildAt(L"BlockItem", i))
+            continue;
+        CString tag, id;
+        if (tree->GetAttribute(L"FinishTag", tag) && !tag.IsEmpty() && tag != L"false") {
+            tree->GetChildText(L"BlockId", id);
+            ids.push_back(ParseDecimal(id));
+        }
+    }
+    return ids;
+}
+
+std::list<P2SPBlock> CBPFileMng::GetUnfinishedBlock()
+{
+    std::list<P2SPBlock> blocks;
+    auto tree = CreateXMLTree();
+    if (!tree->LoadFile(m_path)) {
+        P2SPLog(L"[ERROR]: Load('%s') on CP2SPTakProgress::GetUnfinishedBlock() failed!\n", m_path);
+        return blocks;
+    }
+    if (!tree->SetCurNodeByAbs(kRoot))
+        return blocks;
+    int count = 0;
+    tree->GetAllChildCount(count);
+    long long sum = 0;
+    for (int i = 0; i < count; ++i) {
+        tree->SetCurNodeByAbs(kRoot);
+        if (!tree->EnterChildAt(L"BlockItem", i))
+            continue;
+        CString text;
+        const int downloaded = tree->GetChildText(L"DownloadedSize", text) ? ParseDecimal(text) : 0;
+        sum += downloaded;
+        CString tag;
+        if (tree->GetAttribute(L"FinishTag", tag) && tag == L"true")
+            continue;
+        P2SPBlock block;
+        block.strFileMD5 = m_fileMD5;
+        text.Empty();
+        tree->GetChildText(L"BlockId", text);
+        block.nBlockId = ParseDecimal(text);
+        GetBlockGeometry(block.nBlockId, block.nOffset, block.nLength);
+        text.Empty();
+        tree->GetChildText(L"BlockMD5", text);
+        block.strBlockMD5 = text;
+        block.nDownloaded = downloaded;
+        blocks.push_back(block);
+    }
+    m_nDownloaded = static_cast<int>(sum);
+    return blocks;
+}
+
+std::list<std::pair<int, CString>> CBPFileMng::GetAllBlocks()
+{
+    std::list<std::pair<int, CString>> all;
+    auto tree = CreateXMLTree();
+    if (!tree->LoadFile(m_path) || !tree->SetCurNodeByAbs(kRoot))
+        return all;
+    int count = 0;
+    tree->GetAllChildCount(count);
+    for (int i = 0; i < count; ++i) {
+        tree->SetCurNodeByAbs(kRoot);
+        if (!tree->EnterChildAt(L"BlockItem", i))
+            continue;
+        CString id, md5;
+        tree->GetChildText(L"BlockId", id);
+        tree->GetChildText(L"BlockMD5", md5);
+        all.emplace_back(ParseDecimal(id), md5);
+    }
+    return all;
+}
+
+bool CBPFileMng::DeleteBPFile()
+{
+    if (std::remove(os::text::ToUtf8(m_path).c_str()) != 0) {
+        P2SPLog(L"[ERROR]: DeleteFile('%s') failed!", m_path);
+        return false;
+    }
+    return true;
+}
+
+int CBPFileMng::SetBlockState(const P2SPBlock& block)
+{
+    const CString downloaded = CString::Formatted(L"%d", block.nDownloaded);
+    auto it = m_pending.find(block.nBlockId);
+    if (it == m_pending.end()) {
+        m_pending.emplace(block.nBlockId,
+                          std::make_pair(CString(block.nDownloaded == block.nLength ? L"true" : L"false"), downloaded));
+    } else {
+        it->second.second = downloaded;
+        if (block.nDownloaded == block.nLength)
+            it->second.first = L"true";
+    }
+    return 1;
+}
+
+void CBPFileMng::ResetBlockState(int blockId)
+{
+    m_pending[blockId] = std::make_pair(CString(L"false"), CString(L"0"));
+}
+
+bool CBPFileMng::UpdateBreakPoint()
+{
+    CAutoLock lock(L"UpdateBreakPoint" + m_fileMD5);
+    if (!FileExists(m_path))
+        return false;
+    auto tree = CreateXMLTree();
+    if (!tree->LoadFile(m_path)) {
+        P2SPLog(L"[ERROR]: Load('%s') on CP2SPTakProgress::SaveBlockItem() failed!\n", m_path);
+        return false;
+    }
+    if (!tree->SetCurNodeByAbs(kRoot))
+        return false;
+    tree->SetAttribute(L"DownloadedSize", CString::Formatted(L"%d", m_nDownloaded.load()));
+    int count = 0;
+    tree->GetAllChildCount(count);
+    for (int i = 0; i < count; ++i) {
+        tree->SetCurNodeByAbs(kRoot);
+        if (!tree->EnterChildAt(L"BlockItem", i))
+            continue;
+        CString id;
+        tree->GetChildText(L"BlockId", id);
+        auto it = m_pending.find(ParseDecimal(id));
+        if (it == m_pending.end())
+            continue;
+        tree->SetAttribute(L"FinishTag", it->second.first);
+        // An item made elsewhere without the element simply gains one.
+        if (tree->EnterChildAt(L"DownloadedSize", 0))
+            tree->RemoveNode();
+        tree->AddChild(L"DownloadedSize", it->second.second);
+    }
+    return tree->SaveFile(m_path);
+}

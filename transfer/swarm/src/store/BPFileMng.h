@@ -1,0 +1,48 @@
+#pragma once
+
+#include <atomic>
+#include <list>
+#include <map>
+#include <utility>
+
+#include "store/P2SPBlock.h"
+
+// A download's break-point file: the file service's block table with, per block, whether it is
+// finished and how many bytes are stored, and at the root the downloaded total.
+class CBPFileMng {
+public:
+    CBPFileMng() = default;
+    virtual ~CBPFileMng();
+
+    // Takes ownership of `buffer` (new[]) and frees it.
+    bool CreateBPFile(char* buffer, int length, const CString& path);
+    bool OpenBPFile(const CString& path);
+    std::list<int> GetFinishedBlock();
+    std::list<P2SPBlock> GetUnfinishedBlock();
+    CString GetFileMD5() const { return m_fileMD5; }
+    bool DeleteBPFile();
+    int SetBlockState(const P2SPBlock& block);
+    // Marks a block to be fetched again from its start at the next save.
+    void ResetBlockState(int blockId);
+    bool UpdateBreakPoint();
+    const CString& GetPath() const { return m_path; }
+    // The file is finished and gone: destruction leaves the path alone.
+    void ForgetFile() { m_path.Empty(); }
+
+    // Block geometry derived from the root.
+    int GetBlockCount() const;
+    void GetBlockGeometry(int blockId, int& offset, int& length) const;
+
+    // Kept by the task progress.
+    std::atomic<int> m_nDownloaded {-1};
+    int m_nBlockSize = 0;
+    int m_nFileSize = 0;
+
+    // Every block id of the file with its block digest (for the re-check of a finished file).
+    std::list<std::pair<int, CString>> GetAllBlocks();
+
+private:
+    CString m_path;
+    CString m_fileMD5;
+    std::map<int, std::pair<CString, CString>> m_pending;  // id -> (finish tag, downloaded)
+};

@@ -1,0 +1,75 @@
+#include "store/FileMappingFile.h"
+
+#include <cstring>
+
+#include "AutoLock.h"
+#include "Digest.h"
+#include "Log4C.h"
+
+CFileMappingFile::~CFileMappingFile()
+{
+    Close();
+}
+
+bool CFileMappingFile::Open(const CString& path, int defaultSize, bool writable, bool exclusive)
+{
+    m_path = path;
+    m_key = MD5OfText(path);
+    if (!m_map.Open(path, defaultSize,
+                    writable ? os::FileMapping::Access::ReadWrite : os::FileMapping::Access::ReadOnly, exclusive)) {
+        P2SPLog(L"[ERROR]: Create file('%s') failed!Error code:%d.", path, m_map.LastError());
+        return false;
+    }
+    return true;
+}
+
+bool CFileMappingFile::Close()
+{
+    if (!m_map.Close()) {
+        P2SPLog(L"[ERROR]: Unmap view of file failed!Error code:%d.", m_map.LastError());
+        return false;
+    }
+    return true;
+}
+
+unsigned char* CFileMappingFile::GetPointer(int position)
+{
+    if (!m_map.IsOpen() || position < 0 || position > m_map.Size()) {
+        P2SPLog(L"[ERROR]: Specified file position is invalid!%d:%d.", position, GetSize());
+        return nullptr;
+    }
+    return m_map.Data() + position;
+}
+
+int CFileMappingFile::ClampLength(int position, int length)
+{
+    if (length < 0)
+        length = 0;
+    if (static_cast<long long>(position) + length > m_map.Size()) {
+        P2SPLog(L"[ERROR]: Specified file access length exceeds file total size,set as left size.");
+        return GetSize() - position;
+    }
+    return length;
+}
+
+int CFileMappingFile::Write(int position, const void* source, int length)
+{
+    CAutoLock lock(L"AccessFile" + m_key);
+    unsigned char* p = GetPointer(position);
+    if (!p)
+        return 0;
+    const int n = ClampLength(position, length);
+    std::memmove(p, source, static_cast<size_t>(n));
+    return n;
+}
+
+int CFileMappingFile::Read(int position, void* destination, int length)
+{
+    CAutoLock lock(L"AccessFile" + m_key);
+    unsigned char* p = GetPointer(position);
+    if (!p)
+        return 0;
+    const int n = ClampLength(position, length);
+    std::memmove(destination, p, static_cast<size_t>(n));
+    return n;
+}

@@ -1,0 +1,506 @@
+#include "store/P2SPTaskProgress.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "AutoLock.h"
+#include "Digest.h"
+#include "Log4C.h"
+#include "P2SPConfig.h"
+#include "os/TextCodec.h"
+#include "store/FileMappingFile.h"
+#include "store/MappingFileMng.h"
+#include "store/SharedFileMng.h"
+
+namespace {
+
+std::string U8(const CString& s) { return os::text::ToUtf8(s); }
+
+bool FileExists(const CString& path)
+{
+    struct stat st {};
+    return ::stat(U8(path).c_str(), &st) == 0;
+}
+
+// Copies src over dst; the kernel copies without passing the bytes through the process.
+bool CopyFileReplace(const CString& src, const CString& dst, int& error)
+{
+    const int in = ::open(U8(src).c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        error = errno;
+        return false;
+    }
+    const int out = ::open(U8(dst).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0) {
+        error = errno;
+        ::close(in);
+        return false;
+    }
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno == EXDEV || errno == ENOSYS || errno == EINVAL) {
+                std::vector<char> buf(1 << 20);
+                ssize_t r;
+                while ((r = ::read(in, buf.data(), buf.size())) > 0)
+                    if (::write(out, buf.data(), static_cast<size_t>(r)) != r) {
+                        ok = false;
+                        break;
+                    }
+                if (r < 0)
+                    ok = false;
+            } else {
+                ok = false;
+            }
+            break;
+        }
+    }
+    if (!ok)
+        error = errno;
+    if (::close(out) != 0 && ok) {
+        error = errno;
+        ok = false;
+    }
+    ::close(in);
+    return ok;
+}
+
+}  // namespace
+
+CP2SPTaskProgress::CP2SPTaskProgress(const CString& taskId, const CString& finalFullPath)
+    : m_taskId(taskId), m_finalFullPath(finalFullPath), m_bp(std::make_unique<CBPFileMng>())
+{
+}
+
+CP2SPTaskProgress::~CP2SPTaskProgress()
+{
+    // With every block finished the break-point file is left alone; otherwise the manager's
+    // destruction stores the downloaded total.
+    if (IsAllFinished())
+        m_bp->ForgetFile();
+    m_bp.reset();
+}
+
+void CP2SPTaskProgress::SetFilePaths(const CString& fileMD5)
+{
+    const CString share = CP2SPConfig::Instance()->GetShareDir();
+    m_bpPath = CString::Formatted(L"%s%s%s.bp", share, m_taskId, fileMD5);
+    m_dataFilePath = CString::Formatted(L"%s%s%s.p2sp", share, m_taskId, fileMD5);
+}
+
+CString CP2SPTaskProgress::CreateBreakPointFile(char* buffer, int length)
+{
+    if (!buffer) {
+        P2SPLog(L"[ERROR]: Invalid File Block Info!\n");
+        return CString();
+    }
+    const CString share = CP2SPConfig::Instance()->GetShareDir();
+    const CString provisional = CString::Formatted(L"%s%s.bp", share, m_taskId + MD5OfBuffer(buffer, length > 0 ? length : 0));
+    CBPFileMng temp;
+    if (!temp.CreateBPFile(buffer, length, provisional) || !temp.OpenBPFile(provisional))
+        return CString();
+    const CString fileMD5 = temp.GetFileMD5();
+    // The digest comes from the server and names our files: it must stay a plain file name.
+    if (!IsSafeFileToken(fileMD5)) {
+        P2SPLog(L"[ERROR]: Invalid file digest '%s' in the block table!", fileMD5);
+        std::remove(U8(provisional).c_str());
+        return CString();
+    }
+    SetFilePaths(fileMD5);
+    if (FileExists(m_bpPath)) {
+        if (!m_bp->OpenBPFile(m_bpPath))
+            return CString();
+        if (m_bp->GetFileMD5() != fileMD5) {
+            std::remove(U8(m_dataFilePath).c_str());
+            int error = 0;
+            if (!CopyFileReplace(provisional, m_bpPath, error) || !m_bp->OpenBPFile(m_bpPath))
+                return CString();
+        }
+        if (std::remove(U8(provisional).c_str()) != 0)
+            return CString();
+    } else {
+        if (std::rename(U8(provisional).c_str(), U8(m_bpPath).c_str()) != 0 || !m_bp->OpenBPFile(m_bpPath))
+            return CString();
+    }
+    return m_bpPath;
+}
+
+bool CP2SPTaskProgress::SetBreakPointFile(const CString& path)
+{
+    CBPFileMng temp;
+    if (!temp.OpenBPFile(path))
+        return false;
+    if (!IsSafeFileToken(temp.GetFileMD5()))
+        return false;
+    SetFilePaths(temp.GetFileMD5());
+    if (!FileExists(m_bpPath))
+        return true;
+    return m_bp->OpenBPFile(m_bpPath);
+}
+
+void CP2SPTaskProgress::ResetDataIfMissing()
+{
+    // Blocks the break-point file counts as stored are gone with a lost data file: fetch them
+    // again instead of finishing a file of zeros.
+    if (FileExists(m_dataFilePath) || (m_bp->m_nDownloaded == 0 && m_bp->GetFinishedBlock().empty()))
+        return;
+    P2SPLog(L"[EXCEPTION]: Data file('%s') is missing, every block is downloaded again.", m_dataFilePath);
+    for (const auto& [id, md5] : m_bp->GetAllBlocks())
+        m_bp->ResetBlockState(id);
+    m_bp->m_nDownloaded = 0;
+    m_bp->UpdateBreakPoint();
+}
+
+bool CP2SPTaskProgress::Initialize()
+{
+    if (m_bpPath.IsEmpty() || m_bp->GetBlockCount() < 0 || m_bp->GetPath().IsEmpty())
+        return false;
+    ResetDataIfMissing();
+    {
+        const std::list<int> finished = m_bp->GetFinishedBlock();
+        m_finished = std::set<int>(finished.begin(), finished.end());
+    }
+    const int count = m_bp->GetBlockCount();
+    if (static_cast<int>(m_finished.size()) == count) {
+        m_bp->m_nDownloaded = m_bp->m_nFileSize;
+        const FinishResult result = FinishFile();
+        if (result == FinishResult::Failed)
+            return false;
+        if (result == FinishResult::Done) {
+            m_outcome = P2SP_OUTCOME_FINISHED;
+            return true;
+        }
+        // Damaged blocks went back to the queue: download them as usual.
+    }
+    std::list<P2SPBlock> unfinished = m_bp->GetUnfinishedBlock();
+    m_pending.clear();
+    m_pending.splice(m_pending.end(), unfinished);
+    const int queueLength = CP2SPConfig::Instance()->GetWaitingQueueLength();
+    for (int i = 0; i < queueLength && !m_pending.empty(); ++i) {
+        m_waiting.push_back(m_pending.back());
+        m_pending.pop_back();
+    }
+    if (!GetDownloadingFile()) {
+        P2SPLog(L"[ERROR]: CP2SPTaskProgress::Initialize GetDownloadingFile Error");
+        return false;
+    }
+    return true;
+}
+
+bool CP2SPTaskProgress::AllFinishedUnlocked()
+{
+    const int count = m_bp->GetBlockCount();
+    if (static_cast<int>(m_finished.size()) != count)
+        return false;
+    m_bp->m_nDownloaded = m_bp->m_nFileSize;
+    return true;
+}
+
+bool CP2SPTaskProgress::IsAllFinished()
+{
+    CAutoLock lock(QueueLockName());
+    return AllFinishedUnlocked();
+}
+
+bool CP2SPTaskProgress::GetNextBlock(P2SPBlock& out)
+{
+    CAutoLock lock(QueueLockName());
+    if (m_waiting.empty() && m_pending.empty() && m_downloading.empty())
+        return false;
+    if (!m_pending.empty()) {
+        m_waiting.push_back(m_pending.front());
+        m_pending.pop_front();
+    }
+    if (m_waiting.empty())
+        return false;
+    m_waiting.front().nHolders = 1;
+    out = m_waiting.front();
+    m_waiting.pop_front();
+    m_downloading.push_back(out);
+    return true;
+}
+
+void CP2SPTaskProgress::ReturnBlock(P2SPBlock block, bool subtract)
+{
+    CAutoLock lock(QueueLockName());
+    auto it = m_downloading.begin();
+    while (it != m_downloading.end() && it->nBlockId != block.nBlockId)
+        ++it;
+    if (it == m_downloading.end()) {
+        P2SPLog(L"[EXCEPTION]: Block-%d may be finished!", block.nBlockId);
+        return;
+    }
+    const int entryDownloaded = it->nDownloaded;
+    if (--it->nHolders >= 1) {
+        it->nDigestFailures = block.nDigestFailures;
+        return;
+    }
+    m_downloading.erase(it);
+    block.nHolders = 0;
+    if (static_cast<int>(m_waiting.size()) < CP2SPConfig::Instance()->GetWaitingQueueLength())
+        m_waiting.push_back(block);
+    else
+        m_pending.push_back(block);
+    if (subtract)
+        m_bp->m_nDownloaded -= entryDownloaded;
+}
+
+int CP2SPTaskProgress::SetBlockDownloaded(const P2SPBlock& block)
+{
+    CAutoLock lock(QueueLockName());
+    for (auto& entry : m_downloading)
+        if (entry.nBlockId == block.nBlockId) {
+            const int previous = entry.nDownloaded;
+            entry.nDownloaded = block.nDownloaded;
+            return previous;
+        }
+    return -1;
+}
+
+bool CP2SPTaskProgress::MarkBlockFinished(int blockId)
+{
+    CAutoLock lock(QueueLockName());
+    for (auto it = m_downloading.begin(); it != m_downloading.end(); ++it)
+        if (it->nBlockId == blockId) {
+            m_downloading.erase(it);
+            m_finished.insert(blockId);
+            return true;
+        }
+    return false;
+}
+
+bool CP2SPTaskProgress::IsBlockFinished(int blockId)
+{
+    CAutoLock lock(QueueLockName());
+    return m_finished.count(blockId) > 0;
+}
+
+bool CP2SPTaskProgress::SaveBlockItem()
+{
+    P2SPLog(L"[INFO]: Begin to save block item in XML!");
+    if (m_bp->UpdateBreakPoint()) {
+        P2SPLog(L"[INFO]: Save block item in XML success!");
+        return true;
+    }
+    P2SPLog(L"[ERROR]: Save block item in XML failed!");
+    return false;
+}
+
+void CP2SPTaskProgress::RequeueDownloading()
+{
+    CAutoLock lock(QueueLockName());
+    for (auto& block : m_downloading)
+        block.nHolders = 0;
+    m_waiting.splice(m_waiting.end(), m_downloading);
+}
+
+CFileMappingFile* CP2SPTaskProgress::GetDownloadingFile()
+{
+    if (!m_dataFile) {
+        m_dataFile = GetMappingFileMng()->AddBusyFile(m_dataFilePath, m_bp->m_nFileSize);
+        if (!m_dataFile)
+            P2SPLog(L"[ERROR]: CP2SPTaskProgress::GetDownloadingFile Error");
+    }
+    return m_dataFile;
+}
+
+bool CP2SPTaskProgress::WriteBlockData(int position, const unsigned char* bytes, int count)
+{
+    CFileMappingFile* file = GetDownloadingFile();
+    if (!file) {
+        P2SPLog(L"[ERROR]: CP2SPTaskProgress::WriteBlockData GetDownloadingFile Error");
+        return false;
+    }
+    return file->Write(position, bytes, count) == count;
+}
+
+bool CP2SPTaskProgress::VerifyBlockMD5(const P2SPBlock& block, const unsigned char* bytes, int count,
+                                       const CString& readerDigest)
+{
+    if (!readerDigest.IsEmpty())
+        return readerDigest == block.strBlockMD5;
+    MD5Context ctx;
+    if (count < block.nLength) {
+        CFileMappingFile* file = GetDownloadingFile();
+        if (!file) {
+            P2SPLog(L"[ERROR]: MD5 verify failed,because open file failed('%s')!", m_taskId);
+            return false;
+        }
+        const int want = block.nDownloaded - count;
+        std::vector<unsigned char> head(static_cast<size_t>(want > 0 ? want : 0));
+        const int got = want > 0 ? file->Read(block.nOffset, head.data(), want) : 0;
+        if (got < want) {
+            P2SPLog(L"[ERROR]: MD5 verify failed,because read size is unmatched(%d,%d)!", got, want);
+            return false;
+        }
+        ctx.Update(head.data(), head.size());
+    }
+    ctx.Update(bytes, static_cast<size_t>(count));
+    return ctx.HexDigest() == block.strBlockMD5;
+}
+
+bool CP2SPTaskProgress::CommitBlockData(const P2SPBlock& block, const unsigned char* bytes, int count)
+{
+    if (!WriteBlockData(block.nOffset + block.nDownloaded - count, bytes, count))
+        return false;
+    m_bp->SetBlockState(block);
+    const int previous = SetBlockDownloaded(block);
+    if (previous == -1)
+        return false;
+    if (block.nDownloaded == block.nLength) {
+        if (!block.bVerified) {
+            P2SPLog(L"[EXCEPTION]: Block size has exception!");
+            return false;
+        }
+        MarkBlockFinished(block.nBlockId);
+        P2SPLog(L"[INFO]: Block-%d has been finished!", block.nBlockId);
+    }
+    CAutoLock sizeLock(L"UpdateDownloadedSize" + m_taskId);
+    long long total;
+    if (IsAllFinished()) {
+        const CString digest = MD5OfText(m_dataFilePath);
+        FinishResult result;
+        {
+            CAutoLock eventLock(L"CREATE_KERNEL_EVENT" + digest);
+            CAutoLock finishing(FinishFileLockName(digest));
+            result = FinishFile();
+        }
+        if (result == FinishResult::Failed) {
+            P2SPLog(L"[ERROR]:FinishFile Error!");
+            return false;
+        }
+        if (result == FinishResult::Retry)
+            return true;
+        total = m_bp->m_nFileSize;
+        P2SPLog(L"[INFO]: File('%s') downloading is completed!", m_finalFullPath);
+        m_outcome = P2SP_OUTCOME_FINISHED;
+    } else {
+        total = static_cast<long long>(m_bp->m_nDownloaded) + block.nDownloaded - previous;
+    }
+    if (total > m_bp->m_nFileSize) {
+        P2SPLog(L"[EXCEPTION]: Thread(0x%x) downloaded size can not be greater than total size.\n%d=%d-%d+%d(%d).",
+                CurrentThreadTag(), static_cast<int>(total), m_bp->m_nDownloaded.load(), previous, block.nDownloaded,
+                m_bp->m_nFileSize);
+        return false;
+    }
+    m_bp->m_nDownloaded = static_cast<int>(total);
+    return true;
+}
+
+std::list<int> CP2SPTaskProgress::FindDamagedBlocks()
+{
+    std::list<int> damaged;
+    CFileMappingFile file;
+    const bool open = FileExists(m_dataFilePath) && file.Open(m_dataFilePath, 0, false, false) &&
+                      file.GetSize() >= m_bp->m_nFileSize;
+    std::vector<unsigned char> buf;
+    for (const auto& [id, md5] : m_bp->GetAllBlocks()) {
+        int offset = 0, length = 0;
+        m_bp->GetBlockGeometry(id, offset, length);
+        bool good = false;
+        if (open && length >= 0) {
+            buf.resize(static_cast<size_t>(length));
+            good = file.Read(offset, buf.data(), length) == length && MD5OfBuffer(buf.data(), buf.size()) == md5;
+        }
+        if (!good)
+            damaged.push_back(id);
+    }
+    return damaged;
+}
+
+CP2SPTaskProgress::FinishResult CP2SPTaskProgress::FinishFile()
+{
+    const CString fileMD5 = m_bp->GetFileMD5();
+    GetMappingFileMng()->FreeBusyFile(m_dataFilePath, fileMD5);
+    m_dataFile = nullptr;
+    if (m_bp->m_nFileSize == 0 && !FileExists(m_dataFilePath))
+        std::fclose(std::fopen(U8(m_dataFilePath).c_str(), "wb"));
+
+    if (!VerifyFileMD5(m_dataFilePath, fileMD5)) {
+        P2SPLog(L"[ERROR]: File MD5 verify failed!\n%s-%s", m_dataFilePath, fileMD5);
+        // Blocks whose bytes no longer match their own digest are fetched again; only a table
+        // whose blocks all match but whose file digest does not is a failure.
+        const std::list<int> damaged = FindDamagedBlocks();
+        if (damaged.empty()) {
+            m_outcome = P2SP_OUTCOME_FAILED;
+            m_bp->m_nDownloaded = 0;
+            std::remove(U8(m_dataFilePath).c_str());
+            return FinishResult::Failed;
+        }
+        {
+            CAutoLock lock(QueueLockName());
+            for (int id : damaged) {
+                m_finished.erase(id);
+                m_bp->ResetBlockState(id);
+                P2SPBlock block;
+                block.strFileMD5 = fileMD5;
+                block.nBlockId = id;
+                m_bp->GetBlockGeometry(id, block.nOffset, block.nLength);
+                for (const auto& [bid, md5] : m_bp->GetAllBlocks())
+                    if (bid == id)
+                        block.strBlockMD5 = md5;
+                m_pending.push_back(block);
+                m_bp->m_nDownloaded -= block.nLength;
+                P2SPLog(L"[EVENT]: Block-%d of '%s' is damaged and is downloaded again.", id, m_dataFilePath);
+            }
+        }
+        m_bp->UpdateBreakPoint();
+        m_requeued = true;
+        return FinishResult::Retry;
+    }
+
+    int error = 0;
+    if (!CopyFileReplace(m_dataFilePath, m_finalFullPath, error)) {
+        P2SPLog(L"[EXCEPTION]: CopyFile('%s','%s') failed!Error code:%d", m_dataFilePath, m_finalFullPath, error);
+        m_outcome = P2SP_OUTCOME_COPY_FAILED;
+        return FinishResult::Failed;
+    }
+    const CString name = CString::Formatted(L"%s%s.%s", m_taskId, fileMD5, L"shr");
+    const CString target = CP2SPConfig::Instance()->GetShareDir() + name;
+    bool moved = true;
+    if (FileExists(target) && std::remove(U8(target).c_str()) != 0) {
+        P2SPLog(L"[ERROR]: DeleteFile('%s') for complete downloading failed!Error code:%d", target, errno);
+        moved = false;
+    }
+    if (moved && std::rename(U8(m_dataFilePath).c_str(), U8(target).c_str()) != 0) {
+        P2SPLog(L"[ERROR]: MoveFile('%s','%s') failed!Error code:%d", m_dataFilePath, target, errno);
+        moved = false;
+    }
+    if (!moved) {
+        m_outcome = P2SP_OUTCOME_SHARE_FAILED;
+        return FinishResult::Failed;
+    }
+    GetSharedFileMng()->SetFilePath(fileMD5, name);
+    m_bp->DeleteBPFile();
+    return FinishResult::Done;
+}
+
+int CP2SPTaskProgress::ReadFile(const CString& fileName, int offset, int length, unsigned char* buffer, int bufferSize)
+{
+    std::fill(buffer, buffer + bufferSize, 0);
+    // The name comes from another peer: it may only name a file of the shared folder.
+    if (!IsSafeFileToken(fileName)) {
+        P2SPLog(L"CP2SPTaskProgress::ReadFile Error");
+        return -1;
+    }
+    const CString path = CP2SPConfig::Instance()->GetShareDir() + fileName;
+    if (path.Find(L".p2sp") >= 0) {
+        CAutoLock wait(L"FreeFilePointer" + MD5OfText(path));
+    }
+    CFileMappingFile* file = GetMappingFileMng()->AddBusyFile(path, 0);
+    if (!file) {
+        P2SPLog(L"CP2SPTaskProgress::ReadFile Error");
+        return -1;
+    }
+    return file->Read(offset, buffer, std::min(bufferSize, length));
+}

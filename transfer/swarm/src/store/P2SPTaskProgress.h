@@ -1,0 +1,89 @@
+#pragma once
+
+#include <atomic>
+#include <list>
+#include <memory>
+#include <set>
+
+#include "store/BPFileMng.h"
+#include "store/P2SPBlock.h"
+
+class CFileMappingFile;
+
+// Outcomes of a task's progress, as GetState reports them.
+enum P2SPOutcome {
+    P2SP_OUTCOME_NONE = 0,
+    P2SP_OUTCOME_FINISHED = 2,
+    P2SP_OUTCOME_FAILED = -1,
+    P2SP_OUTCOME_SHARE_FAILED = -2,
+    P2SP_OUTCOME_COPY_FAILED = -3,
+};
+
+// One task's blocks and files: deals blocks to the transfer threads, writes received bytes into
+// the data file, verifies blocks and the whole file, and places the finished file.
+class CP2SPTaskProgress {
+public:
+    enum class FinishResult { Done, Failed, Retry };
+
+    CP2SPTaskProgress(const CString& taskId, const CString& finalFullPath);
+    virtual ~CP2SPTaskProgress();
+
+    CString CreateBreakPointFile(char* buffer, int length);
+    bool SetBreakPointFile(const CString& path);
+    bool Initialize();
+
+    CString GetFileMD5() const { return m_bp->GetFileMD5(); }
+    std::list<int> GetFinishedBlock() { return m_bp->GetFinishedBlock(); }
+    bool IsAllFinished();
+    bool GetNextBlock(P2SPBlock& out);
+    void ReturnBlock(P2SPBlock block, bool subtract);
+    int SetBlockDownloaded(const P2SPBlock& block);
+    bool MarkBlockFinished(int blockId);
+    bool IsBlockFinished(int blockId);
+    bool SaveBlockItem();
+    void RequeueDownloading();
+    // `readerDigest`: the digest the reader computed over the whole block while receiving it;
+    // empty when it did not see the block from its first byte.
+    bool VerifyBlockMD5(const P2SPBlock& block, const unsigned char* bytes, int count,
+                        const CString& readerDigest = CString());
+    bool WriteBlockData(int position, const unsigned char* bytes, int count);
+    bool CommitBlockData(const P2SPBlock& block, const unsigned char* bytes, int count);
+    CFileMappingFile* GetDownloadingFile();
+    FinishResult FinishFile();
+
+    // Serves a peer's read of a file of the shared folder.
+    static int ReadFile(const CString& fileName, int offset, int length, unsigned char* buffer, int bufferSize);
+
+    int GetOutcome() const { return m_outcome; }
+    void SetOutcome(int outcome) { m_outcome = outcome; }
+    int GetDownloadedSize() const { return m_bp->m_nDownloaded; }
+    int GetFileSize() const { return m_bp->m_nFileSize; }
+    int GetBlockCount() const { return m_bp->GetBlockCount(); }
+    const CString& GetTaskId() const { return m_taskId; }
+    const CString& GetDataFilePath() const { return m_dataFilePath; }
+    const CString& GetBreakPointPath() const { return m_bpPath; }
+    // Set when a finished file failed its digest and blocks went back to the queue: the transfer
+    // side then needs readers again. Reading clears it.
+    bool TakeRequeuedFlag() { return m_requeued.exchange(false); }
+
+private:
+    void SetFilePaths(const CString& fileMD5);
+    CString QueueLockName() const { return L"AdjustWaitingQueue" + m_taskId; }
+    bool AllFinishedUnlocked();
+    // After a whole-file digest mismatch: blocks whose bytes no longer match their digest.
+    std::list<int> FindDamagedBlocks();
+    void ResetDataIfMissing();
+
+    CString m_taskId;
+    CString m_dataFilePath;
+    CString m_finalFullPath;
+    std::atomic<int> m_outcome {P2SP_OUTCOME_NONE};
+    std::set<int> m_finished;
+    std::list<P2SPBlock> m_downloading;
+    std::list<P2SPBlock> m_waiting;
+    std::list<P2SPBlock> m_pending;
+    CFileMappingFile* m_dataFile = nullptr;
+    std::unique_ptr<CBPFileMng> m_bp;
+    CString m_bpPath;
+    std::atomic<bool> m_requeued {false};
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <list>
+#include <map>
+
+#include "os/CString.h"
+
+// Per process: for each shared file (by its MD5) which file of the shared folder holds it and how
+// much of it can be served.
+struct SharedFileEntry {
+    CString strFileName;
+    bool bWholeFile = false;
+    std::list<int> lstBlocks;
+};
+
+class CSharedFileMng {
+public:
+    virtual ~CSharedFileMng() = default;
+    CString GetFilePath(const CString& key);
+    void SetFilePath(const CString& key, const CString& name);
+    bool IsFullShared(const CString& key);
+    void SetBlocks(const CString& key, const std::list<int>& blocks);
+    void GetBlocks(const CString& key, std::list<int>& blocks);
+    // Callers hold "AccessFilenameMap" while they use the entry.
+    SharedFileEntry& GetEntry(const CString& key);
+    void Clear();
+
+private:
+    std::map<CString, SharedFileEntry> m_entries;
+};
+
+CSharedFileMng* GetSharedFileMng();

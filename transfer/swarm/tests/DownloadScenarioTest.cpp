@@ -1,0 +1,174 @@
+// Downloads against PlatformServer on loopback: two mirrors, a corrupting mirror, a missing and a
+// stalling mirror, and a download killed half-way that resumes from its break-point file.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "ServerTestKit/ServerProcess.h"
+#include "SwarmTestUtil.h"
+#include "net/HttpSocket.h"
+#include "os/Process.h"
+#include "store/BPFileMng.h"
+
+using namespace swarm_test;
+
+namespace {
+
+constexpr long long kBigFile = 64LL << 20;
+constexpr int kBlockSize = 1 << 20;
+
+class DownloadScenarioTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_store = new TempDir;
+        MakeFile(s_store->Sub("big.bin"), kBigFile, 11);
+        MakeFile(s_store->Sub("small.bin"), 5 * kBlockSize + 12345, 12);
+        s_bigTable = new std::string(BlockTable(s_store->Sub("big.bin"), kBlockSize));
+        s_smallTable = new std::string(BlockTable(s_store->Sub("small.bin"), kBlockSize));
+        ServerTestKit::ServerProcessOptions options;
+        options.seedDemo = false;
+        options.testSwitches = true;
+        options.storeDir = s_store->Path();
+        options.extraArgs = {"--test-stall-ms", "5000", "--test-corrupt-count", "1"};
+        s_server = new ServerTestKit::ServerProcess(options);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_server;
+        delete s_bigTable;
+        delete s_smallTable;
+        delete s_store;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_server->Ok()) << s_server->Error();
+        unsetenv("http_proxy");
+        unsetenv("HTTP_PROXY");
+        engine_ = GetEngine();
+        engine_->SetShareDir(work_.WSub("Shared"));
+        CP2SPConfig::Instance()->SetHttpReceiveTimeout(kReceiveTimeoutMs);
+    }
+    void TearDown() override { ReleaseEngine(); }
+
+    P2SP_DL::IP2SPTask* Create(const std::string& id, const std::string& table, const std::vector<std::string>& mirrors,
+                               const std::string& file)
+    {
+        P2SP_DL::P2SPTaskInfo info;
+        info.strTaskID = W(id);
+        info.strFinalFullPath = work_.WSub(id + ".out");
+        info.pBlockInfo = NewBuffer(table);
+        info.nBlockInfoLen = static_cast<int>(table.size());
+        for (const auto& prefix : mirrors)
+            info.lstMirrors.push_back(W(s_server->FileUrl(file, prefix)));
+        return engine_->CreateTask(info);
+    }
+
+    std::string Out(const std::string& id) const { return work_.Sub(id + ".out"); }
+
+    static constexpr int kReceiveTimeoutMs = 400;
+    static TempDir* s_store;
+    static std::string* s_bigTable;
+    static std::string* s_smallTable;
+    static ServerTestKit::ServerProcess* s_server;
+    TempDir work_;
+    CP2SPDownload* engine_ = nullptr;
+};
+
+TempDir* DownloadScenarioTest::s_store = nullptr;
+std::string* DownloadScenarioTest::s_bigTable = nullptr;
+std::string* DownloadScenarioTest::s_smallTable = nullptr;
+ServerTestKit::ServerProcess* DownloadScenarioTest::s_server = nullptr;
+
+TEST_F(DownloadScenarioTest, BigFileFromTwoMirrorsArrivesWhole)
+{
+    P2SP_DL::IP2SPTask* task = Create("big1", *s_bigTable, {"/mirror1", "/mirror2"}, "big.bin");
+    ASSERT_NE(task, nullptr);
+    EXPECT_EQ(task->GetState(), P2SP_DL::P2SP_STATE_STOPPED);
+    EXPECT_EQ(task->GetTotalSize(), kBigFile);
+    ASSERT_EQ(task->Start(), 1);
+    EXPECT_EQ(task->Start(), 1);
+    ASSERT_EQ(WaitForTask(task), P2SP_DL::P2SP_STATE_FINISHED);
+    EXPECT_EQ(task->GetDownloadedSize(), kBigFile);
+    const std::string out = ReadAll(Out("big1"));
+    ASSERT_EQ(out.size(), static_cast<size_t>(kBigFile));
+    EXPECT_EQ(ReadAll(s_store->Sub("big.bin")) == out, true);
+    // The finished file stays in the shared folder as the shared copy; the break-point file is gone.
+    const std::string md5 = os::text::ToUtf8(MD5OfBuffer(out.data(), out.size()));
+    struct stat st {};
+    EXPECT_EQ(stat(work_.Sub("Shared/big1" + md5 + ".shr").c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, kBigFile);
+    EXPECT_NE(stat(work_.Sub("Shared/big1" + md5 + ".bp").c_str(), &st), 0);
+    EXPECT_NE(stat(work_.Sub("Shared/big1" + md5 + ".p2sp").c_str(), &st), 0);
+    EXPECT_EQ(task->Stop(), 1);
+    EXPECT_EQ(task->GetState(), P2SP_DL::P2SP_STATE_FINISHED);
+}
+
+TEST_F(DownloadScenarioTest, CorruptBlockIsDetectedAndFetchedAgain)
+{
+    // The corrupting mirror spoils its first answer; the block is refused and fetched again.
+    P2SP_DL::IP2SPTask* task = Create("corrupt", *s_smallTable, {"/test/corrupt"}, "small.bin");
+    ASSERT_NE(task, nullptr);
+    const long long before = CHttpSocket::TotalBytesReceived();
+    task->Start();
+    ASSERT_EQ(WaitForTask(task), P2SP_DL::P2SP_STATE_FINISHED);
+    EXPECT_EQ(ReadAll(Out("corrupt")), ReadAll(s_store->Sub("small.bin")));
+    // One block came twice.
+    EXPECT_GT(CHttpSocket::TotalBytesReceived() - before, 5LL * kBlockSize + 12345);
+}
+
+TEST_F(DownloadScenarioTest, MissingOrStallingMirrorFailsOver)
+{
+    for (const char* bad : {"/test/missing", "/test/stall"}) {
+        SCOPED_TRACE(bad);
+        const std::string id = std::string("failover") + (bad[6] == 'm' ? "404" : "stall");
+        P2SP_DL::IP2SPTask* task = Create(id, *s_smallTable, {bad, "/mirror1"}, "small.bin");
+        ASSERT_NE(task, nullptr);
+        task->Start();
+        ASSERT_EQ(WaitForTask(task), P2SP_DL::P2SP_STATE_FINISHED);
+        EXPECT_EQ(ReadAll(Out(id)), ReadAll(s_store->Sub("small.bin")));
+        engine_->DeleteTask(W(id));
+    }
+}
+
+TEST_F(DownloadScenarioTest, OnlyBadMirrorsFailTheTask)
+{
+    P2SP_DL::IP2SPTask* task = Create("allbad", *s_smallTable, {"/test/missing"}, "small.bin");
+    ASSERT_NE(task, nullptr);
+    task->Start();
+    EXPECT_EQ(WaitForTask(task), P2SP_DL::P2SP_STATE_FAILED);
+    EXPECT_EQ(task->Stop(), 1);
+    EXPECT_EQ(task->GetState(), P2SP_DL::P2SP_STATE_FAILED);
+}
+
+TEST_F(DownloadScenarioTest, DownloadKilledHalfWayResumes)
+{
+    const std::string tablePath = work_.Sub("big.table");
+    std::ofstream(tablePath, std::ios::binary) << *s_bigTable;
+    const std::string share = work_.Sub("Shared");
+    const std::string list = work_.Sub("P2SPTask.xml");
+    os::process::ProcessId pid = 0;
+    ASSERT_TRUE(os::process::Start(W(std::string(KVX_BIN_DIR) + "/SwarmDownloadChild"),
+                                   {W(share), W(list), L"killed", W(Out("killed")), W(tablePath), L"50",
+                                    W(s_server->FileUrl("big.bin", "/mirror1")), W(s_server->FileUrl("big.bin", "/mirror2"))},
+                                   pid));
+    int code = 0;
+    ASSERT_EQ(os::process::Wait(pid, 60000, &code), os::process::WaitResult::Exited);
+    ASSERT_EQ(code, 128 + SIGKILL) << "the child should have been killed half-way";
+
+    // This process takes the download over from the task list, as a restarted program would.
+    engine_->SetShareDir(W(share));
+    ASSERT_EQ(engine_->SetTaskListFile(W(list)), 1);
+    P2SP_DL::IP2SPTask* task = engine_->FindTask(L"killed");
+    ASSERT_NE(task, nullptr);
+    EXPECT_GE(task->GetDownloadedSize(), kBigFile * 40 / 100);
+    const long long before = CHttpSocket::TotalBytesReceived();
+    task->Start();
+    ASSERT_EQ(WaitForTask(task), P2SP_DL::P2SP_STATE_FINISHED);
+    const long long fetched = CHttpSocket::TotalBytesReceived() - before;
+    EXPECT_LT(fetched, kBigFile * 60 / 100);
+    EXPECT_EQ(ReadAll(Out("killed")), ReadAll(s_store->Sub("big.bin")));
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "Digest.h"
+#include "P2SPConfig.h"
+#include "P2SPDownload.h"
+#include "os/TextCodec.h"
+
+namespace swarm_test {
+
+class TempDir {
+public:
+    TempDir()
+    {
+        char tmpl[] = "/tmp/kvx-swarm-XXXXXX";
+        if (mkdtemp(tmpl))
+            path_ = tmpl;
+    }
+    ~TempDir()
+    {
+        if (!path_.empty())
+            std::system(("rm -rf '" + path_ + "'").c_str());
+    }
+    const std::string& Path() const { return path_; }
+    std::string Sub(const std::string& name) const { return path_ + "/" + name; }
+    CString WSub(const std::string& name) const { return CString(os::text::FromUtf8(Sub(name))); }
+
+private:
+    std::string path_;
+};
+
+inline CString W(const std::string& s) { return CString(os::text::FromUtf8(s)); }
+
+// Writes `size` pseudo-random bytes.
+inline void MakeFile(const std::string& path, long long size, unsigned seed = 7)
+{
+    std::mt19937_64 gen(seed);
+    std::ofstream out(path, std::ios::binary);
+    std::string chunk(1 << 20, '\0');
+    for (long long done = 0; done < size;) {
+        const size_t n = static_cast<size_t>(std::min<long long>(chunk.size(), size - done));
+        for (size_t i = 0; i + 8 <= n; i += 8) {
+            const unsigned long long v = gen();
+            std::memcpy(&chunk[i], &v, 8);
+        }
+        for (size_t i = n - n % 8; i < n; ++i)
+            chunk[i] = static_cast<char>(gen());
+        out.write(chunk.data(), static_cast<std::streamsize>(n));
+        done += static_cast<long long>(n);
+    }
+}
+
+inline std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The block table the file service delivers for a file, in gb2312.
+inline std::string BlockTable(const std::string& path, int blockSize)
+{
+    const std::string bytes = ReadAll(path);
+    std::string xml = "<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n<QVFileBlockInfo FileMD5=\"" +
+                      os::text::ToUtf8(MD5OfBuffer(bytes.data(), bytes.size())) + "\" BlockSize=\"" +
+                      std::to_string(blockSize) + "\" FileSize=\"" + std::to_string(bytes.size()) + "\">\r\n";
+    int id = 1;
+    for (size_t off = 0; off < bytes.size(); off += static_cast<size_t>(blockSize), ++id) {
+        const size_t len = std::min(bytes.size() - off, static_cast<size_t>(blockSize));
+        xml += "  <BlockItem><BlockId>" + std::to_string(id) + "</BlockId><BlockMD5>" +
+               os::text::ToUtf8(MD5OfBuffer(bytes.data() + off, len)) + "</BlockMD5></BlockItem>\r\n";
+    }
+    return xml + "</QVFileBlockInfo>\r\n";
+}
+
+inline char* NewBuffer(const std::string& text)
+{
+    char* p = new char[text.size()];
+    std::memcpy(p, text.data(), text.size());
+    return p;
+}
+
+// Polls until the task leaves the downloading state (bounded).
+inline int WaitForTask(P2SP_DL::IP2SPTask* task, std::chrono::seconds limit = std::chrono::seconds(60))
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int state = task->GetState();
+    while ((state == P2SP_DL::P2SP_STATE_DOWNLOADING || state == P2SP_DL::P2SP_STATE_STOPPED) &&
+           std::chrono::steady_clock::now() < deadline) {
+        if (state == P2SP_DL::P2SP_STATE_DOWNLOADING && task->GetDownloadedSize() == task->GetTotalSize() &&
+            task->GetState() == P2SP_DL::P2SP_STATE_FINISHED)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        state = task->GetState();
+    }
+    return task->GetState();
+}
+
+}  // namespace swarm_test

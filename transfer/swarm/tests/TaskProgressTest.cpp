@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "AutoLock.h"
+#include "SwarmTestUtil.h"
+#include "store/MappingFileMng.h"
+#include "store/P2SPTaskProgress.h"
+
+using namespace swarm_test;
+
+namespace {
+
+class TaskProgressTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GetEngine()->SetShareDir(dir_.WSub("Shared"));
+    }
+    void TearDown() override { ReleaseEngine(); }
+
+    // A progress over a file of `blocks` blocks of `blockSize` bytes.
+    std::unique_ptr<CP2SPTaskProgress> Make(const std::string& id, int blocks, int blockSize = 1000)
+    {
+        MakeFile(dir_.Sub(id + ".src"), static_cast<long long>(blocks) * blockSize, 3);
+        const std::string table = BlockTable(dir_.Sub(id + ".src"), blockSize);
+        auto p = std::make_unique<CP2SPTaskProgress>(W(id), dir_.WSub(id + ".out"));
+        EXPECT_FALSE(p->CreateBreakPointFile(NewBuffer(table), static_cast<int>(table.size())).IsEmpty());
+        EXPECT_TRUE(p->Initialize());
+        return p;
+    }
+
+    // Commits the whole block as one verified piece.
+    bool CommitWhole(CP2SPTaskProgress& p, P2SPBlock block, const std::string& src)
+    {
+        block.nDownloaded = block.nLength;
+        block.bVerified = p.VerifyBlockMD5(block, reinterpret_cast<const unsigned char*>(src.data()) + block.nOffset, block.nLength);
+        if (!block.bVerified)
+            return false;
+        return p.CommitBlockData(block, reinterpret_cast<const unsigned char*>(src.data()) + block.nOffset, block.nLength);
+    }
+
+    TempDir dir_;
+};
+
+TEST_F(TaskProgressTest, DealsTheLastTenBackwardsThenTheRestForwards)
+{
+    auto p = Make("deal", 25);
+    std::vector<int> order;
+    P2SPBlock b;
+    while (p->GetNextBlock(b))
+        order.push_back(b.nBlockId);
+    const std::vector<int> expected = {25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    EXPECT_EQ(order, expected);
+    EXPECT_FALSE(p->GetNextBlock(b));
+}
+
+TEST_F(TaskProgressTest, ReturnedBlocks)
+{
+    auto p = Make("ret", 25);
+    std::vector<P2SPBlock> dealt(12);
+    for (auto& b : dealt)
+        ASSERT_TRUE(p->GetNextBlock(b));
+    // The waiting queue now holds 10 (one pending moved in per deal): a return joins the pending list.
+    P2SPBlock first = dealt[0];
+    first.nDownloaded = 7;
+    p->ReturnBlock(first, false);
+    p->ReturnBlock(first, false);  // no longer held: only logged
+    std::vector<int> rest;
+    P2SPBlock b;
+    while (p->GetNextBlock(b))
+        rest.push_back(b.nBlockId);
+    EXPECT_EQ(rest.back(), first.nBlockId);
+}
+
+TEST_F(TaskProgressTest, CommitsVerifyAndFinishTheFile)
+{
+    auto p = Make("fin", 3);
+    const std::string src = ReadAll(dir_.Sub("fin.src"));
+    P2SPBlock b;
+    // A piece with the wrong bytes fails its digest.
+    ASSERT_TRUE(p->GetNextBlock(b));
+    std::string wrong(static_cast<size_t>(b.nLength), 'x');
+    b.nDownloaded = b.nLength;
+    EXPECT_FALSE(p->VerifyBlockMD5(b, reinterpret_cast<const unsigned char*>(wrong.data()), b.nLength));
+    // Two pieces: the first is read back from the data file for the digest.
+    b.nDownloaded = 400;
+    ASSERT_TRUE(p->CommitBlockData(b, reinterpret_cast<const unsigned char*>(src.data()) + b.nOffset, 400));
+    EXPECT_EQ(p->GetDownloadedSize(), 400);
+    b.nDownloaded = b.nLength;
+    b.bVerified = p->VerifyBlockMD5(b, reinterpret_cast<const unsigned char*>(src.data()) + b.nOffset + 400, b.nLength - 400);
+    ASSERT_TRUE(b.bVerified);
+    ASSERT_TRUE(p->CommitBlockData(b, reinterpret_cast<const unsigned char*>(src.data()) + b.nOffset + 400, b.nLength - 400));
+    EXPECT_TRUE(p->IsBlockFinished(b.nBlockId));
+    while (p->GetNextBlock(b))
+        ASSERT_TRUE(CommitWhole(*p, b, src));
+    EXPECT_EQ(p->GetOutcome(), P2SP_OUTCOME_FINISHED);
+    EXPECT_EQ(p->GetDownloadedSize(), 3000);
+    EXPECT_EQ(ReadAll(dir_.Sub("fin.out")), src);
+    struct stat st {};
+    EXPECT_NE(stat(os::text::ToUtf8(p->GetBreakPointPath()).c_str(), &st), 0);
+}
+
+TEST_F(TaskProgressTest, CommitBeyondTheFileSizeIsRefused)
+{
+    auto p = Make("over", 2);
+    P2SPBlock b;
+    ASSERT_TRUE(p->GetNextBlock(b));
+    const std::string bytes(2000, 'a');
+    b.nDownloaded = 500;
+    ASSERT_TRUE(p->CommitBlockData(b, reinterpret_cast<const unsigned char*>(bytes.data()), 500));
+    b.nDownloaded = 2600;  // a broken record
+    EXPECT_FALSE(p->CommitBlockData(b, reinterpret_cast<const unsigned char*>(bytes.data()), 1));
+    EXPECT_EQ(p->GetDownloadedSize(), 500);
+}
+
+TEST_F(TaskProgressTest, DamagedFileGetsItsBadBlocksAgain)
+{
+    auto p = Make("dmg", 4);
+    const std::string src = ReadAll(dir_.Sub("dmg.src"));
+    P2SPBlock b;
+    std::vector<P2SPBlock> blocks;
+    while (p->GetNextBlock(b))
+        blocks.push_back(b);
+    // Three blocks committed; then the data file is damaged behind the engine's back.
+    for (size_t i = 0; i < 3; ++i)
+        ASSERT_TRUE(CommitWhole(*p, blocks[i], src));
+    CFileMappingFile* data = p->GetDownloadingFile();
+    ASSERT_NE(data, nullptr);
+    const char junk[3] = {'j', 'u', 'n'};
+    data->Write(blocks[0].nOffset + 10, junk, 3);
+    ASSERT_TRUE(CommitWhole(*p, blocks[3], src));
+    // The whole-file check finds the damaged block and queues it again instead of failing.
+    EXPECT_EQ(p->GetOutcome(), P2SP_OUTCOME_NONE);
+    EXPECT_TRUE(p->TakeRequeuedFlag());
+    ASSERT_TRUE(p->GetNextBlock(b));
+    EXPECT_EQ(b.nBlockId, blocks[0].nBlockId);
+    EXPECT_EQ(b.nDownloaded, 0);
+    EXPECT_EQ(p->GetDownloadedSize(), 3000);
+    ASSERT_TRUE(CommitWhole(*p, b, src));
+    EXPECT_EQ(p->GetOutcome(), P2SP_OUTCOME_FINISHED);
+    EXPECT_EQ(ReadAll(dir_.Sub("dmg.out")), src);
+}
+
+TEST_F(TaskProgressTest, FinishingIntoAMissingFolderFailsTheCopy)
+{
+    MakeFile(dir_.Sub("nf.src"), 1500, 3);
+    const std::string table = BlockTable(dir_.Sub("nf.src"), 1000);
+    const std::string src = ReadAll(dir_.Sub("nf.src"));
+    CP2SPTaskProgress p(L"nf", dir_.WSub("no/such/folder/nf.out"));
+    ASSERT_FALSE(p.CreateBreakPointFile(NewBuffer(table), static_cast<int>(table.size())).IsEmpty());
+    ASSERT_TRUE(p.Initialize());
+    P2SPBlock b;
+    while (p.GetNextBlock(b))
+        CommitWhole(p, b, src);
+    EXPECT_EQ(p.GetOutcome(), P2SP_OUTCOME_COPY_FAILED);
+}
+
+TEST_F(TaskProgressTest, ServerNamesCannotLeaveTheSharedFolder)
+{
+    const std::string table = "<QVFileBlockInfo FileMD5=\"../../escape\" BlockSize=\"10\" FileSize=\"10\">"
+                              "<BlockItem><BlockId>1</BlockId><BlockMD5>x</BlockMD5></BlockItem></QVFileBlockInfo>";
+    CP2SPTaskProgress p(L"t", dir_.WSub("t.out"));
+    EXPECT_TRUE(p.CreateBreakPointFile(NewBuffer(table), static_cast<int>(table.size())).IsEmpty());
+    unsigned char buf[16];
+    EXPECT_EQ(CP2SPTaskProgress::ReadFile(L"../outside", 0, 16, buf, 16), -1);
+}
+
+TEST_F(TaskProgressTest, PoolOpensAFileOnceAndRefusesAFileBeingFinished)
+{
+    CMappingFileMng* pool = GetMappingFileMng();
+    const CString path = dir_.WSub("pooled.p2sp");
+    CFileMappingFile* a = pool->AddBusyFile(path, 4096);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(pool->AddBusyFile(path, 4096), a);
+    EXPECT_EQ(a->GetSize(), 4096);
+    EXPECT_EQ(a->Write(4000, "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef0123456789", 100), 96);
+    char out[8];
+    EXPECT_EQ(a->Read(5000, out, 8), 0);
+    pool->FreeBusyFile(path, L"key");
+    {
+        CAutoLock finishing(FinishFileLockName(MD5OfText(path)));
+        std::atomic<bool> refused {false};
+        std::thread([&] { refused = GetMappingFileMng()->AddBusyFile(path, 4096) == nullptr; }).join();
+        EXPECT_TRUE(refused);
+    }
+    EXPECT_NE(pool->AddBusyFile(path, 4096), nullptr);
+}
+
+}  // namespace
