@@ -55,6 +55,18 @@ std::size_t Remaining(IStream& is)
     return static_cast<std::size_t>(end - here);
 }
 
+// Counts up to this many are taken without asking the stream how much is left: what they can
+// cost is small, and asking a file stream means seeking it.
+constexpr std::size_t kTrustedCount = 256;
+
+// Refuses a count of things of at least `unit` characters each that the rest of the stream cannot
+// hold, before anything is made for them.
+template <class IStream>
+void CheckCount(IStream& is, std::size_t count, std::size_t unit)
+{
+    if (count > kTrustedCount && count > Remaining(is) / unit) FailInput();
+}
+
 // Reads exactly `count` characters; fails when the input ends first.
 template <class IStream, class String>
 void ReadExactly(IStream& is, std::size_t count, String& out)

@@ -43,7 +43,8 @@ void TextIArchive::load(std::wstring& ws)
 {
     std::size_t count = 0;
     *this >> count;
-    if (count > rules::Remaining(is) / 2) rules::FailInput();
+    if (count > std::numeric_limits<std::size_t>::max() / 2) rules::FailInput();
+    rules::CheckCount(is, count, 2);
     rules::ReadSeparator(is);
     std::string units;
     rules::ReadExactly(is, count * 2, units);
@@ -54,7 +55,7 @@ void TextIArchive::load(std::string& s)
 {
     std::size_t count = 0;
     *this >> count;
-    if (count > rules::Remaining(is)) rules::FailInput();
+    rules::CheckCount(is, count, 1);
     rules::ReadSeparator(is);
     rules::ReadExactly(is, count, s);
 }
@@ -85,18 +86,20 @@ void TextIArchive::load(boost::serialization::collection_size_type& t)
     std::size_t count = 0;
     text_iarchive_impl::load(count);
     // Every element takes at least one character, so a larger count cannot be true.
-    if (count > rules::Remaining(is)) rules::FailInput();
+    rules::CheckCount(is, count, 1);
     t = boost::serialization::collection_size_type(count);
 }
 
 void TextIArchive::load_override(boost::archive::object_id_type& t)
 {
     text_iarchive_impl::load_override(t);
-    // Objects are numbered as they are written; an id that refers back to an object already read
-    // would give one object two owners.
-    if (static_cast<unsigned int>(t) != m_nextObjectId)
-        boost::serialization::throw_exception(archive_exception(archive_exception::pointer_conflict));
-    ++m_nextObjectId;
+    m_classes.CheckObjectId(static_cast<unsigned int>(t));
+}
+
+void TextIArchive::load_override(boost::archive::class_id_type& t)
+{
+    text_iarchive_impl::load_override(t);
+    m_classes.CheckPointerClass(static_cast<int>(t));
 }
 
 }  // namespace TextArchive

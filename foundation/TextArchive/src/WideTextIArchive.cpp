@@ -43,7 +43,7 @@ void WideTextIArchive::load(std::wstring& ws)
 {
     std::size_t count = 0;
     *this >> count;
-    if (count > rules::Remaining(is)) rules::FailInput();
+    rules::CheckCount(is, count, 1);
     rules::ReadSeparator(is);
     std::wstring units;
     rules::ReadExactly(is, count, units);
@@ -61,7 +61,7 @@ void WideTextIArchive::load(std::string& s)
 {
     std::size_t count = 0;
     *this >> count;
-    if (count > rules::Remaining(is)) rules::FailInput();
+    rules::CheckCount(is, count, 1);
     rules::ReadSeparator(is);
     std::wstring units;
     rules::ReadExactly(is, count, units);
@@ -98,16 +98,20 @@ void WideTextIArchive::load(boost::serialization::collection_size_type& t)
 {
     std::size_t count = 0;
     text_wiarchive_impl::load(count);
-    if (count > rules::Remaining(is)) rules::FailInput();
+    rules::CheckCount(is, count, 1);
     t = boost::serialization::collection_size_type(count);
 }
 
 void WideTextIArchive::load_override(boost::archive::object_id_type& t)
 {
     text_wiarchive_impl::load_override(t);
-    if (static_cast<unsigned int>(t) != m_nextObjectId)
-        boost::serialization::throw_exception(archive_exception(archive_exception::pointer_conflict));
-    ++m_nextObjectId;
+    m_classes.CheckObjectId(static_cast<unsigned int>(t));
+}
+
+void WideTextIArchive::load_override(boost::archive::class_id_type& t)
+{
+    text_wiarchive_impl::load_override(t);
+    m_classes.CheckPointerClass(static_cast<int>(t));
 }
 
 }  // namespace TextArchive

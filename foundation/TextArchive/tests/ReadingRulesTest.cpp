@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+
 #include "TestRecords.h"
 
 using namespace testrec;
@@ -73,7 +76,7 @@ TEST(ReadingRules, MalformedNumbersAndCollections)
     EXPECT_EQ(error.message, "input stream error");
 }
 
-TEST(ReadingRules, PointerBackReferencesAreRefused)
+TEST(ReadingRules, PointersMustBeNewObjectsOfTheirClass)
 {
     // The second table claims object 0 again: it would be owned twice.
     BlockOutput written;
@@ -87,6 +90,17 @@ TEST(ReadingRules, PointerBackReferencesAreRefused)
     ArchiveError error;
     EXPECT_FALSE(LoadFromText(text, out, &error));
     EXPECT_EQ(error.message, "pointer conflict");
+
+    // A pointer's class id must be its class's (4 here): another class's or an unknown one is refused.
+    const std::size_t classId = text.find(" 4 1 0\n");
+    ASSERT_NE(classId, std::string::npos);
+    for (const char* other : {" 1", " 801", " 5"}) {
+        std::string bad = text;
+        bad.replace(classId, 2, other);
+        BlockOutput refused;
+        EXPECT_FALSE(LoadFromText(bad, refused, &error)) << other;
+        EXPECT_EQ(error.message, "unregistered class") << other;
+    }
 }
 
 TEST(ReadingRules, AcceptsWhatTheFormLeavesOpen)
@@ -174,6 +188,27 @@ TEST(ReadingRules, FileStreamsCloseWithOneLineFeed)
     StULProject back;
     ia >> back;
     EXPECT_EQ(back.ProxyID, 3);
+}
+
+TEST(ReadingRules, LargeCollectionsFromAFile)
+{
+    // Large counts are checked against what is left of the stream; on a file that must not lose the
+    // read position.
+    FlrPR floor;
+    for (int i = 0; i < 2000; ++i) floor.m_mapPR[CString::Formatted(L"区%d", i)].m_setEntity.insert(CString::Formatted(L"%d", i));
+    const std::string path = testing::TempDir() + "TextArchiveLarge.txt";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << TextArchive::SaveToText(floor) << '\n';
+    }
+    FlrPR back;
+    {
+        std::ifstream in(path, std::ios::binary);
+        TextArchive::TextIArchive ia(in);
+        ia >> back;
+    }
+    std::remove(path.c_str());
+    EXPECT_EQ(back, floor);
 }
 
 }  // namespace

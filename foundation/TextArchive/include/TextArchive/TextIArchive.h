@@ -7,6 +7,7 @@
 #include <boost/archive/text_iarchive.hpp>
 
 #include "TextArchive/ArchiveVersion.h"
+#include "TextArchive/ClassRegistry.h"
 #include "os/Export.h"
 
 namespace TextArchive {
@@ -17,7 +18,8 @@ namespace TextArchive {
 // after its count and then exactly its bytes (UTF-16LE units for wide strings). Input that cannot be
 // read raises boost::archive::archive_exception ("input stream error"), never a crash: a count
 // larger than the bytes that remain fails before anything is allocated for it, and a pointer that
-// refers back to an object already read is refused, so no two owners share one object.
+// refers back to an object already read is refused, so no two owners share one object, and so is a
+// pointer whose class id is not its class's.
 class KVX_API TextIArchive : public boost::archive::text_iarchive_impl<TextIArchive> {
 public:
     // flags as Boost's; 0 reads and checks the header at once.
@@ -39,12 +41,19 @@ protected:
     void load(boost::serialization::collection_size_type& t);
 
     using boost::archive::text_iarchive_impl<TextIArchive>::load_override;
+    template <class T>
+    void load_override(T& t)
+    {
+        detail::NoteLoad<T>(m_classes);
+        boost::archive::text_iarchive_impl<TextIArchive>::load_override(t);
+    }
     void load_override(boost::archive::object_id_type& t);
+    void load_override(boost::archive::class_id_type& t);
 
     void init();
 
 private:
-    unsigned int m_nextObjectId = 0;
+    detail::ClassRegistry m_classes;
 };
 
 }  // namespace TextArchive

@@ -7,6 +7,7 @@
 #include <boost/archive/text_wiarchive.hpp>
 
 #include "TextArchive/ArchiveVersion.h"
+#include "TextArchive/ClassRegistry.h"
 #include "os/Export.h"
 
 namespace TextArchive {
@@ -33,12 +34,19 @@ protected:
     void load(boost::serialization::collection_size_type& t);
 
     using boost::archive::text_wiarchive_impl<WideTextIArchive>::load_override;
+    template <class T>
+    void load_override(T& t)
+    {
+        detail::NoteLoad<T>(m_classes);
+        boost::archive::text_wiarchive_impl<WideTextIArchive>::load_override(t);
+    }
     void load_override(boost::archive::object_id_type& t);
+    void load_override(boost::archive::class_id_type& t);
 
     void init();
 
 private:
-    unsigned int m_nextObjectId = 0;
+    detail::ClassRegistry m_classes;
 };
 
 }  // namespace TextArchive
