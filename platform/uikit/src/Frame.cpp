@@ -143,6 +143,20 @@ void Frame::PlaceAll()
     m_impl->aui.Update();
 }
 
+void Frame::OnChildDestroyed(Window* child)
+{
+    m_topBars.erase(std::remove(m_topBars.begin(), m_topBars.end(), child), m_topBars.end());
+    if (m_view == child) m_view = nullptr;
+    m_panes.erase(std::remove_if(m_panes.begin(), m_panes.end(), [child](const Pane& p) { return p.window == child; }),
+                  m_panes.end());
+    if (m_impl && child->GetPeer()) {
+        m_impl->aui.DetachPane(child->GetPeer());
+        auto& placed = m_impl->placed;
+        placed.erase(std::remove(placed.begin(), placed.end(), child->GetPeer()), placed.end());
+        m_impl->aui.Update();
+    }
+}
+
 void Frame::RecalcLayout()
 {
     if (!GetPeer() || !m_impl) return;

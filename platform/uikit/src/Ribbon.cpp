@@ -134,7 +134,7 @@ Size RibbonButton::GetIntermediateSize() const
 
 const Picture* RibbonButton::GetImage(bool large) const
 {
-    RibbonCategory* category = m_category;
+    RibbonCategory* category = m_category ? m_category : m_original ? m_original->GetParentCategory() : nullptr;
     if (!category) return nullptr;
     return large ? category->GetLargeImages().Get(m_largeImage) : category->GetSmallImages().Get(m_smallImage);
 }
@@ -421,7 +421,7 @@ void RibbonBar::SetQuickAccessCommands(const std::list<unsigned>& commands, bool
         RibbonElement* original = FindByID(id);
         if (!original) continue;  // a command the ribbon does not hold cannot be shown
         RibbonElement* copy = original->CreateQATCopy();
-        copy->SetParents(this, original->GetParentCategory());
+        copy->SetParents(this, nullptr);  // a copy belongs to the toolbar, not to a category
         m_qatElements.emplace_back(copy);
     }
     if (recalc) RecalcLayout();

@@ -10,6 +10,7 @@
 
 #include "PictureWx.h"
 #include "UiState.h"
+#include "uikit/Application.h"
 
 namespace uikit {
 
@@ -606,7 +607,17 @@ void TreeCtrl::SyncPeer()
 {
     wxTreeCtrl* w = Peer(*this);
     if (m_normalImages) w->AssignImageList(ToWxImageList(*m_normalImages));
-    if (m_stateImages) w->AssignStateImageList(ToWxImageList(*m_stateImages));
+    if (m_stateImages) {
+        w->AssignStateImageList(ToWxImageList(*m_stateImages));
+    } else if (m_style & TVS_CHECKBOXES) {
+        // The kit's own boxes: none, unchecked, checked.
+        static ImageList boxes = [] {
+            ImageList list(Size{16, 16});
+            list.Load(ResourceDir() + L"tree-checkboxes.png");
+            return list;
+        }();
+        if (!w->GetStateImageList()) w->AssignStateImageList(ToWxImageList(boxes));
+    }
     if (!w->GetRootItem().IsOk()) {
         for (auto& c : m_root->children) TreePeerAccess::Insert(*this, c.get());
         std::function<void(TreeItem*)> expand = [&](TreeItem* t) {

@@ -27,6 +27,7 @@ Window::~Window()
     m_timers.clear();
     for (Window* child : m_children) child->m_parent = nullptr;
     if (m_parent) {
+        m_parent->OnChildDestroyed(this);
         auto& siblings = m_parent->m_children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }

@@ -50,6 +50,7 @@ protected:
     // False keeps the frame open.
     virtual bool OnClose() { return true; }
     wxWindow* BuildPeer(wxWindow* parentPeer) override;
+    void OnChildDestroyed(Window* child) override;
 
 private:
     struct Pane {

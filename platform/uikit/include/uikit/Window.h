@@ -69,6 +69,8 @@ protected:
     virtual wxWindow* BuildPeer(wxWindow* parentPeer);
     // Shows the plain state in the peer; called after a state change while on screen.
     virtual void SyncPeer();
+    // A child is about to go (its peer still exists): windows that place children forget it.
+    virtual void OnChildDestroyed(Window* child) { (void)child; }
     // Builds the peer of this window (when its parent is on screen) and of its children.
     void Realize(wxWindow* parentPeer);
     void AttachPeer(wxWindow* peer);

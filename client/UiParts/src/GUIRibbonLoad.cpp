@@ -1,0 +1,232 @@
+// Reading "Ribbon.xml" into descriptions.
+#include "UiParts/GUIRibbon.h"
+
+#include "XmlKit/XMLTreeCreator.h"
+#include "uikit/Prompter.h"
+
+namespace GUI {
+namespace {
+
+CString Attr(IXMLTree& tree, const wchar_t* name)
+{
+    CString value;
+    tree.GetAttribute(name, value);
+    return value;
+}
+
+// Integer attributes read "if given" keep the default when the text is empty.
+void ReadIfGiven(IXMLTree& tree, const wchar_t* name, int& field)
+{
+    CString value = Attr(tree, name);
+    if (!value.IsEmpty()) field = ParseInt(value);
+}
+
+int ChildCount(IXMLTree& tree, const wchar_t* name)
+{
+    int count = 0;
+    if (!tree.GetChildCount(name, count)) return 0;
+    return count;
+}
+
+Element* NewDescription(const CString& kind)
+{
+    if (kind.IsEmpty()) return new QATInfo;
+    if (kind == L"Separator") return new ElementSeparator;
+    if (kind == L"Group") return new ElementGroup;
+    if (kind == L"Label") return new ElementLabel;
+    if (kind == L"CheckButton") return new ElementCheckButton;
+    if (kind == L"RadioButton") return new ElementRadioButton;
+    if (kind == L"HyperlinkButton") return new ElementHyperlinkButton;
+    if (kind == L"EditBox") return new ElementEdit;
+    if (kind == L"Combobox") return new ElementComboBox;
+    if (kind == L"Slider") return new ElementSlider;
+    if (kind == L"ProgressBar") return new ElementProgressBar;
+    if (kind == L"ColorButton") return new ElementColorButton;
+    return new ElementButton;  // "Button" and every name the file does not know
+}
+
+}  // namespace
+
+bool CGUIRibbon::LoadRibbon()
+{
+    std::unique_ptr<IXMLTree> tree;
+    CXMLTreeCreator::Allocate(tree);
+    if (!tree || !tree->LoadFile(m_strXmlFile)) {
+        // The file is missing or not well-formed: say so and build no ribbon.
+        uikit::MessageBox(CString::Formatted(L"加载文件[%s]失败，", m_strXmlFile.c_str()) + L"不能加载数据!", L"提示",
+                          uikit::MB_OK | uikit::MB_ICONWARNING);
+        return false;
+    }
+    LoadQvRibbon(*tree);
+    return true;
+}
+
+void CGUIRibbon::LoadQvRibbon(IXMLTree& tree)
+{
+    // A section the file lacks reads as empty (the cursor would otherwise stay on the previous
+    // section and read it twice).
+    if (tree.EnterNode(L"//RIBBONBAR//CATEGORY_MAIN")) LoadQvRibbonMainCategory(tree, m_pMainCategory);
+
+    Element holder;
+    if (tree.EnterNode(L"//RIBBONBAR//QAT_ELEMENTS")) LoadElementsInfo(tree, holder.m_children);
+    InitQuickAccessInfo(&holder);
+
+    if (tree.EnterNode(L"//RIBBONBAR//TAB_ELEMENTS")) LoadElementsInfo(tree, m_pTabElements->m_children);
+
+    if (!tree.EnterNode(L"RIBBONBAR//CATEGORIES")) return;
+    int count = ChildCount(tree, L"CATEGORY");
+    for (int i = 0; i < count; ++i) {
+        if (!tree.EnterChildAt(L"CATEGORY", i)) continue;
+        auto* category = new CategoryInfo;
+        LoadElementAttr(tree, category);
+        LoadPanelsInfo(tree, category->m_children);
+        LoadElementsInfo(tree, category->m_hiddenElements);
+        m_categories.push_back(category);
+        tree.GoParent();
+    }
+}
+
+void CGUIRibbon::LoadQvRibbonMainCategory(IXMLTree& tree, Element* description)
+{
+    LoadElementAttr(tree, description);
+    LoadElementsInfo(tree, description->m_children);
+}
+
+void CGUIRibbon::LoadElementsInfo(IXMLTree& tree, std::vector<Element*>& list)
+{
+    if (ChildCount(tree, L"ELEMENTS") < 1) return;
+    if (!tree.EnterChildAt(L"ELEMENTS", 0)) return;
+    int count = ChildCount(tree, L"ELEMENT");
+    for (int j = 0; j < count; ++j) {
+        if (!tree.EnterChildAt(L"ELEMENT", j)) continue;
+        Element* description = CreateRibbonElement(tree);
+        LoadElementsInfo(tree, description->m_children);
+        list.push_back(description);
+        tree.GoParent();
+    }
+    tree.GoParent();
+}
+
+void CGUIRibbon::LoadPanelsInfo(IXMLTree& tree, std::vector<Element*>& list)
+{
+    if (ChildCount(tree, L"PANELS") < 1) return;
+    if (!tree.EnterChildAt(L"PANELS", 0)) return;
+    int count = ChildCount(tree, L"PANEL");
+    for (int j = 0; j < count; ++j) {
+        if (!tree.EnterChildAt(L"PANEL", j)) continue;
+        auto* panel = new PanelInfo;
+        LoadElementAttr(tree, panel);
+        LoadElementsInfo(tree, panel->m_children);
+        list.push_back(panel);
+        tree.GoParent();
+    }
+    tree.GoParent();
+}
+
+Element* CGUIRibbon::CreateRibbonElement(IXMLTree& tree)
+{
+    Element* description = NewDescription(Attr(tree, L"ELEMENT_NAME"));
+    LoadElementAttr(tree, description);
+    return description;
+}
+
+void CGUIRibbon::LoadCommonAttr(IXMLTree& tree, Element* description)
+{
+    description->m_strName = Attr(tree, L"NAME");
+    description->m_strCmdName = Attr(tree, L"CMDNAME");
+    description->m_strTip = Attr(tree, L"TIP");
+    description->m_strKeys = Attr(tree, L"KEYS");
+    CString large = Attr(tree, L"IMAGE_LARGE");
+    CString small = Attr(tree, L"IMAGE_SMALL");
+    description->m_bDefaultCommand = Attr(tree, L"DEFAULT_COMMAND") != L"FALSE";
+    // The folder as the caller gave it, one separator, then the file.
+    if (!large.IsEmpty()) description->m_strLargeImage = m_strImageFolder + L"/" + large;
+    if (!small.IsEmpty()) description->m_strSmallImage = m_strImageFolder + L"/" + small;
+}
+
+void CGUIRibbon::LoadElementAttr(IXMLTree& tree, Element* description)
+{
+    LoadCommonAttr(tree, description);
+    switch (description->GetType()) {
+    case kElementSeparator:
+        static_cast<ElementSeparator*>(description)->m_nHorizontal = ParseInt(Attr(tree, L"HORIZONTAL"));
+        break;
+    case kElementHyperlink:
+        static_cast<ElementHyperlinkButton*>(description)->m_strLink = Attr(tree, L"HYPERLINK");
+        break;
+    case kElementEdit: {
+        auto* e = static_cast<ElementEdit*>(description);
+        ReadIfGiven(tree, L"WIDTH", e->m_nWidth);
+        ReadIfGiven(tree, L"WIDTHFLOATY", e->m_nWidthFloaty);
+        ReadIfGiven(tree, L"TEXTALIGN", e->m_nTextAlign);
+        ReadIfGiven(tree, L"HASSPINBUTTONS", e->m_nHasSpinButtons);
+        ReadIfGiven(tree, L"MIN", e->m_nMin);
+        ReadIfGiven(tree, L"MAX", e->m_nMax);
+        ReadIfGiven(tree, L"SEARCHMODE", e->m_nSearchMode);
+        break;
+    }
+    case kElementComboBox: {
+        auto* c = static_cast<ElementComboBox*>(description);
+        // A combo box without a width keeps its initial width rather than none at all.
+        ReadIfGiven(tree, L"WIDTH", c->m_nComboWidth);
+        c->m_bHasEditBox = Attr(tree, L"EDIT_BOX") == L"TRUE";
+        c->m_strLabel = Attr(tree, L"TEXT");
+        LoadComboDropDown(tree, c->m_items);
+        break;
+    }
+    case kElementSlider: {
+        auto* s = static_cast<ElementSlider*>(description);
+        ReadIfGiven(tree, L"STYLE", s->m_nStyle);
+        ReadIfGiven(tree, L"WIDTH", s->m_nWidth);
+        ReadIfGiven(tree, L"MIN", s->m_nMin);
+        ReadIfGiven(tree, L"MAX", s->m_nMax);
+        ReadIfGiven(tree, L"POS", s->m_nPos);
+        ReadIfGiven(tree, L"ZOOMBUTTONS", s->m_nZoomButtons);
+        break;
+    }
+    case kElementProgressBar: {
+        auto* p = static_cast<ElementProgressBar*>(description);
+        ReadIfGiven(tree, L"WIDTH", p->m_nWidth);
+        ReadIfGiven(tree, L"HEIGHT", p->m_nHeight);
+        ReadIfGiven(tree, L"MIN", p->m_nMin);
+        ReadIfGiven(tree, L"MAX", p->m_nMax);
+        ReadIfGiven(tree, L"POS", p->m_nPos);
+        ReadIfGiven(tree, L"INFINITE", p->m_nInfinite);
+        break;
+    }
+    case kElementCategory:
+        static_cast<CategoryInfo*>(description)->m_strCollapseOrder = Attr(tree, L"COLLAPSE_ORDER");
+        break;
+    case kElementQAT:
+        static_cast<QATInfo*>(description)->m_bVisible = Attr(tree, L"VISIBLE") != L"FALSE";
+        break;
+    default:
+        break;
+    }
+}
+
+void CGUIRibbon::LoadComboDropDown(IXMLTree& tree, std::vector<CString>& list)
+{
+    if (ChildCount(tree, L"ITEMS") < 1) return;
+    if (!tree.EnterChildAt(L"ITEMS", 0)) return;
+    int count = ChildCount(tree, L"ITEM");
+    for (int k = 0; k < count; ++k) {
+        if (!tree.EnterChildAt(L"ITEM", k)) continue;
+        CString text;
+        tree.GetNodeText(text);
+        list.push_back(text);
+        tree.GoParent();
+    }
+    tree.GoParent();
+}
+
+void CGUIRibbon::InitQuickAccessInfo(Element* holder)
+{
+    m_qatDefaults.clear();
+    for (Element* child : holder->m_children) {
+        // An entry that names an element kind is not a quick-access entry.
+        if (auto* qat = dynamic_cast<QATInfo*>(child)) m_qatDefaults.emplace_back(qat->m_strCmdName, qat->m_bVisible);
+    }
+}
+
+}  // namespace GUI
