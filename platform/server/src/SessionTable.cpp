@@ -93,8 +93,12 @@ bool SessionTable::FindUser(std::int64_t userId, Session* session)
 std::size_t SessionTable::ActiveCount()
 {
     std::lock_guard<std::mutex> guard(mutex_);
-    PurgeLocked(now_());
-    return active_.size();
+    auto now = now_();
+    PurgeLocked(now);
+    std::size_t n = 0;
+    for (const auto& s : active_)
+        if (now - s.second.lastSeen <= timeout_) ++n;
+    return n;
 }
 
 void SessionTable::PurgeLocked(Clock::time_point now)

@@ -4,7 +4,9 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include "PlatformServer/PasswordHash.h"
 #include "ServerTestKit/ServerProcess.h"
@@ -283,6 +285,34 @@ TEST_F(UserSoapTest, AdministrationNeedsTheRightAndNeverHandsOutPasswords)
     EXPECT_EQ(lisi.ExitOrOnline("2"), std::string("fault:") + kSignInAgain);
     EXPECT_EQ(lisi.ValidInfo("李四", "new456"), "1");
     EXPECT_EQ(admin.ExitOrOnline("2"), "ok");
+}
+
+TEST_F(UserSoapTest, ConcurrentClientsKeepTheirOwnSessions)
+{
+    // Each client signs in as a user of its own (added by the administrator), keeps its session
+    // alive and signs out, over and over, all at once.
+    constexpr int kClients = 12;
+    constexpr int kCycles = 15;
+    Client admin(Url());
+    ASSERT_EQ(admin.Login("admin", "admin123", "1001"), "0");
+    for (int i = 0; i < kClients; ++i) {
+        std::string r = admin.AddUser("load" + std::to_string(i), 2, "pw" + std::to_string(i));
+        ASSERT_TRUE(!r.empty() && std::isdigit(static_cast<unsigned char>(r[0]))) << r;
+    }
+    std::atomic<int> good{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kClients; ++i) {
+        threads.emplace_back([&, i] {
+            Client c(Url());
+            for (int k = 0; k < kCycles; ++k) {
+                bool ok = c.Login("load" + std::to_string(i), "pw" + std::to_string(i), "1001") == "0" &&
+                          c.ExitOrOnline("2") == "ok" && c.ExitOrOnline("2") == "ok" && c.ExitOrOnline("1") == "ok";
+                if (ok) ++good;
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(good, kClients * kCycles);
 }
 
 TEST_F(UserSoapTest, TheStoreKeepsNoWireDigest)
