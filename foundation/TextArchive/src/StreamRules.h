@@ -13,6 +13,9 @@
 
 namespace TextArchive::rules {
 
+// Floats are written with this many significant digits, which give every float back unchanged.
+constexpr int kFloatDigits = 9;
+
 // Strings are read in pieces of this many characters, so a count that a damaged file overstates
 // costs no more memory than the bytes that are really there.
 constexpr std::size_t kReadChunk = 64 * 1024;

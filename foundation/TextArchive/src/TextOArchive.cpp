@@ -55,12 +55,8 @@ void TextOArchive::save(const double& t)
 
 void TextOArchive::save(const float& t)
 {
-    // Nine digits give every float back unchanged.
-    static const os::NumberSpec spec = [] {
-        os::NumberSpec s;
-        s.precision = 9;
-        return s;
-    }();
+    os::NumberSpec spec;
+    spec.precision = rules::kFloatDigits;
     newtoken();
     if (os.fail()) rules::FailOutput();
     m_number.clear();

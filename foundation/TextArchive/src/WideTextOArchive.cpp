@@ -78,7 +78,7 @@ void WideTextOArchive::save(const double& t)
 void WideTextOArchive::save(const float& t)
 {
     os::NumberSpec spec;
-    spec.precision = 9;  // every float back unchanged
+    spec.precision = rules::kFloatDigits;
     m_number.clear();
     os::AppendNumber(m_number, static_cast<double>(t), spec);
     WriteNumber(m_number);

@@ -211,4 +211,21 @@ TEST(ReadingRules, LargeCollectionsFromAFile)
     EXPECT_EQ(back, floor);
 }
 
+TEST(ReadingRules, AFailedStreamIsAnOutputStreamError)
+{
+    // What a full disk gives a block file writer.
+    std::ostringstream os;
+    TextArchive::TextOArchive oa(os);
+    os.setstate(std::ios::badbit);
+    Numbers n;
+    n.d = 0.5;
+    try {
+        oa << n;
+        FAIL() << "no error";
+    } catch (const boost::archive::archive_exception& e) {
+        EXPECT_EQ(e.code, boost::archive::archive_exception::output_stream_error);
+        EXPECT_STREQ(e.what(), "output stream error");
+    }
+}
+
 }  // namespace
