@@ -418,6 +418,7 @@ void RibbonBar::SetQuickAccessCommands(const std::list<unsigned>& commands, bool
 {
     m_qatElements.clear();
     for (unsigned id : commands) {
+        if (id == 0) continue;  // no command: nothing to put on the toolbar
         RibbonElement* original = FindByID(id);
         if (!original) continue;  // a command the ribbon does not hold cannot be shown
         RibbonElement* copy = original->CreateQATCopy();
