@@ -13,16 +13,20 @@
 
 namespace {
 
-const std::string& ScratchFile()
+// One file in /tmp that every run rewrites, removed when the fuzzer exits.
+char g_scratch[] = "/tmp/XmlLoadFuzzer.XXXXXX";
+
+const char* ScratchFile()
 {
-    static const std::string path = [] {
-        char name[] = "/tmp/XmlLoadFuzzer.XXXXXX";
-        int fd = mkstemp(name);
+    static const bool made = [] {
+        int fd = mkstemp(g_scratch);
         if (fd < 0) abort();
         close(fd);
-        return std::string(name);
+        std::atexit([] { unlink(g_scratch); });
+        return true;
     }();
-    return path;
+    (void)made;
+    return g_scratch;
 }
 
 void Walk(IXMLTree& tree, int depth)
@@ -47,8 +51,8 @@ void Walk(IXMLTree& tree, int depth)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string& path = ScratchFile();
-    FILE* f = fopen(path.c_str(), "wb");
+    const char* path = ScratchFile();
+    FILE* f = fopen(path, "wb");
     if (!f) abort();
     fwrite(data, 1, size, f);
     fclose(f);
@@ -57,8 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CXMLTreeCreator::Allocate(tree);
     if (!tree->LoadFile(CString(os::text::FromUtf8(path)))) return 0;
     Walk(*tree, 0);
+    if (tree->EnterNode(L"//*[@id]") || tree->EnterNode(L"/*")) {
+        tree->SetAttribute(L"a", L"\"1\" & 值");
+        tree->AddChild(L"新增", L"值 & <x>");
+    }
     CString out;
-    tree->EnterNode(L"//*[@id]");
     if (tree->GetXmlText(out)) {
         std::unique_ptr<IXMLTree> again;
         CXMLTreeCreator::Allocate(again);

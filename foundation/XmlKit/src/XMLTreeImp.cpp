@@ -200,6 +200,7 @@ bool CXMLTreeImp::Select(const CString& path, xmlNodePtr context, std::vector<xm
 {
     nodes.clear();
     if (!m_doc || !context || path.IsEmpty()) return false;
+    xmlkit::QuietErrors quiet;
     xmlXPathContextPtr ctx = xmlXPathNewContext(m_doc);
     if (!ctx) return false;
     ctx->node = context;

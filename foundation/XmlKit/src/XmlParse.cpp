@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 
+#include <libxml/globals.h>
 #include <libxml/parser.h>
 #include <libxml/xmlsave.h>
 
@@ -75,7 +76,16 @@ CString ErrorText(const xmlError* e, const char* fallback)
     return text;
 }
 
+void IgnoreError(void*, xmlErrorPtr) {}
+
 }  // namespace
+
+QuietErrors::QuietErrors() : m_handler(xmlStructuredError), m_context(xmlStructuredErrorContext)
+{
+    xmlSetStructuredErrorFunc(nullptr, IgnoreError);
+}
+
+QuietErrors::~QuietErrors() { xmlSetStructuredErrorFunc(m_context, m_handler); }
 
 void InitLibrary()
 {
@@ -91,6 +101,7 @@ void InitLibrary()
 xmlDocPtr ParseDocument(std::string_view bytes, Source source, CString& error)
 {
     InitLibrary();
+    QuietErrors quiet;
     error.Empty();
     if (bytes.size() > static_cast<size_t>(INT_MAX)) {
         error = L"the document is too large";
@@ -153,6 +164,7 @@ std::string OutputEncoding(const xmlDoc* doc)
 bool SerialiseDocument(xmlDocPtr doc, std::string& bytes, CString& error)
 {
     InitLibrary();
+    QuietErrors quiet;
     error.Empty();
     if (!xmlDocGetRootElement(doc)) {
         error = L"the document has no root element";

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include <libxml/tree.h>
+#include <libxml/xmlerror.h>
 
 #include "os/CString.h"
 
@@ -12,6 +13,20 @@ namespace xmlkit {
 
 // Initialises libxml2 once per process (also the GB2312 alias, below).
 void InitLibrary();
+
+// While it lives, libxml2 reports nothing on this thread's standard error (encoding and I/O
+// errors ignore the parser's options); the caller's own handler comes back afterwards.
+class QuietErrors {
+public:
+    QuietErrors();
+    ~QuietErrors();
+    QuietErrors(const QuietErrors&) = delete;
+    QuietErrors& operator=(const QuietErrors&) = delete;
+
+private:
+    xmlStructuredErrorFunc m_handler;
+    void* m_context;
+};
 
 enum class Source {
     Bytes,     // file content: decoded by its byte-order mark or its declared encoding
