@@ -27,7 +27,7 @@ using tcp = net::ip::tcp;
 
 namespace {
 
-constexpr std::size_t kStreamChunk = 256 * 1024;
+constexpr std::size_t kStreamChunk = 1024 * 1024;
 constexpr std::chrono::seconds kWriteTimeout{60};
 constexpr const char* kServerName = "PlatformServer";
 

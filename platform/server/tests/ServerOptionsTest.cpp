@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include "PlatformServer/ServerOptions.h"
+
+using platform_server::ServerOptions;
+
+TEST(ServerOptions, ReadsTheCommandLine)
+{
+    ServerOptions o;
+    std::string error;
+    bool help = false;
+    ASSERT_TRUE(o.Parse({"--listen", "0.0.0.0", "--port", "8080", "--db", "a.db", "--store", "s", "--seed", "demo",
+                         "--mirror", "/m1", "--mirror", "/m2", "--session-timeout", "5", "--test-switches",
+                         "--test-corrupt-count", "-1", "--test-stall-ms", "100"},
+                        error, help))
+        << error;
+    EXPECT_FALSE(help);
+    EXPECT_EQ(o.listen, "0.0.0.0");
+    EXPECT_EQ(o.port, 8080);
+    EXPECT_EQ(o.db, "a.db");
+    EXPECT_EQ(o.store, "s");
+    EXPECT_EQ(o.seed, "demo");
+    EXPECT_EQ(o.mirrors, (std::vector<std::string>{"/m1", "/m2"}));
+    EXPECT_EQ(o.sessionTimeout, std::chrono::minutes(5));
+    EXPECT_TRUE(o.testSwitches);
+    EXPECT_EQ(o.corruptCount, -1);
+    EXPECT_EQ(o.stallTime, std::chrono::milliseconds(100));
+
+    ServerOptions defaults;
+    ASSERT_TRUE(defaults.Parse({}, error, help));
+    EXPECT_EQ(defaults.listen, "127.0.0.1");  // loopback unless told otherwise
+    EXPECT_EQ(defaults.port, 0);
+    EXPECT_FALSE(defaults.testSwitches);
+}
+
+TEST(ServerOptions, RefusesBadValues)
+{
+    const std::vector<std::vector<std::string>> bad = {
+        {"--port", "65536"}, {"--port", "x"}, {"--port"}, {"--seed", "full"}, {"--mirror", "m1"},
+        {"--session-timeout", "0"}, {"--test-corrupt-count", "-2"}, {"--ready-fd", "1"}, {"--what"},
+    };
+    for (const auto& args : bad) {
+        ServerOptions o;
+        std::string error;
+        bool help = false;
+        EXPECT_FALSE(o.Parse(args, error, help)) << args[0];
+        EXPECT_FALSE(error.empty()) << args[0];
+    }
+}
