@@ -15,6 +15,8 @@
 namespace {
 
 constexpr int kRecords = 100000;
+// Long enough runs that a busy machine still gives steady figures.
+constexpr double kMinSeconds = 2.0;
 
 struct BenchRecord {
     int id = 0;
@@ -85,13 +87,13 @@ void BM_Read(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK_TEMPLATE(BM_Write, TextArchive::TextOArchive)->Unit(benchmark::kMillisecond)->Name("Write/ours");
-BENCHMARK_TEMPLATE(BM_Write, boost::archive::text_oarchive)->Unit(benchmark::kMillisecond)->Name("Write/boost");
+BENCHMARK_TEMPLATE(BM_Write, TextArchive::TextOArchive)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds)->Name("Write/ours");
+BENCHMARK_TEMPLATE(BM_Write, boost::archive::text_oarchive)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds)->Name("Write/boost");
 BENCHMARK_TEMPLATE(BM_Read, TextArchive::TextOArchive, TextArchive::TextIArchive)
-    ->Unit(benchmark::kMillisecond)
+    ->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds)
     ->Name("Read/ours");
 BENCHMARK_TEMPLATE(BM_Read, boost::archive::text_oarchive, boost::archive::text_iarchive)
-    ->Unit(benchmark::kMillisecond)
+    ->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds)
     ->Name("Read/boost");
 
 BENCHMARK_MAIN();
