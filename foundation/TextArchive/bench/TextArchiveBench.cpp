@@ -87,13 +87,21 @@ void BM_Read(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK_TEMPLATE(BM_Write, TextArchive::TextOArchive)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds)->Name("Write/ours");
-BENCHMARK_TEMPLATE(BM_Write, boost::archive::text_oarchive)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds)->Name("Write/boost");
+BENCHMARK_TEMPLATE(BM_Write, TextArchive::TextOArchive)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(kMinSeconds)
+    ->Name("Write/ours");
+BENCHMARK_TEMPLATE(BM_Write, boost::archive::text_oarchive)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(kMinSeconds)
+    ->Name("Write/boost");
 BENCHMARK_TEMPLATE(BM_Read, TextArchive::TextOArchive, TextArchive::TextIArchive)
-    ->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(kMinSeconds)
     ->Name("Read/ours");
 BENCHMARK_TEMPLATE(BM_Read, boost::archive::text_oarchive, boost::archive::text_iarchive)
-    ->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(kMinSeconds)
     ->Name("Read/boost");
 
 BENCHMARK_MAIN();
