@@ -27,6 +27,14 @@ struct Rect {
     bool Contains(Point p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
 };
 
+// A window message as a message filter sees it.
+struct Message {
+    unsigned message = 0;
+    std::uintptr_t wParam = 0;
+    std::intptr_t lParam = 0;
+    Point point;
+};
+
 // An RGB colour as the design writes it (0x00BBGGRR).
 using Colour = std::uint32_t;
 constexpr Colour Rgb(int r, int g, int b)
