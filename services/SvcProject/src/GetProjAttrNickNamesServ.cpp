@@ -1,0 +1,41 @@
+#include "GetProjAttrNickNamesServ.h"
+
+#include <memory>
+
+#include "ProjText.h"
+
+namespace svcproject {
+namespace {
+
+// The model attribute, which every list starts with whatever the server holds.
+constexpr const wchar_t* kModelAttr = L"SLMD";
+constexpr const wchar_t* kModelAttrName = L"模型";
+// An attribute with this config shows its own name when it has no nickname.
+constexpr int kAttrConfigShown = 1;
+
+}  // namespace
+
+bool CWSOutGetProjAttrNickNames::GetResult(std::vector<StProjAttrNickName*>& names)
+{
+    auto model = std::make_unique<StProjAttrNickName>();
+    model->id = -1;
+    model->attrConfig = kAttrConfigShown;
+    model->projAttr = kModelAttr;
+    model->projAttrName = kModelAttrName;
+    model->nickName = kModelAttrName;
+    names.push_back(model.release());
+    for (const ProjectSoap::ns1__projAttrNickName* n : return_) {
+        if (!n) continue;
+        auto name = std::make_unique<StProjAttrNickName>();
+        name->id = n->IID;
+        name->attrConfig = n->strAttrConfig;
+        name->nickName = FromUtf8(n->strNickName);
+        name->projAttr = FromAnsi(n->strProjAttr);
+        name->projAttrName = FromUtf8(n->strProjAttrName);
+        if (name->attrConfig == kAttrConfigShown && name->nickName.IsEmpty()) name->nickName = name->projAttrName;
+        names.push_back(name.release());
+    }
+    return true;
+}
+
+}  // namespace svcproject

@@ -1,0 +1,29 @@
+#include "GetZjInfoServ.h"
+
+#include <memory>
+
+namespace svcproject {
+
+bool CWSOutGetZjInfo::GetResult(std::vector<StZjInfo*>& files, int& nPageCount)
+{
+    for (StZjInfo* old : files) delete old;
+    files.clear();
+    if (!return_) return false;
+    nPageCount = return_->pageCount;
+    for (const ProjectSoap::ns1__zjInfo* z : return_->zjList) {
+        if (!z) continue;
+        auto file = std::make_unique<StZjInfo>();
+        if (z->id) file->id = *z->id;
+        file->fileName = FromUtf8(z->orifilename);
+        file->description = FromUtf8(z->description);
+        file->uploadUser = FromUtf8(z->uploadusername);
+        file->projGuid = FromAnsi(z->projguid);
+        file->projMd5 = FromAnsi(z->projmd5);
+        if (z->createdate) file->createTime = LocalTimeText(*z->createdate);
+        if (z->uploaddate) file->uploadTime = LocalTimeText(*z->uploaddate);
+        files.push_back(file.release());
+    }
+    return true;
+}
+
+}  // namespace svcproject

@@ -1,0 +1,16 @@
+#include "JudgeGuidExistServ.h"
+
+#include "ProjText.h"
+
+namespace svcproject {
+
+CWSInJudgeGuidExist::CWSInJudgeGuidExist()
+{
+    guid = &m_strGuid;
+    createdate = &m_strCreateDate;
+}
+
+void CWSInJudgeGuidExist::SetGuid(const std::wstring& s) { KeepText(WideToAnsi(s), m_strGuid, guid); }
+void CWSInJudgeGuidExist::SetCreatedate(const std::wstring& s) { KeepText(WideToAnsi(s), m_strCreateDate, createdate); }
+
+}  // namespace svcproject

@@ -1,0 +1,31 @@
+#include "JudgeSLProjExistServ.h"
+
+#include "ProjText.h"
+
+namespace svcproject {
+
+CWSInJudgeSLProjExist::CWSInJudgeSLProjExist()
+{
+    md5 = &m_strMd5;
+    projSerialId = &m_nSerialId;
+    projAttr = &m_strProjAttr;
+}
+
+void CWSInJudgeSLProjExist::SetMd5(const std::wstring& s) { KeepText(WideToAnsi(s), m_strMd5, md5); }
+void CWSInJudgeSLProjExist::SetProjAttr(const std::wstring& s) { KeepText(WideToAnsi(s), m_strProjAttr, projAttr); }
+
+int CWSOutJudgeSLProjExist::GetResult(CString& strWords)
+{
+    if (!return_) {
+        strWords = NORQ_WSNS::kNoAnswerWords;
+        return 0;
+    }
+    if (return_->isUpload && *return_->isUpload) {
+        strWords.Empty();
+        return 1;
+    }
+    strWords = FromAnsi(return_->notUploadWords);
+    return 0;
+}
+
+}  // namespace svcproject

@@ -1,0 +1,32 @@
+#include "ProjServBase.h"
+
+#include "CommonKit/EndPoint.h"
+#include "CommonKit/SoapCall.h"
+#include "SvcProjectMng.h"
+
+namespace svcproject {
+
+std::string BuildEndPoint() { return TKVX_TOOLBOX::GetEndPoint(CSvcProjectMng::GetURLSuffix()); }
+
+std::unique_ptr<ProjectProxy> NewProxy(SoapPacking packing)
+{
+    auto proxy = std::make_unique<ProjectProxy>();
+    TKVX_TOOLBOX::InitSoapContext(proxy->soap);
+    if (packing == SoapPacking::Mtom) {
+        soap_set_imode(proxy->soap, SOAP_ENC_MTOM);
+        soap_set_omode(proxy->soap, SOAP_ENC_MTOM);
+    }
+    return proxy;
+}
+
+void PrepareCall(ProjectProxy& proxy)
+{
+    soap_destroy(proxy.soap);
+    soap_end(proxy.soap);
+    TKVX_TOOLBOX::AttachWebCookie(proxy.soap);
+    TKVX_TOOLBOX::SetCallTimeouts(proxy.soap);
+}
+
+void ReportFault(ProjectProxy& proxy, const wchar_t* label) { TKVX_TOOLBOX::ReportSoapFault(proxy.soap, label, true); }
+
+}  // namespace svcproject

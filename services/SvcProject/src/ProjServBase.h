@@ -1,0 +1,82 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "ProjectSoapProjectWebServiceServiceSoapBindingProxy.h"
+#include "ServiceCore/WSAddin.h"
+#include "os/CString.h"
+
+namespace svcproject {
+
+using ProjectProxy = ProjectSoap::ProjectWebServiceServiceSoapBindingProxy;
+
+// How a service's SOAP context packs its messages: MTOM accepts attachment packaging (none of
+// this service's messages carries one), plain is the engine's default. UTF-8 strings either way.
+enum class SoapPacking { Plain, Mtom };
+
+// The base address of "urlsetting.ini" followed by the add-in's suffix, in the ANSI code page,
+// computed afresh for every call.
+std::string BuildEndPoint();
+// A new SOAP context for one service object.
+std::unique_ptr<ProjectProxy> NewProxy(SoapPacking packing);
+// Before a call: the previous reply's data go (the getters hand out copies), the session cookie
+// and the time-outs are set.
+void PrepareCall(ProjectProxy& proxy);
+// After a failed call: logs it, tells the user and maps it; the error type is not used here.
+void ReportFault(ProjectProxy& proxy, const wchar_t* label);
+
+// The shape of every service object: lookup key, input, output and a SOAP context of its own.
+// `In` derives from the request class Req, `Out` from the response class Resp, so the input is the
+// request on the wire and a successful call fills the output in place.
+template <class In, class Out, class Req, class Resp>
+class CProjServT : public NORQ_WSNS::IWebServ {
+public:
+    using Operation = int (ProjectProxy::*)(const char*, const char*, Req*, Resp&);
+
+    CProjServT(const wchar_t* key, const wchar_t* faultLabel, SoapPacking packing, Operation operation)
+        : m_strKey(key),
+          m_strFaultLabel(faultLabel),
+          m_pInput(std::make_unique<In>()),
+          m_pOutput(std::make_unique<Out>()),
+          m_pProxy(NewProxy(packing)),
+          m_operation(operation)
+    {
+    }
+    CProjServT(const CProjServT&) = delete;
+    CProjServT& operator=(const CProjServT&) = delete;
+
+    CString GetName() override { return m_strKey; }
+    NORQ_WSNS::IInput* GetInput() override { return m_pInput.get(); }
+    NORQ_WSNS::IOutput* GetOutput() override { return m_pOutput.get(); }
+
+    int Run() override
+    {
+        PrepareCall(*m_pProxy);
+        // A failed call must never leave the previous reply readable as if it were this one's.
+        static_cast<Resp&>(*m_pOutput).soap_default(m_pProxy->soap);
+        m_strEndPoint = BuildEndPoint();
+        const int rc = ((*m_pProxy).*m_operation)(m_strEndPoint.c_str(), "", m_pInput.get(), *m_pOutput);
+        if (rc == SOAP_OK) return 1;
+        ReportFault(*m_pProxy, m_strFaultLabel);
+        return 0;
+    }
+
+protected:
+    CString m_strKey;
+    const wchar_t* m_strFaultLabel;
+    std::unique_ptr<In> m_pInput;
+    std::unique_ptr<Out> m_pOutput;
+    std::unique_ptr<ProjectProxy> m_pProxy;
+    Operation m_operation;
+    std::string m_strEndPoint;  // the context points at it during the call
+};
+
+// A request text member that the input object owns: the member points at `kept`.
+inline void KeepText(std::string value, std::string& kept, std::string*& member)
+{
+    kept = std::move(value);
+    member = &kept;
+}
+
+}  // namespace svcproject

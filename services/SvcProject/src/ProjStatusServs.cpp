@@ -1,0 +1,54 @@
+#include "ProjStatusServs.h"
+
+#include "ProjText.h"
+
+namespace svcproject {
+
+int COut_getCurOperateInfo::GetResult(std::vector<StCurOperateInfo>& operations)
+{
+    for (const ProjectSoap::ns1__curOperateInfo* o : return_) {
+        if (o) operations.push_back(StCurOperateInfo{o->projId, o->etlType, o->aggrType});
+    }
+    return 1;
+}
+
+int CWSOutGetProjStatus::GetResult(std::vector<StProjStateInfo>& states)
+{
+    for (const ProjectSoap::ns1__projStatusInfo* s : return_) {
+        if (!s) continue;
+        StProjStateInfo state;
+        state.projId = s->projId;
+        AssignUtf8OrEmpty(s->fqStatus, state.firstText);
+        AssignUtf8OrEmpty(s->qxStatus, state.secondText);
+        states.push_back(state);
+    }
+    return 1;
+}
+
+void CWSInGetExtractStatus::SetProjList(const std::vector<StProjExtractKey>& projects)
+{
+    projList.clear();
+    m_items.clear();
+    for (const StProjExtractKey& p : projects) {
+        auto item = std::make_unique<Item>();
+        item->record.proxyProjId = p.proxyProjId;
+        KeepText(WideToAnsi(p.projMd5), item->projMd5, item->record.projMd5);
+        item->record.projRes = &item->projRes;
+        projList.push_back(&item->record);
+        m_items.push_back(std::move(item));
+    }
+}
+
+void CWSOutGetExtractStatus::GetResult(std::vector<StProjStateInfo>& states)
+{
+    for (const ProjectSoap::ns1__projExtractStatus* s : return_) {
+        if (!s) continue;
+        StProjStateInfo state;
+        state.projId = s->proxyProjId;
+        AssignUtf8OrEmpty(s->projMd5, state.firstText);
+        AssignUtf8OrEmpty(s->projRes, state.secondText);
+        states.push_back(state);
+    }
+}
+
+}  // namespace svcproject
