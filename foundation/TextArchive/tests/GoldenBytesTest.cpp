@@ -148,6 +148,34 @@ TEST(GoldenBytes, EmptyPublicDataIs122BytesAsAFile)
     EXPECT_TRUE(LoadFromText(file, back));
 }
 
+TEST(GoldenBytes, EmptyBlockFileIs163Bytes)
+{
+    const std::string file = SaveToText(BlockData()) + "\n";
+    std::string expected = kHeader + " 0 0";
+    for (int i = 0; i < 8; ++i) expected += " 0 0 0 0";  // eight empty containers
+    expected += " 0 0 0 0";                               // block identity, then the text class
+    for (int i = 0; i < 10; ++i) expected += " 0 ";
+    expected += " 0 0 0 0";                               // the empty axis map
+    expected += " 0 0 0  0  0 ";                          // floor: preamble, three texts
+    expected += " 0 0 0 0\n";                             // the empty floor set
+    EXPECT_EQ(file, expected);
+    EXPECT_EQ(file.size(), 163u);
+
+    BlockData block;
+    block.vecSysVar.push_back({L"H", 0.1});
+    block.vecSysVar.push_back({L"N", 2.0});
+    const std::string text = SaveToText(block);
+    // three empty vectors, then the variables: class, count, item version, record class, text class
+    const std::string start = kHeader + " 0 0" + " 0 0 0 0 0 0 0 0 0 0 0 0" + " 0 0 2 0 0 0 0 0 1 " + U16(L"H") +
+                              " 0.10000000000000001 1 " + U16(L"N") + " 2 ";
+    EXPECT_EQ(text.substr(0, start.size()), start);
+    BlockData back;
+    ASSERT_TRUE(LoadFromText(text, back));
+    ASSERT_EQ(back.vecSysVar.size(), 2u);
+    EXPECT_EQ(back.vecSysVar[0].value, 0.1);
+    EXPECT_EQ(back.vecSysVar[1].name, L"N");
+}
+
 TEST(GoldenBytes, PointerListsUseClassIdsAndObjectIds)
 {
     BlockOutput out;

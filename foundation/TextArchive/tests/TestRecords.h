@@ -283,6 +283,68 @@ struct BlockOutput {
     }
 };
 
+// A civil-works block: eight containers of distinct types, the block identity and the floor.
+template <int Kind>
+struct OneText {
+    CString text;
+    template <class A>
+    void serialize(A& ar, unsigned)
+    {
+        ar & text;
+    }
+    bool operator<(const OneText& o) const { return text < o.text; }
+};
+
+struct SysVarRec {
+    CString name;
+    double value = 0;
+    template <class A>
+    void serialize(A& ar, unsigned)
+    {
+        ar & name & value;
+    }
+};
+
+struct BlockInfo {
+    CString texts[10];
+    std::map<CString, CString> mapAxis;
+    template <class A>
+    void serialize(A& ar, unsigned)
+    {
+        for (CString& t : texts) ar & t;
+        ar & mapAxis;
+    }
+};
+
+struct BlockFloor {
+    CString text, name, value;
+    std::set<CString> floors;
+    template <class A>
+    void serialize(A& ar, unsigned)
+    {
+        ar & text & name & value & floors;
+    }
+};
+
+struct BlockData {
+    std::vector<OneText<1>> vecQTXM;
+    std::vector<OneText<2>> vecCalResult;
+    std::vector<OneText<3>> vecAttr;
+    std::vector<SysVarRec> vecSysVar;
+    std::set<OneText<5>> setPubAttr;
+    std::set<OneText<6>> setPriAttr;
+    std::vector<OneText<7>> vecAxisJDPoint;
+    std::vector<OneText<8>> vecDoorWin;
+    BlockInfo stBlockInfo;
+    BlockFloor stBlockFloor;
+    template <class A>
+    void serialize(A& ar, unsigned)
+    {
+        ar & vecQTXM & vecCalResult & vecAttr & vecSysVar & setPubAttr & setPriAttr & vecAxisJDPoint & vecDoorWin;
+        ar & stBlockInfo & stBlockFloor;
+    }
+};
+
 // UTF-16LE bytes of a text.
 inline std::string U16(const std::wstring& s)
 {

@@ -5,12 +5,14 @@
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/split_free.hpp>
 #include <boost/serialization/string.hpp>
+#include <boost/serialization/tracking.hpp>
 
 #include "os/CString.h"
 
 // CString travels as an object of its own class (so the first one in an archive brings the class
 // preamble "0 0") whose one member is the text as a wide string named "wstr". The text ends at its
-// first NUL both ways.
+// first NUL both ways. Texts are values: never tracked, so no object ids appear for them wherever
+// they stand (the preamble's tracking flag is 0 either way).
 namespace boost::serialization {
 
 template <class Archive>
@@ -35,3 +37,5 @@ void serialize(Archive& ar, CString& s, const unsigned int version)
 }
 
 }  // namespace boost::serialization
+
+BOOST_CLASS_TRACKING(CString, boost::serialization::track_never)
