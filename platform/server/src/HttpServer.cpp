@@ -164,6 +164,9 @@ private:
         request.target = std::string(msg.target());
         auto q = request.target.find('?');
         request.path = request.target.substr(0, q);
+        // "base/" + "/suffix" addresses arrive with doubled slashes; they name the same path.
+        request.path.erase(std::unique(request.path.begin(), request.path.end(), [](char a, char b) { return a == '/' && b == '/'; }),
+                           request.path.end());
         if (q != std::string::npos) request.query = request.target.substr(q + 1);
         for (const auto& field : msg)
             request.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));

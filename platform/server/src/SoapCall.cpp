@@ -1,5 +1,9 @@
 #include "SoapCall.h"
 
+#include <zlib.h>
+
+#include <cstdlib>
+
 namespace platform_server {
 
 namespace {
@@ -12,7 +16,74 @@ std::string Trim(const std::string& s)
     return s.substr(b, e - b + 1);
 }
 
+constexpr std::size_t kMaxInflated = 64u * 1024 * 1024;
+constexpr int kGzipWindow = 15 + 16;      // zlib window bits for the gzip format
+constexpr int kAnyWindow = 15 + 32;       // gzip or zlib, detected from the header
+
+// True when an Accept-Encoding style list names `token` without "q=0".
+bool HasToken(const std::string& list, const std::string& token)
+{
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        auto end = list.find(',', start);
+        std::string item = Trim(list.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        auto semi = item.find(';');
+        if (Trim(item.substr(0, semi)) == token) {
+            if (semi == std::string::npos) return true;
+            std::string param = Trim(item.substr(semi + 1));
+            if (param.rfind("q=", 0) != 0) return true;
+            return std::strtod(param.c_str() + 2, nullptr) > 0.0;
+        }
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return false;
+}
+
+bool Inflate(const std::string& in, std::string& out)
+{
+    z_stream z{};
+    if (inflateInit2(&z, kAnyWindow) != Z_OK) return false;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    z.avail_in = static_cast<uInt>(in.size());
+    char buf[64 * 1024];
+    int rc = Z_OK;
+    out.clear();
+    while (rc == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef*>(buf);
+        z.avail_out = sizeof buf;
+        rc = inflate(&z, Z_NO_FLUSH);
+        out.append(buf, sizeof buf - z.avail_out);
+        if (out.size() > kMaxInflated || (rc == Z_BUF_ERROR && z.avail_in == 0)) break;
+    }
+    inflateEnd(&z);
+    return rc == Z_STREAM_END;
+}
+
+std::string Gzip(const std::string& in)
+{
+    z_stream z{};
+    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindow, 8, Z_DEFAULT_STRATEGY) != Z_OK) return std::string();
+    std::string out(deflateBound(&z, static_cast<uLong>(in.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    z.avail_in = static_cast<uInt>(in.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    int rc = deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return rc == Z_STREAM_END ? out : std::string();
+}
+
 }  // namespace
+
+std::string RequestEnvelope(const HttpRequest& request)
+{
+    std::string encoding = Trim(request.Header("Content-Encoding"));
+    if (encoding != "gzip" && encoding != "deflate" && encoding != "x-gzip") return request.body;
+    std::string inflated;
+    return Inflate(request.body, inflated) ? inflated : request.body;
+}
 
 std::string CookieValue(const std::string& header, const std::string& name)
 {
@@ -50,6 +121,14 @@ HttpReply SoapReply(int soapError, std::string envelope, const SoapCall& call)
                      "</SOAP-ENV:Fault></SOAP-ENV:Body></SOAP-ENV:Envelope>\n";
     }
     reply.SetHeader("Content-Type", "text/xml; charset=utf-8");
+    // Clients whose SOAP engine reads compressed answers say so; they get gzip.
+    if (call.request && HasToken(call.request->Header("Accept-Encoding"), "gzip")) {
+        std::string packed = Gzip(reply.body);
+        if (!packed.empty()) {
+            reply.body = std::move(packed);
+            reply.SetHeader("Content-Encoding", "gzip");
+        }
+    }
     for (const auto& c : call.setCookies) reply.headers.emplace_back("Set-Cookie", c);
     return reply;
 }

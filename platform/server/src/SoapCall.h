@@ -26,6 +26,10 @@ constexpr const char* kSessionCookie = "KVXSESSIONID";
 std::string CookieValue(const std::string& cookieHeader, const std::string& name);
 std::string SessionCookieHeader(const std::string& sessionId);
 
+// A request body sent with Content-Encoding gzip or deflate, inflated (bounded); the body as it
+// came for any other encoding or when it does not inflate.
+std::string RequestEnvelope(const HttpRequest& request);
+
 // The answer: 200 with the response envelope, or 500 with a SOAP fault (as SOAP 1.1 over HTTP
 // wants), never an HTTP error without an envelope.
 HttpReply SoapReply(int soapError, std::string envelope, const SoapCall& call);
@@ -41,7 +45,7 @@ HttpReply ServeSoap(const HttpRequest& request, void* serviceLogic)
     call.service = serviceLogic;
 
     Service service(kSoapMode, kSoapMode);
-    std::istringstream in(request.body);
+    std::istringstream in(RequestEnvelope(request));
     std::ostringstream out;
     service.soap->is = &in;
     service.soap->os = &out;

@@ -19,6 +19,7 @@ TEST(HttpServer, RoutesByMethodAndPath)
     test_http::Connection c(server.Port());
     EXPECT_EQ(c.Request("POST", "/svc/a", {}, "body").body, "a:body");
     EXPECT_EQ(c.Request("GET", "/p/x").body, "p:/p/x");
+    EXPECT_EQ(c.Request("POST", "//svc//a", {}, "doubled").body, "a:doubled");
     EXPECT_EQ(c.Request("GET", "/p/deeper/y?q=1").body, "deeper:q=1");
     EXPECT_EQ(c.Request("GET", "/svc/a").status, 405u);
     EXPECT_EQ(c.Request("GET", "/nothing").status, 404u);

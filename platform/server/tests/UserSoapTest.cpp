@@ -351,3 +351,40 @@ TEST_F(UserSoapTest, EveryAnswerIsAnEnvelope)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UserSoapTest, CompressedRequestsAndAnswersWhenTheClientReadsThem)
+{
+    // The engine with compressed input on: it asks for gzip answers and reads them.
+    Proxy p(SOAP_C_UTFSTRING | SOAP_ENC_ZLIB, SOAP_C_UTFSTRING);
+    std::string n = "admin", pw = WireDigest("admin123");
+    UserSoap::ns1__ValidInfo req;
+    req.userName = &n;
+    req.password = &pw;
+    UserSoap::ns1__ValidInfoResponse res;
+    ASSERT_EQ(p.ValidInfo((server_->BaseUrl() + kPath).c_str(), "", &req, res), SOAP_OK);
+    ASSERT_TRUE(res.return_ && res.return_->status);
+    EXPECT_EQ(*res.return_->status, "0");
+    EXPECT_EQ(res.return_->companyList.size(), 1u);
+
+    // Compressed both ways (a client that gzips its requests too).
+    Proxy both(SOAP_C_UTFSTRING | SOAP_ENC_ZLIB, SOAP_C_UTFSTRING | SOAP_ENC_ZLIB);
+    UserSoap::ns1__ValidInfoResponse again;
+    ASSERT_EQ(both.ValidInfo((server_->BaseUrl() + kPath).c_str(), "", &req, again), SOAP_OK);
+    ASSERT_TRUE(again.return_ && again.return_->status);
+    EXPECT_EQ(*again.return_->status, "0");
+
+    // Plain HTTP: the answer says it is gzip only when asked for.
+    std::string body = "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+                       "xmlns:ns1=\"urn:platform:userService\"><SOAP-ENV:Body><ns1:ValidInfo><userName>admin</userName>"
+                       "</ns1:ValidInfo></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+    test_http::Connection c(server_->Port());
+    auto plain = c.Request("POST", kPath, {}, body);
+    EXPECT_EQ(plain.Header("content-encoding"), "");
+    EXPECT_NE(plain.body.find("<status>2</status>"), std::string::npos);
+    EXPECT_EQ(c.Request("POST", kPath, {{"Accept-Encoding", "gzip;q=0"}}, body).Header("content-encoding"), "");
+    EXPECT_EQ(c.Request("POST", kPath, {{"Accept-Encoding", "deflate, gzip"}}, body).Header("content-encoding"), "gzip");
+}
+
+}  // namespace
