@@ -84,11 +84,20 @@ wxWindow* Frame::BuildPeer(wxWindow* parentPeer)
     return frame;
 }
 
-void Frame::AddTopBar(Window* bar)
+void Frame::AddBar(Window* bar, DockSide side)
 {
     m_topBars.push_back(bar);
+    m_barSides.push_back(side);
     bar->Create(this);
     PlaceAll();
+}
+
+DockSide Frame::GetBarSide(Window* bar) const
+{
+    for (size_t i = 0; i < m_topBars.size(); ++i) {
+        if (m_topBars[i] == bar) return m_barSides[i];
+    }
+    return DockSide::Top;
 }
 
 void Frame::SetView(Window* view)
@@ -112,12 +121,19 @@ void Frame::PlaceAll()
         return std::find(m_impl->placed.begin(), m_impl->placed.end(), w) != m_impl->placed.end();
     };
     int row = 0;
-    for (Window* bar : m_topBars) {
-        wxWindow* w = bar->GetPeer();
+    for (size_t i = 0; i < m_topBars.size(); ++i) {
+        wxWindow* w = m_topBars[i]->GetPeer();
         if (w && !placed(w)) {
-            m_impl->aui.AddPane(w, wxAuiPaneInfo().Name(wxString::Format("topbar%d", row)).Top().Layer(10).Row(row)
-                                       .CaptionVisible(false).Floatable(false).Movable(false).Gripper(false)
-                                       .PaneBorder(false).MinSize(w->GetBestSize()).BestSize(w->GetBestSize()));
+            wxAuiPaneInfo info;
+            info.Name(wxString::Format("bar%d", row)).Layer(10).CaptionVisible(false).Floatable(false).Movable(false)
+                .Gripper(false).PaneBorder(false).MinSize(w->GetBestSize()).BestSize(w->GetBestSize());
+            switch (m_barSides[i]) {
+            case DockSide::Top: info.Top().Row(row); break;
+            case DockSide::Left: info.Left().Position(row); break;
+            case DockSide::Right: info.Right().Position(row); break;
+            case DockSide::Bottom: info.Bottom().Position(row); break;
+            }
+            m_impl->aui.AddPane(w, info);
             m_impl->placed.push_back(w);
         }
         ++row;
@@ -145,7 +161,12 @@ void Frame::PlaceAll()
 
 void Frame::OnChildDestroyed(Window* child)
 {
-    m_topBars.erase(std::remove(m_topBars.begin(), m_topBars.end(), child), m_topBars.end());
+    for (size_t i = m_topBars.size(); i-- > 0;) {
+        if (m_topBars[i] == child) {
+            m_topBars.erase(m_topBars.begin() + static_cast<long>(i));
+            m_barSides.erase(m_barSides.begin() + static_cast<long>(i));
+        }
+    }
     if (m_view == child) m_view = nullptr;
     m_panes.erase(std::remove_if(m_panes.begin(), m_panes.end(), [child](const Pane& p) { return p.window == child; }),
                   m_panes.end());

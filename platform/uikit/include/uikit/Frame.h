@@ -28,7 +28,10 @@ public:
 
     // Builds the window on screen when the kit has a UI; without one the frame stays plain state.
     bool CreateFrame(Size size);
-    void AddTopBar(Window* bar);
+    void AddTopBar(Window* bar) { AddBar(bar, DockSide::Top); }
+    // A bar docked on a side (toolbars); bars of one side sit one beside the other in order.
+    void AddBar(Window* bar, DockSide side);
+    DockSide GetBarSide(Window* bar) const;
     void SetView(Window* view);
     void AddPane(Window* pane, const CString& name, const CString& caption, DockSide side, Size best = {250, 300});
     std::vector<Window*> GetTopBars() const { return m_topBars; }
@@ -63,6 +66,7 @@ private:
     struct Impl;
     void PlaceAll();
     std::vector<Window*> m_topBars;
+    std::vector<DockSide> m_barSides;
     Window* m_view = nullptr;
     std::vector<Pane> m_panes;
     Size m_size{1024, 768};

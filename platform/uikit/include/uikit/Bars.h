@@ -1,0 +1,101 @@
+#pragma once
+
+#include <vector>
+
+#include "uikit/ImageList.h"
+#include "uikit/Menu.h"
+#include "uikit/Window.h"
+
+// The classic bars of a frame: a menu bar of popup buttons and docked toolbars.
+namespace uikit {
+
+// Docking sides of bars.
+constexpr unsigned CBRS_ALIGN_LEFT = 0x1000;
+constexpr unsigned CBRS_ALIGN_TOP = 0x2000;
+constexpr unsigned CBRS_ALIGN_RIGHT = 0x4000;
+constexpr unsigned CBRS_ALIGN_BOTTOM = 0x8000;
+constexpr unsigned CBRS_ALIGN_ANY = 0xF000;
+
+constexpr int kMenuBarId = 0xE806;
+constexpr int kToolBarId = 0xE800;
+
+class KVX_API MenuBar : public Window {
+public:
+    struct Button {
+        CString caption;
+        Menu menu;
+    };
+    explicit MenuBar(int id = kMenuBarId) : Window(id) {}
+    void EnableDocking(unsigned sides) { m_docking = sides; }
+    unsigned GetDocking() const { return m_docking; }
+    void RemoveAllButtons();
+    void AppendButton(const CString& caption, Menu&& menu);
+    int GetCount() const { return static_cast<int>(m_buttons.size()); }
+    const Button& GetButton(int index) const { return m_buttons[static_cast<size_t>(index)]; }
+    // What a click on the button does: its popup opens (through the prompter) and the chosen
+    // command goes to the parent chain.
+    void OpenMenu(int index);
+
+protected:
+    wxWindow* BuildPeer(wxWindow* parentPeer) override;
+    void SyncPeer() override;
+
+private:
+    std::vector<Button> m_buttons;
+    unsigned m_docking = CBRS_ALIGN_TOP;
+};
+
+class KVX_API ToolBar : public Window {
+public:
+    enum ImageKind { kHotImages, kColdImages, kDisabledImages };
+    struct Button {
+        int id = 0;
+        int image = -1;
+        CString text;
+        bool separator = false;
+        bool combo = false;
+        std::vector<CString> items;
+        int selected = -1;
+        int width = 0;
+    };
+
+    explicit ToolBar(int id = kToolBarId) : Window(id) {}
+    // The images every toolbar shares, unless it has its own (locked) lists.
+    static ImageList& SharedImages(ImageKind kind);
+    void SetLockedImages(Size button, Size image);
+    bool HasLockedImages() const { return m_locked; }
+    ImageList& Images(ImageKind kind) { return m_locked ? m_own[kind] : SharedImages(kind); }
+    Size GetButtonSize() const { return m_buttonSize; }
+    Size GetImageSize() const { return m_imageSize; }
+
+    void AppendButton(int id, int image, const CString& text);
+    void AppendSeparator();
+    void AppendCombo(int id, const std::vector<CString>& items, int selected, int width);
+    int GetCount() const { return static_cast<int>(m_buttons.size()); }
+    const Button& GetButton(int index) const { return m_buttons[static_cast<size_t>(index)]; }
+    // The tooltip of a button (empty for none).
+    virtual CString GetToolTipText(int index) const;
+    // What a click does: the button's command goes to the parent chain.
+    void Click(int index);
+
+    void EnableDocking(unsigned sides) { m_docking = sides; }
+    unsigned GetDocking() const { return m_docking; }
+    // Where the frame docked it: the side, and the bar it sits left of (null: first of its side).
+    void SetDockedLeftOf(ToolBar* other) { m_leftOf = other; }
+    ToolBar* GetDockedLeftOf() const { return m_leftOf; }
+
+protected:
+    wxWindow* BuildPeer(wxWindow* parentPeer) override;
+    void SyncPeer() override;
+
+private:
+    std::vector<Button> m_buttons;
+    bool m_locked = false;
+    ImageList m_own[3];
+    Size m_buttonSize{0, 0};
+    Size m_imageSize{0, 0};
+    unsigned m_docking = CBRS_ALIGN_ANY;
+    ToolBar* m_leftOf = nullptr;
+};
+
+}  // namespace uikit
