@@ -75,6 +75,7 @@ int main(int argc, char** argv)
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const int state = task->GetState();
     task->Stop();
+    ReleaseEngine();
     if (state != P2SP_DL::P2SP_STATE_FINISHED) {
         std::fprintf(stderr, "download failed, state %d\n", state);
         return 1;

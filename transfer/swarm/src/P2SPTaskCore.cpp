@@ -17,6 +17,7 @@ constexpr int kCommitWaitMs = 500;
 constexpr int kShareIntervalMs = 3000;
 constexpr int kNoBlockSleepMs = 100;
 constexpr int kMirrorSpeed = 100000;
+constexpr std::size_t kMaxBatchPieces = 40;
 }  // namespace
 
 // The digest a reader computes over a block while it receives it, so the commit thread need not
@@ -107,6 +108,7 @@ bool P2SPTaskCore::Start()
     m_stop = false;
     m_peerService->Start();
     m_commitFinished = false;
+    m_progress->StartFileHash();
     m_commitThread = std::thread([this] { CommitThreadProc(); });
     P2SPLog(L"[INFO]: Thread-0x%x for %s is startup!", 0u, L"commit-block-data");
     m_shareThread = std::thread([this] { ShareThreadProc(); });
@@ -159,6 +161,7 @@ bool P2SPTaskCore::Stop()
         if (t.joinable())
             t.join();
     m_blockQueue.clear();
+    m_progress->StopFileHash();
     m_peerService->Stop();
     m_progress->RequeueDownloading();
     if (m_runState == 1)
@@ -265,7 +268,8 @@ bool P2SPTaskCore::ReadBlock(const P2SPSource& source, P2SPBlock& block, ReaderH
     std::unique_ptr<INetSession> session = OpenSession(block, source, bufferSize, writeUnit, readUnit);
     if (!session)
         return false;
-    auto buffer = std::make_unique<unsigned char[]>(static_cast<size_t>(bufferSize));
+    // Not zeroed: every byte handed on was received first.
+    std::unique_ptr<unsigned char[]> buffer(new unsigned char[static_cast<size_t>(bufferSize)]);
     int buffered = 0;
     bool result = false;
     while (!m_stop) {
@@ -293,7 +297,7 @@ bool P2SPTaskCore::ReadBlock(const P2SPSource& source, P2SPBlock& block, ReaderH
         }
         if (got <= 0) {
             if (buffered > 0) {
-                auto piece = std::make_unique<unsigned char[]>(static_cast<size_t>(buffered));
+                std::unique_ptr<unsigned char[]> piece(new unsigned char[static_cast<size_t>(buffered)]);
                 std::memcpy(piece.get(), buffer.get(), static_cast<size_t>(buffered));
                 ReserveData(block, std::move(piece), buffered, false, CString());
             }
@@ -320,7 +324,7 @@ bool P2SPTaskCore::ReadBlock(const P2SPSource& source, P2SPBlock& block, ReaderH
         }
         if (buffered >= writeUnit) {
             ReserveData(block, std::move(buffer), buffered, false, CString());
-            buffer = std::make_unique<unsigned char[]>(static_cast<size_t>(bufferSize));
+            buffer.reset(new unsigned char[static_cast<size_t>(bufferSize)]);
             buffered = 0;
         }
     }
@@ -352,11 +356,18 @@ void P2SPTaskCore::ReserveData(const P2SPBlock& block, std::unique_ptr<unsigned 
     m_reserveEvent.notify_one();
 }
 
-std::list<P2SPBlockData> P2SPTaskCore::TakeBlockQueue()
+std::list<P2SPBlockData> P2SPTaskCore::TakeBlockQueue(std::size_t most, bool& more)
 {
     CAutoLock lock(L"BLOCK_QUEUE" + m_taskId);
     std::list<P2SPBlockData> taken;
-    taken.swap(m_blockQueue);
+    if (m_blockQueue.size() <= most) {
+        taken.swap(m_blockQueue);
+    } else {
+        auto end = m_blockQueue.begin();
+        std::advance(end, static_cast<long>(most));
+        taken.splice(taken.end(), m_blockQueue, m_blockQueue.begin(), end);
+    }
+    more = !m_blockQueue.empty();
     return taken;
 }
 
@@ -390,7 +401,13 @@ void P2SPTaskCore::CommitThreadProc()
             m_reserveSignalled = false;
         }
         bool committed = false;
-        for (P2SPBlockData& entry : TakeBlockQueue()) {
+        bool more = false;
+        std::list<P2SPBlockData> batch = TakeBlockQueue(kMaxBatchPieces, more);
+        if (more) {
+            std::lock_guard<std::mutex> lock(m_reserveMutex);
+            m_reserveSignalled = true;
+        }
+        for (P2SPBlockData& entry : batch) {
             if (m_stop) {
                 m_commitFinished = true;
                 return;

@@ -66,7 +66,8 @@ private:
                                              int& writeUnit, int& readUnit);
     void ReserveData(const P2SPBlock& block, std::unique_ptr<unsigned char[]> data, int count, bool last,
                      const CString& readerDigest);
-    std::list<P2SPBlockData> TakeBlockQueue();
+    // At most `most` entries: a batch stays short, so the break-point file trails the data little.
+    std::list<P2SPBlockData> TakeBlockQueue(std::size_t most, bool& more);
     void PreshareBlock(const P2SPBlock& block);
     std::list<P2SPBlock> TakePreshareList();
     void CommitThreadProc();

@@ -1,7 +1,7 @@
 #include "store/P2SPTaskProgress.h"
 
 #include <cerrno>
-#include <cmath>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -84,6 +84,7 @@ CP2SPTaskProgress::CP2SPTaskProgress(const CString& taskId, const CString& final
 
 CP2SPTaskProgress::~CP2SPTaskProgress()
 {
+    StopFileHash();
     // With every block finished the break-point file is left alone; otherwise the manager's
     // destruction stores the downloaded total.
     if (IsAllFinished())
@@ -269,14 +270,101 @@ int CP2SPTaskProgress::SetBlockDownloaded(const P2SPBlock& block)
 
 bool CP2SPTaskProgress::MarkBlockFinished(int blockId)
 {
-    CAutoLock lock(QueueLockName());
-    for (auto it = m_downloading.begin(); it != m_downloading.end(); ++it)
-        if (it->nBlockId == blockId) {
-            m_downloading.erase(it);
-            m_finished.insert(blockId);
-            return true;
+    {
+        CAutoLock lock(QueueLockName());
+        auto it = m_downloading.begin();
+        while (it != m_downloading.end() && it->nBlockId != blockId)
+            ++it;
+        if (it == m_downloading.end())
+            return false;
+        m_downloading.erase(it);
+        m_finished.insert(blockId);
+    }
+    m_hashWake.notify_one();
+    return true;
+}
+
+void CP2SPTaskProgress::StartFileHash()
+{
+    if (m_hashThread.joinable())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_hashWakeMutex);
+        m_hashStop = false;
+    }
+    m_hashThread = std::thread([this] { FileHashThread(); });
+}
+
+void CP2SPTaskProgress::StopFileHash()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_hashWakeMutex);
+        m_hashStop = true;
+    }
+    m_hashWake.notify_all();
+    if (m_hashThread.joinable())
+        m_hashThread.join();
+}
+
+void CP2SPTaskProgress::FileHashThread()
+{
+    std::unique_lock<std::mutex> wake(m_hashWakeMutex);
+    while (!m_hashStop) {
+        wake.unlock();
+        AdvanceFileHash(false);
+        wake.lock();
+        m_hashWake.wait_for(wake, std::chrono::milliseconds(200));
+    }
+}
+
+void CP2SPTaskProgress::ResetFileHash()
+{
+    std::lock_guard<std::mutex> lock(m_hashMutex);
+    m_fileHash.reset();
+    m_hashedBlocks = 0;
+}
+
+bool CP2SPTaskProgress::AdvanceFileHash(bool untilEnd)
+{
+    std::lock_guard<std::mutex> lock(m_hashMutex);
+    if (!m_fileHash) {
+        m_fileHash = std::make_unique<MD5Context>();
+        m_hashedBlocks = 0;
+    }
+    const int count = m_bp->GetBlockCount();
+    CFileMappingFile* file = nullptr;
+    while (m_hashedBlocks < count) {
+        if (!untilEnd) {
+            std::lock_guard<std::mutex> wake(m_hashWakeMutex);
+            if (m_hashStop)
+                return true;
         }
-    return false;
+        const int next = m_hashedBlocks + 1;
+        if (!IsBlockFinished(next))
+            return !untilEnd;
+        if (!file)
+            file = GetDownloadingFile();
+        int offset = 0, length = 0;
+        m_bp->GetBlockGeometry(next, offset, length);
+        // A finished block is never written again, so it is read without the file's lock.
+        const unsigned char* bytes = file ? file->View(offset, length) : nullptr;
+        if (!bytes)
+            return false;
+        m_fileHash->Update(bytes, static_cast<size_t>(length));
+        m_hashedBlocks = next;
+    }
+    return true;
+}
+
+CString CP2SPTaskProgress::FinalFileDigest()
+{
+    StopFileHash();
+    if (m_bp->m_nFileSize > 0 && AdvanceFileHash(true)) {
+        std::lock_guard<std::mutex> lock(m_hashMutex);
+        if (m_hashedBlocks == m_bp->GetBlockCount())
+            return m_fileHash->HexDigest();
+    }
+    return MD5OfFile(m_dataFilePath);
 }
 
 bool CP2SPTaskProgress::IsBlockFinished(int blockId)
@@ -421,12 +509,14 @@ std::list<int> CP2SPTaskProgress::FindDamagedBlocks()
 CP2SPTaskProgress::FinishResult CP2SPTaskProgress::FinishFile()
 {
     const CString fileMD5 = m_bp->GetFileMD5();
-    GetMappingFileMng()->FreeBusyFile(m_dataFilePath, fileMD5);
-    m_dataFile = nullptr;
     if (m_bp->m_nFileSize == 0 && !FileExists(m_dataFilePath))
         std::fclose(std::fopen(U8(m_dataFilePath).c_str(), "wb"));
+    const CString digest = FinalFileDigest();
+    ResetFileHash();
+    GetMappingFileMng()->FreeBusyFile(m_dataFilePath, fileMD5);
+    m_dataFile = nullptr;
 
-    if (!VerifyFileMD5(m_dataFilePath, fileMD5)) {
+    if (digest.IsEmpty() || digest != fileMD5) {
         P2SPLog(L"[ERROR]: File MD5 verify failed!\n%s-%s", m_dataFilePath, fileMD5);
         // Blocks whose bytes no longer match their own digest are fetched again; only a table
         // whose blocks all match but whose file digest does not is a failure.

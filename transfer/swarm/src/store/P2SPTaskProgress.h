@@ -1,7 +1,10 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <list>
+#include <mutex>
+#include <thread>
 #include <memory>
 #include <set>
 
@@ -9,6 +12,7 @@
 #include "store/P2SPBlock.h"
 
 class CFileMappingFile;
+class MD5Context;
 
 // Outcomes of a task's progress, as GetState reports them.
 enum P2SPOutcome {
@@ -51,6 +55,11 @@ public:
     CFileMappingFile* GetDownloadingFile();
     FinishResult FinishFile();
 
+    // The whole-file digest is taken while the download runs: a thread follows the finished blocks
+    // in file order, so finishing has only the last blocks left to digest.
+    void StartFileHash();
+    void StopFileHash();
+
     // Serves a peer's read of a file of the shared folder.
     static int ReadFile(const CString& fileName, int offset, int length, unsigned char* buffer, int bufferSize);
 
@@ -73,6 +82,13 @@ private:
     // After a whole-file digest mismatch: blocks whose bytes no longer match their digest.
     std::list<int> FindDamagedBlocks();
     void ResetDataIfMissing();
+    void FileHashThread();
+    // Digests the finished blocks that follow the part already digested; false when the data
+    // file cannot be read.
+    bool AdvanceFileHash(bool untilEnd);
+    // The digest of the whole data file, from the running digest where it can be used.
+    CString FinalFileDigest();
+    void ResetFileHash();
 
     CString m_taskId;
     CString m_dataFilePath;
@@ -86,4 +102,12 @@ private:
     std::unique_ptr<CBPFileMng> m_bp;
     CString m_bpPath;
     std::atomic<bool> m_requeued {false};
+
+    std::mutex m_hashMutex;  // the running digest and its position
+    std::unique_ptr<MD5Context> m_fileHash;
+    int m_hashedBlocks = 0;  // blocks 1..m_hashedBlocks are in the running digest
+    std::thread m_hashThread;
+    std::mutex m_hashWakeMutex;
+    std::condition_variable m_hashWake;
+    bool m_hashStop = false;
 };
