@@ -1,5 +1,7 @@
 #include "PlatformServer/ServerApp.h"
 
+#include <filesystem>
+
 #include "PlatformServer/DemoSeed.h"
 #include "PlatformServer/FileMirrors.h"
 #include "PlatformServer/HttpServer.h"
@@ -28,6 +30,9 @@ ServerApp::~ServerApp() { Stop(); }
 bool ServerApp::Start(std::string& error)
 {
     auto& d = *impl_;
+    std::error_code ec;
+    auto dbFolder = std::filesystem::path(d.options.db).parent_path();
+    if (!dbFolder.empty()) std::filesystem::create_directories(dbFolder, ec);
     if (!d.store.Open(d.options.db, error)) return false;
     if (d.options.seed == "demo" && !SeedDemo(d.store, error)) {
         error = "seeding the demo data failed: " + error;
