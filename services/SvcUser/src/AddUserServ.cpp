@@ -1,0 +1,24 @@
+#include "AddUserServ.h"
+
+#include "CommonKit/SoapCall.h"
+#include "WireText.h"
+
+namespace svcuser {
+
+bool CWSOutAddUser::GetResult(CString* pText)
+{
+    *pText = FromAnsi(return_);
+    return !pText->IsEmpty() && *pText != L"SAMENAME" && *pText != L"NOTDEF";
+}
+
+int CAddUserServ::Run()
+{
+    const int rc = CallService(*m_pProxy, *m_pOutput, true, [&](const char* endpoint) {
+        return m_pProxy->addUser(endpoint, nullptr, m_pInput.get(), *m_pOutput);
+    });
+    if (rc == SOAP_OK) return 1;
+    TKVX_TOOLBOX::ReportSoapFault(m_pProxy->soap, L"addUser", true);
+    return 0;
+}
+
+}  // namespace svcuser

@@ -1,0 +1,20 @@
+#include "ExitByUserNameServ.h"
+
+#include "CommonKit/SoapCall.h"
+#include "WireText.h"
+
+namespace svcuser {
+
+void CWSInExitByUserName::SetUserName(const std::wstring& s) { KeepUtf8(s, m_strUserName, arg0); }
+
+int CExitByUserNameServ::Run()
+{
+    const int rc = CallService(*m_pProxy, *m_pOutput, false, [&](const char* endpoint) {
+        return m_pProxy->exitByUserName(endpoint, nullptr, m_pInput.get(), *m_pOutput);
+    });
+    if (rc == SOAP_OK) return 1;
+    TKVX_TOOLBOX::ReportSoapFault(m_pProxy->soap, L"exitByUserName", true);
+    return 0;
+}
+
+}  // namespace svcuser

@@ -1,0 +1,27 @@
+#include "ModfUserPwdServ.h"
+
+#include "CommonKit/SoapCall.h"
+#include "WireText.h"
+
+namespace svcuser {
+
+void CWSInModfUserPwd::SetOldPassword(const std::wstring& s) { KeepAnsi(s, m_strOldPassword, oldPassword); }
+void CWSInModfUserPwd::SetNewPassword(const std::wstring& s) { KeepAnsi(s, m_strNewPassword, newPassword); }
+
+bool CWSOutModfUserPwd::GetResult(CString* pText)
+{
+    *pText = FromAnsi(return_);
+    return !pText->IsEmpty() && *pText != L"INVALPWD" && *pText != L"NOTDEF";
+}
+
+int CModfUserPwdServ::Run()
+{
+    const int rc = CallService(*m_pProxy, *m_pOutput, true, [&](const char* endpoint) {
+        return m_pProxy->editPassword(endpoint, nullptr, m_pInput.get(), *m_pOutput);
+    });
+    if (rc == SOAP_OK) return 1;
+    TKVX_TOOLBOX::ReportSoapFault(m_pProxy->soap, L"editPassword", true);
+    return 0;
+}
+
+}  // namespace svcuser

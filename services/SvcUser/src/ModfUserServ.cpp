@@ -1,0 +1,24 @@
+#include "ModfUserServ.h"
+
+#include "CommonKit/SoapCall.h"
+#include "WireText.h"
+
+namespace svcuser {
+
+bool CWSOutModfUser::GetResult(CString* pText)
+{
+    *pText = FromAnsi(return_);
+    return *pText == L"TRUE";
+}
+
+int CModfUserServ::Run()
+{
+    const int rc = CallService(*m_pProxy, *m_pOutput, true, [&](const char* endpoint) {
+        return m_pProxy->editUser(endpoint, nullptr, m_pInput.get(), *m_pOutput);
+    });
+    if (rc == SOAP_OK) return 1;
+    TKVX_TOOLBOX::ReportSoapFault(m_pProxy->soap, L"editUser", true);
+    return 0;
+}
+
+}  // namespace svcuser

@@ -1,0 +1,32 @@
+#include "ValidInfoServ.h"
+
+#include "CommonKit/SoapCall.h"
+#include "WireText.h"
+
+namespace svcuser {
+
+void CWSInValidInfo::SetUserName(const std::wstring& s) { KeepUtf8(s, m_strUserName, userName); }
+void CWSInValidInfo::SetPassword(const std::wstring& s) { KeepAnsi(s, m_strPassword, password); }
+
+int CWSOutValidInfo::GetValidResult(int* pStatus, std::vector<NORQ_WSNS::EnterprisePair>* pEnterprises)
+{
+    if (!return_) return NORQ_WSNS::kNoResult;
+    if (return_->status) *pStatus = DecimalOf(return_->status);
+    if (*pStatus != 0) return 0;
+    for (const UserSoap::ns1__companyInfo* company : return_->companyList) {
+        if (!company) continue;
+        pEnterprises->emplace_back(FromUtf8(company->enterpriseId), FromUtf8(company->enterpriseName));
+    }
+    return 1;
+}
+
+int CValidInfoServ::Run()
+{
+    const int rc = CallService(*m_pProxy, *m_pOutput, false, [&](const char* endpoint) {
+        return m_pProxy->ValidInfo(endpoint, nullptr, m_pInput.get(), *m_pOutput);
+    });
+    if (rc == SOAP_OK) return 1;
+    return TKVX_TOOLBOX::ReportSoapFault(m_pProxy->soap, L"ValidInfo", true);
+}
+
+}  // namespace svcuser
