@@ -77,8 +77,9 @@ public:
     CString Tokenize(std::wstring_view delimiters, int& start) const;
 
     // printf-style formatting with the design's (MSVC) wide conventions: %s and %c take wide text,
-    // %S and %hs narrow text, %I64d a 64-bit integer. CString and std::wstring arguments may be
-    // passed directly.
+    // %S and %hs narrow text (GBK), %I64d a 64-bit integer; %e %f %g and their upper-case forms
+    // print as os::FormatNumber does (three-digit exponents). CString and std::wstring arguments
+    // may be passed directly.
     template <typename... Args>
     void Format(const wchar_t* format, const Args&... args)
     {
