@@ -21,10 +21,7 @@ CBigInt Decimal(const CString& text) { return CBigInt::FromText(os::text::ToUtf8
 
 }  // namespace
 
-CRSA::CRSA(const CString& modulusText, const CString& exponentText) : m_modulus(modulusText), m_exponent(exponentText)
-{
-    (void)m_flag;
-}
+CRSA::CRSA(const CString& modulusText, const CString& exponentText) : m_modulus(modulusText), m_exponent(exponentText) {}
 
 CRSA::~CRSA() = default;
 

@@ -22,7 +22,6 @@ public:
     CString Encrypt(const CString& plainText) const;
 
 private:
-    bool m_flag = false;
     int m_blockDigits = kBlockDigits;
     int m_chunkBytes = kChunkBytes;
     CString m_modulus;
