@@ -6,6 +6,7 @@
 #include "uikit/Application.h"
 #include "uikit/Controls.h"
 #include "uikit/Frame.h"
+#include "uikit/ListCtrl.h"
 #include "uikit/Prompter.h"
 #include "uikit/Ribbon.h"
 #include "uikit/TreeCtrl.h"
@@ -41,6 +42,17 @@ TEST(FrameOnScreen, RibbonClickReachesTheFrameAndTheTreeToggles)
     frame.SetView(&view);
     TreeCtrl tree(1, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_CHECKBOXES);
     tree.Create(&view);
+    // A docked pane with tabs, one of them a report list.
+    TabWindow tabs;
+    ListCtrl list(2);
+    View second;
+    tabs.AddTab(&list, L"任务列表");
+    tabs.AddTab(&second, L"日志");
+    frame.AddPane(&tabs, L"tasks", L"处理任务", DockSide::Right, Size{320, 300});
+    list.InsertColumn(0, L"工程名称", LVCFMT_LEFT, 140);
+    list.InsertColumn(1, L"状态", LVCFMT_LEFT, 100);
+    list.InsertItem(0, L"一号楼");
+    list.SetItemText(0, 1, L"处理成功");
     ASSERT_TRUE(frame.CreateFrame(Size{900, 600}));
 
     RibbonCategory* category = bar.AddCategory(L"工程管理", Size{16, 16}, Size{32, 32});
@@ -71,6 +83,9 @@ TEST(FrameOnScreen, RibbonClickReachesTheFrameAndTheTreeToggles)
     tree.KeyDown(VK_SPACE);
     EXPECT_EQ(tree.GetStateImageIndex(child), 2);
 
+    tabs.SetActiveTab(1);
+    tabs.SetActiveTab(0);
+    EXPECT_EQ(tabs.GetActiveTab(), 0);
     CString shot = CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../UiKitFrame.png";
     EXPECT_TRUE(frame.SaveScreenshot(shot));
     EXPECT_TRUE(script.AllAnswered());

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "uikit/Prompter.h"
+#include "uikit/Ribbon.h"
+
+using namespace uikit;
+
+namespace {
+
+struct Model : ::testing::Test {
+    RibbonBar bar;
+    RibbonCategory* category = nullptr;
+    std::vector<int> commands;
+    void SetUp() override
+    {
+        bar.SetCommandHandler(1, 50000, [this](int id) { commands.push_back(id); });
+        category = bar.AddCategory(L"工程", Size{16, 16}, Size{32, 32});
+        for (const wchar_t* name : {L"甲", L"乙", L"丙"}) {
+            RibbonPanel* panel = category->AddPanel(name);
+            for (int i = 0; i < 4; ++i) panel->Add(new RibbonButton(0, L"很长的按钮文字"));
+        }
+        category->GetPanel(0)->Add(new RibbonButton(40001, L"上传"));
+        auto* group = new RibbonButtonsGroup;
+        group->AddButton(new RibbonButton(40002, L"导入"));
+        category->GetPanel(1)->Add(group);
+        category->AddHidden(new RibbonButton(40002, L"导入"));
+    }
+};
+
+}  // namespace
+
+TEST_F(Model, ElementsAreFoundByIdEverywhere)
+{
+    std::vector<RibbonElement*> found;
+    bar.GetElementsByID(40002, found);
+    EXPECT_EQ(found.size(), 2u);  // group member and hidden element
+    EXPECT_EQ(bar.FindByID(40001)->GetText(), L"上传");
+    EXPECT_EQ(bar.FindByID(40001)->GetParentCategory(), category);
+    EXPECT_TRUE(bar.FindByID(40001)->Click());
+    EXPECT_EQ(commands, std::vector<int>{40001});
+}
+
+TEST_F(Model, QuickAccessCopiesPointBackAndSendTheSameCommand)
+{
+    RibbonQATDefaultState state;
+    state.AddCommand(40002, false);
+    state.AddCommand(40001);
+    state.AddCommand(49999);  // no element holds it
+    bar.SetQuickAccessDefaultState(state);
+    std::list<unsigned> qat;
+    bar.GetQuickAccessCommands(qat);
+    EXPECT_EQ(qat, std::list<unsigned>{40001});
+    RibbonElement* copy = bar.GetQuickAccessElements()[0].get();
+    EXPECT_TRUE(copy->IsQATMode());
+    EXPECT_EQ(copy->GetOriginal(), bar.FindByID(40001));
+    EXPECT_EQ(copy->GetParentCategory(), nullptr);
+    copy->Click();
+    EXPECT_EQ(commands, std::vector<int>{40001});
+
+    // The toolbar menu offers the default commands; checking one appends it.
+    ScriptedPrompter script;
+    script.ExpectMenu(40002, [](Menu& m) {
+        ASSERT_EQ(m.GetMenuItemCount(), 2);
+        EXPECT_FALSE(m.GetItem(0).checked);
+        EXPECT_TRUE(m.GetItem(1).checked);
+    });
+    EXPECT_EQ(bar.ShowQATMenu(Point{}, nullptr), 1);
+    bar.GetQuickAccessCommands(qat);
+    EXPECT_EQ(qat, (std::list<unsigned>{40001, 40002}));
+    // Through the context menu of an element on the toolbar: removed.
+    script.ExpectMenu(kRibbonCmdRemoveFromQat);
+    bar.ShowContextMenu(Point{}, bar.GetQuickAccessElements()[0].get());
+    bar.GetQuickAccessCommands(qat);
+    EXPECT_EQ(qat, std::list<unsigned>{40002});
+    EXPECT_TRUE(script.AllAnswered());
+}
+
+TEST_F(Model, PanelsCollapseInTheCollapseOrderThenRightToLeft)
+{
+    int all = category->GetPanelWidth(0) + category->GetPanelWidth(1) + category->GetPanelWidth(2);
+    EXPECT_TRUE(category->CollapsedPanelsAt(all).empty());
+    EXPECT_EQ(category->CollapsedPanelsAt(all - 1), std::vector<int>{2});
+    category->SetCollapseOrder({1, 7, 1});  // out-of-range and repeated indexes are ignored
+    EXPECT_EQ(category->CollapsedPanelsAt(all - 1), std::vector<int>{1});
+    EXPECT_EQ(category->CollapsedPanelsAt(10), (std::vector<int>{1, 2, 0}));
+}
