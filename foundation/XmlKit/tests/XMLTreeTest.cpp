@@ -86,6 +86,13 @@ TEST(XMLTreeTest, BadDocumentsAreRefusedAndTheTreeKeepsItsContent)
     }
 }
 
+TEST(XMLTreeTest, WideTextMayStartWithItsByteOrderMark)
+{
+    auto tree = TreeOf(L"\xFEFF<?xml version=\"1.0\" encoding=\"gb2312\"?><r/>");
+    ASSERT_TRUE(tree);
+    EXPECT_TRUE(tree->EnterNode(L"r"));
+}
+
 TEST(XMLTreeTest, ErrorTextNamesTheLineAndClearsOnSuccess)
 {
     auto tree = NewTree();
@@ -334,6 +341,13 @@ TEST(XMLTreeTest, AttributesReadInDocumentOrder)
     EXPECT_TRUE(attrs.empty());
     EXPECT_TRUE(tree->GetAttributeMap(map));
     EXPECT_TRUE(map.IsEmpty());
+
+    // Namespace nodes are never selected.
+    ASSERT_TRUE(tree->EnterNode(L"r"));
+    EXPECT_FALSE(tree->EnterNode(L"//namespace::*"));
+    int n = -1;
+    EXPECT_TRUE(tree->GetChildCount(L"namespace::*", n));
+    EXPECT_EQ(n, 0);
 
     ASSERT_TRUE(tree->EnterNode(L"r/text()"));
     EXPECT_FALSE(tree->GetAttributes(attrs));
