@@ -35,6 +35,7 @@ const char* ServerOptions::Usage()
            "  --session-timeout MIN       session time-out in minutes (default 30)\n"
            "  --session-timeout-seconds S session time-out in seconds (for tests)\n"
            "  --ready-fd FD               also write the ready line to FD, then close it\n"
+           "  --watch-fd FD               stop when FD reaches end of file (its writer has gone)\n"
            "Test switches (never for production use):\n"
            "  --test-switches             add the mirrors /test/corrupt, /test/missing, /test/stall\n"
            "  --test-corrupt-count N      corrupt the first N answers of /test/corrupt (-1: all; default 1)\n"
@@ -101,6 +102,9 @@ bool ServerOptions::Parse(const std::vector<std::string>& args, std::string& err
         } else if (a == "--ready-fd") {
             if (!number(3, INT_MAX, n)) return false;
             readyFd = static_cast<int>(n);
+        } else if (a == "--watch-fd") {
+            if (!number(3, INT_MAX, n)) return false;
+            watchFd = static_cast<int>(n);
         } else if (a == "--test-switches") {
             testSwitches = true;
         } else if (a == "--test-corrupt-count") {

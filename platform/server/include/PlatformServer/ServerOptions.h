@@ -17,6 +17,7 @@ struct ServerOptions {
     int threads = 0;
     std::chrono::seconds sessionTimeout{30 * 60};
     int readyFd = -1;  // also write the ready line to this descriptor, then close it
+    int watchFd = -1;  // stop when this descriptor reaches end of file (the starter has gone)
     // Test switches.
     bool testSwitches = false;
     int corruptCount = 1;

@@ -1,10 +1,12 @@
 // PlatformServer: the stand-in for the platform's servers (SOAP services, file downloads).
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PlatformServer/ServerApp.h"
@@ -46,6 +48,19 @@ int main(int argc, char** argv)
         ssize_t ignored = ::write(options.readyFd, ready.data(), ready.size());
         (void)ignored;
         ::close(options.readyFd);
+    }
+
+    if (options.watchFd >= 0) {
+        // The starter holds the other end; when it ends, however it ends, so does the server.
+        std::thread([fd = options.watchFd] {
+            for (;;) {
+                pollfd p{fd, POLLIN, 0};
+                if (poll(&p, 1, -1) < 0) continue;
+                char b;
+                if (::read(fd, &b, 1) <= 0) break;
+            }
+            kill(getpid(), SIGTERM);
+        }).detach();
     }
 
     int signal = 0;

@@ -54,11 +54,22 @@ ServerProcess::ServerProcess(ServerProcessOptions options)
         return;
     }
     fcntl(fds[1], F_SETFD, 0);
+    // The server stops when this pipe's write end closes, so a test that crashes leaves no server.
+    int watch[2];
+    if (pipe2(watch, O_CLOEXEC) != 0) {
+        close(fds[0]);
+        close(fds[1]);
+        error_ = "pipe failed";
+        return;
+    }
+    fcntl(watch[0], F_SETFD, 0);
+    watchFd_ = watch[1];
 
     std::vector<std::wstring> args = {L"--listen", L"127.0.0.1", L"--port", L"0",
                                       L"--db", os::text::FromUtf8(dbPath_),
                                       L"--store", os::text::FromUtf8(storeDir_),
-                                      L"--ready-fd", std::to_wstring(fds[1])};
+                                      L"--ready-fd", std::to_wstring(fds[1]),
+                                      L"--watch-fd", std::to_wstring(watch[0])};
     if (options.seedDemo) {
         args.push_back(L"--seed");
         args.push_back(L"demo");
@@ -70,6 +81,7 @@ ServerProcess::ServerProcess(ServerProcessOptions options)
     os::process::ProcessId pid = 0;
     bool started = os::process::Start(os::text::FromUtf8(program), args, pid, os::text::FromUtf8(workDir_));
     close(fds[1]);
+    close(watch[0]);
     if (!started) {
         close(fds[0]);
         error_ = "cannot start " + program;
@@ -138,6 +150,8 @@ ServerProcess::~ServerProcess()
 
 void ServerProcess::Kill()
 {
+    if (watchFd_ >= 0) close(watchFd_);
+    watchFd_ = -1;
     if (pid_ > 0) os::process::Terminate(pid_);
     pid_ = 0;
     port_ = 0;

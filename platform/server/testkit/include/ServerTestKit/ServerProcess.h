@@ -51,6 +51,7 @@ private:
     std::string host_;
     int port_ = 0;
     int pid_ = 0;
+    int watchFd_ = -1;  // the server ends when this closes
     std::string workDir_;
     std::string storeDir_;
     std::string dbPath_;
