@@ -44,10 +44,15 @@ function(kvx_tests name)
     KVX_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     KVX_BIN_DIR="${KVX_BIN_DIR}")
   include(GoogleTest)
+  # An empty LABELS value would swallow the next property name, so it is only given when set.
+  set(_props TIMEOUT 600)
+  if(ARG_LABELS)
+    list(APPEND _props LABELS "${ARG_LABELS}")
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${KVX_BIN_DIR}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 600)
+    PROPERTIES ${_props})
 endfunction()
 
 # Adds every sub-folder of the current folder that has a CMakeLists.txt, in name order. Targets
