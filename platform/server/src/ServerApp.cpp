@@ -5,6 +5,8 @@
 #include "PlatformServer/DemoSeed.h"
 #include "PlatformServer/FileMirrors.h"
 #include "PlatformServer/HttpServer.h"
+#include "PlatformServer/ProjectSeed.h"
+#include "PlatformServer/ProjectSoapEndpoint.h"
 #include "PlatformServer/SessionTable.h"
 #include "PlatformServer/Store.h"
 #include "PlatformServer/UserSoapEndpoint.h"
@@ -16,6 +18,7 @@ struct ServerApp::Impl {
     Store store;
     std::unique_ptr<SessionTable> sessions;
     std::unique_ptr<UserService> users;
+    std::unique_ptr<ProjectService> projects;
     std::unique_ptr<FileMirrors> mirrors;
     std::unique_ptr<HttpServer> http;  // last: stopped and destroyed before what its routes use
 };
@@ -34,12 +37,13 @@ bool ServerApp::Start(std::string& error)
     auto dbFolder = std::filesystem::path(d.options.db).parent_path();
     if (!dbFolder.empty()) std::filesystem::create_directories(dbFolder, ec);
     if (!d.store.Open(d.options.db, error)) return false;
-    if (d.options.seed == "demo" && !SeedDemo(d.store, error)) {
+    if (d.options.seed == "demo" && !(SeedDemo(d.store, error) && SeedDemoProjects(d.store, error))) {
         error = "seeding the demo data failed: " + error;
         return false;
     }
     d.sessions = std::make_unique<SessionTable>(d.options.sessionTimeout);
     d.users = std::make_unique<UserService>(d.store, *d.sessions);
+    d.projects = std::make_unique<ProjectService>(d.store, *d.sessions);
 
     HttpServer::Options http;
     http.address = d.options.listen;
@@ -56,6 +60,7 @@ bool ServerApp::Start(std::string& error)
     d.mirrors = std::make_unique<FileMirrors>(files);
     d.mirrors->Register(*d.http);
     RegisterUserSoapEndpoint(*d.http, *d.users);
+    RegisterProjectSoapEndpoint(*d.http, *d.projects);
 
     if (!d.http->Start(&error)) {
         error = "cannot listen on " + d.options.listen + ":" + std::to_string(d.options.port) + ": " + error;

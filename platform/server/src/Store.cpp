@@ -4,6 +4,8 @@
 
 #include <iostream>
 
+#include "PlatformServer/ProjectSchema.h"
+
 namespace platform_server {
 
 namespace {
@@ -49,6 +51,7 @@ const std::vector<Migration> kMigrations = {
             PRIMARY KEY (user_id, department_id)
         );
     )sql"},
+    {kProjectSchemaVersion, kProjectSchemaStep},
 };
 
 }  // namespace

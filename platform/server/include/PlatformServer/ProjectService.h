@@ -1,0 +1,189 @@
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "PlatformServer/SessionTable.h"
+#include "PlatformServer/Store.h"
+#include "PlatformServer/UserService.h"
+
+namespace platform_server {
+
+// The server half of the project web service: the enterprise's project series (a serial, the
+// proxyId of the wire) and their uploaded versions (projId), with departments, kinds, status and
+// processing status, unit projects with areas and 3-D files, prices and attribute nicknames.
+// Every call needs a live session and the right its operation asks for; it sees only the
+// projects of the session's enterprise. Texts are UTF-8.
+class ProjectService {
+public:
+    // Function codes of the rights table that the operations ask for.
+    static constexpr const char* kRightUpload = "01001001";   // 上传工程
+    static constexpr const char* kRightOpen = "01001002";     // 打开工程
+    static constexpr const char* kRightDelete = "01001003";   // 删除工程
+    static constexpr const char* kRightHistory = "01001004";  // 历史工程
+    static constexpr const char* kRightEditNode = "01007001"; // 编辑项目节点
+    static constexpr const char* kRightPrice = "01000100";    // 与价相关
+
+    // Project kinds (projtype) and processing states.
+    static constexpr const char* kKindCivil = "土建";
+    static constexpr const char* kKindInstall = "安装";
+    static constexpr const char* kKindRebar = "钢筋";
+    static constexpr const char* kKindCost = "造价";
+    static constexpr const char* kKindRevit = "Revit";
+    static constexpr const char* kProcessWaiting = "待处理";
+    static constexpr const char* kProcessRunning = "处理中";
+    static constexpr const char* kProcessDone = "处理成功";
+    static constexpr const char* kProcessFailed = "处理失败";
+
+    // Version status: uploaded but not yet confirmed, confirmed.
+    static constexpr int kStatusUploading = 0;
+    static constexpr int kStatusUploaded = 1;
+
+    static constexpr int kDefaultPageSize = 20;
+    static constexpr int kMaxPageSize = 500;
+
+    // verMark of the batch calls: the whole series of each id, not only the version.
+    static constexpr const char* kVerMarkAllVersions = "1";
+
+    static constexpr const char* kWordsDepartmentUnknown = "部门不存在!";
+    static constexpr const char* kWordsAlreadyUploaded = "该工程已上传,无需重复上传!";
+    static constexpr const char* kWordsSerialUnknown = "项目不存在!";
+    static constexpr const char* kFaultBadIds = "工程编号列表无效";
+    static constexpr const char* kFaultNoSuchProject = "工程不存在";
+    static constexpr const char* kFaultUnknownFilter = "未知的过滤维度: ";
+    static constexpr const char* kFaultBadFact = "过滤值不是编号: ";
+    static constexpr const char* kFaultNoSuchUser = "用户不存在";
+
+    ProjectService(Store& store, SessionTable& sessions) : store_(store), sessions_(sessions) {}
+
+    // One uploaded version with its series' fields.
+    struct ProjectRow {
+        std::int64_t id = 0;
+        std::int64_t serialId = 0;
+        std::int64_t deptId = 0;
+        std::string name;
+        std::string kind;
+        std::string projAttr;
+        int classify = 0;
+        std::string guid;
+        std::string md5;
+        std::string memo;
+        int size = 0;
+        int status = 0;
+        std::string processStatus;
+        int progress = 0;
+        std::optional<int> zjCount;
+        std::time_t createDate = 0;
+        std::time_t uploadDate = 0;
+        std::string uploadUser;
+    };
+    struct ProjectPage {
+        int pageCount = 0;
+        std::vector<ProjectRow> projects;
+    };
+    struct BatchResult {
+        std::string ids;  // "12#34#": the ids the call acted on
+        bool operateStatus = false;
+    };
+    struct UploadCheck {
+        bool mayUpload = false;
+        std::string words;
+    };
+    struct Filter {
+        std::string name;
+        int mode = 0;  // 0: the facts, 1: everything but the facts
+        std::vector<std::string> facts;
+    };
+    struct Area {
+        std::int64_t id = 0;
+        std::string area;
+    };
+    struct PriceItem {
+        std::int64_t projId = 0;
+        std::string characteristic, label, name, price, unit;
+    };
+    struct Operation {
+        std::int64_t projId = 0;
+        int etlType = 0;
+        int aggrType = 0;
+    };
+    struct StatusTexts {
+        std::int64_t projId = 0;
+        std::optional<std::string> fqStatus, qxStatus;
+    };
+    struct ExtractState {
+        std::int64_t proxyProjId = 0;
+        std::string md5;
+        std::optional<std::string> result;
+    };
+    struct AttrNickName {
+        std::int64_t id = 0;
+        int attrConfig = 0;
+        std::string nickName, attr, attrName;
+    };
+
+    using Fault = std::optional<ServiceFault>;
+
+    std::string IsGuidExist(const std::string& sid, const std::string& guid, const std::string& createDate, Fault& fault);
+    std::optional<ProjectRow> UpdateProjStatus(const std::string& sid, std::optional<int> serialId, const std::string& projAttr,
+                                               const std::string& md5, Fault& fault);
+    bool EditProject(const std::string& sid, std::int64_t projId, std::int64_t deptId, int status, Fault& fault);
+    UploadCheck IsProUpload(const std::string& sid, std::int64_t deptId, const std::string& md5, std::optional<int> serialId,
+                            const std::string& projAttr, Fault& fault);
+    BatchResult BatDelPro(const std::string& sid, const std::string& ids, const std::string& verMark, Fault& fault);
+    BatchResult BatMovePro(const std::string& sid, const std::string& ids, const std::string& verMark, const std::string& proType,
+                           Fault& fault);
+    BatchResult BatReturnPro(const std::string& sid, const std::string& ids, Fault& fault);
+    std::vector<ProjectRow> GetProInfoOfGuid(const std::string& sid, const std::string& guid, Fault& fault);
+    bool IsULProjectExist(const std::string& sid, std::int64_t proxyId, const std::string& md5, Fault& fault);
+    std::vector<ProjectRow> GetLastestProjInfo(const std::string& sid, const std::vector<std::int64_t>& serialIds, Fault& fault);
+    void RefreshULProject(const std::string& sid, std::int64_t proxyId, const std::string& md5, Fault& fault);
+    std::vector<Operation> GetCurOperateInfo(const std::string& sid, Fault& fault);
+    std::string IsZjOfDept(const std::string& sid, const std::string& deptId, const std::string& kind, const std::string& md5,
+                           const std::string& guid, Fault& fault);
+    std::optional<ProjectRow> CopyProjInfo(const std::string& sid, const std::string& md5, const std::string& fileName,
+                                           const std::string& projAttr, const std::string& memo, Fault& fault);
+    std::vector<AttrNickName> GetProjAttrNickNames(const std::string& sid, Fault& fault);
+    std::vector<ExtractState> GetProjectExtractStatus(const std::string& sid, const std::vector<ExtractState>& asked, Fault& fault);
+    std::vector<Area> GetZJProjAreaInfo(const std::string& sid, const std::vector<Filter>& filters, Fault& fault);
+    std::vector<Area> GetSLProjAreaInfo(const std::string& sid, const std::vector<Filter>& filters, Fault& fault);
+    // kind "QD" or "DE"
+    bool UpdateProjPrice(const std::string& sid, const std::string& kind, const std::vector<PriceItem>& items, Fault& fault);
+    bool UpdateProjectSerialName(const std::string& sid, std::optional<int> serialId, const std::string& name, Fault& fault);
+    std::optional<std::string> GetFilename(const std::string& sid, const std::string& unitKey, Fault& fault);
+    ProjectPage GetProInfoOfUserDept(const std::string& sid, int page, int pageSize, const std::string& userId, Fault& fault);
+    // Cost projects only.
+    ProjectPage GetZjInfo(const std::string& sid, int page, int pageSize, const std::string& userId, Fault& fault);
+    std::vector<ProjectRow> GetHistoryProject(const std::string& sid, std::optional<int> proxyId, Fault& fault);
+    std::vector<StatusTexts> GetProjectStatus(const std::string& sid, const std::vector<int>& projIds, Fault& fault);
+
+    // The server's text form of a date (createdateStr, uploaddateStr): local time of the server.
+    static std::string DateText(std::time_t when);
+    // "12#34#" (also "12,34" or blanks) into ids; false when a piece is not a number.
+    static bool ParseIdList(const std::string& text, std::vector<std::int64_t>& ids);
+
+private:
+    struct Caller {
+        std::int64_t userId = 0;
+        std::int64_t enterpriseId = 0;
+        std::string userName;
+        bool admin = false;  // sees every department of the enterprise
+    };
+    // The caller's session and the right (null: signed in is enough), or the fault.
+    Fault Authorize(const std::string& sid, const char* right, Caller& caller);
+    // The departments whose projects the user of `userIdText` sees ("" = the caller).
+    Fault VisibleDepartments(const Caller& caller, const std::string& userIdText, std::vector<std::int64_t>& depts);
+    ProjectPage PageOf(const Caller& caller, const std::vector<std::int64_t>& depts, const char* kindOnly, int page, int pageSize);
+    bool DepartmentOf(const Caller& caller, std::int64_t deptId);
+    BatchResult Batch(const Caller& caller, const std::string& ids, const std::string& verMark, const std::string& proType,
+                      const char* action, Fault& fault);
+    std::vector<Area> Areas(const Caller& caller, bool cost, const std::vector<Filter>& filters, Fault& fault);
+
+    Store& store_;
+    SessionTable& sessions_;
+};
+
+}  // namespace platform_server

@@ -1,0 +1,69 @@
+#include "PlatformServer/ProjectSchema.h"
+
+namespace platform_server {
+
+// Project series (the wire's proxyId and projSerialId) hold their versions (projId). Dates are
+// seconds since 1970 UTC. A version in the recycle bin has removed = 1.
+const char* const kProjectSchemaStep = R"sql(
+    CREATE TABLE project_serial (
+        id            INTEGER PRIMARY KEY,
+        enterprise_id INTEGER NOT NULL REFERENCES enterprise(id) ON DELETE CASCADE,
+        department_id INTEGER NOT NULL REFERENCES department(id),
+        name          TEXT NOT NULL,
+        kind          TEXT NOT NULL,              -- projtype: 土建, 安装, 钢筋, 造价, Revit
+        projattr      TEXT NOT NULL DEFAULT '',
+        classify      INTEGER NOT NULL DEFAULT 0
+    );
+    CREATE TABLE project (
+        id             INTEGER PRIMARY KEY,
+        serial_id      INTEGER NOT NULL REFERENCES project_serial(id) ON DELETE CASCADE,
+        name           TEXT NOT NULL,
+        guid           TEXT NOT NULL DEFAULT '',
+        md5            TEXT NOT NULL DEFAULT '',
+        memo           TEXT NOT NULL DEFAULT '',
+        size           INTEGER NOT NULL DEFAULT 0,
+        status         INTEGER NOT NULL DEFAULT 0,
+        process_status TEXT NOT NULL DEFAULT '',
+        progress       INTEGER NOT NULL DEFAULT 0,
+        zj_count       INTEGER,
+        create_date    INTEGER NOT NULL,
+        upload_date    INTEGER NOT NULL,
+        upload_user    TEXT NOT NULL DEFAULT '',
+        removed        INTEGER NOT NULL DEFAULT 0,
+        area           TEXT,                      -- quantity projects: the building area
+        fq_status      TEXT,
+        qx_status      TEXT,
+        etl_type       INTEGER,                   -- the operation running on it, if any
+        aggr_type      INTEGER
+    );
+    CREATE INDEX project_by_serial ON project(serial_id);
+    CREATE INDEX project_by_md5 ON project(md5);
+    CREATE TABLE unit_project (
+        id         INTEGER PRIMARY KEY,           -- 64-bit on the wire
+        project_id INTEGER NOT NULL REFERENCES project(id) ON DELETE CASCADE,
+        unit_key   TEXT NOT NULL UNIQUE,
+        area       TEXT NOT NULL DEFAULT '',
+        file_3d    TEXT                           -- the 3-D model's file name, if there is one
+    );
+    CREATE TABLE project_price (
+        project_id     INTEGER NOT NULL REFERENCES project(id) ON DELETE CASCADE,
+        kind           TEXT NOT NULL,             -- QD or DE
+        label          TEXT NOT NULL,
+        name           TEXT NOT NULL DEFAULT '',
+        characteristic TEXT NOT NULL DEFAULT '',
+        unit           TEXT NOT NULL DEFAULT '',
+        price          TEXT NOT NULL DEFAULT '',  -- as the user entered it
+        PRIMARY KEY (project_id, kind, label)
+    );
+    CREATE TABLE project_attr (
+        id            INTEGER PRIMARY KEY,
+        enterprise_id INTEGER NOT NULL REFERENCES enterprise(id) ON DELETE CASCADE,
+        attr          TEXT NOT NULL,
+        attr_name     TEXT NOT NULL,
+        nick_name     TEXT NOT NULL DEFAULT '',
+        attr_config   INTEGER NOT NULL DEFAULT 0,
+        UNIQUE (enterprise_id, attr)
+    );
+)sql";
+
+}  // namespace platform_server

@@ -1,0 +1,665 @@
+#include "PlatformServer/ProjectService.h"
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+namespace platform_server {
+
+namespace {
+
+// The columns ReadRow reads, from project p joined with its series s.
+constexpr const char* kRowColumns =
+    "SELECT p.id, p.serial_id, s.department_id, p.name, s.kind, s.projattr, s.classify, p.guid, p.md5, p.memo, p.size, "
+    "p.status, p.process_status, p.progress, p.zj_count, p.create_date, p.upload_date, p.upload_user "
+    "FROM project p JOIN project_serial s ON s.id = p.serial_id ";
+
+// The newest version of a series that is not in the recycle bin.
+constexpr const char* kLatestVersion =
+    "p.id = (SELECT MAX(x.id) FROM project x WHERE x.serial_id = p.serial_id AND x.removed = 0)";
+
+ProjectService::ProjectRow ReadRow(const Statement& s)
+{
+    ProjectService::ProjectRow r;
+    r.id = s.Int(0);
+    r.serialId = s.Int(1);
+    r.deptId = s.Int(2);
+    r.name = s.Text(3);
+    r.kind = s.Text(4);
+    r.projAttr = s.Text(5);
+    r.classify = static_cast<int>(s.Int(6));
+    r.guid = s.Text(7);
+    r.md5 = s.Text(8);
+    r.memo = s.Text(9);
+    r.size = static_cast<int>(s.Int(10));
+    r.status = static_cast<int>(s.Int(11));
+    r.processStatus = s.Text(12);
+    r.progress = static_cast<int>(s.Int(13));
+    if (!s.IsNull(14)) r.zjCount = static_cast<int>(s.Int(14));
+    r.createDate = static_cast<std::time_t>(s.Int(15));
+    r.uploadDate = static_cast<std::time_t>(s.Int(16));
+    r.uploadUser = s.Text(17);
+    return r;
+}
+
+std::vector<ProjectService::ProjectRow> ReadRows(Statement& s)
+{
+    std::vector<ProjectService::ProjectRow> rows;
+    while (s.Step()) rows.push_back(ReadRow(s));
+    return rows;
+}
+
+bool AllDigits(const std::string& piece)
+{
+    return !piece.empty() && piece.size() <= 18 &&
+           std::all_of(piece.begin(), piece.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
+// "?, ?, ?" for n parameters.
+std::string Placeholders(std::size_t n)
+{
+    std::string text;
+    for (std::size_t i = 0; i < n; ++i) text += i ? ", ?" : "?";
+    return text;
+}
+
+std::string JoinIds(const std::vector<std::int64_t>& ids)
+{
+    std::string text;
+    for (auto id : ids) text += std::to_string(id) + "#";
+    return text;
+}
+
+bool HasRight(const std::string& rights, const char* right)
+{
+    std::size_t start = 0;
+    while (start <= rights.size()) {
+        auto end = rights.find(',', start);
+        if (rights.compare(start, end == std::string::npos ? std::string::npos : end - start, right) == 0) return true;
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ProjectService::ParseIdList(const std::string& text, std::vector<std::int64_t>& ids)
+{
+    ids.clear();
+    std::string piece;
+    auto flush = [&]() {
+        if (piece.empty()) return true;
+        if (!AllDigits(piece)) return false;
+        ids.push_back(std::stoll(piece));
+        piece.clear();
+        return true;
+    };
+    for (char c : text) {
+        if (c == '#' || c == ',' || c == ';' || c == ' ' || c == '\t') {
+            if (!flush()) return false;
+        } else {
+            piece.push_back(c);
+        }
+    }
+    return flush();
+}
+
+ProjectService::Fault ProjectService::Authorize(const std::string& sid, const char* right, Caller& caller)
+{
+    SessionTable::Session session;
+    switch (sessions_.Check(sid, &session)) {
+    case SessionTable::State::Active:
+        break;
+    case SessionTable::State::Replaced:
+        return ServiceFault{UserService::kFaultSignedInElsewhere};
+    case SessionTable::State::Unknown:
+        return ServiceFault{UserService::kFaultSignInAgain};
+    }
+    caller.userId = session.userId;
+    caller.enterpriseId = session.enterpriseId;
+    auto lock = store_.Lock();
+    Statement s(store_, "SELECT u.name, IFNULL(r.rights, ''), IFNULL(r.may_admin_users, 0) FROM users u "
+                        "LEFT JOIN role r ON r.id = u.role_id WHERE u.id = ?");
+    s.Bind(1, session.userId);
+    if (!s.Step()) return ServiceFault{UserService::kFaultSignInAgain};
+    caller.userName = s.Text(0);
+    caller.admin = s.Int(2) != 0;
+    if (right && !HasRight(s.Text(1), right)) return ServiceFault{UserService::kFaultPermissionDenied};
+    return std::nullopt;
+}
+
+bool ProjectService::DepartmentOf(const Caller& caller, std::int64_t deptId)
+{
+    Statement s(store_, "SELECT 1 FROM department WHERE id = ? AND enterprise_id = ?");
+    s.Bind(1, deptId).Bind(2, caller.enterpriseId);
+    return s.Step();
+}
+
+ProjectService::Fault ProjectService::VisibleDepartments(const Caller& caller, const std::string& userIdText,
+                                                         std::vector<std::int64_t>& depts)
+{
+    std::int64_t userId = caller.userId;
+    bool admin = caller.admin;
+    if (!userIdText.empty() && userIdText != std::to_string(caller.userId)) {
+        // Another user's list is for administrators only, and only of their own enterprise.
+        if (!caller.admin) return ServiceFault{UserService::kFaultPermissionDenied};
+        if (!AllDigits(userIdText)) return ServiceFault{kFaultNoSuchUser, true};
+        userId = std::stoll(userIdText);
+        Statement m(store_, "SELECT IFNULL(r.may_admin_users, 0) FROM membership m JOIN users u ON u.id = m.user_id "
+                            "LEFT JOIN role r ON r.id = u.role_id WHERE m.user_id = ? AND m.enterprise_id = ?");
+        m.Bind(1, userId).Bind(2, caller.enterpriseId);
+        if (!m.Step()) return ServiceFault{kFaultNoSuchUser, true};
+        admin = m.Int(0) != 0;
+    }
+    depts.clear();
+    // Administrators see every department of the enterprise, others the departments they belong to.
+    Statement s(store_, admin ? "SELECT id FROM department WHERE enterprise_id = ?2 ORDER BY id"
+                              : "SELECT d.id FROM department d JOIN user_department ud ON ud.department_id = d.id "
+                                "WHERE ud.user_id = ?1 AND d.enterprise_id = ?2 ORDER BY d.id");
+    s.Bind(1, userId).Bind(2, caller.enterpriseId);
+    while (s.Step()) depts.push_back(s.Int(0));
+    return std::nullopt;
+}
+
+ProjectService::ProjectPage ProjectService::PageOf(const Caller& caller, const std::vector<std::int64_t>& depts,
+                                                   const char* kindOnly, int page, int pageSize)
+{
+    ProjectPage result;
+    if (pageSize <= 0) pageSize = kDefaultPageSize;
+    pageSize = std::min(pageSize, kMaxPageSize);
+    page = std::max(page, 1);
+    if (depts.empty()) return result;
+    std::string where = std::string("WHERE s.enterprise_id = ? AND p.removed = 0 AND ") + kLatestVersion +
+                        " AND s.department_id IN (" + Placeholders(depts.size()) + ")" + (kindOnly ? " AND s.kind = ?" : "");
+    auto bind = [&](Statement& s) {
+        int i = 1;
+        s.Bind(i++, caller.enterpriseId);
+        for (auto d : depts) s.Bind(i++, d);
+        if (kindOnly) s.Bind(i++, std::string(kindOnly));
+        return i;
+    };
+    Statement count(store_, ("SELECT COUNT(*) FROM project p JOIN project_serial s ON s.id = p.serial_id " + where).c_str());
+    bind(count);
+    const std::int64_t total = count.Step() ? count.Int(0) : 0;
+    result.pageCount = static_cast<int>((total + pageSize - 1) / pageSize);
+    Statement rows(store_, (kRowColumns + where + " ORDER BY s.id LIMIT ? OFFSET ?").c_str());
+    int next = bind(rows);
+    rows.Bind(next, pageSize).Bind(next + 1, static_cast<std::int64_t>(page - 1) * pageSize);
+    result.projects = ReadRows(rows);
+    return result;
+}
+
+std::string ProjectService::IsGuidExist(const std::string& sid, const std::string& guid, const std::string& createDate, Fault& fault)
+{
+    Caller caller;
+    if ((fault = Authorize(sid, kRightUpload, caller))) return std::string();
+    auto lock = store_.Lock();
+    Statement s(store_, (std::string(kRowColumns) + "WHERE s.enterprise_id = ? AND p.guid = ? AND p.removed = 0").c_str());
+    s.Bind(1, caller.enterpriseId).Bind(2, guid);
+    // The create date is compared as the server writes it (createdateStr).
+    while (s.Step()) {
+        const ProjectRow row = ReadRow(s);
+        if (createDate.empty() || DateText(row.createDate) == createDate) return "true";
+    }
+    return "false";
+}
+
+std::optional<ProjectService::ProjectRow> ProjectService::UpdateProjStatus(const std::string& sid, std::optional<int> serialId,
+                                                                           const std::string& projAttr, const std::string& md5,
+                                                                           Fault& fault)
+{
+    Caller caller;
+    if ((fault = Authorize(sid, kRightUpload, caller))) return std::nullopt;
+    auto lock = store_.Lock();
+    std::string sql = std::string(kRowColumns) + "WHERE s.enterprise_id = ? AND p.md5 = ? AND p.removed = 0";
+    if (serialId) sql += " AND s.id = ?";
+    if (!projAttr.empty()) sql += " AND s.projattr = ?";
+    Statement s(store_, (sql + " ORDER BY p.id DESC LIMIT 1").c_str());
+    s.Bind(1, caller.enterpriseId).Bind(2, md5);
+    int i = 3;
+    if (serialId) s.Bind(i++, *serialId);
+    if (!projAttr.empty()) s.Bind(i++, projAttr);
+    if (!s.Step()) return std::nullopt;
+    ProjectRow row = ReadRow(s);
+    Statement u(store_, "UPDATE project SET status = ?, process_status = ? WHERE id = ?");
+    if (!u.Bind(1, kStatusUploaded).Bind(2, std::string(kProcessWaiting)).Bind(3, row.id).Run()) return std::nullopt;
+    row.status = kStatusUploaded;
+    row.processStatus = kProcessWaiting;
+    return row;
+}
+
+bool ProjectService::EditProject(const std::string& sid, std::int64_t projId, std::int64_t deptId, int status, Fault& fault)
+{
+    Caller caller;
+    if ((fault = Authorize(sid, kRightEditNode, caller))) return false;
+    auto lock = store_.Lock();
+    if (!DepartmentOf(caller, deptId)) return false;
+    Statement find(store_, "SELECT p.serial_id FROM project p JOIN project_serial s ON s.id = p.serial_id "
+                           "WHERE p.id = ? AND s.enterprise_id = ?");
+    find.Bind(1, projId).Bind(2, caller.enterpriseId);
+    if (!find.Step()) return false;
+    const std::int64_t serial = find.Int(0);
+    Statement d(store_, "UPDATE project_serial SET department_id = ? WHERE id = ?");
+    Statement st(store_, "UPDATE project SET status = ? WHERE id = ?");
+    return d.Bind(1, deptId).Bind(2, serial).Run() && st.Bind(1, status).Bind(2, projId).Run();
+}
+
+ProjectService::UploadCheck ProjectService::IsProUpload(const std::string& sid, std::int64_t deptId, const std::string& md5,
+                                                        std::optional<int> serialId, const std::string& projAttr, Fault& fault)
+{
+    (void)projAttr;  // travels in the client's code page; the digest identifies the file
+    UploadCheck check;
+    Caller caller;
+    if ((fault = Authorize(sid, kRightUpload, caller))) return check;
+    auto lock = store_.Lock();
+    if (!DepartmentOf(caller, deptId)) {
+        check.words = kWordsDepartmentUnknown;
+        return check;
+    }
+    if (serialId && *serialId > 0) {
+        Statement s(store_, "SELECT 1 FROM project_serial WHERE id = ? AND enterprise_id = ?");
+        s.Bind(1, *serialId).Bind(2, caller.enterpriseId);
+        if (!s.Step()) {
+            check.words = kWordsSerialUnknown;
+            return check;
+        }
+    }
+    Statement s(store_, "SELECT 1 FROM project p JOIN project_serial s ON s.id = p.serial_id "
+                        "WHERE s.enterprise_id = ? AND p.md5 = ? AND p.removed = 0");
+    s.Bind(1, caller.enterpriseId).Bind(2, md5);
+    if (!md5.empty() && s.Step()) {
+        check.words = kWordsAlreadyUploaded;
+        return check;
+    }
+    check.mayUpload = true;
+    return check;
+}
+
+ProjectService::BatchResult ProjectService::Batch(const Caller& caller, const std::string& idsText, const std::string& verMark,
+                                                  const std::string& proType, const char* action, Fault& fault)
+{
+    BatchResult result;
+    std::vector<std::int64_t> ids;
+    if (!ParseIdList(idsText, ids)) {
+        fault = ServiceFault{kFaultBadIds, true};
+        return result;
+    }
+    auto lock = store_.Lock();
+    if (!store_.Exec("BEGIN IMMEDIATE")) {
+        fault = ServiceFault{"store busy"};
+        return result;
+    }
+    std::vector<std::int64_t> done;
+    bool ok = true;
+    for (auto id : ids) {
+        Statement find(store_, "SELECT p.serial_id, s.kind FROM project p JOIN project_serial s ON s.id = p.serial_id "
+                               "WHERE p.id = ? AND s.enterprise_id = ?");
+        find.Bind(1, id).Bind(2, caller.enterpriseId);
+        if (!find.Step() || (!proType.empty() && find.Text(1) != proType)) continue;
+        const std::int64_t serial = find.Int(0);
+        const bool wholeSerial = verMark == kVerMarkAllVersions;
+        const std::string target = wholeSerial ? "serial_id = ?" : "id = ?";
+        std::string sql;
+        if (std::string(action) == "delete") sql = "DELETE FROM project WHERE " + target;
+        else if (std::string(action) == "remove") sql = "UPDATE project SET removed = 1 WHERE " + target;
+        else sql = "UPDATE project SET removed = 0 WHERE " + target;
+        Statement change(store_, sql.c_str());
+        ok = ok && change.Bind(1, wholeSerial ? serial : id).Run();
+        if (std::string(action) == "delete") {
+            // A series without versions goes too.
+            Statement empty(store_, "DELETE FROM project_serial WHERE id = ? AND NOT EXISTS (SELECT 1 FROM project WHERE serial_id = ?)");
+            ok = ok && empty.Bind(1, serial).Bind(2, serial).Run();
+        }
+        done.push_back(id);
+    }
+    if (!ok || !store_.Exec("COMMIT")) {
+        store_.Exec("ROLLBACK");
+        fault = ServiceFault{"the projects could not be changed"};
+        return result;
+    }
+    result.ids = JoinIds(done);
+    result.operateStatus = !ids.empty() && done.size() == ids.size();
+    return result;
+}
+
+ProjectService::BatchResult ProjectService::BatDelPro(const std::string& sid, const std::string& ids, const std::string& verMark,
+                                                      Fault& fault)
+{
+    Caller caller;
+    if ((fault = Authorize(sid, kRightDelete, caller))) return BatchResult();
+    return Batch(caller, ids, verMark, std::string(), "delete", fault);
+}
+
+ProjectService::BatchResult ProjectService::BatMovePro(const std::string& sid, const std::string& ids, const std::string& verMark,
+                                                       const std::string& proType, Fault& fault)
+{
+    Caller caller;
+    if ((fault = Authorize(sid, kRightDelete, caller))) return BatchResult();
+    return Batch(caller, ids, verMark, proType, "remove", fault);
+}
+
+ProjectService::BatchResult ProjectService::BatReturnPro(const std::string& sid, const std::string& ids, Fault& fault)
+{
+    Caller caller;
+    if ((fault = Authorize(sid, kRightDelete, caller))) return BatchResult();
+    return Batch(caller, ids, std::string(), std::string(), "restore", fault);
+}
+
+std::vector<ProjectService::ProjectRow> ProjectService::GetProInfoOfGuid(const std::string& sid, const std::string& guid, Fault& fault)
+{
+    Caller caller;
+    if ((fault = Authorize(sid, kRightOpen, caller))) return {};
+    auto lock = store_.Lock();
+    Statement s(store_, (std::string(kRowColumns) + "WHERE s.enterprise_id = ? AND p.guid = ? AND p.removed = 0 ORDER BY p.id").c_str());
+    s.Bind(1, caller.enterpriseId).Bind(2, guid);
+    return ReadRows(s);
+}
+
+bool ProjectService::IsULProjectExist(const std::string& sid, std::int64_t proxyId, const std::string& md5, Fault& fault)
+{
+    Caller caller;
+    if ((fault = Authorize(sid, kRightUpload, caller))) return false;
+    auto lock = store_.Lock();
+    Statement s(store_, "SELECT 1 FROM project p JOIN project_serial s ON s.id = p.serial_id "
+                        "WHERE s.enterprise_id = ? AND s.id = ? AND p.md5 = ? AND p.removed = 0");
+    s.Bind(1, caller.enterpriseId).Bind(2, proxyId).Bind(3, md5);
+    return s.Step();
+}
+
+std::vector<ProjectService::ProjectRow> ProjectService::GetLastestProjInfo(const std::string& sid,
+                                                                           const std::vector<std::int64_t>& serialIds, Fault& fault)
+{
+    Caller caller;
+    if ((fault = Authorize(sid, kRightOpen, caller))) return {};
+    auto lock = store_.Lock();
+    std::vector<ProjectRow> rows;
+    for (auto serial : serialIds) {
+        Statement s(store_, (std::string(kRowColumns) + "WHERE s.enterprise_id = ? AND s.id = ? AND p.removed = 0 AND " +
+                             kLatestVersion).c_str());
+        s.Bind(1, caller.enterpriseId).Bind(2, serial);
+        if (s.Step()) rows.push_back(ReadRow(s));
+    }
+    return rows;
+}
+
+void ProjectService::RefreshULProject(const std::string& sid, std::int64_t proxyId, const std::string& md5, Fault& fault)
+{
+    Caller caller;
+    if ((fault = Authorize(sid, kRightUpload, caller))) return;
+    auto lock = store_.Lock();
+    Statement s(store_, "UPDATE project SET process_status = ?, progress = 0, etl_type = NULL, aggr_type = NULL "
+                        "WHERE md5 = ? AND removed = 0 AND serial_id = (SELECT id FROM project_serial WHERE id = ? AND enterprise_id = ?)");
+    if (!s.Bind(1, std::string(kProcessWaiting)).Bind(2, md5).Bind(3, proxyId).Bind(4, caller.enterpriseId).Run() ||
+        Changes(store_) == 0)
+        fault = ServiceFault{kFaultNoSuchProject, true};
+}
+
+std::vector<ProjectService::Operation> ProjectService::GetCurOperateInfo(const std::string& sid, Fault& fault)
+{
+    Caller caller;
+    if ((fault = Authorize(sid, kRightOpen, caller))) return {};
+    auto lock = store_.Lock();
+    Statement s(store_, "SELECT p.id, IFNULL(p.etl_type, 0), IFNULL(p.aggr_type, 0) FROM project p "
+                        "JOIN project_serial s ON s.id = p.serial_id WHERE s.enterprise_id = ? AND p.process_status = ? "
+                        "AND p.removed = 0 ORDER BY p.id");
+    s.Bind(1, caller.enterpriseId).Bind(2, std::string(kProcessRunning));
+    std::vector<Operation> ops;
+    while (s.Step()) ops.push_back({s.Int(0), static_cast<int>(s.Int(1)), static_cast<int>(s.Int(2))});
+    return ops;
+}
+
+std::string ProjectService::IsZjOfDept(const std::string& sid, const std::string& deptId, const std::string& kind,
+                                       const std::string& md5, const std::string& guid, Fault& fault)
+{
+    Caller caller;
+    if ((fault = Authorize(sid, kRightUpload, caller))) return std::string();
+    if (!AllDigits(deptId)) return "0";
+    auto lock = store_.Lock();
+    // The versions of that kind in that department with the file's guid and digest (each only when given).
+    Statement s(store_, "SELECT COUNT(*) FROM project p JOIN project_serial s ON s.id = p.serial_id "
+                        "WHERE s.enterprise_id = ? AND s.department_id = ? AND s.kind = ? AND p.removed = 0 "
+                        "AND (? = '' OR p.md5 = ?) AND (? = '' OR p.guid = ?)");
+    s.Bind(1, caller.enterpriseId).Bind(2, std::stoll(deptId)).Bind(3, kind).Bind(4, md5).Bind(5, md5).Bind(6, guid).Bind(7, guid);
+    return std::to_string(s.Step() ? s.Int(0) : 0);
+}
+
+std::optional<ProjectService::ProjectRow> ProjectService::CopyProjInfo(const std::string& sid, const std::string& md5,
+                                                                       const std::string& fileName, const std::string& projAttr,
+                                                                       const std::string& memo, Fault& fault)
+{
+    Caller caller;
+    if ((fault = Authorize(sid, kRightUpload, caller))) return std::nullopt;
+    auto lock = store_.Lock();
+    Statement find(store_, (std::string(kRowColumns) + "WHERE s.enterprise_id = ? AND p.md5 = ? AND p.removed = 0 "
+                                                       "ORDER BY p.id DESC LIMIT 1").c_str());
+    find.Bind(1, caller.enterpriseId).Bind(2, md5);
+    if (!find.Step()) return std::nullopt;
+    const ProjectRow from = ReadRow(find);
+    const std::string name = fileName.empty() ? from.name : fileName;
+    const std::time_t now = std::time(nullptr);
+    // The copy is a series of its own in the same department, with one version of the same file.
+    if (!store_.Exec("BEGIN IMMEDIATE")) return std::nullopt;
+    Statement serial(store_, "INSERT INTO project_serial (enterprise_id, department_id, name, kind, projattr, classify) "
+                             "VALUES (?, ?, ?, ?, ?, ?)");
+    bool ok = serial.Bind(1, caller.enterpriseId).Bind(2, from.deptId).Bind(3, name).Bind(4, from.kind)
+                  .Bind(5, projAttr.empty() ? from.projAttr : projAttr).Bind(6, from.classify).Run();
+    const std::int64_t serialId = LastInsertId(store_);
+    Statement version(store_, "INSERT INTO project (serial_id, name, guid, md5, memo, size, status, process_status, zj_count, "
+                              "create_date, upload_date, upload_user) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    version.Bind(1, serialId).Bind(2, name).Bind(3, from.guid).Bind(4, from.md5).Bind(5, memo).Bind(6, from.size)
+        .Bind(7, kStatusUploaded).Bind(8, from.processStatus);
+    if (from.zjCount) version.Bind(9, *from.zjCount);
+    else version.BindNull(9);
+    ok = ok && version.Bind(10, static_cast<std::int64_t>(now)).Bind(11, static_cast<std::int64_t>(now)).Bind(12, caller.userName).Run();
+    const std::int64_t versionId = LastInsertId(store_);
+    if (!ok || !store_.Exec("COMMIT")) {
+        store_.Exec("ROLLBACK");
+        return std::nullopt;
+    }
+    Statement read(store_, (std::string(kRowColumns) + "WHERE p.id = ?").c_str());
+    read.Bind(1, versionId);
+    if (!read.Step()) return std::nullopt;
+    return ReadRow(read);
+}
+
+std::vector<ProjectService::AttrNickName> ProjectService::GetProjAttrNickNames(const std::string& sid, Fault& fault)
+{
+    Caller caller;
+    // Every signed-in client reads the attribute names; they are not project data.
+    if ((fault = Authorize(sid, nullptr, caller))) return {};
+    auto lock = store_.Lock();
+    Statement s(store_, "SELECT id, attr_config, nick_name, attr, attr_name FROM project_attr WHERE enterprise_id = ? ORDER BY id");
+    s.Bind(1, caller.enterpriseId);
+    std::vector<AttrNickName> names;
+    while (s.Step()) names.push_back({s.Int(0), static_cast<int>(s.Int(1)), s.Text(2), s.Text(3), s.Text(4)});
+    return names;
+}
+
+std::vector<ProjectService::ExtractState> ProjectService::GetProjectExtractStatus(const std::string& sid,
+                                                                                  const std::vector<ExtractState>& asked, Fault& fault)
+{
+    Caller caller;
+    if ((fault = Authorize(sid, kRightOpen, caller))) return {};
+    auto lock = store_.Lock();
+    std::vector<ExtractState> states;
+    for (const auto& a : asked) {
+        ExtractState state = a;
+        Statement s(store_, "SELECT p.process_status FROM project p JOIN project_serial s ON s.id = p.serial_id "
+                            "WHERE s.enterprise_id = ? AND s.id = ? AND p.md5 = ? AND p.removed = 0 ORDER BY p.id DESC LIMIT 1");
+        s.Bind(1, caller.enterpriseId).Bind(2, a.proxyProjId).Bind(3, a.md5);
+        state.result = s.Step() ? std::optional<std::string>(s.Text(0)) : std::nullopt;
+        states.push_back(state);
+    }
+    return states;
+}
+
+std::vector<ProjectService::Area> ProjectService::Areas(const Caller& caller, bool cost, const std::vector<Filter>& filters,
+                                                        Fault& fault)
+{
+    // Cost projects answer per unit project, quantity projects per version.
+    std::string sql = cost ? "SELECT u.id, u.area FROM unit_project u JOIN project p ON p.id = u.project_id "
+                             "JOIN project_serial s ON s.id = p.serial_id WHERE s.kind = ? "
+                           : "SELECT p.id, IFNULL(p.area, '') FROM project p JOIN project_serial s ON s.id = p.serial_id "
+                             "WHERE s.kind <> ? ";
+    sql += "AND s.enterprise_id = ? AND p.removed = 0";
+    std::vector<std::int64_t> values;
+    for (const auto& f : filters) {
+        const char* column = nullptr;
+        if (f.name == "ProjID") column = "p.id";
+        else if (f.name == "ProxyID") column = "s.id";
+        else if (f.name == "DeptID") column = "s.department_id";
+        if (!column) {
+            fault = ServiceFault{kFaultUnknownFilter + f.name, true};
+            return {};
+        }
+        for (const auto& fact : f.facts) {
+            if (!AllDigits(fact)) {
+                fault = ServiceFault{kFaultBadFact + fact, true};
+                return {};
+            }
+            values.push_back(std::stoll(fact));
+        }
+        sql += std::string(" AND ") + column + (f.mode == 1 ? " NOT IN (" : " IN (") + Placeholders(f.facts.size()) + ")";
+    }
+    sql += cost ? " ORDER BY u.id" : " ORDER BY p.id";
+    auto lock = store_.Lock();
+    Statement s(store_, sql.c_str());
+    s.Bind(1, std::string(kKindCost)).Bind(2, caller.enterpriseId);
+    int i = 3;
+    for (auto v : values) s.Bind(i++, v);
+    std::vector<Area> areas;
+    while (s.Step()) areas.push_back({s.Int(0), s.Text(1)});
+    return areas;
+}
+
+std::vector<ProjectService::Area> ProjectService::GetZJProjAreaInfo(const std::string& sid, const std::vector<Filter>& filters,
+                                                                    Fault& fault)
+{
+    Caller caller;
+    if ((fault = Authorize(sid, kRightOpen, caller))) return {};
+    return Areas(caller, true, filters, fault);
+}
+
+std::vector<ProjectService::Area> ProjectService::GetSLProjAreaInfo(const std::string& sid, const std::vector<Filter>& filters,
+                                                                    Fault& fault)
+{
+    Caller caller;
+    if ((fault = Authorize(sid, kRightOpen, caller))) return {};
+    return Areas(caller, false, filters, fault);
+}
+
+bool ProjectService::UpdateProjPrice(const std::string& sid, const std::string& kind, const std::vector<PriceItem>& items,
+                                     Fault& fault)
+{
+    Caller caller;
+    if ((fault = Authorize(sid, kRightPrice, caller))) return false;
+    auto lock = store_.Lock();
+    // All items or none: an item of a project the enterprise does not have refuses the whole list.
+    for (const auto& item : items) {
+        Statement s(store_, "SELECT 1 FROM project p JOIN project_serial s ON s.id = p.serial_id WHERE p.id = ? AND s.enterprise_id = ?");
+        s.Bind(1, item.projId).Bind(2, caller.enterpriseId);
+        if (!s.Step()) return false;
+    }
+    if (!store_.Exec("BEGIN IMMEDIATE")) return false;
+    bool ok = true;
+    for (const auto& item : items) {
+        Statement s(store_, "INSERT OR REPLACE INTO project_price (project_id, kind, label, name, characteristic, unit, price) "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?)");
+        ok = ok && s.Bind(1, item.projId).Bind(2, kind).Bind(3, item.label).Bind(4, item.name).Bind(5, item.characteristic)
+                       .Bind(6, item.unit).Bind(7, item.price).Run();
+    }
+    if (!ok || !store_.Exec("COMMIT")) {
+        store_.Exec("ROLLBACK");
+        return false;
+    }
+    return true;
+}
+
+bool ProjectService::UpdateProjectSerialName(const std::string& sid, std::optional<int> serialId, const std::string& name,
+                                             Fault& fault)
+{
+    Caller caller;
+    if ((fault = Authorize(sid, kRightUpload, caller))) return false;
+    if (!serialId || name.empty()) return false;
+    auto lock = store_.Lock();
+    Statement s(store_, "UPDATE project_serial SET name = ? WHERE id = ? AND enterprise_id = ?");
+    return s.Bind(1, name).Bind(2, *serialId).Bind(3, caller.enterpriseId).Run() && Changes(store_) > 0;
+}
+
+std::optional<std::string> ProjectService::GetFilename(const std::string& sid, const std::string& unitKey, Fault& fault)
+{
+    Caller caller;
+    if ((fault = Authorize(sid, kRightOpen, caller))) return std::nullopt;
+    auto lock = store_.Lock();
+    Statement s(store_, "SELECT u.file_3d FROM unit_project u JOIN project p ON p.id = u.project_id "
+                        "JOIN project_serial s ON s.id = p.serial_id WHERE u.unit_key = ? AND s.enterprise_id = ?");
+    s.Bind(1, unitKey).Bind(2, caller.enterpriseId);
+    if (!s.Step() || s.IsNull(0)) return std::nullopt;
+    return s.Text(0);
+}
+
+ProjectService::ProjectPage ProjectService::GetProInfoOfUserDept(const std::string& sid, int page, int pageSize,
+                                                                 const std::string& userId, Fault& fault)
+{
+    Caller caller;
+    if ((fault = Authorize(sid, kRightOpen, caller))) return ProjectPage();
+    auto lock = store_.Lock();
+    std::vector<std::int64_t> depts;
+    if ((fault = VisibleDepartments(caller, userId, depts))) return ProjectPage();
+    return PageOf(caller, depts, nullptr, page, pageSize);
+}
+
+ProjectService::ProjectPage ProjectService::GetZjInfo(const std::string& sid, int page, int pageSize, const std::string& userId,
+                                                      Fault& fault)
+{
+    Caller caller;
+    if ((fault = Authorize(sid, kRightOpen, caller))) return ProjectPage();
+    auto lock = store_.Lock();
+    std::vector<std::int64_t> depts;
+    if ((fault = VisibleDepartments(caller, userId, depts))) return ProjectPage();
+    return PageOf(caller, depts, kKindCost, page, pageSize);
+}
+
+std::vector<ProjectService::ProjectRow> ProjectService::GetHistoryProject(const std::string& sid, std::optional<int> proxyId,
+                                                                          Fault& fault)
+{
+    Caller caller;
+    if ((fault = Authorize(sid, kRightHistory, caller))) return {};
+    if (!proxyId) return {};
+    auto lock = store_.Lock();
+    Statement s(store_, (std::string(kRowColumns) + "WHERE s.enterprise_id = ? AND s.id = ? AND p.removed = 0 ORDER BY p.id").c_str());
+    s.Bind(1, caller.enterpriseId).Bind(2, *proxyId);
+    return ReadRows(s);
+}
+
+std::vector<ProjectService::StatusTexts> ProjectService::GetProjectStatus(const std::string& sid, const std::vector<int>& projIds,
+                                                                          Fault& fault)
+{
+    Caller caller;
+    if ((fault = Authorize(sid, kRightOpen, caller))) return {};
+    auto lock = store_.Lock();
+    std::vector<StatusTexts> result;
+    for (int id : projIds) {
+        Statement s(store_, "SELECT p.fq_status, p.qx_status FROM project p JOIN project_serial s ON s.id = p.serial_id "
+                            "WHERE p.id = ? AND s.enterprise_id = ?");
+        s.Bind(1, id).Bind(2, caller.enterpriseId);
+        if (!s.Step()) continue;
+        StatusTexts t;
+        t.projId = id;
+        if (!s.IsNull(0)) t.fqStatus = s.Text(0);
+        if (!s.IsNull(1)) t.qxStatus = s.Text(1);
+        result.push_back(t);
+    }
+    return result;
+}
+
+std::string ProjectService::DateText(std::time_t when)
+{
+    std::tm local{};
+    if (!localtime_r(&when, &local)) return std::string();
+    char text[32];
+    return std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local) ? std::string(text) : std::string();
+}
+
+}  // namespace platform_server
