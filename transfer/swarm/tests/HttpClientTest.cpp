@@ -1,0 +1,179 @@
+// The engine's HTTP client and mirror session, against PlatformServer on loopback.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+#include "ServerTestKit/ServerProcess.h"
+#include "SwarmTestUtil.h"
+#include "net/HttpSessionOnHttpSock.h"
+#include "net/HttpSocket.h"
+#include "net/ProxyAssist.h"
+
+using namespace swarm_test;
+
+TEST(HttpSocketTest, RequestText)
+{
+    struct Case { const wchar_t* url; const wchar_t* firstLines; } cases[] = {
+        {L"http://files.example:80/a/b.zip", L"GET /a/b.zip HTTP/1.1\r\nhost: files.example\r\n"},
+        {L"files.example:8080/x", L"GET /x HTTP/1.1\r\nhost: files.example:8080\r\n"},
+        {L"http://h", L"GET / HTTP/1.1\r\nhost: h\r\n"},
+    };
+    for (const auto& c : cases) {
+        CHttpSocket socket;
+        ASSERT_EQ(socket.SetUrl(c.url, CHttpSocket::VERB_GET), 1);
+        EXPECT_EQ(socket.GetRequestText().Left(CString(c.firstLines).GetLength()), c.firstLines);
+        EXPECT_EQ(socket.GetRequestText().Right(4), L"\r\n\r\n");
+    }
+    CHttpSocket socket;
+    EXPECT_EQ(socket.SetUrl(L"http://h/", 8), 0);
+
+    // Through a proxy the request line carries the URL as given; the credentials never reach
+    // the text that is logged.
+    CHttpSocket proxied;
+    proxied.SetProxyText(L"http=10.0.0.9:8080");
+    ASSERT_EQ(proxied.SetUrl(L"files.example/a", CHttpSocket::VERB_GET), 1);
+    proxied.SetProxyAuth(L"user", L"pw");
+    EXPECT_EQ(proxied.GetRequestText().Left(25), L"GET files.example/a HTTP/");
+    EXPECT_NE(proxied.GetRequestText().Find(L"Proxy-Authorization: Basic dXNlcjpwdw==\r\n"), -1);
+    EXPECT_EQ(proxied.GetLoggableRequestText().Find(L"dXNlcj"), -1);
+}
+
+TEST(HttpSocketTest, HeadersTooLongAreRefused)
+{
+    CHttpSocket socket;
+    socket.SetUrl(L"http://h/", CHttpSocket::VERB_GET);
+    EXPECT_TRUE(socket.AppendExtraHeader(CString(L'a', 1000)));
+    EXPECT_FALSE(socket.AppendExtraHeader(CString(L'b', 100)));
+}
+
+TEST(HttpSessionTest, RangeHeader)
+{
+    CHttpSessionOnHttpSock session(L"http://h/");
+    session.SetRange(100, 0);
+    EXPECT_EQ(session.GetHeaders().at(L"range"), L"bytes=100-");
+    session.SetRange(5, 9);
+    EXPECT_EQ(session.GetHeaders().at(L"range"), L"bytes=5-9");
+    EXPECT_EQ(session.TestSpeed(), 0);
+}
+
+TEST(HttpSessionTest, MessageHeader)
+{
+    CString message;
+    EXPECT_TRUE(PickupErrorMessage("HTTP/1.1 200 OK\r\nmsg: 5paH5Lu25LiN5a2Y5Zyo\r\n\r\n", message));
+    EXPECT_EQ(message, L"文件不存在");
+    EXPECT_FALSE(PickupErrorMessage("HTTP/1.1 200 OK\r\nServer: msgserver\r\n\r\n", message));
+}
+
+class HttpAgainstServerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_store = new TempDir;
+        MakeFile(s_store->Sub("f.bin"), 300000, 9);
+        ServerTestKit::ServerProcessOptions options;
+        options.seedDemo = false;
+        options.testSwitches = true;
+        options.storeDir = s_store->Path();
+        s_server = new ServerTestKit::ServerProcess(options);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_server;
+        delete s_store;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_server->Ok()) << s_server->Error();
+        unsetenv("http_proxy");
+        unsetenv("HTTP_PROXY");
+    }
+    std::string Url(const char* prefix = "/files") const { return s_server->FileUrl("f.bin", prefix); }
+    static TempDir* s_store;
+    static ServerTestKit::ServerProcess* s_server;
+};
+TempDir* HttpAgainstServerTest::s_store = nullptr;
+ServerTestKit::ServerProcess* HttpAgainstServerTest::s_server = nullptr;
+
+TEST_F(HttpAgainstServerTest, RangeReadsTheBytesAskedFor)
+{
+    const std::string src = ReadAll(s_store->Sub("f.bin"));
+    CHttpSessionOnHttpSock session(W(Url()));
+    session.SetRange(1000, 1999);
+    std::vector<unsigned char> buf(4096);
+    std::string got;
+    while (got.size() < 1000) {
+        const int n = session.Read(L"", buf.data(), static_cast<int>(buf.size()), 0, 1000 - static_cast<int>(got.size()), true);
+        ASSERT_GT(n, 0);
+        got.append(reinterpret_cast<char*>(buf.data()), static_cast<size_t>(n));
+    }
+    EXPECT_EQ(got, src.substr(1000, 1000));
+}
+
+TEST_F(HttpAgainstServerTest, StatusAndLengths)
+{
+    CHttpSocket socket;
+    socket.SetUrl(W(Url()), CHttpSocket::VERB_GET);
+    socket.AppendExtraHeader(L"range: bytes=0-9\r\n");
+    ASSERT_TRUE(socket.SendRequest());
+    EXPECT_EQ(socket.GetStatusCode(), 206);
+    EXPECT_EQ(socket.GetContentLength(), 300000);  // the total after the slash
+
+    CHttpSocket missing;
+    missing.SetUrl(W(Url("/test/missing")), CHttpSocket::VERB_GET);
+    EXPECT_FALSE(missing.SendRequest());
+    EXPECT_EQ(missing.GetStatusCode(), 404);
+
+    // A range the file does not have is a failed read, not an empty success.
+    CHttpSessionOnHttpSock beyond(W(Url()));
+    beyond.SetRange(400000, 400100);
+    unsigned char buf[64];
+    EXPECT_EQ(beyond.Read(L"", buf, 64, 0, 64, true), -1);
+}
+
+TEST_F(HttpAgainstServerTest, ShortBodyIsAFailedRead)
+{
+    // The stalling mirror sends half the body and then closes: the read ends without the rest.
+    CP2SPConfig::Instance()->SetHttpReceiveTimeout(300);
+    CHttpSessionOnHttpSock session(W(Url("/test/stall")));
+    session.SetRange(0, 99999);
+    std::vector<unsigned char> buf(65536);
+    int total = 0, n;
+    while ((n = session.Read(L"", buf.data(), static_cast<int>(buf.size()), 0, 100000 - total, true)) > 0)
+        total += n;
+    EXPECT_LT(total, 100000);
+    EXPECT_LE(n, 0);
+    CP2SPConfig::Release();
+}
+
+TEST(HttpStatusLineTest, OnlyARealStatusLineCounts)
+{
+    // A server that answers garbage: the engine's own loopback listener stands in.
+    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    socklen_t len = sizeof addr;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::listen(listener, 1);
+    std::thread server([listener] {
+        const int c = ::accept(listener, nullptr, nullptr);
+        char buf[1024];
+        ssize_t ignored = ::recv(c, buf, sizeof buf, 0);
+        const char answer[] = "XTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabc";
+        ignored = ::send(c, answer, sizeof answer - 1, 0);
+        (void)ignored;
+        ::close(c);
+    });
+    CHttpSocket socket;
+    socket.SetReceiveTimeout(2000);
+    socket.SetUrl(CString::Formatted(L"http://127.0.0.1:%d/x", ntohs(addr.sin_port)), CHttpSocket::VERB_GET);
+    EXPECT_FALSE(socket.SendRequest());
+    EXPECT_EQ(socket.GetStatusCode(), -1);
+    server.join();
+    ::close(listener);
+}
