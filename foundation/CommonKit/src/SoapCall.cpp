@@ -43,7 +43,9 @@ void AttachWebCookie(struct soap* soap)
     const StWebCookie& first = cookies.front();
     const char* domain = first.strDomain.empty() ? nullptr : first.strDomain.c_str();
     const char* path = first.strPath.empty() ? nullptr : first.strPath.c_str();
-    soap_set_cookie(soap, first.strName.c_str(), first.strValue.c_str(), domain, path);
+    // Version 0 sends the plain "Cookie: name=value" form that every server reads.
+    if (struct soap_cookie* cookie = soap_set_cookie(soap, first.strName.c_str(), first.strValue.c_str(), domain, path))
+        cookie->version = 0;
 }
 
 void KeepWebCookies(struct soap* soap)
@@ -65,9 +67,9 @@ int RefuseSoapCall(struct soap* soap, const char* reason)
     return soap_sender_fault(soap, reason, nullptr);
 }
 
-Serv_Ret::eErrorType ReportSoapFault(struct soap* soap, const CString& strLabel, bool bShow)
+Serv_Ret::eErrorType ReportSoapFault(struct soap* soap, const CString& strLabel, bool bShow, const char* pszEndPoint)
 {
-    const CString strEndPoint = os::text::FromGbk(soap->endpoint);
+    const CString strEndPoint = os::text::FromGbk(pszEndPoint ? pszEndPoint : soap->endpoint);
     CString strCode;
     CString strText;
     soap_set_fault(soap);
@@ -77,7 +79,10 @@ Serv_Ret::eErrorType ReportSoapFault(struct soap* soap, const CString& strLabel,
         strCode = os::text::FromGbk(*code);
         strCode.MakeLower();
         if (strCode == L"soap-env:server") strText = os::text::FromUtf8(*text);
-        else if (strCode == L"soap-env:client") strText = os::text::FromGbk(*text);
+        // The engine's own client faults are ANSI; a server's arrives through the XML parser and is
+        // UTF-8 by then, so a text that is valid UTF-8 is read as such.
+        else if (strCode == L"soap-env:client")
+            strText = os::text::IsValidUtf8(*text) ? os::text::FromUtf8(*text) : os::text::FromGbk(*text);
     }
     const int socketError = soap->error == SOAP_TCP_ERROR ? soap->errnum : 0;
     return DealSoapFault(strEndPoint, strLabel, strCode, strText, bShow, socketError);

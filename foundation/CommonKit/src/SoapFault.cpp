@@ -19,7 +19,6 @@ namespace TKVX_TOOLBOX {
 namespace {
 
 const wchar_t* const kServerFaultCode = L"soap-env:server";
-const wchar_t* const kClientFaultCode = L"soap-env:client";
 const wchar_t* const kSignedInElsewhere = L"账号在别处登录,被迫下线.";
 const wchar_t* const kRepeatLogin = L"repeat login";
 const wchar_t* const kSignInAgain = L"请重新登录.";
@@ -117,6 +116,13 @@ Serv_Ret::eErrorType DealSoapFault(CString strEndPoint, CString strFunction, CSt
         return Serv_Ret::eNoConnection;
     }
 
+    // An unreachable host or network is the local network's fault, told whatever the flags say.
+    // The engine reports transport failures under either fault code, so the socket error decides.
+    if (IsUnreachableHost(nSocketError)) {
+        ShowWarning(kMsgNetworkDown);
+        return Serv_Ret::eNoConnection;
+    }
+
     strFaultCode.MakeLower();
     if (strFaultCode == kServerFaultCode) {
         if (strFaultStr == kSignedInElsewhere || strFaultStr == kRepeatLogin) {
@@ -131,10 +137,6 @@ Serv_Ret::eErrorType DealSoapFault(CString strEndPoint, CString strFunction, CSt
         return Serv_Ret::eNoConnection;
     }
 
-    if (strFaultCode == kClientFaultCode && IsUnreachableHost(nSocketError)) {
-        ShowWarning(kMsgNetworkDown);
-        return Serv_Ret::eNoConnection;
-    }
     if (!bShowMsg) return Serv_Ret::eClientFault;
     if (strFaultStr.Find(kInfoTipMarker) >= 0) ShowWarning(InfoTipMessage(strFaultStr));
     else ShowWarning(kMsgCallFailed);

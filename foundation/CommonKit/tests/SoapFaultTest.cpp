@@ -70,6 +70,10 @@ const FaultCase kCases[] = {
      L"网络连接失败，请检查本地网络连接!", 0},
     {L"SOAP-ENV:Client", L"connect failed", true, ENETUNREACH, Serv_Ret::eNoConnection,
      L"网络连接失败，请检查本地网络连接!", 0},
+    {L"SOAP-ENV:Server", L"No route to host", false, EHOSTUNREACH, Serv_Ret::eNoConnection,
+     L"网络连接失败，请检查本地网络连接!", 0},
+    // A refused connection is reported by the engine as a server fault it does not recognise.
+    {L"SOAP-ENV:Server", L"Connection refused", true, ECONNREFUSED, Serv_Ret::eNoConnection, nullptr, 0},
     // Other client faults.
     {L"SOAP-ENV:Client", L"connect failed", true, ECONNREFUSED, Serv_Ret::eClientFault, L"服务调用失败, 请重试!", 0},
     {L"SOAP-ENV:Client", L"connect failed", false, ECONNREFUSED, Serv_Ret::eClientFault, nullptr, 0},

@@ -17,7 +17,7 @@ int CAddUserServ::Run()
         return m_pProxy->addUser(endpoint, nullptr, m_pInput.get(), *m_pOutput);
     });
     if (rc == SOAP_OK) return 1;
-    TKVX_TOOLBOX::ReportSoapFault(m_pProxy->soap, L"addUser", true);
+    TKVX_TOOLBOX::ReportSoapFault(m_pProxy->soap, L"addUser", true, m_strEndPoint.c_str());
     return 0;
 }
 

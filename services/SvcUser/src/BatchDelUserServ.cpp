@@ -22,7 +22,7 @@ int CBatchDelUserServ::Run()
         return m_pProxy->batDelUser(endpoint, nullptr, m_pInput.get(), *m_pOutput);
     });
     if (rc == SOAP_OK) return 1;
-    TKVX_TOOLBOX::ReportSoapFault(m_pProxy->soap, L"batDelUser", true);
+    TKVX_TOOLBOX::ReportSoapFault(m_pProxy->soap, L"batDelUser", true, m_strEndPoint.c_str());
     return 0;
 }
 

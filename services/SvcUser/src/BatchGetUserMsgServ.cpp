@@ -37,7 +37,7 @@ int CBatchGetUserMsgServ::Run()
         return m_pProxy->getUserInfo(endpoint, nullptr, m_pInput.get(), *m_pOutput);
     });
     if (rc == SOAP_OK) return 1;
-    TKVX_TOOLBOX::ReportSoapFault(m_pProxy->soap, L"getUserInfo", true);
+    TKVX_TOOLBOX::ReportSoapFault(m_pProxy->soap, L"getUserInfo", true, m_strEndPoint.c_str());
     return 0;
 }
 

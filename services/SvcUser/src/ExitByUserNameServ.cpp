@@ -13,7 +13,7 @@ int CExitByUserNameServ::Run()
         return m_pProxy->exitByUserName(endpoint, nullptr, m_pInput.get(), *m_pOutput);
     });
     if (rc == SOAP_OK) return 1;
-    TKVX_TOOLBOX::ReportSoapFault(m_pProxy->soap, L"exitByUserName", true);
+    TKVX_TOOLBOX::ReportSoapFault(m_pProxy->soap, L"exitByUserName", true, m_strEndPoint.c_str());
     return 0;
 }
 

@@ -14,7 +14,7 @@ int CExitOrOnLineServ::Run()
     });
     if (rc == SOAP_OK) return 1;
     // A failing keep-alive stays quiet; a failing sign-out is told.
-    TKVX_TOOLBOX::ReportSoapFault(m_pProxy->soap, L"exitOrOnline", m_pInput->IsSignOut());
+    TKVX_TOOLBOX::ReportSoapFault(m_pProxy->soap, L"exitOrOnline", m_pInput->IsSignOut(), m_strEndPoint.c_str());
     return 0;
 }
 

@@ -43,7 +43,7 @@ int CLoginServ::Run()
         return m_pProxy->login(endpoint, nullptr, m_pInput.get(), *m_pOutput);
     });
     if (rc == SOAP_OK) return 1;
-    return TKVX_TOOLBOX::ReportSoapFault(m_pProxy->soap, L"login", true);
+    return TKVX_TOOLBOX::ReportSoapFault(m_pProxy->soap, L"login", true, m_strEndPoint.c_str());
 }
 
 }  // namespace svcuser

@@ -20,7 +20,7 @@ int CModfUserPwdServ::Run()
         return m_pProxy->editPassword(endpoint, nullptr, m_pInput.get(), *m_pOutput);
     });
     if (rc == SOAP_OK) return 1;
-    TKVX_TOOLBOX::ReportSoapFault(m_pProxy->soap, L"editPassword", true);
+    TKVX_TOOLBOX::ReportSoapFault(m_pProxy->soap, L"editPassword", true, m_strEndPoint.c_str());
     return 0;
 }
 

@@ -17,7 +17,7 @@ int CModfUserServ::Run()
         return m_pProxy->editUser(endpoint, nullptr, m_pInput.get(), *m_pOutput);
     });
     if (rc == SOAP_OK) return 1;
-    TKVX_TOOLBOX::ReportSoapFault(m_pProxy->soap, L"editUser", true);
+    TKVX_TOOLBOX::ReportSoapFault(m_pProxy->soap, L"editUser", true, m_strEndPoint.c_str());
     return 0;
 }
 

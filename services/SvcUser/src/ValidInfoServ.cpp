@@ -26,7 +26,7 @@ int CValidInfoServ::Run()
         return m_pProxy->ValidInfo(endpoint, nullptr, m_pInput.get(), *m_pOutput);
     });
     if (rc == SOAP_OK) return 1;
-    return TKVX_TOOLBOX::ReportSoapFault(m_pProxy->soap, L"ValidInfo", true);
+    return TKVX_TOOLBOX::ReportSoapFault(m_pProxy->soap, L"ValidInfo", true, m_strEndPoint.c_str());
 }
 
 }  // namespace svcuser

@@ -88,8 +88,8 @@ void StubHttpServer::Push(Reply reply)
 std::string StubHttpServer::Envelope(const std::string& bodyXml)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-           "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>" +
-           bodyXml + "</soap:Body></soap:Envelope>";
+           "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"><SOAP-ENV:Body>" +
+           bodyXml + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
 }
 
 void StubHttpServer::PushSoap(const std::string& bodyXml, const std::string& extraHeaders)
@@ -100,8 +100,8 @@ void StubHttpServer::PushSoap(const std::string& bodyXml, const std::string& ext
 void StubHttpServer::PushFault(const std::string& code, const std::string& text)
 {
     Push(Reply{"HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/xml; charset=utf-8\r\n",
-               Envelope("<soap:Fault><faultcode>" + code + "</faultcode><faultstring>" + text +
-                        "</faultstring></soap:Fault>")});
+               Envelope("<SOAP-ENV:Fault><faultcode>" + code + "</faultcode><faultstring>" + text +
+                        "</faultstring></SOAP-ENV:Fault>")});
 }
 
 std::vector<std::string> StubHttpServer::Requests()

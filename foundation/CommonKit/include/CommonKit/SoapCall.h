@@ -32,7 +32,9 @@ KVX_API void ClearSoapCookies(struct soap* soap);
 // Makes the call fail as a client fault with the given text, without sending anything.
 KVX_API int RefuseSoapCall(struct soap* soap, const char* reason);
 
-// Hands a failed call's fault (endpoint, code and text taken from the context) to DealSoapFault.
-KVX_API Serv_Ret::eErrorType ReportSoapFault(struct soap* soap, const CString& strLabel, bool bShow);
+// Hands a failed call's fault (code and text taken from the context) to DealSoapFault, with the
+// call's endpoint (the context's own when none is given).
+KVX_API Serv_Ret::eErrorType ReportSoapFault(struct soap* soap, const CString& strLabel, bool bShow,
+                                             const char* pszEndPoint = nullptr);
 
 }  // namespace TKVX_TOOLBOX

@@ -1,0 +1,62 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "SvcUser/SignInServices.h"
+#include "SvcUserFixture.h"
+
+using namespace NORQ_WSNS;
+
+namespace {
+
+// A loopback port that nothing listens on.
+int ClosedPort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    close(fd);
+    return ntohs(addr.sin_port);
+}
+
+TEST_F(SvcUserFixture, AServerThatIsDownEndsTheCallCleanly)
+{
+    PointAt("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/");
+    In<IWSInValidInfo>(kServValidInfo)->SetUserName(L"张三");
+    // The engine reports a refused connection as a server fault that the rules do not know:
+    // "no connection", nothing shown; the caller then finds no result.
+    EXPECT_EQ(Serv(kServValidInfo)->Run(), Serv_Ret::eNoConnection);
+    int status = 0;
+    std::vector<EnterprisePair> list;
+    EXPECT_EQ(Out<IWSOutValidInfo>(kServValidInfo)->GetValidResult(&status, &list), kNoResult);
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(m_posts.empty());
+
+    // The keep-alive fails quietly.
+    m_boxes.clear();
+    In<IWSInExitOrOnLine>(kServExitOrOnLine)->SetStatus(kStatusKeepAlive);
+    EXPECT_EQ(Serv(kServExitOrOnLine)->Run(), 0);
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(SvcUserFixture, AServerThatNeverAnswersIsGivenUpAfterTheReceiveTimeout)
+{
+    StubHttpServer server;
+    PointAt(server.BaseUrl());
+    SetSetting(L"recvtimeout", L"1");
+    server.Push({"", "", true});
+    In<IWSInValidInfo>(kServValidInfo)->SetUserName(L"张三");
+    EXPECT_EQ(Serv(kServValidInfo)->Run(), Serv_Ret::eClientFault);
+    EXPECT_EQ(server.Requests().size(), 1u);
+    // The same service object works again once the server answers.
+    server.PushSoap("<ns1:ValidInfoResponse xmlns:ns1=\"urn:platform:userService\"><return><status>0</status>"
+                    "</return></ns1:ValidInfoResponse>");
+    EXPECT_EQ(Serv(kServValidInfo)->Run(), 1);
+}
+
+}  // namespace
