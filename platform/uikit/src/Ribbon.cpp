@@ -324,11 +324,14 @@ int RibbonCategory::GetPanelWidth(int index) const
 std::vector<int> RibbonCategory::CollapsedPanelsAt(int width) const
 {
     std::vector<int> widths;
+    for (int i = 0; i < GetPanelCount(); ++i) widths.push_back(GetPanelWidth(i));
+    return CollapsedPanelsAt(width, widths);
+}
+
+std::vector<int> RibbonCategory::CollapsedPanelsAt(int width, const std::vector<int>& widths) const
+{
     int total = 0;
-    for (int i = 0; i < GetPanelCount(); ++i) {
-        widths.push_back(GetPanelWidth(i));
-        total += widths.back();
-    }
+    for (int w : widths) total += w;
     std::vector<int> order;
     for (int index : m_collapseOrder) {
         if (index >= 0 && index < GetPanelCount() && std::find(order.begin(), order.end(), index) == order.end()) order.push_back(index);
@@ -340,6 +343,7 @@ std::vector<int> RibbonCategory::CollapsedPanelsAt(int width) const
     std::vector<int> collapsed;
     for (int index : order) {
         if (total <= width) break;
+        if (static_cast<size_t>(index) >= widths.size()) continue;
         total -= widths[static_cast<size_t>(index)] - kCollapsedPanelWidth;
         collapsed.push_back(index);
     }
@@ -425,7 +429,9 @@ void RibbonBar::SetQuickAccessCommands(const std::list<unsigned>& commands, bool
         copy->SetParents(this, nullptr);  // a copy belongs to the toolbar, not to a category
         m_qatElements.emplace_back(copy);
     }
-    if (recalc) RecalcLayout();
+    // The drawing must not keep showing copies that are gone, whatever the caller asked.
+    (void)recalc;
+    RecalcLayout();
 }
 
 namespace {

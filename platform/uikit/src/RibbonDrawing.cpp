@@ -1,6 +1,7 @@
 // How the ribbon model is drawn with wx: a row with the application button, the quick-access
 // toolbar, the category tabs and the tab-row elements, and below it the panels of the active
 // category. The drawing is rebuilt from the model in RecalcLayout; input goes back to the model.
+#include <functional>
 #include <map>
 
 #include <wx/button.h>
@@ -99,7 +100,8 @@ public:
                 s->Bind(wxEVT_SEARCH, [edit](wxCommandEvent& ev) { edit->Type(FromWx(ev.GetString())); });
                 w = s;
             } else if (edit->HasSpinButtons()) {
-                auto* s = new wxSpinCtrl(parent, wxID_ANY, ToWx(edit->GetEditText()), wxDefaultPosition, size, wxSP_ARROW_KEYS,
+                // GTK's spin button needs its own width for the arrows.
+                auto* s = new wxSpinCtrl(parent, wxID_ANY, ToWx(edit->GetEditText()), wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
                                          edit->GetSpinMin(), edit->GetSpinMax(), edit->GetSpinMin());
                 s->Bind(wxEVT_SPINCTRL, [edit](wxSpinEvent& ev) { edit->Type(CString::Formatted(L"%d", ev.GetPosition())); });
                 w = s;
@@ -191,7 +193,7 @@ wxWindow* RibbonBar::BuildPeer(wxWindow* parentPeer)
     panel->SetBackgroundColour(kBarBack);
     panel->SetFont(KitFont());
     m_drawing = std::make_unique<Drawing>();
-    panel->CallAfter([this] { RecalcLayout(); });
+    panel->CallAfter([this] { Redraw(); });
     panel->Bind(wxEVT_RIGHT_UP, [this](wxMouseEvent& ev) {
         wxPoint p = GetPeer()->ClientToScreen(ev.GetPosition());
         ShowContextMenu(Point{p.x, p.y}, nullptr);
@@ -200,6 +202,18 @@ wxWindow* RibbonBar::BuildPeer(wxWindow* parentPeer)
 }
 
 void RibbonBar::RecalcLayout()
+{
+    // The drawing is rebuilt once the current event is handled: a click may change the ribbon
+    // while the clicked control is still in its own handler.
+    if (!GetPeer() || m_rebuildPending) return;
+    m_rebuildPending = true;
+    GetPeer()->CallAfter([this] {
+        m_rebuildPending = false;
+        Redraw();
+    });
+}
+
+void RibbonBar::Redraw()
 {
     auto* panel = dynamic_cast<wxPanel*>(GetPeer());
     if (!panel) return;
@@ -275,42 +289,78 @@ void RibbonBar::RecalcLayout()
 
     RibbonCategory* active = GetActiveCategory();
     if (active && !m_minimized) {
-        auto* body = new wxBoxSizer(wxHORIZONTAL);
         int width = GetPeer()->GetParent() ? GetPeer()->GetParent()->GetClientSize().x : 1024;
-        std::vector<int> collapsed = active->CollapsedPanelsAt(width > 50 ? width : 1024);
-        for (int p = 0; p < active->GetPanelCount(); ++p) {
-            RibbonPanel* rp = active->GetPanel(p);
-            auto* box = new wxBoxSizer(wxVERTICAL);
-            auto* row = new wxBoxSizer(wxHORIZONTAL);
-            if (std::find(collapsed.begin(), collapsed.end(), p) != collapsed.end()) {
-                // A collapsed panel is one button that opens the panel's commands as a menu.
-                auto* b = new wxButton(panel, wxID_ANY, ToWx(rp->GetName()) + wxT(" ▾"), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
-                if (!rp->GetIcon().IsEmpty()) {
-                    wxImage icon = ToWxImage(rp->GetIcon());
-                    icon.Rescale(32, 32, wxIMAGE_QUALITY_HIGH);
-                    b->SetBitmap(wxBitmap(icon));
-                    b->SetBitmapPosition(wxTOP);
-                }
-                b->Bind(wxEVT_BUTTON, [this, rp](wxCommandEvent&) {
-                    Menu menu;
-                    for (int i = 0; i < rp->GetCount(); ++i) {
-                        RibbonElement* e = rp->GetElement(i);
-                        if (e->GetID() != 0) menu.AppendMenu(MF_STRING, static_cast<int>(e->GetID()), e->GetText());
+        if (width < 50) width = 1024;
+        // Drawn once in full and measured; when the panels do not fit, drawn again with panels
+        // collapsed in the category's collapse order.
+        auto buildBody = [&](const std::vector<int>& collapsed, std::vector<int>* widths) {
+            auto* body = new wxBoxSizer(wxHORIZONTAL);
+            for (int p = 0; p < active->GetPanelCount(); ++p) {
+                RibbonPanel* rp = active->GetPanel(p);
+                auto* box = new wxBoxSizer(wxVERTICAL);
+                auto* row = new wxBoxSizer(wxHORIZONTAL);
+                if (std::find(collapsed.begin(), collapsed.end(), p) != collapsed.end()) {
+                    // A collapsed panel is one button that opens the panel's commands as a menu.
+                    auto* b = new wxButton(panel, wxID_ANY, ToWx(rp->GetName()) + wxT(" ▾"), wxDefaultPosition,
+                                           wxDefaultSize, wxBU_EXACTFIT);
+                    if (!rp->GetIcon().IsEmpty()) {
+                        wxImage icon = ToWxImage(rp->GetIcon());
+                        icon.Rescale(32, 32, wxIMAGE_QUALITY_HIGH);
+                        b->SetBitmap(wxBitmap(icon));
+                        b->SetBitmapPosition(wxTOP);
                     }
-                    int chosen = menu.Track(Point{0, 0});
-                    if (chosen != 0) OnCommand(chosen);
-                });
-                row->Add(b, 0, wxALL, 2);
-            } else {
-                for (int i = 0; i < rp->GetCount(); ++i) builder.Add(panel, row, rp->GetElement(i), false);
+                    b->Bind(wxEVT_BUTTON, [this, rp](wxCommandEvent&) {
+                        Menu menu;
+                        for (int i = 0; i < rp->GetCount(); ++i) {
+                            RibbonElement* e = rp->GetElement(i);
+                            if (e->GetID() != 0) menu.AppendMenu(MF_STRING, static_cast<int>(e->GetID()), e->GetText());
+                        }
+                        int chosen = menu.Track(Point{0, 0});
+                        if (chosen != 0) OnCommand(chosen);
+                    });
+                    row->Add(b, 0, wxALL, 2);
+                } else {
+                    for (int i = 0; i < rp->GetCount(); ++i) builder.Add(panel, row, rp->GetElement(i), false);
+                }
+                box->Add(row, 1, wxEXPAND);
+                auto* caption = new wxStaticText(panel, wxID_ANY, ToWx(rp->GetName()), wxDefaultPosition, wxDefaultSize,
+                                                 wxALIGN_CENTRE_HORIZONTAL);
+                caption->SetFont(KitFont(9));
+                caption->SetForegroundColour(kPanelCaption);
+                box->Add(caption, 0, wxEXPAND | wxBOTTOM, 2);
+                body->Add(box, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
+                body->Add(new wxStaticLine(panel, wxID_ANY, wxDefaultPosition, wxSize(1, 70), wxLI_VERTICAL), 0,
+                          wxEXPAND | wxTOP | wxBOTTOM, 4);
+                if (widths) widths->push_back(box->GetMinSize().x + 9);
             }
-            box->Add(row, 1, wxEXPAND);
-            auto* caption = new wxStaticText(panel, wxID_ANY, ToWx(rp->GetName()), wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL);
-            caption->SetFont(KitFont(9));
-            caption->SetForegroundColour(kPanelCaption);
-            box->Add(caption, 0, wxEXPAND | wxBOTTOM, 2);
-            body->Add(box, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
-            body->Add(new wxStaticLine(panel, wxID_ANY, wxDefaultPosition, wxSize(1, 70), wxLI_VERTICAL), 0, wxEXPAND | wxTOP | wxBOTTOM, 4);
+            return body;
+        };
+        std::vector<int> widths;
+        wxBoxSizer* body = buildBody({}, &widths);
+        std::vector<int> collapsed = active->CollapsedPanelsAt(width, widths);
+        if (!collapsed.empty()) {
+            // Throw the full drawing away (its controls first, then the sizer) and draw again.
+            std::vector<wxWindow*> drawn;
+            for (wxSizerItem* item : body->GetChildren()) {
+                if (item->IsSizer()) {
+                    std::function<void(wxSizer*)> collect = [&](wxSizer* sz) {
+                        for (wxSizerItem* it : sz->GetChildren()) {
+                            if (it->IsWindow()) drawn.push_back(it->GetWindow());
+                            else if (it->IsSizer()) collect(it->GetSizer());
+                        }
+                    };
+                    collect(item->GetSizer());
+                } else if (item->IsWindow()) {
+                    drawn.push_back(item->GetWindow());
+                }
+            }
+            for (auto it = m_drawing->controls.begin(); it != m_drawing->controls.end();) {
+                if (std::find(drawn.begin(), drawn.end(), it->second) != drawn.end()) it = m_drawing->controls.erase(it);
+                else ++it;
+            }
+            delete body;
+            for (wxWindow* w : drawn) w->Destroy();
+            body = buildBody(collapsed, nullptr);
         }
         column->Add(body, 0, wxEXPAND | wxTOP, 2);
     }

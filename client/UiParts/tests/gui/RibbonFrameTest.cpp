@@ -69,7 +69,7 @@ TEST(RibbonFrame, ModuleCommandRunsFromARibbonClickAndTheRibbonShowsChinese)
                             [host](int id) { host->ExecuteCommand(id); });
     uikit::View view;
     frame.SetView(&view);
-    ASSERT_TRUE(frame.CreateFrame(uikit::Size{1100, 560}));
+    ASSERT_TRUE(frame.CreateFrame(uikit::Size{1270, 520}));
     GUI::CGUIRibbon ribbon;
     ribbon.SetAuthVisMap({{L"驾驶舱", 0}});
     ASSERT_TRUE(ribbon.CreateRibbon(&frame, TestData(L"Ribbon.xml"), TestData(L""), commandIds));

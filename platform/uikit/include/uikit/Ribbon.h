@@ -391,6 +391,8 @@ public:
     // Indexes of the panels that are collapsed at the given width: panels collapse one by one in
     // the collapse order (or right to left when none is set) until the rest fit.
     std::vector<int> CollapsedPanelsAt(int width) const;
+    // The same with the panels' widths as drawn.
+    std::vector<int> CollapsedPanelsAt(int width, const std::vector<int>& panelWidths) const;
     int GetPanelWidth(int index) const;
 
 private:
@@ -459,6 +461,7 @@ public:
     // and off. Returns nonzero when the toolbar changed.
     int ShowQATMenu(Point screen, RibbonElement* hit) { return OnShowRibbonQATMenu(this, screen.x, screen.y, hit); }
 
+    // Lays the bar out again from the model (on screen, right after the current event).
     void RecalcLayout();
     // On screen: clicks the drawn control of the element with the id (the first outside the
     // quick-access toolbar, or the quick-access copy when qat is set), as the mouse would. False
@@ -473,6 +476,7 @@ protected:
 private:
     struct Drawing;
     void AdoptElement(RibbonElement* element, RibbonCategory* category);
+    void Redraw();
     RibbonMainButton* m_mainButton = nullptr;
     Size m_mainButtonSize{0, 0};
     std::unique_ptr<RibbonCategory> m_mainCategory;
@@ -487,6 +491,7 @@ private:
     bool m_keyTips = false;
     bool m_qatBelow = false;
     bool m_minimized = false;
+    bool m_rebuildPending = false;
     std::unique_ptr<Drawing> m_drawing;
 };
 
