@@ -2,6 +2,7 @@
 
 #include "ProjectSoapProjectWebServiceServiceSoapBindingService.h"
 #include "SoapCall.h"
+#include "os/TextCodec.h"
 
 namespace platform_server {
 
@@ -48,6 +49,10 @@ std::string* NewString(struct soap* soap, const std::string& value)
 int* NewInt(struct soap* soap, std::int64_t value) { return New<int>(soap, static_cast<int>(value)); }
 
 std::string Text(const std::string* s) { return s ? *s : std::string(); }
+
+// The few fields the client writes and reads in its ANSI code page (GBK) instead of UTF-8.
+std::string FromClientAnsi(const std::string* s) { return s ? os::text::ToUtf8(os::text::FromGbk(*s)) : std::string(); }
+std::string ToClientAnsi(const std::string& utf8) { return os::text::ToGbk(os::text::FromUtf8(utf8)); }
 std::optional<int> Optional(const int* v) { return v ? std::optional<int>(*v) : std::nullopt; }
 
 int Refuse(struct soap* soap, const ServiceFault& fault)
@@ -164,7 +169,7 @@ int Service::isProUpload(ns1__isProUpload* rq, ns1__isProUploadResponse& rs)
     if (fault) return Refuse(soap, *fault);
     rs.return_ = soap_new_ns1__proUploadInfo(soap);
     rs.return_->isUpload = New<bool>(soap, check.mayUpload);
-    if (!check.mayUpload) rs.return_->notUploadWords = NewString(soap, check.words);
+    if (!check.mayUpload) rs.return_->notUploadWords = NewString(soap, ToClientAnsi(check.words));
     return SOAP_OK;
 }
 
@@ -207,7 +212,7 @@ int Service::batMovePro(ns1__batMovePro* rq, ns1__batMoveProResponse& rs)
 {
     if (!rq) return MissingRequest(soap);
     Fault fault;
-    auto result = ServiceOf(soap).BatMovePro(Sid(soap), Text(rq->ids), Text(rq->verMark), Text(rq->proType), fault);
+    auto result = ServiceOf(soap).BatMovePro(Sid(soap), Text(rq->ids), Text(rq->verMark), FromClientAnsi(rq->proType), fault);
     if (fault) return Refuse(soap, *fault);
     rs.return_ = BatchOutcome(soap, soap_new_ns1__batMoveProInfo(soap), result);
     return SOAP_OK;
