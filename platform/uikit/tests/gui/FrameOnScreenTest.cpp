@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
@@ -91,4 +94,36 @@ TEST(FrameOnScreen, RibbonClickReachesTheFrameAndTheTreeToggles)
     EXPECT_TRUE(script.AllAnswered());
     frame.Close();
     PumpEvents();
+}
+
+TEST(FrameOnScreen, ABoxFromAWorkerThreadIsAskedOnTheUiThread)
+{
+    ScriptedPrompter script;
+    script.ExpectBox(L"网络连接失败，请检查本地网络连接!", IDOK);
+    std::thread::id askedOn;
+    struct Spy : Prompter {
+        Prompter* inner;
+        std::thread::id* seen;
+        int MessageBox(const CString& t, const CString& c, unsigned s) override
+        {
+            *seen = std::this_thread::get_id();
+            return inner->MessageBox(t, c, s);
+        }
+        int RunModal(Dialog& d) override { return inner->RunModal(d); }
+        int TrackPopupMenu(Menu& m, Point p) override { return inner->TrackPopupMenu(m, p); }
+    } spy;
+    spy.inner = &script;
+    spy.seen = &askedOn;
+    Prompter* previous = SetPrompter(&spy);
+    std::atomic<int> answer{0};
+    std::thread worker([&] { answer = MessageBox(L"网络连接失败，请检查本地网络连接!"); });
+    for (int i = 0; i < 500 && answer == 0; ++i) {
+        PumpEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    worker.join();
+    SetPrompter(previous);
+    EXPECT_EQ(answer, IDOK);
+    EXPECT_EQ(askedOn, std::this_thread::get_id());
+    EXPECT_TRUE(script.AllAnswered());
 }
