@@ -1,0 +1,13 @@
+#pragma once
+
+#include "Reservoir/ICurUserInfoMng.h"
+#include "Reservoir/IDownloadInfo.h"
+#include "Reservoir/ILoginDataOper.h"
+#include "os/Export.h"
+
+// The data layer's factories. Each returns the process-wide object of its kind; the first call of
+// any of them builds all of them. The data layer owns the objects until it is unloaded: callers
+// keep the pointers as long as they like and never delete them.
+KVX_API ICurUserInfoMng* GetCurUserInfoMngInterface();
+KVX_API ILoginDataOper* GetLoginOperatorObj();
+KVX_API TavrelKVX_DATA::IDownloadInfo* GetDownloadInfoObj();

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "GetWebServ.h"
+#include "ServiceCore/WSAddin.h"
+
+// One service call in the four steps every data object follows: the service object of the key,
+// its input cast to the operation's input interface, Run, its output cast to the operation's
+// output interface. The objects belong to the add-in; nothing is kept beyond the call.
+//
+//   CServCall<IWSInLogin, IWSOutLogin> call(kServLogin);
+//   if (!call.Input()) return failure;          // no service, or not the expected input
+//   call.Input()->SetUserName(...);
+//   if (call.Run() == 0) return failure;
+//   IWSOutLogin* out = call.Output();           // null: not the expected output
+template <class In, class Out>
+class CServCall {
+public:
+    explicit CServCall(const wchar_t* szKey)
+    {
+        IServiceCore* broker = GetServiceBroker();
+        m_pServ = broker ? broker->GetWebServ(szKey) : nullptr;
+        m_pInput = m_pServ ? dynamic_cast<In*>(m_pServ->GetInput()) : nullptr;
+    }
+
+    // Null when the key is not offered or its input is of another kind; then nothing else may be
+    // called.
+    In* Input() const { return m_pInput; }
+    int Run() { return m_pServ->Run(); }
+    Out* Output() const { return dynamic_cast<Out*>(m_pServ->GetOutput()); }
+
+private:
+    NORQ_WSNS::IWebServ* m_pServ = nullptr;
+    In* m_pInput = nullptr;
+};

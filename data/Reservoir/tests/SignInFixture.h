@@ -1,0 +1,71 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CommonKit/SoapFault.h"
+#include "CommonKit/WebCookies.h"
+#include "Reservoir/Reservoir.h"
+#include "ServerTestKit/ServerProcess.h"
+#include "Waypoints/Waypoints.h"
+#include "os/Files.h"
+#include "os/Profile.h"
+
+// Sign-in as the client does it: the server name in the path manager, "urlsetting.ini" pointing
+// at it, then the data layer's operator, which goes through the web-service core of the program
+// folder and the user service add-in. One PlatformServer with the demo data serves the suite.
+class SignInFixture : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_server = std::make_unique<ServerTestKit::ServerProcess>(); }
+    static void TearDownTestSuite() { s_server.reset(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_server->Ok()) << s_server->Error();
+        TKVX_TOOLBOX::SetWebCookies({});
+        TKVX_TOOLBOX::SetWarningPrompter([this](const CString& text) { m_boxes.push_back(text); });
+        TKVX_TOOLBOX::SetMainWindowNotifier([this](unsigned, uintptr_t, intptr_t lParam) { m_posts.push_back(lParam); });
+        PointAt(s_server->Port());
+    }
+    void TearDown() override
+    {
+        TKVX_TOOLBOX::SetWarningPrompter({});
+        TKVX_TOOLBOX::SetMainWindowNotifier({});
+        TKVX_TOOLBOX::SetWebCookies({});
+        for (const CString& folder : m_serverFolders) os::DeleteTree(folder);
+        GetWaypointsInit()->SetServerName(L"");
+    }
+
+    // The server of the sign-in, as the login dialog stores it, and its address in "urlsetting.ini";
+    // short time-outs so that a server that does not answer fails the call quickly.
+    void PointAt(int port)
+    {
+        const CString server = CString(L"127.0.0.1:") + CString(std::to_wstring(port));
+        GetWaypointsInit()->SetServerName(server);
+        m_serverFolders.push_back(GetWaypoints()->GetServerDataDir());
+        const CString file = GetWaypoints()->GetUrlSettingFile();
+        ASSERT_TRUE(os::WritePrivateProfileString(L"wsurl", L"endpoint", L"http://" + server + L"/", file));
+        ASSERT_TRUE(os::WritePrivateProfileString(L"wsurl", L"connecttimeout", L"2", file));
+        ASSERT_TRUE(os::WritePrivateProfileString(L"wsurl", L"sendtimeout", L"2", file));
+        ASSERT_TRUE(os::WritePrivateProfileString(L"wsurl", L"recvtimeout", L"2", file));
+    }
+
+    static ILoginDataOper* Oper() { return GetLoginOperatorObj(); }
+    static ICurUserInfoMng* User() { return GetCurUserInfoMngInterface(); }
+
+    // Validation and sign-in to the given enterprise with a typed password.
+    static int SignIn(const std::wstring& user, const std::wstring& password, const std::wstring& enterprise)
+    {
+        const int valid = Oper()->ValidateUser(user, password, 0);
+        if (valid != 1) return valid;
+        return Oper()->Login(user, password, 0, enterprise);
+    }
+
+    static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
+    std::vector<CString> m_serverFolders;
+    std::vector<CString> m_boxes;
+    std::vector<intptr_t> m_posts;
+};
