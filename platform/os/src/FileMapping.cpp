@@ -92,6 +92,29 @@ bool FileMapping::Resize(std::int64_t newSize)
     return Map();
 }
 
+std::int64_t FileMapping::Write(std::int64_t offset, const void* data, std::int64_t length)
+{
+    if (m_fd < 0 || !m_writable || offset < 0 || length < 0) {
+        m_error = EINVAL;
+        return -1;
+    }
+    const char* p = static_cast<const char*>(data);
+    std::int64_t done = 0;
+    while (done < length) {
+        const ssize_t n = ::pwrite(m_fd, p + done, static_cast<size_t>(length - done), offset + done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            m_error = errno;
+            return done > 0 ? done : -1;
+        }
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
 bool FileMapping::Flush(bool wait)
 {
     if (!m_data)

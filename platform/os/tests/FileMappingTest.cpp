@@ -69,6 +69,17 @@ TEST_F(FileMappingTest, ResizeRemapsAndKeepsData)
     map.Data()[(1 << 20) - 1] = 'z';
 }
 
+TEST_F(FileMappingTest, WritesThroughTheFileShowInTheView)
+{
+    os::FileMapping map;
+    ASSERT_TRUE(map.Open(Path("w.bin"), 1 << 16, os::FileMapping::Access::ReadWrite));
+    EXPECT_EQ(map.Write(5000, "hello", 5), 5);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(map.Data()) + 5000, 5), "hello");
+    os::FileMapping readOnly;
+    ASSERT_TRUE(readOnly.Open(Path("w.bin"), 0, os::FileMapping::Access::ReadOnly));
+    EXPECT_EQ(readOnly.Write(0, "x", 1), -1);
+}
+
 TEST_F(FileMappingTest, ExclusiveOpenRefusesASecondOpener)
 {
     os::FileMapping first, second;

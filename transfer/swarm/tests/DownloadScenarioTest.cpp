@@ -105,6 +105,26 @@ TEST_F(DownloadScenarioTest, BigFileFromTwoMirrorsArrivesWhole)
     EXPECT_EQ(task->GetState(), P2SP_DL::P2SP_STATE_FINISHED);
 }
 
+TEST_F(DownloadScenarioTest, StopThenStartGoesOn)
+{
+    P2SP_DL::IP2SPTask* task = Create("stopstart", *s_bigTable, {"/mirror1"}, "big.bin");
+    ASSERT_NE(task, nullptr);
+    task->Start();
+    for (int i = 0; i < 20000 && task->GetDownloadedSize() < kBigFile / 10; ++i)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    // Stop ends every thread of the task cooperatively and waits for them.
+    EXPECT_EQ(task->Stop(), 1);
+    const int stoppedAt = task->GetDownloadedSize();
+    if (task->GetState() != P2SP_DL::P2SP_STATE_FINISHED) {
+        EXPECT_EQ(task->GetState(), P2SP_DL::P2SP_STATE_STOPPED);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(task->GetDownloadedSize(), stoppedAt);
+    }
+    EXPECT_EQ(task->Start(), 1);
+    ASSERT_EQ(WaitForTask(task), P2SP_DL::P2SP_STATE_FINISHED);
+    EXPECT_EQ(ReadAll(Out("stopstart")), ReadAll(s_store->Sub("big.bin")));
+}
+
 TEST_F(DownloadScenarioTest, CorruptBlockIsDetectedAndFetchedAgain)
 {
     // The corrupting mirror spoils its first answer; the block is refused and fetched again.

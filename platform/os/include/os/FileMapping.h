@@ -29,6 +29,11 @@ public:
     // Grows or shrinks the file and maps it again at the new size (the data pointer changes).
     bool Resize(std::int64_t newSize);
 
+    // Copies bytes into the file at `offset` through the file itself rather than the view: new
+    // pages of a sparse file are then not read (and zeroed) before they are overwritten. The
+    // view shows the bytes at once (one page cache). Returns the bytes written, or -1.
+    std::int64_t Write(std::int64_t offset, const void* data, std::int64_t length);
+
     // Writes changed pages to the file; `wait` blocks until they are on the disk.
     bool Flush(bool wait = true);
 

@@ -55,12 +55,16 @@ int CFileMappingFile::ClampLength(int position, int length)
 int CFileMappingFile::Write(int position, const void* source, int length)
 {
     CAutoLock lock(L"AccessFile" + m_key);
-    unsigned char* p = GetPointer(position);
-    if (!p)
+    if (!GetPointer(position))
         return 0;
     const int n = ClampLength(position, length);
-    std::memmove(p, source, static_cast<size_t>(n));
-    return n;
+    // Through the file, so that fresh pages are not first read in; the view shares the pages.
+    const long long written = m_map.Write(position, source, n);
+    if (written < 0) {
+        P2SPLog(L"[ERROR]: Write file('%s') failed!Error code:%d.", m_path, m_map.LastError());
+        return 0;
+    }
+    return static_cast<int>(written);
 }
 
 int CFileMappingFile::Read(int position, void* destination, int length)
