@@ -93,6 +93,8 @@ public:
             return false;
         xmlNodePtr old = m_cur;
         m_cur = m_cur->parent;
+        if (old == m_walkNode || old == m_walkParent || m_cur == m_walkParent)
+            ForgetWalk();
         xmlUnlinkNode(old);
         xmlFreeNode(old);
         return true;
@@ -102,6 +104,7 @@ public:
     {
         if (!m_cur)
             return false;
+        ForgetWalk();
         while (m_cur->children) {
             xmlNodePtr c = m_cur->children;
             xmlUnlinkNode(c);
@@ -115,9 +118,20 @@ public:
         if (!m_cur || index < 0)
             return false;
         const std::string n = U8(name);
+        // Walking the items of one parent in order costs one step per item, not a scan from the
+        // first child each time.
+        xmlNodePtr c = m_cur->children;
         int i = 0;
-        for (xmlNodePtr c = m_cur->children; c; c = c->next) {
+        if (m_walkParent == m_cur && m_walkName == n && m_walkNode && index > m_walkIndex) {
+            c = m_walkNode->next;
+            i = m_walkIndex + 1;
+        }
+        for (; c; c = c->next) {
             if (c->type == XML_ELEMENT_NODE && xmlStrEqual(c->name, X(n)) && i++ == index) {
+                m_walkParent = m_cur;
+                m_walkName = n;
+                m_walkNode = c;
+                m_walkIndex = index;
                 m_cur = c;
                 return true;
             }
@@ -238,8 +252,16 @@ public:
     }
 
 private:
+    void ForgetWalk()
+    {
+        m_walkParent = nullptr;
+        m_walkNode = nullptr;
+        m_walkIndex = -1;
+    }
+
     void Reset()
     {
+        ForgetWalk();
         if (m_doc)
             xmlFreeDoc(m_doc);
         m_doc = nullptr;
@@ -250,6 +272,15 @@ private:
     {
         if (!m_doc || !from)
             return nullptr;
+        // A plain element name (or "./name") is a child look-up; anything else goes to XPath.
+        CString simple = path.Left(2) == L"./" ? path.Mid(2) : path;
+        if (!simple.IsEmpty() && simple.FindOneOf(L"/[]()@*:|=. ") < 0) {
+            const std::string n = U8(simple);
+            for (xmlNodePtr c = from->children; c; c = c->next)
+                if (c->type == XML_ELEMENT_NODE && xmlStrEqual(c->name, X(n)))
+                    return c;
+            return nullptr;
+        }
         xmlXPathContextPtr ctx = xmlXPathNewContext(m_doc);
         if (!ctx)
             return nullptr;
@@ -277,6 +308,10 @@ private:
 
     xmlDocPtr m_doc = nullptr;
     xmlNodePtr m_cur = nullptr;
+    xmlNodePtr m_walkParent = nullptr;
+    xmlNodePtr m_walkNode = nullptr;
+    std::string m_walkName;
+    int m_walkIndex = -1;
 };
 
 }  // namespace
