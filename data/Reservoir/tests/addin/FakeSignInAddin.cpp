@@ -1,0 +1,152 @@
+// A service add-in for the data layer's road tests: "Login" answers by the user name it is given,
+// "ValidInfo" hands out an input of the wrong kind, "ExitOrOnLine" always succeeds, and nothing
+// else is offered. Every Run is counted per key.
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "ServiceCore/WSAddin.h"
+#include "SvcUser/SignInServices.h"
+
+namespace {
+
+std::mutex g_mutex;
+std::map<CString, int> g_runs;
+
+void CountRun(const CString& key)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    ++g_runs[key];
+}
+
+class CPlainInput : public NORQ_WSNS::IInput {
+public:
+    explicit CPlainInput(CString key) : m_key(std::move(key)) {}
+    CString GetName() override { return m_key; }
+
+private:
+    CString m_key;
+};
+
+class CPlainOutput : public NORQ_WSNS::IOutput {
+public:
+    explicit CPlainOutput(CString key) : m_key(std::move(key)) {}
+    CString GetName() override { return m_key; }
+
+private:
+    CString m_key;
+};
+
+class CFakeServ : public NORQ_WSNS::IWebServ {
+public:
+    CFakeServ(CString key, NORQ_WSNS::IInput* in, NORQ_WSNS::IOutput* out) : m_key(std::move(key)), m_in(in), m_out(out) {}
+    CString GetName() override { return m_key; }
+    NORQ_WSNS::IInput* GetInput() override { return m_in.get(); }
+    NORQ_WSNS::IOutput* GetOutput() override { return m_out.get(); }
+    int Run() override
+    {
+        CountRun(m_key);
+        return RunResult();
+    }
+
+protected:
+    virtual int RunResult() { return 1; }
+
+    CString m_key;
+    std::unique_ptr<NORQ_WSNS::IInput> m_in;
+    std::unique_ptr<NORQ_WSNS::IOutput> m_out;
+};
+
+class CFakeLoginIn : public NORQ_WSNS::IInput, public NORQ_WSNS::IWSInLogin {
+public:
+    CString GetName() override { return NORQ_WSNS::kServLogin; }
+    void SetUserName(const std::wstring& s) override { m_user = s; }
+    void SetPassword(const std::wstring&) override {}
+    void SetInnetIp(const std::wstring&) override {}
+    void SetEnterpriseId(const std::wstring&) override {}
+    void SetHardwareCodes(const std::wstring&, bool) override {}
+    void SetVersion(const std::wstring&) override {}
+
+    std::wstring m_user;
+};
+
+class CFakeLoginOut : public NORQ_WSNS::IOutput, public NORQ_WSNS::IWSOutLogin {
+public:
+    explicit CFakeLoginOut(CFakeLoginIn* in) : m_in(in) {}
+    CString GetName() override { return NORQ_WSNS::kServLogin; }
+    int GetLoginResult(int* pUserId, int* pSessionTimeout, CString* pRoleName, CString* pUpConfig,
+                       int* pStatus) override
+    {
+        if (m_in->m_user == L"noanswer") return NORQ_WSNS::kNoResult;
+        if (m_in->m_user == L"status2") return *pStatus = 2, 0;
+        if (m_in->m_user == L"status9") return *pStatus = 9, 0;
+        *pUserId = 42;
+        *pSessionTimeout = 20;
+        *pRoleName = L"测试员";
+        *pUpConfig = L"01003001";
+        return 1;
+    }
+
+private:
+    CFakeLoginIn* m_in;
+};
+
+class CFakeLoginServ : public CFakeServ {
+public:
+    CFakeLoginServ() : CFakeServ(NORQ_WSNS::kServLogin, new CFakeLoginIn, nullptr)
+    {
+        m_out.reset(new CFakeLoginOut(static_cast<CFakeLoginIn*>(m_in.get())));
+    }
+
+protected:
+    int RunResult() override
+    {
+        const std::wstring& user = static_cast<CFakeLoginIn*>(m_in.get())->m_user;
+        if (user == L"minus") return -1;
+        if (user == L"zero") return 0;
+        return 1;
+    }
+};
+
+class CFakeExitIn : public NORQ_WSNS::IInput, public NORQ_WSNS::IWSInExitOrOnLine {
+public:
+    CString GetName() override { return NORQ_WSNS::kServExitOrOnLine; }
+    void SetStatus(const std::wstring&) override {}
+};
+
+class CFakeAddin : public NORQ_WSNS::IWSAddin {
+public:
+    CFakeAddin()
+    {
+        m_servs.emplace_back(new CFakeServ(NORQ_WSNS::kServValidInfo, new CPlainInput(NORQ_WSNS::kServValidInfo),
+                                           new CPlainOutput(NORQ_WSNS::kServValidInfo)));
+        m_servs.emplace_back(new CFakeLoginServ);
+        m_servs.emplace_back(new CFakeServ(NORQ_WSNS::kServExitOrOnLine, new CFakeExitIn,
+                                           new CPlainOutput(NORQ_WSNS::kServExitOrOnLine)));
+    }
+    int GetServCount() override { return static_cast<int>(m_servs.size()); }
+    NORQ_WSNS::IWebServ* GetServ(unsigned int n) override { return m_servs.at(n).get(); }
+    int GetServGrpCount() override { return 0; }
+    NORQ_WSNS::IWebServGrp* GetServGrp(unsigned int) override { return nullptr; }
+    void SetURLSuffix(const CString&) override {}
+
+private:
+    std::vector<std::unique_ptr<NORQ_WSNS::IWebServ>> m_servs;
+};
+
+}  // namespace
+
+KVX_EXTERN_C NORQ_WSNS::IWSAddin* GetWSAddin()
+{
+    static CFakeAddin s_addin;
+    return &s_addin;
+}
+
+// How often Run was called for the key.
+KVX_EXTERN_C int FakeRunCount(const wchar_t* key)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    auto it = g_runs.find(key);
+    return it == g_runs.end() ? 0 : it->second;
+}

@@ -1,0 +1,67 @@
+// Runs the data layer from a program folder of the test's making and prints "name=value" lines.
+//   ReservoirProbe nocore <folder holding the core>   the core appears only after the first call
+//   ReservoirProbe fake                               the core of the folder with the fake add-in
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "Reservoir/Reservoir.h"
+#include "os/Module.h"
+#include "os/TextCodec.h"
+
+namespace {
+
+void Print(const char* name, int value) { std::printf("%s=%d\n", name, value); }
+void Print(const char* name, const CString& value) { std::printf("%s=%s\n", name, os::text::ToUtf8(value).c_str()); }
+
+int RunsOf(const wchar_t* key)
+{
+    os::ModuleHandle fake = os::LoadModule(L"ReservoirFakeAddin.dll");
+    auto count = fake ? reinterpret_cast<int (*)(const wchar_t*)>(os::FindSymbol(fake, "FakeRunCount")) : nullptr;
+    return count ? count(key) : -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) return 2;
+    const std::string mode = argv[1];
+    ILoginDataOper* oper = GetLoginOperatorObj();
+    ICurUserInfoMng* user = GetCurUserInfoMngInterface();
+
+    if (mode == "nocore" && argc == 3) {
+        Print("validate1", oper->ValidateUser(L"admin", L"admin123", 0));
+        // The core turns up now; the data layer does not look again.
+        const std::string target = std::string(argv[2]) + "/libServiceCore.so";
+        const std::string link = os::text::ToUtf8(os::GetProgramFolder()) + "libServiceCore.so";
+        Print("linked", symlink(target.c_str(), link.c_str()) == 0 ? 1 : 0);
+        Print("validate2", oper->ValidateUser(L"admin", L"admin123", 0));
+        Print("login", oper->Login(L"ok", L"pw", 0, L"1001"));
+        Print("keepalive", oper->KeepAlive());
+        Print("exit", oper->NotifyExit());
+        return 0;
+    }
+    if (mode == "fake") {
+        Print("validate", oper->ValidateUser(L"admin", L"admin123", 0));
+        Print("validinfo_runs", RunsOf(L"ValidInfo"));
+        for (const wchar_t* name : {L"minus", L"zero", L"noanswer", L"status9", L"status2"}) {
+            const std::string key = "login_" + os::text::ToUtf8(name);
+            Print(key.c_str(), oper->Login(name, L"pw", 0, L"1001"));
+        }
+        Print("user_after_refusals", user->GetUserName());
+        Print("login_ok", oper->Login(L"ok", L"pw", 0, L"1001"));
+        Print("userid", user->GetUserId());
+        Print("timeout", user->GetSessionTimeout());
+        Print("role", user->GetRoleName());
+        Print("audit_module", user->GetPermissionInfo()->HasModuleRight(3) ? 1 : 0);
+        Print("login_runs", RunsOf(L"Login"));
+        Print("exitbyname", oper->ExitByUserName(L"ok"));
+        Print("keepalive", oper->KeepAlive());
+        Print("exit", oper->NotifyExit());
+        Print("exit_runs", RunsOf(L"ExitOrOnLine"));
+        return 0;
+    }
+    return 2;
+}
