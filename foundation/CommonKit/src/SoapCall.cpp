@@ -38,6 +38,9 @@ void SetCallTimeouts(struct soap* soap)
 
 void AttachWebCookie(struct soap* soap)
 {
+    // The call carries the session's cookie and nothing else: cookies an earlier reply left in this
+    // context belong to no session any more.
+    soap_free_cookies(soap);
     const std::vector<StWebCookie> cookies = GetWebCookies();
     if (cookies.empty()) return;
     const StWebCookie& first = cookies.front();

@@ -26,9 +26,10 @@ TEST(WebCookiesTest, SessionCookiesAreACopyThatOutlivesTheContextTheyCameFrom)
     EXPECT_EQ(cookies[0].strName, "JSESSIONID");
     EXPECT_EQ(cookies[0].strValue, "abc");
 
-    // Another add-in's context receives the first cookie, replacing an older one of the same name.
+    // Another add-in's context receives the first cookie, replacing what an older reply left.
     struct soap* other = soap_new();
     soap_set_cookie(other, "JSESSIONID", "old", nullptr, "/");
+    soap_set_cookie(other, "ROUTE", "r1", nullptr, "/");
     AttachWebCookie(other);
     AttachWebCookie(other);
     int count = 0;

@@ -10,6 +10,7 @@
 #include "CommonKit/WebCookies.h"
 #include "ServiceCore/ServiceCore.h"
 #include "StubHttpServer.h"
+#include "SvcUser/UserAdminServices.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
 #include "os/Profile.h"
@@ -28,11 +29,29 @@ protected:
     }
     void TearDown() override
     {
+        ForgetCallersStrings();
         TKVX_TOOLBOX::SetWarningPrompter({});
         TKVX_TOOLBOX::SetMainWindowNotifier({});
         TKVX_TOOLBOX::SetWebCookies({});
         os::DeleteTree(GetWaypoints()->GetServerDataDir());
         GetWaypointsInit()->SetServerName(L"");
+    }
+
+    // The pointer setters keep the caller's strings; a test's strings end with the test.
+    static void ForgetCallersStrings()
+    {
+        auto* add = dynamic_cast<NORQ_WSNS::IWSInAddUser*>(GetServiceCore()->GetWebServ(NORQ_WSNS::kServAddUser)->GetInput());
+        add->SetName(nullptr);
+        add->SetPassword(nullptr);
+        add->SetDeptId(nullptr);
+        add->SetRemarks(nullptr);
+        auto* modf = dynamic_cast<NORQ_WSNS::IWSInModfUser*>(GetServiceCore()->GetWebServ(NORQ_WSNS::kServModfUser)->GetInput());
+        modf->SetName(nullptr);
+        modf->SetPassword(nullptr);
+        modf->SetDeptId(nullptr);
+        modf->SetRemarks(nullptr);
+        dynamic_cast<NORQ_WSNS::IWSInBatchDelUser*>(GetServiceCore()->GetWebServ(NORQ_WSNS::kServDelUser)->GetInput())
+            ->SetIds(nullptr);
     }
 
     void PointAt(const std::string& baseUrl)

@@ -22,8 +22,8 @@ constexpr int kDefaultRecvTimeout = 60;
 KVX_API void InitSoapContext(struct soap* soap);
 // Sets the connect, send and receive time-outs before a call.
 KVX_API void SetCallTimeouts(struct soap* soap);
-// Puts the session's first cookie into the context (replacing one of the same name, domain and
-// path), so the call sends it. Nothing happens before a sign-in.
+// Makes the session's first cookie the context's only cookie, so the call sends it and nothing
+// else; before a sign-in the call goes out without a cookie.
 KVX_API void AttachWebCookie(struct soap* soap);
 // Hands the cookies the context received to the toolbox (the sign-in does this).
 KVX_API void KeepWebCookies(struct soap* soap);
