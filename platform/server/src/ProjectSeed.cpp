@@ -86,7 +86,7 @@ std::vector<std::int64_t> Departments(Store& store, const char* enterprise)
     return ids;
 }
 
-// The series of one enterprise: kinds and departments in turn, every tenth series with three
+// The series of one enterprise: kinds in turn, departments by groups of five kinds, every tenth series with three
 // versions, processing states spread over the four states.
 bool SeedEnterprise(Store& store, const char* enterprise, int serials, std::int64_t& fileNo)
 {
@@ -104,7 +104,7 @@ bool SeedEnterprise(Store& store, const char* enterprise, int serials, std::int6
         std::snprintf(name, sizeof name, "%s%d号楼（%s）", kPlaces[(i / 5) % 10], i + 1, kind);
         Statement serial(store, "INSERT INTO project_serial (enterprise_id, department_id, name, kind, projattr, classify) "
                                 "VALUES (?, ?, ?, ?, ?, ?)");
-        ok = serial.Bind(1, enterpriseId).Bind(2, depts[i % depts.size()]).Bind(3, std::string(name)).Bind(4, std::string(kind))
+        ok = serial.Bind(1, enterpriseId).Bind(2, depts[(i / 5) % depts.size()]).Bind(3, std::string(name)).Bind(4, std::string(kind))
                  .Bind(5, std::string(cost ? "ZJMD" : "SLMD")).Bind(6, cost ? 2 : 1).Run();
         const std::int64_t serialId = LastInsertId(store);
         const int versions = i % 10 == 0 ? 3 : 1;

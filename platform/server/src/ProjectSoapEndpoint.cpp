@@ -50,9 +50,25 @@ int* NewInt(struct soap* soap, std::int64_t value) { return New<int>(soap, stati
 
 std::string Text(const std::string* s) { return s ? *s : std::string(); }
 
-// The few fields the client writes and reads in its ANSI code page (GBK) instead of UTF-8.
-std::string FromClientAnsi(const std::string* s) { return s ? os::text::ToUtf8(os::text::FromGbk(*s)) : std::string(); }
-std::string ToClientAnsi(const std::string& utf8) { return os::text::ToGbk(os::text::FromUtf8(utf8)); }
+// A request field the client writes in its ANSI code page (GBK). The engine's UTF-8 reader keeps
+// byte runs that happen to be UTF-8 and turns every other byte into the Latin-1 character of that
+// value; a text holding such characters is taken back to its bytes and read as GBK.
+std::string FromClientAnsi(const std::string* s)
+{
+    if (!s) return std::string();
+    const std::wstring wide = os::text::FromUtf8(*s);
+    bool latin1 = false;
+    std::string bytes;
+    for (wchar_t c : wide) {
+        if (c >= 0x80 && c <= 0xFF) {
+            latin1 = true;
+            bytes.push_back(static_cast<char>(c));
+        } else {
+            bytes += os::text::ToUtf8(std::wstring(1, c));
+        }
+    }
+    return latin1 ? os::text::ToUtf8(os::text::FromGbk(bytes)) : *s;
+}
 std::optional<int> Optional(const int* v) { return v ? std::optional<int>(*v) : std::nullopt; }
 
 int Refuse(struct soap* soap, const ServiceFault& fault)
@@ -169,7 +185,7 @@ int Service::isProUpload(ns1__isProUpload* rq, ns1__isProUploadResponse& rs)
     if (fault) return Refuse(soap, *fault);
     rs.return_ = soap_new_ns1__proUploadInfo(soap);
     rs.return_->isUpload = New<bool>(soap, check.mayUpload);
-    if (!check.mayUpload) rs.return_->notUploadWords = NewString(soap, ToClientAnsi(check.words));
+    if (!check.mayUpload) rs.return_->notUploadWords = NewString(soap, check.words);
     return SOAP_OK;
 }
 

@@ -11,7 +11,7 @@ namespace svcproject {
 template <class Outcome>
 int BatchOutcome(const Outcome* outcome, CString& strIds)
 {
-    strIds = outcome ? FromAnsi(outcome->ids) : CString();
+    strIds = outcome ? FromReplyAnsi(outcome->ids) : CString();
     return outcome && outcome->operateStatus ? 1 : 0;
 }
 

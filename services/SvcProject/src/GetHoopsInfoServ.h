@@ -26,7 +26,7 @@ public:
     int GetResult(std::wstring& strFileName) override
     {
         if (!return_) return 0;
-        strFileName = AnsiToWide(*return_);
+        strFileName = ReplyAnsiToWide(*return_);
         return 1;
     }
 };

@@ -30,7 +30,7 @@ bool CWSOutGetProjAttrNickNames::GetResult(std::vector<StProjAttrNickName*>& nam
         name->id = n->IID;
         name->attrConfig = n->strAttrConfig;
         name->nickName = FromUtf8(n->strNickName);
-        name->projAttr = FromAnsi(n->strProjAttr);
+        name->projAttr = FromReplyAnsi(n->strProjAttr);
         name->projAttrName = FromUtf8(n->strProjAttrName);
         if (name->attrConfig == kAttrConfigShown && name->nickName.IsEmpty()) name->nickName = name->projAttrName;
         names.push_back(name.release());

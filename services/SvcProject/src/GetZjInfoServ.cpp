@@ -17,8 +17,8 @@ bool CWSOutGetZjInfo::GetResult(std::vector<StZjInfo*>& files, int& nPageCount)
         file->fileName = FromUtf8(z->orifilename);
         file->description = FromUtf8(z->description);
         file->uploadUser = FromUtf8(z->uploadusername);
-        file->projGuid = FromAnsi(z->projguid);
-        file->projMd5 = FromAnsi(z->projmd5);
+        file->projGuid = FromReplyAnsi(z->projguid);
+        file->projMd5 = FromReplyAnsi(z->projmd5);
         if (z->createdate) file->createTime = LocalTimeText(*z->createdate);
         if (z->uploaddate) file->uploadTime = LocalTimeText(*z->uploaddate);
         files.push_back(file.release());

@@ -24,7 +24,7 @@ int CWSOutJudgeSLProjExist::GetResult(CString& strWords)
         strWords.Empty();
         return 1;
     }
-    strWords = FromAnsi(return_->notUploadWords);
+    strWords = FromReplyAnsi(return_->notUploadWords);
     return 0;
 }
 

@@ -15,7 +15,7 @@ void SetUtf8(const std::string* value, CString& field)
 }
 void SetAnsi(const std::string* value, CString& field)
 {
-    if (value) field = AnsiToWide(*value);
+    if (value) field = ReplyAnsiToWide(*value);
 }
 void SetLocalTime(const std::time_t* value, CString& field)
 {
