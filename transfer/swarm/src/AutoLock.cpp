@@ -17,8 +17,18 @@ struct NamedLockEntry {
 
 namespace {
 
-std::mutex g_tableGuard;
-std::map<CLockName, std::shared_ptr<NamedLockEntry>> g_lockTable;
+// Never destroyed: the engine may be released while the library's statics are going away.
+std::mutex& TableGuard()
+{
+    static std::mutex* guard = new std::mutex;
+    return *guard;
+}
+
+std::map<CLockName, std::shared_ptr<NamedLockEntry>>& LockTable()
+{
+    static auto* table = new std::map<CLockName, std::shared_ptr<NamedLockEntry>>;
+    return *table;
+}
 
 CString LockFileName(const CString& fullName)
 {
@@ -35,13 +45,13 @@ CString LockFileName(const CString& fullName)
 
 std::shared_ptr<NamedLockEntry> GetLockEvent(const CLockName& name)
 {
-    std::lock_guard<std::mutex> guard(g_tableGuard);
-    auto it = g_lockTable.find(name);
-    if (it != g_lockTable.end())
+    std::lock_guard<std::mutex> guard(TableGuard());
+    auto it = LockTable().find(name);
+    if (it != LockTable().end())
         return it->second;
     auto entry = std::make_shared<NamedLockEntry>();
     entry->fileLock = std::make_unique<os::FileLock>(GetLockFolder() + LockFileName(name.GetText()));
-    g_lockTable.emplace(name, entry);
+    LockTable().emplace(name, entry);
     return entry;
 }
 
@@ -126,6 +136,6 @@ CAutoLock::~CAutoLock()
 void CAutoLock::CloseLockEvents()
 {
     // Entries still held by a guard live on with that guard; later guards make new ones.
-    std::lock_guard<std::mutex> guard(g_tableGuard);
-    g_lockTable.clear();
+    std::lock_guard<std::mutex> guard(TableGuard());
+    LockTable().clear();
 }

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include "SwarmTestUtil.h"
+#include "net/P2SPSource.h"
+
+using namespace swarm_test;
+
+namespace {
+P2SPSource Peer(const wchar_t* address, int speed, bool whole = true)
+{
+    P2SPSource s;
+    s.ParsePeerAddress(address);
+    s.nSpeed = speed;
+    s.bWholeFile = whole;
+    return s;
+}
+}  // namespace
+
+TEST(SourceListsTest, OrderAndSelection)
+{
+    P2SPSourceLists lists;
+    P2SPSource out;
+    EXPECT_FALSE(lists.SelectSource(1, out));  // empty
+    lists.InsertSorted(P2SPSource::Mirror(L"http://m1/f", L""));
+    lists.InsertSorted(P2SPSource::Mirror(L"http://m2/f", L""));
+    lists.InsertSorted(Peer(L"1.2.3.4:10;192.168.0.2:11", 1048576));
+    lists.InsertSorted(Peer(L"5.6.7.8:20", 5000));
+    const auto order = lists.Snapshot();
+    ASSERT_EQ(order.size(), 4u);
+    EXPECT_EQ(order[0].strPublicAddr, L"1.2.3.4");
+    EXPECT_EQ(order[0].nLocalPort, 11);
+    EXPECT_EQ(order[1].strUrl, L"http://m2/f");  // newest first among equals
+    EXPECT_EQ(order[3].nPublicPort, 20);
+
+    ASSERT_TRUE(lists.SelectSource(1, out));
+    EXPECT_EQ(out.strPublicAddr, L"1.2.3.4");
+    // A peer at its use limit, and a mirror at its limit, are passed over.
+    for (int i = 0; i < 4; ++i)
+        lists.AddReference(order[0]);
+    lists.AddReference(order[1]);
+    lists.AddReference(order[1]);
+    ASSERT_TRUE(lists.SelectSource(1, out));
+    EXPECT_EQ(out.strUrl, L"http://m1/f");
+    // A source with two failures is used only after the better ones.
+    lists.AddFailure(order[2]);
+    lists.AddFailure(order[2]);
+    ASSERT_TRUE(lists.SelectSource(1, out));
+    EXPECT_EQ(out.nPublicPort, 20);
+    lists.Remove(order[3]);
+    ASSERT_TRUE(lists.SelectSource(1, out));
+    EXPECT_EQ(out.strUrl, L"http://m1/f");
+    // Given up after five failures; the task fails only when every source is given up.
+    for (int i = 0; i < 3; ++i)
+        lists.AddFailure(order[2]);
+    EXPECT_FALSE(lists.SelectSource(1, out));
+    EXPECT_FALSE(lists.AllGivenUp());
+}
+
+TEST(SourceListsTest, PeersServeTheBlocksTheyHold)
+{
+    P2SPSourceLists lists;
+    P2SPSource peer = Peer(L"9.9.9.9:1;10.0.0.1:2", 100, false);
+    lists.InsertSorted(peer);
+    P2SPSource out;
+    EXPECT_FALSE(lists.SelectSource(3, out));  // no finished blocks known
+    lists.SetBlocks(peer, {});
+    EXPECT_FALSE(lists.SelectSource(3, out));
+    lists.SetBlocks(peer, {2, 3});
+    EXPECT_TRUE(lists.SelectSource(3, out));
+    EXPECT_FALSE(lists.SelectSource(4, out));
+    EXPECT_TRUE(lists.AddBlock(4, peer));
+    EXPECT_TRUE(lists.SelectSource(4, out));
+
+    P2SPSource sameHouse = Peer(L"9.9.9.9:1;10.0.0.7:2", 100, false);
+    EXPECT_TRUE(lists.Contains(true, sameHouse));
+    EXPECT_FALSE(lists.Contains(false, sameHouse));
+    lists.AddBlack(peer);
+    EXPECT_TRUE(lists.IsBlack(peer));
+    EXPECT_FALSE(lists.IsBlack(sameHouse));
+}
