@@ -342,8 +342,10 @@ bool CP2SPTaskProgress::AdvanceFileHash(bool untilEnd)
         const int next = m_hashedBlocks + 1;
         if (!IsBlockFinished(next))
             return !untilEnd;
+        // Finishing holds the file's finishing locks: it uses the open file only and never asks
+        // the pool again.
         if (!file)
-            file = GetDownloadingFile();
+            file = untilEnd ? m_dataFile.load() : GetDownloadingFile();
         int offset = 0, length = 0;
         m_bp->GetBlockGeometry(next, offset, length);
         // A finished block is never written again, so it is read without the file's lock.
@@ -399,7 +401,7 @@ CFileMappingFile* CP2SPTaskProgress::GetDownloadingFile()
         if (!m_dataFile)
             P2SPLog(L"[ERROR]: CP2SPTaskProgress::GetDownloadingFile Error");
     }
-    return m_dataFile;
+    return m_dataFile.load();
 }
 
 bool CP2SPTaskProgress::WriteBlockData(int position, const unsigned char* bytes, int count)

@@ -98,7 +98,7 @@ private:
     std::list<P2SPBlock> m_downloading;
     std::list<P2SPBlock> m_waiting;
     std::list<P2SPBlock> m_pending;
-    CFileMappingFile* m_dataFile = nullptr;
+    std::atomic<CFileMappingFile*> m_dataFile {nullptr};
     std::unique_ptr<CBPFileMng> m_bp;
     CString m_bpPath;
     std::atomic<bool> m_requeued {false};
