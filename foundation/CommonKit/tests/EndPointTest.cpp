@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "CommonKit/EndPoint.h"
 #include "Waypoints/Waypoints.h"
@@ -9,12 +10,17 @@ using namespace TKVX_TOOLBOX;
 
 namespace {
 
+CString TemplName() { return CString::Formatted(L"CommonKitTestTmpl-%d.xml", static_cast<int>(getpid())); }
+CString XmlName() { return CString::Formatted(L"CommonKitTest-%d.xml", static_cast<int>(getpid())); }
+CString IniName() { return CString::Formatted(L"commonkit-test-%d.ini", static_cast<int>(getpid())); }
+
 // Settings under a server folder of its own, removed afterwards.
 class EndPointTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        GetWaypointsInit()->SetServerName(L"commonkit-endpoint-test");
+        // Folders and files of this process only: test programs may run side by side.
+        GetWaypointsInit()->SetServerName(CString::Formatted(L"commonkit-endpoint-test-%d", static_cast<int>(getpid())));
         m_urlFile = GetWaypoints()->GetUrlSettingFile();
     }
     void TearDown() override
@@ -39,53 +45,54 @@ TEST_F(EndPointTest, EndPointIsBaseThenSuffixAndKeepsTheLastBaseRead)
 TEST_F(EndPointTest, PublishedServiceUrlHasOneSlashBetween)
 {
     const CString pubFile = GetINIPath(kPubAddinFile);
-    ASSERT_TRUE(os::WritePrivateProfileString(kPubAddinSection, L"SvcFiles", L"qx/files", pubFile));
-    EXPECT_EQ(GetPubServFullUrl(L"http://h:1", L"SvcFiles"), "http://h:1/qx/files");
-    EXPECT_EQ(GetPubServFullUrl(L"http://h:1/", L"SvcFiles"), "http://h:1/qx/files");
+    const CString key = CString::Formatted(L"SvcFilesTest%d", static_cast<int>(getpid()));
+    ASSERT_TRUE(os::WritePrivateProfileString(kPubAddinSection, key, L"qx/files", pubFile));
+    EXPECT_EQ(GetPubServFullUrl(L"http://h:1", key), "http://h:1/qx/files");
+    EXPECT_EQ(GetPubServFullUrl(L"http://h:1/", key), "http://h:1/qx/files");
     EXPECT_EQ(GetPubServFullUrl(L"http://h:1/", L"NoSuchKey"), "http://h:1/");
-    os::DeletePrivateProfileKey(kPubAddinSection, L"SvcFiles", pubFile);
+    os::DeletePrivateProfileKey(kPubAddinSection, key, pubFile);
 }
 
 TEST_F(EndPointTest, IniValuesAreCutToThirtyNineCharacters)
 {
     const CString value(L'x', 45);
-    WriteValueToINI(L"commonkit-test.ini", L"level", value);
+    WriteValueToINI(IniName(), L"level", value);
     CString read;
-    GetValueFromINI(L"commonkit-test.ini", L"level", read);
+    GetValueFromINI(IniName(), L"level", read);
     EXPECT_EQ(read, value.Left(kIniValueChars - 1));
-    GetValueFromINI(L"commonkit-test.ini", L"missing", read);
+    GetValueFromINI(IniName(), L"missing", read);
     EXPECT_EQ(read, L"");
 
     // A read-only file is still written.
-    const CString path = GetWaypoints()->GetShellConfigDir() + L"commonkit-test.ini";
+    const CString path = GetWaypoints()->GetShellConfigDir() + IniName();
     ASSERT_TRUE(os::SetFileAttributes(path, os::kAttrReadOnly));
-    WriteValueToINI(L"commonkit-test.ini", L"level", L"2");
-    GetValueFromINI(L"commonkit-test.ini", L"level", read);
+    WriteValueToINI(IniName(), L"level", L"2");
+    GetValueFromINI(IniName(), L"level", read);
     EXPECT_EQ(read, L"2");
     os::DeleteFile(path);
 
-    ASSERT_TRUE(os::WritePrivateProfileString(L"s", L"k", L"配置值", GetINIPath(L"commonkit-test.ini")));
-    GetValueFromConfigINI(L"commonkit-test.ini", L"s", L"k", read);
+    ASSERT_TRUE(os::WritePrivateProfileString(L"s", L"k", L"配置值", GetINIPath(IniName())));
+    GetValueFromConfigINI(IniName(), L"s", L"k", read);
     EXPECT_EQ(read, L"配置值");
-    os::DeleteFile(GetINIPath(L"commonkit-test.ini"));
+    os::DeleteFile(GetINIPath(IniName()));
 }
 
 TEST_F(EndPointTest, XmlCopyComesFromTheTemplateOnlyWhenMissing)
 {
-    const CString templ = GetWaypoints()->GetTemplateDir() + L"CommonKitTestTmpl.xml";
-    const CString user = GetWaypoints()->GetUserDataDir() + L"CommonKitTest.xml";
-    EXPECT_EQ(InitXmlPath(L"CommonKitTest.xml", L"CommonKitTestTmpl.xml"), L"");
+    const CString templ = GetWaypoints()->GetTemplateDir() + TemplName();
+    const CString user = GetWaypoints()->GetUserDataDir() + XmlName();
+    EXPECT_EQ(InitXmlPath(XmlName(), TemplName()), L"");
     EXPECT_FALSE(os::PathExists(user));
 
     ASSERT_TRUE(os::WriteFile(templ, "<a/>"));
-    EXPECT_EQ(InitXmlPath(L"CommonKitTest.xml", L"CommonKitTestTmpl.xml"), user);
+    EXPECT_EQ(InitXmlPath(XmlName(), TemplName()), user);
     std::string bytes;
     ASSERT_TRUE(os::ReadFile(user, bytes));
     EXPECT_EQ(bytes, "<a/>");
 
     // An existing copy stays as it is, even when the template changes.
     ASSERT_TRUE(os::WriteFile(templ, "<b/>"));
-    EXPECT_EQ(InitXmlPath(L"CommonKitTest.xml", L"CommonKitTestTmpl.xml"), user);
+    EXPECT_EQ(InitXmlPath(XmlName(), TemplName()), user);
     ASSERT_TRUE(os::ReadFile(user, bytes));
     EXPECT_EQ(bytes, "<a/>");
     os::DeleteFile(templ);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <thread>
@@ -111,20 +112,24 @@ TEST_F(SoapFaultTest, MapsFaultsToErrorTypesBoxesAndNotices)
     }
 }
 
+// Other test programs may write the shared log at the same time; records of this process carry
+// its id in the endpoint.
+CString OwnEndPoint() { return CString::Formatted(L"http://h/%d", static_cast<int>(getpid())); }
+
 TEST_F(SoapFaultTest, EveryFaultAppendsOneFiveLineRecordInGbk)
 {
     const std::string before = ReadLog();
-    DealSoapFault(L"http://h/qx/webservice/sys/userService", L"ValidInfo", L"SOAP-ENV:Server", L"用户不存在", false);
-    const std::string after = ReadLog();
-    ASSERT_GT(after.size(), before.size());
-    const std::string record = after.substr(before.size());
-    const std::wstring text = os::text::FromGbk(record);
-    // "[YYYY-mm-dd HH:MM:SS]" then the four labelled lines, each ended by CR LF.
-    ASSERT_EQ(text.size() > 21, true);
-    EXPECT_EQ(text[0], L'[');
-    EXPECT_EQ(text[20], L']');
-    EXPECT_EQ(text.substr(21), L"\r\nEndPoint:http://h/qx/webservice/sys/userService\r\nFunction:ValidInfo\r\n"
-                               L"FaultCode:SOAP-ENV:Server\r\nFaultStr:用户不存在\r\n");
+    DealSoapFault(OwnEndPoint(), L"ValidInfo", L"SOAP-ENV:Server", L"用户不存在", false);
+    const std::wstring added = os::text::FromGbk(ReadLog().substr(before.size()));
+    const std::wstring lines = L"\r\nEndPoint:" + OwnEndPoint() +
+                               L"\r\nFunction:ValidInfo\r\nFaultCode:SOAP-ENV:Server\r\nFaultStr:用户不存在\r\n";
+    const size_t at = added.find(lines);
+    ASSERT_NE(at, std::wstring::npos);
+    // "[YYYY-mm-dd HH:MM:SS]" opens the record.
+    ASSERT_GE(at, 21u);
+    EXPECT_EQ(added[at - 21], L'[');
+    EXPECT_EQ(added[at - 1], L']');
+    EXPECT_EQ(added.find(lines, at + 1), std::wstring::npos);
 }
 
 TEST_F(SoapFaultTest, RecordsFromManyThreadsNeverInterleave)
@@ -136,21 +141,26 @@ TEST_F(SoapFaultTest, RecordsFromManyThreadsNeverInterleave)
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([t] {
             for (int i = 0; i < kRecords; ++i)
-                DealSoapFault(L"e", CString::Formatted(L"f%d", t), L"SOAP-ENV:Server", L"x", false);
+                DealSoapFault(OwnEndPoint(), CString::Formatted(L"f%d", t), L"SOAP-ENV:Server", L"x", false);
         });
     for (auto& th : threads) th.join();
     const std::string added = ReadLog().substr(before.size());
     std::vector<std::string> lines;
     for (size_t pos = 0, next; (next = added.find("\r\n", pos)) != std::string::npos; pos = next + 2)
         lines.push_back(added.substr(pos, next - pos));
-    ASSERT_EQ(lines.size(), static_cast<size_t>(kThreads * kRecords * 5));
-    for (size_t i = 0; i < lines.size(); i += 5) {
-        EXPECT_EQ(lines[i].front(), '[');
-        EXPECT_EQ(lines[i + 1], "EndPoint:e");
-        EXPECT_EQ(lines[i + 2].rfind("Function:f", 0), 0u);
-        EXPECT_EQ(lines[i + 3], "FaultCode:SOAP-ENV:Server");
-        EXPECT_EQ(lines[i + 4], "FaultStr:x");
+    // Every record of this process is its five lines in order.
+    const std::string endPointLine = "EndPoint:" + os::text::ToGbk(OwnEndPoint());
+    size_t records = 0;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        if (lines[i] != endPointLine) continue;
+        ASSERT_LT(i + 3, lines.size());
+        EXPECT_EQ(lines[i - 1].front(), '[');
+        EXPECT_EQ(lines[i + 1].rfind("Function:f", 0), 0u);
+        EXPECT_EQ(lines[i + 2], "FaultCode:SOAP-ENV:Server");
+        EXPECT_EQ(lines[i + 3], "FaultStr:x");
+        ++records;
     }
+    EXPECT_EQ(records, static_cast<size_t>(kThreads * kRecords));
 }
 
 TEST_F(SoapFaultTest, AfterClosingServerRulesStillReturnButPostAndShowNothing)

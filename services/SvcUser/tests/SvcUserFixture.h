@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -21,7 +22,8 @@ class SvcUserFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        GetWaypointsInit()->SetServerName(L"svcuser-test");
+        // A server folder of this process: test programs may run side by side.
+        GetWaypointsInit()->SetServerName(CString::Formatted(L"svcuser-test-%d", static_cast<int>(getpid())));
         m_urlFile = GetWaypoints()->GetUrlSettingFile();
         TKVX_TOOLBOX::SetWebCookies({});
         TKVX_TOOLBOX::SetWarningPrompter([this](const CString& text) { m_boxes.push_back(text); });
