@@ -167,6 +167,19 @@ TEST_F(SvcUserServerTest, ASecondSignInForcesTheFirstSessionOut)
     EXPECT_NE(log.rfind(os::text::ToGbk(L"FaultStr:账号在别处登录,被迫下线.")), std::string::npos);
 }
 
+TEST_F(SvcUserServerTest, AServerThatGoesDownEndsCallsCleanly)
+{
+    int status = -1;
+    ASSERT_EQ(Login(L"guest", L"guest123", L"1002", &status), 1);
+    m_server.Kill();
+    // The keep-alive fails quietly; a sign-out is a failed call the caller hears of; nothing hangs.
+    EXPECT_EQ(ExitOrOnLine(kStatusKeepAlive), 0);
+    EXPECT_EQ(ExitOrOnLine(kStatusSignOut), 0);
+    std::vector<EnterprisePair> list;
+    EXPECT_EQ(ValidInfo(L"guest", L"guest123", &status, &list), kNoResult);
+    EXPECT_TRUE(m_posts.empty());
+}
+
 TEST_F(SvcUserServerTest, ExitByUserNameEndsTheNamedSession)
 {
     int status = -1;
