@@ -3,7 +3,11 @@
 # A service keeps one hand-written gSOAP interface header and, in its CMakeLists.txt, calls
 #
 #   kvx_soap_service(UserSoap HEADER ${CMAKE_CURRENT_SOURCE_DIR}/soap/userService.h NAMESPACE UserSoap)
-#   kvx_library(SvcUser MODULE PRIVATE_LINKS UserSoapClient CommonKit Waypoints)
+#   kvx_library(SvcUser MODULE PRIVATE_LINKS UserSoapClient ServiceCore CommonKit Waypoints PlatformOS)
+#
+# (services/SvcUser is the example to copy: the add-in contract is ServiceCore/WSAddin.h, and
+# CommonKit/SoapCall.h holds what an add-in does with its SOAP context around a call: modes,
+# time-outs, the session cookie, the fault report.)
 #
 # soapcpp2 runs at build time and everything it generates lives in the C++ namespace given, so
 # add-ins loaded into one process never share a symbol. The call yields two static, PIC libraries:
