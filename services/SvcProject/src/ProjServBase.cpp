@@ -1,5 +1,8 @@
 #include "ProjServBase.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "CommonKit/EndPoint.h"
 #include "CommonKit/SoapCall.h"
 #include "SvcProjectMng.h"
@@ -27,6 +30,16 @@ void PrepareCall(ProjectProxy& proxy)
     TKVX_TOOLBOX::SetCallTimeouts(proxy.soap);
 }
 
-void ReportFault(ProjectProxy& proxy, const wchar_t* label) { TKVX_TOOLBOX::ReportSoapFault(proxy.soap, label, true); }
+void ReportFault(ProjectProxy& proxy, const wchar_t* label, const std::string& endPoint)
+{
+    // The engine forgets the endpoint once a reply has been read (a fault the server sent); the
+    // log names it all the same.
+    if (!proxy.soap->endpoint[0]) {
+        const size_t n = std::min(endPoint.size(), sizeof(proxy.soap->endpoint) - 1);
+        std::memcpy(proxy.soap->endpoint, endPoint.data(), n);
+        proxy.soap->endpoint[n] = '\0';
+    }
+    TKVX_TOOLBOX::ReportSoapFault(proxy.soap, label, true);
+}
 
 }  // namespace svcproject

@@ -23,8 +23,9 @@ std::unique_ptr<ProjectProxy> NewProxy(SoapPacking packing);
 // Before a call: the previous reply's data go (the getters hand out copies), the session cookie
 // and the time-outs are set.
 void PrepareCall(ProjectProxy& proxy);
-// After a failed call: logs it, tells the user and maps it; the error type is not used here.
-void ReportFault(ProjectProxy& proxy, const wchar_t* label);
+// After a failed call: logs it (with the call's endpoint), tells the user and maps it; the error
+// type is not used here.
+void ReportFault(ProjectProxy& proxy, const wchar_t* label, const std::string& endPoint);
 
 // The shape of every service object: lookup key, input, output and a SOAP context of its own.
 // `In` derives from the request class Req, `Out` from the response class Resp, so the input is the
@@ -58,7 +59,7 @@ public:
         m_strEndPoint = BuildEndPoint();
         const int rc = ((*m_pProxy).*m_operation)(m_strEndPoint.c_str(), "", m_pInput.get(), *m_pOutput);
         if (rc == SOAP_OK) return 1;
-        ReportFault(*m_pProxy, m_strFaultLabel);
+        ReportFault(*m_pProxy, m_strFaultLabel, m_strEndPoint);
         return 0;
     }
 

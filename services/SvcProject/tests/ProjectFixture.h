@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -48,7 +50,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(s_server && s_server->Ok()) << (s_server ? s_server->Error() : std::string("no server"));
-        GetWaypointsInit()->SetServerName(L"svcproject-test");
+        // A settings folder of its own: test programs run side by side.
+        GetWaypointsInit()->SetServerName(L"svcproject-test-" + std::to_wstring(getpid()));
         ASSERT_TRUE(os::WritePrivateProfileString(L"wsurl", L"endpoint", CString(s_relay->BaseUrl()),
                                                   GetWaypoints()->GetUrlSettingFile()));
         TKVX_TOOLBOX::SetWebCookies({});
@@ -132,13 +135,24 @@ protected:
     }
     static std::string HeadOf(const std::string& message) { return message.substr(0, message.find("\r\n\r\n") + 2); }
 
-    // The last record of the fault log.
+    // The last record of the fault log written for this program's server (the log is shared
+    // with other programs; the record's endpoint names the relay's port).
     static std::string LastFaultRecord()
     {
-        std::string log;
-        os::ReadFile(GetWaypoints()->GetLogDir() + TKVX_TOOLBOX::kSoapLogFile, log);
-        const size_t at = log.rfind("\r\n[");
-        return os::text::ToUtf8(os::text::FromGbk(at == std::string::npos ? log : log.substr(at + 2)));
+        std::string bytes;
+        os::ReadFile(GetWaypoints()->GetLogDir() + TKVX_TOOLBOX::kSoapLogFile, bytes);
+        const std::string log = os::text::ToUtf8(os::text::FromGbk(bytes));
+        const std::string mark = "EndPoint:" + s_relay->BaseUrl();
+        size_t end = log.size();
+        while (end > 0) {
+            size_t start = log.rfind("\r\n[", end - 1);
+            start = start == std::string::npos ? 0 : start + 2;
+            const std::string record = log.substr(start, end - start);
+            if (record.find(mark) != std::string::npos) return record;
+            if (start == 0) break;
+            end = start - 2;
+        }
+        return std::string();
     }
 
     static std::string Gbk(const wchar_t* text) { return os::text::ToGbk(text); }

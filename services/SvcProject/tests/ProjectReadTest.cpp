@@ -111,7 +111,9 @@ TEST_F(ProjectReadTest, HistoryAndLatestVersionReadTheServersDateText)
 TEST_F(ProjectReadTest, UploadChecksAnswerForTheFileAndTheDepartment)
 {
     ASSERT_TRUE(SignInAdmin());
-    const StProjInfo first = AllProjects().front();
+    const std::vector<StProjInfo> all = AllProjects();
+    ASSERT_EQ(all.size(), 450u);
+    const StProjInfo& first = all.front();
 
     auto* guidIn = In<IWSInJudgeGuidExist>(kServJudgeGuidExist);
     struct GuidCase {
@@ -144,7 +146,7 @@ TEST_F(ProjectReadTest, UploadChecksAnswerForTheFileAndTheDepartment)
         EXPECT_EQ(words, c.words);
     }
 
-    const StProjInfo cost = AllProjects()[kCostSerial - 1];
+    const StProjInfo& cost = all[kCostSerial - 1];
     auto* zjIn = In<IWSInJudgeZjProjExist>(kServJudgeZjProjExist);
     zjIn->SetDeptid(std::to_wstring(cost.deptId));
     zjIn->SetProjtype(L"造价");
@@ -260,7 +262,9 @@ TEST_F(ProjectReadTest, AreasFilesAndStatesOfProjects)
     EXPECT_EQ(operations[0].etlType, 1);
     EXPECT_EQ(operations[0].aggrType, 2);
 
-    const StProjInfo first = AllProjects().front();
+    const std::vector<StProjInfo> all = AllProjects();
+    ASSERT_FALSE(all.empty());
+    const StProjInfo& first = all.front();
     In<IWSInGetExtractStatus>(kServGetExtractStatus)->SetProjList({{1, first.md5}, {1, L"unknown"}});
     ASSERT_EQ(Run(kServGetExtractStatus), 1);
     std::vector<StProjStateInfo> extracted;

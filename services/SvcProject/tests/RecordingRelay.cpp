@@ -100,6 +100,12 @@ std::size_t RecordingRelay::RequestCount()
     return m_requests.size();
 }
 
+void RecordingRelay::Script(std::string head, std::string body)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_scripted.push_back(head + "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+}
+
 void RecordingRelay::Serve()
 {
     for (;;) {
@@ -112,9 +118,19 @@ void RecordingRelay::Serve()
 void RecordingRelay::Handle(int fd)
 {
     const std::string request = ReadMessage(fd);
+    std::string scripted;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_requests.push_back(request);
+        if (!m_scripted.empty()) {
+            scripted = std::move(m_scripted.front());
+            m_scripted.pop_front();
+        }
+    }
+    if (!scripted.empty()) {
+        SendAll(fd, scripted);
+        close(fd);
+        return;
     }
     const int server = ConnectLoopback(m_serverPort);
     if (server >= 0) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -7,7 +8,8 @@
 
 // A loopback relay in front of a server: it keeps every request it passes on (head and body), so
 // tests can read the exact bytes a client sent and still get the real server's answer. One request
-// per connection, as the SOAP clients send them.
+// per connection, as the SOAP clients send them. Scripted replies, while there are any, answer in
+// the server's place (to show the client answers a server of ours never gives).
 class RecordingRelay {
 public:
     explicit RecordingRelay(int serverPort);
@@ -19,6 +21,8 @@ public:
     std::string BaseUrl() const;
     std::string LastRequest();
     std::size_t RequestCount();
+    // The next request gets this reply: status line and headers (without Content-Length), then the body.
+    void Script(std::string head, std::string body);
 
 private:
     void Serve();
@@ -29,6 +33,7 @@ private:
     int m_port = 0;
     std::mutex m_mutex;
     std::vector<std::string> m_requests;
+    std::deque<std::string> m_scripted;
     std::vector<std::thread> m_workers;
     std::thread m_thread;
 };

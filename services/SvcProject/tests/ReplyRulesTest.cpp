@@ -1,0 +1,177 @@
+// How the getters read answers that a server may give but ours does not: scripted replies in
+// place of the server's (the relay answers them), one table of cases.
+#include <functional>
+
+#include "ProjectFixture.h"
+
+using namespace NORQ_WSNS;
+
+namespace {
+
+const char* const kOk = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n";
+const char* const kFailed = "HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/xml; charset=utf-8\r\n";
+
+std::string Envelope(const std::string& body, const char* env = "http://schemas.xmlsoap.org/soap/envelope/")
+{
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"") + env +
+           "\" xmlns:ns1=\"urn:platform:projectService\"><SOAP-ENV:Body>" + body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+}
+
+template <class I>
+I* Output(const wchar_t* key)
+{
+    return dynamic_cast<I*>(GetServiceCore()->GetWebServ(key)->GetOutput());
+}
+
+struct ReplyCase {
+    const char* name;
+    const wchar_t* key;
+    std::string body;       // the Body's content
+    int run;                // what Run gives
+    std::function<std::string()> read;  // what the getter makes of it, as text
+    std::string expected;
+};
+
+std::string N(long long v) { return std::to_string(v); }
+
+std::vector<ReplyCase> Cases()
+{
+    auto guid = [] { return N(Output<IWSOutJudgeGuidExist>(kServJudgeGuidExist)->GetResult()); };
+    auto zj = [] { return N(Output<IWSOutJudgeZjProjExist>(kServJudgeZjProjExist)->GetResult()); };
+    auto areas = [] {
+        std::vector<StZJProjArea> list;
+        Output<IWSOutZJProjAreaInfo>(kServGetZJProjAreaInfo)->GetResult(list);
+        std::string text;
+        for (const auto& a : list) text += N(a.unitProjId) + "=" + std::to_string(a.area) + ";";
+        return text;
+    };
+    auto del = [] {
+        CString ids = L"old";
+        const int r = Output<IWSOutBatchDelProj>(kServDelProj)->GetResult(ids);
+        return N(r) + ":" + os::text::ToUtf8(ids);
+    };
+    auto history = [] {
+        std::vector<StProjInfo*> list;
+        Output<IWSOutGetHistoryProjList>(kServGetHistoryProject)->GetResult(list);
+        std::string text;
+        for (StProjInfo* p : list) {
+            text += N(p->projId) + "," + N(p->zjCount) + "," + os::text::ToUtf8(p->processStatus) + ";";
+            delete p;
+        }
+        return text;
+    };
+    auto page = [] {
+        auto* out = Output<IWSOutAppCProjInfo>(kServAppCProjInfo);
+        std::string text = N(out->GetPageCount()) + "/" + N(out->GetProjCount()) + ":";
+        for (int i = 0; i < out->GetProjCount(); ++i) {
+            StProjInfo p;
+            out->GetProjInfo(p, static_cast<unsigned>(i));
+            text += N(p.projId) + "," + os::text::ToUtf8(p.createDate) + ";";
+        }
+        return text;
+    };
+    auto upload = [] {
+        CString words = L"old";
+        const int r = Output<IWSOutJudgeSLProjExist>(kServJudgeSLProjExist)->GetResult(words);
+        return N(r) + ":" + os::text::ToUtf8(words);
+    };
+    auto names = [] {
+        std::vector<StProjAttrNickName*> list;
+        Output<IWS_OutGetProjAttrNickNames>(kServGetProjAttrNickNames)->GetResult(list);
+        std::string text;
+        for (auto* n : list) {
+            text += os::text::ToUtf8(n->projAttr) + "=" + os::text::ToUtf8(n->nickName) + ";";
+            delete n;
+        }
+        return text;
+    };
+    auto status = [] {
+        std::vector<StProjStateInfo> list;
+        Output<IWSOutGetProjStatus>(kServGetProjStatus)->GetResult(list);
+        std::string text;
+        for (const auto& s : list) text += N(s.projId) + "," + os::text::ToUtf8(s.firstText) + "," + os::text::ToUtf8(s.secondText) + ";";
+        return text;
+    };
+    auto none = [] { return std::string(); };
+    return {
+        {"guid true", kServJudgeGuidExist, "<ns1:isGuidExistResponse><return>true</return></ns1:isGuidExistResponse>", 1, guid, "1"},
+        {"guid True", kServJudgeGuidExist, "<ns1:isGuidExistResponse><return>True</return></ns1:isGuidExistResponse>", 1, guid, "0"},
+        {"guid 1", kServJudgeGuidExist, "<ns1:isGuidExistResponse><return>1</return></ns1:isGuidExistResponse>", 1, guid, "0"},
+        {"zj 12", kServJudgeZjProjExist, "<ns1:isZjOfDeptResponse><return>12</return></ns1:isZjOfDeptResponse>", 1, zj, "12"},
+        {"zj 3abc", kServJudgeZjProjExist, "<ns1:isZjOfDeptResponse><return>3abc</return></ns1:isZjOfDeptResponse>", 1, zj, "3"},
+        {"zj abc", kServJudgeZjProjExist, "<ns1:isZjOfDeptResponse><return>abc</return></ns1:isZjOfDeptResponse>", 1, zj, "0"},
+        {"zj absent", kServJudgeZjProjExist, "<ns1:isZjOfDeptResponse/>", 1, zj, "0"},
+        {"area long", kServGetZJProjAreaInfo,
+         "<ns1:getZJProjAreaInfoResponse><return><NUnitProjID>8589934593</NUnitProjID><projArea>12.5</projArea></return>"
+         "<return><NUnitProjID>7</NUnitProjID><projArea></projArea></return><return><NUnitProjID>8</NUnitProjID></return>"
+         "</ns1:getZJProjAreaInfoResponse>",
+         1, areas, "8589934593=12.500000;7=0.000000;8=0.000000;"},
+        {"operateStatus 1", kServDelProj,
+         "<ns1:batDelProResponse><return><ids>7#</ids><operateStatus>1</operateStatus></return></ns1:batDelProResponse>", 1, del, "1:7#"},
+        {"operateStatus yes", kServDelProj,
+         "<ns1:batDelProResponse><return><ids>7#</ids><operateStatus>yes</operateStatus></return></ns1:batDelProResponse>", 0,
+         none, ""},
+        {"delete no return", kServDelProj, "<ns1:batDelProResponse/>", 1, del, "0:"},
+        {"history extra element", kServGetHistoryProject,
+         "<ns1:getHistoryProjectResponse><return><projId>1</projId><zjCount>4</zjCount></return><extra>x</extra>"
+         "<return><projId>2</projId><processStatus>处理中</processStatus><projId>9</projId></return></ns1:getHistoryProjectResponse>",
+         1, history, "1,4,;2,0,处理中;"},
+        {"page with zone", kServAppCProjInfo,
+         "<ns1:getProInfoOfUserDeptResponse><return><pageCount>3</pageCount><proList><projId>5</projId>"
+         "<createdate>2015-03-01T08:00:00+08:00</createdate></proList><other/><proList><projId>6</projId></proList>"
+         "</return></ns1:getProInfoOfUserDeptResponse>",
+         1, page, "3/2:5,2015-03-01 08:00:00;6,;"},
+        {"page absent", kServAppCProjInfo, "<ns1:getProInfoOfUserDeptResponse/>", 1, page, "0/0:"},
+        {"upload no return", kServJudgeSLProjExist, "<ns1:isProUploadResponse/>", 1, upload, "0:NETERR"},
+        {"upload no isUpload", kServJudgeSLProjExist,
+         "<ns1:isProUploadResponse><return><notUploadWords>no</notUploadWords></return></ns1:isProUploadResponse>", 1, upload,
+         "0:no"},
+        {"names empty", kServGetProjAttrNickNames, "<ns1:getProjAttrNickNamesResponse/>", 1, names, "SLMD=模型;"},
+        {"status absent texts", kServGetProjStatus,
+         "<ns1:getProjectStatusResponse><return><projId>4</projId><projId>5</projId></return></ns1:getProjectStatusResponse>", 1,
+         status, "4,,;"},
+        {"wrong element", kServGetProjStatus, "<ns1:somethingElse/>", 0, none, ""},
+    };
+}
+
+class ReplyRulesTest : public ProjectFixture {};
+
+TEST_F(ReplyRulesTest, GettersReadTheAnswersAsTheirRulesSay)
+{
+    for (const ReplyCase& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        s_relay->Script(kOk, Envelope(c.body));
+        ASSERT_EQ(Run(c.key), c.run);
+        if (c.run == 1) {
+            EXPECT_EQ(c.read(), c.expected);
+        }
+    }
+}
+
+TEST_F(ReplyRulesTest, FaultsReachTheFaultRulesWithTheirCodeAndText)
+{
+    struct FaultCase {
+        const char* name;
+        const char* env;
+        std::string fault;
+        std::string logged;
+    } cases[] = {
+        {"server", "http://schemas.xmlsoap.org/soap/envelope/",
+         "<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>服务器出错</faultstring></SOAP-ENV:Fault>",
+         "FaultCode:soap-env:server\r\nFaultStr:服务器出错"},
+        {"soap 1.2 receiver", "http://www.w3.org/2003/05/soap-envelope",
+         "<SOAP-ENV:Fault><SOAP-ENV:Code><SOAP-ENV:Value>SOAP-ENV:Receiver</SOAP-ENV:Value></SOAP-ENV:Code>"
+         "<SOAP-ENV:Reason><SOAP-ENV:Text xml:lang=\"en\">broken</SOAP-ENV:Text></SOAP-ENV:Reason></SOAP-ENV:Fault>",
+         "FaultCode:soap-env:receiver\r\nFaultStr:\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        s_relay->Script(kFailed, Envelope(c.fault, c.env));
+        EXPECT_EQ(Run(kServGetProjStatus), 0);
+        const std::string record = LastFaultRecord();
+        EXPECT_NE(record.find("Function:GetProjStatus"), std::string::npos) << record;
+        EXPECT_NE(record.find(c.logged), std::string::npos) << record;
+    }
+}
+
+}  // namespace
