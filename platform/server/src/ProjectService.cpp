@@ -212,13 +212,15 @@ std::optional<ProjectService::ProjectRow> ProjectService::UpdateProjStatus(const
     Caller caller;
     if ((fault = Authorize(sid, kRightUpload, caller))) return std::nullopt;
     auto lock = store_.Lock();
+    // The client sends -1 for a serial it does not know.
+    const std::int64_t serial = serialId && *serialId > 0 ? *serialId : 0;
     std::string sql = std::string(kRowColumns) + "WHERE s.enterprise_id = ? AND p.md5 = ? AND p.removed = 0";
-    if (serialId) sql += " AND s.id = ?";
+    if (serial > 0) sql += " AND s.id = ?";
     if (!projAttr.empty()) sql += " AND s.projattr = ?";
     Statement s(store_, (sql + " ORDER BY p.id DESC LIMIT 1").c_str());
     s.Bind(1, caller.enterpriseId).Bind(2, md5);
     int i = 3;
-    if (serialId) s.Bind(i++, *serialId);
+    if (serial > 0) s.Bind(i++, serial);
     if (!projAttr.empty()) s.Bind(i++, projAttr);
     if (!s.Step()) return std::nullopt;
     ProjectRow row = ReadRow(s);
