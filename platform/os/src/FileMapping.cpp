@@ -115,6 +115,18 @@ std::int64_t FileMapping::Write(std::int64_t offset, const void* data, std::int6
     return done;
 }
 
+void FileMapping::Prefetch(std::int64_t offset, std::int64_t length) const
+{
+#ifndef MADV_POPULATE_READ
+#define MADV_POPULATE_READ 22
+#endif
+    if (!m_data || offset < 0 || length <= 0 || offset + length > m_size)
+        return;
+    const long page = ::sysconf(_SC_PAGESIZE);
+    const std::int64_t start = offset / page * page;
+    ::madvise(m_data + start, static_cast<size_t>(offset + length - start), MADV_POPULATE_READ);
+}
+
 bool FileMapping::Flush(bool wait)
 {
     if (!m_data)

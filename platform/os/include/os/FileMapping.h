@@ -34,6 +34,10 @@ public:
     // view shows the bytes at once (one page cache). Returns the bytes written, or -1.
     std::int64_t Write(std::int64_t offset, const void* data, std::int64_t length);
 
+    // Maps the pages of a range in one go before they are read through the view (instead of one
+    // fault per page); a hint only, nothing fails without it.
+    void Prefetch(std::int64_t offset, std::int64_t length) const;
+
     // Writes changed pages to the file; `wait` blocks until they are on the disk.
     bool Flush(bool wait = true);
 

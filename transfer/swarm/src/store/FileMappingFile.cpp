@@ -82,5 +82,6 @@ const unsigned char* CFileMappingFile::View(int position, int length) const
 {
     if (!m_map.IsOpen() || position < 0 || length < 0 || static_cast<long long>(position) + length > m_map.Size())
         return nullptr;
+    m_map.Prefetch(position, length);
     return m_map.Data() + position;
 }

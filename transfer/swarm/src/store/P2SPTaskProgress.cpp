@@ -280,6 +280,10 @@ bool CP2SPTaskProgress::MarkBlockFinished(int blockId)
         m_downloading.erase(it);
         m_finished.insert(blockId);
     }
+    {
+        std::lock_guard<std::mutex> wake(m_hashWakeMutex);
+        m_hashPending = true;
+    }
     m_hashWake.notify_one();
     return true;
 }
@@ -310,10 +314,11 @@ void CP2SPTaskProgress::FileHashThread()
 {
     std::unique_lock<std::mutex> wake(m_hashWakeMutex);
     while (!m_hashStop) {
+        m_hashPending = false;
         wake.unlock();
         AdvanceFileHash(false);
         wake.lock();
-        m_hashWake.wait_for(wake, std::chrono::milliseconds(200));
+        m_hashWake.wait(wake, [this] { return m_hashStop || m_hashPending; });
     }
 }
 

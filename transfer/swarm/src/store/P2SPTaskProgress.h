@@ -110,4 +110,5 @@ private:
     std::mutex m_hashWakeMutex;
     std::condition_variable m_hashWake;
     bool m_hashStop = false;
+    bool m_hashPending = false;  // a block finished since the digest thread last looked
 };
