@@ -50,9 +50,14 @@ for _ in $(seq 1 "$runs"); do
   best_swarm=$(awk -v a="$t" -v b="${best_swarm:-1e9}" 'BEGIN{print (a<b)?a:b}')
 done
 
-awk -v n="$bytes" -v c="$best_curl" -v s="$best_swarm" 'BEGIN {
+# For scale: the whole-file MD5 alone, which the engine must compute in one sequential pass.
+start=$(date +%s.%N); md5sum "$work/store/big.bin" > /dev/null; end=$(date +%s.%N)
+best_md5=$(awk -v a="$start" -v b="$end" 'BEGIN{print b-a}')
+
+awk -v n="$bytes" -v c="$best_curl" -v s="$best_swarm" -v m="$best_md5" 'BEGIN {
   cm = n / c / 1048576; sm = n / s / 1048576;
   printf "curl:   %8.1f MiB/s (%.3f s)\n", cm, c;
   printf "engine: %8.1f MiB/s (%.3f s, block and file MD5 checked)\n", sm, s;
+  printf "md5sum:  %8.1f MiB/s (%.3f s, the whole-file digest alone)\n", n / m / 1048576, m;
   printf "ratio engine/curl: %.2f\n", sm / cm;
 }'

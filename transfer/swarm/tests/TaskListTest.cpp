@@ -166,3 +166,34 @@ TEST_F(TaskListTest, CompleteBreakPointFileFinishesAtCreation)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TaskListTest, LostDataFileMeansTheBlocksAreFetchedAgain)
+{
+    P2SP_DL::IP2SPTask* first = Create("lost");
+    ASSERT_NE(first, nullptr);
+    const P2SP_DL::P2SPTaskInfo info = static_cast<CTaskProxy*>(first)->GetInfo();
+    engine_->DeleteTask(L"lost");
+    {
+        // The break-point file claims every block, but the data file is gone.
+        CBPFileMng bp;
+        ASSERT_TRUE(bp.OpenBPFile(info.strBPPath));
+        for (auto& b : bp.GetUnfinishedBlock()) {
+            b.nDownloaded = b.nLength;
+            bp.SetBlockState(b);
+        }
+        bp.m_nDownloaded = 2500;
+        ASSERT_TRUE(bp.UpdateBreakPoint());
+        CString data = info.strBPPath;
+        data.Replace(L".bp", L".p2sp");
+        std::remove(os::text::ToUtf8(data).c_str());
+    }
+    P2SP_DL::P2SPTaskInfo resume = info;
+    P2SP_DL::IP2SPTask* task = engine_->CreateTask(resume);
+    ASSERT_NE(task, nullptr);
+    EXPECT_EQ(task->GetState(), P2SP_DL::P2SP_STATE_STOPPED);  // not a file of zeros, not failed
+    EXPECT_EQ(task->GetDownloadedSize(), 0);
+}
+
+}  // namespace
