@@ -39,6 +39,13 @@ void ReportFault(ProjectProxy& proxy, const wchar_t* label, const std::string& e
         std::memcpy(proxy.soap->endpoint, endPoint.data(), n);
         proxy.soap->endpoint[n] = '\0';
     }
+    // The engine files a failed connection as a receiver fault; it is the client side's failure,
+    // with the system's message for it.
+    if (proxy.soap->error == SOAP_TCP_ERROR) {
+        const char* const* text = soap_faultstring(proxy.soap);
+        const char* message = soap_strdup(proxy.soap, text && *text ? *text : "");
+        soap_set_sender_error(proxy.soap, message, nullptr, SOAP_TCP_ERROR);
+    }
     TKVX_TOOLBOX::ReportSoapFault(proxy.soap, label, true);
 }
 

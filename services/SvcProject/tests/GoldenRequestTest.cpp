@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "ProjectFixture.h"
+#include "os/Module.h"
 
 using namespace NORQ_WSNS;
 
@@ -234,6 +235,25 @@ TEST_F(GoldenRequestTest, AnInputKeepsItsValuesForTheNextRun)
     Run(kServJudgeSLProjExist);
     EXPECT_EQ(BodyOf(LastRequest()), first);
     EXPECT_NE(first.find("<deptId>4</deptId><md5>abc</md5><projSerialId>8</projSerialId>"), std::string::npos) << first;
+}
+
+}  // namespace
+
+namespace {
+
+// The suffix the web-service core gave can change between two calls of one service object.
+TEST_F(GoldenRequestTest, ANewSuffixTakesEffectAtTheNextCall)
+{
+    NORQ_WSNS::IWebServ* serv = Serv(kServGetCurOperateInfo);
+    os::ModuleHandle module = os::LoadModule(L"SvcProject.dll");
+    ASSERT_NE(module, nullptr);
+    NORQ_WSNS::IWSAddin* addin = reinterpret_cast<GetWSAddinFunc>(os::FindSymbol(module, kGetWSAddinEntry))();
+    addin->SetURLSuffix(L"qx/webservice/sys/projectService2");
+    serv->Run();
+    EXPECT_EQ(HeadOf(LastRequest()).rfind("POST /qx/webservice/sys/projectService2 HTTP/1.1\r\n", 0), 0u);
+    addin->SetURLSuffix(L"qx/webservice/sys/projectService");
+    serv->Run();
+    EXPECT_EQ(HeadOf(LastRequest()).rfind("POST /qx/webservice/sys/projectService HTTP/1.1\r\n", 0), 0u);
 }
 
 }  // namespace

@@ -174,4 +174,22 @@ TEST_F(ReplyRulesTest, FaultsReachTheFaultRulesWithTheirCodeAndText)
     }
 }
 
+TEST_F(ReplyRulesTest, AnUnreachableServerIsAClientFaultWithTheSystemsMessage)
+{
+    // A port that was free a moment ago: nothing listens there.
+    const std::string closed = [] {
+        RecordingRelay gone(1);
+        return gone.BaseUrl();
+    }();
+    ASSERT_TRUE(os::WritePrivateProfileString(L"wsurl", L"endpoint", CString(closed), GetWaypoints()->GetUrlSettingFile()));
+    EXPECT_EQ(Run(kServGetCurOperateInfo), 0);
+    std::string bytes;
+    os::ReadFile(GetWaypoints()->GetLogDir() + TKVX_TOOLBOX::kSoapLogFile, bytes);
+    const std::string log = os::text::ToUtf8(os::text::FromGbk(bytes));
+    const size_t at = log.rfind("EndPoint:" + closed);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_NE(log.find("Function:getCurOperateInfo\r\nFaultCode:soap-env:client\r\nFaultStr:", at), std::string::npos)
+        << log.substr(at);
+}
+
 }  // namespace
