@@ -1,8 +1,5 @@
 #include "ProjServBase.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "CommonKit/EndPoint.h"
 #include "CommonKit/SoapCall.h"
 #include "SvcProjectMng.h"
@@ -32,13 +29,6 @@ void PrepareCall(ProjectProxy& proxy)
 
 void ReportFault(ProjectProxy& proxy, const wchar_t* label, const std::string& endPoint)
 {
-    // The engine forgets the endpoint once a reply has been read (a fault the server sent); the
-    // log names it all the same.
-    if (!proxy.soap->endpoint[0]) {
-        const size_t n = std::min(endPoint.size(), sizeof(proxy.soap->endpoint) - 1);
-        std::memcpy(proxy.soap->endpoint, endPoint.data(), n);
-        proxy.soap->endpoint[n] = '\0';
-    }
     // The engine files a failed connection as a receiver fault; it is the client side's failure,
     // with the system's message for it.
     if (proxy.soap->error == SOAP_TCP_ERROR) {
@@ -46,7 +36,8 @@ void ReportFault(ProjectProxy& proxy, const wchar_t* label, const std::string& e
         const char* message = soap_strdup(proxy.soap, text && *text ? *text : "");
         soap_set_sender_error(proxy.soap, message, nullptr, SOAP_TCP_ERROR);
     }
-    TKVX_TOOLBOX::ReportSoapFault(proxy.soap, label, true);
+    // The engine forgets the endpoint once a reply has been read; the log names it all the same.
+    TKVX_TOOLBOX::ReportSoapFault(proxy.soap, label, true, endPoint.c_str());
 }
 
 }  // namespace svcproject
