@@ -2,89 +2,40 @@
 // <tree>/inst/bin/, so that folder is its program folder and <tree>/ its install base.
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "TestKit/InstallTree.h"
 #include "os/Files.h"
 #include "os/Profile.h"
 #include "os/TextCodec.h"
 
-extern char** environ;
-
 namespace {
 
-using Output = std::map<std::string, std::string>;
+using Output = TestKit::NameValues;
 
 class InstallationTree : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string tmpl = "/tmp/kvx-waypoints-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        root_ = tmpl + "/";
-        exeDir_ = root_ + "inst/bin/";
-        const std::string bin = std::string(KVX_BIN_DIR) + "/";
-        for (const char* dir : {"inst", "inst/bin", "inst/bin/common", "inst/bin/common/template"})
-            ASSERT_TRUE(os::CreateDirectory(W(root_ + dir)));
-        ASSERT_TRUE(os::CopyFile(W(bin + "WaypointsProbe"), W(exeDir_ + "WaypointsProbe"), true));
+        ASSERT_TRUE(tree_.Ok());
+        root_ = tree_.Root();
+        exeDir_ = tree_.ExeDir();
+        ASSERT_TRUE(tree_.CopyFromBuild("WaypointsProbe"));
         for (const char* t : {"urlsettingtmpl.ini", "LoginSettingtmpl.ini", "usrsettingtmpl.ini", "ReportSettingTmpl.ini"})
-            ASSERT_TRUE(os::CopyFile(W(bin + "common/template/" + t), W(exeDir_ + "common/template/" + t), true)) << t;
+            ASSERT_TRUE(tree_.CopyFromBuild(std::string("common/template/") + t)) << t;
     }
-    void TearDown() override { os::DeleteTree(W(root_)); }
 
     static CString W(const std::string& utf8) { return os::text::FromUtf8(utf8); }
 
     // Runs the probe with the sign-in values and operations; returns its "name=value" lines.
     Output Probe(const std::vector<std::string>& args)
     {
-        std::vector<std::string> argv = {exeDir_ + "WaypointsProbe"};
-        argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<char*> cargv;
-        for (auto& a : argv) cargv.push_back(a.data());
-        cargv.push_back(nullptr);
-        // The probe's libraries stay in the program folder of the build.
-        std::vector<std::string> env = {std::string("LD_LIBRARY_PATH=") + KVX_BIN_DIR, "PATH=/usr/bin:/bin"};
-        std::vector<char*> cenv;
-        for (auto& e : env) cenv.push_back(e.data());
-        cenv.push_back(nullptr);
-
-        int out[2];
-        EXPECT_EQ(::pipe(out), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        pid_t pid = 0;
-        const int rc = ::posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), cenv.data());
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        std::string text;
-        char buf[4096];
-        ssize_t n;
-        while ((n = ::read(out[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
-        ::close(out[0]);
-        EXPECT_EQ(rc, 0);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
-
-        Output result;
-        size_t start = 0;
-        while (start < text.size()) {
-            const size_t end = text.find('\n', start);
-            const std::string line = text.substr(start, end - start);
-            const size_t eq = line.find('=');
-            if (eq != std::string::npos) result[line.substr(0, eq)] = line.substr(eq + 1);
-            if (end == std::string::npos) break;
-            start = end + 1;
-        }
-        return result;
+        const TestKit::ProgramRun run = tree_.Run("WaypointsProbe", args);
+        EXPECT_TRUE(run.started);
+        EXPECT_TRUE(run.Succeeded()) << run.output;
+        return run.values;
     }
 
     std::vector<std::string> SignIn(std::initializer_list<std::string> ops)
@@ -101,6 +52,7 @@ protected:
         return bytes;
     }
 
+    TestKit::InstallTree tree_{"kvx-waypoints"};
     std::string root_;
     std::string exeDir_;
 };

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "TestKit/ProgramRun.h"
+
+namespace TestKit {
+
+// A throw-away installation tree in a new folder under /tmp: <root>/inst/bin/ is the program folder
+// (with common/template/ inside), so a program copied there takes <root>/ as its install base. The
+// destructor removes the whole tree.
+//
+//   TestKit::InstallTree tree("kvx-waypoints");
+//   ASSERT_TRUE(tree.Ok());
+//   ASSERT_TRUE(tree.CopyFromBuild("WaypointsProbe"));
+//   TestKit::ProgramRun run = tree.Run("WaypointsProbe", {"host:8080/x"});
+class InstallTree {
+public:
+    // `prefix` names the folder: /tmp/<prefix>-XXXXXX/.
+    explicit InstallTree(const std::string& prefix);
+    ~InstallTree();
+    InstallTree(const InstallTree&) = delete;
+    InstallTree& operator=(const InstallTree&) = delete;
+
+    bool Ok() const { return !root_.empty(); }
+    const std::string& Root() const { return root_; }      // with a trailing '/'
+    const std::string& ExeDir() const { return exeDir_; }  // Root() + "inst/bin/"
+
+    // The build's program folder, where every program, library and shipped file of the build lands.
+    static std::string BuildDir();
+    // Copies `relPath` (relative to the build's program folder) to the same place in ExeDir().
+    bool CopyFromBuild(const std::string& relPath) const;
+    // Puts a link to `relPath` of the build's program folder at the same place in ExeDir().
+    bool LinkFromBuild(const std::string& relPath) const;
+
+    // Runs ExeDir() + `program`. Its own libraries come from the build's program folder
+    // (LD_LIBRARY_PATH), nothing else of this process's environment is passed on.
+    ProgramRun Run(const std::string& program, const std::vector<std::string>& args) const;
+
+private:
+    std::string root_;
+    std::string exeDir_;
+};
+
+}  // namespace TestKit

@@ -1,0 +1,54 @@
+#include "TestKit/InstallTree.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "os/Files.h"
+#include "os/TextCodec.h"
+
+namespace TestKit {
+namespace {
+
+CString W(const std::string& utf8) { return os::text::FromUtf8(utf8); }
+
+}  // namespace
+
+InstallTree::InstallTree(const std::string& prefix)
+{
+    std::string tmpl = "/tmp/" + prefix + "-XXXXXX";
+    if (!::mkdtemp(tmpl.data())) return;
+    const std::string root = tmpl + "/";
+    for (const char* dir : {"inst", "inst/bin", "inst/bin/common", "inst/bin/common/template"}) {
+        if (!os::CreateDirectory(W(root + dir))) {
+            os::DeleteTree(W(root));
+            return;
+        }
+    }
+    root_ = root;
+    exeDir_ = root_ + "inst/bin/";
+}
+
+InstallTree::~InstallTree()
+{
+    if (Ok()) os::DeleteTree(W(root_));
+}
+
+std::string InstallTree::BuildDir() { return std::string(KVX_BIN_DIR) + "/"; }
+
+bool InstallTree::CopyFromBuild(const std::string& relPath) const
+{
+    return Ok() && os::CopyFile(W(BuildDir() + relPath), W(exeDir_ + relPath), true);
+}
+
+bool InstallTree::LinkFromBuild(const std::string& relPath) const
+{
+    return Ok() && ::symlink((BuildDir() + relPath).c_str(), (exeDir_ + relPath).c_str()) == 0;
+}
+
+ProgramRun InstallTree::Run(const std::string& program, const std::vector<std::string>& args) const
+{
+    return RunProgram(exeDir_ + program, args, {std::string("LD_LIBRARY_PATH=") + KVX_BIN_DIR, "PATH=/usr/bin:/bin"});
+}
+
+}  // namespace TestKit
