@@ -91,8 +91,10 @@ void P2SPTaskCore::StartDownloadThreads(int count, const wchar_t* name)
         P2SPThreadContext* raw = context.get();
         m_contexts.push_back(std::move(context));
         try {
-            m_downloadThreads.emplace_back([this, raw] { DownloadThreadProc(raw); });
-            P2SPLog(L"[INFO]: Thread-0x%x for %s is startup!", static_cast<unsigned>(m_downloadThreads.size()), name);
+            m_downloadThreads.emplace_back([this, raw, name] {
+                P2SPLog(L"[INFO]: Thread-0x%x for %s is startup!", CurrentThreadTag(), name);
+                DownloadThreadProc(raw);
+            });
         } catch (const std::system_error& e) {
             P2SPLog(L"[ERROR]: Create thread for %s failed!Error code:%d.", name, e.code().value());
         }
@@ -109,10 +111,18 @@ bool P2SPTaskCore::Start()
     m_peerService->Start();
     m_commitFinished = false;
     m_progress->StartFileHash();
-    m_commitThread = std::thread([this] { CommitThreadProc(); });
-    P2SPLog(L"[INFO]: Thread-0x%x for %s is startup!", 0u, L"commit-block-data");
-    m_shareThread = std::thread([this] { ShareThreadProc(); });
-    P2SPLog(L"[INFO]: Thread-0x%x for %s is startup!", 0u, L"share-block-data");
+    try {
+        m_commitThread = std::thread([this] {
+            P2SPLog(L"[INFO]: Thread-0x%x for %s is startup!", CurrentThreadTag(), L"commit-block-data");
+            CommitThreadProc();
+        });
+        m_shareThread = std::thread([this] {
+            P2SPLog(L"[INFO]: Thread-0x%x for %s is startup!", CurrentThreadTag(), L"share-block-data");
+            ShareThreadProc();
+        });
+    } catch (const std::system_error& e) {
+        P2SPLog(L"[ERROR]: Create thread for %s failed!Error code:%d.", L"commit-block-data", e.code().value());
+    }
     const CString server = GetP2PServer();
     for (const CString& url : m_mirrors) {
         P2SPSource mirror = P2SPSource::Mirror(url, server);
