@@ -5,6 +5,7 @@
 #include <boost/archive/impl/basic_text_iarchive.ipp>
 #include <boost/archive/impl/text_iarchive_impl.ipp>
 
+#include "RuledTextIArchive.ipp"
 #include "StreamRules.h"
 #include "os/TextCodec.h"
 
@@ -14,30 +15,18 @@ template class basic_text_iarchive<TextArchive::TextIArchive>;
 template class text_iarchive_impl<TextArchive::TextIArchive>;
 }  // namespace boost::archive
 
+template class TextArchive::detail::RuledTextIArchive<TextArchive::TextIArchive,
+                                                   boost::archive::text_iarchive_impl<TextArchive::TextIArchive>>;
+
 namespace TextArchive {
 
-using boost::archive::archive_exception;
-
 TextIArchive::TextIArchive(std::istream& is, unsigned int flags)
-    : boost::archive::text_iarchive_impl<TextIArchive>(rules::Classic(is), flags)
+    : RuledTextIArchive(rules::Classic(is), flags)
 {
     if ((flags & boost::archive::no_header) == 0) init();
 }
 
 TextIArchive::~TextIArchive() = default;
-
-void TextIArchive::init()
-{
-    std::string signature;
-    *this >> signature;
-    if (signature != boost::archive::BOOST_ARCHIVE_SIGNATURE())
-        boost::serialization::throw_exception(archive_exception(archive_exception::invalid_signature));
-    boost::serialization::library_version_type version;
-    *this >> version;
-    set_library_version(version);
-    if (version > boost::serialization::library_version_type(kArchiveVersion))
-        boost::serialization::throw_exception(archive_exception(archive_exception::unsupported_version));
-}
 
 void TextIArchive::load(std::wstring& ws)
 {
@@ -58,48 +47,6 @@ void TextIArchive::load(std::string& s)
     rules::CheckCount(is, count, 1);
     rules::ReadSeparator(is);
     rules::ReadExactly(is, count, s);
-}
-
-// Raw character arrays carry no size of their own; a file could overrun them, so they are not read.
-void TextIArchive::load(wchar_t*)
-{
-    rules::FailInput();
-}
-
-void TextIArchive::load(char*)
-{
-    rules::FailInput();
-}
-
-void TextIArchive::load(double& t)
-{
-    t = rules::ParseDouble(rules::ReadNumberToken(is));
-}
-
-void TextIArchive::load(float& t)
-{
-    t = static_cast<float>(rules::ParseDouble(rules::ReadNumberToken(is)));
-}
-
-void TextIArchive::load(boost::serialization::collection_size_type& t)
-{
-    std::size_t count = 0;
-    text_iarchive_impl::load(count);
-    // Every element takes at least one character, so a larger count cannot be true.
-    rules::CheckCount(is, count, 1);
-    t = boost::serialization::collection_size_type(count);
-}
-
-void TextIArchive::load_override(boost::archive::object_id_type& t)
-{
-    text_iarchive_impl::load_override(t);
-    m_classes.CheckObjectId(static_cast<unsigned int>(t));
-}
-
-void TextIArchive::load_override(boost::archive::class_id_type& t)
-{
-    text_iarchive_impl::load_override(t);
-    m_classes.CheckPointerClass(static_cast<int>(t));
 }
 
 }  // namespace TextArchive

@@ -6,8 +6,7 @@
 #include <boost/archive/detail/register_archive.hpp>
 #include <boost/archive/text_iarchive.hpp>
 
-#include "TextArchive/ArchiveVersion.h"
-#include "TextArchive/ClassRegistry.h"
+#include "TextArchive/RuledTextIArchive.h"
 #include "os/Export.h"
 
 namespace TextArchive {
@@ -20,7 +19,8 @@ namespace TextArchive {
 // larger than the bytes that remain fails before anything is allocated for it, and a pointer that
 // refers back to an object already read is refused, so no two owners share one object, and so is a
 // pointer whose class id is not its class's.
-class KVX_API TextIArchive : public boost::archive::text_iarchive_impl<TextIArchive> {
+class KVX_API TextIArchive
+    : public detail::RuledTextIArchive<TextIArchive, boost::archive::text_iarchive_impl<TextIArchive>> {
 public:
     // flags as Boost's; 0 reads and checks the header at once.
     explicit TextIArchive(std::istream& is, unsigned int flags = 0);
@@ -31,29 +31,9 @@ protected:
     friend class boost::archive::basic_text_iarchive<TextIArchive>;
     friend class boost::archive::load_access;
 
-    using boost::archive::text_iarchive_impl<TextIArchive>::load;
+    using RuledTextIArchive::load;
     void load(std::wstring& ws);
     void load(std::string& s);
-    void load(wchar_t* ws);
-    void load(char* s);
-    void load(double& t);
-    void load(float& t);
-    void load(boost::serialization::collection_size_type& t);
-
-    using boost::archive::text_iarchive_impl<TextIArchive>::load_override;
-    template <class T>
-    void load_override(T& t)
-    {
-        detail::NoteLoad<T>(m_classes);
-        boost::archive::text_iarchive_impl<TextIArchive>::load_override(t);
-    }
-    void load_override(boost::archive::object_id_type& t);
-    void load_override(boost::archive::class_id_type& t);
-
-    void init();
-
-private:
-    detail::ClassRegistry m_classes;
 };
 
 }  // namespace TextArchive
