@@ -77,6 +77,24 @@ KVX_API void Report(int code, const char* message, ArchiveError* error);
 KVX_API std::string UnitsToUtf16Le(const std::wstring& units);
 // False when the byte count is odd.
 KVX_API bool Utf16LeToUnits(std::string_view bytes, std::wstring& units);
+
+// Reads the header and the record from `is` with the input archive `IArchive`; any failure is
+// reported and gives false.
+template <class IArchive, class IStream, class Record>
+bool LoadRecord(IStream& is, Record& record, ArchiveError* error)
+{
+    try {
+        IArchive ia(is);
+        ia >> record;
+        return true;
+    } catch (const boost::archive::archive_exception& e) {
+        Report(e.code, e.what(), error);
+    } catch (const std::exception& e) {
+        // a container the text asks for cannot be made
+        Report(boost::archive::archive_exception::other_exception, e.what(), error);
+    }
+    return false;
+}
 }  // namespace detail
 
 // The record as a narrow archive text, without the closing line feed. False on an archive error,
@@ -115,17 +133,7 @@ bool LoadFromText(std::string_view text, Record& record, ArchiveError* error = n
         return false;
     }
     std::istringstream is{std::string(text)};
-    try {
-        TextIArchive ia(is);
-        ia >> record;
-        return true;
-    } catch (const boost::archive::archive_exception& e) {
-        detail::Report(e.code, e.what(), error);
-    } catch (const std::exception& e) {
-        // a container the text asks for cannot be made
-        detail::Report(boost::archive::archive_exception::other_exception, e.what(), error);
-    }
-    return false;
+    return detail::LoadRecord<TextIArchive>(is, record, error);
 }
 
 // The record as a whole UTF-16LE file: the archive text, closed (so it ends with a line feed), two
@@ -156,16 +164,7 @@ bool LoadFromWideText(std::string_view utf16le, Record& record, ArchiveError* er
         return false;
     }
     std::wistringstream is{units};
-    try {
-        WideTextIArchive ia(is);
-        ia >> record;
-        return true;
-    } catch (const boost::archive::archive_exception& e) {
-        detail::Report(e.code, e.what(), error);
-    } catch (const std::exception& e) {
-        detail::Report(boost::archive::archive_exception::other_exception, e.what(), error);
-    }
-    return false;
+    return detail::LoadRecord<WideTextIArchive>(is, record, error);
 }
 
 }  // namespace TextArchive
