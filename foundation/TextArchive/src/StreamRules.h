@@ -91,6 +91,17 @@ void ReadSeparator(IStream& is)
     if (IStream::traits_type::eq_int_type(is.get(), IStream::traits_type::eof())) FailInput();
 }
 
+// The rest of a string after its count: the count checked against what the stream still holds, the
+// separator, then `count` units of `unit` characters each.
+template <class IStream, class String>
+void ReadStringBody(IStream& is, std::size_t count, std::size_t unit, String& out)
+{
+    if (count > std::numeric_limits<std::size_t>::max() / unit) FailInput();
+    CheckCount(is, count, unit);
+    ReadSeparator(is);
+    ReadExactly(is, count * unit, out);
+}
+
 template <class Char>
 bool IsSpace(Char c)
 {

@@ -32,11 +32,8 @@ void TextIArchive::load(std::wstring& ws)
 {
     std::size_t count = 0;
     *this >> count;
-    if (count > std::numeric_limits<std::size_t>::max() / 2) rules::FailInput();
-    rules::CheckCount(is, count, 2);
-    rules::ReadSeparator(is);
     std::string units;
-    rules::ReadExactly(is, count * 2, units);
+    rules::ReadStringBody(is, count, 2, units);
     ws = os::text::FromUtf16Le(units);
 }
 
@@ -44,9 +41,7 @@ void TextIArchive::load(std::string& s)
 {
     std::size_t count = 0;
     *this >> count;
-    rules::CheckCount(is, count, 1);
-    rules::ReadSeparator(is);
-    rules::ReadExactly(is, count, s);
+    rules::ReadStringBody(is, count, 1, s);
 }
 
 }  // namespace TextArchive

@@ -32,10 +32,8 @@ void WideTextIArchive::load(std::wstring& ws)
 {
     std::size_t count = 0;
     *this >> count;
-    rules::CheckCount(is, count, 1);
-    rules::ReadSeparator(is);
     std::wstring units;
-    rules::ReadExactly(is, count, units);
+    rules::ReadStringBody(is, count, 1, units);
     std::string bytes;
     bytes.reserve(units.size() * 2);
     for (const wchar_t u : units) {
@@ -50,10 +48,8 @@ void WideTextIArchive::load(std::string& s)
 {
     std::size_t count = 0;
     *this >> count;
-    rules::CheckCount(is, count, 1);
-    rules::ReadSeparator(is);
     std::wstring units;
-    rules::ReadExactly(is, count, units);
+    rules::ReadStringBody(is, count, 1, units);
     s.clear();
     s.reserve(units.size());
     for (const wchar_t u : units) {
