@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
-
 #include "os/Files.h"
 #include "os/TextCodec.h"
 
@@ -14,24 +12,13 @@ CString W(const std::string& utf8) { return os::text::FromUtf8(utf8); }
 
 }  // namespace
 
-InstallTree::InstallTree(const std::string& prefix)
+InstallTree::InstallTree(const std::string& prefix) : folder_(prefix)
 {
-    std::string tmpl = "/tmp/" + prefix + "-XXXXXX";
-    if (!::mkdtemp(tmpl.data())) return;
-    const std::string root = tmpl + "/";
-    for (const char* dir : {"inst", "inst/bin", "inst/bin/common", "inst/bin/common/template"}) {
-        if (!os::CreateDirectory(W(root + dir))) {
-            os::DeleteTree(W(root));
-            return;
-        }
-    }
-    root_ = root;
+    if (!folder_.Ok()) return;
+    for (const char* dir : {"inst", "inst/bin", "inst/bin/common", "inst/bin/common/template"})
+        if (!os::CreateDirectory(W(folder_.Path() + dir))) return;
+    root_ = folder_.Path();
     exeDir_ = root_ + "inst/bin/";
-}
-
-InstallTree::~InstallTree()
-{
-    if (Ok()) os::DeleteTree(W(root_));
 }
 
 std::string InstallTree::BuildDir() { return std::string(KVX_BIN_DIR) + "/"; }

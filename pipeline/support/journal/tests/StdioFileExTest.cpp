@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 
 #include "Journal/StdioFileEx.h"
+#include "TestKit/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -23,13 +22,11 @@ class StdioFileExTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() / ("kvx-sfx-" + std::to_string(getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        ASSERT_TRUE(folder_.Ok());
+        dir_ = folder_.Path();
     }
-    void TearDown() override { fs::remove_all(dir_); }
     CString Path(const char* name) const { return CString((dir_ / name).wstring()); }
+    TestKit::TempFolder folder_{"kvx-sfx"};
     fs::path dir_;
 };
 

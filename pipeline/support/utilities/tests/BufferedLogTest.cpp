@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +7,7 @@
 #include <thread>
 
 #include "LogCore/BufferedLog.h"
+#include "TestKit/TempFolder.h"
 #include "Utilities/KVXLog.h"
 
 namespace fs = std::filesystem;
@@ -38,13 +37,11 @@ class BufferedLogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() / ("kvx-blog-" + std::to_string(getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        ASSERT_TRUE(folder_.Ok());
+        dir_ = folder_.Path();
     }
-    void TearDown() override { fs::remove_all(dir_); }
     CString Path(const char* name) const { return CString((dir_ / name).wstring()); }
+    TestKit::TempFolder folder_{"kvx-blog"};
     fs::path dir_;
 };
 

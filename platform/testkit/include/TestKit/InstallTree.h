@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "TestKit/ProgramRun.h"
+#include "TestKit/TempFolder.h"
 
 namespace TestKit {
 
@@ -19,7 +20,6 @@ class InstallTree {
 public:
     // `prefix` names the folder: /tmp/<prefix>-XXXXXX/.
     explicit InstallTree(const std::string& prefix);
-    ~InstallTree();
     InstallTree(const InstallTree&) = delete;
     InstallTree& operator=(const InstallTree&) = delete;
 
@@ -39,6 +39,7 @@ public:
     ProgramRun Run(const std::string& program, const std::vector<std::string>& args) const;
 
 private:
+    TempFolder folder_;
     std::string root_;
     std::string exeDir_;
 };
