@@ -15,6 +15,32 @@ JournalState& State() { return g_state; }
 
 using journal::State;
 
+namespace {
+
+// The switches both managers take at initialisation.
+void InitSwitches(CLogManagerBase& m, const wchar_t* path, bool writeToFile, bool showOnConsole, bool detailed)
+{
+    m.MarkInitialized();
+    m.SetLogFilePath(path);
+    m.SetWriteToFile(writeToFile);
+    m.SetShowOnConsole(showOnConsole);
+    m.SetDetailed(detailed);
+}
+
+// Where and when a record happened, as both managers keep it.
+void SetOccurrence(CLogManagerBase& m, TKVX_SERV_LOG::LogTime time, const wchar_t* module, const wchar_t* file,
+                   const wchar_t* className, const wchar_t* function, int line)
+{
+    m.SetOccurTime(time);
+    m.SetOccurModule(module);
+    m.SetOccurFile(file);
+    m.SetOccurClass(className);
+    m.SetOccurFunction(function);
+    m.SetOccurLine(line);
+}
+
+}  // namespace
+
 TKVX_SERV_LOG::LogTime CurrentLogTime()
 {
     return static_cast<TKVX_SERV_LOG::LogTime>(std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()));
@@ -24,23 +50,15 @@ void InitErrorLogManager(const wchar_t* path, int logType, bool writeToFile, boo
 {
     auto& m = State().errorLog;
     std::lock_guard<std::mutex> guard(m.RecordMutex());
-    m.MarkInitialized();
-    m.SetLogFilePath(path);
+    InitSwitches(m, path, writeToFile, showOnConsole, detailed);
     m.SetLogType(logType);
-    m.SetWriteToFile(writeToFile);
-    m.SetShowOnConsole(showOnConsole);
-    m.SetDetailed(detailed);
 }
 
 void InitRunLogManager(const wchar_t* path, bool writeToFile, bool showOnConsole, bool detailed)
 {
     auto& m = State().runLog;
     std::lock_guard<std::mutex> guard(m.RecordMutex());
-    m.MarkInitialized();
-    m.SetLogFilePath(path);
-    m.SetWriteToFile(writeToFile);
-    m.SetShowOnConsole(showOnConsole);
-    m.SetDetailed(detailed);
+    InitSwitches(m, path, writeToFile, showOnConsole, detailed);
 }
 
 TKVX_SERV_LOG::ILogManager* GetErrorLogManager() { return &State().errorLog; }
@@ -53,12 +71,7 @@ bool RecordErrorLogInfo(const wchar_t* message, const wchar_t* reason, const wch
     auto& m = State().errorLog;
     std::lock_guard<std::mutex> guard(m.RecordMutex());
     m.Reset();
-    m.SetOccurTime(time);
-    m.SetOccurModule(module);
-    m.SetOccurFile(file);
-    m.SetOccurClass(className);
-    m.SetOccurFunction(function);
-    m.SetOccurLine(line);
+    SetOccurrence(m, time, module, file, className, function, line);
     m.SetErrorCode(code);
     m.SetMessage(message);
     m.SetReason(reason);
@@ -73,12 +86,7 @@ bool RecordRunLogInfo(const wchar_t* message, bool writeToFile, const wchar_t* m
     std::lock_guard<std::mutex> guard(m.RecordMutex());
     m.Reset();
     m.SetWriteToFile(writeToFile);
-    m.SetOccurTime(time);
-    m.SetOccurModule(module);
-    m.SetOccurFile(file);
-    m.SetOccurClass(className);
-    m.SetOccurFunction(function);
-    m.SetOccurLine(line);
+    SetOccurrence(m, time, module, file, className, function, line);
     m.SetMessage(message);
     return m.WriteLog();
 }
