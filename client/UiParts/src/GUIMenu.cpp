@@ -6,18 +6,9 @@
 #include "UiParts/GUIToolBar.h"
 #include "UiParts/RibbonElement.h"
 #include "XmlKit/XMLTreeCreator.h"
+#include "XmlKit/XmlLookup.h"
 
 namespace GUI {
-namespace {
-
-CString Attr(IXMLTree& tree, const wchar_t* name)
-{
-    CString value;
-    tree.GetAttribute(name, value);
-    return value;
-}
-
-}  // namespace
 
 unsigned ResolveCommandId(const std::map<CString, unsigned>& commandIds, const CString& name)
 {
@@ -51,7 +42,7 @@ bool CGUIMenu::CreateMenu(uikit::Frame* frame, const CString& menuFile, const CS
             if (!tree->EnterChildAt(L"MENU", i)) continue;
             uikit::Menu popup;
             FillPopup(*tree, popup, pictureFolder);
-            m_menuBar->AppendButton(Attr(*tree, L"GUINAME"), std::move(popup));
+            m_menuBar->AppendButton(XmlKit::AttributeText(*tree, L"GUINAME"), std::move(popup));
             tree->GoParent();
         }
     }
@@ -61,13 +52,13 @@ bool CGUIMenu::CreateMenu(uikit::Frame* frame, const CString& menuFile, const CS
 
 void CGUIMenu::FillPopup(IXMLTree& tree, uikit::Menu& popup, const CString& pictureFolder)
 {
-    CString caption = Attr(tree, L"GUINAME");
-    CString command = Attr(tree, L"CMDNAME");
-    CString tip = Attr(tree, L"TIP");
-    CString normal = Attr(tree, L"PICNormal");
-    CString hot = Attr(tree, L"PICHot");
-    CString disabled = Attr(tree, L"PICDis");
-    if (Attr(tree, L"MENUSHOW") == L"FALSE") return;
+    CString caption = XmlKit::AttributeText(tree, L"GUINAME");
+    CString command = XmlKit::AttributeText(tree, L"CMDNAME");
+    CString tip = XmlKit::AttributeText(tree, L"TIP");
+    CString normal = XmlKit::AttributeText(tree, L"PICNormal");
+    CString hot = XmlKit::AttributeText(tree, L"PICHot");
+    CString disabled = XmlKit::AttributeText(tree, L"PICDis");
+    if (XmlKit::AttributeText(tree, L"MENUSHOW") == L"FALSE") return;
     if (!normal.IsEmpty()) {
         CString n = pictureFolder + normal;
         m_pictures.push_back(Pictures{command, n, hot.IsEmpty() ? n : pictureFolder + hot,

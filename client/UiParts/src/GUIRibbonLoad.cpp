@@ -2,22 +2,16 @@
 #include "UiParts/GUIRibbon.h"
 
 #include "XmlKit/XMLTreeCreator.h"
+#include "XmlKit/XmlLookup.h"
 #include "uikit/Prompter.h"
 
 namespace GUI {
 namespace {
 
-CString Attr(IXMLTree& tree, const wchar_t* name)
-{
-    CString value;
-    tree.GetAttribute(name, value);
-    return value;
-}
-
 // Integer attributes read "if given" keep the default when the text is empty.
 void ReadIfGiven(IXMLTree& tree, const wchar_t* name, int& field)
 {
-    CString value = Attr(tree, name);
+    CString value = XmlKit::AttributeText(tree, name);
     if (!value.IsEmpty()) field = ParseInt(value);
 }
 
@@ -125,20 +119,20 @@ void CGUIRibbon::LoadPanelsInfo(IXMLTree& tree, std::vector<Element*>& list)
 
 Element* CGUIRibbon::CreateRibbonElement(IXMLTree& tree)
 {
-    Element* description = NewDescription(Attr(tree, L"ELEMENT_NAME"));
+    Element* description = NewDescription(XmlKit::AttributeText(tree, L"ELEMENT_NAME"));
     LoadElementAttr(tree, description);
     return description;
 }
 
 void CGUIRibbon::LoadCommonAttr(IXMLTree& tree, Element* description)
 {
-    description->m_strName = Attr(tree, L"NAME");
-    description->m_strCmdName = Attr(tree, L"CMDNAME");
-    description->m_strTip = Attr(tree, L"TIP");
-    description->m_strKeys = Attr(tree, L"KEYS");
-    CString large = Attr(tree, L"IMAGE_LARGE");
-    CString small = Attr(tree, L"IMAGE_SMALL");
-    description->m_bDefaultCommand = Attr(tree, L"DEFAULT_COMMAND") != L"FALSE";
+    description->m_strName = XmlKit::AttributeText(tree, L"NAME");
+    description->m_strCmdName = XmlKit::AttributeText(tree, L"CMDNAME");
+    description->m_strTip = XmlKit::AttributeText(tree, L"TIP");
+    description->m_strKeys = XmlKit::AttributeText(tree, L"KEYS");
+    CString large = XmlKit::AttributeText(tree, L"IMAGE_LARGE");
+    CString small = XmlKit::AttributeText(tree, L"IMAGE_SMALL");
+    description->m_bDefaultCommand = XmlKit::AttributeText(tree, L"DEFAULT_COMMAND") != L"FALSE";
     // The folder as the caller gave it, one separator, then the file.
     if (!large.IsEmpty()) description->m_strLargeImage = m_strImageFolder + L"/" + large;
     if (!small.IsEmpty()) description->m_strSmallImage = m_strImageFolder + L"/" + small;
@@ -149,10 +143,11 @@ void CGUIRibbon::LoadElementAttr(IXMLTree& tree, Element* description)
     LoadCommonAttr(tree, description);
     switch (description->GetType()) {
     case kElementSeparator:
-        static_cast<ElementSeparator*>(description)->m_nHorizontal = ParseInt(Attr(tree, L"HORIZONTAL"));
+        static_cast<ElementSeparator*>(description)->m_nHorizontal =
+            ParseInt(XmlKit::AttributeText(tree, L"HORIZONTAL"));
         break;
     case kElementHyperlink:
-        static_cast<ElementHyperlinkButton*>(description)->m_strLink = Attr(tree, L"HYPERLINK");
+        static_cast<ElementHyperlinkButton*>(description)->m_strLink = XmlKit::AttributeText(tree, L"HYPERLINK");
         break;
     case kElementEdit: {
         auto* e = static_cast<ElementEdit*>(description);
@@ -169,8 +164,8 @@ void CGUIRibbon::LoadElementAttr(IXMLTree& tree, Element* description)
         auto* c = static_cast<ElementComboBox*>(description);
         // A combo box without a width keeps its initial width rather than none at all.
         ReadIfGiven(tree, L"WIDTH", c->m_nComboWidth);
-        c->m_bHasEditBox = Attr(tree, L"EDIT_BOX") == L"TRUE";
-        c->m_strLabel = Attr(tree, L"TEXT");
+        c->m_bHasEditBox = XmlKit::AttributeText(tree, L"EDIT_BOX") == L"TRUE";
+        c->m_strLabel = XmlKit::AttributeText(tree, L"TEXT");
         LoadComboDropDown(tree, c->m_items);
         break;
     }
@@ -195,10 +190,10 @@ void CGUIRibbon::LoadElementAttr(IXMLTree& tree, Element* description)
         break;
     }
     case kElementCategory:
-        static_cast<CategoryInfo*>(description)->m_strCollapseOrder = Attr(tree, L"COLLAPSE_ORDER");
+        static_cast<CategoryInfo*>(description)->m_strCollapseOrder = XmlKit::AttributeText(tree, L"COLLAPSE_ORDER");
         break;
     case kElementQAT:
-        static_cast<QATInfo*>(description)->m_bVisible = Attr(tree, L"VISIBLE") != L"FALSE";
+        static_cast<QATInfo*>(description)->m_bVisible = XmlKit::AttributeText(tree, L"VISIBLE") != L"FALSE";
         break;
     default:
         break;

@@ -4,19 +4,13 @@
 
 #include "UiParts/RibbonElement.h"
 #include "XmlKit/XMLTreeCreator.h"
+#include "XmlKit/XmlLookup.h"
 
 namespace GUI {
 namespace {
 
 constexpr uikit::Size kLockedButton{23, 22};
 constexpr uikit::Size kLockedImage{16, 15};
-
-CString Attr(IXMLTree& tree, const wchar_t* name)
-{
-    CString value;
-    tree.GetAttribute(name, value);
-    return value;
-}
 
 unsigned DockingSide(const CString& text)
 {
@@ -92,8 +86,8 @@ void CGUIToolBar::CreateToolBar(uikit::Frame* parent, const CString& toolbarFile
     tree->GetChildCount(L"ITEM", bars);
     for (int i = 0; i < bars; ++i) {
         if (!tree->EnterNode(L"TOOLBAR") || !tree->EnterChildAt(L"ITEM", i)) continue;
-        CString name = Attr(*tree, L"NAME");
-        unsigned side = DockingSide(Attr(*tree, L"DOCKING"));
+        CString name = XmlKit::AttributeText(*tree, L"NAME");
+        unsigned side = DockingSide(XmlKit::AttributeText(*tree, L"DOCKING"));
         int buttons = 0;
         tree->GetChildCount(L"ITEM", buttons);
         if (buttons == 0) continue;
@@ -110,8 +104,8 @@ void CGUIToolBar::CreateToolBar(uikit::Frame* parent, const CString& toolbarFile
             if (tree->GetAttribute(L"PICNormal", value)) normal = value;
             if (tree->GetAttribute(L"PICHot", value)) hot = value;
             if (tree->GetAttribute(L"PICDis", value)) disabled = value;
-            CString tip = Attr(*tree, L"TIP");
-            CString style = Attr(*tree, L"Style");
+            CString tip = XmlKit::AttributeText(*tree, L"TIP");
+            CString style = XmlKit::AttributeText(*tree, L"Style");
             if (!(normal.IsEmpty() && hot.IsEmpty() && disabled.IsEmpty())) {
                 AppendPicture(bar->Images(uikit::ToolBar::kColdImages), pictureFolder + normal);
                 AppendPicture(bar->Images(uikit::ToolBar::kDisabledImages), pictureFolder + disabled);
@@ -122,8 +116,8 @@ void CGUIToolBar::CreateToolBar(uikit::Frame* parent, const CString& toolbarFile
                 } else if (style != L"COMBOBOX") {
                     bar->AppendButton(static_cast<int>(id), image, tip);
                 } else {
-                    std::vector<CString> items = SplitItems(Attr(*tree, L"Text"));
-                    CString selected = Attr(*tree, L"Sel");
+                    std::vector<CString> items = SplitItems(XmlKit::AttributeText(*tree, L"Text"));
+                    CString selected = XmlKit::AttributeText(*tree, L"Sel");
                     int sel = -1;
                     for (size_t k = 0; k < items.size(); ++k) {
                         if (items[k] == selected) {
@@ -131,7 +125,8 @@ void CGUIToolBar::CreateToolBar(uikit::Frame* parent, const CString& toolbarFile
                             break;
                         }
                     }
-                    bar->AppendCombo(static_cast<int>(id), items, sel, ParseInt(Attr(*tree, L"Width")));
+                    const int width = ParseInt(XmlKit::AttributeText(*tree, L"Width"));
+                    bar->AppendCombo(static_cast<int>(id), items, sel, width);
                 }
             }
             tree->GoParent();

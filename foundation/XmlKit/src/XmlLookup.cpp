@@ -30,6 +30,13 @@ CXMLTreeImp* Imp(IXMLTree& tree) { return dynamic_cast<CXMLTreeImp*>(&tree); }
 
 }  // namespace
 
+CString AttributeText(IXMLTree& tree, const CString& name)
+{
+    CString value;
+    tree.GetAttribute(name, value);
+    return value;
+}
+
 CString GetLastError(const IXMLTree& tree)
 {
     const auto* imp = dynamic_cast<const CXMLTreeImp*>(&tree);

@@ -27,9 +27,8 @@ TEST(XmlLookupTest, ChildElementsByNameCountOnlyElementsOfThatName)
     EXPECT_FALSE(XmlKit::EnterChildElement(*tree, L"CATEGORY", 3));
     EXPECT_FALSE(XmlKit::EnterChildElement(*tree, L"CATEGORY", -1));
     ASSERT_TRUE(XmlKit::EnterChildElement(*tree, L"CATEGORY", 2));
-    CString value;
-    tree->GetAttribute(L"name", value);
-    EXPECT_EQ(value, L"c");
+    EXPECT_EQ(XmlKit::AttributeText(*tree, L"name"), L"c");
+    EXPECT_EQ(XmlKit::AttributeText(*tree, L"id"), L"");
 }
 
 TEST(XmlLookupTest, AttributeValuesAreComparedNotEvaluated)

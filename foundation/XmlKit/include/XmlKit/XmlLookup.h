@@ -15,6 +15,9 @@ namespace XmlKit {
 // ("line 3: ..."), for the caller's message; empty after a success.
 KVX_API CString GetLastError(const IXMLTree& tree);
 
+// The value of the current node's attribute `name`, empty when it has none. Any IXMLTree will do.
+KVX_API CString AttributeText(IXMLTree& tree, const CString& name);
+
 // Number of child elements of the current node named `element`.
 KVX_API bool CountChildElements(IXMLTree& tree, const CString& element, int& count);
 

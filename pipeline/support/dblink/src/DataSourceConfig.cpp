@@ -4,6 +4,7 @@
 #include "ODBCConn.h"
 #include "Utilities/Tools.h"
 #include "XmlKit/XMLTreeCreator.h"
+#include "XmlKit/XmlLookup.h"
 #include "os/DataProtection.h"
 
 namespace {
@@ -24,14 +25,10 @@ int TypeCode(const CString& text)
 
 CString TypeText(int code) { return code >= 1 && code <= 5 ? CString(kTypeNames[code - 1]) : CString(); }
 
-CString Attribute(IXMLTree& tree, const wchar_t* name)
+int Number(IXMLTree& tree, const wchar_t* name)
 {
-    CString value;
-    tree.GetAttribute(name, value);
-    return value;
+    return static_cast<int>(KVX_TOOLS::LeadingInteger(XmlKit::AttributeText(tree, name)));
 }
-
-int Number(IXMLTree& tree, const wchar_t* name) { return static_cast<int>(KVX_TOOLS::LeadingInteger(Attribute(tree, name))); }
 
 // Loads the file with its root current; null when it cannot.
 std::unique_ptr<IXMLTree> Load(const CString& path)
@@ -52,10 +49,10 @@ bool ReadAll(IXMLTree& tree, std::vector<StDatasource>& records, bool& plainFoun
         if (!tree.EnterChildAt(kSource, i)) continue;
         StDatasource r;
         r.id = Number(tree, L"id");
-        r.type = TypeCode(Attribute(tree, L"type"));
+        r.type = TypeCode(XmlKit::AttributeText(tree, L"type"));
         if (tree.EnterChildAt(kConnect, 0)) {
-            r.userid = Attribute(tree, L"userid");
-            CString stored = Attribute(tree, L"pwd");
+            r.userid = XmlKit::AttributeText(tree, L"userid");
+            CString stored = XmlKit::AttributeText(tree, L"pwd");
             std::wstring plain;
             if (os::protect::LooksProtected(stored)) {
                 // Sealed for another user or machine: no password rather than a wrong one.
@@ -68,15 +65,15 @@ bool ReadAll(IXMLTree& tree, std::vector<StDatasource>& records, bool& plainFoun
                     plainFound = true;
                 }
             }
-            r.dbtype = Attribute(tree, L"dbtype");
+            r.dbtype = XmlKit::AttributeText(tree, L"dbtype");
             tree.GoParent();
         }
         if (tree.EnterChildAt(kAutoRegEdit, 0)) {
-            r.host = Attribute(tree, L"host");
+            r.host = XmlKit::AttributeText(tree, L"host");
             r.port = Number(tree, L"port");
-            r.database = Attribute(tree, L"database");
-            r.driver = Attribute(tree, L"driver");
-            r.dsn = Attribute(tree, L"dsn");
+            r.database = XmlKit::AttributeText(tree, L"database");
+            r.driver = XmlKit::AttributeText(tree, L"driver");
+            r.dsn = XmlKit::AttributeText(tree, L"dsn");
             tree.GoParent();
         }
         records.push_back(r);
