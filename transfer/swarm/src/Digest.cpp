@@ -1,31 +1,56 @@
-#define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
 #include "Digest.h"
 
-#include <cryptopp/md5.h>
 #include <cstdio>
+#include <new>
+#include <openssl/evp.h>
 #include <dlfcn.h>
 #include <link.h>
 
 #include "os/Module.h"
 #include "os/TextCodec.h"
 
+// libcrypto's MD5 is about twice as fast as a portable one; blocks and whole files of hundreds
+// of megabytes go through it.
 struct MD5Context::Impl {
-    CryptoPP::Weak::MD5 md5;
+    EVP_MD_CTX* ctx = nullptr;
 };
 
-MD5Context::MD5Context() : m_impl(new Impl) {}
-MD5Context::~MD5Context() { delete m_impl; }
+namespace {
+const EVP_MD* MD5Method()
+{
+    // Fetched once: an implicit fetch on every context would look the method up again.
+    static EVP_MD* const md = EVP_MD_fetch(nullptr, "MD5", nullptr);
+    return md ? md : EVP_md5();
+}
+}  // namespace
+
+MD5Context::MD5Context() : m_impl(new Impl)
+{
+    m_impl->ctx = EVP_MD_CTX_new();
+    if (!m_impl->ctx || EVP_DigestInit_ex(m_impl->ctx, MD5Method(), nullptr) != 1) {
+        EVP_MD_CTX_free(m_impl->ctx);
+        delete m_impl;
+        throw std::bad_alloc();
+    }
+}
+
+MD5Context::~MD5Context()
+{
+    EVP_MD_CTX_free(m_impl->ctx);
+    delete m_impl;
+}
 
 void MD5Context::Update(const void* data, std::size_t length)
 {
     if (!m_finalised && length > 0)
-        m_impl->md5.Update(static_cast<const CryptoPP::byte*>(data), length);
+        EVP_DigestUpdate(m_impl->ctx, data, length);
 }
 
 void MD5Context::Final()
 {
     if (!m_finalised) {
-        m_impl->md5.Final(m_digest);
+        unsigned int size = 0;
+        EVP_DigestFinal_ex(m_impl->ctx, m_digest, &size);
         m_finalised = true;
     }
 }
