@@ -61,6 +61,14 @@ void KeepWebCookies(struct soap* soap)
     SetWebCookies(cookies);
 }
 
+void PrepareSoapCall(struct soap* soap, bool bAttachCookie)
+{
+    soap_destroy(soap);
+    soap_end(soap);
+    if (bAttachCookie) AttachWebCookie(soap);
+    SetCallTimeouts(soap);
+}
+
 void ClearSoapCookies(struct soap* soap) { soap_free_cookies(soap); }
 
 int RefuseSoapCall(struct soap* soap, const char* reason)

@@ -19,14 +19,6 @@ std::unique_ptr<ProjectProxy> NewProxy(SoapPacking packing)
     return proxy;
 }
 
-void PrepareCall(ProjectProxy& proxy)
-{
-    soap_destroy(proxy.soap);
-    soap_end(proxy.soap);
-    TKVX_TOOLBOX::AttachWebCookie(proxy.soap);
-    TKVX_TOOLBOX::SetCallTimeouts(proxy.soap);
-}
-
 void ReportFault(ProjectProxy& proxy, const wchar_t* label, const std::string& endPoint)
 {
     // The engine files a failed connection as a receiver fault; it is the client side's failure,

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "CommonKit/SoapCall.h"
 #include "ProjectSoapProjectWebServiceServiceSoapBindingProxy.h"
 #include "ServiceCore/WSAddin.h"
 #include "os/CString.h"
@@ -20,9 +21,6 @@ enum class SoapPacking { Plain, Mtom };
 std::string BuildEndPoint();
 // A new SOAP context for one service object.
 std::unique_ptr<ProjectProxy> NewProxy(SoapPacking packing);
-// Before a call: the previous reply's data go (the getters hand out copies), the session cookie
-// and the time-outs are set.
-void PrepareCall(ProjectProxy& proxy);
 // After a failed call: logs it (with the call's endpoint), tells the user and maps it; the error
 // type is not used here.
 void ReportFault(ProjectProxy& proxy, const wchar_t* label, const std::string& endPoint);
@@ -53,7 +51,7 @@ public:
 
     int Run() override
     {
-        PrepareCall(*m_pProxy);
+        TKVX_TOOLBOX::PrepareSoapCall(m_pProxy->soap, true);
         // A failed call must never leave the previous reply readable as if it were this one's.
         static_cast<Resp&>(*m_pOutput).soap_default(m_pProxy->soap);
         m_strEndPoint = BuildEndPoint();

@@ -25,18 +25,4 @@ std::unique_ptr<UserProxy> CServBase::NewProxy()
     return proxy;
 }
 
-void PrepareCall(UserProxy& proxy, bool attachCookie)
-{
-    // The reply data of the previous call are no longer read by anyone: the getters hand out copies.
-    soap_destroy(proxy.soap);
-    soap_end(proxy.soap);
-    if (attachCookie) TKVX_TOOLBOX::AttachWebCookie(proxy.soap);
-    TKVX_TOOLBOX::SetCallTimeouts(proxy.soap);
-}
-
-int RefuseLongEndPoint(UserProxy& proxy)
-{
-    return TKVX_TOOLBOX::RefuseSoapCall(proxy.soap, "endpoint address too long");
-}
-
 }  // namespace svcuser

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "CommonKit/SoapCall.h"
 #include "CommonKit/SoapError.h"
 #include "ServiceCore/WSAddin.h"
 #include "UserSoapUserWebServiceServiceSoapBindingProxy.h"
@@ -34,16 +35,13 @@ protected:
     std::string m_strEndPoint;
 };
 
-void PrepareCall(UserProxy& proxy, bool attachCookie);
-int RefuseLongEndPoint(UserProxy& proxy);
-
 template <class Response, class Call>
 int CServBase::CallService(UserProxy& proxy, Response& response, bool attachCookie, Call&& call)
 {
-    PrepareCall(proxy, attachCookie);
+    TKVX_TOOLBOX::PrepareSoapCall(proxy.soap, attachCookie);
     // A failed call must never leave the previous reply readable as if it were this one's.
     response.soap_default(proxy.soap);
-    if (!GetEndPoint()) return RefuseLongEndPoint(proxy);
+    if (!GetEndPoint()) return TKVX_TOOLBOX::RefuseSoapCall(proxy.soap, "endpoint address too long");
     return call(m_strEndPoint.c_str());
 }
 
