@@ -81,6 +81,14 @@ int RefuseSoapCall(struct soap* soap, const char* reason)
 Serv_Ret::eErrorType ReportSoapFault(struct soap* soap, const CString& strLabel, bool bShow, const char* pszEndPoint)
 {
     const CString strEndPoint = os::text::FromGbk(pszEndPoint ? pszEndPoint : soap->endpoint);
+    // The engine files a failed connection (connect, send or receive) as a receiver fault; it is
+    // the client side's failure and goes to the fault rules as one.
+    if (soap->error == SOAP_TCP_ERROR) {
+        if (soap->version == 0) soap->version = 1;  // no envelope yet: the code of SOAP 1.1
+        const char* const* text = soap_faultstring(soap);
+        const char* message = soap_strdup(soap, text && *text ? *text : "");
+        soap_set_sender_error(soap, message, nullptr, SOAP_TCP_ERROR);
+    }
     CString strCode;
     CString strText;
     soap_set_fault(soap);

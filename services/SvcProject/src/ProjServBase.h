@@ -21,9 +21,6 @@ enum class SoapPacking { Plain, Mtom };
 std::string BuildEndPoint();
 // A new SOAP context for one service object.
 std::unique_ptr<ProjectProxy> NewProxy(SoapPacking packing);
-// After a failed call: logs it (with the call's endpoint), tells the user and maps it; the error
-// type is not used here.
-void ReportFault(ProjectProxy& proxy, const wchar_t* label, const std::string& endPoint);
 
 // The shape of every service object: lookup key, input, output and a SOAP context of its own.
 // `In` derives from the request class Req, `Out` from the response class Resp, so the input is the
@@ -57,7 +54,8 @@ public:
         m_strEndPoint = BuildEndPoint();
         const int rc = ((*m_pProxy).*m_operation)(m_strEndPoint.c_str(), "", m_pInput.get(), *m_pOutput);
         if (rc == SOAP_OK) return 1;
-        ReportFault(*m_pProxy, m_strFaultLabel, m_strEndPoint);
+        // The error type is not used here.
+        TKVX_TOOLBOX::ReportSoapFault(m_pProxy->soap, m_strFaultLabel, true, m_strEndPoint.c_str());
         return 0;
     }
 

@@ -175,8 +175,9 @@ TEST_F(SvcUserServerTest, AServerThatGoesDownEndsCallsCleanly)
     // The keep-alive fails quietly; a sign-out is a failed call the caller hears of; nothing hangs.
     EXPECT_EQ(ExitOrOnLine(kStatusKeepAlive), 0);
     EXPECT_EQ(ExitOrOnLine(kStatusSignOut), 0);
+    // A failed connection is a client fault: ValidInfo's Run gives 0, never the 1 of success.
     std::vector<EnterprisePair> list;
-    EXPECT_EQ(ValidInfo(L"guest", L"guest123", &status, &list), kNoResult);
+    EXPECT_EQ(ValidInfo(L"guest", L"guest123", &status, &list), -1);
     EXPECT_TRUE(m_posts.empty());
 }
 

@@ -28,14 +28,22 @@ TEST_F(SvcUserFixture, AServerThatIsDownEndsTheCallCleanly)
 {
     PointAt("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/");
     In<IWSInValidInfo>(kServValidInfo)->SetUserName(L"张三");
-    // The engine reports a refused connection as a server fault that the rules do not know:
-    // "no connection", nothing shown; the caller then finds no result.
-    EXPECT_EQ(Serv(kServValidInfo)->Run(), Serv_Ret::eNoConnection);
+    const CString logFile = GetWaypoints()->GetLogDir() + TKVX_TOOLBOX::kSoapLogFile;
+    std::string before;
+    os::ReadFile(logFile, before);
+    // A refused connection is the client side's failure: a client fault with the system's
+    // message, which the rules answer with the general box; the caller then finds no result.
+    EXPECT_EQ(Serv(kServValidInfo)->Run(), Serv_Ret::eClientFault);
     int status = 0;
     std::vector<EnterprisePair> list;
     EXPECT_EQ(Out<IWSOutValidInfo>(kServValidInfo)->GetValidResult(&status, &list), kNoResult);
-    EXPECT_TRUE(m_boxes.empty());
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0], L"服务调用失败, 请重试!");
     EXPECT_TRUE(m_posts.empty());
+    std::string log;
+    os::ReadFile(logFile, log);
+    log.erase(0, before.size());
+    EXPECT_NE(log.find("Function:ValidInfo\r\nFaultCode:soap-env:client\r\nFaultStr:"), std::string::npos) << log;
 
     // The keep-alive fails quietly.
     m_boxes.clear();

@@ -36,7 +36,9 @@ KVX_API void PrepareSoapCall(struct soap* soap, bool bAttachCookie);
 KVX_API int RefuseSoapCall(struct soap* soap, const char* reason);
 
 // Hands a failed call's fault (code and text taken from the context) to DealSoapFault, with the
-// call's endpoint (the context's own when none is given).
+// call's endpoint (the context's own when none is given: the engine forgets it once a reply has
+// been read, so callers pass the one they called). A failed connection is reported as the client
+// fault it is, with the system's message for it.
 KVX_API Serv_Ret::eErrorType ReportSoapFault(struct soap* soap, const CString& strLabel, bool bShow,
                                              const char* pszEndPoint = nullptr);
 

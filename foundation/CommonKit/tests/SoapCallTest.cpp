@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <stdsoap2.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "CommonKit/SoapCall.h"
+#include "CommonKit/SoapFault.h"
+#include "Waypoints/Waypoints.h"
+#include "os/Files.h"
+#include "os/TextCodec.h"
+
+using namespace TKVX_TOOLBOX;
+
+namespace {
+
+// A loopback port that nothing listens on.
+int ClosedPort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    close(fd);
+    return ntohs(addr.sin_port);
+}
+
+TEST(SoapCallTest, AFailedConnectionIsReportedAsAClientFaultWithTheCallsEndpoint)
+{
+    std::vector<CString> boxes;
+    SetWarningPrompter([&](const CString& text) { boxes.push_back(text); });
+    const CString logFile = GetWaypoints()->GetLogDir() + kSoapLogFile;
+    std::string before;
+    os::ReadFile(logFile, before);
+
+    struct soap* ctx = soap_new();
+    InitSoapContext(ctx);
+    PrepareSoapCall(ctx, false);
+    const std::string endpoint = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/svc";
+    ASSERT_NE(soap_connect(ctx, endpoint.c_str(), ""), SOAP_OK);
+    ASSERT_EQ(ctx->error, SOAP_TCP_ERROR);
+    // Shown: the general box and a client fault; quiet: nothing shown, the same error type.
+    EXPECT_EQ(ReportSoapFault(ctx, L"connect", true, endpoint.c_str()), Serv_Ret::eClientFault);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], L"服务调用失败, 请重试!");
+    EXPECT_EQ(ReportSoapFault(ctx, L"connect", false, endpoint.c_str()), Serv_Ret::eClientFault);
+    EXPECT_EQ(boxes.size(), 1u);
+    soap_free(ctx);
+    SetWarningPrompter({});
+
+    std::string log;
+    os::ReadFile(logFile, log);
+    log.erase(0, before.size());
+    EXPECT_NE(log.find("EndPoint:" + endpoint + "\r\nFunction:connect\r\nFaultCode:soap-env:client\r\nFaultStr:"),
+              std::string::npos)
+        << log;
+}
+
+}  // namespace
