@@ -18,6 +18,10 @@ constexpr int kShareIntervalMs = 3000;
 constexpr int kNoBlockSleepMs = 100;
 constexpr int kMirrorSpeed = 100000;
 constexpr std::size_t kMaxBatchPieces = 40;
+// Rewriting the break-point file takes milliseconds (it is parsed and written whole): at full
+// speed the commit thread would spend most of its time on it. It is rewritten at most this often;
+// a killed download then fetches at most this interval's bytes again.
+constexpr int kBreakPointSaveIntervalMs = 250;
 }  // namespace
 
 // The digest a reader computes over a block while it receives it, so the commit thread need not
@@ -400,14 +404,28 @@ void P2SPTaskCore::CommitThreadProc()
 {
     const unsigned t = CurrentThreadTag();
     m_commitFinished = false;
+    auto lastSave = std::chrono::steady_clock::now();
+    bool unsaved = false;
+    // What was committed since the last rewrite reaches the break-point file before the thread
+    // ends (a finished file has none: it is deleted).
+    auto saveLeftover = [this, &unsaved] {
+        if (unsaved && !m_progress->IsAllFinished())
+            m_progress->SaveBlockItem();
+        unsaved = false;
+    };
     while (!m_stop) {
         if (m_progress->IsAllFinished())
             break;
         {
             std::unique_lock<std::mutex> lock(m_reserveMutex);
             if (!m_reserveEvent.wait_for(lock, std::chrono::milliseconds(kCommitWaitMs),
-                                         [this] { return m_reserveSignalled || m_stop.load(); }))
+                                         [this] { return m_reserveSignalled || m_stop.load(); })) {
+                lock.unlock();
+                // Nothing new: what is still unsaved goes to the break-point file now.
+                saveLeftover();
+                lastSave = std::chrono::steady_clock::now();
                 continue;
+            }
             m_reserveSignalled = false;
         }
         bool committed = false;
@@ -419,6 +437,7 @@ void P2SPTaskCore::CommitThreadProc()
         }
         for (P2SPBlockData& entry : batch) {
             if (m_stop) {
+                saveLeftover();
                 m_commitFinished = true;
                 return;
             }
@@ -456,9 +475,14 @@ void P2SPTaskCore::CommitThreadProc()
         if (m_progress->TakeRequeuedFlag())
             StartDownloadThreads(CP2SPConfig::Instance()->GetHttpThreadsPerMirror() * static_cast<int>(m_mirrors.size()),
                                  L"p2s-downloading");
-        if (committed && !m_progress->IsAllFinished())
-            m_progress->SaveBlockItem();
+        unsaved = unsaved || committed;
+        const auto now = std::chrono::steady_clock::now();
+        if (unsaved && now - lastSave >= std::chrono::milliseconds(kBreakPointSaveIntervalMs)) {
+            saveLeftover();
+            lastSave = now;
+        }
     }
+    saveLeftover();
     P2SPLog(L"[INFO]: Thread(0x%x) for block data commit will exit as request!", t);
     m_commitFinished = true;
 }
