@@ -8,6 +8,7 @@
 
 #include "CommonKit/SoapCall.h"
 #include "CommonKit/SoapFault.h"
+#include "CommonKit/SoapText.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
@@ -59,6 +60,36 @@ TEST(SoapCallTest, AFailedConnectionIsReportedAsAClientFaultWithTheCallsEndpoint
     EXPECT_NE(log.find("EndPoint:" + endpoint + "\r\nFunction:connect\r\nFaultCode:soap-env:client\r\nFaultStr:"),
               std::string::npos)
         << log;
+}
+
+TEST(SoapTextTest, AnsiReplyFieldsReadBackAsSent)
+{
+    // What the engine's UTF-8 reader makes of GBK bytes (none of these pairs is valid UTF-8): each
+    // byte above ASCII becomes the Latin-1 character of its value.
+    const auto asRead = [](const std::string& bytes) {
+        std::wstring wide;
+        for (char c : bytes) wide.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
+        return os::text::ToUtf8(wide);
+    };
+    struct Case {
+        std::wstring text;
+        std::string wire;
+    } cases[] = {
+        {L"", ""},
+        {L"abc 123", "abc 123"},
+        {L"张三,李四", asRead(os::text::ToGbk(L"张三,李四"))},      // GBK, as the engine hands it over
+        {L"张三,李四", os::text::ToUtf8(L"张三,李四")},              // a server that writes UTF-8
+        {L"工程A-01", asRead(os::text::ToGbk(L"工程A-01"))},        // mixed with ASCII
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wire);
+        EXPECT_EQ(ReplyAnsiToWide(c.wire), c.text);
+        EXPECT_EQ(FromReplyAnsi(&c.wire), CString(c.text));
+    }
+    EXPECT_EQ(FromReplyAnsi(nullptr), L"");
+    EXPECT_EQ(FromReplyUtf8(nullptr), L"");
+    const std::string utf8 = os::text::ToUtf8(L"备注");
+    EXPECT_EQ(FromReplyUtf8(&utf8), L"备注");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CommonKit/SoapText.h"
 #include "ProjServBase.h"
 #include "ProjText.h"
 #include "SvcProject/ProjectServices.h"
@@ -11,7 +12,7 @@ namespace svcproject {
 template <class Outcome>
 int BatchOutcome(const Outcome* outcome, CString& strIds)
 {
-    strIds = outcome ? FromReplyAnsi(outcome->ids) : CString();
+    strIds = outcome ? TKVX_TOOLBOX::FromReplyAnsi(outcome->ids) : CString();
     return outcome && outcome->operateStatus ? 1 : 0;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CommonKit/SoapText.h"
 #include "ProjServBase.h"
 #include "ProjText.h"
 #include "SvcProject/ProjectServices.h"
@@ -26,7 +27,7 @@ public:
     int GetResult(std::wstring& strFileName) override
     {
         if (!return_) return 0;
-        strFileName = ReplyAnsiToWide(*return_);
+        strFileName = TKVX_TOOLBOX::ReplyAnsiToWide(*return_);
         return 1;
     }
 };

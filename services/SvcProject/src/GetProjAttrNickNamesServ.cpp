@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "CommonKit/SoapText.h"
 #include "ProjText.h"
 
 namespace svcproject {
@@ -29,9 +30,9 @@ bool CWSOutGetProjAttrNickNames::GetResult(std::vector<StProjAttrNickName*>& nam
         auto name = std::make_unique<StProjAttrNickName>();
         name->id = n->IID;
         name->attrConfig = n->strAttrConfig;
-        name->nickName = FromUtf8(n->strNickName);
-        name->projAttr = FromReplyAnsi(n->strProjAttr);
-        name->projAttrName = FromUtf8(n->strProjAttrName);
+        name->nickName = TKVX_TOOLBOX::FromReplyUtf8(n->strNickName);
+        name->projAttr = TKVX_TOOLBOX::FromReplyAnsi(n->strProjAttr);
+        name->projAttrName = TKVX_TOOLBOX::FromReplyUtf8(n->strProjAttrName);
         if (name->attrConfig == kAttrConfigShown && name->nickName.IsEmpty()) name->nickName = name->projAttrName;
         names.push_back(name.release());
     }

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "CommonKit/SoapText.h"
+
 namespace svcproject {
 
 bool CWSOutGetZjInfo::GetResult(std::vector<StZjInfo*>& files, int& nPageCount)
@@ -14,11 +16,11 @@ bool CWSOutGetZjInfo::GetResult(std::vector<StZjInfo*>& files, int& nPageCount)
         if (!z) continue;
         auto file = std::make_unique<StZjInfo>();
         if (z->id) file->id = *z->id;
-        file->fileName = FromUtf8(z->orifilename);
-        file->description = FromUtf8(z->description);
-        file->uploadUser = FromUtf8(z->uploadusername);
-        file->projGuid = FromReplyAnsi(z->projguid);
-        file->projMd5 = FromReplyAnsi(z->projmd5);
+        file->fileName = TKVX_TOOLBOX::FromReplyUtf8(z->orifilename);
+        file->description = TKVX_TOOLBOX::FromReplyUtf8(z->description);
+        file->uploadUser = TKVX_TOOLBOX::FromReplyUtf8(z->uploadusername);
+        file->projGuid = TKVX_TOOLBOX::FromReplyAnsi(z->projguid);
+        file->projMd5 = TKVX_TOOLBOX::FromReplyAnsi(z->projmd5);
         if (z->createdate) file->createTime = LocalTimeText(*z->createdate);
         if (z->uploaddate) file->uploadTime = LocalTimeText(*z->uploaddate);
         files.push_back(file.release());

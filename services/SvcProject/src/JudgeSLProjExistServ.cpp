@@ -1,5 +1,6 @@
 #include "JudgeSLProjExistServ.h"
 
+#include "CommonKit/SoapText.h"
 #include "ProjText.h"
 
 namespace svcproject {
@@ -24,7 +25,7 @@ int CWSOutJudgeSLProjExist::GetResult(CString& strWords)
         strWords.Empty();
         return 1;
     }
-    strWords = FromReplyAnsi(return_->notUploadWords);
+    strWords = TKVX_TOOLBOX::FromReplyAnsi(return_->notUploadWords);
     return 0;
 }
 

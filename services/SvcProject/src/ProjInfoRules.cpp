@@ -1,5 +1,6 @@
 #include "ProjInfoRules.h"
 
+#include "CommonKit/SoapText.h"
 #include "ProjText.h"
 
 namespace svcproject {
@@ -15,7 +16,7 @@ void SetUtf8(const std::string* value, CString& field)
 }
 void SetAnsi(const std::string* value, CString& field)
 {
-    if (value) field = ReplyAnsiToWide(*value);
+    if (value) field = TKVX_TOOLBOX::ReplyAnsiToWide(*value);
 }
 void SetLocalTime(const std::time_t* value, CString& field)
 {
@@ -47,7 +48,7 @@ void FillFromProInfo(const ProjectSoap::ns1__proInfo& p, StProjInfo& info)
     SetAnsi(p.uploaddateStr, info.uploadDate);
     SetAnsi(p.createdateStr, info.createDate);
     info.zjCount = p.zjCount ? *p.zjCount : 0;
-    info.processStatus = FromUtf8(p.processStatus);
+    info.processStatus = TKVX_TOOLBOX::FromReplyUtf8(p.processStatus);
 }
 
 void FillFromProInfoToClient(const ProjectSoap::ns1__proInfoToClient& p, StProjInfo& info)

@@ -8,13 +8,6 @@
 #include "os/Time.h"
 
 namespace svcproject {
-namespace {
-
-// The characters the engine's reader makes of single bytes that are no UTF-8.
-constexpr wchar_t kFirstLatin1 = 0x80;
-constexpr wchar_t kLastLatin1 = 0xFF;
-
-}  // namespace
 
 std::wstring Utf8ToWide(const std::string& text) { return os::text::FromUtf8(text); }
 std::string WideToUtf8(const std::wstring& text) { return os::text::ToUtf8(text); }
@@ -30,26 +23,6 @@ void AssignUtf8OrEmpty(const std::string* text, CString& target)
     target.Empty();
     if (text) target = Utf8ToWide(*text);
 }
-
-CString FromUtf8(const std::string* text) { return text ? CString(Utf8ToWide(*text)) : CString(); }
-
-std::wstring ReplyAnsiToWide(const std::string& text)
-{
-    const std::wstring utf8 = Utf8ToWide(text);
-    bool latin1 = false;
-    std::string bytes;
-    for (wchar_t c : utf8) {
-        if (c >= kFirstLatin1 && c <= kLastLatin1) {
-            latin1 = true;
-            bytes.push_back(static_cast<char>(c));
-        } else {
-            bytes += WideToUtf8(std::wstring(1, c));
-        }
-    }
-    return latin1 ? AnsiToWide(bytes) : utf8;
-}
-
-CString FromReplyAnsi(const std::string* text) { return text ? CString(ReplyAnsiToWide(*text)) : CString(); }
 
 int LeadingInt(const std::wstring& text)
 {

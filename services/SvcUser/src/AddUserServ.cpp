@@ -1,13 +1,14 @@
 #include "AddUserServ.h"
 
 #include "CommonKit/SoapCall.h"
+#include "CommonKit/SoapText.h"
 #include "WireText.h"
 
 namespace svcuser {
 
 bool CWSOutAddUser::GetResult(CString* pText)
 {
-    *pText = FromAnsi(return_);
+    *pText = TKVX_TOOLBOX::FromReplyAnsi(return_);
     return !pText->IsEmpty() && *pText != L"SAMENAME" && *pText != L"NOTDEF";
 }
 

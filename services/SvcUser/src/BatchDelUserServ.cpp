@@ -1,6 +1,7 @@
 #include "BatchDelUserServ.h"
 
 #include "CommonKit/SoapCall.h"
+#include "CommonKit/SoapText.h"
 #include "WireText.h"
 
 namespace svcuser {
@@ -12,7 +13,7 @@ bool CWSOutBatchDelUser::GetResult(CString* pIds)
         pIds->Empty();
         return false;
     }
-    *pIds = FromAnsi(return_->ids);
+    *pIds = TKVX_TOOLBOX::FromReplyAnsi(return_->ids);
     return return_->operateStatus;
 }
 

@@ -1,6 +1,7 @@
 #include "BatchGetUserMsgServ.h"
 
 #include "CommonKit/SoapCall.h"
+#include "CommonKit/SoapText.h"
 #include "WireText.h"
 
 namespace svcuser {
@@ -17,8 +18,8 @@ void CWSOutBatchGetUserMsg::GetUserList(std::vector<NORQ_WSNS::UserMsgRecord*>* 
         if (!user) continue;
         auto* record = new NORQ_WSNS::UserMsgRecord;
         record->nUserId = user->userId ? *user->userId : 0;
-        record->strName = FromUtf8(user->name);
-        record->strPassword = FromAnsi(user->password);
+        record->strName = TKVX_TOOLBOX::FromReplyUtf8(user->name);
+        record->strPassword = TKVX_TOOLBOX::FromReplyAnsi(user->password);
         record->nRoleId = user->roleId ? *user->roleId : 0;
         record->nUserProperty = user->userProperty ? *user->userProperty : 0;
         if (user->userId) {
@@ -26,7 +27,7 @@ void CWSOutBatchGetUserMsg::GetUserList(std::vector<NORQ_WSNS::UserMsgRecord*>* 
                 if (dept && dept->usrid && dept->deptid && *dept->usrid == *user->userId)
                     record->vecDeptIds.push_back(*dept->deptid);
         }
-        record->strRemarks = FromUtf8(user->remarks);
+        record->strRemarks = TKVX_TOOLBOX::FromReplyUtf8(user->remarks);
         pUsers->push_back(record);
     }
 }

@@ -1,6 +1,7 @@
 #include "LoginServ.h"
 
 #include "CommonKit/SoapCall.h"
+#include "CommonKit/SoapText.h"
 #include "WireText.h"
 
 namespace svcuser {
@@ -30,8 +31,8 @@ int CWSOutLogin::GetLoginResult(int* pUserId, int* pSessionTimeout, CString* pRo
     *pUserId = DecimalOf(return_->userId);
     *pSessionTimeout = return_->sessionTimeout ? *return_->sessionTimeout : 0;
     TKVX_TOOLBOX::KeepWebCookies(soap);
-    if (return_->rolename) *pRoleName = FromUtf8(return_->rolename);
-    *pUpConfig = FromUtf8(return_->upconfig);
+    if (return_->rolename) *pRoleName = TKVX_TOOLBOX::FromReplyUtf8(return_->rolename);
+    *pUpConfig = TKVX_TOOLBOX::FromReplyUtf8(return_->upconfig);
     return 1;
 }
 

@@ -1,6 +1,7 @@
 #include "ModfUserPwdServ.h"
 
 #include "CommonKit/SoapCall.h"
+#include "CommonKit/SoapText.h"
 #include "WireText.h"
 
 namespace svcuser {
@@ -10,7 +11,7 @@ void CWSInModfUserPwd::SetNewPassword(const std::wstring& s) { KeepAnsi(s, m_str
 
 bool CWSOutModfUserPwd::GetResult(CString* pText)
 {
-    *pText = FromAnsi(return_);
+    *pText = TKVX_TOOLBOX::FromReplyAnsi(return_);
     return !pText->IsEmpty() && *pText != L"INVALPWD" && *pText != L"NOTDEF";
 }
 

@@ -1,13 +1,14 @@
 #include "ModfUserServ.h"
 
 #include "CommonKit/SoapCall.h"
+#include "CommonKit/SoapText.h"
 #include "WireText.h"
 
 namespace svcuser {
 
 bool CWSOutModfUser::GetResult(CString* pText)
 {
-    *pText = FromAnsi(return_);
+    *pText = TKVX_TOOLBOX::FromReplyAnsi(return_);
     return *pText == L"TRUE";
 }
 

@@ -1,6 +1,7 @@
 #include "ValidInfoServ.h"
 
 #include "CommonKit/SoapCall.h"
+#include "CommonKit/SoapText.h"
 #include "WireText.h"
 
 namespace svcuser {
@@ -15,7 +16,8 @@ int CWSOutValidInfo::GetValidResult(int* pStatus, std::vector<NORQ_WSNS::Enterpr
     if (*pStatus != 0) return 0;
     for (const UserSoap::ns1__companyInfo* company : return_->companyList) {
         if (!company) continue;
-        pEnterprises->emplace_back(FromUtf8(company->enterpriseId), FromUtf8(company->enterpriseName));
+        pEnterprises->emplace_back(TKVX_TOOLBOX::FromReplyUtf8(company->enterpriseId),
+                                   TKVX_TOOLBOX::FromReplyUtf8(company->enterpriseName));
     }
     return 1;
 }

@@ -19,10 +19,6 @@ void KeepAnsi(const std::wstring& value, std::string& kept, std::string*& member
     member = &kept;
 }
 
-CString FromUtf8(const std::string* text) { return text ? CString(os::text::FromUtf8(*text)) : CString(); }
-
-CString FromAnsi(const std::string* text) { return text ? CString(os::text::FromGbk(*text)) : CString(); }
-
 int DecimalOf(const std::string* text)
 {
     if (!text) return 0;

@@ -11,10 +11,6 @@ namespace svcuser {
 void KeepUtf8(const std::wstring& value, std::string& kept, std::string*& member);
 void KeepAnsi(const std::wstring& value, std::string& kept, std::string*& member);
 
-// A reply's text; "" when the element was absent.
-CString FromUtf8(const std::string* text);
-CString FromAnsi(const std::string* text);
-
 // A number the reply carries as text: optional leading white space and sign, then the leading
 // digits; 0 when there are none. Values beyond int are clamped.
 int DecimalOf(const std::string* text);
