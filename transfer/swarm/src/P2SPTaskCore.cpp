@@ -1,5 +1,6 @@
 #include "P2SPTaskCore.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -19,9 +20,11 @@ constexpr int kNoBlockSleepMs = 100;
 constexpr int kMirrorSpeed = 100000;
 constexpr std::size_t kMaxBatchPieces = 40;
 // Rewriting the break-point file takes milliseconds (it is parsed and written whole): at full
-// speed the commit thread would spend most of its time on it. It is rewritten at most this often;
-// a killed download then fetches at most this interval's bytes again.
+// speed the commit thread would spend most of its time on it. It is rewritten when this much time
+// has passed or this share of the file has been committed since the last time, whichever comes
+// first, so a killed download fetches little again whatever the speed.
 constexpr int kBreakPointSaveIntervalMs = 250;
+constexpr int kBreakPointSaveShare = 32;  // 1/32 of the file
 }  // namespace
 
 // The digest a reader computes over a block while it receives it, so the commit thread need not
@@ -406,12 +409,15 @@ void P2SPTaskCore::CommitThreadProc()
     m_commitFinished = false;
     auto lastSave = std::chrono::steady_clock::now();
     bool unsaved = false;
+    long long unsavedBytes = 0;
+    const long long saveBytes = std::max<long long>(m_progress->GetFileSize() / kBreakPointSaveShare, 1);
     // What was committed since the last rewrite reaches the break-point file before the thread
     // ends (a finished file has none: it is deleted).
-    auto saveLeftover = [this, &unsaved] {
+    auto saveLeftover = [this, &unsaved, &unsavedBytes] {
         if (unsaved && !m_progress->IsAllFinished())
             m_progress->SaveBlockItem();
         unsaved = false;
+        unsavedBytes = 0;
     };
     while (!m_stop) {
         if (m_progress->IsAllFinished())
@@ -467,6 +473,7 @@ void P2SPTaskCore::CommitThreadProc()
                 entry.data.reset();
                 if (!ok)
                     continue;
+                unsavedBytes += entry.length;
             }
             if (entry.last)
                 PreshareBlock(entry.block);
@@ -477,7 +484,7 @@ void P2SPTaskCore::CommitThreadProc()
                                  L"p2s-downloading");
         unsaved = unsaved || committed;
         const auto now = std::chrono::steady_clock::now();
-        if (unsaved && now - lastSave >= std::chrono::milliseconds(kBreakPointSaveIntervalMs)) {
+        if (unsaved && (unsavedBytes >= saveBytes || now - lastSave >= std::chrono::milliseconds(kBreakPointSaveIntervalMs))) {
             saveLeftover();
             lastSave = now;
         }
