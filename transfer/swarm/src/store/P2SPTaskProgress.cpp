@@ -283,8 +283,9 @@ bool CP2SPTaskProgress::MarkBlockFinished(int blockId)
     {
         std::lock_guard<std::mutex> wake(m_hashWakeMutex);
         m_hashPending = true;
+        m_copyPending = true;
     }
-    m_hashWake.notify_one();
+    m_hashWake.notify_all();
     return true;
 }
 
@@ -297,6 +298,8 @@ void CP2SPTaskProgress::StartFileHash()
         m_hashStop = false;
     }
     m_hashThread = std::thread([this] { FileHashThread(); });
+    if (!m_copyThread.joinable())
+        m_copyThread = std::thread([this] { FileCopyThread(); });
 }
 
 void CP2SPTaskProgress::StopFileHash()
@@ -308,6 +311,8 @@ void CP2SPTaskProgress::StopFileHash()
     m_hashWake.notify_all();
     if (m_hashThread.joinable())
         m_hashThread.join();
+    if (m_copyThread.joinable())
+        m_copyThread.join();
 }
 
 void CP2SPTaskProgress::FileHashThread()
@@ -320,6 +325,109 @@ void CP2SPTaskProgress::FileHashThread()
         wake.lock();
         m_hashWake.wait(wake, [this] { return m_hashStop || m_hashPending; });
     }
+}
+
+void CP2SPTaskProgress::FileCopyThread()
+{
+    std::unique_lock<std::mutex> wake(m_hashWakeMutex);
+    while (!m_hashStop) {
+        m_copyPending = false;
+        wake.unlock();
+        AdvanceFileCopy(false);
+        wake.lock();
+        m_hashWake.wait(wake, [this] { return m_hashStop || m_copyPending; });
+    }
+}
+
+bool CP2SPTaskProgress::AdvanceFileCopy(bool untilEnd)
+{
+    std::lock_guard<std::mutex> lock(m_copyMutex);
+    if (m_copyBroken)
+        return false;
+    const int count = m_bp->GetBlockCount();
+    // Made when the first block is there to copy. A side file of an earlier run is written over
+    // from its start: its blocks may have been downloaded again since.
+    if (m_copyTarget < 0 && count > 0 && IsBlockFinished(1)) {
+        m_copiedBlocks = 0;
+        m_copySource = ::open(U8(m_dataFilePath).c_str(), O_RDONLY | O_CLOEXEC);
+        if (m_copySource >= 0)
+            m_copyTarget = ::open(U8(CopyPath()).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (m_copyTarget < 0) {
+            P2SPLog(L"[EXCEPTION]: Side copy('%s') cannot be made, error code:%d; the file is copied when finished.",
+                    CopyPath(), errno);
+            if (m_copySource >= 0)
+                ::close(m_copySource);
+            m_copySource = -1;
+            m_copyBroken = true;
+            return false;
+        }
+    }
+    if (m_copyTarget < 0)
+        return !untilEnd;
+    while (m_copiedBlocks < count) {
+        if (!untilEnd) {
+            std::lock_guard<std::mutex> wake(m_hashWakeMutex);
+            if (m_hashStop)
+                return true;
+        }
+        const int next = m_copiedBlocks + 1;
+        if (!IsBlockFinished(next))
+            return !untilEnd;
+        int offset = 0, length = 0;
+        m_bp->GetBlockGeometry(next, offset, length);
+        loff_t in = offset, out = offset;
+        for (int left = length; left > 0;) {
+            const ssize_t n = ::copy_file_range(m_copySource, &in, m_copyTarget, &out, static_cast<size_t>(left), 0);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                P2SPLog(L"[EXCEPTION]: Side copy('%s') failed, error code:%d; the file is copied when finished.",
+                        CopyPath(), n < 0 ? errno : 0);
+                m_copyBroken = true;
+                return false;
+            }
+            left -= static_cast<int>(n);
+        }
+        m_copiedBlocks = next;
+    }
+    return true;
+}
+
+void CP2SPTaskProgress::RewindFileCopy(int blockId)
+{
+    std::lock_guard<std::mutex> lock(m_copyMutex);
+    if (blockId - 1 < m_copiedBlocks)
+        m_copiedBlocks = blockId - 1;
+}
+
+void CP2SPTaskProgress::CloseFileCopy()
+{
+    std::lock_guard<std::mutex> lock(m_copyMutex);
+    if (m_copySource >= 0)
+        ::close(m_copySource);
+    if (m_copyTarget >= 0 && ::close(m_copyTarget) != 0)
+        m_copyBroken = true;  // a write that failed late: the copy is not trusted
+    m_copySource = m_copyTarget = -1;
+}
+
+bool CP2SPTaskProgress::PlaceFileCopy()
+{
+    // The side file is as long as the data file; what it holds was copied from the data file
+    // block by block, and the data file has just passed its digest.
+    const bool complete = AdvanceFileCopy(true);
+    CloseFileCopy();
+    bool placed = false;
+    {
+        std::lock_guard<std::mutex> lock(m_copyMutex);
+        placed = complete && !m_copyBroken && m_copiedBlocks == m_bp->GetBlockCount() && m_bp->m_nFileSize > 0 &&
+                 ::truncate(U8(CopyPath()).c_str(), m_bp->m_nFileSize) == 0 &&
+                 std::rename(U8(CopyPath()).c_str(), U8(m_finalFullPath).c_str()) == 0;
+        m_copiedBlocks = 0;
+        m_copyBroken = false;
+    }
+    if (!placed)
+        std::remove(U8(CopyPath()).c_str());
+    return placed;
 }
 
 void CP2SPTaskProgress::ResetFileHash()
@@ -537,6 +645,7 @@ CP2SPTaskProgress::FinishResult CP2SPTaskProgress::FinishFile()
         {
             CAutoLock lock(QueueLockName());
             for (int id : damaged) {
+                RewindFileCopy(id);
                 m_finished.erase(id);
                 m_bp->ResetBlockState(id);
                 P2SPBlock block;
@@ -557,7 +666,7 @@ CP2SPTaskProgress::FinishResult CP2SPTaskProgress::FinishFile()
     }
 
     int error = 0;
-    if (!CopyFileReplace(m_dataFilePath, m_finalFullPath, error)) {
+    if (!PlaceFileCopy() && !CopyFileReplace(m_dataFilePath, m_finalFullPath, error)) {
         P2SPLog(L"[EXCEPTION]: CopyFile('%s','%s') failed!Error code:%d", m_dataFilePath, m_finalFullPath, error);
         m_outcome = P2SP_OUTCOME_COPY_FAILED;
         return FinishResult::Failed;

@@ -55,8 +55,10 @@ public:
     CFileMappingFile* GetDownloadingFile();
     FinishResult FinishFile();
 
-    // The whole-file digest is taken while the download runs: a thread follows the finished blocks
-    // in file order, so finishing has only the last blocks left to digest.
+    // The whole-file digest and the copy to the final path are made while the download runs: two
+    // threads follow the finished blocks in file order, so finishing has only the last blocks left
+    // to digest and copy. The copy goes to a side file that takes the final name only once the
+    // whole file has passed its digest.
     void StartFileHash();
     void StopFileHash();
 
@@ -89,6 +91,16 @@ private:
     // The digest of the whole data file, from the running digest where it can be used.
     CString FinalFileDigest();
     void ResetFileHash();
+    void FileCopyThread();
+    // Copies the finished blocks that follow the part already copied into the side file; false
+    // when the side file cannot be made or written (finishing then copies the whole file).
+    bool AdvanceFileCopy(bool untilEnd);
+    // From `blockId` on the side file is copied again (the block was downloaded again).
+    void RewindFileCopy(int blockId);
+    void CloseFileCopy();
+    // Gives the side file the final name; false when it is not complete.
+    bool PlaceFileCopy();
+    CString CopyPath() const { return m_finalFullPath + L".part"; }
 
     CString m_taskId;
     CString m_dataFilePath;
@@ -111,4 +123,12 @@ private:
     std::condition_variable m_hashWake;
     bool m_hashStop = false;
     bool m_hashPending = false;  // a block finished since the digest thread last looked
+    bool m_copyPending = false;  // the same for the copy thread
+
+    std::mutex m_copyMutex;  // the side file and its position
+    int m_copySource = -1;   // the data file, read by the kernel's copy
+    int m_copyTarget = -1;   // the side file
+    int m_copiedBlocks = 0;  // blocks 1..m_copiedBlocks are in the side file
+    bool m_copyBroken = false;
+    std::thread m_copyThread;
 };
