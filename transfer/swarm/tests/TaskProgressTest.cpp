@@ -116,30 +116,41 @@ TEST_F(TaskProgressTest, CommitBeyondTheFileSizeIsRefused)
 
 TEST_F(TaskProgressTest, DamagedFileGetsItsBadBlocksAgain)
 {
-    auto p = Make("dmg", 4);
-    const std::string src = ReadAll(dir_.Sub("dmg.src"));
-    P2SPBlock b;
-    std::vector<P2SPBlock> blocks;
-    while (p->GetNextBlock(b))
-        blocks.push_back(b);
-    // Three blocks committed; then the data file is damaged behind the engine's back.
-    for (size_t i = 0; i < 3; ++i)
-        ASSERT_TRUE(CommitWhole(*p, blocks[i], src));
-    CFileMappingFile* data = p->GetDownloadingFile();
-    ASSERT_NE(data, nullptr);
-    const char junk[3] = {'j', 'u', 'n'};
-    data->Write(blocks[0].nOffset + 10, junk, 3);
-    ASSERT_TRUE(CommitWhole(*p, blocks[3], src));
-    // The whole-file check finds the damaged block and queues it again instead of failing.
-    EXPECT_EQ(p->GetOutcome(), P2SP_OUTCOME_NONE);
-    EXPECT_TRUE(p->TakeRequeuedFlag());
-    ASSERT_TRUE(p->GetNextBlock(b));
-    EXPECT_EQ(b.nBlockId, blocks[0].nBlockId);
-    EXPECT_EQ(b.nDownloaded, 0);
-    EXPECT_EQ(p->GetDownloadedSize(), 3000);
-    ASSERT_TRUE(CommitWhole(*p, b, src));
-    EXPECT_EQ(p->GetOutcome(), P2SP_OUTCOME_FINISHED);
-    EXPECT_EQ(ReadAll(dir_.Sub("dmg.out")), src);
+    // Once as finishing alone does it, once with the digest and copy threads following the blocks.
+    for (const bool following : {false, true}) {
+        SCOPED_TRACE(following ? "following" : "at the end");
+        const std::string id = following ? "dmgf" : "dmg";
+        auto p = Make(id, 4);
+        if (following)
+            p->StartFileHash();
+        const std::string src = ReadAll(dir_.Sub(id + ".src"));
+        P2SPBlock b;
+        std::vector<P2SPBlock> blocks;
+        while (p->GetNextBlock(b))
+            blocks.push_back(b);
+        // Three blocks committed; then the data file is damaged behind the engine's back.
+        for (size_t i = 0; i < 3; ++i)
+            ASSERT_TRUE(CommitWhole(*p, blocks[i], src));
+        CFileMappingFile* data = p->GetDownloadingFile();
+        ASSERT_NE(data, nullptr);
+        const char junk[3] = {'j', 'u', 'n'};
+        data->Write(blocks[0].nOffset + 10, junk, 3);
+        ASSERT_TRUE(CommitWhole(*p, blocks[3], src));
+        // The whole-file check finds the damaged block and queues it again instead of failing; nothing
+        // unverified is at the final path.
+        EXPECT_EQ(p->GetOutcome(), P2SP_OUTCOME_NONE);
+        EXPECT_TRUE(p->TakeRequeuedFlag());
+        struct stat st {};
+        EXPECT_NE(stat(dir_.Sub(id + ".out").c_str(), &st), 0);
+        ASSERT_TRUE(p->GetNextBlock(b));
+        EXPECT_EQ(b.nBlockId, blocks[0].nBlockId);
+        EXPECT_EQ(b.nDownloaded, 0);
+        EXPECT_EQ(p->GetDownloadedSize(), 3000);
+        ASSERT_TRUE(CommitWhole(*p, b, src));
+        EXPECT_EQ(p->GetOutcome(), P2SP_OUTCOME_FINISHED);
+        EXPECT_EQ(ReadAll(dir_.Sub(id + ".out")), src);
+        EXPECT_NE(stat(dir_.Sub(id + ".out.part").c_str(), &st), 0) << "the side copy took the final name";
+    }
 }
 
 TEST_F(TaskProgressTest, FinishingIntoAMissingFolderFailsTheCopy)
