@@ -5,7 +5,7 @@
 
 #include "CommonKit/SoapCall.h"
 #include "ProjectSoapProjectWebServiceServiceSoapBindingProxy.h"
-#include "ServiceCore/WSAddin.h"
+#include "ServiceCore/WSAddinBase.h"
 #include "os/CString.h"
 
 namespace svcproject {
@@ -26,45 +26,33 @@ std::unique_ptr<ProjectProxy> NewProxy(SoapPacking packing);
 // `In` derives from the request class Req, `Out` from the response class Resp, so the input is the
 // request on the wire and a successful call fills the output in place.
 template <class In, class Out, class Req, class Resp>
-class CProjServT : public NORQ_WSNS::IWebServ {
+class CProjServT : public NORQ_WSNS::CWebServT<In, Out, ProjectProxy> {
+    using Base = NORQ_WSNS::CWebServT<In, Out, ProjectProxy>;
+
 public:
     using Operation = int (ProjectProxy::*)(const char*, const char*, Req*, Resp&);
 
     CProjServT(const wchar_t* key, const wchar_t* faultLabel, SoapPacking packing, Operation operation)
-        : m_strKey(key),
-          m_strFaultLabel(faultLabel),
-          m_pInput(std::make_unique<In>()),
-          m_pOutput(std::make_unique<Out>()),
-          m_pProxy(NewProxy(packing)),
-          m_operation(operation)
+        : Base(key, [packing] { return NewProxy(packing); }), m_strFaultLabel(faultLabel), m_operation(operation)
     {
     }
-    CProjServT(const CProjServT&) = delete;
-    CProjServT& operator=(const CProjServT&) = delete;
-
-    CString GetName() override { return m_strKey; }
-    NORQ_WSNS::IInput* GetInput() override { return m_pInput.get(); }
-    NORQ_WSNS::IOutput* GetOutput() override { return m_pOutput.get(); }
 
     int Run() override
     {
-        TKVX_TOOLBOX::PrepareSoapCall(m_pProxy->soap, true);
+        ProjectProxy& proxy = *this->m_pProxy;
+        TKVX_TOOLBOX::PrepareSoapCall(proxy.soap, true);
         // A failed call must never leave the previous reply readable as if it were this one's.
-        static_cast<Resp&>(*m_pOutput).soap_default(m_pProxy->soap);
+        static_cast<Resp&>(*this->m_pOutput).soap_default(proxy.soap);
         m_strEndPoint = BuildEndPoint();
-        const int rc = ((*m_pProxy).*m_operation)(m_strEndPoint.c_str(), "", m_pInput.get(), *m_pOutput);
+        const int rc = (proxy.*m_operation)(m_strEndPoint.c_str(), "", this->m_pInput.get(), *this->m_pOutput);
         if (rc == SOAP_OK) return 1;
         // The error type is not used here.
-        TKVX_TOOLBOX::ReportSoapFault(m_pProxy->soap, m_strFaultLabel, true, m_strEndPoint.c_str());
+        TKVX_TOOLBOX::ReportSoapFault(proxy.soap, m_strFaultLabel, true, m_strEndPoint.c_str());
         return 0;
     }
 
 protected:
-    CString m_strKey;
     const wchar_t* m_strFaultLabel;
-    std::unique_ptr<In> m_pInput;
-    std::unique_ptr<Out> m_pOutput;
-    std::unique_ptr<ProjectProxy> m_pProxy;
     Operation m_operation;
     std::string m_strEndPoint;  // the context points at it during the call
 };

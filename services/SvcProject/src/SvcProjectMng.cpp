@@ -32,62 +32,35 @@ CString g_strURLSuffix;
 
 }  // namespace
 
-template <class Serv>
-void CSvcProjectMng::Register()
-{
-    auto serv = std::make_unique<Serv>();
-    m_arrServ.push_back(serv.get());
-    serv.release();
-}
-
-// Every service of the add-in, in the order GetServ hands them out. A failure part way deletes
-// what was created (the destructor does not run for a half-built manager).
+// Every service of the add-in, in the order GetServ hands them out. Should one fail, those made
+// before it are deleted by the base.
 CSvcProjectMng::CSvcProjectMng()
 {
-    try {
-        Register<CUpdateProjStatusServ>();
-        Register<JudgeGuidExistServ>();
-        Register<CEditProjServ>();
-        Register<CJudgeSLProjExistServ>();
-        Register<CBatchDelProjServ>();
-        Register<CBatchRemoveProjServ>();
-        Register<CJudgeZjProjExistServ>();
-        Register<BatchRestoreProjServ>();
-        Register<CAppCProjInfoServ>();
-        Register<CGetHoopsInfoServ>();
-        Register<CGetHistoryProjListServ>();
-        Register<CUpdateProjSerialServ>();
-        Register<CCopyProjInfoServ>();
-        Register<GetLastestProjInfo>();
-        Register<CGetZjInfoServ>();
-        Register<CGetProjAttrNickNamesServ>();
-        Register<CGetZJProjAreaInfoServ>();
-        Register<CUpdateProjQDPriceServ>();
-        Register<CUpdateProjDEPriceServ>();
-        Register<CServ_getCurOperateInfo>();
-        Register<CGetProjStatusServ>();
-        Register<CIsULProjectExistServ>();
-        Register<CRefreshULProjectServ>();
-        Register<CGetExtractStatusServ>();
-    } catch (...) {
-        for (NORQ_WSNS::IWebServ* serv : m_arrServ) delete serv;
-        throw;
-    }
+    AddServ<CUpdateProjStatusServ>();
+    AddServ<JudgeGuidExistServ>();
+    AddServ<CEditProjServ>();
+    AddServ<CJudgeSLProjExistServ>();
+    AddServ<CBatchDelProjServ>();
+    AddServ<CBatchRemoveProjServ>();
+    AddServ<CJudgeZjProjExistServ>();
+    AddServ<BatchRestoreProjServ>();
+    AddServ<CAppCProjInfoServ>();
+    AddServ<CGetHoopsInfoServ>();
+    AddServ<CGetHistoryProjListServ>();
+    AddServ<CUpdateProjSerialServ>();
+    AddServ<CCopyProjInfoServ>();
+    AddServ<GetLastestProjInfo>();
+    AddServ<CGetZjInfoServ>();
+    AddServ<CGetProjAttrNickNamesServ>();
+    AddServ<CGetZJProjAreaInfoServ>();
+    AddServ<CUpdateProjQDPriceServ>();
+    AddServ<CUpdateProjDEPriceServ>();
+    AddServ<CServ_getCurOperateInfo>();
+    AddServ<CGetProjStatusServ>();
+    AddServ<CIsULProjectExistServ>();
+    AddServ<CRefreshULProjectServ>();
+    AddServ<CGetExtractStatusServ>();
 }
-
-CSvcProjectMng::~CSvcProjectMng()
-{
-    for (NORQ_WSNS::IWebServ* serv : m_arrServ) delete serv;
-    for (NORQ_WSNS::IWebServGrp* grp : m_arrServGrp) delete grp;
-}
-
-int CSvcProjectMng::GetServCount() { return static_cast<int>(m_arrServ.size()); }
-
-NORQ_WSNS::IWebServ* CSvcProjectMng::GetServ(unsigned int nIndex) { return m_arrServ.at(nIndex); }
-
-int CSvcProjectMng::GetServGrpCount() { return static_cast<int>(m_arrServGrp.size()); }
-
-NORQ_WSNS::IWebServGrp* CSvcProjectMng::GetServGrp(unsigned int nIndex) { return m_arrServGrp.at(nIndex); }
 
 void CSvcProjectMng::SetURLSuffix(const CString& strSuffix)
 {

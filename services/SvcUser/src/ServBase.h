@@ -5,7 +5,7 @@
 
 #include "CommonKit/SoapCall.h"
 #include "CommonKit/SoapError.h"
-#include "ServiceCore/WSAddin.h"
+#include "ServiceCore/WSAddinBase.h"
 #include "UserSoapUserWebServiceServiceSoapBindingProxy.h"
 
 namespace svcuser {
@@ -51,21 +51,9 @@ namespace svcuser {
 
 // The shape of every service object: lookup key, input, output and its own SOAP engine.
 template <class In, class Out>
-class CUserServT : public NORQ_WSNS::IWebServ, public CServBase {
+class CUserServT : public NORQ_WSNS::CWebServT<In, Out, UserProxy>, public CServBase {
 public:
-    explicit CUserServT(const wchar_t* key)
-        : m_strKey(key), m_pInput(std::make_unique<In>()), m_pOutput(std::make_unique<Out>()), m_pProxy(NewProxy())
-    {
-    }
-    CString GetName() override { return m_strKey; }
-    NORQ_WSNS::IInput* GetInput() override { return m_pInput.get(); }
-    NORQ_WSNS::IOutput* GetOutput() override { return m_pOutput.get(); }
-
-protected:
-    CString m_strKey;
-    std::unique_ptr<In> m_pInput;
-    std::unique_ptr<Out> m_pOutput;
-    std::unique_ptr<UserProxy> m_pProxy;
+    explicit CUserServT(const wchar_t* key) : NORQ_WSNS::CWebServT<In, Out, UserProxy>(key, &CServBase::NewProxy) {}
 };
 
 }  // namespace svcuser

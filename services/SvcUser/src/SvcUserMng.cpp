@@ -22,35 +22,19 @@ CString g_strURLSuffix;
 
 }  // namespace
 
-CSvcUserMng::CSvcUserMng() { CreateAddinServices(); }
-
-CSvcUserMng::~CSvcUserMng()
-{
-    for (NORQ_WSNS::IWebServ* serv : m_arrServ) delete serv;
-    for (NORQ_WSNS::IWebServGrp* grp : m_arrServGrp) delete grp;
-}
-
 // Every service of the add-in, in the order GetServ hands them out.
-void CSvcUserMng::CreateAddinServices()
+CSvcUserMng::CSvcUserMng()
 {
-    m_arrServ.push_back(new CAddUserServ);
-    m_arrServ.push_back(new CModfUserServ);
-    m_arrServ.push_back(new CModfUserPwdServ);
-    m_arrServ.push_back(new CBatchGetUserMsgServ);
-    m_arrServ.push_back(new CExitOrOnLineServ);
-    m_arrServ.push_back(new CBatchDelUserServ);
-    m_arrServ.push_back(new CLoginServ);
-    m_arrServ.push_back(new CExitByUserNameServ);
-    m_arrServ.push_back(new CValidInfoServ);
+    AddServ<CAddUserServ>();
+    AddServ<CModfUserServ>();
+    AddServ<CModfUserPwdServ>();
+    AddServ<CBatchGetUserMsgServ>();
+    AddServ<CExitOrOnLineServ>();
+    AddServ<CBatchDelUserServ>();
+    AddServ<CLoginServ>();
+    AddServ<CExitByUserNameServ>();
+    AddServ<CValidInfoServ>();
 }
-
-int CSvcUserMng::GetServCount() { return static_cast<int>(m_arrServ.size()); }
-
-NORQ_WSNS::IWebServ* CSvcUserMng::GetServ(unsigned int nIndex) { return m_arrServ.at(nIndex); }
-
-int CSvcUserMng::GetServGrpCount() { return static_cast<int>(m_arrServGrp.size()); }
-
-NORQ_WSNS::IWebServGrp* CSvcUserMng::GetServGrp(unsigned int nIndex) { return m_arrServGrp.at(nIndex); }
 
 void CSvcUserMng::SetURLSuffix(const CString& strSuffix)
 {

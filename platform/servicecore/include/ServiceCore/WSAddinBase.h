@@ -1,0 +1,76 @@
+#pragma once
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "ServiceCore/WSAddin.h"
+
+// The parts every service add-in shares: a manager that owns its service objects, and the shape
+// of a service object (lookup key, input, output and a call context of its own). Header-only, so
+// each add-in builds its own copy and no add-in depends on another's code.
+namespace NORQ_WSNS {
+
+// Owns the add-in's service objects and groups and hands them out in the order they were added.
+// A derived manager adds its services in its constructor with AddServ; should one of them throw,
+// this base's destructor still deletes those added before. The URL suffix stays with the add-in.
+class CWSAddinBase : public IWSAddin {
+public:
+    CWSAddinBase() = default;
+    ~CWSAddinBase() override
+    {
+        for (IWebServ* serv : m_arrServ) delete serv;
+        for (IWebServGrp* grp : m_arrServGrp) delete grp;
+    }
+    CWSAddinBase(const CWSAddinBase&) = delete;
+    CWSAddinBase& operator=(const CWSAddinBase&) = delete;
+
+    int GetServCount() override { return static_cast<int>(m_arrServ.size()); }
+    // A bad index throws std::out_of_range.
+    IWebServ* GetServ(unsigned int nIndex) override { return m_arrServ.at(nIndex); }
+    int GetServGrpCount() override { return static_cast<int>(m_arrServGrp.size()); }
+    IWebServGrp* GetServGrp(unsigned int nIndex) override { return m_arrServGrp.at(nIndex); }
+
+protected:
+    template <class Serv>
+    void AddServ()
+    {
+        auto serv = std::make_unique<Serv>();
+        m_arrServ.push_back(serv.get());
+        serv.release();
+    }
+
+private:
+    std::vector<IWebServ*> m_arrServ;
+    std::vector<IWebServGrp*> m_arrServGrp;
+};
+
+// A service object's lookup key, its input and output objects and its call context (a SOAP proxy),
+// made in this order and owned by it. The add-in's service classes add Run.
+template <class In, class Out, class Proxy>
+class CWebServT : public IWebServ {
+public:
+    // `newProxy()` gives the service object's own, ready context.
+    template <class NewProxy>
+    CWebServT(const wchar_t* key, NewProxy&& newProxy)
+        : m_strKey(key),
+          m_pInput(std::make_unique<In>()),
+          m_pOutput(std::make_unique<Out>()),
+          m_pProxy(std::forward<NewProxy>(newProxy)())
+    {
+    }
+    CWebServT(const CWebServT&) = delete;
+    CWebServT& operator=(const CWebServT&) = delete;
+
+    CString GetName() override { return m_strKey; }
+    IInput* GetInput() override { return m_pInput.get(); }
+    IOutput* GetOutput() override { return m_pOutput.get(); }
+
+protected:
+    CString m_strKey;
+    std::unique_ptr<In> m_pInput;
+    std::unique_ptr<Out> m_pOutput;
+    std::unique_ptr<Proxy> m_pProxy;
+};
+
+}  // namespace NORQ_WSNS
