@@ -291,28 +291,34 @@ bool CP2SPTaskProgress::MarkBlockFinished(int blockId)
 
 void CP2SPTaskProgress::StartFileHash()
 {
-    if (m_hashThread.joinable())
-        return;
     {
         std::lock_guard<std::mutex> lock(m_hashWakeMutex);
-        m_hashStop = false;
+        if (!m_hashThread.joinable())
+            m_hashStop = false;
+        if (!m_copyThread.joinable())
+            m_copyStop = false;
     }
-    m_hashThread = std::thread([this] { FileHashThread(); });
+    if (!m_hashThread.joinable())
+        m_hashThread = std::thread([this] { FileHashThread(); });
     if (!m_copyThread.joinable())
         m_copyThread = std::thread([this] { FileCopyThread(); });
 }
 
 void CP2SPTaskProgress::StopFileHash()
 {
+    StopFollower(m_hashStop, m_hashThread);
+    StopFollower(m_copyStop, m_copyThread);
+}
+
+void CP2SPTaskProgress::StopFollower(bool& stopFlag, std::thread& thread)
+{
     {
         std::lock_guard<std::mutex> lock(m_hashWakeMutex);
-        m_hashStop = true;
+        stopFlag = true;
     }
     m_hashWake.notify_all();
-    if (m_hashThread.joinable())
-        m_hashThread.join();
-    if (m_copyThread.joinable())
-        m_copyThread.join();
+    if (thread.joinable())
+        thread.join();
 }
 
 void CP2SPTaskProgress::FileHashThread()
@@ -330,12 +336,12 @@ void CP2SPTaskProgress::FileHashThread()
 void CP2SPTaskProgress::FileCopyThread()
 {
     std::unique_lock<std::mutex> wake(m_hashWakeMutex);
-    while (!m_hashStop) {
+    while (!m_copyStop) {
         m_copyPending = false;
         wake.unlock();
         AdvanceFileCopy(false);
         wake.lock();
-        m_hashWake.wait(wake, [this] { return m_hashStop || m_copyPending; });
+        m_hashWake.wait(wake, [this] { return m_copyStop || m_copyPending; });
     }
 }
 
@@ -367,7 +373,7 @@ bool CP2SPTaskProgress::AdvanceFileCopy(bool untilEnd)
     while (m_copiedBlocks < count) {
         if (!untilEnd) {
             std::lock_guard<std::mutex> wake(m_hashWakeMutex);
-            if (m_hashStop)
+            if (m_copyStop)
                 return true;
         }
         const int next = m_copiedBlocks + 1;
@@ -414,6 +420,7 @@ bool CP2SPTaskProgress::PlaceFileCopy()
 {
     // The side file is as long as the data file; what it holds was copied from the data file
     // block by block, and the data file has just passed its digest.
+    StopFollower(m_copyStop, m_copyThread);
     const bool complete = AdvanceFileCopy(true);
     CloseFileCopy();
     bool placed = false;
@@ -428,6 +435,16 @@ bool CP2SPTaskProgress::PlaceFileCopy()
     if (!placed)
         std::remove(U8(CopyPath()).c_str());
     return placed;
+}
+
+void CP2SPTaskProgress::DiscardFileCopy()
+{
+    StopFollower(m_copyStop, m_copyThread);
+    CloseFileCopy();
+    std::lock_guard<std::mutex> lock(m_copyMutex);
+    m_copiedBlocks = 0;
+    m_copyBroken = false;
+    std::remove(U8(CopyPath()).c_str());
 }
 
 void CP2SPTaskProgress::ResetFileHash()
@@ -473,7 +490,8 @@ bool CP2SPTaskProgress::AdvanceFileHash(bool untilEnd)
 
 CString CP2SPTaskProgress::FinalFileDigest()
 {
-    StopFileHash();
+    // The copy thread goes on meanwhile.
+    StopFollower(m_hashStop, m_hashThread);
     if (m_bp->m_nFileSize > 0 && AdvanceFileHash(true)) {
         std::lock_guard<std::mutex> lock(m_hashMutex);
         if (m_hashedBlocks == m_bp->GetBlockCount())
@@ -637,6 +655,7 @@ CP2SPTaskProgress::FinishResult CP2SPTaskProgress::FinishFile()
         // whose blocks all match but whose file digest does not is a failure.
         const std::list<int> damaged = FindDamagedBlocks();
         if (damaged.empty()) {
+            DiscardFileCopy();
             m_outcome = P2SP_OUTCOME_FAILED;
             m_bp->m_nDownloaded = 0;
             std::remove(U8(m_dataFilePath).c_str());

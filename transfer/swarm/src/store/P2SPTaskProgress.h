@@ -98,6 +98,9 @@ private:
     // From `blockId` on the side file is copied again (the block was downloaded again).
     void RewindFileCopy(int blockId);
     void CloseFileCopy();
+    // After a failed download: the side file goes.
+    void DiscardFileCopy();
+    void StopFollower(bool& stopFlag, std::thread& thread);
     // Gives the side file the final name; false when it is not complete.
     bool PlaceFileCopy();
     CString CopyPath() const { return m_finalFullPath + L".part"; }
@@ -124,6 +127,7 @@ private:
     bool m_hashStop = false;
     bool m_hashPending = false;  // a block finished since the digest thread last looked
     bool m_copyPending = false;  // the same for the copy thread
+    bool m_copyStop = false;
 
     std::mutex m_copyMutex;  // the side file and its position
     int m_copySource = -1;   // the data file, read by the kernel's copy
