@@ -50,14 +50,33 @@ for _ in $(seq 1 "$runs"); do
   best_swarm=$(awk -v a="$t" -v b="${best_swarm:-1e9}" 'BEGIN{print (a<b)?a:b}')
 done
 
-# For scale: the whole-file MD5 alone, which the engine must compute in one sequential pass.
-start=$(date +%s.%N); md5sum "$work/store/big.bin" > /dev/null; end=$(date +%s.%N)
-best_md5=$(awk -v a="$start" -v b="$end" 'BEGIN{print b-a}')
+# For scale: the whole-file MD5 alone, which the engine must compute in one sequential pass (MD5
+# cannot be split across threads), with md5sum and with libcrypto (the engine's own MD5). The
+# engine cannot end before that pass does, so curl's time over the faster pass bounds the ratio.
+seconds_of() {
+  local start end
+  start=$(date +%s.%N); "$@" > /dev/null; end=$(date +%s.%N)
+  awk -v a="$start" -v b="$end" 'BEGIN{print b-a}'
+}
+best_md5=; best_ssl=
+for _ in $(seq 1 "$runs"); do
+  t=$(seconds_of md5sum "$work/store/big.bin")
+  best_md5=$(awk -v a="$t" -v b="${best_md5:-1e9}" 'BEGIN{print (a<b)?a:b}')
+  if command -v openssl >/dev/null; then
+    t=$(seconds_of openssl dgst -md5 "$work/store/big.bin")
+    best_ssl=$(awk -v a="$t" -v b="${best_ssl:-1e9}" 'BEGIN{print (a<b)?a:b}')
+  fi
+done
 
-awk -v n="$bytes" -v c="$best_curl" -v s="$best_swarm" -v m="$best_md5" 'BEGIN {
+awk -v n="$bytes" -v c="$best_curl" -v s="$best_swarm" -v m="$best_md5" -v o="$best_ssl" 'BEGIN {
   cm = n / c / 1048576; sm = n / s / 1048576;
   printf "curl:   %8.1f MiB/s (%.3f s)\n", cm, c;
   printf "engine: %8.1f MiB/s (%.3f s, block and file MD5 checked)\n", sm, s;
   printf "md5sum:  %8.1f MiB/s (%.3f s, the whole-file digest alone)\n", n / m / 1048576, m;
-  printf "ratio engine/curl: %.2f\n", sm / cm;
+  p = m;
+  if (o != "") {
+    printf "openssl md5: %5.1f MiB/s (%.3f s, the same with libcrypto)\n", n / o / 1048576, o;
+    if (o < p) p = o;
+  }
+  printf "ratio engine/curl: %.2f (bound set by one MD5 pass: %.2f)\n", sm / cm, c / p;
 }'
