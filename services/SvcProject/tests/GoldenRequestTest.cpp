@@ -9,13 +9,8 @@ using namespace NORQ_WSNS;
 
 namespace {
 
-const char* const kEnvelopeStart =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-    "xmlns:SOAP-ENC=\"http://schemas.xmlsoap.org/soap/encoding/\" "
-    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
-    "xmlns:ns1=\"urn:platform:projectService\"><SOAP-ENV:Body>";
-const char* const kEnvelopeEnd = "</SOAP-ENV:Body></SOAP-ENV:Envelope>\r\n";
+const std::string kEnvelopeStart = AddinTestKit::RequestEnvelopeStart("urn:platform:projectService");
+const std::string kEnvelopeEnd = AddinTestKit::kRequestEnvelopeEnd;
 
 template <class I>
 I* Input(const wchar_t* key)
@@ -215,10 +210,7 @@ TEST_F(GoldenRequestTest, EveryServiceSendsItsElementsInWireOrderAndCodePages)
         const std::string request = LastRequest();
         EXPECT_EQ(BodyOf(request), kEnvelopeStart + c.body + kEnvelopeEnd);
         const std::string head = HeadOf(request);
-        EXPECT_EQ(head.rfind(std::string("POST ") + kServicePath + " HTTP/1.1\r\n", 0), 0u) << head;
-        // MTOM services send plain XML too: none of these messages carries an attachment.
-        EXPECT_NE(head.find("\r\nContent-Type: text/xml; charset=utf-8\r\n"), std::string::npos) << head;
-        EXPECT_NE(head.find("\r\nSOAPAction: \"\"\r\n"), std::string::npos) << head;
+        AddinTestKit::ExpectSoapRequestHead(head, kServicePath);
         EXPECT_NE(head.find("\r\nCookie: KVXSESSIONID="), std::string::npos) << head;
     }
 }

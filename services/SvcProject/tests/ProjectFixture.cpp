@@ -1,4 +1,4 @@
 #include "ProjectFixture.h"
 
 ServerTestKit::ServerProcess* ProjectFixture::s_server = nullptr;
-RecordingRelay* ProjectFixture::s_relay = nullptr;
+TestKit::LoopbackHttpServer* ProjectFixture::s_relay = nullptr;

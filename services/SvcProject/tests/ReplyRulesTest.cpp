@@ -140,7 +140,7 @@ TEST_F(ReplyRulesTest, GettersReadTheAnswersAsTheirRulesSay)
 {
     for (const ReplyCase& c : Cases()) {
         SCOPED_TRACE(c.name);
-        s_relay->Script(kOk, Envelope(c.body));
+        s_relay->Push({kOk, Envelope(c.body)});
         ASSERT_EQ(Run(c.key), c.run);
         if (c.run == 1) {
             EXPECT_EQ(c.read(), c.expected);
@@ -166,7 +166,7 @@ TEST_F(ReplyRulesTest, FaultsReachTheFaultRulesWithTheirCodeAndText)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        s_relay->Script(kFailed, Envelope(c.fault, c.env));
+        s_relay->Push({kFailed, Envelope(c.fault, c.env)});
         EXPECT_EQ(Run(kServGetProjStatus), 0);
         const std::string record = LastFaultRecord();
         EXPECT_NE(record.find("Function:GetProjStatus"), std::string::npos) << record;
@@ -178,7 +178,7 @@ TEST_F(ReplyRulesTest, AnUnreachableServerIsAClientFaultWithTheSystemsMessage)
 {
     // A port that was free a moment ago: nothing listens there.
     const std::string closed = [] {
-        RecordingRelay gone(1);
+        TestKit::LoopbackHttpServer gone;
         return gone.BaseUrl();
     }();
     ASSERT_TRUE(os::WritePrivateProfileString(L"wsurl", L"endpoint", CString(closed), GetWaypoints()->GetUrlSettingFile()));

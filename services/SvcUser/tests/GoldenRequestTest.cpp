@@ -9,13 +9,8 @@ using namespace NORQ_WSNS;
 
 namespace {
 
-const char* const kEnvelopeStart =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-    "xmlns:SOAP-ENC=\"http://schemas.xmlsoap.org/soap/encoding/\" "
-    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
-    "xmlns:ns1=\"urn:platform:userService\"><SOAP-ENV:Body>";
-const char* const kEnvelopeEnd = "</SOAP-ENV:Body></SOAP-ENV:Envelope>\r\n";
+const std::string kEnvelopeStart = AddinTestKit::RequestEnvelopeStart("urn:platform:userService");
+const std::string kEnvelopeEnd = AddinTestKit::kRequestEnvelopeEnd;
 
 std::string Gbk(const wchar_t* text) { return os::text::ToGbk(text); }
 
@@ -121,9 +116,7 @@ TEST_F(SvcUserFixture, RequestsCarryTheWireOrderCodePagesAndAnEmptySoapAction)
         const std::string request = server.LastRequest();
         EXPECT_EQ(BodyOf(request), kEnvelopeStart + c.body + kEnvelopeEnd);
         const std::string head = HeadOf(request);
-        EXPECT_EQ(head.rfind("POST /qx/webservice/sys/userService HTTP/1.1\r\n", 0), 0u) << head;
-        EXPECT_NE(head.find("\r\nContent-Type: text/xml; charset=utf-8\r\n"), std::string::npos) << head;
-        EXPECT_NE(head.find("\r\nSOAPAction: \"\"\r\n"), std::string::npos) << head;
+        AddinTestKit::ExpectSoapRequestHead(head, "/qx/webservice/sys/userService");
         // Requests are never compressed.
         EXPECT_EQ(head.find("Content-Encoding"), std::string::npos) << head;
     }

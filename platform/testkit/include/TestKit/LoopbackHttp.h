@@ -1,0 +1,67 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace TestKit {
+
+// A loopback HTTP server on 127.0.0.1 and a free port for client tests: it records every request
+// (head and body, one request per connection, as the SOAP clients send them) and answers each with
+// the next scripted reply. With no scripted reply left it passes the request on to the server at
+// `relayPort` and returns that server's answer (so a test reads the exact bytes a client sent and
+// still gets the real answer), or answers 404 when there is none.
+//
+//   TestKit::LoopbackHttpServer stub;            // a scripted stub
+//   TestKit::LoopbackHttpServer relay(server.Port());  // a recording relay in front of a server
+class LoopbackHttpServer {
+public:
+    struct Reply {
+        std::string head;  // status line and headers, without Content-Length
+        std::string body;
+        // Keep the connection open without answering until the server stops: how a hanging
+        // server looks to the client.
+        bool silent = false;
+    };
+
+    explicit LoopbackHttpServer(int relayPort = 0);
+    ~LoopbackHttpServer();
+    LoopbackHttpServer(const LoopbackHttpServer&) = delete;
+    LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
+
+    int Port() const { return m_port; }
+    std::string BaseUrl() const;  // "http://127.0.0.1:PORT/"
+
+    // The next request without a reply gets this one.
+    void Push(Reply reply);
+
+    // Requests received so far, each with its head and body.
+    std::vector<std::string> Requests();
+    std::string LastRequest();
+    std::size_t RequestCount();
+
+    // The body of an HTTP message, and its head up to and including the last header's line end.
+    static std::string BodyOf(const std::string& message);
+    static std::string HeadOf(const std::string& message);
+
+private:
+    void Serve();
+    void Handle(int fd);
+
+    int m_relayPort;
+    int m_listen = -1;
+    int m_port = 0;
+    bool m_stopping = false;
+    std::mutex m_mutex;
+    std::condition_variable m_stopped;
+    std::deque<Reply> m_replies;
+    std::vector<std::string> m_requests;
+    std::vector<std::thread> m_workers;
+    std::thread m_thread;
+};
+
+}  // namespace TestKit

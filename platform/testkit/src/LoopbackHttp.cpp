@@ -1,0 +1,196 @@
+#include "TestKit/LoopbackHttp.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <strings.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace TestKit {
+
+namespace {
+
+// How long a read waits for the peer's next bytes before it gives up on the message.
+constexpr int kReadWaitMs = 10000;
+constexpr int kListenBacklog = 64;
+
+bool SendAll(int fd, const std::string& bytes)
+{
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        sent += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The Content-Length of a message head (any letter case), 0 when it has none.
+size_t ContentLength(const std::string& head)
+{
+    static const std::string kName = "\r\ncontent-length:";
+    for (size_t at = head.find("\r\n"); at != std::string::npos; at = head.find("\r\n", at + 2))
+        if (strncasecmp(head.c_str() + at, kName.c_str(), kName.size()) == 0)
+            return std::strtoul(head.c_str() + at + kName.size(), nullptr, 10);
+    return 0;
+}
+
+// One HTTP message: the head up to the blank line, then Content-Length bytes of body.
+std::string ReadMessage(int fd)
+{
+    std::string data;
+    char buf[16384];
+    size_t need = std::string::npos;
+    while (need == std::string::npos || data.size() < need) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, kReadWaitMs) <= 0) break;
+        const ssize_t n = recv(fd, buf, sizeof buf, 0);
+        if (n <= 0) break;
+        data.append(buf, static_cast<size_t>(n));
+        const size_t headEnd = data.find("\r\n\r\n");
+        if (need == std::string::npos && headEnd != std::string::npos)
+            need = headEnd + 4 + ContentLength(data.substr(0, headEnd + 2));
+    }
+    return data;
+}
+
+int ConnectLoopback(int port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return -1;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+LoopbackHttpServer::LoopbackHttpServer(int relayPort) : m_relayPort(relayPort)
+{
+    m_listen = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    if (m_listen < 0 || bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        listen(m_listen, kListenBacklog) != 0) {
+        if (m_listen >= 0) close(m_listen);
+        throw std::runtime_error("loopback server cannot listen");
+    }
+    socklen_t len = sizeof addr;
+    getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len);
+    m_port = ntohs(addr.sin_port);
+    m_thread = std::thread([this] { Serve(); });
+}
+
+LoopbackHttpServer::~LoopbackHttpServer()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
+    }
+    m_stopped.notify_all();
+    shutdown(m_listen, SHUT_RDWR);
+    m_thread.join();
+    for (auto& worker : m_workers) worker.join();
+    close(m_listen);
+}
+
+std::string LoopbackHttpServer::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/"; }
+
+void LoopbackHttpServer::Push(Reply reply)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_replies.push_back(std::move(reply));
+}
+
+std::vector<std::string> LoopbackHttpServer::Requests()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_requests;
+}
+
+std::string LoopbackHttpServer::LastRequest()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_requests.empty() ? std::string() : m_requests.back();
+}
+
+std::size_t LoopbackHttpServer::RequestCount()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_requests.size();
+}
+
+std::string LoopbackHttpServer::BodyOf(const std::string& message)
+{
+    const size_t at = message.find("\r\n\r\n");
+    return at == std::string::npos ? std::string() : message.substr(at + 4);
+}
+
+std::string LoopbackHttpServer::HeadOf(const std::string& message)
+{
+    return message.substr(0, message.find("\r\n\r\n") + 2);
+}
+
+void LoopbackHttpServer::Serve()
+{
+    for (;;) {
+        const int fd = accept(m_listen, nullptr, nullptr);
+        if (fd < 0) return;  // shut down
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_stopping) {
+            close(fd);
+            return;
+        }
+        m_workers.emplace_back([this, fd] { Handle(fd); });
+    }
+}
+
+void LoopbackHttpServer::Handle(int fd)
+{
+    const std::string request = ReadMessage(fd);
+    Reply reply;
+    bool scripted = false;
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_requests.push_back(request);
+        if (!m_replies.empty()) {
+            reply = std::move(m_replies.front());
+            m_replies.pop_front();
+            scripted = true;
+        }
+        if (scripted && reply.silent) {
+            m_stopped.wait(lock, [this] { return m_stopping; });
+            lock.unlock();
+            close(fd);
+            return;
+        }
+    }
+    if (scripted) {
+        SendAll(fd, reply.head + "Content-Length: " + std::to_string(reply.body.size()) +
+                        "\r\nConnection: close\r\n\r\n" + reply.body);
+    } else if (m_relayPort > 0) {
+        const int server = ConnectLoopback(m_relayPort);
+        if (server >= 0) {
+            if (SendAll(server, request)) SendAll(fd, ReadMessage(server));
+            close(server);
+        }
+    } else {
+        SendAll(fd, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    }
+    shutdown(fd, SHUT_WR);
+    close(fd);
+}
+
+}  // namespace TestKit
