@@ -1,5 +1,8 @@
 #include "CommonKit/SoapText.h"
 
+#include <cctype>
+#include <climits>
+
 #include "os/TextCodec.h"
 
 namespace TKVX_TOOLBOX {
@@ -10,6 +13,18 @@ constexpr wchar_t kFirstLatin1 = 0x80;
 constexpr wchar_t kLastLatin1 = 0xFF;
 
 }  // namespace
+
+void KeepUtf8(const std::wstring& value, std::string& kept, std::string*& member)
+{
+    kept = os::text::ToUtf8(value);
+    member = &kept;
+}
+
+void KeepAnsi(const std::wstring& value, std::string& kept, std::string*& member)
+{
+    kept = os::text::ToGbk(value);
+    member = &kept;
+}
 
 CString FromReplyUtf8(const std::string* text) { return text ? CString(os::text::FromUtf8(*text)) : CString(); }
 
@@ -30,5 +45,24 @@ std::wstring ReplyAnsiToWide(const std::string& text)
 }
 
 CString FromReplyAnsi(const std::string* text) { return text ? CString(ReplyAnsiToWide(*text)) : CString(); }
+
+int LeadingInt(const std::string& text)
+{
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    long long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
+    }
+    if (negative) value = -value;
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+int ReplyInt(const std::string* text) { return text ? LeadingInt(*text) : 0; }
 
 }  // namespace TKVX_TOOLBOX

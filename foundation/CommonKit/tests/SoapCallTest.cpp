@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <climits>
+
 #include "CommonKit/SoapCall.h"
 #include "CommonKit/SoapFault.h"
 #include "CommonKit/SoapText.h"
@@ -90,6 +92,36 @@ TEST(SoapTextTest, AnsiReplyFieldsReadBackAsSent)
     EXPECT_EQ(FromReplyUtf8(nullptr), L"");
     const std::string utf8 = os::text::ToUtf8(L"备注");
     EXPECT_EQ(FromReplyUtf8(&utf8), L"备注");
+}
+
+TEST(SoapTextTest, NumbersReadTheWayAtoiDoes)
+{
+    const struct {
+        const char* text;
+        int value;
+    } cases[] = {
+        {"", 0},     {"42", 42},    {" \t-7x", -7},           {"+3", 3},
+        {"abc", 0},  {"- 1", 0},    {"12 34", 12},            {"-2147483648", INT_MIN},
+        {"99999999999", INT_MAX},   {"-99999999999", INT_MIN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string text = c.text;
+        EXPECT_EQ(LeadingInt(text), c.value);
+        EXPECT_EQ(ReplyInt(&text), c.value);
+    }
+    EXPECT_EQ(ReplyInt(nullptr), 0);
+}
+
+TEST(SoapTextTest, RequestTextsAreKeptInTheirCodePage)
+{
+    std::string kept;
+    std::string* member = nullptr;
+    KeepUtf8(L"张三", kept, member);
+    ASSERT_EQ(member, &kept);
+    EXPECT_EQ(kept, os::text::ToUtf8(L"张三"));
+    KeepAnsi(L"张三", kept, member);
+    EXPECT_EQ(kept, os::text::ToGbk(L"张三"));
 }
 
 }  // namespace

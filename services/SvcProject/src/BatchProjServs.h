@@ -20,8 +20,8 @@ class CWSInBatchDelProj : public NORQ_WSNS::IInput, public NORQ_WSNS::IWSInBatch
 public:
     CWSInBatchDelProj();
     CString GetName() override { return NORQ_WSNS::kServDelProj; }
-    void SetIds(const std::wstring& s) override { KeepText(WideToAnsi(s), m_strIds, ids); }
-    void SetVerMark(const std::wstring& s) override { KeepText(WideToAnsi(s), m_strVerMark, verMark); }
+    void SetIds(const std::wstring& s) override { TKVX_TOOLBOX::KeepAnsi(s, m_strIds, ids); }
+    void SetVerMark(const std::wstring& s) override { TKVX_TOOLBOX::KeepAnsi(s, m_strVerMark, verMark); }
 
 private:
     std::string m_strIds;
@@ -48,9 +48,9 @@ class CWSInBatchRemoveProj : public NORQ_WSNS::IInput,
 public:
     CWSInBatchRemoveProj();
     CString GetName() override { return NORQ_WSNS::kServRemoveProj; }
-    void SetIds(const std::wstring& s) override { KeepText(WideToAnsi(s), m_strIds, ids); }
-    void SetVerMark(const std::wstring& s) override { KeepText(WideToAnsi(s), m_strVerMark, verMark); }
-    void SetProType(const std::wstring& s) override { KeepText(WideToAnsi(s), m_strProType, proType); }
+    void SetIds(const std::wstring& s) override { TKVX_TOOLBOX::KeepAnsi(s, m_strIds, ids); }
+    void SetVerMark(const std::wstring& s) override { TKVX_TOOLBOX::KeepAnsi(s, m_strVerMark, verMark); }
+    void SetProType(const std::wstring& s) override { TKVX_TOOLBOX::KeepAnsi(s, m_strProType, proType); }
 
 private:
     std::string m_strIds;
@@ -81,7 +81,7 @@ class CWSInRestoreProjMsg : public NORQ_WSNS::IInput,
 public:
     CWSInRestoreProjMsg() { ids = &m_strIds; }
     CString GetName() override { return NORQ_WSNS::kServRestoreProj; }
-    void SetIds(const std::wstring& s) override { KeepText(WideToAnsi(s), m_strIds, ids); }
+    void SetIds(const std::wstring& s) override { TKVX_TOOLBOX::KeepAnsi(s, m_strIds, ids); }
 
 private:
     std::string m_strIds;

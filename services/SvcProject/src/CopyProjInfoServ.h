@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CommonKit/SoapText.h"
 #include "ProjServBase.h"
 #include "ProjText.h"
 #include "SvcProject/ProjectServices.h"
@@ -12,10 +13,10 @@ class CWSInCopyProjInfo : public NORQ_WSNS::IInput,
 public:
     CWSInCopyProjInfo();
     CString GetName() override { return NORQ_WSNS::kServCopyProjInfo; }
-    void SetMd5(const std::wstring& s) override { KeepText(WideToUtf8(s), m_strMd5, md5); }
-    void SetFileName(const std::wstring& s) override { KeepText(WideToUtf8(s), m_strFileName, fileName); }
-    void SetProjAttr(const std::wstring& s) override { KeepText(WideToUtf8(s), m_strProjAttr, projAttr); }
-    void SetProjMemo(const std::wstring& s) override { KeepText(WideToUtf8(s), m_strProjMemo, projMemo); }
+    void SetMd5(const std::wstring& s) override { TKVX_TOOLBOX::KeepUtf8(s, m_strMd5, md5); }
+    void SetFileName(const std::wstring& s) override { TKVX_TOOLBOX::KeepUtf8(s, m_strFileName, fileName); }
+    void SetProjAttr(const std::wstring& s) override { TKVX_TOOLBOX::KeepUtf8(s, m_strProjAttr, projAttr); }
+    void SetProjMemo(const std::wstring& s) override { TKVX_TOOLBOX::KeepUtf8(s, m_strProjMemo, projMemo); }
 
 private:
     std::string m_strMd5;

@@ -13,7 +13,7 @@ class CWSInGetHoopsInfo : public NORQ_WSNS::IInput,
 public:
     CWSInGetHoopsInfo() { unitprojkey = &m_strKey; }
     CString GetName() override { return NORQ_WSNS::kServGet3DFileName; }
-    void SetUnitprojkey(const std::wstring& s) override { KeepText(WideToAnsi(s), m_strKey, unitprojkey); }
+    void SetUnitprojkey(const std::wstring& s) override { TKVX_TOOLBOX::KeepAnsi(s, m_strKey, unitprojkey); }
 
 private:
     std::string m_strKey;

@@ -1,5 +1,6 @@
 #include "GetZJProjAreaInfoServ.h"
 
+#include "CommonKit/SoapText.h"
 #include "ProjText.h"
 
 namespace svcproject {
@@ -12,7 +13,7 @@ void CWSInZJProjAreaInfo::SetVDimFilter(const std::vector<StDimFilter>& filters)
         auto item = std::make_unique<Item>();
         item->filterName = WideToAnsi(f.filterName);
         item->record.filterName = &item->filterName;
-        item->record.NFilterMode = LeadingInt(f.filterMode);
+        item->record.NFilterMode = TKVX_TOOLBOX::LeadingInt(WideToUtf8(f.filterMode));
         for (const CString& fact : f.facts) item->record.vctFact.push_back(WideToUtf8(fact));
         vDimFilter.push_back(&item->record);
         m_items.push_back(std::move(item));

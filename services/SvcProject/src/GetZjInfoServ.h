@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CommonKit/SoapText.h"
 #include "ProjServBase.h"
 #include "ProjText.h"
 #include "SvcProject/ProjectServices.h"
@@ -12,7 +13,7 @@ public:
     CString GetName() override { return NORQ_WSNS::kServGetZjInfo; }
     void SetPage(int n) override { page = n; }
     void SetPageSize(int n) override { pageSize = n; }
-    void SetUserId(const std::wstring& s) override { KeepText(CStringToAnsi(CString(s)), m_strUserId, userId); }
+    void SetUserId(const std::wstring& s) override { TKVX_TOOLBOX::KeepAnsi(s, m_strUserId, userId); }
 
 private:
     std::string m_strUserId;

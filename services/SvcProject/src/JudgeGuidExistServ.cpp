@@ -1,5 +1,6 @@
 #include "JudgeGuidExistServ.h"
 
+#include "CommonKit/SoapText.h"
 #include "ProjText.h"
 
 namespace svcproject {
@@ -10,7 +11,10 @@ CWSInJudgeGuidExist::CWSInJudgeGuidExist()
     createdate = &m_strCreateDate;
 }
 
-void CWSInJudgeGuidExist::SetGuid(const std::wstring& s) { KeepText(WideToAnsi(s), m_strGuid, guid); }
-void CWSInJudgeGuidExist::SetCreatedate(const std::wstring& s) { KeepText(WideToAnsi(s), m_strCreateDate, createdate); }
+void CWSInJudgeGuidExist::SetGuid(const std::wstring& s) { TKVX_TOOLBOX::KeepAnsi(s, m_strGuid, guid); }
+void CWSInJudgeGuidExist::SetCreatedate(const std::wstring& s)
+{
+    TKVX_TOOLBOX::KeepAnsi(s, m_strCreateDate, createdate);
+}
 
 }  // namespace svcproject

@@ -12,8 +12,8 @@ CWSInJudgeSLProjExist::CWSInJudgeSLProjExist()
     projAttr = &m_strProjAttr;
 }
 
-void CWSInJudgeSLProjExist::SetMd5(const std::wstring& s) { KeepText(WideToAnsi(s), m_strMd5, md5); }
-void CWSInJudgeSLProjExist::SetProjAttr(const std::wstring& s) { KeepText(WideToAnsi(s), m_strProjAttr, projAttr); }
+void CWSInJudgeSLProjExist::SetMd5(const std::wstring& s) { TKVX_TOOLBOX::KeepAnsi(s, m_strMd5, md5); }
+void CWSInJudgeSLProjExist::SetProjAttr(const std::wstring& s) { TKVX_TOOLBOX::KeepAnsi(s, m_strProjAttr, projAttr); }
 
 int CWSOutJudgeSLProjExist::GetResult(CString& strWords)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CommonKit/SoapText.h"
 #include "ProjServBase.h"
 #include "ProjText.h"
 #include "SvcProject/ProjectServices.h"
@@ -12,10 +13,10 @@ class CWSInJudgeZjProjExist : public NORQ_WSNS::IInput,
 public:
     CWSInJudgeZjProjExist();
     CString GetName() override { return NORQ_WSNS::kServJudgeZjProjExist; }
-    void SetDeptid(const std::wstring& s) override { KeepText(WideToAnsi(s), m_strDeptId, deptid); }
-    void SetProjtype(const std::wstring& s) override { KeepText(WideToUtf8(s), m_strProjType, projtype); }
-    void SetGuid(const std::wstring& s) override { KeepText(WideToAnsi(s), m_strGuid, guid); }
-    void SetMd5(const std::wstring& s) override { KeepText(WideToAnsi(s), m_strMd5, md5); }
+    void SetDeptid(const std::wstring& s) override { TKVX_TOOLBOX::KeepAnsi(s, m_strDeptId, deptid); }
+    void SetProjtype(const std::wstring& s) override { TKVX_TOOLBOX::KeepUtf8(s, m_strProjType, projtype); }
+    void SetGuid(const std::wstring& s) override { TKVX_TOOLBOX::KeepAnsi(s, m_strGuid, guid); }
+    void SetMd5(const std::wstring& s) override { TKVX_TOOLBOX::KeepAnsi(s, m_strMd5, md5); }
 
 private:
     std::string m_strDeptId;
@@ -29,7 +30,7 @@ class CWSOutJudgeZjProjExist : public NORQ_WSNS::IOutput,
                                public ProjectSoap::ns1__isZjOfDeptResponse {
 public:
     CString GetName() override { return NORQ_WSNS::kServJudgeZjProjExist; }
-    int GetResult() override { return return_ ? LeadingInt(Utf8ToWide(*return_)) : 0; }
+    int GetResult() override { return TKVX_TOOLBOX::ReplyInt(return_); }
 };
 
 class CJudgeZjProjExistServ : public CProjServT<CWSInJudgeZjProjExist, CWSOutJudgeZjProjExist, ProjectSoap::ns1__isZjOfDept,

@@ -57,11 +57,4 @@ protected:
     std::string m_strEndPoint;  // the context points at it during the call
 };
 
-// A request text member that the input object owns: the member points at `kept`.
-inline void KeepText(std::string value, std::string& kept, std::string*& member)
-{
-    kept = std::move(value);
-    member = &kept;
-}
-
 }  // namespace svcproject

@@ -1,5 +1,6 @@
 #include "ProjStatusServs.h"
 
+#include "CommonKit/SoapText.h"
 #include "ProjText.h"
 
 namespace svcproject {
@@ -32,7 +33,7 @@ void CWSInGetExtractStatus::SetProjList(const std::vector<StProjExtractKey>& pro
     for (const StProjExtractKey& p : projects) {
         auto item = std::make_unique<Item>();
         item->record.proxyProjId = p.proxyProjId;
-        KeepText(WideToAnsi(p.projMd5), item->projMd5, item->record.projMd5);
+        TKVX_TOOLBOX::KeepAnsi(p.projMd5, item->projMd5, item->record.projMd5);
         item->record.projRes = &item->projRes;
         projList.push_back(&item->record);
         m_items.push_back(std::move(item));

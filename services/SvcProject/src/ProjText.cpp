@@ -24,23 +24,6 @@ void AssignUtf8OrEmpty(const std::string* text, CString& target)
     if (text) target = Utf8ToWide(*text);
 }
 
-int LeadingInt(const std::wstring& text)
-{
-    size_t i = 0;
-    while (i < text.size() && std::iswspace(text[i])) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) negative = text[i++] == L'-';
-    long long value = 0;
-    for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
-        value = value * 10 + (text[i] - L'0');
-        if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
-    }
-    if (negative) value = -value;
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
-}
-
 double LeadingDouble(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
 
 CString LocalTimeText(std::time_t when) { return os::FormatLocalTime(L"%Y-%m-%d %H:%M:%S", when); }

@@ -18,9 +18,6 @@ std::string CStringToAnsi(const CString& text);
 // Empties `target`, then stores the UTF-8 text when there is one.
 void AssignUtf8OrEmpty(const std::string* text, CString& target);
 
-// Leading decimal number of a text the way atoi/_wtoi read it: white space, a sign, digits;
-// 0 when there are none. Values beyond int are clamped.
-int LeadingInt(const std::wstring& text);
 // Leading floating-point number the way atof reads it; 0.0 when there is none.
 double LeadingDouble(const std::string& text);
 

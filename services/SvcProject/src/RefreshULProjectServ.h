@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CommonKit/SoapText.h"
 #include "ProjServBase.h"
 #include "ProjText.h"
 #include "SvcProject/ProjectServices.h"
@@ -14,7 +15,7 @@ public:
     CWSInRefreshULProject() { md5 = &m_strMd5; }
     CString GetName() override { return CString(); }
     void SetProxyId(int n) override { proxyId = n; }
-    void SetMd5(const CString& s) override { KeepText(WideToUtf8(s), m_strMd5, md5); }
+    void SetMd5(const CString& s) override { TKVX_TOOLBOX::KeepUtf8(s, m_strMd5, md5); }
 
 private:
     std::string m_strMd5;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CommonKit/SoapText.h"
 #include "ProjServBase.h"
 #include "ProjText.h"
 #include "SvcProject/ProjectServices.h"
@@ -17,7 +18,7 @@ public:
     }
     CString GetName() override { return NORQ_WSNS::kServUpdateProjSerial; }
     void SetProjSerialId(const int& n) override { m_nSerialId = n; }
-    void SetName(const std::wstring& s) override { KeepText(WideToUtf8(s), m_strName, name); }
+    void SetName(const std::wstring& s) override { TKVX_TOOLBOX::KeepUtf8(s, m_strName, name); }
 
 private:
     int m_nSerialId = 0;

@@ -1,5 +1,6 @@
 #include "UpdateProjStatusServ.h"
 
+#include "CommonKit/SoapText.h"
 #include "ProjInfoRules.h"
 #include "ProjText.h"
 
@@ -12,9 +13,9 @@ CWSInUpdateProjStatus::CWSInUpdateProjStatus()
     md5 = &m_strMd5;
 }
 
-void CWSInUpdateProjStatus::SetProjAttr(const std::wstring& s) { KeepText(WideToUtf8(s), m_strProjAttr, projAttr); }
+void CWSInUpdateProjStatus::SetProjAttr(const std::wstring& s) { TKVX_TOOLBOX::KeepUtf8(s, m_strProjAttr, projAttr); }
 void CWSInUpdateProjStatus::SetProjSerialId(int n) { m_nSerialId = n; }
-void CWSInUpdateProjStatus::SetMd5(const std::wstring& s) { KeepText(WideToAnsi(s), m_strMd5, md5); }
+void CWSInUpdateProjStatus::SetMd5(const std::wstring& s) { TKVX_TOOLBOX::KeepAnsi(s, m_strMd5, md5); }
 
 int CWSOutUpdateProjStatus::GetResult(StProjInfo& info)
 {

@@ -2,7 +2,6 @@
 
 #include "CommonKit/SoapCall.h"
 #include "CommonKit/SoapText.h"
-#include "WireText.h"
 
 namespace svcuser {
 

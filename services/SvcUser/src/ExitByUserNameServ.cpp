@@ -1,11 +1,11 @@
 #include "ExitByUserNameServ.h"
 
+#include "CommonKit/SoapText.h"
 #include "CommonKit/SoapCall.h"
-#include "WireText.h"
 
 namespace svcuser {
 
-void CWSInExitByUserName::SetUserName(const std::wstring& s) { KeepUtf8(s, m_strUserName, arg0); }
+void CWSInExitByUserName::SetUserName(const std::wstring& s) { TKVX_TOOLBOX::KeepUtf8(s, m_strUserName, arg0); }
 
 int CExitByUserNameServ::Run()
 {

@@ -1,11 +1,11 @@
 #include "ExitOrOnLineServ.h"
 
+#include "CommonKit/SoapText.h"
 #include "CommonKit/SoapCall.h"
-#include "WireText.h"
 
 namespace svcuser {
 
-void CWSInExitOrOnLine::SetStatus(const std::wstring& s) { KeepAnsi(s, m_strStatus, status); }
+void CWSInExitOrOnLine::SetStatus(const std::wstring& s) { TKVX_TOOLBOX::KeepAnsi(s, m_strStatus, status); }
 
 int CExitOrOnLineServ::Run()
 {

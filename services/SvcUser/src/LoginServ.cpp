@@ -2,22 +2,24 @@
 
 #include "CommonKit/SoapCall.h"
 #include "CommonKit/SoapText.h"
-#include "WireText.h"
 
 namespace svcuser {
 
 CWSInLogin::CWSInLogin() { loginParm = &m_param; }
 
 // Password, address and enterprise go out in the ANSI code page, the other texts as UTF-8.
-void CWSInLogin::SetUserName(const std::wstring& s) { KeepUtf8(s, m_strUserName, m_param.username); }
-void CWSInLogin::SetPassword(const std::wstring& s) { KeepAnsi(s, m_strPassword, m_param.password); }
-void CWSInLogin::SetInnetIp(const std::wstring& s) { KeepAnsi(s, m_strInnetIp, m_param.innetIp); }
-void CWSInLogin::SetEnterpriseId(const std::wstring& s) { KeepAnsi(s, m_strEnterpriseId, m_param.enterpriseId); }
-void CWSInLogin::SetVersion(const std::wstring& s) { KeepUtf8(s, m_strVersion, m_param.version); }
+void CWSInLogin::SetUserName(const std::wstring& s) { TKVX_TOOLBOX::KeepUtf8(s, m_strUserName, m_param.username); }
+void CWSInLogin::SetPassword(const std::wstring& s) { TKVX_TOOLBOX::KeepAnsi(s, m_strPassword, m_param.password); }
+void CWSInLogin::SetInnetIp(const std::wstring& s) { TKVX_TOOLBOX::KeepAnsi(s, m_strInnetIp, m_param.innetIp); }
+void CWSInLogin::SetEnterpriseId(const std::wstring& s)
+{
+    TKVX_TOOLBOX::KeepAnsi(s, m_strEnterpriseId, m_param.enterpriseId);
+}
+void CWSInLogin::SetVersion(const std::wstring& s) { TKVX_TOOLBOX::KeepUtf8(s, m_strVersion, m_param.version); }
 
 void CWSInLogin::SetHardwareCodes(const std::wstring& s, bool bAdmin)
 {
-    KeepUtf8(s, m_strHardwareCodes, m_param.hardwareCodes);
+    TKVX_TOOLBOX::KeepUtf8(s, m_strHardwareCodes, m_param.hardwareCodes);
     m_param.admin = bAdmin;
 }
 
@@ -26,9 +28,9 @@ int CWSOutLogin::GetLoginResult(int* pUserId, int* pSessionTimeout, CString* pRo
 {
     // A reply without a status is no answer to the sign-in.
     if (!return_ || !return_->status) return NORQ_WSNS::kNoResult;
-    *pStatus = DecimalOf(return_->status);
+    *pStatus = TKVX_TOOLBOX::ReplyInt(return_->status);
     if (*pStatus != 0) return 0;
-    *pUserId = DecimalOf(return_->userId);
+    *pUserId = TKVX_TOOLBOX::ReplyInt(return_->userId);
     *pSessionTimeout = return_->sessionTimeout ? *return_->sessionTimeout : 0;
     TKVX_TOOLBOX::KeepWebCookies(soap);
     if (return_->rolename) *pRoleName = TKVX_TOOLBOX::FromReplyUtf8(return_->rolename);

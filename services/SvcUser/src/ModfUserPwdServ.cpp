@@ -2,12 +2,17 @@
 
 #include "CommonKit/SoapCall.h"
 #include "CommonKit/SoapText.h"
-#include "WireText.h"
 
 namespace svcuser {
 
-void CWSInModfUserPwd::SetOldPassword(const std::wstring& s) { KeepAnsi(s, m_strOldPassword, oldPassword); }
-void CWSInModfUserPwd::SetNewPassword(const std::wstring& s) { KeepAnsi(s, m_strNewPassword, newPassword); }
+void CWSInModfUserPwd::SetOldPassword(const std::wstring& s)
+{
+    TKVX_TOOLBOX::KeepAnsi(s, m_strOldPassword, oldPassword);
+}
+void CWSInModfUserPwd::SetNewPassword(const std::wstring& s)
+{
+    TKVX_TOOLBOX::KeepAnsi(s, m_strNewPassword, newPassword);
+}
 
 bool CWSOutModfUserPwd::GetResult(CString* pText)
 {

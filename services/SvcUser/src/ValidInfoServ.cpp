@@ -2,17 +2,16 @@
 
 #include "CommonKit/SoapCall.h"
 #include "CommonKit/SoapText.h"
-#include "WireText.h"
 
 namespace svcuser {
 
-void CWSInValidInfo::SetUserName(const std::wstring& s) { KeepUtf8(s, m_strUserName, userName); }
-void CWSInValidInfo::SetPassword(const std::wstring& s) { KeepAnsi(s, m_strPassword, password); }
+void CWSInValidInfo::SetUserName(const std::wstring& s) { TKVX_TOOLBOX::KeepUtf8(s, m_strUserName, userName); }
+void CWSInValidInfo::SetPassword(const std::wstring& s) { TKVX_TOOLBOX::KeepAnsi(s, m_strPassword, password); }
 
 int CWSOutValidInfo::GetValidResult(int* pStatus, std::vector<NORQ_WSNS::EnterprisePair>* pEnterprises)
 {
     if (!return_) return NORQ_WSNS::kNoResult;
-    if (return_->status) *pStatus = DecimalOf(return_->status);
+    if (return_->status) *pStatus = TKVX_TOOLBOX::ReplyInt(return_->status);
     if (*pStatus != 0) return 0;
     for (const UserSoap::ns1__companyInfo* company : return_->companyList) {
         if (!company) continue;
