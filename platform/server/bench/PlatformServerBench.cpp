@@ -6,7 +6,7 @@
 
 #include "PlatformServer/PasswordHash.h"
 #include "ServerTestKit/ServerProcess.h"
-#include "UserSoapUserWebServiceServiceSoapBindingProxy.h"
+#include "UserSoapTestKit/SignInCycle.h"
 
 namespace {
 
@@ -41,24 +41,11 @@ void SignInKeepAliveSignOut(benchmark::State& state)
 {
     auto& server = Server();
     if (!server.Ok()) return state.SkipWithError(server.Error().c_str());
-    std::string url = server.BaseUrl() + kPath, name = "admin", enterprise = "1001", keep = "2", out = "1";
-    std::string pw = platform_server::PasswordHash::WireDigest("admin123");
-    UserSoap::UserWebServiceServiceSoapBindingProxy proxy(SOAP_C_UTFSTRING);
+    const std::string url = server.BaseUrl() + kPath;
+    const std::string pw = platform_server::PasswordHash::WireDigest("admin123");
+    UserSoapTestKit::Proxy proxy(SOAP_C_UTFSTRING);
     for (auto _ : state) {
-        soap_clr_cookie(proxy.soap, "KVXSESSIONID", nullptr, nullptr);
-        UserSoap::ns1__loginParam param;
-        param.username = &name;
-        param.password = &pw;
-        param.enterpriseId = &enterprise;
-        UserSoap::ns1__login login;
-        login.loginParm = &param;
-        UserSoap::ns1__loginResponse loginRes;
-        UserSoap::ns1__exitOrOnline alive, bye;
-        alive.status = &keep;
-        bye.status = &out;
-        UserSoap::ns1__exitOrOnlineResponse r1, r2;
-        if (proxy.login(url.c_str(), "", &login, loginRes) != SOAP_OK || proxy.exitOrOnline(url.c_str(), "", &alive, r1) != SOAP_OK ||
-            proxy.exitOrOnline(url.c_str(), "", &bye, r2) != SOAP_OK)
+        if (!UserSoapTestKit::SignInCycle(proxy, url, "admin", pw, "1001").sessionKept)
             return state.SkipWithError("cycle failed");
         proxy.destroy();
     }

@@ -4,18 +4,16 @@
 
 #include <sqlite3.h>
 
-#include <atomic>
 #include <memory>
-#include <thread>
 
 #include "PlatformServer/PasswordHash.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "TestHttpClient.h"
-#include "UserSoapUserWebServiceServiceSoapBindingProxy.h"
+#include "UserSoapTestKit/SignInCycle.h"
 
 namespace {
 
-using Proxy = UserSoap::UserWebServiceServiceSoapBindingProxy;
+using Proxy = UserSoapTestKit::Proxy;
 using platform_server::PasswordHash::WireDigest;
 constexpr const char* kPath = "/qx/webservice/sys/userService";
 constexpr const char* kSignedInElsewhere = "账号在别处登录,被迫下线.";
@@ -52,17 +50,9 @@ public:
     // status; on success the user id, time-out, role and rights are kept
     std::string Login(const std::string& name, const std::string& password, const std::string& enterprise)
     {
-        // A sign-in starts without the cookies of an earlier session.
-        soap_clr_cookie(proxy_.soap, platform_server_cookie, nullptr, nullptr);
-        std::string n = name, p = WireDigest(password), e = enterprise;
-        UserSoap::ns1__loginParam param;
-        param.username = &n;
-        param.password = &p;
-        param.enterpriseId = &e;
-        UserSoap::ns1__login req;
-        req.loginParm = &param;
         UserSoap::ns1__loginResponse res;
-        if (proxy_.login(url_.c_str(), "", &req, res) != SOAP_OK) return "fault:" + FaultString();
+        if (UserSoapTestKit::Login(proxy_, url_, name, WireDigest(password), enterprise, res) != SOAP_OK)
+            return "fault:" + FaultString();
         if (!res.return_ || !res.return_->status) return "no status";
         if (res.return_->userId) userId = std::stoi(*res.return_->userId);
         if (res.return_->sessionTimeout) timeout = *res.return_->sessionTimeout;
@@ -74,11 +64,7 @@ public:
     // "ok" or "fault:<text>"
     std::string ExitOrOnline(const std::string& status)
     {
-        std::string s = status;
-        UserSoap::ns1__exitOrOnline req;
-        req.status = &s;
-        UserSoap::ns1__exitOrOnlineResponse res;
-        return proxy_.exitOrOnline(url_.c_str(), "", &req, res) == SOAP_OK ? "ok" : "fault:" + FaultString();
+        return UserSoapTestKit::ExitOrOnline(proxy_, url_, status) == SOAP_OK ? "ok" : "fault:" + FaultString();
     }
 
     std::string AddUser(const std::string& name, int roleId, const std::string& password, const char* dept = nullptr)
@@ -107,7 +93,7 @@ public:
         return res.return_ ? *res.return_ : "";
     }
 
-    static constexpr const char* platform_server_cookie = "KVXSESSIONID";
+    static constexpr const char* kSessionCookie = "KVXSESSIONID";
     int userId = 0;
     int timeout = 0;
     std::string role;
@@ -185,7 +171,7 @@ TEST_F(UserSoapTest, SessionsFollowTheCookieAndASecondSignInForcesTheFirstOut)
 {
     Client first(Url());
     ASSERT_EQ(first.Login("estimator", "estimator123", "1001"), "0");
-    const char* cookie = soap_cookie_value(first.proxy().soap, Client::platform_server_cookie, nullptr, nullptr);
+    const char* cookie = soap_cookie_value(first.proxy().soap, Client::kSessionCookie, nullptr, nullptr);
     ASSERT_NE(cookie, nullptr);
     EXPECT_EQ(std::string(cookie).size(), 64u);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(first.ExitOrOnline("2"), "ok");  // keep-alive with the cookie
@@ -299,20 +285,11 @@ TEST_F(UserSoapTest, ConcurrentClientsKeepTheirOwnSessions)
         std::string r = admin.AddUser("load" + std::to_string(i), 2, "pw" + std::to_string(i));
         ASSERT_TRUE(!r.empty() && std::isdigit(static_cast<unsigned char>(r[0]))) << r;
     }
-    std::atomic<int> good{0};
-    std::vector<std::thread> threads;
-    for (int i = 0; i < kClients; ++i) {
-        threads.emplace_back([&, i] {
-            Client c(Url());
-            for (int k = 0; k < kCycles; ++k) {
-                bool ok = c.Login("load" + std::to_string(i), "pw" + std::to_string(i), "1001") == "0" &&
-                          c.ExitOrOnline("2") == "ok" && c.ExitOrOnline("2") == "ok" && c.ExitOrOnline("1") == "ok";
-                if (ok) ++good;
-            }
-        });
-    }
-    for (auto& t : threads) t.join();
-    EXPECT_EQ(good, kClients * kCycles);
+    std::vector<UserSoapTestKit::LoadUser> users;
+    for (int i = 0; i < kClients; ++i) users.push_back({"load" + std::to_string(i), WireDigest("pw" + std::to_string(i))});
+    const UserSoapTestKit::LoadResult result = UserSoapTestKit::RunLoad(
+        Url(), users, "1001", kCycles, 2, [](Proxy& proxy) { soap_set_mode(proxy.soap, SOAP_C_UTFSTRING); });
+    EXPECT_EQ(result.cycles, kClients * kCycles);
 }
 
 TEST_F(UserSoapTest, TheStoreKeepsNoWireDigest)
