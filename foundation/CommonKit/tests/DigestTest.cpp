@@ -2,9 +2,9 @@
 #include <fstream>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "CommonKit/Digest.h"
+#include "TestKit/TempFolder.h"
 #include "os/TextCodec.h"
 
 namespace {
@@ -35,12 +35,7 @@ TEST(DigestTest, TextDigestsAreRfc1321InLowerCase)
 
 class FileDigestTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "digest-XXXXXX").string();
-        m_dir = mkdtemp(pattern.data());
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
+    void SetUp() override { ASSERT_TRUE(m_folder.Ok()); }
 
     // The path as callers hand it over: narrow, in the ANSI code page.
     std::string Write(const std::wstring& name, const std::string& bytes)
@@ -50,7 +45,8 @@ protected:
         return os::text::ToGbk(os::text::FromUtf8(p.string()));
     }
 
-    std::filesystem::path m_dir;
+    TestKit::TempFolder m_folder{"digest"};
+    std::filesystem::path m_dir{m_folder.Path()};
 };
 
 TEST_F(FileDigestTest, DigestIsOfTheFileBytes)

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "CommonKit/FileUtils.h"
+#include "TestKit/TempFolder.h"
 #include "os/Files.h"
 #include "os/Module.h"
 
@@ -18,13 +19,12 @@ class ToolboxFolder : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string tmpl = "/tmp/kvx-toolbox-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = os::FromNativePath(tmpl) + L"/";
+        ASSERT_TRUE(folder_.Ok());
+        dir_ = os::FromNativePath(folder_.Path());
     }
-    void TearDown() override { os::DeleteTree(dir_); }
     void Touch(const wchar_t* name) { ASSERT_TRUE(os::WriteFile(dir_ + name, "x")); }
 
+    TestKit::TempFolder folder_{"kvx-toolbox"};
     CString dir_;
 };
 

@@ -3,10 +3,10 @@
 #include <regex>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "CommonKit/Digest.h"
 #include "CommonKit/HardwareCode.h"
+#include "TestKit/TempFolder.h"
 #include "os/TextCodec.h"
 
 namespace {
@@ -18,13 +18,10 @@ using TKVX_TOOLBOX::CHardwareInfo;
 // A fake sysfs: each disk lives under devices/ at the bus path given, block/<name> links to it.
 class FakeSysfs {
 public:
-    FakeSysfs()
+    FakeSysfs() : m_root(m_folder.Path().substr(0, m_folder.Path().size() - 1))
     {
-        std::string pattern = (fs::temp_directory_path() / "sysfs-XXXXXX").string();
-        m_root = mkdtemp(pattern.data());
         fs::create_directories(m_root / "block");
     }
-    ~FakeSysfs() { fs::remove_all(m_root); }
 
     fs::path AddDisk(const std::string& name, const std::string& busPath)
     {
@@ -38,6 +35,7 @@ public:
     std::string Root() const { return m_root.string(); }
 
 private:
+    TestKit::TempFolder m_folder{"sysfs"};  // removed after everything of the tree
     fs::path m_root;
 };
 

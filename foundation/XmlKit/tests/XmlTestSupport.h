@@ -6,8 +6,7 @@
 #include <memory>
 #include <string>
 
-#include <unistd.h>
-
+#include "TestKit/TempFolder.h"
 #include "XmlKit/XmlKit.h"
 #include "os/TextCodec.h"
 
@@ -28,20 +27,13 @@ inline std::unique_ptr<IXMLTree> TreeOf(const CString& xml)
 // A private folder under the system's temporary folder, removed with the object.
 class ScratchDir {
 public:
-    ScratchDir()
+    std::filesystem::path operator/(const std::string& name) const
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "xmlkit-XXXXXX").string();
-        m_path = mkdtemp(pattern.data());
+        return std::filesystem::path(m_folder.Path()) / name;
     }
-    ~ScratchDir()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
 
 private:
-    std::filesystem::path m_path;
+    TestKit::TempFolder m_folder{"xmlkit"};
 };
 
 inline std::string ReadBytes(const std::filesystem::path& p)

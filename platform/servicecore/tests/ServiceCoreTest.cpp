@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ServiceCore/ServiceCore.h"
+#include "TestKit/TempFolder.h"
 #include "addin/FakeAddin.h"
 #include "os/Files.h"
 #include "os/Profile.h"
@@ -17,18 +18,17 @@ class ServiceCoreTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/servicecore-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        m_dir = os::FromNativePath(tmpl);
+        ASSERT_TRUE(m_folder.Ok());
+        m_dir = os::FromNativePath(m_folder.Path().substr(0, m_folder.Path().size() - 1));
         m_config = m_dir + L"/ServiceCore.ini";
     }
-    void TearDown() override { os::DeleteTree(m_dir); }
 
     void List(const CString& library, const CString& suffix)
     {
         ASSERT_TRUE(os::WritePrivateProfileString(kServiceCoreAddinSection, library, suffix, m_config));
     }
 
+    TestKit::TempFolder m_folder{"servicecore"};
     CString m_dir;
     CString m_config;
 };
