@@ -19,6 +19,7 @@ constexpr int kShareIntervalMs = 3000;
 constexpr int kNoBlockSleepMs = 100;
 constexpr int kMirrorSpeed = 100000;
 constexpr std::size_t kMaxBatchPieces = 40;
+constexpr std::size_t kMaxPooledBuffers = 64;
 // Rewriting the break-point file takes milliseconds (it is parsed and written whole): at full
 // speed the commit thread would spend most of its time on it. It is rewritten when this much time
 // has passed or this share of the file has been committed since the last time, whichever comes
@@ -286,7 +287,7 @@ bool P2SPTaskCore::ReadBlock(const P2SPSource& source, P2SPBlock& block, ReaderH
     if (!session)
         return false;
     // Not zeroed: every byte handed on was received first.
-    std::unique_ptr<unsigned char[]> buffer(new unsigned char[static_cast<size_t>(bufferSize)]);
+    std::unique_ptr<unsigned char[]> buffer = TakeBuffer(bufferSize);
     int buffered = 0;
     bool result = false;
     while (!m_stop) {
@@ -313,11 +314,8 @@ bool P2SPTaskCore::ReadBlock(const P2SPSource& source, P2SPBlock& block, ReaderH
             got = want;
         }
         if (got <= 0) {
-            if (buffered > 0) {
-                std::unique_ptr<unsigned char[]> piece(new unsigned char[static_cast<size_t>(buffered)]);
-                std::memcpy(piece.get(), buffer.get(), static_cast<size_t>(buffered));
-                ReserveData(block, std::move(piece), buffered, false, CString());
-            }
+            if (buffered > 0)
+                ReserveData(block, std::move(buffer), bufferSize, buffered, false, CString());
             P2SPLog(L"[ERROR]: Thread(0x%x) read block-%d failed(%d:%d),exit!", t, block.nBlockId, want, got);
             if (buffered == 0)
                 GetSourceLists().AddFailure(source);
@@ -334,30 +332,59 @@ bool P2SPTaskCore::ReadBlock(const P2SPSource& source, P2SPBlock& block, ReaderH
             if (hash.ctx && hash.fromStart && hash.blockId == block.nBlockId && hash.hashed == block.nLength)
                 digest = hash.ctx->HexDigest();
             // The buffer itself becomes the piece; the next block gets a new one.
-            ReserveData(block, std::move(buffer), buffered, true, digest);
+            ReserveData(block, std::move(buffer), bufferSize, buffered, true, digest);
             P2SPLog(L"[INFO]: Thread(0x%x) read block-%d completed,exit!", t, block.nBlockId);
             result = true;
             break;
         }
         if (buffered >= writeUnit) {
-            ReserveData(block, std::move(buffer), buffered, false, CString());
-            buffer.reset(new unsigned char[static_cast<size_t>(bufferSize)]);
+            ReserveData(block, std::move(buffer), bufferSize, buffered, false, CString());
+            buffer = TakeBuffer(bufferSize);
             buffered = 0;
         }
     }
     session.reset();
     GetSourceLists().ReleaseReference(source);
+    GiveBuffer(std::move(buffer), bufferSize);
     return result;
 }
 
-void P2SPTaskCore::ReserveData(const P2SPBlock& block, std::unique_ptr<unsigned char[]> data, int count, bool last,
-                               const CString& readerDigest)
+std::unique_ptr<unsigned char[]> P2SPTaskCore::TakeBuffer(int capacity)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_bufferPoolGuard);
+        if (capacity == m_bufferPoolCapacity && !m_bufferPool.empty()) {
+            std::unique_ptr<unsigned char[]> buffer = std::move(m_bufferPool.back());
+            m_bufferPool.pop_back();
+            return buffer;
+        }
+    }
+    return std::unique_ptr<unsigned char[]>(new unsigned char[static_cast<size_t>(capacity)]);
+}
+
+void P2SPTaskCore::GiveBuffer(std::unique_ptr<unsigned char[]> buffer, int capacity)
+{
+    if (!buffer)
+        return;
+    std::lock_guard<std::mutex> guard(m_bufferPoolGuard);
+    // The pool keeps one size, the one last given back (mirrors and peers use other units).
+    if (capacity != m_bufferPoolCapacity) {
+        m_bufferPool.clear();
+        m_bufferPoolCapacity = capacity;
+    }
+    if (m_bufferPool.size() < kMaxPooledBuffers)
+        m_bufferPool.push_back(std::move(buffer));
+}
+
+void P2SPTaskCore::ReserveData(const P2SPBlock& block, std::unique_ptr<unsigned char[]> data, int capacity, int count,
+                               bool last, const CString& readerDigest)
 {
     {
         CAutoLock lock(L"BLOCK_QUEUE" + m_taskId);
         P2SPBlockData entry;
         entry.block = block;
         entry.data = std::move(data);
+        entry.capacity = capacity;
         entry.length = count;
         entry.last = last;
         entry.reservingThread = CurrentThreadTag();
@@ -460,7 +487,7 @@ void P2SPTaskCore::CommitThreadProc()
                     ++entry.block.nDigestFailures;
                     entry.block.nDownloaded = 0;
                     m_progress->ReturnBlock(entry.block, true);
-                    entry.data.reset();
+                    GiveBuffer(std::move(entry.data), entry.capacity);
                     P2SPLog(L"[ERROR]: Thread(0x%x) block-%d reserved by thread(0x%x) md5 verify failed,roll back!", t,
                             entry.block.nBlockId, entry.reservingThread);
                     continue;
@@ -470,7 +497,7 @@ void P2SPTaskCore::CommitThreadProc()
             }
             if (entry.data) {
                 const bool ok = m_progress->CommitBlockData(entry.block, entry.data.get(), entry.length);
-                entry.data.reset();
+                GiveBuffer(std::move(entry.data), entry.capacity);
                 if (!ok)
                     continue;
                 unsavedBytes += entry.length;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "net/P2SPSource.h"
 #include "store/P2SPBlock.h"
@@ -21,6 +22,7 @@ class MD5Context;
 struct P2SPBlockData {
     P2SPBlock block;  // as at the reservation; downloaded already counts these bytes
     std::unique_ptr<unsigned char[]> data;
+    int capacity = 0;  // bytes allocated at `data`
     int length = 0;
     bool last = false;
     unsigned reservingThread = 0;
@@ -64,8 +66,12 @@ private:
     bool ReadBlock(const P2SPSource& source, P2SPBlock& block, ReaderHash& hash);
     std::unique_ptr<INetSession> OpenSession(const P2SPBlock& block, const P2SPSource& source, int& bufferSize,
                                              int& writeUnit, int& readUnit);
-    void ReserveData(const P2SPBlock& block, std::unique_ptr<unsigned char[]> data, int count, bool last,
+    void ReserveData(const P2SPBlock& block, std::unique_ptr<unsigned char[]> data, int capacity, int count, bool last,
                      const CString& readerDigest);
+    // Piece buffers are used again once committed: fresh memory for every piece would cost a page
+    // fault and a cleared page every 4 KiB received.
+    std::unique_ptr<unsigned char[]> TakeBuffer(int capacity);
+    void GiveBuffer(std::unique_ptr<unsigned char[]> buffer, int capacity);
     // At most `most` entries: a batch stays short, so the break-point file trails the data little.
     std::list<P2SPBlockData> TakeBlockQueue(std::size_t most, bool& more);
     void PreshareBlock(const P2SPBlock& block);
@@ -93,6 +99,9 @@ private:
     std::map<CString, CString> m_httpHeads;
     std::list<std::unique_ptr<P2SPThreadContext>> m_contexts;
     std::list<P2SPBlockData> m_blockQueue;
+    std::mutex m_bufferPoolGuard;
+    std::vector<std::unique_ptr<unsigned char[]>> m_bufferPool;  // all of m_bufferPoolCapacity bytes
+    int m_bufferPoolCapacity = 0;
     std::thread m_commitThread;
     std::atomic<int> m_peerThreads {0};
     mutable std::mutex m_serverGuard;
