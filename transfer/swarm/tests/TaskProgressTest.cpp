@@ -149,7 +149,7 @@ TEST_F(TaskProgressTest, DamagedFileGetsItsBadBlocksAgain)
         ASSERT_TRUE(CommitWhole(*p, b, src));
         EXPECT_EQ(p->GetOutcome(), P2SP_OUTCOME_FINISHED);
         EXPECT_EQ(ReadAll(dir_.Sub(id + ".out")), src);
-        EXPECT_NE(stat(dir_.Sub(id + ".out.part").c_str(), &st), 0) << "the side copy took the final name";
+        EXPECT_NE(stat(dir_.Sub(id + ".out.p2sp.part").c_str(), &st), 0) << "the side copy took the final name";
     }
 }
 

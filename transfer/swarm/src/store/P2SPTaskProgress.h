@@ -103,7 +103,8 @@ private:
     void StopFollower(bool& stopFlag, std::thread& thread);
     // Gives the side file the final name; false when it is not complete.
     bool PlaceFileCopy();
-    CString CopyPath() const { return m_finalFullPath + L".part"; }
+    // Named for the engine, so that no file of the user beside the final path is taken for it.
+    CString CopyPath() const { return m_finalFullPath + L".p2sp.part"; }
 
     CString m_taskId;
     CString m_dataFilePath;
