@@ -35,11 +35,7 @@ const std::string kPriceItemXml =
     "<projPriceItems><IProjID>999999</IProjID><strCharacterist>三类土</strCharacterist><strLabel>010101001</strLabel>"
     "<strName>挖土方</strName><strPrice>12.50</strPrice><strUnit>m³</strUnit></projPriceItems>";
 
-struct GoldenCase {
-    const wchar_t* key;
-    std::function<void()> fill;
-    std::string body;  // between Body's tags
-};
+using GoldenCase = AddinTestKit::RequestCase;
 
 std::vector<GoldenCase> Cases()
 {

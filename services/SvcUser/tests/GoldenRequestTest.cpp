@@ -21,11 +21,7 @@ const std::string kAdminDept = "3";
 const std::string kAdminRemarks = "备注 & <注>";
 const std::string kIds = "7,8";
 
-struct GoldenCase {
-    const wchar_t* key;
-    std::function<void()> fill;
-    std::string body;  // between Body's tags
-};
+using GoldenCase = AddinTestKit::RequestCase;
 
 std::vector<GoldenCase> Cases()
 {

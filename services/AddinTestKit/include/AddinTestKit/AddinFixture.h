@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,14 @@ protected:
 
 private:
     std::wstring m_serverPrefix;
+};
+
+// One service's request as it must go on the wire: how a test fills the service's input, and the
+// Body's content the request then carries.
+struct RequestCase {
+    const wchar_t* key;
+    std::function<void()> fill;
+    std::string body;
 };
 
 // The SOAP envelope every add-in request travels in, up to the Body's content, for the service of
