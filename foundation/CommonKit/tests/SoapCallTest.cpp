@@ -1,16 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <stdsoap2.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <climits>
 
 #include "CommonKit/SoapCall.h"
 #include "CommonKit/SoapFault.h"
 #include "CommonKit/SoapText.h"
+#include "TestKit/LoopbackHttp.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
@@ -18,20 +15,6 @@
 using namespace TKVX_TOOLBOX;
 
 namespace {
-
-// A loopback port that nothing listens on.
-int ClosedPort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(fd);
-    return ntohs(addr.sin_port);
-}
 
 TEST(SoapCallTest, AFailedConnectionIsReportedAsAClientFaultWithTheCallsEndpoint)
 {
@@ -44,7 +27,7 @@ TEST(SoapCallTest, AFailedConnectionIsReportedAsAClientFaultWithTheCallsEndpoint
     struct soap* ctx = soap_new();
     InitSoapContext(ctx);
     PrepareSoapCall(ctx, false);
-    const std::string endpoint = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/svc";
+    const std::string endpoint = "http://127.0.0.1:" + std::to_string(TestKit::ClosedLoopbackPort()) + "/svc";
     ASSERT_NE(soap_connect(ctx, endpoint.c_str(), ""), SOAP_OK);
     ASSERT_EQ(ctx->error, SOAP_TCP_ERROR);
     // Shown: the general box and a client fault; quiet: nothing shown, the same error type.

@@ -177,10 +177,7 @@ TEST_F(ReplyRulesTest, FaultsReachTheFaultRulesWithTheirCodeAndText)
 TEST_F(ReplyRulesTest, AnUnreachableServerIsAClientFaultWithTheSystemsMessage)
 {
     // A port that was free a moment ago: nothing listens there.
-    const std::string closed = [] {
-        TestKit::LoopbackHttpServer gone;
-        return gone.BaseUrl();
-    }();
+    const std::string closed = "http://127.0.0.1:" + std::to_string(TestKit::ClosedLoopbackPort()) + "/";
     ASSERT_TRUE(os::WritePrivateProfileString(L"wsurl", L"endpoint", CString(closed), GetWaypoints()->GetUrlSettingFile()));
     EXPECT_EQ(Run(kServGetCurOperateInfo), 0);
     std::string bytes;

@@ -1,8 +1,3 @@
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include "SvcUser/SignInServices.h"
 #include "SvcUserFixture.h"
 
@@ -10,23 +5,9 @@ using namespace NORQ_WSNS;
 
 namespace {
 
-// A loopback port that nothing listens on.
-int ClosedPort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(fd);
-    return ntohs(addr.sin_port);
-}
-
 TEST_F(SvcUserFixture, AServerThatIsDownEndsTheCallCleanly)
 {
-    PointAt("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/");
+    PointAt("http://127.0.0.1:" + std::to_string(TestKit::ClosedLoopbackPort()) + "/");
     In<IWSInValidInfo>(kServValidInfo)->SetUserName(L"张三");
     const CString logFile = GetWaypoints()->GetLogDir() + TKVX_TOOLBOX::kSoapLogFile;
     std::string before;

@@ -64,4 +64,7 @@ private:
     std::thread m_thread;
 };
 
+// A loopback port that nothing listens on (one that was free a moment ago), for "server down" tests.
+int ClosedLoopbackPort();
+
 }  // namespace TestKit
