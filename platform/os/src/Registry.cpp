@@ -239,8 +239,10 @@ bool DeleteKey(const Key& key)
     return WithHive(key.root, true, [&](Hive& hive) {
         auto it = hive.find(path);
         if (it == hive.end()) return false;
-        auto next = std::next(it);
-        if (next != hive.end() && next->first.compare(0, path.size() + 1, path + L"\\") == 0) return false;
+        // Siblings such as "a.x" sort between "a" and "a\\...", so look for the first child itself.
+        const std::wstring childPrefix = path + L"\\";
+        auto child = hive.lower_bound(childPrefix);
+        if (child != hive.end() && child->first.compare(0, childPrefix.size(), childPrefix) == 0) return false;
         hive.erase(it);
         return true;
     });

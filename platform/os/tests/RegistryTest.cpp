@@ -60,7 +60,11 @@ TEST_F(RegistryTest, KeysWithSubKeysAreNotDeleted)
 {
     ASSERT_TRUE(CreateKey(SubKey(kSoft, L"A\\B")));
     EXPECT_EQ(SubKeyNames(kSoft), std::vector<std::wstring>{L"A"});
+    // A sibling whose name sorts between "A" and "A\\..." must not hide the child.
+    ASSERT_TRUE(CreateKey(SubKey(kSoft, L"A.x")));
     EXPECT_FALSE(DeleteKey(SubKey(kSoft, L"A")));
+    EXPECT_TRUE(KeyExists(SubKey(kSoft, L"A")));
+    EXPECT_TRUE(DeleteKey(SubKey(kSoft, L"A.x")));
     EXPECT_TRUE(DeleteKey(SubKey(kSoft, L"a\\b")));
     EXPECT_TRUE(DeleteKey(SubKey(kSoft, L"A")));
     EXPECT_FALSE(KeyExists(SubKey(kSoft, L"A")));
