@@ -1,5 +1,6 @@
 #include "store/P2SPTaskProgress.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -308,6 +309,8 @@ void CP2SPTaskProgress::StopFileHash()
 {
     StopFollower(m_hashStop, m_hashThread);
     StopFollower(m_copyStop, m_copyThread);
+    // The next run opens the files again (and copies from the start).
+    CloseFileCopy();
 }
 
 void CP2SPTaskProgress::StopFollower(bool& stopFlag, std::thread& thread)
@@ -664,7 +667,6 @@ CP2SPTaskProgress::FinishResult CP2SPTaskProgress::FinishFile()
         {
             CAutoLock lock(QueueLockName());
             for (int id : damaged) {
-                RewindFileCopy(id);
                 m_finished.erase(id);
                 m_bp->ResetBlockState(id);
                 P2SPBlock block;
@@ -679,6 +681,9 @@ CP2SPTaskProgress::FinishResult CP2SPTaskProgress::FinishFile()
                 P2SPLog(L"[EVENT]: Block-%d of '%s' is damaged and is downloaded again.", id, m_dataFilePath);
             }
         }
+        // Outside the queue's lock: the copy thread takes the two locks the other way round. It
+        // stops at the first damaged block, which is no longer finished.
+        RewindFileCopy(*std::min_element(damaged.begin(), damaged.end()));
         m_bp->UpdateBreakPoint();
         m_requeued = true;
         return FinishResult::Retry;
