@@ -311,13 +311,18 @@ CString CString::Tokenize(std::wstring_view delimiters, int& start) const
     return CString(self.substr(from, to - from));
 }
 
-void CString::FormatV(const wchar_t* format, va_list args)
+void CString::FormatV(const wchar_t* format, va_list args) { FormatArgs(format, args, false); }
+
+void CString::FormatArgs(const wchar_t* format, va_list args, bool widened)
 {
     // One conversion at a time, so that every floating-point number is written by the platform's
     // number formatter (three-digit exponents) and narrow text is read as GBK.
     const std::wstring fmt = TranslateFormat(format);
     va_list ap;
     va_copy(ap, args);
+    // Widened integers are cut to the size their conversion names, as the design's runtime reads
+    // them: no size and "l" are 32 bits, "ll" (and "I64") 64 bits.
+    auto nextSigned = [&ap, widened]() -> long long { return widened ? va_arg(ap, long long) : va_arg(ap, int); };
     std::wstring out;
     const size_t n = fmt.size();
     size_t i = 0;
@@ -335,7 +340,7 @@ void CString::FormatV(const wchar_t* format, va_list args)
         std::wstring spec = L"%";
         while (j < n && fmt[j] && wcschr(L"-+ #0", fmt[j])) spec.push_back(fmt[j++]);
         if (j < n && fmt[j] == L'*') {
-            spec += std::to_wstring(va_arg(ap, int));
+            spec += std::to_wstring(static_cast<int>(nextSigned()));
             ++j;
         } else {
             while (j < n && iswdigit(fmt[j])) spec.push_back(fmt[j++]);
@@ -343,7 +348,7 @@ void CString::FormatV(const wchar_t* format, va_list args)
         if (j < n && fmt[j] == L'.') {
             ++j;
             if (j < n && fmt[j] == L'*') {
-                const int precision = va_arg(ap, int);
+                const int precision = static_cast<int>(nextSigned());
                 if (precision >= 0) spec += L"." + std::to_wstring(precision);
                 ++j;
             } else {
@@ -361,10 +366,15 @@ void CString::FormatV(const wchar_t* format, va_list args)
         const std::wstring conversion = spec + length + conv;
         const bool isLong = length == L"l";
         const bool isLongLong = length == L"ll" || length == L"q" || length == L"L";
+        const bool is64 = isLongLong || length == L"z" || length == L"j" || length == L"t";
         switch (conv) {
         case L'd':
         case L'i':
-            if (isLong) AppendOne(out, conversion, va_arg(ap, long));
+            if (widened) {
+                const long long v = va_arg(ap, long long);
+                if (is64) AppendOne(out, spec + L"ll" + conv, v);
+                else AppendOne(out, isLong ? spec + conv : conversion, static_cast<int>(v));
+            } else if (isLong) AppendOne(out, conversion, va_arg(ap, long));
             else if (isLongLong) AppendOne(out, conversion, va_arg(ap, long long));
             else if (length == L"z") AppendOne(out, conversion, va_arg(ap, ssize_t));
             else if (length == L"j") AppendOne(out, conversion, va_arg(ap, intmax_t));
@@ -375,7 +385,11 @@ void CString::FormatV(const wchar_t* format, va_list args)
         case L'u':
         case L'x':
         case L'X':
-            if (isLong) AppendOne(out, conversion, va_arg(ap, unsigned long));
+            if (widened) {
+                const unsigned long long v = va_arg(ap, unsigned long long);
+                if (is64) AppendOne(out, spec + L"ll" + conv, v);
+                else AppendOne(out, isLong ? spec + conv : conversion, static_cast<unsigned int>(v));
+            } else if (isLong) AppendOne(out, conversion, va_arg(ap, unsigned long));
             else if (isLongLong) AppendOne(out, conversion, va_arg(ap, unsigned long long));
             else if (length == L"z") AppendOne(out, conversion, va_arg(ap, size_t));
             else if (length == L"j") AppendOne(out, conversion, va_arg(ap, uintmax_t));
@@ -384,9 +398,9 @@ void CString::FormatV(const wchar_t* format, va_list args)
             break;
         case L'c':
             if (isLong) {
-                AppendOne(out, conversion, va_arg(ap, wint_t));
+                AppendOne(out, conversion, widened ? static_cast<wint_t>(va_arg(ap, long long)) : va_arg(ap, wint_t));
             } else {
-                const char c = static_cast<char>(va_arg(ap, int));
+                const char c = static_cast<char>(nextSigned());
                 const std::wstring w = os::text::FromGbk(std::string_view(&c, 1));
                 AppendOne(out, spec + L"lc", static_cast<wint_t>(w.empty() ? L'?' : w[0]));
             }
@@ -440,6 +454,6 @@ void CString::FormatRaw(const wchar_t* format, ...)
 {
     va_list args;
     va_start(args, format);
-    FormatV(format, args);
+    FormatArgs(format, args, true);
     va_end(args);
 }

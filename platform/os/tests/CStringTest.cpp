@@ -85,6 +85,21 @@ TEST(CString, FormatUsesWideConventions)
     EXPECT_EQ(CString::Formatted(L"<%s>", big).GetLength(), 5002);
 }
 
+// Integer conversions take the size they name whatever the argument's type: "%ld" is the 32-bit
+// long of the design's code, "%I64d" and "%lld" 64 bits. Seven arguments reach the stack slots too.
+TEST(CString, IntegerConversionsTakeTheSizeTheyName)
+{
+    const int minusOne = -1;
+    const unsigned int allOnes = 0xFFFFFFFFu;
+    const long long big = -5000000000LL;
+    const short minusTwo = -2;
+    EXPECT_EQ(CString::Formatted(L"%ld|%lu|%lx|%ld", minusOne, allOnes, minusOne, allOnes), L"-1|4294967295|ffffffff|-1");
+    EXPECT_EQ(CString::Formatted(L"%I64d|%lld|%I64d|%llu", big, big, minusOne, allOnes), L"-5000000000|-5000000000|-1|4294967295");
+    EXPECT_EQ(CString::Formatted(L"%d|%u|%hd|%X|%*d|%c", minusTwo, minusOne, 65534, 255, 4, 7, 'A'), L"-2|4294967295|-2|FF|   7|A");
+    EXPECT_EQ(CString::Formatted(L"%d %d %d %d %d %d %ld %ld", 1, 2, 3, 4, 5, 6, minusOne, -7), L"1 2 3 4 5 6 -1 -7");
+    EXPECT_EQ(CString::Formatted(L"RetSize:%ld", static_cast<long>(-42)), L"RetSize:-42");
+}
+
 TEST(CString, NarrowTextIsGbk)
 {
     EXPECT_EQ(CString("\xD6\xD0\xCE\xC4"), L"中文");

@@ -108,14 +108,21 @@ public:
     CString& operator+=(wchar_t c) { push_back(c); return *this; }
 
 private:
+    // The arguments come through Pass: every integer as a 64-bit value.
     void FormatRaw(const wchar_t* format, ...);
+    void FormatArgs(const wchar_t* format, va_list args, bool widened);
 
+    // Integers travel as 64-bit values of their own signedness, so each conversion can take the
+    // size it names whatever the argument's type was ("%ld" is 32 bits in the design's runtime, 64
+    // here).
     template <typename T>
     static decltype(auto) Pass(const T& v)
     {
         if constexpr (std::is_base_of_v<std::wstring, T>) return v.c_str();
         else if constexpr (std::is_same_v<T, std::string>) return v.c_str();
         else if constexpr (std::is_enum_v<T>) return static_cast<long long>(v);
+        else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) return static_cast<long long>(v);
+        else if constexpr (std::is_integral_v<T>) return static_cast<unsigned long long>(v);
         else return (v);
     }
 };
