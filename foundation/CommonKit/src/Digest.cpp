@@ -41,7 +41,8 @@ CString GetFileMD5Code(const char* szPath)
     // The digest is of the file's bytes: read in binary, so CR LF and 0x1A count as they stand.
     const std::filesystem::path path(os::text::ToUtf8(os::text::FromGbk(szPath)));
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return kFileMd5OpenError;
+    // Only a file has a content to digest; opening a named pipe would wait for a writer for ever.
+    if (!std::filesystem::is_regular_file(path, ec)) return kFileMd5OpenError;
     std::ifstream in(path, std::ios::binary);
     if (!in.is_open()) return kFileMd5OpenError;
     CryptoPP::Weak::MD5 md5;
