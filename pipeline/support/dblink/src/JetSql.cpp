@@ -1,4 +1,6 @@
 #include <cwctype>
+#include <utility>
+#include <vector>
 
 #include "DbLink/Database.h"
 
@@ -23,6 +25,9 @@ CString TranslateJetSql(const CString& sql)
 {
     CString out;
     CString limit;
+    // TOP of a parenthesised sub-query: its LIMIT goes before the parenthesis that closes it.
+    std::vector<std::pair<int, CString>> innerLimits;
+    int depth = 0;
     std::size_t i = 0, n = sql.size();
     bool afterSelect = false;
     while (i < n) {
@@ -81,7 +86,8 @@ CString TranslateJetSql(const CString& sql)
                 std::size_t m = k;
                 while (m < n && std::iswdigit(sql[m])) ++m;
                 if (m > k) {
-                    limit = sql.substr(k, m - k);
+                    if (depth > 0) innerLimits.emplace_back(depth, sql.substr(k, m - k));
+                    else limit = sql.substr(k, m - k);
                     while (m < n && std::iswspace(sql[m])) ++m;
                     i = m;
                     afterSelect = false;
@@ -110,6 +116,15 @@ CString TranslateJetSql(const CString& sql)
             continue;
         }
         if (!std::iswspace(c)) afterSelect = false;
+        if (c == L'(') ++depth;
+        if (c == L')') {
+            if (!innerLimits.empty() && innerLimits.back().first == depth) {
+                out.TrimRight();
+                out += L" LIMIT " + innerLimits.back().second;
+                innerLimits.pop_back();
+            }
+            --depth;
+        }
         out += c;
         ++i;
     }

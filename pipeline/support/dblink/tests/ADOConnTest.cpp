@@ -92,6 +92,11 @@ TEST(JetSql, Translation)
         {L"SELECT Len(a), UCase (b), Nz(c, 0), Mid(d, 2, 3) FROM [my table]",
          L"SELECT length(a), upper (b), ifnull(c, 0), substr(d, 2, 3) FROM [my table]"},
         {L"SELECT top FROM t", L"SELECT top FROM t"},
+        // TOP inside a sub-query limits the sub-query, not the outer statement.
+        {L"SELECT a FROM t WHERE id IN (SELECT TOP 1 id FROM u ORDER BY id) ORDER BY a",
+         L"SELECT a FROM t WHERE id IN (SELECT id FROM u ORDER BY id LIMIT 1) ORDER BY a"},
+        {L"SELECT TOP 3 a FROM t WHERE id IN (SELECT TOP 1 id FROM u)",
+         L"SELECT a FROM t WHERE id IN (SELECT id FROM u LIMIT 1) LIMIT 3"},
     };
     for (const auto& c : cases) EXPECT_EQ(dblink::TranslateJetSql(c.jet), c.sqlite) << c.jet;
 }
