@@ -72,6 +72,20 @@ CString StripTrailingSlashes(const CString& path)
     return p;
 }
 
+// Opens a regular file for reading; -1 for anything else. The open does not wait: a named pipe
+// would otherwise block until some writer came.
+int OpenFileForReading(const std::string& native, struct stat& st)
+{
+    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return -1;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 bool WriteAll(int fd, std::string_view bytes)
 {
     size_t done = 0;
@@ -221,13 +235,9 @@ bool FindAny(const CString& pattern) { return !FindFiles(pattern).empty(); }
 
 bool CopyFile(const CString& from, const CString& to, bool failIfExists)
 {
-    const int in = ::open(NativePath(from).c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return false;
     struct stat st;
-    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(in);
-        return false;
-    }
+    const int in = OpenFileForReading(NativePath(from), st);
+    if (in < 0) return false;
     const std::string target = NativePath(to);
     struct stat tst;
     if (::stat(target.c_str(), &tst) == 0) {
@@ -314,7 +324,8 @@ bool AppendToFile(const CString& path, std::string_view bytes)
 bool ReadFile(const CString& path, std::string& bytes)
 {
     bytes.clear();
-    const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    const int fd = OpenFileForReading(NativePath(path), st);
     if (fd < 0) return false;
     char buf[64 * 1024];
     bool ok = true;

@@ -85,6 +85,22 @@ TEST(Files, CopyWithFailIfExists)
     EXPECT_FALSE(CopyFile(dir / L"dst", dir / L"ro", false));
 }
 
+// Only files have content to read or copy: a named pipe or a folder is refused at once instead of
+// waiting for a writer.
+TEST(Files, OnlyFilesAreReadOrCopied)
+{
+    TestFolder dir;
+    ASSERT_EQ(::mkfifo(NativePath(dir / L"pipe").c_str(), 0600), 0);
+    ASSERT_TRUE(CreateDirectory(dir / L"folder"));
+    std::string bytes = "old";
+    for (const wchar_t* name : {L"pipe", L"folder", L"missing"}) {
+        EXPECT_FALSE(ReadFile(dir / name, bytes)) << name;
+        EXPECT_FALSE(CopyFile(dir / name, dir / L"copy", false)) << name;
+        EXPECT_FALSE(PathExists(dir / L"copy")) << name;
+    }
+    EXPECT_TRUE(bytes.empty());
+}
+
 TEST(Files, FoldersFilesAndAttributes)
 {
     TestFolder dir;
