@@ -292,14 +292,21 @@ ProjectService::BatchResult ProjectService::Batch(const Caller& caller, const st
         fault = ServiceFault{"store busy"};
         return result;
     }
-    std::vector<std::int64_t> done;
-    bool ok = true;
+    // Every id is looked up before anything changes: a whole series taken along by one id must
+    // not make another id of it look unknown. An id given twice counts once.
+    std::vector<std::pair<std::int64_t, std::int64_t>> targets;  // id, its series
+    std::set<std::int64_t> seen;
     for (auto id : ids) {
+        if (!seen.insert(id).second) continue;
         Statement find(store_, "SELECT p.serial_id, s.kind FROM project p JOIN project_serial s ON s.id = p.serial_id "
                                "WHERE p.id = ? AND s.enterprise_id = ?");
         find.Bind(1, id).Bind(2, caller.enterpriseId);
         if (!find.Step() || (!proType.empty() && find.Text(1) != proType)) continue;
-        const std::int64_t serial = find.Int(0);
+        targets.emplace_back(id, find.Int(0));
+    }
+    std::vector<std::int64_t> done;
+    bool ok = true;
+    for (const auto& [id, serial] : targets) {
         const bool wholeSerial = verMark == kVerMarkAllVersions;
         const std::string target = wholeSerial ? "serial_id = ?" : "id = ?";
         std::string sql;
@@ -321,7 +328,7 @@ ProjectService::BatchResult ProjectService::Batch(const Caller& caller, const st
         return result;
     }
     result.ids = JoinIds(done);
-    result.operateStatus = !ids.empty() && done.size() == ids.size();
+    result.operateStatus = !seen.empty() && done.size() == seen.size();
     return result;
 }
 

@@ -1,0 +1,108 @@
+// The project service's batch calls over the demo store, in process.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "PlatformServer/DemoSeed.h"
+#include "PlatformServer/PasswordHash.h"
+#include "PlatformServer/ProjectSeed.h"
+#include "PlatformServer/ProjectService.h"
+#include "PlatformServer/SessionTable.h"
+#include "PlatformServer/Store.h"
+#include "PlatformServer/UserService.h"
+
+namespace fs = std::filesystem;
+using namespace platform_server;
+
+namespace {
+
+class ProjectBatchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/ProjectBatchTest-XXXXXX";
+        dir_ = mkdtemp(pattern);
+        std::string error;
+        ASSERT_TRUE(store_.Open((dir_ / "store.db").string(), error)) << error;
+        ASSERT_TRUE(SeedDemo(store_, error) && SeedDemoProjects(store_, error)) << error;
+        UserService::LoginRequest request;
+        request.userName = "admin";
+        request.password = PasswordHash::WireDigest("admin123");
+        request.enterpriseId = "1001";
+        auto login = users_.Login(request);
+        ASSERT_EQ(login.status, UserService::kStatusOk);
+        sid_ = login.sessionId;
+    }
+    void TearDown() override
+    {
+        store_.Close();
+        fs::remove_all(dir_);
+    }
+
+    // Two versions of one series of the admin's enterprise.
+    bool TwoVersionsOfOneSeries(std::int64_t& serial, std::int64_t& first, std::int64_t& second)
+    {
+        auto lock = store_.Lock();
+        Statement s(store_, "SELECT p.serial_id, MIN(p.id), MAX(p.id) FROM project p JOIN project_serial s ON s.id = p.serial_id "
+                            "JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = '1001' AND p.removed = 0 "
+                            "GROUP BY p.serial_id HAVING COUNT(*) >= 2 ORDER BY p.serial_id LIMIT 1");
+        if (!s.Step()) return false;
+        serial = s.Int(0);
+        first = s.Int(1);
+        second = s.Int(2);
+        return true;
+    }
+
+    std::int64_t VersionsLeft(std::int64_t serial, bool removedToo)
+    {
+        auto lock = store_.Lock();
+        Statement s(store_, removedToo ? "SELECT COUNT(*) FROM project WHERE serial_id = ?"
+                                       : "SELECT COUNT(*) FROM project WHERE serial_id = ? AND removed = 0");
+        s.Bind(1, serial);
+        return s.Step() ? s.Int(0) : -1;
+    }
+
+    fs::path dir_;
+    Store store_;
+    SessionTable sessions_{std::chrono::minutes(30)};
+    UserService users_{store_, sessions_};
+    ProjectService projects_{store_, sessions_};
+    std::string sid_;
+};
+
+// Asking for the whole series of two of its versions (or for one id twice) does it once and
+// reports every id as done: the second id is not lost because the first already took it along.
+TEST_F(ProjectBatchTest, WholeSeriesOfTwoVersionsAndRepeatedIdsAreAllDone)
+{
+    std::int64_t serial = 0, first = 0, second = 0;
+    ASSERT_TRUE(TwoVersionsOfOneSeries(serial, first, second));
+    const std::string both = std::to_string(first) + "#" + std::to_string(second) + "#";
+
+    ProjectService::Fault fault;
+    auto removed = projects_.BatMovePro(sid_, both, ProjectService::kVerMarkAllVersions, std::string(), fault);
+    ASSERT_FALSE(fault);
+    EXPECT_TRUE(removed.operateStatus);
+    EXPECT_EQ(removed.ids, both);
+    EXPECT_EQ(VersionsLeft(serial, false), 0);
+
+    auto restored = projects_.BatReturnPro(sid_, std::to_string(first) + "#" + std::to_string(first) + "#", fault);
+    ASSERT_FALSE(fault);
+    EXPECT_TRUE(restored.operateStatus);
+    EXPECT_EQ(restored.ids, std::to_string(first) + "#");
+
+    auto deleted = projects_.BatDelPro(sid_, both, ProjectService::kVerMarkAllVersions, fault);
+    ASSERT_FALSE(fault);
+    EXPECT_TRUE(deleted.operateStatus);
+    EXPECT_EQ(deleted.ids, both);
+    EXPECT_EQ(VersionsLeft(serial, true), 0);
+
+    // Ids that are gone now are reported as not done.
+    auto again = projects_.BatDelPro(sid_, both, ProjectService::kVerMarkAllVersions, fault);
+    ASSERT_FALSE(fault);
+    EXPECT_FALSE(again.operateStatus);
+    EXPECT_EQ(again.ids, "");
+}
+
+}  // namespace
