@@ -139,18 +139,23 @@ WaitResult Wait(ProcessId pid, int timeoutMs, int* exitCode)
     int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
     WaitResult result = WaitResult::Failed;
     for (;;) {
+        // Reaping frees the id for reuse, so it happens under the lock together with forgetting
+        // the id: a Terminate that holds the lock can then never signal a reused id.
         int status = 0;
-        pid_t r = waitpid(pid, &status, WNOHANG);
+        pid_t r = 0;
+        int err = 0;
+        {
+            std::lock_guard<std::mutex> guard(g_mutex);
+            r = waitpid(pid, &status, WNOHANG);
+            err = errno;
+            if (r == pid || (r < 0 && err != EINTR)) g_started.erase(pid);
+        }
         if (r == pid) {
-            Forget(pid);
             if (exitCode) *exitCode = DecodeStatus(status);
             result = WaitResult::Exited;
             break;
         }
-        if (r < 0 && errno != EINTR) {
-            Forget(pid);
-            break;
-        }
+        if (r < 0 && err != EINTR) break;
         int waitMs = 20;
         if (timeoutMs >= 0) {
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
@@ -175,8 +180,12 @@ WaitResult Wait(ProcessId pid, int timeoutMs, int* exitCode)
 
 bool Terminate(ProcessId pid)
 {
-    if (!IsOurs(pid)) return false;
-    if (kill(pid, SIGKILL) != 0 && errno != ESRCH) return false;
+    {
+        // Checked and signalled under the lock that reaping takes, so the id is still our child.
+        std::lock_guard<std::mutex> guard(g_mutex);
+        if (g_started.count(pid) == 0) return false;
+        if (kill(pid, SIGKILL) != 0 && errno != ESRCH) return false;
+    }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
