@@ -20,6 +20,8 @@
 
 namespace {
 
+constexpr std::size_t kHashReadUnit = 1 << 20;
+
 std::string U8(const CString& s) { return os::text::ToUtf8(s); }
 
 bool FileExists(const CString& path)
@@ -311,6 +313,8 @@ void CP2SPTaskProgress::StopFileHash()
     StopFollower(m_copyStop, m_copyThread);
     // The next run opens the files again (and copies from the start).
     CloseFileCopy();
+    std::lock_guard<std::mutex> lock(m_hashMutex);
+    CloseHashSource();
 }
 
 void CP2SPTaskProgress::StopFollower(bool& stopFlag, std::thread& thread)
@@ -455,6 +459,14 @@ void CP2SPTaskProgress::ResetFileHash()
     std::lock_guard<std::mutex> lock(m_hashMutex);
     m_fileHash.reset();
     m_hashedBlocks = 0;
+    CloseHashSource();
+}
+
+void CP2SPTaskProgress::CloseHashSource()
+{
+    if (m_hashSource >= 0)
+        ::close(m_hashSource);
+    m_hashSource = -1;
 }
 
 bool CP2SPTaskProgress::AdvanceFileHash(bool untilEnd)
@@ -465,7 +477,6 @@ bool CP2SPTaskProgress::AdvanceFileHash(bool untilEnd)
         m_hashedBlocks = 0;
     }
     const int count = m_bp->GetBlockCount();
-    CFileMappingFile* file = nullptr;
     while (m_hashedBlocks < count) {
         if (!untilEnd) {
             std::lock_guard<std::mutex> wake(m_hashWakeMutex);
@@ -475,17 +486,27 @@ bool CP2SPTaskProgress::AdvanceFileHash(bool untilEnd)
         const int next = m_hashedBlocks + 1;
         if (!IsBlockFinished(next))
             return !untilEnd;
-        // Finishing holds the file's finishing locks: it uses the open file only and never asks
-        // the pool again.
-        if (!file)
-            file = untilEnd ? m_dataFile.load() : GetDownloadingFile();
         int offset = 0, length = 0;
         m_bp->GetBlockGeometry(next, offset, length);
-        // A finished block is never written again, so it is read without the file's lock.
-        const unsigned char* bytes = file ? file->View(offset, length) : nullptr;
-        if (!bytes)
+        // A finished block is never written again, so it is read without the file's lock. It is
+        // read through a descriptor of its own into a small buffer that stays in the cache: going
+        // through the shared view, which the other threads keep changing, made this thread (the
+        // one that decides when the download ends) markedly slower.
+        if (m_hashSource < 0)
+            m_hashSource = ::open(U8(m_dataFilePath).c_str(), O_RDONLY | O_CLOEXEC);
+        if (m_hashSource < 0)
             return false;
-        m_fileHash->Update(bytes, static_cast<size_t>(length));
+        m_hashBuffer.resize(kHashReadUnit);
+        for (int done = 0; done < length;) {
+            const size_t want = std::min<size_t>(m_hashBuffer.size(), static_cast<size_t>(length - done));
+            const ssize_t n = ::pread(m_hashSource, m_hashBuffer.data(), want, static_cast<off_t>(offset) + done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            m_fileHash->Update(m_hashBuffer.data(), static_cast<size_t>(n));
+            done += static_cast<int>(n);
+        }
         m_hashedBlocks = next;
     }
     return true;

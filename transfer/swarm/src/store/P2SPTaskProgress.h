@@ -7,6 +7,7 @@
 #include <thread>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "store/BPFileMng.h"
 #include "store/P2SPBlock.h"
@@ -91,6 +92,7 @@ private:
     // The digest of the whole data file, from the running digest where it can be used.
     CString FinalFileDigest();
     void ResetFileHash();
+    void CloseHashSource();  // with m_hashMutex held
     void FileCopyThread();
     // Copies the finished blocks that follow the part already copied into the side file; false
     // when the side file cannot be made or written (finishing then copies the whole file).
@@ -122,6 +124,8 @@ private:
     std::mutex m_hashMutex;  // the running digest and its position
     std::unique_ptr<MD5Context> m_fileHash;
     int m_hashedBlocks = 0;  // blocks 1..m_hashedBlocks are in the running digest
+    int m_hashSource = -1;   // the data file, read for the digest
+    std::vector<unsigned char> m_hashBuffer;
     std::thread m_hashThread;
     std::mutex m_hashWakeMutex;
     std::condition_variable m_hashWake;
