@@ -175,6 +175,22 @@ std::wstring FromUtf8(std::string_view bytes)
     return out;
 }
 
+std::wstring FromWireAnsi(std::string_view utf8Text)
+{
+    const std::wstring text = FromUtf8(utf8Text);
+    bool latin1 = false;
+    std::string bytes;
+    for (wchar_t c : text) {
+        if (c >= 0x80 && c <= 0xFF) {
+            latin1 = true;
+            bytes.push_back(static_cast<char>(c));
+        } else {
+            AppendUtf8(bytes, static_cast<char32_t>(c));
+        }
+    }
+    return latin1 ? FromGbk(bytes) : text;
+}
+
 bool IsValidUtf8(std::string_view bytes)
 {
     std::size_t i = 0;

@@ -72,3 +72,19 @@ TEST(TextCodec, NamedEncodings)
     EXPECT_EQ(back, L"中文");
     EXPECT_FALSE(Encode(L"x", "NO-SUCH-ENCODING", bytes));
 }
+
+TEST(TextCodec, WireAnsiFieldsComeBackAsSent)
+{
+    // "张三" in GBK is D5 C5 C8 FD; a UTF-8 reader hands those bytes on as Latin-1 characters.
+    const std::string mangled = ToUtf8(L"\u00D5\u00C5\u00C8\u00FD");
+    struct Case {
+        std::string wire;
+        std::wstring text;
+    } cases[] = {
+        {mangled, L"张三"},
+        {ToUtf8(L"张三"), L"张三"},  // a peer that sent UTF-8 after all
+        {"plain", L"plain"},
+        {"", L""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FromWireAnsi(c.wire), c.text);
+}

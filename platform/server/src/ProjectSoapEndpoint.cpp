@@ -50,25 +50,9 @@ int* NewInt(struct soap* soap, std::int64_t value) { return New<int>(soap, stati
 
 std::string Text(const std::string* s) { return s ? *s : std::string(); }
 
-// A request field the client writes in its ANSI code page (GBK). The engine's UTF-8 reader keeps
-// byte runs that happen to be UTF-8 and turns every other byte into the Latin-1 character of that
-// value; a text holding such characters is taken back to its bytes and read as GBK.
-std::string FromClientAnsi(const std::string* s)
-{
-    if (!s) return std::string();
-    const std::wstring wide = os::text::FromUtf8(*s);
-    bool latin1 = false;
-    std::string bytes;
-    for (wchar_t c : wide) {
-        if (c >= 0x80 && c <= 0xFF) {
-            latin1 = true;
-            bytes.push_back(static_cast<char>(c));
-        } else {
-            bytes += os::text::ToUtf8(std::wstring(1, c));
-        }
-    }
-    return latin1 ? os::text::ToUtf8(os::text::FromGbk(bytes)) : *s;
-}
+// A request field the client writes in its ANSI code page (GBK), as UTF-8 for the store.
+std::string FromClientAnsi(const std::string* s) { return s ? os::text::ToUtf8(os::text::FromWireAnsi(*s)) : std::string(); }
+
 std::optional<int> Optional(const int* v) { return v ? std::optional<int>(*v) : std::nullopt; }
 
 int Refuse(struct soap* soap, const ServiceFault& fault)
