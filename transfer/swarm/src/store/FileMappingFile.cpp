@@ -77,11 +77,3 @@ int CFileMappingFile::Read(int position, void* destination, int length)
     std::memmove(destination, p, static_cast<size_t>(n));
     return n;
 }
-
-const unsigned char* CFileMappingFile::View(int position, int length) const
-{
-    if (!m_map.IsOpen() || position < 0 || length < 0 || static_cast<long long>(position) + length > m_map.Size())
-        return nullptr;
-    m_map.Prefetch(position, length);
-    return m_map.Data() + position;
-}

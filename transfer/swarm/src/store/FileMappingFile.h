@@ -14,9 +14,6 @@ public:
     int Write(int position, const void* source, int length);
     int Read(int position, void* destination, int length);
     int GetSize() const { return static_cast<int>(m_map.Size()); }
-    // The mapped bytes of a range that nobody writes any more (finished blocks), read without the
-    // file's lock; null when the range is not inside the file.
-    const unsigned char* View(int position, int length) const;
     const CString& GetPath() const { return m_path; }
 
 private:
