@@ -1,4 +1,5 @@
 #include "CommonKit/FileUtils.h"
+#include "CommonKit/SoapFault.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -51,7 +52,7 @@ void RemoveFileReadOnlyAttribute(const CString& strPath)
 {
     const uint32_t attributes = os::GetFileAttributes(strPath);
     if (attributes == os::kInvalidAttributes || !os::SetFileAttributes(strPath, attributes & kKeptAttributes))
-        WriteLogRecord(L"去除文件只读属性失败!");
+        ShowWarning(L"去除文件只读属性失败!");
 }
 
 int DeleteNoNullDirectory(const CString& strPath)

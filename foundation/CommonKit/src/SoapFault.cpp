@@ -41,16 +41,6 @@ void DefaultPrompter(const CString& strText)
     std::fprintf(stderr, "[warning] %s\n", os::text::ToUtf8(strText).c_str());
 }
 
-void ShowWarning(const CString& strText)
-{
-    WarningPrompter prompter;
-    {
-        std::lock_guard<std::mutex> lock(g_hookMutex);
-        prompter = g_prompter;
-    }
-    if (prompter) prompter(strText);
-    else DefaultPrompter(strText);
-}
 
 void PostSignOut(intptr_t lParam)
 {
@@ -159,6 +149,17 @@ int IsNetActive()
     }
     freeifaddrs(list);
     return active;
+}
+
+void ShowWarning(const CString& strText)
+{
+    WarningPrompter prompter;
+    {
+        std::lock_guard<std::mutex> lock(g_hookMutex);
+        prompter = g_prompter;
+    }
+    if (prompter) prompter(strText);
+    else DefaultPrompter(strText);
 }
 
 WarningPrompter SetWarningPrompter(WarningPrompter prompter)

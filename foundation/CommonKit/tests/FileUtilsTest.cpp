@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "CommonKit/FileUtils.h"
+#include "CommonKit/SoapFault.h"
 #include "TestKit/TempFolder.h"
 #include "os/Files.h"
 #include "os/Module.h"
@@ -90,6 +91,14 @@ TEST_F(ToolboxFolder, RemoveFileReadOnlyAttribute)
     RemoveFileReadOnlyAttribute(dir_ + L"ro");
     EXPECT_FALSE(os::IsReadOnly(dir_ + L"ro"));
     EXPECT_TRUE(os::DeleteFile(dir_ + L"ro"));
+
+    // A file whose attributes cannot be had is the one case that shows a box.
+    std::vector<CString> shown;
+    const auto previous = SetWarningPrompter([&shown](const CString& text) { shown.push_back(text); });
+    RemoveFileReadOnlyAttribute(dir_ + L"missing");
+    SetWarningPrompter(previous);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], L"去除文件只读属性失败!");
 }
 
 }  // namespace

@@ -37,6 +37,8 @@ KVX_API int IsNetActive();
 using WarningPrompter = std::function<void(const CString& strText)>;
 // Installs a prompter (an empty one restores the default) and returns the previous one.
 KVX_API WarningPrompter SetWarningPrompter(WarningPrompter prompter);
+// Shows `strText` through the installed prompter (the toolbox's one warning box).
+KVX_API void ShowWarning(const CString& strText);
 
 // Posts a message to the main window. Until the client installs its notifier the default one
 // drops the message, as a post to a process without a main window does.
