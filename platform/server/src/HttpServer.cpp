@@ -87,6 +87,17 @@ HttpReply HttpReply::Text(unsigned status, std::string body, std::string content
     return r;
 }
 
+HttpReply HttpReply::SoapFault(bool client, const std::string& text)
+{
+    return Text(500,
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+                "<SOAP-ENV:Body><SOAP-ENV:Fault><faultcode>SOAP-ENV:" +
+                    std::string(client ? "Client" : "Server") + "</faultcode><faultstring>" + text +
+                    "</faultstring></SOAP-ENV:Fault></SOAP-ENV:Body></SOAP-ENV:Envelope>\n",
+                "text/xml; charset=utf-8");
+}
+
 void HttpReply::SetHeader(std::string name, std::string value)
 {
     for (auto& h : headers) {
@@ -152,9 +163,13 @@ private:
     void OnRead(beast::error_code ec)
     {
         if (ec == http::error::end_of_stream || ec == net::error::eof) return Close();
+        // A POST here is a SOAP call: whatever goes wrong, it is answered with a SOAP fault.
         if (ec == http::error::body_limit) {
             keepAlive_ = false;
-            return Send(HttpReply::Text(413, "Request body too large\n"), false);
+            const bool soap = parser_->get().method() == http::verb::post;
+            return Send(soap ? HttpReply::SoapFault(true, "Request body too large")
+                             : HttpReply::Text(413, "Request body too large\n"),
+                        false);
         }
         if (ec) return Close();
 
@@ -181,7 +196,8 @@ private:
             reply = server_.Dispatch(request);
         } catch (const std::exception& e) {
             std::cerr << "PlatformServer: handler failed for " << request.method << ' ' << request.path << ": " << e.what() << '\n';
-            reply = HttpReply::Text(500, "Internal server error\n");
+            reply = msg.method() == http::verb::post ? HttpReply::SoapFault(false, "Internal server error")
+                                                     : HttpReply::Text(500, "Internal server error\n");
         }
         Send(std::move(reply), head);
     }

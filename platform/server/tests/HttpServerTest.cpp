@@ -28,6 +28,39 @@ TEST(HttpServer, RoutesByMethodAndPath)
     EXPECT_EQ(c.Request("POST", "/svc/a", {}, "again").body, "a:again");
 }
 
+TEST(HttpServer, FailedSoapCallsAnswerWithSoapFaults)
+{
+    HttpServer::Options options;
+    options.bodyLimit = 1024;
+    HttpServer server(options);
+    const auto boom = [](const HttpRequest&) -> HttpReply { throw std::runtime_error("x"); };
+    server.Route("POST", "/svc/boom", boom);
+    server.Route("GET", "/boom", boom);
+    std::string error;
+    ASSERT_TRUE(server.Start(&error)) << error;
+
+    struct Case {
+        const char* method;
+        const char* path;
+        std::string body;
+        unsigned status;
+        const char* contains;
+    } cases[] = {
+        {"POST", "/svc/boom", "<x/>", 500, "<faultcode>SOAP-ENV:Server</faultcode>"},
+        {"POST", "/svc/boom", std::string(4096, 'x'), 500, "<faultcode>SOAP-ENV:Client</faultcode>"},
+        {"GET", "/boom", "", 500, "Internal server error"},
+    };
+    for (const auto& c : cases) {
+        test_http::Connection conn(server.Port());
+        const auto r = conn.Request(c.method, c.path, {}, c.body);
+        EXPECT_EQ(r.status, c.status) << c.method << ' ' << c.body.size();
+        EXPECT_NE(r.body.find(c.contains), std::string::npos) << r.body;
+        if (std::string(c.method) == "POST") {
+            EXPECT_NE(r.Header("content-type").find("text/xml"), std::string::npos);
+        }
+    }
+}
+
 TEST(HttpServer, StopEndsOpenConnectionsAndCanBeRepeated)
 {
     HttpServer server(HttpServer::Options{});

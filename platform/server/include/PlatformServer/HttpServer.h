@@ -49,6 +49,9 @@ struct HttpReply {
     bool close = false;                   // close the connection after this reply
 
     static HttpReply Text(unsigned status, std::string body, std::string contentType = "text/plain; charset=utf-8");
+    // A SOAP 1.1 fault (status 500), for a SOAP call that fails before its service could answer.
+    // `text` is plain text without markup.
+    static HttpReply SoapFault(bool client, const std::string& text);
     void SetHeader(std::string name, std::string value);
 };
 
