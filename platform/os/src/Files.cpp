@@ -246,8 +246,17 @@ bool CopyFile(const CString& from, const CString& to, bool failIfExists)
             return false;
         }
     }
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (failIfExists ? O_EXCL : O_TRUNC);
-    const int out = ::open(target.c_str(), flags, (st.st_mode & 0777) | S_IWUSR);
+    // A file that is replaced is written beside it and renamed over it only when the copy is
+    // whole, so a copy that fails half-way leaves the old file as it was.
+    std::string writePath = target;
+    int out = -1;
+    if (failIfExists) {
+        out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, (st.st_mode & 0777) | S_IWUSR);
+    } else {
+        writePath = target + ".copy-XXXXXX";
+        out = ::mkostemp(writePath.data(), O_CLOEXEC);
+        if (out >= 0) ::fchmod(out, (st.st_mode & 0777) | S_IWUSR);
+    }
     if (out < 0) {
         ::close(in);
         return false;
@@ -266,8 +275,9 @@ bool CopyFile(const CString& from, const CString& to, bool failIfExists)
     }
     ::close(in);
     if (::close(out) != 0) ok = false;
+    if (ok && writePath != target && ::rename(writePath.c_str(), target.c_str()) != 0) ok = false;
     if (!ok) {
-        ::unlink(target.c_str());
+        ::unlink(writePath.c_str());
         return false;
     }
     // The copy takes the source's read-only attribute, as on Windows.

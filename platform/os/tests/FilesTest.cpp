@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "TestFolder.h"
@@ -83,6 +86,31 @@ TEST(Files, CopyWithFailIfExists)
     EXPECT_TRUE(CopyFile(dir / L"src", dir / L"ro", true));
     EXPECT_TRUE(IsReadOnly(dir / L"ro"));
     EXPECT_FALSE(CopyFile(dir / L"dst", dir / L"ro", false));
+}
+
+// A copy that fails half-way (here: the file-size limit stops its writes) leaves the file it was
+// to replace as it was, and no partial file beside it.
+TEST(Files, AFailedCopyKeepsTheOldFile)
+{
+    TestFolder dir;
+    Touch(dir / L"big", std::string(1 << 20, 'n'));
+    Touch(dir / L"dst", "old");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64 * 1024, 64 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::_exit(CopyFile(dir / L"big", dir / L"dst", false) ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the copy should have failed";
+    std::string bytes;
+    ASSERT_TRUE(ReadFile(dir / L"dst", bytes));
+    EXPECT_EQ(bytes, "old");
+    EXPECT_EQ(FindFiles(dir / L"*.*").size(), 2u);  // "big" and "dst" only
 }
 
 // Only files have content to read or copy: a named pipe or a folder is refused at once instead of
