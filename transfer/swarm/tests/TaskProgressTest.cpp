@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "AutoLock.h"
@@ -165,6 +167,35 @@ TEST_F(TaskProgressTest, FinishingIntoAMissingFolderFailsTheCopy)
     while (p.GetNextBlock(b))
         CommitWhole(p, b, src);
     EXPECT_EQ(p.GetOutcome(), P2SP_OUTCOME_COPY_FAILED);
+}
+
+TEST_F(TaskProgressTest, ACopyThatFailsHalfWayKeepsTheFileAtTheFinalPath)
+{
+    // No side copy can be made (a folder has its name), so finishing copies the file whole; the
+    // copy then fails half-way (files may not grow past 1500 bytes).
+    auto p = Make("keep", 3);
+    const std::string src = ReadAll(dir_.Sub("keep.src"));
+    const std::string old = "the version the user has now";
+    std::ofstream(dir_.Sub("keep.out"), std::ios::binary) << old;
+    ASSERT_EQ(mkdir(dir_.Sub("keep.out.p2sp.part").c_str(), 0700), 0);
+    std::vector<P2SPBlock> blocks;
+    P2SPBlock b;
+    while (p->GetNextBlock(b))
+        blocks.push_back(b);
+    ASSERT_EQ(blocks.size(), 3u);
+    for (size_t i = 0; i < 2; ++i)
+        ASSERT_TRUE(CommitWhole(*p, blocks[i], src));
+    rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 1500;
+    auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    CommitWhole(*p, blocks[2], src);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(p->GetOutcome(), P2SP_OUTCOME_COPY_FAILED);
+    EXPECT_EQ(ReadAll(dir_.Sub("keep.out")), old);
 }
 
 TEST_F(TaskProgressTest, ServerNamesCannotLeaveTheSharedFolder)

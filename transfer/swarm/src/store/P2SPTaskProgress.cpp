@@ -13,6 +13,7 @@
 #include "Digest.h"
 #include "Log4C.h"
 #include "P2SPConfig.h"
+#include "os/Files.h"
 #include "os/TextCodec.h"
 #include "store/FileMappingFile.h"
 #include "store/MappingFileMng.h"
@@ -28,54 +29,6 @@ bool FileExists(const CString& path)
 {
     struct stat st {};
     return ::stat(U8(path).c_str(), &st) == 0;
-}
-
-// Copies src over dst; the kernel copies without passing the bytes through the process.
-bool CopyFileReplace(const CString& src, const CString& dst, int& error)
-{
-    const int in = ::open(U8(src).c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
-        error = errno;
-        return false;
-    }
-    const int out = ::open(U8(dst).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (out < 0) {
-        error = errno;
-        ::close(in);
-        return false;
-    }
-    bool ok = true;
-    for (;;) {
-        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
-        if (n == 0)
-            break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            if (errno == EXDEV || errno == ENOSYS || errno == EINVAL) {
-                std::vector<char> buf(1 << 20);
-                ssize_t r;
-                while ((r = ::read(in, buf.data(), buf.size())) > 0)
-                    if (::write(out, buf.data(), static_cast<size_t>(r)) != r) {
-                        ok = false;
-                        break;
-                    }
-                if (r < 0)
-                    ok = false;
-            } else {
-                ok = false;
-            }
-            break;
-        }
-    }
-    if (!ok)
-        error = errno;
-    if (::close(out) != 0 && ok) {
-        error = errno;
-        ok = false;
-    }
-    ::close(in);
-    return ok;
 }
 
 }  // namespace
@@ -126,8 +79,7 @@ CString CP2SPTaskProgress::CreateBreakPointFile(char* buffer, int length)
             return CString();
         if (m_bp->GetFileMD5() != fileMD5) {
             std::remove(U8(m_dataFilePath).c_str());
-            int error = 0;
-            if (!CopyFileReplace(provisional, m_bpPath, error) || !m_bp->OpenBPFile(m_bpPath))
+            if (!os::CopyFile(provisional, m_bpPath, false) || !m_bp->OpenBPFile(m_bpPath))
                 return CString();
         }
         if (std::remove(U8(provisional).c_str()) != 0)
@@ -710,9 +662,10 @@ CP2SPTaskProgress::FinishResult CP2SPTaskProgress::FinishFile()
         return FinishResult::Retry;
     }
 
-    int error = 0;
-    if (!PlaceFileCopy() && !CopyFileReplace(m_dataFilePath, m_finalFullPath, error)) {
-        P2SPLog(L"[EXCEPTION]: CopyFile('%s','%s') failed!Error code:%d", m_dataFilePath, m_finalFullPath, error);
+    // Without a side copy the file is copied whole; a copy that fails half-way leaves what was
+    // at the final path as it was.
+    if (!PlaceFileCopy() && !os::CopyFile(m_dataFilePath, m_finalFullPath, false)) {
+        P2SPLog(L"[EXCEPTION]: CopyFile('%s','%s') failed!Error code:%d", m_dataFilePath, m_finalFullPath, errno);
         m_outcome = P2SP_OUTCOME_COPY_FAILED;
         return FinishResult::Failed;
     }
