@@ -317,7 +317,9 @@ bool P2SPTaskCore::ReadBlock(const P2SPSource& source, P2SPBlock& block, ReaderH
             if (buffered > 0)
                 ReserveData(block, std::move(buffer), bufferSize, buffered, false, CString());
             P2SPLog(L"[ERROR]: Thread(0x%x) read block-%d failed(%d:%d),exit!", t, block.nBlockId, want, got);
-            if (buffered == 0)
+            // A read ended by a stop request is no fault of the source: pausing a task must not
+            // use up its mirrors' failures.
+            if (buffered == 0 && !m_stop)
                 GetSourceLists().AddFailure(source);
             break;
         }

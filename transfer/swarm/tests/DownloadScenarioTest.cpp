@@ -2,7 +2,13 @@
 // stalling mirror, and a download killed half-way that resumes from its break-point file.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "ServerTestKit/ServerProcess.h"
 #include "SwarmTestUtil.h"
@@ -160,6 +166,56 @@ TEST_F(DownloadScenarioTest, OnlyBadMirrorsFailTheTask)
     EXPECT_EQ(WaitForTask(task), P2SP_DL::P2SP_STATE_FAILED);
     EXPECT_EQ(task->Stop(), 1);
     EXPECT_EQ(task->GetState(), P2SP_DL::P2SP_STATE_FAILED);
+}
+
+TEST_F(DownloadScenarioTest, StoppingWhileAMirrorIsSilentDoesNotGiveItUp)
+{
+    // A mirror that takes connections and never answers: the readers wait in it until stopped.
+    // Being stopped is no failure of the mirror, however often it happens.
+    CP2SPConfig::Instance()->SetHttpReceiveTimeout(60000);
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in addr {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(listener, 16), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+    std::vector<int> accepted;
+    // Takes connections until `count` more are there (bounded).
+    auto acceptMore = [&](size_t count) {
+        const size_t want = accepted.size() + count;
+        for (int i = 0; i < 100 && accepted.size() < want; ++i) {
+            pollfd pfd {listener, POLLIN, 0};
+            if (::poll(&pfd, 1, 50) > 0) {
+                const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+                if (fd >= 0)
+                    accepted.push_back(fd);
+            }
+        }
+        return accepted.size() >= want;
+    };
+    P2SP_DL::P2SPTaskInfo info;
+    info.strTaskID = L"silent";
+    info.strFinalFullPath = work_.WSub("silent.out");
+    info.pBlockInfo = NewBuffer(*s_smallTable);
+    info.nBlockInfoLen = static_cast<int>(s_smallTable->size());
+    info.lstMirrors.push_back(CString::Formatted(L"http://127.0.0.1:%d/small.bin", ntohs(addr.sin_port)));
+    P2SP_DL::IP2SPTask* task = engine_->CreateTask(info);
+    ASSERT_NE(task, nullptr);
+    const size_t readers = static_cast<size_t>(CP2SPConfig::Instance()->GetHttpThreadsPerMirror());
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        task->Start();
+        ASSERT_TRUE(acceptMore(readers)) << "the mirror is asked again after a stop";
+        EXPECT_EQ(task->GetState(), P2SP_DL::P2SP_STATE_DOWNLOADING);
+        EXPECT_EQ(task->Stop(), 1);
+        EXPECT_EQ(task->GetState(), P2SP_DL::P2SP_STATE_STOPPED);
+    }
+    for (int fd : accepted)
+        ::close(fd);
+    ::close(listener);
 }
 
 TEST_F(DownloadScenarioTest, DownloadKilledHalfWayResumes)
