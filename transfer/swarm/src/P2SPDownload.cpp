@@ -14,12 +14,6 @@ namespace {
 
 CP2SPDownload* g_engine = nullptr;
 
-bool FileExists(const CString& path)
-{
-    struct stat st {};
-    return ::stat(os::NativePath(path).c_str(), &st) == 0;
-}
-
 }  // namespace
 
 CP2SPDownload* GetEngine()
@@ -89,7 +83,7 @@ void CP2SPDownload::SetShareDir(const CString& folder)
 int CP2SPDownload::SetTaskListFile(const CString& path)
 {
     m_taskListPath = path;
-    if (!FileExists(path)) {
+    if (!os::PathExists(path)) {
         FILE* f = std::fopen(os::NativePath(path).c_str(), "wb");
         if (f) {
             std::fwrite(kEmptyTaskList, 1, sizeof kEmptyTaskList - 1, f);
@@ -101,7 +95,7 @@ int CP2SPDownload::SetTaskListFile(const CString& path)
 
 int CP2SPDownload::LoadTaskList()
 {
-    if (!FileExists(m_taskListPath))
+    if (!os::PathExists(m_taskListPath))
         return 0;
     auto tree = CreateXMLTree();
     if (!tree->LoadFile(m_taskListPath)) {
@@ -153,7 +147,7 @@ int CP2SPDownload::LoadTaskList()
 int CP2SPDownload::SaveTaskList()
 {
     CAutoLock lock(L"SAVEP2SPXML");
-    if (m_taskListPath.IsEmpty() || !FileExists(m_taskListPath))
+    if (m_taskListPath.IsEmpty() || !os::PathExists(m_taskListPath))
         return 0;
     auto tree = CreateXMLTree();
     if (!tree->LoadFile(m_taskListPath)) {

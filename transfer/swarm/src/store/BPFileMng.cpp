@@ -7,16 +7,11 @@
 #include "AutoLock.h"
 #include "Log4C.h"
 #include "XMLTree.h"
+#include "os/Files.h"
 #include "os/TextCodec.h"
 
 namespace {
 const wchar_t kRoot[] = L"/QVFileBlockInfo";
-
-bool FileExists(const CString& path)
-{
-    struct stat st {};
-    return ::stat(os::text::ToUtf8(path).c_str(), &st) == 0;
-}
 }  // namespace
 
 int ParseDecimal(const CString& text)
@@ -42,7 +37,7 @@ int ParseDecimal(const CString& text)
 
 CBPFileMng::~CBPFileMng()
 {
-    if (!FileExists(m_path))
+    if (!os::PathExists(m_path))
         return;
     auto tree = CreateXMLTree();
     if (!tree->LoadFile(m_path) || !tree->SetCurNodeByAbs(kRoot)) {
@@ -105,7 +100,7 @@ bool CBPFileMng::CreateBPFile(char* buffer, int length, const CString& path)
 bool CBPFileMng::OpenBPFile(const CString& path)
 {
     m_path = path;
-    if (!FileExists(path))
+    if (!os::PathExists(path))
         return false;
     auto tree = CreateXMLTree();
     if (!tree->LoadFile(path)) {
@@ -268,7 +263,7 @@ void CBPFileMng::ResetBlockState(int blockId)
 bool CBPFileMng::UpdateBreakPoint()
 {
     CAutoLock lock(L"UpdateBreakPoint" + m_fileMD5);
-    if (!FileExists(m_path))
+    if (!os::PathExists(m_path))
         return false;
     auto tree = CreateXMLTree();
     if (!tree->LoadFile(m_path)) {

@@ -25,12 +25,6 @@ constexpr std::size_t kHashReadUnit = 1 << 20;
 
 std::string U8(const CString& s) { return os::text::ToUtf8(s); }
 
-bool FileExists(const CString& path)
-{
-    struct stat st {};
-    return ::stat(U8(path).c_str(), &st) == 0;
-}
-
 }  // namespace
 
 CP2SPTaskProgress::CP2SPTaskProgress(const CString& taskId, const CString& finalFullPath)
@@ -74,7 +68,7 @@ CString CP2SPTaskProgress::CreateBreakPointFile(char* buffer, int length)
         return CString();
     }
     SetFilePaths(fileMD5);
-    if (FileExists(m_bpPath)) {
+    if (os::PathExists(m_bpPath)) {
         if (!m_bp->OpenBPFile(m_bpPath))
             return CString();
         if (m_bp->GetFileMD5() != fileMD5) {
@@ -99,7 +93,7 @@ bool CP2SPTaskProgress::SetBreakPointFile(const CString& path)
     if (!IsSafeFileToken(temp.GetFileMD5()))
         return false;
     SetFilePaths(temp.GetFileMD5());
-    if (!FileExists(m_bpPath))
+    if (!os::PathExists(m_bpPath))
         return true;
     return m_bp->OpenBPFile(m_bpPath);
 }
@@ -108,7 +102,7 @@ void CP2SPTaskProgress::ResetDataIfMissing()
 {
     // Blocks the break-point file counts as stored are gone with a lost data file: fetch them
     // again instead of finishing a file of zeros.
-    if (FileExists(m_dataFilePath) || (m_bp->m_nDownloaded == 0 && m_bp->GetFinishedBlock().empty()))
+    if (os::PathExists(m_dataFilePath) || (m_bp->m_nDownloaded == 0 && m_bp->GetFinishedBlock().empty()))
         return;
     P2SPLog(L"[EXCEPTION]: Data file('%s') is missing, every block is downloaded again.", m_dataFilePath);
     for (const auto& [id, md5] : m_bp->GetAllBlocks())
@@ -598,7 +592,7 @@ std::list<int> CP2SPTaskProgress::FindDamagedBlocks()
 {
     std::list<int> damaged;
     CFileMappingFile file;
-    const bool open = FileExists(m_dataFilePath) && file.Open(m_dataFilePath, 0, false, false) &&
+    const bool open = os::PathExists(m_dataFilePath) && file.Open(m_dataFilePath, 0, false, false) &&
                       file.GetSize() >= m_bp->m_nFileSize;
     std::vector<unsigned char> buf;
     for (const auto& [id, md5] : m_bp->GetAllBlocks()) {
@@ -618,7 +612,7 @@ std::list<int> CP2SPTaskProgress::FindDamagedBlocks()
 CP2SPTaskProgress::FinishResult CP2SPTaskProgress::FinishFile()
 {
     const CString fileMD5 = m_bp->GetFileMD5();
-    if (m_bp->m_nFileSize == 0 && !FileExists(m_dataFilePath))
+    if (m_bp->m_nFileSize == 0 && !os::PathExists(m_dataFilePath))
         std::fclose(std::fopen(U8(m_dataFilePath).c_str(), "wb"));
     const CString digest = FinalFileDigest();
     ResetFileHash();
@@ -672,7 +666,7 @@ CP2SPTaskProgress::FinishResult CP2SPTaskProgress::FinishFile()
     const CString name = CString::Formatted(L"%s%s.%s", m_taskId, fileMD5, L"shr");
     const CString target = CP2SPConfig::Instance()->GetShareDir() + name;
     bool moved = true;
-    if (FileExists(target) && std::remove(U8(target).c_str()) != 0) {
+    if (os::PathExists(target) && std::remove(U8(target).c_str()) != 0) {
         P2SPLog(L"[ERROR]: DeleteFile('%s') for complete downloading failed!Error code:%d", target, errno);
         moved = false;
     }
