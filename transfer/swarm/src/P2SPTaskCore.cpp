@@ -84,6 +84,15 @@ CString P2SPTaskCore::CreateBreakPointFile(char* buffer, int length)
     return path;
 }
 
+void P2SPTaskCore::RequestStop()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_stopMutex);
+        m_stop = true;
+    }
+    m_stopEvent.notify_all();
+}
+
 bool P2SPTaskCore::WaitStop(int ms)
 {
     std::unique_lock<std::mutex> lock(m_stopMutex);
@@ -221,11 +230,7 @@ void P2SPTaskCore::DownloadThreadProc(P2SPThreadContext* context)
                     P2SPLog(L"[ERROR]: Thread-%d(0x%x) every source of block-%d has failed, the task is given up!", n, t,
                             block.nBlockId);
                     m_progress->SetOutcome(P2SP_OUTCOME_FAILED);
-                    {
-                        std::lock_guard<std::mutex> lock(m_stopMutex);
-                        m_stop = true;
-                    }
-                    m_stopEvent.notify_all();
+                    RequestStop();
                     exitLine.Empty();
                 } else {
                     P2SPLog(L"[ERROR]: Thread-%d(0x%x) select source peer for block-%d failed,throw back and exit!", n, t,
@@ -500,8 +505,11 @@ void P2SPTaskCore::CommitThreadProc()
             if (entry.data) {
                 const bool ok = m_progress->CommitBlockData(entry.block, entry.data.get(), entry.length);
                 GiveBuffer(std::move(entry.data), entry.capacity);
-                if (!ok)
+                if (!ok) {
+                    if (m_progress->GetOutcome() == P2SP_OUTCOME_FAILED)
+                        RequestStop();
                     continue;
+                }
                 unsavedBytes += entry.length;
             }
             if (entry.last)

@@ -79,6 +79,8 @@ private:
     void CommitThreadProc();
     void ShareReadyBlocks();
     void ShareThreadProc();
+    // Asks every thread of the task to end (a failed task stops itself this way).
+    void RequestStop();
     bool WaitStop(int ms);
 
     std::mutex m_threadsGuard;

@@ -168,6 +168,23 @@ TEST_F(DownloadScenarioTest, OnlyBadMirrorsFailTheTask)
     EXPECT_EQ(task->GetState(), P2SP_DL::P2SP_STATE_FAILED);
 }
 
+// A data file that cannot take the downloaded pieces (here a folder stands where it goes) fails the
+// task instead of leaving it downloading for ever.
+TEST_F(DownloadScenarioTest, DataThatCannotBeWrittenFailsTheTask)
+{
+    const std::string data = ReadAll(s_store->Sub("small.bin"));
+    const std::string md5 = os::text::ToUtf8(MD5OfBuffer(data.data(), data.size()));
+    P2SP_DL::IP2SPTask* task = Create("unwritable", *s_smallTable, {"/mirror1"}, "small.bin");
+    ASSERT_NE(task, nullptr);
+    const std::string dataFile = work_.Sub("Shared/unwritable" + md5 + ".p2sp");
+    unlink(dataFile.c_str());
+    ASSERT_EQ(mkdir(dataFile.c_str(), 0700), 0);
+    task->Start();
+    EXPECT_EQ(WaitForTask(task, std::chrono::seconds(10)), P2SP_DL::P2SP_STATE_FAILED);
+    EXPECT_EQ(task->Stop(), 1);
+    EXPECT_EQ(task->GetState(), P2SP_DL::P2SP_STATE_FAILED);
+}
+
 TEST_F(DownloadScenarioTest, StoppingWhileAMirrorIsSilentDoesNotGiveItUp)
 {
     // A mirror that takes connections and never answers: the readers wait in it until stopped.

@@ -542,8 +542,13 @@ bool CP2SPTaskProgress::VerifyBlockMD5(const P2SPBlock& block, const unsigned ch
 
 bool CP2SPTaskProgress::CommitBlockData(const P2SPBlock& block, const unsigned char* bytes, int count)
 {
-    if (!WriteBlockData(block.nOffset + block.nDownloaded - count, bytes, count))
+    if (!WriteBlockData(block.nOffset + block.nDownloaded - count, bytes, count)) {
+        // Without its data the block can never finish: the task has failed.
+        P2SPLog(L"[ERROR]: Block-%d data could not be written to '%s', the task is given up!", block.nBlockId,
+                m_dataFilePath);
+        m_outcome = P2SP_OUTCOME_FAILED;
         return false;
+    }
     m_bp->SetBlockState(block);
     const int previous = SetBlockDownloaded(block);
     if (previous == -1)
