@@ -147,66 +147,65 @@ void CBPFileMng::GetBlockGeometry(int blockId, int& offset, int& length) const
     length = blockId == count ? m_nFileSize - m_nBlockSize * (count - 1) : m_nBlockSize;
 }
 
-std::list<int> CBPFileMng::GetFinishedBlock()
+std::unique_ptr<IXMLTree> CBPFileMng::WalkBlockItems(const wchar_t* caller,
+                                                     const std::function<void(IXMLTree&)>& visit)
 {
-    std::list<int> ids;
     auto tree = CreateXMLTree();
     if (!tree->LoadFile(m_path)) {
-        P2SPLog(L"[ERROR]: Load('%s') on CP2SPTakProgress::GetFinishedBlock() failed!\n", m_path);
-        return ids;
+        if (caller)
+            P2SPLog(L"[ERROR]: Load('%s') on CP2SPTakProgress::%s() failed!\n", m_path, caller);
+        return nullptr;
     }
     if (!tree->SetCurNodeByAbs(kRoot))
-        return ids;
+        return nullptr;
     int count = 0;
     tree->GetAllChildCount(count);
     for (int i = 0; i < count; ++i) {
         tree->SetCurNodeByAbs(kRoot);
-        if (!tree->EnterChildAt(L"BlockItem", i))
-            continue;
+        if (tree->EnterChildAt(L"BlockItem", i))
+            visit(*tree);
+    }
+    tree->SetCurNodeByAbs(kRoot);
+    return tree;
+}
+
+std::list<int> CBPFileMng::GetFinishedBlock()
+{
+    std::list<int> ids;
+    WalkBlockItems(L"GetFinishedBlock", [&ids](IXMLTree& item) {
         CString tag, id;
-        if (tree->GetAttribute(L"FinishTag", tag) && !tag.IsEmpty() && tag != L"false") {
-            tree->GetChildText(L"BlockId", id);
+        if (item.GetAttribute(L"FinishTag", tag) && !tag.IsEmpty() && tag != L"false") {
+            item.GetChildText(L"BlockId", id);
             ids.push_back(ParseDecimal(id));
         }
-    }
+    });
     return ids;
 }
 
 std::list<P2SPBlock> CBPFileMng::GetUnfinishedBlock()
 {
     std::list<P2SPBlock> blocks;
-    auto tree = CreateXMLTree();
-    if (!tree->LoadFile(m_path)) {
-        P2SPLog(L"[ERROR]: Load('%s') on CP2SPTakProgress::GetUnfinishedBlock() failed!\n", m_path);
-        return blocks;
-    }
-    if (!tree->SetCurNodeByAbs(kRoot))
-        return blocks;
-    int count = 0;
-    tree->GetAllChildCount(count);
     long long sum = 0;
-    for (int i = 0; i < count; ++i) {
-        tree->SetCurNodeByAbs(kRoot);
-        if (!tree->EnterChildAt(L"BlockItem", i))
-            continue;
-        CString text;
-        const int downloaded = tree->GetChildText(L"DownloadedSize", text) ? ParseDecimal(text) : 0;
-        sum += downloaded;
-        CString tag;
-        if (tree->GetAttribute(L"FinishTag", tag) && tag == L"true")
-            continue;
-        P2SPBlock block;
-        block.strFileMD5 = m_fileMD5;
-        text.Empty();
-        tree->GetChildText(L"BlockId", text);
-        block.nBlockId = ParseDecimal(text);
-        GetBlockGeometry(block.nBlockId, block.nOffset, block.nLength);
-        text.Empty();
-        tree->GetChildText(L"BlockMD5", text);
-        block.strBlockMD5 = text;
-        block.nDownloaded = downloaded;
-        blocks.push_back(block);
-    }
+    if (!WalkBlockItems(L"GetUnfinishedBlock", [&](IXMLTree& item) {
+            CString text;
+            const int downloaded = item.GetChildText(L"DownloadedSize", text) ? ParseDecimal(text) : 0;
+            sum += downloaded;
+            CString tag;
+            if (item.GetAttribute(L"FinishTag", tag) && tag == L"true")
+                return;
+            P2SPBlock block;
+            block.strFileMD5 = m_fileMD5;
+            text.Empty();
+            item.GetChildText(L"BlockId", text);
+            block.nBlockId = ParseDecimal(text);
+            GetBlockGeometry(block.nBlockId, block.nOffset, block.nLength);
+            text.Empty();
+            item.GetChildText(L"BlockMD5", text);
+            block.strBlockMD5 = text;
+            block.nDownloaded = downloaded;
+            blocks.push_back(block);
+        }))
+        return blocks;
     m_nDownloaded = static_cast<int>(sum);
     return blocks;
 }
@@ -214,20 +213,12 @@ std::list<P2SPBlock> CBPFileMng::GetUnfinishedBlock()
 std::list<std::pair<int, CString>> CBPFileMng::GetAllBlocks()
 {
     std::list<std::pair<int, CString>> all;
-    auto tree = CreateXMLTree();
-    if (!tree->LoadFile(m_path) || !tree->SetCurNodeByAbs(kRoot))
-        return all;
-    int count = 0;
-    tree->GetAllChildCount(count);
-    for (int i = 0; i < count; ++i) {
-        tree->SetCurNodeByAbs(kRoot);
-        if (!tree->EnterChildAt(L"BlockItem", i))
-            continue;
+    WalkBlockItems(nullptr, [&all](IXMLTree& item) {
         CString id, md5;
-        tree->GetChildText(L"BlockId", id);
-        tree->GetChildText(L"BlockMD5", md5);
+        item.GetChildText(L"BlockId", id);
+        item.GetChildText(L"BlockMD5", md5);
         all.emplace_back(ParseDecimal(id), md5);
-    }
+    });
     return all;
 }
 
@@ -265,30 +256,20 @@ bool CBPFileMng::UpdateBreakPoint()
     CAutoLock lock(L"UpdateBreakPoint" + m_fileMD5);
     if (!os::PathExists(m_path))
         return false;
-    auto tree = CreateXMLTree();
-    if (!tree->LoadFile(m_path)) {
-        P2SPLog(L"[ERROR]: Load('%s') on CP2SPTakProgress::SaveBlockItem() failed!\n", m_path);
-        return false;
-    }
-    if (!tree->SetCurNodeByAbs(kRoot))
-        return false;
-    tree->SetAttribute(L"DownloadedSize", CString::Formatted(L"%d", m_nDownloaded.load()));
-    int count = 0;
-    tree->GetAllChildCount(count);
-    for (int i = 0; i < count; ++i) {
-        tree->SetCurNodeByAbs(kRoot);
-        if (!tree->EnterChildAt(L"BlockItem", i))
-            continue;
+    auto tree = WalkBlockItems(L"SaveBlockItem", [this](IXMLTree& item) {
         CString id;
-        tree->GetChildText(L"BlockId", id);
+        item.GetChildText(L"BlockId", id);
         auto it = m_pending.find(ParseDecimal(id));
         if (it == m_pending.end())
-            continue;
-        tree->SetAttribute(L"FinishTag", it->second.first);
+            return;
+        item.SetAttribute(L"FinishTag", it->second.first);
         // An item made elsewhere without the element simply gains one.
-        if (tree->EnterChildAt(L"DownloadedSize", 0))
-            tree->RemoveNode();
-        tree->AddChild(L"DownloadedSize", it->second.second);
-    }
+        if (item.EnterChildAt(L"DownloadedSize", 0))
+            item.RemoveNode();
+        item.AddChild(L"DownloadedSize", it->second.second);
+    });
+    if (!tree)
+        return false;
+    tree->SetAttribute(L"DownloadedSize", CString::Formatted(L"%d", m_nDownloaded.load()));
     return tree->SaveFile(m_path);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <list>
+#include <memory>
 #include <map>
 #include <utility>
 
@@ -9,6 +11,8 @@
 
 // A download's break-point file: the file service's block table with, per block, whether it is
 // finished and how many bytes are stored, and at the root the downloaded total.
+class IXMLTree;
+
 class CBPFileMng {
 public:
     CBPFileMng() = default;
@@ -42,6 +46,11 @@ public:
     std::list<std::pair<int, CString>> GetAllBlocks();
 
 private:
+    // Loads the file and calls `visit` with the tree standing on each "BlockItem" in turn; returns
+    // the tree (for a caller that saves it) or null when the file does not load. A load failure is
+    // logged under `caller` when one is named.
+    std::unique_ptr<IXMLTree> WalkBlockItems(const wchar_t* caller, const std::function<void(IXMLTree&)>& visit);
+
     CString m_path;
     CString m_fileMD5;
     std::map<int, std::pair<CString, CString>> m_pending;  // id -> (finish tag, downloaded)
