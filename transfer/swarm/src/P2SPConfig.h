@@ -29,9 +29,21 @@ public:
     void SetHttpReceiveTimeout(int ms) { m_httpReceiveTimeoutMs = ms; }
     // Failed reads after which a source is given up.
     int GetMaxSourceFailures() const { return 5; }
+    // Failed fetches of one block from one source after which that source is not asked for the
+    // block again; a block that has reached it on every source fails the task.
+    int GetMaxBlockFailuresPerSource() const { return 3; }
+    // How long a source that takes no connection is tried again (with a growing delay) before it
+    // is given up: long enough for a server to restart.
+    int GetUnreachableBudget() const { return m_unreachableBudgetMs; }
+    void SetUnreachableBudget(int ms) { m_unreachableBudgetMs = ms; }
+    // A read that has waited this long without a byte gives its block to an idle source.
+    int GetStallHandOver() const { return m_stallHandOverMs; }
+    void SetStallHandOver(int ms) { m_stallHandOverMs = ms; }
 
 private:
     CP2SPConfig();
     CString m_shareDir;
     int m_httpReceiveTimeoutMs = 20000;
+    int m_unreachableBudgetMs = 60000;
+    int m_stallHandOverMs = 3000;
 };

@@ -45,9 +45,12 @@ P2SP_DL::IP2SPTask* CP2SPDownload::CreateTask(P2SP_DL::P2SPTaskInfo& info)
 {
     auto it = m_tasks.find(info.strTaskID);
     if (it != m_tasks.end()) {
-        // The task exists: the new block table is not needed.
+        // The task exists: the new block table is not needed. Mirrors the caller has now (a
+        // fresh answer of the file service) join the stored ones, which may no longer answer.
         delete[] info.pBlockInfo;
         info.pBlockInfo = nullptr;
+        if (it->second->AddMirrors(info.lstMirrors))
+            SaveTaskList();
         return it->second.get();
     }
     auto task = std::make_unique<CTaskProxy>();

@@ -140,16 +140,95 @@ bool P2SPTaskCore::Start()
     } catch (const std::system_error& e) {
         P2SPLog(L"[ERROR]: Create thread for %s failed!Error code:%d.", L"commit-block-data", e.code().value());
     }
+    std::list<CString> mirrors;
+    {
+        std::lock_guard<std::mutex> guard(m_mirrorsGuard);
+        mirrors = m_mirrors;
+    }
     const CString server = GetP2PServer();
-    for (const CString& url : m_mirrors) {
+    for (const CString& url : mirrors) {
         P2SPSource mirror = P2SPSource::Mirror(url, server);
         mirror.SetSpeed(kMirrorSpeed);
         if (!GetSourceLists().Contains(false, mirror))
             GetSourceLists().InsertSorted(mirror);
     }
-    StartDownloadThreads(CP2SPConfig::Instance()->GetHttpThreadsPerMirror() * static_cast<int>(m_mirrors.size()),
+    StartDownloadThreads(CP2SPConfig::Instance()->GetHttpThreadsPerMirror() * static_cast<int>(mirrors.size()),
                          L"p2s-downloading");
     return true;
+}
+
+void P2SPTaskCore::AddMirrors(const std::list<CString>& mirrors)
+{
+    std::list<CString> added;
+    {
+        std::lock_guard<std::mutex> guard(m_mirrorsGuard);
+        for (const CString& url : mirrors)
+            if (std::find(m_mirrors.begin(), m_mirrors.end(), url) == m_mirrors.end()) {
+                m_mirrors.push_back(url);
+                added.push_back(url);
+            }
+    }
+    if (added.empty() || m_runState != 1 || m_stop)
+        return;
+    const CString server = GetP2PServer();
+    for (const CString& url : added) {
+        P2SPSource mirror = P2SPSource::Mirror(url, server);
+        mirror.SetSpeed(kMirrorSpeed);
+        GetSourceLists().InsertSorted(mirror);
+    }
+    StartDownloadThreads(CP2SPConfig::Instance()->GetHttpThreadsPerMirror() * static_cast<int>(added.size()),
+                         L"p2s-downloading");
+}
+
+int P2SPTaskCore::MirrorCount()
+{
+    std::lock_guard<std::mutex> guard(m_mirrorsGuard);
+    return static_cast<int>(m_mirrors.size());
+}
+
+void P2SPTaskCore::ChargeFailure(const P2SPBlock& block, const P2SPSource& source, const wchar_t* why)
+{
+    GetSourceLists().AddFailure(source);
+    int times;
+    {
+        std::lock_guard<std::mutex> guard(m_blockFailGuard);
+        times = ++m_blockFailures[block.nBlockId][source.GetText()];
+    }
+    P2SPLog(L"[EVENT]: Block-%d failed on '%s' (%s), %d time(s) there.", block.nBlockId, source.GetText(), why, times);
+}
+
+int P2SPTaskCore::BlockFailures(int blockId, const P2SPSource& source)
+{
+    std::lock_guard<std::mutex> guard(m_blockFailGuard);
+    auto block = m_blockFailures.find(blockId);
+    if (block == m_blockFailures.end())
+        return 0;
+    auto entry = block->second.find(source.GetText());
+    return entry == block->second.end() ? 0 : entry->second;
+}
+
+bool P2SPTaskCore::SelectSourceFor(const P2SPBlock& block, P2SPSource& source)
+{
+    const int id = block.nBlockId;
+    const int bound = CP2SPConfig::Instance()->GetMaxBlockFailuresPerSource();
+    return GetSourceLists().SelectSource(id, source, [&](const P2SPSource& s) { return BlockFailures(id, s) > 0; }) ||
+           GetSourceLists().SelectSource(id, source, [&](const P2SPSource& s) { return BlockFailures(id, s) >= bound; });
+}
+
+bool P2SPTaskCore::BlockExhausted(int blockId)
+{
+    const int giveUp = CP2SPConfig::Instance()->GetMaxSourceFailures();
+    const int bound = CP2SPConfig::Instance()->GetMaxBlockFailuresPerSource();
+    const std::vector<P2SPSource> sources = GetSourceLists().Snapshot();
+    return !sources.empty() && std::all_of(sources.begin(), sources.end(), [&](const P2SPSource& s) {
+        return s.nFailures >= giveUp || BlockFailures(blockId, s) >= bound;
+    });
+}
+
+void P2SPTaskCore::GiveUpTask()
+{
+    m_progress->SetOutcome(P2SP_OUTCOME_FAILED);
+    RequestStop();
 }
 
 bool P2SPTaskCore::AddPeerThread()
@@ -223,15 +302,25 @@ void P2SPTaskCore::DownloadThreadProc(P2SPThreadContext* context)
                 break;
             }
             P2SPSource source;
-            if (!GetSourceLists().SelectSource(block.nBlockId, source)) {
+            if (!SelectSourceFor(block, source)) {
                 m_progress->ReturnBlock(block, false);
+                int retryWait;
                 if (GetSourceLists().AllGivenUp()) {
                     // Every source has failed too often: the task has failed.
                     P2SPLog(L"[ERROR]: Thread-%d(0x%x) every source of block-%d has failed, the task is given up!", n, t,
                             block.nBlockId);
-                    m_progress->SetOutcome(P2SP_OUTCOME_FAILED);
-                    RequestStop();
+                    GiveUpTask();
                     exitLine.Empty();
+                } else if (BlockExhausted(block.nBlockId)) {
+                    // The block cannot be had: fetching it again would only repeat the failures.
+                    P2SPLog(L"[ERROR]: Thread-%d(0x%x) block-%d of task %s failed %d times on every source, the task is given up!",
+                            n, t, block.nBlockId, m_taskId, CP2SPConfig::Instance()->GetMaxBlockFailuresPerSource());
+                    GiveUpTask();
+                    exitLine.Empty();
+                } else if ((retryWait = GetSourceLists().RetryWait()) >= 0) {
+                    // A source that took no connection is tried again soon: this thread waits for it.
+                    WaitStop(std::clamp(retryWait, 10, kNoBlockSleepMs));
+                    break;
                 } else {
                     P2SPLog(L"[ERROR]: Thread-%d(0x%x) select source peer for block-%d failed,throw back and exit!", n, t,
                             block.nBlockId);
@@ -270,6 +359,7 @@ std::unique_ptr<INetSession> P2SPTaskCore::OpenSession(const P2SPBlock& block, c
         session->SetHeader(name, value);
     session->SetRange(block.nOffset + block.nDownloaded, block.nOffset + block.nLength - 1);
     session->SetStopFlag(&m_stop);
+    session->SetHandOver(config->GetStallHandOver(), [this, source] { return GetSourceLists().HasIdleMirrorBesides(source); });
     GetSourceLists().AddReference(source);
     writeUnit = config->GetHttpWriteUnit();
     readUnit = config->GetHttpWriteUnit();
@@ -295,6 +385,7 @@ bool P2SPTaskCore::ReadBlock(const P2SPSource& source, P2SPBlock& block, ReaderH
     std::unique_ptr<unsigned char[]> buffer = TakeBuffer(bufferSize);
     int buffered = 0;
     bool result = false;
+    bool reached = false;  // bytes came from the source
     while (!m_stop) {
         if (m_progress->IsBlockFinished(block.nBlockId)) {
             P2SPLog(L"[ERROR]: Thread(0x%x) read a repeat block-%d,exit!", t, block.nBlockId);
@@ -323,10 +414,20 @@ bool P2SPTaskCore::ReadBlock(const P2SPSource& source, P2SPBlock& block, ReaderH
                 ReserveData(block, std::move(buffer), bufferSize, buffered, false, CString());
             P2SPLog(L"[ERROR]: Thread(0x%x) read block-%d failed(%d:%d),exit!", t, block.nBlockId, want, got);
             // A read ended by a stop request is no fault of the source: pausing a task must not
-            // use up its mirrors' failures.
-            if (buffered == 0 && !m_stop)
-                GetSourceLists().AddFailure(source);
+            // use up its mirrors' failures. A source that took no connection is tried again later
+            // (a server restarting); any other failed read counts against it.
+            if (!m_stop) {
+                if (!session->Unreachable())
+                    ChargeFailure(block, source, buffered > 0 || reached ? L"short body" : L"no bytes");
+                else if (GetSourceLists().MarkUnreachable(source))
+                    P2SPLog(L"[ERROR]: '%s' has taken no connection for %d ms, it is given up!", source.GetText(),
+                            CP2SPConfig::Instance()->GetUnreachableBudget());
+            }
             break;
+        }
+        if (!reached) {
+            reached = true;
+            GetSourceLists().MarkReachable(source);
         }
         if (hash.ctx && hash.blockId == block.nBlockId) {
             hash.ctx->Update(buffer.get() + buffered, static_cast<size_t>(got));
@@ -339,7 +440,7 @@ bool P2SPTaskCore::ReadBlock(const P2SPSource& source, P2SPBlock& block, ReaderH
             if (hash.ctx && hash.fromStart && hash.blockId == block.nBlockId && hash.hashed == block.nLength)
                 digest = hash.ctx->HexDigest();
             // The buffer itself becomes the piece; the next block gets a new one.
-            ReserveData(block, std::move(buffer), bufferSize, buffered, true, digest);
+            ReserveData(block, std::move(buffer), bufferSize, buffered, true, digest, &source);
             P2SPLog(L"[INFO]: Thread(0x%x) read block-%d completed,exit!", t, block.nBlockId);
             result = true;
             break;
@@ -384,7 +485,7 @@ void P2SPTaskCore::GiveBuffer(std::unique_ptr<unsigned char[]> buffer, int capac
 }
 
 void P2SPTaskCore::ReserveData(const P2SPBlock& block, std::unique_ptr<unsigned char[]> data, int capacity, int count,
-                               bool last, const CString& readerDigest)
+                               bool last, const CString& readerDigest, const P2SPSource* source)
 {
     {
         CAutoLock lock(L"BLOCK_QUEUE" + m_taskId);
@@ -396,6 +497,8 @@ void P2SPTaskCore::ReserveData(const P2SPBlock& block, std::unique_ptr<unsigned 
         entry.last = last;
         entry.reservingThread = CurrentThreadTag();
         entry.readerDigest = readerDigest;
+        if (source)
+            entry.source = *source;
         m_blockQueue.push_back(std::move(entry));
         P2SPLog(L"[INFO]: Thread(0x%x) reserve %d bytes data for block-%d,current downloaded size:%d.", CurrentThreadTag(),
                 count, block.nBlockId, block.nDownloaded);
@@ -493,6 +596,7 @@ void P2SPTaskCore::CommitThreadProc()
                 if (!entry.block.bVerified) {
                     ++entry.block.nDigestFailures;
                     entry.block.nDownloaded = 0;
+                    ChargeFailure(entry.block, entry.source, L"digest mismatch");
                     m_progress->ReturnBlock(entry.block, true);
                     GiveBuffer(std::move(entry.data), entry.capacity);
                     P2SPLog(L"[ERROR]: Thread(0x%x) block-%d reserved by thread(0x%x) md5 verify failed,roll back!", t,
@@ -517,8 +621,7 @@ void P2SPTaskCore::CommitThreadProc()
         }
         // A finished file that failed its digest put damaged blocks back: they need readers.
         if (m_progress->TakeRequeuedFlag())
-            StartDownloadThreads(CP2SPConfig::Instance()->GetHttpThreadsPerMirror() * static_cast<int>(m_mirrors.size()),
-                                 L"p2s-downloading");
+            StartDownloadThreads(CP2SPConfig::Instance()->GetHttpThreadsPerMirror() * MirrorCount(), L"p2s-downloading");
         unsaved = unsaved || committed;
         const auto now = std::chrono::steady_clock::now();
         if (unsaved && (unsavedBytes >= saveBytes || now - lastSave >= std::chrono::milliseconds(kBreakPointSaveIntervalMs))) {

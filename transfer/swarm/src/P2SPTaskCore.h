@@ -28,6 +28,7 @@ struct P2SPBlockData {
     unsigned reservingThread = 0;
     // Digest of the whole block when the reader saw it from its first byte (last piece only).
     CString readerDigest;
+    P2SPSource source;  // where the last piece came from, charged when the block fails its digest
 };
 
 struct P2SPThreadContext {
@@ -49,6 +50,8 @@ public:
     void SetP2PServer(const CString& server);
     CString CreateBreakPointFile(char* buffer, int length);
     void SetMirrors(const std::list<CString>& mirrors) { m_mirrors = mirrors; }
+    // Mirrors given when the task is taken up again: added to its own, and used at once when it runs.
+    void AddMirrors(const std::list<CString>& mirrors);
     void SetHttpHead(const CString& name, const CString& value) { m_httpHeads[name] = value; }
 
     bool Start();
@@ -67,7 +70,17 @@ private:
     std::unique_ptr<INetSession> OpenSession(const P2SPBlock& block, const P2SPSource& source, int& bufferSize,
                                              int& writeUnit, int& readUnit);
     void ReserveData(const P2SPBlock& block, std::unique_ptr<unsigned char[]> data, int capacity, int count, bool last,
-                     const CString& readerDigest);
+                     const CString& readerDigest, const P2SPSource* source = nullptr);
+    // Every failed fetch of a block (no bytes, a short body, an answer that does not fit, a digest
+    // mismatch) counts against its source and, for the block, against that source.
+    void ChargeFailure(const P2SPBlock& block, const P2SPSource& source, const wchar_t* why);
+    int BlockFailures(int blockId, const P2SPSource& source);
+    // Picks a source for the block, one it has not failed on first; false when none can take it now.
+    bool SelectSourceFor(const P2SPBlock& block, P2SPSource& source);
+    // No source may be asked for the block any more: each is given up or failed it too often.
+    bool BlockExhausted(int blockId);
+    void GiveUpTask();
+    int MirrorCount();
     // Piece buffers are used again once committed: fresh memory for every piece would cost a page
     // fault and a cleared page every 4 KiB received.
     std::unique_ptr<unsigned char[]> TakeBuffer(int capacity);
@@ -86,7 +99,10 @@ private:
     std::mutex m_threadsGuard;
     std::list<std::thread> m_downloadThreads;
     std::unique_ptr<CP2SPTaskProgress> m_progress;
+    std::mutex m_mirrorsGuard;  // the list grows while the task runs (AddMirrors)
     std::list<CString> m_mirrors;
+    std::mutex m_blockFailGuard;
+    std::map<int, std::map<CString, int>> m_blockFailures;  // block id -> source text -> failed fetches
     std::unique_ptr<CPeerUpdatingSrv> m_peerService;
     std::mutex m_reserveMutex;
     std::condition_variable m_reserveEvent;  // the design's "RESERVE_DATA" event

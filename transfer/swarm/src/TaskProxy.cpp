@@ -1,5 +1,7 @@
 #include "TaskProxy.h"
 
+#include <algorithm>
+
 #include "Digest.h"
 #include "Log4C.h"
 #include "P2SPTaskCore.h"
@@ -48,6 +50,21 @@ bool CTaskProxy::Init(P2SP_DL::P2SPTaskInfo& info)
         P2SPLog(L"[ERROR]: InitTaskProgress failed!");
         return false;
     }
+    return true;
+}
+
+bool CTaskProxy::AddMirrors(const std::list<CString>& mirrors)
+{
+    std::list<CString> added;
+    for (const CString& url : mirrors)
+        if (std::find(m_info.lstMirrors.begin(), m_info.lstMirrors.end(), url) == m_info.lstMirrors.end() &&
+            std::find(added.begin(), added.end(), url) == added.end())
+            added.push_back(url);
+    if (added.empty() || !m_core)
+        return false;
+    P2SPLog(L"[INFO]: Task %s takes %d more download servers!", m_info.strTaskID, static_cast<int>(added.size()));
+    m_info.lstMirrors.insert(m_info.lstMirrors.end(), added.begin(), added.end());
+    m_core->AddMirrors(added);
     return true;
 }
 

@@ -29,6 +29,8 @@ public:
     const P2SP_DL::P2SPTaskInfo& GetInfo() const { return m_info; }
     CString GetP2PServer() const;
     P2SPTaskCore* GetCore() const { return m_core.get(); }
+    // Mirrors a caller gives for a task that exists already; true when any was new to it.
+    bool AddMirrors(const std::list<CString>& mirrors);
 
 private:
     std::unique_ptr<P2SPTaskCore> m_core;

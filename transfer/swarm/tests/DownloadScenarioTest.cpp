@@ -8,13 +8,16 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <dirent.h>
 #include <unistd.h>
 
 #include "ServerTestKit/ServerProcess.h"
+#include "TestKit/LoopbackHttp.h"
 #include "SwarmTestUtil.h"
 #include "net/HttpSocket.h"
 #include "os/Process.h"
 #include "store/BPFileMng.h"
+#include "Log4C.h"
 
 using namespace swarm_test;
 
@@ -262,6 +265,245 @@ TEST_F(DownloadScenarioTest, DownloadKilledHalfWayResumes)
     const long long fetched = CHttpSocket::TotalBytesReceived() - before;
     EXPECT_LT(fetched, kBigFile * 60 / 100);
     EXPECT_EQ(ReadAll(Out("killed")), ReadAll(s_store->Sub("big.bin")));
+}
+
+// The block table with one change made to its text.
+std::string Edited(std::string table, const std::string& from, const std::string& to)
+{
+    const size_t at = table.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        table.replace(at, from.size(), to);
+    return table;
+}
+
+std::string Attribute(const std::string& table, const std::string& name)
+{
+    const size_t at = table.find(name + "=\"") + name.size() + 2;
+    return table.substr(at, table.find('"', at) - at);
+}
+
+// The text of block `id`'s item.
+std::string Item(const std::string& table, int id)
+{
+    const size_t at = table.find("<BlockItem><BlockId>" + std::to_string(id) + "</BlockId>");
+    return table.substr(at, table.find("</BlockItem>", at) + 12 - at);
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+TEST_F(DownloadScenarioTest, TablesThatCannotBeDownloadedAreRefusedAtOnce)
+{
+    const std::string& t = *s_smallTable;  // six blocks
+    const std::string item2 = Item(t, 2), item6 = Item(t, 6);
+    const std::string md5of2 = item2.substr(item2.find("<BlockMD5>"), 53);
+    const std::string blockSize = "BlockSize=\"" + Attribute(t, "BlockSize");
+    struct Case { const char* name; std::string table; } cases[] = {
+        {"zero block size", Edited(t, blockSize, "BlockSize=\"0")},
+        {"negative block size", Edited(t, blockSize, "BlockSize=\"-5")},
+        {"missing digest", Edited(t, md5of2, "")},
+        {"digest not hex", Edited(t, md5of2, "<BlockMD5>" + std::string(32, 'g') + "</BlockMD5>")},
+        {"id twice", Edited(t, item2, Edited(item2, "<BlockId>2<", "<BlockId>3<"))},
+        {"id out of range", Edited(t, item6, Edited(item6, "<BlockId>6<", "<BlockId>7<"))},
+        {"missing block", Edited(t, item6, "")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Create("badtable", c.table, {"/mirror1"}, "small.bin"), nullptr);
+        // Nothing of the task stays in the shared folder.
+        std::string leftovers;
+        if (DIR* d = opendir(work_.Sub("Shared").c_str())) {
+            while (dirent* e = readdir(d))
+                if (e->d_name[0] != '.')
+                    leftovers += e->d_name;
+            closedir(d);
+        }
+        EXPECT_EQ(leftovers, "");
+    }
+    // Digests in capitals are digests all the same.
+    std::string upper = t;
+    for (int id = 1; id <= 6; ++id) {
+        const size_t at = upper.find("<BlockMD5>", upper.find("<BlockId>" + std::to_string(id) + "<")) + 10;
+        for (size_t i = at; i < at + 32; ++i)
+            upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(upper[i])));
+    }
+    P2SP_DL::IP2SPTask* task = Create("upper", upper, {"/mirror1"}, "small.bin");
+    ASSERT_NE(task, nullptr);
+    task->Start();
+    ASSERT_EQ(WaitForTask(task), P2SP_DL::P2SP_STATE_FINISHED);
+    EXPECT_EQ(ReadAll(Out("upper")), ReadAll(s_store->Sub("small.bin")));
+}
+
+// A table the file can never meet ends failed, with the reason in the engine log, instead of
+// fetching the same block for ever; nothing appears at the final path.
+TEST_F(DownloadScenarioTest, TablesTheFileCannotMeetEndFailed)
+{
+    const std::string& t = *s_smallTable;
+    const std::string size = Attribute(t, "FileSize");
+    const std::string item3 = Item(t, 3);
+    const size_t digestAt = item3.find("<BlockMD5>") + 10;
+    std::string wrong3 = item3;
+    wrong3[digestAt] = wrong3[digestAt] == '0' ? '1' : '0';
+    struct Case { const char* id; std::string table; } cases[] = {
+        {"wrongdigest", Edited(t, item3, wrong3)},
+        {"sizeless", Edited(t, "FileSize=\"" + size, "FileSize=\"" + std::to_string(std::stoll(size) - 1))},
+        {"sizemore", Edited(t, "FileSize=\"" + size, "FileSize=\"" + std::to_string(std::stoll(size) + 1))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        P2SP_DL::IP2SPTask* task = Create(c.id, c.table, {"/mirror1"}, "small.bin");
+        ASSERT_NE(task, nullptr);
+        task->Start();
+        EXPECT_EQ(WaitForTask(task), P2SP_DL::P2SP_STATE_FAILED);
+        EXPECT_EQ(task->Stop(), 1);
+        EXPECT_EQ(task->GetState(), P2SP_DL::P2SP_STATE_FAILED);
+        EXPECT_FALSE(Exists(Out(c.id)));
+    }
+    const std::string logPath = os::text::ToUtf8(GetLog4C()->GetPath());
+    ReleaseLog4C();  // what is queued reaches the file
+    const std::string log = ReadAll(logPath);
+    for (const Case& c : cases)
+        EXPECT_NE(log.find(std::string("of task ") + c.id + " failed 3 times on every source, the task is given up!"),
+                  std::string::npos)
+            << c.id;
+}
+
+TEST_F(DownloadScenarioTest, MirrorCorruptingEveryAnswerFailsTheTask)
+{
+    ServerTestKit::ServerProcessOptions options;
+    options.seedDemo = false;
+    options.testSwitches = true;
+    options.storeDir = s_store->Path();
+    options.extraArgs = {"--test-corrupt-count", "-1"};
+    ServerTestKit::ServerProcess corrupting(options);
+    ASSERT_TRUE(corrupting.Ok()) << corrupting.Error();
+    P2SP_DL::P2SPTaskInfo info;
+    info.strTaskID = L"corruptall";
+    info.strFinalFullPath = W(Out("corruptall"));
+    info.pBlockInfo = NewBuffer(*s_bigTable);
+    info.nBlockInfoLen = static_cast<int>(s_bigTable->size());
+    info.lstMirrors.push_back(W(corrupting.FileUrl("big.bin", "/test/corrupt")));
+    P2SP_DL::IP2SPTask* task = engine_->CreateTask(info);
+    ASSERT_NE(task, nullptr);
+    const long long before = CHttpSocket::TotalBytesReceived();
+    task->Start();
+    EXPECT_EQ(WaitForTask(task), P2SP_DL::P2SP_STATE_FAILED);
+    EXPECT_EQ(task->Stop(), 1);
+    EXPECT_EQ(task->GetState(), P2SP_DL::P2SP_STATE_FAILED);
+    EXPECT_FALSE(Exists(Out("corruptall")));
+    EXPECT_FALSE(Exists(Out("corruptall") + ".p2sp.part"));
+    // Given up after a few blocks, not after fetching the file over and over.
+    EXPECT_LT(CHttpSocket::TotalBytesReceived() - before, kBigFile / 4);
+}
+
+TEST_F(DownloadScenarioTest, MirrorRestartedForASecondDoesNotFailTheTask)
+{
+    ServerTestKit::ServerProcessOptions options;
+    options.seedDemo = false;
+    options.storeDir = s_store->Path();
+    auto mirror = std::make_unique<ServerTestKit::ServerProcess>(options);
+    ASSERT_TRUE(mirror->Ok()) << mirror->Error();
+    const int port = mirror->Port();
+    P2SP_DL::P2SPTaskInfo info;
+    info.strTaskID = L"restart";
+    info.strFinalFullPath = W(Out("restart"));
+    info.pBlockInfo = NewBuffer(*s_bigTable);
+    info.nBlockInfoLen = static_cast<int>(s_bigTable->size());
+    info.lstMirrors.push_back(W(mirror->FileUrl("big.bin", "/mirror1")));
+    P2SP_DL::IP2SPTask* task = engine_->CreateTask(info);
+    ASSERT_NE(task, nullptr);
+    task->Start();
+    for (int i = 0; i < 200000 && task->GetDownloadedSize() <= 0; ++i)
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    mirror->Kill();
+    ASSERT_LT(task->GetDownloadedSize(), kBigFile) << "the download should have been running when the mirror went";
+    // The mirror is away for a second (the time a restart takes), then back on the same port.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    options.extraArgs = {"--port", std::to_string(port)};
+    mirror = std::make_unique<ServerTestKit::ServerProcess>(options);
+    ASSERT_TRUE(mirror->Ok()) << mirror->Error();
+    ASSERT_EQ(mirror->Port(), port);
+    ASSERT_EQ(WaitForTask(task), P2SP_DL::P2SP_STATE_FINISHED);
+    EXPECT_EQ(ReadAll(Out("restart")), ReadAll(s_store->Sub("big.bin")));
+}
+
+TEST_F(DownloadScenarioTest, MirrorThatStaysDownFailsTheTaskAfterTheBudget)
+{
+    CP2SPConfig::Instance()->SetUnreachableBudget(1500);
+    P2SP_DL::P2SPTaskInfo info;
+    info.strTaskID = L"down";
+    info.strFinalFullPath = W(Out("down"));
+    info.pBlockInfo = NewBuffer(*s_smallTable);
+    info.nBlockInfoLen = static_cast<int>(s_smallTable->size());
+    info.lstMirrors.push_back(CString::Formatted(L"http://127.0.0.1:%d/small.bin", TestKit::ClosedLoopbackPort()));
+    P2SP_DL::IP2SPTask* task = engine_->CreateTask(info);
+    ASSERT_NE(task, nullptr);
+    task->Start();
+    EXPECT_EQ(WaitForTask(task), P2SP_DL::P2SP_STATE_FAILED);
+    EXPECT_FALSE(Exists(Out("down")));
+}
+
+// A task taken up again from the task list keeps its stored mirrors and takes the ones the caller
+// gives now: a stored mirror that no longer answers does not fail it.
+TEST_F(DownloadScenarioTest, ResumedTaskUsesTheMirrorsItIsGiven)
+{
+    const std::string list = work_.Sub("P2SPTask.xml");
+    const CString dead = CString::Formatted(L"http://127.0.0.1:%d/small.bin", TestKit::ClosedLoopbackPort());
+    ASSERT_EQ(engine_->SetTaskListFile(W(list)), 1);
+    P2SP_DL::P2SPTaskInfo stored;
+    stored.strTaskID = L"resumed";
+    stored.strFinalFullPath = W(Out("resumed"));
+    stored.pBlockInfo = NewBuffer(*s_smallTable);
+    stored.nBlockInfoLen = static_cast<int>(s_smallTable->size());
+    stored.lstMirrors.push_back(dead);
+    ASSERT_NE(engine_->CreateTask(stored), nullptr);
+    ReleaseEngine();
+
+    engine_ = GetEngine();
+    engine_->SetShareDir(work_.WSub("Shared"));
+    ASSERT_EQ(engine_->SetTaskListFile(W(list)), 1);
+    P2SP_DL::IP2SPTask* task = engine_->FindTask(L"resumed");
+    ASSERT_NE(task, nullptr);
+    P2SP_DL::IP2SPTask* again = Create("resumed", *s_smallTable, {"/mirror1"}, "small.bin");
+    EXPECT_EQ(again, task);
+    EXPECT_NE(ReadAll(list).find(s_server->FileUrl("small.bin", "/mirror1")), std::string::npos);
+    task->Start();
+    ASSERT_EQ(WaitForTask(task), P2SP_DL::P2SP_STATE_FINISHED);
+    EXPECT_EQ(ReadAll(Out("resumed")), ReadAll(s_store->Sub("small.bin")));
+}
+
+// A block stalled on a silent mirror goes to an idle one within seconds, long before the silent
+// mirror's receive time-out.
+TEST_F(DownloadScenarioTest, BlocksStalledOnOneMirrorMoveToAnIdleOne)
+{
+    CP2SPConfig::Instance()->SetHttpReceiveTimeout(600000);
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in addr {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(listener, 16), 0);  // takes connections (the kernel does) and never answers
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+    P2SP_DL::P2SPTaskInfo info;
+    info.strTaskID = L"stalled";
+    info.strFinalFullPath = W(Out("stalled"));
+    info.pBlockInfo = NewBuffer(*s_smallTable);
+    info.nBlockInfoLen = static_cast<int>(s_smallTable->size());
+    info.lstMirrors.push_back(CString::Formatted(L"http://127.0.0.1:%d/small.bin", ntohs(addr.sin_port)));
+    info.lstMirrors.push_back(W(s_server->FileUrl("small.bin", "/mirror1")));
+    P2SP_DL::IP2SPTask* task = engine_->CreateTask(info);
+    ASSERT_NE(task, nullptr);
+    task->Start();
+    EXPECT_EQ(WaitForTask(task, std::chrono::seconds(60)), P2SP_DL::P2SP_STATE_FINISHED);
+    EXPECT_EQ(task->Stop(), 1);
+    EXPECT_EQ(ReadAll(Out("stalled")), ReadAll(s_store->Sub("small.bin")));
+    ::close(listener);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "ServerTestKit/ServerProcess.h"
+#include "TestKit/LoopbackHttp.h"
 #include "SwarmTestUtil.h"
 #include "net/HttpSessionOnHttpSock.h"
 #include "net/HttpSocket.h"
@@ -176,4 +177,46 @@ TEST(HttpStatusLineTest, OnlyARealStatusLineCounts)
     EXPECT_EQ(socket.GetStatusCode(), -1);
     server.join();
     ::close(listener);
+}
+
+// What comes before the body is never taken for body bytes: a long head is read whole (or refused
+// when it does not end), and an answer that does not cover the bytes asked for is a failed read.
+TEST(HttpSessionHeadTest, OnlyTheBytesAskedForAreBody)
+{
+    const std::string body = "0123456789";
+    const std::string pad2000 = "X-Pad: " + std::string(2000 - 60, 'p') + "\r\n";
+    const std::string pad20000 = "X-Pad: " + std::string(20000, 'p') + "\r\n";
+    struct Case {
+        const char* name;
+        std::string head;
+        int rangeStart, rangeEnd;
+        bool read;
+    } cases[] = {
+        {"head of 2000 bytes", "HTTP/1.1 206 Partial Content\r\n" + pad2000 + "Content-Range: bytes 0-9/10\r\n", 0, 9, true},
+        {"head of 20000 bytes", "HTTP/1.1 206 Partial Content\r\n" + pad20000 + "Content-Range: bytes 0-9/10\r\n", 0, 9, false},
+        {"range ends short", "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 2-8/10\r\n", 2, 9, false},
+        {"whole file shorter", "HTTP/1.1 200 OK\r\n", 0, 10, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestKit::LoopbackHttpServer stub;
+        stub.Push({c.head, c.rangeStart > 0 ? body.substr(2, 7) : body});
+        CHttpSessionOnHttpSock session(W(stub.BaseUrl() + "f.bin"));
+        session.SetRange(c.rangeStart, c.rangeEnd);
+        std::vector<unsigned char> buf(4096);
+        const int n = session.Read(L"", buf.data(), static_cast<int>(buf.size()), c.rangeStart, 10, true);
+        if (c.read) {
+            ASSERT_EQ(n, 10);
+            EXPECT_EQ(std::string(reinterpret_cast<char*>(buf.data()), 10), body);
+        } else {
+            EXPECT_EQ(n, -1);
+            EXPECT_FALSE(session.Unreachable());
+        }
+    }
+    // A server that takes no connection is told apart from one that answers wrongly.
+    CHttpSessionOnHttpSock closed(CString::Formatted(L"http://127.0.0.1:%d/f.bin", TestKit::ClosedLoopbackPort()));
+    closed.SetRange(0, 9);
+    unsigned char buf[16];
+    EXPECT_EQ(closed.Read(L"", buf, 16, 0, 16, true), -1);
+    EXPECT_TRUE(closed.Unreachable());
 }

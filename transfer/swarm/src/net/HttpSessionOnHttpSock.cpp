@@ -15,6 +15,7 @@ CHttpSessionOnHttpSock::~CHttpSessionOnHttpSock() = default;
 void CHttpSessionOnHttpSock::SetRange(int start, int end)
 {
     m_rangeStart = start;
+    m_rangeEnd = end;
     m_headers[L"range"] = end > 0 ? CString::Formatted(L"bytes=%d-%d", start, end) : CString::Formatted(L"bytes=%d-", start);
 }
 
@@ -58,6 +59,7 @@ bool CHttpSessionOnHttpSock::Connect()
         m_socket = std::make_unique<CHttpSocket>();
         m_socket->SetReceiveTimeout(CP2SPConfig::Instance()->GetHttpReceiveTimeout());
         m_socket->SetStopFlag(m_stop);
+        m_socket->SetHandOver(m_handOverAfterMs, m_handOver);
         // The host is known only after the URL is parsed; the proxy choice depends on it.
         if (!m_socket->SetUrl(m_url, CHttpSocket::VERB_GET))
             return false;
@@ -70,6 +72,7 @@ bool CHttpSessionOnHttpSock::Connect()
                 return false;
             }
         m_socket->SendRequest();
+        m_unreachable = m_socket->ConnectFailed();
         if (m_socket->GetResponseHeader().empty())
             return false;
         const int status = m_socket->GetStatusCode();
@@ -81,7 +84,8 @@ bool CHttpSessionOnHttpSock::Connect()
         if (status < 200 || status > 299)
             return false;
         // What follows must be the bytes asked for: the range's own start, or the whole file
-        // from its first byte. Anything else would be stored at the wrong place.
+        // from its first byte, and as many as were asked for. Anything else would be stored at
+        // the wrong place, or end short of the block.
         if (m_rangeStart > 0 || status != 200) {
             CString range;
             if (status != 206 || !m_socket->GetHeaderValue(L"Content-Range", range)) {
@@ -90,11 +94,16 @@ bool CHttpSessionOnHttpSock::Connect()
             }
             const int space = range.Find(L' ');
             const CString first = range.Mid(space + 1);
+            const int dash = first.Find(L'-');
             if (range.Left(space).CompareNoCase(L"bytes") != 0 ||
-                std::wcstol(first.c_str(), nullptr, 10) != (m_rangeStart > 0 ? m_rangeStart : 0)) {
+                std::wcstol(first.c_str(), nullptr, 10) != (m_rangeStart > 0 ? m_rangeStart : 0) ||
+                (m_rangeEnd > 0 && (dash < 0 || std::wcstol(first.Mid(dash + 1).c_str(), nullptr, 10) != m_rangeEnd))) {
                 P2SPLog(L"[ERROR]: '%s' answered another range(%s)!", m_url, range);
                 return false;
             }
+        } else if (m_rangeEnd > 0 && m_socket->GetContentLength() >= 0 && m_socket->GetContentLength() <= m_rangeEnd) {
+            P2SPLog(L"[ERROR]: '%s' has fewer bytes(%d) than asked for!", m_url, m_socket->GetContentLength());
+            return false;
         }
         CString message;
         if (PickupErrorMessage(m_socket->GetResponseHeader(), message)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -24,6 +25,12 @@ public:
     void SetHeader(const CString& name, const CString& value) { m_headers[name] = value; }
     const std::map<CString, CString>& GetHeaders() const { return m_headers; }
     void SetStopFlag(const std::atomic<bool>* stop) { m_stop = stop; }
+    void SetHandOver(int afterMs, std::function<bool()> handOver)
+    {
+        m_handOverAfterMs = afterMs;
+        m_handOver = std::move(handOver);
+    }
+    bool Unreachable() const override { return m_unreachable; }
     bool Connect();
 
 private:
@@ -32,7 +39,11 @@ private:
     std::map<CString, CString> m_headers;
     std::unique_ptr<CHttpSocket> m_socket;
     int m_rangeStart = -1;
+    int m_rangeEnd = 0;
     const std::atomic<bool>* m_stop = nullptr;
+    int m_handOverAfterMs = 0;
+    std::function<bool()> m_handOver;
+    bool m_unreachable = false;
 };
 
 // Whether an answer carries a message header ("msg: <Base64 of UTF-8 text>").

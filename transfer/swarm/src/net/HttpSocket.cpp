@@ -272,6 +272,8 @@ int CHttpSocket::WaitReadable()
             return -1;
         if (limit > 0 && waited >= limit)
             return 0;
+        if (m_handOver && waited >= m_handOverAfterMs && waited % 500 == 0 && m_handOver())
+            return 0;
         pollfd pfd {m_socket, POLLIN, 0};
         const int r = ::poll(&pfd, 1, kWaitSliceMs);
         if (r > 0)
@@ -288,7 +290,8 @@ bool CHttpSocket::SendRequest()
         P2SPLog(L"[ERROR]: Request head is too long!\n%s", GetLoggableRequestText());
         return false;
     }
-    if (!Connect(m_host, m_port))
+    m_connectFailed = !Connect(m_host, m_port);
+    if (m_connectFailed)
         return false;
     const std::string bytes = os::text::ToGbk(request);
     if (::send(m_socket, bytes.data(), bytes.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(bytes.size())) {
@@ -314,7 +317,12 @@ bool CHttpSocket::ReadResponseHeader()
     if (m_headerRead)
         return true;
     m_responseHeader.clear();
-    while (static_cast<int>(m_responseHeader.size()) < kTextCapacity) {
+    for (;;) {
+        if (static_cast<int>(m_responseHeader.size()) >= kMaxResponseHeader) {
+            P2SPLog(L"[ERROR]: Response header is longer than %d bytes!Received data:\n%s.", kMaxResponseHeader,
+                    Widen(m_responseHeader.substr(0, kTextCapacity)));
+            return false;
+        }
         const int ready = WaitReadable();
         if (ready <= 0) {
             P2SPLog(L"[ERROR]: Recv data from server failed while reading response header!Error code:%d.\nReceived data:\n%s.",

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <string>
 
 #include "os/CString.h"
@@ -13,6 +14,9 @@ public:
     static constexpr int kTextCapacity = 1024;
     static constexpr int kHostLineCapacity = 100;
     static constexpr int kHeaderValueCapacity = 200;
+    // A response head that has not ended by then is a failed read: its bytes must never be taken
+    // for body bytes.
+    static constexpr int kMaxResponseHeader = 16384;
 
     enum Verb { VERB_POST, VERB_GET, VERB_HEAD, VERB_PUT, VERB_LINK, VERB_DELETE, VERB_UNLINK, VERB_CONNECT };
 
@@ -43,6 +47,15 @@ public:
     bool AppendExtraHeader(const CString& line);
     // Waits end early when this flag is set (the task's stop request).
     void SetStopFlag(const std::atomic<bool>* stop) { m_stop = stop; }
+    // After `afterMs` without a byte, a wait ends early when `handOver` says another source could
+    // take the read over.
+    void SetHandOver(int afterMs, std::function<bool()> handOver)
+    {
+        m_handOverAfterMs = afterMs;
+        m_handOver = std::move(handOver);
+    }
+    // The last SendRequest reached no server (nothing was asked).
+    bool ConnectFailed() const { return m_connectFailed; }
 
     const CString& GetHost() const { return m_host; }
     const CString& GetPath() const { return m_path; }
@@ -81,4 +94,7 @@ private:
     CString m_proxyUser;
     CString m_proxyPassword;
     const std::atomic<bool>* m_stop = nullptr;
+    int m_handOverAfterMs = 0;
+    std::function<bool()> m_handOver;
+    bool m_connectFailed = false;
 };

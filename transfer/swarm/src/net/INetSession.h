@@ -11,4 +11,6 @@ public:
                      bool keepConnection) = 0;
     // Bytes per second.
     virtual int TestSpeed() = 0;
+    // The last failed read reached no server at all (nothing was asked of it).
+    virtual bool Unreachable() const { return false; }
 };

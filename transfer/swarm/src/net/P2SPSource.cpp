@@ -1,6 +1,7 @@
 #include "net/P2SPSource.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cwchar>
 #include <map>
 
@@ -22,6 +23,15 @@ bool FullMatch(const P2SPSource& a, const P2SPSource& b)
 {
     return PublicMatch(a, b) && a.strLocalAddr == b.strLocalAddr && a.nLocalPort == b.nLocalPort;
 }
+
+long long SteadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+constexpr int kFirstRetryDelayMs = 250;
+constexpr int kMaxRetryDelayMs = 4000;
 
 template <typename Pred>
 P2SPSource* FindEntry(std::list<P2SPSource>& list, Pred pred)
@@ -150,7 +160,7 @@ void P2SPSource::SetWholeFile(bool whole)
     bWholeFile = whole;
 }
 
-bool P2SPSourceLists::SelectSource(int blockId, P2SPSource& out)
+bool P2SPSourceLists::SelectSource(int blockId, P2SPSource& out, const std::function<bool(const P2SPSource&)>& skip)
 {
     CAutoLock lock(kSortedLock);
     if (m_sorted.empty()) {
@@ -158,6 +168,7 @@ bool P2SPSourceLists::SelectSource(int blockId, P2SPSource& out)
         return false;
     }
     const int giveUp = CP2SPConfig::Instance()->GetMaxSourceFailures();
+    const long long now = SteadyMs();
     std::map<int, std::list<P2SPSource>> failedGroups;
     for (const auto& entry : m_sorted) {
         P2SPSource copy;
@@ -168,8 +179,8 @@ bool P2SPSourceLists::SelectSource(int blockId, P2SPSource& out)
             failures = entry.nFailures;
         }
         // A source given up is chosen no more: one dead mirror must not end a task that others
-        // can still serve.
-        if (failures >= giveUp)
+        // can still serve. One that took no connection waits for its next try.
+        if (failures >= giveUp || copy.nRetryAt > now || (skip && skip(copy)))
             continue;
         if (failures >= 2) {
             failedGroups[failures].push_back(copy);
@@ -197,6 +208,66 @@ bool P2SPSourceLists::AllGivenUp()
     const int giveUp = CP2SPConfig::Instance()->GetMaxSourceFailures();
     CAutoLock peer(kPeerAccess);
     return std::all_of(m_sorted.begin(), m_sorted.end(), [&](const P2SPSource& s) { return s.nFailures >= giveUp; });
+}
+
+bool P2SPSourceLists::MarkUnreachable(const P2SPSource& source)
+{
+    CP2SPConfig* config = CP2SPConfig::Instance();
+    CAutoLock lock(kSortedLock);
+    P2SPSource* e = FindEntry(m_sorted, [&](const P2SPSource& x) { return FullMatch(x, source); });
+    if (!e)
+        return false;
+    CAutoLock peer(kPeerAccess);
+    const long long now = SteadyMs();
+    if (e->nUnreachableSince == 0) {
+        e->nUnreachableSince = now;
+        e->nRetryDelay = kFirstRetryDelayMs;
+    } else if (e->nRetryAt <= now) {
+        // Several readers may fail on the same outage: the delay grows once per try.
+        e->nRetryDelay = std::min(e->nRetryDelay * 2, kMaxRetryDelayMs);
+    }
+    e->nRetryAt = now + e->nRetryDelay;
+    if (now - e->nUnreachableSince < config->GetUnreachableBudget())
+        return false;
+    e->nFailures = std::max(e->nFailures, config->GetMaxSourceFailures());
+    e->nRetryAt = 0;
+    return true;
+}
+
+void P2SPSourceLists::MarkReachable(const P2SPSource& source)
+{
+    CAutoLock lock(kSortedLock);
+    if (P2SPSource* e = FindEntry(m_sorted, [&](const P2SPSource& x) { return FullMatch(x, source); })) {
+        CAutoLock peer(kPeerAccess);
+        e->nUnreachableSince = 0;
+        e->nRetryDelay = 0;
+        e->nRetryAt = 0;
+    }
+}
+
+int P2SPSourceLists::RetryWait()
+{
+    const int giveUp = CP2SPConfig::Instance()->GetMaxSourceFailures();
+    const long long now = SteadyMs();
+    long long first = -1;
+    CAutoLock lock(kSortedLock);
+    CAutoLock peer(kPeerAccess);
+    for (const auto& e : m_sorted)
+        if (e.nFailures < giveUp && e.nRetryAt > 0 && (first < 0 || e.nRetryAt < first))
+            first = e.nRetryAt;
+    return first < 0 ? -1 : static_cast<int>(std::max<long long>(first - now, 0));
+}
+
+bool P2SPSourceLists::HasIdleMirrorBesides(const P2SPSource& busy)
+{
+    CP2SPConfig* config = CP2SPConfig::Instance();
+    const long long now = SteadyMs();
+    CAutoLock lock(kSortedLock);
+    CAutoLock peer(kPeerAccess);
+    return std::any_of(m_sorted.begin(), m_sorted.end(), [&](const P2SPSource& e) {
+        return e.IsMirror() && !FullMatch(e, busy) && e.nFailures < config->GetMaxSourceFailures() && e.nRetryAt <= now &&
+               e.nReferences < config->GetHttpThreadsPerMirror();
+    });
 }
 
 std::vector<P2SPSource> P2SPSourceLists::Snapshot()

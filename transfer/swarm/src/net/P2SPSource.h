@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <list>
 #include <vector>
 
@@ -22,6 +23,11 @@ struct P2SPSource {
     bool bWholeFile = false;
     CString strServer;
     int nFailures = 0;
+    // A source that took no connection (kept on the sorted-list entry): since when, in steady
+    // milliseconds (0 while it answers), the delay before the next try and when that comes.
+    long long nUnreachableSince = 0;
+    int nRetryDelay = 0;
+    long long nRetryAt = 0;
 
     static P2SPSource Mirror(const CString& url, const CString& server);
     void ParsePeerAddress(const CString& text);
@@ -44,7 +50,8 @@ bool ParseEndpoint(const CString& text, CString& address, unsigned short& port);
 // black list of peers that could not be reached.
 class P2SPSourceLists {
 public:
-    bool SelectSource(int blockId, P2SPSource& out);
+    // `skip`, when given, passes over the sources it names (for this block).
+    bool SelectSource(int blockId, P2SPSource& out, const std::function<bool(const P2SPSource&)>& skip = nullptr);
     void InsertSorted(const P2SPSource& source);
     bool AddBlock(int blockId, const P2SPSource& source);
     bool Remove(const P2SPSource& source);
@@ -58,6 +65,14 @@ public:
     void AddBlack(const P2SPSource& source);
     // True when the list holds sources and every one of them has been given up.
     bool AllGivenUp();
+    // A source that took no connection waits a growing delay before it is tried again; once it
+    // has taken none for the unreachable budget it is given up. True when it is given up now.
+    bool MarkUnreachable(const P2SPSource& source);
+    void MarkReachable(const P2SPSource& source);
+    // Milliseconds until the first source that waits to be tried again may be, or -1 when none waits.
+    int RetryWait();
+    // Whether a mirror other than `busy` could take a read at once.
+    bool HasIdleMirrorBesides(const P2SPSource& busy);
     std::vector<P2SPSource> Snapshot();
 
 private:

@@ -1,6 +1,8 @@
 #include "store/BPFileMng.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <set>
 #include <cwctype>
 #include <sys/stat.h>
 
@@ -12,6 +14,11 @@
 
 namespace {
 const wchar_t kRoot[] = L"/QVFileBlockInfo";
+
+bool IsHexDigest(const CString& text)
+{
+    return text.GetLength() == 32 && std::all_of(text.begin(), text.end(), [](wchar_t c) { return std::iswxdigit(c) != 0; });
+}
 }  // namespace
 
 int ParseDecimal(const CString& text)
@@ -131,6 +138,41 @@ bool CBPFileMng::OpenBPFile(const CString& path)
     }
     m_nFileSize = ParseDecimal(value);
     return true;
+}
+
+bool CBPFileMng::CheckBlockTable()
+{
+    CString why;
+    if (m_nBlockSize <= 0)
+        why = CString::Formatted(L"block size %d", m_nBlockSize);
+    else if (m_nFileSize < 0)
+        why = CString::Formatted(L"file size %d", m_nFileSize);
+    else if (!IsHexDigest(m_fileMD5))
+        why = L"file digest '" + m_fileMD5 + L"'";
+    const int count = GetBlockCount();
+    std::set<int> seen;
+    int items = 0;
+    if (why.IsEmpty() && !WalkBlockItems(L"CheckBlockTable", [&](IXMLTree& item) {
+            ++items;
+            CString id, md5;
+            const bool hasId = item.GetChildText(L"BlockId", id);
+            const int value = ParseDecimal(id);
+            if (!why.IsEmpty())
+                return;
+            if (!hasId || value < 1 || value > count)
+                why = L"block id '" + id + L"' out of range";
+            else if (!seen.insert(value).second)
+                why = L"block id " + id + L" twice";
+            else if (!item.GetChildText(L"BlockMD5", md5) || !IsHexDigest(md5))
+                why = L"block " + id + L" without a digest";
+        }))
+        why = L"no table";
+    if (why.IsEmpty() && items != count)
+        why = CString::Formatted(L"%d blocks listed for %d", items, count);
+    if (why.IsEmpty())
+        return true;
+    P2SPLog(L"[ERROR]: Invalid block table('%s'): %s!", m_path, why);
+    return false;
 }
 
 int CBPFileMng::GetBlockCount() const

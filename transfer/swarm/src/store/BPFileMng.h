@@ -33,6 +33,11 @@ public:
     // The file is finished and gone: destruction leaves the path alone.
     void ForgetFile() { m_path.Empty(); }
 
+    // Whether the opened file's block table can be downloaded: a block size above zero, a file
+    // size not below zero, block ids 1 to the block count each present once, and a digest of 32
+    // hexadecimal digits for the file and for every block. The reason for a refusal is logged.
+    bool CheckBlockTable();
+
     // Block geometry derived from the root.
     int GetBlockCount() const;
     void GetBlockGeometry(int blockId, int& offset, int& length) const;

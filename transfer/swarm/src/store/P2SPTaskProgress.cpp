@@ -60,6 +60,11 @@ CString CP2SPTaskProgress::CreateBreakPointFile(char* buffer, int length)
     CBPFileMng temp;
     if (!temp.CreateBPFile(buffer, length, provisional) || !temp.OpenBPFile(provisional))
         return CString();
+    // A table that cannot be downloaded is refused before it names any file of the task.
+    if (!temp.CheckBlockTable()) {
+        std::remove(U8(provisional).c_str());
+        return CString();
+    }
     const CString fileMD5 = temp.GetFileMD5();
     // The digest comes from the server and names our files: it must stay a plain file name.
     if (!IsSafeFileToken(fileMD5)) {
@@ -90,7 +95,7 @@ bool CP2SPTaskProgress::SetBreakPointFile(const CString& path)
     CBPFileMng temp;
     if (!temp.OpenBPFile(path))
         return false;
-    if (!IsSafeFileToken(temp.GetFileMD5()))
+    if (!IsSafeFileToken(temp.GetFileMD5()) || !temp.CheckBlockTable())
         return false;
     SetFilePaths(temp.GetFileMD5());
     if (!os::PathExists(m_bpPath))
@@ -518,8 +523,9 @@ bool CP2SPTaskProgress::WriteBlockData(int position, const unsigned char* bytes,
 bool CP2SPTaskProgress::VerifyBlockMD5(const P2SPBlock& block, const unsigned char* bytes, int count,
                                        const CString& readerDigest)
 {
+    // Digests are hexadecimal text: a table may write them in capitals.
     if (!readerDigest.IsEmpty())
-        return readerDigest == block.strBlockMD5;
+        return readerDigest.CompareNoCase(block.strBlockMD5) == 0;
     MD5Context ctx;
     if (count < block.nLength) {
         CFileMappingFile* file = GetDownloadingFile();
@@ -537,7 +543,7 @@ bool CP2SPTaskProgress::VerifyBlockMD5(const P2SPBlock& block, const unsigned ch
         ctx.Update(head.data(), head.size());
     }
     ctx.Update(bytes, static_cast<size_t>(count));
-    return ctx.HexDigest() == block.strBlockMD5;
+    return ctx.HexDigest().CompareNoCase(block.strBlockMD5) == 0;
 }
 
 bool CP2SPTaskProgress::CommitBlockData(const P2SPBlock& block, const unsigned char* bytes, int count)
@@ -606,7 +612,7 @@ std::list<int> CP2SPTaskProgress::FindDamagedBlocks()
         bool good = false;
         if (open && length >= 0) {
             buf.resize(static_cast<size_t>(length));
-            good = file.Read(offset, buf.data(), length) == length && MD5OfBuffer(buf.data(), buf.size()) == md5;
+            good = file.Read(offset, buf.data(), length) == length && MD5OfBuffer(buf.data(), buf.size()).CompareNoCase(md5) == 0;
         }
         if (!good)
             damaged.push_back(id);
@@ -624,7 +630,7 @@ CP2SPTaskProgress::FinishResult CP2SPTaskProgress::FinishFile()
     GetMappingFileMng()->FreeBusyFile(m_dataFilePath, fileMD5);
     m_dataFile = nullptr;
 
-    if (digest.IsEmpty() || digest != fileMD5) {
+    if (digest.IsEmpty() || digest.CompareNoCase(fileMD5) != 0) {
         P2SPLog(L"[ERROR]: File MD5 verify failed!\n%s-%s", m_dataFilePath, fileMD5);
         // Blocks whose bytes no longer match their own digest are fetched again; only a table
         // whose blocks all match but whose file digest does not is a failure.
