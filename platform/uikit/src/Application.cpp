@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/evtloop.h>
 #include <wx/utils.h>
 #include <wx/image.h>
@@ -55,6 +57,27 @@ CString ResourceDir()
     std::string exe = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
     std::string dir = exe.substr(0, exe.rfind('/') + 1);
     return CString(os::text::FromUtf8(dir + "resources/"));
+}
+
+Rect GetDisplayRect()
+{
+    if (!HasUi()) return Rect{};
+    wxRect r = wxGetClientDisplayRect();
+    return Rect{r.x, r.y, r.x + r.width, r.y + r.height};
+}
+
+bool SaveScreenArea(const Rect& area, const CString& pngPath)
+{
+    if (!HasUi() || area.Width() <= 0 || area.Height() <= 0) return false;
+    PumpEvents();
+    wxBitmap shot(area.Width(), area.Height(), 24);
+    {
+        wxScreenDC screen;
+        wxMemoryDC mem(shot);
+        mem.Blit(0, 0, area.Width(), area.Height(), &screen, area.left, area.top);
+        mem.SelectObject(wxNullBitmap);
+    }
+    return shot.SaveFile(ToWx(pngPath), wxBITMAP_TYPE_PNG);
 }
 
 bool InitUi(int argc, char** argv)

@@ -1,10 +1,13 @@
 #include "uikit/Controls.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
-#include <wx/gauge.h>
+#include <wx/dcclient.h>
+#include <wx/settings.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -28,6 +31,7 @@ wxWindow* StaticText::BuildPeer(wxWindow* parentPeer)
 void StaticText::SyncPeer()
 {
     static_cast<wxStaticText*>(GetPeer())->SetLabel(ToWx(m_text));
+    if (m_placed) ApplyLook();  // a placed text keeps its box instead of growing to its label
 }
 
 Button::Button(int id, const CString& text) : Window(id)
@@ -305,6 +309,12 @@ void ProgressBar::SetPos(int pos)
     if (GetPeer()) SyncPeer();
 }
 
+void ProgressBar::SetBkColor(Colour colour)
+{
+    m_bkColour = colour;
+    if (GetPeer()) SyncPeer();
+}
+
 void ProgressBar::StepIt(int step)
 {
     int next = m_pos + step;
@@ -313,16 +323,30 @@ void ProgressBar::StepIt(int step)
     SetPos(next);
 }
 
+// Drawn by the kit as the platform's bar (a thin frame, filled from the left in the highlight colour
+// over the bar's background): the theme's gauge ignores a background colour.
 wxWindow* ProgressBar::BuildPeer(wxWindow* parentPeer)
 {
-    return new wxGauge(parentPeer, wxID_ANY, std::max(1, m_upper - m_lower));
+    auto* w = new wxWindow(parentPeer, wxID_ANY, wxDefaultPosition, wxSize(100, 16), wxBORDER_SIMPLE | wxFULL_REPAINT_ON_RESIZE);
+    w->SetBackgroundStyle(wxBG_STYLE_PAINT);
+    w->Bind(wxEVT_PAINT, [this, w](wxPaintEvent&) {
+        wxPaintDC dc(w);
+        wxSize size = w->GetClientSize();
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(m_bkColour == CLR_DEFAULT ? wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE) : ToWx(m_bkColour)));
+        dc.DrawRectangle(0, 0, size.x, size.y);
+        long long span = static_cast<long long>(m_upper) - m_lower;
+        long long done = std::clamp(static_cast<long long>(m_pos) - m_lower, 0LL, std::max(span, 0LL));
+        int filled = span > 0 ? static_cast<int>(size.x * done / span) : 0;
+        dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT)));
+        dc.DrawRectangle(0, 0, filled, size.y);
+    });
+    return w;
 }
 
 void ProgressBar::SyncPeer()
 {
-    auto* w = static_cast<wxGauge*>(GetPeer());
-    w->SetRange(std::max(1, m_upper - m_lower));
-    w->SetValue(std::clamp(m_pos - m_lower, 0, std::max(1, m_upper - m_lower)));
+    GetPeer()->Refresh();
 }
 
 }  // namespace uikit

@@ -41,6 +41,13 @@ void Dialog::ShowModeless(Window* owner)
     if (GetPeer()) GetPeer()->Show();
 }
 
+void Dialog::CreateModeless(Window* owner)
+{
+    ShowWindow(false);
+    BeginRun();
+    if (HasUi() && !GetPeer()) Realize(owner ? owner->GetPeer() : nullptr);
+}
+
 void Dialog::BeginRun()
 {
     m_ended = false;
@@ -88,7 +95,7 @@ wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
 {
     auto* dlg = new wxDialog(parentPeer, wxID_ANY, ToWx(m_text), wxDefaultPosition,
                              m_size.cx > 0 ? wxSize(m_size.cx, m_size.cy) : wxDefaultSize,
-                             wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+                             m_caption ? wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER : wxBORDER_STATIC);
     dlg->SetFont(KitFont());
     dlg->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { OnCommand(IDCANCEL); });
     // Children are made by Realize after this returns; lay them out once they exist.

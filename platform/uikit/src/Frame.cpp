@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include <wx/aui/framemanager.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -221,16 +219,7 @@ bool Frame::SaveScreenshot(const CString& pngPath)
     if (!w) return false;
     w->Raise();
     w->Update();
-    PumpEvents();
-    wxRect rect = w->GetScreenRect();
-    wxBitmap shot(rect.width, rect.height, 24);
-    {
-        wxScreenDC screen;
-        wxMemoryDC mem(shot);
-        mem.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-        mem.SelectObject(wxNullBitmap);
-    }
-    return shot.SaveFile(ToWx(pngPath), wxBITMAP_TYPE_PNG);
+    return SaveScreenArea(GetWindowRect(), pngPath);
 }
 
 }  // namespace uikit

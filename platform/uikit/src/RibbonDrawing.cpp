@@ -42,7 +42,7 @@ wxBitmap Swatch(Colour c)
 {
     wxBitmap bmp(16, 16);
     wxMemoryDC dc(bmp);
-    dc.SetBackground(wxBrush(wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF)));
+    dc.SetBackground(wxBrush(ToWx(c)));
     dc.Clear();
     dc.SelectObject(wxNullBitmap);
     return bmp;

@@ -4,10 +4,12 @@
 #include <mutex>
 #include <thread>
 
+#include <wx/colour.h>
 #include <wx/font.h>
 #include <wx/string.h>
 
 #include "os/CString.h"
+#include "uikit/Types.h"
 
 namespace uikit {
 
@@ -22,6 +24,7 @@ UiState& State();
 
 inline wxString ToWx(const CString& s) { return wxString(s.c_str()); }
 inline CString FromWx(const wxString& s) { return CString(s.ToStdWstring()); }
+inline wxColour ToWx(Colour c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 // The kit's font at the given point size (the CJK face).
 wxFont KitFont(int pointSize = 9, bool bold = false);

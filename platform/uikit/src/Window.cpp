@@ -73,6 +73,45 @@ void Window::ShowWindow(bool show)
     }
 }
 
+Rect Window::GetWindowRect() const
+{
+    if (!m_peer) return m_rect;
+    wxRect r = m_peer->GetScreenRect();
+    return Rect{r.x, r.y, r.x + r.width, r.y + r.height};
+}
+
+void Window::MoveWindow(const Rect& rect, bool repaint)
+{
+    m_rect = rect;
+    m_placed = true;
+    if (!m_peer) return;
+    m_peer->SetSize(rect.left, rect.top, rect.Width(), rect.Height(), wxSIZE_ALLOW_MINUS_ONE);
+    if (repaint) m_peer->Refresh();
+}
+
+void Window::UpdateWindow()
+{
+    if (m_peer) m_peer->Update();
+}
+
+void Window::SetColours(Colour text, Colour background)
+{
+    m_textColour = text;
+    m_backColour = background;
+    m_coloured = true;
+    if (m_peer) ApplyLook();
+}
+
+void Window::ApplyLook()
+{
+    if (m_placed) m_peer->SetSize(m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height(), wxSIZE_ALLOW_MINUS_ONE);
+    if (m_coloured) {
+        m_peer->SetForegroundColour(ToWx(m_textColour));
+        m_peer->SetBackgroundColour(ToWx(m_backColour));
+        m_peer->Refresh();
+    }
+}
+
 Window* Window::GetDlgItem(int id) const
 {
     for (Window* child : m_children) {
@@ -180,6 +219,7 @@ void Window::Realize(wxWindow* parentPeer)
         wxWindow* peer = BuildPeer(parentPeer);
         if (peer) {
             AttachPeer(peer);
+            ApplyLook();
             peer->Enable(m_enabled);
             if (!m_visible) peer->Hide();
         }

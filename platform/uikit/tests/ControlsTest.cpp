@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "uikit/Controls.h"
+#include "uikit/Dialog.h"
 #include "uikit/Frame.h"
 #include "uikit/ListCtrl.h"
 #include "uikit/Menu.h"
@@ -110,6 +111,34 @@ TEST(Controls, ReportListRowsAndSelection)
     tabs.SetActiveTab(1);
     tabs.SetActiveTab(1);
     EXPECT_EQ(changes, std::vector<int>{1});
+}
+
+// A modeless dialog made hidden: initialised once, placed where it was moved, shown only when asked.
+TEST(Controls, ModelessDialogMadeHiddenKeepsItsPlacement)
+{
+    struct Box : Dialog {
+        int inits = 0;
+        ProgressBar bar{4004};
+        Box() : Dialog(4040) { bar.Create(this); }
+        bool OnInitDialog() override
+        {
+            ++inits;
+            bar.SetBkColor(Rgb(0, 255, 0));
+            return true;
+        }
+    } box;
+    EXPECT_EQ(box.bar.GetBkColor(), CLR_DEFAULT);
+    box.CreateModeless(nullptr);
+    EXPECT_EQ(box.inits, 1);
+    EXPECT_FALSE(box.IsWindowVisible());
+    EXPECT_EQ(box.bar.GetBkColor(), Rgb(0, 255, 0));
+    box.MoveWindow(Rect{-20, 300, 218, 350});
+    Rect r = box.GetWindowRect();
+    EXPECT_EQ(r.left, -20);
+    EXPECT_EQ(r.Width(), 238);
+    EXPECT_EQ(r.Height(), 50);
+    box.ShowWindow(true);
+    EXPECT_TRUE(box.IsWindowVisible());
 }
 
 TEST(Menu, ModifyAndRemoveByCommand)

@@ -4,18 +4,14 @@
 
 namespace {
 
-// The dialog's size: 159 dialog units wide (at the usual 1.5 pixels a unit), 50 pixels high
-// once shown.
-constexpr int kDialogWidthPixels = 238;
+// The box is 159 x 30 dialog units; at the dialog font's base units (6 x 13 pixels for 4 x 8 units)
+// that is 238 x 48 pixels. Once shown it is 50 pixels high.
+constexpr int kDialogWidthPixels = 159 * 6 / 4;
+constexpr int kDialogHeightPixels = 30 * 13 / 8;
 constexpr int kShownHeightPixels = 50;
 constexpr int kDefaultUpper = 100;
 
 IProgressView* (*g_viewFactory)(uikit::Window*) = nullptr;
-
-// Parent rectangle for placing; without a drawn parent the box sits at the origin.
-struct Rect {
-    int left = 0, top = 0, right = 0, bottom = 0;
-};
 
 class CExProgress : public IExProgress {
 public:
@@ -29,13 +25,16 @@ public:
         m_state.text = text;
         m_state.upper = kDefaultUpper;
         m_state.width = kDialogWidthPixels;
+        m_state.height = kDialogHeightPixels;
         if (g_viewFactory) m_view.reset(g_viewFactory(parent));
         Changed();
     }
     void ShowProgress() override
     {
         if (!m_state.created) return;
-        Rect p;  // the parent's rectangle comes from the view once the UI kit draws one
+        // Centred across the parent, its top edge on the parent's vertical middle; halves round
+        // toward zero, so the width becomes even.
+        ProgressRect p = m_view ? m_view->GetParentRect() : ProgressRect();
         int half = m_state.width / 2;
         m_state.left = p.right - (p.right - p.left) / 2 - half;
         m_state.top = p.top + (p.bottom - p.top) / 2;

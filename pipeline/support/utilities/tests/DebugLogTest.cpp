@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "Utilities/DebugLog.h"
-#include "Utilities/ExProgress.h"
 #include "Utilities/Tools.h"
 
 namespace fs = std::filesystem;
@@ -66,26 +65,4 @@ TEST(DebugLog, NarrowAndWideTextsWriteTheSameLine)
     auto first = bytes.find("\xD6\xD0\xCE\xC4 narrow\r\n");
     ASSERT_NE(first, std::string::npos);
     EXPECT_NE(bytes.find("\xD6\xD0\xCE\xC4 narrow\r\n", first + 1), std::string::npos);
-}
-
-TEST(ExProgress, KeepsItsStateWithoutAWindow)
-{
-    std::unique_ptr<IExProgress> none(GetExProgress());  // deleted without ever being made
-    std::unique_ptr<IExProgress> p(GetExProgress());
-    p->CreateProgress(nullptr, L"正在处理");
-    const ProgressState& s = GetProgressState(p.get());
-    EXPECT_TRUE(s.created);
-    EXPECT_FALSE(s.visible);
-    EXPECT_EQ(s.upper, 100);
-    p->CreateProgress(nullptr, L"第二次");
-    EXPECT_EQ(s.text, L"正在处理");
-    p->SetProgressText(L"第二次");
-    EXPECT_EQ(s.text, L"第二次");
-    p->SetProgressRange(250);
-    p->SetProgressPos(125);
-    EXPECT_EQ(s.pos * 2, s.upper);
-    p->ShowProgress();
-    EXPECT_TRUE(s.visible);
-    EXPECT_EQ(s.height, 50);
-    EXPECT_EQ(s.width % 2, 0);
 }

@@ -2,6 +2,7 @@
 
 #include "os/CString.h"
 #include "os/Export.h"
+#include "uikit/Types.h"
 
 namespace uikit {
 
@@ -14,6 +15,12 @@ KVX_API int RunMessageLoop();
 KVX_API void PumpEvents();
 // Takes the kit down again.
 KVX_API void ShutdownUi();
+
+// The part of the screen windows may cover, in screen pixels; empty without a UI.
+KVX_API Rect GetDisplayRect();
+
+// Writes what the screen shows in the area (screen pixels) to a PNG file; false without a UI.
+KVX_API bool SaveScreenArea(const Rect& area, const CString& pngPath);
 
 // The installed font that stands in for a font the design names (宋体, 微软雅黑, Tahoma, ...):
 // Chinese text needs a CJK face.

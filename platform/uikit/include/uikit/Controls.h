@@ -123,12 +123,16 @@ public:
     int GetLower() const { return m_lower; }
     int GetUpper() const { return m_upper; }
     void StepIt(int step = 10);
+    // The colour of the part of the bar not yet filled (CLR_DEFAULT: the theme's).
+    void SetBkColor(Colour colour);
+    Colour GetBkColor() const { return m_bkColour; }
 
 protected:
     wxWindow* BuildPeer(wxWindow* parentPeer) override;
     void SyncPeer() override;
 
 private:
+    Colour m_bkColour = CLR_DEFAULT;
     int m_lower = 0;
     int m_upper = 100;
     int m_pos = 0;

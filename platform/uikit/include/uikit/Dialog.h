@@ -31,6 +31,11 @@ public:
     int DoModal();
     // Modeless: shows the dialog and returns at once.
     void ShowModeless(Window* owner);
+    // Modeless, made hidden (ShowWindow shows it): initialises the dialog and, with a UI, builds its
+    // window owned by the owner's. Once per dialog.
+    void CreateModeless(Window* owner);
+    // A pop-up box without a title bar, with a thin edge instead of a resizing border.
+    void SetCaption(bool caption) { m_caption = caption; }
     void EndDialog(int code);
     bool IsEnded() const { return m_ended; }
     int GetEndCode() const { return m_endCode; }
@@ -61,6 +66,7 @@ private:
     bool m_ended = false;
     int m_endCode = 0;
     bool m_modalOnScreen = false;
+    bool m_caption = true;
 };
 
 }  // namespace uikit

@@ -42,6 +42,9 @@ constexpr Colour Rgb(int r, int g, int b)
     return static_cast<Colour>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
 }
 
+// "No colour of its own": the window keeps the theme's.
+constexpr Colour CLR_DEFAULT = 0xFF000000;
+
 // Message-box styles.
 constexpr unsigned MB_OK = 0x0;
 constexpr unsigned MB_OKCANCEL = 0x1;

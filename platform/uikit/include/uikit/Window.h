@@ -36,6 +36,17 @@ public:
     bool IsWindowVisible() const { return m_visible; }
     void ShowWindow(bool show);
 
+    // Placement in pixels: a top-level window in screen coordinates, a child in its parent's client
+    // coordinates. GetWindowRect gives the screen rectangle while the window is on screen, otherwise
+    // the rectangle it was last moved to.
+    Rect GetWindowRect() const;
+    void MoveWindow(const Rect& rect, bool repaint = true);
+    // Paints what is invalid now instead of at the next idle time.
+    void UpdateWindow();
+    // The colours the window paints its text and background with (the design's answer to the
+    // colour request of a dialog and its controls); unset windows keep the theme's.
+    void SetColours(Colour text, Colour background);
+
     Window* GetParent() const { return m_parent; }
     const std::vector<Window*>& GetChildren() const { return m_children; }
     // First descendant with the id, depth first; null when none.
@@ -71,6 +82,8 @@ protected:
     virtual void SyncPeer();
     // A child is about to go (its peer still exists): windows that place children forget it.
     virtual void OnChildDestroyed(Window* child) { (void)child; }
+    // Gives the peer the placement and colours set while it did not exist.
+    void ApplyLook();
     // Builds the peer of this window (when its parent is on screen) and of its children.
     void Realize(wxWindow* parentPeer);
     void AttachPeer(wxWindow* peer);
@@ -80,6 +93,11 @@ protected:
     CString m_text;
     bool m_enabled = true;
     bool m_visible = true;
+    Rect m_rect;
+    bool m_placed = false;
+    Colour m_textColour = 0;
+    Colour m_backColour = 0;
+    bool m_coloured = false;
 
 private:
     friend class WindowAccess;

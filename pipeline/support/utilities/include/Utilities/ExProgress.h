@@ -18,7 +18,12 @@ public:
     virtual void SetProgressPos(int pos) = 0;
 };
 
-// What the progress box shows, kept without a window: the UI kit draws a view of it.
+// A rectangle in screen pixels.
+struct ProgressRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// What the progress box shows, kept without a window: a view draws it.
 struct ProgressState {
     bool created = false;
     bool visible = false;
@@ -27,18 +32,22 @@ struct ProgressState {
     int upper = 100;
     int step = 1;
     int pos = 0;
-    // Placement over the parent, in screen pixels.
+    // The box's window in screen pixels: its made size until shown, then its place over the parent.
     int left = 0, top = 0, width = 0, height = 0;
 };
 
-// The drawing side of the progress box. Until a view is installed the box works without a window
-// and only keeps its state.
+// The drawing side of the progress box (the UI kit's is UtilitiesUi's InstallProgressView). Without
+// a view the box works without a window and only keeps its state, so programs without a display
+// load no window code.
 class KVX_API IProgressView {
 public:
     virtual ~IProgressView() = default;
+    // The parent's window rectangle; the screen's when there is no parent.
+    virtual ProgressRect GetParentRect() = 0;
     // Called after every change of the state.
     virtual void Update(const ProgressState& state) = 0;
 };
+// The factory makes the view of each box when the box is created; null installs none.
 KVX_API void SetProgressViewFactory(IProgressView* (*factory)(uikit::Window* parent));
 
 // Caller owns the result and deletes it.
