@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -18,11 +16,7 @@ constexpr std::size_t kChunk = 64 * 1024;
 constexpr int kGzipWindow = 15 + 16;  // zlib window bits: the gzip format only
 constexpr int kZlibWindow = 15;
 constexpr int kRawWindow = -15;
-// A request waits this long for an inflating slot, then gets a fault.
-constexpr std::chrono::seconds kSlotWait{10};
-
 std::mutex slotMutex;
-std::condition_variable slotFreed;
 int inflating = 0;
 
 enum class Coding { Identity, Gzip, Deflate, Unknown };
@@ -84,11 +78,8 @@ RequestBody::Result Inflate(const std::string& in, int windowBits, std::string& 
 RequestBody::~RequestBody()
 {
     if (!holdsSlot_) return;
-    {
-        std::lock_guard<std::mutex> guard(slotMutex);
-        --inflating;
-    }
-    slotFreed.notify_one();
+    std::lock_guard<std::mutex> guard(slotMutex);
+    --inflating;
 }
 
 RequestBody::Result RequestBody::Read(const HttpRequest& request, std::string_view& envelope)
@@ -101,8 +92,9 @@ RequestBody::Result RequestBody::Read(const HttpRequest& request, std::string_vi
         return Result::Ok;
     }
     if (!holdsSlot_) {
-        std::unique_lock<std::mutex> lock(slotMutex);
-        if (!slotFreed.wait_for(lock, kSlotWait, [] { return inflating < kInflatingAtOnce; })) return Result::Busy;
+        // Refused at once rather than waited for: a waiting request would hold a worker.
+        std::lock_guard<std::mutex> guard(slotMutex);
+        if (inflating >= kInflatingAtOnce) return Result::Busy;
         ++inflating;
         holdsSlot_ = true;
     }

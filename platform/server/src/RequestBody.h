@@ -12,7 +12,7 @@ namespace platform_server {
 // The envelope of a SOAP request: the body as it came, or inflated when Content-Encoding names
 // gzip or deflate. Inflating streams against the same cap as the body on the wire, so a small
 // body that would inflate to gigabytes costs at most the cap; and only a few requests inflate at
-// once, since each may hold up to the cap in memory until its call ends.
+// once, since each may hold up to the cap in memory until its call ends (one more is Busy).
 class RequestBody {
 public:
     enum class Result { Ok, TooLarge, BadEncoding, Busy, OutOfMemory };

@@ -94,16 +94,21 @@ TEST(HostileRequest, CompressedBodiesAreInflatedOnlyWhenSaidAndOnlyUpToTheCap)
     const std::string bomb = GzipBomb(1024);
     ASSERT_LT(bomb.size(), 2u << 20);
 
-    // Eight at once, each inflating to 1 GiB.
+    // Eight at once, each inflating to 1 GiB: each is refused, as too large or, while two others
+    // inflate, as busy.
     std::vector<test_http::Response> answers(8);
     std::vector<std::thread> threads;
     for (auto& answer : answers)
         threads.emplace_back([&] { answer = Post(server.Port(), bomb, {{"Content-Encoding", "gzip"}}); });
     for (auto& t : threads) t.join();
+    int tooLarge = 0;
     for (const auto& r : answers) {
         EXPECT_EQ(r.status, 500u);
-        EXPECT_NE(r.body.find("Request body too large"), std::string::npos) << r.body.substr(0, 300);
+        const bool large = r.body.find("Request body too large") != std::string::npos;
+        EXPECT_TRUE(large || r.body.find("Server busy") != std::string::npos) << r.body.substr(0, 300);
+        tooLarge += large;
     }
+    EXPECT_GE(tooLarge, 1);
     // gzip's magic bytes without Content-Encoding are no envelope; an encoding not known is refused.
     for (const auto& headers : std::vector<std::map<std::string, std::string>>{{}, {{"Content-Encoding", "br"}}}) {
         const auto r = Post(server.Port(), bomb, headers);
