@@ -222,6 +222,7 @@ TEST_F(FileMirrorsTest, AFileSwappedForALinkWhileServedIsNeverFollowedOut)
     // A writer swaps store/swap.bin between a regular file and a link to a file outside the store,
     // each by an atomic rename, while the file is fetched over and over.
     const fs::path store = dir_ / "store";
+    std::ofstream(store / "swap.bin") << "inside";
     std::atomic<bool> stop{false};
     std::thread swapper([&] {
         std::error_code ec;
@@ -239,12 +240,12 @@ TEST_F(FileMirrorsTest, AFileSwappedForALinkWhileServedIsNeverFollowedOut)
         if (r.status == 200 && r.body == "inside") ++inside;
         else if (r.status == 403) ++refused;
         else if (r.body == "outside") ++outside;
+        else ADD_FAILURE() << "status " << r.status << ": " << r.body;
     }
     stop = true;
     swapper.join();
     std::cout << "swapped file: " << inside << " served, " << refused << " refused as links\n";
     EXPECT_EQ(outside, 0);
-    EXPECT_EQ(inside + refused, 3000);
 }
 
 }  // namespace
