@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "OpenBeneath.h"
 #include "PlatformServer/ByteRange.h"
 
 namespace platform_server {
@@ -67,15 +68,6 @@ private:
     std::chrono::milliseconds stallTime_{0};
 };
 
-bool IsInside(const fs::path& root, const fs::path& p)
-{
-    auto r = root.begin();
-    auto i = p.begin();
-    for (; r != root.end(); ++r, ++i)
-        if (i == p.end() || *i != *r) return false;
-    return true;
-}
-
 }  // namespace
 
 bool DecodeUrlPath(const std::string& in, std::string& out)
@@ -99,28 +91,34 @@ FileMirrors::FileMirrors(Options options) : options_(std::move(options)), corrup
 {
     std::error_code ec;
     fs::create_directories(options_.storeRoot, ec);
-    root_ = fs::weakly_canonical(fs::absolute(options_.storeRoot), ec);
+    rootFd_ = ::open(options_.storeRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
-fs::path FileMirrors::Resolve(const std::string& storePath, bool* refused) const
+FileMirrors::~FileMirrors()
+{
+    if (rootFd_ >= 0) ::close(rootFd_);
+}
+
+int FileMirrors::Open(const std::string& storePath, bool* refused) const
 {
     if (refused) *refused = false;
-    auto refuse = [&] {
+    if (storePath.find('\0') != std::string::npos || storePath.find('\\') != std::string::npos) {
         if (refused) *refused = true;
-        return fs::path();
-    };
-    if (storePath.empty() || storePath.find('\0') != std::string::npos || storePath.find('\\') != std::string::npos)
-        return refuse();
-    fs::path relative(storePath);
-    for (const auto& part : relative)
-        if (part == "..") return refuse();
-    fs::path candidate = root_ / relative.relative_path();
-    std::error_code ec;
-    fs::path real = fs::canonical(candidate, ec);
-    if (ec) return fs::path();
-    if (!IsInside(root_, real)) return refuse();  // a symbolic link out of the store
-    if (!fs::is_regular_file(real, ec)) return fs::path();
-    return real;
+        return -1;
+    }
+    std::string relative = storePath;
+    relative.erase(0, relative.find_first_not_of('/'));
+    int fd = -1;
+    switch (rootFd_ < 0 ? BeneathResult::Missing : OpenBeneath(rootFd_, relative, fd)) {
+    case BeneathResult::Opened:
+        return fd;
+    case BeneathResult::Refused:
+        if (refused) *refused = true;
+        return -1;
+    case BeneathResult::Missing:
+        break;
+    }
+    return -1;
 }
 
 void FileMirrors::Register(HttpServer& server)
@@ -141,11 +139,12 @@ HttpReply FileMirrors::Serve(const HttpRequest& request, const std::string& pref
     std::string decoded;
     if (!DecodeUrlPath(request.path.substr(prefix.size() + 1), decoded)) return HttpReply::Text(400, "Bad path\n");
     bool refused = false;
-    fs::path file = Resolve(decoded, &refused);
+    int fd = Open(decoded, &refused);
     if (refused) return HttpReply::Text(403, "Forbidden\n");
-    if (file.empty() || mode == Mode::Missing) return HttpReply::Text(404, "Not found\n");
-
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0 && mode == Mode::Missing) {
+        ::close(fd);
+        fd = -1;
+    }
     if (fd < 0) return HttpReply::Text(404, "Not found\n");
     struct stat st {};
     if (::fstat(fd, &st) != 0) {

@@ -7,12 +7,14 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <sys/resource.h>
 #include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <iostream>
+#include <list>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -30,6 +32,9 @@ namespace {
 constexpr std::size_t kStreamChunk = 1024 * 1024;
 constexpr std::chrono::seconds kWriteTimeout{60};
 constexpr const char* kServerName = "PlatformServer";
+// After a failed accept (out of descriptors) the next waits this long, doubling up to the most.
+constexpr std::chrono::milliseconds kAcceptBackoffFirst{10};
+constexpr std::chrono::milliseconds kAcceptBackoffMost{1000};
 
 bool EqualNoCase(std::string_view a, std::string_view b)
 {
@@ -40,27 +45,72 @@ bool EqualNoCase(std::string_view a, std::string_view b)
 }
 
 // The open connections' sockets, so Stop can end them: shutting a socket down wakes whatever
-// waits on it, and the client sees the connection close at once.
-struct ConnectionRegistry {
-    std::mutex mutex;
-    std::map<const void*, int> sockets;
-
+// waits on it, and the client sees the connection close at once. It also knows which connections
+// wait for a request, oldest first, so one can make room for a new connection.
+class ConnectionRegistry {
+public:
     void Add(const void* key, int fd)
     {
-        std::lock_guard<std::mutex> guard(mutex);
-        sockets[key] = fd;
+        std::lock_guard<std::mutex> guard(mutex_);
+        sockets_[key] = Entry{fd, idle_.end()};
     }
     void Remove(const void* key)
     {
-        std::lock_guard<std::mutex> guard(mutex);
-        sockets.erase(key);
+        std::lock_guard<std::mutex> guard(mutex_);
+        auto it = sockets_.find(key);
+        if (it == sockets_.end()) return;
+        if (it->second.idle != idle_.end()) idle_.erase(it->second.idle);
+        sockets_.erase(it);
+    }
+    void SetIdle(const void* key, bool idle)
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        auto it = sockets_.find(key);
+        if (it == sockets_.end()) return;
+        auto& entry = it->second;
+        if (entry.idle != idle_.end()) idle_.erase(entry.idle);
+        entry.idle = idle ? idle_.insert(idle_.end(), key) : idle_.end();
+    }
+    std::size_t Count()
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        return sockets_.size();
+    }
+    // Shuts the connection down that has waited longest for a request; false when none waits.
+    bool CloseOldestIdle()
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        if (idle_.empty()) return false;
+        auto& entry = sockets_[idle_.front()];
+        ::shutdown(entry.fd, SHUT_RDWR);
+        idle_.pop_front();
+        entry.idle = idle_.end();
+        return true;
     }
     void ShutdownAll()
     {
-        std::lock_guard<std::mutex> guard(mutex);
-        for (const auto& s : sockets) ::shutdown(s.second, SHUT_RDWR);
+        std::lock_guard<std::mutex> guard(mutex_);
+        for (const auto& s : sockets_) ::shutdown(s.second.fd, SHUT_RDWR);
     }
+
+private:
+    struct Entry {
+        int fd;
+        std::list<const void*>::iterator idle;  // idle_.end() while busy
+    };
+    std::mutex mutex_;
+    std::map<const void*, Entry> sockets_;
+    std::list<const void*> idle_;
 };
+
+// Room for what is not a connection: the store, served files, the server's own pipes.
+std::size_t ConnectionsForDescriptorLimit()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 65536;
+    const auto n = static_cast<std::size_t>(limit.rlim_cur);
+    return n > 128 ? n * 3 / 4 - 32 : n / 2;
+}
 
 }  // namespace
 
@@ -89,11 +139,18 @@ HttpReply HttpReply::Text(unsigned status, std::string body, std::string content
 
 HttpReply HttpReply::SoapFault(bool client, const std::string& text)
 {
+    std::string escaped;
+    for (char c : text) {
+        if (c == '<') escaped += "&lt;";
+        else if (c == '>') escaped += "&gt;";
+        else if (c == '&') escaped += "&amp;";
+        else escaped += c;
+    }
     return Text(500,
                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                 "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\">"
                 "<SOAP-ENV:Body><SOAP-ENV:Fault><faultcode>SOAP-ENV:" +
-                    std::string(client ? "Client" : "Server") + "</faultcode><faultstring>" + text +
+                    std::string(client ? "Client" : "Server") + "</faultcode><faultstring>" + escaped +
                     "</faultstring></SOAP-ENV:Fault></SOAP-ENV:Body></SOAP-ENV:Envelope>\n",
                 "text/xml; charset=utf-8");
 }
@@ -117,6 +174,9 @@ struct HttpServer::Impl {
     // Declared after the routes: destroyed first, so no connection outlives the table it reads.
     net::io_context ioc;
     std::optional<tcp::acceptor> acceptor;
+    std::optional<net::steady_timer> acceptTimer;
+    std::chrono::milliseconds acceptBackoff{0};
+    std::size_t maxConnections = 0;
     std::vector<std::thread> threads;
     std::atomic<bool> running{false};
     std::mutex stopMutex;
@@ -126,6 +186,7 @@ struct HttpServer::Impl {
 
     explicit Impl(Options o) : options(std::move(o)) {}
     void Accept();
+    void OnAccepted(beast::error_code ec, tcp::socket socket);
 };
 
 namespace {
@@ -153,6 +214,7 @@ public:
 private:
     void ReadRequest()
     {
+        registry_.SetIdle(this, true);
         parser_.emplace();
         parser_->body_limit(options_.bodyLimit);
         stream_.expires_after(options_.idleTimeout);
@@ -162,7 +224,8 @@ private:
 
     void OnRead(beast::error_code ec)
     {
-        if (ec == http::error::end_of_stream || ec == net::error::eof) return Close();
+        registry_.SetIdle(this, false);
+        if (ec == http::error::end_of_stream || ec == net::error::eof || ec == http::error::partial_message) return Close();
         // A POST here is a SOAP call: whatever goes wrong, it is answered with a SOAP fault.
         if (ec == http::error::body_limit) {
             keepAlive_ = false;
@@ -170,6 +233,10 @@ private:
             return Send(soap ? HttpReply::SoapFault(true, "Request body too large")
                              : HttpReply::Text(413, "Request body too large\n"),
                         false);
+        }
+        if (ec.category() == beast::http::make_error_code(http::error::bad_method).category()) {
+            keepAlive_ = false;
+            return Send(ProtocolError(ec), false);
         }
         if (ec) return Close();
 
@@ -202,8 +269,38 @@ private:
         Send(std::move(reply), head);
     }
 
+    // The answer to a request the parser refused.
+    HttpReply ProtocolError(beast::error_code ec)
+    {
+        if (ec == http::error::header_limit) {
+            // No line end in what was read: the request line alone is too long.
+            const auto data = buffer_.data();
+            const std::string_view head(static_cast<const char*>(data.data()), data.size());
+            return head.find("\r\n") == std::string_view::npos ? HttpReply::Text(414, "Request line too long\n")
+                                                                : HttpReply::Text(431, "Request header fields too large\n");
+        }
+        if (parser_->is_header_done() && parser_->get().method() == http::verb::post) {
+            HttpReply fault = HttpReply::SoapFault(true, "Malformed HTTP request: " + ec.message());
+            fault.status = 400;
+            return fault;
+        }
+        return HttpReply::Text(400, "Bad request: " + ec.message() + "\n");
+    }
+
     void Send(HttpReply reply, bool headOnly)
     {
+        if (reply.delay.count() > 0) {
+            auto held = std::make_shared<HttpReply>(std::move(reply));
+            const auto delay = held->delay;
+            held->delay = std::chrono::milliseconds(0);
+            stream_.expires_never();
+            stallTimer_.expires_after(delay);
+            stallTimer_.async_wait([self = shared_from_this(), held, headOnly](beast::error_code ec) {
+                if (ec) return self->Close();
+                self->Send(std::move(*held), headOnly);
+            });
+            return;
+        }
         if (reply.close) keepAlive_ = false;
         stream_body_ = reply.stream;
         auto res = std::make_shared<http::response<http::string_body>>();
@@ -293,11 +390,35 @@ private:
 
 void HttpServer::Impl::Accept()
 {
-    acceptor->async_accept(net::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
-        if (!running) return;
-        if (!ec) std::make_shared<Session>(std::move(socket), *owner, options, connections)->Run();
-        if (acceptor && acceptor->is_open()) Accept();
-    });
+    acceptor->async_accept(net::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) { OnAccepted(ec, std::move(socket)); });
+}
+
+void HttpServer::Impl::OnAccepted(beast::error_code ec, tcp::socket socket)
+{
+    if (!running || !acceptor || !acceptor->is_open()) return;
+    if (ec == net::error::no_descriptors || ec == net::error::no_buffer_space || ec == net::error::no_memory ||
+        ec.value() == ENFILE) {
+        // Out of descriptors: make room and wait before trying again, since retrying at once
+        // fails the same way for as long as every descriptor stays taken.
+        connections.CloseOldestIdle();
+        acceptBackoff = std::min(kAcceptBackoffMost, std::max(kAcceptBackoffFirst, acceptBackoff * 2));
+        acceptTimer->expires_after(acceptBackoff);
+        acceptTimer->async_wait([this](beast::error_code waitEc) {
+            if (!waitEc && running) Accept();
+        });
+        return;
+    }
+    acceptBackoff = std::chrono::milliseconds(0);
+    if (!ec) {
+        if (connections.Count() < maxConnections || connections.CloseOldestIdle()) {
+            std::make_shared<Session>(std::move(socket), *owner, options, connections)->Run();
+        } else {
+            // Every connection is busy with a request: this one cannot be served.
+            beast::error_code ignored;
+            socket.close(ignored);
+        }
+    }
+    Accept();
 }
 
 HttpServer::HttpServer(Options options) : impl_(std::make_unique<Impl>(std::move(options)))
@@ -357,6 +478,8 @@ bool HttpServer::Start(std::string* error)
         d.acceptor.reset();
         return false;
     }
+    d.maxConnections = d.options.maxConnections > 0 ? d.options.maxConnections : ConnectionsForDescriptorLimit();
+    d.acceptTimer.emplace(d.ioc);
     d.running = true;
     d.Accept();
     int n = d.options.threads > 0 ? d.options.threads : std::max(4, static_cast<int>(std::thread::hardware_concurrency()));
@@ -373,11 +496,13 @@ void HttpServer::Stop()
     net::post(d.ioc, [&d] {
         beast::error_code ec;
         if (d.acceptor) d.acceptor->close(ec);
+        if (d.acceptTimer) d.acceptTimer->cancel();
     });
     d.connections.ShutdownAll();
     d.ioc.stop();
     for (auto& t : d.threads) t.join();
     d.threads.clear();
+    d.acceptTimer.reset();
     d.acceptor.reset();
 }
 

@@ -1,5 +1,7 @@
 #include "PlatformServer/ServerApp.h"
 
+#include <sys/resource.h>
+
 #include <filesystem>
 
 #include "PlatformServer/DemoSeed.h"
@@ -19,6 +21,7 @@ struct ServerApp::Impl {
     std::unique_ptr<SessionTable> sessions;
     std::unique_ptr<UserService> users;
     std::unique_ptr<ProjectService> projects;
+    std::unique_ptr<SignInThrottle> throttle;
     std::unique_ptr<FileMirrors> mirrors;
     std::unique_ptr<HttpServer> http;  // last: stopped and destroyed before what its routes use
 };
@@ -33,6 +36,15 @@ ServerApp::~ServerApp() { Stop(); }
 bool ServerApp::Start(std::string& error)
 {
     auto& d = *impl_;
+    if (d.options.openFiles > 0) {
+        rlimit limit{};
+        getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = static_cast<rlim_t>(d.options.openFiles);
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0) {
+            error = "cannot lower the limit on open descriptors to " + std::to_string(d.options.openFiles);
+            return false;
+        }
+    }
     std::error_code ec;
     auto dbFolder = std::filesystem::path(d.options.db).parent_path();
     if (!dbFolder.empty()) std::filesystem::create_directories(dbFolder, ec);
@@ -44,6 +56,7 @@ bool ServerApp::Start(std::string& error)
     d.sessions = std::make_unique<SessionTable>(d.options.sessionTimeout);
     d.users = std::make_unique<UserService>(d.store, *d.sessions);
     d.projects = std::make_unique<ProjectService>(d.store, *d.sessions);
+    d.throttle = std::make_unique<SignInThrottle>(d.options.signIn);
 
     HttpServer::Options http;
     http.address = d.options.listen;
@@ -59,7 +72,7 @@ bool ServerApp::Start(std::string& error)
     files.stallTime = d.options.stallTime;
     d.mirrors = std::make_unique<FileMirrors>(files);
     d.mirrors->Register(*d.http);
-    RegisterUserSoapEndpoint(*d.http, *d.users);
+    RegisterUserSoapEndpoint(*d.http, *d.users, d.throttle.get());
     RegisterProjectSoapEndpoint(*d.http, *d.projects);
 
     if (!d.http->Start(&error)) {

@@ -36,6 +36,12 @@ const char* ServerOptions::Usage()
            "  --session-timeout-seconds S session time-out in seconds (for tests)\n"
            "  --ready-fd FD               also write the ready line to FD, then close it\n"
            "  --watch-fd FD               stop when FD reaches end of file (its writer has gone)\n"
+           "  --open-files N              lower the limit on open descriptors to N\n"
+           "  --signin-free-failures N    failed sign-ins in a row of one user answered at once (default 3)\n"
+           "  --signin-delay-ms MS        then the answer waits MS, doubling per failure (default 500; 0: never)\n"
+           "  --signin-max-delay-ms MS    the longest such wait (default 16000)\n"
+           "  --signin-lockout-failures N after N failures no password of that user is checked (default 10; 0: never)\n"
+           "  --signin-lockout-seconds S  for S seconds (default 300); an address may fail 20 times as often\n"
            "Test switches (never for production use):\n"
            "  --test-switches             add the mirrors /test/corrupt, /test/missing, /test/stall\n"
            "  --test-corrupt-count N      corrupt the first N answers of /test/corrupt (-1: all; default 1)\n"
@@ -105,6 +111,24 @@ bool ServerOptions::Parse(const std::vector<std::string>& args, std::string& err
         } else if (a == "--watch-fd") {
             if (!number(3, INT_MAX, n)) return false;
             watchFd = static_cast<int>(n);
+        } else if (a == "--open-files") {
+            if (!number(32, INT_MAX, n)) return false;
+            openFiles = static_cast<int>(n);
+        } else if (a == "--signin-free-failures") {
+            if (!number(0, 1000, n)) return false;
+            signIn.freeFailures = static_cast<int>(n);
+        } else if (a == "--signin-delay-ms") {
+            if (!number(0, 3600 * 1000, n)) return false;
+            signIn.delay = std::chrono::milliseconds(n);
+        } else if (a == "--signin-max-delay-ms") {
+            if (!number(0, 3600 * 1000, n)) return false;
+            signIn.maxDelay = std::chrono::milliseconds(n);
+        } else if (a == "--signin-lockout-failures") {
+            if (!number(0, 100000, n)) return false;
+            signIn.lockoutFailures = static_cast<int>(n);
+        } else if (a == "--signin-lockout-seconds") {
+            if (!number(1, 24 * 3600, n)) return false;
+            signIn.lockoutTime = std::chrono::seconds(n);
         } else if (a == "--test-switches") {
             testSwitches = true;
         } else if (a == "--test-corrupt-count") {

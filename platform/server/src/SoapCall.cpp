@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "PlatformServer/XmlPreScan.h"
+
 namespace platform_server {
 
 namespace {
@@ -16,9 +18,8 @@ std::string Trim(const std::string& s)
     return s.substr(b, e - b + 1);
 }
 
-constexpr std::size_t kMaxInflated = 64u * 1024 * 1024;
-constexpr int kGzipWindow = 15 + 16;      // zlib window bits for the gzip format
-constexpr int kAnyWindow = 15 + 32;       // gzip or zlib, detected from the header
+constexpr int kGzipWindow = 15 + 16;  // zlib window bits for the gzip format
+const XmlLimits kEnvelopeLimits;
 
 // True when an Accept-Encoding style list names `token` without "q=0".
 bool HasToken(const std::string& list, const std::string& token)
@@ -40,26 +41,6 @@ bool HasToken(const std::string& list, const std::string& token)
     return false;
 }
 
-bool Inflate(const std::string& in, std::string& out)
-{
-    z_stream z{};
-    if (inflateInit2(&z, kAnyWindow) != Z_OK) return false;
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
-    z.avail_in = static_cast<uInt>(in.size());
-    char buf[64 * 1024];
-    int rc = Z_OK;
-    out.clear();
-    while (rc == Z_OK) {
-        z.next_out = reinterpret_cast<Bytef*>(buf);
-        z.avail_out = sizeof buf;
-        rc = inflate(&z, Z_NO_FLUSH);
-        out.append(buf, sizeof buf - z.avail_out);
-        if (out.size() > kMaxInflated || (rc == Z_BUF_ERROR && z.avail_in == 0)) break;
-    }
-    inflateEnd(&z);
-    return rc == Z_STREAM_END;
-}
-
 std::string Gzip(const std::string& in)
 {
     z_stream z{};
@@ -77,12 +58,30 @@ std::string Gzip(const std::string& in)
 
 }  // namespace
 
-std::string RequestEnvelope(const HttpRequest& request)
+bool RequestEnvelope(const HttpRequest& request, RequestBody& body, std::string_view& envelope, HttpReply& refusal)
 {
-    std::string encoding = Trim(request.Header("Content-Encoding"));
-    if (encoding != "gzip" && encoding != "deflate" && encoding != "x-gzip") return request.body;
-    std::string inflated;
-    return Inflate(request.body, inflated) ? inflated : request.body;
+    switch (body.Read(request, envelope)) {
+    case RequestBody::Result::Ok:
+        break;
+    case RequestBody::Result::TooLarge:
+        refusal = HttpReply::SoapFault(true, "Request body too large");
+        return false;
+    case RequestBody::Result::BadEncoding:
+        refusal = HttpReply::SoapFault(true, "Unsupported or corrupt Content-Encoding");
+        return false;
+    case RequestBody::Result::Busy:
+        refusal = HttpReply::SoapFault(false, "Server busy");
+        return false;
+    case RequestBody::Result::OutOfMemory:
+        refusal = HttpReply::SoapFault(false, "Out of memory");
+        return false;
+    }
+    std::string why;
+    if (!PreScanXml(envelope, kEnvelopeLimits, why)) {
+        refusal = HttpReply::SoapFault(true, "Malformed request: " + why);
+        return false;
+    }
+    return true;
 }
 
 std::string CookieValue(const std::string& header, const std::string& name)
@@ -130,6 +129,7 @@ HttpReply SoapReply(int soapError, std::string envelope, const SoapCall& call)
         }
     }
     for (const auto& c : call.setCookies) reply.headers.emplace_back("Set-Cookie", c);
+    reply.delay = call.replyDelay;
     return reply;
 }
 

@@ -4,11 +4,17 @@
 // (HttpServer); the gSOAP context reads the envelope from the request body and writes the answer
 // into a string, in plain mode (no HTTP of its own) with strings passed as UTF-8.
 
+#include <chrono>
+#include <istream>
 #include <sstream>
+#include <streambuf>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "PlatformServer/HttpServer.h"
+#include "PlatformServer/SignInThrottle.h"
+#include "RequestBody.h"
 #include "stdsoap2.h"
 
 namespace platform_server {
@@ -19,6 +25,8 @@ struct SoapCall {
     std::string sessionId;                 // the session cookie's value, empty when none came
     std::vector<std::string> setCookies;   // Set-Cookie values for the answer
     void* service = nullptr;               // the logic object of the service
+    SignInThrottle* throttle = nullptr;    // for the operations that check a password
+    std::chrono::milliseconds replyDelay{0};  // hold the answer back this long
 };
 
 // The session cookie's name and how the cookie is read from a "Cookie" header.
@@ -26,9 +34,20 @@ constexpr const char* kSessionCookie = "KVXSESSIONID";
 std::string CookieValue(const std::string& cookieHeader, const std::string& name);
 std::string SessionCookieHeader(const std::string& sessionId);
 
-// A request body sent with Content-Encoding gzip or deflate, inflated (bounded); the body as it
-// came for any other encoding or when it does not inflate.
-std::string RequestEnvelope(const HttpRequest& request);
+// The request's envelope (inflated when it came compressed) once it has passed the XML pre-scan;
+// false with the fault to answer instead. gSOAP never sees a body that failed either step, so it
+// never inflates one itself (it would, unbounded, on gzip's magic bytes).
+bool RequestEnvelope(const HttpRequest& request, RequestBody& body, std::string_view& envelope, HttpReply& refusal);
+
+// Reads a text in place, so a large envelope is never copied for gSOAP.
+class ViewBuffer : public std::streambuf {
+public:
+    explicit ViewBuffer(std::string_view text)
+    {
+        char* p = const_cast<char*>(text.data());
+        setg(p, p, p + text.size());
+    }
+};
 
 // The answer: 200 with the response envelope, or 500 with a SOAP fault (as SOAP 1.1 over HTTP
 // wants), never an HTTP error without an envelope.
@@ -37,15 +56,22 @@ HttpReply SoapReply(int soapError, std::string envelope, const SoapCall& call);
 constexpr soap_mode kSoapMode = SOAP_C_UTFSTRING | SOAP_ENC_PLAIN;
 
 template <class Service>
-HttpReply ServeSoap(const HttpRequest& request, void* serviceLogic)
+HttpReply ServeSoap(const HttpRequest& request, void* serviceLogic, SignInThrottle* throttle = nullptr)
 {
     SoapCall call;
     call.request = &request;
     call.sessionId = CookieValue(request.Header("Cookie"), kSessionCookie);
     call.service = serviceLogic;
+    call.throttle = throttle;
+
+    RequestBody body;
+    std::string_view envelope;
+    HttpReply refusal;
+    if (!RequestEnvelope(request, body, envelope, refusal)) return refusal;
 
     Service service(kSoapMode, kSoapMode);
-    std::istringstream in(RequestEnvelope(request));
+    ViewBuffer buffer(envelope);
+    std::istream in(&buffer);
     std::ostringstream out;
     service.soap->is = &in;
     service.soap->os = &out;

@@ -5,10 +5,10 @@
 
 namespace platform_server {
 
-void RegisterUserSoapEndpoint(HttpServer& server, UserService& service)
+void RegisterUserSoapEndpoint(HttpServer& server, UserService& service, SignInThrottle* throttle)
 {
-    server.Route("POST", kUserServicePath, [&service](const HttpRequest& request) {
-        return ServeSoap<UserSoap::UserWebServiceServiceSoapBindingService>(request, &service);
+    server.Route("POST", kUserServicePath, [&service, throttle](const HttpRequest& request) {
+        return ServeSoap<UserSoap::UserWebServiceServiceSoapBindingService>(request, &service, throttle);
     });
 }
 
@@ -42,6 +42,20 @@ int* NewInt(struct soap* soap, int value)
 }
 
 std::string Text(const std::string* s) { return s ? *s : std::string(); }
+
+// A password is checked only when the throttle lets it; a locked-out name or address is answered
+// as a wrong password, and the answer after a failure is held back as the throttle says.
+template <class Check>
+int CheckPassword(SoapCall& call, const std::string& userName, Check check)
+{
+    if (call.throttle && call.throttle->Locked(userName, call.request->peer)) return UserService::kStatusWrongPassword;
+    const int status = check();
+    if (call.throttle) {
+        const bool failed = status == UserService::kStatusNoSuchUser || status == UserService::kStatusWrongPassword;
+        call.replyDelay = call.throttle->Checked(userName, call.request->peer, failed);
+    }
+    return status;
+}
 std::optional<std::string> Optional(const std::string* s) { return s ? std::optional<std::string>(*s) : std::nullopt; }
 
 int Fault(struct soap* soap, const ServiceFault& fault)
@@ -68,7 +82,11 @@ UserService::UserFields Fields(const std::string* name, int roleId, const std::s
 int UserWebServiceServiceSoapBindingService::ValidInfo(ns1__ValidInfo* request, ns1__ValidInfoResponse& response)
 {
     if (!request) return soap_sender_fault(soap, "Missing request", nullptr);
-    auto result = ServiceOf(soap).ValidInfo(Text(request->userName), Text(request->password));
+    UserService::ValidInfoResult result;
+    result.status = CheckPassword(CallOf(soap), Text(request->userName), [&] {
+        result = ServiceOf(soap).ValidInfo(Text(request->userName), Text(request->password));
+        return result.status;
+    });
     response.return_ = soap_new_ns1__validInfo(soap);
     response.return_->status = NewString(soap, std::to_string(result.status));
     for (const auto& c : result.companies) {
@@ -91,7 +109,11 @@ int UserWebServiceServiceSoapBindingService::login(ns1__login* request, ns1__log
     }
     SoapCall& call = CallOf(soap);
     in.peer = call.request->peer;
-    auto result = ServiceOf(soap).Login(in);
+    UserService::LoginResult result;
+    result.status = CheckPassword(call, in.userName, [&] {
+        result = ServiceOf(soap).Login(in);
+        return result.status;
+    });
     response.return_ = soap_new_ns1__loginInfo(soap);
     response.return_->status = NewString(soap, std::to_string(result.status));
     if (result.status == UserService::kStatusOk) {

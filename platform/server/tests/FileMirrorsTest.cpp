@@ -5,6 +5,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <thread>
 
 #include "PlatformServer/FileMirrors.h"
@@ -214,6 +215,37 @@ TEST_F(FileMirrorsTest, ServesConcurrentClients)
     }
     for (auto& t : threads) t.join();
     EXPECT_EQ(good, kClients * kRequests);
+}
+
+TEST_F(FileMirrorsTest, AFileSwappedForALinkWhileServedIsNeverFollowedOut)
+{
+    // A writer swaps store/swap.bin between a regular file and a link to a file outside the store,
+    // each by an atomic rename, while the file is fetched over and over.
+    const fs::path store = dir_ / "store";
+    std::ofstream(store / "swap.bin") << "inside";
+    std::atomic<bool> stop{false};
+    std::thread swapper([&] {
+        std::error_code ec;
+        while (!stop) {
+            std::ofstream(store / "swap.new") << "inside";
+            fs::rename(store / "swap.new", store / "swap.bin", ec);
+            fs::create_symlink(dir_ / "secret.txt", store / "swap.lnk", ec);
+            fs::rename(store / "swap.lnk", store / "swap.bin", ec);
+        }
+    });
+    int inside = 0, refused = 0, outside = 0;
+    test_http::Connection c(port_);
+    for (int i = 0; i < 3000; ++i) {
+        const auto r = c.Request("GET", "/files/swap.bin");
+        if (r.status == 200 && r.body == "inside") ++inside;
+        else if (r.status == 403) ++refused;
+        else if (r.body == "outside") ++outside;
+        else ADD_FAILURE() << "status " << r.status << ": " << r.body;
+    }
+    stop = true;
+    swapper.join();
+    std::cout << "swapped file: " << inside << " served, " << refused << " refused as links\n";
+    EXPECT_EQ(outside, 0);
 }
 
 }  // namespace

@@ -87,3 +87,68 @@ TEST(HttpServer, ReportsAnAddressInUse)
     EXPECT_FALSE(second.Start(&error));
     EXPECT_FALSE(error.empty());
 }
+
+TEST(HttpServer, RequestsHttpCannotReadAreAnsweredNotDropped)
+{
+    HttpServer server(HttpServer::Options{});
+    server.Route("GET", "/", [](const HttpRequest&) { return HttpReply::Text(200, "ok"); });
+    server.Route("POST", "/svc", [](const HttpRequest& r) { return HttpReply::Text(200, r.body); });
+    ASSERT_TRUE(server.Start());
+
+    struct Case {
+        const char* what;
+        std::string raw;
+        unsigned status;
+        bool soapFault;
+    };
+    const Case cases[] = {
+        {"long header", "GET / HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(9000, 'a') + "\r\n\r\n", 431, false},
+        {"many headers", "GET / HTTP/1.1\r\nHost: x\r\n" + [] {
+             std::string h;
+             for (int i = 0; i < 600; ++i) h += "X-H" + std::to_string(i) + ": value\r\n";
+             return h;
+         }() + "\r\n", 431, false},
+        {"long target", "GET /" + std::string(9000, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n", 414, false},
+        {"bad chunk size", "POST /svc HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nabc\r\n0\r\n\r\n", 400, true},
+        {"negative length", "POST /svc HTTP/1.1\r\nHost: x\r\nContent-Length: -5\r\n\r\nabc", 400, false},
+        {"conflicting lengths", "POST /svc HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\nContent-Length: 4\r\n\r\nabcd", 400, false},
+        {"bad version", "GET / HTTP/9\r\nHost: x\r\n\r\n", 400, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_http::Connection conn(server.Port());
+        boost::asio::write(conn.Socket(), boost::asio::buffer(c.raw));
+        boost::beast::flat_buffer buffer;
+        boost::beast::http::response<boost::beast::http::string_body> res;
+        boost::system::error_code ec;
+        boost::beast::http::read(conn.Socket(), buffer, res, ec);
+        ASSERT_FALSE(ec) << ec.message();
+        EXPECT_EQ(res.result_int(), c.status);
+        EXPECT_FALSE(res.keep_alive());
+        EXPECT_EQ(res.body().find("<SOAP-ENV:Fault>") != std::string::npos, c.soapFault) << res.body();
+    }
+    // The server goes on serving.
+    EXPECT_EQ(test_http::Get(server.Port(), "/").body, "ok");
+}
+
+TEST(HttpServer, ANewConnectionPastTheCapClosesTheOneIdleLongest)
+{
+    HttpServer::Options options;
+    options.maxConnections = 4;
+    HttpServer server(options);
+    server.Route("GET", "/", [](const HttpRequest&) { return HttpReply::Text(200, "ok"); });
+    ASSERT_TRUE(server.Start());
+
+    std::vector<std::unique_ptr<test_http::Connection>> idle;
+    for (int i = 0; i < 4; ++i) {
+        idle.push_back(std::make_unique<test_http::Connection>(server.Port()));
+        EXPECT_EQ(idle.back()->Request("GET", "/").body, "ok");  // accepted and idle now
+    }
+    EXPECT_EQ(test_http::Get(server.Port(), "/").body, "ok");
+    // The first of them was closed to make room; the last still works.
+    boost::system::error_code ec;
+    char b;
+    idle.front()->Socket().read_some(boost::asio::buffer(&b, 1), ec);
+    EXPECT_TRUE(ec);
+    EXPECT_EQ(idle.back()->Request("GET", "/").body, "ok");
+}

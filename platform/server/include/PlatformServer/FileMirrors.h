@@ -36,18 +36,23 @@ public:
     static constexpr const char* kStallPrefix = "/test/stall";
 
     explicit FileMirrors(Options options);
+    ~FileMirrors();
+    FileMirrors(const FileMirrors&) = delete;
+    FileMirrors& operator=(const FileMirrors&) = delete;
     void Register(HttpServer& server);
 
-    // The file a decoded store path names, or empty when it is not a regular file inside the
-    // store. `refused` tells a path that tries to leave the store from one that is only missing.
-    std::filesystem::path Resolve(const std::string& storePath, bool* refused = nullptr) const;
+    // A descriptor of the regular file a decoded store path names, or -1. Opened beneath the
+    // store's own descriptor without following any symbolic link, so what is served is the file
+    // that was checked. `refused` tells a path that tries to leave the store (or goes through a
+    // link) from one that is only missing.
+    int Open(const std::string& storePath, bool* refused = nullptr) const;
 
 private:
     enum class Mode { Normal, Corrupt, Missing, Stall };
     HttpReply Serve(const HttpRequest& request, const std::string& prefix, Mode mode);
 
     Options options_;
-    std::filesystem::path root_;  // canonical store folder
+    int rootFd_ = -1;  // the store folder
     std::atomic<int> corruptLeft_;
 };
 

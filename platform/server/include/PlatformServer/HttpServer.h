@@ -47,10 +47,12 @@ struct HttpReply {
     std::string body;                     // used when stream is null
     std::shared_ptr<ReplyStream> stream;  // the body, when set; Content-Length is its Length()
     bool close = false;                   // close the connection after this reply
+    // Hold the answer back this long; the connection waits on a timer, no thread waits with it.
+    std::chrono::milliseconds delay{0};
 
     static HttpReply Text(unsigned status, std::string body, std::string contentType = "text/plain; charset=utf-8");
     // A SOAP 1.1 fault (status 500), for a SOAP call that fails before its service could answer.
-    // `text` is plain text without markup.
+    // `text` is plain text (markup characters are escaped).
     static HttpReply SoapFault(bool client, const std::string& text);
     void SetHeader(std::string name, std::string value);
 };
@@ -59,6 +61,9 @@ using HttpHandler = std::function<HttpReply(const HttpRequest&)>;
 
 // Multi-threaded HTTP/1.1 server with keep-alive and a route table. Routes are registered before
 // Start; afterwards the table is only read. A GET route also answers HEAD (without the body).
+// A request HTTP cannot read is answered before the connection closes: 400, 414 for a request line
+// or 431 for a head past 8 KiB, 413 past the body limit (a SOAP fault instead for a POST whose head
+// was read, since every POST here is a SOAP call).
 class HttpServer {
 public:
     struct Options {
@@ -67,6 +72,9 @@ public:
         int threads = 0;         // 0: one per core, at least 4
         std::chrono::seconds idleTimeout{60};
         std::size_t bodyLimit = 64u * 1024 * 1024;
+        // Open connections at most; 0: three quarters of the descriptor limit, less a reserve for
+        // files and the store. Past it the connection idle longest is closed for a new one.
+        std::size_t maxConnections = 0;
     };
 
     explicit HttpServer(Options options);

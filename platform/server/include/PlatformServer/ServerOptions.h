@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "PlatformServer/SignInThrottle.h"
+
 namespace platform_server {
 
 // The command line of PlatformServer (see platform/server/README.md).
@@ -18,6 +20,8 @@ struct ServerOptions {
     std::chrono::seconds sessionTimeout{30 * 60};
     int readyFd = -1;  // also write the ready line to this descriptor, then close it
     int watchFd = -1;  // stop when this descriptor reaches end of file (the starter has gone)
+    int openFiles = 0;  // >0: lower the limit on open descriptors to this
+    SignInThrottle::Settings signIn;
     // Test switches.
     bool testSwitches = false;
     int corruptCount = 1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PlatformServer/HttpServer.h"
+#include "PlatformServer/SignInThrottle.h"
 #include "PlatformServer/UserService.h"
 
 namespace platform_server {
@@ -9,6 +10,7 @@ namespace platform_server {
 constexpr const char* kUserServicePath = "/qx/webservice/sys/userService";
 
 // Routes SOAP POSTs on the user service's path to its generated skeleton, which calls `service`.
-void RegisterUserSoapEndpoint(HttpServer& server, UserService& service);
+// ValidInfo and login check passwords through `throttle` when one is given.
+void RegisterUserSoapEndpoint(HttpServer& server, UserService& service, SignInThrottle* throttle = nullptr);
 
 }  // namespace platform_server

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "PlatformServer/SignInThrottle.h"
+
+using platform_server::SignInThrottle;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The throttle on a clock the test moves.
+class SignInThrottleTest : public ::testing::Test {
+protected:
+    SignInThrottleTest() : throttle_(Settings(), [this] { return now_; }) {}
+
+    static SignInThrottle::Settings Settings()
+    {
+        SignInThrottle::Settings s;
+        s.freeFailures = 3;
+        s.delay = 500ms;
+        s.maxDelay = 4000ms;
+        s.lockoutFailures = 10;
+        s.lockoutTime = 300s;
+        s.addressFactor = 20;
+        s.forgetAfter = 900s;
+        return s;
+    }
+
+    // One failed check, the clock then moved past its answer: the delay it was given.
+    long long FailAndWait(const std::string& user, const std::string& address = "10.0.0.1")
+    {
+        const auto delay = throttle_.Checked(user, address, true);
+        now_ += delay + 1ms;
+        return delay.count();
+    }
+
+    std::chrono::steady_clock::time_point now_{std::chrono::hours(1)};
+    SignInThrottle throttle_;
+};
+
+TEST_F(SignInThrottleTest, RepeatedFailuresOfOneNameAreSlowedThenLockedWhileOthersAreNot)
+{
+    std::vector<long long> delays;
+    for (int i = 0; i < 9; ++i) delays.push_back(FailAndWait("admin"));
+    EXPECT_EQ(delays, (std::vector<long long>{0, 0, 0, 500, 1000, 2000, 4000, 4000, 4000}));
+    EXPECT_FALSE(throttle_.Locked("admin", "10.0.0.1"));
+    FailAndWait("admin");
+    EXPECT_TRUE(throttle_.Locked("admin", "10.0.0.1"));
+    EXPECT_TRUE(throttle_.Locked("admin", "10.0.0.2"));  // the name, from anywhere
+    // Another user from the same address signs in as ever.
+    EXPECT_FALSE(throttle_.Locked("estimator", "10.0.0.1"));
+    EXPECT_EQ(throttle_.Checked("estimator", "10.0.0.1", false), 0ms);
+    EXPECT_EQ(FailAndWait("estimator"), 0);
+    // The lock-out ends.
+    now_ += 300s;
+    EXPECT_FALSE(throttle_.Locked("admin", "10.0.0.1"));
+}
+
+TEST_F(SignInThrottleTest, ParallelGuessesWaitForEachOther)
+{
+    for (int i = 0; i < 3; ++i) FailAndWait("admin");
+    // Three guesses at once: each answer goes out after the one before.
+    EXPECT_EQ(throttle_.Checked("admin", "10.0.0.1", true), 500ms);
+    EXPECT_EQ(throttle_.Checked("admin", "10.0.0.1", true), 1500ms);
+    EXPECT_EQ(throttle_.Checked("admin", "10.0.0.1", true), 3500ms);
+    // The right password now is answered only after them, so it tells nothing sooner.
+    EXPECT_EQ(throttle_.Checked("admin", "10.0.0.1", false), 3500ms);
+    now_ += 3501ms;
+    EXPECT_EQ(FailAndWait("admin"), 0);  // and it cleared the count
+}
+
+TEST_F(SignInThrottleTest, AnAddressTryingManyNamesIsSlowedAndLocked)
+{
+    for (int i = 0; i < 60; ++i) EXPECT_EQ(FailAndWait("user" + std::to_string(i), "10.0.0.9"), 0) << i;
+    EXPECT_EQ(FailAndWait("fresh", "10.0.0.9"), 500);
+    EXPECT_EQ(FailAndWait("fresh2", "10.0.0.8"), 0);  // another address is not
+    for (int i = 0; i < 200; ++i) FailAndWait("more" + std::to_string(i), "10.0.0.9");
+    EXPECT_TRUE(throttle_.Locked("anyone", "10.0.0.9"));
+    EXPECT_FALSE(throttle_.Locked("anyone", "10.0.0.8"));
+    // A right password from that address clears nothing there.
+    throttle_.Checked("anyone", "10.0.0.9", false);
+    EXPECT_TRUE(throttle_.Locked("someone", "10.0.0.9"));
+}
+
+TEST_F(SignInThrottleTest, OldFailuresAreForgotten)
+{
+    for (int i = 0; i < 5; ++i) FailAndWait("admin");
+    now_ += 901s;
+    EXPECT_EQ(FailAndWait("admin"), 0);
+}
+
+TEST(SignInThrottle, WithoutDelayOrLockOutNothingIsHeld)
+{
+    SignInThrottle::Settings s;
+    s.delay = 0ms;
+    s.lockoutFailures = 0;
+    SignInThrottle throttle(s);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(throttle.Checked("admin", "a", true), 0ms);
+    EXPECT_FALSE(throttle.Locked("admin", "a"));
+}
+
+}  // namespace
