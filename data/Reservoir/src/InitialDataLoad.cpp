@@ -1,3 +1,4 @@
+#include "CommonKit/LogRecord.h"
 #include "Reservoir/ILoginDataOper.h"
 #include "WebServFunc.h"
 
@@ -5,5 +6,12 @@
 // failure ending the load: the project-attribute nick names (an empty list fails), the user's
 // organisations and departments (none gives kLoadNoDepartment), the project-structure items of
 // those departments, the project cache. Each step is a call on the data object that holds that
-// data and joins this function with it; until those objects exist there is nothing to load.
-int CWebServFunc::LoadInitialData() { return 1; }
+// data and joins this function with it. None of those objects exists yet, so the load fails and
+// says so instead of letting the client go on without the data.
+int CWebServFunc::LoadInitialData()
+{
+    TKVX_TOOLBOX::WriteLogRecord(
+        L"LoadInitialData: not loaded: the data objects of project-attribute nick names, organisations and "
+        L"departments, project-structure items and the project cache are not built");
+    return 0;
+}

@@ -83,7 +83,7 @@ int CWebServFunc::Login(StLoginRequest& req, StLoginResult& res)
 
     call.Input()->SetUserName(req.strUserName);
     call.Input()->SetPassword(req.strPassword);
-    call.Input()->SetInnetIp(GetLocalHostIPv4());
+    call.Input()->SetInnetIp(FindInnerNetIp());
     call.Input()->SetEnterpriseId(req.strEnterpriseId);
     call.Input()->SetHardwareCodes(strMachineCode, bMachineFlag);
     call.Input()->SetVersion(strVersion);
@@ -97,7 +97,7 @@ int CWebServFunc::Login(StLoginRequest& req, StLoginResult& res)
         out->GetLoginResult(&got.nUserId, &got.nSessionTimeout, &got.strRoleName, &got.strRightsText, &nStatus);
     const int nResult = SignInResult(nReader, nStatus);
     if (nResult != kLoginSuccess) return nResult;
-    got.strInnerNetIp = GetLocalHostIPv4();
+    got.strInnerNetIp = FindInnerNetIp();
     res = got;
     return nResult;
 }

@@ -62,7 +62,10 @@ std::string SerialFromVpd80(const std::string& page)
 
 }  // namespace
 
-CDiskIDInfo::CDiskIDInfo(std::string sysfsRoot) : m_root(std::move(sysfsRoot)) {}
+CDiskIDInfo::CDiskIDInfo(std::string sysfsRoot, std::string machineIdFile)
+    : m_root(std::move(sysfsRoot)), m_machineIdFile(std::move(machineIdFile))
+{
+}
 CDiskIDInfo::~CDiskIDInfo() = default;
 
 std::vector<CString> CDiskIDInfo::ReadDiskIds() const
@@ -79,6 +82,7 @@ std::vector<CString> CDiskIDInfo::ReadDiskIds() const
     });
 
     std::vector<CString> ids;
+    bool anySerial = false;
     size_t visited = 0;
     for (const std::string& name : names) {
         if (visited++ == kMaxDisks) break;
@@ -92,7 +96,14 @@ std::vector<CString> CDiskIDInfo::ReadDiskIds() const
         if (serial.empty()) serial = CleanText(ReadSmallFile(block / "serial"));
         if (serial.empty()) serial = CleanText(SerialFromVpd80(ReadSmallFile(device / "vpd_pg80")));
         if (model.empty() && serial.empty()) continue;
+        anySerial = anySerial || !serial.empty();
         ids.push_back(CString(model + "-" + serial));
+    }
+    // Without a disk serial (virtual machines, containers) every computer with the same processor
+    // and disk model would get the same code: the installation's machine id tells them apart.
+    if (!anySerial) {
+        const std::string machineId = CleanText(ReadSmallFile(m_machineIdFile));
+        if (!machineId.empty()) return {CString(machineId)};
     }
     if (ids.empty()) ids.emplace_back();
     return ids;

@@ -33,6 +33,9 @@ public:
     static void Put(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
 
     std::string Root() const { return m_root.string(); }
+    // Where the disk visit looks for the machine id; absent until written.
+    std::string MachineIdFile() const { return (m_root / "machine-id").string(); }
+    std::vector<CString> DiskIds() const { return CDiskIDInfo(Root(), MachineIdFile()).ReadDiskIds(); }
 
 private:
     TestKit::TempFolder m_folder{"sysfs"};  // removed after everything of the tree
@@ -59,7 +62,9 @@ TEST(HardwareCodeTest, DiskIdsJoinModelAndSerialAndSkipUsbAndNonDisks)
     fs::path md = sys.AddDisk("md0", "virtual");
     FakeSysfs::Put(md / "device" / "model", "raid\n");
 
-    std::vector<CString> ids = CDiskIDInfo(sys.Root()).ReadDiskIds();
+    // With a serial number found, the machine id plays no part.
+    FakeSysfs::Put(sys.MachineIdFile(), "0123456789abcdef0123456789abcdef\n");
+    std::vector<CString> ids = sys.DiskIds();
     // Visited by name: sda, sdb, vda, vdb, then nvme0n1.
     EXPECT_EQ(ids, (std::vector<CString>{L"WDC WD10EZEX-WD-12345", L"-vol-1", L"Samsung SSD 970-S46"}));
 }
@@ -67,11 +72,36 @@ TEST(HardwareCodeTest, DiskIdsJoinModelAndSerialAndSkipUsbAndNonDisks)
 TEST(HardwareCodeTest, NoDiskGivesOneEmptyIdentifier)
 {
     FakeSysfs sys;
-    EXPECT_EQ(CDiskIDInfo(sys.Root()).ReadDiskIds(), std::vector<CString>{CString()});
-    EXPECT_EQ(CDiskIDInfo("/nonexistent-sysfs").ReadDiskIds(), std::vector<CString>{CString()});
+    EXPECT_EQ(sys.DiskIds(), std::vector<CString>{CString()});
+    EXPECT_EQ(CDiskIDInfo("/nonexistent-sysfs", sys.MachineIdFile()).ReadDiskIds(), std::vector<CString>{CString()});
     fs::path only = sys.AddDisk("sda", "pci0000:00/usb1/1-1/host0");
     FakeSysfs::Put(only / "device" / "model", "Stick\n");
-    EXPECT_EQ(CDiskIDInfo(sys.Root()).ReadDiskIds(), std::vector<CString>{CString()});
+    EXPECT_EQ(sys.DiskIds(), std::vector<CString>{CString()});
+}
+
+// Virtual machines and containers have disks without serial numbers (or none): two of them with
+// the same processor would share a code, so the installation's machine id stands in for the disks.
+TEST(HardwareCodeTest, WithoutADiskSerialTheMachineIdIsTheIdentifier)
+{
+    const char* id = "4c4c4544004d3510804bb4c04f4e3332";
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> disks;  // name, model (no serials)
+        const char* machineId;                                   // nullptr: no file
+        std::vector<CString> ids;
+    } const cases[] = {
+        {"container", {}, id, {CString(id)}},
+        {"virtual disk", {{"sda", "QEMU HARDDISK"}}, id, {CString(id)}},
+        {"no machine id", {{"sda", "QEMU HARDDISK"}}, nullptr, {L"QEMU HARDDISK-"}},
+        {"empty machine id", {}, "", {CString()}},
+    };
+    for (const Case& c : cases) {
+        FakeSysfs sys;
+        for (const auto& [name, model] : c.disks)
+            FakeSysfs::Put(sys.AddDisk(name, "pci0000:00/0000:00:01.1/ata1/host0") / "device" / "model", model + "\n");
+        if (c.machineId) FakeSysfs::Put(sys.MachineIdFile(), std::string(c.machineId) + "\n");
+        EXPECT_EQ(sys.DiskIds(), c.ids) << c.what;
+    }
 }
 
 TEST(HardwareCodeTest, MachineCodeShapeForZeroOneAndTwoDisks)

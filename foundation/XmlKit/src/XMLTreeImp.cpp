@@ -9,6 +9,7 @@
 #include <libxml/xpath.h>
 
 #include "XmlParse.h"
+#include "os/Files.h"
 #include "os/TextCodec.h"
 
 namespace {
@@ -167,14 +168,8 @@ bool CXMLTreeImp::SaveFile(const CString& path)
     std::string bytes;
     // Serialised first, so a document that cannot be written leaves the old file as it was.
     if (!xmlkit::SerialiseDocument(m_doc, bytes, m_lastError)) return false;
-    std::ofstream out(std::filesystem::path(Utf8(path)), std::ios::binary | std::ios::trunc);
-    if (!out) {
-        m_lastError = L"the file cannot be created";
-        return false;
-    }
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
+    // The old file is replaced only by a whole new one: a failed write leaves it as it was.
+    if (!os::WriteFile(path, bytes)) {
         m_lastError = L"the file cannot be written";
         return false;
     }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+
+#include "TestKit/FileSizeLimit.h"
 #include "XmlTestSupport.h"
 #include "os/TextCodec.h"
 
@@ -132,6 +135,18 @@ TEST(XmlEncodingTest, FailedSaveReportsFalseAndKeepsTheOldFile)
     EXPECT_FALSE(good->SaveFile(W(dir / "missing" / "x.xml")));
     EXPECT_TRUE(good->SaveFile(W(dir / "x.xml")));
     EXPECT_TRUE(XmlKit::GetLastError(*good).IsEmpty());
+}
+
+// A save that the disk cuts short (here: the file-size limit) leaves the old file whole.
+TEST(XmlEncodingTest, SaveCutShortKeepsTheOldFile)
+{
+    ScratchDir dir;
+    auto tree = TreeOf(L"<r>" + CString(std::wstring(100000, L'x')) + L"</r>");
+    ASSERT_TRUE(tree);
+    WriteBytes(dir / "old.xml", "<old/>");
+    EXPECT_EQ(TestKit::RunUnderFileSizeLimit(4096, [&] { return tree->SaveFile(W(dir / "old.xml")); }), 0);
+    EXPECT_EQ(ReadBytes(dir / "old.xml"), "<old/>");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / ""), std::filesystem::directory_iterator()), 1);
 }
 
 }  // namespace

@@ -7,7 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "os/TextCodec.h"
 
@@ -98,6 +102,61 @@ bool WriteAll(int fd, std::string_view bytes)
         done += static_cast<size_t>(n);
     }
     return true;
+}
+
+bool CopyBytes(int in, int out)
+{
+    char buf[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(in, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        if (!WriteAll(out, std::string_view(buf, static_cast<size_t>(n)))) return false;
+    }
+}
+
+// Opens a new file beside `target` (same folder, so a rename can replace the target), with `mode`
+// less the umask. -1 on failure.
+int CreateBeside(const std::string& target, mode_t mode, std::string& path)
+{
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        path = target + ".save-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;  // EEXIST: left by a crashed process of the same id
+    }
+    return -1;
+}
+
+// Replaces the content of `target` as a whole: `fill` writes the new content into a new file
+// beside it, which is flushed to disk and renamed over the target only when everything went well,
+// so a write that fails half-way (full disk, size limit, a killed process) leaves the old file as
+// it was and nothing beside it. A link is followed: the file it points at is replaced. The new
+// file takes `mode` when given, else the old file's mode, else 0666 less the umask. An existing
+// target that is not a regular file or is read-only is refused.
+bool ReplaceWhole(std::string target, std::optional<mode_t> mode, const std::function<bool(int fd)>& fill)
+{
+    struct stat st;
+    if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char* real = ::realpath(target.c_str(), nullptr);
+        if (real) {
+            target = real;
+            ::free(real);
+        }
+    }
+    if (::stat(target.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode) || StatReadOnly(st)) return false;
+        if (!mode) mode = st.st_mode & 07777;
+    }
+    std::string writePath;
+    const int fd = CreateBeside(target, mode ? *mode & 0777 : 0666, writePath);
+    if (fd < 0) return false;
+    bool ok = (!mode || ::fchmod(fd, *mode) == 0) && fill(fd) && ::fsync(fd) == 0;
+    if (::close(fd) != 0) ok = false;
+    if (ok && ::rename(writePath.c_str(), target.c_str()) != 0) ok = false;
+    if (!ok) ::unlink(writePath.c_str());
+    return ok;
 }
 
 // Empties the folder open as `dirFd` (whose path is `path`, for the callback) without following
@@ -239,50 +298,25 @@ bool CopyFile(const CString& from, const CString& to, bool failIfExists)
     const int in = OpenFileForReading(NativePath(from), st);
     if (in < 0) return false;
     const std::string target = NativePath(to);
+    const mode_t mode = (st.st_mode & 0777) | S_IWUSR;
     struct stat tst;
-    if (::stat(target.c_str(), &tst) == 0) {
-        if (failIfExists || !S_ISREG(tst.st_mode) || StatReadOnly(tst) || (tst.st_dev == st.st_dev && tst.st_ino == st.st_ino)) {
-            ::close(in);
-            return false;
-        }
-    }
-    // A file that is replaced is written beside it and renamed over it only when the copy is
-    // whole, so a copy that fails half-way leaves the old file as it was.
-    std::string writePath = target;
-    int out = -1;
-    if (failIfExists) {
-        out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, (st.st_mode & 0777) | S_IWUSR);
-    } else {
-        writePath = target + ".copy-XXXXXX";
-        out = ::mkostemp(writePath.data(), O_CLOEXEC);
-        if (out >= 0) ::fchmod(out, (st.st_mode & 0777) | S_IWUSR);
-    }
-    if (out < 0) {
-        ::close(in);
-        return false;
-    }
-    bool ok = true;
-    char buf[64 * 1024];
-    for (;;) {
-        const ssize_t n = ::read(in, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        if (!WriteAll(out, std::string_view(buf, static_cast<size_t>(n)))) {
-            ok = false;
-            break;
+    const bool exists = ::stat(target.c_str(), &tst) == 0;
+    bool ok = false;
+    if (!failIfExists) {
+        if (!exists || tst.st_dev != st.st_dev || tst.st_ino != st.st_ino)
+            ok = ReplaceWhole(target, mode, [in](int out) { return CopyBytes(in, out); });
+    } else if (!exists) {
+        const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (out >= 0) {
+            ok = CopyBytes(in, out);
+            if (::close(out) != 0) ok = false;
+            if (!ok) ::unlink(target.c_str());
         }
     }
     ::close(in);
-    if (::close(out) != 0) ok = false;
-    if (ok && writePath != target && ::rename(writePath.c_str(), target.c_str()) != 0) ok = false;
-    if (!ok) {
-        ::unlink(writePath.c_str());
-        return false;
-    }
     // The copy takes the source's read-only attribute, as on Windows.
-    if (StatReadOnly(st)) SetFileAttributes(to, kAttrReadOnly);
-    return true;
+    if (ok && StatReadOnly(st)) SetFileAttributes(to, kAttrReadOnly);
+    return ok;
 }
 
 bool CreateDirectory(const CString& path)
@@ -352,12 +386,7 @@ bool ReadFile(const CString& path, std::string& bytes)
 
 bool WriteFile(const CString& path, std::string_view bytes)
 {
-    if (IsReadOnly(path)) return false;
-    const int fd = ::open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    bool ok = WriteAll(fd, bytes);
-    if (::close(fd) != 0) ok = false;
-    return ok;
+    return !path.IsEmpty() && ReplaceWhole(NativePath(path), std::nullopt, [bytes](int fd) { return WriteAll(fd, bytes); });
 }
 
 CString FolderOf(const CString& path)

@@ -165,7 +165,7 @@ bool Parse(const std::string& bytes, Hive& hive, const std::wstring& below = std
 CString HiveFile(Root root) { return CString(RegistryFolder()) + L"/" + RootFileName(root); }
 
 // Runs `fn` on the root's keys under the root's lock; when it returns true and `write` is set the
-// keys are written back (to a temporary file renamed over the old one).
+// keys are written back, the file replaced as a whole.
 template <typename Fn>
 bool WithHive(Root root, bool write, Fn fn)
 {
@@ -180,9 +180,7 @@ bool WithHive(Root root, bool write, Fn fn)
     hive[L""].path = L"";  // the root always exists
     if (!fn(hive)) return false;
     if (!write) return true;
-    CString tmp = file + L".tmp";
-    if (!WriteFile(tmp, Serialise(hive))) return false;
-    return std::rename(NativePath(tmp).c_str(), NativePath(file).c_str()) == 0;
+    return WriteFile(file, Serialise(hive));
 }
 
 std::wstring ParentOf(const std::wstring& path)

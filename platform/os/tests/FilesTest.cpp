@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "TestFolder.h"
+#include "TestKit/FileSizeLimit.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
 
@@ -88,29 +87,59 @@ TEST(Files, CopyWithFailIfExists)
     EXPECT_FALSE(CopyFile(dir / L"dst", dir / L"ro", false));
 }
 
-// A copy that fails half-way (here: the file-size limit stops its writes) leaves the file it was
-// to replace as it was, and no partial file beside it.
-TEST(Files, AFailedCopyKeepsTheOldFile)
+// A copy or a write that fails half-way (here: the file-size limit stops its writes) leaves the
+// file it was to replace as it was, and no partial file beside it.
+TEST(Files, AFailedCopyOrWriteKeepsTheOldFile)
 {
     TestFolder dir;
-    Touch(dir / L"big", std::string(1 << 20, 'n'));
-    Touch(dir / L"dst", "old");
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{64 * 1024, 64 * 1024};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        ::_exit(CopyFile(dir / L"big", dir / L"dst", false) ? 1 : 0);
+    const std::string big(1 << 20, 'n');
+    Touch(dir / L"big", big);
+    const struct {
+        const char* name;
+        std::function<bool()> replace;
+    } cases[] = {
+        {"copy", [&] { return CopyFile(dir / L"big", dir / L"dst", false); }},
+        {"write", [&] { return WriteFile(dir / L"dst", big); }},
+    };
+    for (const auto& c : cases) {
+        Touch(dir / L"dst", "old");
+        EXPECT_EQ(TestKit::RunUnderFileSizeLimit(64 * 1024, c.replace), 0) << c.name << " should have failed";
+        std::string bytes;
+        ASSERT_TRUE(ReadFile(dir / L"dst", bytes));
+        EXPECT_EQ(bytes, "old") << c.name;
+        EXPECT_EQ(FindFiles(dir / L"*.*").size(), 2u) << c.name;  // "big" and "dst" only
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the copy should have failed";
+}
+
+// A write replaces the content but keeps the file's permissions, and through a link it replaces
+// the file the link points at.
+TEST(Files, WriteKeepsPermissionsAndFollowsLinks)
+{
+    TestFolder dir;
+    const std::string file = NativePath(dir / L"f");
+    Touch(dir / L"f", "old");
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    ASSERT_TRUE(WriteFile(dir / L"f", "new"));
+    struct stat st;
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    ASSERT_EQ(::symlink("f", NativePath(dir / L"link").c_str()), 0);
+    ASSERT_TRUE(WriteFile(dir / L"link", "via link"));
+    struct stat lst;
+    ASSERT_EQ(::lstat(NativePath(dir / L"link").c_str(), &lst), 0);
+    EXPECT_TRUE(S_ISLNK(lst.st_mode));
     std::string bytes;
-    ASSERT_TRUE(ReadFile(dir / L"dst", bytes));
-    EXPECT_EQ(bytes, "old");
-    EXPECT_EQ(FindFiles(dir / L"*.*").size(), 2u);  // "big" and "dst" only
+    ASSERT_TRUE(ReadFile(dir / L"f", bytes));
+    EXPECT_EQ(bytes, "via link");
+
+    // Read-only files and folders are not written over.
+    ASSERT_TRUE(SetFileAttributes(dir / L"f", kAttrReadOnly));
+    EXPECT_FALSE(WriteFile(dir / L"f", "x"));
+    ASSERT_TRUE(CreateDirectory(dir / L"sub"));
+    EXPECT_FALSE(WriteFile(dir / L"sub", "x"));
+    EXPECT_TRUE(IsDirectory(dir / L"sub"));
+    EXPECT_EQ(FindFiles(dir / L"*.*").size(), 3u);  // "f", "link", "sub"
 }
 
 // Only files have content to read or copy: a named pipe or a folder is refused at once instead of

@@ -6,7 +6,8 @@
 #include "os/CString.h"
 #include "os/Export.h"
 
-// The machine code: identifies the computer by its processor and its fixed disks.
+// The machine code: identifies the computer by its processor and its fixed disks (or, where no disk
+// has a serial number, the installation's machine id).
 namespace TKVX_TOOLBOX {
 
 // For each disk identifier D, the MD5 of the processor text followed by D; the digests joined
@@ -19,15 +20,18 @@ KVX_API int GetHardwareCode(CString& strCode, bool& bFlag);
 // (at most 16), skipping disks on a USB bus, software RAID and devices that are not disks.
 class KVX_API CDiskIDInfo {
 public:
-    explicit CDiskIDInfo(std::string sysfsRoot = "/sys");
+    explicit CDiskIDInfo(std::string sysfsRoot = "/sys", std::string machineIdFile = "/etc/machine-id");
     virtual ~CDiskIDInfo();
 
-    // "model-serial" of each disk that reports a model or a serial number, in visiting order; one
-    // empty identifier when there is none (containers, virtual machines without serials).
+    // "model-serial" of each disk that reports a model or a serial number, in visiting order. When
+    // no disk reports a serial number (virtual machines, containers), the machine id of the
+    // installation alone is the identifier; without one the disks found, or one empty identifier
+    // when there is none.
     std::vector<CString> ReadDiskIds() const;
 
 private:
     std::string m_root;
+    std::string m_machineIdFile;
 };
 
 // Assembles the machine code from the processor identification and the disk identifiers.

@@ -1,5 +1,7 @@
 #include <sqlite3.h>
 
+#include <string_view>
+
 #include "DbLink/Database.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
@@ -61,20 +63,25 @@ public:
     }
 
 private:
-    // Runs every statement of the text; the rows of the last one that returns rows are the result.
+    // Runs the one statement of the text and gives its rows. A text with more than one statement
+    // (anything after the first but blanks and semicolons) is refused before anything runs, as the
+    // design's provider takes one command at a time.
     RecordsetPtr Run(const CString& sql)
     {
         if (!m_db) throw DbError(L"数据库连接未打开");
-        std::string text = os::text::ToUtf8(sql);
-        const char* tail = text.c_str();
-        RecordsetPtr result;
-        while (tail && *tail) {
-            sqlite3_stmt* stmt = nullptr;
-            if (sqlite3_prepare_v2(m_db, tail, -1, &stmt, &tail) != SQLITE_OK) throw DbError(LastError());
-            if (!stmt) break;  // only white space or a comment was left
-            std::vector<CString> columns;
+        const std::string text = os::text::ToUtf8(sql);
+        const char* tail = nullptr;
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(m_db, text.c_str(), static_cast<int>(text.size()), &stmt, &tail) != SQLITE_OK) throw DbError(LastError());
+        const std::string_view rest(tail, static_cast<size_t>(text.c_str() + text.size() - tail));
+        if (rest.find_first_not_of(" \t\r\n\f\v;") != std::string_view::npos) {
+            sqlite3_finalize(stmt);
+            throw DbError(L"一次只能执行一条SQL语句");
+        }
+        std::vector<CString> columns;
+        std::vector<std::vector<std::unique_ptr<CString>>> rows;
+        if (stmt) {  // null: only blanks or a comment
             for (int i = 0; i < sqlite3_column_count(stmt); ++i) columns.push_back(os::text::FromUtf8(sqlite3_column_name(stmt, i)));
-            std::vector<std::vector<std::unique_ptr<CString>>> rows;
             int rc;
             while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
                 std::vector<std::unique_ptr<CString>> row;
@@ -94,10 +101,8 @@ private:
                 throw DbError(error);
             }
             sqlite3_finalize(stmt);
-            if (!columns.empty()) result = std::make_shared<Recordset>(std::move(columns), std::move(rows));
         }
-        if (!result) result = std::make_shared<Recordset>(std::vector<CString>(), std::vector<std::vector<std::unique_ptr<CString>>>());
-        return result;
+        return std::make_shared<Recordset>(std::move(columns), std::move(rows));
     }
 
     CString LastError() const { return os::text::FromUtf8(sqlite3_errmsg(m_db)); }

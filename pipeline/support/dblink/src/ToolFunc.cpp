@@ -17,6 +17,7 @@ const wchar_t* const kSelectPK = L"SELECT curid FROM idmng";
 const wchar_t* const kLastSortCode = L"99999999";
 const wchar_t* const kLastSortPiece = L"zzz";
 constexpr int kDriverChars = 260;
+constexpr int kMaxDecimalScale = 28;
 // Days from 1899-12-30 (day 0 of the OLE date) to 1970-01-01.
 constexpr long kOleDaysTo1970 = 25569;
 
@@ -183,6 +184,8 @@ void CToolFunc::SpliteFloor(std::vector<CString>& list, const CString& separator
 
 CString CToolFunc::ToString(tagDEC& value)
 {
+    // A decimal has at most 28 places; from 32 on the 32-bit divisor would wrap to 0.
+    if (value.scale > kMaxDecimalScale) return CString();
     uint64_t magnitude = value.Lo64;
     uint32_t divisor = 1;
     for (int i = 0; i < value.scale; ++i) divisor *= 10;

@@ -100,3 +100,32 @@ TEST(JetSql, Translation)
     };
     for (const auto& c : cases) EXPECT_EQ(dblink::TranslateJetSql(c.jet), c.sqlite) << c.jet;
 }
+
+// One text is one statement: a text that holds a second one is refused before anything runs, and
+// blanks and semicolons after the statement are no second one.
+TEST_F(ADOConnTest, OneStatementPerText)
+{
+    IADCConn* c = GetADOConnInterface(Path().c_str());
+    ASSERT_EQ(c->OnInitADOConn(), 1);
+    const struct {
+        const wchar_t* sql;
+        int result;
+    } cases[] = {
+        {L"DELETE FROM b WHERE id = 1; DELETE FROM b WHERE id = 2", 0},
+        {L"DELETE FROM b WHERE id = 1;DROP TABLE A", 0},
+        {L"DELETE FROM b WHERE id = 1; -- and no more", 0},
+        {L"UPDATE b SET name = 'x' WHERE id = 9 ;  ;\r\n", 1},
+    };
+    for (const auto& k : cases) EXPECT_EQ(c->ExecuteSQL(k.sql), k.result) << os::text::ToUtf8(k.sql);
+    EXPECT_FALSE(c->GetRecordset(L"SELECT id FROM b; DELETE FROM b", dblink::adOpenDynamic));
+
+    dblink::RecordsetPtr rs = c->GetRecordset(L"SELECT COUNT(*) AS n FROM b;", dblink::adOpenDynamic);
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->GetInt(L"n"), 3);  // nothing of a refused text ran
+    std::set<CString> tables;
+    EXPECT_EQ(c->GetTableNames(tables), 1);
+    EXPECT_EQ(tables, (std::set<CString>{L"A", L"b"}));
+    c->UnInitADOConn();
+    ReleaseADOConnInterface(c);
+    EXPECT_NE(ErrorLog().find(L"一次只能执行一条SQL语句"), std::wstring::npos);
+}

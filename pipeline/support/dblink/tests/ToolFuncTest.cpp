@@ -31,7 +31,9 @@ TEST(ToolFunc, SortCodesAndTexts)
         unsigned char scale;
         bool negative;
         const wchar_t* text;
-    } decs[] = {{12345, 2, false, L"123.45"}, {5, 3, false, L"0.005"}, {7, 0, true, L"-7"}, {0, 0, false, L"0"}};
+    } decs[] = {{12345, 2, false, L"123.45"}, {5, 3, false, L"0.005"}, {7, 0, true, L"-7"}, {0, 0, false, L"0"},
+                // Past 28 places there is no decimal: refused, also where the divisor would wrap to 0.
+                {12345, 29, false, L""}, {12345, 32, false, L""}, {1, 255, true, L""}};
     for (const auto& d : decs) {
         tagDEC v;
         v.Lo64 = d.magnitude;

@@ -36,6 +36,12 @@ CString ProgramName(CString name)
     return name;
 }
 
+// The running processes of that name that this program started: the only ones it may end.
+std::vector<os::process::ProcessId> OwnProcesses(const CString& exeName)
+{
+    return os::process::StartedByThisProcess(os::process::FindByName(ProgramName(exeName)));
+}
+
 void AddFolderSize(const CString& folder, unsigned long long& total)
 {
     for (const auto& e : os::FindFiles(folder + L"/*")) {
@@ -214,7 +220,8 @@ CString GetRPathFromAPath(const CString& absolutePath)
     SplitStringRaw(FormatDirPath(GetModuleDir()), L"/", base);
     SplitStringRaw(Slashed(absolutePath), L"/", path);
     std::size_t common = 0;
-    while (common < base.size() && common < path.size() && base[common].CompareNoCase(path[common]) == 0) ++common;
+    // Folder names differ by letter case on this file system.
+    while (common < base.size() && common < path.size() && base[common] == path[common]) ++common;
     CString out;
     for (std::size_t i = common; i < base.size(); ++i) out += L"../";
     out.TrimRight(L'/');
@@ -263,14 +270,13 @@ float GetFileSize(const std::vector<CString>& folders)
 
 int KillProcess(CString exeName)
 {
-    // Only the processes this program started are ever ended, never another program's of the
-    // same name.
-    auto ours = os::process::StartedByThisProcess(os::process::FindByName(ProgramName(exeName)));
-    for (auto pid : ours) os::process::Terminate(pid);
+    for (auto pid : OwnProcesses(exeName)) os::process::Terminate(pid);
     return 0;
 }
 
-int GetCurProcessCount(CString exeName) { return static_cast<int>(os::process::FindByName(ProgramName(exeName)).size()); }
+// Counts what KillProcess could end, so a wait for no process left cannot hang on a process of
+// another program or another user.
+int GetCurProcessCount(CString exeName) { return static_cast<int>(OwnProcesses(exeName).size()); }
 
 bool IsXkbComp(const CString& typeName)
 {

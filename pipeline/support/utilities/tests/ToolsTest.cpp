@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -136,10 +139,15 @@ TEST(Tools, ProgramFolderPaths)
     EXPECT_EQ(GetAPathFromRPath(L"../data/x.txt"), parent + L"/data/x.txt");
     EXPECT_EQ(GetAPathFromRPath(L"cfg\\a.ini"), folder + L"/cfg/a.ini");
     EXPECT_EQ(GetAPathFromRPath(L""), folder + L"/");
-    // Letter case of the shared part follows the program folder.
-    CString upper = folder;
-    upper.MakeUpper();
-    EXPECT_EQ(GetAPathFromRPath(GetRPathFromAPath(upper + L"/x")), folder + L"/x");
+    // Names that differ by letter case are other folders on this file system: a path whose last
+    // folder differs from the program folder's only by case leaves the program folder.
+    CString name = folder.Mid(folder.ReverseFind(L'/') + 1);
+    CString other = name;
+    other.MakeUpper();
+    if (other == name) other.MakeLower();
+    ASSERT_NE(other, name);
+    EXPECT_EQ(GetRPathFromAPath(parent + L"/" + other + L"/x"), L"../" + other + L"/x");
+    EXPECT_EQ(GetAPathFromRPath(GetRPathFromAPath(parent + L"/" + other + L"/x")), parent + L"/" + other + L"/x");
 }
 
 TEST(Tools, FolderOperations)
@@ -190,6 +198,19 @@ TEST(Tools, ProcessesByNameEndOnlyOurOwn)
     EXPECT_EQ(KillProcess(L"KvxSleeper.exe"), 0);
     EXPECT_FALSE(os::process::IsRunning(pid));
     EXPECT_EQ(GetCurProcessCount(L"KvxSleeper"), 0);
+
+    // A process of that name this program did not start (another user's, say) is neither counted
+    // nor ended, so a wait for the count to reach 0 ends.
+    const std::string path = (dir / "KvxSleeper").string();
+    char* const argv[] = {const_cast<char*>("KvxSleeper"), const_cast<char*>("30"), nullptr};
+    pid_t stranger = 0;
+    ASSERT_EQ(posix_spawn(&stranger, path.c_str(), nullptr, nullptr, argv, environ), 0);
+    ASSERT_EQ(os::process::FindByName(L"KvxSleeper").size(), 1u);
+    EXPECT_EQ(GetCurProcessCount(L"KvxSleeper"), 0);
+    EXPECT_EQ(KillProcess(L"KvxSleeper"), 0);
+    EXPECT_EQ(os::process::FindByName(L"KvxSleeper").size(), 1u);
+    kill(stranger, SIGKILL);
+    waitpid(stranger, nullptr, 0);
     fs::remove_all(dir);
 }
 

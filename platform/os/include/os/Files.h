@@ -55,7 +55,8 @@ KVX_API std::vector<FindEntry> FindFiles(const CString& pattern);
 KVX_API bool FindAny(const CString& pattern);
 
 // Copies a regular file with its read-only attribute. With failIfExists an existing target is
-// left alone and the call fails; otherwise a read-only target makes it fail, as on Windows.
+// left alone and the call fails; otherwise a read-only target makes it fail, as on Windows, and
+// the target is replaced as WriteFile replaces a file (a failed copy leaves it as it was).
 KVX_API bool CopyFile(const CString& from, const CString& to, bool failIfExists);
 // Creates one folder level (the parent must exist); false when something of that name exists.
 KVX_API bool CreateDirectory(const CString& path);
@@ -77,7 +78,10 @@ KVX_API bool DeleteTree(const CString& folder, const std::function<void(const CS
 // file; a read-only file is refused.
 KVX_API bool AppendToFile(const CString& path, std::string_view bytes);
 
-// Whole-file reads and writes (write replaces the content).
+// Whole-file reads and writes. A write replaces the content at once: the new content goes to a new
+// file beside the old one, is flushed to disk and renamed over it, so a write that fails (full disk,
+// a killed process) leaves the old file whole. The file keeps its permissions (a new one gets 0666
+// less the umask); a link is followed, a read-only file or one that is not a regular file refused.
 KVX_API bool ReadFile(const CString& path, std::string& bytes);
 KVX_API bool WriteFile(const CString& path, std::string_view bytes);
 

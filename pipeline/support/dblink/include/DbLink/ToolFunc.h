@@ -41,6 +41,7 @@ public:
     // Reserves `count` ids in "idmng" and returns the new "curid", or -1.
     static int64_t GetTablePK(IODBCConn* conn, int count, bool useTransaction);
     static void SpliteFloor(std::vector<CString>& list, const CString& separator, const CString& floors);
+    // The decimal as text ("123.45"); empty for a scale above 28, which no decimal has.
     static CString ToString(tagDEC& value);
     static CString ToString(CStringArray& parts);
     static bool FindFiles(CString folder, CString part, CStringArray& list);

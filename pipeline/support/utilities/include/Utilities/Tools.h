@@ -26,10 +26,13 @@ KVX_API CString FormatDirPath(const CString& path);
 KVX_API int MyCopyDir(const CString& source, const CString& target);
 KVX_API int MyCreateDir(const CString& folder);
 KVX_API CString GetModuleDir();
+// The path relative to the program folder; folder names are compared with their letter case.
 KVX_API CString GetRPathFromAPath(const CString& absolutePath);
 KVX_API CString GetAPathFromRPath(const CString& relativePath);
 KVX_API CString FormatValue(double value);
 KVX_API float GetFileSize(const std::vector<CString>& folders);
+// Both see only the running processes of that executable name that this program started: those
+// are the ones it may end, and the count is what a wait for all of them to end waits for.
 KVX_API int KillProcess(CString exeName);
 KVX_API int GetCurProcessCount(CString exeName);
 KVX_API bool IsXkbComp(const CString& typeName);
