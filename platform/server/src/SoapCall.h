@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PlatformServer/HttpServer.h"
+#include "SoapEnv/ByteTexts.h"
 #include "stdsoap2.h"
 
 namespace platform_server {
@@ -45,6 +46,7 @@ HttpReply ServeSoap(const HttpRequest& request, void* serviceLogic)
     call.service = serviceLogic;
 
     Service service(kSoapMode, kSoapMode);
+    ReadTextsByteForByte(service.soap);
     std::istringstream in(RequestEnvelope(request));
     std::ostringstream out;
     service.soap->is = &in;
