@@ -5,6 +5,7 @@
 #include "CommonKit/EndPoint.h"
 #include "CommonKit/SoapFault.h"
 #include "CommonKit/WebCookies.h"
+#include "SoapEnv/ByteTexts.h"
 #include "ToolboxPaths.h"
 #include "os/Profile.h"
 #include "os/TextCodec.h"
@@ -26,6 +27,7 @@ void InitSoapContext(struct soap* soap)
 {
     soap_set_imode(soap, SOAP_C_UTFSTRING | SOAP_ENC_ZLIB);
     soap_set_omode(soap, SOAP_C_UTFSTRING);
+    ReadTextsByteForByte(soap);
 }
 
 void SetCallTimeouts(struct soap* soap)
@@ -38,17 +40,25 @@ void SetCallTimeouts(struct soap* soap)
 
 void AttachWebCookie(struct soap* soap)
 {
-    // The call carries the session's cookie and nothing else: cookies an earlier reply left in this
-    // context belong to no session any more.
-    soap_free_cookies(soap);
+    // The cookies earlier replies set stay (a load balancer's affinity cookie goes back to it); the
+    // session's cookie is set over the one of the same name, domain and path that a reply left.
     const std::vector<StWebCookie> cookies = GetWebCookies();
     if (cookies.empty()) return;
     const StWebCookie& first = cookies.front();
     const char* domain = first.strDomain.empty() ? nullptr : first.strDomain.c_str();
     const char* path = first.strPath.empty() ? nullptr : first.strPath.c_str();
     // Version 0 sends the plain "Cookie: name=value" form that every server reads.
-    if (struct soap_cookie* cookie = soap_set_cookie(soap, first.strName.c_str(), first.strValue.c_str(), domain, path))
-        cookie->version = 0;
+    struct soap_cookie* cookie = soap_set_cookie(soap, first.strName.c_str(), first.strValue.c_str(), domain, path);
+    if (!cookie) return;
+    cookie->version = 0;
+    // On top of the list, so it goes out first.
+    for (struct soap_cookie** p = &soap->cookies; *p; p = &(*p)->next) {
+        if (*p != cookie) continue;
+        *p = cookie->next;
+        cookie->next = soap->cookies;
+        soap->cookies = cookie;
+        break;
+    }
 }
 
 void KeepWebCookies(struct soap* soap)
@@ -97,11 +107,12 @@ Serv_Ret::eErrorType ReportSoapFault(struct soap* soap, const CString& strLabel,
     if (code && *code && text && *text) {
         strCode = os::text::FromGbk(*code);
         strCode.MakeLower();
-        if (strCode == L"soap-env:server") strText = os::text::FromUtf8(*text);
-        // The engine's own client faults are ANSI; a server's arrives through the XML parser and is
-        // UTF-8 by then, so a text that is valid UTF-8 is read as such.
+        // A server writes the text of a server fault in UTF-8 and that of a client fault in the ANSI
+        // code page, and the context read it byte for byte; the engine's own client faults (a
+        // failed connection, a refused call) are ANSI text as they stand.
+        if (strCode == L"soap-env:server") strText = os::text::FromWireUtf8(*text);
         else if (strCode == L"soap-env:client")
-            strText = os::text::IsValidUtf8(*text) ? os::text::FromUtf8(*text) : os::text::FromGbk(*text);
+            strText = soap->error == SOAP_CLI_FAULT ? os::text::FromWireAnsi(*text) : os::text::FromGbk(*text);
     }
     const int socketError = soap->error == SOAP_TCP_ERROR ? soap->errnum : 0;
     return DealSoapFault(strEndPoint, strLabel, strCode, strText, bShow, socketError);

@@ -19,7 +19,7 @@ void KeepAnsi(const std::wstring& value, std::string& kept, std::string*& member
     member = &kept;
 }
 
-CString FromReplyUtf8(const std::string* text) { return text ? CString(os::text::FromUtf8(*text)) : CString(); }
+CString FromReplyUtf8(const std::string* text) { return text ? CString(os::text::FromWireUtf8(*text)) : CString(); }
 
 std::wstring ReplyAnsiToWide(const std::string& text) { return os::text::FromWireAnsi(text); }
 

@@ -49,8 +49,8 @@ TEST(SoapCallTest, AFailedConnectionIsReportedAsAClientFaultWithTheCallsEndpoint
 
 TEST(SoapTextTest, AnsiReplyFieldsReadBackAsSent)
 {
-    // What the engine's UTF-8 reader makes of GBK bytes (none of these pairs is valid UTF-8): each
-    // byte above ASCII becomes the Latin-1 character of its value.
+    // How the service contexts read the bytes a server sent: each byte above ASCII becomes the
+    // Latin-1 character of its value.
     const auto asRead = [](const std::string& bytes) {
         std::wstring wide;
         for (char c : bytes) wide.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
@@ -62,8 +62,8 @@ TEST(SoapTextTest, AnsiReplyFieldsReadBackAsSent)
     } cases[] = {
         {L"", ""},
         {L"abc 123", "abc 123"},
-        {L"张三,李四", asRead(os::text::ToGbk(L"张三,李四"))},      // GBK, as the engine hands it over
-        {L"张三,李四", os::text::ToUtf8(L"张三,李四")},              // a server that writes UTF-8
+        {L"张三,李四", asRead(os::text::ToGbk(L"张三,李四"))},
+        {L"住宅", asRead(os::text::ToGbk(L"住宅"))},                // GBK bytes that would read as UTF-8
         {L"工程A-01", asRead(os::text::ToGbk(L"工程A-01"))},        // mixed with ASCII
     };
     for (const Case& c : cases) {
@@ -73,7 +73,7 @@ TEST(SoapTextTest, AnsiReplyFieldsReadBackAsSent)
     }
     EXPECT_EQ(FromReplyAnsi(nullptr), L"");
     EXPECT_EQ(FromReplyUtf8(nullptr), L"");
-    const std::string utf8 = os::text::ToUtf8(L"备注");
+    const std::string utf8 = asRead(os::text::ToUtf8(L"备注"));
     EXPECT_EQ(FromReplyUtf8(&utf8), L"备注");
 }
 

@@ -26,18 +26,16 @@ TEST(WebCookiesTest, SessionCookiesAreACopyThatOutlivesTheContextTheyCameFrom)
     EXPECT_EQ(cookies[0].strName, "JSESSIONID");
     EXPECT_EQ(cookies[0].strValue, "abc");
 
-    // Another add-in's context receives the first cookie, replacing what an older reply left.
+    // Another add-in's context receives the first cookie on top, replacing what an older reply left;
+    // the other cookies replies set stay.
     struct soap* other = soap_new();
     soap_set_cookie(other, "JSESSIONID", "old", nullptr, "/");
     soap_set_cookie(other, "ROUTE", "r1", nullptr, "/");
     AttachWebCookie(other);
     AttachWebCookie(other);
-    int count = 0;
-    for (const struct soap_cookie* p = other->cookies; p; p = p->next) {
-        ++count;
-        EXPECT_STREQ(p->value, "abc");
-    }
-    EXPECT_EQ(count, 1);
+    std::vector<std::string> kept;
+    for (const struct soap_cookie* p = other->cookies; p; p = p->next) kept.push_back(std::string(p->name) + "=" + p->value);
+    EXPECT_EQ(kept, (std::vector<std::string>{"JSESSIONID=abc", "ROUTE=r1"}));
     ClearSoapCookies(other);
     EXPECT_EQ(other->cookies, nullptr);
     soap_free(other);

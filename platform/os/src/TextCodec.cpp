@@ -175,20 +175,36 @@ std::wstring FromUtf8(std::string_view bytes)
     return out;
 }
 
-std::wstring FromWireAnsi(std::string_view utf8Text)
+std::wstring FromWireUtf8(std::string_view engineText)
 {
-    const std::wstring text = FromUtf8(utf8Text);
-    bool latin1 = false;
     std::string bytes;
-    for (wchar_t c : text) {
-        if (c >= 0x80 && c <= 0xFF) {
-            latin1 = true;
-            bytes.push_back(static_cast<char>(c));
-        } else {
-            AppendUtf8(bytes, static_cast<char32_t>(c));
-        }
+    bytes.reserve(engineText.size());
+    std::size_t i = 0;
+    while (i < engineText.size()) {
+        const char32_t c = NextUtf8(engineText, i);
+        if (c <= 0xFF) bytes.push_back(static_cast<char>(c));
+        else AppendUtf8(bytes, c);
     }
-    return latin1 ? FromGbk(bytes) : text;
+    return FromUtf8(bytes);
+}
+
+std::wstring FromWireAnsi(std::string_view engineText)
+{
+    // Runs of bytes are GBK; a character beyond one byte came from a reference and is itself.
+    std::wstring out;
+    std::string run;
+    std::size_t i = 0;
+    while (i < engineText.size()) {
+        const char32_t c = NextUtf8(engineText, i);
+        if (c <= 0xFF) {
+            run.push_back(static_cast<char>(c));
+            continue;
+        }
+        out += FromGbk(run);
+        run.clear();
+        out.push_back(static_cast<wchar_t>(c));
+    }
+    return out + FromGbk(run);
 }
 
 bool IsValidUtf8(std::string_view bytes)

@@ -73,18 +73,26 @@ TEST(TextCodec, NamedEncodings)
     EXPECT_FALSE(Encode(L"x", "NO-SUCH-ENCODING", bytes));
 }
 
-TEST(TextCodec, WireAnsiFieldsComeBackAsSent)
+TEST(TextCodec, WireTextsComeBackAsSent)
 {
-    // "张三" in GBK is D5 C5 C8 FD; a UTF-8 reader hands those bytes on as Latin-1 characters.
-    const std::string mangled = ToUtf8(L"\u00D5\u00C5\u00C8\u00FD");
-    struct Case {
-        std::string wire;
-        std::wstring text;
-    } cases[] = {
-        {mangled, L"张三"},
-        {ToUtf8(L"张三"), L"张三"},  // a peer that sent UTF-8 after all
-        {"plain", L"plain"},
-        {"", L""},
+    // What the SOAP contexts make of the bytes a peer sent: each byte above ASCII becomes the
+    // Latin-1 character of its value; a character reference arrives as its character.
+    const auto asRead = [](const std::string& bytes) {
+        std::wstring wide;
+        for (char c : bytes) wide.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
+        return ToUtf8(wide);
     };
-    for (const auto& c : cases) EXPECT_EQ(FromWireAnsi(c.wire), c.text);
+    // 住宅 (D7A1 D5AC), 学校 and 医院 are GBK bytes that also read as UTF-8; C2A1 C2A1 reads as
+    // two Latin-1 characters; 馈 (C0A1), 洹 (E4A1) and 稹 (F0A1) start what reads as UTF-8 sequences
+    // that would swallow the bytes after them.
+    const std::wstring texts[] = {L"住宅", L"学校", L"医院", L"张三", L"隆隆", L"馈洹稹<", L"A住宅-01 ", L"x学校y医院z",
+                                  L"plain", L""};
+    for (const std::wstring& text : texts) {
+        SCOPED_TRACE(ToUtf8(text));
+        EXPECT_EQ(FromWireAnsi(asRead(ToGbk(text))), text);
+        EXPECT_EQ(FromWireUtf8(asRead(ToUtf8(text))), text);
+    }
+    // A reference names a character, not a byte: it stays that character in either code page.
+    EXPECT_EQ(FromWireAnsi(asRead(ToGbk(L"住")) + ToUtf8(L"中")), L"住中");
+    EXPECT_EQ(FromWireUtf8(asRead(ToUtf8(L"住")) + ToUtf8(L"中")), L"住中");
 }

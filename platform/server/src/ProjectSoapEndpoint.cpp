@@ -2,7 +2,7 @@
 
 #include "ProjectSoapProjectWebServiceServiceSoapBindingService.h"
 #include "SoapCall.h"
-#include "os/TextCodec.h"
+#include "WireText.h"
 
 namespace platform_server {
 
@@ -48,16 +48,18 @@ std::string* NewString(struct soap* soap, const std::string& value)
 
 int* NewInt(struct soap* soap, std::int64_t value) { return New<int>(soap, static_cast<int>(value)); }
 
-std::string Text(const std::string* s) { return s ? *s : std::string(); }
+using platform_server::FromClientAnsi;
+using platform_server::ToClientAnsi;
 
-// A request field the client writes in its ANSI code page (GBK), as UTF-8 for the store.
-std::string FromClientAnsi(const std::string* s) { return s ? os::text::ToUtf8(os::text::FromWireAnsi(*s)) : std::string(); }
+std::string Text(const std::string* s) { return platform_server::FromClientUtf8(s); }
+std::string* NewAnsi(struct soap* soap, const std::string& utf8) { return NewString(soap, ToClientAnsi(utf8)); }
 
 std::optional<int> Optional(const int* v) { return v ? std::optional<int>(*v) : std::nullopt; }
 
 int Refuse(struct soap* soap, const ServiceFault& fault)
 {
-    const char* text = soap_strdup(soap, fault.text.c_str());
+    // A client fault's text travels in the ANSI code page, a server fault's in UTF-8.
+    const char* text = soap_strdup(soap, (fault.client ? ToClientAnsi(fault.text) : fault.text).c_str());
     return fault.client ? soap_sender_fault(soap, text, nullptr) : soap_receiver_fault(soap, text, nullptr);
 }
 
@@ -68,10 +70,10 @@ template <class Record>
 Record* FillRecord(struct soap* soap, Record* r, const Row& row)
 {
     r->createdate = New<time_t>(soap, row.createDate);
-    r->createdateStr = NewString(soap, ProjectService::DateText(row.createDate));
+    r->createdateStr = NewAnsi(soap, ProjectService::DateText(row.createDate));
     r->deptId = NewInt(soap, row.deptId);
-    r->guid = NewString(soap, row.guid);
-    r->md5 = NewString(soap, row.md5);
+    r->guid = NewAnsi(soap, row.guid);
+    r->md5 = NewAnsi(soap, row.md5);
     r->processStatus = NewString(soap, row.processStatus);
     r->progress = NewInt(soap, row.progress);
     r->projId = NewInt(soap, row.id);
@@ -82,7 +84,7 @@ Record* FillRecord(struct soap* soap, Record* r, const Row& row)
     r->proxyId = NewInt(soap, row.serialId);
     r->status = NewInt(soap, row.status);
     r->uploaddate = New<time_t>(soap, row.uploadDate);
-    r->uploaddateStr = NewString(soap, ProjectService::DateText(row.uploadDate));
+    r->uploaddateStr = NewAnsi(soap, ProjectService::DateText(row.uploadDate));
     r->uploadusrname = NewString(soap, row.uploadUser);
     // Only cost projects count their cost files.
     if (row.zjCount) r->zjCount = NewInt(soap, *row.zjCount);
@@ -103,7 +105,10 @@ std::vector<ProjectService::Filter> Filters(const std::vector<ns1__dimFilter*>& 
 {
     std::vector<ProjectService::Filter> filters;
     for (const auto* f : in) {
-        if (f) filters.push_back({Text(f->filterName), f->NFilterMode, f->vctFact});
+        if (!f) continue;
+        std::vector<std::string> facts;
+        for (const auto& fact : f->vctFact) facts.push_back(Text(&fact));
+        filters.push_back({FromClientAnsi(f->filterName), f->NFilterMode, facts});
     }
     return filters;
 }
@@ -122,7 +127,7 @@ std::vector<ProjectService::PriceItem> PriceItems(const std::vector<ns1__projPri
 template <class Outcome>
 Outcome* BatchOutcome(struct soap* soap, Outcome* outcome, const ProjectService::BatchResult& result)
 {
-    outcome->ids = NewString(soap, result.ids);
+    outcome->ids = NewAnsi(soap, result.ids);
     outcome->operateStatus = result.operateStatus;
     return outcome;
 }
@@ -135,7 +140,7 @@ int Service::isGuidExist(ns1__isGuidExist* rq, ns1__isGuidExistResponse& rs)
 {
     if (!rq) return MissingRequest(soap);
     Fault fault;
-    std::string answer = ServiceOf(soap).IsGuidExist(Sid(soap), Text(rq->guid), Text(rq->createdate), fault);
+    std::string answer = ServiceOf(soap).IsGuidExist(Sid(soap), FromClientAnsi(rq->guid), FromClientAnsi(rq->createdate), fault);
     if (fault) return Refuse(soap, *fault);
     rs.return_ = NewString(soap, answer);
     return SOAP_OK;
@@ -145,7 +150,7 @@ int Service::updateProjStatus(ns1__updateProjStatus* rq, ns1__updateProjStatusRe
 {
     if (!rq) return MissingRequest(soap);
     Fault fault;
-    auto row = ServiceOf(soap).UpdateProjStatus(Sid(soap), Optional(rq->projSerialId), Text(rq->projAttr), Text(rq->md5), fault);
+    auto row = ServiceOf(soap).UpdateProjStatus(Sid(soap), Optional(rq->projSerialId), Text(rq->projAttr), FromClientAnsi(rq->md5), fault);
     if (fault) return Refuse(soap, *fault);
     rs.return_ = soap_new_ns1__proInfoAndStatus(soap);
     rs.return_->status = row.has_value();
@@ -165,11 +170,11 @@ int Service::isProUpload(ns1__isProUpload* rq, ns1__isProUploadResponse& rs)
 {
     if (!rq) return MissingRequest(soap);
     Fault fault;
-    auto check = ServiceOf(soap).IsProUpload(Sid(soap), rq->deptId, Text(rq->md5), Optional(rq->projSerialId), Text(rq->projAttr), fault);
+    auto check = ServiceOf(soap).IsProUpload(Sid(soap), rq->deptId, FromClientAnsi(rq->md5), Optional(rq->projSerialId), FromClientAnsi(rq->projAttr), fault);
     if (fault) return Refuse(soap, *fault);
     rs.return_ = soap_new_ns1__proUploadInfo(soap);
     rs.return_->isUpload = New<bool>(soap, check.mayUpload);
-    if (!check.mayUpload) rs.return_->notUploadWords = NewString(soap, check.words);
+    if (!check.mayUpload) rs.return_->notUploadWords = NewAnsi(soap, check.words);
     return SOAP_OK;
 }
 
@@ -177,7 +182,7 @@ int Service::batDelPro(ns1__batDelPro* rq, ns1__batDelProResponse& rs)
 {
     if (!rq) return MissingRequest(soap);
     Fault fault;
-    auto result = ServiceOf(soap).BatDelPro(Sid(soap), Text(rq->ids), Text(rq->verMark), fault);
+    auto result = ServiceOf(soap).BatDelPro(Sid(soap), FromClientAnsi(rq->ids), FromClientAnsi(rq->verMark), fault);
     if (fault) return Refuse(soap, *fault);
     rs.return_ = BatchOutcome(soap, soap_new_ns1__batDelProInfo(soap), result);
     return SOAP_OK;
@@ -212,7 +217,7 @@ int Service::batMovePro(ns1__batMovePro* rq, ns1__batMoveProResponse& rs)
 {
     if (!rq) return MissingRequest(soap);
     Fault fault;
-    auto result = ServiceOf(soap).BatMovePro(Sid(soap), Text(rq->ids), Text(rq->verMark), FromClientAnsi(rq->proType), fault);
+    auto result = ServiceOf(soap).BatMovePro(Sid(soap), FromClientAnsi(rq->ids), FromClientAnsi(rq->verMark), FromClientAnsi(rq->proType), fault);
     if (fault) return Refuse(soap, *fault);
     rs.return_ = BatchOutcome(soap, soap_new_ns1__batMoveProInfo(soap), result);
     return SOAP_OK;
@@ -267,7 +272,7 @@ int Service::isZjOfDept(ns1__isZjOfDept* rq, ns1__isZjOfDeptResponse& rs)
 {
     if (!rq) return MissingRequest(soap);
     Fault fault;
-    std::string answer = ServiceOf(soap).IsZjOfDept(Sid(soap), Text(rq->deptid), Text(rq->projtype), Text(rq->md5), Text(rq->guid), fault);
+    std::string answer = ServiceOf(soap).IsZjOfDept(Sid(soap), FromClientAnsi(rq->deptid), Text(rq->projtype), FromClientAnsi(rq->md5), FromClientAnsi(rq->guid), fault);
     if (fault) return Refuse(soap, *fault);
     rs.return_ = NewString(soap, answer);
     return SOAP_OK;
@@ -293,7 +298,7 @@ int Service::getProjAttrNickNames(ns1__getProjAttrNickNames*, ns1__getProjAttrNi
         r->IID = static_cast<int>(n.id);
         r->strAttrConfig = n.attrConfig;
         r->strNickName = NewString(soap, n.nickName);
-        r->strProjAttr = NewString(soap, n.attr);
+        r->strProjAttr = NewAnsi(soap, n.attr);
         r->strProjAttrName = NewString(soap, n.attrName);
         rs.return_.push_back(r);
     }
@@ -305,7 +310,7 @@ int Service::getProjectExtractStatus(ns1__getProjectExtractStatus* rq, ns1__getP
     if (!rq) return MissingRequest(soap);
     std::vector<ProjectService::ExtractState> asked;
     for (const auto* p : rq->projList) {
-        if (p) asked.push_back({p->proxyProjId, Text(p->projMd5), std::nullopt});
+        if (p) asked.push_back({p->proxyProjId, FromClientAnsi(p->projMd5), std::nullopt});
     }
     Fault fault;
     auto states = ServiceOf(soap).GetProjectExtractStatus(Sid(soap), asked, fault);
@@ -324,7 +329,7 @@ int Service::batReturnPro(ns1__batReturnPro* rq, ns1__batReturnProResponse& rs)
 {
     if (!rq) return MissingRequest(soap);
     Fault fault;
-    auto result = ServiceOf(soap).BatReturnPro(Sid(soap), Text(rq->ids), fault);
+    auto result = ServiceOf(soap).BatReturnPro(Sid(soap), FromClientAnsi(rq->ids), fault);
     if (fault) return Refuse(soap, *fault);
     rs.return_ = BatchOutcome(soap, soap_new_ns1__batReturnProInfo(soap), result);
     return SOAP_OK;
@@ -375,9 +380,9 @@ int Service::getFilename(ns1__getFilename* rq, ns1__getFilenameResponse& rs)
 {
     if (!rq) return MissingRequest(soap);
     Fault fault;
-    auto name = ServiceOf(soap).GetFilename(Sid(soap), Text(rq->unitprojkey), fault);
+    auto name = ServiceOf(soap).GetFilename(Sid(soap), FromClientAnsi(rq->unitprojkey), fault);
     if (fault) return Refuse(soap, *fault);
-    if (name) rs.return_ = NewString(soap, *name);
+    if (name) rs.return_ = NewAnsi(soap, *name);
     return SOAP_OK;
 }
 
@@ -385,7 +390,7 @@ int Service::getProInfoOfUserDept(ns1__getProInfoOfUserDept* rq, ns1__getProInfo
 {
     if (!rq) return MissingRequest(soap);
     Fault fault;
-    auto page = ServiceOf(soap).GetProInfoOfUserDept(Sid(soap), rq->page, rq->pageSize, Text(rq->userId), fault);
+    auto page = ServiceOf(soap).GetProInfoOfUserDept(Sid(soap), rq->page, rq->pageSize, FromClientAnsi(rq->userId), fault);
     if (fault) return Refuse(soap, *fault);
     rs.return_ = soap_new_ns1__proInfoAndPage(soap);
     rs.return_->pageCount = page.pageCount;
@@ -397,7 +402,7 @@ int Service::getZjInfo(ns1__getZjInfo* rq, ns1__getZjInfoResponse& rs)
 {
     if (!rq) return MissingRequest(soap);
     Fault fault;
-    auto page = ServiceOf(soap).GetZjInfo(Sid(soap), rq->page, rq->pageSize, Text(rq->userId), fault);
+    auto page = ServiceOf(soap).GetZjInfo(Sid(soap), rq->page, rq->pageSize, FromClientAnsi(rq->userId), fault);
     if (fault) return Refuse(soap, *fault);
     rs.return_ = soap_new_ns1__zjInfoAndPage(soap);
     rs.return_->pageCount = page.pageCount;
@@ -407,8 +412,8 @@ int Service::getZjInfo(ns1__getZjInfo* rq, ns1__getZjInfoResponse& rs)
         z->description = NewString(soap, row.memo);
         z->id = NewInt(soap, row.id);
         z->orifilename = NewString(soap, row.name);
-        z->projguid = NewString(soap, row.guid);
-        z->projmd5 = NewString(soap, row.md5);
+        z->projguid = NewAnsi(soap, row.guid);
+        z->projmd5 = NewAnsi(soap, row.md5);
         z->uploaddate = New<time_t>(soap, row.uploadDate);
         z->uploadusername = NewString(soap, row.uploadUser);
         rs.return_->zjList.push_back(z);

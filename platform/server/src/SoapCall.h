@@ -15,6 +15,7 @@
 #include "PlatformServer/HttpServer.h"
 #include "PlatformServer/SignInThrottle.h"
 #include "RequestBody.h"
+#include "SoapEnv/ByteTexts.h"
 #include "stdsoap2.h"
 
 namespace platform_server {
@@ -70,6 +71,7 @@ HttpReply ServeSoap(const HttpRequest& request, void* serviceLogic, SignInThrott
     if (!RequestEnvelope(request, body, envelope, refusal)) return refusal;
 
     Service service(kSoapMode, kSoapMode);
+    ReadTextsByteForByte(service.soap);
     ViewBuffer buffer(envelope);
     std::istream in(&buffer);
     std::ostringstream out;

@@ -1,6 +1,7 @@
 #include "PlatformServer/UserSoapEndpoint.h"
 
 #include "SoapCall.h"
+#include "WireText.h"
 #include "UserSoapUserWebServiceServiceSoapBindingService.h"
 
 namespace platform_server {
@@ -41,7 +42,10 @@ int* NewInt(struct soap* soap, int value)
     return p;
 }
 
-std::string Text(const std::string* s) { return s ? *s : std::string(); }
+using platform_server::FromClientAnsi;
+using platform_server::ToClientAnsi;
+
+std::string Text(const std::string* s) { return platform_server::FromClientUtf8(s); }
 
 // A password is checked only when the throttle lets it; a locked-out name or address is answered
 // as a wrong password, and the answer after a failure is held back as the throttle says.
@@ -56,11 +60,13 @@ int CheckPassword(SoapCall& call, const std::string& userName, Check check)
     }
     return status;
 }
-std::optional<std::string> Optional(const std::string* s) { return s ? std::optional<std::string>(*s) : std::nullopt; }
+std::optional<std::string> Optional(const std::string* s) { return s ? std::optional<std::string>(Text(s)) : std::nullopt; }
+std::optional<std::string> OptionalAnsi(const std::string* s) { return s ? std::optional<std::string>(FromClientAnsi(s)) : std::nullopt; }
 
 int Fault(struct soap* soap, const ServiceFault& fault)
 {
-    const char* text = soap_strdup(soap, fault.text.c_str());
+    // A client fault's text travels in the ANSI code page, a server fault's in UTF-8.
+    const char* text = soap_strdup(soap, (fault.client ? ToClientAnsi(fault.text) : fault.text).c_str());
     return fault.client ? soap_sender_fault(soap, text, nullptr) : soap_receiver_fault(soap, text, nullptr);
 }
 
@@ -84,7 +90,7 @@ int UserWebServiceServiceSoapBindingService::ValidInfo(ns1__ValidInfo* request, 
     if (!request) return soap_sender_fault(soap, "Missing request", nullptr);
     UserService::ValidInfoResult result;
     result.status = CheckPassword(CallOf(soap), Text(request->userName), [&] {
-        result = ServiceOf(soap).ValidInfo(Text(request->userName), Text(request->password));
+        result = ServiceOf(soap).ValidInfo(Text(request->userName), FromClientAnsi(request->password));
         return result.status;
     });
     response.return_ = soap_new_ns1__validInfo(soap);
@@ -104,8 +110,8 @@ int UserWebServiceServiceSoapBindingService::login(ns1__login* request, ns1__log
     UserService::LoginRequest in;
     if (request->loginParm) {
         in.userName = Text(request->loginParm->username);
-        in.password = Text(request->loginParm->password);
-        in.enterpriseId = Text(request->loginParm->enterpriseId);
+        in.password = FromClientAnsi(request->loginParm->password);
+        in.enterpriseId = FromClientAnsi(request->loginParm->enterpriseId);
     }
     SoapCall& call = CallOf(soap);
     in.peer = call.request->peer;
@@ -129,7 +135,7 @@ int UserWebServiceServiceSoapBindingService::login(ns1__login* request, ns1__log
 
 int UserWebServiceServiceSoapBindingService::exitOrOnline(ns1__exitOrOnline* request, ns1__exitOrOnlineResponse&)
 {
-    auto fault = ServiceOf(soap).ExitOrOnline(CallOf(soap).sessionId, request ? Text(request->status) : std::string());
+    auto fault = ServiceOf(soap).ExitOrOnline(CallOf(soap).sessionId, FromClientAnsi(request ? request->status : nullptr));
     return fault ? Fault(soap, *fault) : SOAP_OK;
 }
 
@@ -148,7 +154,7 @@ int UserWebServiceServiceSoapBindingService::addUser(ns1__addUser* request, ns1_
         CallOf(soap).sessionId,
         Fields(request->name, request->roleId, request->password, request->userProperty, request->deptId, request->remarks), fault);
     if (fault) return Fault(soap, *fault);
-    response.return_ = NewString(soap, result);
+    response.return_ = NewString(soap, ToClientAnsi(result));
     return SOAP_OK;
 }
 
@@ -160,7 +166,7 @@ int UserWebServiceServiceSoapBindingService::editUser(ns1__editUser* request, ns
         CallOf(soap).sessionId, request->userId,
         Fields(request->name, request->roleId, request->password, request->userProperty, request->deptId, request->remarks), fault);
     if (fault) return Fault(soap, *fault);
-    response.return_ = NewString(soap, result);
+    response.return_ = NewString(soap, ToClientAnsi(result));
     return SOAP_OK;
 }
 
@@ -168,10 +174,10 @@ int UserWebServiceServiceSoapBindingService::editPassword(ns1__editPassword* req
 {
     if (!request) return soap_sender_fault(soap, "Missing request", nullptr);
     std::optional<ServiceFault> fault;
-    std::string result = ServiceOf(soap).EditPassword(CallOf(soap).sessionId, request->userId, Optional(request->oldPassword),
-                                                      Optional(request->newPassword), fault);
+    std::string result = ServiceOf(soap).EditPassword(CallOf(soap).sessionId, request->userId, OptionalAnsi(request->oldPassword),
+                                                      OptionalAnsi(request->newPassword), fault);
     if (fault) return Fault(soap, *fault);
-    response.return_ = NewString(soap, result);
+    response.return_ = NewString(soap, ToClientAnsi(result));
     return SOAP_OK;
 }
 
@@ -209,7 +215,7 @@ int UserWebServiceServiceSoapBindingService::batDelUser(ns1__batDelUser* request
     auto result = ServiceOf(soap).BatDelUser(CallOf(soap).sessionId, Text(request->ids), fault);
     if (fault) return Fault(soap, *fault);
     response.return_ = soap_new_ns1__batDelUserInfo(soap);
-    response.return_->ids = NewString(soap, result.ids);
+    response.return_->ids = NewString(soap, ToClientAnsi(result.ids));
     response.return_->operateStatus = result.operateStatus;
     return SOAP_OK;
 }

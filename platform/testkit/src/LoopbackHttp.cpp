@@ -157,6 +157,12 @@ std::string LoopbackHttpServer::HeadOf(const std::string& message)
     return message.substr(0, message.find("\r\n\r\n") + 2);
 }
 
+void LoopbackHttpServer::AddRelayHeader(std::string line)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_relayHeaders.push_back(std::move(line));
+}
+
 void LoopbackHttpServer::Serve()
 {
     for (;;) {
@@ -197,7 +203,16 @@ void LoopbackHttpServer::Handle(int fd)
     } else if (m_relayPort > 0) {
         const int server = ConnectLoopback(m_relayPort);
         if (server >= 0) {
-            if (SendAll(server, request)) SendAll(fd, ReadMessage(server));
+            if (SendAll(server, request)) {
+                std::string answer = ReadMessage(server);
+                const size_t headEnd = answer.find("\r\n");
+                if (headEnd != std::string::npos) {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    for (auto it = m_relayHeaders.rbegin(); it != m_relayHeaders.rend(); ++it)
+                        answer.insert(headEnd + 2, *it + "\r\n");
+                }
+                SendAll(fd, answer);
+            }
             close(server);
         }
     } else {

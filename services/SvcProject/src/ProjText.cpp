@@ -9,7 +9,8 @@
 
 namespace svcproject {
 
-std::wstring Utf8ToWide(const std::string& text) { return os::text::FromUtf8(text); }
+// Reply texts arrive byte for byte (ReadTextsByteForByte); the UTF-8 ones are rebuilt and read here.
+std::wstring Utf8ToWide(const std::string& text) { return os::text::FromWireUtf8(text); }
 std::string WideToUtf8(const std::wstring& text) { return os::text::ToUtf8(text); }
 std::wstring AnsiToWide(const std::string& text) { return os::text::FromGbk(text); }
 std::string WideToAnsi(const std::wstring& text) { return os::text::ToGbk(text); }

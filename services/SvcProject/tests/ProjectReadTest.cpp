@@ -286,6 +286,23 @@ TEST_F(ProjectReadTest, AnUnknownFilterIsRefusedAsAClientFault)
     EXPECT_EQ(m_boxes[0], L"服务调用失败, 请重试!");
 }
 
+TEST_F(ProjectReadTest, AnsiRequestFieldsAndClientFaultTextsCarryChinese)
+{
+    // A filter's name travels in GBK and comes back in the GBK text of the client fault that
+    // refuses it; 住宅, 学校 and 医院 are GBK bytes that also read as UTF-8, 馈洹稹 GBK bytes that the
+    // UTF-8 reader would pair with their neighbours.
+    ASSERT_TRUE(SignInAdmin());
+    for (const wchar_t* word : {L"住宅", L"学校", L"医院", L"馈洹稹", L"A住宅-01", L"x学校 y医院"}) {
+        SCOPED_TRACE(os::text::ToUtf8(word));
+        In<IWSInZJProjAreaInfo>(kServGetZJProjAreaInfo)->SetVDimFilter({{word, L"0", {L"1"}}});
+        EXPECT_EQ(Run(kServGetZJProjAreaInfo), 0);
+        const std::string record = LastFaultRecord();
+        EXPECT_NE(record.find("FaultCode:soap-env:client\r\nFaultStr:未知的过滤维度: " + os::text::ToUtf8(word)),
+                  std::string::npos)
+            << record;
+    }
+}
+
 // The server refuses what the caller's rights do not allow; the fault reaches the fault rules as
 // "Permission denied", which they take as a refusal (no box, no sign-out).
 TEST_F(ProjectReadTest, OperationsBeyondTheCallersRightsAreRefused)

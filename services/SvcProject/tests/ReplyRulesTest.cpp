@@ -159,6 +159,11 @@ TEST_F(ReplyRulesTest, FaultsReachTheFaultRulesWithTheirCodeAndText)
         {"server", "http://schemas.xmlsoap.org/soap/envelope/",
          "<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>服务器出错</faultstring></SOAP-ENV:Fault>",
          "FaultCode:soap-env:server\r\nFaultStr:服务器出错"},
+        // A client fault's text is GBK on the wire, also where its bytes would read as UTF-8.
+        {"client", "http://schemas.xmlsoap.org/soap/envelope/",
+         "<SOAP-ENV:Fault><faultcode>SOAP-ENV:Client</faultcode><faultstring>" + Gbk(L"住宅学校医院") +
+             "</faultstring></SOAP-ENV:Fault>",
+         "FaultCode:soap-env:client\r\nFaultStr:住宅学校医院"},
         {"soap 1.2 receiver", "http://www.w3.org/2003/05/soap-envelope",
          "<SOAP-ENV:Fault><SOAP-ENV:Code><SOAP-ENV:Value>SOAP-ENV:Receiver</SOAP-ENV:Value></SOAP-ENV:Code>"
          "<SOAP-ENV:Reason><SOAP-ENV:Text xml:lang=\"en\">broken</SOAP-ENV:Text></SOAP-ENV:Reason></SOAP-ENV:Fault>",
@@ -187,6 +192,25 @@ TEST_F(ReplyRulesTest, AnUnreachableServerIsAClientFaultWithTheSystemsMessage)
     ASSERT_NE(at, std::string::npos);
     EXPECT_NE(log.find("Function:getCurOperateInfo\r\nFaultCode:soap-env:client\r\nFaultStr:", at), std::string::npos)
         << log.substr(at);
+}
+
+TEST_F(ReplyRulesTest, CookiesThatRepliesSetGoBackBesideTheSessionCookie)
+{
+    // A load balancer in front of the server pins the client to one node with a cookie of its own,
+    // set on the first answer it routes after the sign-in.
+    TestKit::LoopbackHttpServer balancer(s_server->Port());
+    PointAt(balancer.BaseUrl());
+    ASSERT_TRUE(SignInAdmin());
+    balancer.AddRelayHeader("Set-Cookie: LBROUTE=node7; Path=/");
+    const auto session = TKVX_TOOLBOX::GetWebCookies();
+    ASSERT_FALSE(session.empty());
+
+    ASSERT_EQ(Run(kServGetCurOperateInfo), 1) << LastFaultRecord() << balancer.LastRequest();
+    ASSERT_EQ(Run(kServGetCurOperateInfo), 1) << LastFaultRecord() << balancer.LastRequest();
+    const std::string head = HeadOf(balancer.LastRequest());
+    EXPECT_NE(head.find("LBROUTE=node7"), std::string::npos) << head;
+    EXPECT_NE(head.find("\r\nCookie: " + session.front().strName + "=" + session.front().strValue), std::string::npos)
+        << head;
 }
 
 }  // namespace

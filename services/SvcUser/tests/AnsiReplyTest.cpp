@@ -1,5 +1,5 @@
 // Reply fields that the server writes in the ANSI code page (GBK) read back as the text sent,
-// whether the server sends GBK bytes or, as a server true to its XML declaration does, UTF-8.
+// also where the GBK bytes would read as UTF-8 or run into the closing tag.
 #include "SvcUser/UserAdminServices.h"
 #include "SvcUserFixture.h"
 #include "os/TextCodec.h"
@@ -25,46 +25,47 @@ protected:
 
 TEST_F(SvcUserAnsiReplyTest, ChineseInAnAnsiFieldArrivesIntact)
 {
-    const std::string gbk = os::text::ToGbk(L"张三,李四");
-    const std::string utf8 = os::text::ToUtf8(L"张三,李四");
-    struct Case {
-        const wchar_t* key;
-        const char* op;
-        std::string inner;
-    } cases[] = {
-        {kServAddUser, "addUser", "<return>" + gbk + "</return>"},
-        {kServAddUser, "addUser", "<return>" + utf8 + "</return>"},
-        {kServModfUser, "editUser", "<return>" + gbk + "</return>"},
-        {kServModfUserPwd, "editPassword", "<return>" + gbk + "</return>"},
-        {kServModfUserPwd, "editPassword", "<return>" + utf8 + "</return>"},
-        {kServDelUser, "batDelUser", "<return><ids>" + gbk + "</ids><operateStatus>1</operateStatus></return>"},
-        {kServDelUser, "batDelUser", "<return><ids>" + utf8 + "</ids><operateStatus>1</operateStatus></return>"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(os::text::ToUtf8(c.key) + " " + (c.inner.find(utf8) != std::string::npos ? "UTF-8" : "GBK"));
-        m_server.PushSoap(Response(c.op, c.inner));
-        ASSERT_EQ(Serv(c.key)->Run(), 1);
-        CString text;
-        IOutput* out = Serv(c.key)->GetOutput();
-        if (auto* a = dynamic_cast<IWSOutAddUser*>(out)) a->GetResult(&text);
-        if (auto* m = dynamic_cast<IWSOutModfUser*>(out)) m->GetResult(&text);
-        if (auto* p = dynamic_cast<IWSOutModfUserPwd*>(out)) p->GetResult(&text);
-        if (auto* d = dynamic_cast<IWSOutBatchDelUser*>(out)) d->GetResult(&text);
-        EXPECT_EQ(os::text::ToUtf8(text), utf8);
-    }
+    // 住宅, 学校 and 医院 are GBK bytes that are also UTF-8; 馈 (C0A1), 洹 (E4A1) and 稹 (F0A1) start
+    // what reads as UTF-8 sequences, which would swallow the bytes after them.
+    const std::wstring words[] = {L"住宅", L"学校", L"医院", L"张三,李四", L"A馈-洹稹", L"x住宅 01"};
+    for (const std::wstring& word : words) {
+        const std::string gbk = os::text::ToGbk(word);
+        const struct {
+            const wchar_t* key;
+            const char* op;
+            std::string inner;
+        } cases[] = {
+            {kServAddUser, "addUser", "<return>" + gbk + "</return>"},
+            {kServModfUser, "editUser", "<return>" + gbk + "</return>"},
+            {kServModfUserPwd, "editPassword", "<return>" + gbk + "</return>"},
+            {kServDelUser, "batDelUser", "<return><ids>" + gbk + "</ids><operateStatus>1</operateStatus></return>"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(os::text::ToUtf8(c.key) + " " + os::text::ToUtf8(word));
+            m_server.PushSoap(Response(c.op, c.inner));
+            ASSERT_EQ(Serv(c.key)->Run(), 1);
+            CString text;
+            IOutput* out = Serv(c.key)->GetOutput();
+            if (auto* a = dynamic_cast<IWSOutAddUser*>(out)) a->GetResult(&text);
+            if (auto* m = dynamic_cast<IWSOutModfUser*>(out)) m->GetResult(&text);
+            if (auto* p = dynamic_cast<IWSOutModfUserPwd*>(out)) p->GetResult(&text);
+            if (auto* d = dynamic_cast<IWSOutBatchDelUser*>(out)) d->GetResult(&text);
+            EXPECT_EQ(std::wstring(text), word);
+        }
 
-    // A user's password in the user list is an ANSI field too.
-    m_server.PushSoap(Response("getUserInfo", "<return><user2list><name>" + utf8 +
-                                                  "</name><userId>7</userId><password>" + gbk +
-                                                  "</password></user2list></return>"));
-    ASSERT_EQ(Serv(kServGetUser)->Run(), 1);
-    std::vector<UserMsgRecord*> users;
-    int pages = -1;
-    Out<IWSOutBatchGetUserMsg>(kServGetUser)->GetUserList(&users, &pages);
-    ASSERT_EQ(users.size(), 1u);
-    EXPECT_EQ(os::text::ToUtf8(users[0]->strName), utf8);
-    EXPECT_EQ(os::text::ToUtf8(users[0]->strPassword), utf8);
-    for (UserMsgRecord* u : users) delete u;
+        // A user's password in the user list is an ANSI field too; the name beside it is UTF-8.
+        m_server.PushSoap(Response("getUserInfo", "<return><user2list><name>" + os::text::ToUtf8(word) +
+                                                      "</name><userId>7</userId><password>" + gbk +
+                                                      "</password></user2list></return>"));
+        ASSERT_EQ(Serv(kServGetUser)->Run(), 1);
+        std::vector<UserMsgRecord*> users;
+        int pages = -1;
+        Out<IWSOutBatchGetUserMsg>(kServGetUser)->GetUserList(&users, &pages);
+        ASSERT_EQ(users.size(), 1u);
+        EXPECT_EQ(std::wstring(users[0]->strName), word);
+        EXPECT_EQ(std::wstring(users[0]->strPassword), word);
+        for (UserMsgRecord* u : users) delete u;
+    }
 }
 
 }  // namespace

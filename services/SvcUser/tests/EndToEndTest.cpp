@@ -253,4 +253,58 @@ TEST_F(SvcUserServerTest, CallsWithoutTheRightAreDenied)
     EXPECT_EQ(Serv(kServModfUserPwd)->Run(), 0);
 }
 
+TEST_F(SvcUserServerTest, AnsiFieldsCarryChineseBothWays)
+{
+    // 住宅, 学校 and 医院 are GBK bytes that also read as UTF-8; 馈 (C0A1), 洹 (E4A1) and 稹 (F0A1)
+    // start what reads as UTF-8 sequences that would swallow the bytes after them.
+    const std::wstring words[] = {L"住宅", L"学校", L"医院", L"馈洹稹", L"A住宅-01", L"x学校 y医院"};
+    int status = -1;
+    ASSERT_EQ(Login(L"admin", L"admin123", L"1001", &status), 1);
+    int adminId = 0, timeout = 0;
+    CString role, config;
+    Out<IWSOutLogin>(kServLogin)->GetLoginResult(&adminId, &timeout, &role, &config, &status);
+    int n = 0;
+    for (const std::wstring& word : words) {
+        SCOPED_TRACE(os::text::ToUtf8(word));
+        // AddUser's password goes as UTF-8; ValidInfo's is ANSI: the server must read the same text.
+        const std::string name = "ansi" + std::to_string(++n);
+        const std::string password = os::text::ToUtf8(word);
+        auto* add = In<IWSInAddUser>(kServAddUser);
+        add->SetName(&name);
+        add->SetPassword(&password);
+        add->SetRoleId(1);
+        ASSERT_EQ(Serv(kServAddUser)->Run(), 1);
+        CString added;
+        EXPECT_TRUE(Out<IWSOutAddUser>(kServAddUser)->GetResult(&added)) << os::text::ToUtf8(added.GetString());
+        auto* valid = In<IWSInValidInfo>(kServValidInfo);
+        valid->SetUserName(os::text::FromUtf8(name));
+        valid->SetPassword(word);
+        ASSERT_EQ(Serv(kServValidInfo)->Run(), 1);
+        std::vector<EnterprisePair> list;
+        status = -1;
+        Out<IWSOutValidInfo>(kServValidInfo)->GetValidResult(&status, &list);
+        EXPECT_EQ(status, kStatusOk);
+
+        // The own password, both ANSI fields: to the word and back, the old one checked each time.
+        auto* pwd = In<IWSInModfUserPwd>(kServModfUserPwd);
+        pwd->SetUserId(adminId);
+        pwd->SetOldPassword(Digest(L"admin123"));
+        pwd->SetNewPassword(word);
+        ASSERT_EQ(Serv(kServModfUserPwd)->Run(), 1);
+        CString text;
+        EXPECT_TRUE(Out<IWSOutModfUserPwd>(kServModfUserPwd)->GetResult(&text)) << os::text::ToUtf8(text.GetString());
+        pwd->SetOldPassword(word);
+        pwd->SetNewPassword(Digest(L"admin123"));
+        ASSERT_EQ(Serv(kServModfUserPwd)->Run(), 1);
+        EXPECT_TRUE(Out<IWSOutModfUserPwd>(kServModfUserPwd)->GetResult(&text)) << os::text::ToUtf8(text.GetString());
+
+        // The keep-alive status is ANSI, and so is the text of the client fault that refuses it.
+        EXPECT_EQ(ExitOrOnLine(word.c_str()), 0);
+        std::string log;
+        os::ReadFile(GetWaypoints()->GetLogDir() + TKVX_TOOLBOX::kSoapLogFile, log);
+        EXPECT_NE(log.rfind(os::text::ToGbk(L"FaultCode:soap-env:client\r\nFaultStr:Unknown status: " + word)),
+                  std::string::npos);
+    }
+}
+
 }  // namespace

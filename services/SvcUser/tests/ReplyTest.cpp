@@ -1,6 +1,7 @@
 #include "SvcUser/SignInServices.h"
 #include "SvcUser/UserAdminServices.h"
 #include "SvcUserFixture.h"
+#include "os/TextCodec.h"
 
 using namespace NORQ_WSNS;
 
@@ -150,8 +151,8 @@ TEST_F(SvcUserReplyTest, ServerFaultsBecomeErrorTypesAndNotices)
     EXPECT_EQ(Serv(kServAddUser)->Run(), 0);
     EXPECT_TRUE(m_boxes.empty());
 
-    // A client fault with a message for the user shows that message.
-    m_server.PushFault("SOAP-ENV:Client", "QVInfoTip&amp;&amp;1&amp;&amp;2&amp;&amp;用户已存在??stack");
+    // A client fault with a message for the user shows that message (its text travels in GBK).
+    m_server.PushFault("SOAP-ENV:Client", os::text::ToGbk(L"QVInfoTip&amp;&amp;1&amp;&amp;2&amp;&amp;用户已存在??stack"));
     EXPECT_EQ(Serv(kServModfUser)->Run(), 0);
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0], L"用户已存在");

@@ -17,13 +17,15 @@ constexpr int kDefaultConnectTimeout = 10;
 constexpr int kDefaultSendTimeout = 30;
 constexpr int kDefaultRecvTimeout = 60;
 
-// A fresh context of a service object: 8-bit strings pass as UTF-8 in both directions, and
-// compressed replies are accepted (requests stay uncompressed).
+// A fresh context of a service object: 8-bit strings go out as they stand, reply texts are read
+// byte for byte (ReadTextsByteForByte), and compressed replies are accepted (requests stay
+// uncompressed).
 KVX_API void InitSoapContext(struct soap* soap);
 // Sets the connect, send and receive time-outs before a call.
 KVX_API void SetCallTimeouts(struct soap* soap);
-// Makes the session's first cookie the context's only cookie, so the call sends it and nothing
-// else; before a sign-in the call goes out without a cookie.
+// Sets the session's first cookie on the context, over a cookie of the same name, domain and path;
+// the cookies earlier replies set stay and go out by the engine's rules. Before a sign-in nothing
+// is set.
 KVX_API void AttachWebCookie(struct soap* soap);
 // Hands the cookies the context received to the toolbox (the sign-in does this).
 KVX_API void KeepWebCookies(struct soap* soap);

@@ -26,11 +26,13 @@ KVX_API std::wstring FromUtf16Le(std::string_view bytes);
 // Number of UTF-16 code units the text takes.
 KVX_API std::size_t Utf16Length(std::wstring_view text);
 
-// A field that the peer wrote in the ANSI code page (GBK) and an XML reader then took as UTF-8:
-// the reader keeps byte runs that happen to be UTF-8 and turns every other byte into the Latin-1
-// character of that value. A text holding such characters is taken back to its bytes and decoded
-// as GBK; any other text is read as UTF-8.
-KVX_API std::wstring FromWireAnsi(std::string_view utf8Text);
+// A text of a SOAP message as our SOAP contexts read it (ReadTextsByteForByte): every byte above
+// ASCII arrives as the Latin-1 character of its value and a character reference as the character
+// it names, so the peer's bytes can be rebuilt whatever code page it wrote them in.
+// FromWireUtf8 reads a field the wire carries as UTF-8; FromWireAnsi one it carries in the ANSI
+// code page (GBK), always as GBK, however the bytes would read as UTF-8.
+KVX_API std::wstring FromWireUtf8(std::string_view engineText);
+KVX_API std::wstring FromWireAnsi(std::string_view engineText);
 
 // True when every byte sequence of `bytes` is well-formed UTF-8.
 KVX_API bool IsValidUtf8(std::string_view bytes);

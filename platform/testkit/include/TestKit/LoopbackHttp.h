@@ -39,6 +39,10 @@ public:
     // The next request without a reply gets this one.
     void Push(Reply reply);
 
+    // A header line ("Name: value", no line end) added to every relayed answer, as a load
+    // balancer in front of the server adds its own.
+    void AddRelayHeader(std::string line);
+
     // Requests received so far, each with its head and body.
     std::vector<std::string> Requests();
     std::string LastRequest();
@@ -60,6 +64,7 @@ private:
     std::condition_variable m_stopped;
     std::deque<Reply> m_replies;
     std::vector<std::string> m_requests;
+    std::vector<std::string> m_relayHeaders;
     std::vector<std::thread> m_workers;
     std::thread m_thread;
 };
