@@ -13,6 +13,7 @@
 struct NamedLockEntry {
     std::timed_mutex mutex;                 // between threads of this process
     std::unique_ptr<os::FileLock> fileLock;  // between processes
+    int users = 0;                          // guards on the name; under the table guard
 };
 
 namespace {
@@ -47,12 +48,28 @@ std::shared_ptr<NamedLockEntry> GetLockEvent(const CLockName& name)
 {
     std::lock_guard<std::mutex> guard(TableGuard());
     auto it = LockTable().find(name);
-    if (it != LockTable().end())
+    if (it != LockTable().end()) {
+        ++it->second->users;
         return it->second;
+    }
     auto entry = std::make_shared<NamedLockEntry>();
     entry->fileLock = std::make_unique<os::FileLock>(GetLockFolder() + LockFileName(name.GetText()));
+    entry->users = 1;
     LockTable().emplace(name, entry);
     return entry;
+}
+
+// The last guard on a name closes its lock file (a long-running process would otherwise keep a
+// descriptor for every name it ever used: several per download).
+void ReleaseLockEvent(const CLockName& name, const std::shared_ptr<NamedLockEntry>& entry)
+{
+    std::lock_guard<std::mutex> guard(TableGuard());
+    if (--entry->users > 0)
+        return;
+    auto it = LockTable().find(name);
+    if (it != LockTable().end() && it->second == entry)
+        LockTable().erase(it);
+    entry->fileLock->CloseAndRemove();
 }
 
 CString FullName(const CString& lockName)
@@ -126,16 +143,20 @@ std::unique_ptr<CAutoLock> CAutoLock::TryTake(const CString& lockName)
 
 CAutoLock::~CAutoLock()
 {
-    if (!m_held)
+    if (!m_entry)
         return;
-    if (m_entry->fileLock->IsLocked())
-        m_entry->fileLock->Unlock();
-    m_entry->mutex.unlock();
+    if (m_held) {
+        if (m_entry->fileLock->IsLocked())
+            m_entry->fileLock->Unlock();
+        m_entry->mutex.unlock();
+    }
+    ReleaseLockEvent(m_name, m_entry);
 }
 
 void CAutoLock::CloseLockEvents()
 {
-    // Entries still held by a guard live on with that guard; later guards make new ones.
+    // Entries still held by a guard live on with that guard and close with its release; later
+    // guards make new ones.
     std::lock_guard<std::mutex> guard(TableGuard());
     LockTable().clear();
 }

@@ -4,14 +4,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 #include <thread>
 
+#include "AutoLock.h"
 #include "Digest.h"
 #include "P2SPConfig.h"
 #include "P2SPDownload.h"
+#include "os/Files.h"
 #include "os/TextCodec.h"
 
 namespace swarm_test {
@@ -36,6 +39,25 @@ public:
 private:
     std::string path_;
 };
+
+// Descriptors the process has open now.
+inline int OpenDescriptors()
+{
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
+// Files of the engine's lock folder whose name holds `text`.
+inline int LockFilesNaming(const CString& text)
+{
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(os::NativePath(GetLockFolder())))
+        if (entry.path().filename().string().find(os::text::ToUtf8(text)) != std::string::npos)
+            ++count;
+    return count;
+}
 
 inline CString W(const std::string& s) { return CString(os::text::FromUtf8(s)); }
 

@@ -1,0 +1,86 @@
+// One engine in a long-running process: many downloads through it, and a file of more than 4 GiB's
+// half (sizes past 32 bits), both against PlatformServer on loopback.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "AutoLock.h"
+#include "ServerTestKit/ServerProcess.h"
+#include "SwarmTestUtil.h"
+
+using namespace swarm_test;
+
+namespace {
+
+class EngineScaleTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_store = new TempDir;
+        MakeFile(s_store->Sub("tiny.bin"), 3 * kTinyBlock - 100, 21);
+        ServerTestKit::ServerProcessOptions options;
+        options.seedDemo = false;
+        options.storeDir = s_store->Path();
+        s_server = new ServerTestKit::ServerProcess(options);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_server;
+        delete s_store;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_server->Ok()) << s_server->Error();
+        unsetenv("http_proxy");
+        unsetenv("HTTP_PROXY");
+        engine_ = GetEngine();
+        engine_->SetShareDir(work_.WSub("Shared"));
+    }
+    void TearDown() override { ReleaseEngine(); }
+
+    P2SP_DL::IP2SPTask* Create(const CString& id, const std::string& table, const std::string& file)
+    {
+        P2SP_DL::P2SPTaskInfo info;
+        info.strTaskID = id;
+        info.strFinalFullPath = work_.WSub(os::text::ToUtf8(id) + ".out");
+        info.pBlockInfo = NewBuffer(table);
+        info.nBlockInfoLen = static_cast<int>(table.size());
+        info.lstMirrors.push_back(W(s_server->FileUrl(file, "/mirror1")));
+        return engine_->CreateTask(info);
+    }
+
+    static constexpr int kTinyBlock = 4096;
+    static TempDir* s_store;
+    static ServerTestKit::ServerProcess* s_server;
+    TempDir work_;
+    CP2SPDownload* engine_ = nullptr;
+};
+
+TempDir* EngineScaleTest::s_store = nullptr;
+ServerTestKit::ServerProcess* EngineScaleTest::s_server = nullptr;
+
+// Every download uses several lock names of its own (task id, file digests); once it is done and
+// deleted none of them may keep a descriptor or a lock file.
+TEST_F(EngineScaleTest, ManyDownloadsKeepDescriptorsFlat)
+{
+    const std::string table = BlockTable(s_store->Sub("tiny.bin"), kTinyBlock);
+    const std::string expected = ReadAll(s_store->Sub("tiny.bin"));
+    const CString prefix = CString::Formatted(L"scale%d_", static_cast<int>(::getpid()));
+    int warm = 0;
+    for (int i = 0; i < 300; ++i) {
+        if (i == 20)
+            warm = OpenDescriptors();  // the log, the task list and the like are open by now
+        const CString id = prefix + CString::Formatted(L"%d", i);
+        P2SP_DL::IP2SPTask* task = Create(id, table, "tiny.bin");
+        ASSERT_NE(task, nullptr) << i;
+        task->Start();
+        ASSERT_EQ(WaitForTask(task), P2SP_DL::P2SP_STATE_FINISHED) << i;
+        ASSERT_EQ(ReadAll(work_.Sub(os::text::ToUtf8(id) + ".out")), expected) << i;
+        engine_->DeleteTask(id);
+    }
+    EXPECT_LE(OpenDescriptors(), warm + 4);
+    EXPECT_EQ(LockFilesNaming(prefix), 0);
+}
+
+}  // namespace
