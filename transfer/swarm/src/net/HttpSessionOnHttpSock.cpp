@@ -12,10 +12,10 @@ CHttpSessionOnHttpSock::CHttpSessionOnHttpSock(const CString& url) : m_url(url) 
 
 CHttpSessionOnHttpSock::~CHttpSessionOnHttpSock() = default;
 
-void CHttpSessionOnHttpSock::SetRange(int start, int end)
+void CHttpSessionOnHttpSock::SetRange(long long start, long long end)
 {
     m_rangeStart = start;
-    m_headers[L"range"] = end > 0 ? CString::Formatted(L"bytes=%d-%d", start, end) : CString::Formatted(L"bytes=%d-", start);
+    m_headers[L"range"] = end > 0 ? CString::Formatted(L"bytes=%lld-%lld", start, end) : CString::Formatted(L"bytes=%lld-", start);
 }
 
 bool PickupErrorMessage(const std::string& header, CString& message)
@@ -91,7 +91,7 @@ bool CHttpSessionOnHttpSock::Connect()
             const int space = range.Find(L' ');
             const CString first = range.Mid(space + 1);
             if (range.Left(space).CompareNoCase(L"bytes") != 0 ||
-                std::wcstol(first.c_str(), nullptr, 10) != (m_rangeStart > 0 ? m_rangeStart : 0)) {
+                std::wcstoll(first.c_str(), nullptr, 10) != (m_rangeStart > 0 ? m_rangeStart : 0)) {
                 P2SPLog(L"[ERROR]: '%s' answered another range(%s)!", m_url, range);
                 return false;
             }
@@ -107,7 +107,7 @@ bool CHttpSessionOnHttpSock::Connect()
     return false;
 }
 
-int CHttpSessionOnHttpSock::Read(const CString&, unsigned char* buffer, int bufferSize, int, int length,
+int CHttpSessionOnHttpSock::Read(const CString&, unsigned char* buffer, int bufferSize, long long, int length,
                                  bool keepConnection)
 {
     if (!(m_connected && keepConnection) && !Connect())

@@ -1,5 +1,6 @@
 #include "store/BPFileMng.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cwctype>
 #include <sys/stat.h>
@@ -14,8 +15,9 @@ namespace {
 const wchar_t kRoot[] = L"/QVFileBlockInfo";
 }  // namespace
 
-int ParseDecimal(const CString& text)
+long long ParseDecimal64(const CString& text)
 {
+    constexpr long long kMost = 0x7fffffffffffffffLL;
     size_t i = 0;
     while (i < text.size() && std::iswspace(text[i]))
         ++i;
@@ -24,15 +26,16 @@ int ParseDecimal(const CString& text)
         negative = text[i++] == L'-';
     long long value = 0;
     while (i < text.size() && text[i] >= L'0' && text[i] <= L'9') {
-        value = value * 10 + (text[i++] - L'0');
-        if (value > 0x7fffffffLL)
-            value = 0x80000000LL;
+        const int digit = text[i++] - L'0';
+        value = value > (kMost - digit) / 10 ? kMost : value * 10 + digit;
     }
-    if (negative)
-        value = -value;
-    if (value > 0x7fffffff)
-        value = 0x7fffffff;
-    return static_cast<int>(value);
+    return negative ? -value : value;
+}
+
+int ParseDecimal(const CString& text)
+{
+    const long long value = ParseDecimal64(text);
+    return static_cast<int>(std::max<long long>(std::min<long long>(value, 0x7fffffff), -0x7fffffffLL - 1));
 }
 
 CBPFileMng::~CBPFileMng()
@@ -44,7 +47,7 @@ CBPFileMng::~CBPFileMng()
         P2SPLog(L"[ERROR]: Load break point file failed('%s')!", m_path);
         return;
     }
-    tree->SetAttribute(L"DownloadedSize", CString::Formatted(L"%d", m_nDownloaded.load()));
+    tree->SetAttribute(L"DownloadedSize", CString::Formatted(L"%lld", m_nDownloaded.load()));
     tree->SaveFile(m_path);
 }
 
@@ -114,7 +117,7 @@ bool CBPFileMng::OpenBPFile(const CString& path)
         P2SPLog(L"[ERROR]: Read DownloadedSize failed!");
         return false;
     }
-    m_nDownloaded = ParseDecimal(value);
+    m_nDownloaded = ParseDecimal64(value);
     if (!tree->GetAttribute(L"FileMD5", value)) {
         P2SPLog(L"[ERROR]: Read FileMD5 failed!");
         return false;
@@ -129,7 +132,7 @@ bool CBPFileMng::OpenBPFile(const CString& path)
         P2SPLog(L"[ERROR]: Read FileSize failed!");
         return false;
     }
-    m_nFileSize = ParseDecimal(value);
+    m_nFileSize = ParseDecimal64(value);
     return true;
 }
 
@@ -137,14 +140,15 @@ int CBPFileMng::GetBlockCount() const
 {
     if (m_nBlockSize <= 0 || m_nFileSize <= 0)
         return 0;
-    return static_cast<int>((static_cast<long long>(m_nFileSize) + m_nBlockSize - 1) / m_nBlockSize);
+    return static_cast<int>((m_nFileSize + m_nBlockSize - 1) / m_nBlockSize);
 }
 
-void CBPFileMng::GetBlockGeometry(int blockId, int& offset, int& length) const
+void CBPFileMng::GetBlockGeometry(int blockId, long long& offset, int& length) const
 {
     const int count = GetBlockCount();
-    offset = static_cast<int>(static_cast<long long>(m_nBlockSize) * (blockId - 1));
-    length = blockId == count ? m_nFileSize - m_nBlockSize * (count - 1) : m_nBlockSize;
+    offset = static_cast<long long>(m_nBlockSize) * (blockId - 1);
+    length = blockId == count ? static_cast<int>(m_nFileSize - static_cast<long long>(m_nBlockSize) * (count - 1))
+                              : m_nBlockSize;
 }
 
 std::unique_ptr<IXMLTree> CBPFileMng::WalkBlockItems(const wchar_t* caller,
@@ -206,7 +210,7 @@ std::list<P2SPBlock> CBPFileMng::GetUnfinishedBlock()
             blocks.push_back(block);
         }))
         return blocks;
-    m_nDownloaded = static_cast<int>(sum);
+    m_nDownloaded = sum;
     return blocks;
 }
 
@@ -270,6 +274,6 @@ bool CBPFileMng::UpdateBreakPoint()
     });
     if (!tree)
         return false;
-    tree->SetAttribute(L"DownloadedSize", CString::Formatted(L"%d", m_nDownloaded.load()));
+    tree->SetAttribute(L"DownloadedSize", CString::Formatted(L"%lld", m_nDownloaded.load()));
     return tree->SaveFile(m_path);
 }

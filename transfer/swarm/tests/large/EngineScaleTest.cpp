@@ -1,8 +1,13 @@
-// One engine in a long-running process: many downloads through it, and a file of more than 4 GiB's
-// half (sizes past 32 bits), both against PlatformServer on loopback.
+// One engine in a long-running process: many downloads through it, and a file past 2 GiB (sizes
+// beyond 32 bits), both against PlatformServer on loopback.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <limits>
+#include <vector>
 
 #include "AutoLock.h"
 #include "ServerTestKit/ServerProcess.h"
@@ -81,6 +86,50 @@ TEST_F(EngineScaleTest, ManyDownloadsKeepDescriptorsFlat)
     }
     EXPECT_LE(OpenDescriptors(), warm + 4);
     EXPECT_EQ(LockFilesNaming(prefix), 0);
+}
+
+// A file of 3 GiB: sizes, offsets, ranges and the data file are 64-bit. The file is
+// sparse with a few marked bytes around the 2 GiB line, so it costs no disk on the server's side.
+TEST_F(EngineScaleTest, FileOfThreeGiBArrivesWhole)
+{
+    constexpr long long kSize = 3LL << 30;
+    const std::vector<long long> marks = {0, (1LL << 31) - 1, 1LL << 31, (1LL << 31) + 4095, kSize - 1};
+    const std::string source = s_store->Sub("huge.bin");
+    {
+        const int fd = ::open(source.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, kSize), 0);
+        for (size_t i = 0; i < marks.size(); ++i) {
+            const char c = static_cast<char>(0x41 + i);
+            ASSERT_EQ(::pwrite(fd, &c, 1, marks[i]), 1);
+        }
+        ::close(fd);
+    }
+    const std::string table = BlockTable(source, 16 << 20);
+    P2SP_DL::IP2SPTask* task = Create(L"huge", table, "huge.bin");
+    ASSERT_NE(task, nullptr);
+    EXPECT_EQ(task->GetTotalSize64(), kSize);
+    EXPECT_EQ(task->GetTotalSize(), std::numeric_limits<int>::max());
+    task->Start();
+    ASSERT_EQ(WaitForTask(task, std::chrono::seconds(400)), P2SP_DL::P2SP_STATE_FINISHED);
+    EXPECT_EQ(task->GetDownloadedSize64(), kSize);
+
+    const std::string out = work_.Sub("huge.out");
+    struct stat st {};
+    ASSERT_EQ(::stat(out.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, kSize);
+    const int fd = ::open(out.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    for (size_t i = 0; i < marks.size(); ++i) {
+        char c = 0;
+        EXPECT_EQ(::pread(fd, &c, 1, marks[i]), 1);
+        EXPECT_EQ(c, static_cast<char>(0x41 + i)) << marks[i];
+    }
+    ::close(fd);
+    // The whole file against the table's digest, apart from the engine's own check.
+    EXPECT_EQ(BlockTable(out, 16 << 20), table);
+    engine_->DeleteTask(L"huge");
+    ::unlink(source.c_str());
 }
 
 }  // namespace
