@@ -45,9 +45,10 @@ bool FileLock::Open()
 
 bool FileLock::LockedStaleFile() const
 {
-    struct stat held {}, named {};
-    if (::fstat(fd_, &held) != 0) return false;
-    return ::stat(native_.c_str(), &named) != 0 || held.st_dev != named.st_dev || held.st_ino != named.st_ino;
+    // Lock files are only ever created and removed, never renamed or linked: a file that still
+    // has its name is the one at the path.
+    struct stat held {};
+    return ::fstat(fd_, &held) == 0 && held.st_nlink == 0;
 }
 
 bool FileLock::Take(int how)

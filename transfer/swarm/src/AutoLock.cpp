@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <list>
 #include <map>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@ struct NamedLockEntry {
     std::timed_mutex mutex;                 // between threads of this process
     std::unique_ptr<os::FileLock> fileLock;  // between processes
     int users = 0;                          // guards on the name; under the table guard
+    std::list<CLockName>::iterator idleAt;  // its place among the idle names when users is 0
 };
 
 namespace {
@@ -29,6 +31,27 @@ std::map<CLockName, std::shared_ptr<NamedLockEntry>>& LockTable()
 {
     static auto* table = new std::map<CLockName, std::shared_ptr<NamedLockEntry>>;
     return *table;
+}
+
+// Names no guard uses, the least recently released first. The most recent stay open, so a name
+// taken over and over (a block queue, a data file) does not open its lock file every time.
+constexpr size_t kIdleNamesKept = 64;
+
+std::list<CLockName>& IdleNames()
+{
+    static auto* idle = new std::list<CLockName>;
+    return *idle;
+}
+
+// Under the table guard: closes the idle name at `at` and drops it from the table.
+void CloseIdleName(std::list<CLockName>::iterator at)
+{
+    auto it = LockTable().find(*at);
+    if (it != LockTable().end()) {
+        it->second->fileLock->CloseAndRemove();
+        LockTable().erase(it);
+    }
+    IdleNames().erase(at);
 }
 
 CString LockFileName(const CString& fullName)
@@ -49,7 +72,8 @@ std::shared_ptr<NamedLockEntry> GetLockEvent(const CLockName& name)
     std::lock_guard<std::mutex> guard(TableGuard());
     auto it = LockTable().find(name);
     if (it != LockTable().end()) {
-        ++it->second->users;
+        if (it->second->users++ == 0)
+            IdleNames().erase(it->second->idleAt);
         return it->second;
     }
     auto entry = std::make_shared<NamedLockEntry>();
@@ -59,17 +83,22 @@ std::shared_ptr<NamedLockEntry> GetLockEvent(const CLockName& name)
     return entry;
 }
 
-// The last guard on a name closes its lock file (a long-running process would otherwise keep a
-// descriptor for every name it ever used: several per download).
+// After the last guard on a name lets go, the name joins the idle ones, and the least recently
+// used idle name beyond the few kept is closed: a long-running process would otherwise keep a
+// descriptor for every name it ever used (several per download).
 void ReleaseLockEvent(const CLockName& name, const std::shared_ptr<NamedLockEntry>& entry)
 {
     std::lock_guard<std::mutex> guard(TableGuard());
     if (--entry->users > 0)
         return;
     auto it = LockTable().find(name);
-    if (it != LockTable().end() && it->second == entry)
-        LockTable().erase(it);
-    entry->fileLock->CloseAndRemove();
+    if (it == LockTable().end() || it->second != entry) {
+        entry->fileLock->CloseAndRemove();  // the table was emptied while the guard held it
+        return;
+    }
+    entry->idleAt = IdleNames().insert(IdleNames().end(), name);
+    if (IdleNames().size() > kIdleNamesKept)
+        CloseIdleName(IdleNames().begin());
 }
 
 CString FullName(const CString& lockName)
@@ -155,8 +184,10 @@ CAutoLock::~CAutoLock()
 
 void CAutoLock::CloseLockEvents()
 {
-    // Entries still held by a guard live on with that guard and close with its release; later
-    // guards make new ones.
+    // Idle names close now. Entries still held by a guard live on with that guard and close with
+    // its release; later guards make new ones.
     std::lock_guard<std::mutex> guard(TableGuard());
+    while (!IdleNames().empty())
+        CloseIdleName(IdleNames().begin());
     LockTable().clear();
 }

@@ -122,9 +122,9 @@ TEST(AutoLockTest, CriticalSectionIsReentrantAndStillExclusive)
     EXPECT_TRUE(entered);
 }
 
-// Every guard that lets go of the last use of a name closes its lock file: a process that uses
-// many names (several per download) keeps no descriptor and leaves no lock file for them.
-TEST(AutoLockTest, LastGuardClosesTheName)
+// A process that uses many names (several per download) keeps descriptors for a few recently used
+// ones only, and none and no lock file once the engine is released.
+TEST(AutoLockTest, NamesNoLongerUsedAreClosed)
 {
     const int before = OpenDescriptors();
     const CString prefix = CString::Formatted(L"RELEASE_TEST_%d_", static_cast<int>(::getpid()));
@@ -134,6 +134,9 @@ TEST(AutoLockTest, LastGuardClosesTheName)
         auto other = CAutoLock::TryTake(prefix + CString::Formatted(L"%d", i));
         EXPECT_EQ(other, nullptr);
     }
-    EXPECT_LE(OpenDescriptors(), before + 2);
+    EXPECT_LE(OpenDescriptors(), before + 70);
+    EXPECT_LE(LockFilesNaming(prefix), 70);
+    CAutoLock::CloseLockEvents();
+    EXPECT_LE(OpenDescriptors(), before);
     EXPECT_EQ(LockFilesNaming(prefix), 0);
 }

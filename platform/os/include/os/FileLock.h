@@ -25,14 +25,14 @@ public:
     void Unlock();
     bool IsLocked() const { return locked_; }
     // Gives the lock up and closes the file, removing it when no other opener holds the lock. Safe
-    // because every locker checks, once it holds the lock, that its file is still the one at the
-    // path, and opens the path again when it is not. A later lock opens the file again.
+    // because every locker checks, once it holds the lock, that its file has not been removed,
+    // and opens the path again when it has. A later lock opens the file again.
     void CloseAndRemove();
 
 private:
     bool Open();
     void CloseFile();
-    // The lock was taken on a file that is no longer the one at the path (removed by its holder).
+    // The lock was taken on a file that its holder has removed since.
     bool LockedStaleFile() const;
     // flock with `how` on the current file of the path; false when the lock is not had.
     bool Take(int how);
