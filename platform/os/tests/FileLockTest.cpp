@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "TestFolder.h"
 #include "os/FileLock.h"
+#include "os/Files.h"
 
 using namespace os;
 
@@ -26,6 +28,34 @@ TEST(FileLock, ExcludesWithinAProcess)
     b.Unlock();
     FileLock nowhere(dir / L"missing/x.lock");
     EXPECT_FALSE(nowhere.Lock());
+}
+
+// Closing removes the lock file only while no other opener holds it, and an opener that waited on
+// the removed file locks the new one at the path instead: exclusion survives the removal.
+TEST(FileLock, CloseAndRemoveKeepsExclusion)
+{
+    TestFolder dir;
+    const CString path = dir / L"gone.lock";
+    const std::string native = os::NativePath(path);
+    struct stat st {};
+    {
+        FileLock holder(path), other(path);
+        ASSERT_TRUE(holder.Lock());
+        EXPECT_FALSE(other.TryLock());
+        other.CloseAndRemove();
+        EXPECT_EQ(::stat(native.c_str(), &st), 0) << "a held lock file stays";
+    }
+    FileLock first(path), late(path);
+    ASSERT_TRUE(first.Lock());
+    EXPECT_FALSE(late.TryLock());  // `late` now has the old file open
+    first.CloseAndRemove();
+    EXPECT_NE(::stat(native.c_str(), &st), 0);
+    FileLock newcomer(path);
+    ASSERT_TRUE(newcomer.TryLock());
+    EXPECT_FALSE(late.TryLock()) << "the removed file's lock is no lock";
+    newcomer.CloseAndRemove();
+    EXPECT_TRUE(late.TryLock());
+    late.Unlock();
 }
 
 // A child process takes the lock and is killed while holding it: the lock is free again.

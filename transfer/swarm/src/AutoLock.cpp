@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <list>
 #include <map>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,8 @@
 struct NamedLockEntry {
     std::timed_mutex mutex;                 // between threads of this process
     std::unique_ptr<os::FileLock> fileLock;  // between processes
+    int users = 0;                          // guards on the name; under the table guard
+    std::list<CLockName>::iterator idleAt;  // its place among the idle names when users is 0
 };
 
 namespace {
@@ -28,6 +31,27 @@ std::map<CLockName, std::shared_ptr<NamedLockEntry>>& LockTable()
 {
     static auto* table = new std::map<CLockName, std::shared_ptr<NamedLockEntry>>;
     return *table;
+}
+
+// Names no guard uses, the least recently released first. The most recent stay open, so a name
+// taken over and over (a block queue, a data file) does not open its lock file every time.
+constexpr size_t kIdleNamesKept = 64;
+
+std::list<CLockName>& IdleNames()
+{
+    static auto* idle = new std::list<CLockName>;
+    return *idle;
+}
+
+// Under the table guard: closes the idle name at `at` and drops it from the table.
+void CloseIdleName(std::list<CLockName>::iterator at)
+{
+    auto it = LockTable().find(*at);
+    if (it != LockTable().end()) {
+        it->second->fileLock->CloseAndRemove();
+        LockTable().erase(it);
+    }
+    IdleNames().erase(at);
 }
 
 CString LockFileName(const CString& fullName)
@@ -47,12 +71,34 @@ std::shared_ptr<NamedLockEntry> GetLockEvent(const CLockName& name)
 {
     std::lock_guard<std::mutex> guard(TableGuard());
     auto it = LockTable().find(name);
-    if (it != LockTable().end())
+    if (it != LockTable().end()) {
+        if (it->second->users++ == 0)
+            IdleNames().erase(it->second->idleAt);
         return it->second;
+    }
     auto entry = std::make_shared<NamedLockEntry>();
     entry->fileLock = std::make_unique<os::FileLock>(GetLockFolder() + LockFileName(name.GetText()));
+    entry->users = 1;
     LockTable().emplace(name, entry);
     return entry;
+}
+
+// After the last guard on a name lets go, the name joins the idle ones, and the least recently
+// used idle name beyond the few kept is closed: a long-running process would otherwise keep a
+// descriptor for every name it ever used (several per download).
+void ReleaseLockEvent(const CLockName& name, const std::shared_ptr<NamedLockEntry>& entry)
+{
+    std::lock_guard<std::mutex> guard(TableGuard());
+    if (--entry->users > 0)
+        return;
+    auto it = LockTable().find(name);
+    if (it == LockTable().end() || it->second != entry) {
+        entry->fileLock->CloseAndRemove();  // the table was emptied while the guard held it
+        return;
+    }
+    entry->idleAt = IdleNames().insert(IdleNames().end(), name);
+    if (IdleNames().size() > kIdleNamesKept)
+        CloseIdleName(IdleNames().begin());
 }
 
 CString FullName(const CString& lockName)
@@ -126,16 +172,22 @@ std::unique_ptr<CAutoLock> CAutoLock::TryTake(const CString& lockName)
 
 CAutoLock::~CAutoLock()
 {
-    if (!m_held)
+    if (!m_entry)
         return;
-    if (m_entry->fileLock->IsLocked())
-        m_entry->fileLock->Unlock();
-    m_entry->mutex.unlock();
+    if (m_held) {
+        if (m_entry->fileLock->IsLocked())
+            m_entry->fileLock->Unlock();
+        m_entry->mutex.unlock();
+    }
+    ReleaseLockEvent(m_name, m_entry);
 }
 
 void CAutoLock::CloseLockEvents()
 {
-    // Entries still held by a guard live on with that guard; later guards make new ones.
+    // Idle names close now. Entries still held by a guard live on with that guard and close with
+    // its release; later guards make new ones.
     std::lock_guard<std::mutex> guard(TableGuard());
+    while (!IdleNames().empty())
+        CloseIdleName(IdleNames().begin());
     LockTable().clear();
 }

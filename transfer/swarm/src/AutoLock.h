@@ -7,7 +7,9 @@
 
 // Locks of the engine. A named lock is exclusive among every thread of this process and every
 // process of the same user that runs the engine: in the process it is a mutex kept in a table by
-// name, between processes a lock file held with flock (a crashed holder releases it).
+// name, between processes a lock file held with flock (a crashed holder releases it). A name stays
+// in the table while guards use it and for a while after among a few idle names; an idle name
+// pushed out, and every idle name at engine release, closes (and removes) its lock file.
 
 class CLockName {
 public:
@@ -34,7 +36,8 @@ public:
 
     // Takes the lock only when nobody holds it; the guard then holds it until destroyed.
     static std::unique_ptr<CAutoLock> TryTake(const CString& lockName);
-    // Closes the lock files of the table (engine release); guards made later open them again.
+    // Closes the idle names and empties the table (engine release); guards made later open the
+    // lock files again.
     static void CloseLockEvents();
 
 private:

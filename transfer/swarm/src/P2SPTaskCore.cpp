@@ -292,7 +292,7 @@ void P2SPTaskCore::DownloadThreadProc(P2SPThreadContext* context)
             WaitStop(kNoBlockSleepMs);
             continue;
         }
-        P2SPLog(L"[INFO]: Thread-%d(0x%x) select block-%d to download!block_pos:%d; block_size:%d; downloaded_size:%d", n, t,
+        P2SPLog(L"[INFO]: Thread-%d(0x%x) select block-%d to download!block_pos:%lld; block_size:%d; downloaded_size:%d", n, t,
                 block.nBlockId, block.nOffset, block.nLength, block.nDownloaded);
         hash.Begin(block);
         bool leave = false;
@@ -392,9 +392,9 @@ bool P2SPTaskCore::ReadBlock(const P2SPSource& source, P2SPBlock& block, ReaderH
             result = true;
             break;
         }
-        const int position = block.nOffset + block.nDownloaded;
+        const long long position = block.nOffset + block.nDownloaded;
         if (position < block.nOffset || position >= block.nOffset + block.nLength) {
-            P2SPLog(L"[EXCEPTION]: Thread(0x%x) read position is invalid!read_pos:%d, block_pos:%d, block_size:%d,exit!", t,
+            P2SPLog(L"[EXCEPTION]: Thread(0x%x) read position is invalid!read_pos:%lld, block_pos:%lld, block_size:%d,exit!", t,
                     position, block.nOffset, block.nLength);
             break;
         }

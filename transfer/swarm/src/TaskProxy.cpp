@@ -1,6 +1,7 @@
 #include "TaskProxy.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "Digest.h"
 #include "Log4C.h"
@@ -94,12 +95,30 @@ int CTaskProxy::Stop()
     return 1;
 }
 
+namespace {
+// The 32-bit getters stop at their largest value for a file past it; the 64-bit ones tell all.
+int Clamped(long long size)
+{
+    return static_cast<int>(std::min<long long>(size, std::numeric_limits<int>::max()));
+}
+}  // namespace
+
 int CTaskProxy::GetDownloadedSize()
+{
+    return Clamped(GetDownloadedSize64());
+}
+
+int CTaskProxy::GetTotalSize()
+{
+    return Clamped(GetTotalSize64());
+}
+
+long long CTaskProxy::GetDownloadedSize64()
 {
     return m_core ? m_core->GetProgress()->GetDownloadedSize() : -2;
 }
 
-int CTaskProxy::GetTotalSize()
+long long CTaskProxy::GetTotalSize64()
 {
     return m_core ? m_core->GetProgress()->GetFileSize() : -2;
 }

@@ -25,6 +25,8 @@ public:
     void SetP2PServer(const CString& server) override;
     void Reserved8(int) override {}
     void Reserved9(int) override {}
+    long long GetDownloadedSize64() override;
+    long long GetTotalSize64() override;
 
     const P2SP_DL::P2SPTaskInfo& GetInfo() const { return m_info; }
     CString GetP2PServer() const;

@@ -1,11 +1,30 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 #include "AutoLock.h"
+#include "SwarmTestUtil.h"
+
+using namespace swarm_test;
+
+namespace {
+
+// Whether the thread `tid` of this process sleeps (waits in the kernel).
+bool ThreadIsSleeping(pid_t tid)
+{
+    if (tid == 0)
+        return false;
+    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'S';
+}
+
+}  // namespace
 
 TEST(AutoLockTest, NamedLockIsExclusiveBetweenThreads)
 {
@@ -76,10 +95,48 @@ TEST(AutoLockTest, TimedWaitGivesUp)
     t.join();
 }
 
-TEST(AutoLockTest, CriticalSectionIsReentrant)
+// The holding thread takes the section again without blocking, and one release of two leaves it
+// held: another thread still waits until the outer guard is gone.
+TEST(AutoLockTest, CriticalSectionIsReentrantAndStillExclusive)
 {
     CSLock lock;
-    CSAutoLock a(&lock);
-    CSAutoLock b(&lock);
-    SUCCEED();
+    std::atomic<bool> entered {false};
+    std::atomic<pid_t> waiter {0};
+    std::thread other;
+    {
+        CSAutoLock outer(&lock);
+        {
+            CSAutoLock inner(&lock);
+        }
+        other = std::thread([&] {
+            waiter = static_cast<pid_t>(::syscall(SYS_gettid));
+            CSAutoLock mine(&lock);
+            entered = true;
+        });
+        // Bounded wait until the other thread sleeps in the lock (or has got past it).
+        for (int i = 0; i < 5000 && !entered && !ThreadIsSleeping(waiter); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_FALSE(entered);
+    }
+    other.join();
+    EXPECT_TRUE(entered);
+}
+
+// A process that uses many names (several per download) keeps descriptors for a few recently used
+// ones only, and none and no lock file once the engine is released.
+TEST(AutoLockTest, NamesNoLongerUsedAreClosed)
+{
+    const int before = OpenDescriptors();
+    const CString prefix = CString::Formatted(L"RELEASE_TEST_%d_", static_cast<int>(::getpid()));
+    for (int i = 0; i < 1000; ++i) {
+        CAutoLock lock(prefix + CString::Formatted(L"%d", i));
+        ASSERT_TRUE(lock.IsHeld());
+        auto other = CAutoLock::TryTake(prefix + CString::Formatted(L"%d", i));
+        EXPECT_EQ(other, nullptr);
+    }
+    EXPECT_LE(OpenDescriptors(), before + 70);
+    EXPECT_LE(LockFilesNaming(prefix), 70);
+    CAutoLock::CloseLockEvents();
+    EXPECT_LE(OpenDescriptors(), before);
+    EXPECT_EQ(LockFilesNaming(prefix), 0);
 }

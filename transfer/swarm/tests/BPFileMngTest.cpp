@@ -7,7 +7,7 @@ using namespace swarm_test;
 
 namespace {
 
-std::string Table(int fileSize, int blockSize, const std::vector<std::string>& items)
+std::string Table(long long fileSize, int blockSize, const std::vector<std::string>& items)
 {
     std::string xml = "<?xml version=\"1.0\" encoding=\"gb2312\"?><QVFileBlockInfo FileMD5=\"0123456789abcdef0123456789abcdef\" BlockSize=\"" +
                       std::to_string(blockSize) + "\" FileSize=\"" + std::to_string(fileSize) + "\" Extra=\"keep\">";
@@ -26,9 +26,10 @@ std::string Item(int id, const char* extra = "")
 
 TEST(BPFileMngTest, GeometryOfTheBlocks)
 {
-    struct Case { int fileSize, blockSize; std::vector<std::pair<int, int>> blocks; } cases[] = {
+    struct Case { long long fileSize; int blockSize; std::vector<std::pair<long long, int>> blocks; } cases[] = {
         {2500, 1000, {{0, 1000}, {1000, 1000}, {2000, 500}}},
         {2000, 1000, {{0, 1000}, {1000, 1000}}},
+        {(3LL << 30) + 1000, 1 << 30, {{0, 1 << 30}, {1LL << 30, 1 << 30}, {2LL << 30, 1 << 30}, {3LL << 30, 1000}}},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -50,6 +51,13 @@ TEST(BPFileMngTest, GeometryOfTheBlocks)
             ++i;
         }
         EXPECT_NE(ReadAll(dir.Sub("t.bp")).find("Extra=\"keep\""), std::string::npos);
+        // The downloaded total is saved and read back in full, past 32 bits too.
+        bp.m_nDownloaded = c.fileSize - 1;
+        ASSERT_TRUE(bp.UpdateBreakPoint());
+        CBPFileMng again;
+        ASSERT_TRUE(again.OpenBPFile(dir.WSub("t.bp")));
+        EXPECT_EQ(again.m_nDownloaded, c.fileSize - 1);
+        EXPECT_EQ(again.m_nFileSize, c.fileSize);
     }
 }
 

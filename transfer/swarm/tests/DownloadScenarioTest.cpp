@@ -11,6 +11,11 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <limits>
+#include <thread>
+#include <vector>
+
 #include "ServerTestKit/ServerProcess.h"
 #include "TestKit/LoopbackHttp.h"
 #include "SwarmTestUtil.h"
@@ -25,6 +30,93 @@ namespace {
 
 constexpr long long kBigFile = 64LL << 20;
 constexpr int kBlockSize = 1 << 20;
+
+// A loopback relay in front of a server that passes the server's bytes on only up to a budget and
+// then holds every connection silent until opened: a download that cannot finish before the test
+// lets it.
+class GatedRelay {
+public:
+    GatedRelay(int serverPort, long long budget) : m_serverPort(serverPort), m_budget(budget)
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr {};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(m_listener, 16) == 0 &&
+            ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+            m_port = ntohs(addr.sin_port);
+        m_acceptor = std::thread([this] { Accept(); });
+    }
+    ~GatedRelay()
+    {
+        m_stopping = true;
+        m_acceptor.join();
+        for (auto& t : m_pipes)
+            t.join();
+        ::close(m_listener);
+    }
+    int Port() const { return m_port; }
+    void Open() { m_budget = std::numeric_limits<long long>::max(); }
+    // The budget is spent: every byte passed on so far is all the client gets until Open.
+    bool Spent() const { return m_budget <= 0; }
+
+private:
+    void Accept()
+    {
+        while (!m_stopping) {
+            pollfd pfd {m_listener, POLLIN, 0};
+            if (::poll(&pfd, 1, 20) <= 0)
+                continue;
+            const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client < 0)
+                continue;
+            const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_in addr {};
+            addr.sin_family = AF_INET;
+            addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            addr.sin_port = htons(static_cast<uint16_t>(m_serverPort));
+            if (::connect(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+                ::close(server);
+                ::close(client);
+                continue;
+            }
+            m_pipes.emplace_back([this, client, server] { Pipe(client, server); });
+        }
+    }
+    void Pipe(int client, int server)
+    {
+        char buffer[16384];
+        while (!m_stopping) {
+            const bool mayPass = m_budget > 0;
+            pollfd pfd[2] = {{client, POLLIN, 0}, {server, static_cast<short>(mayPass ? POLLIN : 0), 0}};
+            if (::poll(pfd, 2, 20) <= 0)
+                continue;
+            if (pfd[0].revents) {
+                const ssize_t n = ::read(client, buffer, sizeof buffer);
+                if (n <= 0 || ::send(server, buffer, static_cast<size_t>(n), MSG_NOSIGNAL) != n)
+                    break;
+            }
+            if (pfd[1].revents) {
+                const size_t want = static_cast<size_t>(std::min<long long>(sizeof buffer, m_budget.load()));
+                const ssize_t n = ::read(server, buffer, want);
+                if (n <= 0 || ::send(client, buffer, static_cast<size_t>(n), MSG_NOSIGNAL) != n)
+                    break;
+                m_budget -= n;
+            }
+        }
+        ::close(client);
+        ::close(server);
+    }
+
+    int m_serverPort;
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic<long long> m_budget;
+    std::atomic<bool> m_stopping {false};
+    std::thread m_acceptor;
+    std::vector<std::thread> m_pipes;
+};
 
 class DownloadScenarioTest : public ::testing::Test {
 protected:
@@ -116,22 +208,39 @@ TEST_F(DownloadScenarioTest, BigFileFromTwoMirrorsArrivesWhole)
 
 TEST_F(DownloadScenarioTest, StopThenStartGoesOn)
 {
-    P2SP_DL::IP2SPTask* task = Create("stopstart", *s_bigTable, {"/mirror1"}, "big.bin");
+    // The relay passes a quarter of the file and then holds: the download is surely unfinished
+    // when it is stopped. Its held connections are no failure of the mirror.
+    CP2SPConfig::Instance()->SetHttpReceiveTimeout(60000);
+    GatedRelay relay(s_server->Port(), kBigFile / 4);
+    ASSERT_GT(relay.Port(), 0);
+    P2SP_DL::P2SPTaskInfo info;
+    info.strTaskID = L"stopstart";
+    info.strFinalFullPath = work_.WSub("stopstart.out");
+    info.pBlockInfo = NewBuffer(*s_bigTable);
+    info.nBlockInfoLen = static_cast<int>(s_bigTable->size());
+    info.lstMirrors.push_back(CString::Formatted(L"http://127.0.0.1:%d/mirror1/big.bin", relay.Port()));
+    P2SP_DL::IP2SPTask* task = engine_->CreateTask(info);
     ASSERT_NE(task, nullptr);
     task->Start();
-    for (int i = 0; i < 20000 && task->GetDownloadedSize() < kBigFile / 10; ++i)
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    for (int i = 0; i < 20000 && !(relay.Spent() && task->GetDownloadedSize() > 0); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(relay.Spent());
     // Stop ends every thread of the task cooperatively and waits for them.
     EXPECT_EQ(task->Stop(), 1);
-    const int stoppedAt = task->GetDownloadedSize();
-    if (task->GetState() != P2SP_DL::P2SP_STATE_FINISHED) {
-        EXPECT_EQ(task->GetState(), P2SP_DL::P2SP_STATE_STOPPED);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        EXPECT_EQ(task->GetDownloadedSize(), stoppedAt);
-    }
+    EXPECT_EQ(task->GetState(), P2SP_DL::P2SP_STATE_STOPPED);
+    const long long stoppedAt = task->GetDownloadedSize();
+    EXPECT_GT(stoppedAt, 0);
+    EXPECT_LT(stoppedAt, kBigFile / 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(task->GetDownloadedSize(), stoppedAt);
+
+    relay.Open();
+    const long long before = CHttpSocket::TotalBytesReceived();
     EXPECT_EQ(task->Start(), 1);
     ASSERT_EQ(WaitForTask(task), P2SP_DL::P2SP_STATE_FINISHED);
     EXPECT_EQ(ReadAll(Out("stopstart")), ReadAll(s_store->Sub("big.bin")));
+    // It went on from where it stopped instead of starting over.
+    EXPECT_LT(CHttpSocket::TotalBytesReceived() - before, kBigFile - stoppedAt / 2);
 }
 
 TEST_F(DownloadScenarioTest, CorruptBlockIsDetectedAndFetchedAgain)

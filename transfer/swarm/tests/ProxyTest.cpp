@@ -45,6 +45,21 @@ TEST(ProxyTest, OldPasswordFormDecrypts)
         EXPECT_EQ(DecryptProxyPassword(W(EncryptProxyPasswordForTest(c.plain))), c.password);
     EXPECT_EQ(DecryptProxyPassword(L"YWJjZGVmZ2hpamts"), L"");  // 12 bytes: not whole blocks
 
+    // Values computed apart from this code (tests/legacy_des_vectors.py, whose plain DES agrees
+    // with openssl's des-ecb), with the built-in key.
+    struct Vector { const wchar_t* stored; bool ok; const wchar_t* password; } vectors[] = {
+        {L"YOJVUixD2Es=", true, L"kvx-pw"},
+        {L"xoGChsom88Q=", true, L"密码12"},                      // GBK text
+        {L"bwtAbIvA7oWCIs71l0NTRQ==", true, L"p@ss w0rd!"},      // a zero in the filler
+        {L"8fnhhaW2E3eSDJYPTkIl6A==", true, L"a\nb"},           // up to the last line feed
+        {L"bwtAbIvA7oWzw62JTAAS4Q==", false, L""},              // the cipher text holds a zero byte
+    };
+    for (const auto& v : vectors) {
+        CString password = L"before";
+        EXPECT_EQ(TryDecryptProxyPassword(v.stored, password), v.ok) << os::text::ToUtf8(v.stored);
+        EXPECT_EQ(password, v.password) << os::text::ToUtf8(v.stored);
+    }
+
     // Encryption and decryption are inverse for any key.
     DES des;
     const unsigned char key[8] = {1, 2, 3, 4, 5, 6, 7, 8};
@@ -82,6 +97,16 @@ TEST(ProxyTest, CredentialsAreReadAndTheOldFormIsSealed)
     ResetProxyCredentials();
     ASSERT_TRUE(GetProxyCredentials(user, password));
     EXPECT_EQ(password, L"s3cret");
+
+    // An old value that does not decrypt stays as it was: nothing empty is sealed over it.
+    for (const CString& bad : {CString(L"YWJjZGVmZ2hpamts"), W(EncryptProxyPasswordForTest("nolinefd"))}) {
+        ASSERT_TRUE(os::registry::SetString(key, L"proxyPW", bad));
+        ResetProxyCredentials();
+        ASSERT_TRUE(GetProxyCredentials(user, password));
+        EXPECT_EQ(password, L"");
+        ASSERT_TRUE(os::registry::GetString(key, L"proxyPW", stored));
+        EXPECT_EQ(CString(stored), bad);
+    }
     ResetProxyCredentials();
     os::registry::SetRegistryFolder(L"");
     unsetenv("KVX_CONFIG_DIR");

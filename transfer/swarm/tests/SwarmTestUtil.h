@@ -4,14 +4,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 #include <thread>
 
+#include "AutoLock.h"
 #include "Digest.h"
 #include "P2SPConfig.h"
 #include "P2SPDownload.h"
+#include "os/Files.h"
 #include "os/TextCodec.h"
 
 namespace swarm_test {
@@ -36,6 +39,25 @@ public:
 private:
     std::string path_;
 };
+
+// Descriptors the process has open now.
+inline int OpenDescriptors()
+{
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
+// Files of the engine's lock folder whose name holds `text`.
+inline int LockFilesNaming(const CString& text)
+{
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(os::NativePath(GetLockFolder())))
+        if (entry.path().filename().string().find(os::text::ToUtf8(text)) != std::string::npos)
+            ++count;
+    return count;
+}
 
 inline CString W(const std::string& s) { return CString(os::text::FromUtf8(s)); }
 
@@ -64,20 +86,28 @@ inline std::string ReadAll(const std::string& path)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// The block table the file service delivers for a file, in gb2312.
+// The block table the file service delivers for a file, in gb2312. The file is read a block at a
+// time, so it may be larger than memory (a sparse file).
 inline std::string BlockTable(const std::string& path, int blockSize)
 {
-    const std::string bytes = ReadAll(path);
-    std::string xml = "<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n<QVFileBlockInfo FileMD5=\"" +
-                      os::text::ToUtf8(MD5OfBuffer(bytes.data(), bytes.size())) + "\" BlockSize=\"" +
-                      std::to_string(blockSize) + "\" FileSize=\"" + std::to_string(bytes.size()) + "\">\r\n";
-    int id = 1;
-    for (size_t off = 0; off < bytes.size(); off += static_cast<size_t>(blockSize), ++id) {
-        const size_t len = std::min(bytes.size() - off, static_cast<size_t>(blockSize));
-        xml += "  <BlockItem><BlockId>" + std::to_string(id) + "</BlockId><BlockMD5>" +
-               os::text::ToUtf8(MD5OfBuffer(bytes.data() + off, len)) + "</BlockMD5></BlockItem>\r\n";
+    std::ifstream in(path, std::ios::binary);
+    std::string block(static_cast<size_t>(blockSize), '\0');
+    std::string items;
+    MD5Context whole;
+    long long size = 0;
+    for (int id = 1;; ++id) {
+        in.read(&block[0], blockSize);
+        const size_t len = static_cast<size_t>(in.gcount());
+        if (len == 0)
+            break;
+        whole.Update(block.data(), len);
+        size += static_cast<long long>(len);
+        items += "  <BlockItem><BlockId>" + std::to_string(id) + "</BlockId><BlockMD5>" +
+                 os::text::ToUtf8(MD5OfBuffer(block.data(), len)) + "</BlockMD5></BlockItem>\r\n";
     }
-    return xml + "</QVFileBlockInfo>\r\n";
+    return "<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n<QVFileBlockInfo FileMD5=\"" +
+           os::text::ToUtf8(whole.HexDigest()) + "\" BlockSize=\"" + std::to_string(blockSize) + "\" FileSize=\"" +
+           std::to_string(size) + "\">\r\n" + items + "</QVFileBlockInfo>\r\n";
 }
 
 inline char* NewBuffer(const std::string& text)

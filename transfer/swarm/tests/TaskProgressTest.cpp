@@ -230,3 +230,27 @@ TEST_F(TaskProgressTest, PoolOpensAFileOnceAndRefusesAFileBeingFinished)
 }
 
 }  // namespace
+
+// A data file cut short since it was made (a full disk, a copy that stopped) is grown back to the
+// file's size when it is opened for writing, so the blocks past its end can be written; its bytes
+// stay. A reader never changes the file.
+TEST(FileMappingFileTest, ShortDataFileIsGrownWhenOpenedForWriting)
+{
+    TempDir dir;
+    const std::string path = dir.Sub("short.p2sp");
+    std::ofstream(path, std::ios::binary) << std::string(100, 'x');
+    {
+        CFileMappingFile reader;
+        ASSERT_TRUE(reader.Open(dir.WSub("short.p2sp"), 5000, false, false));
+        EXPECT_EQ(reader.GetSize(), 100);
+    }
+    CFileMappingFile file;
+    ASSERT_TRUE(file.Open(dir.WSub("short.p2sp"), 5000, true, true));
+    EXPECT_EQ(file.GetSize(), 5000);
+    EXPECT_EQ(file.Write(4990, "0123456789", 10), 10);
+    char head[100];
+    ASSERT_EQ(file.Read(0, head, 100), 100);
+    EXPECT_EQ(std::string(head, 100), std::string(100, 'x'));
+    file.Close();
+    EXPECT_EQ(ReadAll(path).size(), 5000u);
+}

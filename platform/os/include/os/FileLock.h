@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "os/CString.h"
 #include "os/Export.h"
 
@@ -9,7 +11,7 @@ namespace os {
 
 class KVX_API FileLock {
 public:
-    // The lock file is created when missing and never removed.
+    // The lock file is created when missing; only CloseAndRemove removes it.
     explicit FileLock(const CString& lockFile);
     ~FileLock();
     FileLock(const FileLock&) = delete;
@@ -22,10 +24,20 @@ public:
     bool LockFor(int timeoutMs);
     void Unlock();
     bool IsLocked() const { return locked_; }
+    // Gives the lock up and closes the file, removing it when no other opener holds the lock. Safe
+    // because every locker checks, once it holds the lock, that its file has not been removed,
+    // and opens the path again when it has. A later lock opens the file again.
+    void CloseAndRemove();
 
 private:
     bool Open();
+    void CloseFile();
+    // The lock was taken on a file that its holder has removed since.
+    bool LockedStaleFile() const;
+    // flock with `how` on the current file of the path; false when the lock is not had.
+    bool Take(int how);
     CString path_;
+    std::string native_;
     int fd_ = -1;
     bool locked_ = false;
 };

@@ -45,6 +45,10 @@ public:
     virtual void SetP2PServer(const CString& server) = 0;
     virtual void Reserved8(int) = 0;
     virtual void Reserved9(int) = 0;
+    // The sizes in full: the two getters above stop at 2,147,483,647 for a larger file. Added
+    // after the older entries, so callers built against those keep working.
+    virtual long long GetDownloadedSize64() = 0;
+    virtual long long GetTotalSize64() = 0;
 };
 
 class KVX_API IP2SPDownload {

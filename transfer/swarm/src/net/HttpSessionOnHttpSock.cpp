@@ -12,11 +12,11 @@ CHttpSessionOnHttpSock::CHttpSessionOnHttpSock(const CString& url) : m_url(url) 
 
 CHttpSessionOnHttpSock::~CHttpSessionOnHttpSock() = default;
 
-void CHttpSessionOnHttpSock::SetRange(int start, int end)
+void CHttpSessionOnHttpSock::SetRange(long long start, long long end)
 {
     m_rangeStart = start;
     m_rangeEnd = end;
-    m_headers[L"range"] = end > 0 ? CString::Formatted(L"bytes=%d-%d", start, end) : CString::Formatted(L"bytes=%d-", start);
+    m_headers[L"range"] = end > 0 ? CString::Formatted(L"bytes=%lld-%lld", start, end) : CString::Formatted(L"bytes=%lld-", start);
 }
 
 bool PickupErrorMessage(const std::string& header, CString& message)
@@ -96,8 +96,8 @@ bool CHttpSessionOnHttpSock::Connect()
             const CString first = range.Mid(space + 1);
             const int dash = first.Find(L'-');
             if (range.Left(space).CompareNoCase(L"bytes") != 0 ||
-                std::wcstol(first.c_str(), nullptr, 10) != (m_rangeStart > 0 ? m_rangeStart : 0) ||
-                (m_rangeEnd > 0 && (dash < 0 || std::wcstol(first.Mid(dash + 1).c_str(), nullptr, 10) != m_rangeEnd))) {
+                std::wcstoll(first.c_str(), nullptr, 10) != (m_rangeStart > 0 ? m_rangeStart : 0) ||
+                (m_rangeEnd > 0 && (dash < 0 || std::wcstoll(first.Mid(dash + 1).c_str(), nullptr, 10) != m_rangeEnd))) {
                 P2SPLog(L"[ERROR]: '%s' answered another range(%s)!", m_url, range);
                 return false;
             }
@@ -116,7 +116,7 @@ bool CHttpSessionOnHttpSock::Connect()
     return false;
 }
 
-int CHttpSessionOnHttpSock::Read(const CString&, unsigned char* buffer, int bufferSize, int, int length,
+int CHttpSessionOnHttpSock::Read(const CString&, unsigned char* buffer, int bufferSize, long long, int length,
                                  bool keepConnection)
 {
     if (!(m_connected && keepConnection) && !Connect())

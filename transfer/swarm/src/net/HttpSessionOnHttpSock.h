@@ -17,11 +17,11 @@ public:
     explicit CHttpSessionOnHttpSock(const CString& url);
     ~CHttpSessionOnHttpSock() override;
 
-    int Read(const CString& fileMD5, unsigned char* buffer, int bufferSize, int position, int length,
+    int Read(const CString& fileMD5, unsigned char* buffer, int bufferSize, long long position, int length,
              bool keepConnection) override;
     int TestSpeed() override { return 0; }
 
-    void SetRange(int start, int end);
+    void SetRange(long long start, long long end);
     void SetHeader(const CString& name, const CString& value) { m_headers[name] = value; }
     const std::map<CString, CString>& GetHeaders() const { return m_headers; }
     void SetStopFlag(const std::atomic<bool>* stop) { m_stop = stop; }
@@ -38,8 +38,8 @@ private:
     CString m_url;
     std::map<CString, CString> m_headers;
     std::unique_ptr<CHttpSocket> m_socket;
-    int m_rangeStart = -1;
-    int m_rangeEnd = 0;
+    long long m_rangeStart = -1;
+    long long m_rangeEnd = 0;
     const std::atomic<bool>* m_stop = nullptr;
     int m_handOverAfterMs = 0;
     std::function<bool()> m_handOver;

@@ -392,16 +392,16 @@ bool CHttpSocket::GetHeaderValue(const CString& name, CString& value) const
     return true;
 }
 
-int CHttpSocket::GetContentLength() const
+long long CHttpSocket::GetContentLength() const
 {
     CString value;
     if (GetHeaderValue(L"Content-Range", value)) {
         const int slash = value.Find(L'/');
         if (slash >= 0)
-            return static_cast<int>(std::wcstoll(value.Mid(slash + 1).c_str(), nullptr, 10));
+            return std::wcstoll(value.Mid(slash + 1).c_str(), nullptr, 10);
     }
     if (GetHeaderValue(L"Content-Length", value))
-        return static_cast<int>(std::wcstoll(value.c_str(), nullptr, 10));
+        return std::wcstoll(value.c_str(), nullptr, 10);
     return -1;
 }
 

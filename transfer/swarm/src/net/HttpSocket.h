@@ -31,7 +31,7 @@ public:
     int Receive(unsigned char* buffer, int size);
     int GetStatusCode() const;
     bool GetHeaderValue(const CString& name, CString& value) const;
-    int GetContentLength() const;
+    long long GetContentLength() const;
     CString GetRequestText() const;
     // The request text as the log shows it: without the proxy credentials.
     CString GetLoggableRequestText() const;

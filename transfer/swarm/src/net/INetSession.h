@@ -7,7 +7,7 @@ class INetSession {
 public:
     virtual ~INetSession() = default;
     // Bytes placed at the start of the buffer; 0 at the end of the data; -1 on failure.
-    virtual int Read(const CString& fileMD5, unsigned char* buffer, int bufferSize, int position, int length,
+    virtual int Read(const CString& fileMD5, unsigned char* buffer, int bufferSize, long long position, int length,
                      bool keepConnection) = 0;
     // Bytes per second.
     virtual int TestSpeed() = 0;

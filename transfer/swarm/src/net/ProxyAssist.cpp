@@ -112,8 +112,10 @@ struct ProxyCredentials {
                 password = plain;
             return true;
         }
-        // The old form is read this once and stored sealed from now on.
-        password = DecryptProxyPassword(stored);
+        // The old form is read this once and stored sealed from now on; a value that does not
+        // decrypt is left as it is (the password is then empty).
+        if (!TryDecryptProxyPassword(stored, password))
+            return true;
         std::wstring sealed;
         if (os::protect::ProtectText(password, sealed))
             os::registry::SetString(key, L"proxyPW", sealed);
@@ -276,7 +278,7 @@ void DES::Process(unsigned char block[8], bool decrypt) const
     FromBits(bits, block, 64);
 }
 
-CString DecryptProxyPassword(const CString& stored)
+bool TryDecryptProxyPassword(const CString& stored, CString& password)
 {
     // The stored text is decoded to bytes directly: cipher text is no text in any code page.
     const std::string text = os::text::ToGbk(stored);
@@ -286,8 +288,9 @@ CString DecryptProxyPassword(const CString& stored)
     const size_t firstZero = cipher.find('\0');
     if (firstZero != std::string::npos)
         cipher.resize(firstZero);
+    password.Empty();
     if (cipher.empty() || cipher.size() % 8 != 0)
-        return CString();
+        return false;
     DES des;
     des.SetKey(kLegacyKey);
     for (size_t i = 0; i < cipher.size(); i += 8)
@@ -297,8 +300,16 @@ CString DecryptProxyPassword(const CString& stored)
         cipher.resize(zero);
     const size_t lf = cipher.rfind('\n');
     if (lf == std::string::npos)
-        return CString();
-    return CString(os::text::FromGbk(cipher.substr(0, lf)));
+        return false;
+    password = CString(os::text::FromGbk(cipher.substr(0, lf)));
+    return true;
+}
+
+CString DecryptProxyPassword(const CString& stored)
+{
+    CString password;
+    TryDecryptProxyPassword(stored, password);
+    return password;
 }
 
 std::string EncryptProxyPasswordForTest(const std::string& plainWithFiller)

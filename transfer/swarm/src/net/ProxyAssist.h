@@ -21,6 +21,8 @@ void ResetProxyCredentials();
 
 // The old stored form: Base64 of the DES-ECB cipher text of "password\n" plus filler.
 CString DecryptProxyPassword(const CString& stored);
+// The same, false when the value is no password of the old form (wrong length, no line feed).
+bool TryDecryptProxyPassword(const CString& stored, CString& password);
 std::string EncryptProxyPasswordForTest(const std::string& plainWithFiller);
 
 // The single-DES variant of the old stored form (bit order from the least significant bit, S-box

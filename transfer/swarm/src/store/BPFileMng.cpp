@@ -21,8 +21,9 @@ bool IsHexDigest(const CString& text)
 }
 }  // namespace
 
-int ParseDecimal(const CString& text)
+long long ParseDecimal64(const CString& text)
 {
+    constexpr long long kMost = 0x7fffffffffffffffLL;
     size_t i = 0;
     while (i < text.size() && std::iswspace(text[i]))
         ++i;
@@ -31,15 +32,16 @@ int ParseDecimal(const CString& text)
         negative = text[i++] == L'-';
     long long value = 0;
     while (i < text.size() && text[i] >= L'0' && text[i] <= L'9') {
-        value = value * 10 + (text[i++] - L'0');
-        if (value > 0x7fffffffLL)
-            value = 0x80000000LL;
+        const int digit = text[i++] - L'0';
+        value = value > (kMost - digit) / 10 ? kMost : value * 10 + digit;
     }
-    if (negative)
-        value = -value;
-    if (value > 0x7fffffff)
-        value = 0x7fffffff;
-    return static_cast<int>(value);
+    return negative ? -value : value;
+}
+
+int ParseDecimal(const CString& text)
+{
+    const long long value = ParseDecimal64(text);
+    return static_cast<int>(std::max<long long>(std::min<long long>(value, 0x7fffffff), -0x7fffffffLL - 1));
 }
 
 CBPFileMng::~CBPFileMng()
@@ -51,7 +53,7 @@ CBPFileMng::~CBPFileMng()
         P2SPLog(L"[ERROR]: Load break point file failed('%s')!", m_path);
         return;
     }
-    tree->SetAttribute(L"DownloadedSize", CString::Formatted(L"%d", m_nDownloaded.load()));
+    tree->SetAttribute(L"DownloadedSize", CString::Formatted(L"%lld", m_nDownloaded.load()));
     tree->SaveFile(m_path);
 }
 
@@ -121,7 +123,7 @@ bool CBPFileMng::OpenBPFile(const CString& path)
         P2SPLog(L"[ERROR]: Read DownloadedSize failed!");
         return false;
     }
-    m_nDownloaded = ParseDecimal(value);
+    m_nDownloaded = ParseDecimal64(value);
     if (!tree->GetAttribute(L"FileMD5", value)) {
         P2SPLog(L"[ERROR]: Read FileMD5 failed!");
         return false;
@@ -136,7 +138,7 @@ bool CBPFileMng::OpenBPFile(const CString& path)
         P2SPLog(L"[ERROR]: Read FileSize failed!");
         return false;
     }
-    m_nFileSize = ParseDecimal(value);
+    m_nFileSize = ParseDecimal64(value);
     return true;
 }
 
@@ -146,7 +148,7 @@ bool CBPFileMng::CheckBlockTable()
     if (m_nBlockSize <= 0)
         why = CString::Formatted(L"block size %d", m_nBlockSize);
     else if (m_nFileSize < 0)
-        why = CString::Formatted(L"file size %d", m_nFileSize);
+        why = CString::Formatted(L"file size %I64d", m_nFileSize);
     else if (!IsHexDigest(m_fileMD5))
         why = L"file digest '" + m_fileMD5 + L"'";
     const int count = GetBlockCount();
@@ -179,14 +181,15 @@ int CBPFileMng::GetBlockCount() const
 {
     if (m_nBlockSize <= 0 || m_nFileSize <= 0)
         return 0;
-    return static_cast<int>((static_cast<long long>(m_nFileSize) + m_nBlockSize - 1) / m_nBlockSize);
+    return static_cast<int>((m_nFileSize + m_nBlockSize - 1) / m_nBlockSize);
 }
 
-void CBPFileMng::GetBlockGeometry(int blockId, int& offset, int& length) const
+void CBPFileMng::GetBlockGeometry(int blockId, long long& offset, int& length) const
 {
     const int count = GetBlockCount();
-    offset = static_cast<int>(static_cast<long long>(m_nBlockSize) * (blockId - 1));
-    length = blockId == count ? m_nFileSize - m_nBlockSize * (count - 1) : m_nBlockSize;
+    offset = static_cast<long long>(m_nBlockSize) * (blockId - 1);
+    length = blockId == count ? static_cast<int>(m_nFileSize - static_cast<long long>(m_nBlockSize) * (count - 1))
+                              : m_nBlockSize;
 }
 
 std::unique_ptr<IXMLTree> CBPFileMng::WalkBlockItems(const wchar_t* caller,
@@ -248,7 +251,7 @@ std::list<P2SPBlock> CBPFileMng::GetUnfinishedBlock()
             blocks.push_back(block);
         }))
         return blocks;
-    m_nDownloaded = static_cast<int>(sum);
+    m_nDownloaded = sum;
     return blocks;
 }
 
@@ -312,6 +315,6 @@ bool CBPFileMng::UpdateBreakPoint()
     });
     if (!tree)
         return false;
-    tree->SetAttribute(L"DownloadedSize", CString::Formatted(L"%d", m_nDownloaded.load()));
+    tree->SetAttribute(L"DownloadedSize", CString::Formatted(L"%lld", m_nDownloaded.load()));
     return tree->SaveFile(m_path);
 }

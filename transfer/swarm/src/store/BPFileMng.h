@@ -40,12 +40,12 @@ public:
 
     // Block geometry derived from the root.
     int GetBlockCount() const;
-    void GetBlockGeometry(int blockId, int& offset, int& length) const;
+    void GetBlockGeometry(int blockId, long long& offset, int& length) const;
 
     // Kept by the task progress.
-    std::atomic<int> m_nDownloaded {-1};
+    std::atomic<long long> m_nDownloaded {-1};
     int m_nBlockSize = 0;
-    int m_nFileSize = 0;
+    long long m_nFileSize = 0;
 
     // Every block id of the file with its block digest (for the re-check of a finished file).
     std::list<std::pair<int, CString>> GetAllBlocks();

@@ -11,13 +11,18 @@ CFileMappingFile::~CFileMappingFile()
     Close();
 }
 
-bool CFileMappingFile::Open(const CString& path, int defaultSize, bool writable, bool exclusive)
+bool CFileMappingFile::Open(const CString& path, long long defaultSize, bool writable, bool exclusive)
 {
     m_path = path;
     m_key = MD5OfText(path);
     if (!m_map.Open(path, defaultSize,
                     writable ? os::FileMapping::Access::ReadWrite : os::FileMapping::Access::ReadOnly, exclusive)) {
         P2SPLog(L"[ERROR]: Create file('%s') failed!Error code:%d.", path, m_map.LastError());
+        return false;
+    }
+    if (writable && defaultSize > m_map.Size() && !m_map.Resize(defaultSize)) {
+        P2SPLog(L"[ERROR]: Grow file('%s') failed!Error code:%d.", path, m_map.LastError());
+        m_map.Close();
         return false;
     }
     return true;
@@ -32,27 +37,27 @@ bool CFileMappingFile::Close()
     return true;
 }
 
-unsigned char* CFileMappingFile::GetPointer(int position)
+unsigned char* CFileMappingFile::GetPointer(long long position)
 {
     if (!m_map.IsOpen() || position < 0 || position > m_map.Size()) {
-        P2SPLog(L"[ERROR]: Specified file position is invalid!%d:%d.", position, GetSize());
+        P2SPLog(L"[ERROR]: Specified file position is invalid!%lld:%lld.", position, GetSize());
         return nullptr;
     }
     return m_map.Data() + position;
 }
 
-int CFileMappingFile::ClampLength(int position, int length)
+int CFileMappingFile::ClampLength(long long position, int length)
 {
     if (length < 0)
         length = 0;
-    if (static_cast<long long>(position) + length > m_map.Size()) {
+    if (position + length > m_map.Size()) {
         P2SPLog(L"[ERROR]: Specified file access length exceeds file total size,set as left size.");
-        return GetSize() - position;
+        return static_cast<int>(GetSize() - position);
     }
     return length;
 }
 
-int CFileMappingFile::Write(int position, const void* source, int length)
+int CFileMappingFile::Write(long long position, const void* source, int length)
 {
     CAutoLock lock(L"AccessFile" + m_key);
     if (!GetPointer(position))
@@ -67,7 +72,7 @@ int CFileMappingFile::Write(int position, const void* source, int length)
     return static_cast<int>(written);
 }
 
-int CFileMappingFile::Read(int position, void* destination, int length)
+int CFileMappingFile::Read(long long position, void* destination, int length)
 {
     CAutoLock lock(L"AccessFile" + m_key);
     unsigned char* p = GetPointer(position);

@@ -9,16 +9,17 @@ class CFileMappingFile {
 public:
     virtual ~CFileMappingFile();
     // `exclusive`: no other opener (the pool's "no sharing").
-    bool Open(const CString& path, int defaultSize, bool writable, bool exclusive);
+    // A writable file shorter than `defaultSize` (cut short since it was made) is grown to it.
+    bool Open(const CString& path, long long defaultSize, bool writable, bool exclusive);
     bool Close();
-    int Write(int position, const void* source, int length);
-    int Read(int position, void* destination, int length);
-    int GetSize() const { return static_cast<int>(m_map.Size()); }
+    int Write(long long position, const void* source, int length);
+    int Read(long long position, void* destination, int length);
+    long long GetSize() const { return m_map.Size(); }
     const CString& GetPath() const { return m_path; }
 
 private:
-    unsigned char* GetPointer(int position);
-    int ClampLength(int position, int length);
+    unsigned char* GetPointer(long long position);
+    int ClampLength(long long position, int length);
 
     CString m_path;
     CString m_key;

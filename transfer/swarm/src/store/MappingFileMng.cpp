@@ -33,7 +33,7 @@ CString FinishFileLockName(const CString& pathDigest)
     return L"FinishFile" + pathDigest;
 }
 
-CFileMappingFile* CMappingFileMng::AddBusyFile(const CString& path, int size)
+CFileMappingFile* CMappingFileMng::AddBusyFile(const CString& path, long long size)
 {
     P2SPLog(L"[INFO]: Thread-0x%x begin to add a busy file.", CurrentThreadTag());
     const CString digest = MD5OfText(path);

@@ -11,7 +11,7 @@
 class CMappingFileMng {
 public:
     virtual ~CMappingFileMng() = default;
-    CFileMappingFile* AddBusyFile(const CString& path, int size);
+    CFileMappingFile* AddBusyFile(const CString& path, long long size);
     bool FreeBusyFile(const CString& path, const CString& fileKey);
     void FreeAllBusyFiles();
 

@@ -6,7 +6,7 @@
 struct P2SPBlock {
     CString strFileMD5;
     int nBlockId = 0;   // from 1
-    int nOffset = 0;
+    long long nOffset = 0;
     int nLength = 0;
     CString strBlockMD5;
     int nDownloaded = 0;
@@ -18,3 +18,5 @@ struct P2SPBlock {
 // Reads a number as the break-point file stores it: blanks, an optional sign, digits up to the
 // first other character; no digits reads as 0.
 int ParseDecimal(const CString& text);
+// The same for a file size or a byte total of the file, which may pass 32 bits.
+long long ParseDecimal64(const CString& text);

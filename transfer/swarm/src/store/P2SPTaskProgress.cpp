@@ -337,7 +337,8 @@ bool CP2SPTaskProgress::AdvanceFileCopy(bool untilEnd)
         const int next = m_copiedBlocks + 1;
         if (!IsBlockFinished(next))
             return !untilEnd;
-        int offset = 0, length = 0;
+        long long offset = 0;
+        int length = 0;
         m_bp->GetBlockGeometry(next, offset, length);
         loff_t in = offset, out = offset;
         for (int left = length; left > 0;) {
@@ -437,7 +438,8 @@ bool CP2SPTaskProgress::AdvanceFileHash(bool untilEnd)
         const int next = m_hashedBlocks + 1;
         if (!IsBlockFinished(next))
             return !untilEnd;
-        int offset = 0, length = 0;
+        long long offset = 0;
+        int length = 0;
         m_bp->GetBlockGeometry(next, offset, length);
         // A finished block is never written again, so it is read without the file's lock. It is
         // read through a descriptor of its own into a small buffer that stays in the cache: going
@@ -510,7 +512,7 @@ CFileMappingFile* CP2SPTaskProgress::GetDownloadingFile()
     return m_dataFile.load();
 }
 
-bool CP2SPTaskProgress::WriteBlockData(int position, const unsigned char* bytes, int count)
+bool CP2SPTaskProgress::WriteBlockData(long long position, const unsigned char* bytes, int count)
 {
     CFileMappingFile* file = GetDownloadingFile();
     if (!file) {
@@ -587,15 +589,14 @@ bool CP2SPTaskProgress::CommitBlockData(const P2SPBlock& block, const unsigned c
         P2SPLog(L"[INFO]: File('%s') downloading is completed!", m_finalFullPath);
         m_outcome = P2SP_OUTCOME_FINISHED;
     } else {
-        total = static_cast<long long>(m_bp->m_nDownloaded) + block.nDownloaded - previous;
+        total = m_bp->m_nDownloaded + block.nDownloaded - previous;
     }
     if (total > m_bp->m_nFileSize) {
-        P2SPLog(L"[EXCEPTION]: Thread(0x%x) downloaded size can not be greater than total size.\n%d=%d-%d+%d(%d).",
-                CurrentThreadTag(), static_cast<int>(total), m_bp->m_nDownloaded.load(), previous, block.nDownloaded,
-                m_bp->m_nFileSize);
+        P2SPLog(L"[EXCEPTION]: Thread(0x%x) downloaded size can not be greater than total size.\n%lld=%lld-%d+%d(%lld).",
+                CurrentThreadTag(), total, m_bp->m_nDownloaded.load(), previous, block.nDownloaded, m_bp->m_nFileSize);
         return false;
     }
-    m_bp->m_nDownloaded = static_cast<int>(total);
+    m_bp->m_nDownloaded = total;
     return true;
 }
 
@@ -607,7 +608,8 @@ std::list<int> CP2SPTaskProgress::FindDamagedBlocks()
                       file.GetSize() >= m_bp->m_nFileSize;
     std::vector<unsigned char> buf;
     for (const auto& [id, md5] : m_bp->GetAllBlocks()) {
-        int offset = 0, length = 0;
+        long long offset = 0;
+        int length = 0;
         m_bp->GetBlockGeometry(id, offset, length);
         bool good = false;
         if (open && length >= 0) {
@@ -694,7 +696,7 @@ CP2SPTaskProgress::FinishResult CP2SPTaskProgress::FinishFile()
     return FinishResult::Done;
 }
 
-int CP2SPTaskProgress::ReadFile(const CString& fileName, int offset, int length, unsigned char* buffer, int bufferSize)
+int CP2SPTaskProgress::ReadFile(const CString& fileName, long long offset, int length, unsigned char* buffer, int bufferSize)
 {
     std::fill(buffer, buffer + bufferSize, 0);
     // The name comes from another peer: it may only name a file of the shared folder.

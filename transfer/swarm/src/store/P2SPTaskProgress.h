@@ -51,7 +51,7 @@ public:
     // empty when it did not see the block from its first byte.
     bool VerifyBlockMD5(const P2SPBlock& block, const unsigned char* bytes, int count,
                         const CString& readerDigest = CString());
-    bool WriteBlockData(int position, const unsigned char* bytes, int count);
+    bool WriteBlockData(long long position, const unsigned char* bytes, int count);
     bool CommitBlockData(const P2SPBlock& block, const unsigned char* bytes, int count);
     CFileMappingFile* GetDownloadingFile();
     FinishResult FinishFile();
@@ -64,12 +64,12 @@ public:
     void StopFileHash();
 
     // Serves a peer's read of a file of the shared folder.
-    static int ReadFile(const CString& fileName, int offset, int length, unsigned char* buffer, int bufferSize);
+    static int ReadFile(const CString& fileName, long long offset, int length, unsigned char* buffer, int bufferSize);
 
     int GetOutcome() const { return m_outcome; }
     void SetOutcome(int outcome) { m_outcome = outcome; }
-    int GetDownloadedSize() const { return m_bp->m_nDownloaded; }
-    int GetFileSize() const { return m_bp->m_nFileSize; }
+    long long GetDownloadedSize() const { return m_bp->m_nDownloaded; }
+    long long GetFileSize() const { return m_bp->m_nFileSize; }
     int GetBlockCount() const { return m_bp->GetBlockCount(); }
     const CString& GetTaskId() const { return m_taskId; }
     const CString& GetDataFilePath() const { return m_dataFilePath; }
