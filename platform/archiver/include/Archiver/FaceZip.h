@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+
+#include "os/CString.h"
+#include "os/CStringArray.h"
+#include "os/Export.h"
+
+// Zip unpacking, named temporary folders and folder deletion. Every operation is static, runs on
+// the caller's thread, shows nothing and returns nonzero on success.
+//
+// Unpacking keeps the archive's sub-folders under the target folder. Entry names carrying the
+// UTF-8 flag are read as UTF-8, all others as GBK; "\" counts as a folder separator. An archive
+// with an entry that could land outside the target (an absolute name, a drive letter, a ".." part)
+// or with a link entry is refused before anything is written, as is one beyond the unpack limits.
+// Links already inside the target folder are never followed.
+namespace PACKER_NS {
+
+// Bounds of one unpacking: entries in the archive, and bytes written (counted as they are written,
+// whatever the archive declares).
+struct UnpackLimits {
+    uint64_t maxEntries = 100000;
+    uint64_t maxTotalBytes = 16ull << 30;
+};
+
+class KVX_API CFaceZip {
+public:
+    // The whole archive into the folder (created with its parents when missing).
+    static int UnZip(const CString& zipFile, const CString& targetDir);
+    // Only the members whose file name equals one of `names`, or ends in one of `exts` (".ld"),
+    // both without regard to case. A member of neither kind is left in the archive.
+    static int UnZipEx(const CString& zipFile, const CString& targetDir, const CStringArray& names,
+                       const CStringArray& exts);
+    // Deletes the folder with everything in it (links as links, never followed); with
+    // deleteSelf false only its content goes. An empty path, the root or a link is refused.
+    static int DirectDelDir(const CString& dir, bool deleteSelf = true);
+    // A private folder of this user and process for the name (created; without a trailing '/'):
+    // <configuration folder>/apptemp/<name>-<pid>. Empty for a name that is not one plain
+    // folder name.
+    static CString GetAppTempDir(const CString& name);
+
+    // Process-wide; the defaults above hold until changed.
+    static void SetUnpackLimits(const UnpackLimits& limits);
+    static UnpackLimits GetUnpackLimits();
+};
+
+}  // namespace PACKER_NS

@@ -1,0 +1,274 @@
+#include "Archiver/FaceZip.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <zip.h>
+
+#include "os/ConfigFolder.h"
+#include "os/Files.h"
+#include "os/TextCodec.h"
+
+namespace PACKER_NS {
+
+namespace {
+
+std::mutex g_limitsMutex;
+UnpackLimits g_limits;
+
+// One entry the archive asks to write: its path as folder components below the target.
+struct PlannedEntry {
+    zip_uint64_t index = 0;
+    std::vector<std::string> parts;  // UTF-8 components, none empty, "." or ".."
+    bool isFolder = false;
+};
+
+class ZipArchive {
+public:
+    explicit ZipArchive(const CString& path)
+    {
+        int error = 0;
+        zip_ = zip_open(os::NativePath(path).c_str(), ZIP_RDONLY, &error);
+    }
+    ~ZipArchive()
+    {
+        if (zip_) zip_discard(zip_);
+    }
+    ZipArchive(const ZipArchive&) = delete;
+    ZipArchive& operator=(const ZipArchive&) = delete;
+    zip_t* get() const { return zip_; }
+
+private:
+    zip_t* zip_ = nullptr;
+};
+
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    Fd(Fd&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
+    Fd& operator=(Fd&& o) noexcept
+    {
+        std::swap(fd_, o.fd_);
+        return *this;
+    }
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// The entry's name as text: UTF-8 when the entry says so (or the name is plain ASCII), else GBK.
+// libzip converts an unflagged name from CP437 in strict mode, so a strict name that differs from
+// the raw bytes marks a name without the UTF-8 flag.
+bool EntryName(zip_t* zip, zip_uint64_t index, std::wstring& name)
+{
+    const char* raw = zip_get_name(zip, index, ZIP_FL_ENC_RAW);
+    if (!raw) return false;
+    const std::string rawName(raw);
+    const char* strict = zip_get_name(zip, index, ZIP_FL_ENC_STRICT);
+    if (!strict) return false;
+    name = rawName == strict ? os::text::FromUtf8(rawName) : os::text::FromGbk(rawName);
+    return true;
+}
+
+bool IsLinkEntry(zip_t* zip, zip_uint64_t index)
+{
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(zip, index, 0, &opsys, &attributes) != 0) return true;
+    return opsys == ZIP_OPSYS_UNIX && S_ISLNK(static_cast<mode_t>(attributes >> 16));
+}
+
+// Splits the name into components below the target; false for a name that would leave it.
+bool SplitEntryName(std::wstring name, PlannedEntry& entry)
+{
+    for (wchar_t& c : name)
+        if (c == L'\\') c = L'/';
+    if (name.empty() || name.front() == L'/') return false;
+    if (name.size() >= 2 && name[1] == L':') return false;  // a drive letter
+    entry.isFolder = name.back() == L'/';
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find(L'/', start);
+        if (end == std::wstring::npos) end = name.size();
+        const std::wstring part = name.substr(start, end - start);
+        start = end + 1;
+        if (part.empty() || part == L".") continue;
+        if (part == L"..") return false;
+        entry.parts.push_back(os::text::ToUtf8(part));
+    }
+    // A file needs a name; a folder entry such as "./" stands for the target itself.
+    return entry.isFolder || !entry.parts.empty();
+}
+
+// Opens (creating when missing) the folder `parts` below `root`, entering no link.
+Fd OpenFolderBelow(int root, const std::vector<std::string>& parts, size_t count)
+{
+    Fd current(::dup(root));
+    for (size_t i = 0; i < count && current.get() >= 0; ++i) {
+        const char* part = parts[i].c_str();
+        if (::mkdirat(current.get(), part, 0755) != 0 && errno != EEXIST) return Fd();
+        current = Fd(::openat(current.get(), part, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    }
+    return current;
+}
+
+bool WriteEntry(zip_t* zip, const PlannedEntry& entry, int root, uint64_t& written, uint64_t maxBytes)
+{
+    if (entry.isFolder) return OpenFolderBelow(root, entry.parts, entry.parts.size()).get() >= 0;
+    const Fd folder = OpenFolderBelow(root, entry.parts, entry.parts.size() - 1);
+    if (folder.get() < 0) return false;
+    const Fd out(::openat(folder.get(), entry.parts.back().c_str(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (out.get() < 0) return false;
+    zip_file_t* in = zip_fopen_index(zip, entry.index, 0);
+    if (!in) return false;
+    bool ok = true;
+    char buffer[64 * 1024];
+    for (;;) {
+        const zip_int64_t n = zip_fread(in, buffer, sizeof buffer);
+        if (n < 0) {
+            ok = false;  // a damaged entry, its check sum included
+            break;
+        }
+        if (n == 0) break;
+        written += static_cast<uint64_t>(n);
+        if (written > maxBytes) {
+            ok = false;
+            break;
+        }
+        for (zip_int64_t done = 0; done < n;) {
+            const ssize_t w = ::write(out.get(), buffer + done, static_cast<size_t>(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) {
+                ok = false;
+                break;
+            }
+            done += w;
+        }
+        if (!ok) break;
+    }
+    zip_fclose(in);
+    return ok;
+}
+
+bool HasExtension(const CString& fileName, const CStringArray& exts)
+{
+    for (const CString& ext : exts) {
+        if (ext.IsEmpty() || ext.GetLength() > fileName.GetLength()) continue;
+        if (fileName.Right(ext.GetLength()).CompareNoCase(ext) == 0) return true;
+    }
+    return false;
+}
+
+using Selector = std::function<bool(const PlannedEntry&)>;
+
+int Unpack(const CString& zipFile, const CString& targetDir, const Selector& selected)
+{
+    const UnpackLimits limits = CFaceZip::GetUnpackLimits();
+    ZipArchive archive(zipFile);
+    zip_t* zip = archive.get();
+    if (!zip || targetDir.IsEmpty()) return 0;
+    const zip_int64_t count = zip_get_num_entries(zip, 0);
+    if (count < 0 || static_cast<uint64_t>(count) > limits.maxEntries) return 0;
+
+    // Every entry is checked before anything is written.
+    std::vector<PlannedEntry> plan;
+    uint64_t declared = 0;
+    for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
+        PlannedEntry entry;
+        entry.index = i;
+        std::wstring name;
+        if (!EntryName(zip, i, name) || IsLinkEntry(zip, i) || !SplitEntryName(name, entry)) return 0;
+        if (!selected(entry)) continue;
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(zip, i, 0, &st) != 0) return 0;
+        if (st.valid & ZIP_STAT_SIZE) declared += st.size;
+        if (declared > limits.maxTotalBytes) return 0;
+        plan.push_back(std::move(entry));
+    }
+
+    std::error_code ec;
+    const std::filesystem::path target(os::NativePath(targetDir));
+    std::filesystem::create_directories(target, ec);
+    const Fd root(::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (root.get() < 0) return 0;
+    uint64_t written = 0;
+    for (const PlannedEntry& entry : plan)
+        if (!WriteEntry(zip, entry, root.get(), written, limits.maxTotalBytes)) return 0;
+    return 1;
+}
+
+}  // namespace
+
+int CFaceZip::UnZip(const CString& zipFile, const CString& targetDir)
+{
+    return Unpack(zipFile, targetDir, [](const PlannedEntry&) { return true; });
+}
+
+int CFaceZip::UnZipEx(const CString& zipFile, const CString& targetDir, const CStringArray& names,
+                      const CStringArray& exts)
+{
+    return Unpack(zipFile, targetDir, [&](const PlannedEntry& entry) {
+        if (entry.isFolder || entry.parts.empty()) return false;
+        const CString fileName = os::text::FromUtf8(entry.parts.back());
+        for (const CString& name : names)
+            if (fileName.CompareNoCase(name) == 0) return true;
+        return HasExtension(fileName, exts);
+    });
+}
+
+int CFaceZip::DirectDelDir(const CString& dir, bool deleteSelf)
+{
+    CString folder = dir;
+    folder.TrimRight(L"/\\");  // the root trims to nothing
+    if (folder.IsEmpty()) return 0;
+    if (deleteSelf) return os::DeleteTree(folder) ? 1 : 0;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(std::filesystem::symlink_status(os::NativePath(folder), ec))) return 0;
+    bool ok = true;
+    for (const os::FindEntry& e : os::FindFiles(folder + L"/*")) {
+        const CString path = folder + L"/" + e.name;
+        ok = (e.isDirectory ? os::DeleteTree(path) : os::DeleteFile(path)) && ok;
+    }
+    return ok ? 1 : 0;
+}
+
+CString CFaceZip::GetAppTempDir(const CString& name)
+{
+    if (name.IsEmpty() || name == L"." || name == L".." || name.Find(L'/') >= 0 || name.Find(L'\\') >= 0)
+        return CString();
+    CString folder;
+    folder.Format(L"%s/apptemp/%s-%d", os::UserConfigFolder().c_str(), name.GetString(), static_cast<int>(::getpid()));
+    if (!os::EnsurePrivateFolder(folder)) return CString();
+    return folder;
+}
+
+void CFaceZip::SetUnpackLimits(const UnpackLimits& limits)
+{
+    std::lock_guard<std::mutex> hold(g_limitsMutex);
+    g_limits = limits;
+}
+
+UnpackLimits CFaceZip::GetUnpackLimits()
+{
+    std::lock_guard<std::mutex> hold(g_limitsMutex);
+    return g_limits;
+}
+
+}  // namespace PACKER_NS

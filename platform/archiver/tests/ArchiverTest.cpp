@@ -1,0 +1,222 @@
+// Unpacking, the refusal of entries that would leave the target, the bounds, and the folders.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <gtest/gtest.h>
+
+#include "Archiver/FaceZip.h"
+#include "TestKit/TempFolder.h"
+#include "TestKit/ZipWriter.h"
+#include "os/TextCodec.h"
+
+using PACKER_NS::CFaceZip;
+using TestKit::ZipEntry;
+namespace fs = std::filesystem;
+
+namespace {
+
+CString W(const std::string& utf8) { return os::text::FromUtf8(utf8); }
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool IsEmptyFolder(const std::string& path) { return !fs::exists(path) || fs::is_empty(path); }
+
+class Archiver : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp_.Ok());
+        zip_ = tmp_.Path() + "a.zip";
+        target_ = tmp_.Path() + "out";
+    }
+    TestKit::TempFolder tmp_{"kvx-archiver"};
+    std::string zip_, target_;
+};
+
+TEST_F(Archiver, UnZipKeepsFoldersAndReadsUnflaggedNamesAsGbk)
+{
+    const std::string gbkName = os::text::ToGbk(L"工程/数据.txt");
+    ASSERT_TRUE(TestKit::WriteZip(zip_, {{gbkName, "gbk", ZipEntry::File, false},
+                                         {"模型/说明.txt", "utf8"},
+                                         {"dir/sub/a.txt", "a"},
+                                         {"win\\b.txt", "b"},
+                                         {"empty/", "", ZipEntry::Folder}}));
+    // The first entry really lacks the UTF-8 flag (bit 11 of its local header's flags).
+    const std::string bytes = ReadAll(zip_);
+    ASSERT_GT(bytes.size(), 8u);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[7]) & 0x08, 0);
+
+    ASSERT_NE(CFaceZip::UnZip(W(zip_), W(target_)), 0);
+    EXPECT_EQ(ReadAll(target_ + "/工程/数据.txt"), "gbk");
+    EXPECT_EQ(ReadAll(target_ + "/模型/说明.txt"), "utf8");
+    EXPECT_EQ(ReadAll(target_ + "/dir/sub/a.txt"), "a");
+    EXPECT_EQ(ReadAll(target_ + "/win/b.txt"), "b");
+    EXPECT_TRUE(fs::is_directory(target_ + "/empty"));
+
+    // A second unpack replaces the files.
+    ASSERT_TRUE(TestKit::WriteZip(zip_, {{"dir/sub/a.txt", "again"}}));
+    ASSERT_NE(CFaceZip::UnZip(W(zip_), W(target_ + "/")), 0);
+    EXPECT_EQ(ReadAll(target_ + "/dir/sub/a.txt"), "again");
+}
+
+TEST_F(Archiver, EntriesThatLeaveTheTargetAreRefusedBeforeAnythingIsWritten)
+{
+    const std::string outside = tmp_.Path() + "x";
+    struct Case {
+        const char* what;
+        ZipEntry entry;
+    };
+    const Case cases[] = {
+        {"parent", {"../x", "evil"}},
+        {"parent deeper", {"a/../../x", "evil"}},
+        {"parent with backslashes", {"a\\..\\..\\x", "evil"}},
+        {"absolute", {tmp_.Path() + "x", "evil"}},
+        {"drive letter", {"C:/x", "evil"}},
+        {"drive relative", {"C:x", "evil"}},
+        {"link", {"x", "../x", ZipEntry::Link}},
+        {"link to a folder", {"up", "..", ZipEntry::Link}},
+    };
+    for (const Case& c : cases) {
+        // A good entry first: a refused archive writes none of its entries.
+        ASSERT_TRUE(TestKit::WriteZip(zip_, {{"good.txt", "ok"}, c.entry})) << c.what;
+        EXPECT_EQ(CFaceZip::UnZip(W(zip_), W(target_)), 0) << c.what;
+        EXPECT_TRUE(IsEmptyFolder(target_)) << c.what;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(outside))) << c.what;
+        CStringArray none, all;
+        all.Add(L"x");
+        all.Add(L"good.txt");
+        EXPECT_EQ(CFaceZip::UnZipEx(W(zip_), W(target_), all, none), 0) << c.what;
+        EXPECT_TRUE(IsEmptyFolder(target_)) << c.what;
+    }
+}
+
+TEST_F(Archiver, LinksAlreadyInTheTargetAreNotFollowed)
+{
+    const std::string elsewhere = tmp_.Path() + "elsewhere";
+    fs::create_directories(elsewhere);
+    fs::create_directories(target_);
+    fs::create_directory_symlink(elsewhere, target_ + "/sub");
+    fs::create_symlink(elsewhere + "/f.txt", target_ + "/f.txt");
+    ASSERT_TRUE(TestKit::WriteZip(zip_, {{"sub/x.txt", "evil"}}));
+    EXPECT_EQ(CFaceZip::UnZip(W(zip_), W(target_)), 0);
+    ASSERT_TRUE(TestKit::WriteZip(zip_, {{"f.txt", "evil"}}));
+    EXPECT_EQ(CFaceZip::UnZip(W(zip_), W(target_)), 0);
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+}
+
+TEST_F(Archiver, UnpackingIsBounded)
+{
+    const PACKER_NS::UnpackLimits defaults = CFaceZip::GetUnpackLimits();
+    ASSERT_TRUE(TestKit::WriteZip(zip_, {{"a", std::string(600, 'a')}, {"b", std::string(600, 'b')}, {"c", "c"}}));
+
+    PACKER_NS::UnpackLimits limits = defaults;
+    limits.maxEntries = 2;
+    CFaceZip::SetUnpackLimits(limits);
+    EXPECT_EQ(CFaceZip::UnZip(W(zip_), W(target_)), 0);
+    EXPECT_TRUE(IsEmptyFolder(target_));
+
+    limits = defaults;
+    limits.maxTotalBytes = 1200;
+    CFaceZip::SetUnpackLimits(limits);
+    EXPECT_EQ(CFaceZip::UnZip(W(zip_), W(target_)), 0);
+    EXPECT_TRUE(IsEmptyFolder(target_));
+    // Only what is selected counts.
+    CStringArray names, exts;
+    names.Add(L"a");
+    EXPECT_NE(CFaceZip::UnZipEx(W(zip_), W(target_), names, exts), 0);
+
+    limits.maxTotalBytes = 1201;
+    CFaceZip::SetUnpackLimits(limits);
+    EXPECT_NE(CFaceZip::UnZip(W(zip_), W(target_)), 0);
+    CFaceZip::SetUnpackLimits(defaults);
+}
+
+TEST_F(Archiver, UnZipExTakesMembersByNameAndByExtension)
+{
+    ASSERT_TRUE(TestKit::WriteZip(zip_, {{"QVIM/Model.LD", "db1"},
+                                         {"b.ld", "db2"},
+                                         {"hash.ini", "h"},
+                                         {"project.ys", "y"},
+                                         {"notld", "n"},
+                                         {"folder.ld/", "", ZipEntry::Folder}}));
+    CStringArray names, exts;
+    exts.Add(L".ld");
+    ASSERT_NE(CFaceZip::UnZipEx(W(zip_), W(target_), names, exts), 0);
+    EXPECT_EQ(ReadAll(target_ + "/QVIM/Model.LD"), "db1");
+    EXPECT_EQ(ReadAll(target_ + "/b.ld"), "db2");
+    EXPECT_FALSE(fs::exists(target_ + "/hash.ini"));
+    EXPECT_FALSE(fs::exists(target_ + "/notld"));
+    EXPECT_FALSE(fs::exists(target_ + "/folder.ld"));
+
+    const std::string second = tmp_.Path() + "second";
+    names.Add(L"HASH.INI");
+    names.Add(L"project.ys");
+    exts.RemoveAll();
+    ASSERT_NE(CFaceZip::UnZipEx(W(zip_), W(second), names, exts), 0);
+    EXPECT_EQ(ReadAll(second + "/hash.ini"), "h");
+    EXPECT_EQ(ReadAll(second + "/project.ys"), "y");
+    EXPECT_FALSE(fs::exists(second + "/b.ld"));
+}
+
+TEST_F(Archiver, UnreadableArchivesFail)
+{
+    EXPECT_EQ(CFaceZip::UnZip(W(tmp_.Path() + "missing.zip"), W(target_)), 0);
+    std::ofstream(zip_) << "not a zip archive";
+    EXPECT_EQ(CFaceZip::UnZip(W(zip_), W(target_)), 0);
+    ASSERT_TRUE(TestKit::WriteZip(zip_, {{"a", "a"}}));
+    EXPECT_EQ(CFaceZip::UnZip(W(zip_), CString()), 0);
+}
+
+TEST_F(Archiver, DirectDelDirDeletesTheFolderAndNothingBeyondIt)
+{
+    const std::string elsewhere = tmp_.Path() + "elsewhere";
+    fs::create_directories(elsewhere);
+    std::ofstream(elsewhere + "/keep.txt") << "keep";
+    fs::create_directories(target_ + "/a/b");
+    std::ofstream(target_ + "/a/b/f.txt") << "f";
+    fs::permissions(target_ + "/a/b/f.txt", fs::perms::owner_read);
+    fs::create_directory_symlink(elsewhere, target_ + "/a/link");
+
+    EXPECT_NE(CFaceZip::DirectDelDir(W(target_ + "/a"), false), 0);
+    EXPECT_TRUE(fs::is_directory(target_ + "/a"));
+    EXPECT_TRUE(fs::is_empty(target_ + "/a"));
+    EXPECT_NE(CFaceZip::DirectDelDir(W(target_ + "/"), true), 0);
+    EXPECT_FALSE(fs::exists(target_));
+    EXPECT_EQ(ReadAll(elsewhere + "/keep.txt"), "keep");
+
+    fs::create_directory_symlink(elsewhere, tmp_.Path() + "dirlink");
+    EXPECT_EQ(CFaceZip::DirectDelDir(W(tmp_.Path() + "dirlink"), true), 0);
+    EXPECT_EQ(CFaceZip::DirectDelDir(W(tmp_.Path() + "dirlink"), false), 0);
+    EXPECT_EQ(CFaceZip::DirectDelDir(CString(), true), 0);
+    EXPECT_EQ(CFaceZip::DirectDelDir(L"/", true), 0);
+    EXPECT_EQ(CFaceZip::DirectDelDir(L"/", false), 0);
+    EXPECT_EQ(ReadAll(elsewhere + "/keep.txt"), "keep");
+}
+
+TEST_F(Archiver, AppTempDirIsAPrivateFolderOfTheName)
+{
+    const std::string config = tmp_.Path() + "config";
+    ASSERT_EQ(::setenv("KVX_CONFIG_DIR", config.c_str(), 1), 0);
+    const CString dir = CFaceZip::GetAppTempDir(L"JWNTJPROP");
+    ASSERT_FALSE(dir.IsEmpty());
+    EXPECT_EQ(os::text::ToUtf8(dir), config + "/apptemp/JWNTJPROP-" + std::to_string(::getpid()));
+    struct stat st {};
+    ASSERT_EQ(::stat(os::text::ToUtf8(dir).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(CFaceZip::GetAppTempDir(L"JWNTJPROP"), dir);
+    for (const wchar_t* bad : {L"", L".", L"..", L"../x", L"a/b", L"a\\b"})
+        EXPECT_TRUE(CFaceZip::GetAppTempDir(bad).IsEmpty()) << os::text::ToUtf8(bad);
+    ::unsetenv("KVX_CONFIG_DIR");
+}
+
+}  // namespace

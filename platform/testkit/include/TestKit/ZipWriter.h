@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace TestKit {
+
+// One entry of a test archive. `name` is the stored name byte for byte: with utf8Flag the entry
+// carries the UTF-8 flag, without it the bytes are stored as they are (GBK names, or names an
+// unpacker must refuse such as "../x").
+struct ZipEntry {
+    enum Kind { File, Folder, Link };
+    std::string name;
+    std::string content;  // a link's target for Link
+    Kind kind = File;
+    bool utf8Flag = true;
+};
+
+// Writes the archive (deflated entries) to `path` (UTF-8), replacing what was there.
+bool WriteZip(const std::string& path, const std::vector<ZipEntry>& entries);
+
+}  // namespace TestKit
