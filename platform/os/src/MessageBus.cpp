@@ -697,10 +697,11 @@ std::vector<WindowRef> EnumWindows()
 
 // ---- windows and servers ---------------------------------------------------------------------
 
-BusWindow::BusWindow(const CString& title, Handler handler, Server* server)
+BusWindow::BusWindow(const CString& title, Handler handler, Server* server, bool visible)
     : state_(std::make_shared<State>())
 {
     state_->title = title;
+    state_->visible = visible;
     state_->handler = std::move(handler);
     state_->server = server ? server->impl_.get() : Server::BusThread().impl_.get();
     const std::string folder = BusFolder();

@@ -176,8 +176,7 @@ bool Window::JoinMessageBus()
         });
         return reply;
     };
-    m_bus = std::make_unique<os::bus::BusWindow>(m_text, std::move(handler), UiBusServer());
-    m_bus->SetVisible(m_visible);
+    m_bus = std::make_unique<os::bus::BusWindow>(m_text, std::move(handler), UiBusServer(), m_visible);
     return m_bus->IsRegistered();
 }
 

@@ -91,7 +91,7 @@ class Server;
 // server: the process's bus thread unless another server is given.
 class KVX_API BusWindow {
 public:
-    BusWindow(const CString& title, Handler handler, Server* server = nullptr);
+    BusWindow(const CString& title, Handler handler, Server* server = nullptr, bool visible = true);
     // Unregisters; waits for a message being handled on another thread.
     ~BusWindow();
     BusWindow(const BusWindow&) = delete;
