@@ -6,6 +6,7 @@
 #include <wx/window.h>
 
 #include "UiState.h"
+#include "os/MessageBus.h"
 #include "uikit/UiThread.h"
 
 namespace uikit {
@@ -20,6 +21,7 @@ Window::Window(int id) : m_id(id), m_self(std::make_shared<Window*>(this)) {}
 
 Window::~Window()
 {
+    m_bus.reset();  // first: a message being handled on the bus thread finishes before the window goes
     *m_self = nullptr;
     for (auto& t : m_timers) {
         if (t.second->wx) t.second->wx->Stop();
@@ -55,6 +57,7 @@ void Window::Create(Window* parent)
 void Window::SetWindowText(const CString& text)
 {
     m_text = text;
+    if (m_bus) m_bus->SetTitle(text);
     if (m_peer) SyncPeer();
 }
 
@@ -67,6 +70,7 @@ void Window::EnableWindow(bool enable)
 void Window::ShowWindow(bool show)
 {
     m_visible = show;
+    if (m_bus) m_bus->SetVisible(show);
     if (m_peer) {
         m_peer->Show(show);
         if (m_peer->GetParent()) m_peer->GetParent()->Layout();
@@ -142,6 +146,43 @@ void Window::PostMessage(unsigned message, uintptr_t wParam, intptr_t lParam)
         auto alive = self.lock();
         if (alive && *alive) (*alive)->SendMessage(message, wParam, lParam);
     });
+}
+
+namespace {
+
+// With a UI, bus messages are read on a thread of their own and handled on the UI thread, which
+// also handles them while it waits for a reply of its own. Made on the UI thread, never destroyed.
+os::bus::Server* UiBusServer()
+{
+    if (!HasUi()) return nullptr;
+    static os::bus::Server* server = os::bus::Server::Posted([] {
+        PostToUiThread([] { UiBusServer()->RunPending(); });
+    }).release();
+    return server;
+}
+
+}  // namespace
+
+bool Window::JoinMessageBus()
+{
+    if (m_bus) return m_bus->IsRegistered();
+    std::weak_ptr<Window*> self = m_self;
+    auto handler = [self](const os::COPYDATASTRUCT& data) -> std::intptr_t {
+        std::intptr_t reply = 0;
+        RunOnUiThread([&] {
+            auto alive = self.lock();
+            if (alive && *alive)
+                reply = (*alive)->SendMessage(os::WM_COPYDATA, 0, reinterpret_cast<std::intptr_t>(&data));
+        });
+        return reply;
+    };
+    m_bus = std::make_unique<os::bus::BusWindow>(m_text, std::move(handler), UiBusServer(), m_visible);
+    return m_bus->IsRegistered();
+}
+
+void Window::LeaveMessageBus()
+{
+    m_bus.reset();
 }
 
 void Window::SetCommandHandler(int firstId, int lastId, std::function<void(int)> handler)

@@ -12,6 +12,10 @@
 
 class wxWindow;
 
+namespace os::bus {
+class BusWindow;
+}
+
 namespace uikit {
 
 // Base of every window of the kit. The state (id, text, enabled, visible, children, handlers) is
@@ -58,6 +62,15 @@ public:
     void SetMessageHandler(unsigned message, MessageHandler handler);
     intptr_t SendMessage(unsigned message, uintptr_t wParam = 0, intptr_t lParam = 0);
     void PostMessage(unsigned message, uintptr_t wParam = 0, intptr_t lParam = 0);
+
+    // Makes the window findable by its text on the message bus, so other programs can send it
+    // WM_COPYDATA (os/MessageBus.h): the handler of os::WM_COPYDATA gets lParam = the address of
+    // the COPYDATASTRUCT, valid only during the call, and its result is the reply. With a UI the
+    // handler runs on the UI thread; without one, on the bus thread. The text and the visibility
+    // the bus sees follow SetWindowText and ShowWindow; hidden windows get nothing. Call on the
+    // UI thread. False when the bus cannot be reached.
+    bool JoinMessageBus();
+    void LeaveMessageBus();
 
     // Commands (clicks, menu choices) go to the window's handlers for the id, then to its parent.
     void SetCommandHandler(int firstId, int lastId, std::function<void(int id)> handler);
@@ -114,6 +127,7 @@ private:
     std::vector<CommandRange> m_commandHandlers;
     std::map<unsigned, std::unique_ptr<Timer>> m_timers;
     std::shared_ptr<Window*> m_self;  // lets posted messages find out the window is gone
+    std::unique_ptr<os::bus::BusWindow> m_bus;
 };
 
 }  // namespace uikit

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <thread>
 
+#include <unistd.h>
+
+#include "os/MessageBus.h"
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
 #include "uikit/Controls.h"
@@ -126,4 +129,36 @@ TEST(FrameOnScreen, ABoxFromAWorkerThreadIsAskedOnTheUiThread)
     EXPECT_EQ(answer, IDOK);
     EXPECT_EQ(askedOn, std::this_thread::get_id());
     EXPECT_TRUE(script.AllAnswered());
+}
+
+TEST(FrameOnScreen, BusMessagesAreHandledOnTheUiThread)
+{
+    Frame frame(CString::Formatted(L"总线测试 %d", static_cast<int>(::getpid())));
+    ASSERT_TRUE(frame.CreateFrame(Size{300, 200}));
+    std::atomic<int> onUiThread{0};
+    frame.SetMessageHandler(os::WM_COPYDATA, [&](uintptr_t, intptr_t lParam) -> intptr_t {
+        if (IsUiThread()) ++onUiThread;
+        return static_cast<intptr_t>(reinterpret_cast<const os::COPYDATASTRUCT*>(lParam)->dwData);
+    });
+    ASSERT_TRUE(frame.JoinMessageBus());
+    const auto found = os::bus::FindWindows(frame.GetWindowText());
+    ASSERT_EQ(found.size(), 1u);
+
+    // From another thread while the UI thread runs its events.
+    std::atomic<bool> done{false};
+    intptr_t reply = 0;
+    std::thread sender([&] {
+        reply = os::bus::SendMessageTimeout(found[0], 7002, nullptr, 0).reply;
+        done = true;
+    });
+    for (int i = 0; i < 10000 && !done; ++i) {
+        PumpEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    sender.join();
+    EXPECT_EQ(reply, 7002);
+    // From the UI thread itself: it handles the message while it waits for the reply.
+    EXPECT_EQ(os::bus::SendMessageTimeout(found[0], 7003, nullptr, 0).reply, 7003);
+    EXPECT_EQ(onUiThread, 2);
+    frame.LeaveMessageBus();
 }

@@ -1,0 +1,106 @@
+// The round trip of a 4 KiB message over the bus (send, handler on the bus thread, reply value)
+// beside a plain Unix-socket ping-pong of the same size (4 KiB out, an 8-byte answer back) between
+// two threads of this process.
+
+#include <benchmark/benchmark.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "os/MessageBus.h"
+
+namespace {
+
+constexpr std::size_t kMessageBytes = 4096;
+constexpr double kMinSeconds = 2.0;
+
+bool ReadAll(int fd, void* buf, std::size_t n)
+{
+    auto* p = static_cast<char*>(buf);
+    while (n) {
+        const ssize_t r = ::read(fd, p, n);
+        if (r <= 0) return false;
+        p += r;
+        n -= static_cast<std::size_t>(r);
+    }
+    return true;
+}
+
+bool WriteAll(int fd, const void* buf, std::size_t n)
+{
+    auto* p = static_cast<const char*>(buf);
+    while (n) {
+        const ssize_t r = ::send(fd, p, n, MSG_NOSIGNAL);
+        if (r <= 0) return false;
+        p += r;
+        n -= static_cast<std::size_t>(r);
+    }
+    return true;
+}
+
+void PlainUnixSocket(benchmark::State& state)
+{
+    const std::string path = "/tmp/kvx-bench-" + std::to_string(::getpid()) + ".sock";
+    sockaddr_un sa{};
+    sa.sun_family = AF_UNIX;
+    std::strcpy(sa.sun_path, path.c_str());
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ::unlink(path.c_str());
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&sa), sizeof(sa)) != 0 || ::listen(listener, 4) != 0) {
+        state.SkipWithError("cannot listen");
+        return;
+    }
+    std::thread echo([listener] {
+        const int fd = ::accept(listener, nullptr, nullptr);
+        std::string buf(kMessageBytes, '\0');
+        const std::int64_t answer = static_cast<std::int64_t>(kMessageBytes);
+        while (ReadAll(fd, buf.data(), buf.size()) && WriteAll(fd, &answer, sizeof(answer))) {}
+        ::close(fd);
+    });
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof(sa));
+    const std::string message(kMessageBytes, 'm');
+    for (auto _ : state) {
+        std::int64_t answer = 0;
+        if (!WriteAll(fd, message.data(), message.size()) || !ReadAll(fd, &answer, sizeof(answer))) {
+            state.SkipWithError("ping-pong broke");
+            break;
+        }
+        benchmark::DoNotOptimize(answer);
+    }
+    ::close(fd);
+    echo.join();
+    ::close(listener);
+    ::unlink(path.c_str());
+}
+
+void MessageBus(benchmark::State& state)
+{
+    const CString title = CString::Formatted(L"MessageBusBench %d", static_cast<int>(::getpid()));
+    os::bus::BusWindow window(title, [](const os::COPYDATASTRUCT& cds) { return static_cast<std::intptr_t>(cds.cbData); });
+    const auto found = os::bus::FindWindows(title);
+    if (!window.IsRegistered() || found.size() != 1) {
+        state.SkipWithError("no bus window");
+        return;
+    }
+    const std::string message(kMessageBytes, 'm');
+    for (auto _ : state) {
+        const auto result = os::bus::SendMessageTimeout(found[0], os::WM_COPYDATA, message.data(), message.size());
+        if (result.reply != static_cast<std::intptr_t>(kMessageBytes)) {
+            state.SkipWithError("bus send failed");
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+BENCHMARK(PlainUnixSocket)->MinTime(kMinSeconds)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(MessageBus)->MinTime(kMinSeconds)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

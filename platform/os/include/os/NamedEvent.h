@@ -1,0 +1,41 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "os/CString.h"
+#include "os/Export.h"
+
+// Named manual-reset events shared by the processes of one user (the ready events between
+// programs). An event is a small file in the runtime folder; its state is a word in a shared
+// mapping that waiters sleep on. It exists while some process holds it: a file left behind by a
+// process that ended is not an event, so opening it fails and creating it starts it unset.
+namespace os {
+
+class KVX_API NamedEvent {
+public:
+    // Creates the event unset; when another process holds it already, opens it as it is. Null
+    // without a runtime folder.
+    static std::unique_ptr<NamedEvent> Create(const CString& name);
+    // Opens an event that some process holds; null when none does.
+    static std::unique_ptr<NamedEvent> Open(const CString& name);
+
+    ~NamedEvent();
+    NamedEvent(const NamedEvent&) = delete;
+    NamedEvent& operator=(const NamedEvent&) = delete;
+
+    void Set();
+    void Reset();
+    bool IsSet() const;
+    // True once the event is set; false when timeoutMs passed first (negative: no limit).
+    bool Wait(int timeoutMs);
+
+private:
+    NamedEvent(int fd, std::atomic<std::uint32_t>* word) : fd_(fd), word_(word) {}
+    static std::unique_ptr<NamedEvent> Take(const CString& name, bool create);
+    int fd_;
+    std::atomic<std::uint32_t>* word_;
+};
+
+}  // namespace os

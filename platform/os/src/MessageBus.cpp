@@ -1,0 +1,862 @@
+#include "os/MessageBus.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "os/Files.h"
+#include "os/RuntimeFolder.h"
+#include "os/TextCodec.h"
+
+namespace os::bus {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// One request on the wire: this header, then `size` payload bytes. The reply is one ReplyFrame.
+constexpr std::uint32_t kKindMessage = 1;
+struct RequestHeader {
+    std::uint32_t kind = kKindMessage;
+    std::uint32_t size = 0;
+    std::uint64_t dwData = 0;
+};
+enum : std::uint32_t { kReplyOk = 0, kReplyRefused = 1 };
+struct ReplyFrame {
+    std::uint32_t status = kReplyOk;
+    std::uint32_t reserved = 0;
+    std::int64_t value = 0;
+};
+
+// Idle connections kept per window address, so a run of sends does not connect each time.
+constexpr std::size_t kIdlePerWindow = 4;
+// The longest title a window file may hold (bytes of UTF-8).
+constexpr std::size_t kMaxTitleBytes = 4096;
+
+std::atomic<int> g_sendLimitMs{300000};
+
+std::string BusFolder()
+{
+    static const std::string folder = [] {
+        const CString runtime = GetRuntimeFolder();
+        if (runtime.IsEmpty()) return std::string();
+        const CString bus = MakePrivateFolder(runtime + L"bus");
+        return bus.IsEmpty() ? std::string() : NativePath(bus);
+    }();
+    return folder;
+}
+
+int RemainingMs(Clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left, 1 << 30));
+}
+
+bool PeerCredentials(int fd, ucred& cred)
+{
+    socklen_t len = sizeof(cred);
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && len == sizeof(cred);
+}
+
+bool PeerIsUs(int fd, ucred* out = nullptr)
+{
+    ucred cred{};
+    if (!PeerCredentials(fd, cred)) return false;
+    if (out) *out = cred;
+    return PeerAllowed(cred.uid, ::geteuid());
+}
+
+CString ProgramFolderOf(int pid)
+{
+    char buf[4096];
+    const std::string link = "/proc/" + std::to_string(pid) + "/exe";
+    const ssize_t n = ::readlink(link.c_str(), buf, sizeof(buf) - 1);
+    if (n <= 0) return CString();
+    std::string path(buf, static_cast<std::size_t>(n));
+    path.erase(path.rfind('/') + 1);
+    return FromNativePath(path);
+}
+
+bool TitleMatches(const CString& title, const CString& wanted, TitleMatch match)
+{
+    switch (match) {
+    case TitleMatch::Exact: return title == wanted;
+    case TitleMatch::IgnoreCase: return title.CompareNoCase(wanted) == 0;
+    case TitleMatch::Contains: return title.Find(wanted) >= 0;
+    }
+    return false;
+}
+
+// ---- the sending side ------------------------------------------------------------------------
+
+std::mutex g_idleLock;
+std::map<std::string, std::vector<int>> g_idle;
+
+// A pooled connection is reused only while the window has neither closed it nor sent anything.
+int TakeIdle(const std::string& address)
+{
+    std::lock_guard<std::mutex> guard(g_idleLock);
+    auto it = g_idle.find(address);
+    while (it != g_idle.end() && !it->second.empty()) {
+        const int fd = it->second.back();
+        it->second.pop_back();
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 0) == 0) return fd;
+        ::close(fd);
+    }
+    return -1;
+}
+
+void GiveBack(const std::string& address, int fd)
+{
+    std::lock_guard<std::mutex> guard(g_idleLock);
+    auto& idle = g_idle[address];
+    if (idle.size() < kIdlePerWindow)
+        idle.push_back(fd);
+    else
+        ::close(fd);
+}
+
+int Connect(const std::string& address, SendStatus& status, Clock::time_point deadline, ucred* cred = nullptr)
+{
+    sockaddr_un sa{};
+    sa.sun_family = AF_UNIX;
+    if (address.size() >= sizeof(sa.sun_path)) {
+        status = SendStatus::NoWindow;
+        return -1;
+    }
+    std::memcpy(sa.sun_path, address.c_str(), address.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        status = SendStatus::Broken;
+        return -1;
+    }
+    for (;;) {
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&sa), sizeof(sa)) == 0) break;
+        // A full backlog: the window is busy accepting; try again until the deadline.
+        if (errno == EAGAIN && Clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        if (errno == EINTR) continue;
+        status = errno == EAGAIN ? SendStatus::TimedOut : SendStatus::NoWindow;
+        ::close(fd);
+        return -1;
+    }
+    if (!PeerIsUs(fd, cred)) {
+        status = SendStatus::Refused;
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+// ---- the serving side ------------------------------------------------------------------------
+
+struct BusWindow::State {
+    std::mutex lock;
+    std::condition_variable idle;
+    CString title;
+    bool visible = true;
+    bool closed = false;
+    int running = 0;  // handler calls under way
+    Handler handler;
+    std::string base;  // <bus folder>/<pid>-<serial>; the socket is base.sock, the title file base.win
+    int listenFd = -1;
+    Server::Impl* server = nullptr;
+
+    ~State()
+    {
+        if (listenFd >= 0) ::close(listenFd);
+    }
+    std::string SocketPath() const { return base + ".sock"; }
+    std::string InfoPath() const { return base + ".win"; }
+
+    // The title file: "1" or "0" (visible), a line feed, the title in UTF-8. Replaced whole, so a
+    // reader never sees half of it.
+    void WriteInfo()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (base.empty() || closed) return;
+        std::string text = visible ? "1\n" : "0\n";
+        text += text::ToUtf8(title);
+        const std::string tmp = base + ".tmp";
+        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) return;
+        const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        ::close(fd);
+        if (!ok || ::rename(tmp.c_str(), InfoPath().c_str()) != 0) ::unlink(tmp.c_str());
+    }
+};
+
+namespace {
+
+using WindowState = BusWindow::State;
+
+struct Conn {
+    explicit Conn(int f, std::shared_ptr<WindowState> w) : fd(f), window(std::move(w)) {}
+    ~Conn() { ::close(fd); }
+    int fd;
+    std::shared_ptr<WindowState> window;
+    RequestHeader header;
+    std::size_t got = 0;  // bytes of header and payload read so far
+    std::string payload;
+    std::atomic<bool> busy{false};  // a request is being handled: not read meanwhile
+    bool dead = false;
+
+    // Reads what is there; true when a whole request is in.
+    bool ReadSome()
+    {
+        for (;;) {
+            char* dst;
+            std::size_t want;
+            if (got < sizeof(header)) {
+                dst = reinterpret_cast<char*>(&header) + got;
+                want = sizeof(header) - got;
+            } else {
+                const std::size_t at = got - sizeof(header);
+                if (at == header.size) return true;
+                dst = payload.data() + at;
+                want = header.size - at;
+            }
+            const ssize_t n = ::recv(fd, dst, want, MSG_DONTWAIT);
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
+                dead = true;
+                return false;
+            }
+            if (n < 0) return errno == EINTR ? ReadSome() : false;
+            got += static_cast<std::size_t>(n);
+            if (got == sizeof(header)) {
+                // The cap holds on this side too: a sender that claims more is cut off.
+                if (header.kind != kKindMessage || header.size > kMaxPayload) {
+                    dead = true;
+                    return false;
+                }
+                payload.assign(header.size, '\0');
+            }
+            if (got >= sizeof(header) && got - sizeof(header) == header.size) return true;
+        }
+    }
+};
+
+thread_local Server::Impl* t_server = nullptr;
+
+}  // namespace
+
+struct Server::Impl {
+    Impl(bool isPosted, std::function<void()> wakeFn)
+        : posted(isPosted), wake(std::move(wakeFn)), owner(std::this_thread::get_id())
+    {
+        wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        inboxFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    }
+    ~Impl()
+    {
+        if (io.joinable()) {
+            stop = true;
+            Signal(wakeFd);
+            io.join();
+        }
+        if (t_server == this) t_server = nullptr;
+        ::close(wakeFd);
+        ::close(inboxFd);
+    }
+
+    static void Signal(int fd)
+    {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] ssize_t n = ::write(fd, &one, sizeof(one));
+    }
+    static void Drain(int fd)
+    {
+        std::uint64_t v;
+        [[maybe_unused]] ssize_t n = ::read(fd, &v, sizeof(v));
+    }
+
+    void Add(const std::shared_ptr<WindowState>& w)
+    {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            windows.push_back(w);
+        }
+        Signal(wakeFd);
+    }
+
+    void Remove(const std::shared_ptr<WindowState>& w)
+    {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            windows.erase(std::remove(windows.begin(), windows.end(), w), windows.end());
+        }
+        Signal(wakeFd);
+        // On the polling thread outside a poll, the window's connections go at once.
+        if (!posted && std::this_thread::get_id() == owner && depth == 0) Prune();
+    }
+
+    void Prune()
+    {
+        conns.erase(std::remove_if(conns.begin(), conns.end(),
+                                   [](const std::shared_ptr<Conn>& c) {
+                                       if (c->busy) return false;
+                                       std::lock_guard<std::mutex> guard(c->window->lock);
+                                       return c->dead || c->window->closed;
+                                   }),
+                    conns.end());
+    }
+
+    // One round of the polling thread: accepts, reads, and hands out complete requests. Also
+    // watches extraFd (a reply being waited for); true when that is ready.
+    bool PollOnce(int extraFd, short extraEvents, int timeoutMs)
+    {
+        ++depth;
+        Prune();
+        std::vector<std::shared_ptr<WindowState>> listening;
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            listening = windows;
+        }
+        std::vector<std::shared_ptr<Conn>> reading;
+        for (auto& c : conns)
+            if (!c->busy) reading.push_back(c);
+        std::vector<pollfd> fds;
+        fds.push_back({wakeFd, POLLIN, 0});
+        fds.push_back({extraFd, extraEvents, 0});
+        for (auto& w : listening) fds.push_back({w->listenFd, POLLIN, 0});
+        for (auto& c : reading) fds.push_back({c->fd, POLLIN, 0});
+        int r;
+        while ((r = ::poll(fds.data(), fds.size(), timeoutMs)) < 0 && errno == EINTR) {}
+        bool extraReady = false;
+        if (r > 0) {
+            if (fds[0].revents) Drain(wakeFd);
+            extraReady = extraFd >= 0 && fds[1].revents != 0;
+            std::size_t i = 2;
+            for (auto& w : listening) {
+                if (fds[i++].revents) Accept(w);
+            }
+            for (auto& c : reading) {
+                if (fds[i++].revents && c->ReadSome()) Dispatch(c);
+            }
+        }
+        --depth;
+        return extraReady;
+    }
+
+    void Accept(const std::shared_ptr<WindowState>& w)
+    {
+        for (;;) {
+            const int fd = ::accept4(w->listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (fd < 0) {
+                if (errno == EINTR) continue;
+                return;
+            }
+            if (!PeerIsUs(fd)) {
+                ::close(fd);
+                continue;
+            }
+            conns.push_back(std::make_shared<Conn>(fd, w));
+        }
+    }
+
+    void Dispatch(const std::shared_ptr<Conn>& c)
+    {
+        c->busy = true;
+        if (!posted) {
+            Handle(*c);
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            inbox.push_back(c);
+        }
+        Signal(inboxFd);
+        if (wake) wake();
+    }
+
+    // Runs the window's handler and writes the reply; on the owner thread.
+    void Handle(Conn& c)
+    {
+        WindowState& w = *c.window;
+        ReplyFrame reply;
+        Handler handler;
+        {
+            std::lock_guard<std::mutex> guard(w.lock);
+            if (w.closed || !w.visible) {
+                reply.status = kReplyRefused;
+            } else {
+                handler = w.handler;
+                ++w.running;
+            }
+        }
+        if (handler) {
+            COPYDATASTRUCT data;
+            data.dwData = static_cast<std::uintptr_t>(c.header.dwData);
+            data.cbData = c.header.size;
+            data.lpData = c.header.size ? c.payload.data() : nullptr;
+            try {
+                reply.value = handler(data);
+            } catch (...) {
+                reply.status = kReplyRefused;
+            }
+            std::lock_guard<std::mutex> guard(w.lock);
+            --w.running;
+            w.idle.notify_all();
+        }
+        if (::send(c.fd, &reply, sizeof(reply), MSG_NOSIGNAL | MSG_DONTWAIT) != static_cast<ssize_t>(sizeof(reply)))
+            c.dead = true;
+        c.got = 0;
+        std::string().swap(c.payload);
+        c.busy = false;
+        if (posted) Signal(wakeFd);  // the reading thread takes the connection back
+    }
+
+    int RunPending()
+    {
+        Drain(inboxFd);
+        int ran = 0;
+        for (;;) {
+            std::shared_ptr<Conn> c;
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                if (inbox.empty()) break;
+                c = std::move(inbox.front());
+                inbox.pop_front();
+            }
+            Handle(*c);
+            ++ran;
+        }
+        return ran;
+    }
+
+    // Waits until fd is ready for `events` or the deadline passes, serving this server's windows
+    // meanwhile; on the owner thread.
+    bool WaitServing(int fd, short events, Clock::time_point deadline)
+    {
+        for (;;) {
+            const int left = RemainingMs(deadline);
+            if (!posted) {
+                if (PollOnce(fd, events, left)) return true;
+            } else {
+                pollfd p[2] = {{fd, events, 0}, {inboxFd, POLLIN, 0}};
+                int r;
+                while ((r = ::poll(p, 2, left)) < 0 && errno == EINTR) {}
+                if (r > 0 && p[1].revents) RunPending();
+                if (r > 0 && p[0].revents) return true;
+            }
+            if (Clock::now() >= deadline) return false;
+        }
+    }
+
+    const bool posted;
+    std::function<void()> wake;
+    std::thread::id owner;
+    int wakeFd = -1;
+    int inboxFd = -1;
+    int depth = 0;  // PollOnce calls under way on the polling thread (handlers may send and nest)
+    std::mutex lock;  // windows and inbox
+    std::vector<std::shared_ptr<WindowState>> windows;
+    std::deque<std::shared_ptr<Conn>> inbox;
+    std::vector<std::shared_ptr<Conn>> conns;  // the polling thread's only
+    std::thread io;
+    std::atomic<bool> stop{false};
+};
+
+namespace {
+
+// Waits for fd on the calling thread, serving that thread's windows when it serves any.
+bool WaitReady(int fd, short events, Clock::time_point deadline)
+{
+    if (t_server) return t_server->WaitServing(fd, events, deadline);
+    for (;;) {
+        pollfd p{fd, events, 0};
+        const int r = ::poll(&p, 1, RemainingMs(deadline));
+        if (r > 0) return true;
+        if (r == 0) return false;
+        if (errno != EINTR) return false;
+    }
+}
+
+// Writes the whole request; false (with the status) when it could not.
+bool WriteRequest(int fd, const RequestHeader& header, const void* data, std::size_t size,
+                  Clock::time_point deadline, SendStatus& status)
+{
+    std::size_t sent = 0;
+    const std::size_t total = sizeof(header) + size;
+    while (sent < total) {
+        iovec iov[2];
+        int n = 0;
+        if (sent < sizeof(header)) {
+            iov[n++] = {const_cast<char*>(reinterpret_cast<const char*>(&header)) + sent, sizeof(header) - sent};
+            if (size) iov[n++] = {const_cast<void*>(data), size};
+        } else {
+            const std::size_t at = sent - sizeof(header);
+            iov[n++] = {const_cast<char*>(static_cast<const char*>(data)) + at, size - at};
+        }
+        msghdr msg{};
+        msg.msg_iov = iov;
+        msg.msg_iovlen = static_cast<std::size_t>(n);
+        const ssize_t w = ::sendmsg(fd, &msg, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (w > 0) {
+            sent += static_cast<std::size_t>(w);
+            continue;
+        }
+        if (w < 0 && errno == EINTR) continue;
+        if (w < 0 && errno == EAGAIN) {
+            if (!WaitReady(fd, POLLOUT, deadline)) {
+                status = SendStatus::TimedOut;
+                return false;
+            }
+            continue;
+        }
+        status = SendStatus::Broken;
+        return false;
+    }
+    return true;
+}
+
+bool ReadReply(int fd, ReplyFrame& reply, Clock::time_point deadline, SendStatus& status)
+{
+    std::size_t got = 0;
+    while (got < sizeof(reply)) {
+        const ssize_t n = ::recv(fd, reinterpret_cast<char*>(&reply) + got, sizeof(reply) - got, MSG_DONTWAIT);
+        if (n > 0) {
+            got += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) {
+            if (!WaitReady(fd, POLLIN, deadline)) {
+                status = SendStatus::TimedOut;
+                return false;
+            }
+            continue;
+        }
+        status = SendStatus::Broken;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool PeerAllowed(unsigned peerUid, unsigned ownUid)
+{
+    return peerUid == ownUid;
+}
+
+void SetSendLimit(int timeoutMs)
+{
+    g_sendLimitMs = timeoutMs < 0 ? 0 : timeoutMs;
+}
+
+int GetSendLimit()
+{
+    return g_sendLimitMs;
+}
+
+SendResult SendMessageTimeout(const WindowRef& window, std::uintptr_t dwData, const void* data, std::size_t size,
+                              int timeoutMs)
+{
+    SendResult result;
+    if (size > kMaxPayload) {
+        result.status = SendStatus::TooLarge;
+        return result;
+    }
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+    RequestHeader header;
+    header.size = static_cast<std::uint32_t>(size);
+    header.dwData = dwData;
+    // A pooled connection the window has dropped fails on writing; then one fresh connection is tried.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        int fd = attempt == 0 ? TakeIdle(window.address) : -1;
+        const bool pooled = fd >= 0;
+        if (!pooled) fd = Connect(window.address, result.status, deadline);
+        if (fd < 0) return result;
+        if (!WriteRequest(fd, header, data, size, deadline, result.status)) {
+            ::close(fd);
+            if (pooled && result.status == SendStatus::Broken) continue;
+            return result;
+        }
+        ReplyFrame reply;
+        if (!ReadReply(fd, reply, deadline, result.status)) {
+            ::close(fd);
+            return result;
+        }
+        GiveBack(window.address, fd);
+        if (reply.status != kReplyOk) {
+            result.status = SendStatus::Refused;
+            return result;
+        }
+        result.status = SendStatus::Ok;
+        result.reply = static_cast<std::intptr_t>(reply.value);
+        return result;
+    }
+    return result;
+}
+
+SendResult SendMessage(const WindowRef& window, std::uintptr_t dwData, const void* data, std::size_t size)
+{
+    return SendMessageTimeout(window, dwData, data, size, GetSendLimit());
+}
+
+namespace {
+
+// The window files of the bus folder: (base path, visible, title), ordered by address.
+struct WindowFile {
+    std::string base;
+    bool visible = false;
+    CString title;
+};
+
+std::vector<WindowFile> ReadWindowFiles()
+{
+    std::vector<WindowFile> out;
+    const std::string folder = BusFolder();
+    if (folder.empty()) return out;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return out;
+    while (dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name.size() < 5 || name.compare(name.size() - 4, 4, ".win") != 0) continue;
+        WindowFile f;
+        f.base = folder + name.substr(0, name.size() - 4);
+        const int fd = ::open((folder + name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) continue;
+        std::string text(kMaxTitleBytes + 3, '\0');
+        const ssize_t n = ::read(fd, text.data(), text.size());
+        ::close(fd);
+        if (n < 2 || text[1] != '\n') continue;
+        text.resize(static_cast<std::size_t>(n));
+        f.visible = text[0] == '1';
+        f.title = text::FromUtf8(std::string_view(text).substr(2));
+        out.push_back(std::move(f));
+    }
+    ::closedir(dir);
+    std::sort(out.begin(), out.end(), [](const WindowFile& a, const WindowFile& b) { return a.base < b.base; });
+    return out;
+}
+
+// A window whose process has ended leaves its files behind; they go when found.
+void RemoveIfStale(const std::string& base)
+{
+    const std::string name = base.substr(base.rfind('/') + 1);
+    const int pid = std::atoi(name.c_str());
+    if (pid <= 0 || (::kill(pid, 0) != 0 && errno == ESRCH)) {
+        ::unlink((base + ".sock").c_str());
+        ::unlink((base + ".win").c_str());
+    }
+}
+
+}  // namespace
+
+std::vector<WindowRef> FindWindows(const CString& title, TitleMatch match)
+{
+    std::vector<WindowRef> found;
+    for (const WindowFile& f : ReadWindowFiles()) {
+        if (!f.visible || !TitleMatches(f.title, title, match)) continue;
+        WindowRef ref;
+        ref.address = f.base + ".sock";
+        ref.title = f.title;
+        SendStatus status;
+        ucred cred{};
+        const int fd = Connect(ref.address, status, Clock::now() + std::chrono::milliseconds(kSendTimeoutMs), &cred);
+        if (fd < 0) {
+            if (status == SendStatus::NoWindow) RemoveIfStale(f.base);
+            continue;
+        }
+        ref.pid = cred.pid;
+        ref.programFolder = ProgramFolderOf(cred.pid);
+        GiveBack(ref.address, fd);  // the send that usually follows takes it
+        found.push_back(std::move(ref));
+    }
+    return found;
+}
+
+std::vector<WindowRef> EnumWindows()
+{
+    return FindWindows(CString(), TitleMatch::Contains);
+}
+
+// ---- windows and servers ---------------------------------------------------------------------
+
+BusWindow::BusWindow(const CString& title, Handler handler, Server* server, bool visible)
+    : state_(std::make_shared<State>())
+{
+    state_->title = title;
+    state_->visible = visible;
+    state_->handler = std::move(handler);
+    state_->server = server ? server->impl_.get() : Server::BusThread().impl_.get();
+    const std::string folder = BusFolder();
+    if (folder.empty()) return;
+    static std::atomic<unsigned> serial{0};
+    const std::string base = folder + std::to_string(::getpid()) + "-" + std::to_string(++serial);
+    sockaddr_un sa{};
+    sa.sun_family = AF_UNIX;
+    const std::string path = base + ".sock";
+    if (path.size() >= sizeof(sa.sun_path)) return;
+    std::memcpy(sa.sun_path, path.c_str(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return;
+    ::unlink(path.c_str());  // left by an ended process that had this pid
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&sa), sizeof(sa)) != 0 || ::listen(fd, SOMAXCONN) != 0) {
+        ::close(fd);
+        return;
+    }
+    state_->listenFd = fd;
+    state_->base = base;
+    state_->WriteInfo();
+    state_->server->Add(state_);
+}
+
+BusWindow::~BusWindow()
+{
+    Server::Impl* server = state_->server;
+    {
+        std::unique_lock<std::mutex> guard(state_->lock);
+        state_->closed = true;
+        // A handler running on the serving thread is this very call's caller: no wait there.
+        if (std::this_thread::get_id() != server->owner)
+            state_->idle.wait(guard, [&] { return state_->running == 0; });
+    }
+    if (!state_->base.empty()) {
+        ::unlink(state_->SocketPath().c_str());
+        ::unlink(state_->InfoPath().c_str());
+        server->Remove(state_);
+    }
+}
+
+bool BusWindow::IsRegistered() const
+{
+    return !state_->base.empty();
+}
+
+void BusWindow::SetTitle(const CString& title)
+{
+    {
+        std::lock_guard<std::mutex> guard(state_->lock);
+        state_->title = title;
+    }
+    state_->WriteInfo();
+}
+
+CString BusWindow::GetTitle() const
+{
+    std::lock_guard<std::mutex> guard(state_->lock);
+    return state_->title;
+}
+
+void BusWindow::SetVisible(bool visible)
+{
+    {
+        std::lock_guard<std::mutex> guard(state_->lock);
+        state_->visible = visible;
+    }
+    state_->WriteInfo();
+}
+
+bool BusWindow::IsVisible() const
+{
+    std::lock_guard<std::mutex> guard(state_->lock);
+    return state_->visible;
+}
+
+WindowRef BusWindow::Ref() const
+{
+    WindowRef ref;
+    if (state_->base.empty()) return ref;
+    ref.address = state_->SocketPath();
+    ref.title = GetTitle();
+    ref.pid = ::getpid();
+    ref.programFolder = ProgramFolderOf(ref.pid);
+    return ref;
+}
+
+Server::Server(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+Server::~Server() = default;
+
+Server& Server::ForThisThread()
+{
+    thread_local std::unique_ptr<Server> server;
+    if (!server) {
+        server.reset(new Server(std::make_unique<Impl>(false, nullptr)));
+        t_server = server->impl_.get();
+    }
+    return *server;
+}
+
+std::unique_ptr<Server> Server::Posted(std::function<void()> wake)
+{
+    std::unique_ptr<Server> server(new Server(std::make_unique<Impl>(true, std::move(wake))));
+    Impl* impl = server->impl_.get();
+    t_server = impl;
+    impl->io = std::thread([impl] {
+        while (!impl->stop) impl->PollOnce(-1, 0, -1);
+    });
+    return server;
+}
+
+Server& Server::BusThread()
+{
+    static Server* server = [] {
+        // Never destroyed: windows may be unregistered while statics go away at exit.
+        auto* s = new Server(std::make_unique<Impl>(false, nullptr));
+        Impl* impl = s->impl_.get();
+        std::mutex m;
+        std::condition_variable cv;
+        bool started = false;
+        std::thread([&, impl] {
+            {
+                std::lock_guard<std::mutex> guard(m);
+                impl->owner = std::this_thread::get_id();
+                t_server = impl;
+                started = true;
+                cv.notify_one();  // under the lock: the waiter's m and cv go once it returns
+            }
+            for (;;) impl->PollOnce(-1, 0, -1);
+        }).detach();
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [&] { return started; });
+        return s;
+    }();
+    return *server;
+}
+
+bool Server::Serve(const std::function<bool()>& done, int timeoutMs)
+{
+    const auto deadline = timeoutMs < 0 ? Clock::time_point::max()
+                                        : Clock::now() + std::chrono::milliseconds(timeoutMs);
+    // Slices, so a condition set by another thread is seen without a message.
+    constexpr int kSliceMs = 100;
+    while (!done()) {
+        if (Clock::now() >= deadline) return false;
+        const auto slice = std::min(deadline, Clock::now() + std::chrono::milliseconds(kSliceMs));
+        impl_->WaitServing(-1, 0, slice);
+    }
+    return true;
+}
+
+int Server::RunPending()
+{
+    return impl_->posted ? impl_->RunPending() : 0;
+}
+
+}  // namespace os::bus

@@ -1,0 +1,138 @@
+#include "os/NamedEvent.h"
+
+#include <fcntl.h>
+#include <linux/futex.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <ctime>
+
+#include "os/Files.h"
+#include "os/RuntimeFolder.h"
+
+namespace os {
+namespace {
+
+// Who holds an event is told by open-file-description locks on its first byte: every holder keeps
+// a read lock; a creator that can get the write lock is the only one and starts the event afresh.
+bool LockByte(int fd, short type, bool wait)
+{
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 1;
+    int r;
+    while ((r = ::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl)) != 0 && errno == EINTR) {}
+    return r == 0;
+}
+
+bool HeldByOthers(int fd)
+{
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 1;
+    return ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+}
+
+long Futex(std::atomic<std::uint32_t>* word, int op, std::uint32_t value, const timespec* timeout)
+{
+    // Not FUTEX_PRIVATE_FLAG: the word lives in a mapping shared between processes.
+    return ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(word), op, value, timeout, nullptr, 0);
+}
+
+}  // namespace
+
+std::unique_ptr<NamedEvent> NamedEvent::Take(const CString& name, bool create)
+{
+    const CString folder = GetRuntimeFolder();
+    if (folder.IsEmpty() || name.IsEmpty()) return nullptr;
+    const std::string path = NativePath(folder + L"event-" + RuntimeFileName(name));
+    const int fd = ::open(path.c_str(), (create ? O_CREAT : 0) | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return nullptr;
+    bool fresh = false;
+    if (create) {
+        fresh = LockByte(fd, F_WRLCK, false);
+        if (fresh && ::ftruncate(fd, 0) != 0) fresh = false;
+        if (fresh && ::ftruncate(fd, sizeof(std::uint32_t)) != 0) fresh = false;
+        // A write lock turns into a read lock in one step, so an opener never sees the event unheld.
+        if (!LockByte(fd, F_RDLCK, !fresh)) {
+            ::close(fd);
+            return nullptr;
+        }
+    } else {
+        if (!HeldByOthers(fd) || !LockByte(fd, F_RDLCK, true)) {
+            ::close(fd);
+            return nullptr;
+        }
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size < static_cast<off_t>(sizeof(std::uint32_t))) {
+        ::close(fd);
+        return nullptr;
+    }
+    void* map = ::mmap(nullptr, sizeof(std::uint32_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (map == MAP_FAILED) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::unique_ptr<NamedEvent>(new NamedEvent(fd, static_cast<std::atomic<std::uint32_t>*>(map)));
+}
+
+std::unique_ptr<NamedEvent> NamedEvent::Create(const CString& name)
+{
+    return Take(name, true);
+}
+
+std::unique_ptr<NamedEvent> NamedEvent::Open(const CString& name)
+{
+    return Take(name, false);
+}
+
+NamedEvent::~NamedEvent()
+{
+    ::munmap(word_, sizeof(std::uint32_t));
+    ::close(fd_);  // drops this holder's lock
+}
+
+void NamedEvent::Set()
+{
+    word_->store(1);
+    Futex(word_, FUTEX_WAKE, INT_MAX, nullptr);
+}
+
+void NamedEvent::Reset()
+{
+    word_->store(0);
+}
+
+bool NamedEvent::IsSet() const
+{
+    return word_->load() != 0;
+}
+
+bool NamedEvent::Wait(int timeoutMs)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+    while (word_->load() == 0) {
+        if (timeoutMs < 0) {
+            Futex(word_, FUTEX_WAIT, 0, nullptr);
+            continue;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now());
+        if (left.count() <= 0) return false;
+        timespec ts{static_cast<time_t>(left.count() / 1000000000), static_cast<long>(left.count() % 1000000000)};
+        Futex(word_, FUTEX_WAIT, 0, &ts);
+    }
+    return true;
+}
+
+}  // namespace os

@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <future>
+#include <thread>
+
+#include "BusPeerRun.h"
+#include "os/MessageBus.h"
+#include "os/Module.h"
+#include "os/NamedEvent.h"
+#include "os/Process.h"
+#include "os/TextCodec.h"
+
+namespace bus = os::bus;
+
+namespace {
+
+// Tests run side by side: every title carries the process id.
+CString Title(const wchar_t* what)
+{
+    return CString::Formatted(L"MessageBusTest %d %s", static_cast<int>(::getpid()), what);
+}
+
+// A window on the bus thread that counts its messages and answers their payload size.
+struct CountingWindow {
+    explicit CountingWindow(const CString& title)
+        : window(title, [this](const os::COPYDATASTRUCT& cds) {
+              ++count;
+              last.assign(static_cast<const char*>(cds.lpData ? cds.lpData : ""), cds.cbData);
+              lastCode = cds.dwData;
+              return static_cast<std::intptr_t>(cds.cbData);
+          })
+    {
+    }
+    std::atomic<int> count{0};
+    std::string last;
+    std::uintptr_t lastCode = 0;
+    bus::BusWindow window;
+};
+
+// A child process that the test ends if it is still there.
+struct Child {
+    ~Child()
+    {
+        if (pid && os::process::IsRunning(pid)) os::process::Terminate(pid);
+    }
+    os::process::ProcessId pid = 0;
+};
+
+constexpr int kChildLimitMs = 120000;
+
+}  // namespace
+
+TEST(MessageBus, PeerCredentialRule)
+{
+    const struct {
+        unsigned peer;
+        unsigned own;
+        bool allowed;
+    } cases[] = {
+        {1000, 1000, true}, {0, 0, true}, {1001, 1000, false}, {0, 1000, false}, {1000, 0, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(bus::PeerAllowed(c.peer, c.own), c.allowed) << c.peer << " " << c.own;
+}
+
+TEST(MessageBus, LooksUpByTitle)
+{
+    CountingWindow upper(Title(L"Tavrel QX"));
+    CountingWindow lower(Title(L"tavrel qx"));
+    ASSERT_TRUE(upper.window.IsRegistered());
+    const struct {
+        CString title;
+        bus::TitleMatch match;
+        std::size_t found;
+    } cases[] = {
+        {Title(L"Tavrel QX"), bus::TitleMatch::Exact, 1},
+        {Title(L"TAVREL QX"), bus::TitleMatch::Exact, 0},
+        {Title(L"TAVREL QX"), bus::TitleMatch::IgnoreCase, 2},
+        {Title(L"Tavrel"), bus::TitleMatch::Contains, 1},
+        {Title(L""), bus::TitleMatch::Contains, 2},
+        {Title(L"Tavrel"), bus::TitleMatch::Exact, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(bus::FindWindows(c.title, c.match).size(), c.found) << c.title.GetString();
+
+    const auto found = bus::FindWindows(Title(L"Tavrel QX"));
+    ASSERT_EQ(found.size(), 1u);
+    // The owner comes from the peer credentials: this process and its program folder.
+    EXPECT_EQ(found[0].pid, static_cast<int>(::getpid()));
+    EXPECT_EQ(found[0].programFolder, os::GetProgramFolder());
+    EXPECT_EQ(found[0].address, upper.window.Ref().address);
+
+    // A title that changes is found under the new title only.
+    upper.window.SetTitle(Title(L"上传下载管理器"));
+    EXPECT_TRUE(bus::FindWindows(Title(L"Tavrel QX")).empty());
+    ASSERT_EQ(bus::FindWindows(Title(L"上传下载管理器")).size(), 1u);
+    EXPECT_EQ(bus::FindWindows(Title(L"上传下载"), bus::TitleMatch::Contains).size(), 1u);
+}
+
+TEST(MessageBus, DeliversPayloadAndReply)
+{
+    CountingWindow target(Title(L"deliver"));
+    const auto found = bus::FindWindows(Title(L"deliver"));
+    ASSERT_EQ(found.size(), 1u);
+    const std::string payload("a\0b\nc", 5);
+    auto result = bus::SendMessageTimeout(found[0], 7003, payload.data(), payload.size());
+    ASSERT_TRUE(result.Ok());
+    EXPECT_EQ(result.reply, 5);
+    EXPECT_EQ(target.last, payload);
+    EXPECT_EQ(target.lastCode, 7003u);
+    // An empty payload arrives as no data at all.
+    result = bus::SendMessage(found[0], 7009, nullptr, 0);
+    ASSERT_TRUE(result.Ok());
+    EXPECT_EQ(result.reply, 0);
+    EXPECT_EQ(target.count, 2);
+}
+
+TEST(MessageBus, PayloadCap)
+{
+    CountingWindow target(Title(L"cap"));
+    const auto found = bus::FindWindows(Title(L"cap"));
+    ASSERT_EQ(found.size(), 1u);
+    std::string payload(bus::kMaxPayload, 'x');
+    auto result = bus::SendMessageTimeout(found[0], 1, payload.data(), payload.size());
+    ASSERT_TRUE(result.Ok());
+    EXPECT_EQ(result.reply, static_cast<std::intptr_t>(bus::kMaxPayload));
+    payload += 'x';
+    EXPECT_EQ(bus::SendMessageTimeout(found[0], 1, payload.data(), payload.size()).status, bus::SendStatus::TooLarge);
+    EXPECT_EQ(target.count, 1);
+
+    // A sender that skips the check and announces more is cut off by the window.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un sa{};
+    sa.sun_family = AF_UNIX;
+    std::strcpy(sa.sun_path, found[0].address.c_str());
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof(sa)), 0);
+    const std::uint32_t header[4] = {1, static_cast<std::uint32_t>(bus::kMaxPayload + 1), 1, 0};
+    ASSERT_EQ(::send(fd, header, sizeof(header), MSG_NOSIGNAL), static_cast<ssize_t>(sizeof(header)));
+    char reply[16];
+    EXPECT_EQ(::recv(fd, reply, sizeof(reply), 0), 0);
+    ::close(fd);
+    EXPECT_EQ(target.count, 1);
+}
+
+TEST(MessageBus, HiddenWindowGetsNothingAndSharedTitleGetsAll)
+{
+    CountingWindow first(Title(L"shared"));
+    CountingWindow second(Title(L"shared"));
+    CountingWindow hidden(Title(L"shared"));
+    const bus::WindowRef hiddenRef = hidden.window.Ref();
+    hidden.window.SetVisible(false);
+
+    const auto found = bus::FindWindows(Title(L"shared"));
+    ASSERT_EQ(found.size(), 2u);
+    for (const auto& w : found) EXPECT_TRUE(bus::SendMessageTimeout(w, 7003, "x", 1).Ok());
+    EXPECT_EQ(first.count, 1);
+    EXPECT_EQ(second.count, 1);
+    // Not even a sender that knew it before it was hidden reaches it.
+    EXPECT_EQ(bus::SendMessageTimeout(hiddenRef, 7003, "x", 1).status, bus::SendStatus::Refused);
+    EXPECT_EQ(hidden.count, 0);
+
+    hidden.window.SetVisible(true);
+    EXPECT_EQ(bus::FindWindows(Title(L"shared")).size(), 3u);
+}
+
+TEST(MessageBus, ClosedWindowIsGone)
+{
+    bus::WindowRef ref;
+    {
+        CountingWindow target(Title(L"closing"));
+        ref = target.window.Ref();
+        ASSERT_TRUE(bus::SendMessageTimeout(ref, 1, "x", 1).Ok());  // leaves a pooled connection
+    }
+    EXPECT_TRUE(bus::FindWindows(Title(L"closing")).empty());
+    EXPECT_FALSE(bus::SendMessageTimeout(ref, 1, "x", 1).Ok());
+}
+
+TEST(MessageBus, ThreadServesItsOwnWindowWhileWaiting)
+{
+    // A thread that sends to a window it serves itself gets the message while it waits for the
+    // reply, as a window sending to itself does.
+    std::intptr_t reply = -1;
+    std::thread([&] {
+        bus::Server& server = bus::Server::ForThisThread();
+        bus::BusWindow own(Title(L"self"), [](const os::COPYDATASTRUCT& cds) { return static_cast<std::intptr_t>(cds.dwData); },
+                           &server);
+        reply = bus::SendMessageTimeout(own.Ref(), 42, nullptr, 0).reply;
+    }).join();
+    EXPECT_EQ(reply, 42);
+}
+
+TEST(MessageBus, ReceiverThatHangsOrDiesFailsTheSend)
+{
+    const CString title = Title(L"child");
+    const CString readyName = Title(L"child-ready");
+    const CString handlingName = Title(L"child-handling");
+    auto ready = os::NamedEvent::Create(readyName);
+    auto handling = os::NamedEvent::Create(handlingName);
+    const CString releaseEventName = Title(L"child-release");
+    auto release = os::NamedEvent::Create(releaseEventName);
+    ASSERT_TRUE(ready && handling && release);
+    Child child;
+    ASSERT_TRUE(os::process::Start(BusPeerProgram(), {L"serve", title, readyName}, child.pid));
+    ASSERT_TRUE(ready->Wait(kChildLimitMs));
+    const auto found = bus::FindWindows(title);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_NE(found[0].pid, static_cast<int>(::getpid()));
+    EXPECT_EQ(found[0].programFolder, os::GetProgramFolder());
+    EXPECT_EQ(bus::SendMessageTimeout(found[0], 1, "abc", 3).reply, 3);
+
+    // The handler does not answer in time: the send gives up at its time-out, and the window
+    // serves again once its handler is done.
+    const std::string releaseName = os::text::ToUtf8(releaseEventName);
+    EXPECT_EQ(bus::SendMessageTimeout(found[0], 3, releaseName.data(), releaseName.size(), 200).status,
+              bus::SendStatus::TimedOut);
+    release->Set();
+    EXPECT_EQ(bus::SendMessageTimeout(found[0], 1, "abcd", 4, kChildLimitMs).reply, 4);
+
+    // The receiver dies while it handles a message: the send fails at once, not at its time-out.
+    const std::string hangName = os::text::ToUtf8(handlingName);
+    auto killed = std::async(std::launch::async, [&] {
+        return bus::SendMessageTimeout(found[0], 2, hangName.data(), hangName.size(), kChildLimitMs).status;
+    });
+    ASSERT_TRUE(handling->Wait(kChildLimitMs));
+    ASSERT_TRUE(os::process::Terminate(child.pid));
+    EXPECT_EQ(killed.get(), bus::SendStatus::Broken);
+    // Its files are cleared by the next look-up.
+    EXPECT_TRUE(bus::FindWindows(title).empty());
+}
+
+TEST(MessageBus, TwoProgramsSendingToEachOtherBothFinish)
+{
+    // Each program's main thread serves its own window and sends to the other's; without serving
+    // while waiting, the first crossing would deadlock.
+    constexpr int kMessages = 3000;
+    const CString a = Title(L"ping A"), b = Title(L"ping B");
+    const CString readyA = Title(L"ready A"), readyB = Title(L"ready B");
+    auto eventA = os::NamedEvent::Create(readyA);
+    auto eventB = os::NamedEvent::Create(readyB);
+    ASSERT_TRUE(eventA && eventB);
+    Child childA, childB;
+    const CString count = CString::Formatted(L"%d", kMessages);
+    ASSERT_TRUE(os::process::Start(BusPeerProgram(), {L"pingpong", a, b, count, readyA, readyB}, childA.pid));
+    ASSERT_TRUE(os::process::Start(BusPeerProgram(), {L"pingpong", b, a, count, readyB, readyA}, childB.pid));
+    int codeA = -1, codeB = -1;
+    EXPECT_EQ(os::process::Wait(childA.pid, kChildLimitMs, &codeA), os::process::WaitResult::Exited);
+    EXPECT_EQ(os::process::Wait(childB.pid, kChildLimitMs, &codeB), os::process::WaitResult::Exited);
+    EXPECT_EQ(codeA, 0);
+    EXPECT_EQ(codeB, 0);
+}

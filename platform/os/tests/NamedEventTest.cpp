@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <thread>
+
+#include "BusPeerRun.h"
+#include "os/NamedEvent.h"
+#include "os/Process.h"
+
+namespace {
+
+CString UniqueName(const wchar_t* what)
+{
+    return CString::Formatted(L"NamedEventTest-%d-%s", static_cast<int>(::getpid()), what);
+}
+
+}  // namespace
+
+TEST(NamedEvent, ManualResetStates)
+{
+    const CString name = UniqueName(L"states");
+    EXPECT_EQ(os::NamedEvent::Open(name), nullptr);
+    auto event = os::NamedEvent::Create(name);
+    ASSERT_NE(event, nullptr);
+    EXPECT_FALSE(event->IsSet());
+    // Nobody sets it: the wait ends at its time-out.
+    EXPECT_FALSE(event->Wait(50));
+    event->Set();
+    // Manual reset: it stays set for every wait until reset.
+    EXPECT_TRUE(event->Wait(0));
+    EXPECT_TRUE(event->Wait(0));
+    auto opened = os::NamedEvent::Open(name);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_TRUE(opened->IsSet());
+    // Creating an event that is held opens it as it is.
+    EXPECT_TRUE(os::NamedEvent::Create(name)->IsSet());
+    opened->Reset();
+    EXPECT_FALSE(event->Wait(0));
+}
+
+TEST(NamedEvent, EndsWithItsLastHolder)
+{
+    const CString name = UniqueName(L"lifetime");
+    auto event = os::NamedEvent::Create(name);
+    ASSERT_NE(event, nullptr);
+    event->Set();
+    event.reset();
+    // The file stays behind, but no process holds the event: it cannot be opened, and a new
+    // one starts unset.
+    EXPECT_EQ(os::NamedEvent::Open(name), nullptr);
+    auto again = os::NamedEvent::Create(name);
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(again->IsSet());
+}
+
+TEST(NamedEvent, SetWakesAWaiterWithoutLimit)
+{
+    auto event = os::NamedEvent::Create(UniqueName(L"waiter"));
+    ASSERT_NE(event, nullptr);
+    bool woke = false;
+    std::thread waiter([&] { woke = event->Wait(-1); });
+    event->Set();
+    waiter.join();
+    EXPECT_TRUE(woke);
+}
+
+TEST(NamedEvent, SeenAcrossProcesses)
+{
+    const CString name = UniqueName(L"ready");
+    auto event = os::NamedEvent::Create(name);
+    ASSERT_NE(event, nullptr);
+    os::process::ProcessId pid = 0;
+    ASSERT_TRUE(os::process::Start(BusPeerProgram(), {L"set-event", name}, pid));
+    EXPECT_TRUE(event->Wait(60000));
+    int code = -1;
+    EXPECT_EQ(os::process::Wait(pid, 60000, &code), os::process::WaitResult::Exited);
+    EXPECT_EQ(code, 0);
+    // A child that finds no event says so.
+    ASSERT_TRUE(os::process::Start(BusPeerProgram(), {L"set-event", UniqueName(L"nobody")}, pid));
+    EXPECT_EQ(os::process::Wait(pid, 60000, &code), os::process::WaitResult::Exited);
+    EXPECT_EQ(code, 1);
+}
