@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <list>
 #include <map>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "os/FileLock.h"
 #include "os/Files.h"
+#include "os/RuntimeFolder.h"
 
 struct NamedLockEntry {
     std::timed_mutex mutex;                 // between threads of this process
@@ -54,19 +52,6 @@ void CloseIdleName(std::list<CLockName>::iterator at)
     IdleNames().erase(at);
 }
 
-CString LockFileName(const CString& fullName)
-{
-    // The name may carry a task id or a server text: keep it to one file name.
-    CString out;
-    for (wchar_t c : fullName) {
-        if (c == L'/' || c == L'%' || c < 0x20)
-            out.AppendFormat(L"%%%02X", static_cast<unsigned>(c));
-        else
-            out += c;
-    }
-    return out + L".lock";
-}
-
 std::shared_ptr<NamedLockEntry> GetLockEvent(const CLockName& name)
 {
     std::lock_guard<std::mutex> guard(TableGuard());
@@ -77,7 +62,7 @@ std::shared_ptr<NamedLockEntry> GetLockEvent(const CLockName& name)
         return it->second;
     }
     auto entry = std::make_shared<NamedLockEntry>();
-    entry->fileLock = std::make_unique<os::FileLock>(GetLockFolder() + LockFileName(name.GetText()));
+    entry->fileLock = std::make_unique<os::FileLock>(GetLockFolder() + os::RuntimeFileName(name.GetText()) + L".lock");
     entry->users = 1;
     LockTable().emplace(name, entry);
     return entry;
@@ -110,19 +95,11 @@ CString FullName(const CString& lockName)
 
 CString GetLockFolder()
 {
+    // Without a private runtime folder the lock files cannot be opened and the locks hold only
+    // inside the process.
     static const CString folder = [] {
-        std::string base;
-        if (const char* rt = std::getenv("XDG_RUNTIME_DIR"); rt && *rt)
-            base = std::string(rt) + "/kvx-locks";
-        else
-            base = "/tmp/kvx-locks-" + std::to_string(::getuid());
-        ::mkdir(base.c_str(), 0700);
-        struct stat st {};
-        // A folder of another user (or a link planted in /tmp) is not used: locks then hold only
-        // inside the process.
-        if (::lstat(base.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
-            return CString(L"/nonexistent-kvx-locks/");
-        return os::FromNativePath(base + "/");
+        const CString runtime = os::GetRuntimeFolder();
+        return runtime.IsEmpty() ? CString(L"/nonexistent-kvx-locks/") : runtime;
     }();
     return folder;
 }
