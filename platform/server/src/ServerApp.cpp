@@ -4,14 +4,12 @@
 
 #include <filesystem>
 
-#include "PlatformServer/DemoSeed.h"
+#include "Modules.h"
 #include "PlatformServer/FileMirrors.h"
 #include "PlatformServer/HttpServer.h"
-#include "PlatformServer/ProjectSeed.h"
-#include "PlatformServer/ProjectSoapEndpoint.h"
 #include "PlatformServer/SessionTable.h"
+#include "PlatformServer/SignInThrottle.h"
 #include "PlatformServer/Store.h"
-#include "PlatformServer/UserSoapEndpoint.h"
 
 namespace platform_server {
 
@@ -19,9 +17,8 @@ struct ServerApp::Impl {
     ServerOptions options;
     Store store;
     std::unique_ptr<SessionTable> sessions;
-    std::unique_ptr<UserService> users;
-    std::unique_ptr<ProjectService> projects;
     std::unique_ptr<SignInThrottle> throttle;
+    std::vector<std::shared_ptr<void>> services;  // the logic objects of the service halves
     std::unique_ptr<FileMirrors> mirrors;
     std::unique_ptr<HttpServer> http;  // last: stopped and destroyed before what its routes use
 };
@@ -48,14 +45,13 @@ bool ServerApp::Start(std::string& error)
     std::error_code ec;
     auto dbFolder = std::filesystem::path(d.options.db).parent_path();
     if (!dbFolder.empty()) std::filesystem::create_directories(dbFolder, ec);
-    if (!d.store.Open(d.options.db, error)) return false;
-    if (d.options.seed == "demo" && !(SeedDemo(d.store, error) && SeedDemoProjects(d.store, error))) {
+    const auto& modules = ServerModules();
+    if (!OpenStore(d.store, d.options.db, modules, error)) return false;
+    if (d.options.seed == "demo" && !SeedDemo(d.store, modules, error)) {
         error = "seeding the demo data failed: " + error;
         return false;
     }
     d.sessions = std::make_unique<SessionTable>(d.options.sessionTimeout);
-    d.users = std::make_unique<UserService>(d.store, *d.sessions);
-    d.projects = std::make_unique<ProjectService>(d.store, *d.sessions);
     d.throttle = std::make_unique<SignInThrottle>(d.options.signIn);
 
     HttpServer::Options http;
@@ -72,8 +68,8 @@ bool ServerApp::Start(std::string& error)
     files.stallTime = d.options.stallTime;
     d.mirrors = std::make_unique<FileMirrors>(files);
     d.mirrors->Register(*d.http);
-    RegisterUserSoapEndpoint(*d.http, *d.users, d.throttle.get());
-    RegisterProjectSoapEndpoint(*d.http, *d.projects);
+    const ServiceContext context{d.store, *d.sessions, *d.http, d.throttle.get()};
+    for (const auto* module : modules) d.services.push_back(module->start(context));
 
     if (!d.http->Start(&error)) {
         error = "cannot listen on " + d.options.listen + ":" + std::to_string(d.options.port) + ": " + error;

@@ -1,7 +1,7 @@
 #include "PlatformServer/UserSoapEndpoint.h"
 
-#include "SoapCall.h"
-#include "WireText.h"
+#include "PlatformServer/SoapCall.h"
+#include "PlatformServer/WireText.h"
 #include "UserSoapUserWebServiceServiceSoapBindingService.h"
 
 namespace platform_server {
@@ -25,8 +25,8 @@ using platform_server::ServiceFault;
 using platform_server::SoapCall;
 using platform_server::UserService;
 
-SoapCall& CallOf(struct soap* soap) { return *static_cast<SoapCall*>(soap->user); }
-UserService& ServiceOf(struct soap* soap) { return *static_cast<UserService*>(CallOf(soap).service); }
+using platform_server::CallOf;
+UserService& ServiceOf(struct soap* soap) { return platform_server::LogicOf<UserService>(soap); }
 
 std::string* NewString(struct soap* soap, const std::string& value)
 {
@@ -63,12 +63,7 @@ int CheckPassword(SoapCall& call, const std::string& userName, Check check)
 std::optional<std::string> Optional(const std::string* s) { return s ? std::optional<std::string>(Text(s)) : std::nullopt; }
 std::optional<std::string> OptionalAnsi(const std::string* s) { return s ? std::optional<std::string>(FromClientAnsi(s)) : std::nullopt; }
 
-int Fault(struct soap* soap, const ServiceFault& fault)
-{
-    // A client fault's text travels in the ANSI code page, a server fault's in UTF-8.
-    const char* text = soap_strdup(soap, (fault.client ? ToClientAnsi(fault.text) : fault.text).c_str());
-    return fault.client ? soap_sender_fault(soap, text, nullptr) : soap_receiver_fault(soap, text, nullptr);
-}
+int Fault(struct soap* soap, const ServiceFault& fault) { return platform_server::AnswerFault(soap, fault); }
 
 UserService::UserFields Fields(const std::string* name, int roleId, const std::string* password, int userProperty,
                                const std::string* deptId, const std::string* remarks)

@@ -39,19 +39,40 @@ TEST_F(StoreTest, NewFileGetsTheWholeSchemaAndReopensUnchanged)
     std::string error;
     {
         Store store;
-        ASSERT_TRUE(store.Open(path_, error)) << error;
-        EXPECT_EQ(store.SchemaVersion(), Store::Migrations().back().version);
+        ASSERT_TRUE(store.Open(path_, kSecond, error)) << error;
+        EXPECT_EQ(store.SchemaVersion(), 2);
         auto lock = store.Lock();
-        Statement s(store, "INSERT INTO enterprise (code, name) VALUES (?, ?)");
-        ASSERT_TRUE(s.Bind(1, std::string("E1")).Bind(2, std::string("演示")).Run());
+        Statement s(store, "INSERT INTO t (name) VALUES (?)");
+        ASSERT_TRUE(s.Bind(1, std::string("演示")).Run());
     }
     Store again;
-    ASSERT_TRUE(again.Open(path_, error)) << error;
-    EXPECT_EQ(again.SchemaVersion(), Store::Migrations().back().version);
+    ASSERT_TRUE(again.Open(path_, kSecond, error)) << error;
+    EXPECT_EQ(again.SchemaVersion(), 2);
     auto lock = again.Lock();
-    Statement s(again, "SELECT name FROM enterprise WHERE code = 'E1'");
+    Statement s(again, "SELECT name, note FROM t");
     ASSERT_TRUE(s.Step());
     EXPECT_EQ(s.Text(0), "演示");
+    EXPECT_EQ(s.Text(1), "n");
+}
+
+TEST_F(StoreTest, StepsOutOfOrderAreRefusedBeforeTheFileIsTouched)
+{
+    const std::vector<std::vector<Migration>> bad = {
+        {{0, "CREATE TABLE t (id INTEGER)"}},
+        {{1, "CREATE TABLE t (id INTEGER)"}, {1, "CREATE TABLE u (id INTEGER)"}},
+        {{2, "CREATE TABLE t (id INTEGER)"}, {1, "CREATE TABLE u (id INTEGER)"}},
+    };
+    for (const auto& steps : bad) {
+        std::string error;
+        EXPECT_FALSE(CheckMigrations(steps, error));
+        EXPECT_NE(error.find("unique and increasing"), std::string::npos) << error;
+        Store store;
+        EXPECT_FALSE(store.Open(path_, steps, error));
+        EXPECT_FALSE(fs::exists(path_));
+    }
+    std::string error;
+    EXPECT_TRUE(CheckMigrations({{1, ""}, {2, ""}, {5, ""}}, error));
+    EXPECT_TRUE(CheckMigrations({}, error));
 }
 
 TEST_F(StoreTest, LaterStepsUpgradeAnOlderFileAndKeepItsRows)

@@ -1,9 +1,10 @@
-#include "SoapCall.h"
+#include "PlatformServer/SoapCall.h"
 
 #include <zlib.h>
 
 #include <cstdlib>
 
+#include "PlatformServer/WireText.h"
 #include "PlatformServer/XmlPreScan.h"
 
 namespace platform_server {
@@ -82,6 +83,12 @@ bool RequestEnvelope(const HttpRequest& request, RequestBody& body, std::string_
         return false;
     }
     return true;
+}
+
+int AnswerFault(struct soap* soap, const ServiceFault& fault)
+{
+    const char* text = soap_strdup(soap, (fault.client ? ToClientAnsi(fault.text) : fault.text).c_str());
+    return fault.client ? soap_sender_fault(soap, text, nullptr) : soap_receiver_fault(soap, text, nullptr);
 }
 
 std::string CookieValue(const std::string& header, const std::string& name)

@@ -18,6 +18,9 @@ struct Migration {
     const char* sql;
 };
 
+// True when the versions are unique and increasing from 1; false with the reason otherwise.
+bool CheckMigrations(const std::vector<Migration>& migrations, std::string& error);
+
 // The server's SQLite store: one file, one connection shared by every thread under one lock.
 // Outside values always go in as bound parameters (Statement::Bind), never into SQL text.
 class Store {
@@ -27,14 +30,12 @@ public:
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
 
-    // Opens (creating when missing) and brings the schema up to the last migration. Refuses a
-    // file whose schema is newer than the migrations known here.
-    bool Open(const std::string& path, std::string& error);
+    // Opens (creating when missing) and brings the schema up to the last migration. Refuses
+    // migrations out of order (CheckMigrations) and a file whose schema is newer than they are.
     bool Open(const std::string& path, const std::vector<Migration>& migrations, std::string& error);
     void Close();
 
     int SchemaVersion();
-    static const std::vector<Migration>& Migrations();
 
     // Every use of the connection holds this lock, statements included.
     std::unique_lock<std::recursive_mutex> Lock() { return std::unique_lock<std::recursive_mutex>(mutex_); }

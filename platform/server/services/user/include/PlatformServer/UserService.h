@@ -5,16 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "PlatformServer/Authorize.h"
+#include "PlatformServer/ServiceFault.h"
 #include "PlatformServer/SessionTable.h"
 #include "PlatformServer/Store.h"
 
 namespace platform_server {
-
-// A refusal that goes back to the caller as a SOAP fault (SOAP-ENV:Server unless `client`).
-struct ServiceFault {
-    std::string text;
-    bool client = false;
-};
 
 // The server half of the user web service: sign-in, sessions and user administration, on the
 // store and the session table. Texts are UTF-8 (names, remarks) or ASCII (digests, ids).
@@ -25,10 +21,6 @@ public:
     static constexpr int kStatusNoSuchUser = 1;
     static constexpr int kStatusWrongPassword = 2;
     static constexpr int kStatusMayNotSignIn = 3;
-
-    static constexpr const char* kFaultSignedInElsewhere = "账号在别处登录,被迫下线.";
-    static constexpr const char* kFaultSignInAgain = "请重新登录.";
-    static constexpr const char* kFaultPermissionDenied = "Permission denied";
 
     // Result texts of the administration calls.
     static constexpr const char* kResultTrue = "TRUE";
@@ -112,9 +104,6 @@ public:
     DeleteResult BatDelUser(const std::string& sessionId, const std::string& ids, std::optional<ServiceFault>& fault);
 
 private:
-    // The caller's session, or the fault that ends the call.
-    std::optional<ServiceFault> CheckSession(const std::string& sessionId, SessionTable::Session& session);
-    std::optional<ServiceFault> CheckAdmin(const std::string& sessionId, SessionTable::Session& session);
     bool ParseDepartments(const std::string& text, std::int64_t enterpriseId, std::vector<std::int64_t>& out);
     bool IsMember(std::int64_t userId, std::int64_t enterpriseId);
 

@@ -5,12 +5,12 @@
 
 #include <filesystem>
 
-#include "PlatformServer/DemoSeed.h"
 #include "PlatformServer/PasswordHash.h"
-#include "PlatformServer/ProjectSeed.h"
+#include "PlatformServer/ProjectModule.h"
 #include "PlatformServer/ProjectService.h"
 #include "PlatformServer/SessionTable.h"
 #include "PlatformServer/Store.h"
+#include "PlatformServer/UserModule.h"
 #include "PlatformServer/UserService.h"
 
 namespace fs = std::filesystem;
@@ -25,8 +25,9 @@ protected:
         char pattern[] = "/tmp/ProjectBatchTest-XXXXXX";
         dir_ = mkdtemp(pattern);
         std::string error;
-        ASSERT_TRUE(store_.Open((dir_ / "store.db").string(), error)) << error;
-        ASSERT_TRUE(SeedDemo(store_, error) && SeedDemoProjects(store_, error)) << error;
+        const ServiceModules modules = {&UserModule(), &ProjectModule()};
+        ASSERT_TRUE(OpenStore(store_, (dir_ / "store.db").string(), modules, error)) << error;
+        ASSERT_TRUE(SeedDemo(store_, modules, error)) << error;
         UserService::LoginRequest request;
         request.userName = "admin";
         request.password = PasswordHash::WireDigest("admin123");

@@ -8,7 +8,8 @@
 
 #include "PlatformServer/SessionTable.h"
 #include "PlatformServer/Store.h"
-#include "PlatformServer/UserService.h"
+#include "PlatformServer/Authorize.h"
+#include "PlatformServer/ServiceFault.h"
 
 namespace platform_server {
 
@@ -166,12 +167,6 @@ public:
     static bool ParseIdList(const std::string& text, std::vector<std::int64_t>& ids);
 
 private:
-    struct Caller {
-        std::int64_t userId = 0;
-        std::int64_t enterpriseId = 0;
-        std::string userName;
-        bool admin = false;  // sees every department of the enterprise
-    };
     // The caller's session and the right (null: signed in is enough), or the fault.
     Fault Authorize(const std::string& sid, const char* right, Caller& caller);
     // The departments whose projects the user of `userIdText` sees ("" = the caller).

@@ -1,4 +1,4 @@
-#include "RequestBody.h"
+#include "PlatformServer/RequestBody.h"
 
 #include <zlib.h>
 

@@ -4,66 +4,34 @@
 
 #include <iostream>
 
-#include "PlatformServer/ProjectSchema.h"
-
 namespace platform_server {
 
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
 
-// The schema of the server's own data. Append new steps; never change a step that has shipped.
-const std::vector<Migration> kMigrations = {
-    {1, R"sql(
-        CREATE TABLE enterprise (
-            id   INTEGER PRIMARY KEY,
-            code TEXT NOT NULL UNIQUE,        -- the enterpriseId of the wire
-            name TEXT NOT NULL
-        );
-        CREATE TABLE role (
-            id              INTEGER PRIMARY KEY,
-            name            TEXT NOT NULL UNIQUE,
-            rights          TEXT NOT NULL DEFAULT '',   -- function codes, sent as the rights text
-            may_admin_users INTEGER NOT NULL DEFAULT 0
-        );
-        CREATE TABLE department (
-            id            INTEGER PRIMARY KEY,
-            enterprise_id INTEGER NOT NULL REFERENCES enterprise(id) ON DELETE CASCADE,
-            name          TEXT NOT NULL
-        );
-        CREATE TABLE users (
-            id            INTEGER PRIMARY KEY,
-            name          TEXT NOT NULL UNIQUE,
-            password_hash TEXT NOT NULL,              -- salted hash of the password digest
-            role_id       INTEGER REFERENCES role(id),
-            user_property INTEGER NOT NULL DEFAULT 0,
-            remarks       TEXT NOT NULL DEFAULT '',
-            may_sign_in   INTEGER NOT NULL DEFAULT 1
-        );
-        CREATE TABLE membership (
-            user_id       INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
-            enterprise_id INTEGER NOT NULL REFERENCES enterprise(id) ON DELETE CASCADE,
-            PRIMARY KEY (user_id, enterprise_id)
-        );
-        CREATE TABLE user_department (
-            user_id       INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
-            department_id INTEGER NOT NULL REFERENCES department(id) ON DELETE CASCADE,
-            PRIMARY KEY (user_id, department_id)
-        );
-    )sql"},
-    {kProjectSchemaVersion, kProjectSchemaStep},
-};
-
 }  // namespace
+
+bool CheckMigrations(const std::vector<Migration>& migrations, std::string& error)
+{
+    int last = 0;
+    for (const auto& m : migrations) {
+        if (m.version <= last) {
+            error = "schema step " + std::to_string(m.version) + " follows step " + std::to_string(last) +
+                    ": step numbers must be unique and increasing from 1";
+            return false;
+        }
+        last = m.version;
+    }
+    return true;
+}
 
 Store::~Store() { Close(); }
 
-const std::vector<Migration>& Store::Migrations() { return kMigrations; }
-
-bool Store::Open(const std::string& path, std::string& error) { return Open(path, kMigrations, error); }
-
 bool Store::Open(const std::string& path, const std::vector<Migration>& migrations, std::string& error)
 {
+    // A step out of order would be skipped on files that passed it, or run twice.
+    if (!CheckMigrations(migrations, error)) return false;
     auto lock = Lock();
     Close();
     int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);

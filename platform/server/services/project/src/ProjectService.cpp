@@ -70,17 +70,6 @@ std::string JoinIds(const std::vector<std::int64_t>& ids)
     return text;
 }
 
-bool HasRight(const std::string& rights, const char* right)
-{
-    std::size_t start = 0;
-    while (start <= rights.size()) {
-        auto end = rights.find(',', start);
-        if (rights.compare(start, end == std::string::npos ? std::string::npos : end - start, right) == 0) return true;
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return false;
-}
 
 }  // namespace
 
@@ -107,26 +96,7 @@ bool ProjectService::ParseIdList(const std::string& text, std::vector<std::int64
 
 ProjectService::Fault ProjectService::Authorize(const std::string& sid, const char* right, Caller& caller)
 {
-    SessionTable::Session session;
-    switch (sessions_.Check(sid, &session)) {
-    case SessionTable::State::Active:
-        break;
-    case SessionTable::State::Replaced:
-        return ServiceFault{UserService::kFaultSignedInElsewhere};
-    case SessionTable::State::Unknown:
-        return ServiceFault{UserService::kFaultSignInAgain};
-    }
-    caller.userId = session.userId;
-    caller.enterpriseId = session.enterpriseId;
-    auto lock = store_.Lock();
-    Statement s(store_, "SELECT u.name, IFNULL(r.rights, ''), IFNULL(r.may_admin_users, 0) FROM users u "
-                        "LEFT JOIN role r ON r.id = u.role_id WHERE u.id = ?");
-    s.Bind(1, session.userId);
-    if (!s.Step()) return ServiceFault{UserService::kFaultSignInAgain};
-    caller.userName = s.Text(0);
-    caller.admin = s.Int(2) != 0;
-    if (right && !HasRight(s.Text(1), right)) return ServiceFault{UserService::kFaultPermissionDenied};
-    return std::nullopt;
+    return platform_server::Authorize(store_, sessions_, sid, right ? Need::Right(right) : Need::SignedIn(), caller);
 }
 
 bool ProjectService::DepartmentOf(const Caller& caller, std::int64_t deptId)
@@ -143,7 +113,7 @@ ProjectService::Fault ProjectService::VisibleDepartments(const Caller& caller, c
     bool admin = caller.admin;
     if (!userIdText.empty() && userIdText != std::to_string(caller.userId)) {
         // Another user's list is for administrators only, and only of their own enterprise.
-        if (!caller.admin) return ServiceFault{UserService::kFaultPermissionDenied};
+        if (!caller.admin) return ServiceFault{kFaultPermissionDenied};
         if (!AllDigits(userIdText)) return ServiceFault{kFaultNoSuchUser, true};
         userId = std::stoll(userIdText);
         Statement m(store_, "SELECT IFNULL(r.may_admin_users, 0) FROM membership m JOIN users u ON u.id = m.user_id "

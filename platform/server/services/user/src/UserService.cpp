@@ -151,35 +151,12 @@ UserService::LoginResult UserService::Login(const LoginRequest& request)
     return result;
 }
 
-std::optional<ServiceFault> UserService::CheckSession(const std::string& sessionId, SessionTable::Session& session)
-{
-    switch (sessions_.Check(sessionId, &session)) {
-    case SessionTable::State::Active:
-        return std::nullopt;
-    case SessionTable::State::Replaced:
-        return ServiceFault{kFaultSignedInElsewhere};
-    case SessionTable::State::Unknown:
-        break;
-    }
-    return ServiceFault{kFaultSignInAgain};
-}
-
-std::optional<ServiceFault> UserService::CheckAdmin(const std::string& sessionId, SessionTable::Session& session)
-{
-    if (auto fault = CheckSession(sessionId, session)) return fault;
-    auto lock = store_.Lock();
-    Statement s(store_, "SELECT r.may_admin_users FROM users u JOIN role r ON r.id = u.role_id WHERE u.id = ?");
-    s.Bind(1, session.userId);
-    if (s.Step() && s.Int(0) != 0) return std::nullopt;
-    return ServiceFault{kFaultPermissionDenied};
-}
-
 std::optional<ServiceFault> UserService::ExitOrOnline(const std::string& sessionId, const std::string& status)
 {
     if (status != kStatusSignOut && status != kStatusKeepAlive) return ServiceFault{"Unknown status: " + status, true};
-    SessionTable::Session session;
-    if (auto fault = CheckSession(sessionId, session)) return fault;
-    if (status == kStatusSignOut) sessions_.Close(session.id);
+    Caller caller;
+    if (auto fault = Authorize(store_, sessions_, sessionId, Need::SignedIn(), caller)) return fault;
+    if (status == kStatusSignOut) sessions_.Close(caller.sessionId);
     return std::nullopt;
 }
 
@@ -216,15 +193,15 @@ bool UserService::ParseDepartments(const std::string& text, std::int64_t enterpr
 
 std::string UserService::AddUser(const std::string& sessionId, const UserFields& f, std::optional<ServiceFault>& fault)
 {
-    SessionTable::Session session;
-    if ((fault = CheckAdmin(sessionId, session))) return std::string();
+    Caller caller;
+    if ((fault = Authorize(store_, sessions_, sessionId, Need::AdminOnly(), caller))) return std::string();
     if (!f.name || f.name->empty() || !f.password || f.password->empty()) return kResultNotDefined;
     std::string hash = PasswordHash::Make(*f.password);
 
     auto lock = store_.Lock();
     if (NameTaken(store_, *f.name, 0)) return kResultSameName;
     std::vector<std::int64_t> departments;
-    if (!RoleExists(store_, f.roleId) || (f.deptIds && !ParseDepartments(*f.deptIds, session.enterpriseId, departments)))
+    if (!RoleExists(store_, f.roleId) || (f.deptIds && !ParseDepartments(*f.deptIds, caller.enterpriseId, departments)))
         return kResultNotDefined;
     if (!store_.Exec("BEGIN IMMEDIATE")) return kResultNotDefined;
     Statement add(store_, "INSERT INTO users (name, password_hash, role_id, user_property, remarks) VALUES (?, ?, ?, ?, ?)");
@@ -232,7 +209,7 @@ std::string UserService::AddUser(const std::string& sessionId, const UserFields&
     std::int64_t id = ok ? LastInsertId(store_) : 0;
     if (ok) {
         Statement member(store_, "INSERT INTO membership (user_id, enterprise_id) VALUES (?, ?)");
-        ok = member.Bind(1, id).Bind(2, session.enterpriseId).Run() && SetDepartments(store_, id, session.enterpriseId, departments);
+        ok = member.Bind(1, id).Bind(2, caller.enterpriseId).Run() && SetDepartments(store_, id, caller.enterpriseId, departments);
     }
     if (!ok || !store_.Exec("COMMIT")) {
         store_.Exec("ROLLBACK");
@@ -243,17 +220,17 @@ std::string UserService::AddUser(const std::string& sessionId, const UserFields&
 
 std::string UserService::EditUser(const std::string& sessionId, std::int64_t userId, const UserFields& f, std::optional<ServiceFault>& fault)
 {
-    SessionTable::Session session;
-    if ((fault = CheckAdmin(sessionId, session))) return std::string();
+    Caller caller;
+    if ((fault = Authorize(store_, sessions_, sessionId, Need::AdminOnly(), caller))) return std::string();
     std::optional<std::string> hash;
     if (f.password && !f.password->empty()) hash = PasswordHash::Make(*f.password);
 
     auto lock = store_.Lock();
-    if (!IsMember(userId, session.enterpriseId)) return kResultNotDefined;
+    if (!IsMember(userId, caller.enterpriseId)) return kResultNotDefined;
     if (f.name && f.name->empty()) return kResultNotDefined;
     if (f.name && NameTaken(store_, *f.name, userId)) return kResultSameName;
     std::vector<std::int64_t> departments;
-    if (!RoleExists(store_, f.roleId) || (f.deptIds && !ParseDepartments(*f.deptIds, session.enterpriseId, departments)))
+    if (!RoleExists(store_, f.roleId) || (f.deptIds && !ParseDepartments(*f.deptIds, caller.enterpriseId, departments)))
         return kResultNotDefined;
     if (!store_.Exec("BEGIN IMMEDIATE")) return kResultNotDefined;
     Statement edit(store_, "UPDATE users SET name = IFNULL(?, name), password_hash = IFNULL(?, password_hash), role_id = ?, "
@@ -263,7 +240,7 @@ std::string UserService::EditUser(const std::string& sessionId, std::int64_t use
     edit.Bind(3, f.roleId).Bind(4, f.userProperty);
     f.remarks ? edit.Bind(5, *f.remarks) : edit.BindNull(5);
     edit.Bind(6, userId);
-    bool ok = edit.Run() && (!f.deptIds || SetDepartments(store_, userId, session.enterpriseId, departments));
+    bool ok = edit.Run() && (!f.deptIds || SetDepartments(store_, userId, caller.enterpriseId, departments));
     if (!ok || !store_.Exec("COMMIT")) {
         store_.Exec("ROLLBACK");
         return kResultNotDefined;
@@ -274,10 +251,10 @@ std::string UserService::EditUser(const std::string& sessionId, std::int64_t use
 std::string UserService::EditPassword(const std::string& sessionId, std::int64_t userId, const std::optional<std::string>& oldPassword,
                                       const std::optional<std::string>& newPassword, std::optional<ServiceFault>& fault)
 {
-    SessionTable::Session session;
-    if ((fault = CheckSession(sessionId, session))) return std::string();
+    Caller caller;
+    if ((fault = Authorize(store_, sessions_, sessionId, Need::SignedIn(), caller))) return std::string();
     // A user changes only the own password here; administrators set others' through editUser.
-    if (userId != session.userId) {
+    if (userId != caller.userId) {
         fault = ServiceFault{kFaultPermissionDenied};
         return std::string();
     }
@@ -301,21 +278,21 @@ std::string UserService::EditPassword(const std::string& sessionId, std::int64_t
 UserService::UserPage UserService::GetUserInfo(const std::string& sessionId, int page, int pageSize, std::optional<ServiceFault>& fault)
 {
     UserPage result;
-    SessionTable::Session session;
-    if ((fault = CheckAdmin(sessionId, session))) return result;
+    Caller caller;
+    if ((fault = Authorize(store_, sessions_, sessionId, Need::AdminOnly(), caller))) return result;
     if (pageSize < 1) pageSize = kDefaultPageSize;
     pageSize = std::min(pageSize, kMaxPageSize);
     page = std::max(page, 1);
 
     auto lock = store_.Lock();
     Statement count(store_, "SELECT COUNT(*) FROM membership WHERE enterprise_id = ?");
-    count.Bind(1, session.enterpriseId);
+    count.Bind(1, caller.enterpriseId);
     std::int64_t total = count.Step() ? count.Int(0) : 0;
     result.pageCount = static_cast<int>((total + pageSize - 1) / pageSize);
 
     Statement s(store_, "SELECT u.id, u.name, u.remarks, IFNULL(u.role_id, 0), u.user_property FROM users u "
                         "JOIN membership m ON m.user_id = u.id WHERE m.enterprise_id = ? ORDER BY u.id LIMIT ? OFFSET ?");
-    s.Bind(1, session.enterpriseId).Bind(2, pageSize).Bind(3, static_cast<std::int64_t>(page - 1) * pageSize);
+    s.Bind(1, caller.enterpriseId).Bind(2, pageSize).Bind(3, static_cast<std::int64_t>(page - 1) * pageSize);
     while (s.Step()) {
         UserRow row;
         row.id = s.Int(0);
@@ -328,7 +305,7 @@ UserService::UserPage UserService::GetUserInfo(const std::string& sessionId, int
     for (auto& row : result.users) {
         Statement d(store_, "SELECT ud.department_id FROM user_department ud JOIN department d ON d.id = ud.department_id "
                             "WHERE ud.user_id = ? AND d.enterprise_id = ? ORDER BY ud.department_id");
-        d.Bind(1, row.id).Bind(2, session.enterpriseId);
+        d.Bind(1, row.id).Bind(2, caller.enterpriseId);
         while (d.Step()) row.departments.push_back(d.Int(0));
     }
     return result;
@@ -337,8 +314,8 @@ UserService::UserPage UserService::GetUserInfo(const std::string& sessionId, int
 UserService::DeleteResult UserService::BatDelUser(const std::string& sessionId, const std::string& ids, std::optional<ServiceFault>& fault)
 {
     DeleteResult result;
-    SessionTable::Session session;
-    if ((fault = CheckAdmin(sessionId, session))) return result;
+    Caller caller;
+    if ((fault = Authorize(store_, sessions_, sessionId, Need::AdminOnly(), caller))) return result;
     std::vector<std::int64_t> wanted;
     bool parsed = ParseIds(ids, wanted);
     std::set<std::int64_t> unique(wanted.begin(), wanted.end());
@@ -351,12 +328,12 @@ UserService::DeleteResult UserService::BatDelUser(const std::string& sessionId, 
         bool ok = true;
         for (auto id : unique) {
             // Nobody deletes the own account, and only users of the caller's enterprise.
-            if (id == session.userId || !IsMember(id, session.enterpriseId)) continue;
+            if (id == caller.userId || !IsMember(id, caller.enterpriseId)) continue;
             Statement depts(store_, "DELETE FROM user_department WHERE user_id = ? AND department_id IN "
                                     "(SELECT id FROM department WHERE enterprise_id = ?)");
             Statement member(store_, "DELETE FROM membership WHERE user_id = ? AND enterprise_id = ?");
             Statement left(store_, "SELECT COUNT(*) FROM membership WHERE user_id = ?");
-            ok = depts.Bind(1, id).Bind(2, session.enterpriseId).Run() && member.Bind(1, id).Bind(2, session.enterpriseId).Run() &&
+            ok = depts.Bind(1, id).Bind(2, caller.enterpriseId).Run() && member.Bind(1, id).Bind(2, caller.enterpriseId).Run() &&
                  left.Bind(1, id).Step();
             if (!ok) break;
             if (left.Int(0) == 0) {
@@ -374,7 +351,7 @@ UserService::DeleteResult UserService::BatDelUser(const std::string& sessionId, 
     }
     for (auto id : endSessions) {
         SessionTable::Session s;
-        if (sessions_.FindUser(id, &s) && s.enterpriseId == session.enterpriseId) sessions_.CloseUser(id);
+        if (sessions_.FindUser(id, &s) && s.enterpriseId == caller.enterpriseId) sessions_.CloseUser(id);
     }
     for (std::size_t i = 0; i < deleted.size(); ++i) result.ids += (i ? "," : "") + std::to_string(deleted[i]);
     result.operateStatus = parsed && !unique.empty() && deleted.size() == unique.size();

@@ -1,8 +1,8 @@
 #include "PlatformServer/ProjectSoapEndpoint.h"
 
 #include "ProjectSoapProjectWebServiceServiceSoapBindingService.h"
-#include "SoapCall.h"
-#include "WireText.h"
+#include "PlatformServer/SoapCall.h"
+#include "PlatformServer/WireText.h"
 
 namespace platform_server {
 
@@ -27,8 +27,8 @@ using platform_server::SoapCall;
 using Row = ProjectService::ProjectRow;
 using Fault = ProjectService::Fault;
 
-SoapCall& CallOf(struct soap* soap) { return *static_cast<SoapCall*>(soap->user); }
-ProjectService& ServiceOf(struct soap* soap) { return *static_cast<ProjectService*>(CallOf(soap).service); }
+using platform_server::CallOf;
+ProjectService& ServiceOf(struct soap* soap) { return platform_server::LogicOf<ProjectService>(soap); }
 const std::string& Sid(struct soap* soap) { return CallOf(soap).sessionId; }
 
 template <class T>
@@ -56,12 +56,7 @@ std::string* NewAnsi(struct soap* soap, const std::string& utf8) { return NewStr
 
 std::optional<int> Optional(const int* v) { return v ? std::optional<int>(*v) : std::nullopt; }
 
-int Refuse(struct soap* soap, const ServiceFault& fault)
-{
-    // A client fault's text travels in the ANSI code page, a server fault's in UTF-8.
-    const char* text = soap_strdup(soap, (fault.client ? ToClientAnsi(fault.text) : fault.text).c_str());
-    return fault.client ? soap_sender_fault(soap, text, nullptr) : soap_receiver_fault(soap, text, nullptr);
-}
+int Refuse(struct soap* soap, const ServiceFault& fault) { return platform_server::AnswerFault(soap, fault); }
 
 int MissingRequest(struct soap* soap) { return soap_sender_fault(soap, "Missing request", nullptr); }
 

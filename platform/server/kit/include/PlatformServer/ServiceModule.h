@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PlatformServer/HttpServer.h"
+#include "PlatformServer/SessionTable.h"
+#include "PlatformServer/SignInThrottle.h"
+#include "PlatformServer/Store.h"
+
+namespace platform_server {
+
+// What a service half is started on: the server's store, sessions and HTTP routes.
+struct ServiceContext {
+    Store& store;
+    SessionTable& sessions;
+    HttpServer& http;
+    SignInThrottle* throttle = nullptr;  // for the calls that check a password
+};
+
+// One service half of the server (a folder of platform/server/services): its schema steps, its
+// demo data and how it starts. Each folder gives one, as `const ServiceModule& <Name>Module()`;
+// the server's list of them is the only place that names every service.
+struct ServiceModule {
+    const char* name;
+    // Its schema steps; their versions are unique and increasing over the whole list of modules,
+    // and a step that has shipped never changes.
+    std::vector<Migration> schema;
+    // Adds its part of `--seed demo` when missing; null when it has none. Runs in list order,
+    // after the modules before it.
+    bool (*seedDemo)(Store& store, std::string& error) = nullptr;
+    // Builds the logic object on the context's store and sessions and registers its routes; the
+    // object lives until the server has stopped.
+    std::shared_ptr<void> (*start)(const ServiceContext& context) = nullptr;
+};
+
+using ServiceModules = std::vector<const ServiceModule*>;
+
+// The schema steps of the modules in list order; false with the reason when their versions are
+// not unique and increasing.
+bool SchemaOf(const ServiceModules& modules, std::vector<Migration>& steps, std::string& error);
+
+// Opens the store with the modules' schema.
+bool OpenStore(Store& store, const std::string& path, const ServiceModules& modules, std::string& error);
+
+// Runs the demo seeds in list order.
+bool SeedDemo(Store& store, const ServiceModules& modules, std::string& error);
+
+}  // namespace platform_server

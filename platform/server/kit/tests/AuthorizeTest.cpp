@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "PlatformServer/Authorize.h"
+
+namespace fs = std::filesystem;
+using namespace platform_server;
+
+namespace {
+
+// The tables the check reads, as the user service's schema has them.
+const std::vector<Migration> kUsersAndRoles = {
+    {1, "CREATE TABLE role (id INTEGER PRIMARY KEY, name TEXT, rights TEXT NOT NULL DEFAULT '', may_admin_users INTEGER NOT NULL DEFAULT 0);"
+        "CREATE TABLE users (id INTEGER PRIMARY KEY, name TEXT, role_id INTEGER REFERENCES role(id));"
+        "INSERT INTO role VALUES (1, 'admin', '01001001,01007001', 1), (2, 'clerk', '01001001', 0);"
+        "INSERT INTO users VALUES (7, 'boss', 1), (8, '张工', 2), (9, 'nobody', NULL);"},
+};
+
+TEST(Authorize, EveryCallerGetsTheSameFaultsAndWhoTheyAre)
+{
+    char pattern[] = "/tmp/AuthorizeTest-XXXXXX";
+    const fs::path dir = mkdtemp(pattern);
+    Store store;
+    std::string error;
+    ASSERT_TRUE(store.Open((dir / "store.db").string(), kUsersAndRoles, error)) << error;
+    SessionTable sessions(std::chrono::minutes(30));
+    const std::string boss = sessions.Open(7, 1001, "127.0.0.1");
+    const std::string clerk = sessions.Open(8, 1001, "127.0.0.1");
+    const std::string nobody = sessions.Open(9, 1002, "127.0.0.1");
+    const std::string bossAgain = sessions.Open(7, 1001, "127.0.0.2");  // replaces `boss`
+
+    struct Case {
+        std::string sid;
+        Need need;
+        const char* fault;  // null: admitted
+    } cases[] = {
+        {"", Need::SignedIn(), kFaultSignInAgain},
+        {"no-such-session", Need::SignedIn(), kFaultSignInAgain},
+        {boss, Need::SignedIn(), kFaultSignedInElsewhere},
+        {bossAgain, Need::Right("01007001"), nullptr},
+        {bossAgain, Need::AdminOnly(), nullptr},
+        {bossAgain, Need::Right("0100700"), kFaultPermissionDenied},  // a prefix is no right
+        {clerk, Need::Right("01001001"), nullptr},
+        {clerk, Need::Right("01007001"), kFaultPermissionDenied},
+        {clerk, Need::AdminOnly(), kFaultPermissionDenied},
+        {nobody, Need::SignedIn(), nullptr},
+        {nobody, Need::Right("01001001"), kFaultPermissionDenied},
+    };
+    for (const auto& c : cases) {
+        Caller caller;
+        auto fault = Authorize(store, sessions, c.sid, c.need, caller);
+        if (c.fault) {
+            ASSERT_TRUE(fault) << c.sid;
+            EXPECT_EQ(fault->text, c.fault);
+            EXPECT_FALSE(fault->client);
+        } else {
+            EXPECT_FALSE(fault) << c.sid << ": " << fault->text;
+        }
+    }
+    Caller caller;
+    ASSERT_FALSE(Authorize(store, sessions, clerk, Need::SignedIn(), caller));
+    EXPECT_EQ(caller.sessionId, clerk);
+    EXPECT_EQ(caller.userId, 8);
+    EXPECT_EQ(caller.userName, "张工");
+    EXPECT_EQ(caller.enterpriseId, 1001);
+    EXPECT_FALSE(caller.admin);
+    ASSERT_FALSE(Authorize(store, sessions, bossAgain, Need::SignedIn(), caller));
+    EXPECT_TRUE(caller.admin);
+    store.Close();
+    fs::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+#include "PlatformServer/UserModule.h"
+
+#include "PlatformServer/DemoSeed.h"
+#include "PlatformServer/UserSchema.h"
+#include "PlatformServer/UserSoapEndpoint.h"
+
+namespace platform_server {
+
+namespace {
+
+std::shared_ptr<void> Start(const ServiceContext& context)
+{
+    auto service = std::make_shared<UserService>(context.store, context.sessions);
+    RegisterUserSoapEndpoint(context.http, *service, context.throttle);
+    return service;
+}
+
+}  // namespace
+
+const ServiceModule& UserModule()
+{
+    static const ServiceModule module{"user", {{kUserSchemaVersion, kUserSchemaStep}}, SeedDemo, Start};
+    return module;
+}
+
+}  // namespace platform_server

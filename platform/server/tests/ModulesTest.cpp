@@ -1,0 +1,139 @@
+// The list of service halves: its schema steps, and a store written before the services had
+// folders of their own.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "Modules.h"
+#include "PlatformServer/PasswordHash.h"
+#include "PlatformServer/ServerApp.h"
+#include "UserSoapTestKit/SignInCycle.h"
+
+namespace fs = std::filesystem;
+using namespace platform_server;
+
+namespace {
+
+TEST(Modules, SchemaStepsAreUniqueAndIncreasingAndTheFirstTwoKeepTheirNumbers)
+{
+    std::vector<Migration> steps;
+    std::string error;
+    ASSERT_TRUE(SchemaOf(ServerModules(), steps, error)) << error;
+    ASSERT_GE(ServerModules().size(), 2u);
+    EXPECT_STREQ(ServerModules()[0]->name, "user");
+    EXPECT_STREQ(ServerModules()[1]->name, "project");
+    ASSERT_GE(steps.size(), 2u);
+    EXPECT_EQ(steps[0].version, 1);
+    EXPECT_EQ(steps[1].version, 2);
+    for (const auto* m : ServerModules()) {
+        EXPECT_FALSE(m->schema.empty()) << m->name;
+        EXPECT_NE(m->start, nullptr) << m->name;
+    }
+
+    // A module list whose steps go back is refused before any file is opened.
+    ServiceModule again = *ServerModules()[0];
+    ServiceModules doubled = ServerModules();
+    doubled.push_back(&again);
+    EXPECT_FALSE(SchemaOf(doubled, steps, error));
+}
+
+class OldStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/OldStoreTest-XXXXXX";
+        dir_ = mkdtemp(pattern);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Runs SQL on a file with its own connection; the rows of a one-column query joined by '\n'.
+    static std::string Query(const fs::path& db, const std::string& sql)
+    {
+        sqlite3* h = nullptr;
+        std::string out;
+        if (sqlite3_open(db.c_str(), &h) == SQLITE_OK) {
+            sqlite3_exec(
+                h, sql.c_str(),
+                [](void* text, int n, char** values, char**) {
+                    auto& s = *static_cast<std::string*>(text);
+                    for (int i = 0; i < n; ++i) s += std::string(values[i] ? values[i] : "NULL") + (i + 1 < n ? "|" : "\n");
+                    return 0;
+                },
+                &out, nullptr);
+        }
+        sqlite3_close(h);
+        return out;
+    }
+
+    // Starts the server on `db` with the demo seed, signs `admin` in and out, stops it.
+    static void Serve(const fs::path& db, const fs::path& store)
+    {
+        ServerOptions options;
+        options.db = db.string();
+        options.store = store.string();
+        options.seed = "demo";
+        ServerApp app(options);
+        std::string error;
+        ASSERT_TRUE(app.Start(error)) << error;
+        UserSoapTestKit::Proxy proxy(SOAP_C_UTFSTRING);
+        const std::string url = "http://" + app.Address() + ":" + std::to_string(app.Port()) + "/qx/webservice/sys/userService";
+        auto cycle = UserSoapTestKit::SignInCycle(proxy, url, "admin", PasswordHash::WireDigest("admin123"), "1001");
+        EXPECT_TRUE(cycle.signedIn && cycle.sessionKept);
+        app.Stop();
+    }
+
+    fs::path dir_;
+};
+
+// tests/data/schema2.sql is the dump of a store the server wrote before the services had folders
+// of their own: schema version 2, the demo data of its two enterprises and eight project series.
+TEST_F(OldStoreTest, AStoreOfTheOldLayoutOpensMigratesAndKeepsItsRows)
+{
+    const fs::path old = dir_ / "old.db";
+    {
+        std::ifstream in(std::string(KVX_TEST_DATA_DIR) + "/schema2.sql");
+        ASSERT_TRUE(in);
+        std::stringstream dump;
+        dump << in.rdbuf();
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(old.c_str(), &h), SQLITE_OK);
+        char* message = nullptr;
+        EXPECT_EQ(sqlite3_exec(h, dump.str().c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+        sqlite3_free(message);
+        sqlite3_close(h);
+    }
+    const char* kRows = "SELECT (SELECT COUNT(*) FROM enterprise) || ',' || (SELECT COUNT(*) FROM users) || ',' || "
+                        "(SELECT COUNT(*) FROM project_serial) || ',' || (SELECT COUNT(*) FROM project) || ',' || "
+                        "(SELECT COUNT(*) FROM unit_project) || ',' || (SELECT COUNT(*) FROM project_attr)";
+    const char* kContent = "SELECT group_concat(name || '/' || kind, ';') FROM (SELECT name, kind FROM project_serial ORDER BY id)";
+    const char* kTables = "SELECT name || ':' || sql FROM sqlite_master WHERE name <> 'schema_version' ORDER BY name";
+    const std::string rowsBefore = Query(old, kRows);
+    const std::string contentBefore = Query(old, kContent);
+    const std::string tablesBefore = Query(old, kTables);
+    ASSERT_EQ(Query(old, "SELECT version FROM schema_version"), "2\n");
+    ASSERT_EQ(rowsBefore, "2,6,8,12,2,8\n");
+
+    Serve(old, dir_ / "store");
+    std::vector<Migration> steps;
+    std::string error;
+    ASSERT_TRUE(SchemaOf(ServerModules(), steps, error)) << error;
+    EXPECT_EQ(Query(old, "SELECT version FROM schema_version"), std::to_string(steps.back().version) + "\n");
+    EXPECT_EQ(Query(old, kRows), rowsBefore);  // the demo seed adds nothing to what is there
+    EXPECT_EQ(Query(old, kContent), contentBefore);
+
+    // A new store gets the old tables exactly as the old layout made them.
+    const fs::path fresh = dir_ / "fresh.db";
+    Serve(fresh, dir_ / "store");
+    const std::string tablesNow = Query(fresh, kTables);
+    std::istringstream lines(tablesBefore);
+    for (std::string table; std::getline(lines, table);)
+        EXPECT_NE(tablesNow.find(table), std::string::npos) << table;
+}
+
+}  // namespace
