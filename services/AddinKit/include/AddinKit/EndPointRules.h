@@ -14,9 +14,10 @@
 // manager (GetURLSuffix). A call refuses an address longer than kMaxEndPointBytes (CServT).
 namespace AddinKit {
 
-// Longest endpoint address a call accepts, in bytes; a longer one is refused as a client fault
-// and nothing is sent.
-constexpr std::size_t kMaxEndPointBytes = 2048;
+// Longest endpoint address a call accepts, in bytes: what the SOAP engine's address buffer holds
+// (1024 bytes with its terminator). The engine would cut a longer address and post to the wrong
+// path, so a longer one is refused as a client fault and nothing is sent.
+constexpr std::size_t kMaxEndPointBytes = 1023;
 
 // The toolbox's rule: the last non-empty base address read is kept, so a settings file that loses
 // its value still gives the earlier address.

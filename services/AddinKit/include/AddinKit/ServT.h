@@ -39,6 +39,7 @@ std::unique_ptr<Proxy> NewSoapProxy(SoapPacking packing)
 template <class Proxy, class EndPointRule, class In, class Out, class Req, class Resp>
 class CServT : public NORQ_WSNS::CWebServT<In, Out, Proxy> {
     using Base = NORQ_WSNS::CWebServT<In, Out, Proxy>;
+    static_assert(kMaxEndPointBytes < sizeof(soap::endpoint), "the engine must hold every address we send");
 
 public:
     using Operation = int (Proxy::*)(const char*, const char*, Req*, Resp&);
