@@ -4,6 +4,7 @@
 #include "LocalAddress.h"
 #include "Reservoir/ILoginDataOper.h"
 #include "Reservoir/OuterServices.h"
+#include "SvcRights/RightsServices.h"
 #include "ServCall.h"
 #include "SvcUser/SignInServices.h"
 #include "SvcUser/UserAdminServices.h"

@@ -68,6 +68,38 @@ TEST_F(ServiceCoreTest, KeysMatchExactlyAndUnknownKeysGiveNull)
     EXPECT_EQ(core->GetWebServGrp(L"AddOperLog"), nullptr);
 }
 
+TEST_F(ServiceCoreTest, AGroupMakesOneObjectPerExactKeyAndKeepsIt)
+{
+    List(L"ServiceCoreFakeAddinA.dll", L"qx/a");
+    std::unique_ptr<IServiceCore> core(CreateServiceCore(m_config));
+    NORQ_WSNS::IWebServGrp* grp = core->GetWebServGrp(L"GroupA");
+    ASSERT_NE(grp, nullptr);
+    EXPECT_EQ(grp->GetName(), L"GroupA");
+    EXPECT_EQ(core->GetWebServ(L"GroupA"), nullptr);  // its objects are reached through the group only
+
+    NORQ_WSNS::IWebServ* first = grp->GetServ(L"资源分析");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(grp->GetServ(L"资源分析"), first);
+    EXPECT_EQ(first->GetName(), L"GroupA");
+    // Keys differing in case or blanks are other keys; the empty text is a key too.
+    NORQ_WSNS::IWebServ* lower = grp->GetServ(L"abc");
+    NORQ_WSNS::IWebServ* upper = grp->GetServ(L"ABC");
+    NORQ_WSNS::IWebServ* blank = grp->GetServ(L"abc ");
+    NORQ_WSNS::IWebServ* empty = grp->GetServ(L"");
+    EXPECT_NE(lower, upper);
+    EXPECT_NE(lower, blank);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_NE(empty, first);
+    EXPECT_EQ(grp->GetServ(L""), empty);
+    // Releasing ends nothing: the same object comes back.
+    EXPECT_EQ(grp->ReleaseServ(first), 0);
+    EXPECT_EQ(grp->GetServ(L"资源分析"), first);
+    // The group's objects are whole service objects with the add-in's suffix.
+    auto* out = dynamic_cast<IFakeOut*>(first->GetOutput());
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->GetSuffix(), L"qx/a");
+}
+
 TEST_F(ServiceCoreTest, LoadsOnlyFromTheProgramFolderAndSkipsBrokenEntries)
 {
     // Add-ins named with a folder, missing ones and a library without the entry are skipped;

@@ -2,18 +2,18 @@
 
 #include <memory>
 
+#include "AddinKit/ReplyLists.h"
 #include "ProjInfoRules.h"
 
 namespace svcproject {
 
 bool CWSOutGetHistoryProjList::GetResult(std::vector<StProjInfo*>& projects)
 {
-    for (const ProjectSoap::ns1__proInfo* p : return_) {
-        if (!p) continue;
+    AddinKit::ForEachEntry(return_, [&](const ProjectSoap::ns1__proInfo& p) {
         auto info = std::make_unique<StProjInfo>();
-        FillFromHistoryProInfo(*p, *info);
+        FillFromHistoryProInfo(p, *info);
         projects.push_back(info.release());
-    }
+    });
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "GetLastestProjInfo.h"
 
+#include "AddinKit/ReplyLists.h"
 #include "ProjInfoRules.h"
 #include "ProjText.h"
 
@@ -22,12 +23,11 @@ void CWSInGetLastestProjInfo::SetSerialProjInfos(const std::vector<StSerialProjI
 
 bool CWSOutGetLastestProjInfo::GetResult(std::vector<StProjInfo*>& projects)
 {
-    for (const ProjectSoap::ns1__proInfo* p : return_) {
-        if (!p) continue;
+    AddinKit::ForEachEntry(return_, [&](const ProjectSoap::ns1__proInfo& p) {
         auto info = std::make_unique<StProjInfo>();
-        svcproject::FillFromProInfo(*p, *info);
+        svcproject::FillFromProInfo(p, *info);
         projects.push_back(info.release());
-    }
+    });
     return true;
 }
 

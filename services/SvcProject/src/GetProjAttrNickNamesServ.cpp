@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "AddinKit/ReplyLists.h"
 #include "CommonKit/SoapText.h"
 #include "ProjText.h"
 
@@ -25,17 +26,16 @@ bool CWSOutGetProjAttrNickNames::GetResult(std::vector<StProjAttrNickName*>& nam
     model->projAttrName = kModelAttrName;
     model->nickName = kModelAttrName;
     names.push_back(model.release());
-    for (const ProjectSoap::ns1__projAttrNickName* n : return_) {
-        if (!n) continue;
+    AddinKit::ForEachEntry(return_, [&](const ProjectSoap::ns1__projAttrNickName& n) {
         auto name = std::make_unique<StProjAttrNickName>();
-        name->id = n->IID;
-        name->attrConfig = n->strAttrConfig;
-        name->nickName = TKVX_TOOLBOX::FromReplyUtf8(n->strNickName);
-        name->projAttr = TKVX_TOOLBOX::FromReplyAnsi(n->strProjAttr);
-        name->projAttrName = TKVX_TOOLBOX::FromReplyUtf8(n->strProjAttrName);
+        name->id = n.IID;
+        name->attrConfig = n.strAttrConfig;
+        name->nickName = TKVX_TOOLBOX::FromReplyUtf8(n.strNickName);
+        name->projAttr = TKVX_TOOLBOX::FromReplyAnsi(n.strProjAttr);
+        name->projAttrName = TKVX_TOOLBOX::FromReplyUtf8(n.strProjAttrName);
         if (name->attrConfig == kAttrConfigShown && name->nickName.IsEmpty()) name->nickName = name->projAttrName;
         names.push_back(name.release());
-    }
+    });
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "GetZJProjAreaInfoServ.h"
 
+#include "AddinKit/ReplyLists.h"
 #include "CommonKit/SoapText.h"
 #include "ProjText.h"
 
@@ -11,10 +12,10 @@ void CWSInZJProjAreaInfo::SetVDimFilter(const std::vector<StDimFilter>& filters)
     m_items.clear();
     for (const StDimFilter& f : filters) {
         auto item = std::make_unique<Item>();
-        item->filterName = WideToAnsi(f.filterName);
+        item->filterName = WideToAnsi(f.name);
         item->record.filterName = &item->filterName;
-        item->record.NFilterMode = TKVX_TOOLBOX::LeadingInt(WideToUtf8(f.filterMode));
-        for (const CString& fact : f.facts) item->record.vctFact.push_back(WideToUtf8(fact));
+        item->record.NFilterMode = TKVX_TOOLBOX::LeadingInt(WideToUtf8(f.mode));
+        for (const CString& fact : f.values) item->record.vctFact.push_back(WideToUtf8(fact));
         vDimFilter.push_back(&item->record);
         m_items.push_back(std::move(item));
     }
@@ -22,13 +23,12 @@ void CWSInZJProjAreaInfo::SetVDimFilter(const std::vector<StDimFilter>& filters)
 
 int CWSOutZJProjAreaInfo::GetResult(std::vector<StZJProjArea>& areas)
 {
-    for (const ProjectSoap::ns1__zjProjAreaInfo* a : return_) {
-        if (!a) continue;
+    AddinKit::ForEachEntry(return_, [&](const ProjectSoap::ns1__zjProjAreaInfo& a) {
         StZJProjArea area;
-        area.unitProjId = a->NUnitProjID;
-        area.area = a->projArea ? LeadingDouble(*a->projArea) : 0.0;
+        area.unitProjId = a.NUnitProjID;
+        area.area = a.projArea ? LeadingDouble(*a.projArea) : 0.0;
         areas.push_back(area);
-    }
+    });
     return 1;
 }
 

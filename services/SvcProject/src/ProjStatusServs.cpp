@@ -1,5 +1,6 @@
 #include "ProjStatusServs.h"
 
+#include "AddinKit/ReplyLists.h"
 #include "CommonKit/SoapText.h"
 #include "ProjText.h"
 
@@ -7,22 +8,21 @@ namespace svcproject {
 
 int COut_getCurOperateInfo::GetResult(std::vector<StCurOperateInfo>& operations)
 {
-    for (const ProjectSoap::ns1__curOperateInfo* o : return_) {
-        if (o) operations.push_back(StCurOperateInfo{o->projId, o->etlType, o->aggrType});
-    }
+    AddinKit::ForEachEntry(return_, [&](const ProjectSoap::ns1__curOperateInfo& o) {
+        operations.push_back(StCurOperateInfo{o.projId, o.etlType, o.aggrType});
+    });
     return 1;
 }
 
 int CWSOutGetProjStatus::GetResult(std::vector<StProjStateInfo>& states)
 {
-    for (const ProjectSoap::ns1__projStatusInfo* s : return_) {
-        if (!s) continue;
+    AddinKit::ForEachEntry(return_, [&](const ProjectSoap::ns1__projStatusInfo& s) {
         StProjStateInfo state;
-        state.projId = s->projId;
-        AssignUtf8OrEmpty(s->fqStatus, state.firstText);
-        AssignUtf8OrEmpty(s->qxStatus, state.secondText);
+        state.projId = s.projId;
+        AssignUtf8OrEmpty(s.fqStatus, state.firstText);
+        AssignUtf8OrEmpty(s.qxStatus, state.secondText);
         states.push_back(state);
-    }
+    });
     return 1;
 }
 
@@ -42,14 +42,13 @@ void CWSInGetExtractStatus::SetProjList(const std::vector<StProjExtractKey>& pro
 
 void CWSOutGetExtractStatus::GetResult(std::vector<StProjStateInfo>& states)
 {
-    for (const ProjectSoap::ns1__projExtractStatus* s : return_) {
-        if (!s) continue;
+    AddinKit::ForEachEntry(return_, [&](const ProjectSoap::ns1__projExtractStatus& s) {
         StProjStateInfo state;
-        state.projId = s->proxyProjId;
-        AssignUtf8OrEmpty(s->projMd5, state.firstText);
-        AssignUtf8OrEmpty(s->projRes, state.secondText);
+        state.projId = s.proxyProjId;
+        AssignUtf8OrEmpty(s.projMd5, state.firstText);
+        AssignUtf8OrEmpty(s.projRes, state.secondText);
         states.push_back(state);
-    }
+    });
 }
 
 }  // namespace svcproject

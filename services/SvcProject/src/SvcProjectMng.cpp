@@ -1,7 +1,6 @@
 #include "SvcProjectMng.h"
 
 #include <memory>
-#include <mutex>
 
 #include "AppCProjInfoServ.h"
 #include "BatchProjServs.h"
@@ -24,13 +23,6 @@
 #include "UpdateProjStatusServ.h"
 
 namespace svcproject {
-namespace {
-
-// The suffix may be set again while services run on other threads.
-std::mutex g_suffixMutex;
-CString g_strURLSuffix;
-
-}  // namespace
 
 // Every service of the add-in, in the order GetServ hands them out. Should one fail, those made
 // before it are deleted by the base.
@@ -60,18 +52,6 @@ CSvcProjectMng::CSvcProjectMng()
     AddServ<CIsULProjectExistServ>();
     AddServ<CRefreshULProjectServ>();
     AddServ<CGetExtractStatusServ>();
-}
-
-void CSvcProjectMng::SetURLSuffix(const CString& strSuffix)
-{
-    std::lock_guard<std::mutex> lock(g_suffixMutex);
-    g_strURLSuffix = strSuffix;
-}
-
-CString CSvcProjectMng::GetURLSuffix()
-{
-    std::lock_guard<std::mutex> lock(g_suffixMutex);
-    return g_strURLSuffix;
 }
 
 }  // namespace svcproject

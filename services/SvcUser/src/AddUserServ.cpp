@@ -1,6 +1,5 @@
 #include "AddUserServ.h"
 
-#include "CommonKit/SoapCall.h"
 #include "CommonKit/SoapText.h"
 
 namespace svcuser {
@@ -9,16 +8,6 @@ bool CWSOutAddUser::GetResult(CString* pText)
 {
     *pText = TKVX_TOOLBOX::FromReplyAnsi(return_);
     return !pText->IsEmpty() && *pText != L"SAMENAME" && *pText != L"NOTDEF";
-}
-
-int CAddUserServ::Run()
-{
-    const int rc = CallService(*m_pProxy, *m_pOutput, true, [&](const char* endpoint) {
-        return m_pProxy->addUser(endpoint, nullptr, m_pInput.get(), *m_pOutput);
-    });
-    if (rc == SOAP_OK) return 1;
-    TKVX_TOOLBOX::ReportSoapFault(m_pProxy->soap, L"addUser", true, m_strEndPoint.c_str());
-    return 0;
 }
 
 }  // namespace svcuser

@@ -22,10 +22,9 @@ public:
     bool GetResult(CString* pText) override;
 };
 
-class CAddUserServ : public CUserServT<CWSInAddUser, CWSOutAddUser> {
+class CAddUserServ : public CUserServT<CWSInAddUser, CWSOutAddUser, UserSoap::ns1__addUser, UserSoap::ns1__addUserResponse> {
 public:
-    CAddUserServ() : CUserServT(NORQ_WSNS::kServAddUser) {}
-    int Run() override;
+    CAddUserServ() : CUserServT(NORQ_WSNS::kServAddUser, L"addUser", &UserProxy::addUser) {}
 };
 
 }  // namespace svcuser

@@ -21,10 +21,9 @@ public:
     bool GetResult(CString* pIds) override;
 };
 
-class CBatchDelUserServ : public CUserServT<CWSInBatchDelUser, CWSOutBatchDelUser> {
+class CBatchDelUserServ : public CUserServT<CWSInBatchDelUser, CWSOutBatchDelUser, UserSoap::ns1__batDelUser, UserSoap::ns1__batDelUserResponse> {
 public:
-    CBatchDelUserServ() : CUserServT(NORQ_WSNS::kServDelUser) {}
-    int Run() override;
+    CBatchDelUserServ() : CUserServT(NORQ_WSNS::kServDelUser, L"batDelUser", &UserProxy::batDelUser) {}
 };
 
 }  // namespace svcuser

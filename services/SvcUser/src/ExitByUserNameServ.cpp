@@ -1,7 +1,6 @@
 #include "ExitByUserNameServ.h"
 
 #include "CommonKit/SoapText.h"
-#include "CommonKit/SoapCall.h"
 
 namespace svcuser {
 
@@ -9,11 +8,8 @@ void CWSInExitByUserName::SetUserName(const std::wstring& s) { TKVX_TOOLBOX::Kee
 
 int CExitByUserNameServ::Run()
 {
-    const int rc = CallService(*m_pProxy, *m_pOutput, false, [&](const char* endpoint) {
-        return m_pProxy->exitByUserName(endpoint, nullptr, m_pInput.get(), *m_pOutput);
-    });
-    if (rc == SOAP_OK) return 1;
-    TKVX_TOOLBOX::ReportSoapFault(m_pProxy->soap, L"exitByUserName", true, m_strEndPoint.c_str());
+    if (Call(false) == SOAP_OK) return 1;
+    Report(true);
     return 0;
 }
 

@@ -1,7 +1,6 @@
 #include "ExitOrOnLineServ.h"
 
 #include "CommonKit/SoapText.h"
-#include "CommonKit/SoapCall.h"
 
 namespace svcuser {
 
@@ -9,12 +8,9 @@ void CWSInExitOrOnLine::SetStatus(const std::wstring& s) { TKVX_TOOLBOX::KeepAns
 
 int CExitOrOnLineServ::Run()
 {
-    const int rc = CallService(*m_pProxy, *m_pOutput, true, [&](const char* endpoint) {
-        return m_pProxy->exitOrOnline(endpoint, nullptr, m_pInput.get(), *m_pOutput);
-    });
-    if (rc == SOAP_OK) return 1;
+    if (Call() == SOAP_OK) return 1;
     // A failing keep-alive stays quiet; a failing sign-out is told.
-    TKVX_TOOLBOX::ReportSoapFault(m_pProxy->soap, L"exitOrOnline", m_pInput->IsSignOut(), m_strEndPoint.c_str());
+    Report(m_pInput->IsSignOut());
     return 0;
 }
 

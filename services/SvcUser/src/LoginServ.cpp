@@ -42,11 +42,8 @@ int CLoginServ::Run()
 {
     // A sign-in never sends the cookies of an earlier session.
     TKVX_TOOLBOX::ClearSoapCookies(m_pProxy->soap);
-    const int rc = CallService(*m_pProxy, *m_pOutput, false, [&](const char* endpoint) {
-        return m_pProxy->login(endpoint, nullptr, m_pInput.get(), *m_pOutput);
-    });
-    if (rc == SOAP_OK) return 1;
-    return TKVX_TOOLBOX::ReportSoapFault(m_pProxy->soap, L"login", true, m_strEndPoint.c_str());
+    if (Call(false) == SOAP_OK) return 1;
+    return Report(true);
 }
 
 }  // namespace svcuser

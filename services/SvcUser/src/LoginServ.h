@@ -33,9 +33,9 @@ public:
                        int* pStatus) override;
 };
 
-class CLoginServ : public CUserServT<CWSInLogin, CWSOutLogin> {
+class CLoginServ : public CUserServT<CWSInLogin, CWSOutLogin, UserSoap::ns1__login, UserSoap::ns1__loginResponse> {
 public:
-    CLoginServ() : CUserServT(NORQ_WSNS::kServLogin) {}
+    CLoginServ() : CUserServT(NORQ_WSNS::kServLogin, L"login", &UserProxy::login) {}
     // 1 on success, else the error type of the fault.
     int Run() override;
 };

@@ -27,10 +27,9 @@ public:
     bool GetResult(CString* pText) override;
 };
 
-class CModfUserPwdServ : public CUserServT<CWSInModfUserPwd, CWSOutModfUserPwd> {
+class CModfUserPwdServ : public CUserServT<CWSInModfUserPwd, CWSOutModfUserPwd, UserSoap::ns1__editPassword, UserSoap::ns1__editPasswordResponse> {
 public:
-    CModfUserPwdServ() : CUserServT(NORQ_WSNS::kServModfUserPwd) {}
-    int Run() override;
+    CModfUserPwdServ() : CUserServT(NORQ_WSNS::kServModfUserPwd, L"editPassword", &UserProxy::editPassword) {}
 };
 
 }  // namespace svcuser

@@ -25,10 +25,9 @@ public:
     bool GetResult(CString* pText) override;
 };
 
-class CModfUserServ : public CUserServT<CWSInModfUser, CWSOutModfUser> {
+class CModfUserServ : public CUserServT<CWSInModfUser, CWSOutModfUser, UserSoap::ns1__editUser, UserSoap::ns1__editUserResponse> {
 public:
-    CModfUserServ() : CUserServT(NORQ_WSNS::kServModfUser) {}
-    int Run() override;
+    CModfUserServ() : CUserServT(NORQ_WSNS::kServModfUser, L"editUser", &UserProxy::editUser) {}
 };
 
 }  // namespace svcuser

@@ -1,7 +1,6 @@
 #include "SvcUserMng.h"
 
 #include <memory>
-#include <mutex>
 
 #include "AddUserServ.h"
 #include "BatchDelUserServ.h"
@@ -14,13 +13,6 @@
 #include "ValidInfoServ.h"
 
 namespace svcuser {
-namespace {
-
-// The suffix may be set again while services run on other threads.
-std::mutex g_suffixMutex;
-CString g_strURLSuffix;
-
-}  // namespace
 
 // Every service of the add-in, in the order GetServ hands them out.
 CSvcUserMng::CSvcUserMng()
@@ -34,18 +26,6 @@ CSvcUserMng::CSvcUserMng()
     AddServ<CLoginServ>();
     AddServ<CExitByUserNameServ>();
     AddServ<CValidInfoServ>();
-}
-
-void CSvcUserMng::SetURLSuffix(const CString& strSuffix)
-{
-    std::lock_guard<std::mutex> lock(g_suffixMutex);
-    g_strURLSuffix = strSuffix;
-}
-
-CString CSvcUserMng::GetURLSuffix()
-{
-    std::lock_guard<std::mutex> lock(g_suffixMutex);
-    return g_strURLSuffix;
 }
 
 }  // namespace svcuser

@@ -1,18 +1,13 @@
 #pragma once
 
-#include "ServiceCore/WSAddinBase.h"
+#include "AddinKit/AddinMng.h"
 
 namespace svcuser {
 
 // The add-in's manager: owns its service objects, in the fixed creation order.
-class CSvcUserMng : public NORQ_WSNS::CWSAddinBase {
+class CSvcUserMng : public AddinKit::CAddinMngT<CSvcUserMng> {
 public:
     CSvcUserMng();
-
-    void SetURLSuffix(const CString& strSuffix) override;
-
-    // The suffix every service of the add-in appends to the base address.
-    static CString GetURLSuffix();
 };
 
 }  // namespace svcuser

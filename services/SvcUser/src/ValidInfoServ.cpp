@@ -1,6 +1,6 @@
 #include "ValidInfoServ.h"
 
-#include "CommonKit/SoapCall.h"
+#include "AddinKit/ReplyLists.h"
 #include "CommonKit/SoapText.h"
 
 namespace svcuser {
@@ -13,21 +13,18 @@ int CWSOutValidInfo::GetValidResult(int* pStatus, std::vector<NORQ_WSNS::Enterpr
     if (!return_) return NORQ_WSNS::kNoResult;
     if (return_->status) *pStatus = TKVX_TOOLBOX::ReplyInt(return_->status);
     if (*pStatus != 0) return 0;
-    for (const UserSoap::ns1__companyInfo* company : return_->companyList) {
-        if (!company) continue;
-        pEnterprises->emplace_back(TKVX_TOOLBOX::FromReplyUtf8(company->enterpriseId),
-                                   TKVX_TOOLBOX::FromReplyUtf8(company->enterpriseName));
-    }
+    AddinKit::ForEachEntry(return_->companyList, [&](const UserSoap::ns1__companyInfo& company) {
+        pEnterprises->emplace_back(TKVX_TOOLBOX::FromReplyUtf8(company.enterpriseId),
+                                   TKVX_TOOLBOX::FromReplyUtf8(company.enterpriseName));
+    });
     return 1;
 }
 
 int CValidInfoServ::Run()
 {
-    const int rc = CallService(*m_pProxy, *m_pOutput, false, [&](const char* endpoint) {
-        return m_pProxy->ValidInfo(endpoint, nullptr, m_pInput.get(), *m_pOutput);
-    });
-    if (rc == SOAP_OK) return 1;
-    return TKVX_TOOLBOX::ReportSoapFault(m_pProxy->soap, L"ValidInfo", true, m_strEndPoint.c_str());
+    // Before sign-in: no session cookie yet.
+    if (Call(false) == SOAP_OK) return 1;
+    return Report(true);
 }
 
 }  // namespace svcuser

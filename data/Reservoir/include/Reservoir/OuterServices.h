@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "os/CString.h"
@@ -13,7 +12,6 @@ namespace NORQ_WSNS {
 
 constexpr const wchar_t* kServCompareVersion = L"CompareVersion";
 constexpr const wchar_t* kServDownLoad = L"DownLoad";
-constexpr const wchar_t* kServGetUsableSpace = L"GetUsableSpace";
 
 class KVX_API IWSIn_compareVersion {
 public:
@@ -35,20 +33,6 @@ public:
     virtual void SetText2(const std::wstring& strText) = 0;
     virtual void SetText3(const std::wstring& strText) = 0;
     virtual void SetNumber(int nNumber) = 0;
-};
-
-class KVX_API IWSInGetUsableSpace {
-public:
-    virtual ~IWSInGetUsableSpace() = default;
-    virtual void SetFileSize(int64_t nFileSize) = 0;
-};
-
-class KVX_API IWSOutGetUsableSpace {
-public:
-    virtual ~IWSOutGetUsableSpace() = default;
-    // The enterprise's available space; 0 when the reply holds none.
-    virtual int64_t GetSpace() = 0;
-    virtual std::wstring GetMessage() = 0;
 };
 
 }  // namespace NORQ_WSNS

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -12,8 +13,9 @@
 namespace NORQ_WSNS {
 
 // Owns the add-in's service objects and groups and hands them out in the order they were added.
-// A derived manager adds its services in its constructor with AddServ; should one of them throw,
-// this base's destructor still deletes those added before. The URL suffix stays with the add-in.
+// A derived manager adds its services and groups in its constructor with AddServ and AddServGrp;
+// should one of them throw, this base's destructor still deletes those added before. The URL
+// suffix stays with the add-in.
 class CWSAddinBase : public IWSAddin {
 public:
     CWSAddinBase() = default;
@@ -32,12 +34,21 @@ public:
     IWebServGrp* GetServGrp(unsigned int nIndex) override { return m_arrServGrp.at(nIndex); }
 
 protected:
-    template <class Serv>
-    void AddServ()
+    template <class Serv, class... Args>
+    void AddServ(Args&&... args)
     {
-        auto serv = std::make_unique<Serv>();
+        auto serv = std::make_unique<Serv>(std::forward<Args>(args)...);
         m_arrServ.push_back(serv.get());
         serv.release();
+    }
+
+    // A service group, found by the core under its name beside the plain services.
+    template <class Grp, class... Args>
+    void AddServGrp(Args&&... args)
+    {
+        auto grp = std::make_unique<Grp>(std::forward<Args>(args)...);
+        m_arrServGrp.push_back(grp.get());
+        grp.release();
     }
 
 private:
@@ -71,6 +82,32 @@ protected:
     std::unique_ptr<In> m_pInput;
     std::unique_ptr<Out> m_pOutput;
     std::unique_ptr<Proxy> m_pProxy;
+};
+
+// A service group: one `Serv` per key, made on first use and kept until the group goes with its
+// manager. Keys are compared exactly (case-sensitive, no trimming; the empty text is a key like any
+// other). The objects answer their own name (the group's, as a rule), not their key, which exists
+// only inside the group. No lock: the first GetServ of a key must not run on two threads at once.
+template <class Serv>
+class CWebServGrpT : public IWebServGrp {
+public:
+    explicit CWebServGrpT(CString name) : m_strName(std::move(name)) {}
+    CWebServGrpT(const CWebServGrpT&) = delete;
+    CWebServGrpT& operator=(const CWebServGrpT&) = delete;
+
+    CString GetName() override { return m_strName; }
+    IWebServ* GetServ(const CString& strKey) override
+    {
+        std::unique_ptr<Serv>& serv = m_mapServ[strKey];
+        if (!serv) serv = std::make_unique<Serv>();
+        return serv.get();
+    }
+    // Objects stay with the group until it goes; nothing is released early.
+    int ReleaseServ(IWebServ*) override { return 0; }
+
+private:
+    CString m_strName;
+    std::map<CString, std::unique_ptr<Serv>> m_mapServ;
 };
 
 }  // namespace NORQ_WSNS

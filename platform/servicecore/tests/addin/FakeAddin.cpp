@@ -1,9 +1,7 @@
 // A service add-in for the core's tests: built twice, as tag A and tag B. Each offers the keys
-// "Shared" and "Only<tag>".
-#include <memory>
-#include <vector>
-
+// "Shared" and "Only<tag>" and the group "Group<tag>".
 #include "FakeAddin.h"
+#include "ServiceCore/WSAddinBase.h"
 
 namespace {
 
@@ -43,21 +41,21 @@ private:
     CFakeOut m_out;
 };
 
-class CFakeMng : public NORQ_WSNS::IWSAddin {
+// What the group hands out: every object answers the group's name.
+class CFakeGroupServ : public CFakeServ {
+public:
+    CFakeGroupServ() : CFakeServ(CString(L"Group") + FAKE_ADDIN_TAG) {}
+};
+
+class CFakeMng : public NORQ_WSNS::CWSAddinBase {
 public:
     CFakeMng()
     {
-        m_servs.push_back(std::make_unique<CFakeServ>(L"Shared"));
-        m_servs.push_back(std::make_unique<CFakeServ>(CString(L"Only") + FAKE_ADDIN_TAG));
+        AddServ<CFakeServ>(L"Shared");
+        AddServ<CFakeServ>(CString(L"Only") + FAKE_ADDIN_TAG);
+        AddServGrp<NORQ_WSNS::CWebServGrpT<CFakeGroupServ>>(CString(L"Group") + FAKE_ADDIN_TAG);
     }
-    int GetServCount() override { return static_cast<int>(m_servs.size()); }
-    NORQ_WSNS::IWebServ* GetServ(unsigned int i) override { return m_servs.at(i).get(); }
-    int GetServGrpCount() override { return 0; }
-    NORQ_WSNS::IWebServGrp* GetServGrp(unsigned int i) override { return std::vector<NORQ_WSNS::IWebServGrp*>().at(i); }
     void SetURLSuffix(const CString& s) override { g_suffix = s; }
-
-private:
-    std::vector<std::unique_ptr<CFakeServ>> m_servs;
 };
 
 }  // namespace

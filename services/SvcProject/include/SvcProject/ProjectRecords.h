@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ServiceCore/ServiceRecords.h"
 #include "os/CString.h"
 
 // Plain records that the project services fill or read. Records handed out in lists of pointers
@@ -57,13 +58,6 @@ struct StProjAttrNickName {
     CString projAttr;
     CString projAttrName;
     CString nickName;
-};
-
-// One filter dimension of an area query.
-struct StDimFilter {
-    CString filterName;
-    CString filterMode;  // a decimal number as text
-    std::vector<CString> facts;
 };
 
 // The area of one cost-estimate unit project.

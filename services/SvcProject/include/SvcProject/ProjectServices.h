@@ -278,7 +278,7 @@ public:
 class KVX_API IWSInZJProjAreaInfo {
 public:
     virtual ~IWSInZJProjAreaInfo() = default;
-    // Names go in the ANSI code page, facts as UTF-8.
+    // Names go in the ANSI code page, the mode as the decimal number it starts with, values as UTF-8.
     virtual void SetVDimFilter(const std::vector<StDimFilter>& filters) = 0;
 };
 class KVX_API IWSOutZJProjAreaInfo {
