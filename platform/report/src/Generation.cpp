@@ -207,6 +207,7 @@ std::shared_ptr<Generated> Build(ReportNode& r)
     g->marginRight = r.margins[2];
     g->marginBottom = r.margins[3];
     g->font = paint::FontSpec{U(r.fontName), r.fontSize, false};
+    g->shrinkToWidth = r.option == kOptionShrinkToPageWidth;
     DetailGridNode& grid = *r.grid;
     RecordsetNode& rs = *grid.recordset;
     SectionNode& content = *grid.contentRow;
