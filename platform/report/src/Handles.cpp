@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "Model.h"
 #include "os/TextCodec.h"
@@ -26,13 +27,15 @@ FieldValue& ValueOf(const FieldNode& field)
     return (*record)[index];
 }
 
-// Numbers keep their value; the text is the shortest that reads back the same.
+// Numbers keep their value; the text is the shortest that reads back the same, in plain digits
+// (980, not 9.8e+02) wherever plain digits can hold it.
 CString NumberText(double value)
 {
     char buf[40];
+    bool plain = std::fabs(value) < 1e15;
     for (int precision = 1; precision <= 17; ++precision) {
         std::snprintf(buf, sizeof buf, "%.*g", precision, value);
-        if (std::strtod(buf, nullptr) == value) break;
+        if (std::strtod(buf, nullptr) == value && (!plain || !std::strchr(buf, 'e'))) break;
     }
     return CString(os::text::FromUtf8(buf));
 }
