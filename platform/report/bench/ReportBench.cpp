@@ -13,6 +13,7 @@
 #include "ReportKit/Generated.h"
 #include "ReportKit/Output.h"
 #include "ReportKit/Report.h"
+#include "os/Module.h"
 #include "os/TextCodec.h"
 
 namespace {
@@ -29,12 +30,9 @@ std::vector<std::vector<std::string>> Rows()
     return rows;
 }
 
-std::string TemplatePath()
+CString TemplatePath()
 {
-    char buf[4096];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    std::string exe(buf, n > 0 ? static_cast<size_t>(n) : 0);
-    return exe.substr(0, exe.rfind('/') + 1) + "common/rpttempl/统计分析.grf";
+    return os::GetProgramFolder() + L"common/rpttempl/统计分析.grf";
 }
 
 class Sink : public report::IReportEventSink {
@@ -71,7 +69,7 @@ void GenerateAndLayOut(benchmark::State& state)
 {
     auto rows = Rows();
     report::Report r = report::Report::Create();
-    if (!r.LoadFromFile(CString(os::text::FromUtf8(TemplatePath())))) {
+    if (!r.LoadFromFile(TemplatePath())) {
         state.SkipWithError("no template");
         return;
     }
@@ -113,7 +111,7 @@ void GenerateToPdf(benchmark::State& state)
 {
     auto rows = Rows();
     report::Report r = report::Report::Create();
-    if (!r.LoadFromFile(CString(os::text::FromUtf8(TemplatePath())))) {
+    if (!r.LoadFromFile(TemplatePath())) {
         state.SkipWithError("no template");
         return;
     }

@@ -6,11 +6,11 @@
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <unistd.h>
 
 #include "JsonDataSink.h"
 #include "ReportKit/Generated.h"
 #include "ReportKit/Output.h"
+#include "os/Module.h"
 #include "os/TextCodec.h"
 
 namespace {
@@ -18,18 +18,10 @@ namespace {
 constexpr const char* kUsage =
     "usage: report-render --template NAME --data FILE.json [--pdf FILE] [--png FILE] [--dump FILE]\n";
 
-std::string ProgramFolder()
-{
-    char buf[4096];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    std::string exe = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
-    return exe.substr(0, exe.rfind('/') + 1);
-}
-
 std::string TemplatePath(const std::string& name)
 {
     if (name.find('/') != std::string::npos) return name;
-    return ProgramFolder() + "common/rpttempl/" + name + ".grf";
+    return os::text::ToUtf8(os::GetProgramFolder()) + "common/rpttempl/" + name + ".grf";
 }
 
 }  // namespace
