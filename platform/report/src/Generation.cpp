@@ -349,8 +349,11 @@ bool Generate(ReportNode& r, bool initialise)
 {
     r.result.reset();
     if (!r.grid) {
-        r.lastError = L"no report template is loaded";
-        Announce(r.lastError);
+        // A template that failed to load has said so already; its message stays the report's error.
+        if (r.lastError.empty()) {
+            r.lastError = L"no report template is loaded";
+            Announce(r.lastError);
+        }
         return false;
     }
     if (r.generating) {

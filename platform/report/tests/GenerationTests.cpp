@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ReportKit/Output.h"
 #include "ReportTestSupport.h"
 
 namespace {
@@ -146,6 +147,51 @@ TEST(ReportGeneration, ParametersFillTheirHeadersAndCaptionsSpanTheirColumns)
     ASSERT_EQ(g->captions.size(), 1u);
     EXPECT_EQ(g->captions[0].first, 1);
     EXPECT_EQ(g->captions[0].count, 2) << "hidden columns leave the caption";
+}
+
+TEST(ReportGeneration, ComparisonsPivotTheProjectsAndDrawTheTypeInTheBoxFont)
+{
+    report::Report r = report::Report::Create();
+    ASSERT_TRUE(r.LoadFromFile(TemplatePath("钢筋对比表")));
+    auto sink = std::make_shared<ScriptedSink>();
+    sink->onInitialize = [&] { r.ControlByName(L"FieldBox2").Font().SetName(L"QVIIFONT"); };
+    sink->onFetch = [&] {
+        // Two projects, the second first by HSort; one row has a value for one project only.
+        AddRecord(r, {{"Project", "甲"}, {"Type", "2#12"}, {"Floor", "首层"}, {"Component", "柱"}, {"Weight", "10"}, {"HSort", "2"}, {"VSort", "1"}});
+        AddRecord(r, {{"Project", "乙"}, {"Type", "2#12"}, {"Floor", "首层"}, {"Component", "柱"}, {"Weight", "20.5"}, {"HSort", "1"}, {"VSort", "1"}});
+        AddRecord(r, {{"Project", "乙"}, {"Type", "总重"}, {"Floor", "首层"}, {"Component", "柱"}, {"Weight", "20.5"}, {"HSort", "1"}, {"VSort", "2"}});
+    };
+    r.Advise(sink);
+    ASSERT_TRUE(r.Start()) << U(r.LastError());
+    auto g = r.Result();
+    std::vector<std::string> titles;
+    for (const auto& c : g->columns) titles.push_back(c.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"楼层", "构件", "规格", "乙", "甲"}));
+    ASSERT_TRUE(g->columns[2].font);
+    EXPECT_EQ(g->columns[2].font->face, "QVIIFONT");
+    ASSERT_EQ(g->rows.size(), 2u);
+    EXPECT_EQ(g->rows[0].cells[2], "2#12");
+    EXPECT_EQ(g->rows[0].cells[3], "20.50");
+    EXPECT_EQ(g->rows[0].cells[4], "10.00");
+    EXPECT_EQ(g->rows[1].cells[2], "总重");
+    EXPECT_EQ(g->rows[1].cells[4], "") << "no record of 甲 in that row";
+}
+
+TEST(ReportGeneration, ShrinkOptionFitsTheColumnsToThePage)
+{
+    for (int option : {0, report::kOptionShrinkToPageWidth}) {
+        report::Report r = report::Report::Create();
+        ASSERT_TRUE(r.LoadFromFile(TemplatePath("统计分析")));
+        r.SetOption(option);
+        for (int i = 0; i < 20; ++i) r.DetailGrid().AddColumn(W("c" + std::to_string(i)), L"列", L"", 3);
+        ASSERT_TRUE(r.Start());
+        report::Layout l = report::LayOut(*r.Result());
+        double total = 0;
+        for (double w : l.columnWidths) total += w;
+        double printable = (29.7 - 2) * report::kPointsPerCm;
+        if (option) EXPECT_NEAR(total, printable, 1e-6);
+        else EXPECT_NEAR(total, 60 * report::kPointsPerCm, 1e-6);
+    }
 }
 
 }  // namespace

@@ -112,10 +112,13 @@ TEST(ReportTemplates, BadTemplatesAreRefusedWithThePlaceOfTheFault)
         EXPECT_EQ(U(r.LastError()).rfind(path, 0), 0u) << "the message starts with the file";
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0], U(r.LastError()));
-        // No report: nothing to find and nothing to generate.
+        // No report: nothing to find and nothing to generate, and no second message for it.
         EXPECT_FALSE(r.DetailGrid());
+        CString loadError = r.LastError();
         EXPECT_FALSE(r.Start());
         EXPECT_EQ(r.Result(), nullptr);
+        EXPECT_EQ(r.LastError(), loadError);
+        EXPECT_EQ(messages.size(), 1u);
     }
     report::SetMessageHandler(nullptr);
 }
