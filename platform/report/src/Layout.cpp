@@ -60,8 +60,8 @@ Layout LayOut(const Generated& g)
         if (g.repeatTitle) place(PageItem::Kind::Titles, 0, titles);
     };
     for (size_t i = 0; i < g.headers.size(); ++i) place(PageItem::Kind::Header, static_cast<int>(i), Pt(g.headers[i].height));
-    if (g.groupHeader) place(PageItem::Kind::GroupHeader, 0, Pt(g.groupHeader->height));
     place(PageItem::Kind::Titles, 0, titles);
+    if (g.groupHeader) place(PageItem::Kind::GroupHeader, 0, Pt(g.groupHeader->height));
     for (size_t i = 0; i < g.rows.size(); ++i) {
         double h = rowHeight(g.rows[i]);
         // A row taller than a page still goes on a page of its own, cut at the bottom.

@@ -32,6 +32,9 @@ public:
         printable_ = l.pageWidth - l.left - Pt(g.marginRight);
         x_.push_back(l.left);
         for (double w : l.columnWidths) x_.push_back(x_.back() + w);
+        double designed = 0;
+        for (const auto& c : g.columns) designed += Pt(c.width);
+        if (designed > 0) shrink_ = (x_.back() - l.left) / designed;
     }
 
     void Cell(const paint::RectF& r, const std::string& text, int align, bool wrap, const paint::FontSpec& font,
@@ -49,8 +52,10 @@ public:
     void Band(const GeneratedBand& b, double y, double height, const std::string& pageNo, const std::string& pages)
     {
         if (b.backColor) p_.FillRect({l_.left, y, printable_, height}, paint::Color::FromColorRef(*b.backColor));
+        // A group's boxes stand under their columns, so they shrink with them.
+        double k = b.kind == "groupHeader" || b.kind == "groupFooter" ? shrink_ : 1.0;
         for (const auto& box : b.boxes) {
-            paint::RectF r{l_.left + Pt(box.x), y, box.width > 0 ? Pt(box.width) : printable_, height};
+            paint::RectF r{l_.left + Pt(box.x) * k, y, box.width > 0 ? Pt(box.width) * k : printable_, height};
             if (box.border) p_.StrokeRect(r, paint::Color::FromColorRef(box.lineColor), kLinePoints);
             paint::TextStyle st;
             st.font = box.font;
@@ -95,6 +100,7 @@ private:
     const Generated& g_;
     const Layout& l_;
     double printable_ = 0;
+    double shrink_ = 1;
     std::vector<double> x_;
 };
 

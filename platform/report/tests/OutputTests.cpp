@@ -56,6 +56,8 @@ TEST(ReportOutput, PdfHoldsTitlesProjectsAndTotals)
                                  "平整场地", "1876.75", "1025.60", "合计", "第1页 共1页"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     EXPECT_LT(text.find("清单工程量对比"), text.find("平整场地")) << "the title comes before the rows";
+    // For a person to look at: ReportStatistics.png in the program folder.
+    EXPECT_TRUE(report::WritePng(*g, 0, 96, "ReportStatistics.png", error)) << error;
 }
 
 TEST(ReportOutput, LongReportsRunOverPagesWithTheTitlesRepeated)
