@@ -192,9 +192,13 @@ GeneratedBand Snapshot(const ReportNode& r, const SectionNode& s, const char* ki
     return band;
 }
 
-void FormatSection(ReportNode& r, const std::shared_ptr<SectionNode>& s)
+constexpr const char* kTemplateWentAway = "the report template went away while the report was made";
+
+// A sink may load or reset the template while it formats a section; the run cannot go on with it.
+void FormatSection(ReportNode& r, const std::shared_ptr<SectionNode>& s, const std::shared_ptr<DetailGridNode>& grid)
 {
     if (s && s->visible) Raise(r, kEventSectionFormat, EventArgs{Object(Section(s)), 0, CString(), false});
+    if (r.grid != grid) throw Error(kTemplateWentAway);
 }
 
 std::shared_ptr<Generated> Build(ReportNode& r)
@@ -208,7 +212,8 @@ std::shared_ptr<Generated> Build(ReportNode& r)
     g->marginBottom = r.margins[3];
     g->font = paint::FontSpec{U(r.fontName), r.fontSize, false};
     g->shrinkToWidth = r.option == kOptionShrinkToPageWidth;
-    DetailGridNode& grid = *r.grid;
+    auto keepGrid = r.grid;  // a sink may load another template while its rows are formatted
+    DetailGridNode& grid = *keepGrid;
     RecordsetNode& rs = *grid.recordset;
     SectionNode& content = *grid.contentRow;
 
@@ -268,7 +273,7 @@ std::shared_ptr<Generated> Build(ReportNode& r)
     auto formatRecord = [&](int record) {
         rs.current = record;
         content.backColor = content.templateBackColor;
-        FormatSection(r, grid.contentRow);
+        FormatSection(r, grid.contentRow, keepGrid);
     };
     if (!cross) {
         for (size_t i = 0; i < rs.records.size(); ++i) {
@@ -323,20 +328,21 @@ std::shared_ptr<Generated> Build(ReportNode& r)
     rs.current = rs.records.empty() ? -1 : 0;
     for (const auto& group : grid.groups) {
         if (group->header && group->header->visible) {
-            FormatSection(r, group->header);
+            FormatSection(r, group->header, keepGrid);
             g->groupHeader = Snapshot(r, *group->header, "groupHeader", g->columns);
         }
     }
     rs.current = static_cast<int>(rs.records.size()) - 1;
     for (const auto& group : grid.groups) {
         if (group->footer && group->footer->visible) {
-            FormatSection(r, group->footer);
+            FormatSection(r, group->footer, keepGrid);
             g->groupFooter = Snapshot(r, *group->footer, "groupFooter", g->columns);
         }
     }
-    for (const auto& h : r.headers) {
+    auto headers = r.headers;
+    for (const auto& h : headers) {
         if (!h->visible) continue;
-        FormatSection(r, h);
+        FormatSection(r, h, keepGrid);
         g->headers.push_back(Snapshot(r, *h, "header", g->columns));
     }
     if (r.pageFooter && r.pageFooter->visible) g->pageFooter = Snapshot(r, *r.pageFooter, "pageFooter", g->columns);
@@ -370,8 +376,9 @@ bool Generate(ReportNode& r, bool initialise)
         rs.appending = false;
         rs.current = -1;
         if (initialise) Raise(r, kEventInitialize, EventArgs{});
-        if (!r.grid) throw Error("the report template went away while the report was made");
+        if (!r.grid) throw Error(kTemplateWentAway);
         Raise(r, kEventFetchRecord, EventArgs{});
+        if (!r.grid) throw Error(kTemplateWentAway);
         Recordset(r.grid->recordset).Post();
         r.result = Build(r);
     } catch (const std::exception& e) {

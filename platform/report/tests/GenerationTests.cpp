@@ -91,6 +91,14 @@ TEST(ReportGeneration, AFailingSinkEndsTheRunWithItsMessage)
         {"a sink throws its own error",
          [](StatisticsRun& run) { run.sink->onFetch = [] { throw std::runtime_error("数据读取失败"); }; },
          "数据读取失败"},
+        {"a sink loads a template that is not there",
+         [](StatisticsRun& run) { run.sink->onFetch = [&run] { run.r.LoadFromFile(L"/nonexistent/x.grf"); }; },
+         "went away"},
+        {"a sink loads another template while rows are formatted",
+         [](StatisticsRun& run) {
+             run.sink->onSection = [&run](const report::Object&) { run.r.LoadFromFile(L"/nonexistent/y.grf"); };
+         },
+         "went away"},
         {"a field is read with no current record",
          [](StatisticsRun& run) { run.sink->onFetch = [&run] { run.r.FieldByName(L"code").GetAsString(); }; },
          "no current record"},
@@ -104,7 +112,8 @@ TEST(ReportGeneration, AFailingSinkEndsTheRunWithItsMessage)
         EXPECT_FALSE(run.r.Start());
         EXPECT_EQ(run.r.Result(), nullptr);
         EXPECT_NE(U(run.r.LastError()).find(c.expected), std::string::npos) << U(run.r.LastError());
-        EXPECT_EQ(messages.size(), 1u);
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages.back(), U(run.r.LastError())) << "the run's own error is the last word";
         report::SetMessageHandler(nullptr);
         // The report is usable again once the sink behaves.
         StatisticsRun fresh;
