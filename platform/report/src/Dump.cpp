@@ -60,6 +60,7 @@ std::string Dump(const Generated& g)
     for (const auto& c : g.columns) {
         out << "  " << c.name << " " << Quoted(c.title) << " w=" << Cm(c.width) << " align=" << Hex(c.align, 2)
             << " title=" << Hex(c.titleAlign, 2) << (c.wordWrap ? " wrap" : "") << (c.canGrow ? " grow" : "");
+        if (c.titleBackColor) out << " titleBack=" << Hex(*c.titleBackColor, 6);
         if (c.titleFont) out << " titleFont=" << c.titleFont->face << "/" << Cm(c.titleFont->size);
         if (c.font) out << " font=" << c.font->face << "/" << Cm(c.font->size);
         out << "\n";

@@ -233,6 +233,7 @@ std::shared_ptr<Generated> Build(ReportNode& r)
                             c.width, c.title->align, c.content->align, c.title->wordWrap,
                             c.content->wordWrap, c.content->canGrow};
         col.font = rowBoxFont(c.fontBox);
+        col.titleBackColor = c.title->backColor;
         if (s.crossValue >= 0) col.titleFont = rowBoxFont(grid.crossTab->colTitle);
         g->columns.push_back(std::move(col));
     }

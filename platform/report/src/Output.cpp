@@ -82,7 +82,7 @@ public:
             double top = under[i] >= 0 ? y + l_.captionHeight : y;
             double h = l_.titleHeight + (under[i] >= 0 ? 0 : l_.captionHeight);
             Cell({x_[i], top, l_.columnWidths[i], h}, c.title, c.titleAlign, c.titleWrap, c.titleFont.value_or(g_.font),
-                 g_.titleBackColor);
+                 c.titleBackColor.value_or(g_.titleBackColor));
         }
     }
 

@@ -61,11 +61,17 @@ TEST(ReportGeneration, RefreshFetchesAgainWithoutInitialising)
 {
     StatisticsRun run;
     ASSERT_TRUE(run.r.Start());
+    // A click on a caption marks its title cell (as the audit report does) and refreshes.
+    report::Object clicked(run.r.ColumnByName(L"qty").TitleCell());
+    clicked.As<report::Cell>().SetBackColor(0x00FFFF);
+    EXPECT_EQ(clicked.As<report::Cell>().GetColumnName(), L"qty");
     run.sink->seen.clear();
     ASSERT_TRUE(run.r.Refresh());
     EXPECT_EQ(run.sink->seen.front(), "2") << "no initialise: the sinks' columns stay";
     EXPECT_EQ(run.r.Result()->rows.size(), 3u) << "records were emptied and fetched again";
     EXPECT_EQ(run.r.Result()->columns.size(), 2u);
+    EXPECT_EQ(run.r.Result()->columns[1].titleBackColor, 0x00FFFFu);
+    EXPECT_FALSE(run.r.Result()->columns[0].titleBackColor);
     run.sink->seen.clear();
     ASSERT_TRUE(run.r.Start());
     EXPECT_EQ(run.sink->seen.front(), "1") << "a second start initialises again";

@@ -41,6 +41,7 @@ struct GeneratedColumn {
     bool titleWrap = true;
     bool wordWrap = false;
     bool canGrow = false;
+    std::optional<std::uint32_t> titleBackColor;  // otherwise the title row's
     std::optional<paint::FontSpec> titleFont;  // otherwise the report's font
     std::optional<paint::FontSpec> font;
 };
