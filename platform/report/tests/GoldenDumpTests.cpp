@@ -17,6 +17,7 @@ TEST(ReportGoldens, DumpsOfTheModulesReports)
         {"statistics-two-projects.txt", StatisticsOfTwoProjects},
         {"rebar-summary.txt", RebarSummary},
         {"dispatch-bill.txt", DispatchBill},
+        {"audit-quantity-targets.txt", AuditQuantityTargets},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.golden);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <tuple>
 
 #include "Scenarios.h"
 
@@ -193,6 +194,81 @@ std::shared_ptr<const report::Generated> DispatchBill()
             r.FieldByName(L"totalQuan").SetAsString(W(Two(it.task)));
             rs.Post();
         }
+    };
+    r.Advise(sink);
+    EXPECT_TRUE(r.Start()) << U(r.LastError());
+    return r.Result();
+}
+
+// The audit's quantity target report: four headers, the quantities per project attribute under
+// "工程量" and per hundred square metres under "百平米工程量", group rows coloured from their record.
+std::shared_ptr<const report::Generated> AuditQuantityTargets()
+{
+    report::Report r = report::Report::Create();
+    EXPECT_TRUE(r.LoadFromFile(TemplatePath("审核分析")));
+    auto sink = std::make_shared<ScriptedSink>();
+    const char* attrs[] = {"住宅", "商业"};
+    report::Section contentRow;
+    sink->onInitialize = [&] {
+        r.TextItemByName(L"Title").SetText(L"工程量指标");
+        r.TextItemByName(L"Department").SetText(L"部门：造价部");
+        r.TextItemByName(L"Area").SetText(L"面积：12500.00平方米");
+        r.TextItemByName(L"Desc").SetText(L"按项目属性汇总");
+        report::DetailGrid g = r.DetailGrid();
+        g.Columns().RemoveAll();
+        g.Recordset().Fields().RemoveAll();
+        auto add = [&](const std::string& key, const std::string& title, double chars) {
+            g.AddColumn(W(key), W(title), W(key), report::Report::PixelsToUnits(chars * 6));
+            g.Recordset().AddField(W(key), report::kFieldText);
+        };
+        for (const auto& [key, title, chars] : std::vector<std::tuple<std::string, std::string, double>>{
+                 {"Index", "序号", 5}, {"Label", "编码", 14}, {"Name", "名称", 20}, {"Unit", "单位", 5}})
+            add(key, title, chars);
+        g.Recordset().AddField(L"RowColor", report::kFieldText);
+        report::TitleGroup qty = g.AddTitleGroup(L"工程量", L"工程量");
+        report::TitleGroup per = g.AddTitleGroup(L"百平米工程量", L"百平米工程量");
+        for (const char* a : attrs) {
+            add(std::string("Qty-") + a, a, 10);
+            qty.EncloseColumn(W(std::string("Qty-") + a));
+        }
+        for (const char* a : attrs) {
+            add(std::string("m2Qty-") + a, a, 10);
+            per.EncloseColumn(W(std::string("m2Qty-") + a));
+        }
+        contentRow = g.ContentRow();
+    };
+    sink->onFetch = [&] {
+        struct Rec {
+            const char* label;
+            const char* name;
+            const char* unit;
+            int color;
+            const char* values[4];
+        };
+        const Rec recs[] = {
+            {"", "建筑装饰工程", "", 15461355, {"", "", "", ""}},
+            {"010101001001", "平整场地", "m2", 16777215, {"1520.50", "980.00", "12.16", "7.84"}},
+            {"010401001001", "砖基础", "m3", 16777215, {"45.60", "", "0.36", ""}},
+        };
+        int index = 0;
+        report::Recordset rs = r.DetailGrid().Recordset();
+        for (const auto& x : recs) {
+            rs.Append();
+            r.FieldByName(L"Index").SetAsInteger(++index);
+            r.FieldByName(L"Label").SetAsString(W(x.label));
+            r.FieldByName(L"RowColor").SetAsInteger(x.color);
+            r.FieldByName(L"Name").SetAsString(W(x.name));
+            r.FieldByName(L"Unit").SetAsString(W(x.unit));
+            for (int i = 0; i < 2; ++i) {
+                r.FieldByName(W(std::string("Qty-") + attrs[i])).SetAsString(W(x.values[i]));
+                r.FieldByName(W(std::string("m2Qty-") + attrs[i])).SetAsString(W(x.values[2 + i]));
+            }
+            rs.Post();
+        }
+    };
+    sink->onSection = [&](const report::Object& o) {
+        if (o.As<report::Section>() == contentRow && contentRow)
+            contentRow.SetBackColor(static_cast<std::uint32_t>(r.FieldByName(L"RowColor").GetAsFloat()));
     };
     r.Advise(sink);
     EXPECT_TRUE(r.Start()) << U(r.LastError());

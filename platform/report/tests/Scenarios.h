@@ -11,5 +11,6 @@ namespace reporttest {
 std::shared_ptr<const report::Generated> StatisticsOfTwoProjects();
 std::shared_ptr<const report::Generated> RebarSummary();
 std::shared_ptr<const report::Generated> DispatchBill();
+std::shared_ptr<const report::Generated> AuditQuantityTargets();
 
 }  // namespace reporttest
