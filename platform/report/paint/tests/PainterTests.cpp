@@ -66,7 +66,7 @@ TEST(PaintKit, WrappedChineseTakesSeveralLinesAndMeasuresStayCached)
     EXPECT_GT(m.Width(kLongChinese, f), 80);
 }
 
-// Draws the picture a person can look at (PaintKitText.png in the working folder) and checks where
+// Draws the picture a person can look at (PaintKitText.png in the program folder) and checks where
 // the ink fell: right-aligned wrapped text hugs the right edge, left-aligned the left one, and
 // nothing leaves its box.
 TEST(PaintKit, AlignedWrappedTextStaysInItsBox)
@@ -89,7 +89,7 @@ TEST(PaintKit, AlignedWrappedTextStaysInItsBox)
     st.align = paint::kAlignCenter | paint::kAlignMiddle;
     p.DrawText({330, 90, 60, 20}, kLongChinese, st);  // clipped, not spilled
     cairo_destroy(cr);
-    ASSERT_EQ(cairo_surface_write_to_png(s, "PaintKitText.png"), CAIRO_STATUS_SUCCESS);
+    ASSERT_EQ(cairo_surface_write_to_png(s, KVX_BIN_DIR "/PaintKitText.png"), CAIRO_STATUS_SUCCESS);
 
     Ink l = FindInk(s, 12, 12, 128, 188);
     Ink r = FindInk(s, 202, 12, 318, 188);
