@@ -13,15 +13,13 @@
 #include <wx/log.h>
 #include <wx/settings.h>
 
+#include "PaintKit/FontTable.h"
 #include "UiState.h"
 #include "os/TextCodec.h"
 #include "uikit/UiThread.h"
 
 namespace uikit {
 namespace {
-
-// The face every Chinese text is drawn in; the design's fonts all map to it.
-constexpr const wchar_t* kCjkFace = L"WenQuanYi Micro Hei";
 
 class KitApp : public wxApp {
 public:
@@ -36,18 +34,17 @@ bool g_entered = false;
 wxFont KitFont(int pointSize, bool bold)
 {
     return wxFont(pointSize, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, bold ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL,
-                  false, wxString(kCjkFace));
+                  false, wxString::FromUTF8(paint::CjkFace()));
 }
 
 CString MapFontName(const CString& designFont)
 {
-    (void)designFont;
-    return kCjkFace;
+    return CString(os::text::FromUtf8(paint::MapFontName(os::text::ToUtf8(designFont))));
 }
 
 CString DefaultFontFace()
 {
-    return kCjkFace;
+    return CString(os::text::FromUtf8(paint::CjkFace()));
 }
 
 CString ResourceDir()

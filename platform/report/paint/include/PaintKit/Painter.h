@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "os/Export.h"
+
+typedef struct _cairo cairo_t;
+typedef struct _PangoContext PangoContext;
+typedef struct _PangoLayout PangoLayout;
+
+namespace paint {
+
+// Alignment codes of the design: one horizontal and one vertical bit (0x22 = centred both ways).
+enum Align : int {
+    kAlignLeft = 0x01,
+    kAlignCenter = 0x02,
+    kAlignRight = 0x04,
+    kAlignTop = 0x10,
+    kAlignMiddle = 0x20,
+    kAlignBottom = 0x40,
+};
+
+struct KVX_API Color {
+    double r = 0, g = 0, b = 0;
+    // The design's colours are Windows COLORREF values, 0x00BBGGRR.
+    static Color FromColorRef(std::uint32_t colorRef);
+    bool operator==(const Color& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+
+struct RectF {
+    double x = 0, y = 0, w = 0, h = 0;
+};
+
+// Sizes are in the painter's user units (points on every surface the reports use).
+struct FontSpec {
+    std::string face = "宋体";  // a design name; mapped through MapFontName
+    double size = 9;
+    bool bold = false;
+    bool operator<(const FontSpec& o) const { return std::tie(face, size, bold) < std::tie(o.face, o.size, o.bold); }
+    bool operator==(const FontSpec& o) const { return std::tie(face, size, bold) == std::tie(o.face, o.size, o.bold); }
+};
+
+struct TextStyle {
+    FontSpec font;
+    int align = kAlignLeft | kAlignMiddle;
+    bool wordWrap = false;
+    Color color;
+};
+
+// Measures wrapped text without a surface. Metrics are unhinted, so what is measured here is what
+// a PDF and an image surface draw. Keeps the heights it measured (reports repeat texts a lot).
+class KVX_API TextMeasurer {
+public:
+    TextMeasurer();
+    ~TextMeasurer();
+    TextMeasurer(const TextMeasurer&) = delete;
+    TextMeasurer& operator=(const TextMeasurer&) = delete;
+
+    // Height of `utf8` laid out in `width` (wrapped when `wordWrap`).
+    double Height(const std::string& utf8, const FontSpec& font, double width, bool wordWrap);
+    double Width(const std::string& utf8, const FontSpec& font);
+
+private:
+    PangoContext* context_;
+    std::map<std::tuple<std::string, FontSpec, double, bool>, double> heights_;
+};
+
+// Draws on any cairo context (PDF, image, a window's context). Does not own the context.
+class KVX_API Painter {
+public:
+    explicit Painter(cairo_t* cr);
+
+    void FillRect(const RectF& r, const Color& c);
+    void StrokeRect(const RectF& r, const Color& c, double lineWidth);
+    void Line(double x1, double y1, double x2, double y2, const Color& c, double lineWidth);
+    // Clips drawing to `r` until the matching PopClip.
+    void PushClip(const RectF& r);
+    void PopClip();
+    // Lays `utf8` out in `r` with the style's alignment; wrapped text breaks between words and
+    // between CJK characters. Drawing never leaves `r`.
+    void DrawText(const RectF& r, const std::string& utf8, const TextStyle& style);
+
+private:
+    cairo_t* cr_;
+};
+
+// Shared by the painter and the measurer, so both lay text out alike.
+KVX_API void ConfigureLayout(PangoLayout* layout, const std::string& utf8, const FontSpec& font, double width,
+                     bool wordWrap);
+
+}  // namespace paint

@@ -1,0 +1,153 @@
+#include "PaintKit/Painter.h"
+
+#include <pango/pangocairo.h>
+
+#include "PaintKit/FontTable.h"
+
+namespace paint {
+namespace {
+
+// Unhinted metrics keep line heights the same on every surface and at every scale.
+void Unhint(PangoContext* context)
+{
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+}
+
+double ToUnits(int pangoUnits)
+{
+    return static_cast<double>(pangoUnits) / PANGO_SCALE;
+}
+
+}  // namespace
+
+Color Color::FromColorRef(std::uint32_t colorRef)
+{
+    return Color{(colorRef & 0xFF) / 255.0, ((colorRef >> 8) & 0xFF) / 255.0, ((colorRef >> 16) & 0xFF) / 255.0};
+}
+
+void ConfigureLayout(PangoLayout* layout, const std::string& utf8, const FontSpec& font, double width,
+                     bool wordWrap)
+{
+    PangoFontDescription* desc = pango_font_description_new();
+    pango_font_description_set_family(desc, MapFontName(font.face).c_str());
+    pango_font_description_set_absolute_size(desc, font.size * PANGO_SCALE);
+    pango_font_description_set_weight(desc, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_layout_set_font_description(layout, desc);
+    pango_font_description_free(desc);
+    pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
+    if (wordWrap && width > 0) {
+        pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    } else {
+        pango_layout_set_width(layout, -1);
+    }
+}
+
+TextMeasurer::TextMeasurer()
+    : context_(pango_font_map_create_context(pango_cairo_font_map_get_default()))
+{
+    Unhint(context_);
+}
+
+TextMeasurer::~TextMeasurer()
+{
+    g_object_unref(context_);
+}
+
+double TextMeasurer::Height(const std::string& utf8, const FontSpec& font, double width, bool wordWrap)
+{
+    auto key = std::make_tuple(utf8, font, wordWrap ? width : 0.0, wordWrap);
+    if (auto it = heights_.find(key); it != heights_.end()) return it->second;
+    PangoLayout* layout = pango_layout_new(context_);
+    ConfigureLayout(layout, utf8.empty() ? std::string(" ") : utf8, font, width, wordWrap);
+    int w = 0, h = 0;
+    pango_layout_get_size(layout, &w, &h);
+    g_object_unref(layout);
+    return heights_[key] = ToUnits(h);
+}
+
+double TextMeasurer::Width(const std::string& utf8, const FontSpec& font)
+{
+    PangoLayout* layout = pango_layout_new(context_);
+    ConfigureLayout(layout, utf8, font, -1, false);
+    int w = 0, h = 0;
+    pango_layout_get_size(layout, &w, &h);
+    g_object_unref(layout);
+    return ToUnits(w);
+}
+
+Painter::Painter(cairo_t* cr) : cr_(cr) {}
+
+void Painter::FillRect(const RectF& r, const Color& c)
+{
+    cairo_set_source_rgb(cr_, c.r, c.g, c.b);
+    cairo_rectangle(cr_, r.x, r.y, r.w, r.h);
+    cairo_fill(cr_);
+}
+
+void Painter::StrokeRect(const RectF& r, const Color& c, double lineWidth)
+{
+    cairo_set_source_rgb(cr_, c.r, c.g, c.b);
+    cairo_set_line_width(cr_, lineWidth);
+    cairo_rectangle(cr_, r.x, r.y, r.w, r.h);
+    cairo_stroke(cr_);
+}
+
+void Painter::Line(double x1, double y1, double x2, double y2, const Color& c, double lineWidth)
+{
+    cairo_set_source_rgb(cr_, c.r, c.g, c.b);
+    cairo_set_line_width(cr_, lineWidth);
+    cairo_move_to(cr_, x1, y1);
+    cairo_line_to(cr_, x2, y2);
+    cairo_stroke(cr_);
+}
+
+void Painter::PushClip(const RectF& r)
+{
+    cairo_save(cr_);
+    cairo_rectangle(cr_, r.x, r.y, r.w, r.h);
+    cairo_clip(cr_);
+}
+
+void Painter::PopClip()
+{
+    cairo_restore(cr_);
+}
+
+void Painter::DrawText(const RectF& r, const std::string& utf8, const TextStyle& style)
+{
+    if (utf8.empty()) return;
+    PangoLayout* layout = pango_cairo_create_layout(cr_);
+    Unhint(pango_layout_get_context(layout));
+    pango_layout_context_changed(layout);
+    ConfigureLayout(layout, utf8, style.font, r.w, style.wordWrap);
+    if (style.wordWrap) {
+        PangoAlignment a = (style.align & kAlignRight)    ? PANGO_ALIGN_RIGHT
+                           : (style.align & kAlignCenter) ? PANGO_ALIGN_CENTER
+                                                          : PANGO_ALIGN_LEFT;
+        pango_layout_set_alignment(layout, a);
+    }
+    int pw = 0, ph = 0;
+    pango_layout_get_size(layout, &pw, &ph);
+    double w = ToUnits(pw), h = ToUnits(ph);
+    double x = r.x;
+    if (!style.wordWrap) {
+        if (style.align & kAlignRight) x = r.x + r.w - w;
+        else if (style.align & kAlignCenter) x = r.x + (r.w - w) / 2;
+    }
+    double y = r.y;
+    if (style.align & kAlignBottom) y = r.y + r.h - h;
+    else if (!(style.align & kAlignTop)) y = r.y + (r.h - h) / 2;
+    PushClip(r);
+    cairo_set_source_rgb(cr_, style.color.r, style.color.g, style.color.b);
+    cairo_move_to(cr_, x, y);
+    pango_cairo_show_layout(cr_, layout);
+    PopClip();
+    g_object_unref(layout);
+}
+
+}  // namespace paint

@@ -1,0 +1,110 @@
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "PaintKit/FontTable.h"
+#include "PaintKit/Painter.h"
+
+namespace {
+
+using paint::Color;
+using paint::FontSpec;
+using paint::RectF;
+using paint::TextStyle;
+
+// Columns of a white image that hold ink inside the given rows.
+struct Ink {
+    int left = -1, right = -1, top = -1, bottom = -1;
+};
+
+Ink FindInk(cairo_surface_t* s, int x0, int y0, int x1, int y1)
+{
+    cairo_surface_flush(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    int stride = cairo_image_surface_get_stride(s);
+    Ink ink;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            auto px = *reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4);
+            if ((px & 0xFF) > 0x80) continue;  // blue channel: light pixels are paper
+            if (ink.left < 0 || x < ink.left) ink.left = x;
+            if (x > ink.right) ink.right = x;
+            if (ink.top < 0) ink.top = y;
+            ink.bottom = y;
+        }
+    return ink;
+}
+
+const std::string kLongChinese = "钢筋汇总表按楼层和构件统计重量，箍筋单独列出小计与合计";
+
+TEST(PaintKit, ColorRefIsBgr)
+{
+    Color c = Color::FromColorRef(0xF3E3D7);
+    EXPECT_NEAR(c.r, 215 / 255.0, 1e-9);
+    EXPECT_NEAR(c.g, 227 / 255.0, 1e-9);
+    EXPECT_NEAR(c.b, 243 / 255.0, 1e-9);
+}
+
+TEST(PaintKit, DesignFontsMapToTheCjkFaceAndTheSymbolFontKeepsItsName)
+{
+    for (const char* name : {"宋体", "微软雅黑", "MS Shell Dlg", "Tahoma", ""})
+        EXPECT_EQ(paint::MapFontName(name), paint::CjkFace()) << name;
+    EXPECT_EQ(paint::MapFontName("QVIIFONT"), "QVIIFONT");
+}
+
+TEST(PaintKit, WrappedChineseTakesSeveralLinesAndMeasuresStayCached)
+{
+    paint::TextMeasurer m;
+    FontSpec f{"宋体", 12, false};
+    double one = m.Height(kLongChinese, f, 1000, true);
+    double narrow = m.Height(kLongChinese, f, 80, true);
+    EXPECT_GT(one, 0);
+    EXPECT_GE(narrow, 3 * one);
+    EXPECT_EQ(m.Height(kLongChinese, f, 80, true), narrow);
+    EXPECT_EQ(m.Height(kLongChinese, f, 80, false), one) << "no wrap ignores the width";
+    EXPECT_GT(m.Width(kLongChinese, f), 80);
+}
+
+// Draws the picture a person can look at (PaintKitText.png in the program folder) and checks where
+// the ink fell: right-aligned wrapped text hugs the right edge, left-aligned the left one, and
+// nothing leaves its box.
+TEST(PaintKit, AlignedWrappedTextStaysInItsBox)
+{
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 400, 200);
+    cairo_t* cr = cairo_create(s);
+    paint::Painter p(cr);
+    p.FillRect({0, 0, 400, 200}, Color::FromColorRef(0xFFFFFF));
+    RectF left{10, 10, 120, 180}, right{200, 10, 120, 180};
+    p.StrokeRect(left, Color::FromColorRef(0xC0C0C0), 1);
+    p.StrokeRect(right, Color::FromColorRef(0xC0C0C0), 1);
+    TextStyle st;
+    st.font = {"宋体", 12, false};
+    st.wordWrap = true;
+    st.align = paint::kAlignLeft | paint::kAlignTop;
+    p.DrawText({12, 12, 116, 176}, kLongChinese, st);
+    st.align = paint::kAlignRight | paint::kAlignBottom;
+    p.DrawText({202, 12, 116, 176}, kLongChinese, st);
+    st.wordWrap = false;
+    st.align = paint::kAlignCenter | paint::kAlignMiddle;
+    p.DrawText({330, 90, 60, 20}, kLongChinese, st);  // clipped, not spilled
+    cairo_destroy(cr);
+    ASSERT_EQ(cairo_surface_write_to_png(s, KVX_BIN_DIR "/PaintKitText.png"), CAIRO_STATUS_SUCCESS);
+
+    Ink l = FindInk(s, 12, 12, 128, 188);
+    Ink r = FindInk(s, 202, 12, 318, 188);
+    ASSERT_GE(l.left, 0);
+    ASSERT_GE(r.left, 0);
+    EXPECT_LT(l.left, 16);
+    EXPECT_LT(l.top, 20);
+    EXPECT_GT(r.right, 310);
+    EXPECT_GT(r.bottom, 175);
+    EXPECT_GT(l.bottom - l.top, 30) << "three lines of 12-unit text";
+    Ink outside = FindInk(s, 322, 0, 330, 200);
+    EXPECT_LT(outside.left, 0) << "clipped text leaves no ink beside its box";
+    Ink beyond = FindInk(s, 391, 0, 400, 200);
+    EXPECT_LT(beyond.left, 0);
+    cairo_surface_destroy(s);
+}
+
+}  // namespace

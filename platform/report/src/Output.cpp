@@ -1,0 +1,173 @@
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <numeric>
+
+#include "ReportKit/Output.h"
+
+namespace report {
+namespace {
+
+constexpr double kPadding = 0.1 * kPointsPerCm;
+// The grid's line width is given in the units of the screen the design drew on; half a point prints
+// the same weight.
+constexpr double kLinePoints = 0.5;
+
+double Pt(double cm)
+{
+    return cm * kPointsPerCm;
+}
+
+std::string Substitute(std::string text, const std::string& key, const std::string& value)
+{
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
+        text.replace(at, key.size(), value);
+    return text;
+}
+
+class PagePainter {
+public:
+    PagePainter(cairo_t* cr, const Generated& g, const Layout& l) : p_(cr), g_(g), l_(l)
+    {
+        printable_ = l.pageWidth - l.left - Pt(g.marginRight);
+        x_.push_back(l.left);
+        for (double w : l.columnWidths) x_.push_back(x_.back() + w);
+        double designed = 0;
+        for (const auto& c : g.columns) designed += Pt(c.width);
+        if (designed > 0) shrink_ = (x_.back() - l.left) / designed;
+    }
+
+    void Cell(const paint::RectF& r, const std::string& text, int align, bool wrap, const paint::FontSpec& font,
+              std::uint32_t back)
+    {
+        p_.FillRect(r, paint::Color::FromColorRef(back));
+        p_.StrokeRect(r, paint::Color::FromColorRef(g_.lineColor), g_.lineWidth * kLinePoints);
+        paint::TextStyle st;
+        st.font = font;
+        st.align = align;
+        st.wordWrap = wrap;
+        p_.DrawText({r.x + kPadding, r.y, r.w - 2 * kPadding, r.h}, text, st);
+    }
+
+    void Band(const GeneratedBand& b, double y, double height, const std::string& pageNo, const std::string& pages)
+    {
+        if (b.backColor) p_.FillRect({l_.left, y, printable_, height}, paint::Color::FromColorRef(*b.backColor));
+        // A group's boxes stand under their columns, so they shrink with them.
+        double k = b.kind == "groupHeader" || b.kind == "groupFooter" ? shrink_ : 1.0;
+        for (const auto& box : b.boxes) {
+            paint::RectF r{l_.left + Pt(box.x) * k, y, box.width > 0 ? Pt(box.width) * k : printable_, height};
+            if (box.border) p_.StrokeRect(r, paint::Color::FromColorRef(box.lineColor), kLinePoints);
+            paint::TextStyle st;
+            st.font = box.font;
+            st.align = box.align;
+            st.wordWrap = box.wordWrap;
+            std::string text = Substitute(Substitute(box.text, "[#PageNumber#]", pageNo), "[#PageCount#]", pages);
+            p_.DrawText({r.x + kPadding, r.y, r.w - 2 * kPadding, r.h}, text, st);
+        }
+    }
+
+    void Titles(double y)
+    {
+        std::vector<int> under(g_.columns.size(), -1);
+        for (size_t c = 0; c < g_.captions.size(); ++c)
+            for (int i = g_.captions[c].first; i < g_.captions[c].first + g_.captions[c].count; ++i)
+                if (i < static_cast<int>(under.size())) under[i] = static_cast<int>(c);
+        for (const auto& cap : g_.captions) {
+            int last = std::min<int>(cap.first + cap.count, static_cast<int>(g_.columns.size()));
+            Cell({x_[cap.first], y, x_[last] - x_[cap.first], l_.captionHeight}, cap.text, cap.align, true, g_.font,
+                 g_.titleBackColor);
+        }
+        for (size_t i = 0; i < g_.columns.size(); ++i) {
+            const GeneratedColumn& c = g_.columns[i];
+            double top = under[i] >= 0 ? y + l_.captionHeight : y;
+            double h = l_.titleHeight + (under[i] >= 0 ? 0 : l_.captionHeight);
+            Cell({x_[i], top, l_.columnWidths[i], h}, c.title, c.titleAlign, c.titleWrap, c.titleFont.value_or(g_.font),
+                 c.titleBackColor.value_or(g_.titleBackColor));
+        }
+    }
+
+    void Row(const GeneratedRow& row, double y, double height)
+    {
+        for (size_t i = 0; i < g_.columns.size(); ++i) {
+            const GeneratedColumn& c = g_.columns[i];
+            Cell({x_[i], y, l_.columnWidths[i], height}, i < row.cells.size() ? row.cells[i] : std::string(), c.align,
+                 c.wordWrap || c.canGrow, c.font.value_or(g_.font), row.backColor);
+        }
+    }
+
+private:
+    paint::Painter p_;
+    const Generated& g_;
+    const Layout& l_;
+    double printable_ = 0;
+    double shrink_ = 1;
+    std::vector<double> x_;
+};
+
+}  // namespace
+
+void PaintPage(cairo_t* cr, const Generated& g, const Layout& l, int page)
+{
+    if (page < 0 || page >= static_cast<int>(l.pages.size())) return;
+    paint::Painter(cr).FillRect({0, 0, l.pageWidth, l.pageHeight}, paint::Color::FromColorRef(0xFFFFFF));
+    PagePainter pp(cr, g, l);
+    std::string pageNo = std::to_string(page + 1), pages = std::to_string(l.pages.size());
+    for (const PageItem& item : l.pages[page].items) {
+        switch (item.kind) {
+        case PageItem::Kind::Header: pp.Band(g.headers[item.index], item.y, item.height, pageNo, pages); break;
+        case PageItem::Kind::GroupHeader: pp.Band(*g.groupHeader, item.y, item.height, pageNo, pages); break;
+        case PageItem::Kind::GroupFooter: pp.Band(*g.groupFooter, item.y, item.height, pageNo, pages); break;
+        case PageItem::Kind::Titles: pp.Titles(item.y); break;
+        case PageItem::Kind::Row: pp.Row(g.rows[item.index], item.y, item.height); break;
+        }
+    }
+    if (g.pageFooter) {
+        double h = Pt(g.pageFooter->height);
+        pp.Band(*g.pageFooter, l.pageHeight - Pt(g.marginBottom) - h, h, pageNo, pages);
+    }
+}
+
+bool WritePdf(const Generated& g, const std::string& path, std::string& error)
+{
+    Layout l = LayOut(g);
+    cairo_surface_t* s = cairo_pdf_surface_create(path.c_str(), l.pageWidth, l.pageHeight);
+    cairo_t* cr = cairo_create(s);
+    for (size_t i = 0; i < l.pages.size(); ++i) {
+        PaintPage(cr, g, l, static_cast<int>(i));
+        cairo_show_page(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_finish(s);
+    cairo_status_t status = cairo_surface_status(s);
+    cairo_surface_destroy(s);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        error = path + ": " + cairo_status_to_string(status);
+        return false;
+    }
+    return true;
+}
+
+bool WritePng(const Generated& g, int page, double dpi, const std::string& path, std::string& error)
+{
+    Layout l = LayOut(g);
+    if (page < 0 || page >= static_cast<int>(l.pages.size())) {
+        error = "the report has no page " + std::to_string(page + 1);
+        return false;
+    }
+    double scale = dpi / 72.0;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(l.pageWidth * scale + 0.5),
+                                                    static_cast<int>(l.pageHeight * scale + 0.5));
+    cairo_t* cr = cairo_create(s);
+    cairo_scale(cr, scale, scale);
+    PaintPage(cr, g, l, page);
+    cairo_destroy(cr);
+    cairo_status_t status = cairo_surface_write_to_png(s, path.c_str());
+    cairo_surface_destroy(s);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        error = path + ": " + cairo_status_to_string(status);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace report

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <memory>
+
+#include "ReportKit/Generated.h"
+
+// Reports made the way the report, audit and dispatch modules make them, for the golden dumps and
+// the output tests. Each gives the generated report, or null (with a test failure) when it fails.
+namespace reporttest {
+
+std::shared_ptr<const report::Generated> StatisticsOfTwoProjects();
+std::shared_ptr<const report::Generated> RebarSummary();
+std::shared_ptr<const report::Generated> DispatchBill();
+std::shared_ptr<const report::Generated> AuditQuantityTargets();
+
+}  // namespace reporttest

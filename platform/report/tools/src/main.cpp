@@ -1,0 +1,84 @@
+// report-render --template NAME --data FILE.json [--pdf F] [--png F] [--dump F]
+//
+// Generates a report from one of the templates (by name, in the program folder's common/rpttempl/,
+// or a path to a .grf file) and a JSON data file; writes the PDF, the first page as PNG and the
+// text dump. Exit status 0 on success, 1 on a bad template or data, 2 on bad arguments.
+#include <fstream>
+#include <iostream>
+#include <map>
+
+#include "JsonDataSink.h"
+#include "ReportKit/Generated.h"
+#include "ReportKit/Output.h"
+#include "os/Module.h"
+#include "os/TextCodec.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: report-render --template NAME --data FILE.json [--pdf FILE] [--png FILE] [--dump FILE]\n";
+
+std::string TemplatePath(const std::string& name)
+{
+    if (name.find('/') != std::string::npos) return name;
+    return os::text::ToUtf8(os::GetProgramFolder()) + "common/rpttempl/" + name + ".grf";
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::map<std::string, std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a.rfind("--", 0) != 0 || i + 1 >= argc) {
+            std::cerr << kUsage;
+            return 2;
+        }
+        args[a.substr(2)] = argv[++i];
+    }
+    for (const auto& [name, value] : args)
+        if (name != "template" && name != "data" && name != "pdf" && name != "png" && name != "dump") {
+            std::cerr << "unknown option --" << name << "\n" << kUsage;
+            return 2;
+        }
+    if (!args.count("template") || !args.count("data")) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    report::SetMessageHandler([](const CString& m) { std::cerr << os::text::ToUtf8(m) << "\n"; });
+
+    Json::Value data;
+    {
+        std::ifstream in(args["data"], std::ios::binary);
+        Json::CharReaderBuilder builder;
+        std::string errors;
+        if (!in || !Json::parseFromStream(builder, in, &data, &errors) || !data.isObject()) {
+            std::cerr << args["data"] << ": not a JSON object" << (errors.empty() ? "" : ": " + errors) << "\n";
+            return 1;
+        }
+    }
+    report::Report r = report::Report::Create();
+    if (!r.LoadFromFile(CString(os::text::FromUtf8(TemplatePath(args["template"]))))) return 1;
+    r.Advise(std::make_shared<JsonDataSink>(r, data));
+    if (!r.Start()) return 1;
+    const report::Generated& g = *r.Result();
+    std::string error;
+    if (args.count("dump")) {
+        std::ofstream out(args["dump"], std::ios::binary);
+        out << report::Dump(g);
+        if (!out) {
+            std::cerr << args["dump"] << ": cannot be written\n";
+            return 1;
+        }
+    }
+    if (args.count("pdf") && !report::WritePdf(g, args["pdf"], error)) {
+        std::cerr << error << "\n";
+        return 1;
+    }
+    if (args.count("png") && !report::WritePng(g, 0, 96, args["png"], error)) {
+        std::cerr << error << "\n";
+        return 1;
+    }
+    return 0;
+}

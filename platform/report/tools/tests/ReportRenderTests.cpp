@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "TestKit/ProgramRun.h"
+#include "TestKit/TempFolder.h"
+
+namespace {
+
+const std::string kProgram = std::string(KVX_BIN_DIR) + "/report-render";
+const std::string kDemo = KVX_REPORT_DEMO;
+
+// Runs the program with its messages (stderr) in the run's output.
+TestKit::ProgramRun RenderWith(std::vector<std::string> args)
+{
+    std::vector<std::string> all{"-c", "\"$0\" \"$@\" 2>&1", kProgram};
+    all.insert(all.end(), args.begin(), args.end());
+    return TestKit::RunProgram("/bin/sh", all, {"LANG=C.UTF-8"});
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(ReportRender, DemoDataRendersEveryOutput)
+{
+    TestKit::TempFolder dir("report-render");
+    const std::pair<const char*, const char*> demos[] = {
+        {"统计分析", "统计分析-两个项目.json"},
+        {"钢筋汇总表", "钢筋汇总表-两个项目.json"},
+        {"派工报表", "派工报表-万科城市花园4号楼.json"},
+    };
+    for (const auto& [name, data] : demos) {
+        SCOPED_TRACE(name);
+        std::string base = dir.Path() + name;
+        TestKit::ProgramRun run = RenderWith({"--template", name, "--data", kDemo + "/" + data, "--pdf", base + ".pdf",
+                                              "--png", base + ".png", "--dump", base + ".txt"});
+        EXPECT_TRUE(run.Succeeded()) << run.output;
+        EXPECT_EQ(ReadAll(base + ".pdf").rfind("%PDF", 0), 0u);
+        EXPECT_EQ(ReadAll(base + ".png").substr(1, 3), "PNG");
+        EXPECT_NE(ReadAll(base + ".txt").find("rows "), std::string::npos);
+    }
+    std::string dump = ReadAll(dir.Path() + "钢筋汇总表.txt");
+    EXPECT_NE(dump.find("caption Weight \"规格\""), std::string::npos) << dump;
+}
+
+TEST(ReportRender, BadInputGivesAMessageAndNoReport)
+{
+    TestKit::TempFolder dir("report-render-bad");
+    auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(dir.Path() + name, std::ios::binary) << text;
+        return dir.Path() + name;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        int exitCode;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no such template", {"--template", "没有的模板", "--data", write("a.json", "{}")}, 1, "没有的模板.grf"},
+        {"data not JSON", {"--template", "统计分析", "--data", write("b.json", "{\"records\": [")}, 1, "not a JSON object"},
+        {"records not a list", {"--template", "统计分析", "--data", write("c.json", "{\"records\": 5}")}, 1,
+         "\"records\" must be a list"},
+        {"a field the template lacks", {"--template", "派工报表", "--data", write("d.json", "{\"records\": [{\"nope\": 1}]}")},
+         1, "record 1: the template has no field \"nope\""},
+        {"a text the template lacks", {"--template", "派工报表", "--data", write("e.json", "{\"texts\": {\"Desc\": \"x\"}}")},
+         1, "no text item or parameter \"Desc\""},
+        {"a value of the wrong kind",
+         {"--template", "派工报表", "--data", write("f.json", "{\"records\": [{\"code\": [1]}]}")}, 1,
+         "neither text nor a number"},
+        {"missing arguments", {"--template", "统计分析"}, 2, "usage"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--pdf", dir.Path() + "out.pdf"});
+        TestKit::ProgramRun run = RenderWith(args);
+        ASSERT_TRUE(run.started);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+        EXPECT_TRUE(ReadAll(dir.Path() + "out.pdf").empty()) << "no report";
+    }
+}
+
+}  // namespace
