@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "ModelFixture.h"
-#include "ModelSamples.h"
+#include "ModelDbTestKit/Samples.h"
 #include "TestKit/ZipWriter.h"
 
 using namespace QVIMEXPIMP::Interface;
@@ -43,9 +43,9 @@ protected:
 
 TEST_F(Bind, BrokenInstallationOrPackageIsRefused)
 {
-    ASSERT_TRUE(ModelDbTestKit::WriteModelPackage(ModelSamples::Civil(), Package()));
+    ASSERT_TRUE(ModelDbTestKit::WriteModelPackage(ModelDbTestKit::Samples::Civil(), Package()));
     const std::string db = Root() + "db.ld";
-    ASSERT_TRUE(ModelDbTestKit::WriteModelDatabase(ModelSamples::Civil(), db));
+    ASSERT_TRUE(ModelDbTestKit::WriteModelDatabase(ModelDbTestKit::Samples::Civil(), db));
     const std::string whole = ReadAll(Package());
 
     // Truncated: the central directory is gone.
@@ -82,7 +82,7 @@ TEST_F(Bind, BrokenInstallationOrPackageIsRefused)
 
 TEST_F(Bind, ReleaseRemovesTheWorkCopyAndRebindReplacesIt)
 {
-    ASSERT_NE(ModelFixture::Bind(ModelSamples::Civil()), nullptr);
+    ASSERT_NE(ModelFixture::Bind(ModelDbTestKit::Samples::Civil()), nullptr);
     EXPECT_EQ(WorkEntries(), 1u);
     EXPECT_TRUE(fs::exists(fs::path(os::text::ToUtf8(modelFolder_)) / "Project.ld"));
     IQVIMProjectObject* again = nullptr;
@@ -96,7 +96,7 @@ TEST_F(Bind, ReleaseRemovesTheWorkCopyAndRebindReplacesIt)
     EXPECT_EQ(manager_->GetBoundQVIMRWProjectObjectPtr(), nullptr);
     EXPECT_FALSE(manager_->UpgradeDatabase(nullptr));
 
-    ASSERT_NE(ModelFixture::Bind(ModelSamples::Civil()), nullptr);
+    ASSERT_NE(ModelFixture::Bind(ModelDbTestKit::Samples::Civil()), nullptr);
     manager_.reset();  // the destructor releases too
     EXPECT_EQ(WorkEntries(), 0u);
 }
@@ -131,7 +131,7 @@ TEST_F(Bind, FaultFlagsDriveEachFailure)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
-        ModelDbTestKit::Model clean = ModelSamples::Civil();
+        ModelDbTestKit::Model clean = ModelDbTestKit::Samples::Civil();
         IQVIMProjectObject* project = ModelFixture::Bind(clean);
         ASSERT_NE(project, nullptr);
         EXPECT_FALSE(c.fails(*manager_, *project, *manager_->GetBoundQVIMRWProjectObjectPtr()));
@@ -145,7 +145,7 @@ TEST_F(Bind, FaultFlagsDriveEachFailure)
 
 TEST_F(Bind, SchemaVersion0ModelIsUpgradedInTheWorkCopyOnly)
 {
-    ModelDbTestKit::Model old = ModelSamples::Civil();
+    ModelDbTestKit::Model old = ModelDbTestKit::Samples::Civil();
     old.schemaVersion = 0;
     IQVIMProjectObject* project = ModelFixture::Bind(old);
     ASSERT_NE(project, nullptr);
@@ -176,7 +176,7 @@ TEST_F(Bind, SchemaVersion0ModelIsUpgradedInTheWorkCopyOnly)
 
 TEST_F(Bind, VersionTableAnswersTheProbesStatement)
 {
-    ModelDbTestKit::Model model = ModelSamples::Civil();
+    ModelDbTestKit::Model model = ModelDbTestKit::Samples::Civil();
     model.versions = {{1, "3.0", "23.1.0"}, {2, "3.0", std::nullopt}};
     const std::string path = Root() + "Project.ld";
     ASSERT_TRUE(ModelDbTestKit::WriteModelDatabase(model, path));
@@ -196,8 +196,8 @@ TEST_F(Bind, VersionTableAnswersTheProbesStatement)
 
 TEST_F(Bind, TwoManagersOnTwoThreads)
 {
-    ASSERT_TRUE(ModelDbTestKit::WriteModelPackage(ModelSamples::Civil(), Package("Civil.qvim")));
-    ASSERT_TRUE(ModelDbTestKit::WriteModelPackage(ModelSamples::Installation(), Package("Install.qvim")));
+    ASSERT_TRUE(ModelDbTestKit::WriteModelPackage(ModelDbTestKit::Samples::Civil(), Package("Civil.qvim")));
+    ASSERT_TRUE(ModelDbTestKit::WriteModelPackage(ModelDbTestKit::Samples::Installation(), Package("Install.qvim")));
     auto read = [this](const std::string& package, QVIM::EQVIMPruductType product, size_t& components) {
         for (int round = 0; round < 20; ++round) {
             auto manager = NewManager();
@@ -223,7 +223,7 @@ TEST_F(Bind, CallRecorderSeesTheCallsInOrder)
 {
     std::vector<std::string> calls;
     QVIMDB::SetCallRecorder([&calls](const std::string& call) { calls.push_back(call); });
-    IQVIMProjectObject* project = ModelFixture::Bind(ModelSamples::Civil());
+    IQVIMProjectObject* project = ModelFixture::Bind(ModelDbTestKit::Samples::Civil());
     ASSERT_NE(project, nullptr);
     manager_->GetBoundQVIMRWProjectObjectPtr()->GetSelectionView()->Select(L"F1", {0, 6});
     IQVIMAxisGridCollection* axes = project->GetAxisGridCollection(1);
@@ -232,7 +232,7 @@ TEST_F(Bind, CallRecorderSeesTheCallsInOrder)
     project->Release();
     manager_->ReleaseDBMemory();
     QVIMDB::SetCallRecorder({});
-    project = ModelFixture::Bind(ModelSamples::Civil());
+    project = ModelFixture::Bind(ModelDbTestKit::Samples::Civil());
     ASSERT_GE(calls.size(), 8u);
     EXPECT_EQ(calls[0].rfind("CQVIMDBManager::BoundQVIMRWProjectObject(1, \"", 0), 0u);
     const std::vector<std::string> tail(calls.end() - 8, calls.end());

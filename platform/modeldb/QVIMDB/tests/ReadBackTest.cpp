@@ -2,7 +2,7 @@
 #include <set>
 
 #include "ModelFixture.h"
-#include "ModelSamples.h"
+#include "ModelDbTestKit/Samples.h"
 
 using namespace QVIMEXPIMP::Interface;
 using namespace QVIM::GeometryPrimitiveResource;
@@ -22,7 +22,7 @@ class ReadBack : public ModelFixture {};
 
 TEST_F(ReadBack, CivilFloorsInOrderWithUnits)
 {
-    IQVIMProjectObject* project = Bind(ModelSamples::Civil());
+    IQVIMProjectObject* project = Bind(ModelDbTestKit::Samples::Civil());
     ASSERT_NE(project, nullptr);
     IQVIMFloorSource* floors = project->GetModelData(1)->GetFloorObject(1);
     ASSERT_NE(floors, nullptr);
@@ -49,7 +49,7 @@ TEST_F(ReadBack, CivilFloorsInOrderWithUnits)
 
 TEST_F(ReadBack, SelectionByFloorAndDomains)
 {
-    ASSERT_NE(Bind(ModelSamples::Civil()), nullptr);
+    ASSERT_NE(Bind(ModelDbTestKit::Samples::Civil()), nullptr);
     IQVIMRWProjectObject* rw = manager_->GetBoundQVIMRWProjectObjectPtr();
     IQVIMSelectionView* view = rw->GetSelectionView();
     ASSERT_NE(view, nullptr);
@@ -69,7 +69,7 @@ TEST_F(ReadBack, SelectionByFloorAndDomains)
 
 TEST_F(ReadBack, CivilComponentsHostsChildrenAndAttributes)
 {
-    IQVIMProjectObject* project = Bind(ModelSamples::Civil());
+    IQVIMProjectObject* project = Bind(ModelDbTestKit::Samples::Civil());
     ASSERT_NE(project, nullptr);
     auto components = project->GetComponentCollection(1)->GetComponents();
     IQVIMComponent* wall = components.at(L"W1");
@@ -113,7 +113,7 @@ TEST_F(ReadBack, CivilComponentsHostsChildrenAndAttributes)
 
 TEST_F(ReadBack, TemplatesPartsAndLibrarySettings)
 {
-    IQVIMProjectObject* project = Bind(ModelSamples::Civil());
+    IQVIMProjectObject* project = Bind(ModelDbTestKit::Samples::Civil());
     ASSERT_NE(project, nullptr);
     IQVIMTemplateSource* source = project->GetTemplateSource(1);
     ASSERT_NE(source, nullptr);
@@ -166,7 +166,7 @@ TEST_F(ReadBack, TemplatesPartsAndLibrarySettings)
 
 TEST_F(ReadBack, ModelWideGridsThenFloorGridsAndAllFiveCurves)
 {
-    IQVIMProjectObject* project = Bind(ModelSamples::Civil());
+    IQVIMProjectObject* project = Bind(ModelDbTestKit::Samples::Civil());
     ASSERT_NE(project, nullptr);
     IQVIMRWProjectObject* rw = manager_->GetBoundQVIMRWProjectObjectPtr();
     rw->GetSelectionView()->ResetSelection();
@@ -223,7 +223,7 @@ TEST_F(ReadBack, ModelWideGridsThenFloorGridsAndAllFiveCurves)
 
 TEST_F(ReadBack, InstallationLeadsAndResultRows)
 {
-    IQVIMProjectObject* project = Bind(ModelSamples::Installation());
+    IQVIMProjectObject* project = Bind(ModelDbTestKit::Samples::Installation());
     ASSERT_NE(project, nullptr);
     auto components = project->GetComponentCollection(1)->GetComponents();
     IQVIMComponent* lead = components.at(L"L1");
@@ -254,7 +254,7 @@ TEST_F(ReadBack, InstallationLeadsAndResultRows)
 
 TEST_F(ReadBack, RebarListsInOrderAndByIndex)
 {
-    IQVIMProjectObject* project = Bind(ModelSamples::Rebar());
+    IQVIMProjectObject* project = Bind(ModelDbTestKit::Samples::Rebar());
     ASSERT_NE(project, nullptr);
     EXPECT_FALSE(modelFolder_.empty());
     IQVIMRebarModel* model = project->GetModel();
@@ -293,7 +293,7 @@ TEST_F(ReadBack, RebarListsInOrderAndByIndex)
 
 TEST_F(ReadBack, RevitParametersAndTemplates)
 {
-    IQVIMProjectObject* project = Bind(ModelSamples::Revit());
+    IQVIMProjectObject* project = Bind(ModelDbTestKit::Samples::Revit());
     ASSERT_NE(project, nullptr);
     const auto templates = project->GetTemplateSource(1)->GetTemplates();
     IQVIMTemplate* t1 = templates.at(L"T-1");

@@ -3,10 +3,8 @@
 #include "ModelDbTestKit/ModelBuilder.h"
 #include "QVIMModel/QVIMComponentType.h"
 
-// Small models of each discipline, as the tests read them back.
-namespace ModelSamples {
-
-using namespace ModelDbTestKit;
+// Small models of each discipline for tests: every kind of record, few rows.
+namespace ModelDbTestKit::Samples {
 
 inline Curve Line(double x1, double y1, double x2, double y2) { return {89, {{x1, y1, 0}, {x2, y2, 0}}}; }
 
@@ -86,7 +84,9 @@ inline Model Rebar()
     m.listComponents = {{7LL, 1LL, 2LL, std::wstring(L"KZ1"), std::wstring(L"piccom")}};
     m.sameComponents = {{7LL, 8LL, std::wstring(L"a"), std::wstring(L"B")}};
     for (int i = 0; i < 5; ++i) {
-        ListRow bar(30);
+        ListRow bar(30, Field(std::wstring()));
+        for (int n : {0, 2, 3, 4, 5, 12, 13, 14, 15, 28}) bar[n] = 0LL;
+        for (int n : {1, 9, 10, 11}) bar[n] = 0.0;
         bar[0] = 7LL;
         bar[1] = 12.0 + i;
         bar[2] = static_cast<long long>(i == 1 ? 0x200 : i == 2 ? 0x400 : 0);
@@ -116,4 +116,4 @@ inline Model Revit()
     return m;
 }
 
-}  // namespace ModelSamples
+}  // namespace ModelDbTestKit::Samples
