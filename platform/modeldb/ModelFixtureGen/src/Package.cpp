@@ -1,0 +1,247 @@
+#include "Package.h"
+
+#include <json/json.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "ModelDbTestKit/ModelBuilder.h"
+#include "ProjectTestKit/PackageFixtures.h"
+#include "QVIMModel/QVIMComponentType.h"
+#include "QVIMModel/QVIMInterface.h"
+#include "TestKit/ZipWriter.h"
+#include "os/TextCodec.h"
+
+namespace ModelFixtureGen {
+
+namespace fs = std::filesystem;
+using ModelDbTestKit::Model;
+
+namespace {
+
+std::string U(const std::wstring& s) { return os::text::ToUtf8(s); }
+
+bool WriteFile(const fs::path& path, const std::string& bytes)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    return static_cast<bool>(out.flush());
+}
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string HashIni(const Project& p)
+{
+    return os::text::ToGbk(L"[Eigenvalue]\r\nCreate Project's Time=2024-01-01 08:00:00\r\nGUID=" + os::text::FromUtf8(p.guid) +
+                           L"\r\nMD5Value=" + os::text::FromUtf8(p.md5) + L"\r\nVersion=" + os::text::FromUtf8(p.version) +
+                           L"\r\nPRODUCT=" + os::text::FromUtf8(p.product) + L"\r\n");
+}
+
+// The scene of the 3D files until the viewer owns their format: components with their floor,
+// handle and type, the construction sections, the axis lines of every floor.
+std::string SceneV0(const Model& m, const char* what)
+{
+    Json::Value scene;
+    scene["format"] = "scene v0";
+    scene["content"] = what;
+    Json::Value components(Json::arrayValue);
+    for (const auto& c : m.components) {
+        Json::Value j;
+        j["key"] = U(c.key);
+        j["floor"] = U(c.floorId);
+        j["handle"] = U(c.handle);
+        j["type"] = c.type;
+        components.append(j);
+    }
+    scene["components"] = components;
+    Json::Value axes(Json::arrayValue);
+    for (const auto& g : m.grids)
+        for (const auto& l : g.lines) axes.append(U(g.name) + "/" + U(l.label));
+    scene["axes"] = axes;
+    Json::StreamWriterBuilder b;
+    b["indentation"] = " ";
+    return Json::writeString(b, scene) + "\n";
+}
+
+// GuidHandle(AttGuid, Floor, Handle) of an installation project's result database.
+bool WriteResultDb(const fs::path& path, const Model& m)
+{
+    std::map<std::wstring, std::wstring> floorCode;
+    for (const auto& f : m.floors) floorCode[f.id] = f.code;
+    std::vector<std::vector<std::wstring>> rows;
+    for (const auto& c : m.components)
+        if (!c.handle.empty()) rows.push_back({c.nameText, floorCode[c.floorId], c.handle});
+    return ModelDbTestKit::WriteSqliteTable(path.string(), "GuidHandle", {"AttGuid", "Floor", "Handle"}, rows);
+}
+
+}  // namespace
+
+bool WriteProjectPackage(const Project& p, const Options& o, const std::string& out, std::string& error)
+{
+    const fs::path dir = fs::path(out) / p.code;
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    const fs::path tree = dir / "tree";
+    fs::create_directories(tree);
+    const Model model = StoryModel(p, o);
+    const std::string name = p.name;
+    const bool top = o.Has("top-project-file");
+    const fs::path sub = top ? tree : tree / fs::u8path(name);
+    Json::Value absent(Json::arrayValue);
+    auto missing = [&absent](const std::string& path, const std::string& owner) {
+        Json::Value a;
+        a["path"] = path;
+        a["owner"] = owner;
+        absent.append(a);
+    };
+    bool ok = WriteFile(tree / "hash.ini", HashIni(p));
+    if (p.kind == Kind::ZJ) {
+        ok = ok && ProjectTestKit::WriteCostProjectFile(tree.string(), ProjectTestKit::CostProjectText(
+                                                                           os::text::FromUtf8(p.version),
+                                                                           os::text::FromUtf8(p.version)));
+    } else {
+        const std::string qvim = o.Has("decoy") ? "Model.QVIM" : "Project.qvim";
+        std::vector<TestKit::ZipEntry> extra;
+        if (p.kind == Kind::GJ) extra.push_back({"Steel/QDDEDir/QDDE.conf", "[QDDE]\r\n"});
+        if (o.Has("escape")) extra.push_back({"../x", "outside"});
+        ok = ok && ModelDbTestKit::WriteModelPackage(model, (tree / qvim).string(), "Project.ld", extra);
+        if (p.kind == Kind::GJ) missing("Project.qvim:Steel/QDDEDir templates", "bill and norm templates");
+        if (ok && o.Has("truncated")) {
+            const std::string whole = ReadFile(tree / qvim);
+            ok = WriteFile(tree / qvim, whole.substr(0, whole.size() / 2));
+        }
+        if (o.Has("decoy")) ok = ok && TestKit::WriteZip((tree / "qvim.qvim").string(), {{"readme.txt", "decoy"}});
+        if (!o.Has("no-3d")) {
+            ok = ok && WriteFile(tree / "EngExp.hsf", SceneV0(model, "project"));
+            if (p.kind != Kind::Revit) ok = ok && WriteFile(tree / "Region.hsf", SceneV0(model, "regions"));
+            if (p.kind == Kind::GJ) ok = ok && WriteFile(tree / "GraphTagging.hsf", SceneV0(model, "tagging"));
+        }
+    }
+    switch (p.kind) {
+    case Kind::TJ:
+        fs::create_directories(sub);
+        ok = ok && WriteFile(sub / fs::u8path(name + ".wkp"), "KVX civil works project\r\n") &&
+             ProjectTestKit::WriteProjInfo(sub.string(), os::text::FromUtf8(p.version)) &&
+             ProjectTestKit::WriteProjectModeDatabase(sub.string(), {0});
+        missing(name + "/CalResult.mdb", "calculation results");
+        missing(name + "/QTResult.xml", "calculation results");
+        missing(name + "/CalItemMap.xml", "not yet written");
+        missing(name + "/BIMExtend.mdb", "not yet written");
+        break;
+    case Kind::AZ:
+        fs::create_directories(sub);
+        ok = ok && WriteFile(sub / fs::u8path(name + ".qva"), "KVX installation project\r\n");
+        if (!o.Has("no-result-mdb")) ok = ok && WriteResultDb(sub / "Result.mdb", model);
+        missing(name + "/Table_File8.zip", "not yet written");
+        missing(name + "/qvazAttData.xml", "not yet written");
+        missing(name + "/CalItemMap.xml", "not yet written");
+        missing(name + "/BIMExtend.mdb", "not yet written");
+        break;
+    case Kind::GJ: {
+        const fs::path xkb = tree / fs::u8path(name + ".xkb");
+        ok = ok && TestKit::WriteZip(xkb.string(), {{"hash.ini", HashIni(p)}, {"project.dat", "KVX rebar project\r\n"}});
+        break;
+    }
+    case Kind::Revit:
+        ok = ok && WriteFile(tree / "Schedule" / fs::u8path("明细表1.txt"), "墙\t12\r\n") &&
+             WriteFile(tree / "Schedule" / fs::u8path("明细表2.txt"), "门\t8\r\n");
+        break;
+    case Kind::ZJ:
+        break;
+    }
+    if (!ok) {
+        error = p.code + ": a member could not be written";
+        return false;
+    }
+    // The archive of the tree: entries in name order, folders as "/"-separated UTF-8 names.
+    std::vector<std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(tree))
+        if (e.is_regular_file()) files.push_back(fs::relative(e.path(), tree).generic_u8string());
+    std::sort(files.begin(), files.end());
+    std::vector<TestKit::ZipEntry> entries;
+    for (const std::string& f : files) entries.push_back({f, ReadFile(tree / fs::u8path(f))});
+    const std::string archive = p.code + (p.kind == Kind::ZJ ? ".qvzj" : ".kvx");
+    if (!TestKit::WriteZip((dir / archive).string(), entries)) {
+        error = p.code + ": the archive could not be written";
+        return false;
+    }
+    Json::Value manifest;
+    manifest["kind"] = p.code;
+    manifest["name"] = p.name;
+    manifest["guid"] = p.guid;
+    manifest["product"] = p.product;
+    manifest["version"] = p.version;
+    manifest["archive"] = archive;
+    Json::Value variants(Json::arrayValue);
+    for (const auto& v : o.variants) variants.append(v);
+    manifest["variants"] = variants;
+    manifest["scale"] = o.scale;
+    Json::Value floors(Json::arrayValue);
+    for (const auto& f : model.floors) {
+        Json::Value j;
+        j["id"] = U(f.id);
+        j["code"] = U(f.code);
+        j["name"] = U(f.name);
+        floors.append(j);
+    }
+    manifest["floors"] = floors;
+    Json::Value counts;
+    counts["components"] = static_cast<Json::UInt64>(model.components.size());
+    counts["templates"] = static_cast<Json::UInt64>(model.templates.size());
+    counts["resultRows"] = static_cast<Json::UInt64>(model.resultRows.size());
+    counts["folders"] = static_cast<Json::UInt64>(model.folders.size());
+    counts["listComponents"] = static_cast<Json::UInt64>(model.listComponents.size());
+    counts["rebars"] = static_cast<Json::UInt64>(model.rebars.size());
+    manifest["counts"] = counts;
+    Json::Value list(Json::arrayValue);
+    for (const auto& f : files) list.append(f);
+    manifest["files"] = list;
+    manifest["absent"] = absent;
+    Json::StreamWriterBuilder b;
+    b["indentation"] = "  ";
+    b["emitUTF8"] = true;
+    if (!WriteFile(dir / "manifest.json", Json::writeString(b, manifest) + "\n")) {
+        error = p.code + ": the manifest could not be written";
+        return false;
+    }
+    return true;
+}
+
+bool WriteConfigurationFiles(const std::string& folder, std::string& error)
+{
+    fs::create_directories(folder);
+    bool ok = ModelDbTestKit::WriteConfiguration(folder);
+    // The import maps: the model's type names to the catalogue's, the groups, the domains; GBK,
+    // closed by the end marker.
+    static const struct { int product; const char* file; } kMaps[] = {
+        {QVIM::QVIM_PRODUCT_GJ, "QVIMCompImport_GJ.txt"}, {QVIM::QVIM_PRODUCT_TJ, "QVIMCompImport_TJ.txt"},
+        {QVIM::QVIM_PRODUCT_AZ, "QVIMCompImport_AZ.txt"}};
+    for (const auto& map : kMaps) {
+        std::wstring text = L"EQVIMComponentType\r\n";
+        std::map<int, std::wstring> groups;
+        for (const auto& t : QVIM::Product::GetComponentTypeCatalogue()) {
+            if (t.product != map.product && t.product != -1) continue;
+            text += std::wstring(t.associatedName) + L" \"" + t.catalogueName + L"\"\r\n";
+            groups.emplace(t.bigType, t.catalogueName);
+        }
+        text += L"EQVIMBigComponentType\r\n";
+        for (const auto& [group, name] : groups) text += std::to_wstring(group) + L" \"" + name + L"\"\r\n";
+        text += L"EQVIMDomainType\r\n";
+        for (const auto& d : QVIM::Product::GetDomainCatalogue())
+            if (d.product == map.product) text += std::to_wstring(d.domain) + L" " + d.name + L"\r\n";
+        text += L"¨¦End¨¦\r\n";
+        ok = ok && WriteFile(fs::path(folder) / map.file, os::text::ToGbk(text));
+    }
+    if (!ok) error = "the configuration could not be written to " + folder;
+    return ok;
+}
+
+}  // namespace ModelFixtureGen

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "ModelDump.h"
+#include "QVIMDB/QVIMDBManager.h"
+#include "QVIMModel/QVIMInterface.h"
+#include "TestKit/ProgramRun.h"
+#include "TestKit/TempFolder.h"
+#include "os/TextCodec.h"
+
+namespace fs = std::filesystem;
+using namespace QVIMEXPIMP::Interface;
+
+namespace {
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::map<std::string, std::string> Files(const fs::path& root)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+        if (e.is_regular_file()) files[fs::relative(e.path(), root).generic_u8string()] = ReadAll(e.path());
+    return files;
+}
+
+bool Generate(const std::string& out, const std::vector<std::string>& extra = {})
+{
+    std::vector<std::string> args = {"--kind", "all", "--out", out};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ModelFixtureGen", args, {}).Succeeded();
+}
+
+std::wstring W(const fs::path& p) { return os::text::FromUtf8(p.u8string()); }
+
+// Binds the package's model as a caller would, from the generated configuration.
+class Bound {
+public:
+    Bound(const fs::path& out, const std::string& kind, int product)
+        : manager_(W(out / "config/QVIM_DB_Template.db"), W(out / "config/QVIMDataLoadConfig.xml"),
+                   W(out / "config/QVIMDataSaveConfig.xml"), W(out / "work"))
+    {
+        fs::create_directories(out / "work");
+        std::wstring folder;
+        for (const auto& e : fs::directory_iterator(out / kind / "tree"))
+            if (e.path().filename() == "Project.qvim")
+                manager_.BoundQVIMRWProjectObject(static_cast<QVIM::EQVIMPruductType>(product), W(e.path()), folder,
+                                                  project_, false);
+    }
+    IQVIMProjectObject* project() const { return project_; }
+    IQVIMRWProjectObject* rw() { return manager_.GetBoundQVIMRWProjectObjectPtr(); }
+
+private:
+    CQVIMDBManager manager_;
+    IQVIMProjectObject* project_ = nullptr;
+};
+
+struct Kind { const char* code; int product; };
+const Kind kModelKinds[] = {{"tj", 1}, {"az", 2}, {"gj", 0}, {"revit", 3}};
+
+}  // namespace
+
+class FixtureGen : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        temp_ = new TestKit::TempFolder("fixturegen");
+        ASSERT_TRUE(Generate(Out()));
+    }
+    static void TearDownTestSuite()
+    {
+        delete temp_;
+        temp_ = nullptr;
+    }
+    static fs::path Out() { return fs::path(temp_->Path()) / "a"; }
+
+    static TestKit::TempFolder* temp_;
+};
+
+TestKit::TempFolder* FixtureGen::temp_ = nullptr;
+
+TEST_F(FixtureGen, ASecondRunWritesTheSameBytes)
+{
+    const fs::path second = fs::path(temp_->Path()) / "b";
+    ASSERT_TRUE(Generate(second.string()));
+    const auto a = Files(Out()), b = Files(second);
+    ASSERT_EQ(a.size(), b.size());
+    for (const auto& [name, bytes] : a) {
+        if (name.rfind("work/", 0) == 0) continue;
+        ASSERT_TRUE(b.count(name)) << name;
+        EXPECT_TRUE(b.at(name) == bytes) << name;
+    }
+}
+
+TEST_F(FixtureGen, EachModelDumpsToItsGoldenSummary)
+{
+    for (const Kind& k : kModelKinds) {
+        SCOPED_TRACE(k.code);
+        Bound bound(Out(), k.code, k.product);
+        ASSERT_NE(bound.project(), nullptr);
+        const std::string dump = ModelDbDump::DumpModel(*bound.project(), 3);
+        const std::string golden = std::string(KVX_TEST_DATA_DIR) + "/" + k.code + ".dump";
+        if (std::getenv("KVX_UPDATE_GOLDEN")) std::ofstream(golden, std::ios::binary) << dump;
+        EXPECT_EQ(dump, ReadAll(golden));
+    }
+}
+
+TEST_F(FixtureGen, PackagesAgreeWithThemselves)
+{
+    // Result rows name known floors; every bar belongs to a listed component; its region is a
+    // construction section; every type is in the catalogue and the import map.
+    {
+        Bound az(Out(), "az", 2);
+        ASSERT_NE(az.project(), nullptr);
+        IQVIMResults* results = az.project()->GetResultContainer(0)->GetResults(0);
+        const auto floorList = results->GetFloorList();
+        std::set<std::wstring> floorNames;
+        for (IQVIMFloor* f : az.project()->GetFloorSource()->GetFloors()) floorNames.insert(f->GetName());
+        for (const auto& [text, code] : floorList) EXPECT_TRUE(floorNames.count(text));
+        std::set<std::wstring> handles;
+        for (const auto& [key, c] : az.project()->GetComponentCollection(1)->GetComponents()) handles.insert(c->GetHandle());
+        for (int kind = QVIM_RESULT; kind <= QVIM_RESULT_PIPELINK; ++kind) {
+            IQVIMResultRows* rows = results->GetRows(kind);
+            for (int i = 0; i < rows->GetCount(); ++i) {
+                IQVIMResultRow* row = rows->GetRow(i);
+                EXPECT_TRUE(floorList.count(row->GetText(1))) << i;
+                if (row->GetText(2) != L"QTXM") {
+                    EXPECT_TRUE(handles.count(row->GetText(2))) << i;
+                }
+            }
+        }
+    }
+    {
+        Bound gj(Out(), "gj", 0);
+        ASSERT_NE(gj.project(), nullptr);
+        std::map<int, std::wstring> regions;
+        ASSERT_TRUE(gj.rw()->GetRegionNames(0, 1210, regions));
+        EXPECT_EQ(regions.size(), 2u);
+        IQVIMRebarModel* model = gj.project()->GetModel();
+        std::set<int> ids;
+        for (int i = 0; i < model->GetComponents()->GetCount(); ++i) ids.insert(model->GetComponents()->GetItem(i)->GetInt(1));
+        IQVIMList* bars = model->GetRebars();
+        ASSERT_GT(bars->GetCount(), 300);
+        for (int i = 0; i < bars->GetCount(); ++i) {
+            IQVIMListItem* bar = bars->GetItem(i);
+            EXPECT_TRUE(ids.count(bar->GetInt(1))) << i;
+            const int region = bar->GetInt(29);
+            EXPECT_TRUE(region == 0 || regions.count(region)) << i;
+        }
+    }
+    const std::string mapTj = os::text::ToUtf8(os::text::FromGbk(ReadAll(Out() / "config/QVIMCompImport_TJ.txt")));
+    for (const Kind& k : kModelKinds) {
+        Bound bound(Out(), k.code, k.product);
+        ASSERT_NE(bound.project(), nullptr);
+        for (const auto& [key, c] : bound.project()->GetComponentCollection(1)->GetComponents()) {
+            std::wstring name;
+            EXPECT_TRUE(QVIM::Interface::GetQVIMCompAssociatedName(c->GetType(), name)) << c->GetType();
+            if (k.product == 1) {
+                EXPECT_NE(mapTj.find(os::text::ToUtf8(name)), std::string::npos) << c->GetType();
+            }
+        }
+    }
+}
+
+TEST_F(FixtureGen, ManifestListsTheDemoProjectAndItsFiles)
+{
+    for (const char* code : {"tj", "az", "gj", "revit", "zj"}) {
+        SCOPED_TRACE(code);
+        Json::Value manifest;
+        std::istringstream in(ReadAll(Out() / code / "manifest.json"));
+        ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &manifest, nullptr));
+        EXPECT_NE(manifest["name"].asString().find("号楼"), std::string::npos);
+        EXPECT_EQ(manifest["guid"].asString().size(), 38u);
+        for (const auto& f : manifest["files"]) EXPECT_TRUE(fs::exists(Out() / code / "tree" / fs::u8path(f.asString())));
+        EXPECT_LT(fs::file_size(Out() / code / manifest["archive"].asString()), 1u << 20);
+    }
+}
+
+TEST_F(FixtureGen, BrokenVariantsAreRefusedByTheManager)
+{
+    for (const char* variant : {"truncated", "escape"}) {
+        SCOPED_TRACE(variant);
+        const fs::path out = fs::path(temp_->Path()) / variant;
+        ASSERT_TRUE(TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ModelFixtureGen",
+                                        {"--kind", "tj", "--out", out.string(), "--variant", variant}, {})
+                        .Succeeded());
+        Bound bound(out, "tj", 1);
+        EXPECT_EQ(bound.project(), nullptr);
+        EXPECT_TRUE(fs::is_empty(out / "work"));
+        EXPECT_FALSE(fs::exists(out / "x"));
+    }
+}
