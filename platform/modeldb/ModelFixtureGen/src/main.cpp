@@ -6,15 +6,15 @@
 
 #include "Package.h"
 
-// ModelFixtureGen --kind tj|az|gj|revit|zj|all --out DIR [--scale N] [--variant V]...
+// ModelFixtureGen --kind tj|az|gj|revit|zj|all|config --out DIR [--scale N] [--variant V]...
 // Writes the project packages of the fixture story, and the database manager's configuration in
-// DIR/config. Variants: version=X, version-row=none|empty|literal, decoy, quota-mode,
+// DIR/config (with --kind config only that; the build installs it so into the program folder). Variants: version=X, version-row=none|empty|literal, decoy, quota-mode,
 // fault=<flag>, top-project-file, no-3d, no-result-mdb, schema-v0, truncated, escape.
 namespace {
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: ModelFixtureGen --kind tj|az|gj|revit|zj|all --out DIR [--scale N] [--variant V]...\n");
+    std::fprintf(stderr, "usage: ModelFixtureGen --kind tj|az|gj|revit|zj|all|config --out DIR [--scale N] [--variant V]...\n");
     return 2;
 }
 
@@ -26,6 +26,7 @@ int main(int argc, char** argv)
     std::vector<Kind> kinds;
     std::string out;
     Options options;
+    bool configOnly = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) return Usage();
@@ -35,7 +36,8 @@ int main(int argc, char** argv)
                 {"tj", Kind::TJ}, {"az", Kind::AZ}, {"gj", Kind::GJ}, {"revit", Kind::Revit}, {"zj", Kind::ZJ}};
             for (const auto& n : kNames)
                 if (value == n.name || value == "all") kinds.push_back(n.kind);
-            if (kinds.empty()) return Usage();
+            configOnly = value == "config";
+            if (kinds.empty() && !configOnly) return Usage();
         } else if (arg == "--out") {
             out = value;
         } else if (arg == "--scale") {
@@ -47,7 +49,7 @@ int main(int argc, char** argv)
             return Usage();
         }
     }
-    if (kinds.empty() || out.empty()) return Usage();
+    if ((kinds.empty() && !configOnly) || out.empty()) return Usage();
     const auto start = std::chrono::steady_clock::now();
     std::string error;
     if (!WriteConfigurationFiles(out + "/config", error)) {
@@ -61,6 +63,7 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    if (configOnly) return 0;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::fprintf(stderr, "ModelFixtureGen: %zu package(s) in %.2f s\n", kinds.size(), seconds);
     return 0;
