@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 
 #include "ModelDbTestKit/ModelBuilder.h"
 #include "ProjectTestKit/PackageFixtures.h"
@@ -239,6 +240,37 @@ bool WriteConfigurationFiles(const std::string& folder, std::string& error)
             if (d.product == map.product) text += std::to_wstring(d.domain) + L" " + d.name + L"\r\n";
         text += L"¨¦End¨¦\r\n";
         ok = ok && WriteFile(fs::path(folder) / map.file, os::text::ToGbk(text));
+    }
+    // The attribute definitions: every domain and component type of the discipline with the keys
+    // the story's models carry.
+    static const struct { int product; const char* file; std::vector<std::pair<const wchar_t*, const wchar_t*>> keys; } kDefs[] = {
+        {QVIM::QVIM_PRODUCT_GJ, "AttributeDefinition_GJ.xml",
+         {{L"高度", L"Height"}, {L"长度", L"Length"}, {L"直径", L"Diameter"}, {L"砼标号", L"ConcreteGrade"}}},
+        {QVIM::QVIM_PRODUCT_TJ, "AttributeDefinition_TJ.xml",
+         {{L"高度", L"Height"}, {L"厚度", L"Thickness"}, {L"截面高", L"Depth"}, {L"长度", L"Length"}, {L"宽度", L"Width"},
+          {L"体积", L"Volume"}, {L"面积", L"Area"}, {L"砼标号", L"ConcreteGrade"}, {L"砂浆标号", L"MortarGrade"},
+          {L"施工段类别", L"CSCategory"}, {L"放坡类型", L"SlopingType"}, {L"放坡值", L"SlopingValue"}}},
+        {QVIM::QVIM_PRODUCT_AZ, "AttributeDefinition_AZ.xml",
+         {{L"管径", L"ConduitDiameter"}, {L"保护层厚度", L"ThicknessOfProtection"}, {L"压力等级", L"ConduitPress"},
+          {L"长度", L"Length"}}}};
+    for (const auto& def : kDefs) {
+        std::wstring xml = L"<?xml version=\"1.0\" encoding=\"GBK\"?>\r\n<AttributeDefinition>\r\n";
+        for (const auto& d : QVIM::Product::GetDomainCatalogue()) {
+            if (d.product != def.product) continue;
+            xml += std::wstring(L" <spec name=\"") + d.name + L"\">\r\n";
+            std::set<std::wstring> names;
+            for (const auto& t : QVIM::Product::GetComponentTypeCatalogue())
+                if (t.product == def.product || t.product == -1) names.insert(t.catalogueName);
+            for (const std::wstring& name : names) {
+                xml += L"  <type name=\"" + name + L"\">\r\n   <attr name=\"属性\">\r\n";
+                for (const auto& [label, key] : def.keys)
+                    xml += std::wstring(L"    <key name=\"") + label + L"\">" + key + L"</key>\r\n";
+                xml += L"   </attr>\r\n  </type>\r\n";
+            }
+            xml += L" </spec>\r\n";
+        }
+        xml += L"</AttributeDefinition>\r\n";
+        ok = ok && WriteFile(fs::path(folder) / "config" / def.file, os::text::ToGbk(xml));
     }
     if (!ok) error = "the configuration could not be written to " + folder;
     return ok;

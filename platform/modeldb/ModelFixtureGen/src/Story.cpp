@@ -26,6 +26,13 @@ std::string Options::Value(const std::string& prefix) const
 
 namespace {
 
+// Attribute numbers of the attribute key table that the story's models use.
+enum Attr {
+    kHeight = 10, kThickness = 11, kDepth = 13, kLength = 14, kWidth = 15, kVolume = 16, kArea = 18,
+    kConcreteGrade = 1004, kMortarGrade = 1006, kCSCategory = 8011, kSlopingType = 9005, kSlopingValue = 9006,
+    kConduitDiameter = 20001, kThicknessOfProtection = 20004, kConduitPress = 20005,
+};
+
 std::wstring W(const std::string& s) { return os::text::FromUtf8(s); }
 std::wstring N(long long n) { return std::to_wstring(n); }
 
@@ -83,7 +90,7 @@ void Common(Model& m, const Project& p, const Options& o, int productId)
 Component Section(const std::wstring& key, const std::wstring& floor, const std::wstring& name, const std::wstring& category)
 {
     Component c = MakeComponent(key, floor, 0, QVIM::Product::QVIM_COMP_CONSTRUCTION_SECTION, name, name);
-    c.attributes.values = {{-1, {{7, category}}}};
+    c.attributes.values = {{-1, {{kCSCategory, category}}}};
     return c;
 }
 
@@ -115,20 +122,20 @@ Model Civil(const Project& p, const Options& o)
                 return m.components.back();
             };
             if (f.code == L"0") {
-                add(L"JC1", 0, 1005, L"独立基础J-1", L"基础", {{3, L"2400"}, {12, L"600"}, {100, L"C30"}, {101, L"5.76"}});
-                add(L"TF1", 0, 1006, L"基坑土方1", L"土方", {{20, L"1"}, {21, L"30@0.5"}, {101, L"86.4"}});
+                add(L"JC1", 0, 1005, L"独立基础J-1", L"基础", {{kLength, L"2400"}, {kHeight, L"600"}, {kConcreteGrade, L"C30"}, {kVolume, L"5.76"}});
+                add(L"TF1", 0, 1006, L"基坑土方1", L"土方", {{kSlopingType, L"1"}, {kSlopingValue, L"30@0.5"}, {kVolume, L"86.4"}});
             }
             for (int w = 1; w <= 4; ++w)
-                add(L"Q" + N(w), 0, 1001, L"砖墙Q" + N(w), L"墙", {{3, L"6000"}, {4, L"240"}, {12, L"3000"}, {102, L"M5"}, {101, L"4.32"}});
+                add(L"Q" + N(w), 0, 1001, L"砖墙Q" + N(w), L"墙", {{kLength, L"6000"}, {kThickness, L"240"}, {kHeight, L"3000"}, {kMortarGrade, L"M5"}, {kVolume, L"4.32"}});
             for (int c = 1; c <= 4; ++c)
-                add(L"Z" + N(c), 0, 1002, L"框架柱KZ" + N(c), L"柱", {{5, L"500"}, {6, L"500"}, {12, L"3000"}, {100, L"C30"}});
+                add(L"Z" + N(c), 0, 1002, L"框架柱KZ" + N(c), L"柱", {{kWidth, L"500"}, {kDepth, L"500"}, {kHeight, L"3000"}, {kConcreteGrade, L"C30"}});
             for (int b = 1; b <= 3; ++b)
-                add(L"L" + N(b), 0, 1003, L"框架梁KL" + N(b), L"梁", {{3, L"6000"}, {4, L"250"}, {12, L"600"}, {100, L"C30"}});
-            add(L"B1", 0, 1004, L"现浇板B1", L"板", {{4, L"120"}, {103, L"36"}, {100, L"C25"}});
-            Component& door = add(L"M1", 6, 1007, L"门M1021", L"门", {{5, L"1000"}, {12, L"2100"}, {103, L"2.1"}});
+                add(L"L" + N(b), 0, 1003, L"框架梁KL" + N(b), L"梁", {{kLength, L"6000"}, {kWidth, L"250"}, {kHeight, L"600"}, {kConcreteGrade, L"C30"}});
+            add(L"B1", 0, 1004, L"现浇板B1", L"板", {{kThickness, L"120"}, {kArea, L"36"}, {kConcreteGrade, L"C25"}});
+            Component& door = add(L"M1", 6, 1007, L"门M1021", L"门", {{kWidth, L"1000"}, {kHeight, L"2100"}, {kArea, L"2.1"}});
             door.hostKey = fid + L"-Q1" + s;
             door.dependent = true;
-            Component& window = add(L"C1", 6, 1008, L"窗C1515", L"窗", {{5, L"1500"}, {12, L"1500"}, {103, L"2.25"}});
+            Component& window = add(L"C1", 6, 1008, L"窗C1515", L"窗", {{kWidth, L"1500"}, {kHeight, L"1500"}, {kArea, L"2.25"}});
             window.hostKey = fid + L"-Q2" + s;
             window.dependent = true;
         }
@@ -138,17 +145,17 @@ Model Civil(const Project& p, const Options& o)
     Component instance = MakeComponent(L"TJ-F1-I1", L"TJ-F1", 0, QVIM::Product::QVIM_COMP_TEMPLATE_INSTANCE, L"楼梯实例1",
                                        L"楼梯\\楼梯实例1", L"楼梯模板");
     Component step = MakeComponent(L"TJ-F1-I1-a", L"TJ-F1", 0, 1004, L"梯段板", L"楼梯\\梯段板", L"", L"", true);
-    step.attributes.values = {{1, {{4, L"150"}}}};
+    step.attributes.values = {{1, {{kThickness, L"150"}}}};
     instance.children = {step, MakeComponent(L"TJ-F1-I1-b", L"TJ-F1", 0, 1003, L"梯梁TL1", L"楼梯\\梯梁TL1")};
     m.components.push_back(instance);
     for (int t = 1; t <= 9; ++t) {
         Template tmpl = MakeTemplate(L"构件模板" + N(t), 0, 1000 + (t % 4) + 1, L"模板说明" + N(t));
-        tmpl.attributes.values = {{1, {{12, N(3000 + t * 100)}}}};
+        tmpl.attributes.values = {{1, {{kHeight, N(3000 + t * 100)}}}};
         m.templates.push_back(tmpl);
     }
     Template stair = MakeTemplate(L"楼梯模板", 0, 1004, L"双跑楼梯");
     stair.parts = {MakePart(L"梯段", L"TB1", 0, 1004), MakePart(L"梯梁", L"TL1", 0, 1003)};
-    stair.parts[0].attributes.values = {{1, {{4, L"150"}}}};
+    stair.parts[0].attributes.values = {{1, {{kThickness, L"150"}}}};
     m.templates.push_back(stair);
     const bool quota = o.Has("quota-mode");
     m.libSettings = {{quota ? 1 : 0, L"QD-2013", L"房屋建筑与装饰工程工程量计算规范(2013)", L"GB50854", L"清单库2013",
@@ -188,8 +195,8 @@ Model Installation(const Project& p, const Options& o)
                 if (handleNo % 9 == 4) handle = L"*" + handle + L"*";
                 c.handle = handle;
                 const bool pressureFirst = handleNo % 2 == 0;
-                c.attributes.values = {{2, pressureFirst ? std::map<int, std::wstring>{{30, L"1.0MPa"}, {31, L"50"}}
-                                                         : std::map<int, std::wstring>{{31, L"50"}, {30, L"1.0MPa"}}}};
+                c.attributes.values = {{2, pressureFirst ? std::map<int, std::wstring>{{kConduitPress, L"1.0MPa"}, {kThicknessOfProtection, L"50"}}
+                                                         : std::map<int, std::wstring>{{kConduitDiameter, it.attr}}}};
                 handles.emplace_back(f.name, handle);
                 m.components.push_back(c);
             }
@@ -282,7 +289,7 @@ Model Rebar(const Project& p, const Options& o)
                     bar[3] = static_cast<long long>(1 + k % 4);
                     bar[6] = T(L"接头个数") + N(k % 3) + L"\v";
                     bar[7] = T(k % 2 ? L"绑扎" : L"直螺纹");
-                    bar[9] = (1000.0 + static_cast<double>(k % 97) * 12.3457) / 1000.0;
+                    bar[9] = static_cast<double>(10000 + (k % 97) * 1235) / 10000.0;  // four decimals
                     bar[10] = static_cast<double>(k % 5 + 1);
                     bar[23] = T(L"BAR") + N(k);
                     bar[28] = f.id == L"GJ-F1" ? regionIds[0] : f.id == L"GJ-F2" ? regionIds[1] : 0LL;
