@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "ModelDump.h"
 #include "QVIMDB/QVIMDBManager.h"
@@ -158,17 +160,59 @@ TEST_F(FixtureGen, PackagesAgreeWithThemselves)
             EXPECT_TRUE(region == 0 || regions.count(region)) << i;
         }
     }
-    const std::string mapTj = os::text::ToUtf8(os::text::FromGbk(ReadAll(Out() / "config/QVIMCompImport_TJ.txt")));
+    // Every type in the catalogue and in its discipline's import map.
+    const std::map<int, std::string> maps = {{0, "QVIMCompImport_GJ.txt"}, {1, "QVIMCompImport_TJ.txt"},
+                                             {2, "QVIMCompImport_AZ.txt"}};
     for (const Kind& k : kModelKinds) {
+        SCOPED_TRACE(k.code);
         Bound bound(Out(), k.code, k.product);
         ASSERT_NE(bound.project(), nullptr);
+        const std::string map =
+            maps.count(k.product) ? os::text::ToUtf8(os::text::FromGbk(ReadAll(Out() / "config" / maps.at(k.product)))) : "";
         for (const auto& [key, c] : bound.project()->GetComponentCollection(1)->GetComponents()) {
             std::wstring name;
             EXPECT_TRUE(QVIM::Interface::GetQVIMCompAssociatedName(c->GetType(), name)) << c->GetType();
-            if (k.product == 1) {
-                EXPECT_NE(mapTj.find(os::text::ToUtf8(name)), std::string::npos) << c->GetType();
+            if (!map.empty()) {
+                EXPECT_NE(map.find(os::text::ToUtf8(name) + " "), std::string::npos) << c->GetType();
             }
         }
+    }
+    // Region names are the construction sections' names; the side database's handles are the
+    // components' handles under their floor codes.
+    {
+        Bound tj(Out(), "tj", 1);
+        ASSERT_NE(tj.project(), nullptr);
+        std::map<int, std::wstring> regions;
+        ASSERT_TRUE(tj.rw()->GetRegionNames(0, 1210, regions));
+        std::set<std::wstring> names, paths;
+        for (const auto& [id, name] : regions) names.insert(name);
+        tj.rw()->GetSelectionView()->ResetSelection();
+        for (const auto& [key, c] : tj.project()->GetComponentCollection(1)->GetComponents())
+            if (c->GetType() == 1210) paths.insert(c->GetPathText());
+        EXPECT_EQ(names, paths);
+        EXPECT_EQ(names, (std::set<std::wstring>{L"施工段1", L"施工段2"}));
+    }
+    {
+        Bound az(Out(), "az", 2);
+        ASSERT_NE(az.project(), nullptr);
+        std::map<std::wstring, std::wstring> floorCodes;
+        for (IQVIMFloor* f : az.project()->GetFloorSource()->GetFloors()) floorCodes[f->GetId()] = f->GetCode();
+        std::set<std::tuple<std::wstring, std::wstring, std::wstring>> expected;
+        for (const auto& [key, c] : az.project()->GetComponentCollection(1)->GetComponents())
+            if (!c->GetHandle().empty()) expected.emplace(c->GetNameText(), floorCodes[c->GetFloorId()], c->GetHandle());
+        fs::path resultDb;
+        for (const auto& e : fs::recursive_directory_iterator(Out() / "az" / "tree"))
+            if (e.path().filename() == "Result.mdb") resultDb = e.path();
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(resultDb.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* stmt = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "select AttGuid, Floor, Handle from GuidHandle", -1, &stmt, nullptr), SQLITE_OK);
+        std::set<std::tuple<std::wstring, std::wstring, std::wstring>> rows;
+        auto text = [&stmt](int col) { return os::text::FromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, col))); };
+        while (sqlite3_step(stmt) == SQLITE_ROW) rows.emplace(text(0), text(1), text(2));
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        EXPECT_EQ(rows, expected);
     }
 }
 
