@@ -10,6 +10,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "Archiver/FaceZip.h"
 #include "ModelDump.h"
 #include "QVIMDB/QVIMDBManager.h"
 #include "QVIMModel/QVIMInterface.h"
@@ -242,5 +243,70 @@ TEST_F(FixtureGen, BrokenVariantsAreRefusedByTheManager)
         EXPECT_EQ(bound.project(), nullptr);
         EXPECT_TRUE(fs::is_empty(out / "work"));
         EXPECT_FALSE(fs::exists(out / "x"));
+    }
+}
+
+namespace {
+
+// The version rows of the tj package's model written with the variants.
+std::vector<std::pair<std::string, bool>> VersionRows(const fs::path& out, const std::string& qvim)
+{
+    fs::create_directories(out / "unpacked");
+    if (!PACKER_NS::CFaceZip::UnZip(W(out / "tj/tree" / qvim), W(out / "unpacked"))) return {{"unzip failed", false}};
+    sqlite3* db = nullptr;
+    sqlite3_open_v2((out / "unpacked/Project.ld").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "select \"QVIMVersion\",\"ProductVersion\" from \"QVIMModel_Version\" where \"ProductID\"=1", -1,
+                       &stmt, nullptr);
+    std::vector<std::pair<std::string, bool>> rows;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+        rows.emplace_back(v ? v : "", v != nullptr);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return rows;
+}
+
+}  // namespace
+
+TEST_F(FixtureGen, VariantsChangeWhatTheyName)
+{
+    struct Case { std::vector<std::string> variants; std::string qvim; std::vector<std::pair<std::string, bool>> rows; };
+    const Case cases[] = {
+        {{}, "Project.qvim", {{"23.1.0", true}}},
+        {{"version=22.0.9"}, "Project.qvim", {{"22.0.9", true}}},
+        {{"version-row=none"}, "Project.qvim", {}},
+        {{"version-row=empty"}, "Project.qvim", {{"", true}}},
+        {{"version-row=literal"}, "Project.qvim", {{"ProductVersion", true}}},
+        {{"decoy", "version=22.1.0"}, "Model.QVIM", {{"22.1.0", true}}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const fs::path out = fs::path(temp_->Path()) / ("variant" + std::to_string(n++));
+        std::vector<std::string> args = {"--kind", "tj", "--out", out.string()};
+        for (const std::string& v : c.variants) args.insert(args.end(), {"--variant", v});
+        ASSERT_TRUE(TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ModelFixtureGen", args, {}).Succeeded());
+        EXPECT_EQ(VersionRows(out, c.qvim), c.rows) << out;
+        const std::string hash = ReadAll(out / "tj/tree/hash.ini");
+        const std::string version = c.rows.empty() || c.rows[0].first.empty() || c.rows[0].first == "ProductVersion"
+                                        ? "23.1.0"
+                                        : c.rows[0].first;
+        EXPECT_NE(hash.find("Version=" + version + "\r\n"), std::string::npos) << out;
+    }
+    EXPECT_TRUE(fs::exists(fs::path(temp_->Path()) / "variant5/tj/tree/qvim.qvim"));
+    EXPECT_FALSE(fs::exists(fs::path(temp_->Path()) / "variant5/tj/tree/Project.qvim"));
+
+    // A fault flag and the oldest schema still bind; the flag shows.
+    for (const char* variant : {"fault=check_data", "schema-v0"}) {
+        SCOPED_TRACE(variant);
+        const fs::path out = fs::path(temp_->Path()) / variant;
+        ASSERT_TRUE(TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ModelFixtureGen",
+                                        {"--kind", "tj", "--out", out.string(), "--variant", variant}, {})
+                        .Succeeded());
+        Bound bound(out, "tj", 1);
+        ASSERT_NE(bound.project(), nullptr);
+        EXPECT_EQ(bound.rw()->CheckData(), std::string(variant) != "fault=check_data");
+        EXPECT_FALSE(bound.project()->GetComponentCollection(1)->GetComponents().empty());
     }
 }
