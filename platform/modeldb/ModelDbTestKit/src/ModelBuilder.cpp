@@ -300,23 +300,24 @@ bool WriteModelPackage(const Model& model, const std::string& packagePath, const
     return TestKit::WriteZip(packagePath, entries);
 }
 
-bool WriteSqliteTable(const std::string& dbPath, const std::string& table, const std::vector<std::string>& columns,
-                      const std::vector<std::vector<std::wstring>>& rows)
+bool WriteSqliteTables(const std::string& dbPath, const std::vector<SqliteTable>& tables)
 {
     Writer w(dbPath);
     w.Exec("pragma journal_mode = off");
     w.Exec("begin");
-    std::string create = "create table \"" + table + "\" (", insert = "insert into \"" + table + "\" values (";
-    for (size_t i = 0; i < columns.size(); ++i) {
-        create += (i ? ", \"" : "\"") + columns[i] + "\" text";
-        insert += i ? ", ?" : "?";
-    }
-    w.Exec((create + ")").c_str());
-    insert += ")";
-    for (const auto& row : rows) {
-        std::vector<Bound> values;
-        for (size_t i = 0; i < columns.size(); ++i) values.push_back(i < row.size() ? Text(row[i]) : Bound(nullptr));
-        w.Insert(insert.c_str(), values);
+    for (const SqliteTable& t : tables) {
+        std::string create = "create table \"" + t.name + "\" (", insert = "insert into \"" + t.name + "\" values (";
+        for (size_t i = 0; i < t.columns.size(); ++i) {
+            create += (i ? ", \"" : "\"") + t.columns[i] + "\" text";
+            insert += i ? ", ?" : "?";
+        }
+        w.Exec((create + ")").c_str());
+        insert += ")";
+        for (const auto& row : t.rows) {
+            std::vector<Bound> values;
+            for (size_t i = 0; i < t.columns.size(); ++i) values.push_back(i < row.size() ? Text(row[i]) : Bound(nullptr));
+            w.Insert(insert.c_str(), values);
+        }
     }
     w.Finish();
     w.Exec("commit");

@@ -80,7 +80,41 @@ bool WriteResultDb(const fs::path& path, const Model& m)
     std::vector<std::vector<std::wstring>> rows;
     for (const auto& c : m.components)
         if (!c.handle.empty()) rows.push_back({c.nameText, floorCode[c.floorId], c.handle});
-    return ModelDbTestKit::WriteSqliteTable(path.string(), "GuidHandle", {"AttGuid", "Floor", "Handle"}, rows);
+    return ModelDbTestKit::WriteSqliteTables(path.string(), {{"GuidHandle", {"AttGuid", "Floor", "Handle"}, rows}});
+}
+
+// The whole-floor region's name in the model extension database.
+constexpr const wchar_t* kWholeFloorRegion = L"A23B3DBE-722B-468e-A060-3F3AC46FD568";
+
+// "BIMExtend.mdb": version 3; civil works' regions are the construction sections (each holds the
+// handles of its floor's components), installation has one region on each floor but the last,
+// which is the whole-floor region. Floors are named by their names, as the result rows name them.
+bool WriteExtensionDb(const fs::path& path, const Model& m, Kind kind)
+{
+    std::map<std::wstring, std::wstring> floorName;
+    for (const auto& f : m.floors) floorName[f.id] = f.name;
+    std::map<std::wstring, std::wstring> regionOfFloor;  // floor id -> region name
+    if (kind == Kind::TJ) {
+        for (const auto& c : m.components)
+            if (c.type == QVIM::Product::QVIM_COMP_CONSTRUCTION_SECTION) regionOfFloor[c.floorId] = c.pathText;
+    } else {
+        for (size_t i = 0; i < m.floors.size(); ++i)
+            regionOfFloor[m.floors[i].id] = i + 1 < m.floors.size() ? L"区域" + std::to_wstring(i + 1) : kWholeFloorRegion;
+    }
+    ModelDbTestKit::SqliteTable info{"BIMDBInfo", {"Version"}, {{L"3"}}};
+    ModelDbTestKit::SqliteTable regions{"PlanRegion", {"ID", "PRName", "Floor"}, {}};
+    ModelDbTestKit::SqliteTable entities{"PREntity", {"PRID", "EntityID"}, {}};
+    std::map<std::wstring, std::wstring> regionId;  // floor id -> region key
+    for (const auto& f : m.floors) {
+        const auto found = regionOfFloor.find(f.id);
+        if (found == regionOfFloor.end()) continue;
+        const std::wstring id = std::to_wstring(regions.rows.size() + 1);
+        regionId[f.id] = id;
+        regions.rows.push_back({id, found->second, f.name});
+    }
+    for (const auto& c : m.components)
+        if (!c.handle.empty() && regionId.count(c.floorId)) entities.rows.push_back({regionId[c.floorId], c.handle});
+    return ModelDbTestKit::WriteSqliteTables(path.string(), {info, regions, entities});
 }
 
 }  // namespace
@@ -135,7 +169,7 @@ bool WriteProjectPackage(const Project& p, const Options& o, const std::string& 
         missing(name + "/CalResult.mdb", "calculation results");
         missing(name + "/QTResult.xml", "calculation results");
         missing(name + "/CalItemMap.xml", "not yet written");
-        missing(name + "/BIMExtend.mdb", "not yet written");
+        if (!o.Has("no-bimextend")) ok = ok && WriteExtensionDb(sub / "BIMExtend.mdb", model, p.kind);
         break;
     case Kind::AZ:
         fs::create_directories(sub);
@@ -144,7 +178,7 @@ bool WriteProjectPackage(const Project& p, const Options& o, const std::string& 
         missing(name + "/Table_File8.zip", "not yet written");
         missing(name + "/qvazAttData.xml", "not yet written");
         missing(name + "/CalItemMap.xml", "not yet written");
-        missing(name + "/BIMExtend.mdb", "not yet written");
+        if (!o.Has("no-bimextend")) ok = ok && WriteExtensionDb(sub / "BIMExtend.mdb", model, p.kind);
         break;
     case Kind::GJ: {
         const fs::path xkb = tree / fs::u8path(name + ".xkb");

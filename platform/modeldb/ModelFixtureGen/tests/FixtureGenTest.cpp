@@ -68,6 +68,30 @@ private:
     IQVIMProjectObject* project_ = nullptr;
 };
 
+// The rows of a statement over the side database `file` of the package's project folder.
+std::vector<std::vector<std::wstring>> Query(const fs::path& kindFolder, const std::string& file, const char* sql)
+{
+    std::vector<std::vector<std::wstring>> rows;
+    for (const auto& e : fs::recursive_directory_iterator(kindFolder / "tree")) {
+        if (e.path().filename() != file) continue;
+        sqlite3* db = nullptr;
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_open_v2(e.path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK)
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                std::vector<std::wstring> row;
+                for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                    row.push_back(os::text::FromUtf8(text ? text : ""));
+                }
+                rows.push_back(row);
+            }
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+    }
+    return rows;
+}
+
 struct Kind { const char* code; int product; };
 const Kind kModelKinds[] = {{"tj", 1}, {"az", 2}, {"gj", 0}, {"revit", 3}};
 
@@ -192,6 +216,10 @@ TEST_F(FixtureGen, PackagesAgreeWithThemselves)
             if (c->GetType() == 1210) paths.insert(c->GetPathText());
         EXPECT_EQ(names, paths);
         EXPECT_EQ(names, (std::set<std::wstring>{L"施工段1", L"施工段2"}));
+        const auto planRegions = Query(Out() / "tj", "BIMExtend.mdb", "select PRName from PlanRegion");
+        std::set<std::wstring> planNames;
+        for (const auto& row : planRegions) planNames.insert(row[0]);
+        EXPECT_EQ(planNames, names);
     }
     {
         Bound az(Out(), "az", 2);
@@ -201,19 +229,17 @@ TEST_F(FixtureGen, PackagesAgreeWithThemselves)
         std::set<std::tuple<std::wstring, std::wstring, std::wstring>> expected;
         for (const auto& [key, c] : az.project()->GetComponentCollection(1)->GetComponents())
             if (!c->GetHandle().empty()) expected.emplace(c->GetNameText(), floorCodes[c->GetFloorId()], c->GetHandle());
-        fs::path resultDb;
-        for (const auto& e : fs::recursive_directory_iterator(Out() / "az" / "tree"))
-            if (e.path().filename() == "Result.mdb") resultDb = e.path();
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(resultDb.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-        sqlite3_stmt* stmt = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(db, "select AttGuid, Floor, Handle from GuidHandle", -1, &stmt, nullptr), SQLITE_OK);
         std::set<std::tuple<std::wstring, std::wstring, std::wstring>> rows;
-        auto text = [&stmt](int col) { return os::text::FromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, col))); };
-        while (sqlite3_step(stmt) == SQLITE_ROW) rows.emplace(text(0), text(1), text(2));
-        sqlite3_finalize(stmt);
-        sqlite3_close(db);
+        for (const auto& r : Query(Out() / "az", "Result.mdb", "select AttGuid, Floor, Handle from GuidHandle"))
+            rows.emplace(r[0], r[1], r[2]);
         EXPECT_EQ(rows, expected);
+        std::set<std::wstring> handles;
+        for (const auto& [name, floor, handle] : expected) handles.insert(handle);
+        for (const auto& r : Query(Out() / "az", "BIMExtend.mdb", "select EntityID from PREntity"))
+            EXPECT_TRUE(handles.count(r[0])) << os::text::ToUtf8(r[0]);
+        const auto floorList = az.project()->GetResultContainer(0)->GetResults(0)->GetFloorList();
+        for (const auto& r : Query(Out() / "az", "BIMExtend.mdb", "select Floor from PlanRegion"))
+            EXPECT_TRUE(floorList.count(r[0])) << os::text::ToUtf8(r[0]);
     }
 }
 

@@ -196,9 +196,13 @@ bool WriteModelDatabase(const Model& model, const std::string& dbPath);
 bool WriteModelPackage(const Model& model, const std::string& packagePath, const std::string& dbMember = "Project.ld",
                        const std::vector<TestKit::ZipEntry>& extra = {});
 
-// A side database of a package (SQLite): one table of text columns holding the rows.
-bool WriteSqliteTable(const std::string& dbPath, const std::string& table, const std::vector<std::string>& columns,
-                      const std::vector<std::vector<std::wstring>>& rows);
+// A side database of a package (SQLite): tables of text columns holding their rows.
+struct SqliteTable {
+    std::string name;
+    std::vector<std::string> columns;
+    std::vector<std::vector<std::wstring>> rows;
+};
+bool WriteSqliteTables(const std::string& dbPath, const std::vector<SqliteTable>& tables);
 
 // The manager's configuration in `folder`: "QVIM_DB_Template.db" (an empty model at the current
 // schema), "QVIMDataLoadConfig.xml" listing the products, "QVIMDataSaveConfig.xml".
