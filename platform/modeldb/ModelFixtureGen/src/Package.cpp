@@ -117,6 +117,48 @@ bool WriteExtensionDb(const fs::path& path, const Model& m, Kind kind)
     return ModelDbTestKit::WriteSqliteTables(path.string(), {info, regions, entities});
 }
 
+// "CalItemMap.xml" and "BIMExtend.xml": for every component type of the discipline one extension
+// entry (group = the catalogue name, entry "默认") set to the calculation item "CI<type>".
+bool WriteCalculationItemFiles(const fs::path& folder, int product)
+{
+    std::wstring map = L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<CalItemMap>\r\n";
+    std::wstring ext = L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<BIMEX>\r\n";
+    for (const auto& t : QVIM::Product::GetComponentTypeCatalogue()) {
+        if (t.product != product) continue;
+        const std::wstring item = L"CI" + std::to_wstring(t.type);
+        map += L" <PlanItem Key=\"" + item + L"\">\r\n  <SettingItem ComType=\"" + t.catalogueName +
+               L"\" Item=\"默认\"/>\r\n </PlanItem>\r\n";
+        ext += std::wstring(L" <Level3 Key=\"") + t.catalogueName + L"\">\r\n  <Level4 Key=\"默认\" Name=\"默认\"/>\r\n </Level3>\r\n";
+    }
+    return WriteFile(folder / "CalItemMap.xml", U(map + L"</CalItemMap>\r\n")) &&
+           WriteFile(folder / "BIMExtend.xml", U(ext + L"</BIMEX>\r\n"));
+}
+
+// The bill library of an installation project: "Table_File8.zip" holding "qd.xml" (bill item index
+// to item name with its features after a line feed), and the attribute data "qvazAttData.xml"
+// with the same features; the indexes are those of the result rows' t13.
+bool WriteBillLibrary(const fs::path& folder, const Model& m, bool withArchive)
+{
+    std::set<std::wstring> indexes;
+    for (const auto& r : m.resultRows)
+        if (r.kind == 0 && r.texts.size() > 12 && !r.texts[12].empty()) indexes.insert(r.texts[12]);
+    std::wstring qd = L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<工程数据>\r\n <Chapter0>\r\n";
+    std::wstring att = L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<属性定义>\r\n <项目特征>\r\n  <清单库 qdcode=\"QD-AZ\">\r\n";
+    int n = 0;
+    for (const std::wstring& index : indexes) {
+        const std::wstring size = L"DN" + std::to_wstring(50 + 25 * (n % 4));
+        qd += L"  <ListCode" + std::to_wstring(n) + L" Name=\"管道安装&#10;规格:" + size + L"\" Index=\"" + index + L"\"/>\r\n";
+        att += L"   <特征项 index=\"" + index + L"\" lastattname=\"管道\">\r\n    <特征值 varname=\"规格\" varval=\"" + size +
+               L"\"/>\r\n   </特征项>\r\n";
+        ++n;
+    }
+    qd += L" </Chapter0>\r\n</工程数据>\r\n";
+    att += L"  </清单库>\r\n </项目特征>\r\n</属性定义>\r\n";
+    bool ok = WriteFile(folder / "qvazAttData.xml", U(att));
+    if (withArchive) ok = ok && TestKit::WriteZip((folder / "Table_File8.zip").string(), {{"qd.xml", U(qd)}});
+    return ok;
+}
+
 }  // namespace
 
 bool WriteProjectPackage(const Project& p, const Options& o, const std::string& out, std::string& error)
@@ -168,16 +210,15 @@ bool WriteProjectPackage(const Project& p, const Options& o, const std::string& 
              ProjectTestKit::WriteProjectModeDatabase(sub.string(), {0});
         missing(name + "/CalResult.mdb", "calculation results");
         missing(name + "/QTResult.xml", "calculation results");
-        missing(name + "/CalItemMap.xml", "not yet written");
+        ok = ok && WriteCalculationItemFiles(sub, QVIM::QVIM_PRODUCT_TJ);
         if (!o.Has("no-bimextend")) ok = ok && WriteExtensionDb(sub / "BIMExtend.mdb", model, p.kind);
         break;
     case Kind::AZ:
         fs::create_directories(sub);
         ok = ok && WriteFile(sub / fs::u8path(name + ".qva"), "KVX installation project\r\n");
         if (!o.Has("no-result-mdb")) ok = ok && WriteResultDb(sub / "Result.mdb", model);
-        missing(name + "/Table_File8.zip", "not yet written");
-        missing(name + "/qvazAttData.xml", "not yet written");
-        missing(name + "/CalItemMap.xml", "not yet written");
+        ok = ok && WriteBillLibrary(sub, model, !o.Has("no-bill-archive")) &&
+             WriteCalculationItemFiles(sub, QVIM::QVIM_PRODUCT_AZ);
         if (!o.Has("no-bimextend")) ok = ok && WriteExtensionDb(sub / "BIMExtend.mdb", model, p.kind);
         break;
     case Kind::GJ: {

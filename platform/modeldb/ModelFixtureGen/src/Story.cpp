@@ -221,6 +221,7 @@ Model Installation(const Project& p, const Options& o)
         if (billLevel) row.texts[16] = i < 2 ? L"其他清单库" : bill;
         else row.texts[4] = quotaLib;
         row.texts[2] = L"03100" + N(1 + i % 9);
+        if (billLevel) row.texts[12] = L"IDX" + N(1 + i % 9);
         row.texts[6] = Fixed(1.5 * (i + 1), 3);
         if (i == results - 2) row.texts[1] = L"QTXM", row.texts[3] = L"主体建筑面积";
         if (i == results - 1) row.texts[1] = L"QTXM", row.texts[3] = L"阳台建筑面积";

@@ -9,7 +9,7 @@
 // ModelFixtureGen --kind tj|az|gj|revit|zj|all|config --out DIR [--scale N] [--variant V]...
 // Writes the project packages of the fixture story, and the database manager's configuration in
 // DIR/config (with --kind config only that; the build installs it so into the program folder). Variants: version=X, version-row=none|empty|literal, decoy, quota-mode,
-// fault=<flag>, top-project-file, no-3d, no-result-mdb, no-bimextend, schema-v0, truncated, escape.
+// fault=<flag>, top-project-file, no-3d, no-result-mdb, no-bimextend, no-bill-archive, schema-v0, truncated, escape.
 namespace {
 
 int Usage()

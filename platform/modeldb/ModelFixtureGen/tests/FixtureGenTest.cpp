@@ -237,6 +237,23 @@ TEST_F(FixtureGen, PackagesAgreeWithThemselves)
         for (const auto& [name, floor, handle] : expected) handles.insert(handle);
         for (const auto& r : Query(Out() / "az", "BIMExtend.mdb", "select EntityID from PREntity"))
             EXPECT_TRUE(handles.count(r[0])) << os::text::ToUtf8(r[0]);
+        // Every bill item index of the result rows is in the bill library and the attribute data.
+        std::string qd, attData;
+        for (const auto& e : fs::recursive_directory_iterator(Out() / "az" / "tree")) {
+            if (e.path().filename() == "qvazAttData.xml") attData = ReadAll(e.path());
+            if (e.path().filename() == "Table_File8.zip") {
+                const fs::path unpacked = fs::path(temp_->Path()) / "Table_File8";
+                ASSERT_TRUE(PACKER_NS::CFaceZip::UnZip(W(e.path()), W(unpacked)));
+                qd = ReadAll(unpacked / "qd.xml");
+            }
+        }
+        IQVIMResultRows* resultRows = az.project()->GetResultContainer(0)->GetResults(0)->GetRows(QVIM_RESULT);
+        for (int i = 0; i < resultRows->GetCount(); ++i) {
+            const std::string index = os::text::ToUtf8(resultRows->GetRow(i)->GetText(13));
+            if (index.empty()) continue;
+            EXPECT_NE(qd.find("Index=\"" + index + "\""), std::string::npos) << index;
+            EXPECT_NE(attData.find("index=\"" + index + "\""), std::string::npos) << index;
+        }
         const auto floorList = az.project()->GetResultContainer(0)->GetResults(0)->GetFloorList();
         for (const auto& r : Query(Out() / "az", "BIMExtend.mdb", "select Floor from PlanRegion"))
             EXPECT_TRUE(floorList.count(r[0])) << os::text::ToUtf8(r[0]);
