@@ -99,8 +99,9 @@ IQVIMAxisGridCollection* CBoundModel::GetAxisGridCollection(int load)
 {
     Trace("IQVIMProjectObject::GetAxisGridCollection", load);
     if (HasFault("no_axis_collection")) return nullptr;
-    // A new collection each time: it answers for the floor selected now.
-    axisCollection_ = std::make_unique<CAxisGridCollection>(*this);
+    // One collection for the model's life: callers keep it across floor selections, and its grid
+    // map answers for the floor selected when it is asked.
+    if (!axisCollection_) axisCollection_ = std::make_unique<CAxisGridCollection>(*this);
     return axisCollection_.get();
 }
 

@@ -211,8 +211,10 @@ TEST_F(ReadBack, ModelWideGridsThenFloorGridsAndAllFiveCurves)
     ASSERT_NE(floorLines[0]->GetCurve(), nullptr);
     axes->Finish();
 
+    // The collection kept from before answers for the floor selected now, and asking again gives
+    // the same object (callers keep it across floors).
+    EXPECT_EQ(project->GetAxisGridCollection(1), axes);
     ASSERT_TRUE(rw->GetSelectionView()->SelectFloor(L"F3"));
-    axes = project->GetAxisGridCollection(1);
     grids = axes->GetGrids();
     ASSERT_EQ(grids.size(), 1u);
     EXPECT_EQ(grids.begin()->first, L"屋面轴网");
