@@ -58,14 +58,18 @@ public:
         for (const auto& e : fs::directory_iterator(out / kind / "tree"))
             if (e.path().filename() == "Project.qvim")
                 manager_.BoundQVIMRWProjectObject(static_cast<QVIM::EQVIMPruductType>(product), W(e.path()), folder,
-                                                  project_, false);
+                                                  project_, product == 0);
+        modelFolder_ = os::text::ToUtf8(folder);
     }
+    // The folder the package was unpacked into (a rebar model's data folder).
+    const std::string& modelFolder() const { return modelFolder_; }
     IQVIMProjectObject* project() const { return project_; }
     IQVIMRWProjectObject* rw() { return manager_.GetBoundQVIMRWProjectObjectPtr(); }
 
 private:
     CQVIMDBManager manager_;
     IQVIMProjectObject* project_ = nullptr;
+    std::string modelFolder_;
 };
 
 // The rows of a statement over the side database `file` of the package's project folder.
@@ -170,6 +174,7 @@ TEST_F(FixtureGen, PackagesAgreeWithThemselves)
     {
         Bound gj(Out(), "gj", 0);
         ASSERT_NE(gj.project(), nullptr);
+        EXPECT_TRUE(fs::exists(fs::path(gj.modelFolder()) / "Steel/QDDEDir/QDDE.conf"));
         std::map<int, std::wstring> regions;
         ASSERT_TRUE(gj.rw()->GetRegionNames(0, 1210, regions));
         EXPECT_EQ(regions.size(), 2u);
