@@ -90,12 +90,13 @@ void PlainSqliteScan(benchmark::State& state)
         sqlite3* db = nullptr;
         sqlite3_open_v2(f.db.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
         long long sum = 0;
-        for (const char* sql : {"select f1, f3, f7 from gj_component order by seq", "select f1, f3, f7 from gj_rebar order by seq"}) {
+        // Whole rows, as the manager's items offer them; the same three fields are read.
+        for (const char* sql : {"select * from gj_component order by seq", "select * from gj_rebar order by seq"}) {
             sqlite3_stmt* stmt = nullptr;
             sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
             while (sqlite3_step(stmt) == SQLITE_ROW) {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
-                sum += sqlite3_column_int64(stmt, 0) + sqlite3_column_int64(stmt, 1) +
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 7));
+                sum += sqlite3_column_int64(stmt, 1) + sqlite3_column_int64(stmt, 3) +
                        static_cast<long long>(os::text::FromUtf8(text ? text : "").size());
             }
             sqlite3_finalize(stmt);
