@@ -1,11 +1,12 @@
 # make run   build everything and start the platform server with its demo data and the programs
 # make test  build everything and run the whole test suite (GUI tests under Xvfb)
+# make fixtures  the model fixture packages of every discipline, in $(BUILD)/fixtures
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test run bench clean
+.PHONY: all deps configure build test run bench fixtures clean
 
 all: build
 
@@ -28,6 +29,9 @@ run: build
 
 bench: build
 	@scripts/bench.sh $(BUILD)
+
+fixtures: build
+	$(BUILD)/bin/ModelFixtureGen --kind all --out $(BUILD)/fixtures
 
 clean:
 	rm -rf $(BUILD)

@@ -10,6 +10,13 @@
 
 namespace TestKit {
 
+namespace {
+
+// Every entry gets the same time, so an archive of the same entries has the same bytes.
+constexpr time_t kEntryTime = 1704067200;  // 2024-01-01 00:00:00 UTC
+
+}  // namespace
+
 bool WriteZip(const std::string& path, const std::vector<ZipEntry>& entries)
 {
     std::remove(path.c_str());
@@ -35,7 +42,8 @@ bool WriteZip(const std::string& path, const std::vector<ZipEntry>& entries)
             ok = false;
             break;
         }
-        if (e.kind == ZipEntry::Link)
+        ok = zip_file_set_mtime(zip, static_cast<zip_uint64_t>(index), kEntryTime, 0) == 0;
+        if (ok && e.kind == ZipEntry::Link)
             ok = zip_file_set_external_attributes(zip, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
                                                   static_cast<zip_uint32_t>(S_IFLNK | 0777) << 16) == 0;
         if (!ok) break;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include <sqlite3.h>
 
@@ -18,14 +19,6 @@ bool WriteBytes(const std::string& path, const std::string& bytes)
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
     return static_cast<bool>(out);
-}
-
-bool ReadBytes(const std::string& path, std::string& bytes)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
 }
 
 // Runs the statement with the texts bound in order (nullopt binds NULL).
@@ -68,25 +61,17 @@ private:
 
 bool WriteModelDatabase(const std::string& dbPath, const std::vector<ModelVersionRow>& rows)
 {
-    NewDatabase db(dbPath);
-    if (!db.get()) return false;
-    bool ok = Run(db.get(),
-                  "create table \"QVIMModel_Version\" (\"ProductID\" integer, \"QVIMVersion\" text, "
-                  "\"ProductVersion\" text)");
-    for (const ModelVersionRow& row : rows)
-        ok = ok && Run(db.get(), "insert into \"QVIMModel_Version\" values (?, ?, ?)",
-                       {std::to_string(row.productId), row.qvimVersion, row.productVersion});
-    return ok;
+    ModelDbTestKit::Model model;
+    model.versions = rows;
+    return ModelDbTestKit::WriteModelDatabase(model, dbPath);
 }
 
 bool WriteModelPackage(const std::string& packagePath, const std::string& dbMember,
                        const std::vector<ModelVersionRow>& rows)
 {
-    const std::string dbFile = packagePath + ".tmp-db";
-    std::string db;
-    const bool ok = WriteModelDatabase(dbFile, rows) && ReadBytes(dbFile, db);
-    std::remove(dbFile.c_str());
-    return ok && TestKit::WriteZip(packagePath, {{"model.xml", "<model/>"}, {dbMember, db}});
+    ModelDbTestKit::Model model;
+    model.versions = rows;
+    return ModelDbTestKit::WriteModelPackage(model, packagePath, dbMember, {{"model.xml", "<model/>"}});
 }
 
 bool WriteCostProjectFile(const std::string& folder, const std::wstring& text)

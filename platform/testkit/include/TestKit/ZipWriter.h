@@ -16,7 +16,8 @@ struct ZipEntry {
     bool utf8Flag = true;
 };
 
-// Writes the archive (deflated entries) to `path` (UTF-8), replacing what was there.
+// Writes the archive (deflated entries, all with one fixed time, so the same entries give the same
+// bytes) to `path` (UTF-8), replacing what was there.
 bool WriteZip(const std::string& path, const std::vector<ZipEntry>& entries);
 
 }  // namespace TestKit

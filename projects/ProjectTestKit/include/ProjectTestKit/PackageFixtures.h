@@ -4,19 +4,18 @@
 #include <string>
 #include <vector>
 
+#include "ModelDbTestKit/ModelBuilder.h"
+
 // The files that the package inspection and the version probe read, written into a test's folder.
 // Paths are UTF-8 folders without a trailing '/'; every writer replaces what was there and returns
 // false when something could not be written.
 namespace ProjectTestKit {
 
-// One row of the model database's version table "QVIMModel_Version".
-struct ModelVersionRow {
-    int productId = 1;                          // 0 rebar, 1 civil works, 2 installation
-    std::string qvimVersion = "3.0";
-    std::optional<std::string> productVersion;  // UTF-8; nullopt stores NULL
-};
+// One row of the model database's version table "QVIMModel_Version" (product 0 rebar, 1 civil
+// works, 2 installation; a nullopt version stores NULL).
+using ModelVersionRow = ModelDbTestKit::VersionRow;
 
-// A model database (SQLite) with the version table and the rows.
+// A model database (the model builder's, empty but for the version rows).
 bool WriteModelDatabase(const std::string& dbPath, const std::vector<ModelVersionRow>& rows);
 
 // A model package: a zip archive holding the database as the member `dbMember` (for example

@@ -70,6 +70,15 @@ std::string DemoGuid(std::int64_t n)
     return "{" + h.substr(0, 8) + "-" + h.substr(8, 4) + "-" + h.substr(12, 4) + "-" + h.substr(16, 4) + "-" + h.substr(20, 12) + "}";
 }
 
+std::string DemoProjectName(int serial)
+{
+    char name[160];
+    std::snprintf(name, sizeof name, "%s%d号楼（%s）", kPlaces[(serial / 5) % 10], serial + 1, kKinds[serial % 5]);
+    return name;
+}
+
+int DemoVersionCount(int serial) { return serial % 10 == 0 ? 3 : 1; }
+
 bool HasProjects(Store& store, const char* enterprise)
 {
     Statement s(store, "SELECT 1 FROM project_serial p JOIN enterprise e ON e.id = p.enterprise_id WHERE e.code = ?");
@@ -100,14 +109,13 @@ bool SeedEnterprise(Store& store, const char* enterprise, int serials, std::int6
     for (int i = 0; i < serials && ok; ++i) {
         const char* kind = kKinds[i % 5];
         const bool cost = std::string(kind) == ProjectService::kKindCost;
-        char name[160];
-        std::snprintf(name, sizeof name, "%s%d号楼（%s）", kPlaces[(i / 5) % 10], i + 1, kind);
+        const std::string name = DemoProjectName(i);
         Statement serial(store, "INSERT INTO project_serial (enterprise_id, department_id, name, kind, projattr, classify) "
                                 "VALUES (?, ?, ?, ?, ?, ?)");
         ok = serial.Bind(1, enterpriseId).Bind(2, depts[(i / 5) % depts.size()]).Bind(3, std::string(name)).Bind(4, std::string(kind))
                  .Bind(5, std::string(cost ? "ZJMD" : "SLMD")).Bind(6, cost ? 2 : 1).Run();
         const std::int64_t serialId = LastInsertId(store);
-        const int versions = i % 10 == 0 ? 3 : 1;
+        const int versions = DemoVersionCount(i);
         for (int v = 0; v < versions && ok; ++v) {
             const std::int64_t n = ++fileNo;
             const std::int64_t created = kFirstCreateDate + n * kCreateStep;
@@ -158,6 +166,18 @@ bool SeedEnterprise(Store& store, const char* enterprise, int serials, std::int6
 }
 
 }  // namespace
+
+std::vector<DemoProjectVersion> DemoProjectsOf1001(int serials)
+{
+    std::vector<DemoProjectVersion> list;
+    std::int64_t fileNo = 0;  // enterprise 1001 is seeded first, from file 1
+    for (int i = 0; i < serials && i < kDemoSerialsOf1001; ++i)
+        for (int v = 0; v < DemoVersionCount(i); ++v) {
+            const std::int64_t n = ++fileNo;
+            list.push_back({DemoProjectName(i), kKinds[i % 5], DemoGuid(n), DemoMd5(n)});
+        }
+    return list;
+}
 
 bool SeedDemoProjects(Store& store, std::string& error)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "PlatformServer/Store.h"
 
@@ -9,6 +10,14 @@ namespace platform_server {
 // The demo projects of `--seed demo` (listed in platform/server/README.md), added after the demo
 // enterprises and users. Adds nothing to an enterprise that already has projects.
 bool SeedDemoProjects(Store& store, std::string& error);
+
+// One version of a demo project as the seed writes it. The model fixture generator builds its
+// packages for these names and GUIDs, so fixtures and demo data tell one story.
+struct DemoProjectVersion {
+    std::string name, kind, guid, md5;
+};
+// The versions of the first `serials` series of enterprise 1001, in seed order.
+std::vector<DemoProjectVersion> DemoProjectsOf1001(int serials);
 
 // What the demo holds, for the tests that read it.
 constexpr int kDemoSerialsOf1001 = 450;

@@ -1,0 +1,354 @@
+#include "Package.h"
+
+#include <json/json.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+
+#include "ModelDbTestKit/ModelBuilder.h"
+#include "ProjectTestKit/PackageFixtures.h"
+#include "QVIMModel/QVIMComponentType.h"
+#include "QVIMModel/QVIMInterface.h"
+#include "TestKit/ZipWriter.h"
+#include "os/TextCodec.h"
+
+namespace ModelFixtureGen {
+
+namespace fs = std::filesystem;
+using ModelDbTestKit::Model;
+
+namespace {
+
+std::string U(const std::wstring& s) { return os::text::ToUtf8(s); }
+
+bool WriteFile(const fs::path& path, const std::string& bytes)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    return static_cast<bool>(out.flush());
+}
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string HashIni(const Project& p)
+{
+    return os::text::ToGbk(L"[Eigenvalue]\r\nCreate Project's Time=2024-01-01 08:00:00\r\nGUID=" + os::text::FromUtf8(p.guid) +
+                           L"\r\nMD5Value=" + os::text::FromUtf8(p.md5) + L"\r\nVersion=" + os::text::FromUtf8(p.version) +
+                           L"\r\nPRODUCT=" + os::text::FromUtf8(p.product) + L"\r\n");
+}
+
+// The scene of the 3D files until the viewer owns their format: components with their floor,
+// handle and type, the construction sections, the axis lines of every floor.
+std::string SceneV0(const Model& m, const char* what)
+{
+    Json::Value scene;
+    scene["format"] = "scene v0";
+    scene["content"] = what;
+    Json::Value components(Json::arrayValue);
+    for (const auto& c : m.components) {
+        Json::Value j;
+        j["key"] = U(c.key);
+        j["floor"] = U(c.floorId);
+        j["handle"] = U(c.handle);
+        j["type"] = c.type;
+        components.append(j);
+    }
+    scene["components"] = components;
+    Json::Value axes(Json::arrayValue);
+    for (const auto& g : m.grids)
+        for (const auto& l : g.lines) axes.append(U(g.name) + "/" + U(l.label));
+    scene["axes"] = axes;
+    Json::StreamWriterBuilder b;
+    b["indentation"] = " ";
+    return Json::writeString(b, scene) + "\n";
+}
+
+// GuidHandle(AttGuid, Floor, Handle) of an installation project's result database.
+bool WriteResultDb(const fs::path& path, const Model& m)
+{
+    std::map<std::wstring, std::wstring> floorCode;
+    for (const auto& f : m.floors) floorCode[f.id] = f.code;
+    std::vector<std::vector<std::wstring>> rows;
+    for (const auto& c : m.components)
+        if (!c.handle.empty()) rows.push_back({c.nameText, floorCode[c.floorId], c.handle});
+    return ModelDbTestKit::WriteSqliteTables(path.string(), {{"GuidHandle", {"AttGuid", "Floor", "Handle"}, rows}});
+}
+
+// The whole-floor region's name in the model extension database.
+constexpr const wchar_t* kWholeFloorRegion = L"A23B3DBE-722B-468e-A060-3F3AC46FD568";
+
+// "BIMExtend.mdb": version 3; civil works' regions are the construction sections (each holds the
+// handles of its floor's components), installation has one region on each floor but the last,
+// which is the whole-floor region. Floors are named by their names, as the result rows name them.
+bool WriteExtensionDb(const fs::path& path, const Model& m, Kind kind)
+{
+    std::map<std::wstring, std::wstring> floorName;
+    for (const auto& f : m.floors) floorName[f.id] = f.name;
+    std::map<std::wstring, std::wstring> regionOfFloor;  // floor id -> region name
+    if (kind == Kind::TJ) {
+        for (const auto& c : m.components)
+            if (c.type == QVIM::Product::QVIM_COMP_CONSTRUCTION_SECTION) regionOfFloor[c.floorId] = c.pathText;
+    } else {
+        for (size_t i = 0; i < m.floors.size(); ++i)
+            regionOfFloor[m.floors[i].id] = i + 1 < m.floors.size() ? L"区域" + std::to_wstring(i + 1) : kWholeFloorRegion;
+    }
+    ModelDbTestKit::SqliteTable info{"BIMDBInfo", {"Version"}, {{L"3"}}};
+    ModelDbTestKit::SqliteTable regions{"PlanRegion", {"ID", "PRName", "Floor"}, {}};
+    ModelDbTestKit::SqliteTable entities{"PREntity", {"PRID", "EntityID"}, {}};
+    std::map<std::wstring, std::wstring> regionId;  // floor id -> region key
+    for (const auto& f : m.floors) {
+        const auto found = regionOfFloor.find(f.id);
+        if (found == regionOfFloor.end()) continue;
+        const std::wstring id = std::to_wstring(regions.rows.size() + 1);
+        regionId[f.id] = id;
+        regions.rows.push_back({id, found->second, f.name});
+    }
+    for (const auto& c : m.components)
+        if (!c.handle.empty() && regionId.count(c.floorId)) entities.rows.push_back({regionId[c.floorId], c.handle});
+    return ModelDbTestKit::WriteSqliteTables(path.string(), {info, regions, entities});
+}
+
+// "CalItemMap.xml" and "BIMExtend.xml": for every component type of the discipline one extension
+// entry (group = the catalogue name, entry "默认") set to the calculation item "CI<type>".
+bool WriteCalculationItemFiles(const fs::path& folder, int product)
+{
+    std::wstring map = L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<CalItemMap>\r\n";
+    std::wstring ext = L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<BIMEX>\r\n";
+    for (const auto& t : QVIM::Product::GetComponentTypeCatalogue()) {
+        if (t.product != product) continue;
+        const std::wstring item = L"CI" + std::to_wstring(t.type);
+        map += L" <PlanItem Key=\"" + item + L"\">\r\n  <SettingItem ComType=\"" + t.catalogueName +
+               L"\" Item=\"默认\"/>\r\n </PlanItem>\r\n";
+        ext += std::wstring(L" <Level3 Key=\"") + t.catalogueName + L"\">\r\n  <Level4 Key=\"默认\" Name=\"默认\"/>\r\n </Level3>\r\n";
+    }
+    return WriteFile(folder / "CalItemMap.xml", U(map + L"</CalItemMap>\r\n")) &&
+           WriteFile(folder / "BIMExtend.xml", U(ext + L"</BIMEX>\r\n"));
+}
+
+// The bill library of an installation project: "Table_File8.zip" holding "qd.xml" (bill item index
+// to item name with its features after a line feed), and the attribute data "qvazAttData.xml"
+// with the same features; the indexes are those of the result rows' t13.
+bool WriteBillLibrary(const fs::path& folder, const Model& m, bool withArchive)
+{
+    std::set<std::wstring> indexes;
+    for (const auto& r : m.resultRows)
+        if (r.kind == 0 && r.texts.size() > 12 && !r.texts[12].empty()) indexes.insert(r.texts[12]);
+    std::wstring qd = L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<工程数据>\r\n <Chapter0>\r\n";
+    std::wstring att = L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<属性定义>\r\n <项目特征>\r\n  <清单库 qdcode=\"QD-AZ\">\r\n";
+    int n = 0;
+    for (const std::wstring& index : indexes) {
+        const std::wstring size = L"DN" + std::to_wstring(50 + 25 * (n % 4));
+        qd += L"  <ListCode" + std::to_wstring(n) + L" Name=\"管道安装&#10;规格:" + size + L"\" Index=\"" + index + L"\"/>\r\n";
+        att += L"   <特征项 index=\"" + index + L"\" lastattname=\"管道\">\r\n    <特征值 varname=\"规格\" varval=\"" + size +
+               L"\"/>\r\n   </特征项>\r\n";
+        ++n;
+    }
+    qd += L" </Chapter0>\r\n</工程数据>\r\n";
+    att += L"  </清单库>\r\n </项目特征>\r\n</属性定义>\r\n";
+    bool ok = WriteFile(folder / "qvazAttData.xml", U(att));
+    if (withArchive) ok = ok && TestKit::WriteZip((folder / "Table_File8.zip").string(), {{"qd.xml", U(qd)}});
+    return ok;
+}
+
+}  // namespace
+
+bool WriteProjectPackage(const Project& p, const Options& o, const std::string& out, std::string& error)
+{
+    const fs::path dir = fs::path(out) / p.code;
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    const fs::path tree = dir / "tree";
+    fs::create_directories(tree);
+    const Model model = StoryModel(p, o);
+    const std::string name = p.name;
+    const bool top = o.Has("top-project-file");
+    const fs::path sub = top ? tree : tree / fs::u8path(name);
+    Json::Value absent(Json::arrayValue);
+    auto missing = [&absent](const std::string& path, const std::string& owner) {
+        Json::Value a;
+        a["path"] = path;
+        a["owner"] = owner;
+        absent.append(a);
+    };
+    bool ok = WriteFile(tree / "hash.ini", HashIni(p));
+    if (p.kind == Kind::ZJ) {
+        ok = ok && ProjectTestKit::WriteCostProjectFile(tree.string(), ProjectTestKit::CostProjectText(
+                                                                           os::text::FromUtf8(p.version),
+                                                                           os::text::FromUtf8(p.version)));
+    } else {
+        const std::string qvim = o.Has("decoy") ? "Model.QVIM" : "Project.qvim";
+        std::vector<TestKit::ZipEntry> extra;
+        if (p.kind == Kind::GJ) extra.push_back({"Steel/QDDEDir/QDDE.conf", "[QDDE]\r\n"});
+        if (o.Has("escape")) extra.push_back({"../x", "outside"});
+        ok = ok && ModelDbTestKit::WriteModelPackage(model, (tree / qvim).string(), "Project.ld", extra);
+        if (p.kind == Kind::GJ) missing("Project.qvim:Steel/QDDEDir templates", "bill and norm templates");
+        if (ok && o.Has("truncated")) {
+            const std::string whole = ReadFile(tree / qvim);
+            ok = WriteFile(tree / qvim, whole.substr(0, whole.size() / 2));
+        }
+        if (o.Has("decoy")) ok = ok && TestKit::WriteZip((tree / "qvim.qvim").string(), {{"readme.txt", "decoy"}});
+        if (!o.Has("no-3d")) {
+            ok = ok && WriteFile(tree / "EngExp.hsf", SceneV0(model, "project"));
+            if (p.kind != Kind::Revit) ok = ok && WriteFile(tree / "Region.hsf", SceneV0(model, "regions"));
+            if (p.kind == Kind::GJ) ok = ok && WriteFile(tree / "GraphTagging.hsf", SceneV0(model, "tagging"));
+        }
+    }
+    switch (p.kind) {
+    case Kind::TJ:
+        fs::create_directories(sub);
+        ok = ok && WriteFile(sub / fs::u8path(name + ".wkp"), "KVX civil works project\r\n") &&
+             ProjectTestKit::WriteProjInfo(sub.string(), os::text::FromUtf8(p.version)) &&
+             ProjectTestKit::WriteProjectModeDatabase(sub.string(), {0});
+        missing(name + "/CalResult.mdb", "calculation results");
+        missing(name + "/QTResult.xml", "calculation results");
+        ok = ok && WriteCalculationItemFiles(sub, QVIM::QVIM_PRODUCT_TJ);
+        if (!o.Has("no-bimextend")) ok = ok && WriteExtensionDb(sub / "BIMExtend.mdb", model, p.kind);
+        break;
+    case Kind::AZ:
+        fs::create_directories(sub);
+        ok = ok && WriteFile(sub / fs::u8path(name + ".qva"), "KVX installation project\r\n");
+        if (!o.Has("no-result-mdb")) ok = ok && WriteResultDb(sub / "Result.mdb", model);
+        ok = ok && WriteBillLibrary(sub, model, !o.Has("no-bill-archive")) &&
+             WriteCalculationItemFiles(sub, QVIM::QVIM_PRODUCT_AZ);
+        if (!o.Has("no-bimextend")) ok = ok && WriteExtensionDb(sub / "BIMExtend.mdb", model, p.kind);
+        break;
+    case Kind::GJ: {
+        const fs::path xkb = tree / fs::u8path(name + ".xkb");
+        ok = ok && TestKit::WriteZip(xkb.string(), {{"hash.ini", HashIni(p)}, {"project.dat", "KVX rebar project\r\n"}});
+        break;
+    }
+    case Kind::Revit:
+        ok = ok && WriteFile(tree / "Schedule" / fs::u8path("明细表1.txt"), "墙\t12\r\n") &&
+             WriteFile(tree / "Schedule" / fs::u8path("明细表2.txt"), "门\t8\r\n");
+        break;
+    case Kind::ZJ:
+        break;
+    }
+    if (!ok) {
+        error = p.code + ": a member could not be written";
+        return false;
+    }
+    // The archive of the tree: entries in name order, folders as "/"-separated UTF-8 names.
+    std::vector<std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(tree))
+        if (e.is_regular_file()) files.push_back(fs::relative(e.path(), tree).generic_u8string());
+    std::sort(files.begin(), files.end());
+    std::vector<TestKit::ZipEntry> entries;
+    for (const std::string& f : files) entries.push_back({f, ReadFile(tree / fs::u8path(f))});
+    const std::string archive = p.code + (p.kind == Kind::ZJ ? ".qvzj" : ".kvx");
+    if (!TestKit::WriteZip((dir / archive).string(), entries)) {
+        error = p.code + ": the archive could not be written";
+        return false;
+    }
+    Json::Value manifest;
+    manifest["kind"] = p.code;
+    manifest["name"] = p.name;
+    manifest["guid"] = p.guid;
+    manifest["product"] = p.product;
+    manifest["version"] = p.version;
+    manifest["archive"] = archive;
+    Json::Value variants(Json::arrayValue);
+    for (const auto& v : o.variants) variants.append(v);
+    manifest["variants"] = variants;
+    manifest["scale"] = o.scale;
+    Json::Value floors(Json::arrayValue);
+    for (const auto& f : model.floors) {
+        Json::Value j;
+        j["id"] = U(f.id);
+        j["code"] = U(f.code);
+        j["name"] = U(f.name);
+        floors.append(j);
+    }
+    manifest["floors"] = floors;
+    Json::Value counts;
+    counts["components"] = static_cast<Json::UInt64>(model.components.size());
+    counts["templates"] = static_cast<Json::UInt64>(model.templates.size());
+    counts["resultRows"] = static_cast<Json::UInt64>(model.resultRows.size());
+    counts["folders"] = static_cast<Json::UInt64>(model.folders.size());
+    counts["listComponents"] = static_cast<Json::UInt64>(model.listComponents.size());
+    counts["rebars"] = static_cast<Json::UInt64>(model.rebars.size());
+    manifest["counts"] = counts;
+    Json::Value list(Json::arrayValue);
+    for (const auto& f : files) list.append(f);
+    manifest["files"] = list;
+    manifest["absent"] = absent;
+    Json::StreamWriterBuilder b;
+    b["indentation"] = "  ";
+    b["emitUTF8"] = true;
+    if (!WriteFile(dir / "manifest.json", Json::writeString(b, manifest) + "\n")) {
+        error = p.code + ": the manifest could not be written";
+        return false;
+    }
+    return true;
+}
+
+bool WriteConfigurationFiles(const std::string& folder, std::string& error)
+{
+    fs::create_directories(folder);
+    bool ok = ModelDbTestKit::WriteConfiguration(folder);
+    // The import maps: the model's type names to the catalogue's, the groups, the domains; GBK,
+    // closed by the end marker.
+    static const struct { int product; const char* file; } kMaps[] = {
+        {QVIM::QVIM_PRODUCT_GJ, "QVIMCompImport_GJ.txt"}, {QVIM::QVIM_PRODUCT_TJ, "QVIMCompImport_TJ.txt"},
+        {QVIM::QVIM_PRODUCT_AZ, "QVIMCompImport_AZ.txt"}};
+    for (const auto& map : kMaps) {
+        std::wstring text = L"EQVIMComponentType\r\n";
+        std::map<int, std::wstring> groups;
+        for (const auto& t : QVIM::Product::GetComponentTypeCatalogue()) {
+            if (t.product != map.product && t.product != -1) continue;
+            text += std::wstring(t.associatedName) + L" \"" + t.catalogueName + L"\"\r\n";
+            groups.emplace(t.bigType, t.catalogueName);
+        }
+        text += L"EQVIMBigComponentType\r\n";
+        for (const auto& [group, name] : groups) text += std::to_wstring(group) + L" \"" + name + L"\"\r\n";
+        text += L"EQVIMDomainType\r\n";
+        for (const auto& d : QVIM::Product::GetDomainCatalogue())
+            if (d.product == map.product) text += std::to_wstring(d.domain) + L" " + d.name + L"\r\n";
+        text += L"¨¦End¨¦\r\n";
+        ok = ok && WriteFile(fs::path(folder) / map.file, os::text::ToGbk(text));
+    }
+    // The attribute definitions: every domain and component type of the discipline with the keys
+    // the story's models carry.
+    static const struct { int product; const char* file; std::vector<std::pair<const wchar_t*, const wchar_t*>> keys; } kDefs[] = {
+        {QVIM::QVIM_PRODUCT_GJ, "AttributeDefinition_GJ.xml",
+         {{L"高度", L"Height"}, {L"长度", L"Length"}, {L"直径", L"Diameter"}, {L"砼标号", L"ConcreteGrade"}}},
+        {QVIM::QVIM_PRODUCT_TJ, "AttributeDefinition_TJ.xml",
+         {{L"高度", L"Height"}, {L"厚度", L"Thickness"}, {L"截面高", L"Depth"}, {L"长度", L"Length"}, {L"宽度", L"Width"},
+          {L"体积", L"Volume"}, {L"面积", L"Area"}, {L"砼标号", L"ConcreteGrade"}, {L"砂浆标号", L"MortarGrade"},
+          {L"施工段类别", L"CSCategory"}, {L"放坡类型", L"SlopingType"}, {L"放坡值", L"SlopingValue"}}},
+        {QVIM::QVIM_PRODUCT_AZ, "AttributeDefinition_AZ.xml",
+         {{L"管径", L"ConduitDiameter"}, {L"保护层厚度", L"ThicknessOfProtection"}, {L"压力等级", L"ConduitPress"},
+          {L"长度", L"Length"}}}};
+    for (const auto& def : kDefs) {
+        std::wstring xml = L"<?xml version=\"1.0\" encoding=\"GBK\"?>\r\n<AttributeDefinition>\r\n";
+        for (const auto& d : QVIM::Product::GetDomainCatalogue()) {
+            if (d.product != def.product) continue;
+            xml += std::wstring(L" <spec name=\"") + d.name + L"\">\r\n";
+            std::set<std::wstring> names;
+            for (const auto& t : QVIM::Product::GetComponentTypeCatalogue())
+                if (t.product == def.product || t.product == -1) names.insert(t.catalogueName);
+            for (const std::wstring& name : names) {
+                xml += L"  <type name=\"" + name + L"\">\r\n   <attr name=\"属性\">\r\n";
+                for (const auto& [label, key] : def.keys)
+                    xml += std::wstring(L"    <key name=\"") + label + L"\">" + key + L"</key>\r\n";
+                xml += L"   </attr>\r\n  </type>\r\n";
+            }
+            xml += L" </spec>\r\n";
+        }
+        xml += L"</AttributeDefinition>\r\n";
+        ok = ok && WriteFile(fs::path(folder) / "config" / def.file, os::text::ToGbk(xml));
+    }
+    if (!ok) error = "the configuration could not be written to " + folder;
+    return ok;
+}
+
+}  // namespace ModelFixtureGen

@@ -1,0 +1,384 @@
+#include "Story.h"
+
+#include <cstdio>
+
+#include "PlatformServer/ProjectSeed.h"
+#include "QVIMModel/QVIMComponentType.h"
+#include "os/TextCodec.h"
+
+namespace ModelFixtureGen {
+
+using namespace ModelDbTestKit;
+
+bool Options::Has(const std::string& v) const
+{
+    for (const std::string& x : variants)
+        if (x == v) return true;
+    return false;
+}
+
+std::string Options::Value(const std::string& prefix) const
+{
+    for (const std::string& x : variants)
+        if (x.rfind(prefix, 0) == 0) return x.substr(prefix.size());
+    return {};
+}
+
+namespace {
+
+// Attribute numbers of the attribute key table that the story's models use.
+enum Attr {
+    kHeight = 10, kThickness = 11, kDepth = 13, kLength = 14, kWidth = 15, kVolume = 16, kArea = 18,
+    kConcreteGrade = 1004, kMortarGrade = 1006, kCSCategory = 8011, kSlopingType = 9005, kSlopingValue = 9006,
+    kConduitDiameter = 20001, kThicknessOfProtection = 20004, kConduitPress = 20005,
+};
+
+std::wstring W(const std::string& s) { return os::text::FromUtf8(s); }
+std::wstring N(long long n) { return std::to_wstring(n); }
+
+std::wstring Fixed(double v, int decimals)
+{
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    return W(buf);
+}
+
+Curve Line(double x1, double y1, double x2, double y2) { return {89, {{x1, y1, 0}, {x2, y2, 0}}}; }
+
+// A model-wide grid of lettered lines along y and numbered lines along x, 6 m apart.
+AxisGrid Grid(const std::wstring& name, int letters, int numbers)
+{
+    AxisGrid grid{name, std::nullopt, {}};
+    const double width = 6000.0 * (numbers - 1), depth = 6000.0 * (letters - 1);
+    for (int i = 0; i < letters; ++i)
+        grid.lines.push_back({std::wstring(1, static_cast<wchar_t>(L'A' + i)), Line(0, 6000.0 * i, width, 6000.0 * i)});
+    for (int i = 0; i < numbers; ++i) grid.lines.push_back({N(i + 1), Line(6000.0 * i, 0, 6000.0 * i, depth)});
+    return grid;
+}
+
+Floor StoryFloor(const std::wstring& id, const std::wstring& code, const std::wstring& name, int count, double heightMm,
+                 double bottomM, double areaM2)
+{
+    Floor f = MakeFloor(id, code, name);
+    f.count = {N(count), 0};
+    f.height = {Fixed(heightMm, 0), 4};
+    f.elev1 = {Fixed(bottomM, 3), 1};
+    f.elev2 = {Fixed(bottomM + 0.05, 3), 1};
+    f.top = {Fixed(bottomM + heightMm * count / 1000.0, 3), 1};
+    f.area = {Fixed(areaM2, 2), 6};
+    return f;
+}
+
+std::vector<VersionRow> Versions(int productId, const Options& o, const std::string& version)
+{
+    const std::string row = o.Value("version-row=");
+    if (row == "none") return {};
+    if (row == "empty") return {{productId, "3.0", std::string()}};
+    if (row == "literal") return {{productId, "3.0", std::string("ProductVersion")}};
+    return {{productId, "3.0", version}};
+}
+
+void Common(Model& m, const Project& p, const Options& o, int productId)
+{
+    m.projectGuid = W(p.guid);
+    m.versions = Versions(productId, o, p.version);
+    if (o.Has("schema-v0")) m.schemaVersion = 0;
+    const std::string fault = o.Value("fault=");
+    if (!fault.empty()) m.faults = {fault};
+}
+
+Component Section(const std::wstring& key, const std::wstring& floor, const std::wstring& name, const std::wstring& category)
+{
+    Component c = MakeComponent(key, floor, 0, QVIM::Product::QVIM_COMP_CONSTRUCTION_SECTION, name, name);
+    c.attributes.values = {{-1, {{kCSCategory, category}}}};
+    return c;
+}
+
+// Civil works: five floor records, walls, columns, beams, slabs on every floor, footings and
+// earthwork on the foundation, doors and windows in walls, two sections, a template instance.
+Model Civil(const Project& p, const Options& o)
+{
+    Model m;
+    m.product = QVIM::QVIM_PRODUCT_TJ;
+    Common(m, p, o, 1);
+    m.floors = {StoryFloor(L"TJ-F0", L"0", L"基础层", 1, 2000, -2.0, 480.5), StoryFloor(L"TJ-F1", L"1", L"首层", 1, 3600, 0, 460),
+                StoryFloor(L"TJ-F2", L"2", L"第2层", 1, 3000, 3.6, 450), StoryFloor(L"TJ-F3", L"3,5", L"标准层", 3, 3000, 6.6, 450),
+                StoryFloor(L"TJ-F6", L"6", L"屋面层", 1, 1200, 15.6, 450)};
+    AxisGrid grid = Grid(L"主轴网", 4, 6);
+    grid.lines.push_back({L"1/A", Curve{92, {{0, 3000, 0}, {15000, 3000, 0}, {30000, 3200, 0}}}});
+    grid.lines.push_back({L"R1", Curve{97, {{30000, 0, 0}, {34242.64, 10242.64, 0}, {30000, 18000, 0}, {30000, 9000, 0}}}});
+    m.grids = {grid, {L"屋面轴网", std::wstring(L"TJ-F6"), {{L"W1", Line(0, 9000, 30000, 9000)}}}};
+    m.floorAxisLines = {{L"TJ-F1", L"1-1", Line(0, 1500, 30000, 1500)}};
+    for (const Floor& f : m.floors) {
+        const std::wstring& fid = f.id;
+        for (int r = 0; r < o.scale; ++r) {
+            const std::wstring s = r ? L"-" + N(r) : L"";
+            auto add = [&](const std::wstring& key, int domain, int type, const std::wstring& name, const std::wstring& folder,
+                           std::map<int, std::wstring> attrs) -> Component& {
+                Component c = MakeComponent(fid + L"-" + key + s, fid, domain, type, name, folder + L"\\" + name);
+                c.handle = W(p.guid.substr(1, 8)) + L"-" + c.key;
+                c.attributes.values = {{1, std::move(attrs)}};
+                m.components.push_back(c);
+                return m.components.back();
+            };
+            if (f.code == L"0") {
+                add(L"JC1", 0, 1005, L"独立基础J-1", L"基础", {{kLength, L"2400"}, {kHeight, L"600"}, {kConcreteGrade, L"C30"}, {kVolume, L"5.76"}});
+                add(L"TF1", 0, 1006, L"基坑土方1", L"土方", {{kSlopingType, L"1"}, {kSlopingValue, L"30@0.5"}, {kVolume, L"86.4"}});
+            }
+            for (int w = 1; w <= 4; ++w)
+                add(L"Q" + N(w), 0, 1001, L"砖墙Q" + N(w), L"墙", {{kLength, L"6000"}, {kThickness, L"240"}, {kHeight, L"3000"}, {kMortarGrade, L"M5"}, {kVolume, L"4.32"}});
+            for (int c = 1; c <= 4; ++c)
+                add(L"Z" + N(c), 0, 1002, L"框架柱KZ" + N(c), L"柱", {{kWidth, L"500"}, {kDepth, L"500"}, {kHeight, L"3000"}, {kConcreteGrade, L"C30"}});
+            for (int b = 1; b <= 3; ++b)
+                add(L"L" + N(b), 0, 1003, L"框架梁KL" + N(b), L"梁", {{kLength, L"6000"}, {kWidth, L"250"}, {kHeight, L"600"}, {kConcreteGrade, L"C30"}});
+            add(L"B1", 0, 1004, L"现浇板B1", L"板", {{kThickness, L"120"}, {kArea, L"36"}, {kConcreteGrade, L"C25"}});
+            Component& door = add(L"M1", 6, 1007, L"门M1021", L"门", {{kWidth, L"1000"}, {kHeight, L"2100"}, {kArea, L"2.1"}});
+            door.hostKey = fid + L"-Q1" + s;
+            door.dependent = true;
+            Component& window = add(L"C1", 6, 1008, L"窗C1515", L"窗", {{kWidth, L"1500"}, {kHeight, L"1500"}, {kArea, L"2.25"}});
+            window.hostKey = fid + L"-Q2" + s;
+            window.dependent = true;
+        }
+    }
+    m.components.push_back(Section(L"TJ-S1", L"TJ-F1", L"施工段1", L"主体"));
+    m.components.push_back(Section(L"TJ-S2", L"TJ-F2", L"施工段2", L"主体"));
+    Component instance = MakeComponent(L"TJ-F1-I1", L"TJ-F1", 0, QVIM::Product::QVIM_COMP_TEMPLATE_INSTANCE, L"楼梯实例1",
+                                       L"楼梯\\楼梯实例1", L"楼梯模板");
+    Component step = MakeComponent(L"TJ-F1-I1-a", L"TJ-F1", 0, 1004, L"梯段板", L"楼梯\\梯段板", L"", L"", true);
+    step.attributes.values = {{1, {{kThickness, L"150"}}}};
+    instance.children = {step, MakeComponent(L"TJ-F1-I1-b", L"TJ-F1", 0, 1003, L"梯梁TL1", L"楼梯\\梯梁TL1")};
+    m.components.push_back(instance);
+    for (int t = 1; t <= 9; ++t) {
+        Template tmpl = MakeTemplate(L"构件模板" + N(t), 0, 1000 + (t % 4) + 1, L"模板说明" + N(t));
+        tmpl.attributes.values = {{1, {{kHeight, N(3000 + t * 100)}}}};
+        m.templates.push_back(tmpl);
+    }
+    Template stair = MakeTemplate(L"楼梯模板", 0, 1004, L"双跑楼梯");
+    stair.parts = {MakePart(L"梯段", L"TB1", 0, 1004), MakePart(L"梯梁", L"TL1", 0, 1003)};
+    stair.parts[0].attributes.values = {{1, {{kThickness, L"150"}}}};
+    m.templates.push_back(stair);
+    const bool quota = o.Has("quota-mode");
+    m.libSettings = {{quota ? 1 : 0, L"QD-2013", L"房屋建筑与装饰工程工程量计算规范(2013)", L"GB50854", L"清单库2013",
+                      L"DE-2017", L"建筑工程消耗量定额(2017)", L"TJ", L"1", L"定额库2017"}};
+    m.billModels = {L"房屋建筑与装饰工程工程量计算规范(2013)"};
+    m.quotaModels = {L"建筑工程消耗量定额(2017)"};
+    return m;
+}
+
+// Installation: three floors, pipes, valves, fittings, lamps, wires, trays and a lead; the result
+// rows name the floors by their text and the components by their handles.
+Model Installation(const Project& p, const Options& o)
+{
+    Model m;
+    m.product = QVIM::QVIM_PRODUCT_AZ;
+    Common(m, p, o, 2);
+    m.floors = {StoryFloor(L"AZ-F1", L"1", L"首层", 1, 3600, 0, 820), StoryFloor(L"AZ-F2", L"2", L"第2层", 1, 3300, 3.6, 800),
+                StoryFloor(L"AZ-F3", L"3", L"第3层", 1, 3300, 6.9, 800)};
+    m.grids = {Grid(L"主轴网", 3, 5)};
+    int handleNo = 0;
+    std::vector<std::pair<std::wstring, std::wstring>> handles;  // (floor text, handle)
+    for (const Floor& f : m.floors) {
+        for (int r = 0; r < o.scale; ++r) {
+            const std::wstring s = r ? L"-" + N(r) : L"";
+            struct Item { const wchar_t* key; int domain; int type; const wchar_t* name; const wchar_t* attr; };
+            static const Item items[] = {
+                {L"GD", 1, 3001, L"给水管", L"DN100"}, {L"GD", 1, 3001, L"排水管", L"DN150"}, {L"FM", 1, 3002, L"闸阀", L"Z41H-16"},
+                {L"GJ", 1, 3003, L"弯头", L"90°"},     {L"DJ", 2, 3004, L"吸顶灯", L"1x32W"}, {L"DX", 2, 3005, L"电线", L"BV-2.5"},
+                {L"QJ", 2, 3006, L"桥架", L"200x100"}, {L"FG", 3, 3007, L"送风管", L"630x320"}};
+            for (size_t i = 0; i < 8; ++i) {
+                const Item& it = items[i];
+                const std::wstring guid = W(p.guid.substr(1, 8)) + N(++handleNo);
+                Component c = MakeComponent(f.id + L"-" + it.key + N(static_cast<long long>(i)) + s, f.id, it.domain, it.type, guid,
+                                            std::wstring(L"安装\\") + it.name + L"\\" + it.attr);
+                std::wstring handle = L"H" + N(1000 + handleNo);
+                if (handleNo % 11 == 2) handle += L"$1";
+                if (handleNo % 9 == 4) handle = L"*" + handle + L"*";
+                c.handle = handle;
+                const bool pressureFirst = handleNo % 2 == 0;
+                c.attributes.values = {{2, pressureFirst ? std::map<int, std::wstring>{{kConduitPress, L"1.0MPa"}, {kThicknessOfProtection, L"50"}}
+                                                         : std::map<int, std::wstring>{{kConduitDiameter, it.attr}}}};
+                handles.emplace_back(f.name, handle);
+                m.components.push_back(c);
+            }
+        }
+    }
+    Component lead = MakeComponent(L"AZ-F1-YX1", L"AZ-F1", 1, QVIM::Product::QVIM_COMP_INSTALL_LEAD, L"引线1", L"安装\\引线");
+    lead.relations = {{L"Lead", m.components[0].key}, {L"Lead", m.components[1].key}};
+    m.components.push_back(lead);
+    for (const Floor& f : m.floors) m.resultFloors.push_back({f.name, f.code});
+    const std::wstring bill = L"通用安装工程工程量计算规范(2013)", quotaLib = L"安装工程消耗量定额(2017)";
+    m.billModels = {bill};
+    m.quotaModels = {quotaLib};
+    m.libSettings = {{0, L"QD-AZ", bill, L"GB50856", bill, L"DE-AZ", quotaLib, L"AZ", L"2", quotaLib}};
+    const int results = 48 * o.scale;
+    for (int i = 0; i < results; ++i) {
+        const auto& [floorText, handle] = handles[static_cast<size_t>(i) % handles.size()];
+        ResultRow row{0, i % 7, std::vector<std::wstring>(26)};
+        row.texts[0] = floorText;
+        row.texts[1] = handle;
+        const bool billLevel = i % 2 == 0;
+        row.texts[15] = billLevel ? L"1" : L"2";
+        if (billLevel) row.texts[16] = i < 2 ? L"其他清单库" : bill;
+        else row.texts[4] = quotaLib;
+        row.texts[2] = L"03100" + N(1 + i % 9);
+        if (billLevel) row.texts[12] = L"IDX" + N(1 + i % 9);
+        row.texts[6] = Fixed(1.5 * (i + 1), 3);
+        if (i == results - 2) row.texts[1] = L"QTXM", row.texts[3] = L"主体建筑面积";
+        if (i == results - 1) row.texts[1] = L"QTXM", row.texts[3] = L"阳台建筑面积";
+        m.resultRows.push_back(row);
+    }
+    const int counts[] = {0, 36, 6, 14, 10};
+    for (int kind = 1; kind <= 4; ++kind)
+        for (int i = 0; i < counts[kind] * (kind == 1 ? o.scale : 1); ++i) {
+            const auto& [floorText, handle] = handles[static_cast<size_t>(i) % handles.size()];
+            ResultRow row{kind, i % 3, {floorText, handle, L"项" + N(i + 1), Fixed(0.5 * (i + 1), 2)}};
+            m.resultRows.push_back(row);
+        }
+    return m;
+}
+
+// Rebar: four floors, the folder tree (building, floors, type folders, sub-type folders, user
+// folders), components with their bars and the identical-component list.
+Model Rebar(const Project& p, const Options& o)
+{
+    Model m;
+    m.product = QVIM::QVIM_PRODUCT_GJ;
+    Common(m, p, o, 0);
+    m.floors = {StoryFloor(L"GJ-F0", L"0", L"基础层", 1, 1500, -1.5, 380), StoryFloor(L"GJ-F1", L"1", L"首层", 1, 3600, 0, 360),
+                StoryFloor(L"GJ-F2", L"2", L"第2层", 1, 3000, 3.6, 360), StoryFloor(L"GJ-F3", L"3,4", L"标准层", 2, 3000, 6.6, 360)};
+    m.grids = {Grid(L"主轴网", 4, 5)};
+    m.components.push_back(Section(L"GJ-S1", L"GJ-F1", L"施工段1", L"主体"));
+    m.components.push_back(Section(L"GJ-S2", L"GJ-F2", L"施工段2", L"主体"));
+    const long long regionIds[] = {1, 2};
+    using T = std::wstring;
+    long long folderId = 1;
+    m.folders.push_back({1LL, 0LL, 1LL, T(L"建筑"), T(L"buiding"), T(L""), T(L""), T(L""), T(L"")});
+    long long compId = 100, barNo = 0;
+    static const struct { int type; const wchar_t* folder; const wchar_t* sub; const wchar_t* name; } kTypes[] = {
+        {2001, L"柱", L"框架柱", L"KZ"}, {2002, L"梁", L"框架梁", L"KL"}, {2003, L"板", L"现浇板", L"B"},
+        {2004, L"剪力墙", L"剪力墙", L"Q"}, {3200, L"几何构件", L"点", L"GP"}, {3209, L"几何构件", L"楼梯", L"GT"}};
+    for (const Floor& f : m.floors) {
+        const long long floorFolder = ++folderId;
+        m.folders.push_back({floorFolder, 1LL, static_cast<long long>(std::stoi(f.count.text)), f.code, T(L"myfloor"), T(L""),
+                             f.name, T(L""), T(L"")});
+        for (const auto& t : kTypes) {
+            const long long typeFolder = ++folderId;
+            m.folders.push_back({typeFolder, floorFolder, 1LL, T(t.folder), T(L"comtypeflod"), T(L""), T(L""), T(L""), T(L"")});
+            const long long subFolder = ++folderId;
+            m.folders.push_back({subFolder, typeFolder, 2LL, T(t.sub), T(L"ecadype"), T(L""), T(L""), T(L""), T(L"")});
+            for (int n = 1; n <= 3 * o.scale; ++n) {
+                const long long id = ++compId;
+                const bool pic = n == 1 && t.type == 2001;
+                const std::wstring key = f.id + L"-" + t.name + N(n);
+                Component c = MakeComponent(key, f.id, t.type >= 3200 ? 7 : 0, t.type, T(t.name) + N(n),
+                                            T(t.folder) + L"\\" + t.sub + L"\\" + t.name + N(n));
+                c.id = id;
+                m.components.push_back(c);
+                m.listComponents.push_back({id, subFolder, static_cast<long long>(1 + n % 2), T(t.name) + N(n),
+                                            T(pic ? L"piccom" : L"comp"), T(L""), T(L"TYPE") + N(t.type), 0LL, T(L""), T(L""),
+                                            T(L""), T(L""), T(L"")});
+                if (pic) m.sameComponents.push_back({id, id + 1, T(t.name) + N(n), T(L"SAME") + N(id)});
+                for (int b = 0; b < 6; ++b) {
+                    const long long k = barNo++;
+                    ListRow bar(30, Field(T()));
+                    for (int x : {2, 3, 4, 5, 12, 13, 14, 15, 28}) bar[static_cast<size_t>(x)] = 0LL;
+                    for (int x : {1, 9, 10, 11}) bar[static_cast<size_t>(x)] = 0.0;
+                    static const double kDiameters[] = {6, 8, 10, 12, 14, 16, 18, 20, 22, 25};
+                    bar[0] = id;
+                    bar[1] = kDiameters[k % 10];
+                    bar[2] = static_cast<long long>(k % 7 == 1 ? 0x200 : k % 7 == 2 ? 0x400 : 0);
+                    bar[3] = static_cast<long long>(1 + k % 4);
+                    bar[6] = T(L"接头个数") + N(k % 3) + L"\v";
+                    bar[7] = T(k % 2 ? L"绑扎" : L"直螺纹");
+                    bar[9] = static_cast<double>(10000 + (k % 97) * 1235) / 10000.0;  // four decimals
+                    bar[10] = static_cast<double>(k % 5 + 1);
+                    bar[23] = T(L"BAR") + N(k);
+                    bar[28] = f.id == L"GJ-F1" ? regionIds[0] : f.id == L"GJ-F2" ? regionIds[1] : 0LL;
+                    bar[29] = T(b % 2 ? L"箍筋" : L"");
+                    m.rebars.push_back(bar);
+                }
+            }
+        }
+        const long long user = ++folderId;
+        m.folders.push_back({user, floorFolder, 1LL, T(L"自定义构件"), T(L"userfold"), T(L""), T(L""), T(L""), T(L"")});
+        m.folders.push_back({++folderId, user, 1LL, T(L"超长名称的自定义文件夹用来检验截断规则是否正确处理四十个字符"), T(L"userfold"), T(L""), T(L""),
+                             T(L""), T(L"")});
+    }
+    return m;
+}
+
+// Revit: four floor records, a 4 x 4 grid, eight templates (one without parameters), forty elements.
+Model Revit(const Project& p, const Options& o)
+{
+    Model m;
+    m.product = QVIM::QVIM_PRODUCT_REVIT;
+    Common(m, p, o, 3);
+    m.floors = {StoryFloor(L"RV-F1", L"1", L"1F", 1, 4200, 0, 900), StoryFloor(L"RV-F2", L"2", L"2F", 1, 3600, 4.2, 880),
+                StoryFloor(L"RV-F3", L"3", L"3F", 1, 3600, 7.8, 880), StoryFloor(L"RV-F4", L"4,5", L"4F-5F", 2, 3600, 11.4, 880)};
+    m.grids = {Grid(L"轴网", 4, 4)};
+    static const struct { int type; const wchar_t* category; const wchar_t* en; } kCats[] = {
+        {4001, L"墙", L"Walls"}, {4002, L"柱", L"Columns"}, {4003, L"楼板", L"Floors"}, {4004, L"门", L"Doors"}};
+    for (int t = 0; t < 8; ++t) {
+        const auto& cat = kCats[t % 4];
+        Template tmpl = MakeTemplate(L"RT-" + N(t + 1), 0, cat.type, std::wstring(cat.category) + L"类型" + N(t + 1));
+        if (t != 7) {
+            tmpl.parameters.properties = {{12, {cat.category, cat.en}}};
+            tmpl.parameters.list = {{{8, L"尺寸标注"}, {4, L"宽度"}, {1, N(200 + t * 10)}},
+                                    {{8, L"材质和装饰"}, {4, L"结构材质"}, {1, L"混凝土"}},
+                                    {{8, L"标识数据"}, {4, L""}, {0, L"类型注释"}, {1, L"x"}},
+                                    {{8, L"标识数据"}, {4, L"部件代码"}},
+                                    {{8, L"标识数据"}, {4, L"类型标记"}, {1, N(t)}, {9, L"01"}}};
+        }
+        m.templates.push_back(tmpl);
+    }
+    for (int e = 0; e < 40 * o.scale; ++e) {
+        const Floor& f = m.floors[static_cast<size_t>(e % 4)];
+        const auto& cat = kCats[e % 4];
+        Component c = MakeComponent(L"RE-" + N(e + 1), f.id, 0, cat.type, std::wstring(cat.category) + L"-" + N(e + 1));
+        c.text = std::wstring(cat.category) + L" 类型" + N(e % 8 + 1);
+        c.templateKey = L"RT-" + N(e % 8 + 1);
+        c.handle = N(300000 + e);
+        c.parameters.properties = {{12, {cat.category, cat.en}}};
+        c.parameters.list = {{{8, L"尺寸标注"}, {4, L"长度"}, {1, N(3000 + e * 10)}}, {{8, L"约束"}, {4, L"底部偏移"}, {1, L"0"}}};
+        m.components.push_back(c);
+    }
+    return m;
+}
+
+}  // namespace
+
+Project StoryProject(Kind kind, const Options& options)
+{
+    static const char* const kCodes[] = {"tj", "az", "gj", "revit", "zj"};
+    static const char* const kSeedKinds[] = {"土建", "安装", "钢筋", "Revit", "造价"};
+    static const char* const kProducts[] = {"TJ", "AZ", "GJ", "Revit", "ZJ"};
+    const int k = static_cast<int>(kind);
+    Project p{kind, kCodes[k], "", "", "", kProducts[k], "23.1.0"};
+    for (const auto& v : platform_server::DemoProjectsOf1001(10))
+        if (v.kind == kSeedKinds[k]) {
+            p.name = v.name;
+            p.guid = v.guid;
+            p.md5 = v.md5;
+            break;
+        }
+    const std::string version = options.Value("version=");
+    if (!version.empty()) p.version = version;
+    return p;
+}
+
+Model StoryModel(const Project& project, const Options& options)
+{
+    switch (project.kind) {
+    case Kind::TJ: return Civil(project, options);
+    case Kind::AZ: return Installation(project, options);
+    case Kind::GJ: return Rebar(project, options);
+    case Kind::Revit: return Revit(project, options);
+    default: {
+        Model none;
+        none.product = -1;
+        return none;
+    }
+    }
+}
+
+}  // namespace ModelFixtureGen

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ModelDbTestKit/ModelBuilder.h"
+
+// The one story every fixture package tells: the demo enterprise's first project of each kind
+// (names and GUIDs as the platform server's demo seed has them), its floors, components, regions
+// and libraries. Every member of a package is written from it.
+namespace ModelFixtureGen {
+
+enum class Kind { TJ, AZ, GJ, Revit, ZJ };
+
+struct Options {
+    int scale = 1;
+    std::vector<std::string> variants;
+    bool Has(const std::string& v) const;
+    std::string Value(const std::string& prefix) const;  // "version=22.1.0" -> "22.1.0" for "version="
+};
+
+struct Project {
+    Kind kind;
+    std::string code;         // "tj", "az", ...
+    std::string name;         // the demo project's name (UTF-8)
+    std::string guid;         // its GUID as the demo seed gives it
+    std::string md5;
+    std::string product;      // PRODUCT of hash.ini
+    std::string version;      // the application version that wrote it
+};
+
+Project StoryProject(Kind kind, const Options& options);
+// The model of the project's package; empty (product -1) for a cost project, which has none.
+ModelDbTestKit::Model StoryModel(const Project& project, const Options& options);
+
+}  // namespace ModelFixtureGen

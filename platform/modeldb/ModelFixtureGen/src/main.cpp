@@ -1,0 +1,70 @@
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Package.h"
+
+// ModelFixtureGen --kind tj|az|gj|revit|zj|all|config --out DIR [--scale N] [--variant V]...
+// Writes the project packages of the fixture story, and the database manager's configuration in
+// DIR/config (with --kind config only that; the build installs it so into the program folder). Variants: version=X, version-row=none|empty|literal, decoy, quota-mode,
+// fault=<flag>, top-project-file, no-3d, no-result-mdb, no-bimextend, no-bill-archive, schema-v0, truncated, escape.
+namespace {
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: ModelFixtureGen --kind tj|az|gj|revit|zj|all|config --out DIR [--scale N] [--variant V]...\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace ModelFixtureGen;
+    std::vector<Kind> kinds;
+    std::string out;
+    Options options;
+    bool configOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc) return Usage();
+        const std::string value = argv[++i];
+        if (arg == "--kind") {
+            static const struct { const char* name; Kind kind; } kNames[] = {
+                {"tj", Kind::TJ}, {"az", Kind::AZ}, {"gj", Kind::GJ}, {"revit", Kind::Revit}, {"zj", Kind::ZJ}};
+            for (const auto& n : kNames)
+                if (value == n.name || value == "all") kinds.push_back(n.kind);
+            configOnly = value == "config";
+            if (kinds.empty() && !configOnly) return Usage();
+        } else if (arg == "--out") {
+            out = value;
+        } else if (arg == "--scale") {
+            options.scale = std::atoi(value.c_str());
+            if (options.scale < 1) return Usage();
+        } else if (arg == "--variant") {
+            options.variants.push_back(value);
+        } else {
+            return Usage();
+        }
+    }
+    if ((kinds.empty() && !configOnly) || out.empty()) return Usage();
+    const auto start = std::chrono::steady_clock::now();
+    std::string error;
+    if (!WriteConfigurationFiles(out + "/config", error)) {
+        std::fprintf(stderr, "ModelFixtureGen: %s\n", error.c_str());
+        return 1;
+    }
+    for (Kind kind : kinds) {
+        const Project project = StoryProject(kind, options);
+        if (!WriteProjectPackage(project, options, out, error)) {
+            std::fprintf(stderr, "ModelFixtureGen: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    if (configOnly) return 0;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::fprintf(stderr, "ModelFixtureGen: %zu package(s) in %.2f s\n", kinds.size(), seconds);
+    return 0;
+}

@@ -1,0 +1,360 @@
+#include <gtest/gtest.h>
+#include <json/json.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+#include <tuple>
+
+#include "Archiver/FaceZip.h"
+#include "ModelDump.h"
+#include "QVIMDB/QVIMDBManager.h"
+#include "QVIMModel/QVIMInterface.h"
+#include "TestKit/ProgramRun.h"
+#include "TestKit/TempFolder.h"
+#include "os/TextCodec.h"
+
+namespace fs = std::filesystem;
+using namespace QVIMEXPIMP::Interface;
+
+namespace {
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::map<std::string, std::string> Files(const fs::path& root)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+        if (e.is_regular_file()) files[fs::relative(e.path(), root).generic_u8string()] = ReadAll(e.path());
+    return files;
+}
+
+bool Generate(const std::string& out, const std::vector<std::string>& extra = {})
+{
+    std::vector<std::string> args = {"--kind", "all", "--out", out};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ModelFixtureGen", args, {}).Succeeded();
+}
+
+std::wstring W(const fs::path& p) { return os::text::FromUtf8(p.u8string()); }
+
+// Binds the package's model as a caller would, from the generated configuration.
+class Bound {
+public:
+    Bound(const fs::path& out, const std::string& kind, int product)
+        : manager_(W(out / "config/QVIM_DB_Template.db"), W(out / "config/QVIMDataLoadConfig.xml"),
+                   W(out / "config/QVIMDataSaveConfig.xml"), W(out / "work"))
+    {
+        fs::create_directories(out / "work");
+        std::wstring folder;
+        for (const auto& e : fs::directory_iterator(out / kind / "tree"))
+            if (e.path().filename() == "Project.qvim")
+                manager_.BoundQVIMRWProjectObject(static_cast<QVIM::EQVIMPruductType>(product), W(e.path()), folder,
+                                                  project_, product == 0);
+        modelFolder_ = os::text::ToUtf8(folder);
+    }
+    // The folder the package was unpacked into (a rebar model's data folder).
+    const std::string& modelFolder() const { return modelFolder_; }
+    IQVIMProjectObject* project() const { return project_; }
+    IQVIMRWProjectObject* rw() { return manager_.GetBoundQVIMRWProjectObjectPtr(); }
+
+private:
+    CQVIMDBManager manager_;
+    IQVIMProjectObject* project_ = nullptr;
+    std::string modelFolder_;
+};
+
+// The rows of a statement over the side database `file` of the package's project folder.
+std::vector<std::vector<std::wstring>> Query(const fs::path& kindFolder, const std::string& file, const char* sql)
+{
+    std::vector<std::vector<std::wstring>> rows;
+    for (const auto& e : fs::recursive_directory_iterator(kindFolder / "tree")) {
+        if (e.path().filename() != file) continue;
+        sqlite3* db = nullptr;
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_open_v2(e.path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK)
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                std::vector<std::wstring> row;
+                for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                    row.push_back(os::text::FromUtf8(text ? text : ""));
+                }
+                rows.push_back(row);
+            }
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+    }
+    return rows;
+}
+
+struct Kind { const char* code; int product; };
+const Kind kModelKinds[] = {{"tj", 1}, {"az", 2}, {"gj", 0}, {"revit", 3}};
+
+}  // namespace
+
+class FixtureGen : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        temp_ = new TestKit::TempFolder("fixturegen");
+        ASSERT_TRUE(Generate(Out()));
+    }
+    static void TearDownTestSuite()
+    {
+        delete temp_;
+        temp_ = nullptr;
+    }
+    static fs::path Out() { return fs::path(temp_->Path()) / "a"; }
+
+    static TestKit::TempFolder* temp_;
+};
+
+TestKit::TempFolder* FixtureGen::temp_ = nullptr;
+
+TEST_F(FixtureGen, ASecondRunWritesTheSameBytes)
+{
+    const fs::path second = fs::path(temp_->Path()) / "b";
+    ASSERT_TRUE(Generate(second.string()));
+    const auto a = Files(Out()), b = Files(second);
+    ASSERT_EQ(a.size(), b.size());
+    for (const auto& [name, bytes] : a) {
+        if (name.rfind("work/", 0) == 0) continue;
+        ASSERT_TRUE(b.count(name)) << name;
+        EXPECT_TRUE(b.at(name) == bytes) << name;
+    }
+}
+
+TEST_F(FixtureGen, EachModelDumpsToItsGoldenSummary)
+{
+    for (const Kind& k : kModelKinds) {
+        SCOPED_TRACE(k.code);
+        Bound bound(Out(), k.code, k.product);
+        ASSERT_NE(bound.project(), nullptr);
+        const std::string dump = ModelDbDump::DumpModel(*bound.project(), 3);
+        const std::string golden = std::string(KVX_TEST_DATA_DIR) + "/" + k.code + ".dump";
+        if (std::getenv("KVX_UPDATE_GOLDEN")) std::ofstream(golden, std::ios::binary) << dump;
+        EXPECT_EQ(dump, ReadAll(golden));
+    }
+}
+
+TEST_F(FixtureGen, PackagesAgreeWithThemselves)
+{
+    // Result rows name known floors; every bar belongs to a listed component; its region is a
+    // construction section; every type is in the catalogue and the import map.
+    {
+        Bound az(Out(), "az", 2);
+        ASSERT_NE(az.project(), nullptr);
+        IQVIMResults* results = az.project()->GetResultContainer(0)->GetResults(0);
+        const auto floorList = results->GetFloorList();
+        std::set<std::wstring> floorNames;
+        for (IQVIMFloor* f : az.project()->GetFloorSource()->GetFloors()) floorNames.insert(f->GetName());
+        for (const auto& [text, code] : floorList) EXPECT_TRUE(floorNames.count(text));
+        std::set<std::wstring> handles;
+        for (const auto& [key, c] : az.project()->GetComponentCollection(1)->GetComponents()) handles.insert(c->GetHandle());
+        for (int kind = QVIM_RESULT; kind <= QVIM_RESULT_PIPELINK; ++kind) {
+            IQVIMResultRows* rows = results->GetRows(kind);
+            for (int i = 0; i < rows->GetCount(); ++i) {
+                IQVIMResultRow* row = rows->GetRow(i);
+                EXPECT_TRUE(floorList.count(row->GetText(1))) << i;
+                if (row->GetText(2) != L"QTXM") {
+                    EXPECT_TRUE(handles.count(row->GetText(2))) << i;
+                }
+            }
+        }
+    }
+    {
+        Bound gj(Out(), "gj", 0);
+        ASSERT_NE(gj.project(), nullptr);
+        EXPECT_TRUE(fs::exists(fs::path(gj.modelFolder()) / "Steel/QDDEDir/QDDE.conf"));
+        std::map<int, std::wstring> regions;
+        ASSERT_TRUE(gj.rw()->GetRegionNames(0, 1210, regions));
+        EXPECT_EQ(regions.size(), 2u);
+        IQVIMRebarModel* model = gj.project()->GetModel();
+        std::set<int> ids;
+        for (int i = 0; i < model->GetComponents()->GetCount(); ++i) ids.insert(model->GetComponents()->GetItem(i)->GetInt(1));
+        IQVIMList* bars = model->GetRebars();
+        ASSERT_GT(bars->GetCount(), 300);
+        for (int i = 0; i < bars->GetCount(); ++i) {
+            IQVIMListItem* bar = bars->GetItem(i);
+            EXPECT_TRUE(ids.count(bar->GetInt(1))) << i;
+            const int region = bar->GetInt(29);
+            EXPECT_TRUE(region == 0 || regions.count(region)) << i;
+        }
+    }
+    // Every type in the catalogue and in its discipline's import map.
+    const std::map<int, std::string> maps = {{0, "QVIMCompImport_GJ.txt"}, {1, "QVIMCompImport_TJ.txt"},
+                                             {2, "QVIMCompImport_AZ.txt"}};
+    for (const Kind& k : kModelKinds) {
+        SCOPED_TRACE(k.code);
+        Bound bound(Out(), k.code, k.product);
+        ASSERT_NE(bound.project(), nullptr);
+        const std::string map =
+            maps.count(k.product) ? os::text::ToUtf8(os::text::FromGbk(ReadAll(Out() / "config" / maps.at(k.product)))) : "";
+        for (const auto& [key, c] : bound.project()->GetComponentCollection(1)->GetComponents()) {
+            std::wstring name;
+            EXPECT_TRUE(QVIM::Interface::GetQVIMCompAssociatedName(c->GetType(), name)) << c->GetType();
+            if (!map.empty()) {
+                EXPECT_NE(map.find(os::text::ToUtf8(name) + " "), std::string::npos) << c->GetType();
+            }
+        }
+    }
+    // Region names are the construction sections' names; the side database's handles are the
+    // components' handles under their floor codes.
+    {
+        Bound tj(Out(), "tj", 1);
+        ASSERT_NE(tj.project(), nullptr);
+        std::map<int, std::wstring> regions;
+        ASSERT_TRUE(tj.rw()->GetRegionNames(0, 1210, regions));
+        std::set<std::wstring> names, paths;
+        for (const auto& [id, name] : regions) names.insert(name);
+        tj.rw()->GetSelectionView()->ResetSelection();
+        for (const auto& [key, c] : tj.project()->GetComponentCollection(1)->GetComponents())
+            if (c->GetType() == 1210) paths.insert(c->GetPathText());
+        EXPECT_EQ(names, paths);
+        EXPECT_EQ(names, (std::set<std::wstring>{L"施工段1", L"施工段2"}));
+        const auto planRegions = Query(Out() / "tj", "BIMExtend.mdb", "select PRName from PlanRegion");
+        std::set<std::wstring> planNames;
+        for (const auto& row : planRegions) planNames.insert(row[0]);
+        EXPECT_EQ(planNames, names);
+    }
+    {
+        Bound az(Out(), "az", 2);
+        ASSERT_NE(az.project(), nullptr);
+        std::map<std::wstring, std::wstring> floorCodes;
+        for (IQVIMFloor* f : az.project()->GetFloorSource()->GetFloors()) floorCodes[f->GetId()] = f->GetCode();
+        std::set<std::tuple<std::wstring, std::wstring, std::wstring>> expected;
+        for (const auto& [key, c] : az.project()->GetComponentCollection(1)->GetComponents())
+            if (!c->GetHandle().empty()) expected.emplace(c->GetNameText(), floorCodes[c->GetFloorId()], c->GetHandle());
+        std::set<std::tuple<std::wstring, std::wstring, std::wstring>> rows;
+        for (const auto& r : Query(Out() / "az", "Result.mdb", "select AttGuid, Floor, Handle from GuidHandle"))
+            rows.emplace(r[0], r[1], r[2]);
+        EXPECT_EQ(rows, expected);
+        std::set<std::wstring> handles;
+        for (const auto& [name, floor, handle] : expected) handles.insert(handle);
+        for (const auto& r : Query(Out() / "az", "BIMExtend.mdb", "select EntityID from PREntity"))
+            EXPECT_TRUE(handles.count(r[0])) << os::text::ToUtf8(r[0]);
+        // Every bill item index of the result rows is in the bill library and the attribute data.
+        std::string qd, attData;
+        for (const auto& e : fs::recursive_directory_iterator(Out() / "az" / "tree")) {
+            if (e.path().filename() == "qvazAttData.xml") attData = ReadAll(e.path());
+            if (e.path().filename() == "Table_File8.zip") {
+                const fs::path unpacked = fs::path(temp_->Path()) / "Table_File8";
+                ASSERT_TRUE(PACKER_NS::CFaceZip::UnZip(W(e.path()), W(unpacked)));
+                qd = ReadAll(unpacked / "qd.xml");
+            }
+        }
+        IQVIMResultRows* resultRows = az.project()->GetResultContainer(0)->GetResults(0)->GetRows(QVIM_RESULT);
+        for (int i = 0; i < resultRows->GetCount(); ++i) {
+            const std::string index = os::text::ToUtf8(resultRows->GetRow(i)->GetText(13));
+            if (index.empty()) continue;
+            EXPECT_NE(qd.find("Index=\"" + index + "\""), std::string::npos) << index;
+            EXPECT_NE(attData.find("index=\"" + index + "\""), std::string::npos) << index;
+        }
+        const auto floorList = az.project()->GetResultContainer(0)->GetResults(0)->GetFloorList();
+        for (const auto& r : Query(Out() / "az", "BIMExtend.mdb", "select Floor from PlanRegion"))
+            EXPECT_TRUE(floorList.count(r[0])) << os::text::ToUtf8(r[0]);
+    }
+}
+
+TEST_F(FixtureGen, ManifestListsTheDemoProjectAndItsFiles)
+{
+    for (const char* code : {"tj", "az", "gj", "revit", "zj"}) {
+        SCOPED_TRACE(code);
+        Json::Value manifest;
+        std::istringstream in(ReadAll(Out() / code / "manifest.json"));
+        ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &manifest, nullptr));
+        EXPECT_NE(manifest["name"].asString().find("号楼"), std::string::npos);
+        EXPECT_EQ(manifest["guid"].asString().size(), 38u);
+        for (const auto& f : manifest["files"]) EXPECT_TRUE(fs::exists(Out() / code / "tree" / fs::u8path(f.asString())));
+        EXPECT_LT(fs::file_size(Out() / code / manifest["archive"].asString()), 1u << 20);
+    }
+}
+
+TEST_F(FixtureGen, BrokenVariantsAreRefusedByTheManager)
+{
+    for (const char* variant : {"truncated", "escape"}) {
+        SCOPED_TRACE(variant);
+        const fs::path out = fs::path(temp_->Path()) / variant;
+        ASSERT_TRUE(TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ModelFixtureGen",
+                                        {"--kind", "tj", "--out", out.string(), "--variant", variant}, {})
+                        .Succeeded());
+        Bound bound(out, "tj", 1);
+        EXPECT_EQ(bound.project(), nullptr);
+        EXPECT_TRUE(fs::is_empty(out / "work"));
+        EXPECT_FALSE(fs::exists(out / "x"));
+    }
+}
+
+namespace {
+
+// The version rows of the tj package's model written with the variants.
+std::vector<std::pair<std::string, bool>> VersionRows(const fs::path& out, const std::string& qvim)
+{
+    fs::create_directories(out / "unpacked");
+    if (!PACKER_NS::CFaceZip::UnZip(W(out / "tj/tree" / qvim), W(out / "unpacked"))) return {{"unzip failed", false}};
+    sqlite3* db = nullptr;
+    sqlite3_open_v2((out / "unpacked/Project.ld").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "select \"QVIMVersion\",\"ProductVersion\" from \"QVIMModel_Version\" where \"ProductID\"=1", -1,
+                       &stmt, nullptr);
+    std::vector<std::pair<std::string, bool>> rows;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+        rows.emplace_back(v ? v : "", v != nullptr);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return rows;
+}
+
+}  // namespace
+
+TEST_F(FixtureGen, VariantsChangeWhatTheyName)
+{
+    struct Case { std::vector<std::string> variants; std::string qvim; std::vector<std::pair<std::string, bool>> rows; };
+    const Case cases[] = {
+        {{}, "Project.qvim", {{"23.1.0", true}}},
+        {{"version=22.0.9"}, "Project.qvim", {{"22.0.9", true}}},
+        {{"version-row=none"}, "Project.qvim", {}},
+        {{"version-row=empty"}, "Project.qvim", {{"", true}}},
+        {{"version-row=literal"}, "Project.qvim", {{"ProductVersion", true}}},
+        {{"decoy", "version=22.1.0"}, "Model.QVIM", {{"22.1.0", true}}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const fs::path out = fs::path(temp_->Path()) / ("variant" + std::to_string(n++));
+        std::vector<std::string> args = {"--kind", "tj", "--out", out.string()};
+        for (const std::string& v : c.variants) args.insert(args.end(), {"--variant", v});
+        ASSERT_TRUE(TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ModelFixtureGen", args, {}).Succeeded());
+        EXPECT_EQ(VersionRows(out, c.qvim), c.rows) << out;
+        const std::string hash = ReadAll(out / "tj/tree/hash.ini");
+        const std::string version = c.rows.empty() || c.rows[0].first.empty() || c.rows[0].first == "ProductVersion"
+                                        ? "23.1.0"
+                                        : c.rows[0].first;
+        EXPECT_NE(hash.find("Version=" + version + "\r\n"), std::string::npos) << out;
+    }
+    EXPECT_TRUE(fs::exists(fs::path(temp_->Path()) / "variant5/tj/tree/qvim.qvim"));
+    EXPECT_FALSE(fs::exists(fs::path(temp_->Path()) / "variant5/tj/tree/Project.qvim"));
+
+    // A fault flag and the oldest schema still bind; the flag shows.
+    for (const char* variant : {"fault=check_data", "schema-v0"}) {
+        SCOPED_TRACE(variant);
+        const fs::path out = fs::path(temp_->Path()) / variant;
+        ASSERT_TRUE(TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ModelFixtureGen",
+                                        {"--kind", "tj", "--out", out.string(), "--variant", variant}, {})
+                        .Succeeded());
+        Bound bound(out, "tj", 1);
+        ASSERT_NE(bound.project(), nullptr);
+        EXPECT_EQ(bound.rw()->CheckData(), std::string(variant) != "fault=check_data");
+        EXPECT_FALSE(bound.project()->GetComponentCollection(1)->GetComponents().empty());
+    }
+}

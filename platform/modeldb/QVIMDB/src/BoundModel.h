@@ -1,0 +1,397 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "QVIMDB/QVIMProjectObject.h"
+#include "Sqlite.h"
+
+namespace QVIMEXPIMP::Interface {
+
+class CBoundModel;
+
+class CAttributeSet final : public IQVIMAttributeSet {
+public:
+    CAttributeSet(CBoundModel& model, char ownerKind, long long ownerId)
+        : model_(model), kind_(ownerKind), id_(ownerId) {}
+    std::map<int, std::wstring> GetDisciplineValues(int discipline) override;
+    std::map<int, std::wstring> GetCommonValues() override;
+    std::vector<std::map<int, std::wstring>> GetUserAttributes() override;
+
+private:
+    CBoundModel& model_;
+    char kind_;
+    long long id_;
+};
+
+class CParameterSet final : public IQVIMParameterSet {
+public:
+    CParameterSet(CBoundModel& model, char ownerKind, long long ownerId)
+        : model_(model), kind_(ownerKind), id_(ownerId) {}
+    std::map<int, std::pair<std::wstring, std::wstring>> GetPropertyTable() override;
+    std::vector<std::map<int, std::wstring>> GetParameterList() override;
+
+private:
+    CBoundModel& model_;
+    char kind_;
+    long long id_;
+};
+
+class CRelation final : public IQVIMRelation {
+public:
+    CRelation(CBoundModel& model, std::wstring key) : model_(model), key_(std::move(key)) {}
+    bool GetRecords(int flag, std::set<std::pair<std::wstring, std::wstring>>& records) override;
+
+private:
+    CBoundModel& model_;
+    std::wstring key_;
+};
+
+struct ComponentRow {
+    long long id = 0;
+    std::wstring key, floorId, nameText, pathText, refText, hostKey, parentKey, text, templateKey, handle;
+    int domain = 0, type = 0;
+    bool dependent = false;
+};
+
+class CComponent final : public IQVIMComponent {
+public:
+    CComponent(CBoundModel& model, ComponentRow row) : model_(model), row_(std::move(row)) {}
+    int GetType() override;
+    int GetDomain() override;
+    std::wstring GetReferenceText() override;
+    IQVIMComponent* GetHost() override;
+    bool IsDependent() override;
+    IQVIMAttributeSet* GetAttributeSet(int load) override;
+    std::wstring GetNameText() override;
+    std::wstring GetPathText() override;
+    IQVIMRelation* GetRelations(int load) override;
+    bool HasChildren() override;
+    std::map<std::wstring, IQVIMComponent*> GetChildren() override;
+    std::wstring GetText() override;
+    std::wstring GetTemplateKey() override;
+    IQVIMParameterSet* GetParameterSet(int load) override;
+    std::wstring GetKey() override;
+    std::wstring GetHandle() override;
+    std::wstring GetFloorId() override;
+
+private:
+    CBoundModel& model_;
+    ComponentRow row_;
+    std::unique_ptr<CRelation> relation_;
+};
+
+class CTemplatePart final : public IQVIMTemplatePart {
+public:
+    CTemplatePart(CBoundModel& model, long long id, std::wstring name, std::wstring text, int type, int domain)
+        : model_(model), id_(id), name_(std::move(name)), text_(std::move(text)), type_(type), domain_(domain) {}
+    std::wstring GetName() override;
+    bool GetText(std::wstring& text) override;
+    int GetType() override;
+    int GetDomain() override;
+    IQVIMAttributeSet* GetAttributeSet(int load) override;
+
+private:
+    CBoundModel& model_;
+    long long id_;
+    std::wstring name_, text_;
+    int type_, domain_;
+};
+
+class CTemplate final : public IQVIMTemplate {
+public:
+    CTemplate(CBoundModel& model, long long id, std::wstring name, std::wstring text, int type, int domain)
+        : model_(model), id_(id), name_(std::move(name)), text_(std::move(text)), type_(type), domain_(domain) {}
+    bool HasParts() override;
+    std::vector<IQVIMTemplatePart*> GetParts() override;
+    int GetType() override;
+    int GetDomain() override;
+    IQVIMAttributeSet* GetAttributeSet(int load) override;
+    IQVIMParameterSet* GetParameterSet(int load) override;
+    bool LoadParameters(int load) override;
+    std::wstring GetText() override;
+
+private:
+    CBoundModel& model_;
+    long long id_;
+    std::wstring name_, text_;
+    int type_, domain_;
+    std::vector<std::unique_ptr<CTemplatePart>> parts_;
+    bool partsLoaded_ = false;
+};
+
+class CTemplateSource final : public IQVIMTemplateSource {
+public:
+    explicit CTemplateSource(CBoundModel& model) : model_(model) {}
+    std::map<std::wstring, IQVIMTemplate*> GetTemplates() override;
+    void Finish() override;
+
+private:
+    CBoundModel& model_;
+};
+
+class CComponentCollection final : public IQVIMComponentCollection {
+public:
+    explicit CComponentCollection(CBoundModel& model) : model_(model) {}
+    std::map<std::wstring, IQVIMComponent*> GetComponents() override;
+    void Finish() override;
+
+private:
+    CBoundModel& model_;
+};
+
+class CAxisLine final : public IQVIMAxisLine, public IQVIMFloorAxisLine {
+public:
+    CAxisLine(std::wstring floorId, std::wstring label,
+              std::unique_ptr<QVIM::GeometryPrimitiveResource::CQVIMCurve> curve)
+        : floorId_(std::move(floorId)), label_(std::move(label)), curve_(std::move(curve)) {}
+    std::wstring GetFloorId() override;
+    std::wstring GetLabel() override;
+    QVIM::GeometryPrimitiveResource::CQVIMCurve* GetCurve() override;
+
+private:
+    std::wstring floorId_, label_;
+    std::unique_ptr<QVIM::GeometryPrimitiveResource::CQVIMCurve> curve_;
+};
+
+class CAxisGrid final : public IQVIMAxisGrid {
+public:
+    CAxisGrid(CBoundModel& model, long long id, std::wstring name) : model_(model), id_(id), name_(std::move(name)) {}
+    std::wstring GetName() override;
+    std::map<std::wstring, IQVIMAxisLine*> GetLines() override;
+
+private:
+    CBoundModel& model_;
+    long long id_;
+    std::wstring name_;
+    std::vector<std::unique_ptr<CAxisLine>> lines_;
+    bool loaded_ = false;
+};
+
+class CAxisGridCollection final : public IQVIMAxisGridCollection {
+public:
+    explicit CAxisGridCollection(CBoundModel& model) : model_(model) {}
+    std::map<std::wstring, IQVIMAxisGrid*> GetGrids() override;
+    std::vector<IQVIMFloorAxisLine*> GetFloorAxisLines() override;
+    void Finish() override;
+    void Close() override;
+
+private:
+    CBoundModel& model_;
+    std::map<long long, std::unique_ptr<CAxisGrid>> grids_;
+    std::vector<std::unique_ptr<CAxisLine>> floorLines_;
+    bool floorLinesLoaded_ = false;
+};
+
+struct FloorRow {
+    std::wstring id, code, name;
+    QVIMValue count, height, elev1, elev2, top, area;
+};
+
+class CFloor final : public IQVIMFloor {
+public:
+    explicit CFloor(FloorRow row) : row_(std::move(row)) {}
+    std::wstring GetId() override;
+    std::wstring GetCode() override;
+    std::wstring GetName() override;
+    QVIMValue GetHeight() override;
+    QVIMValue GetElevation1() override;
+    QVIMValue GetElevation2() override;
+    QVIMValue GetTopElevation() override;
+    QVIMValue GetArea() override;
+    QVIMValue GetCount() override;
+
+private:
+    FloorRow row_;
+};
+
+class CFloorSource final : public IQVIMFloorSource {
+public:
+    explicit CFloorSource(CBoundModel& model) : model_(model) {}
+    std::vector<IQVIMFloor*> GetFloors() override;
+
+private:
+    CBoundModel& model_;
+    std::vector<std::unique_ptr<CFloor>> floors_;
+    bool loaded_ = false;
+};
+
+class CLibSetting final : public IQVIMLibSetting {
+public:
+    explicit CLibSetting(CBoundModel& model) : model_(model) {}
+    int GetMode() override;
+    bool GetBillLibInfo(std::wstring& guid, std::wstring& name, std::wstring& text3) override;
+    bool GetQuotaLibInfo(int mode, std::wstring& guid, std::wstring& name, std::wstring& text3,
+                         std::wstring& number) override;
+    std::wstring GetBillLibFallback() override;
+    std::wstring GetQuotaLibFallback(int mode) override;
+
+private:
+    CBoundModel& model_;
+};
+
+class CModelData final : public IQVIMModelData {
+public:
+    explicit CModelData(CBoundModel& model) : model_(model), libSetting_(model) {}
+    IQVIMFloorSource* GetFloorObject(int load) override;
+    int GetCheckState(int load) override;
+    IQVIMLibSetting* GetLibSetting(int load) override;
+
+private:
+    CBoundModel& model_;
+    CLibSetting libSetting_;
+};
+
+// One rebar list over its table; the item is the row under the cursor.
+class CList final : public IQVIMList, public IQVIMListItem {
+public:
+    CList(CBoundModel& model, const char* table, std::vector<FieldType> fields)
+        : model_(model), table_(table), fields_(std::move(fields)) {}
+    int GetCount() override;
+    IQVIMListItem* GetItem(int index) override;
+    int GetFieldCount() override;
+    FieldType GetFieldType(int field) override;
+    int GetInt(int field) override;
+    double GetDouble(int field) override;
+    std::wstring GetText(int field) override;
+
+private:
+    bool HasField(int field) const { return field >= 1 && field <= static_cast<int>(fields_.size()); }
+
+    CBoundModel& model_;
+    std::string table_;
+    std::vector<FieldType> fields_;
+    int count_ = -1;
+    std::unique_ptr<Stmt> cursor_;
+    int cursorAt_ = -1;  // index of the row under the cursor, -1 for none
+};
+
+class CRebarModel final : public IQVIMRebarModel {
+public:
+    explicit CRebarModel(CBoundModel& model);
+    IQVIMList* GetFolders() override;
+    IQVIMList* GetComponents() override;
+    IQVIMList* GetSameComponents() override;
+    IQVIMList* GetRebars() override;
+
+private:
+    CList folders_, components_, same_, rebars_;
+};
+
+class CResultRows final : public IQVIMResultRows, public IQVIMResultRow {
+public:
+    CResultRows(CBoundModel& model, int kind) : model_(model), kind_(kind) {}
+    int GetCount() override;
+    IQVIMResultRow* GetRow(int index) override;
+    std::wstring GetText(int column) override;
+    int GetInt() override;
+
+private:
+    CBoundModel& model_;
+    int kind_;
+    int count_ = -1;
+    std::unique_ptr<Stmt> row_;
+};
+
+class CResults final : public IQVIMResults, public IQVIMResultContainer {
+public:
+    explicit CResults(CBoundModel& model) : model_(model) {}
+    std::map<std::wstring, std::wstring> GetFloorList() override;
+    IQVIMResultRows* GetRows(int kind) override;
+    IQVIMResults* GetResults(int load) override;
+
+private:
+    CBoundModel& model_;
+    std::map<int, std::unique_ptr<CResultRows>> rows_;
+};
+
+// The bound model: the unpacked copy, its connection and every object handed out.
+class CBoundModel final : public IQVIMRWProjectObject,
+                          public IQVIMSelectionView,
+                          public IQVIMModelLoader,
+                          public IQVIMPreparer {
+public:
+    // Opens the database at `dbPath` (the unpacked copy) read-only; null on failure (logged).
+    static std::unique_ptr<CBoundModel> Open(const std::wstring& folder, const std::wstring& dbPath, int product);
+    ~CBoundModel();
+
+    // IQVIMProjectObject
+    void Release() override;
+    IQVIMTemplateSource* GetTemplateSource(int load) override;
+    IQVIMComponentCollection* GetComponentCollection(int load) override;
+    IQVIMAxisGridCollection* GetAxisGridCollection(int load) override;
+    IQVIMModelData* GetModelData(int load) override;
+    IQVIMFloorSource* GetFloorSource() override;
+    IQVIMRebarModel* GetModel() override;
+    IQVIMResultContainer* GetResultContainer(int load) override;
+    // IQVIMRWProjectObject
+    IQVIMSelectionView* GetSelectionView() override;
+    IQVIMModelLoader* GetModelLoader() override;
+    bool GetFloorList(std::map<std::wstring, std::wstring>& floors) override;
+    bool CheckData() override;
+    bool CheckModel() override;
+    IQVIMPreparer* GetPreparer() override;
+    bool GetRegionNames(int load, int type, std::map<int, std::wstring>& names) override;
+    // IQVIMSelectionView
+    bool Select(const std::wstring& floorId, const std::vector<int>& domains) override;
+    bool SelectFloor(const std::wstring& floorId) override;
+    void ResetSelection() override;
+    // IQVIMModelLoader
+    bool LoadDomains(const std::vector<int>& domains) override;
+    // IQVIMPreparer
+    bool Prepare() override;
+
+    sqlite3* Db() const { return db_; }
+    IQVIMFloorSource* GetFloorSourceUntraced() { return HasFault("no_floor_source") ? nullptr : floorSource_.get(); }
+    const std::wstring& Folder() const { return folder_; }
+    const std::wstring& DbPath() const { return dbPath_; }
+    bool HasFault(const char* name) const { return faults_.count(name) != 0; }
+    // The selection the component collection answers: floor ("" for every floor) and domains
+    // (empty for every domain).
+    const std::wstring& SelectedFloor() const { return floor_; }
+    const std::vector<int>& SelectedDomains() const { return domains_; }
+
+    // Shared objects, created on first use and kept until the model goes.
+    CComponent* ComponentByKey(const std::wstring& key);
+    CComponent* ComponentFromRow(Stmt& stmt);  // the row of kComponentColumns
+    IQVIMAttributeSet* AttributeSet(char ownerKind, long long ownerId);
+    IQVIMParameterSet* ParameterSet(char ownerKind, long long ownerId);
+    std::map<std::wstring, IQVIMTemplate*> Templates();
+    bool HasRows(const char* sql, char ownerKind, long long ownerId);
+    // A curve by id; null for none or an unknown type code.
+    std::unique_ptr<QVIM::GeometryPrimitiveResource::CQVIMCurve> LoadCurve(long long curveId);
+
+    static constexpr const char* kComponentColumns =
+        "id, key, floor_id, domain, type, name_text, path_text, ref_text, host_key, dependent, parent_key, text, "
+        "template_key, handle";
+
+private:
+    CBoundModel(std::wstring folder, sqlite3* db);
+    void DropCaches();
+
+    std::wstring folder_, dbPath_;
+    sqlite3* db_;
+    std::set<std::string> faults_;
+    std::wstring floor_;
+    std::vector<int> domains_;
+
+    std::map<std::wstring, std::unique_ptr<CComponent>> components_;
+    std::map<std::pair<char, long long>, std::unique_ptr<CAttributeSet>> attributeSets_;
+    std::map<std::pair<char, long long>, std::unique_ptr<CParameterSet>> parameterSets_;
+    std::map<std::wstring, std::unique_ptr<CTemplate>> templates_;
+    bool templatesLoaded_ = false;
+    std::unique_ptr<CTemplateSource> templateSource_;
+    std::unique_ptr<CComponentCollection> componentCollection_;
+    std::unique_ptr<CAxisGridCollection> axisCollection_;
+    std::unique_ptr<CFloorSource> floorSource_;
+    std::unique_ptr<CModelData> modelData_;
+    std::unique_ptr<CRebarModel> rebarModel_;
+    std::unique_ptr<CResults> results_;
+};
+
+}  // namespace QVIMEXPIMP::Interface

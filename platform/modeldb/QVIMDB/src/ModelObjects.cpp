@@ -1,0 +1,319 @@
+#include "BoundModel.h"
+#include "ModelLog.h"
+
+// Components, templates and their attribute, parameter and relation objects.
+namespace QVIMEXPIMP::Interface {
+
+namespace {
+
+std::wstring OwnerKind(char kind) { return std::wstring(1, kind); }
+
+}  // namespace
+
+std::map<int, std::wstring> CAttributeSet::GetDisciplineValues(int discipline)
+{
+    Trace("IQVIMAttributeSet::GetDisciplineValues", discipline);
+    std::map<int, std::wstring> values;
+    Stmt stmt(model_.Db(), "select number, value from attr_value where owner_kind = ? and owner_id = ? "
+                           "and discipline = ? order by rowid");
+    stmt.Bind(1, OwnerKind(kind_)).Bind(2, id_).Bind(3, static_cast<long long>(discipline));
+    while (stmt.Step()) values.emplace(static_cast<int>(stmt.Int(0)), stmt.Text(1));
+    return values;
+}
+
+std::map<int, std::wstring> CAttributeSet::GetCommonValues()
+{
+    Trace("IQVIMAttributeSet::GetCommonValues");
+    std::map<int, std::wstring> values;
+    Stmt stmt(model_.Db(), "select number, value from attr_value where owner_kind = ? and owner_id = ? "
+                           "and discipline = -1 order by rowid");
+    stmt.Bind(1, OwnerKind(kind_)).Bind(2, id_);
+    while (stmt.Step()) values.emplace(static_cast<int>(stmt.Int(0)), stmt.Text(1));
+    return values;
+}
+
+namespace {
+
+// Rows of (seq, entry, value) grouped by seq, in seq order.
+std::vector<std::map<int, std::wstring>> Grouped(Stmt& stmt)
+{
+    std::vector<std::map<int, std::wstring>> list;
+    long long seq = 0;
+    while (stmt.Step()) {
+        if (list.empty() || stmt.Int(0) != seq) {
+            list.emplace_back();
+            seq = stmt.Int(0);
+        }
+        list.back()[static_cast<int>(stmt.Int(1))] = stmt.Text(2);
+    }
+    return list;
+}
+
+}  // namespace
+
+std::vector<std::map<int, std::wstring>> CAttributeSet::GetUserAttributes()
+{
+    Trace("IQVIMAttributeSet::GetUserAttributes");
+    Stmt stmt(model_.Db(), "select seq, field, value from user_attr where owner_kind = ? and owner_id = ? "
+                           "order by seq, rowid");
+    stmt.Bind(1, OwnerKind(kind_)).Bind(2, id_);
+    return Grouped(stmt);
+}
+
+std::map<int, std::pair<std::wstring, std::wstring>> CParameterSet::GetPropertyTable()
+{
+    Trace("IQVIMParameterSet::GetPropertyTable");
+    std::map<int, std::pair<std::wstring, std::wstring>> table;
+    Stmt stmt(model_.Db(), "select entry, text1, text2 from param_prop where owner_kind = ? and owner_id = ? "
+                           "order by rowid");
+    stmt.Bind(1, OwnerKind(kind_)).Bind(2, id_);
+    while (stmt.Step()) table.emplace(static_cast<int>(stmt.Int(0)), std::make_pair(stmt.Text(1), stmt.Text(2)));
+    return table;
+}
+
+std::vector<std::map<int, std::wstring>> CParameterSet::GetParameterList()
+{
+    Trace("IQVIMParameterSet::GetParameterList");
+    Stmt stmt(model_.Db(), "select seq, entry, value from param where owner_kind = ? and owner_id = ? "
+                           "order by seq, rowid");
+    stmt.Bind(1, OwnerKind(kind_)).Bind(2, id_);
+    return Grouped(stmt);
+}
+
+bool CRelation::GetRecords(int flag, std::set<std::pair<std::wstring, std::wstring>>& records)
+{
+    Trace("IQVIMRelation::GetRecords", flag);
+    Stmt stmt(model_.Db(), "select kind, target_key from relation where comp_key = ? order by seq");
+    if (!stmt.Ok()) return false;
+    stmt.Bind(1, key_);
+    while (stmt.Step()) records.emplace(stmt.Text(0), stmt.Text(1));
+    return true;
+}
+
+int CComponent::GetType()
+{
+    Trace("IQVIMComponent::GetType");
+    return row_.type;
+}
+
+int CComponent::GetDomain()
+{
+    Trace("IQVIMComponent::GetDomain");
+    return row_.domain;
+}
+
+std::wstring CComponent::GetReferenceText()
+{
+    Trace("IQVIMComponent::GetReferenceText");
+    return row_.refText;
+}
+
+IQVIMComponent* CComponent::GetHost()
+{
+    Trace("IQVIMComponent::GetHost");
+    return model_.ComponentByKey(row_.hostKey);
+}
+
+bool CComponent::IsDependent()
+{
+    Trace("IQVIMComponent::IsDependent");
+    return row_.dependent;
+}
+
+IQVIMAttributeSet* CComponent::GetAttributeSet(int load)
+{
+    Trace("IQVIMComponent::GetAttributeSet", load);
+    return model_.AttributeSet('C', row_.id);
+}
+
+std::wstring CComponent::GetNameText()
+{
+    Trace("IQVIMComponent::GetNameText");
+    return row_.nameText;
+}
+
+std::wstring CComponent::GetPathText()
+{
+    Trace("IQVIMComponent::GetPathText");
+    return row_.pathText;
+}
+
+IQVIMRelation* CComponent::GetRelations(int load)
+{
+    Trace("IQVIMComponent::GetRelations", load);
+    if (!relation_) {
+        Stmt stmt(model_.Db(), "select 1 from relation where comp_key = ? limit 1");
+        stmt.Bind(1, row_.key);
+        if (!stmt.Step()) return nullptr;
+        relation_ = std::make_unique<CRelation>(model_, row_.key);
+    }
+    return relation_.get();
+}
+
+bool CComponent::HasChildren()
+{
+    Trace("IQVIMComponent::HasChildren");
+    Stmt stmt(model_.Db(), "select 1 from component where parent_key = ? limit 1");
+    stmt.Bind(1, row_.key);
+    return stmt.Step();
+}
+
+std::map<std::wstring, IQVIMComponent*> CComponent::GetChildren()
+{
+    Trace("IQVIMComponent::GetChildren");
+    std::map<std::wstring, IQVIMComponent*> children;
+    Stmt stmt(model_.Db(), (std::string("select ") + CBoundModel::kComponentColumns +
+                            " from component where parent_key = ? order by seq").c_str());
+    stmt.Bind(1, row_.key);
+    while (stmt.Step()) {
+        CComponent* child = model_.ComponentFromRow(stmt);
+        children.emplace(child->row_.key, child);
+    }
+    return children;
+}
+
+std::wstring CComponent::GetText()
+{
+    Trace("IQVIMComponent::GetText");
+    return row_.text;
+}
+
+std::wstring CComponent::GetTemplateKey()
+{
+    Trace("IQVIMComponent::GetTemplateKey");
+    return row_.templateKey;
+}
+
+IQVIMParameterSet* CComponent::GetParameterSet(int load)
+{
+    Trace("IQVIMComponent::GetParameterSet", load);
+    return model_.ParameterSet('C', row_.id);
+}
+
+std::wstring CComponent::GetKey() { return row_.key; }
+std::wstring CComponent::GetHandle() { return row_.handle; }
+std::wstring CComponent::GetFloorId() { return row_.floorId; }
+
+std::wstring CTemplatePart::GetName()
+{
+    Trace("IQVIMTemplatePart::GetName");
+    return name_;
+}
+
+bool CTemplatePart::GetText(std::wstring& text)
+{
+    Trace("IQVIMTemplatePart::GetText");
+    text = text_;
+    return true;
+}
+
+int CTemplatePart::GetType()
+{
+    Trace("IQVIMTemplatePart::GetType");
+    return type_;
+}
+
+int CTemplatePart::GetDomain()
+{
+    Trace("IQVIMTemplatePart::GetDomain");
+    return domain_;
+}
+
+IQVIMAttributeSet* CTemplatePart::GetAttributeSet(int load)
+{
+    Trace("IQVIMTemplatePart::GetAttributeSet", load);
+    return model_.AttributeSet('P', id_);
+}
+
+bool CTemplate::HasParts()
+{
+    Trace("IQVIMTemplate::HasParts");
+    return !GetParts().empty();
+}
+
+std::vector<IQVIMTemplatePart*> CTemplate::GetParts()
+{
+    Trace("IQVIMTemplate::GetParts");
+    if (!partsLoaded_) {
+        partsLoaded_ = true;
+        Stmt stmt(model_.Db(), "select id, name, text, type, domain from template_part where template = ? "
+                               "order by seq");
+        stmt.Bind(1, name_);
+        while (stmt.Step())
+            parts_.push_back(std::make_unique<CTemplatePart>(model_, stmt.Int(0), stmt.Text(1), stmt.Text(2),
+                                                             static_cast<int>(stmt.Int(3)),
+                                                             static_cast<int>(stmt.Int(4))));
+    }
+    std::vector<IQVIMTemplatePart*> parts;
+    for (auto& part : parts_) parts.push_back(part.get());
+    return parts;
+}
+
+int CTemplate::GetType()
+{
+    Trace("IQVIMTemplate::GetType");
+    return type_;
+}
+
+int CTemplate::GetDomain()
+{
+    Trace("IQVIMTemplate::GetDomain");
+    return domain_;
+}
+
+IQVIMAttributeSet* CTemplate::GetAttributeSet(int load)
+{
+    Trace("IQVIMTemplate::GetAttributeSet", load);
+    return model_.AttributeSet('T', id_);
+}
+
+IQVIMParameterSet* CTemplate::GetParameterSet(int load)
+{
+    Trace("IQVIMTemplate::GetParameterSet", load);
+    return model_.ParameterSet('T', id_);
+}
+
+bool CTemplate::LoadParameters(int load)
+{
+    Trace("IQVIMTemplate::LoadParameters", load);
+    return true;
+}
+
+std::wstring CTemplate::GetText()
+{
+    Trace("IQVIMTemplate::GetText");
+    return text_;
+}
+
+std::map<std::wstring, IQVIMTemplate*> CTemplateSource::GetTemplates()
+{
+    Trace("IQVIMTemplateSource::GetTemplates");
+    return model_.Templates();
+}
+
+void CTemplateSource::Finish() { Trace("IQVIMTemplateSource::Finish"); }
+
+std::map<std::wstring, IQVIMComponent*> CComponentCollection::GetComponents()
+{
+    Trace("IQVIMComponentCollection::GetComponents");
+    std::map<std::wstring, IQVIMComponent*> components;
+    std::string sql = std::string("select ") + CBoundModel::kComponentColumns +
+                      " from component where parent_key is null and (?1 = '' or floor_id = ?1)";
+    const std::vector<int>& domains = model_.SelectedDomains();
+    if (!domains.empty()) {
+        sql += " and domain in (";
+        for (size_t i = 0; i < domains.size(); ++i) sql += (i ? "," : "") + std::to_string(domains[i]);
+        sql += ")";
+    }
+    Stmt stmt(model_.Db(), (sql + " order by seq").c_str());
+    stmt.Bind(1, model_.SelectedFloor());
+    while (stmt.Step()) {
+        CComponent* component = model_.ComponentFromRow(stmt);
+        components.emplace(component->GetKey(), component);
+    }
+    return components;
+}
+
+void CComponentCollection::Finish() { Trace("IQVIMComponentCollection::Finish"); }
+
+}  // namespace QVIMEXPIMP::Interface

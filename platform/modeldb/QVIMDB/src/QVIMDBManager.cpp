@@ -1,0 +1,133 @@
+#include "QVIMDB/QVIMDBManager.h"
+
+#include <memory>
+
+#include "Archiver/FaceZip.h"
+#include "BoundModel.h"
+#include "ModelLog.h"
+#include "Upgrade.h"
+#include "XmlKit/XmlKit.h"
+#include "os/Files.h"
+#include "os/Guid.h"
+
+namespace QVIMEXPIMP::Interface {
+
+namespace {
+
+std::wstring WithoutTrailingSeparators(std::wstring path)
+{
+    while (path.size() > 1 && (path.back() == L'/' || path.back() == L'\\')) path.pop_back();
+    return path;
+}
+
+bool IsFile(const std::wstring& path) { return os::PathExists(path) && !os::IsDirectory(path); }
+
+// The load configuration lists the product types this installation reads.
+bool ProductConfigured(const std::wstring& loadConfig, int product)
+{
+    std::unique_ptr<IXMLTree> tree;
+    CXMLTreeCreator::Allocate(tree);
+    if (!tree->LoadFile(loadConfig)) {
+        WriteModelLog(loadConfig + L"-" + static_cast<const std::wstring&>(XmlKit::GetLastError(*tree)));
+        return false;
+    }
+    if (!tree->EnterNode(L"/QVIMDataLoadConfig") ||
+        !XmlKit::EnterChildWithAttribute(*tree, L"Product", L"Type", std::to_wstring(product))) {
+        WriteModelLog(loadConfig + L"-没有产品类型" + std::to_wstring(product));
+        return false;
+    }
+    return true;
+}
+
+// The package's database: the first top-level file, in name order, ending in ".ld".
+std::wstring FindDatabase(const std::wstring& folder)
+{
+    for (const os::FindEntry& entry : os::FindFiles(folder + L"/*.ld"))
+        if (!entry.isDirectory && !entry.isLink) return folder + L"/" + static_cast<const std::wstring&>(entry.name);
+    return {};
+}
+
+}  // namespace
+
+CQVIMDBManager::CQVIMDBManager(const std::wstring& templateDb, const std::wstring& loadConfig,
+                               const std::wstring& saveConfig, const std::wstring& workFolder)
+    : templateDb_(templateDb), loadConfig_(loadConfig), saveConfig_(saveConfig),
+      workFolder_(WithoutTrailingSeparators(workFolder))
+{
+}
+
+CQVIMDBManager::~CQVIMDBManager() { ReleaseDBMemory(); }
+
+bool CQVIMDBManager::BoundQVIMRWProjectObject(QVIM::EQVIMPruductType product, const std::wstring& path,
+                                              std::wstring& modelFolder, IQVIMProjectObject*& project,
+                                              bool keepModelFolder)
+{
+    Trace("CQVIMDBManager::BoundQVIMRWProjectObject", static_cast<int>(product), path,
+          static_cast<int>(keepModelFolder));
+    project = nullptr;
+    ReleaseDBMemory();
+    if (!IsFile(templateDb_) || !IsFile(saveConfig_)) {
+        WriteModelLog(templateDb_ + L"-模板或保存配置不存在");
+        return false;
+    }
+    if (!ProductConfigured(loadConfig_, product)) return false;
+    if (!IsFile(path)) {
+        WriteModelLog(path + L"-模型文件不存在");
+        return false;
+    }
+    if (!os::IsDirectory(workFolder_)) {
+        WriteModelLog(workFolder_ + L"-工作目录不存在");
+        return false;
+    }
+    // A folder of its own per bind, so two workers never share a copy.
+    const std::wstring folder = workFolder_ + L"/" + static_cast<const std::wstring&>(os::GuidToHex32(os::NewGuid()));
+    auto drop = [&folder](const std::wstring& why) {
+        WriteModelLog(why);
+        PACKER_NS::CFaceZip::DirectDelDir(folder);
+        return false;
+    };
+    if (!PACKER_NS::CFaceZip::UnZip(path, folder)) return drop(path + L"-模型解压失败");
+    const std::wstring dbPath = FindDatabase(folder);
+    if (dbPath.empty()) return drop(path + L"-模型中没有ld数据库文件");
+    if (!UpgradeModelFile(dbPath, templateDb_)) return drop(path + L"-模型升级失败");
+    model_ = CBoundModel::Open(folder, dbPath, product);
+    if (!model_) return drop(path + L"-模型打开失败");
+    modelFolder = folder;
+    project = model_.get();
+    return true;
+}
+
+IQVIMRWProjectObject* CQVIMDBManager::GetBoundQVIMRWProjectObjectPtr()
+{
+    Trace("CQVIMDBManager::GetBoundQVIMRWProjectObjectPtr");
+    return model_.get();
+}
+
+bool CQVIMDBManager::GetProjectBillQuotaModel(int product, std::vector<std::wstring>& billNames,
+                                              std::vector<std::wstring>& quotaNames)
+{
+    Trace("CQVIMDBManager::GetProjectBillQuotaModel", product);
+    if (!model_ || model_->HasFault("bill_quota")) return false;
+    Stmt stmt(model_->Db(), "select kind, name from bq_model where product = ? order by kind, seq");
+    if (!stmt.Ok()) return false;
+    stmt.Bind(1, static_cast<long long>(product));
+    while (stmt.Step()) (stmt.Utf8(0) == "QD" ? billNames : quotaNames).push_back(stmt.Text(1));
+    return true;
+}
+
+bool CQVIMDBManager::UpgradeDatabase(void* /*progress*/)
+{
+    Trace("CQVIMDBManager::UpgradeDatabase");
+    return model_ && UpgradeModelFile(model_->DbPath(), templateDb_);
+}
+
+bool CQVIMDBManager::ReleaseDBMemory()
+{
+    if (!model_) return true;
+    Trace("CQVIMDBManager::ReleaseDBMemory");
+    const std::wstring folder = model_->Folder();
+    model_.reset();
+    return PACKER_NS::CFaceZip::DirectDelDir(folder) != 0;
+}
+
+}  // namespace QVIMEXPIMP::Interface

@@ -1,0 +1,244 @@
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "ModelFixture.h"
+#include "ModelDbTestKit/Samples.h"
+#include "TestKit/ZipWriter.h"
+
+using namespace QVIMEXPIMP::Interface;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+class Bind : public ModelFixture {
+protected:
+    // Binds the file at `package` and expects a false bind with nothing left in the work folder
+    // and nothing new beside the package.
+    void ExpectRefused(const std::string& package, QVIM::EQVIMPruductType product = QVIM::QVIM_PRODUCT_TJ)
+    {
+        const size_t rootEntries = std::distance(fs::directory_iterator(Root()), fs::directory_iterator());
+        auto manager = NewManager();
+        IQVIMProjectObject* project = reinterpret_cast<IQVIMProjectObject*>(this);
+        std::wstring folder;
+        EXPECT_FALSE(manager->BoundQVIMRWProjectObject(product, W(package), folder, project, false));
+        EXPECT_EQ(project, nullptr);
+        EXPECT_EQ(manager->GetBoundQVIMRWProjectObjectPtr(), nullptr);
+        EXPECT_EQ(WorkEntries(), 0u);
+        EXPECT_EQ(std::distance(fs::directory_iterator(Root()), fs::directory_iterator()),
+                  static_cast<std::ptrdiff_t>(rootEntries));
+    }
+};
+
+TEST_F(Bind, BrokenInstallationOrPackageIsRefused)
+{
+    ASSERT_TRUE(ModelDbTestKit::WriteModelPackage(ModelDbTestKit::Samples::Civil(), Package()));
+    const std::string db = Root() + "db.ld";
+    ASSERT_TRUE(ModelDbTestKit::WriteModelDatabase(ModelDbTestKit::Samples::Civil(), db));
+    const std::string whole = ReadAll(Package());
+
+    // Truncated: the central directory is gone.
+    std::ofstream(Package("Truncated.qvim"), std::ios::binary) << whole.substr(0, whole.size() / 2);
+    ExpectRefused(Package("Truncated.qvim"));
+    // An entry that would land outside the work copy.
+    ASSERT_TRUE(TestKit::WriteZip(Package("Escape.qvim"), {{"Project.ld", ReadAll(db)}, {"../x", "x"}}));
+    ExpectRefused(Package("Escape.qvim"));
+    EXPECT_FALSE(fs::exists(Work() + "/../x"));
+    EXPECT_FALSE(fs::exists(Root() + "x"));
+    // No database inside; not an SQLite file; a package of another product; none at all.
+    ASSERT_TRUE(TestKit::WriteZip(Package("NoDb.qvim"), {{"model.xml", "<model/>"}}));
+    ExpectRefused(Package("NoDb.qvim"));
+    ASSERT_TRUE(TestKit::WriteZip(Package("NotSqlite.qvim"), {{"Project.ld", "not a database"}}));
+    ExpectRefused(Package("NotSqlite.qvim"));
+    ExpectRefused(Package(), QVIM::QVIM_PRODUCT_AZ);
+    ExpectRefused(Package("Missing.qvim"));
+    ExpectRefused(Root() + "config");
+
+    // The installation: each configuration file missing in turn, then a product not configured.
+    for (const char* name : {"QVIM_DB_Template.db", "QVIMDataLoadConfig.xml", "QVIMDataSaveConfig.xml"}) {
+        const std::string path = Config() + "/" + name;
+        fs::rename(path, path + ".away");
+        ExpectRefused(Package());
+        fs::rename(path + ".away", path);
+    }
+    ASSERT_TRUE(ModelDbTestKit::WriteConfiguration(Config(), {0, 2}));
+    ExpectRefused(Package());
+    ASSERT_TRUE(ModelDbTestKit::WriteConfiguration(Config()));
+
+    // The package itself was never written.
+    EXPECT_EQ(ReadAll(Package()), whole);
+}
+
+TEST_F(Bind, ReleaseRemovesTheWorkCopyAndRebindReplacesIt)
+{
+    ASSERT_NE(ModelFixture::Bind(ModelDbTestKit::Samples::Civil()), nullptr);
+    EXPECT_EQ(WorkEntries(), 1u);
+    EXPECT_TRUE(fs::exists(fs::path(os::text::ToUtf8(modelFolder_)) / "Project.ld"));
+    IQVIMProjectObject* again = nullptr;
+    std::wstring folder;
+    ASSERT_TRUE(manager_->BoundQVIMRWProjectObject(QVIM::QVIM_PRODUCT_TJ, W(Package()), folder, again, false));
+    EXPECT_NE(folder, modelFolder_);
+    EXPECT_EQ(WorkEntries(), 1u);
+    again->Release();
+    EXPECT_TRUE(manager_->ReleaseDBMemory());
+    EXPECT_EQ(WorkEntries(), 0u);
+    EXPECT_EQ(manager_->GetBoundQVIMRWProjectObjectPtr(), nullptr);
+    EXPECT_FALSE(manager_->UpgradeDatabase(nullptr));
+
+    ASSERT_NE(ModelFixture::Bind(ModelDbTestKit::Samples::Civil()), nullptr);
+    manager_.reset();  // the destructor releases too
+    EXPECT_EQ(WorkEntries(), 0u);
+}
+
+TEST_F(Bind, FaultFlagsDriveEachFailure)
+{
+    struct Case {
+        const char* fault;
+        std::function<bool(CQVIMDBManager&, IQVIMProjectObject&, IQVIMRWProjectObject&)> fails;
+    };
+    const std::vector<Case> cases = {
+        {"check_data", [](auto&, auto&, IQVIMRWProjectObject& rw) { return !rw.CheckData(); }},
+        {"check_model", [](auto&, auto&, IQVIMRWProjectObject& rw) { return !rw.CheckModel(); }},
+        {"prepare", [](auto&, auto&, IQVIMRWProjectObject& rw) { return !rw.GetPreparer()->Prepare(); }},
+        {"loader", [](auto&, auto&, IQVIMRWProjectObject& rw) { return !rw.GetModelLoader()->LoadDomains({0}); }},
+        {"no_template_source", [](auto&, IQVIMProjectObject& p, auto&) { return !p.GetTemplateSource(1); }},
+        {"no_selection_view", [](auto&, auto&, IQVIMRWProjectObject& rw) { return !rw.GetSelectionView(); }},
+        {"no_axis_collection", [](auto&, IQVIMProjectObject& p, auto&) { return !p.GetAxisGridCollection(1); }},
+        {"no_floor_source",
+         [](auto&, IQVIMProjectObject& p, auto&) {
+             return !p.GetFloorSource() && !p.GetModelData(1)->GetFloorObject(1);
+         }},
+        {"no_results", [](auto&, IQVIMProjectObject& p, auto&) { return !p.GetResultContainer(0); }},
+        {"no_lib_setting", [](auto&, IQVIMProjectObject& p, auto&) { return !p.GetModelData(1)->GetLibSetting(1); }},
+        {"check_state", [](auto&, IQVIMProjectObject& p, auto&) { return p.GetModelData(1)->GetCheckState(1) == 0; }},
+        {"no_model", [](auto&, IQVIMProjectObject& p, auto&) { return !p.GetModel(); }},
+        {"bill_quota",
+         [](CQVIMDBManager& m, auto&, auto&) {
+             std::vector<std::wstring> b, q;
+             return !m.GetProjectBillQuotaModel(1, b, q);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        ModelDbTestKit::Model clean = ModelDbTestKit::Samples::Civil();
+        IQVIMProjectObject* project = ModelFixture::Bind(clean);
+        ASSERT_NE(project, nullptr);
+        EXPECT_FALSE(c.fails(*manager_, *project, *manager_->GetBoundQVIMRWProjectObjectPtr()));
+        ModelDbTestKit::Model faulty = clean;
+        faulty.faults = {c.fault};
+        project = ModelFixture::Bind(faulty);
+        ASSERT_NE(project, nullptr);
+        EXPECT_TRUE(c.fails(*manager_, *project, *manager_->GetBoundQVIMRWProjectObjectPtr()));
+    }
+}
+
+TEST_F(Bind, SchemaVersion0ModelIsUpgradedInTheWorkCopyOnly)
+{
+    ModelDbTestKit::Model old = ModelDbTestKit::Samples::Civil();
+    old.schemaVersion = 0;
+    IQVIMProjectObject* project = ModelFixture::Bind(old);
+    ASSERT_NE(project, nullptr);
+    auto components = project->GetComponentCollection(1)->GetComponents();
+    ASSERT_EQ(components.size(), 6u);
+    EXPECT_EQ(components.at(L"W1")->GetText(), L"");
+    EXPECT_EQ(components.at(L"W1")->GetNameText(), L"墙1");
+    EXPECT_TRUE(project->GetTemplateSource(1)->GetTemplates().empty());
+    EXPECT_EQ(project->GetModel()->GetRebars()->GetCount(), 0);
+    EXPECT_EQ(project->GetModelData(1)->GetFloorObject(1)->GetFloors().size(), 3u);
+    EXPECT_TRUE(manager_->UpgradeDatabase(nullptr));
+
+    // The copy now has the current schema; the package still holds the old one.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((os::text::ToUtf8(modelFolder_) + "/Project.ld").c_str(), &db, SQLITE_OPEN_READONLY,
+                              nullptr),
+              SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "select value from meta where key = 'schema_version'", -1, &stmt, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "1");
+    sqlite3_finalize(stmt);
+    EXPECT_EQ(sqlite3_prepare_v2(db, "select handle from component", -1, &stmt, nullptr), SQLITE_OK);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+TEST_F(Bind, VersionTableAnswersTheProbesStatement)
+{
+    ModelDbTestKit::Model model = ModelDbTestKit::Samples::Civil();
+    model.versions = {{1, "3.0", "23.1.0"}, {2, "3.0", std::nullopt}};
+    const std::string path = Root() + "Project.ld";
+    ASSERT_TRUE(ModelDbTestKit::WriteModelDatabase(model, path));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "select \"QVIMVersion\",\"ProductVersion\" from \"QVIMModel_Version\" where "
+                                     "\"ProductID\"=1",
+                                 -1, &stmt, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)), "23.1.0");
+    EXPECT_EQ(sqlite3_step(stmt), SQLITE_DONE);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+TEST_F(Bind, TwoManagersOnTwoThreads)
+{
+    ASSERT_TRUE(ModelDbTestKit::WriteModelPackage(ModelDbTestKit::Samples::Civil(), Package("Civil.qvim")));
+    ASSERT_TRUE(ModelDbTestKit::WriteModelPackage(ModelDbTestKit::Samples::Installation(), Package("Install.qvim")));
+    auto read = [this](const std::string& package, QVIM::EQVIMPruductType product, size_t& components) {
+        for (int round = 0; round < 20; ++round) {
+            auto manager = NewManager();
+            IQVIMProjectObject* project = nullptr;
+            std::wstring folder;
+            if (!manager->BoundQVIMRWProjectObject(product, W(package), folder, project, false)) return;
+            components = project->GetComponentCollection(1)->GetComponents().size();
+            project->Release();
+            manager->ReleaseDBMemory();
+        }
+    };
+    size_t civil = 0, install = 0;
+    std::thread a(read, Package("Civil.qvim"), QVIM::QVIM_PRODUCT_TJ, std::ref(civil));
+    std::thread b(read, Package("Install.qvim"), QVIM::QVIM_PRODUCT_AZ, std::ref(install));
+    a.join();
+    b.join();
+    EXPECT_EQ(civil, 6u);
+    EXPECT_EQ(install, 4u);
+    EXPECT_EQ(WorkEntries(), 0u);
+}
+
+TEST_F(Bind, CallRecorderSeesTheCallsInOrder)
+{
+    std::vector<std::string> calls;
+    QVIMDB::SetCallRecorder([&calls](const std::string& call) { calls.push_back(call); });
+    IQVIMProjectObject* project = ModelFixture::Bind(ModelDbTestKit::Samples::Civil());
+    ASSERT_NE(project, nullptr);
+    manager_->GetBoundQVIMRWProjectObjectPtr()->GetSelectionView()->Select(L"F1", {0, 6});
+    IQVIMAxisGridCollection* axes = project->GetAxisGridCollection(1);
+    axes->Finish();
+    axes->Close();
+    project->Release();
+    manager_->ReleaseDBMemory();
+    QVIMDB::SetCallRecorder({});
+    project = ModelFixture::Bind(ModelDbTestKit::Samples::Civil());
+    ASSERT_GE(calls.size(), 8u);
+    EXPECT_EQ(calls[0].rfind("CQVIMDBManager::BoundQVIMRWProjectObject(1, \"", 0), 0u);
+    const std::vector<std::string> tail(calls.end() - 8, calls.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{
+                        "CQVIMDBManager::GetBoundQVIMRWProjectObjectPtr()", "IQVIMRWProjectObject::GetSelectionView()",
+                        "IQVIMSelectionView::Select(\"F1\", {0,6})", "IQVIMProjectObject::GetAxisGridCollection(1)",
+                        "IQVIMAxisGridCollection::Finish()", "IQVIMAxisGridCollection::Close()",
+                        "IQVIMProjectObject::Release()", "CQVIMDBManager::ReleaseDBMemory()"}));
+}

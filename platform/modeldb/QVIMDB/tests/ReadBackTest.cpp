@@ -1,0 +1,322 @@
+#include <map>
+#include <set>
+
+#include "ModelFixture.h"
+#include "ModelDbTestKit/Samples.h"
+
+using namespace QVIMEXPIMP::Interface;
+using namespace QVIM::GeometryPrimitiveResource;
+
+namespace {
+
+std::vector<std::wstring> Keys(const std::map<std::wstring, IQVIMComponent*>& components)
+{
+    std::vector<std::wstring> keys;
+    for (const auto& [key, c] : components) keys.push_back(key);
+    return keys;
+}
+
+}  // namespace
+
+class ReadBack : public ModelFixture {};
+
+TEST_F(ReadBack, CivilFloorsInOrderWithUnits)
+{
+    IQVIMProjectObject* project = Bind(ModelDbTestKit::Samples::Civil());
+    ASSERT_NE(project, nullptr);
+    IQVIMFloorSource* floors = project->GetModelData(1)->GetFloorObject(1);
+    ASSERT_NE(floors, nullptr);
+    EXPECT_EQ(floors, project->GetFloorSource());
+    const std::vector<IQVIMFloor*> list = floors->GetFloors();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[2]->GetId(), L"F3");
+    EXPECT_EQ(list[2]->GetCode(), L"3,5");
+    EXPECT_EQ(list[2]->GetName(), L"标准层");
+    EXPECT_EQ(list[2]->GetCount().text, L"3");
+    EXPECT_EQ(list[0]->GetHeight().text, L"1500");
+    EXPECT_EQ(list[0]->GetHeight().unit, QVIM_UNIT_MM);
+    EXPECT_EQ(list[0]->GetElevation1().text, L"-1.5");
+    EXPECT_EQ(list[0]->GetElevation2().text, L"-1.45");
+    EXPECT_EQ(list[0]->GetElevation2().unit, QVIM_UNIT_M);
+    EXPECT_EQ(list[1]->GetTopElevation().text, L"3.6");
+    EXPECT_EQ(list[1]->GetArea().text, L"410");
+    EXPECT_EQ(list[1]->GetArea().unit, QVIM_UNIT_M2);
+
+    std::map<std::wstring, std::wstring> floorList;
+    ASSERT_TRUE(manager_->GetBoundQVIMRWProjectObjectPtr()->GetFloorList(floorList));
+    EXPECT_EQ(floorList, (std::map<std::wstring, std::wstring>{{L"0", L"F0"}, {L"1", L"F1"}, {L"3,5", L"F3"}}));
+}
+
+TEST_F(ReadBack, SelectionByFloorAndDomains)
+{
+    ASSERT_NE(Bind(ModelDbTestKit::Samples::Civil()), nullptr);
+    IQVIMRWProjectObject* rw = manager_->GetBoundQVIMRWProjectObjectPtr();
+    IQVIMSelectionView* view = rw->GetSelectionView();
+    ASSERT_NE(view, nullptr);
+    IQVIMComponentCollection* collection = rw->GetComponentCollection(1);
+    EXPECT_EQ(Keys(collection->GetComponents()),
+              (std::vector<std::wstring>{L"C1", L"D1", L"I1", L"S1", L"S2", L"W1"}));
+    struct Case { std::wstring floor; std::vector<int> domains; std::vector<std::wstring> keys; };
+    for (const Case& c : {Case{L"F1", {0, 6}, {L"D1", L"I1", L"S1", L"W1"}}, Case{L"F1", {6}, {L"D1"}},
+                          Case{L"F1", {}, {L"D1", L"I1", L"S1", L"W1"}}, Case{L"F3", {0}, {L"C1", L"S2"}},
+                          Case{L"F0", {0, 6}, {}}, Case{L"nope", {0}, {}}}) {
+        EXPECT_TRUE(view->Select(c.floor, c.domains));
+        EXPECT_EQ(Keys(collection->GetComponents()), c.keys);
+    }
+    collection->Finish();
+    EXPECT_FALSE(view->SelectFloor(L"nope"));
+}
+
+TEST_F(ReadBack, CivilComponentsHostsChildrenAndAttributes)
+{
+    IQVIMProjectObject* project = Bind(ModelDbTestKit::Samples::Civil());
+    ASSERT_NE(project, nullptr);
+    auto components = project->GetComponentCollection(1)->GetComponents();
+    IQVIMComponent* wall = components.at(L"W1");
+    EXPECT_EQ(wall->GetType(), 1001);
+    EXPECT_EQ(wall->GetDomain(), 0);
+    EXPECT_EQ(wall->GetNameText(), L"墙1");
+    EXPECT_EQ(wall->GetPathText(), L"结构\\墙\\墙1");
+    EXPECT_EQ(wall->GetHost(), nullptr);
+    EXPECT_FALSE(wall->HasChildren());
+    EXPECT_EQ(wall->GetRelations(1), nullptr);
+    IQVIMAttributeSet* attrs = wall->GetAttributeSet(1);
+    ASSERT_NE(attrs, nullptr);
+    EXPECT_EQ(attrs->GetDisciplineValues(1), (std::map<int, std::wstring>{{3, L"3600"}, {12, L"240"}}));
+    EXPECT_TRUE(attrs->GetDisciplineValues(2).empty());
+    EXPECT_EQ(attrs->GetCommonValues(), (std::map<int, std::wstring>{{100, L"C30"}}));
+    const auto user = attrs->GetUserAttributes();
+    ASSERT_EQ(user.size(), 2u);
+    EXPECT_EQ(user[1].at(QVIM_UA_VALUE), L"乙");
+    EXPECT_EQ(user[0].at(QVIM_UA_COMPONENT_NAME), L"墙1");
+
+    IQVIMComponent* door = components.at(L"D1");
+    EXPECT_TRUE(door->IsDependent());
+    EXPECT_EQ(door->GetHost(), wall);
+    EXPECT_EQ(door->GetAttributeSet(1), nullptr);
+
+    IQVIMComponent* instance = components.at(L"I1");
+    EXPECT_EQ(instance->GetReferenceText(), L"墙模板");
+    ASSERT_TRUE(instance->HasChildren());
+    const auto children = instance->GetChildren();
+    ASSERT_EQ(children.size(), 2u);
+    EXPECT_TRUE(children.at(L"I1-a")->IsDependent());
+    EXPECT_FALSE(children.at(L"I1-b")->IsDependent());
+    EXPECT_EQ(children.at(L"I1-b")->GetPathText(), L"结构\\柱\\子柱");
+
+    std::map<int, std::wstring> regions;
+    ASSERT_TRUE(manager_->GetBoundQVIMRWProjectObjectPtr()->GetRegionNames(0, 1210, regions));
+    ASSERT_EQ(regions.size(), 2u);
+    EXPECT_EQ(regions.begin()->second, L"施工段1");
+    EXPECT_EQ(regions.rbegin()->second, L"施工段2");
+}
+
+TEST_F(ReadBack, TemplatesPartsAndLibrarySettings)
+{
+    IQVIMProjectObject* project = Bind(ModelDbTestKit::Samples::Civil());
+    ASSERT_NE(project, nullptr);
+    IQVIMTemplateSource* source = project->GetTemplateSource(1);
+    ASSERT_NE(source, nullptr);
+    const auto templates = source->GetTemplates();
+    ASSERT_EQ(templates.size(), 2u);
+    IQVIMTemplate* wallTemplate = templates.at(L"墙模板");
+    EXPECT_EQ(wallTemplate->GetType(), 1001);
+    EXPECT_EQ(wallTemplate->GetText(), L"墙模板文本");
+    EXPECT_EQ(wallTemplate->GetAttributeSet(1)->GetDisciplineValues(1).at(12), L"200");
+    ASSERT_TRUE(wallTemplate->HasParts());
+    const auto parts = wallTemplate->GetParts();
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(parts[0]->GetName(), L"部件A");
+    std::wstring text;
+    EXPECT_TRUE(parts[1]->GetText(text));
+    EXPECT_EQ(text, L"B文本");
+    EXPECT_EQ(parts[1]->GetDomain(), 6);
+    EXPECT_EQ(parts[1]->GetType(), 1004);
+    EXPECT_EQ(parts[0]->GetAttributeSet(1)->GetDisciplineValues(1).at(3), L"500");
+    EXPECT_EQ(parts[1]->GetAttributeSet(1), nullptr);
+    EXPECT_FALSE(templates.at(L"柱模板")->HasParts());
+    source->Finish();
+
+    IQVIMModelData* data = project->GetModelData(1);
+    EXPECT_NE(data->GetCheckState(1), 0);
+    IQVIMLibSetting* lib = data->GetLibSetting(1);
+    ASSERT_NE(lib, nullptr);
+    EXPECT_EQ(lib->GetMode(), 0);
+    std::wstring a1, a2, a3, b1, b2, b3, b4;
+    ASSERT_TRUE(lib->GetBillLibInfo(a1, a2, a3));
+    EXPECT_EQ(a2, L"清单库2013");
+    ASSERT_TRUE(lib->GetQuotaLibInfo(1, b1, b2, b3, b4));
+    EXPECT_EQ(b2, L"定额库1");
+    EXPECT_EQ(b4, L"8");
+    EXPECT_EQ(lib->GetBillLibFallback(), L"清单库备用");
+    EXPECT_EQ(lib->GetQuotaLibFallback(0), L"定额备用0");
+    EXPECT_FALSE(lib->GetQuotaLibInfo(2, b1, b2, b3, b4));
+
+    std::vector<std::wstring> bills, quotas;
+    ASSERT_TRUE(manager_->GetProjectBillQuotaModel(1, bills, quotas));
+    EXPECT_EQ(bills, std::vector<std::wstring>{L"清单库2013"});
+    EXPECT_EQ(quotas, (std::vector<std::wstring>{L"定额库0", L"定额库1"}));
+    EXPECT_TRUE(manager_->UpgradeDatabase(nullptr));
+    IQVIMRWProjectObject* rw = manager_->GetBoundQVIMRWProjectObjectPtr();
+    EXPECT_TRUE(rw->CheckData());
+    EXPECT_TRUE(rw->CheckModel());
+    EXPECT_TRUE(rw->GetPreparer()->Prepare());
+    EXPECT_TRUE(rw->GetModelLoader()->LoadDomains({0, 6}));
+}
+
+TEST_F(ReadBack, ModelWideGridsThenFloorGridsAndAllFiveCurves)
+{
+    IQVIMProjectObject* project = Bind(ModelDbTestKit::Samples::Civil());
+    ASSERT_NE(project, nullptr);
+    IQVIMRWProjectObject* rw = manager_->GetBoundQVIMRWProjectObjectPtr();
+    rw->GetSelectionView()->ResetSelection();
+    IQVIMAxisGridCollection* axes = project->GetAxisGridCollection(1);
+    ASSERT_NE(axes, nullptr);
+    auto grids = axes->GetGrids();
+    ASSERT_EQ(grids.size(), 1u);
+    const auto lines = grids.at(L"轴网1")->GetLines();
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines.at(L"N")->GetCurve(), nullptr);
+
+    auto* segment = dynamic_cast<CQVIMLineSegment*>(lines.at(L"A")->GetCurve());
+    ASSERT_NE(segment, nullptr);
+    EXPECT_EQ(segment->GetType(), 89);
+    EXPECT_EQ(segment->GetEndPoint(), CQVIMPosition(0, 30000, 0));
+    auto* polyline = dynamic_cast<CQVIMPolyline*>(lines.at(L"1/A")->GetCurve());
+    ASSERT_NE(polyline, nullptr);
+    EXPECT_EQ(polyline->GetType(), 92);
+    ASSERT_EQ(polyline->GetPoints().size(), 3u);
+    EXPECT_EQ(polyline->GetPoints()[2].GetY(), 1200);
+    auto* bound = dynamic_cast<CQVIMBoundArc*>(lines.at(L"R")->GetCurve());
+    ASSERT_NE(bound, nullptr);
+    EXPECT_EQ(bound->GetType(), 97);
+    EXPECT_EQ(bound->getMidPt(), CQVIMPosition(5000, 5000, 0));
+    EXPECT_EQ(bound->getCenter(), CQVIMPosition(5000, 0, 0));
+    auto* arc = dynamic_cast<CQVIMArc*>(lines.at(L"C")->GetCurve());
+    ASSERT_NE(arc, nullptr);
+    EXPECT_EQ(arc->GetType(), 83);
+    EXPECT_EQ(arc->GetCenter(), CQVIMPosition(5000, 0, 0));
+    CQVIMCurve* circleCurve = lines.at(L"O")->GetCurve();
+    auto* circle = dynamic_cast<CQVIMCircle*>(circleCurve);
+    ASSERT_NE(circle, nullptr);
+    EXPECT_EQ(circle->GetType(), 85);
+    EXPECT_NE(dynamic_cast<CQVIMBoundArc*>(circleCurve), nullptr);
+    EXPECT_EQ(circle->getMidPt(), CQVIMPosition(2000, 2000, 0));
+    EXPECT_EQ(dynamic_cast<CQVIMArc*>(circleCurve), nullptr);
+
+    const auto floorLines = axes->GetFloorAxisLines();
+    ASSERT_EQ(floorLines.size(), 2u);
+    EXPECT_EQ(floorLines[0]->GetFloorId(), L"F1");
+    EXPECT_EQ(floorLines[0]->GetLabel(), L"1-1");
+    ASSERT_NE(floorLines[0]->GetCurve(), nullptr);
+    axes->Finish();
+
+    // The collection kept from before answers for the floor selected now, and asking again gives
+    // the same object (callers keep it across floors).
+    EXPECT_EQ(project->GetAxisGridCollection(1), axes);
+    ASSERT_TRUE(rw->GetSelectionView()->SelectFloor(L"F3"));
+    grids = axes->GetGrids();
+    ASSERT_EQ(grids.size(), 1u);
+    EXPECT_EQ(grids.begin()->first, L"屋面轴网");
+    EXPECT_EQ(axes->GetFloorAxisLines().size(), 2u);
+    axes->Finish();
+    axes->Close();
+}
+
+TEST_F(ReadBack, InstallationLeadsAndResultRows)
+{
+    IQVIMProjectObject* project = Bind(ModelDbTestKit::Samples::Installation());
+    ASSERT_NE(project, nullptr);
+    auto components = project->GetComponentCollection(1)->GetComponents();
+    IQVIMComponent* lead = components.at(L"L1");
+    EXPECT_EQ(lead->GetType(), 3105);
+    ASSERT_NE(lead->GetRelations(1), nullptr);
+    std::set<std::pair<std::wstring, std::wstring>> records;
+    ASSERT_TRUE(lead->GetRelations(0)->GetRecords(0, records));
+    EXPECT_EQ(records, (std::set<std::pair<std::wstring, std::wstring>>{
+                           {L"Lead", L"P1"}, {L"Lead", L"P2"}, {L"Other", L"P1"}}));
+
+    IQVIMResults* results = project->GetResultContainer(0)->GetResults(0);
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(results->GetFloorList(), (std::map<std::wstring, std::wstring>{{L"二层", L"2"}, {L"首层", L"1"}}));
+    IQVIMResultRows* rows = results->GetRows(QVIM_RESULT);
+    ASSERT_EQ(rows->GetCount(), 2);
+    IQVIMResultRow* row = rows->GetRow(0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->GetText(1), L"首层");
+    EXPECT_EQ(row->GetText(5), L"定额库0");
+    EXPECT_EQ(row->GetText(26), L"");
+    EXPECT_EQ(row->GetInt(), 5);
+    EXPECT_EQ(rows->GetRow(1)->GetInt(), 6);
+    EXPECT_EQ(rows->GetRow(2), nullptr);
+    EXPECT_EQ(results->GetRows(QVIM_RESULT_PIPELINK)->GetCount(), 1);
+    EXPECT_EQ(results->GetRows(QVIM_RESULT_ANNEX)->GetCount(), 0);
+    EXPECT_EQ(results->GetRows(5), nullptr);
+}
+
+TEST_F(ReadBack, RebarListsInOrderAndByIndex)
+{
+    IQVIMProjectObject* project = Bind(ModelDbTestKit::Samples::Rebar());
+    ASSERT_NE(project, nullptr);
+    EXPECT_FALSE(modelFolder_.empty());
+    IQVIMRebarModel* model = project->GetModel();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->GetFolders()->GetCount(), 1);
+    IQVIMListItem* folder = model->GetFolders()->GetItem(0);
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(folder->GetFieldCount(), 9);
+    EXPECT_EQ(folder->GetText(5), L"myfloor");
+    EXPECT_EQ(folder->GetText(7), L"首层");
+    IQVIMListItem* comp = model->GetComponents()->GetItem(0);
+    EXPECT_EQ(comp->GetFieldCount(), 13);
+    EXPECT_EQ(comp->GetInt(3), 2);
+    EXPECT_EQ(comp->GetText(5), L"piccom");
+    EXPECT_EQ(model->GetSameComponents()->GetItem(0)->GetText(4), L"B");
+
+    IQVIMList* bars = model->GetRebars();
+    ASSERT_EQ(bars->GetCount(), 5);
+    for (int i = 0; i < 5; ++i) {
+        IQVIMListItem* bar = bars->GetItem(i);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->GetFieldCount(), 30);
+        EXPECT_EQ(bar->GetFieldType(2), IQVIMListItem::FIELD_DOUBLE);
+        EXPECT_EQ(bar->GetFieldType(29), IQVIMListItem::FIELD_INT);
+        EXPECT_DOUBLE_EQ(bar->GetDouble(2), 12.0 + i);
+        EXPECT_EQ(bar->GetText(7), L"接头个数" + std::to_wstring(i) + L"\v");
+        EXPECT_DOUBLE_EQ(bar->GetDouble(10), 1.2345 * i);
+    }
+    EXPECT_EQ(bars->GetItem(1)->GetInt(3), 0x200);  // back again: seeks
+    EXPECT_EQ(bars->GetItem(4)->GetText(30), L"柱");
+    EXPECT_EQ(bars->GetItem(0)->GetText(30), L"");
+    EXPECT_EQ(bars->GetItem(5), nullptr);
+    EXPECT_EQ(bars->GetItem(-1), nullptr);
+    EXPECT_EQ(bars->GetItem(2)->GetFieldType(31), IQVIMListItem::FIELD_NONE);
+}
+
+TEST_F(ReadBack, RevitParametersAndTemplates)
+{
+    IQVIMProjectObject* project = Bind(ModelDbTestKit::Samples::Revit());
+    ASSERT_NE(project, nullptr);
+    const auto templates = project->GetTemplateSource(1)->GetTemplates();
+    IQVIMTemplate* t1 = templates.at(L"T-1");
+    IQVIMParameterSet* params = t1->GetParameterSet(1);
+    ASSERT_NE(params, nullptr);
+    EXPECT_TRUE(t1->LoadParameters(1));
+    EXPECT_EQ(params->GetPropertyTable().at(QVIM_PROP_CATEGORY), std::make_pair(std::wstring(L"墙"), std::wstring(L"Walls")));
+    const auto list = params->GetParameterList();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[1].at(QVIM_PARAM_NAME), L"");
+    EXPECT_EQ(list[1].at(QVIM_PARAM_FALLBACK_NAME), L"注释");
+    EXPECT_EQ(list[1].count(QVIM_PARAM_VALUE), 0u);
+    EXPECT_EQ(list[1].at(QVIM_PARAM_FLAG), L"01");
+    EXPECT_EQ(templates.at(L"T-2")->GetParameterSet(1), nullptr);
+
+    auto components = project->GetComponentCollection(1)->GetComponents();
+    IQVIMComponent* e1 = components.at(L"E-1");
+    EXPECT_EQ(e1->GetText(), L"墙 基本墙");
+    EXPECT_EQ(e1->GetTemplateKey(), L"T-1");
+    ASSERT_NE(e1->GetParameterSet(1), nullptr);
+    EXPECT_TRUE(e1->GetParameterSet(1)->GetPropertyTable().empty());
+    EXPECT_EQ(e1->GetParameterSet(1)->GetParameterList()[0].at(QVIM_PARAM_GROUP), L"材质和装饰");
+    EXPECT_EQ(components.at(L"E-2")->GetParameterSet(1), nullptr);
+}
