@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -45,16 +46,36 @@ protected:
     TempDir dir_;
 };
 
-TEST_F(TaskProgressTest, DealsTheLastTenBackwardsThenTheRestForwards)
+TEST_F(TaskProgressTest, DealsTheFrontFirstWithAFewTailBlocksBetween)
 {
-    auto p = Make("deal", 25);
-    std::vector<int> order;
-    P2SPBlock b;
-    while (p->GetNextBlock(b))
-        order.push_back(b.nBlockId);
-    const std::vector<int> expected = {25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-    EXPECT_EQ(order, expected);
-    EXPECT_FALSE(p->GetNextBlock(b));
+    // The front comes first so the file digest can follow the download; 1/32 of the blocks from
+    // the end (at least one, at most five) go out between the first front blocks.
+    const struct {
+        int blocks;
+        std::vector<int> head;  // the first deals
+    } cases[] = {
+        {1, {1}},
+        {2, {1, 2}},
+        {25, {1, 25, 2, 3, 4}},
+        {100, {1, 100, 2, 99, 3, 98, 4, 5, 6}},
+        {400, {1, 400, 2, 399, 3, 398, 4, 397, 5, 396, 6, 7}},
+    };
+    for (const auto& c : cases) {
+        auto p = Make("deal" + std::to_string(c.blocks), c.blocks, 100);
+        std::vector<int> order;
+        P2SPBlock b;
+        while (p->GetNextBlock(b))
+            order.push_back(b.nBlockId);
+        ASSERT_EQ(order.size(), static_cast<size_t>(c.blocks)) << c.blocks;
+        EXPECT_EQ(std::vector<int>(order.begin(), order.begin() + static_cast<long>(c.head.size())), c.head) << c.blocks;
+        // Every block once, and after the tail blocks the rest in file order.
+        std::vector<int> sorted = order;
+        std::sort(sorted.begin(), sorted.end());
+        for (int i = 0; i < c.blocks; ++i)
+            EXPECT_EQ(sorted[static_cast<size_t>(i)], i + 1);
+        EXPECT_TRUE(std::is_sorted(order.begin() + static_cast<long>(c.head.size()) - 1, order.end())) << c.blocks;
+        EXPECT_FALSE(p->GetNextBlock(b));
+    }
 }
 
 TEST_F(TaskProgressTest, ReturnedBlocks)
@@ -130,7 +151,10 @@ TEST_F(TaskProgressTest, DamagedFileGetsItsBadBlocksAgain)
         std::vector<P2SPBlock> blocks;
         while (p->GetNextBlock(b))
             blocks.push_back(b);
-        // Three blocks committed; then the data file is damaged behind the engine's back.
+        // Three blocks committed; then the data file is damaged behind the engine's back, in a
+        // block the following digest cannot have reached yet (one after the missing block).
+        std::sort(blocks.begin(), blocks.end(), [](const P2SPBlock& x, const P2SPBlock& y) { return x.nBlockId < y.nBlockId; });
+        std::swap(blocks[0], blocks[3]);  // block 4, 2, 3 first; block 1 last
         for (size_t i = 0; i < 3; ++i)
             ASSERT_TRUE(CommitWhole(*p, blocks[i], src));
         CFileMappingFile* data = p->GetDownloadingFile();
@@ -183,6 +207,8 @@ TEST_F(TaskProgressTest, ACopyThatFailsHalfWayKeepsTheFileAtTheFinalPath)
     while (p->GetNextBlock(b))
         blocks.push_back(b);
     ASSERT_EQ(blocks.size(), 3u);
+    // The file's end first: the last block written (the first) stays below the size limit.
+    std::sort(blocks.begin(), blocks.end(), [](const P2SPBlock& x, const P2SPBlock& y) { return x.nBlockId > y.nBlockId; });
     for (size_t i = 0; i < 2; ++i)
         ASSERT_TRUE(CommitWhole(*p, blocks[i], src));
     rlimit saved {};
