@@ -19,7 +19,8 @@ constexpr int kShareIntervalMs = 3000;
 constexpr int kNoBlockSleepMs = 100;
 constexpr int kMirrorSpeed = 100000;
 constexpr std::size_t kMaxBatchPieces = 40;
-constexpr std::size_t kMaxPooledBuffers = 64;
+// Enough for the pieces the file digest keeps (see CP2SPTaskProgress::KeepPiece) to come back.
+constexpr std::size_t kMaxPooledBuffers = 256;
 // Rewriting the break-point file takes milliseconds (it is parsed and written whole): at full
 // speed the commit thread would spend most of its time on it. It is rewritten when this much time
 // has passed or this share of the file has been committed since the last time, whichever comes

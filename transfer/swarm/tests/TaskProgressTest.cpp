@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -176,6 +177,56 @@ TEST_F(TaskProgressTest, DamagedFileGetsItsBadBlocksAgain)
         EXPECT_EQ(p->GetOutcome(), P2SP_OUTCOME_FINISHED);
         EXPECT_EQ(ReadAll(dir_.Sub(id + ".out")), src);
         EXPECT_NE(stat(dir_.Sub(id + ".out.p2sp.part").c_str(), &st), 0) << "the side copy took the final name";
+    }
+}
+
+TEST_F(TaskProgressTest, TheFileDigestTakesKeptPiecesNotStaleOnes)
+{
+    // Committed pieces are kept for the file digest; a block fetched again from its start replaces
+    // what was kept of it (here a piece of junk, as a first fetch that failed its digest left it).
+    for (const bool refetched : {false, true}) {
+        SCOPED_TRACE(refetched ? "fetched again" : "fetched once");
+        const std::string id = refetched ? "keep2" : "keep1";
+        auto p = Make(id, 3);
+        const std::string src = ReadAll(dir_.Sub(id + ".src"));
+        int kept = 0, returned = 0;
+        p->SetBufferReturn([&](std::unique_ptr<unsigned char[]> buffer, int) { returned += buffer ? 1 : 0; });
+        p->StartFileHash();
+        auto piece = [](const char* bytes, int count) {
+            std::unique_ptr<unsigned char[]> buffer(new unsigned char[static_cast<size_t>(count)]);
+            std::memcpy(buffer.get(), bytes, static_cast<size_t>(count));
+            return buffer;
+        };
+        std::vector<P2SPBlock> blocks;
+        P2SPBlock b;
+        while (p->GetNextBlock(b))
+            blocks.push_back(b);
+        std::sort(blocks.begin(), blocks.end(), [](const P2SPBlock& x, const P2SPBlock& y) { return x.nBlockId < y.nBlockId; });
+        for (P2SPBlock& block : blocks) {
+            if (refetched && block.nBlockId == 1) {
+                const std::string junk(600, 'j');
+                block.nDownloaded = 600;
+                auto buffer = piece(junk.data(), 600);
+                ASSERT_TRUE(p->KeepPiece(block, buffer, 600, 600));
+                ++kept;
+            }
+            // Two pieces: 400 bytes, then the rest.
+            for (const int end : {400, block.nLength}) {
+                const int start = end == 400 ? 0 : 400;
+                const char* bytes = src.data() + block.nOffset + start;
+                block.nDownloaded = end;
+                auto buffer = piece(bytes, end - start);
+                const unsigned char* raw = buffer.get();
+                kept += p->KeepPiece(block, buffer, end - start, end - start) ? 1 : 0;
+                if (end == block.nLength)
+                    block.bVerified = p->VerifyBlockMD5(block, raw, end - start);
+                ASSERT_TRUE(p->CommitBlockData(block, raw, end - start));
+            }
+        }
+        EXPECT_GT(kept, 0);
+        EXPECT_EQ(p->GetOutcome(), P2SP_OUTCOME_FINISHED);
+        EXPECT_EQ(ReadAll(dir_.Sub(id + ".out")), src);
+        EXPECT_EQ(returned, kept) << "every kept buffer comes back";
     }
 }
 

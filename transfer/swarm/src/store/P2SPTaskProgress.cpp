@@ -22,7 +22,7 @@
 namespace {
 
 constexpr std::size_t kHashReadUnit = 1 << 20;
-constexpr long long kKeptCapacity = 64ll << 20;  // pieces kept for the digest, buffer bytes
+constexpr long long kKeptCapacity = 32ll << 20;  // pieces kept for the digest, buffer bytes
 constexpr int kTailShare = 32;  // blocks from the file's end dealt early: 1/32 of the unfinished
 
 std::string U8(const CString& s) { return os::text::ToUtf8(s); }
@@ -588,6 +588,11 @@ CString CP2SPTaskProgress::FinalFileDigest()
 {
     // The copy thread goes on meanwhile.
     StopFollower(m_hashStop, m_hashThread);
+    // The running digest took many pieces from memory: it vouches for the data file only while the
+    // file they were written to is still there.
+    struct stat st {};
+    if (::stat(U8(m_dataFilePath).c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < m_bp->m_nFileSize)
+        return CString();
     if (m_bp->m_nFileSize > 0 && AdvanceFileHash(true)) {
         std::lock_guard<std::mutex> lock(m_hashMutex);
         if (m_hashedBlocks == m_bp->GetBlockCount())
