@@ -19,7 +19,8 @@ constexpr int kShareIntervalMs = 3000;
 constexpr int kNoBlockSleepMs = 100;
 constexpr int kMirrorSpeed = 100000;
 constexpr std::size_t kMaxBatchPieces = 40;
-constexpr std::size_t kMaxPooledBuffers = 64;
+// Enough for the pieces the file digest keeps (see CP2SPTaskProgress::KeepPiece) to come back.
+constexpr std::size_t kMaxPooledBuffers = 256;
 // Rewriting the break-point file takes milliseconds (it is parsed and written whole): at full
 // speed the commit thread would spend most of its time on it. It is rewritten when this much time
 // has passed or this share of the file has been committed since the last time, whichever comes
@@ -49,6 +50,8 @@ P2SPTaskCore::P2SPTaskCore(const CString& taskId, const CString& finalFullPath)
     : m_progress(std::make_unique<CP2SPTaskProgress>(taskId, finalFullPath)), m_taskId(taskId)
 {
     m_peerService = std::make_unique<CPeerUpdatingSrv>(this, m_progress.get());
+    m_progress->SetBufferReturn(
+        [this](std::unique_ptr<unsigned char[]> buffer, int capacity) { GiveBuffer(std::move(buffer), capacity); });
 }
 
 P2SPTaskCore::~P2SPTaskCore()
@@ -488,7 +491,7 @@ void P2SPTaskCore::ReserveData(const P2SPBlock& block, std::unique_ptr<unsigned 
                                bool last, const CString& readerDigest, const P2SPSource* source)
 {
     {
-        CAutoLock lock(L"BLOCK_QUEUE" + m_taskId);
+        std::lock_guard<std::mutex> lock(m_blockQueueGuard);
         P2SPBlockData entry;
         entry.block = block;
         entry.data = std::move(data);
@@ -500,9 +503,12 @@ void P2SPTaskCore::ReserveData(const P2SPBlock& block, std::unique_ptr<unsigned 
         if (source)
             entry.source = *source;
         m_blockQueue.push_back(std::move(entry));
+    }
+    // One line per block (its last piece), not per piece: at full speed a line per 50 KB piece
+    // made formatting the log a noticeable share of the engine's time.
+    if (last)
         P2SPLog(L"[INFO]: Thread(0x%x) reserve %d bytes data for block-%d,current downloaded size:%d.", CurrentThreadTag(),
                 count, block.nBlockId, block.nDownloaded);
-    }
     {
         std::lock_guard<std::mutex> lock(m_reserveMutex);
         m_reserveSignalled = true;
@@ -512,7 +518,7 @@ void P2SPTaskCore::ReserveData(const P2SPBlock& block, std::unique_ptr<unsigned 
 
 std::list<P2SPBlockData> P2SPTaskCore::TakeBlockQueue(std::size_t most, bool& more)
 {
-    CAutoLock lock(L"BLOCK_QUEUE" + m_taskId);
+    std::lock_guard<std::mutex> lock(m_blockQueueGuard);
     std::list<P2SPBlockData> taken;
     if (m_blockQueue.size() <= most) {
         taken.swap(m_blockQueue);
@@ -527,14 +533,14 @@ std::list<P2SPBlockData> P2SPTaskCore::TakeBlockQueue(std::size_t most, bool& mo
 
 void P2SPTaskCore::PreshareBlock(const P2SPBlock& block)
 {
-    CAutoLock lock(L"PRESHARE_FILE_BLOCK" + m_taskId);
+    std::lock_guard<std::mutex> lock(m_preshareGuard);
     m_preshare.push_back(block);
     P2SPLog(L"[INFO]: Preshare block-%d.", block.nBlockId);
 }
 
 std::list<P2SPBlock> P2SPTaskCore::TakePreshareList()
 {
-    CAutoLock lock(L"PRESHARE_FILE_BLOCK" + m_taskId);
+    std::lock_guard<std::mutex> lock(m_preshareGuard);
     std::list<P2SPBlock> taken;
     taken.swap(m_preshare);
     return taken;
@@ -597,6 +603,7 @@ void P2SPTaskCore::CommitThreadProc()
                     ++entry.block.nDigestFailures;
                     entry.block.nDownloaded = 0;
                     ChargeFailure(entry.block, entry.source, L"digest mismatch");
+                    m_progress->DropKeptPieces(entry.block.nBlockId);
                     m_progress->ReturnBlock(entry.block, true);
                     GiveBuffer(std::move(entry.data), entry.capacity);
                     P2SPLog(L"[ERROR]: Thread(0x%x) block-%d reserved by thread(0x%x) md5 verify failed,roll back!", t,
@@ -607,7 +614,11 @@ void P2SPTaskCore::CommitThreadProc()
                         entry.block.nBlockId, entry.reservingThread);
             }
             if (entry.data) {
-                const bool ok = m_progress->CommitBlockData(entry.block, entry.data.get(), entry.length);
+                // The file digest takes the piece from memory when it is close ahead; kept, the
+                // buffer stays valid until its block has finished, which only this commit does.
+                const unsigned char* bytes = entry.data.get();
+                m_progress->KeepPiece(entry.block, entry.data, entry.capacity, entry.length);
+                const bool ok = m_progress->CommitBlockData(entry.block, bytes, entry.length);
                 GiveBuffer(std::move(entry.data), entry.capacity);
                 if (!ok) {
                     if (m_progress->GetOutcome() == P2SP_OUTCOME_FAILED)

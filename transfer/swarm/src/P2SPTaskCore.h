@@ -116,7 +116,10 @@ private:
     std::atomic<int> m_runState {0};
     std::map<CString, CString> m_httpHeads;
     std::list<std::unique_ptr<P2SPThreadContext>> m_contexts;
+    // The block queue and the preshare list live in this process only: in-process locks guard them.
+    std::mutex m_blockQueueGuard;
     std::list<P2SPBlockData> m_blockQueue;
+    std::mutex m_preshareGuard;
     std::mutex m_bufferPoolGuard;
     std::vector<std::unique_ptr<unsigned char[]>> m_bufferPool;  // all of m_bufferPoolCapacity bytes
     int m_bufferPoolCapacity = 0;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -45,16 +47,36 @@ protected:
     TempDir dir_;
 };
 
-TEST_F(TaskProgressTest, DealsTheLastTenBackwardsThenTheRestForwards)
+TEST_F(TaskProgressTest, DealsTheFrontFirstWithAFewTailBlocksBetween)
 {
-    auto p = Make("deal", 25);
-    std::vector<int> order;
-    P2SPBlock b;
-    while (p->GetNextBlock(b))
-        order.push_back(b.nBlockId);
-    const std::vector<int> expected = {25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-    EXPECT_EQ(order, expected);
-    EXPECT_FALSE(p->GetNextBlock(b));
+    // The front comes first so the file digest can follow the download; 1/32 of the blocks from
+    // the end (at least one, at most five) go out between the first front blocks.
+    const struct {
+        int blocks;
+        std::vector<int> head;  // the first deals
+    } cases[] = {
+        {1, {1}},
+        {2, {1, 2}},
+        {25, {1, 25, 2, 3, 4}},
+        {100, {1, 100, 2, 99, 3, 98, 4, 5, 6}},
+        {400, {1, 400, 2, 399, 3, 398, 4, 397, 5, 396, 6, 7}},
+    };
+    for (const auto& c : cases) {
+        auto p = Make("deal" + std::to_string(c.blocks), c.blocks, 100);
+        std::vector<int> order;
+        P2SPBlock b;
+        while (p->GetNextBlock(b))
+            order.push_back(b.nBlockId);
+        ASSERT_EQ(order.size(), static_cast<size_t>(c.blocks)) << c.blocks;
+        EXPECT_EQ(std::vector<int>(order.begin(), order.begin() + static_cast<long>(c.head.size())), c.head) << c.blocks;
+        // Every block once, and after the tail blocks the rest in file order.
+        std::vector<int> sorted = order;
+        std::sort(sorted.begin(), sorted.end());
+        for (int i = 0; i < c.blocks; ++i)
+            EXPECT_EQ(sorted[static_cast<size_t>(i)], i + 1);
+        EXPECT_TRUE(std::is_sorted(order.begin() + static_cast<long>(c.head.size()) - 1, order.end())) << c.blocks;
+        EXPECT_FALSE(p->GetNextBlock(b));
+    }
 }
 
 TEST_F(TaskProgressTest, ReturnedBlocks)
@@ -130,7 +152,10 @@ TEST_F(TaskProgressTest, DamagedFileGetsItsBadBlocksAgain)
         std::vector<P2SPBlock> blocks;
         while (p->GetNextBlock(b))
             blocks.push_back(b);
-        // Three blocks committed; then the data file is damaged behind the engine's back.
+        // Three blocks committed; then the data file is damaged behind the engine's back, in a
+        // block the following digest cannot have reached yet (one after the missing block).
+        std::sort(blocks.begin(), blocks.end(), [](const P2SPBlock& x, const P2SPBlock& y) { return x.nBlockId < y.nBlockId; });
+        std::swap(blocks[0], blocks[3]);  // block 4, 2, 3 first; block 1 last
         for (size_t i = 0; i < 3; ++i)
             ASSERT_TRUE(CommitWhole(*p, blocks[i], src));
         CFileMappingFile* data = p->GetDownloadingFile();
@@ -152,6 +177,56 @@ TEST_F(TaskProgressTest, DamagedFileGetsItsBadBlocksAgain)
         EXPECT_EQ(p->GetOutcome(), P2SP_OUTCOME_FINISHED);
         EXPECT_EQ(ReadAll(dir_.Sub(id + ".out")), src);
         EXPECT_NE(stat(dir_.Sub(id + ".out.p2sp.part").c_str(), &st), 0) << "the side copy took the final name";
+    }
+}
+
+TEST_F(TaskProgressTest, TheFileDigestTakesKeptPiecesNotStaleOnes)
+{
+    // Committed pieces are kept for the file digest; a block fetched again from its start replaces
+    // what was kept of it (here a piece of junk, as a first fetch that failed its digest left it).
+    for (const bool refetched : {false, true}) {
+        SCOPED_TRACE(refetched ? "fetched again" : "fetched once");
+        const std::string id = refetched ? "keep2" : "keep1";
+        auto p = Make(id, 3);
+        const std::string src = ReadAll(dir_.Sub(id + ".src"));
+        int kept = 0, returned = 0;
+        p->SetBufferReturn([&](std::unique_ptr<unsigned char[]> buffer, int) { returned += buffer ? 1 : 0; });
+        p->StartFileHash();
+        auto piece = [](const char* bytes, int count) {
+            std::unique_ptr<unsigned char[]> buffer(new unsigned char[static_cast<size_t>(count)]);
+            std::memcpy(buffer.get(), bytes, static_cast<size_t>(count));
+            return buffer;
+        };
+        std::vector<P2SPBlock> blocks;
+        P2SPBlock b;
+        while (p->GetNextBlock(b))
+            blocks.push_back(b);
+        std::sort(blocks.begin(), blocks.end(), [](const P2SPBlock& x, const P2SPBlock& y) { return x.nBlockId < y.nBlockId; });
+        for (P2SPBlock& block : blocks) {
+            if (refetched && block.nBlockId == 1) {
+                const std::string junk(600, 'j');
+                block.nDownloaded = 600;
+                auto buffer = piece(junk.data(), 600);
+                ASSERT_TRUE(p->KeepPiece(block, buffer, 600, 600));
+                ++kept;
+            }
+            // Two pieces: 400 bytes, then the rest.
+            for (const int end : {400, block.nLength}) {
+                const int start = end == 400 ? 0 : 400;
+                const char* bytes = src.data() + block.nOffset + start;
+                block.nDownloaded = end;
+                auto buffer = piece(bytes, end - start);
+                const unsigned char* raw = buffer.get();
+                kept += p->KeepPiece(block, buffer, end - start, end - start) ? 1 : 0;
+                if (end == block.nLength)
+                    block.bVerified = p->VerifyBlockMD5(block, raw, end - start);
+                ASSERT_TRUE(p->CommitBlockData(block, raw, end - start));
+            }
+        }
+        EXPECT_GT(kept, 0);
+        EXPECT_EQ(p->GetOutcome(), P2SP_OUTCOME_FINISHED);
+        EXPECT_EQ(ReadAll(dir_.Sub(id + ".out")), src);
+        EXPECT_EQ(returned, kept) << "every kept buffer comes back";
     }
 }
 
@@ -183,6 +258,8 @@ TEST_F(TaskProgressTest, ACopyThatFailsHalfWayKeepsTheFileAtTheFinalPath)
     while (p->GetNextBlock(b))
         blocks.push_back(b);
     ASSERT_EQ(blocks.size(), 3u);
+    // The file's end first: the last block written (the first) stays below the size limit.
+    std::sort(blocks.begin(), blocks.end(), [](const P2SPBlock& x, const P2SPBlock& y) { return x.nBlockId > y.nBlockId; });
     for (size_t i = 0; i < 2; ++i)
         ASSERT_TRUE(CommitWhole(*p, blocks[i], src));
     rlimit saved {};

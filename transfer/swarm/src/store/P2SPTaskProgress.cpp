@@ -22,6 +22,8 @@
 namespace {
 
 constexpr std::size_t kHashReadUnit = 1 << 20;
+constexpr long long kKeptCapacity = 32ll << 20;  // pieces kept for the digest, buffer bytes
+constexpr int kTailShare = 32;  // blocks from the file's end dealt early: 1/32 of the unfinished
 
 std::string U8(const CString& s) { return os::text::ToUtf8(s); }
 
@@ -140,10 +142,28 @@ bool CP2SPTaskProgress::Initialize()
     std::list<P2SPBlock> unfinished = m_bp->GetUnfinishedBlock();
     m_pending.clear();
     m_pending.splice(m_pending.end(), unfinished);
+    // The deal order: the file's front first, so that the whole-file digest, which can only follow
+    // the blocks in file order, runs while the download does; a few of the last blocks go out
+    // between the first front blocks (from the end backwards), so that the other sources start on
+    // the file's end at once. They are kept to 1/32 of the blocks (at least one): each of them is
+    // digested only once the front has reached it, after the download.
     const int queueLength = CP2SPConfig::Instance()->GetWaitingQueueLength();
-    for (int i = 0; i < queueLength && !m_pending.empty(); ++i) {
-        m_waiting.push_back(m_pending.back());
+    const int tailCount = std::min<int>({queueLength / 2, std::max(1, static_cast<int>(m_pending.size()) / kTailShare),
+                                         static_cast<int>(m_pending.size()) / 2});
+    std::list<P2SPBlock> tail;
+    for (int i = 0; i < tailCount; ++i) {
+        tail.push_back(m_pending.back());
         m_pending.pop_back();
+    }
+    while (static_cast<int>(m_waiting.size()) < queueLength && (!m_pending.empty() || !tail.empty())) {
+        if (!m_pending.empty()) {
+            m_waiting.push_back(m_pending.front());
+            m_pending.pop_front();
+        }
+        if (!tail.empty()) {
+            m_waiting.push_back(tail.front());
+            tail.pop_front();
+        }
     }
     if (!GetDownloadingFile()) {
         P2SPLog(L"[ERROR]: CP2SPTaskProgress::Initialize GetDownloadingFile Error");
@@ -163,13 +183,13 @@ bool CP2SPTaskProgress::AllFinishedUnlocked()
 
 bool CP2SPTaskProgress::IsAllFinished()
 {
-    CAutoLock lock(QueueLockName());
+    std::lock_guard<std::mutex> lock(m_queueGuard);
     return AllFinishedUnlocked();
 }
 
 bool CP2SPTaskProgress::GetNextBlock(P2SPBlock& out)
 {
-    CAutoLock lock(QueueLockName());
+    std::lock_guard<std::mutex> lock(m_queueGuard);
     if (m_waiting.empty() && m_pending.empty() && m_downloading.empty())
         return false;
     if (!m_pending.empty()) {
@@ -187,7 +207,7 @@ bool CP2SPTaskProgress::GetNextBlock(P2SPBlock& out)
 
 void CP2SPTaskProgress::ReturnBlock(P2SPBlock block, bool subtract)
 {
-    CAutoLock lock(QueueLockName());
+    std::lock_guard<std::mutex> lock(m_queueGuard);
     auto it = m_downloading.begin();
     while (it != m_downloading.end() && it->nBlockId != block.nBlockId)
         ++it;
@@ -212,7 +232,7 @@ void CP2SPTaskProgress::ReturnBlock(P2SPBlock block, bool subtract)
 
 int CP2SPTaskProgress::SetBlockDownloaded(const P2SPBlock& block)
 {
-    CAutoLock lock(QueueLockName());
+    std::lock_guard<std::mutex> lock(m_queueGuard);
     for (auto& entry : m_downloading)
         if (entry.nBlockId == block.nBlockId) {
             const int previous = entry.nDownloaded;
@@ -225,7 +245,7 @@ int CP2SPTaskProgress::SetBlockDownloaded(const P2SPBlock& block)
 bool CP2SPTaskProgress::MarkBlockFinished(int blockId)
 {
     {
-        CAutoLock lock(QueueLockName());
+        std::lock_guard<std::mutex> lock(m_queueGuard);
         auto it = m_downloading.begin();
         while (it != m_downloading.end() && it->nBlockId != blockId)
             ++it;
@@ -264,6 +284,7 @@ void CP2SPTaskProgress::StopFileHash()
     StopFollower(m_copyStop, m_copyThread);
     // The next run opens the files again (and copies from the start).
     CloseFileCopy();
+    DropAllKeptPieces();
     std::lock_guard<std::mutex> lock(m_hashMutex);
     CloseHashSource();
 }
@@ -411,7 +432,104 @@ void CP2SPTaskProgress::ResetFileHash()
     std::lock_guard<std::mutex> lock(m_hashMutex);
     m_fileHash.reset();
     m_hashedBlocks = 0;
+    m_hashFront = 0;
     CloseHashSource();
+    DropAllKeptPieces();
+}
+
+bool CP2SPTaskProgress::KeepPiece(const P2SPBlock& block, std::unique_ptr<unsigned char[]>& data, int capacity, int count)
+{
+    const int start = block.nDownloaded - count;
+    if (!data || count <= 0 || start < 0 || block.nBlockId <= m_hashFront)
+        return false;
+    // Only blocks the digest reaches soon: a block far ahead would hold its memory long.
+    long long offset = 0;
+    int length = 0;
+    m_bp->GetBlockGeometry(block.nBlockId, offset, length);
+    if (static_cast<long long>(block.nBlockId - m_hashFront - 1) * length >= kKeptCapacity / 2)
+        return false;
+    KeptBlock superseded;
+    {
+        std::lock_guard<std::mutex> guard(m_keptGuard);
+        KeptBlock& pieces = m_kept[block.nBlockId];
+        // Bytes from `start` on are written anew: what was kept of them is stale.
+        for (auto it = pieces.lower_bound(start); it != pieces.end();) {
+            m_keptCapacity -= it->second.capacity;
+            superseded.insert(pieces.extract(it++));
+        }
+        if (m_keptCapacity + capacity > kKeptCapacity) {
+            if (pieces.empty())
+                m_kept.erase(block.nBlockId);
+        } else {
+            KeptPiece& piece = pieces[start];
+            piece.data = std::move(data);
+            piece.capacity = capacity;
+            piece.length = count;
+            m_keptCapacity += capacity;
+        }
+    }
+    GiveBack(superseded);
+    return !data;
+}
+
+void CP2SPTaskProgress::DropAllKeptPieces()
+{
+    std::map<int, KeptBlock> kept;
+    {
+        std::lock_guard<std::mutex> guard(m_keptGuard);
+        kept.swap(m_kept);
+        m_keptCapacity = 0;
+    }
+    for (auto& [id, pieces] : kept)
+        GiveBack(pieces);
+}
+
+void CP2SPTaskProgress::DropKeptPieces(int blockId)
+{
+    KeptBlock pieces = TakeKeptPieces(blockId);
+    GiveBack(pieces);
+}
+
+CP2SPTaskProgress::KeptBlock CP2SPTaskProgress::TakeKeptPieces(int blockId)
+{
+    std::lock_guard<std::mutex> guard(m_keptGuard);
+    KeptBlock pieces;
+    auto it = m_kept.find(blockId);
+    if (it != m_kept.end()) {
+        pieces.swap(it->second);
+        m_kept.erase(it);
+        for (const auto& [at, piece] : pieces)
+            m_keptCapacity -= piece.capacity;
+    }
+    return pieces;
+}
+
+void CP2SPTaskProgress::GiveBack(KeptBlock& pieces)
+{
+    for (auto& [at, piece] : pieces)
+        if (m_giveBack)
+            m_giveBack(std::move(piece.data), piece.capacity);
+    pieces.clear();
+}
+
+bool CP2SPTaskProgress::HashFromFile(long long offset, int from, int to)
+{
+    if (m_hashSource < 0)
+        m_hashSource = ::open(U8(m_dataFilePath).c_str(), O_RDONLY | O_CLOEXEC);
+    if (m_hashSource < 0)
+        return false;
+    m_hashBuffer.resize(kHashReadUnit);
+    for (int done = from; done < to;) {
+        const size_t want = std::min<size_t>(m_hashBuffer.size(), static_cast<size_t>(to - done));
+        const ssize_t n = ::pread(m_hashSource, m_hashBuffer.data(), want, static_cast<off_t>(offset) + done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        m_fileHash->Update(m_hashBuffer.data(), static_cast<size_t>(n));
+        done += static_cast<int>(n);
+    }
+    return true;
 }
 
 void CP2SPTaskProgress::CloseHashSource()
@@ -427,6 +545,7 @@ bool CP2SPTaskProgress::AdvanceFileHash(bool untilEnd)
     if (!m_fileHash) {
         m_fileHash = std::make_unique<MD5Context>();
         m_hashedBlocks = 0;
+        m_hashFront = 0;
     }
     const int count = m_bp->GetBlockCount();
     while (m_hashedBlocks < count) {
@@ -441,26 +560,26 @@ bool CP2SPTaskProgress::AdvanceFileHash(bool untilEnd)
         long long offset = 0;
         int length = 0;
         m_bp->GetBlockGeometry(next, offset, length);
-        // A finished block is never written again, so it is read without the file's lock. It is
-        // read through a descriptor of its own into a small buffer that stays in the cache: going
-        // through the shared view, which the other threads keep changing, made this thread (the
-        // one that decides when the download ends) markedly slower.
-        if (m_hashSource < 0)
-            m_hashSource = ::open(U8(m_dataFilePath).c_str(), O_RDONLY | O_CLOEXEC);
-        if (m_hashSource < 0)
-            return false;
-        m_hashBuffer.resize(kHashReadUnit);
-        for (int done = 0; done < length;) {
-            const size_t want = std::min<size_t>(m_hashBuffer.size(), static_cast<size_t>(length - done));
-            const ssize_t n = ::pread(m_hashSource, m_hashBuffer.data(), want, static_cast<off_t>(offset) + done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            m_fileHash->Update(m_hashBuffer.data(), static_cast<size_t>(n));
-            done += static_cast<int>(n);
+        // A finished block is never written again. What is not kept in memory is read through a
+        // descriptor of its own into a small buffer that stays in the cache, without the file's
+        // lock: going through the shared view, which the other threads keep changing, made this
+        // thread (the one that decides when the download ends) markedly slower.
+        KeptBlock pieces = TakeKeptPieces(next);
+        int done = 0;
+        bool readable = true;
+        for (const auto& [at, piece] : pieces) {
+            const int end = std::min(at + piece.length, length);
+            if (at > done)
+                readable = readable && HashFromFile(offset, done, at);
+            if (readable && end > std::max(at, done))
+                m_fileHash->Update(piece.data.get() + (std::max(at, done) - at), static_cast<size_t>(end - std::max(at, done)));
+            done = std::max(done, end);
         }
+        GiveBack(pieces);
+        if (!readable || !HashFromFile(offset, done, length))
+            return false;
         m_hashedBlocks = next;
+        m_hashFront = next;
     }
     return true;
 }
@@ -469,6 +588,11 @@ CString CP2SPTaskProgress::FinalFileDigest()
 {
     // The copy thread goes on meanwhile.
     StopFollower(m_hashStop, m_hashThread);
+    // The running digest took many pieces from memory: it vouches for the data file only while the
+    // file they were written to is still there.
+    struct stat st {};
+    if (::stat(U8(m_dataFilePath).c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < m_bp->m_nFileSize)
+        return CString();
     if (m_bp->m_nFileSize > 0 && AdvanceFileHash(true)) {
         std::lock_guard<std::mutex> lock(m_hashMutex);
         if (m_hashedBlocks == m_bp->GetBlockCount())
@@ -479,7 +603,7 @@ CString CP2SPTaskProgress::FinalFileDigest()
 
 bool CP2SPTaskProgress::IsBlockFinished(int blockId)
 {
-    CAutoLock lock(QueueLockName());
+    std::lock_guard<std::mutex> lock(m_queueGuard);
     return m_finished.count(blockId) > 0;
 }
 
@@ -496,7 +620,7 @@ bool CP2SPTaskProgress::SaveBlockItem()
 
 void CP2SPTaskProgress::RequeueDownloading()
 {
-    CAutoLock lock(QueueLockName());
+    std::lock_guard<std::mutex> lock(m_queueGuard);
     for (auto& block : m_downloading)
         block.nHolders = 0;
     m_waiting.splice(m_waiting.end(), m_downloading);
@@ -569,7 +693,7 @@ bool CP2SPTaskProgress::CommitBlockData(const P2SPBlock& block, const unsigned c
         MarkBlockFinished(block.nBlockId);
         P2SPLog(L"[INFO]: Block-%d has been finished!", block.nBlockId);
     }
-    CAutoLock sizeLock(L"UpdateDownloadedSize" + m_taskId);
+    std::lock_guard<std::mutex> sizeLock(m_sizeGuard);
     long long total;
     if (IsAllFinished()) {
         const CString digest = MD5OfText(m_dataFilePath);
@@ -645,7 +769,7 @@ CP2SPTaskProgress::FinishResult CP2SPTaskProgress::FinishFile()
             return FinishResult::Failed;
         }
         {
-            CAutoLock lock(QueueLockName());
+            std::lock_guard<std::mutex> lock(m_queueGuard);
             for (int id : damaged) {
                 m_finished.erase(id);
                 m_bp->ResetBlockState(id);

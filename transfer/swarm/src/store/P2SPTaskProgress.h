@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <list>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <memory>
@@ -62,6 +64,15 @@ public:
     // whole file has passed its digest.
     void StartFileHash();
     void StopFileHash();
+    // Committed pieces close ahead of the digest are kept for it, so it need not read them back
+    // from the data file. `KeepPiece` takes the buffer (and then the piece must be committed at
+    // once); it leaves it to the caller when the piece is too far ahead. Kept buffers go back
+    // through `giveBack` once digested or dropped.
+    using BufferReturn = std::function<void(std::unique_ptr<unsigned char[]>, int)>;
+    void SetBufferReturn(BufferReturn giveBack) { m_giveBack = std::move(giveBack); }
+    bool KeepPiece(const P2SPBlock& block, std::unique_ptr<unsigned char[]>& data, int capacity, int count);
+    // The block is fetched again from its start: what was kept of it no longer counts.
+    void DropKeptPieces(int blockId);
 
     // Serves a peer's read of a file of the shared folder.
     static int ReadFile(const CString& fileName, long long offset, int length, unsigned char* buffer, int bufferSize);
@@ -80,7 +91,6 @@ public:
 
 private:
     void SetFilePaths(const CString& fileMD5);
-    CString QueueLockName() const { return L"AdjustWaitingQueue" + m_taskId; }
     bool AllFinishedUnlocked();
     // After a whole-file digest mismatch: blocks whose bytes no longer match their digest.
     std::list<int> FindDamagedBlocks();
@@ -93,6 +103,17 @@ private:
     CString FinalFileDigest();
     void ResetFileHash();
     void CloseHashSource();  // with m_hashMutex held
+    // Feeds bytes [from, to) of the block at `offset` from the data file; false when unreadable.
+    bool HashFromFile(long long offset, int from, int to);
+    struct KeptPiece {
+        std::unique_ptr<unsigned char[]> data;
+        int capacity = 0;
+        int length = 0;
+    };
+    using KeptBlock = std::map<int, KeptPiece>;  // offset in the block -> piece
+    KeptBlock TakeKeptPieces(int blockId);
+    void GiveBack(KeptBlock& pieces);
+    void DropAllKeptPieces();
     void FileCopyThread();
     // Copies the finished blocks that follow the part already copied into the side file; false
     // when the side file cannot be made or written (finishing then copies the whole file).
@@ -112,6 +133,10 @@ private:
     CString m_dataFilePath;
     CString m_finalFullPath;
     std::atomic<int> m_outcome {P2SP_OUTCOME_NONE};
+    // The block lists and the downloaded total are this object's own: no other process sees them,
+    // so they are guarded in the process only (these are taken for every piece received).
+    std::mutex m_queueGuard;
+    std::mutex m_sizeGuard;
     std::set<int> m_finished;
     std::list<P2SPBlock> m_downloading;
     std::list<P2SPBlock> m_waiting;
@@ -126,6 +151,11 @@ private:
     int m_hashedBlocks = 0;  // blocks 1..m_hashedBlocks are in the running digest
     int m_hashSource = -1;   // the data file, read for the digest
     std::vector<unsigned char> m_hashBuffer;
+    std::mutex m_keptGuard;  // the kept pieces
+    std::map<int, KeptBlock> m_kept;
+    long long m_keptCapacity = 0;
+    std::atomic<int> m_hashFront {0};  // m_hashedBlocks, read without the digest's lock
+    BufferReturn m_giveBack;
     std::thread m_hashThread;
     std::mutex m_hashWakeMutex;
     std::condition_variable m_hashWake;
