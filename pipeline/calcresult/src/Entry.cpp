@@ -1,0 +1,1 @@
+// The library's entry; the director comes with its members.
