@@ -1,0 +1,74 @@
+#pragma once
+
+#include <vector>
+
+#include "DbLink/Database.h"
+#include "QVResultBase/DatabaseOper.h"
+#include "os/NamedLock.h"
+
+// The seven tables of one item kind.
+struct ResultTables {
+    CString Eng, Floor, Component, Attr, AttrRecord, Result, ResultMapping;
+};
+
+constexpr int kNewestDbVersion = 5;
+
+class CQVDMDatabaseOper : public IQVDMDatabaseOper {
+public:
+    bool Open(const CString& path, bool isQD);
+    bool SetDatabasePath(const CString& path);
+    bool SetItemKind(bool isQD);
+    const CString& DatabasePath() const { return m_path; }
+    const ResultTables& Tables() const { return m_tables; }
+    bool IsQD() const { return m_isQD; }
+
+    // A new connection to the current file; a connection that cannot be opened is shown to the
+    // user (through the prompter: logged where there is no window).
+    bool Connect(dblink::ConnectionPtr& conn);
+    void CloseConnection(dblink::ConnectionPtr& conn);
+    // False on a failing statement, whose text and error go to the debugger output.
+    bool ExecuteSql(dblink::Connection& conn, const CString& sql);
+    // Null when the query cannot be opened (reported to no one).
+    dblink::CursorPtr OpenRecordset(dblink::Connection& conn, const CString& sql);
+    long long GetLastInsertId(dblink::Connection& conn);
+
+    bool ReadDbVersion(int& version);
+    bool WriteDbVersion(int version);
+    bool NeedsUpgrade(int version) const { return version < kNewestDbVersion; }
+
+    // table.[column] IN (values), text values quoted; false for no values.
+    static bool BuildTextInList(const std::vector<CString>& values, const CString& table, const CString& column, CString& out);
+    static bool BuildIntInList(const std::vector<int>& values, const CString& table, const CString& column, CString& out);
+    // A bill or norm code filter counts when it is not empty, "0" or "-1".
+    static bool IsFilterValue(const CString& text);
+    // The table's columns as "T.[c]", ID first; empty for a table that is not one of the seven.
+    static std::vector<CString> QualifiedColumns(const CString& table);
+
+    // How long an operation waits for the database lock; 300000 ms unless a test shortens it.
+    static void SetLockWait(unsigned ms);
+    static unsigned LockWait();
+
+private:
+    CString m_path;
+    ResultTables m_tables;
+    bool m_isQD = false;
+};
+
+// An operation's hold on the database: the lock, then its own connection; both let go at the end.
+class OperationFrame {
+public:
+    explicit OperationFrame(CQVDMDatabaseOper& db);
+    ~OperationFrame();
+    OperationFrame(const OperationFrame&) = delete;
+    OperationFrame& operator=(const OperationFrame&) = delete;
+    explicit operator bool() const { return m_conn != nullptr; }
+    dblink::Connection& Conn() { return *m_conn; }
+
+private:
+    CQVDMDatabaseOper& m_db;
+    os::NamedLock m_lock;
+    dblink::ConnectionPtr m_conn;
+};
+
+// A text value in a statement: between single quotes, every quote in it doubled.
+CString SqlText(const CString& value);
