@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <vector>
 
 #include "DbLink/Database.h"
@@ -15,6 +16,18 @@ constexpr int kNewestDbVersion = 5;
 
 class CQVDMDatabaseOper : public IQVDMDatabaseOper {
 public:
+    bool SaveResultData(CalResultSet& set) override;
+    bool LoadResultData(CalResultSet& set, const CString& qdCode, const CString& deCode, bool ordered, bool buildIndex) override;
+    bool LoadResultsByComponents(const std::vector<CString>& compGuids, const CString& floor, const CString& qdCode,
+                                 const CString& deCode, CalResultSet& set, bool buildIndex) override;
+    bool LoadFloorResults(const std::vector<CString>& floors, const CString& qdCode, const CString& deCode, CalResultSet& set,
+                          bool buildIndex) override;
+
+    // The seven-table join, one row per result, the name ID its mapping row's key.
+    CString BuildResultJoinSelect() const;
+    // " AND T.[QDCode]='..'" (bill items only) and " AND T.[DECode]='..'" for the codes that are set.
+    CString BuildCodeConditions(const CString& qdCode, const CString& deCode) const;
+
     bool Open(const CString& path, bool isQD);
     bool SetDatabasePath(const CString& path);
     bool SetItemKind(bool isQD);
@@ -49,6 +62,10 @@ public:
     static unsigned LockWait();
 
 private:
+    // Reads the join's rows into the set; rows whose component is not in `only` (when given) add
+    // no entry.
+    bool LoadJoin(const CString& sql, CalResultSet& set, bool buildIndex, const std::set<CString>* only);
+
     CString m_path;
     ResultTables m_tables;
     bool m_isQD = false;
