@@ -4,6 +4,11 @@
 
 #include "QVResultBase/ResultRecords.h"
 
+struct SysVariableFilter {
+    CString EngFloor;
+    std::vector<CString> VarNames;
+};
+
 // The calculation result database of one project: one item kind (bill or norm tables) at a time.
 // Every operation waits for the database lock shared by all processes, opens its own connection
 // and lets both go before it returns.
@@ -24,5 +29,20 @@ public:
     // The results of the floors (all for none) and codes; appends to the set.
     virtual bool LoadFloorResults(const std::vector<CString>& floors, const CString& qdCode, const CString& deCode, CalResultSet& set,
                                   bool buildIndex) = 0;
+    // The two tables of both item kinds: object numbers and system variables. Saves append, loads
+    // append to the list; a save whose table cannot be opened stores nothing and gives false.
+    virtual bool SaveObjectNums(const std::vector<ObjectNumRow>& rows) = 0;
+    virtual bool LoadObjectNums(std::vector<ObjectNumRow>& rows) = 0;
+    // The rows of the floors and types (every row for two empty lists).
+    virtual bool DeleteObjectNums(const std::vector<CString>& floors, const std::vector<int>& compTypes) = 0;
+    virtual bool SaveSysVariables(const std::vector<SysVariableRow>& rows) = 0;
+    virtual bool LoadSysVariables(std::vector<SysVariableRow>& rows) = 0;
+    // The rows matching any filter: a floor's named variables, or all of it for no names.
+    virtual bool DeleteSysVariables(const std::vector<SysVariableFilter>& filters) = 0;
+    // Deletes the mapping rows of the keys (none for an empty list); the rows they named stay.
+    virtual bool DeleteMappingRows(const std::vector<uint32_t>& ids) = 0;
+    // Stores the record as a new row and points the entry's mapping row at it; false, with
+    // nothing changed, when the record table cannot be opened or the record not stored.
+    virtual bool AddAttrRecordAndRelink(const AttrRecordRow& record, const CalResultEntry& entry) = 0;
     virtual ~IQVDMDatabaseOper() = default;
 };

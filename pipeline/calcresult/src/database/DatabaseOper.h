@@ -23,6 +23,22 @@ public:
     bool LoadFloorResults(const std::vector<CString>& floors, const CString& qdCode, const CString& deCode, CalResultSet& set,
                           bool buildIndex) override;
 
+    bool SaveObjectNums(const std::vector<ObjectNumRow>& rows) override;
+    bool LoadObjectNums(std::vector<ObjectNumRow>& rows) override;
+    bool DeleteObjectNums(const std::vector<CString>& floors, const std::vector<int>& compTypes) override;
+    bool SaveSysVariables(const std::vector<SysVariableRow>& rows) override;
+    bool LoadSysVariables(std::vector<SysVariableRow>& rows) override;
+    bool DeleteSysVariables(const std::vector<SysVariableFilter>& filters) override;
+    bool DeleteMappingRows(const std::vector<uint32_t>& ids) override;
+    bool AddAttrRecordAndRelink(const AttrRecordRow& record, const CalResultEntry& entry) override;
+
+    // The statements of the deletions above.
+    static CString BuildDeleteObjectNums(const std::vector<CString>& floors, const std::vector<int>& compTypes);
+    static CString BuildDeleteSysVariables(const std::vector<SysVariableFilter>& filters);
+    CString BuildDeleteMappingRows(const std::vector<uint32_t>& ids) const;
+    // Runs one statement in its own operation frame.
+    bool ExecuteInFrame(const CString& sql);
+
     // The seven-table join, one row per result, the name ID its mapping row's key.
     CString BuildResultJoinSelect() const;
     // " AND T.[QDCode]='..'" (bill items only) and " AND T.[DECode]='..'" for the codes that are set.
