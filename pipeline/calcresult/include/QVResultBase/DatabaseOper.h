@@ -4,6 +4,36 @@
 
 #include "QVResultBase/ResultRecords.h"
 
+// One alternative of a selection: type (-1 any), components (none: any), record item types (none: any).
+struct ComponentFilter {
+    int CompType = -1;
+    std::vector<CString> CompGUIDs;
+    std::vector<int> ItemTypes;
+};
+
+// A selection of results; codes count when set (not empty, "0" or "-1"), empty lists add nothing.
+struct ResultFilter {
+    CString QDCode;
+    CString DECode;
+    std::vector<CString> QualityFloors;
+    std::vector<CString> EngFloors;
+    std::vector<CString> ExcludedCompGUIDs;  // kept by DeleteResultsIn
+    std::vector<ComponentFilter> ComponentFilters;
+};
+
+struct ComponentGuidGroup {
+    CString CompGUID;
+    std::vector<CString> MoreCompGUIDs;
+    std::vector<int> ItemTypes;
+    int CompType = -1;
+};
+
+struct ResultDeleteKeys {
+    CString EngFloor;
+    CString QualityFloor;
+    std::vector<ComponentGuidGroup> Groups;
+};
+
 struct SysVariableFilter {
     CString EngFloor;
     std::vector<CString> VarNames;
@@ -23,6 +53,16 @@ public:
     // Reads the six tables whole, then the mapping rows of the codes (ordered by floor, attribute
     // set and record name when `ordered`, else by key); appends to the set.
     virtual bool LoadResultData(CalResultSet& set, const CString& qdCode, const CString& deCode, bool ordered, bool buildIndex) = 0;
+    // Deletes the mapping rows of the selected results (the other rows stay until the purge);
+    // false when any statement failed.
+    virtual bool DeleteResultsIn(const ResultFilter& filter) = 0;
+    // Deletes the mapping rows that no filter selects, then the object numbers and system
+    // variables of the floors the filters do not name.
+    virtual bool DeleteResultsNotIn(const std::vector<ResultFilter>& filters) = 0;
+    // Deletes the results of the component groups on one floor, all statements in one transaction.
+    virtual bool DeleteResultsByKeys(const CString& qdCode, const CString& deCode, const ResultDeleteKeys& keys) = 0;
+    // Deletes the rows of the six tables that no mapping row names.
+    virtual bool PurgeUnmappedRows() = 0;
     // The results of the components (and floor and codes, where given); appends to the set.
     virtual bool LoadResultsByComponents(const std::vector<CString>& compGuids, const CString& floor, const CString& qdCode,
                                          const CString& deCode, CalResultSet& set, bool buildIndex) = 0;

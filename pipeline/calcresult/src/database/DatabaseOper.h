@@ -23,6 +23,28 @@ public:
     bool LoadFloorResults(const std::vector<CString>& floors, const CString& qdCode, const CString& deCode, CalResultSet& set,
                           bool buildIndex) override;
 
+    bool DeleteResultsIn(const ResultFilter& filter) override;
+    bool DeleteResultsNotIn(const std::vector<ResultFilter>& filters) override;
+    bool DeleteResultsByKeys(const CString& qdCode, const CString& deCode, const ResultDeleteKeys& keys) override;
+    bool PurgeUnmappedRows() override;
+    bool KeepObjectNumFloors(const std::vector<CString>& floors);
+    bool KeepSysVariableFloors(const std::vector<CString>& floors);
+
+    // The selection texts.
+    CString BuildFilterWhere(const ResultFilter& filter) const;
+    bool BuildFilterWheres(const ResultFilter& filter, std::vector<CString>& out) const;
+    static bool BuildIdComplementConditions(const std::set<int>& ids, std::vector<CString>& out);
+    static CString JoinConditionsWithOr(const std::vector<CString>& conditions);
+    // Deletes the rows meeting any condition, 50 conditions a statement; every statement runs,
+    // false when any failed.
+    bool DeleteWhere(dblink::Connection& conn, const CString& table, const std::vector<CString>& conditions);
+    // The mapping key of every complete result.
+    CString BuildMappingSubSelect() const;
+    // The statements of DeleteResultsByKeys, 50 groups each.
+    std::vector<CString> BuildDeleteByKeys(const CString& qdCode, const CString& deCode, const ResultDeleteKeys& keys) const;
+    CString BuildDeleteResultsIn(const ResultFilter& filter, std::vector<CString>& perAlternative) const;
+    CString BuildDeleteResultsNotIn(const std::vector<ResultFilter>& filters) const;
+
     bool SaveObjectNums(const std::vector<ObjectNumRow>& rows) override;
     bool LoadObjectNums(std::vector<ObjectNumRow>& rows) override;
     bool DeleteObjectNums(const std::vector<CString>& floors, const std::vector<int>& compTypes) override;
