@@ -34,6 +34,12 @@ struct ResultDeleteKeys {
     std::vector<ComponentGuidGroup> Groups;
 };
 
+// The ten texts a user entered for one result.
+struct UserEditEntry {
+    uint32_t MappingID = 0;
+    std::array<CString, kUserEditTexts> UserEditResult;
+};
+
 struct SysVariableFilter {
     CString EngFloor;
     std::vector<CString> VarNames;
@@ -79,6 +85,14 @@ public:
     virtual bool LoadSysVariables(std::vector<SysVariableRow>& rows) = 0;
     // The rows matching any filter: a floor's named variables, or all of it for no names.
     virtual bool DeleteSysVariables(const std::vector<SysVariableFilter>& filters) = 0;
+    // Writes a compacted copy beside the file and puts it in the file's place in one step; false,
+    // with the file as it was, on any failure.
+    virtual bool CompactDatabase() = 0;
+    // Sets the texts of the entries' results, all or none.
+    virtual bool UpdateUserEditResults(const std::vector<UserEditEntry>& entries) = 0;
+    // Adds beside the entry's result a result of the user's texts (booked to the same rows) and
+    // its mapping row; the new mapping key, or -1.
+    virtual int AddUserEditedResult(const UserEditEntry& entry) = 0;
     // Deletes the mapping rows of the keys (none for an empty list); the rows they named stay.
     virtual bool DeleteMappingRows(const std::vector<uint32_t>& ids) = 0;
     // Stores the record as a new row and points the entry's mapping row at it; false, with

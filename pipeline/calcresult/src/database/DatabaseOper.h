@@ -45,6 +45,11 @@ public:
     CString BuildDeleteResultsIn(const ResultFilter& filter, std::vector<CString>& perAlternative) const;
     CString BuildDeleteResultsNotIn(const std::vector<ResultFilter>& filters) const;
 
+    bool CompactDatabase() override;
+    bool UpdateUserEditResults(const std::vector<UserEditEntry>& entries) override;
+    int AddUserEditedResult(const UserEditEntry& entry) override;
+    CString BuildUpdateUserEdit(const UserEditEntry& entry) const;
+
     bool SaveObjectNums(const std::vector<ObjectNumRow>& rows) override;
     bool LoadObjectNums(std::vector<ObjectNumRow>& rows) override;
     bool DeleteObjectNums(const std::vector<CString>& floors, const std::vector<int>& compTypes) override;
