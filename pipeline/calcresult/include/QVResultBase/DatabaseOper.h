@@ -93,6 +93,9 @@ public:
     // Adds beside the entry's result a result of the user's texts (booked to the same rows) and
     // its mapping row; the new mapping key, or -1.
     virtual int AddUserEditedResult(const UserEditEntry& entry) = 0;
+    // Brings an opened database to the current version: a version-4 file is upgraded whole or
+    // not at all; an older one is refused with a message.
+    virtual bool CheckDatabaseVersion() = 0;
     // Deletes the mapping rows of the keys (none for an empty list); the rows they named stay.
     virtual bool DeleteMappingRows(const std::vector<uint32_t>& ids) = 0;
     // Stores the record as a new row and points the entry's mapping row at it; false, with

@@ -50,6 +50,9 @@ public:
     int AddUserEditedResult(const UserEditEntry& entry) override;
     CString BuildUpdateUserEdit(const UserEditEntry& entry) const;
 
+    bool CheckDatabaseVersion() override;
+    bool UpgradeDatabase(int version);
+
     bool SaveObjectNums(const std::vector<ObjectNumRow>& rows) override;
     bool LoadObjectNums(std::vector<ObjectNumRow>& rows) override;
     bool DeleteObjectNums(const std::vector<CString>& floors, const std::vector<int>& compTypes) override;
