@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <vector>
 
 #include "QVResultBase/ResultRecords.h"
@@ -38,6 +39,12 @@ struct ResultDeleteKeys {
 struct UserEditEntry {
     uint32_t MappingID = 0;
     std::array<CString, kUserEditTexts> UserEditResult;
+};
+
+// A component and the components its type-5 ties name.
+struct RelatedComponents {
+    CString CompGUID;
+    std::vector<CString> RelatedGUIDs;
 };
 
 struct SysVariableFilter {
@@ -93,6 +100,15 @@ public:
     // Adds beside the entry's result a result of the user's texts (booked to the same rows) and
     // its mapping row; the new mapping key, or -1.
     virtual int AddUserEditedResult(const UserEditEntry& entry) = 0;
+    // The component of the floor booked to a result of the codes that is the given one or ties
+    // to it, with its ties; false when there is none.
+    virtual bool FindRelatedComponents(const CString& compGuid, const CString& floor, const CString& qdCode, const CString& deCode,
+                                       RelatedComponents& found) = 0;
+    // Every booked component of the floor with a tie (once per result), appended.
+    virtual bool GetRelatedComponents(const CString& floor, const CString& qdCode, const CString& deCode,
+                                      std::vector<RelatedComponents>& out) = 0;
+    // Every component of the floors with its ties: per floor its GUID, then the GUIDs it ties to.
+    virtual bool GetRelatedComponentsByFloors(const std::vector<CString>& floors, std::map<CString, std::vector<CString>>& out) = 0;
     // Brings an opened database to the current version: a version-4 file is upgraded whole or
     // not at all; an older one is refused with a message.
     virtual bool CheckDatabaseVersion() = 0;

@@ -50,6 +50,13 @@ public:
     int AddUserEditedResult(const UserEditEntry& entry) override;
     CString BuildUpdateUserEdit(const UserEditEntry& entry) const;
 
+    bool FindRelatedComponents(const CString& compGuid, const CString& floor, const CString& qdCode, const CString& deCode,
+                               RelatedComponents& found) override;
+    bool GetRelatedComponents(const CString& floor, const CString& qdCode, const CString& deCode, std::vector<RelatedComponents>& out) override;
+    bool GetRelatedComponentsByFloors(const std::vector<CString>& floors, std::map<CString, std::vector<CString>>& out) override;
+    CString BuildFindRelated(const CString& compGuid, const CString& floor, const CString& qdCode, const CString& deCode) const;
+    CString BuildGetRelated(const CString& floor, const CString& qdCode, const CString& deCode) const;
+
     bool CheckDatabaseVersion() override;
     bool UpgradeDatabase(int version);
 
