@@ -3,6 +3,7 @@
 #include "QVResultBase/ComTool.h"
 #include "QVResultBase/DatabaseOper.h"
 #include "QVResultBase/DeCategoryShowSetting.h"
+#include "QVResultBase/NumAndPrice.h"
 #include "os/Export.h"
 
 // The editable formula parser held by the director.
@@ -26,6 +27,8 @@ public:
     // null when the file is missing, cannot be opened or has no version.
     virtual IQVDMDatabaseOper* OpenDatabase(const CString& path, bool isQD) = 0;
     virtual IQVDMComTool* GetComTool() = 0;
+    // The unit prices of the project folder (its "QdPrice.xml" and "DePrice.xml").
+    virtual IQVDMNumAndPrice* GetNumAndPrice(const CString& folder) = 0;
     virtual IQVDMDeCategoryShowSetting* GetDeCategoryShowSetting() = 0;
     virtual IQVDMEditQTXMFormulaParser* GetEditQTXMFormulaParser() = 0;
     // The result file object bound to the path, a new empty file made there when none exists;

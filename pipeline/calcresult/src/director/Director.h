@@ -2,6 +2,7 @@
 
 #include "QVResultBase/Director.h"
 #include "database/DatabaseOper.h"
+#include "price/NumAndPrice.h"
 #include "tool/ComTool.h"
 #include "tool/DeCategoryShowSetting.h"
 
@@ -28,6 +29,11 @@ class CQVDMDirector : public IQVDMDirector {
 public:
     IQVDMDatabaseOper* OpenDatabase(const CString& path, bool isQD) override;
     IQVDMComTool* GetComTool() override { return &m_tool; }
+    IQVDMNumAndPrice* GetNumAndPrice(const CString& folder) override
+    {
+        m_prices.SetFolder(folder);
+        return &m_prices;
+    }
     IQVDMDeCategoryShowSetting* GetDeCategoryShowSetting() override { return &m_categorySetting; }
     IQVDMEditQTXMFormulaParser* GetEditQTXMFormulaParser() override { return &m_parser; }
     IQVDMQTXMResult* GetQTXMResult(const CString& path) override;
@@ -36,6 +42,7 @@ public:
 private:
     CQVDMDatabaseOper m_database;
     CQVDMComTool m_tool;
+    CQVDMNumAndPrice m_prices;
     CQVDMDeCategroryShowSetting m_categorySetting;
     CQVDMEditQTXMFormulaParser m_parser;
     CQVDMQTXMResult m_resultFile;
