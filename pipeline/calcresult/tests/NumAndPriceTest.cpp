@@ -95,6 +95,12 @@ TEST_F(NumAndPriceTest, OldAndUnreadableFiles)
     EXPECT_NE(Slurp(De()).find("<DeLibCode DeCode=\"{Q}\">"), std::string::npos) << Slurp(De());
     EXPECT_EQ(Slurp(De()).rfind("<定额单价列表 Version=\"2\">", 0), 0u);
 
+    // A version-1 group whose number the map lacks matches no code, "-1" included.
+    std::ofstream(De(), std::ios::trunc) << "<定额单价列表 Version=\"1\"><DeLibCode DeCode=\"99\"><DePrice Index=\"1\">2</DePrice>"
+                                            "</DeLibCode></定额单价列表>";
+    EXPECT_TRUE(prices_->GetDePrice(L"-1", read));
+    EXPECT_TRUE(read.empty());
+
     const struct {
         const char* content;
     } unreadable[] = {

@@ -59,7 +59,7 @@ struct PriceFile {
 
     // A group code: the text in version 2, the old number through the map in version 1 ("-1"
     // when the map lacks it). False when a version-1 number is not a number.
-    bool Code(IXMLTree& group, const wchar_t* name, bool bill, CString& code)
+    bool Code(IXMLTree& group, const wchar_t* name, bool bill, CString& code, bool* resolved = nullptr)
     {
         const CString text = Attr(group, name);
         if (version == 2) {
@@ -74,6 +74,7 @@ struct PriceFile {
         const LibUpgradeTarget* t = bill ? map.FindBillLib(number) : map.FindQuotaLib(number);
         if (t) code = t->Guid;
         else complete = false;
+        if (resolved) *resolved = t != nullptr;
         return true;
     }
 };
@@ -148,7 +149,10 @@ bool ReadQdGroups(const CString& path, std::vector<QdPriceGroup>& groups, bool k
     return ok;
 }
 
-bool ReadDeGroups(const CString& path, std::vector<DePriceGroup>& groups, bool& missing, bool& complete)
+// `resolved` (when given) tells per group whether its code was known (a version-1 number the map
+// lacks is not, and matches no code).
+bool ReadDeGroups(const CString& path, std::vector<DePriceGroup>& groups, bool& missing, bool& complete,
+                  std::vector<bool>* resolved = nullptr)
 {
     PriceFile file(path, kDeRoot);
     missing = file.state == PriceFile::State::Missing;
@@ -158,7 +162,9 @@ bool ReadDeGroups(const CString& path, std::vector<DePriceGroup>& groups, bool& 
         *file.tree, L"DeLibCode",
         [&](IXMLTree& g) {
             DePriceGroup group;
-            if (!file.Code(g, L"DeCode", false, group.DeCode)) return ok = false;
+            bool known = true;
+            if (!file.Code(g, L"DeCode", false, group.DeCode, &known)) return ok = false;
+            if (resolved) resolved->push_back(known);
             ReadDeItems(g, group.Prices, file.complete);
             groups.push_back(std::move(group));
             return true;
@@ -272,11 +278,12 @@ bool CQVDMNumAndPrice::GetDePrice(const CString& deCode, DePriceMap& prices)
 {
     prices.clear();
     std::vector<DePriceGroup> groups;
+    std::vector<bool> resolved;
     bool missing = false, complete = true;
-    if (!ReadDeGroups(m_dePath, groups, missing, complete)) return false;
-    for (auto& g : groups) {
-        if (g.DeCode != deCode) continue;
-        prices = std::move(g.Prices);
+    if (!ReadDeGroups(m_dePath, groups, missing, complete, &resolved)) return false;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        if (!resolved[i] || groups[i].DeCode != deCode) continue;
+        prices = std::move(groups[i].Prices);
         return true;
     }
     return true;
