@@ -4,47 +4,30 @@
 #include <mutex>
 
 #include "os/CString.h"
+#include "os/NamedLock.h"
 
-// Locks of the engine. A named lock is exclusive among every thread of this process and every
-// process of the same user that runs the engine: in the process it is a mutex kept in a table by
-// name, between processes a lock file held with flock (a crashed holder releases it). A name stays
-// in the table while guards use it and for a while after among a few idle names; an idle name
-// pushed out, and every idle name at engine release, closes (and removes) its lock file.
+// Locks of the engine. A named lock is os::NamedLock under the engine's prefix: exclusive among
+// every thread of this process and every process of the same user that runs the engine; a
+// crashed holder releases it.
 
-class CLockName {
-public:
-    CLockName() = default;
-    explicit CLockName(const CString& text) : m_text(text) {}
-    const CString& GetText() const { return m_text; }
-    bool operator<(const CLockName& other) const { return m_text.compare(other.m_text) < 0; }
-
-private:
-    CString m_text;
-};
-
-struct NamedLockEntry;
-
-constexpr unsigned kInfiniteWait = 0xFFFFFFFFu;
+constexpr unsigned kInfiniteWait = os::kWaitInfinite;
 
 class CAutoLock {
 public:
     explicit CAutoLock(const CString& lockName, unsigned timeoutMs = kInfiniteWait);
-    ~CAutoLock();
     CAutoLock(const CAutoLock&) = delete;
     CAutoLock& operator=(const CAutoLock&) = delete;
-    bool IsHeld() const { return m_held; }
+    bool IsHeld() const { return m_lock.IsHeld(); }
 
     // Takes the lock only when nobody holds it; the guard then holds it until destroyed.
     static std::unique_ptr<CAutoLock> TryTake(const CString& lockName);
-    // Closes the idle names and empties the table (engine release); guards made later open the
-    // lock files again.
-    static void CloseLockEvents();
+    // Closes the idle names (engine release); guards made later open the lock files again.
+    static void CloseLockEvents() { os::NamedLock::CloseIdleNames(); }
 
 private:
-    CAutoLock() = default;
-    CLockName m_name;
-    std::shared_ptr<NamedLockEntry> m_entry;
-    bool m_held = false;
+    struct NoWait {};
+    CAutoLock(const CString& lockName, NoWait);
+    os::NamedLock m_lock;
 };
 
 // A lock for state that only this process sees; the holding thread may take it again.
@@ -70,4 +53,3 @@ private:
 
 // Folder of the engine's lock files (private to the user).
 CString GetLockFolder();
-bool LockFolderUsable();

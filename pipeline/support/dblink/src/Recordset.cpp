@@ -47,3 +47,11 @@ bool QuoteIdentifier(const CString& name, wchar_t quote, CString& quoted)
 }
 
 }  // namespace dblink
+
+namespace dblink {
+
+CursorPtr Connection::OpenCursor(const CString&) { throw DbError(L"此连接不支持游标"); }
+StatementPtr Connection::Prepare(const CString&) { throw DbError(L"此连接不支持预编译语句"); }
+long long Connection::LastInsertId() { throw DbError(L"此连接不支持新记录编号"); }
+
+}  // namespace dblink

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "DbLink/Database.h"
+#include "JetSql.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
 
@@ -10,6 +11,125 @@ namespace dblink {
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
+
+// The open database; cursors and statements keep it alive, so one that outlives Close still
+// finishes cleanly.
+struct Handle {
+    explicit Handle(sqlite3* d) : db(d) {}
+    ~Handle() { sqlite3_close_v2(db); }
+    CString LastError() const { return os::text::FromUtf8(sqlite3_errmsg(db)); }
+    sqlite3* db;
+};
+using HandlePtr = std::shared_ptr<Handle>;
+
+// Prepares the one statement of the text. A text with more than one statement (anything after the
+// first but blanks and semicolons) is refused before anything runs, as the design's provider takes
+// one command at a time. Null for a text of blanks or a comment.
+sqlite3_stmt* PrepareOne(const Handle& h, const CString& sql)
+{
+    const std::string text = os::text::ToUtf8(sql);
+    const char* tail = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(h.db, text.c_str(), static_cast<int>(text.size()), &stmt, &tail) != SQLITE_OK) throw DbError(h.LastError());
+    const std::string_view rest(tail, static_cast<size_t>(text.c_str() + text.size() - tail));
+    if (rest.find_first_not_of(" \t\r\n\f\v;") != std::string_view::npos) {
+        sqlite3_finalize(stmt);
+        throw DbError(L"一次只能执行一条SQL语句");
+    }
+    return stmt;
+}
+
+CString ColumnText(sqlite3_stmt* stmt, int i)
+{
+    const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+    return os::text::FromUtf8(v ? v : "");
+}
+
+class SqliteCursor : public Cursor {
+public:
+    SqliteCursor(HandlePtr handle, const CString& sql) : m_handle(std::move(handle)), m_stmt(PrepareOne(*m_handle, sql))
+    {
+        if (m_stmt) {
+            for (int i = 0; i < sqlite3_column_count(m_stmt); ++i) m_columns.push_back(os::text::FromUtf8(sqlite3_column_name(m_stmt, i)));
+        }
+        MoveNext();
+    }
+    ~SqliteCursor() override { sqlite3_finalize(m_stmt); }
+
+    const std::vector<CString>& Columns() const { return m_columns; }
+    bool IsEOF() const override { return !m_row; }
+    void MoveNext() override
+    {
+        if (!m_stmt) return;
+        int rc = sqlite3_step(m_stmt);
+        m_row = rc == SQLITE_ROW;
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw DbError(m_handle->LastError());
+        if (!m_row) {  // done: the statement lets go of the database at once
+            sqlite3_finalize(m_stmt);
+            m_stmt = nullptr;
+        }
+    }
+    int ColumnIndex(const CString& column) const override
+    {
+        for (std::size_t i = 0; i < m_columns.size(); ++i) {
+            if (m_columns[i].CompareNoCase(column) == 0) return static_cast<int>(i);
+        }
+        throw DbError(L"列不存在: " + column);
+    }
+    bool IsNull(int column) const override { return sqlite3_column_type(Current(column), column) == SQLITE_NULL; }
+    CString GetText(int column) const override { return ColumnText(Current(column), column); }
+    long long GetInt(int column) const override { return sqlite3_column_int64(Current(column), column); }
+    double GetDouble(int column) const override { return sqlite3_column_double(Current(column), column); }
+
+private:
+    sqlite3_stmt* Current(int column) const
+    {
+        if (!m_row) throw DbError(L"没有当前记录");
+        if (column < 0 || column >= static_cast<int>(m_columns.size())) throw DbError(CString::Formatted(L"列不存在: %d", column));
+        return m_stmt;
+    }
+
+    HandlePtr m_handle;
+    sqlite3_stmt* m_stmt;
+    std::vector<CString> m_columns;
+    bool m_row = false;
+};
+
+class SqliteStatement : public Statement {
+public:
+    SqliteStatement(HandlePtr handle, const CString& sql) : m_handle(std::move(handle)), m_stmt(PrepareOne(*m_handle, sql))
+    {
+        if (!m_stmt) throw DbError(L"没有SQL语句");
+    }
+    ~SqliteStatement() override { sqlite3_finalize(m_stmt); }
+
+    void BindText(int index, const CString& value) override
+    {
+        const std::string text = os::text::ToUtf8(value);
+        Check(sqlite3_bind_text(m_stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
+    }
+    void BindInt(int index, long long value) override { Check(sqlite3_bind_int64(m_stmt, index, value)); }
+    void BindDouble(int index, double value) override { Check(sqlite3_bind_double(m_stmt, index, value)); }
+    void BindNull(int index) override { Check(sqlite3_bind_null(m_stmt, index)); }
+    long long Execute() override
+    {
+        int rc;
+        while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
+        }
+        sqlite3_reset(m_stmt);
+        if (rc != SQLITE_DONE) throw DbError(m_handle->LastError());
+        return sqlite3_changes64(m_handle->db);
+    }
+
+private:
+    void Check(int rc) const
+    {
+        if (rc != SQLITE_OK) throw DbError(m_handle->LastError());
+    }
+
+    HandlePtr m_handle;
+    sqlite3_stmt* m_stmt;
+};
 
 // A project database is a SQLite file; the source text names it.
 class SqliteConnection : public Connection {
@@ -27,20 +147,28 @@ public:
             throw DbError(reason + L": " + source);
         }
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
-        m_db = db;
+        m_handle = std::make_shared<Handle>(db);
     }
 
-    int GetState() const override { return m_db ? adStateOpen : adStateClosed; }
+    int GetState() const override { return m_handle ? adStateOpen : adStateClosed; }
 
-    void Close() override
+    void Close() override { m_handle.reset(); }
+
+    void Execute(const CString& sql) override
     {
-        if (m_db) sqlite3_close_v2(m_db);
-        m_db = nullptr;
+        const CString text = TranslateJetSql(sql);
+        CString table, column, definition;
+        if (ParseAlterColumn(text, table, column, definition)) AlterColumn(table, column, definition);
+        else Run(text);
     }
-
-    void Execute(const CString& sql) override { Run(TranslateJetSql(sql)); }
 
     RecordsetPtr Query(const CString& sql) override { return Run(TranslateJetSql(sql)); }
+
+    CursorPtr OpenCursor(const CString& sql) override { return std::make_unique<SqliteCursor>(Db(), TranslateJetSql(sql)); }
+
+    StatementPtr Prepare(const CString& sql) override { return std::make_unique<SqliteStatement>(Db(), TranslateJetSql(sql)); }
+
+    long long LastInsertId() override { return sqlite3_last_insert_rowid(Db()->db); }
 
     RecordsetPtr OpenSchema(int schema) override
     {
@@ -59,55 +187,80 @@ public:
     void RollbackTrans() override { Run(L"ROLLBACK"); }
     void SetCommandTimeout(int seconds) override
     {
-        if (m_db) sqlite3_busy_timeout(m_db, seconds > 0 ? seconds * 1000 : kBusyTimeoutMs);
+        if (m_handle) sqlite3_busy_timeout(m_handle->db, seconds > 0 ? seconds * 1000 : kBusyTimeoutMs);
     }
 
 private:
-    // Runs the one statement of the text and gives its rows. A text with more than one statement
-    // (anything after the first but blanks and semicolons) is refused before anything runs, as the
-    // design's provider takes one command at a time.
-    RecordsetPtr Run(const CString& sql)
+    const HandlePtr& Db() const
     {
-        if (!m_db) throw DbError(L"数据库连接未打开");
-        const std::string text = os::text::ToUtf8(sql);
-        const char* tail = nullptr;
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(m_db, text.c_str(), static_cast<int>(text.size()), &stmt, &tail) != SQLITE_OK) throw DbError(LastError());
-        const std::string_view rest(tail, static_cast<size_t>(text.c_str() + text.size() - tail));
-        if (rest.find_first_not_of(" \t\r\n\f\v;") != std::string_view::npos) {
-            sqlite3_finalize(stmt);
-            throw DbError(L"一次只能执行一条SQL语句");
-        }
-        std::vector<CString> columns;
-        std::vector<std::vector<std::unique_ptr<CString>>> rows;
-        if (stmt) {  // null: only blanks or a comment
-            for (int i = 0; i < sqlite3_column_count(stmt); ++i) columns.push_back(os::text::FromUtf8(sqlite3_column_name(stmt, i)));
-            int rc;
-            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-                std::vector<std::unique_ptr<CString>> row;
-                for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
-                    if (sqlite3_column_type(stmt, i) == SQLITE_NULL) {
-                        row.emplace_back();
-                    } else {
-                        const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-                        row.emplace_back(new CString(os::text::FromUtf8(v ? v : "")));
-                    }
-                }
-                rows.push_back(std::move(row));
-            }
-            if (rc != SQLITE_DONE) {
-                CString error = LastError();
-                sqlite3_finalize(stmt);
-                throw DbError(error);
-            }
-            sqlite3_finalize(stmt);
-        }
-        return std::make_shared<Recordset>(std::move(columns), std::move(rows));
+        if (!m_handle) throw DbError(L"数据库连接未打开");
+        return m_handle;
     }
 
-    CString LastError() const { return os::text::FromUtf8(sqlite3_errmsg(m_db)); }
+    // Runs the one statement of the (translated) text and gives its rows.
+    RecordsetPtr Run(const CString& sql)
+    {
+        SqliteCursor cursor(Db(), sql);
+        std::vector<std::vector<std::unique_ptr<CString>>> rows;
+        const int count = static_cast<int>(cursor.Columns().size());
+        for (; !cursor.IsEOF(); cursor.MoveNext()) {
+            std::vector<std::unique_ptr<CString>> row;
+            for (int i = 0; i < count; ++i) {
+                if (cursor.IsNull(i)) row.emplace_back();
+                else row.emplace_back(new CString(cursor.GetText(i)));
+            }
+            rows.push_back(std::move(row));
+        }
+        return std::make_shared<Recordset>(cursor.Columns(), std::move(rows));
+    }
 
-    sqlite3* m_db = nullptr;
+    // SQLite changes no column's type: the table is made anew with the column's new definition,
+    // its rows copied (a value takes the new column's type), and its indexes and key counter kept,
+    // all in one step that fails whole.
+    void AlterColumn(const CString& table, const CString& column, const CString& definition)
+    {
+        CString quoted = table;
+        quoted.Replace(L"'", L"''");
+        const CString name = L"'" + quoted + L"'";
+        CString create;
+        {
+            SqliteCursor c(Db(), L"SELECT sql FROM sqlite_master WHERE type='table' AND name=" + name);
+            if (c.IsEOF()) throw DbError(L"表不存在: " + table);
+            create = c.GetText(0);
+        }
+        const CString rebuilt = table + L"__rebuilt";
+        CString created;
+        if (!ReplaceColumnDefinition(create, column, definition, rebuilt, created)) throw DbError(L"列不存在: " + column);
+        std::vector<CString> indexes;
+        for (SqliteCursor c(Db(), L"SELECT sql FROM sqlite_master WHERE type='index' AND sql IS NOT NULL AND tbl_name=" + name);
+             !c.IsEOF(); c.MoveNext())
+            indexes.push_back(c.GetText(0));
+        // The counter of the dropped table goes with it; the new one must not start below it.
+        long long counter = -1;
+        if (!SqliteCursor(Db(), L"SELECT 1 FROM sqlite_master WHERE name='sqlite_sequence'").IsEOF()) {
+            SqliteCursor c(Db(), L"SELECT seq FROM sqlite_sequence WHERE name=" + name);
+            if (!c.IsEOF()) counter = c.GetInt(0);
+        }
+        Run(L"SAVEPOINT alter_column");
+        try {
+            Run(created);
+            Run(L"INSERT INTO [" + rebuilt + L"] SELECT * FROM [" + table + L"]");
+            Run(L"DROP TABLE [" + table + L"]");
+            Run(L"ALTER TABLE [" + rebuilt + L"] RENAME TO [" + table + L"]");
+            for (const auto& index : indexes) Run(index);
+            if (counter >= 0) {
+                Run(CString::Formatted(L"DELETE FROM sqlite_sequence WHERE name=%s", name.c_str()));
+                Run(CString::Formatted(L"INSERT INTO sqlite_sequence (name, seq) VALUES (%s, %lld)", name.c_str(), counter));
+            }
+            Run(L"RELEASE alter_column");
+        } catch (...) {
+            Run(L"ROLLBACK TO alter_column");
+            Run(L"RELEASE alter_column");
+            throw;
+        }
+    }
+
+    HandlePtr m_handle;
 };
 
 }  // namespace

@@ -97,6 +97,25 @@ TEST(JetSql, Translation)
          L"SELECT a FROM t WHERE id IN (SELECT id FROM u ORDER BY id LIMIT 1) ORDER BY a"},
         {L"SELECT TOP 3 a FROM t WHERE id IN (SELECT TOP 1 id FROM u)",
          L"SELECT a FROM t WHERE id IN (SELECT id FROM u LIMIT 1) LIMIT 3"},
+        {L"DELETE * FROM ObjectNumTable  WHERE 1=1 ;", L"DELETE FROM ObjectNumTable  WHERE 1=1 ;"},
+        {L"delete *FROM t", L"delete FROM t"},
+        {L"SELECT a * b FROM t", L"SELECT a * b FROM t"},
+        {L"SELECT @@IDENTITY AS LastInsertID", L"SELECT last_insert_rowid() AS LastInsertID"},
+        {L"UPDATE t SET [F]=True, [G]=false WHERE [H]<>TRUE AND [Name]='true'",
+         L"UPDATE t SET [F]=-1, [G]=0 WHERE [H]<>-1 AND [Name]='true'"},
+        {L"SELECT [true], t.false FROM t", L"SELECT [true], t.false FROM t"},
+        {L"CREATE TABLE S (ID autoincrement(1,1) primary key, [E] MEMO, [F] varchar(100) );",
+         L"CREATE TABLE S (ID INTEGER PRIMARY KEY AUTOINCREMENT, [E] TEXT, [F] varchar(100) );"},
+        {L"CREATE TABLE S (ID AUTOINCREMENT PRIMARY KEY)", L"CREATE TABLE S (ID INTEGER PRIMARY KEY AUTOINCREMENT)"},
+        // The two-table update: the joined table moves after FROM, the target column loses its table.
+        {L"UPDATE ResultMappingTable_QD,ResultTable_QD SET ResultTable_QD.[UserEditResult]='a,b' WHERE "
+         L"ResultMappingTable_QD.[ResultID]=ResultTable_QD.[ID] AND ResultMappingTable_QD.[ID]=7;",
+         L"UPDATE ResultTable_QD SET [UserEditResult]='a,b' FROM ResultMappingTable_QD WHERE "
+         L"ResultMappingTable_QD.[ResultID]=ResultTable_QD.[ID] AND ResultMappingTable_QD.[ID]=7;"},
+        {L"UPDATE EngTable_DE SET EngTable_DE.[QDCode]='x.y', EngTable_DE.[DECode]='' WHERE EngTable_DE.[ID]=3",
+         L"UPDATE EngTable_DE SET [QDCode]='x.y', [DECode]='' WHERE EngTable_DE.[ID]=3"},
+        {L"UPDATE ResultMappingTable_DE SET AttrRecordID=5 WHERE ID=2;", L"UPDATE ResultMappingTable_DE SET AttrRecordID=5 WHERE ID=2;"},
+        {L"UPDATE [A],[B] SET [B].c=1", L"UPDATE B SET c=1 FROM A"},
     };
     for (const auto& c : cases) EXPECT_EQ(dblink::TranslateJetSql(c.jet), c.sqlite) << c.jet;
 }

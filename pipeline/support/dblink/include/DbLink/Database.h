@@ -54,6 +54,47 @@ private:
 };
 using RecordsetPtr = std::shared_ptr<Recordset>;
 
+// A forward cursor over the rows of one query: each MoveNext steps the statement, so rows are read
+// as they come and never held together. Columns are found by name (without case) or by position;
+// a column's position is the one to use in a loop over many rows. Reading with no current row or
+// an unknown column throws DbError.
+class KVX_API Cursor {
+public:
+    virtual ~Cursor() = default;
+    virtual bool IsEOF() const = 0;
+    virtual void MoveNext() = 0;
+    virtual int ColumnIndex(const CString& column) const = 0;
+    virtual bool IsNull(int column) const = 0;
+    virtual CString GetText(int column) const = 0;
+    virtual long long GetInt(int column) const = 0;
+    virtual double GetDouble(int column) const = 0;
+    // An Access flag: true is stored as -1; any value but 0 reads as true.
+    bool GetFlag(int column) const { return GetInt(column) != 0; }
+
+    bool IsNull(const CString& column) const { return IsNull(ColumnIndex(column)); }
+    CString GetText(const CString& column) const { return GetText(ColumnIndex(column)); }
+    long long GetInt(const CString& column) const { return GetInt(ColumnIndex(column)); }
+    double GetDouble(const CString& column) const { return GetDouble(ColumnIndex(column)); }
+    bool GetFlag(const CString& column) const { return GetFlag(ColumnIndex(column)); }
+};
+using CursorPtr = std::unique_ptr<Cursor>;
+
+// A statement prepared once and run many times with values bound to its "?" places (numbered from
+// 1). Bound values stay until they are bound again.
+class KVX_API Statement {
+public:
+    virtual ~Statement() = default;
+    virtual void BindText(int index, const CString& value) = 0;
+    virtual void BindInt(int index, long long value) = 0;
+    virtual void BindDouble(int index, double value) = 0;
+    virtual void BindNull(int index) = 0;
+    // Stored as Access stores it: -1 for true, 0 for false.
+    void BindFlag(int index, bool value) { BindInt(index, value ? -1 : 0); }
+    // Runs the statement to its end; returns the number of rows it changed.
+    virtual long long Execute() = 0;
+};
+using StatementPtr = std::unique_ptr<Statement>;
+
 class KVX_API Connection {
 public:
     virtual ~Connection() = default;
@@ -68,6 +109,11 @@ public:
     virtual void CommitTrans() = 0;
     virtual void RollbackTrans() = 0;
     virtual void SetCommandTimeout(int seconds) = 0;
+    // The streaming forms; the connections that have none throw DbError.
+    virtual CursorPtr OpenCursor(const CString& sql);
+    virtual StatementPtr Prepare(const CString& sql);
+    // The key of the row most recently inserted through this connection.
+    virtual long long LastInsertId();
 };
 using ConnectionPtr = std::shared_ptr<Connection>;
 
@@ -79,7 +125,11 @@ KVX_API ConnectionPtr CreateSqliteConnection();
 KVX_API ConnectionPtr CreateOdbcConnection();
 
 // Access (Jet) SQL in SQLite's dialect: TOP n, "&" joins, #date# literals and the Jet functions
-// the callers use. Text inside quotes is left alone.
+// the callers use; "DELETE * FROM", "SELECT @@IDENTITY", the literals true and false (-1 and 0, as
+// Access stores flags), the two-table "UPDATE A,B SET B.[c]=..." and table-qualified SET targets;
+// in table definitions "autoincrement(1,1) primary key" (keys never reused) and MEMO (a text
+// column: MEMO would get numeric affinity and turn "007" into 7). Text inside quotes is left alone.
+// "ALTER TABLE t ALTER COLUMN c ..." is left for the SQLite connection, which rebuilds the table.
 KVX_API CString TranslateJetSql(const CString& sql);
 
 // True for a plain identifier (letters, digits, "_", not starting with a digit), so it can stand

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <map>
+#include <set>
+#include <vector>
+
+#include "QVResultBase/ResultRecords.h"
+
+// Group name (the first piece of a component type's name path) to the kinds whose names are shown.
+using CategoryShowMap = std::map<CString, std::set<CString>>;
+
+// How a norm result's category list is shown, per project ("ProjInfo.ini" in the project folder).
+class IQVDMDeCategoryShowSetting {
+public:
+    virtual bool SaveSetting(const CString& projectFolder, const CategoryShowMap& map) = 0;
+    virtual bool LoadCategoryMap(const CString& projectFolder, CategoryShowMap& map) = 0;
+    virtual bool LoadSetting(const CString& projectFolder) = 0;
+    virtual bool ClearSetting() = 0;
+    virtual CString GetCategoryName(const std::vector<ParamItem>& items, int compType) = 0;
+    virtual CString GetDefaultCategoryName(const std::vector<ParamItem>& items) = 0;
+    virtual ~IQVDMDeCategoryShowSetting() = default;
+};

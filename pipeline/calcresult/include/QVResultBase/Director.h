@@ -1,0 +1,42 @@
+#pragma once
+
+#include "QVResultBase/ComTool.h"
+#include "QVResultBase/DatabaseOper.h"
+#include "QVResultBase/DeCategoryShowSetting.h"
+#include "QVResultBase/NumAndPrice.h"
+#include "os/Export.h"
+
+// The editable formula parser held by the director.
+class IQVDMEditQTXMFormulaParser {
+public:
+    virtual ~IQVDMEditQTXMFormulaParser() = default;
+};
+
+// The quantity result file of version 9.0 held by the director.
+class IQVDMQTXMResult {
+public:
+    virtual ~IQVDMQTXMResult() = default;
+};
+
+// The library's one object: every service is a member reached through it. Pointers it hands out
+// live as long as the process and are never freed by the caller; the members are shared by all
+// callers, so binding one to a file (OpenDatabase, GetQTXMResult) binds it for everybody.
+class IQVDMDirector {
+public:
+    // The database access object on an existing file with the bill (isQD) or norm tables, or
+    // null when the file is missing, cannot be opened or has no version.
+    virtual IQVDMDatabaseOper* OpenDatabase(const CString& path, bool isQD) = 0;
+    virtual IQVDMComTool* GetComTool() = 0;
+    // The unit prices of the project folder (its "QdPrice.xml" and "DePrice.xml").
+    virtual IQVDMNumAndPrice* GetNumAndPrice(const CString& folder) = 0;
+    virtual IQVDMDeCategoryShowSetting* GetDeCategoryShowSetting() = 0;
+    virtual IQVDMEditQTXMFormulaParser* GetEditQTXMFormulaParser() = 0;
+    // The result file object bound to the path, a new empty file made there when none exists;
+    // null when none can be made.
+    virtual IQVDMQTXMResult* GetQTXMResult(const CString& path) = 0;
+    // Sets the path of the library upgrade map and returns the stored path.
+    virtual const CString* SetLibUpgradeMapPath(const CString& path) = 0;
+    virtual ~IQVDMDirector() = default;
+};
+
+extern "C" KVX_API IQVDMDirector* GetIDMDirector();

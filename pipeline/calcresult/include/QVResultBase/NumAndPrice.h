@@ -1,0 +1,61 @@
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "os/CString.h"
+
+// The unit prices kept in a project folder: "QdPrice.xml" (bill items per bill and norm library)
+// and "DePrice.xml" (norm items per norm library).
+struct DeItemKey {
+    CString Index, Name, Unit, Category;
+    bool operator<(const DeItemKey& o) const;
+    bool operator==(const DeItemKey& o) const;
+};
+
+struct QdItemKey {
+    CString AttrQdIndex, Name, Unit, ItemFeature;
+    std::vector<DeItemKey> OwnDe;
+    bool operator<(const QdItemKey& o) const;
+    bool operator==(const QdItemKey& o) const;
+};
+
+struct NumPriceValue {
+    CString NumA, NumB, Price;
+    bool operator==(const NumPriceValue& o) const { return NumA == o.NumA && NumB == o.NumB && Price == o.Price; }
+};
+
+using QdPriceMap = std::map<QdItemKey, NumPriceValue>;
+using DePriceMap = std::map<DeItemKey, CString>;
+
+struct QdLibCodeKey {
+    CString QdCode = L"-1";
+    CString DeCode = L"-1";
+};
+
+struct QdPriceGroup {
+    CString QdCode = L"-1";
+    CString DeCode = L"-1";
+    QdPriceMap Prices;
+};
+
+struct DePriceGroup {
+    CString DeCode = L"-1";
+    DePriceMap Prices;
+};
+
+class IQVDMNumAndPrice {
+public:
+    // Appends the groups of the bill file that hold prices.
+    virtual bool GetQdPriceList(std::vector<QdPriceGroup>& groups) = 0;
+    // Adds the prices of the first group of the codes.
+    virtual bool GetQdPrice(const QdLibCodeKey& codes, QdPriceMap& prices) = 0;
+    // Replaces the prices of the codes; true without writing when they are stored already. A file
+    // that cannot be read completely is left alone (false); a missing one is made.
+    virtual bool SetQdPrice(const QdLibCodeKey& codes, const QdPriceMap& prices) = 0;
+    virtual bool GetDePriceList(std::vector<DePriceGroup>& groups) = 0;
+    // Empties the map, then reads the prices of the first group of the code.
+    virtual bool GetDePrice(const CString& deCode, DePriceMap& prices) = 0;
+    virtual bool SetDePrice(const CString& deCode, const DePriceMap& prices) = 0;
+    virtual ~IQVDMNumAndPrice() = default;
+};

@@ -1,0 +1,184 @@
+#include "database/DatabaseOper.h"
+
+#include <atomic>
+
+#include "database/ListText.h"
+#include "os/DebugOutput.h"
+#include "os/Files.h"
+#include "uikit/Prompter.h"
+
+namespace {
+
+const wchar_t kLockName[] = L"QVDM_TAVRELTJ_DB_OPER";
+const wchar_t kCaption[] = L"Tavrel土建";
+std::atomic<unsigned> g_lockWait{300000};
+
+struct TableColumns {
+    const wchar_t* base;
+    std::vector<const wchar_t*> columns;
+};
+const TableColumns kColumns[] = {
+    {L"EngTable", {L"ID", L"QDCode", L"DECode", L"QDName", L"DEName", L"OutDesignLevel", L"NaturalLevel"}},
+    {L"FloorTable", {L"ID", L"EngFloor", L"QualityFloor", L"FloorUnderLevel", L"FloorHeight"}},
+    {L"ComponentTable", {L"ID", L"EngFloor", L"CompGUID", L"AxisPosition", L"CompType", L"RelativeItems", L"AddInfoItems"}},
+    {L"AttrTable", {L"ID", L"AttrIdentity", L"SectCode", L"SectInfo", L"DispName", L"Paramters", L"MainAttrGUID", L"SubCompType"}},
+    {L"AttrRecordTable", {L"ID", L"RefGUID", L"Index", L"Name", L"Unit", L"ItemType", L"Expression"}},
+    {L"ResultTable",
+     {L"ID", L"ResultItems", L"ResultZengJias", L"ResultKouJians", L"CalResultType", L"UserEditResult", L"UnitType", L"MutiType", L"IsQD",
+      L"Category", L"QdListIndex"}},
+    {L"ResultMappingTable", {L"ID", L"EngID", L"FloorID", L"ComponentID", L"AttrID", L"AttrRecordID", L"ResultID"}},
+};
+
+}  // namespace
+
+CString SqlText(const CString& value)
+{
+    CString quoted = value;
+    quoted.Replace(L"'", L"''");
+    return L"'" + quoted + L"'";
+}
+
+void CQVDMDatabaseOper::SetLockWait(unsigned ms) { g_lockWait = ms; }
+unsigned CQVDMDatabaseOper::LockWait() { return g_lockWait; }
+
+bool CQVDMDatabaseOper::Open(const CString& path, bool isQD)
+{
+    if (!SetDatabasePath(path)) return false;
+    SetItemKind(isQD);
+    int version = -1;
+    if (!ReadDbVersion(version)) return false;
+    SetCurrentDbVersion(version);
+    return true;
+}
+
+bool CQVDMDatabaseOper::SetDatabasePath(const CString& path)
+{
+    if (!os::PathExists(path)) return false;
+    m_path = path;
+    return true;
+}
+
+bool CQVDMDatabaseOper::SetItemKind(bool isQD)
+{
+    m_isQD = isQD;
+    const CString suffix = isQD ? L"_QD" : L"_DE";
+    m_tables = {L"EngTable" + suffix,   L"FloorTable" + suffix,  L"ComponentTable" + suffix,    L"AttrTable" + suffix,
+                L"AttrRecordTable" + suffix, L"ResultTable" + suffix, L"ResultMappingTable" + suffix};
+    return true;
+}
+
+bool CQVDMDatabaseOper::Connect(dblink::ConnectionPtr& conn)
+{
+    conn.reset();
+    auto made = dblink::CreateSqliteConnection();
+    try {
+        made->Open(m_path, L"", L"");
+    } catch (const dblink::DbError& e) {
+        uikit::MessageBox(e.Description(), kCaption, uikit::MB_OK);
+        return false;
+    }
+    conn = std::move(made);
+    return true;
+}
+
+void CQVDMDatabaseOper::CloseConnection(dblink::ConnectionPtr& conn)
+{
+    if (conn) conn->Close();
+    conn.reset();
+}
+
+bool CQVDMDatabaseOper::ExecuteSql(dblink::Connection& conn, const CString& sql)
+{
+    try {
+        conn.Execute(sql);
+        return true;
+    } catch (const dblink::DbError& e) {
+        os::OutputDebugString(sql);
+        os::OutputDebugString(e.Description());
+        return false;
+    }
+}
+
+dblink::CursorPtr CQVDMDatabaseOper::OpenRecordset(dblink::Connection& conn, const CString& sql)
+{
+    try {
+        return conn.OpenCursor(sql);
+    } catch (const dblink::DbError&) {
+        return nullptr;
+    }
+}
+
+long long CQVDMDatabaseOper::GetLastInsertId(dblink::Connection& conn)
+{
+    auto cursor = OpenRecordset(conn, L"SELECT @@IDENTITY AS LastInsertID");
+    if (!cursor || cursor->IsEOF()) return -1;
+    return cursor->GetInt(L"LastInsertID");
+}
+
+bool CQVDMDatabaseOper::ReadDbVersion(int& version)
+{
+    OperationFrame frame(*this);
+    if (!frame) return false;
+    version = -1;
+    if (auto cursor = OpenRecordset(frame.Conn(), L"SELECT TOP 1 [VersionNumber] FROM VersionTable;")) {
+        // A null version is a database error that reaches the caller.
+        if (!cursor->IsEOF()) {
+            if (cursor->IsNull(L"VersionNumber")) throw dblink::DbError(L"VersionNumber is null");
+            version = static_cast<int>(cursor->GetInt(L"VersionNumber"));
+        }
+    }
+    return version >= 0;
+}
+
+bool CQVDMDatabaseOper::WriteDbVersion(int version)
+{
+    dblink::ConnectionPtr conn;
+    if (!Connect(conn)) return false;
+    bool ok = ExecuteSql(*conn, CString::Formatted(L"UPDATE VersionTable SET [VersionNumber]=%d;", version));
+    CloseConnection(conn);
+    return ok;
+}
+
+bool CQVDMDatabaseOper::BuildTextInList(const std::vector<CString>& values, const CString& table, const CString& column, CString& out)
+{
+    if (values.empty()) return false;
+    out = table + L".[" + column + L"] IN (";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i) out += L",";
+        out += SqlText(values[i]);
+    }
+    out += L")";
+    return true;
+}
+
+bool CQVDMDatabaseOper::BuildIntInList(const std::vector<int>& values, const CString& table, const CString& column, CString& out)
+{
+    if (values.empty()) return false;
+    out = table + L".[" + column + L"] IN (";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i) out += L",";
+        out += CString::Formatted(L"%d", values[i]);
+    }
+    out += L")";
+    return true;
+}
+
+bool CQVDMDatabaseOper::IsFilterValue(const CString& text) { return !text.empty() && text != L"0" && text != L"-1"; }
+
+std::vector<CString> CQVDMDatabaseOper::QualifiedColumns(const CString& table)
+{
+    std::vector<CString> out;
+    for (const auto& t : kColumns) {
+        if (table != CString(t.base) + L"_QD" && table != CString(t.base) + L"_DE") continue;
+        for (const wchar_t* c : t.columns) out.push_back(table + L".[" + c + L"]");
+    }
+    return out;
+}
+
+OperationFrame::OperationFrame(CQVDMDatabaseOper& db) : m_db(db), m_lock(kLockName)
+{
+    if (!m_lock.Acquire(CQVDMDatabaseOper::LockWait())) return;
+    if (!m_db.Connect(m_conn)) m_lock.Release();
+}
+
+OperationFrame::~OperationFrame() { m_db.CloseConnection(m_conn); }

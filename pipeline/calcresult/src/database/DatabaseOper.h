@@ -1,0 +1,144 @@
+#pragma once
+
+#include <set>
+#include <vector>
+
+#include "DbLink/Database.h"
+#include "QVResultBase/DatabaseOper.h"
+#include "os/NamedLock.h"
+
+// The seven tables of one item kind.
+struct ResultTables {
+    CString Eng, Floor, Component, Attr, AttrRecord, Result, ResultMapping;
+};
+
+constexpr int kNewestDbVersion = 5;
+
+class CQVDMDatabaseOper : public IQVDMDatabaseOper {
+public:
+    bool SaveResultData(CalResultSet& set) override;
+    bool LoadResultData(CalResultSet& set, const CString& qdCode, const CString& deCode, bool ordered, bool buildIndex) override;
+    bool LoadResultsByComponents(const std::vector<CString>& compGuids, const CString& floor, const CString& qdCode,
+                                 const CString& deCode, CalResultSet& set, bool buildIndex) override;
+    bool LoadFloorResults(const std::vector<CString>& floors, const CString& qdCode, const CString& deCode, CalResultSet& set,
+                          bool buildIndex) override;
+
+    bool DeleteResultsIn(const ResultFilter& filter) override;
+    bool DeleteResultsNotIn(const std::vector<ResultFilter>& filters) override;
+    bool DeleteResultsByKeys(const CString& qdCode, const CString& deCode, const ResultDeleteKeys& keys) override;
+    bool PurgeUnmappedRows() override;
+    bool KeepObjectNumFloors(const std::vector<CString>& floors);
+    bool KeepSysVariableFloors(const std::vector<CString>& floors);
+
+    // The selection texts.
+    CString BuildFilterWhere(const ResultFilter& filter) const;
+    bool BuildFilterWheres(const ResultFilter& filter, std::vector<CString>& out) const;
+    static bool BuildIdComplementConditions(const std::set<int>& ids, std::vector<CString>& out);
+    static CString JoinConditionsWithOr(const std::vector<CString>& conditions);
+    // Deletes the rows meeting any condition, 50 conditions a statement; every statement runs,
+    // false when any failed.
+    bool DeleteWhere(dblink::Connection& conn, const CString& table, const std::vector<CString>& conditions);
+    // The mapping key of every complete result.
+    CString BuildMappingSubSelect() const;
+    // The statements of DeleteResultsByKeys, 50 groups each.
+    std::vector<CString> BuildDeleteByKeys(const CString& qdCode, const CString& deCode, const ResultDeleteKeys& keys) const;
+    CString BuildDeleteResultsIn(const ResultFilter& filter, std::vector<CString>& perAlternative) const;
+    CString BuildDeleteResultsNotIn(const std::vector<ResultFilter>& filters) const;
+
+    bool CompactDatabase() override;
+    bool UpdateUserEditResults(const std::vector<UserEditEntry>& entries) override;
+    int AddUserEditedResult(const UserEditEntry& entry) override;
+    CString BuildUpdateUserEdit(const UserEditEntry& entry) const;
+
+    bool FindRelatedComponents(const CString& compGuid, const CString& floor, const CString& qdCode, const CString& deCode,
+                               RelatedComponents& found) override;
+    bool GetRelatedComponents(const CString& floor, const CString& qdCode, const CString& deCode, std::vector<RelatedComponents>& out) override;
+    bool GetRelatedComponentsByFloors(const std::vector<CString>& floors, std::map<CString, std::vector<CString>>& out) override;
+    CString BuildFindRelated(const CString& compGuid, const CString& floor, const CString& qdCode, const CString& deCode) const;
+    CString BuildGetRelated(const CString& floor, const CString& qdCode, const CString& deCode) const;
+
+    bool CheckDatabaseVersion() override;
+    bool UpgradeDatabase(int version);
+
+    bool SaveObjectNums(const std::vector<ObjectNumRow>& rows) override;
+    bool LoadObjectNums(std::vector<ObjectNumRow>& rows) override;
+    bool DeleteObjectNums(const std::vector<CString>& floors, const std::vector<int>& compTypes) override;
+    bool SaveSysVariables(const std::vector<SysVariableRow>& rows) override;
+    bool LoadSysVariables(std::vector<SysVariableRow>& rows) override;
+    bool DeleteSysVariables(const std::vector<SysVariableFilter>& filters) override;
+    bool DeleteMappingRows(const std::vector<uint32_t>& ids) override;
+    bool AddAttrRecordAndRelink(const AttrRecordRow& record, const CalResultEntry& entry) override;
+
+    // The statements of the deletions above.
+    static CString BuildDeleteObjectNums(const std::vector<CString>& floors, const std::vector<int>& compTypes);
+    static CString BuildDeleteSysVariables(const std::vector<SysVariableFilter>& filters);
+    CString BuildDeleteMappingRows(const std::vector<uint32_t>& ids) const;
+    // Runs one statement in its own operation frame.
+    bool ExecuteInFrame(const CString& sql);
+
+    // The seven-table join, one row per result, the name ID its mapping row's key.
+    CString BuildResultJoinSelect() const;
+    // " AND T.[QDCode]='..'" (bill items only) and " AND T.[DECode]='..'" for the codes that are set.
+    CString BuildCodeConditions(const CString& qdCode, const CString& deCode) const;
+
+    bool Open(const CString& path, bool isQD);
+    bool SetDatabasePath(const CString& path);
+    bool SetItemKind(bool isQD);
+    const CString& DatabasePath() const { return m_path; }
+    const ResultTables& Tables() const { return m_tables; }
+    bool IsQD() const { return m_isQD; }
+
+    // A new connection to the current file; a connection that cannot be opened is shown to the
+    // user (through the prompter: logged where there is no window).
+    bool Connect(dblink::ConnectionPtr& conn);
+    void CloseConnection(dblink::ConnectionPtr& conn);
+    // False on a failing statement, whose text and error go to the debugger output.
+    bool ExecuteSql(dblink::Connection& conn, const CString& sql);
+    // Null when the query cannot be opened (reported to no one).
+    dblink::CursorPtr OpenRecordset(dblink::Connection& conn, const CString& sql);
+    long long GetLastInsertId(dblink::Connection& conn);
+
+    bool ReadDbVersion(int& version);
+    bool WriteDbVersion(int version);
+    bool NeedsUpgrade(int version) const { return version < kNewestDbVersion; }
+
+    // table.[column] IN (values), text values quoted; false for no values.
+    static bool BuildTextInList(const std::vector<CString>& values, const CString& table, const CString& column, CString& out);
+    static bool BuildIntInList(const std::vector<int>& values, const CString& table, const CString& column, CString& out);
+    // A bill or norm code filter counts when it is not empty, "0" or "-1".
+    static bool IsFilterValue(const CString& text);
+    // The table's columns as "T.[c]", ID first; empty for a table that is not one of the seven.
+    static std::vector<CString> QualifiedColumns(const CString& table);
+
+    // How long an operation waits for the database lock; 300000 ms unless a test shortens it.
+    static void SetLockWait(unsigned ms);
+    static unsigned LockWait();
+
+private:
+    // Reads the join's rows into the set; rows whose component is not in `only` (when given) add
+    // no entry.
+    bool LoadJoin(const CString& sql, CalResultSet& set, bool buildIndex, const std::set<CString>* only);
+
+    CString m_path;
+    ResultTables m_tables;
+    bool m_isQD = false;
+};
+
+// An operation's hold on the database: the lock, then its own connection; both let go at the end.
+class OperationFrame {
+public:
+    explicit OperationFrame(CQVDMDatabaseOper& db);
+    ~OperationFrame();
+    OperationFrame(const OperationFrame&) = delete;
+    OperationFrame& operator=(const OperationFrame&) = delete;
+    explicit operator bool() const { return m_conn != nullptr; }
+    dblink::Connection& Conn() { return *m_conn; }
+
+private:
+    CQVDMDatabaseOper& m_db;
+    os::NamedLock m_lock;
+    dblink::ConnectionPtr m_conn;
+};
+
+// A text value in a statement: between single quotes, every quote in it doubled.
+CString SqlText(const CString& value);

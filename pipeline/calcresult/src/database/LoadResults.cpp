@@ -1,0 +1,272 @@
+#include <unordered_map>
+
+#include "database/DatabaseOper.h"
+#include "database/ListText.h"
+#include "database/ResultIndex.h"
+#include "database/RowIO.h"
+
+namespace {
+
+CString Q(const CString& table, const wchar_t* column) { return table + L".[" + column + L"]"; }
+
+// Positions of the rows of one vector by ID; the first row of an ID wins.
+class Positions {
+public:
+    template <class Rows, class GetId>
+    void Fill(const Rows& rows, GetId id)
+    {
+        for (std::size_t i = 0; i < rows.size(); ++i) m_at.emplace(id(rows[i]), static_cast<int>(i));
+    }
+    int Find(int id) const
+    {
+        auto it = m_at.find(id);
+        return it == m_at.end() ? -1 : it->second;
+    }
+    void Add(int id, int position) { m_at.emplace(id, position); }
+
+private:
+    std::unordered_map<int, int> m_at;
+};
+
+struct SetPositions {
+    explicit SetPositions(const CalResultSet& set)
+    {
+        eng.Fill(set.Engs, [](const EngRow& r) { return r.ID; });
+        floor.Fill(set.Floors, [](const FloorRow& r) { return r.ID; });
+        component.Fill(set.Components, [](const ComponentRow& r) { return r.ID; });
+        attr.Fill(set.Attrs, [](const AttrRow& r) { return r.ID; });
+        record.Fill(set.AttrRecords, [](const AttrRecordRow& r) { return r.ID; });
+        result.Fill(set.Results, [](const std::unique_ptr<ResultRow>& r) { return r ? r->ID : 0; });
+    }
+    Positions eng, floor, component, attr, record, result;
+};
+
+// The row of `id` in `rows`, read from the cursor and appended when it is not there yet.
+template <class Row, class Read>
+int FindOrRead(std::vector<Row>& rows, Positions& at, int id, Read read)
+{
+    int position = at.Find(id);
+    if (position >= 0) return position;
+    Row row;
+    row.ID = id;
+    read(row);
+    rows.push_back(std::move(row));
+    position = static_cast<int>(rows.size() - 1);
+    at.Add(id, position);
+    return position;
+}
+
+}  // namespace
+
+CString CQVDMDatabaseOper::BuildResultJoinSelect() const
+{
+    const ResultTables& t = m_tables;
+    const CString columns = Q(t.ResultMapping, L"ID") +
+                            L",[EngID],[FloorID],[ComponentID],[AttrID],[AttrRecordID],[ResultID],"
+                            L"[QDCode],[DECode],[QDName],[DEName],[OutDesignLevel],[NaturalLevel]," +
+                            Q(t.Floor, L"EngFloor") +
+                            L",[QualityFloor],[FloorUnderLevel],[FloorHeight],"
+                            L"[CompGUID],[AxisPosition],[CompType],[RelativeItems],[AddInfoItems],"
+                            L"[AttrIdentity],[SectCode],[SectInfo],[DispName],[Paramters],[MainAttrGUID],[SubCompType],"
+                            L"[RefGUID],[Index],[Name],[Unit],[ItemType],[Expression],"
+                            L"[ResultItems],[ResultZengJias],[ResultKouJians],[CalResultType],[UserEditResult],[UnitType],[MutiType],[IsQD],"
+                            L"[Category],[QdListIndex]";
+    return CString::Formatted(L"SELECT %s FROM %s,%s,%s,%s,%s,%s,%s WHERE %s=%s AND %s=%s AND %s=%s AND %s=%s AND %s=%s AND %s=%s", columns,
+                              t.ResultMapping, t.Eng, t.Floor, t.Component, t.Attr, t.AttrRecord, t.Result, Q(t.ResultMapping, L"EngID"),
+                              Q(t.Eng, L"ID"), Q(t.ResultMapping, L"FloorID"), Q(t.Floor, L"ID"), Q(t.ResultMapping, L"ComponentID"),
+                              Q(t.Component, L"ID"), Q(t.ResultMapping, L"AttrID"), Q(t.Attr, L"ID"), Q(t.ResultMapping, L"AttrRecordID"),
+                              Q(t.AttrRecord, L"ID"), Q(t.ResultMapping, L"ResultID"), Q(t.Result, L"ID"));
+}
+
+CString CQVDMDatabaseOper::BuildCodeConditions(const CString& qdCode, const CString& deCode) const
+{
+    CString out;
+    if (m_isQD && IsFilterValue(qdCode)) out += L" AND " + Q(m_tables.Eng, L"QDCode") + L"=" + SqlText(qdCode);
+    if (IsFilterValue(deCode)) out += L" AND " + Q(m_tables.Eng, L"DECode") + L"=" + SqlText(deCode);
+    return out;
+}
+
+bool CQVDMDatabaseOper::LoadFloorResults(const std::vector<CString>& floors, const CString& qdCode, const CString& deCode, CalResultSet& set,
+                                         bool buildIndex)
+{
+    CString sql = BuildResultJoinSelect() + BuildCodeConditions(qdCode, deCode);
+    CString in;
+    if (BuildTextInList(floors, m_tables.Component, L"EngFloor", in)) sql += L" AND " + in;
+    return LoadJoin(sql + L";", set, buildIndex, nullptr);
+}
+
+bool CQVDMDatabaseOper::LoadResultsByComponents(const std::vector<CString>& compGuids, const CString& floor, const CString& qdCode,
+                                                const CString& deCode, CalResultSet& set, bool buildIndex)
+{
+    CString sql = BuildResultJoinSelect() + BuildCodeConditions(qdCode, deCode);
+    if (!floor.empty()) sql += L" AND " + Q(m_tables.Component, L"EngFloor") + L"=" + SqlText(floor);
+    // A long list is filtered in memory rather than written into the statement.
+    constexpr std::size_t kListedInStatement = 10000;
+    if (compGuids.size() < kListedInStatement) {
+        CString in;
+        if (BuildTextInList(compGuids, m_tables.Component, L"CompGUID", in)) sql += L" AND " + in;
+        return LoadJoin(sql + L";", set, buildIndex, nullptr);
+    }
+    const std::set<CString> only(compGuids.begin(), compGuids.end());
+    return LoadJoin(sql + L";", set, buildIndex, &only);
+}
+
+bool CQVDMDatabaseOper::LoadJoin(const CString& sql, CalResultSet& set, bool buildIndex, const std::set<CString>* only)
+{
+    int version = -1;
+    if (!ReadDbVersion(version)) return false;
+    OperationFrame frame(*this);
+    if (!frame) return false;
+    ResultIndex index;
+    if (auto c = OpenRecordset(frame.Conn(), sql)) {
+        SetPositions at(set);
+        const int mappingId = c->ColumnIndex(L"ID"), engId = c->ColumnIndex(L"EngID"), floorId = c->ColumnIndex(L"FloorID"),
+                  componentId = c->ColumnIndex(L"ComponentID"), attrId = c->ColumnIndex(L"AttrID"),
+                  recordId = c->ColumnIndex(L"AttrRecordID"), resultId = c->ColumnIndex(L"ResultID");
+        const EngColumns engColumns(*c, false);
+        const FloorColumns floorColumns(*c, false);
+        const ComponentColumns componentColumns(*c, false);
+        const AttrColumns attrColumns(*c, false);
+        const AttrRecordColumns recordColumns(*c, false);
+        const ResultColumns resultColumns(*c, false);
+        for (; !c->IsEOF(); c->MoveNext()) {
+            CalResultEntry e;
+            e.EngIndex = FindOrRead(set.Engs, at.eng, ReadInt(*c, engId),
+                                    [&](EngRow& r) { ReadEngRow(*c, engColumns, r, version, m_isQD); });
+            e.FloorIndex = FindOrRead(set.Floors, at.floor, ReadInt(*c, floorId), [&](FloorRow& r) { ReadFloorRow(*c, floorColumns, r); });
+            e.ComponentIndex = FindOrRead(set.Components, at.component, ReadInt(*c, componentId),
+                                          [&](ComponentRow& r) { ReadComponentRow(*c, componentColumns, r); });
+            if (only && !only->count(set.Components[e.ComponentIndex].CompGUID)) continue;
+            e.AttrIndex = FindOrRead(set.Attrs, at.attr, ReadInt(*c, attrId), [&](AttrRow& r) { ReadAttrRow(*c, attrColumns, r); });
+            e.AttrRecordIndex = FindOrRead(set.AttrRecords, at.record, ReadInt(*c, recordId),
+                                           [&](AttrRecordRow& r) { ReadAttrRecordRow(*c, recordColumns, r); });
+            const int rid = ReadInt(*c, resultId);
+            e.ResultIndex = at.result.Find(rid);
+            if (e.ResultIndex < 0) {
+                auto r = std::make_unique<ResultRow>();
+                r->ID = rid;
+                ReadResultRow(*c, resultColumns, *r);
+                set.Results.push_back(std::move(r));
+                e.ResultIndex = static_cast<int>(set.Results.size() - 1);
+                at.result.Add(rid, e.ResultIndex);
+            }
+            e.MappingID = static_cast<uint32_t>(c->GetInt(mappingId));
+            set.Entries.push_back(e);
+            if (buildIndex) {
+                InsertResultIndexEntry(index, e, static_cast<int>(set.Entries.size() - 1), set.Components[e.ComponentIndex].CompType,
+                                       set.AttrRecords[e.AttrRecordIndex], *set.Results[e.ResultIndex]);
+            }
+        }
+    }
+    if (buildIndex) HandOverResultIndex(index, set.ResultGroups, set.LooseEntries);
+    return true;
+}
+
+bool CQVDMDatabaseOper::LoadResultData(CalResultSet& set, const CString& qdCode, const CString& deCode, bool ordered, bool buildIndex)
+{
+    int version = -1;
+    if (!ReadDbVersion(version)) return false;
+    OperationFrame frame(*this);
+    if (!frame) return false;
+    dblink::Connection& conn = frame.Conn();
+    const ResultTables& t = m_tables;
+    const bool index = buildIndex && m_isQD;
+    const CString codes = BuildCodeConditions(qdCode, deCode);
+
+    // The six tables whole, in ID order.
+    auto readAll = [&](const CString& table, auto read) {
+        if (auto c = OpenRecordset(conn, L"SELECT * FROM " + table + L" ORDER BY ID"))
+            for (read(*c, true); !c->IsEOF(); c->MoveNext()) read(*c, false);
+    };
+    std::unique_ptr<EngColumns> ek;
+    readAll(t.Eng, [&](dblink::Cursor& c, bool first) {
+        if (first) return void(ek = std::make_unique<EngColumns>(c, true));
+        set.Engs.emplace_back();
+        ReadEngRow(c, *ek, set.Engs.back(), version, m_isQD);
+    });
+    std::unique_ptr<FloorColumns> fk;
+    readAll(t.Floor, [&](dblink::Cursor& c, bool first) {
+        if (first) return void(fk = std::make_unique<FloorColumns>(c, true));
+        set.Floors.emplace_back();
+        ReadFloorRow(c, *fk, set.Floors.back());
+    });
+    std::unique_ptr<ComponentColumns> ck;
+    readAll(t.Component, [&](dblink::Cursor& c, bool first) {
+        if (first) return void(ck = std::make_unique<ComponentColumns>(c, true));
+        set.Components.emplace_back();
+        ReadComponentRow(c, *ck, set.Components.back());
+    });
+    std::unique_ptr<AttrColumns> ak;
+    readAll(t.Attr, [&](dblink::Cursor& c, bool first) {
+        if (first) return void(ak = std::make_unique<AttrColumns>(c, true));
+        set.Attrs.emplace_back();
+        ReadAttrRow(c, *ak, set.Attrs.back());
+    });
+    std::unique_ptr<AttrRecordColumns> rk;
+    readAll(t.AttrRecord, [&](dblink::Cursor& c, bool first) {
+        if (first) return void(rk = std::make_unique<AttrRecordColumns>(c, true));
+        set.AttrRecords.emplace_back();
+        ReadAttrRecordRow(c, *rk, set.AttrRecords.back());
+    });
+    std::unique_ptr<ResultColumns> sk;
+    readAll(t.Result, [&](dblink::Cursor& c, bool first) {
+        if (first) return void(sk = std::make_unique<ResultColumns>(c, true));
+        set.Results.push_back(std::make_unique<ResultRow>());
+        ReadResultRow(c, *sk, *set.Results.back());
+    });
+
+    CString sql;
+    if (ordered) {
+        sql = CString::Formatted(
+            L"SELECT %s,%s,%s,%s,%s,%s,%s FROM %s,%s,%s,%s,%s,%s,%s WHERE %s=%s AND %s=%s AND %s=%s AND %s=%s AND %s=%s AND %s=%s",
+            Q(t.ResultMapping, L"ID"), Q(t.ResultMapping, L"EngID"), Q(t.ResultMapping, L"FloorID"), Q(t.ResultMapping, L"ComponentID"),
+            Q(t.ResultMapping, L"AttrID"), Q(t.ResultMapping, L"AttrRecordID"), Q(t.ResultMapping, L"ResultID"), t.ResultMapping, t.Eng,
+            t.Floor, t.Component, t.Attr, t.AttrRecord, t.Result, Q(t.ResultMapping, L"EngID"), Q(t.Eng, L"ID"),
+            Q(t.ResultMapping, L"FloorID"), Q(t.Floor, L"ID"), Q(t.ResultMapping, L"ComponentID"), Q(t.Component, L"ID"),
+            Q(t.ResultMapping, L"AttrID"), Q(t.Attr, L"ID"), Q(t.ResultMapping, L"AttrRecordID"), Q(t.AttrRecord, L"ID"),
+            Q(t.ResultMapping, L"ResultID"), Q(t.Result, L"ID"));
+        sql += codes + CString::Formatted(L" ORDER BY %s,%s,%s;", Q(t.Floor, L"QualityFloor"), Q(t.Attr, L"DispName"), Q(t.AttrRecord, L"Name"));
+    } else {
+        sql = L"SELECT " + Q(t.ResultMapping, L"ID") + L",[EngID],[FloorID],[ComponentID],[AttrID],[AttrRecordID],[ResultID] FROM " +
+              t.ResultMapping;
+        if (!codes.empty()) sql += L"," + t.Eng + L" WHERE " + Q(t.ResultMapping, L"EngID") + L"=" + Q(t.Eng, L"ID") + codes;
+        sql += L" ORDER BY " + Q(t.ResultMapping, L"ID") + L";";
+    }
+
+    // The vectors are in ascending ID order: keys are found by bisection.
+    auto find = [](const auto& rows, int id, auto idOf) {
+        int lo = 0, hi = static_cast<int>(rows.size()) - 1;
+        while (lo <= hi) {
+            const int mid = lo + (hi - lo) / 2;
+            const int at = idOf(rows[mid]);
+            if (at == id) return mid;
+            if (at < id) lo = mid + 1;
+            else hi = mid - 1;
+        }
+        return -1;
+    };
+    ResultIndex resultIndex;
+    if (auto c = OpenRecordset(conn, sql)) {
+        const int mappingId = c->ColumnIndex(L"ID"), engId = c->ColumnIndex(L"EngID"), floorId = c->ColumnIndex(L"FloorID"),
+                  componentId = c->ColumnIndex(L"ComponentID"), attrId = c->ColumnIndex(L"AttrID"),
+                  recordId = c->ColumnIndex(L"AttrRecordID"), resultId = c->ColumnIndex(L"ResultID");
+        for (; !c->IsEOF(); c->MoveNext()) {
+            CalResultEntry e;
+            if ((e.EngIndex = find(set.Engs, ReadInt(*c, engId), [](const EngRow& r) { return r.ID; })) < 0) continue;
+            if ((e.FloorIndex = find(set.Floors, ReadInt(*c, floorId), [](const FloorRow& r) { return r.ID; })) < 0) continue;
+            if ((e.ComponentIndex = find(set.Components, ReadInt(*c, componentId), [](const ComponentRow& r) { return r.ID; })) < 0) continue;
+            if ((e.AttrIndex = find(set.Attrs, ReadInt(*c, attrId), [](const AttrRow& r) { return r.ID; })) < 0) continue;
+            if ((e.AttrRecordIndex = find(set.AttrRecords, ReadInt(*c, recordId), [](const AttrRecordRow& r) { return r.ID; })) < 0) continue;
+            if ((e.ResultIndex = find(set.Results, ReadInt(*c, resultId), [](const std::unique_ptr<ResultRow>& r) { return r->ID; })) < 0)
+                continue;
+            e.MappingID = static_cast<uint32_t>(c->GetInt(mappingId));
+            set.Entries.push_back(e);
+            if (index) {
+                InsertResultIndexEntry(resultIndex, e, static_cast<int>(set.Entries.size() - 1), set.Components[e.ComponentIndex].CompType,
+                                       set.AttrRecords[e.AttrRecordIndex], *set.Results[e.ResultIndex]);
+            }
+        }
+    }
+    if (index) HandOverResultIndex(resultIndex, set.ResultGroups, set.LooseEntries);
+    return true;
+}

@@ -1,0 +1,152 @@
+#include "database/RowIO.h"
+
+#include "database/ListText.h"
+
+namespace {
+
+int Column(const dblink::Cursor& c, const wchar_t* name) { return c.ColumnIndex(name); }
+int IdColumn(const dblink::Cursor& c, bool withId) { return withId ? c.ColumnIndex(L"ID") : -1; }
+
+void NotNull(const dblink::Cursor& c, int column)
+{
+    if (c.IsNull(column)) throw dblink::DbError(CString::Formatted(L"null value in column %d", column));
+}
+
+}  // namespace
+
+EngColumns::EngColumns(const dblink::Cursor& c, bool withId)
+    : id(IdColumn(c, withId)), qdCode(Column(c, L"QDCode")), deCode(Column(c, L"DECode")), qdName(Column(c, L"QDName")),
+      deName(Column(c, L"DEName")), outDesignLevel(Column(c, L"OutDesignLevel")), naturalLevel(Column(c, L"NaturalLevel"))
+{
+}
+
+FloorColumns::FloorColumns(const dblink::Cursor& c, bool withId)
+    : id(IdColumn(c, withId)), engFloor(Column(c, L"EngFloor")), qualityFloor(Column(c, L"QualityFloor")),
+      floorUnderLevel(Column(c, L"FloorUnderLevel")), floorHeight(Column(c, L"FloorHeight"))
+{
+}
+
+ComponentColumns::ComponentColumns(const dblink::Cursor& c, bool withId)
+    : id(IdColumn(c, withId)), engFloor(Column(c, L"EngFloor")), compGuid(Column(c, L"CompGUID")),
+      axisPosition(Column(c, L"AxisPosition")), compType(Column(c, L"CompType")), relativeItems(Column(c, L"RelativeItems")),
+      addInfoItems(Column(c, L"AddInfoItems"))
+{
+}
+
+AttrColumns::AttrColumns(const dblink::Cursor& c, bool withId)
+    : id(IdColumn(c, withId)), attrIdentity(Column(c, L"AttrIdentity")), sectCode(Column(c, L"SectCode")),
+      dispName(Column(c, L"DispName")), paramters(Column(c, L"Paramters")), mainAttrGuid(Column(c, L"MainAttrGUID")),
+      subCompType(Column(c, L"SubCompType"))
+{
+}
+
+AttrRecordColumns::AttrRecordColumns(const dblink::Cursor& c, bool withId)
+    : id(IdColumn(c, withId)), refGuid(Column(c, L"RefGUID")), index(Column(c, L"Index")), name(Column(c, L"Name")),
+      unit(Column(c, L"Unit")), itemType(Column(c, L"ItemType")), expression(Column(c, L"Expression"))
+{
+}
+
+ResultColumns::ResultColumns(const dblink::Cursor& c, bool withId)
+    : id(IdColumn(c, withId)), resultItems(Column(c, L"ResultItems")), zengJias(Column(c, L"ResultZengJias")),
+      kouJians(Column(c, L"ResultKouJians")), calResultType(Column(c, L"CalResultType")), userEditResult(Column(c, L"UserEditResult")),
+      unitType(Column(c, L"UnitType")), mutiType(Column(c, L"MutiType")), isQD(Column(c, L"IsQD")), category(Column(c, L"Category")),
+      qdListIndex(Column(c, L"QdListIndex"))
+{
+}
+
+CString ReadText(const dblink::Cursor& c, int column) { return c.IsNull(column) ? CString() : c.GetText(column); }
+
+int ReadInt(const dblink::Cursor& c, int column)
+{
+    NotNull(c, column);
+    return static_cast<int>(c.GetInt(column));
+}
+
+double ReadReal(const dblink::Cursor& c, int column)
+{
+    NotNull(c, column);
+    return c.GetDouble(column);
+}
+
+bool ReadFlag(const dblink::Cursor& c, int column)
+{
+    NotNull(c, column);
+    return c.GetFlag(column);
+}
+
+void ReadEngRow(const dblink::Cursor& c, const EngColumns& k, EngRow& row, int version, bool isQD)
+{
+    row.IsQD = isQD;
+    if (k.id >= 0) row.ID = ReadInt(c, k.id);
+    if (version >= 5) {
+        row.QDCode = ReadText(c, k.qdCode);
+        row.DECode = ReadText(c, k.deCode);
+    } else {
+        row.QDCode = CString::Formatted(L"%d", ReadInt(c, k.qdCode));
+        row.DECode = CString::Formatted(L"%d", ReadInt(c, k.deCode));
+    }
+    row.QDName = ReadText(c, k.qdName);
+    row.DEName = ReadText(c, k.deName);
+    row.OutDesignLevel = ReadReal(c, k.outDesignLevel);
+    row.NaturalLevel = ReadReal(c, k.naturalLevel);
+}
+
+void ReadFloorRow(const dblink::Cursor& c, const FloorColumns& k, FloorRow& row)
+{
+    if (k.id >= 0) row.ID = ReadInt(c, k.id);
+    row.EngFloor = ReadText(c, k.engFloor);
+    row.QualityFloor = ReadText(c, k.qualityFloor);
+    row.FloorUnderLevel = ReadReal(c, k.floorUnderLevel);
+    row.FloorHeight = ReadReal(c, k.floorHeight);
+}
+
+void ReadComponentRow(const dblink::Cursor& c, const ComponentColumns& k, ComponentRow& row)
+{
+    if (k.id >= 0) row.ID = ReadInt(c, k.id);
+    row.EngFloor = ReadText(c, k.engFloor);
+    row.CompGUID = ReadText(c, k.compGuid);
+    row.AxisPosition = ReadText(c, k.axisPosition);
+    row.CompType = ReadInt(c, k.compType);
+    DecodeList(ReadText(c, k.relativeItems), row.RelativeItems);
+    DecodeList(ReadText(c, k.addInfoItems), row.AddInfoItems);
+}
+
+bool ReadAttrRow(const dblink::Cursor& c, const AttrColumns& k, AttrRow& row)
+{
+    if (k.id >= 0) row.ID = ReadInt(c, k.id);
+    if (!DecodeElement(ReadText(c, k.attrIdentity), row.Identity)) return false;
+    row.SectCode = ReadInt(c, k.sectCode);
+    row.DispName = ReadText(c, k.dispName);
+    DecodeList(ReadText(c, k.paramters), row.Paramters);
+    row.MainAttrGUID = ReadText(c, k.mainAttrGuid);
+    row.SubCompType = ReadInt(c, k.subCompType);
+    return true;
+}
+
+void ReadAttrRecordRow(const dblink::Cursor& c, const AttrRecordColumns& k, AttrRecordRow& row)
+{
+    if (k.id >= 0) row.ID = ReadInt(c, k.id);
+    row.RefGUID = ReadText(c, k.refGuid);
+    row.Index = ReadText(c, k.index);
+    row.Name = ReadText(c, k.name);
+    row.Unit = ReadText(c, k.unit);
+    row.ItemType = ReadInt(c, k.itemType);
+    row.Expression = ReadText(c, k.expression);
+}
+
+void ReadResultRow(const dblink::Cursor& c, const ResultColumns& k, ResultRow& row)
+{
+    if (k.id >= 0) row.ID = ReadInt(c, k.id);
+    DecodeList(ReadText(c, k.resultItems), row.ResultItems);
+    DecodeList(ReadText(c, k.zengJias), row.ResultZengJias);
+    DecodeList(ReadText(c, k.kouJians), row.ResultKouJians);
+    row.CalResultType = ReadInt(c, k.calResultType);
+    DecodeUserEditResult(ReadText(c, k.userEditResult), row.UserEditResult);
+    row.UnitType = ReadInt(c, k.unitType);
+    row.MutiType = ReadInt(c, k.mutiType);
+    row.IsQD = ReadFlag(c, k.isQD);
+    DecodeCategory(ReadText(c, k.category), row);
+    row.QdListIndex = ReadInt(c, k.qdListIndex);
+}
+
+CString StoredName(const CString& name) { return name.size() > 255 ? CString(name.substr(name.size() - 255)) : name; }

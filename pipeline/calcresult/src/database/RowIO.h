@@ -1,0 +1,52 @@
+#pragma once
+
+#include "DbLink/Database.h"
+#include "QVResultBase/ResultRecords.h"
+
+// The columns of one row kind in a cursor, found once by name; -1 for a column not read. The ID
+// column is read only `withId` (a cursor over the table itself); on the seven-table join the name
+// ID belongs to the mapping row.
+struct EngColumns {
+    EngColumns(const dblink::Cursor& c, bool withId);
+    int id, qdCode, deCode, qdName, deName, outDesignLevel, naturalLevel;
+};
+struct FloorColumns {
+    FloorColumns(const dblink::Cursor& c, bool withId);
+    int id, engFloor, qualityFloor, floorUnderLevel, floorHeight;
+};
+struct ComponentColumns {
+    ComponentColumns(const dblink::Cursor& c, bool withId);
+    int id, engFloor, compGuid, axisPosition, compType, relativeItems, addInfoItems;
+};
+struct AttrColumns {
+    AttrColumns(const dblink::Cursor& c, bool withId);
+    int id, attrIdentity, sectCode, dispName, paramters, mainAttrGuid, subCompType;
+};
+struct AttrRecordColumns {
+    AttrRecordColumns(const dblink::Cursor& c, bool withId);
+    int id, refGuid, index, name, unit, itemType, expression;
+};
+struct ResultColumns {
+    ResultColumns(const dblink::Cursor& c, bool withId);
+    int id, resultItems, zengJias, kouJians, calResultType, userEditResult, unitType, mutiType, isQD, category, qdListIndex;
+};
+
+// Text fields read a null as the empty text; integer, real and flag fields refuse a null with a
+// DbError, as a value that does not convert.
+CString ReadText(const dblink::Cursor& c, int column);
+int ReadInt(const dblink::Cursor& c, int column);
+double ReadReal(const dblink::Cursor& c, int column);
+bool ReadFlag(const dblink::Cursor& c, int column);
+
+// Codes below version 5 are integers, read as such and written "%d".
+void ReadEngRow(const dblink::Cursor& c, const EngColumns& k, EngRow& row, int version, bool isQD);
+void ReadFloorRow(const dblink::Cursor& c, const FloorColumns& k, FloorRow& row);
+void ReadComponentRow(const dblink::Cursor& c, const ComponentColumns& k, ComponentRow& row);
+// False, with nothing after the identity read, when the identity does not decode. SectInfo is not
+// read.
+bool ReadAttrRow(const dblink::Cursor& c, const AttrColumns& k, AttrRow& row);
+void ReadAttrRecordRow(const dblink::Cursor& c, const AttrRecordColumns& k, AttrRecordRow& row);
+void ReadResultRow(const dblink::Cursor& c, const ResultColumns& k, ResultRow& row);
+
+// A name as stored: its last 255 characters.
+CString StoredName(const CString& name);

@@ -1,0 +1,322 @@
+#include <cmath>
+#include <functional>
+#include <map>
+#include <tuple>
+
+#include "database/DatabaseOper.h"
+#include "database/ListText.h"
+#include "database/RowIO.h"
+#include "os/DebugOutput.h"
+#include "tool/ComTool.h"
+
+namespace {
+
+bool Within(double a, double b) { return std::fabs(a - b) < 0.001; }
+
+template <class T>
+bool InRange(int position, const std::vector<T>& rows)
+{
+    return position >= 0 && static_cast<std::size_t>(position) < rows.size();
+}
+
+// Every position of every entry names an element of its vector (and a result that exists).
+bool EntriesInRange(const CalResultSet& set)
+{
+    for (const auto& e : set.Entries) {
+        if (!InRange(e.EngIndex, set.Engs) || !InRange(e.FloorIndex, set.Floors) || !InRange(e.ComponentIndex, set.Components) ||
+            !InRange(e.AttrIndex, set.Attrs) || !InRange(e.AttrRecordIndex, set.AttrRecords) || !InRange(e.ResultIndex, set.Results) ||
+            !set.Results[e.ResultIndex])
+            return false;
+    }
+    return true;
+}
+
+int NewId(dblink::Connection& conn) { return static_cast<int>(conn.LastInsertId()); }
+
+// One step of the save: its rows are committed together; a failure rolls the step back and ends
+// the save, the steps before stay stored.
+class Step {
+public:
+    explicit Step(dblink::Connection& conn) : m_conn(conn) { m_conn.BeginTrans(); }
+    ~Step()
+    {
+        if (m_open) {
+            try {
+                m_conn.RollbackTrans();
+            } catch (const dblink::DbError&) {
+            }
+        }
+    }
+    void Commit()
+    {
+        m_conn.CommitTrans();
+        m_open = false;
+    }
+
+private:
+    dblink::Connection& m_conn;
+    bool m_open = true;
+};
+
+void SaveEngRows(dblink::Connection& conn, const CString& table, bool isQD, std::vector<EngRow>& rows)
+{
+    // The stored rows, and those this step adds, in table order: the first equal one is reused.
+    std::vector<EngRow> stored;
+    {
+        auto c = conn.OpenCursor(L"SELECT * FROM " + table + L" ORDER BY ID");
+        EngColumns k(*c, true);
+        for (; !c->IsEOF(); c->MoveNext()) {
+            EngRow r;
+            ReadEngRow(*c, k, r, kNewestDbVersion, isQD);
+            stored.push_back(std::move(r));
+        }
+    }
+    auto insert = conn.Prepare(L"INSERT INTO " + table +
+                               L" ([QDCode], [DECode], [QDName], [DEName], [OutDesignLevel], [NaturalLevel]) VALUES (?, ?, ?, ?, ?, ?)");
+    for (auto& row : rows) {
+        const CString qdName = StoredName(row.QDName), deName = StoredName(row.DEName);
+        const EngRow* found = nullptr;
+        if (row.IsQD == isQD) {
+            for (const auto& s : stored) {
+                if (row.QDCode == s.QDCode && row.DECode == s.DECode && Within(row.OutDesignLevel, s.OutDesignLevel) &&
+                    Within(row.NaturalLevel, s.NaturalLevel) && qdName == s.QDName && deName == s.DEName) {
+                    found = &s;
+                    break;
+                }
+            }
+        }
+        if (found) {
+            row.ID = found->ID;
+            continue;
+        }
+        insert->BindText(1, row.QDCode);
+        insert->BindText(2, row.DECode);
+        insert->BindText(3, qdName);
+        insert->BindText(4, deName);
+        insert->BindDouble(5, row.OutDesignLevel);
+        insert->BindDouble(6, row.NaturalLevel);
+        insert->Execute();
+        row.ID = NewId(conn);
+        EngRow s = row;
+        s.QDName = qdName;
+        s.DEName = deName;
+        s.IsQD = isQD;
+        stored.push_back(std::move(s));
+    }
+}
+
+void SaveFloorRows(dblink::Connection& conn, const CString& table, std::vector<FloorRow>& rows)
+{
+    std::vector<FloorRow> stored;
+    {
+        auto c = conn.OpenCursor(L"SELECT * FROM " + table + L" ORDER BY ID");
+        FloorColumns k(*c, true);
+        for (; !c->IsEOF(); c->MoveNext()) {
+            FloorRow r;
+            ReadFloorRow(*c, k, r);
+            stored.push_back(std::move(r));
+        }
+    }
+    auto insert = conn.Prepare(L"INSERT INTO " + table + L" ([EngFloor], [QualityFloor], [FloorUnderLevel], [FloorHeight]) VALUES (?, ?, ?, ?)");
+    for (auto& row : rows) {
+        const FloorRow* found = nullptr;
+        for (const auto& s : stored) {
+            if (row.EngFloor == s.EngFloor && row.QualityFloor == s.QualityFloor && Within(row.FloorUnderLevel, s.FloorUnderLevel) &&
+                Within(row.FloorHeight, s.FloorHeight)) {
+                found = &s;
+                break;
+            }
+        }
+        if (found) {
+            row.ID = found->ID;
+            continue;
+        }
+        insert->BindText(1, row.EngFloor);
+        insert->BindText(2, row.QualityFloor);
+        insert->BindDouble(3, row.FloorUnderLevel);
+        insert->BindDouble(4, row.FloorHeight);
+        insert->Execute();
+        row.ID = NewId(conn);
+        stored.push_back(row);
+    }
+}
+
+void SaveComponentRows(dblink::Connection& conn, const CString& table, std::vector<ComponentRow>& rows)
+{
+    std::map<std::pair<int, CString>, int> index;  // (type, GUID) of the stored rows; the first wins
+    {
+        auto c = conn.OpenCursor(L"SELECT [ID], [CompGUID], [CompType] FROM " + table + L" ORDER BY ID");
+        const int id = c->ColumnIndex(L"ID"), guid = c->ColumnIndex(L"CompGUID"), type = c->ColumnIndex(L"CompType");
+        for (; !c->IsEOF(); c->MoveNext()) index.emplace(std::make_pair(ReadInt(*c, type), ReadText(*c, guid)), ReadInt(*c, id));
+    }
+    auto update = conn.Prepare(L"UPDATE " + table + L" SET [AxisPosition]=?, [CompType]=?, [RelativeItems]=?, [AddInfoItems]=? WHERE [ID]=?");
+    auto insert = conn.Prepare(L"INSERT INTO " + table +
+                               L" ([EngFloor], [CompGUID], [AxisPosition], [CompType], [RelativeItems], [AddInfoItems]) VALUES (?, ?, ?, ?, ?, ?)");
+    for (auto& row : rows) {
+        auto found = index.find(std::make_pair(row.CompType, row.CompGUID));
+        if (found != index.end()) {
+            row.ID = found->second;
+            update->BindText(1, row.AxisPosition);
+            update->BindInt(2, row.CompType);
+            update->BindText(3, EncodeList(row.RelativeItems));
+            update->BindText(4, EncodeList(row.AddInfoItems));
+            update->BindInt(5, row.ID);
+            if (update->Execute() == 1) continue;  // else gone: added anew
+        }
+        insert->BindText(1, row.EngFloor);
+        insert->BindText(2, row.CompGUID);
+        insert->BindText(3, row.AxisPosition);
+        insert->BindInt(4, row.CompType);
+        insert->BindText(5, EncodeList(row.RelativeItems));
+        insert->BindText(6, EncodeList(row.AddInfoItems));
+        insert->Execute();
+        row.ID = NewId(conn);
+    }
+}
+
+// The fields of an attribute set, from the second place on (the first is the key of an update).
+void BindAttr(dblink::Statement& s, const AttrRow& row)
+{
+    s.BindText(1, EncodeElement(row.Identity));
+    s.BindInt(2, row.SectCode);
+    s.BindText(3, row.SectInfo);
+    s.BindText(4, row.DispName);
+    s.BindText(5, EncodeList(row.Paramters));
+    s.BindText(6, row.MainAttrGUID);
+    s.BindInt(7, row.SubCompType);
+}
+
+void SaveAttrRows(dblink::Connection& conn, const CString& table, std::vector<AttrRow>& rows)
+{
+    std::map<AttrIdentity, int> stored, batch;
+    {
+        auto c = conn.OpenCursor(L"SELECT [ID], [AttrIdentity] FROM " + table + L" ORDER BY ID");
+        const int id = c->ColumnIndex(L"ID"), identity = c->ColumnIndex(L"AttrIdentity");
+        for (; !c->IsEOF(); c->MoveNext()) {
+            AttrIdentity key;
+            if (DecodeElement(ReadText(*c, identity), key)) stored.emplace(key, ReadInt(*c, id));
+        }
+    }
+    const CString fields = L"[AttrIdentity]=?, [SectCode]=?, [SectInfo]=?, [DispName]=?, [Paramters]=?, [MainAttrGUID]=?, [SubCompType]=?";
+    auto update = conn.Prepare(L"UPDATE " + table + L" SET " + fields + L" WHERE [ID]=?");
+    auto insert = conn.Prepare(L"INSERT INTO " + table +
+                               L" ([AttrIdentity], [SectCode], [SectInfo], [DispName], [Paramters], [MainAttrGUID], [SubCompType]) "
+                               L"VALUES (?, ?, ?, ?, ?, ?, ?)");
+    for (auto& row : rows) {
+        auto inBatch = batch.find(row.Identity);
+        if (inBatch != batch.end()) {
+            row.ID = inBatch->second;
+            continue;
+        }
+        auto inStore = stored.find(row.Identity);
+        if (inStore != stored.end()) {
+            row.ID = inStore->second;
+            BindAttr(*update, row);
+            update->BindInt(8, row.ID);
+            if (update->Execute() == 1) continue;
+        }
+        BindAttr(*insert, row);
+        insert->Execute();
+        row.ID = NewId(conn);
+        batch.emplace(row.Identity, row.ID);
+    }
+}
+
+void SaveAttrRecordRows(dblink::Connection& conn, const CString& table, std::vector<AttrRecordRow>& rows)
+{
+    std::map<CString, int> index;
+    {
+        auto c = conn.OpenCursor(L"SELECT [ID], [RefGUID] FROM " + table + L" ORDER BY ID");
+        const int id = c->ColumnIndex(L"ID"), guid = c->ColumnIndex(L"RefGUID");
+        for (; !c->IsEOF(); c->MoveNext()) index.emplace(ReadText(*c, guid), ReadInt(*c, id));
+    }
+    auto insert = conn.Prepare(L"INSERT INTO " + table + L" ([RefGUID], [Index], [Name], [Unit], [ItemType], [Expression]) VALUES (?, ?, ?, ?, ?, ?)");
+    for (auto& row : rows) {
+        auto found = index.find(row.RefGUID);
+        if (found != index.end()) {
+            row.ID = found->second;
+            continue;
+        }
+        insert->BindText(1, row.RefGUID);
+        insert->BindText(2, row.Index);
+        insert->BindText(3, row.Name);
+        insert->BindText(4, row.Unit);
+        insert->BindInt(5, row.ItemType);
+        insert->BindText(6, row.Expression);
+        insert->Execute();
+        row.ID = NewId(conn);
+        index.emplace(row.RefGUID, row.ID);
+    }
+}
+
+void SaveResultRows(dblink::Connection& conn, const CString& table, std::vector<std::unique_ptr<ResultRow>>& rows)
+{
+    auto insert = conn.Prepare(L"INSERT INTO " + table +
+                               L" ([ResultItems], [ResultZengJias], [ResultKouJians], [CalResultType], [UserEditResult], [UnitType], "
+                               L"[MutiType], [IsQD], [Category], [QdListIndex]) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    for (auto& row : rows) {
+        if (!row) continue;
+        insert->BindText(1, EncodeList(row->ResultItems));
+        insert->BindText(2, EncodeList(row->ResultZengJias));
+        insert->BindText(3, EncodeList(row->ResultKouJians));
+        insert->BindInt(4, row->CalResultType);
+        if (AreAllTextsEmpty(row->UserEditResult)) insert->BindNull(5);  // the column keeps no edit
+        else insert->BindText(5, EncodeUserEditResult(row->UserEditResult));
+        insert->BindInt(6, row->UnitType);
+        insert->BindInt(7, row->MutiType);
+        insert->BindFlag(8, row->IsQD);
+        insert->BindText(9, EncodeCategory(*row));
+        insert->BindInt(10, row->QdListIndex);
+        insert->Execute();
+        row->ID = NewId(conn);
+    }
+}
+
+void SaveMappingRows(dblink::Connection& conn, const CString& table, const CalResultSet& set)
+{
+    auto insert = conn.Prepare(L"INSERT INTO " + table + L" ([EngID], [FloorID], [ComponentID], [AttrID], [AttrRecordID], [ResultID]) VALUES (?, ?, ?, ?, ?, ?)");
+    for (const auto& e : set.Entries) {
+        insert->BindInt(1, set.Engs[e.EngIndex].ID);
+        insert->BindInt(2, set.Floors[e.FloorIndex].ID);
+        insert->BindInt(3, set.Components[e.ComponentIndex].ID);
+        insert->BindInt(4, set.Attrs[e.AttrIndex].ID);
+        insert->BindInt(5, set.AttrRecords[e.AttrRecordIndex].ID);
+        insert->BindInt(6, set.Results[e.ResultIndex]->ID);
+        insert->Execute();
+    }
+}
+
+}  // namespace
+
+bool CQVDMDatabaseOper::SaveResultData(CalResultSet& set)
+{
+    if (set.Entries.empty()) return true;
+    if (!EntriesInRange(set)) return false;  // refused before anything is written
+    OperationFrame frame(*this);
+    if (!frame) return false;
+    dblink::Connection& conn = frame.Conn();
+    const ResultTables& t = m_tables;
+    const std::pair<const CString*, std::function<void()>> steps[] = {
+        {&t.Eng, [&] { SaveEngRows(conn, t.Eng, m_isQD, set.Engs); }},
+        {&t.Floor, [&] { SaveFloorRows(conn, t.Floor, set.Floors); }},
+        {&t.Component, [&] { SaveComponentRows(conn, t.Component, set.Components); }},
+        {&t.Attr, [&] { SaveAttrRows(conn, t.Attr, set.Attrs); }},
+        {&t.AttrRecord, [&] { SaveAttrRecordRows(conn, t.AttrRecord, set.AttrRecords); }},
+        {&t.Result, [&] { SaveResultRows(conn, t.Result, set.Results); }},
+        {&t.ResultMapping, [&] { SaveMappingRows(conn, t.ResultMapping, set); }},
+    };
+    for (const auto& [table, run] : steps) {
+        // A step whose table cannot be opened ends the save: the mapping rows would name rows
+        // that were never stored.
+        if (!OpenRecordset(conn, L"SELECT * FROM " + *table)) return false;
+        try {
+            Step step(conn);
+            run();
+            step.Commit();
+        } catch (const dblink::DbError& e) {
+            os::OutputDebugString(e.Description());
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "QVResultBase/Director.h"
+#include "database/DatabaseOper.h"
+#include "price/NumAndPrice.h"
+#include "tool/ComTool.h"
+#include "tool/DeCategoryShowSetting.h"
+
+class CQVDMEditQTXMFormulaParser : public IQVDMEditQTXMFormulaParser {
+private:
+    CString m_formula;
+    CString m_result;
+    CString m_error;
+    std::vector<CString> m_functionNames;
+};
+
+class CQVDMQTXMResult : public IQVDMQTXMResult {
+public:
+    // Binds the object to the path: an existing file or folder is taken as it is; where none is,
+    // a new empty result file of version 9.0 is written. False (path unchanged) when it cannot be.
+    bool FindResultFile(const CString& path);
+    const CString& FilePath() const { return m_path; }
+
+private:
+    CString m_path;
+};
+
+class CQVDMDirector : public IQVDMDirector {
+public:
+    IQVDMDatabaseOper* OpenDatabase(const CString& path, bool isQD) override;
+    IQVDMComTool* GetComTool() override { return &m_tool; }
+    IQVDMNumAndPrice* GetNumAndPrice(const CString& folder) override
+    {
+        m_prices.SetFolder(folder);
+        return &m_prices;
+    }
+    IQVDMDeCategoryShowSetting* GetDeCategoryShowSetting() override { return &m_categorySetting; }
+    IQVDMEditQTXMFormulaParser* GetEditQTXMFormulaParser() override { return &m_parser; }
+    IQVDMQTXMResult* GetQTXMResult(const CString& path) override;
+    const CString* SetLibUpgradeMapPath(const CString& path) override;
+
+private:
+    CQVDMDatabaseOper m_database;
+    CQVDMComTool m_tool;
+    CQVDMNumAndPrice m_prices;
+    CQVDMDeCategroryShowSetting m_categorySetting;
+    CQVDMEditQTXMFormulaParser m_parser;
+    CQVDMQTXMResult m_resultFile;
+};
+
+// The process-wide path of the library upgrade map.
+CString LibUpgradeMapPath();

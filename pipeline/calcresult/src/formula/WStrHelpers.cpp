@@ -1,0 +1,120 @@
+#include "WStrHelpers.h"
+
+#include <charconv>
+#include <climits>
+#include <cwctype>
+#include <string>
+
+#include "os/TextCodec.h"
+
+bool WStrEquals(const CString& text, const wchar_t* other) { return other && text == other; }
+
+CString WStrLeft(const CString& text, std::size_t n) { return text.substr(0, n); }
+
+CString WStrRight(const CString& text, std::size_t n) { return text.size() <= n ? text : CString(text.substr(text.size() - n)); }
+
+int WStrReplaceAll(CString& text, const wchar_t* from, const wchar_t* to)
+{
+    const std::wstring f(from ? from : L""), t(to ? to : L"");
+    if (text.empty() || f.empty()) return 0;
+    int count = 0;
+    for (std::size_t at = text.find(f); at != CString::npos; at = text.find(f, at + t.size())) {
+        text.replace(at, f.size(), t);
+        ++count;
+    }
+    return count;
+}
+
+int WStrReplaceAllStr(CString& text, const CString& from, const CString& to) { return WStrReplaceAll(text, from.c_str(), to.c_str()); }
+
+bool JoinWStrings(const std::vector<CString>& list, CString& out, wchar_t separator)
+{
+    out.clear();
+    for (const auto& s : list) {
+        out += s;
+        out += separator;
+    }
+    return true;
+}
+
+CString WStrConcat(const wchar_t* first, const CString& second) { return CString(first ? first : L"") + second; }
+
+CString AnsiToWStr(const char* text) { return text ? CString(os::text::FromGbk(text)) : CString(); }
+
+void TrimLeadingChars(CString& text, const wchar_t* set)
+{
+    if (!set || !*set) return;
+    std::size_t k = text.find_first_not_of(set);
+    text.erase(0, k == CString::npos ? text.size() : k);
+}
+
+void TrimTrailingChars(CString& text, const wchar_t* set)
+{
+    if (!set || !*set) return;
+    std::size_t k = text.find_last_not_of(set);
+    text.erase(k == CString::npos ? 0 : k + 1);
+}
+
+void TrimLeadingBlanks(CString& text) { TrimLeadingChars(text, L" "); }
+void TrimTrailingBlanks(CString& text) { TrimTrailingChars(text, L" "); }
+
+void WStrToUpper(CString& text)
+{
+    for (auto& c : text) c = static_cast<wchar_t>(std::towupper(c));
+}
+
+bool SplitWStr(const CString& text, std::vector<CString>& list, const CString& separator)
+{
+    if (separator.empty()) {
+        list.push_back(text);
+        return true;
+    }
+    CString copy = text;
+    if (copy.size() < separator.size() || copy.compare(copy.size() - separator.size(), separator.size(), separator) != 0)
+        copy += separator;
+    std::size_t start = 0;
+    for (std::size_t at = copy.find(separator); at != CString::npos; at = copy.find(separator, start)) {
+        list.push_back(copy.substr(start, at - start));
+        start = at + separator.size();
+    }
+    return true;
+}
+
+bool SplitWStrByChar(const CString& text, std::vector<CString>& list, wchar_t separator)
+{
+    if (text.empty()) return false;
+    return SplitWStr(text, list, CString(1, separator));
+}
+
+namespace {
+
+// The number at the start of the text in ASCII, after blanks and a '+'.
+std::string NumberHead(const CString& text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && std::iswspace(text[i])) ++i;
+    std::string head;
+    for (; i < text.size() && text[i] < 0x80 && head.size() < 400; ++i) head.push_back(static_cast<char>(text[i]));
+    if (!head.empty() && head[0] == '+' && (head.size() < 2 || head[1] != '-')) head.erase(0, 1);
+    return head;
+}
+
+}  // namespace
+
+int ReadWInt(const CString& text)
+{
+    std::string head = NumberHead(text);
+    long long value = 0;
+    std::from_chars(head.data(), head.data() + head.size(), value);
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+double ReadWReal(const CString& text)
+{
+    std::string head = NumberHead(text);
+    double value = 0;
+    std::from_chars(head.data(), head.data() + head.size(), value);
+    return value;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Result databases for tests and benchmarks.
+namespace QVResultTestKit {
+
+// Writes an empty result database of version 5 or 4 (all tables, VersionTable holding the
+// version) at `path`, replacing any file there; false when the script cannot be run.
+bool CreateEmptyDatabase(const std::string& path, int version);
+
+// Runs SQL on the file directly (fixtures and checks); false and the error in `error` on failure.
+bool RunSql(const std::string& path, const std::string& sql, std::string* error = nullptr);
+
+// The rows of a query as texts ("" for null), each row's columns joined by "|".
+std::vector<std::string> QueryRows(const std::string& path, const std::string& sql);
+
+}  // namespace QVResultTestKit

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include "QVResultBase/ResultRecords.h"
+
+// Result sets of a chosen size with the list texts a calculation produces: per floor its
+// components, per component its attribute sets, per set its calculation records, per record one
+// bill result followed by norm results of the same list position (a bill group).
+namespace QVResultTestKit {
+
+struct GeneratorOptions {
+    int engRows = 8;
+    int floors = 2;
+    int componentsPerFloor = 3;
+    int attrsPerComponent = 2;
+    int recordsPerAttr = 2;
+    int resultsPerRecord = 3;  // the first a bill result, the others norm results
+    bool isQD = true;          // the table set the rows are meant for
+    std::wstring tag = L"G";   // makes the GUIDs of two sets differ
+};
+
+CalResultSet GenerateResultSet(const GeneratorOptions& options);
+
+// One entry with every stored field of its six rows (IDs and what the readers leave out
+// excepted), for comparing a set with what a load gives back.
+std::wstring EntryText(const CalResultSet& set, const CalResultEntry& entry);
+
+}  // namespace QVResultTestKit

@@ -1,0 +1,60 @@
+#include "QVResultTestKit/ResultDatabase.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace QVResultTestKit {
+
+bool RunSql(const std::string& path, const std::string& sql, std::string* error)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        if (error) *error = db ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close(db);
+        return false;
+    }
+    char* message = nullptr;
+    const bool ok = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK;
+    if (!ok && error) *error = message ? message : "";
+    sqlite3_free(message);
+    sqlite3_close(db);
+    return ok;
+}
+
+bool CreateEmptyDatabase(const std::string& path, int version)
+{
+    std::ifstream in(std::string(QVRESULT_SCHEMA_DIR) + "/CalResult-v" + std::to_string(version) + ".sql");
+    if (!in) return false;
+    std::stringstream script;
+    script << in.rdbuf();
+    std::remove(path.c_str());
+    return RunSql(path, script.str());
+}
+
+std::vector<std::string> QueryRows(const std::string& path, const std::string& sql)
+{
+    std::vector<std::string> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                std::string row;
+                for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+                    if (i) row += "|";
+                    const auto* v = sqlite3_column_text(stmt, i);
+                    row += v ? reinterpret_cast<const char*>(v) : "";
+                }
+                rows.push_back(row);
+            }
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+}  // namespace QVResultTestKit

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "QVResultTestKit/ResultDatabase.h"
+#include "TestKit/TempFolder.h"
+#include "director/Director.h"
+#include "os/TextCodec.h"
+
+namespace {
+
+std::string Slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+CString W(const std::string& s) { return CString(os::text::FromUtf8(s)); }
+
+// The text without the line breaks and indents between elements.
+std::string Unindented(const std::string& xml)
+{
+    std::string out;
+    for (std::size_t i = 0; i < xml.size(); ++i) {
+        if (xml[i] == '\n') {
+            while (i + 1 < xml.size() && xml[i + 1] == ' ') ++i;
+            continue;
+        }
+        out += xml[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+// The shared library exports the director; every call gives the same one.
+TEST(Director, ExportedOnce)
+{
+    void* lib = dlopen(KVX_BIN_DIR "/libQVResultBase.so", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(lib, nullptr) << dlerror();
+    using Get = IQVDMDirector* (*)();
+    auto get = reinterpret_cast<Get>(dlsym(lib, "GetIDMDirector"));
+    ASSERT_NE(get, nullptr);
+    IQVDMDirector* director = get();
+    ASSERT_NE(director, nullptr);
+    EXPECT_EQ(get(), director);
+    EXPECT_EQ(director->GetComTool(), director->GetComTool());
+    EXPECT_EQ(director->GetDeCategoryShowSetting(), director->GetDeCategoryShowSetting());
+    EXPECT_EQ(director->GetEditQTXMFormulaParser(), director->GetEditQTXMFormulaParser());
+    const CString* path = director->SetLibUpgradeMapPath(L"/x/BillQuotaUpgrade.xml");
+    EXPECT_EQ(*path, L"/x/BillQuotaUpgrade.xml");
+}
+
+TEST(Director, MembersAndFiles)
+{
+    EXPECT_EQ(LibUpgradeMapPath(), L"../QVIMUpgrade/BillQuotaUpgrade.xml");
+    TestKit::TempFolder dir("director");
+    CQVDMDirector director;
+    const std::string db = dir.Path() + "CalResult.mdb";
+    ASSERT_TRUE(QVResultTestKit::CreateEmptyDatabase(db, 5));
+    EXPECT_EQ(director.OpenDatabase(W(dir.Path() + "none.mdb"), true), nullptr);
+    EXPECT_NE(director.OpenDatabase(W(db), true), nullptr);
+    std::ofstream(dir.Path() + "text.mdb") << std::string(4096, 'x');
+    EXPECT_EQ(director.OpenDatabase(W(dir.Path() + "text.mdb"), true), nullptr);
+
+    const std::string result = dir.Path() + "result.xml";
+    IQVDMQTXMResult* file = director.GetQTXMResult(W(result));
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(Unindented(Slurp(result)).rfind("<Result Version=\"9.0\" ProjType=\"\"><工程量结果数据 length=\"24\"><QD版/><DE版/><系统变量/>"
+                                  "</工程量结果数据></Result>",
+                                  0),
+              0u)
+        << Slurp(result);  // no declaration
+    std::ofstream(result) << "kept";
+    EXPECT_EQ(director.GetQTXMResult(W(result)), file);
+    EXPECT_EQ(Slurp(result), "kept");
+    EXPECT_EQ(director.GetQTXMResult(W(dir.Path() + "no/such/folder/result.xml")), nullptr);
+    const CString* path = director.SetLibUpgradeMapPath(L"map.xml");
+    EXPECT_EQ(LibUpgradeMapPath(), L"map.xml");
+    director.SetLibUpgradeMapPath(L"../QVIMUpgrade/BillQuotaUpgrade.xml");
+    EXPECT_EQ(*path, L"../QVIMUpgrade/BillQuotaUpgrade.xml");
+}

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include "database/ListText.h"
+#include "formula/WStrHelpers.h"
+#include "os/TextCodec.h"
+
+namespace {
+
+// Sets the database version for one test and puts the former one back.
+class DbVersionScope {
+public:
+    explicit DbVersionScope(int v) : old_(CurrentDbVersion()) { SetCurrentDbVersion(v); }
+    ~DbVersionScope() { SetCurrentDbVersion(old_); }
+
+private:
+    int old_;
+};
+
+std::vector<CString> Split(const CString& text, const CString& sep)
+{
+    std::vector<CString> out;
+    SplitWStr(text, out, sep);
+    return out;
+}
+
+}  // namespace
+
+TEST(WStrHelpers, Cases)
+{
+    EXPECT_EQ(Split(L"a~~b", L"~~"), (std::vector<CString>{L"a", L"b"}));
+    EXPECT_EQ(Split(L"a~~b~~", L"~~"), (std::vector<CString>{L"a", L"b"}));
+    EXPECT_EQ(Split(L"a~~~~b", L"~~"), (std::vector<CString>{L"a", L"", L"b"}));
+    EXPECT_EQ(Split(L"", L"~~"), (std::vector<CString>{L""}));
+    std::vector<CString> byChar{L"kept"};
+    EXPECT_FALSE(SplitWStrByChar(L"", byChar, L','));
+    EXPECT_TRUE(SplitWStrByChar(L",", byChar, L','));
+    EXPECT_TRUE(SplitWStrByChar(L"a,b", byChar, L','));
+    EXPECT_EQ(byChar, (std::vector<CString>{L"kept", L"", L"a", L"b"}));  // appended to
+
+    CString text = L"aXa";
+    EXPECT_EQ(WStrReplaceAll(text, L"a", L"aa"), 2);
+    EXPECT_EQ(text, L"aaXaa");
+    CString empty;
+    EXPECT_EQ(WStrReplaceAll(empty, L"a", L"b"), 0);
+
+    CString joined = L"old";
+    JoinWStrings({L"1", L"2"}, joined, L',');
+    EXPECT_EQ(joined, L"1,2,");
+    JoinWStrings({}, joined, L',');
+    EXPECT_EQ(joined, L"");
+
+    CString trim = L"+-+1[a]-2";
+    TrimLeadingChars(trim, L"+-");
+    EXPECT_EQ(trim, L"1[a]-2");
+    CString lines = L"x\r\ny\r\n\r\n";
+    TrimTrailingChars(lines, L"\r\n");
+    EXPECT_EQ(lines, L"x\r\ny");
+    CString blanks = L"  a\t ";
+    TrimLeadingBlanks(blanks);
+    TrimTrailingBlanks(blanks);
+    EXPECT_EQ(blanks, L"a\t");
+
+    CString formatted;
+    FormatWStr(formatted, L"%g", 1234567.0);
+    EXPECT_EQ(formatted, L"1.23457e+006");
+    FormatWStr(formatted, L"%c", 0);
+    EXPECT_EQ(formatted, L"");
+    FormatWStr(formatted, nullptr);
+    EXPECT_EQ(formatted, L"");
+
+    EXPECT_EQ(WStrLeft(L"abc", 2), L"ab");
+    EXPECT_EQ(WStrLeft(L"abc", 5), L"abc");
+    EXPECT_EQ(WStrRight(L"abc", 2), L"bc");
+    EXPECT_TRUE(WStrEquals(L"墙", L"墙"));
+    EXPECT_FALSE(WStrEquals(L"A", L"a"));
+    EXPECT_EQ(AnsiToWStr("\xc7\xbd"), L"墙");
+
+    const struct {
+        const wchar_t* text;
+        int i;
+        double d;
+    } numbers[] = {{L"", 0, 0}, {L"12", 12, 12}, {L" -7x", -7, -7}, {L"+3.5", 3, 3.5}, {L"abc", 0, 0}, {L"1e3", 1, 1000}};
+    for (const auto& n : numbers) {
+        EXPECT_EQ(ReadWInt(n.text), n.i) << os::text::ToUtf8(n.text);
+        EXPECT_DOUBLE_EQ(ReadWReal(n.text), n.d);
+    }
+}
+
+TEST(ListText, ElementCases)
+{
+    ResultItem item;
+    EXPECT_TRUE(DecodeElement(L"3~~a~~b", item));  // the splitter's extra piece makes the value
+    EXPECT_EQ(item.Kind, 3);
+    EXPECT_EQ(item.Name, L"a");
+    EXPECT_EQ(item.Expression, L"b");
+    EXPECT_EQ(item.Value, 0);
+    EXPECT_FALSE(DecodeElement(L"3~~a", item));
+    EXPECT_EQ(EncodeElement(ResultItem{2, L"n", L"1+2", 3.5}), L"2~~n~~1+2~~3.500000");
+
+    RelativeItem rel{7, L"F", L"S", L"T", L"U"};
+    EXPECT_EQ(EncodeList(std::vector<RelativeItem>{rel}), L"7~~S~~F~~T~~U@@");
+    std::vector<RelativeItem> rels;
+    DecodeList(L"7~~S~~F~~T~~U@@", rels);
+    ASSERT_EQ(rels.size(), 1u);
+    EXPECT_EQ(rels[0].First, L"F");
+    EXPECT_EQ(rels[0].Second, L"S");
+    EXPECT_EQ(rels[0].Fourth, L"U");
+
+    std::vector<ParamItem> params{{L"x", L"y", L"z"}};
+    DecodeList(L"", params);
+    EXPECT_TRUE(params.empty());
+    DecodeList(L"@@", params);
+    EXPECT_TRUE(params.empty());
+    DecodeList(L"@@a~~b~~c@@@@d@@e~~f~~g@@", params);  // empty pieces skipped; "d" decodes with too few fields
+    ASSERT_EQ(params.size(), 2u);
+    EXPECT_EQ(params[1].Part3, L"g");
+
+    AttrIdentity id{L"a", L"b", L"c", 4};
+    AttrIdentity back;
+    EXPECT_TRUE(DecodeElement(EncodeElement(id), back));
+    EXPECT_TRUE(back == id);
+    EXPECT_TRUE((AttrIdentity{L"a", L"b", L"c", 3}) < id);
+    EXPECT_FALSE(id < id);
+    AddInfoItem info;
+    EXPECT_TRUE(DecodeElement(L"5", info));  // two pieces with the extra one
+    EXPECT_EQ(info.Type, 5);
+}
+
+TEST(ListText, AdjustItemsRoundTrip)
+{
+    AdjustItem item{3, 4, 1.25, L"扣", {{L"g1", {{L"a", L"b", 1}, {L"c", L"d", 2}}}, {L"g2", {{L"e", L"f", 3}, {L"g", L"h", 4}}}}};
+    CString text = EncodeElement(item);
+    EXPECT_EQ(text, L"3%%4%%1.250000%%扣%%g1$$a~~b~~1.000000__c~~d~~2.000000__//g2$$e~~f~~3.000000__g~~h~~4.000000__//");
+    AdjustItem back;
+    ASSERT_TRUE(DecodeElement(text, back));
+    ASSERT_EQ(back.Groups.size(), 2u);
+    EXPECT_EQ(back.Groups[1].Name, L"g2");
+    ASSERT_EQ(back.Groups[1].Parts.size(), 2u);
+    EXPECT_EQ(back.Groups[1].Parts[1].Detail, L"h");
+    EXPECT_EQ(back.Groups[1].Parts[1].Value, 4);
+    EXPECT_FALSE(DecodeElement(L"3%%4%%1", back));
+
+    DbVersionScope v1(1);
+    AdjustItem old;
+    ASSERT_TRUE(DecodeElement(L"1%%2%%0%%t%%a~~b~~1.0//c~~d~~2.0//e~~f~~3.0//", old));
+    ASSERT_EQ(old.Groups.size(), 1u);
+    EXPECT_EQ(old.Groups[0].Name, L"");
+    ASSERT_EQ(old.Groups[0].Parts.size(), 3u);
+    EXPECT_EQ(old.Groups[0].Parts[2].Name, L"e");
+    EXPECT_EQ(old.Groups[0].Parts[2].Value, 3);
+}
+
+TEST(ListText, Categories)
+{
+    const struct {
+        int version;
+        const wchar_t* text;
+        bool single;
+        const wchar_t* singleText;
+        std::vector<std::pair<CString, CString>> pairs;
+    } cases[] = {
+        {5, L"0$$", false, L"", {}},
+        {5, L"abc$$x", true, L"x", {}},
+        {5, L"", true, L"", {}},
+        {5, L"0$$9~~p~~q@@", false, L"", {{L"9", L"p"}}},
+        {4, L"0$$9~~p~~q@@", false, L"", {{L"p", L"q"}}},
+        {4, L"0$$9~~p@@", false, L"", {{L"p", L""}}},
+    };
+    for (const auto& c : cases) {
+        DbVersionScope v(c.version);
+        ResultRow r;
+        r.IsQD = true;
+        DecodeCategory(c.text, r);
+        EXPECT_EQ(r.Category.Single, c.single) << os::text::ToUtf8(c.text);
+        EXPECT_EQ(r.Category.Text, c.singleText);
+        std::vector<std::pair<CString, CString>> pairs;
+        for (const auto& p : r.Category.Pairs) pairs.emplace_back(p.First, p.Second);
+        EXPECT_EQ(pairs, c.pairs) << os::text::ToUtf8(c.text) << " version " << c.version;
+    }
+    ResultRow bill;
+    bill.IsQD = true;
+    bill.Category.Pairs = {{L"p", L"q"}};
+    EXPECT_EQ(EncodeCategory(bill), L"0$$p~~q@@");
+    bill.Category.Single = true;
+    bill.Category.Text = L"t";
+    EXPECT_EQ(EncodeCategory(bill), L"1$$t");
+    ResultRow norm;
+    norm.NormCategory = {{L"材质", L"混凝土", L"C30"}};
+    EXPECT_EQ(EncodeCategory(norm), L"材质~~混凝土~~C30@@");
+}
+
+TEST(ListText, UserEditResultAndDefaults)
+{
+    std::array<CString, kUserEditTexts> texts;
+    texts[2] = L"5";
+    texts[9] = L"1+4";
+    CString text = EncodeUserEditResult(texts);
+    EXPECT_EQ(text, L"~~~~5~~~~~~~~~~~~~~1+4");
+    std::array<CString, kUserEditTexts> back;
+    back[0] = L"stale";
+    DecodeUserEditResult(text, back);
+    EXPECT_EQ(back, texts);
+    DecodeUserEditResult(L"a~~b", back);
+    EXPECT_EQ(back, (std::array<CString, kUserEditTexts>{}));
+
+    ResultRow r;
+    EXPECT_EQ(r.MutiType, 1);
+    EXPECT_EQ(r.QdListIndex, -1);
+    EngRow e;
+    EXPECT_EQ(e.QDCode, L"0");
+    EXPECT_EQ(e.DECode, L"0");
+    EXPECT_EQ(ComponentRow().CompType, -1);
+    EXPECT_EQ(AttrRow().SubCompType, -1);
+    EXPECT_EQ(AttrRecordRow().ItemType, -1);
+}

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "QVResultTestKit/ResultDatabase.h"
+#include "QVResultTestKit/ResultGenerator.h"
+#include "TestKit/TempFolder.h"
+#include "database/DatabaseOper.h"
+#include "database/ListText.h"
+#include "os/TextCodec.h"
+
+namespace {
+
+class RelatedComponentsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        file_ = dir_.Path() + "CalResult.mdb";
+        ASSERT_TRUE(QVResultTestKit::CreateEmptyDatabase(file_, 5));
+        ASSERT_TRUE(db_.Open(CString(os::text::FromUtf8(file_)), true));
+        QVResultTestKit::GeneratorOptions o;
+        o.floors = 1;
+        o.componentsPerFloor = 4;
+        o.attrsPerComponent = 1;
+        o.recordsPerAttr = 1;
+        o.resultsPerRecord = 1;
+        set_ = QVResultTestKit::GenerateResultSet(o);
+        // Component 0 ties to W1 and W2 on 1F; component 1 ties to a GUID with "%" and "_" in it;
+        // component 2 has an item of type 15 naming W1.
+        set_.Components[0].RelativeItems = {{5, L"W1", L"1F"}, {3, L"X", L"1F"}, {5, L"W2", L"1F"}};
+        set_.Components[1].RelativeItems = {{5, L"A%B_C", L"1F"}};
+        set_.Components[2].RelativeItems = {{15, L"W1", L"1F"}};
+        set_.Components[3].RelativeItems = {};
+        ASSERT_TRUE(db_.SaveResultData(set_));
+    }
+    void TearDown() override { SetCurrentDbVersion(2); }
+
+    TestKit::TempFolder dir_{"related"};
+    std::string file_;
+    CQVDMDatabaseOper db_;
+    CalResultSet set_;
+};
+
+}  // namespace
+
+TEST_F(RelatedComponentsTest, FindAComponentOrWhatTiesToIt)
+{
+    RelatedComponents found{L"stale", {L"stale"}};
+    EXPECT_FALSE(db_.FindRelatedComponents(L"", L"1F", L"", L"", found));
+    EXPECT_TRUE(found.CompGUID.empty() && found.RelatedGUIDs.empty());
+
+    ASSERT_TRUE(db_.FindRelatedComponents(set_.Components[3].CompGUID, L"1F", L"", L"-1", found));
+    EXPECT_EQ(found.CompGUID, set_.Components[3].CompGUID);
+    EXPECT_TRUE(found.RelatedGUIDs.empty());
+
+    ASSERT_TRUE(db_.FindRelatedComponents(L"W2", L"1F", L"", L"", found));
+    EXPECT_EQ(found.CompGUID, set_.Components[0].CompGUID);
+    EXPECT_EQ(found.RelatedGUIDs, (std::vector<CString>{L"W1", L"W2"}));
+
+    // "%" and "_" match only themselves.
+    EXPECT_TRUE(db_.FindRelatedComponents(L"A%B_C", L"1F", L"", L"", found));
+    EXPECT_FALSE(db_.FindRelatedComponents(L"AxB_C", L"1F", L"", L"", found));
+    EXPECT_FALSE(db_.FindRelatedComponents(L"A%BxC", L"1F", L"", L"", found));
+    EXPECT_FALSE(db_.FindRelatedComponents(L"W2", L"1_", L"", L"", found));
+    // Codes narrow the booked components.
+    EXPECT_FALSE(db_.FindRelatedComponents(L"W2", L"1F", L"no such code", L"", found));
+}
+
+TEST_F(RelatedComponentsTest, ComponentsWithTies)
+{
+    std::vector<RelatedComponents> out(1);
+    ASSERT_TRUE(db_.GetRelatedComponents(L"1F", L"", L"", out));
+    ASSERT_EQ(out.size(), 4u);  // the one before, components 0 and 1, and 2 (type 15 matches the pattern)
+    EXPECT_EQ(out[1].RelatedGUIDs, (std::vector<CString>{L"W1", L"W2"}));
+    EXPECT_TRUE(out[3].RelatedGUIDs.empty());
+    std::vector<RelatedComponents> none;
+    ASSERT_TRUE(db_.GetRelatedComponents(L"", L"", L"", none));
+    EXPECT_TRUE(none.empty());
+    const CString tail = L" AND ComponentTable_QD.[RelativeItems] LIKE '%5~~%';";
+    const CString any = db_.BuildGetRelated(L"", L"x", L"-1");
+    EXPECT_EQ(any.Right(static_cast<int>(tail.size())), tail) << os::text::ToUtf8(any);
+
+    std::map<CString, std::vector<CString>> byFloor{{L"1F", {L"kept"}}};
+    EXPECT_FALSE(db_.GetRelatedComponentsByFloors({}, byFloor));
+    ASSERT_TRUE(db_.GetRelatedComponentsByFloors({L"1F", L"2F"}, byFloor));
+    ASSERT_EQ(byFloor.size(), 1u);
+    const std::vector<CString> expected = {L"kept", set_.Components[0].CompGUID, L"W1", L"W2", set_.Components[1].CompGUID, L"A%B_C",
+                                           set_.Components[2].CompGUID, set_.Components[3].CompGUID};
+    EXPECT_EQ(byFloor[L"1F"], expected);
+}

@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "QVResultTestKit/ResultDatabase.h"
+#include "QVResultTestKit/ResultGenerator.h"
+#include "TestKit/TempFolder.h"
+#include "database/DatabaseOper.h"
+#include "database/ListText.h"
+#include "os/TextCodec.h"
+#include "tool/ComTool.h"
+
+using QVResultTestKit::EntryText;
+using QVResultTestKit::GeneratorOptions;
+using QVResultTestKit::GenerateResultSet;
+using QVResultTestKit::QueryRows;
+
+namespace {
+
+class SaveLoadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        file_ = dir_.Path() + "CalResult.mdb";
+        ASSERT_TRUE(QVResultTestKit::CreateEmptyDatabase(file_, 5));
+        ASSERT_TRUE(db_.Open(CString(os::text::FromUtf8(file_)), true));
+    }
+    void TearDown() override { SetCurrentDbVersion(2); }
+
+    std::vector<std::wstring> Texts(const CalResultSet& set) const
+    {
+        std::vector<std::wstring> out;
+        for (const auto& e : set.Entries) out.push_back(EntryText(set, e));
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    int Count(const char* table) const { return std::stoi(QueryRows(file_, std::string("SELECT COUNT(*) FROM ") + table)[0]); }
+
+    // The index positions as entry texts: every group's bill entry with its norm entries, then the
+    // loose ones, so two sets with their entries in different orders compare.
+    std::vector<std::wstring> IndexTexts(const CalResultSet& set) const
+    {
+        std::vector<std::wstring> out;
+        for (const auto& g : set.ResultGroups) {
+            std::wstring text = EntryText(set, set.Entries[g.MainEntry]);
+            for (int e : g.Entries) text += L"\n  " + EntryText(set, set.Entries[e]);
+            out.push_back(text);
+        }
+        for (int e : set.LooseEntries) out.push_back(L"loose " + EntryText(set, set.Entries[e]));
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    TestKit::TempFolder dir_{"saveload"};
+    std::string file_;
+    CQVDMDatabaseOper db_;
+};
+
+}  // namespace
+
+// A generated set saved into an empty file loads back equal, floor by floor with the index and
+// whole in both orders, with the stored IDs written back into the set.
+TEST_F(SaveLoadTest, SavedSetLoadsBackEqual)
+{
+    GeneratorOptions options;
+    options.floors = 3;
+    CalResultSet saved = GenerateResultSet(options);
+    CQVDMComTool().BuildResultIndex(saved);
+    ASSERT_TRUE(db_.SaveResultData(saved));
+    EXPECT_EQ(Count("ResultMappingTable_QD"), static_cast<int>(saved.Entries.size()));
+    EXPECT_EQ(Count("AttrRecordTable_QD"), static_cast<int>(saved.AttrRecords.size()));
+    for (const auto& c : saved.Components) EXPECT_GT(c.ID, 0);
+    EXPECT_EQ(saved.Results.back()->ID, static_cast<int>(saved.Results.size()));
+    ASSERT_FALSE(saved.ResultGroups.empty());
+
+    CalResultSet byFloor;
+    for (const auto& floor : saved.Floors) {
+        CalResultSet one;
+        ASSERT_TRUE(db_.LoadFloorResults({floor.EngFloor}, L"", L"", one, true));
+        EXPECT_EQ(one.Floors.size(), 1u);
+        EXPECT_EQ(IndexTexts(one).size(), one.ResultGroups.size() + one.LooseEntries.size());
+        for (const auto& e : one.Entries) EXPECT_EQ(one.Floors[e.FloorIndex].EngFloor, floor.EngFloor);
+        ASSERT_TRUE(db_.LoadFloorResults({floor.EngFloor}, L"", L"", byFloor, true));
+    }
+    EXPECT_EQ(Texts(byFloor), Texts(saved));
+    EXPECT_EQ(IndexTexts(byFloor), IndexTexts(saved));
+    // Each row stored once per set, under the ID the save wrote back.
+    EXPECT_EQ(byFloor.Components.size(), saved.Components.size());
+    EXPECT_EQ(byFloor.Results.size(), saved.Results.size());
+
+    for (bool ordered : {false, true}) {
+        CalResultSet whole;
+        ASSERT_TRUE(db_.LoadResultData(whole, L"0", L"-1", ordered, true));
+        EXPECT_EQ(Texts(whole), Texts(saved)) << ordered;
+        EXPECT_EQ(IndexTexts(whole), IndexTexts(saved)) << ordered;
+        EXPECT_EQ(whole.Engs.size(), saved.Engs.size());
+        if (!ordered) {
+            for (std::size_t i = 0; i < whole.Entries.size(); ++i) EXPECT_EQ(whole.Entries[i].MappingID, i + 1);
+        } else {
+            for (std::size_t i = 1; i < whole.Entries.size(); ++i) {
+                const auto& a = whole.Entries[i - 1];
+                const auto& b = whole.Entries[i];
+                EXPECT_LE(whole.Floors[a.FloorIndex].QualityFloor, whole.Floors[b.FloorIndex].QualityFloor);
+            }
+        }
+    }
+
+    // Codes filter; a norm code works in both modes.
+    CalResultSet coded;
+    ASSERT_TRUE(db_.LoadFloorResults({}, saved.Engs[1].QDCode, saved.Engs[1].DECode, coded, false));
+    ASSERT_FALSE(coded.Entries.empty());
+    EXPECT_EQ(coded.Engs.size(), 1u);
+    CalResultSet none;
+    ASSERT_TRUE(db_.LoadResultData(none, L"", L"nothing", false, false));
+    EXPECT_TRUE(none.Entries.empty());
+    EXPECT_EQ(none.Engs.size(), saved.Engs.size());
+}
+
+// Rows already stored are reused: equal engineering rows and floors, components by type and GUID
+// (rewritten, floor kept), attribute sets by identity (rewritten), records by RefGUID (kept);
+// results are always added.
+TEST_F(SaveLoadTest, ReuseRules)
+{
+    GeneratorOptions options;
+    options.floors = 1;
+    options.componentsPerFloor = 2;
+    CalResultSet first = GenerateResultSet(options);
+    ASSERT_TRUE(db_.SaveResultData(first));
+
+    CalResultSet second = GenerateResultSet(options);
+    second.Engs[0].OutDesignLevel += 0.0004;  // equal within 0.001
+    second.Engs[1].OutDesignLevel += 0.0015;  // not equal
+    second.Floors[0].FloorHeight += 0.0005;
+    second.Components[0].EngFloor = L"elsewhere";
+    second.Components[0].AxisPosition = L"moved";
+    second.Attrs[0].DispName = L"renamed";
+    second.AttrRecords[0].Name = L"not rewritten";
+    ASSERT_TRUE(db_.SaveResultData(second));
+    EXPECT_EQ(second.Engs[0].ID, first.Engs[0].ID);
+    EXPECT_NE(second.Engs[1].ID, first.Engs[1].ID);
+    EXPECT_EQ(second.Floors[0].ID, first.Floors[0].ID);
+    EXPECT_EQ(second.Components[0].ID, first.Components[0].ID);
+    EXPECT_EQ(second.Attrs[0].ID, first.Attrs[0].ID);
+    EXPECT_EQ(second.AttrRecords[0].ID, first.AttrRecords[0].ID);
+    EXPECT_EQ(Count("EngTable_QD"), static_cast<int>(first.Engs.size()) + 1);
+    EXPECT_EQ(Count("ComponentTable_QD"), static_cast<int>(first.Components.size()));
+    EXPECT_EQ(Count("ResultTable_QD"), static_cast<int>(2 * first.Results.size()));
+    const std::string comp = std::to_string(first.Components[0].ID);
+    EXPECT_EQ(QueryRows(file_, "SELECT EngFloor, AxisPosition FROM ComponentTable_QD WHERE ID=" + comp), (std::vector<std::string>{"1F|moved"}));
+    EXPECT_EQ(QueryRows(file_, "SELECT DispName FROM AttrTable_QD WHERE ID=" + std::to_string(first.Attrs[0].ID)),
+              (std::vector<std::string>{"renamed"}));
+    EXPECT_EQ(QueryRows(file_, "SELECT Name FROM AttrRecordTable_QD WHERE ID=" + std::to_string(first.AttrRecords[0].ID)),
+              (std::vector<std::string>{"混凝土"}));
+
+    // Within one set: two new components of one type and GUID are two rows; two attribute sets of
+    // one identity one row; two records of one RefGUID one row; names keep their last 255 characters.
+    CalResultSet twins = GenerateResultSet([] {
+        GeneratorOptions o;
+        o.floors = 1;
+        o.componentsPerFloor = 2;
+        o.tag = L"T";
+        return o;
+    }());
+    twins.Components[1].CompGUID = twins.Components[0].CompGUID;
+    twins.Components[1].CompType = twins.Components[0].CompType;
+    twins.Attrs[1].Identity = twins.Attrs[0].Identity;
+    twins.AttrRecords[1].RefGUID = twins.AttrRecords[0].RefGUID;
+    twins.Engs[0].QDName = CString(45, L'x') + CString(255, L'y');
+    twins.Engs[0].QDCode = L"new";
+    ASSERT_TRUE(db_.SaveResultData(twins));
+    EXPECT_NE(twins.Components[0].ID, twins.Components[1].ID);
+    EXPECT_EQ(twins.Attrs[0].ID, twins.Attrs[1].ID);
+    EXPECT_EQ(twins.AttrRecords[0].ID, twins.AttrRecords[1].ID);
+    EXPECT_EQ(QueryRows(file_, "SELECT length(QDName), substr(QDName, 1, 1) FROM EngTable_QD WHERE ID=" + std::to_string(twins.Engs[0].ID)),
+              (std::vector<std::string>{"255|y"}));
+    // The same name offered again matches the stored one.
+    CalResultSet again = GenerateResultSet(GeneratorOptions{});
+    again.Engs[0] = twins.Engs[0];
+    ASSERT_TRUE(db_.SaveResultData(again));
+    EXPECT_EQ(again.Engs[0].ID, twins.Engs[0].ID);
+    // An engineering row of the other item kind matches nothing.
+    again.Engs[0].IsQD = false;
+    ASSERT_TRUE(db_.SaveResultData(again));
+    EXPECT_NE(again.Engs[0].ID, twins.Engs[0].ID);
+}
+
+TEST_F(SaveLoadTest, RefusalsAndFailures)
+{
+    CalResultSet rowsOnly = GenerateResultSet(GeneratorOptions{});
+    rowsOnly.Entries.clear();
+    EXPECT_TRUE(db_.SaveResultData(rowsOnly));
+    EXPECT_EQ(Count("EngTable_QD"), 0);
+
+    CalResultSet outside = GenerateResultSet(GeneratorOptions{});
+    outside.Entries.back().AttrIndex = static_cast<int>(outside.Attrs.size());
+    EXPECT_FALSE(db_.SaveResultData(outside));
+    EXPECT_EQ(Count("EngTable_QD"), 0);
+    outside.Entries.back().AttrIndex = -1;
+    EXPECT_FALSE(db_.SaveResultData(outside));
+
+    // A failure while results are written: the rows of the earlier tables stay, no result and no
+    // mapping row is stored.
+    ASSERT_TRUE(QVResultTestKit::RunSql(file_, "CREATE TRIGGER refuse BEFORE INSERT ON ResultTable_QD WHEN NEW.QdListIndex = 1 "
+                                               "BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+    CalResultSet failing = GenerateResultSet(GeneratorOptions{});
+    EXPECT_FALSE(db_.SaveResultData(failing));
+    EXPECT_EQ(Count("AttrRecordTable_QD"), static_cast<int>(failing.AttrRecords.size()));
+    EXPECT_EQ(Count("ResultTable_QD"), 0);
+    EXPECT_EQ(Count("ResultMappingTable_QD"), 0);
+
+    // A table that cannot be opened stops the save.
+    ASSERT_TRUE(QVResultTestKit::RunSql(file_, "DROP TRIGGER refuse; DROP TABLE AttrTable_QD;"));
+    CalResultSet noTable = GenerateResultSet(GeneratorOptions{});
+    EXPECT_FALSE(db_.SaveResultData(noTable));
+    EXPECT_EQ(Count("ResultMappingTable_QD"), 0);
+    CalResultSet loaded;
+    EXPECT_TRUE(db_.LoadFloorResults({}, L"", L"", loaded, true));
+    EXPECT_TRUE(loaded.Entries.empty());
+}
+
+// Up to 9999 GUIDs go into the statement; from 10000 on the floor is read and filtered in memory,
+// its other components' rows staying in the set without entries.
+TEST_F(SaveLoadTest, ComponentLoads)
+{
+    GeneratorOptions options;
+    options.floors = 2;
+    options.componentsPerFloor = 4;
+    CalResultSet saved = GenerateResultSet(options);
+    ASSERT_TRUE(db_.SaveResultData(saved));
+    const CString wanted = saved.Components[1].CompGUID;
+    for (int fill : {9998, 9999}) {
+        std::vector<CString> guids(fill, L"none'x");
+        guids.push_back(wanted);
+        CalResultSet set;
+        ASSERT_TRUE(db_.LoadResultsByComponents(guids, L"1F", L"", L"", set, true));
+        ASSERT_FALSE(set.Entries.empty()) << fill;
+        for (const auto& e : set.Entries) EXPECT_EQ(set.Components[e.ComponentIndex].CompGUID, wanted);
+        if (fill == 9998) EXPECT_EQ(set.Components.size(), 1u);
+        else EXPECT_EQ(set.Components.size(), 4u);  // the floor's other components came along
+    }
+    CalResultSet floorOnly;
+    ASSERT_TRUE(db_.LoadResultsByComponents({}, L"2F", L"", L"", floorOnly, false));
+    EXPECT_EQ(floorOnly.Components.size(), 4u);
+    CalResultSet quoted;
+    ASSERT_TRUE(db_.LoadFloorResults({L"1F", L"it's"}, L"", L"", quoted, false));
+    EXPECT_EQ(quoted.Floors.size(), 1u);
+}

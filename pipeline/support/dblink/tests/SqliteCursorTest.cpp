@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include "DbLink/Database.h"
+#include "DbTestEnv.h"
+
+// The streaming forms of the SQLite connection: forward cursors, prepared statements with bound
+// values, the new row's key, and the Access forms they run.
+namespace {
+
+class SqliteCursorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        env_ = std::make_unique<DbTestEnv>(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        file_ = (env_->dir / "CalResult.mdb").string();
+        DbTestEnv::Sql(file_, "CREATE TABLE t (ID INTEGER PRIMARY KEY AUTOINCREMENT, [Code] TEXT, [N] INTEGER, [V] FLOAT, [F] BIT);"
+                              "INSERT INTO t (Code, N, V, F) VALUES ('007', 5, 1.5, -1), ('a''b', NULL, 0, 0), ('x', 3, 2, 1);");
+        conn_ = dblink::CreateSqliteConnection();
+        conn_->Open(CString(os_path()), L"", L"");
+    }
+    std::wstring os_path() const { return std::wstring(file_.begin(), file_.end()); }
+
+    std::vector<CString> Column(const CString& sql)
+    {
+        std::vector<CString> values;
+        for (auto c = conn_->OpenCursor(sql); !c->IsEOF(); c->MoveNext()) values.push_back(c->IsNull(0) ? L"<null>" : c->GetText(0));
+        return values;
+    }
+
+    std::unique_ptr<DbTestEnv> env_;
+    std::string file_;
+    dblink::ConnectionPtr conn_;
+};
+
+}  // namespace
+
+TEST_F(SqliteCursorTest, CursorReadsColumnsByNameInEveryForm)
+{
+    auto c = conn_->OpenCursor(L"SELECT TOP 2 * FROM t ORDER BY [ID];");
+    ASSERT_FALSE(c->IsEOF());
+    EXPECT_EQ(c->GetText(L"code"), L"007");
+    EXPECT_EQ(c->GetInt(L"N"), 5);
+    EXPECT_DOUBLE_EQ(c->GetDouble(L"V"), 1.5);
+    EXPECT_TRUE(c->GetFlag(L"F"));
+    EXPECT_FALSE(c->IsNull(L"N"));
+    c->MoveNext();
+    EXPECT_EQ(c->GetText(L"Code"), L"a'b");
+    EXPECT_TRUE(c->IsNull(L"N"));
+    EXPECT_EQ(c->GetInt(L"N"), 0);
+    EXPECT_EQ(c->GetText(L"N"), L"");
+    EXPECT_FALSE(c->GetFlag(L"F"));
+    EXPECT_THROW(c->GetText(L"Nope"), dblink::DbError);
+    c->MoveNext();
+    EXPECT_TRUE(c->IsEOF());
+    EXPECT_THROW(c->GetText(0), dblink::DbError);
+    c->MoveNext();  // stays at the end
+    EXPECT_TRUE(c->IsEOF());
+
+    EXPECT_TRUE(conn_->OpenCursor(L"SELECT * FROM t WHERE ID > 99")->IsEOF());
+    EXPECT_THROW(conn_->OpenCursor(L"SELECT * FROM nowhere"), dblink::DbError);
+    EXPECT_THROW(conn_->OpenCursor(L"SELECT 1; SELECT 2"), dblink::DbError);
+    // A flag written by SQLite's own TRUE (1) reads as true as well.
+    EXPECT_EQ(Column(L"SELECT [Code] FROM t WHERE [F]<>0 ORDER BY ID"), (std::vector<CString>{L"007", L"x"}));
+}
+
+TEST_F(SqliteCursorTest, PreparedStatementsBindAndGiveTheNewKey)
+{
+    auto insert = conn_->Prepare(L"INSERT INTO t ([Code], [N], [V], [F]) VALUES (?, ?, ?, ?);");
+    conn_->BeginTrans();
+    for (int i = 0; i < 3; ++i) {
+        insert->BindText(1, CString::Formatted(L"0%d'", i));
+        if (i == 1) insert->BindNull(2);
+        else insert->BindInt(2, i);
+        insert->BindDouble(3, i * 0.5);
+        insert->BindFlag(4, i == 2);
+        EXPECT_EQ(insert->Execute(), 1);
+        EXPECT_EQ(conn_->LastInsertId(), 4 + i);
+    }
+    conn_->CommitTrans();
+    EXPECT_EQ(Column(L"SELECT [Code] & '|' & Nz([N], 'null') & '|' & [F] FROM t WHERE ID > 3"),
+              (std::vector<CString>{L"00'|0|0", L"01'|null|0", L"02'|2|-1"}));
+    // SELECT @@IDENTITY on the same connection gives the same key.
+    auto identity = conn_->OpenCursor(L"SELECT @@IDENTITY AS LastInsertID");
+    EXPECT_EQ(identity->GetInt(L"LastInsertID"), 6);
+
+    auto update = conn_->Prepare(L"UPDATE t SET [N]=? WHERE [ID]=?");
+    update->BindInt(1, 42);
+    update->BindInt(2, 1);
+    EXPECT_EQ(update->Execute(), 1);
+    update->BindInt(2, 99);
+    EXPECT_EQ(update->Execute(), 0);
+    EXPECT_EQ(Column(L"SELECT [N] FROM t WHERE ID=1"), (std::vector<CString>{L"42"}));
+
+    EXPECT_THROW(conn_->Prepare(L"INSERT INTO nowhere VALUES (?)"), dblink::DbError);
+    EXPECT_THROW(insert->BindInt(9, 1), dblink::DbError);
+    auto bad = conn_->Prepare(L"INSERT INTO t ([ID]) VALUES (?)");
+    bad->BindInt(1, 1);
+    EXPECT_THROW(bad->Execute(), dblink::DbError);  // the key is taken
+}
+
+// Keys are never reused, also after the rows with the largest keys were deleted.
+TEST_F(SqliteCursorTest, TablesOfTheAccessDialect)
+{
+    conn_->Execute(L"CREATE TABLE SysVariableTable (ID autoincrement(1,1) primary key, [VarName] varchar(100), "
+                   L"[VarExpression] MEMO, [VarValue] FLOAT, [EngFloor] varchar(100), [Unit] varchar(20) );");
+    conn_->Execute(L"INSERT INTO SysVariableTable ([VarName], [VarExpression]) VALUES ('a', '007');");
+    conn_->Execute(L"INSERT INTO SysVariableTable ([VarName], [VarExpression]) VALUES ('b', \"0.50\");");
+    conn_->Execute(L"DELETE * FROM SysVariableTable WHERE [VarName]='b';");
+    conn_->Execute(L"INSERT INTO SysVariableTable ([VarName], [VarExpression]) VALUES ('c', '1e3');");
+    EXPECT_EQ(Column(L"SELECT [ID] & ':' & [VarExpression] FROM SysVariableTable ORDER BY ID"),
+              (std::vector<CString>{L"1:007", L"3:1e3"}));
+    conn_->Execute(L"UPDATE t SET [F]=true WHERE [ID]=2;");
+    EXPECT_EQ(Column(L"SELECT [F] FROM t WHERE [F]=TRUE ORDER BY ID"), (std::vector<CString>{L"-1", L"-1"}));
+}
+
+// A version-4 code column holds integers; made a text column, its values become texts that read
+// back as they were, and texts saved afterwards keep their leading zeros.
+TEST_F(SqliteCursorTest, AlterColumnRebuildsTheTable)
+{
+    conn_->Execute(L"CREATE TABLE EngTable_QD (ID autoincrement(1,1) primary key, [QDCode] int DEFAULT 0, [QDName] varchar(50), "
+                   L"[Height] FLOAT);");
+    conn_->Execute(L"CREATE INDEX eng_name ON EngTable_QD ([QDName]);");
+    for (int i = 0; i < 3; ++i) conn_->Execute(CString::Formatted(L"INSERT INTO EngTable_QD ([QDCode], [QDName]) VALUES (%d, 'n%d');", 10 + i, i));
+    conn_->Execute(L"DELETE * FROM EngTable_QD WHERE ID=3;");
+
+    conn_->Execute(L"ALTER TABLE EngTable_QD ALTER COLUMN [QDCode] varchar(50) DEFAULT \"0\";");
+    conn_->Execute(L"ALTER TABLE EngTable_QD ALTER COLUMN [QDName] varchar(255);");
+    EXPECT_EQ(Column(L"SELECT typeof([QDCode]) & ':' & [QDCode] FROM EngTable_QD ORDER BY ID"),
+              (std::vector<CString>{L"text:10", L"text:11"}));
+    conn_->Execute(L"INSERT INTO EngTable_QD ([QDCode], [QDName]) VALUES ('007', 'x');");
+    conn_->Execute(L"INSERT INTO EngTable_QD ([QDName]) VALUES ('y');");
+    EXPECT_EQ(Column(L"SELECT [ID] & ':' & [QDCode] FROM EngTable_QD WHERE ID > 2 ORDER BY ID"),
+              (std::vector<CString>{L"4:007", L"5:0"}));
+    EXPECT_EQ(Column(L"SELECT name FROM sqlite_master WHERE tbl_name='EngTable_QD' ORDER BY name"),
+              (std::vector<CString>{L"EngTable_QD", L"eng_name"}));
+
+    // A failing rebuild leaves the table as it was.
+    EXPECT_THROW(conn_->Execute(L"ALTER TABLE EngTable_QD ALTER COLUMN [Nope] varchar(5);"), dblink::DbError);
+    EXPECT_THROW(conn_->Execute(L"ALTER TABLE Nowhere ALTER COLUMN [QDCode] varchar(5);"), dblink::DbError);
+    conn_->Execute(L"CREATE TABLE Pair (ID autoincrement(1,1) primary key, [K] int UNIQUE);");
+    conn_->Execute(L"INSERT INTO Pair ([K]) VALUES (1);");
+    conn_->Execute(L"INSERT INTO Pair ([K]) VALUES (2);");
+    EXPECT_THROW(conn_->Execute(L"ALTER TABLE Pair ALTER COLUMN [K] int CHECK ([K] > 1);"), dblink::DbError);
+    EXPECT_EQ(Column(L"SELECT sql FROM sqlite_master WHERE name='Pair'"),
+              (std::vector<CString>{L"CREATE TABLE Pair (ID INTEGER PRIMARY KEY AUTOINCREMENT, [K] int UNIQUE)"}));
+    EXPECT_EQ(Column(L"SELECT COUNT(*) FROM Pair"), (std::vector<CString>{L"2"}));
+}
+
+// The two-table update of the Access dialect runs as SQLite's UPDATE ... FROM.
+TEST_F(SqliteCursorTest, TwoTableUpdate)
+{
+    conn_->Execute(L"CREATE TABLE M (ID INTEGER PRIMARY KEY, [ResultID] INTEGER)");
+    conn_->Execute(L"CREATE TABLE R (ID INTEGER PRIMARY KEY, [UserEditResult] TEXT)");
+    conn_->Execute(L"INSERT INTO M VALUES (1, 10), (2, 20)");
+    conn_->Execute(L"INSERT INTO R VALUES (10, ''), (20, '')");
+    conn_->Execute(L"UPDATE M,R SET R.[UserEditResult]='e''1' WHERE M.[ResultID]=R.[ID] AND M.[ID]=2;");
+    EXPECT_EQ(Column(L"SELECT [UserEditResult] FROM R ORDER BY ID"), (std::vector<CString>{L"", L"e'1"}));
+    conn_->Execute(L"UPDATE R SET R.[UserEditResult]='x', R.[ID]=11 WHERE R.[ID]=10");
+    EXPECT_EQ(Column(L"SELECT [ID] & [UserEditResult] FROM R ORDER BY ID"), (std::vector<CString>{L"11x", L"20e'1"}));
+}
