@@ -49,23 +49,27 @@ set(KVX_TEST_PCH_HEADERS
   <algorithm> <atomic> <chrono> <cstdint> <cstdio> <cstring> <filesystem> <fstream> <functional>
   <map> <memory> <mutex> <set> <sstream> <string> <thread> <vector>)
 
-# The precompiled header every test program without PCH of its own reuses. REUSE_FROM wants the
-# same flags on both sides: this host is compiled as the test programs are (executable code,
-# GoogleTest's definitions, the test flags above). A program whose flags drift gets gcc's
-# "-Winvalid-pch" warning and compiles without it, never wrongly.
-function(_kvx_test_pch_host)
-  if(TARGET KvxTestPch)
+# Test programs take their precompiled header from a host target compiled as they are (executable
+# code, GoogleTest's definitions, the test flags above; REUSE_FROM wants the same flags on both
+# sides) but without the programs' path definitions, so the header is the same in every checkout
+# and ccache can hand it, and every source built on it, to a fresh clone elsewhere. KvxTestPch
+# serves every program without PCH of its own; a program with PCH gets <Name>Pch, which also links
+# what the program links. A program whose flags drift gets gcc's "-Winvalid-pch" warning and
+# compiles without the header, never wrongly.
+function(_kvx_test_pch_host host)
+  cmake_parse_arguments(ARG "" "" "LINKS;HEADERS" ${ARGN})
+  if(TARGET ${host})
     return()
   endif()
   set(_src ${CMAKE_BINARY_DIR}/KvxTestPch.cpp)
   if(NOT EXISTS ${_src})
-    file(WRITE ${_src} "// Holds the test programs' shared precompiled header.\n")
+    file(WRITE ${_src} "// Holds a test program's precompiled header.\n")
   endif()
-  add_library(KvxTestPch OBJECT ${_src})
-  set_target_properties(KvxTestPch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
-  target_compile_options(KvxTestPch PRIVATE -fPIE ${KVX_TEST_CONFIG_FLAGS})
-  target_link_libraries(KvxTestPch PRIVATE GTest::gtest Threads::Threads)
-  target_precompile_headers(KvxTestPch PRIVATE ${KVX_TEST_PCH_HEADERS})
+  add_library(${host} OBJECT ${_src})
+  set_target_properties(${host} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  target_compile_options(${host} PRIVATE -fPIE ${KVX_TEST_CONFIG_FLAGS})
+  target_link_libraries(${host} PRIVATE ${ARG_LINKS} GTest::gtest Threads::Threads)
+  target_precompile_headers(${host} PRIVATE ${KVX_TEST_PCH_HEADERS} ${ARG_HEADERS})
 endfunction()
 
 function(kvx_tests name)
@@ -82,9 +86,10 @@ function(kvx_tests name)
     KVX_BIN_DIR="${KVX_BIN_DIR}")
   target_compile_options(${name} PRIVATE ${KVX_TEST_CONFIG_FLAGS})
   if(KVX_PCH AND ARG_PCH)
-    target_precompile_headers(${name} PRIVATE ${KVX_TEST_PCH_HEADERS} ${ARG_PCH})
+    _kvx_test_pch_host(${name}Pch LINKS ${ARG_LINKS} HEADERS ${ARG_PCH})
+    target_precompile_headers(${name} REUSE_FROM ${name}Pch)
   elseif(KVX_PCH)
-    _kvx_test_pch_host()
+    _kvx_test_pch_host(KvxTestPch)
     target_precompile_headers(${name} REUSE_FROM KvxTestPch)
   endif()
   include(GoogleTest)
