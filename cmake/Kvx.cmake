@@ -44,8 +44,9 @@ endfunction()
 # (README) debugs tests with full information.
 option(KVX_PCH "Precompiled headers for the test programs and the costly libraries" ON)
 set(KVX_TEST_CONFIG_FLAGS $<$<CONFIG:RelWithDebInfo>:-O1 -g1>)
+set(KVX_TEST_PATHS_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/include)
 set(KVX_TEST_PCH_HEADERS
-  <gtest/gtest.h>
+  <gtest/gtest.h> <KvxTestPaths.h>
   <algorithm> <atomic> <chrono> <cstdint> <cstdio> <cstring> <filesystem> <fstream> <functional>
   <map> <memory> <mutex> <set> <sstream> <string> <thread> <vector>)
 
@@ -69,6 +70,7 @@ function(_kvx_test_pch_host host)
   set_target_properties(${host} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
   target_compile_options(${host} PRIVATE -fPIE ${KVX_TEST_CONFIG_FLAGS})
   target_link_libraries(${host} PRIVATE ${ARG_LINKS} GTest::gtest Threads::Threads)
+  target_include_directories(${host} PRIVATE ${KVX_TEST_PATHS_INCLUDE})
   target_precompile_headers(${host} PRIVATE ${KVX_TEST_PCH_HEADERS} ${ARG_HEADERS})
 endfunction()
 
@@ -81,9 +83,21 @@ function(kvx_tests name)
   add_executable(${name} ${_src} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
-  target_compile_definitions(${name} PRIVATE
-    KVX_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
-    KVX_BIN_DIR="${KVX_BIN_DIR}")
+  # The two paths are calls into a source written here (cmake/include/KvxTestPaths.h) rather than
+  # -D strings: with a precompiled header in use ccache hashes every -D, and absolute paths there
+  # would keep a clone in another folder from every cached test object.
+  set(_paths ${CMAKE_CURRENT_BINARY_DIR}/${name}.paths/KvxTestPaths.cpp)
+  file(CONFIGURE OUTPUT ${_paths} CONTENT [[#include "KvxTestPaths.h"
+const char* KvxTestDataDir() { return "${CMAKE_CURRENT_SOURCE_DIR}/tests/data"; }
+const char* KvxTestBinDir() { return "${KVX_BIN_DIR}"; }
+]])
+  target_sources(${name} PRIVATE ${_paths})
+  set_source_files_properties(${_paths} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  target_include_directories(${name} PRIVATE ${KVX_TEST_PATHS_INCLUDE})
+  target_compile_definitions(${name} PRIVATE "KVX_TEST_DATA_DIR=KvxTestDataDir()" "KVX_BIN_DIR=KvxTestBinDir()")
+  if(NOT KVX_PCH)
+    target_compile_options(${name} PRIVATE "SHELL:-include KvxTestPaths.h")
+  endif()
   target_compile_options(${name} PRIVATE ${KVX_TEST_CONFIG_FLAGS})
   if(KVX_PCH AND ARG_PCH)
     _kvx_test_pch_host(${name}Pch LINKS ${ARG_LINKS} HEADERS ${ARG_PCH})
