@@ -13,7 +13,8 @@
 # add-ins loaded into one process never share a symbol. The call yields two static, PIC libraries:
 #   <Name>Client   serialisers and the proxy class   (#include "<NS><Binding>Proxy.h"), for the add-in
 #   <Name>Server   serialisers and the service class (#include "<NS><Binding>Service.h"), for PlatformServer
-# where <Binding> is the header's "//gsoap ns1 service name:". Both carry GsoapRuntime and SoapEnv.
+# where <Binding> is the header's "//gsoap ns1 service name:". Both carry GsoapRuntime and SoapEnv and
+# share the serialisers of the object library <Name>Serialisers.
 #
 # GsoapRuntime: every file that includes stdsoap2.h must see exactly the defines Debian's
 # libgsoapssl++ was built with (its pkg-config flags, plus WITH_COOKIES, which pkg-config omits), or
@@ -63,13 +64,16 @@ function(kvx_soap_service name)
   set_source_files_properties(${_out}/${_ns}C.cpp ${_out}/${_ns}${_binding}Proxy.cpp ${_out}/${_ns}${_binding}Service.cpp
     PROPERTIES COMPILE_OPTIONS "-w")
 
-  foreach(_side Client Server)
-    if(_side STREQUAL "Client")
-      set(_cls ${_out}/${_ns}${_binding}Proxy.cpp)
+  # The serialisers (<NS>C.cpp, the largest file of the build) are the same for both sides: they are
+  # compiled once, into an object library both static libraries take their objects from.
+  foreach(_side Serialisers Client Server)
+    if(_side STREQUAL "Serialisers")
+      add_library(${name}${_side} OBJECT ${_out}/${_ns}C.cpp)
+    elseif(_side STREQUAL "Client")
+      add_library(${name}${_side} STATIC ${_out}/${_ns}${_binding}Proxy.cpp $<TARGET_OBJECTS:${name}Serialisers>)
     else()
-      set(_cls ${_out}/${_ns}${_binding}Service.cpp)
+      add_library(${name}${_side} STATIC ${_out}/${_ns}${_binding}Service.cpp $<TARGET_OBJECTS:${name}Serialisers>)
     endif()
-    add_library(${name}${_side} STATIC ${_out}/${_ns}C.cpp ${_cls})
     set_target_properties(${name}${_side} PROPERTIES POSITION_INDEPENDENT_CODE ON)
     target_include_directories(${name}${_side} SYSTEM PUBLIC ${_out})
     # The envelope and fault serialisers come from SoapEnv only.

@@ -1,16 +1,20 @@
 # Helpers shared by every deliverable's CMakeLists.txt.
 #
-#   kvx_library(Name SHARED|MODULE [LINKS ...] [PRIVATE_LINKS ...])
+#   kvx_library(Name SHARED|MODULE|STATIC [LINKS ...] [PRIVATE_LINKS ...] [PCH header ...])
 #       Builds lib<Name>.so (SHARED) or <Name>.so (MODULE, a plug-in) from src/*.cpp of the
-#       current folder; include/ is public. Symbols are hidden unless marked KVX_API.
+#       current folder; include/ is public. Symbols are hidden unless marked KVX_API. PCH names
+#       costly headers most of its sources include (<...> form, found on the include path), to be
+#       compiled once as the target's precompiled header.
 #   kvx_program(Name [LINKS ...])
 #       Builds the program <Name> from src/*.cpp.
-#   kvx_tests(Name [LINKS ...] [LABELS ...] [DIR folder])
+#   kvx_tests(Name [LINKS ...] [LABELS ...] [DIR folder] [PCH header ...])
 #       Builds tests/*.cpp (or <folder>/*.cpp) into one GoogleTest program <Name> and registers
-#       each test with ctest.
+#       each test with ctest. Test programs share one precompiled header (GoogleTest and the
+#       standard library, KVX_TEST_PCH_HEADERS); PCH adds costly headers of this program, which
+#       then gets a precompiled header of its own.
 
 function(kvx_library name kind)
-  cmake_parse_arguments(ARG "" "" "LINKS;PRIVATE_LINKS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LINKS;PRIVATE_LINKS;SOURCES;PCH" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/*.c)
   add_library(${name} ${kind} ${_src} ${ARG_SOURCES})
   if(kind STREQUAL "MODULE")
@@ -21,6 +25,9 @@ function(kvx_library name kind)
   endif()
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
+  if(ARG_PCH AND KVX_PCH)
+    target_precompile_headers(${name} PRIVATE ${ARG_PCH})
+  endif()
 endfunction()
 
 function(kvx_program name)
@@ -31,8 +38,44 @@ function(kvx_program name)
   target_link_libraries(${name} PRIVATE ${ARG_LINKS})
 endfunction()
 
+# Build cost of the test programs (the larger half of a cold build). In the default RelWithDebInfo
+# build their own sources are compiled at -O1 -g1: a third of the time of -O2 -g, line tables and
+# function names stay for backtraces, and the libraries under test keep their flags. A Debug build
+# (README) debugs tests with full information.
+option(KVX_PCH "Precompiled headers for the test programs and the costly libraries" ON)
+set(KVX_TEST_CONFIG_FLAGS $<$<CONFIG:RelWithDebInfo>:-O1 -g1>)
+set(KVX_TEST_PATHS_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/include)
+set(KVX_TEST_PCH_HEADERS
+  <gtest/gtest.h> <KvxTestPaths.h>
+  <algorithm> <atomic> <chrono> <cstdint> <cstdio> <cstring> <filesystem> <fstream> <functional>
+  <map> <memory> <mutex> <set> <sstream> <string> <thread> <vector>)
+
+# Test programs take their precompiled header from a host target compiled as they are (executable
+# code, GoogleTest's definitions, the test flags above; REUSE_FROM wants the same flags on both
+# sides) but without the programs' path definitions, so the header is the same in every checkout
+# and ccache can hand it, and every source built on it, to a fresh clone elsewhere. KvxTestPch
+# serves every program without PCH of its own; a program with PCH gets <Name>Pch, which also links
+# what the program links. A program whose flags drift gets gcc's "-Winvalid-pch" warning and
+# compiles without the header, never wrongly.
+function(_kvx_test_pch_host host)
+  cmake_parse_arguments(ARG "" "" "LINKS;HEADERS" ${ARGN})
+  if(TARGET ${host})
+    return()
+  endif()
+  set(_src ${CMAKE_BINARY_DIR}/KvxTestPch.cpp)
+  if(NOT EXISTS ${_src})
+    file(WRITE ${_src} "// Holds a test program's precompiled header.\n")
+  endif()
+  add_library(${host} OBJECT ${_src})
+  set_target_properties(${host} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  target_compile_options(${host} PRIVATE -fPIE ${KVX_TEST_CONFIG_FLAGS})
+  target_link_libraries(${host} PRIVATE ${ARG_LINKS} GTest::gtest Threads::Threads)
+  target_include_directories(${host} PRIVATE ${KVX_TEST_PATHS_INCLUDE})
+  target_precompile_headers(${host} PRIVATE ${KVX_TEST_PCH_HEADERS} ${ARG_HEADERS})
+endfunction()
+
 function(kvx_tests name)
-  cmake_parse_arguments(ARG "" "DIR" "LINKS;LABELS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "LINKS;LABELS;SOURCES;PCH" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR tests)
   endif()
@@ -40,9 +83,29 @@ function(kvx_tests name)
   add_executable(${name} ${_src} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
-  target_compile_definitions(${name} PRIVATE
-    KVX_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
-    KVX_BIN_DIR="${KVX_BIN_DIR}")
+  # The two paths are calls into a source written here (cmake/include/KvxTestPaths.h) rather than
+  # -D strings: with a precompiled header in use ccache hashes every -D, and absolute paths there
+  # would keep a clone in another folder from every cached test object.
+  set(_paths ${CMAKE_CURRENT_BINARY_DIR}/${name}.paths/KvxTestPaths.cpp)
+  file(CONFIGURE OUTPUT ${_paths} CONTENT [[#include "KvxTestPaths.h"
+const char* KvxTestDataDir() { return "${CMAKE_CURRENT_SOURCE_DIR}/tests/data"; }
+const char* KvxTestBinDir() { return "${KVX_BIN_DIR}"; }
+]])
+  target_sources(${name} PRIVATE ${_paths})
+  set_source_files_properties(${_paths} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  target_include_directories(${name} PRIVATE ${KVX_TEST_PATHS_INCLUDE})
+  target_compile_definitions(${name} PRIVATE "KVX_TEST_DATA_DIR=KvxTestDataDir()" "KVX_BIN_DIR=KvxTestBinDir()")
+  if(NOT KVX_PCH)
+    target_compile_options(${name} PRIVATE "SHELL:-include KvxTestPaths.h")
+  endif()
+  target_compile_options(${name} PRIVATE ${KVX_TEST_CONFIG_FLAGS})
+  if(KVX_PCH AND ARG_PCH)
+    _kvx_test_pch_host(${name}Pch LINKS ${ARG_LINKS} HEADERS ${ARG_PCH})
+    target_precompile_headers(${name} REUSE_FROM ${name}Pch)
+  elseif(KVX_PCH)
+    _kvx_test_pch_host(KvxTestPch)
+    target_precompile_headers(${name} REUSE_FROM KvxTestPch)
+  endif()
   include(GoogleTest)
   # An empty LABELS value would swallow the next property name, so it is only given when set.
   set(_props TIMEOUT 600)

@@ -38,7 +38,7 @@ std::string Unindented(const std::string& xml)
 // The shared library exports the director; every call gives the same one.
 TEST(Director, ExportedOnce)
 {
-    void* lib = dlopen(KVX_BIN_DIR "/libQVResultBase.so", RTLD_NOW | RTLD_LOCAL);
+    void* lib = dlopen((std::string(KVX_BIN_DIR) + "/libQVResultBase.so").c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(lib, nullptr) << dlerror();
     using Get = IQVDMDirector* (*)();
     auto get = reinterpret_cast<Get>(dlsym(lib, "GetIDMDirector"));

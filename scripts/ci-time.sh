@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# What a cold CI run costs: `make test` on two cores with an empty compiler cache and a fresh build
+# folder, the build and the tests timed apart.
+#
+#   scripts/ci-time.sh [CORES]     CORES: the cores to pin to (taskset list, default 0,1); JOBS=2
+#
+# KEEP=1 keeps the temporary folder (its build/.ninja_log feeds scripts/ninja-times.py). Other work
+# on the same cores makes the wall-clock figures larger, never smaller; the build's CPU time, also
+# printed, is the steadier figure on a shared machine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cores=${1:-0,1}
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/kvx-ci-time.XXXXXX")
+if [ "${KEEP:-0}" != 1 ]; then
+  trap 'rm -rf "$tmp"' EXIT
+fi
+export CCACHE_DIR="$tmp/ccache"
+export CCACHE_BASEDIR="$PWD"
+export CCACHE_NOHASHDIR=true
+unset CCACHE_DISABLE
+jobs=${JOBS:-2}
+
+make deps >/dev/null
+t0=$(date +%s)
+/usr/bin/time -o "$tmp/build.cpu" -f '%U %S' \
+  taskset -c "$cores" make build BUILD="$tmp/build" JOBS="$jobs" >"$tmp/build.log" 2>&1 || { tail -40 "$tmp/build.log"; exit 1; }
+t1=$(date +%s)
+taskset -c "$cores" make test BUILD="$tmp/build" JOBS="$jobs" >"$tmp/test.log" 2>&1 || { tail -60 "$tmp/test.log"; exit 1; }
+t2=$(date +%s)
+
+grep -E 'tests passed|tests failed' "$tmp/test.log" || true
+awk -v b=$((t1 - t0)) -v t=$((t2 - t1)) -v c="$cores" 'BEGIN {
+  printf "cold make test on cores %s: build %.1f min, tests %.1f min, total %.1f min\n", c, b / 60, t / 60, (b + t) / 60 }'
+# CPU time is what a busy machine inflates least: on two idle cores the build takes about half of it.
+awk -v n="$jobs" '{ printf "build CPU time %.1f min (about %.1f min on %d idle cores)\n", ($1 + $2) / 60, ($1 + $2) / 60 / n, n }' "$tmp/build.cpu"
+[ "${KEEP:-0}" != 1 ] || echo "kept $tmp"

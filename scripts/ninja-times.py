@@ -1,0 +1,52 @@
+#!/usr/bin/env python3
+"""Sums the compile and link times of a build from its .ninja_log.
+
+    scripts/ninja-times.py BUILD_DIR [TOP]
+
+Reads the last run of each output (a cold build gives the true cost of every file) and prints the
+total CPU time, the share of test sources, precompiled headers and links, then the TOP (default 25)
+costliest outputs. The times are wall time per job, so a busy machine inflates them evenly.
+"""
+import os
+import sys
+
+
+def main():
+    build = sys.argv[1] if len(sys.argv) > 1 else "build"
+    top = int(sys.argv[2]) if len(sys.argv) > 2 else 25
+    runs = {}
+    with open(os.path.join(build, ".ninja_log")) as f:
+        for line in f:
+            if line.startswith("#"):
+                continue
+            parts = line.rstrip("\n").split("\t")
+            if len(parts) < 4:
+                continue
+            start, end, out = int(parts[0]), int(parts[1]), parts[3]
+            runs[out] = (end - start) / 1000.0  # a later run of the same output replaces the earlier
+
+    def kind(out):
+        if out.endswith((".gch.o", ".hxx.gch", ".gch")) or "cmake_pch" in out:
+            return "precompiled headers"
+        if not out.endswith(".o"):
+            return "links and other steps"
+        if "/tests/" in out or "Tests.dir" in out or "TestKit" in out:
+            return "test sources"
+        if "/soap-" in out:
+            return "generated gSOAP sources"
+        return "library and program sources"
+
+    total = sum(runs.values())
+    groups = {}
+    for out, t in runs.items():
+        groups[kind(out)] = groups.get(kind(out), 0.0) + t
+    print(f"{len(runs)} outputs, {total / 60:.1f} CPU-minutes")
+    for k, t in sorted(groups.items(), key=lambda kv: -kv[1]):
+        print(f"  {k:30s} {t / 60:6.1f} min  {100 * t / total if total else 0:5.1f} %")
+    print(f"costliest {top}:")
+    for out, t in sorted(runs.items(), key=lambda kv: -kv[1])[:top]:
+        print(f"  {t:7.1f} s  {out}")
+
+
+if __name__ == "__main__":
+    main()
