@@ -41,14 +41,14 @@ TEST_F(StoreTest, NewFileGetsTheWholeSchemaAndReopensUnchanged)
         Store store;
         ASSERT_TRUE(store.Open(path_, kSecond, error)) << error;
         EXPECT_EQ(store.SchemaVersion(), 2);
-        auto lock = store.Lock();
+        auto lock = store.Write();
         Statement s(store, "INSERT INTO t (name) VALUES (?)");
         ASSERT_TRUE(s.Bind(1, std::string("演示")).Run());
     }
     Store again;
     ASSERT_TRUE(again.Open(path_, kSecond, error)) << error;
     EXPECT_EQ(again.SchemaVersion(), 2);
-    auto lock = again.Lock();
+    auto lock = again.Write();
     Statement s(again, "SELECT name, note FROM t");
     ASSERT_TRUE(s.Step());
     EXPECT_EQ(s.Text(0), "演示");
@@ -82,13 +82,13 @@ TEST_F(StoreTest, LaterStepsUpgradeAnOlderFileAndKeepItsRows)
         Store v1;
         ASSERT_TRUE(v1.Open(path_, kFirst, error)) << error;
         EXPECT_EQ(v1.SchemaVersion(), 1);
-        auto lock = v1.Lock();
+        auto lock = v1.Write();
         ASSERT_TRUE(Statement(v1, "INSERT INTO t (name) VALUES ('kept')").Run());
     }
     Store v2;
     ASSERT_TRUE(v2.Open(path_, kSecond, error)) << error;
     EXPECT_EQ(v2.SchemaVersion(), 2);
-    auto lock = v2.Lock();
+    auto lock = v2.Write();
     Statement s(v2, "SELECT name, note FROM t");
     ASSERT_TRUE(s.Step());
     EXPECT_EQ(s.Text(0), "kept");
@@ -111,7 +111,7 @@ TEST_F(StoreTest, AFailingStepChangesNothing)
     EXPECT_NE(error.find("schema step 2"), std::string::npos) << error;
     ASSERT_TRUE(store.Open(path_, kFirst, error)) << error;
     EXPECT_EQ(store.SchemaVersion(), 1);
-    auto lock = store.Lock();
+    auto lock = store.Write();
     Statement s(store, "SELECT 1 FROM sqlite_master WHERE name = 'u'");
     EXPECT_FALSE(s.Step());  // the half-done step was rolled back
 }
@@ -134,7 +134,7 @@ TEST_F(StoreTest, BoundValuesAreNeverSql)
     Store store;
     ASSERT_TRUE(store.Open(path_, kFirst, error)) << error;
     const std::string hostile = "x'); DROP TABLE t; --";
-    auto lock = store.Lock();
+    auto lock = store.Write();
     ASSERT_TRUE(Statement(store, "INSERT INTO t (name) VALUES (?)").Bind(1, hostile).Run());
     Statement s(store, "SELECT name FROM t WHERE name = ?");
     s.Bind(1, hostile);

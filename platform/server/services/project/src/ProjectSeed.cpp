@@ -161,7 +161,7 @@ bool SeedEnterprise(Store& store, const char* enterprise, int serials, std::int6
 
 bool SeedDemoProjects(Store& store, std::string& error)
 {
-    auto lock = store.Lock();
+    auto lock = store.Write();
     if (!store.Exec("BEGIN IMMEDIATE", &error)) return false;
     bool ok = true;
     for (const auto& d : kMoreDepartments) {

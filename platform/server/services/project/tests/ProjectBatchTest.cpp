@@ -45,7 +45,7 @@ protected:
     // Two versions of one series of the admin's enterprise.
     bool TwoVersionsOfOneSeries(std::int64_t& serial, std::int64_t& first, std::int64_t& second)
     {
-        auto lock = store_.Lock();
+        auto lock = store_.Write();
         Statement s(store_, "SELECT p.serial_id, MIN(p.id), MAX(p.id) FROM project p JOIN project_serial s ON s.id = p.serial_id "
                             "JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = '1001' AND p.removed = 0 "
                             "GROUP BY p.serial_id HAVING COUNT(*) >= 2 ORDER BY p.serial_id LIMIT 1");
@@ -58,7 +58,7 @@ protected:
 
     std::int64_t VersionsLeft(std::int64_t serial, bool removedToo)
     {
-        auto lock = store_.Lock();
+        auto lock = store_.Write();
         Statement s(store_, removedToo ? "SELECT COUNT(*) FROM project WHERE serial_id = ?"
                                        : "SELECT COUNT(*) FROM project WHERE serial_id = ? AND removed = 0");
         s.Bind(1, serial);
