@@ -1,6 +1,7 @@
-// Figures of the stand-in server beside a peer measured in the same run: a plain gSOAP server built
+// Figures of the stand-in server beside peers measured in the same run: a plain gSOAP server built
 // from the same generated code (its own HTTP, one thread per connection, no store; the same
-// password hashing where a call checks a password), driven by the same generated client. Then
+// password hashing where a call checks a password), once answering uncompressed and once gzipped
+// as PlatformServer answers these clients, driven by the same generated client. Then
 // project list pages at several client counts, with the cores the server used meanwhile.
 // Each figure is the min and median of several rounds; the ratio compares the medians.
 #include <arpa/inet.h>
@@ -166,15 +167,16 @@ void ServeConnection(UserService* service)
     delete service;
 }
 
-[[noreturn]] void RunPlainServer(int readyFd)
+[[noreturn]] void RunPlainServer(int readyFd, bool gzip)
 {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     PlainState state;
     state.adminHash = platform_server::PasswordHash::Make(platform_server::PasswordHash::WireDigest("admin123"));
     plain = &state;
-    // Answers uncompressed (gSOAP's default) where PlatformServer gzips for a client that accepts it:
-    // the peer's figures are the bound, not a like-for-like cost.
-    UserService service(SOAP_C_UTFSTRING | SOAP_IO_KEEPALIVE);
+    // gSOAP answers uncompressed by default; with SOAP_ENC_ZLIB it gzips for a client that accepts
+    // it, as PlatformServer does (every generated client here says it does).
+    const soap_mode mode = SOAP_C_UTFSTRING | SOAP_IO_KEEPALIVE;
+    UserService service(mode, gzip ? mode | SOAP_ENC_ZLIB : mode);
     service.soap->bind_flags = SO_REUSEADDR;
     if (!soap_valid_socket(service.bind("127.0.0.1", 0, 256))) _exit(1);
     sockaddr_in address{};
@@ -285,11 +287,21 @@ Series Measure(int clients, int serverPid, const std::function<void*()>& open, c
     return s;
 }
 
-void PrintPair(const char* what, const char* unit, const std::vector<double>& ours, const std::vector<double>& peer)
+// One figure of PlatformServer and of each peer, with the ratio of PlatformServer's median to each.
+void PrintRow(const std::string& what, const char* unit, const std::vector<const std::vector<double>*>& values)
 {
-    const Figure a = Summary(ours), b = Summary(peer);
-    std::printf("  %-40s PlatformServer %9.1f / %9.1f   plain gSOAP %9.1f / %9.1f %-8s ratio %.2f\n", what, a.min, a.median, b.min,
-                b.median, unit, b.median > 0 ? a.median / b.median : 0.0);
+    std::printf("  %-34s", what.c_str());
+    for (const auto* v : values) {
+        const Figure f = Summary(*v);
+        std::printf(" %9.1f / %9.1f", f.min, f.median);
+    }
+    std::printf(" %-7s ratio", unit);
+    const double ours = Summary(*values[0]).median;
+    for (std::size_t i = 1; i < values.size(); ++i) {
+        const double peer = Summary(*values[i]).median;
+        std::printf(" %5.2f", peer > 0 ? ours / peer : 0.0);
+    }
+    std::printf("\n");
 }
 
 // One user-service client: its proxy and the session cookie it sends with every call.
@@ -381,66 +393,95 @@ bool ProjectPage(void* p)
     return ok;
 }
 
+// Forks a plain gSOAP server (before any thread starts, so its CPU time can be read as the
+// server's is); its pid and port, or pid -1.
+std::pair<pid_t, std::string> StartPeer(bool gzip)
+{
+    int ready[2];
+    if (::pipe(ready) != 0) return {-1, {}};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(ready[0]);
+        RunPlainServer(ready[1], gzip);
+    }
+    ::close(ready[1]);
+    char port[16] = {};
+    const bool started = pid > 0 && ::read(ready[0], port, sizeof port - 1) > 1;
+    ::close(ready[0]);
+    if (!started) return {-1, {}};
+    return {pid, std::string(port, std::strlen(port) - 1)};
+}
+
+void StopPeers(const std::vector<Target>& peers)
+{
+    for (std::size_t i = 1; i < peers.size(); ++i) {
+        int status = 0;
+        ::kill(peers[i].pid, SIGKILL);
+        ::waitpid(peers[i].pid, &status, 0);
+    }
+}
+
 }  // namespace
 
 int main()
 {
-    // The peer runs in a process of its own, forked before any thread starts, so its CPU time can
-    // be read as the server's is.
-    int ready[2];
-    if (::pipe(ready) != 0) return 1;
-    const pid_t peerPid = ::fork();
-    if (peerPid == 0) {
-        ::close(ready[0]);
-        RunPlainServer(ready[1]);
+    std::vector<Target> targets(1);  // PlatformServer, then the peers
+    for (bool gzip : {false, true}) {
+        auto [pid, port] = StartPeer(gzip);
+        if (pid < 0) {
+            std::fprintf(stderr, "PlatformServerBench: the plain gSOAP server did not start\n");
+            StopPeers(targets);
+            return 1;
+        }
+        targets.push_back(Target{"http://127.0.0.1:" + port + kUserPath, pid, {}});
     }
-    ::close(ready[1]);
-    char portText[16] = {};
-    if (peerPid < 0 || ::read(ready[0], portText, sizeof portText - 1) <= 0) {
-        std::fprintf(stderr, "PlatformServerBench: the plain gSOAP server did not start\n");
-        return 1;
-    }
-    ::close(ready[0]);
-
     ServerTestKit::ServerProcess server;
     if (!server.Ok()) {
         std::fprintf(stderr, "PlatformServerBench: %s\n", server.Error().c_str());
-        ::kill(peerPid, SIGKILL);
+        StopPeers(targets);
         return 1;
     }
-    Target ours{server.BaseUrl() + kUserPath, server.Pid(), {}};
-    Target peer{"http://127.0.0.1:" + std::string(portText, std::strlen(portText) - 1) + kUserPath, peerPid, {}};
-    ours.cookieHeader = SignIn(ours.url);
-    peer.cookieHeader = SignIn(peer.url);
-    int status = 0;
-    if (ours.cookieHeader.size() <= 22 || peer.cookieHeader.size() <= 22) {
-        std::fprintf(stderr, "PlatformServerBench: sign-in failed\n");
-        ::kill(peerPid, SIGKILL);
-        ::waitpid(peerPid, &status, 0);
-        return 1;
+    targets[0] = Target{server.BaseUrl() + kUserPath, server.Pid(), {}};
+    for (auto& t : targets) {
+        t.cookieHeader = SignIn(t.url);
+        if (t.cookieHeader.size() <= 22) {
+            std::fprintf(stderr, "PlatformServerBench: sign-in failed at %s\n", t.url.c_str());
+            StopPeers(targets);
+            return 1;
+        }
     }
+    const Target& ours = targets[0];
 
-    std::printf("PlatformServerBench: min / median of %d rounds of %lld ms; ratio = PlatformServer / plain gSOAP pair (medians)\n",
+    std::printf("PlatformServerBench: min / median of %d rounds of %lld ms, for PlatformServer, a plain gSOAP server "
+                "answering uncompressed and one answering gzip as PlatformServer does; ratio = PlatformServer's median "
+                "to each peer's\n",
                 kRounds, static_cast<long long>(kRoundTime.count()));
-    std::printf("user service, one keep-alive client:\n");
+    std::printf("user service, one keep-alive client:       PlatformServer          plain gSOAP     plain gSOAP, gzip\n");
+    // Runs `call` against every target; false when one failed.
+    auto measureAll = [&](int clients, bool (*call)(void*), std::vector<Series>& out) {
+        out.clear();
+        for (const auto& t : targets) out.push_back(MeasureUserCall(t, clients, call));
+        return std::all_of(out.begin(), out.end(), [](const Series& s) { return s.ok; });
+    };
+    std::vector<Series> series;
     for (auto [label, call] : {std::pair<const char*, bool (*)(void*)>{"exitOrOnline", KeepAlive}, {"ValidInfo", ValidInfo}}) {
-        const Series a = MeasureUserCall(ours, 1, call), b = MeasureUserCall(peer, 1, call);
-        if (!a.ok || !b.ok) {
+        if (!measureAll(1, call, series)) {
             std::printf("  %s: calls failed\n", label);
             continue;
         }
-        PrintPair((std::string(label) + " round trip").c_str(), "us", a.micros, b.micros);
-        PrintPair((std::string(label) + " server CPU per call").c_str(), "us", a.serverMicros, b.serverMicros);
+        PrintRow(std::string(label) + " round trip", "us", {&series[0].micros, &series[1].micros, &series[2].micros});
+        PrintRow(std::string(label) + " server CPU per call", "us",
+                 {&series[0].serverMicros, &series[1].serverMicros, &series[2].serverMicros});
     }
     std::printf("user service, exitOrOnline calls per second on keep-alive connections:\n");
     for (int clients : kClientCounts) {
-        const Series a = MeasureUserCall(ours, clients, KeepAlive), b = MeasureUserCall(peer, clients, KeepAlive);
         const std::string label = std::to_string(clients) + (clients == 1 ? " client" : " clients");
-        if (!a.ok || !b.ok) {
+        if (!measureAll(clients, KeepAlive, series)) {
             std::printf("  %s: calls failed\n", label.c_str());
             continue;
         }
-        PrintPair(label.c_str(), "calls/s", a.perSecond, b.perSecond);
+        PrintRow(label, "calls/s", {&series[0].perSecond, &series[1].perSecond, &series[2].perSecond});
+        PrintRow(label + ", server cores", "", {&series[0].cores, &series[1].cores, &series[2].cores});
     }
 
     std::printf("project list (getProInfoOfUserDept, 20 a page, admin: 450 series), PlatformServer alone:\n");
@@ -466,7 +507,6 @@ int main()
                     clients == 1 ? "client" : "clients", pages.min, pages.median, onePage > 0 ? pages.median / onePage : 0.0,
                     cores.min, cores.median);
     }
-    ::kill(peerPid, SIGKILL);
-    ::waitpid(peerPid, &status, 0);
+    StopPeers(targets);
     return 0;
 }

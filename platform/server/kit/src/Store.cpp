@@ -79,6 +79,10 @@ Store::Connection* CurrentOf(const Store* store)
 
 bool OpenConnection(const std::string& path, int flags, Store::Connection& c, std::string& error)
 {
+    // SQLite counts the memory it uses under one lock for the whole process, which every
+    // statement of every thread takes; nothing here reads the counts.
+    static const bool uncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    (void)uncounted;
     int rc = sqlite3_open_v2(path.c_str(), &c.db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         error = "cannot open " + path + ": " + (c.db ? sqlite3_errmsg(c.db) : sqlite3_errstr(rc));
