@@ -288,12 +288,12 @@ Series Measure(int clients, int serverPid, const std::function<void*()>& open, c
 }
 
 // One figure of PlatformServer and of each peer, with the ratio of PlatformServer's median to each.
-void PrintRow(const std::string& what, const char* unit, const std::vector<const std::vector<double>*>& values)
+void PrintRow(const std::string& what, const char* unit, const std::vector<const std::vector<double>*>& values, int decimals = 1)
 {
     std::printf("  %-34s", what.c_str());
     for (const auto* v : values) {
         const Figure f = Summary(*v);
-        std::printf(" %9.1f / %9.1f", f.min, f.median);
+        std::printf(" %9.*f / %9.*f", decimals, f.min, decimals, f.median);
     }
     std::printf(" %-7s ratio", unit);
     const double ours = Summary(*values[0]).median;
@@ -481,7 +481,7 @@ int main()
             continue;
         }
         PrintRow(label, "calls/s", {&series[0].perSecond, &series[1].perSecond, &series[2].perSecond});
-        PrintRow(label + ", server cores", "", {&series[0].cores, &series[1].cores, &series[2].cores});
+        PrintRow(label + ", server cores", "", {&series[0].cores, &series[1].cores, &series[2].cores}, 2);
     }
 
     std::printf("project list (getProInfoOfUserDept, 20 a page, admin: 450 series), PlatformServer alone:\n");
