@@ -17,7 +17,6 @@
 #include <atomic>
 #include <cctype>
 #include <iostream>
-#include <list>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -48,31 +47,28 @@ bool EqualNoCase(std::string_view a, std::string_view b)
 }
 
 // The open connections' sockets, so Stop can end them: shutting a socket down wakes whatever
-// waits on it, and the client sees the connection close at once. It also knows which connections
-// wait for a request, oldest first, so one can make room for a new connection.
+// waits on it, and the client sees the connection close at once. It also knows since when each
+// connection waits for a request, so the one idle longest can make room for a new connection. A
+// connection notes that itself on every request, in an atomic of its own, so requests take no lock
+// here; only opening, closing and making room do.
 class ConnectionRegistry {
 public:
-    void Add(const void* key, int fd)
+    using IdleSince = std::atomic<std::int64_t>;  // steady-clock ticks; 0 while busy
+
+    static void SetIdle(IdleSince& since, bool idle)
+    {
+        since.store(idle ? std::max<std::int64_t>(1, std::chrono::steady_clock::now().time_since_epoch().count()) : 0,
+                    std::memory_order_relaxed);
+    }
+    void Add(const void* key, int fd, IdleSince* since)
     {
         std::lock_guard<std::mutex> guard(mutex_);
-        sockets_[key] = Entry{fd, idle_.end()};
+        sockets_[key] = Entry{fd, since};
     }
     void Remove(const void* key)
     {
         std::lock_guard<std::mutex> guard(mutex_);
-        auto it = sockets_.find(key);
-        if (it == sockets_.end()) return;
-        if (it->second.idle != idle_.end()) idle_.erase(it->second.idle);
-        sockets_.erase(it);
-    }
-    void SetIdle(const void* key, bool idle)
-    {
-        std::lock_guard<std::mutex> guard(mutex_);
-        auto it = sockets_.find(key);
-        if (it == sockets_.end()) return;
-        auto& entry = it->second;
-        if (entry.idle != idle_.end()) idle_.erase(entry.idle);
-        entry.idle = idle ? idle_.insert(idle_.end(), key) : idle_.end();
+        sockets_.erase(key);
     }
     std::size_t Count()
     {
@@ -83,11 +79,18 @@ public:
     bool CloseOldestIdle()
     {
         std::lock_guard<std::mutex> guard(mutex_);
-        if (idle_.empty()) return false;
-        auto& entry = sockets_[idle_.front()];
-        ::shutdown(entry.fd, SHUT_RDWR);
-        idle_.pop_front();
-        entry.idle = idle_.end();
+        Entry* oldest = nullptr;
+        std::int64_t oldestSince = 0;
+        for (auto& s : sockets_) {
+            const std::int64_t since = s.second.since->load(std::memory_order_relaxed);
+            if (since != 0 && (!oldest || since < oldestSince)) {
+                oldest = &s.second;
+                oldestSince = since;
+            }
+        }
+        if (!oldest) return false;
+        ::shutdown(oldest->fd, SHUT_RDWR);
+        oldest->since->store(0, std::memory_order_relaxed);
         return true;
     }
     void ShutdownAll()
@@ -99,11 +102,10 @@ public:
 private:
     struct Entry {
         int fd;
-        std::list<const void*>::iterator idle;  // idle_.end() while busy
+        IdleSince* since;
     };
     std::mutex mutex_;
     std::map<const void*, Entry> sockets_;
-    std::list<const void*> idle_;
 };
 
 // Room for what is not a connection: the store, served files, the server's own pipes.
@@ -205,7 +207,7 @@ public:
         : socket_(std::move(socket)), server_(server), options_(options), registry_(registry),
           deadlineTimer_(socket_.get_executor()), stallTimer_(socket_.get_executor())
     {
-        registry_.Add(this, socket_.native_handle());
+        registry_.Add(this, socket_.native_handle(), &idleSince_);
     }
     ~Session() { registry_.Remove(this); }
 
@@ -246,7 +248,7 @@ private:
 
     void ReadRequest()
     {
-        registry_.SetIdle(this, true);
+        ConnectionRegistry::SetIdle(idleSince_, true);
         parser_.emplace();
         parser_->body_limit(options_.bodyLimit);
         SetDeadline(options_.idleTimeout);
@@ -256,7 +258,7 @@ private:
 
     void OnRead(beast::error_code ec)
     {
-        registry_.SetIdle(this, false);
+        ConnectionRegistry::SetIdle(idleSince_, false);
         if (ec == http::error::end_of_stream || ec == net::error::eof || ec == http::error::partial_message) return Close();
         // A POST here is a SOAP call: whatever goes wrong, it is answered with a SOAP fault.
         if (ec == http::error::body_limit) {
@@ -411,6 +413,7 @@ private:
     const HttpServer& server_;
     const HttpServer::Options& options_;
     ConnectionRegistry& registry_;
+    ConnectionRegistry::IdleSince idleSince_{0};
     net::steady_timer deadlineTimer_;
     Clock::time_point deadline_;
     bool hasDeadline_ = false;
