@@ -1,58 +1,512 @@
-// Figures of the stand-in server itself: one SOAP call's round trip through the generated client
-// and a sign-in cycle, against the PlatformServer program on loopback.
-#include <benchmark/benchmark.h>
+// Figures of the stand-in server beside peers measured in the same run: a plain gSOAP server built
+// from the same generated code (its own HTTP, one thread per connection, no store; the same
+// password hashing where a call checks a password), once answering uncompressed and once gzipped
+// as PlatformServer answers these clients, driven by the same generated client. Then
+// project list pages at several client counts, with the cores the server used meanwhile.
+// Each figure is the min and median of several rounds; the ratio compares the medians.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include <memory>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "PlatformServer/PasswordHash.h"
+#include "ProjectSoapProjectWebServiceServiceSoapBindingProxy.h"
 #include "ServerTestKit/ServerProcess.h"
-#include "UserSoapTestKit/SignInCycle.h"
+#include "UserSoapUserWebServiceServiceSoapBindingProxy.h"
+#include "UserSoapUserWebServiceServiceSoapBindingService.h"
 
 namespace {
 
-constexpr const char* kPath = "/qx/webservice/sys/userService";
+using Clock = std::chrono::steady_clock;
+using UserProxy = UserSoap::UserWebServiceServiceSoapBindingProxy;
+using UserService = UserSoap::UserWebServiceServiceSoapBindingService;
+using ProjectProxy = ProjectSoap::ProjectWebServiceServiceSoapBindingProxy;
 
-ServerTestKit::ServerProcess& Server()
+constexpr const char* kUserPath = "/qx/webservice/sys/userService";
+constexpr const char* kProjectPath = "/qx/webservice/sys/projectService";
+constexpr const char* kCookie = "KVXSESSIONID";
+constexpr int kRounds = 5;
+constexpr auto kRoundTime = std::chrono::milliseconds(400);
+constexpr int kClientCounts[] = {1, 4, 16, 64};
+constexpr soap_mode kClientMode = SOAP_C_UTFSTRING | SOAP_IO_KEEPALIVE;
+
+// The value of one HTTP header of each message a context reads, caught on its way to gSOAP's own
+// header parser (the plain server's session cookie, the client's Set-Cookie).
+struct HeaderCatch {
+    const char* name;
+    std::string value;
+};
+int (*gsoapParseHeader)(struct soap*, const char*, const char*) = nullptr;
+int CatchHeader(struct soap* soap, const char* key, const char* value)
 {
-    static auto server = std::make_unique<ServerTestKit::ServerProcess>();
-    return *server;
+    auto* c = static_cast<HeaderCatch*>(soap->user);
+    if (c && value && soap_tag_cmp(key, c->name) == 0) c->value = value;
+    return gsoapParseHeader(soap, key, value);
+}
+void CatchHeaderOf(struct soap* soap, HeaderCatch* c)
+{
+    if (!gsoapParseHeader) gsoapParseHeader = soap->fparsehdr;
+    soap->fparsehdr = CatchHeader;
+    soap->user = c;
 }
 
-void ValidInfoRoundTrip(benchmark::State& state)
+std::string SessionOf(const std::string& cookieText)
 {
-    auto& server = Server();
-    if (!server.Ok()) return state.SkipWithError(server.Error().c_str());
-    std::string url = server.BaseUrl() + kPath, name = "admin";
-    std::string pw = platform_server::PasswordHash::WireDigest("admin123");
-    UserSoap::UserWebServiceServiceSoapBindingProxy proxy(SOAP_C_UTFSTRING);
-    for (auto _ : state) {
-        UserSoap::ns1__ValidInfo req;
-        req.userName = &name;
-        req.password = &pw;
-        UserSoap::ns1__ValidInfoResponse res;
-        if (proxy.ValidInfo(url.c_str(), "", &req, res) != SOAP_OK) return state.SkipWithError("call failed");
-        proxy.destroy();
-    }
-    state.SetItemsProcessed(state.iterations());
+    const std::string key = std::string(kCookie) + "=";
+    auto at = cookieText.find(key);
+    if (at == std::string::npos) return std::string();
+    at += key.size();
+    return cookieText.substr(at, cookieText.find_first_of(";, ", at) - at);
 }
-BENCHMARK(ValidInfoRoundTrip)->Unit(benchmark::kMicrosecond);
 
-void SignInKeepAliveSignOut(benchmark::State& state)
+// ---- the plain gSOAP server: its state and the operations of the generated skeleton ----
+
+struct PlainState {
+    std::string adminHash;
+    std::mutex mutex;
+    std::set<std::string> sessions;
+};
+PlainState* plain = nullptr;
+
+bool LiveSession(struct soap* soap)
 {
-    auto& server = Server();
-    if (!server.Ok()) return state.SkipWithError(server.Error().c_str());
-    const std::string url = server.BaseUrl() + kPath;
-    const std::string pw = platform_server::PasswordHash::WireDigest("admin123");
-    UserSoapTestKit::Proxy proxy(SOAP_C_UTFSTRING);
-    for (auto _ : state) {
-        if (!UserSoapTestKit::SignInCycle(proxy, url, "admin", pw, "1001").sessionKept)
-            return state.SkipWithError("cycle failed");
-        proxy.destroy();
-    }
-    state.SetItemsProcessed(state.iterations() * 3);
+    const std::string sid = SessionOf(static_cast<HeaderCatch*>(soap->user)->value);
+    std::lock_guard<std::mutex> guard(plain->mutex);
+    return plain->sessions.count(sid) > 0;
 }
-BENCHMARK(SignInKeepAliveSignOut)->Unit(benchmark::kMicrosecond);
+
+std::string* NewString(struct soap* soap, const std::string& value)
+{
+    auto* s = UserSoap::soap_new_std__string(soap);
+    *s = value;
+    return s;
+}
+
+bool AdminPassword(const std::string* name, const std::string* password)
+{
+    return name && password && *name == "admin" && platform_server::PasswordHash::Verify(*password, plain->adminHash);
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The plain server answers the calls the figures use; the others are not served.
+namespace UserSoap {
+
+int UserWebServiceServiceSoapBindingService::ValidInfo(ns1__ValidInfo* request, ns1__ValidInfoResponse& response)
+{
+    const bool ok = request && AdminPassword(request->userName, request->password);
+    response.return_ = soap_new_ns1__validInfo(soap);
+    response.return_->status = NewString(soap, ok ? "0" : "2");
+    if (ok) {
+        auto* info = soap_new_ns1__companyInfo(soap);
+        info->enterpriseId = NewString(soap, "1001");
+        info->enterpriseName = NewString(soap, "1001");
+        response.return_->companyList.push_back(info);
+    }
+    return SOAP_OK;
+}
+
+int UserWebServiceServiceSoapBindingService::login(ns1__login* request, ns1__loginResponse& response)
+{
+    const bool ok = request && request->loginParm && AdminPassword(request->loginParm->username, request->loginParm->password);
+    response.return_ = soap_new_ns1__loginInfo(soap);
+    response.return_->status = NewString(soap, ok ? "0" : "2");
+    if (ok) {
+        const std::string sid = platform_server::PasswordHash::RandomHex(16);
+        {
+            std::lock_guard<std::mutex> guard(plain->mutex);
+            plain->sessions.insert(sid);
+        }
+        soap_set_cookie(soap, kCookie, sid.c_str(), nullptr, "/");
+    }
+    return SOAP_OK;
+}
+
+int UserWebServiceServiceSoapBindingService::exitOrOnline(ns1__exitOrOnline* request, ns1__exitOrOnlineResponse&)
+{
+    if (!LiveSession(soap)) return soap_receiver_fault(soap, "no session", nullptr);
+    if (!request || !request->status || (*request->status != "1" && *request->status != "2"))
+        return soap_sender_fault(soap, "bad status", nullptr);
+    return SOAP_OK;
+}
+
+int UserWebServiceServiceSoapBindingService::exitByUserName(ns1__exitByUserName*, ns1__exitByUserNameResponse&) { return SOAP_NO_METHOD; }
+int UserWebServiceServiceSoapBindingService::addUser(ns1__addUser*, ns1__addUserResponse&) { return SOAP_NO_METHOD; }
+int UserWebServiceServiceSoapBindingService::editUser(ns1__editUser*, ns1__editUserResponse&) { return SOAP_NO_METHOD; }
+int UserWebServiceServiceSoapBindingService::editPassword(ns1__editPassword*, ns1__editPasswordResponse&) { return SOAP_NO_METHOD; }
+int UserWebServiceServiceSoapBindingService::getUserInfo(ns1__getUserInfo*, ns1__getUserInfoResponse&) { return SOAP_NO_METHOD; }
+int UserWebServiceServiceSoapBindingService::batDelUser(ns1__batDelUser*, ns1__batDelUserResponse&) { return SOAP_NO_METHOD; }
+
+}  // namespace UserSoap
+
+namespace {
+
+// Serves one connection with keep-alive until the client closes it.
+void ServeConnection(UserService* service)
+{
+    HeaderCatch cookie{"Cookie", {}};
+    CatchHeaderOf(service->soap, &cookie);
+    service->serve();
+    service->destroy();
+    delete service;
+}
+
+[[noreturn]] void RunPlainServer(int readyFd, bool gzip)
+{
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    PlainState state;
+    state.adminHash = platform_server::PasswordHash::Make(platform_server::PasswordHash::WireDigest("admin123"));
+    plain = &state;
+    // gSOAP answers uncompressed by default; with SOAP_ENC_ZLIB it gzips for a client that accepts
+    // it, as PlatformServer does (every generated client here says it does).
+    const soap_mode mode = SOAP_C_UTFSTRING | SOAP_IO_KEEPALIVE;
+    UserService service(mode, gzip ? mode | SOAP_ENC_ZLIB : mode);
+    service.soap->bind_flags = SO_REUSEADDR;
+    if (!soap_valid_socket(service.bind("127.0.0.1", 0, 256))) _exit(1);
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    ::getsockname(service.soap->master, reinterpret_cast<sockaddr*>(&address), &length);
+    const std::string port = std::to_string(ntohs(address.sin_port)) + "\n";
+    if (::write(readyFd, port.data(), port.size()) < 0) _exit(1);
+    ::close(readyFd);
+    for (;;) {
+        if (!soap_valid_socket(service.accept())) continue;
+        UserService* copy = service.copy();
+        if (copy) std::thread(ServeConnection, copy).detach();
+    }
+}
+
+// ---- measuring ----
+
+struct Figure {
+    double min = 0, median = 0;
+};
+Figure Summary(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? Figure{} : Figure{values.front(), values[values.size() / 2]};
+}
+
+// CPU time of a process so far, in seconds.
+double ProcessCpu(int pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string skip;
+    for (int i = 3; i < 14; ++i) fields >> skip;  // fields 3..13
+    double user = 0, system = 0;
+    fields >> user >> system;
+    return (user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+struct Round {
+    double callsPerSecond = 0;
+    double microsPerCall = 0;   // wall time of one call as a client sees it
+    double serverMicros = 0;    // server CPU per call
+    double cores = 0;           // server CPU over wall time
+    bool ok = true;
+};
+
+// `clients` threads make calls on their own keep-alive connection for one round.
+// `call(i)` makes one call of client i and says whether it succeeded.
+Round MeasureRound(int clients, int serverPid, const std::function<void*()>& open,
+                   const std::function<bool(void*)>& call, const std::function<void(void*)>& close)
+{
+    std::vector<void*> connections;
+    for (int i = 0; i < clients; ++i) connections.push_back(open());
+    for (auto* c : connections) call(c);  // connect before the clock starts
+    std::atomic<bool> stop{false};
+    std::atomic<long> calls{0};
+    std::atomic<bool> failed{false};
+    const double cpu0 = ProcessCpu(serverPid);
+    const auto start = Clock::now();
+    std::vector<std::thread> threads;
+    for (auto* c : connections)
+        threads.emplace_back([&, c] {
+            long n = 0;
+            while (!stop) {
+                if (!call(c)) {
+                    failed = true;
+                    break;
+                }
+                ++n;
+            }
+            calls += n;
+        });
+    std::this_thread::sleep_for(kRoundTime);  // the round's length, not a wait for an event
+    stop = true;
+    for (auto& t : threads) t.join();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double cpu = ProcessCpu(serverPid) - cpu0;
+    for (auto* c : connections) close(c);
+    Round r;
+    r.ok = !failed && calls > 0;
+    if (!r.ok) return r;
+    r.callsPerSecond = calls / seconds;
+    r.microsPerCall = seconds * 1e6 * clients / calls;
+    r.serverMicros = cpu * 1e6 / calls;
+    r.cores = cpu / seconds;
+    return r;
+}
+
+struct Series {
+    std::vector<double> perSecond, micros, serverMicros, cores;
+    bool ok = true;
+};
+Series Measure(int clients, int serverPid, const std::function<void*()>& open, const std::function<bool(void*)>& call,
+               const std::function<void(void*)>& close)
+{
+    Series s;
+    for (int i = 0; i < kRounds && s.ok; ++i) {
+        Round r = MeasureRound(clients, serverPid, open, call, close);
+        s.ok = r.ok;
+        s.perSecond.push_back(r.callsPerSecond);
+        s.micros.push_back(r.microsPerCall);
+        s.serverMicros.push_back(r.serverMicros);
+        s.cores.push_back(r.cores);
+    }
+    return s;
+}
+
+// One figure of PlatformServer and of each peer, with the ratio of PlatformServer's median to each.
+void PrintRow(const std::string& what, const char* unit, const std::vector<const std::vector<double>*>& values, int decimals = 1)
+{
+    std::printf("  %-34s", what.c_str());
+    for (const auto* v : values) {
+        const Figure f = Summary(*v);
+        std::printf(" %9.*f / %9.*f", decimals, f.min, decimals, f.median);
+    }
+    std::printf(" %-7s ratio", unit);
+    const double ours = Summary(*values[0]).median;
+    for (std::size_t i = 1; i < values.size(); ++i) {
+        const double peer = Summary(*values[i]).median;
+        std::printf(" %5.2f", peer > 0 ? ours / peer : 0.0);
+    }
+    std::printf("\n");
+}
+
+// One user-service client: its proxy and the session cookie it sends with every call.
+struct UserClient {
+    UserProxy proxy{kClientMode};
+    std::string url, cookieHeader;
+};
+
+struct Target {
+    std::string url;
+    int pid;
+    std::string cookieHeader;  // "Cookie: KVXSESSIONID=..." of a session signed in as admin
+};
+
+std::string SignIn(const std::string& url)
+{
+    UserProxy proxy(kClientMode);
+    HeaderCatch setCookie{"Set-Cookie", {}};
+    CatchHeaderOf(proxy.soap, &setCookie);
+    std::string name = "admin", password = platform_server::PasswordHash::WireDigest("admin123"), enterprise = "1001";
+    UserSoap::ns1__loginParam param;
+    param.username = &name;
+    param.password = &password;
+    param.enterpriseId = &enterprise;
+    UserSoap::ns1__login request;
+    request.loginParm = &param;
+    UserSoap::ns1__loginResponse response;
+    if (proxy.login(url.c_str(), "", &request, response) != SOAP_OK) return std::string();
+    return "Cookie: " + std::string(kCookie) + "=" + SessionOf(setCookie.value);
+}
+
+bool KeepAlive(void* p)
+{
+    auto* c = static_cast<UserClient*>(p);
+    std::string status = "2";
+    UserSoap::ns1__exitOrOnline request;
+    request.status = &status;
+    UserSoap::ns1__exitOrOnlineResponse response;
+    c->proxy.soap->http_extra_header = c->cookieHeader.c_str();  // used for one call
+    const bool ok = c->proxy.exitOrOnline(c->url.c_str(), "", &request, response) == SOAP_OK;
+    c->proxy.destroy();
+    return ok;
+}
+
+bool ValidInfo(void* p)
+{
+    auto* c = static_cast<UserClient*>(p);
+    std::string name = "admin", password = platform_server::PasswordHash::WireDigest("admin123");
+    UserSoap::ns1__ValidInfo request;
+    request.userName = &name;
+    request.password = &password;
+    UserSoap::ns1__ValidInfoResponse response;
+    const bool ok = c->proxy.ValidInfo(c->url.c_str(), "", &request, response) == SOAP_OK && response.return_ &&
+                    response.return_->status && *response.return_->status == "0";
+    c->proxy.destroy();
+    return ok;
+}
+
+Series MeasureUserCall(const Target& t, int clients, bool (*call)(void*))
+{
+    return Measure(
+        clients, t.pid,
+        [&] {
+            auto* c = new UserClient;
+            c->url = t.url;
+            c->cookieHeader = t.cookieHeader;
+            return static_cast<void*>(c);
+        },
+        call, [](void* p) { delete static_cast<UserClient*>(p); });
+}
+
+struct ProjectClient {
+    ProjectProxy proxy{kClientMode};
+    std::string url, cookieHeader;
+    int page = 0;
+};
+
+bool ProjectPage(void* p)
+{
+    auto* c = static_cast<ProjectClient*>(p);
+    ProjectSoap::ns1__getProInfoOfUserDept request;
+    request.page = 1 + (c->page++ % 23);  // 450 series, 20 a page
+    request.pageSize = 20;
+    ProjectSoap::ns1__getProInfoOfUserDeptResponse response;
+    c->proxy.soap->http_extra_header = c->cookieHeader.c_str();
+    const bool ok = c->proxy.getProInfoOfUserDept(c->url.c_str(), "", &request, response) == SOAP_OK && response.return_ &&
+                    !response.return_->proList.empty();
+    c->proxy.destroy();
+    return ok;
+}
+
+// Forks a plain gSOAP server (before any thread starts, so its CPU time can be read as the
+// server's is); its pid and port, or pid -1.
+std::pair<pid_t, std::string> StartPeer(bool gzip)
+{
+    int ready[2];
+    if (::pipe(ready) != 0) return {-1, {}};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(ready[0]);
+        RunPlainServer(ready[1], gzip);
+    }
+    ::close(ready[1]);
+    char port[16] = {};
+    const bool started = pid > 0 && ::read(ready[0], port, sizeof port - 1) > 1;
+    ::close(ready[0]);
+    if (!started) return {-1, {}};
+    return {pid, std::string(port, std::strlen(port) - 1)};
+}
+
+void StopPeers(const std::vector<Target>& peers)
+{
+    for (std::size_t i = 1; i < peers.size(); ++i) {
+        int status = 0;
+        ::kill(peers[i].pid, SIGKILL);
+        ::waitpid(peers[i].pid, &status, 0);
+    }
+}
+
+}  // namespace
+
+int main()
+{
+    std::vector<Target> targets(1);  // PlatformServer, then the peers
+    for (bool gzip : {false, true}) {
+        auto [pid, port] = StartPeer(gzip);
+        if (pid < 0) {
+            std::fprintf(stderr, "PlatformServerBench: the plain gSOAP server did not start\n");
+            StopPeers(targets);
+            return 1;
+        }
+        targets.push_back(Target{"http://127.0.0.1:" + port + kUserPath, pid, {}});
+    }
+    ServerTestKit::ServerProcess server;
+    if (!server.Ok()) {
+        std::fprintf(stderr, "PlatformServerBench: %s\n", server.Error().c_str());
+        StopPeers(targets);
+        return 1;
+    }
+    targets[0] = Target{server.BaseUrl() + kUserPath, server.Pid(), {}};
+    for (auto& t : targets) {
+        t.cookieHeader = SignIn(t.url);
+        if (t.cookieHeader.size() <= 22) {
+            std::fprintf(stderr, "PlatformServerBench: sign-in failed at %s\n", t.url.c_str());
+            StopPeers(targets);
+            return 1;
+        }
+    }
+    const Target& ours = targets[0];
+
+    std::printf("PlatformServerBench: min / median of %d rounds of %lld ms, for PlatformServer, a plain gSOAP server "
+                "answering uncompressed and one answering gzip as PlatformServer does; ratio = PlatformServer's median "
+                "to each peer's\n",
+                kRounds, static_cast<long long>(kRoundTime.count()));
+    std::printf("user service, one keep-alive client:       PlatformServer          plain gSOAP     plain gSOAP, gzip\n");
+    // Runs `call` against every target; false when one failed.
+    auto measureAll = [&](int clients, bool (*call)(void*), std::vector<Series>& out) {
+        out.clear();
+        for (const auto& t : targets) out.push_back(MeasureUserCall(t, clients, call));
+        return std::all_of(out.begin(), out.end(), [](const Series& s) { return s.ok; });
+    };
+    std::vector<Series> series;
+    for (auto [label, call] : {std::pair<const char*, bool (*)(void*)>{"exitOrOnline", KeepAlive}, {"ValidInfo", ValidInfo}}) {
+        if (!measureAll(1, call, series)) {
+            std::printf("  %s: calls failed\n", label);
+            continue;
+        }
+        PrintRow(std::string(label) + " round trip", "us", {&series[0].micros, &series[1].micros, &series[2].micros});
+        PrintRow(std::string(label) + " server CPU per call", "us",
+                 {&series[0].serverMicros, &series[1].serverMicros, &series[2].serverMicros});
+    }
+    std::printf("user service, exitOrOnline calls per second on keep-alive connections:\n");
+    for (int clients : kClientCounts) {
+        const std::string label = std::to_string(clients) + (clients == 1 ? " client" : " clients");
+        if (!measureAll(clients, KeepAlive, series)) {
+            std::printf("  %s: calls failed\n", label.c_str());
+            continue;
+        }
+        PrintRow(label, "calls/s", {&series[0].perSecond, &series[1].perSecond, &series[2].perSecond});
+        PrintRow(label + ", server cores", "", {&series[0].cores, &series[1].cores, &series[2].cores}, 2);
+    }
+
+    std::printf("project list (getProInfoOfUserDept, 20 a page, admin: 450 series), PlatformServer alone:\n");
+    const std::string projectUrl = server.BaseUrl() + kProjectPath;
+    double onePage = 0;
+    for (int clients : kClientCounts) {
+        const Series s = Measure(
+            clients, server.Pid(),
+            [&] {
+                auto* c = new ProjectClient;
+                c->url = projectUrl;
+                c->cookieHeader = ours.cookieHeader;
+                return static_cast<void*>(c);
+            },
+            ProjectPage, [](void* p) { delete static_cast<ProjectClient*>(p); });
+        if (!s.ok) {
+            std::printf("  %d clients: calls failed\n", clients);
+            continue;
+        }
+        const Figure pages = Summary(s.perSecond), cores = Summary(s.cores);
+        if (clients == 1) onePage = pages.median;
+        std::printf("  %2d %-8s pages/s %9.1f / %9.1f   ratio to 1 client %.2f   server cores in use %.2f / %.2f\n", clients,
+                    clients == 1 ? "client" : "clients", pages.min, pages.median, onePage > 0 ? pages.median / onePage : 0.0,
+                    cores.min, cores.median);
+    }
+    StopPeers(targets);
+    return 0;
+}

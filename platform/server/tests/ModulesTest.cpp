@@ -126,6 +126,11 @@ TEST_F(OldStoreTest, AStoreOfTheOldLayoutOpensMigratesAndKeepsItsRows)
     EXPECT_EQ(Query(old, "SELECT version FROM schema_version"), std::to_string(steps.back().version) + "\n");
     EXPECT_EQ(Query(old, kRows), rowsBefore);  // the demo seed adds nothing to what is there
     EXPECT_EQ(Query(old, kContent), contentBefore);
+    // Each series knows its newest version outside the recycle bin from the migration on.
+    EXPECT_EQ(Query(old, "SELECT COUNT(*) FROM project_serial s WHERE latest_id IS NOT "
+                         "(SELECT MAX(id) FROM project WHERE serial_id = s.id AND removed = 0)"),
+              "0\n");
+    EXPECT_EQ(Query(old, "SELECT COUNT(*) FROM project_serial WHERE latest_id IS NOT NULL"), "8\n");
 
     // A new store gets the old tables exactly as the old layout made them.
     const fs::path fresh = dir_ / "fresh.db";

@@ -28,7 +28,7 @@ std::optional<ServiceFault> Authorize(Store& store, SessionTable& sessions, cons
     caller.sessionId = session.id;
     caller.userId = session.userId;
     caller.enterpriseId = session.enterpriseId;
-    auto lock = store.Lock();
+    auto lock = store.Read();
     Statement s(store, "SELECT u.name, IFNULL(r.rights, ''), IFNULL(r.may_admin_users, 0) FROM users u "
                        "LEFT JOIN role r ON r.id = u.role_id WHERE u.id = ?");
     s.Bind(1, session.userId);

@@ -1,8 +1,11 @@
 #include "PlatformServer/HttpServer.h"
 
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -14,7 +17,6 @@
 #include <atomic>
 #include <cctype>
 #include <iostream>
-#include <list>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -45,31 +47,28 @@ bool EqualNoCase(std::string_view a, std::string_view b)
 }
 
 // The open connections' sockets, so Stop can end them: shutting a socket down wakes whatever
-// waits on it, and the client sees the connection close at once. It also knows which connections
-// wait for a request, oldest first, so one can make room for a new connection.
+// waits on it, and the client sees the connection close at once. It also knows since when each
+// connection waits for a request, so the one idle longest can make room for a new connection. A
+// connection notes that itself on every request, in an atomic of its own, so requests take no lock
+// here; only opening, closing and making room do.
 class ConnectionRegistry {
 public:
-    void Add(const void* key, int fd)
+    using IdleSince = std::atomic<std::int64_t>;  // steady-clock ticks; 0 while busy
+
+    static void SetIdle(IdleSince& since, bool idle)
+    {
+        since.store(idle ? std::max<std::int64_t>(1, std::chrono::steady_clock::now().time_since_epoch().count()) : 0,
+                    std::memory_order_relaxed);
+    }
+    void Add(const void* key, int fd, IdleSince* since)
     {
         std::lock_guard<std::mutex> guard(mutex_);
-        sockets_[key] = Entry{fd, idle_.end()};
+        sockets_[key] = Entry{fd, since};
     }
     void Remove(const void* key)
     {
         std::lock_guard<std::mutex> guard(mutex_);
-        auto it = sockets_.find(key);
-        if (it == sockets_.end()) return;
-        if (it->second.idle != idle_.end()) idle_.erase(it->second.idle);
-        sockets_.erase(it);
-    }
-    void SetIdle(const void* key, bool idle)
-    {
-        std::lock_guard<std::mutex> guard(mutex_);
-        auto it = sockets_.find(key);
-        if (it == sockets_.end()) return;
-        auto& entry = it->second;
-        if (entry.idle != idle_.end()) idle_.erase(entry.idle);
-        entry.idle = idle ? idle_.insert(idle_.end(), key) : idle_.end();
+        sockets_.erase(key);
     }
     std::size_t Count()
     {
@@ -80,11 +79,18 @@ public:
     bool CloseOldestIdle()
     {
         std::lock_guard<std::mutex> guard(mutex_);
-        if (idle_.empty()) return false;
-        auto& entry = sockets_[idle_.front()];
-        ::shutdown(entry.fd, SHUT_RDWR);
-        idle_.pop_front();
-        entry.idle = idle_.end();
+        Entry* oldest = nullptr;
+        std::int64_t oldestSince = 0;
+        for (auto& s : sockets_) {
+            const std::int64_t since = s.second.since->load(std::memory_order_relaxed);
+            if (since != 0 && (!oldest || since < oldestSince)) {
+                oldest = &s.second;
+                oldestSince = since;
+            }
+        }
+        if (!oldest) return false;
+        ::shutdown(oldest->fd, SHUT_RDWR);
+        oldest->since->store(0, std::memory_order_relaxed);
         return true;
     }
     void ShutdownAll()
@@ -96,11 +102,10 @@ public:
 private:
     struct Entry {
         int fd;
-        std::list<const void*>::iterator idle;  // idle_.end() while busy
+        IdleSince* since;
     };
     std::mutex mutex_;
     std::map<const void*, Entry> sockets_;
-    std::list<const void*> idle_;
 };
 
 // Room for what is not a connection: the store, served files, the server's own pipes.
@@ -172,7 +177,10 @@ struct HttpServer::Impl {
     ConnectionRegistry connections;
     std::vector<std::pair<std::pair<std::string, std::string>, HttpHandler>> prefixes;  // longest first
     // Declared after the routes: destroyed first, so no connection outlives the table it reads.
-    net::io_context ioc;
+    // One context per worker thread: a connection is dealt to one of them when it is accepted and
+    // stays on that thread until it closes, so no step of it waits for another thread to wake.
+    std::vector<std::unique_ptr<net::io_context>> workers;
+    std::size_t nextWorker = 0;
     std::optional<tcp::acceptor> acceptor;
     std::optional<net::steady_timer> acceptTimer;
     std::chrono::milliseconds acceptBackoff{0};
@@ -192,39 +200,65 @@ struct HttpServer::Impl {
 namespace {
 
 // One client connection: reads a request, answers it, and goes on while the client keeps the
-// connection alive. All its handlers run on its own strand.
+// connection alive. All its handlers run on the one thread of its io_context.
 class Session : public std::enable_shared_from_this<Session> {
 public:
     Session(tcp::socket&& socket, const HttpServer& server, const HttpServer::Options& options, ConnectionRegistry& registry)
-        : stream_(std::move(socket)), server_(server), options_(options), registry_(registry), stallTimer_(stream_.get_executor())
+        : socket_(std::move(socket)), server_(server), options_(options), registry_(registry),
+          deadlineTimer_(socket_.get_executor()), stallTimer_(socket_.get_executor())
     {
-        registry_.Add(this, stream_.socket().native_handle());
+        registry_.Add(this, socket_.native_handle(), &idleSince_);
     }
     ~Session() { registry_.Remove(this); }
 
     void Run()
     {
         beast::error_code ec;
-        auto ep = stream_.socket().remote_endpoint(ec);
+        auto ep = socket_.remote_endpoint(ec);
         if (!ec) peer_ = ep.address().to_string();
-        stream_.socket().set_option(tcp::no_delay(true), ec);
-        net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->ReadRequest(); });
+        socket_.set_option(tcp::no_delay(true), ec);
+        net::dispatch(socket_.get_executor(), [self = shared_from_this()] { self->ReadRequest(); });
     }
 
 private:
+    using Clock = std::chrono::steady_clock;
+
+    // The connection closes when the deadline passes. Moving the deadline later only notes it:
+    // the timer, when it fires at the earlier time, waits again for what is left, so a request
+    // costs no timer operation of its own.
+    void SetDeadline(Clock::duration within)
+    {
+        deadline_ = Clock::now() + within;
+        hasDeadline_ = true;
+        if (timerWaits_ == 0 || deadline_ < deadlineTimer_.expiry()) WaitForDeadline();
+    }
+    void ClearDeadline() { hasDeadline_ = false; }
+
+    void WaitForDeadline()
+    {
+        deadlineTimer_.expires_at(deadline_);
+        ++timerWaits_;
+        deadlineTimer_.async_wait([self = shared_from_this()](beast::error_code ec) {
+            --self->timerWaits_;
+            if (self->closed_ || !self->hasDeadline_) return;
+            if (Clock::now() >= self->deadline_) return self->Close();
+            if (ec != net::error::operation_aborted && self->timerWaits_ == 0) self->WaitForDeadline();
+        });
+    }
+
     void ReadRequest()
     {
-        registry_.SetIdle(this, true);
+        ConnectionRegistry::SetIdle(idleSince_, true);
         parser_.emplace();
         parser_->body_limit(options_.bodyLimit);
-        stream_.expires_after(options_.idleTimeout);
-        http::async_read(stream_, buffer_, *parser_,
+        SetDeadline(options_.idleTimeout);
+        http::async_read(socket_, buffer_, *parser_,
                          [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
     }
 
     void OnRead(beast::error_code ec)
     {
-        registry_.SetIdle(this, false);
+        ConnectionRegistry::SetIdle(idleSince_, false);
         if (ec == http::error::end_of_stream || ec == net::error::eof || ec == http::error::partial_message) return Close();
         // A POST here is a SOAP call: whatever goes wrong, it is answered with a SOAP fault.
         if (ec == http::error::body_limit) {
@@ -293,7 +327,7 @@ private:
             auto held = std::make_shared<HttpReply>(std::move(reply));
             const auto delay = held->delay;
             held->delay = std::chrono::milliseconds(0);
-            stream_.expires_never();
+            ClearDeadline();
             stallTimer_.expires_after(delay);
             stallTimer_.async_wait([self = shared_from_this(), held, headOnly](beast::error_code ec) {
                 if (ec) return self->Close();
@@ -313,20 +347,20 @@ private:
         res->content_length(length);
         res->keep_alive(keepAlive_);
         response_ = res;
-        stream_.expires_after(kWriteTimeout);
+        SetDeadline(kWriteTimeout);
         if (headOnly || !stream_body_) {
             stream_body_.reset();
             // For HEAD the Content-Length stays that of the full body while no body is sent.
             auto sr = std::make_shared<http::response_serializer<http::string_body>>(*res);
             if (headOnly) {
-                http::async_write_header(stream_, *sr, [self = shared_from_this(), sr](beast::error_code ec, std::size_t) { self->OnReplyDone(ec); });
+                http::async_write_header(socket_, *sr, [self = shared_from_this(), sr](beast::error_code ec, std::size_t) { self->OnReplyDone(ec); });
             } else {
-                http::async_write(stream_, *sr, [self = shared_from_this(), sr](beast::error_code ec, std::size_t) { self->OnReplyDone(ec); });
+                http::async_write(socket_, *sr, [self = shared_from_this(), sr](beast::error_code ec, std::size_t) { self->OnReplyDone(ec); });
             }
             return;
         }
         auto sr = std::make_shared<http::response_serializer<http::string_body>>(*res);
-        http::async_write_header(stream_, *sr, [self = shared_from_this(), sr](beast::error_code ec, std::size_t) {
+        http::async_write_header(socket_, *sr, [self = shared_from_this(), sr](beast::error_code ec, std::size_t) {
             if (ec) return self->Close();
             self->WriteNextChunk();
         });
@@ -342,14 +376,14 @@ private:
         }
         if (n == ReplyStream::kStall) {
             // Hold the connection silent, as a stalled mirror would, then drop it.
-            stream_.expires_never();
+            ClearDeadline();
             stallTimer_.expires_after(stream_body_->StallTime());
             stallTimer_.async_wait([self = shared_from_this()](beast::error_code) { self->Close(); });
             return;
         }
         if (n < 0) return Close();
-        stream_.expires_after(kWriteTimeout);
-        net::async_write(stream_, net::buffer(chunk_.data(), static_cast<std::size_t>(n)),
+        SetDeadline(kWriteTimeout);
+        net::async_write(socket_, net::buffer(chunk_.data(), static_cast<std::size_t>(n)),
                          [self = shared_from_this()](beast::error_code ec, std::size_t) {
                              if (ec) return self->Close();
                              self->WriteNextChunk();
@@ -365,16 +399,26 @@ private:
 
     void Close()
     {
+        if (closed_) return;
+        closed_ = true;
         registry_.Remove(this);
         beast::error_code ec;
-        stream_.socket().shutdown(tcp::socket::shutdown_both, ec);
-        stream_.close();
+        socket_.shutdown(tcp::socket::shutdown_both, ec);
+        socket_.close(ec);
+        deadlineTimer_.cancel();
+        stallTimer_.cancel();
     }
 
-    beast::tcp_stream stream_;
+    tcp::socket socket_;
     const HttpServer& server_;
     const HttpServer::Options& options_;
     ConnectionRegistry& registry_;
+    ConnectionRegistry::IdleSince idleSince_{0};
+    net::steady_timer deadlineTimer_;
+    Clock::time_point deadline_;
+    bool hasDeadline_ = false;
+    int timerWaits_ = 0;
+    bool closed_ = false;
     net::steady_timer stallTimer_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
@@ -390,7 +434,10 @@ private:
 
 void HttpServer::Impl::Accept()
 {
-    acceptor->async_accept(net::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) { OnAccepted(ec, std::move(socket)); });
+    // The new connection's socket belongs to the next worker's context, in turn.
+    auto& worker = *workers[nextWorker];
+    nextWorker = (nextWorker + 1) % workers.size();
+    acceptor->async_accept(worker, [this](beast::error_code ec, tcp::socket socket) { OnAccepted(ec, std::move(socket)); });
 }
 
 void HttpServer::Impl::OnAccepted(beast::error_code ec, tcp::socket socket)
@@ -465,7 +512,10 @@ bool HttpServer::Start(std::string* error)
     if (d.running) return true;
     try {
         tcp::endpoint endpoint(net::ip::make_address(d.options.address), d.options.port);
-        d.acceptor.emplace(d.ioc);
+        const int n = d.options.threads > 0 ? d.options.threads : std::max(4, static_cast<int>(std::thread::hardware_concurrency()));
+        d.workers.clear();
+        for (int i = 0; i < n; ++i) d.workers.push_back(std::make_unique<net::io_context>(1));
+        d.acceptor.emplace(*d.workers[0]);
         d.acceptor->open(endpoint.protocol());
         d.acceptor->set_option(net::socket_base::reuse_address(true));
         d.acceptor->bind(endpoint);
@@ -479,11 +529,17 @@ bool HttpServer::Start(std::string* error)
         return false;
     }
     d.maxConnections = d.options.maxConnections > 0 ? d.options.maxConnections : ConnectionsForDescriptorLimit();
-    d.acceptTimer.emplace(d.ioc);
+    d.acceptTimer.emplace(*d.workers[0]);
     d.running = true;
     d.Accept();
-    int n = d.options.threads > 0 ? d.options.threads : std::max(4, static_cast<int>(std::thread::hardware_concurrency()));
-    for (int i = 0; i < n; ++i) d.threads.emplace_back([&d] { d.ioc.run(); });
+    for (auto& worker : d.workers) {
+        auto* context = worker.get();
+        d.threads.emplace_back([context] {
+            // Keeps running while no connection is dealt to this thread.
+            auto work = net::make_work_guard(*context);
+            context->run();
+        });
+    }
     return true;
 }
 
@@ -493,13 +549,13 @@ void HttpServer::Stop()
     std::lock_guard<std::mutex> guard(d.stopMutex);
     if (!d.running) return;
     d.running = false;
-    net::post(d.ioc, [&d] {
+    net::post(*d.workers[0], [&d] {
         beast::error_code ec;
         if (d.acceptor) d.acceptor->close(ec);
         if (d.acceptTimer) d.acceptTimer->cancel();
     });
     d.connections.ShutdownAll();
-    d.ioc.stop();
+    for (auto& worker : d.workers) worker->stop();
     for (auto& t : d.threads) t.join();
     d.threads.clear();
     d.acceptTimer.reset();

@@ -2,7 +2,9 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "PlatformServer/WireText.h"
 #include "PlatformServer/XmlPreScan.h"
@@ -42,22 +44,81 @@ bool HasToken(const std::string& list, const std::string& token)
     return false;
 }
 
+// One compressor per thread, reset for each answer: setting one up costs far more than
+// compressing an envelope.
+class Compressor {
+public:
+    Compressor() { ready_ = deflateInit2(&z_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindow, 8, Z_DEFAULT_STRATEGY) == Z_OK; }
+    ~Compressor()
+    {
+        if (ready_) deflateEnd(&z_);
+    }
+    Compressor(const Compressor&) = delete;
+    Compressor& operator=(const Compressor&) = delete;
+
+    std::string Gzip(const std::string& in)
+    {
+        if (!ready_ || deflateReset(&z_) != Z_OK) return std::string();
+        std::string out(deflateBound(&z_, static_cast<uLong>(in.size())), '\0');
+        z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+        z_.avail_in = static_cast<uInt>(in.size());
+        z_.next_out = reinterpret_cast<Bytef*>(out.data());
+        z_.avail_out = static_cast<uInt>(out.size());
+        const int rc = deflate(&z_, Z_FINISH);
+        out.resize(z_.total_out);
+        return rc == Z_STREAM_END ? out : std::string();
+    }
+
+private:
+    z_stream z_{};
+    bool ready_ = false;
+};
+
 std::string Gzip(const std::string& in)
 {
-    z_stream z{};
-    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindow, 8, Z_DEFAULT_STRATEGY) != Z_OK) return std::string();
-    std::string out(deflateBound(&z, static_cast<uLong>(in.size())), '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
-    z.avail_in = static_cast<uInt>(in.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    int rc = deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return rc == Z_STREAM_END ? out : std::string();
+    thread_local Compressor compressor;
+    return compressor.Gzip(in);
+}
+
+std::size_t ReadEnvelope(struct soap* soap, char* buffer, std::size_t capacity)
+{
+    auto& unread = CallOf(soap).unread;
+    const std::size_t n = std::min(capacity, unread.size());
+    std::memcpy(buffer, unread.data(), n);
+    unread.remove_prefix(n);
+    return n;
+}
+
+int WriteAnswer(struct soap* soap, const char* data, std::size_t length)
+{
+    CallOf(soap).answer.append(data, length);
+    return SOAP_OK;
 }
 
 }  // namespace
+
+void PrepareServingContext(struct soap* soap)
+{
+    ReadTextsByteForByte(soap);
+    soap->frecv = ReadEnvelope;
+    soap->fsend = WriteAnswer;
+}
+
+ServingCall::ServingCall(struct soap* soap, SoapCall& call) : soap_(soap)
+{
+    // The body's byte-for-byte reading sets a mode bit that must not carry over to the next call.
+    soap->mode = kSoapMode;
+    soap->user = &call;
+    soap->keep_alive = 0;
+    soap->max_keep_alive = 0;
+}
+
+ServingCall::~ServingCall()
+{
+    soap_destroy(soap_);
+    soap_end(soap_);
+    soap_->user = nullptr;
+}
 
 bool RequestEnvelope(const HttpRequest& request, RequestBody& body, std::string_view& envelope, HttpReply& refusal)
 {

@@ -2,13 +2,17 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <iostream>
+#include <thread>
+#include <unordered_map>
 
 namespace platform_server {
 
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
+constexpr std::size_t kPreparedKept = 128;  // per connection; texts with id lists vary
 
 }  // namespace
 
@@ -26,21 +30,122 @@ bool CheckMigrations(const std::vector<Migration>& migrations, std::string& erro
     return true;
 }
 
+// One SQLite connection and the statements prepared on it, by their text. A statement in use is
+// out of the cache; one whose text is already cached again when it ends is finalized.
+struct Store::Connection {
+    sqlite3* db = nullptr;
+    std::unordered_map<std::string, sqlite3_stmt*> prepared;
+    std::thread::id thread;  // a reader's thread
+
+    ~Connection()
+    {
+        for (auto& p : prepared) sqlite3_finalize(p.second);
+        if (db) sqlite3_close_v2(db);
+    }
+    sqlite3_stmt* Take(const std::string& sql)
+    {
+        auto it = prepared.find(sql);
+        if (it == prepared.end()) return nullptr;
+        sqlite3_stmt* stmt = it->second;
+        prepared.erase(it);
+        return stmt;
+    }
+    void Give(std::string sql, sqlite3_stmt* stmt)
+    {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        if (prepared.size() >= kPreparedKept || !prepared.emplace(std::move(sql), stmt).second) sqlite3_finalize(stmt);
+    }
+};
+
+namespace {
+
+// This thread's current connection per store, innermost Use first.
+thread_local std::vector<std::pair<const Store*, Store::Connection*>> current;
+// The reader this thread used last, so a read finds it without the readers' lock.
+thread_local struct {
+    const Store* store = nullptr;
+    std::uint64_t openId = 0;
+    Store::Connection* connection = nullptr;
+} lastReader;
+std::atomic<std::uint64_t> opens{0};
+
+Store::Connection* CurrentOf(const Store* store)
+{
+    for (auto it = current.rbegin(); it != current.rend(); ++it)
+        if (it->first == store) return it->second;
+    return nullptr;
+}
+
+bool OpenConnection(const std::string& path, int flags, Store::Connection& c, std::string& error)
+{
+    // SQLite counts the memory it uses under one lock for the whole process, which every
+    // statement of every thread takes; nothing here reads the counts.
+    static const bool uncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    (void)uncounted;
+    int rc = sqlite3_open_v2(path.c_str(), &c.db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        error = "cannot open " + path + ": " + (c.db ? sqlite3_errmsg(c.db) : sqlite3_errstr(rc));
+        return false;
+    }
+    sqlite3_busy_timeout(c.db, kBusyTimeoutMs);
+    return true;
+}
+
+bool ExecOn(sqlite3* db, const char* sql, std::string* error)
+{
+    char* message = nullptr;
+    int rc = db ? sqlite3_exec(db, sql, nullptr, nullptr, &message) : SQLITE_MISUSE;
+    if (rc != SQLITE_OK) {
+        if (error) *error = message ? message : sqlite3_errstr(rc);
+        sqlite3_free(message);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Store::Use::Use(Store* store, Connection* connection, std::unique_lock<std::recursive_mutex> write)
+    : store_(store), previous_(CurrentOf(store)), write_(std::move(write))
+{
+    current.emplace_back(store, connection);
+}
+
+Store::Use::Use(Use&& other) noexcept : store_(other.store_), previous_(other.previous_), write_(std::move(other.write_))
+{
+    other.store_ = nullptr;
+}
+
+Store::Use::~Use()
+{
+    if (!store_) return;
+    for (auto it = current.rbegin(); it != current.rend(); ++it) {
+        if (it->first == store_) {
+            current.erase(std::next(it).base());
+            break;
+        }
+    }
+}
+
+Store::Store() = default;
+
 Store::~Store() { Close(); }
 
 bool Store::Open(const std::string& path, const std::vector<Migration>& migrations, std::string& error)
 {
     // A step out of order would be skipped on files that passed it, or run twice.
     if (!CheckMigrations(migrations, error)) return false;
-    auto lock = Lock();
     Close();
-    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        error = "cannot open " + path + ": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+    std::lock_guard<std::recursive_mutex> writing(writeMutex_);
+    path_ = path;
+    openId_ = ++opens;
+    writer_ = std::make_unique<Connection>();
+    if (!OpenConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, *writer_, error)) {
         Close();
         return false;
     }
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    auto use = Write();
     if (!Exec("PRAGMA foreign_keys = ON", &error) || !Exec("PRAGMA journal_mode = WAL", &error) ||
         !Exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)", &error)) {
         Close();
@@ -62,7 +167,7 @@ bool Store::Open(const std::string& path, const std::vector<Migration>& migratio
             Statement clear(*this, "DELETE FROM schema_version");
             Statement set(*this, "INSERT INTO schema_version (version) VALUES (?)");
             ok = clear.Run() && set.Bind(1, m.version).Run();
-            if (!ok) stepError = sqlite3_errmsg(db_);
+            if (!ok) stepError = sqlite3_errmsg(writer_->db);
         }
         if (!ok || !Exec("COMMIT", &stepError)) {
             Exec("ROLLBACK");
@@ -77,39 +182,90 @@ bool Store::Open(const std::string& path, const std::vector<Migration>& migratio
 
 void Store::Close()
 {
-    if (db_) sqlite3_close_v2(db_);
-    db_ = nullptr;
+    std::lock_guard<std::recursive_mutex> writing(writeMutex_);
+    std::lock_guard<std::mutex> guard(readersMutex_);
+    readers_.clear();
+    writer_.reset();
+    openId_ = 0;
 }
 
 int Store::SchemaVersion()
 {
-    auto lock = Lock();
+    auto use = Read();
     Statement s(*this, "SELECT MAX(version) FROM schema_version");
     if (s.Step() && !s.IsNull(0)) return static_cast<int>(s.Int(0));
     return 0;
 }
 
-bool Store::Exec(const char* sql, std::string* error)
+Store::Connection* Store::Current() const { return CurrentOf(this); }
+
+Store::Connection* Store::ReaderOfThisThread()
 {
-    char* message = nullptr;
-    int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &message);
-    if (rc != SQLITE_OK) {
-        if (error) *error = message ? message : sqlite3_errstr(rc);
-        sqlite3_free(message);
-        return false;
+    if (lastReader.store == this && lastReader.openId == openId_ && openId_ != 0) return lastReader.connection;
+    const auto self = std::this_thread::get_id();
+    std::lock_guard<std::mutex> guard(readersMutex_);
+    Connection* found = nullptr;
+    for (auto& r : readers_)
+        if (r->thread == self) found = r.get();
+    if (!found && !path_.empty() && writer_) {
+        auto reader = std::make_unique<Connection>();
+        std::string error;
+        if (!OpenConnection(path_, SQLITE_OPEN_READONLY, *reader, error)) {
+            std::cerr << "PlatformServer: " << error << '\n';
+            return nullptr;
+        }
+        reader->thread = self;
+        found = reader.get();
+        readers_.push_back(std::move(reader));
     }
-    return true;
+    if (found) lastReader = {this, openId_, found};
+    return found;
 }
 
-Statement::Statement(Store& store, const char* sql) : db_(store.Handle())
+Store::Use Store::Read()
 {
-    if (!db_ || sqlite3_prepare_v2(db_, sql, -1, &stmt_, nullptr) != SQLITE_OK) {
-        std::cerr << "PlatformServer: bad statement: " << (db_ ? sqlite3_errmsg(db_) : "no database") << '\n';
+    // Inside a Use of this thread the reads go where its statements go: a read within a write
+    // sees what the write has done so far.
+    if (Connection* inUse = Current()) return Use(this, inUse, {});
+    Connection* reader = ReaderOfThisThread();
+    if (reader) return Use(this, reader, {});
+    return Write();  // no reader could be opened: read on the write connection
+}
+
+Store::Use Store::Write()
+{
+    std::unique_lock<std::recursive_mutex> writing(writeMutex_);
+    return Use(this, writer_.get(), std::move(writing));
+}
+
+bool Store::Exec(const char* sql, std::string* error)
+{
+    if (Connection* c = Current()) return ExecOn(c->db, sql, error);
+    auto use = Write();
+    return ExecOn(writer_ ? writer_->db : nullptr, sql, error);
+}
+
+Statement::Statement(Store& store, const char* sql) : sql_(sql)
+{
+    connection_ = store.Current();
+    if (!connection_) {
+        own_.emplace(store.Write());
+        connection_ = store.Current();
+    }
+    sqlite3* db = connection_ ? connection_->db : nullptr;
+    if (db) stmt_ = connection_->Take(sql_);
+    if (!stmt_ && (!db || sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)) {
+        std::cerr << "PlatformServer: bad statement: " << (db ? sqlite3_errmsg(db) : "no database") << '\n';
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
         ok_ = false;
     }
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::~Statement()
+{
+    if (stmt_) connection_->Give(std::move(sql_), stmt_);
+}
 
 Statement& Statement::Bind(int index, std::int64_t value)
 {
@@ -136,7 +292,7 @@ bool Statement::Step()
     if (rc == SQLITE_ROW) return true;
     if (rc != SQLITE_DONE) {
         ok_ = false;
-        std::cerr << "PlatformServer: statement failed: " << sqlite3_errmsg(db_) << '\n';
+        std::cerr << "PlatformServer: statement failed: " << sqlite3_errmsg(connection_->db) << '\n';
     }
     return false;
 }
@@ -166,8 +322,16 @@ std::string Statement::Text(int column) const
 
 bool Statement::IsNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
 
-std::int64_t LastInsertId(Store& store) { return sqlite3_last_insert_rowid(store.Handle()); }
+std::int64_t LastInsertId(Store& store)
+{
+    auto* c = store.Current();
+    return c ? sqlite3_last_insert_rowid(c->db) : 0;
+}
 
-int Changes(Store& store) { return sqlite3_changes(store.Handle()); }
+int Changes(Store& store)
+{
+    auto* c = store.Current();
+    return c ? sqlite3_changes(c->db) : 0;
+}
 
 }  // namespace platform_server

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/time.h>
+
+#include <chrono>
+
 #include "PlatformServer/HttpServer.h"
 #include "TestHttpClient.h"
 
@@ -151,4 +156,34 @@ TEST(HttpServer, ANewConnectionPastTheCapClosesTheOneIdleLongest)
     idle.front()->Socket().read_some(boost::asio::buffer(&b, 1), ec);
     EXPECT_TRUE(ec);
     EXPECT_EQ(idle.back()->Request("GET", "/").body, "ok");
+}
+
+// A connection that waits longer than the idle time-out for its next request is closed; one that
+// keeps sending requests stays open however long it lasts.
+TEST(HttpServer, IdleConnectionsCloseWhileBusyOnesStayOpen)
+{
+    HttpServer::Options options;
+    options.idleTimeout = std::chrono::seconds(1);
+    options.threads = 2;
+    HttpServer server(options);
+    server.Route("GET", "/", [](const HttpRequest&) { return HttpReply::Text(200, "ok"); });
+    ASSERT_TRUE(server.Start());
+
+    test_http::Connection silent(server.Port());  // never sends a request
+    test_http::Connection once(server.Port());
+    EXPECT_EQ(once.Request("GET", "/").body, "ok");
+    test_http::Connection busy(server.Port());
+    const auto until = std::chrono::steady_clock::now() + 3 * options.idleTimeout;
+    while (std::chrono::steady_clock::now() < until) ASSERT_EQ(busy.Request("GET", "/").body, "ok");
+
+    for (auto* c : {&silent, &once}) {
+        // Bounded: a connection the server failed to close fails the read after a while too.
+        timeval bound{30, 0};
+        ::setsockopt(c->Socket().native_handle(), SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+        boost::system::error_code ec;
+        char b;
+        c->Socket().read_some(boost::asio::buffer(&b, 1), ec);
+        EXPECT_EQ(ec, boost::asio::error::eof);
+    }
+    EXPECT_EQ(busy.Request("GET", "/").body, "ok");
 }

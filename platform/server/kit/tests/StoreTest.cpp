@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "PlatformServer/Store.h"
 
@@ -41,14 +44,14 @@ TEST_F(StoreTest, NewFileGetsTheWholeSchemaAndReopensUnchanged)
         Store store;
         ASSERT_TRUE(store.Open(path_, kSecond, error)) << error;
         EXPECT_EQ(store.SchemaVersion(), 2);
-        auto lock = store.Lock();
+        auto lock = store.Write();
         Statement s(store, "INSERT INTO t (name) VALUES (?)");
         ASSERT_TRUE(s.Bind(1, std::string("演示")).Run());
     }
     Store again;
     ASSERT_TRUE(again.Open(path_, kSecond, error)) << error;
     EXPECT_EQ(again.SchemaVersion(), 2);
-    auto lock = again.Lock();
+    auto lock = again.Write();
     Statement s(again, "SELECT name, note FROM t");
     ASSERT_TRUE(s.Step());
     EXPECT_EQ(s.Text(0), "演示");
@@ -82,13 +85,13 @@ TEST_F(StoreTest, LaterStepsUpgradeAnOlderFileAndKeepItsRows)
         Store v1;
         ASSERT_TRUE(v1.Open(path_, kFirst, error)) << error;
         EXPECT_EQ(v1.SchemaVersion(), 1);
-        auto lock = v1.Lock();
+        auto lock = v1.Write();
         ASSERT_TRUE(Statement(v1, "INSERT INTO t (name) VALUES ('kept')").Run());
     }
     Store v2;
     ASSERT_TRUE(v2.Open(path_, kSecond, error)) << error;
     EXPECT_EQ(v2.SchemaVersion(), 2);
-    auto lock = v2.Lock();
+    auto lock = v2.Write();
     Statement s(v2, "SELECT name, note FROM t");
     ASSERT_TRUE(s.Step());
     EXPECT_EQ(s.Text(0), "kept");
@@ -111,7 +114,7 @@ TEST_F(StoreTest, AFailingStepChangesNothing)
     EXPECT_NE(error.find("schema step 2"), std::string::npos) << error;
     ASSERT_TRUE(store.Open(path_, kFirst, error)) << error;
     EXPECT_EQ(store.SchemaVersion(), 1);
-    auto lock = store.Lock();
+    auto lock = store.Write();
     Statement s(store, "SELECT 1 FROM sqlite_master WHERE name = 'u'");
     EXPECT_FALSE(s.Step());  // the half-done step was rolled back
 }
@@ -134,12 +137,113 @@ TEST_F(StoreTest, BoundValuesAreNeverSql)
     Store store;
     ASSERT_TRUE(store.Open(path_, kFirst, error)) << error;
     const std::string hostile = "x'); DROP TABLE t; --";
-    auto lock = store.Lock();
+    auto lock = store.Write();
     ASSERT_TRUE(Statement(store, "INSERT INTO t (name) VALUES (?)").Bind(1, hostile).Run());
     Statement s(store, "SELECT name FROM t WHERE name = ?");
     s.Bind(1, hostile);
     ASSERT_TRUE(s.Step());
     EXPECT_EQ(s.Text(0), hostile);
+}
+
+// Reads go to a connection of their own thread and see every committed write; a read within a
+// write sees the write's own changes before they are committed; a write inside a read of the same
+// thread goes to the write connection.
+TEST_F(StoreTest, ReadsSeeCommittedWritesAndAWriteSeesItsOwn)
+{
+    std::string error;
+    Store store;
+    ASSERT_TRUE(store.Open(path_, kFirst, error)) << error;
+    auto count = [&store] {
+        auto use = store.Read();
+        Statement s(store, "SELECT COUNT(*) FROM t");
+        return s.Step() ? s.Int(0) : -1;
+    };
+    {
+        auto use = store.Write();
+        ASSERT_TRUE(store.Exec("BEGIN IMMEDIATE"));
+        ASSERT_TRUE(Statement(store, "INSERT INTO t (name) VALUES ('a')").Run());
+        EXPECT_EQ(count(), 1);  // on the write connection, inside the transaction
+        std::int64_t elsewhere = -1;
+        std::thread([&] { elsewhere = count(); }).join();
+        EXPECT_EQ(elsewhere, 0);  // not committed yet
+        ASSERT_TRUE(store.Exec("COMMIT"));
+    }
+    EXPECT_EQ(count(), 1);
+    std::int64_t elsewhere = -1;
+    std::thread([&] { elsewhere = count(); }).join();
+    EXPECT_EQ(elsewhere, 1);
+    {
+        auto read = store.Read();
+        Statement before(store, "SELECT COUNT(*) FROM t");
+        ASSERT_TRUE(before.Step());
+        auto write = store.Write();
+        EXPECT_TRUE(Statement(store, "INSERT INTO t (name) VALUES ('b')").Run());
+    }
+    EXPECT_EQ(count(), 2);
+    // The same statement text twice at once: each gets a statement of its own.
+    auto use = store.Read();
+    Statement outer(store, "SELECT name FROM t ORDER BY id");
+    ASSERT_TRUE(outer.Step());
+    Statement inner(store, "SELECT name FROM t ORDER BY id");
+    ASSERT_TRUE(inner.Step() && inner.Step());
+    EXPECT_EQ(outer.Text(0), "a");
+    EXPECT_EQ(inner.Text(0), "b");
+}
+
+// A process killed in the middle of a write leaves a sound file with that write wholly out and
+// every earlier write wholly in. The write is large enough to spill pages to the log before it
+// commits.
+TEST_F(StoreTest, AWriteCutShortBySigkillIsWhollyOut)
+{
+    constexpr int kCommitted = 3, kRowsPerWrite = 2000;
+    const std::vector<Migration> steps = {{1, "CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT NOT NULL);"
+                                              "CREATE TABLE tally (writes INTEGER NOT NULL); INSERT INTO tally VALUES (0)"}};
+    int inWrite[2];
+    ASSERT_EQ(::pipe(inWrite), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(inWrite[0]);
+        std::string error;
+        Store store;
+        if (!store.Open(path_, steps, error)) ::_exit(2);
+        auto use = store.Write();
+        store.Exec("PRAGMA cache_size = 8");
+        const std::string padding(200, 'x');
+        for (int w = 0;; ++w) {
+            if (!store.Exec("BEGIN IMMEDIATE")) ::_exit(3);
+            for (int i = 0; i < kRowsPerWrite; ++i)
+                if (!Statement(store, "INSERT INTO t (name) VALUES (?)").Bind(1, padding).Run()) ::_exit(4);
+            if (w == kCommitted) {
+                // In the middle of a write: say so and wait to be killed.
+                if (::write(inWrite[1], "w", 1) != 1) ::_exit(5);
+                ::pause();
+            }
+            if (!Statement(store, "UPDATE tally SET writes = writes + 1").Run() || !store.Exec("COMMIT")) ::_exit(6);
+        }
+    }
+    ::close(inWrite[1]);
+    char mark = 0;
+    const bool reached = ::read(inWrite[0], &mark, 1) == 1;
+    ::close(inWrite[0]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(reached) << "the writer ended early with status " << status;
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_GT(fs::file_size(path_ + "-wal"), 0u);
+
+    std::string error;
+    Store store;
+    ASSERT_TRUE(store.Open(path_, steps, error)) << error;
+    auto use = store.Read();
+    Statement check(store, "PRAGMA integrity_check");
+    ASSERT_TRUE(check.Step());
+    EXPECT_EQ(check.Text(0), "ok");
+    Statement rows(store, "SELECT (SELECT COUNT(*) FROM t), (SELECT writes FROM tally)");
+    ASSERT_TRUE(rows.Step());
+    EXPECT_EQ(rows.Int(0), kCommitted * kRowsPerWrite);
+    EXPECT_EQ(rows.Int(1), kCommitted);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -21,11 +22,33 @@ struct Migration {
 // True when the versions are unique and increasing from 1; false with the reason otherwise.
 bool CheckMigrations(const std::vector<Migration>& migrations, std::string& error);
 
-// The server's SQLite store: one file, one connection shared by every thread under one lock.
+// The server's SQLite store: one file in WAL mode, one write connection that one thread at a time
+// holds (Write), and a read connection per thread (Read), so reads run side by side and never wait
+// for a write. Statements are prepared once per connection and kept.
 // Outside values always go in as bound parameters (Statement::Bind), never into SQL text.
 class Store {
 public:
-    Store() = default;
+    struct Connection;
+
+    // While it lives, the statements of this thread use the connection it chose; the connection
+    // chosen before is back when it ends.
+    class Use {
+    public:
+        ~Use();
+        Use(Use&& other) noexcept;
+        Use(const Use&) = delete;
+        Use& operator=(const Use&) = delete;
+        Use& operator=(Use&&) = delete;
+
+    private:
+        friend class Store;
+        Use(Store* store, Connection* connection, std::unique_lock<std::recursive_mutex> write);
+        Store* store_;
+        Connection* previous_;
+        std::unique_lock<std::recursive_mutex> write_;
+    };
+
+    Store();
     ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
@@ -37,19 +60,35 @@ public:
 
     int SchemaVersion();
 
-    // Every use of the connection holds this lock, statements included.
-    std::unique_lock<std::recursive_mutex> Lock() { return std::unique_lock<std::recursive_mutex>(mutex_); }
-    sqlite3* Handle() const { return db_; }
+    // A call that only reads: this thread's read connection, which sees the last committed write
+    // (inside a Write of this thread, the write connection, which also sees its own changes).
+    Use Read();
+    // A call that writes, or reads what it is about to write: the write connection, held by this
+    // thread until the Use ends. Every write is one transaction (BEGIN IMMEDIATE ... COMMIT) or one
+    // statement.
+    Use Write();
 
-    // Runs SQL without parameters (schema, transactions); false with the error text.
+    // Runs SQL without parameters (schema, transactions) on the connection in use; false with the
+    // error text.
     bool Exec(const char* sql, std::string* error = nullptr);
 
+    // The connection this thread uses now: the one of its innermost Use, else none.
+    Connection* Current() const;
+
 private:
-    sqlite3* db_ = nullptr;
-    std::recursive_mutex mutex_;
+    Connection* ReaderOfThisThread();
+
+    std::string path_;
+    std::uint64_t openId_ = 0;  // tells a thread's remembered reader of an earlier Open apart
+    std::unique_ptr<Connection> writer_;
+    std::recursive_mutex writeMutex_;
+    std::mutex readersMutex_;
+    std::vector<std::unique_ptr<Connection>> readers_;
 };
 
-// A prepared statement with bound parameters (1-based), used under Store::Lock.
+// A prepared statement with bound parameters (1-based), on the connection of the thread's current
+// Store::Use (a statement made outside any takes a Write of its own). The connection keeps the
+// prepared statement for the next use of the same text.
 class Statement {
 public:
     Statement(Store& store, const char* sql);
@@ -73,12 +112,14 @@ public:
     bool IsNull(int column) const;
 
 private:
-    sqlite3* db_;
+    std::optional<Store::Use> own_;
+    Store::Connection* connection_ = nullptr;
+    std::string sql_;
     sqlite3_stmt* stmt_ = nullptr;
     bool ok_ = true;
 };
 
-// The id of the last inserted row and the rows changed by the last statement.
+// The id of the last inserted row and the rows changed by the last statement, on the connection in use.
 std::int64_t LastInsertId(Store& store);
 int Changes(Store& store);
 

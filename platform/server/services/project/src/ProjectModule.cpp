@@ -19,7 +19,7 @@ std::shared_ptr<void> Start(const ServiceContext& context)
 
 const ServiceModule& ProjectModule()
 {
-    static const ServiceModule module{"project", {{kProjectSchemaVersion, kProjectSchemaStep}}, SeedDemoProjects, Start};
+    static const ServiceModule module{"project", {{kProjectSchemaVersion, kProjectSchemaStep}, {kProjectLatestStepVersion, kProjectLatestStep}}, SeedDemoProjects, Start};
     return module;
 }
 

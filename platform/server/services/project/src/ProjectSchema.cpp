@@ -66,4 +66,23 @@ const char* const kProjectSchemaStep = R"sql(
     );
 )sql";
 
+#define KVX_NEWEST_OF(serial) \
+    "(SELECT MAX(x.id) FROM project x WHERE x.serial_id = " serial " AND x.removed = 0)"
+
+const char* const kProjectLatestStep =
+    "CREATE INDEX project_live_by_serial ON project(serial_id, removed, id);"
+    "ALTER TABLE project_serial ADD COLUMN latest_id INTEGER;"
+    "UPDATE project_serial SET latest_id = " KVX_NEWEST_OF("project_serial.id") ";"
+    "CREATE TRIGGER project_latest_on_insert AFTER INSERT ON project BEGIN "
+    "  UPDATE project_serial SET latest_id = " KVX_NEWEST_OF("NEW.serial_id") " WHERE id = NEW.serial_id; "
+    "END;"
+    "CREATE TRIGGER project_latest_on_update AFTER UPDATE OF removed, serial_id ON project BEGIN "
+    "  UPDATE project_serial SET latest_id = " KVX_NEWEST_OF("project_serial.id") " WHERE id IN (OLD.serial_id, NEW.serial_id); "
+    "END;"
+    "CREATE TRIGGER project_latest_on_delete AFTER DELETE ON project BEGIN "
+    "  UPDATE project_serial SET latest_id = " KVX_NEWEST_OF("OLD.serial_id") " WHERE id = OLD.serial_id; "
+    "END;";
+
+#undef KVX_NEWEST_OF
+
 }  // namespace platform_server

@@ -181,7 +181,7 @@ std::vector<DemoProjectVersion> DemoProjectsOf1001(int serials)
 
 bool SeedDemoProjects(Store& store, std::string& error)
 {
-    auto lock = store.Lock();
+    auto lock = store.Write();
     if (!store.Exec("BEGIN IMMEDIATE", &error)) return false;
     bool ok = true;
     for (const auto& d : kMoreDepartments) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <set>
 
 namespace platform_server {
@@ -14,9 +15,8 @@ constexpr const char* kRowColumns =
     "p.status, p.process_status, p.progress, p.zj_count, p.create_date, p.upload_date, p.upload_user "
     "FROM project p JOIN project_serial s ON s.id = p.serial_id ";
 
-// The newest version of a series that is not in the recycle bin.
-constexpr const char* kLatestVersion =
-    "p.id = (SELECT MAX(x.id) FROM project x WHERE x.serial_id = p.serial_id AND x.removed = 0)";
+// The newest version of a series that is not in the recycle bin (kept by the store's triggers).
+constexpr const char* kLatestVersion = "p.id = s.latest_id";
 
 ProjectService::ProjectRow ReadRow(const Statement& s)
 {
@@ -164,7 +164,7 @@ std::string ProjectService::IsGuidExist(const std::string& sid, const std::strin
 {
     Caller caller;
     if ((fault = Authorize(sid, kRightUpload, caller))) return std::string();
-    auto lock = store_.Lock();
+    auto lock = store_.Read();
     Statement s(store_, (std::string(kRowColumns) + "WHERE s.enterprise_id = ? AND p.guid = ? AND p.removed = 0").c_str());
     s.Bind(1, caller.enterpriseId).Bind(2, guid);
     // The create date is compared as the server writes it (createdateStr).
@@ -181,7 +181,7 @@ std::optional<ProjectService::ProjectRow> ProjectService::UpdateProjStatus(const
 {
     Caller caller;
     if ((fault = Authorize(sid, kRightUpload, caller))) return std::nullopt;
-    auto lock = store_.Lock();
+    auto lock = store_.Write();
     // The client sends -1 for a serial it does not know.
     const std::int64_t serial = serialId && *serialId > 0 ? *serialId : 0;
     std::string sql = std::string(kRowColumns) + "WHERE s.enterprise_id = ? AND p.md5 = ? AND p.removed = 0";
@@ -205,7 +205,7 @@ bool ProjectService::EditProject(const std::string& sid, std::int64_t projId, st
 {
     Caller caller;
     if ((fault = Authorize(sid, kRightEditNode, caller))) return false;
-    auto lock = store_.Lock();
+    auto lock = store_.Write();
     if (!DepartmentOf(caller, deptId)) return false;
     Statement find(store_, "SELECT p.serial_id FROM project p JOIN project_serial s ON s.id = p.serial_id "
                            "WHERE p.id = ? AND s.enterprise_id = ?");
@@ -224,7 +224,7 @@ ProjectService::UploadCheck ProjectService::IsProUpload(const std::string& sid, 
     UploadCheck check;
     Caller caller;
     if ((fault = Authorize(sid, kRightUpload, caller))) return check;
-    auto lock = store_.Lock();
+    auto lock = store_.Read();
     if (!DepartmentOf(caller, deptId)) {
         check.words = kWordsDepartmentUnknown;
         return check;
@@ -257,7 +257,7 @@ ProjectService::BatchResult ProjectService::Batch(const Caller& caller, const st
         fault = ServiceFault{kFaultBadIds, true};
         return result;
     }
-    auto lock = store_.Lock();
+    auto lock = store_.Write();
     if (!store_.Exec("BEGIN IMMEDIATE")) {
         fault = ServiceFault{"store busy"};
         return result;
@@ -329,7 +329,7 @@ std::vector<ProjectService::ProjectRow> ProjectService::GetProInfoOfGuid(const s
 {
     Caller caller;
     if ((fault = Authorize(sid, kRightOpen, caller))) return {};
-    auto lock = store_.Lock();
+    auto lock = store_.Read();
     Statement s(store_, (std::string(kRowColumns) + "WHERE s.enterprise_id = ? AND p.guid = ? AND p.removed = 0 ORDER BY p.id").c_str());
     s.Bind(1, caller.enterpriseId).Bind(2, guid);
     return ReadRows(s);
@@ -339,7 +339,7 @@ bool ProjectService::IsULProjectExist(const std::string& sid, std::int64_t proxy
 {
     Caller caller;
     if ((fault = Authorize(sid, kRightUpload, caller))) return false;
-    auto lock = store_.Lock();
+    auto lock = store_.Read();
     Statement s(store_, "SELECT 1 FROM project p JOIN project_serial s ON s.id = p.serial_id "
                         "WHERE s.enterprise_id = ? AND s.id = ? AND p.md5 = ? AND p.removed = 0");
     s.Bind(1, caller.enterpriseId).Bind(2, proxyId).Bind(3, md5);
@@ -351,7 +351,7 @@ std::vector<ProjectService::ProjectRow> ProjectService::GetLastestProjInfo(const
 {
     Caller caller;
     if ((fault = Authorize(sid, kRightOpen, caller))) return {};
-    auto lock = store_.Lock();
+    auto lock = store_.Read();
     std::vector<ProjectRow> rows;
     for (auto serial : serialIds) {
         Statement s(store_, (std::string(kRowColumns) + "WHERE s.enterprise_id = ? AND s.id = ? AND p.removed = 0 AND " +
@@ -366,7 +366,7 @@ void ProjectService::RefreshULProject(const std::string& sid, std::int64_t proxy
 {
     Caller caller;
     if ((fault = Authorize(sid, kRightUpload, caller))) return;
-    auto lock = store_.Lock();
+    auto lock = store_.Write();
     Statement s(store_, "UPDATE project SET process_status = ?, progress = 0, etl_type = NULL, aggr_type = NULL "
                         "WHERE md5 = ? AND removed = 0 AND serial_id = (SELECT id FROM project_serial WHERE id = ? AND enterprise_id = ?)");
     if (!s.Bind(1, std::string(kProcessWaiting)).Bind(2, md5).Bind(3, proxyId).Bind(4, caller.enterpriseId).Run() ||
@@ -378,7 +378,7 @@ std::vector<ProjectService::Operation> ProjectService::GetCurOperateInfo(const s
 {
     Caller caller;
     if ((fault = Authorize(sid, kRightOpen, caller))) return {};
-    auto lock = store_.Lock();
+    auto lock = store_.Read();
     Statement s(store_, "SELECT p.id, IFNULL(p.etl_type, 0), IFNULL(p.aggr_type, 0) FROM project p "
                         "JOIN project_serial s ON s.id = p.serial_id WHERE s.enterprise_id = ? AND p.process_status = ? "
                         "AND p.removed = 0 ORDER BY p.id");
@@ -394,7 +394,7 @@ std::string ProjectService::IsZjOfDept(const std::string& sid, const std::string
     Caller caller;
     if ((fault = Authorize(sid, kRightUpload, caller))) return std::string();
     if (!AllDigits(deptId)) return "0";
-    auto lock = store_.Lock();
+    auto lock = store_.Read();
     // The versions of that kind in that department with the file's guid and digest (each only when given).
     Statement s(store_, "SELECT COUNT(*) FROM project p JOIN project_serial s ON s.id = p.serial_id "
                         "WHERE s.enterprise_id = ? AND s.department_id = ? AND s.kind = ? AND p.removed = 0 "
@@ -409,7 +409,7 @@ std::optional<ProjectService::ProjectRow> ProjectService::CopyProjInfo(const std
 {
     Caller caller;
     if ((fault = Authorize(sid, kRightUpload, caller))) return std::nullopt;
-    auto lock = store_.Lock();
+    auto lock = store_.Write();
     Statement find(store_, (std::string(kRowColumns) + "WHERE s.enterprise_id = ? AND p.md5 = ? AND p.removed = 0 "
                                                        "ORDER BY p.id DESC LIMIT 1").c_str());
     find.Bind(1, caller.enterpriseId).Bind(2, md5);
@@ -447,7 +447,7 @@ std::vector<ProjectService::AttrNickName> ProjectService::GetProjAttrNickNames(c
     Caller caller;
     // Every signed-in client reads the attribute names; they are not project data.
     if ((fault = Authorize(sid, nullptr, caller))) return {};
-    auto lock = store_.Lock();
+    auto lock = store_.Read();
     Statement s(store_, "SELECT id, attr_config, nick_name, attr, attr_name FROM project_attr WHERE enterprise_id = ? ORDER BY id");
     s.Bind(1, caller.enterpriseId);
     std::vector<AttrNickName> names;
@@ -460,7 +460,7 @@ std::vector<ProjectService::ExtractState> ProjectService::GetProjectExtractStatu
 {
     Caller caller;
     if ((fault = Authorize(sid, kRightOpen, caller))) return {};
-    auto lock = store_.Lock();
+    auto lock = store_.Read();
     std::vector<ExtractState> states;
     for (const auto& a : asked) {
         ExtractState state = a;
@@ -502,7 +502,7 @@ std::vector<ProjectService::Area> ProjectService::Areas(const Caller& caller, bo
         sql += std::string(" AND ") + column + (f.mode == 1 ? " NOT IN (" : " IN (") + Placeholders(f.facts.size()) + ")";
     }
     sql += cost ? " ORDER BY u.id" : " ORDER BY p.id";
-    auto lock = store_.Lock();
+    auto lock = store_.Read();
     Statement s(store_, sql.c_str());
     s.Bind(1, std::string(kKindCost)).Bind(2, caller.enterpriseId);
     int i = 3;
@@ -533,7 +533,7 @@ bool ProjectService::UpdateProjPrice(const std::string& sid, const std::string& 
 {
     Caller caller;
     if ((fault = Authorize(sid, kRightPrice, caller))) return false;
-    auto lock = store_.Lock();
+    auto lock = store_.Write();
     // All items or none: an item of a project the enterprise does not have refuses the whole list.
     for (const auto& item : items) {
         Statement s(store_, "SELECT 1 FROM project p JOIN project_serial s ON s.id = p.serial_id WHERE p.id = ? AND s.enterprise_id = ?");
@@ -561,7 +561,7 @@ bool ProjectService::UpdateProjectSerialName(const std::string& sid, std::option
     Caller caller;
     if ((fault = Authorize(sid, kRightUpload, caller))) return false;
     if (!serialId || name.empty()) return false;
-    auto lock = store_.Lock();
+    auto lock = store_.Write();
     Statement s(store_, "UPDATE project_serial SET name = ? WHERE id = ? AND enterprise_id = ?");
     return s.Bind(1, name).Bind(2, *serialId).Bind(3, caller.enterpriseId).Run() && Changes(store_) > 0;
 }
@@ -570,7 +570,7 @@ std::optional<std::string> ProjectService::GetFilename(const std::string& sid, c
 {
     Caller caller;
     if ((fault = Authorize(sid, kRightOpen, caller))) return std::nullopt;
-    auto lock = store_.Lock();
+    auto lock = store_.Read();
     Statement s(store_, "SELECT u.file_3d FROM unit_project u JOIN project p ON p.id = u.project_id "
                         "JOIN project_serial s ON s.id = p.serial_id WHERE u.unit_key = ? AND s.enterprise_id = ?");
     s.Bind(1, unitKey).Bind(2, caller.enterpriseId);
@@ -583,7 +583,7 @@ ProjectService::ProjectPage ProjectService::GetProInfoOfUserDept(const std::stri
 {
     Caller caller;
     if ((fault = Authorize(sid, kRightOpen, caller))) return ProjectPage();
-    auto lock = store_.Lock();
+    auto lock = store_.Read();
     std::vector<std::int64_t> depts;
     if ((fault = VisibleDepartments(caller, userId, depts))) return ProjectPage();
     return PageOf(caller, depts, nullptr, page, pageSize);
@@ -594,7 +594,7 @@ ProjectService::ProjectPage ProjectService::GetZjInfo(const std::string& sid, in
 {
     Caller caller;
     if ((fault = Authorize(sid, kRightOpen, caller))) return ProjectPage();
-    auto lock = store_.Lock();
+    auto lock = store_.Read();
     std::vector<std::int64_t> depts;
     if ((fault = VisibleDepartments(caller, userId, depts))) return ProjectPage();
     return PageOf(caller, depts, kKindCost, page, pageSize);
@@ -606,7 +606,7 @@ std::vector<ProjectService::ProjectRow> ProjectService::GetHistoryProject(const 
     Caller caller;
     if ((fault = Authorize(sid, kRightHistory, caller))) return {};
     if (!proxyId) return {};
-    auto lock = store_.Lock();
+    auto lock = store_.Read();
     Statement s(store_, (std::string(kRowColumns) + "WHERE s.enterprise_id = ? AND s.id = ? AND p.removed = 0 ORDER BY p.id").c_str());
     s.Bind(1, caller.enterpriseId).Bind(2, *proxyId);
     return ReadRows(s);
@@ -617,7 +617,7 @@ std::vector<ProjectService::StatusTexts> ProjectService::GetProjectStatus(const 
 {
     Caller caller;
     if ((fault = Authorize(sid, kRightOpen, caller))) return {};
-    auto lock = store_.Lock();
+    auto lock = store_.Read();
     std::vector<StatusTexts> result;
     for (int id : projIds) {
         Statement s(store_, "SELECT p.fq_status, p.qx_status FROM project p JOIN project_serial s ON s.id = p.serial_id "
@@ -635,10 +635,47 @@ std::vector<ProjectService::StatusTexts> ProjectService::GetProjectStatus(const 
 
 std::string ProjectService::DateText(std::time_t when)
 {
-    std::tm local{};
-    if (!localtime_r(&when, &local)) return std::string();
-    char text[32];
-    return std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local) ? std::string(text) : std::string();
+    // localtime_r takes the C library's one time-zone lock; a list page asks for dozens of dates
+    // from every worker at once. The zone's offset is the same over an hour whose two ends agree
+    // (zones change offset at most once an hour), so each thread keeps the last hour's offset and
+    // works the calendar out itself.
+    constexpr std::time_t kHour = 3600;
+    thread_local std::time_t cachedHour = -1;
+    thread_local long cachedOffset = 0;
+    const std::time_t hour = when >= 0 ? when - when % kHour : when - ((when % kHour) + kHour) % kHour;
+    long offset = 0;
+    if (hour == cachedHour) {
+        offset = cachedOffset;
+    } else {
+        std::tm start{}, end{}, exact{};
+        const std::time_t last = hour + kHour - 1;
+        if (!localtime_r(&hour, &start) || !localtime_r(&last, &end)) return std::string();
+        if (start.tm_gmtoff == end.tm_gmtoff) {
+            cachedHour = hour;
+            cachedOffset = offset = start.tm_gmtoff;
+        } else {
+            if (!localtime_r(&when, &exact)) return std::string();
+            offset = exact.tm_gmtoff;
+        }
+    }
+    // Days since 1970-01-01 to a civil date (proleptic Gregorian).
+    const std::int64_t local = static_cast<std::int64_t>(when) + offset;
+    const std::int64_t days = local >= 0 ? local / 86400 : (local - 86399) / 86400;
+    const std::int64_t seconds = local - days * 86400;
+    const std::int64_t z = days + 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const std::int64_t doe = z - era * 146097;
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int64_t mp = (5 * doy + 2) / 153;
+    const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
+    const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
+    const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+    char text[128];  // room for any value the compiler can see
+    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld %02lld:%02lld:%02lld", static_cast<long long>(year),
+                  static_cast<long long>(month), static_cast<long long>(day), static_cast<long long>(seconds / 3600),
+                  static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
+    return text;
 }
 
 }  // namespace platform_server

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 
 #include "PlatformServer/PasswordHash.h"
 #include "PlatformServer/ProjectModule.h"
@@ -45,7 +46,7 @@ protected:
     // Two versions of one series of the admin's enterprise.
     bool TwoVersionsOfOneSeries(std::int64_t& serial, std::int64_t& first, std::int64_t& second)
     {
-        auto lock = store_.Lock();
+        auto lock = store_.Write();
         Statement s(store_, "SELECT p.serial_id, MIN(p.id), MAX(p.id) FROM project p JOIN project_serial s ON s.id = p.serial_id "
                             "JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = '1001' AND p.removed = 0 "
                             "GROUP BY p.serial_id HAVING COUNT(*) >= 2 ORDER BY p.serial_id LIMIT 1");
@@ -58,7 +59,7 @@ protected:
 
     std::int64_t VersionsLeft(std::int64_t serial, bool removedToo)
     {
-        auto lock = store_.Lock();
+        auto lock = store_.Write();
         Statement s(store_, removedToo ? "SELECT COUNT(*) FROM project WHERE serial_id = ?"
                                        : "SELECT COUNT(*) FROM project WHERE serial_id = ? AND removed = 0");
         s.Bind(1, serial);
@@ -104,6 +105,59 @@ TEST_F(ProjectBatchTest, WholeSeriesOfTwoVersionsAndRepeatedIdsAreAllDone)
     ASSERT_FALSE(fault);
     EXPECT_FALSE(again.operateStatus);
     EXPECT_EQ(again.ids, "");
+}
+
+// Lists show each series' newest version outside the recycle bin; the store keeps which one that is
+// through every move, return and delete.
+TEST_F(ProjectBatchTest, TheNewestVersionShownFollowsMovesReturnsAndDeletes)
+{
+    std::int64_t serial = 0, oldest = 0, newest = 0;
+    ASSERT_TRUE(TwoVersionsOfOneSeries(serial, oldest, newest));
+    const std::string oldestId = std::to_string(oldest) + "#", newestId = std::to_string(newest) + "#";
+    std::set<std::int64_t> live;  // what the list should draw from
+    {
+        auto use = store_.Read();
+        Statement s(store_, "SELECT id FROM project WHERE serial_id = ? AND removed = 0");
+        s.Bind(1, serial);
+        while (s.Step()) live.insert(s.Int(0));
+    }
+    const std::set<std::int64_t> all = live;
+    enum class Act { Move, Return, Delete };
+    const struct {
+        Act act;
+        std::string ids;
+        std::string verMark;
+    } steps[] = {
+        {Act::Move, newestId, "0"},   {Act::Return, newestId, ""},   {Act::Move, newestId, "1"},
+        {Act::Return, oldestId, ""},  {Act::Return, newestId, ""},   {Act::Delete, newestId, "0"},
+        {Act::Delete, oldestId, "1"},
+    };
+    for (const auto& step : steps) {
+        ProjectService::Fault fault;
+        std::set<std::int64_t> touched;
+        if (step.verMark == "1") touched = all;
+        else touched.insert(std::stoll(step.ids));
+        if (step.act == Act::Move) {
+            projects_.BatMovePro(sid_, step.ids, step.verMark, std::string(), fault);
+            for (auto id : touched) live.erase(id);
+        } else if (step.act == Act::Return) {
+            projects_.BatReturnPro(sid_, step.ids, fault);
+            live.insert(touched.begin(), touched.end());
+        } else {
+            projects_.BatDelPro(sid_, step.ids, step.verMark, fault);
+            for (auto id : touched) live.erase(id);
+        }
+        ASSERT_FALSE(fault) << step.ids;
+        auto rows = projects_.GetLastestProjInfo(sid_, {serial}, fault);
+        ASSERT_FALSE(fault);
+        const std::string label = std::to_string(static_cast<int>(step.act)) + " " + step.ids + " " + step.verMark;
+        if (live.empty()) {
+            EXPECT_TRUE(rows.empty()) << label;
+        } else {
+            ASSERT_EQ(rows.size(), 1u) << label;
+            EXPECT_EQ(rows[0].id, *live.rbegin()) << label;
+        }
+    }
 }
 
 }  // namespace

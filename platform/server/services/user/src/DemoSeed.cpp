@@ -62,7 +62,7 @@ const DemoUser kUsers[] = {
 
 bool SeedDemo(Store& store, std::string& error)
 {
-    auto lock = store.Lock();
+    auto lock = store.Write();
     if (!store.Exec("BEGIN IMMEDIATE", &error)) return false;
     bool ok = true;
     for (const auto& e : kEnterprises) {

@@ -23,7 +23,7 @@ struct UserRecord {
 
 std::optional<UserRecord> FindUser(Store& store, const std::string& name)
 {
-    auto lock = store.Lock();
+    auto lock = store.Read();
     Statement s(store, "SELECT id, password_hash, may_sign_in, IFNULL(role_id, 0), user_property FROM users WHERE name = ?");
     s.Bind(1, name);
     if (!s.Step()) return std::nullopt;
@@ -102,7 +102,7 @@ UserService::ValidInfoResult UserService::ValidInfo(const std::string& userName,
         result.status = kStatusMayNotSignIn;
         return result;
     }
-    auto lock = store_.Lock();
+    auto lock = store_.Read();
     Statement s(store_, "SELECT e.code, e.name FROM enterprise e JOIN membership m ON m.enterprise_id = e.id "
                         "WHERE m.user_id = ? ORDER BY e.id");
     s.Bind(1, user->id);
@@ -124,7 +124,7 @@ UserService::LoginResult UserService::Login(const LoginRequest& request)
     }
     std::int64_t enterpriseId = 0;
     {
-        auto lock = store_.Lock();
+        auto lock = store_.Read();
         Statement e(store_, "SELECT e.id FROM enterprise e JOIN membership m ON m.enterprise_id = e.id "
                             "WHERE e.code = ? AND m.user_id = ?");
         e.Bind(1, request.enterpriseId).Bind(2, user->id);
@@ -198,7 +198,7 @@ std::string UserService::AddUser(const std::string& sessionId, const UserFields&
     if (!f.name || f.name->empty() || !f.password || f.password->empty()) return kResultNotDefined;
     std::string hash = PasswordHash::Make(*f.password);
 
-    auto lock = store_.Lock();
+    auto lock = store_.Write();
     if (NameTaken(store_, *f.name, 0)) return kResultSameName;
     std::vector<std::int64_t> departments;
     if (!RoleExists(store_, f.roleId) || (f.deptIds && !ParseDepartments(*f.deptIds, caller.enterpriseId, departments)))
@@ -225,7 +225,7 @@ std::string UserService::EditUser(const std::string& sessionId, std::int64_t use
     std::optional<std::string> hash;
     if (f.password && !f.password->empty()) hash = PasswordHash::Make(*f.password);
 
-    auto lock = store_.Lock();
+    auto lock = store_.Write();
     if (!IsMember(userId, caller.enterpriseId)) return kResultNotDefined;
     if (f.name && f.name->empty()) return kResultNotDefined;
     if (f.name && NameTaken(store_, *f.name, userId)) return kResultSameName;
@@ -260,7 +260,7 @@ std::string UserService::EditPassword(const std::string& sessionId, std::int64_t
     }
     std::string stored;
     {
-        auto lock = store_.Lock();
+        auto lock = store_.Read();
         Statement s(store_, "SELECT password_hash FROM users WHERE id = ?");
         s.Bind(1, userId);
         if (!s.Step()) return kResultNotDefined;
@@ -269,7 +269,7 @@ std::string UserService::EditPassword(const std::string& sessionId, std::int64_t
     if (!PasswordHash::Verify(oldPassword.value_or(""), stored)) return kResultInvalidPassword;
     if (!newPassword || newPassword->empty()) return kResultNotDefined;
     std::string hash = PasswordHash::Make(*newPassword);
-    auto lock = store_.Lock();
+    auto lock = store_.Write();
     Statement u(store_, "UPDATE users SET password_hash = ? WHERE id = ?");
     if (!u.Bind(1, hash).Bind(2, userId).Run()) return kResultNotDefined;
     return kResultTrue;
@@ -284,7 +284,7 @@ UserService::UserPage UserService::GetUserInfo(const std::string& sessionId, int
     pageSize = std::min(pageSize, kMaxPageSize);
     page = std::max(page, 1);
 
-    auto lock = store_.Lock();
+    auto lock = store_.Read();
     Statement count(store_, "SELECT COUNT(*) FROM membership WHERE enterprise_id = ?");
     count.Bind(1, caller.enterpriseId);
     std::int64_t total = count.Step() ? count.Int(0) : 0;
@@ -323,7 +323,7 @@ UserService::DeleteResult UserService::BatDelUser(const std::string& sessionId, 
     std::vector<std::int64_t> deleted;
     std::vector<std::int64_t> endSessions;
     {
-        auto lock = store_.Lock();
+        auto lock = store_.Write();
         if (!store_.Exec("BEGIN IMMEDIATE")) return result;
         bool ok = true;
         for (auto id : unique) {

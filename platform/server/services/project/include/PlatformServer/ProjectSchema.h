@@ -5,5 +5,9 @@ namespace platform_server {
 // The schema step of the project service's tables (see Store's migrations).
 constexpr int kProjectSchemaVersion = 2;
 extern const char* const kProjectSchemaStep;
+// Each series keeps the id of its newest version not in the recycle bin (latest_id), kept by
+// triggers in the transaction of every write, so lists find it without a search per row.
+constexpr int kProjectLatestStepVersion = 3;
+extern const char* const kProjectLatestStep;
 
 }  // namespace platform_server
