@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "PackageInspection.h"
+#include "ProjectEdition.h"
 #include "ProjectTestKit/PackageFixtures.h"
 #include "TestKit/TempFolder.h"
 #include "TestKit/ZipWriter.h"
@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class PackageInspection : public ::testing::Test {
+class ProjectEdition : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -46,7 +46,7 @@ protected:
     std::string config_, folder_;
 };
 
-TEST_F(PackageInspection, VersionChoosesTheArchiveOrTheDatabase)
+TEST_F(ProjectEdition, VersionChoosesTheArchiveOrTheDatabase)
 {
     struct Case {
         const wchar_t* version;
@@ -71,7 +71,7 @@ TEST_F(PackageInspection, VersionChoosesTheArchiveOrTheDatabase)
     EXPECT_TRUE(!fs::exists(config_ + "/apptemp") || fs::is_empty(config_ + "/apptemp"));
 }
 
-TEST_F(PackageInspection, NoVersionNoEdition)
+TEST_F(ProjectEdition, NoVersionNoEdition)
 {
     ASSERT_TRUE(WriteEditionArchive(folder_, EditionXml(L"清单版")));
     ASSERT_TRUE(WriteProjectModeDatabase(folder_, {0}));
@@ -82,7 +82,7 @@ TEST_F(PackageInspection, NoVersionNoEdition)
     EXPECT_EQ(Edition(), 1);
 }
 
-TEST_F(PackageInspection, EditionFromTheArchive)
+TEST_F(ProjectEdition, EditionFromTheArchive)
 {
     ASSERT_TRUE(WriteProjInfo(folder_, L"22.1.5"));
     EXPECT_EQ(Edition(), 0);  // no archive
@@ -111,7 +111,7 @@ TEST_F(PackageInspection, EditionFromTheArchive)
     EXPECT_TRUE(!fs::exists(config_ + "/apptemp") || fs::is_empty(config_ + "/apptemp"));
 }
 
-TEST_F(PackageInspection, EditionFromTheDatabase)
+TEST_F(ProjectEdition, EditionFromTheDatabase)
 {
     ASSERT_TRUE(WriteProjInfo(folder_, L"23.0.0"));
     EXPECT_EQ(Edition(), 0);  // no project.ld
@@ -145,7 +145,7 @@ TEST_F(PackageInspection, EditionFromTheDatabase)
     EXPECT_GE(text.Find(file + L"file is not a database\r\n"), 0);
 }
 
-TEST_F(PackageInspection, FolderOfTheProjectPath)
+TEST_F(ProjectEdition, FolderOfTheProjectPath)
 {
     WriteBoth(L"23.0.0");
     const CString folder = os::text::FromUtf8(folder_);

@@ -1,4 +1,4 @@
-#include "PackageInspection.h"
+#include "ProjectEdition.h"
 
 #include <cwchar>
 #include <memory>
