@@ -7,11 +7,6 @@ using namespace NORQ_WSNS;
 
 namespace {
 
-std::string Response(const std::string& op, const std::string& inner)
-{
-    return "<ns1:" + op + "Response xmlns:ns1=\"urn:platform:userService\">" + inner + "</ns1:" + op + "Response>";
-}
-
 class SvcUserReplyTest : public SvcUserFixture {
 protected:
     void SetUp() override

@@ -10,17 +10,25 @@
 #include "CommonKit/SoapFault.h"
 #include "CommonKit/WebCookies.h"
 #include "ServiceCore/ServiceCore.h"
-#include "StubHttpServer.h"
+#include "AddinTestKit/StubHttpServer.h"
 #include "SvcUser/UserAdminServices.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
 #include "os/Profile.h"
+
+using AddinTestKit::StubHttpServer;
 
 // The add-in as its callers reach it: through the web-service core of the program folder, with
 // "urlsetting.ini" pointing at a loopback server. Boxes and main-window notices are recorded.
 class SvcUserFixture : public AddinTestKit::AddinFixture {
 protected:
     SvcUserFixture() : AddinFixture(L"svcuser-test") {}
+
+    // The body of a user-service reply to `op`.
+    static std::string Response(const std::string& op, const std::string& inner)
+    {
+        return StubHttpServer::Response("urn:platform:userService", op, inner);
+    }
 
     void TearDown() override
     {

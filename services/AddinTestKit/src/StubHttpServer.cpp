@@ -1,12 +1,19 @@
-#include "StubHttpServer.h"
+#include "AddinTestKit/StubHttpServer.h"
 
 #include <zlib.h>
+
+namespace AddinTestKit {
 
 std::string StubHttpServer::Envelope(const std::string& bodyXml)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
            "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"><SOAP-ENV:Body>" +
            bodyXml + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+}
+
+std::string StubHttpServer::Response(const std::string& serviceNs, const std::string& op, const std::string& inner)
+{
+    return "<ns1:" + op + "Response xmlns:ns1=\"" + serviceNs + "\">" + inner + "</ns1:" + op + "Response>";
 }
 
 void StubHttpServer::PushSoap(const std::string& bodyXml, const std::string& extraHeaders)
@@ -35,3 +42,5 @@ std::string StubHttpServer::Gzip(const std::string& bytes)
     deflateEnd(&z);
     return out;
 }
+
+}  // namespace AddinTestKit

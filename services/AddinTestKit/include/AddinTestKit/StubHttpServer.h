@@ -4,6 +4,8 @@
 
 #include "TestKit/LoopbackHttp.h"
 
+namespace AddinTestKit {
+
 // The loopback stub of the add-in's tests with the SOAP replies they script: records every request
 // and answers each with the next pushed reply.
 class StubHttpServer : public TestKit::LoopbackHttpServer {
@@ -14,5 +16,10 @@ public:
     void PushFault(const std::string& code, const std::string& text);
 
     static std::string Envelope(const std::string& bodyXml);
+    // The body of an operation's reply: <ns1:opResponse> in the service's namespace around `inner`,
+    // whose bytes go out as they are (ANSI fields as GBK, the others as UTF-8).
+    static std::string Response(const std::string& serviceNs, const std::string& op, const std::string& inner);
     static std::string Gzip(const std::string& bytes);
 };
+
+}  // namespace AddinTestKit
