@@ -99,6 +99,17 @@ bool CQVDMDatabaseOper::ExecuteSql(dblink::Connection& conn, const CString& sql)
     }
 }
 
+bool CQVDMDatabaseOper::ExecuteAllOrNone(const std::vector<CString>& statements)
+{
+    OperationFrame frame(*this);
+    if (!frame) return false;
+    dblink::Transaction transaction(frame.Conn());
+    for (const auto& sql : statements)
+        if (!ExecuteSql(frame.Conn(), sql)) return false;
+    transaction.Commit();
+    return true;
+}
+
 dblink::CursorPtr CQVDMDatabaseOper::OpenRecordset(dblink::Connection& conn, const CString& sql)
 {
     try {

@@ -94,6 +94,8 @@ public:
     void CloseConnection(dblink::ConnectionPtr& conn);
     // False on a failing statement, whose text and error go to the debugger output.
     bool ExecuteSql(dblink::Connection& conn, const CString& sql);
+    // The statements in one transaction on a connection of their own: all or none.
+    bool ExecuteAllOrNone(const std::vector<CString>& statements);
     // Null when the query cannot be opened (reported to no one).
     dblink::CursorPtr OpenRecordset(dblink::Connection& conn, const CString& sql);
     long long GetLastInsertId(dblink::Connection& conn);

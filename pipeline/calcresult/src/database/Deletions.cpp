@@ -250,18 +250,7 @@ bool CQVDMDatabaseOper::DeleteResultsByKeys(const CString& qdCode, const CString
 {
     const std::vector<CString> statements = BuildDeleteByKeys(qdCode, deCode, keys);
     if (statements.empty()) return true;
-    OperationFrame frame(*this);
-    if (!frame) return false;
-    dblink::Connection& conn = frame.Conn();
-    conn.BeginTrans();
-    for (const auto& sql : statements) {
-        if (!ExecuteSql(conn, sql)) {
-            conn.RollbackTrans();
-            return false;
-        }
-    }
-    conn.CommitTrans();
-    return true;
+    return ExecuteAllOrNone(statements);
 }
 
 bool CQVDMDatabaseOper::PurgeUnmappedRows()

@@ -33,30 +33,9 @@ bool EntriesInRange(const CalResultSet& set)
 
 int NewId(dblink::Connection& conn) { return static_cast<int>(conn.LastInsertId()); }
 
-// One step of the save: its rows are committed together; a failure rolls the step back and ends
-// the save, the steps before stay stored.
-class Step {
-public:
-    explicit Step(dblink::Connection& conn) : m_conn(conn) { m_conn.BeginTrans(); }
-    ~Step()
-    {
-        if (m_open) {
-            try {
-                m_conn.RollbackTrans();
-            } catch (const dblink::DbError&) {
-            }
-        }
-    }
-    void Commit()
-    {
-        m_conn.CommitTrans();
-        m_open = false;
-    }
-
-private:
-    dblink::Connection& m_conn;
-    bool m_open = true;
-};
+// One step of the save is one transaction: its rows are committed together; a failure rolls the
+// step back and ends the save, the steps before stay stored.
+using Step = dblink::Transaction;
 
 void SaveEngRows(dblink::Connection& conn, const CString& table, bool isQD, std::vector<EngRow>& rows)
 {

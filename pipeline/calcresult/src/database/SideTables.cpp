@@ -15,17 +15,12 @@ bool AppendRows(CQVDMDatabaseOper& db, const wchar_t* table, const wchar_t* inse
     if (!db.OpenRecordset(conn, CString(L"SELECT * FROM ") + table)) return false;
     try {
         auto insert = conn.Prepare(insertSql);
-        conn.BeginTrans();
-        try {
-            for (const auto& row : rows) {
-                bind(*insert, row);
-                insert->Execute();
-            }
-            conn.CommitTrans();
-        } catch (const dblink::DbError&) {
-            conn.RollbackTrans();
-            throw;
+        dblink::Transaction transaction(conn);
+        for (const auto& row : rows) {
+            bind(*insert, row);
+            insert->Execute();
         }
+        transaction.Commit();
     } catch (const dblink::DbError& e) {
         os::OutputDebugString(e.Description());
         return false;

@@ -108,22 +108,17 @@ bool CQVDMDatabaseOper::UpgradeDatabase(int version)
     SetCurrentDbVersion(4);
     bool ok = true;
     try {
-        conn.BeginTrans();
-        try {
-            for (bool isQD : {true, false}) {
-                SetItemKind(isQD);
-                if (isQD) ConvertCategories(conn, m_tables.Result);
-                ConvertEngTable(*this, conn, m_tables.Eng, isQD, map);
-            }
-            Run(*this, conn,
-                L"CREATE TABLE SysVariableTable (ID autoincrement(1,1) primary key, [VarName] varchar(100), [VarExpression] MEMO, "
-                L"[VarValue] FLOAT, [EngFloor] varchar(100), [Unit] varchar(20) );");
-            Run(*this, conn, CString::Formatted(L"UPDATE VersionTable SET [VersionNumber]=%d;", kNewestDbVersion));
-            conn.CommitTrans();
-        } catch (const dblink::DbError&) {
-            conn.RollbackTrans();
-            throw;
+        dblink::Transaction transaction(conn);
+        for (bool isQD : {true, false}) {
+            SetItemKind(isQD);
+            if (isQD) ConvertCategories(conn, m_tables.Result);
+            ConvertEngTable(*this, conn, m_tables.Eng, isQD, map);
         }
+        Run(*this, conn,
+            L"CREATE TABLE SysVariableTable (ID autoincrement(1,1) primary key, [VarName] varchar(100), [VarExpression] MEMO, "
+            L"[VarValue] FLOAT, [EngFloor] varchar(100), [Unit] varchar(20) );");
+        Run(*this, conn, CString::Formatted(L"UPDATE VersionTable SET [VersionNumber]=%d;", kNewestDbVersion));
+        transaction.Commit();
     } catch (const dblink::DbError& e) {
         os::OutputDebugString(e.Description());
         ok = false;

@@ -26,18 +26,7 @@ bool CQVDMDatabaseOper::UpdateUserEditResults(const std::vector<UserEditEntry>& 
     if (entries.empty()) return true;
     std::vector<CString> statements;
     for (const auto& e : entries) statements.push_back(BuildUpdateUserEdit(e));
-    OperationFrame frame(*this);
-    if (!frame) return false;
-    dblink::Connection& conn = frame.Conn();
-    conn.BeginTrans();
-    for (const auto& sql : statements) {
-        if (!ExecuteSql(conn, sql)) {
-            conn.RollbackTrans();
-            return false;
-        }
-    }
-    conn.CommitTrans();
-    return true;
+    return ExecuteAllOrNone(statements);
 }
 
 int CQVDMDatabaseOper::AddUserEditedResult(const UserEditEntry& entry)
@@ -68,7 +57,7 @@ int CQVDMDatabaseOper::AddUserEditedResult(const UserEditEntry& entry)
         category = c->GetText(L"Category");
     }
     if (!OpenRecordset(conn, L"SELECT * FROM " + t.Result)) return -1;
-    conn.BeginTrans();
+    dblink::Transaction transaction(conn);
     long long resultKey = 0;
     try {
         auto insert = conn.Prepare(L"INSERT INTO " + t.Result +
@@ -85,19 +74,15 @@ int CQVDMDatabaseOper::AddUserEditedResult(const UserEditEntry& entry)
         resultKey = conn.LastInsertId();
     } catch (const dblink::DbError& e) {
         os::OutputDebugString(e.Description());
-        conn.RollbackTrans();
         return -1;
     }
     const CString insertMapping =
         CString::Formatted(L"INSERT INTO %s ([EngID], [FloorID], [ComponentID], [AttrID], [AttrRecordID], [ResultID]) VALUES (%u,%u,%u,%u,%u,%u);",
                            t.ResultMapping, static_cast<unsigned>(keys[0]), static_cast<unsigned>(keys[1]), static_cast<unsigned>(keys[2]),
                            static_cast<unsigned>(keys[3]), static_cast<unsigned>(keys[4]), static_cast<unsigned>(resultKey));
-    if (!ExecuteSql(conn, insertMapping)) {
-        conn.RollbackTrans();
-        return -1;
-    }
+    if (!ExecuteSql(conn, insertMapping)) return -1;
     const int mappingKey = static_cast<int>(GetLastInsertId(conn));
-    conn.CommitTrans();
+    transaction.Commit();
     return mappingKey;
 }
 

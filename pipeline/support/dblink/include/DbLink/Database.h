@@ -117,6 +117,32 @@ public:
 };
 using ConnectionPtr = std::shared_ptr<Connection>;
 
+// A transaction that lives in a scope: begun on construction, rolled back when the scope is left
+// without Commit() (a failed rollback is swallowed: the connection is being given up anyway).
+class Transaction {
+public:
+    explicit Transaction(Connection& conn) : m_conn(conn) { m_conn.BeginTrans(); }
+    ~Transaction()
+    {
+        if (!m_open) return;
+        try {
+            m_conn.RollbackTrans();
+        } catch (const DbError&) {
+        }
+    }
+    void Commit()
+    {
+        m_conn.CommitTrans();
+        m_open = false;
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    Connection& m_conn;
+    bool m_open = true;
+};
+
 // A connection to a SQLite database file (the file must exist); statements in the Access (Jet)
 // dialect are translated first.
 KVX_API ConnectionPtr CreateSqliteConnection();
