@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ResultFileTest.h"
+
 #include <fstream>
 
 #include "QVResultTestKit/ResultDatabase.h"
@@ -16,25 +18,14 @@ namespace {
 
 std::string U8(const CString& s) { return os::text::ToUtf8(s); }
 
-class DeletionTest : public ::testing::Test {
+class DeletionTest : public ResultFileTest {
 protected:
-    void SetUp() override
-    {
-        file_ = dir_.Path() + "CalResult.mdb";
-        ASSERT_TRUE(QVResultTestKit::CreateEmptyDatabase(file_, 5));
-        ASSERT_TRUE(db_.Open(CString(os::text::FromUtf8(file_)), true));
-    }
-    void TearDown() override { SetCurrentDbVersion(2); }
     int Count(const std::string& table) const { return std::stoi(QueryRows(file_, "SELECT COUNT(*) FROM " + table)[0]); }
     std::string Bytes() const
     {
         std::ifstream in(file_, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-
-    TestKit::TempFolder dir_{"deletion"};
-    std::string file_;
-    CQVDMDatabaseOper db_;
 };
 
 std::vector<CString> Complement(std::set<int> ids)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ResultFileTest.h"
+
 #include "QVResultTestKit/ResultDatabase.h"
 #include "QVResultTestKit/ResultGenerator.h"
 #include "TestKit/TempFolder.h"
@@ -9,13 +11,12 @@
 
 namespace {
 
-class RelatedComponentsTest : public ::testing::Test {
+class RelatedComponentsTest : public ResultFileTest {
 protected:
     void SetUp() override
     {
-        file_ = dir_.Path() + "CalResult.mdb";
-        ASSERT_TRUE(QVResultTestKit::CreateEmptyDatabase(file_, 5));
-        ASSERT_TRUE(db_.Open(CString(os::text::FromUtf8(file_)), true));
+        ResultFileTest::SetUp();
+        if (HasFatalFailure()) return;
         QVResultTestKit::GeneratorOptions o;
         o.floors = 1;
         o.componentsPerFloor = 4;
@@ -31,11 +32,7 @@ protected:
         set_.Components[3].RelativeItems = {};
         ASSERT_TRUE(db_.SaveResultData(set_));
     }
-    void TearDown() override { SetCurrentDbVersion(2); }
 
-    TestKit::TempFolder dir_{"related"};
-    std::string file_;
-    CQVDMDatabaseOper db_;
     CalResultSet set_;
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ResultFileTest.h"
+
 #include <algorithm>
 
 #include "QVResultTestKit/ResultDatabase.h"
@@ -17,16 +19,8 @@ using QVResultTestKit::QueryRows;
 
 namespace {
 
-class SaveLoadTest : public ::testing::Test {
+class SaveLoadTest : public ResultFileTest {
 protected:
-    void SetUp() override
-    {
-        file_ = dir_.Path() + "CalResult.mdb";
-        ASSERT_TRUE(QVResultTestKit::CreateEmptyDatabase(file_, 5));
-        ASSERT_TRUE(db_.Open(CString(os::text::FromUtf8(file_)), true));
-    }
-    void TearDown() override { SetCurrentDbVersion(2); }
-
     std::vector<std::wstring> Texts(const CalResultSet& set) const
     {
         std::vector<std::wstring> out;
@@ -50,10 +44,6 @@ protected:
         std::sort(out.begin(), out.end());
         return out;
     }
-
-    TestKit::TempFolder dir_{"saveload"};
-    std::string file_;
-    CQVDMDatabaseOper db_;
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ResultFileTest.h"
+
 #include "QVResultTestKit/ResultDatabase.h"
 #include "QVResultTestKit/ResultGenerator.h"
 #include "TestKit/TempFolder.h"
@@ -11,21 +13,7 @@ using QVResultTestKit::QueryRows;
 
 namespace {
 
-class SideTablesTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        file_ = dir_.Path() + "CalResult.mdb";
-        ASSERT_TRUE(QVResultTestKit::CreateEmptyDatabase(file_, 5));
-        ASSERT_TRUE(db_.Open(CString(os::text::FromUtf8(file_)), true));
-    }
-    void TearDown() override { SetCurrentDbVersion(2); }
-    std::vector<std::string> Rows(const std::string& sql) const { return QueryRows(file_, sql); }
-
-    TestKit::TempFolder dir_{"sidetables"};
-    std::string file_;
-    CQVDMDatabaseOper db_;
-};
+class SideTablesTest : public ResultFileTest {};
 
 }  // namespace
 

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "ResultFileTest.h"
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,22 +17,16 @@ using QVResultTestKit::QueryRows;
 
 namespace {
 
-class UserEditCompactTest : public ::testing::Test {
+class UserEditCompactTest : public ResultFileTest {
 protected:
     void SetUp() override
     {
-        file_ = dir_.Path() + "CalResult.mdb";
-        ASSERT_TRUE(QVResultTestKit::CreateEmptyDatabase(file_, 5));
-        ASSERT_TRUE(db_.Open(CString(os::text::FromUtf8(file_)), true));
+        ResultFileTest::SetUp();
+        if (HasFatalFailure()) return;
         set_ = QVResultTestKit::GenerateResultSet(QVResultTestKit::GeneratorOptions{});
         ASSERT_TRUE(db_.SaveResultData(set_));
     }
-    void TearDown() override { SetCurrentDbVersion(2); }
-    std::vector<std::string> Rows(const std::string& sql) const { return QueryRows(file_, sql); }
 
-    TestKit::TempFolder dir_{"useredit"};
-    std::string file_;
-    CQVDMDatabaseOper db_;
     CalResultSet set_;
 };
 
