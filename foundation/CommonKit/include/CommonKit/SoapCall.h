@@ -37,6 +37,11 @@ KVX_API void PrepareSoapCall(struct soap* soap, bool bAttachCookie);
 // Makes the call fail as a client fault with the given text, without sending anything.
 KVX_API int RefuseSoapCall(struct soap* soap, const char* reason);
 
+// A failed call's fault code (lower case) and text, decoded by the code page of its kind: a server
+// fault's text as UTF-8, a client fault's as ANSI; both empty when the fault has no code or text,
+// the text empty for any other code. A failed connection reads as the client fault it is.
+KVX_API void ReadSoapFault(struct soap* soap, CString& strCode, CString& strText);
+
 // Hands a failed call's fault (code and text taken from the context) to DealSoapFault, with the
 // call's endpoint (the context's own when none is given: the engine forgets it once a reply has
 // been read, so callers pass the one they called). A failed connection is reported as the client
