@@ -5,6 +5,9 @@
 #include <memory>
 
 #include "AddinTestKit/AddinFixture.h"
+#include "CommonKit/SoapFault.h"
+#include "Waypoints/Waypoints.h"
+#include "os/Files.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "SvcSLCommon/CommonServices.h"
 #include "TestKit/LoopbackHttp.h"
@@ -125,9 +128,15 @@ TEST_F(CommonServerTest, AreasByPpidAndUnknownDimensionsRefused)
     EXPECT_EQ(areas[0].nPpid, 1);
     EXPECT_EQ(areas[1].nPpid, 2);
 
+    // The refusal names the dimension; the fault log keeps it under the operation's label.
     for (const StDimFilter& bad : {StDimFilter{L"楼层", L"==", {L"1"}}, StDimFilter{L"PPid", L"!=", {L"1"}}}) {
         In<IWSInSLProjAreaInfo>(kServGetSLProjAreaInfo)->SetVDimFilter({bad});
         EXPECT_EQ(Run(kServGetSLProjAreaInfo), 0);
+        std::string log;
+        os::ReadFile(GetWaypoints()->GetLogDir() + TKVX_TOOLBOX::kSoapLogFile, log);
+        const std::string record = os::text::ToUtf8(os::text::FromGbk(log));
+        EXPECT_NE(record.find("未知的过滤维度: " + os::text::ToUtf8(bad.name)), std::string::npos);
+        EXPECT_NE(record.find("getSLProjAreaInfo"), std::string::npos);
     }
 }
 
