@@ -1,0 +1,78 @@
+#include "PlatformServer/CommonModule.h"
+
+#include "PlatformServer/CommonService.h"
+
+namespace platform_server {
+
+void RegisterCommonSoapEndpoint(HttpServer& server, CommonService& service);
+
+namespace {
+
+constexpr int kCommonSchemaVersion = 6;
+
+// The data types recorded for a series and attribute (CB, ZB, ...), and the inverse-computation
+// status of imported data: status 1 while `user_name` is importing, 0 once released. Dates are
+// seconds since 1970 UTC.
+const char* const kCommonSchemaStep = R"sql(
+    CREATE TABLE proj_data_type (
+        serial_id INTEGER NOT NULL REFERENCES project_serial(id) ON DELETE CASCADE,
+        attribute TEXT NOT NULL,
+        code      TEXT NOT NULL,
+        PRIMARY KEY (serial_id, attribute, code)
+    );
+    CREATE TABLE inverse_status (
+        id        INTEGER PRIMARY KEY,
+        serial_id INTEGER NOT NULL REFERENCES project_serial(id) ON DELETE CASCADE,
+        attribute TEXT NOT NULL,
+        data_type TEXT NOT NULL,
+        status    INTEGER NOT NULL,
+        user_name TEXT NOT NULL,
+        rectime   INTEGER NOT NULL,
+        UNIQUE (serial_id, attribute, data_type)
+    );
+)sql";
+
+// Data types by the kind of series, for every series of the demo data; one import in progress by
+// `estimator` on series 6.
+const char* const kDemoSeed = R"sql(
+    INSERT OR IGNORE INTO proj_data_type (serial_id, attribute, code)
+    SELECT s.id, t.attribute, t.code FROM project_serial s JOIN (
+        SELECT '土建' AS kind, 'CB' AS attribute, 'TJQD' AS code, 1 AS n UNION ALL SELECT '土建', 'CB', 'TJDE', 2
+        UNION ALL SELECT '土建', 'CB', 'TJQDSWL', 3 UNION ALL SELECT '土建', 'ZB', 'TJQD', 4
+        UNION ALL SELECT '安装', 'CB', 'AZQD', 5 UNION ALL SELECT '安装', 'CB', 'AZDE', 6
+        UNION ALL SELECT '安装', 'CB', 'AZHZSWL', 7 UNION ALL SELECT '钢筋', 'CB', 'GJQD', 8
+        UNION ALL SELECT '钢筋', 'CB', 'GJDE', 9 UNION ALL SELECT '钢筋', 'CB', 'GJHZSWL', 10
+        UNION ALL SELECT '钢筋', 'CB', 'GJJTSWL', 11 UNION ALL SELECT '造价', 'ZB', 'ZJQD', 12
+        UNION ALL SELECT '造价', 'ZB', 'ZJDE', 13 UNION ALL SELECT '造价', 'ZB', 'ZJXHL', 14
+    ) t ON t.kind = s.kind ORDER BY s.id, t.n;
+    INSERT OR IGNORE INTO inverse_status (serial_id, attribute, data_type, status, user_name, rectime)
+    SELECT 6, 'CB', 'TJQD', 1, 'estimator', 1718000000 WHERE EXISTS (SELECT 1 FROM project_serial WHERE id = 6);
+)sql";
+
+bool SeedDemoCommon(Store& store, std::string& error)
+{
+    auto use = store.Write();
+    if (!store.Exec("BEGIN IMMEDIATE", &error)) return false;
+    if (!store.Exec(kDemoSeed, &error)) {
+        store.Exec("ROLLBACK");
+        return false;
+    }
+    return store.Exec("COMMIT", &error);
+}
+
+std::shared_ptr<void> Start(const ServiceContext& context)
+{
+    auto service = std::make_shared<CommonService>(context.store, context.sessions);
+    RegisterCommonSoapEndpoint(context.http, *service);
+    return service;
+}
+
+}  // namespace
+
+const ServiceModule& CommonModule()
+{
+    static const ServiceModule module{"common", {{kCommonSchemaVersion, kCommonSchemaStep}}, SeedDemoCommon, Start};
+    return module;
+}
+
+}  // namespace platform_server

@@ -1,0 +1,188 @@
+#include "PlatformServer/CommonService.h"
+
+#include <set>
+
+namespace platform_server {
+
+namespace {
+
+// A series id of a filter value: decimal digits only, else nothing.
+std::optional<std::int64_t> SeriesId(const std::string& text)
+{
+    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    return std::stoll(text);
+}
+
+}  // namespace
+
+CommonService::Fault CommonService::Authorize(const std::string& sid, const char* right, Caller& caller)
+{
+    return platform_server::Authorize(store_, sessions_, sid, right ? Need::Right(right) : Need::SignedIn(), caller);
+}
+
+bool CommonService::SeriesOfCaller(const Caller& caller, std::int64_t ppid)
+{
+    Statement s(store_, "SELECT 1 FROM project_serial WHERE id = ? AND enterprise_id = ?");
+    s.Bind(1, ppid).Bind(2, caller.enterpriseId);
+    return s.Step();
+}
+
+std::vector<CommonService::Area> CommonService::Areas(const std::string& sid, const std::vector<Filter>& filters,
+                                                      Fault& fault)
+{
+    Caller caller;
+    if ((fault = Authorize(sid, nullptr, caller))) return {};
+    std::set<std::int64_t> series;
+    for (const Filter& f : filters) {
+        const bool ppid = f.name == kDimPpid, floor = f.name == kDimPpidFloor;
+        if ((!ppid && !floor) || f.mode != kModeEqual) {
+            fault = ServiceFault{kFaultUnknownFilter + f.name, true};
+            return {};
+        }
+        // Floors are not stored yet: a floor value selects nothing.
+        if (ppid)
+            for (const std::string& value : f.values)
+                if (auto id = SeriesId(value)) series.insert(*id);
+    }
+    auto lock = store_.Read();
+    std::vector<Area> areas;
+    for (std::int64_t id : series) {
+        Statement s(store_, "SELECT IFNULL(p.area, '') FROM project_serial s JOIN project p ON p.id = s.latest_id "
+                            "WHERE s.id = ? AND s.enterprise_id = ?");
+        s.Bind(1, id).Bind(2, caller.enterpriseId);
+        if (s.Step()) areas.push_back({id, s.Text(0)});
+    }
+    return areas;
+}
+
+std::vector<std::string> CommonService::DataTypes(const std::string& sid, std::optional<int> ppid,
+                                                  const std::string& attribute, Fault& fault)
+{
+    Caller caller;
+    if ((fault = Authorize(sid, nullptr, caller)) || !ppid) return {};
+    auto lock = store_.Read();
+    Statement s(store_, "SELECT d.code FROM proj_data_type d JOIN project_serial s ON s.id = d.serial_id "
+                        "WHERE d.serial_id = ? AND s.enterprise_id = ? AND d.attribute = ? ORDER BY d.rowid");
+    s.Bind(1, *ppid).Bind(2, caller.enterpriseId).Bind(3, attribute);
+    std::vector<std::string> codes;
+    while (s.Step()) codes.push_back(s.Text(0));
+    return codes;
+}
+
+std::vector<CommonService::DataType> CommonService::AnalysisInfo(const std::string& sid, const std::vector<int>& ppids,
+                                                                 Fault& fault)
+{
+    Caller caller;
+    if ((fault = Authorize(sid, nullptr, caller))) return {};
+    auto lock = store_.Read();
+    std::vector<DataType> types;
+    for (int ppid : ppids) {
+        Statement s(store_, "SELECT d.attribute, d.code FROM proj_data_type d JOIN project_serial s ON s.id = d.serial_id "
+                            "WHERE d.serial_id = ? AND s.enterprise_id = ? ORDER BY d.rowid");
+        s.Bind(1, ppid).Bind(2, caller.enterpriseId);
+        while (s.Step()) types.push_back({ppid, s.Text(0), s.Text(1)});
+    }
+    return types;
+}
+
+namespace {
+
+const char* const kStatusColumns =
+    "SELECT i.id, i.serial_id, i.attribute, i.data_type, i.user_name, i.status, i.rectime FROM inverse_status i "
+    "JOIN project_serial s ON s.id = i.serial_id ";
+
+CommonService::Status ReadStatus(const Statement& s)
+{
+    return {s.Int(0), s.Int(1), s.Text(2), s.Text(3), s.Text(4), static_cast<int>(s.Int(5)),
+            static_cast<std::time_t>(s.Int(6))};
+}
+
+}  // namespace
+
+std::vector<CommonService::Status> CommonService::StatusesOf(const std::string& sid, const std::vector<int>& ppids,
+                                                             Fault& fault)
+{
+    Caller caller;
+    if ((fault = Authorize(sid, nullptr, caller))) return {};
+    auto lock = store_.Read();
+    std::vector<Status> statuses;
+    for (int ppid : ppids) {
+        Statement s(store_, (std::string(kStatusColumns) + "WHERE i.serial_id = ? AND s.enterprise_id = ? ORDER BY i.id").c_str());
+        s.Bind(1, ppid).Bind(2, caller.enterpriseId);
+        while (s.Step()) statuses.push_back(ReadStatus(s));
+    }
+    return statuses;
+}
+
+std::optional<CommonService::Status> CommonService::StatusOf(const std::string& sid, std::optional<int> ppid,
+                                                             const std::string& attribute, const std::string& dataType,
+                                                             Fault& fault)
+{
+    Caller caller;
+    if ((fault = Authorize(sid, nullptr, caller)) || !ppid) return std::nullopt;
+    auto lock = store_.Read();
+    Statement s(store_, (std::string(kStatusColumns) +
+                         "WHERE i.serial_id = ? AND s.enterprise_id = ? AND i.attribute = ? AND i.data_type = ?").c_str());
+    s.Bind(1, *ppid).Bind(2, caller.enterpriseId).Bind(3, attribute).Bind(4, dataType);
+    if (!s.Step()) return std::nullopt;
+    return ReadStatus(s);
+}
+
+bool CommonService::SetStatus(const std::string& sid, std::optional<int> ppid, const std::string& attribute,
+                              const std::string& dataType, int status, Fault& fault)
+{
+    Caller caller;
+    if ((fault = Authorize(sid, kRightImport, caller))) return false;
+    if (!ppid || (status != 0 && status != 1)) return false;
+    // One writer at a time: the test and the set cannot be split by another call.
+    auto lock = store_.Write();
+    if (!SeriesOfCaller(caller, *ppid)) return false;
+    Statement held(store_, "SELECT 1 FROM inverse_status WHERE serial_id = ? AND attribute = ? AND status = 1 AND user_name <> ?");
+    held.Bind(1, *ppid).Bind(2, attribute).Bind(3, caller.userName);
+    if (held.Step()) return false;
+    if (status == 0) {
+        Statement release(store_, "UPDATE inverse_status SET status = 0, rectime = ? "
+                                  "WHERE serial_id = ? AND attribute = ? AND data_type = ? AND user_name = ?");
+        return release.Bind(1, static_cast<std::int64_t>(std::time(nullptr))).Bind(2, *ppid).Bind(3, attribute)
+            .Bind(4, dataType).Bind(5, caller.userName).Run();
+    }
+    Statement take(store_, "INSERT INTO inverse_status (serial_id, attribute, data_type, status, user_name, rectime) "
+                           "VALUES (?, ?, ?, 1, ?, ?) ON CONFLICT (serial_id, attribute, data_type) DO UPDATE SET "
+                           "status = 1, user_name = excluded.user_name, rectime = excluded.rectime");
+    return take.Bind(1, *ppid).Bind(2, attribute).Bind(3, dataType).Bind(4, caller.userName)
+        .Bind(5, static_cast<std::int64_t>(std::time(nullptr))).Run();
+}
+
+CommonService::DeleteResult CommonService::DeleteAttributes(const std::string& sid, std::optional<int> ppid,
+                                                            const std::vector<std::string>& attributes, Fault& fault)
+{
+    Caller caller;
+    if ((fault = Authorize(sid, kRightEditNode, caller))) return {};
+    auto lock = store_.Write();
+    if (!ppid || !SeriesOfCaller(caller, *ppid)) return {false, kWordsNoSuchAttr};
+    // Every attribute is checked before anything is deleted.
+    for (const std::string& attribute : attributes) {
+        Statement known(store_, "SELECT 1 FROM proj_data_type WHERE serial_id = ?1 AND attribute = ?2 "
+                                "UNION ALL SELECT 1 FROM inverse_status WHERE serial_id = ?1 AND attribute = ?2");
+        known.Bind(1, *ppid).Bind(2, attribute);
+        if (!known.Step()) return {false, kWordsNoSuchAttr + attribute};
+        Statement held(store_, "SELECT 1 FROM inverse_status WHERE serial_id = ? AND attribute = ? AND status = 1 AND user_name <> ?");
+        held.Bind(1, *ppid).Bind(2, attribute).Bind(3, caller.userName);
+        if (held.Step()) return {false, kWordsAttrInUse + attribute};
+    }
+    if (!store_.Exec("BEGIN IMMEDIATE")) return {};
+    bool ok = true;
+    for (const std::string& attribute : attributes) {
+        Statement types(store_, "DELETE FROM proj_data_type WHERE serial_id = ? AND attribute = ?");
+        Statement statuses(store_, "DELETE FROM inverse_status WHERE serial_id = ? AND attribute = ?");
+        ok = ok && types.Bind(1, *ppid).Bind(2, attribute).Run() && statuses.Bind(1, *ppid).Bind(2, attribute).Run();
+    }
+    if (!ok || !store_.Exec("COMMIT")) {
+        store_.Exec("ROLLBACK");
+        return {};
+    }
+    return {true, kWordsDeleted};
+}
+
+}  // namespace platform_server

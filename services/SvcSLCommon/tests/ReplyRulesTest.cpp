@@ -1,0 +1,166 @@
+// How the getters read the replies, and the calls that are made or not: scripted replies, no server.
+#include "CommonKit/WebCookies.h"
+#include "ScriptedFixture.h"
+
+using namespace NORQ_WSNS;
+
+namespace {
+
+class ReplyRulesTest : public ScriptedFixture {
+protected:
+    static QX_8_0::IWSInGetSLProjAnalysisInfo* AnalysisIn()
+    {
+        return dynamic_cast<QX_8_0::IWSInGetSLProjAnalysisInfo*>(Serv(kServGetSLProjAnalysisInfo)->GetInput());
+    }
+    static std::vector<StSLProjAnalysisInfo> AnalysisRecords()
+    {
+        std::vector<StSLProjAnalysisInfo> infos{StSLProjAnalysisInfo{}};  // replaced, not appended to
+        auto* out = dynamic_cast<QX_8_0::IWSOutGetSLProjAnalysisInfo*>(Serv(kServGetSLProjAnalysisInfo)->GetOutput());
+        EXPECT_TRUE(out->GetResult(infos));
+        return infos;
+    }
+};
+
+TEST_F(ReplyRulesTest, AreasReadTheLeadingNumberAndSkipNilEntries)
+{
+    In<IWSInSLProjAreaInfo>(kServGetSLProjAreaInfo)->SetVDimFilter({StDimFilter{L"PPid", L"==", {L"1"}}});
+    Answer("<ns1:getSLProjAreaInfoResponse><return><ppid>-5</ppid><projArea>12.5</projArea></return>"
+           "<return xsi:nil=\"true\"/><return><ppid>7</ppid><projArea>3,5</projArea></return><other/>"
+           "<return><ppid>8</ppid><projArea>abc</projArea></return><return><ppid>9</ppid></return>"
+           "</ns1:getSLProjAreaInfoResponse>");
+    ASSERT_EQ(Run(kServGetSLProjAreaInfo), 1);
+    std::vector<StSLProjArea> areas{{1, 1.0}};
+    auto* out = Out<IWSOutSLProjAreaInfo>(kServGetSLProjAreaInfo);
+    EXPECT_EQ(out->GetResult(areas), 1);
+    const std::vector<std::pair<int64_t, double>> expected = {{1, 1.0}, {-5, 12.5}, {7, 3.0}, {8, 0.0}, {9, 0.0}};
+    ASSERT_EQ(areas.size(), expected.size());
+    for (size_t i = 0; i < areas.size(); ++i) {
+        EXPECT_EQ(areas[i].nPpid, expected[i].first);
+        EXPECT_EQ(areas[i].dArea, expected[i].second);
+    }
+}
+
+TEST_F(ReplyRulesTest, AnalysisRecordsTurnCodesIntoNumbersAndReplaceTheCallersList)
+{
+    AnalysisIn()->SetPpidList({1});
+    Answer("<ns1:getSLProjAnalysisInfoResponse><return><dataType>TJQD</dataType><projAttr>" + Gbk(L"住宅") +
+           "</projAttr><projxyId>1234</projxyId></return><return xsi:nil=\"true\"/><return><dataType>tjqd</dataType>"
+           "<projxyId>-7</projxyId></return></ns1:getSLProjAnalysisInfoResponse>");
+    ASSERT_EQ(Run(kServGetSLProjAnalysisInfo), 1);
+    const std::vector<StSLProjAnalysisInfo> infos = AnalysisRecords();
+    ASSERT_EQ(infos.size(), 2u);
+    EXPECT_EQ(infos[0].strProjxyId, L"1234");
+    EXPECT_EQ(infos[0].strProjAttr, L"住宅");
+    EXPECT_EQ(infos[0].nDataType, 4);
+    EXPECT_EQ(infos[1].strProjxyId, L"-7");
+    EXPECT_EQ(infos[1].nDataType, 0);
+}
+
+// An empty id list asks for nothing: no request, success, and no records of an earlier call.
+TEST_F(ReplyRulesTest, AnEmptyIdListSendsNothingAndAnswersEmpty)
+{
+    AnalysisIn()->SetPpidList({1});
+    Answer("<ns1:getSLProjAnalysisInfoResponse><return><dataType>ZJQD</dataType><projxyId>1</projxyId></return>"
+           "</ns1:getSLProjAnalysisInfoResponse>");
+    ASSERT_EQ(Run(kServGetSLProjAnalysisInfo), 1);
+    ASSERT_EQ(AnalysisRecords().size(), 1u);
+
+    In<IWSInGetSLProjInverseStatus>(kServGetSLProjInverseStatus)->SetProjxyIdList({6});
+    Answer("<ns1:getSLProjInverseStatusResponse><return><projAttr>住宅</projAttr><projxyId>6</projxyId>"
+           "<status>1</status><username>estimator</username></return></ns1:getSLProjInverseStatusResponse>");
+    ASSERT_EQ(Run(kServGetSLProjInverseStatus), 1);
+    std::vector<StProjInverseStatus> statuses;
+    Out<IWSOutGetSLProjInverseStatus>(kServGetSLProjInverseStatus)->GetResult(statuses);
+    ASSERT_EQ(statuses.size(), 1u);
+    EXPECT_EQ(statuses[0].nProjxyId, 6);
+    EXPECT_EQ(statuses[0].nStatus, 1);
+    EXPECT_EQ(statuses[0].strProjAttr, L"住宅");
+    EXPECT_EQ(statuses[0].strUserName, L"");  // not read from this answer
+
+    const size_t before = m_stub.RequestCount();
+    AnalysisIn()->SetPpidList({});
+    EXPECT_EQ(Run(kServGetSLProjAnalysisInfo), 1);
+    EXPECT_TRUE(AnalysisRecords().empty());
+    In<IWSInGetSLProjInverseStatus>(kServGetSLProjInverseStatus)->SetProjxyIdList({});
+    EXPECT_EQ(Run(kServGetSLProjInverseStatus), 1);
+    statuses.clear();
+    Out<IWSOutGetSLProjInverseStatus>(kServGetSLProjInverseStatus)->GetResult(statuses);
+    EXPECT_TRUE(statuses.empty());
+    EXPECT_EQ(m_stub.RequestCount(), before);
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+// A failed analysis call keeps the records of the last successful one.
+TEST_F(ReplyRulesTest, AFailedAnalysisCallKeepsTheLastRecords)
+{
+    AnalysisIn()->SetPpidList({3});
+    Answer("<ns1:getSLProjAnalysisInfoResponse><return><dataType>AZCGSWL</dataType><projxyId>3</projxyId></return>"
+           "</ns1:getSLProjAnalysisInfoResponse>");
+    ASSERT_EQ(Run(kServGetSLProjAnalysisInfo), 1);
+    Answer("<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>会话已失效</faultstring>"
+           "</SOAP-ENV:Fault>");
+    EXPECT_EQ(Run(kServGetSLProjAnalysisInfo), 0);
+    const std::vector<StSLProjAnalysisInfo> infos = AnalysisRecords();
+    ASSERT_EQ(infos.size(), 1u);
+    EXPECT_EQ(infos[0].nDataType, 16);
+}
+
+TEST_F(ReplyRulesTest, TheProjectStatusAndTheDeletionAreReadWithTheirCodePages)
+{
+    In<IWSInGetProjInverseStatus>(kServGetProjInverseStatus)->SetPpid(6);
+    auto* status = Out<IWSOutGetProjInverseStatus>(kServGetProjInverseStatus);
+    std::vector<StProjInverseStatus> statuses;
+    Answer("<ns1:getProjInverseStatusResponse><return><attr>住宅</attr><dataType>TJQD</dataType><id>3</id>"
+           "<ppid>6</ppid><status>1</status><username>张工</username></return></ns1:getProjInverseStatusResponse>");
+    ASSERT_EQ(Run(kServGetProjInverseStatus), 1);
+    status->GetResult(statuses);
+    ASSERT_EQ(statuses.size(), 1u);
+    EXPECT_EQ(statuses[0].strProjAttr, L"住宅");
+    EXPECT_EQ(statuses[0].strDataType, L"TJQD");
+    EXPECT_EQ(statuses[0].strUserName, L"张工");
+    EXPECT_EQ(statuses[0].nStatus, 1);
+    // Without a ppid (or without a record) there is no status.
+    Answer("<ns1:getProjInverseStatusResponse><return><attr>住宅</attr><status>1</status></return>"
+           "</ns1:getProjInverseStatusResponse>");
+    ASSERT_EQ(Run(kServGetProjInverseStatus), 1);
+    status->GetResult(statuses);
+    EXPECT_EQ(statuses.size(), 1u);
+
+    auto* del = Out<IWSOutDelProjectAttr>(kServDelProjectAttr);
+    Answer("<ns1:delProjectAttrResponse><return><message>" + Gbk(L"属性正在编辑") +
+           "</message><success>false</success></return></ns1:delProjectAttrResponse>");
+    ASSERT_EQ(Run(kServDelProjectAttr), 1);
+    EXPECT_FALSE(del->GetSucceeded());
+    EXPECT_EQ(del->GetMessage(), L"属性正在编辑");
+    Answer("<ns1:delProjectAttrResponse></ns1:delProjectAttrResponse>");
+    ASSERT_EQ(Run(kServDelProjectAttr), 1);
+    EXPECT_FALSE(del->GetSucceeded());
+    EXPECT_EQ(del->GetMessage(), L"");
+    Answer("<ns1:setSLProjInverseStatusResponse></ns1:setSLProjInverseStatusResponse>");
+    ASSERT_EQ(Run(kServSetSLProjInverseStatus), 1);
+    EXPECT_FALSE(Out<IWSOutSetSLProjInverseStatus>(kServSetSLProjInverseStatus)->GetResult());
+}
+
+TEST_F(ReplyRulesTest, AServerFaultIsReportedAndAnotherNamespaceFails)
+{
+    Answer("<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>未知的过滤维度: X</faultstring>"
+           "</SOAP-ENV:Fault>");
+    EXPECT_EQ(Run(kServGetSLProjAreaInfo), 0);
+    m_stub.Push({"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n",
+                 "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\""
+                 " xmlns:ns9=\"urn:other\"><SOAP-ENV:Body><ns9:getSLProjDataTypeResponse><return>TJQD</return>"
+                 "</ns9:getSLProjDataTypeResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>"});
+    EXPECT_EQ(Run(kServGetSLProjDataType), 0);
+}
+
+TEST_F(ReplyRulesTest, AnOverlongEndpointIsRefusedWithNothingSent)
+{
+    PointAt("http://127.0.0.1:" + std::to_string(m_stub.Port()) + "/" + std::string(3000, 'a') + "/");
+    const size_t before = m_stub.RequestCount();
+    AnalysisIn()->SetPpidList({1});
+    EXPECT_EQ(Run(kServGetSLProjAnalysisInfo), 0);
+    EXPECT_EQ(Run(kServGetSLProjDataType), 0);
+    EXPECT_EQ(m_stub.RequestCount(), before);
+}
+
+}  // namespace
