@@ -88,9 +88,10 @@ int RefuseSoapCall(struct soap* soap, const char* reason)
     return soap_sender_fault(soap, reason, nullptr);
 }
 
-Serv_Ret::eErrorType ReportSoapFault(struct soap* soap, const CString& strLabel, bool bShow, const char* pszEndPoint)
+void ReadSoapFault(struct soap* soap, CString& strCode, CString& strText)
 {
-    const CString strEndPoint = os::text::FromGbk(pszEndPoint ? pszEndPoint : soap->endpoint);
+    strCode.Empty();
+    strText.Empty();
     // The engine files a failed connection (connect, send or receive) as a receiver fault; it is
     // the client side's failure and goes to the fault rules as one.
     if (soap->error == SOAP_TCP_ERROR) {
@@ -99,8 +100,6 @@ Serv_Ret::eErrorType ReportSoapFault(struct soap* soap, const CString& strLabel,
         const char* message = soap_strdup(soap, text && *text ? *text : "");
         soap_set_sender_error(soap, message, nullptr, SOAP_TCP_ERROR);
     }
-    CString strCode;
-    CString strText;
     soap_set_fault(soap);
     const char** code = soap_faultcode(soap);
     const char** text = soap_faultstring(soap);
@@ -114,6 +113,14 @@ Serv_Ret::eErrorType ReportSoapFault(struct soap* soap, const CString& strLabel,
         else if (strCode == L"soap-env:client")
             strText = soap->error == SOAP_CLI_FAULT ? os::text::FromWireAnsi(*text) : os::text::FromGbk(*text);
     }
+}
+
+Serv_Ret::eErrorType ReportSoapFault(struct soap* soap, const CString& strLabel, bool bShow, const char* pszEndPoint)
+{
+    const CString strEndPoint = os::text::FromGbk(pszEndPoint ? pszEndPoint : soap->endpoint);
+    CString strCode;
+    CString strText;
+    ReadSoapFault(soap, strCode, strText);
     const int socketError = soap->error == SOAP_TCP_ERROR ? soap->errnum : 0;
     return DealSoapFault(strEndPoint, strLabel, strCode, strText, bShow, socketError);
 }

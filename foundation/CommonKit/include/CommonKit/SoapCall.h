@@ -37,6 +37,10 @@ KVX_API void PrepareSoapCall(struct soap* soap, bool bAttachCookie);
 // Makes the call fail as a client fault with the given text, without sending anything.
 KVX_API int RefuseSoapCall(struct soap* soap, const char* reason);
 
+// A failed call's fault as the fault rules read it: the code lower-cased, the text decoded in the
+// code page its code implies ("" for a code that is neither the server's nor the client's).
+KVX_API void ReadSoapFault(struct soap* soap, CString& strCode, CString& strText);
+
 // Hands a failed call's fault (code and text taken from the context) to DealSoapFault, with the
 // call's endpoint (the context's own when none is given: the engine forgets it once a reply has
 // been read, so callers pass the one they called). A failed connection is reported as the client
