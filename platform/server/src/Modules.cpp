@@ -1,6 +1,7 @@
 #include "Modules.h"
 
 #include "PlatformServer/CommonModule.h"
+#include "PlatformServer/OrganModule.h"
 #include "PlatformServer/ProjectModule.h"
 #include "PlatformServer/UserModule.h"
 
@@ -13,6 +14,7 @@ const ServiceModules& ServerModules()
     static const ServiceModules modules = {
         &UserModule(),
         &ProjectModule(),
+        &OrganModule(),
         &CommonModule(),
     };
     return modules;
