@@ -1,5 +1,6 @@
 #include "Modules.h"
 
+#include "PlatformServer/ErpModule.h"
 #include "PlatformServer/ProjectModule.h"
 #include "PlatformServer/UserModule.h"
 
@@ -12,6 +13,7 @@ const ServiceModules& ServerModules()
     static const ServiceModules modules = {
         &UserModule(),
         &ProjectModule(),
+        &ErpModule(),
     };
     return modules;
 }
