@@ -1,5 +1,6 @@
 #include "Modules.h"
 
+#include "PlatformServer/ActivityLogModule.h"
 #include "PlatformServer/ErpModule.h"
 #include "PlatformServer/ProjectModule.h"
 #include "PlatformServer/UserModule.h"
@@ -13,6 +14,7 @@ const ServiceModules& ServerModules()
     static const ServiceModules modules = {
         &UserModule(),
         &ProjectModule(),
+        &ActivityLogModule(),
         &ErpModule(),
     };
     return modules;
