@@ -2,6 +2,7 @@
 
 #include "PlatformServer/ActivityLogModule.h"
 #include "PlatformServer/ErpModule.h"
+#include "PlatformServer/OpLogModule.h"
 #include "PlatformServer/ProjectModule.h"
 #include "PlatformServer/UserModule.h"
 
@@ -14,6 +15,7 @@ const ServiceModules& ServerModules()
     static const ServiceModules modules = {
         &UserModule(),
         &ProjectModule(),
+        &OpLogModule(),
         &ActivityLogModule(),
         &ErpModule(),
     };
