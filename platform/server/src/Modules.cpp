@@ -1,6 +1,9 @@
 #include "Modules.h"
 
+#include "PlatformServer/ActivityLogModule.h"
 #include "PlatformServer/CommonModule.h"
+#include "PlatformServer/ErpModule.h"
+#include "PlatformServer/OpLogModule.h"
 #include "PlatformServer/OrganModule.h"
 #include "PlatformServer/ProjectModule.h"
 #include "PlatformServer/UserModule.h"
@@ -16,6 +19,9 @@ const ServiceModules& ServerModules()
         &ProjectModule(),
         &OrganModule(),
         &CommonModule(),
+        &OpLogModule(),
+        &ActivityLogModule(),
+        &ErpModule(),
     };
     return modules;
 }

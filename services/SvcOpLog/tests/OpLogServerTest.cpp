@@ -1,0 +1,121 @@
+// The operation-log add-in against a PlatformServer with the demo data (125 entries of 1001: 101 of
+// kind 1 on 工程部, department 1; 24 of kind 2 on 预算部; one every 250000 s from 2024-01-01 00:00 UTC).
+#include <cstdlib>
+#include <ctime>
+
+#include "AddinTestKit/AddinFixture.h"
+#include "ServerTestKit/ServerProcess.h"
+#include "SvcOpLog/OpLogServices.h"
+
+using namespace NORQ_WSNS;
+
+namespace {
+
+class OpLogServerTest : public AddinTestKit::AddinFixture {
+protected:
+    OpLogServerTest() : AddinFixture(L"svcoplog-server-test") {}
+    static void SetUpTestSuite()
+    {
+        setenv("TZ", "CST-8", 1);
+        tzset();
+        s_server = new ServerTestKit::ServerProcess();
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_server;
+        s_server = nullptr;
+    }
+    void SetUp() override
+    {
+        AddinFixture::SetUp();
+        ASSERT_TRUE(s_server->Ok()) << s_server->Error();
+        PointAt("http://127.0.0.1:" + std::to_string(s_server->Port()) + "/");
+    }
+    // Page `page` of 50 of what the filters select; the page count in `pages`. Run's result.
+    static int Query(const std::vector<StOperLogFilter>& filters, int page, std::vector<StOperLogItem>& items, int& pages)
+    {
+        auto* in = In<IWSInGetOperLog>(kServGetOperLog);
+        in->SetVDimFilter(filters);
+        in->SetCurPage(page);
+        in->SetCountPerPage(50);
+        const int run = Run(kServGetOperLog);
+        auto* out = Out<IWSOutGetOperLog>(kServGetOperLog);
+        out->SetPageSize(50);
+        pages = out->GetPageCount();
+        out->GetLogs(items);
+        return run;
+    }
+    static ServerTestKit::ServerProcess* s_server;
+};
+ServerTestKit::ServerProcess* OpLogServerTest::s_server = nullptr;
+
+TEST_F(OpLogServerTest, TheSeededLogIsPagedAndFiltered)
+{
+    ASSERT_TRUE(SignInAdmin());
+    std::vector<StOperLogItem> items;
+    int pages = 0;
+    ASSERT_EQ(Query({{L"opertype", 1, {L"1"}}, {L"deptid", 1, {L"1"}}, {L"", 0, {L"ignored"}}}, 3, items, pages), 1);
+    EXPECT_EQ(pages, 3);
+    ASSERT_EQ(items.size(), 1u);
+    // Newest first: the last page holds the oldest entry.
+    EXPECT_EQ(items[0].strDateTime, L"2024-01-01 08:00:00");
+    EXPECT_EQ(items[0].strUserName, L"admin");
+    EXPECT_EQ(items[0].strFuncDesc, L"资源分析");
+
+    ASSERT_EQ(Query({{L"funcfilter", 1, {L"资源分析"}}}, 1, items, pages), 1);
+    EXPECT_EQ(items.size(), 32u);
+    // Local dates, both inclusive: 2024-01-01 08:00 and 2024-01-04 05:26.
+    ASSERT_EQ(Query({{L"timefilter", 2, {L"2024-01-01", L"2024-01-04"}}}, 1, items, pages), 1);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].strUserName, L"张工");
+    // Wildcards are plain text.
+    ASSERT_EQ(Query({{L"keyfilter", 1, {L"%"}}}, 1, items, pages), 1);
+    EXPECT_TRUE(items.empty());
+
+    m_boxes.clear();
+    EXPECT_EQ(Query({{L"nosuch", 1, {L"1"}}}, 1, items, pages), 0);
+    EXPECT_EQ(m_boxes.size(), 1u);
+}
+
+TEST_F(OpLogServerTest, AnEntryWithTwoDepartmentsComesBack)
+{
+    ASSERT_TRUE(SignIn(L"张工", L"zhang123", L"1001"));
+    IWebServ* serv = GetServiceCore()->GetWebServGrp(kServGrpAddOperLog)->GetServ(L"数据导入");
+    StOperLogInParam entry;
+    entry.vecDeptProj = {{1, 1}, {2, 6}};
+    entry.strFuncName = L"数据导入";
+    entry.nOperType = 3;
+    entry.strOperDesc = L"导入 50%_完成";
+    dynamic_cast<IWSInAddOperLog*>(serv->GetInput())->SetLogInfo(entry);
+    ASSERT_EQ(serv->Run(), 1);
+    EXPECT_TRUE(dynamic_cast<IWSOutAddOperLog*>(serv->GetOutput())->GetResult());
+
+    // A department of another enterprise: false, nothing stored.
+    entry.vecDeptProj = {{3, 1}};
+    entry.nOperType = 4;
+    dynamic_cast<IWSInAddOperLog*>(serv->GetInput())->SetLogInfo(entry);
+    ASSERT_EQ(serv->Run(), 1);
+    EXPECT_FALSE(dynamic_cast<IWSOutAddOperLog*>(serv->GetOutput())->GetResult());
+
+    ASSERT_TRUE(SignInAdmin());
+    std::vector<StOperLogItem> items;
+    int pages = 0;
+    ASSERT_EQ(Query({{L"keyfilter", 1, {L"50%_"}}}, 1, items, pages), 1);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].strUserName, L"张工");
+    EXPECT_EQ(items[0].strOperDesc, L"导入 50%_完成");
+    ASSERT_EQ(Query({{L"proxyid", 1, {L"-6"}}, {L"deptid", 1, {L"2"}}, {L"opertype", 1, {L"3"}}}, 1, items, pages), 1);
+    EXPECT_EQ(items.size(), 1u);
+    ASSERT_EQ(Query({{L"opertype", 1, {L"4"}}}, 1, items, pages), 1);
+    EXPECT_TRUE(items.empty());
+}
+
+TEST_F(OpLogServerTest, TheQueryNeedsTheLogRight)
+{
+    ASSERT_TRUE(SignIn(L"estimator", L"estimator123", L"1001"));
+    std::vector<StOperLogItem> items;
+    int pages = 0;
+    EXPECT_EQ(Query({}, 1, items, pages), 0);
+}
+
+}  // namespace
