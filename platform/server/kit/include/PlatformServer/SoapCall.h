@@ -14,6 +14,7 @@
 #include "PlatformServer/HttpServer.h"
 #include "PlatformServer/RequestBody.h"
 #include "PlatformServer/ServiceFault.h"
+#include "PlatformServer/ServiceModule.h"
 #include "PlatformServer/SignInThrottle.h"
 #include "SoapEnv/ByteTexts.h"
 #include "stdsoap2.h"
@@ -106,6 +107,17 @@ HttpReply ServeSoap(const HttpRequest& request, void* serviceLogic, SignInThrott
             soap_send_fault(service.soap);
     }
     return SoapReply(service.soap->error, std::move(call.answer), call);
+}
+
+// The start of a service half whose logic object is built on the store and the sessions and
+// answers one SOAP path with the generated skeleton `Service`.
+template <class Service, class Logic>
+std::shared_ptr<void> StartSoapService(const ServiceContext& context, const char* path)
+{
+    auto service = std::make_shared<Logic>(context.store, context.sessions);
+    Logic* logic = service.get();
+    context.http.Route("POST", path, [logic](const HttpRequest& request) { return ServeSoap<Service>(request, logic); });
+    return service;
 }
 
 }  // namespace platform_server

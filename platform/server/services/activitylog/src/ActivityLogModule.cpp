@@ -81,12 +81,7 @@ namespace {
 
 std::shared_ptr<void> Start(const ServiceContext& context)
 {
-    auto service = std::make_shared<ActivityLogService>(context.store, context.sessions);
-    ActivityLogService* logic = service.get();
-    context.http.Route("POST", kActivityLogServicePath, [logic](const HttpRequest& request) {
-        return ServeSoap<KvxLogSoap::KVXLogWebServiceImplServiceSoapBindingService>(request, logic);
-    });
-    return service;
+    return StartSoapService<KvxLogSoap::KVXLogWebServiceImplServiceSoapBindingService, ActivityLogService>(context, kActivityLogServicePath);
 }
 
 }  // namespace

@@ -11,12 +11,7 @@ namespace {
 
 std::shared_ptr<void> Start(const ServiceContext& context)
 {
-    auto service = std::make_shared<ErpService>(context.store, context.sessions);
-    ErpService* logic = service.get();
-    context.http.Route("POST", kErpServicePath, [logic](const HttpRequest& request) {
-        return ServeSoap<ErpSoap::ERPWebServiceServiceSoapBindingService>(request, logic);
-    });
-    return service;
+    return StartSoapService<ErpSoap::ERPWebServiceServiceSoapBindingService, ErpService>(context, kErpServicePath);
 }
 
 }  // namespace

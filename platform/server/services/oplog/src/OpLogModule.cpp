@@ -227,12 +227,7 @@ bool SeedDemoLogs(Store& store, std::string& error)
 
 std::shared_ptr<void> Start(const ServiceContext& context)
 {
-    auto service = std::make_shared<OpLogService>(context.store, context.sessions);
-    OpLogService* logic = service.get();
-    context.http.Route("POST", kOpLogServicePath, [logic](const HttpRequest& request) {
-        return ServeSoap<LogSoap::LogWebServiceServiceSoapBindingService>(request, logic);
-    });
-    return service;
+    return StartSoapService<LogSoap::LogWebServiceServiceSoapBindingService, OpLogService>(context, kOpLogServicePath);
 }
 
 }  // namespace
