@@ -20,7 +20,7 @@ using namespace platform_server;
 
 namespace {
 
-TEST(Modules, SchemaStepsAreUniqueAndIncreasingAndTheFirstTwoKeepTheirNumbers)
+TEST(Modules, SchemaStepsAreUniqueInVersionOrderAndTheFirstTwoKeepTheirNumbers)
 {
     std::vector<Migration> steps;
     std::string error;
@@ -36,7 +36,7 @@ TEST(Modules, SchemaStepsAreUniqueAndIncreasingAndTheFirstTwoKeepTheirNumbers)
         EXPECT_NE(m->start, nullptr) << m->name;
     }
 
-    // A module list whose steps go back is refused before any file is opened.
+    // A module list in which two steps share a version is refused before any file is opened.
     ServiceModule again = *ServerModules()[0];
     ServiceModules doubled = ServerModules();
     doubled.push_back(&again);

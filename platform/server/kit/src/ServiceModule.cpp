@@ -1,11 +1,17 @@
 #include "PlatformServer/ServiceModule.h"
 
+#include <algorithm>
+
 namespace platform_server {
 
 bool SchemaOf(const ServiceModules& modules, std::vector<Migration>& steps, std::string& error)
 {
     steps.clear();
     for (const auto* m : modules) steps.insert(steps.end(), m->schema.begin(), m->schema.end());
+    // Each service numbers its steps in a range of its own, so a service that gains a step later
+    // keeps its place in the list; the steps run in version order over all services.
+    std::stable_sort(steps.begin(), steps.end(),
+                     [](const Migration& a, const Migration& b) { return a.version < b.version; });
     return CheckMigrations(steps, error);
 }
 

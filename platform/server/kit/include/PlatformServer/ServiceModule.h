@@ -24,8 +24,9 @@ struct ServiceContext {
 // the server's list of them is the only place that names every service.
 struct ServiceModule {
     const char* name;
-    // Its schema steps; their versions are unique and increasing over the whole list of modules,
-    // and a step that has shipped never changes.
+    // Its schema steps, increasing. Versions are unique over all modules: each service takes its
+    // numbers from its own range (see the notes), the steps of all run in version order, and a
+    // step that has shipped never changes.
     std::vector<Migration> schema;
     // Adds its part of `--seed demo` when missing; null when it has none. Runs in list order,
     // after the modules before it.
@@ -37,8 +38,8 @@ struct ServiceModule {
 
 using ServiceModules = std::vector<const ServiceModule*>;
 
-// The schema steps of the modules in list order; false with the reason when their versions are
-// not unique and increasing.
+// The schema steps of all modules in version order; false with the reason when two share a
+// version.
 bool SchemaOf(const ServiceModules& modules, std::vector<Migration>& steps, std::string& error);
 
 // Opens the store with the modules' schema.
