@@ -108,7 +108,9 @@ const char* KvxTestBinDir() { return "${KVX_BIN_DIR}"; }
   endif()
   include(GoogleTest)
   # An empty LABELS value would swallow the next property name, so it is only given when set.
-  set(_props TIMEOUT 600)
+  # Dates on the wire are local times (the servers are in China), so every test runs in the zone
+  # that the demo data and the expected texts are written for, whatever the machine's own zone.
+  set(_props TIMEOUT 600 ENVIRONMENT "TZ=Asia/Shanghai")
   if(ARG_LABELS)
     list(APPEND _props LABELS "${ARG_LABELS}")
   endif()
