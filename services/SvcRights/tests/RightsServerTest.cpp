@@ -195,8 +195,11 @@ TEST_F(RightsServerTest, RolesAreListedWithTheirParsedRightsAndEditedByAnAdminis
 
 TEST_F(RightsServerTest, RoleCallsOfAUserWhoMayNotAdministerUsersAreRefusedAndChangeNothing)
 {
-    ASSERT_TRUE(SignIn(L"estimator", L"estimator123", L"1001"));
     const std::string before = Rows(kRoleTable);
+    // Without a session nothing is answered.
+    EXPECT_EQ(Run(kServGetVProjInfo), 0);
+    EXPECT_FALSE(AddRole(L"无会话角色", L"01001001").first);
+    ASSERT_TRUE(SignIn(L"estimator", L"estimator123", L"1001"));
     EXPECT_EQ(Run(kServGetRole), 0);
     EXPECT_FALSE(AddRole(L"越权角色", L"01001001").first);
     EXPECT_FALSE(ModfRole(1, L"越权").first);
