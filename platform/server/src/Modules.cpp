@@ -6,6 +6,7 @@
 #include "PlatformServer/OpLogModule.h"
 #include "PlatformServer/OrganModule.h"
 #include "PlatformServer/ProjectModule.h"
+#include "PlatformServer/RightsModule.h"
 #include "PlatformServer/UserModule.h"
 
 namespace platform_server {
@@ -22,6 +23,7 @@ const ServiceModules& ServerModules()
         &OpLogModule(),
         &ActivityLogModule(),
         &ErpModule(),
+        &RightsModule(),
     };
     return modules;
 }
