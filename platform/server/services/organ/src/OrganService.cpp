@@ -257,7 +257,11 @@ std::string OrganService::UpdateItem(const std::string& sid, std::int64_t id, co
     Caller caller;
     if ((fault = Authorize(sid, kRightEditNode, caller))) return {};
     Transaction change(store_);
-    auto item = change.Open() ? ItemOfCaller(caller, id) : std::nullopt;
+    if (!change.Open()) {
+        fault = ServiceFault{kFaultStore};
+        return {};
+    }
+    const auto item = ItemOfCaller(caller, id);
     if (!item) return kWordsNoItem;
     if (auto holder = OtherHolder(caller, item->departmentId)) return kWordsLockedBy + *holder;
     if (name && SiblingNamed(*item, *name)) return kWordsSameName + *name;
@@ -287,7 +291,11 @@ std::string OrganService::DeleteItem(const std::string& sid, std::int64_t id, Fa
     Caller caller;
     if ((fault = Authorize(sid, kRightEditNode, caller))) return {};
     Transaction change(store_);
-    const auto item = change.Open() ? ItemOfCaller(caller, id) : std::nullopt;
+    if (!change.Open()) {
+        fault = ServiceFault{kFaultStore};
+        return {};
+    }
+    const auto item = ItemOfCaller(caller, id);
     if (!item) return kWordsNoItem;
     if (auto holder = OtherHolder(caller, item->departmentId)) return kWordsLockedBy + *holder;
     Statement children(store_, "SELECT 1 FROM sl_item WHERE parent_id = ? AND department_id = ?");
