@@ -7,6 +7,15 @@ namespace platform_server {
 
 namespace {
 
+// The ids in the order given, each once.
+std::vector<std::int64_t> Distinct(const std::vector<int>& ids)
+{
+    std::vector<std::int64_t> distinct;
+    for (int id : ids)
+        if (std::find(distinct.begin(), distinct.end(), id) == distinct.end()) distinct.push_back(id);
+    return distinct;
+}
+
 bool AllDigits(const std::string& text)
 {
     return !text.empty() && text.size() <= 18 && text.find_first_not_of("0123456789") == std::string::npos;
@@ -172,10 +181,7 @@ std::vector<OrganService::Item> OrganService::Items(const std::string& sid, cons
     if ((fault = Authorize(sid, nullptr, caller))) return {};
     auto lock = store_.Read();
     std::vector<Item> items;
-    std::vector<std::int64_t> done;
-    for (int department : departmentIds) {
-        if (std::find(done.begin(), done.end(), department) != done.end()) continue;
-        done.push_back(department);
+    for (std::int64_t department : Distinct(departmentIds)) {
         Statement s(store_, (std::string(kItemColumns) + "WHERE i.department_id = ? AND d.enterprise_id = ? "
                                                          "ORDER BY i.sort, i.id").c_str());
         s.Bind(1, department).Bind(2, caller.enterpriseId);
@@ -202,10 +208,7 @@ std::vector<OrganService::UnitModel> OrganService::UnitModels(const std::string&
     if ((fault = Authorize(sid, nullptr, caller))) return {};
     auto lock = store_.Read();
     std::vector<UnitModel> models;
-    std::vector<std::int64_t> done;
-    for (int department : departmentIds) {
-        if (std::find(done.begin(), done.end(), department) != done.end()) continue;
-        done.push_back(department);
+    for (std::int64_t department : Distinct(departmentIds)) {
         Statement s(store_, "SELECT m.department_id, m.unit_id, m.proxy_id, m.code, m.has_plan, m.has_vedivov "
                             "FROM unit_model m JOIN department d ON d.id = m.department_id "
                             "WHERE m.department_id = ? AND d.enterprise_id = ? ORDER BY m.id");
