@@ -234,6 +234,25 @@ TEST_F(OrganServerTest, TheSignInRoadOfAdmin)
     EXPECT_EQ(One("SELECT kind FROM project_serial WHERE id = " + std::to_string(models[0].nProxyID)), "土建");
 }
 
+// The enterprise's departments with their details; the date texts are the server's local time.
+TEST_F(OrganServerTest, DepartmentsWithTheirDetails)
+{
+    ASSERT_TRUE(SignIn(L"张工", L"zhang123", L"1001"));
+    ASSERT_EQ(Run(kServGetDept), 1);
+    std::vector<DeptRecord*> departments;
+    ASSERT_EQ(Out<IWSOutBatchGetDeptMsg>(kServGetDept)->GetResult(departments), 1);
+    ASSERT_EQ(departments.size(), 5u);
+    const DeptRecord& first = *departments[0];
+    EXPECT_EQ(first.strDeptName, L"工程部");
+    EXPECT_EQ(first.strManager, L"王建国");
+    EXPECT_EQ(first.strRemarks, L"负责华东区域的工程管理");
+    EXPECT_EQ(first.strStartDate, L"2024-01-01 00:00:00");
+    EXPECT_EQ(first.strEndDate, L"2025-12-31 00:00:00");
+    EXPECT_EQ(first.nLocal, 1);
+    EXPECT_EQ(std::to_string(first.nParentID), One("SELECT id FROM organisation WHERE name = '华东分公司'"));
+    for (DeptRecord* d : departments) delete d;
+}
+
 // Another member's departments are for those who may administer users only.
 TEST_F(OrganServerTest, AnotherMembersDepartmentsNeedTheAdministrator)
 {
@@ -345,8 +364,10 @@ TEST_F(OrganServerTest, LocksOfTwoUsersSigningInInTurn)
     auto [run, added, message] = Add(section, engineering, 2, L"锁定时添加");
     EXPECT_EQ(run, 0);
     EXPECT_EQ(message, L"项目节点正由其他用户编辑: editor");
-    EXPECT_EQ(Delete(IdOf("SELECT MAX(id) FROM sl_item WHERE department_id = " + std::to_string(engineering))),
-              L"项目节点正由其他用户编辑: editor");
+    const int last = IdOf("SELECT MAX(id) FROM sl_item WHERE department_id = " + std::to_string(engineering));
+    EXPECT_EQ(Delete(last), L"项目节点正由其他用户编辑: editor");
+    EXPECT_FALSE(Rename(last, L"锁定时改名"));
+    EXPECT_FALSE(Sort({{last, 1}}));
     EXPECT_EQ(Tables(), before);
     // Another department is free.
     EXPECT_EQ(LockState(Department("预算部")), std::make_pair(false, CString()));
