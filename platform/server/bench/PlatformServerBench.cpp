@@ -2,7 +2,11 @@
 // from the same generated code (its own HTTP, one thread per connection, no store; the same
 // password hashing where a call checks a password), once answering uncompressed and once gzipped
 // as PlatformServer answers these clients, driven by the same generated client. Then
-// project list pages at several client counts, with the cores the server used meanwhile.
+// project list pages at several client counts, with the cores the server used meanwhile. Then,
+// each beside its peer call measured in the same run: the sign-in road of the client (sign-in and
+// the organisation calls that load the user's departments, organisations and items) against one
+// keep-alive round trip, and a batch of activity records against one operation-log entry (both
+// one commit).
 // Each figure is the min and median of several rounds; the ratio compares the medians.
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -25,6 +29,9 @@
 #include <thread>
 #include <vector>
 
+#include "KvxLogSoapKVXLogWebServiceImplServiceSoapBindingProxy.h"
+#include "LogSoapLogWebServiceServiceSoapBindingProxy.h"
+#include "OrgSoapOrgWebServiceServiceSoapBindingProxy.h"
 #include "PlatformServer/PasswordHash.h"
 #include "ProjectSoapProjectWebServiceServiceSoapBindingProxy.h"
 #include "ServerTestKit/ServerProcess.h"
@@ -40,6 +47,10 @@ using ProjectProxy = ProjectSoap::ProjectWebServiceServiceSoapBindingProxy;
 
 constexpr const char* kUserPath = "/qx/webservice/sys/userService";
 constexpr const char* kProjectPath = "/qx/webservice/sys/projectService";
+constexpr const char* kOrganPath = "/qx/webservice/sys/orgService";
+constexpr const char* kOpLogPath = "/qx/webservice/sys/logService";
+constexpr const char* kActivityLogPath = "/qx/webservice/qvws/kvxlog";
+constexpr int kActivityBatch = 200;
 constexpr const char* kCookie = "KVXSESSIONID";
 constexpr int kRounds = 5;
 constexpr auto kRoundTime = std::chrono::milliseconds(400);
@@ -316,11 +327,10 @@ struct Target {
     std::string cookieHeader;  // "Cookie: KVXSESSIONID=..." of a session signed in as admin
 };
 
-std::string SignIn(const std::string& url)
+// Signs in as admin on `proxy`, whose Set-Cookie `setCookie` catches; the cookie header of the
+// session, empty when refused.
+std::string SignInOn(UserProxy& proxy, HeaderCatch& setCookie, const std::string& url, std::string* userId = nullptr)
 {
-    UserProxy proxy(kClientMode);
-    HeaderCatch setCookie{"Set-Cookie", {}};
-    CatchHeaderOf(proxy.soap, &setCookie);
     std::string name = "admin", password = platform_server::PasswordHash::WireDigest("admin123"), enterprise = "1001";
     UserSoap::ns1__loginParam param;
     param.username = &name;
@@ -329,8 +339,20 @@ std::string SignIn(const std::string& url)
     UserSoap::ns1__login request;
     request.loginParm = &param;
     UserSoap::ns1__loginResponse response;
-    if (proxy.login(url.c_str(), "", &request, response) != SOAP_OK) return std::string();
-    return "Cookie: " + std::string(kCookie) + "=" + SessionOf(setCookie.value);
+    setCookie.value.clear();
+    const bool ok = proxy.login(url.c_str(), "", &request, response) == SOAP_OK && response.return_ &&
+                    response.return_->status && *response.return_->status == "0";
+    if (ok && userId && response.return_->userId) *userId = *response.return_->userId;
+    proxy.destroy();
+    return ok ? "Cookie: " + std::string(kCookie) + "=" + SessionOf(setCookie.value) : std::string();
+}
+
+std::string SignIn(const std::string& url)
+{
+    UserProxy proxy(kClientMode);
+    HeaderCatch setCookie{"Set-Cookie", {}};
+    CatchHeaderOf(proxy.soap, &setCookie);
+    return SignInOn(proxy, setCookie, url);
 }
 
 bool KeepAlive(void* p)
@@ -390,6 +412,124 @@ bool ProjectPage(void* p)
     const bool ok = c->proxy.getProInfoOfUserDept(c->url.c_str(), "", &request, response) == SOAP_OK && response.return_ &&
                     !response.return_->proList.empty();
     c->proxy.destroy();
+    return ok;
+}
+
+// The client's sign-in road: sign-in, then the user's departments, the organisations and the
+// items of the departments, as the data layer loads them (each road a new session).
+constexpr const char* kRoadSteps[] = {"login", "getOrganizationByUserid", "getOrganInfo", "getSLBDDXInfo"};
+struct RoadClient {
+    UserProxy user{kClientMode};
+    OrgSoap::OrgWebServiceServiceSoapBindingProxy org{kClientMode};
+    HeaderCatch setCookie{"Set-Cookie", {}};
+    std::string base;
+    // Wall time of each step over all roads (warm-up included), and the roads.
+    double* stepSeconds = nullptr;
+    long* roads = nullptr;
+    Clock::time_point stepStart;
+    RoadClient() { CatchHeaderOf(user.soap, &setCookie); }
+    void StepDone(int step)
+    {
+        const auto now = Clock::now();
+        stepSeconds[step] += std::chrono::duration<double>(now - stepStart).count();
+        stepStart = now;
+    }
+};
+
+bool SignInRoad(void* p)
+{
+    auto* c = static_cast<RoadClient*>(p);
+    std::string userId;
+    ++*c->roads;
+    c->stepStart = Clock::now();
+    const std::string cookie = SignInOn(c->user, c->setCookie, c->base + kUserPath, &userId);
+    if (cookie.empty()) return false;
+    c->StepDone(0);
+    const std::string orgUrl = c->base + kOrganPath;
+    OrgSoap::ns1__getOrganizationByUserid byUser;
+    byUser.userId = &userId;
+    OrgSoap::ns1__getOrganizationByUseridResponse departments;
+    c->org.soap->http_extra_header = cookie.c_str();
+    bool ok = c->org.getOrganizationByUserid(orgUrl.c_str(), "", &byUser, departments) == SOAP_OK;
+    OrgSoap::ns1__getSLBDDXInfo items;
+    for (const auto* d : departments.return_)
+        if (d && d->deptId) items.deptIdList.push_back(*d->deptId);
+    ok = ok && !items.deptIdList.empty();
+    c->org.destroy();
+    c->StepDone(1);
+    OrgSoap::ns1__getOrganInfo organisations;
+    OrgSoap::ns1__getOrganInfoResponse organisationsAnswer;
+    c->org.soap->http_extra_header = cookie.c_str();
+    ok = ok && c->org.getOrganInfo(orgUrl.c_str(), "", &organisations, organisationsAnswer) == SOAP_OK &&
+         !organisationsAnswer.return_.empty();
+    c->org.destroy();
+    c->StepDone(2);
+    OrgSoap::ns1__getSLBDDXInfoResponse itemsAnswer;
+    c->org.soap->http_extra_header = cookie.c_str();
+    ok = ok && c->org.getSLBDDXInfo(orgUrl.c_str(), "", &items, itemsAnswer) == SOAP_OK && !itemsAnswer.return_.empty();
+    c->org.destroy();
+    c->StepDone(3);
+    return ok;
+}
+
+// The log calls of one client on its own connections: a batch of activity records, and one
+// operation-log entry on series 1 of department 1.
+struct LogClient {
+    KvxLogSoap::KVXLogWebServiceImplServiceSoapBindingProxy activity{kClientMode};
+    LogSoap::LogWebServiceServiceSoapBindingProxy opLog{kClientMode};
+    std::string base, cookieHeader;
+    KvxLogSoap::ns1__addKVXOperLogs batch;
+    std::vector<KvxLogSoap::ns1__kvxOperLogInfo> records;
+    std::vector<KvxLogSoap::ns1__logBean> beans;
+    std::string function = "资源分析", group = "施工管理", key = "工程", value = "万科城市花园1号楼（土建）";
+    LogSoap::ns1__stpsDept dept;
+    LogSoap::ns1__stLogInput entry;
+    LogSoap::ns1__addOperLogInfo add;
+    std::string flag = "资源分析", description = "打开工程 万科城市花园1号楼（土建）";
+
+    LogClient()
+    {
+        records.resize(kActivityBatch);
+        beans.resize(kActivityBatch);
+        for (int i = 0; i < kActivityBatch; ++i) {
+            beans[i].key = &key;
+            beans[i].value = &value;
+            records[i].function = &function;
+            records[i].functionGroup = &group;
+            records[i].operdeptIds = {1, 2};
+            records[i].ppids = {1};
+            records[i].extendInfos = {&beans[i]};
+            batch.infos.push_back(&records[i]);
+        }
+        dept.NDeptID = 1;
+        dept.proxyId = 1;
+        entry.NFuncFlag = &flag;
+        entry.NOperType = 1;
+        entry.SOperDesc = &description;
+        entry.stPSDeptList = {&dept};
+        add.logInfo = &entry;
+    }
+};
+
+bool ActivityBatch(void* p)
+{
+    auto* c = static_cast<LogClient*>(p);
+    const std::string url = c->base + kActivityLogPath;
+    KvxLogSoap::ns1__addKVXOperLogsResponse response;
+    c->activity.soap->http_extra_header = c->cookieHeader.c_str();
+    const bool ok = c->activity.addKVXOperLogs(url.c_str(), "", &c->batch, response) == SOAP_OK;
+    c->activity.destroy();
+    return ok;
+}
+
+bool OneOpLogEntry(void* p)
+{
+    auto* c = static_cast<LogClient*>(p);
+    const std::string url = c->base + kOpLogPath;
+    LogSoap::ns1__addOperLogInfoResponse response;
+    c->opLog.soap->http_extra_header = c->cookieHeader.c_str();
+    const bool ok = c->opLog.addOperLogInfo(url.c_str(), "", &c->add, response) == SOAP_OK && response.return_;
+    c->opLog.destroy();
     return ok;
 }
 
@@ -507,6 +647,49 @@ int main()
                     clients == 1 ? "client" : "clients", pages.min, pages.median, onePage > 0 ? pages.median / onePage : 0.0,
                     cores.min, cores.median);
     }
+
+    // The road signs admin in afresh each time, so the keep-alive peer and the log calls sign in
+    // again after it.
+    std::printf("PlatformServer, one keep-alive client, each beside its peer in this run:     "
+                "measured         peer\n");
+    double stepSeconds[4] = {};
+    long roads = 0;
+    const Series road = Measure(
+        1, server.Pid(),
+        [&] {
+            auto* c = new RoadClient;
+            c->base = server.BaseUrl();
+            c->stepSeconds = stepSeconds;
+            c->roads = &roads;
+            return static_cast<void*>(c);
+        },
+        SignInRoad, [](void* p) { delete static_cast<RoadClient*>(p); });
+    Target again = ours;
+    again.cookieHeader = SignIn(again.url);
+    const Series keepAlive = MeasureUserCall(again, 1, KeepAlive);
+    if (road.ok && keepAlive.ok) {
+        PrintRow("sign-in road (4 calls) : exitOrOnline", "us", {&road.micros, &keepAlive.micros});
+        std::printf("    mean wall time of its steps:");
+        for (int i = 0; i < 4; ++i) std::printf(" %s %.1f us%s", kRoadSteps[i], stepSeconds[i] * 1e6 / roads, i < 3 ? "," : "\n");
+    } else {
+        std::printf("  sign-in road: calls failed\n");
+    }
+    auto logCalls = [&](bool (*call)(void*)) {
+        return Measure(
+            1, server.Pid(),
+            [&] {
+                auto* c = new LogClient;
+                c->base = server.BaseUrl();
+                c->cookieHeader = again.cookieHeader;
+                return static_cast<void*>(c);
+            },
+            call, [](void* p) { delete static_cast<LogClient*>(p); });
+    };
+    const Series batch = logCalls(ActivityBatch), single = logCalls(OneOpLogEntry);
+    if (batch.ok && single.ok)
+        PrintRow(std::to_string(kActivityBatch) + " activity records : 1 log entry", "us", {&batch.micros, &single.micros});
+    else
+        std::printf("  log calls failed\n");
     StopPeers(targets);
     return 0;
 }

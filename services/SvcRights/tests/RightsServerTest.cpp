@@ -32,7 +32,7 @@ protected:
         PointAt(s_server->BaseUrl() + "/");
     }
 
-    static std::string Rows(const std::string& sql) { return ServerTestKit::QueryRows(s_server->DbPath(), sql); }
+    static std::string Rows(const std::string& sql) { return ServerTestKit::QueryStore(s_server->DbPath(), sql); }
     static int Number(const std::string& sql) { return std::stoi("0" + Rows(sql)); }
     static int UserId(const char* name) { return Number(std::string("SELECT id FROM users WHERE name = '") + name + "'"); }
 

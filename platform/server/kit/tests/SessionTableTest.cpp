@@ -37,6 +37,22 @@ TEST(SessionTable, TimesOutUnusedSessionsAndKeepsUsedOnes)
     EXPECT_FALSE(table.FindUser(1, nullptr));
 }
 
+// Another service may ask whether a user is signed in (a lock holder, say) without keeping the
+// user's session alive.
+TEST(SessionTable, FindingAUserDoesNotRefreshTheSession)
+{
+    FakeClock clock;
+    SessionTable table(std::chrono::seconds(60), clock.Fn());
+    const std::string id = table.Open(7, 10, "127.0.0.1");
+    clock.now += std::chrono::seconds(50);
+    SessionTable::Session s;
+    ASSERT_TRUE(table.FindUser(7, &s));
+    EXPECT_EQ(s.id, id);
+    clock.now += std::chrono::seconds(11);
+    EXPECT_FALSE(table.FindUser(7, nullptr));
+    EXPECT_EQ(table.Check(id), State::Unknown);
+}
+
 TEST(SessionTable, ASecondSignInReplacesTheFirst)
 {
     FakeClock clock;

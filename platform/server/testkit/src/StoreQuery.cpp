@@ -4,7 +4,7 @@
 
 namespace ServerTestKit {
 
-std::string QueryRows(const std::string& dbPath, const std::string& sql)
+std::string QueryStore(const std::string& dbPath, const std::string& sql)
 {
     sqlite3* db = nullptr;
     std::string text;
@@ -23,10 +23,23 @@ std::string QueryRows(const std::string& dbPath, const std::string& sql)
         }
         sqlite3_finalize(st);
     } else {
-        text = db ? sqlite3_errmsg(db) : "out of memory";
+        text = db ? sqlite3_errmsg(db) : "cannot open " + dbPath;
     }
     sqlite3_close(db);
     return text;
+}
+
+bool ExecStore(const std::string& dbPath, const std::string& sql, std::string* error)
+{
+    sqlite3* db = nullptr;
+    char* message = nullptr;
+    bool ok = sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+              sqlite3_busy_timeout(db, 10000) == SQLITE_OK &&
+              sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK;
+    if (!ok && error) *error = message ? message : (db ? sqlite3_errmsg(db) : "cannot open " + dbPath);
+    sqlite3_free(message);
+    sqlite3_close(db);
+    return ok;
 }
 
 }  // namespace ServerTestKit

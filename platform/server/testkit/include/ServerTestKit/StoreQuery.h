@@ -4,8 +4,12 @@
 
 namespace ServerTestKit {
 
-// The rows of a query on a server's database (ServerProcess::DbPath()), read-only: columns joined
-// by "|", each row ended by ";"; SQLite's message when the query cannot run.
-std::string QueryRows(const std::string& dbPath, const std::string& sql);
+// The rows of a query on a server's database (ServerProcess::DbPath()), read-only beside the
+// running server: columns joined by "|", each row ended by ";". The SQLite error text when the
+// query fails.
+std::string QueryStore(const std::string& dbPath, const std::string& sql);
+
+// Runs set-up statements on a server's database beside the running server; false with the error.
+bool ExecStore(const std::string& dbPath, const std::string& sql, std::string* error = nullptr);
 
 }  // namespace ServerTestKit
