@@ -258,19 +258,23 @@ TEST_F(ReplyRulesTest, FaultsOfEitherSoapVersionAreReportedUnderTheLabel)
     EXPECT_NE(log.find("Function:startZJQDDEAnalysis\r\nFaultCode:soap-env:server\r\nFaultStr:未知的过滤维度: 楼层"),
               std::string::npos)
         << log;
+    EXPECT_TRUE(m_boxes.empty());
 
-    // SOAP 1.2: the code's value and the reason's text. Server faults show no box.
+    // SOAP 1.2: the code's value is read; a code that is neither server nor client carries no
+    // text, and the general box is shown.
     logged = SoapLogSize();
     m_stub.Push({"HTTP/1.1 500 Internal Server Error\r\nContent-Type: application/soap+xml; charset=utf-8\r\n",
                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?><env:Envelope "
                  "xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\"><env:Body><env:Fault><env:Code><env:Value>"
-                 "env:Receiver</env:Value></env:Code><env:Reason><env:Text xml:lang=\"en\">Permission denied"
+                 "env:Receiver</env:Value></env:Code><env:Reason><env:Text xml:lang=\"en\">内部错误"
                  "</env:Text></env:Reason></env:Fault></env:Body></env:Envelope>"});
     EXPECT_EQ(Run(kServModelTreeAZSys), 0);
     log = SoapLog(logged);
-    EXPECT_NE(log.find("Function:getUnitProjModelTreeInfo_USCOREAZ_USCORESys\r\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("Permission denied"), std::string::npos) << log;
-    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_NE(log.find("Function:getUnitProjModelTreeInfo_USCOREAZ_USCORESys\r\nFaultCode:soap-env:receiver\r\n"
+                       "FaultStr:\r\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(m_boxes, (std::vector<CString>{L"服务调用失败, 请重试!"}));
 }
 
 TEST_F(ReplyRulesTest, AServerThatIsDownOrSilentFailsWithOneRecordAndTheBox)
