@@ -8,6 +8,7 @@
 #include "PlatformServer/ProjectModule.h"
 #include "PlatformServer/RightsModule.h"
 #include "PlatformServer/UserModule.h"
+#include "PlatformServer/ZjModule.h"
 
 namespace platform_server {
 
@@ -24,6 +25,7 @@ const ServiceModules& ServerModules()
         &ActivityLogModule(),
         &ErpModule(),
         &RightsModule(),
+        &ZjModule(),
     };
     return modules;
 }
