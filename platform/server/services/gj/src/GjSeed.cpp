@@ -114,7 +114,7 @@ bool AddAttr(Store& store, const char* table, std::int64_t row, const char* attr
 
 // One model's data by the rule: floors "∮基础" and 1..storeys, the foundation's two members,
 // four members on every storey and a stair on the first; three regions; then the rows of every
-// structure row k and specification m by their number r = 15k + m, scaled by `scale`.
+// structure row k and specification m (number r = 15k + m), scaled by `scale`.
 bool SeedModel(Store& store, std::int64_t ppid, int storeys, double scale)
 {
     bool ok = true;
@@ -149,7 +149,7 @@ bool SeedModel(Store& store, std::int64_t ppid, int storeys, double scale)
             const int r = static_cast<int>(k) * 15 + m;
             const int grade = kGrades[m / 5];
             const std::string diameter = std::to_string(kDiameters[m % 5]);
-            if (r % 3 == 0) {
+            if ((static_cast<int>(k) + m) % 3 == 0) {
                 const double plan = Round4(scale * (0.05 * (m + 1) + 0.01 * static_cast<double>(k)));
                 const double hoopingPlan = Round4(plan * 0.25);
                 Statement s(store, "INSERT INTO gj_coll_row (ppid, comptree_key, region_key, period, grade, diameter, plan, fact, "

@@ -15,12 +15,13 @@ const char* const kFaultUnknownFilter = "未知的过滤维度: ";
 const char* const kFaultUnknownMode = "不支持的过滤方式: ";
 const char* const kFaultUnknownType = "未知的类型: ";
 
-// The models of the caller's enterprise: rebar series with a processed version. Takes the
-// parameters ?1 (enterprise), ?2 (kind) and ?3 (processing state); the statements that use it
-// number their other parameters from 4.
-const char* const kModels =
-    "SELECT s.id FROM project_serial s WHERE s.enterprise_id = ?1 AND s.kind = ?2 AND EXISTS "
-    "(SELECT 1 FROM project p WHERE p.serial_id = s.id AND p.removed = 0 AND p.process_status = ?3)";
+// Every statement starts with the models of the caller's enterprise: rebar series with a
+// processed version. They take the parameters 1 (enterprise), 2 (kind) and 3 (processing state),
+// first in the text, so the statement's own "?" number on from 4.
+const std::string kWithModels =
+    "WITH models AS (SELECT s.id FROM project_serial s WHERE s.enterprise_id = ?1 AND s.kind = ?2 AND EXISTS "
+    "(SELECT 1 FROM project p WHERE p.serial_id = s.id AND p.removed = 0 AND p.process_status = ?3)) ";
+const std::string kModels = "SELECT id FROM models";
 
 // A statement's parameters after the three of kModels, in the order its text asks for them.
 struct Param {
@@ -46,7 +47,7 @@ std::string Marks(std::size_t n)
     return marks;
 }
 
-// "r.ppid IN (...) AND r.ppid IN (models)" for the given ids: the models among them.
+// The models among the given ids, as a condition on `column`.
 std::string ModelsIn(const std::vector<int>& ppids, const char* column, Params& params)
 {
     for (int id : ppids) params.push_back({false, id, {}});
@@ -130,7 +131,7 @@ bool Selection(const std::vector<GjFilter>& filters, std::string& where, Params&
         }
         any += ")";
     }
-    where = "r.ppid IN (" + std::string(kModels) + ") AND (" + any + ")";
+    where = "r.ppid IN (" + kModels + ") AND (" + any + ")";
     return true;
 }
 
@@ -160,7 +161,7 @@ std::vector<Group> Analyse(Store& store, const Caller& caller, const AnalysisSql
     std::vector<Group> groups;
     std::map<std::string, std::size_t> index;
     auto lock = store.Read();
-    Statement sums(store, ("SELECT " + q.keys + ", " + q.sums + " FROM " + q.from + " WHERE " + where + " GROUP BY " +
+    Statement sums(store, (kWithModels + "SELECT " + q.keys + ", " + q.sums + " FROM " + q.from + " WHERE " + where + " GROUP BY " +
                            q.keys + " ORDER BY " + q.keys).c_str());
     BindAll(sums, caller, params);
     while (sums.Step()) {
@@ -173,7 +174,7 @@ std::vector<Group> Analyse(Store& store, const Caller& caller, const AnalysisSql
     if (!attrs.empty() && !groups.empty()) {
         Params withAttrs = params;
         for (const std::string& attr : attrs) withAttrs.push_back({true, 0, attr});
-        Statement diffs(store, ("SELECT " + q.keys + ", a.attr, " + q.diffs + " FROM " + q.from + " JOIN " + q.attrTable +
+        Statement diffs(store, (kWithModels + "SELECT " + q.keys + ", a.attr, " + q.diffs + " FROM " + q.from + " JOIN " + q.attrTable +
                                 " a ON a.row_id = r.id WHERE " + where + " AND a.attr IN (" + Marks(attrs.size()) +
                                 ") GROUP BY " + q.keys + ", a.attr").c_str());
         BindAll(diffs, caller, withAttrs);
@@ -184,7 +185,7 @@ std::vector<Group> Analyse(Store& store, const Caller& caller, const AnalysisSql
             for (int i = 0; i < q.diffCount; ++i) figures.push_back(Real(diffs, q.keyCount + 1 + i));
         }
     }
-    Statement periods(store, ("SELECT period, COUNT(*) FROM (SELECT DISTINCT r.period AS period, " + q.keys + " FROM " +
+    Statement periods(store, (kWithModels + "SELECT period, COUNT(*) FROM (SELECT DISTINCT r.period AS period, " + q.keys + " FROM " +
                               q.from + " WHERE " + where + ") GROUP BY period ORDER BY period").c_str());
     BindAll(periods, caller, params);
     while (periods.Step()) times[periods.Text(0)] = static_cast<int>(periods.Int(1));
@@ -219,8 +220,8 @@ std::vector<GjStruct> GjService::StructList(const std::string& sid, std::int64_t
     Caller caller;
     if ((fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller))) return out;
     auto lock = store_.Read();
-    Statement s(store_, ("SELECT comptree_key, floor, comp_type, component FROM gj_struct WHERE ppid = ?4 AND ppid IN (" +
-                         std::string(kModels) + ") ORDER BY sort").c_str());
+    Statement s(store_, (kWithModels + "SELECT comptree_key, floor, comp_type, component FROM gj_struct WHERE ppid = ? "
+                         "AND ppid IN (" + kModels + ") ORDER BY sort").c_str());
     BindAll(s, caller, {{false, ppid, {}}});
     while (s.Step()) out.push_back({s.Text(0), s.Text(1), s.Text(2), s.Text(3)});
     return out;
@@ -232,8 +233,8 @@ std::vector<GjRegion> GjService::RegionList(const std::string& sid, std::int64_t
     Caller caller;
     if ((fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller))) return out;
     auto lock = store_.Read();
-    Statement s(store_, ("SELECT region_key, name, type FROM gj_region WHERE ppid = ?4 AND ppid IN (" + std::string(kModels) +
-                         ") ORDER BY sort").c_str());
+    Statement s(store_, (kWithModels + "SELECT region_key, name, type FROM gj_region WHERE ppid = ? AND ppid IN (" +
+                         kModels + ") ORDER BY sort").c_str());
     BindAll(s, caller, {{false, ppid, {}}});
     while (s.Step()) out.push_back({s.Text(0), s.Text(1), s.Text(2)});
     return out;
@@ -259,7 +260,7 @@ std::vector<GjSpec> GjService::Specs(const std::string& sid, const std::vector<i
     Params params;
     const std::string where = ModelsIn(ppids, "ppid", params);
     auto lock = store_.Read();
-    Statement s(store_, ("SELECT DISTINCT grade, diameter FROM gj_coll_row WHERE " + where + " ORDER BY grade, diameter").c_str());
+    Statement s(store_, (kWithModels + "SELECT DISTINCT grade, diameter FROM gj_coll_row WHERE " + where + " ORDER BY grade, diameter").c_str());
     BindAll(s, caller, params);
     while (s.Step()) out.push_back({static_cast<int>(s.Int(0)), Real(s, 1)});
     return out;
@@ -273,7 +274,7 @@ std::vector<std::string> GjService::LapTypes(const std::string& sid, const std::
     Params params;
     const std::string where = ModelsIn(ppids, "ppid", params);
     auto lock = store_.Read();
-    Statement s(store_, ("SELECT DISTINCT lap_type FROM gj_lap_row WHERE " + where + " ORDER BY lap_type").c_str());
+    Statement s(store_, (kWithModels + "SELECT DISTINCT lap_type FROM gj_lap_row WHERE " + where + " ORDER BY lap_type").c_str());
     BindAll(s, caller, params);
     while (s.Step()) out.push_back(s.Text(0));
     return out;
@@ -293,7 +294,7 @@ std::vector<std::string> GjService::Libraries(const std::string& sid, const std:
     Params params{{true, 0, code}};
     const std::string where = ModelsIn(ppids, "r.ppid", params);
     auto lock = store_.Read();
-    Statement s(store_, ("SELECT DISTINCT l.name FROM gj_library l JOIN gj_item i ON i.library_id = l.id JOIN gj_qdde_row r "
+    Statement s(store_, (kWithModels + "SELECT DISTINCT l.name FROM gj_library l JOIN gj_item i ON i.library_id = l.id JOIN gj_qdde_row r "
                          "ON r.dim_key = i.dim_key WHERE l.kind = ? AND " + where + " ORDER BY l.name").c_str());
     BindAll(s, caller, params);
     while (s.Step()) out.push_back(s.Text(0));
@@ -314,7 +315,7 @@ std::vector<GjItem> GjService::Items(const std::string& sid, const std::vector<i
     Params params{{true, 0, code}, {true, 0, library}};
     const std::string where = ModelsIn(ppids, "r.ppid", params);
     auto lock = store_.Read();
-    Statement s(store_, ("SELECT i.dim_key, i.chapter_code, i.chapter_name, i.characterist, i.proj_code, i.proj_name, "
+    Statement s(store_, (kWithModels + "SELECT i.dim_key, i.chapter_code, i.chapter_name, i.characterist, i.proj_code, i.proj_name, "
                          "i.proj_unit, i.standard_code, i.standard_name, i.standard_unit FROM gj_item i JOIN gj_library l "
                          "ON l.id = i.library_id WHERE l.kind = ? AND l.name = ? AND EXISTS (SELECT 1 FROM gj_qdde_row r "
                          "WHERE r.dim_key = i.dim_key AND " + where + ") ORDER BY i.sort").c_str());
@@ -423,8 +424,8 @@ std::vector<GjQddeRow> GjService::BillAndNorm(const std::string& sid, const std:
         Params attrParams;
         for (const std::string& attr : asked) attrParams.push_back({true, 0, attr});
         auto lock = store_.Read();
-        Statement p(store_, ("SELECT dim_key, attr, price FROM gj_item_price WHERE ?1 IS NOT NULL AND ?2 IS NOT NULL AND "
-                             "?3 IS NOT NULL AND attr IN (" + Marks(asked.size()) + ")").c_str());
+        Statement p(store_, (kWithModels + "SELECT dim_key, attr, price FROM gj_item_price WHERE attr IN (" +
+                             Marks(asked.size()) + ")").c_str());
         BindAll(p, caller, attrParams);
         while (p.Step()) prices[p.Text(0)][p.Text(1)] = Real(p, 2);
     }
