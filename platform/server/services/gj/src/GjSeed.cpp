@@ -36,23 +36,11 @@ struct Region {
 };
 const Region kRegions[] = {{"Q1", "一区", "施工段"}, {"Q2", "二区", "施工段"}, {"Q0", "未分区", ""}};
 
-const int kGrades[] = {1, 2, 3};  // HPB300, HRB335, HRB400
-const double kDiameters[] = {8, 10, 12.5, 16, 25};
-const char* const kLapTypes[] = {"绑扎搭接", "机械连接", "电渣压力焊"};
 
 const char* const kBillLibrary = "2013国标钢筋清单";
 const char* const kNormLibrary = "2013钢筋定额";
 constexpr int kBillItems = 10;
 constexpr int kNormItems = 8;
-
-double Round4(double value) { return std::round(value * 10000.0) / 10000.0; }
-
-std::string Period(int month)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "2024-%02d", month);
-    return text;
-}
 
 std::string ItemKey(bool bill, int i)
 {
@@ -103,26 +91,12 @@ bool SeedCatalogue(Store& store)
     return ok;
 }
 
-bool AddAttr(Store& store, const char* table, std::int64_t row, const char* attr, double quantity, const double* hooping = nullptr)
-{
-    Statement s(store, hooping ? "INSERT INTO gj_coll_attr (row_id, attr, quantity, hooping) VALUES (?, ?, ?, ?)"
-                               : (std::string("INSERT INTO ") + table + " (row_id, attr, quantity) VALUES (?, ?, ?)").c_str());
-    s.Bind(1, row).Bind(2, std::string(attr)).Bind(3, std::to_string(Round4(quantity)));
-    if (hooping) s.Bind(4, std::to_string(Round4(*hooping)));
-    return s.Run();
-}
-
-// One model's data by the rule: floors "∮基础" and 1..storeys, the foundation's two members,
-// four members on every storey and a stair on the first; three regions; then the rows of every
-// structure row k and specification m (number r = 15k + m), scaled by `scale`.
-bool SeedModel(Store& store, std::int64_t ppid, int storeys, double scale)
+// One model's trees by the rule: floors "∮基础" and 1..storeys, the foundation's two members,
+// four members on every storey and a stair on the first; three regions.
+bool SeedModel(Store& store, std::int64_t ppid, int storeys)
 {
     bool ok = true;
-    struct Placed {
-        std::string key;
-        Member member;
-    };
-    std::vector<Placed> members;
+    int sort = 0;
     for (int f = 0; ok && f <= storeys; ++f) {
         const std::string floor = f == 0 ? "∮基础" : std::to_string(f);
         Statement fl(store, "INSERT OR IGNORE INTO model_floor (ppid, floor, area, sort) VALUES (?, ?, ?, ?)");
@@ -131,73 +105,79 @@ bool SeedModel(Store& store, std::int64_t ppid, int storeys, double scale)
         std::vector<Member> list(f == 0 ? std::begin(kFoundation) : std::begin(kStorey), f == 0 ? std::end(kFoundation) : std::end(kStorey));
         if (f == 1) list.push_back(kStair);
         for (const Member& m : list) {
-            const std::string key = "F" + std::to_string(f) + "-" + m.compKey;
-            Statement s(store, "INSERT INTO gj_struct (ppid, comptree_key, floor, comp_type, component, comp_key, sort) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?)");
-            ok = ok && s.Bind(1, ppid).Bind(2, key).Bind(3, floor).Bind(4, std::string(m.compType)).Bind(5, std::string(m.member))
-                           .Bind(6, std::string(m.compKey)).Bind(7, static_cast<std::int64_t>(members.size())).Run();
-            members.push_back({key, m});
+            Statement st(store, "INSERT INTO gj_struct (ppid, comptree_key, floor, comp_type, component, comp_key, sort) "
+                                "VALUES (?, ?, ?, ?, ?, ?, ?)");
+            ok = ok && st.Bind(1, ppid).Bind(2, "F" + std::to_string(f) + "-" + m.compKey).Bind(3, floor)
+                           .Bind(4, std::string(m.compType)).Bind(5, std::string(m.member)).Bind(6, std::string(m.compKey))
+                           .Bind(7, sort++).Run();
         }
     }
-    int sort = 0;
+    int regionSort = 0;
     for (const Region& r : kRegions) {
-        Statement s(store, "INSERT INTO gj_region (ppid, region_key, name, type, sort) VALUES (?, ?, ?, ?, ?)");
-        ok = ok && s.Bind(1, ppid).Bind(2, std::string(r.key)).Bind(3, std::string(r.name)).Bind(4, std::string(r.type)).Bind(5, sort++).Run();
-    }
-    for (std::size_t k = 0; ok && k < members.size(); ++k) {
-        for (int m = 0; ok && m < 15; ++m) {
-            const int r = static_cast<int>(k) * 15 + m;
-            const int grade = kGrades[m / 5];
-            const std::string diameter = std::to_string(kDiameters[m % 5]);
-            if ((static_cast<int>(k) + m) % 3 == 0) {
-                const double plan = Round4(scale * (0.05 * (m + 1) + 0.01 * static_cast<double>(k)));
-                const double hoopingPlan = Round4(plan * 0.25);
-                Statement s(store, "INSERT INTO gj_coll_row (ppid, comptree_key, region_key, period, grade, diameter, plan, fact, "
-                                   "hooping_plan, hooping_fact) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-                ok = s.Bind(1, ppid).Bind(2, members[k].key).Bind(3, std::string(kRegions[(r / 3) % 3].key))
-                         .Bind(4, Period((r / 3) % 6 + 1)).Bind(5, grade).Bind(6, diameter).Bind(7, std::to_string(plan))
-                         .Bind(8, std::to_string(Round4(plan * 0.97))).Bind(9, std::to_string(hoopingPlan))
-                         .Bind(10, std::to_string(Round4(hoopingPlan * 1.04))).Run();
-                const std::int64_t row = LastInsertId(store);
-                const double cbHooping = hoopingPlan * 0.99, zbHooping = hoopingPlan * 1.01;
-                ok = ok && AddAttr(store, "gj_coll_attr", row, "CB", plan * 1.02, &cbHooping);
-                if (m % 2 == 0) ok = ok && AddAttr(store, "gj_coll_attr", row, "ZB", plan * 0.95, &zbHooping);
-            }
-            if (r % 4 == 1) {
-                const double plan = std::round(scale * (4 + r % 13));
-                Statement s(store, "INSERT INTO gj_lap_row (ppid, comptree_key, region_key, period, grade, diameter, lap_type, plan, "
-                                   "fact) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-                ok = s.Bind(1, ppid).Bind(2, members[k].key).Bind(3, std::string(kRegions[(r / 4) % 3].key))
-                         .Bind(4, Period((r / 4) % 6 + 1)).Bind(5, grade).Bind(6, diameter)
-                         .Bind(7, std::string(kLapTypes[(r / 4) % 3])).Bind(8, std::to_string(plan))
-                         .Bind(9, std::to_string(plan - r % 3)).Run();
-                const std::int64_t row = LastInsertId(store);
-                ok = ok && AddAttr(store, "gj_lap_attr", row, "CB", plan + 1);
-                if (r % 8 == 1) ok = ok && AddAttr(store, "gj_lap_attr", row, "ZB", plan - 2);
-            }
-        }
-    }
-    // Bill and norm rows: item i on structure row k when (i + k) % 4 == 0.
-    for (const bool bill : {true, false}) {
-        const int count = bill ? kBillItems : kNormItems;
-        for (int i = 0; ok && i < count; ++i) {
-            for (std::size_t k = 0; ok && k < members.size(); ++k) {
-                const int n = i + static_cast<int>(k);
-                if (n % 4 != 0) continue;
-                const double plan = Round4(scale * (1.5 + 0.75 * i + 0.1 * static_cast<double>(k)));
-                Statement s(store, "INSERT INTO gj_qdde_row (ppid, dim_key, comptree_key, region_key, period, plan, fact, new_add) "
-                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-                ok = s.Bind(1, ppid).Bind(2, ItemKey(bill, i)).Bind(3, members[k].key).Bind(4, std::string(kRegions[n % 3].key))
-                         .Bind(5, Period(n % 6 + 1)).Bind(6, std::to_string(plan)).Bind(7, std::to_string(Round4(plan * 0.96)))
-                         .Bind(8, bill && i == 2 ? 1 : 0).Run();
-                const std::int64_t row = LastInsertId(store);
-                // CB on every item but the last bill item, ZB on every other item.
-                if (!(bill && i == kBillItems - 1)) ok = ok && AddAttr(store, "gj_qdde_attr", row, "CB", plan * 1.03);
-                if (i % 2 == 0) ok = ok && AddAttr(store, "gj_qdde_attr", row, "ZB", plan * 0.98);
-            }
-        }
+        Statement st(store, "INSERT INTO gj_region (ppid, region_key, name, type, sort) VALUES (?, ?, ?, ?, ?)");
+        ok = ok && st.Bind(1, ppid).Bind(2, std::string(r.key)).Bind(3, std::string(r.name)).Bind(4, std::string(r.type))
+                       .Bind(5, regionSort++).Run();
     }
     return ok;
+}
+
+// The quantity rows of every seeded model, one statement per table: structure row k (its sort) of
+// a model with scale c, specification m (grade m/5 + 1, diameter 8, 10, 12.5, 16, 25 by m mod 5) and
+// r = 15k + m; regions Q1, Q2, Q0 in turn. ?1 is the hand-checked model, of scale 1.
+const char* const kPlaces =
+    "WITH RECURSIVE spec(m) AS (SELECT 0 UNION ALL SELECT m + 1 FROM spec WHERE m < 14), "
+    "place AS (SELECT ppid, comptree_key, sort AS k, CASE WHEN ppid = ?1 THEN 1.0 ELSE 1.0 + (ppid % 5) / 10.0 END AS c "
+    "FROM gj_struct), ";
+const char* const kRegionOf = "CASE (%s) %% 3 WHEN 0 THEN 'Q1' WHEN 1 THEN 'Q2' ELSE 'Q0' END";
+
+std::string RegionOf(const char* n)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, kRegionOf, n);
+    return text;
+}
+
+const char* const kDiameterOf = "CASE m % 5 WHEN 0 THEN 8.0 WHEN 1 THEN 10.0 WHEN 2 THEN 12.5 WHEN 3 THEN 16.0 ELSE 25.0 END";
+
+bool SeedRows(Store& store, std::int64_t checked)
+{
+    const std::string places = kPlaces;
+    const std::string collection =
+        places + "cell AS (SELECT p.*, s.m, p.k * 15 + s.m AS r, round(p.c * (0.05 * (s.m + 1) + 0.01 * p.k), 4) AS plan "
+                 "FROM place p, spec s WHERE (p.k + s.m) % 3 = 0) "
+                 "INSERT INTO gj_coll_row (ppid, comptree_key, region_key, period, grade, diameter, plan, fact, hooping_plan, "
+                 "hooping_fact) SELECT ppid, comptree_key, " + RegionOf("r / 3") + ", printf('2024-%02d', (r / 3) % 6 + 1), "
+                 "m / 5 + 1, " + kDiameterOf + ", plan, round(plan * 0.97, 4), round(plan * 0.25, 4), "
+                 "round(round(plan * 0.25, 4) * 1.04, 4) FROM cell ORDER BY ppid, k, m";
+    const std::string joints =
+        places + "cell AS (SELECT p.*, s.m, p.k * 15 + s.m AS r FROM place p, spec s WHERE (p.k * 15 + s.m) % 4 = 1) "
+                 "INSERT INTO gj_lap_row (ppid, comptree_key, region_key, period, grade, diameter, lap_type, plan, fact) "
+                 "SELECT ppid, comptree_key, " + RegionOf("r / 4") + ", printf('2024-%02d', (r / 4) % 6 + 1), m / 5 + 1, " +
+                 kDiameterOf + ", CASE (r / 4) % 3 WHEN 0 THEN '绑扎搭接' WHEN 1 THEN '机械连接' ELSE '电渣压力焊' END, "
+                 "round(c * (4 + r % 13)), round(c * (4 + r % 13)) - r % 3 FROM cell ORDER BY ppid, k, m";
+    const std::string items =
+        places + "cell AS (SELECT p.*, i.dim_key, i.sort + p.k AS n, round(p.c * (1.5 + 0.75 * i.sort + 0.1 * p.k), 4) AS plan "
+                 "FROM place p, gj_item i WHERE (i.sort + p.k) % 4 = 0) "
+                 "INSERT INTO gj_qdde_row (ppid, dim_key, comptree_key, region_key, period, plan, fact, new_add) "
+                 "SELECT ppid, dim_key, comptree_key, " + RegionOf("n") + ", printf('2024-%02d', n % 6 + 1), plan, "
+                 "round(plan * 0.96, 4), dim_key = 'GJQD03' FROM cell ORDER BY ppid, dim_key, k";
+    bool ok = true;
+    for (const std::string* sql : {&collection, &joints, &items}) {
+        Statement s(store, sql->c_str());
+        ok = ok && s.Bind(1, checked).Run();
+    }
+    // The quantities under the project attributes.
+    return ok && store.Exec(
+        "INSERT INTO gj_coll_attr (row_id, attr, quantity, hooping) "
+        "  SELECT id, 'CB', round(plan * 1.02, 4), round(hooping_plan * 0.99, 4) FROM gj_coll_row; "
+        "INSERT INTO gj_coll_attr (row_id, attr, quantity, hooping) "
+        "  SELECT id, 'ZB', round(plan * 0.95, 4), round(hooping_plan * 1.01, 4) FROM gj_coll_row WHERE grade <> 2; "
+        "INSERT INTO gj_lap_attr (row_id, attr, quantity) SELECT id, 'CB', plan + 1 FROM gj_lap_row; "
+        "INSERT INTO gj_lap_attr (row_id, attr, quantity) SELECT id, 'ZB', plan - 2 FROM gj_lap_row WHERE lap_type = '机械连接'; "
+        "INSERT INTO gj_qdde_attr (row_id, attr, quantity) "
+        "  SELECT id, 'CB', round(plan * 1.03, 4) FROM gj_qdde_row WHERE dim_key <> 'GJQD10'; "
+        "INSERT INTO gj_qdde_attr (row_id, attr, quantity) SELECT r.id, 'ZB', round(r.plan * 0.98, 4) FROM gj_qdde_row r "
+        "  JOIN gj_item i ON i.dim_key = r.dim_key WHERE i.sort % 2 = 0;");
 }
 
 }  // namespace
@@ -220,11 +200,13 @@ bool SeedDemoGj(Store& store, std::string& error)
         s.Bind(1, std::string(ProjectService::kKindRebar)).Bind(2, std::string(ProjectService::kProcessDone));
         while (s.Step()) models.emplace_back(s.Int(0), s.Text(1));
     }
+    std::int64_t checked = 0;
     for (const auto& [ppid, enterprise] : models) {
         if (!ok) break;
-        const bool checked = ppid == 3 && enterprise == "1001";
-        ok = SeedModel(store, ppid, checked ? 3 : 1 + static_cast<int>(ppid % 3), checked ? 1.0 : 1.0 + static_cast<double>(ppid % 5) / 10);
+        if (ppid == 3 && enterprise == "1001") checked = ppid;
+        ok = SeedModel(store, ppid, ppid == checked ? 3 : 1 + static_cast<int>(ppid % 3));
     }
+    ok = ok && SeedRows(store, checked);
     if (!ok || !store.Exec("COMMIT", &error)) {
         store.Exec("ROLLBACK");
         if (error.empty()) error = "the demo rebar data could not be stored";
