@@ -311,3 +311,19 @@ TEST_F(ReplyRulesTest, AGzipReplyIsRead)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ReplyRulesTest, AnAddressTooLongIsRefusedWithoutSending)
+{
+    // Each call makes its own address: one over the limit fails that call alone.
+    PointAt(m_stub.BaseUrl() + std::string(3000, 'a') + "/");
+    EXPECT_EQ(Run(kServGetXKBTieList), 0);
+    EXPECT_EQ(m_stub.RequestCount(), 0u);
+    PointAt(m_stub.BaseUrl());
+    Answer("getXKBTieList", "");
+    EXPECT_EQ(Run(kServGetXKBTieList), 1);
+    EXPECT_EQ(m_stub.RequestCount(), 1u);
+}
+
+}  // namespace
