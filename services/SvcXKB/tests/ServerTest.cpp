@@ -12,6 +12,7 @@
 #include "AddinTestKit/AddinFixture.h"
 #include "CommonKit/SoapFault.h"
 #include "ServerTestKit/ServerProcess.h"
+#include "SvcUser/SignInServices.h"
 #include "SvcXKB/XKBServices.h"
 #include "TestKit/LoopbackHttp.h"
 #include "Waypoints/Waypoints.h"
@@ -376,6 +377,11 @@ TEST_F(XKBServerTest, UnknownFiltersModesAndTypesAreClientFaultsThatChangeNothin
     Bill({ModelFilter(kModel)}, L"钢筋", {}, 0);
     EXPECT_EQ(LastFaultText(), "未知的类型: 钢筋");
     EXPECT_EQ(Query("SELECT COUNT(*), SUM(plan) FROM gj_coll_row"), before);
+    // After signing out nothing is answered.
+    In<IWSInExitOrOnLine>(kServExitOrOnLine)->SetStatus(kStatusSignOut);
+    ASSERT_EQ(Run(kServExitOrOnLine), 1);
+    Collection({ModelFilter(kModel)}, {}, 0);
+    EXPECT_EQ(LastFaultText(), "请重新登录.");
 }
 
 TEST_F(XKBServerTest, TheFiguresOfTheDemoModelInTheReadmeHold)
