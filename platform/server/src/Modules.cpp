@@ -3,6 +3,7 @@
 #include "PlatformServer/ActivityLogModule.h"
 #include "PlatformServer/CommonModule.h"
 #include "PlatformServer/ErpModule.h"
+#include "PlatformServer/GjModule.h"
 #include "PlatformServer/OpLogModule.h"
 #include "PlatformServer/OrganModule.h"
 #include "PlatformServer/ProjectModule.h"
@@ -26,6 +27,7 @@ const ServiceModules& ServerModules()
         &ErpModule(),
         &RightsModule(),
         &ZjModule(),
+        &GjModule(),
     };
     return modules;
 }
