@@ -147,6 +147,7 @@ TEST_F(VedivovServerTest, DetailsAndCostsOfTheSeededTasks)
     ASSERT_EQ(Run(kServGetQDCostInfo), 1);
     Out<IWSOut_getQDCostInfo>(kServGetQDCostInfo)->GetResult(qd);
     In<IWSIn_getDECostInfo>(kServGetDECostInfo)->SetProxyId(kCivilSeries);
+    In<IWSIn_getDECostInfo>(kServGetDECostInfo)->SetProjType(L"");  // every discipline
     ASSERT_EQ(Run(kServGetDECostInfo), 1);
     Out<IWSOut_getDECostInfo>(kServGetDECostInfo)->GetResult(de);
     ASSERT_FALSE(qd.empty());

@@ -67,17 +67,18 @@ TEST_F(TransportTest, AServerThatIsDownOrSilentFailsWithOneRecordAndTheBox)
     for (const bool silent : {false, true}) {
         SCOPED_TRACE(silent ? "silent" : "down");
         m_boxes.clear();
-        if (silent) {
-            PointAt(m_stub.BaseUrl());
-            m_stub.Push({"", "", true});
-        } else {
-            PointAt("http://127.0.0.1:" + std::to_string(TestKit::ClosedLoopbackPort()) + "/");
-        }
+        const std::string base =
+            silent ? m_stub.BaseUrl() : "http://127.0.0.1:" + std::to_string(TestKit::ClosedLoopbackPort()) + "/";
+        PointAt(base);
+        if (silent) m_stub.Push({"", "", true});
         const std::string before = Log();
         EXPECT_EQ(Run(kServGetQDSummary), 0);
+        // Other test programs may log meanwhile: the records of this call name its address.
         const std::string log = NewLog(before);
-        EXPECT_EQ(Count(log, "Function:getQDSummary\r\n"), 1u) << log;
-        EXPECT_NE(log.find("FaultCode:soap-env:client"), std::string::npos) << log;
+        EXPECT_EQ(Count(log, "EndPoint:" + base + "qx/webservice/qx/vedivovService\r\nFunction:getQDSummary\r\n"
+                                 "FaultCode:soap-env:client\r\n"),
+                  1u)
+            << log;
         ASSERT_EQ(m_boxes.size(), 1u);
         EXPECT_EQ(m_boxes[0], L"服务调用失败, 请重试!");
     }
@@ -104,6 +105,20 @@ TEST_F(TransportTest, ManyCallsEachReadTheirOwnReplyOnly)
         for (StItemSummary* s : got) delete s;
     }
     EXPECT_EQ(m_stub.RequestCount(), 1000u);
+}
+
+// Each object holds its own address for its call; one the engine could not hold whole is refused
+// before anything is sent, and the next call with a sound address works.
+TEST_F(TransportTest, AnOverlongEndpointIsRefusedWithNothingSent)
+{
+    PointAt(m_stub.BaseUrl() + std::string(3000, 'a') + "/");
+    const size_t before = m_stub.RequestCount();
+    EXPECT_EQ(Run(kServGetEntityInfo), 0);
+    EXPECT_EQ(m_stub.RequestCount(), before);
+    EXPECT_EQ(m_boxes.size(), 1u);
+    PointAt(m_stub.BaseUrl());
+    Answer("<ns1:getEntityInfoResponse><return>a@b@@@@#</return></ns1:getEntityInfoResponse>");
+    EXPECT_EQ(Run(kServGetEntityInfo), 1);
 }
 
 }  // namespace
