@@ -1,5 +1,7 @@
 // The calls themselves: SOAP 1.2 faults, compressed replies, a server that is down or silent,
 // many calls on one service object.
+#include <malloc.h>
+
 #include "CommonKit/SoapFault.h"
 #include "ScriptedFixture.h"
 #include "Waypoints/Waypoints.h"
@@ -88,13 +90,16 @@ TEST_F(TransportTest, AServerThatIsDownOrSilentFailsWithOneRecordAndTheBox)
     EXPECT_EQ(Run(kServGetQDSummary), 1);
 }
 
-// Each call frees the previous reply: many calls on one object read only the last reply.
+// Each call frees the previous reply: many calls on one object read only the last reply, and the
+// heap does not grow with the calls.
 TEST_F(TransportTest, ManyCallsEachReadTheirOwnReplyOnly)
 {
     std::string rows;
     for (int i = 0; i < 20; ++i) rows += "<return><projqdlabel>" + std::to_string(i) + "</projqdlabel></return>";
     auto* out = Out<IWSOut_getQDSummary>(kServGetQDSummary);
+    size_t heapAfterFirst = 0;
     for (int call = 0; call < 1000; ++call) {
+        if (call == 10) heapAfterFirst = mallinfo2().uordblks;
         Answer("<ns1:getQDSummaryResponse>" + rows + "<return><projqdname>" + std::to_string(call) +
                "</projqdname></return></ns1:getQDSummaryResponse>");
         ASSERT_EQ(Run(kServGetQDSummary), 1);
@@ -105,6 +110,8 @@ TEST_F(TransportTest, ManyCallsEachReadTheirOwnReplyOnly)
         for (StItemSummary* s : got) delete s;
     }
     EXPECT_EQ(m_stub.RequestCount(), 1000u);
+    // Kept replies would hold several MiB of rows by now (21 rows of each of 990 calls).
+    EXPECT_LT(mallinfo2().uordblks, heapAfterFirst + 1024 * 1024);
 }
 
 // Each object holds its own address for its call; one the engine could not hold whole is refused
