@@ -95,7 +95,7 @@ TEST_F(TransportTest, AServerThatIsDownOrSilentFailsWithOneRecordAndTheBox)
 TEST_F(TransportTest, ManyCallsEachReadTheirOwnReplyOnly)
 {
     std::string rows;
-    for (int i = 0; i < 20; ++i) rows += "<return><projqdlabel>" + std::to_string(i) + "</projqdlabel></return>";
+    for (int i = 0; i < 100; ++i) rows += "<return><projqdlabel>" + std::to_string(i) + "</projqdlabel></return>";
     auto* out = Out<IWSOut_getQDSummary>(kServGetQDSummary);
     size_t heapAfterFirst = 0;
     for (int call = 0; call < 1000; ++call) {
@@ -105,13 +105,14 @@ TEST_F(TransportTest, ManyCallsEachReadTheirOwnReplyOnly)
         ASSERT_EQ(Run(kServGetQDSummary), 1);
         std::vector<StItemSummary*> got;
         out->GetResult(got);
-        ASSERT_EQ(got.size(), 21u);
+        ASSERT_EQ(got.size(), 101u);
         EXPECT_EQ(got.back()->name, std::to_wstring(call));
         for (StItemSummary* s : got) delete s;
     }
     EXPECT_EQ(m_stub.RequestCount(), 1000u);
-    // Kept replies would hold several MiB of rows by now (21 rows of each of 990 calls).
-    EXPECT_LT(mallinfo2().uordblks, heapAfterFirst + 1024 * 1024);
+    // Kept replies would hold tens of MiB of rows by now (101 rows of each of 990 calls); the
+    // stub's own record of the requests takes about one.
+    EXPECT_LT(mallinfo2().uordblks, heapAfterFirst + 4 * 1024 * 1024);
 }
 
 // Each object holds its own address for its call; one the engine could not hold whole is refused
