@@ -22,7 +22,6 @@ constexpr const char* kDimBeginTime = "begintime";
 constexpr const char* kDimEndTimeOfSpan = "endtime";
 constexpr const char* kModeBetween = "<>";
 constexpr const char* kModeEqual = "==";
-constexpr std::time_t kSecondsPerDay = 24 * 3600;
 
 const char* KindCode(VedivovService::Kind kind) { return kind == VedivovService::Kind::QD ? "QD" : "DE"; }
 
