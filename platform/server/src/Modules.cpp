@@ -10,6 +10,7 @@
 #include "PlatformServer/RightsModule.h"
 #include "PlatformServer/UserModule.h"
 #include "PlatformServer/ZjModule.h"
+#include "PlatformServer/VedivovModule.h"
 
 namespace platform_server {
 
@@ -28,6 +29,7 @@ const ServiceModules& ServerModules()
         &RightsModule(),
         &ZjModule(),
         &GjModule(),
+        &VedivovModule(),
     };
     return modules;
 }
