@@ -1,5 +1,6 @@
 #include "Modules.h"
 
+#include "PlatformServer/AZModule.h"
 #include "PlatformServer/ActivityLogModule.h"
 #include "PlatformServer/CommonModule.h"
 #include "PlatformServer/ErpModule.h"
@@ -22,6 +23,7 @@ const ServiceModules& ServerModules()
         &OpLogModule(),
         &ActivityLogModule(),
         &ErpModule(),
+        &AZModule(),
     };
     return modules;
 }
