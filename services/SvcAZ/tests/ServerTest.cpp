@@ -10,6 +10,9 @@
 #include <tuple>
 
 #include "AddinTestKit/AddinFixture.h"
+#include "CommonKit/SoapFault.h"
+#include "Waypoints/Waypoints.h"
+#include "os/Files.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "SvcAZ/AZServices.h"
 #include "TestKit/LoopbackHttp.h"
@@ -324,6 +327,40 @@ TEST_F(AZServerTest, TheBillAnalysisEqualsTheStoredRowsAndItsKeysAreItemsOfTheMo
     }
 }
 
+// The figures of series 2 that the server's README lists.
+TEST_F(AZServerTest, TheDocumentedFiguresOfTheDemoModelHold)
+{
+    const QDDEAnalysisResult bill = Bill(L"安装清单", Model(kModel));
+    ASSERT_EQ(bill.items.size(), 10u);
+    double plan = 0, fact = 0;
+    for (const QDDEAnalysisRecord& i : bill.items) {
+        plan += i.planQuantity;
+        fact += i.factQuantity;
+    }
+    EXPECT_DOUBLE_EQ(plan, 3510);
+    EXPECT_DOUBLE_EQ(fact, 3540);
+    const QDDEAnalysisRecord& first = bill.items[0];
+    EXPECT_EQ(first.dimKey, L"AZQD-01");
+    EXPECT_DOUBLE_EQ(first.planQuantity, 81);
+    EXPECT_DOUBLE_EQ(first.factQuantity, 84);
+    EXPECT_DOUBLE_EQ(first.unitPrice, 45.5);
+    ASSERT_EQ(first.attrDiffs.size(), 1u);
+    EXPECT_EQ(first.attrDiffs[0].differenceText, L"3.75");
+    ASSERT_EQ(bill.items[1].attrDiffs.size(), 2u);
+    EXPECT_EQ(bill.items[1].attrDiffs[1].differenceText, L"6");
+    EXPECT_TRUE(bill.items[2].newAdd);
+    EXPECT_EQ(bill.timeTypes.at(L"2024-06"), 10);
+
+    const AZReportResult shigh = Report(kServShighAnalysis, Model(kModel));
+    double shighPlan = 0;
+    for (const AZReportRecord& r : shigh.items) shighPlan += r.planQuantity;
+    EXPECT_DOUBLE_EQ(shighPlan, 279);
+    // Series 7 copies the model with its quantities times 1.5.
+    double copied = 0;
+    for (const QDDEAnalysisRecord& i : Bill(L"安装清单", Model(7)).items) copied += i.planQuantity;
+    EXPECT_DOUBLE_EQ(copied, 5265);
+}
+
 TEST_F(AZServerTest, PositionFiltersSelectTheMatchingRowsOnly)
 {
     // The floors of one item add up to the whole model.
@@ -375,6 +412,12 @@ TEST_F(AZServerTest, OtherModelsSelectNothingAndBadFiltersAreClientFaults)
     Bill(L"安装清单", {{L"azprojid", L"like", {L"2"}}}, 0);
     Bill(L"安装其它", Model(kModel), 0);
     EXPECT_EQ(m_boxes.size(), boxes + 3);
+    // The fault log names what was refused, one record per call.
+    std::string bytes;
+    os::ReadFile(GetWaypoints()->GetLogDir() + TKVX_TOOLBOX::kSoapLogFile, bytes);
+    const std::string log = os::text::ToUtf8(os::text::FromGbk(bytes));
+    for (const char* named : {"FaultStr:未知的过滤维度: 楼层X", "FaultStr:未知的过滤方式: like", "FaultStr:未知的类型: 安装其它"})
+        EXPECT_NE(log.find(named), std::string::npos) << named;
     EXPECT_EQ(Db("SELECT COUNT(*), SUM(plan) FROM az_row"), before);
 }
 

@@ -177,7 +177,7 @@ constexpr int kBillItemCount = 10;
 
 // A row template: the row set, its item or calc item and texts, and its base quantity. Rows of
 // item k (its index in its set) take month m = 1..6 at structure entry (k + m) mod 12 with
-//   plan = base + m, fact = plan + ((k + m) mod 3 − 1) × 0.5,
+//   plan = base + m, fact = plan + ((k + m) mod 3) × 0.5,
 //   CB = fact + 0.25 × (m mod 2)  (every template but the last bill item),
 //   ZB = plan + 1               (templates of odd k),
 // new in month 6 for the third bill item.
@@ -251,7 +251,7 @@ bool SeedDemoModel(Store& store)
     auto add = [&](const RowDef& d, int k, bool cb, bool isNew) {
         for (int m = 1; m <= 6 && ok; ++m) {
             const char* const* at = kStructure[(k + m) % kStructureCount];
-            const double plan = d.base + m, fact = plan + ((k + m) % 3 - 1) * 0.5;
+            const double plan = d.base + m, fact = plan + ((k + m) % 3) * 0.5;
             char period[8], planText[32], factText[32];
             std::snprintf(period, sizeof period, "2024-%02d", m);
             std::snprintf(planText, sizeof planText, "%.2f", plan);
