@@ -15,6 +15,7 @@
 #include "os/Files.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "SvcAZ/AZServices.h"
+#include "TestHttpClient.h"
 #include "TestKit/LoopbackHttp.h"
 #include "os/TextCodec.h"
 
@@ -418,6 +419,26 @@ TEST_F(AZServerTest, OtherModelsSelectNothingAndBadFiltersAreClientFaults)
     const std::string log = os::text::ToUtf8(os::text::FromGbk(bytes));
     for (const char* named : {"FaultStr:未知的过滤维度: 楼层X", "FaultStr:未知的过滤方式: like", "FaultStr:未知的类型: 安装其它"})
         EXPECT_NE(log.find(named), std::string::npos) << named;
+    EXPECT_EQ(Db("SELECT COUNT(*), SUM(plan) FROM az_row"), before);
+}
+
+// Malformed envelopes and calls without a session are faults; nothing is stored or computed.
+TEST_F(AZServerTest, MalformedAndSessionlessRequestsAreFaults)
+{
+    const auto before = Db("SELECT COUNT(*), SUM(plan) FROM az_row");
+    const std::string request =
+        "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+        "xmlns:ns1=\"urn:platform:azService\"><SOAP-ENV:Body><ns1:startAZQDDEAnalysis><vDimFilter><contraintList>2"
+        "</contraintList><SDimName>azprojid</SDimName><SFilterMode>==</SFilterMode></vDimFilter><strType>安装清单"
+        "</strType></ns1:startAZQDDEAnalysis></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+    for (const std::string& body : {request.substr(0, request.size() / 2), std::string("not xml"), request}) {
+        test_http::Connection connection(s_server->Port());
+        const test_http::Response answer =
+            connection.Request("POST", "/qx/webservice/qx/azService", {{"Content-Type", "text/xml; charset=utf-8"}}, body);
+        EXPECT_EQ(answer.status, 500u) << body;
+        EXPECT_NE(answer.body.find("Fault"), std::string::npos) << answer.body;
+        EXPECT_EQ(answer.body.find("analysis"), std::string::npos) << answer.body;
+    }
     EXPECT_EQ(Db("SELECT COUNT(*), SUM(plan) FROM az_row"), before);
 }
 
