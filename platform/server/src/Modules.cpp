@@ -1,5 +1,6 @@
 #include "Modules.h"
 
+#include "PlatformServer/AZModule.h"
 #include "PlatformServer/ActivityLogModule.h"
 #include "PlatformServer/CommonModule.h"
 #include "PlatformServer/ErpModule.h"
@@ -30,6 +31,7 @@ const ServiceModules& ServerModules()
         &ZjModule(),
         &GjModule(),
         &VedivovModule(),
+        &AZModule(),
     };
     return modules;
 }
