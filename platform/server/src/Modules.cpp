@@ -7,6 +7,7 @@
 #include "PlatformServer/OrganModule.h"
 #include "PlatformServer/ProjectModule.h"
 #include "PlatformServer/UserModule.h"
+#include "PlatformServer/TJModule.h"
 
 namespace platform_server {
 
@@ -22,6 +23,7 @@ const ServiceModules& ServerModules()
         &OpLogModule(),
         &ActivityLogModule(),
         &ErpModule(),
+        &TJModule(),
     };
     return modules;
 }
