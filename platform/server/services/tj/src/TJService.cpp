@@ -63,8 +63,6 @@ std::string Placeholders(std::size_t n)
     return text;
 }
 
-constexpr char kUnitSeparator = '\x1f';
-
 }  // namespace
 
 std::string FormatE4(E4 value)
@@ -308,82 +306,75 @@ bool TJService::Select(const Caller& caller, const std::vector<Filter>& filters,
     return true;
 }
 
-// Three aggregations over the selected rows: per group the sums, per group and asked attribute
-// the difference, per period the groups with rows in it; the bill adds its items' prices.
+// One aggregation over the selected rows, by group and period: the sums, the new flag, per asked
+// attribute the difference over the rows that carry it and (for the bill) the item's unit price and
+// price. Groups come ordered, so their periods are merged here and counted per period.
 TJService::Analysis TJService::Aggregate(const Selection& selection, const std::vector<std::string>& keyColumns,
                                          const std::vector<std::string>& attrs, bool withPrices)
 {
-    Analysis analysis;
-    std::string keys;
-    for (const std::string& c : keyColumns) keys += ", " + c;
-    const std::string from = " FROM tj_row r JOIN project p ON p.id = r.project_id ";
-    std::map<std::string, std::size_t> byKey;
-    auto keyOf = [&](const Statement& s, std::int64_t ppid) {
-        std::string key = std::to_string(ppid);
-        for (std::size_t i = 0; i < keyColumns.size(); ++i) key += kUnitSeparator + s.Text(static_cast<int>(i + 1));
-        return key;
-    };
-    const std::string price = withPrices ? "(SELECT i.unit_price_e4 FROM tj_item i WHERE i.project_id = r.project_id "
-                                           "AND i.dim_key = r.item_key)"
-                                         : "0";
-    Statement sums(store_, ("SELECT p.serial_id" + keys + ", SUM(r.plan_e4), SUM(r.fact_e4), MAX(r.is_new), MAX(" + price +
-                            "), MIN(r.project_id)" + from + "WHERE " + selection.where + " GROUP BY p.serial_id" + keys +
-                            " ORDER BY p.serial_id" + keys).c_str());
-    BindAll(sums, selection.params);
-    const int n = static_cast<int>(keyColumns.size());
-    std::vector<std::int64_t> versionOf;
-    while (sums.Step()) {
-        Group g;
-        g.ppid = sums.Int(0);
-        for (int i = 1; i <= n; ++i) g.key.push_back(sums.Text(i));
-        g.plan = sums.Int(n + 1);
-        g.fact = sums.Int(n + 2);
-        g.isNew = sums.Int(n + 3) != 0;
-        g.unitPrice = sums.Int(n + 4);
-        versionOf.push_back(sums.Int(n + 5));
-        byKey[keyOf(sums, g.ppid)] = analysis.groups.size();
-        analysis.groups.push_back(std::move(g));
-    }
     std::vector<std::string> asked;
     for (const std::string& a : attrs)
         if (std::find(asked.begin(), asked.end(), a) == asked.end()) asked.push_back(a);
-    if (!asked.empty() && !analysis.groups.empty()) {
-        std::vector<Param> params = selection.params;
-        for (const std::string& a : asked) params.push_back({true, 0, a});
-        Statement diffs(store_, ("SELECT p.serial_id" + keys + ", q.attr, SUM(q.qty_e4 - r.plan_e4)" + from +
-                                 "JOIN tj_row_qty q ON q.row_id = r.id WHERE " + selection.where + " AND q.attr IN (" +
-                                 Placeholders(asked.size()) + ") GROUP BY p.serial_id" + keys + ", q.attr").c_str());
-        BindAll(diffs, params);
-        std::map<std::string, std::map<std::string, E4>> found;
-        while (diffs.Step()) found[keyOf(diffs, diffs.Int(0))][diffs.Text(n + 1)] = diffs.Int(n + 2);
-        for (const auto& [key, values] : found)
-            for (const std::string& a : asked)
-                if (auto it = values.find(a); it != values.end())
-                    analysis.groups[byKey[key]].diffs.push_back({a, it->second});
+    std::string keys;
+    for (const std::string& c : keyColumns) keys += ", " + c;
+    std::string columns = "p.serial_id" + keys + ", r.period, SUM(r.plan_e4), SUM(r.fact_e4), MAX(r.is_new), " +
+                          std::string(withPrices ? "MAX((SELECT i.unit_price_e4 FROM tj_item i WHERE i.project_id = "
+                                                   "r.project_id AND i.dim_key = r.item_key))"
+                                                 : "0");
+    std::vector<Param> params;
+    for (const std::string& a : asked) {
+        columns += ", SUM((SELECT q.qty_e4 FROM tj_row_qty q WHERE q.row_id = r.id AND q.attr = ?) - r.plan_e4)";
+        params.push_back({true, 0, a});
+        if (!withPrices) continue;
+        columns += ", MAX((SELECT ip.price_e4 FROM tj_item_price ip WHERE ip.project_id = r.project_id AND "
+                   "ip.dim_key = r.item_key AND ip.attr = ?))";
+        params.push_back({true, 0, a});
     }
-    if (withPrices && !asked.empty() && !analysis.groups.empty()) {
-        std::vector<Param> params = selection.params;
-        for (const std::string& a : asked) params.push_back({true, 0, a});
-        Statement prices(store_, ("SELECT ip.project_id, ip.dim_key, ip.attr, ip.price_e4 FROM tj_item_price ip "
-                                  "WHERE ip.project_id IN (SELECT DISTINCT r.project_id" + from + "WHERE " +
-                                  selection.where + ") AND ip.attr IN (" + Placeholders(asked.size()) + ")").c_str());
-        BindAll(prices, params);
-        std::map<std::pair<std::int64_t, std::string>, std::map<std::string, E4>> byItem;
-        while (prices.Step()) byItem[{prices.Int(0), prices.Text(1)}][prices.Text(2)] = prices.Int(3);
-        for (std::size_t i = 0; i < analysis.groups.size(); ++i) {
-            Group& g = analysis.groups[i];
-            const auto item = byItem.find({versionOf[i], g.key[0]});
-            if (item == byItem.end()) continue;
-            for (const std::string& a : asked)
-                if (auto it = item->second.find(a); it != item->second.end()) g.prices.push_back({a, it->second});
+    params.insert(params.end(), selection.params.begin(), selection.params.end());
+    Statement s(store_, ("SELECT " + columns + " FROM tj_row r JOIN project p ON p.id = r.project_id WHERE " +
+                         selection.where + " GROUP BY p.serial_id" + keys + ", r.period ORDER BY p.serial_id" + keys)
+                            .c_str());
+    BindAll(s, params);
+    const int n = static_cast<int>(keyColumns.size());
+    const int perAttr = withPrices ? 2 : 1;
+    Analysis analysis;
+    std::map<std::string, int> periods;
+    std::vector<std::optional<E4>> diffs, prices;
+    auto finish = [&] {
+        if (analysis.groups.empty()) return;
+        Group& g = analysis.groups.back();
+        for (std::size_t a = 0; a < asked.size(); ++a) {
+            if (diffs[a]) g.diffs.push_back({asked[a], *diffs[a]});
+            if (prices[a]) g.prices.push_back({asked[a], *prices[a]});
+        }
+    };
+    while (s.Step()) {
+        std::vector<std::string> key;
+        for (int i = 1; i <= n; ++i) key.push_back(s.Text(i));
+        const std::int64_t ppid = s.Int(0);
+        if (analysis.groups.empty() || analysis.groups.back().ppid != ppid || analysis.groups.back().key != key) {
+            finish();
+            Group g;
+            g.ppid = ppid;
+            g.key = std::move(key);
+            g.unitPrice = s.Int(n + 5);
+            analysis.groups.push_back(std::move(g));
+            diffs.assign(asked.size(), std::nullopt);
+            prices.assign(asked.size(), std::nullopt);
+        }
+        Group& g = analysis.groups.back();
+        ++periods[s.Text(n + 1)];
+        g.plan += s.Int(n + 2);
+        g.fact += s.Int(n + 3);
+        g.isNew = g.isNew || s.Int(n + 4) != 0;
+        for (std::size_t a = 0; a < asked.size(); ++a) {
+            const int column = n + 6 + static_cast<int>(a) * perAttr;
+            if (!s.IsNull(column)) diffs[a] = diffs[a].value_or(0) + s.Int(column);
+            if (withPrices && !s.IsNull(column + 1)) prices[a] = s.Int(column + 1);
         }
     }
-    std::string groupKey = "p.serial_id";
-    for (const std::string& c : keyColumns) groupKey += " || char(31) || " + c;
-    Statement periods(store_, ("SELECT r.period, COUNT(DISTINCT " + groupKey + ")" + from + "WHERE " + selection.where +
-                               " GROUP BY r.period ORDER BY r.period").c_str());
-    BindAll(periods, selection.params);
-    while (periods.Step()) analysis.periods.push_back({periods.Text(0), static_cast<int>(periods.Int(1))});
+    finish();
+    analysis.periods.assign(periods.begin(), periods.end());
     return analysis;
 }
 
