@@ -1,7 +1,10 @@
 // The add-in against PlatformServer with the demo data, through a recording relay: the civil
 // models' trees and lists, and analyses that equal the sums taken straight from the seed tables.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <sqlite3.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <map>
@@ -43,6 +46,28 @@ std::vector<std::vector<std::string>> Query(const std::string& dbPath, const std
     }
     sqlite3_close(db);
     return rows;
+}
+
+// One HTTP POST of `body` to the service's path, without a cookie; the whole answer.
+std::string RawPost(int port, const std::string& body)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        const std::string request = "POST /qx/webservice/tj/tjService HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/xml; "
+                                    "charset=utf-8\r\nConnection: close\r\nContent-Length: " +
+                                    std::to_string(body.size()) + "\r\n\r\n" + body;
+        if (::write(fd, request.data(), request.size()) == static_cast<ssize_t>(request.size())) {
+            char buffer[4096];
+            for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) answer.append(buffer, static_cast<size_t>(n));
+        }
+    }
+    ::close(fd);
+    return answer;
 }
 
 CString W(const std::string& utf8) { return os::text::FromUtf8(utf8); }
@@ -376,7 +401,7 @@ TEST_F(TJServerTest, PerFloorResultsAddUpAndPositionsSelectTheirRowsOnly)
 
 TEST_F(TJServerTest, UnknownFiltersModesAndTypesAreClientFaultsThatChangeNothing)
 {
-    const std::string before = Db("SELECT COUNT(*), SUM(plan_e4) FROM tj_row")[0][0];
+    const std::vector<std::string> before = Db("SELECT COUNT(*), SUM(plan_e4) FROM tj_row")[0];
     Bill({StDimFilter{L"楼层", L"==", {L"1"}}}, L"土建清单", {}, 0);
     EXPECT_NE(SoapLog().find("未知的过滤维度: 楼层"), std::string::npos);
     Bill({StDimFilter{L"TJ_Proj", L"!=", {L"1"}}}, L"土建清单", {}, 0);
@@ -384,7 +409,24 @@ TEST_F(TJServerTest, UnknownFiltersModesAndTypesAreClientFaultsThatChangeNothing
     Bill({kProj1}, L"土建", {}, 0);
     EXPECT_NE(SoapLog().find("未知的分析类型: 土建"), std::string::npos);
     EXPECT_NE(SoapLog().find("StartTJQDDEAnalysis"), std::string::npos);
-    EXPECT_EQ(Db("SELECT COUNT(*), SUM(plan_e4) FROM tj_row")[0][0], before);
+    EXPECT_EQ(Db("SELECT COUNT(*), SUM(plan_e4) FROM tj_row")[0], before);
+}
+
+// A malformed envelope and a call without session are faults; nothing is stored or computed.
+TEST_F(TJServerTest, MalformedEnvelopesAndCallsWithoutSessionAreFaults)
+{
+    const std::vector<std::string> before = Db("SELECT COUNT(*), SUM(plan_e4) FROM tj_row")[0];
+    const std::string envelope =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/"
+        "envelope/\" xmlns:ns1=\"urn:platform:tjService\"><SOAP-ENV:Body><ns1:getTJComponentList/></SOAP-ENV:Body>"
+        "</SOAP-ENV:Envelope>";
+    for (const std::string& body : {envelope.substr(0, envelope.size() / 2), envelope}) {
+        const std::string answer = RawPost(s_server->Port(), body);
+        EXPECT_EQ(answer.rfind("HTTP/1.1 500", 0), 0u) << answer;
+        EXPECT_NE(answer.find("Fault>"), std::string::npos) << answer;
+        EXPECT_EQ(answer.find("<return>"), std::string::npos) << answer;
+    }
+    EXPECT_EQ(Db("SELECT COUNT(*), SUM(plan_e4) FROM tj_row")[0], before);
 }
 
 // The dispatch window's chain: every key of the civil bill analysis is an item of the model's bill
