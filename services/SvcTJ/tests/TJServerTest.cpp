@@ -106,7 +106,8 @@ protected:
 
     static std::vector<std::vector<std::string>> Db(const std::string& sql) { return Query(s_server->DbPath(), sql); }
 
-    // The rows of a set of series 1 (where `where` holds), grouped by `key` (an SQL expression).
+    // The rows of a set of series 1 (where `where` holds), grouped by `key` (an SQL expression), with
+    // their CB and ZB differences.
     static std::map<std::string, Expected> FromRows(const std::string& set, const std::string& key, const std::string& where)
     {
         std::map<std::string, Expected> groups;
@@ -119,7 +120,7 @@ protected:
             e.fact += std::stod(row[3]) / 10000;
             e.isNew = e.isNew || row[4] == "1";
             e.periods.insert(row[5]);
-            for (const auto& q : Db("SELECT attr, qty_e4 FROM tj_row_qty WHERE row_id = " + row[0]))
+            for (const auto& q : Db("SELECT attr, qty_e4 FROM tj_row_qty WHERE attr IN ('CB', 'ZB') AND row_id = " + row[0]))
                 e.diffs[q[0]] += std::stod(q[1]) / 10000 - plan;
         }
         return groups;
@@ -447,15 +448,27 @@ TEST_F(TJServerTest, TheDispatchChainHolds)
     EXPECT_EQ(withoutCB, 1);
 }
 
-// A Chinese attribute goes out as GBK and comes back readable.
+// A Chinese attribute goes out as GBK, is found among the stored rows and comes back readable.
 TEST_F(TJServerTest, AChineseAttributeWorksBothWays)
 {
     const StTJQDDEResult r = Bill({kProj1}, L"土建清单", {L"目标", L"CB"});
-    const StTJQDDEInfo* q10 = Find(r, L"010801001");
-    ASSERT_NE(q10, nullptr);
-    EXPECT_TRUE(q10->attrQuantities.empty());
     EXPECT_NE(BodyOf(s_relay->LastRequest()).find("<projAttr>" + os::text::ToGbk(L"目标") + "</projAttr>"),
               std::string::npos);
+    const StTJQDDEInfo* q10 = Find(r, L"010801001");
+    ASSERT_NE(q10, nullptr);
+    ASSERT_EQ(q10->attrQuantities.size(), 1u);
+    EXPECT_EQ(q10->attrQuantities[0].projAttr, L"目标");
+    EXPECT_EQ(q10->attrQuantities[0].differenceText, L"3.6");
+    ASSERT_EQ(q10->attrPrices.size(), 1u);  // no price under 目标
+    EXPECT_EQ(q10->attrPrices[0].attr, L"CB");
+    const StTJConsumptionResult c = Consumption({kProj1}, L"", {L"目标"});
+    int withTarget = 0;
+    for (const StTJConsumptionItem& item : c.items)
+        for (const StTJQuantityDiff& d : item.diffs) {
+            EXPECT_EQ(d.projAttr, L"目标");
+            ++withTarget;
+        }
+    EXPECT_EQ(withTarget, 1);
 }
 
 TEST_F(TJServerTest, FloorAreasOfTheCommonService)

@@ -209,6 +209,14 @@ const SeedRow kRows[] = {
     {"XH", "复合木模板", 5, 3, 420, 430, 425, kNone, false},   {"XH", "复合木模板", 13, 5, 410, 405, 408, 409, false},
 };
 
+// Quantities under further attributes: a Chinese one, for the clients that send it in GBK.
+struct SeedQuantity {
+    int row;  // index of kRows
+    const char* attr;
+    double qty;
+};
+const SeedQuantity kMoreQuantities[] = {{20, "目标", 90}, {35, "目标", 60}};
+
 // Row ids are <version> * 1000 + <row number>, so a generated model's rows and their quantities
 // copy the template's by arithmetic.
 constexpr std::int64_t kRowsPerVersion = 1000;
@@ -280,6 +288,10 @@ bool SeedTemplate(Store& store, std::int64_t ppid, std::int64_t version)
             Statement q(store, "INSERT INTO tj_row_qty (row_id, attr, qty_e4) VALUES (?, ?, ?)");
             ok = q.Bind(1, id).Bind(2, std::string(attr)).Bind(3, ToE4(qty)).Run();
         }
+    }
+    for (const SeedQuantity& q : kMoreQuantities) {
+        Statement s(store, "INSERT INTO tj_row_qty (row_id, attr, qty_e4) VALUES (?, ?, ?)");
+        ok = ok && s.Bind(1, version * kRowsPerVersion + q.row).Bind(2, std::string(q.attr)).Bind(3, ToE4(q.qty)).Run();
     }
     return ok;
 }
