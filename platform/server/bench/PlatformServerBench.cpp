@@ -12,6 +12,7 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,6 +36,7 @@
 #include "PlatformServer/PasswordHash.h"
 #include "ProjectSoapProjectWebServiceServiceSoapBindingProxy.h"
 #include "ServerTestKit/ServerProcess.h"
+#include "TJSoapTJWebServiceServiceSoapBindingProxy.h"
 #include "UserSoapUserWebServiceServiceSoapBindingProxy.h"
 #include "UserSoapUserWebServiceServiceSoapBindingService.h"
 
@@ -47,6 +49,7 @@ using ProjectProxy = ProjectSoap::ProjectWebServiceServiceSoapBindingProxy;
 
 constexpr const char* kUserPath = "/qx/webservice/sys/userService";
 constexpr const char* kProjectPath = "/qx/webservice/sys/projectService";
+constexpr const char* kTJPath = "/qx/webservice/tj/tjService";
 constexpr const char* kOrganPath = "/qx/webservice/sys/orgService";
 constexpr const char* kOpLogPath = "/qx/webservice/sys/logService";
 constexpr const char* kActivityLogPath = "/qx/webservice/qvws/kvxlog";
@@ -533,6 +536,86 @@ bool OneOpLogEntry(void* p)
     return ok;
 }
 
+// ---- the civil bill analysis ----
+
+// A civil-works client asking for the bill analysis of the models `ppids` with CB and ZB.
+struct TJClient {
+    TJSoap::TJWebServiceServiceSoapBindingProxy proxy{kClientMode};
+    std::string url, cookieHeader;
+    TJSoap::ns1__dimFilter filter;
+    std::string name = "TJ_Proj", mode = "==", type = "土建清单";
+    TJSoap::ns1__StartTJQDDEAnalysis request;
+    TJClient(const std::string& u, const std::string& cookie, const std::vector<std::string>& ppids) : url(u), cookieHeader(cookie)
+    {
+        filter.SDimName = &name;
+        filter.SFilterMode = &mode;
+        filter.contraintList = ppids;
+        request.vDimFilter.push_back(&filter);
+        request.strType = &type;
+        request.projAttr = {"CB", "ZB"};
+    }
+};
+
+bool BillAnalysis(void* p)
+{
+    auto* c = static_cast<TJClient*>(p);
+    TJSoap::ns1__StartTJQDDEAnalysisResponse response;
+    c->proxy.soap->http_extra_header = c->cookieHeader.c_str();
+    const bool ok = c->proxy.StartTJQDDEAnalysis(c->url.c_str(), "", &c->request, response) == SOAP_OK && response.return_ &&
+                    !response.return_->infoList.empty();
+    c->proxy.destroy();
+    return ok;
+}
+
+Series MeasureBill(const Target& t, const std::string& url, const std::vector<std::string>& ppids)
+{
+    return Measure(
+        1, t.pid, [&] { return static_cast<void*>(new TJClient(url, t.cookieHeader, ppids)); }, BillAnalysis,
+        [](void* p) { delete static_cast<TJClient*>(p); });
+}
+
+// The same aggregation as one SQL query on the database file: sums, new flag and both attributes'
+// differences of one version's bill rows; microseconds per query, one figure per round.
+std::vector<double> MeasureBillQuery(const std::string& dbPath)
+{
+    std::vector<double> micros;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT r.item_key, SUM(r.plan_e4), SUM(r.fact_e4), MAX(r.is_new), SUM(cb.qty_e4 - r.plan_e4), "
+                               "SUM(zb.qty_e4 - r.plan_e4), r.period FROM tj_row r "
+                               "LEFT JOIN tj_row_qty cb ON cb.row_id = r.id AND cb.attr = 'CB' "
+                               "LEFT JOIN tj_row_qty zb ON zb.row_id = r.id AND zb.attr = 'ZB' "
+                               "WHERE r.project_id = (SELECT MAX(p.id) FROM project p WHERE p.serial_id = 1 AND p.removed = 0 "
+                               "AND p.process_status = '处理成功') AND r.row_set = 'QD' GROUP BY r.item_key ORDER BY r.item_key",
+                           -1, &st, nullptr) == SQLITE_OK) {
+        for (int round = 0; round < kRounds; ++round) {
+            long n = 0;
+            const auto start = Clock::now();
+            while (Clock::now() - start < kRoundTime) {
+                while (sqlite3_step(st) == SQLITE_ROW) {
+                }
+                sqlite3_reset(st);
+                ++n;
+            }
+            micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count() / n);
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return micros;
+}
+
+// Seconds from the start of a server on an empty database to its ready line, with or without the demo data.
+double StartSeconds(bool seed)
+{
+    ServerTestKit::ServerProcessOptions options;
+    options.seedDemo = seed;
+    const auto start = Clock::now();
+    ServerTestKit::ServerProcess server(options);
+    return server.Ok() ? std::chrono::duration<double>(Clock::now() - start).count() : -1;
+}
+
 // Forks a plain gSOAP server (before any thread starts, so its CPU time can be read as the
 // server's is); its pid and port, or pid -1.
 std::pair<pid_t, std::string> StartPeer(bool gzip)
@@ -690,6 +773,40 @@ int main()
         PrintRow(std::to_string(kActivityBatch) + " activity records : 1 log entry", "us", {&batch.micros, &single.micros});
     else
         std::printf("  log calls failed\n");
+
+    std::printf("civil bill analysis (StartTJQDDEAnalysis, 土建清单, CB and ZB), one keep-alive client:\n");
+    const std::string tjUrl = server.BaseUrl() + kTJPath;
+    const Series one = MeasureBill(ours, tjUrl, {"1"});
+    const Series keepAlive = MeasureUserCall(ours, 1, KeepAlive);
+    const std::vector<double> query = MeasureBillQuery(server.DbPath());
+    if (one.ok && keepAlive.ok && !query.empty()) {
+        std::vector<double> peer;
+        for (std::size_t i = 0; i < query.size() && i < keepAlive.micros.size(); ++i) peer.push_back(keepAlive.micros[i] + query[i]);
+        PrintRow("series 1 / round trip + one query", "us", {&one.micros, &peer});
+        PrintRow("  (the keep-alive round trip alone)", "us", {&keepAlive.micros});
+        PrintRow("  (the one SQL query alone)", "us", {&query});
+        std::printf("  goal: the analysis within 3x the round trip plus the query\n");
+    } else {
+        std::printf("  series 1: calls failed\n");
+    }
+    std::vector<std::string> civil;
+    {
+        sqlite3* db = nullptr;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_open_v2(server.DbPath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(db, "SELECT s.id FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
+                                   "WHERE e.code = '1001' AND s.kind = '土建' ORDER BY s.id", -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW) civil.push_back(std::to_string(sqlite3_column_int64(st, 0)));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+    const Series all = MeasureBill(ours, tjUrl, civil);
+    if (all.ok) PrintRow("every civil model of 1001 (" + std::to_string(civil.size()) + ")", "us", {&all.micros});
+    else std::printf("  every civil model of 1001: calls failed\n");
+
+    const double bare = StartSeconds(false), seeded = StartSeconds(true);
+    std::printf("demo data: server start on an empty database %.3f s without and %.3f s with --seed demo: the seed "
+                "takes %.3f s (goal under 1.5 s)\n", bare, seeded, seeded - bare);
     StopPeers(targets);
     return 0;
 }

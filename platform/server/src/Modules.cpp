@@ -12,6 +12,7 @@
 #include "PlatformServer/UserModule.h"
 #include "PlatformServer/ZjModule.h"
 #include "PlatformServer/VedivovModule.h"
+#include "PlatformServer/TJModule.h"
 
 namespace platform_server {
 
@@ -32,6 +33,7 @@ const ServiceModules& ServerModules()
         &GjModule(),
         &VedivovModule(),
         &AZModule(),
+        &TJModule(),
     };
     return modules;
 }
