@@ -5,6 +5,7 @@
 #include "PlatformServer/ErpModule.h"
 #include "PlatformServer/OpLogModule.h"
 #include "PlatformServer/OrganModule.h"
+#include "PlatformServer/PlanModule.h"
 #include "PlatformServer/ProjectModule.h"
 #include "PlatformServer/UserModule.h"
 
@@ -22,6 +23,7 @@ const ServiceModules& ServerModules()
         &OpLogModule(),
         &ActivityLogModule(),
         &ErpModule(),
+        &PlanModule(),
     };
     return modules;
 }
