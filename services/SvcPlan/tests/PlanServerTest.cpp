@@ -215,7 +215,7 @@ TEST_F(PlanServerTest, AdminAndBuilderInTurnOverOnePlan)
     ASSERT_EQ(Save(info), 1);
     info = StPlanModifyInfo{};
     info.planId = planId;
-    info.addDetails = {Task(L"T4", L"T1", L"钢筋", COleDateTime(2024, 3, 5, 0, 0, 0)), Task(L"T5", L"", L"主体", day)};
+    info.addDetails = {Task(L"T4", L"T1", L"钢筋", COleDateTime(2024, 3, 5, 0, 0, 0)), Task(L"主体五", L"", L"主体", day)};
     info.modifyDetails = {Task(L"T1", L"", L"基础工程", day)};
     info.modifyDetails[0].factBegin = COleDateTime(2024, 3, 2, 0, 0, 0);
     info.delDetailIds = {L"T3"};
@@ -230,10 +230,18 @@ TEST_F(PlanServerTest, AdminAndBuilderInTurnOverOnePlan)
         EXPECT_EQ(t.factEnd, COleDateTime(2200, 1, 1, 0, 0, 0));
     }
     EXPECT_EQ(Db("SELECT detail_id, name, fact_begin IS NULL FROM plan_task ORDER BY detail_id"),
-              "T1|基础工程|0;T2|垫层|1;T4|钢筋|1;T5|主体|1;");
+              "T1|基础工程|0;T2|垫层|1;T4|钢筋|1;主体五|主体|1;");
     EXPECT_EQ(tasks[0].detailId, L"T1");
     EXPECT_EQ(tasks[0].factBegin, COleDateTime(2024, 3, 2, 0, 0, 0));
     EXPECT_EQ(tasks[2].planBegin, COleDateTime(2024, 3, 5, 0, 0, 0));
+    // A task read back (its non-ASCII id included) saves back as the same task.
+    EXPECT_EQ(tasks[3].detailId, L"主体五");
+    info = StPlanModifyInfo{};
+    info.planId = planId;
+    info.modifyDetails = {tasks[3]};
+    info.modifyDetails[0].taskName = L"主体结构";
+    ASSERT_EQ(Save(info), 1);
+    EXPECT_EQ(Db("SELECT name FROM plan_task WHERE detail_id = '主体五'"), "主体结构;");
     auto links = Links(planId);
     ASSERT_EQ(links.size(), 1u);
     EXPECT_EQ(links[0].proxyProjId, 3);
