@@ -293,6 +293,26 @@ TEST_F(PlanServerTest, AdminAndBuilderInTurnOverOnePlan)
     ASSERT_TRUE(SignInAdmin());
     ASSERT_TRUE(CheckOut(planId).status);
     auto* update = In<IWSInUpdatePlan>(kServUpdatePlan);
+    // A name of another plan, or a series another plan holds: nothing changes.
+    int second = 0;
+    ASSERT_EQ(AddPlan(L"第二计划", works, {2}, second, status, failed), 1);
+    ASSERT_EQ(status, 0);
+    saved = Tables();
+    update->SetPlanId(planId);
+    update->SetPlanName(L"第二计划");
+    update->SetAddProxyProjIds({});
+    update->SetDelModelIds({3});
+    ASSERT_EQ(Run(kServUpdatePlan), 1);
+    Out<IWSOutUpdatePlan>(kServUpdatePlan)->GetResult(&status, &failed);
+    EXPECT_EQ(status, 1);
+    update->SetPlanName(L"1号楼进度");
+    update->SetAddProxyProjIds({2});
+    ASSERT_EQ(Run(kServUpdatePlan), 1);
+    Out<IWSOutUpdatePlan>(kServUpdatePlan)->GetResult(&status, &failed);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(failed, std::vector<int>{2});
+    EXPECT_EQ(Tables(), saved);
+    EXPECT_EQ(Delete({second}), 1);
     update->SetPlanId(planId);
     update->SetPlanName(L"1号楼进度（调整）");
     update->SetAddProxyProjIds({});
