@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "AddinTestKit/AddinFixture.h"
+#include "CommonKit/SoapCall.h"
+#include "PlanSoapScheduledPlanWebServiceServiceSoapBindingProxy.h"
 #include "ServerTestKit/DbQuery.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "SvcPlan/PlanServices.h"
@@ -343,6 +345,24 @@ TEST_F(PlanServerTest, AdminAndBuilderInTurnOverOnePlan)
               "0;");
     EXPECT_EQ(Db("SELECT COUNT(*) FROM plan_task"), "0;");
     EXPECT_EQ(Db("SELECT has_plan FROM department WHERE name = '工程部'"), "0;");
+}
+
+// getAttrTimeType has no service object: its stub answers the seeded list to a signed-in caller.
+TEST_F(PlanServerTest, TheAttributeTimeTypesAnswerTheSeededList)
+{
+    ASSERT_TRUE(SignInAdmin());
+    PlanSoap::ScheduledPlanWebServiceServiceSoapBindingProxy proxy;
+    TKVX_TOOLBOX::InitSoapContext(proxy.soap);
+    TKVX_TOOLBOX::PrepareSoapCall(proxy.soap, true);
+    const std::string url = s_relay->BaseUrl() + "qx/webservice/plan/scheduledPlanService";
+    PlanSoap::ns1__getAttrTimeType request;
+    PlanSoap::ns1__getAttrTimeTypeResponse response;
+    ASSERT_EQ(proxy.getAttrTimeType(url.c_str(), "", &request, response), SOAP_OK);
+    std::string list;
+    for (const auto* entry : response.return_)
+        if (entry && entry->attr && entry->timeType) list += *entry->attr + "=" + std::to_string(*entry->timeType) + ";";
+    EXPECT_EQ(list, "CB=1;ZB=2;JS=3;");
+    EXPECT_NE(BodyOf(s_relay->LastRequest()).find("<ns1:getAttrTimeType></ns1:getAttrTimeType>"), std::string::npos);
 }
 
 }  // namespace
