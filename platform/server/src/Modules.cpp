@@ -7,6 +7,7 @@
 #include "PlatformServer/GjModule.h"
 #include "PlatformServer/OpLogModule.h"
 #include "PlatformServer/OrganModule.h"
+#include "PlatformServer/PlanModule.h"
 #include "PlatformServer/ProjectModule.h"
 #include "PlatformServer/RightsModule.h"
 #include "PlatformServer/UserModule.h"
@@ -34,6 +35,7 @@ const ServiceModules& ServerModules()
         &VedivovModule(),
         &AZModule(),
         &TJModule(),
+        &PlanModule(),
     };
     return modules;
 }

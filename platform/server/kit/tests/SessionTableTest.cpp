@@ -51,6 +51,22 @@ TEST(SessionTable, FindingAUserDoesNotRefreshTheSession)
     clock.now += std::chrono::seconds(11);
     EXPECT_FALSE(table.FindUser(7, nullptr));
     EXPECT_EQ(table.Check(id), State::Unknown);
+// Looking at another caller's session (the holder of a lock) must not keep it alive.
+TEST(SessionTable, IsLiveLeavesTheTimeoutAlone)
+{
+    FakeClock clock;
+    SessionTable table(std::chrono::seconds(60), clock.Fn());
+    std::string a = table.Open(1, 10, "127.0.0.1");
+    EXPECT_TRUE(table.IsLive(a));
+    clock.now += std::chrono::seconds(50);
+    EXPECT_TRUE(table.IsLive(a));
+    clock.now += std::chrono::seconds(11);
+    EXPECT_FALSE(table.IsLive(a));
+    EXPECT_EQ(table.Check(a), State::Unknown);
+    std::string b = table.Open(2, 10, "127.0.0.1");
+    table.Close(b);
+    EXPECT_FALSE(table.IsLive(b));
+    EXPECT_FALSE(table.IsLive(""));
 }
 
 TEST(SessionTable, ASecondSignInReplacesTheFirst)
