@@ -777,13 +777,13 @@ int main()
     std::printf("civil bill analysis (StartTJQDDEAnalysis, 土建清单, CB and ZB), one keep-alive client:\n");
     const std::string tjUrl = server.BaseUrl() + kTJPath;
     const Series one = MeasureBill(ours, tjUrl, {"1"});
-    const Series keepAlive = MeasureUserCall(ours, 1, KeepAlive);
+    const Series roundTrip = MeasureUserCall(ours, 1, KeepAlive);
     const std::vector<double> query = MeasureBillQuery(server.DbPath());
-    if (one.ok && keepAlive.ok && !query.empty()) {
+    if (one.ok && roundTrip.ok && !query.empty()) {
         std::vector<double> peer;
-        for (std::size_t i = 0; i < query.size() && i < keepAlive.micros.size(); ++i) peer.push_back(keepAlive.micros[i] + query[i]);
+        for (std::size_t i = 0; i < query.size() && i < roundTrip.micros.size(); ++i) peer.push_back(roundTrip.micros[i] + query[i]);
         PrintRow("series 1 / round trip + one query", "us", {&one.micros, &peer});
-        PrintRow("  (the keep-alive round trip alone)", "us", {&keepAlive.micros});
+        PrintRow("  (the keep-alive round trip alone)", "us", {&roundTrip.micros});
         PrintRow("  (the one SQL query alone)", "us", {&query});
         std::printf("  goal: the analysis within 3x the round trip plus the query\n");
     } else {

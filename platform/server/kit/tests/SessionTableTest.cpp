@@ -51,6 +51,8 @@ TEST(SessionTable, FindingAUserDoesNotRefreshTheSession)
     clock.now += std::chrono::seconds(11);
     EXPECT_FALSE(table.FindUser(7, nullptr));
     EXPECT_EQ(table.Check(id), State::Unknown);
+}
+
 // Looking at another caller's session (the holder of a lock) must not keep it alive.
 TEST(SessionTable, IsLiveLeavesTheTimeoutAlone)
 {
