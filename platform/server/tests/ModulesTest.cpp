@@ -110,7 +110,7 @@ TEST_F(OldStoreTest, AStoreOfTheOldLayoutOpensMigratesAndKeepsItsRows)
     }
     // Users of the user service's own roles: later halves add demo users of roles of their own.
     const char* kRows = "SELECT (SELECT COUNT(*) FROM enterprise) || ',' || (SELECT COUNT(*) FROM users WHERE role_id IN "
-                        "(SELECT id FROM role WHERE name IN ('系统管理员', '预算员', '访客'))) || ',' || "
+                        "(SELECT id FROM role WHERE name IN ('系统管理员', '预算员', '访客', '项目经理'))) || ',' || "
                         "(SELECT COUNT(*) FROM project_serial) || ',' || (SELECT COUNT(*) FROM project) || ',' || "
                         "(SELECT COUNT(*) FROM unit_project) || ',' || (SELECT COUNT(*) FROM project_attr)";
     const char* kContent = "SELECT group_concat(name || '/' || kind, ';') FROM (SELECT name, kind FROM project_serial ORDER BY id)";

@@ -25,19 +25,6 @@ using ServerTestKit::QueryStore;
 
 namespace {
 
-// A second user who may edit project nodes but not administer users: `editor` in 工程部, with
-// admin's password.
-const char* const kEditorSetUp = R"sql(
-    INSERT INTO role (name, rights, may_admin_users) VALUES ('节点编辑', '01007001', 0);
-    INSERT INTO users (name, password_hash, role_id, remarks)
-        SELECT 'editor', u.password_hash, r.id, '测试用的节点编辑' FROM users u, role r
-        WHERE u.name = 'admin' AND r.name = '节点编辑';
-    INSERT INTO membership (user_id, enterprise_id)
-        SELECT u.id, e.id FROM users u, enterprise e WHERE u.name = 'editor' AND e.code = '1001';
-    INSERT INTO user_department (user_id, department_id)
-        SELECT u.id, d.id FROM users u, department d WHERE u.name = 'editor' AND d.name = '工程部';
-)sql";
-
 class OrganServerTest : public AddinTestKit::AddinFixture {
 public:
     OrganServerTest() : AddinFixture(L"svcorgan-server") {}
@@ -45,7 +32,6 @@ public:
     static void SetUpTestSuite()
     {
         s_server = std::make_unique<ServerTestKit::ServerProcess>();
-        if (s_server->Ok()) s_setUp = ServerTestKit::ExecStore(s_server->DbPath(), kEditorSetUp, &s_setUpError);
     }
     static void TearDownTestSuite() { s_server.reset(); }
 
@@ -54,7 +40,6 @@ protected:
     {
         AddinFixture::SetUp();
         ASSERT_TRUE(s_server->Ok()) << s_server->Error();
-        ASSERT_TRUE(s_setUp) << s_setUpError;
         PointAt(s_server->BaseUrl() + "/");
     }
 
@@ -75,7 +60,8 @@ protected:
                QueryStore(s_server->DbPath(), "SELECT * FROM dept_lock ORDER BY department_id");
     }
 
-    static bool SignInEditor() { return SignIn(L"editor", L"admin123", L"1001"); }
+    // The demo user who may edit project nodes but not administer users (项目经理 of 工程部).
+    static bool SignInEditor() { return SignIn(L"editor", L"editor123", L"1001"); }
     static void SignOut()
     {
         In<IWSInExitOrOnLine>(kServExitOrOnLine)->SetStatus(kStatusSignOut);
@@ -165,13 +151,9 @@ protected:
     }
 
     static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
-    static bool s_setUp;
-    static std::string s_setUpError;
 };
 
 std::unique_ptr<ServerTestKit::ServerProcess> OrganServerTest::s_server;
-bool OrganServerTest::s_setUp = false;
-std::string OrganServerTest::s_setUpError;
 
 // What the data layer loads after admin signed in: admin's department, the organisations, then
 // the items and unit models of that department.

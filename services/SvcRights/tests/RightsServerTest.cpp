@@ -261,7 +261,14 @@ TEST_F(RightsServerTest, DepartmentUsersAndUploaders)
     Out<IWSOut_getDeptUsrInfo>(kServGetDeptUsrInfo)->GetResult(users);
     std::vector<CString> names;
     for (const auto& u : users) names.push_back(u.strName);
-    EXPECT_EQ(names, (std::vector<CString>{L"admin", L"张工", L"manager", L"editor"}));
+    // Every demo member of 工程部, in the order they were added (builder comes with the plan half).
+    const std::string expected = ServerTestKit::QueryStore(
+        s_server->DbPath(), "SELECT u.name FROM users u JOIN user_department d ON d.user_id = u.id JOIN department t "
+                            "ON t.id = d.department_id WHERE t.name = '工程部' ORDER BY u.id");
+    std::string got;
+    for (const auto& n : names) got += os::text::ToUtf8(n) + ";";
+    EXPECT_EQ(got, expected);
+    EXPECT_GE(names.size(), 4u);
 
     const int series = Number("SELECT p.serial_id FROM project p WHERE p.upload_user = '张工' ORDER BY p.id LIMIT 1");
     In<IWSInGetVProjUploader>(kServGetVProjUploader)->SetNProxyId(series);

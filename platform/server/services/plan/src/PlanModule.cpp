@@ -83,7 +83,7 @@ const char* const kPlanSchemaStep = R"sql(
 // The role 施工员 with the user builder in 工程部; the attribute time types; time dimensions of
 // series 1 (土建), 2 (安装) and 3 (钢筋) per floor with kinds and items of the sort tables.
 const char* const kDemoRows = R"sql(
-    INSERT OR IGNORE INTO role (name, rights, may_admin_users) VALUES ('施工员', '01001002,01004001,01008001', 0);
+    INSERT OR IGNORE INTO role (name, rights, may_admin_users) VALUES ('施工员', '01001002;01004001;01008001', 0);
     INSERT OR IGNORE INTO plan_attr_time (attr, time_type) VALUES ('CB', 1), ('ZB', 2), ('JS', 3);
     INSERT OR IGNORE INTO plan_time_dim (serial_id, time_dim_key, comp_dim_key, floor, region, region_type, cal_item_name)
     SELECT s.id, s.id || '&' || f.floor || '&' || k.comp || '&' || k.item, k.comp, f.floor, '一段', '施工段', k.item
