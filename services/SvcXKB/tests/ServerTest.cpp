@@ -82,7 +82,9 @@ protected:
         std::string bytes;
         os::ReadFile(GetWaypoints()->GetLogDir() + TKVX_TOOLBOX::kSoapLogFile, bytes);
         const std::string log = os::text::ToUtf8(os::text::FromGbk(bytes));
-        const size_t at = log.rfind("FaultStr:");
+        // Other test programs write the same log at the same time: the last record of this server.
+        const size_t mine = log.rfind("EndPoint:" + s_relay->BaseUrl());
+        const size_t at = mine == std::string::npos ? mine : log.find("FaultStr:", mine);
         return at == std::string::npos ? std::string() : log.substr(at + 9, log.find('\r', at) - at - 9);
     }
 

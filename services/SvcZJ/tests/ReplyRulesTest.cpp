@@ -284,8 +284,10 @@ TEST_F(ReplyRulesTest, AServerThatIsDownOrSilentFailsWithOneRecordAndTheBox)
     size_t logged = SoapLogSize();
     EXPECT_EQ(Run(kServGetZJStruct), 0);
     std::string log = SoapLog(logged);
+    // Other test programs write the same log at the same time: count the records of this address.
+    const std::string mine = "EndPoint:" + closed;
     size_t records = 0;
-    for (size_t at = log.find("Function:"); at != std::string::npos; at = log.find("Function:", at + 1)) ++records;
+    for (size_t at = log.find(mine); at != std::string::npos; at = log.find(mine, at + 1)) ++records;
     EXPECT_EQ(records, 1u) << log;
     EXPECT_NE(log.find("Function:getZjProjInfo\r\nFaultCode:soap-env:client\r\n"), std::string::npos) << log;
     ASSERT_EQ(m_boxes.size(), 1u);
