@@ -82,7 +82,7 @@ TEST_F(SignInFixture, UserOfTwoEnterprisesChoosesOneWithBlanksAroundTheNameAndAD
     EXPECT_EQ(User()->GetRoleName(), L"预算员");
     EXPECT_TRUE(GetWaypoints()->GetUserDataDir().Right(16) == L"/estimator/1002/");
 
-    // 01001001,01001002,01001004,01001005,01003001,01002001
+    // 01001001;01001002;01001004;01001005;01003001;01002001
     KVX_PERMISSION::IPermissionInfo* rights = User()->GetPermissionInfo();
     EXPECT_TRUE(rights->HasModuleRight(1));
     EXPECT_TRUE(rights->HasModuleRight(3));
@@ -172,11 +172,25 @@ TEST_F(SignInFixture, ServicesNoAddinOffersFailWithoutACall)
     CString text = L"kept";
     EXPECT_EQ(Oper()->CompareVersion(L"1.0", flag, text), 0);
     EXPECT_EQ(flag, 7);
-    int64_t space = 5;
-    EXPECT_EQ(Oper()->GetUsableSpace(1024, space, text), 0);
-    EXPECT_EQ(space, 0);
-    EXPECT_TRUE(text.IsEmpty());
     EXPECT_EQ(Oper()->NotifyDownload(L"a", L"b", L"c", 1), 0);
+}
+
+// The rights add-in answers the free space: the enterprise's 20 GiB less what its versions take,
+// with a token for an upload that fits and none for one that does not.
+TEST_F(SignInFixture, UsableSpaceComesFromTheRightsService)
+{
+    ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
+    const int64_t kGiB = 1024LL * 1024 * 1024;
+    int64_t space = 0;
+    CString text;
+    ASSERT_EQ(Oper()->GetUsableSpace(1024, space, text), 1);
+    EXPECT_GT(space, 19 * kGiB);
+    EXPECT_LT(space, 20 * kGiB);
+    EXPECT_EQ(text.GetLength(), 32);
+    int64_t again = 0;
+    ASSERT_EQ(Oper()->GetUsableSpace(25 * kGiB, again, text), 1);
+    EXPECT_EQ(again, space);
+    EXPECT_TRUE(text.IsEmpty());
 }
 
 // The initial data cannot be loaded yet: the load fails and its log line names what is missing,

@@ -1,6 +1,7 @@
 #include "CommonKit/SoapText.h"
 
 #include <cctype>
+#include <charconv>
 #include <climits>
 
 #include "os/TextCodec.h"
@@ -43,5 +44,17 @@ int LeadingInt(const std::string& text)
 }
 
 int ReplyInt(const std::string* text) { return text ? LeadingInt(*text) : 0; }
+
+double ReplyDouble(const std::string* text)
+{
+    if (!text) return 0.0;
+    const char* p = text->c_str();
+    const char* end = p + text->size();
+    while (p < end && std::isspace(static_cast<unsigned char>(*p))) ++p;
+    if (p < end && *p == '+') ++p;
+    double value = 0.0;
+    if (std::from_chars(p, end, value).ec != std::errc()) return 0.0;
+    return value;
+}
 
 }  // namespace TKVX_TOOLBOX

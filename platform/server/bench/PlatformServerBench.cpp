@@ -2,12 +2,17 @@
 // from the same generated code (its own HTTP, one thread per connection, no store; the same
 // password hashing where a call checks a password), once answering uncompressed and once gzipped
 // as PlatformServer answers these clients, driven by the same generated client. Then
-// project list pages at several client counts, with the cores the server used meanwhile.
+// project list pages at several client counts, with the cores the server used meanwhile. Then,
+// each beside its peer call measured in the same run: the sign-in road of the client (sign-in and
+// the organisation calls that load the user's departments, organisations and items) against one
+// keep-alive round trip, and a batch of activity records against one operation-log entry (both
+// one commit).
 // Each figure is the min and median of several rounds; the ratio compares the medians.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,9 +30,13 @@
 #include <thread>
 #include <vector>
 
+#include "KvxLogSoapKVXLogWebServiceImplServiceSoapBindingProxy.h"
+#include "LogSoapLogWebServiceServiceSoapBindingProxy.h"
+#include "OrgSoapOrgWebServiceServiceSoapBindingProxy.h"
 #include "PlatformServer/PasswordHash.h"
 #include "ProjectSoapProjectWebServiceServiceSoapBindingProxy.h"
 #include "ServerTestKit/ServerProcess.h"
+#include "TJSoapTJWebServiceServiceSoapBindingProxy.h"
 #include "UserSoapUserWebServiceServiceSoapBindingProxy.h"
 #include "UserSoapUserWebServiceServiceSoapBindingService.h"
 
@@ -40,6 +49,11 @@ using ProjectProxy = ProjectSoap::ProjectWebServiceServiceSoapBindingProxy;
 
 constexpr const char* kUserPath = "/qx/webservice/sys/userService";
 constexpr const char* kProjectPath = "/qx/webservice/sys/projectService";
+constexpr const char* kTJPath = "/qx/webservice/tj/tjService";
+constexpr const char* kOrganPath = "/qx/webservice/sys/orgService";
+constexpr const char* kOpLogPath = "/qx/webservice/sys/logService";
+constexpr const char* kActivityLogPath = "/qx/webservice/qvws/kvxlog";
+constexpr int kActivityBatch = 200;
 constexpr const char* kCookie = "KVXSESSIONID";
 constexpr int kRounds = 5;
 constexpr auto kRoundTime = std::chrono::milliseconds(400);
@@ -316,11 +330,10 @@ struct Target {
     std::string cookieHeader;  // "Cookie: KVXSESSIONID=..." of a session signed in as admin
 };
 
-std::string SignIn(const std::string& url)
+// Signs in as admin on `proxy`, whose Set-Cookie `setCookie` catches; the cookie header of the
+// session, empty when refused.
+std::string SignInOn(UserProxy& proxy, HeaderCatch& setCookie, const std::string& url, std::string* userId = nullptr)
 {
-    UserProxy proxy(kClientMode);
-    HeaderCatch setCookie{"Set-Cookie", {}};
-    CatchHeaderOf(proxy.soap, &setCookie);
     std::string name = "admin", password = platform_server::PasswordHash::WireDigest("admin123"), enterprise = "1001";
     UserSoap::ns1__loginParam param;
     param.username = &name;
@@ -329,8 +342,20 @@ std::string SignIn(const std::string& url)
     UserSoap::ns1__login request;
     request.loginParm = &param;
     UserSoap::ns1__loginResponse response;
-    if (proxy.login(url.c_str(), "", &request, response) != SOAP_OK) return std::string();
-    return "Cookie: " + std::string(kCookie) + "=" + SessionOf(setCookie.value);
+    setCookie.value.clear();
+    const bool ok = proxy.login(url.c_str(), "", &request, response) == SOAP_OK && response.return_ &&
+                    response.return_->status && *response.return_->status == "0";
+    if (ok && userId && response.return_->userId) *userId = *response.return_->userId;
+    proxy.destroy();
+    return ok ? "Cookie: " + std::string(kCookie) + "=" + SessionOf(setCookie.value) : std::string();
+}
+
+std::string SignIn(const std::string& url)
+{
+    UserProxy proxy(kClientMode);
+    HeaderCatch setCookie{"Set-Cookie", {}};
+    CatchHeaderOf(proxy.soap, &setCookie);
+    return SignInOn(proxy, setCookie, url);
 }
 
 bool KeepAlive(void* p)
@@ -391,6 +416,204 @@ bool ProjectPage(void* p)
                     !response.return_->proList.empty();
     c->proxy.destroy();
     return ok;
+}
+
+// The client's sign-in road: sign-in, then the user's departments, the organisations and the
+// items of the departments, as the data layer loads them (each road a new session).
+constexpr const char* kRoadSteps[] = {"login", "getOrganizationByUserid", "getOrganInfo", "getSLBDDXInfo"};
+struct RoadClient {
+    UserProxy user{kClientMode};
+    OrgSoap::OrgWebServiceServiceSoapBindingProxy org{kClientMode};
+    HeaderCatch setCookie{"Set-Cookie", {}};
+    std::string base;
+    // Wall time of each step over all roads (warm-up included), and the roads.
+    double* stepSeconds = nullptr;
+    long* roads = nullptr;
+    Clock::time_point stepStart;
+    RoadClient() { CatchHeaderOf(user.soap, &setCookie); }
+    void StepDone(int step)
+    {
+        const auto now = Clock::now();
+        stepSeconds[step] += std::chrono::duration<double>(now - stepStart).count();
+        stepStart = now;
+    }
+};
+
+bool SignInRoad(void* p)
+{
+    auto* c = static_cast<RoadClient*>(p);
+    std::string userId;
+    ++*c->roads;
+    c->stepStart = Clock::now();
+    const std::string cookie = SignInOn(c->user, c->setCookie, c->base + kUserPath, &userId);
+    if (cookie.empty()) return false;
+    c->StepDone(0);
+    const std::string orgUrl = c->base + kOrganPath;
+    OrgSoap::ns1__getOrganizationByUserid byUser;
+    byUser.userId = &userId;
+    OrgSoap::ns1__getOrganizationByUseridResponse departments;
+    c->org.soap->http_extra_header = cookie.c_str();
+    bool ok = c->org.getOrganizationByUserid(orgUrl.c_str(), "", &byUser, departments) == SOAP_OK;
+    OrgSoap::ns1__getSLBDDXInfo items;
+    for (const auto* d : departments.return_)
+        if (d && d->deptId) items.deptIdList.push_back(*d->deptId);
+    ok = ok && !items.deptIdList.empty();
+    c->org.destroy();
+    c->StepDone(1);
+    OrgSoap::ns1__getOrganInfo organisations;
+    OrgSoap::ns1__getOrganInfoResponse organisationsAnswer;
+    c->org.soap->http_extra_header = cookie.c_str();
+    ok = ok && c->org.getOrganInfo(orgUrl.c_str(), "", &organisations, organisationsAnswer) == SOAP_OK &&
+         !organisationsAnswer.return_.empty();
+    c->org.destroy();
+    c->StepDone(2);
+    OrgSoap::ns1__getSLBDDXInfoResponse itemsAnswer;
+    c->org.soap->http_extra_header = cookie.c_str();
+    ok = ok && c->org.getSLBDDXInfo(orgUrl.c_str(), "", &items, itemsAnswer) == SOAP_OK && !itemsAnswer.return_.empty();
+    c->org.destroy();
+    c->StepDone(3);
+    return ok;
+}
+
+// The log calls of one client on its own connections: a batch of activity records, and one
+// operation-log entry on series 1 of department 1.
+struct LogClient {
+    KvxLogSoap::KVXLogWebServiceImplServiceSoapBindingProxy activity{kClientMode};
+    LogSoap::LogWebServiceServiceSoapBindingProxy opLog{kClientMode};
+    std::string base, cookieHeader;
+    KvxLogSoap::ns1__addKVXOperLogs batch;
+    std::vector<KvxLogSoap::ns1__kvxOperLogInfo> records;
+    std::vector<KvxLogSoap::ns1__logBean> beans;
+    std::string function = "资源分析", group = "施工管理", key = "工程", value = "万科城市花园1号楼（土建）";
+    LogSoap::ns1__stpsDept dept;
+    LogSoap::ns1__stLogInput entry;
+    LogSoap::ns1__addOperLogInfo add;
+    std::string flag = "资源分析", description = "打开工程 万科城市花园1号楼（土建）";
+
+    LogClient()
+    {
+        records.resize(kActivityBatch);
+        beans.resize(kActivityBatch);
+        for (int i = 0; i < kActivityBatch; ++i) {
+            beans[i].key = &key;
+            beans[i].value = &value;
+            records[i].function = &function;
+            records[i].functionGroup = &group;
+            records[i].operdeptIds = {1, 2};
+            records[i].ppids = {1};
+            records[i].extendInfos = {&beans[i]};
+            batch.infos.push_back(&records[i]);
+        }
+        dept.NDeptID = 1;
+        dept.proxyId = 1;
+        entry.NFuncFlag = &flag;
+        entry.NOperType = 1;
+        entry.SOperDesc = &description;
+        entry.stPSDeptList = {&dept};
+        add.logInfo = &entry;
+    }
+};
+
+bool ActivityBatch(void* p)
+{
+    auto* c = static_cast<LogClient*>(p);
+    const std::string url = c->base + kActivityLogPath;
+    KvxLogSoap::ns1__addKVXOperLogsResponse response;
+    c->activity.soap->http_extra_header = c->cookieHeader.c_str();
+    const bool ok = c->activity.addKVXOperLogs(url.c_str(), "", &c->batch, response) == SOAP_OK;
+    c->activity.destroy();
+    return ok;
+}
+
+bool OneOpLogEntry(void* p)
+{
+    auto* c = static_cast<LogClient*>(p);
+    const std::string url = c->base + kOpLogPath;
+    LogSoap::ns1__addOperLogInfoResponse response;
+    c->opLog.soap->http_extra_header = c->cookieHeader.c_str();
+    const bool ok = c->opLog.addOperLogInfo(url.c_str(), "", &c->add, response) == SOAP_OK && response.return_;
+    c->opLog.destroy();
+    return ok;
+}
+
+// ---- the civil bill analysis ----
+
+// A civil-works client asking for the bill analysis of the models `ppids` with CB and ZB.
+struct TJClient {
+    TJSoap::TJWebServiceServiceSoapBindingProxy proxy{kClientMode};
+    std::string url, cookieHeader;
+    TJSoap::ns1__dimFilter filter;
+    std::string name = "TJ_Proj", mode = "==", type = "土建清单";
+    TJSoap::ns1__StartTJQDDEAnalysis request;
+    TJClient(const std::string& u, const std::string& cookie, const std::vector<std::string>& ppids) : url(u), cookieHeader(cookie)
+    {
+        filter.SDimName = &name;
+        filter.SFilterMode = &mode;
+        filter.contraintList = ppids;
+        request.vDimFilter.push_back(&filter);
+        request.strType = &type;
+        request.projAttr = {"CB", "ZB"};
+    }
+};
+
+bool BillAnalysis(void* p)
+{
+    auto* c = static_cast<TJClient*>(p);
+    TJSoap::ns1__StartTJQDDEAnalysisResponse response;
+    c->proxy.soap->http_extra_header = c->cookieHeader.c_str();
+    const bool ok = c->proxy.StartTJQDDEAnalysis(c->url.c_str(), "", &c->request, response) == SOAP_OK && response.return_ &&
+                    !response.return_->infoList.empty();
+    c->proxy.destroy();
+    return ok;
+}
+
+Series MeasureBill(const Target& t, const std::string& url, const std::vector<std::string>& ppids)
+{
+    return Measure(
+        1, t.pid, [&] { return static_cast<void*>(new TJClient(url, t.cookieHeader, ppids)); }, BillAnalysis,
+        [](void* p) { delete static_cast<TJClient*>(p); });
+}
+
+// The same aggregation as one SQL query on the database file: sums, new flag and both attributes'
+// differences of one version's bill rows; microseconds per query, one figure per round.
+std::vector<double> MeasureBillQuery(const std::string& dbPath)
+{
+    std::vector<double> micros;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT r.item_key, SUM(r.plan_e4), SUM(r.fact_e4), MAX(r.is_new), SUM(cb.qty_e4 - r.plan_e4), "
+                               "SUM(zb.qty_e4 - r.plan_e4), r.period FROM tj_row r "
+                               "LEFT JOIN tj_row_qty cb ON cb.row_id = r.id AND cb.attr = 'CB' "
+                               "LEFT JOIN tj_row_qty zb ON zb.row_id = r.id AND zb.attr = 'ZB' "
+                               "WHERE r.project_id = (SELECT MAX(p.id) FROM project p WHERE p.serial_id = 1 AND p.removed = 0 "
+                               "AND p.process_status = '处理成功') AND r.row_set = 'QD' GROUP BY r.item_key ORDER BY r.item_key",
+                           -1, &st, nullptr) == SQLITE_OK) {
+        for (int round = 0; round < kRounds; ++round) {
+            long n = 0;
+            const auto start = Clock::now();
+            while (Clock::now() - start < kRoundTime) {
+                while (sqlite3_step(st) == SQLITE_ROW) {
+                }
+                sqlite3_reset(st);
+                ++n;
+            }
+            micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count() / n);
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return micros;
+}
+
+// Seconds from the start of a server on an empty database to its ready line, with or without the demo data.
+double StartSeconds(bool seed)
+{
+    ServerTestKit::ServerProcessOptions options;
+    options.seedDemo = seed;
+    const auto start = Clock::now();
+    ServerTestKit::ServerProcess server(options);
+    return server.Ok() ? std::chrono::duration<double>(Clock::now() - start).count() : -1;
 }
 
 // Forks a plain gSOAP server (before any thread starts, so its CPU time can be read as the
@@ -507,6 +730,83 @@ int main()
                     clients == 1 ? "client" : "clients", pages.min, pages.median, onePage > 0 ? pages.median / onePage : 0.0,
                     cores.min, cores.median);
     }
+
+    // The road signs admin in afresh each time, so the keep-alive peer and the log calls sign in
+    // again after it.
+    std::printf("PlatformServer, one keep-alive client, each beside its peer in this run:     "
+                "measured         peer\n");
+    double stepSeconds[4] = {};
+    long roads = 0;
+    const Series road = Measure(
+        1, server.Pid(),
+        [&] {
+            auto* c = new RoadClient;
+            c->base = server.BaseUrl();
+            c->stepSeconds = stepSeconds;
+            c->roads = &roads;
+            return static_cast<void*>(c);
+        },
+        SignInRoad, [](void* p) { delete static_cast<RoadClient*>(p); });
+    Target again = ours;
+    again.cookieHeader = SignIn(again.url);
+    const Series keepAlive = MeasureUserCall(again, 1, KeepAlive);
+    if (road.ok && keepAlive.ok) {
+        PrintRow("sign-in road (4 calls) : exitOrOnline", "us", {&road.micros, &keepAlive.micros});
+        std::printf("    mean wall time of its steps:");
+        for (int i = 0; i < 4; ++i) std::printf(" %s %.1f us%s", kRoadSteps[i], stepSeconds[i] * 1e6 / roads, i < 3 ? "," : "\n");
+    } else {
+        std::printf("  sign-in road: calls failed\n");
+    }
+    auto logCalls = [&](bool (*call)(void*)) {
+        return Measure(
+            1, server.Pid(),
+            [&] {
+                auto* c = new LogClient;
+                c->base = server.BaseUrl();
+                c->cookieHeader = again.cookieHeader;
+                return static_cast<void*>(c);
+            },
+            call, [](void* p) { delete static_cast<LogClient*>(p); });
+    };
+    const Series batch = logCalls(ActivityBatch), single = logCalls(OneOpLogEntry);
+    if (batch.ok && single.ok)
+        PrintRow(std::to_string(kActivityBatch) + " activity records : 1 log entry", "us", {&batch.micros, &single.micros});
+    else
+        std::printf("  log calls failed\n");
+
+    std::printf("civil bill analysis (StartTJQDDEAnalysis, 土建清单, CB and ZB), one keep-alive client:\n");
+    const std::string tjUrl = server.BaseUrl() + kTJPath;
+    const Series one = MeasureBill(ours, tjUrl, {"1"});
+    const Series roundTrip = MeasureUserCall(ours, 1, KeepAlive);
+    const std::vector<double> query = MeasureBillQuery(server.DbPath());
+    if (one.ok && roundTrip.ok && !query.empty()) {
+        std::vector<double> peer;
+        for (std::size_t i = 0; i < query.size() && i < roundTrip.micros.size(); ++i) peer.push_back(roundTrip.micros[i] + query[i]);
+        PrintRow("series 1 / round trip + one query", "us", {&one.micros, &peer});
+        PrintRow("  (the keep-alive round trip alone)", "us", {&roundTrip.micros});
+        PrintRow("  (the one SQL query alone)", "us", {&query});
+        std::printf("  goal: the analysis within 3x the round trip plus the query\n");
+    } else {
+        std::printf("  series 1: calls failed\n");
+    }
+    std::vector<std::string> civil;
+    {
+        sqlite3* db = nullptr;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_open_v2(server.DbPath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(db, "SELECT s.id FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
+                                   "WHERE e.code = '1001' AND s.kind = '土建' ORDER BY s.id", -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW) civil.push_back(std::to_string(sqlite3_column_int64(st, 0)));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+    const Series all = MeasureBill(ours, tjUrl, civil);
+    if (all.ok) PrintRow("every civil model of 1001 (" + std::to_string(civil.size()) + ")", "us", {&all.micros});
+    else std::printf("  every civil model of 1001: calls failed\n");
+
+    const double bare = StartSeconds(false), seeded = StartSeconds(true);
+    std::printf("demo data: server start on an empty database %.3f s without and %.3f s with --seed demo: the seed "
+                "takes %.3f s (goal under 1.5 s)\n", bare, seeded, seeded - bare);
     StopPeers(targets);
     return 0;
 }

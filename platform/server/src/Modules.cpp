@@ -1,18 +1,26 @@
 #include "Modules.h"
 
+#include "PlatformServer/AZModule.h"
 #include "PlatformServer/ActivityLogModule.h"
 #include "PlatformServer/CommonModule.h"
 #include "PlatformServer/ErpModule.h"
 #include "PlatformServer/ExtractModule.h"
+#include "PlatformServer/GjModule.h"
 #include "PlatformServer/OpLogModule.h"
 #include "PlatformServer/OrganModule.h"
+#include "PlatformServer/PlanModule.h"
 #include "PlatformServer/ProjectModule.h"
+#include "PlatformServer/RightsModule.h"
 #include "PlatformServer/UserModule.h"
+#include "PlatformServer/ZjModule.h"
+#include "PlatformServer/VedivovModule.h"
+#include "PlatformServer/TJModule.h"
 
 namespace platform_server {
 
 // The only list of the services. A new service is its folder under services/ and one line here,
-// after the others: its schema steps follow theirs, and its demo seed may use their rows.
+// after the others: its demo seed may use their rows. Schema steps run in version order, each
+// service numbering its own in its range (see the notes).
 const ServiceModules& ServerModules()
 {
     static const ServiceModules modules = {
@@ -23,6 +31,13 @@ const ServiceModules& ServerModules()
         &OpLogModule(),
         &ActivityLogModule(),
         &ErpModule(),
+        &RightsModule(),
+        &ZjModule(),
+        &GjModule(),
+        &VedivovModule(),
+        &AZModule(),
+        &TJModule(),
+        &PlanModule(),
         &ExtractModule(),
     };
     return modules;

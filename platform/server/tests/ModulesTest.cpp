@@ -108,7 +108,9 @@ TEST_F(OldStoreTest, AStoreOfTheOldLayoutOpensMigratesAndKeepsItsRows)
         sqlite3_free(message);
         sqlite3_close(h);
     }
-    const char* kRows = "SELECT (SELECT COUNT(*) FROM enterprise) || ',' || (SELECT COUNT(*) FROM users) || ',' || "
+    // Users of the user service's own roles: later halves add demo users of roles of their own.
+    const char* kRows = "SELECT (SELECT COUNT(*) FROM enterprise) || ',' || (SELECT COUNT(*) FROM users WHERE role_id IN "
+                        "(SELECT id FROM role WHERE name IN ('系统管理员', '预算员', '访客', '项目经理'))) || ',' || "
                         "(SELECT COUNT(*) FROM project_serial) || ',' || (SELECT COUNT(*) FROM project) || ',' || "
                         "(SELECT COUNT(*) FROM unit_project) || ',' || (SELECT COUNT(*) FROM project_attr)";
     const char* kContent = "SELECT group_concat(name || '/' || kind, ';') FROM (SELECT name, kind FROM project_serial ORDER BY id)";
@@ -124,8 +126,12 @@ TEST_F(OldStoreTest, AStoreOfTheOldLayoutOpensMigratesAndKeepsItsRows)
     std::string error;
     ASSERT_TRUE(SchemaOf(ServerModules(), steps, error)) << error;
     EXPECT_EQ(Query(old, "SELECT version FROM schema_version"), std::to_string(steps.back().version) + "\n");
-    EXPECT_EQ(Query(old, kRows), rowsBefore);  // the demo seed adds nothing to what is there
+    // The demo seed adds only what is missing: the users of the role 项目经理 (manager, editor).
+    EXPECT_EQ(Query(old, kRows), "2,8,8,12,2,8\n");
     EXPECT_EQ(Query(old, kContent), contentBefore);
+    // The roles' rights texts take the configuration text's form: the codes joined by ";".
+    EXPECT_EQ(Query(old, "SELECT COUNT(*) FROM role WHERE rights LIKE '%,%'"), "0\n");
+    EXPECT_EQ(Query(old, "SELECT COUNT(*) FROM role WHERE rights LIKE '%01001001;01001002;%'"), "3\n");
     // Each series knows its newest version outside the recycle bin from the migration on.
     EXPECT_EQ(Query(old, "SELECT COUNT(*) FROM project_serial s WHERE latest_id IS NOT "
                          "(SELECT MAX(id) FROM project WHERE serial_id = s.id AND removed = 0)"),

@@ -1,37 +1,14 @@
 // The activity-log add-in against a PlatformServer: the records land in the server's tables.
-#include <sqlite3.h>
-
 #include "AddinTestKit/AddinFixture.h"
 #include "ServerTestKit/ServerProcess.h"
+#include "ServerTestKit/StoreQuery.h"
 #include "SvcActivityLog/ActivityLogServices.h"
 
 using namespace NORQ_WSNS;
 
 namespace {
 
-// Rows of a query on the server's database, columns joined by "|", rows by ";".
-std::string Query(const std::string& dbPath, const char* sql)
-{
-    sqlite3* db = nullptr;
-    std::string text;
-    if (sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK) {
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                for (int c = 0; c < sqlite3_column_count(st); ++c) {
-                    const unsigned char* v = sqlite3_column_text(st, c);
-                    text += (c ? "|" : "") + std::string(v ? reinterpret_cast<const char*>(v) : "");
-                }
-                text += ";";
-            }
-        } else {
-            text = sqlite3_errmsg(db);
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return text;
-}
+using ServerTestKit::QueryStore;
 
 class ActivityLogServerTest : public AddinTestKit::AddinFixture {
 protected:
@@ -63,16 +40,16 @@ TEST_F(ActivityLogServerTest, ABatchLandsWholeWithTheCaller)
     // Without a session nothing is stored.
     in->SetLogs(logs);
     EXPECT_EQ(Run(kServAddKVXOperLogs), 0);
-    EXPECT_EQ(Query(s_server->DbPath(), "SELECT COUNT(*) FROM activity_log"), "0;");
+    EXPECT_EQ(QueryStore(s_server->DbPath(), "SELECT COUNT(*) FROM activity_log"), "0;");
 
     ASSERT_TRUE(SignInAdmin());
     in->SetLogs(logs);
     ASSERT_EQ(Run(kServAddKVXOperLogs), 1);
-    EXPECT_EQ(Query(s_server->DbPath(), "SELECT user_name, function_group, function FROM activity_log ORDER BY id"),
+    EXPECT_EQ(QueryStore(s_server->DbPath(), "SELECT user_name, function_group, function FROM activity_log ORDER BY id"),
               "admin|施工管理|资源分析;admin|数据管理|数据导入;admin|施工管理|施工管理(查看);");
-    EXPECT_EQ(Query(s_server->DbPath(), "SELECT dept_id FROM activity_log_dept ORDER BY log_id, seq"), "1;2;3;");
-    EXPECT_EQ(Query(s_server->DbPath(), "SELECT ppid FROM activity_log_project"), "17;");
-    EXPECT_EQ(Query(s_server->DbPath(), "SELECT key, value FROM activity_log_info ORDER BY log_id, seq"),
+    EXPECT_EQ(QueryStore(s_server->DbPath(), "SELECT dept_id FROM activity_log_dept ORDER BY log_id, seq"), "1;2;3;");
+    EXPECT_EQ(QueryStore(s_server->DbPath(), "SELECT ppid FROM activity_log_project"), "17;");
+    EXPECT_EQ(QueryStore(s_server->DbPath(), "SELECT key, value FROM activity_log_info ORDER BY log_id, seq"),
               "工程|一号楼;楼层|三层;构件|梁;");
 }
 

@@ -1,7 +1,5 @@
 #include "CommonServs.h"
 
-#include <cctype>
-#include <charconv>
 #include <cstdio>
 
 #include "AddinKit/ReplyLists.h"
@@ -11,20 +9,6 @@
 namespace svcslcommon {
 
 namespace {
-
-// The leading decimal number of a text ("3,5" gives 3, "abc" 0), with "." as the decimal point
-// whatever the locale.
-double LeadingDouble(const std::string* text)
-{
-    if (!text) return 0.0;
-    const char* p = text->c_str();
-    const char* end = p + text->size();
-    while (p < end && std::isspace(static_cast<unsigned char>(*p))) ++p;
-    if (p < end && *p == '+') ++p;
-    double value = 0.0;
-    if (std::from_chars(p, end, value).ec != std::errc()) return 0.0;
-    return value;
-}
 
 CString Utf8(const std::string& text) { return os::text::FromUtf8(text); }
 
@@ -52,7 +36,7 @@ void CWSInSLProjAreaInfo::SetVDimFilter(const std::vector<StDimFilter>& filters)
 int CWSOutSLProjAreaInfo::GetResult(std::vector<StSLProjArea>& areas)
 {
     AddinKit::ForEachEntry(return_, [&](const ns::ns1__slProjAreaInfo& entry) {
-        areas.push_back(StSLProjArea{entry.ppid, LeadingDouble(entry.projArea)});
+        areas.push_back(StSLProjArea{entry.ppid, TKVX_TOOLBOX::ReplyDouble(entry.projArea)});
     });
     return 1;
 }

@@ -31,4 +31,8 @@ KVX_API int LeadingInt(const std::string& text);
 // The same for a number a reply carries as optional text; 0 when it is absent.
 KVX_API int ReplyInt(const std::string* text);
 
+// The leading decimal number of a text that a reply carries as optional text ("3,5" gives 3,
+// "12.5x" 12.5, "abc" and an absent text 0), with "." as the decimal point whatever the locale.
+KVX_API double ReplyDouble(const std::string* text);
+
 }  // namespace TKVX_TOOLBOX

@@ -4,12 +4,21 @@ namespace platform_server {
 
 bool HasRight(const std::string& rights, const char* code)
 {
-    std::size_t start = 0;
-    while (start <= rights.size()) {
-        auto end = rights.find(',', start);
-        if (rights.compare(start, end == std::string::npos ? std::string::npos : end - start, code) == 0) return true;
-        if (end == std::string::npos) break;
-        start = end + 1;
+    // The rights text is a role's configuration text: items "group:v1;v2" joined by "@", the group
+    // optional. Texts written before it took that form separate the codes by ",".
+    std::size_t item = 0;
+    while (item <= rights.size()) {
+        std::size_t itemEnd = rights.find('@', item);
+        if (itemEnd == std::string::npos) itemEnd = rights.size();
+        std::size_t start = rights.find(':', item);
+        start = start < itemEnd ? start + 1 : item;
+        while (start <= itemEnd) {
+            std::size_t end = rights.find_first_of(",;", start);
+            if (end == std::string::npos || end > itemEnd) end = itemEnd;
+            if (rights.compare(start, end - start, code) == 0) return true;
+            start = end + 1;
+        }
+        item = itemEnd + 1;
     }
     return false;
 }

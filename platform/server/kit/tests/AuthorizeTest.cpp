@@ -74,3 +74,24 @@ TEST(Authorize, EveryCallerGetsTheSameFaultsAndWhoTheyAre)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Authorize, RightsTextIsReadAsARoleConfigurationText)
+{
+    struct Case {
+        const char* rights;
+        bool has;
+    } cases[] = {
+        {"01001001;01007001", true},       // the form the server writes
+        {"01002001,01007001", true},       // texts written before it
+        {"A:01002001;01007001@B:X", true},  // grouped, as a client may configure it
+        {"01007001:01002001", false},      // a group code is not a right
+        {"010070011;01007001x", false},    // whole codes only
+        {"01007001@", true},
+        {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(HasRight(c.rights, "01007001"), c.has) << c.rights;
+}
+
+}  // namespace

@@ -37,6 +37,40 @@ TEST(SessionTable, TimesOutUnusedSessionsAndKeepsUsedOnes)
     EXPECT_FALSE(table.FindUser(1, nullptr));
 }
 
+// Another service may ask whether a user is signed in (a lock holder, say) without keeping the
+// user's session alive.
+TEST(SessionTable, FindingAUserDoesNotRefreshTheSession)
+{
+    FakeClock clock;
+    SessionTable table(std::chrono::seconds(60), clock.Fn());
+    const std::string id = table.Open(7, 10, "127.0.0.1");
+    clock.now += std::chrono::seconds(50);
+    SessionTable::Session s;
+    ASSERT_TRUE(table.FindUser(7, &s));
+    EXPECT_EQ(s.id, id);
+    clock.now += std::chrono::seconds(11);
+    EXPECT_FALSE(table.FindUser(7, nullptr));
+    EXPECT_EQ(table.Check(id), State::Unknown);
+}
+
+// Looking at another caller's session (the holder of a lock) must not keep it alive.
+TEST(SessionTable, IsLiveLeavesTheTimeoutAlone)
+{
+    FakeClock clock;
+    SessionTable table(std::chrono::seconds(60), clock.Fn());
+    std::string a = table.Open(1, 10, "127.0.0.1");
+    EXPECT_TRUE(table.IsLive(a));
+    clock.now += std::chrono::seconds(50);
+    EXPECT_TRUE(table.IsLive(a));
+    clock.now += std::chrono::seconds(11);
+    EXPECT_FALSE(table.IsLive(a));
+    EXPECT_EQ(table.Check(a), State::Unknown);
+    std::string b = table.Open(2, 10, "127.0.0.1");
+    table.Close(b);
+    EXPECT_FALSE(table.IsLive(b));
+    EXPECT_FALSE(table.IsLive(""));
+}
+
 TEST(SessionTable, ASecondSignInReplacesTheFirst)
 {
     FakeClock clock;

@@ -47,7 +47,7 @@ private:
 // Fills `caller` as far as it got.
 std::optional<ServiceFault> Authorize(Store& store, SessionTable& sessions, const std::string& sid, const Need& need, Caller& caller);
 
-// True when the comma-separated rights text holds `code`.
+// True when the rights text (a role's configuration text, see the notes) holds `code`.
 bool HasRight(const std::string& rights, const char* code);
 
 }  // namespace platform_server

@@ -38,6 +38,9 @@ public:
     std::string Open(std::int64_t userId, std::int64_t enterpriseId, const std::string& peer);
     // The session's state; an active session is refreshed (its time-out starts again).
     State Check(const std::string& id, Session* session = nullptr);
+    // True while the session is active; unlike Check it leaves its time-out as it is (for locks
+    // and check-outs that belong to another caller's session).
+    bool IsLive(const std::string& id) const;
     void Close(const std::string& id);
     // Ends the user's session, if any; true when one was open.
     bool CloseUser(std::int64_t userId);
@@ -49,7 +52,7 @@ private:
 
     std::chrono::seconds timeout_;
     std::function<Clock::time_point()> now_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::unordered_map<std::string, Session> active_;
     std::unordered_map<std::int64_t, std::string> byUser_;
     std::unordered_map<std::string, Clock::time_point> replaced_;  // id -> when replaced

@@ -1,5 +1,6 @@
 #include "PlatformServer/CommonService.h"
 
+#include <map>
 #include <set>
 
 namespace platform_server {
@@ -34,25 +35,46 @@ std::vector<CommonService::Area> CommonService::Areas(const std::string& sid, co
     Caller caller;
     if ((fault = Authorize(sid, nullptr, caller))) return {};
     std::set<std::int64_t> series;
+    std::map<std::int64_t, std::set<std::string>> floors;
     for (const Filter& f : filters) {
         const bool ppid = f.name == kDimPpid, floor = f.name == kDimPpidFloor;
         if ((!ppid && !floor) || f.mode != kModeEqual) {
             fault = ServiceFault{kFaultUnknownFilter + f.name, true};
             return {};
         }
-        // Floors are not stored yet: a floor value selects nothing.
-        if (ppid)
-            for (const std::string& value : f.values)
+        for (const std::string& value : f.values) {
+            if (ppid) {
                 if (auto id = SeriesId(value)) series.insert(*id);
+                continue;
+            }
+            const std::size_t amp = value.find('&');
+            if (amp == std::string::npos) continue;
+            if (auto id = SeriesId(value.substr(0, amp))) floors[*id].insert(value.substr(amp + 1));
+        }
     }
     auto lock = store_.Read();
-    std::vector<Area> areas;
+    std::map<std::int64_t, std::string> byModel;
     for (std::int64_t id : series) {
         Statement s(store_, "SELECT IFNULL(p.area, '') FROM project_serial s JOIN project p ON p.id = s.latest_id "
                             "WHERE s.id = ? AND s.enterprise_id = ?");
         s.Bind(1, id).Bind(2, caller.enterpriseId);
-        if (s.Step()) areas.push_back({id, s.Text(0)});
+        if (s.Step()) byModel[id] = s.Text(0);
     }
+    // A model named by floors only: the sum of those floors' areas (a model named whole keeps its
+    // version's area).
+    for (const auto& [id, names] : floors) {
+        if (series.count(id)) continue;
+        std::string in;
+        for (std::size_t i = 0; i < names.size(); ++i) in += i ? ", ?" : "?";
+        Statement s(store_, ("SELECT SUM(f.area) FROM model_floor f JOIN project_serial s ON s.id = f.ppid "
+                             "WHERE f.ppid = ? AND s.enterprise_id = ? AND f.floor IN (" + in + ")").c_str());
+        s.Bind(1, id).Bind(2, caller.enterpriseId);
+        int at = 3;
+        for (const std::string& name : names) s.Bind(at++, name);
+        if (s.Step() && !s.IsNull(0)) byModel[id] = s.Text(0);
+    }
+    std::vector<Area> areas;
+    for (const auto& [id, area] : byModel) areas.push_back({id, area});
     return areas;
 }
 

@@ -2,16 +2,12 @@
 
 namespace platform_server {
 
-namespace {
-
-// The tables and demo data so far; the service's calls are not routed yet.
-std::shared_ptr<void> Start(const ServiceContext&) { return nullptr; }
-
-}  // namespace
+// Beside the skeleton's operations (OrganSoapEndpoint.cpp).
+std::shared_ptr<void> StartOrganService(const ServiceContext& context);
 
 const ServiceModule& OrganModule()
 {
-    static const ServiceModule module{"organ", {{kOrganSchemaVersion, kOrganSchemaStep}}, SeedDemoOrgans, Start};
+    static const ServiceModule module{"organ", {{kOrganSchemaVersion, kOrganSchemaStep}}, SeedDemoOrgans, StartOrganService};
     return module;
 }
 

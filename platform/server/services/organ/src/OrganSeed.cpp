@@ -33,7 +33,7 @@ struct DemoDept {
 };
 
 // 2024-01-01 and 2025-12-31, midnight China Standard Time.
-constexpr std::int64_t kStart = 1703952000;
+constexpr std::int64_t kStart = 1704038400;
 constexpr std::int64_t kEnd = 1767110400;
 
 const DemoDept kDepts[] = {

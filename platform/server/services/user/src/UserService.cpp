@@ -1,9 +1,9 @@
 #include "PlatformServer/UserService.h"
 
 #include <algorithm>
-#include <cctype>
 #include <set>
 
+#include "PlatformServer/IdList.h"
 #include "PlatformServer/PasswordHash.h"
 
 namespace platform_server {
@@ -34,29 +34,6 @@ std::optional<UserRecord> FindUser(Store& store, const std::string& name)
     u.roleId = s.Int(3);
     u.userProperty = static_cast<int>(s.Int(4));
     return u;
-}
-
-// Splits an id list ("3,5;7 9") into numbers; false when a piece is not a number.
-bool ParseIds(const std::string& text, std::vector<std::int64_t>& out)
-{
-    out.clear();
-    std::string piece;
-    auto flush = [&]() {
-        if (piece.empty()) return true;
-        if (piece.size() > 18 || !std::all_of(piece.begin(), piece.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
-            return false;
-        out.push_back(std::stoll(piece));
-        piece.clear();
-        return true;
-    };
-    for (char c : text) {
-        if (c == ',' || c == ';' || c == ' ' || c == '\t') {
-            if (!flush()) return false;
-        } else {
-            piece.push_back(c);
-        }
-    }
-    return flush();
 }
 
 bool RoleExists(Store& store, std::int64_t roleId)

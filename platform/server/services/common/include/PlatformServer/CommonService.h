@@ -58,8 +58,9 @@ public:
 
     CommonService(Store& store, SessionTable& sessions) : store_(store), sessions_(sessions) {}
 
-    // The areas of the newest versions of the series the filters name ("PPid" "=="); the filters
-    // are united. "PPId_Floor" values ("<series>&<floor>") are accepted and select nothing.
+    // The areas of the series the filters name, one per series in id order: "PPid" "==" gives the
+    // newest version's area; "PPId_Floor" values ("<series>&<floor>") give the sum of the named
+    // floors' areas of a series "PPid" does not name. The filters are united.
     std::vector<Area> Areas(const std::string& sid, const std::vector<Filter>& filters, Fault& fault);
     std::vector<std::string> DataTypes(const std::string& sid, std::optional<int> ppid, const std::string& attribute,
                                        Fault& fault);

@@ -10,7 +10,7 @@ namespace platform_server {
 // so seeding an existing store again changes nothing.
 bool SeedDemo(Store& store, std::string& error);
 
-// Every right the client knows: the function codes of its rights table.
+// Every right the client knows: the function codes of its rights table, as a role's rights text.
 extern const char* const kAllRights;
 
 }  // namespace platform_server

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "PlatformServer/Authorize.h"
+#include "PlatformServer/ServiceFault.h"
+#include "PlatformServer/ServiceModule.h"
+
+namespace platform_server {
+
+// The rights service half: roles, who may see and upload the project series, the enterprises'
+// storage quotas and the checks before an upload. Needs the user, project and organ services'
+// tables.
+const ServiceModule& RightsModule();
+
+constexpr int kRightsSchemaVersion = 5;
+extern const char* const kRightsSchemaStep;
+constexpr const char* kRightsServicePath = "/qx/webservice/sys/authService";
+
+// The logic of the rights service. Texts are UTF-8; ids of another enterprise select nothing.
+class RightsService {
+public:
+    using Fault = std::optional<ServiceFault>;
+
+    static constexpr const char* kRightUpload = "01001001";     // 上传工程
+    static constexpr const char* kRightAuthorise = "01001006";  // 工程授权
+
+    // The answers of the role calls.
+    static constexpr const char* kSameName = "SAMENAME";
+    static constexpr const char* kNotDefined = "NOTDEF";
+    static constexpr const char* kDone = "TRUE";
+
+    static constexpr const char* kFaultNoUnit = "单位工程不存在";
+    static constexpr const char* kFaultModelExists = "单位工程已有该模型: ";
+    static constexpr const char* kFaultUnknownModel = "未知的模型代码: ";
+
+    struct Role {
+        std::int64_t id = 0;
+        std::string name, rights, remarks;
+        int permissions = 0;
+    };
+    struct User {
+        std::int64_t id = 0;
+        std::string name;
+    };
+    struct Space {
+        std::int64_t surplus = 0;
+        std::string token;  // empty when the file does not fit
+    };
+    struct ZjUpdate {
+        bool update = false;
+        std::int64_t deptId = 0, proxyId = 0;
+        std::string modelAttr;
+    };
+    struct SlUpdate {
+        bool update = false;
+        std::int64_t deptId = 0, unitId = 0;
+        std::string unitName;
+        std::vector<std::pair<std::int64_t, std::string>> models;  // (series, model code)
+    };
+    struct ProxyKey {
+        int parentId = 0, parentType = 0;
+        std::string guid, name, modelCode, attr;
+    };
+
+    RightsService(Store& store, SessionTable& sessions) : store_(store), sessions_(sessions) {}
+
+    std::vector<Role> Roles(const std::string& sid, Fault& fault);
+    // The new role's id, kSameName, or kNotDefined for an empty name.
+    std::string AddRole(const std::string& sid, const Role& role, Fault& fault);
+    // kDone, kSameName, or kNotDefined for an unknown role or an empty name.
+    std::string EditRole(const std::string& sid, std::int64_t id, const std::string& name, const std::string& remarks,
+                         Fault& fault);
+    bool SetRoleRights(const std::string& sid, std::int64_t id, const std::string& rights, Fault& fault);
+    // Deletes the roles of `ids` that no user holds; true when every one given was deleted.
+    bool DeleteRoles(const std::string& sid, const std::string& ids, std::string& deleted, Fault& fault);
+
+    std::vector<std::int64_t> VisibleSeries(const std::string& sid, Fault& fault);
+    std::vector<User> Uploaders(const std::string& sid, std::int64_t series, Fault& fault);
+    std::vector<User> AuthorisedUsers(const std::string& sid, std::int64_t series, Fault& fault);
+    // Replaces the series' authorised users; false (nothing changed) when the series or a user is
+    // not of the caller's enterprise.
+    bool SetAuthorisedUsers(const std::string& sid, std::int64_t series, const std::vector<int>& users, Fault& fault);
+    std::vector<std::int64_t> AllProjectUsers(const std::string& sid, Fault& fault);
+    std::vector<User> DepartmentUsers(const std::string& sid, std::int64_t dept, Fault& fault);
+
+    Space FreeSpace(const std::string& sid, std::int64_t fileSize, Fault& fault);
+    ZjUpdate ZjUpdateOf(const std::string& sid, const std::string& guid, Fault& fault);
+    SlUpdate SlUpdateOf(const std::string& sid, const std::string& guid, Fault& fault);
+    // Makes a series for the unit item `parentId` and answers its id; type 2 also files it as the
+    // unit's model.
+    std::int64_t AddProxyKey(const std::string& sid, const ProxyKey& key, Fault& fault);
+
+private:
+    Fault Check(const std::string& sid, const Need& need, Caller& caller);
+
+    Store& store_;
+    SessionTable& sessions_;
+};
+
+}  // namespace platform_server

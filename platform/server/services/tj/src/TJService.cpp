@@ -1,0 +1,416 @@
+#include "PlatformServer/TJService.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "PlatformServer/ProjectService.h"
+
+namespace platform_server {
+
+namespace {
+
+// A model id of a filter or request: decimal digits only, else nothing.
+std::optional<std::int64_t> IdOf(const std::string& text)
+{
+    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    return std::stoll(text);
+}
+
+std::vector<std::string> Split(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t at; (at = text.find(separator, start)) != std::string::npos; start = at + 1)
+        parts.push_back(text.substr(start, at - start));
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+bool EndsWith(const std::string& text, const std::string& tail)
+{
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The row set of a bill-or-norm type: "QD" for a type ending in "清单", "DE" for one ending in
+// "定额", nothing otherwise.
+std::optional<std::string> RowSetOf(const std::string& type)
+{
+    if (EndsWith(type, "清单")) return std::string("QD");
+    if (EndsWith(type, "定额")) return std::string("DE");
+    return std::nullopt;
+}
+
+// Values bound in the order a built SQL text asks for them.
+struct Param {
+    bool text;
+    std::int64_t number;
+    std::string str;
+};
+void BindAll(Statement& s, const std::vector<Param>& params)
+{
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        if (params[i].text) s.Bind(static_cast<int>(i + 1), params[i].str);
+        else s.Bind(static_cast<int>(i + 1), params[i].number);
+    }
+}
+
+std::string Placeholders(std::size_t n)
+{
+    std::string text;
+    for (std::size_t i = 0; i < n; ++i) text += i ? ", ?" : "?";
+    return text;
+}
+
+}  // namespace
+
+std::string FormatE4(E4 value)
+{
+    const bool negative = value < 0;
+    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    std::string text = std::to_string(magnitude / 10000);
+    std::string fraction = std::to_string(magnitude % 10000 + 10000).substr(1);
+    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+    if (!fraction.empty()) text += "." + fraction;
+    return negative && magnitude ? "-" + text : text;
+}
+
+// The rows an analysis runs over: a WHERE text on tj_row r (joined with its version p) and its
+// values.
+struct TJService::Selection {
+    std::string where;
+    std::vector<Param> params;
+};
+
+std::optional<std::int64_t> TJService::VersionOf(const Caller& caller, std::int64_t ppid)
+{
+    Statement s(store_, "SELECT MAX(p.id) FROM project p JOIN project_serial s ON s.id = p.serial_id "
+                        "WHERE s.id = ? AND s.enterprise_id = ? AND s.kind = ? AND p.removed = 0 AND p.process_status = ?");
+    s.Bind(1, ppid).Bind(2, caller.enterpriseId).Bind(3, std::string(ProjectService::kKindCivil))
+        .Bind(4, std::string(ProjectService::kProcessDone));
+    if (!s.Step() || s.IsNull(0)) return std::nullopt;
+    return s.Int(0);
+}
+
+std::vector<std::int64_t> TJService::VersionsOf(const Caller& caller, const std::vector<int>& ppids)
+{
+    std::vector<std::int64_t> versions;
+    for (int ppid : std::set<int>(ppids.begin(), ppids.end()))
+        if (auto v = VersionOf(caller, ppid)) versions.push_back(*v);
+    return versions;
+}
+
+std::vector<TJService::Struct> TJService::StructList(const std::string& sid, std::int64_t ppid, Fault& fault)
+{
+    Caller caller;
+    if ((fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller))) return {};
+    auto lock = store_.Read();
+    const auto version = VersionOf(caller, ppid);
+    if (!version) return {};
+    Statement s(store_, "SELECT t.floor, t.zone, t.region_type, t.comp_key FROM tj_struct t "
+                        "LEFT JOIN model_floor f ON f.ppid = ? AND f.floor = t.floor "
+                        "WHERE t.project_id = ? ORDER BY IFNULL(f.sort, 0), t.floor, t.zone, t.comp_key");
+    s.Bind(1, ppid).Bind(2, *version);
+    std::vector<Struct> rows;
+    while (s.Step()) rows.push_back({s.Text(0), s.Text(1), s.Text(2), s.Text(3)});
+    return rows;
+}
+
+std::vector<TJService::Component> TJService::Components(const std::string& sid, Fault& fault)
+{
+    Caller caller;
+    if ((fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller))) return {};
+    auto lock = store_.Read();
+    Statement s(store_, "SELECT comp_key, big_comp, sub_comp, child_comp FROM tj_component ORDER BY id");
+    std::vector<Component> comps;
+    while (s.Step()) comps.push_back({s.Text(0), s.Text(1), s.Text(2), s.Text(3)});
+    return comps;
+}
+
+// One entry per (floor, component) of the model's structure: the major class (its first catalogue
+// id and name) and the component (its catalogue id and minor class).
+std::vector<TJService::ProjInfo> TJService::ProjInfos(const std::string& sid, std::int64_t ppid, Fault& fault)
+{
+    Caller caller;
+    if ((fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller))) return {};
+    auto lock = store_.Read();
+    const auto version = VersionOf(caller, ppid);
+    if (!version) return {};
+    Statement s(store_, "SELECT DISTINCT (SELECT MIN(b.id) FROM tj_component b WHERE b.big_comp = c.big_comp), c.big_comp, "
+                        "t.floor, c.id, c.sub_comp FROM tj_struct t JOIN tj_component c ON c.comp_key = t.comp_key "
+                        "LEFT JOIN model_floor f ON f.ppid = ? AND f.floor = t.floor "
+                        "WHERE t.project_id = ? ORDER BY IFNULL(f.sort, 0), t.floor, c.id");
+    s.Bind(1, ppid).Bind(2, *version);
+    std::vector<ProjInfo> infos;
+    while (s.Step())
+        infos.push_back({static_cast<int>(s.Int(0)), s.Text(1), s.Text(2), static_cast<int>(s.Int(3)), s.Text(4)});
+    return infos;
+}
+
+std::vector<std::string> TJService::Libraries(const std::string& sid, const std::vector<int>& ppids,
+                                              const std::optional<std::string>& libType, Fault& fault)
+{
+    Caller caller;
+    if ((fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller))) return {};
+    std::string kinds = "'QD', 'DE'";
+    if (libType && *libType == "QDLIB") kinds = "'QD'";
+    else if (libType && *libType == "DELIB") kinds = "'DE'";
+    else if (libType && !libType->empty()) {
+        fault = ServiceFault{kFaultUnknownLibType + *libType, true};
+        return {};
+    }
+    auto lock = store_.Read();
+    const auto versions = VersionsOf(caller, ppids);
+    if (versions.empty()) return {};
+    Statement s(store_, ("SELECT DISTINCT lib_name FROM tj_item WHERE kind IN (" + kinds + ") AND project_id IN (" +
+                         Placeholders(versions.size()) + ") ORDER BY kind DESC, lib_name").c_str());
+    for (std::size_t i = 0; i < versions.size(); ++i) s.Bind(static_cast<int>(i + 1), versions[i]);
+    std::vector<std::string> names;
+    while (s.Step())
+        if (std::find(names.begin(), names.end(), s.Text(0)) == names.end()) names.push_back(s.Text(0));
+    return names;
+}
+
+std::vector<TJService::Item> TJService::Items(const std::string& sid, const std::vector<int>& ppids,
+                                              const std::optional<std::string>& type,
+                                              const std::optional<std::string>& libName, Fault& fault)
+{
+    Caller caller;
+    if ((fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller))) return {};
+    std::vector<Param> params;
+    std::string where = "1";
+    if (type && !type->empty()) {
+        const auto set = RowSetOf(*type);
+        if (!set) {
+            fault = ServiceFault{kFaultUnknownType + *type, true};
+            return {};
+        }
+        where += " AND kind = ?";
+        params.push_back({true, 0, *set});
+    }
+    if (libName && !libName->empty()) {
+        where += " AND lib_name = ?";
+        params.push_back({true, 0, *libName});
+    }
+    auto lock = store_.Read();
+    const auto versions = VersionsOf(caller, ppids);
+    if (versions.empty()) return {};
+    where += " AND project_id IN (" + Placeholders(versions.size()) + ")";
+    for (std::int64_t v : versions) params.push_back({false, v, {}});
+    // Distinct by dimension key: the item of the first model that has it.
+    Statement s(store_, ("SELECT chapter_code, chapter_name, characterist, dim_key, proj_code, proj_name, proj_unit, "
+                         "standard_code, standard_name, standard_unit FROM tj_item WHERE " + where +
+                         " GROUP BY dim_key HAVING project_id = MIN(project_id) ORDER BY kind DESC, dim_key").c_str());
+    BindAll(s, params);
+    std::vector<Item> items;
+    while (s.Step())
+        items.push_back({s.Text(0), s.Text(1), s.Text(2), s.Text(3), s.Text(4), s.Text(5), s.Text(6), s.Text(7),
+                         s.Text(8), s.Text(9)});
+    return items;
+}
+
+std::vector<TJService::GclItem> TJService::GclItems(const std::string& sid, const std::vector<int>& ppids,
+                                                    const std::optional<std::string>& category, Fault& fault)
+{
+    Caller caller;
+    if ((fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller))) return {};
+    auto lock = store_.Read();
+    const auto versions = VersionsOf(caller, ppids);
+    if (versions.empty()) return {};
+    std::vector<Param> params;
+    for (std::int64_t v : versions) params.push_back({false, v, {}});
+    std::string where = "row_set = 'XH' AND project_id IN (" + Placeholders(versions.size()) + ")";
+    if (category && !category->empty()) {
+        where += " AND category = ?";
+        params.push_back({true, 0, *category});
+    }
+    Statement s(store_, ("SELECT DISTINCT item_key, spec, unit FROM tj_row WHERE " + where + " ORDER BY 1, 2, 3").c_str());
+    BindAll(s, params);
+    std::vector<GclItem> items;
+    while (s.Step()) items.push_back({s.Text(0), s.Text(1), s.Text(2)});
+    return items;
+}
+
+// The filters as one selection. A model of the model filter gives all its rows; another model named
+// in position values gives, for each tree that names it, the rows matching one of that tree's
+// values (TJ_Floor and TJ_Meta are one tree, Partition the other): values of a tree unite, trees
+// intersect. Values that name no model of the caller select nothing.
+bool TJService::Select(const Caller& caller, const std::vector<Filter>& filters, Selection& selection, Fault& fault)
+{
+    for (const Filter& f : filters) {
+        const bool known = f.name == "TJ_Proj" || f.name == "PPid" || f.name == "TJ_Floor" || f.name == "TJ_Meta" ||
+                           f.name == "Partition";
+        if (!known) {
+            fault = ServiceFault{kFaultUnknownFilter + f.name, true};
+            return false;
+        }
+        if (f.mode != "==") {
+            fault = ServiceFault{kFaultUnknownMode + f.mode, true};
+            return false;
+        }
+    }
+    std::set<std::int64_t> whole;
+    struct Position {
+        std::vector<std::pair<std::string, std::vector<Param>>> floorTree, zoneTree;
+    };
+    std::map<std::int64_t, Position> partial;
+    for (const Filter& f : filters) {
+        for (const std::string& value : f.values) {
+            if (f.name == "TJ_Proj" || f.name == "PPid") {
+                if (auto id = IdOf(value)) whole.insert(*id);
+                continue;
+            }
+            const std::vector<std::string> parts = Split(value, '&');
+            const auto id = IdOf(parts[0]);
+            if (!id) continue;
+            Position& p = partial[*id];
+            if (f.name == "TJ_Floor" && parts.size() == 2)
+                p.floorTree.push_back({"r.floor = ?", {{true, 0, parts[1]}}});
+            else if (f.name == "TJ_Meta" && parts.size() == 3)
+                p.floorTree.push_back({"(r.floor = ? AND r.comp_key = ?)", {{true, 0, parts[1]}, {true, 0, parts[2]}}});
+            else if (f.name == "Partition" && parts.size() == 2)
+                p.zoneTree.push_back({"r.zone = ?", {{true, 0, parts[1]}}});
+            else
+                partial.erase(*id);  // a malformed value selects nothing of its model
+        }
+    }
+    std::vector<std::string> anyOf;
+    std::vector<std::int64_t> wholeVersions;
+    for (std::int64_t id : whole)
+        if (auto v = VersionOf(caller, id)) wholeVersions.push_back(*v);
+    if (!wholeVersions.empty()) {
+        anyOf.push_back("r.project_id IN (" + Placeholders(wholeVersions.size()) + ")");
+        for (std::int64_t v : wholeVersions) selection.params.push_back({false, v, {}});
+    }
+    for (const auto& [id, position] : partial) {
+        if (whole.count(id)) continue;
+        const auto version = VersionOf(caller, id);
+        if (!version) continue;
+        std::string all = "(r.project_id = ?";
+        selection.params.push_back({false, *version, {}});
+        for (const auto* tree : {&position.floorTree, &position.zoneTree}) {
+            if (tree->empty()) continue;
+            std::string any;
+            for (const auto& [text, values] : *tree) {
+                any += (any.empty() ? "" : " OR ") + text;
+                selection.params.insert(selection.params.end(), values.begin(), values.end());
+            }
+            all += " AND (" + any + ")";
+        }
+        anyOf.push_back(all + ")");
+    }
+    selection.where = anyOf.empty() ? "0" : "(";
+    for (std::size_t i = 0; i < anyOf.size(); ++i) selection.where += (i ? " OR " : "") + anyOf[i];
+    if (!anyOf.empty()) selection.where += ")";
+    return true;
+}
+
+// One aggregation over the selected rows, by group and period: the sums, the new flag, per asked
+// attribute the difference over the rows that carry it and (for the bill) the item's unit price and
+// price. Groups come ordered, so their periods are merged here and counted per period.
+TJService::Analysis TJService::Aggregate(const Selection& selection, const std::vector<std::string>& keyColumns,
+                                         const std::vector<std::string>& attrs, bool withPrices)
+{
+    std::vector<std::string> asked;
+    for (const std::string& a : attrs)
+        if (std::find(asked.begin(), asked.end(), a) == asked.end()) asked.push_back(a);
+    std::string keys;
+    for (const std::string& c : keyColumns) keys += ", " + c;
+    std::string columns = "p.serial_id" + keys + ", r.period, SUM(r.plan_e4), SUM(r.fact_e4), MAX(r.is_new), " +
+                          std::string(withPrices ? "MAX((SELECT i.unit_price_e4 FROM tj_item i WHERE i.project_id = "
+                                                   "r.project_id AND i.dim_key = r.item_key))"
+                                                 : "0");
+    std::vector<Param> params;
+    for (const std::string& a : asked) {
+        columns += ", SUM((SELECT q.qty_e4 FROM tj_row_qty q WHERE q.row_id = r.id AND q.attr = ?) - r.plan_e4)";
+        params.push_back({true, 0, a});
+        if (!withPrices) continue;
+        columns += ", MAX((SELECT ip.price_e4 FROM tj_item_price ip WHERE ip.project_id = r.project_id AND "
+                   "ip.dim_key = r.item_key AND ip.attr = ?))";
+        params.push_back({true, 0, a});
+    }
+    params.insert(params.end(), selection.params.begin(), selection.params.end());
+    Statement s(store_, ("SELECT " + columns + " FROM tj_row r JOIN project p ON p.id = r.project_id WHERE " +
+                         selection.where + " GROUP BY p.serial_id" + keys + ", r.period ORDER BY p.serial_id" + keys)
+                            .c_str());
+    BindAll(s, params);
+    const int n = static_cast<int>(keyColumns.size());
+    const int perAttr = withPrices ? 2 : 1;
+    Analysis analysis;
+    std::map<std::string, int> periods;
+    std::vector<std::optional<E4>> diffs, prices;
+    auto finish = [&] {
+        if (analysis.groups.empty()) return;
+        Group& g = analysis.groups.back();
+        for (std::size_t a = 0; a < asked.size(); ++a) {
+            if (diffs[a]) g.diffs.push_back({asked[a], *diffs[a]});
+            if (prices[a]) g.prices.push_back({asked[a], *prices[a]});
+        }
+    };
+    while (s.Step()) {
+        std::vector<std::string> key;
+        for (int i = 1; i <= n; ++i) key.push_back(s.Text(i));
+        const std::int64_t ppid = s.Int(0);
+        if (analysis.groups.empty() || analysis.groups.back().ppid != ppid || analysis.groups.back().key != key) {
+            finish();
+            Group g;
+            g.ppid = ppid;
+            g.key = std::move(key);
+            g.unitPrice = s.Int(n + 5);
+            analysis.groups.push_back(std::move(g));
+            diffs.assign(asked.size(), std::nullopt);
+            prices.assign(asked.size(), std::nullopt);
+        }
+        Group& g = analysis.groups.back();
+        ++periods[s.Text(n + 1)];
+        g.plan += s.Int(n + 2);
+        g.fact += s.Int(n + 3);
+        g.isNew = g.isNew || s.Int(n + 4) != 0;
+        for (std::size_t a = 0; a < asked.size(); ++a) {
+            const int column = n + 6 + static_cast<int>(a) * perAttr;
+            if (!s.IsNull(column)) diffs[a] = diffs[a].value_or(0) + s.Int(column);
+            if (withPrices && !s.IsNull(column + 1)) prices[a] = s.Int(column + 1);
+        }
+    }
+    finish();
+    analysis.periods.assign(periods.begin(), periods.end());
+    return analysis;
+}
+
+TJService::Analysis TJService::QDDEAnalysis(const std::string& sid, const std::vector<Filter>& filters,
+                                            const std::string& type, const std::vector<std::string>& attrs, Fault& fault)
+{
+    Caller caller;
+    if ((fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller))) return {};
+    const auto set = RowSetOf(type);
+    if (!set) {
+        fault = ServiceFault{kFaultUnknownType + type, true};
+        return {};
+    }
+    auto lock = store_.Read();
+    Selection selection;
+    if (!Select(caller, filters, selection, fault)) return {};
+    selection.where += " AND r.row_set = ?";
+    selection.params.push_back({true, 0, *set});
+    return Aggregate(selection, {"r.item_key"}, attrs, true);
+}
+
+TJService::Analysis TJService::ConsumptionAnalysis(const std::string& sid, const std::vector<Filter>& filters,
+                                                   const std::string& category, const std::vector<std::string>& attrs,
+                                                   Fault& fault)
+{
+    Caller caller;
+    if ((fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller))) return {};
+    auto lock = store_.Read();
+    Selection selection;
+    if (!Select(caller, filters, selection, fault)) return {};
+    selection.where += " AND r.row_set = 'XH'";
+    if (!category.empty()) {
+        selection.where += " AND r.category = ?";
+        selection.params.push_back({true, 0, category});
+    }
+    return Aggregate(selection, {"r.item_key", "r.characterist", "r.unit"}, attrs, false);
+}
+
+}  // namespace platform_server

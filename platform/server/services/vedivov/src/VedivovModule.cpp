@@ -1,0 +1,210 @@
+#include "PlatformServer/VedivovModule.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "PlatformServer/Store.h"
+#include "os/NumberFormat.h"
+
+namespace platform_server {
+
+// Starts the logic and its SOAP path (beside the skeleton's operations).
+std::shared_ptr<void> StartVedivovService(const ServiceContext& context);
+
+namespace {
+
+constexpr int kVedivovSchemaVersion = 60;
+
+// Per quantity series: its bill (QD) and norm (DE) tasks with plan and actual spans, any of the
+// four dates absent (NULL); each task's quantities and unit prices per project attribute; the
+// model entities with their spans. Dates are seconds since 1970 UTC.
+//
+// model_3d_file is the file service's table of the 3-D model files of versions; it is made here
+// only when that half has not made it, so either may come first.
+const char* const kVedivovSchemaStep = R"sql(
+    CREATE TABLE vedivov_task (
+        id         INTEGER PRIMARY KEY,
+        serial_id  INTEGER NOT NULL REFERENCES project_serial(id) ON DELETE CASCADE,
+        kind       TEXT NOT NULL CHECK (kind IN ('QD', 'DE')),
+        level_info TEXT NOT NULL DEFAULT '',   -- names joined by φ
+        label      TEXT NOT NULL,
+        name       TEXT NOT NULL DEFAULT '',
+        floor      TEXT NOT NULL DEFAULT '',
+        plan_start INTEGER,
+        plan_end   INTEGER,
+        fact_start INTEGER,
+        fact_end   INTEGER
+    );
+    CREATE INDEX vedivov_task_by_serial ON vedivov_task(serial_id, kind);
+    CREATE TABLE vedivov_detail (
+        task_id        INTEGER NOT NULL REFERENCES vedivov_task(id) ON DELETE CASCADE,
+        attr           TEXT NOT NULL,
+        unit           TEXT NOT NULL DEFAULT '',
+        characteristic TEXT NOT NULL DEFAULT '',
+        quantity       REAL NOT NULL,
+        unit_price     REAL NOT NULL
+    );
+    CREATE INDEX vedivov_detail_by_task ON vedivov_detail(task_id);
+    CREATE TABLE vedivov_entity (
+        id         INTEGER PRIMARY KEY,
+        serial_id  INTEGER NOT NULL REFERENCES project_serial(id) ON DELETE CASCADE,
+        group_key  TEXT NOT NULL,
+        component  TEXT NOT NULL,
+        plan_start INTEGER,
+        plan_end   INTEGER,
+        fact_start INTEGER,
+        fact_end   INTEGER
+    );
+    CREATE INDEX vedivov_entity_by_serial ON vedivov_entity(serial_id);
+    CREATE TABLE IF NOT EXISTS model_3d_file (
+        project_id INTEGER NOT NULL REFERENCES project(id) ON DELETE CASCADE,
+        unit_id    INTEGER,                    -- the unit project, when the file is one unit's
+        file_name  TEXT NOT NULL,
+        PRIMARY KEY (project_id, file_name)
+    );
+)sql";
+
+// ---- demo data ----
+
+constexpr int kDemoSeries = 3;           // series 1-3 of 1001: 土建, 安装, 钢筋 of 工程部
+constexpr int kTasksPerKind = 30;
+constexpr int kEntitiesPerSeries = 100;  // about ten 30-day windows of them
+
+const char* const kItemNames[] = {"挖一般土方", "现浇混凝土柱", "现浇混凝土梁", "现浇混凝土板", "砌块墙",
+                                  "钢筋制作安装", "模板工程",     "外墙抹灰",     "屋面防水",     "楼地面找平"};
+const char* const kUnits[] = {"m3", "m3", "m3", "m3", "m3", "t", "m2", "m2", "m2", "m2"};
+const char* const kComponents[] = {"KZ", "KL", "B", "Q", "LT"};
+
+// Local time of 2024-03-01 00:00 plus `days` days and `hours` hours.
+std::time_t DemoDay(int days, int hours = 0)
+{
+    std::tm tm{};
+    tm.tm_year = 2024 - 1900;
+    tm.tm_mon = 2;
+    tm.tm_mday = 1 + days;
+    tm.tm_hour = hours;
+    tm.tm_isdst = -1;
+    return std::mktime(&tm);
+}
+
+Statement& BindDate(Statement& s, int index, std::optional<std::time_t> when)
+{
+    return when ? s.Bind(index, static_cast<std::int64_t>(*when)) : s.BindNull(index);
+}
+
+bool SeedTasks(Store& store, std::int64_t series, int si)
+{
+    bool ok = true;
+    for (int k = 0; k < 2 && ok; ++k) {
+        const bool qd = k == 0;
+        for (int j = 0; j < kTasksPerKind && ok; ++j) {
+            const int start = (j * 9 + si * 3 + k * 5) % 270, length = 5 + (j * 7 + si) % 25;
+            std::optional<std::time_t> planStart = DemoDay(start, 8), planEnd = DemoDay(start + length, 17);
+            std::optional<std::time_t> factStart = DemoDay(start + j % 5 - 2, 8);
+            std::optional<std::time_t> factEnd = DemoDay(start + length + j % 7 - 3, 17);
+            if (j % 9 == 4) factStart = factEnd = std::nullopt;
+            if (j % 13 == 6) factEnd = std::nullopt;
+            if (j % 11 == 10) planStart = planEnd = std::nullopt;
+            const int n = j % 10;
+            char label[32];
+            if (qd) std::snprintf(label, sizeof label, "0105%02d%03d", n + 1, j + 1);
+            else std::snprintf(label, sizeof label, "%d-%d", n + 1, j + 1);
+            Statement t(store, "INSERT INTO vedivov_task (serial_id, kind, level_info, label, name, floor, plan_start, "
+                               "plan_end, fact_start, fact_end) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+            t.Bind(1, series).Bind(2, std::string(qd ? "QD" : "DE"))
+                .Bind(3, std::string(qd ? "建筑工程φ主体结构φ" : "定额工程φ主体结构φ") + kItemNames[n])
+                .Bind(4, std::string(label)).Bind(5, std::string(kItemNames[n])).Bind(6, std::to_string(j % 12 - 1));
+            BindDate(t, 7, planStart);
+            BindDate(t, 8, planEnd);
+            BindDate(t, 9, factStart);
+            BindDate(t, 10, factEnd);
+            ok = t.Run();
+            const std::int64_t task = LastInsertId(store);
+            const double quantity = 10.5 + (j * 13) % 90, price = 100 + j * 3;
+            const struct {
+                const char* attr;
+                double quantity, price;
+            } details[] = {{"CB", quantity, price}, {"ZB", quantity * 1.05, price * 0.97}};
+            for (const auto& d : details) {
+                Statement s(store, "INSERT INTO vedivov_detail (task_id, attr, unit, characteristic, quantity, unit_price) "
+                                   "VALUES (?, ?, ?, ?, ?, ?)");
+                ok = ok && s.Bind(1, task).Bind(2, std::string(d.attr)).Bind(3, std::string(kUnits[n]))
+                               .Bind(4, std::string(qd ? "C30 商品混凝土" : "")).Bind(5, os::FormatNumber("%.3f", d.quantity))
+                               .Bind(6, os::FormatNumber("%.2f", d.price)).Run();
+            }
+        }
+    }
+    return ok;
+}
+
+bool SeedEntities(Store& store, std::int64_t series, int si)
+{
+    bool ok = true;
+    for (int e = 0; e < kEntitiesPerSeries && ok; ++e) {
+        const int start = (e * 3 + si) % 280, length = 3 + e % 10;
+        std::optional<std::time_t> factStart = DemoDay(start + e % 3, 8);
+        std::optional<std::time_t> factEnd = DemoDay(start + length + e % 5 - 2, 17);
+        if (e % 6 == 0) factStart = factEnd = std::nullopt;
+        if (e % 8 == 3) factEnd = std::nullopt;
+        char component[32];
+        std::snprintf(component, sizeof component, "%s-%d", kComponents[e % 5], e + 1);
+        Statement s(store, "INSERT INTO vedivov_entity (serial_id, group_key, component, plan_start, plan_end, "
+                           "fact_start, fact_end) VALUES (?, ?, ?, ?, ?, ?, ?)");
+        s.Bind(1, series).Bind(2, std::to_string(e % 10 + 1) + "F").Bind(3, std::string(component));
+        BindDate(s, 4, DemoDay(start, 8));
+        BindDate(s, 5, DemoDay(start + length, 17));
+        BindDate(s, 6, factStart);
+        BindDate(s, 7, factEnd);
+        ok = s.Run();
+    }
+    return ok;
+}
+
+// Series 1-3 of 1001 get tasks from March to December 2024 and entities; their unit models
+// are marked as having cockpit data; series 1 and 2 get a 3-D file of their newest version.
+bool SeedDemoVedivov(Store& store, std::string& error)
+{
+    auto use = store.Write();
+    {
+        Statement done(store, "SELECT 1 FROM vedivov_task LIMIT 1");
+        if (done.Step()) return true;
+    }
+    if (!store.Exec("BEGIN IMMEDIATE", &error)) return false;
+    std::vector<std::int64_t> series;
+    {
+        Statement s(store, "SELECT s.id FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
+                           "WHERE e.code = '1001' ORDER BY s.id LIMIT ?");
+        s.Bind(1, std::int64_t{kDemoSeries});
+        while (s.Step()) series.push_back(s.Int(0));
+    }
+    bool ok = true;
+    for (size_t i = 0; i < series.size() && ok; ++i) {
+        const int si = static_cast<int>(i);
+        ok = SeedTasks(store, series[i], si) && SeedEntities(store, series[i], si);
+        Statement mark(store, "UPDATE unit_model SET has_vedivov = 1 WHERE proxy_id = ?");
+        ok = ok && mark.Bind(1, series[i]).Run();
+        if (i < 2) {
+            Statement file(store, "INSERT OR IGNORE INTO model_3d_file (project_id, file_name) "
+                                  "SELECT MAX(p.id), 'model3d_' || MAX(p.id) || '.hsf' FROM project p "
+                                  "WHERE p.serial_id = ? AND p.removed = 0 HAVING MAX(p.id) IS NOT NULL");
+            ok = ok && file.Bind(1, series[i]).Run();
+        }
+    }
+    if (!ok || !store.Exec("COMMIT", &error)) {
+        if (error.empty()) error = "the cockpit demo data could not be written";
+        store.Exec("ROLLBACK");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+const ServiceModule& VedivovModule()
+{
+    static const ServiceModule module{
+        "vedivov", {{kVedivovSchemaVersion, kVedivovSchemaStep}}, SeedDemoVedivov, StartVedivovService};
+    return module;
+}
+
+}  // namespace platform_server

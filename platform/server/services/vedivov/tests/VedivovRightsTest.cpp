@@ -1,0 +1,120 @@
+// Who sees what of the cockpit data, over the demo store in process: the price right, the
+// departments of a non-administrator, and what the seed marks.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "PlatformServer/OrganModule.h"
+#include "PlatformServer/ProjectModule.h"
+#include "PlatformServer/SessionTable.h"
+#include "PlatformServer/Store.h"
+#include "PlatformServer/UserModule.h"
+#include "PlatformServer/VedivovModule.h"
+#include "PlatformServer/VedivovService.h"
+
+namespace fs = std::filesystem;
+using namespace platform_server;
+
+namespace {
+
+constexpr int kCivilSeries = 1;
+
+class VedivovRightsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/VedivovRightsTest-XXXXXX";
+        dir_ = mkdtemp(pattern);
+        std::string error;
+        const ServiceModules modules = {&UserModule(), &ProjectModule(), &OrganModule(), &VedivovModule()};
+        ASSERT_TRUE(OpenStore(store_, (dir_ / "store.db").string(), modules, error)) << error;
+        ASSERT_TRUE(SeedDemo(store_, modules, error)) << error;
+    }
+    void TearDown() override
+    {
+        store_.Close();
+        fs::remove_all(dir_);
+    }
+
+    // A session of a new user of 1001 in `department` whose role holds `rights`.
+    std::string SessionOf(const std::string& name, const std::string& rights, const std::string& department)
+    {
+        auto lock = store_.Write();
+        Statement role(store_, "INSERT INTO role (name, rights) VALUES (?, ?)");
+        EXPECT_TRUE(role.Bind(1, "role-" + name).Bind(2, rights).Run());
+        Statement user(store_, "INSERT INTO users (name, password_hash, role_id) VALUES (?, '', ?)");
+        EXPECT_TRUE(user.Bind(1, name).Bind(2, LastInsertId(store_)).Run());
+        const std::int64_t userId = LastInsertId(store_);
+        Statement member(store_, "INSERT INTO membership (user_id, enterprise_id) SELECT ?, id FROM enterprise WHERE code = '1001'");
+        EXPECT_TRUE(member.Bind(1, userId).Run());
+        Statement dept(store_, "INSERT INTO user_department (user_id, department_id) SELECT ?, id FROM department "
+                               "WHERE name = ?");
+        EXPECT_TRUE(dept.Bind(1, userId).Bind(2, department).Run());
+        Statement e(store_, "SELECT id FROM enterprise WHERE code = '1001'");
+        EXPECT_TRUE(e.Step());
+        return sessions_.Open(userId, e.Int(0), "127.0.0.1");
+    }
+    std::int64_t Count(const char* sql)
+    {
+        auto lock = store_.Read();
+        Statement s(store_, sql);
+        return s.Step() ? s.Int(0) : -1;
+    }
+
+    fs::path dir_;
+    Store store_;
+    SessionTable sessions_{std::chrono::minutes(30)};
+    VedivovService service_{store_, sessions_};
+};
+
+TEST_F(VedivovRightsTest, WithoutThePriceRightDetailPricesAreZeroAndCostsAreRefused)
+{
+    const std::string sid = SessionOf("viewer", "01005001", "工程部");
+    VedivovService::Fault fault;
+    const auto details = service_.Details(sid, VedivovService::Kind::QD, kCivilSeries,
+                                          {{"projqdlabel", "", {"010501001"}}}, fault);
+    ASSERT_FALSE(fault);
+    ASSERT_EQ(details.size(), 2u);
+    EXPECT_DOUBLE_EQ(details[0].quantity, 10.5);
+    EXPECT_DOUBLE_EQ(details[0].unitPrice, 0);
+    service_.Costs(sid, VedivovService::Kind::QD, kCivilSeries, "", fault);
+    ASSERT_TRUE(fault);
+    EXPECT_EQ(fault->text, kFaultPermissionDenied);
+
+    const std::string priced = SessionOf("pricer", "01005001,01000100", "工程部");
+    EXPECT_DOUBLE_EQ(service_.Details(priced, VedivovService::Kind::QD, kCivilSeries,
+                                      {{"projqdlabel", "", {"010501001"}}}, fault)[0].unitPrice, 100);
+    EXPECT_FALSE(service_.Costs(priced, VedivovService::Kind::QD, kCivilSeries, "", fault).empty());
+    EXPECT_FALSE(fault);
+}
+
+// A non-administrator sees the series of its own departments only; another series answers as
+// one without data.
+TEST_F(VedivovRightsTest, AnotherDepartmentsSeriesAnswersLikeOneWithoutData)
+{
+    const std::string sid = SessionOf("outsider", "01005001,01000100", "预算部");
+    VedivovService::Fault fault;
+    EXPECT_TRUE(service_.Summaries(sid, VedivovService::Kind::QD, kCivilSeries, {}, fault).empty());
+    EXPECT_FALSE(service_.HasItems(sid, VedivovService::Kind::DE, kCivilSeries, fault));
+    EXPECT_FALSE(service_.EntirePeriod(sid, kCivilSeries, fault));
+    EXPECT_TRUE(service_.With3DFiles(sid, {1, 2}, fault).empty());
+    EXPECT_FALSE(fault);
+    const std::string insider = SessionOf("insider", "01005001", "工程部");
+    EXPECT_EQ(service_.Summaries(insider, VedivovService::Kind::QD, kCivilSeries, {}, fault).size(), 30u);
+}
+
+TEST_F(VedivovRightsTest, TheSeedMarksItsSeriesUnitModelsAndTheirFiles)
+{
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM unit_model WHERE has_vedivov = 1 AND proxy_id NOT IN (1, 2, 3)"), 0);
+    EXPECT_EQ(Count("SELECT COUNT(DISTINCT proxy_id) FROM unit_model WHERE has_vedivov = 1"), 3);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM vedivov_entity"), 300);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM model_3d_file"), 2);
+    // Seeding again adds nothing.
+    std::string error;
+    ASSERT_TRUE(SeedDemo(store_, {&VedivovModule()}, error)) << error;
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM vedivov_task"), 180);
+}
+
+}  // namespace

@@ -1,0 +1,526 @@
+// The xlsx reader: libzip for the package, libxml2's streaming reader for its parts, so a sheet
+// of a million cells never becomes a tree in memory.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include <libxml/xmlreader.h>
+#include <zip.h>
+
+#include "SheetData.h"
+#include "SheetKit/NumberFormat.h"
+
+namespace sheet {
+
+namespace {
+
+constexpr std::int64_t kRatioFloor = 1 << 20;  // parts below 1 MiB may compress as well as they like
+
+struct ZipCloser {
+    void operator()(zip_t* z) const { zip_discard(z); }
+};
+using Zip = std::unique_ptr<zip_t, ZipCloser>;
+
+// One part of the package read through libxml2's reader, with the size caps enforced on the
+// bytes that actually come out of the inflater (the directory's sizes may lie).
+class Part {
+public:
+    ~Part()
+    {
+        if (reader_) xmlFreeTextReader(reader_);
+        if (file_) zip_fclose(file_);
+    }
+
+    // False with the error when the part is missing (and `required`), too large or unreadable.
+    bool Open(zip_t* zip, const std::string& name, bool required, Error& error)
+    {
+        name_ = name;
+        zip_stat_t st;
+        zip_stat_init(&st);
+        const zip_int64_t index = zip_name_locate(zip, name.c_str(), 0);
+        if (index < 0 || zip_stat_index(zip, static_cast<zip_uint64_t>(index), 0, &st) != 0) {
+            if (required) error = {ErrorKind::Damaged, "the package has no part " + name};
+            return false;
+        }
+        if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) {
+            error = {ErrorKind::Unsupported, "part " + name + " is encrypted"};
+            return false;
+        }
+        const std::int64_t size = static_cast<std::int64_t>(st.size);
+        const std::int64_t packed = std::max<std::int64_t>(1, static_cast<std::int64_t>(st.comp_size));
+        if (size > Limits::kMaxPartBytes || (size > kRatioFloor && size / packed > Limits::kMaxPartRatio)) {
+            error = {ErrorKind::TooLarge, "part " + name + " inflates to " + std::to_string(size) + " bytes"};
+            return false;
+        }
+        limit_ = std::min<std::int64_t>(Limits::kMaxPartBytes, std::max<std::int64_t>(size, kRatioFloor));
+        ratioBase_ = packed;
+        file_ = zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0);
+        if (!file_) {
+            error = {ErrorKind::Damaged, "part " + name + " cannot be opened"};
+            return false;
+        }
+        reader_ = xmlReaderForIO(&Part::ReadSome, nullptr, this, name.c_str(), nullptr,
+                                 XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT);
+        if (!reader_) {
+            error = {ErrorKind::Damaged, "part " + name + " cannot be read"};
+            return false;
+        }
+        xmlTextReaderSetErrorHandler(reader_, [](void*, const char*, xmlParserSeverities, xmlTextReaderLocatorPtr) {},
+                                     nullptr);
+        return true;
+    }
+
+    // Moves to the next node: 1, 0 at the end, -1 on an error (reported in `error`).
+    int Next(Error& error)
+    {
+        const int r = xmlTextReaderRead(reader_);
+        if (r < 0) {
+            if (tooLarge_)
+                error = {ErrorKind::TooLarge, "part " + name_ + " inflates past its limit"};
+            else if (damagedZip_)
+                error = {ErrorKind::Damaged, "part " + name_ + " is damaged in the package"};
+            else
+                error = {ErrorKind::Damaged, "part " + name_ + " is not well-formed XML"};
+            return -1;
+        }
+        if (r == 1 && xmlTextReaderNodeType(reader_) == XML_READER_TYPE_DOCUMENT_TYPE) {
+            // No part of a workbook has a DTD; one here only serves entity tricks.
+            error = {ErrorKind::Damaged, "part " + name_ + " declares a DTD"};
+            return -1;
+        }
+        return r;
+    }
+
+    int Type() const { return xmlTextReaderNodeType(reader_); }
+    bool IsStart(const char* local) const { return Type() == XML_READER_TYPE_ELEMENT && LocalIs(local); }
+    bool IsEnd(const char* local) const { return Type() == XML_READER_TYPE_END_ELEMENT && LocalIs(local); }
+    bool IsEmptyElement() const { return xmlTextReaderIsEmptyElement(reader_) == 1; }
+    int Depth() const { return xmlTextReaderDepth(reader_); }
+    bool LocalIs(const char* local) const
+    {
+        const xmlChar* name = xmlTextReaderConstLocalName(reader_);
+        return name && std::strcmp(reinterpret_cast<const char*>(name), local) == 0;
+    }
+
+    // The attributes of the current element by local name (a prefixed "r:id" answers "id" with
+    // `prefixed` set).
+    template <typename F>
+    void Attributes(F&& take)
+    {
+        if (xmlTextReaderMoveToFirstAttribute(reader_) != 1) return;
+        do {
+            const char* local = reinterpret_cast<const char*>(xmlTextReaderConstLocalName(reader_));
+            const char* value = reinterpret_cast<const char*>(xmlTextReaderConstValue(reader_));
+            const xmlChar* prefix = xmlTextReaderConstPrefix(reader_);
+            take(local ? local : "", value ? value : "", prefix != nullptr);
+        } while (xmlTextReaderMoveToNextAttribute(reader_) == 1);
+        xmlTextReaderMoveToElement(reader_);
+    }
+
+    // The text inside the current element, up to its end; false on an error.
+    bool ElementText(std::string& text, Error& error)
+    {
+        text.clear();
+        if (IsEmptyElement()) return true;
+        const int depth = Depth();
+        for (;;) {
+            if (Next(error) != 1) return false;
+            const int type = Type();
+            if (type == XML_READER_TYPE_END_ELEMENT && Depth() == depth) return true;
+            if (type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_CDATA ||
+                type == XML_READER_TYPE_SIGNIFICANT_WHITESPACE || type == XML_READER_TYPE_WHITESPACE) {
+                const xmlChar* value = xmlTextReaderConstValue(reader_);
+                if (value) text += reinterpret_cast<const char*>(value);
+            }
+        }
+    }
+
+private:
+    static int ReadSome(void* context, char* buffer, int length)
+    {
+        auto* self = static_cast<Part*>(context);
+        const zip_int64_t got = zip_fread(self->file_, buffer, static_cast<zip_uint64_t>(length));
+        if (got < 0) {
+            self->damagedZip_ = true;
+            return -1;
+        }
+        self->read_ += got;
+        if (self->read_ > self->limit_ ||
+            (self->read_ > kRatioFloor && self->read_ / self->ratioBase_ > Limits::kMaxPartRatio)) {
+            self->tooLarge_ = true;
+            return -1;
+        }
+        return static_cast<int>(got);
+    }
+
+    std::string name_;
+    zip_file_t* file_ = nullptr;
+    xmlTextReaderPtr reader_ = nullptr;
+    std::int64_t limit_ = 0;
+    std::int64_t ratioBase_ = 1;
+    std::int64_t read_ = 0;
+    bool tooLarge_ = false;
+    bool damagedZip_ = false;
+};
+
+struct Relation {
+    std::string type;
+    std::string target;  // full part name
+};
+
+std::string FolderOf(const std::string& part)
+{
+    const size_t slash = part.rfind('/');
+    return slash == std::string::npos ? std::string() : part.substr(0, slash + 1);
+}
+
+// A target relative to the folder of the part that names it, or absolute from the package root.
+std::string ResolveTarget(const std::string& folder, const std::string& target)
+{
+    std::string path = !target.empty() && target[0] == '/' ? target.substr(1) : folder + target;
+    // Fold "a/../b" and "./".
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t slash = path.find('/', start);
+        const std::string piece = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (piece == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!piece.empty() && piece != ".") {
+            parts.push_back(piece);
+        }
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    std::string out;
+    for (const auto& p : parts) out += (out.empty() ? "" : "/") + p;
+    return out;
+}
+
+bool EndsWith(const std::string& text, const char* tail)
+{
+    const size_t n = std::strlen(tail);
+    return text.size() >= n && text.compare(text.size() - n, n, tail) == 0;
+}
+
+// The relations of a part ("xl/workbook.xml" -> "xl/_rels/workbook.xml.rels") by id.
+bool ReadRelations(zip_t* zip, const std::string& ofPart, std::map<std::string, Relation>& out, Error& error)
+{
+    const std::string folder = FolderOf(ofPart);
+    const std::string name = folder + "_rels/" + ofPart.substr(folder.size()) + ".rels";
+    Part part;
+    if (!part.Open(zip, name, false, error)) return error.kind == ErrorKind::None;
+    int r;
+    while ((r = part.Next(error)) == 1) {
+        if (!part.IsStart("Relationship")) continue;
+        std::string id, type, target, mode;
+        part.Attributes([&](const char* local, const char* value, bool) {
+            if (!std::strcmp(local, "Id")) id = value;
+            else if (!std::strcmp(local, "Type")) type = value;
+            else if (!std::strcmp(local, "Target")) target = value;
+            else if (!std::strcmp(local, "TargetMode")) mode = value;
+        });
+        if (mode != "External") out[id] = {type, ResolveTarget(folder, target)};
+    }
+    return r == 0;
+}
+
+bool ReadSharedStrings(zip_t* zip, const std::string& name, std::vector<std::string>& strings, Error& error)
+{
+    Part part;
+    if (!part.Open(zip, name, true, error)) return false;
+    std::string current, text;
+    bool inItem = false;
+    int phonetic = 0;
+    int r;
+    while ((r = part.Next(error)) == 1) {
+        if (part.IsStart("si")) {
+            current.clear();
+            inItem = !part.IsEmptyElement();
+            if (!inItem) strings.emplace_back();
+        } else if (part.IsEnd("si")) {
+            strings.push_back(current);
+            inItem = false;
+        } else if (part.IsStart("rPh") && !part.IsEmptyElement()) {
+            ++phonetic;  // reading aids above the text are not part of it
+        } else if (part.IsEnd("rPh")) {
+            --phonetic;
+        } else if (inItem && phonetic == 0 && part.IsStart("t")) {
+            if (!part.ElementText(text, error)) return false;
+            current += text;
+        }
+    }
+    return r == 0;
+}
+
+bool ReadStyles(zip_t* zip, const std::string& name, std::vector<std::string>& formats, Error& error)
+{
+    Part part;
+    if (!part.Open(zip, name, true, error)) return false;
+    std::map<int, std::string> custom;
+    std::vector<int> xfFormats;
+    bool inCellXfs = false;
+    int r;
+    while ((r = part.Next(error)) == 1) {
+        if (part.IsStart("numFmt")) {
+            int id = -1;
+            std::string code;
+            part.Attributes([&](const char* local, const char* value, bool) {
+                if (!std::strcmp(local, "numFmtId")) id = std::atoi(value);
+                else if (!std::strcmp(local, "formatCode")) code = value;
+            });
+            if (id >= 0) custom[id] = code;
+        } else if (part.IsStart("cellXfs")) {
+            inCellXfs = !part.IsEmptyElement();
+        } else if (part.IsEnd("cellXfs")) {
+            inCellXfs = false;
+        } else if (inCellXfs && part.IsStart("xf")) {
+            int id = 0;
+            part.Attributes([&](const char* local, const char* value, bool) {
+                if (!std::strcmp(local, "numFmtId")) id = std::atoi(value);
+            });
+            xfFormats.push_back(id);
+        }
+    }
+    if (r != 0) return false;
+    formats.clear();
+    for (int id : xfFormats) {
+        const auto it = custom.find(id);
+        std::string code = it != custom.end() ? it->second : BuiltinFormatCode(id);
+        formats.push_back(code.empty() ? "General" : code);
+    }
+    return true;
+}
+
+// A cell or range address of the sheet: TooLarge when it is well formed but beyond the grid,
+// Damaged otherwise.
+bool AddressError(const char* text, Error& error)
+{
+    const char* p = text;
+    while (*p == '$' || (*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z')) ++p;
+    bool digits = *p != 0;
+    for (; *p; ++p) digits = digits && ((*p >= '0' && *p <= '9') || *p == '$');
+    error = {digits ? ErrorKind::TooLarge : ErrorKind::Damaged, std::string("cell address \"") + text + "\""};
+    return false;
+}
+
+bool ReadWorksheet(zip_t* zip, const std::string& name, Sheet::Data& sheet, Error& error)
+{
+    Part part;
+    if (!part.Open(zip, name, true, error)) return false;
+    int row = -1;           // the current row (0-based)
+    int column = -1;        // the last cell's column
+    std::string value, text;
+    int r;
+    while ((r = part.Next(error)) == 1) {
+        if (part.Type() != XML_READER_TYPE_ELEMENT) continue;
+        if (part.LocalIs("row")) {
+            int next = row + 1;
+            bool ok = true;
+            part.Attributes([&](const char* local, const char* v, bool) {
+                if (!std::strcmp(local, "r")) {
+                    const long long n = std::atoll(v);
+                    if (n < 1 || n > Limits::kMaxRows) ok = false;
+                    next = static_cast<int>(n - 1);
+                }
+            });
+            if (!ok) {
+                error = {ErrorKind::TooLarge, "row number beyond the grid in " + name};
+                return false;
+            }
+            row = next;
+            column = -1;
+        } else if (part.LocalIs("c")) {
+            Sheet::Data::Cell cell{std::max(row, 0), column + 1, CellType::Number, 0, 0, 0};
+            std::string type;
+            bool addressOk = true;
+            std::string address;
+            part.Attributes([&](const char* local, const char* v, bool) {
+                if (!std::strcmp(local, "r")) {
+                    address = v;
+                    addressOk = ParseCellName(v, cell.row, cell.column);
+                } else if (!std::strcmp(local, "s")) {
+                    cell.style = static_cast<std::uint32_t>(std::strtoul(v, nullptr, 10));
+                } else if (!std::strcmp(local, "t")) {
+                    type = v;
+                }
+            });
+            if (!addressOk) return AddressError(address.c_str(), error);
+            if (cell.column >= Limits::kMaxColumns) {
+                error = {ErrorKind::TooLarge, "column beyond the grid in " + name};
+                return false;
+            }
+            row = cell.row;
+            column = cell.column;
+            if (part.IsEmptyElement()) continue;
+            // The children: v (value), is (inline string), f (formula: its cached value counts).
+            const int depth = part.Depth();
+            bool hasValue = false;
+            value.clear();
+            while ((r = part.Next(error)) == 1) {
+                if (part.Type() == XML_READER_TYPE_END_ELEMENT && part.Depth() == depth) break;
+                if (part.IsStart("v")) {
+                    if (!part.ElementText(value, error)) return false;
+                    hasValue = true;
+                } else if (part.IsStart("is")) {
+                    // Inline strings: the t elements of the item, phonetic runs left out.
+                    const int isDepth = part.Depth();
+                    int phonetic = 0;
+                    value.clear();
+                    hasValue = true;
+                    if (part.IsEmptyElement()) continue;
+                    while ((r = part.Next(error)) == 1) {
+                        if (part.Type() == XML_READER_TYPE_END_ELEMENT && part.Depth() == isDepth) break;
+                        if (part.IsStart("rPh") && !part.IsEmptyElement()) ++phonetic;
+                        else if (part.IsEnd("rPh")) --phonetic;
+                        else if (phonetic == 0 && part.IsStart("t")) {
+                            if (!part.ElementText(text, error)) return false;
+                            value += text;
+                        }
+                    }
+                    if (r != 1) return false;
+                }
+            }
+            if (r != 1) return false;
+            if (!hasValue) continue;  // a styled empty cell
+            if (sheet.cells.size() >= static_cast<size_t>(Limits::kMaxCellsPerSheet)) {
+                error = {ErrorKind::TooLarge, "more cells than the reader takes in " + name};
+                return false;
+            }
+            if (type == "s") {
+                const long index = std::strtol(value.c_str(), nullptr, 10);
+                cell.type = CellType::Text;
+                cell.text = -static_cast<std::int32_t>(std::max(0L, std::min(index, 0x7ffffffeL))) - 1;
+            } else if (type == "inlineStr" || type == "str" || type == "d" || type == "e") {
+                cell.type = type == "e" ? CellType::Error : CellType::Text;
+                cell.text = static_cast<std::int32_t>(sheet.strings.size());
+                sheet.strings.push_back(value);
+            } else if (type == "b") {
+                cell.type = CellType::Boolean;
+                cell.number = std::atoi(value.c_str()) != 0 ? 1 : 0;
+            } else {
+                char* end = nullptr;
+                cell.number = std::strtod(value.c_str(), &end);
+                if (end == value.c_str()) {
+                    // Not a number: keep what the file says as text rather than losing it.
+                    cell.type = CellType::Text;
+                    cell.text = static_cast<std::int32_t>(sheet.strings.size());
+                    sheet.strings.push_back(value);
+                }
+            }
+            sheet.cells.push_back(cell);
+        } else if (part.LocalIs("mergeCell")) {
+            std::string ref;
+            part.Attributes([&](const char* local, const char* v, bool) {
+                if (!std::strcmp(local, "ref")) ref = v;
+            });
+            Range range;
+            if (!ParseRangeName(ref.c_str(), range)) return AddressError(ref.c_str(), error);
+            if (range.rows > 1 || range.columns > 1) sheet.merges.push_back(range);
+        } else if (part.LocalIs("col")) {
+            long first = 0, last = 0;
+            double width = 0;
+            part.Attributes([&](const char* local, const char* v, bool) {
+                if (!std::strcmp(local, "min")) first = std::atol(v);
+                else if (!std::strcmp(local, "max")) last = std::atol(v);
+                else if (!std::strcmp(local, "width")) width = std::atof(v);
+            });
+            // The file's width holds the cell padding (5 pixels of a 7-pixel digit in the
+            // default font); the program shows it in characters.
+            const double characters = std::floor(((width * 7 - 5) / 7) * 100 + 0.5) / 100;
+            if (first >= 1 && last >= first && last <= Limits::kMaxColumns && characters > 0)
+                sheet.widths.push_back({static_cast<int>(first - 1), static_cast<int>(last - 1), characters});
+        } else if (part.LocalIs("pane")) {
+            double x = 0, y = 0;
+            std::string state;
+            part.Attributes([&](const char* local, const char* v, bool) {
+                if (!std::strcmp(local, "xSplit")) x = std::atof(v);
+                else if (!std::strcmp(local, "ySplit")) y = std::atof(v);
+                else if (!std::strcmp(local, "state")) state = v;
+            });
+            if (state == "frozen" || state == "frozenSplit") {
+                sheet.frozenColumns = static_cast<int>(std::min<double>(std::max(x, 0.0), Limits::kMaxColumns));
+                sheet.frozenRows = static_cast<int>(std::min<double>(std::max(y, 0.0), Limits::kMaxRows));
+            }
+        }
+    }
+    return r == 0 && sheet.Finish(error);
+}
+
+}  // namespace
+
+std::unique_ptr<Workbook> ReadXlsx(const std::string& path, Error& error)
+{
+    int zipError = 0;
+    Zip zip(zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &zipError));
+    if (!zip) {
+        error = {ErrorKind::Damaged, path + " is not a readable zip package (libzip error " + std::to_string(zipError) + ")"};
+        return nullptr;
+    }
+    std::map<std::string, Relation> packageRelations;
+    if (!ReadRelations(zip.get(), "", packageRelations, error)) return nullptr;
+    std::string workbookPart = "xl/workbook.xml";
+    for (const auto& [id, rel] : packageRelations)
+        if (EndsWith(rel.type, "/officeDocument")) workbookPart = rel.target;
+
+    std::map<std::string, Relation> relations;
+    if (!ReadRelations(zip.get(), workbookPart, relations, error)) return nullptr;
+
+    auto book = std::make_unique<Workbook>();
+    struct SheetEntry {
+        std::string name, id;
+    };
+    std::vector<SheetEntry> entries;
+    {
+        Part part;
+        if (!part.Open(zip.get(), workbookPart, true, error)) {
+            if (error.kind == ErrorKind::Damaged) error.detail = path + ": no workbook part";
+            return nullptr;
+        }
+        int r;
+        while ((r = part.Next(error)) == 1) {
+            if (part.IsStart("workbookPr")) {
+                part.Attributes([&](const char* local, const char* v, bool) {
+                    if (!std::strcmp(local, "date1904")) book->date1904_ = !std::strcmp(v, "1") || !std::strcmp(v, "true");
+                });
+            } else if (part.IsStart("sheet")) {
+                SheetEntry entry;
+                part.Attributes([&](const char* local, const char* v, bool prefixed) {
+                    if (!std::strcmp(local, "name")) entry.name = v;
+                    else if (!std::strcmp(local, "id") && prefixed) entry.id = v;
+                });
+                entries.push_back(entry);
+            }
+        }
+        if (r != 0) return nullptr;
+    }
+
+    auto shared = std::make_shared<std::vector<std::string>>();
+    auto formats = std::make_shared<std::vector<std::string>>();
+    for (const auto& [id, rel] : relations) {
+        if (EndsWith(rel.type, "/sharedStrings") && !ReadSharedStrings(zip.get(), rel.target, *shared, error))
+            return nullptr;
+        if (EndsWith(rel.type, "/styles") && !ReadStyles(zip.get(), rel.target, *formats, error)) return nullptr;
+    }
+
+    for (const auto& entry : entries) {
+        const auto rel = relations.find(entry.id);
+        if (rel == relations.end()) {
+            error = {ErrorKind::Damaged, "sheet \"" + entry.name + "\" has no part"};
+            return nullptr;
+        }
+        if (!EndsWith(rel->second.type, "/worksheet")) continue;  // chart and dialog sheets
+        auto data = std::make_shared<Sheet::Data>();
+        data->name = entry.name;
+        data->shared = shared;
+        data->formats = formats;
+        data->date1904 = book->date1904_;
+        if (!ReadWorksheet(zip.get(), rel->second.target, *data, error)) return nullptr;
+        book->sheets_.emplace_back(std::move(data));
+    }
+    return book;
+}
+
+}  // namespace sheet

@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <zip.h>
+
+#include "SheetKit/Workbook.h"
+#include "SheetKit/WorkbookWriter.h"
+#include "TestKit/TempFolder.h"
+
+using namespace sheet;
+
+namespace {
+
+CellStyle Money()
+{
+    CellStyle style;
+    style.numberFormat = "#,##0.00";
+    return style;
+}
+
+std::string Data(const char* name) { return std::string(KVX_TEST_DATA_DIR) + "/" + name; }
+
+std::unique_ptr<Workbook> OpenOk(const std::string& path)
+{
+    Error error;
+    auto book = Workbook::Open(path, error);
+    EXPECT_TRUE(book) << error.detail;
+    return book;
+}
+
+ErrorKind OpenFails(const std::string& path)
+{
+    Error error;
+    auto book = Workbook::Open(path, error);
+    EXPECT_FALSE(book) << path;
+    EXPECT_FALSE(error.detail.empty());
+    return error.kind;
+}
+
+// A copy of the basic workbook with one part replaced (or added).
+std::string Repack(const std::string& folder, const std::string& part, const std::string& content)
+{
+    const std::string out = folder + "repacked.xlsx";
+    std::ifstream in(Data("basic.xlsx"), std::ios::binary);
+    std::ofstream(out, std::ios::binary) << in.rdbuf();
+    int error = 0;
+    zip_t* zip = zip_open(out.c_str(), 0, &error);
+    EXPECT_TRUE(zip);
+    auto* copy = new std::string(content);  // libzip reads it at close
+    zip_source_t* source = zip_source_buffer(zip, copy->data(), copy->size(), 0);
+    EXPECT_GE(zip_file_add(zip, part.c_str(), source, ZIP_FL_OVERWRITE), 0);
+    EXPECT_EQ(zip_close(zip), 0);
+    delete copy;
+    return out;
+}
+
+TEST(Workbook, ReadsTheSheetsInOrderWithTheirRangesAndMerges)
+{
+    auto book = OpenOk(Data("basic.xlsx"));
+    ASSERT_TRUE(book);
+    ASSERT_EQ(book->Sheets().size(), 3u);
+    EXPECT_EQ(book->Sheets()[0].Name(), "数据");
+    EXPECT_EQ(book->Sheets()[1].Name(), "范围");
+    EXPECT_EQ(book->Sheets()[2].Name(), "格式");
+    EXPECT_FALSE(book->Date1904());
+
+    const Sheet& data = book->Sheets()[0];
+    EXPECT_EQ(data.UsedRange(), (Range{1, 0, 5, 4}));  // B2:D3 merge and A5:C6
+    const Range merge{1, 1, 2, 3};
+    EXPECT_EQ(data.MergeAt(1, 1), merge);
+    EXPECT_EQ(data.MergeAt(2, 3), merge);
+    EXPECT_FALSE(data.MergeAt(3, 1));
+    EXPECT_EQ(data.Text(1, 1), "工程量清单");
+    for (auto [r, c] : {std::pair{1, 2}, {1, 3}, {2, 1}, {2, 3}}) EXPECT_EQ(data.Text(r, c), "") << r << "," << c;
+    EXPECT_EQ(data.Text(5, 0), "010101001001");
+    EXPECT_EQ(data.Text(5, 2), "1234.5");
+    EXPECT_DOUBLE_EQ(data.ColumnWidth(1), 23.29);  // openpyxl writes 24 with the padding in it
+    EXPECT_EQ(data.ColumnWidth(2), 0);
+    EXPECT_EQ(data.FrozenRows(), 5);
+    EXPECT_EQ(data.FrozenColumns(), 0);
+
+    const Sheet& ranged = book->Sheets()[1];
+    EXPECT_EQ(ranged.UsedRange(), (Range{4, 2, 3, 3}));  // C5:E7
+    EXPECT_EQ(RangeName(ranged.UsedRange()), "C5:E7");
+    EXPECT_EQ(ranged.Text(5, 4), "  两边有空格  ");
+}
+
+TEST(Workbook, CellsShowTheirFormattedTexts)
+{
+    auto book = OpenOk(Data("basic.xlsx"));
+    ASSERT_TRUE(book);
+    const Sheet& formats = book->Sheets()[2];
+    const struct {
+        const char* cell;
+        const char* shown;
+    } cases[] = {
+        {"B1", "2015/3/5"},       {"B2", "2015年3月5日"}, {"B3", "2015/3/5"},
+        {"B4", "1,234.50"},       {"B5", "0.333333333"},  {"B6", "1E+12"},
+        {"B7", "2015-03-05 14:30:05"}, {"B8", "12.5%"},   {"B9", "TRUE"},
+        {"B10", "#DIV/0!"},       {"B11", "粗体 与正常"},  {"C11", "共享文本"},
+        {"B12", "内联文本"},       {"B13", "2"},          {"B14", "001"},
+        {"AA1", "AA列"},          {"AAA2", "AAA列"},
+    };
+    for (const auto& c : cases) {
+        int row = 0, column = 0;
+        ASSERT_TRUE(ParseCellName(c.cell, row, column)) << c.cell;
+        EXPECT_EQ(formats.Text(row, column), c.shown) << c.cell;
+    }
+    EXPECT_EQ(formats.Value(8, 1).type, CellType::Boolean);
+    EXPECT_EQ(formats.Value(9, 1).type, CellType::Error);
+    EXPECT_EQ(formats.Value(13, 1).type, CellType::Text);
+    EXPECT_DOUBLE_EQ(formats.Value(0, 1).number, 42068);
+    EXPECT_EQ(formats.UsedRange(), (Range{0, 0, 14, 703}));
+}
+
+TEST(Workbook, The1904SystemShowsTheSameDates)
+{
+    auto book = OpenOk(Data("basic1904.xlsx"));
+    ASSERT_TRUE(book);
+    EXPECT_TRUE(book->Date1904());
+    EXPECT_EQ(book->Sheets()[2].Text(0, 1), "2015/3/5");
+    EXPECT_EQ(book->Sheets()[2].Text(1, 1), "2015年3月5日");
+}
+
+TEST(Workbook, ReadsXlsValuesWithoutMergesOrFormats)
+{
+    auto book = OpenOk(Data("basic.xls"));
+    ASSERT_TRUE(book);
+    ASSERT_EQ(book->Sheets().size(), 3u);
+    EXPECT_EQ(book->Sheets()[0].Name(), "数据");
+    EXPECT_EQ(book->Sheets()[2].Name(), "格式");
+    const Sheet& data = book->Sheets()[0];
+    EXPECT_EQ(data.Text(1, 1), "工程量清单");
+    EXPECT_TRUE(data.Merges().empty());
+    EXPECT_DOUBLE_EQ(data.Value(5, 2).number, 1234.5);
+    EXPECT_EQ(data.Text(5, 0), "010101001001");
+    EXPECT_EQ(book->Sheets()[1].UsedRange(), (Range{4, 2, 3, 2}));
+    const Sheet& formats = book->Sheets()[2];
+    EXPECT_EQ(formats.Text(0, 1), "2015-03-05");
+    EXPECT_DOUBLE_EQ(formats.Value(3, 1).number, 1234.5);
+    EXPECT_DOUBLE_EQ(formats.Value(4, 1).number, 1.0 / 3);
+    EXPECT_EQ(formats.Text(4, 1), "0.333333333");
+    EXPECT_EQ(formats.Text(5, 1), "1E+12");
+}
+
+TEST(Workbook, RefusesWhatItCannotOrMustNotRead)
+{
+    TestKit::TempFolder folder("SheetKitTest");
+    ASSERT_TRUE(folder.Ok());
+    EXPECT_EQ(OpenFails(folder.Path() + "missing.xlsx"), ErrorKind::NotFound);
+    EXPECT_EQ(OpenFails(Data("encrypted.xlsx")), ErrorKind::Unsupported);
+
+    const std::string text = folder.Path() + "notes.xlsx";
+    std::ofstream(text) << "项目编码,项目名称\n";
+    EXPECT_EQ(OpenFails(text), ErrorKind::Unsupported);
+    const std::string empty = folder.Path() + "empty.xlsx";
+    std::ofstream(empty).close();
+    EXPECT_EQ(OpenFails(empty), ErrorKind::Damaged);
+
+    // Truncated in the middle.
+    std::ifstream in(Data("basic.xlsx"), std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string cut = folder.Path() + "cut.xlsx";
+    std::ofstream(cut, std::ios::binary) << whole.substr(0, whole.size() / 2);
+    EXPECT_EQ(OpenFails(cut), ErrorKind::Damaged);
+
+    // A part that inflates far beyond what it packs (20 MiB of blanks).
+    const std::string bomb = std::string("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">") +
+                             std::string(20 << 20, ' ') + "<sheetData/></worksheet>";
+    EXPECT_EQ(OpenFails(Repack(folder.Path(), "xl/worksheets/sheet1.xml", bomb)), ErrorKind::TooLarge);
+
+    // Entity expansion needs a DTD; no workbook part has one.
+    const std::string laughs =
+        "<?xml version=\"1.0\"?><!DOCTYPE w [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">]>"
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData><row r=\"1\">"
+        "<c r=\"A1\" t=\"inlineStr\"><is><t>&b;</t></is></c></row></sheetData></worksheet>";
+    EXPECT_EQ(OpenFails(Repack(folder.Path(), "xl/worksheets/sheet1.xml", laughs)), ErrorKind::Damaged);
+
+    // Addresses beyond the grid, and a used range larger than the reader takes.
+    const std::string head = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+    EXPECT_EQ(OpenFails(Repack(folder.Path(), "xl/worksheets/sheet1.xml",
+                               head + "<row r=\"1\"><c r=\"A1048577\"><v>1</v></c></row></sheetData></worksheet>")),
+              ErrorKind::TooLarge);
+    EXPECT_EQ(OpenFails(Repack(folder.Path(), "xl/worksheets/sheet1.xml", head + "<row r=\"1\"><c r=\"1A\"><v>1</v></c></row></sheetData></worksheet>")),
+              ErrorKind::Damaged);
+    EXPECT_EQ(OpenFails(Repack(folder.Path(), "xl/worksheets/sheet1.xml", head + "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
+                                                                              "</sheetData><mergeCells><mergeCell ref=\"A1:XFD1048576\"/></mergeCells></worksheet>")),
+              ErrorKind::TooLarge);
+    WorkbookWriter corners;
+    corners.WriteText(0, 0, "左上");
+    corners.WriteText(Limits::kMaxRows - 1, Limits::kMaxColumns - 1, "右下");
+    const std::string grid = folder.Path() + "grid.xlsx";
+    Error error;
+    ASSERT_TRUE(corners.Save(grid, error)) << error.detail;
+    EXPECT_EQ(OpenFails(grid), ErrorKind::TooLarge);
+}
+
+TEST(WorkbookWriter, WhatItWritesReadsBackWithMergesWidthsAndPanes)
+{
+    TestKit::TempFolder folder("SheetKitTest");
+    ASSERT_TRUE(folder.Ok());
+    WorkbookWriter writer;
+    writer.SelectSheet("清单");
+    CellStyle title;
+    title.bold = true;
+    title.align = HAlign::Center;
+    title.border = true;
+    title.backColour = 0xDDEEFF;
+    writer.Merge({0, 0, 1, 3}, "分部分项工程量清单", title);
+    writer.WriteText(1, 0, "001");
+    writer.WriteNumber(1, 1, 1234.5, Money());
+    writer.WriteBoolean(1, 2, true);
+    writer.SetColumnWidth(0, 18);
+    writer.FreezePanes(1, 0);
+    writer.SelectSheet("Notes");
+    writer.WriteText(0, 0, "second sheet");
+    writer.SelectSheet("清单");  // selected again, not added
+    writer.WriteText(2, 0, "末行");
+    writer.SelectSheet("NOTES");
+    writer.WriteNumber(1, 0, 7);
+
+    const std::string path = folder.Path() + "out.xlsx";
+    Error error;
+    ASSERT_TRUE(writer.Save(path, error)) << error.detail;
+    auto book = OpenOk(path);
+    ASSERT_TRUE(book);
+    ASSERT_EQ(book->Sheets().size(), 2u);
+    const Sheet& list = book->Sheets()[0];
+    EXPECT_EQ(list.Name(), "清单");
+    EXPECT_EQ(list.Text(0, 0), "分部分项工程量清单");
+    EXPECT_EQ(list.MergeAt(0, 2), (Range{0, 0, 1, 3}));
+    EXPECT_EQ(list.Text(1, 0), "001");
+    EXPECT_EQ(list.Value(1, 0).type, CellType::Text);
+    EXPECT_EQ(list.Text(1, 1), "1,234.50");
+    EXPECT_EQ(list.Text(1, 2), "TRUE");
+    EXPECT_EQ(list.Text(2, 0), "末行");
+    EXPECT_DOUBLE_EQ(list.ColumnWidth(0), 18);
+    EXPECT_EQ(list.FrozenRows(), 1);
+    EXPECT_EQ(book->Sheets()[1].Text(1, 0), "7");
+
+    // Into a writer and out again: values, merges, widths and panes stay.
+    const std::string again = folder.Path() + "again.xlsx";
+    ASSERT_TRUE(WorkbookWriter::LoadFrom(*book).Save(again, error)) << error.detail;
+    auto reread = OpenOk(again);
+    ASSERT_TRUE(reread);
+    const Sheet& copy = reread->Sheets()[0];
+    EXPECT_EQ(copy.Text(0, 0), "分部分项工程量清单");
+    EXPECT_EQ(copy.Merges(), list.Merges());
+    EXPECT_EQ(copy.Text(1, 0), "001");
+    EXPECT_EQ(copy.Text(1, 1), "1,234.50");
+    EXPECT_DOUBLE_EQ(copy.ColumnWidth(0), 18);
+    EXPECT_EQ(copy.FrozenRows(), 1);
+
+    // A save that cannot be made leaves the file that was there.
+    WorkbookWriter bad;
+    bad.SelectSheet("a/b?c*");  // characters a sheet name may not hold
+    EXPECT_FALSE(bad.Save(path, error));
+    EXPECT_TRUE(OpenOk(path));
+}
+
+}  // namespace

@@ -1,0 +1,255 @@
+// The add-in against PlatformServer with the demo data: the loader's 30-day windows over the whole
+// period, details and costs of the seeded tasks, the 3-D file records, refusals and rights.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <set>
+#include <thread>
+
+#include "AddinTestKit/AddinFixture.h"
+#include "CommonKit/SoapFault.h"
+#include "ServerTestKit/ServerProcess.h"
+#include "SvcVedivov/VedivovServices.h"
+#include "Waypoints/Waypoints.h"
+#include "os/Files.h"
+#include "os/TextCodec.h"
+
+using namespace NORQ_WSNS;
+
+namespace {
+
+constexpr int kCivilSeries = 1;  // 土建 of 工程部, seeded with tasks and entities
+constexpr int kCostSeries = 4;   // 造价: no cockpit data
+constexpr double kDay = 1.0;     // COleDateTime counts days
+
+class VedivovServerTest : public AddinTestKit::AddinFixture {
+public:
+    VedivovServerTest() : AddinFixture(L"svcvedivov-server") {}
+
+    static void SetUpTestSuite() { s_server = std::make_unique<ServerTestKit::ServerProcess>(); }
+    static void TearDownTestSuite() { s_server.reset(); }
+
+protected:
+    void SetUp() override
+    {
+        AddinFixture::SetUp();
+        ASSERT_TRUE(s_server && s_server->Ok()) << (s_server ? s_server->Error() : std::string("no server"));
+        PointAt("http://127.0.0.1:" + std::to_string(s_server->Port()) + "/");
+    }
+
+    static StTimeScope Period(int series)
+    {
+        In<IWSIn_getEntirePeriod>(kServGetEntirePeriod)->SetProxyId(series);
+        StTimeScope scope;
+        EXPECT_EQ(Run(kServGetEntirePeriod), 1);
+        Out<IWSOut_getEntirePeriod>(kServGetEntirePeriod)->GetResult(scope);
+        return scope;
+    }
+    static CString Day(const COleDateTime& d) { return d.Format(L"%Y-%m-%d"); }
+
+    // One window's summaries (bill or norm items) or entities, as the loader asks for them.
+    template <class In, class Out, class Record>
+    static bool Window(const wchar_t* key, const wchar_t* dim, int series, const CString& from, const CString& to,
+                       std::vector<Record*>& records)
+    {
+        auto* in = dynamic_cast<In*>(Serv(key)->GetInput());
+        in->SetProxyId(series);
+        in->SetVDimFilters({StDimFilter{dim, L"<>", {from, to}}, StDimFilter{L"projType", L"==", {L"土建预算"}}});
+        if (Run(key) != 1) return false;
+        dynamic_cast<Out*>(Serv(key)->GetOutput())->GetResult(records);
+        return true;
+    }
+
+    static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
+};
+
+std::unique_ptr<ServerTestKit::ServerProcess> VedivovServerTest::s_server;
+
+// The loader's walk: from the earlier start to the later end in windows of 30 days, each from
+// the day after the last; every task and entity comes exactly once.
+TEST_F(VedivovServerTest, TheWholePeriodWalkedInWindowsGivesEverythingOnce)
+{
+    ASSERT_TRUE(SignInAdmin());
+    const StTimeScope p = Period(kCivilSeries);
+    EXPECT_EQ(p.planStart.Format(), L"2024-03-01 08:00:00");
+    const COleDateTime start = std::min(p.planStart, p.actualStart), end = std::max(p.planEnd, p.actualEnd);
+    EXPECT_EQ(end.GetYear(), 2024);
+    EXPECT_EQ(end.GetMonth(), 12);
+
+    std::multiset<std::wstring> qd, de, entities;
+    int windows = 0;
+    for (COleDateTime cursor = start; cursor <= end; ++windows) {
+        COleDateTime windowEnd(cursor.m_dt + 30 * kDay);
+        if (windowEnd > end) windowEnd = end;
+        std::vector<StItemSummary*> q, d;
+        std::vector<StEntityInfo*> e;
+        ASSERT_TRUE((Window<IWSIn_getQDSummary, IWSOut_getQDSummary>(kServGetQDSummary, L"sttime", kCivilSeries,
+                                                                     Day(cursor), Day(windowEnd), q)));
+        ASSERT_TRUE((Window<IWSIn_getDESummary, IWSOut_getDESummary>(kServGetDESummary, L"sttime", kCivilSeries,
+                                                                     Day(cursor), Day(windowEnd), d)));
+        ASSERT_TRUE((Window<IWSIn_getEntityInfo, IWSOut_getEntityInfo>(kServGetEntityInfo, L"edtime", kCivilSeries,
+                                                                       Day(cursor), Day(windowEnd), e)));
+        for (StItemSummary* s : q) qd.insert(s->label), delete s;
+        for (StItemSummary* s : d) de.insert(s->label), delete s;
+        if (windows == 0 && !e.empty()) {
+            // The first entity: group, component, then its plan and actual dates in local time.
+            EXPECT_EQ(e[0]->text0, L"1F");
+            EXPECT_EQ(e[0]->text1, L"KZ-1");
+            EXPECT_EQ(e[0]->date1.Format(), L"2024-03-01 08:00:00");
+            EXPECT_EQ(e[0]->date2.Format(), L"2024-03-04 17:00:00");
+            EXPECT_EQ(e[0]->date3, VedivovUnsetDate());  // no actual span
+        }
+        for (StEntityInfo* x : e) entities.insert(x->text1), delete x;
+        cursor = COleDateTime(windowEnd.m_dt + kDay);
+        cursor.SetDate(cursor.GetYear(), cursor.GetMonth(), cursor.GetDay());
+    }
+    EXPECT_GE(windows, 9);
+    EXPECT_LE(windows, 11);
+    EXPECT_EQ(qd.size(), 30u);
+    EXPECT_EQ(std::set<std::wstring>(qd.begin(), qd.end()).size(), 30u);
+    EXPECT_EQ(de.size(), 30u);
+    EXPECT_EQ(std::set<std::wstring>(de.begin(), de.end()).size(), 30u);
+    EXPECT_EQ(entities.size(), 100u);
+    EXPECT_EQ(std::set<std::wstring>(entities.begin(), entities.end()).size(), 100u);
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(VedivovServerTest, DetailsAndCostsOfTheSeededTasks)
+{
+    ASSERT_TRUE(SignInAdmin());
+    std::vector<StItemSummary*> rows;
+    ASSERT_TRUE((Window<IWSIn_getQDSummary, IWSOut_getQDSummary>(kServGetQDSummary, L"sttime", kCivilSeries,
+                                                                 L"2024-01-01", L"2025-12-31", rows)));
+    ASSERT_EQ(rows.size(), 30u);
+    std::unique_ptr<StItemSummary> first(rows[0]);
+    for (size_t i = 1; i < rows.size(); ++i) delete rows[i];
+    EXPECT_EQ(first->levelInfo, L"建筑工程φ主体结构φ挖一般土方");
+
+    auto* in = In<IWSIn_getQDDetail>(kServGetQDDetail);
+    in->SetProxyId(kCivilSeries);
+    in->SetVDimFilters({{L"projqdlabel", L"", {first->label}},
+                        {L"projqdname", L"", {first->name}},
+                        {L"floor", L"", {first->floor}},
+                        {L"timetype", L"", {L"plan"}},
+                        {L"begintime", L"", {Day(first->planStart)}},
+                        {L"endtime", L"", {Day(first->planEnd)}},
+                        {L"projType", L"", {L"土建预算"}}});
+    ASSERT_EQ(Run(kServGetQDDetail), 1);
+    std::vector<StQDDetail> details;
+    Out<IWSOut_getQDDetail>(kServGetQDDetail)->GetResult(details);
+    ASSERT_EQ(details.size(), 2u);
+    EXPECT_EQ(details[0].attr, L"CB");
+    EXPECT_EQ(details[0].characteristic, L"C30 商品混凝土");
+    EXPECT_DOUBLE_EQ(details[0].quantity, 10.5);
+    EXPECT_DOUBLE_EQ(details[0].unitPrice, 100);
+    EXPECT_DOUBLE_EQ(details[0].amount, 1050);
+    EXPECT_EQ(details[0].beginTime, first->planStart);
+    EXPECT_EQ(details[1].attr, L"ZB");
+
+    std::vector<StCostInfo> qd, de;
+    auto* cost = In<IWSIn_getQDCostInfo>(kServGetQDCostInfo);
+    cost->SetProxyId(kCivilSeries);
+    cost->SetProjType(L"土建预算");
+    ASSERT_EQ(Run(kServGetQDCostInfo), 1);
+    Out<IWSOut_getQDCostInfo>(kServGetQDCostInfo)->GetResult(qd);
+    In<IWSIn_getDECostInfo>(kServGetDECostInfo)->SetProxyId(kCivilSeries);
+    In<IWSIn_getDECostInfo>(kServGetDECostInfo)->SetProjType(L"");  // every discipline
+    ASSERT_EQ(Run(kServGetDECostInfo), 1);
+    Out<IWSOut_getDECostInfo>(kServGetDECostInfo)->GetResult(de);
+    ASSERT_FALSE(qd.empty());
+    for (const StCostInfo& c : qd) {
+        EXPECT_TRUE(c.timeType == 1 || c.timeType == 2);
+        EXPECT_TRUE(c.year == 2024 || (c.year == 2025 && c.month == 1)) << c.year << "/" << c.month;
+    }
+    // Merged: one record per attribute, kind and month at most.
+    std::set<std::tuple<std::wstring, int, int, int>> keys;
+    for (const StCostInfo& c : qd) keys.insert({c.attr, c.timeType, c.year, c.month});
+    EXPECT_EQ(keys.size(), qd.size());
+    EXPECT_GT(de.size(), qd.size());  // appended per task
+
+    In<IWSIn_isQDInfoExist>(kServIsQDInfoExist)->SetProxyId(kCivilSeries);
+    ASSERT_EQ(Run(kServIsQDInfoExist), 1);
+    EXPECT_TRUE(Out<IWSOut_isQDInfoExist>(kServIsQDInfoExist)->GetResult());
+    In<IWSIn_isDEInfoExist>(kServIsDEInfoExist)->SetProxyId(kCostSeries);
+    ASSERT_EQ(Run(kServIsDEInfoExist), 1);
+    EXPECT_FALSE(Out<IWSOut_isDEInfoExist>(kServIsDEInfoExist)->GetResult());
+    // No data: no period, so all four dates unset.
+    const StTimeScope none = Period(kCostSeries);
+    EXPECT_EQ(none.planStart, VedivovUnsetDate());
+    EXPECT_EQ(none.actualEnd, VedivovUnsetDate());
+}
+
+TEST_F(VedivovServerTest, AnUnknownOrMalformedFilterIsRefusedByName)
+{
+    ASSERT_TRUE(SignInAdmin());
+    for (const StDimFilter& bad : {StDimFilter{L"楼层", L"==", {L"1"}}, StDimFilter{L"sttime", L"<>", {L"2024-13-01", L"x"}},
+                                   StDimFilter{L"sttime", L"==", {L"2024-03-01"}}}) {
+        const CString logFile = GetWaypoints()->GetLogDir() + TKVX_TOOLBOX::kSoapLogFile;
+        std::string before;
+        os::ReadFile(logFile, before);
+        auto* in = In<IWSIn_getQDSummary>(kServGetQDSummary);
+        in->SetProxyId(kCivilSeries);
+        in->SetVDimFilters({bad});
+        EXPECT_EQ(Run(kServGetQDSummary), 0);
+        std::string log;
+        os::ReadFile(logFile, log);
+        const std::string record = os::text::ToUtf8(os::text::FromGbk(log.substr(before.size())));
+        EXPECT_NE(record.find("未知的过滤维度: " + os::text::ToUtf8(bad.name)), std::string::npos) << record;
+    }
+}
+
+// 张工 has no cockpit right: every cockpit call is refused, but the 3-D file records of the
+// project list are his to ask for.
+TEST_F(VedivovServerTest, WithoutTheCockpitRightOnlyThe3DFileRecordsAnswer)
+{
+    ASSERT_TRUE(SignIn(L"张工", L"zhang123", L"1001"));
+    In<IWSIn_getQDSummary>(kServGetQDSummary)->SetVDimFilters({});
+    In<IWSIn_getQDSummary>(kServGetQDSummary)->SetProxyId(kCivilSeries);
+    EXPECT_EQ(Run(kServGetQDSummary), 0);
+    In<IWSIn_getEntirePeriod>(kServGetEntirePeriod)->SetProxyId(kCivilSeries);
+    EXPECT_EQ(Run(kServGetEntirePeriod), 0);
+
+    In<IWSIn_getProj3DFileRec_SL>(kServGetProj3DFileRecSL)->SetNProjIDs({3, 2, 1, kCostSeries, 999999});
+    ASSERT_EQ(Run(kServGetProj3DFileRecSL), 1);
+    std::vector<int> ids{42};
+    Out<IWSOut_getProj3DFileRec_SL>(kServGetProj3DFileRecSL)->GetResult(ids);
+    EXPECT_EQ(ids, (std::vector<int>{2, 1}));
+}
+
+// The loader's thread and the user-interface thread at once: each service object keeps its own
+// request and reply.
+TEST_F(VedivovServerTest, LoaderAndDetailServicesRunOnTwoThreadsWithoutCrosstalk)
+{
+    ASSERT_TRUE(SignInAdmin());
+    constexpr int kCalls = 40;
+    std::atomic<int> good{0};
+    std::thread loader([&] {
+        for (int i = 0; i < kCalls; ++i) {
+            std::vector<StItemSummary*> rows;
+            if (Window<IWSIn_getQDSummary, IWSOut_getQDSummary>(kServGetQDSummary, L"sttime", kCivilSeries,
+                                                                 L"2024-01-01", L"2025-12-31", rows) &&
+                rows.size() == 30)
+                ++good;
+            for (StItemSummary* s : rows) delete s;
+        }
+    });
+    std::thread ui([&] {
+        auto* in = In<IWSIn_getDEDetail>(kServGetDEDetail);
+        in->SetProxyId(kCivilSeries);
+        in->SetVDimFilters({{L"projdelabel", L"", {L"1-1"}}});
+        for (int i = 0; i < kCalls; ++i) {
+            if (Run(kServGetDEDetail) != 1) continue;
+            std::vector<StDEDetail> rows;
+            Out<IWSOut_getDEDetail>(kServGetDEDetail)->GetResult(rows);
+            if (rows.size() == 2 && rows[0].attr == L"CB") ++good;
+        }
+    });
+    loader.join();
+    ui.join();
+    EXPECT_EQ(good, 2 * kCalls);
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+}  // namespace

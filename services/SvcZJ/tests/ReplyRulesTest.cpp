@@ -1,0 +1,310 @@
+// How the getters read canned replies: code pages, nil entries, missing and reordered children,
+// appending versus replacing, faults in either SOAP version, compressed replies, and a server
+// that is down or silent.
+#include <memory>
+
+#include "TestKit/LoopbackHttp.h"
+#include "ZJFixture.h"
+
+using namespace NORQ_WSNS;
+using namespace NORQ_WSNS::zj;
+
+namespace {
+
+class ReplyRulesTest : public ZJFixture {};
+
+template <class T>
+struct Owned {  // a caller's list of records it owns
+    std::vector<T*> list;
+    ~Owned()
+    {
+        for (T* p : list) delete p;
+    }
+};
+
+TEST_F(ReplyRulesTest, ModelTypesReplaceTheListAndLevelsAppendSkippingNilEntries)
+{
+    Answer("getUnitProjModelType", "<return>3</return><other>9</other><return> 1 </return>");
+    ASSERT_EQ(Run(kServGetUnitProjModelType), 1);
+    std::vector<int> types{7, 7, 7};
+    Out<IWSOut_getUnitProjModelType>(kServGetUnitProjModelType)->GetResult(types);
+    EXPECT_EQ(types, (std::vector<int>{3, 1}));
+    Answer("getUnitProjModelType", "");
+    ASSERT_EQ(Run(kServGetUnitProjModelType), 1);
+    Out<IWSOut_getUnitProjModelType>(kServGetUnitProjModelType)->GetResult(types);
+    EXPECT_TRUE(types.empty());
+
+    // Reordered and extra children are read; a nil entry is skipped; a missing lv reads empty.
+    Answer("getUnitProjModelTreeInfo_GJ",
+           "<return><lv3>柱</lv3><extra>x</extra><lv1>1层</lv1><lv2></lv2></return><return xsi:nil=\"true\" "
+           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"/><return><lv1>2层</lv1></return>");
+    ASSERT_EQ(Run(kServModelTreeGJ), 1);
+    std::vector<ModelLevelItem> levels{{L"old", L"", L""}};
+    auto* out = Out<IWSOut_getUnitProjModelTreeInfo_GJ>(kServModelTreeGJ);
+    out->GetResult(levels);
+    out->GetResult(levels);  // the same reply again
+    ASSERT_EQ(levels.size(), 5u);
+    EXPECT_EQ(levels[1].lv1, L"1层");
+    EXPECT_EQ(levels[1].lv2, L"");
+    EXPECT_EQ(levels[1].lv3, L"柱");
+    EXPECT_EQ(levels[2].lv1, L"2层");
+    EXPECT_EQ(levels[2].lv3, L"");
+    EXPECT_EQ(levels[3].lv1, L"1层");
+
+    Answer("getUnitProjModelTreeInfo_AZ_Floor", "<return>首层</return><return/><return>屋面</return>");
+    ASSERT_EQ(Run(kServModelTreeAZFloor), 1);
+    std::vector<CString> floors{L"old"};
+    Out<IWSOut_getUnitProjModelTreeInfo_AZ_Floor>(kServModelTreeAZFloor)->GetResult(floors);
+    EXPECT_EQ(floors, (std::vector<CString>{L"old", L"首层", L"", L"屋面"}));
+
+    Answer("getUnitProjModelTreeInfo_AZ_Sys", "<return><id>7</id><lv1>给排水</lv1><lv2>给水</lv2><lv3>冷水</lv3></return>");
+    ASSERT_EQ(Run(kServModelTreeAZSys), 1);
+    std::vector<ModelSysItem> systems;
+    Out<IWSOut_getUnitProjModelTreeInfo_AZ_Sys>(kServModelTreeAZSys)->GetResult(systems);
+    ASSERT_EQ(systems.size(), 1u);
+    EXPECT_EQ(systems[0].id, 7);
+    EXPECT_EQ(systems[0].lv3, L"冷水");
+}
+
+TEST_F(ReplyRulesTest, TheStructureReplacesBothListsOnlyWhenTheReplyHoldsOne)
+{
+    Owned<ZJStructNode> nodes;
+    Owned<ZJStructRel> rels;
+    nodes.list.push_back(new ZJStructNode{1, L"old", L"old", 1});
+    auto* out = Out<IWSOutGetZjProjStructInfo>(kServGetZJStruct);
+
+    Answer("getZjProjInfo", "");
+    ASSERT_EQ(Run(kServGetZJStruct), 1);
+    EXPECT_EQ(out->GetResult(11, nodes.list, rels.list), 0);
+    ASSERT_EQ(nodes.list.size(), 1u);
+    EXPECT_EQ(nodes.list[0]->pk, L"old");
+
+    // pk, key and parKey are GBK, the name UTF-8; a node without a name gets an empty one.
+    Answer("getZjProjInfo", "<return><nodeInfoList><name>住宅楼</name><pk>" + Gbk(L"工程-11") +
+                                "</pk><prop>1</prop></nodeInfoList><nodeRelList><parKey>" + Gbk(L"工程-11") +
+                                "</parKey><key>4294967407</key></nodeRelList><nodeInfoList><pk>4294967407</pk>"
+                                "<prop>4</prop></nodeInfoList><nodeInfoList xsi:nil=\"true\" "
+                                "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"/></return>");
+    ASSERT_EQ(Run(kServGetZJStruct), 1);
+    EXPECT_EQ(out->GetResult(11, nodes.list, rels.list), 1);
+    ASSERT_EQ(nodes.list.size(), 2u);
+    EXPECT_EQ(nodes.list[0]->projId, 11);
+    EXPECT_EQ(nodes.list[0]->pk, L"工程-11");
+    EXPECT_EQ(nodes.list[0]->name, L"住宅楼");
+    EXPECT_EQ(nodes.list[1]->name, L"");
+    EXPECT_EQ(nodes.list[1]->prop, 4);
+    ASSERT_EQ(rels.list.size(), 1u);
+    EXPECT_EQ(rels.list[0]->key, L"4294967407");
+    EXPECT_EQ(rels.list[0]->parKey, L"工程-11");
+
+    Answer("getZjProjInfo", "<return/>");
+    ASSERT_EQ(Run(kServGetZJStruct), 1);
+    EXPECT_EQ(out->GetResult(11, nodes.list, rels.list), 1);
+    EXPECT_TRUE(nodes.list.empty());
+    EXPECT_TRUE(rels.list.empty());
+}
+
+TEST_F(ReplyRulesTest, LibraryDetailsComeWithSameAndTheirCodePages)
+{
+    Owned<ZJQDLibEntry> rows;
+    rows.list.push_back(new ZJQDLibEntry);
+    int same = -1;
+    auto* qd = Out<IWSOutGetZJQDLibDetailInfo>(kServGetZJQDLibDetailInfo);
+
+    // Without the wrapper neither the flag nor the list is touched.
+    Answer("getZJProjQDLibDetailInfo", "");
+    ASSERT_EQ(Run(kServGetZJQDLibDetailInfo), 1);
+    EXPECT_EQ(qd->GetResult(&same, rows.list), 0);
+    EXPECT_EQ(same, -1);
+    EXPECT_EQ(rows.list.size(), 1u);
+
+    Answer("getZJProjQDLibDetailInfo", "<return><same>true</same></return>");
+    ASSERT_EQ(Run(kServGetZJQDLibDetailInfo), 1);
+    EXPECT_EQ(qd->GetResult(&same, rows.list), 1);
+    EXPECT_EQ(same, 1);
+    EXPECT_TRUE(rows.list.empty());
+
+    Answer("getZJProjQDLibDetailInfo",
+           "<return><QDZJDetailLibInfoList><characterist>C30 商品混凝土</characterist><pk>" + Gbk(L"清-1") +
+               "</pk><quantities>12.5</quantities><unitPrice>400</unitPrice><sumPrice>5000</sumPrice>"
+               "<standardName>矩形柱</standardName><timePt>2024-05-01</timePt><unitProjKey>4294967407</unitProjKey>"
+               "<libType>" + Gbk(L"清单") + "</libType></QDZJDetailLibInfoList><same>0</same></return>");
+    ASSERT_EQ(Run(kServGetZJQDLibDetailInfo), 1);
+    EXPECT_EQ(qd->GetResult(&same, rows.list), 1);
+    EXPECT_EQ(same, 0);
+    ASSERT_EQ(rows.list.size(), 1u);
+    const ZJQDLibEntry& row = *rows.list[0];
+    EXPECT_EQ(row.pk, L"清-1");
+    EXPECT_EQ(row.characterist, L"C30 商品混凝土");
+    EXPECT_EQ(row.standardName, L"矩形柱");
+    EXPECT_EQ(row.libName, L"");
+    EXPECT_EQ(row.libType, L"清单");
+    EXPECT_EQ(row.unitProjKey, L"4294967407");
+    EXPECT_EQ(row.sumPrice, 5000);
+
+    // The norm library reads its own list; a missing number reads 0.
+    Owned<ZJDELibEntry> de;
+    Answer("getZJProjDELibDetailInfo", "<return><DEZJDetailLibInfoList><libName>全国定额库</libName>"
+                                       "<quantities>2</quantities></DEZJDetailLibInfoList></return>");
+    ASSERT_EQ(Run(kServGetZJDELibDetailInfo), 1);
+    EXPECT_EQ(Out<IWSOutGetZJDELibDetailInfo>(kServGetZJDELibDetailInfo)->GetResult(&same, de.list), 1);
+    ASSERT_EQ(de.list.size(), 1u);
+    EXPECT_EQ(de.list[0]->libName, L"全国定额库");
+    EXPECT_EQ(de.list[0]->quantities, 2);
+    EXPECT_EQ(de.list[0]->unitPrice, 0);
+
+    Owned<ZJLibEntry> libs;
+    libs.list.push_back(new ZJLibEntry);
+    Answer("getZjUnitProjLibInfo", "<return><libType>" + Gbk(L"定额") + "</libType><name>全国定额库</name></return>"
+                                   "<return><libType>QD</libType></return>");
+    ASSERT_EQ(Run(kServGetZjLib), 1);
+    EXPECT_EQ(Out<IWSOutGetZjProjLibInfo>(kServGetZjLib)->GetResult(libs.list), 1);
+    ASSERT_EQ(libs.list.size(), 2u);
+    EXPECT_EQ(libs.list[0]->libType, L"定额");
+    EXPECT_EQ(libs.list[0]->name, L"全国定额库");
+    EXPECT_EQ(libs.list[1]->name, L"");
+}
+
+TEST_F(ReplyRulesTest, StandardItemsAndResourceItemsAppend)
+{
+    Answer("getUnitProjStdQDItems", "<return><lvInfo>φ1</lvInfo><stdLabel>010101001</stdLabel><stdName>平整场地</stdName>"
+                                    "<stdUnit>m2</stdUnit></return><return xsi:nil=\"true\" "
+                                    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"/>");
+    ASSERT_EQ(Run(kServGetUnitProjStdQDItems), 1);
+    std::vector<UnitProjStdEntry> items(1);
+    Out<IWSOut_getUnitProjStdQDItems>(kServGetUnitProjStdQDItems)->GetResult(items);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[1].stdName, L"平整场地");
+    EXPECT_EQ(items[1].lvInfo, L"φ1");
+
+    // projResAttr loses its spaces at both ends, the other texts keep theirs.
+    Answer("getXHLItemList", "<return><code>R001</code><name> 综合工日 </name><projResAttr>  人工  </projResAttr>"
+                             "<resType>人工</resType><unit>工日</unit><projs><unitProjKey>1</unitProjKey></projs></return>");
+    ASSERT_EQ(Run(kServGetXHLItemList), 1);
+    Owned<XHLEntry> xhl;
+    EXPECT_TRUE(Out<IWSOutGetXHLItemList>(kServGetXHLItemList)->GetResult(xhl.list));
+    ASSERT_EQ(xhl.list.size(), 1u);
+    EXPECT_EQ(xhl.list[0]->name, L" 综合工日 ");
+    EXPECT_EQ(xhl.list[0]->projResAttr, L"人工");
+    EXPECT_EQ(xhl.list[0]->resType, L"人工");
+    EXPECT_TRUE(xhl.list[0]->projItems.empty());
+}
+
+TEST_F(ReplyRulesTest, TheAnalysesGroupByLibraryAndCarryTheirFigures)
+{
+    Answer("startZJQDDEAnalysis",
+           "<return><strLibName>A</strLibName><strCode>1</strCode><unitProjKey>123</unitProjKey>"
+           "<dbQuantities>2.5</dbQuantities><dbUnitPrice>4</dbUnitPrice><dbSumPrice>10</dbSumPrice></return>"
+           "<return><strLibName>B</strLibName><strCode>2</strCode><unitProjKey>-5</unitProjKey></return>"
+           "<return xsi:nil=\"true\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"/>"
+           "<return><strCode>3</strCode><strLibName>A</strLibName><strName>矩形柱</strName></return>");
+    ASSERT_EQ(Run(kServStartZJQDDEAnalysis), 1);
+    std::map<CString, std::vector<ZJQDDEEntry>> byLib{{L"old", {}}};
+    EXPECT_TRUE(Out<IWSOutZJQDDEAnalysis>(kServStartZJQDDEAnalysis)->GetResult(byLib));
+    ASSERT_EQ(byLib.size(), 2u);
+    ASSERT_EQ(byLib[L"A"].size(), 2u);
+    EXPECT_EQ(byLib[L"A"][0].unitProjKey, L"123");
+    EXPECT_EQ(byLib[L"A"][0].sumPrice, 10);
+    EXPECT_EQ(byLib[L"A"][1].code, L"3");
+    EXPECT_EQ(byLib[L"A"][1].name, L"矩形柱");
+    EXPECT_EQ(byLib[L"A"][1].unitProjKey, L"0");
+    EXPECT_EQ(byLib[L"B"].at(0).unitProjKey, L"-5");
+
+    // The resource analysis: the attribute goes in resType, the figures per unit project.
+    Answer("startZJXHLAnalysis",
+           "<return><code>C1</code><projResAttr>材料</projResAttr><resType>ignored</resType><projs>"
+           "<quantities>3</quantities><sumPrice>12</sumPrice><type>钢材</type><unitPrice>4</unitPrice>"
+           "<unitProjKey>4294967407</unitProjKey></projs><projs xsi:nil=\"true\" "
+           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"/></return><return><code>C2</code></return>");
+    ASSERT_EQ(Run(kServStartZJXHLAnalysis), 1);
+    Owned<XHLEntry> items;
+    EXPECT_TRUE(Out<IWSOutZJXHLAnalysis>(kServStartZJXHLAnalysis)->GetResult(items.list));
+    ASSERT_EQ(items.list.size(), 2u);
+    EXPECT_EQ(items.list[0]->resType, L"材料");
+    EXPECT_EQ(items.list[0]->projResAttr, L"");
+    ASSERT_EQ(items.list[0]->projItems.size(), 1u);
+    EXPECT_EQ(items.list[0]->projItems[0]->unitProjKey, 4294967407LL);
+    EXPECT_EQ(items.list[0]->projItems[0]->type, "钢材");
+    EXPECT_EQ(items.list[0]->projItems[0]->sumPrice, 12);
+    EXPECT_TRUE(items.list[1]->projItems.empty());
+
+    Answer("getZJProjAnalysisInfo", "<return><dataType>ZJQD</dataType></return><return><dataType>ZJDE</dataType>"
+                                    "</return><return><dataType>ZJQD</dataType><projAttr>ZB</projAttr></return>");
+    ASSERT_EQ(Run(kServGetZJDataType), 1);
+    std::vector<CString> types{L"old"};
+    Out<IWSOutGetZJDataType>(kServGetZJDataType)->GetResult(types);
+    EXPECT_EQ(types, (std::vector<CString>{L"ZJQD", L"ZJDE"}));
+}
+
+TEST_F(ReplyRulesTest, AGzipReplyIsRead)
+{
+    const std::string body = AddinTestKit::StubHttpServer::Envelope(AddinTestKit::StubHttpServer::Response(
+        kServiceNs, "getUnitProjModelType", "<return>2</return><return>3</return>"));
+    m_stub.Push({"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Encoding: gzip\r\n",
+                 AddinTestKit::StubHttpServer::Gzip(body)});
+    ASSERT_EQ(Run(kServGetUnitProjModelType), 1);
+    std::vector<int> types;
+    Out<IWSOut_getUnitProjModelType>(kServGetUnitProjModelType)->GetResult(types);
+    EXPECT_EQ(types, (std::vector<int>{2, 3}));
+}
+
+TEST_F(ReplyRulesTest, FaultsOfEitherSoapVersionAreReportedUnderTheLabel)
+{
+    // SOAP 1.1, a server fault in UTF-8.
+    size_t logged = SoapLogSize();
+    m_stub.PushFault("SOAP-ENV:Server", "未知的过滤维度: 楼层");
+    EXPECT_EQ(Run(kServStartZJQDDEAnalysis), 0);
+    std::string log = SoapLog(logged);
+    EXPECT_NE(log.find("Function:startZJQDDEAnalysis\r\nFaultCode:soap-env:server\r\nFaultStr:未知的过滤维度: 楼层"),
+              std::string::npos)
+        << log;
+    EXPECT_TRUE(m_boxes.empty());
+
+    // SOAP 1.2: the code's value is read; a code that is neither server nor client carries no
+    // text, and the general box is shown.
+    logged = SoapLogSize();
+    m_stub.Push({"HTTP/1.1 500 Internal Server Error\r\nContent-Type: application/soap+xml; charset=utf-8\r\n",
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?><env:Envelope "
+                 "xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\"><env:Body><env:Fault><env:Code><env:Value>"
+                 "env:Receiver</env:Value></env:Code><env:Reason><env:Text xml:lang=\"en\">内部错误"
+                 "</env:Text></env:Reason></env:Fault></env:Body></env:Envelope>"});
+    EXPECT_EQ(Run(kServModelTreeAZSys), 0);
+    log = SoapLog(logged);
+    EXPECT_NE(log.find("Function:getUnitProjModelTreeInfo_USCOREAZ_USCORESys\r\nFaultCode:soap-env:receiver\r\n"
+                       "FaultStr:\r\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(m_boxes, (std::vector<CString>{L"服务调用失败, 请重试!"}));
+}
+
+TEST_F(ReplyRulesTest, AServerThatIsDownOrSilentFailsWithOneRecordAndTheBox)
+{
+    const std::string closed = "http://127.0.0.1:" + std::to_string(TestKit::ClosedLoopbackPort()) + "/";
+    PointAt(closed);
+    size_t logged = SoapLogSize();
+    EXPECT_EQ(Run(kServGetZJStruct), 0);
+    std::string log = SoapLog(logged);
+    // Other test programs write the same log at the same time: count the records of this address.
+    const std::string mine = "EndPoint:" + closed;
+    size_t records = 0;
+    for (size_t at = log.find(mine); at != std::string::npos; at = log.find(mine, at + 1)) ++records;
+    EXPECT_EQ(records, 1u) << log;
+    EXPECT_NE(log.find("Function:getZjProjInfo\r\nFaultCode:soap-env:client\r\n"), std::string::npos) << log;
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0], L"服务调用失败, 请重试!");
+
+    // A server that takes the request and never answers is given up after the receive time-out.
+    AddinTestKit::StubHttpServer silent;
+    PointAt(silent.BaseUrl());
+    SetSetting(L"recvtimeout", L"1");
+    silent.Push({"", "", true});
+    m_boxes.clear();
+    logged = SoapLogSize();
+    EXPECT_EQ(Run(kServGetZJDataType), 0);
+    EXPECT_EQ(silent.RequestCount(), 1u);
+    log = SoapLog(logged);
+    EXPECT_NE(log.find("Function:getZJProjAnalysisInfo\r\n"), std::string::npos) << log;
+    EXPECT_EQ(m_boxes.size(), 1u);
+}
+
+}  // namespace

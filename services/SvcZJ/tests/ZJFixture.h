@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+
+#include "AddinTestKit/AddinFixture.h"
+#include "AddinTestKit/StubHttpServer.h"
+#include "CommonKit/SoapFault.h"
+#include "SvcZJ/ZJServices.h"
+#include "Waypoints/Waypoints.h"
+#include "os/Files.h"
+#include "os/TextCodec.h"
+
+// The add-in through the web-service core, against a loopback stub that records every request and
+// answers the replies a test scripts (404 when none is left).
+class ZJFixture : public AddinTestKit::AddinFixture {
+public:
+    static constexpr const char* kServiceNs = "urn:platform:zjService";
+    static constexpr const char* kServicePath = "/qx/webservice/qx/zjService";
+
+    ZJFixture() : AddinFixture(L"svczj-scripted") {}
+
+protected:
+    void SetUp() override
+    {
+        AddinFixture::SetUp();
+        PointAt(m_stub.BaseUrl());
+    }
+
+    // Scripts the reply of operation `op` ("getZjProjInfo") holding `inner`.
+    void Answer(const std::string& op, const std::string& inner)
+    {
+        m_stub.PushSoap(AddinTestKit::StubHttpServer::Response(kServiceNs, op, inner));
+    }
+    static std::string Gbk(const wchar_t* text) { return os::text::ToGbk(text); }
+
+    // The fault log as text, from byte `from` on.
+    static std::string SoapLog(size_t from = 0)
+    {
+        std::string bytes;
+        os::ReadFile(GetWaypoints()->GetLogDir() + TKVX_TOOLBOX::kSoapLogFile, bytes);
+        return os::text::ToUtf8(os::text::FromGbk(bytes.substr(std::min(from, bytes.size()))));
+    }
+    static size_t SoapLogSize()
+    {
+        std::string bytes;
+        os::ReadFile(GetWaypoints()->GetLogDir() + TKVX_TOOLBOX::kSoapLogFile, bytes);
+        return bytes.size();
+    }
+
+    AddinTestKit::StubHttpServer m_stub;
+};
