@@ -129,10 +129,10 @@ TEST_F(ExtractScenarioTest, TheExtractionStateMovesTheProjectsProcessingText)
     bool answer = false;
     ASSERT_TRUE(web->setExtractStatus(state, answer));
     EXPECT_TRUE(answer);
-    EXPECT_NE(s_relay->LastRequest().find("<nStatus>0</nStatus><strErrorCode></strErrorCode>"), std::string::npos)
+    EXPECT_NE(s_relay->LastRequest().find("<nStatus>0</nStatus><strErrorCode/>"), std::string::npos)
         << s_relay->LastRequest();
     const std::string newest = "(SELECT MAX(id) FROM project WHERE serial_id = 1 AND removed = 0)";
-    EXPECT_EQ(Query("SELECT process_status FROM project WHERE id = " + newest), "处理中\n");
+    EXPECT_EQ(Query("SELECT process_status FROM project WHERE id = " + newest), "处理中;");
     int status = 9;
     ASSERT_TRUE(web->getExtractStatus(1, key, status));
     EXPECT_EQ(status, 0);
@@ -140,7 +140,7 @@ TEST_F(ExtractScenarioTest, TheExtractionStateMovesTheProjectsProcessingText)
     state.status = -1;
     state.errorCode = L"E2 模型错误";
     ASSERT_TRUE(web->setExtractStatus(state, answer));
-    EXPECT_EQ(Query("SELECT process_status || '|' || extract_error FROM project WHERE id = " + newest), "处理失败|E2 模型错误\n");
+    EXPECT_EQ(Query("SELECT process_status || '|' || extract_error FROM project WHERE id = " + newest), "处理失败|E2 模型错误;");
     ASSERT_TRUE(web->getExtractStatus(1, key, status));
     EXPECT_EQ(status, -1);
     int version = -1;
@@ -160,7 +160,9 @@ TEST_F(ExtractScenarioTest, TheExtractionStateMovesTheProjectsProcessingText)
     bool uploaded = false;
     ASSERT_TRUE(web->isProjFileUpload(1, key, uploaded));
     EXPECT_EQ(uploaded, Number("SELECT status FROM project WHERE id = " + newest) == 1);
-    ASSERT_TRUE(web->isProjFileUpload(1, L"00000000000000000000000000000000", uploaded));
+    const CString other = L"00000000000000000000000000000000";
+    ASSERT_TRUE(web->SetProjServerInfo(Project(1, other)));
+    ASSERT_TRUE(web->isProjFileUpload(1, other, uploaded));
     EXPECT_FALSE(uploaded);
 }
 
@@ -259,11 +261,11 @@ TEST_F(ExtractScenarioTest, DrawingsFileNamesModelUploadsAndDeletion)
 
     // Deletion carries the account registered for the agent id; without one the server refuses.
     IKvxFileServ* files = GetKvxFileServ();
-    const int enterpriseId = Number("SELECT id FROM enterprise WHERE code = '1001'");
+    const int enterpriseId = 1001;
     EXPECT_TRUE(files->deleteKvxFiles(os::text::FromUtf8(s_relay->BaseUrl() + "qx\\"), enterpriseId, 5));
-    EXPECT_EQ(Query("SELECT COUNT(*) FROM pdf_drawing WHERE serial_id = 5"), "0\n");
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM pdf_drawing WHERE serial_id = 5"), "0;");
     EXPECT_FALSE(models->isSLModelUpload(5, L"k5", L"hsf"));
-    EXPECT_FALSE(files->deleteKvxFiles(os::text::FromUtf8(s_relay->BaseUrl()), enterpriseId, 6));
+    EXPECT_FALSE(files->deleteKvxFiles(os::text::FromUtf8(s_relay->BaseUrl() + "data/"), enterpriseId, 6));
     EXPECT_EQ(s_relay->LastRequest().find("<username>"), std::string::npos);
 }
 

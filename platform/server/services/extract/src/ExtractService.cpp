@@ -26,7 +26,7 @@ ExtractService::Fault ExtractService::CheckAccount(const std::string& user, cons
                 "JOIN enterprise e ON e.id = m.enterprise_id WHERE u.name = ? AND e.code = ? AND u.may_sign_in = 1");
     s.Bind(1, user).Bind(2, enterpriseCode);
     if (!s.Step() || !PasswordHash::Verify(passwordDigest, s.Text(1))) return kPermissionDenied;
-    account = {s.Int(0), user, s.Int(2)};
+    account = {s.Int(0), user, s.Int(2), enterpriseCode};
     return std::nullopt;
 }
 
@@ -149,11 +149,20 @@ std::vector<ExtractService::Pdf> ExtractService::GetExtractPdfs(const Account& a
     return out;
 }
 
-std::vector<ExtractService::PdfClass> ExtractService::GetPdfClasses(const Account& a, std::optional<int> enterpriseId)
+namespace {
+
+bool IsCode(const ExtractService::Account& a, std::optional<int> code)
+{
+    return code && std::to_string(*code) == a.enterpriseCode;
+}
+
+}  // namespace
+
+std::vector<ExtractService::PdfClass> ExtractService::GetPdfClasses(const Account& a, std::optional<int> enterpriseCode)
 {
     std::vector<PdfClass> out;
     // Only the account's own enterprise is answered.
-    if (enterpriseId && *enterpriseId != a.enterpriseId) return out;
+    if (enterpriseCode && !IsCode(a, enterpriseCode)) return out;
     auto use = store_.Read();
     Statement s(store_, "SELECT id, parent_id, name FROM pdf_classify WHERE enterprise_id = ? ORDER BY id");
     s.Bind(1, a.enterpriseId);
@@ -226,9 +235,9 @@ bool ExtractService::IsSLModelUpload(const Account& a, int proxyId, const std::s
     return s.Step();
 }
 
-bool ExtractService::DeleteKvxFiles(const Account& a, std::optional<int> enterpriseId, std::optional<int> proxyId)
+bool ExtractService::DeleteKvxFiles(const Account& a, std::optional<int> enterpriseCode, std::optional<int> proxyId)
 {
-    if (!enterpriseId || *enterpriseId != a.enterpriseId || !proxyId) return false;
+    if (!IsCode(a, enterpriseCode) || !proxyId) return false;
     auto use = store_.Write();
     if (!KnownSeries(a, *proxyId)) return false;
     if (!store_.Exec("BEGIN IMMEDIATE")) return false;

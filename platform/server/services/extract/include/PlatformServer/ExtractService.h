@@ -24,7 +24,8 @@ public:
     struct Account {
         std::int64_t userId = 0;
         std::string userName;
-        std::int64_t enterpriseId = 0;
+        std::int64_t enterpriseId = 0;  // the row
+        std::string enterpriseCode;     // what the clients call the enterprise's id ("1001")
     };
     struct BlockCode {
         std::string floor, comIndex, checkSum;
@@ -85,7 +86,8 @@ public:
     std::vector<Component> GetTJComponentList();
     std::vector<SerialFile> GetSerialFiles(const Account& a, int proxyId);
     std::vector<Pdf> GetExtractPdfs(const Account& a, int proxyId);
-    std::vector<PdfClass> GetPdfClasses(const Account& a, std::optional<int> enterpriseId);
+    // `enterpriseId` and `enterpriseCode` below are the enterprise as the clients name it: its code.
+    std::vector<PdfClass> GetPdfClasses(const Account& a, std::optional<int> enterpriseCode);
     // All or nothing: false and nothing stored when a replaced drawing or an added series or class
     // lies outside the account's enterprise.
     bool SaveOrUpdatePdfs(const Account& a, const std::vector<PdfChange>& changes);
@@ -93,7 +95,7 @@ public:
     Fault UploadSL3DComplete(const Account& a, int proxyId, const std::string& md5, const std::string& fileName,
                              const std::string& fileMd5, const std::string& fileType);
     bool IsSLModelUpload(const Account& a, int proxyId, const std::string& md5, const std::string& fileType);
-    bool DeleteKvxFiles(const Account& a, std::optional<int> enterpriseId, std::optional<int> proxyId);
+    bool DeleteKvxFiles(const Account& a, std::optional<int> enterpriseCode, std::optional<int> proxyId);
 
 private:
     bool KnownSeries(const Account& a, int proxyId);
