@@ -1,2 +1,13 @@
-// The SOAP envelope of every service: header (no entries of our own) and fault records.
+// The SOAP envelope of every service: header and fault records.
 // soapcpp2 -penv turns this into the one set of envelope and fault serialisers of the process.
+//
+// The header's three entries carry the account of an extraction-service call (and of the
+// extract-import service): unqualified texts, written in this order, each only when set. Other
+// services leave soap->header null, so their messages carry no header at all.
+
+struct SOAP_ENV__Header
+{
+    char* username;
+    char* password;
+    char* enterpriseid;
+};

@@ -4,6 +4,7 @@
 #include "PlatformServer/ActivityLogModule.h"
 #include "PlatformServer/CommonModule.h"
 #include "PlatformServer/ErpModule.h"
+#include "PlatformServer/ExtractModule.h"
 #include "PlatformServer/GjModule.h"
 #include "PlatformServer/OpLogModule.h"
 #include "PlatformServer/OrganModule.h"
@@ -18,7 +19,8 @@
 namespace platform_server {
 
 // The only list of the services. A new service is its folder under services/ and one line here,
-// after the others: its schema steps follow theirs, and its demo seed may use their rows.
+// after the others: its demo seed may use their rows. Schema steps run in version order, each
+// service numbering its own in its range (see the notes).
 const ServiceModules& ServerModules()
 {
     static const ServiceModules modules = {
@@ -36,6 +38,7 @@ const ServiceModules& ServerModules()
         &AZModule(),
         &TJModule(),
         &PlanModule(),
+        &ExtractModule(),
     };
     return modules;
 }

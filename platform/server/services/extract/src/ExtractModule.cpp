@@ -1,0 +1,161 @@
+#include "PlatformServer/ExtractModule.h"
+
+#include "PlatformServer/ExtractService.h"
+
+namespace platform_server {
+
+void RegisterExtractSoapEndpoint(HttpServer& server, ExtractService& service);
+
+namespace {
+
+// What the pipeline stores of a version's extraction, and the tables of its side: check codes of
+// blocks and dimensions, serial files, PDF drawings and their classes, 3-D model uploads, file
+// names handed out for uploads, reported errors, and the reference tables of components and
+// calculation items. Series rows go with their series.
+const char* const kExtractSchemaStep = R"sql(
+    ALTER TABLE project ADD COLUMN extract_status INTEGER;
+    ALTER TABLE project ADD COLUMN extract_error TEXT;
+    ALTER TABLE project ADD COLUMN data_version INTEGER NOT NULL DEFAULT 0;
+    CREATE TABLE IF NOT EXISTS block_check_code (
+        serial_id INTEGER NOT NULL REFERENCES project_serial(id) ON DELETE CASCADE,
+        floor     TEXT NOT NULL,
+        com_index TEXT NOT NULL,
+        check_sum TEXT NOT NULL
+    );
+    CREATE TABLE IF NOT EXISTS dim_check_code (
+        serial_id INTEGER NOT NULL REFERENCES project_serial(id) ON DELETE CASCADE,
+        dim_type  TEXT NOT NULL,
+        check_sum TEXT NOT NULL
+    );
+    CREATE TABLE serial_file (
+        serial_id INTEGER NOT NULL REFERENCES project_serial(id) ON DELETE CASCADE,
+        floor     TEXT NOT NULL,
+        com_index TEXT NOT NULL,
+        md5       TEXT NOT NULL,
+        type      TEXT NOT NULL,
+        uuid      TEXT NOT NULL
+    );
+    CREATE TABLE pdf_classify (
+        id            INTEGER PRIMARY KEY,
+        enterprise_id INTEGER NOT NULL REFERENCES enterprise(id) ON DELETE CASCADE,
+        name          TEXT NOT NULL,
+        parent_id     INTEGER NOT NULL DEFAULT 0
+    );
+    CREATE TABLE pdf_drawing (
+        id            INTEGER PRIMARY KEY,
+        serial_id     INTEGER NOT NULL REFERENCES project_serial(id) ON DELETE CASCADE,
+        enterprise_id INTEGER NOT NULL,
+        classify_id   INTEGER NOT NULL REFERENCES pdf_classify(id),
+        file_name     TEXT NOT NULL,
+        file_md5      TEXT NOT NULL,
+        checksum      TEXT NOT NULL,
+        uuid          TEXT NOT NULL,
+        size          INTEGER NOT NULL,
+        width         TEXT NOT NULL,
+        height        TEXT NOT NULL
+    );
+    CREATE TABLE sl_model_upload (
+        serial_id INTEGER NOT NULL REFERENCES project_serial(id) ON DELETE CASCADE,
+        md5       TEXT NOT NULL,
+        file_type TEXT NOT NULL,
+        file_name TEXT NOT NULL,
+        file_md5  TEXT NOT NULL,
+        rectime   INTEGER NOT NULL,
+        PRIMARY KEY (serial_id, md5, file_type)
+    );
+    CREATE TABLE verify_file (
+        name          TEXT PRIMARY KEY,
+        size          INTEGER NOT NULL,
+        enterprise_id INTEGER NOT NULL,
+        user_id       INTEGER NOT NULL,
+        rectime       INTEGER NOT NULL
+    );
+    CREATE TABLE extract_error (
+        id            INTEGER PRIMARY KEY,
+        user_id       INTEGER NOT NULL,
+        enterprise_id INTEGER NOT NULL,
+        code          TEXT NOT NULL,
+        name          TEXT NOT NULL,
+        info          TEXT NOT NULL,
+        rectime       INTEGER NOT NULL
+    );
+    CREATE TABLE tj_comp_cal (
+        comp_key    TEXT NOT NULL,
+        cal_item_id INTEGER NOT NULL,
+        q_type      INTEGER NOT NULL
+    );
+    CREATE TABLE sl_cal_item (
+        id        INTEGER PRIMARY KEY,
+        proj_type INTEGER NOT NULL,
+        item_code INTEGER NOT NULL,
+        item_name TEXT NOT NULL
+    );
+    CREATE TABLE tj_component_ref (
+        comp_key   TEXT NOT NULL PRIMARY KEY,
+        big_comp   TEXT NOT NULL,
+        sub_comp   TEXT NOT NULL,
+        child_comp TEXT NOT NULL DEFAULT ''
+    );
+)sql";
+
+// Reference tables, drawing classes of both enterprises, and extraction data of the first three
+// series of each enterprise.
+const char* const kDemoSeed = R"sql(
+    INSERT OR IGNORE INTO tj_component_ref (comp_key, big_comp, sub_comp, child_comp) VALUES
+        ('TJ_ZJ', '柱', '框架柱', ''), ('TJ_L', '梁', '框架梁', '连梁'), ('TJ_B', '板', '现浇板', ''),
+        ('TJ_Q', '墙', '剪力墙', ''), ('TJ_JC', '基础', '独立基础', '');
+    INSERT INTO tj_comp_cal (comp_key, cal_item_id, q_type)
+        SELECT 'TJ_ZJ', 1, 1 UNION ALL SELECT 'TJ_ZJ', 2, 2 UNION ALL SELECT 'TJ_L', 1, 1
+        UNION ALL SELECT 'TJ_B', 3, 1 UNION ALL SELECT 'TJ_Q', 4, 1
+        WHERE NOT EXISTS (SELECT 1 FROM tj_comp_cal);
+    INSERT OR IGNORE INTO sl_cal_item (id, proj_type, item_code, item_name) VALUES
+        (1, 1, 101, '混凝土体积'), (2, 1, 102, '模板面积'), (3, 1, 103, '脚手架面积'), (4, 1, 104, '砌体体积'),
+        (11, 3, 301, '钢筋重量'), (12, 3, 302, '接头个数');
+    INSERT OR IGNORE INTO pdf_classify (id, enterprise_id, name, parent_id)
+        SELECT 1, id, '建筑图', 0 FROM enterprise WHERE code = '1001'
+        UNION ALL SELECT 2, id, '平面图', 1 FROM enterprise WHERE code = '1001'
+        UNION ALL SELECT 3, id, '结构图', 0 FROM enterprise WHERE code = '1001'
+        UNION ALL SELECT 4, id, '总图', 0 FROM enterprise WHERE code = '1002';
+    INSERT INTO block_check_code (serial_id, floor, com_index, check_sum)
+        SELECT s.id, f.floor, f.com_index, lower(hex(randomblob(16))) FROM project_serial s
+        JOIN (SELECT '首层' AS floor, '1' AS com_index UNION ALL SELECT '首层', '2' UNION ALL SELECT '第2层', '1') f
+        WHERE s.id IN (SELECT id FROM project_serial x WHERE x.enterprise_id = s.enterprise_id ORDER BY id LIMIT 3)
+          AND NOT EXISTS (SELECT 1 FROM block_check_code);
+    INSERT INTO dim_check_code (serial_id, dim_type, check_sum)
+        SELECT s.id, d.dim_type, lower(hex(randomblob(16))) FROM project_serial s
+        JOIN (SELECT 'floor' AS dim_type UNION ALL SELECT 'component') d
+        WHERE s.id IN (SELECT id FROM project_serial x WHERE x.enterprise_id = s.enterprise_id ORDER BY id LIMIT 3)
+          AND NOT EXISTS (SELECT 1 FROM dim_check_code);
+    INSERT INTO serial_file (serial_id, floor, com_index, md5, type, uuid)
+        SELECT s.id, '首层', '1', lower(hex(randomblob(16))), 'sl', lower(hex(randomblob(16))) FROM project_serial s
+        WHERE s.id IN (SELECT id FROM project_serial x WHERE x.enterprise_id = s.enterprise_id ORDER BY id LIMIT 3)
+          AND NOT EXISTS (SELECT 1 FROM serial_file);
+)sql";
+
+bool SeedDemoExtract(Store& store, std::string& error)
+{
+    auto use = store.Write();
+    if (!store.Exec("BEGIN IMMEDIATE", &error)) return false;
+    if (!store.Exec(kDemoSeed, &error)) {
+        store.Exec("ROLLBACK");
+        return false;
+    }
+    return store.Exec("COMMIT", &error);
+}
+
+std::shared_ptr<void> Start(const ServiceContext& context)
+{
+    auto service = std::make_shared<ExtractService>(context.store);
+    RegisterExtractSoapEndpoint(context.http, *service);
+    return service;
+}
+
+}  // namespace
+
+const ServiceModule& ExtractModule()
+{
+    static const ServiceModule module{"extract", {{100, kExtractSchemaStep}}, SeedDemoExtract, Start};
+    return module;
+}
+
+}  // namespace platform_server

@@ -1,0 +1,46 @@
+#include "ServerPaths/ServerPaths.h"
+
+#include <cstdlib>
+
+#include "os/Files.h"
+#include "os/Module.h"
+#include "os/TextCodec.h"
+
+namespace {
+
+class PathService final : public ServerPaths::IServerPaths {
+public:
+    CString GetBaseFolder() override { return os::GetProgramFolder(); }
+    CString GetConfigFolder() override { return Made(L"config/"); }
+    CString GetLogFolder() override { return Made(L"log/"); }
+    CString GetWorkFolder() override { return Made(L"work/"); }
+    CString GetTempFolder() override { return Made(L"temp/"); }
+    CString GetMsgFolder() override { return Made(L"msg/"); }
+
+private:
+    // The root is read on every call, so a test may point it elsewhere at any time.
+    static CString Root()
+    {
+        if (const char* dir = std::getenv("KVX_SERVER_DIR"); dir && *dir) {
+            CString root = os::text::FromUtf8(dir);
+            if (root.Right(1) != L"/") root += L"/";
+            return root;
+        }
+        return os::GetProgramFolder() + L"/server/";
+    }
+
+    static CString Made(const wchar_t* leaf)
+    {
+        const CString folder = Root() + leaf;
+        os::CreateDirectory(folder);
+        return folder;
+    }
+};
+
+}  // namespace
+
+ServerPaths::IServerPaths* GetServerPaths()
+{
+    static PathService service;
+    return &service;
+}

@@ -1,0 +1,235 @@
+// The file side of the extraction service: 3-D model files, PDF drawings and the deletion of a
+// project's files. Every call works on a proxy of its own, made for it and gone after it.
+#include <cstdlib>
+#include <deque>
+
+#include "ExtractCall.h"
+
+namespace SvcExtract_Serv {
+
+namespace {
+
+using namespace ExtractSoap;
+
+// A proxy made for one call.
+struct OneCall {
+    Proxy proxy;
+    OneCall() { SetUpProxy(proxy); }
+};
+
+int EnterpriseOf(int agentId, const CString& projKey)
+{
+    CString user, password, enterprise;
+    if (!ServUrls().GetProjAccount(agentId, projKey, user, password, enterprise)) return 0;
+    return std::atoi(Utf8(enterprise).c_str());
+}
+
+bool VerifyFileName(int agentId, const CString& projKey, int fileSize, CString& verifyName, CString* enterpriseId)
+{
+    OneCall call;
+    ns1__getVerifyFileName request;
+    request.soap_default(call.proxy.soap);
+    request.nFileSize = fileSize;  // widened with its sign
+    ns1__getVerifyFileNameResponse response;
+    CString user, password, enterprise;
+    if (enterpriseId && ServUrls().GetProjAccount(agentId, projKey, user, password, enterprise)) *enterpriseId = enterprise;
+    if (!RunCall(call.proxy, AccountOf(agentId, projKey), GetEndpointByKind(projKey, kPlatformServer, agentId),
+                 L"CGetVerifyFileName::RunServ",
+                 [&](const char* endpoint) { return call.proxy.getVerifyFileName(endpoint, nullptr, &request, response); }))
+        return false;
+    if (!response.return_) return false;
+    verifyName = Text(response.return_);
+    return true;
+}
+
+class C3DFileMngServImple final : public I3DFileMngService {
+public:
+    bool isSLModelUpload(int agentId, const CString& projKey, const CString& fileType) override
+    {
+        OneCall call;
+        std::string md5 = Utf8(projKey), type = Utf8(fileType);
+        ns1__isSLModelUpload request;
+        request.soap_default(call.proxy.soap);
+        request.nProxyId = agentId;
+        request.sMD5 = &md5;
+        request.filetype = &type;
+        ns1__isSLModelUploadResponse response;
+        return RunCall(call.proxy, AccountOf(agentId, projKey), GetEndpointByKind(projKey, kPlatformServer, agentId),
+                       L"CIsSLModelUploadServ::RunServ",
+                       [&](const char* endpoint) { return call.proxy.isSLModelUpload(endpoint, nullptr, &request, response); }) &&
+               response.return_;
+    }
+
+    bool getVerifyFileName(int agentId, const CString& projKey, int fileSize, CString& verifyName,
+                           CString& enterpriseId) override
+    {
+        return VerifyFileName(agentId, projKey, fileSize, verifyName, &enterpriseId);
+    }
+
+    bool uploadSL3DComplete(int agentId, const CString& projKey, const CString& fileName, const CString& fileMd5,
+                            const CString& fileType) override
+    {
+        OneCall call;
+        std::string md5 = Utf8(projKey), name = Utf8(fileName), digest = Utf8(fileMd5), type = Utf8(fileType);
+        ns1__uploadSL3DComplete request;
+        request.soap_default(call.proxy.soap);
+        request.nProxyId = agentId;
+        request.sMD5 = &md5;
+        request.sFileName = &name;
+        request.fileMd5 = &digest;
+        request.filetype = &type;
+        request.filesize = 0;  // the service takes the size from its own records
+        ns1__uploadSL3DCompleteResponse response;
+        return RunCall(call.proxy, AccountOf(agentId, projKey), GetEndpointByKind(projKey, kPlatformServer, agentId),
+                       L"CUploadSL3DCompleteServ::RunServ",
+                       [&](const char* endpoint) { return call.proxy.uploadSL3DComplete(endpoint, nullptr, &request, response); });
+    }
+};
+
+class CDrawingExportWebServ final : public IDrawingExportWebServ {
+public:
+    bool getExtractPDFInfo(const ExtractProjInfo& proj, std::vector<StPdfExtractInfo>& pdfs) override
+    {
+        OneCall call;
+        int ppid = proj.agentId;
+        ns1__getExtractPDFInfo request;
+        request.soap_default(call.proxy.soap);
+        request.ppid = &ppid;
+        ns1__getExtractPDFInfoResponse response;
+        if (!RunCall(call.proxy, AccountOf(proj.agentId, proj.projKey), GetEndpointByKind(proj.projKey, kExtractServer, proj.agentId),
+                     L"getExtractPDFInfo",
+                     [&](const char* endpoint) { return call.proxy.getExtractPDFInfo(endpoint, nullptr, &request, response); }))
+            return false;
+        for (const auto* r : response.return_)
+            if (r) pdfs.push_back({r->pdfId ? *r->pdfId : 0, Text(r->pdfFilename), Text(r->pdfChecksum)});
+        return true;
+    }
+
+    bool getPDFClassifyList(const ExtractProjInfo& proj, std::vector<StPdfClassifyInfo>& classes) override
+    {
+        OneCall call;
+        int enterprise = EnterpriseOf(proj.agentId, proj.projKey);
+        ns1__getPDFClassifyList request;
+        request.soap_default(call.proxy.soap);
+        request.enterpriseId = &enterprise;
+        ns1__getPDFClassifyListResponse response;
+        if (!RunCall(call.proxy, AccountOf(proj.agentId, proj.projKey), GetEndpointByKind(proj.projKey, kExtractServer, proj.agentId),
+                     L"getPDFClassifyList",
+                     [&](const char* endpoint) { return call.proxy.getPDFClassifyList(endpoint, nullptr, &request, response); }))
+            return false;
+        for (const auto* r : response.return_)
+            if (r) classes.push_back({r->classifyId ? *r->classifyId : 0, Text(r->classifyName), r->parentId ? *r->parentId : 0});
+        return true;
+    }
+
+    bool saveOrUpdateExtractPdf(const ExtractProjInfo& proj, const std::vector<PdfReplaceInfo>& replaced,
+                                const std::vector<PdfAddInfo>& added) override
+    {
+        OneCall call;
+        // Every element of every record goes out, empty texts included. The records and what they
+        // point at are owned here (the call frame frees the context's memory before the call).
+        std::deque<std::string> texts;
+        std::deque<int> ints;
+        std::deque<LONG64> longs;
+        std::deque<double> doubles;
+        std::deque<ns1__pdfReplaceParam> replaceRecords;
+        std::deque<ns1__pdfAddParam> addRecords;
+        auto keep = [&texts](const CString& value) { return &texts.emplace_back(Utf8(value)); };
+        auto keepInt = [&ints](int value) { return &ints.emplace_back(value); };
+        auto keepLong = [&longs](LONG64 value) { return &longs.emplace_back(value); };
+        auto keepDouble = [&doubles](double value) { return &doubles.emplace_back(value); };
+        ns1__pdfUploadParam param;
+        param.soap_default(call.proxy.soap);
+        param.enterpriseId = keepInt(EnterpriseOf(proj.agentId, proj.projKey));
+        for (const auto& r : replaced) {
+            auto* p = &replaceRecords.emplace_back();
+            p->soap_default(call.proxy.soap);
+            p->fileMd5 = keep(r.fileMd5);
+            p->pdfChecksum = keep(r.checksum);
+            p->pdfHeight = keepDouble(r.height);
+            p->pdfId = keepInt(r.pdfId);
+            p->pdfSize = keepLong(r.fileSize);
+            p->pdfWidth = keepDouble(r.width);
+            p->uuid = keep(r.uuid);
+            param.replacePdfs.push_back(p);
+        }
+        for (const auto& a : added) {
+            auto* p = &addRecords.emplace_back();
+            p->soap_default(call.proxy.soap);
+            p->classifyId = keepInt(a.classifyId);
+            p->fileMd5 = keep(a.fileMd5);
+            p->pdfChecksum = keep(a.checksum);
+            p->pdfFilename = keep(a.fileName);
+            p->pdfHeight = keepDouble(a.height);
+            p->pdfSize = keepLong(a.fileSize);
+            p->pdfWidth = keepDouble(a.width);
+            p->ppid = keepInt(proj.agentId);
+            p->uuid = keep(a.uuid);
+            param.addPdfs.push_back(p);
+        }
+        ns1__saveOrUpdateExtractPdf request;
+        request.soap_default(call.proxy.soap);
+        request.param = &param;
+        ns1__saveOrUpdateExtractPdfResponse response;
+        return RunCall(call.proxy, AccountOf(proj.agentId, proj.projKey), GetEndpointByKind(proj.projKey, kExtractServer, proj.agentId),
+                       L"saveOrUpdateExtractPdf",
+                       [&](const char* endpoint) { return call.proxy.saveOrUpdateExtractPdf(endpoint, nullptr, &request, response); }) &&
+               response.return_;
+    }
+
+    bool getVerifyFileName(const ExtractProjInfo& proj, int fileSize, CString& verifyName) override
+    {
+        return VerifyFileName(proj.agentId, proj.projKey, fileSize, verifyName, nullptr);
+    }
+};
+
+class CKvxFileServImpl final : public IKvxFileServ {
+public:
+    bool deleteKvxFiles(const CString& baseUrl, int enterpriseId, int agentId) override
+    {
+        CString base = baseUrl;
+        base.Replace(L"\\", L"/");
+        while (!base.IsEmpty() && base.Right(1) == L"/") base = base.Left(base.GetLength() - 1);
+        const std::string endpoint = os::text::ToGbk(base + L"/webservice/extract/extractMutualService");
+        OneCall call;
+        int epid = enterpriseId, ppid = agentId;
+        ns1__deleteKvxFiles request;
+        request.soap_default(call.proxy.soap);
+        request.epid = &epid;
+        request.ppid = &ppid;
+        ns1__deleteKvxFilesResponse response;
+        // The service deletes only for a valid account: the one registered for the agent id goes
+        // with the call when there is one.
+        Account account;
+        CString user, password, enterprise;
+        if (ServUrls().GetAgentAccount(agentId, user, password, enterprise))
+            account = {Utf8(user), Utf8(password), Utf8(enterprise), true};
+        else
+            account.send = false;
+        return RunCall(call.proxy, account, endpoint, L"CDeleteKvxFilesServ::RunServ",
+                       [&](const char* to) { return call.proxy.deleteKvxFiles(to, nullptr, &request, response); }) &&
+               response.return_;
+    }
+};
+
+}  // namespace
+
+I3DFileMngService* Get3DFileMngInterface()
+{
+    static C3DFileMngServImple service;
+    return &service;
+}
+
+IDrawingExportWebServ* GetDrawingExportWebServ()
+{
+    static CDrawingExportWebServ* service = new CDrawingExportWebServ;
+    return service;
+}
+
+IKvxFileServ* GetKvxFileServ()
+{
+    static CKvxFileServImpl service;
+    return &service;
+}
+
+}  // namespace SvcExtract_Serv
