@@ -89,8 +89,9 @@ protected:
         while (end > 0) {
             size_t start = log.rfind("\r\n[", end - 1);
             start = start == std::string::npos ? 0 : start + 2;
+            // A record ends with its line end, also when another program's record follows it.
             const std::string record = log.substr(start, end - start);
-            if (record.find(mark) != std::string::npos) return record;
+            if (record.find(mark) != std::string::npos) return end < log.size() ? record + "\r\n" : record;
             if (start == 0) break;
             end = start - 2;
         }
