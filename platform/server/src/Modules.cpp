@@ -2,6 +2,7 @@
 
 #include "PlatformServer/ActivityLogModule.h"
 #include "PlatformServer/CommonModule.h"
+#include "PlatformServer/DispatchModule.h"
 #include "PlatformServer/ErpModule.h"
 #include "PlatformServer/OpLogModule.h"
 #include "PlatformServer/OrganModule.h"
@@ -22,6 +23,7 @@ const ServiceModules& ServerModules()
         &OpLogModule(),
         &ActivityLogModule(),
         &ErpModule(),
+        &DispatchModule(),
     };
     return modules;
 }

@@ -59,6 +59,13 @@ SessionTable::State SessionTable::Check(const std::string& id, Session* session)
     return replaced_.count(id) ? State::Replaced : State::Unknown;
 }
 
+bool SessionTable::IsLive(const std::string& id)
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    auto it = active_.find(id);
+    return it != active_.end() && now_() - it->second.lastSeen <= timeout_;
+}
+
 void SessionTable::Close(const std::string& id)
 {
     std::lock_guard<std::mutex> guard(mutex_);

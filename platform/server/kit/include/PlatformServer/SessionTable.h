@@ -38,6 +38,9 @@ public:
     std::string Open(std::int64_t userId, std::int64_t enterpriseId, const std::string& peer);
     // The session's state; an active session is refreshed (its time-out starts again).
     State Check(const std::string& id, Session* session = nullptr);
+    // True while the session is active; unlike Check it leaves the time-out running, so a holder of
+    // a lock can be looked up without keeping the holder's session alive.
+    bool IsLive(const std::string& id);
     void Close(const std::string& id);
     // Ends the user's session, if any; true when one was open.
     bool CloseUser(std::int64_t userId);
