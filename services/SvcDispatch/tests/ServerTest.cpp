@@ -225,6 +225,12 @@ TEST_F(DispatchServerTest, TheLockIsRefusedToAnotherUserAndFreedByUnlock)
     EXPECT_TRUE(Lock().success);
     // A series of another enterprise is no project of the caller's.
     EXPECT_EQ(Lock(999999).run, 0);
+
+    // A lock ends with its session: the foreman signs in again, and admin gets the project.
+    ASSERT_TRUE(SignIn(L"foreman", L"foreman123", L"1001"));
+    m_cookies[L"foreman"] = TKVX_TOOLBOX::GetWebCookies();
+    As(L"admin");
+    EXPECT_TRUE(Lock().success);
 }
 
 // A bill with three items shows in the tree and the item lists; teams and the project sum per key;

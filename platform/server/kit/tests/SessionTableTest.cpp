@@ -60,6 +60,28 @@ TEST(SessionTable, ASecondSignInReplacesTheFirst)
     EXPECT_EQ(table.Check(other), State::Unknown);
 }
 
+// Looking a session up for another's sake must not keep it alive.
+TEST(SessionTable, IsLiveLeavesTheTimeOutRunning)
+{
+    FakeClock clock;
+    SessionTable table(std::chrono::seconds(60), clock.Fn());
+    const std::string a = table.Open(1, 10, "127.0.0.1");
+    for (int i = 0; i < 5; ++i) {
+        clock.now += std::chrono::seconds(10);
+        EXPECT_TRUE(table.IsLive(a));
+    }
+    clock.now += std::chrono::seconds(11);
+    EXPECT_FALSE(table.IsLive(a));
+    EXPECT_EQ(table.Check(a), State::Unknown);
+    const std::string b = table.Open(2, 10, "127.0.0.1");
+    const std::string c = table.Open(2, 10, "127.0.0.1");
+    EXPECT_FALSE(table.IsLive(b));  // replaced
+    EXPECT_TRUE(table.IsLive(c));
+    table.Close(c);
+    EXPECT_FALSE(table.IsLive(c));
+    EXPECT_FALSE(table.IsLive(""));
+}
+
 TEST(PasswordHash, StoresASaltedHashOfTheWireDigest)
 {
     const std::string digest = PasswordHash::WireDigest("admin123");
