@@ -15,12 +15,29 @@
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
+#include "PlatformServer/PasswordHash.h"
 
 using namespace NORQ_WSNS;
 
 namespace {
 
 constexpr int kSeries = 1;  // the demo series with a dispatch project
+
+// The site manager of the tests: may run the dispatch (施工管理) but not adjust bills (编辑派工单).
+bool AddForeman(const std::string& dbPath)
+{
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open(dbPath.c_str(), &db) == SQLITE_OK;
+    const std::string hash = platform_server::PasswordHash::Make(platform_server::PasswordHash::WireDigest("foreman123"));
+    const std::string sql =
+        "INSERT OR IGNORE INTO role (name, rights) VALUES ('施工员', '01001002,01004001,01008001');"
+        "INSERT INTO users (name, password_hash, role_id) SELECT 'foreman', '" + hash + "', id FROM role WHERE name = '施工员';"
+        "INSERT INTO membership (user_id, enterprise_id) SELECT u.id, e.id FROM users u, enterprise e "
+        "WHERE u.name = 'foreman' AND e.code = '1001';";
+    ok = ok && sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
 
 // The dispatch tables, rows joined by ";", for comparing before and after.
 std::string DispatchTables(const std::string& dbPath)
@@ -58,6 +75,16 @@ public:
 
 protected:
     virtual ServerTestKit::ServerProcess* Server() = 0;
+
+    // A server with the demo data and the tests' second user.
+    static std::unique_ptr<ServerTestKit::ServerProcess> StartServer(const ServerTestKit::ServerProcessOptions& options)
+    {
+        auto server = std::make_unique<ServerTestKit::ServerProcess>(options);
+        if (server->Ok()) {
+            EXPECT_TRUE(AddForeman(server->DbPath()));
+        }
+        return server;
+    }
 
     void SetUp() override
     {
@@ -189,7 +216,10 @@ protected:
 
 class DispatchServerTest : public DispatchFixture {
 public:
-    static void SetUpTestSuite() { s_server = std::make_unique<ServerTestKit::ServerProcess>(); }
+    static void SetUpTestSuite()
+    {
+        s_server = StartServer({});
+    }
     static void TearDownTestSuite() { s_server.reset(); }
 
 protected:
@@ -411,7 +441,7 @@ public:
     {
         ServerTestKit::ServerProcessOptions options;
         options.extraArgs = {"--dispatch-lock-seconds", "2"};
-        s_server = std::make_unique<ServerTestKit::ServerProcess>(options);
+        s_server = StartServer(options);
     }
     static void TearDownTestSuite() { s_server.reset(); }
 

@@ -5,19 +5,12 @@
 #include <iterator>
 
 #include "DispSoapDispatchWebServiceServiceSoapBindingService.h"
-#include "PlatformServer/PasswordHash.h"
 #include "PlatformServer/SoapCall.h"
 #include "PlatformServer/WireText.h"
 
 namespace platform_server {
 
 namespace {
-
-// The demo site manager: may run the dispatch (施工管理) but not adjust bills (编辑派工单).
-const char* const kSiteRole = "施工员";
-const char* const kSiteRights = "01001002,01004001,01008001";
-const char* const kSiteUser = "foreman";
-const char* const kSitePassword = "foreman123";
 
 struct DemoBill {
     const char* team;
@@ -42,8 +35,7 @@ bool Fail(Store& store, std::string& error, const char* what)
     return false;
 }
 
-// The site role and user, and on series 1 of 1001 the dispatch project with three teams and one
-// bill each.
+// On series 1 of 1001 the dispatch project with three teams and one bill each.
 bool SeedDemoDispatch(Store& store, std::string& error)
 {
     auto lock = store.Write();
@@ -53,19 +45,6 @@ bool SeedDemoDispatch(Store& store, std::string& error)
     const std::int64_t proxy = series.Int(0), enterprise = series.Int(1);
     const std::string seriesName = series.Text(2);
     if (!store.Exec("BEGIN IMMEDIATE", &error)) return false;
-    Statement role(store, "INSERT OR IGNORE INTO role (name, rights, may_admin_users) VALUES (?, ?, 0)");
-    if (!role.Bind(1, std::string(kSiteRole)).Bind(2, std::string(kSiteRights)).Run()) return Fail(store, error, "role");
-    Statement user(store, "INSERT INTO users (name, password_hash, role_id, remarks) SELECT ?, ?, r.id, '施工现场' FROM role r "
-                          "WHERE r.name = ? AND NOT EXISTS (SELECT 1 FROM users WHERE name = ?)");
-    if (!user.Bind(1, std::string(kSiteUser)).Bind(2, PasswordHash::Make(PasswordHash::WireDigest(kSitePassword)))
-             .Bind(3, std::string(kSiteRole)).Bind(4, std::string(kSiteUser)).Run())
-        return Fail(store, error, "user");
-    Statement member(store, "INSERT OR IGNORE INTO membership (user_id, enterprise_id) SELECT u.id, ? FROM users u WHERE u.name = ?");
-    Statement dept(store, "INSERT OR IGNORE INTO user_department (user_id, department_id) SELECT u.id, d.id FROM users u, department d "
-                          "WHERE u.name = ? AND d.enterprise_id = ? AND d.name = '工程部'");
-    if (!member.Bind(1, enterprise).Bind(2, std::string(kSiteUser)).Run() ||
-        !dept.Bind(1, std::string(kSiteUser)).Bind(2, enterprise).Run())
-        return Fail(store, error, "membership");
     Statement done(store, "SELECT 1 FROM disp_node WHERE kind = 0 AND proxy_id = ?");
     if (done.Bind(1, proxy).Step()) return store.Exec("COMMIT", &error);
     Statement project(store, "INSERT INTO disp_node (kind, enterprise_id, proxy_id, name, bill_seq) VALUES (0, ?, ?, ?, ?)");
