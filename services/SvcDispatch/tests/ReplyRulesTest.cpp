@@ -95,6 +95,7 @@ TEST_F(DispatchReplyRulesTest, TheTreeReadsReorderedAndExtraChildrenSkipsNilsAnd
            "<dispBillList><id>10</id><dispatchtime>1969-12-31T23:59:59Z</dispatchtime></dispBillList>"
            "<dispBillList><id>11</id></dispBillList>"
            "<dispBillList><id>12</id><dispatchtime>2024-05-01T01:02:03Z</dispatchtime></dispBillList>"
+           "<dispBillList><id>13</id><dispatchtime>3001-01-01T00:00:00Z</dispatchtime></dispBillList>"
            "</return>");
     ASSERT_EQ(Run(kServGetDispatchTreeInfo), 1);
     auto* out = Out<IWSOut_GetDispatchTreeInfo>(kServGetDispatchTreeInfo);
@@ -113,15 +114,16 @@ TEST_F(DispatchReplyRulesTest, TheTreeReadsReorderedAndExtraChildrenSkipsNilsAnd
     EXPECT_EQ(teams[1].reportHead, L"");
     std::vector<StDispBillNode> bills;
     ASSERT_EQ(out->GetDispBillList(bills), 1);
-    ASSERT_EQ(bills.size(), 4u);
+    ASSERT_EQ(bills.size(), 5u);
     EXPECT_EQ(bills[0].id, 9);
     EXPECT_EQ(bills[0].teamId, 5);
     EXPECT_EQ(bills[0].name, L"派工单001");
     EXPECT_EQ(bills[0].userName, L"admin");
     EXPECT_EQ(bills[0].reportHead, L"头");
     const std::pair<int, const wchar_t*> times[] = {
-        {9, L"1970-01-01 08:00:00"}, {10, L"Invalid DateTime"}, {11, L""}, {12, L"2024-05-01 09:02:03"}};
-    for (size_t i = 0; i < 4; ++i) {
+        {9, L"1970-01-01 08:00:00"}, {10, L"Invalid DateTime"}, {11, L""}, {12, L"2024-05-01 09:02:03"},
+        {13, L"Invalid DateTime"}};
+    for (size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(bills[i].id, times[i].first);
         EXPECT_EQ(bills[i].dispatchTime, times[i].second) << bills[i].id;
     }
