@@ -3,6 +3,7 @@
 #include "PlatformServer/AZModule.h"
 #include "PlatformServer/ActivityLogModule.h"
 #include "PlatformServer/CommonModule.h"
+#include "PlatformServer/DispatchModule.h"
 #include "PlatformServer/ErpModule.h"
 #include "PlatformServer/ExtractModule.h"
 #include "PlatformServer/GjModule.h"
@@ -39,6 +40,7 @@ const ServiceModules& ServerModules()
         &TJModule(),
         &PlanModule(),
         &ExtractModule(),
+        &DispatchModule(),
     };
     return modules;
 }

@@ -285,6 +285,12 @@ Statement& Statement::BindNull(int index)
     return *this;
 }
 
+Statement& Statement::BindDouble(int index, double value)
+{
+    if (stmt_ && sqlite3_bind_double(stmt_, index, value) != SQLITE_OK) ok_ = false;
+    return *this;
+}
+
 bool Statement::Step()
 {
     if (!stmt_ || !ok_) return false;
@@ -319,6 +325,8 @@ std::string Statement::Text(int column) const
     int n = sqlite3_column_bytes(stmt_, column);
     return t ? std::string(reinterpret_cast<const char*>(t), static_cast<std::size_t>(n)) : std::string();
 }
+
+double Statement::Double(int column) const { return sqlite3_column_double(stmt_, column); }
 
 bool Statement::IsNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
 

@@ -66,8 +66,11 @@ TEST(SessionTable, IsLiveLeavesTheTimeoutAlone)
     EXPECT_FALSE(table.IsLive(a));
     EXPECT_EQ(table.Check(a), State::Unknown);
     std::string b = table.Open(2, 10, "127.0.0.1");
-    table.Close(b);
-    EXPECT_FALSE(table.IsLive(b));
+    const std::string c = table.Open(2, 10, "127.0.0.1");
+    EXPECT_FALSE(table.IsLive(b));  // replaced by a later sign-in
+    EXPECT_TRUE(table.IsLive(c));
+    table.Close(c);
+    EXPECT_FALSE(table.IsLive(c));
     EXPECT_FALSE(table.IsLive(""));
 }
 
@@ -93,6 +96,7 @@ TEST(SessionTable, ASecondSignInReplacesTheFirst)
     EXPECT_FALSE(table.CloseUser(2));
     EXPECT_EQ(table.Check(other), State::Unknown);
 }
+
 
 TEST(PasswordHash, StoresASaltedHashOfTheWireDigest)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@ struct ServiceContext {
     SessionTable& sessions;
     HttpServer& http;
     SignInThrottle* throttle = nullptr;  // for the calls that check a password
+    // How long a dispatch lock lasts without a lock or live call of its holder.
+    std::chrono::seconds dispatchLockTime{180};
 };
 
 // One service half of the server (a folder of platform/server/services): its schema steps, its

@@ -99,6 +99,8 @@ public:
     Statement& Bind(int index, std::int64_t value);
     Statement& Bind(int index, const std::string& value);
     Statement& BindNull(int index);
+    // A real number (its own name: an int argument would fit Bind(int64) and a double alike).
+    Statement& BindDouble(int index, double value);
 
     // True while a row is available; false at the end or on an error (see Ok).
     bool Step();
@@ -109,6 +111,7 @@ public:
 
     std::int64_t Int(int column) const;
     std::string Text(int column) const;
+    double Double(int column) const;
     bool IsNull(int column) const;
 
 private:
