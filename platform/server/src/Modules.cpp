@@ -1,6 +1,7 @@
 #include "Modules.h"
 
 #include "PlatformServer/ActivityLogModule.h"
+#include "PlatformServer/AuditModule.h"
 #include "PlatformServer/CommonModule.h"
 #include "PlatformServer/ErpModule.h"
 #include "PlatformServer/OpLogModule.h"
@@ -22,6 +23,7 @@ const ServiceModules& ServerModules()
         &OpLogModule(),
         &ActivityLogModule(),
         &ErpModule(),
+        &AuditModule(),
     };
     return modules;
 }
