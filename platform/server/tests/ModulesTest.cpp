@@ -124,7 +124,11 @@ TEST_F(OldStoreTest, AStoreOfTheOldLayoutOpensMigratesAndKeepsItsRows)
     std::string error;
     ASSERT_TRUE(SchemaOf(ServerModules(), steps, error)) << error;
     EXPECT_EQ(Query(old, "SELECT version FROM schema_version"), std::to_string(steps.back().version) + "\n");
-    EXPECT_EQ(Query(old, kRows), rowsBefore);  // the demo seed adds nothing to what is there
+    // The demo seed adds nothing to what is there but the audit half's three attributes of 1001
+    // (ZB, CB, JS), which its reports are asked for.
+    EXPECT_EQ(Query(old, kRows), "2,6,8,12,2,11\n");
+    EXPECT_EQ(Query(old, "SELECT group_concat(attr, ',') FROM (SELECT attr FROM project_attr WHERE id > 8 ORDER BY id)"),
+              "ZB,CB,JS\n");
     EXPECT_EQ(Query(old, kContent), contentBefore);
     // Each series knows its newest version outside the recycle bin from the migration on.
     EXPECT_EQ(Query(old, "SELECT COUNT(*) FROM project_serial s WHERE latest_id IS NOT "
