@@ -103,6 +103,7 @@ TEST_F(AuditGoldenRequestTest, EveryServiceSendsItsElementsInWireOrder)
         const std::string request = m_stub.LastRequest();
         EXPECT_EQ(BodyOf(request), start + c.body + AddinTestKit::kRequestEnvelopeEnd);
         AddinTestKit::ExpectSoapRequestHead(HeadOf(request), kServicePath);
+        EXPECT_EQ(HeadOf(request).find("Cookie:"), std::string::npos);  // no sign-in, no cookie
     }
 }
 

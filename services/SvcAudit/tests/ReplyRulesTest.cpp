@@ -85,9 +85,14 @@ TEST_F(AuditReplyRulesTest, EveryBeanOfAnItemIsARecord)
            "<strCharacterist>C30</strCharacterist><strCode>010501001</strCode><strLevel>混凝土φ基础</strLevel>"
            "<strLevelCode>0105φ010501</strLevelCode><strProjName>垫层</strProjName><strProjType>土建</strProjType>"
            "<strUnit>m3</strUnit></return>"
-           "<return><isQD>0</isQD><strCode>5-1</strCode></return>");
+           "<return><isQD>0</isQD><strCode>5-1</strCode></return>"
+           // A missing flag reads as 0; the first of two codes counts.
+           "<return><itemValList><projAttr>SLYS-JS</projAttr></itemValList><strCode>A</strCode>"
+           "<strCode>B</strCode></return>");
     auto rows = Records<IWS_OutGetDeptQDDEQtyAndPrice, AuditQDRecord>(kServGetDeptQDDEQtyAndPrice);
-    ASSERT_EQ(rows.size(), 3u);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[3]->isQD, 0);
+    EXPECT_EQ(rows[3]->strCode, L"A");
     const std::pair<const wchar_t*, double> expected[] = {{L"SLYS-SLMD", 10.0}, {L"SLYS-ZB", 0.0}, {L"SLSG-CB", 0.0}};
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(rows[i]->isQD, 1);

@@ -101,6 +101,7 @@ TEST_F(AuditServerTest, TheFourAreasOfASeries)
     EXPECT_EQ(area.tjProjArea, L"1111.5");
     EXPECT_EQ(area.gjProjArea, L"0");
     EXPECT_EQ(area.azProjArea, L"0");
+    EXPECT_NE(HeadOf(s_relay->LastRequest()).find("\r\nCookie: KVXSESSIONID="), std::string::npos);
     // Another enterprise's series has no areas for this caller.
     In<IWS_InGetDepartArea>(kServGetDepartArea)->SetDeptId(100000);
     ASSERT_EQ(Run(kServGetDepartArea), 1);
