@@ -75,6 +75,9 @@ TEST(SvcAuditAddin, OffersFourteenServicesInTheFixedOrderWithTheirExactKeys)
     EXPECT_THROW(addin->GetServ(14), std::out_of_range);
     EXPECT_EQ(addin->GetServGrpCount(), 0);
     EXPECT_THROW(addin->GetServGrp(0), std::out_of_range);
+    // The user and project add-ins serve from the same process, each with its own SOAP code.
+    EXPECT_NE(GetServiceCore()->GetWebServ(L"ValidInfo"), nullptr);
+    EXPECT_NE(GetServiceCore()->GetWebServ(L"getProjAttrNickNames"), nullptr);
 }
 
 }  // namespace

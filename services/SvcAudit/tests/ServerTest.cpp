@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <future>
 #include <memory>
 
 #include "AddinTestKit/AddinFixture.h"
@@ -235,6 +236,31 @@ TEST_F(AuditServerTest, EveryKeyAnswersFromTheSeed)
         kServGetGjQtyReportData, For(kRebar, keys));
     ASSERT_EQ(weights.size(), 5u);
     EXPECT_EQ(weights[0]->IGrade, 1);
+}
+
+// Two services run on two threads at once, each with its own context: no crosstalk.
+TEST_F(AuditServerTest, TwoServicesOnTwoThreadsKeepTheirOwnAnswers)
+{
+    ASSERT_TRUE(SignInAdmin());
+    auto laps = [] {
+        for (int i = 0; i < 20; ++i)
+            if (Report<IWS_InGetLapTargetReportData, IWS_OutGetLapTargetReportData, AuditLapTarget>(
+                    kServGetLapTargetReportData, For(kRebar, {L"SLYS-SLMD"}))
+                    .size() != 4)
+                return false;
+        return true;
+    };
+    auto weights = [] {
+        for (int i = 0; i < 20; ++i)
+            if (Report<IWS_InGetGjQtyReportData, IWS_OutGetGjQtyReportData, AuditGjQtyItem>(
+                    kServGetGjQtyReportData, For(kRebar, {L"SLYS-SLMD", L"SLSG-CB"}))
+                    .size() != 5)
+                return false;
+        return true;
+    };
+    auto other = std::async(std::launch::async, laps);
+    EXPECT_TRUE(weights());
+    EXPECT_TRUE(other.get());
 }
 
 TEST_F(AuditServerTest, UnknownFiltersAndMalformedValuesAreClientFaults)
