@@ -18,8 +18,7 @@ public:
 // The shape of every service object of the add-in: one proxy call, the endpoint read afresh from
 // the settings file for every call, a fault reported under the operation's name.
 template <class In, class Out, class Req, class Resp>
-class CAuditServT
-    : public AddinKit::CServT<AuditProxy, AddinKit::FreshEndPoint<CSvcAuditMng>, In, Out, Req, Resp> {
+class CAuditServT : public AddinKit::CServT<AuditProxy, AddinKit::FreshEndPoint<CSvcAuditMng>, In, Out, Req, Resp> {
     using Base = AddinKit::CServT<AuditProxy, AddinKit::FreshEndPoint<CSvcAuditMng>, In, Out, Req, Resp>;
 
 public:

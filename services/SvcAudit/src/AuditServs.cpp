@@ -12,10 +12,16 @@ namespace svcaudit {
 
 namespace {
 
-CString Text(const std::string* text) { return TKVX_TOOLBOX::FromReplyUtf8(text); }
+CString Text(const std::string* text)
+{
+    return TKVX_TOOLBOX::FromReplyUtf8(text);
+}
 
 // A reply's moment as local time; the zero date when the element was absent.
-COleDateTime Date(const time_t* when) { return when ? COleDateTime(*when) : COleDateTime(); }
+COleDateTime Date(const time_t* when)
+{
+    return when ? COleDateTime(*when) : COleDateTime();
+}
 
 // The leading decimal number of a text (blanks and a sign before it allowed), "." as the decimal
 // point whatever the locale; 0 when there is none.
@@ -29,7 +35,10 @@ double LeadingNumber(const std::string& text)
     if (std::from_chars(p, end, value).ec != std::errc()) return 0.0;
     return value;
 }
-double Number(const std::string* text) { return text ? LeadingNumber(*text) : 0.0; }
+double Number(const std::string* text)
+{
+    return text ? LeadingNumber(*text) : 0.0;
+}
 
 // One record per entry of the reply's list; `fill` may refuse an entry (false: no record).
 template <class Rec, class Item, class Fill>
@@ -116,18 +125,19 @@ bool CWSOutGetTJSWLReportData::GetResult(std::vector<AuditTJSWLItem*>& records)
 
 bool CWSOutGetAzMaterialTargetReportData::GetResult(std::vector<AuditAzMaterialTarget*>& records)
 {
-    return AppendRecords(return_, records, [](const ns::ns1__azMaterialTargetReportItem& item, AuditAzMaterialTarget& r) {
-        r.strProfession = Text(item.strProfession);
-        r.strComponent = Text(item.strComponent);
-        r.strMetaComponent = Text(item.strMetaComponent);
-        r.strComName = Text(item.strComName);
-        r.strCalName = Text(item.strCalName);
-        r.strCharacterist = Text(item.strCharacterist);
-        r.strUnit = Text(item.strUnit);
-        r.strComIndex = Text(item.strComIndex);
-        AppendAttrPairs(item.qtyVct, r.qtyVct);
-        return true;
-    });
+    return AppendRecords(return_, records,
+                         [](const ns::ns1__azMaterialTargetReportItem& item, AuditAzMaterialTarget& r) {
+                             r.strProfession = Text(item.strProfession);
+                             r.strComponent = Text(item.strComponent);
+                             r.strMetaComponent = Text(item.strMetaComponent);
+                             r.strComName = Text(item.strComName);
+                             r.strCalName = Text(item.strCalName);
+                             r.strCharacterist = Text(item.strCharacterist);
+                             r.strUnit = Text(item.strUnit);
+                             r.strComIndex = Text(item.strComIndex);
+                             AppendAttrPairs(item.qtyVct, r.qtyVct);
+                             return true;
+                         });
 }
 
 bool CWSOutGetAzAnnexReportData::GetResult(std::vector<AuditAzAnnexItem*>& records)
@@ -173,11 +183,10 @@ bool CWSOutGetLapTargetReportData::GetResult(std::vector<AuditLapTarget*>& recor
         r.strLapType = Text(item.strLapType);
         r.FDiameter = item.FDiameter;
         AppendAttrPairs(item.qtyVct, r.qtyVct);
-        r.qtyVct.erase(std::remove_if(r.qtyVct.begin(), r.qtyVct.end(),
-                                      [](const AuditAttrValue& v) {
-                                          return !(LeadingNumber(os::text::ToUtf8(v.strVal)) >= 1.0);
-                                      }),
-                       r.qtyVct.end());
+        r.qtyVct.erase(
+            std::remove_if(r.qtyVct.begin(), r.qtyVct.end(),
+                           [](const AuditAttrValue& v) { return !(LeadingNumber(os::text::ToUtf8(v.strVal)) >= 1.0); }),
+            r.qtyVct.end());
         return !r.qtyVct.empty();
     });
 }

@@ -25,7 +25,10 @@ struct Registered {
     std::function<bool(IWebServ*)> casts;
 };
 
-#define AUDIT_CASE(name) {kServ##name, Casts<IWS_In##name, IWS_Out##name>}
+#define AUDIT_CASE(name)                                \
+    {                                                   \
+        kServ##name, Casts<IWS_In##name, IWS_Out##name> \
+    }
 const Registered kOrder[] = {
     AUDIT_CASE(GetEVChartData),
     AUDIT_CASE(GetGJMasterReportData),

@@ -25,7 +25,10 @@ const std::string kFiltersXml =
     "<vDimFilters><filterName>ProjAttr</filterName><NFilterMode>1</NFilterMode><vctFact>SLYS-SLMD</vctFact>"
     "<vctFact>SLSG-中标</vctFact></vDimFilters>";
 
-std::string Element(const std::string& op, const std::string& inner) { return "<ns1:" + op + ">" + inner + "</ns1:" + op + ">"; }
+std::string Element(const std::string& op, const std::string& inner)
+{
+    return "<ns1:" + op + ">" + inner + "</ns1:" + op + ">";
+}
 
 // A service that takes the filters only.
 template <class I>
@@ -65,8 +68,8 @@ std::vector<GoldenCase> Cases()
          },
          "<ns1:getLevelTargetReportData><vDimFilters><filterName/><NFilterMode>0</NFilterMode>"
          "</vDimFilters><reportType/></ns1:getLevelTargetReportData>"},
-        FiltersAndText<IWS_InGetEVChartData, &IWS_InGetEVChartData::SetReportType>(kServGetEVChartData, "getEVChartData",
-                                                                                   "reportType", L"total"),
+        FiltersAndText<IWS_InGetEVChartData, &IWS_InGetEVChartData::SetReportType>(
+            kServGetEVChartData, "getEVChartData", "reportType", L"total"),
         FiltersOnly<IWS_InGetGJMasterReportData>(kServGetGJMasterReportData, "getGJMasterReportData"),
         FiltersAndText<IWS_InGetUnitProjTargetReportData, &IWS_InGetUnitProjTargetReportData::SetReportType>(
             kServGetUnitProjTargetReportData, "getUnitProjTargetReportData", "reportType", L"gjProj"),

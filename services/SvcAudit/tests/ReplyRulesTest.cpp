@@ -18,7 +18,8 @@ protected:
     static std::vector<std::pair<std::string, std::string>> Pairs(const AuditAttrValues& values)
     {
         std::vector<std::pair<std::string, std::string>> pairs;
-        for (const AuditAttrValue& v : values) pairs.emplace_back(os::text::ToUtf8(v.strProjAttr), os::text::ToUtf8(v.strVal));
+        for (const AuditAttrValue& v : values)
+            pairs.emplace_back(os::text::ToUtf8(v.strProjAttr), os::text::ToUtf8(v.strVal));
         return pairs;
     }
     static std::string Local(const COleDateTime& date)
@@ -32,8 +33,9 @@ TEST_F(AuditReplyRulesTest, TheFourAreasComeInTheOrderTotalTjGjAz)
 {
     auto* out = Out<IWS_OutGetDepartArea>(kServGetDepartArea);
     AuditDepartArea area{L"x", L"x", L"x", L"x"};
-    Answer("getDepartArea", "<return><azProjArea>4.5</azProjArea><gjProjArea>3</gjProjArea><tjProjArea>2</tjProjArea>"
-                            "<totalArea>1 平米</totalArea></return>");
+    Answer("getDepartArea",
+           "<return><azProjArea>4.5</azProjArea><gjProjArea>3</gjProjArea><tjProjArea>2</tjProjArea>"
+           "<totalArea>1 平米</totalArea></return>");
     ASSERT_EQ(Run(kServGetDepartArea), 1);
     ASSERT_TRUE(out->GetResult(area));
     EXPECT_EQ(area.totalArea, L"1 平米");
@@ -55,16 +57,17 @@ TEST_F(AuditReplyRulesTest, TheFourAreasComeInTheOrderTotalTjGjAz)
 // Lap counts below 1 are dropped, in order; an item with none left gives no record.
 TEST_F(AuditReplyRulesTest, TheLapTableKeepsCountsOfOneAndAbove)
 {
-    Answer("getLapTargetReportData",
-           "<return><FDiameter>12</FDiameter><m2QtyVct><strProjAttr>SLYS-SLMD</strProjAttr><strVal>7</strVal></m2QtyVct>"
-           "<qtyVct><strProjAttr>A</strProjAttr><strVal>0.5</strVal></qtyVct>"
-           "<qtyVct><strProjAttr>B</strProjAttr><strVal>1</strVal></qtyVct>"
-           "<qtyVct><strProjAttr>C</strProjAttr><strVal>abc</strVal></qtyVct>"
-           "<qtyVct><strProjAttr>D</strProjAttr><strVal> 2.5</strVal></qtyVct>"
-           "<qtyVct><strVal>9</strVal></qtyVct><strLapType>绑扎</strLapType></return>"
-           "<return><FDiameter>14</FDiameter><qtyVct><strProjAttr>A</strProjAttr><strVal>0.9</strVal></qtyVct>"
-           "<qtyVct><strProjAttr>B</strProjAttr></qtyVct></return>"
-           "<return><FDiameter>16</FDiameter></return>");
+    Answer(
+        "getLapTargetReportData",
+        "<return><FDiameter>12</FDiameter><m2QtyVct><strProjAttr>SLYS-SLMD</strProjAttr><strVal>7</strVal></m2QtyVct>"
+        "<qtyVct><strProjAttr>A</strProjAttr><strVal>0.5</strVal></qtyVct>"
+        "<qtyVct><strProjAttr>B</strProjAttr><strVal>1</strVal></qtyVct>"
+        "<qtyVct><strProjAttr>C</strProjAttr><strVal>abc</strVal></qtyVct>"
+        "<qtyVct><strProjAttr>D</strProjAttr><strVal> 2.5</strVal></qtyVct>"
+        "<qtyVct><strVal>9</strVal></qtyVct><strLapType>绑扎</strLapType></return>"
+        "<return><FDiameter>14</FDiameter><qtyVct><strProjAttr>A</strProjAttr><strVal>0.9</strVal></qtyVct>"
+        "<qtyVct><strProjAttr>B</strProjAttr></qtyVct></return>"
+        "<return><FDiameter>16</FDiameter></return>");
     auto laps = Records<IWS_OutGetLapTargetReportData, AuditLapTarget>(kServGetLapTargetReportData);
     ASSERT_EQ(laps.size(), 1u);
     EXPECT_EQ(laps[0]->strLapType, L"绑扎");
@@ -77,18 +80,19 @@ TEST_F(AuditReplyRulesTest, TheLapTableKeepsCountsOfOneAndAbove)
 // One record per bean with the item's texts; amount = price x quantity; no beans, no record.
 TEST_F(AuditReplyRulesTest, EveryBeanOfAnItemIsARecord)
 {
-    Answer("getDeptQDDEQtyAndPrice",
-           "<return><isQD>1</isQD><itemValList><price>2.5</price><projAttr>SLYS-SLMD</projAttr><qty>4</qty></itemValList>"
-           "<itemValList xsi:nil=\"true\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"/>"
-           "<itemValList><projAttr>SLYS-ZB</projAttr><qty>3</qty></itemValList>"
-           "<itemValList><price>abc</price><projAttr>SLSG-CB</projAttr><qty>1e1</qty></itemValList>"
-           "<strCharacterist>C30</strCharacterist><strCode>010501001</strCode><strLevel>混凝土φ基础</strLevel>"
-           "<strLevelCode>0105φ010501</strLevelCode><strProjName>垫层</strProjName><strProjType>土建</strProjType>"
-           "<strUnit>m3</strUnit></return>"
-           "<return><isQD>0</isQD><strCode>5-1</strCode></return>"
-           // A missing flag reads as 0; the first of two codes counts.
-           "<return><itemValList><projAttr>SLYS-JS</projAttr></itemValList><strCode>A</strCode>"
-           "<strCode>B</strCode></return>");
+    Answer(
+        "getDeptQDDEQtyAndPrice",
+        "<return><isQD>1</isQD><itemValList><price>2.5</price><projAttr>SLYS-SLMD</projAttr><qty>4</qty></itemValList>"
+        "<itemValList xsi:nil=\"true\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"/>"
+        "<itemValList><projAttr>SLYS-ZB</projAttr><qty>3</qty></itemValList>"
+        "<itemValList><price>abc</price><projAttr>SLSG-CB</projAttr><qty>1e1</qty></itemValList>"
+        "<strCharacterist>C30</strCharacterist><strCode>010501001</strCode><strLevel>混凝土φ基础</strLevel>"
+        "<strLevelCode>0105φ010501</strLevelCode><strProjName>垫层</strProjName><strProjType>土建</strProjType>"
+        "<strUnit>m3</strUnit></return>"
+        "<return><isQD>0</isQD><strCode>5-1</strCode></return>"
+        // A missing flag reads as 0; the first of two codes counts.
+        "<return><itemValList><projAttr>SLYS-JS</projAttr></itemValList><strCode>A</strCode>"
+        "<strCode>B</strCode></return>");
     auto rows = Records<IWS_OutGetDeptQDDEQtyAndPrice, AuditQDRecord>(kServGetDeptQDDEQtyAndPrice);
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[3]->isQD, 0);
@@ -180,8 +184,9 @@ TEST_F(AuditReplyRulesTest, TheOtherReportsFillTheirRecords)
 {
     const std::string qty = "<qtyVct><strProjAttr>SLYS-SLMD</strProjAttr><strVal>1.000</strVal></qtyVct>";
     const std::string m2 = "<m2QtyVct><strProjAttr>SLYS-SLMD</strProjAttr><strVal>0.010</strVal></m2QtyVct>";
-    Answer("getGJMasterReportData", "<return>" + m2 + qty + "<strProjName>1号楼</strProjName><strProjType>钢筋</strProjType>"
-                                    "<unitProjId>3</unitProjId></return><return/>");
+    Answer("getGJMasterReportData", "<return>" + m2 + qty +
+                                        "<strProjName>1号楼</strProjName><strProjType>钢筋</strProjType>"
+                                        "<unitProjId>3</unitProjId></return><return/>");
     auto targets = Records<IWS_OutGetGJMasterReportData, AuditUnitProjTarget>(kServGetGJMasterReportData);
     ASSERT_EQ(targets.size(), 2u);
     EXPECT_EQ(targets[0]->unitProjId, 3);
@@ -190,16 +195,19 @@ TEST_F(AuditReplyRulesTest, TheOtherReportsFillTheirRecords)
     EXPECT_EQ(Pairs(targets[0]->m2QtyVct), (P{{"SLYS-SLMD", "0.010"}}));
     EXPECT_EQ(targets[1]->unitProjId, 0);  // the required element was missing: the reply's 0
 
-    Answer("getGjGradeAndDiameterReportData", "<return><FDiameter>12.5</FDiameter><IGrade>3</IGrade>" + m2 + qty + "</return>");
-    auto grades = Records<IWS_OutGetGjGradeAndDiameterReportData, AuditGjGradeDiameterItem>(kServGetGjGradeAndDiameterReportData);
+    Answer("getGjGradeAndDiameterReportData",
+           "<return><FDiameter>12.5</FDiameter><IGrade>3</IGrade>" + m2 + qty + "</return>");
+    auto grades =
+        Records<IWS_OutGetGjGradeAndDiameterReportData, AuditGjGradeDiameterItem>(kServGetGjGradeAndDiameterReportData);
     ASSERT_EQ(grades.size(), 1u);
     EXPECT_EQ(grades[0]->IGrade, 3);
     EXPECT_EQ(grades[0]->FDiameter, 12.5);
     EXPECT_EQ(Pairs(grades[0]->qtyVct), (P{{"SLYS-SLMD", "1.000"}}));
     EXPECT_TRUE(grades[0]->m2QtyVct.empty());
 
-    Answer("getGjComponentReportData", "<return>" + m2 + qty + "<strComponent>柱</strComponent><strFloor>1层</strFloor>"
-                                       "<strMetaComponent>框架柱</strMetaComponent></return>");
+    Answer("getGjComponentReportData", "<return>" + m2 + qty +
+                                           "<strComponent>柱</strComponent><strFloor>1层</strFloor>"
+                                           "<strMetaComponent>框架柱</strMetaComponent></return>");
     auto components = Records<IWS_OutGetGjComponentReportData, AuditGjComponentItem>(kServGetGjComponentReportData);
     ASSERT_EQ(components.size(), 1u);
     EXPECT_EQ(components[0]->strFloor, L"1层");
@@ -207,10 +215,12 @@ TEST_F(AuditReplyRulesTest, TheOtherReportsFillTheirRecords)
     EXPECT_TRUE(components[0]->m2QtyVct.empty());
 
     Answer("getAzMaterialTargetReportData",
-           "<return>" + qty + "<strCalName>长度</strCalName><strCharacterist>DN100</strCharacterist><strComIndex>7</strComIndex>"
-           "<strComName>管道</strComName><strComponent>给水</strComponent><strMetaComponent>钢管</strMetaComponent>"
-           "<strProfession>给排水</strProfession><strUnit>m</strUnit></return>");
-    auto materials = Records<IWS_OutGetAzMaterialTargetReportData, AuditAzMaterialTarget>(kServGetAzMaterialTargetReportData);
+           "<return>" + qty +
+               "<strCalName>长度</strCalName><strCharacterist>DN100</strCharacterist><strComIndex>7</strComIndex>"
+               "<strComName>管道</strComName><strComponent>给水</strComponent><strMetaComponent>钢管</strMetaComponent>"
+               "<strProfession>给排水</strProfession><strUnit>m</strUnit></return>");
+    auto materials =
+        Records<IWS_OutGetAzMaterialTargetReportData, AuditAzMaterialTarget>(kServGetAzMaterialTargetReportData);
     ASSERT_EQ(materials.size(), 1u);
     EXPECT_EQ(materials[0]->strProfession, L"给排水");
     EXPECT_EQ(materials[0]->strCharacterist, L"DN100");
@@ -223,15 +233,18 @@ TEST_F(AuditReplyRulesTest, TheOtherReportsFillTheirRecords)
     EXPECT_EQ(weights[0]->IGrade, 2);
     EXPECT_EQ(weights[0]->strFloor, L"基础层");
 
-    Answer("getLevelTargetReportData", "<return>" + m2 + qty + "<strLevel>土方</strLevel><strLevelCode>0101</strLevelCode>"
-                                       "<strProjType>土建</strProjType></return>");
+    Answer("getLevelTargetReportData", "<return>" + m2 + qty +
+                                           "<strLevel>土方</strLevel><strLevelCode>0101</strLevelCode>"
+                                           "<strProjType>土建</strProjType></return>");
     auto levels = Records<IWS_OutGetLevelTargetReportData, AuditLevelTarget>(kServGetLevelTargetReportData);
     ASSERT_EQ(levels.size(), 1u);
     EXPECT_EQ(levels[0]->strLevelCode, L"0101");
     EXPECT_EQ(Pairs(levels[0]->m2QtyVct), (P{{"SLYS-SLMD", "0.010"}}));
 
-    Answer("getAzAnnexReportData", "<return>" + qty + "<strCharacterist>φ20</strCharacterist><strComName>套管</strComName>"
-                                   "<strComponent>附件</strComponent><strProfession>电气</strProfession><strUnit>个</strUnit></return>");
+    Answer("getAzAnnexReportData",
+           "<return>" + qty +
+               "<strCharacterist>φ20</strCharacterist><strComName>套管</strComName>"
+               "<strComponent>附件</strComponent><strProfession>电气</strProfession><strUnit>个</strUnit></return>");
     auto annexes = Records<IWS_OutGetAzAnnexReportData, AuditAzAnnexItem>(kServGetAzAnnexReportData);
     ASSERT_EQ(annexes.size(), 1u);
     EXPECT_EQ(annexes[0]->strCharacterist, L"φ20");

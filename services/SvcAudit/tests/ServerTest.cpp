@@ -188,8 +188,9 @@ TEST_F(AuditServerTest, TimedRowsAndEarnedValuePoints)
 TEST_F(AuditServerTest, RebarAndInstallationReports)
 {
     ASSERT_TRUE(SignInAdmin());
-    auto grades = Report<IWS_InGetGjGradeAndDiameterReportData, IWS_OutGetGjGradeAndDiameterReportData,
-                         AuditGjGradeDiameterItem>(kServGetGjGradeAndDiameterReportData, For(kRebar, {L"SLYS-SLMD"}));
+    auto grades =
+        Report<IWS_InGetGjGradeAndDiameterReportData, IWS_OutGetGjGradeAndDiameterReportData, AuditGjGradeDiameterItem>(
+            kServGetGjGradeAndDiameterReportData, For(kRebar, {L"SLYS-SLMD"}));
     ASSERT_EQ(grades.size(), 4u);
     EXPECT_EQ(grades[2]->IGrade, 3);
     EXPECT_EQ(grades[2]->FDiameter, 20.0);
@@ -209,9 +210,10 @@ TEST_F(AuditServerTest, RebarAndInstallationReports)
     EXPECT_EQ(master[0]->strProjType, L"钢筋");
     EXPECT_EQ(Value(master[0]->qtyVct, L"SLYS-SLMD"), L"48684.300");
 
-    auto materials = Report<IWS_InGetAzMaterialTargetReportData, IWS_OutGetAzMaterialTargetReportData,
-                            AuditAzMaterialTarget>(kServGetAzMaterialTargetReportData, For(kInstall, {L"SLYS-SLMD"}),
-                                                   &IWS_InGetAzMaterialTargetReportData::SetReportType, L"xhlReport");
+    auto materials =
+        Report<IWS_InGetAzMaterialTargetReportData, IWS_OutGetAzMaterialTargetReportData, AuditAzMaterialTarget>(
+            kServGetAzMaterialTargetReportData, For(kInstall, {L"SLYS-SLMD"}),
+            &IWS_InGetAzMaterialTargetReportData::SetReportType, L"xhlReport");
     ASSERT_EQ(materials.size(), 2u);
     EXPECT_EQ(materials[0]->strComName, L"镀锌钢管");
     auto annexes = Report<IWS_InGetAzAnnexReportData, IWS_OutGetAzAnnexReportData, AuditAzAnnexItem>(
@@ -232,8 +234,8 @@ TEST_F(AuditServerTest, EveryKeyAnswersFromTheSeed)
     EXPECT_FALSE((Report<IWS_InGetGjComponentReportData, IWS_OutGetGjComponentReportData, AuditGjComponentItem>(
                       kServGetGjComponentReportData, For(kRebar, keys)))
                      .empty());
-    auto weights = Report<IWS_InGetGjQtyReportData, IWS_OutGetGjQtyReportData, AuditGjQtyItem>(
-        kServGetGjQtyReportData, For(kRebar, keys));
+    auto weights = Report<IWS_InGetGjQtyReportData, IWS_OutGetGjQtyReportData, AuditGjQtyItem>(kServGetGjQtyReportData,
+                                                                                               For(kRebar, keys));
     ASSERT_EQ(weights.size(), 5u);
     EXPECT_EQ(weights[0]->IGrade, 1);
 }
@@ -276,10 +278,17 @@ TEST_F(AuditServerTest, UnknownFiltersAndMalformedValuesAreClientFaults)
         In<IWS_InGetGjQtyReportData>(kServGetGjQtyReportData)->SetVDimFilters({filter});
         EXPECT_EQ(Run(kServGetGjQtyReportData), 0);
         const std::string record = LastFaultRecord();
-        EXPECT_NE(record.find(std::string("Function:getGjQtyReportData\r\nFaultCode:soap-env:client\r\nFaultStr:") + text),
-                  std::string::npos)
+        EXPECT_NE(
+            record.find(std::string("Function:getGjQtyReportData\r\nFaultCode:soap-env:client\r\nFaultStr:") + text),
+            std::string::npos)
             << record;
     }
+    // An unknown report type is refused the same way.
+    auto* level = In<IWS_InGetLevelTargetReportData>(kServGetLevelTargetReportData);
+    level->SetVDimFilters(For(kCivil, {L"SLYS-SLMD"}));
+    level->SetReportType(L"zjProj");
+    EXPECT_EQ(Run(kServGetLevelTargetReportData), 0);
+    EXPECT_NE(LastFaultRecord().find("FaultCode:soap-env:client\r\nFaultStr:未知的报表类型: zjProj"), std::string::npos);
 }
 
 // Without 与价相关 (estimator, 张工) every audit key is refused: "Permission denied", no box.
@@ -307,7 +316,8 @@ TEST_F(AuditServerTest, CallersWithoutThePriceRightAreRefusedEveryKey)
             SCOPED_TRACE(label);
             EXPECT_EQ(Run(key), 0);
             const std::string record = LastFaultRecord();
-            EXPECT_NE(record.find(std::string("Function:") + label + "\r\nFaultCode:soap-env:server\r\nFaultStr:Permission denied"),
+            EXPECT_NE(record.find(std::string("Function:") + label +
+                                  "\r\nFaultCode:soap-env:server\r\nFaultStr:Permission denied"),
                       std::string::npos)
                 << record;
         }

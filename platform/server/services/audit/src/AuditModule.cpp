@@ -92,9 +92,15 @@ struct DemoAttr {
 };
 const DemoAttr kDemoAttrs[] = {{"SLMD", 1.0}, {"ZB", 1.05}, {"CB", 0.97}, {"JS", 1.02}};
 // The construction side measures a little more than the budget.
-double SideFactor(const char* side) { return std::string(side) == "SLSG" ? 1.01 : 1.0; }
+double SideFactor(const char* side)
+{
+    return std::string(side) == "SLSG" ? 1.01 : 1.0;
+}
 
-std::string Num(double value) { return os::FormatNumber("%.3f", value); }
+std::string Num(double value)
+{
+    return os::FormatNumber("%.3f", value);
+}
 
 // 2024-03-01 00:00 in Asia/Shanghai; spans of the demo items start from it.
 constexpr std::int64_t kPlanStart = 1709222400;
@@ -136,15 +142,27 @@ bool SeedItems(Store& store, std::int64_t series, const char* discipline, const 
                 const DemoItem& it = items[i];
                 const std::int64_t planBegin = kPlanStart + static_cast<std::int64_t>(i) * 20 * kDay;
                 const std::int64_t planEnd = planBegin + 45 * kDay;
-                Statement s(store, "INSERT INTO audit_item (serial_id, side, attr, discipline, is_qd, level_path, level_code, "
-                                   "code, name, characteristic, unit, qty, price, plan_begin, plan_end, fact_begin, fact_end) "
-                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-                s.Bind(1, series).Bind(2, std::string(side)).Bind(3, std::string(a.attr)).Bind(4, std::string(discipline))
-                    .Bind(5, it.isQd).Bind(6, std::string(it.levelPath)).Bind(7, std::string(it.levelCode))
-                    .Bind(8, std::string(it.code)).Bind(9, std::string(it.name)).Bind(10, std::string(it.characteristic))
-                    .Bind(11, std::string(it.unit)).Bind(12, Num(it.qty * a.factor * SideFactor(side)))
-                    .Bind(13, Num(it.price)).Bind(14, planBegin).Bind(15, planEnd)
-                    .Bind(16, planBegin + 3 * kDay).Bind(17, planEnd + static_cast<std::int64_t>(i % 3) * 5 * kDay);
+                Statement s(store,
+                            "INSERT INTO audit_item (serial_id, side, attr, discipline, is_qd, level_path, level_code, "
+                            "code, name, characteristic, unit, qty, price, plan_begin, plan_end, fact_begin, fact_end) "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                s.Bind(1, series)
+                    .Bind(2, std::string(side))
+                    .Bind(3, std::string(a.attr))
+                    .Bind(4, std::string(discipline))
+                    .Bind(5, it.isQd)
+                    .Bind(6, std::string(it.levelPath))
+                    .Bind(7, std::string(it.levelCode))
+                    .Bind(8, std::string(it.code))
+                    .Bind(9, std::string(it.name))
+                    .Bind(10, std::string(it.characteristic))
+                    .Bind(11, std::string(it.unit))
+                    .Bind(12, Num(it.qty * a.factor * SideFactor(side)))
+                    .Bind(13, Num(it.price))
+                    .Bind(14, planBegin)
+                    .Bind(15, planEnd)
+                    .Bind(16, planBegin + 3 * kDay)
+                    .Bind(17, planEnd + static_cast<std::int64_t>(i % 3) * 5 * kDay);
                 ok = s.Run();
             }
     return ok;
@@ -168,22 +186,38 @@ bool SeedRebar(Store& store, std::int64_t series)
         const char* type;
         double diameter, count;
     };
-    const Lap laps[] = {{"绑扎", 8, 420}, {"绑扎", 10, 316}, {"直螺纹", 20, 188}, {"直螺纹", 25, 264}, {"电渣压力焊", 25, 0.4}};
+    const Lap laps[] = {
+        {"绑扎", 8, 420}, {"绑扎", 10, 316}, {"直螺纹", 20, 188}, {"直螺纹", 25, 264}, {"电渣压力焊", 25, 0.4}};
     bool ok = true;
     for (const char* side : kSides)
         for (const DemoAttr& a : kDemoAttrs) {
             const double f = a.factor * SideFactor(side);
             for (const Bar& b : bars) {
-                Statement s(store, "INSERT INTO audit_rebar (serial_id, side, attr, grade, diameter, floor, component, "
-                                   "sub_component, kg) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-                ok = ok && s.Bind(1, series).Bind(2, std::string(side)).Bind(3, std::string(a.attr)).Bind(4, b.grade)
-                               .Bind(5, Num(b.diameter)).Bind(6, std::string(b.floor)).Bind(7, std::string(b.component))
-                               .Bind(8, std::string(b.sub)).Bind(9, Num(b.kg * f)).Run();
+                Statement s(store,
+                            "INSERT INTO audit_rebar (serial_id, side, attr, grade, diameter, floor, component, "
+                            "sub_component, kg) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                ok = ok && s.Bind(1, series)
+                               .Bind(2, std::string(side))
+                               .Bind(3, std::string(a.attr))
+                               .Bind(4, b.grade)
+                               .Bind(5, Num(b.diameter))
+                               .Bind(6, std::string(b.floor))
+                               .Bind(7, std::string(b.component))
+                               .Bind(8, std::string(b.sub))
+                               .Bind(9, Num(b.kg * f))
+                               .Run();
             }
             for (const Lap& l : laps) {
-                Statement s(store, "INSERT INTO audit_lap (serial_id, side, attr, lap_type, diameter, count) VALUES (?, ?, ?, ?, ?, ?)");
-                ok = ok && s.Bind(1, series).Bind(2, std::string(side)).Bind(3, std::string(a.attr)).Bind(4, std::string(l.type))
-                               .Bind(5, Num(l.diameter)).Bind(6, Num(l.count)).Run();
+                Statement s(
+                    store,
+                    "INSERT INTO audit_lap (serial_id, side, attr, lap_type, diameter, count) VALUES (?, ?, ?, ?, ?, ?)");
+                ok = ok && s.Bind(1, series)
+                               .Bind(2, std::string(side))
+                               .Bind(3, std::string(a.attr))
+                               .Bind(4, std::string(l.type))
+                               .Bind(5, Num(l.diameter))
+                               .Bind(6, Num(l.count))
+                               .Run();
             }
         }
     return ok && SeedItems(store, series, "钢筋", kRebarItems, std::size(kRebarItems));
@@ -196,18 +230,27 @@ bool SeedCivil(Store& store, std::int64_t series)
         double qty;
     };
     const Civil civil[] = {
-        {"混凝土", "矩形柱", "m3", "C30", 210.25}, {"混凝土", "垫层", "m3", "C15", 85.5},
-        {"模板", "矩形柱", "m2", "复合木模板", 1682.0}, {"脚手架", "综合脚手架", "m2", "钢管", 3560.0},
+        {"混凝土", "矩形柱", "m3", "C30", 210.25},
+        {"混凝土", "垫层", "m3", "C15", 85.5},
+        {"模板", "矩形柱", "m2", "复合木模板", 1682.0},
+        {"脚手架", "综合脚手架", "m2", "钢管", 3560.0},
     };
     bool ok = true;
     for (const char* side : kSides)
         for (const DemoAttr& a : kDemoAttrs)
             for (const Civil& c : civil) {
-                Statement s(store, "INSERT INTO audit_civil (serial_id, side, attr, kind, name, unit, spec, qty) "
-                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-                ok = ok && s.Bind(1, series).Bind(2, std::string(side)).Bind(3, std::string(a.attr)).Bind(4, std::string(c.kind))
-                               .Bind(5, std::string(c.name)).Bind(6, std::string(c.unit)).Bind(7, std::string(c.spec))
-                               .Bind(8, Num(c.qty * a.factor * SideFactor(side))).Run();
+                Statement s(store,
+                            "INSERT INTO audit_civil (serial_id, side, attr, kind, name, unit, spec, qty) "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+                ok = ok && s.Bind(1, series)
+                               .Bind(2, std::string(side))
+                               .Bind(3, std::string(a.attr))
+                               .Bind(4, std::string(c.kind))
+                               .Bind(5, std::string(c.name))
+                               .Bind(6, std::string(c.unit))
+                               .Bind(7, std::string(c.spec))
+                               .Bind(8, Num(c.qty * a.factor * SideFactor(side)))
+                               .Run();
             }
     return ok && SeedItems(store, series, "土建", kCivilItems, std::size(kCivilItems));
 }
@@ -229,14 +272,24 @@ bool SeedInstall(Store& store, std::int64_t series)
     for (const char* side : kSides)
         for (const DemoAttr& a : kDemoAttrs)
             for (const Material& m : materials) {
-                Statement s(store, "INSERT INTO audit_install (serial_id, side, attr, report, profession, component, "
-                                   "sub_component, com_name, cal_name, characteristic, unit, com_index, qty) "
-                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-                ok = ok && s.Bind(1, series).Bind(2, std::string(side)).Bind(3, std::string(a.attr)).Bind(4, std::string(m.report))
-                               .Bind(5, std::string(m.profession)).Bind(6, std::string(m.component)).Bind(7, std::string(m.sub))
-                               .Bind(8, std::string(m.name)).Bind(9, std::string(m.cal)).Bind(10, std::string(m.characteristic))
-                               .Bind(11, std::string(m.unit)).Bind(12, std::string(m.index))
-                               .Bind(13, Num(m.qty * a.factor * SideFactor(side))).Run();
+                Statement s(store,
+                            "INSERT INTO audit_install (serial_id, side, attr, report, profession, component, "
+                            "sub_component, com_name, cal_name, characteristic, unit, com_index, qty) "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                ok = ok && s.Bind(1, series)
+                               .Bind(2, std::string(side))
+                               .Bind(3, std::string(a.attr))
+                               .Bind(4, std::string(m.report))
+                               .Bind(5, std::string(m.profession))
+                               .Bind(6, std::string(m.component))
+                               .Bind(7, std::string(m.sub))
+                               .Bind(8, std::string(m.name))
+                               .Bind(9, std::string(m.cal))
+                               .Bind(10, std::string(m.characteristic))
+                               .Bind(11, std::string(m.unit))
+                               .Bind(12, std::string(m.index))
+                               .Bind(13, Num(m.qty * a.factor * SideFactor(side)))
+                               .Run();
             }
     return ok && SeedItems(store, series, "安装", kInstallItems, std::size(kInstallItems));
 }
@@ -244,8 +297,9 @@ bool SeedInstall(Store& store, std::int64_t series)
 // The series `id` of enterprise 1001 when it is of `kind`; 0 otherwise.
 std::int64_t DemoSeries(Store& store, std::int64_t id, const char* kind)
 {
-    Statement s(store, "SELECT s.id FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
-                       "WHERE s.id = ? AND s.kind = ? AND e.code = '1001'");
+    Statement s(store,
+                "SELECT s.id FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
+                "WHERE s.id = ? AND s.kind = ? AND e.code = '1001'");
     s.Bind(1, id).Bind(2, std::string(kind));
     return s.Step() ? s.Int(0) : 0;
 }
@@ -287,7 +341,8 @@ bool SeedDemoAudit(Store& store, std::string& error)
 
 const ServiceModule& AuditModule()
 {
-    static const ServiceModule module{"audit", {{kAuditSchemaVersion, kAuditSchemaStep}}, SeedDemoAudit, StartAuditService};
+    static const ServiceModule module{
+        "audit", {{kAuditSchemaVersion, kAuditSchemaStep}}, SeedDemoAudit, StartAuditService};
     return module;
 }
 

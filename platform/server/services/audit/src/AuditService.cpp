@@ -1,5 +1,6 @@
 #include "PlatformServer/AuditService.h"
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 
@@ -14,7 +15,10 @@ struct Key {
     int kind = 0;
 };
 
-bool AllOf(const std::string& text, const char* chars) { return !text.empty() && text.find_first_not_of(chars) == std::string::npos; }
+bool AllOf(const std::string& text, const char* chars)
+{
+    return !text.empty() && text.find_first_not_of(chars) == std::string::npos;
+}
 
 std::optional<Key> ParseKey(const std::string& text)
 {
@@ -35,7 +39,8 @@ std::optional<Key> ParseKey(const std::string& text)
 // "YYYY-MM" as the local moments of the month's first second and of the next month's.
 std::optional<std::pair<std::time_t, std::time_t>> ParseMonth(const std::string& text)
 {
-    if (text.size() != 7 || text[4] != '-' || !AllOf(text.substr(0, 4), "0123456789") || !AllOf(text.substr(5), "0123456789"))
+    if (text.size() != 7 || text[4] != '-' || !AllOf(text.substr(0, 4), "0123456789") ||
+        !AllOf(text.substr(5), "0123456789"))
         return std::nullopt;
     const int year = std::stoi(text.substr(0, 4)), month = std::stoi(text.substr(5));
     if (month < 1 || month > 12 || year < 1970) return std::nullopt;
@@ -66,11 +71,13 @@ struct Fact {
     std::optional<std::pair<std::time_t, std::time_t>> plan, fact;
 };
 
-std::vector<Fact> ReadFacts(Store& store, const std::string& sql, int texts, std::int64_t series, const std::string& choice)
+std::vector<Fact> ReadFacts(Store& store, const std::string& sql, int texts, std::int64_t series,
+                            const std::string& choice)
 {
     auto lock = store.Read();
     Statement s(store, sql.c_str());
-    s.Bind(1, series).Bind(2, choice);
+    s.Bind(1, series);
+    if (sql.find("?2") != std::string::npos) s.Bind(2, choice);
     std::vector<Fact> facts;
     while (s.Step()) {
         Fact f;
@@ -103,10 +110,60 @@ bool Discipline(const std::string& tab, std::string& discipline)
     return true;
 }
 
-const char* const kFactColumns = "side, attr, qty, price";
-const char* const kNoSpans = ", NULL, NULL, NULL, NULL";
-const char* const kSpans = ", plan_begin, plan_end, fact_begin, fact_end";
-const char* const kItemTexts = "CAST(is_qd AS TEXT), code, name, characteristic, unit, discipline, level_path, level_code";
+using Report = AuditService::Report;
+
+// What each grouped report reads: its texts, then side, attribute, quantity, price and the plan
+// and actual spans. ?1 is the series, ?2 (where used) the report's choice: a discipline ("" for
+// all), a quantity kind or a material report.
+struct ReportQuery {
+    Report report;
+    int texts;
+    const char* sql;
+};
+const ReportQuery kReportQueries[] = {
+    {Report::Level, 3,
+     "SELECT level_path, level_code, discipline, side, attr, qty, price, plan_begin, plan_end, fact_begin, fact_end "
+     "FROM audit_item WHERE serial_id = ?1 AND (?2 = '' OR discipline = ?2) ORDER BY rowid"},
+    {Report::QtyAndPrice, 8,
+     "SELECT CAST(is_qd AS TEXT), code, name, characteristic, unit, discipline, level_path, level_code, side, attr, "
+     "qty, price, plan_begin, plan_end, fact_begin, fact_end "
+     "FROM audit_item WHERE serial_id = ?1 AND (?2 = '' OR discipline = ?2) ORDER BY rowid"},
+    {Report::UnitProjTarget, 2,
+     "SELECT s.name, s.kind, i.side, i.attr, i.qty, i.price, i.plan_begin, i.plan_end, i.fact_begin, i.fact_end "
+     "FROM audit_item i JOIN project_serial s ON s.id = i.serial_id "
+     "WHERE i.serial_id = ?1 AND (?2 = '' OR i.discipline = ?2) ORDER BY i.rowid"},
+    {Report::GJMaster, 2,
+     "SELECT s.name, s.kind, r.side, r.attr, r.kg, 0, NULL, NULL, NULL, NULL "
+     "FROM audit_rebar r JOIN project_serial s ON s.id = r.serial_id WHERE r.serial_id = ?1 ORDER BY r.rowid"},
+    {Report::GjQty, 2,
+     "SELECT CAST(grade AS TEXT), floor, side, attr, kg, 0, NULL, NULL, NULL, NULL "
+     "FROM audit_rebar WHERE serial_id = ?1 ORDER BY grade, rowid"},
+    {Report::GjGradeDiameter, 2,
+     "SELECT CAST(grade AS TEXT), CAST(diameter AS TEXT), side, attr, kg, 0, NULL, NULL, NULL, NULL "
+     "FROM audit_rebar WHERE serial_id = ?1 ORDER BY grade, diameter, rowid"},
+    {Report::GjComponent, 3,
+     "SELECT floor, component, sub_component, side, attr, kg, 0, NULL, NULL, NULL, NULL "
+     "FROM audit_rebar WHERE serial_id = ?1 ORDER BY rowid"},
+    {Report::Lap, 2,
+     "SELECT lap_type, CAST(diameter AS TEXT), side, attr, count, 0, NULL, NULL, NULL, NULL "
+     "FROM audit_lap WHERE serial_id = ?1 ORDER BY rowid"},
+    {Report::TJSWL, 3,
+     "SELECT name, unit, spec, side, attr, qty, 0, NULL, NULL, NULL, NULL "
+     "FROM audit_civil WHERE serial_id = ?1 AND kind = ?2 ORDER BY rowid"},
+    {Report::AzMaterial, 8,
+     "SELECT profession, component, sub_component, com_name, cal_name, characteristic, unit, com_index, side, attr, "
+     "qty, 0, NULL, NULL, NULL, NULL FROM audit_install "
+     "WHERE serial_id = ?1 AND (report = ?2 OR (?2 = '' AND report <> 'annex')) ORDER BY rowid"},
+    {Report::AzAnnex, 5,
+     "SELECT profession, component, com_name, characteristic, unit, side, attr, qty, 0, NULL, NULL, NULL, NULL "
+     "FROM audit_install WHERE serial_id = ?1 AND report = 'annex' ORDER BY rowid"},
+};
+
+const ReportQuery& QueryOf(Report report)
+{
+    return *std::find_if(std::begin(kReportQueries), std::end(kReportQueries),
+                         [report](const ReportQuery& q) { return q.report == report; });
+}
 
 }  // namespace
 
@@ -125,8 +182,9 @@ AuditService::Fault AuditService::Admit(const std::string& sid, Caller& caller)
 bool AuditService::Visible(const Caller& caller, std::int64_t series)
 {
     auto lock = store_.Read();
-    Statement s(store_, "SELECT 1 FROM project_serial s WHERE s.id = ?1 AND s.enterprise_id = ?2 AND (?3 = 1 OR "
-                        "s.department_id IN (SELECT department_id FROM user_department WHERE user_id = ?4))");
+    Statement s(store_,
+                "SELECT 1 FROM project_serial s WHERE s.id = ?1 AND s.enterprise_id = ?2 AND (?3 = 1 OR "
+                "s.department_id IN (SELECT department_id FROM user_department WHERE user_id = ?4))");
     s.Bind(1, series).Bind(2, caller.enterpriseId).Bind(3, caller.admin ? 1 : 0).Bind(4, caller.userId);
     return s.Step();
 }
@@ -168,90 +226,41 @@ double AuditService::TotalArea(std::int64_t series)
 }
 
 AuditService::Grouped AuditService::Summarise(const std::string& sid, Report report, const std::vector<Filter>& filters,
-                                          const std::string& text, Fault& fault)
+                                              const std::string& text, Fault& fault)
 {
     Caller caller;
     Query query;
     if ((fault = Admit(sid, caller)) || (fault = Parse(caller, filters, query))) return {};
     Grouped grouped;
     for (const Key& key : query.keys) grouped.keys.push_back(key.text);
+    // The report's choice: the tab's discipline, the quantity kind, or the material report.
     std::string choice = text;
     const bool tabbed = report == Report::Level || report == Report::QtyAndPrice || report == Report::UnitProjTarget;
-    if (tabbed && !Discipline(text, choice)) {
-        fault = ServiceFault{kFaultUnknownReport + text, true};
-        return {};
+    bool known = !tabbed || Discipline(text, choice);
+    if (report == Report::AzMaterial) {
+        static const std::map<std::string, std::string> materials = {
+            {"", ""}, {"xhlReport", "xhl"}, {"superHighReport", "superHigh"}};
+        const auto it = materials.find(text);
+        known = it != materials.end();
+        if (known) choice = it->second;
     }
-    if (report == Report::AzMaterial && text != "" && text != "xhlReport" && text != "superHighReport") {
+    if (!known) {
         fault = ServiceFault{kFaultUnknownReport + text, true};
         return {};
     }
     if (!query.series) return grouped;
-
-    const std::string series = " FROM audit_rebar r JOIN project_serial s ON s.id = r.serial_id WHERE r.serial_id = ?1";
-    std::string sql;
-    int texts = 0;
-    const std::string items = std::string(kFactColumns) + kSpans + " FROM audit_item WHERE serial_id = ?1 AND (?2 = '' OR discipline = ?2) ORDER BY rowid";
-    switch (report) {
-    case Report::Level:
-        texts = 3, sql = "SELECT level_path, level_code, discipline, " + items;
-        break;
-    case Report::QtyAndPrice:
-        texts = 8, sql = std::string("SELECT ") + kItemTexts + ", " + items;
-        break;
-    case Report::UnitProjTarget:
-        if (text == "gjProj") {
-            texts = 2, sql = "SELECT s.name, s.kind, r.side, r.attr, r.kg, 0" + std::string(kNoSpans) + series + " AND ?2 = ?2";
-        } else {
-            texts = 2, sql = "SELECT s.name, s.kind, i.side, i.attr, i.qty, i.price, i.plan_begin, i.plan_end, i.fact_begin, "
-                             "i.fact_end FROM audit_item i JOIN project_serial s ON s.id = i.serial_id WHERE i.serial_id = ?1 "
-                             "AND (?2 = '' OR i.discipline = ?2) ORDER BY i.rowid";
-        }
-        break;
-    case Report::GJMaster:
-        texts = 2, sql = "SELECT s.name, s.kind, r.side, r.attr, r.kg, 0" + std::string(kNoSpans) + series + " AND ?2 = ?2";
-        break;
-    case Report::GjQty:
-        texts = 2, sql = "SELECT CAST(grade AS TEXT), floor, side, attr, kg, 0" + std::string(kNoSpans) +
-                         " FROM audit_rebar WHERE serial_id = ?1 AND ?2 = ?2 ORDER BY grade, rowid";
-        break;
-    case Report::GjGradeDiameter:
-        texts = 2, sql = "SELECT CAST(grade AS TEXT), CAST(diameter AS TEXT), side, attr, kg, 0" + std::string(kNoSpans) +
-                         " FROM audit_rebar WHERE serial_id = ?1 AND ?2 = ?2 ORDER BY grade, diameter, rowid";
-        break;
-    case Report::GjComponent:
-        texts = 3, sql = "SELECT floor, component, sub_component, side, attr, kg, 0" + std::string(kNoSpans) +
-                         " FROM audit_rebar WHERE serial_id = ?1 AND ?2 = ?2 ORDER BY rowid";
-        break;
-    case Report::Lap:
-        texts = 2, sql = "SELECT lap_type, CAST(diameter AS TEXT), side, attr, count, 0" + std::string(kNoSpans) +
-                         " FROM audit_lap WHERE serial_id = ?1 AND ?2 = ?2 ORDER BY rowid";
-        break;
-    case Report::TJSWL:
-        texts = 3, sql = "SELECT name, unit, spec, side, attr, qty, 0" + std::string(kNoSpans) +
-                         " FROM audit_civil WHERE serial_id = ?1 AND kind = ?2 ORDER BY rowid";
-        break;
-    case Report::AzMaterial:
-        texts = 8, sql = "SELECT profession, component, sub_component, com_name, cal_name, characteristic, unit, com_index, "
-                         "side, attr, qty, 0" + std::string(kNoSpans) +
-                         " FROM audit_install WHERE serial_id = ?1 AND (report = ?2 OR (?2 = '' AND report <> 'annex')) "
-                         "ORDER BY rowid";
-        if (choice == "xhlReport") choice = "xhl";
-        if (choice == "superHighReport") choice = "superHigh";
-        break;
-    case Report::AzAnnex:
-        texts = 5, sql = "SELECT profession, component, com_name, characteristic, unit, side, attr, qty, 0" +
-                         std::string(kNoSpans) + " FROM audit_install WHERE serial_id = ?1 AND report = 'annex' AND ?2 = ?2 "
-                         "ORDER BY rowid";
-        break;
-    }
+    // The rebar tab of the unit-project report weighs the rebar, as the rebar summary does.
+    const Report source = report == Report::UnitProjTarget && text == "gjProj" ? Report::GJMaster : report;
+    const ReportQuery& q = QueryOf(source);
     // Groups in the order their first fact comes; a group only when a chosen key has a fact in it.
     std::map<std::vector<std::string>, size_t> index;
-    for (const Fact& fact : ReadFacts(store_, sql, texts, *query.series, choice)) {
+    for (const Fact& fact : ReadFacts(store_, q.sql, q.texts, *query.series, choice)) {
         for (size_t k = 0; k < query.keys.size(); ++k) {
             if (!Matches(query.keys[k], fact)) continue;
             auto [it, added] = index.emplace(fact.texts, grouped.groups.size());
             if (added)
-                grouped.groups.push_back({fact.texts, std::vector<double>(query.keys.size()), std::vector<double>(query.keys.size())});
+                grouped.groups.push_back(
+                    {fact.texts, std::vector<double>(query.keys.size()), std::vector<double>(query.keys.size())});
             grouped.groups[it->second].qty[k] += fact.qty;
             grouped.groups[it->second].amount[k] += fact.qty * fact.price;
         }
@@ -273,9 +282,8 @@ AuditService::Timed AuditService::TimeRows(const std::string& sid, const std::ve
     }
     Timed timed;
     if (!query.series) return timed;
-    const std::string sql = std::string("SELECT ") + kItemTexts + ", " + kFactColumns + kSpans +
-                            " FROM audit_item WHERE serial_id = ?1 AND (?2 = '' OR discipline = ?2) ORDER BY rowid";
-    for (const Fact& fact : ReadFacts(store_, sql, 8, *query.series, discipline)) {
+    const ReportQuery& items = QueryOf(Report::QtyAndPrice);  // the items with their texts and spans
+    for (const Fact& fact : ReadFacts(store_, items.sql, items.texts, *query.series, discipline)) {
         for (const Key& key : query.keys) {
             if (!Matches(key, fact)) continue;
             for (int kind = 1; kind <= 2; ++kind) {

@@ -9,8 +9,8 @@ namespace platform_server {
 
 std::shared_ptr<void> StartAuditService(const ServiceContext& context)
 {
-    return StartSoapService<AuditSoap::AuditManagementWebServiceServiceSoapBindingService, AuditService>(context,
-                                                                                                      kAuditServicePath);
+    return StartSoapService<AuditSoap::AuditManagementWebServiceServiceSoapBindingService, AuditService>(
+        context, kAuditServicePath);
 }
 
 }  // namespace platform_server
@@ -26,10 +26,22 @@ using Fault = AuditService::Fault;
 using Report = AuditService::Report;
 using Service = AuditManagementWebServiceServiceSoapBindingService;
 
-AuditService& ServiceOf(struct soap* soap) { return platform_server::LogicOf<AuditService>(soap); }
-const std::string& Sid(struct soap* soap) { return platform_server::CallOf(soap).sessionId; }
-int Refuse(struct soap* soap, const platform_server::ServiceFault& fault) { return platform_server::AnswerFault(soap, fault); }
-int MissingRequest(struct soap* soap) { return soap_sender_fault(soap, "Missing request", nullptr); }
+AuditService& ServiceOf(struct soap* soap)
+{
+    return platform_server::LogicOf<AuditService>(soap);
+}
+const std::string& Sid(struct soap* soap)
+{
+    return platform_server::CallOf(soap).sessionId;
+}
+int Refuse(struct soap* soap, const platform_server::ServiceFault& fault)
+{
+    return platform_server::AnswerFault(soap, fault);
+}
+int MissingRequest(struct soap* soap)
+{
+    return soap_sender_fault(soap, "Missing request", nullptr);
+}
 
 std::string* NewString(struct soap* soap, const std::string& value)
 {
@@ -37,7 +49,10 @@ std::string* NewString(struct soap* soap, const std::string& value)
     *s = value;
     return s;
 }
-std::string* NewNumber(struct soap* soap, double value) { return NewString(soap, os::FormatNumber("%.3f", value)); }
+std::string* NewNumber(struct soap* soap, double value)
+{
+    return NewString(soap, os::FormatNumber("%.3f", value));
+}
 
 std::vector<AuditService::Filter> FiltersOf(const std::vector<ns1__dimFilter*>& list)
 {
@@ -68,16 +83,21 @@ std::vector<ns1__itemAttrVal*> Values(struct soap* soap, const std::vector<std::
 
 // Runs a grouped report and hands each group to `fill`; the fault, if any, is the answer.
 template <class Fill>
-int Grouped(struct soap* soap, Report report, const std::vector<ns1__dimFilter*>& filters, const std::string* text, Fill fill)
+int Grouped(struct soap* soap, Report report, const std::vector<ns1__dimFilter*>& filters, const std::string* text,
+            Fill fill)
 {
     Fault fault;
-    const auto grouped = ServiceOf(soap).Summarise(Sid(soap), report, FiltersOf(filters), platform_server::FromClientUtf8(text), fault);
+    const auto grouped =
+        ServiceOf(soap).Summarise(Sid(soap), report, FiltersOf(filters), platform_server::FromClientUtf8(text), fault);
     if (fault) return Refuse(soap, *fault);
     for (const auto& g : grouped.groups) fill(g, grouped);
     return SOAP_OK;
 }
 
-std::string* Text(struct soap* soap, const AuditService::Group& g, size_t i) { return NewString(soap, g.texts.at(i)); }
+std::string* Text(struct soap* soap, const AuditService::Group& g, size_t i)
+{
+    return NewString(soap, g.texts.at(i));
+}
 
 time_t* NewTime(struct soap* soap, std::time_t when)
 {
@@ -155,8 +175,8 @@ namespace {
 
 // The series' total of a rebar or unit-project report: rebar weights, or item amounts.
 template <class Response>
-int UnitProjTargets(struct soap* soap, Report report, const std::vector<ns1__dimFilter*>& filters, const std::string* tab,
-                    Response& rs, std::int64_t series)
+int UnitProjTargets(struct soap* soap, Report report, const std::vector<ns1__dimFilter*>& filters,
+                    const std::string* tab, Response& rs, std::int64_t series)
 {
     const bool amounts = report == Report::UnitProjTarget && platform_server::FromClientUtf8(tab) != "gjProj";
     return Grouped(soap, report, filters, tab, [&](const auto& g, const auto& all) {
@@ -187,10 +207,12 @@ int Service::getGJMasterReportData(ns1__getGJMasterReportData* rq, ns1__getGJMas
     return UnitProjTargets(soap, Report::GJMaster, rq->vDimFilters, nullptr, rs, SeriesOf(rq->vDimFilters));
 }
 
-int Service::getUnitProjTargetReportData(ns1__getUnitProjTargetReportData* rq, ns1__getUnitProjTargetReportDataResponse& rs)
+int Service::getUnitProjTargetReportData(ns1__getUnitProjTargetReportData* rq,
+                                         ns1__getUnitProjTargetReportDataResponse& rs)
 {
     if (!rq) return MissingRequest(soap);
-    return UnitProjTargets(soap, Report::UnitProjTarget, rq->vDimFilters, rq->reportType, rs, SeriesOf(rq->vDimFilters));
+    return UnitProjTargets(soap, Report::UnitProjTarget, rq->vDimFilters, rq->reportType, rs,
+                           SeriesOf(rq->vDimFilters));
 }
 
 int Service::getGjQtyReportData(ns1__getGjQtyReportData* rq, ns1__getGjQtyReportDataResponse& rs)

@@ -42,17 +42,17 @@ public:
 
     // The reports made by grouping facts. Each report's texts per group are listed beside it.
     enum class Report {
-        Level,            // level path, level code, discipline
-        QtyAndPrice,      // is-bill ("1"/"0"), code, name, characteristic, unit, discipline, level path, level code
-        UnitProjTarget,   // series name, series kind (one group)
-        GJMaster,         // series name, series kind (one group)
-        GjQty,            // grade, floor
+        Level,  // level path, level code, discipline
+        QtyAndPrice,  // is-bill ("1"/"0"), code, name, characteristic, unit, discipline, level path, level code
+        UnitProjTarget,  // series name, series kind (one group)
+        GJMaster,  // series name, series kind (one group)
+        GjQty,  // grade, floor
         GjGradeDiameter,  // grade, diameter
-        GjComponent,      // floor, component, sub-component
-        Lap,              // lap type, diameter
-        TJSWL,            // name, unit, specification
-        AzMaterial,       // profession, component, sub-component, name, calculation, characteristic, unit, index
-        AzAnnex,          // profession, component, name, characteristic, unit
+        GjComponent,  // floor, component, sub-component
+        Lap,  // lap type, diameter
+        TJSWL,  // name, unit, specification
+        AzMaterial,  // profession, component, sub-component, name, calculation, characteristic, unit, index
+        AzAnnex,  // profession, component, name, characteristic, unit
     };
 
     // One group of a report: its texts, and per chosen key (in the caller's order) the summed
@@ -89,8 +89,8 @@ public:
     // `text` is the report type: a tab ("total", "tjProj", "gjProj", "azProj"; empty is "total"),
     // the quantity kind of TJSWL ("混凝土", "模板", "脚手架") or the material report of AzMaterial
     // ("xhlReport", "superHighReport"; empty is both).
-    Grouped Summarise(const std::string& sid, Report report, const std::vector<Filter>& filters, const std::string& text,
-                  Fault& fault);
+    Grouped Summarise(const std::string& sid, Report report, const std::vector<Filter>& filters,
+                      const std::string& text, Fault& fault);
     // The items of the tab under each key and time kind; with "month" ("YYYY-MM") only the rows
     // whose span touches that month (local time).
     Timed TimeRows(const std::string& sid, const std::vector<Filter>& filters, const std::string& tab, Fault& fault);
