@@ -249,6 +249,8 @@ AuditService::Grouped AuditService::Summarise(const std::string& sid, Report rep
         return {};
     }
     if (!query.series) return grouped;
+    grouped.series = *query.series;
+
     // The rebar tab of the unit-project report weighs the rebar, as the rebar summary does.
     const Report source = report == Report::UnitProjTarget && text == "gjProj" ? Report::GJMaster : report;
     const ReportQuery& q = QueryOf(source);

@@ -176,12 +176,12 @@ namespace {
 // The series' total of a rebar or unit-project report: rebar weights, or item amounts.
 template <class Response>
 int UnitProjTargets(struct soap* soap, Report report, const std::vector<ns1__dimFilter*>& filters,
-                    const std::string* tab, Response& rs, std::int64_t series)
+                    const std::string* tab, Response& rs)
 {
     const bool amounts = report == Report::UnitProjTarget && platform_server::FromClientUtf8(tab) != "gjProj";
     return Grouped(soap, report, filters, tab, [&](const auto& g, const auto& all) {
         auto* r = soap_new_ns1__unitProjTargetReportItem(soap);
-        r->unitProjId = static_cast<int>(series);
+        r->unitProjId = static_cast<int>(all.series);
         r->strProjName = Text(soap, g, 0);
         r->strProjType = Text(soap, g, 1);
         r->qtyVct = Values(soap, all.keys, amounts ? g.amount : g.qty);
@@ -190,29 +190,19 @@ int UnitProjTargets(struct soap* soap, Report report, const std::vector<ns1__dim
     });
 }
 
-// The series a request names ("deptid"), for the unit-project id of its answer.
-std::int64_t SeriesOf(const std::vector<ns1__dimFilter*>& filters)
-{
-    for (const auto& f : FiltersOf(filters))
-        if (f.name == AuditService::kFilterDept && !f.values.empty())
-            return std::strtoll(f.values.front().c_str(), nullptr, 10);
-    return 0;
-}
-
 }  // namespace
 
 int Service::getGJMasterReportData(ns1__getGJMasterReportData* rq, ns1__getGJMasterReportDataResponse& rs)
 {
     if (!rq) return MissingRequest(soap);
-    return UnitProjTargets(soap, Report::GJMaster, rq->vDimFilters, nullptr, rs, SeriesOf(rq->vDimFilters));
+    return UnitProjTargets(soap, Report::GJMaster, rq->vDimFilters, nullptr, rs);
 }
 
 int Service::getUnitProjTargetReportData(ns1__getUnitProjTargetReportData* rq,
                                          ns1__getUnitProjTargetReportDataResponse& rs)
 {
     if (!rq) return MissingRequest(soap);
-    return UnitProjTargets(soap, Report::UnitProjTarget, rq->vDimFilters, rq->reportType, rs,
-                           SeriesOf(rq->vDimFilters));
+    return UnitProjTargets(soap, Report::UnitProjTarget, rq->vDimFilters, rq->reportType, rs);
 }
 
 int Service::getGjQtyReportData(ns1__getGjQtyReportData* rq, ns1__getGjQtyReportDataResponse& rs)

@@ -62,6 +62,7 @@ public:
         std::vector<double> qty, amount;
     };
     struct Grouped {
+        std::int64_t series = 0;  // the series reported on; 0 when none
         std::vector<std::string> keys;
         std::vector<Group> groups;
         double area = 0;  // the series' total area, for the values per square metre
