@@ -142,10 +142,12 @@ TEST_F(AuditGoldenRequestTest, AFaultIsLoggedUnderTheOperationsName)
         std::string log;
         os::ReadFile(GetWaypoints()->GetLogDir() + TKVX_TOOLBOX::kSoapLogFile, log);
         const std::string text = os::text::ToUtf8(os::text::FromGbk(log));
-        const size_t at = text.rfind(label);
-        ASSERT_NE(at, std::string::npos) << label;
+        // Other test programs log into the same file: this stub's address marks the record.
+        EXPECT_NE(text.find("EndPoint:" + m_stub.BaseUrl() + std::string(kServicePath).substr(1) + "\r\nFunction:" +
+                            label + "\r\nFaultCode:soap-env:server\r\nFaultStr:报表失败"),
+                  std::string::npos)
+            << label;
         EXPECT_EQ(text.find("GetDeptQDDEQtyAndPriceByTimeServ"), std::string::npos);
-        EXPECT_NE(text.find("报表失败", at), std::string::npos);
     }
 }
 

@@ -295,7 +295,8 @@ TEST_F(AuditReplyRulesTest, AServerThatIsDownOrSilentFailsWithOneRecordAndOneBox
 {
     SetSetting(L"recvtimeout", L"1");
     const std::string before = LogSince("");
-    PointAt("http://127.0.0.1:" + std::to_string(TestKit::ClosedLoopbackPort()) + "/");
+    const std::string down = "http://127.0.0.1:" + std::to_string(TestKit::ClosedLoopbackPort()) + "/";
+    PointAt(down);
     EXPECT_EQ(Run(kServGetLapTargetReportData), 0);
     PointAt(m_stub.BaseUrl());
     m_stub.Push({"", "", true});
@@ -303,10 +304,18 @@ TEST_F(AuditReplyRulesTest, AServerThatIsDownOrSilentFailsWithOneRecordAndOneBox
     ASSERT_EQ(m_boxes.size(), 2u);
     EXPECT_EQ(m_boxes[0], L"服务调用失败, 请重试!");
     EXPECT_EQ(m_boxes[1], L"服务调用失败, 请重试!");
+    // Other test programs log into the same file meanwhile: count the records of these addresses.
     const std::string log = LogSince(before);
-    EXPECT_EQ(Count(log, "Function:"), 2u) << log;
-    EXPECT_EQ(Count(log, "Function:getLapTargetReportData\r\nFaultCode:soap-env:client"), 1u) << log;
-    EXPECT_EQ(Count(log, "Function:getEVChartData\r\nFaultCode:soap-env:client"), 1u) << log;
+    const std::string path = std::string(kServicePath).substr(1);
+    EXPECT_EQ(Count(log, "EndPoint:" + down), 1u) << log;
+    EXPECT_EQ(Count(log, "EndPoint:" + down + path + "\r\nFunction:getLapTargetReportData\r\nFaultCode:soap-env:client"),
+              1u)
+        << log;
+    EXPECT_EQ(Count(log, "EndPoint:" + m_stub.BaseUrl()), 1u) << log;
+    EXPECT_EQ(Count(log, "EndPoint:" + m_stub.BaseUrl() + path +
+                             "\r\nFunction:getEVChartData\r\nFaultCode:soap-env:client"),
+              1u)
+        << log;
 }
 
 }  // namespace

@@ -76,12 +76,15 @@ protected:
             if (v.strProjAttr == key) return v.strVal;
         return L"(none)";
     }
+    // The last fault record of a call through the relay (other test programs log into the same file).
     static std::string LastFaultRecord()
     {
         std::string log;
         os::ReadFile(GetWaypoints()->GetLogDir() + TKVX_TOOLBOX::kSoapLogFile, log);
-        const size_t at = log.rfind("Function:");
-        return at == std::string::npos ? std::string() : os::text::ToUtf8(os::text::FromGbk(log.substr(at)));
+        const size_t at = log.rfind("EndPoint:" + s_relay->BaseUrl());
+        if (at == std::string::npos) return std::string();
+        const size_t end = log.find("\r\n[", at);
+        return os::text::ToUtf8(os::text::FromGbk(log.substr(at, end == std::string::npos ? end : end - at)));
     }
 
     static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
