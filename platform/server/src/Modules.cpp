@@ -2,6 +2,7 @@
 
 #include "PlatformServer/AZModule.h"
 #include "PlatformServer/ActivityLogModule.h"
+#include "PlatformServer/AuditModule.h"
 #include "PlatformServer/CommonModule.h"
 #include "PlatformServer/DispatchModule.h"
 #include "PlatformServer/ErpModule.h"
@@ -41,6 +42,7 @@ const ServiceModules& ServerModules()
         &PlanModule(),
         &ExtractModule(),
         &DispatchModule(),
+        &AuditModule(),
     };
     return modules;
 }

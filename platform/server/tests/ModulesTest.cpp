@@ -126,8 +126,11 @@ TEST_F(OldStoreTest, AStoreOfTheOldLayoutOpensMigratesAndKeepsItsRows)
     std::string error;
     ASSERT_TRUE(SchemaOf(ServerModules(), steps, error)) << error;
     EXPECT_EQ(Query(old, "SELECT version FROM schema_version"), std::to_string(steps.back().version) + "\n");
-    // The demo seed adds only what is missing: the users of the role 项目经理 (manager, editor).
-    EXPECT_EQ(Query(old, kRows), "2,8,8,12,2,8\n");
+    // The demo seed adds only what is missing: the users of the role 项目经理 (manager, editor), and
+    // the audit half's three attributes of 1001 (ZB, CB, JS), which its reports are asked for.
+    EXPECT_EQ(Query(old, kRows), "2,8,8,12,2,11\n");
+    EXPECT_EQ(Query(old, "SELECT group_concat(attr, ',') FROM (SELECT attr FROM project_attr WHERE id > 8 ORDER BY id)"),
+              "ZB,CB,JS\n");
     EXPECT_EQ(Query(old, kContent), contentBefore);
     // The roles' rights texts take the configuration text's form: the codes joined by ";".
     EXPECT_EQ(Query(old, "SELECT COUNT(*) FROM role WHERE rights LIKE '%,%'"), "0\n");

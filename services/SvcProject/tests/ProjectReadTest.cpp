@@ -204,8 +204,12 @@ TEST_F(ProjectReadTest, NicknamesStartWithTheModelAttribute)
                     {L"JSDW", 1, L"建设单位", L"业主"},
                     {L"SGDW", 1, L"施工单位", L"施工单位"},  // no nickname: shows its name
                     {L"JLDW", 0, L"监理单位", L""},
-                    {L"XMDZ", 0, L"项目地址", L"地址"}};
-    ASSERT_EQ(names.size(), 5u);
+                    {L"XMDZ", 0, L"项目地址", L"地址"},
+                    // The audit half's attributes.
+                    {L"ZB", 1, L"中标", L"中标"},
+                    {L"CB", 1, L"成本", L"成本"},
+                    {L"JS", 1, L"结算", L"结算"}};
+    ASSERT_EQ(names.size(), std::size(expected));
     for (size_t i = 0; i < names.size(); ++i) {
         EXPECT_EQ(names[i]->projAttr, expected[i].attr);
         EXPECT_EQ(names[i]->attrConfig, expected[i].config);

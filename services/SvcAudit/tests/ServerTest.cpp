@@ -1,0 +1,334 @@
+// The add-in against PlatformServer with the demo data, through a recording relay: every key
+// against the seed, the report rules, and who may ask.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <future>
+#include <memory>
+
+#include "AddinTestKit/AddinFixture.h"
+#include "CommonKit/SoapFault.h"
+#include "ServerTestKit/ServerProcess.h"
+#include "SvcAudit/AuditServices.h"
+#include "TestKit/LoopbackHttp.h"
+#include "Waypoints/Waypoints.h"
+#include "os/Files.h"
+#include "os/TextCodec.h"
+
+using namespace NORQ_WSNS;
+
+namespace {
+
+// The demo series: 1 civil works, 2 installation, 3 rebar, all of 工程部 in 1001.
+constexpr const wchar_t* kCivil = L"1";
+constexpr const wchar_t* kInstall = L"2";
+constexpr const wchar_t* kRebar = L"3";
+
+std::vector<AuditDimFilter> For(const wchar_t* series, std::vector<std::wstring> keys)
+{
+    return {{L"deptid", 1, {series}}, {L"ProjAttr", 1, std::move(keys)}};
+}
+
+template <class Rec>
+using Owned = std::vector<std::unique_ptr<Rec>>;
+
+class AuditServerTest : public AddinTestKit::AddinFixture {
+public:
+    AuditServerTest() : AddinFixture(L"svcaudit-server") {}
+
+    static void SetUpTestSuite()
+    {
+        s_server = std::make_unique<ServerTestKit::ServerProcess>();
+        if (s_server->Ok()) s_relay = std::make_unique<TestKit::LoopbackHttpServer>(s_server->Port());
+    }
+    static void TearDownTestSuite()
+    {
+        s_relay.reset();
+        s_server.reset();
+    }
+
+protected:
+    void SetUp() override
+    {
+        AddinFixture::SetUp();
+        ASSERT_TRUE(s_server && s_server->Ok()) << (s_server ? s_server->Error() : std::string("no server"));
+        PointAt(s_relay->BaseUrl());
+    }
+
+    // Sets the filters (and the text) of `key`'s input I, runs it and takes its records.
+    template <class I, class O, class Rec>
+    static Owned<Rec> Report(const wchar_t* key, const std::vector<AuditDimFilter>& filters,
+                             void (I::*setText)(const std::wstring&) = nullptr, const wchar_t* text = L"")
+    {
+        I* in = In<I>(key);
+        in->SetVDimFilters(filters);
+        if (setText) (in->*setText)(text);
+        Owned<Rec> owned;
+        if (Run(key) != 1) return owned;
+        std::vector<Rec*> raw;
+        EXPECT_TRUE(Out<O>(key)->GetResult(raw));
+        for (Rec* r : raw) owned.emplace_back(r);
+        return owned;
+    }
+    static CString Value(const AuditAttrValues& values, const wchar_t* key)
+    {
+        for (const AuditAttrValue& v : values)
+            if (v.strProjAttr == key) return v.strVal;
+        return L"(none)";
+    }
+    // The last fault record of a call through the relay (other test programs log into the same file).
+    static std::string LastFaultRecord()
+    {
+        std::string log;
+        os::ReadFile(GetWaypoints()->GetLogDir() + TKVX_TOOLBOX::kSoapLogFile, log);
+        const size_t at = log.rfind("EndPoint:" + s_relay->BaseUrl());
+        if (at == std::string::npos) return std::string();
+        const size_t end = log.find("\r\n[", at);
+        return os::text::ToUtf8(os::text::FromGbk(log.substr(at, end == std::string::npos ? end : end - at)));
+    }
+
+    static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
+    static std::unique_ptr<TestKit::LoopbackHttpServer> s_relay;
+};
+
+std::unique_ptr<ServerTestKit::ServerProcess> AuditServerTest::s_server;
+std::unique_ptr<TestKit::LoopbackHttpServer> AuditServerTest::s_relay;
+
+TEST_F(AuditServerTest, TheFourAreasOfASeries)
+{
+    ASSERT_TRUE(SignInAdmin());
+    In<IWS_InGetDepartArea>(kServGetDepartArea)->SetDeptId(1);
+    ASSERT_EQ(Run(kServGetDepartArea), 1);
+    AuditDepartArea area;
+    ASSERT_TRUE(Out<IWS_OutGetDepartArea>(kServGetDepartArea)->GetResult(area));
+    EXPECT_EQ(area.totalArea, L"1111.5");
+    EXPECT_EQ(area.tjProjArea, L"1111.5");
+    EXPECT_EQ(area.gjProjArea, L"0");
+    EXPECT_EQ(area.azProjArea, L"0");
+    EXPECT_NE(HeadOf(s_relay->LastRequest()).find("\r\nCookie: KVXSESSIONID="), std::string::npos);
+    // Another enterprise's series has no areas for this caller.
+    In<IWS_InGetDepartArea>(kServGetDepartArea)->SetDeptId(100000);
+    ASSERT_EQ(Run(kServGetDepartArea), 1);
+    ASSERT_TRUE(Out<IWS_OutGetDepartArea>(kServGetDepartArea)->GetResult(area));
+    EXPECT_EQ(area.totalArea, L"");
+}
+
+// Level amounts per key, the items with one bean per key, and the per-area values.
+TEST_F(AuditServerTest, CivilReportsSumTheSeriesItemsPerKey)
+{
+    ASSERT_TRUE(SignInAdmin());
+    auto levels = Report<IWS_InGetLevelTargetReportData, IWS_OutGetLevelTargetReportData, AuditLevelTarget>(
+        kServGetLevelTargetReportData, For(kCivil, {L"SLYS-SLMD", L"SLSG-ZB"}),
+        &IWS_InGetLevelTargetReportData::SetReportType, L"tjProj");
+    ASSERT_EQ(levels.size(), 3u);
+    EXPECT_EQ(levels[0]->strLevel, L"建筑工程φ土石方工程");
+    EXPECT_EQ(levels[0]->strProjType, L"土建");
+    EXPECT_EQ(Value(levels[0]->qtyVct, L"SLYS-SLMD"), L"2220.000");
+    EXPECT_EQ(Value(levels[1]->qtyVct, L"SLYS-SLMD"), L"187679.000");
+    EXPECT_EQ(Value(levels[2]->qtyVct, L"SLYS-SLMD"), L"102060.000");
+    EXPECT_EQ(Value(levels[0]->m2QtyVct, L"SLYS-SLMD"), L"1.997");  // 2220 / 1111.5
+    EXPECT_EQ(levels[0]->qtyVct.size(), 2u);
+    // The rebar tab selects no civil item.
+    EXPECT_TRUE((Report<IWS_InGetLevelTargetReportData, IWS_OutGetLevelTargetReportData, AuditLevelTarget>(
+                     kServGetLevelTargetReportData, For(kCivil, {L"SLYS-SLMD"}),
+                     &IWS_InGetLevelTargetReportData::SetReportType, L"gjProj"))
+                    .empty());
+
+    auto items = Report<IWS_InGetDeptQDDEQtyAndPrice, IWS_OutGetDeptQDDEQtyAndPrice, AuditQDRecord>(
+        kServGetDeptQDDEQtyAndPrice, For(kCivil, {L"SLYS-SLMD", L"SLYS-ZB", L"SLSG-CB"}),
+        &IWS_InGetDeptQDDEQtyAndPrice::SetReportType, L"total");
+    ASSERT_EQ(items.size(), 15u);  // five items, three keys each
+    EXPECT_EQ(items[6]->strProjName, L"矩形柱");
+    EXPECT_EQ(items[6]->strProjAttr, L"SLYS-SLMD");
+    EXPECT_EQ(items[6]->isQD, 1);
+    EXPECT_EQ(items[6]->qty, 210.25);
+    EXPECT_EQ(items[6]->price, 560.0);
+    EXPECT_EQ(items[6]->amount, 117740.0);
+    EXPECT_EQ(items[7]->strProjAttr, L"SLYS-ZB");
+    EXPECT_EQ(items[9]->isQD, 0);
+    EXPECT_EQ(items[9]->strCode, L"5-1");
+
+    auto concrete = Report<IWS_InGetTJSWLReportData, IWS_OutGetTJSWLReportData, AuditTJSWLItem>(
+        kServGetTJSWLReportData, For(kCivil, {L"SLYS-SLMD"}), &IWS_InGetTJSWLReportData::SetAnalysisType, L"混凝土");
+    ASSERT_EQ(concrete.size(), 2u);
+    EXPECT_EQ(concrete[0]->strName, L"矩形柱");
+    EXPECT_EQ(concrete[0]->strSpec, L"C30");
+    EXPECT_EQ(Value(concrete[0]->qtyVct, L"SLYS-SLMD"), L"210.250");
+}
+
+// Rows per item, key and time kind; "_Plan" keeps the plan; "month" keeps the spans touching it;
+// dates arrive in local time.
+TEST_F(AuditServerTest, TimedRowsAndEarnedValuePoints)
+{
+    ASSERT_TRUE(SignInAdmin());
+    auto rows = Report<IWS_InGetDeptQDDEQtyAndPriceByTime, IWS_OutGetDeptQDDEQtyAndPriceByTime, AuditQDRecord>(
+        kServGetDeptQDDEQtyAndPriceByTime, For(kCivil, {L"SLYS-SLMD"}),
+        &IWS_InGetDeptQDDEQtyAndPriceByTime::SetReportType, L"tjProj");
+    ASSERT_EQ(rows.size(), 10u);
+    EXPECT_EQ(rows[0]->timeType, 1);
+    EXPECT_EQ(rows[1]->timeType, 2);
+    EXPECT_EQ(rows[0]->beginDate.Format(), L"2024-03-01 00:00:00");
+    EXPECT_EQ(rows[1]->beginDate.Format(), L"2024-03-04 00:00:00");
+    EXPECT_EQ(rows[0]->amount, 2220.0);
+
+    auto march = For(kCivil, {L"SLYS-SLMD_Plan"});
+    march.push_back({L"month", 1, {L"2024-03"}});
+    rows = Report<IWS_InGetDeptQDDEQtyAndPriceByTime, IWS_OutGetDeptQDDEQtyAndPriceByTime, AuditQDRecord>(
+        kServGetDeptQDDEQtyAndPriceByTime, march, &IWS_InGetDeptQDDEQtyAndPriceByTime::SetReportType, L"total");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]->strProjAttr, L"SLYS-SLMD_Plan");
+    EXPECT_EQ(rows[1]->beginDate.Format(), L"2024-03-21 00:00:00");
+
+    auto points = Report<IWS_InGetEVChartData, IWS_OutGetEVChartData, AuditLineChartPoint>(
+        kServGetEVChartData, For(kCivil, {L"SLYS-SLMD_Fact"}), &IWS_InGetEVChartData::SetReportType, L"total");
+    ASSERT_EQ(points.size(), 5u);
+    EXPECT_EQ(points[0]->strSeriesName, L"SLYS-SLMD_Fact");
+    EXPECT_EQ(points[0]->timeType, 2);
+    EXPECT_EQ(points[0]->FVal, 2220.0);
+    EXPECT_EQ(points[0]->endDate.Format(), L"2024-04-15 00:00:00");
+}
+
+TEST_F(AuditServerTest, RebarAndInstallationReports)
+{
+    ASSERT_TRUE(SignInAdmin());
+    auto grades =
+        Report<IWS_InGetGjGradeAndDiameterReportData, IWS_OutGetGjGradeAndDiameterReportData, AuditGjGradeDiameterItem>(
+            kServGetGjGradeAndDiameterReportData, For(kRebar, {L"SLYS-SLMD"}));
+    ASSERT_EQ(grades.size(), 4u);
+    EXPECT_EQ(grades[2]->IGrade, 3);
+    EXPECT_EQ(grades[2]->FDiameter, 20.0);
+    EXPECT_EQ(Value(grades[2]->qtyVct, L"SLYS-SLMD"), L"18470.300");
+    EXPECT_EQ(Value(grades[3]->qtyVct, L"SLYS-SLMD"), L"24382.800");
+
+    // The lap of 0.4 is below one lap: that row is dropped by the add-in.
+    auto laps = Report<IWS_InGetLapTargetReportData, IWS_OutGetLapTargetReportData, AuditLapTarget>(
+        kServGetLapTargetReportData, For(kRebar, {L"SLYS-SLMD"}));
+    ASSERT_EQ(laps.size(), 4u);
+    EXPECT_EQ(laps[3]->strLapType, L"直螺纹");
+
+    auto master = Report<IWS_InGetGJMasterReportData, IWS_OutGetGJMasterReportData, AuditUnitProjTarget>(
+        kServGetGJMasterReportData, For(kRebar, {L"SLYS-SLMD"}));
+    ASSERT_EQ(master.size(), 1u);
+    EXPECT_EQ(master[0]->unitProjId, 3);
+    EXPECT_EQ(master[0]->strProjType, L"钢筋");
+    EXPECT_EQ(Value(master[0]->qtyVct, L"SLYS-SLMD"), L"48684.300");
+
+    auto materials =
+        Report<IWS_InGetAzMaterialTargetReportData, IWS_OutGetAzMaterialTargetReportData, AuditAzMaterialTarget>(
+            kServGetAzMaterialTargetReportData, For(kInstall, {L"SLYS-SLMD"}),
+            &IWS_InGetAzMaterialTargetReportData::SetReportType, L"xhlReport");
+    ASSERT_EQ(materials.size(), 2u);
+    EXPECT_EQ(materials[0]->strComName, L"镀锌钢管");
+    auto annexes = Report<IWS_InGetAzAnnexReportData, IWS_OutGetAzAnnexReportData, AuditAzAnnexItem>(
+        kServGetAzAnnexReportData, For(kInstall, {L"SLYS-SLMD", L"SLSG-JS"}));
+    ASSERT_EQ(annexes.size(), 2u);
+    EXPECT_EQ(Value(annexes[1]->qtyVct, L"SLYS-SLMD"), L"186.000");
+}
+
+// Every key answers the administrator with the seed's rows.
+TEST_F(AuditServerTest, EveryKeyAnswersFromTheSeed)
+{
+    ASSERT_TRUE(SignInAdmin());
+    const auto keys = std::vector<std::wstring>{L"SLYS-SLMD"};
+    EXPECT_FALSE((Report<IWS_InGetUnitProjTargetReportData, IWS_OutGetUnitProjTargetReportData, AuditUnitProjTarget>(
+                      kServGetUnitProjTargetReportData, For(kRebar, keys),
+                      &IWS_InGetUnitProjTargetReportData::SetReportType, L"gjProj"))
+                     .empty());
+    EXPECT_FALSE((Report<IWS_InGetGjComponentReportData, IWS_OutGetGjComponentReportData, AuditGjComponentItem>(
+                      kServGetGjComponentReportData, For(kRebar, keys)))
+                     .empty());
+    auto weights = Report<IWS_InGetGjQtyReportData, IWS_OutGetGjQtyReportData, AuditGjQtyItem>(kServGetGjQtyReportData,
+                                                                                               For(kRebar, keys));
+    ASSERT_EQ(weights.size(), 5u);
+    EXPECT_EQ(weights[0]->IGrade, 1);
+}
+
+// Two services run on two threads at once, each with its own context: no crosstalk.
+TEST_F(AuditServerTest, TwoServicesOnTwoThreadsKeepTheirOwnAnswers)
+{
+    ASSERT_TRUE(SignInAdmin());
+    auto laps = [] {
+        for (int i = 0; i < 20; ++i)
+            if (Report<IWS_InGetLapTargetReportData, IWS_OutGetLapTargetReportData, AuditLapTarget>(
+                    kServGetLapTargetReportData, For(kRebar, {L"SLYS-SLMD"}))
+                    .size() != 4)
+                return false;
+        return true;
+    };
+    auto weights = [] {
+        for (int i = 0; i < 20; ++i)
+            if (Report<IWS_InGetGjQtyReportData, IWS_OutGetGjQtyReportData, AuditGjQtyItem>(
+                    kServGetGjQtyReportData, For(kRebar, {L"SLYS-SLMD", L"SLSG-CB"}))
+                    .size() != 5)
+                return false;
+        return true;
+    };
+    auto other = std::async(std::launch::async, laps);
+    EXPECT_TRUE(weights());
+    EXPECT_TRUE(other.get());
+}
+
+TEST_F(AuditServerTest, UnknownFiltersAndMalformedValuesAreClientFaults)
+{
+    ASSERT_TRUE(SignInAdmin());
+    const std::pair<AuditDimFilter, const char*> cases[] = {
+        {{L"楼层", 1, {L"1"}}, "未知的过滤维度: 楼层"},
+        {{L"deptid", 1, {L"1a"}}, "过滤值无效: 1a"},
+        {{L"ProjAttr", 1, {L"SLYS-ZB_Plan"}}, "过滤值无效: SLYS-ZB_Plan"},
+        {{L"month", 1, {L"2024-13"}}, "过滤值无效: 2024-13"},
+    };
+    for (const auto& [filter, text] : cases) {
+        In<IWS_InGetGjQtyReportData>(kServGetGjQtyReportData)->SetVDimFilters({filter});
+        EXPECT_EQ(Run(kServGetGjQtyReportData), 0);
+        const std::string record = LastFaultRecord();
+        EXPECT_NE(
+            record.find(std::string("Function:getGjQtyReportData\r\nFaultCode:soap-env:client\r\nFaultStr:") + text),
+            std::string::npos)
+            << record;
+    }
+    // An unknown report type is refused the same way.
+    auto* level = In<IWS_InGetLevelTargetReportData>(kServGetLevelTargetReportData);
+    level->SetVDimFilters(For(kCivil, {L"SLYS-SLMD"}));
+    level->SetReportType(L"zjProj");
+    EXPECT_EQ(Run(kServGetLevelTargetReportData), 0);
+    EXPECT_NE(LastFaultRecord().find("FaultCode:soap-env:client\r\nFaultStr:未知的报表类型: zjProj"), std::string::npos);
+}
+
+// Without 与价相关 (estimator, 张工) every audit key is refused: "Permission denied", no box.
+TEST_F(AuditServerTest, CallersWithoutThePriceRightAreRefusedEveryKey)
+{
+    const std::vector<std::pair<const wchar_t*, const char*>> keys = {
+        {kServGetEVChartData, "getEVChartData"},
+        {kServGetGJMasterReportData, "getGJMasterReportData"},
+        {kServGetUnitProjTargetReportData, "getUnitProjTargetReportData"},
+        {kServGetTJSWLReportData, "getTJSWLReportData"},
+        {kServGetAzMaterialTargetReportData, "getAzMaterialTargetReportData"},
+        {kServGetAzAnnexReportData, "getAzAnnexReportData"},
+        {kServGetGjComponentReportData, "getGjComponentReportData"},
+        {kServGetGjGradeAndDiameterReportData, "getGjGradeAndDiameterReportData"},
+        {kServGetLapTargetReportData, "getLapTargetReportData"},
+        {kServGetGjQtyReportData, "getGjQtyReportData"},
+        {kServGetLevelTargetReportData, "getLevelTargetReportData"},
+        {kServGetDeptQDDEQtyAndPrice, "getDeptQDDEQtyAndPrice"},
+        {kServGetDeptQDDEQtyAndPriceByTime, "getDeptQDDEQtyAndPriceByTime"},
+        {kServGetDepartArea, "getDepartArea"},
+    };
+    for (const auto& [user, password] : {std::pair{L"estimator", L"estimator123"}, std::pair{L"张工", L"zhang123"}}) {
+        ASSERT_TRUE(SignIn(user, password, L"1001"));
+        for (const auto& [key, label] : keys) {
+            SCOPED_TRACE(label);
+            EXPECT_EQ(Run(key), 0);
+            const std::string record = LastFaultRecord();
+            EXPECT_NE(record.find(std::string("Function:") + label +
+                                  "\r\nFaultCode:soap-env:server\r\nFaultStr:Permission denied"),
+                      std::string::npos)
+                << record;
+        }
+    }
+    EXPECT_EQ(TKVX_TOOLBOX::DealSoapFault(L"", L"getEVChartData", L"soap-env:server", L"Permission denied", true),
+              Serv_Ret::ePermissionDenied);
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(m_posts.empty());
+}
+
+}  // namespace
