@@ -1,7 +1,6 @@
 #include "TJServs.h"
 
 #include <cctype>
-#include <charconv>
 #include <climits>
 #include <cmath>
 
@@ -13,18 +12,11 @@ namespace svctj {
 
 namespace {
 
-// The leading decimal number of a text, the way the callers' runtime reads one: blanks, a sign,
-// digits with "." whatever the locale; 0 when the text does not start with a number.
+// The leading decimal number of a text ("12.5" gives 12.5, "x" 0), as the toolbox reads reply numbers.
 double LeadingNumber(const std::wstring& text)
 {
     const std::string narrow = os::text::ToUtf8(text);
-    const char* p = narrow.c_str();
-    const char* end = p + narrow.size();
-    while (p < end && std::isspace(static_cast<unsigned char>(*p))) ++p;
-    if (p < end && *p == '+') ++p;
-    double value = 0.0;
-    if (std::from_chars(p, end, value).ec != std::errc()) return 0.0;
-    return value;
+    return TKVX_TOOLBOX::ReplyDouble(&narrow);
 }
 
 std::wstring Wide(const std::string* text) { return text ? os::text::FromWireUtf8(*text) : std::wstring(); }

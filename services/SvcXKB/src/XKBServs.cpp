@@ -1,7 +1,6 @@
 #include "XKBServs.h"
 
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -16,20 +15,6 @@ namespace {
 
 using TKVX_TOOLBOX::FromReplyAnsi;
 using TKVX_TOOLBOX::FromReplyUtf8;
-
-// The leading decimal number of a difference text ("12.5" gives 12.5, "x" 0), with "." as the
-// decimal point whatever the locale.
-double LeadingDouble(const std::string* text)
-{
-    if (!text) return 0.0;
-    const char* p = text->c_str();
-    const char* end = p + text->size();
-    while (p < end && std::isspace(static_cast<unsigned char>(*p))) ++p;
-    if (p < end && *p == '+') ++p;
-    double value = 0.0;
-    if (std::from_chars(p, end, value).ec != std::errc()) return 0.0;
-    return value;
-}
 
 template <class T>
 T ValueOr(const T* value, T fallback = T())
@@ -63,7 +48,7 @@ void AppendDiffs(const std::vector<ns::ns1__quantitesDifference*>& list, int ppi
         diff.ppid = ppid;
         diff.projAttr = FromReplyAnsi(q.projAttr);
         diff.differenceText = FromReplyAnsi(q.difference);
-        diff.difference = LeadingDouble(q.difference);
+        diff.difference = TKVX_TOOLBOX::ReplyDouble(q.difference);
         out.push_back(diff);
     });
 }

@@ -21,6 +21,17 @@ bool OpenStore(Store& store, const std::string& path, const ServiceModules& modu
     return SchemaOf(modules, steps, error) && store.Open(path, steps, error);
 }
 
+bool RunSeedScript(Store& store, const char* sql, std::string& error)
+{
+    auto use = store.Write();
+    if (!store.Exec("BEGIN IMMEDIATE", &error)) return false;
+    if (!store.Exec(sql, &error)) {
+        store.Exec("ROLLBACK");
+        return false;
+    }
+    return store.Exec("COMMIT", &error);
+}
+
 bool SeedDemo(Store& store, const ServiceModules& modules, std::string& error)
 {
     for (const auto* m : modules) {

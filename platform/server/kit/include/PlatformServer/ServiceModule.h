@@ -48,6 +48,9 @@ bool SchemaOf(const ServiceModules& modules, std::vector<Migration>& steps, std:
 // Opens the store with the modules' schema.
 bool OpenStore(Store& store, const std::string& path, const ServiceModules& modules, std::string& error);
 
+// A demo seed that is one SQL script: run in one transaction, all or nothing.
+bool RunSeedScript(Store& store, const char* sql, std::string& error);
+
 // Runs the demo seeds in list order.
 bool SeedDemo(Store& store, const ServiceModules& modules, std::string& error);
 

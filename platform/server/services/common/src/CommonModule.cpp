@@ -49,16 +49,7 @@ const char* const kDemoSeed = R"sql(
     SELECT 6, 'CB', 'TJQD', 1, 'estimator', 1718000000 WHERE EXISTS (SELECT 1 FROM project_serial WHERE id = 6);
 )sql";
 
-bool SeedDemoCommon(Store& store, std::string& error)
-{
-    auto use = store.Write();
-    if (!store.Exec("BEGIN IMMEDIATE", &error)) return false;
-    if (!store.Exec(kDemoSeed, &error)) {
-        store.Exec("ROLLBACK");
-        return false;
-    }
-    return store.Exec("COMMIT", &error);
-}
+bool SeedDemoCommon(Store& store, std::string& error) { return RunSeedScript(store, kDemoSeed, error); }
 
 std::shared_ptr<void> Start(const ServiceContext& context)
 {

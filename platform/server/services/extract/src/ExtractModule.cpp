@@ -132,16 +132,7 @@ const char* const kDemoSeed = R"sql(
           AND NOT EXISTS (SELECT 1 FROM serial_file);
 )sql";
 
-bool SeedDemoExtract(Store& store, std::string& error)
-{
-    auto use = store.Write();
-    if (!store.Exec("BEGIN IMMEDIATE", &error)) return false;
-    if (!store.Exec(kDemoSeed, &error)) {
-        store.Exec("ROLLBACK");
-        return false;
-    }
-    return store.Exec("COMMIT", &error);
-}
+bool SeedDemoExtract(Store& store, std::string& error) { return RunSeedScript(store, kDemoSeed, error); }
 
 std::shared_ptr<void> Start(const ServiceContext& context)
 {

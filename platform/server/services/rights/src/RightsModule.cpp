@@ -35,16 +35,7 @@ const char* const kDemoSeed = R"sql(
     SELECT id, CASE code WHEN '1001' THEN 21474836480 ELSE 5368709120 END FROM enterprise WHERE code IN ('1001', '1002');
 )sql";
 
-bool SeedDemoRights(Store& store, std::string& error)
-{
-    auto use = store.Write();
-    if (!store.Exec("BEGIN IMMEDIATE", &error)) return false;
-    if (!store.Exec(kDemoSeed, &error)) {
-        store.Exec("ROLLBACK");
-        return false;
-    }
-    return store.Exec("COMMIT", &error);
-}
+bool SeedDemoRights(Store& store, std::string& error) { return RunSeedScript(store, kDemoSeed, error); }
 
 }  // namespace
 
