@@ -6,9 +6,24 @@
 #include "QVResultBase/NumAndPrice.h"
 #include "os/Export.h"
 
-// The editable formula parser held by the director.
+#include <vector>
+
+// The editable formula parser held by the director: numbers, variables, functions, SUM, AVERAGE
+// and POW over lists and ranges (A1:A3), annotations in square brackets. One instance is shared:
+// one thread at a time.
 class IQVDMEditQTXMFormulaParser {
 public:
+    // Substitutes the (name, display text, value text) triples and evaluates; true when the
+    // evaluated text was taken to its end. False, outputs unwritten, for a list of no whole triples.
+    virtual bool Calculate(const CString& formula, const std::vector<CString>* variables, CString& displayText,
+                           double& value) = 0;
+    // The variables in order of occurrence (names is emptied first); false on unbalanced brackets
+    // or a faulty argument list, keeping what was found.
+    virtual bool GetVariables(const CString& formula, std::vector<CString>& names) = 0;
+    // Appends the formula with SUM, AVERAGE and POW written out, annotations kept or dropped.
+    virtual bool ExpandFormula(const CString& formula, CString& output, bool keepAnnotations) = 0;
+    // The 0-based index of the first faulty character, -1 when none.
+    virtual int GetErrorPosition(const CString& formula) = 0;
     virtual ~IQVDMEditQTXMFormulaParser() = default;
 };
 

@@ -2,17 +2,10 @@
 
 #include "QVResultBase/Director.h"
 #include "database/DatabaseOper.h"
+#include "formula/EditFormulaParser.h"
 #include "price/NumAndPrice.h"
 #include "tool/ComTool.h"
 #include "tool/DeCategoryShowSetting.h"
-
-class CQVDMEditQTXMFormulaParser : public IQVDMEditQTXMFormulaParser {
-private:
-    CString m_formula;
-    CString m_result;
-    CString m_error;
-    std::vector<CString> m_functionNames;
-};
 
 class CQVDMQTXMResult : public IQVDMQTXMResult {
 public:
