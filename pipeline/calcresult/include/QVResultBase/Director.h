@@ -3,6 +3,7 @@
 #include "QVResultBase/ComTool.h"
 #include "QVResultBase/DatabaseOper.h"
 #include "QVResultBase/DeCategoryShowSetting.h"
+#include "QVResultBase/FormulaFormer.h"
 #include "QVResultBase/NumAndPrice.h"
 #include "os/Export.h"
 
@@ -41,6 +42,8 @@ public:
     // The database access object on an existing file with the bill (isQD) or norm tables, or
     // null when the file is missing, cannot be opened or has no version.
     virtual IQVDMDatabaseOper* OpenDatabase(const CString& path, bool isQD) = 0;
+    // The split presentation of the formula texts for true, the united one for false.
+    virtual IQVDMFormulaFormer* GetFormulaFormer(bool split) = 0;
     virtual IQVDMComTool* GetComTool() = 0;
     // The unit prices of the project folder (its "QdPrice.xml" and "DePrice.xml").
     virtual IQVDMNumAndPrice* GetNumAndPrice(const CString& folder) = 0;

@@ -3,6 +3,7 @@
 #include "QVResultBase/Director.h"
 #include "database/DatabaseOper.h"
 #include "formula/EditFormulaParser.h"
+#include "formula/FormulaStrategy.h"
 #include "price/NumAndPrice.h"
 #include "tool/ComTool.h"
 #include "tool/DeCategoryShowSetting.h"
@@ -21,6 +22,11 @@ private:
 class CQVDMDirector : public IQVDMDirector {
 public:
     IQVDMDatabaseOper* OpenDatabase(const CString& path, bool isQD) override;
+    IQVDMFormulaFormer* GetFormulaFormer(bool split) override
+    {
+        if (split) return &m_split;
+        return &m_united;
+    }
     IQVDMComTool* GetComTool() override { return &m_tool; }
     IQVDMNumAndPrice* GetNumAndPrice(const CString& folder) override
     {
@@ -34,6 +40,8 @@ public:
 
 private:
     CQVDMDatabaseOper m_database;
+    CQVDMUniteFormulaResultStrategy m_united;
+    CQVDMSplitFormulaResultStrategy m_split;
     CQVDMComTool m_tool;
     CQVDMNumAndPrice m_prices;
     CQVDMDeCategroryShowSetting m_categorySetting;
