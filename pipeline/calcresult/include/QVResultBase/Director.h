@@ -5,6 +5,7 @@
 #include "QVResultBase/DeCategoryShowSetting.h"
 #include "QVResultBase/FormulaFormer.h"
 #include "QVResultBase/NumAndPrice.h"
+#include "QVResultBase/QTXMResult.h"
 #include "os/Export.h"
 
 #include <vector>
@@ -26,12 +27,6 @@ public:
     // The 0-based index of the first faulty character, -1 when none.
     virtual int GetErrorPosition(const CString& formula) = 0;
     virtual ~IQVDMEditQTXMFormulaParser() = default;
-};
-
-// The quantity result file of version 9.0 held by the director.
-class IQVDMQTXMResult {
-public:
-    virtual ~IQVDMQTXMResult() = default;
 };
 
 // The library's one object: every service is a member reached through it. Pointers it hands out

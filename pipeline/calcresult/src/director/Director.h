@@ -5,19 +5,9 @@
 #include "formula/EditFormulaParser.h"
 #include "formula/FormulaStrategy.h"
 #include "price/NumAndPrice.h"
+#include "resultfile/QTXMResult.h"
 #include "tool/ComTool.h"
 #include "tool/DeCategoryShowSetting.h"
-
-class CQVDMQTXMResult : public IQVDMQTXMResult {
-public:
-    // Binds the object to the path: an existing file or folder is taken as it is; where none is,
-    // a new empty result file of version 9.0 is written. False (path unchanged) when it cannot be.
-    bool FindResultFile(const CString& path);
-    const CString& FilePath() const { return m_path; }
-
-private:
-    CString m_path;
-};
 
 class CQVDMDirector : public IQVDMDirector {
 public:

@@ -100,6 +100,7 @@ bool CQVDMQTResult::ReadItems(IXMLTree& tree, int itemVersion, std::vector<QTRes
 void CQVDMQTResult::LoadFile()
 {
     if (!Current().empty()) return;
+    m_loadComplete = false;
     m_qdItems.clear();
     m_deItems.clear();
     m_lastItemNumber = 0;
@@ -116,6 +117,7 @@ void CQVDMQTResult::LoadFile()
     } else if (!ReadItems(*tree, 82, m_qdItems, &m_deItems)) {
         return;
     }
+    m_loadComplete = true;
     if (version <= L"8.2") SaveFile();
 }
 

@@ -88,6 +88,8 @@ public:
     void GetItemGroups(const CString& key2, const CString& key1, QTResultItemGrouping& grouping) override;
 
     int LastItemNumber() const { return m_lastItemNumber; }
+    // Whether the last LoadFile read the whole file.
+    bool LoadComplete() const { return m_loadComplete; }
 
 private:
     std::vector<QTResultItem>& Current() { return m_qdMode ? m_qdItems : m_deItems; }
@@ -97,6 +99,7 @@ private:
 
     bool m_qdMode = true;
     int m_lastItemNumber = 0;
+    bool m_loadComplete = false;
     CString m_path;
     std::vector<QTResultItem> m_qdItems;
     std::vector<QTResultItem> m_deItems;
