@@ -53,3 +53,6 @@ public:
 };
 
 extern "C" KVX_API IQVDMDirector* GetIDMDirector();
+// Writes every result of the database as "value##formula##display" lines; true when written.
+extern "C" KVX_API bool ExportDBToHaveDetailByMod(const wchar_t* dbPath, const wchar_t* outPath, int isQD,
+                                                 const wchar_t* optionPath);
