@@ -6,6 +6,7 @@
 #include "TestKit/TempFolder.h"
 #include "os/TextCodec.h"
 #include "resultfile/QTXMResult.h"
+#include "uikit/Prompter.h"
 
 namespace {
 
@@ -174,9 +175,17 @@ TEST_F(QTXMResultFile, FilesThatDoNotLoadAreLeftAlone)
     DeleteFloorRoots(floors);
     EXPECT_EQ(Floors(L"a", L"b", true), std::vector<CString>{L"1"});
 
-    // An old file: the savers stamp it 9.0; the pruning operations refuse it.
+    // An old file: the savers stamp it 9.0; the pruning operations and the section list refuse it.
     Write("<Result Version=\"8.3\" ProjType=\"\"><工程量结果数据 length=\"24\"><QD版/><DE版/><系统变量/></工程量结果数据></Result>");
     EXPECT_FALSE(file_.KeepFloors({}, 3));
+    {
+        uikit::ScriptedPrompter prompter;
+        prompter.ExpectBox(L"需要升级", uikit::IDOK);
+        std::vector<QTXMNameValue> sections;
+        EXPECT_FALSE(file_.ListSections(sections, true));
+        EXPECT_EQ(prompter.Shown(), std::vector<CString>{L"box:版本错误:需要升级"});
+        EXPECT_TRUE(prompter.AllAnswered());
+    }
     EXPECT_TRUE(file_.SaveSysVariables({}));
     EXPECT_NE(Read().find("Version=\"9.0\""), std::string::npos);
 }
