@@ -27,7 +27,8 @@ namespace {
 constexpr std::size_t kHeaderSize = 13;
 constexpr std::size_t kPieceSize = 1 << 16;
 
-void* SdkAlloc(void*, size_t size) { return size ? std::malloc(size) : nullptr; }
+// Zeroed: the SDK reads two sizes of a fresh match finder before it first sets them.
+void* SdkAlloc(void*, size_t size) { return size ? std::calloc(1, size) : nullptr; }
 void SdkFree(void*, void* address) { std::free(address); }
 ISzAlloc g_alloc = {SdkAlloc, SdkFree};
 
