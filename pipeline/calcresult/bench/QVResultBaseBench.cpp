@@ -35,18 +35,6 @@ void Report(const char* what, std::size_t rows, double ours, double raw)
     std::printf("%-34s %8zu rows  ours %9.0f rows/s  raw SQLite %9.0f rows/s  ratio %.2f\n", what, rows, rows / ours, rows / raw, ours / raw);
 }
 
-QVResultTestKit::GeneratorOptions BenchOptions()
-{
-    QVResultTestKit::GeneratorOptions o;
-    o.engRows = 40;
-    o.floors = 20;
-    o.componentsPerFloor = 250;
-    o.attrsPerComponent = 2;
-    o.recordsPerAttr = 2;
-    o.resultsPerRecord = 5;
-    return o;
-}
-
 // Raw SQLite: one prepared statement per table, bound per row.
 class Raw {
 public:
@@ -220,8 +208,8 @@ int main()
     const std::string ours = folder + "ours.mdb", raw = folder + "raw.mdb";
     if (!QVResultTestKit::CreateEmptyDatabase(ours, 5) || !QVResultTestKit::CreateEmptyDatabase(raw, 5)) return 1;
 
-    CalResultSet forOurs = QVResultTestKit::GenerateResultSet(BenchOptions());
-    CalResultSet forRaw = QVResultTestKit::GenerateResultSet(BenchOptions());
+    CalResultSet forOurs = QVResultTestKit::GenerateResultSet(QVResultTestKit::BenchmarkOptions());
+    CalResultSet forRaw = QVResultTestKit::GenerateResultSet(QVResultTestKit::BenchmarkOptions());
     const std::size_t rows = forOurs.Entries.size();
     CQVDMDatabaseOper db;
     if (!db.Open(CString(os::text::FromUtf8(ours)), true)) return 1;

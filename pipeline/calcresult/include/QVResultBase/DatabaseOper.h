@@ -55,6 +55,11 @@ struct SysVariableFilter {
 // The calculation result database of one project: one item kind (bill or norm tables) at a time.
 // Every operation waits for the database lock shared by all processes, opens its own connection
 // and lets both go before it returns.
+struct NamedValue {
+    CString Name;
+    double Value = 0;
+};
+
 class IQVDMDatabaseOper {
 public:
     // Stores the set: equal engineering rows and floors, components of the same type and GUID,
@@ -95,6 +100,11 @@ public:
     // Writes a compacted copy beside the file and puts it in the file's place in one step; false,
     // with the file as it was, on any failure.
     virtual bool CompactDatabase() = 0;
+    // The quantities of the earthwork-like results of unit type 3 and item type 22 (A) or 112 (B),
+    // as the united formulas give them: "地槽", "地坑", "土方" in this order. False, output empty,
+    // when the rows cannot be read.
+    virtual bool GetResultValuesA(bool isQD, const CString& qdCode, const CString& deCode, std::vector<NamedValue>& out) = 0;
+    virtual bool GetResultValuesB(bool isQD, const CString& qdCode, const CString& deCode, std::vector<NamedValue>& out) = 0;
     // Sets the texts of the entries' results, all or none.
     virtual bool UpdateUserEditResults(const std::vector<UserEditEntry>& entries) = 0;
     // Adds beside the entry's result a result of the user's texts (booked to the same rows) and

@@ -3,19 +3,30 @@
 #include "QVResultBase/ComTool.h"
 #include "QVResultBase/DatabaseOper.h"
 #include "QVResultBase/DeCategoryShowSetting.h"
+#include "QVResultBase/FormulaFormer.h"
 #include "QVResultBase/NumAndPrice.h"
+#include "QVResultBase/QTXMResult.h"
 #include "os/Export.h"
 
-// The editable formula parser held by the director.
+#include <vector>
+
+// The editable formula parser held by the director: numbers, variables, functions, SUM, AVERAGE
+// and POW over lists and ranges (A1:A3), annotations in square brackets. One instance is shared:
+// one thread at a time.
 class IQVDMEditQTXMFormulaParser {
 public:
+    // Substitutes the (name, display text, value text) triples and evaluates; true when the
+    // evaluated text was taken to its end. False, outputs unwritten, for a list of no whole triples.
+    virtual bool Calculate(const CString& formula, const std::vector<CString>* variables, CString& displayText,
+                           double& value) = 0;
+    // The variables in order of occurrence (names is emptied first); false on unbalanced brackets
+    // or a faulty argument list, keeping what was found.
+    virtual bool GetVariables(const CString& formula, std::vector<CString>& names) = 0;
+    // Appends the formula with SUM, AVERAGE and POW written out, annotations kept or dropped.
+    virtual bool ExpandFormula(const CString& formula, CString& output, bool keepAnnotations) = 0;
+    // The 0-based index of the first faulty character, -1 when none.
+    virtual int GetErrorPosition(const CString& formula) = 0;
     virtual ~IQVDMEditQTXMFormulaParser() = default;
-};
-
-// The quantity result file of version 9.0 held by the director.
-class IQVDMQTXMResult {
-public:
-    virtual ~IQVDMQTXMResult() = default;
 };
 
 // The library's one object: every service is a member reached through it. Pointers it hands out
@@ -26,6 +37,8 @@ public:
     // The database access object on an existing file with the bill (isQD) or norm tables, or
     // null when the file is missing, cannot be opened or has no version.
     virtual IQVDMDatabaseOper* OpenDatabase(const CString& path, bool isQD) = 0;
+    // The split presentation of the formula texts for true, the united one for false.
+    virtual IQVDMFormulaFormer* GetFormulaFormer(bool split) = 0;
     virtual IQVDMComTool* GetComTool() = 0;
     // The unit prices of the project folder (its "QdPrice.xml" and "DePrice.xml").
     virtual IQVDMNumAndPrice* GetNumAndPrice(const CString& folder) = 0;
@@ -40,3 +53,6 @@ public:
 };
 
 extern "C" KVX_API IQVDMDirector* GetIDMDirector();
+// Writes every result of the database as "value##formula##display" lines; true when written.
+extern "C" KVX_API bool ExportDBToHaveDetailByMod(const wchar_t* dbPath, const wchar_t* outPath, int isQD,
+                                                 const wchar_t* optionPath);

@@ -1,23 +1,31 @@
 #pragma once
 
 #include <map>
+#include <tuple>
 #include <vector>
 
 #include "os/CString.h"
 
 // The unit prices kept in a project folder: "QdPrice.xml" (bill items per bill and norm library)
 // and "DePrice.xml" (norm items per norm library).
+// The keys order inline: the price maps cross to libraries that load this one.
 struct DeItemKey {
     CString Index, Name, Unit, Category;
-    bool operator<(const DeItemKey& o) const;
-    bool operator==(const DeItemKey& o) const;
+    bool operator<(const DeItemKey& o) const { return std::tie(Index, Name, Unit, Category) < std::tie(o.Index, o.Name, o.Unit, o.Category); }
+    bool operator==(const DeItemKey& o) const { return Index == o.Index && Name == o.Name && Unit == o.Unit && Category == o.Category; }
 };
 
 struct QdItemKey {
     CString AttrQdIndex, Name, Unit, ItemFeature;
     std::vector<DeItemKey> OwnDe;
-    bool operator<(const QdItemKey& o) const;
-    bool operator==(const QdItemKey& o) const;
+    bool operator<(const QdItemKey& o) const
+    {
+        return std::tie(AttrQdIndex, Name, Unit, ItemFeature, OwnDe) < std::tie(o.AttrQdIndex, o.Name, o.Unit, o.ItemFeature, o.OwnDe);
+    }
+    bool operator==(const QdItemKey& o) const
+    {
+        return AttrQdIndex == o.AttrQdIndex && Name == o.Name && Unit == o.Unit && ItemFeature == o.ItemFeature && OwnDe == o.OwnDe;
+    }
 };
 
 struct NumPriceValue {

@@ -46,6 +46,10 @@ public:
     CString BuildDeleteResultsNotIn(const std::vector<ResultFilter>& filters) const;
 
     bool CompactDatabase() override;
+    bool GetResultValuesA(bool isQD, const CString& qdCode, const CString& deCode, std::vector<NamedValue>& out) override;
+    bool GetResultValuesB(bool isQD, const CString& qdCode, const CString& deCode, std::vector<NamedValue>& out) override;
+    bool GetResultValues(bool isQD, const CString& qdCode, const CString& deCode, int itemType, int unitType,
+                         std::vector<NamedValue>& out);
     bool UpdateUserEditResults(const std::vector<UserEditEntry>& entries) override;
     int AddUserEditedResult(const UserEditEntry& entry) override;
     CString BuildUpdateUserEdit(const UserEditEntry& entry) const;

@@ -2,32 +2,21 @@
 
 #include "QVResultBase/Director.h"
 #include "database/DatabaseOper.h"
+#include "formula/EditFormulaParser.h"
+#include "formula/FormulaStrategy.h"
 #include "price/NumAndPrice.h"
+#include "resultfile/QTXMResult.h"
 #include "tool/ComTool.h"
 #include "tool/DeCategoryShowSetting.h"
-
-class CQVDMEditQTXMFormulaParser : public IQVDMEditQTXMFormulaParser {
-private:
-    CString m_formula;
-    CString m_result;
-    CString m_error;
-    std::vector<CString> m_functionNames;
-};
-
-class CQVDMQTXMResult : public IQVDMQTXMResult {
-public:
-    // Binds the object to the path: an existing file or folder is taken as it is; where none is,
-    // a new empty result file of version 9.0 is written. False (path unchanged) when it cannot be.
-    bool FindResultFile(const CString& path);
-    const CString& FilePath() const { return m_path; }
-
-private:
-    CString m_path;
-};
 
 class CQVDMDirector : public IQVDMDirector {
 public:
     IQVDMDatabaseOper* OpenDatabase(const CString& path, bool isQD) override;
+    IQVDMFormulaFormer* GetFormulaFormer(bool split) override
+    {
+        if (split) return &m_split;
+        return &m_united;
+    }
     IQVDMComTool* GetComTool() override { return &m_tool; }
     IQVDMNumAndPrice* GetNumAndPrice(const CString& folder) override
     {
@@ -41,6 +30,8 @@ public:
 
 private:
     CQVDMDatabaseOper m_database;
+    CQVDMUniteFormulaResultStrategy m_united;
+    CQVDMSplitFormulaResultStrategy m_split;
     CQVDMComTool m_tool;
     CQVDMNumAndPrice m_prices;
     CQVDMDeCategroryShowSetting m_categorySetting;

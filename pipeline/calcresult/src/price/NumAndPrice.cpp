@@ -8,21 +8,6 @@
 #include "os/DebugOutput.h"
 #include "os/Files.h"
 
-bool DeItemKey::operator<(const DeItemKey& o) const
-{
-    return std::tie(Index, Name, Unit, Category) < std::tie(o.Index, o.Name, o.Unit, o.Category);
-}
-bool DeItemKey::operator==(const DeItemKey& o) const { return Index == o.Index && Name == o.Name && Unit == o.Unit && Category == o.Category; }
-
-bool QdItemKey::operator<(const QdItemKey& o) const
-{
-    return std::tie(AttrQdIndex, Name, Unit, ItemFeature, OwnDe) < std::tie(o.AttrQdIndex, o.Name, o.Unit, o.ItemFeature, o.OwnDe);
-}
-bool QdItemKey::operator==(const QdItemKey& o) const
-{
-    return AttrQdIndex == o.AttrQdIndex && Name == o.Name && Unit == o.Unit && ItemFeature == o.ItemFeature && OwnDe == o.OwnDe;
-}
-
 namespace {
 
 const wchar_t kQdRoot[] = L"清单编号单价列表";

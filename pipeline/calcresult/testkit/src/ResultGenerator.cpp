@@ -33,6 +33,18 @@ std::unique_ptr<ResultRow> MakeResult(int record, int n, bool bill, int listInde
 
 }  // namespace
 
+GeneratorOptions BenchmarkOptions()
+{
+    GeneratorOptions o;
+    o.engRows = 40;
+    o.floors = 20;
+    o.componentsPerFloor = 250;
+    o.attrsPerComponent = 2;
+    o.recordsPerAttr = 2;
+    o.resultsPerRecord = 5;
+    return o;
+}
+
 CalResultSet GenerateResultSet(const GeneratorOptions& o)
 {
     CalResultSet set;

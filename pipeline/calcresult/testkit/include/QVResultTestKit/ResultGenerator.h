@@ -22,6 +22,9 @@ struct GeneratorOptions {
 
 CalResultSet GenerateResultSet(const GeneratorOptions& options);
 
+// The benchmark project: 100,000 results on 20 floors (5,000 components, 20,000 attribute records).
+GeneratorOptions BenchmarkOptions();
+
 // One entry with every stored field of its six rows (IDs and what the readers leave out
 // excepted), for comparing a set with what a load gives back.
 std::wstring EntryText(const CalResultSet& set, const CalResultEntry& entry);

@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "TestKit/TempFolder.h"
+#include "os/TextCodec.h"
+#include "resultfile/QTXMResult.h"
+#include "uikit/Prompter.h"
+
+namespace {
+
+QTXMItemRec Item(const wchar_t* name, bool qdMode, const wchar_t* datatype = L"QTXM")
+{
+    QTXMItemRec item;
+    item.ElementName = name;
+    item.QDMODE = qdMode;
+    item.Datatype = datatype;
+    item.Quantity = L"2.5";
+    item.Features = {{L"材质", L"C30"}};
+    return item;
+}
+
+// A root "所有构件" holding the items, with one child node holding one more.
+QTXMDirNode* Floor(const wchar_t* child)
+{
+    auto* root = new QTXMDirNode;
+    root->DirName = L"所有构件";
+    root->Items = {Item(L"A1", true), Item(L"A2", false, L"other")};
+    root->Items[0].SubItems = {Item(L"A3", false)};
+    root->Items[0].COMPGUID = L"c1";
+    root->Items[0].CompVars = {{L"长度", L"3"}};
+    root->Items[1].SubItems = {Item(L"A9", true)};
+    root->Items[1].XMTZ = L"a\nb";
+    auto node = std::make_unique<QTXMDirNode>();
+    node->DirName = child;
+    node->Parent = root;
+    node->Items = {Item(L"B1", true)};
+    root->Children.push_back(std::move(node));
+    return root;
+}
+
+class QTXMResultFile : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(file_.LocateResultFile(Path())); }
+    CString Path() const { return CString(os::text::FromUtf8(path_)); }
+    std::string Read() const
+    {
+        std::ifstream in(path_, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    void Write(const std::string& text) { std::ofstream(path_, std::ios::binary) << text; }
+    std::vector<CString> Floors(const CString& qd, const CString& de, bool isQD, QTXMFloorSet keep = {})
+    {
+        QTXMFloorMap floors;
+        file_.GetItemResults(floors, qd, de, isQD, keep);
+        std::vector<CString> keys;
+        for (auto& f : floors) keys.push_back(f.first);
+        DeleteFloorRoots(floors);
+        return keys;
+    }
+
+    TestKit::TempFolder dir_{"qtxm"};
+    std::string path_ = dir_.Path() + "QTResult.xml";
+    CQVDMQTXMResult file_;
+};
+
+}  // namespace
+
+TEST_F(QTXMResultFile, SaveReadAndPrune)
+{
+    EXPECT_NE(Read().find("<系统变量/>"), std::string::npos);
+    QTXMFloorMap floors{{L"1", Floor(L"柱")}, {L"2", Floor(L"梁")}};
+    file_.SaveResultFile(floors, L"{X}", L"Y", true);
+    file_.SaveResultFile(floors, L"Q", L"D", false);
+    DeleteFloorRoots(floors);
+    const std::string text = Read();
+    EXPECT_NE(text.find("<清单大括号左X大括号右定额Y>"), std::string::npos) << text;
+    EXPECT_NE(text.find("ParentGUID=\"根\""), std::string::npos);
+
+    QTXMFloorMap read;
+    file_.GetItemResults(read, L"{X}", L"Y", true, {});
+    ASSERT_EQ(read.size(), 2u);
+    const QTXMDirNode& root = *read[L"1"];
+    EXPECT_EQ(root.DirName, L"所有构件");
+    ASSERT_EQ(root.Children.size(), 1u);
+    EXPECT_EQ(root.Children[0]->DirName, L"柱");
+    EXPECT_EQ(root.Children[0]->Parent, &root);
+    ASSERT_EQ(root.Items.size(), 2u);
+    EXPECT_EQ(root.Items[0].CompVars.size(), 1u);
+    EXPECT_EQ(root.Items[0].Features.size(), 1u);
+    ASSERT_EQ(root.Items[0].SubItems.size(), 1u);
+    EXPECT_TRUE(root.Items[0].SubItems[0].Features.empty());  // QDMODE 0: no features written
+    EXPECT_FALSE(root.Items[1].QDMODE);
+    EXPECT_TRUE(root.Items[1].Features.empty());
+    EXPECT_TRUE(root.Items[1].SubItems.empty());
+    EXPECT_EQ(root.Items[1].XMTZ, L"a\r\nb");
+    EXPECT_EQ(root.Items[1].Quantity, L"2.5");
+
+    QTXMItemRec found;
+    EXPECT_TRUE(file_.FindOrRemoveItem(found, L"A3", read[L"1"], false));
+    EXPECT_EQ(found.ElementName, L"A3");
+    EXPECT_TRUE(file_.FindOrRemoveItem(found, L"B1", read[L"1"], false));
+    EXPECT_TRUE(file_.ReplaceOrInsertItem(Item(L"A8", false), L"A3", read[L"1"], true));
+    EXPECT_EQ(read[L"1"]->Items[0].SubItems.back().ElementName, L"A8");
+    DeleteFloorRoots(read);
+
+    EXPECT_EQ(Floors(L"{X}", L"Y", true, {L"2"}), std::vector<CString>{L"2"});
+    EXPECT_TRUE(Floors(L"{X}", L"Y", true, {L"9"}).empty());
+    EXPECT_TRUE(Floors(L"{X}", L"Y", false).empty());
+    std::vector<QTXMNameValue> sections;
+    EXPECT_TRUE(file_.ListSections(sections, true));
+    ASSERT_EQ(sections.size(), 1u);
+    EXPECT_EQ(sections[0].Name, L"{X}");
+    EXPECT_EQ(sections[0].Value, L"Y");
+
+    // Saving floors 2 and 3 replaces floor 2 and keeps floor 1.
+    QTXMFloorMap again{{L"2", Floor(L"板")}, {L"3", Floor(L"墙")}};
+    file_.SaveResultFile(again, L"{X}", L"Y", true);
+    DeleteFloorRoots(again);
+    EXPECT_EQ(Floors(L"{X}", L"Y", true), (std::vector<CString>{L"1", L"2", L"3"}));
+    QTXMDirNode* two = file_.GetFloorTree(L"2", L"{X}", L"Y", true);
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(two->Children[0]->DirName, L"板");
+    delete two;
+
+    EXPECT_TRUE(file_.KeepSectionFloors({L"1", L"3"}, L"Y", L"{X}", 1));
+    EXPECT_EQ(Floors(L"{X}", L"Y", true), (std::vector<CString>{L"1", L"3"}));
+    EXPECT_EQ(Floors(L"Q", L"D", false), (std::vector<CString>{L"1", L"2"}));
+    EXPECT_FALSE(file_.KeepSectionFloors({}, L"Y", L"<bad>", 3));
+    EXPECT_TRUE(file_.KeepFloors({L"1"}, 2));
+    EXPECT_EQ(Floors(L"Q", L"D", false), (std::vector<CString>{L"1"}));
+
+    const struct {
+        int kinds;
+        std::size_t left;
+    } removals[] = {{0, 2}, {2, 1}, {1, 0}};
+    for (const auto& r : removals) {
+        EXPECT_TRUE(file_.RemoveItemsByDatatype(L"Y", L"{X}", r.kinds));
+        QTXMDirNode* one = file_.GetFloorTree(L"1", L"{X}", L"Y", true);
+        ASSERT_NE(one, nullptr);
+        EXPECT_EQ(one->Items.size(), r.left) << r.kinds;
+        delete one;
+    }
+
+    std::vector<QTXMSysVarRec> vars = {{L"k1", L"V1", L"", L"1", L"m"}, {L"k2", L"V2", L"", L"2", L"m"}, {L"k3", L"V3", L"", L"3", L"m"}};
+    EXPECT_TRUE(file_.SaveSysVariables(vars));
+    std::vector<QTXMSysVarRec> back = {{L"stale"}};
+    EXPECT_TRUE(file_.LoadSysVariables(back));
+    ASSERT_EQ(back.size(), 3u);
+    EXPECT_EQ(back[0].SysVarName, L"V3");
+    EXPECT_EQ(back[2].SysVarKey, L"k1");
+    const std::string before = Read();
+    EXPECT_FALSE(file_.SaveSysVariables({{L"k", L"1bad"}}));
+    EXPECT_EQ(Read(), before);
+}
+
+TEST_F(QTXMResultFile, FilesThatDoNotLoadAreLeftAlone)
+{
+    Write("<Result Version=\"9.0\"><broken");
+    const std::string broken = Read();
+    QTXMFloorMap floors{{L"1", Floor(L"柱")}};
+    file_.SaveResultFile(floors, L"a", L"b", true);
+    EXPECT_FALSE(file_.SaveSysVariables({}));
+    std::vector<QTXMSysVarRec> vars;
+    EXPECT_FALSE(file_.LoadSysVariables(vars));
+    EXPECT_FALSE(file_.KeepFloors({}, 3));
+    EXPECT_EQ(Read(), broken);
+
+    // A missing file gets the skeleton and the given data.
+    std::remove(path_.c_str());
+    file_.SaveResultFile(floors, L"a", L"b", true);
+    DeleteFloorRoots(floors);
+    EXPECT_EQ(Floors(L"a", L"b", true), std::vector<CString>{L"1"});
+
+    // An old file: the savers stamp it 9.0; the pruning operations and the section list refuse it.
+    Write("<Result Version=\"8.3\" ProjType=\"\"><工程量结果数据 length=\"24\"><QD版/><DE版/><系统变量/></工程量结果数据></Result>");
+    EXPECT_FALSE(file_.KeepFloors({}, 3));
+    {
+        uikit::ScriptedPrompter prompter;
+        prompter.ExpectBox(L"需要升级", uikit::IDOK);
+        std::vector<QTXMNameValue> sections;
+        EXPECT_FALSE(file_.ListSections(sections, true));
+        EXPECT_EQ(prompter.Shown(), std::vector<CString>{L"box:版本错误:需要升级"});
+        EXPECT_TRUE(prompter.AllAnswered());
+    }
+    EXPECT_TRUE(file_.SaveSysVariables({}));
+    EXPECT_NE(Read().find("Version=\"9.0\""), std::string::npos);
+}
+
+namespace {
+
+std::string V83Item(const std::string& id, const std::string& floor, int head, const std::string& v12 = "g")
+{
+    std::string xml = "<r" + id;
+    for (int i = 0; i < 24; ++i) {
+        std::string v;
+        if (i == 0) v = floor;
+        if (i == 1) v = "7";
+        if (i == 2) v = "3";
+        if (i == 3) v = "QTXM";
+        if (i == 12) v = v12;
+        if (i == 13) v = "h";
+        if (i == 15) v = std::to_string(head);
+        if (i == 19) v = "2.5";
+        xml += " value" + std::to_string(i) + "=\"" + v + "\"";
+    }
+    return xml + "/>";
+}
+
+std::vector<CString> Names(const std::vector<QTXMItemRec>& items)
+{
+    std::vector<CString> names;
+    for (const auto& i : items) names.push_back(i.ElementName);
+    return names;
+}
+
+}  // namespace
+
+TEST_F(QTXMResultFile, Version83IsUpgradedOnRead)
+{
+    const std::string bill = V83Item("1", "F1", 1) + V83Item("2", "F1", 0) + V83Item("3", "F1", 0) + V83Item("4", "F1", 1, "z") +
+                             V83Item("5", "F2", 0, "") + V83Item("6", "F2", 0, "");
+    const std::string quota = V83Item("7", "F1", 0) + V83Item("8", "F2", 0) + V83Item("9", "F1", 0);
+    const std::string old = "<Result Version=\"8.3\" ProjType=\"\"><工程量结果数据 length=\"24\"><QD版>" + bill + "</QD版><DE版>" + quota +
+                            "</DE版></工程量结果数据></Result>";
+    // A file the 8.3 reader cannot read stays byte for byte as it was.
+    const std::string unreadable = old.substr(0, old.find("<r9")) + "<r9 value0=\"F1\"/></DE版></工程量结果数据></Result>";
+    Write(unreadable);
+    EXPECT_TRUE(Floors(L"3", L"7", false).empty());
+    EXPECT_EQ(Read(), unreadable);
+
+    Write(old);
+    QTXMFloorMap de;
+    file_.GetItemResults(de, L"3", L"7", false, {});
+    ASSERT_EQ(de.size(), 2u);
+    EXPECT_EQ(Names(de[L"F1"]->Items), (std::vector<CString>{L"A1", L"A3"}));
+    EXPECT_EQ(Names(de[L"F2"]->Items), std::vector<CString>{L"A2"});
+    EXPECT_EQ(de[L"F1"]->DirName, L"所有构件");
+    EXPECT_EQ(de[L"F1"]->Items[0].Quantity, L"2.5");
+    EXPECT_FALSE(de[L"F1"]->Items[0].QDMODE);
+    DeleteFloorRoots(de);
+    EXPECT_NE(Read().find("Version=\"9.0\""), std::string::npos);
+
+    QTXMFloorMap qd;
+    file_.GetItemResults(qd, L"3", L"7", true, {});
+    ASSERT_EQ(qd.size(), 2u);
+    const auto& f1 = qd[L"F1"]->Items;
+    ASSERT_EQ(f1.size(), 2u);
+    EXPECT_EQ(f1[0].ElementName, L"A1");
+    EXPECT_EQ(Names(f1[0].SubItems), (std::vector<CString>{L"A2", L"A3"}));
+    EXPECT_EQ(f1[1].ElementName, L"A4");
+    const auto& f2 = qd[L"F2"]->Items;
+    ASSERT_EQ(f2.size(), 1u);
+    EXPECT_EQ(f2[0].ElementName, L"A7");
+    EXPECT_EQ(Names(f2[0].SubItems), (std::vector<CString>{L"A5", L"A6"}));
+    DeleteFloorRoots(qd);
+
+    const std::string upgraded = Read();
+    EXPECT_EQ(Floors(L"3", L"7", true).size(), 2u);  // current now: not converted again
+    EXPECT_EQ(Read(), upgraded);
+}
+
+TEST(QTXMRecords, GuidAndConversion)
+{
+    const CString guid = MakeNodeGuid();
+    ASSERT_EQ(guid.size(), 32u);
+    for (std::size_t i = 0; i < guid.size(); ++i) {
+        const bool lower = i >= 12 && i < 16;
+        if (std::iswalpha(guid[i])) EXPECT_EQ(std::iswlower(guid[i]) != 0, lower) << i;
+    }
+    QTResultItem old;
+    old.Value19 = 2.5;
+    old.Value15 = 0;
+    old.Value23 = L"x";
+    old.Value5 = L"m";
+    QTXMItemRec item;
+    ConvertV83Item(item, old, 7);
+    EXPECT_EQ(item.ElementName, L"A7");
+    EXPECT_EQ(item.Quantity, L"2.5");
+    EXPECT_FALSE(item.QDMODE);
+    EXPECT_EQ(item.XMTZ, L"");
+    EXPECT_EQ(item.Unit, L"m");
+    EXPECT_EQ(SectionTag(L"{a}", L"b"), L"清单大括号左a大括号右定额b");
+}

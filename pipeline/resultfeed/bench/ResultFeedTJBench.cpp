@@ -1,0 +1,97 @@
+// The floor transfer of the benchmark project (100,000 results on 20 floors) into an observer that
+// only counts, beside the bare loads of the same floors through the same director in the same run.
+// Prints records per second and the ratio of the two times.
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "QVResultBase/Director.h"
+#include "QVResultTestKit/ResultDatabase.h"
+#include "QVResultTestKit/ResultGenerator.h"
+#include "ResultFeedTJ/ResultFeedTJ.h"
+#include "database/DatabaseOper.h"
+#include "os/TextCodec.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(const std::function<void()>& work)
+{
+    const auto start = Clock::now();
+    work();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+class CountingObserver : public RESULTFEEDTJ::IResultFeedTJOb {
+public:
+    void Log(const CString&) override {}
+    CString GetProjectPath() override { return folder; }
+    int GetCalcMode() override { return 1; }
+    CString GetBillLibName() override { return L"-1"; }
+    CString GetQuotaLibName() override { return L"-1"; }
+    void SetBillLibName(const CString&) override {}
+    void SetQuotaLibName(const CString&) override {}
+    CString GetVersionText() override { return CString(); }
+    bool IsPaused() override { return false; }
+    void AddComponent(RESULTFEEDTJ::StResultRecord* record) override
+    {
+        delete record;
+        ++records;
+    }
+    int AddComponentEx(RESULTFEEDTJ::StResultRecord* record) override
+    {
+        delete record;
+        return 0;
+    }
+    void AddCalResult(RESULTFEEDTJ::StResultRecord*, int, std::vector<RESULTFEEDTJ::StAttrPair>*) override {}
+    void AddSysVariable(RESULTFEEDTJ::StSysVariable*) override {}
+
+    CString folder;
+    std::size_t records = 0;
+};
+
+}  // namespace
+
+int main()
+{
+    const std::string folder = "/tmp/kvx-resultfeed-bench-" + std::to_string(::getpid()) + "/";
+    if (std::system(("mkdir -p " + folder).c_str()) != 0) return 1;
+    const std::string file = folder + "CalResult.mdb";
+    if (!QVResultTestKit::CreateEmptyDatabase(file, 5)) return 1;
+    CalResultSet set = QVResultTestKit::GenerateResultSet(QVResultTestKit::BenchmarkOptions());
+    {
+        CQVDMDatabaseOper db;
+        if (!db.Open(CString(os::text::FromUtf8(file)), true) || !db.SaveResultData(set)) return 1;
+    }
+    std::vector<CString> floors;
+    for (const auto& f : set.Floors) floors.push_back(f.EngFloor);
+
+    std::size_t loaded = 0;
+    IQVDMDatabaseOper* database = GetIDMDirector()->OpenDatabase(CString(os::text::FromUtf8(file)), true);
+    if (!database) return 1;
+    const double loads = Seconds([&] {
+        for (const auto& f : floors) {
+            CalResultSet floorSet;
+            database->LoadFloorResults({f}, L"-1", L"-1", floorSet, true);
+            loaded += floorSet.Entries.size();
+        }
+    });
+
+    CountingObserver observer;
+    observer.folder = CString(os::text::FromUtf8(folder));
+    RESULTFEEDTJ::IResultFeedTJ* feed = GetResultFeedTJIF();
+    feed->SetObserver(&observer);
+    const double transfers = Seconds([&] {
+        for (const auto& f : floors) feed->TransFloorResults(f);
+    });
+    std::printf("%-34s %8zu rows     %9.0f rows/s\n", "LoadFloorResults, every floor", loaded, loaded / loads);
+    std::printf("%-34s %8zu records  %9.0f records/s  ratio to the loads %.2f\n", "TransFloorResults, every floor", observer.records,
+                observer.records / transfers, transfers / loads);
+    return std::system(("rm -rf " + folder).c_str()) == 0 ? 0 : 1;
+}

@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "QVResultTestKit/ResultDatabase.h"
+#include "QVResultTestKit/ResultGenerator.h"
+#include "ResultFeedTJ/ResultFeedTJ.h"
+#include "TestKit/TempFolder.h"
+#include "database/DatabaseOper.h"
+#include "price/NumAndPrice.h"
+#include "os/Module.h"
+#include "os/Profile.h"
+#include "os/TextCodec.h"
+#include "resultfile/QTXMResult.h"
+
+using namespace RESULTFEEDTJ;
+
+namespace {
+
+// Writes down everything the feed tells it, one line per call.
+class RecordingObserver : public IResultFeedTJOb {
+public:
+    void Log(const CString& line) override { dump += L"log " + line + L"\n"; logs.push_back(line); }
+    CString GetProjectPath() override { return folder; }
+    int GetCalcMode() override { return mode; }
+    CString GetBillLibName() override { return L"-1"; }
+    CString GetQuotaLibName() override { return L"-1"; }
+    void SetBillLibName(const CString&) override { ADD_FAILURE() << "SetBillLibName"; }
+    void SetQuotaLibName(const CString&) override { ADD_FAILURE() << "SetQuotaLibName"; }
+    CString GetVersionText() override { ADD_FAILURE() << "GetVersionText"; return CString(); }
+    bool IsPaused() override { return ++pauseChecks == pauseAt; }
+    void AddComponent(StResultRecord* record) override
+    {
+        records.emplace_back(record);
+        if (detailed) dump += L"component " + Text(*record) + L"\n";
+    }
+    int AddComponentEx(StResultRecord* record) override
+    {
+        records.emplace_back(record);
+        dump += L"other " + Text(*record) + L"\n";
+        return 0;
+    }
+    void AddCalResult(StResultRecord* record, int attrId, std::vector<StAttrPair>* pairs) override
+    {
+        if (!detailed) return;
+        CString line = CString::Formatted(L"result %d", attrId);
+        for (const auto& p : *pairs) line += L" " + p.m_strName + L"=" + p.m_strValue;
+        dump += line + L" region=" + record->m_strRegion + L"\n";
+    }
+    void AddSysVariable(StSysVariable* v) override
+    {
+        dump += CString::Formatted(L"variable %s|%s|%s|%s|%s|%g\n", v->m_strName.c_str(), v->m_strExpression.c_str(), v->m_strUnit.c_str(),
+                                   v->m_strFloor.c_str(), v->m_strKind.c_str(), v->m_dValue);
+    }
+
+    static CString Text(const StResultRecord& r)
+    {
+        const CString* texts[] = {&r.m_strCompKind, &r.m_strFloor, &r.m_strQualityFloor, &r.m_strQuantity, &r.m_strFormula,
+                                  &r.m_strAttrName, &r.m_strCompKey, &r.m_strCompGUID, &r.m_strAxisPosition, &r.m_strQdCode,
+                                  &r.m_strQdNumber, &r.m_strQdName, &r.m_strQdUnit, &r.m_strQdFeatures, &r.m_strDeCode,
+                                  &r.m_strDeName, &r.m_strDeUnit, &r.m_strRegion, &r.m_strCategory, &r.m_strRelText3,
+                                  &r.m_strRelText4, &r.m_strRelText1, &r.m_strHasSubType};
+        CString line = CString::Formatted(L"%d/%d", r.m_nItemType, r.m_nItemKind);
+        for (auto* t : texts) line += L"|" + *t;
+        line.Replace(L"\r\n", L"\\r\\n");
+        return line;
+    }
+
+    CString folder;
+    int mode = 1;
+    int pauseAt = -1;
+    int pauseChecks = 0;
+    bool detailed = true;
+    CString dump;
+    std::vector<CString> logs;
+    std::vector<std::unique_ptr<StResultRecord>> records;
+};
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class ResultFeedTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        feed_ = GetResultFeedTJIF();
+        ASSERT_EQ(feed_, GetResultFeedTJIF());
+        observer_.folder = CString(os::text::FromUtf8(dir_.Path()));
+        feed_->SetObserver(&observer_);
+    }
+    // "CalResult.mdb" with a set made by `make` saved into the bill and the norm tables.
+    void MakeDatabase(const std::function<CalResultSet()>& make)
+    {
+        const std::string file = dir_.Path() + "CalResult.mdb";
+        ASSERT_TRUE(QVResultTestKit::CreateEmptyDatabase(file, 5));
+        for (bool isQD : {true, false}) {
+            CQVDMDatabaseOper db;
+            ASSERT_TRUE(db.Open(CString(os::text::FromUtf8(file)), isQD));
+            CalResultSet set = make();
+            ASSERT_TRUE(db.SaveResultData(set));
+            if (isQD) {
+                ASSERT_TRUE(db.SaveObjectNums({{37, L"1，2", L"M1021", L"A", L"门"}, {37, L"1,2", L"M1021", L"B", L"门"},
+                                               {38, L"1,2", L"C1515", L"A", L"窗"}}));
+                ASSERT_TRUE(db.SaveSysVariables({{L"1F", L"FL_MainArea", 120.5, L"12*10", L"m2"}, {L"1F", L"其它", 1, L"", L""},
+                                                 {L"1，2F", L"FL_YTArea", 8, L"2*4", L"m2"}}));
+            }
+        }
+    }
+
+    TestKit::TempFolder dir_{"resultfeed"};
+    RecordingObserver observer_;
+    IResultFeedTJ* feed_ = nullptr;
+};
+
+CalResultSet FixtureSet()
+{
+    QVResultTestKit::GeneratorOptions options;
+    options.floors = 1;
+    options.componentsPerFloor = 3;
+    options.attrsPerComponent = 1;
+    options.recordsPerAttr = 1;
+    options.resultsPerRecord = 2;
+    CalResultSet set = QVResultTestKit::GenerateResultSet(options);
+    set.Results[0]->ResultItems.push_back({3, L"B", L"", 1});
+    set.Results[0]->ResultItems.push_back({3, L"A", L"", 2});
+    set.Components[1].CompType = 74;
+    set.Attrs[1].Identity.Part1 = L"Abc";
+    set.Attrs[1].Identity.Part2 = L"Def";
+    set.Components[2].CompType = 1010;
+    set.Components[2].RelativeItems.push_back({1, L"r1", L"r2", L"r3", L"r4"});
+    set.Floors[0].EngFloor = L"1，2F";
+    for (auto& c : set.Components) c.EngFloor = L"1，2F";
+    for (auto& r : set.AttrRecords) r.Expression = L"A*2";
+    return set;
+}
+
+}  // namespace
+
+TEST_F(ResultFeedTest, WithoutResultDatabase)
+{
+    EXPECT_EQ(feed_->TransFloorResults(L"1F"), 0);
+    EXPECT_EQ(observer_.logs, (std::vector<CString>{L"开始抽取楼层1F计算结果数据!", L"此工程没有计算结果数据文件!"}));
+    EXPECT_EQ(feed_->TransSysVariables(), 1);
+    DoorWindowTable table;
+    EXPECT_EQ(feed_->TransDoorWindowTable(&table), 1);
+    EXPECT_EQ(observer_.logs.back(), L"开始抽取门窗表信息!");
+    EXPECT_EQ(feed_->TransOtherItems(), 1);
+    EXPECT_EQ(observer_.logs.back(), L"其它项目文件不存在!");
+}
+
+// Bill and quota mode over one project folder, against the golden dump.
+TEST_F(ResultFeedTest, ProjectDump)
+{
+    MakeDatabase(FixtureSet);
+    os::WritePrivateProfileString(L"QdMergeConfig", L"OwnerDeSame", L"1", observer_.folder + L"ProjInfo.ini");
+    CQVDMNumAndPrice prices;
+    prices.SetFolder(observer_.folder);
+    ASSERT_TRUE(prices.SetQdPrice({L"-1", L"-1"}, {{QdItemKey{L"001", L"混凝土", L"m3", L"综合", {}}, NumPriceValue{L"01", L"002", L""}},
+                                                  {QdItemKey{L"010101001", L"平整场地", L"m2", L"土类:一类", {}}, NumPriceValue{L"9", L"9", L""}}}));
+    CQVDMQTXMResult other;
+    ASSERT_TRUE(other.LocateResultFile(observer_.folder + L"QTResult.xml"));
+    QTXMItemRec bill;
+    bill.ElementName = L"A1";
+    bill.Item = L"挖土";
+    bill.ItemIndex = L"010101001";
+    bill.ItemName = L"平整场地";
+    bill.Unit = L"m2";
+    bill.Quantity = L"100";
+    bill.Formula = L"10*10";
+    bill.Features = {{L"土类", L"一类"}};
+    QTXMItemRec quota = bill;
+    quota.QDMODE = false;
+    quota.ElementName = L"A2";
+    quota.ItemIndex = L"1-1";
+    quota.ItemName = L"人工平整";
+    quota.Features.clear();
+    bill.SubItems = {quota, quota};
+    auto* root = new QTXMDirNode;
+    root->Items = {bill};
+    QTXMFloorMap floors{{L"1，2F", root}};
+    other.SaveResultFile(floors, L"-1", L"-1", true);
+    auto* deRoot = new QTXMDirNode;
+    deRoot->Items = {quota};
+    QTXMFloorMap deFloors{{L"1F", deRoot}};
+    other.SaveResultFile(deFloors, L"0", L"-1", false);
+    DeleteFloorRoots(floors);
+    DeleteFloorRoots(deFloors);
+
+    CString dump;
+    for (int mode : {1, 2}) {
+        observer_.mode = mode;
+        observer_.dump = CString::Formatted(L"== mode %d\n", mode);
+        EXPECT_EQ(feed_->TransFloorResults(L"1，2F"), 0);
+        EXPECT_EQ(feed_->TransOtherItems(), 1);
+        EXPECT_EQ(feed_->TransSysVariables(), 1);
+        DoorWindowTable table;
+        EXPECT_EQ(feed_->TransDoorWindowTable(&table), 1);
+        for (const auto& t : table)
+            for (const auto& e : t.second)
+                observer_.dump += CString::Formatted(L"door %s: %d|%s|%s|%s|%d\n", t.first.c_str(), e.m_nCompType, e.m_strFloors.c_str(),
+                                                     e.m_strAttrName.c_str(), e.m_strSection.c_str(), e.m_nCount);
+        dump += observer_.dump;
+    }
+    const std::string text = os::text::ToUtf8(dump);
+    const std::string golden = std::string(RESULTFEED_TEST_DATA) + "/ProjectDump.golden";
+    if (std::getenv("KVX_WRITE_GOLDEN")) std::ofstream(golden, std::ios::binary) << text;
+    EXPECT_EQ(text, ReadBytes(golden));
+}
+
+TEST_F(ResultFeedTest, ProgressAndPause)
+{
+    QVResultTestKit::GeneratorOptions options;
+    options.floors = 1;
+    options.componentsPerFloor = 100;
+    options.attrsPerComponent = 2;
+    options.recordsPerAttr = 2;
+    options.resultsPerRecord = 3;
+    ASSERT_EQ(QVResultTestKit::GenerateResultSet(options).Entries.size(), 1200u);
+    MakeDatabase([&] { return QVResultTestKit::GenerateResultSet(options); });
+    observer_.detailed = false;
+    EXPECT_EQ(feed_->TransFloorResults(L"1F"), 0);
+    EXPECT_EQ(observer_.logs, (std::vector<CString>{L"开始抽取楼层1F计算结果数据!", L"楼层1F共1200条计算结果数据!", L"楼层1F正在处理第500条计算结果数据!",
+                                                    L"楼层1F正在处理第1000条计算结果数据!"}));
+    observer_.logs.clear();
+    observer_.pauseChecks = 0;
+    observer_.pauseAt = 2;  // the check after the load passes, the one at row 500 stops
+    EXPECT_EQ(feed_->TransFloorResults(L"1F"), 2);
+    EXPECT_EQ(observer_.logs.back(), L"楼层1F正在处理第500条计算结果数据!");
+}
+
+TEST(ResultFeedLibrary, LoadsByItsDesignName)
+{
+    os::ModuleHandle module = os::LoadModule(L"ResultFeedTJ.dll");
+    ASSERT_TRUE(module) << os::text::ToUtf8(os::LastModuleError());
+    auto get = reinterpret_cast<IResultFeedTJ* (*)()>(os::FindSymbol(module, "GetResultFeedTJIF"));
+    ASSERT_TRUE(get);
+    EXPECT_EQ(get(), get());
+}
