@@ -457,6 +457,7 @@ Series MeasureAddinKeepAlive(const std::string& baseUrl, int serverPid)
     if (s.ok) s = Measure(1, serverPid, [] { return nullptr; }, AddinKeepAlive, [](void*) {});
     TKVX_TOOLBOX::SetWebCookies({});
     os::DeleteTree(GetWaypoints()->GetServerDataDir());
+    GetWaypointsInit()->SetServerName(L"");
     return s;
 }
 
