@@ -7,6 +7,9 @@
 // the organisation calls that load the user's departments, organisations and items) against one
 // keep-alive round trip, and a batch of activity records against one operation-log entry (both
 // one commit).
+// Then one round trip through the add-in stack (the web-service core and the user service add-in,
+// a new connection per call as the add-in sends "Connection: close") beside the same call of the
+// generated client on a new connection, at PlatformServer and at the plain server.
 // Each figure is the min and median of several rounds; the ratio compares the medians.
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -30,15 +33,22 @@
 #include <thread>
 #include <vector>
 
+#include "AddinTestKit/AddinFixture.h"
+#include "CommonKit/WebCookies.h"
 #include "KvxLogSoapKVXLogWebServiceImplServiceSoapBindingProxy.h"
 #include "LogSoapLogWebServiceServiceSoapBindingProxy.h"
 #include "OrgSoapOrgWebServiceServiceSoapBindingProxy.h"
 #include "PlatformServer/PasswordHash.h"
 #include "ProjectSoapProjectWebServiceServiceSoapBindingProxy.h"
 #include "ServerTestKit/ServerProcess.h"
+#include "ServiceCore/ServiceCore.h"
+#include "SvcUser/SignInServices.h"
 #include "TJSoapTJWebServiceServiceSoapBindingProxy.h"
 #include "UserSoapUserWebServiceServiceSoapBindingProxy.h"
 #include "UserSoapUserWebServiceServiceSoapBindingService.h"
+#include "Waypoints/Waypoints.h"
+#include "os/Files.h"
+#include "os/Profile.h"
 
 namespace {
 
@@ -59,6 +69,8 @@ constexpr int kRounds = 5;
 constexpr auto kRoundTime = std::chrono::milliseconds(400);
 constexpr int kClientCounts[] = {1, 4, 16, 64};
 constexpr soap_mode kClientMode = SOAP_C_UTFSTRING | SOAP_IO_KEEPALIVE;
+// The add-ins' mode: one connection per call.
+constexpr soap_mode kClosingClientMode = SOAP_C_UTFSTRING;
 
 // The value of one HTTP header of each message a context reads, caught on its way to gSOAP's own
 // header parser (the plain server's session cookie, the client's Set-Cookie).
@@ -320,7 +332,8 @@ void PrintRow(const std::string& what, const char* unit, const std::vector<const
 
 // One user-service client: its proxy and the session cookie it sends with every call.
 struct UserClient {
-    UserProxy proxy{kClientMode};
+    explicit UserClient(soap_mode mode) : proxy(mode) {}
+    UserProxy proxy;
     std::string url, cookieHeader;
 };
 
@@ -385,12 +398,12 @@ bool ValidInfo(void* p)
     return ok;
 }
 
-Series MeasureUserCall(const Target& t, int clients, bool (*call)(void*))
+Series MeasureUserCall(const Target& t, int clients, bool (*call)(void*), soap_mode mode = kClientMode)
 {
     return Measure(
         clients, t.pid,
         [&] {
-            auto* c = new UserClient;
+            auto* c = new UserClient(mode);
             c->url = t.url;
             c->cookieHeader = t.cookieHeader;
             return static_cast<void*>(c);
@@ -416,6 +429,36 @@ bool ProjectPage(void* p)
                     !response.return_->proList.empty();
     c->proxy.destroy();
     return ok;
+}
+
+// A keep-alive call through the web-service core and the user service add-in, as the client makes it.
+bool AddinKeepAlive(void*)
+{
+    NORQ_WSNS::IWebServ* serv = GetServiceCore()->GetWebServ(NORQ_WSNS::kServExitOrOnLine);
+    auto* in = serv ? dynamic_cast<NORQ_WSNS::IWSInExitOrOnLine*>(serv->GetInput()) : nullptr;
+    if (!in) return false;
+    in->SetStatus(NORQ_WSNS::kStatusKeepAlive);
+    return serv->Run() == 1;
+}
+
+// The add-ins' sign-in of the test kit.
+struct AddinSignIn : AddinTestKit::AddinFixture {
+    using AddinTestKit::AddinFixture::SignInAdmin;
+};
+
+// The add-in stack's keep-alive against `baseUrl`, signed in as admin through the add-in.
+Series MeasureAddinKeepAlive(const std::string& baseUrl, int serverPid)
+{
+    GetWaypointsInit()->SetServerName(CString::Formatted(L"platformserver-bench-%d", static_cast<int>(::getpid())));
+    TKVX_TOOLBOX::SetWebCookies({});
+    Series s;
+    s.ok = os::WritePrivateProfileString(L"wsurl", L"endpoint", CString(baseUrl + "/"), GetWaypoints()->GetUrlSettingFile()) &&
+           AddinSignIn::SignInAdmin();
+    if (s.ok) s = Measure(1, serverPid, [] { return nullptr; }, AddinKeepAlive, [](void*) {});
+    TKVX_TOOLBOX::SetWebCookies({});
+    os::DeleteTree(GetWaypoints()->GetServerDataDir());
+    GetWaypointsInit()->SetServerName(L"");
+    return s;
 }
 
 // The client's sign-in road: sign-in, then the user's departments, the organisations and the
@@ -679,6 +722,23 @@ int main()
                 "answering uncompressed and one answering gzip as PlatformServer does; ratio = PlatformServer's median "
                 "to each peer's\n",
                 kRounds, static_cast<long long>(kRoundTime.count()));
+    std::printf("exitOrOnline round trip, a new connection per call:  add-in stack at PlatformServer / generated client at "
+                "PlatformServer / generated client at plain gSOAP (the plain pair)\n");
+    {
+        const Series addin = MeasureAddinKeepAlive(server.BaseUrl(), server.Pid());
+        // The add-in's sign-in as admin ended the session signed in before it.
+        targets[0].cookieHeader = SignIn(targets[0].url);
+        const Series direct = MeasureUserCall(ours, 1, KeepAlive, kClosingClientMode);
+        const Series pair = MeasureUserCall(targets[1], 1, KeepAlive, kClosingClientMode);
+        if (addin.ok && direct.ok && pair.ok) {
+            PrintRow("round trip", "us", {&addin.micros, &direct.micros, &pair.micros});
+            PrintRow("server CPU per call", "us", {&addin.serverMicros, &direct.serverMicros, &pair.serverMicros});
+            std::printf("  goal: the add-in stack within 1.25x the plain pair\n");
+        } else {
+            std::printf("  calls failed\n");
+        }
+    }
+
     std::printf("user service, one keep-alive client:       PlatformServer          plain gSOAP     plain gSOAP, gzip\n");
     // Runs `call` against every target; false when one failed.
     auto measureAll = [&](int clients, bool (*call)(void*), std::vector<Series>& out) {

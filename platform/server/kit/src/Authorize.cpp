@@ -1,5 +1,7 @@
 #include "PlatformServer/Authorize.h"
 
+#include <vector>
+
 namespace platform_server {
 
 bool HasRight(const std::string& rights, const char* code)
@@ -23,6 +25,35 @@ bool HasRight(const std::string& rights, const char* code)
     return false;
 }
 
+namespace {
+
+// A caller's user row as a read of the store found it, kept with the store's mark of that moment.
+struct UserRow {
+    const Store* store = nullptr;
+    std::int64_t userId = 0;
+    Store::ChangeMark mark;
+    bool found = false;
+    std::string name, rights;
+    bool admin = false;
+};
+constexpr std::size_t kRowsKept = 256;  // per thread
+
+// Each thread keeps the rows it read until the store changes: a read transaction per call makes
+// every worker wait in turn for SQLite's lock of the WAL index.
+UserRow* KeptRow(const Store& store, std::int64_t userId)
+{
+    thread_local std::vector<UserRow> rows;
+    for (auto& r : rows)
+        if (r.store == &store && r.userId == userId) return &r;
+    if (rows.size() >= kRowsKept) rows.clear();
+    UserRow& row = rows.emplace_back();
+    row.store = &store;
+    row.userId = userId;
+    return &row;
+}
+
+}  // namespace
+
 std::optional<ServiceFault> Authorize(Store& store, SessionTable& sessions, const std::string& sid, const Need& need, Caller& caller)
 {
     SessionTable::Session session;
@@ -37,15 +68,31 @@ std::optional<ServiceFault> Authorize(Store& store, SessionTable& sessions, cons
     caller.sessionId = session.id;
     caller.userId = session.userId;
     caller.enterpriseId = session.enterpriseId;
-    auto lock = store.Read();
-    Statement s(store, "SELECT u.name, IFNULL(r.rights, ''), IFNULL(r.may_admin_users, 0) FROM users u "
-                       "LEFT JOIN role r ON r.id = u.role_id WHERE u.id = ?");
-    s.Bind(1, session.userId);
+    // Inside a call's own Use (a write's uncommitted rows among them) the row is read afresh.
+    Store::ChangeMark mark;
+    UserRow* row = !store.Current() && store.ReadChangeMark(mark) ? KeptRow(store, session.userId) : nullptr;
+    UserRow fresh;
+    if (!row || !(row->mark == mark)) {
+        auto lock = store.Read();
+        Statement s(store, "SELECT u.name, IFNULL(r.rights, ''), IFNULL(r.may_admin_users, 0) FROM users u "
+                           "LEFT JOIN role r ON r.id = u.role_id WHERE u.id = ?");
+        s.Bind(1, session.userId);
+        UserRow& target = row ? *row : fresh;
+        target.found = s.Step();
+        if (target.found) {
+            target.name = s.Text(0);
+            target.rights = s.Text(1);
+            target.admin = s.Int(2) != 0;
+        }
+        // A read that failed is not kept: the next call reads again.
+        target.mark = s.Ok() ? mark : Store::ChangeMark{};
+        if (!row) row = &fresh;
+    }
     // A session whose account is gone is over.
-    if (!s.Step()) return ServiceFault{kFaultSignInAgain};
-    caller.userName = s.Text(0);
-    caller.admin = s.Int(2) != 0;
-    if (need.right() && !HasRight(s.Text(1), need.right())) return ServiceFault{kFaultPermissionDenied};
+    if (!row->found) return ServiceFault{kFaultSignInAgain};
+    caller.userName = row->name;
+    caller.admin = row->admin;
+    if (need.right() && !HasRight(row->rights, need.right())) return ServiceFault{kFaultPermissionDenied};
     if (need.adminOnly() && !caller.admin) return ServiceFault{kFaultPermissionDenied};
     return std::nullopt;
 }

@@ -1,6 +1,10 @@
 #include "PlatformServer/Store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <iostream>
@@ -13,6 +17,10 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
 constexpr std::size_t kPreparedKept = 128;  // per connection; texts with id lists vary
+// The WAL index begins with two copies of its header, written one after the other at every commit;
+// a reader that finds them equal has a whole one. Byte 12 is set once the index is built.
+constexpr std::size_t kWalIndexHeader = 48;
+constexpr std::size_t kWalIndexHeaderInit = 12;
 
 }  // namespace
 
@@ -177,7 +185,27 @@ bool Store::Open(const std::string& path, const std::vector<Migration>& migratio
         }
         current = m.version;
     }
+    // Without the index nothing is marked, and every reader goes to the file.
+    const std::string shm = path + "-shm";
+    struct stat st {};
+    shmFd_ = ::open(shm.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (shmFd_ >= 0 && ::fstat(shmFd_, &st) == 0 && S_ISREG(st.st_mode) &&
+        st.st_size >= static_cast<off_t>(2 * kWalIndexHeader)) {
+        void* map = ::mmap(nullptr, 2 * kWalIndexHeader, PROT_READ, MAP_SHARED, shmFd_, 0);
+        if (map != MAP_FAILED) shmHeader_ = static_cast<const volatile unsigned char*>(map);
+    }
     return true;
+}
+
+bool Store::ReadChangeMark(ChangeMark& mark) const
+{
+    if (!shmHeader_) return false;
+    std::array<unsigned char, kWalIndexHeader> second{};
+    for (std::size_t i = 0; i < kWalIndexHeader; ++i) mark.header[i] = shmHeader_[i];
+    std::atomic_thread_fence(std::memory_order_acquire);
+    for (std::size_t i = 0; i < kWalIndexHeader; ++i) second[i] = shmHeader_[kWalIndexHeader + i];
+    mark.open = openId_;
+    return mark.header == second && mark.header[kWalIndexHeaderInit] == 1;
 }
 
 void Store::Close()
@@ -186,6 +214,10 @@ void Store::Close()
     std::lock_guard<std::mutex> guard(readersMutex_);
     readers_.clear();
     writer_.reset();
+    if (shmHeader_) ::munmap(const_cast<unsigned char*>(shmHeader_), 2 * kWalIndexHeader);
+    shmHeader_ = nullptr;
+    if (shmFd_ >= 0) ::close(shmFd_);
+    shmFd_ = -1;
     openId_ = 0;
 }
 

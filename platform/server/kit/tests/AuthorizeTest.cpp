@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -69,6 +70,50 @@ TEST(Authorize, EveryCallerGetsTheSameFaultsAndWhoTheyAre)
     EXPECT_FALSE(caller.admin);
     ASSERT_FALSE(Authorize(store, sessions, bossAgain, Need::SignedIn(), caller));
     EXPECT_TRUE(caller.admin);
+    store.Close();
+    fs::remove_all(dir);
+}
+
+// A thread keeps the caller's row between calls; every commit, from this store or another
+// connection, is seen by the next call, and a write's own uncommitted rows are never kept.
+TEST(Authorize, AKeptCallerFollowsEveryCommitWhoeverMakesIt)
+{
+    char pattern[] = "/tmp/AuthorizeTest-XXXXXX";
+    const fs::path dir = mkdtemp(pattern);
+    const std::string path = (dir / "store.db").string();
+    Store store;
+    std::string error;
+    ASSERT_TRUE(store.Open(path, kUsersAndRoles, error)) << error;
+    SessionTable sessions(std::chrono::minutes(30));
+    const std::string clerk = sessions.Open(8, 1001, "127.0.0.1");
+    auto fault = [&](const Need& need) {
+        Caller caller;
+        auto f = Authorize(store, sessions, clerk, need, caller);
+        return f ? f->text : std::string();
+    };
+    auto outside = [&](const char* sql) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        sqlite3_close(db);
+    };
+    const Need advanced = Need::Right("01007001");
+    EXPECT_EQ(fault(advanced), kFaultPermissionDenied);
+    EXPECT_EQ(fault(advanced), kFaultPermissionDenied);
+    outside("UPDATE role SET rights = '01001001;01007001' WHERE id = 2");
+    EXPECT_EQ(fault(advanced), "");
+    ASSERT_TRUE(Statement(store, "UPDATE role SET rights = '01001001' WHERE id = 2").Run());
+    EXPECT_EQ(fault(advanced), kFaultPermissionDenied);
+    {
+        auto use = store.Write();
+        ASSERT_TRUE(store.Exec("BEGIN IMMEDIATE"));
+        ASSERT_TRUE(Statement(store, "UPDATE users SET role_id = 1 WHERE id = 8").Run());
+        EXPECT_EQ(fault(advanced), "");  // the write sees its own change
+        ASSERT_TRUE(store.Exec("ROLLBACK"));
+    }
+    EXPECT_EQ(fault(advanced), kFaultPermissionDenied);
+    outside("DELETE FROM users WHERE id = 8");
+    EXPECT_EQ(fault(Need::SignedIn()), kFaultSignInAgain);
     store.Close();
     fs::remove_all(dir);
 }

@@ -190,6 +190,50 @@ TEST_F(StoreTest, ReadsSeeCommittedWritesAndAWriteSeesItsOwn)
     EXPECT_EQ(inner.Text(0), "b");
 }
 
+// The mark changes with every commit, through the store or from another connection, and with
+// nothing else (reads, a write rolled back); another open of the same file has its own.
+TEST_F(StoreTest, TheChangeMarkFollowsEveryCommitWhoeverMakesIt)
+{
+    std::string error;
+    Store store;
+    ASSERT_TRUE(store.Open(path_, kFirst, error)) << error;
+    auto markNow = [&store] {
+        Store::ChangeMark mark;
+        EXPECT_TRUE(store.ReadChangeMark(mark));
+        return mark;
+    };
+    const Store::ChangeMark opened = markNow();
+    {
+        auto use = store.Read();
+        Statement s(store, "SELECT COUNT(*) FROM t");
+        ASSERT_TRUE(s.Step());
+    }
+    EXPECT_TRUE(markNow() == opened);
+    {
+        auto use = store.Write();
+        ASSERT_TRUE(store.Exec("BEGIN IMMEDIATE"));
+        ASSERT_TRUE(Statement(store, "INSERT INTO t (name) VALUES ('gone')").Run());
+        ASSERT_TRUE(store.Exec("ROLLBACK"));
+    }
+    EXPECT_TRUE(markNow() == opened);
+    ASSERT_TRUE(Statement(store, "INSERT INTO t (name) VALUES ('a')").Run());
+    const Store::ChangeMark written = markNow();
+    EXPECT_FALSE(written == opened);
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path_.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "UPDATE t SET name = 'b'", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_FALSE(markNow() == written);
+
+    const Store::ChangeMark before = markNow();
+    store.Close();
+    Store::ChangeMark closed;
+    EXPECT_FALSE(store.ReadChangeMark(closed));
+    ASSERT_TRUE(store.Open(path_, kFirst, error)) << error;
+    EXPECT_FALSE(markNow() == before);
+}
+
 // A process killed in the middle of a write leaves a sound file with that write wholly out and
 // every earlier write wholly in. The write is large enough to spill pages to the log before it
 // commits.

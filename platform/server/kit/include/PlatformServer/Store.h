@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -75,6 +76,17 @@ public:
     // The connection this thread uses now: the one of its innermost Use, else none.
     Connection* Current() const;
 
+    // The committed state of the file as a value that differs after every commit, made through this
+    // store or by any other connection or process, and between opens: the WAL index's header and the
+    // open. False when it cannot be told; nothing may then be kept on it. Take the mark before reading
+    // what is kept on it, so a commit in between only makes the mark older than the rows.
+    struct ChangeMark {
+        std::uint64_t open = 0;
+        std::array<unsigned char, 48> header{};
+        bool operator==(const ChangeMark& other) const { return open == other.open && header == other.header; }
+    };
+    bool ReadChangeMark(ChangeMark& mark) const;
+
 private:
     Connection* ReaderOfThisThread();
 
@@ -84,6 +96,11 @@ private:
     std::recursive_mutex writeMutex_;
     std::mutex readersMutex_;
     std::vector<std::unique_ptr<Connection>> readers_;
+    // The WAL index (the "-shm" file), mapped to read its header. The descriptor stays open until
+    // every connection has closed: closing a descriptor of a file drops all of the process's
+    // locks on it, SQLite's among them.
+    int shmFd_ = -1;
+    const volatile unsigned char* shmHeader_ = nullptr;
 };
 
 // A prepared statement with bound parameters (1-based), on the connection of the thread's current
