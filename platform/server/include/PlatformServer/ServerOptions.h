@@ -22,6 +22,7 @@ struct ServerOptions {
     int watchFd = -1;  // stop when this descriptor reaches end of file (the starter has gone)
     int openFiles = 0;  // >0: lower the limit on open descriptors to this
     SignInThrottle::Settings signIn;
+    std::string clientVersion;  // the newest client's version, "" when none
     // Test switches.
     bool testSwitches = false;
     int corruptCount = 1;

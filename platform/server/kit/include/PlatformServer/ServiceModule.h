@@ -17,6 +17,7 @@ struct ServiceContext {
     SessionTable& sessions;
     HttpServer& http;
     SignInThrottle* throttle = nullptr;  // for the calls that check a password
+    std::string clientVersion;           // the newest client's version, "" when none
 };
 
 // One service half of the server (a folder of platform/server/services): its schema steps, its
