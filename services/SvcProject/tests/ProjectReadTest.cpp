@@ -65,7 +65,7 @@ TEST_F(ProjectReadTest, AListedProjectCarriesItsFieldsWithDatesInLocalTime)
     EXPECT_EQ(first.deptId, 1);
     EXPECT_EQ(first.createDate, kFirstCreated);
     EXPECT_EQ(first.uploadDate, kFirstUploaded);
-    EXPECT_EQ(first.status, 1);
+    EXPECT_EQ(first.status, 1 | 8);  // processed: flag 8
     EXPECT_EQ(first.processStatus, L"处理成功");
     EXPECT_EQ(first.projAttr, L"SLMD");
     EXPECT_EQ(first.projMemo, L"修改后重新上传");

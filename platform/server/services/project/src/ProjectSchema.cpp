@@ -85,4 +85,17 @@ const char* const kProjectLatestStep =
 
 #undef KVX_NEWEST_OF
 
+const char* const kProjectProcessedFlagStep = R"sql(
+    UPDATE project SET status = status | 8 WHERE process_status = '处理成功';
+    UPDATE project SET status = status & ~8 WHERE process_status <> '处理成功';
+    CREATE TRIGGER project_processed_flag_on_insert AFTER INSERT ON project BEGIN
+        UPDATE project SET status = CASE WHEN process_status = '处理成功' THEN status | 8 ELSE status & ~8 END
+        WHERE id = NEW.id;
+    END;
+    CREATE TRIGGER project_processed_flag_on_update AFTER UPDATE OF process_status, status ON project BEGIN
+        UPDATE project SET status = CASE WHEN process_status = '处理成功' THEN status | 8 ELSE status & ~8 END
+        WHERE id = NEW.id;
+    END;
+)sql";
+
 }  // namespace platform_server

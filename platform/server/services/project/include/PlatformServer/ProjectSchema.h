@@ -9,5 +9,9 @@ extern const char* const kProjectSchemaStep;
 // triggers in the transaction of every write, so lists find it without a search per row.
 constexpr int kProjectLatestStepVersion = 3;
 extern const char* const kProjectLatestStep;
+// A processed version ("处理成功") carries status flag 8, set and cleared by triggers with the
+// processing state.
+constexpr int kProjectProcessedFlagStepVersion = 130;
+extern const char* const kProjectProcessedFlagStep;
 
 }  // namespace platform_server

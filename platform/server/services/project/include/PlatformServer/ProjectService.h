@@ -46,8 +46,11 @@ public:
     static constexpr int kDefaultPageSize = 20;
     static constexpr int kMaxPageSize = 500;
 
-    // verMark of the batch calls: the whole series of each id, not only the version.
+    // verMark of batDelPro: the whole series of each id, not only the version. batMovePro always
+    // moves the named versions alone (the client sends "1" and rebuilds its cache from the history).
     static constexpr const char* kVerMarkAllVersions = "1";
+    // proType of batMovePro that matches every kind.
+    static constexpr const char* kProTypeAnyKind = "1";
 
     static constexpr const char* kWordsDepartmentUnknown = "部门不存在!";
     static constexpr const char* kWordsAlreadyUploaded = "该工程已上传,无需重复上传!";
@@ -173,7 +176,7 @@ private:
     Fault VisibleDepartments(const Caller& caller, const std::string& userIdText, std::vector<std::int64_t>& depts);
     ProjectPage PageOf(const Caller& caller, const std::vector<std::int64_t>& depts, const char* kindOnly, int page, int pageSize);
     bool DepartmentOf(const Caller& caller, std::int64_t deptId);
-    BatchResult Batch(const Caller& caller, const std::string& ids, const std::string& verMark, const std::string& proType,
+    BatchResult Batch(const Caller& caller, const std::string& ids, bool wholeSerial, const std::string& proType,
                       const char* action, Fault& fault);
     std::vector<Area> Areas(const Caller& caller, bool cost, const std::vector<Filter>& filters, Fault& fault);
 
