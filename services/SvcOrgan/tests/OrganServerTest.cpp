@@ -213,7 +213,7 @@ TEST_F(OrganServerTest, TheSignInRoadOfAdmin)
         if (m.nUnitID == civil->nNodeID) civilCodes.push_back(m.strModelCode);
     }
     EXPECT_EQ(civilCodes, (std::vector<CString>{L"SLYS", L"ZJMX"}));
-    EXPECT_EQ(One("SELECT kind FROM project_serial WHERE id = " + std::to_string(models[0].nProxyID)), "土建");
+    EXPECT_EQ(One("SELECT kind FROM project_serial WHERE id = " + std::to_string(models[0].nProxyID)), "土建预算");
 }
 
 // The enterprise's departments with their details; the date texts are the server's local time.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "PlatformServer/OrganModule.h"
+#include "PlatformServer/ProjectService.h"
 
 namespace platform_server {
 
@@ -94,13 +95,13 @@ bool SeedItems(Store& store, std::int64_t dept)
         const std::int64_t single = Insert(store, kInsertItem, dept, sections[b % 2], 2, static_cast<int>(b / 2 + 1),
                                            "DX-" + n, n + "号单项工程", "", ok);
         const std::int64_t civil = Insert(store, kInsertItem, dept, single, 3, 1, "DW-" + n + "-1", "土建预算", "土建", ok);
-        AddModel(store, dept, civil, kinds["土建"], "SLYS", ok);
-        AddModel(store, dept, civil, kinds["造价"], "ZJMX", ok);
+        AddModel(store, dept, civil, kinds[ProjectService::kKindCivil], "SLYS", ok);
+        AddModel(store, dept, civil, kinds[ProjectService::kKindCost], "ZJMX", ok);
         const std::int64_t rebar = Insert(store, kInsertItem, dept, single, 3, 2, "DW-" + n + "-2", "钢筋预算", "钢筋", ok);
-        AddModel(store, dept, rebar, kinds["钢筋"], "SLYS", ok);
+        AddModel(store, dept, rebar, kinds[ProjectService::kKindRebar], "SLYS", ok);
         const std::int64_t install =
             Insert(store, kInsertItem, dept, single, 3, 3, "DW-" + n + "-3", "安装预算", "安装", ok);
-        AddModel(store, dept, install, kinds["安装"], "SLYS", ok);
+        AddModel(store, dept, install, kinds[ProjectService::kKindInstall], "SLYS", ok);
     }
     return ok;
 }

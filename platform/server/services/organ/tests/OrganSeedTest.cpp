@@ -43,8 +43,8 @@ TEST(OrganSeed, BuildsTheDemoStructureOnceAndUnitsPointAtTheirSeries)
                   "0");
         // Every 土建预算 unit has its 土建 series as SLYS and its 造价 series as ZJMX, in its department.
         EXPECT_EQ(One(store, "SELECT COUNT(*) FROM sl_item i JOIN unit_model m ON m.unit_id = i.id JOIN project_serial s "
-                             "ON s.id = m.proxy_id WHERE i.name = '土建预算' AND NOT ((m.code = 'SLYS' AND s.kind = '土建') "
-                             "OR (m.code = 'ZJMX' AND s.kind = '造价')) OR s.department_id <> m.department_id"),
+                             "ON s.id = m.proxy_id WHERE i.name = '土建预算' AND NOT ((m.code = 'SLYS' AND s.kind = '土建预算') "
+                             "OR (m.code = 'ZJMX' AND s.kind = '造价工程')) OR s.department_id <> m.department_id"),
                   "0");
         EXPECT_NE(One(store, "SELECT COUNT(*) FROM unit_model WHERE code = 'ZJMX'"), "0");
         EXPECT_EQ(One(store, "SELECT COUNT(*) FROM sl_item WHERE name = '土建预算'"),

@@ -20,7 +20,8 @@ std::shared_ptr<void> Start(const ServiceContext& context)
 const ServiceModule& ProjectModule()
 {
     static const ServiceModule module{"project", {{kProjectSchemaVersion, kProjectSchemaStep}, {kProjectLatestStepVersion, kProjectLatestStep},
-                                                         {kProjectProcessedFlagStepVersion, kProjectProcessedFlagStep}}, SeedDemoProjects, Start};
+                                                         {kProjectProcessedFlagStepVersion, kProjectProcessedFlagStep},
+                                                         {kProjectKindTextStepVersion, kProjectKindTextStep}}, SeedDemoProjects, Start};
     return module;
 }
 

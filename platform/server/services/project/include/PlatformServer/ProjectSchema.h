@@ -13,5 +13,8 @@ extern const char* const kProjectLatestStep;
 // processing state.
 constexpr int kProjectProcessedFlagStepVersion = 130;
 extern const char* const kProjectProcessedFlagStep;
+// The kinds of stored series become the texts the clients compare ("土建" → "土建预算", ...).
+constexpr int kProjectKindTextStepVersion = 131;
+extern const char* const kProjectKindTextStep;
 
 }  // namespace platform_server

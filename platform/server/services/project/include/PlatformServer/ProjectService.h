@@ -29,11 +29,20 @@ public:
     static constexpr const char* kRightPrice = "01000100";    // 与价相关
 
     // Project kinds (projtype) and processing states.
-    static constexpr const char* kKindCivil = "土建";
-    static constexpr const char* kKindInstall = "安装";
-    static constexpr const char* kKindRebar = "钢筋";
-    static constexpr const char* kKindCost = "造价";
+    // The kinds of series, the texts the clients compare.
+    static constexpr const char* kKindCivil = "土建预算";
+    static constexpr const char* kKindInstall = "安装预算";
+    static constexpr const char* kKindRebar = "钢筋预算";
+    static constexpr const char* kKindCost = "造价工程";
     static constexpr const char* kKindRevit = "Revit";
+    // The kind of a unit item's project type: the discipline word ("土建") or the kind itself.
+    static std::string KindOfProjType(const std::string& projType)
+    {
+        const char* const pairs[][2] = {{"土建", kKindCivil}, {"安装", kKindInstall}, {"钢筋", kKindRebar}, {"造价", kKindCost}};
+        for (const auto& p : pairs)
+            if (projType == p[0]) return p[1];
+        return projType;
+    }
     static constexpr const char* kProcessWaiting = "待处理";
     static constexpr const char* kProcessRunning = "处理中";
     static constexpr const char* kProcessDone = "处理成功";
