@@ -126,8 +126,9 @@ TEST_F(OldStoreTest, AStoreOfTheOldLayoutOpensMigratesAndKeepsItsRows)
     std::string error;
     ASSERT_TRUE(SchemaOf(ServerModules(), steps, error)) << error;
     EXPECT_EQ(Query(old, "SELECT version FROM schema_version"), std::to_string(steps.back().version) + "\n");
-    // The demo seed adds only what is missing: the users of the role 项目经理 (manager, editor).
-    EXPECT_EQ(Query(old, kRows), "2,8,8,12,2,8\n");
+    // The demo seed adds only what is missing: the users of the role 项目经理 (manager, editor), and
+    // the enterprise without departments with its user (newcomer, 预算员).
+    EXPECT_EQ(Query(old, kRows), "3,9,8,12,2,8\n");
     // Step 131 gives the stored kinds the texts the clients compare; the names stay.
     std::string contentAfter = contentBefore;
     for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
