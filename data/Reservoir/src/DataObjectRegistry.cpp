@@ -1,7 +1,9 @@
 #include "DataObjectRegistry.h"
 
 #include "CurUserInfoMng.h"
+#include "DataSupport.h"
 #include "DownloadInfoMng.h"
+#include "FunctionLogMgr.h"
 #include "LoginData.h"
 #include "WebServFunc.h"
 
@@ -12,6 +14,11 @@ CDataObjectRegistry::CDataObjectRegistry()
     Add<CWebServFunc>();
     Add<CLoginData>();
     Add<CDownloadInfoMng>();
+    Add<CProjFileLockImpl>();
+    Add<CServUrlData>();
+    Add<CDPRefreshObserver>();
+    Add<CSysErr>();
+    Add<CQXFunctionLogMgr>();  // last: its thread starts with it
 }
 
 CDataObjectRegistry::~CDataObjectRegistry()
