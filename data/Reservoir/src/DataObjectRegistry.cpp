@@ -4,6 +4,7 @@
 #include "DataSupport.h"
 #include "DownloadInfoMng.h"
 #include "FunctionLogMgr.h"
+#include "LensData.h"
 #include "LoginData.h"
 #include "WebServFunc.h"
 
@@ -13,6 +14,7 @@ CDataObjectRegistry::CDataObjectRegistry()
     Add<CCurUserInfoMng>();
     Add<CWebServFunc>();
     Add<CLoginData>();
+    Add<CLensData>();
     Add<CDownloadInfoMng>();
     Add<CProjFileLockImpl>();
     Add<CServUrlData>();
