@@ -54,7 +54,7 @@ SysService::Fault SysService::NoteDownload(const std::string& sid, const std::st
                 "VALUES (?, ?, ?, ?, ?, ?, ?)");
     s.Bind(1, caller.userId).Bind(2, caller.userName).Bind(3, text1).Bind(4, text2).Bind(5, text3);
     s.Bind(6, static_cast<std::int64_t>(number)).Bind(7, static_cast<std::int64_t>(std::time(nullptr)));
-    s.Step();
+    if (!s.Run()) return ServiceFault{"the notice could not be kept"};
     return std::nullopt;
 }
 
@@ -79,7 +79,10 @@ bool SysService::StartPlanTimeSyn(const std::string& sid, int planId, const std:
     Statement s(store_, "INSERT INTO plan_time_sync (plan_id, user_id, extract_url, time) VALUES (?, ?, ?, ?)");
     s.Bind(1, static_cast<std::int64_t>(planId)).Bind(2, caller.userId).Bind(3, extractUrl);
     s.Bind(4, static_cast<std::int64_t>(std::time(nullptr)));
-    s.Step();
+    if (!s.Run()) {
+        fault = ServiceFault{"the request could not be noted"};
+        return false;
+    }
     return true;
 }
 
