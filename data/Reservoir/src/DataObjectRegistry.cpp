@@ -1,7 +1,10 @@
 #include "DataObjectRegistry.h"
 
 #include "CurUserInfoMng.h"
+#include "DataSupport.h"
 #include "DownloadInfoMng.h"
+#include "FunctionLogMgr.h"
+#include "LensData.h"
 #include "LoginData.h"
 #include "WebServFunc.h"
 
@@ -11,7 +14,13 @@ CDataObjectRegistry::CDataObjectRegistry()
     Add<CCurUserInfoMng>();
     Add<CWebServFunc>();
     Add<CLoginData>();
+    Add<CLensData>();
     Add<CDownloadInfoMng>();
+    Add<CProjFileLockImpl>();
+    Add<CServUrlData>();
+    Add<CDPRefreshObserver>();
+    Add<CSysErr>();
+    Add<CQXFunctionLogMgr>();  // last: its thread starts with it
 }
 
 CDataObjectRegistry::~CDataObjectRegistry()

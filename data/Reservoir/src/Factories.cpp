@@ -1,5 +1,6 @@
 #include "CurUserInfoMng.h"
 #include "DataObjectRegistry.h"
+#include "DataSupport.h"
 #include "DownloadInfoMng.h"
 #include "LoginData.h"
 #include "Reservoir/Reservoir.h"
@@ -8,3 +9,14 @@
 ICurUserInfoMng* GetCurUserInfoMngInterface() { return GetDataObjectRegistry().Get<CCurUserInfoMng>(); }
 ILoginDataOper* GetLoginOperatorObj() { return GetDataObjectRegistry().Get<CLoginData>(); }
 TavrelKVX_DATA::IDownloadInfo* GetDownloadInfoObj() { return GetDataObjectRegistry().Get<CDownloadInfoMng>(); }
+TavrelKVX_DATA::IProjectFileLock* GetProjectFileLockInterface() { return GetDataObjectRegistry().Get<CProjFileLockImpl>(); }
+TavrelKVX_DATA::IServUrlData* GetServUrlInterface() { return GetDataObjectRegistry().Get<CServUrlData>(); }
+IDataProcessSupport* GetSysErrInterface() { return GetDataObjectRegistry().Get<CSysErr>(); }
+IRefreshObserver* TavrelQX_RESERVOIR::GetRefreshObserver() { return GetDataObjectRegistry().Get<CDPRefreshObserver>(); }
+
+// Not a registry object: built on first use and kept until the library is unloaded.
+IDataProcessSupport* GetIDataProcessSupport()
+{
+    static CDataProcessSupport s_support;
+    return &s_support;
+}

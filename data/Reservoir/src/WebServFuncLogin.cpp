@@ -3,7 +3,7 @@
 #include "CommonKit/HardwareCode.h"
 #include "LocalAddress.h"
 #include "Reservoir/ILoginDataOper.h"
-#include "Reservoir/OuterServices.h"
+#include "ServiceCore/BuiltinServices.h"
 #include "SvcRights/RightsServices.h"
 #include "ServCall.h"
 #include "SvcUser/SignInServices.h"

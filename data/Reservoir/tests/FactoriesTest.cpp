@@ -16,6 +16,32 @@ TEST(FactoriesTest, EveryFactoryHandsOutTheSameObjectEachTime)
     EXPECT_EQ(GetLoginOperatorObj(), oper);
     EXPECT_EQ(GetCurUserInfoMngInterface(), user);
     EXPECT_EQ(GetDownloadInfoObj(), download);
+    EXPECT_NE(GetProjectFileLockInterface(), nullptr);
+    EXPECT_EQ(GetProjectFileLockInterface(), GetProjectFileLockInterface());
+    EXPECT_EQ(GetServUrlInterface(), GetServUrlInterface());
+    EXPECT_EQ(GetSysErrInterface(), GetSysErrInterface());
+    EXPECT_EQ(TavrelQX_RESERVOIR::GetRefreshObserver(), TavrelQX_RESERVOIR::GetRefreshObserver());
+    // The exported error singleton keeps a table of its own.
+    EXPECT_NE(GetIDataProcessSupport(), nullptr);
+    EXPECT_NE(GetIDataProcessSupport(), GetSysErrInterface());
+}
+
+TEST(FactoriesTest, ProjectFileLocksKeepTheLastValueUntilUnlocked)
+{
+    TavrelKVX_DATA::IProjectFileLock* locks = GetProjectFileLockInterface();
+    int value = -7;
+    EXPECT_FALSE(locks->GetLock(4101, value));
+    EXPECT_EQ(value, -7);
+    EXPECT_TRUE(locks->SetLock(4101, 1));
+    EXPECT_TRUE(locks->SetLock(4101, 2));
+    EXPECT_TRUE(locks->GetLock(4101, value));
+    EXPECT_EQ(value, 2);
+    EXPECT_TRUE(locks->Unlock(4101));
+    EXPECT_TRUE(locks->Unlock(4101));  // unlocking what is not locked is no failure
+    value = -7;
+    EXPECT_FALSE(locks->GetLock(4101, value));
+    EXPECT_EQ(value, -7);
+    EXPECT_FALSE(GetServUrlInterface()->RefreshUrls());
 }
 
 TEST(FactoriesTest, EnterpriseSetOnTheRecordLeavesThePathManagersAlone)

@@ -81,3 +81,13 @@ TEST_F(ServiceRoadTree, CastsRunsAndAnswersDecideTheResult)
     EXPECT_EQ(out["exit"], "1");
     EXPECT_EQ(out["exit_runs"], "2");
 }
+
+// The function-use log's worker, asleep for an hour with records pending, is woken and joined
+// when the library goes at the process's end: the program ends normally, the records unsent (the
+// fake add-in offers no "AddKVXOperLogsServ").
+TEST_F(ServiceRoadTree, TheFunctionLogThreadEndsWithTheLibrary)
+{
+    AddCore();
+    Output out = Probe({"functionlog"});
+    EXPECT_EQ(out["added"], "3");
+}

@@ -165,14 +165,16 @@ TEST_F(SignInFixture, PasswordChangeKeepsTheNewDigest)
     EXPECT_NE(Oper()->ModifyPassword(Md5Of(L"estimator456"), Md5Of(L"estimator123"), error), 0);
 }
 
-TEST_F(SignInFixture, ServicesNoAddinOffersFailWithoutACall)
+// The web-service core answers these itself; the demo server knows no newer client.
+TEST_F(SignInFixture, VersionCheckAndDownloadNoticeReachTheCoresOwnServices)
 {
-    ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
     int flag = 7;
     CString text = L"kept";
-    EXPECT_EQ(Oper()->CompareVersion(L"1.0", flag, text), 0);
-    EXPECT_EQ(flag, 7);
-    EXPECT_EQ(Oper()->NotifyDownload(L"a", L"b", L"c", 1), 0);
+    EXPECT_EQ(Oper()->CompareVersion(L"1.0", flag, text), 1);  // before signing in, as the client asks
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(text, L"");
+    ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
+    EXPECT_EQ(Oper()->NotifyDownload(L"a", L"b", L"c", 1), 1);
 }
 
 // The rights add-in answers the free space: the enterprise's 20 GiB less what its versions take,

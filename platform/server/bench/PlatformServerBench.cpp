@@ -855,7 +855,7 @@ int main()
         sqlite3_stmt* st = nullptr;
         if (sqlite3_open_v2(server.DbPath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
             sqlite3_prepare_v2(db, "SELECT s.id FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
-                                   "WHERE e.code = '1001' AND s.kind = '土建' ORDER BY s.id", -1, &st, nullptr) == SQLITE_OK)
+                                   "WHERE e.code = '1001' AND s.kind = '土建预算' ORDER BY s.id", -1, &st, nullptr) == SQLITE_OK)
             while (sqlite3_step(st) == SQLITE_ROW) civil.push_back(std::to_string(sqlite3_column_int64(st, 0)));
         sqlite3_finalize(st);
         sqlite3_close(db);

@@ -17,6 +17,7 @@
 #include "PlatformServer/ZjModule.h"
 #include "PlatformServer/VedivovModule.h"
 #include "PlatformServer/TJModule.h"
+#include "PlatformServer/SysModule.h"
 
 namespace platform_server {
 
@@ -43,6 +44,7 @@ const ServiceModules& ServerModules()
         &ExtractModule(),
         &DispatchModule(),
         &AuditModule(),
+        &SysModule(),
     };
     return modules;
 }

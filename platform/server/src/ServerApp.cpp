@@ -68,7 +68,8 @@ bool ServerApp::Start(std::string& error)
     files.stallTime = d.options.stallTime;
     d.mirrors = std::make_unique<FileMirrors>(files);
     d.mirrors->Register(*d.http);
-    const ServiceContext context{d.store, *d.sessions, *d.http, d.throttle.get(), d.options.dispatchLockTime};
+    const ServiceContext context{d.store, *d.sessions, *d.http, d.throttle.get(), d.options.dispatchLockTime,
+                                 d.options.clientVersion};
     for (const auto* module : modules) d.services.push_back(module->start(context));
 
     if (!d.http->Start(&error)) {

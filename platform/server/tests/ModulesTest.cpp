@@ -126,12 +126,23 @@ TEST_F(OldStoreTest, AStoreOfTheOldLayoutOpensMigratesAndKeepsItsRows)
     std::string error;
     ASSERT_TRUE(SchemaOf(ServerModules(), steps, error)) << error;
     EXPECT_EQ(Query(old, "SELECT version FROM schema_version"), std::to_string(steps.back().version) + "\n");
-    // The demo seed adds only what is missing: the users of the role 项目经理 (manager, editor), and
-    // the audit half's three attributes of 1001 (ZB, CB, JS), which its reports are asked for.
-    EXPECT_EQ(Query(old, kRows), "2,8,8,12,2,11\n");
+    // The demo seed adds only what is missing: the users of the role 项目经理 (manager, editor), the
+    // enterprise without departments with its user (newcomer, 预算员), and the audit half's three
+    // attributes of 1001 (ZB, CB, JS), which its reports are asked for.
+    EXPECT_EQ(Query(old, kRows), "3,9,8,12,2,11\n");
     EXPECT_EQ(Query(old, "SELECT group_concat(attr, ',') FROM (SELECT attr FROM project_attr WHERE id > 8 ORDER BY id)"),
               "ZB,CB,JS\n");
-    EXPECT_EQ(Query(old, kContent), contentBefore);
+    // Step 131 gives the stored kinds the texts the clients compare; the names stay.
+    std::string contentAfter = contentBefore;
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"/土建;", "/土建预算;"}, {"/安装;", "/安装预算;"}, {"/钢筋;", "/钢筋预算;"}, {"/造价;", "/造价工程;"},
+             {"/土建\n", "/土建预算\n"}, {"/安装\n", "/安装预算\n"}, {"/钢筋\n", "/钢筋预算\n"}, {"/造价\n", "/造价工程\n"}})
+        for (std::size_t at = contentAfter.find(from); at != std::string::npos; at = contentAfter.find(from, at + to.size()))
+            contentAfter.replace(at, from.size(), to);
+    EXPECT_NE(contentAfter, contentBefore);
+    EXPECT_EQ(Query(old, kContent), contentAfter);
+    // Processed versions carry status flag 8 from step 130 on.
+    EXPECT_EQ(Query(old, "SELECT COUNT(*) FROM project WHERE (process_status = '处理成功') <> (status & 8 = 8)"), "0\n");
     // The roles' rights texts take the configuration text's form: the codes joined by ";".
     EXPECT_EQ(Query(old, "SELECT COUNT(*) FROM role WHERE rights LIKE '%,%'"), "0\n");
     EXPECT_EQ(Query(old, "SELECT COUNT(*) FROM role WHERE rights LIKE '%01001001;01001002;%'"), "3\n");

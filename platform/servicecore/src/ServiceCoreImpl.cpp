@@ -8,6 +8,10 @@
 
 namespace {
 
+// The module of the core's own services and the address suffix of their platform service.
+constexpr const wchar_t* kBuiltinLibrary = L"ServiceCoreSys.dll";
+constexpr const wchar_t* kBuiltinSuffix = L"qx/webservice/sys/platformService";
+
 void LogLoadError(const CString& strLibrary, const CString& strWhy)
 {
     std::fprintf(stderr, "ServiceCore: %s: %s\n", os::text::ToUtf8(strLibrary).c_str(),
@@ -27,14 +31,16 @@ CServiceCore::CServiceCore(const CString& strConfigFile)
     for (const CString& strLibrary : os::GetPrivateProfileKeys(kServiceCoreAddinSection, strConfigFile)) {
         const CString strSuffix =
             os::GetPrivateProfileString(kServiceCoreAddinSection, strLibrary, L"", strConfigFile, 4096);
-        LoadAddin(strLibrary, strSuffix);
+        LoadAddin(strLibrary, strSuffix, true);
     }
+    // The built-in services come last: an add-in that offers one of their keys keeps it.
+    LoadAddin(kBuiltinLibrary, kBuiltinSuffix, false);
 }
 
 // The add-ins stay loaded: callers may hold their objects until the process ends.
 CServiceCore::~CServiceCore() = default;
 
-void CServiceCore::LoadAddin(const CString& strLibrary, const CString& strSuffix)
+void CServiceCore::LoadAddin(const CString& strLibrary, const CString& strSuffix, bool bReportTaken)
 {
     if (!IsPlainLibraryName(strLibrary)) {
         LogLoadError(strLibrary, L"not a library of the program folder");
@@ -57,12 +63,12 @@ void CServiceCore::LoadAddin(const CString& strLibrary, const CString& strSuffix
     try {
         for (int i = 0; i < addin->GetServCount(); ++i) {
             NORQ_WSNS::IWebServ* serv = addin->GetServ(static_cast<unsigned>(i));
-            if (serv && !m_servs.emplace(serv->GetName(), serv).second)
+            if (serv && !m_servs.emplace(serv->GetName(), serv).second && bReportTaken)
                 LogLoadError(strLibrary, L"key offered twice, the first add-in keeps it: " + serv->GetName());
         }
         for (int i = 0; i < addin->GetServGrpCount(); ++i) {
             NORQ_WSNS::IWebServGrp* grp = addin->GetServGrp(static_cast<unsigned>(i));
-            if (grp && !m_groups.emplace(grp->GetName(), grp).second)
+            if (grp && !m_groups.emplace(grp->GetName(), grp).second && bReportTaken)
                 LogLoadError(strLibrary, L"group key offered twice, the first add-in keeps it: " + grp->GetName());
         }
     } catch (const std::exception& e) {

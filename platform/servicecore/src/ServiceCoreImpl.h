@@ -18,7 +18,8 @@ public:
     NORQ_WSNS::IWebServGrp* GetWebServGrp(const CString& strKey) override;
 
 private:
-    void LoadAddin(const CString& strLibrary, const CString& strSuffix);
+    // bReportTaken: say so when a key is already held by an earlier add-in.
+    void LoadAddin(const CString& strLibrary, const CString& strSuffix, bool bReportTaken);
 
     std::vector<os::ModuleHandle> m_modules;
     std::unordered_map<std::wstring, NORQ_WSNS::IWebServ*> m_servs;

@@ -58,6 +58,26 @@ TEST_F(ServiceCoreTest, IndexesServicesByKeyAndGivesEachAddinItsSuffix)
     EXPECT_EQ(shared->GetTag(), L"A");
 }
 
+// The built-in services come after the add-ins: an add-in that offers one of their keys keeps it,
+// the other built-in keys are answered by the core's own module.
+TEST_F(ServiceCoreTest, AnAddinKeepsABuiltinKeyItOffers)
+{
+    List(L"ServiceCoreFakeAddinB.dll", L"qx/b");
+    std::unique_ptr<IServiceCore> core(CreateServiceCore(m_config));
+    NORQ_WSNS::IWebServ* errInfo = core->GetWebServ(L"getErrInfo");
+    ASSERT_NE(errInfo, nullptr);
+    auto* fake = dynamic_cast<IFakeOut*>(errInfo->GetOutput());
+    ASSERT_NE(fake, nullptr);
+    EXPECT_EQ(fake->GetTag(), L"B");
+    NORQ_WSNS::IWebServ* compare = core->GetWebServ(L"CompareVersion");
+    ASSERT_NE(compare, nullptr);
+    EXPECT_EQ(dynamic_cast<IFakeOut*>(compare->GetOutput()), nullptr);
+
+    std::unique_ptr<IServiceCore> plain(CreateServiceCore(m_dir + L"/none.ini"));
+    ASSERT_NE(plain->GetWebServ(L"getErrInfo"), nullptr);
+    EXPECT_EQ(dynamic_cast<IFakeOut*>(plain->GetWebServ(L"getErrInfo")->GetOutput()), nullptr);
+}
+
 TEST_F(ServiceCoreTest, KeysMatchExactlyAndUnknownKeysGiveNull)
 {
     List(L"ServiceCoreFakeAddinA.dll", L"");
@@ -114,7 +134,7 @@ TEST_F(ServiceCoreTest, LoadsOnlyFromTheProgramFolderAndSkipsBrokenEntries)
     EXPECT_NE(core->GetWebServ(L"OnlyA"), nullptr);
 }
 
-TEST_F(ServiceCoreTest, MissingConfigurationGivesAnEmptyCore)
+TEST_F(ServiceCoreTest, MissingConfigurationGivesNoAddin)
 {
     std::unique_ptr<IServiceCore> core(CreateServiceCore(m_dir + L"/none.ini"));
     EXPECT_EQ(core->GetWebServ(L"OnlyA"), nullptr);

@@ -1,13 +1,16 @@
 // Every add-in of ServiceCore.ini as one web-service core loads them side by side: each key leads
 // to its own add-in's object, the services come in their fixed order with the input and output
-// interfaces callers cast them to, and only SvcOpLog has a group.
+// interfaces callers cast them to, and only SvcOpLog has a group. The core's built-in module is
+// checked the same way.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <stdexcept>
 #include <vector>
 
+#include "ServiceCore/BuiltinServices.h"
 #include "ServiceCore/ServiceCore.h"
+#include "SvcAZ/AZServices.h"
 #include "SvcActivityLog/ActivityLogServices.h"
 #include "SvcERP/ERPServices.h"
 #include "SvcOpLog/OpLogServices.h"
@@ -101,6 +104,23 @@ const Addin kAddins[] = {
      {
          {kServOutput, kServOutput, Casts<IWSInNotifyOutputERP, IWSOutNotifyOutputERP>},
          {kServGetProgress, kServGetProgress, Casts<IWSInGetDataExportProgress, IWSOutGetDataExportProgress>},
+     },
+     {}},
+    // The core's built-in services, loaded after the add-ins of ServiceCore.ini.
+    {L"ServiceCoreSys.dll",
+     {
+         {kServCompareVersion, kServCompareVersion, Casts<IWSIn_compareVersion, IWSOut_compareVersion>},
+         {kServDownLoad, kServDownLoad, Casts<IWSInDownLoadNotify, IOutput>},
+         {kServGetServUrl, kServGetServUrl, Casts<IWSInGetServUrl, IWSOutGetServUrl>},
+         {kServGetErrInfo, kServGetErrInfo, Casts<IWSInGetErrInfo, IWSOutGetErrInfo>},
+         {kServStartPlanTaskTimeSyn, kServStartPlanTaskTimeSyn,
+          Casts<IWSInStartPlanTaskTimeSyn, IWSOutStartPlanTaskTimeSyn>},
+         {kServGetConsumItemCount, kServGetConsumItemCount, Casts<IWSInConsum, IWSOutConsumCount>},
+         {kServGetAttachItemCount, kServGetAttachItemCount, Casts<IWSInAttach, IWSOutAttachCount>},
+         {kServGetConsumProfList, kServGetConsumProfList, Casts<IWSInConsum, IWSOutConsumProf>},
+         {kServGetAttachProfList, kServGetAttachProfList, Casts<IWSInAttach, IWSOutAttachProf>},
+         {kServGetConsumSubItem, kServGetConsumSubItem, Casts<IWSInConsumSub, IWSOutConsumSub>},
+         {kServGetAttachSubItem, kServGetAttachSubItem, Casts<IWSInAttachSub, IWSOutAttachSub>},
      },
      {}},
 };

@@ -193,7 +193,7 @@ TEST_F(AZServerTest, TheModelsTreesComeInTheCallersLayoutsWithChineseTexts)
 
     // Another enterprise's model and a model of another kind have no trees.
     const auto other = Db("SELECT s.id FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
-                          "WHERE e.code = '1002' AND s.kind = '安装' AND EXISTS (SELECT 1 FROM az_row r WHERE r.ppid = s.id) LIMIT 1");
+                          "WHERE e.code = '1002' AND s.kind = '安装预算' AND EXISTS (SELECT 1 FROM az_row r WHERE r.ppid = s.id) LIMIT 1");
     ASSERT_EQ(other.size(), 1u);
     for (int ppid : {std::stoi(other[0][0]), 1}) {
         In<IWSIn_getAZStructList>(kServGetAZStructList)->SetPpid(ppid);
@@ -401,7 +401,7 @@ TEST_F(AZServerTest, PositionFiltersSelectTheMatchingRowsOnly)
 TEST_F(AZServerTest, OtherModelsSelectNothingAndBadFiltersAreClientFaults)
 {
     const auto other = Db("SELECT s.id FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
-                          "WHERE e.code = '1002' AND s.kind = '安装' AND EXISTS (SELECT 1 FROM az_row r WHERE r.ppid = s.id) LIMIT 1");
+                          "WHERE e.code = '1002' AND s.kind = '安装预算' AND EXISTS (SELECT 1 FROM az_row r WHERE r.ppid = s.id) LIMIT 1");
     ASSERT_EQ(other.size(), 1u);
     EXPECT_TRUE(Bill(L"安装清单", Model(std::stoi(other[0][0]))).items.empty());
     EXPECT_TRUE(Bill(L"安装清单", Model(1)).items.empty());  // a civil model

@@ -67,8 +67,10 @@ TEST(SvcPlanAddin, OffersItsServicesInTheFixedOrderWithTheirKeysAndNoGroups)
     EXPECT_THROW(addin->GetServ(12), std::out_of_range);
     EXPECT_EQ(addin->GetServGrpCount(), 0);
     EXPECT_THROW(addin->GetServGrp(0), std::out_of_range);
-    // The data layer answers the time synchronisation itself: no add-in key.
-    EXPECT_EQ(GetServiceCore()->GetWebServ(L"StartPlanTaskTimeSynServ"), nullptr);
+    // The time synchronisation is the web-service core's own service, none of the plan add-in's.
+    IWebServ* sync = GetServiceCore()->GetWebServ(L"StartPlanTaskTimeSynServ");
+    ASSERT_NE(sync, nullptr);
+    for (unsigned i = 0; i < 12; ++i) EXPECT_NE(addin->GetServ(i), sync);
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ TEST_F(ProjectChangeTest, MovingToTheRecycleBinRestoringAndDeletingTakeAnIdList)
     // The kind must match when one is given (GBK on the wire); unknown ids are left out.
     EXPECT_EQ((Batch<IWSInBatchRemoveProj, IWSOutBatchRemoveProj>(kServRemoveProj, [](IWSInBatchRemoveProj* in) {
                   in->SetIds(L"5#999999#");
-                  in->SetProType(L"钢筋");
+                  in->SetProType(L"钢筋预算");
               }, ids)),
               0);
     EXPECT_EQ(ids, L"5#");

@@ -61,11 +61,11 @@ TEST_F(ProjectReadTest, AListedProjectCarriesItsFieldsWithDatesInLocalTime)
     EXPECT_EQ(first.projId, 3);
     EXPECT_EQ(first.proxyId, 1);
     EXPECT_EQ(first.projName, kFirstName);  // Chinese, through UTF-8
-    EXPECT_EQ(first.projType, L"土建");
+    EXPECT_EQ(first.projType, L"土建预算");
     EXPECT_EQ(first.deptId, 1);
     EXPECT_EQ(first.createDate, kFirstCreated);
     EXPECT_EQ(first.uploadDate, kFirstUploaded);
-    EXPECT_EQ(first.status, 1);
+    EXPECT_EQ(first.status, 1 | 8);  // processed: flag 8
     EXPECT_EQ(first.processStatus, L"处理成功");
     EXPECT_EQ(first.projAttr, L"SLMD");
     EXPECT_EQ(first.projMemo, L"修改后重新上传");
@@ -73,7 +73,7 @@ TEST_F(ProjectReadTest, AListedProjectCarriesItsFieldsWithDatesInLocalTime)
     // A quantity project carries no zjCount: the field keeps the new record's value.
     EXPECT_EQ(first.zjCount, -1);
     EXPECT_EQ(all[kCostSerial - 1].zjCount, 2);
-    EXPECT_EQ(all[kCostSerial - 1].projType, L"造价");
+    EXPECT_EQ(all[kCostSerial - 1].projType, L"造价工程");
 }
 
 TEST_F(ProjectReadTest, HistoryAndLatestVersionReadTheServersDateText)
@@ -149,12 +149,12 @@ TEST_F(ProjectReadTest, UploadChecksAnswerForTheFileAndTheDepartment)
     const StProjInfo& cost = all[kCostSerial - 1];
     auto* zjIn = In<IWSInJudgeZjProjExist>(kServJudgeZjProjExist);
     zjIn->SetDeptid(std::to_wstring(cost.deptId));
-    zjIn->SetProjtype(L"造价");
+    zjIn->SetProjtype(L"造价工程");
     zjIn->SetGuid(L"");
     zjIn->SetMd5(std::wstring(cost.md5));
     ASSERT_EQ(Run(kServJudgeZjProjExist), 1);
     EXPECT_EQ(Out<IWSOutJudgeZjProjExist>(kServJudgeZjProjExist)->GetResult(), 1);
-    zjIn->SetProjtype(L"土建");
+    zjIn->SetProjtype(L"土建预算");
     ASSERT_EQ(Run(kServJudgeZjProjExist), 1);
     EXPECT_EQ(Out<IWSOutJudgeZjProjExist>(kServJudgeZjProjExist)->GetResult(), 0);
 

@@ -294,7 +294,7 @@ TEST_F(RightsServerTest, AProxyKeyFiledUnderAUnitBecomesOneOfItsModels)
               std::to_string(unit) + "|SLSG;");
     EXPECT_EQ(Rows("SELECT s.name, s.kind, d.name FROM project_serial s JOIN department d ON d.id = s.department_id "
                    "WHERE s.id = " + std::to_string(series)),
-              "新建施工模型|土建|工程部;");
+              "新建施工模型|土建预算|工程部;");
 
     // A model code the unit has, an unknown parent, a user without 上传工程: refused, nothing made.
     const std::string before = Rows(kSeriesTables);
@@ -335,10 +335,10 @@ TEST_F(RightsServerTest, UsableSpaceAboveFourGibibytesBothWays)
 TEST_F(RightsServerTest, UpdateChecksFindTheVersionOfASeededGuid)
 {
     const std::string cost = Rows("SELECT p.guid, s.id, s.department_id, s.projattr FROM project p JOIN project_serial s ON "
-                                  "s.id = p.serial_id WHERE s.kind = '造价' AND s.enterprise_id = 1 ORDER BY p.id LIMIT 1");
+                                  "s.id = p.serial_id WHERE s.kind = '造价工程' AND s.enterprise_id = 1 ORDER BY p.id LIMIT 1");
     const std::string civil = Rows("SELECT p.guid, s.id, i.id, i.department_id FROM project p JOIN project_serial s ON "
                                    "s.id = p.serial_id JOIN unit_model m ON m.proxy_id = s.id AND m.code = 'SLYS' "
-                                   "JOIN sl_item i ON i.id = m.unit_id WHERE s.kind = '土建' ORDER BY p.id LIMIT 1");
+                                   "JOIN sl_item i ON i.id = m.unit_id WHERE s.kind = '土建预算' ORDER BY p.id LIMIT 1");
     const auto field = [](const std::string& row, int n) {
         size_t start = 0;
         for (int i = 0; i < n; ++i) start = row.find_first_of("|", start) + 1;

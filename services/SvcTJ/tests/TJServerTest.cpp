@@ -238,7 +238,7 @@ TEST_F(TJServerTest, StructureEntriesUseCatalogueComponents)
 
     // Every other processed civil model has a structure too; another enterprise's has none for us.
     const auto models = Db("SELECT s.id, e.code FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id WHERE "
-                           "s.kind = '土建' AND s.id > 1 AND EXISTS (SELECT 1 FROM project p WHERE p.serial_id = s.id "
+                           "s.kind = '土建预算' AND s.id > 1 AND EXISTS (SELECT 1 FROM project p WHERE p.serial_id = s.id "
                            "AND p.removed = 0 AND p.process_status = '处理成功') ORDER BY e.code DESC, s.id LIMIT 1");
     ASSERT_EQ(models.size(), 1u);
     ASSERT_EQ(models[0][1], "1002");
@@ -395,7 +395,7 @@ TEST_F(TJServerTest, PerFloorResultsAddUpAndPositionsSelectTheirRowsOnly)
     EXPECT_EQ(r.items.size(), both.size());
     // Another enterprise's model, and a model that is no civil one, give nothing.
     const auto other = Db("SELECT s.id FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = "
-                          "'1002' AND s.kind = '土建' ORDER BY s.id LIMIT 1");
+                          "'1002' AND s.kind = '土建预算' ORDER BY s.id LIMIT 1");
     ASSERT_EQ(other.size(), 1u);
     EXPECT_TRUE(Bill({StDimFilter{L"TJ_Proj", L"==", {W(other[0][0]), L"2"}}}, L"土建清单", {}).items.empty());
 }

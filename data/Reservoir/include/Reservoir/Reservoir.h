@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Reservoir/DataSupport.h"
 #include "Reservoir/ICurUserInfoMng.h"
 #include "Reservoir/IDownloadInfo.h"
 #include "Reservoir/ILoginDataOper.h"
@@ -11,3 +12,11 @@
 KVX_API ICurUserInfoMng* GetCurUserInfoMngInterface();
 KVX_API ILoginDataOper* GetLoginOperatorObj();
 KVX_API TavrelKVX_DATA::IDownloadInfo* GetDownloadInfoObj();
+KVX_API TavrelKVX_DATA::IProjectFileLock* GetProjectFileLockInterface();
+KVX_API TavrelKVX_DATA::IServUrlData* GetServUrlInterface();
+KVX_API IDataProcessSupport* GetSysErrInterface();
+// A table of its own, apart from GetSysErrInterface's.
+KVX_API IDataProcessSupport* GetIDataProcessSupport();
+namespace TavrelQX_RESERVOIR {
+KVX_API IRefreshObserver* GetRefreshObserver();
+}

@@ -1,11 +1,13 @@
 // Runs the data layer from a program folder of the test's making and prints "name=value" lines.
 //   ReservoirProbe nocore <folder holding the core>   the core appears only after the first call
 //   ReservoirProbe fake                               the core of the folder with the fake add-in
+//   ReservoirProbe functionlog                        function uses pending at exit, a long period
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
+#include "Reservoir/FunctionLog.h"
 #include "Reservoir/Reservoir.h"
 #include "os/Module.h"
 #include "os/TextCodec.h"
@@ -41,6 +43,14 @@ int main(int argc, char** argv)
         Print("login", oper->Login(L"ok", L"pw", 0, L"1001"));
         Print("keepalive", oper->KeepAlive());
         Print("exit", oper->NotifyExit());
+        return 0;
+    }
+    if (mode == "functionlog") {
+        // The worker waits out an hour-long period with records pending; the process's end must
+        // wake and join it, dropping the records.
+        TavrelQX_RESERVOIR::SetFunctionLogPeriod(std::chrono::hours(1));
+        for (int i = 0; i < 3; ++i) GetFunctionLogMgrInterface()->AddFunctionLog(FunctionUseRecord{L"组", L"功能", {}, {i}, {}});
+        Print("added", 3);
         return 0;
     }
     if (mode == "fake") {

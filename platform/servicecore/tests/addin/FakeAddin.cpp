@@ -54,6 +54,8 @@ public:
         AddServ<CFakeServ>(L"Shared");
         AddServ<CFakeServ>(CString(L"Only") + FAKE_ADDIN_TAG);
         AddServGrp<NORQ_WSNS::CWebServGrpT<CFakeGroupServ>>(CString(L"Group") + FAKE_ADDIN_TAG);
+        // Build B also offers a key of the core's built-in services.
+        if (CString(FAKE_ADDIN_TAG) == L"B") AddServ<CFakeServ>(L"getErrInfo");
     }
     void SetURLSuffix(const CString& s) override { g_suffix = s; }
 };

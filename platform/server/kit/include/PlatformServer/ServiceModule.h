@@ -20,6 +20,7 @@ struct ServiceContext {
     SignInThrottle* throttle = nullptr;  // for the calls that check a password
     // How long a dispatch lock lasts without a lock or live call of its holder.
     std::chrono::seconds dispatchLockTime{180};
+    std::string clientVersion;  // the newest client's version, "" when none
 };
 
 // One service half of the server (a folder of platform/server/services): its schema steps, its

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "PlatformServer/OrganModule.h"
+#include "PlatformServer/ProjectService.h"
 
 namespace platform_server {
 
@@ -81,26 +82,39 @@ bool SeedItems(Store& store, std::int64_t dept)
         const std::string n = std::to_string(i + 1);
         sections[i] = Insert(store, kInsertItem, dept, -1, 1, i + 1, "BD-0" + n, i ? "二标段" : "一标段", "", ok);
     }
-    Statement series(store, "SELECT id, kind FROM project_serial WHERE department_id = ? ORDER BY id");
-    series.Bind(1, dept);
+    // Only series with a processed version become models, so every model can be opened; a unit
+    // left without one is not made.
+    Statement series(store, "SELECT s.id, s.kind, EXISTS (SELECT 1 FROM project p WHERE p.serial_id = s.id AND "
+                            "p.removed = 0 AND p.process_status = ?) FROM project_serial s WHERE s.department_id = ? "
+                            "ORDER BY s.id");
+    series.Bind(1, std::string(ProjectService::kProcessDone)).Bind(2, dept);
     std::vector<std::map<std::string, std::int64_t>> blocks;
     for (int i = 0; series.Step(); ++i) {
         if (i % 5 == 0) blocks.emplace_back();
-        blocks.back()[series.Text(1)] = series.Int(0);
+        if (series.Int(2)) blocks.back()[series.Text(1)] = series.Int(0);
     }
     for (size_t b = 0; b < blocks.size() && ok; ++b) {
         auto& kinds = blocks[b];
         const std::string n = std::to_string(b + 1);
         const std::int64_t single = Insert(store, kInsertItem, dept, sections[b % 2], 2, static_cast<int>(b / 2 + 1),
                                            "DX-" + n, n + "号单项工程", "", ok);
-        const std::int64_t civil = Insert(store, kInsertItem, dept, single, 3, 1, "DW-" + n + "-1", "土建预算", "土建", ok);
-        AddModel(store, dept, civil, kinds["土建"], "SLYS", ok);
-        AddModel(store, dept, civil, kinds["造价"], "ZJMX", ok);
-        const std::int64_t rebar = Insert(store, kInsertItem, dept, single, 3, 2, "DW-" + n + "-2", "钢筋预算", "钢筋", ok);
-        AddModel(store, dept, rebar, kinds["钢筋"], "SLYS", ok);
-        const std::int64_t install =
-            Insert(store, kInsertItem, dept, single, 3, 3, "DW-" + n + "-3", "安装预算", "安装", ok);
-        AddModel(store, dept, install, kinds["安装"], "SLYS", ok);
+        const auto has = [&](const char* kind) { return kinds.count(kind) != 0; };
+        if (has(ProjectService::kKindCivil) || has(ProjectService::kKindCost)) {
+            const std::int64_t civil =
+                Insert(store, kInsertItem, dept, single, 3, 1, "DW-" + n + "-1", "土建预算", "土建", ok);
+            AddModel(store, dept, civil, kinds[ProjectService::kKindCivil], "SLYS", ok);
+            AddModel(store, dept, civil, kinds[ProjectService::kKindCost], "ZJMX", ok);
+        }
+        if (has(ProjectService::kKindRebar)) {
+            const std::int64_t rebar =
+                Insert(store, kInsertItem, dept, single, 3, 2, "DW-" + n + "-2", "钢筋预算", "钢筋", ok);
+            AddModel(store, dept, rebar, kinds[ProjectService::kKindRebar], "SLYS", ok);
+        }
+        if (has(ProjectService::kKindInstall)) {
+            const std::int64_t install =
+                Insert(store, kInsertItem, dept, single, 3, 3, "DW-" + n + "-3", "安装预算", "安装", ok);
+            AddModel(store, dept, install, kinds[ProjectService::kKindInstall], "SLYS", ok);
+        }
     }
     return ok;
 }

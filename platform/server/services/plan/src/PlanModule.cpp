@@ -89,11 +89,11 @@ const char* const kDemoRows = R"sql(
     SELECT s.id, s.id || '&' || f.floor || '&' || k.comp || '&' || k.item, k.comp, f.floor, '一段', '施工段', k.item
     FROM project_serial s
     JOIN (SELECT '1' AS floor UNION ALL SELECT '2' UNION ALL SELECT '3') f
-    JOIN (SELECT '土建' AS kind, '砼外墙' AS comp, '实体' AS item, 1 AS n UNION ALL SELECT '土建', '砼柱', '实体', 2
-          UNION ALL SELECT '土建', '框架梁', '实体模板', 3 UNION ALL SELECT '土建', '现浇板', '实体', 4
-          UNION ALL SELECT '钢筋', '剪力墙', '钢筋重量', 5 UNION ALL SELECT '钢筋', '框架柱', '钢筋重量', 6
-          UNION ALL SELECT '钢筋', '框架梁', '钢筋重量', 7
-          UNION ALL SELECT '安装', '给水管@管道@给排水', '管长', 8 UNION ALL SELECT '安装', '配电箱@配电箱柜@电气', '构件数量', 9
+    JOIN (SELECT '土建预算' AS kind, '砼外墙' AS comp, '实体' AS item, 1 AS n UNION ALL SELECT '土建预算', '砼柱', '实体', 2
+          UNION ALL SELECT '土建预算', '框架梁', '实体模板', 3 UNION ALL SELECT '土建预算', '现浇板', '实体', 4
+          UNION ALL SELECT '钢筋预算', '剪力墙', '钢筋重量', 5 UNION ALL SELECT '钢筋预算', '框架柱', '钢筋重量', 6
+          UNION ALL SELECT '钢筋预算', '框架梁', '钢筋重量', 7
+          UNION ALL SELECT '安装预算', '给水管@管道@给排水', '管长', 8 UNION ALL SELECT '安装预算', '配电箱@配电箱柜@电气', '构件数量', 9
     ) k ON k.kind = s.kind
     WHERE s.id IN (1, 2, 3) ORDER BY s.id, f.floor, k.n;
 )sql";

@@ -19,7 +19,9 @@ std::shared_ptr<void> Start(const ServiceContext& context)
 
 const ServiceModule& ProjectModule()
 {
-    static const ServiceModule module{"project", {{kProjectSchemaVersion, kProjectSchemaStep}, {kProjectLatestStepVersion, kProjectLatestStep}}, SeedDemoProjects, Start};
+    static const ServiceModule module{"project", {{kProjectSchemaVersion, kProjectSchemaStep}, {kProjectLatestStepVersion, kProjectLatestStep},
+                                                         {kProjectProcessedFlagStepVersion, kProjectProcessedFlagStep},
+                                                         {kProjectKindTextStepVersion, kProjectKindTextStep}}, SeedDemoProjects, Start};
     return module;
 }
 

@@ -85,4 +85,23 @@ const char* const kProjectLatestStep =
 
 #undef KVX_NEWEST_OF
 
+const char* const kProjectKindTextStep = R"sql(
+    UPDATE project_serial SET kind = CASE kind WHEN '土建' THEN '土建预算' WHEN '安装' THEN '安装预算'
+        WHEN '钢筋' THEN '钢筋预算' WHEN '造价' THEN '造价工程' ELSE kind END
+    WHERE kind IN ('土建', '安装', '钢筋', '造价');
+)sql";
+
+const char* const kProjectProcessedFlagStep = R"sql(
+    UPDATE project SET status = status | 8 WHERE process_status = '处理成功';
+    UPDATE project SET status = status & ~8 WHERE process_status <> '处理成功';
+    CREATE TRIGGER project_processed_flag_on_insert AFTER INSERT ON project BEGIN
+        UPDATE project SET status = CASE WHEN process_status = '处理成功' THEN status | 8 ELSE status & ~8 END
+        WHERE id = NEW.id;
+    END;
+    CREATE TRIGGER project_processed_flag_on_update AFTER UPDATE OF process_status, status ON project BEGIN
+        UPDATE project SET status = CASE WHEN process_status = '处理成功' THEN status | 8 ELSE status & ~8 END
+        WHERE id = NEW.id;
+    END;
+)sql";
+
 }  // namespace platform_server

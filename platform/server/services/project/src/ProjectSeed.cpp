@@ -24,6 +24,8 @@ const DemoDepartment kMoreDepartments[] = {
 
 const char* const kKinds[] = {ProjectService::kKindCivil, ProjectService::kKindInstall, ProjectService::kKindRebar,
                               ProjectService::kKindCost, ProjectService::kKindRevit};
+// The word each kind's demo names end with.
+const char* const kNameWords[] = {"土建", "安装", "钢筋", "造价", "Revit"};
 const char* const kPlaces[] = {"万科城市花园", "滨江国际", "科技园研发楼", "人民医院门诊楼", "第二实验小学",
                                "会展中心",     "地铁换乘站", "高新区厂房",   "湖畔雅苑",       "体育馆"};
 const char* const kUploaders[] = {"张工", "estimator", "admin"};
@@ -73,7 +75,7 @@ std::string DemoGuid(std::int64_t n)
 std::string DemoProjectName(int serial)
 {
     char name[160];
-    std::snprintf(name, sizeof name, "%s%d号楼（%s）", kPlaces[(serial / 5) % 10], serial + 1, kKinds[serial % 5]);
+    std::snprintf(name, sizeof name, "%s%d号楼（%s）", kPlaces[(serial / 5) % 10], serial + 1, kNameWords[serial % 5]);
     return name;
 }
 

@@ -248,7 +248,7 @@ ProjectService::UploadCheck ProjectService::IsProUpload(const std::string& sid, 
     return check;
 }
 
-ProjectService::BatchResult ProjectService::Batch(const Caller& caller, const std::string& idsText, const std::string& verMark,
+ProjectService::BatchResult ProjectService::Batch(const Caller& caller, const std::string& idsText, bool wholeSerial,
                                                   const std::string& proType, const char* action, Fault& fault)
 {
     BatchResult result;
@@ -271,13 +271,13 @@ ProjectService::BatchResult ProjectService::Batch(const Caller& caller, const st
         Statement find(store_, "SELECT p.serial_id, s.kind FROM project p JOIN project_serial s ON s.id = p.serial_id "
                                "WHERE p.id = ? AND s.enterprise_id = ?");
         find.Bind(1, id).Bind(2, caller.enterpriseId);
-        if (!find.Step() || (!proType.empty() && find.Text(1) != proType)) continue;
+        const bool anyKind = proType.empty() || proType == kProTypeAnyKind;
+        if (!find.Step() || (!anyKind && find.Text(1) != proType)) continue;
         targets.emplace_back(id, find.Int(0));
     }
     std::vector<std::int64_t> done;
     bool ok = true;
     for (const auto& [id, serial] : targets) {
-        const bool wholeSerial = verMark == kVerMarkAllVersions;
         const std::string target = wholeSerial ? "serial_id = ?" : "id = ?";
         std::string sql;
         if (std::string(action) == "delete") sql = "DELETE FROM project WHERE " + target;
@@ -307,22 +307,22 @@ ProjectService::BatchResult ProjectService::BatDelPro(const std::string& sid, co
 {
     Caller caller;
     if ((fault = Authorize(sid, kRightDelete, caller))) return BatchResult();
-    return Batch(caller, ids, verMark, std::string(), "delete", fault);
+    return Batch(caller, ids, verMark == kVerMarkAllVersions, std::string(), "delete", fault);
 }
 
-ProjectService::BatchResult ProjectService::BatMovePro(const std::string& sid, const std::string& ids, const std::string& verMark,
+ProjectService::BatchResult ProjectService::BatMovePro(const std::string& sid, const std::string& ids, const std::string& /*verMark: named versions only*/,
                                                        const std::string& proType, Fault& fault)
 {
     Caller caller;
     if ((fault = Authorize(sid, kRightDelete, caller))) return BatchResult();
-    return Batch(caller, ids, verMark, proType, "remove", fault);
+    return Batch(caller, ids, false, proType, "remove", fault);
 }
 
 ProjectService::BatchResult ProjectService::BatReturnPro(const std::string& sid, const std::string& ids, Fault& fault)
 {
     Caller caller;
     if ((fault = Authorize(sid, kRightDelete, caller))) return BatchResult();
-    return Batch(caller, ids, std::string(), std::string(), "restore", fault);
+    return Batch(caller, ids, false, std::string(), "restore", fault);
 }
 
 std::vector<ProjectService::ProjectRow> ProjectService::GetProInfoOfGuid(const std::string& sid, const std::string& guid, Fault& fault)

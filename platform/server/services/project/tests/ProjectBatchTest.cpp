@@ -76,6 +76,7 @@ protected:
 
 // Asking for the whole series of two of its versions (or for one id twice) does it once and
 // reports every id as done: the second id is not lost because the first already took it along.
+// Moving names both versions, as moving never takes a whole series.
 TEST_F(ProjectBatchTest, WholeSeriesOfTwoVersionsAndRepeatedIdsAreAllDone)
 {
     std::int64_t serial = 0, first = 0, second = 0;
@@ -83,11 +84,12 @@ TEST_F(ProjectBatchTest, WholeSeriesOfTwoVersionsAndRepeatedIdsAreAllDone)
     const std::string both = std::to_string(first) + "#" + std::to_string(second) + "#";
 
     ProjectService::Fault fault;
+    const std::int64_t live = VersionsLeft(serial, false);
     auto removed = projects_.BatMovePro(sid_, both, ProjectService::kVerMarkAllVersions, std::string(), fault);
     ASSERT_FALSE(fault);
     EXPECT_TRUE(removed.operateStatus);
     EXPECT_EQ(removed.ids, both);
-    EXPECT_EQ(VersionsLeft(serial, false), 0);
+    EXPECT_EQ(VersionsLeft(serial, false), live - 2);
 
     auto restored = projects_.BatReturnPro(sid_, std::to_string(first) + "#" + std::to_string(first) + "#", fault);
     ASSERT_FALSE(fault);
@@ -135,7 +137,7 @@ TEST_F(ProjectBatchTest, TheNewestVersionShownFollowsMovesReturnsAndDeletes)
     for (const auto& step : steps) {
         ProjectService::Fault fault;
         std::set<std::int64_t> touched;
-        if (step.verMark == "1") touched = all;
+        if (step.verMark == "1" && step.act == Act::Delete) touched = all;
         else touched.insert(std::stoll(step.ids));
         if (step.act == Act::Move) {
             projects_.BatMovePro(sid_, step.ids, step.verMark, std::string(), fault);
@@ -158,6 +160,64 @@ TEST_F(ProjectBatchTest, TheNewestVersionShownFollowsMovesReturnsAndDeletes)
             EXPECT_EQ(rows[0].id, *live.rbegin()) << label;
         }
     }
+}
+
+// batMovePro moves the named versions alone, whatever the mark, and proType "1" matches every kind;
+// the client sends "1" for both.
+TEST_F(ProjectBatchTest, MovingTakesOnlyTheNamedVersionsAndTypeOneMatchesEveryKind)
+{
+    std::int64_t serial = 0, oldest = 0, newest = 0;
+    ASSERT_TRUE(TwoVersionsOfOneSeries(serial, oldest, newest));
+    const int before = VersionsLeft(serial, false);
+    ProjectService::Fault fault;
+    auto moved = projects_.BatMovePro(sid_, std::to_string(newest) + "#", "1", ProjectService::kProTypeAnyKind, fault);
+    ASSERT_FALSE(fault);
+    EXPECT_TRUE(moved.operateStatus);
+    EXPECT_EQ(moved.ids, std::to_string(newest) + "#");
+    EXPECT_EQ(VersionsLeft(serial, false), before - 1);
+    auto rows = projects_.GetLastestProjInfo(sid_, {serial}, fault);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_NE(rows[0].id, newest);
+
+    // Another kind text than the series' still refuses.
+    auto other = projects_.BatMovePro(sid_, std::to_string(oldest) + "#", "1", "no such kind", fault);
+    ASSERT_FALSE(fault);
+    EXPECT_FALSE(other.operateStatus);
+    EXPECT_EQ(VersionsLeft(serial, false), before - 1);
+}
+
+// A processed version carries status flag 8 and loses it when its state changes; other flags stay.
+TEST_F(ProjectBatchTest, ProcessedVersionsCarryStatusFlag8)
+{
+    std::int64_t serial = 0, oldest = 0, newest = 0;
+    ASSERT_TRUE(TwoVersionsOfOneSeries(serial, oldest, newest));
+    auto status = [&](std::int64_t id) {
+        auto lock = store_.Write();
+        Statement s(store_, "SELECT status FROM project WHERE id = ?");
+        s.Bind(1, id);
+        return s.Step() ? s.Int(0) : -1;
+    };
+    auto set = [&](const char* sql, std::int64_t id) {
+        auto lock = store_.Write();
+        Statement s(store_, sql);
+        s.Bind(1, id);
+        return s.Run();
+    };
+    {
+        auto lock = store_.Write();
+        Statement s(store_, "SELECT COUNT(*) FROM project WHERE (process_status = ?) <> (status & 8 = 8)");
+        s.Bind(1, std::string(ProjectService::kProcessDone));
+        ASSERT_TRUE(s.Step());
+        EXPECT_EQ(s.Int(0), 0);  // the seeded versions
+    }
+    ASSERT_TRUE(set("UPDATE project SET process_status = '处理中', status = 1 WHERE id = ?", newest));
+    EXPECT_EQ(status(newest), 1);
+    ASSERT_TRUE(set("UPDATE project SET process_status = '处理成功' WHERE id = ?", newest));
+    EXPECT_EQ(status(newest), 9);
+    ASSERT_TRUE(set("UPDATE project SET status = 2 WHERE id = ?", newest));  // an edit keeps the flag
+    EXPECT_EQ(status(newest), 10);
+    ASSERT_TRUE(set("UPDATE project SET process_status = '处理失败' WHERE id = ?", newest));
+    EXPECT_EQ(status(newest), 2);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <set>
 
 #include "PlatformServer/IdList.h"
+#include "PlatformServer/ProjectService.h"
 #include "PlatformServer/RightsModule.h"
 #include "os/Guid.h"
 #include "os/TextCodec.h"
@@ -10,7 +11,7 @@ namespace platform_server {
 
 namespace {
 
-constexpr const char* kKindCost = "造价";
+constexpr const char* kKindCost = ProjectService::kKindCost;
 constexpr const char* kModelCost = "ZJMX";
 const char* const kModelCodes[] = {"ZJMX", "SLYS", "SLSG"};
 
@@ -297,7 +298,7 @@ std::int64_t RightsService::AddProxyKey(const std::string& sid, const ProxyKey& 
         return 0;
     }
     const std::int64_t dept = unit.Int(0);
-    const std::string kind = key.modelCode == kModelCost ? kKindCost : unit.Text(1);
+    const std::string kind = key.modelCode == kModelCost ? kKindCost : ProjectService::KindOfProjType(unit.Text(1));
     if (file) {
         Statement has(store_, "SELECT 1 FROM unit_model WHERE unit_id = ? AND code = ?");
         if (has.Bind(1, std::int64_t{key.parentId}).Bind(2, key.modelCode).Step()) {

@@ -58,11 +58,11 @@ bool DayWindow(const Filter& f, std::time_t& from, std::time_t& to)
     return true;
 }
 
-// A series' discipline ("土建") matches a project type that begins with it ("土建", "土建预算"); an
-// empty type matches every series.
+// A series' kind ("土建预算") matches a project type that is it or its discipline word ("土建"), or
+// begins with it; an empty type matches every series.
 bool KindMatches(const std::string& seriesKind, const std::string& projType)
 {
-    return projType.empty() || projType.rfind(seriesKind, 0) == 0;
+    return projType.empty() || projType.rfind(seriesKind, 0) == 0 || seriesKind.rfind(projType, 0) == 0;
 }
 
 Date DateOf(const Statement& s, int column)

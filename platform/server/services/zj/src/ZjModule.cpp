@@ -261,7 +261,7 @@ bool SeedDemoZj(Store& store, std::string& error)
     if (!store.Exec("BEGIN IMMEDIATE", &error)) return false;
     Statement units(store, "SELECT p.id, u.id, u.unit_key FROM unit_project u JOIN project p ON p.id = u.project_id "
                            "JOIN project_serial s ON s.id = p.serial_id JOIN enterprise e ON e.id = s.enterprise_id "
-                           "WHERE e.code = '1001' AND s.kind = '造价' AND p.process_status = '处理成功' "
+                           "WHERE e.code = '1001' AND s.kind = '造价工程' AND p.process_status = '处理成功' "
                            "AND NOT EXISTS (SELECT 1 FROM zj_unit z WHERE z.unit_id = u.id) ORDER BY u.id");
     struct Unit {
         std::int64_t version, id;

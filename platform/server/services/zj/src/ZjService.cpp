@@ -13,7 +13,7 @@ namespace {
 // sees every department, ?3 its user id. Further parameters start at ?4.
 const char* const kVisibleUnits =
     "SELECT u.id FROM unit_project u JOIN project p ON p.id = u.project_id JOIN project_serial s ON s.id = p.serial_id "
-    "WHERE s.enterprise_id = ?1 AND s.kind = '造价' AND p.removed = 0 AND (?2 OR s.department_id IN "
+    "WHERE s.enterprise_id = ?1 AND s.kind = '造价工程' AND p.removed = 0 AND (?2 OR s.department_id IN "
     "(SELECT department_id FROM user_department WHERE user_id = ?3))";
 
 void BindCaller(Statement& s, const Caller& caller)

@@ -9,5 +9,12 @@ extern const char* const kProjectSchemaStep;
 // triggers in the transaction of every write, so lists find it without a search per row.
 constexpr int kProjectLatestStepVersion = 3;
 extern const char* const kProjectLatestStep;
+// A processed version ("处理成功") carries status flag 8, set and cleared by triggers with the
+// processing state.
+constexpr int kProjectProcessedFlagStepVersion = 130;
+extern const char* const kProjectProcessedFlagStep;
+// The kinds of stored series become the texts the clients compare ("土建" → "土建预算", ...).
+constexpr int kProjectKindTextStepVersion = 131;
+extern const char* const kProjectKindTextStep;
 
 }  // namespace platform_server

@@ -29,11 +29,20 @@ public:
     static constexpr const char* kRightPrice = "01000100";    // 与价相关
 
     // Project kinds (projtype) and processing states.
-    static constexpr const char* kKindCivil = "土建";
-    static constexpr const char* kKindInstall = "安装";
-    static constexpr const char* kKindRebar = "钢筋";
-    static constexpr const char* kKindCost = "造价";
+    // The kinds of series, the texts the clients compare.
+    static constexpr const char* kKindCivil = "土建预算";
+    static constexpr const char* kKindInstall = "安装预算";
+    static constexpr const char* kKindRebar = "钢筋预算";
+    static constexpr const char* kKindCost = "造价工程";
     static constexpr const char* kKindRevit = "Revit";
+    // The kind of a unit item's project type: the discipline word ("土建") or the kind itself.
+    static std::string KindOfProjType(const std::string& projType)
+    {
+        const char* const pairs[][2] = {{"土建", kKindCivil}, {"安装", kKindInstall}, {"钢筋", kKindRebar}, {"造价", kKindCost}};
+        for (const auto& p : pairs)
+            if (projType == p[0]) return p[1];
+        return projType;
+    }
     static constexpr const char* kProcessWaiting = "待处理";
     static constexpr const char* kProcessRunning = "处理中";
     static constexpr const char* kProcessDone = "处理成功";
@@ -46,8 +55,11 @@ public:
     static constexpr int kDefaultPageSize = 20;
     static constexpr int kMaxPageSize = 500;
 
-    // verMark of the batch calls: the whole series of each id, not only the version.
+    // verMark of batDelPro: the whole series of each id, not only the version. batMovePro always
+    // moves the named versions alone (the client sends "1" and rebuilds its cache from the history).
     static constexpr const char* kVerMarkAllVersions = "1";
+    // proType of batMovePro that matches every kind.
+    static constexpr const char* kProTypeAnyKind = "1";
 
     static constexpr const char* kWordsDepartmentUnknown = "部门不存在!";
     static constexpr const char* kWordsAlreadyUploaded = "该工程已上传,无需重复上传!";
@@ -173,7 +185,7 @@ private:
     Fault VisibleDepartments(const Caller& caller, const std::string& userIdText, std::vector<std::int64_t>& depts);
     ProjectPage PageOf(const Caller& caller, const std::vector<std::int64_t>& depts, const char* kindOnly, int page, int pageSize);
     bool DepartmentOf(const Caller& caller, std::int64_t deptId);
-    BatchResult Batch(const Caller& caller, const std::string& ids, const std::string& verMark, const std::string& proType,
+    BatchResult Batch(const Caller& caller, const std::string& ids, bool wholeSerial, const std::string& proType,
                       const char* action, Fault& fault);
     std::vector<Area> Areas(const Caller& caller, bool cost, const std::vector<Filter>& filters, Fault& fault);
 

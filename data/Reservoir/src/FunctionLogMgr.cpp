@@ -1,0 +1,62 @@
+#include "FunctionLogMgr.h"
+
+#include "DataObjectRegistry.h"
+#include "ServCall.h"
+
+CQXFunctionLogMgr::CQXFunctionLogMgr() : m_thread([this] { Work(); }) {}
+
+CQXFunctionLogMgr::~CQXFunctionLogMgr()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    if (m_thread.joinable()) m_thread.join();
+}
+
+void CQXFunctionLogMgr::AddFunctionLog(const FunctionUseRecord& record)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_pending.push_back(record);
+}
+
+void CQXFunctionLogMgr::SetPeriod(std::chrono::milliseconds period)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_period = period;
+    }
+    m_wake.notify_all();
+}
+
+// Each round takes what arrived (the lock is never held during a call), sends it when there is
+// any, and drops it either way; then waits one period or until stopped.
+void CQXFunctionLogMgr::Work()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (!m_stop) {
+        std::list<FunctionUseRecord> batch;
+        batch.swap(m_pending);
+        lock.unlock();
+        if (!batch.empty()) Send(batch);
+        lock.lock();
+        const auto period = m_period;
+        m_wake.wait_for(lock, period, [&] { return m_stop || m_period != period; });
+    }
+}
+
+void CQXFunctionLogMgr::Send(const std::list<FunctionUseRecord>& records)
+{
+    CServCall<NORQ_WSNS::IWSIn_addKVXOperLogs, NORQ_WSNS::IOutput> call(NORQ_WSNS::kServAddKVXOperLogs);
+    if (!call.Input()) return;
+    call.Input()->SetLogs(records);
+    call.Run();
+}
+
+IQXFunctionLogMgr* GetFunctionLogMgrInterface() { return GetDataObjectRegistry().Get<CQXFunctionLogMgr>(); }
+
+void TavrelQX_RESERVOIR::SetFunctionLogPeriod(std::chrono::milliseconds period)
+{
+    if (CQXFunctionLogMgr* mgr = GetDataObjectRegistry().Get<CQXFunctionLogMgr>()) mgr->SetPeriod(period);
+}

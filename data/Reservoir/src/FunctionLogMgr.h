@@ -1,0 +1,32 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <list>
+#include <mutex>
+#include <thread>
+
+#include "Reservoir/FunctionLog.h"
+
+// Collects function-use records and sends them from its own thread, one batch per period. The
+// thread is woken and joined when the object goes (library unload); records still pending are
+// dropped.
+class CQXFunctionLogMgr : public IQXFunctionLogMgr {
+public:
+    CQXFunctionLogMgr();
+    ~CQXFunctionLogMgr() override;
+
+    void AddFunctionLog(const FunctionUseRecord& record) override;
+    void SetPeriod(std::chrono::milliseconds period);
+
+private:
+    void Work();
+    static void Send(const std::list<FunctionUseRecord>& records);
+
+    std::list<FunctionUseRecord> m_pending;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::chrono::milliseconds m_period{5000};
+    bool m_stop = false;
+    std::thread m_thread;  // last: starts once the members above exist
+};

@@ -1,0 +1,95 @@
+#include "PlatformServer/SysModule.h"
+
+#include "PlatformServer/PasswordHash.h"
+#include "PlatformServer/SysService.h"
+
+namespace platform_server {
+
+void RegisterSysSoapEndpoint(HttpServer& server, SysService& service);
+
+namespace {
+
+constexpr int kSysSchemaVersion = 120;
+
+// Download notices of clients, the processing-error table, and the plans whose task times a
+// client asked to synchronise. Times are seconds since 1970 UTC.
+const char* const kSysSchemaStep = R"sql(
+    CREATE TABLE client_download (
+        id        INTEGER PRIMARY KEY,
+        user_id   INTEGER NOT NULL,
+        user_name TEXT NOT NULL,
+        text1     TEXT NOT NULL,
+        text2     TEXT NOT NULL,
+        text3     TEXT NOT NULL,
+        number    INTEGER NOT NULL,
+        time      INTEGER NOT NULL
+    );
+    CREATE TABLE processing_error (
+        key         TEXT PRIMARY KEY,
+        title       TEXT NOT NULL,
+        description TEXT NOT NULL,
+        advice      TEXT NOT NULL
+    );
+    CREATE TABLE plan_time_sync (
+        id          INTEGER PRIMARY KEY,
+        plan_id     INTEGER NOT NULL,
+        user_id     INTEGER NOT NULL,
+        extract_url TEXT NOT NULL,
+        time        INTEGER NOT NULL
+    );
+)sql";
+
+const char* const kDemoSeed = R"sql(
+    INSERT OR IGNORE INTO processing_error (key, title, description, advice) VALUES
+        ('1001', '工程文件无法打开', '工程文件已损坏或不是支持的格式。', '请用原软件重新保存后再上传。'),
+        ('1002', '工程版本过低', '工程文件由不再支持的旧版本保存。', '请升级软件，重新保存后再上传。'),
+        ('1003', '缺少楼层信息', '工程中没有楼层，构件无法提取。', '请在工程中添加楼层后重新上传。'),
+        ('2001', '数据提取超时', '服务器在规定时间内未完成数据提取。', '请稍后重新提交处理。');
+)sql";
+
+// An enterprise whose organisation has no department yet, and its one user: what a client shows
+// to someone who signs in before anything is set up.
+const char* const kEmptyEnterprise = R"sql(
+    INSERT OR IGNORE INTO enterprise (code, name) VALUES ('1003', '演示新设有限公司');
+    INSERT INTO organisation (enterprise_id, name, parent_id)
+    SELECT e.id, e.name, 0 FROM enterprise e WHERE e.code = '1003'
+        AND NOT EXISTS (SELECT 1 FROM organisation o WHERE o.enterprise_id = e.id);
+)sql";
+
+bool SeedDemoSys(Store& store, std::string& error)
+{
+    auto use = store.Write();
+    if (!store.Exec("BEGIN IMMEDIATE", &error)) return false;
+    bool ok = store.Exec(kDemoSeed, &error) && store.Exec(kEmptyEnterprise, &error);
+    Statement exists(store, "SELECT 1 FROM users WHERE name = 'newcomer'");
+    if (ok && !exists.Step()) {
+        Statement u(store, "INSERT INTO users (name, password_hash, role_id, remarks) SELECT 'newcomer', ?, id, '预算员' "
+                           "FROM role WHERE name = '预算员'");
+        Statement m(store, "INSERT OR IGNORE INTO membership (user_id, enterprise_id) SELECT u.id, e.id FROM users u, "
+                           "enterprise e WHERE u.name = 'newcomer' AND e.code = '1003'");
+        ok = u.Bind(1, PasswordHash::Make(PasswordHash::WireDigest("newcomer123"))).Run() && m.Run();
+    }
+    if (!ok || !store.Exec("COMMIT", &error)) {
+        if (error.empty()) error = "the platform service's demo rows could not be written";
+        store.Exec("ROLLBACK");
+        return false;
+    }
+    return true;
+}
+
+std::shared_ptr<void> Start(const ServiceContext& context)
+{
+    auto service = std::make_shared<SysService>(context.store, context.sessions, context.clientVersion);
+    RegisterSysSoapEndpoint(context.http, *service);
+    return service;
+}
+
+}  // namespace
+
+const ServiceModule& SysModule()
+{
+    static const ServiceModule module{"sys", {{kSysSchemaVersion, kSysSchemaStep}}, SeedDemoSys, Start};
+    return module;
+}
+
+}  // namespace platform_server
