@@ -210,7 +210,7 @@ TEST_F(AuditServerTest, RebarAndInstallationReports)
         kServGetGJMasterReportData, For(kRebar, {L"SLYS-SLMD"}));
     ASSERT_EQ(master.size(), 1u);
     EXPECT_EQ(master[0]->unitProjId, 3);
-    EXPECT_EQ(master[0]->strProjType, L"钢筋");
+    EXPECT_EQ(master[0]->strProjType, L"钢筋预算");  // the series kind
     EXPECT_EQ(Value(master[0]->qtyVct, L"SLYS-SLMD"), L"48684.300");
 
     auto materials =

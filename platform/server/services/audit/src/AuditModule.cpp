@@ -4,6 +4,7 @@
 #include <string>
 
 #include "PlatformServer/AuditService.h"
+#include "PlatformServer/ProjectService.h"
 #include "os/NumberFormat.h"
 
 namespace platform_server {
@@ -308,8 +309,8 @@ std::int64_t DemoSeries(Store& store, std::int64_t id, const char* kind)
 // newest version's area under the series' discipline); 1001 gets the attributes ZB, CB and JS.
 const char* const kDemoAreas = R"sql(
     INSERT OR IGNORE INTO audit_area (serial_id, total, tj, gj, az)
-    SELECT s.id, p.area, CASE s.kind WHEN '土建' THEN p.area ELSE '0' END, CASE s.kind WHEN '钢筋' THEN p.area ELSE '0' END,
-           CASE s.kind WHEN '安装' THEN p.area ELSE '0' END
+    SELECT s.id, p.area, CASE WHEN s.kind LIKE '土建%' THEN p.area ELSE '0' END,
+           CASE WHEN s.kind LIKE '钢筋%' THEN p.area ELSE '0' END, CASE WHEN s.kind LIKE '安装%' THEN p.area ELSE '0' END
     FROM project_serial s JOIN project p ON p.id = s.latest_id WHERE p.area IS NOT NULL;
     INSERT OR IGNORE INTO project_attr (enterprise_id, attr, attr_name, nick_name, attr_config)
     SELECT e.id, a.attr, a.name, '', 1 FROM enterprise e JOIN (
@@ -326,9 +327,9 @@ bool SeedDemoAudit(Store& store, std::string& error)
     }
     if (!store.Exec("BEGIN IMMEDIATE", &error)) return false;
     bool ok = store.Exec(kDemoAreas, &error);
-    if (ok && DemoSeries(store, 1, "土建")) ok = SeedCivil(store, 1);
-    if (ok && DemoSeries(store, 2, "安装")) ok = SeedInstall(store, 2);
-    if (ok && DemoSeries(store, 3, "钢筋")) ok = SeedRebar(store, 3);
+    if (ok && DemoSeries(store, 1, ProjectService::kKindCivil)) ok = SeedCivil(store, 1);
+    if (ok && DemoSeries(store, 2, ProjectService::kKindInstall)) ok = SeedInstall(store, 2);
+    if (ok && DemoSeries(store, 3, ProjectService::kKindRebar)) ok = SeedRebar(store, 3);
     if (!ok || !store.Exec("COMMIT", &error)) {
         if (error.empty()) error = "the demo audit facts could not be written";
         store.Exec("ROLLBACK");
