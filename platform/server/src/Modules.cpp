@@ -15,6 +15,7 @@
 #include "PlatformServer/ZjModule.h"
 #include "PlatformServer/VedivovModule.h"
 #include "PlatformServer/TJModule.h"
+#include "PlatformServer/ClientUpdateModule.h"
 
 namespace platform_server {
 
@@ -39,6 +40,7 @@ const ServiceModules& ServerModules()
         &TJModule(),
         &PlanModule(),
         &ExtractModule(),
+        &ClientUpdateModule(),
     };
     return modules;
 }

@@ -20,6 +20,7 @@ struct ServerApp::Impl {
     std::unique_ptr<SignInThrottle> throttle;
     std::vector<std::shared_ptr<void>> services;  // the logic objects of the service halves
     std::unique_ptr<FileMirrors> mirrors;
+    std::unique_ptr<FileMirrors> updates;  // the client update packages
     std::unique_ptr<HttpServer> http;  // last: stopped and destroyed before what its routes use
 };
 
@@ -68,7 +69,17 @@ bool ServerApp::Start(std::string& error)
     files.stallTime = d.options.stallTime;
     d.mirrors = std::make_unique<FileMirrors>(files);
     d.mirrors->Register(*d.http);
-    const ServiceContext context{d.store, *d.sessions, *d.http, d.throttle.get()};
+    // The client update packages are downloads like the store's files, under their own prefix.
+    FileMirrors::Options updates;
+    updates.storeRoot = d.options.updateDir.empty() ? (std::filesystem::path(d.options.store) / "update").string()
+                                                    : d.options.updateDir;
+    updates.prefixes = {"/update"};
+    std::error_code ignored;
+    std::filesystem::create_directories(updates.storeRoot, ignored);
+    d.updates = std::make_unique<FileMirrors>(updates);
+    d.updates->Register(*d.http);
+    const FileSettings fileSettings{d.options.store, updates.storeRoot.string(), d.options.blockSize};
+    const ServiceContext context{d.store, *d.sessions, *d.http, d.throttle.get(), fileSettings};
     for (const auto* module : modules) d.services.push_back(module->start(context));
 
     if (!d.http->Start(&error)) {

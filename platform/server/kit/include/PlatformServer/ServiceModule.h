@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,12 +12,20 @@
 
 namespace platform_server {
 
+// Where the file services keep their files.
+struct FileSettings {
+    std::string storeDir;         // the store folder the mirrors serve
+    std::string updateDir;        // the client update packages, served under /update/
+    std::int64_t blockSize = 1 << 20;  // bytes per block of the block tables
+};
+
 // What a service half is started on: the server's store, sessions and HTTP routes.
 struct ServiceContext {
     Store& store;
     SessionTable& sessions;
     HttpServer& http;
     SignInThrottle* throttle = nullptr;  // for the calls that check a password
+    FileSettings files = {};
 };
 
 // One service half of the server (a folder of platform/server/services): its schema steps, its
