@@ -138,6 +138,8 @@ HttpReply FileMirrors::Serve(const HttpRequest& request, const std::string& pref
 {
     std::string decoded;
     if (!DecodeUrlPath(request.path.substr(prefix.size() + 1), decoded)) return HttpReply::Text(400, "Bad path\n");
+    // A folder or file whose name starts with a dot is the server's own (partial uploads).
+    if (decoded.rfind(".", 0) == 0 || decoded.find("/.") != std::string::npos) return HttpReply::Text(404, "Not found\n");
     bool refused = false;
     int fd = Open(decoded, &refused);
     if (refused) return HttpReply::Text(403, "Forbidden\n");

@@ -16,6 +16,7 @@
 #include "PlatformServer/VedivovModule.h"
 #include "PlatformServer/TJModule.h"
 #include "PlatformServer/ClientUpdateModule.h"
+#include "PlatformServer/UploadModule.h"
 
 namespace platform_server {
 
@@ -41,6 +42,7 @@ const ServiceModules& ServerModules()
         &PlanModule(),
         &ExtractModule(),
         &ClientUpdateModule(),
+        &UploadModule(),
     };
     return modules;
 }

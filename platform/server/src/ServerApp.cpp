@@ -78,7 +78,8 @@ bool ServerApp::Start(std::string& error)
     std::filesystem::create_directories(updates.storeRoot, ignored);
     d.updates = std::make_unique<FileMirrors>(updates);
     d.updates->Register(*d.http);
-    const FileSettings fileSettings{d.options.store, updates.storeRoot.string(), d.options.blockSize};
+    const FileSettings fileSettings{d.options.store, updates.storeRoot.string(), d.options.blockSize,
+                                    d.options.uploadQuotaMb < 0 ? -1 : d.options.uploadQuotaMb * 1024 * 1024};
     const ServiceContext context{d.store, *d.sessions, *d.http, d.throttle.get(), fileSettings};
     for (const auto* module : modules) d.services.push_back(module->start(context));
 

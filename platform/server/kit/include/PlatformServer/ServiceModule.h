@@ -17,6 +17,7 @@ struct FileSettings {
     std::string storeDir;         // the store folder the mirrors serve
     std::string updateDir;        // the client update packages, served under /update/
     std::int64_t blockSize = 1 << 20;  // bytes per block of the block tables
+    std::int64_t uploadQuota = -1;     // bytes the uploads may take; <0: the free space but a reserve
 };
 
 // What a service half is started on: the server's store, sessions and HTTP routes.

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "PlatformServer/ServiceFault.h"
+#include "PlatformServer/ServiceModule.h"
+
+namespace platform_server {
+
+// The block upload half: files arrive block by block (uploadFile) and become stored files of an
+// enterprise, named by a uuid the server makes. The stored files' table is the file services'.
+const ServiceModule& UploadModule();
+
+constexpr int kStoredFileSchemaVersion = 110;
+constexpr const char* kDocUploadPath = "/kvxdoc/webservice/KVXDocWebService";
+constexpr const char* kMdbUploadPath = "/kvxdoc/webservice/KVXProjWebService";
+// Partial uploads lie here, inside the store; the mirrors never serve a folder whose name starts
+// with a dot.
+constexpr const char* kPartFolder = ".partial";
+// Stored uploads lie here, under the store.
+constexpr const char* kUploadFolder = "uploads";
+constexpr const char* kFaultSpaceShortage = "Space shortage!";
+constexpr const char* kFaultDigestMismatch = "文件校验失败";
+
+// The block store: one part file per upload, only ever written at its end, so its length is what
+// the server holds. Blocks of one upload are taken one at a time.
+class BlockStore {
+public:
+    struct Block {
+        std::string enterpriseCode;  // epid
+        std::string clientUuid;
+        std::string md5;             // of the whole file
+        std::string extension;       // kept only when it is 1 to 10 letters and digits
+        std::string offset;          // decimal text
+        std::string_view bytes;
+        bool last = false;
+    };
+    struct Answer {
+        std::int64_t held = 0;
+        std::string uuid;  // the stored file's, with the answer that completes it
+    };
+    using Fault = std::optional<ServiceFault>;
+
+    BlockStore(Store& store, const FileSettings& files);
+
+    Fault Take(const Block& block, Answer& answer);
+
+    static constexpr std::int64_t kIdleSeconds = 24 * 3600;  // a partial upload left this long goes
+
+private:
+    std::shared_ptr<std::mutex> LockOf(std::int64_t part);
+    bool Room(std::int64_t more);
+    void RemoveIdle();
+
+    Store& store_;
+    FileSettings files_;
+    std::mutex locksMutex_;
+    std::map<std::int64_t, std::weak_ptr<std::mutex>> locks_;
+};
+
+}  // namespace platform_server
