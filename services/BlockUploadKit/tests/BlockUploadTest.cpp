@@ -294,6 +294,11 @@ TEST_F(BlockUploadTest, ACutOffRequestWritesNothing)
     const CString key = NewKey("cut");
     UploadFileResult result;
     ASSERT_EQ(up.Send(base, key, md5, key, bytes.data(), kBlock, 0, false, result), kBlock);
+    // The partial file is the server's own: no mirror serves it.
+    const auto parts = os::FindFiles(W(s_server->StorePath() + "/.partial/*.part"));
+    ASSERT_FALSE(parts.empty());
+    for (const auto& part : parts)
+        EXPECT_EQ(test_http::Get(s_server->Port(), "/files/.partial/" + os::text::ToUtf8(part.name)).status, 404u);
     // The second block's request as the client would send it, cut off half-way.
     TestKit::LoopbackHttpServer recorder;
     const CString recordKey = NewKey("cut-record");
