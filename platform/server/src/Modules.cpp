@@ -17,6 +17,7 @@
 #include "PlatformServer/TJModule.h"
 #include "PlatformServer/ClientUpdateModule.h"
 #include "PlatformServer/UploadModule.h"
+#include "PlatformServer/FileAddressModule.h"
 
 namespace platform_server {
 
@@ -43,6 +44,7 @@ const ServiceModules& ServerModules()
         &ExtractModule(),
         &ClientUpdateModule(),
         &UploadModule(),
+        &FileAddressModule(),
     };
     return modules;
 }

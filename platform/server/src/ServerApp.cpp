@@ -79,7 +79,7 @@ bool ServerApp::Start(std::string& error)
     d.updates = std::make_unique<FileMirrors>(updates);
     d.updates->Register(*d.http);
     const FileSettings fileSettings{d.options.store, updates.storeRoot.string(), d.options.blockSize,
-                                    d.options.uploadQuotaMb < 0 ? -1 : d.options.uploadQuotaMb * 1024 * 1024};
+                                    d.options.uploadQuotaMb < 0 ? -1 : d.options.uploadQuotaMb * 1024 * 1024, files.prefixes};
     const ServiceContext context{d.store, *d.sessions, *d.http, d.throttle.get(), fileSettings};
     for (const auto* module : modules) d.services.push_back(module->start(context));
 

@@ -18,6 +18,7 @@ struct FileSettings {
     std::string updateDir;        // the client update packages, served under /update/
     std::int64_t blockSize = 1 << 20;  // bytes per block of the block tables
     std::int64_t uploadQuota = -1;     // bytes the uploads may take; <0: the free space but a reserve
+    std::vector<std::string> mirrors;  // the path prefixes that serve the store's files
 };
 
 // What a service half is started on: the server's store, sessions and HTTP routes.
