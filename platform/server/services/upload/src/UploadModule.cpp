@@ -156,9 +156,14 @@ bool BlockStore::Room(std::int64_t more)
     return free - kFreeSpaceReserve >= more;
 }
 
-void BlockStore::RemoveIdle()
+void BlockStore::RemoveIdle(std::int64_t now)
 {
-    const std::int64_t before = static_cast<std::int64_t>(std::time(nullptr)) - kIdleSeconds;
+    {
+        std::lock_guard<std::mutex> guard(partsMutex_);
+        if (now - idleSweptAt_ < kTouchSeconds) return;
+        idleSweptAt_ = now;
+    }
+    const std::int64_t before = now - kIdleSeconds;
     std::vector<std::int64_t> idle;
     {
         auto use = store_.Read();
@@ -169,35 +174,62 @@ void BlockStore::RemoveIdle()
     for (std::int64_t id : idle) {
         auto lock = LockOf(id);
         std::lock_guard<std::mutex> guard(*lock);
-        std::error_code ignored;
-        fs::remove(fs::path(files_.storeDir) / kPartFolder / (std::to_string(id) + ".part"), ignored);
         auto use = store_.Write();
         Statement d(store_, "DELETE FROM upload_part WHERE id = ? AND touched_at < ?");
         d.Bind(1, id).Bind(2, before).Run();
+        if (Changes(store_) == 0) continue;
+        std::error_code ignored;
+        fs::remove(fs::path(files_.storeDir) / kPartFolder / (std::to_string(id) + ".part"), ignored);
+        ForgetPart(id);
     }
+}
+
+void BlockStore::ForgetPart(std::int64_t id)
+{
+    std::lock_guard<std::mutex> guard(partsMutex_);
+    for (auto it = parts_.begin(); it != parts_.end();) it = it->second.id == id ? parts_.erase(it) : std::next(it);
+}
+
+// The row of an upload, made on its first block; its time is renewed at most once a minute.
+BlockStore::Fault BlockStore::FindPart(const std::string& enterpriseCode, const std::string& uuid, const std::string& md5,
+                                       const std::string& extension, std::int64_t now, Part& part)
+{
+    const std::string key = enterpriseCode + '\n' + uuid + '\n' + md5;
+    {
+        std::lock_guard<std::mutex> guard(partsMutex_);
+        auto it = parts_.find(key);
+        if (it != parts_.end() && now - it->second.touched < kTouchSeconds) {
+            part = it->second;
+            return std::nullopt;
+        }
+    }
+    auto use = store_.Write();
+    Statement e(store_, "SELECT id FROM enterprise WHERE code = ?");
+    if (!e.Bind(1, enterpriseCode).Step()) return kUnknownEnterprise;
+    part.enterprise = e.Int(0);
+    Statement add(store_, "INSERT INTO upload_part (enterprise_id, client_uuid, md5, extension, touched_at) VALUES (?, ?, ?, ?, ?) "
+                          "ON CONFLICT (enterprise_id, client_uuid, md5) DO UPDATE SET touched_at = excluded.touched_at");
+    if (!add.Bind(1, part.enterprise).Bind(2, uuid).Bind(3, md5).Bind(4, extension).Bind(5, now).Run()) return kWriteFailed;
+    Statement id(store_, "SELECT id FROM upload_part WHERE enterprise_id = ? AND client_uuid = ? AND md5 = ?");
+    if (!id.Bind(1, part.enterprise).Bind(2, uuid).Bind(3, md5).Step()) return kWriteFailed;
+    part.id = id.Int(0);
+    part.touched = now;
+    std::lock_guard<std::mutex> guard(partsMutex_);
+    parts_[key] = part;
+    return std::nullopt;
 }
 
 BlockStore::Fault BlockStore::Take(const Block& block, Answer& answer)
 {
     std::int64_t offset = 0;
     if (!ParseOffset(block.offset, offset)) return kBadOffset;
-    RemoveIdle();
+    const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
+    RemoveIdle(now);
     const std::string md5 = Lower(block.md5);
     const std::string extension = SafeExtension(block.extension) ? block.extension : std::string();
-    const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
-    std::int64_t enterprise = 0, part = 0;
-    {
-        auto use = store_.Write();
-        Statement e(store_, "SELECT id FROM enterprise WHERE code = ?");
-        if (!e.Bind(1, block.enterpriseCode).Step()) return kUnknownEnterprise;
-        enterprise = e.Int(0);
-        Statement add(store_, "INSERT INTO upload_part (enterprise_id, client_uuid, md5, extension, touched_at) VALUES (?, ?, ?, ?, ?) "
-                              "ON CONFLICT (enterprise_id, client_uuid, md5) DO UPDATE SET touched_at = excluded.touched_at");
-        if (!add.Bind(1, enterprise).Bind(2, block.clientUuid).Bind(3, md5).Bind(4, extension).Bind(5, now).Run()) return kWriteFailed;
-        Statement id(store_, "SELECT id FROM upload_part WHERE enterprise_id = ? AND client_uuid = ? AND md5 = ?");
-        if (!id.Bind(1, enterprise).Bind(2, block.clientUuid).Bind(3, md5).Step()) return kWriteFailed;
-        part = id.Int(0);
-    }
+    Part found;
+    if (auto fault = FindPart(block.enterpriseCode, block.clientUuid, md5, extension, now, found)) return fault;
+    const std::int64_t part = found.id, enterprise = found.enterprise;
     auto lock = LockOf(part);
     std::lock_guard<std::mutex> guard(*lock);
     const fs::path partPath = fs::path(files_.storeDir) / kPartFolder / (std::to_string(part) + ".part");
@@ -241,6 +273,7 @@ BlockStore::Fault BlockStore::Take(const Block& block, Answer& answer)
         auto use = store_.Write();
         Statement d(store_, "DELETE FROM upload_part WHERE id = ?");
         d.Bind(1, part).Run();
+        ForgetPart(part);
     };
     if (!synced) return kWriteFailed;
     if (FileMd5(partPath) != md5) {
@@ -261,6 +294,7 @@ BlockStore::Fault BlockStore::Take(const Block& block, Answer& answer)
         Statement d(store_, "DELETE FROM upload_part WHERE id = ?");
         d.Bind(1, part).Run();
     }
+    ForgetPart(part);
     answer.uuid = uuid;
     return std::nullopt;
 }

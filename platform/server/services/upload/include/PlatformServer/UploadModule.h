@@ -52,16 +52,27 @@ public:
     Fault Take(const Block& block, Answer& answer);
 
     static constexpr std::int64_t kIdleSeconds = 24 * 3600;  // a partial upload left this long goes
+    static constexpr std::int64_t kTouchSeconds = 60;
 
 private:
+    struct Part {
+        std::int64_t enterprise = 0, id = 0, touched = 0;
+    };
     std::shared_ptr<std::mutex> LockOf(std::int64_t part);
     bool Room(std::int64_t more);
-    void RemoveIdle();
+    void RemoveIdle(std::int64_t now);
+    Fault FindPart(const std::string& enterpriseCode, const std::string& uuid, const std::string& md5,
+                   const std::string& extension, std::int64_t now, Part& part);
+    void ForgetPart(std::int64_t id);
 
     Store& store_;
     FileSettings files_;
     std::mutex locksMutex_;
     std::map<std::int64_t, std::weak_ptr<std::mutex>> locks_;
+    // The uploads under way, so a block costs no write to the store but once a minute.
+    std::mutex partsMutex_;
+    std::map<std::string, Part> parts_;
+    std::int64_t idleSweptAt_ = 0;
 };
 
 }  // namespace platform_server
