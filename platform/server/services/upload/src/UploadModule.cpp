@@ -14,7 +14,11 @@
 #include <type_traits>
 
 #include "DocSoapKVXDocWebServiceImplServiceSoapBindingService.h"
+#include "FileSoapFileWebServiceImplServiceSoapBindingService.h"
 #include "MdbSoapKVXProjWebServiceImplServiceSoapBindingService.h"
+#include "PlatformServer/Authorize.h"
+#include "PlatformServer/HeaderAccount.h"
+#include "SoapEnv/AccountHeader.h"
 #include "PlatformServer/PasswordHash.h"
 #include "PlatformServer/SoapCall.h"
 #include "PlatformServer/WireText.h"
@@ -44,6 +48,12 @@ const char* const kStoredFileSchemaStep = R"sql(
         touched_at    INTEGER NOT NULL,
         UNIQUE (enterprise_id, client_uuid, md5)
     );
+)sql";
+
+// The client's name of a stored file, by which the data file service removes it.
+const char* const kStoredFileClientUuidStep = R"sql(
+    ALTER TABLE stored_file ADD COLUMN client_uuid TEXT NOT NULL DEFAULT '';
+    CREATE INDEX stored_file_by_client_uuid ON stored_file(enterprise_id, client_uuid);
 )sql";
 
 namespace {
@@ -276,7 +286,8 @@ BlockStore::Fault BlockStore::Take(const Block& block, Answer& answer)
         ForgetPart(part);
     };
     if (!synced) return kWriteFailed;
-    if (FileMd5(partPath) != md5) {
+    // Data files come without a digest: theirs is not checked.
+    if (!md5.empty() && FileMd5(partPath) != md5) {
         forget();
         return ServiceFault{kFaultDigestMismatch};
     }
@@ -288,8 +299,10 @@ BlockStore::Fault BlockStore::Take(const Block& block, Answer& answer)
     if (ec || !SyncFolder(target.parent_path())) return kWriteFailed;
     {
         auto use = store_.Write();
-        Statement add(store_, "INSERT INTO stored_file (uuid, enterprise_id, size, md5, path, stored_at) VALUES (?, ?, ?, ?, ?, ?)");
-        if (!add.Bind(1, uuid).Bind(2, enterprise).Bind(3, answer.held).Bind(4, md5).Bind(5, relative).Bind(6, now).Run())
+        Statement add(store_, "INSERT INTO stored_file (uuid, enterprise_id, size, md5, path, stored_at, client_uuid) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?)");
+        if (!add.Bind(1, uuid).Bind(2, enterprise).Bind(3, answer.held).Bind(4, md5.empty() ? FileMd5(target) : md5)
+                 .Bind(5, relative).Bind(6, now).Bind(7, block.clientUuid).Run())
             return kWriteFailed;
         Statement d(store_, "DELETE FROM upload_part WHERE id = ?");
         d.Bind(1, part).Run();
@@ -297,6 +310,26 @@ BlockStore::Fault BlockStore::Take(const Block& block, Answer& answer)
     ForgetPart(part);
     answer.uuid = uuid;
     return std::nullopt;
+}
+
+bool BlockStore::Remove(std::int64_t enterprise, const std::vector<std::string>& clientUuids)
+{
+    for (const std::string& uuid : clientUuids) {
+        std::vector<std::string> paths;
+        {
+            auto use = store_.Write();
+            Statement s(store_, "SELECT path FROM stored_file WHERE enterprise_id = ? AND client_uuid = ?");
+            s.Bind(1, enterprise).Bind(2, uuid);
+            while (s.Step()) paths.push_back(s.Text(0));
+            Statement d(store_, "DELETE FROM stored_file WHERE enterprise_id = ? AND client_uuid = ?");
+            if (!d.Bind(1, enterprise).Bind(2, uuid).Run()) return false;
+        }
+        for (const std::string& path : paths) {
+            std::error_code ignored;
+            fs::remove(fs::path(files_.storeDir) / path, ignored);
+        }
+    }
+    return true;
 }
 
 namespace {
@@ -310,6 +343,7 @@ void RouteUploads(const ServiceContext& context, const char* path, BlockStore* s
 std::shared_ptr<void> Start(const ServiceContext& context)
 {
     auto store = std::make_shared<BlockStore>(context.store, context.files);
+    RouteUploads<FileSoap::FileWebServiceImplServiceSoapBindingService>(context, kDataUploadPath, store.get());
     RouteUploads<DocSoap::KVXDocWebServiceImplServiceSoapBindingService>(context, kDocUploadPath, store.get());
     RouteUploads<MdbSoap::KVXProjWebServiceImplServiceSoapBindingService>(context, kMdbUploadPath, store.get());
     return store;
@@ -347,7 +381,10 @@ int TakeBlock(struct soap* soap, Request* rq, BlockStore::Answer& answer)
 
 const ServiceModule& UploadModule()
 {
-    static const ServiceModule module{"upload", {{kStoredFileSchemaVersion, kStoredFileSchemaStep}}, nullptr, Start};
+    static const ServiceModule module{"upload",
+                                      {{kStoredFileSchemaVersion, kStoredFileSchemaStep},
+                                       {kStoredFileClientUuidVersion, kStoredFileClientUuidStep}},
+                                      nullptr, Start};
     return module;
 }
 
@@ -380,3 +417,53 @@ int KVXProjWebServiceImplServiceSoapBindingService::uploadFile(ns1__uploadFile* 
 }
 
 }  // namespace MdbSoap
+
+namespace FileSoap {
+
+namespace {
+
+// The account of the header, as at sign-in; the header is dropped so the answer never repeats it.
+bool Account(struct soap* soap, platform_server::HeaderAccount& account)
+{
+    std::string user, password, enterprise;
+    soap_env::TakeAccountHeader(soap, user, password, enterprise);
+    return platform_server::CheckHeaderAccount(platform_server::LogicOf<platform_server::BlockStore>(soap).Db(), user,
+                                               password, &enterprise, account);
+}
+
+const platform_server::ServiceFault kDenied{platform_server::kFaultPermissionDenied, true};
+
+}  // namespace
+
+int FileWebServiceImplServiceSoapBindingService::uploadFile(ns1__uploadFile* rq, ns1__uploadFileResponse& rs)
+{
+    platform_server::HeaderAccount account;
+    if (!Account(soap, account)) return platform_server::AnswerFault(soap, kDenied);
+    if (!rq) return soap_sender_fault(soap, "Missing request", nullptr);
+    platform_server::BlockStore::Block block;
+    block.enterpriseCode = account.enterpriseCode;
+    block.clientUuid = platform_server::FromClientUtf8(rq->uuid);
+    block.offset = platform_server::FromClientUtf8(rq->offset);
+    if (rq->dataHandler && rq->dataHandler->__ptr && rq->dataHandler->__size > 0)
+        block.bytes = std::string_view(reinterpret_cast<const char*>(rq->dataHandler->__ptr),
+                                       static_cast<std::size_t>(rq->dataHandler->__size));
+    block.last = rq->isOver && *rq->isOver;
+    platform_server::BlockStore::Answer answer;
+    if (auto fault = platform_server::LogicOf<platform_server::BlockStore>(soap).Take(block, answer))
+        return platform_server::AnswerFault(soap, *fault);
+    rs.return_ = answer.held;
+    return SOAP_OK;
+}
+
+int FileWebServiceImplServiceSoapBindingService::deleteFile(ns1__deleteFile* rq, ns1__deleteFileResponse& rs)
+{
+    platform_server::HeaderAccount account;
+    if (!Account(soap, account)) return platform_server::AnswerFault(soap, kDenied);
+    std::vector<std::string> uuids;
+    if (rq)
+        for (const std::string& u : rq->uuids) uuids.push_back(platform_server::FromClientUtf8(&u));
+    rs.return_ = platform_server::LogicOf<platform_server::BlockStore>(soap).Remove(account.enterpriseId, uuids);
+    return SOAP_OK;
+}
+
+}  // namespace FileSoap

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "PlatformServer/ServiceFault.h"
 #include "PlatformServer/ServiceModule.h"
@@ -20,6 +21,8 @@ const ServiceModule& UploadModule();
 constexpr int kStoredFileSchemaVersion = 110;
 constexpr const char* kDocUploadPath = "/kvxdoc/webservice/KVXDocWebService";
 constexpr const char* kMdbUploadPath = "/kvxdoc/webservice/KVXProjWebService";
+constexpr const char* kDataUploadPath = "/doc/webservice/FileWebService";
+constexpr int kStoredFileClientUuidVersion = 112;
 // Partial uploads lie here, inside the store; the mirrors never serve a folder whose name starts
 // with a dot.
 constexpr const char* kPartFolder = ".partial";
@@ -35,7 +38,7 @@ public:
     struct Block {
         std::string enterpriseCode;  // epid
         std::string clientUuid;
-        std::string md5;             // of the whole file
+        std::string md5;             // of the whole file; empty: not checked
         std::string extension;       // kept only when it is 1 to 10 letters and digits
         std::string offset;          // decimal text
         std::string_view bytes;
@@ -50,6 +53,9 @@ public:
     BlockStore(Store& store, const FileSettings& files);
 
     Fault Take(const Block& block, Answer& answer);
+    // Removes the stored files an enterprise's client named so; false when the store failed.
+    bool Remove(std::int64_t enterprise, const std::vector<std::string>& clientUuids);
+    Store& Db() { return store_; }
 
     static constexpr std::int64_t kIdleSeconds = 24 * 3600;  // a partial upload left this long goes
     static constexpr std::int64_t kTouchSeconds = 60;
