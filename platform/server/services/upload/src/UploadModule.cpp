@@ -379,6 +379,23 @@ int TakeBlock(struct soap* soap, Request* rq, BlockStore::Answer& answer)
     return SOAP_OK;
 }
 
+// The answer of either upload service: what the store holds, and the stored file's uuid with the
+// block that completed it.
+template <class Request, class Response, class Rtn>
+int AnswerBlock(struct soap* soap, Request* rq, Response& rs, Rtn* (*newRtn)(struct soap*, int),
+                std::string* (*newString)(struct soap*, int))
+{
+    BlockStore::Answer answer;
+    if (int refused = TakeBlock(soap, rq, answer)) return refused;
+    rs.return_ = newRtn(soap, -1);
+    rs.return_->offset = answer.held;
+    if (!answer.uuid.empty()) {
+        rs.return_->uuid = newString(soap, -1);
+        *rs.return_->uuid = answer.uuid;
+    }
+    return SOAP_OK;
+}
+
 const ServiceModule& UploadModule()
 {
     static const ServiceModule module{"upload",
@@ -394,12 +411,7 @@ namespace DocSoap {
 
 int KVXDocWebServiceImplServiceSoapBindingService::uploadFile(ns1__uploadFile* rq, ns1__uploadFileResponse& rs)
 {
-    platform_server::BlockStore::Answer answer;
-    if (int refused = platform_server::TakeBlock(soap, rq, answer)) return refused;
-    rs.return_ = soap_new_ns1__fileULRtn(soap);
-    rs.return_->offset = answer.held;
-    if (!answer.uuid.empty()) rs.return_->uuid = soap_new_std__string(soap), *rs.return_->uuid = answer.uuid;
-    return SOAP_OK;
+    return platform_server::AnswerBlock(soap, rq, rs, soap_new_ns1__fileULRtn, soap_new_std__string);
 }
 
 }  // namespace DocSoap
@@ -408,12 +420,7 @@ namespace MdbSoap {
 
 int KVXProjWebServiceImplServiceSoapBindingService::uploadFile(ns1__uploadFile* rq, ns1__uploadFileResponse& rs)
 {
-    platform_server::BlockStore::Answer answer;
-    if (int refused = platform_server::TakeBlock(soap, rq, answer)) return refused;
-    rs.return_ = soap_new_ns1__fileULRtn(soap);
-    rs.return_->offset = answer.held;
-    if (!answer.uuid.empty()) rs.return_->uuid = soap_new_std__string(soap), *rs.return_->uuid = answer.uuid;
-    return SOAP_OK;
+    return platform_server::AnswerBlock(soap, rq, rs, soap_new_ns1__fileULRtn, soap_new_std__string);
 }
 
 }  // namespace MdbSoap
