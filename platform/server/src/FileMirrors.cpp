@@ -134,10 +134,30 @@ void FileMirrors::Register(HttpServer& server)
     server.RoutePrefix("GET", std::string(kStallPrefix) + "/", [this](const HttpRequest& r) { return Serve(r, kStallPrefix, Mode::Stall); });
 }
 
+namespace {
+
+// A path component that starts with a dot but is not "." or ".." (which Open refuses).
+bool HasHiddenPart(const std::string& path)
+{
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        const std::string part = path.substr(start, end - start);
+        if (!part.empty() && part[0] == '.' && part != "." && part != "..") return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
 HttpReply FileMirrors::Serve(const HttpRequest& request, const std::string& prefix, Mode mode)
 {
     std::string decoded;
     if (!DecodeUrlPath(request.path.substr(prefix.size() + 1), decoded)) return HttpReply::Text(400, "Bad path\n");
+    // A folder or file whose name starts with a dot is the server's own (partial uploads).
+    if (HasHiddenPart(decoded)) return HttpReply::Text(404, "Not found\n");
     bool refused = false;
     int fd = Open(decoded, &refused);
     if (refused) return HttpReply::Text(403, "Forbidden\n");

@@ -18,6 +18,9 @@
 #include "PlatformServer/VedivovModule.h"
 #include "PlatformServer/TJModule.h"
 #include "PlatformServer/SysModule.h"
+#include "PlatformServer/ClientUpdateModule.h"
+#include "PlatformServer/UploadModule.h"
+#include "PlatformServer/FileAddressModule.h"
 
 namespace platform_server {
 
@@ -45,6 +48,9 @@ const ServiceModules& ServerModules()
         &DispatchModule(),
         &AuditModule(),
         &SysModule(),
+        &ClientUpdateModule(),
+        &UploadModule(),
+        &FileAddressModule(),
     };
     return modules;
 }

@@ -20,6 +20,7 @@ struct ServerApp::Impl {
     std::unique_ptr<SignInThrottle> throttle;
     std::vector<std::shared_ptr<void>> services;  // the logic objects of the service halves
     std::unique_ptr<FileMirrors> mirrors;
+    std::unique_ptr<FileMirrors> updates;  // the client update packages
     std::unique_ptr<HttpServer> http;  // last: stopped and destroyed before what its routes use
 };
 
@@ -68,8 +69,19 @@ bool ServerApp::Start(std::string& error)
     files.stallTime = d.options.stallTime;
     d.mirrors = std::make_unique<FileMirrors>(files);
     d.mirrors->Register(*d.http);
+    // The client update packages are downloads like the store's files, under their own prefix.
+    FileMirrors::Options updates;
+    updates.storeRoot = d.options.updateDir.empty() ? (std::filesystem::path(d.options.store) / "update").string()
+                                                    : d.options.updateDir;
+    updates.prefixes = {"/update"};
+    std::error_code ignored;
+    std::filesystem::create_directories(updates.storeRoot, ignored);
+    d.updates = std::make_unique<FileMirrors>(updates);
+    d.updates->Register(*d.http);
+    const FileSettings fileSettings{d.options.store, updates.storeRoot.string(), d.options.blockSize,
+                                    d.options.uploadQuotaMb < 0 ? -1 : d.options.uploadQuotaMb * 1024 * 1024, files.prefixes};
     const ServiceContext context{d.store, *d.sessions, *d.http, d.throttle.get(), d.options.dispatchLockTime,
-                                 d.options.clientVersion};
+                                 d.options.clientVersion, fileSettings};
     for (const auto* module : modules) d.services.push_back(module->start(context));
 
     if (!d.http->Start(&error)) {

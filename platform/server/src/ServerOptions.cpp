@@ -31,6 +31,9 @@ const char* ServerOptions::Usage()
            "  --seed demo                 add the demo enterprise and users when missing\n"
            "  --mirror PREFIX             a mirror path prefix for the store files (repeatable;\n"
            "                              default /files, /mirror1, /mirror2)\n"
+           "  --update-dir DIR            client update packages and version.txt (default <store>/update)\n"
+           "  --block-size N              bytes per block of the download block tables (default 1048576)\n"
+           "  --upload-quota-mb N         room for uploads in MiB (default: the free space but 64 MiB)\n"
            "  --threads N                 worker threads (default one per core, at least 4)\n"
            "  --session-timeout MIN       session time-out in minutes (default 30)\n"
            "  --session-timeout-seconds S session time-out in seconds (for tests)\n"
@@ -98,6 +101,14 @@ bool ServerOptions::Parse(const std::vector<std::string>& args, std::string& err
                 return false;
             }
             mirrors.push_back(text);
+        } else if (a == "--update-dir") {
+            if (!value(updateDir)) return false;
+        } else if (a == "--block-size") {
+            if (!number(1024, 1LL << 30, n)) return false;
+            blockSize = n;
+        } else if (a == "--upload-quota-mb") {
+            if (!number(0, 1LL << 30, n)) return false;
+            uploadQuotaMb = n;
         } else if (a == "--threads") {
             if (!number(1, 256, n)) return false;
             threads = static_cast<int>(n);

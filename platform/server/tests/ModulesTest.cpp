@@ -31,8 +31,9 @@ TEST(Modules, SchemaStepsAreUniqueInVersionOrderAndTheFirstTwoKeepTheirNumbers)
     ASSERT_GE(steps.size(), 2u);
     EXPECT_EQ(steps[0].version, 1);
     EXPECT_EQ(steps[1].version, 2);
+    // A half that keeps nothing in the store (the client updates live in their folder) has no step.
     for (const auto* m : ServerModules()) {
-        EXPECT_FALSE(m->schema.empty()) << m->name;
+        if (std::string(m->name) != "clientupdate") EXPECT_FALSE(m->schema.empty()) << m->name;
         EXPECT_NE(m->start, nullptr) << m->name;
     }
 

@@ -16,6 +16,9 @@ struct ServerOptions {
     std::string store = "store";
     std::string seed;  // "demo" or empty
     std::vector<std::string> mirrors;  // empty: the default prefixes
+    std::string updateDir;  // empty: <store>/update
+    long long blockSize = 1 << 20;
+    long long uploadQuotaMb = -1;  // <0: the free space but a reserve
     int threads = 0;
     std::chrono::seconds sessionTimeout{30 * 60};
     int readyFd = -1;  // also write the ready line to this descriptor, then close it

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -111,6 +112,8 @@ ServingCall::ServingCall(struct soap* soap, SoapCall& call) : soap_(soap)
     soap->user = &call;
     soap->keep_alive = 0;
     soap->max_keep_alive = 0;
+    soap->mime.boundary = call.mimeBoundary.empty() ? nullptr : soap_strdup(soap, call.mimeBoundary.c_str());
+    soap->mime.start = call.mimeStart.empty() ? nullptr : soap_strdup(soap, call.mimeStart.c_str());
 }
 
 ServingCall::~ServingCall()
@@ -118,9 +121,48 @@ ServingCall::~ServingCall()
     soap_destroy(soap_);
     soap_end(soap_);
     soap_->user = nullptr;
+    soap_->mime.boundary = nullptr;  // freed with the call's memory
+    soap_->mime.start = nullptr;
 }
 
-bool RequestEnvelope(const HttpRequest& request, RequestBody& body, std::string_view& envelope, HttpReply& refusal)
+bool MultipartParams(const std::string& contentType, std::string& boundary, std::string& start)
+{
+    auto lower = [](std::string s) {
+        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    const auto semi = contentType.find(';');
+    if (lower(Trim(contentType.substr(0, semi))) != "multipart/related") return false;
+    boundary.clear();
+    start.clear();
+    std::size_t at = semi;
+    while (at != std::string::npos && at < contentType.size()) {
+        std::size_t next = at + 1;
+        // A quoted value may hold ';'.
+        std::size_t eq = contentType.find('=', next);
+        if (eq == std::string::npos) break;
+        const std::string name = lower(Trim(contentType.substr(next, eq - next)));
+        std::string value;
+        std::size_t end;
+        std::size_t v = contentType.find_first_not_of(" \t", eq + 1);
+        if (v != std::string::npos && contentType[v] == '"') {
+            const std::size_t close = contentType.find('"', v + 1);
+            if (close == std::string::npos) return false;
+            value = contentType.substr(v + 1, close - v - 1);
+            end = contentType.find(';', close);
+        } else {
+            end = contentType.find(';', eq);
+            value = Trim(contentType.substr(eq + 1, end == std::string::npos ? std::string::npos : end - eq - 1));
+        }
+        if (name == "boundary") boundary = value;
+        else if (name == "start") start = value;
+        at = end;
+    }
+    return !boundary.empty();
+}
+
+bool RequestEnvelope(const HttpRequest& request, RequestBody& body, std::string_view& envelope, HttpReply& refusal,
+                     SoapCall* call)
 {
     switch (body.Read(request, envelope)) {
     case RequestBody::Result::Ok:
@@ -138,8 +180,25 @@ bool RequestEnvelope(const HttpRequest& request, RequestBody& body, std::string_
         refusal = HttpReply::SoapFault(false, "Out of memory");
         return false;
     }
+    // A multipart body: the root part is the envelope that is scanned; the binary parts are the
+    // attachments gSOAP takes as they are.
+    std::string_view xml = envelope;
+    std::string boundary, start;
+    if (call && MultipartParams(request.Header("Content-Type"), boundary, start)) {
+        const std::string delimiter = "--" + boundary;
+        const std::size_t first = envelope.find(delimiter);
+        const std::size_t head = first == std::string_view::npos ? first : envelope.find("\r\n\r\n", first);
+        const std::size_t next = head == std::string_view::npos ? head : envelope.find("\r\n" + delimiter, head + 4);
+        if (next == std::string_view::npos) {
+            refusal = HttpReply::SoapFault(true, "Malformed request: multipart body");
+            return false;
+        }
+        xml = envelope.substr(head + 4, next - head - 4);
+        call->mimeBoundary = boundary;
+        call->mimeStart = start;
+    }
     std::string why;
-    if (!PreScanXml(envelope, kEnvelopeLimits, why)) {
+    if (!PreScanXml(xml, kEnvelopeLimits, why)) {
         refusal = HttpReply::SoapFault(true, "Malformed request: " + why);
         return false;
     }

@@ -36,15 +36,20 @@ std::string NewTempDir()
 
 ServerProcess::ServerProcess(ServerProcessOptions options)
 {
-    workDir_ = NewTempDir();
-    if (workDir_.empty()) {
-        error_ = "cannot create a temporary folder";
-        return;
+    std::error_code ec;
+    if (!options.workDir.empty()) {
+        workDir_ = options.workDir;
+        fs::create_directories(workDir_, ec);
+    } else {
+        workDir_ = NewTempDir();
+        if (workDir_.empty()) {
+            error_ = "cannot create a temporary folder";
+            return;
+        }
+        ownsWorkDir_ = true;
     }
-    ownsWorkDir_ = true;
     storeDir_ = options.storeDir.empty() ? workDir_ + "/store" : options.storeDir;
     dbPath_ = workDir_ + "/PlatformServer.db";
-    std::error_code ec;
     fs::create_directories(storeDir_, ec);
 
     // The server writes its ready line into this pipe; only the write end is inherited.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,15 @@
 
 namespace platform_server {
 
+// Where the file services keep their files.
+struct FileSettings {
+    std::string storeDir;         // the store folder the mirrors serve
+    std::string updateDir;        // the client update packages, served under /update/
+    std::int64_t blockSize = 1 << 20;  // bytes per block of the block tables
+    std::int64_t uploadQuota = -1;     // bytes the uploads may take; <0: the free space but a reserve
+    std::vector<std::string> mirrors;  // the path prefixes that serve the store's files
+};
+
 // What a service half is started on: the server's store, sessions and HTTP routes.
 struct ServiceContext {
     Store& store;
@@ -21,6 +31,7 @@ struct ServiceContext {
     // How long a dispatch lock lasts without a lock or live call of its holder.
     std::chrono::seconds dispatchLockTime{180};
     std::string clientVersion;  // the newest client's version, "" when none
+    FileSettings files = {};
 };
 
 // One service half of the server (a folder of platform/server/services): its schema steps, its

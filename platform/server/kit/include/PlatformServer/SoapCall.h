@@ -31,6 +31,10 @@ struct SoapCall {
     std::chrono::milliseconds replyDelay{0};  // hold the answer back this long
     std::string_view unread;               // what gSOAP has still to read of the envelope
     std::string answer;                    // what gSOAP has written
+    // A multipart (MTOM) request's boundary and root part, from its Content-Type: gSOAP reads the
+    // body only, so it learns them from here.
+    std::string mimeBoundary;
+    std::string mimeStart;
 };
 
 // The call of an operation of the generated skeleton, and the logic object it runs on.
@@ -53,7 +57,13 @@ std::string SessionCookieHeader(const std::string& sessionId);
 // The request's envelope (inflated when it came compressed) once it has passed the XML pre-scan;
 // false with the fault to answer instead. gSOAP never sees a body that failed either step, so it
 // never inflates one itself (it would, unbounded, on gzip's magic bytes).
-bool RequestEnvelope(const HttpRequest& request, RequestBody& body, std::string_view& envelope, HttpReply& refusal);
+// A multipart/related body (an MTOM request) passes the pre-scan with its root part, and its
+// boundary and start go to `call`.
+bool RequestEnvelope(const HttpRequest& request, RequestBody& body, std::string_view& envelope, HttpReply& refusal,
+                     SoapCall* call = nullptr);
+
+// The boundary and start parameters of a multipart/related Content-Type; false for another type.
+bool MultipartParams(const std::string& contentType, std::string& boundary, std::string& start);
 
 // The answer: 200 with the response envelope, or 500 with a SOAP fault (as SOAP 1.1 over HTTP
 // wants), never an HTTP error without an envelope.
@@ -90,7 +100,7 @@ HttpReply ServeSoap(const HttpRequest& request, void* serviceLogic, SignInThrott
     RequestBody body;
     std::string_view envelope;
     HttpReply refusal;
-    if (!RequestEnvelope(request, body, envelope, refusal)) return refusal;
+    if (!RequestEnvelope(request, body, envelope, refusal, &call)) return refusal;
 
     // A context is costly to build: each thread keeps one per service.
     thread_local struct Context {

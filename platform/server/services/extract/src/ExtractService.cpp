@@ -20,13 +20,7 @@ constexpr const char* kNewestVersion =
 ExtractService::Fault ExtractService::CheckAccount(const std::string& user, const std::string& passwordDigest,
                                                    const std::string& enterpriseCode, Account& account)
 {
-    auto use = store_.Read();
-    Statement s(store_,
-                "SELECT u.id, u.password_hash, e.id FROM users u JOIN membership m ON m.user_id = u.id "
-                "JOIN enterprise e ON e.id = m.enterprise_id WHERE u.name = ? AND e.code = ? AND u.may_sign_in = 1");
-    s.Bind(1, user).Bind(2, enterpriseCode);
-    if (!s.Step() || !PasswordHash::Verify(passwordDigest, s.Text(1))) return kPermissionDenied;
-    account = {s.Int(0), user, s.Int(2), enterpriseCode};
+    if (!CheckHeaderAccount(store_, user, passwordDigest, &enterpriseCode, account)) return kPermissionDenied;
     return std::nullopt;
 }
 

@@ -11,6 +11,10 @@ struct ServerProcessOptions {
     bool testSwitches = false;   // --test-switches (the corrupt, missing and stall mirrors)
     std::vector<std::string> extraArgs;  // further options, e.g. {"--test-stall-ms", "2000"}
     std::string storeDir;        // empty: a new temporary folder, removed with the process
+    // Empty: a new temporary folder for the database (and the store), removed with the process.
+    // Else this folder, kept: a second process on it restarts the server over the same database
+    // and store (after Kill, as a crashed server would leave them).
+    std::string workDir;
     std::chrono::milliseconds readyTimeout{20000};
 };
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "PlatformServer/HeaderAccount.h"
 #include "PlatformServer/ServiceFault.h"
 #include "PlatformServer/Store.h"
 
@@ -21,12 +22,7 @@ class ExtractService {
 public:
     using Fault = std::optional<ServiceFault>;
 
-    struct Account {
-        std::int64_t userId = 0;
-        std::string userName;
-        std::int64_t enterpriseId = 0;  // the row
-        std::string enterpriseCode;     // what the clients call the enterprise's id ("1001")
-    };
+    using Account = HeaderAccount;
     struct BlockCode {
         std::string floor, comIndex, checkSum;
     };

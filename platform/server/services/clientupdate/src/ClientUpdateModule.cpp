@@ -1,0 +1,146 @@
+#include "PlatformServer/ClientUpdateModule.h"
+
+#include <filesystem>
+
+#include "LegacySoapClientUpdateWebServiceImplServiceSoapBindingService.h"
+#include "PlatformServer/BlockTable.h"
+#include "PlatformServer/HeaderAccount.h"
+#include "PlatformServer/SoapCall.h"
+#include "PlatformServer/WireText.h"
+#include "os/Files.h"
+
+namespace platform_server {
+
+namespace {
+
+const char* const kFaultNoPackage = "没有可用的升级包";
+
+// A version names files of the update folder: digits, letters, dots, dashes and underscores only,
+// never "." or "..".
+bool SafeVersion(const std::string& v)
+{
+    if (v.empty() || v.size() > 64 || v.find("..") != std::string::npos || v[0] == '.') return false;
+    for (char c : v) {
+        const bool ok = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '.' ||
+                        c == '-' || c == '_';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+bool IsFile(const std::filesystem::path& p)
+{
+    std::error_code ec;
+    return std::filesystem::is_regular_file(std::filesystem::symlink_status(p, ec));
+}
+
+}  // namespace
+
+ClientUpdateService::Fault ClientUpdateService::CheckAccount(const std::string& user, const std::string& passwordDigest)
+{
+    HeaderAccount account;
+    if (!CheckHeaderAccount(store_, user, passwordDigest, nullptr, account)) return ServiceFault{kFaultWrongAccount};
+    return std::nullopt;
+}
+
+std::string ClientUpdateService::ClientVersion()
+{
+    std::string text;
+    if (!os::ReadFile(os::FromNativePath((std::filesystem::path(files_.updateDir) / "version.txt").string()), text)) return {};
+    const auto begin = text.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+    if (begin == std::string::npos) return {};
+    const auto end = text.find_last_not_of(" \t\r\n");
+    return text.substr(begin, end - begin + 1);
+}
+
+ClientUpdateService::Fault ClientUpdateService::FindPackage(const std::string& from, const std::string& to, Package& package)
+{
+    if (!SafeVersion(to)) return ServiceFault{kFaultNoPackage};
+    const std::filesystem::path folder(files_.updateDir);
+    const std::string delta = from + "-" + to + ".zip";
+    if (SafeVersion(from) && IsFile(folder / delta)) {
+        package.fileName = delta;
+        package.incremental = true;
+    } else if (IsFile(folder / (to + ".zip"))) {
+        package.fileName = to + ".zip";
+        package.incremental = false;
+    } else {
+        return ServiceFault{kFaultNoPackage};
+    }
+    if (!BuildBlockTable(folder / package.fileName, files_.blockSize, package.blockInfo)) return ServiceFault{kFaultNoPackage};
+    return std::nullopt;
+}
+
+namespace {
+
+std::shared_ptr<void> Start(const ServiceContext& context)
+{
+    auto service = std::make_shared<ClientUpdateService>(context.store, context.files);
+    ClientUpdateService* logic = service.get();
+    context.http.Route("POST", kClientUpdateServicePath, [logic](const HttpRequest& request) {
+        return ServeSoap<LegacySoap::ClientUpdateWebServiceImplServiceSoapBindingService>(request, logic);
+    });
+    return service;
+}
+
+}  // namespace
+
+const ServiceModule& ClientUpdateModule()
+{
+    static const ServiceModule module{"clientupdate", {}, nullptr, Start};
+    return module;
+}
+
+}  // namespace platform_server
+
+// The operations of the generated skeleton. Texts come and go in UTF-8; the product id of the
+// newer client form names no package of its own here and is not looked at.
+namespace LegacySoap {
+
+namespace {
+
+platform_server::ClientUpdateService& ServiceOf(struct soap* soap)
+{
+    return platform_server::LogicOf<platform_server::ClientUpdateService>(soap);
+}
+std::string* NewString(struct soap* soap, const std::string& value)
+{
+    std::string* s = soap_new_std__string(soap);
+    *s = value;
+    return s;
+}
+using platform_server::FromClientUtf8;
+
+}  // namespace
+
+int ClientUpdateWebServiceImplServiceSoapBindingService::getServVerInfo(ns1__getServVerInfo* rq, ns1__getServVerInfoResponse& rs)
+{
+    if (!rq) return soap_sender_fault(soap, "Missing request", nullptr);
+    soap->header = nullptr;  // never echoed
+    if (auto fault = ServiceOf(soap).CheckAccount(FromClientUtf8(rq->userName), FromClientUtf8(rq->password)))
+        return platform_server::AnswerFault(soap, *fault);
+    rs.return_ = soap_new_ns1__versionInfo(soap);
+    const std::string version = ServiceOf(soap).ClientVersion();
+    if (!version.empty()) rs.return_->clientVersion = NewString(soap, version);
+    return SOAP_OK;
+}
+
+int ClientUpdateWebServiceImplServiceSoapBindingService::getClientDLInfo(ns1__getClientDLInfo* rq, ns1__getClientDLInfoResponse& rs)
+{
+    if (!rq) return soap_sender_fault(soap, "Missing request", nullptr);
+    auto& service = ServiceOf(soap);
+    soap->header = nullptr;  // the platform entry is not told apart here, and never echoed
+    if (auto fault = service.CheckAccount(FromClientUtf8(rq->userName), FromClientUtf8(rq->password)))
+        return platform_server::AnswerFault(soap, *fault);
+    platform_server::ClientUpdateService::Package package;
+    if (auto fault = service.FindPackage(FromClientUtf8(rq->datumVersion), FromClientUtf8(rq->clientVersion), package))
+        return platform_server::AnswerFault(soap, *fault);
+    rs.return_ = soap_new_ns1__downLoadInfo(soap);
+    rs.return_->blockInfo = NewString(soap, package.blockInfo);
+    rs.return_->incremental = package.incremental;
+    const auto& request = *platform_server::CallOf(soap).request;
+    rs.return_->urlList.push_back("http://" + request.Header("Host") + platform_server::kClientUpdatePrefix + "/" + package.fileName);
+    return SOAP_OK;
+}
+
+}  // namespace LegacySoap

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "PlatformServer/Authorize.h"
+#include "PlatformServer/ServiceFault.h"
+#include "PlatformServer/ServiceModule.h"
+
+namespace platform_server {
+
+// The download-address half: for a signed-in caller, where a stored file of the caller's
+// enterprise can be fetched (its block table and one URL per mirror), a document's address and a
+// view URL carrying the file name. Reads the stored files of the upload half.
+const ServiceModule& FileAddressModule();
+
+constexpr int kFileAddressSchemaVersion = 111;
+constexpr const char* kFileAddressServicePath = "/QVFQ/webservice/address/fileDownloadAddress";
+constexpr const char* kFaultNoSuchFile = "文件不存在";
+
+class FileAddressService {
+public:
+    using Fault = std::optional<ServiceFault>;
+    struct Address {
+        std::string blockInfo;
+        std::vector<std::string> urls;  // under each mirror prefix, for the host the caller named
+    };
+
+    FileAddressService(Store& store, SessionTable& sessions, const FileSettings& files)
+        : store_(store), sessions_(sessions), files_(files) {}
+
+    Fault BlockAddress(const std::string& sid, const std::string& host, const std::string& uuid, Address& address);
+
+private:
+    Store& store_;
+    SessionTable& sessions_;
+    FileSettings files_;
+};
+
+}  // namespace platform_server

@@ -1,0 +1,146 @@
+#include "PlatformServer/FileAddressModule.h"
+
+#include <cctype>
+#include <filesystem>
+
+#include "FileAddrSoapFileDownloadAddressWebserviceImplServiceSoapBindingService.h"
+#include "PlatformServer/BlockTable.h"
+#include "PlatformServer/SoapCall.h"
+#include "PlatformServer/WireText.h"
+
+namespace platform_server {
+
+// Where a stored file's block table is kept once made; the table of stored files is the upload
+// half's.
+const char* const kFileAddressSchemaStep = R"sql(
+    CREATE INDEX stored_file_by_enterprise ON stored_file(enterprise_id);
+)sql";
+
+namespace {
+
+// Every byte but the unreserved ones (and '/' in a path) percent-encoded.
+std::string UrlEncoded(const std::string& text, bool path)
+{
+    static const char* const hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || (path && c == '/') || c == '-' || c == '_' || c == '.' || c == '~') out += static_cast<char>(c);
+        else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+FileAddressService::Fault FileAddressService::BlockAddress(const std::string& sid, const std::string& host,
+                                                           const std::string& uuid, Address& address)
+{
+    Caller caller;
+    if (auto fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller)) return fault;
+    std::string path, table;
+    {
+        auto use = store_.Read();
+        Statement s(store_, "SELECT path, IFNULL(block_table, '') FROM stored_file WHERE uuid = ? AND enterprise_id = ?");
+        if (!s.Bind(1, uuid).Bind(2, caller.enterpriseId).Step()) return ServiceFault{kFaultNoSuchFile};
+        path = s.Text(0);
+        table = s.Text(1);
+    }
+    if (table.empty()) {
+        if (!BuildBlockTable(std::filesystem::path(files_.storeDir) / path, files_.blockSize, table))
+            return ServiceFault{kFaultNoSuchFile};
+        auto use = store_.Write();
+        Statement keep(store_, "UPDATE stored_file SET block_table = ? WHERE uuid = ?");
+        keep.Bind(1, table).Bind(2, uuid).Run();
+    }
+    address.blockInfo = table;
+    for (const std::string& prefix : files_.mirrors) address.urls.push_back("http://" + host + prefix + "/" + UrlEncoded(path, true));
+    return std::nullopt;
+}
+
+namespace {
+
+std::shared_ptr<void> Start(const ServiceContext& context)
+{
+    auto service = std::make_shared<FileAddressService>(context.store, context.sessions, context.files);
+    FileAddressService* logic = service.get();
+    context.http.Route("POST", kFileAddressServicePath, [logic](const HttpRequest& request) {
+        return ServeSoap<FileAddrSoap::FileDownloadAddressWebserviceImplServiceSoapBindingService>(request, logic);
+    });
+    return service;
+}
+
+}  // namespace
+
+const ServiceModule& FileAddressModule()
+{
+    static const ServiceModule module{"fileaddress", {{kFileAddressSchemaVersion, kFileAddressSchemaStep}}, nullptr, Start};
+    return module;
+}
+
+}  // namespace platform_server
+
+// The operations of the generated skeleton. Every type of block address gets the same answer.
+namespace FileAddrSoap {
+
+namespace {
+
+using platform_server::FromClientUtf8;
+
+std::string* NewString(struct soap* soap, const std::string& value)
+{
+    std::string* s = soap_new_std__string(soap);
+    *s = value;
+    return s;
+}
+
+platform_server::FileAddressService::Fault Lookup(struct soap* soap, const std::string* uuid,
+                                                  platform_server::FileAddressService::Address& address)
+{
+    auto& call = platform_server::CallOf(soap);
+    return platform_server::LogicOf<platform_server::FileAddressService>(soap).BlockAddress(
+        call.sessionId, call.request->Header("Host"), FromClientUtf8(uuid), address);
+}
+
+}  // namespace
+
+int FileDownloadAddressWebserviceImplServiceSoapBindingService::getBlockFileAddress(ns1__getBlockFileAddress* rq,
+                                                                                    ns1__getBlockFileAddressResponse& rs)
+{
+    if (!rq) return soap_sender_fault(soap, "Missing request", nullptr);
+    platform_server::FileAddressService::Address address;
+    if (auto fault = Lookup(soap, rq->uuid, address)) return platform_server::AnswerFault(soap, *fault);
+    rs.return_ = soap_new_ns1__downloadAddrInfo(soap);
+    rs.return_->blockInfo = NewString(soap, address.blockInfo);
+    rs.return_->p2pServerURL = NewString(soap, "");  // no peer server yet
+    rs.return_->urlList = address.urls;
+    return SOAP_OK;
+}
+
+int FileDownloadAddressWebserviceImplServiceSoapBindingService::getDocFileDownloadAddress(ns1__getDocFileDownloadAddress* rq,
+                                                                                          ns1__getDocFileDownloadAddressResponse& rs)
+{
+    if (!rq) return soap_sender_fault(soap, "Missing request", nullptr);
+    platform_server::FileAddressService::Address address;
+    if (auto fault = Lookup(soap, rq->uuid, address)) return platform_server::AnswerFault(soap, *fault);
+    if (address.urls.empty()) return platform_server::AnswerFault(soap, {platform_server::kFaultNoSuchFile});
+    rs.return_ = NewString(soap, address.urls.front());
+    return SOAP_OK;
+}
+
+int FileDownloadAddressWebserviceImplServiceSoapBindingService::getDocRequestUrl(ns1__getDocRequestUrl* rq,
+                                                                                 ns1__getDocRequestUrlResponse& rs)
+{
+    if (!rq || !rq->viewInfo) return soap_sender_fault(soap, "Missing request", nullptr);
+    platform_server::FileAddressService::Address address;
+    if (auto fault = Lookup(soap, rq->viewInfo->uuid, address)) return platform_server::AnswerFault(soap, *fault);
+    if (address.urls.empty()) return platform_server::AnswerFault(soap, {platform_server::kFaultNoSuchFile});
+    // The view URL names the file, so a browser saves it under its own name.
+    rs.return_ = NewString(soap, address.urls.front() + "?fileName=" + platform_server::UrlEncoded(FromClientUtf8(rq->viewInfo->fileName), false));
+    return SOAP_OK;
+}
+
+}  // namespace FileAddrSoap

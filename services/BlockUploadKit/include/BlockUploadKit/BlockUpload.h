@@ -1,0 +1,161 @@
+#pragma once
+
+// The block upload client shared by SvcDocs and SvcMongoStore: one body of code, parameterised by
+// their differences (the file information record, the key of the service path, the order of the
+// classes). A file goes as uploadFile calls, one block each, as an MTOM attachment; the server
+// answers how many bytes it holds and, with the last block, the stored file's uuid.
+//
+// Header only: each library instantiates it with its own generated messages and proxy, which live
+// in its own C++ namespace.
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <type_traits>
+
+#include "BlockUploadKit/UploadRecords.h"
+#include "CommonKit/EndPoint.h"
+#include "CommonKit/SoapCall.h"
+#include "CommonKit/SoapFault.h"
+#include "os/TextCodec.h"
+#include "stdsoap2.h"
+
+namespace block_upload {
+
+constexpr const char* kBlockMimeType = "application/octet-stream";
+// The server's refusal when its storage is full, and what the user is told.
+constexpr const wchar_t* kSpaceShortage = L"Space shortage!";
+constexpr const wchar_t* kSpaceShortageWarning = L"服务器存储空间不足 ";
+
+template <class T, class = void>
+struct HasExtension : std::false_type {};
+template <class T>
+struct HasExtension<T, std::void_t<decltype(std::declval<T&>().extension)>> : std::true_type {};
+
+// The request's members, made once so that every request carries all four elements; the block's
+// bytes stay the caller's.
+template <class Request, class Info>
+void MakeRequest(Request& rq)
+{
+    rq.dataHandler = new std::remove_pointer_t<decltype(rq.dataHandler)>();
+    rq.dataHandler->type = const_cast<char*>(kBlockMimeType);
+    rq.fileInfo = new Info();
+    rq.offset = new std::string();
+    rq.bIsOver = new bool(false);
+}
+
+template <class Info>
+void ClearFileInfo(Info& info)
+{
+    delete info.epid;
+    delete info.md5;
+    delete info.uuid;
+    info.epid = info.md5 = info.uuid = nullptr;
+    if constexpr (HasExtension<Info>::value) {
+        delete info.extension;
+        info.extension = nullptr;
+    }
+    for (auto* field : info.extInfo) {
+        if (!field) continue;
+        delete field->name;
+        delete field->value;
+        delete field;
+    }
+    info.extInfo.clear();
+}
+
+template <class Request>
+void FreeRequest(Request& rq)
+{
+    delete rq.dataHandler;  // never the caller's bytes
+    if (rq.fileInfo) ClearFileInfo(*rq.fileInfo);
+    delete rq.fileInfo;
+    delete rq.offset;
+    delete rq.bIsOver;
+    rq.dataHandler = nullptr;
+    rq.fileInfo = nullptr;
+    rq.offset = nullptr;
+    rq.bIsOver = nullptr;
+}
+
+inline std::string* Utf8(const CString& text) { return new std::string(os::text::ToUtf8(text)); }
+
+// Rebuilds the file information: epid, md5, uuid (and the extension where the record has one) as
+// sent, the ppid as the one "extInfo" entry named "ppid".
+template <class Field, class Info, class Record>
+void SetFileInfo(Info& info, const Record& record)
+{
+    ClearFileInfo(info);
+    info.epid = Utf8(record.epid);
+    info.md5 = Utf8(record.md5);
+    info.uuid = Utf8(record.uuid);
+    if constexpr (HasExtension<Info>::value) info.extension = Utf8(record.extension);
+    Field* ppid = new Field();
+    ppid->name = new std::string("ppid");
+    ppid->value = Utf8(record.ppid);
+    info.extInfo.push_back(ppid);
+}
+
+// The answer of the last call into the caller's record; an absent answer leaves it as it was.
+template <class Response>
+void GetResult(const Response& rs, UploadFileResult& result)
+{
+    if (!rs.return_) return;
+    result.uuid.clear();
+    if (rs.return_->uuid) result.uuid = os::text::FromWireUtf8(*rs.return_->uuid);
+    result.offset = static_cast<int>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(rs.return_->offset)));
+}
+
+// A proxy with the settings of the block uploads: MTOM throughout, texts as the toolbox sets them.
+template <class Proxy>
+std::unique_ptr<Proxy> MakeProxy()
+{
+    auto proxy = std::make_unique<Proxy>(SOAP_ENC_MTOM);
+    TKVX_TOOLBOX::InitSoapContext(proxy->soap);
+    return proxy;
+}
+
+// One call: 1 when the server took the block; 0 for an empty base address (nothing sent) or a
+// failure the fault rules rate 0, after which the context is made anew; -1 for the storage-full
+// refusal (with its warning) and every other failure.
+template <class Proxy, class Request, class Response>
+int Run(std::unique_ptr<Proxy>& proxy, const CString& base, const wchar_t* serviceKey, Request& rq, Response& rs)
+{
+    if (base.IsEmpty()) return 0;
+    const std::string endpoint = TKVX_TOOLBOX::GetPubServFullUrl(base, serviceKey);
+    TKVX_TOOLBOX::PrepareSoapCall(proxy->soap, false);
+    rs.return_ = nullptr;  // a failed call never leaves an earlier answer readable
+    if (proxy->uploadFile(endpoint.c_str(), "", &rq, rs) == SOAP_OK) return 1;
+    rs.return_ = nullptr;
+    const Serv_Ret::eErrorType rated = TKVX_TOOLBOX::ReportSoapFault(proxy->soap, L"uploadFile", false, endpoint.c_str());
+    CString code, text;
+    TKVX_TOOLBOX::ReadSoapFault(proxy->soap, code, text);
+    if (text == kSpaceShortage) {
+        TKVX_TOOLBOX::ShowWarning(kSpaceShortageWarning);
+        return -1;
+    }
+    if (rated != 0) return -1;
+    proxy = MakeProxy<Proxy>();
+    return 0;
+}
+
+// The group of service objects, one per key (compared case-sensitively); safe when several
+// threads ask at once.
+template <class IGroup, class IServ, class Serv>
+class ServiceGroup : public IGroup {
+public:
+    IServ* GetServ(const CString& key) override
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto& serv = services_[key];
+        if (!serv) serv = std::make_unique<Serv>();
+        return serv.get();
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<CString, std::unique_ptr<Serv>> services_;
+};
+
+}  // namespace block_upload

@@ -1,0 +1,154 @@
+// SvcDataUpload against PlatformServer's data file service on loopback, through a recording relay:
+// 5120-byte blocks from the answered offsets, the account in the header, files checked as stored.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AddinTestKit/AddinFixture.h"
+#include "CommonKit/Digest.h"
+#include "ServerTestKit/ServerProcess.h"
+#include "ServerTestKit/StoreQuery.h"
+#include "FileSoapFileWebServiceImplServiceSoapBindingProxy.h"
+#include "SoapEnv/AccountHeader.h"
+#include "SvcDataUpload/DataFileUpload.h"
+#include "TestKit/LoopbackHttp.h"
+#include "TestKit/TempFolder.h"
+#include "os/Files.h"
+#include "os/TextCodec.h"
+
+namespace {
+
+CString W(const std::string& s) { return os::text::FromUtf8(s); }
+
+class DataUploadTest : public AddinTestKit::AddinFixture {
+protected:
+    DataUploadTest() : AddinTestKit::AddinFixture(L"dataupload") {}
+
+    static void SetUpTestSuite()
+    {
+        s_server = std::make_unique<ServerTestKit::ServerProcess>();
+        if (s_server->Ok()) s_relay = std::make_unique<TestKit::LoopbackHttpServer>(s_server->Port());
+    }
+    static void TearDownTestSuite()
+    {
+        s_relay.reset();
+        s_server.reset();
+    }
+    void SetUp() override
+    {
+        AddinFixture::SetUp();
+        ASSERT_TRUE(s_server && s_server->Ok()) << (s_server ? s_server->Error() : "");
+        m_files = std::make_unique<TestKit::TempFolder>("dataupload");
+    }
+
+    static TKVX_WebServ::ExtractConnInfo Account(const CString& password = Digest())
+    {
+        return {W(s_relay->BaseUrl() + "doc"), L"estimator", password, L"1001"};
+    }
+    static CString Digest()
+    {
+        CString digest;
+        TKVX_TOOLBOX::Md5EnCode(L"estimator123", digest);
+        return digest;
+    }
+    CString File(const std::string& name, const std::string& bytes) const
+    {
+        const CString path = W(m_files->Path() + "/" + name);
+        os::WriteFile(path, bytes);
+        return path;
+    }
+    // The stored bytes of a client uuid.
+    static std::string Stored(const std::string& uuid)
+    {
+        const std::string row = ServerTestKit::QueryStore(s_server->DbPath(), "SELECT path FROM stored_file WHERE client_uuid = '" + uuid + "'");
+        if (row.size() < 2) return "<none>";
+        std::string bytes;
+        os::ReadFile(W(s_server->StorePath() + "/" + row.substr(0, row.size() - 1)), bytes);
+        return bytes;
+    }
+
+    static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
+    static std::unique_ptr<TestKit::LoopbackHttpServer> s_relay;
+    std::unique_ptr<TestKit::TempFolder> m_files;
+};
+
+std::unique_ptr<ServerTestKit::ServerProcess> DataUploadTest::s_server;
+std::unique_ptr<TestKit::LoopbackHttpServer> DataUploadTest::s_relay;
+
+TEST_F(DataUploadTest, FilesGoIn5120ByteBlocksFromTheAnsweredOffsets)
+{
+    struct Case {
+        std::size_t size;
+        std::vector<std::string> offsets;  // of the blocks sent, the last flagged
+    };
+    const Case cases[] = {
+        {5120, {"0"}},
+        {12000, {"0", "5120", "10240"}},
+        {0, {"0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        std::string bytes(c.size, '\0');
+        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 13 + c.size);
+        const std::string uuid = "data-" + std::to_string(c.size);
+        const std::size_t before = s_relay->RequestCount();
+        ASSERT_TRUE(GetDataFileUploadInterface()->UploadFile(Account(), File(uuid, bytes), W(uuid), 3));
+        EXPECT_EQ(Stored(uuid), bytes);
+        const auto requests = s_relay->Requests();
+        ASSERT_EQ(requests.size() - before, c.offsets.size());
+        for (std::size_t i = 0; i < c.offsets.size(); ++i) {
+            const std::string body = TestKit::LoopbackHttpServer::BodyOf(requests[before + i]);
+            const bool last = i + 1 == c.offsets.size();
+            EXPECT_NE(body.find("</dataHandler><uuid>" + uuid + "</uuid><offset>" + c.offsets[i] + "</offset><isOver>" +
+                                (last ? "true" : "false") + "</isOver><fileType>3</fileType></ns1:uploadFile>"),
+                      std::string::npos) << body.substr(0, 1500);
+            EXPECT_NE(body.find("<SOAP-ENV:Header><username>estimator</username><password>" + os::text::ToUtf8(Digest()) +
+                                "</password><enterpriseid>1001</enterpriseid></SOAP-ENV:Header>"), std::string::npos);
+            EXPECT_NE(TestKit::LoopbackHttpServer::HeadOf(requests[before + i]).find("POST /doc/webservice/FileWebService HTTP/1.1"),
+                      std::string::npos);
+        }
+    }
+}
+
+TEST_F(DataUploadTest, RefusalsAndUnreadableFilesAnswerFalse)
+{
+    const std::string bytes(6000, 'd');
+    const std::size_t before = s_relay->RequestCount();
+    // A wrong password in the header: the first block is refused, nothing more is sent.
+    EXPECT_FALSE(GetDataFileUploadInterface()->UploadFile(Account(L"00000000000000000000000000000000"), File("w", bytes), L"wrong", 1));
+    EXPECT_EQ(s_relay->RequestCount() - before, 1u);
+    EXPECT_EQ(Stored("wrong"), "<none>");
+    // A file that is not there: nothing is sent.
+    EXPECT_FALSE(GetDataFileUploadInterface()->UploadFile(Account(), W(m_files->Path() + "/missing"), L"missing", 1));
+    EXPECT_EQ(s_relay->RequestCount() - before, 1u);
+    // The caller's stored files go with deleteFile, for the account of the header only.
+    ASSERT_TRUE(GetDataFileUploadInterface()->UploadFile(Account(), File("gone", bytes), L"gone", 1));
+    ASSERT_EQ(Stored("gone"), bytes);
+    for (const char* password : {"00000000000000000000000000000000", ""}) {
+        FileSoap::FileWebServiceImplServiceSoapBindingProxy proxy;
+        soap_env::AttachAccountHeader(proxy.soap, "estimator", *password ? password : os::text::ToUtf8(Digest()), "1001");
+        FileSoap::ns1__deleteFile rq;
+        rq.uuids = {"gone"};
+        FileSoap::ns1__deleteFileResponse rs;
+        const std::string endpoint = s_server->BaseUrl() + "/doc/webservice/FileWebService";
+        const int result = proxy.deleteFile(endpoint.c_str(), "", &rq, rs);
+        EXPECT_EQ(result == SOAP_OK && rs.return_, *password == '\0');
+        EXPECT_EQ(Stored("gone") == bytes, *password != '\0');
+    }
+    // UploadBlock alone answers the held length.
+    TKVX_WebServ::DataFileBlockInfo block;
+    block.data = bytes.data();
+    block.size = 100;
+    block.offsetText = L"0";
+    block.uuid = L"single";
+    int offset = -1;
+    ASSERT_TRUE(GetDataFileUploadInterface()->UploadBlock(Account(), block, offset));
+    EXPECT_EQ(offset, 100);
+    block.offsetText = L"500";  // ahead of what is held: not written
+    ASSERT_TRUE(GetDataFileUploadInterface()->UploadBlock(Account(), block, offset));
+    EXPECT_EQ(offset, 100);
+}
+
+}  // namespace
