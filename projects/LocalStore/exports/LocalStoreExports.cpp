@@ -1,0 +1,5 @@
+// The library's plain C entries, which the transfer manager finds by name.
+
+#include "LocalFileGrp.h"
+
+LOCAL_FILE::ILocalFileGrp* GetLocalFileGrp() { return &LOCAL_FILE::CLocalFileGrp::Instance(); }

@@ -1,0 +1,116 @@
+#include "TransferHandOff.h"
+
+#include "Waypoints/Waypoints.h"
+
+namespace LOCAL_STORE {
+
+namespace {
+
+CString ManagementUrl(IHandOffAccount& account)
+{
+    CString url;
+    return account.GetManagementUrl(url) ? url : CString();
+}
+
+}  // namespace
+
+CDownloadMng::CDownloadMng(const CString& programFolder) : CProjXBase(programFolder) { LoadDefaults(); }
+
+int CDownloadMng::GetDownloadDir(CString& folder)
+{
+    folder = downloadDir_;
+    return 1;
+}
+
+void CDownloadMng::SetDownloadDir(const CString& folder)
+{
+    downloadDir_ = folder + L"/";
+    GetWaypoints()->SetDownloadDir(downloadDir_);
+}
+
+void CDownloadMng::LoadDefaults()
+{
+    TavrelKVX_Waypoints::IWaypoints* waypoints = GetWaypoints();
+    downloadDir_ = waypoints->GetDownloadDir();
+    fileDir3D_ = waypoints->Get3DFileDir();
+    infoDir3D_ = waypoints->Get3DInfoDir();
+}
+
+CString CDownloadMng::GetKindFolder(const CString& kind) const
+{
+    if (kind == kKindOpenProject || kind == kKindViewReports) return downloadDir_;
+    if (kind == kKindQuantity3D) return fileDir3D_;
+    if (kind == kKindCost3D) return infoDir3D_;
+    return CString();
+}
+
+StDLInParam MakeDownloadTask(const CString& kind, const HandOffProject& project, const CDownloadMng& settings,
+                             const CString& projKey, IHandOffAccount& account)
+{
+    StDLInParam task;
+    task.ProjKey = projKey;
+    task.DeptID = project.DeptID;
+    task.ProjName = project.ProjName;
+    task.GUID = project.GUID;
+    task.MD5 = project.MD5;
+    task.ProjType = project.ProjType;
+    task.DLPath = settings.GetKindFolder(kind);
+    task.UsrName = account.DownloadUserName();
+    task.EPID = account.DownloadEnterpriseId();
+    task.ServUrl = ManagementUrl(account);
+    task.LocalPath = GetWaypoints()->GetUserDataDir();
+    task.DLType = kind;
+    task.HoopsDLPath = settings.Get3DFileDir();
+    return task;
+}
+
+int SendDownloadTask(const CString& kind, const HandOffProject* project, CDownloadMng* settings,
+                     const CString& projKey, IHandOffAccount& account)
+{
+    if (!project || !settings) return 0;
+    std::string payload;
+    // A failed archive writes its error's code and message to standard output.
+    if (!TextArchive::SaveToText(MakeDownloadTask(kind, *project, *settings, projKey, account), payload)) return 0;
+    return settings->SendTask(FERRY_MSG_DOWNLOAD_TASK, payload);
+}
+
+StULInParam MakeUploadTask(const UploadTaskInfo& info, IHandOffAccount& account)
+{
+    StULInParam task;
+    task.MD5 = info.MD5;
+    task.GUID = info.GUID;
+    task.CreateDate = info.CreateDate;
+    task.FilePath = info.FilePath;
+    task.ProjName = info.ProjName;
+    task.ProjTitle = info.ProjTitle;
+    task.ProjType = info.ProjType;
+    task.DeptID = info.DeptID;
+    task.DeptName = info.DeptName;
+    task.Desc = info.Desc;
+    task.UsrName = account.UserName();
+    task.EPID = account.EnterpriseId();
+    task.ProxyID = info.ProxyID;
+    task.ServUrl = ManagementUrl(account);
+    task.LocalPath = GetWaypoints()->GetUserDataDir();
+    task.ProjVersion = info.ProjVersion;
+    task.UUID = info.UUID;
+    task.Password = account.Password();
+    task.QXUrl = account.ServiceEndpoint();
+    task.ClientType = L"qx";
+    return task;
+}
+
+CUploadMng::CUploadMng(IHandOffAccount& account, const CString& programFolder)
+    : CProjXBase(programFolder), account_(account)
+{
+}
+
+int CUploadMng::SendUpload(const UploadTaskInfo* task)
+{
+    if (!task) return 0;
+    std::string payload;
+    if (!TextArchive::SaveToText(MakeUploadTask(*task, account_), payload)) return 0;
+    return SendTask(FERRY_MSG_UPLOAD_TASK, payload);
+}
+
+}  // namespace LOCAL_STORE
