@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QVResultBase/Variant.h"
+
 #include <vector>
 
 #include "QVResultBase/ResultRecords.h"
@@ -31,6 +33,7 @@ struct AreaRecord {
     CString Text4;
 };
 
+QVRESULT_INTERFACES_BEGIN
 // The result helper tool: component types, grades, relations and the display texts of results.
 // Outputs are appended to unless an operation says otherwise.
 class IQVDMComTool {
@@ -67,3 +70,4 @@ public:
     virtual void BuildResultIndex(CalResultSet& set) = 0;
     virtual ~IQVDMComTool() = default;
 };
+QVRESULT_INTERFACES_END

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QVResultBase/Variant.h"
+
 #include <map>
 #include <vector>
 
@@ -60,6 +62,7 @@ struct NamedValue {
     double Value = 0;
 };
 
+QVRESULT_INTERFACES_BEGIN
 class IQVDMDatabaseOper {
 public:
     // Stores the set: equal engineering rows and floors, components of the same type and GUID,
@@ -129,3 +132,4 @@ public:
     virtual bool AddAttrRecordAndRelink(const AttrRecordRow& record, const CalResultEntry& entry) = 0;
     virtual ~IQVDMDatabaseOper() = default;
 };
+QVRESULT_INTERFACES_END

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QVResultBase/Variant.h"
+
 #include <map>
 #include <set>
 #include <vector>
@@ -9,6 +11,7 @@
 // Group name (the first piece of a component type's name path) to the kinds whose names are shown.
 using CategoryShowMap = std::map<CString, std::set<CString>>;
 
+QVRESULT_INTERFACES_BEGIN
 // How a norm result's category list is shown, per project ("ProjInfo.ini" in the project folder).
 class IQVDMDeCategoryShowSetting {
 public:
@@ -20,3 +23,4 @@ public:
     virtual CString GetDefaultCategoryName(const std::vector<ParamItem>& items) = 0;
     virtual ~IQVDMDeCategoryShowSetting() = default;
 };
+QVRESULT_INTERFACES_END

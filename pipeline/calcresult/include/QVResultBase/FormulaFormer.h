@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QVResultBase/Variant.h"
+
 #include <vector>
 
 #include "QVResultBase/ResultRecords.h"
@@ -15,6 +17,7 @@ struct FormulaRequest {
     CString PartitionName;
 };
 
+QVRESULT_INTERFACES_BEGIN
 // The formula text and value text of a result, with every name replaced by readable values. The
 // director holds one object per presentation; one thread at a time uses it.
 class IQVDMFormulaFormer {
@@ -30,3 +33,4 @@ public:
     virtual bool FormDeductionTexts(const std::vector<AdjustItem>& deductions, std::vector<CString>& texts, int decimals,
                                     bool includeKind3) = 0;
 };
+QVRESULT_INTERFACES_END

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QVResultBase/Variant.h"
+
 #include <map>
 #include <tuple>
 #include <vector>
@@ -52,6 +54,7 @@ struct DePriceGroup {
     DePriceMap Prices;
 };
 
+QVRESULT_INTERFACES_BEGIN
 class IQVDMNumAndPrice {
 public:
     // Appends the groups of the bill file that hold prices.
@@ -67,3 +70,4 @@ public:
     virtual bool SetDePrice(const CString& deCode, const DePriceMap& prices) = 0;
     virtual ~IQVDMNumAndPrice() = default;
 };
+QVRESULT_INTERFACES_END

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QVResultBase/Variant.h"
+
 #include <map>
 #include <memory>
 #include <set>
@@ -68,6 +70,7 @@ struct QTXMSysVarRec {
     CString SysVarUnit;
 };
 
+QVRESULT_INTERFACES_BEGIN
 // The file object the director binds to a path. Every operation loads and saves the whole file;
 // nothing is cached. One thread at a time.
 class IQVDMQTXMResult {
@@ -95,3 +98,4 @@ public:
     virtual bool FindOrRemoveItem(QTXMItemRec& found, const CString& name, QTXMDirNode* node, bool remove) = 0;
     virtual ~IQVDMQTXMResult() = default;
 };
+QVRESULT_INTERFACES_END

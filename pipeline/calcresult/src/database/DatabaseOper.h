@@ -12,7 +12,11 @@ struct ResultTables {
     CString Eng, Floor, Component, Attr, AttrRecord, Result, ResultMapping;
 };
 
+#ifdef QVRESULT_V1
+constexpr int kNewestDbVersion = 3;
+#else
 constexpr int kNewestDbVersion = 5;
+#endif
 
 class CQVDMDatabaseOper : public IQVDMDatabaseOper {
 public:

@@ -9,7 +9,12 @@ namespace {
 std::atomic<int> g_dbVersion{2};
 
 CString Int(int v) { return CString::Formatted(L"%d", v); }
+// The values of result items, parts and adjustments; the version-1 texts write them shorter.
+#ifdef QVRESULT_V1
+CString Real(double v) { return CString::Formatted(L"%g", v); }
+#else
 CString Real(double v) { return CString::Formatted(L"%.6f", v); }
+#endif
 
 CString Join(std::initializer_list<CString> fields, const wchar_t* separator)
 {

@@ -6,6 +6,49 @@
 #include "os/DebugOutput.h"
 #include "uikit/Prompter.h"
 
+#include <algorithm>
+
+bool CQVDMDatabaseOper::CheckDatabaseVersion()
+{
+    int version = -1;
+    if (!ReadDbVersion(version)) return false;
+    if (!NeedsUpgrade(version)) return true;
+    return UpgradeDatabase(version);
+}
+
+#ifdef QVRESULT_V1
+
+// Versions below 2 lack the components' AddInfoItems; version 2 only needs the new number. One
+// transaction, the number included: a rerun after a failure never meets a column added twice.
+bool CQVDMDatabaseOper::UpgradeDatabase(int version)
+{
+    OperationFrame frame(*this);
+    if (!frame) return false;
+    dblink::Connection& conn = frame.Conn();
+    bool ok = true;
+    try {
+        dblink::Transaction transaction(conn);
+        // Steps below 0 change nothing; a damaged number must not make the walk long.
+        for (int step = std::max(version, 0); step < kNewestDbVersion; ++step) {
+            SetCurrentDbVersion(step);
+            if (step != 1) continue;
+            for (const wchar_t* table : {L"ComponentTable_QD", L"ComponentTable_DE"})
+                if (!ExecuteSql(conn, CString(L"ALTER TABLE ") + table + L" ADD COLUMN [AddInfoItems] MEMO;"))
+                    throw dblink::DbError(L"upgrade statement failed");
+        }
+        if (!ExecuteSql(conn, CString::Formatted(L"UPDATE VersionTable SET [VersionNumber]=%d;", kNewestDbVersion)))
+            throw dblink::DbError(L"upgrade statement failed");
+        transaction.Commit();
+    } catch (const dblink::DbError& e) {
+        os::OutputDebugString(e.Description());
+        ok = false;
+    }
+    SetCurrentDbVersion(ok ? kNewestDbVersion : version);
+    return ok;
+}
+
+#else
+
 namespace {
 
 constexpr int kCategoryBatch = 9000;
@@ -81,14 +124,6 @@ void ConvertEngTable(CQVDMDatabaseOper& db, dblink::Connection& conn, const CStr
 
 }  // namespace
 
-bool CQVDMDatabaseOper::CheckDatabaseVersion()
-{
-    int version = -1;
-    if (!ReadDbVersion(version)) return false;
-    if (!NeedsUpgrade(version)) return true;
-    return UpgradeDatabase(version);
-}
-
 // The whole upgrade, the new version included, is one transaction: a failed step leaves the file
 // as it was, so a second run never meets half-converted categories (which the version-4 rule
 // would then decode wrongly).
@@ -127,3 +162,5 @@ bool CQVDMDatabaseOper::UpgradeDatabase(int version)
     SetCurrentDbVersion(ok ? kNewestDbVersion : 4);
     return ok;
 }
+
+#endif

@@ -30,6 +30,12 @@ CString LibUpgradeMapPath()
 
 IQVDMDatabaseOper* CQVDMDirector::OpenDatabase(const CString& path, bool isQD) { return m_database.Open(path, isQD) ? &m_database : nullptr; }
 
+#ifdef QVRESULT_V1
+IQVDMQTResult* CQVDMDirector::GetQTResult(const CString& path, bool qdMode)
+{
+    return m_resultFile.OpenFile(path, qdMode) ? &m_resultFile : nullptr;
+}
+#else
 IQVDMQTXMResult* CQVDMDirector::GetQTXMResult(const CString& path) { return m_resultFile.LocateResultFile(path) ? &m_resultFile : nullptr; }
 
 const CString* CQVDMDirector::SetLibUpgradeMapPath(const CString& path)
@@ -38,3 +44,4 @@ const CString* CQVDMDirector::SetLibUpgradeMapPath(const CString& path)
     UpgradeMapPath() = path;
     return &UpgradeMapPath();
 }
+#endif

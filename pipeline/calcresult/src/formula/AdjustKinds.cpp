@@ -1,5 +1,6 @@
 #include "formula/AdjustKinds.h"
 
+#include <iterator>
 #include <mutex>
 #include <vector>
 
@@ -244,12 +245,60 @@ const AdjustKind kDeductionRows[] = {
     {167, L"S>0.3m2梁洞"},
 };
 
+#ifdef QVRESULT_V1
+// The older tables: the first 40 addition rows (up to code 40), code 33 under its former name; the
+// deductions in their former order, four of them under former names.
+constexpr std::size_t kAdditionRowCount = 40;
+const AdjustKind kRenamedRows[] = {{33, L"砖胎模土方"}, {89, L"砖胎膜"}, {106, L"扣砼墙(同梁宽)"}, {65, L"阳台"}, {66, L"雨蓬"}};
+const int kDeductionOrder[] = {
+    -2,    1,     8,   42,  63,  64,  77,  78,  89,  99,  10004, 10005, 10006, 10007, 10008, 37,  38,  79,    40,    104,
+    41,    84,    39,  10,  85,  72,  26,  27,  28,  73,  23,    25,    24,    50,    31,    32,  16,  17,    10010, 105,
+    106,   10013, 45,  48,  51,  52,  56,  59,  61,  65,  66,    67,    68,    69,    70,    71,  10001, 62, 2,     3,
+    4,     5,     6,   7,   80,  11,  12,  13,  14,  15,  81,    88,    86,    18,    19,    20,  21,  22,    100,   30,
+    33,    34,    82,  97,  92,  35,  36,  83,  43,  44,  46,    47,    49,    54,    55,    57,  58,  60,    91,    93,
+    90,    94,    76,  74,  75,  96,  98,  101, 102, 103, 10000, 10002, 10003, 10009, 10011, 10012};
+
+const wchar_t* RenamedRow(int code)
+{
+    for (const auto& k : kRenamedRows)
+        if (k.code == code) return k.name;
+    return nullptr;
+}
+
+// The name of the first row of the current deduction table with the code.
+const wchar_t* CurrentDeductionName(int code)
+{
+    for (const auto& k : kDeductionRows)
+        if (k.code == code) return k.name;
+    return L"";
+}
+
+std::vector<AdjustKind> BuildDeductionList()
+{
+    std::vector<AdjustKind> kinds;
+    for (int code : kDeductionOrder) {
+        const wchar_t* renamed = RenamedRow(code);
+        kinds.push_back({code, renamed ? renamed : CurrentDeductionName(code)});
+    }
+    return kinds;
+}
+#else
+constexpr std::size_t kAdditionRowCount = std::size(kAdditionKinds);
+
+std::vector<AdjustKind> BuildDeductionList() { return std::vector<AdjustKind>(std::begin(kDeductionRows), std::end(kDeductionRows)); }
+#endif
+
 }  // namespace
 
 CString FindAdditionKindName(int code)
 {
-    for (const auto& k : kAdditionKinds)
-        if (k.code == code) return k.name;
+    for (std::size_t i = 0; i < kAdditionRowCount; ++i) {
+        if (kAdditionKinds[i].code != code) continue;
+#ifdef QVRESULT_V1
+        if (const wchar_t* renamed = RenamedRow(code)) return renamed;
+#endif
+        return kAdditionKinds[i].name;
+    }
     return CString();
 }
 
@@ -258,7 +307,7 @@ const AdjustKind* FindDeductionKind(int code)
     // The list is built on the first lookup.
     static std::once_flag built;
     static std::vector<AdjustKind> kinds;
-    std::call_once(built, [] { kinds.assign(std::begin(kDeductionRows), std::end(kDeductionRows)); });
+    std::call_once(built, [] { kinds = BuildDeductionList(); });
     for (const auto& k : kinds)
         if (k.code == code) return &k;
     return nullptr;

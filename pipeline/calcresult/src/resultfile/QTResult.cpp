@@ -10,17 +10,25 @@
 
 namespace {
 
+#ifdef QVRESULT_V1
+const wchar_t kCurrentVersion[] = L"8.2";
+constexpr int kAttributeCount = 23;
+#else
 const wchar_t kCurrentVersion[] = L"8.3";
+constexpr int kAttributeCount = 24;
+#endif
 
 bool Listed(const std::vector<CString>& texts, const CString& x) { return std::find(texts.begin(), texts.end(), x) != texts.end(); }
 bool Any(const CString& key, const CString& value) { return key == L"-1" || key == value; }
 bool AnyOrEmpty(const CString& key, const CString& value) { return key.empty() || key == value; }
 
+#ifndef QVRESULT_V1
 bool SameGroupKey(const QTResultItem& head, const QTResultItem& x)
 {
     return head.Value0 == x.Value0 && !head.Value12.empty() && head.Value12 == x.Value12 && !head.Value13.empty() &&
            head.Value13 == x.Value13 && head.Value14 == x.Value14;
 }
+#endif
 
 // An item of the element the tree is on; attributes by position in document order.
 bool ReadItem(IXMLTree& tree, int itemVersion, QTResultItem& item)
@@ -28,7 +36,12 @@ bool ReadItem(IXMLTree& tree, int itemVersion, QTResultItem& item)
     CString name;
     std::list<std::pair<CString, CString>> attributes;
     if (!tree.GetNodeName(name) || name.empty() || !tree.GetAttributes(attributes)) return false;
+#ifdef QVRESULT_V1
+    (void)itemVersion;
+    const std::size_t needed = 21;
+#else
     const std::size_t needed = itemVersion >= 83 ? 24 : 21;
+#endif
     if (attributes.size() < needed) return false;
     std::vector<CString> v;
     for (auto& a : attributes) v.push_back(a.second);
@@ -42,11 +55,13 @@ bool ReadItem(IXMLTree& tree, int itemVersion, QTResultItem& item)
     item.Value15 = ReadWInt(v[15]);
     item.Value19 = ReadWReal(v[19]);
     item.Value20 = ReadWInt(v[20]);
+#ifndef QVRESULT_V1
     if (itemVersion >= 83) {
         item.Value23 = v[23];
         if (item.Value23.find(L'\n') != CString::npos && item.Value23.find(L"\r\n") == CString::npos)
             WStrReplaceAll(item.Value23, L"\n", L"\r\n");
     }
+#endif
     return true;
 }
 
@@ -62,9 +77,13 @@ bool WriteItem(IXMLTree& tree, const QTResultItem& item)
                                 item.Value6,  L"",          item.Value8,  L"",           L"",                item.Value11,
                                 item.Value12, item.Value13, item.Value14, whole(item.Value15), item.Value16, item.Value17,
                                 item.Value18, CString::Formatted(L"%g", item.Value19), whole(item.Value20), L"", L"",
+#ifdef QVRESULT_V1
+                                L""};
+#else
                                 item.Value23};
+#endif
     bool ok = true;
-    for (int i = 0; i < 24; ++i) ok = tree.SetAttribute(CString::Formatted(L"value%d", i), values[i]) && ok;
+    for (int i = 0; i < kAttributeCount; ++i) ok = tree.SetAttribute(CString::Formatted(L"value%d", i), values[i]) && ok;
     return tree.GoParent() && ok;
 }
 
@@ -99,7 +118,10 @@ bool CQVDMQTResult::ReadItems(IXMLTree& tree, int itemVersion, std::vector<QTRes
 
 void CQVDMQTResult::LoadFile()
 {
+#ifndef QVRESULT_V1
+    // The version-1 library reloads every time.
     if (!Current().empty()) return;
+#endif
     m_loadComplete = false;
     m_qdItems.clear();
     m_deItems.clear();
@@ -110,7 +132,7 @@ void CQVDMQTResult::LoadFile()
     const CString version = XmlKit::AttributeText(*tree, L"Version");
     if (!EnterFirstElement(*tree, L"工程量结果数据")) return;
     if (version > L"8.1") {
-        const int itemVersion = version == kCurrentVersion ? 83 : 82;
+        const int itemVersion = version == L"8.3" ? 83 : 82;
         if (!EnterFirstElement(*tree, L"QD版") || !ReadItems(*tree, itemVersion, m_qdItems, nullptr)) return;
         tree->GoParent();
         if (!EnterFirstElement(*tree, L"DE版") || !ReadItems(*tree, itemVersion, m_deItems, nullptr)) return;
@@ -118,15 +140,19 @@ void CQVDMQTResult::LoadFile()
         return;
     }
     m_loadComplete = true;
+#ifndef QVRESULT_V1
     if (version <= L"8.2") SaveFile();
+#endif
 }
 
 void CQVDMQTResult::SaveFile()
 {
     std::unique_ptr<IXMLTree> tree;
     CXMLTreeCreator::Allocate(tree);
-    if (!tree || !tree->LoadXml(L"<Result Version=\"8.3\" ProjType=\"\"/>") || !tree->EnterChildByIndex(0)) return;
-    if (!tree->AddChild(L"工程量结果数据", L"") || !tree->SetAttribute(L"length", L"24")) return;
+    if (!tree || !tree->LoadXml(CString(L"<Result Version=\"") + kCurrentVersion + L"\" ProjType=\"\"/>") ||
+        !tree->EnterChildByIndex(0))
+        return;
+    if (!tree->AddChild(L"工程量结果数据", L"") || !tree->SetAttribute(L"length", CString::Formatted(L"%d", kAttributeCount))) return;
     for (const auto* section : {&m_qdItems, &m_deItems}) {
         if (!tree->AddChild(section == &m_qdItems ? L"QD版" : L"DE版", L"")) return;
         for (const auto& item : *section)
@@ -219,6 +245,25 @@ void CQVDMQTResult::KeepListedItems(const std::vector<CString>& texts)
                list.end());
 }
 
+#ifdef QVRESULT_V1
+void CQVDMQTResult::RemoveUnlistedItems(const std::vector<CString>& texts, int key1, int key2)
+{
+    if (key1 != -1 && key2 != -1) return;
+    auto& list = Current();
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const QTResultItem& x) {
+                                  return (ReadWInt(x.Value1) == key1 || ReadWInt(x.Value2) == key2) && !Listed(texts, x.Value0);
+                              }),
+               list.end());
+}
+
+void CQVDMQTResult::GetListedItemsByKeys(std::vector<QTResultItem>& items, const std::vector<CString>& texts, int key1, int key2)
+{
+    for (const auto& x : Current())
+        if (Listed(texts, x.Value0) && (ReadWInt(x.Value1) == key1 || ReadWInt(x.Value2) == key2 || key1 == -1 || key2 == -1))
+            items.push_back(x);
+}
+#else
 void CQVDMQTResult::RemoveUnlistedItems(const std::vector<CString>& texts, const CString& key1, const CString& key2)
 {
     if (key1 != L"-1" && key2 != L"-1") return;
@@ -259,3 +304,4 @@ void CQVDMQTResult::GetItemGroups(const CString& key2, const CString& key1, QTRe
     grouping.Groups.insert(grouping.Groups.end(), groups.begin(), groups.end());
     grouping.LooseItems.insert(grouping.LooseItems.end(), pending.begin(), pending.end());
 }
+#endif

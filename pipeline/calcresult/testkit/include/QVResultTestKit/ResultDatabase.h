@@ -6,7 +6,7 @@
 // Result databases for tests and benchmarks.
 namespace QVResultTestKit {
 
-// Writes an empty result database of version 5 or 4 (all tables, VersionTable holding the
+// Writes an empty result database of version 5, 4 or 3 (all tables, VersionTable holding the
 // version) at `path`, replacing any file there; false when the script cannot be run.
 bool CreateEmptyDatabase(const std::string& path, int version);
 
