@@ -23,6 +23,7 @@ struct ServerOptions {
     int openFiles = 0;  // >0: lower the limit on open descriptors to this
     SignInThrottle::Settings signIn;
     std::chrono::seconds dispatchLockTime{180};  // a dispatch lock without lock or live calls lasts this long
+    int p2pPort = -1;  // UDP port of the peer exchange on the listen address (0: a free one; -1: none)
     // Test switches.
     bool testSwitches = false;
     int corruptCount = 1;

@@ -20,6 +20,9 @@ struct ServiceContext {
     SignInThrottle* throttle = nullptr;  // for the calls that check a password
     // How long a dispatch lock lasts without a lock or live call of its holder.
     std::chrono::seconds dispatchLockTime{180};
+    // "address:port" of the peer exchange (UDP) while it runs, else empty: the peer-exchange server
+    // that download infos name.
+    std::string peerExchange;
 };
 
 // One service half of the server (a folder of platform/server/services): its schema steps, its
