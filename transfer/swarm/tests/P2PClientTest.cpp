@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "AutoLock.h"
 #include "PeerWire/PeerMessage.h"
 #include "PeerWire/UdpSocket.h"
 #include "ServerTestKit/ServerProcess.h"
@@ -177,21 +176,51 @@ TEST_F(P2PClientTest, UnknownPeerLogsInAgainAndForgetsWhatWasShared)
     });
     CP2PClient* client = CreateP2PClientInstance(ServerText(fake.self));
     ASSERT_NE(client, nullptr);
-    {
-        CAutoLock lock(L"AccessFilenameMap");
-        GetSharedFileMng()->SetFilePath(kKey, L"somefile.shr");
-    }
+    GetSharedFileMng()->SetFilePath(kKey, L"somefile.shr");
     for (int i = 0; i < 200 && logins < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     for (int i = 0; i < 200 && client->GetPeerId() != CString(L"id2"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(logins, 2);
     EXPECT_EQ(client->GetPeerId(), CString(L"id2"));
     EXPECT_TRUE(client->IsStarted());
-    {
-        CAutoLock lock(L"AccessFilenameMap");
-        EXPECT_TRUE(GetSharedFileMng()->GetFilePath(kKey).IsEmpty());
-    }
+    EXPECT_TRUE(GetSharedFileMng()->GetFilePath(kKey).IsEmpty());
     EXPECT_TRUE(client->Stop());
     done = true;
     serve.join();
+}
+
+TEST_F(P2PClientTest, CommitResourceNamesTheDataFileAndNeverSharesAWholeFileAsPartial)
+{
+    Socket fake;
+    std::vector<std::string> shares;
+    std::atomic<bool> done{false};
+    std::thread serve([&] {
+        while (!done) {
+            pw::Endpoint from;
+            std::string d = fake.Receive(from, 100);
+            int type = TypeOf(d);
+            if (type == pw::LOGIN) fake.udp.SendTo(from, pw::BuildWelcome(from, "id", 0));
+            if (type == pw::SHARE_RSRC) {
+                shares.push_back(d);
+                fake.udp.SendTo(from, pw::BuildShareResourceReply("OK"));
+            }
+        }
+    });
+    CP2PClient* client = CreateP2PClientInstance(ServerText(fake.self));
+    ASSERT_NE(client, nullptr);
+    const CString key = L"ffeeddccbbaa99887766554433221100";
+    GetSharedFileMng()->Clear();
+    EXPECT_TRUE(client->CommitResource(key, L"task1" + key, {2, 5}));
+    EXPECT_EQ(GetSharedFileMng()->GetFilePath(key), L"task1" + key + L".p2sp");
+    std::list<int> blocks;
+    GetSharedFileMng()->GetBlocks(key, blocks);
+    EXPECT_EQ(blocks, (std::list<int>{2, 5}));
+    GetSharedFileMng()->GetEntry(key).bWholeFile = true;
+    EXPECT_TRUE(client->CommitResource(key, L"task1" + key, {6}));
+    client->Stop();
+    done = true;
+    serve.join();
+    ASSERT_EQ(shares.size(), 1u);
+    EXPECT_EQ(shares[0], "SHARE_RSRC\tid\tffeeddccbbaa99887766554433221100\tPARTIAL\t 2 5");
+    GetSharedFileMng()->Clear();
 }

@@ -5,7 +5,6 @@
 
 #include <cerrno>
 
-#include "AutoLock.h"
 #include "Log4C.h"
 #include "P2SPConfig.h"
 #include "store/SharedFileMng.h"
@@ -241,10 +240,7 @@ void CP2PClient::Relogin()
     P2SPLog(L"[EXCEPTION]: Prepare relogin as server request!");
     std::unique_lock<std::mutex> guard(m_startStop, std::try_to_lock);
     if (!guard.owns_lock()) return;  // a Stop is under way
-    {
-        CAutoLock lock(L"AccessFilenameMap");
-        GetSharedFileMng()->Clear();
-    }
+    GetSharedFileMng()->Clear();  // under "AccessFilenameMap"; the shares are announced again
     StopThreads(false);
     m_started = false;
     if (!StartLocked(false)) m_stop = false;  // the loop keeps listening; the next start tries again
@@ -319,9 +315,20 @@ bool CP2PClient::ShareResource(const CString& key, const std::list<int>& blocks)
     socket.Close();
     P2SPLog(L"%s", W(request));
     if (at < 0) return false;
-    CAutoLock lock(L"AccessFilenameMap");
     GetSharedFileMng()->SetBlocks(key, blocks);
     return true;
+}
+
+bool CP2PClient::CommitResource(const CString& key, const CString& baseName, const std::list<int>& blocks)
+{
+    // The map's operations take "AccessFilenameMap" themselves.
+    CSharedFileMng* map = GetSharedFileMng();
+    if (map->IsFullShared(key)) {
+        P2SPLog(L"[INFO]: '%s' has been shared with full type.", baseName);
+        return true;
+    }
+    if (map->GetFilePath(key).IsEmpty()) map->SetFilePath(key, baseName + L".p2sp");
+    return ShareResource(key, blocks);
 }
 
 bool CP2PClient::LearnLocalEndpoint()

@@ -32,6 +32,9 @@ public:
     bool QueryResource(const CString& key, int block, std::list<P2SPSource>& out);
     // An empty list shares the whole file.
     bool ShareResource(const CString& key, const std::list<int>& blocks);
+    // Announces newly finished blocks of a download whose data file in the shared folder is
+    // `baseName` + ".p2sp"; true at once when the file is already shared whole.
+    bool CommitResource(const CString& key, const CString& baseName, const std::list<int>& blocks);
     CString GetEndpoint(bool publicEndpoint);
     bool SendQuit();
     CString GetPeerId() const;
