@@ -11,7 +11,7 @@ echo "Program folder: $bin"
 
 rm -f "$run/server.out"
 "$bin/PlatformServer" --db "$run/PlatformServer.db" --store "$run/store" --seed demo \
-    --port "${KVX_SERVER_PORT:-0}" > "$run/server.out" &
+    --port "${KVX_SERVER_PORT:-0}" --p2p-port "${KVX_P2P_PORT:-0}" > "$run/server.out" &
 server=$!
 trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true' EXIT
 trap 'exit 0' INT TERM
@@ -25,6 +25,7 @@ done
 line=$(cat "$run/server.out")
 if [ -z "$line" ]; then echo "PlatformServer gave no ready line" >&2; exit 1; fi
 echo "$line"
+line=${line%%, peer exchange*}
 export KVX_SERVER_URL="http://${line##* }/"
 echo "Demo users and passwords: platform/server/README.md. Files under $run/store are served at ${KVX_SERVER_URL}files/. Ctrl-C stops."
 wait "$server"

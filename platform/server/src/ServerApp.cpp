@@ -7,6 +7,7 @@
 #include "Modules.h"
 #include "PlatformServer/FileMirrors.h"
 #include "PlatformServer/HttpServer.h"
+#include "PlatformServer/PeerExchange.h"
 #include "PlatformServer/SessionTable.h"
 #include "PlatformServer/SignInThrottle.h"
 #include "PlatformServer/Store.h"
@@ -21,6 +22,7 @@ struct ServerApp::Impl {
     std::vector<std::shared_ptr<void>> services;  // the logic objects of the service halves
     std::unique_ptr<FileMirrors> mirrors;
     std::unique_ptr<FileMirrors> updates;  // the client update packages
+    std::unique_ptr<PeerExchange> peers;
     std::unique_ptr<HttpServer> http;  // last: stopped and destroyed before what its routes use
 };
 
@@ -80,8 +82,21 @@ bool ServerApp::Start(std::string& error)
     d.updates->Register(*d.http);
     const FileSettings fileSettings{d.options.store, updates.storeRoot.string(), d.options.blockSize,
                                     d.options.uploadQuotaMb < 0 ? -1 : d.options.uploadQuotaMb * 1024 * 1024, files.prefixes};
-    const ServiceContext context{d.store, *d.sessions, *d.http, d.throttle.get(), d.options.dispatchLockTime,
-                                 d.options.clientVersion, fileSettings};
+    if (d.options.p2pPort >= 0) {
+        PeerExchange::Options p2p;
+        p2p.address = d.options.listen;
+        p2p.port = d.options.p2pPort;
+        d.peers = std::make_unique<PeerExchange>(p2p);
+        if (!d.peers->Start(error)) return false;
+    }
+    const ServiceContext context{d.store,
+                                 *d.sessions,
+                                 *d.http,
+                                 d.throttle.get(),
+                                 d.options.dispatchLockTime,
+                                 d.options.clientVersion,
+                                 fileSettings,
+                                 d.peers ? d.peers->Address() : std::string()};
     for (const auto* module : modules) d.services.push_back(module->start(context));
 
     if (!d.http->Start(&error)) {
@@ -94,12 +109,20 @@ bool ServerApp::Start(std::string& error)
 void ServerApp::Stop()
 {
     if (impl_->http) impl_->http->Stop();
+    if (impl_->peers) impl_->peers->Stop();
 }
 
 std::string ServerApp::Address() const { return impl_->http ? impl_->http->Address() : std::string(); }
 
 int ServerApp::Port() const { return impl_->http ? impl_->http->Port() : 0; }
 
-std::string ServerApp::ReadyLine() const { return "PlatformServer listening on " + Address() + ":" + std::to_string(Port()); }
+std::string ServerApp::PeerExchangeAddress() const { return impl_->peers ? impl_->peers->Address() : std::string(); }
+
+std::string ServerApp::ReadyLine() const
+{
+    std::string line = "PlatformServer listening on " + Address() + ":" + std::to_string(Port());
+    if (impl_->peers) line += ", peer exchange on udp " + impl_->peers->Address();
+    return line;
+}
 
 }  // namespace platform_server

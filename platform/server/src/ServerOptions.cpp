@@ -47,6 +47,8 @@ const char* ServerOptions::Usage()
            "  --signin-lockout-seconds S  for S seconds (default 300); an address may fail 20 times as often\n"
            "  --dispatch-lock-seconds S   a dispatch lock without lock or live calls lasts S seconds (default 180)\n"
            "  --client-version TEXT       the newest client's version, told to older clients (default none)\n"
+           "  --p2p-port N                run the download engines' peer exchange on UDP port N of the listen\n"
+           "                              address (0: a free port; default: no peer exchange)\n"
            "Test switches (never for production use):\n"
            "  --test-switches             add the mirrors /test/corrupt, /test/missing, /test/stall\n"
            "  --test-corrupt-count N      corrupt the first N answers of /test/corrupt (-1: all; default 1)\n"
@@ -147,6 +149,9 @@ bool ServerOptions::Parse(const std::vector<std::string>& args, std::string& err
             dispatchLockTime = std::chrono::seconds(n);
         } else if (a == "--client-version") {
             if (!value(clientVersion)) return false;
+        } else if (a == "--p2p-port") {
+            if (!number(0, 65535, n)) return false;
+            p2pPort = static_cast<int>(n);
         } else if (a == "--test-switches") {
             testSwitches = true;
         } else if (a == "--test-corrupt-count") {

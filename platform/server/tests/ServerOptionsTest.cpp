@@ -11,7 +11,7 @@ TEST(ServerOptions, ReadsTheCommandLine)
     bool help = false;
     ASSERT_TRUE(o.Parse({"--listen", "0.0.0.0", "--port", "8080", "--db", "a.db", "--store", "s", "--seed", "demo",
                          "--mirror", "/m1", "--mirror", "/m2", "--session-timeout", "5", "--test-switches",
-                         "--test-corrupt-count", "-1", "--test-stall-ms", "100"},
+                         "--test-corrupt-count", "-1", "--test-stall-ms", "100", "--p2p-port", "0"},
                         error, help))
         << error;
     EXPECT_FALSE(help);
@@ -25,12 +25,14 @@ TEST(ServerOptions, ReadsTheCommandLine)
     EXPECT_TRUE(o.testSwitches);
     EXPECT_EQ(o.corruptCount, -1);
     EXPECT_EQ(o.stallTime, std::chrono::milliseconds(100));
+    EXPECT_EQ(o.p2pPort, 0);
 
     ServerOptions defaults;
     ASSERT_TRUE(defaults.Parse({}, error, help));
     EXPECT_EQ(defaults.listen, "127.0.0.1");  // loopback unless told otherwise
     EXPECT_EQ(defaults.port, 0);
     EXPECT_FALSE(defaults.testSwitches);
+    EXPECT_EQ(defaults.p2pPort, -1);  // no peer exchange unless asked for
 }
 
 TEST(ServerOptions, RefusesBadValues)
@@ -38,6 +40,7 @@ TEST(ServerOptions, RefusesBadValues)
     const std::vector<std::vector<std::string>> bad = {
         {"--port", "65536"}, {"--port", "x"}, {"--port"}, {"--seed", "full"}, {"--mirror", "m1"},
         {"--session-timeout", "0"}, {"--test-corrupt-count", "-2"}, {"--ready-fd", "1"}, {"--what"},
+        {"--p2p-port", "-1"}, {"--p2p-port", "65536"},
     };
     for (const auto& args : bad) {
         ServerOptions o;

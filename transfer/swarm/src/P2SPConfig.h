@@ -39,6 +39,13 @@ public:
     // A read that has waited this long without a byte gives its block to an idle source.
     int GetStallHandOver() const { return m_stallHandOverMs; }
     void SetStallHandOver(int ms) { m_stallHandOverMs = ms; }
+    // The address this machine gives peers (empty: the first non-loopback IPv4 address, as the
+    // host name resolves to a loopback address on many machines), and whether every engine
+    // socket binds to it.
+    CString GetLocalAddress() const { return m_localAddress; }
+    void SetLocalAddress(const CString& address) { m_localAddress = address; }
+    bool GetBindLocal() const { return m_bindLocal; }
+    void SetBindLocal(bool bind) { m_bindLocal = bind; }
 
 private:
     CP2SPConfig();
@@ -46,4 +53,6 @@ private:
     int m_httpReceiveTimeoutMs = 20000;
     int m_unreachableBudgetMs = 60000;
     int m_stallHandOverMs = 3000;
+    CString m_localAddress;
+    bool m_bindLocal = false;
 };

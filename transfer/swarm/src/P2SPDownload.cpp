@@ -7,6 +7,7 @@
 #include "Log4C.h"
 #include "P2SPConfig.h"
 #include "XMLTree.h"
+#include "net/P2PClient.h"
 #include "os/Files.h"
 #include "store/MappingFileMng.h"
 
@@ -35,6 +36,7 @@ CP2SPDownload::~CP2SPDownload()
 {
     SaveTaskList();
     m_tasks.clear();
+    ReleaseP2PClients();  // after the tasks, whose share threads use them
     CAutoLock::CloseLockEvents();
     CP2SPConfig::Release();
     ReleaseMappingFileMng();

@@ -9,6 +9,7 @@
 #include "Log4C.h"
 #include "P2SPConfig.h"
 #include "net/HttpSessionOnHttpSock.h"
+#include "net/P2PClient.h"
 #include "net/PeerUpdatingSrv.h"
 #include "store/P2SPTaskProgress.h"
 #include "store/SharedFileMng.h"
@@ -648,9 +649,13 @@ void P2SPTaskCore::CommitThreadProc()
 void P2SPTaskCore::ShareReadyBlocks()
 {
     const std::list<P2SPBlock> blocks = TakePreshareList();
-    // Announcing blocks needs the peer-exchange client of the task's server; without one they
-    // are only taken off the list.
-    (void)blocks;
+    const CString server = GetP2PServer();
+    // A task without a peer-exchange server has nobody to tell.
+    if (blocks.empty() || server.IsEmpty()) return;
+    std::list<int> ids;
+    for (const auto& b : blocks) ids.push_back(b.nBlockId);
+    if (CP2PClient* client = CreateP2PClientInstance(server))
+        client->CommitResource(blocks.front().strFileMD5, m_taskId + blocks.front().strFileMD5, ids);
 }
 
 void P2SPTaskCore::ShareThreadProc()

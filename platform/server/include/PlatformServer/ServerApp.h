@@ -19,7 +19,9 @@ public:
 
     std::string Address() const;
     int Port() const;
-    // "PlatformServer listening on ADDR:PORT"
+    // "address:port" of the peer exchange, empty when it does not run.
+    std::string PeerExchangeAddress() const;
+    // "PlatformServer listening on ADDR:PORT", and ", peer exchange on udp ADDR:PORT" when it runs
     std::string ReadyLine() const;
 
 private:

@@ -27,6 +27,7 @@ struct ServerOptions {
     SignInThrottle::Settings signIn;
     std::chrono::seconds dispatchLockTime{180};  // a dispatch lock without lock or live calls lasts this long
     std::string clientVersion;  // the newest client's version, "" when none
+    int p2pPort = -1;  // UDP port of the peer exchange on the listen address (0: a free one; -1: none)
     // Test switches.
     bool testSwitches = false;
     int corruptCount = 1;

@@ -18,6 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kReadyPrefix = "PlatformServer listening on ";
+constexpr const char* kPeerExchangePart = ", peer exchange on udp ";
 
 std::string ProgramPath()
 {
@@ -80,6 +81,10 @@ ServerProcess::ServerProcess(ServerProcessOptions options)
         args.push_back(L"demo");
     }
     if (options.testSwitches) args.push_back(L"--test-switches");
+    if (options.peerExchange) {
+        args.push_back(L"--p2p-port");
+        args.push_back(L"0");
+    }
     for (const auto& a : options.extraArgs) args.push_back(os::text::FromUtf8(a));
 
     std::string program = ProgramPath();
@@ -129,6 +134,18 @@ ServerProcess::ServerProcess(ServerProcessOptions options)
     }
 
     line = line.substr(0, line.find('\n'));
+    auto p2p = line.find(kPeerExchangePart);
+    if (p2p != std::string::npos) {
+        peerExchange_ = line.substr(p2p + std::string(kPeerExchangePart).size());
+        line.erase(p2p);
+        auto p2pColon = peerExchange_.rfind(':');
+        peerExchangePort_ = p2pColon == std::string::npos ? 0 : std::atoi(peerExchange_.c_str() + p2pColon + 1);
+    }
+    if (options.peerExchange && peerExchangePort_ <= 0) {
+        error_ = "PlatformServer named no peer exchange: " + line;
+        Kill();
+        return;
+    }
     auto at = line.find(kReadyPrefix);
     auto colon = line.rfind(':');
     if (at != 0 || colon == std::string::npos || colon < std::string(kReadyPrefix).size()) {
@@ -160,6 +177,7 @@ void ServerProcess::Kill()
     if (pid_ > 0) os::process::Terminate(pid_);
     pid_ = 0;
     port_ = 0;
+    peerExchangePort_ = 0;
 }
 
 std::string ServerProcess::BaseUrl() const { return "http://" + host_ + ":" + std::to_string(port_); }

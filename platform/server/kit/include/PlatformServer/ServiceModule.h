@@ -32,6 +32,9 @@ struct ServiceContext {
     std::chrono::seconds dispatchLockTime{180};
     std::string clientVersion;  // the newest client's version, "" when none
     FileSettings files = {};
+    // "address:port" of the peer exchange (UDP) while it runs, else empty: the peer-exchange server
+    // that download infos name.
+    std::string peerExchange;
 };
 
 // One service half of the server (a folder of platform/server/services): its schema steps, its

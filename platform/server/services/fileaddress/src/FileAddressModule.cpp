@@ -58,6 +58,7 @@ FileAddressService::Fault FileAddressService::BlockAddress(const std::string& si
     }
     address.blockInfo = table;
     for (const std::string& prefix : files_.mirrors) address.urls.push_back("http://" + host + prefix + "/" + UrlEncoded(path, true));
+    address.peerServer = peerExchange_;
     return std::nullopt;
 }
 
@@ -65,7 +66,7 @@ namespace {
 
 std::shared_ptr<void> Start(const ServiceContext& context)
 {
-    auto service = std::make_shared<FileAddressService>(context.store, context.sessions, context.files);
+    auto service = std::make_shared<FileAddressService>(context.store, context.sessions, context.files, context.peerExchange);
     FileAddressService* logic = service.get();
     context.http.Route("POST", kFileAddressServicePath, [logic](const HttpRequest& request) {
         return ServeSoap<FileAddrSoap::FileDownloadAddressWebserviceImplServiceSoapBindingService>(request, logic);
@@ -115,7 +116,7 @@ int FileDownloadAddressWebserviceImplServiceSoapBindingService::getBlockFileAddr
     if (auto fault = Lookup(soap, rq->uuid, address)) return platform_server::AnswerFault(soap, *fault);
     rs.return_ = soap_new_ns1__downloadAddrInfo(soap);
     rs.return_->blockInfo = NewString(soap, address.blockInfo);
-    rs.return_->p2pServerURL = NewString(soap, "");  // no peer server yet
+    rs.return_->p2pServerURL = NewString(soap, address.peerServer);
     rs.return_->urlList = address.urls;
     return SOAP_OK;
 }

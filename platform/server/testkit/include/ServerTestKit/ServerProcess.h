@@ -9,6 +9,7 @@ namespace ServerTestKit {
 struct ServerProcessOptions {
     bool seedDemo = true;        // --seed demo
     bool testSwitches = false;   // --test-switches (the corrupt, missing and stall mirrors)
+    bool peerExchange = false;   // --p2p-port 0 (the peer exchange on a free UDP port)
     std::vector<std::string> extraArgs;  // further options, e.g. {"--test-stall-ms", "2000"}
     std::string storeDir;        // empty: a new temporary folder, removed with the process
     // Empty: a new temporary folder for the database (and the store), removed with the process.
@@ -42,6 +43,10 @@ public:
     // URL of a file of the store under a mirror prefix ("/files", "/mirror1", "/test/stall", ...).
     std::string FileUrl(const std::string& storePath, const std::string& prefix = "/files") const;
 
+    // "127.0.0.1:PORT" of the peer exchange (UDP), empty when it does not run.
+    const std::string& PeerExchangeAddress() const { return peerExchange_; }
+    int PeerExchangePort() const { return peerExchangePort_; }
+
     const std::string& WorkDir() const { return workDir_; }  // the temporary folder
     const std::string& StorePath() const { return storeDir_; }
     const std::string& DbPath() const { return dbPath_; }
@@ -54,6 +59,8 @@ private:
     std::string error_;
     std::string host_;
     int port_ = 0;
+    std::string peerExchange_;
+    int peerExchangePort_ = 0;
     int pid_ = 0;
     int watchFd_ = -1;  // the server ends when this closes
     std::string workDir_;

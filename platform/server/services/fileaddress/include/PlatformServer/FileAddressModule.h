@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PlatformServer/Authorize.h"
@@ -25,10 +26,11 @@ public:
     struct Address {
         std::string blockInfo;
         std::vector<std::string> urls;  // under each mirror prefix, for the host the caller named
+        std::string peerServer;         // the peer exchange's "address:port", empty when it does not run
     };
 
-    FileAddressService(Store& store, SessionTable& sessions, const FileSettings& files)
-        : store_(store), sessions_(sessions), files_(files) {}
+    FileAddressService(Store& store, SessionTable& sessions, const FileSettings& files, std::string peerExchange)
+        : store_(store), sessions_(sessions), files_(files), peerExchange_(std::move(peerExchange)) {}
 
     Fault BlockAddress(const std::string& sid, const std::string& host, const std::string& uuid, Address& address);
 
@@ -36,6 +38,7 @@ private:
     Store& store_;
     SessionTable& sessions_;
     FileSettings files_;
+    std::string peerExchange_;
 };
 
 }  // namespace platform_server

@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include "PeerWire/PeerMessage.h"
+#include "PeerWire/UdpSocket.h"
+#include "ServerTestKit/ServerProcess.h"
+#include "net/P2PClient.h"
+#include "store/SharedFileMng.h"
+
+namespace pw = peerwire;
+
+namespace {
+
+const CString kKey = L"00112233445566778899aabbccddeeff";
+const std::string kKeyA = "00112233445566778899aabbccddeeff";
+
+// A socket that plays the peer-exchange server or another peer.
+struct Socket {
+    pw::UdpSocket udp;
+    pw::Endpoint self;
+    explicit Socket(const std::string& address = "127.0.0.1")
+    {
+        EXPECT_TRUE(udp.Open(address, 0));
+        udp.LocalEndpoint(self);
+    }
+    std::string Receive(pw::Endpoint& from, int timeoutMs = 5000)
+    {
+        char buffer[2048];
+        int n = udp.ReceiveFrom(buffer, sizeof buffer, timeoutMs, from);
+        return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+    }
+    std::string Ask(const pw::Endpoint& to, const std::string& text)
+    {
+        udp.SendTo(to, text);
+        pw::Endpoint from;
+        return Receive(from);
+    }
+};
+
+CString ServerText(const pw::Endpoint& at) { return CString(pw::FromAnsiText(pw::FormatEndpoint(at)).c_str()); }
+
+int TypeOf(const std::string& datagram)
+{
+    std::size_t at = 0;
+    return pw::GetPacketType(datagram, at);
+}
+
+class P2PClientTest : public ::testing::Test {
+protected:
+    void SetUp() override { CP2PClient::SetTimings(400, 100); }
+    void TearDown() override
+    {
+        ReleaseP2PClients();
+        CP2PClient::SetTimings(3000, 3000);
+    }
+};
+
+}  // namespace
+
+TEST_F(P2PClientTest, LogsInQueriesAndSharesAgainstThePeerExchange)
+{
+    ServerTestKit::ServerProcessOptions options;
+    options.seedDemo = false;
+    options.peerExchange = true;
+    ServerTestKit::ServerProcess server(options);
+    ASSERT_TRUE(server.Ok()) << server.Error();
+    const pw::Endpoint at{"127.0.0.1", static_cast<unsigned short>(server.PeerExchangePort())};
+
+    CP2PClient* client = CreateP2PClientInstance(ServerText(at));
+    ASSERT_NE(client, nullptr);
+    ASSERT_TRUE(client->IsStarted());
+    EXPECT_EQ(CreateP2PClientInstance(ServerText(at)), client);
+    EXPECT_FALSE(client->GetPeerId().IsEmpty());
+    CString self = client->GetEndpoint(true);
+    EXPECT_EQ(self.Find(L"127.0.0.1:"), 0);
+    ASSERT_TRUE(client->ShareResource(kKey, {}));
+
+    // Another peer holds the file too; the client's own endpoint is left out of the answer.
+    Socket other;
+    std::size_t body = 0;
+    std::string welcome = other.Ask(at, pw::BuildLogin());
+    ASSERT_EQ(pw::GetPacketType(welcome, body), pw::WELCOME);
+    auto fields = pw::SplitFields(pw::BodyOf(welcome, body));
+    ASSERT_EQ(fields.size(), 3u);
+    Socket otherShare;
+    otherShare.Ask(at, pw::BuildShareResource(fields[1], kKeyA, false, {4}));
+    std::string seen = other.Ask(at, pw::BuildQueryResource(kKeyA, 4));
+    EXPECT_NE(seen.find(pw::ToAnsiText(std::wstring(self.GetString()))), std::string::npos) << seen;
+
+    std::list<P2SPSource> peers;
+    ASSERT_TRUE(client->QueryResource(kKey, 4, peers));
+    ASSERT_EQ(peers.size(), 1u);
+    EXPECT_EQ(peers.front().strPublicAddr, CString(L"127.0.0.1"));
+    EXPECT_EQ(peers.front().nPublicPort, other.self.port);
+    EXPECT_EQ(peers.front().strServer, ServerText(at));
+    peers.clear();
+    ASSERT_TRUE(client->QueryResource(kKey, 5, peers));
+    EXPECT_TRUE(peers.empty());
+
+    // The heart beats keep the login: the server still answers the client as a holder after
+    // several beats.
+    for (int i = 0; i < 5; ++i) {
+        std::string again = other.Ask(at, pw::BuildQueryResource(kKeyA, 0));
+        EXPECT_NE(again.find(pw::ToAnsiText(std::wstring(self.GetString()))), std::string::npos);
+    }
+    EXPECT_TRUE(client->Stop());
+    EXPECT_FALSE(client->IsStarted());
+    // The QUIT has made the server forget it.
+    std::string after = other.Ask(at, pw::BuildQueryResource(kKeyA, 0));
+    EXPECT_EQ(after, "QUERY_RSRC_RES\t");
+}
+
+TEST_F(P2PClientTest, TakesAnswersFromTheServerOnly)
+{
+    Socket fake, intruder;
+    std::thread serve([&] {
+        pw::Endpoint from;
+        std::string login = fake.Receive(from);
+        if (TypeOf(login) != pw::LOGIN) return;
+        intruder.udp.SendTo(from, pw::BuildWelcome({"6.6.6.6", 6}, "forged", 0));
+        fake.udp.SendTo(from, pw::BuildWelcome({"1.2.3.4", 5000}, "real", 7));
+    });
+    CP2PClient* client = CreateP2PClientInstance(ServerText(fake.self));
+    serve.join();
+    ASSERT_NE(client, nullptr);
+    ASSERT_TRUE(client->IsStarted());
+    EXPECT_EQ(client->GetPeerId(), CString(L"real"));
+    EXPECT_EQ(client->GetEndpoint(true), CString(L"1.2.3.4:5000"));
+    EXPECT_EQ(client->GetWelcomeNumber(), 7);
+}
+
+TEST_F(P2PClientTest, StartFailsAfterTwoAttemptsAgainstASilentServer)
+{
+    Socket silent;
+    CP2PClient* client = CreateP2PClientInstance(ServerText(silent.self));
+    ASSERT_NE(client, nullptr);
+    EXPECT_FALSE(client->IsStarted());
+    int logins = 0;
+    pw::Endpoint from;
+    for (std::string d = silent.Receive(from, 100); !d.empty(); d = silent.Receive(from, 100))
+        logins += TypeOf(d) == pw::LOGIN;
+    EXPECT_EQ(logins, 2);
+    std::list<P2SPSource> peers;
+    EXPECT_FALSE(client->QueryResource(kKey, 0, peers));
+    EXPECT_FALSE(client->ShareResource(kKey, {}));
+    EXPECT_TRUE(client->Stop());
+}
+
+TEST_F(P2PClientTest, ServerTextsWithoutPortGiveNoClient)
+{
+    EXPECT_EQ(CreateP2PClientInstance(L"127.0.0.1"), nullptr);
+}
+
+TEST_F(P2PClientTest, UnknownPeerLogsInAgainAndForgetsWhatWasShared)
+{
+    Socket fake;
+    std::atomic<int> logins{0};
+    std::atomic<bool> done{false};
+    std::thread serve([&] {
+        bool told = false;
+        while (!done) {
+            pw::Endpoint from;
+            std::string d = fake.Receive(from, 100);
+            int type = TypeOf(d);
+            if (type == pw::LOGIN) {
+                int n = ++logins;
+                fake.udp.SendTo(from, pw::BuildWelcome(from, "id" + std::to_string(n), 0));
+            } else if (type == pw::HEART_BEAT) {
+                // The first beat of the first login is refused, as after a server restart.
+                bool refuse = !told && d == pw::BuildHeartBeat("id1");
+                told = told || refuse;
+                fake.udp.SendTo(from, pw::BuildHeartBeatReply(refuse ? pw::RESULT_UNKNOW_PEER : pw::RESULT_OK));
+            } else if (type == pw::SHARE_RSRC) {
+                fake.udp.SendTo(from, pw::BuildShareResourceReply("OK"));
+            }
+        }
+    });
+    CP2PClient* client = CreateP2PClientInstance(ServerText(fake.self));
+    ASSERT_NE(client, nullptr);
+    GetSharedFileMng()->SetFilePath(kKey, L"somefile.shr");
+    for (int i = 0; i < 200 && logins < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int i = 0; i < 200 && client->GetPeerId() != CString(L"id2"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(logins, 2);
+    EXPECT_EQ(client->GetPeerId(), CString(L"id2"));
+    EXPECT_TRUE(client->IsStarted());
+    EXPECT_TRUE(GetSharedFileMng()->GetFilePath(kKey).IsEmpty());
+    EXPECT_TRUE(client->Stop());
+    done = true;
+    serve.join();
+}
+
+TEST_F(P2PClientTest, CommitResourceNamesTheDataFileAndNeverSharesAWholeFileAsPartial)
+{
+    Socket fake;
+    std::vector<std::string> shares;
+    std::atomic<bool> done{false};
+    std::thread serve([&] {
+        while (!done) {
+            pw::Endpoint from;
+            std::string d = fake.Receive(from, 100);
+            int type = TypeOf(d);
+            if (type == pw::LOGIN) fake.udp.SendTo(from, pw::BuildWelcome(from, "id", 0));
+            if (type == pw::SHARE_RSRC) {
+                shares.push_back(d);
+                fake.udp.SendTo(from, pw::BuildShareResourceReply("OK"));
+            }
+        }
+    });
+    CP2PClient* client = CreateP2PClientInstance(ServerText(fake.self));
+    ASSERT_NE(client, nullptr);
+    const CString key = L"ffeeddccbbaa99887766554433221100";
+    GetSharedFileMng()->Clear();
+    EXPECT_TRUE(client->CommitResource(key, L"task1" + key, {2, 5}));
+    EXPECT_EQ(GetSharedFileMng()->GetFilePath(key), L"task1" + key + L".p2sp");
+    std::list<int> blocks;
+    GetSharedFileMng()->GetBlocks(key, blocks);
+    EXPECT_EQ(blocks, (std::list<int>{2, 5}));
+    GetSharedFileMng()->GetEntry(key).bWholeFile = true;
+    EXPECT_TRUE(client->CommitResource(key, L"task1" + key, {6}));
+    client->Stop();
+    done = true;
+    serve.join();
+    ASSERT_EQ(shares.size(), 1u);
+    EXPECT_EQ(shares[0], "SHARE_RSRC\tid\tffeeddccbbaa99887766554433221100\tPARTIAL\t 2 5");
+    GetSharedFileMng()->Clear();
+}
