@@ -60,9 +60,11 @@ function(kvx_soap_service name)
     COMMENT "soapcpp2 ${name} (${_ns})"
     VERBATIM)
 
-  # The generated code is not ours to keep warning-free.
+  # The generated code is not ours to keep warning-free. It is also the costliest code of the build
+  # to compile and the least worth stepping through: -O1 without debug information halves its
+  # compile time (the serialisers are not where a call's time goes; see the notes).
   set_source_files_properties(${_out}/${_ns}C.cpp ${_out}/${_ns}${_binding}Proxy.cpp ${_out}/${_ns}${_binding}Service.cpp
-    PROPERTIES COMPILE_OPTIONS "-w")
+    PROPERTIES COMPILE_OPTIONS "-w;${KVX_GENERATED_CONFIG_FLAGS}")
 
   # The serialisers (<NS>C.cpp, the largest file of the build) are the same for both sides: they are
   # compiled once, into an object library both static libraries take their objects from.

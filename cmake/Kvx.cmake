@@ -44,6 +44,8 @@ endfunction()
 # (README) debugs tests with full information.
 option(KVX_PCH "Precompiled headers for the test programs and the costly libraries" ON)
 set(KVX_TEST_CONFIG_FLAGS $<$<CONFIG:RelWithDebInfo>:-O1 -g1>)
+# Generated gSOAP sources in RelWithDebInfo: -O1 -g0 (cmake/Gsoap.cmake).
+set(KVX_GENERATED_CONFIG_FLAGS $<$<CONFIG:RelWithDebInfo>:-O1 -g0>)
 set(KVX_TEST_PATHS_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/include)
 set(KVX_TEST_PCH_HEADERS
   <gtest/gtest.h> <KvxTestPaths.h>
