@@ -836,8 +836,9 @@ int main()
 
     std::printf("civil bill analysis (StartTJQDDEAnalysis, 土建清单, CB and ZB), one keep-alive client:\n");
     const std::string tjUrl = server.BaseUrl() + kTJPath;
-    const Series one = MeasureBill(ours, tjUrl, {"1"});
-    const Series roundTrip = MeasureUserCall(ours, 1, KeepAlive);
+    // The sign-in road above replaced admin's first session: these calls use the later one.
+    const Series one = MeasureBill(again, tjUrl, {"1"});
+    const Series roundTrip = MeasureUserCall(again, 1, KeepAlive);
     const std::vector<double> query = MeasureBillQuery(server.DbPath());
     if (one.ok && roundTrip.ok && !query.empty()) {
         std::vector<double> peer;
@@ -860,7 +861,7 @@ int main()
         sqlite3_finalize(st);
         sqlite3_close(db);
     }
-    const Series all = MeasureBill(ours, tjUrl, civil);
+    const Series all = MeasureBill(again, tjUrl, civil);
     if (all.ok) PrintRow("every civil model of 1001 (" + std::to_string(civil.size()) + ")", "us", {&all.micros});
     else std::printf("  every civil model of 1001: calls failed\n");
 
