@@ -66,6 +66,20 @@ int CheckAccount(struct soap* soap, Account& account)
     Account account;                                          \
     if (int refused = CheckAccount(soap, account)) return refused
 
+// The file fields an added and a replacing drawing both carry.
+template <class Param>
+ExtractService::PdfChange FileOf(const Param& p)
+{
+    ExtractService::PdfChange c;
+    c.fileMd5 = Utf8(p.fileMd5);
+    c.checksum = Utf8(p.pdfChecksum);
+    c.uuid = Utf8(p.uuid);
+    c.size = p.pdfSize ? *p.pdfSize : 0;
+    c.width = p.pdfWidth ? *p.pdfWidth : 0;
+    c.height = p.pdfHeight ? *p.pdfHeight : 0;
+    return c;
+}
+
 int MissingRequest(struct soap* soap) { return soap_sender_fault(soap, "Missing request", nullptr); }
 
 }  // namespace
@@ -91,28 +105,16 @@ int Service::saveOrUpdateExtractPdf(ns1__saveOrUpdateExtractPdf* rq, ns1__saveOr
     if (rq && rq->param) {
         for (const auto* p : rq->param->replacePdfs) {
             if (!p) continue;
-            ExtractService::PdfChange c;
+            ExtractService::PdfChange c = FileOf(*p);
             c.pdfId = p->pdfId ? *p->pdfId : 0;
-            c.fileMd5 = Utf8(p->fileMd5);
-            c.checksum = Utf8(p->pdfChecksum);
-            c.uuid = Utf8(p->uuid);
-            c.size = p->pdfSize ? *p->pdfSize : 0;
-            c.width = p->pdfWidth ? *p->pdfWidth : 0;
-            c.height = p->pdfHeight ? *p->pdfHeight : 0;
             changes.push_back(c);
         }
         for (const auto* p : rq->param->addPdfs) {
             if (!p) continue;
-            ExtractService::PdfChange c;
+            ExtractService::PdfChange c = FileOf(*p);
             c.ppid = p->ppid ? *p->ppid : 0;
             c.classifyId = p->classifyId ? *p->classifyId : 0;
             c.fileName = Utf8(p->pdfFilename);
-            c.fileMd5 = Utf8(p->fileMd5);
-            c.checksum = Utf8(p->pdfChecksum);
-            c.uuid = Utf8(p->uuid);
-            c.size = p->pdfSize ? *p->pdfSize : 0;
-            c.width = p->pdfWidth ? *p->pdfWidth : 0;
-            c.height = p->pdfHeight ? *p->pdfHeight : 0;
             changes.push_back(c);
         }
     }
