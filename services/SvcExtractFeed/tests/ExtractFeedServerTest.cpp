@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "CommonKit/Digest.h"
 #include "CommonKit/SoapFault.h"
 #include "ExtractFeedSoapExtractMutualWebServiceImplServiceSoapBindingProxy.h"
+#include "ExtractSoapExtractMutualSCAServiceImplServiceSoapBindingProxy.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
 #include "SoapEnv/AccountHeader.h"
@@ -130,6 +132,25 @@ TEST_F(ExtractFeedServerTest, AnImportLeavesItsCodesInOrderAndTheVersionProcesse
                     " AND md5 = '" + os::text::ToUtf8(param.md5) + "'"),
               "处理成功|100|7;");
     EXPECT_EQ(LastJobParams(), "projdesc|一号楼;projmode|;zipid|z9;revitreport|r.xml;");
+    // The extraction service answers what the import left.
+    ExtractSoap::ExtractMutualSCAServiceImplServiceSoapBindingProxy extract;
+    const std::string endpoint = s_server->BaseUrl() + "/data/webservice/extract/extractMutualService";
+    soap_env::AttachAccountHeader(extract.soap, "estimator", os::text::ToUtf8(Account().password), "1001");
+    ExtractSoap::ns1__getCheckCodeInfo codesRq;
+    codesRq.nProxyId = series;
+    ExtractSoap::ns1__getCheckCodeInfoResponse codesRs;
+    ASSERT_EQ(extract.getCheckCodeInfo(endpoint.c_str(), "", &codesRq, codesRs), SOAP_OK);
+    ASSERT_NE(codesRs.return_, nullptr);
+    std::string codes;
+    for (const auto* b : codesRs.return_->bkCodeList) codes += *b->checkSum + " ";
+    for (const auto* d : codesRs.return_->dkCodeList) codes += *d->dimType + " ";
+    EXPECT_EQ(codes, "A1 a1 b2 floor ");
+    soap_env::AttachAccountHeader(extract.soap, "estimator", os::text::ToUtf8(Account().password), "1001");
+    ExtractSoap::ns1__getExtractDataVersion versionRq;
+    versionRq.nProxyId = series;
+    ExtractSoap::ns1__getExtractDataVersionResponse versionRs;
+    ASSERT_EQ(extract.getExtractDataVersion(endpoint.c_str(), "", &versionRq, versionRs), SOAP_OK);
+    EXPECT_EQ(versionRs.return_, 7);
     EXPECT_EQ(Query("SELECT kind, type_text, extract_ver, file_uuid FROM extract_feed_job ORDER BY id DESC LIMIT 1"),
               std::string("import|土建预算|2.1|") + kImportFile + ";");
 }
@@ -244,6 +265,41 @@ TEST_F(ExtractFeedServerTest, InverseComputationAndUpgradeAreRecordedForAStoredF
     EXPECT_EQ(Query("SELECT kind, serial_id, type_text FROM extract_feed_job ORDER BY id DESC LIMIT 1"), "upgrade|" + ppid + "|钢筋;");
     EXPECT_FALSE(GetExtractImportInterface()->LoadBVCompnameUpgrade(Account(), 999999, L"钢筋", W(kImportFile)));
     EXPECT_FALSE(GetExtractImportInterface()->LoadBVCompnameUpgrade(Account(), series, L"钢筋", L"nothing-here"));
+}
+
+TEST_F(ExtractFeedServerTest, ThreadsCallingAtOnceEachGetTheirAnswer)
+{
+    // Each thread its own series and md5, so each its own service object, all made at once.
+    const std::string rows = Query("SELECT s.id, p.md5 FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
+                                   "JOIN project p ON p.serial_id = s.id WHERE e.code = '1001' AND p.removed = 0 AND p.md5 <> '' "
+                                   "AND p.id = (SELECT MAX(id) FROM project WHERE serial_id = s.id AND removed = 0) ORDER BY s.id LIMIT 8");
+    std::vector<ExtractImportParam> params;
+    for (std::size_t at = 0; at < rows.size();) {
+        const std::size_t bar = rows.find('|', at), end = rows.find(';', at);
+        ExtractImportParam p;
+        p.proxyId = std::atoi(rows.substr(at, bar - at).c_str());
+        p.md5 = W(rows.substr(bar + 1, end - bar - 1));
+        p.importFile = W(kImportFile);
+        params.push_back(p);
+        at = end + 1;
+    }
+    ASSERT_GE(params.size(), 4u);
+    std::vector<int> results(params.size(), -1);
+    std::vector<char> answers(params.size(), 0);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < params.size(); ++i)
+        threads.emplace_back([&, i] {
+            bool answer = false;
+            results[i] = GetExtractImportInterface()->ImportExtractData(Account(), params[i], {{L"f", L"1", L"t"}}, {}, &answer);
+            answers[i] = answer;
+        });
+    for (auto& t : threads) t.join();
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        SCOPED_TRACE(params[i].proxyId);
+        EXPECT_EQ(results[i], 1);
+        EXPECT_TRUE(answers[i]);
+        EXPECT_EQ(CheckCodes(params[i].proxyId), "f|1|t;/");
+    }
 }
 
 }  // namespace

@@ -266,10 +266,13 @@ TEST_F(ExtractFeedWireTest, AServerThatIsDownOrAnEmptyBaseFailsEveryOperation)
         SCOPED_TRACE(os::text::ToUtf8(info.baseUrl));
         const std::size_t from = Log().size();
         bool answer = true;
+        // An address without a host sends nothing anywhere, standard output included.
+        testing::internal::CaptureStdout();
         EXPECT_EQ(GetExtractImportInterface()->ImportExtractData(info, Package(), {}, {}, &answer), 0);
         EXPECT_EQ(GetExtractImportInterface()->StartInverseCompute(info, L"t", L"u", {}, &answer), 0);
         EXPECT_TRUE(answer);
         EXPECT_FALSE(GetExtractImportInterface()->LoadBVCompnameUpgrade(info, 1, L"t", L"u"));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         const std::string log = Log().substr(from);
         for (const char* op : {"importExtractData", "startInverseCompute", "loadBVCompnameUpgrade"})
             EXPECT_NE(log.find(std::string("Function:") + op + "\r\n"), std::string::npos) << op;
