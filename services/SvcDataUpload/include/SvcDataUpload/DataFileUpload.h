@@ -2,18 +2,11 @@
 
 #include "os/CString.h"
 #include "os/Export.h"
+#include "SvcDataUpload/ExtractConnInfo.h"
 
 // A data file uploaded in blocks of 5120 bytes to the file web service, with the caller's account
 // in the SOAP header. The object belongs to the library.
 namespace TKVX_WebServ {
-
-// The server's base address (with "/data" or "/doc") and the account of the calls.
-struct ExtractConnInfo {
-    CString baseUrl;
-    CString userName;
-    CString password;  // the digest sign-in sends
-    CString enterpriseId;
-};
 
 struct DataFileBlockInfo {
     const char* data = nullptr;  // the caller's; not copied

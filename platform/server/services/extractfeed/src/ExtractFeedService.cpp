@@ -1,0 +1,135 @@
+#include "PlatformServer/ExtractFeedService.h"
+
+#include <cstdlib>
+#include <ctime>
+
+namespace platform_server {
+
+namespace {
+
+const ServiceFault kWrongAccount{"用户名或密码错误"};
+
+// The decimal text of a series id; nothing for another text.
+std::optional<std::int64_t> ParseId(const std::string& text)
+{
+    if (text.empty()) return std::nullopt;
+    char* end = nullptr;
+    const long long id = std::strtoll(text.c_str(), &end, 10);
+    if (*end != '\0') return std::nullopt;
+    return id;
+}
+
+}  // namespace
+
+ExtractFeedService::Fault ExtractFeedService::CheckAccount(const std::string& user, const std::string& passwordDigest,
+                                                           const std::string& enterpriseCode, Account& account)
+{
+    if (!CheckHeaderAccount(store_, user, passwordDigest, &enterpriseCode, account)) return kWrongAccount;
+    return std::nullopt;
+}
+
+bool ExtractFeedService::KnownSeries(const Account& a, std::int64_t ppid)
+{
+    Statement s(store_, "SELECT 1 FROM project_serial WHERE id = ? AND enterprise_id = ?");
+    s.Bind(1, ppid).Bind(2, a.enterpriseId);
+    return s.Step();
+}
+
+bool ExtractFeedService::StoredFile(const Account& a, const std::string& uuid)
+{
+    if (uuid.empty()) return false;
+    Statement s(store_, "SELECT 1 FROM stored_file WHERE enterprise_id = ? AND (uuid = ? OR client_uuid = ?)");
+    s.Bind(1, a.enterpriseId).Bind(2, uuid).Bind(3, uuid);
+    return s.Step();
+}
+
+template <class Work>
+bool ExtractFeedService::InTransaction(Work&& work)
+{
+    if (!store_.Exec("BEGIN IMMEDIATE")) return false;
+    const bool ok = work();
+    store_.Exec(ok ? "COMMIT" : "ROLLBACK");
+    return ok;
+}
+
+bool ExtractFeedService::AddJob(const Account& a, const char* kind, std::optional<std::int64_t> serialId,
+                                std::optional<std::int64_t> projectId, const std::string& fileUuid,
+                                const std::string& typeText, const std::string& extractVer, const Params& params)
+{
+    Statement job(store_, "INSERT INTO extract_feed_job (kind, enterprise_id, user_id, serial_id, project_id, file_uuid, "
+                          "type_text, extract_ver, rectime) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    job.Bind(1, std::string(kind)).Bind(2, a.enterpriseId).Bind(3, a.userId);
+    if (serialId) job.Bind(4, *serialId); else job.BindNull(4);
+    if (projectId) job.Bind(5, *projectId); else job.BindNull(5);
+    job.Bind(6, fileUuid).Bind(7, typeText).Bind(8, extractVer).Bind(9, std::time(nullptr));
+    if (!job.Run()) return false;
+    const std::int64_t id = LastInsertId(store_);
+    std::int64_t seq = 0;
+    for (const auto& [name, value] : params) {
+        Statement p(store_, "INSERT INTO extract_feed_param (job_id, seq, name, value) VALUES (?, ?, ?, ?)");
+        p.Bind(1, id).Bind(2, ++seq).Bind(3, name).Bind(4, value);
+        if (!p.Run()) return false;
+    }
+    return true;
+}
+
+bool ExtractFeedService::ImportExtractData(const Account& a, const Import& import)
+{
+    auto use = store_.Write();
+    std::int64_t projectId = 0;
+    {
+        Statement version(store_, "SELECT p.id FROM project p JOIN project_serial s ON s.id = p.serial_id "
+                                  "WHERE s.id = ? AND s.enterprise_id = ? AND p.md5 = ? AND p.removed = 0 ORDER BY p.id DESC");
+        version.Bind(1, import.proxyId).Bind(2, a.enterpriseId).Bind(3, import.md5);
+        if (!version.Step()) return false;
+        projectId = version.Int(0);
+    }
+    if (!StoredFile(a, import.importFile)) return false;
+
+    return InTransaction([&] {
+        // The import's codes replace those of the series' earlier extraction, in request order.
+        for (const char* sql : {"DELETE FROM block_check_code WHERE serial_id = ?", "DELETE FROM dim_check_code WHERE serial_id = ?"}) {
+            Statement s(store_, sql);
+            s.Bind(1, import.proxyId);
+            if (!s.Run()) return false;
+        }
+        for (const auto& b : import.blocks) {
+            Statement s(store_, "INSERT INTO block_check_code (serial_id, floor, com_index, check_sum) VALUES (?, ?, ?, ?)");
+            s.Bind(1, import.proxyId).Bind(2, b.floor).Bind(3, b.comIndex).Bind(4, b.checkSum);
+            if (!s.Run()) return false;
+        }
+        for (const auto& d : import.dims) {
+            Statement s(store_, "INSERT INTO dim_check_code (serial_id, dim_type, check_sum) VALUES (?, ?, ?)");
+            s.Bind(1, import.proxyId).Bind(2, d.dimType).Bind(3, d.checkSum);
+            if (!s.Run()) return false;
+        }
+        Statement s(store_, "UPDATE project SET data_version = ?, process_status = '处理成功', progress = 100 WHERE id = ?");
+        s.Bind(1, import.dataVer).Bind(2, projectId);
+        return s.Run() && AddJob(a, "import", import.proxyId, projectId, import.importFile, import.projType,
+                                 import.extractVer, import.params);
+    });
+}
+
+bool ExtractFeedService::StartInverseCompute(const Account& a, const std::string& dataType, const std::string& fileUuid,
+                                             const Params& params)
+{
+    auto use = store_.Write();
+    if (!StoredFile(a, fileUuid)) return false;
+    std::optional<std::int64_t> serialId;
+    for (const auto& [name, value] : params) {
+        if (name != "ppid") continue;
+        serialId = ParseId(value);
+        if (!serialId || !KnownSeries(a, *serialId)) return false;
+    }
+    return InTransaction([&] { return AddJob(a, "inverse", serialId, std::nullopt, fileUuid, dataType, {}, params); });
+}
+
+bool ExtractFeedService::LoadBVCompnameUpgrade(const Account& a, int ppid, const std::string& projType,
+                                               const std::string& fileUuid)
+{
+    auto use = store_.Write();
+    if (!StoredFile(a, fileUuid) || !KnownSeries(a, ppid)) return false;
+    return InTransaction([&] { return AddJob(a, "upgrade", ppid, std::nullopt, fileUuid, projType, {}, {}); });
+}
+
+}  // namespace platform_server

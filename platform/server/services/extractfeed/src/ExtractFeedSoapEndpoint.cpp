@@ -1,0 +1,102 @@
+#include "ExtractFeedSoapExtractMutualWebServiceImplServiceSoapBindingService.h"
+#include "PlatformServer/ExtractFeedService.h"
+#include "PlatformServer/HttpServer.h"
+#include "PlatformServer/SoapCall.h"
+#include "PlatformServer/WireText.h"
+#include "SoapEnv/AccountHeader.h"
+
+namespace platform_server {
+
+void RegisterExtractFeedSoapEndpoint(HttpServer& server, ExtractFeedService& service)
+{
+    server.Route("POST", kExtractFeedServicePath, [&service](const HttpRequest& request) {
+        return ServeSoap<ExtractFeedSoap::ExtractMutualWebServiceImplServiceSoapBindingService>(request, &service);
+    });
+}
+
+}  // namespace platform_server
+
+// The operations of the generated skeleton, on ExtractFeedService. Every operation first checks the
+// account of the request's header.
+namespace ExtractFeedSoap {
+
+namespace {
+
+using platform_server::ExtractFeedService;
+using platform_server::FromClientUtf8;
+using Service = ExtractMutualWebServiceImplServiceSoapBindingService;
+using Account = ExtractFeedService::Account;
+
+ExtractFeedService& ServiceOf(struct soap* soap) { return platform_server::LogicOf<ExtractFeedService>(soap); }
+
+// The account of the header, which is then dropped: gSOAP would write the request's header,
+// password included, back into the answer.
+int CheckAccount(struct soap* soap, Account& account)
+{
+    std::string user, password, enterprise;
+    soap_env::TakeAccountHeader(soap, user, password, enterprise);
+    if (auto fault = ServiceOf(soap).CheckAccount(FromClientUtf8(&user), FromClientUtf8(&password),
+                                                  FromClientUtf8(&enterprise), account))
+        return platform_server::AnswerFault(soap, *fault);
+    return SOAP_OK;
+}
+
+#define KVX_CHECK_ACCOUNT(soap, account)                      \
+    Account account;                                          \
+    if (int refused = CheckAccount(soap, account)) return refused
+
+ExtractFeedService::Params ParamsOf(const std::vector<ns1__paramBean*>& list)
+{
+    ExtractFeedService::Params params;
+    for (const auto* p : list)
+        if (p) params.emplace_back(FromClientUtf8(p->paramName), FromClientUtf8(p->paramVal));
+    return params;
+}
+
+int MissingRequest(struct soap* soap) { return soap_sender_fault(soap, "Missing request", nullptr); }
+
+}  // namespace
+
+int Service::importExtractData(ns1__importExtractData* rq, ns1__importExtractDataResponse& rs)
+{
+    KVX_CHECK_ACCOUNT(soap, a);
+    if (!rq || !rq->importParam) return MissingRequest(soap);
+    const ns1__importParam& p = *rq->importParam;
+    ExtractFeedService::Import import;
+    import.proxyId = p.proxyID;
+    import.md5 = FromClientUtf8(p.md5);
+    import.dataVer = p.dataVer;
+    import.importFile = FromClientUtf8(p.importFile);
+    import.extractVer = FromClientUtf8(p.extractVer);
+    import.projType = FromClientUtf8(p.projType);
+    import.params = ParamsOf(p.params);
+    if (p.ckInfo) {
+        for (const auto* b : p.ckInfo->bkCodeList)
+            if (b) import.blocks.push_back({FromClientUtf8(b->floor), FromClientUtf8(b->comIndex), FromClientUtf8(b->checkSum)});
+        for (const auto* d : p.ckInfo->dkCodeList)
+            if (d) import.dims.push_back({FromClientUtf8(d->checkSum), FromClientUtf8(d->dimType)});
+    }
+    rs.return_ = ServiceOf(soap).ImportExtractData(a, import);
+    return SOAP_OK;
+}
+
+int Service::startInverseCompute(ns1__startInverseCompute* rq, ns1__startInverseComputeResponse& rs)
+{
+    KVX_CHECK_ACCOUNT(soap, a);
+    if (!rq) return MissingRequest(soap);
+    // The data type and file uuid come in the client's ANSI code page.
+    rs.return_ = ServiceOf(soap).StartInverseCompute(a, platform_server::FromClientAnsi(rq->dataType),
+                                                     platform_server::FromClientAnsi(rq->fileUuid), ParamsOf(rq->params));
+    return SOAP_OK;
+}
+
+int Service::loadBVCompnameUpgrade(ns1__loadBVCompnameUpgrade* rq, ns1__loadBVCompnameUpgradeResponse& rs)
+{
+    KVX_CHECK_ACCOUNT(soap, a);
+    if (!rq || !rq->param) return MissingRequest(soap);
+    rs.return_ = ServiceOf(soap).LoadBVCompnameUpgrade(a, rq->param->ppid, FromClientUtf8(rq->param->projType),
+                                                       FromClientUtf8(rq->param->fileuuid));
+    return SOAP_OK;
+}
+
+}  // namespace ExtractFeedSoap

@@ -1,0 +1,305 @@
+// SvcExtractFeed against PlatformServer on loopback, through a recording relay, as the scheduler and
+// the data import use it: the demo account estimator of enterprise 1001, the import file uploaded
+// beforehand through SvcDataUpload.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "AddinTestKit/AddinFixture.h"
+#include "CommonKit/Digest.h"
+#include "CommonKit/SoapFault.h"
+#include "ExtractFeedSoapExtractMutualWebServiceImplServiceSoapBindingProxy.h"
+#include "ExtractSoapExtractMutualSCAServiceImplServiceSoapBindingProxy.h"
+#include "ServerTestKit/ServerProcess.h"
+#include "ServerTestKit/StoreQuery.h"
+#include "SoapEnv/AccountHeader.h"
+#include "SvcDataUpload/DataFileUpload.h"
+#include "SvcExtractFeed/ExtractImport.h"
+#include "TestKit/LoopbackHttp.h"
+#include "TestKit/TempFolder.h"
+#include "Waypoints/Waypoints.h"
+#include "os/Files.h"
+#include "os/TextCodec.h"
+
+using namespace TKVX_WebServ;
+
+namespace {
+
+CString W(const std::string& s) { return os::text::FromUtf8(s); }
+
+class ExtractFeedServerTest : public AddinTestKit::AddinFixture {
+protected:
+    ExtractFeedServerTest() : AddinTestKit::AddinFixture(L"extractfeed") {}
+
+    static void SetUpTestSuite()
+    {
+        s_server = std::make_unique<ServerTestKit::ServerProcess>();
+        if (!s_server->Ok()) return;
+        s_relay = std::make_unique<TestKit::LoopbackHttpServer>(s_server->Port());
+        // The extraction result as the scheduler uploads it before the import.
+        TestKit::TempFolder folder("extractfeed-upload");
+        const CString path = W(folder.Path() + "/result.zip");
+        os::WriteFile(path, std::string(7000, 'r'));
+        ExtractConnInfo doc = Account();
+        doc.baseUrl = W(s_server->BaseUrl() + "/doc");
+        s_uploaded = GetDataFileUploadInterface()->UploadFile(doc, path, W(kImportFile), 1);
+    }
+    static void TearDownTestSuite()
+    {
+        s_relay.reset();
+        s_server.reset();
+    }
+    void SetUp() override
+    {
+        AddinFixture::SetUp();
+        ASSERT_TRUE(s_server && s_server->Ok()) << (s_server ? s_server->Error() : "");
+        ASSERT_TRUE(s_uploaded);
+    }
+
+    static ExtractConnInfo Account(const wchar_t* password = L"estimator123")
+    {
+        CString digest;
+        TKVX_TOOLBOX::Md5EnCode(password, digest);
+        return {W(s_relay->BaseUrl() + "data"), L"estimator", digest, L"1001"};
+    }
+    static std::string Query(const std::string& sql) { return ServerTestKit::QueryStore(s_server->DbPath(), sql); }
+    // The first series of an enterprise and the md5 of its newest version.
+    static int Series(const char* enterprise)
+    {
+        return std::atoi(Query(std::string("SELECT MIN(s.id) FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
+                                           "JOIN project p ON p.serial_id = s.id WHERE p.removed = 0 AND p.md5 <> '' AND e.code = '") +
+                               enterprise + "'").c_str());
+    }
+    static CString NewestMd5(int series)
+    {
+        const std::string row = Query("SELECT md5 FROM project WHERE serial_id = " + std::to_string(series) +
+                                      " AND removed = 0 ORDER BY id DESC LIMIT 1");
+        return W(row.substr(0, row.size() - 1));
+    }
+    static std::string CheckCodes(int series)
+    {
+        return Query("SELECT floor, com_index, check_sum FROM block_check_code WHERE serial_id = " + std::to_string(series) +
+                     " ORDER BY rowid") + "/" +
+               Query("SELECT dim_type, check_sum FROM dim_check_code WHERE serial_id = " + std::to_string(series) + " ORDER BY rowid");
+    }
+    static std::string LastJobParams()
+    {
+        return Query("SELECT name, value FROM extract_feed_param WHERE job_id = (SELECT MAX(id) FROM extract_feed_job) ORDER BY seq");
+    }
+    static std::string Log()
+    {
+        std::string bytes;
+        os::ReadFile(GetWaypoints()->GetLogDir() + TKVX_TOOLBOX::kSoapLogFile, bytes);
+        return os::text::ToUtf8(os::text::FromGbk(bytes));
+    }
+
+    static constexpr const char* kImportFile = "extract-result-1";
+    static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
+    static std::unique_ptr<TestKit::LoopbackHttpServer> s_relay;
+    static bool s_uploaded;
+};
+
+std::unique_ptr<ServerTestKit::ServerProcess> ExtractFeedServerTest::s_server;
+std::unique_ptr<TestKit::LoopbackHttpServer> ExtractFeedServerTest::s_relay;
+bool ExtractFeedServerTest::s_uploaded = false;
+
+TEST_F(ExtractFeedServerTest, AnImportLeavesItsCodesInOrderAndTheVersionProcessed)
+{
+    const int series = Series("1001");
+    ASSERT_GT(series, 0);
+    ExtractImportParam param;
+    param.proxyId = series;
+    param.md5 = NewestMd5(series);
+    param.dataVer = 7;
+    param.importFile = W(kImportFile);
+    param.extractVer = L"2.1";
+    param.projType = L"土建预算";
+    param.projDesc = L"一号楼";
+    param.projMode = L"";
+    param.zipId = L"z9";
+    param.revitReport = L"r.xml";
+    // Check codes differ in letter case only: both are kept, each as sent.
+    const std::vector<BlockCheckCode> blocks = {{L"首层", L"1", L"A1"}, {L"首层", L"2", L"a1"}, {L"第2层", L"1", L"b2"}};
+    const std::vector<DimCheckCode> dims = {{L"d1", L"floor"}};
+    bool answer = false;
+    ASSERT_EQ(GetExtractImportInterface()->ImportExtractData(Account(), param, blocks, dims, &answer), 1);
+    EXPECT_TRUE(answer);
+    EXPECT_EQ(CheckCodes(series), "首层|1|A1;首层|2|a1;第2层|1|b2;/floor|d1;");
+    EXPECT_EQ(Query("SELECT process_status, progress, data_version FROM project WHERE serial_id = " + std::to_string(series) +
+                    " AND md5 = '" + os::text::ToUtf8(param.md5) + "'"),
+              "处理成功|100|7;");
+    EXPECT_EQ(LastJobParams(), "projdesc|一号楼;projmode|;zipid|z9;revitreport|r.xml;");
+    // The extraction service answers what the import left.
+    ExtractSoap::ExtractMutualSCAServiceImplServiceSoapBindingProxy extract;
+    const std::string endpoint = s_server->BaseUrl() + "/data/webservice/extract/extractMutualService";
+    soap_env::AttachAccountHeader(extract.soap, "estimator", os::text::ToUtf8(Account().password), "1001");
+    ExtractSoap::ns1__getCheckCodeInfo codesRq;
+    codesRq.nProxyId = series;
+    ExtractSoap::ns1__getCheckCodeInfoResponse codesRs;
+    ASSERT_EQ(extract.getCheckCodeInfo(endpoint.c_str(), "", &codesRq, codesRs), SOAP_OK);
+    ASSERT_NE(codesRs.return_, nullptr);
+    std::string codes;
+    for (const auto* b : codesRs.return_->bkCodeList) codes += *b->checkSum + " ";
+    for (const auto* d : codesRs.return_->dkCodeList) codes += *d->dimType + " ";
+    EXPECT_EQ(codes, "A1 a1 b2 floor ");
+    soap_env::AttachAccountHeader(extract.soap, "estimator", os::text::ToUtf8(Account().password), "1001");
+    ExtractSoap::ns1__getExtractDataVersion versionRq;
+    versionRq.nProxyId = series;
+    ExtractSoap::ns1__getExtractDataVersionResponse versionRs;
+    ASSERT_EQ(extract.getExtractDataVersion(endpoint.c_str(), "", &versionRq, versionRs), SOAP_OK);
+    EXPECT_EQ(versionRs.return_, 7);
+    EXPECT_EQ(Query("SELECT kind, type_text, extract_ver, file_uuid FROM extract_feed_job ORDER BY id DESC LIMIT 1"),
+              std::string("import|土建预算|2.1|") + kImportFile + ";");
+}
+
+TEST_F(ExtractFeedServerTest, AnAnswerDoesNotEchoTheCredentials)
+{
+    ExtractFeedSoap::ExtractMutualWebServiceImplServiceSoapBindingProxy proxy;
+    const ExtractConnInfo account = Account();
+    soap_env::AttachAccountHeader(proxy.soap, "estimator", os::text::ToUtf8(account.password), "1001");
+    ExtractFeedSoap::ns1__startInverseCompute rq;
+    ExtractFeedSoap::ns1__startInverseComputeResponse rs;
+    const std::string endpoint = s_server->BaseUrl() + "/data/webservice/extract/extractDataService";
+    ASSERT_EQ(proxy.startInverseCompute(endpoint.c_str(), "", &rq, rs), SOAP_OK);
+    EXPECT_FALSE(rs.return_);
+    // The context holds the answer's header, and there was none.
+    EXPECT_EQ(proxy.soap->header, nullptr);
+}
+
+TEST_F(ExtractFeedServerTest, AnImportTheServerCannotPlaceIsRefusedAndChangesNothing)
+{
+    const int series = Series("1001");
+    const int foreign = Series("1002");
+    ASSERT_GT(foreign, 0);
+    const std::string before = CheckCodes(series) + CheckCodes(foreign);
+    const struct {
+        const char* name;
+        int proxyId;
+        CString md5;
+        const char* file;
+    } cases[] = {
+        {"unknown series", 999999, NewestMd5(series), kImportFile},
+        {"md5 of no version of the series", series, L"0123456789abcdef0123456789abcdef", kImportFile},
+        {"series of another enterprise", foreign, NewestMd5(foreign), kImportFile},
+        {"import file never uploaded", series, NewestMd5(series), "never-uploaded"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExtractImportParam param;
+        param.proxyId = c.proxyId;
+        param.md5 = c.md5;
+        param.importFile = W(c.file);
+        bool answer = true;
+        EXPECT_EQ(GetExtractImportInterface()->ImportExtractData(Account(), param, {{L"f", L"1", L"x"}}, {}, &answer), 1);
+        EXPECT_FALSE(answer);
+    }
+    EXPECT_EQ(CheckCodes(series) + CheckCodes(foreign), before);
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(ExtractFeedServerTest, AWrongPasswordFailsTheCallAndIsLoggedOnce)
+{
+    const std::size_t before = Log().size();
+    ExtractImportParam param;
+    param.proxyId = Series("1001");
+    param.md5 = NewestMd5(param.proxyId);
+    param.importFile = W(kImportFile);
+    bool answer = true;
+    EXPECT_EQ(GetExtractImportInterface()->ImportExtractData(Account(L"wrong"), param, {}, {}, &answer), 0);
+    EXPECT_TRUE(answer);  // untouched
+    answer = true;
+    EXPECT_EQ(GetExtractImportInterface()->StartInverseCompute(Account(L"wrong"), L"土建", W(kImportFile), {}, &answer), 0);
+    EXPECT_TRUE(answer);
+    EXPECT_FALSE(GetExtractImportInterface()->LoadBVCompnameUpgrade(Account(L"wrong"), param.proxyId, L"土建", W(kImportFile)));
+    const std::string log = Log().substr(before);
+    for (const char* op : {"importExtractData", "startInverseCompute", "loadBVCompnameUpgrade"}) {
+        SCOPED_TRACE(op);
+        const std::string record = std::string("EndPoint:") + s_relay->BaseUrl() + "data/webservice/extract/extractDataService\r\n"
+                                   "Function:" + op + "\r\nFaultCode:soap-env:server\r\nFaultStr:用户名或密码错误\r\n";
+        const std::size_t at = log.find(record);
+        EXPECT_NE(at, std::string::npos) << log;
+        EXPECT_EQ(log.find(record, at + 1), std::string::npos);
+    }
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(m_posts.empty());
+}
+
+TEST_F(ExtractFeedServerTest, InverseComputationAndUpgradeAreRecordedForAStoredFileAndAKnownSeries)
+{
+    const int series = Series("1001");
+    const std::string ppid = std::to_string(series);
+    const struct {
+        const char* name;
+        CString file;
+        std::vector<ExtractParam> params;
+        bool accepted;
+    } cases[] = {
+        {"budget discipline", W(kImportFile), {{L"projattr", L"1"}, {L"projtype", L"土建预算"}, {L"ppid", W(ppid)}}, true},
+        {"no ppid", W(kImportFile), {{L"projattr", L"2"}, {L"projtype", L"Revit"}}, true},
+        {"unknown ppid", W(kImportFile), {{L"ppid", L"999999"}}, false},
+        {"ppid of another enterprise", W(kImportFile), {{L"ppid", W(std::to_string(Series("1002")))}}, false},
+        {"file never uploaded", L"nothing-here", {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string jobs = Query("SELECT COUNT(*) FROM extract_feed_job");
+        bool answer = !c.accepted;
+        // The data type goes in the ANSI code page and is read back as such.
+        ASSERT_EQ(GetExtractImportInterface()->StartInverseCompute(Account(), L"工程量", c.file, c.params, &answer), 1);
+        EXPECT_EQ(answer, c.accepted);
+        if (!c.accepted) {
+            EXPECT_EQ(Query("SELECT COUNT(*) FROM extract_feed_job"), jobs);
+            continue;
+        }
+        EXPECT_EQ(Query("SELECT kind, type_text FROM extract_feed_job ORDER BY id DESC LIMIT 1"), "inverse|工程量;");
+        std::string params;
+        for (const auto& p : c.params) params += os::text::ToUtf8(p.name) + "|" + os::text::ToUtf8(p.value) + ";";
+        EXPECT_EQ(LastJobParams(), params);
+    }
+    EXPECT_NE(os::text::FromGbk(s_relay->Requests().back()).find(L"<dataType>工程量</dataType>"), std::wstring::npos);
+
+    EXPECT_TRUE(GetExtractImportInterface()->LoadBVCompnameUpgrade(Account(), series, L"钢筋", W(kImportFile)));
+    EXPECT_EQ(Query("SELECT kind, serial_id, type_text FROM extract_feed_job ORDER BY id DESC LIMIT 1"), "upgrade|" + ppid + "|钢筋;");
+    EXPECT_FALSE(GetExtractImportInterface()->LoadBVCompnameUpgrade(Account(), 999999, L"钢筋", W(kImportFile)));
+    EXPECT_FALSE(GetExtractImportInterface()->LoadBVCompnameUpgrade(Account(), series, L"钢筋", L"nothing-here"));
+}
+
+TEST_F(ExtractFeedServerTest, ThreadsCallingAtOnceEachGetTheirAnswer)
+{
+    // Each thread its own series and md5, so each its own service object, all made at once.
+    const std::string rows = Query("SELECT s.id, p.md5 FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
+                                   "JOIN project p ON p.serial_id = s.id WHERE e.code = '1001' AND p.removed = 0 AND p.md5 <> '' "
+                                   "AND p.id = (SELECT MAX(id) FROM project WHERE serial_id = s.id AND removed = 0) ORDER BY s.id LIMIT 8");
+    std::vector<ExtractImportParam> params;
+    for (std::size_t at = 0; at < rows.size();) {
+        const std::size_t bar = rows.find('|', at), end = rows.find(';', at);
+        ExtractImportParam p;
+        p.proxyId = std::atoi(rows.substr(at, bar - at).c_str());
+        p.md5 = W(rows.substr(bar + 1, end - bar - 1));
+        p.importFile = W(kImportFile);
+        params.push_back(p);
+        at = end + 1;
+    }
+    ASSERT_GE(params.size(), 4u);
+    std::vector<int> results(params.size(), -1);
+    std::vector<char> answers(params.size(), 0);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < params.size(); ++i)
+        threads.emplace_back([&, i] {
+            bool answer = false;
+            results[i] = GetExtractImportInterface()->ImportExtractData(Account(), params[i], {{L"f", L"1", L"t"}}, {}, &answer);
+            answers[i] = answer;
+        });
+    for (auto& t : threads) t.join();
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        SCOPED_TRACE(params[i].proxyId);
+        EXPECT_EQ(results[i], 1);
+        EXPECT_TRUE(answers[i]);
+        EXPECT_EQ(CheckCodes(params[i].proxyId), "f|1|t;/");
+    }
+}
+
+}  // namespace
