@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AddinTestKit/AddinFixture.h"
+#include "AddinTestKit/FaultLog.h"
 #include "CommonKit/Digest.h"
 #include "CommonKit/SoapFault.h"
 #include "ExtractFeedSoapExtractMutualWebServiceImplServiceSoapBindingProxy.h"
@@ -89,13 +90,6 @@ protected:
     {
         return Query("SELECT name, value FROM extract_feed_param WHERE job_id = (SELECT MAX(id) FROM extract_feed_job) ORDER BY seq");
     }
-    static std::string Log()
-    {
-        std::string bytes;
-        os::ReadFile(GetWaypoints()->GetLogDir() + TKVX_TOOLBOX::kSoapLogFile, bytes);
-        return os::text::ToUtf8(os::text::FromGbk(bytes));
-    }
-
     static constexpr const char* kImportFile = "extract-result-1";
     static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
     static std::unique_ptr<TestKit::LoopbackHttpServer> s_relay;
@@ -202,7 +196,7 @@ TEST_F(ExtractFeedServerTest, AnImportTheServerCannotPlaceIsRefusedAndChangesNot
 
 TEST_F(ExtractFeedServerTest, AWrongPasswordFailsTheCallAndIsLoggedOnce)
 {
-    const std::size_t before = Log().size();
+    const AddinTestKit::FaultLog faults;
     ExtractImportParam param;
     param.proxyId = Series("1001");
     param.md5 = NewestMd5(param.proxyId);
@@ -214,7 +208,7 @@ TEST_F(ExtractFeedServerTest, AWrongPasswordFailsTheCallAndIsLoggedOnce)
     EXPECT_EQ(GetExtractImportInterface()->StartInverseCompute(Account(L"wrong"), L"土建", W(kImportFile), {}, &answer), 0);
     EXPECT_TRUE(answer);
     EXPECT_FALSE(GetExtractImportInterface()->LoadBVCompnameUpgrade(Account(L"wrong"), param.proxyId, L"土建", W(kImportFile)));
-    const std::string log = Log().substr(before);
+    const std::string log = faults.TextSince(s_relay->BaseUrl());
     for (const char* op : {"importExtractData", "startInverseCompute", "loadBVCompnameUpgrade"}) {
         SCOPED_TRACE(op);
         const std::string record = std::string("EndPoint:") + s_relay->BaseUrl() + "data/webservice/extract/extractDataService\r\n"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AddinTestKit/AddinFixture.h"
+#include "AddinTestKit/FaultLog.h"
 #include "AddinTestKit/StubHttpServer.h"
 #include "CommonKit/SoapFault.h"
 #include "SvcExtractFeed/ExtractImport.h"
@@ -38,12 +39,6 @@ protected:
         std::string start = AddinTestKit::RequestEnvelopeStart(kNs);
         start.insert(start.size() - std::string("<SOAP-ENV:Body>").size(), kHeader);
         return start + op + AddinTestKit::kRequestEnvelopeEnd;
-    }
-    std::string Log() const
-    {
-        std::string bytes;
-        os::ReadFile(GetWaypoints()->GetLogDir() + TKVX_TOOLBOX::kSoapLogFile, bytes);
-        return os::text::ToUtf8(os::text::FromGbk(bytes));
     }
     static ExtractImportParam Package()
     {
@@ -239,11 +234,11 @@ TEST_F(ExtractFeedWireTest, AnswersAndFailuresReachTheCallerAsTheyShould)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         c.script(m_stub);
-        const std::size_t from = Log().size();
+        const AddinTestKit::FaultLog faults;
         bool answer = !c.answer;
         EXPECT_EQ(GetExtractImportInterface()->ImportExtractData(Account(), Package(), {}, {}, &answer), c.result);
         EXPECT_EQ(answer, c.result == 1 ? c.answer : !c.answer);
-        const std::string log = Log().substr(from);
+        const std::string log = faults.TextSince(m_stub.BaseUrl());
         if (!c.logged) {
             EXPECT_EQ(log, "");
             continue;
@@ -264,7 +259,7 @@ TEST_F(ExtractFeedWireTest, AServerThatIsDownOrAnEmptyBaseFailsEveryOperation)
     empty.baseUrl = L"";
     for (const ExtractConnInfo& info : {down, empty}) {
         SCOPED_TRACE(os::text::ToUtf8(info.baseUrl));
-        const std::size_t from = Log().size();
+        const AddinTestKit::FaultLog faults;
         bool answer = true;
         // An address without a host sends nothing anywhere, standard output included.
         testing::internal::CaptureStdout();
@@ -273,7 +268,7 @@ TEST_F(ExtractFeedWireTest, AServerThatIsDownOrAnEmptyBaseFailsEveryOperation)
         EXPECT_TRUE(answer);
         EXPECT_FALSE(GetExtractImportInterface()->LoadBVCompnameUpgrade(info, 1, L"t", L"u"));
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-        const std::string log = Log().substr(from);
+        const std::string log = faults.TextSince(os::text::ToUtf8(info.baseUrl) + "/webservice/extract/extractDataService");
         for (const char* op : {"importExtractData", "startInverseCompute", "loadBVCompnameUpgrade"})
             EXPECT_NE(log.find(std::string("Function:") + op + "\r\n"), std::string::npos) << op;
     }
