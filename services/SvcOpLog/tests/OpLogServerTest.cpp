@@ -2,9 +2,13 @@
 // kind 1 on 工程部, department 1; 24 of kind 2 on 预算部; one every 250000 s from 2024-01-01 00:00 UTC).
 #include <cstdlib>
 #include <ctime>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "AddinTestKit/AddinFixture.h"
 #include "ServerTestKit/ServerProcess.h"
+#include "ServerTestKit/StoreQuery.h"
 #include "SvcOpLog/OpLogServices.h"
 
 using namespace NORQ_WSNS;
@@ -97,9 +101,35 @@ TEST_F(OpLogServerTest, AnEntryWithTwoDepartmentsComesBack)
     ASSERT_EQ(serv->Run(), 1);
     EXPECT_FALSE(dynamic_cast<IWSOutAddOperLog*>(serv->GetOutput())->GetResult());
 
+    // An entry about a project names its version twice, (version id, minus the version id); one
+    // about a unit project's record names the department and the version. Versions of the caller's
+    // enterprise are taken, another enterprise's are not.
+    const auto versionOf = [](const std::string& enterprise) {
+        return std::stoi(ServerTestKit::QueryStore(s_server->DbPath(),
+                                                   "SELECT p.id FROM project p JOIN project_serial s ON s.id = p.serial_id "
+                                                   "JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = '" +
+                                                       enterprise + "' ORDER BY p.id LIMIT 1"));
+    };
+    const int own = versionOf("1001"), foreign = versionOf("1002");
+    const struct {
+        std::vector<std::pair<int, int>> pairs;
+        bool taken;
+    } entries[] = {{{{own, -own}}, true}, {{{1, own}}, true}, {{{foreign, -foreign}}, false}, {{{1, foreign}}, false}};
+    for (const auto& e : entries) {
+        entry.vecDeptProj = e.pairs;
+        entry.nOperType = 5;
+        entry.strOperDesc = L"工程(项目)";
+        dynamic_cast<IWSInAddOperLog*>(serv->GetInput())->SetLogInfo(entry);
+        ASSERT_EQ(serv->Run(), 1);
+        EXPECT_EQ(dynamic_cast<IWSOutAddOperLog*>(serv->GetOutput())->GetResult(), e.taken)
+            << e.pairs[0].first << "," << e.pairs[0].second;
+    }
+
     ASSERT_TRUE(SignInAdmin());
     std::vector<StOperLogItem> items;
     int pages = 0;
+    ASSERT_EQ(Query({{L"opertype", 1, {L"5"}}}, 1, items, pages), 1);
+    EXPECT_EQ(items.size(), 2u);
     ASSERT_EQ(Query({{L"keyfilter", 1, {L"50%_"}}}, 1, items, pages), 1);
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].strUserName, L"张工");

@@ -81,11 +81,22 @@ bool OpLogService::Add(const std::string& sid, const std::string& function, int 
     Caller caller;
     if ((fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller))) return false;
     auto lock = store_.Write();
+    // A pair names a department and a project of the caller's enterprise: the project is a series
+    // (proxy id) or, for an entry about a unit project's record, a version. An entry about a
+    // project names its version twice: (version id, minus the version id).
+    const auto versionOfCaller = [&](std::int64_t id) {
+        Statement v(store_, "SELECT 1 FROM project p JOIN project_serial s ON s.id = p.serial_id WHERE p.id = ? AND s.enterprise_id = ?");
+        return v.Bind(1, id).Bind(2, caller.enterpriseId).Step();
+    };
     for (const auto& [dept, proxy] : deptProj) {
+        if (proxy < 0 && proxy == -dept) {
+            if (!versionOfCaller(dept)) return false;
+            continue;
+        }
         Statement d(store_, "SELECT 1 FROM department WHERE id = ? AND enterprise_id = ?");
         if (!d.Bind(1, dept).Bind(2, caller.enterpriseId).Step()) return false;
         Statement p(store_, "SELECT 1 FROM project_serial WHERE id = ? AND enterprise_id = ?");
-        if (!p.Bind(1, proxy).Bind(2, caller.enterpriseId).Step()) return false;
+        if (!p.Bind(1, proxy).Bind(2, caller.enterpriseId).Step() && !versionOfCaller(proxy)) return false;
     }
     if (!store_.Exec("BEGIN IMMEDIATE")) return false;
     Statement add(store_, "INSERT INTO oper_log (enterprise_id, user_id, user_name, at, function, oper_type, description) "
