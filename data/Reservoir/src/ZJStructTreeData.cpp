@@ -9,26 +9,24 @@ namespace ns = NORQ_WSNS;
 
 namespace {
 
-// The kept list of a key, fetched on a miss; `order` puts a fresh list in order before it is kept.
+// The kept list of a key, fetched on a miss and copied out; `order` puts a fresh list in order
+// before it is kept.
 template <class In, class Out, class Record, class Order>
 bool KeptList(std::map<CString, std::vector<Record>>& kept, const wchar_t* szServ, const CString& strKey,
               std::vector<Record>& list, Order order)
 {
-    auto it = kept.find(strKey);
-    if (it == kept.end()) {
-        std::vector<Record> records;
+    const std::vector<Record>* found = KeepFetched(kept, strKey, [&](std::vector<Record>& records) {
         const bool ok = CallServ<In, Out>(
             szServ, [&](auto* in) { in->SetUnitProjKey(strKey); },
             [&](auto* out) {
                 out->GetResult(records);
                 return true;
             });
-        if (!ok) return false;
-        order(records);
-        it = kept.emplace(strKey, std::move(records)).first;
-    }
-    list = it->second;
-    return true;
+        if (ok) order(records);
+        return ok;
+    });
+    if (found) list = *found;
+    return found != nullptr;
 }
 
 template <class In, class Out, class Record>
