@@ -36,19 +36,6 @@ bool KeptList(std::map<CString, std::vector<Record>>& kept, const wchar_t* szSer
     return KeptList<In, Out>(kept, szServ, strKey, list, [](std::vector<Record>&) {});
 }
 
-// Professions by the installation path order of "third@second@first"; where neither path is known,
-// by the second level.
-void ProfessionOrder(std::vector<ModelLevelItem>& items)
-{
-    KVX_TOOLS::ISortAssist* sort = GetSortAssist();
-    auto key = [&](const ModelLevelItem& item) { return sort->GetAZPathKey(item.lv3 + L"@" + item.lv2 + L"@" + item.lv1); };
-    std::stable_sort(items.begin(), items.end(), [&](const ModelLevelItem& a, const ModelLevelItem& b) {
-        const int ka = key(a), kb = key(b);
-        if (ka == -1 && kb == -1) return a.lv2.Compare(b.lv2) < 0;
-        return ka < kb;
-    });
-}
-
 }  // namespace
 
 bool CZJStructTreeData::GetUnitProjModelTreeGJ(const CString& strUnitProjKey, std::vector<ModelLevelItem>& list)
@@ -72,7 +59,7 @@ bool CZJStructTreeData::GetUnitProjModelTreeAZFloor(const CString& strUnitProjKe
 bool CZJStructTreeData::GetUnitProjModelTreeAZProf(const CString& strUnitProjKey, std::vector<ModelLevelItem>& list)
 {
     return KeptList<ns::IWSIn_getUnitProjModelTreeInfo_AZ_Prof, ns::IWSOut_getUnitProjModelTreeInfo_AZ_Prof>(
-        m_azProf, ns::zj::kServModelTreeAZProf, strUnitProjKey, list, ProfessionOrder);
+        m_azProf, ns::zj::kServModelTreeAZProf, strUnitProjKey, list, SortProfessions);
 }
 
 bool CZJStructTreeData::GetUnitProjModelTreeAZSys(const CString& strUnitProjKey, std::vector<ModelSysItem>& list)
@@ -88,4 +75,15 @@ void CZJStructTreeData::Clear()
     m_azFloor.clear();
     m_azProf.clear();
     m_azSys.clear();
+}
+
+void CZJStructTreeData::SortProfessions(std::vector<ModelLevelItem>& items)
+{
+    KVX_TOOLS::ISortAssist* sort = GetSortAssist();
+    auto key = [&](const ModelLevelItem& item) { return sort->GetAZPathKey(item.lv3 + L"@" + item.lv2 + L"@" + item.lv1); };
+    std::stable_sort(items.begin(), items.end(), [&](const ModelLevelItem& a, const ModelLevelItem& b) {
+        const int ka = key(a), kb = key(b);
+        if (ka == -1 && kb == -1) return a.lv2.Compare(b.lv2) < 0;
+        return ka < kb;
+    });
 }

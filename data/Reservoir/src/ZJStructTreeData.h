@@ -20,6 +20,10 @@ public:
     // Every kept list.
     void Clear();
 
+    // The installation profession order: by the installation path order of "third@second@first",
+    // smaller first; where neither path is known, by the second level.
+    static void SortProfessions(std::vector<ModelLevelItem>& items);
+
 private:
     std::map<CString, std::vector<ModelLevelItem>> m_gj;
     std::map<CString, std::vector<ModelLevelItem>> m_tj;

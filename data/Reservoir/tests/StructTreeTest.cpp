@@ -307,4 +307,17 @@ TEST_F(StructTreeTest, ModelTreesAreKeptPerUnitProject)
     EXPECT_EQ(stub.RequestCount(), 1u);
 }
 
+// Known installation paths by their order, unknown ones (key -1) first and by their second level.
+TEST(ModelTreeOrderTest, ProfessionsFollowTheInstallationPathOrder)
+{
+    std::vector<ModelLevelItem> items = {{L"给排水", L"管道", L"给水管"},
+                                         {L"电气", L"配管", L"JDG管"},
+                                         {L"建筑", L"墙体", L"砼墙"},
+                                         {L"给排水", L"管道", L"PPR管"}};
+    CZJStructTreeData::SortProfessions(items);
+    std::vector<std::wstring> order;
+    for (const ModelLevelItem& item : items) order.push_back(item.lv3);
+    EXPECT_EQ(order, (std::vector<std::wstring>{L"PPR管", L"JDG管", L"砼墙", L"给水管"}));
+}
+
 }  // namespace
