@@ -7,6 +7,7 @@
 #include "ActionLog.h"
 #include "ServerTestKit/StoreQuery.h"
 #include "SignInFixture.h"
+#include "TestKit/LoopbackHttp.h"
 #include "os/TextCodec.h"
 
 namespace {
@@ -166,7 +167,23 @@ TEST_F(SignInFixture, OperationLogEntryIsAddedAndReadBack)
     EXPECT_EQ(page.vecLogs[0].strFuncDesc, L"模型浏览");
     EXPECT_EQ(page.vecLogs[0].strOperDesc, L"土建—回读校验");
     EXPECT_EQ(page.vecLogs[0].strUserName, L"admin");
+
+    // The page asked for goes out with 50 entries a page, whatever page came before.
+    {
+        TestKit::LoopbackHttpServer relay(s_server->Port());
+        PointAt(relay.Port());
+        ASSERT_TRUE(log->GetOperLog({}, 2, page));
+        ASSERT_EQ(relay.RequestCount(), 1u);
+        EXPECT_NE(TestKit::LoopbackHttpServer::BodyOf(relay.LastRequest())
+                      .find("<nCurPage>2</nCurPage><nCountPerPage>50</nCountPerPage>"),
+                  std::string::npos);
+    }
     EXPECT_EQ(log->GetPageSize(), 50);
+    // A call that fails answers false.
+    TestKit::LoopbackHttpServer stub;
+    PointAt(stub.Port());
+    EXPECT_FALSE(log->GetOperLog({}, 1, page));
+    EXPECT_FALSE(log->AddOperLogWithDetail(L"模型浏览", {{dept, series}}, L"土建预算", L"回读校验"));
 }
 
 }  // namespace
