@@ -1,5 +1,6 @@
 #include "DataObjectRegistry.h"
 
+#include "ActionLog.h"
 #include "CurUserInfoMng.h"
 #include "DataSupport.h"
 #include "DownloadInfoMng.h"
@@ -16,6 +17,7 @@ CDataObjectRegistry::CDataObjectRegistry()
     Add<CLoginData>();
     Add<CLensData>();
     Add<CDownloadInfoMng>();
+    Add<CActionLog>();
     Add<CProjFileLockImpl>();
     Add<CServUrlData>();
     Add<CDPRefreshObserver>();

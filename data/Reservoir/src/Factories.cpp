@@ -1,3 +1,4 @@
+#include "ActionLog.h"
 #include "CurUserInfoMng.h"
 #include "DataObjectRegistry.h"
 #include "DataSupport.h"
@@ -11,6 +12,7 @@ ILoginDataOper* GetLoginOperatorObj() { return GetDataObjectRegistry().Get<CLogi
 TavrelKVX_DATA::IDownloadInfo* GetDownloadInfoObj() { return GetDataObjectRegistry().Get<CDownloadInfoMng>(); }
 TavrelKVX_DATA::IProjectFileLock* GetProjectFileLockInterface() { return GetDataObjectRegistry().Get<CProjFileLockImpl>(); }
 TavrelKVX_DATA::IServUrlData* GetServUrlInterface() { return GetDataObjectRegistry().Get<CServUrlData>(); }
+IActionLog* GetActionLog() { return GetDataObjectRegistry().Get<CActionLog>(); }
 IDataProcessSupport* GetSysErrInterface() { return GetDataObjectRegistry().Get<CSysErr>(); }
 IRefreshObserver* TavrelQX_RESERVOIR::GetRefreshObserver() { return GetDataObjectRegistry().Get<CDPRefreshObserver>(); }
 
