@@ -329,6 +329,40 @@ TEST_F(ProjectCacheFixture, HistoryIsFetchedOnceUnlessRefreshed)
     EXPECT_EQ(CountRequests(*m_relay, "getHistoryProject"), 2);
 }
 
+// A failed fetch, also a refreshing one, caches nothing: the next call asks the server again.
+TEST_F(ProjectCacheFixture, FailedHistoryFetchIsNotCachedAsAnEmptyHistory)
+{
+    const int serial = QueryInt(Db(), "SELECT serial_id FROM project WHERE removed = 0" + kOf1001 +
+                                          " GROUP BY serial_id HAVING COUNT(*) = 3 ORDER BY serial_id DESC LIMIT 1 OFFSET 2");
+    std::vector<ProjectRecord*> history;
+    ASSERT_TRUE(GetProjFileDataObj()->GetHistoryProject(serial, history, 0));
+    ASSERT_EQ(history.size(), 3u);
+    m_relay->Push({"HTTP/1.1 503 Service Unavailable\r\n", ""});
+    history.clear();
+    EXPECT_FALSE(GetProjFileDataObj()->GetHistoryProject(serial, history, 1));
+    EXPECT_TRUE(history.empty());
+    const int asked = CountRequests(*m_relay, "getHistoryProject");
+    EXPECT_TRUE(GetProjFileDataObj()->GetHistoryProject(serial, history, 0));
+    EXPECT_EQ(history.size(), 3u);
+    EXPECT_EQ(CountRequests(*m_relay, "getHistoryProject"), asked + 1);
+}
+
+TEST_F(ProjectCacheFixture, ProjectsInProcessingAndTheirStates)
+{
+    LoadCache();
+    const int running = QueryInt(Db(), "SELECT id FROM project WHERE process_status = '处理中' AND removed = 0" + kOf1001 + " LIMIT 1");
+    const int done = QueryInt(Db(), "SELECT id FROM project WHERE process_status = '处理成功' AND removed = 0" + kOf1001 + " LIMIT 1");
+    ASSERT_GT(running, 0);
+    EXPECT_TRUE(GetProjFileDataObj()->IsInOperation(running));
+    EXPECT_FALSE(GetProjFileDataObj()->IsInOperation(done));
+
+    std::vector<StProjStateInfo> states(2);
+    ASSERT_TRUE(GetProjMngObj()->GetProjStatus({running, done}, states));
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_EQ(states[0].projId, running);
+    EXPECT_EQ(states[1].projId, done);
+}
+
 // The property module over the demo attributes: the built-in "SLMD" first, then JSDW, SGDW, JLDW, XMDZ.
 TEST_F(ProjectCacheFixture, PropertyModuleNamesPositionsAndValues)
 {
@@ -359,6 +393,22 @@ TEST_F(ProjectCacheFixture, PropertyModuleNamesPositionsAndValues)
     ASSERT_FALSE(names.empty());
     EXPECT_EQ(names[0]->ProjAttr, L"SLMD");
     EXPECT_EQ(names[0]->AttrConfig, 1);
+}
+
+// A code the server also names: the nick name comes from the later record, the position from the first.
+TEST_F(ProjectCacheFixture, AttributeCodeListedTwiceTakesTheLastNameAndTheFirstPosition)
+{
+    ASSERT_TRUE(ServerTestKit::ExecStore(Db(), "INSERT INTO project_attr (enterprise_id, attr, attr_name, nick_name, attr_config) "
+                                               "SELECT id, 'SLMD', '模型二', '第二模型', 1 FROM enterprise WHERE code = '1001'"));
+    LoadCache();
+    IPropertyModule* props = GetPropertyModule();
+    EXPECT_EQ(props->GetAttrNickName(L"SLMD"), L"第二模型");
+    EXPECT_EQ(props->GetAttrName(L"第二模型"), L"SLMD");
+    const int* pos = props->GetAttrMap(L"SLMD");
+    ASSERT_NE(pos, nullptr);
+    EXPECT_EQ(*pos, 1);
+    ASSERT_TRUE(ServerTestKit::ExecStore(Db(), "DELETE FROM project_attr WHERE attr = 'SLMD'"));
+    LoadCache();
 }
 
 TEST(ProjectObjects, TwoInterfacesOfOneProjectManagerAndExtensionsAlwaysSupported)
