@@ -47,7 +47,7 @@ bool CProjFileData::GetExtractStatus(const std::vector<ExtractStatusItem>& reque
 {
     std::vector<StProjExtractKey> keys;
     for (const ExtractStatusItem& item : request) keys.push_back({item.ProxyProjId, item.ProjMd5});
-    return CallService<ns::IWSInGetExtractStatus, ns::IWSOutGetExtractStatus>(
+    return CallServ<ns::IWSInGetExtractStatus, ns::IWSOutGetExtractStatus>(
         ns::kServGetExtractStatus, [&](auto* in) { in->SetProjList(keys); },
         [&](auto* out) {
             std::vector<StProjStateInfo> states;

@@ -106,7 +106,7 @@ bool CProjInfoMng::FetchAllProjects(std::vector<int>& ids)
 bool CProjInfoMng::FetchPage(int nPage, int& nPageCount, std::vector<std::unique_ptr<ProjectRecord>>& fetched)
 {
     const int nUserId = GetCurUserInfoMng() ? GetCurUserInfoMng()->GetUserId() : 0;
-    return CallService<ns::IWSInAppCProjInfo, ns::IWSOutAppCProjInfo>(
+    return CallServ<ns::IWSInAppCProjInfo, ns::IWSOutAppCProjInfo>(
         ns::kServAppCProjInfo,
         [&](auto* in) {
             in->SetPage(nPage);
@@ -128,7 +128,7 @@ bool CProjInfoMng::FetchPage(int nPage, int& nPageCount, std::vector<std::unique
 bool CProjInfoMng::Fetch3DRecords(const std::vector<int>& ids)
 {
     m_3dRecords.clear();
-    return CallService<ns::IWSIn_getProj3DFileRec_SL, ns::IWSOut_getProj3DFileRec_SL>(
+    return CallServ<ns::IWSIn_getProj3DFileRec_SL, ns::IWSOut_getProj3DFileRec_SL>(
         ns::kServGetProj3DFileRecSL, [&](auto* in) { in->SetNProjIDs(ids); },
         [&](auto* out) {
             std::vector<int> withRecord;
@@ -141,7 +141,7 @@ bool CProjInfoMng::Fetch3DRecords(const std::vector<int>& ids)
 bool CProjInfoMng::FetchOperations()
 {
     m_operations.clear();
-    return CallService<ns::IInput, ns::IWSOut_getCurOperateInfo>(
+    return CallServ<ns::IInput, ns::IWSOut_getCurOperateInfo>(
         ns::kServGetCurOperateInfo, [](auto*) {},
         [&](auto* out) {
             std::vector<StCurOperateInfo> operations;
@@ -215,7 +215,7 @@ int CProjInfoMng::RemoveProjects(const std::vector<int>& ids, bool bKeepTrees)
     CString strIds;
     for (int nId : ids) strIds.AppendFormat(L"%d#", nId);
     CString strMessage;
-    const bool ok = CallService<ns::IWSInBatchRemoveProj, ns::IWSOutBatchRemoveProj>(
+    const bool ok = CallServ<ns::IWSInBatchRemoveProj, ns::IWSOutBatchRemoveProj>(
         ns::kServRemoveProj,
         [&](auto* in) {
             in->SetIds(strIds);
@@ -294,7 +294,7 @@ bool CProjInfoMng::GetHistory(int nProxyId, std::vector<ProjectRecord*>& out, bo
         m_history.erase(cached);
     }
     std::vector<StProjInfo*> infos;
-    const bool ok = CallService<ns::IWSInGetHistoryProjList, ns::IWSOutGetHistoryProjList>(
+    const bool ok = CallServ<ns::IWSInGetHistoryProjList, ns::IWSOutGetHistoryProjList>(
         ns::kServGetHistoryProject, [&](auto* in) { in->SetProxyId(nProxyId); },
         [&](auto* out) { return out->GetResult(infos); });
     std::vector<std::unique_ptr<ProjectRecord>> versions;
@@ -318,7 +318,7 @@ bool CProjInfoMng::GetAttrNickNames(std::vector<AttrNickNameRecord*>& out)
 bool CProjInfoMng::FetchNickNames()
 {
     std::vector<StProjAttrNickName*> names;
-    const bool ok = CallService<ns::IInput, ns::IWS_OutGetProjAttrNickNames>(
+    const bool ok = CallServ<ns::IInput, ns::IWS_OutGetProjAttrNickNames>(
         ns::kServGetProjAttrNickNames, [](auto*) {}, [&](auto* out) { return out->GetResult(names); });
     for (StProjAttrNickName* name : names) {
         if (ok) {
@@ -368,14 +368,14 @@ bool CProjInfoMng::HasSL3DFileRecord(int nProjId) const { return m_3dRecords.cou
 bool CProjInfoMng::QueryProjStatus(const std::vector<int>& projIds, std::vector<StProjStateInfo>& states)
 {
     states.clear();
-    return CallService<ns::IWSInGetProjStatus, ns::IWSOutGetProjStatus>(
+    return CallServ<ns::IWSInGetProjStatus, ns::IWSOutGetProjStatus>(
         ns::kServGetProjStatus, [&](auto* in) { in->SetProjIdList(projIds); },
         [&](auto* out) { return out->GetResult(states) != 0; });
 }
 
 bool CProjInfoMng::QuerySLProjAnalysisInfo(const std::vector<int>& unitProjIds, std::vector<StSLProjAnalysisInfo>& infos)
 {
-    return CallService<QX_8_0::IWSInGetSLProjAnalysisInfo, QX_8_0::IWSOutGetSLProjAnalysisInfo>(
+    return CallServ<QX_8_0::IWSInGetSLProjAnalysisInfo, QX_8_0::IWSOutGetSLProjAnalysisInfo>(
         ns::kServGetSLProjAnalysisInfo, [&](auto* in) { in->SetPpidList(unitProjIds); },
         [&](auto* out) { return out->GetResult(infos); });
 }

@@ -38,7 +38,7 @@ bool CProjMng::GetSLProjAnalysisInfo(const std::vector<int>& unitProjIds, std::v
 
 bool CProjMng::GetZJDataType(const std::vector<CString>& unitProjKeys, std::vector<CString>& types)
 {
-    return CallService<ns::IWSInGetZJDataType, ns::IWSOutGetZJDataType>(
+    return CallServ<ns::IWSInGetZJDataType, ns::IWSOutGetZJDataType>(
         ns::zj::kServGetZJDataType, [&](auto* in) { in->SetUnitProjKeyList(unitProjKeys); },
         [&](auto* out) {
             out->GetResult(types);
@@ -105,7 +105,7 @@ int CPropertyModule::FindAttrValue(const CString& strKey)
 
 bool CPropertyModule::DeleteProjectAttr(int nProxyId, const CString& strProjType, const std::vector<CString>& codes)
 {
-    return CallService<ns::IWSInDelProjectAttr, ns::IWSOutDelProjectAttr>(
+    return CallServ<ns::IWSInDelProjectAttr, ns::IWSOutDelProjectAttr>(
         ns::kServDelProjectAttr,
         [&](auto* in) {
             in->SetPpid(nProxyId);
