@@ -50,7 +50,7 @@ protected:
         SignInFixture::SetUp();
         m_relay = std::make_unique<TestKit::LoopbackHttpServer>(s_server->Port());
         PointAt(m_relay->Port());
-        ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
+        ASSERT_EQ(SignIn(m_user, m_password, m_enterprise), kLoginSuccess);
         // Receives the change lists and frees them, as the main window does.
         TKVX_TOOLBOX::SetMainWindowNotifier([this](unsigned message, uintptr_t wParam, intptr_t lParam) {
             ASSERT_EQ(message, WM_PROJECTS_CHANGED);
@@ -66,9 +66,32 @@ protected:
 
     static const std::string& Db() { return s_server->DbPath(); }
 
+    std::wstring m_user = L"admin";
+    std::wstring m_password = L"admin123";
+    std::wstring m_enterprise = L"1001";
     std::unique_ptr<TestKit::LoopbackHttpServer> m_relay;
     std::vector<std::vector<ProjChangeItem>> m_changes;
 };
+
+// A user of an enterprise without departments sees no project.
+class EmptyProjectListFixture : public ProjectCacheFixture {
+protected:
+    EmptyProjectListFixture()
+    {
+        m_user = L"newcomer";
+        m_password = L"newcomer123";
+        m_enterprise = L"1003";
+    }
+};
+
+TEST_F(EmptyProjectListFixture, NoProjectsSkipTheThreeDRecordsAndStillLoadTheOperations)
+{
+    LoadCache();
+    EXPECT_EQ(CountRequests(*m_relay, "getProInfoOfUserDept"), 1);
+    EXPECT_EQ(CountRequests(*m_relay, "getProj3DFileRec_SL"), 0);
+    EXPECT_EQ(CountRequests(*m_relay, "getCurOperateInfo"), 1);
+    EXPECT_TRUE(AllCached().empty());
+}
 
 // The demo data, with series added up to 450 that admin sees.
 class ProjectPagingFixture : public ProjectCacheFixture {};
@@ -102,6 +125,8 @@ TEST_F(ProjectPagingFixture, FourHundredFiftySeriesArriveInThreePagesAndRevitIsN
     for (const char* page : {"<page>1</page>", "<page>2</page>", "<page>3</page>"})
         EXPECT_EQ(CountRequests(*m_relay, page), 1) << page;
     EXPECT_EQ(CountRequests(*m_relay, "<pageSize>200</pageSize>"), 3);
+    EXPECT_EQ(CountRequests(*m_relay, "getProj3DFileRec_SL"), 1);
+    EXPECT_EQ(CountRequests(*m_relay, "getCurOperateInfo"), 1);
     const std::vector<ProjectRecord*> cached = AllCached();
     EXPECT_EQ(static_cast<int>(cached.size()), 450 - revit);
     for (const ProjectRecord* record : cached) EXPECT_NE(record->ProjType, L"Revit") << record->ProjId;
