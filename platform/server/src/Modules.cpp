@@ -21,6 +21,7 @@
 #include "PlatformServer/ClientUpdateModule.h"
 #include "PlatformServer/UploadModule.h"
 #include "PlatformServer/FileAddressModule.h"
+#include "PlatformServer/FilesModule.h"
 
 namespace platform_server {
 
@@ -51,6 +52,7 @@ const ServiceModules& ServerModules()
         &ClientUpdateModule(),
         &UploadModule(),
         &FileAddressModule(),
+        &FilesModule(),
     };
     return modules;
 }

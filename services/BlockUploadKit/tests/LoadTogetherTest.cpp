@@ -21,6 +21,7 @@ TEST(FileServiceLibraries, LoadIntoOneProcessWithTheirFactories)
         {L"SvcDataUpload.dll", "GetDataFileUploadInterface"},
         {L"SvcFileAddress.dll", "GetFileDownAddrServ"},
         {L"SvcLegacy.dll", "GetWSOldServ"},
+        {L"SvcFiles.dll", "GetFileServGrp"},
     };
     std::vector<os::ModuleHandle> loaded;
     for (const Library& l : libraries) {
