@@ -23,9 +23,10 @@ constexpr const wchar_t* kFaultNoProxyProject = L"指定代理工程不存在";
 // What a failed call gives where the fault rules would rate it 1, which callers read as success.
 constexpr int kFailed = -1;
 
-std::unique_ptr<Proxy> MakeProxy(soap_mode mode)
+// No attachment travels to the file service: no context of it sets MTOM.
+std::unique_ptr<Proxy> MakeProxy()
 {
-    auto proxy = std::make_unique<Proxy>(mode);
+    auto proxy = std::make_unique<Proxy>();
     TKVX_TOOLBOX::InitSoapContext(proxy->soap);
     return proxy;
 }
@@ -181,18 +182,16 @@ public:
 template <class IServ, class In, class Out>
 class CLastingServ : public IServ {
 public:
-    explicit CLastingServ(soap_mode mode) : proxy_(MakeProxy(mode)) {}
     In* GetInput() override { return &in_; }
 
 protected:
-    std::unique_ptr<Proxy> proxy_;
+    std::unique_ptr<Proxy> proxy_ = MakeProxy();
     In in_;
     Out out_;
 };
 
 class CUpCompleteServ final : public CLastingServ<IUpCompleteServ, CWSInUpComplete, CWSOutUpComplete> {
 public:
-    CUpCompleteServ() : CLastingServ(SOAP_ENC_MTOM) {}
     IWSOutUpComplete* GetOutput() override { return &out_; }
     int Run(const CString& base) override
     {
@@ -211,7 +210,6 @@ public:
 
 class CGetFileUrlServ final : public CLastingServ<IGetFileUrlServ, CWSInGetFileUrl, CWSOutGetFileUrl> {
 public:
-    CGetFileUrlServ() : CLastingServ(0) {}
     IWSOutGetFileUrl* GetOutput() override { return &out_; }
     int Run(const CString& base) override
     {
@@ -239,7 +237,6 @@ using CWSOutGetProjDL = CWSOutDL<IWSOutGetProjDL, ns1__getProjDLInfoResponse>;
 
 class CGetProjDLServ final : public CLastingServ<IGetProjDLServ, CWSInGetProjDL, CWSOutGetProjDL> {
 public:
-    CGetProjDLServ() : CLastingServ(0) {}
     IWSOutGetProjDL* GetOutput() override { return &out_; }
     int Run(const CString& base) override
     {
@@ -260,7 +257,6 @@ using CWSOutGetSLProj3D = CWSOutDL<IWSOutGetSLProj3D, ns1__getProj3DDLInfoRespon
 
 class CGetSLProj3DServ final : public CLastingServ<IGetSLProj3DServ, CWSInGetSLProj3D, CWSOutGetSLProj3D> {
 public:
-    CGetSLProj3DServ() : CLastingServ(0) {}
     IWSOutGetSLProj3D* GetOutput() override { return &out_; }
     int Run(const CString& base) override
     {
@@ -281,7 +277,6 @@ using CWSOutGetZJProj3D = CWSOutDL<IWSOutGetZJProj3D, ns1__getUnitProj3DDLInfoRe
 
 class CGetZJProj3DServ final : public CLastingServ<IGetZJProj3DServ, CWSInGetZJProj3D, CWSOutGetZJProj3D> {
 public:
-    CGetZJProj3DServ() : CLastingServ(0) {}
     IWSOutGetZJProj3D* GetOutput() override { return &out_; }
     int Run(const CString& base) override
     {
@@ -314,7 +309,6 @@ class CWSOutNotifyDL final : public IWSOutNotifyDL, public ns1__downloadlistResp
 
 class CNotifyDLServ final : public CLastingServ<INotifyDLServ, CWSInNotifyDL, CWSOutNotifyDL> {
 public:
-    CNotifyDLServ() : CLastingServ(0) {}
     IWSOutNotifyDL* GetOutput() override { return &out_; }
     int Run(const CString& base) override
     {
@@ -341,7 +335,6 @@ using CWSOutDelProxyProj = ns1__deleteProxyProjectResponse;
 
 class CDelProxyProjServ final : public CLastingServ<IDelProxyProject, CWSInDelProxyProj, CWSOutDelProxyProj> {
 public:
-    CDelProxyProjServ() : CLastingServ(SOAP_ENC_MTOM) {}
     int Run(const CString& base) override
     {
         return RunOn(*proxy_, base, L"deleteProxyProject", out_,
@@ -376,7 +369,7 @@ public:
     IWSOutGetStdLibFileInfo* GetOutput() override { return this; }
     int Run(const CString& base) override
     {
-        auto proxy = MakeProxy(0);
+        auto proxy = MakeProxy();
         std::string libName = os::text::ToUtf8(libName_), libType = os::text::ToUtf8(libType_),
                     profession = os::text::ToUtf8(profession_), md5 = os::text::ToUtf8(md5_);
         ns1__getStdLibDLInfo rq;
@@ -414,7 +407,7 @@ public:
     // 1 on success, 0 on any failure.
     int Run(const CString& base) override
     {
-        auto proxy = MakeProxy(0);
+        auto proxy = MakeProxy();
         std::string libGuid = os::text::ToUtf8(libGuid_), smallVersion = os::text::ToUtf8(smallVersionIn_),
                     libType = os::text::ToUtf8(libType_);
         ns1__getZJStdLibDLInfo rq;

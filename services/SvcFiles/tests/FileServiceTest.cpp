@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "AddinTestKit/AddinFixture.h"
+#include "AddinTestKit/UploadSamples.h"
 #include "CommonKit/Digest.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
@@ -32,24 +33,8 @@ CString W(const std::string& s) { return os::text::FromUtf8(s); }
 std::string U(const CString& s) { return os::text::ToUtf8(s); }
 IFileServGrp& Grp() { return *GetFileServGrp(); }
 
-std::string Bytes(std::size_t size, unsigned seed)
-{
-    std::string bytes(size, '\0');
-    unsigned x = seed * 2654435761u + 1;
-    for (char& c : bytes) {
-        x = x * 1103515245u + 12345u;
-        c = static_cast<char>(x >> 16);
-    }
-    return bytes;
-}
-
-std::string Md5(const std::string& bytes)
-{
-    TestKit::TempFolder folder("svcfiles-md5");
-    const std::string path = folder.Path() + "/f";
-    os::WriteFile(os::FromNativePath(path), bytes);
-    return U(TKVX_TOOLBOX::GetFileMD5Code(path.c_str()));
-}
+using AddinTestKit::SampleBytes;
+using AddinTestKit::SampleMd5;
 
 std::string Digest(const wchar_t* password)
 {
@@ -61,7 +46,7 @@ std::string Digest(const wchar_t* password)
 // The file as the block sender sends it: 51200-byte blocks from the offsets the server answers.
 CString UploadInBlocks(const CString& base, const CString& key, const std::string& bytes, int ppid)
 {
-    const std::string md5 = Md5(bytes);
+    const std::string md5 = SampleMd5(bytes);
     const int size = static_cast<int>(bytes.size());
     auto* serv = GeMDBServGrp()->GetServ(key);
     UploadFileResult result;
@@ -181,7 +166,7 @@ TEST_F(FileServiceTest, AnUploadIsBookedAndTheEngineFetchesItFromTheAnsweredAddr
 {
     const int series = QueryInt("SELECT MIN(s.id) FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = '1001'");
     ASSERT_GT(series, 0);
-    const std::string bytes = Bytes(3 * kBlock + 777, 5);
+    const std::string bytes = SampleBytes(3 * kBlock + 777, 5);
     const CString uuid = UploadInBlocks(Base(), Key("up"), bytes, series);
     ASSERT_FALSE(uuid.IsEmpty());
 
@@ -214,7 +199,7 @@ TEST_F(FileServiceTest, AnUploadIsBookedAndTheEngineFetchesItFromTheAnsweredAddr
     CString block, peer;
     std::vector<CString> urls;
     Info(dl, block, peer, urls);
-    EXPECT_NE(U(block).find("<QVFileBlockInfo FileMD5=\"" + Md5(bytes) + "\" BlockSize=\"1048576\" FileSize=\"" + std::to_string(size) + "\">"),
+    EXPECT_NE(U(block).find("<QVFileBlockInfo FileMD5=\"" + SampleMd5(bytes) + "\" BlockSize=\"1048576\" FileSize=\"" + std::to_string(size) + "\">"),
               std::string::npos) << U(block);
     EXPECT_TRUE(peer.IsEmpty());
     ASSERT_EQ(urls.size(), 3u);
@@ -240,7 +225,7 @@ TEST_F(FileServiceTest, AnUploadIsBookedAndTheEngineFetchesItFromTheAnsweredAddr
 TEST_F(FileServiceTest, ANewSeriesIsStartedAndAnAbandonedOneRemoved)
 {
     const int dept = QueryInt("SELECT MIN(d.id) FROM department d JOIN enterprise e ON e.id = d.enterprise_id WHERE e.code = '1001'");
-    const std::string bytes = Bytes(kBlock + 1, 9);
+    const std::string bytes = SampleBytes(kBlock + 1, 9);
     const CString uuid = UploadInBlocks(Base(), Key("up"), bytes, 0);
     ASSERT_FALSE(uuid.IsEmpty());
     std::unique_ptr<StFileProjInfo> info;
@@ -282,7 +267,7 @@ TEST_F(FileServiceTest, SeededModelsAndLibrariesAreAnsweredAndDownloadNoticesKep
     Info(zj, block, peer, urls);
     ASSERT_EQ(urls.size(), 3u);
     const std::string fetched = Download(block, urls, "unit3d");
-    EXPECT_EQ(Md5(fetched), QueryText("SELECT f.md5 FROM unit_project u JOIN model_3d_file m ON m.unit_id = u.id JOIN stored_file f "
+    EXPECT_EQ(SampleMd5(fetched), QueryText("SELECT f.md5 FROM unit_project u JOIN model_3d_file m ON m.unit_id = u.id JOIN stored_file f "
                                       "ON f.uuid = m.file_uuid WHERE u.unit_key = '" + unitKey + "'"));
     zj->GetInput()->SetUnitProjKey(L"UP-none");
     EXPECT_EQ(zj->Run(Base()), -1);
