@@ -334,3 +334,35 @@ TEST_F(FileServiceTest, SeededModelsAndLibrariesAreAnsweredAndDownloadNoticesKep
 }
 
 }  // namespace
+
+namespace {
+
+// The operation no client service calls, and the standard library's record as the server writes it.
+TEST_F(FileServiceTest, StoredUuidsAndStandardLibrariesAreAnsweredOnTheWire)
+{
+    const auto post = [](const std::string& request) {
+        test_http::Connection c(s_server->Port());
+        return c.Request("POST", "/enterprise/webservice/qvsca/fileService", {{"Content-Type", "text/xml; charset=utf-8"}, {"SOAPAction", "\"\""}},
+                         AddinTestKit::RequestEnvelopeStart("urn:platform:fileService") + request + AddinTestKit::kRequestEnvelopeEnd,
+                         false);
+    };
+    const std::string uuid = QueryText("SELECT uuid FROM stored_file WHERE path = 'demo/lib_QD_20240601.qdb'");
+    ASSERT_FALSE(uuid.empty());
+    auto answer = post("<ns1:getToZjFileInfo><fileUuid>" + uuid + "</fileUuid></ns1:getToZjFileInfo>");
+    EXPECT_EQ(answer.status, 200u) << answer.body;
+    // The URLs name the host as the caller's Host header does.
+    EXPECT_NE(answer.body.find("<incremental>false</incremental><p2pServerURL/><urlList>http://127.0.0.1/files/demo/lib_QD_20240601.qdb"
+                               "</urlList><urlList>http://127.0.0.1/mirror1/demo/lib_QD_20240601.qdb</urlList>"),
+              std::string::npos) << answer.body;
+    answer = post("<ns1:getToZjFileInfo><fileUuid>none</fileUuid></ns1:getToZjFileInfo>");
+    EXPECT_EQ(answer.status, 500u);
+    EXPECT_NE(answer.body.find("文件不存在"), std::string::npos) << answer.body;
+
+    const std::string name = QueryText("SELECT name FROM std_library WHERE lib_type = 'QD' LIMIT 1");
+    answer = post("<ns1:getStdLibDLInfo><libName>" + name + "</libName><libType>QD</libType><profession>土建</profession>"
+                  "<md5/></ns1:getStdLibDLInfo>");
+    EXPECT_NE(answer.body.find("/mirror2/demo/lib_QD_20240601.qdb</urlList><same>false</same></return>"), std::string::npos)
+        << answer.body;
+}
+
+}  // namespace
