@@ -338,7 +338,7 @@ TEST_F(FileServiceTest, SeededModelsAndLibrariesAreAnsweredAndDownloadNoticesKep
 namespace {
 
 // The operation no client service calls, and the standard library's record as the server writes it.
-TEST_F(FileServiceTest, StoredUuidsAndStandardLibrariesAreAnsweredOnTheWire)
+TEST_F(FileServiceTest, StoredUuidsAndDerivedRecordsAreAnsweredOnTheWire)
 {
     const auto post = [](const std::string& request) {
         test_http::Connection c(s_server->Port());
@@ -361,6 +361,8 @@ TEST_F(FileServiceTest, StoredUuidsAndStandardLibrariesAreAnsweredOnTheWire)
     const std::string name = QueryText("SELECT name FROM std_library WHERE lib_type = 'QD' LIMIT 1");
     answer = post("<ns1:getStdLibDLInfo><libName>" + name + "</libName><libType>QD</libType><profession>土建</profession>"
                   "<md5/></ns1:getStdLibDLInfo>");
+    // A derived record carries its type, also where it is declared with that type.
+    EXPECT_NE(answer.body.find("<return xsi:type=\"ns1:libDownloadInfo\"><blockInfo>"), std::string::npos) << answer.body;
     EXPECT_NE(answer.body.find("/mirror2/demo/lib_QD_20240601.qdb</urlList><same>false</same></return>"), std::string::npos)
         << answer.body;
 }

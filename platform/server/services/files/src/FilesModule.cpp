@@ -227,6 +227,33 @@ std::string* NewString(struct soap* soap, const std::string& value)
     return s;
 }
 
+// A derived download record that goes out with its xsi:type also where it is declared with that
+// very type, as the service writes its derived records. The context deletes it with its data.
+template <class Record, const char* kType>
+class Typed final : public Record {
+public:
+    static Typed* New(struct soap* soap)
+    {
+        auto* record = new Typed;
+        record->soap_default(soap);
+        if (struct soap_clist* link = soap_link(soap, record->soap_type(), -1, Delete)) link->ptr = record;
+        return record;
+    }
+    int soap_out(struct soap* soap, const char* tag, int id, const char* type) const override
+    {
+        return Record::soap_out(soap, tag, id, type && *type ? type : kType);
+    }
+
+private:
+    static int Delete(struct soap*, struct soap_clist* link)
+    {
+        delete static_cast<Typed*>(link->ptr);
+        return SOAP_OK;
+    }
+};
+constexpr char kLibDownloadInfoType[] = "ns1:libDownloadInfo";
+constexpr char kZjLibDownloadInfoType[] = "ns1:zjLibDownloadInfo";
+
 FilesService::Account AccountOf(const ns1__uploadUserInfo* user)
 {
     FilesService::Account account;
@@ -367,7 +394,7 @@ int FileSCAServiceImplServiceSoapBindingService::getStdLibDLInfo(ns1__getStdLibD
     if (auto fault = Logic(soap).StdLibrary(Host(soap), FromClientUtf8(rq->libName), FromClientUtf8(rq->libType),
                                             FromClientUtf8(rq->profession), FromClientUtf8(rq->md5), library))
         return platform_server::AnswerFault(soap, *fault);
-    rs.return_ = soap_new_ns1__libDownloadInfo(soap);
+    rs.return_ = Typed<ns1__libDownloadInfo, kLibDownloadInfoType>::New(soap);
     FillDownload(soap, library.address, *rs.return_);
     rs.return_->same = library.same;
     return SOAP_OK;
@@ -380,7 +407,7 @@ int FileSCAServiceImplServiceSoapBindingService::getZJStdLibDLInfo(ns1__getZJStd
     if (auto fault = Logic(soap).ZjLibrary(Host(soap), FromClientUtf8(rq->libGuid), rq->bigVersion, FromClientUtf8(rq->smallVersion),
                                            FromClientUtf8(rq->libType), library))
         return platform_server::AnswerFault(soap, *fault);
-    rs.return_ = soap_new_ns1__zjLibDownloadInfo(soap);
+    rs.return_ = Typed<ns1__zjLibDownloadInfo, kZjLibDownloadInfoType>::New(soap);
     rs.return_->canFindLib = library.found;
     if (library.found) {
         FillDownload(soap, library.address, *rs.return_);
