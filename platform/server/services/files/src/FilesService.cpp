@@ -139,20 +139,26 @@ FilesService::Fault FilesService::AddressOf(const std::string& host, const std::
 
 FilesService::Fault FilesService::VersionFile(const std::string& host, std::int64_t projId, StoredFileAddress& address)
 {
-    return AddressOf(host, FirstText(store_, "SELECT f.file_uuid FROM version_file f JOIN project p ON p.id = f.project_id WHERE p.id = ? AND p.removed = 0", projId), address);
+    const char* const sql =
+        "SELECT f.file_uuid FROM version_file f JOIN project p ON p.id = f.project_id WHERE p.id = ? AND p.removed = 0";
+    return AddressOf(host, FirstText(store_, sql, projId), address);
 }
 
 // The 3-D model of a series: its newest live version's that has one.
 FilesService::Fault FilesService::SeriesModelFile(const std::string& host, std::int64_t ppid, StoredFileAddress& address)
 {
-    return AddressOf(host, FirstText(store_, "SELECT m.file_uuid FROM model_3d_file m JOIN project p ON p.id = m.project_id WHERE p.serial_id = ? "
-                "AND p.removed = 0 AND m.unit_id IS NULL AND m.file_uuid IS NOT NULL ORDER BY p.id DESC LIMIT 1", ppid), address);
+    const char* const sql =
+        "SELECT m.file_uuid FROM model_3d_file m JOIN project p ON p.id = m.project_id WHERE p.serial_id = ? "
+        "AND p.removed = 0 AND m.unit_id IS NULL AND m.file_uuid IS NOT NULL ORDER BY p.id DESC LIMIT 1";
+    return AddressOf(host, FirstText(store_, sql, ppid), address);
 }
 
 FilesService::Fault FilesService::UnitModelFile(const std::string& host, const std::string& unitKey, StoredFileAddress& address)
 {
-    return AddressOf(host, FirstText(store_, "SELECT m.file_uuid FROM unit_project u JOIN model_3d_file m ON m.unit_id = u.id JOIN project p ON p.id = u.project_id "
-                "WHERE u.unit_key = ? AND p.removed = 0 AND m.file_uuid IS NOT NULL LIMIT 1", unitKey), address);
+    const char* const sql =
+        "SELECT m.file_uuid FROM unit_project u JOIN model_3d_file m ON m.unit_id = u.id JOIN project p ON p.id = u.project_id "
+        "WHERE u.unit_key = ? AND p.removed = 0 AND m.file_uuid IS NOT NULL LIMIT 1";
+    return AddressOf(host, FirstText(store_, sql, unitKey), address);
 }
 
 FilesService::Fault FilesService::StoredFile(const std::string& host, const std::string& uuid, StoredFileAddress& address)
