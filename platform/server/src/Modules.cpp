@@ -22,6 +22,7 @@
 #include "PlatformServer/UploadModule.h"
 #include "PlatformServer/FileAddressModule.h"
 #include "PlatformServer/ExtractFeedModule.h"
+#include "PlatformServer/FilesModule.h"
 
 namespace platform_server {
 
@@ -53,6 +54,7 @@ const ServiceModules& ServerModules()
         &UploadModule(),
         &FileAddressModule(),
         &ExtractFeedModule(),
+        &FilesModule(),
     };
     return modules;
 }

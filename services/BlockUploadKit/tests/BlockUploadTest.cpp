@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "AddinTestKit/AddinFixture.h"
+#include "AddinTestKit/UploadSamples.h"
 #include "CommonKit/Digest.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
@@ -29,24 +30,8 @@ namespace {
 
 constexpr int kBlock = 51200;
 
-std::string Bytes(std::size_t size, unsigned seed)
-{
-    std::string bytes(size, '\0');
-    unsigned x = seed * 2654435761u + 1;
-    for (char& c : bytes) {
-        x = x * 1103515245u + 12345u;
-        c = static_cast<char>(x >> 16);
-    }
-    return bytes;
-}
-
-std::string Md5(const std::string& bytes)
-{
-    TestKit::TempFolder folder("blockupload-md5");
-    const std::string path = folder.Path() + "/f";
-    os::WriteFile(os::FromNativePath(path), bytes);
-    return os::text::ToUtf8(TKVX_TOOLBOX::GetFileMD5Code(path.c_str()));
-}
+using AddinTestKit::SampleBytes;
+using AddinTestKit::SampleMd5;
 
 CString W(const std::string& s) { return os::text::FromUtf8(s); }
 
@@ -96,7 +81,7 @@ struct DocUploader : Uploader {
 // A whole file as the block sender sends it: 51200-byte blocks from the answered offsets.
 bool Upload(Uploader& up, const CString& base, const CString& key, const std::string& bytes, UploadFileResult& result)
 {
-    const std::string md5 = Md5(bytes);
+    const std::string md5 = SampleMd5(bytes);
     const int size = static_cast<int>(bytes.size());
     int offset = 0;
     for (int guard = 0; guard < 1000; ++guard) {
@@ -153,7 +138,7 @@ TEST_F(BlockUploadTest, FilesOfEverySizeArriveWhole)
     for (Uploader* up : {static_cast<Uploader*>(&mongo), static_cast<Uploader*>(&docs)}) {
         for (std::size_t size : {0u, 1u, 51200u, 51201u, 120000u, 3u * 1024 * 1024 + 7}) {
             SCOPED_TRACE((up == &mongo ? "SvcMongoStore " : "SvcDocs ") + std::to_string(size));
-            const std::string bytes = Bytes(size, static_cast<unsigned>(size));
+            const std::string bytes = SampleBytes(size, static_cast<unsigned>(size));
             UploadFileResult result;
             ASSERT_TRUE(Upload(*up, Base(*s_server), NewKey("size"), bytes, result));
             EXPECT_EQ(result.offset, static_cast<int>(size));
@@ -193,7 +178,7 @@ TEST_F(BlockUploadTest, RequestsAreXopMessages)
         const char* path;
         const char* fileInfo;
     };
-    const std::string md5 = Md5(block);
+    const std::string md5 = SampleMd5(block);
     const Case cases[] = {
         {&mongo, "/kvxdoc/webservice/KVXProjWebService",
          "<fileInfo><epid>1001</epid><extInfo><name>ppid</name><value>7</value></extInfo><md5>"},
@@ -233,9 +218,9 @@ TEST_F(BlockUploadTest, RequestsAreXopMessages)
 // The store's rules, one upload of three blocks at a time (SvcMongoStore's service).
 TEST_F(BlockUploadTest, TheStoreTakesEachByteOnce)
 {
-    const std::string bytes = Bytes(3 * kBlock, 9);
-    const std::string md5 = Md5(bytes);
-    const std::string other = Bytes(kBlock, 10);
+    const std::string bytes = SampleBytes(3 * kBlock, 9);
+    const std::string md5 = SampleMd5(bytes);
+    const std::string other = SampleBytes(kBlock, 10);
     MongoUploader up;
     const CString base = Base(*s_server);
     struct Step {
@@ -268,8 +253,8 @@ TEST_F(BlockUploadTest, TheStoreTakesEachByteOnce)
 
 TEST_F(BlockUploadTest, AWrongDigestStoresNothingAndTheNextTryStartsAtZero)
 {
-    const std::string bytes = Bytes(kBlock + 10, 11);
-    const std::string wrong = Md5("other");
+    const std::string bytes = SampleBytes(kBlock + 10, 11);
+    const std::string wrong = SampleMd5("other");
     MongoUploader up;
     const CString base = Base(*s_server);
     const CString key = NewKey("digest");
@@ -287,8 +272,8 @@ TEST_F(BlockUploadTest, AWrongDigestStoresNothingAndTheNextTryStartsAtZero)
 // A client killed half-way through its multipart body leaves the held length as it was.
 TEST_F(BlockUploadTest, ACutOffRequestWritesNothing)
 {
-    const std::string bytes = Bytes(2 * kBlock, 12);
-    const std::string md5 = Md5(bytes);
+    const std::string bytes = SampleBytes(2 * kBlock, 12);
+    const std::string md5 = SampleMd5(bytes);
     MongoUploader up;
     const CString base = Base(*s_server);
     const CString key = NewKey("cut");
@@ -321,7 +306,7 @@ TEST_F(BlockUploadTest, ACutOffRequestWritesNothing)
 TEST_F(BlockUploadTest, EightUploadsAtOnce)
 {
     std::vector<std::string> files;
-    for (unsigned i = 0; i < 8; ++i) files.push_back(Bytes(200000 + i * 1000, 100 + i));
+    for (unsigned i = 0; i < 8; ++i) files.push_back(SampleBytes(200000 + i * 1000, 100 + i));
     std::vector<UploadFileResult> results(files.size());
     std::vector<char> ok(files.size(), 0);
     std::vector<std::thread> threads;
@@ -346,8 +331,8 @@ TEST_F(BlockUploadTest, AServerKilledBetweenBlocksResumes)
     TestKit::TempFolder work("blockupload-restart");
     ServerTestKit::ServerProcessOptions options;
     options.workDir = work.Path();
-    const std::string bytes = Bytes(3 * kBlock, 13);
-    const std::string md5 = Md5(bytes);
+    const std::string bytes = SampleBytes(3 * kBlock, 13);
+    const std::string md5 = SampleMd5(bytes);
     MongoUploader up;
     const CString key = NewKey("restart");
     UploadFileResult result;
@@ -375,11 +360,11 @@ TEST_F(BlockUploadTest, AFullStoreIsRefusedWithTheWarning)
     MongoUploader up;
     UploadFileResult result;
     // A file that fits is taken; one that would pass the quota is refused at the block that would.
-    const std::string fits = Bytes(100000, 15);
+    const std::string fits = SampleBytes(100000, 15);
     ASSERT_TRUE(Upload(up, Base(small), NewKey("quota-fits"), fits, result));
     EXPECT_EQ(Stored(small, result.uuid), fits);
     EXPECT_TRUE(m_boxes.empty());
-    const std::string bytes = Bytes(2 * 1024 * 1024, 14);
+    const std::string bytes = SampleBytes(2 * 1024 * 1024, 14);
     EXPECT_FALSE(Upload(up, Base(small), NewKey("quota"), bytes, result));
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0], L"服务器存储空间不足 ");
@@ -397,7 +382,7 @@ TEST_F(BlockUploadTest, FailuresAreRatedByTheFaultRules)
     const std::string block = "x";
     MongoUploader up;
     UploadFileResult result{L"kept", 5};
-    EXPECT_EQ(up.Send(W("http://127.0.0.1:" + std::to_string(port)), NewKey("down"), Md5(block), L"u", block.data(), 1, 0, true, result),
+    EXPECT_EQ(up.Send(W("http://127.0.0.1:" + std::to_string(port)), NewKey("down"), SampleMd5(block), L"u", block.data(), 1, 0, true, result),
               -1000 - 0);
     EXPECT_EQ(result.uuid, L"kept");
     TestKit::LoopbackHttpServer stub;
@@ -406,20 +391,20 @@ TEST_F(BlockUploadTest, FailuresAreRatedByTheFaultRules)
                "<SOAP-ENV:Fault><faultcode>SOAP-ENV:Client</faultcode><faultstring>bad</faultstring></SOAP-ENV:Fault>"
                "</SOAP-ENV:Body></SOAP-ENV:Envelope>"});
     const std::string url = stub.BaseUrl().substr(0, stub.BaseUrl().size() - 1);
-    EXPECT_EQ(up.Send(W(url), NewKey("retry"), Md5(block), L"u", block.data(), 1, 0, true, result), -1000 - 0);
+    EXPECT_EQ(up.Send(W(url), NewKey("retry"), SampleMd5(block), L"u", block.data(), 1, 0, true, result), -1000 - 0);
     // "Space shortage!" in another letter case is no storage fault.
     stub.Push({"HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/xml\r\nConnection: close\r\n",
                "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"><SOAP-ENV:Body>"
                "<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>space shortage!</faultstring></SOAP-ENV:Fault>"
                "</SOAP-ENV:Body></SOAP-ENV:Envelope>"});
-    EXPECT_EQ(up.Send(W(url), NewKey("case"), Md5(block), L"u", block.data(), 1, 0, true, result), -1000 - -1);
+    EXPECT_EQ(up.Send(W(url), NewKey("case"), SampleMd5(block), L"u", block.data(), 1, 0, true, result), -1000 - -1);
     EXPECT_TRUE(m_boxes.empty());
     // An answer whose offset passes 2 GiB reaches the caller as its low 32 bits.
     stub.Push({"HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nConnection: close\r\n",
                "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
                "xmlns:ns1=\"urn:platform:KVXDocWebService\"><SOAP-ENV:Body><ns1:uploadFileResponse><return><offset>4294967306</offset>"
                "</return></ns1:uploadFileResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>"});
-    EXPECT_EQ(up.Send(W(url), NewKey("wide"), Md5(block), L"u", block.data(), 1, 0, true, result), 10);
+    EXPECT_EQ(up.Send(W(url), NewKey("wide"), SampleMd5(block), L"u", block.data(), 1, 0, true, result), 10);
     EXPECT_TRUE(result.uuid.IsEmpty());
 }
 

@@ -22,6 +22,7 @@ TEST(FileServiceLibraries, LoadIntoOneProcessWithTheirFactories)
         {L"SvcFileAddress.dll", "GetFileDownAddrServ"},
         {L"SvcLegacy.dll", "GetWSOldServ"},
         {L"SvcExtractFeed.dll", "GetExtractImportInterface"},
+        {L"SvcFiles.dll", "GetFileServGrp"},
     };
     std::vector<os::ModuleHandle> loaded;
     for (const Library& l : libraries) {

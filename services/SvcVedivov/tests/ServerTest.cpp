@@ -215,7 +215,8 @@ TEST_F(VedivovServerTest, WithoutTheCockpitRightOnlyThe3DFileRecordsAnswer)
     ASSERT_EQ(Run(kServGetProj3DFileRecSL), 1);
     std::vector<int> ids{42};
     Out<IWSOut_getProj3DFileRec_SL>(kServGetProj3DFileRecSL)->GetResult(ids);
-    EXPECT_EQ(ids, (std::vector<int>{2, 1}));
+    // The cockpit's two series and the file half's third; the cost series' unit models do not count.
+    EXPECT_EQ(ids, (std::vector<int>{3, 2, 1}));
 }
 
 // The loader's thread and the user-interface thread at once: each service object keeps its own

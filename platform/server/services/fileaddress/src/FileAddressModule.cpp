@@ -1,11 +1,8 @@
 #include "PlatformServer/FileAddressModule.h"
 
-#include <cctype>
-#include <filesystem>
-
 #include "FileAddrSoapFileDownloadAddressWebserviceImplServiceSoapBindingService.h"
-#include "PlatformServer/BlockTable.h"
 #include "PlatformServer/SoapCall.h"
+#include "PlatformServer/StoredFileAddress.h"
 #include "PlatformServer/WireText.h"
 
 namespace platform_server {
@@ -16,49 +13,17 @@ const char* const kFileAddressSchemaStep = R"sql(
     CREATE INDEX stored_file_by_enterprise ON stored_file(enterprise_id);
 )sql";
 
-namespace {
-
-// Every byte but the unreserved ones (and '/' in a path) percent-encoded.
-std::string UrlEncoded(const std::string& text, bool path)
-{
-    static const char* const hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || (path && c == '/') || c == '-' || c == '_' || c == '.' || c == '~') out += static_cast<char>(c);
-        else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
-}  // namespace
-
 FileAddressService::Fault FileAddressService::BlockAddress(const std::string& sid, const std::string& host,
                                                            const std::string& uuid, Address& address)
 {
     Caller caller;
     if (auto fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller)) return fault;
-    std::string path, table;
-    {
-        auto use = store_.Read();
-        Statement s(store_, "SELECT path, IFNULL(block_table, '') FROM stored_file WHERE uuid = ? AND enterprise_id = ?");
-        if (!s.Bind(1, uuid).Bind(2, caller.enterpriseId).Step()) return ServiceFault{kFaultNoSuchFile};
-        path = s.Text(0);
-        table = s.Text(1);
-    }
-    if (table.empty()) {
-        if (!BuildBlockTable(std::filesystem::path(files_.storeDir) / path, files_.blockSize, table))
-            return ServiceFault{kFaultNoSuchFile};
-        auto use = store_.Write();
-        Statement keep(store_, "UPDATE stored_file SET block_table = ? WHERE uuid = ?");
-        keep.Bind(1, table).Bind(2, uuid).Run();
-    }
-    address.blockInfo = table;
-    for (const std::string& prefix : files_.mirrors) address.urls.push_back("http://" + host + prefix + "/" + UrlEncoded(path, true));
-    address.peerServer = peerExchange_;
+    StoredFileAddress found;
+    if (!FindStoredFileAddress(store_, files_, peerExchange_, host, uuid, caller.enterpriseId, found))
+        return ServiceFault{kFaultNoSuchFile};
+    address.blockInfo = found.blockInfo;
+    address.urls = found.urls;
+    address.peerServer = found.peerServer;
     return std::nullopt;
 }
 

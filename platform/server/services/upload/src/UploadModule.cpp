@@ -21,6 +21,7 @@
 #include "SoapEnv/AccountHeader.h"
 #include "PlatformServer/PasswordHash.h"
 #include "PlatformServer/SoapCall.h"
+#include "PlatformServer/StoredFileAddress.h"
 #include "PlatformServer/WireText.h"
 
 namespace platform_server {
@@ -152,8 +153,9 @@ bool BlockStore::Room(std::int64_t more)
         std::int64_t used = 0;
         {
             auto use = store_.Read();
-            Statement s(store_, "SELECT IFNULL(SUM(size), 0) FROM stored_file");
-            if (s.Step()) used = s.Int(0);
+            // Seeded files are not uploads: they take none of the room.
+            Statement s(store_, "SELECT IFNULL(SUM(size), 0) FROM stored_file WHERE path NOT LIKE ? || '/%'");
+            if (s.Bind(1, std::string(kDemoFileFolder)).Step()) used = s.Int(0);
         }
         std::error_code ec;
         for (const auto& entry : fs::directory_iterator(fs::path(files_.storeDir) / kPartFolder, ec))

@@ -311,8 +311,9 @@ std::vector<int> VedivovService::With3DFiles(const std::string& sid, const std::
     std::vector<int> found;
     for (int id : ids) {
         if (!Visible(caller, id)) continue;
+        // A version's own model; a unit project's model (a cost unit's) is no quantity 3-D file.
         Statement s(store_, "SELECT 1 FROM model_3d_file f JOIN project p ON p.id = f.project_id "
-                            "WHERE p.serial_id = ? AND p.removed = 0 LIMIT 1");
+                            "WHERE p.serial_id = ? AND p.removed = 0 AND f.unit_id IS NULL LIMIT 1");
         s.Bind(1, std::int64_t{id});
         if (s.Step()) found.push_back(id);
     }

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "PlatformServer/ServiceModule.h"
+#include "PlatformServer/Store.h"
+
+namespace platform_server {
+
+// Where a stored file (a row of stored_file) can be fetched: its block table, made once and kept
+// with the row, and one URL per mirror prefix for the host the caller named.
+struct StoredFileAddress {
+    std::string blockInfo;
+    std::vector<std::string> urls;
+    std::string peerServer;  // the peer exchange's "address:port", empty when it does not run
+};
+
+// Seeded files lie here, under the store. One the store folder lacks is written from its name
+// when its address is first asked for, so seeding costs no file writes.
+constexpr const char* kDemoFileFolder = "demo";
+// The bytes of a seeded file.
+std::string DemoFileBytes(const std::string& name, std::int64_t size);
+
+// False when the file is unknown (in `enterprise`, when that is not 0) or cannot be read.
+bool FindStoredFileAddress(Store& store, const FileSettings& files, const std::string& peerExchange, const std::string& host,
+                           const std::string& uuid, std::int64_t enterprise, StoredFileAddress& address);
+
+// Every byte but the unreserved ones (and '/' in a path) percent-encoded.
+std::string UrlEncoded(const std::string& text, bool path);
+
+}  // namespace platform_server

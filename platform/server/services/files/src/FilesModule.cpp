@@ -1,0 +1,421 @@
+#include "PlatformServer/FilesModule.h"
+
+#include <ctime>
+#include <vector>
+
+#include "FileSvcSoapFileSCAServiceImplServiceSoapBindingService.h"
+#include "PlatformServer/PasswordHash.h"
+#include "PlatformServer/ProjectService.h"
+#include "PlatformServer/SoapCall.h"
+#include "PlatformServer/WireText.h"
+
+namespace platform_server {
+
+// The stored file of each booked version; the stored files of the 3-D models (model_3d_file is
+// the cockpit's step's until now: its meaning stays, a model's file joins it); the bill and norm
+// libraries, each small version a stored file; the download notices.
+const char* const kFilesSchemaStep = R"sql(
+    CREATE TABLE version_file (
+        project_id INTEGER PRIMARY KEY REFERENCES project(id) ON DELETE CASCADE,
+        file_uuid  TEXT NOT NULL
+    );
+    ALTER TABLE model_3d_file ADD COLUMN file_uuid TEXT;
+    CREATE INDEX model_3d_file_by_unit ON model_3d_file(unit_id);
+    CREATE TABLE std_library (
+        id            INTEGER PRIMARY KEY,     -- newer small versions have higher ids
+        lib_guid      TEXT NOT NULL,
+        name          TEXT NOT NULL,
+        lib_type      TEXT NOT NULL,           -- QD (bills) or DE (norms)
+        profession    TEXT NOT NULL DEFAULT '',
+        big_version   INTEGER NOT NULL,
+        small_version TEXT NOT NULL,
+        compress      INTEGER NOT NULL DEFAULT 0,
+        file_uuid     TEXT NOT NULL
+    );
+    CREATE INDEX std_library_by_guid ON std_library(lib_guid, lib_type, big_version);
+    CREATE TABLE download_notice (
+        id            INTEGER PRIMARY KEY,
+        proj_id       TEXT NOT NULL,
+        user_name     TEXT NOT NULL,
+        status        TEXT NOT NULL,
+        enterprise_id TEXT NOT NULL,
+        noticed_at    INTEGER NOT NULL
+    );
+)sql";
+
+namespace {
+
+// ---- demo data ----
+
+constexpr int kDemoVersionFiles = 8;  // the newest versions of the first series of 1001
+constexpr int kDemoModelSeries = 4;   // processed quantity series with a 3-D model
+
+struct DemoLibrary {
+    const char* guid;
+    const char* name;
+    const char* type;
+    const char* smallVersions[2];
+    bool compress;
+};
+const DemoLibrary kDemoLibraries[] = {
+    {"7D3E2A10-0C4B-4F7A-9B51-QD2013000001", "房屋建筑与装饰工程工程量计算规范", "QD", {"20240101", "20240601"}, false},
+    {"7D3E2A10-0C4B-4F7A-9B51-DE2013000001", "房屋建筑与装饰工程消耗量定额", "DE", {"20240101", "20240601"}, true},
+};
+
+class DemoSeed {
+public:
+    DemoSeed(Store& store, std::int64_t enterprise) : store_(store), enterprise_(enterprise) {}
+
+    // A stored file of the enterprise under the demo folder; its bytes are written when first asked for.
+    bool AddFile(const std::string& name, std::int64_t size, std::string& uuid)
+    {
+        uuid = PasswordHash::WireDigest("demo/" + name);
+        Statement s(store_, "INSERT OR IGNORE INTO stored_file (uuid, enterprise_id, size, md5, path, stored_at, client_uuid) "
+                            "VALUES (?, ?, ?, ?, ?, ?, '')");
+        return s.Bind(1, uuid).Bind(2, enterprise_).Bind(3, size).Bind(4, PasswordHash::WireDigest(DemoFileBytes(name, size)))
+            .Bind(5, std::string(kDemoFileFolder) + "/" + name).Bind(6, static_cast<std::int64_t>(std::time(nullptr))).Run();
+    }
+
+    bool Versions()
+    {
+        std::vector<std::pair<std::int64_t, bool>> versions;
+        {
+            Statement s(store_, "SELECT s.latest_id, s.kind = ? FROM project_serial s WHERE s.enterprise_id = ? AND s.latest_id IS NOT NULL "
+                                "ORDER BY s.id LIMIT ?");
+            s.Bind(1, std::string(ProjectService::kKindCost)).Bind(2, enterprise_).Bind(3, std::int64_t{kDemoVersionFiles});
+            while (s.Step()) versions.emplace_back(s.Int(0), s.Int(1) != 0);
+        }
+        for (const auto& [id, cost] : versions) {
+            std::string uuid;
+            const std::string name = "version_" + std::to_string(id) + (cost ? ".qvzj" : ".kvx");
+            Statement f(store_, "INSERT OR IGNORE INTO version_file (project_id, file_uuid) VALUES (?, ?)");
+            if (!AddFile(name, 150000 + id * 7919 % 250000, uuid) || !f.Bind(1, id).Bind(2, uuid).Run()) return false;
+        }
+        return true;
+    }
+
+    // The 3-D models of the cost unit projects (named by the project half) and of a few
+    // processed quantity versions, with those the cockpit's seed named.
+    bool Models()
+    {
+        struct Unit {
+            std::int64_t id, version;
+            std::string file;
+        };
+        std::vector<Unit> units;
+        {
+            Statement s(store_, "SELECT u.id, u.project_id, u.file_3d FROM unit_project u JOIN project p ON p.id = u.project_id "
+                                "JOIN project_serial s ON s.id = p.serial_id WHERE s.enterprise_id = ? AND u.file_3d IS NOT NULL");
+            s.Bind(1, enterprise_);
+            while (s.Step()) units.push_back({s.Int(0), s.Int(1), s.Text(2)});
+        }
+        for (const Unit& u : units) {
+            std::string uuid;
+            Statement m(store_, "INSERT INTO model_3d_file (project_id, unit_id, file_name, file_uuid) VALUES (?, ?, ?, ?) "
+                                "ON CONFLICT (project_id, file_name) DO UPDATE SET unit_id = excluded.unit_id, file_uuid = excluded.file_uuid");
+            if (!AddFile(u.file, 20000 + u.id * 131 % 40000, uuid) || !m.Bind(1, u.version).Bind(2, u.id).Bind(3, u.file).Bind(4, uuid).Run())
+                return false;
+        }
+        Statement more(store_, "INSERT OR IGNORE INTO model_3d_file (project_id, file_name) "
+                               "SELECT s.latest_id, 'model3d_' || s.latest_id || '.hsf' FROM project_serial s JOIN project p ON p.id = s.latest_id "
+                               "WHERE s.enterprise_id = ? AND s.kind IN (?, ?, ?) AND p.process_status = ? ORDER BY s.id LIMIT ?");
+        if (!more.Bind(1, enterprise_).Bind(2, std::string(ProjectService::kKindCivil)).Bind(3, std::string(ProjectService::kKindRebar))
+                 .Bind(4, std::string(ProjectService::kKindInstall)).Bind(5, std::string(ProjectService::kProcessDone))
+                 .Bind(6, std::int64_t{kDemoModelSeries}).Run())
+            return false;
+        std::vector<std::pair<std::int64_t, std::string>> models;
+        {
+            Statement s(store_, "SELECT m.project_id, m.file_name FROM model_3d_file m JOIN project p ON p.id = m.project_id "
+                                "JOIN project_serial s ON s.id = p.serial_id WHERE s.enterprise_id = ? AND m.unit_id IS NULL "
+                                "AND m.file_uuid IS NULL");
+            s.Bind(1, enterprise_);
+            while (s.Step()) models.emplace_back(s.Int(0), s.Text(1));
+        }
+        for (const auto& [version, file] : models) {
+            std::string uuid;
+            Statement m(store_, "UPDATE model_3d_file SET file_uuid = ? WHERE project_id = ? AND file_name = ?");
+            if (!AddFile(file, 60000 + version * 113 % 90000, uuid) || !m.Bind(1, uuid).Bind(2, version).Bind(3, file).Run()) return false;
+        }
+        return true;
+    }
+
+    bool Libraries()
+    {
+        for (const DemoLibrary& lib : kDemoLibraries) {
+            for (const char* small : lib.smallVersions) {
+                std::string uuid;
+                const std::string file = std::string("lib_") + lib.type + "_" + small + ".qdb";
+                Statement l(store_, "INSERT INTO std_library (lib_guid, name, lib_type, profession, big_version, small_version, compress, "
+                                    "file_uuid) VALUES (?, ?, ?, '土建', 1, ?, ?, ?)");
+                if (!AddFile(file, 300000, uuid) || !l.Bind(1, std::string(lib.guid)).Bind(2, std::string(lib.name))
+                                                        .Bind(3, std::string(lib.type)).Bind(4, std::string(small))
+                                                        .Bind(5, std::int64_t{lib.compress}).Bind(6, uuid).Run())
+                    return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    Store& store_;
+    std::int64_t enterprise_;
+};
+
+bool SeedDemo(Store& store, std::string& error)
+{
+    std::int64_t enterprise = 0;
+    {
+        Statement done(store, "SELECT 1 FROM std_library LIMIT 1");
+        if (done.Step()) return true;
+        Statement e(store, "SELECT id FROM enterprise WHERE code = '1001'");
+        if (!e.Step()) return true;
+        enterprise = e.Int(0);
+    }
+    if (!store.Exec("BEGIN IMMEDIATE", &error)) return false;
+    DemoSeed seed(store, enterprise);
+    if (!seed.Versions() || !seed.Models() || !seed.Libraries() || !store.Exec("COMMIT", &error)) {
+        if (error.empty()) error = "the file service's demo data could not be written";
+        store.Exec("ROLLBACK");
+        return false;
+    }
+    return true;
+}
+
+std::shared_ptr<void> Start(const ServiceContext& context)
+{
+    auto service = std::make_shared<FilesService>(context.store, context.files, context.peerExchange);
+    FilesService* logic = service.get();
+    context.http.Route("POST", kFilesServicePath, [logic](const HttpRequest& request) {
+        return ServeSoap<FileSvcSoap::FileSCAServiceImplServiceSoapBindingService>(request, logic);
+    });
+    return service;
+}
+
+}  // namespace
+
+const ServiceModule& FilesModule()
+{
+    static const ServiceModule module{"files", {{kFilesSchemaVersion, kFilesSchemaStep}}, SeedDemo, Start};
+    return module;
+}
+
+}  // namespace platform_server
+
+// The operations of the generated skeleton. The reading operations need no credentials, as the
+// download fetcher sends none; booking and removal check the account they carry.
+namespace FileSvcSoap {
+
+namespace {
+
+using platform_server::FilesService;
+using platform_server::FromClientUtf8;
+
+FilesService& Logic(struct soap* soap) { return platform_server::LogicOf<FilesService>(soap); }
+std::string Host(struct soap* soap) { return platform_server::CallOf(soap).request->Header("Host"); }
+
+template <class T>
+T* New(struct soap* soap, const T& value)
+{
+    T* p = static_cast<T*>(soap_malloc(soap, sizeof(T)));
+    *p = value;
+    return p;
+}
+std::string* NewString(struct soap* soap, const std::string& value)
+{
+    std::string* s = soap_new_std__string(soap);
+    *s = value;
+    return s;
+}
+
+// A derived download record that goes out with its xsi:type also where it is declared with that
+// very type, as the service writes its derived records. The context deletes it with its data.
+template <class Record, const char* kType>
+class Typed final : public Record {
+public:
+    static Typed* New(struct soap* soap)
+    {
+        auto* record = new Typed;
+        record->soap_default(soap);
+        if (struct soap_clist* link = soap_link(soap, record->soap_type(), -1, Delete)) link->ptr = record;
+        return record;
+    }
+    int soap_out(struct soap* soap, const char* tag, int id, const char* type) const override
+    {
+        return Record::soap_out(soap, tag, id, type && *type ? type : kType);
+    }
+
+private:
+    static int Delete(struct soap*, struct soap_clist* link)
+    {
+        delete static_cast<Typed*>(link->ptr);
+        return SOAP_OK;
+    }
+};
+constexpr char kLibDownloadInfoType[] = "ns1:libDownloadInfo";
+constexpr char kZjLibDownloadInfoType[] = "ns1:zjLibDownloadInfo";
+
+FilesService::Account AccountOf(const ns1__uploadUserInfo* user)
+{
+    FilesService::Account account;
+    if (!user) return account;
+    account.userName = FromClientUtf8(user->username);
+    account.password = FromClientUtf8(user->password);
+    account.enterpriseId = user->enterpriseId;
+    return account;
+}
+
+void FillDownload(struct soap* soap, const platform_server::StoredFileAddress& address, ns1__downLoadInfo& info)
+{
+    info.blockInfo = NewString(soap, address.blockInfo);
+    info.incremental = false;
+    info.p2pServerURL = NewString(soap, address.peerServer);
+    info.urlList = address.urls;
+}
+
+// One of the download operations: the address of the file the logic names, or its fault.
+template <class Find>
+int AnswerDownload(struct soap* soap, ns1__downLoadInfo*& result, Find&& find)
+{
+    platform_server::StoredFileAddress address;
+    if (auto fault = find(Logic(soap), Host(soap), address)) return platform_server::AnswerFault(soap, *fault);
+    result = soap_new_ns1__downLoadInfo(soap);
+    FillDownload(soap, address, *result);
+    return SOAP_OK;
+}
+
+}  // namespace
+
+int FileSCAServiceImplServiceSoapBindingService::uploadComplete(ns1__uploadComplete* rq, ns1__uploadCompleteResponse& rs)
+{
+    if (!rq || !rq->uploadProInfo) return soap_sender_fault(soap, "Missing request", nullptr);
+    const ns1__uploadProInfo& in = *rq->uploadProInfo;
+    FilesService::Upload upload;
+    if (in.createdate) upload.createDate = *in.createdate;
+    if (in.deptId) upload.deptId = *in.deptId;
+    if (in.proxyId) upload.proxyId = *in.proxyId;
+    if (in.status) upload.status = *in.status;
+    upload.fileSize = in.fileSize;
+    upload.description = FromClientUtf8(in.description);
+    upload.guid = FromClientUtf8(in.guid);
+    upload.md5 = FromClientUtf8(in.md5);
+    upload.oriFileName = FromClientUtf8(in.orifilename);
+    upload.projVersion = FromClientUtf8(in.projVersion);
+    upload.projMemo = FromClientUtf8(in.projmemo);
+    upload.projName = FromClientUtf8(in.projname);
+    upload.projType = FromClientUtf8(in.projtype);
+    upload.uuid = FromClientUtf8(in.uuid);
+    FilesService::Booked booked;
+    if (auto fault = Logic(soap).UploadComplete(AccountOf(rq->userInfo), upload, booked))
+        return platform_server::AnswerFault(soap, *fault);
+    ns1__proInfo* r = soap_new_ns1__proInfo(soap);
+    using platform_server::ToClientAnsi;
+    using platform_server::ProjectService;
+    r->createdate = New(soap, booked.createDate);
+    r->createdateStr = NewString(soap, ToClientAnsi(ProjectService::DateText(booked.createDate)));
+    r->deptId = New(soap, static_cast<int>(booked.deptId));
+    r->guid = NewString(soap, ToClientAnsi(booked.guid));
+    r->md5 = NewString(soap, ToClientAnsi(booked.md5));
+    r->processStatus = NewString(soap, booked.processStatus);
+    r->progress = New(soap, booked.progress);
+    r->projClassify = New(soap, booked.classify);
+    r->projId = New(soap, static_cast<int>(booked.projId));
+    r->projmemo = NewString(soap, booked.memo);
+    r->projname = NewString(soap, booked.name);
+    r->projsize = New(soap, booked.size);
+    r->projtype = NewString(soap, booked.kind);
+    r->proxyId = New(soap, static_cast<int>(booked.proxyId));
+    r->status = New(soap, booked.status);
+    r->uploaddate = New(soap, booked.uploadDate);
+    r->uploaddateStr = NewString(soap, ToClientAnsi(ProjectService::DateText(booked.uploadDate)));
+    r->uploadusrname = NewString(soap, booked.uploadUser);
+    if (booked.zjCount) r->zjCount = New(soap, *booked.zjCount);
+    rs.return_ = r;
+    return SOAP_OK;
+}
+
+int FileSCAServiceImplServiceSoapBindingService::getFileServerUrl(ns1__getFileServerUrl*, ns1__getFileServerUrlResponse& rs)
+{
+    rs.return_ = NewString(soap, "http://" + Host(soap));
+    return SOAP_OK;
+}
+
+int FileSCAServiceImplServiceSoapBindingService::getProjDLInfo(ns1__getProjDLInfo* rq, ns1__getProjDLInfoResponse& rs)
+{
+    const std::int64_t projId = rq ? rq->projId : 0;
+    return AnswerDownload(soap, rs.return_, [&](FilesService& logic, const std::string& host, auto& address) {
+        return logic.VersionFile(host, projId, address);
+    });
+}
+
+int FileSCAServiceImplServiceSoapBindingService::getProj3DDLInfo(ns1__getProj3DDLInfo* rq, ns1__getProj3DDLInfoResponse& rs)
+{
+    const std::int64_t ppid = rq && rq->ppid ? *rq->ppid : 0;
+    return AnswerDownload(soap, rs.return_, [&](FilesService& logic, const std::string& host, auto& address) {
+        return logic.SeriesModelFile(host, ppid, address);
+    });
+}
+
+int FileSCAServiceImplServiceSoapBindingService::getUnitProj3DDLInfo(ns1__getUnitProj3DDLInfo* rq, ns1__getUnitProj3DDLInfoResponse& rs)
+{
+    const std::string key = rq ? FromClientUtf8(rq->unitProjKey) : std::string();
+    return AnswerDownload(soap, rs.return_, [&](FilesService& logic, const std::string& host, auto& address) {
+        return logic.UnitModelFile(host, key, address);
+    });
+}
+
+int FileSCAServiceImplServiceSoapBindingService::getToZjFileInfo(ns1__getToZjFileInfo* rq, ns1__getToZjFileInfoResponse& rs)
+{
+    const std::string uuid = rq ? FromClientUtf8(rq->fileUuid) : std::string();
+    return AnswerDownload(soap, rs.return_, [&](FilesService& logic, const std::string& host, auto& address) {
+        return logic.StoredFile(host, uuid, address);
+    });
+}
+
+int FileSCAServiceImplServiceSoapBindingService::downloadlist(ns1__downloadlist* rq, ns1__downloadlistResponse&)
+{
+    if (!rq) return soap_sender_fault(soap, "Missing request", nullptr);
+    Logic(soap).NoteDownload(FromClientUtf8(rq->projId), FromClientUtf8(rq->username), FromClientUtf8(rq->status),
+                             FromClientUtf8(rq->enterpriseId));
+    return SOAP_OK;
+}
+
+int FileSCAServiceImplServiceSoapBindingService::deleteProxyProject(ns1__deleteProxyProject* rq, ns1__deleteProxyProjectResponse&)
+{
+    if (!rq) return soap_sender_fault(soap, "Missing request", nullptr);
+    if (auto fault = Logic(soap).DeleteProxyProject(AccountOf(rq->userInfo), rq->proxyId))
+        return platform_server::AnswerFault(soap, *fault);
+    return SOAP_OK;
+}
+
+int FileSCAServiceImplServiceSoapBindingService::getStdLibDLInfo(ns1__getStdLibDLInfo* rq, ns1__getStdLibDLInfoResponse& rs)
+{
+    if (!rq) return soap_sender_fault(soap, "Missing request", nullptr);
+    FilesService::Library library;
+    if (auto fault = Logic(soap).StdLibrary(Host(soap), FromClientUtf8(rq->libName), FromClientUtf8(rq->libType),
+                                            FromClientUtf8(rq->profession), FromClientUtf8(rq->md5), library))
+        return platform_server::AnswerFault(soap, *fault);
+    rs.return_ = Typed<ns1__libDownloadInfo, kLibDownloadInfoType>::New(soap);
+    FillDownload(soap, library.address, *rs.return_);
+    rs.return_->same = library.same;
+    return SOAP_OK;
+}
+
+int FileSCAServiceImplServiceSoapBindingService::getZJStdLibDLInfo(ns1__getZJStdLibDLInfo* rq, ns1__getZJStdLibDLInfoResponse& rs)
+{
+    if (!rq) return soap_sender_fault(soap, "Missing request", nullptr);
+    FilesService::Library library;
+    if (auto fault = Logic(soap).ZjLibrary(Host(soap), FromClientUtf8(rq->libGuid), rq->bigVersion, FromClientUtf8(rq->smallVersion),
+                                           FromClientUtf8(rq->libType), library))
+        return platform_server::AnswerFault(soap, *fault);
+    rs.return_ = Typed<ns1__zjLibDownloadInfo, kZjLibDownloadInfoType>::New(soap);
+    rs.return_->canFindLib = library.found;
+    if (library.found) {
+        FillDownload(soap, library.address, *rs.return_);
+        rs.return_->same = library.same;
+        rs.return_->compress = library.compress;
+        rs.return_->smallVersion = NewString(soap, library.smallVersion);
+    }
+    return SOAP_OK;
+}
+
+}  // namespace FileSvcSoap
