@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "AddinTestKit/AddinFixture.h"
+#include "AddinTestKit/FaultLog.h"
 #include "CommonKit/SoapFault.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "SvcAudit/AuditServices.h"
@@ -77,15 +78,7 @@ protected:
         return L"(none)";
     }
     // The last fault record of a call through the relay (other test programs log into the same file).
-    static std::string LastFaultRecord()
-    {
-        std::string log;
-        os::ReadFile(GetWaypoints()->GetLogDir() + TKVX_TOOLBOX::kSoapLogFile, log);
-        const size_t at = log.rfind("EndPoint:" + s_relay->BaseUrl());
-        if (at == std::string::npos) return std::string();
-        const size_t end = log.find("\r\n[", at);
-        return os::text::ToUtf8(os::text::FromGbk(log.substr(at, end == std::string::npos ? end : end - at)));
-    }
+    static std::string LastFaultRecord() { return AddinTestKit::FaultLog::Last(s_relay->BaseUrl()); }
 
     static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
     static std::unique_ptr<TestKit::LoopbackHttpServer> s_relay;

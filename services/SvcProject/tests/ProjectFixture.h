@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "AddinTestKit/AddinFixture.h"
+#include "AddinTestKit/FaultLog.h"
 #include "CommonKit/SoapFault.h"
 #include "CommonKit/WebCookies.h"
 #include "TestKit/LoopbackHttp.h"
@@ -79,24 +80,7 @@ protected:
 
     // The last record of the fault log written for this program's server (the log is shared
     // with other programs; the record's endpoint names the relay's port).
-    static std::string LastFaultRecord()
-    {
-        std::string bytes;
-        os::ReadFile(GetWaypoints()->GetLogDir() + TKVX_TOOLBOX::kSoapLogFile, bytes);
-        const std::string log = os::text::ToUtf8(os::text::FromGbk(bytes));
-        const std::string mark = "EndPoint:" + s_relay->BaseUrl();
-        size_t end = log.size();
-        while (end > 0) {
-            size_t start = log.rfind("\r\n[", end - 1);
-            start = start == std::string::npos ? 0 : start + 2;
-            // A record ends with its line end, also when another program's record follows it.
-            const std::string record = log.substr(start, end - start);
-            if (record.find(mark) != std::string::npos) return end < log.size() ? record + "\r\n" : record;
-            if (start == 0) break;
-            end = start - 2;
-        }
-        return std::string();
-    }
+    static std::string LastFaultRecord() { return AddinTestKit::FaultLog::Last(s_relay->BaseUrl()); }
 
     static std::string Gbk(const wchar_t* text) { return os::text::ToGbk(text); }
 

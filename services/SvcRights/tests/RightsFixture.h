@@ -5,6 +5,7 @@
 #include <string>
 
 #include "AddinTestKit/AddinFixture.h"
+#include "AddinTestKit/FaultLog.h"
 #include "CommonKit/SoapFault.h"
 #include "ServiceCore/ServiceCore.h"
 #include "SvcRights/RightsServices.h"
@@ -44,14 +45,7 @@ protected:
     std::string LastRequest() { return m_stub.LastRequest(); }
 
     // The last record of the fault log that names this stub's address.
-    std::string LastFaultRecord()
-    {
-        std::string bytes;
-        os::ReadFile(GetWaypoints()->GetLogDir() + TKVX_TOOLBOX::kSoapLogFile, bytes);
-        const std::string log = os::text::ToUtf8(os::text::FromGbk(bytes));
-        const size_t at = log.rfind("EndPoint:" + m_stub.BaseUrl());
-        return at == std::string::npos ? std::string() : log.substr(at);
-    }
+    std::string LastFaultRecord() { return AddinTestKit::FaultLog::Last(m_stub.BaseUrl()); }
 
     static std::string Gbk(const wchar_t* text) { return os::text::ToGbk(text); }
 

@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "AddinTestKit/AddinFixture.h"
+#include "AddinTestKit/FaultLog.h"
 #include "CommonKit/SoapFault.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "SvcUser/SignInServices.h"
@@ -77,16 +78,7 @@ protected:
     }
     static double Num(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
     static std::string Utf8(const CString& text) { return os::text::ToUtf8(text); }
-    static std::string LastFaultText()
-    {
-        std::string bytes;
-        os::ReadFile(GetWaypoints()->GetLogDir() + TKVX_TOOLBOX::kSoapLogFile, bytes);
-        const std::string log = os::text::ToUtf8(os::text::FromGbk(bytes));
-        // Other test programs write the same log at the same time: the last record of this server.
-        const size_t mine = log.rfind("EndPoint:" + s_relay->BaseUrl());
-        const size_t at = mine == std::string::npos ? mine : log.find("FaultStr:", mine);
-        return at == std::string::npos ? std::string() : log.substr(at + 9, log.find('\r', at) - at - 9);
-    }
+    static std::string LastFaultText() { return AddinTestKit::FaultLog::LastFaultText(s_relay->BaseUrl()); }
 
     static XKBCollResult Collection(const std::vector<DimFilterRecord>& filters, const std::vector<CString>& attrs,
                                     int expectRun = 1)

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "AddinTestKit/AddinFixture.h"
+#include "AddinTestKit/FaultLog.h"
 #include "CommonKit/SoapFault.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
@@ -140,15 +141,7 @@ protected:
     static std::string Query(const std::string& sql) { return ServerTestKit::QueryStore(s_server->DbPath(), sql); }
 
     // The fault text of the last failed call to this test's server.
-    static std::string LastFaultText()
-    {
-        std::string bytes;
-        os::ReadFile(GetWaypoints()->GetLogDir() + TKVX_TOOLBOX::kSoapLogFile, bytes);
-        const std::string log = os::text::ToUtf8(os::text::FromGbk(bytes));
-        const size_t mine = log.rfind("EndPoint:" + s_relay->BaseUrl());
-        const size_t at = mine == std::string::npos ? mine : log.find("FaultStr:", mine);
-        return at == std::string::npos ? std::string() : log.substr(at + 9, log.find('\r', at) - at - 9);
-    }
+    static std::string LastFaultText() { return AddinTestKit::FaultLog::LastFaultText(s_relay->BaseUrl()); }
 
     static std::pair<int, CString> Compare(const wchar_t* version)
     {
