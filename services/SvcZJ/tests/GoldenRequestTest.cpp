@@ -158,15 +158,15 @@ TEST_F(GoldenRequestTest, EveryServiceSendsItsElementsInWireOrderAndCodePagesAnd
         SCOPED_TRACE(os::text::ToUtf8(c.request.key));
         c.request.fill();
         const size_t before = m_stub.RequestCount();
-        const size_t logged = SoapLogSize();
+        const AddinTestKit::FaultLog faults;
         // No reply is scripted: the call fails and is logged under the operation's label.
         EXPECT_EQ(Run(c.request.key), 0);
         ASSERT_EQ(m_stub.RequestCount(), before + 1);
         const std::string request = m_stub.LastRequest();
         EXPECT_EQ(BodyOf(request), start + c.request.body + AddinTestKit::kRequestEnvelopeEnd);
         AddinTestKit::ExpectSoapRequestHead(HeadOf(request), kServicePath);
-        EXPECT_NE(SoapLog(logged).find(std::string("Function:") + c.label + "\r\n"), std::string::npos)
-            << SoapLog(logged);
+        const std::string log = faults.TextSince(m_stub.BaseUrl());
+        EXPECT_NE(log.find(std::string("Function:") + c.label + "\r\n"), std::string::npos) << log;
     }
 }
 

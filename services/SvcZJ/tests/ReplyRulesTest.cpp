@@ -251,10 +251,10 @@ TEST_F(ReplyRulesTest, AGzipReplyIsRead)
 TEST_F(ReplyRulesTest, FaultsOfEitherSoapVersionAreReportedUnderTheLabel)
 {
     // SOAP 1.1, a server fault in UTF-8.
-    size_t logged = SoapLogSize();
+    auto faults = std::make_unique<AddinTestKit::FaultLog>();
     m_stub.PushFault("SOAP-ENV:Server", "未知的过滤维度: 楼层");
     EXPECT_EQ(Run(kServStartZJQDDEAnalysis), 0);
-    std::string log = SoapLog(logged);
+    std::string log = faults->TextSince(m_stub.BaseUrl());
     EXPECT_NE(log.find("Function:startZJQDDEAnalysis\r\nFaultCode:soap-env:server\r\nFaultStr:未知的过滤维度: 楼层"),
               std::string::npos)
         << log;
@@ -262,14 +262,14 @@ TEST_F(ReplyRulesTest, FaultsOfEitherSoapVersionAreReportedUnderTheLabel)
 
     // SOAP 1.2: the code's value is read; a code that is neither server nor client carries no
     // text, and the general box is shown.
-    logged = SoapLogSize();
+    faults = std::make_unique<AddinTestKit::FaultLog>();
     m_stub.Push({"HTTP/1.1 500 Internal Server Error\r\nContent-Type: application/soap+xml; charset=utf-8\r\n",
                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?><env:Envelope "
                  "xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\"><env:Body><env:Fault><env:Code><env:Value>"
                  "env:Receiver</env:Value></env:Code><env:Reason><env:Text xml:lang=\"en\">内部错误"
                  "</env:Text></env:Reason></env:Fault></env:Body></env:Envelope>"});
     EXPECT_EQ(Run(kServModelTreeAZSys), 0);
-    log = SoapLog(logged);
+    log = faults->TextSince(m_stub.BaseUrl());
     EXPECT_NE(log.find("Function:getUnitProjModelTreeInfo_USCOREAZ_USCORESys\r\nFaultCode:soap-env:receiver\r\n"
                        "FaultStr:\r\n"),
               std::string::npos)
@@ -281,14 +281,10 @@ TEST_F(ReplyRulesTest, AServerThatIsDownOrSilentFailsWithOneRecordAndTheBox)
 {
     const std::string closed = "http://127.0.0.1:" + std::to_string(TestKit::ClosedLoopbackPort()) + "/";
     PointAt(closed);
-    size_t logged = SoapLogSize();
+    auto faults = std::make_unique<AddinTestKit::FaultLog>();
     EXPECT_EQ(Run(kServGetZJStruct), 0);
-    std::string log = SoapLog(logged);
-    // Other test programs write the same log at the same time: count the records of this address.
-    const std::string mine = "EndPoint:" + closed;
-    size_t records = 0;
-    for (size_t at = log.find(mine); at != std::string::npos; at = log.find(mine, at + 1)) ++records;
-    EXPECT_EQ(records, 1u) << log;
+    std::string log = faults->TextSince(closed);
+    EXPECT_EQ(faults->Since(closed).size(), 1u) << log;
     EXPECT_NE(log.find("Function:getZjProjInfo\r\nFaultCode:soap-env:client\r\n"), std::string::npos) << log;
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0], L"服务调用失败, 请重试!");
@@ -299,10 +295,10 @@ TEST_F(ReplyRulesTest, AServerThatIsDownOrSilentFailsWithOneRecordAndTheBox)
     SetSetting(L"recvtimeout", L"1");
     silent.Push({"", "", true});
     m_boxes.clear();
-    logged = SoapLogSize();
+    faults = std::make_unique<AddinTestKit::FaultLog>();
     EXPECT_EQ(Run(kServGetZJDataType), 0);
     EXPECT_EQ(silent.RequestCount(), 1u);
-    log = SoapLog(logged);
+    log = faults->TextSince(silent.BaseUrl());
     EXPECT_NE(log.find("Function:getZJProjAnalysisInfo\r\n"), std::string::npos) << log;
     EXPECT_EQ(m_boxes.size(), 1u);
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "AddinTestKit/AddinFixture.h"
+#include "AddinTestKit/FaultLog.h"
 #include "CommonKit/SoapFault.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "SvcZJ/ZJServices.h"
@@ -68,13 +69,6 @@ protected:
         if (expectRun == 1) Out<IWSOutZJQDDEAnalysis>(kServStartZJQDDEAnalysis)->GetResult(byLib);
         return byLib;
     }
-    static std::string SoapLog()
-    {
-        std::string bytes;
-        os::ReadFile(GetWaypoints()->GetLogDir() + TKVX_TOOLBOX::kSoapLogFile, bytes);
-        return os::text::ToUtf8(os::text::FromGbk(bytes));
-    }
-
     static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
     static std::unique_ptr<TestKit::LoopbackHttpServer> s_relay;
 };
@@ -238,7 +232,8 @@ TEST_F(ZJServerTest, TheItemAnalysisSumsPerUnitLibraryAndCode)
 
     // An unknown dimension or a malformed value is refused, under the operation's label.
     Analyse(L"ZJDE", {{L"楼层", L"==", {L"1"}}}, 0);
-    EXPECT_NE(SoapLog().find("Function:startZJQDDEAnalysis\r\nFaultCode:soap-env:client\r\nFaultStr:未知的过滤维度: 楼层"),
+    EXPECT_NE(AddinTestKit::FaultLog::Last(s_relay->BaseUrl())
+                  .find("Function:startZJQDDEAnalysis\r\nFaultCode:soap-env:client\r\nFaultStr:未知的过滤维度: 楼层"),
               std::string::npos);
     Analyse(L"ZJDE", {{L"TimePt", L"<>", {L"2024-05-01"}}}, 0);
 
@@ -293,7 +288,7 @@ TEST_F(ZJServerTest, RightsDepartmentsAndPrices)
     m_boxes.clear();
     In<IWSIn_getUnitProjModelType>(kServGetUnitProjModelType)->SetUnitProjKey(kUnit1);
     EXPECT_EQ(Run(kServGetUnitProjModelType), 0);
-    EXPECT_NE(SoapLog().rfind("FaultStr:Permission denied"), std::string::npos);
+    EXPECT_NE(AddinTestKit::FaultLog::Last(s_relay->BaseUrl()).find("FaultStr:Permission denied"), std::string::npos);
     EXPECT_TRUE(m_boxes.empty());
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "AddinTestKit/AddinFixture.h"
+#include "AddinTestKit/FaultLog.h"
 #include "AddinTestKit/StubHttpServer.h"
 #include "CommonKit/SoapFault.h"
 #include "SvcZJ/ZJServices.h"
@@ -34,18 +35,6 @@ protected:
     static std::string Gbk(const wchar_t* text) { return os::text::ToGbk(text); }
 
     // The fault log as text, from byte `from` on.
-    static std::string SoapLog(size_t from = 0)
-    {
-        std::string bytes;
-        os::ReadFile(GetWaypoints()->GetLogDir() + TKVX_TOOLBOX::kSoapLogFile, bytes);
-        return os::text::ToUtf8(os::text::FromGbk(bytes.substr(std::min(from, bytes.size()))));
-    }
-    static size_t SoapLogSize()
-    {
-        std::string bytes;
-        os::ReadFile(GetWaypoints()->GetLogDir() + TKVX_TOOLBOX::kSoapLogFile, bytes);
-        return bytes.size();
-    }
 
     AddinTestKit::StubHttpServer m_stub;
 };
