@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include "AddinTestKit/FaultLog.h"
 #include "CommonKit/SoapFault.h"
 #include "ServerPaths/ServerPaths.h"
 #include "SvcExtract/ExtractServices.h"
@@ -37,18 +38,6 @@ const char* const kOk = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-
 const char* const kFailed = "HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/xml; charset=utf-8\r\n";
 
 // The records of the fault log written for calls to `base` since the log held `from` bytes.
-std::vector<std::string> RecordsSince(size_t from, const std::string& base)
-{
-    std::string bytes;
-    os::ReadFile(GetWaypoints()->GetLogDir() + TKVX_TOOLBOX::kSoapLogFile, bytes);
-    const std::string log = os::text::ToUtf8(os::text::FromGbk(bytes.substr(std::min(from, bytes.size()))));
-    std::vector<std::string> records;
-    const std::string mark = "EndPoint:" + base;
-    for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1))
-        records.push_back(log.substr(at, log.find("\r\n[", at) - at));
-    return records;
-}
-
 std::string Gzip(const std::string& bytes)
 {
     std::string out(compressBound(bytes.size()) + 64, '\0');
@@ -62,13 +51,6 @@ std::string Gzip(const std::string& bytes)
     out.resize(z.total_out);
     deflateEnd(&z);
     return out;
-}
-
-size_t LogSize()
-{
-    std::string bytes;
-    os::ReadFile(GetWaypoints()->GetLogDir() + TKVX_TOOLBOX::kSoapLogFile, bytes);
-    return bytes.size();
 }
 
 class ExtractFailureTest : public ::testing::Test {
@@ -139,11 +121,11 @@ TEST_F(ExtractFailureTest, EveryKindOfFailureLeavesTheOutputAndLogsOnce)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         stub_.Push(c.reply);
-        const size_t from = LogSize();
+        const AddinTestKit::FaultLog faults;
         int status = 77;
         EXPECT_FALSE(GetExtractWebInterface()->getExtractStatus(42, key_, status));
         EXPECT_EQ(status, 77);
-        const auto records = RecordsSince(from, stub_.BaseUrl());
+        const auto records = faults.Since(stub_.BaseUrl());
         ASSERT_EQ(records.size(), 1u);
         EXPECT_NE(records[0].find(c.logged), std::string::npos) << records[0];
     }
@@ -181,11 +163,11 @@ TEST_F(ExtractFailureTest, ASilentServerFailsAfterTheReceiveTimeOut)
 
 TEST_F(ExtractFailureTest, AnUnregisteredProjectFailsOnceTowardsTheRelativePathAlone)
 {
-    const size_t from = LogSize();
+    const AddinTestKit::FaultLog faults;
     int status = 8;
     EXPECT_FALSE(GetExtractWebInterface()->getExtractStatus(404, L"never-registered", status));
     EXPECT_EQ(status, 8);
-    const auto records = RecordsSince(from, "/qx/webservice/extract/extractMutualService");
+    const auto records = faults.Since("/qx/webservice/extract/extractMutualService");
     ASSERT_GE(records.size(), 1u);
     EXPECT_NE(records.back().find("Function:getExtractStatus"), std::string::npos);
 }
