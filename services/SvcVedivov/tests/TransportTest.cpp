@@ -2,6 +2,10 @@
 // many calls on one service object.
 #include <malloc.h>
 
+#include <string>
+#include <vector>
+
+#include "AddinTestKit/FaultLog.h"
 #include "CommonKit/SoapFault.h"
 #include "ScriptedFixture.h"
 #include "Waypoints/Waypoints.h"
@@ -11,31 +15,11 @@ using namespace NORQ_WSNS;
 
 namespace {
 
-class TransportTest : public ScriptedFixture {
-protected:
-    static std::string NewLog(const std::string& before)
-    {
-        std::string log;
-        os::ReadFile(GetWaypoints()->GetLogDir() + TKVX_TOOLBOX::kSoapLogFile, log);
-        return log.substr(before.size());
-    }
-    static std::string Log()
-    {
-        std::string log;
-        os::ReadFile(GetWaypoints()->GetLogDir() + TKVX_TOOLBOX::kSoapLogFile, log);
-        return log;
-    }
-    static size_t Count(const std::string& text, const std::string& what)
-    {
-        size_t n = 0;
-        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-        return n;
-    }
-};
+class TransportTest : public ScriptedFixture {};
 
 TEST_F(TransportTest, ASoap12FaultIsReportedAndAGzipReplyIsRead)
 {
-    const std::string before = Log();
+    const AddinTestKit::FaultLog faults;
     m_stub.Push({"HTTP/1.1 500 Internal Server Error\r\nContent-Type: application/soap+xml; charset=utf-8\r\n",
                  Envelope("<SOAP-ENV:Fault><SOAP-ENV:Code><SOAP-ENV:Value>SOAP-ENV:Sender</SOAP-ENV:Value>"
                           "</SOAP-ENV:Code><SOAP-ENV:Reason><SOAP-ENV:Text xml:lang=\"en\">Permission denied"
@@ -43,9 +27,8 @@ TEST_F(TransportTest, ASoap12FaultIsReportedAndAGzipReplyIsRead)
                           "http://www.w3.org/2003/05/soap-envelope")});
     EXPECT_EQ(Run(kServGetEntirePeriod), 0);
     // A code that is neither server nor client passes no text on.
-    EXPECT_NE(NewLog(before).find("Function:getEntirePeriod\r\nFaultCode:soap-env:sender\r\nFaultStr:\r\n"),
-              std::string::npos)
-        << NewLog(before);
+    const std::string log = faults.TextSince(m_stub.BaseUrl());
+    EXPECT_NE(log.find("Function:getEntirePeriod\r\nFaultCode:soap-env:sender\r\nFaultStr:\r\n"), std::string::npos) << log;
     EXPECT_EQ(m_boxes.size(), 1u);
 
     m_stub.Push({"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Encoding: gzip\r\n",
@@ -73,14 +56,14 @@ TEST_F(TransportTest, AServerThatIsDownOrSilentFailsWithOneRecordAndTheBox)
             silent ? m_stub.BaseUrl() : "http://127.0.0.1:" + std::to_string(TestKit::ClosedLoopbackPort()) + "/";
         PointAt(base);
         if (silent) m_stub.Push({"", "", true});
-        const std::string before = Log();
+        const AddinTestKit::FaultLog faults;
         EXPECT_EQ(Run(kServGetQDSummary), 0);
-        // Other test programs may log meanwhile: the records of this call name its address.
-        const std::string log = NewLog(before);
-        EXPECT_EQ(Count(log, "EndPoint:" + base + "qx/webservice/qx/vedivovService\r\nFunction:getQDSummary\r\n"
-                                 "FaultCode:soap-env:client\r\n"),
-                  1u)
-            << log;
+        const std::vector<std::string> records = faults.Since(base);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].find("EndPoint:" + base + "qx/webservice/qx/vedivovService\r\nFunction:getQDSummary\r\n"
+                                  "FaultCode:soap-env:client\r\n"),
+                  0u)
+            << records[0];
         ASSERT_EQ(m_boxes.size(), 1u);
         EXPECT_EQ(m_boxes[0], L"服务调用失败, 请重试!");
     }
