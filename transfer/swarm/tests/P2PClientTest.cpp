@@ -3,6 +3,7 @@
 #include "PeerWire/PeerMessage.h"
 #include "PeerWire/UdpSocket.h"
 #include "ServerTestKit/ServerProcess.h"
+#include "SwarmTestUtil.h"
 #include "net/P2PClient.h"
 #include "store/SharedFileMng.h"
 
@@ -46,12 +47,19 @@ int TypeOf(const std::string& datagram)
 
 class P2PClientTest : public ::testing::Test {
 protected:
-    void SetUp() override { CP2PClient::SetTimings(400, 100); }
+    void SetUp() override
+    {
+        CP2PClient::SetTimings(400, 100);
+        // The sharing service announces what the shared folder holds: here nothing.
+        CP2SPConfig::Instance()->SetShareDir(CString(os::text::FromUtf8(share_.Path())));
+    }
     void TearDown() override
     {
         ReleaseP2PClients();
+        CP2SPConfig::Release();
         CP2PClient::SetTimings(3000, 3000);
     }
+    swarm_test::TempDir share_;
 };
 
 }  // namespace
