@@ -24,6 +24,8 @@
 #include "Digest.h"
 #include "P2SPConfig.h"
 #include "P2SPDownload.h"
+#include "P2SPTaskCore.h"
+#include "TaskProxy.h"
 #include "net/P2PClient.h"
 #include "net/P2PSessionOnUDP.h"
 #include "net/PeerUpdatingSrv.h"
@@ -227,6 +229,8 @@ int main(int argc, char** argv)
         if (o.stopAt < 0) {
             const std::string data = ReadAll(o.out);
             Report(o, "done " + std::to_string(state) + " " + U(MD5OfBuffer(data.data(), data.size())));
+            if (auto* proxy = dynamic_cast<CTaskProxy*>(task))
+                Report(o, "black " + std::to_string(proxy->GetCore()->GetSourceLists().BlackCount()));
         }
     }
     if (o.linger || (o.task.empty()))
