@@ -253,10 +253,18 @@ void CP2PClient::MainLoop()
 void CP2PClient::Relogin()
 {
     P2SPLog(L"[EXCEPTION]: Prepare relogin as server request!");
-    std::unique_lock<std::mutex> guard(m_startStop, std::try_to_lock);
-    if (!guard.owns_lock()) return;  // a Stop is under way
-    GetSharedFileMng()->Clear();  // under "AccessFilenameMap"; the shares are announced again
+    // A Start may still hold the guard (an early refusal); a Stop sets the stop request once it
+    // holds it, and then waits for this loop, so the relogin gives way.
+    std::unique_lock<std::mutex> guard(m_startStop, std::defer_lock);
+    while (!guard.try_lock()) {
+        if (m_stop) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (m_stop) return;
+    // The sharing service ends first: one still announcing would mark files shared after the map
+    // was emptied, and the new start would not announce them again.
     StopThreads(false);
+    GetSharedFileMng()->Clear();  // under "AccessFilenameMap"; the shares are announced again
     m_started = false;
     if (!StartLocked(false)) m_stop = false;  // the loop keeps listening; the next start tries again
 }
