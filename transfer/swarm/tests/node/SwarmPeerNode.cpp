@@ -2,11 +2,12 @@
 // engines share blocks through the peer exchange. It reports through a status file, one line
 // each time something happens ("ready", "stopped", "done STATE MD5", "released THREADS").
 //
-//   SwarmPeerNode --share DIR --server HOST:PORT [--local ADDR] [--bind] [--fast] [--status FILE]
+//   SwarmPeerNode --share DIR [--server HOST:PORT] [--local ADDR] [--bind] [--fast] [--status FILE]
 //       [--seed FILE --seed-id ID --block-size N [--blocks 1,3,...]]   a shared copy, or a download
 //                                                                    stopped with those blocks
 //       [--lie flip|fd|offset]                                       answer reads wrongly
-//       [--download TABLE --task ID --out PATH [--mirror URL]... [--task-list FILE]
+//       [--download TABLE [--table-from FILE --block-size N] --task ID --out PATH [--mirror URL]...
+//        [--task-list FILE]
 //        [--stop-at PERCENT] [--kill-at PERCENT] [--resume]]
 //       [--linger]                                                   serve until killed
 #include <signal.h>
@@ -36,7 +37,7 @@
 namespace {
 
 struct Options {
-    std::string share, server, local, status, seed, seedId, blocks, lie, table, task, out, taskList;
+    std::string share, server, local, status, seed, seedId, blocks, lie, table, tableFrom, task, out, taskList;
     std::vector<std::string> mirrors;
     int blockSize = 0, stopAt = -1, killAt = -1;
     bool bind = false, fast = false, resume = false, linger = false;
@@ -141,6 +142,7 @@ bool Parse(int argc, char** argv, Options& o)
         else if (a == "--blocks") o.blocks = next();
         else if (a == "--lie") o.lie = next();
         else if (a == "--download") o.table = next();
+        else if (a == "--table-from") o.tableFrom = next();
         else if (a == "--task") o.task = next();
         else if (a == "--out") o.out = next();
         else if (a == "--mirror") o.mirrors.push_back(next());
@@ -151,7 +153,7 @@ bool Parse(int argc, char** argv, Options& o)
         else if (a == "--linger") o.linger = true;
         else return false;
     }
-    return !o.share.empty() && !o.server.empty();
+    return !o.share.empty();
 }
 
 }  // namespace
@@ -182,7 +184,8 @@ int main(int argc, char** argv)
     CString seedKey;
     if (!o.seed.empty() && !PlaceSeed(o, seedKey))
         return 3;
-    if (!CreateP2PClientInstance(W(o.server)) || !CreateP2PClientInstance(W(o.server))->IsStarted())
+    // Without a peer exchange the node downloads from its mirrors only.
+    if (!o.server.empty() && (!CreateP2PClientInstance(W(o.server)) || !CreateP2PClientInstance(W(o.server))->IsStarted()))
         return 4;
     if (!seedKey.IsEmpty())
         WaitAnnounced(seedKey);
@@ -195,6 +198,8 @@ int main(int argc, char** argv)
         if (o.resume) {
             task = engine->FindTask(W(o.task));
         } else {
+            if (!o.tableFrom.empty())
+                std::ofstream(o.table, std::ios::binary) << BlockTable(ReadAll(o.tableFrom), o.blockSize);
             const std::string table = ReadAll(o.table);
             P2SP_DL::P2SPTaskInfo info;
             info.strTaskID = W(o.task);
@@ -209,6 +214,7 @@ int main(int argc, char** argv)
         if (!task)
             return 5;
         task->SetP2PServer(W(o.server));
+        const auto started = std::chrono::steady_clock::now();
         task->Start();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         int state = task->GetState();
@@ -228,7 +234,9 @@ int main(int argc, char** argv)
         }
         if (o.stopAt < 0) {
             const std::string data = ReadAll(o.out);
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
             Report(o, "done " + std::to_string(state) + " " + U(MD5OfBuffer(data.data(), data.size())));
+            Report(o, "elapsed " + std::to_string(ms.count()));
             if (auto* proxy = dynamic_cast<CTaskProxy*>(task))
                 Report(o, "black " + std::to_string(proxy->GetCore()->GetSourceLists().BlackCount()));
         }
