@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "../SwarmTestUtil.h"
 #include "Digest.h"
 #include "P2SPConfig.h"
 #include "P2SPDownload.h"
@@ -43,14 +44,10 @@ struct Options {
     bool bind = false, fast = false, resume = false, linger = false;
 };
 
-CString W(const std::string& s) { return CString(os::text::FromUtf8(s)); }
+using swarm_test::BlockTable;
+using swarm_test::ReadAll;
+using swarm_test::W;
 std::string U(const CString& s) { return os::text::ToUtf8(s); }
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 void Report(const Options& o, const std::string& line)
 {
@@ -67,20 +64,6 @@ int ThreadCount()
     return count;
 }
 
-// The block table of a file, as the file service gives it.
-std::string BlockTable(const std::string& data, int blockSize)
-{
-    std::string items;
-    for (std::size_t at = 0, id = 1; at < data.size(); at += static_cast<std::size_t>(blockSize), ++id) {
-        const std::size_t len = std::min<std::size_t>(static_cast<std::size_t>(blockSize), data.size() - at);
-        items += "<BlockItem><BlockId>" + std::to_string(id) + "</BlockId><BlockMD5>" +
-                 U(MD5OfBuffer(data.data() + at, len)) + "</BlockMD5></BlockItem>";
-    }
-    return "<?xml version=\"1.0\" encoding=\"gb2312\"?><QVFileBlockInfo FileMD5=\"" + U(MD5OfBuffer(data.data(), data.size())) +
-           "\" BlockSize=\"" + std::to_string(blockSize) + "\" FileSize=\"" + std::to_string(data.size()) + "\">" + items +
-           "</QVFileBlockInfo>";
-}
-
 // A shared copy of the file, or a download of it stopped with only the given blocks finished.
 bool PlaceSeed(const Options& o, CString& key)
 {
@@ -92,7 +75,7 @@ bool PlaceSeed(const Options& o, CString& key)
         return true;
     }
     std::ofstream(base + ".p2sp", std::ios::binary) << data;
-    const std::string table = BlockTable(data, o.blockSize);
+    const std::string table = BlockTable(o.seed, o.blockSize);
     char* buffer = new char[table.size()];
     std::memcpy(buffer, table.data(), table.size());
     CBPFileMng bp;
@@ -199,7 +182,7 @@ int main(int argc, char** argv)
             task = engine->FindTask(W(o.task));
         } else {
             if (!o.tableFrom.empty())
-                std::ofstream(o.table, std::ios::binary) << BlockTable(ReadAll(o.tableFrom), o.blockSize);
+                std::ofstream(o.table, std::ios::binary) << BlockTable(o.tableFrom, o.blockSize);
             const std::string table = ReadAll(o.table);
             P2SP_DL::P2SPTaskInfo info;
             info.strTaskID = W(o.task);
