@@ -264,3 +264,93 @@ TEST_F(PeerSharingTest, PeerReadOfAFileBeingFinishedFailsCleanly)
     EXPECT_EQ(bad, 0);
     ReleaseMappingFileMng();
 }
+
+// An outgoing session against a scripted server and peer: the hole, the greeting, and how each
+// kind of READ_FILE_RES is taken.
+TEST_F(PeerSharingTest, SessionReadsAndTellsWrongAnswersFromSilence)
+{
+    Peer server("127.0.0.1"), peer("127.0.0.1"), stranger("127.0.0.9");
+    const std::string key = "00112233445566778899aabbccddeeff";
+    std::atomic<int> mode {0};
+    std::atomic<int> reads {0};
+    std::atomic<bool> done {false};
+    std::thread serve([&] {
+        while (!done) {
+            pw::Endpoint from;
+            std::string d = server.Receive(from, 50);
+            if (TypeOf(d) == pw::LOGIN)
+                server.udp.SendTo(from, pw::BuildWelcome({"9.9.9.9", 1}, "id", 0));
+            if (TypeOf(d) == pw::MAKE_HOLE)
+                server.udp.SendTo(from, pw::BuildRelayedFinHole(peer.self));
+            d = peer.Receive(from, 50);
+            if (TypeOf(d) == pw::P2P_CONNECT)
+                peer.udp.SendTo(from, pw::BuildConnectReply());
+            if (TypeOf(d) == pw::QUERY_FINBLK)
+                peer.udp.SendTo(from, mode == 0 ? std::string("QUERY_FINBLK_RES\tPARTIAL\t 0 3 7") : "QUERY_FINBLK_RES\tFULL");
+            if (TypeOf(d) != pw::READ_FILE)
+                continue;
+            ++reads;
+            char buffer[200];
+            const std::string data = "0123456789";
+            switch (mode.load()) {
+            case 0:
+                peer.udp.SendTo(from, buffer, pw::BuildReadFileReply(buffer, sizeof buffer, key, 40, data.data(), 10));
+                break;
+            case 1:
+                peer.udp.SendTo(from, "READ_FILE_RES\tFD");
+                break;
+            case 2:
+                peer.udp.SendTo(from, "READ_FILE_RES\tEND");
+                break;
+            case 3:
+                peer.udp.SendTo(from, buffer, pw::BuildReadFileReply(buffer, sizeof buffer, key, 41, data.data(), 10));
+                break;
+            case 4:  // the right answer, from another address: not the peer's
+                stranger.udp.SendTo(from, buffer, pw::BuildReadFileReply(buffer, sizeof buffer, key, 40, data.data(), 10));
+                break;
+            }
+        }
+    });
+    const CString serverText = W(pw::FormatEndpoint(server.self));
+    CP2PClient* client = CreateP2PClientInstance(serverText);
+    ASSERT_NE(client, nullptr);
+    ASSERT_TRUE(client->IsStarted());
+    P2SPSource target;
+    target.ParsePeerAddress(W("127.0.0.1:1"));
+    target.strServer = serverText;
+    std::unique_ptr<CP2PSessionOnUDP> session = client->CreateSession(target);
+    ASSERT_NE(session, nullptr);
+    // The hole the server relayed is where the peer is reached.
+    EXPECT_EQ(session->GetPeer().nPublicPort, peer.self.port);
+
+    struct Case {
+        int mode;
+        int result;
+        bool wrong;
+        int sends;
+    } cases[] = {{0, 10, false, 1}, {1, -1, true, 2}, {2, 0, false, 1}, {3, -1, true, 2}, {4, -1, false, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        mode = c.mode;
+        reads = 0;
+        unsigned char buffer[64];
+        EXPECT_EQ(session->Read(W(key), buffer, sizeof buffer, 40, 10, true), c.result);
+        EXPECT_EQ(session->AnsweredWrongly(), c.wrong);
+        EXPECT_EQ(reads, c.sends);
+        if (c.result > 0)
+            EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 10), "0123456789");
+    }
+    std::list<int> blocks;
+    bool whole = true;
+    mode = 0;
+    ASSERT_TRUE(session->QueryFinishedBlocks(W(key), blocks, whole));
+    EXPECT_FALSE(whole);
+    EXPECT_EQ(blocks, (std::list<int>{0, 3, 7}));
+    mode = 1;
+    blocks.clear();
+    ASSERT_TRUE(session->QueryFinishedBlocks(W(key), blocks, whole));
+    EXPECT_TRUE(whole);
+    session.reset();
+    done = true;
+    serve.join();
+}
