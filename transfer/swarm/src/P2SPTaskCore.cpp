@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <cwchar>
 
 #include "AutoLock.h"
 #include "Digest.h"
@@ -10,6 +11,7 @@
 #include "P2SPConfig.h"
 #include "net/HttpSessionOnHttpSock.h"
 #include "net/P2PClient.h"
+#include "net/P2PSessionOnUDP.h"
 #include "net/PeerUpdatingSrv.h"
 #include "store/P2SPTaskProgress.h"
 #include "store/SharedFileMng.h"
@@ -19,6 +21,7 @@ constexpr int kCommitWaitMs = 500;
 constexpr int kShareIntervalMs = 3000;
 constexpr int kNoBlockSleepMs = 100;
 constexpr int kMirrorSpeed = 100000;
+const wchar_t kPeerThreadName[] = L"p2p-downloading";
 constexpr std::size_t kMaxBatchPieces = 40;
 // Enough for the pieces the file digest keeps (see CP2SPTaskProgress::KeepPiece) to come back.
 constexpr std::size_t kMaxPooledBuffers = 256;
@@ -115,6 +118,9 @@ void P2SPTaskCore::StartDownloadThreads(int count, const wchar_t* name)
             m_downloadThreads.emplace_back([this, raw, name] {
                 P2SPLog(L"[INFO]: Thread-0x%x for %s is startup!", CurrentThreadTag(), name);
                 DownloadThreadProc(raw);
+                // Only the peer threads counted themselves in; each that ends makes room for another.
+                if (std::wcscmp(name, kPeerThreadName) == 0)
+                    --m_peerThreads;
             });
         } catch (const std::system_error& e) {
             P2SPLog(L"[ERROR]: Create thread for %s failed!Error code:%d.", name, e.code().value());
@@ -240,7 +246,7 @@ bool P2SPTaskCore::AddPeerThread()
     if (m_peerThreads >= CP2SPConfig::Instance()->GetMaxPeerThreads())
         return false;
     ++m_peerThreads;
-    StartDownloadThreads(1, L"p2p-downloading");
+    StartDownloadThreads(1, kPeerThreadName);
     return true;
 }
 
@@ -255,6 +261,8 @@ bool P2SPTaskCore::Stop()
     }
     m_stopEvent.notify_all();
     m_reserveEvent.notify_all();
+    // The peer tester goes first: it starts readers for the peers it finds.
+    m_peerService->Stop();
     // Every thread of the task sees the stop request between its steps (a socket wait included)
     // and ends by itself; none is ended from outside. The commit thread goes first, so that it
     // starts no reader while the readers are being joined.
@@ -272,7 +280,6 @@ bool P2SPTaskCore::Stop()
             t.join();
     m_blockQueue.clear();
     m_progress->StopFileHash();
-    m_peerService->Stop();
     m_progress->RequeueDownloading();
     if (m_runState == 1)
         m_runState = 0;
@@ -356,8 +363,21 @@ std::unique_ptr<INetSession> P2SPTaskCore::OpenSession(const P2SPBlock& block, c
                                                        int& writeUnit, int& readUnit)
 {
     CP2SPConfig* config = CP2SPConfig::Instance();
-    if (!source.IsMirror())
-        return nullptr;  // peer sessions come with the peer-exchange client
+    if (!source.IsMirror()) {
+        CP2PClient* client = CreateP2PClientInstance(GetP2PServer());
+        std::unique_ptr<CP2PSessionOnUDP> peer = client ? client->CreateSession(source, &m_stop) : nullptr;
+        if (!peer)
+            return nullptr;
+        GetSourceLists().AddReference(source);
+        P2SPSource copy = source;
+        // A peer behind this machine's public address is on its network: larger reads and pieces.
+        const bool near = IsSameNetwork(copy);
+        writeUnit = near ? config->GetLanPeerWriteUnit() : config->GetWanPeerWriteUnit();
+        readUnit = near ? config->GetLanPeerReadUnit() : config->GetWanPeerReadUnit();
+        readUnit = std::min(readUnit, writeUnit);
+        bufferSize = 2 * writeUnit;
+        return peer;
+    }
     auto session = std::make_unique<CHttpSessionOnHttpSock>(source.GetUrl());
     for (const auto& [name, value] : m_httpHeads)
         session->SetHeader(name, value);
@@ -420,6 +440,12 @@ bool P2SPTaskCore::ReadBlock(const P2SPSource& source, P2SPBlock& block, ReaderH
             // A read ended by a stop request is no fault of the source: pausing a task must not
             // use up its mirrors' failures. A source that took no connection is tried again later
             // (a server restarting); any other failed read counts against it.
+            if (!m_stop && session->AnsweredWrongly()) {
+                // A peer that answers a read it claimed to hold with a failure or with other bytes
+                // than asked for is not asked again by this task.
+                P2SPLog(L"[EVENT]: Add peer -- '%s' to black list!", source.GetText());
+                GetSourceLists().AddBlack(source);
+            }
             if (!m_stop) {
                 if (!session->Unreachable())
                     ChargeFailure(block, source, buffered > 0 || reached ? L"short body" : L"no bytes");
@@ -445,6 +471,8 @@ bool P2SPTaskCore::ReadBlock(const P2SPSource& source, P2SPBlock& block, ReaderH
                 digest = hash.ctx->HexDigest();
             // The buffer itself becomes the piece; the next block gets a new one.
             ReserveData(block, std::move(buffer), bufferSize, buffered, true, digest, &source);
+            if (!source.IsMirror() && !source.bWholeFile)
+                LearnPeerBlocks(*static_cast<CP2PSessionOnUDP*>(session.get()), source);
             P2SPLog(L"[INFO]: Thread(0x%x) read block-%d completed,exit!", t, block.nBlockId);
             result = true;
             break;
@@ -459,6 +487,18 @@ bool P2SPTaskCore::ReadBlock(const P2SPSource& source, P2SPBlock& block, ReaderH
     GetSourceLists().ReleaseReference(source);
     GiveBuffer(std::move(buffer), bufferSize);
     return result;
+}
+
+void P2SPTaskCore::LearnPeerBlocks(CP2PSessionOnUDP& session, const P2SPSource& source)
+{
+    std::list<int> blocks;
+    bool whole = false;
+    if (!session.QueryFinishedBlocks(m_progress->GetFileMD5(), blocks, whole))
+        return;
+    if (whole)
+        GetSourceLists().SetWholeFile(source, true);
+    else
+        GetSourceLists().SetBlocks(source, blocks);
 }
 
 std::unique_ptr<unsigned char[]> P2SPTaskCore::TakeBuffer(int capacity)
@@ -604,6 +644,13 @@ void P2SPTaskCore::CommitThreadProc()
                     ++entry.block.nDigestFailures;
                     entry.block.nDownloaded = 0;
                     ChargeFailure(entry.block, entry.source, L"digest mismatch");
+                    if (!entry.source.IsMirror() && !entry.source.strPublicAddr.IsEmpty()) {
+                        // A peer whose data failed the digest is dropped and black-listed, so
+                        // the block is fetched again from another source.
+                        P2SPLog(L"[EVENT]: Add peer -- '%s' to black list!", entry.source.GetText());
+                        GetSourceLists().Remove(entry.source);
+                        GetSourceLists().AddBlack(entry.source);
+                    }
                     m_progress->DropKeptPieces(entry.block.nBlockId);
                     m_progress->ReturnBlock(entry.block, true);
                     GiveBuffer(std::move(entry.data), entry.capacity);

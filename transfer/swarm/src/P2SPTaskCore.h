@@ -13,6 +13,7 @@
 #include "store/P2SPBlock.h"
 
 class CP2SPTaskProgress;
+class CP2PSessionOnUDP;
 class CPeerUpdatingSrv;
 class INetSession;
 class P2SPTaskCore;
@@ -67,6 +68,8 @@ private:
     void StartDownloadThreads(int count, const wchar_t* name);
     void DownloadThreadProc(P2SPThreadContext* context);
     bool ReadBlock(const P2SPSource& source, P2SPBlock& block, ReaderHash& hash);
+    // After a block from a peer: which blocks the peer holds now.
+    void LearnPeerBlocks(CP2PSessionOnUDP& session, const P2SPSource& source);
     std::unique_ptr<INetSession> OpenSession(const P2SPBlock& block, const P2SPSource& source, int& bufferSize,
                                              int& writeUnit, int& readUnit);
     void ReserveData(const P2SPBlock& block, std::unique_ptr<unsigned char[]> data, int capacity, int count, bool last,

@@ -3,6 +3,7 @@
 #include "PeerWire/PeerMessage.h"
 #include "PeerWire/UdpSocket.h"
 #include "ServerTestKit/ServerProcess.h"
+#include "SwarmTestUtil.h"
 #include "net/P2PClient.h"
 #include "store/SharedFileMng.h"
 
@@ -46,12 +47,19 @@ int TypeOf(const std::string& datagram)
 
 class P2PClientTest : public ::testing::Test {
 protected:
-    void SetUp() override { CP2PClient::SetTimings(400, 100); }
+    void SetUp() override
+    {
+        CP2PClient::SetTimings(400, 100);
+        // The sharing service announces what the shared folder holds: here nothing.
+        CP2SPConfig::Instance()->SetShareDir(CString(os::text::FromUtf8(share_.Path())));
+    }
     void TearDown() override
     {
         ReleaseP2PClients();
+        CP2SPConfig::Release();
         CP2PClient::SetTimings(3000, 3000);
     }
+    swarm_test::TempDir share_;
 };
 
 }  // namespace
@@ -153,8 +161,11 @@ TEST_F(P2PClientTest, ServerTextsWithoutPortGiveNoClient)
 TEST_F(P2PClientTest, UnknownPeerLogsInAgainAndForgetsWhatWasShared)
 {
     Socket fake;
-    std::atomic<int> logins{0};
+    std::atomic<int> logins{0}, shares{0};
     std::atomic<bool> done{false};
+    // A shared copy in the shared folder.
+    swarm_test::MakeFile(share_.Sub("copy.shr"), 1000, 9);
+    const std::string shared = pw::ToAnsiText(std::wstring(MD5OfFile(swarm_test::W(share_.Sub("copy.shr"))).GetString()));
     std::thread serve([&] {
         bool told = false;
         while (!done) {
@@ -170,6 +181,8 @@ TEST_F(P2PClientTest, UnknownPeerLogsInAgainAndForgetsWhatWasShared)
                 told = told || refuse;
                 fake.udp.SendTo(from, pw::BuildHeartBeatReply(refuse ? pw::RESULT_UNKNOW_PEER : pw::RESULT_OK));
             } else if (type == pw::SHARE_RSRC) {
+                if (d.find(shared) != std::string::npos && logins >= 2)
+                    ++shares;
                 fake.udp.SendTo(from, pw::BuildShareResourceReply("OK"));
             }
         }
@@ -184,6 +197,9 @@ TEST_F(P2PClientTest, UnknownPeerLogsInAgainAndForgetsWhatWasShared)
     EXPECT_EQ(client->GetPeerId(), CString(L"id2"));
     EXPECT_TRUE(client->IsStarted());
     EXPECT_TRUE(GetSharedFileMng()->GetFilePath(kKey).IsEmpty());
+    // The new login announces the shared folder again.
+    for (int i = 0; i < 200 && shares < 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(shares, 1);
     EXPECT_TRUE(client->Stop());
     done = true;
     serve.join();

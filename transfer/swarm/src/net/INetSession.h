@@ -13,4 +13,6 @@ public:
     virtual int TestSpeed() = 0;
     // The last failed read reached no server at all (nothing was asked of it).
     virtual bool Unreachable() const { return false; }
+    // The last failed read was answered, but wrongly (a peer that claimed data it did not give).
+    virtual bool AnsweredWrongly() const { return false; }
 };

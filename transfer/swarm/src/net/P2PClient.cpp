@@ -7,6 +7,8 @@
 
 #include "Log4C.h"
 #include "P2SPConfig.h"
+#include "net/P2PSessionOnUDP.h"
+#include "net/SharingService.h"
 #include "store/SharedFileMng.h"
 
 namespace pw = peerwire;
@@ -15,14 +17,13 @@ namespace {
 
 std::mutex g_tableLock;  // the client table: this process's only
 std::map<CString, std::unique_ptr<CP2PClient>> g_clients;
-std::atomic<CP2PClient::HoleRequestHandler> g_holeHandler{nullptr};
 std::atomic<int> g_receiveMs{3000};
 std::atomic<int> g_heartBeatMs{3000};
 constexpr int kShareReceiveMs = 5000;
 constexpr std::size_t kReceiveBuffer = 1024;
 
-CString W(const std::string& text) { return CString(pw::FromAnsiText(text).c_str()); }
-std::string A(const CString& text) { return pw::ToAnsiText(std::wstring_view(text.GetString(), text.GetLength())); }
+CString W(const std::string& text) { return WireToText(text); }
+std::string A(const CString& text) { return TextToWire(text); }
 
 bool ResolveIPv4(const std::string& host, std::string& address)
 {
@@ -40,14 +41,27 @@ bool ResolveIPv4(const std::string& host, std::string& address)
 
 }  // namespace
 
+CString WireToText(const std::string& text) { return CString(pw::FromAnsiText(text).c_str()); }
+std::string TextToWire(const CString& text) { return pw::ToAnsiText(std::wstring_view(text.GetString(), text.GetLength())); }
+
+bool MakeUDPSocket(pw::UdpSocket& socket, unsigned short port)
+{
+    // With the binding setting every engine socket takes the local address.
+    std::string bindTo = CP2SPConfig::Instance()->GetBindLocal() ? A(GetLocalIP()) : std::string();
+    if (!socket.Open(bindTo, port)) {
+        if (port == 0)
+            P2SPLog(L"[ERROR]: Create socket failed!Error code is:%d.", errno);
+        return false;
+    }
+    return true;
+}
+
 CString GetLocalIP()
 {
     CString configured = CP2SPConfig::Instance()->GetLocalAddress();
     if (!configured.IsEmpty()) return configured;
     return W(pw::FirstNonLoopbackAddress());
 }
-
-void CP2PClient::SetHoleRequestHandler(HoleRequestHandler handler) { g_holeHandler = handler; }
 
 void CP2PClient::SetTimings(int receiveMs, int heartBeatMs)
 {
@@ -78,10 +92,7 @@ CString CP2PClient::GetPeerId() const
 
 bool CP2PClient::OpenSocket(pw::UdpSocket& socket)
 {
-    // With the binding setting every engine socket takes the local address.
-    std::string bindTo = CP2SPConfig::Instance()->GetBindLocal() ? A(GetLocalIP()) : std::string();
-    if (!socket.Open(bindTo, 0)) {
-        P2SPLog(L"[ERROR]: Create socket failed!Error code is:%d.", errno);
+    if (!MakeUDPSocket(socket, 0)) {
         P2SPLog(L"[ERROR]: MakeUDPSocket Error! Server address is %s.", m_serverText);
         return false;
     }
@@ -103,7 +114,8 @@ bool CP2PClient::StartLocked(bool withMainLoop)
     if (!Login()) return false;
     if (withMainLoop) m_mainLoop = std::thread([this] { MainLoop(); });
     m_heartBeat = std::thread([this] { HeartBeatLoop(); });
-    m_started = true;
+    m_started = true;  // before the sharing service, whose announcements need a started client
+    m_sharing = std::thread([this] { SharingResourceThread(*this); });
     P2SPLog(L"[EVENT]: P2P server is startup!Public address: %s.", GetEndpoint(true));
     return true;
 }
@@ -111,7 +123,7 @@ bool CP2PClient::StartLocked(bool withMainLoop)
 bool CP2PClient::Stop()
 {
     std::lock_guard<std::mutex> guard(m_startStop);
-    if (!m_started && !m_mainLoop.joinable() && !m_heartBeat.joinable()) {
+    if (!m_started && !m_mainLoop.joinable() && !m_heartBeat.joinable() && !m_sharing.joinable()) {
         m_main.Close();
         return true;
     }
@@ -120,6 +132,7 @@ bool CP2PClient::Stop()
     if (m_started) SendQuit();
     m_main.Shutdown();  // wakes the main loop's receive
     StopThreads(true);
+    StopAcceptServices();
     m_main.Close();
     m_started = false;
     P2SPLog(L"[INFO]: P2P service is stopped.");
@@ -134,6 +147,7 @@ void CP2PClient::StopThreads(bool withMainLoop)
         m_pauseWake.notify_all();
     }
     if (m_heartBeat.joinable()) m_heartBeat.join();
+    if (m_sharing.joinable()) m_sharing.join();
     if (withMainLoop && m_mainLoop.joinable() && m_mainLoop.get_id() != std::this_thread::get_id()) m_mainLoop.join();
 }
 
@@ -151,15 +165,16 @@ int CP2PClient::ReceiveFromServer(pw::UdpSocket& socket, int timeoutMs, std::str
     for (;;) {
         int left = static_cast<int>(
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
-        if (left <= 0) return 0;
+        if (left <= 0 || m_stop) return 0;
         pw::Endpoint from;
         bool timedOut = false;
-        int n = socket.ReceiveFrom(buffer, sizeof buffer, left, from, &timedOut);
+        // In slices, so that a stop request ends the wait of a query or share socket too.
+        int n = socket.ReceiveFrom(buffer, sizeof buffer, std::min(left, 200), from, &timedOut);
         if (n < 0) {
             if (!m_stop) P2SPLog(L"[ERROR]: Recv packet from server failed!Error code:%d.", errno);
             return -1;
         }
-        if (timedOut) return 0;
+        if (timedOut) continue;
         // Only the server's datagrams are answers; anything else counts as nothing received.
         if (from != m_server) continue;
         std::size_t size = static_cast<std::size_t>(n);
@@ -223,7 +238,7 @@ void CP2PClient::MainLoop()
         std::string body(pw::BodyOf(text, at));
         if (type == pw::MAKE_HOLE) {
             P2SPLog(L"[INFO]: Recv make hole request from '%s'", W(body));
-            if (auto handler = g_holeHandler.load()) handler(*this, body);
+            AcceptHoleRequest(body);
         } else if (type == pw::HEART_BEAT_RES) {
             if (pw::GetResultCode(body) == pw::RESULT_UNKNOW_PEER) Relogin();
         } else {
@@ -238,12 +253,82 @@ void CP2PClient::MainLoop()
 void CP2PClient::Relogin()
 {
     P2SPLog(L"[EXCEPTION]: Prepare relogin as server request!");
-    std::unique_lock<std::mutex> guard(m_startStop, std::try_to_lock);
-    if (!guard.owns_lock()) return;  // a Stop is under way
-    GetSharedFileMng()->Clear();  // under "AccessFilenameMap"; the shares are announced again
+    // A Start may still hold the guard (an early refusal); a Stop sets the stop request once it
+    // holds it, and then waits for this loop, so the relogin gives way.
+    std::unique_lock<std::mutex> guard(m_startStop, std::defer_lock);
+    while (!guard.try_lock()) {
+        if (m_stop) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (m_stop) return;
+    // The sharing service ends first: one still announcing would mark files shared after the map
+    // was emptied, and the new start would not announce them again.
     StopThreads(false);
+    GetSharedFileMng()->Clear();  // under "AccessFilenameMap"; the shares are announced again
     m_started = false;
     if (!StartLocked(false)) m_stop = false;  // the loop keeps listening; the next start tries again
+}
+
+void CP2PClient::AcceptHoleRequest(const std::string& peerAddress)
+{
+    P2SPSource requester;
+    requester.ParsePeerAddress(W(peerAddress));
+    requester.strServer = m_serverText;
+    if (requester.strPublicAddr.IsEmpty())
+        return;
+    if (IsSameNetwork(requester)) {
+        CString self;
+        {
+            std::lock_guard<std::mutex> guard(m_fields);
+            self = m_localAddr;
+        }
+        P2SPLog(L"[INFO]: Recv local request('%s'--'%s')!", requester.strLocalAddr, self);
+        if (requester.strLocalAddr == self) {
+            P2SPLog(L"[EXCEPTION]: Ignore p2p connect request from localhost!");
+            return;
+        }
+    }
+    std::lock_guard<std::mutex> guard(m_acceptGuard);
+    // Services that have ended for other requesters are let go (each new session of a requester
+    // comes from a port of its own, so its text seldom recurs).
+    for (auto it = m_accepts.begin(); it != m_accepts.end();) {
+        if (it->first != peerAddress && !it->second->IsAccepting())
+            it = m_accepts.erase(it);
+        else
+            ++it;
+    }
+    auto& session = m_accepts[peerAddress];
+    if (session && session->IsAccepting()) {
+        P2SPLog(L"[INFO]: Existing accept service for '%s'!", W(peerAddress));
+        session->PunchHole();
+        return;
+    }
+    if (!session)
+        session = std::make_unique<CP2PSessionOnUDP>(requester, m_server, m_serverText);
+    session->StartAcceptService();
+}
+
+void CP2PClient::StopAcceptServices()
+{
+    std::map<std::string, std::unique_ptr<CP2PSessionOnUDP>> accepts;
+    {
+        std::lock_guard<std::mutex> guard(m_acceptGuard);
+        accepts.swap(m_accepts);
+    }
+    accepts.clear();  // each destructor stops its thread and waits for it
+}
+
+std::unique_ptr<CP2PSessionOnUDP> CP2PClient::CreateSession(const P2SPSource& peer, const std::atomic<bool>* stop)
+{
+    if (!m_started) {
+        P2SPLog(L"[ERROR]: P2P service has not been startup!");
+        return nullptr;
+    }
+    auto session = std::make_unique<CP2PSessionOnUDP>(peer, m_server, m_serverText);
+    session->SetStopFlag(stop);
+    if (!session->Connect())
+        return nullptr;
+    return session;
 }
 
 void CP2PClient::HeartBeatLoop()
@@ -405,6 +490,7 @@ void ReleaseP2PClients()
     }
     for (auto& [text, client] : clients) client->Stop();
     clients.clear();
+    ClearSharingFiles();
 }
 
 bool IsSameNetwork(P2SPSource& source)

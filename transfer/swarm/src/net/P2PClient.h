@@ -14,6 +14,8 @@
 #include "net/P2SPSource.h"
 #include "os/CString.h"
 
+class CP2PSessionOnUDP;
+
 // The engine's client of one peer-exchange server: logs in, keeps the login alive with a heart beat
 // every 3 s, asks who holds a block, announces what this machine shares, and takes the hole-punch
 // requests that the server relays. Its threads stop cooperatively: the stop flag, receive time-outs,
@@ -35,6 +37,9 @@ public:
     // Announces newly finished blocks of a download whose data file in the shared folder is
     // `baseName` + ".p2sp"; true at once when the file is already shared whole.
     bool CommitResource(const CString& key, const CString& baseName, const std::list<int>& blocks);
+    // A connected session to the peer, owned by the caller; null when the peer cannot be reached.
+    // Its waits end early once `stop` is set.
+    std::unique_ptr<CP2PSessionOnUDP> CreateSession(const P2SPSource& peer, const std::atomic<bool>* stop = nullptr);
     CString GetEndpoint(bool publicEndpoint);
     bool SendQuit();
     CString GetPeerId() const;
@@ -44,9 +49,7 @@ public:
     // The server's address and port as resolved.
     const peerwire::Endpoint& GetServerEndpoint() const { return m_server; }
 
-    // Hook for the relayed hole-punch requests (the accept services); the peer address as received.
-    using HoleRequestHandler = void (*)(CP2PClient& client, const std::string& peerAddress);
-    static void SetHoleRequestHandler(HoleRequestHandler handler);
+    bool StopRequested() const { return m_stop; }
 
     // Receive time-outs and the heart-beat pause, in milliseconds (tests shorten them).
     static void SetTimings(int receiveMs, int heartBeatMs);
@@ -64,6 +67,9 @@ private:
     void MainLoop();
     void HeartBeatLoop();
     void Relogin();
+    // A relayed MAKE_HOLE: the peer at `peerAddress` wants to read from this machine.
+    void AcceptHoleRequest(const std::string& peerAddress);
+    void StopAcceptServices();
     // Waits `ms` or until the stop request; true when stopped.
     bool Pause(int ms);
 
@@ -77,7 +83,10 @@ private:
     bool m_serverKnown = false;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_started{false};
-    std::thread m_mainLoop, m_heartBeat;
+    std::thread m_mainLoop, m_heartBeat, m_sharing;
+    // Accept services by the requester's peer address as relayed; the main loop and Stop use it.
+    std::mutex m_acceptGuard;
+    std::map<std::string, std::unique_ptr<CP2PSessionOnUDP>> m_accepts;
     int m_welcome = 0;
     CString m_serverText;
     mutable std::mutex m_fields;   // public and local endpoint, peer id
@@ -89,9 +98,15 @@ private:
 // The client of a server text ("host:port"), made and started on first use; null when the text has
 // no ':'.
 CP2PClient* CreateP2PClientInstance(const CString& serverText);
-// Engine release: stops and destroys every client.
+// Engine release: stops and destroys every client, then deletes the shared copies.
 void ReleaseP2PClients();
 // Whether a peer is on this machine's network (its public address is the client's).
 bool IsSameNetwork(P2SPSource& source);
 // This machine's address for peers: the engine setting, else the first non-loopback IPv4 address.
 CString GetLocalIP();
+// A datagram socket of the engine, bound to `port` (0: any) and, with the binding setting, to the
+// local address.
+bool MakeUDPSocket(peerwire::UdpSocket& socket, unsigned short port);
+// The wire's GBK text and the engine's strings.
+CString WireToText(const std::string& text);
+std::string TextToWire(const CString& text);

@@ -386,6 +386,12 @@ bool P2SPSourceLists::IsBlack(const P2SPSource& source)
     return FindEntry(m_black, [&](const P2SPSource& e) { return FullMatch(e, source); }) != nullptr;
 }
 
+int P2SPSourceLists::BlackCount()
+{
+    CAutoLock lock(kBlackLock);
+    return static_cast<int>(m_black.size());
+}
+
 void P2SPSourceLists::AddBlack(const P2SPSource& source)
 {
     CAutoLock lock(kBlackLock);

@@ -63,6 +63,7 @@ public:
     void SetWholeFile(const P2SPSource& source, bool whole);
     bool IsBlack(const P2SPSource& source);
     void AddBlack(const P2SPSource& source);
+    int BlackCount();
     // True when the list holds sources and every one of them has been given up.
     bool AllGivenUp();
     // A source that took no connection waits a growing delay before it is tried again; once it

@@ -1,23 +1,66 @@
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
+#include <list>
+#include <mutex>
+#include <thread>
+
 #include "net/P2SPSource.h"
 
 class P2SPTaskCore;
 class CP2SPTaskProgress;
 
-// A task's peer side: it holds the task's source lists, and finds and tests peers through the
-// task's peer-exchange server. Without a peer-exchange client in this build there are no peers to
-// test, so the lists hold the mirrors only.
+// Peers the server named that wait to be tested, newest last.
+class CPeerListUnhandled {
+public:
+    virtual ~CPeerListUnhandled() = default;
+    void Add(const P2SPSource& peer);
+    bool Contains(const P2SPSource& peer);
+    // The peer's entry (same public endpoint) learns that it holds the block; false when absent.
+    bool AddBlock(int blockId, const P2SPSource& peer);
+    // Takes the last peer; false when the list is empty.
+    bool Pop(P2SPSource& peer);
+    bool Empty();
+
+private:
+    std::mutex m_guard;
+    std::list<P2SPSource> m_peers;
+};
+
+// A task's peer side: it holds the task's source lists, asks the task's peer-exchange server who
+// holds the blocks the task waits for ("peer-updating"), and tests each new peer before the
+// transfer threads may use it ("peer-testing"). Both threads stop cooperatively: every wait ends
+// on the stop request, and the sessions they open see it too.
 class CPeerUpdatingSrv {
 public:
     CPeerUpdatingSrv(P2SPTaskCore* core, CP2SPTaskProgress* progress) : m_core(core), m_progress(progress) {}
-    virtual ~CPeerUpdatingSrv() = default;
-    bool Start() { return false; }
-    void Stop() {}
+    virtual ~CPeerUpdatingSrv();
+    bool Start();
+    bool Stop();
     P2SPSourceLists& GetSourceLists() { return m_lists; }
+    CPeerListUnhandled& GetWaitingList() { return m_waiting; }
+    void TestPeer(const P2SPSource& peer);
+
+    // The pause between two rounds of questions to the server, and the testing thread's pause
+    // while nothing waits, in milliseconds (tests shorten them).
+    static void SetTimings(int updateMs, int idleTestMs);
 
 private:
+    void PeerUpdatingThread();
+    void PeerTestingThread();
+    // The task is complete: the threads end.
+    bool TaskComplete();
+    // Waits `ms` or until the stop request; true when stopped.
+    bool Pause(int ms);
+
     P2SPTaskCore* m_core;
     CP2SPTaskProgress* m_progress;
+    std::atomic<bool> m_stop {false};
+    CPeerListUnhandled m_waiting;
     P2SPSourceLists m_lists;
+    std::thread m_updating, m_testing;
+    bool m_started = false;
+    std::mutex m_pauseGuard;
+    std::condition_variable m_pauseWake;
 };

@@ -35,6 +35,19 @@ CString FinishFileLockName(const CString& pathDigest)
 
 CFileMappingFile* CMappingFileMng::AddBusyFile(const CString& path, long long size)
 {
+    return Acquire(path, size).get();
+}
+
+int CMappingFileMng::ReadBusyFile(const CString& path, long long offset, void* buffer, int length)
+{
+    const std::shared_ptr<CFileMappingFile> file = Acquire(path, 0);
+    if (!file)
+        return -1;
+    return file->Read(offset, buffer, length);
+}
+
+std::shared_ptr<CFileMappingFile> CMappingFileMng::Acquire(const CString& path, long long size)
+{
     P2SPLog(L"[INFO]: Thread-0x%x begin to add a busy file.", CurrentThreadTag());
     const CString digest = MD5OfText(path);
     CAutoLock lock(L"UpdateFilePointer" + digest);
@@ -42,7 +55,7 @@ CFileMappingFile* CMappingFileMng::AddBusyFile(const CString& path, long long si
         std::lock_guard<std::mutex> guard(m_mapGuard);
         auto& slot = m_files[path];
         if (slot)
-            return slot.get();
+            return slot;
     }
     CAutoLock eventLock(L"CREATE_KERNEL_EVENT" + digest);
     // The design's "FinishFile" event, reset while a file is finished, is a lock here: held by
@@ -51,15 +64,14 @@ CFileMappingFile* CMappingFileMng::AddBusyFile(const CString& path, long long si
         P2SPLog(L"[ERROR]: Other instance is finishing the file('%s').", path);
         return nullptr;
     }
-    auto file = std::make_unique<CFileMappingFile>();
+    auto file = std::make_shared<CFileMappingFile>();
     if (!file->Open(path, size, true, true)) {
         P2SPLog(L"[ERROR]: OpenFile('%s') failed!Error code:%d", path, 0);
         return nullptr;
     }
     std::lock_guard<std::mutex> guard(m_mapGuard);
-    auto& slot = m_files[path];
-    slot = std::move(file);
-    return slot.get();
+    m_files[path] = file;
+    return file;
 }
 
 bool CMappingFileMng::FreeBusyFile(const CString& path, const CString& fileKey)
@@ -70,7 +82,7 @@ bool CMappingFileMng::FreeBusyFile(const CString& path, const CString& fileKey)
         CAutoLock mapLock(L"AccessFilenameMap");
         GetSharedFileMng()->GetEntry(fileKey).strFileName.Empty();
     }
-    std::unique_ptr<CFileMappingFile> file;
+    std::shared_ptr<CFileMappingFile> file;
     {
         std::lock_guard<std::mutex> guard(m_mapGuard);
         auto it = m_files.find(path);
@@ -78,8 +90,10 @@ bool CMappingFileMng::FreeBusyFile(const CString& path, const CString& fileKey)
             file = std::move(it->second);
     }
     if (file) {
+        // A peer's read still under way keeps the mapping until it is done; the last holder
+        // closes it.
         CAutoLock freeLock(L"FreeFilePointer" + digest);
-        file->Close();
+        file.reset();
     }
     return true;
 }
@@ -88,8 +102,5 @@ void CMappingFileMng::FreeAllBusyFiles()
 {
     P2SPLog(L"[INFO]: Thread-0x%x begin to free busy file.", CurrentThreadTag());
     std::lock_guard<std::mutex> guard(m_mapGuard);
-    for (auto& [path, file] : m_files)
-        if (file)
-            file->Close();
-    m_files.clear();
+    m_files.clear();  // no task is left: the pool held the last reference of each
 }

@@ -7,17 +7,23 @@
 #include "store/FileMappingFile.h"
 
 // The process's open data files: each path is mapped once and shared by every user in the process.
-// A file that some thread or process is finishing is not opened.
+// A file that some thread or process is finishing is not opened. Peers' reads hold the mapping
+// they read from, so a free while a read is under way closes it only when that read is done.
 class CMappingFileMng {
 public:
     virtual ~CMappingFileMng() = default;
     CFileMappingFile* AddBusyFile(const CString& path, long long size);
+    // A read for a peer: the bytes read, or -1 when the file cannot be had (being finished, or
+    // not there).
+    int ReadBusyFile(const CString& path, long long offset, void* buffer, int length);
     bool FreeBusyFile(const CString& path, const CString& fileKey);
     void FreeAllBusyFiles();
 
 private:
+    std::shared_ptr<CFileMappingFile> Acquire(const CString& path, long long size);
+
     std::mutex m_mapGuard;  // lookups and insertions of different paths
-    std::map<CString, std::unique_ptr<CFileMappingFile>> m_files;
+    std::map<CString, std::shared_ptr<CFileMappingFile>> m_files;
 };
 
 CMappingFileMng* GetMappingFileMng();

@@ -205,6 +205,18 @@ bool CP2SPTaskProgress::GetNextBlock(P2SPBlock& out)
     return true;
 }
 
+std::list<P2SPBlock> CP2SPTaskProgress::GetWaitingBlocks()
+{
+    const std::size_t most = static_cast<std::size_t>(CP2SPConfig::Instance()->GetWaitingQueueLength());
+    std::lock_guard<std::mutex> lock(m_queueGuard);
+    std::list<P2SPBlock> blocks;
+    for (const auto* queue : {&m_waiting, &m_pending, &m_downloading})
+        for (const P2SPBlock& block : *queue)
+            if (blocks.size() < most)
+                blocks.push_back(block);
+    return blocks;
+}
+
 void CP2SPTaskProgress::ReturnBlock(P2SPBlock block, bool subtract)
 {
     std::lock_guard<std::mutex> lock(m_queueGuard);
@@ -829,13 +841,11 @@ int CP2SPTaskProgress::ReadFile(const CString& fileName, long long offset, int l
         return -1;
     }
     const CString path = CP2SPConfig::Instance()->GetShareDir() + fileName;
-    if (path.Find(L".p2sp") >= 0) {
-        CAutoLock wait(L"FreeFilePointer" + MD5OfText(path));
+    {
+        CAutoLock wait(L"FreeFilePointer" + MD5OfText(path));  // a free under way ends first
     }
-    CFileMappingFile* file = GetMappingFileMng()->AddBusyFile(path, 0);
-    if (!file) {
+    const int count = GetMappingFileMng()->ReadBusyFile(path, offset, buffer, std::min(bufferSize, length));
+    if (count < 0)
         P2SPLog(L"CP2SPTaskProgress::ReadFile Error");
-        return -1;
-    }
-    return file->Read(offset, buffer, std::min(bufferSize, length));
+    return count;
 }

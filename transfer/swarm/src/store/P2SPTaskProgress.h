@@ -43,6 +43,9 @@ public:
     std::list<int> GetFinishedBlock() { return m_bp->GetFinishedBlock(); }
     bool IsAllFinished();
     bool GetNextBlock(P2SPBlock& out);
+    // Copies of the blocks the task waits for, at most the waiting queue's length: those not
+    // dealt yet first, then those being read.
+    std::list<P2SPBlock> GetWaitingBlocks();
     void ReturnBlock(P2SPBlock block, bool subtract);
     int SetBlockDownloaded(const P2SPBlock& block);
     bool MarkBlockFinished(int blockId);

@@ -47,6 +47,16 @@ void CSharedFileMng::GetBlocks(const CString& key, std::list<int>& blocks)
     blocks = GetEntry(key).lstBlocks;
 }
 
+bool CSharedFileMng::FindEntry(const CString& key, SharedFileEntry& entry)
+{
+    CAutoLock lock(kMapLock);
+    auto it = m_entries.find(key);
+    if (it == m_entries.end())
+        return false;
+    entry = it->second;
+    return true;
+}
+
 void CSharedFileMng::Clear()
 {
     CAutoLock lock(kMapLock);

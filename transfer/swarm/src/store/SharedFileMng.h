@@ -21,6 +21,8 @@ public:
     bool IsFullShared(const CString& key);
     void SetBlocks(const CString& key, const std::list<int>& blocks);
     void GetBlocks(const CString& key, std::list<int>& blocks);
+    // A copy of the key's entry without making one: keys other peers send never add entries.
+    bool FindEntry(const CString& key, SharedFileEntry& entry);
     // Callers hold "AccessFilenameMap" while they use the entry.
     SharedFileEntry& GetEntry(const CString& key);
     void Clear();

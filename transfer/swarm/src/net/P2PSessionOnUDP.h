@@ -1,0 +1,79 @@
+#pragma once
+
+#include <atomic>
+#include <list>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "PeerWire/PeerMessage.h"
+#include "PeerWire/UdpSocket.h"
+#include "net/INetSession.h"
+#include "net/P2SPSource.h"
+
+// One UDP conversation with another engine. Outgoing, it asks the peer exchange to broker a hole
+// (MAKE_HOLE, then FIN_HOLE or the peer's P2P_TRASH), greets the peer and reads from it. Incoming
+// (the accept service), it punches towards a requester the server named and answers that
+// requester's reads until it has been idle for a while or is stopped.
+class CP2PSessionOnUDP : public INetSession {
+public:
+    CP2PSessionOnUDP(const P2SPSource& peer, const peerwire::Endpoint& server, const CString& serverText);
+    ~CP2PSessionOnUDP() override;
+    CP2PSessionOnUDP(const CP2PSessionOnUDP&) = delete;
+    CP2PSessionOnUDP& operator=(const CP2PSessionOnUDP&) = delete;
+
+    // Waits end early when this flag is set (the task's or the peer tester's stop request).
+    void SetStopFlag(const std::atomic<bool>* stop) { m_externalStop = stop; }
+
+    bool Connect();
+    int Read(const CString& fileMD5, unsigned char* buffer, int bufferSize, long long position, int length,
+             bool keepConnection) override;
+    int TestSpeed() override;
+    bool AnsweredWrongly() const override { return m_wrongAnswer; }
+    bool QueryFinishedBlocks(const CString& fileMD5, std::list<int>& blocks, bool& whole);
+
+    bool StartAcceptService();
+    bool PunchHole();
+    bool IsAccepting() const { return m_accepting; }
+    // Ends the accept thread (it sees the flag and its socket is woken) and waits for it.
+    void StopAcceptService();
+
+    P2SPSource GetPeer() const;
+
+    // Receive time-out, the accept service's idle limit and the speed test's length, in
+    // milliseconds (tests shorten them).
+    static void SetTimings(int receiveMs, int acceptIdleMs, int speedTestMs);
+
+    // A test node may play a lying peer: its accept services answer reads wrongly.
+    enum class Fault { None, FlipBytes, FullButFails, OtherOffset };
+    static void SetAnswerFault(Fault fault);
+    static Fault GetAnswerFault();
+
+private:
+    bool OpenSocket();
+    bool Stopping() const;
+    // One datagram from the server (`fromServer`) or from the peer's public or local address,
+    // within the receive time-out; 0 when none came, -1 on a socket error.
+    int Receive(char* buffer, std::size_t capacity, peerwire::Endpoint& from, bool fromServer, int timeoutMs = -1);
+    bool FromPeer(const peerwire::Endpoint& from) const;
+    peerwire::Endpoint GetTargetAddress();
+    void AdoptPeerEndpoint(const peerwire::Endpoint& seen);
+    unsigned short BindSessionPort(bool& ok);
+    bool MakeHole();
+    bool P2PConnect();
+    void AcceptLoop();
+    void AnswerReadFile(const std::string& body, const peerwire::Endpoint& to);
+    void AnswerFinishedBlocks(const std::string& body, const peerwire::Endpoint& to);
+
+    peerwire::UdpSocket m_socket;
+    peerwire::Endpoint m_server;
+    CString m_serverText;
+    unsigned short m_boundPort = 0;
+    std::atomic<bool> m_stop {false};
+    const std::atomic<bool>* m_externalStop = nullptr;
+    std::atomic<bool> m_accepting {false};
+    std::atomic<bool> m_wrongAnswer {false};
+    std::thread m_acceptThread;
+    mutable std::mutex m_peerGuard;  // the peer record: the accept thread and the main loop's PunchHole
+    P2SPSource m_peer;
+};

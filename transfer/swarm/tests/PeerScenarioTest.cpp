@@ -1,0 +1,233 @@
+// Several engines, each in a process of its own (SwarmPeerNode), share a file through the peer
+// exchange of PlatformServer on loopback. Two setups: engines on one public address that each
+// report a local address of their own (the same-network path), and engines whose sockets are
+// bound to those addresses (each its own public address: the relayed FIN_HOLE).
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+
+#include "ServerTestKit/ServerProcess.h"
+#include "SwarmTestUtil.h"
+#include "os/Process.h"
+
+using namespace swarm_test;
+
+namespace {
+
+constexpr long long kFileSize = 16LL << 20;
+constexpr int kBlockSize = 1 << 20;
+
+// One engine process; it is killed when the test is done with it.
+class Node {
+public:
+    Node(const TempDir& work, const std::string& name, std::vector<std::string> args) : status_(work.Sub(name + ".status"))
+    {
+        std::vector<std::wstring> wide;
+        args.insert(args.end(), {"--status", status_, "--fast"});
+        for (const auto& a : args)
+            wide.push_back(std::wstring(os::text::FromUtf8(a)));
+        ok_ = os::process::Start(std::wstring(os::text::FromUtf8(std::string(KVX_BIN_DIR) + "/SwarmPeerNode")), wide, pid_);
+    }
+    ~Node() { Kill(); }
+    void Kill()
+    {
+        if (pid_ > 0 && os::process::IsRunning(pid_))
+            os::process::Terminate(pid_);
+        else if (pid_ > 0)
+            os::process::Wait(pid_, 5000);
+        pid_ = 0;
+    }
+    // The status line that starts with `prefix` (empty when the node ended or the bound passed).
+    std::string WaitFor(const std::string& prefix, int seconds = 90)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::istringstream lines(ReadAll(status_));
+            for (std::string line; std::getline(lines, line);)
+                if (line.rfind(prefix, 0) == 0)
+                    return line;
+            if (pid_ > 0 && !os::process::IsRunning(pid_))
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return std::string();
+    }
+    int Exit(int ms = 30000)
+    {
+        int code = -1;
+        if (pid_ > 0 && os::process::Wait(pid_, ms, &code) == os::process::WaitResult::Exited)
+            pid_ = 0;
+        return code;
+    }
+    bool Ok() const { return ok_; }
+
+private:
+    std::string status_;
+    os::process::ProcessId pid_ = 0;
+    bool ok_ = false;
+};
+
+class PeerScenarioTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_store = new TempDir;
+        MakeFile(s_store->Sub("file.bin"), kFileSize, 21);
+        s_table = new std::string(BlockTable(s_store->Sub("file.bin"), kBlockSize));
+        const std::string data = ReadAll(s_store->Sub("file.bin"));
+        s_md5 = new std::string(os::text::ToUtf8(MD5OfBuffer(data.data(), data.size())));
+        ServerTestKit::ServerProcessOptions options;
+        options.seedDemo = false;
+        options.peerExchange = true;
+        options.storeDir = s_store->Path();
+        s_server = new ServerTestKit::ServerProcess(options);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_server;
+        delete s_table;
+        delete s_md5;
+        delete s_store;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_server->Ok()) << s_server->Error();
+        std::ofstream(work_.Sub("file.table"), std::ios::binary) << *s_table;
+    }
+
+    // Options of an engine at 127.0.0.`n`, bound to it in the bound setup.
+    std::vector<std::string> Engine(int n, bool bound, const std::string& share)
+    {
+        std::vector<std::string> args = {"--share", work_.Sub(share), "--server", s_server->PeerExchangeAddress(), "--local",
+                                         "127.0.0." + std::to_string(n)};
+        if (bound)
+            args.push_back("--bind");
+        return args;
+    }
+    std::unique_ptr<Node> Seeder(int n, bool bound, std::vector<std::string> extra = {})
+    {
+        auto args = Engine(n, bound, "share" + std::to_string(n));
+        args.insert(args.end(), {"--seed", s_store->Sub("file.bin"), "--seed-id", "seed" + std::to_string(n), "--block-size",
+                                 std::to_string(kBlockSize)});
+        args.insert(args.end(), extra.begin(), extra.end());
+        auto node = std::make_unique<Node>(work_, "seed" + std::to_string(n), args);
+        EXPECT_TRUE(node->Ok());
+        EXPECT_EQ(node->WaitFor("ready"), "ready");
+        return node;
+    }
+    std::unique_ptr<Node> Downloader(int n, bool bound, std::vector<std::string> extra = {})
+    {
+        auto args = Engine(n, bound, "share" + std::to_string(n));
+        args.insert(args.end(), {"--download", work_.Sub("file.table"), "--task", "down", "--out", work_.Sub("out.bin")});
+        args.insert(args.end(), extra.begin(), extra.end());
+        auto node = std::make_unique<Node>(work_, "down" + std::to_string(n), args);
+        EXPECT_TRUE(node->Ok());
+        return node;
+    }
+    std::string Done() const { return "done " + std::to_string(P2SP_DL::P2SP_STATE_FINISHED) + " " + *s_md5; }
+    // The downloader's outcome once it has released its engine (its log lines are then written).
+    static std::string Finished(Node& down)
+    {
+        const std::string done = down.WaitFor("done");
+        down.WaitFor("released");
+        return done;
+    }
+    // Lines of the shared engine log written since `from` (its size then).
+    static std::string LogSince(std::size_t from)
+    {
+        const std::string log = ReadAll(std::string(KVX_BIN_DIR) + "/log/log4cp2sp.log");
+        // A log that outgrew its limit starts again: then all of it is what was written since.
+        return log.size() >= from ? log.substr(from) : log;
+    }
+    static std::size_t LogSize() { return ReadAll(std::string(KVX_BIN_DIR) + "/log/log4cp2sp.log").size(); }
+
+    static TempDir* s_store;
+    static std::string* s_table;
+    static std::string* s_md5;
+    static ServerTestKit::ServerProcess* s_server;
+    TempDir work_;
+};
+
+TempDir* PeerScenarioTest::s_store = nullptr;
+std::string* PeerScenarioTest::s_table = nullptr;
+std::string* PeerScenarioTest::s_md5 = nullptr;
+ServerTestKit::ServerProcess* PeerScenarioTest::s_server = nullptr;
+
+}  // namespace
+
+TEST_F(PeerScenarioTest, SeederOnTheSameNetworkGivesTheWholeFile)
+{
+    auto seeder = Seeder(2, false);
+    const std::size_t logFrom = LogSize();
+    auto down = Downloader(3, false);
+    EXPECT_EQ(Finished(*down), Done());
+    // Every engine thread has ended once the engine is released.
+    EXPECT_EQ(down->WaitFor("released"), "released 1");
+    EXPECT_EQ(down->Exit(), 0);
+    const std::string log = LogSince(logFrom);
+    EXPECT_NE(log.find("Recv [P2P_TRASH] packet ok"), std::string::npos);
+    EXPECT_NE(log.find("read 40960 bytes"), std::string::npos);
+}
+
+TEST_F(PeerScenarioTest, BoundEnginesMeetThroughTheRelayedHole)
+{
+    auto seeder = Seeder(2, true);
+    const std::size_t logFrom = LogSize();
+    auto down = Downloader(3, true);
+    EXPECT_EQ(Finished(*down), Done());
+    const std::string log = LogSince(logFrom);
+    EXPECT_NE(log.find("Recv [FIN_HOLE] packet ok"), std::string::npos);
+    EXPECT_NE(log.find("read 1000 bytes"), std::string::npos);
+}
+
+TEST_F(PeerScenarioTest, TwoHalfSeedersCompleteADownloadTogether)
+{
+    std::string odd, even;
+    for (int id = 1; id <= kFileSize / kBlockSize; ++id)
+        (id % 2 ? odd : even) += (id % 2 ? odd : even).empty() ? std::to_string(id) : "," + std::to_string(id);
+    auto first = Seeder(2, false, {"--blocks", odd});
+    auto second = Seeder(4, false, {"--blocks", even});
+    auto down = Downloader(3, false);
+    EXPECT_EQ(Finished(*down), Done());
+}
+
+TEST_F(PeerScenarioTest, LyingSeederIsDroppedAndTheDownloadCompletes)
+{
+    for (const char* lie : {"flip", "fd", "offset"}) {
+        SCOPED_TRACE(lie);
+        auto liar = Seeder(5, false, {"--lie", lie});
+        auto honest = Seeder(2, false);
+        auto down = Downloader(3, false);
+        EXPECT_EQ(Finished(*down), Done());
+        // The liar was taken off the list and black-listed (it is the only one that lies, and a
+        // peer is black-listed at its first lie: no block fails its digest more than once on it).
+        const std::string black = down->WaitFor("black");
+        EXPECT_GE(std::atoi(black.c_str() + std::min<std::size_t>(black.size(), 6)), 1) << black;
+        down.reset();
+        liar.reset();
+        honest.reset();
+        for (const char* name : {"out.bin", "down3.status", "seed5.status", "seed2.status"})
+            std::remove(work_.Sub(name).c_str());
+        std::system(("rm -rf '" + work_.Sub("share3") + "'").c_str());
+    }
+}
+
+TEST_F(PeerScenarioTest, MirrorAndPeersTogether)
+{
+    auto seeder = Seeder(2, false);
+    auto down = Downloader(3, false, {"--mirror", s_server->FileUrl("file.bin")});
+    EXPECT_EQ(Finished(*down), Done());
+}
+
+TEST_F(PeerScenarioTest, KilledDownloaderResumesFromPeersOnly)
+{
+    auto seeder = Seeder(2, false);
+    const std::string list = work_.Sub("tasks.xml");
+    {
+        auto down = Downloader(3, false, {"--task-list", list, "--kill-at", "50"});
+        EXPECT_EQ(down->Exit(60000), 128 + SIGKILL);
+    }
+    auto again = Downloader(3, false, {"--task-list", list, "--resume"});
+    EXPECT_EQ(again->WaitFor("done"), Done());
+}
