@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
 #include "ResultFileTest.h"
 
@@ -253,6 +256,35 @@ TEST_F(VersionThreeData, ValueQueries)
     EXPECT_TRUE(std::isnan(db_.GetResultValueByType(true, L"1.5", L"", false, 0)));
     ASSERT_TRUE(QVResultTestKit::RunSql(file_, "DROP TABLE ResultTable_QD;"));
     EXPECT_TRUE(std::isnan(db_.GetResultValueByCodes(true, L"", L"")));
+}
+
+// A version-1 file is brought to version 3, filled, and listed through the library's own entry.
+TEST_F(VersionThreeData, VersionOneFileExportedThroughTheEntry)
+{
+    ASSERT_TRUE(QVResultTestKit::RunSql(file_, "UPDATE VersionTable SET VersionNumber=1; ALTER TABLE ComponentTable_QD DROP COLUMN AddInfoItems; "
+                                               "ALTER TABLE ComponentTable_DE DROP COLUMN AddInfoItems;"));
+    CalResultSet set = GenerateResultSet(Small());
+    ASSERT_FALSE(db_.SaveResultData(set));  // no AddInfoItems yet
+    ASSERT_TRUE(db_.CheckDatabaseVersion());
+    ASSERT_TRUE(db_.SaveResultData(set));
+
+    void* lib = dlopen((std::string(KVX_BIN_DIR) + "/libQVResultBase1.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(lib, nullptr) << dlerror();
+    using Export = bool (*)(const wchar_t*, const wchar_t*, int, const wchar_t*);
+    auto exportDetail = reinterpret_cast<Export>(dlsym(lib, "ExportDBToHaveDetailByMod_V1"));
+    ASSERT_NE(exportDetail, nullptr);
+    const std::string out = dir_.Path() + "detail.txt";
+    ASSERT_TRUE(exportDetail(os::text::FromUtf8(file_).c_str(), os::text::FromUtf8(out).c_str(), 0x101, nullptr));
+    std::ifstream in(out, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::size_t lines = 0;
+    for (std::string line; std::getline(text, line);) {
+        ++lines;
+        EXPECT_EQ(line.back(), '\r');
+        EXPECT_NE(line.find("##"), std::string::npos);
+    }
+    EXPECT_EQ(lines, set.Entries.size());
 }
 
 // The helper tool's version-3 type codes, grade keys and its search in slot 0.

@@ -131,7 +131,7 @@ void ReadFloorRow(const dblink::Cursor& c, const FloorColumns& k, FloorRow& row)
 }
 
 #ifdef QVRESULT_V1
-// A null column of a version-3 side (a column added by the upgrade) reads as empty.
+// Columns a statement does not select (-1) leave their fields as they are.
 void ReadComponentRow(const dblink::Cursor& c, const ComponentColumns& k, ComponentRow& row)
 {
     if (k.id >= 0) row.ID = ReadInt(c, k.id);
