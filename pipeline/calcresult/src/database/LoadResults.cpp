@@ -162,11 +162,10 @@ const RelativeItem* FirstFloorTie(const std::vector<RelativeItem>& items)
 bool CQVDMDatabaseOper::LoadResultsByComponents(const std::vector<CString>& compGuids, const CString& floor, int qdCode, int deCode,
                                                 CalResultSet& set)
 {
-    const std::size_t before = set.Components.size();
     if (!LoadComponentResults(compGuids, floor, qdCode, deCode, set)) return false;
     std::set<CString> beams;
-    for (std::size_t i = before; i < set.Components.size(); ++i)
-        if (IsBeamPath(set.Components[i].CompIndex)) beams.insert(set.Components[i].CompGUID);
+    for (const auto& component : set.Components)
+        if (IsBeamPath(component.CompIndex)) beams.insert(component.CompGUID);
     if (beams.empty() || floor.empty()) return true;
 
     // The components elsewhere that the beams hold on this floor.
@@ -230,7 +229,7 @@ bool CQVDMDatabaseOper::LoadResultsByComponents(const std::vector<CString>& comp
 
 #endif
 
-bool CQVDMDatabaseOper::LoadJoin(const CString& sql, CalResultSet& set, bool buildIndex, const std::set<CString>* only)
+bool CQVDMDatabaseOper::LoadJoin(const CString& sql, CalResultSet& set, [[maybe_unused]] bool buildIndex, const std::set<CString>* only)
 {
     int version = -1;
     if (!ReadDbVersion(version)) return false;
@@ -299,7 +298,7 @@ bool CQVDMDatabaseOper::LoadResultData(CalResultSet& set, const CString& qdCode,
 }
 #endif
 
-bool CQVDMDatabaseOper::LoadAllRows(CalResultSet& set, const CString& codes, bool ordered, bool index)
+bool CQVDMDatabaseOper::LoadAllRows(CalResultSet& set, const CString& codes, bool ordered, [[maybe_unused]] bool index)
 {
     int version = -1;
     if (!ReadDbVersion(version)) return false;

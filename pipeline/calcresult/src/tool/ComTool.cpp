@@ -68,6 +68,7 @@ const ComponentType* FindByPath(const CString& path, Column column)
     return nullptr;
 }
 
+#ifndef QVRESULT_V1
 const SubPart* FindSubPart(const CString& suffix, Column column)
 {
     for (const auto& s : kSubParts) {
@@ -91,6 +92,7 @@ void SelectAreas(const std::vector<AreaRecord>& records, const wchar_t* kind, st
         if (WStrEquals(r.Kind, kind)) out.push_back(r);
     }
 }
+#endif
 
 #ifdef QVRESULT_V1
 // A version-3 row names its type by path; its code is found in the type table.
