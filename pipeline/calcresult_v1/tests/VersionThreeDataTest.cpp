@@ -317,3 +317,41 @@ TEST(VersionThreeTool, TypesGradesAndSearch)
     EXPECT_TRUE(tool.MatchEngCodes(at, rows, 99, 7, false));
     EXPECT_FALSE(tool.MatchEngCodes(at, rows, 99, 7, true));
 }
+
+// Item texts: the bill flag is the record's, and a post-cast strip (found by its type path) adds
+// its grade.
+TEST(VersionThreeTool, ItemTextsByPathAndRecord)
+{
+    CalResultSet set;
+    set.Components.resize(2);
+    set.Components[0].CompIndex = L"LX\\JCHJD";
+    set.Components[1].CompIndex = L"L\\KL";
+    set.AttrRecords.resize(2);
+    set.AttrRecords[0].Name = L"混凝土";
+    set.AttrRecords[0].ItemType = 95;
+    set.AttrRecords[1] = set.AttrRecords[0];
+    set.AttrRecords[1].IsQD = true;
+    set.Results.push_back(std::make_unique<ResultRow>());
+    set.Results[0]->ResultItems = {{0, L"砼等级", L"C30", 0}};
+    struct Case {
+        int component, record;
+        const wchar_t* text;
+    };
+    const Case cases[] = {{0, 0, L"混凝土[C30]"}, {1, 0, L"混凝土"}, {0, 1, L"混凝土[C30]"}, {1, 1, L"混凝土"}};
+    CQVDMComTool tool;
+    for (const Case& c : cases) {
+        CalResultEntry e;
+        e.ComponentIndex = c.component;
+        e.AttrRecordIndex = c.record;
+        e.ResultIndex = 0;
+        EXPECT_EQ(tool.GetResultItemText(e, set), c.text) << c.component << c.record;
+    }
+    set.Results[0]->UserEditResult[5] = L"改名";
+    CalResultEntry edited;
+    edited.ComponentIndex = 1;
+    edited.AttrRecordIndex = 0;
+    edited.ResultIndex = 0;
+    EXPECT_EQ(tool.GetResultItemText(edited, set), L"改名");  // a norm result shows the edited name
+    edited.AttrRecordIndex = 1;
+    EXPECT_EQ(tool.GetResultItemText(edited, set), L"混凝土");  // a bill result keeps the record's
+}
