@@ -1,6 +1,6 @@
 #pragma once
 
-// A test on a fresh, empty version-5 result file that the database access object has opened.
+// A test on a fresh, empty result file of the newest version that the database access object has opened.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,7 +17,7 @@ protected:
     void SetUp() override
     {
         file_ = dir_.Path() + "CalResult.mdb";
-        ASSERT_TRUE(QVResultTestKit::CreateEmptyDatabase(file_, 5));
+        ASSERT_TRUE(QVResultTestKit::CreateEmptyDatabase(file_, kNewestDbVersion));
         ASSERT_TRUE(db_.Open(CString(os::text::FromUtf8(file_)), true));
     }
     void TearDown() override { SetCurrentDbVersion(2); }

@@ -34,6 +34,30 @@ struct AreaRecord {
 };
 
 QVRESULT_INTERFACES_BEGIN
+#ifdef QVRESULT_V1
+// The result helper tool of the version-3 data (its type codes, integer engineering codes).
+class IQVDMComTool {
+public:
+    // The position of the first engineering row of the two codes, or -1.
+    virtual int FindEngRow(const std::vector<EngRow>& rows, int qdCode, int deCode) = 0;
+    virtual int FindComponentIndex(const std::vector<ComponentRow>& rows, const CString& compGuid, const CString& floor) = 0;
+    virtual CString GetMortarGrade(bool flag, int itemCode, int compType, const AttrRow& attr) = 0;
+    virtual CString GetConcreteGrade(bool flag, int itemCode, int compType, const AttrRow& attr) = 0;
+    virtual bool GetConcreteGradeText(int itemType, const ResultRow& result, CString& grade) = 0;
+    virtual bool CollectRelatedGuids(const ComponentRow& row, std::vector<CString>& guids) = 0;
+    virtual bool CollectGroupGuids(const std::vector<ComponentRow>& rows, const CString& compGuid, const CString& floor,
+                                   std::vector<CString>& guids) = 0;
+    virtual bool IsGroupedType(int compType) = 0;
+    virtual bool IsSameAttrRecord(const AttrRecordRow& a, const AttrRecordRow& b) = 0;
+    virtual bool CollectComponentEntries(const std::vector<CalResultEntry>& entries, int componentIndex, std::vector<int>& out) = 0;
+    virtual CString CreateGuidText() = 0;
+    virtual bool MatchEngCodes(int& index, const std::vector<EngRow>& rows, int qdCode, int deCode, bool isQD) = 0;
+    virtual bool CopyFileIfMissing(const CString& target, const CString& source) = 0;
+    virtual CString GetResultItemText(const CalResultEntry& entry, const CalResultSet& set) = 0;
+    virtual CString GetResultItemTextEx(const AttrRecordRow& named, const CalResultEntry& entry, const CalResultSet& set) = 0;
+    virtual ~IQVDMComTool() = default;
+};
+#else
 // The result helper tool: component types, grades, relations and the display texts of results.
 // Outputs are appended to unless an operation says otherwise.
 class IQVDMComTool {
@@ -70,4 +94,5 @@ public:
     virtual void BuildResultIndex(CalResultSet& set) = 0;
     virtual ~IQVDMComTool() = default;
 };
+#endif
 QVRESULT_INTERFACES_END

@@ -9,7 +9,11 @@
 
 // One alternative of a selection: type (-1 any), components (none: any), record item types (none: any).
 struct ComponentFilter {
+#ifdef QVRESULT_V1
+    CString CompIndex;  // the type path; empty: any
+#else
     int CompType = -1;
+#endif
     std::vector<CString> CompGUIDs;
     std::vector<int> ItemTypes;
 };
@@ -28,7 +32,11 @@ struct ComponentGuidGroup {
     CString CompGUID;
     std::vector<CString> MoreCompGUIDs;
     std::vector<int> ItemTypes;
+#ifdef QVRESULT_V1
+    CString CompIndex;
+#else
     int CompType = -1;
+#endif
 };
 
 struct ResultDeleteKeys {
@@ -63,6 +71,53 @@ struct NamedValue {
 };
 
 QVRESULT_INTERFACES_BEGIN
+#ifdef QVRESULT_V1
+// The version-3 database (integer codes, components by type path, no system variables); the
+// operations in the order of their slots.
+class IQVDMDatabaseOper {
+public:
+    virtual bool SaveResultData(CalResultSet& set) = 0;
+    // Reads the six tables whole, then every mapping row (ordered by floor, attribute set and
+    // record name when `ordered`, else as stored); appends to the set.
+    virtual bool LoadResultData(CalResultSet& set, bool ordered) = 0;
+    virtual bool DeleteResultsIn(const ResultFilter& filter) = 0;
+    // Deletes the mapping rows that no filter selects.
+    virtual bool DeleteResultsNotIn(const std::vector<ResultFilter>& filters) = 0;
+    virtual bool DeleteResultsByKeys(const CString& qdCode, const CString& deCode, const ResultDeleteKeys& keys) = 0;
+    virtual bool PurgeUnmappedRows() = 0;
+    virtual bool SaveObjectNums(const std::vector<ObjectNumRow>& rows) = 0;
+    virtual bool LoadObjectNums(std::vector<ObjectNumRow>& rows) = 0;
+    // The rows of the floors and type paths (every row for two empty lists).
+    virtual bool DeleteObjectNums(const std::vector<CString>& floors, const std::vector<CString>& compIndexes) = 0;
+    virtual bool CompactDatabase() = 0;
+    // The quantities of the unit-type-3 results of item type 1 (and 20 with `withKind20`), of item
+    // type 22, and the backfill ("HUITIAN") values; codes count when not empty and must be whole
+    // numbers. NaN when a code is not one or the rows cannot be read.
+    virtual double GetResultValueByType(bool isQD, const CString& qdCode, const CString& deCode, bool withKind20, int unused) = 0;
+    virtual double GetBackfillValue(bool isQD, const CString& qdCode, const CString& deCode) = 0;
+    virtual double GetResultValueByCodes(bool isQD, const CString& qdCode, const CString& deCode) = 0;
+    // Gives each entry a new result row of its texts and points its mapping row at it, all or none.
+    virtual bool UpdateUserEditResults(const std::vector<UserEditEntry>& entries) = 0;
+    // A result of the user's texts booked to the entry's rows, with its mapping row; its key or -1.
+    virtual int AddUserEditedResult(const UserEditEntry& entry) = 0;
+    virtual bool DeleteMappingRows(const std::vector<uint32_t>& ids) = 0;
+    // Codes count when greater than 0.
+    virtual bool FindRelatedComponents(const CString& compGuid, const CString& floor, int qdCode, int deCode, RelatedComponents& found) = 0;
+    virtual bool GetRelatedComponents(const CString& floor, int qdCode, int deCode, std::vector<RelatedComponents>& out) = 0;
+    // The results of the components, then those of the components on other floors that the
+    // beams among them (type paths "L\KL", "L\CL", "L\DL", "L\QL", "L\GL") tie to this floor.
+    virtual bool LoadResultsByComponents(const std::vector<CString>& compGuids, const CString& floor, int qdCode, int deCode,
+                                         CalResultSet& set) = 0;
+    virtual bool LoadFloorResults(const std::vector<CString>& floors, CalResultSet& set) = 0;
+    // The results of the components whose type-4 tie names `compGuid` on `floor`; false for an
+    // empty text.
+    virtual bool LoadRelatedResults(const CString& compGuid, const CString& floor, int qdCode, int deCode, CalResultSet& set) = 0;
+    virtual bool AddAttrRecordAndRelink(const AttrRecordRow& record, const CalResultEntry& entry) = 0;
+    // Brings an opened database to version 3 (the component tables gain AddInfoItems).
+    virtual bool CheckDatabaseVersion() = 0;
+    virtual ~IQVDMDatabaseOper() = default;
+};
+#else
 class IQVDMDatabaseOper {
 public:
     // Stores the set: equal engineering rows and floors, components of the same type and GUID,
@@ -132,4 +187,5 @@ public:
     virtual bool AddAttrRecordAndRelink(const AttrRecordRow& record, const CalResultEntry& entry) = 0;
     virtual ~IQVDMDatabaseOper() = default;
 };
+#endif
 QVRESULT_INTERFACES_END

@@ -89,6 +89,43 @@ struct FloorRow {
     double FloorHeight = 0;
 };
 
+#ifdef QVRESULT_V1
+// Version 3: the component's type is its path ("L\KL"), attribute sets are named, and the item
+// kind and divisors belong to the attribute record.
+struct ComponentRow {
+    int ID = 0;
+    CString EngFloor;
+    CString CompGUID;
+    CString DispName;
+    CString AxisPosition;
+    CString CompIndex;
+    std::vector<RelativeItem> RelativeItems;
+    std::vector<AddInfoItem> AddInfoItems;
+};
+
+struct AttrRow {
+    int ID = 0;
+    CString AttrName;
+    int SectCode = 0;
+    CString SectInfo;
+    CString DispName;
+    std::vector<ParamItem> Paramters;
+};
+
+struct AttrRecordRow {
+    int ID = 0;
+    CString AttrName;
+    bool IsQD = false;
+    int QDIndex = 0;
+    CString Index;
+    CString Name;
+    CString Unit;
+    int UnitType = 0;
+    int MutiType = 1;
+    int ItemType = -1;
+    CString Expression;
+};
+#else
 struct ComponentRow {
     int ID = 0;
     CString EngFloor;
@@ -119,6 +156,7 @@ struct AttrRecordRow {
     int ItemType = -1;
     CString Expression;
 };
+#endif
 
 // The bill-item form of a result's category.
 struct BillCategory {
@@ -137,12 +175,14 @@ struct ResultRow {
     int CalResultType = 0;
     // Text 2 the edited value, 8 and 9 the edited formulas of the united and the split form.
     std::array<CString, kUserEditTexts> UserEditResult;
+#ifndef QVRESULT_V1
     int UnitType = 0;
     int MutiType = 1;
     bool IsQD = false;
     BillCategory Category;                  // stored when IsQD
     std::vector<ParamItem> NormCategory;    // stored when not IsQD
     int QdListIndex = -1;
+#endif
 };
 
 struct ResultMappingRow {
@@ -156,7 +196,11 @@ struct ResultMappingRow {
 };
 
 struct ObjectNumRow {
+#ifdef QVRESULT_V1
+    CString Index;
+#else
     int CompType = 0;
+#endif
     CString ByFloor;
     CString AttrName;
     CString Position;

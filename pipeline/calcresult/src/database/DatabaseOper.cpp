@@ -20,12 +20,20 @@ struct TableColumns {
 const TableColumns kColumns[] = {
     {L"EngTable", {L"ID", L"QDCode", L"DECode", L"QDName", L"DEName", L"OutDesignLevel", L"NaturalLevel"}},
     {L"FloorTable", {L"ID", L"EngFloor", L"QualityFloor", L"FloorUnderLevel", L"FloorHeight"}},
+#ifdef QVRESULT_V1
+    {L"ComponentTable", {L"ID", L"EngFloor", L"CompGUID", L"DispName", L"AxisPosition", L"CompIndex", L"RelativeItems", L"AddInfoItems"}},
+    {L"AttrTable", {L"ID", L"AttrName", L"SectCode", L"SectInfo", L"DispName", L"Paramters"}},
+    {L"AttrRecordTable",
+     {L"ID", L"AttrName", L"IsQD", L"QDIndex", L"Index", L"Name", L"Unit", L"UnitType", L"MutiType", L"ItemType", L"Expression"}},
+    {L"ResultTable", {L"ID", L"ResultItems", L"ResultZengJias", L"ResultKouJians", L"CalResultType", L"UserEditResult"}},
+#else
     {L"ComponentTable", {L"ID", L"EngFloor", L"CompGUID", L"AxisPosition", L"CompType", L"RelativeItems", L"AddInfoItems"}},
     {L"AttrTable", {L"ID", L"AttrIdentity", L"SectCode", L"SectInfo", L"DispName", L"Paramters", L"MainAttrGUID", L"SubCompType"}},
     {L"AttrRecordTable", {L"ID", L"RefGUID", L"Index", L"Name", L"Unit", L"ItemType", L"Expression"}},
     {L"ResultTable",
      {L"ID", L"ResultItems", L"ResultZengJias", L"ResultKouJians", L"CalResultType", L"UserEditResult", L"UnitType", L"MutiType", L"IsQD",
       L"Category", L"QdListIndex"}},
+#endif
     {L"ResultMappingTable", {L"ID", L"EngID", L"FloorID", L"ComponentID", L"AttrID", L"AttrRecordID", L"ResultID"}},
 };
 
@@ -36,6 +44,16 @@ CString SqlText(const CString& value)
     CString quoted = value;
     quoted.Replace(L"'", L"''");
     return L"'" + quoted + L"'";
+}
+
+CString LikeText(const CString& value)
+{
+    CString out;
+    for (wchar_t c : value) {
+        if (c == L'%' || c == L'_' || c == L'\\') out += L'\\';
+        out += c == L'\'' ? CString(L"''") : CString(1, c);
+    }
+    return out;
 }
 
 void CQVDMDatabaseOper::SetLockWait(unsigned ms) { g_lockWait = ms; }

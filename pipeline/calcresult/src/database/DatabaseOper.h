@@ -12,27 +12,44 @@ struct ResultTables {
     CString Eng, Floor, Component, Attr, AttrRecord, Result, ResultMapping;
 };
 
+// Engineering codes are integers in version 3, texts from version 5 on.
 #ifdef QVRESULT_V1
 constexpr int kNewestDbVersion = 3;
+using CodeArg = int;
 #else
 constexpr int kNewestDbVersion = 5;
+using CodeArg = const CString&;
 #endif
 
 class CQVDMDatabaseOper : public IQVDMDatabaseOper {
 public:
     bool SaveResultData(CalResultSet& set) override;
+#ifdef QVRESULT_V1
+    bool LoadResultData(CalResultSet& set, bool ordered) override;
+    bool LoadResultsByComponents(const std::vector<CString>& compGuids, const CString& floor, int qdCode, int deCode,
+                                 CalResultSet& set) override;
+    bool LoadFloorResults(const std::vector<CString>& floors, CalResultSet& set) override;
+    bool LoadRelatedResults(const CString& compGuid, const CString& floor, int qdCode, int deCode, CalResultSet& set) override;
+    // The first pass of LoadResultsByComponents.
+    bool LoadComponentResults(const std::vector<CString>& compGuids, const CString& floor, int qdCode, int deCode, CalResultSet& set);
+    // " AND T.[QDCode]=n" and " AND T.[DECode]=n" for the codes greater than 0.
+    CString BuildIntCodeConditions(int qdCode, int deCode) const;
+#else
     bool LoadResultData(CalResultSet& set, const CString& qdCode, const CString& deCode, bool ordered, bool buildIndex) override;
     bool LoadResultsByComponents(const std::vector<CString>& compGuids, const CString& floor, const CString& qdCode,
                                  const CString& deCode, CalResultSet& set, bool buildIndex) override;
     bool LoadFloorResults(const std::vector<CString>& floors, const CString& qdCode, const CString& deCode, CalResultSet& set,
                           bool buildIndex) override;
+#endif
 
     bool DeleteResultsIn(const ResultFilter& filter) override;
     bool DeleteResultsNotIn(const std::vector<ResultFilter>& filters) override;
     bool DeleteResultsByKeys(const CString& qdCode, const CString& deCode, const ResultDeleteKeys& keys) override;
     bool PurgeUnmappedRows() override;
     bool KeepObjectNumFloors(const std::vector<CString>& floors);
+#ifndef QVRESULT_V1
     bool KeepSysVariableFloors(const std::vector<CString>& floors);
+#endif
 
     // The selection texts.
     CString BuildFilterWhere(const ResultFilter& filter) const;
@@ -50,36 +67,54 @@ public:
     CString BuildDeleteResultsNotIn(const std::vector<ResultFilter>& filters) const;
 
     bool CompactDatabase() override;
+#ifdef QVRESULT_V1
+    double GetResultValueByType(bool isQD, const CString& qdCode, const CString& deCode, bool withKind20, int unused) override;
+    double GetBackfillValue(bool isQD, const CString& qdCode, const CString& deCode) override;
+    double GetResultValueByCodes(bool isQD, const CString& qdCode, const CString& deCode) override;
+    // " AND T.[IsQD]=.." and the code conditions of the value queries; false when a code is not a
+    // whole number (it goes into the statement unquoted).
+    bool BuildValueConditions(bool isQD, const CString& qdCode, const CString& deCode, CString& out) const;
+    // The united value of every unit-type-3 pair of the query, times its divisor above 1.
+    double SumUnitedValues(const CString& sql);
+    CString BuildUserEditInsert(int calResultType, const UserEditEntry& entry) const;
+#else
     bool GetResultValuesA(bool isQD, const CString& qdCode, const CString& deCode, std::vector<NamedValue>& out) override;
     bool GetResultValuesB(bool isQD, const CString& qdCode, const CString& deCode, std::vector<NamedValue>& out) override;
     bool GetResultValues(bool isQD, const CString& qdCode, const CString& deCode, int itemType, int unitType,
                          std::vector<NamedValue>& out);
+    CString BuildUpdateUserEdit(const UserEditEntry& entry) const;
+#endif
     bool UpdateUserEditResults(const std::vector<UserEditEntry>& entries) override;
     int AddUserEditedResult(const UserEditEntry& entry) override;
-    CString BuildUpdateUserEdit(const UserEditEntry& entry) const;
 
-    bool FindRelatedComponents(const CString& compGuid, const CString& floor, const CString& qdCode, const CString& deCode,
-                               RelatedComponents& found) override;
-    bool GetRelatedComponents(const CString& floor, const CString& qdCode, const CString& deCode, std::vector<RelatedComponents>& out) override;
+    bool FindRelatedComponents(const CString& compGuid, const CString& floor, CodeArg qdCode, CodeArg deCode, RelatedComponents& found) override;
+    bool GetRelatedComponents(const CString& floor, CodeArg qdCode, CodeArg deCode, std::vector<RelatedComponents>& out) override;
+    CString BuildFindRelated(const CString& compGuid, const CString& floor, CodeArg qdCode, CodeArg deCode) const;
+    CString BuildGetRelated(const CString& floor, CodeArg qdCode, CodeArg deCode) const;
+#ifndef QVRESULT_V1
     bool GetRelatedComponentsByFloors(const std::vector<CString>& floors, std::map<CString, std::vector<CString>>& out) override;
-    CString BuildFindRelated(const CString& compGuid, const CString& floor, const CString& qdCode, const CString& deCode) const;
-    CString BuildGetRelated(const CString& floor, const CString& qdCode, const CString& deCode) const;
+#endif
 
     bool CheckDatabaseVersion() override;
     bool UpgradeDatabase(int version);
 
     bool SaveObjectNums(const std::vector<ObjectNumRow>& rows) override;
     bool LoadObjectNums(std::vector<ObjectNumRow>& rows) override;
+#ifdef QVRESULT_V1
+    bool DeleteObjectNums(const std::vector<CString>& floors, const std::vector<CString>& compIndexes) override;
+    static CString BuildDeleteObjectNums(const std::vector<CString>& floors, const std::vector<CString>& compIndexes);
+#else
     bool DeleteObjectNums(const std::vector<CString>& floors, const std::vector<int>& compTypes) override;
     bool SaveSysVariables(const std::vector<SysVariableRow>& rows) override;
     bool LoadSysVariables(std::vector<SysVariableRow>& rows) override;
     bool DeleteSysVariables(const std::vector<SysVariableFilter>& filters) override;
+    static CString BuildDeleteObjectNums(const std::vector<CString>& floors, const std::vector<int>& compTypes);
+    static CString BuildDeleteSysVariables(const std::vector<SysVariableFilter>& filters);
+#endif
     bool DeleteMappingRows(const std::vector<uint32_t>& ids) override;
     bool AddAttrRecordAndRelink(const AttrRecordRow& record, const CalResultEntry& entry) override;
 
-    // The statements of the deletions above.
-    static CString BuildDeleteObjectNums(const std::vector<CString>& floors, const std::vector<int>& compTypes);
-    static CString BuildDeleteSysVariables(const std::vector<SysVariableFilter>& filters);
+    // The statement of the deletion above.
     CString BuildDeleteMappingRows(const std::vector<uint32_t>& ids) const;
     // Runs one statement in its own operation frame.
     bool ExecuteInFrame(const CString& sql);
@@ -88,6 +123,11 @@ public:
     CString BuildResultJoinSelect() const;
     // " AND T.[QDCode]='..'" (bill items only) and " AND T.[DECode]='..'" for the codes that are set.
     CString BuildCodeConditions(const CString& qdCode, const CString& deCode) const;
+#ifdef QVRESULT_V1
+    CString CodeConditionsOf(int qdCode, int deCode) const { return BuildIntCodeConditions(qdCode, deCode); }
+#else
+    CString CodeConditionsOf(const CString& qdCode, const CString& deCode) const { return BuildCodeConditions(qdCode, deCode); }
+#endif
 
     bool Open(const CString& path, bool isQD);
     bool SetDatabasePath(const CString& path);
@@ -125,6 +165,8 @@ public:
     static unsigned LockWait();
 
 private:
+    // The six tables whole, then the mapping rows (with the code conditions, ordered or not).
+    bool LoadAllRows(CalResultSet& set, const CString& codes, bool ordered, bool index);
     // Reads the join's rows into the set; rows whose component is not in `only` (when given) add
     // no entry.
     bool LoadJoin(const CString& sql, CalResultSet& set, bool buildIndex, const std::set<CString>* only);
@@ -152,3 +194,6 @@ private:
 
 // A text value in a statement: between single quotes, every quote in it doubled.
 CString SqlText(const CString& value);
+// A text inside a LIKE pattern with ESCAPE '\': "%", "_" and the escape character match only
+// themselves; quotes doubled.
+CString LikeText(const CString& value);

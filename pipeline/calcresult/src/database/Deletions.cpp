@@ -33,7 +33,11 @@ namespace {
 CString AlternativeCondition(const ResultTables& t, const ComponentFilter& f)
 {
     std::vector<CString> parts;
+#ifdef QVRESULT_V1
+    if (!f.CompIndex.empty()) parts.push_back(Q(t.Component, L"CompIndex") + L"=" + SqlText(f.CompIndex));
+#else
     if (f.CompType != -1) parts.push_back(CString::Formatted(L"%s=%d", Q(t.Component, L"CompType"), f.CompType));
+#endif
     CString in;
     if (CQVDMDatabaseOper::BuildTextInList(f.CompGUIDs, t.Component, L"CompGUID", in)) parts.push_back(in);
     if (CQVDMDatabaseOper::BuildIntInList(f.ItemTypes, t.AttrRecord, L"ItemType", in)) parts.push_back(in);
@@ -192,6 +196,9 @@ bool CQVDMDatabaseOper::DeleteResultsNotIn(const std::vector<ResultFilter>& filt
 {
     OperationFrame frame(*this);
     if (!frame || !ExecuteSql(frame.Conn(), BuildDeleteResultsNotIn(filters))) return false;
+#ifdef QVRESULT_V1
+    return true;  // the object numbers are kept whole here
+#else
     std::vector<CString> floors;
     for (const auto& f : filters) floors.insert(floors.end(), f.EngFloors.begin(), f.EngFloors.end());
     if (floors.empty()) return true;
@@ -199,6 +206,7 @@ bool CQVDMDatabaseOper::DeleteResultsNotIn(const std::vector<ResultFilter>& filt
     const bool objectNums = KeepObjectNumFloors(floors);
     const bool sysVariables = KeepSysVariableFloors(floors);
     return objectNums && sysVariables;
+#endif
 }
 
 bool CQVDMDatabaseOper::KeepObjectNumFloors(const std::vector<CString>& floors)
@@ -207,11 +215,13 @@ bool CQVDMDatabaseOper::KeepObjectNumFloors(const std::vector<CString>& floors)
     return ExecuteInFrame(L"DELETE * FROM ObjectNumTable WHERE [ByFloor] NOT IN (" + InTexts(floors) + L");");
 }
 
+#ifndef QVRESULT_V1
 bool CQVDMDatabaseOper::KeepSysVariableFloors(const std::vector<CString>& floors)
 {
     if (floors.empty()) return true;
     return ExecuteInFrame(L"DELETE * FROM SysVariableTable WHERE [EngFloor] NOT IN (" + InTexts(floors) + L");");
 }
+#endif
 
 std::vector<CString> CQVDMDatabaseOper::BuildDeleteByKeys(const CString& qdCode, const CString& deCode, const ResultDeleteKeys& keys) const
 {
@@ -230,7 +240,11 @@ std::vector<CString> CQVDMDatabaseOper::BuildDeleteByKeys(const CString& qdCode,
         for (std::size_t i = at; i < end; ++i) {
             const ComponentGuidGroup& g = keys.Groups[i];
             if (i > at) clause += L" OR ";
+#ifdef QVRESULT_V1
+            clause += L"(" + Q(t.Component, L"CompIndex") + L"=" + SqlText(g.CompIndex);
+#else
             clause += L"(" + CString::Formatted(L"%s=%d", Q(t.Component, L"CompType"), g.CompType);
+#endif
             clause += L" AND " + Q(t.Component, L"CompGUID") + L" IN ( " + SqlText(g.CompGUID);
             for (const auto& more : g.MoreCompGUIDs) clause += L", " + SqlText(more);
             clause += L")";

@@ -221,6 +221,7 @@ bool DecodeBillCategory(const CString& text, BillCategory& c)
     return true;
 }
 
+#ifndef QVRESULT_V1
 CString EncodeCategory(const ResultRow& r) { return r.IsQD ? EncodeBillCategory(r.Category) : EncodeList(r.NormCategory); }
 
 void DecodeCategory(const CString& text, ResultRow& r)
@@ -228,3 +229,4 @@ void DecodeCategory(const CString& text, ResultRow& r)
     if (r.IsQD) DecodeBillCategory(text, r.Category);
     else DecodeList(text, r.NormCategory);
 }
+#endif

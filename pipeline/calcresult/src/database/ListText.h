@@ -69,6 +69,8 @@ void DecodeUserEditResult(const CString& text, std::array<CString, kUserEditText
 
 CString EncodeBillCategory(const BillCategory& c);
 bool DecodeBillCategory(const CString& text, BillCategory& c);
+#ifndef QVRESULT_V1
 // The category column of a result in the form its IsQD chooses.
 CString EncodeCategory(const ResultRow& r);
 void DecodeCategory(const CString& text, ResultRow& r);
+#endif

@@ -58,6 +58,25 @@ int FindOrRead(std::vector<Row>& rows, Positions& at, int id, Read read)
 
 }  // namespace
 
+#ifdef QVRESULT_V1
+CString CQVDMDatabaseOper::BuildResultJoinSelect() const
+{
+    const ResultTables& t = m_tables;
+    const CString columns = Q(t.ResultMapping, L"ID") +
+                            L",[EngID],[FloorID],[ComponentID],[AttrID],[AttrRecordID],[ResultID],"
+                            L"[QDCode],[DECode],[QDName],[DEName],[OutDesignLevel],[NaturalLevel]," +
+                            Q(t.Floor, L"EngFloor") + L",[QualityFloor],[FloorUnderLevel],[FloorHeight],[CompGUID]," + Q(t.Component, L"DispName") +
+                            L",[AxisPosition],[CompIndex],[RelativeItems],[AddInfoItems]," + Q(t.Attr, L"AttrName") +
+                            L",[SectCode],[SectInfo],[Paramters],[IsQD],[QDIndex],[Index],[Name],[Unit],[UnitType],[MutiType],[ItemType],"
+                            L"[Expression],[ResultItems],[ResultZengJias],[ResultKouJians],[CalResultType],[UserEditResult]";
+    return CString::Formatted(L"SELECT %s FROM %s,%s,%s,%s,%s,%s,%s WHERE %s=%s AND %s=%s AND %s=%s AND %s=%s AND %s=%s AND %s=%s", columns,
+                              t.ResultMapping, t.Eng, t.Floor, t.Component, t.Attr, t.AttrRecord, t.Result, Q(t.ResultMapping, L"EngID"),
+                              Q(t.Eng, L"ID"), Q(t.ResultMapping, L"FloorID"), Q(t.Floor, L"ID"), Q(t.ResultMapping, L"ComponentID"),
+                              Q(t.Component, L"ID"), Q(t.ResultMapping, L"AttrID"), Q(t.Attr, L"ID"), Q(t.ResultMapping, L"AttrRecordID"),
+                              Q(t.AttrRecord, L"ID"), Q(t.ResultMapping, L"ResultID"), Q(t.Result, L"ID"));
+}
+
+#else
 CString CQVDMDatabaseOper::BuildResultJoinSelect() const
 {
     const ResultTables& t = m_tables;
@@ -78,6 +97,8 @@ CString CQVDMDatabaseOper::BuildResultJoinSelect() const
                               Q(t.AttrRecord, L"ID"), Q(t.ResultMapping, L"ResultID"), Q(t.Result, L"ID"));
 }
 
+#endif
+
 CString CQVDMDatabaseOper::BuildCodeConditions(const CString& qdCode, const CString& deCode) const
 {
     CString out;
@@ -86,6 +107,101 @@ CString CQVDMDatabaseOper::BuildCodeConditions(const CString& qdCode, const CStr
     return out;
 }
 
+#ifdef QVRESULT_V1
+CString CQVDMDatabaseOper::BuildIntCodeConditions(int qdCode, int deCode) const
+{
+    CString out;
+    if (qdCode > 0) out += CString::Formatted(L" AND %s=%d", Q(m_tables.Eng, L"QDCode"), qdCode);
+    if (deCode > 0) out += CString::Formatted(L" AND %s=%d", Q(m_tables.Eng, L"DECode"), deCode);
+    return out;
+}
+
+bool CQVDMDatabaseOper::LoadFloorResults(const std::vector<CString>& floors, CalResultSet& set)
+{
+    CString sql = BuildResultJoinSelect();
+    CString in;
+    if (BuildTextInList(floors, m_tables.Component, L"EngFloor", in)) sql += L" AND " + in;
+    return LoadJoin(sql + L";", set, false, nullptr);
+}
+
+bool CQVDMDatabaseOper::LoadComponentResults(const std::vector<CString>& compGuids, const CString& floor, int qdCode, int deCode,
+                                             CalResultSet& set)
+{
+    CString sql = BuildResultJoinSelect() + BuildIntCodeConditions(qdCode, deCode);
+    if (!floor.empty()) sql += L" AND " + Q(m_tables.Component, L"EngFloor") + L"=" + SqlText(floor);
+    // A long list is filtered in memory rather than written into the statement.
+    constexpr std::size_t kListedInStatement = 10000;
+    if (compGuids.size() < kListedInStatement) {
+        CString in;
+        if (BuildTextInList(compGuids, m_tables.Component, L"CompGUID", in)) sql += L" AND " + in;
+        return LoadJoin(sql + L";", set, false, nullptr);
+    }
+    const std::set<CString> only(compGuids.begin(), compGuids.end());
+    return LoadJoin(sql + L";", set, false, &only);
+}
+
+namespace {
+
+bool IsBeamPath(const CString& compIndex)
+{
+    for (const wchar_t* path : {L"L\\KL", L"L\\CL", L"L\\DL", L"L\\QL", L"L\\GL"})
+        if (compIndex == path) return true;
+    return false;
+}
+
+// The first type-4 tie of a component: the component (First) on a floor (Second) it belongs to.
+const RelativeItem* FirstFloorTie(const std::vector<RelativeItem>& items)
+{
+    for (const auto& item : items)
+        if (item.Type == 4) return &item;
+    return nullptr;
+}
+
+}  // namespace
+
+bool CQVDMDatabaseOper::LoadResultsByComponents(const std::vector<CString>& compGuids, const CString& floor, int qdCode, int deCode,
+                                                CalResultSet& set)
+{
+    if (!LoadComponentResults(compGuids, floor, qdCode, deCode, set)) return false;
+    std::set<CString> beams;
+    for (const auto& component : set.Components)
+        if (IsBeamPath(component.CompIndex)) beams.insert(component.CompGUID);
+    if (beams.empty() || floor.empty()) return true;
+
+    // The components elsewhere that the beams hold on this floor.
+    const ResultTables& t = m_tables;
+    const CString sql = CString::Formatted(L"SELECT %s, %s FROM %s,%s,%s WHERE %s=%s AND %s=%s AND %s LIKE '%%%d~~%s%%' ESCAPE '\\'",
+                                           Q(t.Component, L"CompGUID"), Q(t.Component, L"RelativeItems"), t.Component, t.ResultMapping, t.Eng,
+                                           Q(t.ResultMapping, L"EngID"), Q(t.Eng, L"ID"), Q(t.ResultMapping, L"ComponentID"),
+                                           Q(t.Component, L"ID"), Q(t.Component, L"RelativeItems"), 4, LikeText(floor)) +
+                        BuildIntCodeConditions(qdCode, deCode) + L";";
+    std::vector<CString> tied;
+    {
+        OperationFrame frame(*this);
+        if (!frame) return false;
+        if (auto c = OpenRecordset(frame.Conn(), sql)) {
+            for (; !c->IsEOF(); c->MoveNext()) {
+                std::vector<RelativeItem> items;
+                DecodeList(ReadText(*c, 1), items);
+                const RelativeItem* tie = FirstFloorTie(items);
+                if (tie && tie->Second == floor && beams.count(tie->First)) tied.push_back(ReadText(*c, 0));
+            }
+        }
+    }
+    if (tied.empty()) return true;
+    return LoadComponentResults(tied, L"", qdCode, deCode, set);
+}
+
+bool CQVDMDatabaseOper::LoadRelatedResults(const CString& compGuid, const CString& floor, int qdCode, int deCode, CalResultSet& set)
+{
+    if (compGuid.empty() || floor.empty()) return false;
+    const CString sql = BuildResultJoinSelect() + BuildIntCodeConditions(qdCode, deCode) +
+                        CString::Formatted(L" AND %s LIKE '%%%d~~%s~~%s~~%%' ESCAPE '\\';", Q(m_tables.Component, L"RelativeItems"), 4,
+                                           LikeText(floor), LikeText(compGuid));
+    return LoadJoin(sql, set, false, nullptr);
+}
+
+#else
 bool CQVDMDatabaseOper::LoadFloorResults(const std::vector<CString>& floors, const CString& qdCode, const CString& deCode, CalResultSet& set,
                                          bool buildIndex)
 {
@@ -111,7 +227,9 @@ bool CQVDMDatabaseOper::LoadResultsByComponents(const std::vector<CString>& comp
     return LoadJoin(sql + L";", set, buildIndex, &only);
 }
 
-bool CQVDMDatabaseOper::LoadJoin(const CString& sql, CalResultSet& set, bool buildIndex, const std::set<CString>* only)
+#endif
+
+bool CQVDMDatabaseOper::LoadJoin(const CString& sql, CalResultSet& set, [[maybe_unused]] bool buildIndex, const std::set<CString>* only)
 {
     int version = -1;
     if (!ReadDbVersion(version)) return false;
@@ -126,7 +244,12 @@ bool CQVDMDatabaseOper::LoadJoin(const CString& sql, CalResultSet& set, bool bui
         const EngColumns engColumns(*c, false);
         const FloorColumns floorColumns(*c, false);
         const ComponentColumns componentColumns(*c, false);
+#ifdef QVRESULT_V1
+        AttrColumns attrColumns(*c, false);
+        attrColumns.dispName = -1;  // the join's DispName is the component's
+#else
         const AttrColumns attrColumns(*c, false);
+#endif
         const AttrRecordColumns recordColumns(*c, false);
         const ResultColumns resultColumns(*c, false);
         for (; !c->IsEOF(); c->MoveNext()) {
@@ -152,17 +275,30 @@ bool CQVDMDatabaseOper::LoadJoin(const CString& sql, CalResultSet& set, bool bui
             }
             e.MappingID = static_cast<uint32_t>(c->GetInt(mappingId));
             set.Entries.push_back(e);
+#ifndef QVRESULT_V1
             if (buildIndex) {
                 InsertResultIndexEntry(index, e, static_cast<int>(set.Entries.size() - 1), set.Components[e.ComponentIndex].CompType,
                                        set.AttrRecords[e.AttrRecordIndex], *set.Results[e.ResultIndex]);
             }
+#endif
         }
     }
+#ifndef QVRESULT_V1
     if (buildIndex) HandOverResultIndex(index, set.ResultGroups, set.LooseEntries);
+#endif
     return true;
 }
 
+#ifdef QVRESULT_V1
+bool CQVDMDatabaseOper::LoadResultData(CalResultSet& set, bool ordered) { return LoadAllRows(set, {}, ordered, false); }
+#else
 bool CQVDMDatabaseOper::LoadResultData(CalResultSet& set, const CString& qdCode, const CString& deCode, bool ordered, bool buildIndex)
+{
+    return LoadAllRows(set, BuildCodeConditions(qdCode, deCode), ordered, buildIndex && m_isQD);
+}
+#endif
+
+bool CQVDMDatabaseOper::LoadAllRows(CalResultSet& set, const CString& codes, bool ordered, [[maybe_unused]] bool index)
 {
     int version = -1;
     if (!ReadDbVersion(version)) return false;
@@ -170,8 +306,6 @@ bool CQVDMDatabaseOper::LoadResultData(CalResultSet& set, const CString& qdCode,
     if (!frame) return false;
     dblink::Connection& conn = frame.Conn();
     const ResultTables& t = m_tables;
-    const bool index = buildIndex && m_isQD;
-    const CString codes = BuildCodeConditions(qdCode, deCode);
 
     // The six tables whole, in ID order.
     auto readAll = [&](const CString& table, auto read) {
@@ -227,10 +361,14 @@ bool CQVDMDatabaseOper::LoadResultData(CalResultSet& set, const CString& qdCode,
             Q(t.ResultMapping, L"ResultID"), Q(t.Result, L"ID"));
         sql += codes + CString::Formatted(L" ORDER BY %s,%s,%s;", Q(t.Floor, L"QualityFloor"), Q(t.Attr, L"DispName"), Q(t.AttrRecord, L"Name"));
     } else {
+#ifdef QVRESULT_V1
+        sql = L"SELECT * FROM " + t.ResultMapping;
+#else
         sql = L"SELECT " + Q(t.ResultMapping, L"ID") + L",[EngID],[FloorID],[ComponentID],[AttrID],[AttrRecordID],[ResultID] FROM " +
               t.ResultMapping;
         if (!codes.empty()) sql += L"," + t.Eng + L" WHERE " + Q(t.ResultMapping, L"EngID") + L"=" + Q(t.Eng, L"ID") + codes;
         sql += L" ORDER BY " + Q(t.ResultMapping, L"ID") + L";";
+#endif
     }
 
     // The vectors are in ascending ID order: keys are found by bisection.
@@ -261,12 +399,16 @@ bool CQVDMDatabaseOper::LoadResultData(CalResultSet& set, const CString& qdCode,
                 continue;
             e.MappingID = static_cast<uint32_t>(c->GetInt(mappingId));
             set.Entries.push_back(e);
+#ifndef QVRESULT_V1
             if (index) {
                 InsertResultIndexEntry(resultIndex, e, static_cast<int>(set.Entries.size() - 1), set.Components[e.ComponentIndex].CompType,
                                        set.AttrRecords[e.AttrRecordIndex], *set.Results[e.ResultIndex]);
             }
+#endif
         }
     }
+#ifndef QVRESULT_V1
     if (index) HandOverResultIndex(resultIndex, set.ResultGroups, set.LooseEntries);
+#endif
     return true;
 }

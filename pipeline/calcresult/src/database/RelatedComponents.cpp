@@ -7,17 +7,6 @@ namespace {
 
 CString Q(const CString& table, const wchar_t* column) { return table + L".[" + column + L"]"; }
 
-// A text inside a LIKE pattern: "%", "_" and the escape character match only themselves.
-CString LikeText(const CString& value)
-{
-    CString out;
-    for (wchar_t c : value) {
-        if (c == L'%' || c == L'_' || c == L'\\') out += L'\\';
-        out += c == L'\'' ? CString(L"''") : CString(1, c);
-    }
-    return out;
-}
-
 std::vector<CString> TiedGuids(const CString& relativeItems)
 {
     ComponentRow row;
@@ -30,29 +19,25 @@ std::vector<CString> TiedGuids(const CString& relativeItems)
 }  // namespace
 
 // The components of the floor booked to results of the codes.
-static CString BookedComponents(const CQVDMDatabaseOper& db, const CString& head, const CString& floor, const CString& qdCode,
-                                const CString& deCode)
+static CString BookedComponents(const CQVDMDatabaseOper& db, const CString& head, const CString& floor, const CString& codeConditions)
 {
     const ResultTables& t = db.Tables();
-    CString sql = CString::Formatted(L"%s %s,%s FROM %s,%s,%s WHERE %s=%s AND %s=%s AND %s=%s", head, Q(t.Component, L"CompGUID"),
-                                     Q(t.Component, L"RelativeItems"), t.Component, t.ResultMapping, t.Eng, Q(t.ResultMapping, L"EngID"),
-                                     Q(t.Eng, L"ID"), Q(t.ResultMapping, L"ComponentID"), Q(t.Component, L"ID"), Q(t.Component, L"EngFloor"),
-                                     SqlText(floor));
-    if (db.IsQD() && CQVDMDatabaseOper::IsFilterValue(qdCode)) sql += L" AND " + Q(t.Eng, L"QDCode") + L"=" + SqlText(qdCode);
-    if (CQVDMDatabaseOper::IsFilterValue(deCode)) sql += L" AND " + Q(t.Eng, L"DECode") + L"=" + SqlText(deCode);
-    return sql;
+    return CString::Formatted(L"%s %s,%s FROM %s,%s,%s WHERE %s=%s AND %s=%s AND %s=%s", head, Q(t.Component, L"CompGUID"),
+                              Q(t.Component, L"RelativeItems"), t.Component, t.ResultMapping, t.Eng, Q(t.ResultMapping, L"EngID"), Q(t.Eng, L"ID"),
+                              Q(t.ResultMapping, L"ComponentID"), Q(t.Component, L"ID"), Q(t.Component, L"EngFloor"), SqlText(floor)) +
+           codeConditions;
 }
 
-CString CQVDMDatabaseOper::BuildFindRelated(const CString& compGuid, const CString& floor, const CString& qdCode, const CString& deCode) const
+CString CQVDMDatabaseOper::BuildFindRelated(const CString& compGuid, const CString& floor, CodeArg qdCode, CodeArg deCode) const
 {
-    return BookedComponents(*this, L"SELECT TOP 1", floor, qdCode, deCode) +
+    return BookedComponents(*this, L"SELECT TOP 1", floor, CodeConditionsOf(qdCode, deCode)) +
            CString::Formatted(L" AND (%s=%s OR %s LIKE '%%%d~~%s~~%s~~%%' ESCAPE '\\');", Q(m_tables.Component, L"CompGUID"), SqlText(compGuid),
                               Q(m_tables.Component, L"RelativeItems"), 5, LikeText(floor), LikeText(compGuid));
 }
 
-CString CQVDMDatabaseOper::BuildGetRelated(const CString& floor, const CString& qdCode, const CString& deCode) const
+CString CQVDMDatabaseOper::BuildGetRelated(const CString& floor, CodeArg qdCode, CodeArg deCode) const
 {
-    CString sql = BookedComponents(*this, L"SELECT", floor, qdCode, deCode);
+    CString sql = BookedComponents(*this, L"SELECT", floor, CodeConditionsOf(qdCode, deCode));
     if (!floor.empty())
         sql += CString::Formatted(L" AND %s LIKE '%%%d~~%s~~%%' ESCAPE '\\'", Q(m_tables.Component, L"RelativeItems"), 5, LikeText(floor));
     else
@@ -60,7 +45,7 @@ CString CQVDMDatabaseOper::BuildGetRelated(const CString& floor, const CString& 
     return sql + L";";
 }
 
-bool CQVDMDatabaseOper::FindRelatedComponents(const CString& compGuid, const CString& floor, const CString& qdCode, const CString& deCode,
+bool CQVDMDatabaseOper::FindRelatedComponents(const CString& compGuid, const CString& floor, CodeArg qdCode, CodeArg deCode,
                                               RelatedComponents& found)
 {
     found.CompGUID.clear();
@@ -76,7 +61,7 @@ bool CQVDMDatabaseOper::FindRelatedComponents(const CString& compGuid, const CSt
     return true;
 }
 
-bool CQVDMDatabaseOper::GetRelatedComponents(const CString& floor, const CString& qdCode, const CString& deCode, std::vector<RelatedComponents>& out)
+bool CQVDMDatabaseOper::GetRelatedComponents(const CString& floor, CodeArg qdCode, CodeArg deCode, std::vector<RelatedComponents>& out)
 {
     const CString sql = BuildGetRelated(floor, qdCode, deCode);
     OperationFrame frame(*this);
@@ -87,6 +72,7 @@ bool CQVDMDatabaseOper::GetRelatedComponents(const CString& floor, const CString
     return true;
 }
 
+#ifndef QVRESULT_V1
 bool CQVDMDatabaseOper::GetRelatedComponentsByFloors(const std::vector<CString>& floors, std::map<CString, std::vector<CString>>& out)
 {
     if (floors.empty()) return false;
@@ -111,3 +97,4 @@ bool CQVDMDatabaseOper::GetRelatedComponentsByFloors(const std::vector<CString>&
     }
     return true;
 }
+#endif

@@ -26,6 +26,34 @@ FloorColumns::FloorColumns(const dblink::Cursor& c, bool withId)
 {
 }
 
+#ifdef QVRESULT_V1
+ComponentColumns::ComponentColumns(const dblink::Cursor& c, bool withId)
+    : id(IdColumn(c, withId)), engFloor(Column(c, L"EngFloor")), compGuid(Column(c, L"CompGUID")), dispName(Column(c, L"DispName")),
+      axisPosition(Column(c, L"AxisPosition")), compIndex(Column(c, L"CompIndex")), relativeItems(Column(c, L"RelativeItems")),
+      addInfoItems(Column(c, L"AddInfoItems"))
+{
+}
+
+AttrColumns::AttrColumns(const dblink::Cursor& c, bool withId)
+    : id(IdColumn(c, withId)), attrName(Column(c, L"AttrName")), sectCode(Column(c, L"SectCode")), dispName(Column(c, L"DispName")),
+      paramters(Column(c, L"Paramters"))
+{
+}
+
+AttrRecordColumns::AttrRecordColumns(const dblink::Cursor& c, bool withId)
+    : id(IdColumn(c, withId)), attrName(Column(c, L"AttrName")), isQD(Column(c, L"IsQD")), qdIndex(Column(c, L"QDIndex")),
+      index(Column(c, L"Index")), name(Column(c, L"Name")), unit(Column(c, L"Unit")), unitType(Column(c, L"UnitType")),
+      mutiType(Column(c, L"MutiType")), itemType(Column(c, L"ItemType")), expression(Column(c, L"Expression"))
+{
+}
+
+ResultColumns::ResultColumns(const dblink::Cursor& c, bool withId)
+    : id(IdColumn(c, withId)), resultItems(Column(c, L"ResultItems")), zengJias(Column(c, L"ResultZengJias")),
+      kouJians(Column(c, L"ResultKouJians")), calResultType(Column(c, L"CalResultType")), userEditResult(Column(c, L"UserEditResult"))
+{
+}
+
+#else
 ComponentColumns::ComponentColumns(const dblink::Cursor& c, bool withId)
     : id(IdColumn(c, withId)), engFloor(Column(c, L"EngFloor")), compGuid(Column(c, L"CompGUID")),
       axisPosition(Column(c, L"AxisPosition")), compType(Column(c, L"CompType")), relativeItems(Column(c, L"RelativeItems")),
@@ -53,6 +81,8 @@ ResultColumns::ResultColumns(const dblink::Cursor& c, bool withId)
       qdListIndex(Column(c, L"QdListIndex"))
 {
 }
+
+#endif
 
 CString ReadText(const dblink::Cursor& c, int column) { return c.IsNull(column) ? CString() : c.GetText(column); }
 
@@ -100,6 +130,56 @@ void ReadFloorRow(const dblink::Cursor& c, const FloorColumns& k, FloorRow& row)
     row.FloorHeight = ReadReal(c, k.floorHeight);
 }
 
+#ifdef QVRESULT_V1
+// Columns a statement does not select (-1) leave their fields as they are.
+void ReadComponentRow(const dblink::Cursor& c, const ComponentColumns& k, ComponentRow& row)
+{
+    if (k.id >= 0) row.ID = ReadInt(c, k.id);
+    row.EngFloor = ReadText(c, k.engFloor);
+    row.CompGUID = ReadText(c, k.compGuid);
+    if (k.dispName >= 0) row.DispName = ReadText(c, k.dispName);
+    row.AxisPosition = ReadText(c, k.axisPosition);
+    row.CompIndex = ReadText(c, k.compIndex);
+    DecodeList(ReadText(c, k.relativeItems), row.RelativeItems);
+    DecodeList(ReadText(c, k.addInfoItems), row.AddInfoItems);
+}
+
+bool ReadAttrRow(const dblink::Cursor& c, const AttrColumns& k, AttrRow& row)
+{
+    if (k.id >= 0) row.ID = ReadInt(c, k.id);
+    row.AttrName = ReadText(c, k.attrName);
+    row.SectCode = ReadInt(c, k.sectCode);
+    if (k.dispName >= 0) row.DispName = ReadText(c, k.dispName);
+    DecodeList(ReadText(c, k.paramters), row.Paramters);
+    return true;
+}
+
+void ReadAttrRecordRow(const dblink::Cursor& c, const AttrRecordColumns& k, AttrRecordRow& row)
+{
+    if (k.id >= 0) row.ID = ReadInt(c, k.id);
+    if (k.attrName >= 0) row.AttrName = ReadText(c, k.attrName);
+    row.IsQD = ReadFlag(c, k.isQD);
+    row.QDIndex = ReadInt(c, k.qdIndex);
+    row.Index = ReadText(c, k.index);
+    row.Name = ReadText(c, k.name);
+    row.Unit = ReadText(c, k.unit);
+    row.UnitType = ReadInt(c, k.unitType);
+    row.MutiType = ReadInt(c, k.mutiType);
+    row.ItemType = ReadInt(c, k.itemType);
+    row.Expression = ReadText(c, k.expression);
+}
+
+void ReadResultRow(const dblink::Cursor& c, const ResultColumns& k, ResultRow& row)
+{
+    if (k.id >= 0) row.ID = ReadInt(c, k.id);
+    DecodeList(ReadText(c, k.resultItems), row.ResultItems);
+    DecodeList(ReadText(c, k.zengJias), row.ResultZengJias);
+    DecodeList(ReadText(c, k.kouJians), row.ResultKouJians);
+    row.CalResultType = ReadInt(c, k.calResultType);
+    DecodeUserEditResult(ReadText(c, k.userEditResult), row.UserEditResult);
+}
+
+#else
 void ReadComponentRow(const dblink::Cursor& c, const ComponentColumns& k, ComponentRow& row)
 {
     if (k.id >= 0) row.ID = ReadInt(c, k.id);
@@ -148,5 +228,45 @@ void ReadResultRow(const dblink::Cursor& c, const ResultColumns& k, ResultRow& r
     DecodeCategory(ReadText(c, k.category), row);
     row.QdListIndex = ReadInt(c, k.qdListIndex);
 }
+
+#endif
+
+#ifdef QVRESULT_V1
+CString AttrRecordInsertText(const CString& table)
+{
+    return L"INSERT INTO " + table +
+           L" ([AttrName], [IsQD], [QDIndex], [Index], [Name], [Unit], [UnitType], [MutiType], [ItemType], [Expression]) "
+           L"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+}
+
+void BindAttrRecord(dblink::Statement& s, const AttrRecordRow& row)
+{
+    s.BindText(1, row.AttrName);
+    s.BindFlag(2, row.IsQD);
+    s.BindInt(3, row.QDIndex);
+    s.BindText(4, row.Index);
+    s.BindText(5, row.Name);
+    s.BindText(6, row.Unit);
+    s.BindInt(7, row.UnitType);
+    s.BindInt(8, row.MutiType);
+    s.BindInt(9, row.ItemType);
+    s.BindText(10, row.Expression);
+}
+#else
+CString AttrRecordInsertText(const CString& table)
+{
+    return L"INSERT INTO " + table + L" ([RefGUID], [Index], [Name], [Unit], [ItemType], [Expression]) VALUES (?, ?, ?, ?, ?, ?)";
+}
+
+void BindAttrRecord(dblink::Statement& s, const AttrRecordRow& row)
+{
+    s.BindText(1, row.RefGUID);
+    s.BindText(2, row.Index);
+    s.BindText(3, row.Name);
+    s.BindText(4, row.Unit);
+    s.BindInt(5, row.ItemType);
+    s.BindText(6, row.Expression);
+}
+#endif
 
 CString StoredName(const CString& name) { return name.size() > 255 ? CString(name.substr(name.size() - 255)) : name; }

@@ -14,6 +14,24 @@ struct FloorColumns {
     FloorColumns(const dblink::Cursor& c, bool withId);
     int id, engFloor, qualityFloor, floorUnderLevel, floorHeight;
 };
+#ifdef QVRESULT_V1
+struct ComponentColumns {
+    ComponentColumns(const dblink::Cursor& c, bool withId);
+    int id, engFloor, compGuid, dispName, axisPosition, compIndex, relativeItems, addInfoItems;
+};
+struct AttrColumns {
+    AttrColumns(const dblink::Cursor& c, bool withId);
+    int id, attrName, sectCode, dispName, paramters;
+};
+struct AttrRecordColumns {
+    AttrRecordColumns(const dblink::Cursor& c, bool withId);
+    int id, attrName, isQD, qdIndex, index, name, unit, unitType, mutiType, itemType, expression;
+};
+struct ResultColumns {
+    ResultColumns(const dblink::Cursor& c, bool withId);
+    int id, resultItems, zengJias, kouJians, calResultType, userEditResult;
+};
+#else
 struct ComponentColumns {
     ComponentColumns(const dblink::Cursor& c, bool withId);
     int id, engFloor, compGuid, axisPosition, compType, relativeItems, addInfoItems;
@@ -30,6 +48,7 @@ struct ResultColumns {
     ResultColumns(const dblink::Cursor& c, bool withId);
     int id, resultItems, zengJias, kouJians, calResultType, userEditResult, unitType, mutiType, isQD, category, qdListIndex;
 };
+#endif
 
 // Text fields read a null as the empty text; integer, real and flag fields refuse a null with a
 // DbError, as a value that does not convert.
@@ -47,6 +66,10 @@ void ReadComponentRow(const dblink::Cursor& c, const ComponentColumns& k, Compon
 bool ReadAttrRow(const dblink::Cursor& c, const AttrColumns& k, AttrRow& row);
 void ReadAttrRecordRow(const dblink::Cursor& c, const AttrRecordColumns& k, AttrRecordRow& row);
 void ReadResultRow(const dblink::Cursor& c, const ResultColumns& k, ResultRow& row);
+
+// The insertion of an attribute record with every column but the ID, and its values.
+CString AttrRecordInsertText(const CString& table);
+void BindAttrRecord(dblink::Statement& s, const AttrRecordRow& row);
 
 // A name as stored: its last 255 characters.
 CString StoredName(const CString& name);

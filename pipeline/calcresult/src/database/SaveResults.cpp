@@ -120,6 +120,113 @@ void SaveFloorRows(dblink::Connection& conn, const CString& table, std::vector<F
     }
 }
 
+#ifdef QVRESULT_V1
+// Components are known by type path and GUID, attribute sets by name; a record has no key of its
+// own in this schema, so every record is added.
+void SaveComponentRows(dblink::Connection& conn, const CString& table, std::vector<ComponentRow>& rows)
+{
+    std::map<std::pair<CString, CString>, int> index;  // (type path, GUID) of the stored rows; the first wins
+    {
+        auto c = conn.OpenCursor(L"SELECT [ID], [CompGUID], [CompIndex] FROM " + table + L" ORDER BY ID");
+        const int id = c->ColumnIndex(L"ID"), guid = c->ColumnIndex(L"CompGUID"), type = c->ColumnIndex(L"CompIndex");
+        for (; !c->IsEOF(); c->MoveNext()) index.emplace(std::make_pair(ReadText(*c, type), ReadText(*c, guid)), ReadInt(*c, id));
+    }
+    auto update = conn.Prepare(L"UPDATE " + table +
+                               L" SET [DispName]=?, [AxisPosition]=?, [CompIndex]=?, [RelativeItems]=?, [AddInfoItems]=? WHERE [ID]=?");
+    auto insert = conn.Prepare(L"INSERT INTO " + table +
+                               L" ([EngFloor], [CompGUID], [DispName], [AxisPosition], [CompIndex], [RelativeItems], [AddInfoItems]) "
+                               L"VALUES (?, ?, ?, ?, ?, ?, ?)");
+    for (auto& row : rows) {
+        auto found = index.find(std::make_pair(row.CompIndex, row.CompGUID));
+        if (found != index.end()) {
+            row.ID = found->second;
+            update->BindText(1, row.DispName);
+            update->BindText(2, row.AxisPosition);
+            update->BindText(3, row.CompIndex);
+            update->BindText(4, EncodeList(row.RelativeItems));
+            update->BindText(5, EncodeList(row.AddInfoItems));
+            update->BindInt(6, row.ID);
+            if (update->Execute() == 1) continue;  // else gone: added anew
+        }
+        insert->BindText(1, row.EngFloor);
+        insert->BindText(2, row.CompGUID);
+        insert->BindText(3, row.DispName);
+        insert->BindText(4, row.AxisPosition);
+        insert->BindText(5, row.CompIndex);
+        insert->BindText(6, EncodeList(row.RelativeItems));
+        insert->BindText(7, EncodeList(row.AddInfoItems));
+        insert->Execute();
+        row.ID = NewId(conn);
+    }
+}
+
+void BindAttr(dblink::Statement& s, const AttrRow& row)
+{
+    s.BindText(1, row.AttrName);
+    s.BindInt(2, row.SectCode);
+    s.BindText(3, row.SectInfo);
+    s.BindText(4, row.DispName);
+    s.BindText(5, EncodeList(row.Paramters));
+}
+
+void SaveAttrRows(dblink::Connection& conn, const CString& table, std::vector<AttrRow>& rows)
+{
+    std::map<CString, int> stored, batch;
+    {
+        auto c = conn.OpenCursor(L"SELECT [ID], [AttrName] FROM " + table + L" ORDER BY ID");
+        const int id = c->ColumnIndex(L"ID"), name = c->ColumnIndex(L"AttrName");
+        for (; !c->IsEOF(); c->MoveNext()) stored.emplace(ReadText(*c, name), ReadInt(*c, id));
+    }
+    auto update = conn.Prepare(L"UPDATE " + table + L" SET [AttrName]=?, [SectCode]=?, [SectInfo]=?, [DispName]=?, [Paramters]=? WHERE [ID]=?");
+    auto insert = conn.Prepare(L"INSERT INTO " + table + L" ([AttrName], [SectCode], [SectInfo], [DispName], [Paramters]) VALUES (?, ?, ?, ?, ?)");
+    for (auto& row : rows) {
+        auto inBatch = batch.find(row.AttrName);
+        if (inBatch != batch.end()) {
+            row.ID = inBatch->second;
+            continue;
+        }
+        auto inStore = stored.find(row.AttrName);
+        if (inStore != stored.end()) {
+            row.ID = inStore->second;
+            BindAttr(*update, row);
+            update->BindInt(6, row.ID);
+            if (update->Execute() == 1) continue;
+        }
+        BindAttr(*insert, row);
+        insert->Execute();
+        row.ID = NewId(conn);
+        batch.emplace(row.AttrName, row.ID);
+    }
+}
+
+void SaveAttrRecordRows(dblink::Connection& conn, const CString& table, std::vector<AttrRecordRow>& rows)
+{
+    auto insert = conn.Prepare(AttrRecordInsertText(table));
+    for (auto& row : rows) {
+        BindAttrRecord(*insert, row);
+        insert->Execute();
+        row.ID = NewId(conn);
+    }
+}
+
+void SaveResultRows(dblink::Connection& conn, const CString& table, std::vector<std::unique_ptr<ResultRow>>& rows)
+{
+    auto insert = conn.Prepare(L"INSERT INTO " + table +
+                               L" ([ResultItems], [ResultZengJias], [ResultKouJians], [CalResultType], [UserEditResult]) VALUES (?, ?, ?, ?, ?)");
+    for (auto& row : rows) {
+        if (!row) continue;
+        insert->BindText(1, EncodeList(row->ResultItems));
+        insert->BindText(2, EncodeList(row->ResultZengJias));
+        insert->BindText(3, EncodeList(row->ResultKouJians));
+        insert->BindInt(4, row->CalResultType);
+        if (AreAllTextsEmpty(row->UserEditResult)) insert->BindNull(5);  // the column keeps no edit
+        else insert->BindText(5, EncodeUserEditResult(row->UserEditResult));
+        insert->Execute();
+        row->ID = NewId(conn);
+    }
+}
+
+#else
 void SaveComponentRows(dblink::Connection& conn, const CString& table, std::vector<ComponentRow>& rows)
 {
     std::map<std::pair<int, CString>, int> index;  // (type, GUID) of the stored rows; the first wins
@@ -209,19 +316,14 @@ void SaveAttrRecordRows(dblink::Connection& conn, const CString& table, std::vec
         const int id = c->ColumnIndex(L"ID"), guid = c->ColumnIndex(L"RefGUID");
         for (; !c->IsEOF(); c->MoveNext()) index.emplace(ReadText(*c, guid), ReadInt(*c, id));
     }
-    auto insert = conn.Prepare(L"INSERT INTO " + table + L" ([RefGUID], [Index], [Name], [Unit], [ItemType], [Expression]) VALUES (?, ?, ?, ?, ?, ?)");
+    auto insert = conn.Prepare(AttrRecordInsertText(table));
     for (auto& row : rows) {
         auto found = index.find(row.RefGUID);
         if (found != index.end()) {
             row.ID = found->second;
             continue;
         }
-        insert->BindText(1, row.RefGUID);
-        insert->BindText(2, row.Index);
-        insert->BindText(3, row.Name);
-        insert->BindText(4, row.Unit);
-        insert->BindInt(5, row.ItemType);
-        insert->BindText(6, row.Expression);
+        BindAttrRecord(*insert, row);
         insert->Execute();
         row.ID = NewId(conn);
         index.emplace(row.RefGUID, row.ID);
@@ -250,6 +352,8 @@ void SaveResultRows(dblink::Connection& conn, const CString& table, std::vector<
         row->ID = NewId(conn);
     }
 }
+
+#endif
 
 void SaveMappingRows(dblink::Connection& conn, const CString& table, const CalResultSet& set)
 {

@@ -36,6 +36,20 @@ bool CQVDMDatabaseOper::ExecuteInFrame(const CString& sql)
     return frame && ExecuteSql(frame.Conn(), sql);
 }
 
+#ifdef QVRESULT_V1
+bool CQVDMDatabaseOper::SaveObjectNums(const std::vector<ObjectNumRow>& rows)
+{
+    return AppendRows(*this, L"ObjectNumTable", L"INSERT INTO ObjectNumTable ([Index], [ByFloor], [AttrName], [Position], [Section]) VALUES (?, ?, ?, ?, ?)",
+                      rows, [](dblink::Statement& s, const ObjectNumRow& r) {
+                          s.BindText(1, r.Index);
+                          s.BindText(2, r.ByFloor);
+                          s.BindText(3, r.AttrName);
+                          s.BindText(4, r.Position);
+                          s.BindText(5, r.Section);
+                      });
+}
+
+#else
 bool CQVDMDatabaseOper::SaveObjectNums(const std::vector<ObjectNumRow>& rows)
 {
     return AppendRows(*this, L"ObjectNumTable", L"INSERT INTO ObjectNumTable ([CompType], [ByFloor], [AttrName], [Position], [Section]) VALUES (?, ?, ?, ?, ?)",
@@ -61,19 +75,46 @@ bool CQVDMDatabaseOper::SaveSysVariables(const std::vector<SysVariableRow>& rows
                       });
 }
 
+#endif
+
 bool CQVDMDatabaseOper::LoadObjectNums(std::vector<ObjectNumRow>& rows)
 {
     OperationFrame frame(*this);
     if (!frame) return false;
     auto c = OpenRecordset(frame.Conn(), L"SELECT * FROM ObjectNumTable");
     if (!c) return true;
-    const int type = c->ColumnIndex(L"CompType"), floor = c->ColumnIndex(L"ByFloor"), name = c->ColumnIndex(L"AttrName"),
+#ifdef QVRESULT_V1
+    const int type = c->ColumnIndex(L"Index");
+    auto readType = [&] { return ReadText(*c, type); };
+#else
+    const int type = c->ColumnIndex(L"CompType");
+    auto readType = [&] { return ReadInt(*c, type); };
+#endif
+    const int floor = c->ColumnIndex(L"ByFloor"), name = c->ColumnIndex(L"AttrName"),
               position = c->ColumnIndex(L"Position"), section = c->ColumnIndex(L"Section");
     for (; !c->IsEOF(); c->MoveNext())
-        rows.push_back(ObjectNumRow{ReadInt(*c, type), ReadText(*c, floor), ReadText(*c, name), ReadText(*c, position), ReadText(*c, section)});
+        rows.push_back(ObjectNumRow{readType(), ReadText(*c, floor), ReadText(*c, name), ReadText(*c, position), ReadText(*c, section)});
     return true;
 }
 
+#ifdef QVRESULT_V1
+CString CQVDMDatabaseOper::BuildDeleteObjectNums(const std::vector<CString>& floors, const std::vector<CString>& compIndexes)
+{
+    CString sql = L"DELETE * FROM ObjectNumTable  WHERE 1=1 ";
+    if (!floors.empty()) {
+        sql += L" AND [ByFloor] IN ( ";
+        for (std::size_t i = 0; i < floors.size(); ++i) sql += (i ? L"," : L"") + SqlText(floors[i]);
+        sql += L")";
+    }
+    if (!compIndexes.empty()) {
+        sql += L" AND [Index] IN ( ";
+        for (std::size_t i = 0; i < compIndexes.size(); ++i) sql += (i ? L"," : L"") + SqlText(compIndexes[i]);
+        sql += L")";
+    }
+    return sql + L";";
+}
+
+#else
 bool CQVDMDatabaseOper::LoadSysVariables(std::vector<SysVariableRow>& rows)
 {
     OperationFrame frame(*this);
@@ -128,6 +169,8 @@ CString CQVDMDatabaseOper::BuildDeleteSysVariables(const std::vector<SysVariable
     return sql + L";";
 }
 
+#endif
+
 CString CQVDMDatabaseOper::BuildDeleteMappingRows(const std::vector<uint32_t>& ids) const
 {
     const CString& table = m_tables.ResultMapping;
@@ -136,6 +179,12 @@ CString CQVDMDatabaseOper::BuildDeleteMappingRows(const std::vector<uint32_t>& i
     return sql + L";";
 }
 
+#ifdef QVRESULT_V1
+bool CQVDMDatabaseOper::DeleteObjectNums(const std::vector<CString>& floors, const std::vector<CString>& compIndexes)
+{
+    return ExecuteInFrame(BuildDeleteObjectNums(floors, compIndexes));
+}
+#else
 bool CQVDMDatabaseOper::DeleteObjectNums(const std::vector<CString>& floors, const std::vector<int>& compTypes)
 {
     return ExecuteInFrame(BuildDeleteObjectNums(floors, compTypes));
@@ -145,6 +194,7 @@ bool CQVDMDatabaseOper::DeleteSysVariables(const std::vector<SysVariableFilter>&
 {
     return ExecuteInFrame(BuildDeleteSysVariables(filters));
 }
+#endif
 
 bool CQVDMDatabaseOper::DeleteMappingRows(const std::vector<uint32_t>& ids)
 {
@@ -162,14 +212,8 @@ bool CQVDMDatabaseOper::AddAttrRecordAndRelink(const AttrRecordRow& record, cons
     if (!OpenRecordset(conn, L"SELECT * FROM " + m_tables.AttrRecord)) return false;
     long long key = 0;
     try {
-        auto insert = conn.Prepare(L"INSERT INTO " + m_tables.AttrRecord +
-                                   L" ([RefGUID], [Index], [Name], [Unit], [ItemType], [Expression]) VALUES (?, ?, ?, ?, ?, ?)");
-        insert->BindText(1, record.RefGUID);
-        insert->BindText(2, record.Index);
-        insert->BindText(3, record.Name);
-        insert->BindText(4, record.Unit);
-        insert->BindInt(5, record.ItemType);
-        insert->BindText(6, record.Expression);
+        auto insert = conn.Prepare(AttrRecordInsertText(m_tables.AttrRecord));
+        BindAttrRecord(*insert, record);
         insert->Execute();
         key = conn.LastInsertId();
     } catch (const dblink::DbError& e) {

@@ -12,6 +12,80 @@ CString Q(const CString& table, const wchar_t* column) { return table + L".[" + 
 
 }  // namespace
 
+#ifdef QVRESULT_V1
+// A statement that changes exactly one row; false (reported) otherwise.
+static bool ExecuteOneRow(dblink::Connection& conn, const CString& sql)
+{
+    try {
+        if (conn.Prepare(sql)->Execute() == 1) return true;
+        os::OutputDebugString(sql);
+    } catch (const dblink::DbError& e) {
+        os::OutputDebugString(sql);
+        os::OutputDebugString(e.Description());
+    }
+    return false;
+}
+
+// A new result row holding only the kind and the user's texts (a quote in them doubled, so they
+// read back as entered).
+CString CQVDMDatabaseOper::BuildUserEditInsert(int calResultType, const UserEditEntry& entry) const
+{
+    return CString::Formatted(L"INSERT INTO %s ([CalResultType], [UserEditResult]) VALUES ", m_tables.Result) +
+           CString::Formatted(L"(%d, %s);", calResultType, SqlText(EncodeUserEditResult(entry.UserEditResult)));
+}
+
+// Each entry's mapping row is pointed at a new result row of its texts; the former result row stays.
+bool CQVDMDatabaseOper::UpdateUserEditResults(const std::vector<UserEditEntry>& entries)
+{
+    if (entries.empty()) return true;
+    const ResultTables& t = m_tables;
+    std::vector<std::pair<CString, CString>> statements;
+    for (const auto& e : entries) {
+        const CString update = CString::Formatted(L"UPDATE %s SET %s='", t.ResultMapping, Q(t.ResultMapping, L"ResultID")) + L"$NewResultID$" +
+                               L"'" + CString::Formatted(L" WHERE %s=%u;", Q(t.ResultMapping, L"ID"), e.MappingID);
+        statements.emplace_back(BuildUserEditInsert(0, e), update);
+    }
+    OperationFrame frame(*this);
+    if (!frame) return false;
+    dblink::Connection& conn = frame.Conn();
+    dblink::Transaction transaction(conn);
+    for (const auto& [insert, update] : statements) {
+        if (!ExecuteSql(conn, insert)) return false;
+        const long long key = GetLastInsertId(conn);
+        if (key < 0) return false;
+        CString pointed = update;
+        pointed.Replace(L"$NewResultID$", CString::Formatted(L"%lld", key));
+        // A mapping key that names no row would leave the new result unbooked.
+        if (!ExecuteOneRow(conn, pointed)) return false;
+    }
+    transaction.Commit();
+    return true;
+}
+
+int CQVDMDatabaseOper::AddUserEditedResult(const UserEditEntry& entry)
+{
+    const ResultTables& t = m_tables;
+    OperationFrame frame(*this);
+    if (!frame) return -1;
+    dblink::Connection& conn = frame.Conn();
+    dblink::Transaction transaction(conn);
+    if (!ExecuteSql(conn, BuildUserEditInsert(1, entry))) return -1;
+    const long long resultKey = GetLastInsertId(conn);
+    if (resultKey < 0) return -1;
+    const CString insertMapping =
+        CString::Formatted(L"INSERT INTO %s ([EngID], [FloorID], [ComponentID], [AttrID], [AttrRecordID], [ResultID]) "
+                           L"SELECT TOP 1 [EngID], [FloorID], [ComponentID], [AttrID], [AttrRecordID], ",
+                           t.ResultMapping) +
+        CString::Formatted(L"%u", static_cast<unsigned>(resultKey)) + CString::Formatted(L" FROM %s WHERE [ID]=", t.ResultMapping) +
+        CString::Formatted(L"%u", entry.MappingID) + L";";
+    // No mapping row of the key: nothing is added (the last key would be the result's).
+    if (!ExecuteOneRow(conn, insertMapping)) return -1;
+    const int mappingKey = static_cast<int>(GetLastInsertId(conn));
+    transaction.Commit();
+    return mappingKey;
+}
+
+#else
 // A quote in the user's text is doubled like every text value, so the text reads back as entered.
 CString CQVDMDatabaseOper::BuildUpdateUserEdit(const UserEditEntry& entry) const
 {
@@ -85,6 +159,8 @@ int CQVDMDatabaseOper::AddUserEditedResult(const UserEditEntry& entry)
     transaction.Commit();
     return mappingKey;
 }
+
+#endif
 
 bool CQVDMDatabaseOper::CompactDatabase()
 {

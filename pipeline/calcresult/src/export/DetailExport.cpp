@@ -18,15 +18,24 @@ bool ExportResultDetail(IQVDMDirector& director, const wchar_t* dbPath, const wc
     IQVDMComTool* tool = director.GetComTool();
     if (!database || !former || !tool) return false;
     CalResultSet set;
+#ifdef QVRESULT_V1
+    database->LoadResultData(set, false);
+#else
     database->LoadResultData(set, L"-1", L"-1", false, false);
+#endif
     if (set.Entries.empty()) return false;
 
     CString text;
     for (const auto& entry : set.Entries) {
         const ResultRow& result = *set.Results[entry.ResultIndex];
+#ifdef QVRESULT_V1
+        const AttrRecordRow& divisors = set.AttrRecords[entry.AttrRecordIndex];  // the record carries them here
+#else
+        const ResultRow& divisors = result;
+#endif
         FormulaRequest request;
-        request.UnitType = result.UnitType;
-        request.Divisor = unitResult != 0 ? 1 : result.MutiType;
+        request.UnitType = divisors.UnitType;
+        request.Divisor = unitResult != 0 ? 1 : divisors.MutiType;
         request.Expression = set.AttrRecords[entry.AttrRecordIndex].Expression;
         request.FloorName = set.Floors[entry.FloorIndex].QualityFloor;
         CString formula, value;

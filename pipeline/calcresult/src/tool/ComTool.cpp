@@ -3,7 +3,9 @@
 #include <cmath>
 #include <initializer_list>
 
+#ifndef QVRESULT_V1
 #include "database/ResultIndex.h"
+#endif
 #include "formula/WStrHelpers.h"
 #include "os/DebugOutput.h"
 #include "os/Files.h"
@@ -31,8 +33,19 @@ bool In(int v, std::initializer_list<int> set)
     return false;
 }
 
+#ifdef QVRESULT_V1
+bool IsMortarGradeType(int t) { return In(t, {102, 202, 304, 305}); }
+bool IsConcreteGradeItem(int t) { return In(t, {95, 97, 99, 100, 106, 107, 110}); }
+const wchar_t kMortarGradeKey[] = L"AM_TyGradeSj";
+const wchar_t kConcreteGradeKey[] = L"AM_TyGradeT";
+const wchar_t kCushionGradeKey[] = L"AM_TyGradeDc";
+#else
 bool IsMortarGradeType(int t) { return In(t, {14, 24, 25, 34}); }
 bool IsConcreteGradeItem(int t) { return In(t, {95, 97, 99, 100, 106, 107, 110, 137, 139}); }
+const wchar_t kMortarGradeKey[] = L"MortarGrade";
+const wchar_t kConcreteGradeKey[] = L"ConcreteGrade";
+const wchar_t kCushionGradeKey[] = L"DianCengConcreteGrade";
+#endif
 bool IsStrip(int compType) { return compType == 109 || compType == 1010; }
 
 CString Parameter(const AttrRow& attr, const wchar_t* name)
@@ -55,6 +68,7 @@ const ComponentType* FindByPath(const CString& path, Column column)
     return nullptr;
 }
 
+#ifndef QVRESULT_V1
 const SubPart* FindSubPart(const CString& suffix, Column column)
 {
     for (const auto& s : kSubParts) {
@@ -78,6 +92,23 @@ void SelectAreas(const std::vector<AreaRecord>& records, const wchar_t* kind, st
         if (WStrEquals(r.Kind, kind)) out.push_back(r);
     }
 }
+#endif
+
+#ifdef QVRESULT_V1
+// A version-3 row names its type by path; its code is found in the type table.
+int TypeOf(const ComponentRow& row)
+{
+    const ComponentType* t = FindByPath(row.CompIndex, Column::Short);
+    return t ? t->code : -1;
+}
+// The item kind is the attribute record's here.
+bool IsBillResult(const AttrRecordRow& record, const ResultRow&) { return record.IsQD; }
+bool IsGroupedRow(const ComponentRow& row) { return In(TypeOf(row), {21, 22, 23, 24, 25, 27, 28, 34, 35, 74, 75, 76, 77, 82, 251}); }
+#else
+int TypeOf(const ComponentRow& row) { return row.CompType; }
+bool IsBillResult(const AttrRecordRow&, const ResultRow& result) { return result.IsQD; }
+#endif
+bool IsStripRow(const ComponentRow& row) { return IsStrip(TypeOf(row)); }
 
 }  // namespace
 
@@ -104,7 +135,7 @@ int CQVDMComTool::FindComponentIndex(const std::vector<ComponentRow>& rows, cons
 
 CString CQVDMComTool::GetMortarGrade(bool flag, int itemCode, int compType, const AttrRow& attr)
 {
-    if (!flag && itemCode == 1 && IsMortarGradeType(compType)) return Parameter(attr, L"MortarGrade");
+    if (!flag && itemCode == 1 && IsMortarGradeType(compType)) return Parameter(attr, kMortarGradeKey);
     return {};
 }
 
@@ -113,10 +144,10 @@ CString CQVDMComTool::GetConcreteGrade(bool flag, int itemCode, int compType, co
     if (flag) return {};
     if (compType == 53 || compType == 54) {
         if (itemCode == 1) return {};
-        if (itemCode == 50 || itemCode == 51) return Parameter(attr, L"ConcreteGrade");
+        if (itemCode == 50 || itemCode == 51) return Parameter(attr, kConcreteGradeKey);
     }
-    if (In(itemCode, {1, 33, 34, 35})) return Parameter(attr, L"ConcreteGrade");
-    if (In(itemCode, {20, 89, 90})) return Parameter(attr, L"DianCengConcreteGrade");
+    if (In(itemCode, {1, 33, 34, 35})) return Parameter(attr, kConcreteGradeKey);
+    if (In(itemCode, {20, 89, 90})) return Parameter(attr, kCushionGradeKey);
     return {};
 }
 
@@ -125,10 +156,12 @@ bool CQVDMComTool::GetConcreteGradeText(int itemType, const ResultRow& result, C
     return ConcreteGradeText(itemType, result, grade);
 }
 
+#ifndef QVRESULT_V1
 bool CQVDMComTool::GetConcreteGradeTextOf(const AttrRecordRow& record, const ResultRow& result, CString& grade)
 {
     return ConcreteGradeText(record.ItemType, result, grade);
 }
+#endif
 
 bool CQVDMComTool::CollectRelatedGuids(const ComponentRow& row, std::vector<CString>& guids)
 {
@@ -142,7 +175,11 @@ bool CQVDMComTool::CollectGroupGuids(const std::vector<ComponentRow>& rows, cons
                                      std::vector<CString>& guids)
 {
     for (const auto& row : rows) {
+#ifdef QVRESULT_V1
+        if (!IsGroupedRow(row) || row.EngFloor != floor) continue;
+#else
         if (!IsGroupedType(row.CompType) || row.EngFloor != floor) continue;
+#endif
         if (row.CompGUID == compGuid) return CollectRelatedGuids(row, guids);
         std::vector<CString> related;
         CollectRelatedGuids(row, related);
@@ -158,11 +195,17 @@ bool CQVDMComTool::CollectGroupGuids(const std::vector<ComponentRow>& rows, cons
     return true;
 }
 
+#ifdef QVRESULT_V1
+bool CQVDMComTool::IsGroupedType(int compType) { return In(compType, {101, 102, 301, 302, 303, 304, 305, 307, 308, 309, 704, 705, 706, 707, 712}); }
+#else
 bool CQVDMComTool::IsGroupedType(int compType) { return In(compType, {21, 22, 23, 24, 25, 27, 28, 34, 35, 74, 75, 76, 77, 82, 251}); }
+#endif
 
 bool CQVDMComTool::IsSameAttrRecord(const AttrRecordRow& a, const AttrRecordRow& b)
 {
+#ifndef QVRESULT_V1
     if (a.RefGUID == b.RefGUID) return true;
+#endif
     return a.Index == b.Index && a.Name == b.Name && a.Unit == b.Unit && a.ItemType == b.ItemType && a.Expression == b.Expression;
 }
 
@@ -181,12 +224,33 @@ CString CQVDMComTool::CreateGuidText()
                               g.data4[2], g.data4[3], g.data4[4], g.data4[5], g.data4[6], g.data4[7]);
 }
 
+#ifdef QVRESULT_V1
+// The codes of a version-3 row are read as "%d" texts.
+static bool HasCodes(const EngRow& row, int qdCode, int deCode, bool isQD)
+{
+    const bool de = row.DECode == CString::Formatted(L"%d", deCode);
+    return isQD ? de && row.QDCode == CString::Formatted(L"%d", qdCode) : de;
+}
+
+int CQVDMComTool::FindEngRow(const std::vector<EngRow>& rows, int qdCode, int deCode)
+{
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (HasCodes(rows[i], qdCode, deCode, true)) return static_cast<int>(i);
+    return -1;
+}
+
+bool CQVDMComTool::MatchEngCodes(int& index, const std::vector<EngRow>& rows, int qdCode, int deCode, bool isQD)
+{
+    return HasCodes(rows[index], qdCode, deCode, isQD);
+}
+#else
 bool CQVDMComTool::MatchEngCodes(int& index, const std::vector<EngRow>& rows, const CString& qdCode, const CString& deCode, bool isQD)
 {
     const EngRow& row = rows[index];
     if (!isQD) return row.DECode == deCode;
     return row.DECode == deCode && row.QDCode == qdCode;
 }
+#endif
 
 bool CQVDMComTool::CopyFileIfMissing(const CString& target, const CString& source)
 {
@@ -194,6 +258,7 @@ bool CQVDMComTool::CopyFileIfMissing(const CString& target, const CString& sourc
     return os::CopyFile(source, target, true);
 }
 
+#ifndef QVRESULT_V1
 bool CQVDMComTool::GetTypeNames(int compType, int subCode, CString& shortPath, CString& namePath)
 {
     const ComponentType* t = FindComponentType(compType);
@@ -257,16 +322,18 @@ bool CQVDMComTool::ShortPathToTypeCodes(const CString& shortPath, int& compType,
 
 bool CQVDMComTool::IsSecondGroupType(int compType) { return In(compType, {30, 31, 32, 33, 34, 35, 36, 1016}); }
 
+#endif
+
 CString CQVDMComTool::GetResultItemText(const CalResultEntry& entry, const CalResultSet& set)
 {
     const ResultRow& r = *set.Results[entry.ResultIndex];
     const ComponentRow& k = set.Components[entry.ComponentIndex];
     const AttrRecordRow& a = set.AttrRecords[entry.AttrRecordIndex];
     const bool edited = !AreAllTextsEmpty(r.UserEditResult);
-    const bool strip = IsStrip(k.CompType);
+    const bool strip = IsStripRow(k);
     CString text = a.Name;
     CString grade;
-    if (r.IsQD) {
+    if (IsBillResult(a, r)) {
         if (!strip) return text;
         if (edited) grade = r.UserEditResult[6];
         else ConcreteGradeText(a.ItemType, r, grade);
@@ -288,7 +355,7 @@ CString CQVDMComTool::GetResultItemTextEx(const AttrRecordRow& named, const CalR
     const ComponentRow& k = set.Components[entry.ComponentIndex];
     const AttrRecordRow& a = set.AttrRecords[entry.AttrRecordIndex];
     CString text = named.Name;
-    if (!IsStrip(k.CompType)) return text;
+    if (!IsStripRow(k)) return text;
     CString grade;
     if (AreAllTextsEmpty(r.UserEditResult)) {
         if (ConcreteGradeText(a.ItemType, r, grade)) text += L"[" + grade + L"]";
@@ -298,6 +365,7 @@ CString CQVDMComTool::GetResultItemTextEx(const AttrRecordRow& named, const CalR
     return text;
 }
 
+#ifndef QVRESULT_V1
 CString CQVDMComTool::GetListText(const FeatureSourceRecord& source)
 {
     TextListRecord record;
@@ -369,6 +437,8 @@ void CQVDMComTool::BuildResultIndex(CalResultSet& set)
     set.LooseEntries.clear();
     HandOverResultIndex(index, set.ResultGroups, set.LooseEntries);
 }
+
+#endif
 
 double RoundToDecimals(double x, int n)
 {

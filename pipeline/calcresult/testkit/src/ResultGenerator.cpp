@@ -5,7 +5,11 @@
 namespace QVResultTestKit {
 namespace {
 
+#ifdef QVRESULT_V1
+const wchar_t* kPaths[] = {L"L\\KL", L"Z\\KZ", L"Q\\TQ", L"B\\XB", L"L\\CL", L"J\\DL", L"L\\QL", L"M\\M"};
+#else
 const int kTypes[] = {22, 11, 61, 41, 109, 35, 1010, 72};
+#endif
 const wchar_t* kGrades[] = {L"C20", L"C25", L"C30", L"C35"};
 
 std::unique_ptr<ResultRow> MakeResult(int record, int n, bool bill, int listIndex)
@@ -17,6 +21,10 @@ std::unique_ptr<ResultRow> MakeResult(int record, int n, bool bill, int listInde
     if (n % 2) r->ResultKouJians = {{5, 2, 0.5, L"扣门窗", {{L"M1", {{L"M1021", L"1.0*2.1", 2.1}}}, {L"C1", {{L"C1515", L"1.5*1.5", 2.25}}}}}};
     r->CalResultType = n % 3;
     if (record % 7 == 3 && n == 1) r->UserEditResult[2] = L"12.5";
+#ifdef QVRESULT_V1
+    (void)bill;
+    (void)listIndex;
+#else
     r->UnitType = record % 3;
     r->MutiType = 1 + n % 2;
     r->IsQD = bill;
@@ -28,6 +36,7 @@ std::unique_ptr<ResultRow> MakeResult(int record, int n, bool bill, int listInde
         r->NormCategory = {{L"材质", L"混凝土", kGrades[n % 4]}, {L"做法", L"", L"现浇"}};
     }
     r->QdListIndex = listIndex;
+#endif
     return r;
 }
 
@@ -50,8 +59,13 @@ CalResultSet GenerateResultSet(const GeneratorOptions& o)
     CalResultSet set;
     for (int i = 0; i < o.engRows; ++i) {
         EngRow e;
+#ifdef QVRESULT_V1
+        e.QDCode = CString::Formatted(L"%d", 10401000 + i);  // integer codes in version 3
+        e.DECode = CString::Formatted(L"%d", 4000 + i);
+#else
         e.QDCode = CString::Formatted(L"0104010%02d", i);
         e.DECode = CString::Formatted(L"A4-%d", i);
+#endif
         e.QDName = CString::Formatted(L"清单项目%d", i);
         e.DEName = CString::Formatted(L"定额子目%d", i);
         e.IsQD = o.isQD;
@@ -72,24 +86,43 @@ CalResultSet GenerateResultSet(const GeneratorOptions& o)
             c.EngFloor = floor.EngFloor;
             c.CompGUID = CString::Formatted(L"%s-%04d-%06d", o.tag, f, comp);
             c.AxisPosition = CString::Formatted(L"A-%d/%d", k, k + 1);
+#ifdef QVRESULT_V1
+            c.CompIndex = kPaths[comp % 8];
+            c.DispName = CString::Formatted(L"构件%d", comp);
+#else
             c.CompType = kTypes[comp % 8];
+#endif
             c.RelativeItems = {{5, CString::Formatted(L"%s-%04d-%06d", o.tag, f, comp + 1), floor.EngFloor, L"", L""}, {3, L"边", L"1", L"2", L""}};
             c.AddInfoItems = {{1, L"附加"}};
             set.Components.push_back(c);
             for (int a = 0; a < o.attrsPerComponent; ++a) {
                 const int attr = static_cast<int>(set.Attrs.size());
                 AttrRow row;
+#ifdef QVRESULT_V1
+                row.AttrName = CString::Formatted(L"%s~属性%d", c.CompGUID, a);
+#else
                 row.Identity = {c.CompGUID, L"属性", CString::Formatted(L"%d", a), attr};
+#endif
                 row.SectCode = a;
                 row.DispName = CString::Formatted(L"截面%d", attr % 13);
                 row.Paramters = {{L"", L"ConcreteGrade", kGrades[attr % 4]}, {L"", L"Thick", L"200"}};
+#ifndef QVRESULT_V1
                 row.MainAttrGUID = CString::Formatted(L"M-%d", attr);
                 row.SubCompType = a == 0 ? -1 : 310;
+#endif
                 set.Attrs.push_back(row);
                 for (int r = 0; r < o.recordsPerAttr; ++r) {
                     const int record = static_cast<int>(set.AttrRecords.size());
                     AttrRecordRow rec;
+#ifdef QVRESULT_V1
+                    rec.AttrName = row.AttrName;
+                    rec.IsQD = o.isQD;
+                    rec.QDIndex = r;
+                    rec.UnitType = record % 3;
+                    rec.MutiType = 1 + record % 2;
+#else
                     rec.RefGUID = CString::Formatted(L"%s-R-%07d", o.tag, record);
+#endif
                     rec.Index = CString::Formatted(L"%03d", r + 1);
                     rec.Name = r % 2 ? L"模板" : L"混凝土";
                     rec.Unit = r % 2 ? L"m2" : L"m3";
@@ -125,6 +158,15 @@ std::wstring EntryText(const CalResultSet& set, const CalResultEntry& e)
     CString t;
     t.Format(L"%s|%s|%s|%s|%d|%.6f|%.6f#", g.QDCode, g.DECode, g.QDName, g.DEName, g.IsQD ? 1 : 0, g.OutDesignLevel, g.NaturalLevel);
     t.AppendFormat(L"%s|%s|%.6f|%.6f#", f.EngFloor, f.QualityFloor, f.FloorUnderLevel, f.FloorHeight);
+#ifdef QVRESULT_V1
+    t.AppendFormat(L"%s|%s|%s|%s|%s|%s|%s#", c.EngFloor, c.CompGUID, c.DispName, c.AxisPosition, c.CompIndex, EncodeList(c.RelativeItems),
+                   EncodeList(c.AddInfoItems));
+    t.AppendFormat(L"%s|%d|%s|%s#", a.AttrName, a.SectCode, a.DispName, EncodeList(a.Paramters));
+    t.AppendFormat(L"%s|%d|%d|%s|%s|%s|%d|%d|%d|%s#", r.AttrName, r.IsQD ? 1 : 0, r.QDIndex, r.Index, r.Name, r.Unit, r.UnitType, r.MutiType,
+                   r.ItemType, r.Expression);
+    t.AppendFormat(L"%s|%s|%s|%d|%s", EncodeList(s.ResultItems), EncodeList(s.ResultZengJias), EncodeList(s.ResultKouJians), s.CalResultType,
+                   EncodeUserEditResult(s.UserEditResult));
+#else
     t.AppendFormat(L"%s|%s|%s|%d|%s|%s#", c.EngFloor, c.CompGUID, c.AxisPosition, c.CompType, EncodeList(c.RelativeItems),
                    EncodeList(c.AddInfoItems));
     t.AppendFormat(L"%s|%d|%s|%s|%s|%d#", EncodeElement(a.Identity), a.SectCode, a.DispName, EncodeList(a.Paramters), a.MainAttrGUID,
@@ -133,6 +175,7 @@ std::wstring EntryText(const CalResultSet& set, const CalResultEntry& e)
     t.AppendFormat(L"%s|%s|%s|%d|%s|%d|%d|%d|%s|%d", EncodeList(s.ResultItems), EncodeList(s.ResultZengJias), EncodeList(s.ResultKouJians),
                    s.CalResultType, EncodeUserEditResult(s.UserEditResult), s.UnitType, s.MutiType, s.IsQD ? 1 : 0, EncodeCategory(s),
                    s.QdListIndex);
+#endif
     return t;
 }
 
