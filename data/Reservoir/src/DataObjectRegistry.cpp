@@ -6,16 +6,24 @@
 #include "FunctionLogMgr.h"
 #include "LensData.h"
 #include "LoginData.h"
+#include "ProjFileData.h"
+#include "ProjInfoMng.h"
+#include "ProjMng.h"
 #include "WebServFunc.h"
 
 // One line per data object, in the order of construction.
 CDataObjectRegistry::CDataObjectRegistry()
 {
+    Add<CProjInfoMng>();
     Add<CCurUserInfoMng>();
     Add<CWebServFunc>();
     Add<CLoginData>();
+    Add<CProjFileData>();
     Add<CLensData>();
+    Add<CProjMng>();
     Add<CDownloadInfoMng>();
+    Add<CLocalStoreData>();
+    Add<CPropertyModule>();
     Add<CProjFileLockImpl>();
     Add<CServUrlData>();
     Add<CDPRefreshObserver>();
@@ -35,4 +43,5 @@ CDataObjectRegistry& GetDataObjectRegistry()
 }
 
 CCurUserInfoMng* GetCurUserInfoMng() { return GetDataObjectRegistry().Get<CCurUserInfoMng>(); }
+CProjInfoMng* GetProjInfoMng() { return GetDataObjectRegistry().Get<CProjInfoMng>(); }
 CWebServFunc* GetWebServFunc() { return GetDataObjectRegistry().Get<CWebServFunc>(); }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <map>
+#include <vector>
+
 #include "GetWebServ.h"
 #include "ServiceCore/WSAddin.h"
 
@@ -32,3 +35,30 @@ private:
     NORQ_WSNS::IWebServ* m_pServ = nullptr;
     In* m_pInput = nullptr;
 };
+
+// One service call: no service, an input of another kind, Run giving 0 or an output of another kind
+// end it with false before the getter; otherwise the getter's answer.
+template <class In, class Out, class Set, class Get>
+bool CallServ(const wchar_t* szKey, Set&& set, Get&& get)
+{
+    CServCall<In, Out> call(szKey);
+    if (!call.Input()) return false;
+    set(call.Input());
+    if (call.Run() == 0) return false;
+    Out* out = call.Output();
+    return out && get(out);
+}
+
+// The list kept under a key, fetched on a miss by `fetch` (which fills the list it is given and
+// answers false when the fetch failed); null, and nothing kept, when it failed.
+template <class Key, class Record, class Fetch>
+const std::vector<Record>* KeepFetched(std::map<Key, std::vector<Record>>& kept, const Key& key, Fetch fetch)
+{
+    auto it = kept.find(key);
+    if (it == kept.end()) {
+        std::vector<Record> fetched;
+        if (!fetch(fetched)) return nullptr;
+        it = kept.emplace(key, std::move(fetched)).first;
+    }
+    return &it->second;
+}

@@ -206,7 +206,7 @@ TEST_F(SignInFixture, InitialDataLoadFailsVisiblyUntilItsDataObjectsExist)
         const CString log = os::text::FromGbk(bytes);
         int n = 0;
         for (int at = 0; (at = log.Find(L"LoadInitialData: not loaded: ", at)) >= 0; ++at) {
-            EXPECT_NE(log.Find(L"project cache are not built\r\n", at), -1);
+            EXPECT_NE(log.Find(L"project-structure items are not built\r\n", at), -1);
             ++n;
         }
         return n;
