@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "StoreFakes.h"
 #include "TestKit/InstallTree.h"
 #include "TestKit/TempFolder.h"
 #include "TransferHandOff.h"
@@ -39,22 +40,6 @@ struct PrivateRuntimeFolder {
     }
     std::string folder;
 } privateRuntime;
-
-class FakeAccount : public IHandOffAccount {
-public:
-    CString DownloadUserName() override { return L"下载用户"; }
-    CString DownloadEnterpriseId() override { return L"EP01"; }
-    CString UserName() override { return L"张三"; }
-    CString EnterpriseId() override { return L"EP02"; }
-    CString Password() override { return L"0cc175b9c0f1b6a831c399e269772661"; }
-    CString ServiceEndpoint() override { return L"http://127.0.0.1:8080/qx"; }
-    bool GetManagementUrl(CString& url) override
-    {
-        url = L"http://127.0.0.1:8080/manage";
-        return urlKnown;
-    }
-    bool urlKnown = true;
-};
 
 class HandOff : public ::testing::Test {
 protected:
@@ -127,7 +112,15 @@ protected:
     TestKit::InstallTree tree_{"kvx-handoff-inst"};
     std::string record_;
     FakeAccount account_;
-    HandOffProject project_{12, L"住宅楼", L"{6F1E}", L"d41d8cd9", L"土建预算"};
+    ProjectRecord project_ = [] {
+        ProjectRecord p;
+        p.DeptId = 12;
+        p.ProjName = L"住宅楼";
+        p.Guid = L"{6F1E}";
+        p.Md5 = L"d41d8cd9";
+        p.ProjType = L"土建预算";
+        return p;
+    }();
 };
 
 TEST_F(HandOff, DownloadReachesTheRunningTransferManagerAsItsGoldenTask)
