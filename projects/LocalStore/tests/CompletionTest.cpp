@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "StoreFakes.h"
 #include "TestKit/InstallTree.h"
 #include "TestKit/ProgramRun.h"
 #include "TestKit/TempFolder.h"
@@ -21,18 +22,12 @@
 #include "os/TextCodec.h"
 
 namespace fs = std::filesystem;
+using LOCAL_STORE::Golden;
 
 namespace {
 
 constexpr const char* kClientTitle = "计量云客户端";
 
-std::string Golden(const std::string& name)
-{
-    std::ifstream in(std::string(KVX_TEST_DATA_DIR) + "/" + name, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 std::string Replaced(std::string text, const std::string& mark, const std::string& value)
 {

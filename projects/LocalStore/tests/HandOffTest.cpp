@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "LocalStoreFrame.h"
 #include "StoreFakes.h"
 #include "TestKit/InstallTree.h"
 #include "TestKit/TempFolder.h"
@@ -61,13 +62,19 @@ protected:
     }
     void TearDown() override
     {
-        for (int pid : Starts()) os::process::Terminate(pid);
+        EndStubs();
         for (const char* name : {"KVX_CONFIG_DIR", "KVX_FERRYSTUB_RECORD", "KVX_FERRYSTUB_LIFE_MS", "KVX_FERRYSTUB_TITLE",
                                  "KVX_FERRYSTUB_READY_MS", "KVX_FERRYSTUB_CLOSING", "LD_LIBRARY_PATH"})
             ::unsetenv(name);
     }
 
     CString ProgramFolder() const { return os::text::FromUtf8(tree_.ExeDir()); }
+    // Ends the stubs this process started, also one that has not yet written its start line.
+    static void EndStubs()
+    {
+        for (os::process::ProcessId pid : os::process::StartedByThisProcess(os::process::FindByName(L"Ferry")))
+            os::process::Terminate(pid);
+    }
     // The pids of the stubs started so far.
     std::vector<int> Starts() const
     {
@@ -98,13 +105,6 @@ protected:
         ASSERT_TRUE(starter.FindFerryWindow().has_value());
         ASSERT_EQ(Starts().size(), 1u);
         ASSERT_TRUE(noWaiting_.Shown().empty());
-    }
-    static std::string Golden(const std::string& name)
-    {
-        std::ifstream in(std::string(KVX_TEST_DATA_DIR) + "/" + name, std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
     }
 
     uikit::ScriptedPrompter noWaiting_;
@@ -143,6 +143,29 @@ TEST_F(HandOff, DownloadReachesTheRunningTransferManagerAsItsGoldenTask)
     EXPECT_EQ(task.HoopsDLPath, GetWaypoints()->Get3DFileDir());
     task.DLPath = task.LocalPath = task.HoopsDLPath = CString();
     EXPECT_EQ(TextArchive::SaveToText(task), Golden("download-task.txt"));
+}
+
+TEST_F(HandOff, TheStoreHandsADownloadWithTheProjectIdAsItsKey)
+{
+    RunStub();
+    // The store's records go to a user folder of this test's own.
+    GetWaypointsInit()->SetUserName(CString::Formatted(L"handoff-test-%d", os::process::CurrentId()));
+    FakeDataLayer layer;
+    {
+        CLocalStoreFrame store(ProgramFolder());
+        ProjectRecord project = project_;
+        project.ProjId = 305;
+        CString action = kKindOpenProject;
+        EXPECT_EQ(store.DownloadProject(&project, action), 1);
+        EXPECT_EQ(store.DownloadProject(nullptr, action), 0);
+    }
+    ASSERT_EQ(Received(), std::vector<std::string>{"1-7000.bin"});
+    StDLInParam task;
+    ASSERT_TRUE(TextArchive::LoadFromText(Payload("1-7000.bin"), task));
+    task.DLPath = task.LocalPath = task.HoopsDLPath = CString();
+    EXPECT_EQ(TextArchive::SaveToText(task), Golden("download-task.txt"));
+    std::error_code ignored;
+    fs::remove_all(os::text::ToUtf8(GetWaypoints()->GetUserDataDir()), ignored);
 }
 
 TEST_F(HandOff, UploadReachesTheRunningTransferManagerAsItsGoldenTask)
@@ -212,7 +235,7 @@ TEST_F(HandOff, StoppingTheWaitSendsNothing)
         EXPECT_EQ(upload.SendUpload(&info), 0) << c.title;
         EXPECT_TRUE(prompter.AllAnswered()) << c.title;
         EXPECT_TRUE(Received().empty()) << c.title;
-        for (int pid : Starts()) os::process::Terminate(pid);
+        EndStubs();
         fs::remove(record_ + "/starts");
     }
 }

@@ -1,8 +1,11 @@
 #pragma once
 
-// Stand-ins for the data layer and the project desk in the store's tests.
+// Stand-ins for the data layer and the project desk in the store's tests, and their expected files.
 
+#include <fstream>
 #include <map>
+#include <sstream>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -10,6 +13,15 @@
 #include "StoreDataLayer.h"
 
 namespace LOCAL_STORE {
+
+// The bytes of a file of the tests' data folder.
+inline std::string Golden(const std::string& name)
+{
+    std::ifstream in(std::string(KVX_TEST_DATA_DIR) + "/" + name, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
 
 class FakeAccount : public IHandOffAccount {
 public:
