@@ -420,6 +420,26 @@ TEST_F(ProjectCacheFixture, PropertyModuleNamesPositionsAndValues)
     EXPECT_EQ(names[0]->AttrConfig, 1);
 }
 
+// The message of the last deletion stays for GetAttrTitle, a refusal's as well as a success's.
+TEST_F(ProjectCacheFixture, AttributeDeletionKeepsTheServerMessage)
+{
+    const std::string row = ServerTestKit::QueryStore(Db(), "SELECT serial_id, attribute FROM proj_data_type WHERE 1" + kOf1001 +
+                                                            " LIMIT 1");
+    ASSERT_NE(row.find('|'), std::string::npos) << row;
+    const int serial = std::atoi(row.c_str());
+    const std::string attr = row.substr(row.find('|') + 1, row.find(';') - row.find('|') - 1);
+    const CString code(std::wstring(attr.begin(), attr.end()));
+    IPropertyModule* props = GetPropertyModule();
+
+    EXPECT_FALSE(props->DeleteProjectAttr(serial, L"土建预算", {L"NOSUCH"}));
+    EXPECT_EQ(props->GetAttrTitle(), L"属性不存在: NOSUCH");
+    EXPECT_TRUE(props->DeleteProjectAttr(serial, L"土建预算", {code}));
+    EXPECT_EQ(props->GetAttrTitle(), L"删除成功");
+    EXPECT_EQ(ServerTestKit::QueryStore(Db(), "SELECT COUNT(*) FROM proj_data_type WHERE serial_id = " + std::to_string(serial) +
+                                                  " AND attribute = '" + attr + "'"),
+              "0;");
+}
+
 // A code the server also names: the nick name comes from the later record, the position from the first.
 TEST_F(ProjectCacheFixture, AttributeCodeListedTwiceTakesTheLastNameAndTheFirstPosition)
 {
