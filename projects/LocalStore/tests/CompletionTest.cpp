@@ -26,7 +26,8 @@ using LOCAL_STORE::Golden;
 
 namespace {
 
-constexpr const char* kClientTitle = "计量云客户端";
+// The client main window's default title, as the transfer manager looks for it.
+constexpr const char* kClientTitle = "Tavrel QX";
 
 
 std::string Replaced(std::string text, const std::string& mark, const std::string& value)

@@ -24,24 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The test program's own runtime folder, so its transfer manager and events meet no other program's.
-struct PrivateRuntimeFolder {
-    PrivateRuntimeFolder()
-    {
-        char name[] = "/tmp/kvx-handoff-rt-XXXXXX";
-        if (::mkdtemp(name)) {
-            folder = name;
-            ::setenv("XDG_RUNTIME_DIR", name, 1);
-        }
-    }
-    ~PrivateRuntimeFolder()
-    {
-        std::error_code ignored;
-        if (!folder.empty()) fs::remove_all(folder, ignored);
-    }
-    std::string folder;
-} privateRuntime;
-
 class HandOff : public ::testing::Test {
 protected:
     void SetUp() override
