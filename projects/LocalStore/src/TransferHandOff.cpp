@@ -44,15 +44,15 @@ CString CDownloadMng::GetKindFolder(const CString& kind) const
     return CString();
 }
 
-StDLInParam MakeDownloadTask(const CString& kind, const HandOffProject& project, const CDownloadMng& settings,
+StDLInParam MakeDownloadTask(const CString& kind, const ProjectRecord& project, const CDownloadMng& settings,
                              const CString& projKey, IHandOffAccount& account)
 {
     StDLInParam task;
     task.ProjKey = projKey;
-    task.DeptID = project.DeptID;
+    task.DeptID = project.DeptId;
     task.ProjName = project.ProjName;
-    task.GUID = project.GUID;
-    task.MD5 = project.MD5;
+    task.GUID = project.Guid;
+    task.MD5 = project.Md5;
     task.ProjType = project.ProjType;
     task.DLPath = settings.GetKindFolder(kind);
     task.UsrName = account.DownloadUserName();
@@ -64,7 +64,7 @@ StDLInParam MakeDownloadTask(const CString& kind, const HandOffProject& project,
     return task;
 }
 
-int SendDownloadTask(const CString& kind, const HandOffProject* project, CDownloadMng* settings,
+int SendDownloadTask(const CString& kind, const ProjectRecord* project, CDownloadMng* settings,
                      const CString& projKey, IHandOffAccount& account)
 {
     if (!project || !settings) return 0;

@@ -4,6 +4,7 @@
 
 #include "LocalStore/TransferHandOff.h"
 #include "ProjXBase.h"
+#include "Reservoir/ProjectRecords.h"
 #include "TransferRecords/TransferRecords.h"
 
 namespace LOCAL_STORE {
@@ -23,15 +24,6 @@ public:
     virtual CString ServiceEndpoint() = 0;
     // False when the address is not known.
     virtual bool GetManagementUrl(CString& url) = 0;
-};
-
-// What a download hand-off takes of the data layer's project record.
-struct HandOffProject {
-    int DeptID = 0;
-    CString ProjName;
-    CString GUID;
-    CString MD5;
-    CString ProjType;
 };
 
 // The download kinds and the folder each downloads into.
@@ -70,11 +62,11 @@ private:
 
 // Hands the download of one project (or 3D file) of `kind` to the transfer manager: 1 when it took
 // the task, 0 when there is no project, no transfer manager, or it refused.
-int SendDownloadTask(const CString& kind, const HandOffProject* project, CDownloadMng* settings,
+int SendDownloadTask(const CString& kind, const ProjectRecord* project, CDownloadMng* settings,
                      const CString& projKey, IHandOffAccount& account);
 
 // The task records as they are sent.
-StDLInParam MakeDownloadTask(const CString& kind, const HandOffProject& project, const CDownloadMng& settings,
+StDLInParam MakeDownloadTask(const CString& kind, const ProjectRecord& project, const CDownloadMng& settings,
                              const CString& projKey, IHandOffAccount& account);
 StULInParam MakeUploadTask(const UploadTaskInfo& task, IHandOffAccount& account);
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "LocalStoreFrame.h"
+#include "StoreFakes.h"
 #include "TestKit/InstallTree.h"
 #include "TestKit/TempFolder.h"
 #include "TransferHandOff.h"
@@ -21,40 +23,6 @@ using namespace LOCAL_STORE;
 namespace fs = std::filesystem;
 
 namespace {
-
-// The test program's own runtime folder, so its transfer manager and events meet no other program's.
-struct PrivateRuntimeFolder {
-    PrivateRuntimeFolder()
-    {
-        char name[] = "/tmp/kvx-handoff-rt-XXXXXX";
-        if (::mkdtemp(name)) {
-            folder = name;
-            ::setenv("XDG_RUNTIME_DIR", name, 1);
-        }
-    }
-    ~PrivateRuntimeFolder()
-    {
-        std::error_code ignored;
-        if (!folder.empty()) fs::remove_all(folder, ignored);
-    }
-    std::string folder;
-} privateRuntime;
-
-class FakeAccount : public IHandOffAccount {
-public:
-    CString DownloadUserName() override { return L"下载用户"; }
-    CString DownloadEnterpriseId() override { return L"EP01"; }
-    CString UserName() override { return L"张三"; }
-    CString EnterpriseId() override { return L"EP02"; }
-    CString Password() override { return L"0cc175b9c0f1b6a831c399e269772661"; }
-    CString ServiceEndpoint() override { return L"http://127.0.0.1:8080/qx"; }
-    bool GetManagementUrl(CString& url) override
-    {
-        url = L"http://127.0.0.1:8080/manage";
-        return urlKnown;
-    }
-    bool urlKnown = true;
-};
 
 class HandOff : public ::testing::Test {
 protected:
@@ -76,13 +44,19 @@ protected:
     }
     void TearDown() override
     {
-        for (int pid : Starts()) os::process::Terminate(pid);
+        EndStubs();
         for (const char* name : {"KVX_CONFIG_DIR", "KVX_FERRYSTUB_RECORD", "KVX_FERRYSTUB_LIFE_MS", "KVX_FERRYSTUB_TITLE",
                                  "KVX_FERRYSTUB_READY_MS", "KVX_FERRYSTUB_CLOSING", "LD_LIBRARY_PATH"})
             ::unsetenv(name);
     }
 
     CString ProgramFolder() const { return os::text::FromUtf8(tree_.ExeDir()); }
+    // Ends the stubs this process started, also one that has not yet written its start line.
+    static void EndStubs()
+    {
+        for (os::process::ProcessId pid : os::process::StartedByThisProcess(os::process::FindByName(L"Ferry")))
+            os::process::Terminate(pid);
+    }
     // The pids of the stubs started so far.
     std::vector<int> Starts() const
     {
@@ -114,20 +88,21 @@ protected:
         ASSERT_EQ(Starts().size(), 1u);
         ASSERT_TRUE(noWaiting_.Shown().empty());
     }
-    static std::string Golden(const std::string& name)
-    {
-        std::ifstream in(std::string(KVX_TEST_DATA_DIR) + "/" + name, std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
-    }
 
     uikit::ScriptedPrompter noWaiting_;
     TestKit::TempFolder tmp_{"kvx-handoff"};
     TestKit::InstallTree tree_{"kvx-handoff-inst"};
     std::string record_;
     FakeAccount account_;
-    HandOffProject project_{12, L"住宅楼", L"{6F1E}", L"d41d8cd9", L"土建预算"};
+    ProjectRecord project_ = [] {
+        ProjectRecord p;
+        p.DeptId = 12;
+        p.ProjName = L"住宅楼";
+        p.Guid = L"{6F1E}";
+        p.Md5 = L"d41d8cd9";
+        p.ProjType = L"土建预算";
+        return p;
+    }();
 };
 
 TEST_F(HandOff, DownloadReachesTheRunningTransferManagerAsItsGoldenTask)
@@ -150,6 +125,29 @@ TEST_F(HandOff, DownloadReachesTheRunningTransferManagerAsItsGoldenTask)
     EXPECT_EQ(task.HoopsDLPath, GetWaypoints()->Get3DFileDir());
     task.DLPath = task.LocalPath = task.HoopsDLPath = CString();
     EXPECT_EQ(TextArchive::SaveToText(task), Golden("download-task.txt"));
+}
+
+TEST_F(HandOff, TheStoreHandsADownloadWithTheProjectIdAsItsKey)
+{
+    RunStub();
+    // The store's records go to a user folder of this test's own.
+    GetWaypointsInit()->SetUserName(CString::Formatted(L"handoff-test-%d", os::process::CurrentId()));
+    FakeDataLayer layer;
+    {
+        CLocalStoreFrame store(ProgramFolder());
+        ProjectRecord project = project_;
+        project.ProjId = 305;
+        CString action = kKindOpenProject;
+        EXPECT_EQ(store.DownloadProject(&project, action), 1);
+        EXPECT_EQ(store.DownloadProject(nullptr, action), 0);
+    }
+    ASSERT_EQ(Received(), std::vector<std::string>{"1-7000.bin"});
+    StDLInParam task;
+    ASSERT_TRUE(TextArchive::LoadFromText(Payload("1-7000.bin"), task));
+    task.DLPath = task.LocalPath = task.HoopsDLPath = CString();
+    EXPECT_EQ(TextArchive::SaveToText(task), Golden("download-task.txt"));
+    std::error_code ignored;
+    fs::remove_all(os::text::ToUtf8(GetWaypoints()->GetUserDataDir()), ignored);
 }
 
 TEST_F(HandOff, UploadReachesTheRunningTransferManagerAsItsGoldenTask)
@@ -219,7 +217,7 @@ TEST_F(HandOff, StoppingTheWaitSendsNothing)
         EXPECT_EQ(upload.SendUpload(&info), 0) << c.title;
         EXPECT_TRUE(prompter.AllAnswered()) << c.title;
         EXPECT_TRUE(Received().empty()) << c.title;
-        for (int pid : Starts()) os::process::Terminate(pid);
+        EndStubs();
         fs::remove(record_ + "/starts");
     }
 }
