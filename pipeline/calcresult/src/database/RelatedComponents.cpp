@@ -5,8 +5,6 @@
 
 namespace {
 
-CString Q(const CString& table, const wchar_t* column) { return table + L".[" + column + L"]"; }
-
 // A text inside a LIKE pattern: "%", "_" and the escape character match only themselves.
 CString LikeText(const CString& value)
 {

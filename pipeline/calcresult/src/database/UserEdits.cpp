@@ -6,12 +6,6 @@
 #include "os/DebugOutput.h"
 #include "os/Files.h"
 
-namespace {
-
-CString Q(const CString& table, const wchar_t* column) { return table + L".[" + column + L"]"; }
-
-}  // namespace
-
 // A quote in the user's text is doubled like every text value, so the text reads back as entered.
 CString CQVDMDatabaseOper::BuildUpdateUserEdit(const UserEditEntry& entry) const
 {

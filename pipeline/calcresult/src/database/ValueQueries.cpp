@@ -5,8 +5,6 @@
 
 namespace {
 
-CString Q(const CString& table, const wchar_t* column) { return table + L".[" + column + L"]"; }
-
 constexpr int kTrenchType = 312;
 constexpr int kPitType = 314;
 constexpr int kEarthworkType = 313;
