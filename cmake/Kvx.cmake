@@ -161,4 +161,57 @@ function(kvx_fuzzer name)
   target_link_libraries(${name} PRIVATE ${ARG_LINKS})
 endfunction()
 
+# Unity builds for the folders that no longer change often: each library of KVX_UNITY_FOLDERS (and
+# of their sub-folders) compiles its sources in batches of KVX_UNITY_BATCH, one compiler run per
+# batch, so the headers they share are read once per batch instead of once per source. A folder goes
+# on the list only when it is settled: sources of one batch share one translation unit, so file-local
+# names (static, anonymous namespaces) must not clash, and a clash surfaces in whoever adds a file.
+# Test programs and generated code are left as they are. -DKVX_UNITY=OFF builds source by source.
+option(KVX_UNITY "Unity builds for the settled libraries (KVX_UNITY_FOLDERS)" ON)
+set(KVX_UNITY_FOLDERS
+  foundation platform/os platform/spreadsheet platform/modeldb platform/report pipeline)
+set(KVX_UNITY_BATCH 8)
+# TextArchive instantiates Boost.Serialization's archives from .ipp files that have no include
+# guards, once per source: they cannot share a translation unit.
+set(KVX_UNITY_EXCLUDE TextArchive)
+
+function(_kvx_unity_folder dir)
+  get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(_t IN LISTS _targets)
+    get_target_property(_type ${_t} TYPE)
+    if(NOT _type MATCHES "^(STATIC|SHARED|MODULE)_LIBRARY$" OR _t IN_LIST KVX_UNITY_EXCLUDE)
+      continue()
+    endif()
+    set_target_properties(${_t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KVX_UNITY_BATCH})
+    # A using-directive at file scope would reach the sources after it in its batch and could
+    # change what their names mean: such a source compiles on its own.
+    get_target_property(_sources ${_t} SOURCES)
+    get_target_property(_source_dir ${_t} SOURCE_DIR)
+    foreach(_s IN LISTS _sources)
+      cmake_path(ABSOLUTE_PATH _s BASE_DIRECTORY ${_source_dir})
+      if(_s MATCHES "\\.(c|cpp)$" AND EXISTS ${_s})
+        file(STRINGS ${_s} _using REGEX "^using namespace ")
+        if(_using)
+          set_source_files_properties(${_s} TARGET_DIRECTORY ${_t} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+  get_property(_subs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(_s IN LISTS _subs)
+    _kvx_unity_folder(${_s})
+  endforeach()
+endfunction()
+
+function(_kvx_unity_apply)
+  if(NOT KVX_UNITY)
+    return()
+  endif()
+  foreach(_f IN LISTS KVX_UNITY_FOLDERS)
+    _kvx_unity_folder(${CMAKE_SOURCE_DIR}/${_f})
+  endforeach()
+endfunction()
+# Runs once every folder has defined its targets.
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _kvx_unity_apply)
+
 include(Gsoap)

@@ -1,19 +1,10 @@
 #include <algorithm>
 #include <numeric>
 
+#include "Points.h"
 #include "ReportKit/Output.h"
 
 namespace report {
-namespace {
-
-constexpr double kPadding = 0.1 * kPointsPerCm;  // inside each cell, left and right
-
-double Pt(double cm)
-{
-    return cm * kPointsPerCm;
-}
-
-}  // namespace
 
 Layout LayOut(const Generated& g)
 {

@@ -3,20 +3,15 @@
 
 #include <numeric>
 
+#include "Points.h"
 #include "ReportKit/Output.h"
 
 namespace report {
 namespace {
 
-constexpr double kPadding = 0.1 * kPointsPerCm;
 // The grid's line width is given in the units of the screen the design drew on; half a point prints
 // the same weight.
 constexpr double kLinePoints = 0.5;
-
-double Pt(double cm)
-{
-    return cm * kPointsPerCm;
-}
 
 std::string Substitute(std::string text, const std::string& key, const std::string& value)
 {

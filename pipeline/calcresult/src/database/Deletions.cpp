@@ -3,8 +3,6 @@
 
 namespace {
 
-CString Q(const CString& table, const wchar_t* column) { return table + L".[" + column + L"]"; }
-
 constexpr std::size_t kConditionsPerStatement = 50;
 constexpr std::size_t kGroupsPerStatement = 50;
 

@@ -7,8 +7,6 @@
 
 namespace {
 
-CString Q(const CString& table, const wchar_t* column) { return table + L".[" + column + L"]"; }
-
 // Positions of the rows of one vector by ID; the first row of an ID wins.
 class Positions {
 public:

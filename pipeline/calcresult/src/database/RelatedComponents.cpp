@@ -5,8 +5,6 @@
 
 namespace {
 
-CString Q(const CString& table, const wchar_t* column) { return table + L".[" + column + L"]"; }
-
 std::vector<CString> TiedGuids(const CString& relativeItems)
 {
     ComponentRow row;

@@ -73,3 +73,6 @@ void BindAttrRecord(dblink::Statement& s, const AttrRecordRow& row);
 
 // A name as stored: its last 255 characters.
 CString StoredName(const CString& name);
+
+// A column named with its table, as the statements write it: table.[column].
+inline CString Q(const CString& table, const wchar_t* column) { return table + L".[" + column + L"]"; }

@@ -53,8 +53,6 @@ namespace {
 
 constexpr int kCategoryBatch = 9000;
 
-CString Q(const CString& table, const wchar_t* column) { return table + L".[" + column + L"]"; }
-
 // A statement of the upgrade; a failure ends it.
 void Run(CQVDMDatabaseOper& db, dblink::Connection& conn, const CString& sql)
 {

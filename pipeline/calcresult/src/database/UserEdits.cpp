@@ -6,12 +6,6 @@
 #include "os/DebugOutput.h"
 #include "os/Files.h"
 
-namespace {
-
-CString Q(const CString& table, const wchar_t* column) { return table + L".[" + column + L"]"; }
-
-}  // namespace
-
 #ifdef QVRESULT_V1
 // A statement that changes exactly one row; false (reported) otherwise.
 static bool ExecuteOneRow(dblink::Connection& conn, const CString& sql)

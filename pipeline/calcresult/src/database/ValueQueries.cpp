@@ -8,8 +8,6 @@
 
 namespace {
 
-CString Q(const CString& table, const wchar_t* column) { return table + L".[" + column + L"]"; }
-
 #ifndef QVRESULT_V1
 constexpr int kTrenchType = 312;
 constexpr int kPitType = 314;

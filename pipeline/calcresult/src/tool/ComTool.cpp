@@ -56,29 +56,29 @@ CString Parameter(const AttrRow& attr, const wchar_t* name)
     return {};
 }
 
-enum class Column { Short, Name };
+enum class PathColumn { Short, Name };
 
 // The row whose path in the column equals the text; never a row with an empty path.
-const ComponentType* FindByPath(const CString& path, Column column)
+const ComponentType* FindByPath(const CString& path, PathColumn column)
 {
     for (auto* t = ComponentTypesBegin(); t != ComponentTypesEnd(); ++t) {
-        const wchar_t* p = column == Column::Short ? t->shortPath : t->namePath;
+        const wchar_t* p = column == PathColumn::Short ? t->shortPath : t->namePath;
         if (*p && WStrEquals(path, p)) return t;
     }
     return nullptr;
 }
 
 #ifndef QVRESULT_V1
-const SubPart* FindSubPart(const CString& suffix, Column column)
+const SubPart* FindSubPart(const CString& suffix, PathColumn column)
 {
     for (const auto& s : kSubParts) {
-        if (WStrEquals(suffix, column == Column::Short ? s.shortSuffix : s.nameSuffix)) return &s;
+        if (WStrEquals(suffix, column == PathColumn::Short ? s.shortSuffix : s.nameSuffix)) return &s;
     }
     return nullptr;
 }
 
 // The path split at backslashes and the type row of its first two pieces.
-const ComponentType* LookUpPath(const CString& path, Column column, std::vector<CString>& pieces)
+const ComponentType* LookUpPath(const CString& path, PathColumn column, std::vector<CString>& pieces)
 {
     SplitWStrByChar(path, pieces, L'\\');
     if (pieces.size() < 2) return nullptr;
@@ -98,7 +98,7 @@ void SelectAreas(const std::vector<AreaRecord>& records, const wchar_t* kind, st
 // A version-3 row names its type by path; its code is found in the type table.
 int TypeOf(const ComponentRow& row)
 {
-    const ComponentType* t = FindByPath(row.CompIndex, Column::Short);
+    const ComponentType* t = FindByPath(row.CompIndex, PathColumn::Short);
     return t ? t->code : -1;
 }
 // The item kind is the attribute record's here.
@@ -284,11 +284,11 @@ bool CQVDMComTool::GetTypeNamesOf(const ComponentRow& comp, const AttrRow& attr,
 bool CQVDMComTool::NamePathToShortPath(const CString& namePath, CString& shortPath)
 {
     std::vector<CString> pieces;
-    const ComponentType* t = LookUpPath(namePath, Column::Name, pieces);
+    const ComponentType* t = LookUpPath(namePath, PathColumn::Name, pieces);
     if (!t) return false;
     shortPath = t->shortPath;
     if (pieces.size() == 3 && pieces[2] != L"实体") {
-        if (const SubPart* s = FindSubPart(L"\\" + pieces[2], Column::Name)) shortPath += s->shortSuffix;
+        if (const SubPart* s = FindSubPart(L"\\" + pieces[2], PathColumn::Name)) shortPath += s->shortSuffix;
     }
     return true;
 }
@@ -296,13 +296,13 @@ bool CQVDMComTool::NamePathToShortPath(const CString& namePath, CString& shortPa
 bool CQVDMComTool::ShortPathToNamePath(const CString& shortPath, CString& namePath)
 {
     std::vector<CString> pieces;
-    const ComponentType* t = LookUpPath(shortPath, Column::Short, pieces);
+    const ComponentType* t = LookUpPath(shortPath, PathColumn::Short, pieces);
     if (!t) return false;
     namePath = t->namePath;
     if (IsSecondGroupType(t->code)) {
         if (pieces.size() == 2) namePath += L"实体";
         if (pieces.size() == 3) {
-            if (const SubPart* s = FindSubPart(L"\\" + pieces[2], Column::Short)) namePath += s->nameSuffix;
+            if (const SubPart* s = FindSubPart(L"\\" + pieces[2], PathColumn::Short)) namePath += s->nameSuffix;
         }
     }
     return true;
@@ -311,11 +311,11 @@ bool CQVDMComTool::ShortPathToNamePath(const CString& shortPath, CString& namePa
 bool CQVDMComTool::ShortPathToTypeCodes(const CString& shortPath, int& compType, int& subCode)
 {
     std::vector<CString> pieces;
-    const ComponentType* t = LookUpPath(shortPath, Column::Short, pieces);
+    const ComponentType* t = LookUpPath(shortPath, PathColumn::Short, pieces);
     if (!t) return false;
     compType = t->code;
     if (IsSecondGroupType(t->code) && pieces.size() == 3) {
-        if (const SubPart* s = FindSubPart(L"\\" + pieces[2], Column::Short)) subCode = s->code;
+        if (const SubPart* s = FindSubPart(L"\\" + pieces[2], PathColumn::Short)) subCode = s->code;
     }
     return true;
 }

@@ -5,8 +5,8 @@
 using namespace dblink;
 
 namespace {
-const wchar_t* const kFile = L"ADOConn";
-const wchar_t* const kClass = L"CADOConn";
+const wchar_t* const kAdoFile = L"ADOConn";
+const wchar_t* const kAdoClass = L"CADOConn";
 }  // namespace
 
 CADOConn::CADOConn(const wchar_t* databasePath) : m_databasePath(databasePath ? databasePath : L"") {}
@@ -18,7 +18,7 @@ int CADOConn::OnInitADOConn()
         m_connection->Open(m_databasePath, m_userId, m_password);
         return 1;
     } catch (const DbError& e) {
-        Report(kFile, kClass, L"OnInitADOConn", L"ADO连接数据库错误!", e.Description(), kSolutionConnect, kCodeConnect);
+        Report(kAdoFile, kAdoClass, L"OnInitADOConn", L"ADO连接数据库错误!", e.Description(), kSolutionConnect, kCodeConnect);
     }
     return 0;
 }
@@ -29,7 +29,7 @@ RecordsetPtr& CADOConn::GetRecordset(const CString& sql, int /*cursorType*/)
     try {
         m_recordset = m_connection->Query(sql);
     } catch (const DbError& e) {
-        Report(kFile, kClass, L"GetRecordset", CString::Formatted(L"获取记录集失败!\r\nSQL语句: %s", sql), e.Description(),
+        Report(kAdoFile, kAdoClass, L"GetRecordset", CString::Formatted(L"获取记录集失败!\r\nSQL语句: %s", sql), e.Description(),
                kSolutionSql, kCodeRecordset);
         m_recordset.reset();
     }
@@ -43,7 +43,7 @@ int CADOConn::ExecuteSQL(const CString& sql)
         m_connection->Execute(sql);
         return 1;
     } catch (const DbError& e) {
-        Report(kFile, kClass, L"ExecuteSQL", CString::Formatted(L"执行SQL语句错误!\r\nSQL语句: %s", sql), e.Description(),
+        Report(kAdoFile, kAdoClass, L"ExecuteSQL", CString::Formatted(L"执行SQL语句错误!\r\nSQL语句: %s", sql), e.Description(),
                kSolutionSql, kCodeExecute);
     }
     return 0;
@@ -58,7 +58,7 @@ void CADOConn::UnInitADOConn()
         }
         if (m_connection && m_connection->GetState() == adStateOpen) m_connection->Close();
     } catch (const DbError& e) {
-        Report(kFile, kClass, L"UnInitADOConn", L"ADO数据库连接关闭失败!", e.Description(), L"请确认数据库连接可以正常关闭!",
+        Report(kAdoFile, kAdoClass, L"UnInitADOConn", L"ADO数据库连接关闭失败!", e.Description(), L"请确认数据库连接可以正常关闭!",
                kCodeConnect);
     }
 }

@@ -5,8 +5,8 @@
 using namespace dblink;
 
 namespace {
-const wchar_t* const kFile = L"ODBCConn";
-const wchar_t* const kClass = L"CODBCConn";
+const wchar_t* const kOdbcFile = L"ODBCConn";
+const wchar_t* const kOdbcClass = L"CODBCConn";
 const wchar_t* const kUnknownError = L"未知的错误!";
 }  // namespace
 
@@ -26,9 +26,9 @@ bool COCBCConn::ConnectDB()
         SetCommandTimeout(0);
         return true;
     } catch (const DbError& e) {
-        Report(kFile, kClass, L"ConnectDB", L"ODBC连接数据库错误!", e.Description(), kSolutionConnect, kCodeConnect);
+        Report(kOdbcFile, kOdbcClass, L"ConnectDB", L"ODBC连接数据库错误!", e.Description(), kSolutionConnect, kCodeConnect);
     } catch (...) {
-        Report(kFile, kClass, L"ConnectDB", L"ODBC连接数据库错误!", kUnknownError, kSolutionConnect, kCodeConnect);
+        Report(kOdbcFile, kOdbcClass, L"ConnectDB", L"ODBC连接数据库错误!", kUnknownError, kSolutionConnect, kCodeConnect);
     }
     return false;
 }
@@ -42,7 +42,7 @@ bool COCBCConn::ExecuteSQL(const CString& sql)
         return true;
     } catch (const std::exception& e) {
         const auto* db = dynamic_cast<const DbError*>(&e);
-        Report(kFile, kClass, L"ExecuteSQL", CString::Formatted(L"SQL语句执行失败!\r\nSQL语句: %s", sql),
+        Report(kOdbcFile, kOdbcClass, L"ExecuteSQL", CString::Formatted(L"SQL语句执行失败!\r\nSQL语句: %s", sql),
                db ? db->Description() : CString(kUnknownError), kSolutionSql, kCodeExecute);
         PushErrorCode(kInnerSqlCode);
     }
@@ -59,7 +59,7 @@ RecordsetPtr& COCBCConn::GetRecord(const CString& sql, int /*cursorType*/)
     try {
         m_recordset = m_connection->Query(sql);
     } catch (const DbError& e) {
-        Report(kFile, kClass, L"GetRecord", CString::Formatted(L"获取记录集失败!\r\nSQL语句: %s", sql), e.Description(),
+        Report(kOdbcFile, kOdbcClass, L"GetRecord", CString::Formatted(L"获取记录集失败!\r\nSQL语句: %s", sql), e.Description(),
                kSolutionSql, kCodeRecordset);
         m_recordset.reset();
         PushErrorCode(kInnerSqlCode);
@@ -77,7 +77,7 @@ RecordsetPtr& COCBCConn::GetRecordset(int schema)
     try {
         m_recordset = m_connection->OpenSchema(schema);
     } catch (const DbError& e) {
-        Report(kFile, kClass, L"GetRecordset", CString::Formatted(L"获取记录集失败!\r\nSQL语句: %s,%d", L"SchemaEnum", schema),
+        Report(kOdbcFile, kOdbcClass, L"GetRecordset", CString::Formatted(L"获取记录集失败!\r\nSQL语句: %s,%d", L"SchemaEnum", schema),
                e.Description(), kSolutionSql, kCodeRecordset);
         m_recordset.reset();
         PushErrorCode(kInnerSqlCode);
@@ -91,7 +91,7 @@ void COCBCConn::DisConnectDB()
         if (m_recordset && m_recordset->GetState() == adStateOpen) m_recordset->Close();
         if (m_connection && m_connection->GetState() == adStateOpen) m_connection->Close();
     } catch (const DbError& e) {
-        Report(kFile, kClass, L"DisConnectDB", L"ODBC数据库连接关闭失败!", e.Description(), L"请确认数据库可以正常关闭!", kCodeConnect);
+        Report(kOdbcFile, kOdbcClass, L"DisConnectDB", L"ODBC数据库连接关闭失败!", e.Description(), L"请确认数据库可以正常关闭!", kCodeConnect);
     }
 }
 
@@ -112,7 +112,7 @@ CString COCBCConn::GetCreateTableSQL(const CString& tableName, bool keepTableOpt
     // The name goes into the statement only as a checked, quoted identifier.
     CString quoted;
     if (!dblink::QuoteIdentifier(tableName, L'`', quoted)) {
-        Report(kFile, kClass, L"GetRecord", CString::Formatted(L"获取记录集失败!\r\nSQL语句: show create table %s", tableName),
+        Report(kOdbcFile, kOdbcClass, L"GetRecord", CString::Formatted(L"获取记录集失败!\r\nSQL语句: show create table %s", tableName),
                L"表名不合法", kSolutionSql, kCodeRecordset);
         return CString();
     }
