@@ -1,11 +1,13 @@
 #include "DataObjectRegistry.h"
 
+#include "CompanyOrgData.h"
 #include "CurUserInfoMng.h"
 #include "DataSupport.h"
 #include "DownloadInfoMng.h"
 #include "FunctionLogMgr.h"
 #include "LensData.h"
 #include "LoginData.h"
+#include "SLBDDXMng.h"
 #include "WebServFunc.h"
 
 // One line per data object, in the order of construction.
@@ -18,6 +20,8 @@ CDataObjectRegistry::CDataObjectRegistry()
     Add<CDownloadInfoMng>();
     Add<CProjFileLockImpl>();
     Add<CServUrlData>();
+    Add<CCompanyOrgData>();
+    Add<CSLBDDXMng>();
     Add<CDPRefreshObserver>();
     Add<CSysErr>();
     Add<CQXFunctionLogMgr>();  // last: its thread starts with it
@@ -36,3 +40,5 @@ CDataObjectRegistry& GetDataObjectRegistry()
 
 CCurUserInfoMng* GetCurUserInfoMng() { return GetDataObjectRegistry().Get<CCurUserInfoMng>(); }
 CWebServFunc* GetWebServFunc() { return GetDataObjectRegistry().Get<CWebServFunc>(); }
+CCompanyOrgData* GetCompanyOrgData() { return GetDataObjectRegistry().Get<CCompanyOrgData>(); }
+CSLBDDXMng* GetSLBDDXMng() { return GetDataObjectRegistry().Get<CSLBDDXMng>(); }

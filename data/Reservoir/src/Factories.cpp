@@ -3,6 +3,7 @@
 #include "DataSupport.h"
 #include "DownloadInfoMng.h"
 #include "LoginData.h"
+#include "SLBDDXMng.h"
 #include "Reservoir/Reservoir.h"
 
 // The exported factories: each hands out its registry object through the interface callers know.
@@ -12,6 +13,7 @@ TavrelKVX_DATA::IDownloadInfo* GetDownloadInfoObj() { return GetDataObjectRegist
 TavrelKVX_DATA::IProjectFileLock* GetProjectFileLockInterface() { return GetDataObjectRegistry().Get<CProjFileLockImpl>(); }
 TavrelKVX_DATA::IServUrlData* GetServUrlInterface() { return GetDataObjectRegistry().Get<CServUrlData>(); }
 IDataProcessSupport* GetSysErrInterface() { return GetDataObjectRegistry().Get<CSysErr>(); }
+ISLBDDXMng* GetSLBDDXInterface() { return GetDataObjectRegistry().Get<CSLBDDXMng>(); }
 IRefreshObserver* TavrelQX_RESERVOIR::GetRefreshObserver() { return GetDataObjectRegistry().Get<CDPRefreshObserver>(); }
 
 // Not a registry object: built on first use and kept until the library is unloaded.
