@@ -7,17 +7,25 @@
 #include "FunctionLogMgr.h"
 #include "LensData.h"
 #include "LoginData.h"
+#include "ProjFileData.h"
+#include "ProjInfoMng.h"
+#include "ProjMng.h"
 #include "SLBDDXMng.h"
 #include "WebServFunc.h"
 
 // One line per data object, in the order of construction.
 CDataObjectRegistry::CDataObjectRegistry()
 {
+    Add<CProjInfoMng>();
     Add<CCurUserInfoMng>();
     Add<CWebServFunc>();
     Add<CLoginData>();
+    Add<CProjFileData>();
     Add<CLensData>();
+    Add<CProjMng>();
     Add<CDownloadInfoMng>();
+    Add<CLocalStoreData>();
+    Add<CPropertyModule>();
     Add<CProjFileLockImpl>();
     Add<CServUrlData>();
     Add<CCompanyOrgData>();
@@ -39,6 +47,7 @@ CDataObjectRegistry& GetDataObjectRegistry()
 }
 
 CCurUserInfoMng* GetCurUserInfoMng() { return GetDataObjectRegistry().Get<CCurUserInfoMng>(); }
+CProjInfoMng* GetProjInfoMng() { return GetDataObjectRegistry().Get<CProjInfoMng>(); }
 CWebServFunc* GetWebServFunc() { return GetDataObjectRegistry().Get<CWebServFunc>(); }
 CCompanyOrgData* GetCompanyOrgData() { return GetDataObjectRegistry().Get<CCompanyOrgData>(); }
 CSLBDDXMng* GetSLBDDXMng() { return GetDataObjectRegistry().Get<CSLBDDXMng>(); }

@@ -3,13 +3,20 @@
 #include "DataSupport.h"
 #include "DownloadInfoMng.h"
 #include "LoginData.h"
+#include "ProjFileData.h"
+#include "ProjMng.h"
 #include "SLBDDXMng.h"
 #include "Reservoir/Reservoir.h"
 
 // The exported factories: each hands out its registry object through the interface callers know.
 ICurUserInfoMng* GetCurUserInfoMngInterface() { return GetDataObjectRegistry().Get<CCurUserInfoMng>(); }
 ILoginDataOper* GetLoginOperatorObj() { return GetDataObjectRegistry().Get<CLoginData>(); }
+IProjFileData* GetProjFileDataObj() { return GetDataObjectRegistry().Get<CProjFileData>(); }
+IProjMng* GetProjMngObj() { return GetDataObjectRegistry().Get<CProjMng>(); }
+IProjMngExt* GetProjMngExtInterface() { return GetDataObjectRegistry().Get<CProjMng>(); }
 TavrelKVX_DATA::IDownloadInfo* GetDownloadInfoObj() { return GetDataObjectRegistry().Get<CDownloadInfoMng>(); }
+TavrelKVX_DATA::ILocalStoreData* GetLocalStoreDataObj() { return GetDataObjectRegistry().Get<CLocalStoreData>(); }
+IPropertyModule* GetPropertyModule() { return GetDataObjectRegistry().Get<CPropertyModule>(); }
 TavrelKVX_DATA::IProjectFileLock* GetProjectFileLockInterface() { return GetDataObjectRegistry().Get<CProjFileLockImpl>(); }
 TavrelKVX_DATA::IServUrlData* GetServUrlInterface() { return GetDataObjectRegistry().Get<CServUrlData>(); }
 IDataProcessSupport* GetSysErrInterface() { return GetDataObjectRegistry().Get<CSysErr>(); }
