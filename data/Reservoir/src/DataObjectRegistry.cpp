@@ -10,12 +10,14 @@
 #include "ProjFileData.h"
 #include "ProjInfoMng.h"
 #include "ProjMng.h"
+#include "ProjTreeData.h"
 #include "SLBDDXMng.h"
 #include "WebServFunc.h"
 
 // One line per data object, in the order of construction.
 CDataObjectRegistry::CDataObjectRegistry()
 {
+    Add<CProjTreeInfoMng>();
     Add<CProjInfoMng>();
     Add<CCurUserInfoMng>();
     Add<CWebServFunc>();
@@ -47,6 +49,7 @@ CDataObjectRegistry& GetDataObjectRegistry()
 }
 
 CCurUserInfoMng* GetCurUserInfoMng() { return GetDataObjectRegistry().Get<CCurUserInfoMng>(); }
+CProjTreeInfoMng* GetProjTreeInfoMng() { return GetDataObjectRegistry().Get<CProjTreeInfoMng>(); }
 CProjInfoMng* GetProjInfoMng() { return GetDataObjectRegistry().Get<CProjInfoMng>(); }
 CWebServFunc* GetWebServFunc() { return GetDataObjectRegistry().Get<CWebServFunc>(); }
 CCompanyOrgData* GetCompanyOrgData() { return GetDataObjectRegistry().Get<CCompanyOrgData>(); }

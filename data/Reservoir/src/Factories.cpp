@@ -5,10 +5,12 @@
 #include "LoginData.h"
 #include "ProjFileData.h"
 #include "ProjMng.h"
-#include "SLBDDXMng.h"
+#include "ProjTreeData.h"
 #include "Reservoir/Reservoir.h"
+#include "SLBDDXMng.h"
 
 // The exported factories: each hands out its registry object through the interface callers know.
+TavrelQX_Tree::IProjTreeData* GetProjTreeDataObj() { return GetDataObjectRegistry().Get<CProjTreeInfoMng>(); }
 ICurUserInfoMng* GetCurUserInfoMngInterface() { return GetDataObjectRegistry().Get<CCurUserInfoMng>(); }
 ILoginDataOper* GetLoginOperatorObj() { return GetDataObjectRegistry().Get<CLoginData>(); }
 IProjFileData* GetProjFileDataObj() { return GetDataObjectRegistry().Get<CProjFileData>(); }
