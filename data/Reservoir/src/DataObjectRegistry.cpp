@@ -1,6 +1,7 @@
 #include "DataObjectRegistry.h"
 
 #include "ActionLog.h"
+#include "CompanyOrgData.h"
 #include "CurUserInfoMng.h"
 #include "DataSupport.h"
 #include "DownloadInfoMng.h"
@@ -10,11 +11,14 @@
 #include "ProjFileData.h"
 #include "ProjInfoMng.h"
 #include "ProjMng.h"
+#include "ProjTreeData.h"
+#include "SLBDDXMng.h"
 #include "WebServFunc.h"
 
 // One line per data object, in the order of construction.
 CDataObjectRegistry::CDataObjectRegistry()
 {
+    Add<CProjTreeInfoMng>();
     Add<CProjInfoMng>();
     Add<CCurUserInfoMng>();
     Add<CWebServFunc>();
@@ -28,6 +32,8 @@ CDataObjectRegistry::CDataObjectRegistry()
     Add<CPropertyModule>();
     Add<CProjFileLockImpl>();
     Add<CServUrlData>();
+    Add<CCompanyOrgData>();
+    Add<CSLBDDXMng>();
     Add<CDPRefreshObserver>();
     Add<CSysErr>();
     Add<CQXFunctionLogMgr>();  // last: its thread starts with it
@@ -45,5 +51,8 @@ CDataObjectRegistry& GetDataObjectRegistry()
 }
 
 CCurUserInfoMng* GetCurUserInfoMng() { return GetDataObjectRegistry().Get<CCurUserInfoMng>(); }
+CProjTreeInfoMng* GetProjTreeInfoMng() { return GetDataObjectRegistry().Get<CProjTreeInfoMng>(); }
 CProjInfoMng* GetProjInfoMng() { return GetDataObjectRegistry().Get<CProjInfoMng>(); }
 CWebServFunc* GetWebServFunc() { return GetDataObjectRegistry().Get<CWebServFunc>(); }
+CCompanyOrgData* GetCompanyOrgData() { return GetDataObjectRegistry().Get<CCompanyOrgData>(); }
+CSLBDDXMng* GetSLBDDXMng() { return GetDataObjectRegistry().Get<CSLBDDXMng>(); }
