@@ -1,6 +1,7 @@
 #include "DataObjectRegistry.h"
 
 #include "ActionLog.h"
+#include "ActionLogSources.h"
 #include "CompanyOrgData.h"
 #include "CurUserInfoMng.h"
 #include "DataSupport.h"
@@ -37,6 +38,7 @@ CDataObjectRegistry::CDataObjectRegistry()
     Add<CDPRefreshObserver>();
     Add<CSysErr>();
     Add<CQXFunctionLogMgr>();  // last: its thread starts with it
+    Get<CActionLog>()->SetSources(MakeActionLogSources());
 }
 
 CDataObjectRegistry::~CDataObjectRegistry()
