@@ -7,6 +7,9 @@
 #include <set>
 #include <vector>
 
+#include "Reservoir/ILocalStoreData.h"
+#include "Reservoir/IProjFileData.h"
+#include "Reservoir/IProjMng.h"
 #include "Reservoir/IProjTreeData.h"
 #include "Reservoir/ISLBDDXMng.h"
 #include "SignInFixture.h"
@@ -150,6 +153,129 @@ TEST_F(OrgTreeTest, ProxyProjectsHangBelowTheirUnitsInModelOrder)
         }
     }
     EXPECT_GT(leaves, 0);
+}
+
+// What the project objects ask of the organisation data, the items and the trees.
+class ProjNeighboursTest : public OrgTreeTest {
+protected:
+    void SetUp() override
+    {
+        OrgTreeTest::SetUp();
+        if (HasFatalFailure()) return;
+        m_dept = Department("工程部");
+        const std::string d = std::to_string(m_dept);
+        // The first civil unit with both its models.
+        m_unit = IdOf("SELECT unit_id FROM unit_model WHERE department_id = " + d + " GROUP BY unit_id HAVING COUNT(*) = 2 "
+                      "ORDER BY unit_id LIMIT 1");
+        m_single = IdOf("SELECT parent_id FROM sl_item WHERE id = " + std::to_string(m_unit));
+        m_civil = IdOf("SELECT proxy_id FROM unit_model WHERE unit_id = " + std::to_string(m_unit) + " AND code = 'SLYS'");
+        m_cost = IdOf("SELECT proxy_id FROM unit_model WHERE unit_id = " + std::to_string(m_unit) + " AND code = 'ZJMX'");
+        ASSERT_GT(m_civil, 0);
+        ASSERT_GT(m_cost, 0);
+    }
+
+    static std::vector<int> Sorted(std::vector<int> ids)
+    {
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+    static std::vector<int> Ids(const std::string& sql)
+    {
+        std::vector<int> ids;
+        const std::string rows = One(sql) + ";";
+        for (size_t at = 0, end; (end = rows.find(';', at)) != std::string::npos && end > at; at = end + 1)
+            ids.push_back(std::atoi(rows.c_str() + at));
+        return ids;
+    }
+
+    int m_dept = 0, m_unit = 0, m_single = 0, m_civil = 0, m_cost = 0;
+};
+
+TEST_F(ProjNeighboursTest, NamesOfDepartmentsAndModelKinds)
+{
+    const struct {
+        int dept;
+        const wchar_t* name;
+    } depts[] = {{m_dept, L"工程部"}, {999999, L""}};
+    for (const auto& c : depts) {
+        std::wstring name = L"x";
+        GetProjFileDataObj()->GetDeptNameText(name, c.dept);
+        EXPECT_EQ(name, c.name) << c.dept;
+    }
+    const struct {
+        int proxy;
+        const wchar_t* name;
+    } models[] = {{m_civil, L"预算模型"}, {m_cost, L"造价模型"}, {999999, L""}};
+    for (const auto& c : models) {
+        CString name = L"x";
+        GetProjFileDataObj()->GetModelKindName(name, c.proxy);
+        EXPECT_EQ(name, c.name) << c.proxy;
+    }
+}
+
+TEST_F(ProjNeighboursTest, UnitModelsBelowAnItemAndTheProcessedOnesOfAUnit)
+{
+    // Every model of the single item's units; the civil unit's in model order (cost model first).
+    std::vector<int> ids;
+    GetProjFileDataObj()->CollectUnitModelIds(m_dept, m_single, ids);
+    EXPECT_EQ(Sorted(ids), Sorted(Ids("SELECT m.proxy_id FROM unit_model m JOIN sl_item u ON u.id = m.unit_id WHERE u.parent_id = " +
+                                      std::to_string(m_single))));
+    const auto civil = std::find(ids.begin(), ids.end(), m_civil);
+    ASSERT_NE(civil, ids.begin());
+    EXPECT_EQ(*(civil - 1), m_cost);
+    // From the department's top items down through sections and single items; the list is appended to.
+    std::vector<int> all;
+    GetProjFileDataObj()->CollectUnitModelIds(m_dept, -1, all);
+    EXPECT_EQ(Sorted(all), Sorted(Ids("SELECT proxy_id FROM unit_model WHERE department_id = " + std::to_string(m_dept))));
+    const size_t once = all.size();
+    GetProjFileDataObj()->CollectUnitModelIds(m_dept, -1, all);
+    EXPECT_EQ(all.size(), 2 * once);
+    ids = {7};
+    GetProjFileDataObj()->CollectUnitModelIds(m_dept, m_unit, ids);  // a unit has no items below it
+    EXPECT_EQ(ids, std::vector<int>{7});
+
+    std::vector<int> processed = {7};
+    EXPECT_TRUE(GetProjMngExtInterface()->GetProcessedUnitProjs(m_unit, processed));
+    EXPECT_EQ(processed, (std::vector<int>{m_cost, m_civil}));
+    EXPECT_TRUE(GetProjMngExtInterface()->GetProcessedUnitProjs(999999, processed));
+    EXPECT_TRUE(processed.empty());
+}
+
+// The model references are those of the trees shown; a newer upload of a processed civil model
+// forgets the trees of its series.
+TEST_F(ProjNeighboursTest, ModelReferencesComeFromTheTreesShownAndAreForgottenWithTheirSeries)
+{
+    UnitModelRefRecord unit;
+    EXPECT_FALSE(GetProjMngObj()->FindSLUnitModel(m_civil, unit));  // no tree shown yet
+    ASSERT_TRUE(m_trees->GetOrgTree(2, 8));
+    ASSERT_TRUE(GetProjMngObj()->FindSLUnitModel(m_civil, unit));
+    EXPECT_EQ(unit.nModelId, m_civil);
+    EXPECT_EQ(unit.nItemId, m_unit);
+    EXPECT_EQ(unit.strItemName, L"土建预算");
+    EXPECT_EQ(unit.strModelType, L"SLYS");
+    EXPECT_EQ(unit.strModelName, L"预算模型");
+    EXPECT_FALSE(GetProjMngObj()->FindSLUnitModel(999999, unit));
+
+    const auto nodes = Walk(m_trees->GetOrgTree(1, 9));
+    const auto entry = std::find_if(nodes.begin(), nodes.end(), [](const Shown& s) { return s.node->nType == 18; });
+    ASSERT_NE(entry, nodes.end());
+    ZjModelRefRecord cost;
+    ASSERT_TRUE(GetProjMngObj()->FindZjUnitRecord(entry->node->strId, cost));
+    EXPECT_EQ(cost.strNodeId, entry->node->strId);
+    EXPECT_EQ(cost.strProjName, entry->node->strExtra);
+    EXPECT_FALSE(GetProjMngObj()->FindZjUnitRecord(L"no-such-node", cost));
+
+    const ProjectRecord* cached = GetProjMngObj()->FindProjBySerial(m_civil);
+    ASSERT_NE(cached, nullptr);
+    ASSERT_EQ(cached->ProcessStatus, L"处理成功");
+    TKVX_TOOLBOX::SetMainWindowNotifier(
+        [](unsigned, uintptr_t list, intptr_t) { delete reinterpret_cast<std::vector<ProjChangeItem>*>(list); });
+    auto* upload = new ProjectRecord(*cached);
+    upload->ProjId = 999999;
+    upload->ProcessStatus = L"";
+    ASSERT_EQ(GetLocalStoreDataObj()->UpdateProject(upload), 1);
+    EXPECT_FALSE(GetProjMngObj()->FindSLUnitModel(m_civil, unit));
+    EXPECT_TRUE(GetProjMngObj()->FindZjUnitRecord(entry->node->strId, cost));
 }
 
 }  // namespace
