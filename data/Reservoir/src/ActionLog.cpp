@@ -44,8 +44,8 @@ CString CActionLog::DisciplineWord(const CString& strProjType)
     return it == m_disciplineWords.end() ? CString() : it->second;
 }
 
-// The objects that hold unit models, unit projects, attributes and project files are not in the
-// registry yet; until they give the texts, entries that need them are not sent.
+// The registry sets the sources when it builds the log; a log without them cannot word the entries
+// that need them and does not send those.
 bool CActionLog::HaveSources()
 {
     if (m_sources) return true;
@@ -120,7 +120,8 @@ bool CActionLog::AddForRecord(const CString& strFuncName, const StProjInfo& reco
     if (!HaveSources()) return false;
     CString strDesc = DisciplineWord(record.projType) + kDash + record.projName;
     if (record.projType != kCostProject) {
-        strDesc += L"(" + m_sources->ProjFileName(record.projId);
+        // The name is looked up by series: a version id would name another series' model.
+        strDesc += L"(" + m_sources->ProjFileName(record.proxyId);
         if (pDetail) strDesc += kDash + *pDetail;
         strDesc += L")";
     }

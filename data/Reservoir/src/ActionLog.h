@@ -18,7 +18,8 @@ public:
     virtual CString AttrNickName(const CString& strAttrKey) = 0;
     // The project cache's name of a project id.
     virtual CString ProjectName(int nProjId) = 0;
-    virtual CString ProjFileName(int nProjId) = 0;
+    // The file name shown for a project: the model type name of the series' unit model.
+    virtual CString ProjFileName(int nProxyId) = 0;
 };
 
 class KVX_API CActionLog : public IActionLog {
@@ -39,7 +40,8 @@ public:
     bool AddOperLogByProjectDetail(int nProjId, const CString& strDetail, const CString& strFuncName) override;
     bool AddOperLogByNodeDetail(const CString& strFuncName, const StProjInfo& record, const CString& strDetail) override;
 
-    // Where the entries' texts come from; without them only the entries the caller words are sent.
+    // Where the entries' texts come from (the registry sets MakeActionLogSources()); without them only
+    // the entries the caller words are sent.
     void SetSources(std::shared_ptr<IActionLogSources> sources) { m_sources = std::move(sources); }
 
     static constexpr int kPageSize = 50;

@@ -1,6 +1,8 @@
 #include "DataObjectRegistry.h"
 
 #include "ActionLog.h"
+#include "ActionLogSources.h"
+#include "CompanyOrgData.h"
 #include "CurUserInfoMng.h"
 #include "DataSupport.h"
 #include "DownloadInfoMng.h"
@@ -10,11 +12,14 @@
 #include "ProjFileData.h"
 #include "ProjInfoMng.h"
 #include "ProjMng.h"
+#include "ProjTreeData.h"
+#include "SLBDDXMng.h"
 #include "WebServFunc.h"
 
 // One line per data object, in the order of construction.
 CDataObjectRegistry::CDataObjectRegistry()
 {
+    Add<CProjTreeInfoMng>();
     Add<CProjInfoMng>();
     Add<CCurUserInfoMng>();
     Add<CWebServFunc>();
@@ -28,9 +33,12 @@ CDataObjectRegistry::CDataObjectRegistry()
     Add<CPropertyModule>();
     Add<CProjFileLockImpl>();
     Add<CServUrlData>();
+    Add<CCompanyOrgData>();
+    Add<CSLBDDXMng>();
     Add<CDPRefreshObserver>();
     Add<CSysErr>();
     Add<CQXFunctionLogMgr>();  // last: its thread starts with it
+    Get<CActionLog>()->SetSources(MakeActionLogSources());
 }
 
 CDataObjectRegistry::~CDataObjectRegistry()
@@ -45,5 +53,8 @@ CDataObjectRegistry& GetDataObjectRegistry()
 }
 
 CCurUserInfoMng* GetCurUserInfoMng() { return GetDataObjectRegistry().Get<CCurUserInfoMng>(); }
+CProjTreeInfoMng* GetProjTreeInfoMng() { return GetDataObjectRegistry().Get<CProjTreeInfoMng>(); }
 CProjInfoMng* GetProjInfoMng() { return GetDataObjectRegistry().Get<CProjInfoMng>(); }
 CWebServFunc* GetWebServFunc() { return GetDataObjectRegistry().Get<CWebServFunc>(); }
+CCompanyOrgData* GetCompanyOrgData() { return GetDataObjectRegistry().Get<CCompanyOrgData>(); }
+CSLBDDXMng* GetSLBDDXMng() { return GetDataObjectRegistry().Get<CSLBDDXMng>(); }

@@ -6,9 +6,12 @@
 #include "LoginData.h"
 #include "ProjFileData.h"
 #include "ProjMng.h"
+#include "ProjTreeData.h"
 #include "Reservoir/Reservoir.h"
+#include "SLBDDXMng.h"
 
 // The exported factories: each hands out its registry object through the interface callers know.
+TavrelQX_Tree::IProjTreeData* GetProjTreeDataObj() { return GetDataObjectRegistry().Get<CProjTreeInfoMng>(); }
 ICurUserInfoMng* GetCurUserInfoMngInterface() { return GetDataObjectRegistry().Get<CCurUserInfoMng>(); }
 ILoginDataOper* GetLoginOperatorObj() { return GetDataObjectRegistry().Get<CLoginData>(); }
 IProjFileData* GetProjFileDataObj() { return GetDataObjectRegistry().Get<CProjFileData>(); }
@@ -21,6 +24,7 @@ TavrelKVX_DATA::IProjectFileLock* GetProjectFileLockInterface() { return GetData
 TavrelKVX_DATA::IServUrlData* GetServUrlInterface() { return GetDataObjectRegistry().Get<CServUrlData>(); }
 IActionLog* GetActionLog() { return GetDataObjectRegistry().Get<CActionLog>(); }
 IDataProcessSupport* GetSysErrInterface() { return GetDataObjectRegistry().Get<CSysErr>(); }
+ISLBDDXMng* GetSLBDDXInterface() { return GetDataObjectRegistry().Get<CSLBDDXMng>(); }
 IRefreshObserver* TavrelQX_RESERVOIR::GetRefreshObserver() { return GetDataObjectRegistry().Get<CDPRefreshObserver>(); }
 
 // Not a registry object: built on first use and kept until the library is unloaded.

@@ -1,62 +1,53 @@
 #include "ProjNeighbours.h"
 
-#include "CommonKit/LogRecord.h"
+#include "CompanyOrgData.h"
+#include "ProjTreeData.h"
+#include "SLBDDXMng.h"
 
-// The organisation data, the project-structure items and the organisation trees are not built yet:
-// each asking call finds nothing and says so in "local.log". Forgetting trees has nothing to forget.
 namespace ProjNeighbours {
 
-namespace {
+std::wstring DeptName(int nDeptId) { return GetCompanyOrgData()->DeptName(nDeptId).GetString(); }
 
-void NotBuilt(const wchar_t* szWhat)
+void ForgetUnitProjectTrees(int nProxyId) { GetProjTreeInfoMng()->ForgetUnitProject(nProxyId); }
+
+bool FindUnitModelRef(int nModelId, UnitModelRefRecord& record)
 {
-    TKVX_TOOLBOX::WriteLogRecord(CString(L"ProjNeighbours: ") + szWhat + L" not built");
+    return GetProjTreeInfoMng()->FindUnitModelRef(nModelId, record);
 }
 
-}  // namespace
-
-std::wstring DeptName(int)
+bool FindZjModelRef(const CString& strNodeId, ZjModelRefRecord& record)
 {
-    NotBuilt(L"organisation data");
-    return {};
+    return GetProjTreeInfoMng()->FindZjModelRef(strNodeId, record);
 }
 
-void ForgetUnitProjectTrees(int) {}
-
-bool FindUnitModelRef(int, UnitModelRefRecord&)
+std::vector<int> UnitModelSeries(int nItemId)
 {
-    NotBuilt(L"organisation trees");
-    return false;
+    std::vector<int> series;
+    for (const StDeptRecord& dept : GetCompanyOrgData()->Depts())
+        for (int nProxyId : UnitModelSeriesOf(dept.nId, nItemId)) series.push_back(nProxyId);
+    return series;
 }
 
-bool FindZjModelRef(const CString&, ZjModelRefRecord&)
+CString ModelKindName(int nProxyId)
 {
-    NotBuilt(L"organisation trees");
-    return false;
+    const NORQ_WSNS::SLUnitModel* model = GetSLBDDXMng()->FindUnitModel(nProxyId);
+    return model ? CSLBDDXMng::ModelTypeName(model->strModelCode) : CString();
 }
 
-std::vector<int> UnitModelSeries(int)
+std::vector<ChildItem> ChildItems(int nDeptId, int nItemId)
 {
-    NotBuilt(L"project-structure items");
-    return {};
+    std::vector<ChildItem> children;
+    for (const NORQ_WSNS::SLBDDXNode& item : GetSLBDDXMng()->ItemsBelow(nDeptId, nItemId))
+        children.push_back({item.nNodeID, item.nNodeType});
+    return children;
 }
 
-CString ModelKindName(int)
+std::vector<int> UnitModelSeriesOf(int nDeptId, int nUnitId)
 {
-    NotBuilt(L"project-structure items");
-    return {};
-}
-
-std::vector<ChildItem> ChildItems(int, int)
-{
-    NotBuilt(L"project-structure items");
-    return {};
-}
-
-std::vector<int> UnitModelSeriesOf(int, int)
-{
-    NotBuilt(L"project-structure items");
-    return {};
+    std::vector<int> series;
+    for (const NORQ_WSNS::SLUnitModel& model : GetSLBDDXMng()->UnitModelsOf(nDeptId, nUnitId))
+        series.push_back(model.nProxyID);
+    return series;
 }
 
 }  // namespace ProjNeighbours

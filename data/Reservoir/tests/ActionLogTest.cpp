@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "ActionLog.h"
+#include "Reservoir/IProjFileData.h"
+#include "Reservoir/IProjMng.h"
 #include "ServerTestKit/StoreQuery.h"
 #include "SignInFixture.h"
 #include "TestKit/LoopbackHttp.h"
@@ -37,7 +39,7 @@ public:
     }
     CString AttrNickName(const CString& key) override { return key == L"CB" ? L"成本" : L""; }
     CString ProjectName(int nProjId) override { return nProjId == 9 ? L"总部大楼" : L""; }
-    CString ProjFileName(int nProjId) override { return nProjId == 9 ? L"总部大楼.qvp" : L""; }
+    CString ProjFileName(int nProxyId) override { return nProxyId == 71 ? L"预算模型" : L""; }
 };
 
 // Keeps what would go to the server.
@@ -57,7 +59,8 @@ protected:
 StProjInfo Record(const wchar_t* type)
 {
     StProjInfo record;
-    record.projId = 9;
+    record.projId = 9;  // a version of series 71
+    record.proxyId = 71;
     record.deptId = 3;
     record.projName = L"总部大楼";
     record.projType = type;
@@ -92,7 +95,7 @@ TEST(ActionLogTest, EachAddOperationWordsItsEntry)
         {"project", [](IActionLog& l) { return l.AddOperLogByProject(L"项目浏览", 7, 9); },
          L"项目浏览", 7, L"总部大楼(项目)", {{9, -9}}},
         {"node of a civil project", [](IActionLog& l) { return l.AddOperLogByNode(L"打开", Record(L"土建预算")); },
-         L"打开", 1, L"土建—总部大楼(总部大楼.qvp)", {{3, 9}}},
+         L"打开", 1, L"土建—总部大楼(预算模型)", {{3, 9}}},
         {"node of a cost project", [](IActionLog& l) { return l.AddOperLogByNode(L"打开", Record(L"造价工程")); },
          L"打开", 0, L"造价—总部大楼", {{3, 9}}},
         {"detail of a rebar budget",
@@ -104,7 +107,7 @@ TEST(ActionLogTest, EachAddOperationWordsItsEntry)
          L"项目管理", 1, L"总部大楼(项目)—改名", {{9, -9}}},
         {"node detail of an installation project",
          [](IActionLog& l) { return l.AddOperLogByNodeDetail(L"编辑", Record(L"安装预算"), L"改属性"); },
-         L"编辑", 1, L"安装—总部大楼(总部大楼.qvp—改属性)", {{3, 9}}},
+         L"编辑", 1, L"安装—总部大楼(预算模型—改属性)", {{3, 9}}},
         {"node detail of a cost project leaves the detail out",
          [](IActionLog& l) { return l.AddOperLogByNodeDetail(L"编辑", Record(L"造价工程"), L"改属性"); },
          L"编辑", 0, L"造价—总部大楼", {{3, 9}}},
@@ -184,6 +187,80 @@ TEST_F(SignInFixture, OperationLogEntryIsAddedAndReadBack)
     PointAt(stub.Port());
     EXPECT_FALSE(log->GetOperLog({}, 1, page));
     EXPECT_FALSE(log->AddOperLogWithDetail(L"模型浏览", {{dept, series}}, L"土建预算", L"回读校验"));
+}
+
+// The registry's log words its entries from what the initial load brought (the unit models, the
+// processed unit projects, the nick names, the project cache), and the server takes each kind of entry.
+TEST_F(SignInFixture, TheRegistryLogWordsEntriesFromTheLoadedDataAndTheServerTakesThem)
+{
+    ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
+    ASSERT_EQ(Oper()->LoadInitialData(), 1);
+    const int dept = Department("工程部");
+    // The civil budget model of the department's first civil unit, and the cost series.
+    const int model = IdOf("SELECT m.proxy_id FROM unit_model m JOIN sl_item i ON i.id = m.unit_id WHERE m.department_id = " +
+                           std::to_string(dept) + " AND m.code = 'SLYS' AND i.name = '土建预算' ORDER BY m.id LIMIT 1");
+    const int costModel = IdOf("SELECT proxy_id FROM unit_model WHERE department_id = " + std::to_string(dept) +
+                               " AND code = 'ZJMX' ORDER BY id LIMIT 1");
+    const ProjectRecord* unit = GetProjMngObj()->FindProcessedUnitProj(model);
+    const ProjectRecord* cost = GetProjMngObj()->FindProcessedUnitProj(costModel);
+    ASSERT_NE(unit, nullptr);
+    ASSERT_NE(cost, nullptr);
+    ASSERT_EQ(unit->ProjType, L"土建预算");
+    ASSERT_EQ(cost->ProjType, L"造价工程");
+    const auto record = [](const ProjectRecord& p) {
+        StProjInfo info;
+        info.projId = p.ProjId;
+        info.proxyId = p.ProxyId;
+        info.deptId = p.DeptId;
+        info.projName = p.ProjName;
+        info.projType = p.ProjType;
+        return info;
+    };
+    const CString name = unit->ProjName;
+    const int version = unit->ProjId;
+    const std::string lastBefore = One("SELECT COALESCE(MAX(id), 0) FROM oper_log");
+
+    IActionLog* log = GetActionLog();
+    const struct {
+        const char* what;
+        bool added;
+        const wchar_t* func;
+        int flag;
+        CString desc;
+        Pairs pairs;
+    } cases[] = {
+        {"models by id", log->AddOperLogByProjList(L"对比分析", {model, 999999}), L"资源分析", 1, L"对比分析", {{dept, model}}},
+        {"pairs of the caller", log->AddOperLogByProjIds(L"汇总分析", {{dept, model}}), L"资源分析", 0, L"汇总分析", {{dept, model}}},
+        {"import under an attribute", log->AddOperLogByUnitProj(model, L"JSDW"), L"数据导入", 1,
+         L"土建—" + name + L"(预算模型—业主)", {{dept, model}}},
+        {"model operated", log->AddOperLogByModel(model, true), L"施工管理(操作)", 1, L"土建—" + name + L"(预算模型)",
+         {{dept, model}}},
+        {"project", log->AddOperLogByProject(L"项目浏览", 1, version), L"项目浏览", 1, name + L"(项目)", {{version, -version}}},
+        {"node of a civil project", log->AddOperLogByNode(L"打开工程", record(*unit)), L"打开工程", 1,
+         L"土建—" + name + L"(预算模型)", {{dept, version}}},
+        {"detail", log->AddOperLogWithDetail(L"导出", {{dept, model}}, L"钢筋预算", L"导出报表"), L"导出", 1, L"钢筋—导出报表",
+         {{dept, model}}},
+        {"detail of a project", log->AddOperLogByProjectDetail(version, L"改名", L"项目管理"), L"项目管理", 1,
+         name + L"(项目)—改名", {{version, -version}}},
+        {"node detail of a cost project", log->AddOperLogByNodeDetail(L"编辑", record(*cost), L"改属性"), L"编辑", 0,
+         L"造价—" + cost->ProjName, {{dept, cost->ProjId}}},
+    };
+    // The server's rows after the ones before, in order: function, flag, description, then the pairs.
+    const std::string rows = One("SELECT function, oper_type, description FROM oper_log WHERE id > " + lastBefore + " ORDER BY id");
+    const std::string pairs = One("SELECT d.dept_id, d.proxy_id FROM oper_log_dept d JOIN oper_log l ON l.id = d.log_id WHERE l.id > " +
+                                  lastBefore + " ORDER BY l.id, d.seq");
+    std::string expectRows, expectPairs;
+    for (const auto& c : cases) {
+        EXPECT_TRUE(c.added) << c.what;
+        if (!expectRows.empty()) expectRows += ";";
+        expectRows += os::text::ToUtf8(c.func) + "|" + std::to_string(c.flag) + "|" + os::text::ToUtf8(c.desc.GetString());
+        for (const auto& [a, b] : c.pairs) {
+            if (!expectPairs.empty()) expectPairs += ";";
+            expectPairs += std::to_string(a) + "|" + std::to_string(b);
+        }
+    }
+    EXPECT_EQ(rows, expectRows);
+    EXPECT_EQ(pairs, expectPairs);
 }
 
 }  // namespace

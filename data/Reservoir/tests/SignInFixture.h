@@ -10,9 +10,22 @@
 #include "CommonKit/WebCookies.h"
 #include "Reservoir/Reservoir.h"
 #include "ServerTestKit/ServerProcess.h"
+#include "ServerTestKit/StoreQuery.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
 #include "os/Profile.h"
+#include "os/TextCodec.h"
+
+// How often the text occurs in "local.log" (the log outlives a run, so tests compare counts).
+inline int LogCount(const CString& text)
+{
+    std::string bytes;
+    os::ReadFile(GetWaypoints()->GetLogDir() + L"local.log", bytes);
+    const CString log = os::text::FromGbk(bytes);
+    int n = 0;
+    for (int at = 0; (at = log.Find(text, at)) >= 0; at += text.GetLength()) ++n;
+    return n;
+}
 
 // Sign-in as the client does it: the server name in the path manager, "urlsetting.ini" pointing
 // at it, then the data layer's operator, which goes through the web-service core of the program
@@ -63,6 +76,16 @@ protected:
         if (valid != 1) return valid;
         return Oper()->Login(user, password, 0, enterprise);
     }
+
+    // One value (or the rows) of a query on the server's database.
+    static std::string One(const std::string& sql)
+    {
+        std::string rows = ServerTestKit::QueryStore(s_server->DbPath(), sql);
+        if (!rows.empty() && rows.back() == ';') rows.pop_back();
+        return rows;
+    }
+    static int IdOf(const std::string& sql) { return std::atoi(One(sql).c_str()); }
+    static int Department(const std::string& name) { return IdOf("SELECT id FROM department WHERE name = '" + name + "'"); }
 
     static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
     std::vector<CString> m_serverFolders;
