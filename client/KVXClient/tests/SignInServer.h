@@ -2,16 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "CommonKit/Digest.h"
 #include "CommonKit/SoapFault.h"
 #include "CommonKit/WebCookies.h"
 #include "ServerTestKit/ServerProcess.h"
+#include "TestKit/KeptFile.h"
 #include "Waypoints/Waypoints.h"
+#include "os/FileLock.h"
 #include "os/Files.h"
 #include "os/Profile.h"
+#include "os/TextCodec.h"
 
 // Whether the data layer's LoadInitialData loads (until it does every sign-in ends with 3, and the
 // tests of a successful sign-in are skipped).
@@ -44,12 +50,13 @@ protected:
 
     static CString Address() { return CString(L"127.0.0.1:") + CString(std::to_wstring(s_server->Port())); }
 
-    // Short time-outs in the server's urlsetting.ini, and its folder removed after the test.
+    // The server's endpoint and short time-outs in its urlsetting.ini, and its folder removed after the test.
     void PrepareServer(const CString& server)
     {
         GetWaypointsInit()->SetServerName(server);
         m_serverFolders.push_back(GetWaypoints()->GetServerDataDir());
         const CString file = GetWaypoints()->GetUrlSettingFile();
+        ASSERT_TRUE(os::WritePrivateProfileString(L"wsurl", L"endpoint", L"http://" + server + L"/", file));
         for (const wchar_t* key : {L"connecttimeout", L"sendtimeout", L"recvtimeout"})
             ASSERT_TRUE(os::WritePrivateProfileString(L"wsurl", key, L"2", file));
     }
@@ -64,4 +71,45 @@ protected:
     static inline std::unique_ptr<ServerTestKit::ServerProcess> s_server;
     std::vector<CString> m_serverFolders;
     std::vector<CString> m_warnings;
+};
+
+// The launcher's files in the build's shell configuration folder (shellcfg.ini, userloginfo.xml),
+// shared by the build's tests: one test at a time uses them, starting without either, and leaves
+// them as it found them.
+class LauncherFiles {
+public:
+    LauncherFiles()
+    {
+        const CString folder = GetWaypoints()->GetShellConfigDir();
+        std::filesystem::create_directories(os::NativePath(folder));
+        m_lock.emplace(folder + L"launcher-files.test.lock");
+        m_lock->Lock();
+        m_shellCfg = folder + L"shellcfg.ini";
+        m_history = folder + L"userloginfo.xml";
+        m_keptCfg.emplace(os::text::ToUtf8(m_shellCfg));
+        m_keptHistory.emplace(os::text::ToUtf8(m_history));
+        os::DeleteFile(m_shellCfg);
+        os::DeleteFile(m_history);
+    }
+    ~LauncherFiles()
+    {
+        m_keptHistory.reset();
+        m_keptCfg.reset();
+        m_lock->Unlock();
+    }
+    const CString& ShellCfg() const { return m_shellCfg; }
+    const CString& History() const { return m_history; }
+    // The launcher makes the history file; the client only fills it.
+    bool MakeHistoryFile(const std::string& users = "") const
+    {
+        return os::WriteFile(m_history, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<usersloginfo>" + users +
+                                            "</usersloginfo>\n");
+    }
+
+private:
+    std::optional<os::FileLock> m_lock;
+    std::optional<TestKit::KeptFile> m_keptCfg;
+    std::optional<TestKit::KeptFile> m_keptHistory;
+    CString m_shellCfg;
+    CString m_history;
 };

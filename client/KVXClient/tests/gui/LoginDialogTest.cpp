@@ -51,32 +51,17 @@ protected:
     void SetUp() override
     {
         SignInServerTest::SetUp();
-        const CString folder = GetWaypoints()->GetShellConfigDir();
-        std::filesystem::create_directories(os::NativePath(folder));
-        m_lock.emplace(folder + L"launcher-files.test.lock");
-        m_lock->Lock();
-        m_shellCfg = folder + L"shellcfg.ini";
-        m_historyFile = folder + L"userloginfo.xml";
-        m_keptCfg.emplace(os::text::ToUtf8(m_shellCfg));
-        m_keptHistory.emplace(os::text::ToUtf8(m_historyFile));
-        os::DeleteFile(m_shellCfg);
-        os::DeleteFile(m_historyFile);
+        m_files.emplace();
+        m_shellCfg = m_files->ShellCfg();
+        m_historyFile = m_files->History();
     }
     void TearDown() override
     {
-        m_keptHistory.reset();
-        m_keptCfg.reset();
-        if (m_lock) m_lock->Unlock();
+        m_files.reset();
         GetLoginOperatorObj()->NotifyExit();
         SignInServerTest::TearDown();
     }
-
-    // The launcher makes the history file; the client only fills it.
-    void MakeHistoryFile(const std::string& users = "")
-    {
-        ASSERT_TRUE(os::WriteFile(m_historyFile, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<usersloginfo>" + users +
-                                                     "</usersloginfo>\n"));
-    }
+    void MakeHistoryFile() { ASSERT_TRUE(m_files->MakeHistoryFile()); }
     CString ShellCfg(const wchar_t* section, const wchar_t* key)
     {
         return os::GetPrivateProfileString(section, key, L"", m_shellCfg);
@@ -100,9 +85,7 @@ protected:
     }
 
 
-    std::optional<os::FileLock> m_lock;
-    std::optional<TestKit::KeptFile> m_keptCfg;
-    std::optional<TestKit::KeptFile> m_keptHistory;
+    std::optional<LauncherFiles> m_files;
     CString m_shellCfg;
     CString m_historyFile;
 };
