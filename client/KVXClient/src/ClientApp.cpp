@@ -5,8 +5,10 @@
 
 #include "CommonKit/EndPoint.h"
 #include "CommonKit/SoapFault.h"
+#include "KVXClient/AboutDlg.h"
 #include "KVXClient/DlgLogin.h"
 #include "KVXClient/LoginWorker.h"
+#include "KVXClient/MainFrame.h"
 #include "KVXClient/ShellAssist.h"
 #include "Waypoints/Waypoints.h"
 #include "os/FileLock.h"
@@ -86,6 +88,13 @@ bool CKVXClientApp::InitInstance(const CString& commandTail)
         return false;
     }
     GetWaypoints()->ClearTempDir();
+    m_frame = std::make_unique<CMainFrame>();
+    if (!m_frame->Create()) {
+        shell->NotifyShell();
+        return false;
+    }
+    m_frame->SetMaximized(CMainFrame::StartsMaximised());
+    m_frame->UpdateWindow();
     shell->NotifyShell();
     return true;
 }
@@ -115,7 +124,5 @@ int CKVXClientApp::ExitInstance()
 
 CString CKVXClientApp::GetVersionText()
 {
-    CString version;
-    TKVX_TOOLBOX::GetValueFromConfigINI(L"Product.ini", L"Product", L"CURVERSION_QX", version);
-    return CString::Formatted(L"%s.%d", version.c_str(), 0);
+    return KVXClient::GetVersionText();
 }

@@ -8,6 +8,7 @@
 namespace os {
 class FileLock;
 }
+class CMainFrame;
 
 // The client's application object: everything from the start of the process until the main
 // window is up (InitInstance), and the shutdown after the message loop (ExitInstance).
@@ -31,6 +32,7 @@ private:
     bool m_cleanState = true;
     bool m_anotherInstance = false;
     std::unique_ptr<os::FileLock> m_instanceLock;
+    std::unique_ptr<CMainFrame> m_frame;
 };
 
 namespace KVXClient {
