@@ -1,6 +1,7 @@
 #include "KVXClient/ClientApp.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "CommonKit/EndPoint.h"
@@ -50,6 +51,9 @@ int RunClient(int argc, char** argv)
         std::fputs(kNoDisplayLine, stderr);
         return 1;
     }
+    // Test switch: every box and dialog is logged to standard error and gets its default answer.
+    static uikit::LoggingPrompter logged;
+    if (const char* log = std::getenv(kLogPromptsVariable); log && *log == '1') uikit::SetPrompter(&logged);
     int status = 0;
     {
         CKVXClientApp app;
