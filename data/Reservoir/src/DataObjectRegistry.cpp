@@ -1,23 +1,37 @@
 #include "DataObjectRegistry.h"
 
+#include "CompanyOrgData.h"
 #include "CurUserInfoMng.h"
 #include "DataSupport.h"
 #include "DownloadInfoMng.h"
 #include "FunctionLogMgr.h"
 #include "LensData.h"
 #include "LoginData.h"
+#include "ProjFileData.h"
+#include "ProjInfoMng.h"
+#include "ProjMng.h"
+#include "ProjTreeData.h"
+#include "SLBDDXMng.h"
 #include "WebServFunc.h"
 
 // One line per data object, in the order of construction.
 CDataObjectRegistry::CDataObjectRegistry()
 {
+    Add<CProjTreeInfoMng>();
+    Add<CProjInfoMng>();
     Add<CCurUserInfoMng>();
     Add<CWebServFunc>();
     Add<CLoginData>();
+    Add<CProjFileData>();
     Add<CLensData>();
+    Add<CProjMng>();
     Add<CDownloadInfoMng>();
+    Add<CLocalStoreData>();
+    Add<CPropertyModule>();
     Add<CProjFileLockImpl>();
     Add<CServUrlData>();
+    Add<CCompanyOrgData>();
+    Add<CSLBDDXMng>();
     Add<CDPRefreshObserver>();
     Add<CSysErr>();
     Add<CQXFunctionLogMgr>();  // last: its thread starts with it
@@ -35,4 +49,8 @@ CDataObjectRegistry& GetDataObjectRegistry()
 }
 
 CCurUserInfoMng* GetCurUserInfoMng() { return GetDataObjectRegistry().Get<CCurUserInfoMng>(); }
+CProjTreeInfoMng* GetProjTreeInfoMng() { return GetDataObjectRegistry().Get<CProjTreeInfoMng>(); }
+CProjInfoMng* GetProjInfoMng() { return GetDataObjectRegistry().Get<CProjInfoMng>(); }
 CWebServFunc* GetWebServFunc() { return GetDataObjectRegistry().Get<CWebServFunc>(); }
+CCompanyOrgData* GetCompanyOrgData() { return GetDataObjectRegistry().Get<CCompanyOrgData>(); }
+CSLBDDXMng* GetSLBDDXMng() { return GetDataObjectRegistry().Get<CSLBDDXMng>(); }

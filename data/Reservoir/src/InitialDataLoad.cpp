@@ -1,17 +1,34 @@
+#include <vector>
+
 #include "CommonKit/LogRecord.h"
+#include "CompanyOrgData.h"
+#include "ProjInfoMng.h"
 #include "Reservoir/ILoginDataOper.h"
+#include "Reservoir/IProjMng.h"
+#include "SLBDDXMng.h"
 #include "WebServFunc.h"
 
-// After a sign-in the data that every later view needs is loaded here, in this order, the first
-// failure ending the load: the project-attribute nick names (an empty list fails), the user's
-// organisations and departments (none gives kLoadNoDepartment), the project-structure items of
-// those departments, the project cache. Each step is a call on the data object that holds that
-// data and joins this function with it. None of those objects exists yet, so the load fails and
-// says so instead of letting the client go on without the data.
+// After a sign-in (and on a refresh) the data every later view needs is loaded here, in this order,
+// the first failure ending the load: the project-attribute nick names (an empty list fails), the
+// user's organisations and departments (none gives kLoadNoDepartment), the project-structure items
+// of those departments, the project cache. What a step loaded before a failure stays loaded.
 int CWebServFunc::LoadInitialData()
 {
-    TKVX_TOOLBOX::WriteLogRecord(
-        L"LoadInitialData: not loaded: the data objects of project-attribute nick names, organisations and "
-        L"departments, project-structure items and the project cache are not built");
-    return 0;
+    GetPropertyModule()->ClearAttrs();
+    std::vector<AttrNickNameRecord*> nickNames;
+    GetProjInfoMng()->GetAttrNickNames(nickNames);
+    if (nickNames.empty()) {
+        TKVX_TOOLBOX::WriteLogRecord(L"工程性质列表为空！");
+        return 0;
+    }
+    if (!GetCompanyOrgData()->Load()) {
+        TKVX_TOOLBOX::WriteLogRecord(L"获取分公司和项目部信息失败！");
+        return 0;
+    }
+    if (GetCompanyOrgData()->Depts().empty()) return kLoadNoDepartment;
+    if (!GetSLBDDXMng()->Load()) {
+        TKVX_TOOLBOX::WriteLogRecord(L"获取标段单项信息信息失败！");
+        return 0;
+    }
+    return GetProjInfoMng()->LoadProjects() ? 1 : 0;
 }

@@ -8,25 +8,12 @@ namespace ns = NORQ_WSNS;
 
 namespace {
 
-// One service call: no service, an input of another kind, Run giving 0 or an output of another kind
-// end it with false before the getter; otherwise the getter's answer.
-template <class In, class Out, class Set, class Get>
-bool Call(const wchar_t* szKey, Set&& set, Get&& get)
-{
-    CServCall<In, Out> call(szKey);
-    if (!call.Input()) return false;
-    set(call.Input());
-    if (call.Run() == 0) return false;
-    Out* out = call.Output();
-    return out && get(out);
-}
-
 // The same for the counts: 0 on any failure.
 template <class In, class Out, class Set>
 int Count(const wchar_t* szKey, Set&& set)
 {
     int nCount = 0;
-    Call<In, Out>(szKey, set, [&](Out* out) {
+    CallServ<In, Out>(szKey, set, [&](Out* out) {
         nCount = out->GetResult();
         return true;
     });
@@ -39,7 +26,7 @@ int SignedInUserId() { return GetCurUserInfoMng() ? GetCurUserInfoMng()->GetUser
 
 bool CLensData::GetZjLib(const std::vector<std::wstring>& keys, std::vector<ZJLibEntry*>& libs)
 {
-    return Call<ns::IWSInGetZjProjLibInfo, ns::IWSOutGetZjProjLibInfo>(
+    return CallServ<ns::IWSInGetZjProjLibInfo, ns::IWSOutGetZjProjLibInfo>(
         ns::zj::kServGetZjLib, [&](auto* in) { in->SetUnitProjKeyList(keys); },
         [&](auto* out) { return out->GetResult(libs) != 0; });
 }
@@ -48,7 +35,7 @@ bool CLensData::GetTJLib(const std::vector<int>& ids, int nFlag, std::vector<StT
 {
     for (StTJLibInfo* lib : libs) delete lib;
     libs.clear();
-    const bool ok = Call<ns::IWSInGetTJProjLibInfo, ns::IWSOutGetTJProjLibInfo>(
+    const bool ok = CallServ<ns::IWSInGetTJProjLibInfo, ns::IWSOutGetTJProjLibInfo>(
         ns::kServGetTJLib,
         [&](auto* in) {
             in->SetPpids(ids);
@@ -63,7 +50,7 @@ bool CLensData::GetTJLib(const std::vector<int>& ids, int nFlag, std::vector<StT
 // Kinds other than 15 and 16 still call, without type and ids.
 bool CLensData::GetQDDEItemList(const QDDEItemQuery& query, std::vector<StTJQDDEItem*>& items)
 {
-    return Call<ns::IWSInGetQDDEItemList, ns::IWSOutGetQDDEItemList>(
+    return CallServ<ns::IWSInGetQDDEItemList, ns::IWSOutGetQDDEItemList>(
         ns::kServGetQDDEItemList,
         [&](auto* in) {
             in->SetLibName(query.strLibName);
@@ -81,7 +68,7 @@ bool CLensData::GetQDDEItemList(const QDDEItemQuery& query, std::vector<StTJQDDE
 
 bool CLensData::GetXHLItemList(const XHLItemQuery& query, std::vector<XHLEntry*>& items)
 {
-    return Call<ns::IWSInGetXHLItemList, ns::IWSOutGetXHLItemList>(
+    return CallServ<ns::IWSInGetXHLItemList, ns::IWSOutGetXHLItemList>(
         ns::zj::kServGetXHLItemList,
         [&](auto* in) {
             in->SetProjectID(query.projIds);
@@ -96,7 +83,7 @@ bool CLensData::GetXHLItemList(const XHLItemQuery& query, std::vector<XHLEntry*>
 
 bool CLensData::GetGCLItemList(const GCLItemQuery& query, std::vector<StTJGCLItem*>& items)
 {
-    return Call<ns::IWSInGetGCLItemList, ns::IWSOutGetGCLItemList>(
+    return CallServ<ns::IWSInGetGCLItemList, ns::IWSOutGetGCLItemList>(
         ns::kServGetGCLItemList,
         [&](auto* in) {
             in->SetTypeName(query.strTypeName);
@@ -108,7 +95,7 @@ bool CLensData::GetGCLItemList(const GCLItemQuery& query, std::vector<StTJGCLIte
 
 bool CLensData::GetXKBLibList(const std::vector<int>& ids, const CString& strLibType, std::vector<CString>& libs)
 {
-    return Call<ns::IWSInXKBLibList, ns::IWSOutXKBLibList>(
+    return CallServ<ns::IWSInXKBLibList, ns::IWSOutXKBLibList>(
         ns::kServGetXKBLibList,
         [&](auto* in) {
             in->SetPpids(ids);
@@ -120,7 +107,7 @@ bool CLensData::GetXKBLibList(const std::vector<int>& ids, const CString& strLib
 bool CLensData::GetXKBQDDEList(const std::vector<int>& ids, const CString& strLibName, const CString& strType,
                                const std::vector<CString>& attrs, std::vector<QDDEItemRecord*>& items)
 {
-    return Call<ns::IWSInXKBQDDEList, ns::IWSOutXKBQDDEList>(
+    return CallServ<ns::IWSInXKBQDDEList, ns::IWSOutXKBQDDEList>(
         ns::kServGetXKBQDDEList,
         [&](auto* in) {
             in->SetPpidList(ids);
@@ -133,27 +120,27 @@ bool CLensData::GetXKBQDDEList(const std::vector<int>& ids, const CString& strLi
 
 bool CLensData::GetXKBCollList(const XKBItemQuery& query, std::vector<XKBSpecItem*>& items)
 {
-    return Call<ns::IWSInGetXKBCollList, ns::IWSOutGetXKBCollList>(
+    return CallServ<ns::IWSInGetXKBCollList, ns::IWSOutGetXKBCollList>(
         ns::kServGetXKBCollList, [&](auto* in) { in->SetPpids(query.unitProjIds); },
         [&](auto* out) { return out->GetResult(items); });
 }
 
 bool CLensData::GetXKBTieList(const XKBItemQuery& query, std::vector<XKBTieItem*>& items)
 {
-    return Call<ns::IWSInGetXKBTieList, ns::IWSOutGetXKBTieList>(
+    return CallServ<ns::IWSInGetXKBTieList, ns::IWSOutGetXKBTieList>(
         ns::kServGetXKBTieList, [&](auto* in) { in->SetPpids(query.unitProjIds); },
         [&](auto* out) { return out->GetResult(items); });
 }
 
 bool CLensData::GetAZQDLib(const std::vector<int>& ids, std::vector<CString>& libs)
 {
-    return Call<ns::IWSInAZQDLib, ns::IWSOutAZQDLib>(
+    return CallServ<ns::IWSInAZQDLib, ns::IWSOutAZQDLib>(
         ns::kServGetAZQDLib, [&](auto* in) { in->SetPpidList(ids); }, [&](auto* out) { return out->GetResult(libs); });
 }
 
 bool CLensData::GetAZDELib(const std::vector<int>& ids, std::vector<CString>& libs)
 {
-    return Call<ns::IWSInAZDELib, ns::IWSOutAZDELib>(
+    return CallServ<ns::IWSInAZDELib, ns::IWSOutAZDELib>(
         ns::kServGetAZDELib, [&](auto* in) { in->SetPpidList(ids); }, [&](auto* out) { return out->GetResult(libs); });
 }
 
@@ -162,7 +149,7 @@ namespace {
 bool AZItems(const wchar_t* szType, std::vector<QDDEItemRecord*>& items, const std::vector<int>& ids,
              const CString& strLibName, const std::vector<CString>& attrs)
 {
-    return Call<ns::IWSInAZQDDEItem, ns::IWSOutAZQDDEItem>(
+    return CallServ<ns::IWSInAZQDDEItem, ns::IWSOutAZQDDEItem>(
         ns::kServGetAZQDDEItem,
         [&](auto* in) {
             in->SetLibName(strLibName);
@@ -204,7 +191,7 @@ int CLensData::GetConsumItemCount(const std::vector<int>& ids, int nType)
 bool CLensData::GetConsumItemList(const std::vector<int>& ids, std::vector<ConsumItemRecord*>& items, int nType,
                                   const std::vector<CString>& attrs)
 {
-    return Call<ns::IWSInConsum, ns::IWSOutConsumItem>(
+    return CallServ<ns::IWSInConsum, ns::IWSOutConsumItem>(
         ns::kServGetConsumItemList,
         [&](auto* in) {
             in->SetPpids(ids);
@@ -219,7 +206,7 @@ bool CLensData::GetConsumItemList(const std::vector<int>& ids, std::vector<Consu
 
 bool CLensData::GetConsumProfList(const std::vector<int>& ids, std::vector<CString>& profs, int nType)
 {
-    return Call<ns::IWSInConsum, ns::IWSOutConsumProf>(
+    return CallServ<ns::IWSInConsum, ns::IWSOutConsumProf>(
         ns::kServGetConsumProfList,
         [&](auto* in) {
             in->SetPpids(ids);
@@ -230,7 +217,7 @@ bool CLensData::GetConsumProfList(const std::vector<int>& ids, std::vector<CStri
 
 bool CLensData::GetConsumSubItem(const CString& strItem, std::vector<ConsumItemRecord*>& items, int nThird)
 {
-    return Call<ns::IWSInConsumSub, ns::IWSOutConsumSub>(
+    return CallServ<ns::IWSInConsumSub, ns::IWSOutConsumSub>(
         ns::kServGetConsumSubItem,
         [&](auto* in) {
             in->SetUserId(SignedInUserId());
@@ -249,7 +236,7 @@ int CLensData::GetAttachItemCount(const std::vector<int>& ids)
 bool CLensData::GetAttachItemList(const std::vector<int>& ids, std::vector<AttachItemRecord*>& items,
                                   const std::vector<CString>& attrs)
 {
-    return Call<ns::IWSInAttach, ns::IWSOutAttachItem>(
+    return CallServ<ns::IWSInAttach, ns::IWSOutAttachItem>(
         ns::kServGetAttachItemList,
         [&](auto* in) {
             in->SetPpids(ids);
@@ -263,13 +250,13 @@ bool CLensData::GetAttachItemList(const std::vector<int>& ids, std::vector<Attac
 
 bool CLensData::GetAttachProfList(const std::vector<int>& ids, std::vector<CString>& profs)
 {
-    return Call<ns::IWSInAttach, ns::IWSOutAttachProf>(
+    return CallServ<ns::IWSInAttach, ns::IWSOutAttachProf>(
         ns::kServGetAttachProfList, [&](auto* in) { in->SetPpids(ids); }, [&](auto* out) { return Profs(profs, out); });
 }
 
 bool CLensData::GetAttachSubItem(const CString& strItem, std::vector<AttachItemRecord*>& items, int nThird)
 {
-    return Call<ns::IWSInAttachSub, ns::IWSOutAttachSub>(
+    return CallServ<ns::IWSInAttachSub, ns::IWSOutAttachSub>(
         ns::kServGetAttachSubItem,
         [&](auto* in) {
             in->SetUserId(SignedInUserId());
@@ -285,7 +272,7 @@ template <class In, class Out>
 bool StdItems(const wchar_t* szKey, std::vector<UnitProjStdEntry>& items, const std::vector<CString>& keys,
               const CString& strLibName)
 {
-    return Call<In, Out>(
+    return CallServ<In, Out>(
         szKey,
         [&](In* in) {
             in->SetUnitProjKeyList(keys);

@@ -36,9 +36,9 @@ public:
     bool GetUnitProjStdDEItems(std::vector<UnitProjStdEntry>& items, const std::vector<CString>& unitProjKeys,
                                const CString& strLibName) override;
 
-    // The value SetTreeFilter stored, for the project tree's selection filter.
+    // The value SetTreeFilter stored (1 until then), for the project tree's selection filter.
     int GetTreeFilter() const { return m_nTreeFilter; }
 
 private:
-    int m_nTreeFilter = 0;
+    int m_nTreeFilter = 1;
 };

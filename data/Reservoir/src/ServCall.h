@@ -32,3 +32,16 @@ private:
     NORQ_WSNS::IWebServ* m_pServ = nullptr;
     In* m_pInput = nullptr;
 };
+
+// One service call: no service, an input of another kind, Run giving 0 or an output of another kind
+// end it with false before the getter; otherwise the getter's answer.
+template <class In, class Out, class Set, class Get>
+bool CallServ(const wchar_t* szKey, Set&& set, Get&& get)
+{
+    CServCall<In, Out> call(szKey);
+    if (!call.Input()) return false;
+    set(call.Input());
+    if (call.Run() == 0) return false;
+    Out* out = call.Output();
+    return out && get(out);
+}

@@ -10,6 +10,7 @@
 #include "CommonKit/WebCookies.h"
 #include "Reservoir/Reservoir.h"
 #include "ServerTestKit/ServerProcess.h"
+#include "ServerTestKit/StoreQuery.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
 #include "os/Profile.h"
@@ -63,6 +64,16 @@ protected:
         if (valid != 1) return valid;
         return Oper()->Login(user, password, 0, enterprise);
     }
+
+    // One value (or the rows) of a query on the server's database.
+    static std::string One(const std::string& sql)
+    {
+        std::string rows = ServerTestKit::QueryStore(s_server->DbPath(), sql);
+        if (!rows.empty() && rows.back() == ';') rows.pop_back();
+        return rows;
+    }
+    static int IdOf(const std::string& sql) { return std::atoi(One(sql).c_str()); }
+    static int Department(const std::string& name) { return IdOf("SELECT id FROM department WHERE name = '" + name + "'"); }
 
     static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
     std::vector<CString> m_serverFolders;

@@ -42,15 +42,7 @@ void DefaultPrompter(const CString& strText)
 }
 
 
-void PostSignOut(intptr_t lParam)
-{
-    MainWindowNotifier notifier;
-    {
-        std::lock_guard<std::mutex> lock(g_hookMutex);
-        notifier = g_notifier;
-    }
-    if (notifier) notifier(kMsgSoapSignOut, 0, lParam);
-}
+void PostSignOut(intptr_t lParam) { PostMainWindowMessage(kMsgSoapSignOut, 0, lParam); }
 
 // One record of five CR LF lines in the ANSI code page; writers of all processes take turns
 // through the lock file. A log that cannot be written is skipped.
@@ -168,6 +160,18 @@ WarningPrompter SetWarningPrompter(WarningPrompter prompter)
     WarningPrompter previous = std::move(g_prompter);
     g_prompter = std::move(prompter);
     return previous;
+}
+
+bool PostMainWindowMessage(unsigned message, uintptr_t wParam, intptr_t lParam)
+{
+    MainWindowNotifier notifier;
+    {
+        std::lock_guard<std::mutex> lock(g_hookMutex);
+        notifier = g_notifier;
+    }
+    if (!notifier) return false;
+    notifier(message, wParam, lParam);
+    return true;
 }
 
 MainWindowNotifier SetMainWindowNotifier(MainWindowNotifier notifier)

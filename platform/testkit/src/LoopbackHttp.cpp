@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -128,6 +129,12 @@ void LoopbackHttpServer::Push(Reply reply)
     m_replies.push_back(std::move(reply));
 }
 
+void LoopbackHttpServer::PushFor(std::string needle, Reply reply)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_keyedReplies.emplace_back(std::move(needle), std::move(reply));
+}
+
 std::vector<std::string> LoopbackHttpServer::Requests()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -185,7 +192,13 @@ void LoopbackHttpServer::Handle(int fd)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_requests.push_back(request);
-        if (!m_replies.empty()) {
+        const auto keyed = std::find_if(m_keyedReplies.begin(), m_keyedReplies.end(),
+                                        [&](const auto& entry) { return request.find(entry.first) != std::string::npos; });
+        if (keyed != m_keyedReplies.end()) {
+            reply = std::move(keyed->second);
+            m_keyedReplies.erase(keyed);
+            scripted = true;
+        } else if (!m_replies.empty()) {
             reply = std::move(m_replies.front());
             m_replies.pop_front();
             scripted = true;

@@ -181,7 +181,7 @@ TEST_F(OrganServerTest, TheSignInRoadOfAdmin)
     EXPECT_EQ(east->strOrgName, L"华东分公司");
     EXPECT_EQ(organisations[0]->strOrgName, L"演示建设集团有限公司");
     EXPECT_EQ(east->nParentID, organisations[0]->nOrgID);
-    EXPECT_EQ(organisations[0]->nParentID, 0);
+    EXPECT_EQ(organisations[0]->nParentID, organisations[0]->nOrgID);  // the company is its own parent
     for (OrgRecord* o : organisations) delete o;
 
     // Every item of the department, parents before their children; another enterprise's selects nothing.

@@ -44,5 +44,8 @@ KVX_API void ShowWarning(const CString& strText);
 // drops the message, as a post to a process without a main window does.
 using MainWindowNotifier = std::function<void(unsigned message, uintptr_t wParam, intptr_t lParam)>;
 KVX_API MainWindowNotifier SetMainWindowNotifier(MainWindowNotifier notifier);
+// Posts through the installed notifier; false, the message dropped, when none is installed (a sender
+// that put a heap object in wParam frees it then).
+KVX_API bool PostMainWindowMessage(unsigned message, uintptr_t wParam, intptr_t lParam);
 
 }  // namespace TKVX_TOOLBOX

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace TestKit {
@@ -38,6 +39,9 @@ public:
 
     // The next request without a reply gets this one.
     void Push(Reply reply);
+    // The next request that contains `needle` (head or body) gets this one, before any reply of
+    // Push; other requests go on as before. Replies for the same needle are taken in push order.
+    void PushFor(std::string needle, Reply reply);
 
     // A header line ("Name: value", no line end) added to every relayed answer, as a load
     // balancer in front of the server adds its own.
@@ -63,6 +67,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_stopped;
     std::deque<Reply> m_replies;
+    std::deque<std::pair<std::string, Reply>> m_keyedReplies;
     std::vector<std::string> m_requests;
     std::vector<std::string> m_relayHeaders;
     std::vector<std::thread> m_workers;

@@ -129,7 +129,9 @@ std::vector<OrganService::Organisation> OrganService::Organisations(const std::s
     Caller caller;
     if ((fault = Authorize(sid, nullptr, caller))) return {};
     auto lock = store_.Read();
-    Statement s(store_, "SELECT id, name, parent_id FROM organisation WHERE enterprise_id = ? ORDER BY id");
+    // The company is answered as its own parent: that is how the clients find it.
+    Statement s(store_, "SELECT id, name, CASE WHEN parent_id = 0 THEN id ELSE parent_id END FROM organisation "
+                        "WHERE enterprise_id = ? ORDER BY id");
     s.Bind(1, caller.enterpriseId);
     std::vector<Organisation> organisations;
     while (s.Step()) organisations.push_back({s.Int(0), s.Int(2), s.Text(1)});

@@ -1,0 +1,126 @@
+#include "GJStructTreeData.h"
+
+#include "ServCall.h"
+#include "Utilities/SortAssist.h"
+
+using namespace TavrelQX_Tree;
+namespace ns = NORQ_WSNS;
+
+namespace {
+
+enum : int {
+    kTreeByFloor = 9,
+    kTreeByRegion = 10,
+    kRoot = 19,
+    kFloor = 27,
+    kCompType = 28,
+    kComponent = 29,
+    kRegionRoot = 30,
+    kRegion = 31,
+    kRegionType = 32,
+};
+
+// Level names: leading "∮" marks a floor that is named as it stands; other floors read "N层".
+CString LevelName(const CString& text, bool bFloor)
+{
+    if (text.Find(L'∮') >= 0) {
+        CString name = text;
+        return name.TrimLeft(L'∮');
+    }
+    return bFloor ? text + L"层" : text;
+}
+
+// Fetches one record list on a miss and keeps it.
+template <class In, class Out, class Record>
+const std::vector<Record>* Kept(std::map<int, std::vector<Record>>& kept, const wchar_t* szKey, int nProxyId)
+{
+    auto it = kept.find(nProxyId);
+    if (it != kept.end()) return &it->second;
+    std::vector<Record> records;
+    const bool ok = CallServ<In, Out>(
+        szKey, [&](auto* in) { in->SetPpid(nProxyId); }, [&](auto* out) { return out->GetResult(records); });
+    if (!ok) return nullptr;
+    return &kept.emplace(nProxyId, std::move(records)).first->second;
+}
+
+}  // namespace
+
+const CStructTreeBuilder::TreeShape* CGJStructTreeData::Shape(int nKind) const
+{
+    static const TreeShape kByFloor{kRoot, L"全部", {kFloor, kCompType, kComponent}};
+    static const TreeShape kByRegion{kRegionRoot, L"全部", {}};
+    if (nKind == kTreeByFloor) return &kByFloor;
+    if (nKind == kTreeByRegion) return &kByRegion;
+    return nullptr;
+}
+
+CStructTreeBuilder::NodePtr CGJStructTreeData::NewNode() const { return std::make_unique<GJTreeNode>(); }
+
+const std::vector<GJStructRecord>* CGJStructTreeData::StructRecords(int nProxyId)
+{
+    return Kept<ns::IWSInGetGJStructList, ns::IWSOutGetGJStructList>(m_structs, ns::kServGetGJStructList, nProxyId);
+}
+
+const std::vector<GJRegionRecord>* CGJStructTreeData::RegionRecords(int nProxyId)
+{
+    return Kept<ns::IWSInGetGJRegionList, ns::IWSOutGetGJRegionList>(m_regions, ns::kServGetGJRegionList, nProxyId);
+}
+
+bool CGJStructTreeData::Collect(int nKind, int nProxyId, CNodeCollector& nodes)
+{
+    const CString root = nodes.RootKey();
+    if (nKind == kTreeByRegion) {
+        const std::vector<GJRegionRecord>* records = RegionRecords(nProxyId);
+        if (!records) return false;
+        for (const GJRegionRecord& record : *records) {
+            const CString code = nodes.Code({record.regionKey});
+            const bool bType = !record.regionType.IsEmpty();
+            const CString region =
+                nodes.Add(kRegion, root, record.regionName, record.regionName, bType ? CString() : code);
+            if (bType) nodes.Add(kRegionType, region, record.regionType, record.regionType, code);
+        }
+        return true;
+    }
+    const std::vector<GJStructRecord>* records = StructRecords(nProxyId);
+    if (!records) return false;
+    for (const GJStructRecord& record : *records) {
+        const CString code = nodes.Code({record.comptreeKey});
+        const bool bComp = !record.threeLevel.IsEmpty();
+        const bool bType = bComp || !record.secondLevel.IsEmpty();
+        const CString floor = nodes.Add(kFloor, root, record.firstLevel, LevelName(record.firstLevel, true),
+                                        bType ? CString() : code);
+        if (!bType) continue;
+        const CString type = nodes.Add(kCompType, floor, record.secondLevel, LevelName(record.secondLevel, false),
+                                       bComp ? CString() : code);
+        if (bComp) nodes.Add(kComponent, type, record.threeLevel, LevelName(record.threeLevel, false), code);
+    }
+    return true;
+}
+
+void CGJStructTreeData::Sort(int nKind, NodeList& list)
+{
+    if (nKind == kTreeByRegion) return SortByNameUnzonedLast(list);
+    KVX_TOOLS::ISortAssist* sort = GetSortAssist();
+    SortByKindAndKey(
+        list,
+        [&](const BaseNode& node) {
+            switch (node.nType) {
+            case kFloor: return FloorKey(node.strName);
+            case kCompType: return sort->GetGJTypeKey(node.strName);
+            default: return sort->GetGJSubKey(node.strName);
+            }
+        },
+        [](int nType) { return nType != kFloor; });
+}
+
+void CGJStructTreeData::ForgetRecords(int nProxyId)
+{
+    m_structs.erase(nProxyId);
+    m_regions.erase(nProxyId);
+}
+
+void CGJStructTreeData::ClearRecords()
+{
+    m_structs.clear();
+    m_regions.clear();
+}
