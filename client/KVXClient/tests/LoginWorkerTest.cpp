@@ -130,7 +130,6 @@ TEST_F(LoginWorkerTest, AServerThatIsDownGivesTwo)
 
 TEST_F(LoginWorkerTest, UserOfOneEnterpriseSignsInWithoutAChoiceAndGetsTheDownloadAddresses)
 {
-    REQUIRES_INITIAL_DATA();
     uikit::ScriptedPrompter script;
     ASSERT_EQ(SignIn(L"admin", L"admin123"), 1);
     EXPECT_TRUE(script.Shown().empty());
@@ -145,40 +144,45 @@ TEST_F(LoginWorkerTest, UserOfOneEnterpriseSignsInWithoutAChoiceAndGetsTheDownlo
 
 TEST_F(LoginWorkerTest, InitialDataOfAnOrganisationWithoutDepartmentsGives25)
 {
-    REQUIRES_INITIAL_DATA();
     EXPECT_EQ(SignIn(L"newcomer", L"newcomer123"), kLoginNoOrganisation);
     // Signed out again: the session is gone.
     EXPECT_NE(GetLoginOperatorObj()->KeepAlive(), 1);
 }
 
-TEST_F(LoginWorkerTest, UserOfTwoEnterprisesChoosesTheSecond)
+TEST_F(LoginWorkerTest, UserOfTwoEnterprisesChoosesOneAndTheChoiceIsRemembered)
 {
-    REQUIRES_INITIAL_DATA();
     uikit::ScriptedPrompter script;
     script.ExpectDialog([](uikit::Dialog& dialog) {
         auto& choice = static_cast<CDlgChCompany&>(dialog);
         EXPECT_EQ(choice.Combo()->GetCount(), 2);
         EXPECT_EQ(choice.Combo()->GetLBText(0), L"演示建设集团有限公司");
         EXPECT_EQ(choice.Combo()->GetLBText(1), L"示范工程咨询有限公司");
+        EXPECT_EQ(choice.Combo()->GetCurSel(), 0);
         choice.Combo()->Choose(1);
         dialog.OnCommand(uikit::IDOK);
         return uikit::IDOK;
     });
-    ASSERT_EQ(SignIn(L"estimator", L"estimator123"), 1);
-    EXPECT_TRUE(script.AllAnswered());
+    // In the second enterprise the demo data give estimator no department: signed in to 1002, then
+    // out again.
+    EXPECT_EQ(SignIn(L"estimator", L"estimator123"), kLoginNoOrganisation);
     EXPECT_EQ(GetLoginOperatorObj()->GetEnterpriseId(), L"1002");
     EXPECT_TRUE(GetWaypoints()->GetUserDataDir().Right(15) == L"estimator/1002/") << GetWaypoints()->GetUserDataDir();
     EXPECT_EQ(os::GetPrivateProfileString(L"company", L"name", L"", GetWaypoints()->GetLoginSettingFile()),
               L"示范工程咨询有限公司");
-    GetLoginOperatorObj()->NotifyExit();
 
-    // The next time the remembered enterprise comes preselected.
+    // The next time the remembered enterprise comes preselected; the first one signs in.
     script.ExpectDialog([](uikit::Dialog& dialog) {
-        EXPECT_EQ(static_cast<CDlgChCompany&>(dialog).Combo()->GetCurSel(), 1);
-        return uikit::IDCANCEL;
+        auto& choice = static_cast<CDlgChCompany&>(dialog);
+        EXPECT_EQ(choice.Combo()->GetCurSel(), 1);
+        choice.Combo()->Choose(0);
+        dialog.OnCommand(uikit::IDOK);
+        return uikit::IDOK;
     });
-    EXPECT_EQ(SignIn(L"estimator", L"estimator123"), kLoginEnterpriseNotChosen);
+    EXPECT_EQ(SignIn(L"estimator", L"estimator123"), 1);
+    EXPECT_EQ(GetLoginOperatorObj()->GetEnterpriseId(), L"1001");
+    EXPECT_TRUE(script.AllAnswered());
     EXPECT_TRUE(script.Failures().empty());
+    GetLoginOperatorObj()->NotifyExit();
 }
 
 TEST_F(LoginWorkerTest, AChoiceCancelledOrNamingNoEnterpriseGives19)

@@ -19,12 +19,6 @@
 #include "os/Profile.h"
 #include "os/TextCodec.h"
 
-// Whether the data layer's LoadInitialData loads (until it does every sign-in ends with 3, and the
-// tests of a successful sign-in are skipped).
-constexpr bool kInitialDataLoads = false;
-#define REQUIRES_INITIAL_DATA() \
-    if (!kInitialDataLoads) GTEST_SKIP() << "the data layer's initial load is not built yet"
-
 // One PlatformServer with the demo data for a suite of client sign-in tests. Each test's server
 // folder (urlsetting.ini, LoginSetting.ini) is removed after it; calls time out after 2 s, so a
 // server that is down fails quickly.

@@ -123,7 +123,6 @@ TEST_F(ClientProcess, FourOrSixFieldsOpenTheDialogAndLeaveEventAndMappingAlone)
 
 TEST_F(ClientProcess, TheDigestInTheMappingSignsInAndTheFrameComesUp)
 {
-    REQUIRES_INITIAL_DATA();
     m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
     auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())}, kLogPrompts);
     ASSERT_TRUE(client);

@@ -165,7 +165,6 @@ TEST_F(LoginDialogTest, FailedSignInsShowTheirMessageAndKeepTheDialogOpen)
 
 TEST_F(LoginDialogTest, AdminSignsInIsRememberedAndSignsInAgainWithTheRememberedCredential)
 {
-    REQUIRES_INITIAL_DATA();
     MakeHistoryFile();
     uikit::ScriptedPrompter script;
     script.ExpectDialog([&](uikit::Dialog& d) {
@@ -220,7 +219,6 @@ TEST_F(LoginDialogTest, AdminSignsInIsRememberedAndSignsInAgainWithTheRemembered
 
 TEST_F(LoginDialogTest, AWrongPasswordIsEmptiedAndTheRightOneThenSignsIn)
 {
-    REQUIRES_INITIAL_DATA();
     MakeHistoryFile();
     uikit::ScriptedPrompter script;
     script.ExpectDialog([&](uikit::Dialog& d) {
@@ -238,9 +236,8 @@ TEST_F(LoginDialogTest, AWrongPasswordIsEmptiedAndTheRightOneThenSignsIn)
     EXPECT_TRUE(script.Failures().empty()) << (script.Failures().empty() ? "" : os::text::ToUtf8(script.Failures()[0]));
 }
 
-TEST_F(LoginDialogTest, EstimatorChoosesTheSecondEnterpriseInTheChoiceDialog)
+TEST_F(LoginDialogTest, EstimatorChoosesAnEnterpriseInTheChoiceDialog)
 {
-    REQUIRES_INITIAL_DATA();
     MakeHistoryFile();
     uikit::ScriptedPrompter script;
     script.ExpectDialog([&](uikit::Dialog& d) {
@@ -251,13 +248,30 @@ TEST_F(LoginDialogTest, EstimatorChoosesTheSecondEnterpriseInTheChoiceDialog)
         auto& choice = static_cast<CDlgChCompany&>(d);
         EXPECT_EQ(choice.Combo()->GetLBText(0), L"演示建设集团有限公司");
         EXPECT_EQ(choice.Combo()->GetLBText(1), L"示范工程咨询有限公司");
-        choice.Combo()->Choose(1);
+        choice.Combo()->Choose(0);
         choice.OnCommand(uikit::IDOK);
         return uikit::IDOK;
     });
     CDlgLogin dialog;
     EXPECT_EQ(dialog.DoModal(), uikit::IDOK);
-    EXPECT_EQ(GetLoginOperatorObj()->GetEnterpriseId(), L"1002");
+    EXPECT_EQ(GetLoginOperatorObj()->GetEnterpriseId(), L"1001");
+    EXPECT_TRUE(script.Failures().empty()) << (script.Failures().empty() ? "" : os::text::ToUtf8(script.Failures()[0]));
+}
+
+TEST_F(LoginDialogTest, AnOrganisationWithoutDepartmentsSignsOutAgainWithTimeOutMessage)
+{
+    MakeHistoryFile();
+    uikit::ScriptedPrompter script;
+    script.ExpectDialog([&](uikit::Dialog& d) {
+        auto& dialog = static_cast<CDlgLogin&>(d);
+        SignIn(dialog, L"newcomer", L"newcomer123", Address());
+        EXPECT_FALSE(dialog.IsEnded());
+        return uikit::IDCANCEL;
+    });
+    script.ExpectBox(L"登录超时", uikit::IDOK);
+    CDlgLogin dialog;
+    EXPECT_EQ(dialog.DoModal(), uikit::IDCANCEL);
+    EXPECT_NE(GetLoginOperatorObj()->KeepAlive(), 1);
     EXPECT_TRUE(script.Failures().empty()) << (script.Failures().empty() ? "" : os::text::ToUtf8(script.Failures()[0]));
 }
 
