@@ -71,7 +71,7 @@ TEST_F(ChangePassword, ChecksComeFirstThenTheServerDecidesAndTheRememberedCreden
         CDlgModPsw dialog;
         EXPECT_EQ(dialog.DoModal(), uikit::IDOK);
     }
-    EXPECT_TRUE(script.Failures().empty()) << (script.Failures().empty() ? "" : os::text::ToUtf8(script.Failures()[0]));
+    EXPECT_EQ(FailuresOf(script), "");
     EXPECT_EQ(CDlgModPsw::GetLastChangedCredential(), Md5Of(L"newpass1"));
     CLoginHistory history(m_files->History());
     history.Read();
@@ -101,5 +101,5 @@ TEST_F(ChangePassword, WithoutARememberedCredentialTheServersInvalpwdIsShown)
     script.ExpectBox(L"原始密码不正确,请重新输入!", uikit::IDOK);
     CDlgModPsw dialog;
     EXPECT_EQ(dialog.DoModal(), uikit::IDCANCEL);
-    EXPECT_TRUE(script.Failures().empty()) << (script.Failures().empty() ? "" : os::text::ToUtf8(script.Failures()[0]));
+    EXPECT_EQ(FailuresOf(script), "");
 }

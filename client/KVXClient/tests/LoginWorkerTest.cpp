@@ -9,6 +9,8 @@
 #include "TestKit/LoopbackHttp.h"
 #include "uikit/Prompter.h"
 
+std::unique_ptr<ServerTestKit::ServerProcess> SignInFixture::s_server;
+
 TEST(ServiceEndpoint, TypedAddressesAreNormalised)
 {
     struct Case {
@@ -123,8 +125,9 @@ TEST_F(LoginWorkerTest, FailuresOfTheFirstStepComeBackAsTheDataLayerGivesThem)
 
 TEST_F(LoginWorkerTest, AServerThatIsDownGivesTwo)
 {
-    const CString down = CString(L"127.0.0.1:") + CString(std::to_wstring(TestKit::ClosedLoopbackPort()));
-    PrepareServer(down);
+    const int closed = TestKit::ClosedLoopbackPort();
+    const CString down = CString(L"127.0.0.1:") + CString(std::to_wstring(closed));
+    PointAt(closed);
     EXPECT_EQ(GetLoginWorker()->Login(L"admin", std::wstring(Md5Of(L"admin123")), std::wstring(down), 1), 2);
 }
 
@@ -181,7 +184,7 @@ TEST_F(LoginWorkerTest, UserOfTwoEnterprisesChoosesOneAndTheChoiceIsRemembered)
     EXPECT_EQ(SignIn(L"estimator", L"estimator123"), 1);
     EXPECT_EQ(GetLoginOperatorObj()->GetEnterpriseId(), L"1001");
     EXPECT_TRUE(script.AllAnswered());
-    EXPECT_TRUE(script.Failures().empty());
+    EXPECT_EQ(FailuresOf(script), "");
     GetLoginOperatorObj()->NotifyExit();
 }
 
@@ -197,7 +200,7 @@ TEST_F(LoginWorkerTest, AChoiceCancelledOrNamingNoEnterpriseGives19)
     });
     EXPECT_EQ(SignIn(L"estimator", L"estimator123"), kLoginEnterpriseNotChosen);
     EXPECT_TRUE(script.AllAnswered());
-    EXPECT_TRUE(script.Failures().empty());
+    EXPECT_EQ(FailuresOf(script), "");
 }
 
 TEST_F(LoginWorkerTest, ASecondStepThatStallsIsAbandonedAndItsLateAnswerChangesNothing)

@@ -9,51 +9,21 @@
 #include <vector>
 
 #include "CommonKit/Digest.h"
-#include "CommonKit/SoapFault.h"
-#include "CommonKit/WebCookies.h"
-#include "ServerTestKit/ServerProcess.h"
+#include "SignInFixture.h"
 #include "TestKit/KeptFile.h"
 #include "Waypoints/Waypoints.h"
 #include "os/FileLock.h"
 #include "os/Files.h"
 #include "os/Profile.h"
 #include "os/TextCodec.h"
+#include "uikit/Prompter.h"
 
-// One PlatformServer with the demo data for a suite of client sign-in tests. Each test's server
-// folder (urlsetting.ini, LoginSetting.ini) is removed after it; calls time out after 2 s, so a
-// server that is down fails quickly.
-class SignInServerTest : public ::testing::Test {
+// The data layer's sign-in fixture (one PlatformServer with the demo data per suite, the server's
+// urlsetting.ini with short time-outs, its folders removed after each test), with what the
+// client's tests add.
+class SignInServerTest : public SignInFixture {
 protected:
-    static void SetUpTestSuite() { s_server = std::make_unique<ServerTestKit::ServerProcess>(); }
-    static void TearDownTestSuite() { s_server.reset(); }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(s_server->Ok()) << s_server->Error();
-        TKVX_TOOLBOX::SetWebCookies({});
-        TKVX_TOOLBOX::SetWarningPrompter([this](const CString& text) { m_warnings.push_back(text); });
-        PrepareServer(Address());
-    }
-    void TearDown() override
-    {
-        TKVX_TOOLBOX::SetWarningPrompter({});
-        TKVX_TOOLBOX::SetWebCookies({});
-        for (const CString& folder : m_serverFolders) os::DeleteTree(folder);
-        GetWaypointsInit()->SetServerName(L"");
-    }
-
     static CString Address() { return CString(L"127.0.0.1:") + CString(std::to_wstring(s_server->Port())); }
-
-    // The server's endpoint and short time-outs in its urlsetting.ini, and its folder removed after the test.
-    void PrepareServer(const CString& server)
-    {
-        GetWaypointsInit()->SetServerName(server);
-        m_serverFolders.push_back(GetWaypoints()->GetServerDataDir());
-        const CString file = GetWaypoints()->GetUrlSettingFile();
-        ASSERT_TRUE(os::WritePrivateProfileString(L"wsurl", L"endpoint", L"http://" + server + L"/", file));
-        for (const wchar_t* key : {L"connecttimeout", L"sendtimeout", L"recvtimeout"})
-            ASSERT_TRUE(os::WritePrivateProfileString(L"wsurl", key, L"2", file));
-    }
 
     static CString Md5Of(const CString& text)
     {
@@ -61,11 +31,15 @@ protected:
         TKVX_TOOLBOX::Md5EnCode(text, digest);
         return digest;
     }
-
-    static inline std::unique_ptr<ServerTestKit::ServerProcess> s_server;
-    std::vector<CString> m_serverFolders;
-    std::vector<CString> m_warnings;
 };
+
+// The scripted prompter's problems in one text ("" when there were none).
+inline std::string FailuresOf(const uikit::ScriptedPrompter& script)
+{
+    std::string all;
+    for (const CString& failure : script.Failures()) all += os::text::ToUtf8(failure) + "\n";
+    return all;
+}
 
 // The launcher's files in the build's shell configuration folder (shellcfg.ini, userloginfo.xml),
 // shared by the build's tests: one test at a time uses them, starting without either, and leaves

@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,16 +81,26 @@ const std::vector<std::string> kLogPrompts = {std::string(KVXClient::kLogPrompts
 
 }  // namespace
 
+// One client process of the build's tests at a time: each takes the user's single-instance lock.
 class ClientProcess : public SignInServerTest {
 protected:
     void SetUp() override
     {
+        m_serial.emplace(CString(os::text::FromUtf8(TestKit::InstallTree::BuildDir())) + L"KVXClient-process.test.lock");
+        m_serial->Lock();
         SignInServerTest::SetUp();
         ASSERT_TRUE(m_tree.Ok());
         ASSERT_TRUE(InstallClient(m_tree));
         ASSERT_TRUE(m_handOff.event);
     }
+    void TearDown() override
+    {
+        SignInServerTest::TearDown();
+        m_serial->Unlock();
+    }
     std::string Server() const { return os::text::ToUtf8(Address()); }
+
+    std::optional<os::FileLock> m_serial;
 
     TestKit::InstallTree m_tree{"kvx-client"};
     HandOff m_handOff;

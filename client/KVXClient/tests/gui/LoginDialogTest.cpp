@@ -17,6 +17,8 @@
 #include "uikit/Application.h"
 #include "uikit/Prompter.h"
 
+std::unique_ptr<ServerTestKit::ServerProcess> SignInFixture::s_server;
+
 namespace {
 
 class UiEnvironment : public ::testing::Environment {
@@ -116,7 +118,7 @@ TEST_F(LoginDialogTest, AnEmptyHistoryOpensCollapsedWithEmptyFieldsAndTheVersion
         EXPECT_EQ(dialog.DoModal(), uikit::IDCANCEL);
     }
     EXPECT_TRUE(script.AllAnswered());
-    EXPECT_TRUE(script.Failures().empty()) << (script.Failures().empty() ? "" : os::text::ToUtf8(script.Failures()[0]));
+    EXPECT_EQ(FailuresOf(script), "");
 }
 
 TEST_F(LoginDialogTest, FailedSignInsShowTheirMessageAndKeepTheDialogOpen)
@@ -160,7 +162,7 @@ TEST_F(LoginDialogTest, FailedSignInsShowTheirMessageAndKeepTheDialogOpen)
         EXPECT_EQ(dialog.DoModal(), uikit::IDCANCEL);
     }
     EXPECT_TRUE(script.AllAnswered());
-    EXPECT_TRUE(script.Failures().empty()) << (script.Failures().empty() ? "" : os::text::ToUtf8(script.Failures()[0]));
+    EXPECT_EQ(FailuresOf(script), "");
 }
 
 TEST_F(LoginDialogTest, AdminSignsInIsRememberedAndSignsInAgainWithTheRememberedCredential)
@@ -214,7 +216,7 @@ TEST_F(LoginDialogTest, AdminSignsInIsRememberedAndSignsInAgainWithTheRemembered
         CDlgLogin dialog;
         EXPECT_EQ(dialog.DoModal(), uikit::IDOK);
     }
-    EXPECT_TRUE(script.Failures().empty()) << (script.Failures().empty() ? "" : os::text::ToUtf8(script.Failures()[0]));
+    EXPECT_EQ(FailuresOf(script), "");
 }
 
 TEST_F(LoginDialogTest, AWrongPasswordIsEmptiedAndTheRightOneThenSignsIn)
@@ -233,7 +235,7 @@ TEST_F(LoginDialogTest, AWrongPasswordIsEmptiedAndTheRightOneThenSignsIn)
     script.ExpectBox(L"密码错误，请重新输入!", uikit::IDOK);
     CDlgLogin dialog;
     EXPECT_EQ(dialog.DoModal(), uikit::IDOK);
-    EXPECT_TRUE(script.Failures().empty()) << (script.Failures().empty() ? "" : os::text::ToUtf8(script.Failures()[0]));
+    EXPECT_EQ(FailuresOf(script), "");
 }
 
 TEST_F(LoginDialogTest, EstimatorChoosesAnEnterpriseInTheChoiceDialog)
@@ -255,7 +257,7 @@ TEST_F(LoginDialogTest, EstimatorChoosesAnEnterpriseInTheChoiceDialog)
     CDlgLogin dialog;
     EXPECT_EQ(dialog.DoModal(), uikit::IDOK);
     EXPECT_EQ(GetLoginOperatorObj()->GetEnterpriseId(), L"1001");
-    EXPECT_TRUE(script.Failures().empty()) << (script.Failures().empty() ? "" : os::text::ToUtf8(script.Failures()[0]));
+    EXPECT_EQ(FailuresOf(script), "");
 }
 
 TEST_F(LoginDialogTest, AnOrganisationWithoutDepartmentsSignsOutAgainWithTimeOutMessage)
@@ -272,7 +274,7 @@ TEST_F(LoginDialogTest, AnOrganisationWithoutDepartmentsSignsOutAgainWithTimeOut
     CDlgLogin dialog;
     EXPECT_EQ(dialog.DoModal(), uikit::IDCANCEL);
     EXPECT_NE(GetLoginOperatorObj()->KeepAlive(), 1);
-    EXPECT_TRUE(script.Failures().empty()) << (script.Failures().empty() ? "" : os::text::ToUtf8(script.Failures()[0]));
+    EXPECT_EQ(FailuresOf(script), "");
 }
 
 TEST_F(LoginDialogTest, CancellingTheEnterpriseChoiceShowsNothingAndKeepsTheDialogOpen)
@@ -289,7 +291,7 @@ TEST_F(LoginDialogTest, CancellingTheEnterpriseChoiceShowsNothingAndKeepsTheDial
     CDlgLogin dialog;
     EXPECT_EQ(dialog.DoModal(), uikit::IDCANCEL);
     EXPECT_TRUE(script.AllAnswered());
-    EXPECT_TRUE(script.Failures().empty()) << (script.Failures().empty() ? "" : os::text::ToUtf8(script.Failures()[0]));
+    EXPECT_EQ(FailuresOf(script), "");
 }
 
 TEST_F(LoginDialogTest, AServerThatIsDownOrWantsANewerClientStopsBeforeTheSignIn)
@@ -301,9 +303,10 @@ TEST_F(LoginDialogTest, AServerThatIsDownOrWantsANewerClientStopsBeforeTheSignIn
     ASSERT_TRUE(newer.Ok()) << newer.Error();
     TestKit::LoopbackHttpServer relay(newer.Port());
     const CString relayed = CString(L"127.0.0.1:") + CString(std::to_wstring(relay.Port()));
-    PrepareServer(relayed);
-    const CString down = CString(L"127.0.0.1:") + CString(std::to_wstring(TestKit::ClosedLoopbackPort()));
-    PrepareServer(down);
+    PointAt(relay.Port());
+    const int closed = TestKit::ClosedLoopbackPort();
+    const CString down = CString(L"127.0.0.1:") + CString(std::to_wstring(closed));
+    PointAt(closed);
 
     uikit::ScriptedPrompter script;
     script.ExpectDialog([&](uikit::Dialog& d) {
@@ -323,6 +326,6 @@ TEST_F(LoginDialogTest, AServerThatIsDownOrWantsANewerClientStopsBeforeTheSignIn
     CDlgLogin dialog;
     EXPECT_EQ(dialog.DoModal(), uikit::IDCANCEL);
     EXPECT_TRUE(script.AllAnswered());
-    EXPECT_TRUE(script.Failures().empty()) << (script.Failures().empty() ? "" : os::text::ToUtf8(script.Failures()[0]));
+    EXPECT_EQ(FailuresOf(script), "");
     for (const std::string& request : relay.Requests()) EXPECT_EQ(request.find("ValidInfo"), std::string::npos);
 }

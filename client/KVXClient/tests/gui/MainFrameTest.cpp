@@ -95,7 +95,7 @@ TEST_F(MainFrameTest, ShowsTheUserAndRunsTheSystemCommands)
     EXPECT_FALSE(CMainFrame::StartsMaximised());
     EXPECT_NE(GetLoginOperatorObj()->KeepAlive(), 1);
     EXPECT_TRUE(script.AllAnswered());
-    EXPECT_TRUE(script.Failures().empty()) << (script.Failures().empty() ? "" : os::text::ToUtf8(script.Failures()[0]));
+    EXPECT_EQ(FailuresOf(script), "");
 }
 
 TEST_F(MainFrameTest, ASignInElsewhereEndsTheProcessWithoutTouchingShellcfg)
@@ -109,5 +109,5 @@ TEST_F(MainFrameTest, ASignInElsewhereEndsTheProcessWithoutTouchingShellcfg)
     EXPECT_EQ(g_endStatus, 0);
     EXPECT_FALSE(os::PathExists(m_files->ShellCfg()));
     EXPECT_FALSE(os::GetPrivateProfileString(L"TKVXMAINFRAMESIZE", L"width", L"", GetWaypoints()->GetConfigDir() + L"Clientlog.ini").IsEmpty());
-    EXPECT_TRUE(script.Failures().empty()) << (script.Failures().empty() ? "" : os::text::ToUtf8(script.Failures()[0]));
+    EXPECT_EQ(FailuresOf(script), "");
 }
