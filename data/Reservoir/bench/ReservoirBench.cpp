@@ -27,12 +27,15 @@ ServerTestKit::ServerProcess& Server()
     return *server;
 }
 
+bool g_bPointed = false;
+
 // Signs admin in through the data layer once; false when the server or the sign-in failed.
 bool SignedIn()
 {
     static const bool ok = [] {
         if (!Server().Ok()) return false;
         GetWaypointsInit()->SetServerName(L"reservoir-bench");
+        g_bPointed = true;
         os::WritePrivateProfileString(L"wsurl", L"endpoint", CString(Server().BaseUrl() + "/"),
                                       GetWaypoints()->GetUrlSettingFile());
         ILoginDataOper* oper = GetLoginOperatorObj();
@@ -137,4 +140,12 @@ BENCHMARK(SameCallsThroughTheAddins)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // The server folder the sign-in made under the installation's data folder.
+    if (g_bPointed) os::DeleteTree(GetWaypoints()->GetServerDataDir());
+    return 0;
+}

@@ -6,7 +6,7 @@
 // (from the installation component catalogue), kind 7 by system, kind 8 by zone type and zone. The
 // records come from the process-wide installation service cache (ComponentCatalogues.h); forgetting
 // a unit project drops its entries there too.
-class CAZStructTreeData : public CStructTreeBuilder {
+class KVX_API CAZStructTreeData : public CStructTreeBuilder {
 protected:
     const TreeShape* Shape(int nKind) const override;
     NodePtr NewNode() const override;

@@ -33,47 +33,36 @@ State& Shared()
     return s_state;
 }
 
-// Takes the records a getter made with new into the catalogue and deletes them.
-template <class Record, class KeyOf>
-void Take(std::vector<Record*>& records, Catalogue<Record>& catalogue, KeyOf keyOf)
+// Fetches the catalogue once: the getter's records, made with new, are taken in and deleted. A
+// failed fetch keeps nothing.
+template <class In, class Out, class Record, class KeyOf>
+bool Load(Catalogue<Record>& catalogue, const wchar_t* szKey, KeyOf keyOf)
 {
+    if (catalogue.bLoaded) return true;
+    std::vector<Record*> records;
+    catalogue.bLoaded = CallServ<In, Out>(
+        szKey, [](auto*) {},
+        [&](auto* out) {
+            out->GetResult(records);
+            return true;
+        });
     for (Record* record : records) {
-        catalogue.entries.emplace(keyOf(*record), *record);
+        if (catalogue.bLoaded) catalogue.entries.emplace(keyOf(*record), *record);
         delete record;
     }
-    records.clear();
+    return catalogue.bLoaded;
 }
 
 bool LoadTJ(Catalogue<StTJComponent>& catalogue)
 {
-    if (catalogue.bLoaded) return true;
-    std::vector<StTJComponent*> records;
-    const bool ok = CallServ<ns::IWSInGetTJCompList, ns::IWSOutGetTJCompList>(
-        ns::kServGetTJCompList, [](auto*) {},
-        [&](auto* out) {
-            out->GetResult(records);
-            return true;
-        });
-    Take(records, catalogue, [](const StTJComponent& c) { return c.compKey; });
-    catalogue.bLoaded = ok;
-    if (!ok) catalogue.entries.clear();
-    return ok;
+    return Load<ns::IWSInGetTJCompList, ns::IWSOutGetTJCompList>(catalogue, ns::kServGetTJCompList,
+                                                                 [](const StTJComponent& c) { return c.compKey; });
 }
 
 bool LoadAZ(Catalogue<AZComponentRecord>& catalogue)
 {
-    if (catalogue.bLoaded) return true;
-    std::vector<AZComponentRecord*> records;
-    const bool ok = CallServ<ns::IWSIn_getAZComponentList, ns::IWSOut_getAZComponentList>(
-        ns::kServGetAZComponentList, [](auto*) {},
-        [&](auto* out) {
-            out->GetResult(records);
-            return true;
-        });
-    Take(records, catalogue, [](const AZComponentRecord& c) { return c.sCompKey; });
-    catalogue.bLoaded = ok;
-    if (!ok) catalogue.entries.clear();
-    return ok;
+    return Load<ns::IWSIn_getAZComponentList, ns::IWSOut_getAZComponentList>(
+        catalogue, ns::kServGetAZComponentList, [](const AZComponentRecord& c) { return c.sCompKey; });
 }
 
 template <class Record>
@@ -85,18 +74,13 @@ bool Find(const Catalogue<Record>& catalogue, const CString& key, Record& record
     return true;
 }
 
-// The kept records of a unit project, fetched by `fetch` on a miss.
+// The kept records of a unit project, fetched on a miss, copied out.
 template <class Record, class Fetch>
 bool Kept(std::map<int, std::vector<Record>>& kept, int nProxyId, std::vector<Record>& records, Fetch fetch)
 {
-    auto it = kept.find(nProxyId);
-    if (it == kept.end()) {
-        std::vector<Record> fetched;
-        if (!fetch(fetched)) return false;
-        it = kept.emplace(nProxyId, std::move(fetched)).first;
-    }
-    records = it->second;
-    return true;
+    const std::vector<Record>* found = KeepFetched(kept, nProxyId, fetch);
+    if (found) records = *found;
+    return found != nullptr;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "DataObjectRegistry.h"
 
+#include "ActionLog.h"
 #include "CompanyOrgData.h"
 #include "CurUserInfoMng.h"
 #include "DataSupport.h"
@@ -27,6 +28,7 @@ CDataObjectRegistry::CDataObjectRegistry()
     Add<CProjMng>();
     Add<CDownloadInfoMng>();
     Add<CLocalStoreData>();
+    Add<CActionLog>();
     Add<CPropertyModule>();
     Add<CProjFileLockImpl>();
     Add<CServUrlData>();

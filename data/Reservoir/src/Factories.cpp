@@ -1,3 +1,4 @@
+#include "ActionLog.h"
 #include "CurUserInfoMng.h"
 #include "DataObjectRegistry.h"
 #include "DataSupport.h"
@@ -21,6 +22,7 @@ TavrelKVX_DATA::ILocalStoreData* GetLocalStoreDataObj() { return GetDataObjectRe
 IPropertyModule* GetPropertyModule() { return GetDataObjectRegistry().Get<CPropertyModule>(); }
 TavrelKVX_DATA::IProjectFileLock* GetProjectFileLockInterface() { return GetDataObjectRegistry().Get<CProjFileLockImpl>(); }
 TavrelKVX_DATA::IServUrlData* GetServUrlInterface() { return GetDataObjectRegistry().Get<CServUrlData>(); }
+IActionLog* GetActionLog() { return GetDataObjectRegistry().Get<CActionLog>(); }
 IDataProcessSupport* GetSysErrInterface() { return GetDataObjectRegistry().Get<CSysErr>(); }
 ISLBDDXMng* GetSLBDDXInterface() { return GetDataObjectRegistry().Get<CSLBDDXMng>(); }
 IRefreshObserver* TavrelQX_RESERVOIR::GetRefreshObserver() { return GetDataObjectRegistry().Get<CDPRefreshObserver>(); }

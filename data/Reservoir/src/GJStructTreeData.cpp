@@ -30,17 +30,14 @@ CString LevelName(const CString& text, bool bFloor)
     return bFloor ? text + L"层" : text;
 }
 
-// Fetches one record list on a miss and keeps it.
+// One record list of a unit project, fetched on a miss and kept.
 template <class In, class Out, class Record>
 const std::vector<Record>* Kept(std::map<int, std::vector<Record>>& kept, const wchar_t* szKey, int nProxyId)
 {
-    auto it = kept.find(nProxyId);
-    if (it != kept.end()) return &it->second;
-    std::vector<Record> records;
-    const bool ok = CallServ<In, Out>(
-        szKey, [&](auto* in) { in->SetPpid(nProxyId); }, [&](auto* out) { return out->GetResult(records); });
-    if (!ok) return nullptr;
-    return &kept.emplace(nProxyId, std::move(records)).first->second;
+    return KeepFetched(kept, nProxyId, [&](std::vector<Record>& records) {
+        return CallServ<In, Out>(
+            szKey, [&](auto* in) { in->SetPpid(nProxyId); }, [&](auto* out) { return out->GetResult(records); });
+    });
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 // The rebar structure trees of a unit project: kind 9 by floor, component type and component
 // ("GetGJStructList"), kind 10 by region and region type ("GetGJRegionList"). Both record lists
 // are kept per unit project.
-class CGJStructTreeData : public CStructTreeBuilder {
+class KVX_API CGJStructTreeData : public CStructTreeBuilder {
 protected:
     const TreeShape* Shape(int nKind) const override;
     NodePtr NewNode() const override;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <map>
+#include <vector>
+
 #include "GetWebServ.h"
 #include "ServiceCore/WSAddin.h"
 
@@ -44,4 +47,18 @@ bool CallServ(const wchar_t* szKey, Set&& set, Get&& get)
     if (call.Run() == 0) return false;
     Out* out = call.Output();
     return out && get(out);
+}
+
+// The list kept under a key, fetched on a miss by `fetch` (which fills the list it is given and
+// answers false when the fetch failed); null, and nothing kept, when it failed.
+template <class Key, class Record, class Fetch>
+const std::vector<Record>* KeepFetched(std::map<Key, std::vector<Record>>& kept, const Key& key, Fetch fetch)
+{
+    auto it = kept.find(key);
+    if (it == kept.end()) {
+        std::vector<Record> fetched;
+        if (!fetch(fetched)) return nullptr;
+        it = kept.emplace(key, std::move(fetched)).first;
+    }
+    return &it->second;
 }

@@ -14,7 +14,7 @@
 // A tree kind the builder does not know gives no tree; so does a unit project whose records could
 // not be fetched, and nothing is kept for it, so the next call asks again. Records that were
 // fetched but hold nothing give the root alone.
-class CStructTreeBuilder {
+class KVX_API CStructTreeBuilder {
 public:
     virtual ~CStructTreeBuilder() = default;
     CStructTreeBuilder() = default;

@@ -37,17 +37,14 @@ CStructTreeBuilder::NodePtr CTJStructTreeData::NewNode() const { return std::mak
 
 const std::vector<StTJStruct>* CTJStructTreeData::Records(int nProxyId)
 {
-    auto it = m_records.find(nProxyId);
-    if (it != m_records.end()) return &it->second;
-    std::vector<StTJStruct> records;
-    const bool ok = CallServ<ns::IWSInGetTJStructList, ns::IWSOutGetTJStructList>(
-        ns::kServGetTJStructList, [&](auto* in) { in->SetNProxyId(nProxyId); },
-        [&](auto* out) {
-            out->GetResult(records);
-            return true;
-        });
-    if (!ok) return nullptr;
-    return &m_records.emplace(nProxyId, std::move(records)).first->second;
+    return KeepFetched(m_records, nProxyId, [&](std::vector<StTJStruct>& records) {
+        return CallServ<ns::IWSInGetTJStructList, ns::IWSOutGetTJStructList>(
+            ns::kServGetTJStructList, [&](auto* in) { in->SetNProxyId(nProxyId); },
+            [&](auto* out) {
+                out->GetResult(records);
+                return true;
+            });
+    });
 }
 
 bool CTJStructTreeData::Collect(int nKind, int nProxyId, CNodeCollector& nodes)

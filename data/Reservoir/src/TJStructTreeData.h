@@ -9,7 +9,7 @@
 // The civil-works structure trees of a unit project: kind 3 by floor and component class (the
 // classes from the civil-works component catalogue), kind 4 by zone and region type. The
 // "GetTJStructList" records are kept per unit project for both.
-class CTJStructTreeData : public CStructTreeBuilder {
+class KVX_API CTJStructTreeData : public CStructTreeBuilder {
 protected:
     const TreeShape* Shape(int nKind) const override;
     NodePtr NewNode() const override;

@@ -9,26 +9,24 @@ namespace ns = NORQ_WSNS;
 
 namespace {
 
-// The kept list of a key, fetched on a miss; `order` puts a fresh list in order before it is kept.
+// The kept list of a key, fetched on a miss and copied out; `order` puts a fresh list in order
+// before it is kept.
 template <class In, class Out, class Record, class Order>
 bool KeptList(std::map<CString, std::vector<Record>>& kept, const wchar_t* szServ, const CString& strKey,
               std::vector<Record>& list, Order order)
 {
-    auto it = kept.find(strKey);
-    if (it == kept.end()) {
-        std::vector<Record> records;
+    const std::vector<Record>* found = KeepFetched(kept, strKey, [&](std::vector<Record>& records) {
         const bool ok = CallServ<In, Out>(
             szServ, [&](auto* in) { in->SetUnitProjKey(strKey); },
             [&](auto* out) {
                 out->GetResult(records);
                 return true;
             });
-        if (!ok) return false;
-        order(records);
-        it = kept.emplace(strKey, std::move(records)).first;
-    }
-    list = it->second;
-    return true;
+        if (ok) order(records);
+        return ok;
+    });
+    if (found) list = *found;
+    return found != nullptr;
 }
 
 template <class In, class Out, class Record>
@@ -36,19 +34,6 @@ bool KeptList(std::map<CString, std::vector<Record>>& kept, const wchar_t* szSer
               std::vector<Record>& list)
 {
     return KeptList<In, Out>(kept, szServ, strKey, list, [](std::vector<Record>&) {});
-}
-
-// Professions by the installation path order of "third@second@first"; where neither path is known,
-// by the second level.
-void ProfessionOrder(std::vector<ModelLevelItem>& items)
-{
-    KVX_TOOLS::ISortAssist* sort = GetSortAssist();
-    auto key = [&](const ModelLevelItem& item) { return sort->GetAZPathKey(item.lv3 + L"@" + item.lv2 + L"@" + item.lv1); };
-    std::stable_sort(items.begin(), items.end(), [&](const ModelLevelItem& a, const ModelLevelItem& b) {
-        const int ka = key(a), kb = key(b);
-        if (ka == -1 && kb == -1) return a.lv2.Compare(b.lv2) < 0;
-        return ka < kb;
-    });
 }
 
 }  // namespace
@@ -74,7 +59,7 @@ bool CZJStructTreeData::GetUnitProjModelTreeAZFloor(const CString& strUnitProjKe
 bool CZJStructTreeData::GetUnitProjModelTreeAZProf(const CString& strUnitProjKey, std::vector<ModelLevelItem>& list)
 {
     return KeptList<ns::IWSIn_getUnitProjModelTreeInfo_AZ_Prof, ns::IWSOut_getUnitProjModelTreeInfo_AZ_Prof>(
-        m_azProf, ns::zj::kServModelTreeAZProf, strUnitProjKey, list, ProfessionOrder);
+        m_azProf, ns::zj::kServModelTreeAZProf, strUnitProjKey, list, SortProfessions);
 }
 
 bool CZJStructTreeData::GetUnitProjModelTreeAZSys(const CString& strUnitProjKey, std::vector<ModelSysItem>& list)
@@ -90,4 +75,15 @@ void CZJStructTreeData::Clear()
     m_azFloor.clear();
     m_azProf.clear();
     m_azSys.clear();
+}
+
+void CZJStructTreeData::SortProfessions(std::vector<ModelLevelItem>& items)
+{
+    KVX_TOOLS::ISortAssist* sort = GetSortAssist();
+    auto key = [&](const ModelLevelItem& item) { return sort->GetAZPathKey(item.lv3 + L"@" + item.lv2 + L"@" + item.lv1); };
+    std::stable_sort(items.begin(), items.end(), [&](const ModelLevelItem& a, const ModelLevelItem& b) {
+        const int ka = key(a), kb = key(b);
+        if (ka == -1 && kb == -1) return a.lv2.Compare(b.lv2) < 0;
+        return ka < kb;
+    });
 }

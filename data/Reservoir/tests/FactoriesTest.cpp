@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Reservoir/IProjTreeData.h"
+#include "Reservoir/ISLBDDXMng.h"
 #include "Reservoir/Reservoir.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
@@ -21,6 +23,10 @@ TEST(FactoriesTest, EveryFactoryHandsOutTheSameObjectEachTime)
     EXPECT_EQ(GetServUrlInterface(), GetServUrlInterface());
     EXPECT_EQ(GetSysErrInterface(), GetSysErrInterface());
     EXPECT_EQ(TavrelQX_RESERVOIR::GetRefreshObserver(), TavrelQX_RESERVOIR::GetRefreshObserver());
+    EXPECT_NE(GetProjTreeDataObj(), nullptr);
+    EXPECT_EQ(GetProjTreeDataObj(), GetProjTreeDataObj());
+    EXPECT_NE(GetSLBDDXInterface(), nullptr);
+    EXPECT_EQ(GetSLBDDXInterface(), GetSLBDDXInterface());
     // The exported error singleton keeps a table of its own.
     EXPECT_NE(GetIDataProcessSupport(), nullptr);
     EXPECT_NE(GetIDataProcessSupport(), GetSysErrInterface());

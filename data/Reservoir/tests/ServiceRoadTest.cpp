@@ -91,3 +91,11 @@ TEST_F(ServiceRoadTree, TheFunctionLogThreadEndsWithTheLibrary)
     Output out = Probe({"functionlog"});
     EXPECT_EQ(out["added"], "3");
 }
+
+// The project tree reads the analysis kind the analysis selection stored; 1 before any was stored.
+TEST_F(ServiceRoadTree, TheTreeFilterIsOneUntilSet)
+{
+    Output out = Probe({"treefilter"});
+    EXPECT_EQ(out["initial"], "1");
+    EXPECT_EQ(out["set"], "7");
+}

@@ -14,6 +14,18 @@
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
 #include "os/Profile.h"
+#include "os/TextCodec.h"
+
+// How often the text occurs in "local.log" (the log outlives a run, so tests compare counts).
+inline int LogCount(const CString& text)
+{
+    std::string bytes;
+    os::ReadFile(GetWaypoints()->GetLogDir() + L"local.log", bytes);
+    const CString log = os::text::FromGbk(bytes);
+    int n = 0;
+    for (int at = 0; (at = log.Find(text, at)) >= 0; at += text.GetLength()) ++n;
+    return n;
+}
 
 // Sign-in as the client does it: the server name in the path manager, "urlsetting.ini" pointing
 // at it, then the data layer's operator, which goes through the web-service core of the program

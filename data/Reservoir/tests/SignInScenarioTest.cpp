@@ -195,28 +195,6 @@ TEST_F(SignInFixture, UsableSpaceComesFromTheRightsService)
     EXPECT_TRUE(text.IsEmpty());
 }
 
-// The initial data cannot be loaded yet: the load fails and its log line names what is missing,
-// so a client never goes on as if the data were there.
-TEST_F(SignInFixture, InitialDataLoadFailsVisiblyUntilItsDataObjectsExist)
-{
-    // The records of local.log that name the missing load (the log outlives a run).
-    const auto records = [] {
-        std::string bytes;
-        os::ReadFile(GetWaypoints()->GetLogDir() + L"local.log", bytes);
-        const CString log = os::text::FromGbk(bytes);
-        int n = 0;
-        for (int at = 0; (at = log.Find(L"LoadInitialData: not loaded: ", at)) >= 0; ++at) {
-            EXPECT_NE(log.Find(L"project cache are not built\r\n", at), -1);
-            ++n;
-        }
-        return n;
-    };
-    ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
-    const int before = records();
-    EXPECT_EQ(Oper()->LoadInitialData(), 0);
-    EXPECT_EQ(records(), before + 1);
-}
-
 TEST_F(SignInFixture, UnreachableServerFailsAtOnce)
 {
     PointAt(ClosedLoopbackPort());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Reservoir/DataSupport.h"
+#include "Reservoir/IActionLog.h"
 #include "Reservoir/ICurUserInfoMng.h"
 #include "Reservoir/IDownloadInfo.h"
 #include "Reservoir/ILoginDataOper.h"
@@ -15,6 +16,7 @@ KVX_API TavrelKVX_DATA::IDownloadInfo* GetDownloadInfoObj();
 KVX_API TavrelKVX_DATA::IProjectFileLock* GetProjectFileLockInterface();
 KVX_API TavrelKVX_DATA::IServUrlData* GetServUrlInterface();
 KVX_API IDataProcessSupport* GetSysErrInterface();
+KVX_API IActionLog* GetActionLog();
 // A table of its own, apart from GetSysErrInterface's.
 KVX_API IDataProcessSupport* GetIDataProcessSupport();
 namespace TavrelQX_RESERVOIR {

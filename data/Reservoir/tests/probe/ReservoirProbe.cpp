@@ -2,12 +2,15 @@
 //   ReservoirProbe nocore <folder holding the core>   the core appears only after the first call
 //   ReservoirProbe fake                               the core of the folder with the fake add-in
 //   ReservoirProbe functionlog                        function uses pending at exit, a long period
+//   ReservoirProbe treefilter                         the tree filter of a new process, then set
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
 #include "Reservoir/FunctionLog.h"
+#include "Reservoir/ILensData.h"
+#include "Reservoir/IProjTreeData.h"
 #include "Reservoir/Reservoir.h"
 #include "os/Module.h"
 #include "os/TextCodec.h"
@@ -51,6 +54,12 @@ int main(int argc, char** argv)
         TavrelQX_RESERVOIR::SetFunctionLogPeriod(std::chrono::hours(1));
         for (int i = 0; i < 3; ++i) GetFunctionLogMgrInterface()->AddFunctionLog(FunctionUseRecord{L"组", L"功能", {}, {i}, {}});
         Print("added", 3);
+        return 0;
+    }
+    if (mode == "treefilter") {
+        Print("initial", GetProjTreeDataObj()->GetTreeFilter());
+        GetLensDataObj()->SetTreeFilter(7);
+        Print("set", GetProjTreeDataObj()->GetTreeFilter());
         return 0;
     }
     if (mode == "fake") {
