@@ -13,7 +13,9 @@ CProjTreeInfoMng::CProjTreeInfoMng()
 {
 }
 
-CProjTreeInfoMng::~CProjTreeInfoMng() { ClearTrees(); }
+// The builders free their nodes as they go. ClearTrees is not run here: it also empties the
+// process-wide installation records, which at the process's end may already be gone.
+CProjTreeInfoMng::~CProjTreeInfoMng() = default;
 
 TavrelQX_Tree::NodeTree CProjTreeInfoMng::GetStructTree(int nKind, int nProxyId)
 {

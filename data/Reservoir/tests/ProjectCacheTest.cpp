@@ -61,7 +61,7 @@ protected:
         });
     }
 
-    // The initial loading reloads the cache (its other steps may fail while their objects are missing).
+    // The initial loading reloads the cache.
     void LoadCache() { TavrelQX_RESERVOIR::GetRefreshObserver()->RefreshAll(); }
 
     static const std::string& Db() { return s_server->DbPath(); }
@@ -73,19 +73,19 @@ protected:
     std::vector<std::vector<ProjChangeItem>> m_changes;
 };
 
-// A user of an enterprise without departments sees no project.
-class EmptyProjectListFixture : public ProjectCacheFixture {
-protected:
-    EmptyProjectListFixture()
-    {
-        m_user = L"newcomer";
-        m_password = L"newcomer123";
-        m_enterprise = L"1003";
-    }
-};
+// A project list without projects: the relay answers the page with none (every demo department has
+// projects, and a user without departments ends the load before the projects).
+class EmptyProjectListFixture : public ProjectCacheFixture {};
 
 TEST_F(EmptyProjectListFixture, NoProjectsSkipTheThreeDRecordsAndStillLoadTheOperations)
 {
+    m_relay->PushFor("getProInfoOfUserDept",
+                     {"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n",
+                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+                      "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+                      "xmlns:ns1=\"urn:platform:projectService\"><SOAP-ENV:Body><ns1:getProInfoOfUserDeptResponse>"
+                      "<return><pageCount>1</pageCount></return></ns1:getProInfoOfUserDeptResponse></SOAP-ENV:Body>"
+                      "</SOAP-ENV:Envelope>"});
     LoadCache();
     EXPECT_EQ(CountRequests(*m_relay, "getProInfoOfUserDept"), 1);
     EXPECT_EQ(CountRequests(*m_relay, "getProj3DFileRec_SL"), 0);
