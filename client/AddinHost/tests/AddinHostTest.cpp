@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 
 #include "AddinHost/AddinHost.h"
+#include "TestKit/KeptFile.h"
 #include "Waypoints/Waypoints.h"
 #include "os/FileLock.h"
 #include "os/Files.h"
 #include "os/Module.h"
 #include "os/Profile.h"
+#include "os/TextCodec.h"
 
 using namespace KVX_AUTHMNG;
 
@@ -96,6 +99,7 @@ protected:
     {
         m_lock.Lock();
         m_ini = GetWaypoints()->GetConfigDir() + L"UIAddin.ini";
+        m_kept.emplace(os::text::ToUtf8(m_ini));
         os::DeleteFile(m_ini);
         SetAddinUserRights(&rights);
         mng = GetUIAddinMng();
@@ -107,7 +111,7 @@ protected:
         os::WritePrivateProfileString(L"count", L"count", L"0", m_ini);
         mng->LoadAddins();  // frees the test libraries
         SetAddinUserRights(nullptr);
-        os::DeleteFile(m_ini);
+        m_kept.reset();  // the shipped list comes back
         m_lock.Unlock();
     }
     void WriteList(const std::vector<std::wstring>& names, const wchar_t* count = nullptr)
@@ -125,6 +129,7 @@ protected:
 
     os::FileLock m_lock{GetWaypoints()->GetConfigDir() + L"UIAddin.test.lock"};
     CString m_ini;
+    std::optional<TestKit::KeptFile> m_kept;
     FakeRights rights;
     HostModule host;
     IUIAddinMng* mng = nullptr;

@@ -16,13 +16,22 @@ FileMapping::~FileMapping()
     Close();
 }
 
+bool FileMapping::OpenExisting(const std::wstring& path, Access access)
+{
+    m_create = false;
+    const bool opened = Open(path, 0, access);
+    m_create = true;
+    return opened;
+}
+
 bool FileMapping::Open(const std::wstring& path, std::int64_t defaultSize, Access access, bool exclusive)
 {
     Close();
     m_path = path;
     m_writable = access == Access::ReadWrite;
     const std::string narrow = text::ToUtf8(path);
-    m_fd = ::open(narrow.c_str(), (m_writable ? O_RDWR | O_CREAT : O_RDONLY) | O_CLOEXEC, 0644);
+    const int create = m_writable && m_create ? O_CREAT : 0;
+    m_fd = ::open(narrow.c_str(), (m_writable ? O_RDWR : O_RDONLY) | create | O_CLOEXEC, 0644);
     if (m_fd < 0) {
         m_error = errno;
         return false;

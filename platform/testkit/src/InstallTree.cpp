@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdlib>
+
 #include "os/Files.h"
 #include "os/TextCodec.h"
 
@@ -36,6 +39,22 @@ bool InstallTree::LinkFromBuild(const std::string& relPath) const
 ProgramRun InstallTree::Run(const std::string& program, const std::vector<std::string>& args) const
 {
     return RunProgram(exeDir_ + program, args, {std::string("LD_LIBRARY_PATH=") + KVX_BIN_DIR, "PATH=/usr/bin:/bin"});
+}
+
+}  // namespace TestKit
+
+namespace TestKit {
+
+std::unique_ptr<StartedProgram> InstallTree::Start(const std::string& program, const std::vector<std::string>& args,
+                                                   const std::vector<std::string>& env) const
+{
+    static std::atomic<int> runs{0};
+    std::vector<std::string> all = {std::string("LD_LIBRARY_PATH=") + KVX_BIN_DIR, "PATH=/usr/bin:/bin"};
+    for (const char* name : {"DISPLAY", "XAUTHORITY", "XDG_RUNTIME_DIR", "HOME", "TZ", "KVX_CONFIG_DIR"})
+        if (const char* value = std::getenv(name)) all.push_back(std::string(name) + "=" + value);
+    all.insert(all.end(), env.begin(), env.end());
+    const std::string log = root_ + program + "-" + std::to_string(++runs) + ".log";
+    return StartProgram(exeDir_ + program, args, all, log);
 }
 
 }  // namespace TestKit

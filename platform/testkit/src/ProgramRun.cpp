@@ -5,6 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <thread>
 
 namespace TestKit {
 namespace {
@@ -54,6 +60,67 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     else if (WIFSIGNALED(status)) run.exitCode = 128 + WTERMSIG(status);
     run.values = ParseNameValues(run.output);
     return run;
+}
+
+std::unique_ptr<StartedProgram> StartProgram(const std::string& program, const std::vector<std::string>& args,
+                                             const std::vector<std::string>& env, const std::string& outputFile)
+{
+    std::vector<std::string> argStore = {program};
+    argStore.insert(argStore.end(), args.begin(), args.end());
+    std::vector<std::string> envStore = env;
+    std::vector<char*> argv = CArray(argStore);
+    std::vector<char*> envp = CArray(envStore);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = 0;
+    const int rc = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return nullptr;
+    return std::make_unique<StartedProgram>(pid, outputFile);
+}
+
+StartedProgram::~StartedProgram()
+{
+    Kill();
+}
+
+bool StartedProgram::Reap(bool block)
+{
+    if (ended_ || pid_ <= 0) return ended_;
+    int status = 0;
+    pid_t got;
+    while ((got = ::waitpid(pid_, &status, block ? 0 : WNOHANG)) < 0 && errno == EINTR) {
+    }
+    if (got != pid_) return false;
+    ended_ = true;
+    if (WIFEXITED(status)) exitCode_ = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status)) exitCode_ = 128 + WTERMSIG(status);
+    return true;
+}
+
+bool StartedProgram::WaitForEnd(int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!Reap(false)) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+void StartedProgram::Kill()
+{
+    if (ended_ || pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    Reap(true);
+}
+
+std::string StartedProgram::Output() const
+{
+    std::ifstream in(outputFile_, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 NameValues ParseNameValues(const std::string& text)

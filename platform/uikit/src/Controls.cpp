@@ -162,6 +162,7 @@ wxWindow* Edit::BuildPeer(wxWindow* parentPeer)
     long style = (m_multiLine ? wxTE_MULTILINE : 0) | (m_password ? wxTE_PASSWORD : 0) | (m_readOnly ? wxTE_READONLY : 0);
     auto* w = new wxTextCtrl(parentPeer, wxID_ANY, ToWx(m_text), wxDefaultPosition, wxDefaultSize, style);
     w->SetFont(KitFont());
+    if (!m_contextMenu) w->Bind(wxEVT_CONTEXT_MENU, [](wxContextMenuEvent&) {});
     w->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
         CString now = FromWx(e.GetString());
         if (now != m_text) {
@@ -273,6 +274,15 @@ void ComboBox::Choose(int index)
     OnCommand(m_id);
 }
 
+void ComboBox::Type(const CString& text)
+{
+    if (!m_enabled || !m_editable) return;
+    m_sel = -1;
+    m_text = text;
+    if (GetPeer()) SyncPeer();
+    if (m_onEditChange) m_onEditChange();
+}
+
 wxWindow* ComboBox::BuildPeer(wxWindow* parentPeer)
 {
     auto* w = new wxComboBox(parentPeer, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, nullptr,
@@ -280,7 +290,11 @@ wxWindow* ComboBox::BuildPeer(wxWindow* parentPeer)
     w->SetFont(KitFont());
     w->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& e) { Choose(e.GetSelection()); });
     if (m_editable) {
-        w->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) { m_text = FromWx(e.GetString()); });
+        w->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
+            if (m_syncing) return;
+            m_text = FromWx(e.GetString());
+            if (m_onEditChange) m_onEditChange();
+        });
     }
     return w;
 }
@@ -288,10 +302,12 @@ wxWindow* ComboBox::BuildPeer(wxWindow* parentPeer)
 void ComboBox::SyncPeer()
 {
     auto* w = static_cast<wxComboBox*>(GetPeer());
+    m_syncing = true;
     w->Clear();
     for (const auto& item : m_items) w->Append(ToWx(item.text));
     if (m_sel >= 0) w->SetSelection(m_sel);
     else if (m_editable) w->ChangeValue(ToWx(m_text));
+    m_syncing = false;
 }
 
 ProgressBar::ProgressBar(int id) : Window(id) {}

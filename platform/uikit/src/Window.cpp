@@ -19,9 +19,25 @@ struct Window::Timer {
 
 Window::Window(int id) : m_id(id), m_self(std::make_shared<Window*>(this)) {}
 
+namespace {
+Window* g_focus = nullptr;  // touched on the UI thread only
+}
+
+void Window::SetFocus()
+{
+    g_focus = this;
+    if (m_peer) m_peer->SetFocus();
+}
+
+Window* Window::GetFocus()
+{
+    return g_focus;
+}
+
 Window::~Window()
 {
     m_bus.reset();  // first: a message being handled on the bus thread finishes before the window goes
+    if (g_focus == this) g_focus = nullptr;
     *m_self = nullptr;
     for (auto& t : m_timers) {
         if (t.second->wx) t.second->wx->Stop();

@@ -13,6 +13,8 @@
 #include "os/Profile.h"
 #include "uikit/Application.h"
 #include "uikit/Prompter.h"
+#include "TestKit/KeptFile.h"
+#include "os/TextCodec.h"
 
 namespace {
 
@@ -50,6 +52,7 @@ TEST(RibbonFrame, ModuleCommandRunsFromARibbonClickAndTheRibbonShowsChinese)
     os::FileLock lock(GetWaypoints()->GetConfigDir() + L"UIAddin.test.lock");
     os::FileLockGuard hold(lock);
     CString ini = GetWaypoints()->GetConfigDir() + L"UIAddin.ini";
+    TestKit::KeptFile kept(os::text::ToUtf8(ini));  // the shipped list comes back afterwards
     os::DeleteFile(ini);
     os::WritePrivateProfileString(L"count", L"count", L"2", ini);
     os::WritePrivateProfileString(L"addin", L"name0", L"KvxTestAudit.dll", ini);
@@ -92,5 +95,4 @@ TEST(RibbonFrame, ModuleCommandRunsFromARibbonClickAndTheRibbonShowsChinese)
     os::WritePrivateProfileString(L"count", L"count", L"0", ini);
     host->LoadAddins();
     SetAddinUserRights(nullptr);
-    os::DeleteFile(ini);
 }

@@ -25,6 +25,9 @@ public:
     // mapped and fails. `exclusive` refuses the open while another opener holds the file
     // exclusively (the design's share mode 0). False on failure, with the errno in LastError().
     bool Open(const std::wstring& path, std::int64_t defaultSize, Access access, bool exclusive = false);
+    // Opens and maps a file that must exist already and is not empty; never creates or grows it
+    // (another program made it for this one).
+    bool OpenExisting(const std::wstring& path, Access access);
 
     // Grows or shrinks the file and maps it again at the new size (the data pointer changes).
     bool Resize(std::int64_t newSize);
@@ -58,6 +61,7 @@ private:
     unsigned char* m_data = nullptr;
     std::int64_t m_size = 0;
     bool m_writable = false;
+    bool m_create = true;
     int m_error = 0;
 };
 

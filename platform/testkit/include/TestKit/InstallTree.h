@@ -38,6 +38,12 @@ public:
     // (LD_LIBRARY_PATH), nothing else of this process's environment is passed on.
     ProgramRun Run(const std::string& program, const std::vector<std::string>& args) const;
 
+    // Starts ExeDir() + `program` without waiting, as Run does, with this process's display
+    // (DISPLAY, XAUTHORITY), runtime folder (XDG_RUNTIME_DIR), HOME, TZ and KVX_CONFIG_DIR passed on, and `env` added;
+    // output and errors go to Root() + <program>-<n>.log.
+    std::unique_ptr<StartedProgram> Start(const std::string& program, const std::vector<std::string>& args,
+                                          const std::vector<std::string>& env = {}) const;
+
 private:
     TempFolder folder_;
     std::string root_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,38 @@ struct ProgramRun {
 // entries), collects its standard output and waits for it to end.
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
                       const std::vector<std::string>& env);
+
+// A program started without waiting for it (InstallTree::Start). Its standard output and error go
+// to a file; the destructor ends it (SIGKILL) if it still runs and reaps it.
+class StartedProgram {
+public:
+    StartedProgram(int pid, std::string outputFile) : pid_(pid), outputFile_(std::move(outputFile)) {}
+    ~StartedProgram();
+    StartedProgram(const StartedProgram&) = delete;
+    StartedProgram& operator=(const StartedProgram&) = delete;
+
+    bool Started() const { return pid_ > 0; }
+    int Pid() const { return pid_; }
+    // Waits at most timeoutMs for the end (polling); true once it has ended.
+    bool WaitForEnd(int timeoutMs);
+    bool Ended() const { return ended_; }
+    int ExitCode() const { return exitCode_; }  // as ProgramRun::exitCode, once ended
+    void Kill();
+    // What it wrote to standard output and error so far.
+    std::string Output() const;
+
+private:
+    bool Reap(bool block);
+    int pid_;
+    std::string outputFile_;
+    bool ended_ = false;
+    int exitCode_ = -1;
+};
+
+// Starts `program` like RunProgram but returns at once; output to `outputFile`. Null when it could
+// not be started.
+std::unique_ptr<StartedProgram> StartProgram(const std::string& program, const std::vector<std::string>& args,
+                                             const std::vector<std::string>& env, const std::string& outputFile);
 
 // The "name=value" lines of `text`; lines without '=' are skipped.
 NameValues ParseNameValues(const std::string& text);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "uikit/Window.h"
@@ -66,6 +67,8 @@ public:
     void SetReadOnly(bool readOnly = true);
     bool IsReadOnly() const { return m_readOnly; }
     void SetLimitText(int max) { m_limit = max; }
+    // Without the text box's own context menu (cut, copy, paste of a password).
+    void DisableContextMenu() { m_contextMenu = false; }
     // What typing does: replaces the text (cut to the limit) and notifies the parent chain with
     // the control's id.
     void Type(const CString& text);
@@ -79,6 +82,7 @@ private:
     bool m_password;
     bool m_readOnly = false;
     int m_limit = 0;
+    bool m_contextMenu = true;
 };
 
 class KVX_API ComboBox : public Window {
@@ -99,6 +103,10 @@ public:
     uintptr_t GetItemData(int index) const;
     // What the user's choice does: selects and notifies the parent chain.
     void Choose(int index);
+    // What typing in an editable combo does: replaces the text, clears the selection and tells the
+    // edit-change handler (a choice from the list is the command of the id instead).
+    void Type(const CString& text);
+    void SetEditChangeHandler(std::function<void()> handler) { m_onEditChange = std::move(handler); }
 
 protected:
     wxWindow* BuildPeer(wxWindow* parentPeer) override;
@@ -112,6 +120,8 @@ private:
     std::vector<Item> m_items;
     int m_sel = -1;
     bool m_editable;
+    std::function<void()> m_onEditChange;
+    bool m_syncing = false;  // the peer's text events come from our own change
 };
 
 class KVX_API ProgressBar : public Window {

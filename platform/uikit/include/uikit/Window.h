@@ -51,6 +51,10 @@ public:
     // colour request of a dialog and its controls); unset windows keep the theme's.
     void SetColours(Colour text, Colour background);
 
+    // The keyboard focus; GetFocus is the window that last took it (null when it is gone).
+    void SetFocus();
+    static Window* GetFocus();
+
     Window* GetParent() const { return m_parent; }
     const std::vector<Window*>& GetChildren() const { return m_children; }
     // First descendant with the id, depth first; null when none.

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "os/CString.h"
+
+namespace os {
+class FileLock;
+}
+class CMainFrame;
+
+// The client's application object: everything from the start of the process until the main
+// window is up (InitInstance), and the shutdown after the message loop (ExitInstance).
+class CKVXClientApp {
+public:
+    CKVXClientApp();
+    ~CKVXClientApp();
+    CKVXClientApp(const CKVXClientApp&) = delete;
+    CKVXClientApp& operator=(const CKVXClientApp&) = delete;
+
+    // The start-up with the command line after the program name; false ends the process
+    // (ExitInstance still runs).
+    bool InitInstance(const CString& commandTail);
+    int ExitInstance();
+
+    // "<client version>.<network service version>" for the about box.
+    CString GetVersionText();
+
+private:
+    bool SignIn();
+    bool m_cleanState = true;
+    bool m_anotherInstance = false;
+    std::unique_ptr<os::FileLock> m_instanceLock;
+    std::unique_ptr<CMainFrame> m_frame;
+};
+
+namespace KVXClient {
+
+// The single-instance lock: a lock file of this name in the user's runtime folder, held while the
+// client runs (the kernel frees it when the process dies).
+constexpr const wchar_t* kInstanceName = L"tavrelsoft::kvx::qx";
+
+// With this environment variable at "1" the program logs every box and dialog to standard error
+// and gives it its default answer (process tests).
+constexpr const char* kLogPromptsVariable = "KVX_CLIENT_LOG_PROMPTS";
+
+// What the program writes to standard error when there is no display to show its windows on.
+extern const char* const kNoDisplayLine;
+
+// The program: display check, start-up, message loop, shutdown. Returns the exit status.
+int RunClient(int argc, char** argv);
+
+// Installs the toolbox's hooks: its warning box becomes the kit's box with the exclamation icon,
+// and its posts to the main window go to `post` (from any thread). An empty `post` drops them.
+void InstallToolboxHooks(std::function<void(unsigned message, uintptr_t wParam, intptr_t lParam)> post);
+
+}  // namespace KVXClient

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "os/CString.h"
+
+class ILoginDataOper;
+
+// Result codes of CLoginWorker::Login besides the data layer's own (0, 1, 2, 5, 7, 8).
+constexpr int kLoginInitialDataFailed = 3;  // signed out again
+constexpr int kLoginNoEnterprise = 16;
+constexpr int kLoginEnterpriseNotChosen = 19;
+constexpr int kLoginTimedOut = 21;
+constexpr int kLoginNoOrganisation = 25;    // signed out again
+
+// Signs the user in: the server address into the path manager and "urlsetting.ini", the data
+// layer's two steps, the enterprise choice, the watchdog on the second step, the download
+// endpoints after success. One object per process (GetLoginWorker).
+class CLoginWorker {
+public:
+    CLoginWorker();
+    // Over another sign-in object than the data layer's (tests).
+    explicit CLoginWorker(ILoginDataOper* pLoginOper) : m_pLoginOper(pLoginOper) {}
+    ~CLoginWorker();
+    CLoginWorker(const CLoginWorker&) = delete;
+    CLoginWorker& operator=(const CLoginWorker&) = delete;
+
+    // Blocks until the attempt has ended; returns its result code. With several enterprises the
+    // choice is shown modally for the calling thread.
+    int Login(const std::wstring& strUserName, const std::wstring& strPassword, const std::wstring& strServer,
+              int nDigested);
+    // The stored server address, normalised, as "wsurl" "endpoint"; nothing for an empty address.
+    void WriteServiceEndpoint();
+    // The three download addresses under the management server's address.
+    void WriteDownloadEndpoints();
+    void SetResult(int nCode);
+
+    // How long the second step may take (40 s).
+    void SetWatchdogPeriod(std::chrono::milliseconds period) { m_period = period; }
+
+private:
+    struct Attempt;
+    // Runs on a thread of its own with copies of the attempt's values: an abandoned attempt may
+    // still run when the next one starts.
+    static void SecondStep(ILoginDataOper* oper, std::wstring user, std::wstring password, int digested,
+                           std::wstring enterprise, std::shared_ptr<Attempt> attempt);
+
+    ILoginDataOper* m_pLoginOper;
+    std::wstring m_strUserName;
+    std::wstring m_strPassword;
+    std::wstring m_strEnterpriseId;
+    int m_nDigested = 1;
+    std::mutex m_resultLock;
+    std::wstring m_strServer;
+    int m_nResult = 0;
+    std::chrono::milliseconds m_period{40000};
+};
+
+CLoginWorker* GetLoginWorker();
+void ReleaseLoginWorker();
+
+namespace KVXClient {
+
+// A typed server address as the sign-in keeps it: without its scheme, blanks and trailing
+// slashes. `secure` tells whether it was typed with "https://".
+CString NormaliseServerAddress(const CString& address, bool* secure = nullptr);
+// The service endpoint of a typed address: "http://" (or "https://") + normalised + "/"; empty for
+// an empty address.
+CString ServiceEndpointFor(const CString& address);
+// Writes ServiceEndpointFor(address) as "wsurl" "endpoint" of "urlsetting.ini" (not for an empty
+// address) and returns the normalised address.
+CString WriteServiceEndpointFor(const CString& address);
+
+}  // namespace KVXClient

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <memory>
+
+#include "os/CString.h"
+#include "uikit/Frame.h"
+
+class CAuthFreeModule;
+namespace GUI {
+class CGUIRibbon;
+}
+namespace KVX_AUTHMNG {
+class IUIAddinMng;
+}
+
+// The client's main window: the module add-ins through the add-in host, the ribbon with the
+// user's rights, the keep-alive timer of the server session, the forced sign-out and the close.
+class CMainFrame : public uikit::Frame {
+public:
+    static constexpr unsigned WM_TERMINATE = 2047;
+    static constexpr unsigned WM_FORCED_SIGN_OUT = 2048;
+    static constexpr unsigned WM_KEEP_ALIVE = 2084;
+    static constexpr unsigned WM_RELOAD = 2086;
+    static constexpr unsigned WM_SHOW_LAST_REPORT = 4024;
+    static constexpr unsigned kKeepAliveTimer = 1;
+    static constexpr int kMinWidth = 500;
+    static constexpr int kMinHeight = 600;
+
+    CMainFrame();
+    ~CMainFrame() override;
+
+    // Reads the stored size and builds the window; false when it cannot be built.
+    bool Create();
+    // Whether the stored size asks for a maximised window (no stored width: maximised).
+    static bool StartsMaximised();
+
+    void OnChangePassword();
+    void OnAbout();
+    // "<caption>尚未安装，暂不能使用。" for a command whose part is not installed.
+    void ShowNotInstalled(const CString& caption);
+    // Signs out and stores the window size (the orderly end).
+    void ExitSequence();
+    // A size change: raised to 500 × 600 at least and kept as the last size.
+    void OnSize(int width, int height);
+
+    const CString& GetUserPaneText() const { return m_userPane; }
+    const CString& GetVersionPaneText() const { return m_versionPane; }
+    GUI::CGUIRibbon* GetRibbon() const { return m_ribbon.get(); }
+    CAuthFreeModule* GetAuthFreeModule() const { return m_module.get(); }
+    int GetLastWidth() const { return m_lastWidth; }
+    int GetLastHeight() const { return m_lastHeight; }
+
+    // The process ends at once (2047): the size into the client's size file, no more fault boxes.
+    // Tests replace the end of the process.
+    static void SetProcessEnd(void (*end)(int status));
+
+protected:
+    bool OnClose() override;
+
+private:
+    void BuildRibbon();
+    void ForcedSignOut(intptr_t code);
+    void Terminate();
+
+    int m_lastWidth = 1024;
+    int m_lastHeight = 768;
+    KVX_AUTHMNG::IUIAddinMng* m_addins = nullptr;
+    std::unique_ptr<CAuthFreeModule> m_module;
+    std::unique_ptr<GUI::CGUIRibbon> m_ribbon;
+    std::unique_ptr<uikit::View> m_view;
+    CString m_userPane;
+    CString m_versionPane;
+};

@@ -1,0 +1,30 @@
+#include "KVXClient/AboutDlg.h"
+
+#include <memory>
+
+#include "CommonKit/EndPoint.h"
+
+CAboutDlg::CAboutDlg() : uikit::Dialog(IDD, L"关于")
+{
+    m_version = AddControl(std::make_unique<uikit::StaticText>(IDC_VERSION, L""), 0);
+    AddControl(std::make_unique<uikit::StaticText>(IDC_LINE, L"工程量与造价数据平台"), 1);
+    AddControl(std::make_unique<uikit::Button>(uikit::IDOK, L"确定"), 2);
+}
+
+bool CAboutDlg::OnInitDialog()
+{
+    m_version->SetWindowText(L"Tavrel Polvane " + KVXClient::GetVersionText());
+    m_version->SetColours(uikit::Rgb(39, 56, 100), uikit::CLR_DEFAULT);
+    return true;
+}
+
+namespace KVXClient {
+
+CString GetVersionText()
+{
+    CString version;
+    TKVX_TOOLBOX::GetValueFromConfigINI(L"Product.ini", L"Product", L"CURVERSION_QX", version);
+    return CString::Formatted(L"%s.%d", version.c_str(), 0);
+}
+
+}  // namespace KVXClient

@@ -1,0 +1,132 @@
+#include "KVXClient/ClientApp.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "CommonKit/EndPoint.h"
+#include "CommonKit/SoapFault.h"
+#include "KVXClient/AboutDlg.h"
+#include "KVXClient/DlgLogin.h"
+#include "KVXClient/LoginWorker.h"
+#include "KVXClient/MainFrame.h"
+#include "KVXClient/ShellAssist.h"
+#include "Waypoints/Waypoints.h"
+#include "os/FileLock.h"
+#include "os/RuntimeFolder.h"
+#include "os/TextCodec.h"
+#include "uikit/Application.h"
+#include "uikit/Prompter.h"
+
+namespace KVXClient {
+
+const char* const kNoDisplayLine =
+    "KVXClient needs a display (neither DISPLAY nor WAYLAND_DISPLAY is set); without one run it as: "
+    "xvfb-run -a -s \"-screen 0 1280x1024x24\" KVXClient\n";
+
+void InstallToolboxHooks(std::function<void(unsigned, uintptr_t, intptr_t)> post)
+{
+    TKVX_TOOLBOX::SetWarningPrompter(
+        [](const CString& text) { uikit::MessageBox(text, L"提示", uikit::MB_OK | uikit::MB_ICONWARNING); });
+    TKVX_TOOLBOX::SetMainWindowNotifier(std::move(post));
+}
+
+namespace {
+
+CString CommandTail(int argc, char** argv)
+{
+    std::string tail;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) tail += ' ';
+        tail += argv[i];
+    }
+    return CString(os::text::FromUtf8(tail));
+}
+
+}  // namespace
+
+int RunClient(int argc, char** argv)
+{
+    if (!uikit::InitUi(argc, argv)) {
+        std::fputs(kNoDisplayLine, stderr);
+        return 1;
+    }
+    // Test switch: every box and dialog is logged to standard error and gets its default answer.
+    static uikit::LoggingPrompter logged;
+    if (const char* log = std::getenv(kLogPromptsVariable); log && *log == '1') uikit::SetPrompter(&logged);
+    int status = 0;
+    {
+        CKVXClientApp app;
+        if (app.InitInstance(CommandTail(argc, argv))) uikit::RunMessageLoop();
+        status = app.ExitInstance();
+    }
+    uikit::ShutdownUi();
+    return status;
+}
+
+}  // namespace KVXClient
+
+CKVXClientApp::CKVXClientApp() = default;
+CKVXClientApp::~CKVXClientApp() = default;
+
+bool CKVXClientApp::InitInstance(const CString& commandTail)
+{
+    // One client per user: a lock file in the runtime folder, released by the kernel when the
+    // holder dies, so a crashed client never blocks the next start.
+    const CString runtime = os::GetRuntimeFolder();
+    if (!runtime.IsEmpty()) {
+        m_instanceLock = std::make_unique<os::FileLock>(runtime + os::RuntimeFileName(KVXClient::kInstanceName));
+        m_anotherInstance = !m_instanceLock->TryLock();
+    }
+    if (m_anotherInstance) {
+        uikit::MessageBox(L"已经有一个相同程序正在运行!", L"", uikit::MB_OK);
+        return false;
+    }
+    KVXClient::InstallToolboxHooks({});
+
+    CShellAssist* shell = CShellAssist::GetInstance();
+    shell->ParseCommandLine(commandTail);
+    if (!SignIn()) {
+        m_cleanState = false;
+        shell->NotifyShell();
+        return false;
+    }
+    GetWaypoints()->ClearTempDir();
+    m_frame = std::make_unique<CMainFrame>();
+    if (!m_frame->Create()) {
+        shell->NotifyShell();
+        return false;
+    }
+    m_frame->SetMaximized(CMainFrame::StartsMaximised());
+    m_frame->UpdateWindow();
+    shell->NotifyShell();
+    return true;
+}
+
+bool CKVXClientApp::SignIn()
+{
+    CShellAssist* shell = CShellAssist::GetInstance();
+    if (shell->IsStartedByShell()) {
+        GetWaypointsInit()->SetServerName(shell->GetServerName());
+        const int result = GetLoginWorker()->Login(shell->GetUserName(), std::wstring(shell->GetPassword()),
+                                                   std::wstring(shell->GetServerName()), 1);
+        shell->SetLoginResult(result);
+        return result == 1;
+    }
+    CDlgLogin dialog;
+    return dialog.DoModal() != uikit::IDCANCEL;
+}
+
+int CKVXClientApp::ExitInstance()
+{
+    GetWaypoints()->ClearTempDir();
+    CShellAssist::DestroyInstance();
+    ReleaseLoginWorker();
+    if (!m_anotherInstance && m_instanceLock) m_instanceLock->Unlock();
+    return 0;
+}
+
+CString CKVXClientApp::GetVersionText()
+{
+    return KVXClient::GetVersionText();
+}

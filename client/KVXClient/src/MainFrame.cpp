@@ -1,0 +1,198 @@
+#include "KVXClient/MainFrame.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+#include "AddinHost/AddinHost.h"
+#include "CommonKit/EndPoint.h"
+#include "CommonKit/FileUtils.h"
+#include "CommonKit/LogRecord.h"
+#include "CommonKit/MainFrameSize.h"
+#include "CommonKit/SoapFault.h"
+#include "KVXClient/AboutDlg.h"
+#include "KVXClient/AuthFreeModule.h"
+#include "KVXClient/DlgModPsw.h"
+#include "Reservoir/ICurUserInfoMng.h"
+#include "Reservoir/ILoginDataOper.h"
+#include "Reservoir/Reservoir.h"
+#include "UiParts/GUIRibbon.h"
+#include "Waypoints/Waypoints.h"
+#include "os/Files.h"
+#include "os/Process.h"
+#include "os/Profile.h"
+#include "uikit/Prompter.h"
+
+namespace {
+
+constexpr const wchar_t* kTitle = L"Tavrel Polvane";
+constexpr const wchar_t* kSizeSection = L"tkvxmainframesize";
+constexpr int kDefaultTimeoutMinutes = 30;
+
+// The functions whose ribbon buttons the user's rights show or hide.
+constexpr const wchar_t* kRightsNames[] = {L"数据导入", L"上传工程", L"施工管理", L"审核分析",
+                                           L"驾驶舱",   L"操作日志", L"进度计划"};
+
+void (*g_processEnd)(int) = [](int status) { std::_Exit(status); };
+
+CString ShellCfgPath()
+{
+    return GetWaypoints()->GetShellConfigDir() + L"shellcfg.ini";
+}
+
+int ReadInt(const wchar_t* key)
+{
+    return static_cast<int>(std::wcstol(os::GetPrivateProfileString(kSizeSection, key, L"", ShellCfgPath()).c_str(), nullptr, 10));
+}
+
+void Warn(const CString& text)
+{
+    uikit::MessageBox(text, L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame() : uikit::Frame(kTitle), m_module(std::make_unique<CAuthFreeModule>(this)) {}
+
+CMainFrame::~CMainFrame()
+{
+    TKVX_TOOLBOX::SetMainWindowNotifier({});
+    if (m_addins) m_addins->SetHost(nullptr);
+}
+
+void CMainFrame::SetProcessEnd(void (*end)(int))
+{
+    g_processEnd = end;
+}
+
+bool CMainFrame::StartsMaximised()
+{
+    if (os::GetPrivateProfileString(kSizeSection, L"width", L"", ShellCfgPath()).IsEmpty()) return true;
+    return ReadInt(L"ismaxsize") != 0;
+}
+
+bool CMainFrame::Create()
+{
+    int width = ReadInt(L"width");
+    int height = ReadInt(L"heigth");
+    if (height == 0) {
+        width = 1024;
+        height = 768;
+    }
+    m_view = std::make_unique<uikit::View>();
+    SetView(m_view.get());
+    if (!CreateFrame(uikit::Size{width, height})) return false;
+    OnSize(width, height);
+
+    m_addins = GetUIAddinMng();
+    m_addins->SetHost(m_module.get());
+    m_addins->LoadAddins();
+    BuildRibbon();
+
+    ILoginDataOper* oper = GetLoginOperatorObj();
+    m_userPane = CString::Formatted(L"[%s,%s]    ", oper->GetUserName().c_str(), oper->GetRoleName().c_str());
+    TKVX_TOOLBOX::GetValueFromConfigINI(L"Product.ini", L"Product", L"CURVERSIONWITHV_QX", m_versionPane);
+
+    // Keep-alive at 45 % of the session time-out; a server that names none gets the usual 30 minutes.
+    int timeout = oper->GetSessionTimeout();
+    if (timeout <= 0) timeout = kDefaultTimeoutMinutes;
+    const auto period = static_cast<unsigned>(timeout * 0.45 * 60 * 1000);
+    SetTimer(kKeepAliveTimer, period, [this] { PostMessage(WM_KEEP_ALIVE); });
+
+    SetMessageHandler(WM_KEEP_ALIVE, [](uintptr_t, intptr_t) {
+        GetLoginOperatorObj()->KeepAlive();
+        return 0;
+    });
+    SetMessageHandler(WM_FORCED_SIGN_OUT, [this](uintptr_t, intptr_t code) {
+        ForcedSignOut(code);
+        return 0;
+    });
+    SetMessageHandler(WM_TERMINATE, [this](uintptr_t, intptr_t) {
+        Terminate();
+        return 0;
+    });
+    SetCommandHandler(KVX_AUTHMNG::kFirstCommandId, KVX_AUTHMNG::kLastDispatchedCommandId,
+                      [this](int id) { m_addins->ExecuteCommand(id); });
+    // Service faults on any thread reach the frame by a post.
+    TKVX_TOOLBOX::SetMainWindowNotifier(
+        [this](unsigned message, uintptr_t wParam, intptr_t lParam) { PostMessage(message, wParam, lParam); });
+    PostMessage(WM_SHOW_LAST_REPORT);
+    return true;
+}
+
+void CMainFrame::BuildRibbon()
+{
+    m_ribbon = std::make_unique<GUI::CGUIRibbon>();
+    std::map<std::wstring, unsigned> names;
+    m_addins->EnumCommandNames(names);
+    std::map<CString, int> visibility;
+    KVX_PERMISSION::IPermissionInfo* rights = GetCurUserInfoMngInterface()->GetPermissionInfo();
+    for (const wchar_t* name : kRightsNames) visibility[name] = rights && rights->HasFunctionName(name) ? 1 : 0;
+    m_ribbon->SetAuthVisMap(visibility);
+    const CString config = GetWaypoints()->GetConfigDir();
+    m_ribbon->CreateRibbon(this, config + L"Ribbon.xml", config, std::map<CString, unsigned>(names.begin(), names.end()));
+}
+
+void CMainFrame::OnSize(int width, int height)
+{
+    m_lastWidth = std::max(width, kMinWidth);
+    m_lastHeight = std::max(height, kMinHeight);
+}
+
+void CMainFrame::OnChangePassword()
+{
+    CDlgModPsw dialog;
+    dialog.DoModal();
+}
+
+void CMainFrame::OnAbout()
+{
+    CAboutDlg dialog;
+    dialog.DoModal();
+}
+
+void CMainFrame::ShowNotInstalled(const CString& caption)
+{
+    Warn(caption + L"尚未安装，暂不能使用。");
+}
+
+bool CMainFrame::OnClose()
+{
+    if (uikit::MessageBox(L"是否要退出软件?", L"提示", uikit::MB_OKCANCEL) != uikit::IDOK) return false;
+    ExitSequence();
+    return true;
+}
+
+void CMainFrame::ExitSequence()
+{
+    GetLoginOperatorObj()->NotifyExit();
+    const CString cfg = ShellCfgPath();
+    TKVX_TOOLBOX::RemoveFileReadOnlyAttribute(cfg);
+    os::WritePrivateProfileString(kSizeSection, L"width", CString::Formatted(L"%d", m_lastWidth + 8), cfg);
+    os::WritePrivateProfileString(kSizeSection, L"heigth", CString::Formatted(L"%d", m_lastHeight + 34), cfg);
+    os::WritePrivateProfileString(kSizeSection, L"ismaxsize", IsMaximized() ? L"1" : L"0", cfg);
+}
+
+void CMainFrame::ForcedSignOut(intptr_t code)
+{
+    if (code == 5029) {
+        Warn(L"同一账号在别处登录，您被迫下线!");
+    } else if (code == 5032) {
+        Warn(L"您已掉线，请重新登录!");
+        const CString launcher = GetWaypoints()->GetShellDir() + L"KVXShell";
+        os::process::ProcessId pid = 0;
+        if (!os::PathExists(launcher) || !os::process::Start(launcher, {L"-C"}, pid))
+            TKVX_TOOLBOX::WriteLogRecord(L"启动壳无法启动：" + launcher);
+    } else {
+        return;
+    }
+    PostMessage(WM_TERMINATE);
+}
+
+void CMainFrame::Terminate()
+{
+    TKVX_TOOLBOX::WriteMainFrameSizeToFile(m_lastWidth, m_lastHeight, IsMaximized() ? 1 : 0,
+                                           TKVX_TOOLBOX::kMainFrameKindClient);
+    TKVX_TOOLBOX::SetAppClose();
+    g_processEnd(0);
+}

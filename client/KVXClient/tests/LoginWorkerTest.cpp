@@ -1,0 +1,216 @@
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+#include "KVXClient/DlgChCompany.h"
+#include "KVXClient/LoginWorker.h"
+#include "Reservoir/Reservoir.h"
+#include "SignInServer.h"
+#include "TestKit/LoopbackHttp.h"
+#include "uikit/Prompter.h"
+
+std::unique_ptr<ServerTestKit::ServerProcess> SignInFixture::s_server;
+
+TEST(ServiceEndpoint, TypedAddressesAreNormalised)
+{
+    struct Case {
+        const wchar_t* typed;
+        const wchar_t* server;
+        const wchar_t* endpoint;
+    };
+    const Case cases[] = {
+        {L"HTTP://host:8080/", L"host:8080", L"http://host:8080/"},
+        {L"  host:8080/ ", L"host:8080", L"http://host:8080/"},
+        {L"http:\\\\host:8080\\", L"host:8080", L"http://host:8080/"},
+        {L"host:8080//", L"host:8080", L"http://host:8080/"},
+        {L"host/http://x", L"host/x", L"http://host/x/"},
+        // Typed with https, the address keeps its scheme.
+        {L"https://host", L"host", L"https://host/"},
+        {L"HTTPS://host:8443/", L"host:8443", L"https://host:8443/"},
+        {L"", L"", L""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(KVXClient::NormaliseServerAddress(c.typed), c.server) << CString(c.typed);
+        EXPECT_EQ(KVXClient::ServiceEndpointFor(c.typed), c.endpoint) << CString(c.typed);
+    }
+}
+
+namespace {
+
+// The data layer's sign-in, with a second step held back until the test lets it go.
+class HeldLogin : public ILoginDataOper {
+public:
+    explicit HeldLogin(ILoginDataOper* real) : m_real(real) {}
+    void Release()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_released = true;
+        m_changed.notify_all();
+    }
+    bool WaitUntilDone()
+    {
+        std::unique_lock<std::mutex> hold(m_lock);
+        return m_changed.wait_for(hold, std::chrono::seconds(30), [&] { return m_done; });
+    }
+    int ValidateUser(const std::wstring& u, const std::wstring& p, int d) override { return m_real->ValidateUser(u, p, d); }
+    int Login(const std::wstring&, const std::wstring&, int, const std::wstring&) override
+    {
+        std::unique_lock<std::mutex> hold(m_lock);
+        m_changed.wait(hold, [&] { return m_released; });
+        return 1;
+    }
+    // The held attempt's last call.
+    int LoadInitialData() override
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_done = true;
+        m_changed.notify_all();
+        return 1;
+    }
+    int NotifyExit() override { return 1; }
+    int ExitByUserName(const CString&) override { return 0; }
+    int ModifyPassword(const CString&, const CString&, CString&) override { return 0; }
+    int KeepAlive() override { return 0; }
+    int GetUserId() override { return 0; }
+    std::wstring GetUserName() override { return L""; }
+    std::wstring GetRoleName() override { return L""; }
+    int GetSessionTimeout() override { return 0; }
+    int NotifyDownload(const CString&, const CString&, const CString&, int) override { return 0; }
+    int CompareVersion(const CString&, int&, CString&) override { return 0; }
+    CString GetEnterpriseId() override { return L""; }
+    int GetUsableSpace(int64_t, int64_t&, CString&) override { return 0; }
+
+private:
+    ILoginDataOper* m_real;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_released = false;
+    bool m_done = false;
+};
+
+}  // namespace
+
+class LoginWorkerTest : public SignInServerTest {
+protected:
+    int SignIn(const wchar_t* user, const wchar_t* password)
+    {
+        return GetLoginWorker()->Login(user, std::wstring(Md5Of(password)), std::wstring(Address()), 1);
+    }
+    static CString UrlSetting(const wchar_t* section, const wchar_t* key)
+    {
+        return os::GetPrivateProfileString(section, key, L"", GetWaypoints()->GetUrlSettingFile());
+    }
+};
+
+TEST_F(LoginWorkerTest, FailuresOfTheFirstStepComeBackAsTheDataLayerGivesThem)
+{
+    struct Case {
+        const wchar_t* user;
+        const wchar_t* password;
+        int result;
+    };
+    const Case cases[] = {
+        {L"admin", L"wrong", 8},
+        {L"nobody", L"nobody123", 7},
+        {L"locked", L"locked123", 5},
+        {L"loner", L"loner123", kLoginNoEnterprise},
+    };
+    uikit::ScriptedPrompter script;
+    for (const Case& c : cases) EXPECT_EQ(SignIn(c.user, c.password), c.result) << CString(c.user);
+    EXPECT_TRUE(script.Shown().empty());
+    EXPECT_EQ(UrlSetting(L"wsurl", L"endpoint"), L"http://" + Address() + L"/");
+    EXPECT_EQ(GetWaypoints()->GetServerName(), Address());
+    EXPECT_TRUE(UrlSetting(L"download", L"endpoint").IsEmpty());
+}
+
+TEST_F(LoginWorkerTest, AServerThatIsDownGivesTwo)
+{
+    const int closed = TestKit::ClosedLoopbackPort();
+    const CString down = CString(L"127.0.0.1:") + CString(std::to_wstring(closed));
+    PointAt(closed);
+    EXPECT_EQ(GetLoginWorker()->Login(L"admin", std::wstring(Md5Of(L"admin123")), std::wstring(down), 1), 2);
+}
+
+TEST_F(LoginWorkerTest, UserOfOneEnterpriseSignsInWithoutAChoiceAndGetsTheDownloadAddresses)
+{
+    uikit::ScriptedPrompter script;
+    ASSERT_EQ(SignIn(L"admin", L"admin123"), 1);
+    EXPECT_TRUE(script.Shown().empty());
+    EXPECT_EQ(GetLoginOperatorObj()->GetEnterpriseId(), L"1001");
+    std::wstring management;
+    GetServUrlInterface()->GetManagementUrl(&management);
+    EXPECT_EQ(UrlSetting(L"download", L"endpoint"), management + L"/fileDownload/pro");
+    EXPECT_EQ(UrlSetting(L"download", L"endpoint3d"), management + L"/fileDownload/3d");
+    EXPECT_EQ(UrlSetting(L"download", L"endpointsl3d"), management + L"/fileDownload/3dcockpit");
+    GetLoginOperatorObj()->NotifyExit();
+}
+
+TEST_F(LoginWorkerTest, InitialDataOfAnOrganisationWithoutDepartmentsGives25)
+{
+    EXPECT_EQ(SignIn(L"newcomer", L"newcomer123"), kLoginNoOrganisation);
+    // Signed out again: the session is gone.
+    EXPECT_NE(GetLoginOperatorObj()->KeepAlive(), 1);
+}
+
+TEST_F(LoginWorkerTest, UserOfTwoEnterprisesChoosesOneAndTheChoiceIsRemembered)
+{
+    uikit::ScriptedPrompter script;
+    script.ExpectDialog([](uikit::Dialog& dialog) {
+        auto& choice = static_cast<CDlgChCompany&>(dialog);
+        EXPECT_EQ(choice.Combo()->GetCount(), 2);
+        EXPECT_EQ(choice.Combo()->GetLBText(0), L"演示建设集团有限公司");
+        EXPECT_EQ(choice.Combo()->GetLBText(1), L"示范工程咨询有限公司");
+        EXPECT_EQ(choice.Combo()->GetCurSel(), 0);
+        choice.Combo()->Choose(1);
+        dialog.OnCommand(uikit::IDOK);
+        return uikit::IDOK;
+    });
+    // In the second enterprise the demo data give estimator no department: signed in to 1002, then
+    // out again.
+    EXPECT_EQ(SignIn(L"estimator", L"estimator123"), kLoginNoOrganisation);
+    EXPECT_EQ(GetLoginOperatorObj()->GetEnterpriseId(), L"1002");
+    EXPECT_TRUE(GetWaypoints()->GetUserDataDir().Right(15) == L"estimator/1002/") << GetWaypoints()->GetUserDataDir();
+    EXPECT_EQ(os::GetPrivateProfileString(L"company", L"name", L"", GetWaypoints()->GetLoginSettingFile()),
+              L"示范工程咨询有限公司");
+
+    // The next time the remembered enterprise comes preselected; the first one signs in.
+    script.ExpectDialog([](uikit::Dialog& dialog) {
+        auto& choice = static_cast<CDlgChCompany&>(dialog);
+        EXPECT_EQ(choice.Combo()->GetCurSel(), 1);
+        choice.Combo()->Choose(0);
+        dialog.OnCommand(uikit::IDOK);
+        return uikit::IDOK;
+    });
+    EXPECT_EQ(SignIn(L"estimator", L"estimator123"), 1);
+    EXPECT_EQ(GetLoginOperatorObj()->GetEnterpriseId(), L"1001");
+    EXPECT_TRUE(script.AllAnswered());
+    EXPECT_EQ(FailuresOf(script), "");
+    GetLoginOperatorObj()->NotifyExit();
+}
+
+TEST_F(LoginWorkerTest, AChoiceCancelledOrNamingNoEnterpriseGives19)
+{
+    uikit::ScriptedPrompter script;
+    script.ExpectDialog([](uikit::Dialog&) { return uikit::IDCANCEL; });
+    EXPECT_EQ(SignIn(L"estimator", L"estimator123"), kLoginEnterpriseNotChosen);
+    script.ExpectDialog([](uikit::Dialog& dialog) {
+        static_cast<CDlgChCompany&>(dialog).Combo()->SetWindowText(L"不存在的企业");
+        dialog.OnCommand(uikit::IDOK);
+        return uikit::IDOK;
+    });
+    EXPECT_EQ(SignIn(L"estimator", L"estimator123"), kLoginEnterpriseNotChosen);
+    EXPECT_TRUE(script.AllAnswered());
+    EXPECT_EQ(FailuresOf(script), "");
+}
+
+TEST_F(LoginWorkerTest, ASecondStepThatStallsIsAbandonedAndItsLateAnswerChangesNothing)
+{
+    HeldLogin held(GetLoginOperatorObj());
+    CLoginWorker worker(&held);
+    worker.SetWatchdogPeriod(std::chrono::milliseconds(300));
+    EXPECT_EQ(worker.Login(L"admin", std::wstring(Md5Of(L"admin123")), std::wstring(Address()), 1), kLoginTimedOut);
+    held.Release();
+    ASSERT_TRUE(held.WaitUntilDone());
+    // The late success of the first attempt does not reach the next one.
+    EXPECT_EQ(worker.Login(L"admin", std::wstring(Md5Of(L"wrong")), std::wstring(Address()), 1), 8);
+}

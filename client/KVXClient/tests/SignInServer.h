@@ -1,0 +1,83 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CommonKit/Digest.h"
+#include "SignInFixture.h"
+#include "TestKit/KeptFile.h"
+#include "Waypoints/Waypoints.h"
+#include "os/FileLock.h"
+#include "os/Files.h"
+#include "os/Profile.h"
+#include "os/TextCodec.h"
+#include "uikit/Prompter.h"
+
+// The data layer's sign-in fixture (one PlatformServer with the demo data per suite, the server's
+// urlsetting.ini with short time-outs, its folders removed after each test), with what the
+// client's tests add.
+class SignInServerTest : public SignInFixture {
+protected:
+    static CString Address() { return CString(L"127.0.0.1:") + CString(std::to_wstring(s_server->Port())); }
+
+    static CString Md5Of(const CString& text)
+    {
+        CString digest;
+        TKVX_TOOLBOX::Md5EnCode(text, digest);
+        return digest;
+    }
+};
+
+// The scripted prompter's problems in one text ("" when there were none).
+inline std::string FailuresOf(const uikit::ScriptedPrompter& script)
+{
+    std::string all;
+    for (const CString& failure : script.Failures()) all += os::text::ToUtf8(failure) + "\n";
+    return all;
+}
+
+// The launcher's files in the build's shell configuration folder (shellcfg.ini, userloginfo.xml),
+// shared by the build's tests: one test at a time uses them, starting without either, and leaves
+// them as it found them.
+class LauncherFiles {
+public:
+    LauncherFiles()
+    {
+        const CString folder = GetWaypoints()->GetShellConfigDir();
+        std::filesystem::create_directories(os::NativePath(folder));
+        m_lock.emplace(folder + L"launcher-files.test.lock");
+        m_lock->Lock();
+        m_shellCfg = folder + L"shellcfg.ini";
+        m_history = folder + L"userloginfo.xml";
+        m_keptCfg.emplace(os::text::ToUtf8(m_shellCfg));
+        m_keptHistory.emplace(os::text::ToUtf8(m_history));
+        os::DeleteFile(m_shellCfg);
+        os::DeleteFile(m_history);
+    }
+    ~LauncherFiles()
+    {
+        m_keptHistory.reset();
+        m_keptCfg.reset();
+        m_lock->Unlock();
+    }
+    const CString& ShellCfg() const { return m_shellCfg; }
+    const CString& History() const { return m_history; }
+    // The launcher makes the history file; the client only fills it.
+    bool MakeHistoryFile(const std::string& users = "") const
+    {
+        return os::WriteFile(m_history, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<usersloginfo>" + users +
+                                            "</usersloginfo>\n");
+    }
+
+private:
+    std::optional<os::FileLock> m_lock;
+    std::optional<TestKit::KeptFile> m_keptCfg;
+    std::optional<TestKit::KeptFile> m_keptHistory;
+    CString m_shellCfg;
+    CString m_history;
+};

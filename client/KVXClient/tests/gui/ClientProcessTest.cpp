@@ -1,0 +1,174 @@
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "KVXClient/ClientApp.h"
+#include "SignInServer.h"
+#include "TestKit/InstallTree.h"
+#include "TestKit/LoopbackHttp.h"
+#include "os/FileLock.h"
+#include "os/NamedEvent.h"
+#include "os/RuntimeFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// KVXClient in a tree of its own: the program copied (so its program folder is the tree's), the
+// build's libraries and add-ins linked, the configuration files copied (the client writes beside
+// them).
+bool InstallClient(const TestKit::InstallTree& tree)
+{
+    const fs::path build = TestKit::InstallTree::BuildDir();
+    for (const fs::directory_entry& entry : fs::directory_iterator(build)) {
+        const std::string name = entry.path().filename().string();
+        bool ok = true;
+        if (name == "KVXClient") {
+            ok = tree.CopyFromBuild(name);
+        } else if (name == "config") {
+            fs::create_directories(tree.ExeDir() + name);
+            for (const fs::directory_entry& file : fs::directory_iterator(entry.path()))
+                ok = ok && (file.is_regular_file() ? tree.CopyFromBuild("config/" + file.path().filename().string())
+                                                   : tree.LinkFromBuild("config/" + file.path().filename().string()));
+        } else if (name == "common") {
+            for (const fs::directory_entry& file : fs::directory_iterator(entry.path()))
+                if (file.path().filename() != "template") ok = ok && tree.LinkFromBuild("common/" + file.path().filename().string());
+            for (const fs::directory_entry& file : fs::directory_iterator(entry.path() / "template"))
+                ok = ok && tree.LinkFromBuild("common/template/" + file.path().filename().string());
+        } else {
+            ok = tree.LinkFromBuild(name);
+        }
+        if (!ok) return false;
+    }
+    return true;
+}
+
+// The launcher's mapping and event for one start.
+struct HandOff {
+    HandOff()
+        : eventName(L"kvx-client-test-ev-" + CString(std::to_wstring(getpid()))),
+          mappingName(L"kvx-client-test-map-" + CString(std::to_wstring(getpid()))),
+          mappingPath(os::NativePath(os::GetRuntimeFolder() + os::RuntimeFileName(mappingName))),
+          event(os::NamedEvent::Create(eventName))
+    {
+    }
+    ~HandOff() { ::unlink(mappingPath.c_str()); }
+    void WriteMapping(const std::string& digest)
+    {
+        std::string bytes(72, '\0');
+        bytes.replace(8, digest.size(), digest);
+        std::ofstream(mappingPath, std::ios::binary) << bytes;
+        ::chmod(mappingPath.c_str(), 0600);
+    }
+    std::string Mapping() const
+    {
+        std::ifstream in(mappingPath, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::string Line(const std::string& user, const std::string& digest, const std::string& server) const
+    {
+        return user + "$$" + digest + "$$" + server + "$$" + os::text::ToUtf8(eventName) + "$$" + os::text::ToUtf8(mappingName);
+    }
+    CString eventName;
+    CString mappingName;
+    std::string mappingPath;
+    std::unique_ptr<os::NamedEvent> event;
+};
+
+const std::vector<std::string> kLogPrompts = {std::string(KVXClient::kLogPromptsVariable) + "=1"};
+
+}  // namespace
+
+// One client process of the build's tests at a time: each takes the user's single-instance lock.
+class ClientProcess : public SignInServerTest {
+protected:
+    void SetUp() override
+    {
+        m_serial.emplace(CString(os::text::FromUtf8(TestKit::InstallTree::BuildDir())) + L"KVXClient-process.test.lock");
+        m_serial->Lock();
+        SignInServerTest::SetUp();
+        ASSERT_TRUE(m_tree.Ok());
+        ASSERT_TRUE(InstallClient(m_tree));
+        ASSERT_TRUE(m_handOff.event);
+    }
+    void TearDown() override
+    {
+        SignInServerTest::TearDown();
+        m_serial->Unlock();
+    }
+    std::string Server() const { return os::text::ToUtf8(Address()); }
+
+    std::optional<os::FileLock> m_serial;
+
+    TestKit::InstallTree m_tree{"kvx-client"};
+    HandOff m_handOff;
+};
+
+TEST_F(ClientProcess, AWrongDigestIsReportedThroughTheMappingAndTheProcessEnds)
+{
+    m_handOff.WriteMapping("");
+    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", os::text::ToUtf8(Md5Of(L"wrong")), Server())}, kLogPrompts);
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(client->WaitForEnd(60000)) << client->Output();
+    EXPECT_EQ(client->ExitCode(), 0) << client->Output();
+    EXPECT_EQ(m_handOff.Mapping().substr(0, 8), std::string("8\0\0\0\0\0\0\0", 8));
+    EXPECT_TRUE(m_handOff.event->IsSet());
+}
+
+TEST_F(ClientProcess, FourOrSixFieldsOpenTheDialogAndLeaveEventAndMappingAlone)
+{
+    m_handOff.WriteMapping("");
+    const std::string six = m_handOff.Line("admin", "d", Server()) + "$$x";
+    const std::string four = "admin$$d$$" + Server() + "$$" + os::text::ToUtf8(m_handOff.eventName);
+    for (const std::string& line : {four, six}) {
+        auto client = m_tree.Start("KVXClient", {line}, kLogPrompts);
+        ASSERT_TRUE(client);
+        ASSERT_TRUE(client->WaitForEnd(60000)) << client->Output();
+        EXPECT_NE(client->Output().find("dialog 161"), std::string::npos) << client->Output();
+        EXPECT_EQ(m_handOff.Mapping(), std::string(72, '\0'));
+        EXPECT_FALSE(m_handOff.event->IsSet());
+    }
+}
+
+TEST_F(ClientProcess, TheDigestInTheMappingSignsInAndTheFrameComesUp)
+{
+    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
+    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())}, kLogPrompts);
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
+    EXPECT_FALSE(client->Ended()) << client->Output();
+    const std::string mapping = m_handOff.Mapping();
+    EXPECT_EQ(mapping.substr(0, 8), std::string("1\0\0\0\0\0\0\0", 8));
+    EXPECT_EQ(mapping.substr(8), std::string(64, '\0'));
+}
+
+TEST_F(ClientProcess, ASecondClientSaysSoAndTheFirstKeepsRunning)
+{
+    // The first client hangs in its sign-in on a server that never answers.
+    TestKit::LoopbackHttpServer silent;
+    silent.Push({"", "", true});
+    const std::string server = "127.0.0.1:" + std::to_string(silent.Port());
+    m_handOff.WriteMapping("");
+    auto first = m_tree.Start("KVXClient", {m_handOff.Line("admin", "digest", server)}, kLogPrompts);
+    ASSERT_TRUE(first);
+    os::FileLock probe(os::GetRuntimeFolder() + os::RuntimeFileName(KVXClient::kInstanceName));
+    bool held = false;
+    for (int i = 0; i < 3000 && !held && !first->Ended(); ++i) {
+        held = !probe.TryLock();
+        if (!held) {
+            probe.Unlock();
+            first->WaitForEnd(10);
+        }
+    }
+    ASSERT_TRUE(held) << first->Output();
+
+    auto second = m_tree.Start("KVXClient", {}, kLogPrompts);
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(second->WaitForEnd(60000));
+    EXPECT_NE(second->Output().find("已经有一个相同程序正在运行!"), std::string::npos) << second->Output();
+    EXPECT_FALSE(first->WaitForEnd(0));
+    EXPECT_FALSE(m_handOff.event->IsSet());
+    first->Kill();
+}

@@ -1,0 +1,331 @@
+#include <filesystem>
+#include <optional>
+#include <thread>
+
+#include "KVXClient/ChkVersion.h"
+#include "KVXClient/DlgChCompany.h"
+#include "KVXClient/DlgLogin.h"
+#include "KVXClient/LoginHistory.h"
+#include "Reservoir/Reservoir.h"
+#include "SignInServer.h"
+#include "TestKit/KeptFile.h"
+#include "TestKit/LoopbackHttp.h"
+#include "XmlKit/XMLTreeCreator.h"
+#include "os/DataProtection.h"
+#include "os/FileLock.h"
+#include "os/TextCodec.h"
+#include "uikit/Application.h"
+#include "uikit/Prompter.h"
+
+std::unique_ptr<ServerTestKit::ServerProcess> SignInFixture::s_server;
+
+namespace {
+
+class UiEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static char name[] = "KVXClientGuiTests";
+        static char* argv[] = {name, nullptr};
+        ASSERT_TRUE(uikit::InitUi(1, argv)) << "needs a display (run under xvfb-run -a)";
+    }
+};
+
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new UiEnvironment);
+
+// Handles the UI's events until `done` holds (bounded); the sign-in thread's work for the dialog
+// runs in between.
+bool PumpUntil(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 6000 && !done(); ++i) {
+        uikit::PumpEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+}
+
+}  // namespace
+
+// The sign-in dialog against the demo server. The launcher's files (shellcfg.ini, userloginfo.xml)
+// are shared by the build's tests: one test at a time uses them, and each leaves them as it found them.
+class LoginDialogTest : public SignInServerTest {
+protected:
+    void SetUp() override
+    {
+        SignInServerTest::SetUp();
+        m_files.emplace();
+        m_shellCfg = m_files->ShellCfg();
+        m_historyFile = m_files->History();
+    }
+    void TearDown() override
+    {
+        m_files.reset();
+        GetLoginOperatorObj()->NotifyExit();
+        SignInServerTest::TearDown();
+    }
+    void MakeHistoryFile() { ASSERT_TRUE(m_files->MakeHistoryFile()); }
+    CString ShellCfg(const wchar_t* section, const wchar_t* key)
+    {
+        return os::GetPrivateProfileString(section, key, L"", m_shellCfg);
+    }
+
+    // Types the values, clicks "登录" and waits until the attempt has ended.
+    static void SignIn(CDlgLogin& dialog, const CString& user, const CString& password, const CString& server)
+    {
+        if (!user.IsEmpty()) dialog.UserCombo()->Type(user);
+        if (!password.IsEmpty()) dialog.PasswordEdit()->Type(password);
+        if (!server.IsEmpty()) dialog.ServerCombo()->Type(server);
+        dialog.OnCommand(uikit::IDOK);
+        PumpUntil([&] { return !dialog.IsSigningIn(); });
+        uikit::PumpEvents();
+    }
+    // Signs in and waits for the dialog to end.
+    static bool SignInToTheEnd(CDlgLogin& dialog, const CString& user, const CString& password, const CString& server)
+    {
+        SignIn(dialog, user, password, server);
+        return PumpUntil([&] { return dialog.IsEnded(); }) && dialog.GetEndCode() == uikit::IDOK;
+    }
+
+
+    std::optional<LauncherFiles> m_files;
+    CString m_shellCfg;
+    CString m_historyFile;
+};
+
+TEST_F(LoginDialogTest, AnEmptyHistoryOpensCollapsedWithEmptyFieldsAndTheVersionCheckComesFirst)
+{
+    MakeHistoryFile();
+    uikit::ScriptedPrompter script;
+    script.ExpectDialog([&](uikit::Dialog& d) {
+        auto& dialog = static_cast<CDlgLogin&>(d);
+        EXPECT_TRUE(dialog.IsSettingsCollapsed());
+        EXPECT_EQ(dialog.SettingsButton()->GetWindowText(), L"设置↓");
+        EXPECT_FALSE(dialog.ServerCombo()->IsWindowVisible());
+        EXPECT_TRUE(dialog.UserCombo()->GetWindowText().IsEmpty());
+        EXPECT_TRUE(dialog.PasswordEdit()->GetWindowText().IsEmpty());
+        EXPECT_EQ(dialog.RememberBox()->GetCheck(), 0);
+        dialog.SettingsButton()->Click();
+        EXPECT_EQ(dialog.SettingsButton()->GetWindowText(), L"设置↑");
+        EXPECT_TRUE(dialog.ServerCombo()->IsWindowVisible());
+        // The version check runs (and passes) before the empty name is found.
+        SignIn(dialog, L"", L"", Address());
+        EXPECT_EQ(uikit::Window::GetFocus(), dialog.UserCombo());
+        return uikit::IDCANCEL;
+    });
+    script.ExpectBox(L"用户名为空，请重新输入!", uikit::IDOK);
+    {
+        CDlgLogin dialog;
+        EXPECT_EQ(dialog.DoModal(), uikit::IDCANCEL);
+    }
+    EXPECT_TRUE(script.AllAnswered());
+    EXPECT_EQ(FailuresOf(script), "");
+}
+
+TEST_F(LoginDialogTest, FailedSignInsShowTheirMessageAndKeepTheDialogOpen)
+{
+    enum Focus { kUser, kPassword, kLoginButton, kUnchanged };
+    struct Case {
+        const wchar_t* user;
+        const wchar_t* password;
+        const wchar_t* message;
+        bool userEmptied;
+        bool passwordEmptied;
+        Focus focus;
+    };
+    const Case cases[] = {
+        {L"admin", L"wrong", L"密码错误，请重新输入!", false, true, kPassword},
+        {L"nobody", L"nobody123", L"用户名不存在，请重新输入!", true, true, kUser},
+        {L"loner", L"loner123", L"该用户没有所属企业", false, false, kUnchanged},
+        {L"locked", L"locked123", L"用户没有权限登录!", false, false, kLoginButton},
+    };
+    MakeHistoryFile();
+    uikit::ScriptedPrompter script;
+    script.ExpectDialog([&](uikit::Dialog& d) {
+        auto& dialog = static_cast<CDlgLogin&>(d);
+        for (const Case& c : cases) {
+            dialog.UserCombo()->SetFocus();
+            SignIn(dialog, c.user, c.password, Address());
+            const std::string name = os::text::ToUtf8(c.user);
+            EXPECT_FALSE(dialog.IsEnded()) << name;
+            EXPECT_EQ(dialog.UserCombo()->GetWindowText().IsEmpty(), c.userEmptied) << name;
+            EXPECT_EQ(dialog.PasswordEdit()->GetWindowText().IsEmpty(), c.passwordEmptied) << name;
+            uikit::Window* focus[] = {dialog.UserCombo(), dialog.PasswordEdit(), dialog.GetDlgItem(uikit::IDOK),
+                                      dialog.UserCombo()};
+            EXPECT_EQ(uikit::Window::GetFocus(), focus[c.focus]) << name;
+            EXPECT_FALSE(dialog.Progress()->IsWindowVisible()) << name;
+        }
+        return uikit::IDCANCEL;
+    });
+    for (const Case& c : cases) script.ExpectBox(c.message, uikit::IDOK);
+    {
+        CDlgLogin dialog;
+        EXPECT_EQ(dialog.DoModal(), uikit::IDCANCEL);
+    }
+    EXPECT_TRUE(script.AllAnswered());
+    EXPECT_EQ(FailuresOf(script), "");
+}
+
+TEST_F(LoginDialogTest, AdminSignsInIsRememberedAndSignsInAgainWithTheRememberedCredential)
+{
+    MakeHistoryFile();
+    uikit::ScriptedPrompter script;
+    script.ExpectDialog([&](uikit::Dialog& d) {
+        auto& dialog = static_cast<CDlgLogin&>(d);
+        dialog.RememberBox()->Click();
+        EXPECT_TRUE(SignInToTheEnd(dialog, L"admin", L"admin123", Address()));
+        return uikit::IDOK;
+    });
+    {
+        CDlgLogin dialog;
+        ASSERT_EQ(dialog.DoModal(), uikit::IDOK);
+    }
+    EXPECT_EQ(os::GetPrivateProfileString(L"wsurl", L"endpoint", L"", GetWaypoints()->GetUrlSettingFile()),
+              L"http://" + Address() + L"/");
+    EXPECT_EQ(ShellCfg(L"log_serv", L"address1"), Address());
+    EXPECT_EQ(ShellCfg(L"log_option", L"savepassword"), L"是");
+    EXPECT_EQ(ShellCfg(L"log_option", L"pwdlen"), L"32");
+    {
+        std::unique_ptr<IXMLTree> tree;
+        CXMLTreeCreator::Allocate(tree);
+        ASSERT_TRUE(tree->LoadFile(m_historyFile));
+        CString name, stored, length;
+        ASSERT_TRUE(tree->EnterNode(L"/usersloginfo/user"));
+        tree->GetChildText(L"name", name);
+        tree->GetChildText(L"password", stored);
+        tree->GetChildText(L"pwdlength", length);
+        EXPECT_EQ(name, L"admin");
+        EXPECT_EQ(length, L"8");
+        EXPECT_TRUE(os::protect::LooksProtected(stored));
+        std::wstring plain;
+        ASSERT_TRUE(os::protect::UnprotectText(stored, plain));
+        EXPECT_EQ(CString(plain), Md5Of(L"admin123"));
+    }
+    GetLoginOperatorObj()->NotifyExit();
+
+    // The next dialog shows the remembered user and signs in with the credential, not the stars.
+    script.ExpectDialog([&](uikit::Dialog& d) {
+        auto& dialog = static_cast<CDlgLogin&>(d);
+        EXPECT_EQ(dialog.UserCombo()->GetWindowText(), L"admin");
+        EXPECT_EQ(dialog.PasswordEdit()->GetWindowText(), L"********");
+        EXPECT_EQ(dialog.RememberBox()->GetCheck(), 1);
+        EXPECT_EQ(dialog.ServerCombo()->GetWindowText(), Address());
+        EXPECT_TRUE(SignInToTheEnd(dialog, L"", L"", L""));
+        return uikit::IDOK;
+    });
+    {
+        CDlgLogin dialog;
+        EXPECT_EQ(dialog.DoModal(), uikit::IDOK);
+    }
+    EXPECT_EQ(FailuresOf(script), "");
+}
+
+TEST_F(LoginDialogTest, AWrongPasswordIsEmptiedAndTheRightOneThenSignsIn)
+{
+    MakeHistoryFile();
+    uikit::ScriptedPrompter script;
+    script.ExpectDialog([&](uikit::Dialog& d) {
+        auto& dialog = static_cast<CDlgLogin&>(d);
+        SignIn(dialog, L"admin", L"wrong", Address());
+        EXPECT_FALSE(dialog.IsEnded());
+        EXPECT_TRUE(dialog.PasswordEdit()->GetWindowText().IsEmpty());
+        EXPECT_EQ(uikit::Window::GetFocus(), dialog.PasswordEdit());
+        EXPECT_TRUE(SignInToTheEnd(dialog, L"", L"admin123", L""));
+        return uikit::IDOK;
+    });
+    script.ExpectBox(L"密码错误，请重新输入!", uikit::IDOK);
+    CDlgLogin dialog;
+    EXPECT_EQ(dialog.DoModal(), uikit::IDOK);
+    EXPECT_EQ(FailuresOf(script), "");
+}
+
+TEST_F(LoginDialogTest, EstimatorChoosesAnEnterpriseInTheChoiceDialog)
+{
+    MakeHistoryFile();
+    uikit::ScriptedPrompter script;
+    script.ExpectDialog([&](uikit::Dialog& d) {
+        EXPECT_TRUE(SignInToTheEnd(static_cast<CDlgLogin&>(d), L"estimator", L"estimator123", Address()));
+        return uikit::IDOK;
+    });
+    script.ExpectDialog([&](uikit::Dialog& d) {
+        auto& choice = static_cast<CDlgChCompany&>(d);
+        EXPECT_EQ(choice.Combo()->GetLBText(0), L"演示建设集团有限公司");
+        EXPECT_EQ(choice.Combo()->GetLBText(1), L"示范工程咨询有限公司");
+        choice.Combo()->Choose(0);
+        choice.OnCommand(uikit::IDOK);
+        return uikit::IDOK;
+    });
+    CDlgLogin dialog;
+    EXPECT_EQ(dialog.DoModal(), uikit::IDOK);
+    EXPECT_EQ(GetLoginOperatorObj()->GetEnterpriseId(), L"1001");
+    EXPECT_EQ(FailuresOf(script), "");
+}
+
+TEST_F(LoginDialogTest, AnOrganisationWithoutDepartmentsSignsOutAgainWithTimeOutMessage)
+{
+    MakeHistoryFile();
+    uikit::ScriptedPrompter script;
+    script.ExpectDialog([&](uikit::Dialog& d) {
+        auto& dialog = static_cast<CDlgLogin&>(d);
+        SignIn(dialog, L"newcomer", L"newcomer123", Address());
+        EXPECT_FALSE(dialog.IsEnded());
+        return uikit::IDCANCEL;
+    });
+    script.ExpectBox(L"登录超时", uikit::IDOK);
+    CDlgLogin dialog;
+    EXPECT_EQ(dialog.DoModal(), uikit::IDCANCEL);
+    EXPECT_NE(GetLoginOperatorObj()->KeepAlive(), 1);
+    EXPECT_EQ(FailuresOf(script), "");
+}
+
+TEST_F(LoginDialogTest, CancellingTheEnterpriseChoiceShowsNothingAndKeepsTheDialogOpen)
+{
+    MakeHistoryFile();
+    uikit::ScriptedPrompter script;
+    script.ExpectDialog([&](uikit::Dialog& d) {
+        auto& dialog = static_cast<CDlgLogin&>(d);
+        SignIn(dialog, L"estimator", L"estimator123", Address());
+        EXPECT_FALSE(dialog.IsEnded());
+        return uikit::IDCANCEL;
+    });
+    script.ExpectDialog([](uikit::Dialog&) { return uikit::IDCANCEL; });
+    CDlgLogin dialog;
+    EXPECT_EQ(dialog.DoModal(), uikit::IDCANCEL);
+    EXPECT_TRUE(script.AllAnswered());
+    EXPECT_EQ(FailuresOf(script), "");
+}
+
+TEST_F(LoginDialogTest, AServerThatIsDownOrWantsANewerClientStopsBeforeTheSignIn)
+{
+    MakeHistoryFile();
+    ServerTestKit::ServerProcessOptions options;
+    options.extraArgs = {"--client-version", "99.0"};
+    ServerTestKit::ServerProcess newer(options);
+    ASSERT_TRUE(newer.Ok()) << newer.Error();
+    TestKit::LoopbackHttpServer relay(newer.Port());
+    const CString relayed = CString(L"127.0.0.1:") + CString(std::to_wstring(relay.Port()));
+    PointAt(relay.Port());
+    const int closed = TestKit::ClosedLoopbackPort();
+    const CString down = CString(L"127.0.0.1:") + CString(std::to_wstring(closed));
+    PointAt(closed);
+
+    uikit::ScriptedPrompter script;
+    script.ExpectDialog([&](uikit::Dialog& d) {
+        auto& dialog = static_cast<CDlgLogin&>(d);
+        SignIn(dialog, L"admin", L"admin123", down);
+        EXPECT_FALSE(dialog.IsEnded());
+        SignIn(dialog, L"admin", L"admin123", relayed);
+        EXPECT_FALSE(dialog.IsEnded());
+        return uikit::IDCANCEL;
+    });
+    script.ExpectBox(L"无法连接服务器!", uikit::IDOK);
+    script.ExpectDialog([](uikit::Dialog& d) {
+        EXPECT_EQ(d.GetTemplateId(), CDlgUpdate::IDD);
+        EXPECT_EQ(static_cast<CDlgUpdate&>(d).AddressEdit()->GetWindowText(), L"99.0");
+        return uikit::IDOK;
+    });
+    CDlgLogin dialog;
+    EXPECT_EQ(dialog.DoModal(), uikit::IDCANCEL);
+    EXPECT_TRUE(script.AllAnswered());
+    EXPECT_EQ(FailuresOf(script), "");
+    for (const std::string& request : relay.Requests()) EXPECT_EQ(request.find("ValidInfo"), std::string::npos);
+}
