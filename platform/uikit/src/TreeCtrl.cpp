@@ -94,7 +94,12 @@ public:
     void DrawText(const Rect& rect, const CString& text, Colour colour, bool prefix) override
     {
         wxString label = ToWx(text);
-        int accel = prefix ? wxControl::FindAccelIndex(label, &label) : -1;
+        int accel = -1;
+        if (prefix) {
+            wxString shown;  // not the label itself: the search empties its output first
+            accel = wxControl::FindAccelIndex(label, &shown);
+            label = shown;
+        }
         m_dc.SetTextForeground(ToWx(colour));
         m_dc.DrawLabel(label, wxRect(rect.left, rect.top, rect.Width(), rect.Height()), wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL, accel);
     }
