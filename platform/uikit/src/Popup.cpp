@@ -125,8 +125,9 @@ struct ProgressBox {
 
 ProgressBox& Progress()
 {
-    static ProgressBox progress;
-    return progress;
+    // Never destroyed: its window must not outlive the UI at exit.
+    static ProgressBox* progress = new ProgressBox;
+    return *progress;
 }
 
 }  // namespace
