@@ -2,6 +2,8 @@
 
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
 
 #include "PictureWx.h"
 #include "UiState.h"
@@ -184,6 +186,7 @@ int TabWindow::AddTab(Window* page, const CString& label, int image)
     page->Create(this);
     if (m_active < 0) m_active = 0;
     if (GetPeer()) SyncPeer();
+    RecalcLayout();
     return GetTabsNum() - 1;
 }
 
@@ -207,24 +210,51 @@ Window* TabWindow::GetTabWnd(int index) const
     return index >= 0 && index < GetTabsNum() ? m_tabs[static_cast<size_t>(index)].page : nullptr;
 }
 
+Rect TabWindow::GetClientRect() const
+{
+    if (GetPeer()) {
+        wxSize size = GetPeer()->GetClientSize();
+        return Rect{0, 0, size.x, size.y};
+    }
+    Rect r = GetWindowRect();
+    return Rect{0, 0, r.Width(), r.Height()};
+}
+
+void TabWindow::RecalcLayout()
+{
+    AdjustTabs();
+}
+
 wxWindow* TabWindow::BuildPeer(wxWindow* parentPeer)
 {
-    auto* w = new wxNotebook(parentPeer, wxID_ANY);
-    w->SetFont(KitFont());
-    w->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& e) {
-        if (e.GetEventObject() == GetPeer()) SetActiveTab(e.GetSelection());
+    // The tab control fills a panel, so tool buttons (the panel's other children) can lie over its
+    // strip; pages move into the tab control when they are added to it.
+    auto* host = new wxPanel(parentPeer, wxID_ANY);
+    auto* book = new wxNotebook(host, wxID_ANY);
+    book->SetFont(KitFont());
+    auto* fill = new wxBoxSizer(wxVERTICAL);
+    fill->Add(book, 1, wxEXPAND);
+    host->SetSizer(fill);
+    m_book = book;
+    book->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this, book](wxBookCtrlEvent& e) {
+        if (e.GetEventObject() == book) SetActiveTab(e.GetSelection());
     });
-    return w;
+    host->Bind(wxEVT_SIZE, [this, host](wxSizeEvent& e) {
+        e.Skip();
+        host->CallAfter([this] { RecalcLayout(); });
+    });
+    return host;
 }
 
 void TabWindow::SyncPeer()
 {
-    auto* w = static_cast<wxNotebook*>(GetPeer());
+    auto* w = static_cast<wxNotebook*>(m_book);
     if (m_images && !w->GetImageList()) w->AssignImageList(ToWxImageList(*m_images));
     for (int i = 0; i < GetTabsNum(); ++i) {
         const Tab& tab = m_tabs[static_cast<size_t>(i)];
         if (i >= static_cast<int>(w->GetPageCount())) {
             if (!tab.page->GetPeer()) continue;  // added once its peer exists
+            if (tab.page->GetPeer()->GetParent() != w) tab.page->GetPeer()->Reparent(w);
             w->AddPage(tab.page->GetPeer(), ToWx(tab.label), false, tab.image);
         } else {
             w->SetPageText(static_cast<size_t>(i), ToWx(tab.label));

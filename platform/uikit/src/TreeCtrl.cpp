@@ -5,6 +5,8 @@
 #include <set>
 
 #include <wx/bitmap.h>
+#include <wx/control.h>
+#include <wx/dcclient.h>
 #include <wx/imaglist.h>
 #include <wx/treectrl.h>
 
@@ -57,6 +59,62 @@ wxTreeCtrl* Peer(const TreeCtrl& tree)
     return static_cast<wxTreeCtrl*>(tree.GetPeer());
 }
 
+// The platform tree with a settable row height (the generic control keeps it in a protected member).
+class KitTreePeer : public wxTreeCtrl {
+public:
+    using wxTreeCtrl::wxTreeCtrl;
+    int LineHeight() const { return m_lineHeight; }
+    void SetLineHeight(int height)
+    {
+        m_lineHeight = height;
+        m_dirty = true;
+        Refresh();
+    }
+};
+
+Colour ColourOf(const wxColour& c)
+{
+    return Rgb(c.Red(), c.Green(), c.Blue());
+}
+
+// Draws the after-paint hook's steps on the control.
+class DcPainter : public ItemPainter {
+public:
+    DcPainter(wxDC& dc, Rect text, Colour background, Colour fore) : m_dc(dc), m_text(text), m_background(background), m_fore(fore) {}
+    Rect GetTextRect() const override { return m_text; }
+    Colour GetBackground() const override { return m_background; }
+    Colour GetTextColour() const override { return m_fore; }
+    int GetTextWidth(const CString& text) const override { return m_dc.GetTextExtent(ToWx(text)).x; }
+    void FillRect(const Rect& rect, Colour colour) override
+    {
+        m_dc.SetPen(*wxTRANSPARENT_PEN);
+        m_dc.SetBrush(wxBrush(ToWx(colour)));
+        m_dc.DrawRectangle(rect.left, rect.top, rect.Width(), rect.Height());
+    }
+    void DrawText(const Rect& rect, const CString& text, Colour colour, bool prefix) override
+    {
+        wxString label = ToWx(text);
+        int accel = -1;
+        if (prefix) {
+            wxString shown;  // not the label itself: the search empties its output first
+            accel = wxControl::FindAccelIndex(label, &shown);
+            label = shown;
+        }
+        m_dc.SetTextForeground(ToWx(colour));
+        m_dc.DrawLabel(label, wxRect(rect.left, rect.top, rect.Width(), rect.Height()), wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL, accel);
+    }
+    void DrawPicture(const Picture& picture, Point topLeft) override
+    {
+        if (!picture.IsEmpty()) m_dc.DrawBitmap(ToWxBitmap(picture), topLeft.x, topLeft.y, true);
+    }
+
+private:
+    wxDC& m_dc;
+    Rect m_text;
+    Colour m_background;
+    Colour m_fore;
+};
+
 }  // namespace
 
 struct TreePeerAccess {
@@ -89,6 +147,27 @@ struct TreePeerAccess {
         int index = static_cast<int>((item->state & TVIS_STATEIMAGEMASK) >> kStateImageShift);
         if (tree.m_stateImages || (tree.m_style & TVS_CHECKBOXES)) w->SetItemState(item->peerId, index > 0 ? index : wxTREE_ITEMSTATE_NONE);
         w->SetItemBold(item->peerId, (item->state & TVIS_BOLD) != 0);
+    }
+
+    // After the control painted itself: the hook of every item on view, on the same paint.
+    static void PostPaint(TreeCtrl& tree, wxDC& dc)
+    {
+        wxTreeCtrl* w = Peer(tree);
+        dc.SetFont(w->GetFont());
+        Colour background = ColourOf(w->GetBackgroundColour());
+        Colour fore = ColourOf(w->GetForegroundColour());
+        wxSize client = w->GetClientSize();
+        std::function<void(TreeItem*)> visit = [&](TreeItem* t) {
+            for (auto& c : t->children) {
+                wxRect r;
+                if (c->peerId.IsOk() && w->GetBoundingRect(c->peerId, r, true) && r.GetBottom() >= 0 && r.y < client.y) {
+                    DcPainter painter(dc, Rect{r.x, r.y, r.x + r.width, r.y + r.height}, background, fore);
+                    tree.OnItemPostPaint(c.get(), painter);
+                }
+                if (c->state & TVIS_EXPANDED) visit(c.get());
+            }
+        };
+        visit(tree.m_root.get());
     }
 
     static TreeItem* FromPeer(TreeCtrl& tree, const wxTreeItemId& id)
@@ -399,11 +478,42 @@ ImageList* TreeCtrl::GetImageList(int which) const
     return which == TVSIL_STATE ? m_stateImages : m_normalImages;
 }
 
+int TreeCtrl::GetItemHeight() const
+{
+    if (GetPeer() && !m_itemHeightSet) return static_cast<KitTreePeer*>(GetPeer())->LineHeight();
+    return m_itemHeight;
+}
+
 int TreeCtrl::SetItemHeight(int height)
 {
-    int previous = m_itemHeight;
-    if (height > 0) m_itemHeight = height;
+    int previous = GetItemHeight();
+    if (height > 0) {
+        m_itemHeight = height;
+        m_itemHeightSet = true;
+        if (GetPeer()) static_cast<KitTreePeer*>(GetPeer())->SetLineHeight(height);
+    }
     return previous;
+}
+
+void TreeCtrl::MouseMove(Point point)
+{
+    m_cursor = Cursor::Arrow;
+    OnMouseMove(0, point);
+}
+
+void TreeCtrl::SetCursor(Cursor cursor)
+{
+    m_cursor = cursor;
+    if (GetPeer()) GetPeer()->SetCursor(cursor == Cursor::Hand ? wxCursor(wxCURSOR_HAND) : wxNullCursor);
+}
+
+std::vector<PaintOp> TreeCtrl::PaintItem(HTREEITEM item)
+{
+    Rect text;
+    if (!GetItemRect(item, text, true)) return {};
+    RecordingPainter painter(text, 0xFFFFFF, 0x000000, [this](const CString& t) { return TextWidth(t); });
+    OnItemPostPaint(item, painter);
+    return painter.GetOps();
 }
 
 int TreeCtrl::GetVisibleCount() const
@@ -566,7 +676,12 @@ wxWindow* TreeCtrl::BuildPeer(wxWindow* parentPeer)
     if (m_style & TVS_HASBUTTONS) style |= wxTR_HAS_BUTTONS;
     if (!(m_style & TVS_HASLINES)) style |= wxTR_NO_LINES;
     if (m_style & TVS_LINESATROOT) style |= wxTR_LINES_AT_ROOT;
-    auto* w = new wxTreeCtrl(parentPeer, wxID_ANY, wxDefaultPosition, wxSize(m_client.cx, m_client.cy), style);
+    auto* w = new KitTreePeer(parentPeer, wxID_ANY, wxDefaultPosition, wxSize(m_client.cx, m_client.cy), style);
+    w->Bind(wxEVT_PAINT, [this, w](wxPaintEvent& e) {
+        w->OnPaint(e);
+        wxPaintDC dc(w);
+        TreePeerAccess::PostPaint(*this, dc);
+    });
     w->SetFont(KitFont());
     w->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
         if (GetPeer()) GetPeer()->SetFocus();
@@ -577,7 +692,8 @@ wxWindow* TreeCtrl::BuildPeer(wxWindow* parentPeer)
     w->Bind(wxEVT_RIGHT_UP, [this](wxMouseEvent& e) { OnRButtonUp(0, Point{e.GetX(), e.GetY()}); });
     w->Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
         e.Skip();
-        OnMouseMove(0, Point{e.GetX(), e.GetY()});
+        MouseMove(Point{e.GetX(), e.GetY()});
+        if (m_cursor == Cursor::Arrow && GetPeer()) GetPeer()->SetCursor(wxNullCursor);
     });
     w->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
         if (e.GetKeyCode() == WXK_SPACE) OnKeyDown(VK_SPACE);
@@ -618,6 +734,8 @@ void TreeCtrl::SyncPeer()
         }();
         if (!w->GetStateImageList()) w->AssignStateImageList(ToWxImageList(boxes));
     }
+    // The image lists set the control's row height anew; a height given to the tree stands.
+    if (m_itemHeightSet) static_cast<KitTreePeer*>(w)->SetLineHeight(m_itemHeight);
     if (!w->GetRootItem().IsOk()) {
         for (auto& c : m_root->children) TreePeerAccess::Insert(*this, c.get());
         std::function<void(TreeItem*)> expand = [&](TreeItem* t) {

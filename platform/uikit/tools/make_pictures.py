@@ -69,6 +69,132 @@ def main_button(x, y):
     return CLEAR
 
 
+# The design's bitmaps, by resource number, under resources/bitmaps/. Each is drawn on its mask colour
+# (white, or black where the design masks with black), so the kit's image lists cut them as masked images.
+WHITE_MASK = (255, 255, 255, 255)
+BLACK_MASK = (0, 0, 0, 255)
+GREY = (128, 128, 128, 255)
+RED = (200, 60, 50, 255)
+ORANGE = (230, 150, 40, 255)
+NODE_COLOURS = [(40, 100, 190, 255), (40, 150, 60, 255), (200, 60, 50, 255), (230, 150, 40, 255),
+                (130, 70, 170, 255), (30, 150, 160, 255), (160, 110, 60, 255), (90, 100, 120, 255)]
+
+
+def node_image(x, y, index, mask):
+    """A 20 x 16 node picture: a filled shape whose form and colour follow the index."""
+    colour = NODE_COLOURS[index % len(NODE_COLOURS)]
+    form = index % 3
+    inside = False
+    if form == 0:  # a box with a tab (folder)
+        inside = (3 <= x <= 16 and 5 <= y <= 13) or (3 <= x <= 8 and y == 4)
+    elif form == 1:  # a sheet
+        inside = 5 <= x <= 14 and 2 <= y <= 14
+    else:  # a disc
+        inside = (x - 9.5) ** 2 + (y - 8) ** 2 <= 30
+    if not inside:
+        return mask
+    if form == 1 and y in (5, 8, 11) and 7 <= x <= 12:
+        return WHITE if mask != WHITE_MASK else GREY
+    return colour
+
+
+def check_box14(x, y, state):
+    """14 x 16 check boxes: 0 none, 1 unchecked, 2 partly checked, 3 checked (white is the mask)."""
+    if state == 0 or not (1 <= x <= 12 and 2 <= y <= 13):
+        return WHITE_MASK
+    if x in (1, 12) or y in (2, 13):
+        return BORDER
+    if state == 2 and 4 <= x <= 9 and 5 <= y <= 10:
+        return GREEN
+    if state == 3 and ((y == x + 3 and 3 <= x <= 6) or (y == 15 - x and 6 <= x <= 10) or
+                       (y == x + 4 and 3 <= x <= 6) or (y == 16 - x and 6 <= x <= 10)):
+        return GREEN
+    return (254, 254, 254, 255)  # nearly white, so the box's inside is not masked away
+
+
+def doc_link(x, y):
+    """9030: a document window with text lines."""
+    if not (2 <= x <= 13 and 1 <= y <= 14):
+        return WHITE_MASK
+    if x in (2, 13) or y in (1, 14) or y == 3:
+        return BLUE
+    if y in (6, 8, 10, 12) and 4 <= x <= 11:
+        return GREY
+    return (250, 250, 250, 255)
+
+
+def wheel_link(x, y):
+    """9031: a steering wheel."""
+    dx, dy = x - 7.5, y - 7.5
+    r = (dx * dx + dy * dy) ** 0.5
+    if 5.5 <= r <= 7.2 or r <= 1.8 or (r <= 6 and (abs(dy) <= 0.8 or (dy > 0 and abs(dx) <= 0.8))):
+        return (60, 60, 70, 255)
+    return WHITE_MASK
+
+
+def tab_button(x, y, kind):
+    """16 x 16 tool buttons: collapse, expand, refresh, edit."""
+    if kind in ('collapse', 'expand'):
+        if 2 <= x <= 13 and 2 <= y <= 13:
+            if x in (2, 13) or y in (2, 13):
+                return BORDER
+            if y in (7, 8) and 5 <= x <= 10:
+                return BLUE
+            if kind == 'expand' and x in (7, 8) and 5 <= y <= 10:
+                return BLUE
+        return WHITE_MASK
+    if kind == 'refresh':
+        dx, dy = x - 7.5, y - 7.5
+        r = (dx * dx + dy * dy) ** 0.5
+        if 4 <= r <= 6 and not (dx > 0 and dy < 0):
+            return GREEN
+        if 8 <= x <= 13 and 1 <= y <= 5 and x - 8 >= abs(y - 3) * 1.2:
+            return GREEN
+        return WHITE_MASK
+    # edit: a pencil across the square
+    d = x + y
+    if 12 <= d <= 17 and 2 <= x <= 13 and 2 <= y <= 13:
+        return ORANGE if x - y < 8 else BORDER
+    if x + y >= 22 and x >= 10 and y >= 10:
+        return GREY
+    return WHITE_MASK
+
+
+def cube(x, y):
+    """40037: a small cube for the 3-D picture, 20 x 20."""
+    if 3 <= x <= 12 and 7 <= y <= 16:
+        return BLUE if (x in (3, 12) or y in (7, 16)) else (150, 190, 235, 255)
+    if 7 <= y <= 16 and 12 < x <= 16 and y >= 7 + (x - 12) - 4 and y <= 16 - (x - 12):
+        return (80, 130, 200, 255)
+    if 3 <= y < 7 and 3 + (7 - y) <= x <= 12 + (7 - y):
+        return (110, 160, 220, 255)
+    return WHITE_MASK
+
+
+def bitmaps():
+    out = os.path.join(ROOT, 'platform/uikit/resources/bitmaps')
+
+    def strip(name, count, width, height, pixel):
+        write_png(os.path.join(out, name + '.png'), count * width, height,
+                  lambda x, y: pixel(x % width, y, x // width))
+
+    strip('40004', 2, 20, 16, lambda x, y, i: node_image(x, y, i, WHITE_MASK))
+    strip('40007', 15, 20, 16, lambda x, y, i: node_image(x, y, i + 2, BLACK_MASK))
+    for n, (number, mask) in enumerate((('40016', WHITE_MASK), ('40019', WHITE_MASK), ('40017', WHITE_MASK),
+                                        ('40022', WHITE_MASK), ('40028', WHITE_MASK), ('40059', BLACK_MASK))):
+        strip(number, 1, 20, 16, lambda x, y, i, n=n, mask=mask: node_image(x, y, n + 17, mask))
+    for number in ('40070', '40009'):
+        strip(number, 4, 14, 16, lambda x, y, i: check_box14(x, y, i))
+    strip('9030', 1, 16, 16, lambda x, y, i: doc_link(x, y))
+    strip('9031', 1, 16, 16, lambda x, y, i: wheel_link(x, y))
+    for number, kind in (('9039', 'collapse'), ('9040', 'expand'), ('40063', 'refresh'), ('40069', 'edit')):
+        strip(number, 1, 16, 16, lambda x, y, i, kind=kind: tab_button(x, y, kind))
+    strip('40037', 1, 20, 20, lambda x, y, i: cube(x, y))
+
+
+bitmaps()
+
+
 write_png(os.path.join(ROOT, 'platform/uikit/resources/tree-checkboxes.png'), 48, 16,
           lambda x, y: check_box(x % 16, y, (0, 1, 3)[x // 16]))
 write_png(os.path.join(ROOT, 'platform/uikit/resources/main.png'), 32, 32, main_button)

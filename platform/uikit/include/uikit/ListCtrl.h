@@ -67,6 +67,7 @@ private:
 };
 
 // A row of tabs over pages; the active page shows. Changing the active tab calls the handler.
+// Other children (tool buttons) lie over the tab strip where AdjustTabs puts them.
 class KVX_API TabWindow : public Window {
 public:
     explicit TabWindow(int id = 0);
@@ -74,13 +75,31 @@ public:
     int AddTab(Window* page, const CString& label, int image = -1);
     int GetTabsNum() const { return static_cast<int>(m_tabs.size()); }
     int GetActiveTab() const { return m_active; }
-    bool SetActiveTab(int index);  // what clicking the tab does
+    virtual bool SetActiveTab(int index);  // what clicking the tab does
     CString GetTabLabel(int index) const;
     Window* GetTabWnd(int index) const;
     void SetImageList(ImageList* list) { m_images = list; }
     void SetActiveTabChangedHandler(std::function<void(int index)> handler) { m_onChange = std::move(handler); }
 
+    // The strip's look, as plain state: the design's style number, the border width, whether the
+    // strip scrolls with buttons (off: every tab shows) and whether tabs can be dragged to swap.
+    void SetTabStyle(int style) { m_tabStyle = style; }
+    int GetTabStyle() const { return m_tabStyle; }
+    void SetTabBorderSize(int size) { m_borderSize = size; }
+    int GetTabBorderSize() const { return m_borderSize; }
+    void EnableScrollButtons(bool enable) { m_scrollButtons = enable; }
+    bool HasScrollButtons() const { return m_scrollButtons; }
+    void EnableTabSwap(bool enable) { m_tabSwap = enable; }
+    bool IsTabSwapEnabled() const { return m_tabSwap; }
+    // The client rectangle in the window's own pixels (the tab strip along its top).
+    Rect GetClientRect() const;
+    // Lays the tabs out again, as a size change does on screen, and calls AdjustTabs.
+    void RecalcLayout();
+
 protected:
+    // After every layout of the tabs.
+    virtual void AdjustTabs() {}
+
     wxWindow* BuildPeer(wxWindow* parentPeer) override;
     void SyncPeer() override;
 
@@ -94,6 +113,11 @@ private:
     int m_active = -1;
     ImageList* m_images = nullptr;
     std::function<void(int)> m_onChange;
+    int m_tabStyle = 0;
+    int m_borderSize = 0;
+    bool m_scrollButtons = true;
+    bool m_tabSwap = true;
+    wxWindow* m_book = nullptr;  // on screen: the tab control inside the peer
 };
 
 }  // namespace uikit

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "uikit/ImageList.h"
+#include "uikit/ItemPaint.h"
 #include "uikit/Window.h"
 
 namespace uikit {
@@ -100,7 +101,8 @@ public:
 
     void SetImageList(ImageList* list, int which);  // not owned
     ImageList* GetImageList(int which) const;
-    int GetItemHeight() const { return m_itemHeight; }
+    // The row height (on screen, the control's own until SetItemHeight gives one).
+    int GetItemHeight() const;
     int SetItemHeight(int height);  // returns the previous height
     int GetIndent() const { return m_indent; }
     void SetIndent(int indent) { m_indent = indent; }
@@ -115,7 +117,8 @@ public:
     // Input, as the user gives it.
     void LButtonDown(Point point) { OnLButtonDown(0, point); }
     void RButtonDown(Point point) { OnRButtonDown(0, point); }
-    void MouseMove(Point point) { OnMouseMove(0, point); }
+    // Each move starts from the arrow cursor; the handler may set another one.
+    void MouseMove(Point point);
     void KeyDown(unsigned key) { OnKeyDown(key); }
     // Clicks the item's state icon (the check box).
     void ClickStateIcon(HTREEITEM item);
@@ -124,6 +127,14 @@ public:
 
     // Set by the kit when the focus leaves the control.
     void KillFocus() { OnKillFocus(); }
+
+    // The cursor over the control, as the last mouse move left it.
+    enum class Cursor { Arrow, Hand };
+    Cursor GetCursor() const { return m_cursor; }
+
+    // Headless drawing of one item: runs the after-paint hook with a recording painter (the window
+    // colours, white and black, and the plain text metric); nothing when the item is not shown.
+    std::vector<PaintOp> PaintItem(HTREEITEM item);
 
 protected:
     virtual void OnLButtonDown(unsigned flags, Point point);
@@ -138,6 +149,14 @@ protected:
     // Called after the selection changed and after an item was expanded or collapsed.
     virtual void OnSelChanged() {}
     virtual void OnItemExpanded(HTREEITEM) {}
+    // Runs after the control painted a shown item, to draw over it.
+    virtual void OnItemPostPaint(HTREEITEM item, ItemPainter& painter)
+    {
+        (void)item;
+        (void)painter;
+    }
+    // From a mouse-move handler: the cursor until the next move.
+    void SetCursor(Cursor cursor);
 
     // The platform tree's own handling of the messages.
     void DefaultLButtonDown(Point point);
@@ -158,6 +177,8 @@ private:
     HTREEITEM m_firstVisible = nullptr;
     unsigned m_style;
     int m_itemHeight = 18;
+    bool m_itemHeightSet = false;  // on screen the control's own height stands until set
+    Cursor m_cursor = Cursor::Arrow;
     int m_indent = 19;
     Size m_client{300, 400};
     ImageList* m_normalImages = nullptr;

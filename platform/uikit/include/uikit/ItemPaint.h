@@ -1,0 +1,64 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "os/CString.h"
+#include "os/Export.h"
+#include "uikit/ImageList.h"
+#include "uikit/Types.h"
+
+namespace uikit {
+
+// What a control's after-paint hook draws onto an item that the control has just painted (the
+// design's post-paint stage of custom draw). On screen it draws on the control; headless it records
+// what was drawn, so tests read the drawing as plain state.
+class KVX_API ItemPainter {
+public:
+    virtual ~ItemPainter() = default;
+    // The item's text rectangle, in the control's client pixels.
+    virtual Rect GetTextRect() const = 0;
+    // The colours the control painted the item with.
+    virtual Colour GetBackground() const = 0;
+    virtual Colour GetTextColour() const = 0;
+    virtual int GetTextWidth(const CString& text) const = 0;
+    virtual void FillRect(const Rect& rect, Colour colour) = 0;
+    // One line from rect.left, vertically centred in the rectangle. With prefix, an ampersand is not
+    // drawn and underlines the character after it.
+    virtual void DrawText(const Rect& rect, const CString& text, Colour colour, bool prefix) = 0;
+    // The picture at its own size, its transparent pixels left alone.
+    virtual void DrawPicture(const Picture& picture, Point topLeft) = 0;
+};
+
+// One drawing step as the recording painter keeps it.
+struct PaintOp {
+    enum Kind { Fill, Text, Image } kind = Fill;
+    Rect rect;            // Fill, Text: the rectangle; Image: where the picture went
+    Colour colour = 0;    // Fill, Text
+    CString text;         // Text
+    bool prefix = false;  // Text
+};
+
+// The headless painter: answers the given geometry and colours, measures text with the given metric
+// and records every step.
+class KVX_API RecordingPainter : public ItemPainter {
+public:
+    RecordingPainter(Rect textRect, Colour background, Colour text, std::function<int(const CString&)> measure);
+    Rect GetTextRect() const override { return m_textRect; }
+    Colour GetBackground() const override { return m_background; }
+    Colour GetTextColour() const override { return m_text; }
+    int GetTextWidth(const CString& text) const override { return m_measure(text); }
+    void FillRect(const Rect& rect, Colour colour) override;
+    void DrawText(const Rect& rect, const CString& text, Colour colour, bool prefix) override;
+    void DrawPicture(const Picture& picture, Point topLeft) override;
+    const std::vector<PaintOp>& GetOps() const { return m_ops; }
+
+private:
+    Rect m_textRect;
+    Colour m_background;
+    Colour m_text;
+    std::function<int(const CString&)> m_measure;
+    std::vector<PaintOp> m_ops;
+};
+
+}  // namespace uikit

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "uikit/Dialog.h"
+
+namespace uikit {
+
+// The close request a popup posts to itself when it loses activation.
+constexpr unsigned WM_CLOSE = 0x0010;
+
+// What the kit knows of the screen: its size and the drag width (the distance the mouse must move
+// before a press counts as a drag). With a UI they are the display's; without one, plain values
+// that tests may set.
+struct ScreenMetrics {
+    int width = 1280;
+    int height = 1024;
+    int dragWidth = 4;
+};
+KVX_API ScreenMetrics GetScreenMetrics();
+// Headless only: the values GetScreenMetrics answers without a UI.
+KVX_API void SetScreenMetrics(const ScreenMetrics& metrics);
+
+// A modeless dialog without a title bar, opened at a screen point, dragged by any point of its
+// client area and framed in kPopupBorder with a pen of the drag width. It closes (as Esc does,
+// through OnCancel) when it loses activation while auto-close is on; Deactivate is that loss.
+class KVX_API Popup : public Dialog {
+public:
+    static constexpr Colour kPopupBorder = 0xEDD0B9;
+
+    explicit Popup(int templateId = 0, const CString& title = L"");
+    ~Popup() override;
+
+    // Creates it modeless (hidden), places its top-left corner at the point, kept on the screen
+    // (PlaceAt), and shows it.
+    void OpenAt(Window* owner, Point screenPoint);
+    // The corner at the point, moved left so the right edge stays on the screen, and above the point
+    // when it would reach into the lowest sixth of the screen.
+    void PlaceAt(Point screenPoint);
+    // The popup lost activation: with auto-close on, a close is queued.
+    void Deactivate();
+    void SetAutoClose(bool autoClose) { m_autoClose = autoClose; }
+    bool GetAutoClose() const { return m_autoClose; }
+    int GetBorderWidth() const { return GetScreenMetrics().dragWidth; }
+
+protected:
+    wxWindow* BuildPeer(wxWindow* parentPeer) override;
+
+private:
+    bool m_autoClose = true;
+};
+
+// The progress window shown while the caller blocks on a fetch: a modeless box with the text, in the
+// middle of the screen. One per process; a second Show replaces the text.
+KVX_API void ShowProgressBar(const CString& text, int style);
+KVX_API void CloseProgressBar();
+KVX_API bool IsProgressBarShown();
+KVX_API CString GetProgressBarText();
+
+}  // namespace uikit

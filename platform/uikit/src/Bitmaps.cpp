@@ -1,0 +1,27 @@
+#include "uikit/Bitmaps.h"
+
+#include <string>
+
+#include "uikit/Application.h"
+
+namespace uikit {
+
+CString BitmapPath(int resource)
+{
+    return ResourceDir() + L"bitmaps/" + CString(std::to_wstring(resource).c_str()) + L".png";
+}
+
+bool LoadBitmap(ImageList& list, int resource, Colour mask)
+{
+    list.SetTransparentColor(mask);
+    return list.Load(BitmapPath(resource));
+}
+
+Picture LoadBitmapPicture(int resource, Colour mask)
+{
+    ImageList whole(Size{0, 0});  // no width: one image of the whole bitmap
+    if (!LoadBitmap(whole, resource, mask)) return Picture();
+    return *whole.Get(0);
+}
+
+}  // namespace uikit

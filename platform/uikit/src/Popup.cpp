@@ -1,0 +1,174 @@
+#include "uikit/Popup.h"
+
+#include <memory>
+
+#include <wx/dcclient.h>
+#include <wx/dialog.h>
+#include <wx/display.h>
+#include <wx/settings.h>
+
+#include "UiState.h"
+#include "uikit/Application.h"
+#include "uikit/Controls.h"
+#include "uikit/UiThread.h"
+
+namespace uikit {
+
+namespace {
+
+ScreenMetrics& HeadlessMetrics()
+{
+    static ScreenMetrics metrics;
+    return metrics;
+}
+
+}  // namespace
+
+ScreenMetrics GetScreenMetrics()
+{
+    if (!HasUi()) return HeadlessMetrics();
+    ScreenMetrics m;
+    m.width = wxSystemSettings::GetMetric(wxSYS_SCREEN_X);
+    m.height = wxSystemSettings::GetMetric(wxSYS_SCREEN_Y);
+    int drag = wxSystemSettings::GetMetric(wxSYS_DRAG_X);
+    if (drag > 0) m.dragWidth = drag;
+    return m;
+}
+
+void SetScreenMetrics(const ScreenMetrics& metrics)
+{
+    HeadlessMetrics() = metrics;
+}
+
+Popup::Popup(int templateId, const CString& title) : Dialog(templateId, title)
+{
+    SetCaption(false);
+    SetMessageHandler(WM_CLOSE, [this](uintptr_t, intptr_t) {
+        OnCommand(IDCANCEL);
+        return intptr_t{0};
+    });
+}
+
+Popup::~Popup() = default;
+
+void Popup::OpenAt(Window* owner, Point screenPoint)
+{
+    CreateModeless(owner);
+    PlaceAt(screenPoint);
+    ShowWindow(true);
+}
+
+void Popup::PlaceAt(Point screenPoint)
+{
+    Rect now = GetWindowRect();
+    int w = now.Width() > 0 ? now.Width() : GetInitialSize().cx;
+    int h = now.Height() > 0 ? now.Height() : GetInitialSize().cy;
+    ScreenMetrics screen = GetScreenMetrics();
+    int usableHeight = screen.height * 5 / 6;
+    int x = screenPoint.x;
+    int y = screenPoint.y;
+    if (screen.width - x < w) x = screen.width - w;
+    if (usableHeight - y < h) y -= h;  // opens above the point instead
+    MoveWindow(Rect{x, y, x + w, y + h}, true);
+}
+
+void Popup::Deactivate()
+{
+    if (m_autoClose) PostMessage(WM_CLOSE);
+}
+
+wxWindow* Popup::BuildPeer(wxWindow* parentPeer)
+{
+    wxWindow* w = Dialog::BuildPeer(parentPeer);
+    w->Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& e) {
+        e.Skip();
+        if (!e.GetActive()) Deactivate();
+    });
+    w->Bind(wxEVT_PAINT, [this, w](wxPaintEvent&) {
+        wxPaintDC dc(w);
+        int pen = GetBorderWidth();
+        dc.SetPen(wxPen(ToWx(kPopupBorder), pen));
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        wxSize size = w->GetSize();
+        dc.DrawRectangle(pen / 2, pen / 2, size.x - pen + 1, size.y - pen + 1);
+    });
+    // Any point of the client area drags the popup, as its caption would.
+    auto grip = std::make_shared<wxPoint>(-1, -1);
+    w->Bind(wxEVT_LEFT_DOWN, [w, grip](wxMouseEvent& e) {
+        *grip = e.GetPosition();
+        if (!w->HasCapture()) w->CaptureMouse();
+    });
+    w->Bind(wxEVT_MOTION, [w, grip](wxMouseEvent& e) {
+        if (grip->x < 0 || !e.LeftIsDown()) return;
+        w->Move(w->ClientToScreen(e.GetPosition()) - *grip);
+    });
+    w->Bind(wxEVT_LEFT_UP, [w, grip](wxMouseEvent&) {
+        *grip = wxPoint(-1, -1);
+        if (w->HasCapture()) w->ReleaseMouse();
+    });
+    w->Bind(wxEVT_MOUSE_CAPTURE_LOST, [grip](wxMouseCaptureLostEvent&) { *grip = wxPoint(-1, -1); });
+    return w;
+}
+
+namespace {
+
+struct ProgressBox {
+    Popup box{0};
+    StaticText* text = nullptr;
+    bool shown = false;
+    ProgressBox()
+    {
+        box.SetAutoClose(false);
+        text = box.AddControl(std::make_unique<StaticText>(0), 0);
+    }
+};
+
+ProgressBox& Progress()
+{
+    // Never destroyed: its window must not outlive the UI at exit.
+    static ProgressBox* progress = new ProgressBox;
+    return *progress;
+}
+
+}  // namespace
+
+void ShowProgressBar(const CString& text, int)
+{
+    ProgressBox& p = Progress();
+    p.text->SetWindowText(text);
+    if (!p.shown) {
+        p.box.SetInitialSize(Size{320, 60});
+        p.box.CreateModeless(nullptr);
+        ScreenMetrics screen = GetScreenMetrics();
+        Rect r = p.box.GetWindowRect();
+        int w = r.Width() > 0 ? r.Width() : 320, h = r.Height() > 0 ? r.Height() : 60;
+        p.box.MoveWindow(Rect{(screen.width - w) / 2, (screen.height - h) / 2, (screen.width + w) / 2, (screen.height + h) / 2});
+    }
+    p.box.ShowWindow(true);
+    p.shown = true;
+    // The caller blocks next: draw the text now.
+    if (HasUi()) {
+        p.box.UpdateWindow();
+        PumpEvents();
+    }
+}
+
+void CloseProgressBar()
+{
+    ProgressBox& p = Progress();
+    if (!p.shown) return;
+    p.box.ShowWindow(false);
+    p.shown = false;
+}
+
+bool IsProgressBarShown()
+{
+    return Progress().shown;
+}
+
+CString GetProgressBarText()
+{
+    return Progress().shown ? Progress().text->GetWindowText() : CString();
+}
+
+}  // namespace uikit

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "uikit/Bitmaps.h"
+
+using namespace uikit;
+
+namespace {
+
+constexpr Colour kWhite = 0xFFFFFF;
+constexpr Colour kBlack = 0x000000;
+
+struct BitmapCase {
+    int resource;
+    Size image;
+    int count;
+    Colour mask;
+};
+
+bool CornerIsClear(const Picture& p)
+{
+    return p.rgba[3] == 0;
+}
+
+}  // namespace
+
+TEST(Bitmaps, EachDesignBitmapCutsIntoItsImagesWithItsMaskTransparent)
+{
+    const BitmapCase cases[] = {
+        {40004, {20, 16}, 2, kWhite}, {40007, {20, 16}, 15, kBlack}, {40016, {20, 16}, 1, kWhite},
+        {40019, {20, 16}, 1, kWhite}, {40017, {20, 16}, 1, kWhite}, {40022, {20, 16}, 1, kWhite},
+        {40028, {20, 16}, 1, kWhite}, {40059, {20, 16}, 1, kBlack}, {40070, {14, 16}, 4, kWhite},
+        {40009, {14, 16}, 4, kWhite}, {9030, {16, 16}, 1, kWhite},  {9031, {16, 16}, 1, kWhite},
+        {9039, {16, 16}, 1, kWhite},  {9040, {16, 16}, 1, kWhite},  {40063, {16, 16}, 1, kWhite},
+        {40069, {16, 16}, 1, kWhite}, {40037, {20, 20}, 1, kWhite},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.resource);
+        ImageList list(c.image);
+        ASSERT_TRUE(LoadBitmap(list, c.resource, c.mask));
+        ASSERT_EQ(list.GetCount(), c.count);
+        EXPECT_EQ(list.Get(0)->height, c.image.cy);
+        EXPECT_TRUE(CornerIsClear(*list.Get(c.count - 1)));
+    }
+}
+
+TEST(Bitmaps, TheNodeListTakesIndices0To22InTheDesignsOrder)
+{
+    ImageList nodes(Size{20, 16});
+    const std::pair<int, Colour> order[] = {{40004, kWhite}, {40007, kBlack}, {40016, kWhite}, {40019, kWhite},
+                                            {40017, kWhite}, {40022, kWhite}, {40028, kWhite}, {40059, kBlack}};
+    for (const auto& [resource, mask] : order) ASSERT_TRUE(LoadBitmap(nodes, resource, mask));
+    EXPECT_EQ(nodes.GetCount(), 23);
+}
+
+TEST(Bitmaps, TheCheckBoxesShowNothingAtIndex0AndAnOpaqueBoxOtherwise)
+{
+    ImageList boxes(Size{14, 16});
+    ASSERT_TRUE(LoadBitmap(boxes, 40070, kWhite));
+    auto opaque = [](const Picture& p) {
+        int n = 0;
+        for (size_t i = 3; i < p.rgba.size(); i += 4) n += p.rgba[i] != 0;
+        return n;
+    };
+    EXPECT_EQ(opaque(*boxes.Get(0)), 0);
+    for (int i = 1; i < 4; ++i) EXPECT_GT(opaque(*boxes.Get(i)), 100) << i;  // the box's inside stays
+}
+
+TEST(Bitmaps, AMissingBitmapAppendsNothing)
+{
+    ImageList list(Size{16, 16});
+    EXPECT_FALSE(LoadBitmap(list, 1, kWhite));
+    EXPECT_EQ(list.GetCount(), 0);
+    EXPECT_TRUE(LoadBitmapPicture(1, kWhite).IsEmpty());
+    Picture cube = LoadBitmapPicture(40037, kWhite);
+    EXPECT_EQ(cube.width, 20);
+}

@@ -1,0 +1,8 @@
+// The library's exported entries; the parts live in ArborCore.
+
+#include "RefreshSubject.h"
+
+IRefreshSubject* Arbor::GetRefreshSubject()
+{
+    return &Arbor::CRefreshSubject::Instance();
+}
