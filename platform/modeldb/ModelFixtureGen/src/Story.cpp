@@ -1,8 +1,11 @@
 #include "Story.h"
 
 #include <cstdio>
+#include <stdexcept>
+#include <string>
 
 #include "PlatformServer/ProjectSeed.h"
+#include "PlatformServer/ProjectService.h"
 #include "QVIMModel/QVIMComponentType.h"
 #include "os/TextCodec.h"
 
@@ -350,7 +353,9 @@ Model Revit(const Project& p, const Options& o)
 Project StoryProject(Kind kind, const Options& options)
 {
     static const char* const kCodes[] = {"tj", "az", "gj", "revit", "zj"};
-    static const char* const kSeedKinds[] = {"土建", "安装", "钢筋", "Revit", "造价"};
+    using platform_server::ProjectService;
+    static const char* const kSeedKinds[] = {ProjectService::kKindCivil, ProjectService::kKindInstall, ProjectService::kKindRebar,
+                                             ProjectService::kKindRevit, ProjectService::kKindCost};
     static const char* const kProducts[] = {"TJ", "AZ", "GJ", "Revit", "ZJ"};
     const int k = static_cast<int>(kind);
     Project p{kind, kCodes[k], "", "", "", kProducts[k], "23.1.0"};
@@ -361,6 +366,7 @@ Project StoryProject(Kind kind, const Options& options)
             p.md5 = v.md5;
             break;
         }
+    if (p.guid.empty()) throw std::runtime_error(std::string("the demo data holds no project of kind ") + kCodes[k]);
     const std::string version = options.Value("version=");
     if (!version.empty()) p.version = version;
     return p;

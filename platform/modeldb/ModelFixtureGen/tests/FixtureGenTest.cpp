@@ -103,11 +103,13 @@ const Kind kModelKinds[] = {{"tj", 1}, {"az", 2}, {"gj", 0}, {"revit", 3}};
 
 class FixtureGen : public ::testing::Test {
 protected:
+    // A failed run is checked in each test: a failure in the suite's set-up would only skip them.
     static void SetUpTestSuite()
     {
         temp_ = new TestKit::TempFolder("fixturegen");
-        ASSERT_TRUE(Generate(Out()));
+        generated_ = Generate(Out());
     }
+    void SetUp() override { ASSERT_TRUE(generated_) << "ModelFixtureGen failed"; }
     static void TearDownTestSuite()
     {
         delete temp_;
@@ -116,9 +118,11 @@ protected:
     static fs::path Out() { return fs::path(temp_->Path()) / "a"; }
 
     static TestKit::TempFolder* temp_;
+    static bool generated_;
 };
 
 TestKit::TempFolder* FixtureGen::temp_ = nullptr;
+bool FixtureGen::generated_ = false;
 
 TEST_F(FixtureGen, ASecondRunWritesTheSameBytes)
 {
