@@ -165,13 +165,12 @@ TEST_F(LoginWorkerTest, UserOfTwoEnterprisesChoosesOneAndTheChoiceIsRemembered)
         dialog.OnCommand(uikit::IDOK);
         return uikit::IDOK;
     });
-    // In the second enterprise the demo data give estimator no department: signed in to 1002, then
-    // out again.
-    EXPECT_EQ(SignIn(L"estimator", L"estimator123"), kLoginNoOrganisation);
+    EXPECT_EQ(SignIn(L"estimator", L"estimator123"), 1);
     EXPECT_EQ(GetLoginOperatorObj()->GetEnterpriseId(), L"1002");
     EXPECT_TRUE(GetWaypoints()->GetUserDataDir().Right(15) == L"estimator/1002/") << GetWaypoints()->GetUserDataDir();
     EXPECT_EQ(os::GetPrivateProfileString(L"company", L"name", L"", GetWaypoints()->GetLoginSettingFile()),
               L"示范工程咨询有限公司");
+    GetLoginOperatorObj()->NotifyExit();
 
     // The next time the remembered enterprise comes preselected; the first one signs in.
     script.ExpectDialog([](uikit::Dialog& dialog) {

@@ -47,18 +47,18 @@ struct DemoUser {
     const char* role;
     int maySignIn;
     const char* enterprises[2];
-    const char* department;  // in the first enterprise, or null
+    const char* departments[2];  // one in each enterprise, or null
     const char* remarks;
 };
 const DemoUser kUsers[] = {
-    {"admin", "admin123", "系统管理员", 1, {"1001", nullptr}, "工程部", "演示管理员"},
-    {"estimator", "estimator123", "预算员", 1, {"1001", "1002"}, "预算部", "两个企业的预算员"},
-    {"loner", "loner123", "预算员", 1, {nullptr, nullptr}, nullptr, "不属于任何企业"},
-    {"locked", "locked123", "预算员", 0, {"1001", nullptr}, nullptr, "没有登录权限"},
-    {"张工", "zhang123", "预算员", 1, {"1001", nullptr}, "工程部", "中文用户名"},
-    {"guest", "guest123", "访客", 1, {"1002", nullptr}, "咨询部", "没有任何功能权限"},
-    {"manager", "manager123", "项目经理", 1, {"1001", nullptr}, "工程部", "项目经理"},
-    {"editor", "editor123", "项目经理", 1, {"1001", nullptr}, "工程部", "也可编辑项目节点"},
+    {"admin", "admin123", "系统管理员", 1, {"1001", nullptr}, {"工程部", nullptr}, "演示管理员"},
+    {"estimator", "estimator123", "预算员", 1, {"1001", "1002"}, {"预算部", "咨询部"}, "两个企业的预算员"},
+    {"loner", "loner123", "预算员", 1, {nullptr, nullptr}, {nullptr, nullptr}, "不属于任何企业"},
+    {"locked", "locked123", "预算员", 0, {"1001", nullptr}, {nullptr, nullptr}, "没有登录权限"},
+    {"张工", "zhang123", "预算员", 1, {"1001", nullptr}, {"工程部", nullptr}, "中文用户名"},
+    {"guest", "guest123", "访客", 1, {"1002", nullptr}, {"咨询部", nullptr}, "没有任何功能权限"},
+    {"manager", "manager123", "项目经理", 1, {"1001", nullptr}, {"工程部", nullptr}, "项目经理"},
+    {"editor", "editor123", "项目经理", 1, {"1001", nullptr}, {"工程部", nullptr}, "也可编辑项目节点"},
 };
 
 }  // namespace
@@ -99,11 +99,12 @@ bool SeedDemo(Store& store, std::string& error)
                                "SELECT u.id, e.id FROM users u, enterprise e WHERE u.name = ? AND e.code = ?");
             ok = ok && m.Bind(1, std::string(u.name)).Bind(2, std::string(code)).Run();
         }
-        if (u.department && u.enterprises[0]) {
+        for (int i = 0; i < 2; ++i) {
+            if (!u.departments[i] || !u.enterprises[i]) continue;
             Statement d(store, "INSERT OR IGNORE INTO user_department (user_id, department_id) "
                                "SELECT u.id, d.id FROM users u, department d JOIN enterprise e ON e.id = d.enterprise_id "
                                "WHERE u.name = ? AND d.name = ? AND e.code = ?");
-            ok = ok && d.Bind(1, std::string(u.name)).Bind(2, std::string(u.department)).Bind(3, std::string(u.enterprises[0])).Run();
+            ok = ok && d.Bind(1, std::string(u.name)).Bind(2, std::string(u.departments[i])).Bind(3, std::string(u.enterprises[i])).Run();
         }
     }
     if (!ok || !store.Exec("COMMIT", &error)) {
