@@ -5,11 +5,13 @@
 #include "KVXClient/AuthFreeModule.h"
 #include "KVXClient/DlgModPsw.h"
 #include "KVXClient/MainFrame.h"
+#include "KVXClient/WorkSpaceBar.h"
 #include "Reservoir/Reservoir.h"
 #include "SignInServer.h"
 #include "UiParts/GUIRibbon.h"
 #include "uikit/Application.h"
 #include "uikit/Prompter.h"
+#include "uikit/StatusBar.h"
 
 namespace {
 
@@ -61,6 +63,16 @@ TEST_F(MainFrameTest, ShowsTheUserAndRunsTheSystemCommands)
     uikit::PumpEvents();
     EXPECT_EQ(frame.GetWindowText(), L"Tavrel Polvane");
     EXPECT_EQ(frame.GetUserPaneText(), L"[admin,系统管理员]    ");
+    EXPECT_EQ(frame.GetVersionPaneText(), L"V3.2.0");
+    ASSERT_NE(frame.GetDlgItem(CMainFrame::IDW_STATUS_BAR), nullptr);
+    EXPECT_EQ(frame.GetStatusBar()->GetPaneIds(),
+              (std::vector<int>{0, CMainFrame::ID_USER_PANE, CMainFrame::ID_VERSION_PANE}));
+    // No project tree installed: the workspace pane says so in its place.
+    uikit::Window* workspace = frame.GetDlgItem(CWorkSpaceBar::IDD);
+    ASSERT_NE(workspace, nullptr);
+    ASSERT_NE(frame.GetWorkSpaceBar()->GetNotInstalledNotice(), nullptr);
+    EXPECT_EQ(frame.GetWorkSpaceBar()->GetNotInstalledNotice()->GetWindowText(), L"工程树尚未安装");
+    EXPECT_TRUE(frame.GetWorkSpaceBar()->GetNotInstalledNotice()->IsWindowVisible());
     EXPECT_EQ(frame.GetTimerInterval(CMainFrame::kKeepAliveTimer), 810000u);
     EXPECT_EQ(frame.GetFrameSize().cx, 1024);
     EXPECT_TRUE(CMainFrame::StartsMaximised());
