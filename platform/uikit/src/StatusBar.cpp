@@ -5,6 +5,7 @@
 #include <wx/stattext.h>
 
 #include "UiState.h"
+#include "uikit/Look.h"
 
 namespace uikit {
 
@@ -63,6 +64,7 @@ wxWindow* StatusBar::BuildPeer(wxWindow* parentPeer)
     auto* panel = new wxPanel(parentPeer, wxID_ANY);
     panel->SetFont(KitFont());
     panel->SetSizer(new wxBoxSizer(wxHORIZONTAL));
+    if (GetLook().StatusBarBack() != CLR_DEFAULT) panel->SetBackgroundColour(ToWx(GetLook().StatusBarBack()));
     // The panes' peers are made after this returns; line them up once they exist.
     panel->CallAfter([this] {
         wxWindow* p = GetPeer();
