@@ -96,6 +96,7 @@ TEST_F(MainFrameTest, ShowsTheUserAndRunsTheSystemCommands)
     ASSERT_FALSE(picture.IsEmpty());
     EXPECT_EQ(PixelAt(picture, 10, picture.height - 4), uikit::Rgb(99, 155, 207));
     EXPECT_EQ(PixelAt(picture, picture.width - 10, 80), uikit::Rgb(232, 232, 232));
+    EXPECT_EQ(PixelAt(picture, picture.width - 10, 51), uikit::Colour(0xD4D4D4));
 
     uikit::ScriptedPrompter script;
     script.ExpectDialog([](uikit::Dialog& d) {
