@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "SharedConsts/SharedConsts.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
 #include "os/Profile.h"
@@ -12,20 +13,24 @@ namespace {
 
 // Image index of each function code on the host's toolbar and menus.
 struct FunctionType {
-    const wchar_t* code;
+    const CString& code;
     int type;
 };
-constexpr FunctionType kFunctionTypes[] = {
-    {L"01001001", 0},  // 上传工程
-    {L"01000004", 1},  // 工程文件
-    {L"01003001", 2},  // 审核分析
-    {L"01002002", 3},  // 资源分析
-    {L"01005001", 4},  // 驾驶舱
-    {L"01002001", 5},  // 数据导入
-    {L"01004001", 6},  // 施工管理
-    {L"01000012", 7},
-    {L"01000011", 8},
-    {L"01008001", 9},  // 进度计划
+// The codes of the system module's own commands (工程文件 and two unnamed ones) have no shared constant.
+const CString kCodeProjectFiles = L"01000004";
+const CString kCode12 = L"01000012";
+const CString kCode11 = L"01000011";
+const FunctionType kFunctionTypes[] = {
+    {KVX_CONST::CODE_UPLOAD_PROJECT, 0},
+    {kCodeProjectFiles, 1},
+    {KVX_CONST::CODE_AUDIT_ANALYSIS, 2},
+    {KVX_CONST::CODE_RESOURCE_ANALYSIS, 3},
+    {KVX_CONST::CODE_COCKPIT, 4},
+    {KVX_CONST::CODE_DATA_IMPORT, 5},
+    {KVX_CONST::CODE_CONSTRUCTION, 6},
+    {kCode12, 7},
+    {kCode11, 8},
+    {KVX_CONST::CODE_TIMING_PLAN, 9},
 };
 
 constexpr const wchar_t* kAddinIni = L"UIAddin.ini";

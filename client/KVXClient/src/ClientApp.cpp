@@ -11,6 +11,7 @@
 #include "KVXClient/LoginWorker.h"
 #include "KVXClient/MainFrame.h"
 #include "KVXClient/ShellAssist.h"
+#include "KVXClient/VisualManager.h"
 #include "Waypoints/Waypoints.h"
 #include "os/FileLock.h"
 #include "os/RuntimeFolder.h"
@@ -51,6 +52,8 @@ int RunClient(int argc, char** argv)
         std::fputs(kNoDisplayLine, stderr);
         return 1;
     }
+    // The client's look before any window goes on screen.
+    uikit::SetLook(std::make_unique<CQXBCGPVisualManager2013>());
     // Test switch: every box and dialog is logged to standard error and gets its default answer.
     static uikit::LoggingPrompter logged;
     if (const char* log = std::getenv(kLogPromptsVariable); log && *log == '1') uikit::SetPrompter(&logged);

@@ -13,6 +13,7 @@
 #include "KVXClient/AboutDlg.h"
 #include "KVXClient/AuthFreeModule.h"
 #include "KVXClient/DlgModPsw.h"
+#include "KVXClient/WorkSpaceBar.h"
 #include "Reservoir/ICurUserInfoMng.h"
 #include "Reservoir/ILoginDataOper.h"
 #include "Reservoir/Reservoir.h"
@@ -22,6 +23,7 @@
 #include "os/Process.h"
 #include "os/Profile.h"
 #include "uikit/Prompter.h"
+#include "uikit/StatusBar.h"
 
 namespace {
 
@@ -89,9 +91,21 @@ bool CMainFrame::Create()
     m_addins->LoadAddins();
     BuildRibbon();
 
+    // Status bar: the message pane, then the user and the version, each as wide as its text.
+    m_statusBar = std::make_unique<uikit::StatusBar>(IDW_STATUS_BAR);
+    m_statusBar->AddStretchPane(0);
+    m_statusBar->AddFittedPane(ID_USER_PANE);
+    m_statusBar->AddFittedPane(ID_VERSION_PANE, 4);
+    AddBar(m_statusBar.get(), uikit::DockSide::Bottom);
+    m_workspace = std::make_unique<CWorkSpaceBar>();
+    AddPane(m_workspace.get(), L"workspace", L"", uikit::DockSide::Left, uikit::Size{CWorkSpaceBar::kWidth, CWorkSpaceBar::kWidth});
+
     ILoginDataOper* oper = GetLoginOperatorObj();
-    m_userPane = CString::Formatted(L"[%s,%s]    ", oper->GetUserName().c_str(), oper->GetRoleName().c_str());
-    TKVX_TOOLBOX::GetValueFromConfigINI(L"Product.ini", L"Product", L"CURVERSIONWITHV_QX", m_versionPane);
+    m_statusBar->SetPaneText(ID_USER_PANE, CString::Formatted(L"[%s,%s]    ", oper->GetUserName().c_str(),
+                                                               oper->GetRoleName().c_str()));
+    CString version;
+    TKVX_TOOLBOX::GetValueFromConfigINI(L"Product.ini", L"Product", L"CURVERSIONWITHV_QX", version);
+    m_statusBar->SetPaneText(ID_VERSION_PANE, version);
 
     // Keep-alive at 45 % of the session time-out; a server that names none gets the usual 30 minutes.
     int timeout = oper->GetSessionTimeout();
@@ -118,6 +132,16 @@ bool CMainFrame::Create()
         [this](unsigned message, uintptr_t wParam, intptr_t lParam) { PostMessage(message, wParam, lParam); });
     PostMessage(WM_SHOW_LAST_REPORT);
     return true;
+}
+
+CString CMainFrame::GetUserPaneText() const
+{
+    return m_statusBar ? m_statusBar->GetPaneText(ID_USER_PANE) : CString();
+}
+
+CString CMainFrame::GetVersionPaneText() const
+{
+    return m_statusBar ? m_statusBar->GetPaneText(ID_VERSION_PANE) : CString();
 }
 
 void CMainFrame::BuildRibbon()

@@ -2,32 +2,34 @@
 
 #include <algorithm>
 
+#include "SharedConsts/SharedConsts.h"
+
 namespace {
 
 struct FunctionRight {
-    const wchar_t* code;
-    const wchar_t* name;
+    const CString& code;
+    const CString& name;
     int moduleId;
 };
 
 // The client's functions with the module that carries each; the module ids are those by which the
 // add-in host admits module libraries.
-constexpr FunctionRight kFunctionRights[] = {
-    {L"01001001", L"上传工程", 1},
-    {L"01001002", L"打开工程", 1},
-    {L"01001003", L"删除工程", 1},
-    {L"01001004", L"历史工程", 1},
-    {L"01001005", L"工程明细", 1},
-    {L"01004001", L"施工管理", 4},
-    {L"01004002", L"编辑派工单", 4},
-    {L"01003001", L"审核分析", 3},
-    {L"01005001", L"驾驶舱", 5},
-    {L"01006001", L"操作日志", 6},
-    {L"01001006", L"工程授权", 1},
-    {L"01002001", L"数据导入", 7},
-    {L"01007001", L"编辑项目节点", 8},
-    {L"01008001", L"进度计划", 9},
-    {L"01000100", L"与价相关", 0},
+const FunctionRight kFunctionRights[] = {
+    {KVX_CONST::FUNC_CODE_UPLOAD_PROJECT, KVX_CONST::FUNC_UPLOAD_PROJECT, 1},
+    {KVX_CONST::FUNC_CODE_OPEN_PROJECT, KVX_CONST::FUNC_OPEN_PROJECT, 1},
+    {KVX_CONST::FUNC_CODE_DELETE_PROJECT, KVX_CONST::FUNC_DELETE_PROJECT, 1},
+    {KVX_CONST::FUNC_CODE_PROJECT_HISTORY, KVX_CONST::FUNC_PROJECT_HISTORY, 1},
+    {KVX_CONST::FUNC_CODE_PROJECT_DETAILS, KVX_CONST::FUNC_PROJECT_DETAILS, 1},
+    {KVX_CONST::FUNC_CODE_CONSTRUCTION, KVX_CONST::FUNC_CONSTRUCTION, 4},
+    {KVX_CONST::FUNC_CODE_EDIT_DISPATCH, KVX_CONST::FUNC_EDIT_DISPATCH, 4},
+    {KVX_CONST::FUNC_CODE_AUDIT_ANALYSIS, KVX_CONST::FUNC_AUDIT_ANALYSIS, 3},
+    {KVX_CONST::FUNC_CODE_COCKPIT, KVX_CONST::FUNC_COCKPIT, 5},
+    {KVX_CONST::FUNC_CODE_OPER_LOG, KVX_CONST::FUNC_OPER_LOG, 6},
+    {KVX_CONST::FUNC_CODE_PROJECT_AUTH, KVX_CONST::FUNC_PROJECT_AUTH, 1},
+    {KVX_CONST::FUNC_CODE_DATA_IMPORT, KVX_CONST::FUNC_DATA_IMPORT, 7},
+    {KVX_CONST::FUNC_CODE_EDIT_PROJECT_NODE, KVX_CONST::FUNC_EDIT_PROJECT_NODE, 8},
+    {KVX_CONST::FUNC_CODE_TIMING_PLAN, KVX_CONST::FUNC_TIMING_PLAN, 9},
+    {KVX_CONST::FUNC_CODE_PRICE_RIGHT, KVX_CONST::FUNC_PRICE_RIGHT, 0},
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/gauge.h>
 #include <wx/hyperlink.h>
@@ -24,6 +25,7 @@
 #include "PictureWx.h"
 #include "UiState.h"
 #include "uikit/Frame.h"
+#include "uikit/Look.h"
 #include "uikit/Ribbon.h"
 
 namespace uikit {
@@ -34,9 +36,17 @@ struct RibbonBar::Drawing {
 
 namespace {
 
-const wxColour kBarBack(0xF3, 0xF6, 0xFB);
-const wxColour kTabActive(0xFF, 0xFF, 0xFF);
-const wxColour kPanelCaption(0x50, 0x5A, 0x6E);
+wxColour BarBack()
+{
+    return ToWx(GetLook().RibbonBarBack());
+}
+
+// Colours the look leaves at CLR_DEFAULT keep the theme's.
+void SetLookColours(wxWindow* w, Colour text, Colour back)
+{
+    if (text != CLR_DEFAULT) w->SetForegroundColour(ToWx(text));
+    if (back != CLR_DEFAULT) w->SetBackgroundColour(ToWx(back));
+}
 
 wxBitmap Swatch(Colour c)
 {
@@ -172,7 +182,7 @@ private:
         } else if (auto* colour = dynamic_cast<RibbonColorButton*>(button)) {
             b->SetBitmap(Swatch(colour->GetColor()));
         }
-        b->SetBackgroundColour(kBarBack);
+        b->SetBackgroundColour(BarBack());
         b->Bind(wxEVT_BUTTON, [button](wxCommandEvent&) { button->Click(); });
         return b;
     }
@@ -190,7 +200,15 @@ RibbonBar::~RibbonBar() = default;
 wxWindow* RibbonBar::BuildPeer(wxWindow* parentPeer)
 {
     auto* panel = new wxPanel(parentPeer, wxID_ANY);
-    panel->SetBackgroundColour(kBarBack);
+    panel->SetBackgroundColour(BarBack());
+    panel->Bind(wxEVT_PAINT, [panel](wxPaintEvent&) {
+        wxPaintDC dc(panel);
+        const int width = panel->GetClientSize().x;
+        for (const auto& [y, colour] : GetLook().RibbonBarLines()) {
+            dc.SetPen(wxPen(ToWx(colour)));
+            dc.DrawLine(0, y, width, y);
+        }
+    });
     panel->SetFont(KitFont());
     m_drawing = std::make_unique<Drawing>();
     panel->CallAfter([this] { Redraw(); });
@@ -278,6 +296,7 @@ void RibbonBar::Redraw()
         auto* tab = new wxToggleButton(panel, wxID_ANY, ToWx(category->GetName()), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
         tab->SetFont(KitFont(10, i == m_active));
         tab->SetValue(i == m_active);
+        SetLookColours(tab, GetLook().RibbonTabText(), CLR_DEFAULT);
         tab->Bind(wxEVT_TOGGLEBUTTON, [this, category](wxCommandEvent&) {
             GetPeer()->CallAfter([this, category] { SetActiveCategory(category); });
         });
@@ -326,7 +345,7 @@ void RibbonBar::Redraw()
                 auto* caption = new wxStaticText(panel, wxID_ANY, ToWx(rp->GetName()), wxDefaultPosition, wxDefaultSize,
                                                  wxALIGN_CENTRE_HORIZONTAL);
                 caption->SetFont(KitFont(9));
-                caption->SetForegroundColour(kPanelCaption);
+                SetLookColours(caption, GetLook().RibbonPanelCaptionText(), GetLook().RibbonPanelCaptionBack());
                 box->Add(caption, 0, wxEXPAND | wxBOTTOM, 2);
                 body->Add(box, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
                 body->Add(new wxStaticLine(panel, wxID_ANY, wxDefaultPosition, wxSize(1, 70), wxLI_VERTICAL), 0,

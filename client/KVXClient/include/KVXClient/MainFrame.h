@@ -6,6 +6,10 @@
 #include "uikit/Frame.h"
 
 class CAuthFreeModule;
+class CWorkSpaceBar;
+namespace uikit {
+class StatusBar;
+}
 namespace GUI {
 class CGUIRibbon;
 }
@@ -25,6 +29,9 @@ public:
     static constexpr unsigned kKeepAliveTimer = 1;
     static constexpr int kMinWidth = 500;
     static constexpr int kMinHeight = 600;
+    static constexpr int IDW_STATUS_BAR = 59393;
+    static constexpr int ID_USER_PANE = 59145;
+    static constexpr int ID_VERSION_PANE = 59146;
 
     CMainFrame();
     ~CMainFrame() override;
@@ -43,8 +50,10 @@ public:
     // A size change: raised to 500 × 600 at least and kept as the last size.
     void OnSize(int width, int height);
 
-    const CString& GetUserPaneText() const { return m_userPane; }
-    const CString& GetVersionPaneText() const { return m_versionPane; }
+    CString GetUserPaneText() const;
+    CString GetVersionPaneText() const;
+    uikit::StatusBar* GetStatusBar() const { return m_statusBar.get(); }
+    CWorkSpaceBar* GetWorkSpaceBar() const { return m_workspace.get(); }
     GUI::CGUIRibbon* GetRibbon() const { return m_ribbon.get(); }
     CAuthFreeModule* GetAuthFreeModule() const { return m_module.get(); }
     int GetLastWidth() const { return m_lastWidth; }
@@ -68,6 +77,6 @@ private:
     std::unique_ptr<CAuthFreeModule> m_module;
     std::unique_ptr<GUI::CGUIRibbon> m_ribbon;
     std::unique_ptr<uikit::View> m_view;
-    CString m_userPane;
-    CString m_versionPane;
+    std::unique_ptr<uikit::StatusBar> m_statusBar;
+    std::unique_ptr<CWorkSpaceBar> m_workspace;
 };

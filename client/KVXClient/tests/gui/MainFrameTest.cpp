@@ -5,15 +5,25 @@
 #include "KVXClient/AuthFreeModule.h"
 #include "KVXClient/DlgModPsw.h"
 #include "KVXClient/MainFrame.h"
+#include "KVXClient/VisualManager.h"
+#include "KVXClient/WorkSpaceBar.h"
 #include "Reservoir/Reservoir.h"
 #include "SignInServer.h"
 #include "UiParts/GUIRibbon.h"
 #include "uikit/Application.h"
+#include "uikit/ImageList.h"
 #include "uikit/Prompter.h"
+#include "uikit/StatusBar.h"
 
 namespace {
 
 int g_endStatus = -1;
+
+uikit::Colour PixelAt(const uikit::Picture& picture, int x, int y)
+{
+    const std::uint8_t* p = &picture.rgba[(static_cast<size_t>(y) * picture.width + x) * 4];
+    return uikit::Rgb(p[0], p[1], p[2]);
+}
 
 }  // namespace
 
@@ -24,6 +34,7 @@ protected:
     void SetUp() override
     {
         SignInServerTest::SetUp();
+        uikit::SetLook(std::make_unique<CQXBCGPVisualManager2013>());
         m_files.emplace();
         m_addinLock.emplace(GetWaypoints()->GetConfigDir() + L"UIAddin.test.lock");
         m_addinLock->Lock();
@@ -38,6 +49,7 @@ protected:
         GetLoginOperatorObj()->NotifyExit();
         m_addinLock->Unlock();
         m_files.reset();
+        uikit::SetLook(nullptr);
         SignInServerTest::TearDown();
     }
     static int CommandId(CMainFrame& frame, const wchar_t* code)
@@ -61,12 +73,30 @@ TEST_F(MainFrameTest, ShowsTheUserAndRunsTheSystemCommands)
     uikit::PumpEvents();
     EXPECT_EQ(frame.GetWindowText(), L"Tavrel Polvane");
     EXPECT_EQ(frame.GetUserPaneText(), L"[admin,系统管理员]    ");
+    EXPECT_EQ(frame.GetVersionPaneText(), L"V3.2.0");
+    ASSERT_NE(frame.GetDlgItem(CMainFrame::IDW_STATUS_BAR), nullptr);
+    EXPECT_EQ(frame.GetStatusBar()->GetPaneIds(),
+              (std::vector<int>{0, CMainFrame::ID_USER_PANE, CMainFrame::ID_VERSION_PANE}));
+    // No project tree installed: the workspace pane says so in its place.
+    uikit::Window* workspace = frame.GetDlgItem(CWorkSpaceBar::IDD);
+    ASSERT_NE(workspace, nullptr);
+    ASSERT_NE(frame.GetWorkSpaceBar()->GetNotInstalledNotice(), nullptr);
+    EXPECT_EQ(frame.GetWorkSpaceBar()->GetNotInstalledNotice()->GetWindowText(), L"工程树尚未安装");
+    EXPECT_TRUE(frame.GetWorkSpaceBar()->GetNotInstalledNotice()->IsWindowVisible());
     EXPECT_EQ(frame.GetTimerInterval(CMainFrame::kKeepAliveTimer), 810000u);
     EXPECT_EQ(frame.GetFrameSize().cx, 1024);
     EXPECT_TRUE(CMainFrame::StartsMaximised());
     for (const wchar_t* code : {L"01000001", L"01000002", L"01000003", L"01000010", L"QX_FEEDBACK_CMD"})
         EXPECT_GE(CommandId(frame, code), KVX_AUTHMNG::kFirstCommandId) << os::text::ToUtf8(code);
-    EXPECT_TRUE(frame.SaveScreenshot(CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../KVXClientMainFrame.png"));
+    const CString shot = CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../KVXClientMainFrame.png";
+    ASSERT_TRUE(frame.SaveScreenshot(shot));
+    // The client's look as the picture shows it: the empty left end of the status bar, and the ribbon
+    // bar's empty right end below its tabs.
+    const uikit::Picture picture = uikit::Picture::Load(shot);
+    ASSERT_FALSE(picture.IsEmpty());
+    EXPECT_EQ(PixelAt(picture, 10, picture.height - 4), uikit::Rgb(99, 155, 207));
+    EXPECT_EQ(PixelAt(picture, picture.width - 10, 80), uikit::Rgb(232, 232, 232));
+    EXPECT_EQ(PixelAt(picture, picture.width - 10, 51), uikit::Colour(0xD4D4D4));
 
     uikit::ScriptedPrompter script;
     script.ExpectDialog([](uikit::Dialog& d) {

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "uikit/Look.h"
+
+// The client's look: a blue status bar, a grey ribbon bar with two light lines, light panel captions,
+// white tab text. The window manager draws the title bar, so there is no frame painting here.
+class CQXBCGPVisualManager2013 : public uikit::Look {
+public:
+    uikit::Colour StatusBarBack() const override { return uikit::Rgb(99, 155, 207); }
+    uikit::Colour RibbonBarBack() const override { return 0xE8E8E8; }
+    std::vector<std::pair<int, uikit::Colour>> RibbonBarLines() const override
+    {
+        return {{51, 0xD4D4D4}, {132, 0xF0F0F0}};
+    }
+    uikit::Colour RibbonPanelCaptionBack() const override { return 0xF7F7F7; }
+    uikit::Colour RibbonTabText() const override { return uikit::Rgb(255, 255, 255); }
+    uikit::Colour GridHeaderBorder() const override { return 0xC0C0C0; }
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "uikit/Controls.h"
+#include "uikit/Frame.h"
+
+// The workspace pane at the frame's left: the project tree above the command panel. Until the project
+// tree is installed the pane says so where the tree would be.
+class CWorkSpaceBar : public uikit::View {
+public:
+    static constexpr int IDD = 32803;
+    static constexpr int kWidth = 310;
+    static constexpr int IDC_NOT_INSTALLED = 32804;
+
+    CWorkSpaceBar();
+    // The notice in place of the tree; null once a tree is there.
+    uikit::StaticText* GetNotInstalledNotice() const { return m_notice.get(); }
+
+private:
+    std::unique_ptr<uikit::StaticText> m_notice;
+};
