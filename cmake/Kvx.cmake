@@ -77,7 +77,7 @@ function(_kvx_test_pch_host host)
 endfunction()
 
 function(kvx_tests name)
-  cmake_parse_arguments(ARG "" "DIR" "LINKS;LABELS;SOURCES;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR;LOCK" "LINKS;LABELS;SOURCES;PCH" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR tests)
   endif()
@@ -115,6 +115,11 @@ const char* KvxTestBinDir() { return "${KVX_BIN_DIR}"; }
   set(_props TIMEOUT 600 ENVIRONMENT "TZ=Asia/Shanghai")
   if(ARG_LABELS)
     list(APPEND _props LABELS "${ARG_LABELS}")
+  endif()
+  # Tests that share something of the machine no test can choose for itself name one LOCK: ctest
+  # runs no two tests of one lock at the same time.
+  if(ARG_LOCK)
+    list(APPEND _props RESOURCE_LOCK "${ARG_LOCK}")
   endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${KVX_BIN_DIR}
