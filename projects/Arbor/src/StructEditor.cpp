@@ -133,7 +133,7 @@ CDeptEditDlg::CDeptEditDlg(StructEditServices services) : Dialog(IDD, L"编辑�
     for (const auto& [id, text] : kButtons) AddControl(std::make_unique<Button>(id, text), 0);
     m_tree = AddControl(std::make_unique<CDeptEdTreeCtrl>(this), 1, 1);
     m_tree->MoveWindow(Rect{0, 0, 420, 400});
-    SetInitialSize({460, 500});
+    SetInitialSize({560, 500});
     SetCommandHandler(kAddSection, [this](int) { OnAdd(structlevel::kBidSection); });
     SetCommandHandler(kAddItem, [this](int) { OnAdd(structlevel::kSingleItem); });
     SetCommandHandler(kMoveUp, [this](int) { OnMove(true); });
