@@ -13,6 +13,7 @@
 #include "KVXClient/AboutDlg.h"
 #include "KVXClient/AuthFreeModule.h"
 #include "KVXClient/DlgModPsw.h"
+#include "KVXClient/FQRibbon.h"
 #include "KVXClient/KVXClientView.h"
 #include "KVXClient/SliderButton.h"
 #include "KVXClient/WorkSpaceBar.h"
@@ -153,7 +154,7 @@ CString CMainFrame::GetVersionPaneText() const
 
 void CMainFrame::BuildRibbon()
 {
-    m_ribbon = std::make_unique<GUI::CGUIRibbon>();
+    m_ribbon = std::make_unique<CFQCGUIRibbon>();
     std::map<std::wstring, unsigned> names;
     m_addins->EnumCommandNames(names);
     std::map<CString, int> visibility;
