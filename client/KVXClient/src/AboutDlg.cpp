@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "CommonKit/EndPoint.h"
+#include "KVXClient/NetServiceHost.h"
 
 CAboutDlg::CAboutDlg() : uikit::Dialog(IDD, L"关于")
 {
@@ -24,7 +25,8 @@ CString GetVersionText()
 {
     CString version;
     TKVX_TOOLBOX::GetValueFromConfigINI(L"Product.ini", L"Product", L"CURVERSION_QX", version);
-    return CString::Formatted(L"%s.%d", version.c_str(), 0);
+    const CNetServiceHost* net = CNetServiceHost::Current();
+    return CString::Formatted(L"%s.%d", version.c_str(), net ? net->GetVersion() : 0);
 }
 
 }  // namespace KVXClient

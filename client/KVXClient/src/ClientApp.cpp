@@ -6,10 +6,13 @@
 
 #include "CommonKit/EndPoint.h"
 #include "CommonKit/SoapFault.h"
+#include "Reservoir/ICurUserInfoMng.h"
+#include "Reservoir/Reservoir.h"
 #include "KVXClient/AboutDlg.h"
 #include "KVXClient/DlgLogin.h"
 #include "KVXClient/LoginWorker.h"
 #include "KVXClient/MainFrame.h"
+#include "KVXClient/NetServiceHost.h"
 #include "KVXClient/ShellAssist.h"
 #include "KVXClient/VisualManager.h"
 #include "Waypoints/Waypoints.h"
@@ -69,7 +72,7 @@ int RunClient(int argc, char** argv)
 
 }  // namespace KVXClient
 
-CKVXClientApp::CKVXClientApp() = default;
+CKVXClientApp::CKVXClientApp() : m_netService(std::make_unique<CNetServiceHost>()) {}
 CKVXClientApp::~CKVXClientApp() = default;
 
 bool CKVXClientApp::InitInstance(const CString& commandTail)
@@ -102,6 +105,7 @@ bool CKVXClientApp::InitInstance(const CString& commandTail)
     }
     m_frame->SetMaximized(CMainFrame::StartsMaximised());
     m_frame->UpdateWindow();
+    StartNetService();
     shell->NotifyShell();
     return true;
 }
@@ -120,11 +124,22 @@ bool CKVXClientApp::SignIn()
     return dialog.DoModal() != uikit::IDCANCEL;
 }
 
+void CKVXClientApp::StartNetService()
+{
+    CString version;
+    TKVX_TOOLBOX::GetValueFromConfigINI(L"Product.ini", L"Product", L"CURVERSION_QX", version);
+    if (!m_netService->CreateService(version, true)) return;
+    ICurUserInfoMng* user = GetCurUserInfoMngInterface();
+    m_netService->SignOn(user->GetUserName(), user->GetPassword());
+    m_netService->Start();
+}
+
 int CKVXClientApp::ExitInstance()
 {
     GetWaypoints()->ClearTempDir();
     CShellAssist::DestroyInstance();
     ReleaseLoginWorker();
+    m_netService.reset();
     if (!m_anotherInstance && m_instanceLock) m_instanceLock->Unlock();
     return 0;
 }

@@ -13,6 +13,9 @@
 #include "KVXClient/AboutDlg.h"
 #include "KVXClient/AuthFreeModule.h"
 #include "KVXClient/DlgModPsw.h"
+#include "KVXClient/FQRibbon.h"
+#include "KVXClient/KVXClientView.h"
+#include "KVXClient/SliderButton.h"
 #include "KVXClient/WorkSpaceBar.h"
 #include "Reservoir/ICurUserInfoMng.h"
 #include "Reservoir/ILoginDataOper.h"
@@ -54,10 +57,14 @@ void Warn(const CString& text)
 
 }  // namespace
 
-CMainFrame::CMainFrame() : uikit::Frame(kTitle), m_module(std::make_unique<CAuthFreeModule>(this)) {}
+CMainFrame::CMainFrame() : uikit::Frame(kTitle), m_module(std::make_unique<CAuthFreeModule>(this))
+{
+    SetSliderWidth(kSliderWidth);
+}
 
 CMainFrame::~CMainFrame()
 {
+    SetLayoutHandler({});
     TKVX_TOOLBOX::SetMainWindowNotifier({});
     if (m_addins) m_addins->SetHost(nullptr);
 }
@@ -81,7 +88,7 @@ bool CMainFrame::Create()
         width = 1024;
         height = 768;
     }
-    m_view = std::make_unique<uikit::View>();
+    m_view = std::make_unique<CKVXClientView>();
     SetView(m_view.get());
     if (!CreateFrame(uikit::Size{width, height})) return false;
     OnSize(width, height);
@@ -99,6 +106,7 @@ bool CMainFrame::Create()
     AddBar(m_statusBar.get(), uikit::DockSide::Bottom);
     m_workspace = std::make_unique<CWorkSpaceBar>();
     AddPane(m_workspace.get(), L"workspace", L"", uikit::DockSide::Left, uikit::Size{CWorkSpaceBar::kWidth, CWorkSpaceBar::kWidth});
+    CreateSliderButton();
 
     ILoginDataOper* oper = GetLoginOperatorObj();
     m_statusBar->SetPaneText(ID_USER_PANE, CString::Formatted(L"[%s,%s]    ", oper->GetUserName().c_str(),
@@ -146,7 +154,7 @@ CString CMainFrame::GetVersionPaneText() const
 
 void CMainFrame::BuildRibbon()
 {
-    m_ribbon = std::make_unique<GUI::CGUIRibbon>();
+    m_ribbon = std::make_unique<CFQCGUIRibbon>();
     std::map<std::wstring, unsigned> names;
     m_addins->EnumCommandNames(names);
     std::map<CString, int> visibility;
@@ -161,6 +169,24 @@ void CMainFrame::OnSize(int width, int height)
 {
     m_lastWidth = std::max(width, kMinWidth);
     m_lastHeight = std::max(height, kMinHeight);
+    PlaceSliderButton();
+}
+
+void CMainFrame::CreateSliderButton()
+{
+    CMyBCGPSlider::Attach(*this, m_workspace.get());
+    m_sliderButton = std::make_unique<CSliderButton>();
+    m_sliderButton->SetTarget(this, m_workspace.get());
+    m_sliderButton->Create(this);
+    PlaceSliderButton();
+    // A drag of the slider moves it without a size change of the frame.
+    SetLayoutHandler([this] { PlaceSliderButton(); });
+}
+
+void CMainFrame::PlaceSliderButton()
+{
+    if (m_sliderButton && m_workspace)
+        m_sliderButton->MoveWindow(CSliderButton::PlaceOnSlider(GetSliderRect(m_workspace.get())));
 }
 
 void CMainFrame::OnChangePassword()

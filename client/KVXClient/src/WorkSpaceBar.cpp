@@ -1,6 +1,7 @@
 #include "KVXClient/WorkSpaceBar.h"
 
 #include "CommonKit/LogRecord.h"
+#include "KVXClient/MyPlane.h"
 
 CWorkSpaceBar::CWorkSpaceBar() : uikit::View(IDD)
 {
@@ -8,4 +9,11 @@ CWorkSpaceBar::CWorkSpaceBar() : uikit::View(IDD)
     m_notice = std::make_unique<uikit::StaticText>(IDC_NOT_INSTALLED, L"工程树尚未安装");
     m_notice->Create(this);
     TKVX_TOOLBOX::WriteLogRecord(L"工程树尚未安装");
+    // The command panel's row below the tree has no height, and its edge cannot be dragged.
+    m_plane = std::make_unique<CMyPlane>();
+    m_plane->Create(this);
+    SetRowHeight(m_plane.get(), 0);
+    m_plane->Build();
 }
+
+CWorkSpaceBar::~CWorkSpaceBar() = default;

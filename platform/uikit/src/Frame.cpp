@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <wx/aui/framemanager.h>
+#include <wx/aui/dockart.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -16,6 +17,25 @@ namespace uikit {
 
 View::View(int id) : Window(id) {}
 
+void View::SetRowHeight(Window* child, int height)
+{
+    for (auto& row : m_rowHeights) {
+        if (row.first == child) {
+            row.second = height;
+            return;
+        }
+    }
+    m_rowHeights.emplace_back(child, height);
+}
+
+int View::GetRowHeight(const Window* child) const
+{
+    for (const auto& row : m_rowHeights) {
+        if (row.first == child) return row.second;
+    }
+    return -1;
+}
+
 wxWindow* View::BuildPeer(wxWindow* parentPeer)
 {
     auto* panel = new wxPanel(parentPeer, wxID_ANY);
@@ -26,7 +46,16 @@ wxWindow* View::BuildPeer(wxWindow* parentPeer)
         auto* p = dynamic_cast<wxPanel*>(GetPeer());
         if (!p) return;
         for (Window* child : GetChildren()) {
-            if (child->GetPeer() && !child->GetPeer()->GetContainingSizer()) p->GetSizer()->Add(child->GetPeer(), 1, wxEXPAND);
+            wxWindow* w = child->GetPeer();
+            if (!w || w->GetContainingSizer()) continue;
+            const int height = GetRowHeight(child);
+            if (height < 0) {
+                p->GetSizer()->Add(w, 1, wxEXPAND);
+            } else {
+                w->SetMinSize(wxSize(-1, height));
+                w->SetSize(-1, height);
+                p->GetSizer()->Add(w, 0, wxEXPAND);
+            }
         }
         p->Layout();
     });
@@ -75,10 +104,14 @@ wxWindow* Frame::BuildPeer(wxWindow* parentPeer)
         m_impl.reset();
         GetPeer()->Destroy();
     });
-    frame->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+    frame->Bind(wxEVT_SIZE, [this, frame](wxSizeEvent& e) {
         e.Skip();
         m_size = Size{e.GetSize().x, e.GetSize().y};
+        frame->CallAfter([this] {
+            if (m_layoutHandler) m_layoutHandler();
+        });
     });
+    m_impl->aui.GetArtProvider()->SetMetric(wxAUI_DOCKART_SASH_SIZE, m_sliderWidth);
     return frame;
 }
 
@@ -107,7 +140,7 @@ void Frame::SetView(Window* view)
 
 void Frame::AddPane(Window* pane, const CString& name, const CString& caption, DockSide side, Size best)
 {
-    m_panes.push_back(Pane{pane, name, caption, side, best});
+    m_panes.push_back(Pane{pane, name, caption, side, best, best.cx, 0, 0});
     pane->Create(this);
     PlaceAll();
 }
@@ -144,7 +177,15 @@ void Frame::PlaceAll()
         wxWindow* w = pane.window->GetPeer();
         if (!w || placed(w)) continue;
         wxAuiPaneInfo info;
-        info.Name(ToWx(pane.name)).Caption(ToWx(pane.caption)).BestSize(pane.best.cx, pane.best.cy);
+        info.Name(ToWx(pane.name)).Caption(ToWx(pane.caption)).BestSize(pane.width, pane.best.cy);
+        if (pane.dragLimit > 0) info.MinSize(std::min(pane.width, pane.dragLimit), -1);
+        // A drag of the slider resizes the pane's window: the owner hears of it.
+        w->Bind(wxEVT_SIZE, [this, w](wxSizeEvent& e) {
+            e.Skip();
+            w->CallAfter([this] {
+                if (m_layoutHandler) m_layoutHandler();
+            });
+        });
         switch (pane.side) {
         case DockSide::Top: info.Top(); break;
         case DockSide::Left: info.Left(); break;
@@ -155,6 +196,113 @@ void Frame::PlaceAll()
         m_impl->placed.push_back(w);
     }
     m_impl->aui.Update();
+    for (auto& pane : m_panes) {
+        if (pane.dockedAtSet == 0) pane.dockedAtSet = DockWidth(pane.window);
+    }
+}
+
+Frame::Pane* Frame::FindPane(const Window* pane)
+{
+    for (Pane& p : m_panes) {
+        if (p.window == pane) return &p;
+    }
+    return nullptr;
+}
+
+const Frame::Pane* Frame::FindPane(const Window* pane) const
+{
+    return const_cast<Frame*>(this)->FindPane(pane);
+}
+
+void Frame::SetPaneWidth(Window* pane, int width)
+{
+    Pane* p = FindPane(pane);
+    if (!p) return;
+    p->width = std::max(width, 1);
+    ApplyPaneWidth(*p);
+}
+
+int Frame::GetPaneWidth(Window* pane) const
+{
+    const Pane* p = FindPane(pane);
+    if (!p) return 0;
+    // On screen a drag of the slider changes the dock's width; until then the width code set holds
+    // (the dock keeps a few pixels of its own edges below those).
+    const int docked = DockWidth(pane);
+    return docked > 0 && docked != p->dockedAtSet ? docked : p->width;
+}
+
+int Frame::DockWidth(Window* pane) const
+{
+    wxWindow* w = pane->GetPeer();
+    if (!GetPeer() || !m_impl || !w) return 0;
+    wxAuiPaneInfo& info = m_impl->aui.GetPane(w);
+    if (!info.IsOk()) return 0;
+    const wxString perspective = m_impl->aui.SavePerspective();
+    const wxString key = wxString::Format("dock_size(%d,%d,%d)=", info.dock_direction, info.dock_layer, info.dock_row);
+    const int at = perspective.Find(key);
+    if (at == wxNOT_FOUND) return 0;
+    long width = 0;
+    return perspective.Mid(static_cast<size_t>(at) + key.length()).BeforeFirst('|').ToLong(&width) ? static_cast<int>(width) : 0;
+}
+
+void Frame::SetPaneDragLimit(Window* pane, int minWidth)
+{
+    Pane* p = FindPane(pane);
+    if (!p) return;
+    p->dragLimit = minWidth;
+    ApplyPaneWidth(*p);
+}
+
+int Frame::GetPaneDragLimit(Window* pane) const
+{
+    const Pane* p = FindPane(pane);
+    return p ? p->dragLimit : 0;
+}
+
+bool Frame::DragPaneSlider(Window* pane, int width)
+{
+    Pane* p = FindPane(pane);
+    if (!p || width < p->dragLimit) return false;
+    SetPaneWidth(pane, width);
+    return true;
+}
+
+Rect Frame::GetSliderRect(Window* pane) const
+{
+    const Pane* p = FindPane(pane);
+    if (!p) return Rect{};
+    if (wxWindow* w = pane->GetPeer(); w && GetPeer()) {
+        const wxRect r = w->GetRect();
+        return Rect{r.GetRight() + 1, r.GetTop(), r.GetRight() + 1 + m_sliderWidth, r.GetBottom() + 1};
+    }
+    return Rect{p->width, 0, p->width + m_sliderWidth, m_size.cy};
+}
+
+void Frame::ApplyPaneWidth(Pane& pane)
+{
+    wxWindow* w = pane.window->GetPeer();
+    if (!GetPeer() || !m_impl || !w) return;
+    wxAuiPaneInfo& info = m_impl->aui.GetPane(w);
+    if (!info.IsOk()) return;
+    // Below the drag limit only while code holds it there (a collapsed pane).
+    info.MinSize(std::min(pane.width, std::max(pane.dragLimit, 1)), -1).BestSize(pane.width, pane.best.cy);
+    // The dock keeps the width of its last layout; the layout's saved form carries it, so the new width
+    // goes in there.
+    wxString perspective = m_impl->aui.SavePerspective();
+    const wxString key = wxString::Format("dock_size(%d,%d,%d)=", info.dock_direction, info.dock_layer, info.dock_row);
+    const int at = perspective.Find(key);
+    if (at == wxNOT_FOUND) {
+        m_impl->aui.Update();
+        pane.dockedAtSet = DockWidth(pane.window);
+        return;
+    }
+    const size_t start = static_cast<size_t>(at) + key.length();
+    const size_t end = perspective.find('|', start);
+    perspective = perspective.substr(0, start) + wxString::Format("%d", pane.width) +
+                  (end == wxString::npos ? wxString() : perspective.substr(end));
+    m_impl->aui.LoadPerspective(perspective, true);
+    pane.dockedAtSet = DockWidth(pane.window);
 }
 
 void Frame::OnChildDestroyed(Window* child)

@@ -103,6 +103,12 @@ bool RibbonButton::Click()
 {
     if (!m_enabled) return false;
     if (m_subItems.empty() || (m_defaultCommand && m_id != 0)) return SendCommand();
+    return ClickMenu();
+}
+
+bool RibbonButton::ClickMenu()
+{
+    if (!m_enabled || m_subItems.empty()) return false;
     Menu menu;
     for (const auto& sub : m_subItems) {
         if (dynamic_cast<RibbonSeparator*>(sub.get())) menu.AppendSeparator();
@@ -111,7 +117,10 @@ bool RibbonButton::Click()
     int chosen = menu.Track(Point{0, 0});
     if (chosen == 0) return false;
     for (const auto& sub : m_subItems) {
-        if (static_cast<int>(sub->GetID()) == chosen) return sub->Click();
+        if (static_cast<int>(sub->GetID()) == chosen) {
+            OnMenuItemChosen(*sub);
+            return sub->Click();
+        }
     }
     return false;
 }

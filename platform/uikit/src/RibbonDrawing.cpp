@@ -24,6 +24,7 @@
 
 #include "PictureWx.h"
 #include "UiState.h"
+#include "uikit/Application.h"
 #include "uikit/Frame.h"
 #include "uikit/Look.h"
 #include "uikit/Ribbon.h"
@@ -46,6 +47,14 @@ void SetLookColours(wxWindow* w, Colour text, Colour back)
 {
     if (text != CLR_DEFAULT) w->SetForegroundColour(ToWx(text));
     if (back != CLR_DEFAULT) w->SetBackgroundColour(ToWx(back));
+}
+
+wxFont LabelFont(const CString& face, int height)
+{
+    if (height == 0) return KitFont();
+    // The design's heights are pixels at 96 dots per inch; wx draws labels best from a point size.
+    const int points = ((height < 0 ? -height : height) * 72 + 48) / 96;
+    return wxFont(wxFontInfo(points).FaceName(ToWx(MapFontName(face))));
 }
 
 wxBitmap Swatch(Colour c)
@@ -174,6 +183,17 @@ private:
         bool large = !small && !button->IsQATMode() && button->GetImageIndex(true) >= 0;
         const Picture* picture = button->GetImage(large);
         CString caption = button->IsQATMode() && picture ? CString() : button->GetText();
+        // A button class may break its label into lines and give the text its own size.
+        RibbonLabelLayout layout;
+        const RibbonTextMeasure measure = [parent](const CString& text) {
+            const wxSize extent = parent->GetTextExtent(ToWx(text));
+            return Size{extent.x, extent.y};
+        };
+        const bool ownLayout = !button->IsQATMode() && button->LayoutLabel(measure, large, layout);
+        if (ownLayout) {
+            caption.Empty();
+            for (size_t i = 0; i < layout.lines.size(); ++i) caption += (i ? L"\n" : L"") + layout.lines[i];
+        }
         if (!button->GetSubItems().empty()) caption += L" ▾";
         auto* b = new wxButton(parent, wxID_ANY, ToWx(caption), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT | wxBORDER_NONE);
         if (picture) {
@@ -181,6 +201,11 @@ private:
             b->SetBitmapPosition(large ? wxTOP : wxLEFT);
         } else if (auto* colour = dynamic_cast<RibbonColorButton*>(button)) {
             b->SetBitmap(Swatch(colour->GetColor()));
+        }
+        if (ownLayout) {
+            const wxSize best = b->GetBestSize();
+            const int imageHeight = large && picture ? picture->height : 0;
+            b->SetMinSize(wxSize(std::max(best.x, layout.textSize.cx), std::max(best.y, imageHeight + layout.textSize.cy)));
         }
         b->SetBackgroundColour(BarBack());
         b->Bind(wxEVT_BUTTON, [button](wxCommandEvent&) { button->Click(); });
@@ -209,7 +234,7 @@ wxWindow* RibbonBar::BuildPeer(wxWindow* parentPeer)
             dc.DrawLine(0, y, width, y);
         }
     });
-    panel->SetFont(KitFont());
+    panel->SetFont(LabelFont(m_fontFace, m_fontHeight));
     m_drawing = std::make_unique<Drawing>();
     panel->CallAfter([this] { Redraw(); });
     panel->Bind(wxEVT_RIGHT_UP, [this](wxMouseEvent& ev) {
@@ -217,6 +242,16 @@ wxWindow* RibbonBar::BuildPeer(wxWindow* parentPeer)
         ShowContextMenu(Point{p.x, p.y}, nullptr);
     });
     return panel;
+}
+
+void RibbonBar::SetLabelFont(const CString& face, int height)
+{
+    m_fontFace = face;
+    m_fontHeight = height;
+    if (wxWindow* w = GetPeer()) {
+        w->SetFont(LabelFont(face, height));
+        RecalcLayout();
+    }
 }
 
 void RibbonBar::RecalcLayout()

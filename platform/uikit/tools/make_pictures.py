@@ -202,3 +202,57 @@ data = os.path.join(ROOT, 'client/UiParts/tests/data')
 write_png(os.path.join(data, 'upload32.png'), 32, 32, lambda x, y: upload(x, y, 32))
 write_png(os.path.join(data, 'upload16.png'), 16, 16, lambda x, y: upload(x, y, 16))
 write_png(os.path.join(data, 'main.png'), 32, 32, main_button)
+
+
+# The client's own pictures: the slider button's two bitmaps and the welcome picture of the main view.
+def write_bmp(path, width, height, pixel):
+    """A 24-bit BMP (rows bottom to top, each padded to 4 bytes)."""
+    pad = (4 - width * 3 % 4) % 4
+    rows = b''.join(b''.join(bytes(pixel(x, y)[2::-1]) for x in range(width)) + b'\x00' * pad
+                    for y in reversed(range(height)))
+    header = b'BM' + struct.pack('<IHHI', 54 + len(rows), 0, 0, 54)
+    info = struct.pack('<IiiHHIIiiII', 40, width, height, 1, 24, 0, len(rows), 2835, 2835, 0, 0)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, 'wb') as f:
+        f.write(header + info + rows)
+
+
+def slider_arrow(x, y, left):
+    """7 x 43: a rounded grip with a small arrow pointing left (collapse) or right (restore)."""
+    if x == 0 or x == 6 or y == 0 or y == 42:
+        return (150, 170, 200, 255)
+    d = abs(y - 21)
+    tip = 2 if left else 4
+    if d <= 2 and (x - tip) * (1 if left else -1) >= d and abs(x - tip) <= 2:
+        return (40, 70, 130, 255)
+    return (214, 226, 242, 255)
+
+
+def welcome(x, y, width, height):
+    """A calm sky-to-white field with a row of building outlines and a ruler line."""
+    base = (int(190 + 60 * y / height), int(215 + 40 * y / height), 250)
+    ground = height * 3 // 4
+    if y >= ground:
+        return (235, 240, 245, 255)
+    blocks = ((30, 60, 110), (75, 120, 70), (130, 170, 140), (185, 215, 90), (230, 280, 120), (295, 330, 80))
+    for left, right, tall in blocks:
+        sx = x * 360 // width
+        if left <= sx < right and y >= ground - tall * height // 240:
+            edge = sx in (left, right - 1) or y == ground - tall * height // 240
+            window = (sx - left) % 8 in (3, 4) and (ground - y) % 12 in (4, 5, 6, 7)
+            if edge:
+                return (60, 90, 140, 255)
+            return (120, 160, 210, 255) if window else (245, 248, 252, 255)
+    if y == ground - 1 or (y > ground - 6 and x % 20 == 0):
+        return (60, 90, 140, 255)
+    return base + (255,)
+
+
+def client_pictures():
+    out = os.path.join(ROOT, 'platform/uikit/resources/bitmaps')
+    write_png(os.path.join(out, '233.png'), 7, 43, lambda x, y: slider_arrow(x, y, True))
+    write_png(os.path.join(out, '232.png'), 7, 43, lambda x, y: slider_arrow(x, y, False))
+    write_bmp(os.path.join(ROOT, 'client/KVXClient/common/xuexi.bmp'), 360, 240, lambda x, y: welcome(x, y, 360, 240))
+
+
+client_pictures()

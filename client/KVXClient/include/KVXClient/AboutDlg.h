@@ -21,6 +21,6 @@ private:
 };
 
 namespace KVXClient {
-// "<client version>.<network service version>" (0 without the network service).
+// "<client version>.<network service version>" (0 without the network service library).
 CString GetVersionText();
 }  // namespace KVXClient

@@ -9,6 +9,7 @@ namespace os {
 class FileLock;
 }
 class CMainFrame;
+class CNetServiceHost;
 
 // The client's application object: everything from the start of the process until the main
 // window is up (InitInstance), and the shutdown after the message loop (ExitInstance).
@@ -29,9 +30,12 @@ public:
 
 private:
     bool SignIn();
+    // Hands the signed-in user to the network service, when its library is there.
+    void StartNetService();
     bool m_cleanState = true;
     bool m_anotherInstance = false;
     std::unique_ptr<os::FileLock> m_instanceLock;
+    std::unique_ptr<CNetServiceHost> m_netService;
     std::unique_ptr<CMainFrame> m_frame;
 };
 

@@ -6,6 +6,8 @@
 #include "uikit/Frame.h"
 
 class CAuthFreeModule;
+class CKVXClientView;
+class CSliderButton;
 class CWorkSpaceBar;
 namespace uikit {
 class StatusBar;
@@ -32,6 +34,7 @@ public:
     static constexpr int IDW_STATUS_BAR = 59393;
     static constexpr int ID_USER_PANE = 59145;
     static constexpr int ID_VERSION_PANE = 59146;
+    static constexpr int kSliderWidth = 6;
 
     CMainFrame();
     ~CMainFrame() override;
@@ -54,6 +57,8 @@ public:
     CString GetVersionPaneText() const;
     uikit::StatusBar* GetStatusBar() const { return m_statusBar.get(); }
     CWorkSpaceBar* GetWorkSpaceBar() const { return m_workspace.get(); }
+    CSliderButton* GetSliderButton() const { return m_sliderButton.get(); }
+    CKVXClientView* GetClientView() const { return m_view.get(); }
     GUI::CGUIRibbon* GetRibbon() const { return m_ribbon.get(); }
     CAuthFreeModule* GetAuthFreeModule() const { return m_module.get(); }
     int GetLastWidth() const { return m_lastWidth; }
@@ -68,6 +73,8 @@ protected:
 
 private:
     void BuildRibbon();
+    void CreateSliderButton();
+    void PlaceSliderButton();
     void ForcedSignOut(intptr_t code);
     void Terminate();
 
@@ -76,7 +83,8 @@ private:
     KVX_AUTHMNG::IUIAddinMng* m_addins = nullptr;
     std::unique_ptr<CAuthFreeModule> m_module;
     std::unique_ptr<GUI::CGUIRibbon> m_ribbon;
-    std::unique_ptr<uikit::View> m_view;
+    std::unique_ptr<CKVXClientView> m_view;
     std::unique_ptr<uikit::StatusBar> m_statusBar;
     std::unique_ptr<CWorkSpaceBar> m_workspace;
+    std::unique_ptr<CSliderButton> m_sliderButton;
 };

@@ -5,6 +5,7 @@
 #include "KVXClient/AuthFreeModule.h"
 #include "KVXClient/DlgModPsw.h"
 #include "KVXClient/MainFrame.h"
+#include "KVXClient/SliderButton.h"
 #include "KVXClient/VisualManager.h"
 #include "KVXClient/WorkSpaceBar.h"
 #include "Reservoir/Reservoir.h"
@@ -97,6 +98,22 @@ TEST_F(MainFrameTest, ShowsTheUserAndRunsTheSystemCommands)
     EXPECT_EQ(PixelAt(picture, 10, picture.height - 4), uikit::Rgb(99, 155, 207));
     EXPECT_EQ(PixelAt(picture, picture.width - 10, 80), uikit::Rgb(232, 232, 232));
     EXPECT_EQ(PixelAt(picture, picture.width - 10, 51), uikit::Colour(0xD4D4D4));
+    // The view's white around the welcome picture, right of the pane and its slider.
+    EXPECT_EQ(PixelAt(picture, CWorkSpaceBar::kWidth + 30, picture.height - 60), uikit::Rgb(255, 255, 255));
+
+    // The slider button collapses the pane on screen and gives it back its width.
+    CSliderButton* slider = frame.GetSliderButton();
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(frame.GetDlgItem(CSliderButton::IDC), slider);
+    EXPECT_EQ(frame.GetPaneWidth(workspace), CWorkSpaceBar::kWidth);
+    EXPECT_EQ(slider->GetWindowRect().left, workspace->GetWindowRect().right);
+    EXPECT_EQ(slider->GetWindowRect().Width(), 7);
+    slider->Click();
+    uikit::PumpEvents();
+    EXPECT_LE(frame.GetPaneWidth(workspace), 2);
+    slider->Click();
+    uikit::PumpEvents();
+    EXPECT_EQ(frame.GetPaneWidth(workspace), CWorkSpaceBar::kWidth);
 
     uikit::ScriptedPrompter script;
     script.ExpectDialog([](uikit::Dialog& d) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "uikit/Window.h"
@@ -11,12 +12,20 @@ namespace uikit {
 enum class DockSide { Top, Left, Right, Bottom };
 
 // A plain panel that holds child windows stacked top to bottom (the design's views and panes).
+// Children share the height, except rows given a fixed height (the design's static splitter rows).
 class KVX_API View : public Window {
 public:
     explicit View(int id = 0);
+    // The child keeps this height and cannot be resized by the user; call before the view is on screen.
+    void SetRowHeight(Window* child, int height);
+    // The fixed height of the child's row; -1 when it shares the height.
+    int GetRowHeight(const Window* child) const;
 
 protected:
     wxWindow* BuildPeer(wxWindow* parentPeer) override;
+
+private:
+    std::vector<std::pair<const Window*, int>> m_rowHeights;
 };
 
 // The main frame: bars across the top (ribbon, menu bar, toolbars), a view in the middle, and
@@ -34,6 +43,21 @@ public:
     DockSide GetBarSide(Window* bar) const;
     void SetView(Window* view);
     void AddPane(Window* pane, const CString& name, const CString& caption, DockSide side, Size best = {250, 300});
+
+    // The slider beside a docked pane (the sash the user drags). Code may set any width, down to
+    // one pixel; a drag never makes the pane narrower than its drag limit.
+    void SetPaneWidth(Window* pane, int width);
+    int GetPaneWidth(Window* pane) const;
+    void SetPaneDragLimit(Window* pane, int minWidth);
+    int GetPaneDragLimit(Window* pane) const;
+    // What the user's drag of the slider to a pane width does: false, and no change, below the limit.
+    bool DragPaneSlider(Window* pane, int width);
+    // The slider's rectangle in the frame's client coordinates (right of a left pane, full height).
+    Rect GetSliderRect(Window* pane) const;
+    int GetSliderWidth() const { return m_sliderWidth; }
+    void SetSliderWidth(int width) { m_sliderWidth = width; }
+    // Runs after the frame or its panes were laid out again on screen (a size change, a drag).
+    void SetLayoutHandler(std::function<void()> handler) { m_layoutHandler = std::move(handler); }
     std::vector<Window*> GetTopBars() const { return m_topBars; }
     Window* GetView() const { return m_view; }
     // Lays the frame out again after bars changed.
@@ -62,15 +86,24 @@ private:
         CString caption;
         DockSide side;
         Size best;
+        int width;
+        int dragLimit;
+        int dockedAtSet;  // the dock's width on screen right after code set the width
     };
     struct Impl;
     void PlaceAll();
+    Pane* FindPane(const Window* pane);
+    const Pane* FindPane(const Window* pane) const;
+    void ApplyPaneWidth(Pane& pane);
+    int DockWidth(Window* pane) const;
     std::vector<Window*> m_topBars;
     std::vector<DockSide> m_barSides;
     Window* m_view = nullptr;
     std::vector<Pane> m_panes;
     Size m_size{1024, 768};
     bool m_maximized = false;
+    int m_sliderWidth = 6;
+    std::function<void()> m_layoutHandler;
     std::unique_ptr<Impl> m_impl;
 };
 

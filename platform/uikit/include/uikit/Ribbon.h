@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <list>
 #include <memory>
 #include <utility>
@@ -111,6 +112,14 @@ private:
     bool m_horizontal;
 };
 
+// How a button lays out its label on screen: the lines of text and the size the text takes.
+struct RibbonLabelLayout {
+    std::vector<CString> lines;
+    Size textSize;
+};
+// The extent of a text in the ribbon's font.
+using RibbonTextMeasure = std::function<Size(const CString& text)>;
+
 class KVX_API RibbonButton : public RibbonElement {
 public:
     RibbonButton() = default;
@@ -128,6 +137,15 @@ public:
     // A button with sub-items and no default command opens its menu (through the prompter) and
     // sends the chosen sub-item's command.
     bool Click() override;
+    // The menu part of a button with sub-items (the arrow of a split button): opens the menu and
+    // clicks the chosen sub-item. False when nothing was chosen.
+    bool ClickMenu();
+    // A button class's own label layout (large: under a large image); false keeps the kit's.
+    virtual bool LayoutLabel(const RibbonTextMeasure& measure, bool large, RibbonLabelLayout& layout)
+    {
+        (void)measure; (void)large; (void)layout;
+        return false;
+    }
     void CopyFrom(const RibbonElement& other) override;
     Size GetIntermediateSize() const override;
     // The images the button shows, from its category's image lists (null when none).
@@ -135,6 +153,8 @@ public:
 
 protected:
     RibbonElement* CloneEmpty() const override { return new RibbonButton; }
+    // A sub-item was chosen from the button's menu, before its click.
+    virtual void OnMenuItemChosen(RibbonElement& item) { (void)item; }
     int m_smallImage = -1;
     int m_largeImage = -1;
     bool m_defaultCommand = true;
@@ -423,6 +443,12 @@ public:
 
     void SetMainButton(RibbonMainButton* button, Size size);  // not owned
     RibbonMainButton* GetMainButton() const { return m_mainButton; }
+    Size GetMainButtonSize() const { return m_mainButtonSize; }
+    // The font of the bar's labels: a design face (mapped to an installed one) and a height in pixels
+    // (negative: the character height, as the design gives it). Redraws.
+    void SetLabelFont(const CString& face, int height);
+    CString GetLabelFontFace() const { return m_fontFace; }
+    int GetLabelFontHeight() const { return m_fontHeight; }
     RibbonPanel* AddMainCategory(const CString& name, Size smallImage, Size largeImage);
     RibbonCategory* GetMainCategory() const { return m_mainCategory.get(); }
     RibbonCategory* AddCategory(const CString& name, Size smallImage, Size largeImage, int index = -1);
@@ -479,6 +505,8 @@ private:
     void Redraw();
     RibbonMainButton* m_mainButton = nullptr;
     Size m_mainButtonSize{0, 0};
+    CString m_fontFace;
+    int m_fontHeight = 0;
     std::unique_ptr<RibbonCategory> m_mainCategory;
     std::vector<std::unique_ptr<RibbonCategory>> m_categories;
     std::vector<std::unique_ptr<RibbonElement>> m_tabElements;

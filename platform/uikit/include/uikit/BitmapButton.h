@@ -1,0 +1,31 @@
+#pragma once
+
+#include "uikit/Controls.h"
+#include "uikit/ImageList.h"
+
+namespace uikit {
+
+// A button that shows a picture instead of a text (the design's owner-drawn bitmap buttons):
+// picture, tooltip and hand cursor as plain state; a click sends its id as a command up the parent
+// chain. On screen it lies over its siblings.
+class KVX_API BitmapButton : public Button {
+public:
+    explicit BitmapButton(int id = 0);
+    void SetPicture(const Picture& picture);
+    const Picture& GetPicture() const { return m_picture; }
+    void SetTooltip(const CString& tooltip);
+    CString GetTooltip() const { return m_tooltip; }
+    void SetHandCursor(bool hand);
+    bool HasHandCursor() const { return m_hand; }
+
+protected:
+    wxWindow* BuildPeer(wxWindow* parentPeer) override;
+    void SyncPeer() override;
+
+private:
+    Picture m_picture;
+    CString m_tooltip;
+    bool m_hand = false;
+};
+
+}  // namespace uikit
