@@ -10,37 +10,6 @@ using TavrelQX_Tree::NodeTree;
 
 namespace {
 
-// Node trees "全部" > 甲, 乙 (乙 > 乙一, 乙二) of one node class; the test keeps the nodes.
-class Nodes {
-public:
-    template <typename Node>
-    NodeTree Make(const wchar_t* prefix)
-    {
-        auto root = Component<Node>(prefix, L"全部");
-        auto a = Component<Node>(prefix, L"甲");
-        auto b = Component<Node>(prefix, L"乙");
-        b->AddChild(Component<Node>(prefix, L"乙一"));
-        b->AddChild(Component<Node>(prefix, L"乙二"));
-        root->AddChild(a);
-        root->AddChild(b);
-        return root;
-    }
-
-private:
-    template <typename Node>
-    NodeTree Component(const wchar_t* prefix, const wchar_t* name)
-    {
-        auto node = std::make_unique<Node>();
-        node->strName = name;
-        node->strKey = CString(prefix) + name;
-        node->strCode = L"7&" + node->strKey;
-        auto c = std::make_shared<TavrelQX_Tree::CNodeComponent>(node.get());
-        m_nodes.push_back(std::move(node));
-        return c;
-    }
-    std::vector<std::unique_ptr<TavrelQX_Tree::BaseNode>> m_nodes;
-};
-
 struct ConditionPopups : PopupStateFiles {
     Nodes nodes;
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "PopUpDlg.h"
+#include "Reservoir/IProjTreeData.h"
 #include "TreeStateStore.h"
 #include "TreeWidgets.h"
 #include "Waypoints/Waypoints.h"
@@ -44,6 +45,33 @@ struct PopupOwner : INodeState {
         registry.erase(id);
     }
     bool Has(int id) const { return registry.count(id) != 0; }
+};
+
+// Node trees of one node class, given as an outline of (depth, name) lines; by default "全部" > 甲,
+// 乙 (乙 > 乙一, 乙二). Keys are the prefix and the name; the nodes live as long as this object.
+class Nodes {
+public:
+    using Outline = std::vector<std::pair<int, const wchar_t*>>;
+    template <typename Node>
+    TavrelQX_Tree::NodeTree Make(const wchar_t* prefix, const Outline& outline = {{0, L"全部"}, {1, L"甲"}, {1, L"乙"}, {2, L"乙一"}, {2, L"乙二"}})
+    {
+        std::vector<TavrelQX_Tree::NodeTree> open;  // the last component of each depth
+        for (const auto& line : outline) {
+            auto node = std::make_unique<Node>();
+            node->strName = line.second;
+            node->strKey = CString(prefix) + line.second;
+            node->strCode = L"7&" + node->strKey;
+            auto c = std::make_shared<TavrelQX_Tree::CNodeComponent>(node.get());
+            m_nodes.push_back(std::move(node));
+            open.resize(static_cast<size_t>(line.first) + 1);
+            if (line.first > 0) open[static_cast<size_t>(line.first) - 1]->AddChild(c);
+            open[static_cast<size_t>(line.first)] = c;
+        }
+        return open.empty() ? nullptr : open[0];
+    }
+
+private:
+    std::vector<std::unique_ptr<TavrelQX_Tree::BaseNode>> m_nodes;
 };
 
 // Popups of a test keep their state files in a user folder of the test's own process (test programs
