@@ -184,5 +184,16 @@ TEST_F(ConditionPopups, APartialCivilOrRebarChoiceIsSavedAndComesBack)
         EXPECT_EQ(Close(popup, owner, nullptr), Closed(3, popup->GetPopupId()));
         EXPECT_FALSE(load(CZoneCompTreeDlg::kZoneIndex)) << rebar;
         EXPECT_FALSE(load(CZoneCompTreeDlg::kCompIndex)) << rebar;
+
+        // Nothing checked: the expanded items are written all the same, and not used when the
+        // popup opens unchecked again.
+        popup = open(1);
+        CMutiTreeCtrl& comps = popup->GetCompTree();
+        comps.Expand(comps.GetNextSiblingItem(comps.GetChildItem(comps.GetRootItem())), TVE_EXPAND);
+        owner.log.clear();
+        EXPECT_EQ(Close(popup, owner, nullptr), Closed(1, popup->GetPopupId()));
+        EXPECT_TRUE(load(CZoneCompTreeDlg::kCompIndex)) << rebar;
+        popup = open(1);
+        EXPECT_EQ(Checks(popup->GetCompTree()), (std::vector<std::wstring>{L"全部 1+", L"甲 1", L"乙 1", L"乙一 1", L"乙二 1"}));
     }
 }
