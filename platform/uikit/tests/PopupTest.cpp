@@ -87,6 +87,26 @@ TEST_F(PopupTest, AQueuedCloseOfAPopupAlreadyGoneIsDropped)
     RunPendingUiTasks();  // nothing touches the deleted popup
 }
 
+TEST_F(PopupTest, DestroyWindowEndsInPostNcDestroyWhichMayDeleteThePopup)
+{
+    struct SelfDeleting : Popup {
+        int* destroyed = nullptr;
+        void PostNcDestroy() override
+        {
+            ++*destroyed;
+            delete this;
+        }
+    };
+    int destroyed = 0;
+    auto* popup = new SelfDeleting;
+    popup->destroyed = &destroyed;
+    popup->OpenAt(nullptr, Point{10, 10});
+    popup->Deactivate();  // a close queued for it, dropped once it is gone
+    popup->DestroyWindow();
+    EXPECT_EQ(destroyed, 1);
+    RunPendingUiTasks();
+}
+
 TEST_F(PopupTest, TheBorderIsTheDragWidth)
 {
     Popup popup;
