@@ -10,6 +10,7 @@
 #include "KVXClient/DlgLogin.h"
 #include "KVXClient/LoginWorker.h"
 #include "KVXClient/MainFrame.h"
+#include "KVXClient/Seams.h"
 #include "KVXClient/ShellAssist.h"
 #include "KVXClient/VisualManager.h"
 #include "Waypoints/Waypoints.h"
@@ -95,6 +96,7 @@ bool CKVXClientApp::InitInstance(const CString& commandTail)
         return false;
     }
     GetWaypoints()->ClearTempDir();
+    KVXClient::Seams::LogMissingParts();
     m_frame = std::make_unique<CMainFrame>();
     if (!m_frame->Create()) {
         shell->NotifyShell();
@@ -122,6 +124,7 @@ bool CKVXClientApp::SignIn()
 
 int CKVXClientApp::ExitInstance()
 {
+    KVXClient::Seams::ReleaseProcessing();
     GetWaypoints()->ClearTempDir();
     CShellAssist::DestroyInstance();
     ReleaseLoginWorker();

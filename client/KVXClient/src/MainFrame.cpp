@@ -13,16 +13,22 @@
 #include "KVXClient/AboutDlg.h"
 #include "KVXClient/AuthFreeModule.h"
 #include "KVXClient/DlgModPsw.h"
+#include "KVXClient/Seams.h"
 #include "KVXClient/WorkSpaceBar.h"
+#include "LocalStore/LocalStore.h"
+#include "LocalStore/TransferHandOff.h"
+#include "Reservoir/FunctionLog.h"
 #include "Reservoir/ICurUserInfoMng.h"
 #include "Reservoir/ILoginDataOper.h"
 #include "Reservoir/Reservoir.h"
 #include "UiParts/GUIRibbon.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
+#include "os/MessageBus.h"
 #include "os/Process.h"
 #include "os/Profile.h"
 #include "uikit/Prompter.h"
+#include "uikit/Ribbon.h"
 #include "uikit/StatusBar.h"
 
 namespace {
@@ -90,6 +96,7 @@ bool CMainFrame::Create()
     m_addins->SetHost(m_module.get());
     m_addins->LoadAddins();
     BuildRibbon();
+    DisableUnregisteredButtons();
 
     // Status bar: the message pane, then the user and the version, each as wide as its text.
     m_statusBar = std::make_unique<uikit::StatusBar>(IDW_STATUS_BAR);
@@ -100,9 +107,8 @@ bool CMainFrame::Create()
     m_workspace = std::make_unique<CWorkSpaceBar>();
     AddPane(m_workspace.get(), L"workspace", L"", uikit::DockSide::Left, uikit::Size{CWorkSpaceBar::kWidth, CWorkSpaceBar::kWidth});
 
+    ShowUserPane();
     ILoginDataOper* oper = GetLoginOperatorObj();
-    m_statusBar->SetPaneText(ID_USER_PANE, CString::Formatted(L"[%s,%s]    ", oper->GetUserName().c_str(),
-                                                               oper->GetRoleName().c_str()));
     CString version;
     TKVX_TOOLBOX::GetValueFromConfigINI(L"Product.ini", L"Product", L"CURVERSIONWITHV_QX", version);
     m_statusBar->SetPaneText(ID_VERSION_PANE, version);
@@ -130,6 +136,7 @@ bool CMainFrame::Create()
     // Service faults on any thread reach the frame by a post.
     TKVX_TOOLBOX::SetMainWindowNotifier(
         [this](unsigned message, uintptr_t wParam, intptr_t lParam) { PostMessage(message, wParam, lParam); });
+    WireNeighbourMessages();
     PostMessage(WM_SHOW_LAST_REPORT);
     return true;
 }
@@ -182,19 +189,40 @@ void CMainFrame::ShowNotInstalled(const CString& caption)
 
 bool CMainFrame::OnClose()
 {
-    if (uikit::MessageBox(L"是否要退出软件?", L"提示", uikit::MB_OKCANCEL) != uikit::IDOK) return false;
+    FunctionUseRecord use;
+    use.functionGroup = L"会员中心";
+    use.function = L"退出";
+    GetFunctionLogMgrInterface()->AddFunctionLog(use);
+    IDataProcessMng* processing = KVXClient::Seams::DataProcessMng();
+    if (processing && processing->IsProcessing()) {
+        // Unfinished local processing: Yes gives it up, No shows it and keeps the client.
+        if (uikit::MessageBox(L"本机处理任务中存在未处理完的工程\r\n\r\n继续退出 将放弃本次处理", L"提示",
+                              uikit::MB_YESNO) != uikit::IDYES) {
+            processing->ShowProcessDlg();
+            return false;
+        }
+    } else if (uikit::MessageBox(L"是否要退出软件?", L"提示", uikit::MB_OKCANCEL) != uikit::IDOK) {
+        return false;
+    }
     ExitSequence();
     return true;
 }
 
 void CMainFrame::ExitSequence()
 {
+    if (IDataProcessMng* processing = KVXClient::Seams::DataProcessMng()) processing->Quit();
+    if (IVedivovShow* cockpit = KVXClient::Seams::Vedivov()) {
+        cockpit->CloseVedivov();
+        cockpit->Release();
+    }
+    KVXClient::Seams::SaveProjTreeState();
     GetLoginOperatorObj()->NotifyExit();
     const CString cfg = ShellCfgPath();
     TKVX_TOOLBOX::RemoveFileReadOnlyAttribute(cfg);
     os::WritePrivateProfileString(kSizeSection, L"width", CString::Formatted(L"%d", m_lastWidth + 8), cfg);
     os::WritePrivateProfileString(kSizeSection, L"heigth", CString::Formatted(L"%d", m_lastHeight + 34), cfg);
     os::WritePrivateProfileString(kSizeSection, L"ismaxsize", IsMaximized() ? L"1" : L"0", cfg);
+    if (IReportShow* report = KVXClient::Seams::ReportShow()) report->SaveLastReport();
 }
 
 void CMainFrame::ForcedSignOut(intptr_t code)
@@ -203,10 +231,7 @@ void CMainFrame::ForcedSignOut(intptr_t code)
         Warn(L"同一账号在别处登录，您被迫下线!");
     } else if (code == 5032) {
         Warn(L"您已掉线，请重新登录!");
-        const CString launcher = GetWaypoints()->GetShellDir() + L"KVXShell";
-        os::process::ProcessId pid = 0;
-        if (!os::PathExists(launcher) || !os::process::Start(launcher, {L"-C"}, pid))
-            TKVX_TOOLBOX::WriteLogRecord(L"启动壳无法启动：" + launcher);
+        StartLauncherForNewSignIn();
     } else {
         return;
     }
@@ -219,4 +244,98 @@ void CMainFrame::Terminate()
                                            TKVX_TOOLBOX::kMainFrameKindClient);
     TKVX_TOOLBOX::SetAppClose();
     g_processEnd(0);
+}
+
+void CMainFrame::ShowUserPane()
+{
+    ILoginDataOper* oper = GetLoginOperatorObj();
+    m_statusBar->SetPaneText(ID_USER_PANE, CString::Formatted(L"[%s,%s]    ", oper->GetUserName().c_str(),
+                                                               oper->GetRoleName().c_str()));
+}
+
+void CMainFrame::DisableUnregisteredButtons()
+{
+    uikit::RibbonBar* bar = m_ribbon ? m_ribbon->GetRibbonBar() : nullptr;
+    if (!bar) return;
+    std::vector<uikit::RibbonElement*> unregistered;
+    bar->GetElementsByID(0, unregistered);
+    for (uikit::RibbonElement* element : unregistered) element->SetEnabled(false);
+    bar->RecalcLayout();
+}
+
+void CMainFrame::WireNeighbourMessages()
+{
+    SetMessageHandler(WM_RELOAD, [this](uintptr_t, intptr_t) {
+        Reload();
+        return 0;
+    });
+    SetMessageHandler(WM_TREE_TAB_CHANGED, [](uintptr_t, intptr_t) {
+        if (KVX_ADDIN_SA::IAnalysisDlgCtrl* analysis = KVXClient::Seams::AnalysisCtrl()) analysis->OnTreeTabChange();
+        return 0;
+    });
+    SetMessageHandler(WM_ANALYSIS_SAVED, [](uintptr_t, intptr_t name) {
+        KVX_ADDIN_SA::IAnalysisDlgCtrl* analysis = KVXClient::Seams::AnalysisCtrl();
+        if (analysis && name) analysis->AddHistoryReport(reinterpret_cast<const wchar_t*>(name));
+        return 0;
+    });
+    SetMessageHandler(WM_SHOW_LAST_REPORT, [](uintptr_t, intptr_t) {
+        IReportShow* report = KVXClient::Seams::ReportShow();
+        if (report && report->IsReady()) report->ShowLastReport();
+        return 0;
+    });
+    // The sender allocated the list for this window: it is freed here, with or without a tree.
+    SetMessageHandler(WM_SELECT_TREE_NODES, [](uintptr_t list, intptr_t) {
+        std::unique_ptr<std::vector<ProjChangeItem>> nodes(reinterpret_cast<std::vector<ProjChangeItem>*>(list));
+        if (nodes) KVXClient::Seams::SelectProjNodes(*nodes);
+        return 0;
+    });
+}
+
+void CMainFrame::Reload()
+{
+    if (TavrelKVX3D::I3DShow* show3D = KVXClient::Seams::Show3D()) show3D->Close();
+    if (IVedivovShow* cockpit = KVXClient::Seams::Vedivov()) cockpit->CloseVedivov();
+    if (KVX_ADDIN_SA::IAnalysisDlgCtrl* analysis = KVXClient::Seams::AnalysisCtrl()) analysis->OnTreeTabChange();
+    ShowUserPane();
+    m_addins->LoadAddins();
+    KVXClient::Seams::RebuildProjTree();
+    GetDownloadSetting()->LoadDefaults();
+    if (IReportShow* report = KVXClient::Seams::ReportShow()) {
+        report->ClearViews();
+        report->RefreshDetail();
+    }
+}
+
+void CMainFrame::StartLauncherForNewSignIn()
+{
+    if (IReportShow* report = KVXClient::Seams::ReportShow()) report->SaveLastReport();
+    const CString launcher = KVXClient::Seams::LauncherProgram();
+    os::process::ProcessId pid = 0;
+    if (launcher.IsEmpty() || !os::process::Start(launcher, {L"-C"}, pid))
+        TKVX_TOOLBOX::WriteLogRecord(L"启动壳无法启动：" + GetWaypoints()->GetShellDir() + L"KVXShell");
+}
+
+void CMainFrame::OnProjectDesk(const CString& caption)
+{
+    if (KVX_PROJMNG::IProjMngFrame* desk = KVXClient::Seams::ProjectDesk()) desk->ShowProjMngDlg();
+    else ShowNotInstalled(caption);
+}
+
+void CMainFrame::OnTransferManager(const CString& caption)
+{
+    const CString program = KVXClient::Seams::TransferManagerProgram();
+    if (program.IsEmpty()) {
+        ShowNotInstalled(caption);
+        return;
+    }
+    // Started once: a running transfer manager has its window on the bus. A failed start stays silent.
+    if (!os::bus::FindWindows(L"上传下载管理器").empty()) return;
+    os::process::ProcessId pid = 0;
+    os::process::Start(program, {}, pid);
+}
+
+void CMainFrame::OnProcessTasks(const CString& caption)
+{
+    if (IDataProcessMng* processing = KVXClient::Seams::DataProcessMng()) processing->ShowProcessDlg();
+    else ShowNotInstalled(caption);
 }

@@ -5,6 +5,7 @@
 #include "KVXClient/AuthFreeModule.h"
 #include "KVXClient/DlgModPsw.h"
 #include "KVXClient/MainFrame.h"
+#include "KVXClient/Seams.h"
 #include "KVXClient/VisualManager.h"
 #include "KVXClient/WorkSpaceBar.h"
 #include "Reservoir/Reservoir.h"
@@ -103,13 +104,15 @@ TEST_F(MainFrameTest, ShowsTheUserAndRunsTheSystemCommands)
         EXPECT_EQ(d.GetTemplateId(), CDlgModPsw::IDD);
         return uikit::IDCANCEL;
     });
-    script.ExpectBox(L"工程文件尚未安装，暂不能使用。", uikit::IDOK);
+    // Commands of parts not installed say so.
+    const wchar_t* missing[][2] = {{L"01000004", L"工程文件"}, {L"01000006", L"上传下载"}, {L"01000013", L"本机处理任务"}};
+    for (const auto& [code, caption] : missing) script.ExpectBox(CString(caption) + L"尚未安装，暂不能使用。", uikit::IDOK);
     script.ExpectDialog([](uikit::Dialog& d) {
         EXPECT_EQ(static_cast<CAboutDlg&>(d).VersionLabel()->GetWindowText(), L"Tavrel Polvane 3.2.0.0");
         return uikit::IDOK;
     });
     frame.OnCommand(CommandId(frame, L"01000002"));
-    frame.OnCommand(CommandId(frame, L"01000004"));
+    for (const auto& [code, caption] : missing) frame.OnCommand(CommandId(frame, code));
     frame.OnCommand(CommandId(frame, L"01000010"));
 
     // Cancel keeps everything as it was; OK signs out and stores the size.
@@ -139,5 +142,155 @@ TEST_F(MainFrameTest, ASignInElsewhereEndsTheProcessWithoutTouchingShellcfg)
     EXPECT_EQ(g_endStatus, 0);
     EXPECT_FALSE(os::PathExists(m_files->ShellCfg()));
     EXPECT_FALSE(os::GetPrivateProfileString(L"TKVXMAINFRAMESIZE", L"width", L"", GetWaypoints()->GetConfigDir() + L"Clientlog.ini").IsEmpty());
+    EXPECT_EQ(FailuresOf(script), "");
+}
+
+namespace {
+
+// Stand-ins for the parts the frame reaches through its seams; each call goes into one journal.
+struct Journal {
+    std::vector<std::string> calls;
+    bool processing = false;
+};
+
+struct ProcessingStandIn : IDataProcessMng {
+    explicit ProcessingStandIn(Journal& j) : journal(j) {}
+    void ShowProcessDlg() override { journal.calls.push_back("ShowProcessDlg"); }
+    bool IsProcessing() override { return journal.processing; }
+    void Quit() override { journal.calls.push_back("Quit"); }
+    void AddProject(const StULExtractProj&) override {}
+    void ProjectUploaded(int, const CString&) override {}
+    void RemoveProject(int, const CString&) override {}
+    Journal& journal;
+};
+
+struct CockpitStandIn : IVedivovShow {
+    explicit CockpitStandIn(Journal& j) : journal(j) {}
+    bool ShowVedivov(const StVedivovItem&) override { return true; }
+    void CloseVedivov() override { journal.calls.push_back("CloseVedivov"); }
+    bool IsVedivovOpen() override { return false; }
+    void Release() override { journal.calls.push_back("Release"); }
+    Journal& journal;
+};
+
+struct Show3DStandIn : TavrelKVX3D::I3DShow {
+    explicit Show3DStandIn(Journal& j) : journal(j) {}
+    bool Close() override
+    {
+        journal.calls.push_back("Close3D");
+        return true;
+    }
+    Journal& journal;
+};
+
+struct ReportStandIn : IReportShow {
+    explicit ReportStandIn(Journal& j) : journal(j) {}
+    bool Create(uikit::Window*) override { return true; }
+    void Resize(int, int) override {}
+    void ClearViews() override { journal.calls.push_back("ClearViews"); }
+    void RefreshDetail() override { journal.calls.push_back("RefreshDetail"); }
+    void ShowLastReport() override { journal.calls.push_back("ShowLastReport"); }
+    void SaveLastReport() override { journal.calls.push_back("SaveLastReport"); }
+    bool IsReady() override { return true; }
+    Journal& journal;
+};
+
+struct AnalysisStandIn : KVX_ADDIN_SA::IAnalysisDlgCtrl {
+    explicit AnalysisStandIn(Journal& j) : journal(j) {}
+    void OnUserChange() override {}
+    void OnTreeTabChange() override { journal.calls.push_back("OnTreeTabChange"); }
+    void AddHistoryReport(const CString& name) override { journal.calls.push_back("AddHistoryReport " + os::text::ToUtf8(name)); }
+    Journal& journal;
+};
+
+struct DeskStandIn : KVX_PROJMNG::IProjMngFrame {
+    explicit DeskStandIn(Journal& j) : journal(j) {}
+    void SetContext(const std::vector<StDeskFunction>&) override {}
+    int ShowProjMngDlg() override
+    {
+        journal.calls.push_back("ShowProjMngDlg");
+        return 0;
+    }
+    Journal& journal;
+};
+
+}  // namespace
+
+// The frame with every part installed (stand-ins): its messages, commands and close reach them.
+class MainFrameNeighbourTest : public MainFrameTest {
+protected:
+    void SetUp() override
+    {
+        MainFrameTest::SetUp();
+        KVXClient::Neighbours parts;
+        parts.processing = &m_processing;
+        parts.vedivov = &m_cockpit;
+        parts.show3D = &m_show3D;
+        parts.report = &m_report;
+        parts.analysis = &m_analysis;
+        parts.projectDesk = &m_desk;
+        KVXClient::Seams::SetStandIns(parts);
+    }
+    void TearDown() override
+    {
+        KVXClient::Seams::SetStandIns({});
+        MainFrameTest::TearDown();
+    }
+    std::vector<std::string> TakeCalls() { return std::exchange(m_journal.calls, {}); }
+
+    Journal m_journal;
+    ProcessingStandIn m_processing{m_journal};
+    CockpitStandIn m_cockpit{m_journal};
+    Show3DStandIn m_show3D{m_journal};
+    ReportStandIn m_report{m_journal};
+    AnalysisStandIn m_analysis{m_journal};
+    DeskStandIn m_desk{m_journal};
+};
+
+TEST_F(MainFrameNeighbourTest, MessagesAndCommandsReachTheInstalledParts)
+{
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create());
+    uikit::PumpEvents();
+    EXPECT_EQ(TakeCalls(), std::vector<std::string>{"ShowLastReport"});
+
+    frame.SendMessage(CMainFrame::WM_TREE_TAB_CHANGED);
+    const CString saved = L"钢筋分析一";
+    frame.SendMessage(CMainFrame::WM_ANALYSIS_SAVED, 0, reinterpret_cast<intptr_t>(saved.c_str()));
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"OnTreeTabChange", "AddHistoryReport 钢筋分析一"}));
+
+    frame.SendMessage(CMainFrame::WM_RELOAD);
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"Close3D", "CloseVedivov", "OnTreeTabChange", "ClearViews",
+                                                     "RefreshDetail"}));
+    EXPECT_EQ(frame.GetUserPaneText(), L"[admin,系统管理员]    ");
+    EXPECT_GE(CommandId(frame, L"01000002"), KVX_AUTHMNG::kFirstCommandId);
+
+    frame.OnCommand(CommandId(frame, L"01000004"));
+    frame.OnCommand(CommandId(frame, L"01000013"));
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"ShowProjMngDlg", "ShowProcessDlg"}));
+}
+
+TEST_F(MainFrameNeighbourTest, PendingProcessingAsksBeforeTheExit)
+{
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create());
+    uikit::PumpEvents();
+    TakeCalls();
+    m_journal.processing = true;
+    const CString question = L"本机处理任务中存在未处理完的工程\r\n\r\n继续退出 将放弃本次处理";
+    uikit::ScriptedPrompter script;
+    // No: the processing dialog, and the client stays as it was.
+    script.ExpectBox(question, uikit::IDNO, uikit::MB_YESNO);
+    EXPECT_FALSE(frame.Close());
+    EXPECT_EQ(TakeCalls(), std::vector<std::string>{"ShowProcessDlg"});
+    EXPECT_TRUE(SizeKey(L"width").IsEmpty());
+    EXPECT_EQ(GetLoginOperatorObj()->KeepAlive(), 1);
+    // Yes: the exit sequence in its order, the server session ended, the size stored.
+    script.ExpectBox(question, uikit::IDYES, uikit::MB_YESNO);
+    EXPECT_TRUE(frame.Close());
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"Quit", "CloseVedivov", "Release", "SaveLastReport"}));
+    EXPECT_EQ(SizeKey(L"width"), CString::Formatted(L"%d", frame.GetLastWidth() + 8));
+    EXPECT_NE(GetLoginOperatorObj()->KeepAlive(), 1);
+    EXPECT_TRUE(script.AllAnswered());
     EXPECT_EQ(FailuresOf(script), "");
 }
