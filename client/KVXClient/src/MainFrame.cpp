@@ -36,6 +36,11 @@ namespace {
 constexpr const wchar_t* kTitle = L"Tavrel Polvane";
 constexpr const wchar_t* kSizeSection = L"tkvxmainframesize";
 constexpr int kDefaultTimeoutMinutes = 30;
+// The stored size is the window's; the last size is its client area, smaller by the borders and the
+// caption. The kit's frame is all client area, so its size less these is what the exit stores back,
+// and a close and a start keep the window's size.
+constexpr int kBorderWidth = 8;
+constexpr int kBorderHeight = 34;
 
 // The functions whose ribbon buttons the user's rights show or hide.
 constexpr const wchar_t* kRightsNames[] = {L"数据导入", L"上传工程", L"施工管理", L"审核分析",
@@ -90,7 +95,7 @@ bool CMainFrame::Create()
     m_view = std::make_unique<uikit::View>();
     SetView(m_view.get());
     if (!CreateFrame(uikit::Size{width, height})) return false;
-    OnSize(width, height);
+    OnSize(width - kBorderWidth, height - kBorderHeight);
 
     m_addins = GetUIAddinMng();
     m_addins->SetHost(m_module.get());
@@ -219,8 +224,8 @@ void CMainFrame::ExitSequence()
     GetLoginOperatorObj()->NotifyExit();
     const CString cfg = ShellCfgPath();
     TKVX_TOOLBOX::RemoveFileReadOnlyAttribute(cfg);
-    os::WritePrivateProfileString(kSizeSection, L"width", CString::Formatted(L"%d", m_lastWidth + 8), cfg);
-    os::WritePrivateProfileString(kSizeSection, L"heigth", CString::Formatted(L"%d", m_lastHeight + 34), cfg);
+    os::WritePrivateProfileString(kSizeSection, L"width", CString::Formatted(L"%d", m_lastWidth + kBorderWidth), cfg);
+    os::WritePrivateProfileString(kSizeSection, L"heigth", CString::Formatted(L"%d", m_lastHeight + kBorderHeight), cfg);
     os::WritePrivateProfileString(kSizeSection, L"ismaxsize", IsMaximized() ? L"1" : L"0", cfg);
     if (IReportShow* report = KVXClient::Seams::ReportShow()) report->SaveLastReport();
 }

@@ -145,6 +145,44 @@ TEST_F(MainFrameTest, ASignInElsewhereEndsTheProcessWithoutTouchingShellcfg)
     EXPECT_EQ(FailuresOf(script), "");
 }
 
+// The stored window size at the next start, and a close that stores it back unchanged.
+TEST_F(MainFrameTest, StartsAtTheStoredSizeAndAClosedFrameKeepsIt)
+{
+    struct Case {
+        const wchar_t* width;
+        const wchar_t* height;
+        const wchar_t* maximised;
+        int frameWidth;
+        int frameHeight;
+        bool startsMaximised;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr, 1024, 768, true},  // first start: no file
+        {L"900", L"0", L"0", 1024, 768, false},        // no height: the default size
+        {L"900", L"700", L"0", 900, 700, false},
+        {L"1100", L"800", L"1", 1100, 800, true},
+    };
+    uikit::ScriptedPrompter script;
+    for (const Case& c : cases) {
+        os::DeleteFile(m_files->ShellCfg());
+        if (c.width) {
+            os::WritePrivateProfileString(L"tkvxmainframesize", L"width", c.width, m_files->ShellCfg());
+            os::WritePrivateProfileString(L"tkvxmainframesize", L"heigth", c.height, m_files->ShellCfg());
+            os::WritePrivateProfileString(L"tkvxmainframesize", L"ismaxsize", c.maximised, m_files->ShellCfg());
+        }
+        EXPECT_EQ(CMainFrame::StartsMaximised(), c.startsMaximised) << c.frameWidth;
+        CMainFrame frame;
+        ASSERT_TRUE(frame.Create());
+        EXPECT_EQ(frame.GetFrameSize().cx, c.frameWidth);
+        EXPECT_EQ(frame.GetFrameSize().cy, c.frameHeight);
+        frame.ExitSequence();
+        EXPECT_EQ(SizeKey(L"width"), CString::Formatted(L"%d", c.frameWidth));
+        EXPECT_EQ(SizeKey(L"heigth"), CString::Formatted(L"%d", c.frameHeight));
+        ASSERT_EQ(GetLoginOperatorObj()->Login(L"admin", std::wstring(Md5Of(L"admin123")), 1, L"1001"), 1);
+    }
+    EXPECT_EQ(FailuresOf(script), "");
+}
+
 namespace {
 
 // Stand-ins for the parts the frame reaches through its seams; each call goes into one journal.
