@@ -58,6 +58,8 @@ int RunClient(int argc, char** argv)
     // Test switch: every box and dialog is logged to standard error and gets its default answer.
     static uikit::LoggingPrompter logged;
     if (const char* log = std::getenv(kLogPromptsVariable); log && *log == '1') uikit::SetPrompter(&logged);
+    if (const char* period = std::getenv(kKeepAlivePeriodVariable))
+        CMainFrame::SetKeepAlivePeriod(static_cast<unsigned>(std::strtoul(period, nullptr, 10)));
     int status = 0;
     {
         CKVXClientApp app;

@@ -47,6 +47,7 @@ constexpr const wchar_t* kRightsNames[] = {L"数据导入", L"上传工程", L"�
                                            L"驾驶舱",   L"操作日志", L"进度计划"};
 
 void (*g_processEnd)(int) = [](int status) { std::_Exit(status); };
+unsigned g_keepAlivePeriod = 0;
 
 CString ShellCfgPath()
 {
@@ -76,6 +77,11 @@ CMainFrame::~CMainFrame()
 void CMainFrame::SetProcessEnd(void (*end)(int))
 {
     g_processEnd = end;
+}
+
+void CMainFrame::SetKeepAlivePeriod(unsigned milliseconds)
+{
+    g_keepAlivePeriod = milliseconds;
 }
 
 bool CMainFrame::StartsMaximised()
@@ -121,7 +127,8 @@ bool CMainFrame::Create()
     // Keep-alive at 45 % of the session time-out; a server that names none gets the usual 30 minutes.
     int timeout = oper->GetSessionTimeout();
     if (timeout <= 0) timeout = kDefaultTimeoutMinutes;
-    const auto period = static_cast<unsigned>(timeout * 0.45 * 60 * 1000);
+    unsigned period = static_cast<unsigned>(timeout * 0.45 * 60 * 1000);
+    if (g_keepAlivePeriod != 0) period = g_keepAlivePeriod;
     SetTimer(kKeepAliveTimer, period, [this] { PostMessage(WM_KEEP_ALIVE); });
 
     SetMessageHandler(WM_KEEP_ALIVE, [](uintptr_t, intptr_t) {

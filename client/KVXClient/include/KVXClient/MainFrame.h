@@ -74,6 +74,8 @@ public:
     // The process ends at once (2047): the size into the client's size file, no more fault boxes.
     // Tests replace the end of the process.
     static void SetProcessEnd(void (*end)(int status));
+    // Tests: the keep-alive period of frames made from now on (0: from the session time-out).
+    static void SetKeepAlivePeriod(unsigned milliseconds);
 
 protected:
     bool OnClose() override;

@@ -1,4 +1,6 @@
+#include <chrono>
 #include <optional>
+#include <thread>
 
 #include "AddinHost/AddinHost.h"
 #include "KVXClient/AboutDlg.h"
@@ -143,6 +145,41 @@ TEST_F(MainFrameTest, ASignInElsewhereEndsTheProcessWithoutTouchingShellcfg)
     EXPECT_FALSE(os::PathExists(m_files->ShellCfg()));
     EXPECT_FALSE(os::GetPrivateProfileString(L"TKVXMAINFRAMESIZE", L"width", L"", GetWaypoints()->GetConfigDir() + L"Clientlog.ini").IsEmpty());
     EXPECT_EQ(FailuresOf(script), "");
+}
+
+// Events pumped while the time passes (the server's session time-out needs the time itself).
+void PumpFor(std::chrono::milliseconds period)
+{
+    const auto end = std::chrono::steady_clock::now() + period;
+    while (std::chrono::steady_clock::now() < end) {
+        uikit::PumpEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// A server whose sessions end after 2 s: the frame's keep-alive holds the session past that; without
+// the frame the same wait ends it.
+TEST_F(MainFrameTest, TheKeepAliveHoldsTheSessionPastTheServersTimeOut)
+{
+    ServerTestKit::ServerProcessOptions options;
+    options.extraArgs = {"--session-timeout-seconds", "2"};
+    ServerTestKit::ServerProcess shortSessions(options);
+    ASSERT_TRUE(shortSessions.Ok()) << shortSessions.Error();
+    PointAt(shortSessions.Port());
+    ILoginDataOper* oper = GetLoginOperatorObj();
+    ASSERT_EQ(oper->ValidateUser(L"admin", std::wstring(Md5Of(L"admin123")), 1), 1);
+    ASSERT_EQ(oper->Login(L"admin", std::wstring(Md5Of(L"admin123")), 1, L"1001"), 1);
+    CMainFrame::SetKeepAlivePeriod(300);
+    {
+        CMainFrame frame;
+        ASSERT_TRUE(frame.Create());
+        EXPECT_EQ(frame.GetTimerInterval(CMainFrame::kKeepAliveTimer), 300u);
+        PumpFor(std::chrono::milliseconds(5000));
+        EXPECT_EQ(oper->KeepAlive(), 1);
+    }
+    CMainFrame::SetKeepAlivePeriod(0);
+    PumpFor(std::chrono::milliseconds(5000));
+    EXPECT_NE(oper->KeepAlive(), 1);
 }
 
 // The stored window size at the next start, and a close that stores it back unchanged.
