@@ -1,4 +1,5 @@
 #include <chrono>
+#include <map>
 #include <optional>
 #include <thread>
 
@@ -15,6 +16,7 @@
 #include "UiParts/GUIRibbon.h"
 #include "uikit/Application.h"
 #include "uikit/ImageList.h"
+#include "uikit/Ribbon.h"
 #include "uikit/Prompter.h"
 #include "uikit/StatusBar.h"
 
@@ -180,6 +182,61 @@ TEST_F(MainFrameTest, TheKeepAliveHoldsTheSessionPastTheServersTimeOut)
     CMainFrame::SetKeepAlivePeriod(0);
     PumpFor(std::chrono::milliseconds(5000));
     EXPECT_NE(oper->KeepAlive(), 1);
+}
+
+// The ribbon's panel buttons: caption → (command id, enabled).
+std::map<CString, std::pair<unsigned, bool>> PanelButtons(CMainFrame& frame)
+{
+    std::map<CString, std::pair<unsigned, bool>> buttons;
+    uikit::RibbonBar* bar = frame.GetRibbon()->GetRibbonBar();
+    for (int c = 0; c < bar->GetCategoryCount(); ++c)
+        for (int p = 0; p < bar->GetCategory(c)->GetPanelCount(); ++p)
+            for (int e = 0; e < bar->GetCategory(c)->GetPanel(p)->GetCount(); ++e) {
+                const uikit::RibbonElement* element = bar->GetCategory(c)->GetPanel(p)->GetElement(e);
+                buttons[element->GetText()] = {element->GetID(), element->IsEnabled()};
+            }
+    return buttons;
+}
+
+// Which of the seven rights-bound functions each user's ribbon shows. No module add-in is installed,
+// so those shown cannot be pressed; the system commands can, with ids from 40000.
+TEST_F(MainFrameTest, TheRibbonShowsTheFunctionsOfTheUsersRights)
+{
+    struct Case {
+        const wchar_t* user;
+        const wchar_t* password;
+        const wchar_t* enterprise;
+        std::vector<CString> shown;
+    };
+    const Case cases[] = {
+        {L"admin", L"admin123", L"1001", {L"数据导入", L"上传工程", L"施工管理", L"审核分析", L"驾驶舱", L"操作日志", L"进度计划"}},
+        {L"estimator", L"estimator123", L"1001", {L"数据导入", L"上传工程", L"审核分析"}},
+        {L"guest", L"guest123", L"1002", {}},
+    };
+    const std::vector<CString> seven = {L"数据导入", L"上传工程", L"施工管理", L"审核分析", L"驾驶舱", L"操作日志", L"进度计划"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(os::text::ToUtf8(c.user));
+        ILoginDataOper* oper = GetLoginOperatorObj();
+        oper->NotifyExit();
+        ASSERT_EQ(oper->ValidateUser(c.user, std::wstring(Md5Of(c.password)), 1), 1);
+        ASSERT_EQ(oper->Login(c.user, std::wstring(Md5Of(c.password)), 1, c.enterprise), 1);
+        CMainFrame frame;
+        ASSERT_TRUE(frame.Create());
+        const auto buttons = PanelButtons(frame);
+        std::vector<CString> shown;
+        for (const CString& name : seven) {
+            auto it = buttons.find(name);
+            if (it == buttons.end()) continue;
+            shown.push_back(name);
+            EXPECT_EQ(it->second, std::make_pair(0u, false)) << os::text::ToUtf8(name);
+        }
+        EXPECT_EQ(shown, c.shown);
+        for (const wchar_t* system : {L"工程文件", L"修改密码", L"关于"}) {
+            ASSERT_EQ(buttons.count(system), 1u) << os::text::ToUtf8(system);
+            EXPECT_GE(buttons.at(system).first, KVX_AUTHMNG::kFirstCommandId) << os::text::ToUtf8(system);
+            EXPECT_TRUE(buttons.at(system).second) << os::text::ToUtf8(system);
+        }
+    }
 }
 
 // The stored window size at the next start, and a close that stores it back unchanged.
