@@ -59,6 +59,14 @@ int ReadInt(const wchar_t* key)
     return static_cast<int>(std::wcstol(os::GetPrivateProfileString(kSizeSection, key, L"", ShellCfgPath()).c_str(), nullptr, 10));
 }
 
+void LogFunctionUse(const wchar_t* group, const wchar_t* function)
+{
+    FunctionUseRecord use;
+    use.functionGroup = group;
+    use.function = function;
+    GetFunctionLogMgrInterface()->AddFunctionLog(use);
+}
+
 void Warn(const CString& text)
 {
     uikit::MessageBox(text, L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
@@ -201,10 +209,7 @@ void CMainFrame::ShowNotInstalled(const CString& caption)
 
 bool CMainFrame::OnClose()
 {
-    FunctionUseRecord use;
-    use.functionGroup = L"会员中心";
-    use.function = L"退出";
-    GetFunctionLogMgrInterface()->AddFunctionLog(use);
+    LogFunctionUse(L"会员中心", L"退出");
     IDataProcessMng* processing = KVXClient::Seams::DataProcessMng();
     if (processing && processing->IsProcessing()) {
         // Unfinished local processing: Yes gives it up, No shows it and keeps the client.
@@ -348,6 +353,11 @@ void CMainFrame::OnTransferManager(const CString& caption)
 
 void CMainFrame::OnProcessTasks(const CString& caption)
 {
-    if (IDataProcessMng* processing = KVXClient::Seams::DataProcessMng()) processing->ShowProcessDlg();
-    else ShowNotInstalled(caption);
+    IDataProcessMng* processing = KVXClient::Seams::DataProcessMng();
+    if (!processing) {
+        ShowNotInstalled(caption);
+        return;
+    }
+    LogFunctionUse(L"处理任务", L"处理任务");
+    processing->ShowProcessDlg();
 }
