@@ -149,6 +149,23 @@ TEST_F(MainFrameTest, ASignInElsewhereEndsTheProcessWithoutTouchingShellcfg)
     EXPECT_EQ(FailuresOf(script), "");
 }
 
+// A lost session: the message, the launcher for a new sign-in (not installed here: logged), the end.
+TEST_F(MainFrameTest, ALostSessionStartsTheLauncherAndEndsTheProcess)
+{
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create());
+    const CString notStarted = L"启动壳无法启动：" + GetWaypoints()->GetShellDir() + L"KVXShell";
+    const int before = LogCount(notStarted);
+    uikit::ScriptedPrompter script;
+    script.ExpectBox(L"您已掉线，请重新登录!", uikit::IDOK);
+    frame.SendMessage(CMainFrame::WM_FORCED_SIGN_OUT, 0, 5032);
+    for (int i = 0; i < 100 && g_endStatus < 0; ++i) uikit::PumpEvents();
+    EXPECT_EQ(g_endStatus, 0);
+    EXPECT_EQ(LogCount(notStarted), before + 1);
+    EXPECT_FALSE(os::PathExists(m_files->ShellCfg()));
+    EXPECT_EQ(FailuresOf(script), "");
+}
+
 // Events pumped while the time passes (the server's session time-out needs the time itself).
 void PumpFor(std::chrono::milliseconds period)
 {
