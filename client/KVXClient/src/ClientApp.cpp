@@ -13,6 +13,7 @@
 #include "KVXClient/LoginWorker.h"
 #include "KVXClient/MainFrame.h"
 #include "KVXClient/NetServiceHost.h"
+#include "KVXClient/Seams.h"
 #include "KVXClient/ShellAssist.h"
 #include "KVXClient/VisualManager.h"
 #include "Waypoints/Waypoints.h"
@@ -60,6 +61,8 @@ int RunClient(int argc, char** argv)
     // Test switch: every box and dialog is logged to standard error and gets its default answer.
     static uikit::LoggingPrompter logged;
     if (const char* log = std::getenv(kLogPromptsVariable); log && *log == '1') uikit::SetPrompter(&logged);
+    if (const char* period = std::getenv(kKeepAlivePeriodVariable))
+        CMainFrame::SetKeepAlivePeriod(static_cast<unsigned>(std::strtoul(period, nullptr, 10)));
     int status = 0;
     {
         CKVXClientApp app;
@@ -98,6 +101,7 @@ bool CKVXClientApp::InitInstance(const CString& commandTail)
         return false;
     }
     GetWaypoints()->ClearTempDir();
+    KVXClient::Seams::LogMissingParts();
     m_frame = std::make_unique<CMainFrame>();
     if (!m_frame->Create()) {
         shell->NotifyShell();
@@ -136,6 +140,7 @@ void CKVXClientApp::StartNetService()
 
 int CKVXClientApp::ExitInstance()
 {
+    KVXClient::Seams::ReleaseProcessing();
     GetWaypoints()->ClearTempDir();
     CShellAssist::DestroyInstance();
     ReleaseLoginWorker();

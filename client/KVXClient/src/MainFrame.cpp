@@ -16,16 +16,22 @@
 #include "KVXClient/FQRibbon.h"
 #include "KVXClient/KVXClientView.h"
 #include "KVXClient/SliderButton.h"
+#include "KVXClient/Seams.h"
 #include "KVXClient/WorkSpaceBar.h"
+#include "LocalStore/LocalStore.h"
+#include "LocalStore/TransferHandOff.h"
+#include "Reservoir/FunctionLog.h"
 #include "Reservoir/ICurUserInfoMng.h"
 #include "Reservoir/ILoginDataOper.h"
 #include "Reservoir/Reservoir.h"
 #include "UiParts/GUIRibbon.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
+#include "os/MessageBus.h"
 #include "os/Process.h"
 #include "os/Profile.h"
 #include "uikit/Prompter.h"
+#include "uikit/Ribbon.h"
 #include "uikit/StatusBar.h"
 
 namespace {
@@ -33,12 +39,18 @@ namespace {
 constexpr const wchar_t* kTitle = L"Tavrel Polvane";
 constexpr const wchar_t* kSizeSection = L"tkvxmainframesize";
 constexpr int kDefaultTimeoutMinutes = 30;
+// The stored size is the window's; the last size is its client area, smaller by the borders and the
+// caption. The kit's frame is all client area, so its size less these is what the exit stores back,
+// and a close and a start keep the window's size.
+constexpr int kBorderWidth = 8;
+constexpr int kBorderHeight = 34;
 
 // The functions whose ribbon buttons the user's rights show or hide.
 constexpr const wchar_t* kRightsNames[] = {L"数据导入", L"上传工程", L"施工管理", L"审核分析",
                                            L"驾驶舱",   L"操作日志", L"进度计划"};
 
 void (*g_processEnd)(int) = [](int status) { std::_Exit(status); };
+unsigned g_keepAlivePeriod = 0;
 
 CString ShellCfgPath()
 {
@@ -48,6 +60,14 @@ CString ShellCfgPath()
 int ReadInt(const wchar_t* key)
 {
     return static_cast<int>(std::wcstol(os::GetPrivateProfileString(kSizeSection, key, L"", ShellCfgPath()).c_str(), nullptr, 10));
+}
+
+void LogFunctionUse(const wchar_t* group, const wchar_t* function)
+{
+    FunctionUseRecord use;
+    use.functionGroup = group;
+    use.function = function;
+    GetFunctionLogMgrInterface()->AddFunctionLog(use);
 }
 
 void Warn(const CString& text)
@@ -74,6 +94,11 @@ void CMainFrame::SetProcessEnd(void (*end)(int))
     g_processEnd = end;
 }
 
+void CMainFrame::SetKeepAlivePeriod(unsigned milliseconds)
+{
+    g_keepAlivePeriod = milliseconds;
+}
+
 bool CMainFrame::StartsMaximised()
 {
     if (os::GetPrivateProfileString(kSizeSection, L"width", L"", ShellCfgPath()).IsEmpty()) return true;
@@ -91,12 +116,13 @@ bool CMainFrame::Create()
     m_view = std::make_unique<CKVXClientView>();
     SetView(m_view.get());
     if (!CreateFrame(uikit::Size{width, height})) return false;
-    OnSize(width, height);
+    OnSize(width - kBorderWidth, height - kBorderHeight);
 
     m_addins = GetUIAddinMng();
     m_addins->SetHost(m_module.get());
     m_addins->LoadAddins();
     BuildRibbon();
+    DisableUnregisteredButtons();
 
     // Status bar: the message pane, then the user and the version, each as wide as its text.
     m_statusBar = std::make_unique<uikit::StatusBar>(IDW_STATUS_BAR);
@@ -108,9 +134,8 @@ bool CMainFrame::Create()
     AddPane(m_workspace.get(), L"workspace", L"", uikit::DockSide::Left, uikit::Size{CWorkSpaceBar::kWidth, CWorkSpaceBar::kWidth});
     CreateSliderButton();
 
+    ShowUserPane();
     ILoginDataOper* oper = GetLoginOperatorObj();
-    m_statusBar->SetPaneText(ID_USER_PANE, CString::Formatted(L"[%s,%s]    ", oper->GetUserName().c_str(),
-                                                               oper->GetRoleName().c_str()));
     CString version;
     TKVX_TOOLBOX::GetValueFromConfigINI(L"Product.ini", L"Product", L"CURVERSIONWITHV_QX", version);
     m_statusBar->SetPaneText(ID_VERSION_PANE, version);
@@ -118,7 +143,8 @@ bool CMainFrame::Create()
     // Keep-alive at 45 % of the session time-out; a server that names none gets the usual 30 minutes.
     int timeout = oper->GetSessionTimeout();
     if (timeout <= 0) timeout = kDefaultTimeoutMinutes;
-    const auto period = static_cast<unsigned>(timeout * 0.45 * 60 * 1000);
+    unsigned period = static_cast<unsigned>(timeout * 0.45 * 60 * 1000);
+    if (g_keepAlivePeriod != 0) period = g_keepAlivePeriod;
     SetTimer(kKeepAliveTimer, period, [this] { PostMessage(WM_KEEP_ALIVE); });
 
     SetMessageHandler(WM_KEEP_ALIVE, [](uintptr_t, intptr_t) {
@@ -138,6 +164,7 @@ bool CMainFrame::Create()
     // Service faults on any thread reach the frame by a post.
     TKVX_TOOLBOX::SetMainWindowNotifier(
         [this](unsigned message, uintptr_t wParam, intptr_t lParam) { PostMessage(message, wParam, lParam); });
+    WireNeighbourMessages();
     PostMessage(WM_SHOW_LAST_REPORT);
     return true;
 }
@@ -208,19 +235,37 @@ void CMainFrame::ShowNotInstalled(const CString& caption)
 
 bool CMainFrame::OnClose()
 {
-    if (uikit::MessageBox(L"是否要退出软件?", L"提示", uikit::MB_OKCANCEL) != uikit::IDOK) return false;
+    LogFunctionUse(L"会员中心", L"退出");
+    IDataProcessMng* processing = KVXClient::Seams::DataProcessMng();
+    if (processing && processing->IsProcessing()) {
+        // Unfinished local processing: Yes gives it up, No shows it and keeps the client.
+        if (uikit::MessageBox(L"本机处理任务中存在未处理完的工程\r\n\r\n继续退出 将放弃本次处理", L"提示",
+                              uikit::MB_YESNO) != uikit::IDYES) {
+            processing->ShowProcessDlg();
+            return false;
+        }
+    } else if (uikit::MessageBox(L"是否要退出软件?", L"提示", uikit::MB_OKCANCEL) != uikit::IDOK) {
+        return false;
+    }
     ExitSequence();
     return true;
 }
 
 void CMainFrame::ExitSequence()
 {
+    if (IDataProcessMng* processing = KVXClient::Seams::DataProcessMng()) processing->Quit();
+    if (IVedivovShow* cockpit = KVXClient::Seams::Vedivov()) {
+        cockpit->CloseVedivov();
+        cockpit->Release();
+    }
+    KVXClient::Seams::SaveProjTreeState();
     GetLoginOperatorObj()->NotifyExit();
     const CString cfg = ShellCfgPath();
     TKVX_TOOLBOX::RemoveFileReadOnlyAttribute(cfg);
-    os::WritePrivateProfileString(kSizeSection, L"width", CString::Formatted(L"%d", m_lastWidth + 8), cfg);
-    os::WritePrivateProfileString(kSizeSection, L"heigth", CString::Formatted(L"%d", m_lastHeight + 34), cfg);
+    os::WritePrivateProfileString(kSizeSection, L"width", CString::Formatted(L"%d", m_lastWidth + kBorderWidth), cfg);
+    os::WritePrivateProfileString(kSizeSection, L"heigth", CString::Formatted(L"%d", m_lastHeight + kBorderHeight), cfg);
     os::WritePrivateProfileString(kSizeSection, L"ismaxsize", IsMaximized() ? L"1" : L"0", cfg);
+    if (IReportShow* report = KVXClient::Seams::ReportShow()) report->SaveLastReport();
 }
 
 void CMainFrame::ForcedSignOut(intptr_t code)
@@ -229,10 +274,7 @@ void CMainFrame::ForcedSignOut(intptr_t code)
         Warn(L"同一账号在别处登录，您被迫下线!");
     } else if (code == 5032) {
         Warn(L"您已掉线，请重新登录!");
-        const CString launcher = GetWaypoints()->GetShellDir() + L"KVXShell";
-        os::process::ProcessId pid = 0;
-        if (!os::PathExists(launcher) || !os::process::Start(launcher, {L"-C"}, pid))
-            TKVX_TOOLBOX::WriteLogRecord(L"启动壳无法启动：" + launcher);
+        StartLauncherForNewSignIn();
     } else {
         return;
     }
@@ -245,4 +287,103 @@ void CMainFrame::Terminate()
                                            TKVX_TOOLBOX::kMainFrameKindClient);
     TKVX_TOOLBOX::SetAppClose();
     g_processEnd(0);
+}
+
+void CMainFrame::ShowUserPane()
+{
+    ILoginDataOper* oper = GetLoginOperatorObj();
+    m_statusBar->SetPaneText(ID_USER_PANE, CString::Formatted(L"[%s,%s]    ", oper->GetUserName().c_str(),
+                                                               oper->GetRoleName().c_str()));
+}
+
+void CMainFrame::DisableUnregisteredButtons()
+{
+    uikit::RibbonBar* bar = m_ribbon ? m_ribbon->GetRibbonBar() : nullptr;
+    if (!bar) return;
+    std::vector<uikit::RibbonElement*> unregistered;
+    bar->GetElementsByID(0, unregistered);
+    for (uikit::RibbonElement* element : unregistered) element->SetEnabled(false);
+    bar->RecalcLayout();
+}
+
+void CMainFrame::WireNeighbourMessages()
+{
+    SetMessageHandler(WM_RELOAD, [this](uintptr_t, intptr_t) {
+        Reload();
+        return 0;
+    });
+    SetMessageHandler(WM_TREE_TAB_CHANGED, [](uintptr_t, intptr_t) {
+        if (KVX_ADDIN_SA::IAnalysisDlgCtrl* analysis = KVXClient::Seams::AnalysisCtrl()) analysis->OnTreeTabChange();
+        return 0;
+    });
+    SetMessageHandler(WM_ANALYSIS_SAVED, [](uintptr_t, intptr_t name) {
+        KVX_ADDIN_SA::IAnalysisDlgCtrl* analysis = KVXClient::Seams::AnalysisCtrl();
+        if (analysis && name) analysis->AddHistoryReport(reinterpret_cast<const wchar_t*>(name));
+        return 0;
+    });
+    SetMessageHandler(WM_SHOW_LAST_REPORT, [](uintptr_t, intptr_t) {
+        IReportShow* report = KVXClient::Seams::ReportShow();
+        if (report && report->IsReady()) report->ShowLastReport();
+        return 0;
+    });
+    // The sender allocated the list for this window: it is freed here, with or without a tree.
+    SetMessageHandler(WM_SELECT_TREE_NODES, [](uintptr_t list, intptr_t) {
+        std::unique_ptr<std::vector<ProjChangeItem>> nodes(reinterpret_cast<std::vector<ProjChangeItem>*>(list));
+        if (nodes) KVXClient::Seams::SelectProjNodes(*nodes);
+        return 0;
+    });
+}
+
+void CMainFrame::Reload()
+{
+    if (TavrelKVX3D::I3DShow* show3D = KVXClient::Seams::Show3D()) show3D->Close();
+    if (IVedivovShow* cockpit = KVXClient::Seams::Vedivov()) cockpit->CloseVedivov();
+    if (KVX_ADDIN_SA::IAnalysisDlgCtrl* analysis = KVXClient::Seams::AnalysisCtrl()) analysis->OnTreeTabChange();
+    ShowUserPane();
+    m_addins->LoadAddins();
+    KVXClient::Seams::RebuildProjTree();
+    GetDownloadSetting()->LoadDefaults();
+    if (IReportShow* report = KVXClient::Seams::ReportShow()) {
+        report->ClearViews();
+        report->RefreshDetail();
+    }
+}
+
+void CMainFrame::StartLauncherForNewSignIn()
+{
+    if (IReportShow* report = KVXClient::Seams::ReportShow()) report->SaveLastReport();
+    const CString launcher = KVXClient::Seams::LauncherProgram();
+    os::process::ProcessId pid = 0;
+    if (launcher.IsEmpty() || !os::process::Start(launcher, {L"-C"}, pid))
+        TKVX_TOOLBOX::WriteLogRecord(L"启动壳无法启动：" + GetWaypoints()->GetShellDir() + L"KVXShell");
+}
+
+void CMainFrame::OnProjectDesk(const CString& caption)
+{
+    if (KVX_PROJMNG::IProjMngFrame* desk = KVXClient::Seams::ProjectDesk()) desk->ShowProjMngDlg();
+    else ShowNotInstalled(caption);
+}
+
+void CMainFrame::OnTransferManager(const CString& caption)
+{
+    const CString program = KVXClient::Seams::TransferManagerProgram();
+    if (program.IsEmpty()) {
+        ShowNotInstalled(caption);
+        return;
+    }
+    // Started once: a running transfer manager has its window on the bus. A failed start stays silent.
+    if (!os::bus::FindWindows(L"上传下载管理器").empty()) return;
+    os::process::ProcessId pid = 0;
+    os::process::Start(program, {}, pid);
+}
+
+void CMainFrame::OnProcessTasks(const CString& caption)
+{
+    IDataProcessMng* processing = KVXClient::Seams::DataProcessMng();
+    if (!processing) {
+        ShowNotInstalled(caption);
+        return;
+    }
+    LogFunctionUse(L"处理任务", L"处理任务");
+    processing->ShowProcessDlg();
 }

@@ -6,6 +6,7 @@
 #include <wx/sizer.h>
 
 #include "UiState.h"
+#include "uikit/Application.h"
 #include "uikit/Prompter.h"
 #include "uikit/UiThread.h"
 
@@ -46,6 +47,20 @@ void Dialog::CreateModeless(Window* owner)
     ShowWindow(false);
     BeginRun();
     if (HasUi() && !GetPeer()) Realize(owner ? owner->GetPeer() : nullptr);
+}
+
+bool Dialog::SaveScreenshot(const CString& pngPath)
+{
+    if (!HasUi()) return false;
+    if (!GetPeer()) Realize(nullptr);
+    wxWindow* peer = GetPeer();
+    if (!peer) return false;
+    peer->Show();
+    peer->Raise();
+    // The display maps and paints it over a few rounds of events.
+    for (int i = 0; i < 50 && !peer->IsShownOnScreen(); ++i) PumpEvents();
+    peer->Update();
+    return SaveScreenArea(GetWindowRect(), pngPath);
 }
 
 void Dialog::BeginRun()

@@ -48,6 +48,8 @@ constexpr const wchar_t* kInstanceName = L"tavrelsoft::kvx::qx";
 // With this environment variable at "1" the program logs every box and dialog to standard error
 // and gives it its default answer (process tests).
 constexpr const char* kLogPromptsVariable = "KVX_CLIENT_LOG_PROMPTS";
+// With this environment variable the keep-alive runs every that many milliseconds (process tests).
+constexpr const char* kKeepAlivePeriodVariable = "KVX_CLIENT_KEEPALIVE_MS";
 
 // What the program writes to standard error when there is no display to show its windows on.
 extern const char* const kNoDisplayLine;

@@ -27,7 +27,10 @@ public:
     static constexpr unsigned WM_FORCED_SIGN_OUT = 2048;
     static constexpr unsigned WM_KEEP_ALIVE = 2084;
     static constexpr unsigned WM_RELOAD = 2086;
+    static constexpr unsigned WM_TREE_TAB_CHANGED = 2227;
+    static constexpr unsigned WM_ANALYSIS_SAVED = 2228;
     static constexpr unsigned WM_SHOW_LAST_REPORT = 4024;
+    static constexpr unsigned WM_SELECT_TREE_NODES = 7024;
     static constexpr unsigned kKeepAliveTimer = 1;
     static constexpr int kMinWidth = 500;
     static constexpr int kMinHeight = 600;
@@ -48,8 +51,17 @@ public:
     void OnAbout();
     // "<caption>尚未安装，暂不能使用。" for a command whose part is not installed.
     void ShowNotInstalled(const CString& caption);
-    // Signs out and stores the window size (the orderly end).
+    // Stops the neighbours, signs out and stores the window size (the orderly end).
     void ExitSequence();
+    // Reloads what depends on the signed-in user (message 2086).
+    void Reload();
+    // The launcher with "-C" for a new sign-in (forced sign-out); a missing launcher is logged.
+    void StartLauncherForNewSignIn();
+    // The project desk, the transfer manager and the local processing tasks, or the notice that
+    // their part is not installed.
+    void OnProjectDesk(const CString& caption);
+    void OnTransferManager(const CString& caption);
+    void OnProcessTasks(const CString& caption);
     // A size change: raised to 500 × 600 at least and kept as the last size.
     void OnSize(int width, int height);
 
@@ -67,6 +79,8 @@ public:
     // The process ends at once (2047): the size into the client's size file, no more fault boxes.
     // Tests replace the end of the process.
     static void SetProcessEnd(void (*end)(int status));
+    // Tests: the keep-alive period of frames made from now on (0: from the session time-out).
+    static void SetKeepAlivePeriod(unsigned milliseconds);
 
 protected:
     bool OnClose() override;
@@ -75,6 +89,10 @@ private:
     void BuildRibbon();
     void CreateSliderButton();
     void PlaceSliderButton();
+    // Ribbon buttons of codes that no loaded module registered (id 0) cannot be pressed.
+    void DisableUnregisteredButtons();
+    void ShowUserPane();
+    void WireNeighbourMessages();
     void ForcedSignOut(intptr_t code);
     void Terminate();
 

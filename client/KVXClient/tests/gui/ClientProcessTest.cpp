@@ -172,3 +172,37 @@ TEST_F(ClientProcess, ASecondClientSaysSoAndTheFirstKeepsRunning)
     EXPECT_FALSE(m_handOff.event->IsSet());
     first->Kill();
 }
+
+// Files of a name anywhere in the client's tree.
+int FilesNamed(const std::string& root, const std::string& name)
+{
+    int n = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
+        if (entry.path().filename() == name) ++n;
+    return n;
+}
+
+TEST_F(ClientProcess, ASignInElsewhereEndsTheClientAtItsNextKeepAlive)
+{
+    // Each part not installed says so once at start (the tree's log folder is the build's).
+    const std::vector<CString> missing = {L"工程树尚未安装", L"报表尚未安装", L"三维视图尚未安装", L"驾驶舱尚未安装",
+                                          L"本机处理任务尚未安装", L"工程文件尚未安装", L"上传下载尚未安装", L"启动壳尚未安装"};
+    std::vector<int> before;
+    for (const CString& line : missing) before.push_back(LogCount(line));
+    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
+    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
+                               {kLogPrompts[0], std::string(KVXClient::kKeepAlivePeriodVariable) + "=300"});
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
+    ASSERT_FALSE(client->Ended()) << client->Output();
+    for (size_t i = 0; i < missing.size(); ++i) EXPECT_EQ(LogCount(missing[i]), before[i] + 1) << os::text::ToUtf8(missing[i]);
+
+    // admin signs in here: the client's next keep-alive finds its session taken.
+    ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), 1);
+    ASSERT_TRUE(client->WaitForEnd(60000)) << client->Output();
+    EXPECT_EQ(client->ExitCode(), 0) << client->Output();
+    EXPECT_NE(client->Output().find("同一账号在别处登录，您被迫下线!"), std::string::npos) << client->Output();
+    EXPECT_EQ(FilesNamed(m_tree.Root(), "Clientlog.ini"), 1);
+    EXPECT_EQ(FilesNamed(m_tree.Root(), "shellcfg.ini"), 0);
+    Oper()->NotifyExit();
+}

@@ -209,6 +209,8 @@ TEST_F(LoginDialogTest, AdminSignsInIsRememberedAndSignsInAgainWithTheRemembered
         EXPECT_EQ(dialog.PasswordEdit()->GetWindowText(), L"********");
         EXPECT_EQ(dialog.RememberBox()->GetCheck(), 1);
         EXPECT_EQ(dialog.ServerCombo()->GetWindowText(), Address());
+        // For a reviewer: the dialog with a remembered user.
+        EXPECT_TRUE(dialog.SaveScreenshot(CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../KVXClientLogin.png"));
         EXPECT_TRUE(SignInToTheEnd(dialog, L"", L"", L""));
         return uikit::IDOK;
     });
@@ -250,6 +252,7 @@ TEST_F(LoginDialogTest, EstimatorChoosesAnEnterpriseInTheChoiceDialog)
         auto& choice = static_cast<CDlgChCompany&>(d);
         EXPECT_EQ(choice.Combo()->GetLBText(0), L"演示建设集团有限公司");
         EXPECT_EQ(choice.Combo()->GetLBText(1), L"示范工程咨询有限公司");
+        EXPECT_TRUE(choice.SaveScreenshot(CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../KVXClientCompany.png"));
         choice.Combo()->Choose(0);
         choice.OnCommand(uikit::IDOK);
         return uikit::IDOK;

@@ -1,4 +1,7 @@
+#include <chrono>
+#include <map>
 #include <optional>
+#include <thread>
 
 #include "AddinHost/AddinHost.h"
 #include "KVXClient/AboutDlg.h"
@@ -6,6 +9,7 @@
 #include "KVXClient/DlgModPsw.h"
 #include "KVXClient/MainFrame.h"
 #include "KVXClient/SliderButton.h"
+#include "KVXClient/Seams.h"
 #include "KVXClient/VisualManager.h"
 #include "KVXClient/WorkSpaceBar.h"
 #include "Reservoir/Reservoir.h"
@@ -13,6 +17,7 @@
 #include "UiParts/GUIRibbon.h"
 #include "uikit/Application.h"
 #include "uikit/ImageList.h"
+#include "uikit/Ribbon.h"
 #include "uikit/Prompter.h"
 #include "uikit/StatusBar.h"
 
@@ -120,13 +125,15 @@ TEST_F(MainFrameTest, ShowsTheUserAndRunsTheSystemCommands)
         EXPECT_EQ(d.GetTemplateId(), CDlgModPsw::IDD);
         return uikit::IDCANCEL;
     });
-    script.ExpectBox(L"工程文件尚未安装，暂不能使用。", uikit::IDOK);
+    // Commands of parts not installed say so.
+    const wchar_t* missing[][2] = {{L"01000004", L"工程文件"}, {L"01000006", L"上传下载"}, {L"01000013", L"本机处理任务"}};
+    for (const auto& [code, caption] : missing) script.ExpectBox(CString(caption) + L"尚未安装，暂不能使用。", uikit::IDOK);
     script.ExpectDialog([](uikit::Dialog& d) {
         EXPECT_EQ(static_cast<CAboutDlg&>(d).VersionLabel()->GetWindowText(), L"Tavrel Polvane 3.2.0.0");
         return uikit::IDOK;
     });
     frame.OnCommand(CommandId(frame, L"01000002"));
-    frame.OnCommand(CommandId(frame, L"01000004"));
+    for (const auto& [code, caption] : missing) frame.OnCommand(CommandId(frame, code));
     frame.OnCommand(CommandId(frame, L"01000010"));
 
     // Cancel keeps everything as it was; OK signs out and stores the size.
@@ -156,5 +163,300 @@ TEST_F(MainFrameTest, ASignInElsewhereEndsTheProcessWithoutTouchingShellcfg)
     EXPECT_EQ(g_endStatus, 0);
     EXPECT_FALSE(os::PathExists(m_files->ShellCfg()));
     EXPECT_FALSE(os::GetPrivateProfileString(L"TKVXMAINFRAMESIZE", L"width", L"", GetWaypoints()->GetConfigDir() + L"Clientlog.ini").IsEmpty());
+    EXPECT_EQ(FailuresOf(script), "");
+}
+
+// A lost session: the message, the launcher for a new sign-in (not installed here: logged), the end.
+TEST_F(MainFrameTest, ALostSessionStartsTheLauncherAndEndsTheProcess)
+{
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create());
+    const CString notStarted = L"启动壳无法启动：" + GetWaypoints()->GetShellDir() + L"KVXShell";
+    const int before = LogCount(notStarted);
+    uikit::ScriptedPrompter script;
+    script.ExpectBox(L"您已掉线，请重新登录!", uikit::IDOK);
+    frame.SendMessage(CMainFrame::WM_FORCED_SIGN_OUT, 0, 5032);
+    for (int i = 0; i < 100 && g_endStatus < 0; ++i) uikit::PumpEvents();
+    EXPECT_EQ(g_endStatus, 0);
+    EXPECT_EQ(LogCount(notStarted), before + 1);
+    EXPECT_FALSE(os::PathExists(m_files->ShellCfg()));
+    EXPECT_EQ(FailuresOf(script), "");
+}
+
+// Events pumped while the time passes (the server's session time-out needs the time itself).
+void PumpFor(std::chrono::milliseconds period)
+{
+    const auto end = std::chrono::steady_clock::now() + period;
+    while (std::chrono::steady_clock::now() < end) {
+        uikit::PumpEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// A server whose sessions end after 2 s: the frame's keep-alive holds the session past that; without
+// the frame the same wait ends it.
+TEST_F(MainFrameTest, TheKeepAliveHoldsTheSessionPastTheServersTimeOut)
+{
+    ServerTestKit::ServerProcessOptions options;
+    options.extraArgs = {"--session-timeout-seconds", "2"};
+    ServerTestKit::ServerProcess shortSessions(options);
+    ASSERT_TRUE(shortSessions.Ok()) << shortSessions.Error();
+    PointAt(shortSessions.Port());
+    ILoginDataOper* oper = GetLoginOperatorObj();
+    ASSERT_EQ(oper->ValidateUser(L"admin", std::wstring(Md5Of(L"admin123")), 1), 1);
+    ASSERT_EQ(oper->Login(L"admin", std::wstring(Md5Of(L"admin123")), 1, L"1001"), 1);
+    CMainFrame::SetKeepAlivePeriod(300);
+    {
+        CMainFrame frame;
+        ASSERT_TRUE(frame.Create());
+        EXPECT_EQ(frame.GetTimerInterval(CMainFrame::kKeepAliveTimer), 300u);
+        PumpFor(std::chrono::milliseconds(5000));
+        EXPECT_EQ(oper->KeepAlive(), 1);
+    }
+    CMainFrame::SetKeepAlivePeriod(0);
+    PumpFor(std::chrono::milliseconds(5000));
+    EXPECT_NE(oper->KeepAlive(), 1);
+}
+
+// The ribbon's panel buttons: caption → (command id, enabled).
+std::map<CString, std::pair<unsigned, bool>> PanelButtons(CMainFrame& frame)
+{
+    std::map<CString, std::pair<unsigned, bool>> buttons;
+    uikit::RibbonBar* bar = frame.GetRibbon()->GetRibbonBar();
+    for (int c = 0; c < bar->GetCategoryCount(); ++c)
+        for (int p = 0; p < bar->GetCategory(c)->GetPanelCount(); ++p)
+            for (int e = 0; e < bar->GetCategory(c)->GetPanel(p)->GetCount(); ++e) {
+                const uikit::RibbonElement* element = bar->GetCategory(c)->GetPanel(p)->GetElement(e);
+                buttons[element->GetText()] = {element->GetID(), element->IsEnabled()};
+            }
+    return buttons;
+}
+
+// Which of the seven rights-bound functions each user's ribbon shows. No module add-in is installed,
+// so those shown cannot be pressed; the system commands can, with ids from 40000.
+TEST_F(MainFrameTest, TheRibbonShowsTheFunctionsOfTheUsersRights)
+{
+    struct Case {
+        const wchar_t* user;
+        const wchar_t* password;
+        const wchar_t* enterprise;
+        std::vector<CString> shown;
+    };
+    const Case cases[] = {
+        {L"admin", L"admin123", L"1001", {L"数据导入", L"上传工程", L"施工管理", L"审核分析", L"驾驶舱", L"操作日志", L"进度计划"}},
+        {L"estimator", L"estimator123", L"1001", {L"数据导入", L"上传工程", L"审核分析"}},
+        {L"guest", L"guest123", L"1002", {}},
+    };
+    const std::vector<CString> seven = {L"数据导入", L"上传工程", L"施工管理", L"审核分析", L"驾驶舱", L"操作日志", L"进度计划"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(os::text::ToUtf8(c.user));
+        ILoginDataOper* oper = GetLoginOperatorObj();
+        oper->NotifyExit();
+        ASSERT_EQ(oper->ValidateUser(c.user, std::wstring(Md5Of(c.password)), 1), 1);
+        ASSERT_EQ(oper->Login(c.user, std::wstring(Md5Of(c.password)), 1, c.enterprise), 1);
+        CMainFrame frame;
+        ASSERT_TRUE(frame.Create());
+        const auto buttons = PanelButtons(frame);
+        std::vector<CString> shown;
+        for (const CString& name : seven) {
+            auto it = buttons.find(name);
+            if (it == buttons.end()) continue;
+            shown.push_back(name);
+            EXPECT_EQ(it->second, std::make_pair(0u, false)) << os::text::ToUtf8(name);
+        }
+        EXPECT_EQ(shown, c.shown);
+        for (const wchar_t* system : {L"工程文件", L"修改密码", L"关于"}) {
+            ASSERT_EQ(buttons.count(system), 1u) << os::text::ToUtf8(system);
+            EXPECT_GE(buttons.at(system).first, KVX_AUTHMNG::kFirstCommandId) << os::text::ToUtf8(system);
+            EXPECT_TRUE(buttons.at(system).second) << os::text::ToUtf8(system);
+        }
+    }
+}
+
+// The stored window size at the next start, and a close that stores it back unchanged.
+TEST_F(MainFrameTest, StartsAtTheStoredSizeAndAClosedFrameKeepsIt)
+{
+    struct Case {
+        const wchar_t* width;
+        const wchar_t* height;
+        const wchar_t* maximised;
+        int frameWidth;
+        int frameHeight;
+        bool startsMaximised;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr, 1024, 768, true},  // first start: no file
+        {L"900", L"0", L"0", 1024, 768, false},        // no height: the default size
+        {L"900", L"700", L"0", 900, 700, false},
+        {L"1100", L"800", L"1", 1100, 800, true},
+    };
+    uikit::ScriptedPrompter script;
+    for (const Case& c : cases) {
+        os::DeleteFile(m_files->ShellCfg());
+        if (c.width) {
+            os::WritePrivateProfileString(L"tkvxmainframesize", L"width", c.width, m_files->ShellCfg());
+            os::WritePrivateProfileString(L"tkvxmainframesize", L"heigth", c.height, m_files->ShellCfg());
+            os::WritePrivateProfileString(L"tkvxmainframesize", L"ismaxsize", c.maximised, m_files->ShellCfg());
+        }
+        EXPECT_EQ(CMainFrame::StartsMaximised(), c.startsMaximised) << c.frameWidth;
+        CMainFrame frame;
+        ASSERT_TRUE(frame.Create());
+        EXPECT_EQ(frame.GetFrameSize().cx, c.frameWidth);
+        EXPECT_EQ(frame.GetFrameSize().cy, c.frameHeight);
+        frame.ExitSequence();
+        EXPECT_EQ(SizeKey(L"width"), CString::Formatted(L"%d", c.frameWidth));
+        EXPECT_EQ(SizeKey(L"heigth"), CString::Formatted(L"%d", c.frameHeight));
+        ASSERT_EQ(GetLoginOperatorObj()->Login(L"admin", std::wstring(Md5Of(L"admin123")), 1, L"1001"), 1);
+    }
+    EXPECT_EQ(FailuresOf(script), "");
+}
+
+namespace {
+
+// Stand-ins for the parts the frame reaches through its seams; each call goes into one journal.
+struct Journal {
+    std::vector<std::string> calls;
+    bool processing = false;
+};
+
+struct ProcessingStandIn : IDataProcessMng {
+    explicit ProcessingStandIn(Journal& j) : journal(j) {}
+    void ShowProcessDlg() override { journal.calls.push_back("ShowProcessDlg"); }
+    bool IsProcessing() override { return journal.processing; }
+    void Quit() override { journal.calls.push_back("Quit"); }
+    void AddProject(const StULExtractProj&) override {}
+    void ProjectUploaded(int, const CString&) override {}
+    void RemoveProject(int, const CString&) override {}
+    Journal& journal;
+};
+
+struct CockpitStandIn : IVedivovShow {
+    explicit CockpitStandIn(Journal& j) : journal(j) {}
+    bool ShowVedivov(const StVedivovItem&) override { return true; }
+    void CloseVedivov() override { journal.calls.push_back("CloseVedivov"); }
+    bool IsVedivovOpen() override { return false; }
+    void Release() override { journal.calls.push_back("Release"); }
+    Journal& journal;
+};
+
+struct Show3DStandIn : TavrelKVX3D::I3DShow {
+    explicit Show3DStandIn(Journal& j) : journal(j) {}
+    bool Close() override
+    {
+        journal.calls.push_back("Close3D");
+        return true;
+    }
+    Journal& journal;
+};
+
+struct ReportStandIn : IReportShow {
+    explicit ReportStandIn(Journal& j) : journal(j) {}
+    bool Create(uikit::Window*) override { return true; }
+    void Resize(int, int) override {}
+    void ClearViews() override { journal.calls.push_back("ClearViews"); }
+    void RefreshDetail() override { journal.calls.push_back("RefreshDetail"); }
+    void ShowLastReport() override { journal.calls.push_back("ShowLastReport"); }
+    void SaveLastReport() override { journal.calls.push_back("SaveLastReport"); }
+    bool IsReady() override { return true; }
+    Journal& journal;
+};
+
+struct AnalysisStandIn : KVX_ADDIN_SA::IAnalysisDlgCtrl {
+    explicit AnalysisStandIn(Journal& j) : journal(j) {}
+    void OnUserChange() override {}
+    void OnTreeTabChange() override { journal.calls.push_back("OnTreeTabChange"); }
+    void AddHistoryReport(const CString& name) override { journal.calls.push_back("AddHistoryReport " + os::text::ToUtf8(name)); }
+    Journal& journal;
+};
+
+struct DeskStandIn : KVX_PROJMNG::IProjMngFrame {
+    explicit DeskStandIn(Journal& j) : journal(j) {}
+    void SetContext(const std::vector<StDeskFunction>&) override {}
+    int ShowProjMngDlg() override
+    {
+        journal.calls.push_back("ShowProjMngDlg");
+        return 0;
+    }
+    Journal& journal;
+};
+
+}  // namespace
+
+// The frame with every part installed (stand-ins): its messages, commands and close reach them.
+class MainFrameNeighbourTest : public MainFrameTest {
+protected:
+    void SetUp() override
+    {
+        MainFrameTest::SetUp();
+        KVXClient::Neighbours parts;
+        parts.processing = &m_processing;
+        parts.vedivov = &m_cockpit;
+        parts.show3D = &m_show3D;
+        parts.report = &m_report;
+        parts.analysis = &m_analysis;
+        parts.projectDesk = &m_desk;
+        KVXClient::Seams::SetStandIns(parts);
+    }
+    void TearDown() override
+    {
+        KVXClient::Seams::SetStandIns({});
+        MainFrameTest::TearDown();
+    }
+    std::vector<std::string> TakeCalls() { return std::exchange(m_journal.calls, {}); }
+
+    Journal m_journal;
+    ProcessingStandIn m_processing{m_journal};
+    CockpitStandIn m_cockpit{m_journal};
+    Show3DStandIn m_show3D{m_journal};
+    ReportStandIn m_report{m_journal};
+    AnalysisStandIn m_analysis{m_journal};
+    DeskStandIn m_desk{m_journal};
+};
+
+TEST_F(MainFrameNeighbourTest, MessagesAndCommandsReachTheInstalledParts)
+{
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create());
+    uikit::PumpEvents();
+    EXPECT_EQ(TakeCalls(), std::vector<std::string>{"ShowLastReport"});
+
+    frame.SendMessage(CMainFrame::WM_TREE_TAB_CHANGED);
+    const CString saved = L"钢筋分析一";
+    frame.SendMessage(CMainFrame::WM_ANALYSIS_SAVED, 0, reinterpret_cast<intptr_t>(saved.c_str()));
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"OnTreeTabChange", "AddHistoryReport 钢筋分析一"}));
+
+    frame.SendMessage(CMainFrame::WM_RELOAD);
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"Close3D", "CloseVedivov", "OnTreeTabChange", "ClearViews",
+                                                     "RefreshDetail"}));
+    EXPECT_EQ(frame.GetUserPaneText(), L"[admin,系统管理员]    ");
+    EXPECT_GE(CommandId(frame, L"01000002"), KVX_AUTHMNG::kFirstCommandId);
+
+    frame.OnCommand(CommandId(frame, L"01000004"));
+    frame.OnCommand(CommandId(frame, L"01000013"));
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"ShowProjMngDlg", "ShowProcessDlg"}));
+}
+
+TEST_F(MainFrameNeighbourTest, PendingProcessingAsksBeforeTheExit)
+{
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create());
+    uikit::PumpEvents();
+    TakeCalls();
+    m_journal.processing = true;
+    const CString question = L"本机处理任务中存在未处理完的工程\r\n\r\n继续退出 将放弃本次处理";
+    uikit::ScriptedPrompter script;
+    // No: the processing dialog, and the client stays as it was.
+    script.ExpectBox(question, uikit::IDNO, uikit::MB_YESNO);
+    EXPECT_FALSE(frame.Close());
+    EXPECT_EQ(TakeCalls(), std::vector<std::string>{"ShowProcessDlg"});
+    EXPECT_TRUE(SizeKey(L"width").IsEmpty());
+    EXPECT_EQ(GetLoginOperatorObj()->KeepAlive(), 1);
+    // Yes: the exit sequence in its order, the server session ended, the size stored.
+    script.ExpectBox(question, uikit::IDYES, uikit::MB_YESNO);
+    EXPECT_TRUE(frame.Close());
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"Quit", "CloseVedivov", "Release", "SaveLastReport"}));
+    EXPECT_EQ(SizeKey(L"width"), CString::Formatted(L"%d", frame.GetLastWidth() + 8));
+    EXPECT_NE(GetLoginOperatorObj()->KeepAlive(), 1);
+    EXPECT_TRUE(script.AllAnswered());
     EXPECT_EQ(FailuresOf(script), "");
 }

@@ -44,6 +44,9 @@ public:
     // A pop-up box without a title bar, with a thin edge instead of a resizing border.
     void SetCaption(bool caption) { m_caption = caption; }
     void EndDialog(int code);
+    // With a UI: puts the dialog on screen as it stands (also while a scripted prompter runs it) and
+    // saves its screen area as a PNG file. False without a UI.
+    bool SaveScreenshot(const CString& pngPath);
     bool IsEnded() const { return m_ended; }
     int GetEndCode() const { return m_endCode; }
 

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <vector>
+
+#include "ProjectDesk/ProjMngFrame.h"
+#include "Report/ReportShow.h"
+#include "ResourceModule/AnalysisDlgCtrl.h"
+#include "Reservoir/ProjectRecords.h"
+#include "TaskMonitor/DataProcessMng.h"
+#include "Vedivov/VedivovShow.h"
+#include "Viewer3D/Show3D.h"
+#include "os/CString.h"
+
+class IProjTree;
+
+// The parts of the platform the client reaches through their own libraries and programs. A getter
+// gives null (a program: an empty path) while its part is not installed; the caller then tells the
+// user that it is missing, or does nothing where there is nothing to do.
+namespace KVXClient {
+
+// Stand-ins for tests, in place of parts that are not installed.
+struct Neighbours {
+    IProjTree* projTree = nullptr;
+    IReportShow* report = nullptr;
+    TavrelKVX3D::I3DShow* show3D = nullptr;
+    IVedivovShow* vedivov = nullptr;
+    IDataProcessMng* processing = nullptr;
+    KVX_PROJMNG::IProjMngFrame* projectDesk = nullptr;
+    KVX_ADDIN_SA::IAnalysisDlgCtrl* analysis = nullptr;
+};
+
+namespace Seams {
+
+IProjTree* ProjTree();
+// The main view's report window.
+IReportShow* ReportShow();
+TavrelKVX3D::I3DShow* Show3D();
+IVedivovShow* Vedivov();
+IDataProcessMng* DataProcessMng();
+KVX_PROJMNG::IProjMngFrame* ProjectDesk();
+// The controller the resource analysis handed back when it last ran.
+KVX_ADDIN_SA::IAnalysisDlgCtrl* AnalysisCtrl();
+// "Ferry" of the program folder and "KVXShell" of the launcher folder, when they are there.
+CString TransferManagerProgram();
+CString LauncherProgram();
+
+// What the frame asks of the project tree; nothing without one.
+void SaveProjTreeState();
+void RebuildProjTree();
+void SelectProjNodes(const std::vector<ProjChangeItem>& nodes);
+
+// Deletes the processing monitor (client exit).
+void ReleaseProcessing();
+
+// One log line for each part that is not installed (start-up).
+void LogMissingParts();
+
+void SetStandIns(const Neighbours& standIns);
+
+}  // namespace Seams
+}  // namespace KVXClient

@@ -1,0 +1,103 @@
+#include "KVXClient/Seams.h"
+
+#include "CommonKit/LogRecord.h"
+#include "Waypoints/Waypoints.h"
+#include "os/Files.h"
+
+// Each getter answers the stand-in a test set, else its part's own factory once that part is built
+// and linked; until then null.
+namespace KVXClient {
+namespace {
+
+Neighbours g_standIns;
+
+CString ProgramIfThere(const CString& path)
+{
+    return os::PathExists(path) ? path : CString();
+}
+
+}  // namespace
+
+namespace Seams {
+
+IProjTree* ProjTree()
+{
+    return g_standIns.projTree;
+}
+
+IReportShow* ReportShow()
+{
+    return g_standIns.report;
+}
+
+TavrelKVX3D::I3DShow* Show3D()
+{
+    return g_standIns.show3D;
+}
+
+IVedivovShow* Vedivov()
+{
+    return g_standIns.vedivov;
+}
+
+IDataProcessMng* DataProcessMng()
+{
+    return g_standIns.processing;
+}
+
+KVX_PROJMNG::IProjMngFrame* ProjectDesk()
+{
+    return g_standIns.projectDesk;
+}
+
+KVX_ADDIN_SA::IAnalysisDlgCtrl* AnalysisCtrl()
+{
+    return g_standIns.analysis;
+}
+
+CString TransferManagerProgram()
+{
+    return ProgramIfThere(GetWaypoints()->GetExeDir() + L"Ferry");
+}
+
+CString LauncherProgram()
+{
+    return ProgramIfThere(GetWaypoints()->GetShellDir() + L"KVXShell");
+}
+
+// The project tree's operations need its interface, which comes with the tree's library; without a
+// tree there is nothing to save, rebuild or select.
+void SaveProjTreeState() {}
+
+void RebuildProjTree() {}
+
+void SelectProjNodes(const std::vector<ProjChangeItem>&) {}
+
+void ReleaseProcessing()
+{
+    // The monitor's own release once it is linked; a stand-in belongs to its test.
+}
+
+void LogMissingParts()
+{
+    const std::pair<bool, const wchar_t*> parts[] = {
+        {ProjTree() != nullptr, L"工程树尚未安装"},
+        {ReportShow() != nullptr, L"报表尚未安装"},
+        {Show3D() != nullptr, L"三维视图尚未安装"},
+        {Vedivov() != nullptr, L"驾驶舱尚未安装"},
+        {DataProcessMng() != nullptr, L"本机处理任务尚未安装"},
+        {ProjectDesk() != nullptr, L"工程文件尚未安装"},
+        {!TransferManagerProgram().IsEmpty(), L"上传下载尚未安装"},
+        {!LauncherProgram().IsEmpty(), L"启动壳尚未安装"},
+    };
+    for (const auto& [installed, line] : parts)
+        if (!installed) TKVX_TOOLBOX::WriteLogRecord(line);
+}
+
+void SetStandIns(const Neighbours& standIns)
+{
+    g_standIns = standIns;
+}
+
+}  // namespace Seams
+}  // namespace KVXClient
