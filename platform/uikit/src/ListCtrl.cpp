@@ -130,6 +130,16 @@ bool ListCtrl::SetCheck(int row, bool check)
     return true;
 }
 
+void ListCtrl::SetExtendedStyle(unsigned style)
+{
+    m_exStyle = style;
+    if (auto* w = static_cast<wxListCtrl*>(GetPeer())) {
+        w->SetSingleStyle(wxLC_HRULES, (style & LVS_EX_GRIDLINES) != 0);
+        w->SetSingleStyle(wxLC_VRULES, (style & LVS_EX_GRIDLINES) != 0);
+        SyncPeer();  // changing the style empties the control
+    }
+}
+
 void ListCtrl::ClickRow(int row)
 {
     if (!m_enabled) return;
@@ -144,7 +154,8 @@ void ListCtrl::ClickRow(int row)
 
 wxWindow* ListCtrl::BuildPeer(wxWindow* parentPeer)
 {
-    auto* w = new wxListCtrl(parentPeer, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT);
+    long grid = (m_exStyle & LVS_EX_GRIDLINES) ? wxLC_HRULES | wxLC_VRULES : 0;
+    auto* w = new wxListCtrl(parentPeer, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | grid);
     w->SetFont(KitFont());
     if (m_checkBoxes) w->EnableCheckBoxes(true);
     w->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& e) {

@@ -77,6 +77,19 @@ void Popup::Deactivate()
     if (m_autoClose) PostMessage(WM_CLOSE);
 }
 
+void Popup::DestroyWindow()
+{
+    if (wxWindow* peer = GetPeer()) {
+        DetachPeer();
+        // The window goes only at the next idle time; what it is told until then (the loss of
+        // activation as it hides, too) must not reach handlers of an object PostNcDestroy may delete.
+        peer->SetEvtHandlerEnabled(false);
+        peer->Hide();
+        peer->Destroy();
+    }
+    PostNcDestroy();
+}
+
 wxWindow* Popup::BuildPeer(wxWindow* parentPeer)
 {
     wxWindow* w = Dialog::BuildPeer(parentPeer);

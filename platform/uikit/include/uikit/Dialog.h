@@ -7,6 +7,13 @@
 
 namespace uikit {
 
+// The design's dialog units in pixels, at the dialog font's base units (6 x 13 pixels for 4 x 8 units).
+constexpr Rect DialogUnitsToPixels(int x, int y, int cx, int cy)
+{
+    return Rect{x * 6 / 4, y * 13 / 8, (x + cx) * 6 / 4, (y + cy) * 13 / 8};
+}
+constexpr Size DialogUnitsToPixels(int cx, int cy) { return Size{cx * 6 / 4, cy * 13 / 8}; }
+
 // A dialog whose layout is built in code: controls keep the design's ids and are placed in rows
 // (each row a horizontal line of controls, rows top to bottom). DoModal goes through the prompter,
 // so tests drive the dialog's controls instead of a person.

@@ -12,6 +12,9 @@ constexpr int LVCFMT_RIGHT = 1;
 constexpr int LVCFMT_CENTER = 2;
 constexpr unsigned LVIS_SELECTED = 0x2;
 constexpr unsigned LVNI_SELECTED = 0x2;
+constexpr unsigned LVS_EX_GRIDLINES = 0x1;
+constexpr unsigned LVS_EX_SUBITEMIMAGES = 0x2;
+constexpr unsigned LVS_EX_FULLROWSELECT = 0x20;
 
 // A report-style list: columns, rows of texts, item data, selection and check boxes, all plain.
 class KVX_API ListCtrl : public Window {
@@ -38,6 +41,9 @@ public:
     bool GetCheck(int row) const;
     bool SetCheck(int row, bool check = true);
     void SetImageList(ImageList* list) { m_images = list; }
+    // LVS_EX_* flags; on screen the grid lines show (rows are always selected whole).
+    void SetExtendedStyle(unsigned style);
+    unsigned GetExtendedStyle() const { return m_exStyle; }
     // What a click on a row does: selects only that row and notifies the parent chain.
     void ClickRow(int row);
 
@@ -63,6 +69,7 @@ private:
     std::vector<Row> m_rows;
     int m_mark = -1;
     bool m_checkBoxes;
+    unsigned m_exStyle = 0;
     ImageList* m_images = nullptr;
 };
 

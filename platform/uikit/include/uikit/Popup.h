@@ -40,9 +40,14 @@ public:
     void SetAutoClose(bool autoClose) { m_autoClose = autoClose; }
     bool GetAutoClose() const { return m_autoClose; }
     int GetBorderWidth() const { return GetScreenMetrics().dragWidth; }
+    // Takes the popup off the screen (its window goes; the object stays) and then calls
+    // PostNcDestroy, which may delete the object: the caller touches nothing of it afterwards.
+    void DestroyWindow();
 
 protected:
     wxWindow* BuildPeer(wxWindow* parentPeer) override;
+    // Runs last in DestroyWindow, after the window is gone.
+    virtual void PostNcDestroy() {}
 
 private:
     bool m_autoClose = true;

@@ -1,0 +1,108 @@
+#include "ConditionTrees.h"
+
+#include <algorithm>
+
+#include "uikit/Bitmaps.h"
+#include "uikit/Prompter.h"
+
+using namespace uikit;
+
+namespace popups {
+
+void PlaceTree(TreeCtrl& tree, Dialog& dialog, int id, const Rect& du)
+{
+    tree.ModifyStyle(tree.GetStyle(), kCondTreeStyle);
+    tree.SetDlgCtrlID(id);
+    tree.MoveWindow(DialogUnitsToPixels(du.left, du.top, du.Width(), du.Height()));
+    tree.Create(&dialog);
+}
+
+void PlaceLabel(StaticText& label, Dialog& dialog, const CString& text, const Rect& du)
+{
+    label.SetWindowText(text);
+    label.MoveWindow(DialogUnitsToPixels(du.left, du.top, du.Width(), du.Height()));
+    label.Create(&dialog);
+}
+
+void AttachStateImages(ImageList& images, const std::vector<TreeCtrl*>& trees)
+{
+    images.SetImageSize(Size{14, 16});
+    LoadBitmap(images, 40009, 0xFFFFFF);
+    for (TreeCtrl* tree : trees) tree->SetImageList(&images, TVSIL_STATE);
+}
+
+namespace {
+
+void InsertComponent(TreeCtrl& tree, TavrelQX_Tree::INodeComponent& component, HTREEITEM parent, NodeFilter accepts)
+{
+    TavrelQX_Tree::BaseNode* node = component.GetNode();
+    if (!node || !accepts(node)) return;
+    HTREEITEM item = tree.InsertItem(node->strName, parent, TVI_LAST);
+    tree.SetItemData(item, reinterpret_cast<uintptr_t>(node));
+    auto children = component.CreateIterator();
+    while (children && children->HasNext()) {
+        auto child = children->Next();
+        if (child) InsertComponent(tree, *child, item, accepts);
+    }
+}
+
+}  // namespace
+
+void InsertNodeTree(TreeCtrl& tree, const TavrelQX_Tree::NodeTree& top, NodeFilter accepts)
+{
+    if (top) InsertComponent(tree, *top, TVI_ROOT, accepts);
+}
+
+void FillConditionTree(CMutiTreeCtrl& tree, const TavrelQX_Tree::NodeTree& nodes, NodeFilter accepts, int overall,
+                       const LoadSaved& loadSaved)
+{
+    InsertNodeTree(tree, nodes, accepts);
+    HTREEITEM root = tree.GetRootItem();
+    if (!root) return;
+    ExpandOnce(tree, root);
+    if (overall == 2) {
+        std::vector<TreeKeyState> saved;
+        if (loadSaved(saved)) treestates::RestoreKeyStates(saved, tree);
+    } else {
+        SetRootCheck(tree, overall);
+    }
+}
+
+int RootCheckState(const TreeCtrl& tree)
+{
+    HTREEITEM root = tree.GetRootItem();
+    return root ? tree.GetStateImageIndex(root) : 1;
+}
+
+void ExpandOnce(TreeCtrl& tree, HTREEITEM item)
+{
+    if (!(tree.GetItemState(item, TVIS_EXPANDED))) tree.Expand(item, TVE_EXPAND);
+}
+
+void SetRootCheck(CCheckTree& tree, int index)
+{
+    if (HTREEITEM root = tree.GetRootItem()) tree.SetCheckState(root, IndexToStateImageMask(index), TVIS_STATEIMAGEMASK, true);
+}
+
+bool CheckTrees(const std::vector<int>& rootStates, const std::vector<const wchar_t*>& messages, int& overall)
+{
+    auto all = [&](int state) { return std::all_of(rootStates.begin(), rootStates.end(), [&](int s) { return s == state; }); };
+    if (all(3)) {
+        overall = 3;
+        return true;
+    }
+    if (all(1)) {
+        overall = 1;
+        return true;
+    }
+    for (size_t i = 0; i < rootStates.size() && i < messages.size(); ++i) {
+        if (rootStates[i] == 1) {
+            MessageBox(messages[i], L"提示", MB_OK | MB_ICONWARNING);
+            return false;
+        }
+    }
+    overall = 2;
+    return true;
+}
+
+}  // namespace popups

@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "AZTreeDlg.h"
+#include "GJTreeDlg.h"
+#include "PopupOwner.h"
+#include "TJTreeDlg.h"
+#include "TreeStateStore.h"
+#include "Waypoints/Waypoints.h"
+#include "os/Files.h"
+#include "uikit/Prompter.h"
+
+using namespace uikit;
+using TavrelQX_Tree::NodeTree;
+
+namespace {
+
+// Node trees "全部" > 甲, 乙 (乙 > 乙一, 乙二) of one node class; the test keeps the nodes.
+class Nodes {
+public:
+    template <typename Node>
+    NodeTree Make(const wchar_t* prefix)
+    {
+        auto root = Component<Node>(prefix, L"全部");
+        auto a = Component<Node>(prefix, L"甲");
+        auto b = Component<Node>(prefix, L"乙");
+        b->AddChild(Component<Node>(prefix, L"乙一"));
+        b->AddChild(Component<Node>(prefix, L"乙二"));
+        root->AddChild(a);
+        root->AddChild(b);
+        return root;
+    }
+
+private:
+    template <typename Node>
+    NodeTree Component(const wchar_t* prefix, const wchar_t* name)
+    {
+        auto node = std::make_unique<Node>();
+        node->strName = name;
+        node->strKey = CString(prefix) + name;
+        node->strCode = L"7&" + node->strKey;
+        auto c = std::make_shared<TavrelQX_Tree::CNodeComponent>(node.get());
+        m_nodes.push_back(std::move(node));
+        return c;
+    }
+    std::vector<std::unique_ptr<TavrelQX_Tree::BaseNode>> m_nodes;
+};
+
+// Each test keeps its state files in a user folder of its own process.
+struct ConditionPopups : ::testing::Test {
+    Nodes nodes;
+    PopupOwner owner;
+    void SetUp() override
+    {
+        GetWaypointsInit()->SetServerName(CString::Formatted(L"arbor-popups-%d", static_cast<int>(getpid())));
+        for (const wchar_t* f : {L"AZTree.xml", L"TJTree.xml", L"GJTree.xml"}) os::DeleteFile(GetWaypoints()->GetUserDataDir() + f);
+    }
+    void TearDown() override
+    {
+        owner.registry.clear();
+        os::DeleteTree(GetWaypoints()->GetServerDataDir());
+        GetWaypointsInit()->SetServerName(L"");
+    }
+
+    CAZTreeDlg* OpenAZ(int state, bool emptyTrees = false)
+    {
+        auto dlg = std::make_unique<CAZTreeDlg>();
+        dlg->SetOverallState(state);
+        dlg->SetProjectId(7);
+        if (!emptyTrees)
+            dlg->SetTrees(nodes.Make<TavrelQX_Tree::AZTreeNode>(L"z"), nodes.Make<TavrelQX_Tree::AZTreeNode>(L"f"),
+                          nodes.Make<TavrelQX_Tree::AZTreeNode>(L"p"), nodes.Make<TavrelQX_Tree::AZTreeNode>(L"s"));
+        return owner.Open(std::move(dlg));
+    }
+    template <typename Dlg, typename Node>
+    Dlg* OpenZoneComp(int state, bool emptyZones = false)
+    {
+        auto dlg = std::make_unique<Dlg>();
+        dlg->SetOverallState(state);
+        dlg->SetProjectId(7);
+        dlg->SetTrees(nodes.Make<Node>(L"c"), emptyZones ? NodeTree() : nodes.Make<Node>(L"z"));
+        return owner.Open(std::move(dlg));
+    }
+};
+
+// 1 nothing, 2 one leaf ("甲"), 3 everything checked.
+void Choose(CCheckTree& tree, int state)
+{
+    HTREEITEM root = tree.GetRootItem();
+    if (!root) return;
+    tree.SetCheckState(root, IndexToStateImageMask(state == 3 ? 3 : 1), TVIS_STATEIMAGEMASK, true);
+    if (state == 2) tree.SetCheckState(tree.GetChildItem(root), IndexToStateImageMask(3), TVIS_STATEIMAGEMASK, true);
+}
+
+// Each item as "text index" (with "+" when expanded), depth first.
+void Checks(TreeCtrl& tree, HTREEITEM item, std::vector<std::wstring>& out)
+{
+    for (; item; item = tree.GetNextSiblingItem(item)) {
+        out.push_back(std::wstring(tree.GetItemText(item)) + L" " + std::to_wstring(tree.GetStateImageIndex(item)) +
+                      (tree.GetItemState(item, TVIS_EXPANDED) ? L"+" : L""));
+        Checks(tree, tree.GetChildItem(item), out);
+    }
+}
+std::vector<std::wstring> Checks(TreeCtrl& tree)
+{
+    std::vector<std::wstring> out;
+    Checks(tree, tree.GetRootItem(), out);
+    return out;
+}
+
+// Closes the popup with Esc, answering the one box expected (none when empty); the log of the
+// owner afterwards.
+std::vector<std::string> Close(CPopUpDlg* popup, PopupOwner& owner, const wchar_t* box)
+{
+    ScriptedPrompter prompter;
+    if (box) prompter.ExpectBox(box, IDOK, MB_OK | MB_ICONWARNING);
+    popup->SendMessage(WM_CLOSE);
+    EXPECT_TRUE(prompter.AllAnswered()) << (box ? "box" : "no box");
+    EXPECT_TRUE(prompter.Failures().empty()) << (box ? "box" : "no box");
+    return owner.log;
+}
+
+std::vector<std::string> Closed(int state, int id) { return {"apply " + std::to_string(state), "release " + std::to_string(id)}; }
+
+}  // namespace
+
+TEST_F(ConditionPopups, TheInstallationChoiceIsCheckedPartitionsFirst)
+{
+    struct Case {
+        int zones, floors, professions, systems;
+        const wchar_t* box;  // refused with this message
+        int result;          // otherwise closed with this state
+    } cases[] = {
+        {3, 3, 3, 3, nullptr, 3},
+        {1, 1, 1, 1, nullptr, 1},
+        {1, 2, 2, 2, L"请选择分区！", 0},
+        {1, 1, 1, 2, L"请选择分区！", 0},
+        {3, 1, 1, 2, L"请选择楼层！", 0},
+        {2, 3, 1, 1, L"请选择专业！", 0},
+        {3, 3, 2, 1, L"请选择系统！", 0},
+        {2, 3, 3, 3, nullptr, 2},
+    };
+    for (const auto& c : cases) {
+        owner.log.clear();
+        CAZTreeDlg* popup = OpenAZ(1);
+        const int id = popup->GetPopupId();
+        Choose(popup->GetTree(CAZTreeDlg::kZones), c.zones);
+        Choose(popup->GetTree(CAZTreeDlg::kFloors), c.floors);
+        Choose(popup->GetTree(CAZTreeDlg::kProfessions), c.professions);
+        Choose(popup->GetTree(CAZTreeDlg::kSystems), c.systems);
+        auto log = Close(popup, owner, c.box);
+        if (c.box) {
+            EXPECT_TRUE(log.empty());
+            EXPECT_TRUE(owner.Has(id));  // stays open
+            owner.registry.erase(id);
+        } else {
+            EXPECT_EQ(log, Closed(c.result, id)) << c.zones << c.floors << c.professions << c.systems;
+        }
+    }
+}
+
+TEST_F(ConditionPopups, AnInstallationModelWithoutStructureClosesUnchecked)
+{
+    CAZTreeDlg* popup = OpenAZ(3, true);
+    const int id = popup->GetPopupId();
+    EXPECT_EQ(popup->GetTree(CAZTreeDlg::kZones).GetRootItem(), nullptr);
+    EXPECT_EQ(Close(popup, owner, nullptr), Closed(1, id));
+}
+
+TEST_F(ConditionPopups, TheCivilAndRebarChoicesAreCheckedPartitionsFirst)
+{
+    struct Case {
+        int zones, components;
+        bool emptyZones;
+        const wchar_t* box;
+        int result;
+    } cases[] = {
+        {3, 3, false, nullptr, 3},
+        {1, 1, false, nullptr, 1},
+        {1, 2, false, L"请选择分区！", 0},
+        {1, 3, false, L"请选择分区！", 0},
+        {3, 1, false, L"请选择构件！", 0},
+        {3, 2, false, nullptr, 2},
+        {0, 2, true, nullptr, 1},  // no partitions came back: unchecked whatever the components say
+    };
+    for (int rebar = 0; rebar < 2; ++rebar) {
+        for (const auto& c : cases) {
+            owner.log.clear();
+            CZoneCompTreeDlg* popup = rebar ? static_cast<CZoneCompTreeDlg*>(OpenZoneComp<CGJTreeDlg, TavrelQX_Tree::GJTreeNode>(1, c.emptyZones))
+                                            : OpenZoneComp<CTJTreeDlg, TavrelQX_Tree::TJTreeNode>(1, c.emptyZones);
+            const int id = popup->GetPopupId();
+            Choose(popup->GetZoneTree(), c.zones);
+            Choose(popup->GetCompTree(), c.components);
+            auto log = Close(popup, owner, c.box);
+            if (c.box) {
+                EXPECT_TRUE(log.empty());
+                owner.registry.erase(id);
+            } else {
+                EXPECT_EQ(log, Closed(c.result, id)) << rebar << " " << c.zones << c.components;
+            }
+        }
+    }
+}
+
+TEST_F(ConditionPopups, ANodeOfAnotherClassEndsItsBranch)
+{
+    // Civil nodes in a rebar popup insert nothing.
+    auto dlg = std::make_unique<CGJTreeDlg>();
+    dlg->SetTrees(nodes.Make<TavrelQX_Tree::TJTreeNode>(L"c"), nodes.Make<TavrelQX_Tree::GJTreeNode>(L"z"));
+    CGJTreeDlg* popup = owner.Open(std::move(dlg));
+    EXPECT_EQ(popup->GetCompTree().GetRootItem(), nullptr);
+    EXPECT_NE(popup->GetZoneTree().GetRootItem(), nullptr);
+}
+
+TEST_F(ConditionPopups, APartialInstallationChoiceIsSavedAndComesBack)
+{
+    CAZTreeDlg* popup = OpenAZ(1);
+    EXPECT_EQ(Checks(popup->GetTree(CAZTreeDlg::kFloors)), (std::vector<std::wstring>{L"全部 1+", L"甲 1", L"乙 1", L"乙一 1", L"乙二 1"}));
+    for (int i = 0; i < CAZTreeDlg::kTreeCount; ++i) Choose(popup->GetTree(static_cast<CAZTreeDlg::TreeIndex>(i)), 2);
+    CMutiTreeCtrl& systems = popup->GetTree(CAZTreeDlg::kSystems);
+    HTREEITEM second = systems.GetNextSiblingItem(systems.GetChildItem(systems.GetRootItem()));
+    systems.Expand(second, TVE_EXPAND);
+    const auto chosen = Checks(systems);
+    EXPECT_EQ(Close(popup, owner, nullptr), Closed(2, popup->GetPopupId()));
+
+    CTreeStateStore store;
+    std::vector<TreeKeyState> list;
+    for (int i = 0; i < CAZTreeDlg::kTreeCount; ++i) EXPECT_TRUE(store.LoadAZTree(list, 7, i)) << i;
+
+    owner.log.clear();
+    popup = OpenAZ(2);
+    EXPECT_EQ(Checks(popup->GetTree(CAZTreeDlg::kSystems)), chosen);
+    EXPECT_EQ(Checks(popup->GetTree(CAZTreeDlg::kZones)), (std::vector<std::wstring>{L"全部 2+", L"甲 3", L"乙 1", L"乙一 1", L"乙二 1"}));
+    // Everything checked: the model leaves all four lists of the file.
+    for (int i = 0; i < CAZTreeDlg::kTreeCount; ++i) Choose(popup->GetTree(static_cast<CAZTreeDlg::TreeIndex>(i)), 3);
+    EXPECT_EQ(Close(popup, owner, nullptr), Closed(3, popup->GetPopupId()));
+    for (int i = 0; i < CAZTreeDlg::kTreeCount; ++i) EXPECT_FALSE(store.LoadAZTree(list, 7, i)) << i;
+
+    // A fully checked model opens fully checked whatever the file holds; a partial one without a
+    // saved list opens unchecked.
+    popup = OpenAZ(3);
+    EXPECT_EQ(Checks(popup->GetTree(CAZTreeDlg::kZones))[0], L"全部 3+");
+    popup = OpenAZ(2);
+    EXPECT_EQ(Checks(popup->GetTree(CAZTreeDlg::kZones))[0], L"全部 1+");
+}
+
+TEST_F(ConditionPopups, APartialCivilOrRebarChoiceIsSavedAndComesBack)
+{
+    for (int rebar = 0; rebar < 2; ++rebar) {
+        auto open = [&](int state) -> CZoneCompTreeDlg* {
+            if (rebar) return OpenZoneComp<CGJTreeDlg, TavrelQX_Tree::GJTreeNode>(state);
+            return OpenZoneComp<CTJTreeDlg, TavrelQX_Tree::TJTreeNode>(state);
+        };
+        auto load = [&](int treeIndex) {
+            CTreeStateStore store;
+            std::vector<TreeKeyState> list;
+            return rebar ? store.LoadGJTree(list, 7, treeIndex) : store.LoadTJTree(list, 7, treeIndex);
+        };
+        owner.log.clear();
+        CZoneCompTreeDlg* popup = open(3);
+        Choose(popup->GetCompTree(), 2);  // a few components, all partitions
+        const auto components = Checks(popup->GetCompTree());
+        EXPECT_EQ(Close(popup, owner, nullptr), Closed(2, popup->GetPopupId()));
+        EXPECT_TRUE(load(CZoneCompTreeDlg::kZoneIndex));
+        EXPECT_TRUE(load(CZoneCompTreeDlg::kCompIndex));
+
+        popup = open(2);
+        EXPECT_EQ(Checks(popup->GetCompTree()), components) << rebar;
+        EXPECT_EQ(Checks(popup->GetZoneTree())[0], L"全部 3+");
+        Choose(popup->GetCompTree(), 3);
+        owner.log.clear();
+        EXPECT_EQ(Close(popup, owner, nullptr), Closed(3, popup->GetPopupId()));
+        EXPECT_FALSE(load(CZoneCompTreeDlg::kZoneIndex)) << rebar;
+        EXPECT_FALSE(load(CZoneCompTreeDlg::kCompIndex)) << rebar;
+    }
+}
