@@ -171,14 +171,35 @@ void CProjTreeShow::GetCheckedCostNodes(std::vector<StCostNode>& nodes)
     m_cost->GetCheckedCostNodes(nodes);
 }
 
-void CProjTreeShow::GetSelectedItems(std::list<DimCondition>& filters)
+namespace {
+
+// What the filters read of the two trees.
+class TreesSelection : public ISelectionSource {
+public:
+    TreesSelection(CQXZJTree& cost, CQXSLTree& quantity) : m_cost(cost), m_quantity(quantity) {}
+    void GetCheckedCostModels(std::vector<ZJUnitProjSel>& list) override { m_cost.GetCheckedCostModels(list); }
+    void GetModelIdsByKind(const CString& kindText, std::vector<int>& full, std::vector<int>& partial) override
+    {
+        m_quantity.GetModelIdsByKind(kindText, full, partial);
+    }
+
+private:
+    CQXZJTree& m_cost;
+    CQXSLTree& m_quantity;
+};
+
+}  // namespace
+
+void CProjTreeShow::GetSelectedItems(std::vector<StDimFilter>& filters)
 {
-    filters.clear();
+    TreesSelection source(*m_cost, *m_quantity);
+    selectionfilters::GetSelectedItems(m_data ? m_data->GetTreeFilter() : 1, source, filters, [this] { return Store(); });
 }
 
-void CProjTreeShow::GetSelectedAreas(std::list<DimCondition>& filters)
+void CProjTreeShow::GetSelectedAreas(std::vector<StDimFilter>& filters)
 {
-    filters.clear();
+    TreesSelection source(*m_cost, *m_quantity);
+    selectionfilters::GetSelectedAreas(m_data ? m_data->GetTreeFilter() : 1, source, filters, [this] { return Store(); });
 }
 
 void CProjTreeShow::OnItemResponse(int code)

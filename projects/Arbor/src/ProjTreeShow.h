@@ -45,8 +45,8 @@ public:
     void GetCheckedCostNodes(std::vector<StCostNode>& nodes) override;
 
     // IDAInput, IProjAreaInput
-    void GetSelectedItems(std::list<DimCondition>& filters) override;
-    void GetSelectedAreas(std::list<DimCondition>& filters) override;
+    void GetSelectedItems(std::vector<StDimFilter>& filters) override;
+    void GetSelectedAreas(std::vector<StDimFilter>& filters) override;
 
     // ITreeResponse
     void OnItemResponse(int code) override;

@@ -3,6 +3,9 @@
 #include <map>
 #include <set>
 
+#include "AZTreeDlg.h"
+#include "GJTreeDlg.h"
+#include "TJTreeDlg.h"
 #include "uikit/ListCtrl.h"
 #include "uikit/Prompter.h"
 
@@ -245,10 +248,20 @@ void CQXSLTree::OnItemResponse(int flag)
 void CQXSLTree::OpenConditionPopup(HTREEITEM item, Point position, const CString& kindText, int modelId,
                                    const std::vector<TavrelQX_Tree::NodeTree>& trees)
 {
-    // The condition popups come with the popup classes.
-    (void)item;
-    (void)position;
-    (void)kindText;
-    (void)modelId;
-    (void)trees;
+    const int state = m_tree->GetCheckIndex(item);
+    if (kindText == L"安装预算") {
+        auto popup = std::make_shared<CAZTreeDlg>();
+        popup->SetOverallState(state);
+        popup->SetProjectId(modelId);
+        popup->SetTrees(trees[0], trees[1], trees[2], trees[3]);
+        OpenPopup(popup, item, position);
+        return;
+    }
+    std::shared_ptr<CZoneCompTreeDlg> popup;
+    if (kindText == L"土建预算") popup = std::make_shared<CTJTreeDlg>();
+    else popup = std::make_shared<CGJTreeDlg>();
+    popup->SetOverallState(state);
+    popup->SetProjectId(modelId);
+    popup->SetTrees(trees[0], trees[1]);
+    OpenPopup(popup, item, position);
 }

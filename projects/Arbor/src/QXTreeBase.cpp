@@ -172,6 +172,15 @@ Point CQXTreeBase::PopupPosition(HTREEITEM item) const
     return point;
 }
 
+void CQXTreeBase::OpenPopup(const PopupPtr& popup, HTREEITEM item, Point position)
+{
+    m_popups[popup->GetPopupId()] = popup;
+    popup->SetPosition(position.x, position.y);
+    popup->SetItem(item);
+    popup->SetOwner(m_nodeState);
+    popup->Create(m_parentWnd);
+}
+
 void CQXTreeBase::RunCommand(const CString& commandName, void* context)
 {
     KVX_AUTHMNG::IUIAddinMng* host = GetUIAddinMng();

@@ -9,14 +9,14 @@
 #include "Reservoir/IProjTreeData.h"
 #include "TreeWidgets.h"
 #include "uikit/ListCtrl.h"
-#include "uikit/Popup.h"
+#include "PopUpDlg.h"
 
 // What the cost tree and the quantity tree of the project panel share: the tree widget, filling it
 // from the data layer's organisation tree with the saved checks and expansions put back, collecting
 // those states and the checked projects, and the popups that open beside a clicked item.
 class CQXTreeBase {
 public:
-    using PopupPtr = std::shared_ptr<uikit::Popup>;
+    using PopupPtr = std::shared_ptr<CPopUpDlg>;
 
     CQXTreeBase();
     virtual ~CQXTreeBase();
@@ -59,7 +59,7 @@ public:
     static int ToId(const CString& text) { return static_cast<int>(std::wcstol(text.c_str(), nullptr, 10)); }
     CMutiTreeCtrl& Tree() { return *m_tree; }
     // A fresh widget in place of the old one, which leaves its window (before the tab window goes).
-    void DropWidget();
+    virtual void DropWidget();
     TavrelQX_Tree::NodeInfo* GetNode(uikit::HTREEITEM item) const;
     size_t GetPopupCount() const { return m_popups.size(); }
     const std::map<int, PopupPtr>& GetPopups() const { return m_popups; }
@@ -68,6 +68,9 @@ protected:
     // Creates the widget in the tab window with the images and adds its tab.
     bool CreateTree(uikit::TabWindow& tabWnd, uikit::ImageList& images, uikit::ImageList& stateImages, int kind,
                     const CString& label);
+    // Registers the popup under its id, gives it its place, item and owner, and opens it as a child of
+    // the panel's host window.
+    void OpenPopup(const PopupPtr& popup, uikit::HTREEITEM item, uikit::Point position);
     // The component's children below the item, depth first.
     void InsertChildren(const TavrelQX_Tree::NodeTree& component, uikit::HTREEITEM parent);
     void InsertComponent(const TavrelQX_Tree::NodeTree& component, uikit::HTREEITEM parent);

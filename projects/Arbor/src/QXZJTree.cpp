@@ -1,5 +1,8 @@
 #include "QXZJTree.h"
 
+#include <algorithm>
+
+#include "DeptChoseDlg.h"
 #include "DisplayBridge/DisplayBridge.h"
 #include "uikit/ListCtrl.h"
 
@@ -15,6 +18,13 @@ constexpr int kPart = 43;
 
 CQXZJTree::CQXZJTree() = default;
 CQXZJTree::~CQXZJTree() = default;
+
+void CQXZJTree::DropWidget()
+{
+    m_pic.reset();
+    m_picShown = false;
+    CQXTreeBase::DropWidget();
+}
 
 bool CQXZJTree::Create(TabWindow& tabWnd, ImageList& images, ImageList& stateImages)
 {
@@ -98,18 +108,42 @@ void CQXZJTree::UpdatePicture(HTREEITEM item)
     }
     displaybridge::IDisplayBridge* display = displaybridge::GetDisplayBridge();
     const bool hasModel = !node->strId.IsEmpty() && display && display->HasModel(node->strId);
-    if (hasModel) m_picShown = true;
-    else HidePicture();
+    if (!hasModel) {
+        HidePicture();
+        return;
+    }
+    if (!m_pic) {
+        m_pic = std::make_unique<CHoopsPicDlg>();
+        m_pic->Create(m_tree.get());
+    }
+    m_pic->SetFileKey(node->strId);
+    m_pic->SetDisplayName(node->strName);
+    Rect text;
+    m_tree->GetItemRect(item, text, true);
+    const int x = std::min(text.right + 2, m_tree->GetClientSize().cx - m_pic->GetWindowRect().Width());
+    m_pic->MoveTo(Point{x, text.top});
+    m_pic->ShowWindow(true);
+    m_picShown = true;
+    m_tree->UpdateWindow();
 }
 
 void CQXZJTree::HidePicture()
 {
+    if (m_pic && m_picShown) m_pic->ShowWindow(false);
     m_picShown = false;
 }
 
 void CQXZJTree::OpenItemPopup(HTREEITEM item, Point position)
 {
-    // The popups come with the popup classes.
-    (void)item;
-    (void)position;
+    const NodeInfo* node = GetNode(item);
+    if (!node) return;
+    if (node->nType == 3) {
+        if (!m_data) return;
+        std::vector<ProjectRecord*> records;
+        m_data->GetUnitProjsByOrg(ToId(node->strId), records);
+        auto popup = std::make_shared<CDeptChoseDlg>();
+        popup->SetRecords(records);
+        OpenPopup(popup, item, position);
+    }
+    // The discipline parts' sub-tree popups are wired when they exist.
 }

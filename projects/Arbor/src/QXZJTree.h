@@ -2,15 +2,9 @@
 
 #include <utility>
 
+#include "HoopsPicDlg.h"
 #include "QXTreeBase.h"
-
-// One cost unit project the user chose: its id text, its check state (2 or 3) and its discipline
-// parts that are not unchecked, as (name, check state), in tree order.
-struct ZJUnitProjSel {
-    CString id;
-    int state = 0;
-    std::vector<std::pair<CString, int>> parts;
-};
+#include "SelectionFilters.h"
 
 // The cost tree (tab "造价"): projects with their bid sections, single items, cost unit projects and
 // their discipline parts; a project's click lists its cost unit projects, a part's click opens its
@@ -30,6 +24,8 @@ public:
 
     static int ImageOf(const TavrelQX_Tree::NodeInfo& node);
     bool IsPictureShown() const { return m_picShown; }
+    CHoopsPicDlg* GetPicture() const { return m_pic.get(); }
+    void DropWidget() override;
 
 private:
     // Shows the 3-D picture button beside a selected cost unit project with a model, else hides it.
@@ -38,5 +34,7 @@ private:
     // Opens the popup of a project or a discipline part.
     void OpenItemPopup(uikit::HTREEITEM item, uikit::Point position);
 
+    // A child of the widget, made the first time a model is shown.
+    std::unique_ptr<CHoopsPicDlg> m_pic;
     bool m_picShown = false;
 };

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "RefreshSubject.h"
+#include "StructEditCommand.h"
 #include "CommonKit/SoapFault.h"
 #include "ProjTreeShow.h"
 #include "Reservoir/FunctionLog.h"
@@ -127,5 +128,11 @@ void CTreeTab::OnExpand(bool deeper)
 
 void CTreeTab::OnEditStructure()
 {
-    // The structure editor's command is wired here once it exists.
+    std::vector<StProjItem> items;
+    if (m_owner) m_owner->GetCheckedProjectItems(items);
+    std::vector<StructEditProject> checked;
+    for (const StProjItem& p : items) checked.push_back(StructEditProject{p.id, p.name});
+    RunStructEditCommand(this, checked, [this, items] {
+        if (m_owner && items.size() == 1) m_owner->ReloadProject(items.front());
+    });
 }

@@ -40,7 +40,23 @@ public:
     NodeTree GetStructTree(int kind, int) override
     {
         structKinds.push_back(kind);
-        return structAnswers ? Make(0, L"0", L"全部") : nullptr;
+        if (!structAnswers) return nullptr;
+        // The node class of the discipline, as the condition popups expect: "全部" with one floor.
+        auto node = [kind]() -> std::unique_ptr<TavrelQX_Tree::BaseNode> {
+            if (kind <= 4) return std::make_unique<TavrelQX_Tree::TJTreeNode>();
+            if (kind <= 8) return std::make_unique<TavrelQX_Tree::AZTreeNode>();
+            return std::make_unique<TavrelQX_Tree::GJTreeNode>();
+        };
+        auto root = node(), floor = node();
+        root->strName = L"全部";
+        root->strKey = L"root";
+        floor->strName = L"一层";
+        floor->strKey = L"f1";
+        auto top = std::make_shared<TavrelQX_Tree::CNodeComponent>(root.get());
+        top->AddChild(std::make_shared<TavrelQX_Tree::CNodeComponent>(floor.get()));
+        m_structNodes.push_back(std::move(root));
+        m_structNodes.push_back(std::move(floor));
+        return top;
     }
     void ClearTrees() override { ++cleared; }
     int GetTreeFilter() override { return 1; }
@@ -119,6 +135,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<Node>> m_nodes;
+    std::vector<std::unique_ptr<TavrelQX_Tree::BaseNode>> m_structNodes;
 };
 
 // A panel over the fake data, its OrgTree.xml in a folder of this process, and the main window's

@@ -9,7 +9,9 @@
 #include "TestKit/KeptFile.h"
 #include "os/FileLock.h"
 #include "os/Profile.h"
+#include "DisplayBridge/DisplayBridge.h"
 #include "os/TextCodec.h"
+#include "uikit/UiThread.h"
 
 using namespace uikit;
 
@@ -106,7 +108,7 @@ TEST_F(PanelTest, CollectorsClearOrAppendAndFollowTheActiveTree)
     std::vector<ZJUnitProjSel> models;
     panel->CostTree().GetCheckedCostModels(models);
     ASSERT_EQ(models.size(), 1u);
-    EXPECT_EQ(models[0].state, 2);
+    EXPECT_EQ(models[0].nState, 2);
     ASSERT_EQ(models[0].parts.size(), 1u);
     EXPECT_EQ(models[0].parts[0], std::make_pair(CString(L"钢筋"), 3));
 }
@@ -355,4 +357,118 @@ TEST_F(PanelTest, AModelClickFetchesItsStructureTreesAndSaysWhenOneIsMissing)
     tree.Tree().SelectItem(Find(tree, L"土建"));  // not a model
     panel->OnItemResponse(0);
     EXPECT_TRUE(data.structKinds.empty());
+}
+
+TEST_F(PanelTest, AModelsConditionPopupOpensBesideItAndReportsBackWhenItCloses)
+{
+    for (const wchar_t* model : {L"模型三", L"模型一", L"模型四"}) {
+        SCOPED_TRACE(os::text::ToUtf8(model));
+        panel = std::make_unique<CProjTreeShow>(&data, true);
+        panel->Create(&parent);
+        CQXSLTree& tree = panel->QuantityTree();
+        HTREEITEM item = Find(tree, model);
+        tree.Tree().EnsureVisible(item);
+        SetCheck(tree, model, 3);
+        tree.Tree().SelectItem(item);
+        panel->OnItemResponse(0);
+        ASSERT_EQ(tree.GetPopupCount(), 1u);
+        CPopUpDlg& popup = *tree.GetPopups().begin()->second;
+        EXPECT_EQ(popup.GetItem(), item);
+        EXPECT_EQ(popup.GetPopupKind(), 1);
+        Rect text;
+        tree.Tree().GetItemRect(item, text, true);
+        EXPECT_EQ(popup.GetWindowRect().left, text.right + 5);
+        EXPECT_EQ(popup.GetWindowRect().top, text.top);
+        // Losing activation closes it: its state (all checked) goes to the item, and the tree lets it go.
+        popup.Deactivate();
+        RunPendingUiTasks();
+        EXPECT_EQ(tree.GetPopupCount(), 0u);
+        EXPECT_EQ(Check(tree, model), 3);
+    }
+}
+
+TEST_F(PanelTest, APopupNearThePanelsRightEdgeStaysInsideIt)
+{
+    parent.MoveWindow(Rect{0, 0, 60, 500});
+    panel->Create(&parent);
+    CQXSLTree& tree = panel->QuantityTree();
+    HTREEITEM item = Find(tree, L"模型四");
+    tree.Tree().EnsureVisible(item);
+    tree.Tree().SelectItem(item);
+    panel->OnItemResponse(0);
+    ASSERT_EQ(tree.GetPopupCount(), 1u);
+    EXPECT_EQ(tree.GetPopups().begin()->second->GetWindowRect().left, 60);
+}
+
+namespace {
+
+struct ModelDisplay : displaybridge::IDisplayBridge {
+    bool HasModel(const CString& key) override { return key == L"90"; }
+    bool IsFilePresent(const CString&) override { return false; }
+    void Download(const CString&, const CString&) override {}
+    void Show() override {}
+};
+
+}  // namespace
+
+TEST_F(PanelTest, TheCostTreeListsAProjectsUnitsAndShowsThePictureBesideAModel)
+{
+    ModelDisplay display;
+    displaybridge::SetDisplayBridge(&display);
+    panel->Create(&parent);
+    panel->GetTab()->SetActiveTab(1);
+    CQXZJTree& tree = panel->CostTree();
+    tree.Tree().ExpandOneLevel(true);
+    tree.Tree().ExpandOneLevel(true);
+    tree.Tree().ExpandOneLevel(true);
+    tree.Tree().ExpandOneLevel(true);
+
+    HTREEITEM unit = Find(tree, L"造价一");
+    tree.Tree().SelectItem(unit);
+    panel->OnItemResponse(2);  // the picture follows any selection; no popup for a button click
+    ASSERT_TRUE(tree.IsPictureShown());
+    CHoopsPicDlg& picture = *tree.GetPicture();
+    EXPECT_TRUE(picture.IsWindowVisible());
+    EXPECT_EQ(picture.GetFileKey(), L"90");
+    EXPECT_EQ(picture.GetDisplayName(), L"造价一");
+    Rect text;
+    tree.Tree().GetItemRect(unit, text, true);
+    EXPECT_EQ(picture.GetWindowRect().left, text.right);
+    EXPECT_EQ(tree.GetPopupCount(), 0u);
+
+    HTREEITEM project = Find(tree, L"一号项目");
+    tree.Tree().SelectItem(project);
+    SetCheck(tree, L"一号项目", 3);
+    panel->OnItemResponse(0);
+    EXPECT_FALSE(tree.IsPictureShown());
+    EXPECT_FALSE(picture.IsWindowVisible());
+    ASSERT_EQ(tree.GetPopupCount(), 1u);  // the project's unit list
+    CPopUpDlg& list = *tree.GetPopups().begin()->second;
+    EXPECT_EQ(list.GetTemplateId(), 40031);
+    list.Deactivate();
+    RunPendingUiTasks();
+    EXPECT_EQ(tree.GetPopupCount(), 0u);
+    EXPECT_EQ(Check(tree, L"一号项目"), 3);  // a list reports no state
+
+    displaybridge::SetDisplayBridge(nullptr);  // the stand-in: no models
+    tree.Tree().SelectItem(unit);
+    panel->OnItemResponse(0);
+    EXPECT_FALSE(tree.IsPictureShown());
+}
+
+TEST_F(PanelTest, TheEditButtonWantsExactlyOneCheckedProject)
+{
+    panel->Create(&parent);
+    for (int checked : {0, 2}) {
+        SCOPED_TRACE(checked);
+        if (checked) {
+            SetCheck(panel->QuantityTree(), L"模型一", 3);
+            SetCheck(panel->QuantityTree(), L"模型四", 3);
+        }
+        ScriptedPrompter prompter;
+        prompter.ExpectBox(L"请勾选单个项目！", IDOK);
+        panel->GetTab()->OnCommand(9102);
+        EXPECT_TRUE(prompter.AllAnswered());
+        EXPECT_TRUE(prompter.Failures().empty());
+    }
 }
