@@ -37,10 +37,10 @@ CProjTreeShow::CProjTreeShow(TavrelQX_Tree::IProjTreeData* data, std::optional<b
 
 CProjTreeShow::~CProjTreeShow()
 {
-    // The widgets leave the tab window while it still exists.
+    // The tab window takes the widgets' windows along; the widgets then go without a window.
+    m_tab.reset();
     m_cost->DropWidget();
     m_quantity->DropWidget();
-    m_tab.reset();
 }
 
 CTreeStateStore CProjTreeShow::Store() const
@@ -104,9 +104,9 @@ void CProjTreeShow::Rebuild()
 {
     m_cost->Reset();
     m_quantity->Reset();
+    m_tab.reset();
     m_cost->DropWidget();
     m_quantity->DropWidget();
-    m_tab.reset();
     m_images.Clear();
     m_stateImages.Clear();
     if (m_data) m_data->ClearTrees();

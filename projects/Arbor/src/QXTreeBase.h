@@ -58,7 +58,7 @@ public:
     // A node's decimal id text as a number (0 when it is not one).
     static int ToId(const CString& text) { return static_cast<int>(std::wcstol(text.c_str(), nullptr, 10)); }
     CMutiTreeCtrl& Tree() { return *m_tree; }
-    // A fresh widget in place of the old one, which leaves its window (before the tab window goes).
+    // A fresh widget in place of the old one (after the tab window, which held it, has gone).
     virtual void DropWidget();
     TavrelQX_Tree::NodeInfo* GetNode(uikit::HTREEITEM item) const;
     size_t GetPopupCount() const { return m_popups.size(); }
