@@ -1,67 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include "AZTreeDlg.h"
 #include "GJTreeDlg.h"
-#include "PopupOwner.h"
+#include "PopupTestSupport.h"
 #include "TJTreeDlg.h"
-#include "TreeStateStore.h"
-#include "Waypoints/Waypoints.h"
-#include "os/Files.h"
-#include "uikit/Prompter.h"
 
 using namespace uikit;
 using TavrelQX_Tree::NodeTree;
 
 namespace {
 
-// Node trees "全部" > 甲, 乙 (乙 > 乙一, 乙二) of one node class; the test keeps the nodes.
-class Nodes {
-public:
-    template <typename Node>
-    NodeTree Make(const wchar_t* prefix)
-    {
-        auto root = Component<Node>(prefix, L"全部");
-        auto a = Component<Node>(prefix, L"甲");
-        auto b = Component<Node>(prefix, L"乙");
-        b->AddChild(Component<Node>(prefix, L"乙一"));
-        b->AddChild(Component<Node>(prefix, L"乙二"));
-        root->AddChild(a);
-        root->AddChild(b);
-        return root;
-    }
-
-private:
-    template <typename Node>
-    NodeTree Component(const wchar_t* prefix, const wchar_t* name)
-    {
-        auto node = std::make_unique<Node>();
-        node->strName = name;
-        node->strKey = CString(prefix) + name;
-        node->strCode = L"7&" + node->strKey;
-        auto c = std::make_shared<TavrelQX_Tree::CNodeComponent>(node.get());
-        m_nodes.push_back(std::move(node));
-        return c;
-    }
-    std::vector<std::unique_ptr<TavrelQX_Tree::BaseNode>> m_nodes;
-};
-
-// Each test keeps its state files in a user folder of its own process.
-struct ConditionPopups : ::testing::Test {
+struct ConditionPopups : PopupStateFiles {
     Nodes nodes;
-    PopupOwner owner;
-    void SetUp() override
-    {
-        GetWaypointsInit()->SetServerName(CString::Formatted(L"arbor-popups-%d", static_cast<int>(getpid())));
-        for (const wchar_t* f : {L"AZTree.xml", L"TJTree.xml", L"GJTree.xml"}) os::DeleteFile(GetWaypoints()->GetUserDataDir() + f);
-    }
-    void TearDown() override
-    {
-        owner.registry.clear();
-        os::DeleteTree(GetWaypoints()->GetServerDataDir());
-        GetWaypointsInit()->SetServerName(L"");
-    }
 
     CAZTreeDlg* OpenAZ(int state, bool emptyTrees = false)
     {
@@ -83,45 +33,6 @@ struct ConditionPopups : ::testing::Test {
         return owner.Open(std::move(dlg));
     }
 };
-
-// 1 nothing, 2 one leaf ("甲"), 3 everything checked.
-void Choose(CCheckTree& tree, int state)
-{
-    HTREEITEM root = tree.GetRootItem();
-    if (!root) return;
-    tree.SetCheckState(root, IndexToStateImageMask(state == 3 ? 3 : 1), TVIS_STATEIMAGEMASK, true);
-    if (state == 2) tree.SetCheckState(tree.GetChildItem(root), IndexToStateImageMask(3), TVIS_STATEIMAGEMASK, true);
-}
-
-// Each item as "text index" (with "+" when expanded), depth first.
-void Checks(TreeCtrl& tree, HTREEITEM item, std::vector<std::wstring>& out)
-{
-    for (; item; item = tree.GetNextSiblingItem(item)) {
-        out.push_back(std::wstring(tree.GetItemText(item)) + L" " + std::to_wstring(tree.GetStateImageIndex(item)) +
-                      (tree.GetItemState(item, TVIS_EXPANDED) ? L"+" : L""));
-        Checks(tree, tree.GetChildItem(item), out);
-    }
-}
-std::vector<std::wstring> Checks(TreeCtrl& tree)
-{
-    std::vector<std::wstring> out;
-    Checks(tree, tree.GetRootItem(), out);
-    return out;
-}
-
-// Closes the popup with Esc, answering the one box expected (none when empty); the log of the
-// owner afterwards.
-std::vector<std::string> Close(CPopUpDlg* popup, PopupOwner& owner, const wchar_t* box)
-{
-    ScriptedPrompter prompter;
-    if (box) prompter.ExpectBox(box, IDOK, MB_OK | MB_ICONWARNING);
-    popup->SendMessage(WM_CLOSE);
-    EXPECT_TRUE(prompter.AllAnswered()) << (box ? "box" : "no box");
-    EXPECT_TRUE(prompter.Failures().empty()) << (box ? "box" : "no box");
-    return owner.log;
-}
-
-std::vector<std::string> Closed(int state, int id) { return {"apply " + std::to_string(state), "release " + std::to_string(id)}; }
 
 }  // namespace
 
@@ -273,5 +184,16 @@ TEST_F(ConditionPopups, APartialCivilOrRebarChoiceIsSavedAndComesBack)
         EXPECT_EQ(Close(popup, owner, nullptr), Closed(3, popup->GetPopupId()));
         EXPECT_FALSE(load(CZoneCompTreeDlg::kZoneIndex)) << rebar;
         EXPECT_FALSE(load(CZoneCompTreeDlg::kCompIndex)) << rebar;
+
+        // Nothing checked: the expanded items are written all the same, and not used when the
+        // popup opens unchecked again.
+        popup = open(1);
+        CMutiTreeCtrl& comps = popup->GetCompTree();
+        comps.Expand(comps.GetNextSiblingItem(comps.GetChildItem(comps.GetRootItem())), TVE_EXPAND);
+        owner.log.clear();
+        EXPECT_EQ(Close(popup, owner, nullptr), Closed(1, popup->GetPopupId()));
+        EXPECT_TRUE(load(CZoneCompTreeDlg::kCompIndex)) << rebar;
+        popup = open(1);
+        EXPECT_EQ(Checks(popup->GetCompTree()), (std::vector<std::wstring>{L"全部 1+", L"甲 1", L"乙 1", L"乙一 1", L"乙二 1"}));
     }
 }

@@ -3,7 +3,7 @@
 #include "DeptChoseDlg.h"
 #include "DisplayBridge/DisplayBridge.h"
 #include "HoopsPicDlg.h"
-#include "PopupOwner.h"
+#include "PopupTestSupport.h"
 #include "Reservoir/ProjectRecords.h"
 #include "uikit/Prompter.h"
 #include "uikit/UiThread.h"

@@ -16,18 +16,6 @@ using namespace uikit;
 
 namespace {
 
-class UiEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static char name[] = "ArborGuiTests";
-        static char* argv[] = {name, nullptr};
-        ASSERT_TRUE(InitUi(1, argv)) << "needs a display (run under xvfb-run -a)";
-    }
-};
-
-const auto* const g_env = ::testing::AddGlobalTestEnvironment(new UiEnvironment);
-
 struct ModelDisplay : displaybridge::IDisplayBridge {
     bool HasModel(const CString& key) override { return key == L"90"; }
     bool IsFilePresent(const CString&) override { return true; }

@@ -1,0 +1,10 @@
+#include "ZJSubTreeDlgTJ.h"
+
+namespace {
+
+const CZJModelTreeDlg::Kind kCivil{CZJSubTreeDlg_TJ::kTemplateId, 40025,
+                                   {nullptr, &CTreeDataBuilder::BuildTJTree, &CTreeStateStore::LoadZJTJ, &CTreeStateStore::SaveZJTJ}};
+
+}  // namespace
+
+CZJSubTreeDlg_TJ::CZJSubTreeDlg_TJ(CTreeDataBuilder* builder) : CZJModelTreeDlg(kCivil, builder) {}
