@@ -115,7 +115,7 @@ TEST_F(SignInFixture, AddingAnItemGivesItsIdOrTheServersWords)
     EXPECT_FALSE(message.IsEmpty());
     CString response;
     ASSERT_TRUE(items->DeleteSLItem(id, response));
-    EXPECT_EQ(response, L"true");
+    EXPECT_EQ(response, L"success");
 }
 
 }  // namespace

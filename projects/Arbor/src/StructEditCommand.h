@@ -8,6 +8,7 @@
 namespace uikit {
 class Window;
 }
+struct StructEditServices;
 
 // A project checked in the active tree, as the tab window hands it to the edit command.
 struct StructEditProject {
@@ -22,3 +23,7 @@ struct StructEditProject {
 // after the reload and the log entry, so the tree is never left stale.
 void RunStructEditCommand(uikit::Window* owner, const std::vector<StructEditProject>& checked,
                           const std::function<void()>& reloadProject);
+
+// The same with the given data-layer objects (tests).
+void RunStructEditCommand(uikit::Window* owner, const std::vector<StructEditProject>& checked,
+                          const std::function<void()>& reloadProject, const StructEditServices& services);

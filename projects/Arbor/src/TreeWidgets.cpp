@@ -85,6 +85,18 @@ void SplitLabel(const CString& label, CString& head, CString& tail)
     tail = cut == CString::npos ? CString() : CString(label.substr(cut));
 }
 
+void PaintGreyTail(ItemPainter& painter, const CString& label)
+{
+    CString head, tail;
+    SplitLabel(label, head, tail);
+    const Rect text = painter.GetTextRect();
+    painter.FillRect(text, painter.GetBackground());
+    painter.DrawText(text, head, painter.GetTextColour(), false);
+    Rect rest = text;
+    rest.left += painter.GetTextWidth(head) + 1;
+    painter.DrawText(rest, tail, Rgb(128, 128, 128), true);
+}
+
 }  // namespace checktree
 
 void CCheckTree::OnLButtonDown(unsigned, Point point)
@@ -220,15 +232,7 @@ void CMutiTreeCtrl::OnItemPostPaint(HTREEITEM item, ItemPainter& painter)
     if (!node) return;
     Rect text = painter.GetTextRect();
     bool highlighted = GetItemState(item, TVIS_SELECTED | TVIS_DROPHILITED) != 0;
-    if ((node->nType == 5 || node->nType == 6) && !highlighted) {
-        CString head, tail;
-        checktree::SplitLabel(GetItemText(item), head, tail);
-        painter.FillRect(text, painter.GetBackground());
-        painter.DrawText(text, head, painter.GetTextColour(), false);
-        Rect rest = text;
-        rest.left += painter.GetTextWidth(head) + 1;
-        painter.DrawText(rest, tail, Rgb(128, 128, 128), true);
-    }
+    if ((node->nType == 5 || node->nType == 6) && !highlighted) checktree::PaintGreyTail(painter, GetItemText(item));
     // A text rectangle at the very top left is not an item of the list yet: no icons on it.
     if (text.top == 0 && text.right < 50) return;
     static const Picture doc = LoadBitmapPicture(9030, 0xFFFFFF);

@@ -26,6 +26,9 @@ bool SetCheckState(uikit::TreeCtrl& tree, uikit::HTREEITEM item, unsigned stateB
 void Toggle(uikit::TreeCtrl& tree, uikit::HTREEITEM item);
 // The label up to its last "(" and the rest from it; no "(": all of it is the head.
 void SplitLabel(const CString& label, CString& head, CString& tail);
+// Paints the label over the item's text rectangle: the head in the item's text colour, the tail from
+// the last "(" in grey one pixel after it.
+void PaintGreyTail(uikit::ItemPainter& painter, const CString& label);
 }  // namespace checktree
 
 // What both check trees share: the check boxes, the left click, the space key and the item

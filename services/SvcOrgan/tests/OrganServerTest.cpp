@@ -318,14 +318,18 @@ TEST_F(OrganServerTest, EditingItems)
     ASSERT_NE(firstChild, nullptr);
     EXPECT_EQ(firstChild->nNodeID, newItem);
 
-    // Delete: a leaf goes; a parent and a unit with models stay.
-    EXPECT_EQ(Delete(newItem), L"该节点下有子节点，不能删除");
-    EXPECT_EQ(Delete(newUnit), L"true");
-    EXPECT_EQ(Delete(newItem), L"true");
+    // Delete: an item goes with the items below it, answering "success"; a unit with models stays.
+    EXPECT_EQ(Delete(newItem), L"success");
+    EXPECT_EQ(One("SELECT COUNT(*) FROM sl_item WHERE id IN (" + std::to_string(newItem) + ", " +
+                  std::to_string(newUnit) + ")"),
+              "0");
+    EXPECT_EQ(Delete(newUnit), L"节点不存在");
     EXPECT_EQ(Delete(newItem), L"节点不存在");
     const SLBDDXNode* civil = Named(items, L"土建预算");
     ASSERT_NE(civil, nullptr);
     EXPECT_EQ(Delete(civil->nNodeID), L"该单位工程已关联工程，不能删除");
+    ASSERT_NE(civil->nParID, -1);
+    EXPECT_EQ(Delete(civil->nParID), L"该单位工程已关联工程，不能删除");  // a model anywhere below
     EXPECT_EQ(One("SELECT COUNT(*) FROM sl_item WHERE id = " + std::to_string(civil->nNodeID)), "1");
 }
 
@@ -431,7 +435,7 @@ TEST_F(OrganServerTest, RefusedAndMalformedCallsChangeNothing)
     const auto taken = connection.Request("POST", "/qx/webservice/sys/orgService",
                                           {{"Content-Type", "text/xml; charset=utf-8"}, {"Cookie", cookie}}, add + "-1" + rest);
     EXPECT_EQ(taken.status, 200u) << taken.body;
-    EXPECT_EQ(Delete(IdOf("SELECT id FROM sl_item WHERE name = '坏请求'")), L"true");
+    EXPECT_EQ(Delete(IdOf("SELECT id FROM sl_item WHERE name = '坏请求'")), L"success");
     EXPECT_EQ(Tables(), before);
 }
 

@@ -29,7 +29,7 @@ public:
     virtual bool AddSLItemNode(const NORQ_WSNS::SLItemNodeParam& item, int& nNewId, CString& strMessage) = 0;
     virtual bool UpdateSLItemInfo(int nNodeId, const CString& strCode, const CString& strName) = 0;
     virtual bool UpdateSLItemSort(const std::vector<NORQ_WSNS::SLNodeSort>& sorts) = 0;
-    // The server's answer ("true", or why the item stays) in strResponse.
+    // The server's answer ("success", or why the item stays) in strResponse.
     virtual bool DeleteSLItem(int nNodeId, CString& strResponse) = 0;
     virtual bool IsSLNodeHasUnitProj(int nNodeId, bool& bHasUnitProj) = 0;
 };

@@ -303,13 +303,15 @@ std::string OrganService::DeleteItem(const std::string& sid, std::int64_t id, Fa
     const auto item = ItemOfCaller(caller, id);
     if (!item) return kWordsNoItem;
     if (auto holder = OtherHolder(caller, item->departmentId)) return kWordsLockedBy + *holder;
-    Statement children(store_, "SELECT 1 FROM sl_item WHERE parent_id = ? AND department_id = ?");
-    if (children.Bind(1, id).Bind(2, item->departmentId).Step()) return kWordsHasChildren;
-    Statement models(store_, "SELECT 1 FROM unit_model WHERE unit_id = ?");
-    if (models.Bind(1, id).Step()) return kWordsHasModels;
-    Statement s(store_, "DELETE FROM sl_item WHERE id = ?");
-    if (!s.Bind(1, id).Run() || !change.Commit()) fault = ServiceFault{kFaultStore};
-    return kAnswerTrue;
+    const std::string below = "WITH RECURSIVE below(id) AS (SELECT ?1 UNION SELECT i.id FROM sl_item i JOIN below b "
+                              "ON i.parent_id = b.id AND i.department_id = ?2) ";
+    const std::string anyModel = below + "SELECT 1 FROM unit_model m JOIN below b ON m.unit_id = b.id LIMIT 1";
+    const std::string removeAll = below + "DELETE FROM sl_item WHERE id IN (SELECT id FROM below)";
+    Statement models(store_, anyModel.c_str());
+    if (models.Bind(1, id).Bind(2, item->departmentId).Step()) return kWordsHasModels;
+    Statement s(store_, removeAll.c_str());
+    if (!s.Bind(1, id).Bind(2, item->departmentId).Run() || !change.Commit()) fault = ServiceFault{kFaultStore};
+    return kAnswerDeleted;
 }
 
 bool OrganService::HasUnitProject(const std::string& sid, std::int64_t id, Fault& fault)

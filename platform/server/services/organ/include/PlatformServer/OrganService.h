@@ -27,6 +27,7 @@ public:
     static constexpr const char* kRightEditNode = "01007001";  // 编辑项目节点
 
     static constexpr const char* kAnswerTrue = "true";
+    static constexpr const char* kAnswerDeleted = "success";  // the structure editor requires this word
     static constexpr const char* kWordsAdded = "添加成功";
     static constexpr const char* kWordsNoDept = "部门不存在";
     static constexpr const char* kWordsNoItem = "节点不存在";
@@ -34,7 +35,6 @@ public:
     static constexpr const char* kWordsBadType = "节点类型无效";
     static constexpr const char* kWordsUnderUnit = "单位工程下不能添加节点";
     static constexpr const char* kWordsSameName = "同级节点中已有同名节点: ";
-    static constexpr const char* kWordsHasChildren = "该节点下有子节点，不能删除";
     static constexpr const char* kWordsHasModels = "该单位工程已关联工程，不能删除";
     static constexpr const char* kWordsLockedBy = "项目节点正由其他用户编辑: ";
     static constexpr const char* kFaultStore = "数据保存失败";
@@ -101,7 +101,8 @@ public:
                            const std::optional<std::string>& name, Fault& fault);
     // All positions or none.
     bool SortItems(const std::string& sid, const std::vector<Position>& positions, Fault& fault);
-    // "true" for an item without children and unit models, else why it stays.
+    // "success" when the item went with every item below it; why it stays when a unit model hangs
+    // below it (the editor asks before it deletes an item with children).
     std::string DeleteItem(const std::string& sid, std::int64_t id, Fault& fault);
     // True when the item or an item below it has a unit model.
     bool HasUnitProject(const std::string& sid, std::int64_t id, Fault& fault);
