@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "DeptChoseDlg.h"
+#include "ZJSubTreeDlgAZ.h"
+#include "ZJSubTreeDlgGJ.h"
+#include "ZJSubTreeDlgTJ.h"
 #include "DisplayBridge/DisplayBridge.h"
 #include "uikit/ListCtrl.h"
 
@@ -144,6 +147,15 @@ void CQXZJTree::OpenItemPopup(HTREEITEM item, Point position)
         auto popup = std::make_shared<CDeptChoseDlg>();
         popup->SetRecords(records);
         OpenPopup(popup, item, position);
+        return;
     }
-    // The discipline parts' sub-tree popups are wired when they exist.
+    if (node->nType != kPart) return;
+    std::shared_ptr<CZJSubTreeDlg> popup;
+    if (node->strName == L"土建") popup = std::make_shared<CZJSubTreeDlg_TJ>();
+    else if (node->strName == L"钢筋") popup = std::make_shared<CZJSubTreeDlg_GJ>();
+    else if (node->strName == L"安装") popup = std::make_shared<CZJSubTreeDlg_AZ>();
+    else return;
+    popup->SetUnitProjKey(node->strOwner);
+    popup->SetOverallState(m_tree->GetCheckIndex(item));
+    OpenPopup(popup, item, position);
 }

@@ -18,7 +18,7 @@
 #include "os/Files.h"
 #include "uikit/Prompter.h"
 
-class FakeTreeData : public TavrelQX_Tree::IProjTreeData {
+class FakeOrgTreeData : public TavrelQX_Tree::IProjTreeData {
 public:
     using Node = TavrelQX_Tree::NodeInfo;
     using NodeTree = TavrelQX_Tree::NodeTree;
@@ -180,7 +180,7 @@ protected:
     bool Expanded(CQXTreeBase& tree, const CString& name) { return tree.Tree().GetItemState(Find(tree, name), uikit::TVIS_EXPANDED) != 0; }
 
     bool canEdit = true;
-    FakeTreeData data;
+    FakeOrgTreeData data;
     uikit::Window parent;
     std::unique_ptr<CProjTreeShow> panel;
     std::vector<unsigned> posts;

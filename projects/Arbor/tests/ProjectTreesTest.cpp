@@ -6,6 +6,7 @@
 
 #include "AddinHost/AddinHost.h"
 #include "PanelFixture.h"
+#include "ZJSubTreeDlg.h"
 #include "TestKit/KeptFile.h"
 #include "os/FileLock.h"
 #include "os/Profile.h"
@@ -41,7 +42,7 @@ TEST_F(PanelTest, BothTreesShowTheirNodesWithTextsAndImages)
         EXPECT_EQ(tree.Tree().GetCheckIndex(item), 1) << os::text::ToUtf8(c.text);
     }
     // A unit project of another kind, and a node of a type the trees do not know.
-    FakeTreeData::Node other;
+    FakeOrgTreeData::Node other;
     other.nType = 7;
     other.strExtra = L"市政";
     EXPECT_EQ(CQXSLTree::ImageOf(other), 15);
@@ -162,14 +163,14 @@ TEST_F(PanelTest, ReloadingAProjectKeepsStatesByKeyAndTakesPartlyCheckedLeavesWh
     // The reloaded project: 土建 lost its models (now a leaf, was partly checked), a new unit project.
     data.reloaded[10] = [this] {
         auto project = data.Make(3, L"10", L"一号项目");
-        auto section = FakeTreeData::Add(project, data.Make(5, L"50", L"一标段", L"", L"B1"));
-        auto single = FakeTreeData::Add(section, data.Make(6, L"60", L"主楼"));
-        FakeTreeData::Add(single, data.Make(7, L"70", L"土建", L"土建预算"));
-        auto install = FakeTreeData::Add(single, data.Make(7, L"71", L"安装", L"安装预算"));
-        FakeTreeData::Add(install, data.Make(8, L"82", L"模型三", L"安装预算"));
-        FakeTreeData::Add(install, data.Make(8, L"84", L"模型五", L"安装预算"));
-        auto civil2 = FakeTreeData::Add(single, data.Make(7, L"73", L"土建二", L"土建预算"));
-        FakeTreeData::Add(civil2, data.Make(8, L"80", L"模型一", L"土建预算"));
+        auto section = FakeOrgTreeData::Add(project, data.Make(5, L"50", L"一标段", L"", L"B1"));
+        auto single = FakeOrgTreeData::Add(section, data.Make(6, L"60", L"主楼"));
+        FakeOrgTreeData::Add(single, data.Make(7, L"70", L"土建", L"土建预算"));
+        auto install = FakeOrgTreeData::Add(single, data.Make(7, L"71", L"安装", L"安装预算"));
+        FakeOrgTreeData::Add(install, data.Make(8, L"82", L"模型三", L"安装预算"));
+        FakeOrgTreeData::Add(install, data.Make(8, L"84", L"模型五", L"安装预算"));
+        auto civil2 = FakeOrgTreeData::Add(single, data.Make(7, L"73", L"土建二", L"土建预算"));
+        FakeOrgTreeData::Add(civil2, data.Make(8, L"80", L"模型一", L"土建预算"));
         return project;
     };
     std::vector<StProjItem> projects;
@@ -195,7 +196,7 @@ TEST_F(PanelTest, APartlyCheckedLeafThatIsNoModelComesBackChecked)
     SetCheck(tree, L"模型四", 2);  // 钢筋 partly checked through its model
     data.reloaded[11] = [this] {
         auto project = data.Make(3, L"11", L"二号项目");
-        FakeTreeData::Add(project, data.Make(7, L"72", L"钢筋", L"钢筋预算"));  // its model gone: 钢筋 is a leaf now
+        FakeOrgTreeData::Add(project, data.Make(7, L"72", L"钢筋", L"钢筋预算"));  // its model gone: 钢筋 is a leaf now
         return project;
     };
     // 钢筋 was remembered as 1 (it had children): a leaf saved partly checked is the model itself.
@@ -470,5 +471,37 @@ TEST_F(PanelTest, TheEditButtonWantsExactlyOneCheckedProject)
         panel->GetTab()->OnCommand(9102);
         EXPECT_TRUE(prompter.AllAnswered());
         EXPECT_TRUE(prompter.Failures().empty());
+    }
+}
+
+TEST_F(PanelTest, ADisciplinePartOpensItsSubTreePopupWithTheUnitKeyAndItsState)
+{
+    panel->Create(&parent);
+    panel->GetTab()->SetActiveTab(1);
+    CQXZJTree& tree = panel->CostTree();
+    for (int i = 0; i < 6; ++i) tree.ExpandOneLevel(true);
+    SetCheck(tree, L"钢筋", 3);
+    struct Case {
+        const wchar_t* part;
+        int templateId;  // 0: no popup
+    };
+    for (const Case& c : {Case{L"土建", 40035}, Case{L"钢筋", 40038}, Case{L"安装", 40041}, Case{L"其他", 0}, Case{L"措施", 0}}) {
+        SCOPED_TRACE(os::text::ToUtf8(c.part));
+        HTREEITEM item = Find(tree, c.part);
+        tree.Tree().SelectItem(item);
+        ScriptedPrompter prompter;  // the stand-in data layer has no model trees: the popups stay empty
+        panel->OnItemResponse(0);
+        if (!c.templateId) {
+            EXPECT_EQ(tree.GetPopupCount(), 0u);
+            continue;
+        }
+        ASSERT_EQ(tree.GetPopupCount(), 1u);
+        auto& popup = static_cast<CZJSubTreeDlg&>(*tree.GetPopups().begin()->second);
+        EXPECT_EQ(popup.GetTemplateId(), c.templateId);
+        EXPECT_EQ(popup.GetItem(), item);
+        EXPECT_EQ(popup.GetPopupKind(), 2);
+        EXPECT_EQ(popup.GetCheckState(), Check(tree, c.part));
+        panel->ReleasePopup(popup.GetPopupId());
+        EXPECT_EQ(tree.GetPopupCount(), 0u);
     }
 }
