@@ -6,6 +6,8 @@
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
+#include <wx/event.h>
+#include <wx/window.h>
 #include <wx/evtloop.h>
 #include <wx/utils.h>
 #include <wx/image.h>
@@ -17,14 +19,27 @@
 #include "UiState.h"
 #include "os/TextCodec.h"
 #include "uikit/UiThread.h"
+#include "uikit/Window.h"
 
 namespace uikit {
 namespace {
+
+// While set, mouse events for this peer or its children are dropped (DropQueuedMouseInput).
+wxWindow* g_dropMouseFor = nullptr;
 
 class KitApp : public wxApp {
 public:
     bool OnInit() override { return true; }
     int OnExit() override { return 0; }
+    int FilterEvent(wxEvent& event) override
+    {
+        if (g_dropMouseFor && event.GetEventCategory() == wxEVT_CATEGORY_USER_INPUT && dynamic_cast<wxMouseEvent*>(&event)) {
+            for (auto* w = wxDynamicCast(event.GetEventObject(), wxWindow); w; w = w->GetParent()) {
+                if (w == g_dropMouseFor) return Event_Processed;
+            }
+        }
+        return Event_Skip;
+    }
 };
 
 bool g_entered = false;
@@ -125,6 +140,17 @@ void PumpEvents()
         wxTheApp->ProcessIdle();
         if (!wxTheApp->HasPendingEvents()) break;
     }
+}
+
+void DropQueuedMouseInput(Window& window)
+{
+    if (!HasUi() || !window.GetPeer()) return;
+    g_dropMouseFor = window.GetPeer();
+    wxTheApp->ProcessPendingEvents();
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) {
+        while (loop->Pending()) loop->Dispatch();
+    }
+    g_dropMouseFor = nullptr;
 }
 
 void ShutdownUi()

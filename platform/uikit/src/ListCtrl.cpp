@@ -233,6 +233,9 @@ Rect TabWindow::GetClientRect() const
 
 void TabWindow::RecalcLayout()
 {
+    // On screen the tab control fills the window again (a window placed by its owner, outside any
+    // sizer, is laid out only here).
+    if (GetPeer()) GetPeer()->Layout();
     AdjustTabs();
 }
 
@@ -248,13 +251,29 @@ wxWindow* TabWindow::BuildPeer(wxWindow* parentPeer)
     host->SetSizer(fill);
     m_book = book;
     book->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this, book](wxBookCtrlEvent& e) {
-        if (e.GetEventObject() == book) SetActiveTab(e.GetSelection());
+        if (e.GetEventObject() == book && !m_removingPage) SetActiveTab(e.GetSelection());
     });
     host->Bind(wxEVT_SIZE, [this, host](wxSizeEvent& e) {
         e.Skip();
         host->CallAfter([this] { RecalcLayout(); });
     });
     return host;
+}
+
+void TabWindow::OnChildDestroyed(Window* child)
+{
+    for (size_t i = 0; i < m_tabs.size(); ++i) {
+        if (m_tabs[i].page != child) continue;
+        auto* w = static_cast<wxNotebook*>(m_book);
+        if (GetPeer() && w && i < w->GetPageCount() && child->GetPeer() && w->GetPage(i) == child->GetPeer()) {
+            m_removingPage = true;
+            w->RemovePage(i);
+            m_removingPage = false;
+        }
+        m_tabs.erase(m_tabs.begin() + static_cast<std::ptrdiff_t>(i));
+        if (m_active >= GetTabsNum()) m_active = GetTabsNum() - 1;
+        return;
+    }
 }
 
 void TabWindow::SyncPeer()

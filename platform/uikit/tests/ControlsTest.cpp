@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "uikit/Controls.h"
 #include "uikit/Dialog.h"
 #include "uikit/Frame.h"
@@ -111,6 +113,15 @@ TEST(Controls, ReportListRowsAndSelection)
     tabs.SetActiveTab(1);
     tabs.SetActiveTab(1);
     EXPECT_EQ(changes, std::vector<int>{1});
+
+    // A page that goes takes its tab along; the active index stays on a tab that exists.
+    auto c = std::make_unique<View>();
+    tabs.AddTab(c.get(), L"其他");
+    tabs.SetActiveTab(2);
+    c.reset();
+    EXPECT_EQ(tabs.GetTabsNum(), 2);
+    EXPECT_EQ(tabs.GetActiveTab(), 1);
+    EXPECT_EQ(tabs.GetTabWnd(1), &b);
 }
 
 // A modeless dialog made hidden: initialised once, placed where it was moved, shown only when asked.

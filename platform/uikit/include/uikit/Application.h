@@ -13,6 +13,11 @@ KVX_API bool InitUi(int argc, char** argv);
 KVX_API int RunMessageLoop();
 // Handles pending events without waiting (tests, between steps).
 KVX_API void PumpEvents();
+// Drops the mouse input still queued for the window and its children (clicks made while the UI
+// thread was busy), handling the other queued events; nothing is queued without a UI.
+class Window;
+KVX_API void DropQueuedMouseInput(Window& window);
+
 // Takes the kit down again.
 KVX_API void ShutdownUi();
 

@@ -106,6 +106,8 @@ public:
 protected:
     // After every layout of the tabs.
     virtual void AdjustTabs() {}
+    // A page that goes loses its tab (the tab control must not keep a page that is gone).
+    void OnChildDestroyed(Window* child) override;
 
     wxWindow* BuildPeer(wxWindow* parentPeer) override;
     void SyncPeer() override;
@@ -125,6 +127,7 @@ private:
     bool m_scrollButtons = true;
     bool m_tabSwap = true;
     wxWindow* m_book = nullptr;  // on screen: the tab control inside the peer
+    bool m_removingPage = false;  // the tab control's own selection change while a page goes is no click
 };
 
 }  // namespace uikit
