@@ -13,19 +13,6 @@ using namespace uikit;
 
 namespace {
 
-class UiEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (HasUi()) return;
-        static char name[] = "ArborGuiTests";
-        static char* argv[] = {name, nullptr};
-        ASSERT_TRUE(InitUi(1, argv)) << "needs a display (run under xvfb-run -a)";
-    }
-};
-
-const auto* const g_env = ::testing::AddGlobalTestEnvironment(new UiEnvironment);
-
 NORQ_WSNS::SLBDDXNode Record(int id, int type, int parent, const wchar_t* name, const wchar_t* code)
 {
     NORQ_WSNS::SLBDDXNode r;
