@@ -710,6 +710,16 @@ wxWindow* TreeCtrl::BuildPeer(wxWindow* parentPeer)
             OnSelChanged();
         }
     });
+    // Queued, so the hook sees the new size or scroll position; the queue goes with the peer.
+    const auto sizedOrScrolled = [this, w](wxEvent& e) {
+        e.Skip();
+        w->CallAfter([this] { OnSizeOrScroll(); });
+    };
+    w->Bind(wxEVT_SIZE, sizedOrScrolled);
+    for (const auto& type : {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP, wxEVT_SCROLLWIN_LINEDOWN,
+                             wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN, wxEVT_SCROLLWIN_THUMBTRACK,
+                             wxEVT_SCROLLWIN_THUMBRELEASE})
+        w->Bind(type, sizedOrScrolled);
     w->Bind(wxEVT_TREE_ITEM_EXPANDED, [this](wxTreeEvent& e) {
         if (TreeItem* item = TreePeerAccess::FromPeer(*this, e.GetItem())) item->state |= TVIS_EXPANDED;
     });

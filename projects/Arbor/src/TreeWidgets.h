@@ -92,6 +92,11 @@ protected:
     void OnRButtonDown(unsigned flags, uikit::Point point) override;
     void OnMouseMove(unsigned flags, uikit::Point point) override;
     void OnItemPostPaint(uikit::HTREEITEM item, uikit::ItemPainter& painter) override;
+    // A resize or scroll moves the items under whatever the owner placed beside them.
+    void OnSizeOrScroll() override
+    {
+        if (m_response) m_response->OnItemResponse(2);
+    }
 
 private:
     ITreeResponse* m_response = nullptr;

@@ -149,6 +149,8 @@ protected:
     // Called after the selection changed and after an item was expanded or collapsed.
     virtual void OnSelChanged() {}
     virtual void OnItemExpanded(HTREEITEM) {}
+    // On screen, after the control changed size or scrolled, once the control's own handling is done.
+    virtual void OnSizeOrScroll() {}
     // Runs after the control painted a shown item, to draw over it.
     virtual void OnItemPostPaint(HTREEITEM item, ItemPainter& painter)
     {
