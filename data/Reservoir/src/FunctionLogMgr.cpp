@@ -1,9 +1,14 @@
 #include "FunctionLogMgr.h"
 
 #include "DataObjectRegistry.h"
+#include "GetWebServ.h"
 #include "ServCall.h"
 
-CQXFunctionLogMgr::CQXFunctionLogMgr() : m_thread([this] { Work(); }) {}
+// The web-service core the worker calls through is loaded first: static objects go in the reverse
+// order of their set-up, so the core (and the SOAP engine's libraries its add-ins set up) stays
+// until this object, built with the data objects, has joined its worker at exit. Loaded later by
+// the worker's first send, the core went first and a send under way at exit used what had gone.
+CQXFunctionLogMgr::CQXFunctionLogMgr() : m_serviceCore(GetServiceBroker()), m_thread([this] { Work(); }) {}
 
 CQXFunctionLogMgr::~CQXFunctionLogMgr()
 {

@@ -8,6 +8,8 @@
 
 #include "Reservoir/FunctionLog.h"
 
+class IServiceCore;
+
 // Collects function-use records and sends them from its own thread, one batch per period. The
 // thread is woken and joined when the object goes (library unload); records still pending are
 // dropped.
@@ -28,5 +30,6 @@ private:
     std::condition_variable m_wake;
     std::chrono::milliseconds m_period{5000};
     bool m_stop = false;
+    IServiceCore* m_serviceCore;  // loaded before the worker starts (null without the core)
     std::thread m_thread;  // last: starts once the members above exist
 };
