@@ -17,6 +17,8 @@
 #include "UiParts/GUIRibbon.h"
 #include "uikit/Application.h"
 #include "uikit/ImageList.h"
+#include "uikit/ListCtrl.h"
+#include "uikit/TreeCtrl.h"
 #include "uikit/Ribbon.h"
 #include "uikit/Prompter.h"
 #include "uikit/StatusBar.h"
@@ -47,6 +49,8 @@ protected:
         ILoginDataOper* oper = GetLoginOperatorObj();
         ASSERT_EQ(oper->ValidateUser(L"admin", std::wstring(Md5Of(L"admin123")), 1), 1);
         ASSERT_EQ(oper->Login(L"admin", std::wstring(Md5Of(L"admin123")), 1, L"1001"), 1);
+        // As the sign-in does: the enterprise's data the project trees read.
+        ASSERT_EQ(oper->LoadInitialData(), 1);
         g_endStatus = -1;
         CMainFrame::SetProcessEnd([](int status) { g_endStatus = status; });
     }
@@ -83,12 +87,21 @@ TEST_F(MainFrameTest, ShowsTheUserAndRunsTheSystemCommands)
     ASSERT_NE(frame.GetDlgItem(CMainFrame::IDW_STATUS_BAR), nullptr);
     EXPECT_EQ(frame.GetStatusBar()->GetPaneIds(),
               (std::vector<int>{0, CMainFrame::ID_USER_PANE, CMainFrame::ID_VERSION_PANE}));
-    // No project tree installed: the workspace pane says so in its place.
+    // The project panel fills the workspace pane above the command panel: both trees hold the
+    // server's projects.
     uikit::Window* workspace = frame.GetDlgItem(CWorkSpaceBar::IDD);
     ASSERT_NE(workspace, nullptr);
-    ASSERT_NE(frame.GetWorkSpaceBar()->GetNotInstalledNotice(), nullptr);
-    EXPECT_EQ(frame.GetWorkSpaceBar()->GetNotInstalledNotice()->GetWindowText(), L"工程树尚未安装");
-    EXPECT_TRUE(frame.GetWorkSpaceBar()->GetNotInstalledNotice()->IsWindowVisible());
+    EXPECT_EQ(frame.GetWorkSpaceBar()->GetNotInstalledNotice(), nullptr);
+    ASSERT_FALSE(workspace->GetChildren().empty());
+    const auto* tabs = dynamic_cast<const uikit::TabWindow*>(workspace->GetChildren().front());
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->GetTabsNum(), 2);
+    for (int tab = 0; tab < 2; ++tab) {
+        const auto* tree = dynamic_cast<const uikit::TreeCtrl*>(tabs->GetTabWnd(tab));
+        ASSERT_NE(tree, nullptr) << tab;
+        EXPECT_GT(tree->GetCount(), 1) << os::text::ToUtf8(tabs->GetTabLabel(tab));
+    }
+    EXPECT_EQ(tabs->GetWindowRect().Width(), workspace->GetWindowRect().Width());
     EXPECT_EQ(frame.GetTimerInterval(CMainFrame::kKeepAliveTimer), 810000u);
     EXPECT_EQ(frame.GetFrameSize().cx, 1024);
     EXPECT_TRUE(CMainFrame::StartsMaximised());
