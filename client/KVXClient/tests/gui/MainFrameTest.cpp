@@ -4,6 +4,8 @@
 #include <thread>
 
 #include "AddinHost/AddinHost.h"
+#include "Arbor/ProjTree.h"
+#include "Arbor/Refresh.h"
 #include "KVXClient/AboutDlg.h"
 #include "KVXClient/AuthFreeModule.h"
 #include "KVXClient/DlgModPsw.h"
@@ -163,6 +165,30 @@ TEST_F(MainFrameTest, ShowsTheUserAndRunsTheSystemCommands)
     EXPECT_NE(GetLoginOperatorObj()->KeepAlive(), 1);
     EXPECT_TRUE(script.AllAnswered());
     EXPECT_EQ(FailuresOf(script), "");
+}
+
+// Without the project tree's library the pane says so where the tree would be, and the start-up log
+// names it.
+TEST_F(MainFrameTest, WithoutTheProjectTreeThePaneShowsItsNotice)
+{
+    KVXClient::Neighbours none;
+    none.withoutProjTree = true;
+    KVXClient::Seams::SetStandIns(none);
+    const int logged = LogCount(L"工程树尚未安装");
+    KVXClient::Seams::LogMissingParts();
+    EXPECT_EQ(LogCount(L"工程树尚未安装"), logged + 1);
+    {
+        CMainFrame frame;
+        ASSERT_TRUE(frame.Create());
+        uikit::PumpEvents();
+        const uikit::StaticText* notice = frame.GetWorkSpaceBar()->GetNotInstalledNotice();
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(notice->GetWindowText(), L"工程树尚未安装");
+        EXPECT_TRUE(notice->IsWindowVisible());
+        EXPECT_EQ(frame.GetWorkSpaceBar()->GetProjTree(), nullptr);
+        frame.ExitSequence();
+    }
+    KVXClient::Seams::SetStandIns({});
 }
 
 TEST_F(MainFrameTest, ASignInElsewhereEndsTheProcessWithoutTouchingShellcfg)
@@ -382,6 +408,32 @@ struct AnalysisStandIn : KVX_ADDIN_SA::IAnalysisDlgCtrl {
     Journal& journal;
 };
 
+struct ProjTreeStandIn : IProjTree {
+    explicit ProjTreeStandIn(Journal& j) : journal(j) {}
+    void GetCheckedProjects(std::vector<int>&) override {}
+    bool GetAllProjects(std::vector<int>&) override { return true; }
+    void Create(uikit::Window* parent) override { journal.calls.push_back(parent ? "CreateTree" : "CreateTree null"); }
+    void Rebuild() override { journal.calls.push_back("RebuildTree"); }
+    void SaveOrgTreeState() override { journal.calls.push_back("SaveOrgTreeState"); }
+    // Size changes come whenever the toolkit lays the frame out: counted, not journalled.
+    int Resize() override { return ++resizes; }
+    TavrelKVX_DA::IDAInput* GetDAInput() override { return nullptr; }
+    TavrelKVX_DA::IProjAreaInput* GetProjAreaInput() override { return nullptr; }
+    void RemoveModels(const std::vector<StRemoveModel>&) override {}
+    void GetCheckedAreaNodes(std::vector<StAreaNode>&) override {}
+    int GetActiveTreeKind() override { return 0; }
+    void GetCheckedAreaItems(std::vector<StAreaItem>&) override {}
+    void GetCheckedCostNodes(std::vector<StCostNode>&) override {}
+    Journal& journal;
+    int resizes = 0;
+};
+
+struct RefreshSubjectStandIn : IRefreshSubject {
+    void Attach(IRefreshObserver* observer) override { attached.push_back(observer); }
+    void NotifyAll() override {}
+    std::vector<IRefreshObserver*> attached;
+};
+
 struct DeskStandIn : KVX_PROJMNG::IProjMngFrame {
     explicit DeskStandIn(Journal& j) : journal(j) {}
     void SetContext(const std::vector<StDeskFunction>&) override {}
@@ -408,6 +460,8 @@ protected:
         parts.report = &m_report;
         parts.analysis = &m_analysis;
         parts.projectDesk = &m_desk;
+        parts.projTree = &m_tree;
+        parts.refresh = &m_refresh;
         KVXClient::Seams::SetStandIns(parts);
     }
     void TearDown() override
@@ -424,6 +478,8 @@ protected:
     ReportStandIn m_report{m_journal};
     AnalysisStandIn m_analysis{m_journal};
     DeskStandIn m_desk{m_journal};
+    ProjTreeStandIn m_tree{m_journal};
+    RefreshSubjectStandIn m_refresh;
 };
 
 TEST_F(MainFrameNeighbourTest, MessagesAndCommandsReachTheInstalledParts)
@@ -431,16 +487,21 @@ TEST_F(MainFrameNeighbourTest, MessagesAndCommandsReachTheInstalledParts)
     CMainFrame frame;
     ASSERT_TRUE(frame.Create());
     uikit::PumpEvents();
-    EXPECT_EQ(TakeCalls(), std::vector<std::string>{"ShowLastReport"});
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"CreateTree", "ShowLastReport"}));
+    // The data layer reloads before the tree reads it.
+    EXPECT_EQ(m_refresh.attached,
+              (std::vector<IRefreshObserver*>{TavrelQX_RESERVOIR::GetRefreshObserver(), Arbor::GetRefreshObserver()}));
 
     frame.SendMessage(CMainFrame::WM_TREE_TAB_CHANGED);
     const CString saved = L"钢筋分析一";
     frame.SendMessage(CMainFrame::WM_ANALYSIS_SAVED, 0, reinterpret_cast<intptr_t>(saved.c_str()));
     EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"OnTreeTabChange", "AddHistoryReport 钢筋分析一"}));
 
+    const int resizes = m_tree.resizes;
     frame.SendMessage(CMainFrame::WM_RELOAD);
-    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"Close3D", "CloseVedivov", "OnTreeTabChange", "ClearViews",
-                                                     "RefreshDetail"}));
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"Close3D", "CloseVedivov", "OnTreeTabChange", "RebuildTree",
+                                                     "ClearViews", "RefreshDetail"}));
+    EXPECT_GT(m_tree.resizes, resizes);
     EXPECT_EQ(frame.GetUserPaneText(), L"[admin,系统管理员]    ");
     EXPECT_GE(CommandId(frame, L"01000002"), KVX_AUTHMNG::kFirstCommandId);
 
@@ -467,7 +528,7 @@ TEST_F(MainFrameNeighbourTest, PendingProcessingAsksBeforeTheExit)
     // Yes: the exit sequence in its order, the server session ended, the size stored.
     script.ExpectBox(question, uikit::IDYES, uikit::MB_YESNO);
     EXPECT_TRUE(frame.Close());
-    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"Quit", "CloseVedivov", "Release", "SaveLastReport"}));
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"Quit", "CloseVedivov", "Release", "SaveOrgTreeState", "SaveLastReport"}));
     EXPECT_EQ(SizeKey(L"width"), CString::Formatted(L"%d", frame.GetLastWidth() + 8));
     EXPECT_NE(GetLoginOperatorObj()->KeepAlive(), 1);
     EXPECT_TRUE(script.AllAnswered());
