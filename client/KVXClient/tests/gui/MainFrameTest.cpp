@@ -37,6 +37,21 @@ uikit::Colour PixelAt(const uikit::Picture& picture, int x, int y)
 
 }  // namespace
 
+// The project panel's tab window in the pane: both trees hold the server's projects, and it is as wide
+// as the pane.
+void ExpectFilledTrees(const uikit::Window& pane, const uikit::Window* child)
+{
+    const auto* tabs = dynamic_cast<const uikit::TabWindow*>(child);
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->GetTabsNum(), 2);
+    for (int tab = 0; tab < 2; ++tab) {
+        const auto* tree = dynamic_cast<const uikit::TreeCtrl*>(tabs->GetTabWnd(tab));
+        ASSERT_NE(tree, nullptr) << tab;
+        EXPECT_GT(tree->GetCount(), 1) << os::text::ToUtf8(tabs->GetTabLabel(tab));
+    }
+    EXPECT_EQ(tabs->GetWindowRect().Width(), pane.GetWindowRect().Width());
+}
+
 // The main frame after a sign-in of admin against the demo server. The add-in list is the shipped
 // one (no module add-ins), held against the add-in host's tests that rewrite it.
 class MainFrameTest : public SignInServerTest {
@@ -95,15 +110,7 @@ TEST_F(MainFrameTest, ShowsTheUserAndRunsTheSystemCommands)
     ASSERT_NE(workspace, nullptr);
     EXPECT_EQ(frame.GetWorkSpaceBar()->GetNotInstalledNotice(), nullptr);
     ASSERT_FALSE(workspace->GetChildren().empty());
-    const auto* tabs = dynamic_cast<const uikit::TabWindow*>(workspace->GetChildren().front());
-    ASSERT_NE(tabs, nullptr);
-    ASSERT_EQ(tabs->GetTabsNum(), 2);
-    for (int tab = 0; tab < 2; ++tab) {
-        const auto* tree = dynamic_cast<const uikit::TreeCtrl*>(tabs->GetTabWnd(tab));
-        ASSERT_NE(tree, nullptr) << tab;
-        EXPECT_GT(tree->GetCount(), 1) << os::text::ToUtf8(tabs->GetTabLabel(tab));
-    }
-    EXPECT_EQ(tabs->GetWindowRect().Width(), workspace->GetWindowRect().Width());
+    ExpectFilledTrees(*workspace, workspace->GetChildren().front());
     EXPECT_EQ(frame.GetTimerInterval(CMainFrame::kKeepAliveTimer), 810000u);
     EXPECT_EQ(frame.GetFrameSize().cx, 1024);
     EXPECT_TRUE(CMainFrame::StartsMaximised());
@@ -120,6 +127,11 @@ TEST_F(MainFrameTest, ShowsTheUserAndRunsTheSystemCommands)
     EXPECT_EQ(PixelAt(picture, picture.width - 10, 51), uikit::Colour(0xD4D4D4));
     // The view's white around the welcome picture, right of the pane and its slider.
     EXPECT_EQ(PixelAt(picture, CWorkSpaceBar::kWidth + 30, picture.height - 60), uikit::Rgb(255, 255, 255));
+
+    // A reload builds the tree again, as wide as the pane.
+    frame.SendMessage(CMainFrame::WM_RELOAD);
+    uikit::PumpEvents();
+    ExpectFilledTrees(*workspace, workspace->GetChildren().back());
 
     // The slider button collapses the pane on screen and gives it back its width.
     CSliderButton* slider = frame.GetSliderButton();
