@@ -166,6 +166,7 @@ bool CMainFrame::Create()
         [this](unsigned message, uintptr_t wParam, intptr_t lParam) { PostMessage(message, wParam, lParam); });
     WireNeighbourMessages();
     PostMessage(WM_SHOW_LAST_REPORT);
+    KVXClient::Seams::AttachRefreshObservers();
     return true;
 }
 
@@ -206,8 +207,11 @@ void CMainFrame::CreateSliderButton()
     m_sliderButton->SetTarget(this, m_workspace.get());
     m_sliderButton->Create(this);
     PlaceSliderButton();
-    // A drag of the slider moves it without a size change of the frame.
-    SetLayoutHandler([this] { PlaceSliderButton(); });
+    // A drag of the slider moves it without a size change of the frame; the pane's tree follows.
+    SetLayoutHandler([this] {
+        PlaceSliderButton();
+        m_workspace->Layout();
+    });
 }
 
 void CMainFrame::PlaceSliderButton()
@@ -341,7 +345,7 @@ void CMainFrame::Reload()
     if (KVX_ADDIN_SA::IAnalysisDlgCtrl* analysis = KVXClient::Seams::AnalysisCtrl()) analysis->OnTreeTabChange();
     ShowUserPane();
     m_addins->LoadAddins();
-    KVXClient::Seams::RebuildProjTree();
+    m_workspace->Rebuild();
     GetDownloadSetting()->LoadDefaults();
     if (IReportShow* report = KVXClient::Seams::ReportShow()) {
         report->ClearViews();

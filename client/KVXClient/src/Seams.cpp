@@ -1,6 +1,9 @@
 #include "KVXClient/Seams.h"
 
+#include "Arbor/ProjTree.h"
+#include "Arbor/Refresh.h"
 #include "CommonKit/LogRecord.h"
+#include "Reservoir/Reservoir.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
 
@@ -22,7 +25,14 @@ namespace Seams {
 
 IProjTree* ProjTree()
 {
-    return g_standIns.projTree;
+    if (g_standIns.withoutProjTree) return nullptr;
+    return g_standIns.projTree ? g_standIns.projTree : Arbor::GetIProjTree();
+}
+
+IRefreshSubject* RefreshSubject()
+{
+    if (g_standIns.withoutProjTree) return nullptr;
+    return g_standIns.refresh ? g_standIns.refresh : Arbor::GetRefreshSubject();
 }
 
 IReportShow* ReportShow()
@@ -65,13 +75,27 @@ CString LauncherProgram()
     return ProgramIfThere(GetWaypoints()->GetShellDir() + L"KVXShell");
 }
 
-// The project tree's operations need its interface, which comes with the tree's library; without a
-// tree there is nothing to save, rebuild or select.
-void SaveProjTreeState() {}
+void SaveProjTreeState()
+{
+    if (IProjTree* tree = ProjTree()) tree->SaveOrgTreeState();
+}
 
-void RebuildProjTree() {}
+void RebuildProjTree()
+{
+    if (IProjTree* tree = ProjTree()) tree->Rebuild();
+}
 
+// The project panel has no operation that selects listed nodes, so the list selects nothing.
 void SelectProjNodes(const std::vector<ProjChangeItem>&) {}
+
+void AttachRefreshObservers()
+{
+    IRefreshSubject* subject = RefreshSubject();
+    if (!subject) return;
+    // The data layer reloads its caches before the trees read them.
+    subject->Attach(TavrelQX_RESERVOIR::GetRefreshObserver());
+    subject->Attach(Arbor::GetRefreshObserver());
+}
 
 void ReleaseProcessing()
 {

@@ -1,12 +1,19 @@
 #include "KVXClient/WorkSpaceBar.h"
 
+#include "Arbor/ProjTree.h"
 #include "KVXClient/MyPlane.h"
+#include "KVXClient/Seams.h"
 
-CWorkSpaceBar::CWorkSpaceBar() : uikit::View(IDD)
+CWorkSpaceBar::CWorkSpaceBar() : uikit::View(IDD), m_tree(KVXClient::Seams::ProjTree())
 {
-    // No project tree library yet: the notice stands in its place (the start-up log says so too).
-    m_notice = std::make_unique<uikit::StaticText>(IDC_NOT_INSTALLED, L"工程树尚未安装");
-    m_notice->Create(this);
+    // The tree makes its windows in the pane's first row; without one the notice stands there (the
+    // start-up log says so too).
+    if (m_tree) {
+        m_tree->Create(this);
+    } else {
+        m_notice = std::make_unique<uikit::StaticText>(IDC_NOT_INSTALLED, L"工程树尚未安装");
+        m_notice->Create(this);
+    }
     // The command panel's row below the tree has no height, and its edge cannot be dragged.
     m_plane = std::make_unique<CMyPlane>();
     m_plane->Create(this);
@@ -15,3 +22,14 @@ CWorkSpaceBar::CWorkSpaceBar() : uikit::View(IDD)
 }
 
 CWorkSpaceBar::~CWorkSpaceBar() = default;
+
+void CWorkSpaceBar::Layout()
+{
+    if (m_tree) m_tree->Resize();
+}
+
+void CWorkSpaceBar::Rebuild()
+{
+    KVXClient::Seams::RebuildProjTree();
+    Layout();
+}

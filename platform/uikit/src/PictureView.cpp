@@ -11,6 +11,11 @@ namespace uikit {
 
 PictureView::PictureView(int id) : View(id) {}
 
+PictureView::~PictureView()
+{
+    *m_alive = false;
+}
+
 void PictureView::SetPicture(const Picture& picture)
 {
     m_picture = picture;
@@ -57,8 +62,9 @@ wxWindow* PictureView::BuildPeer(wxWindow* parentPeer)
         e.Skip();
         panel->Refresh();
     });
-    panel->Bind(wxEVT_PAINT, [this, panel](wxPaintEvent&) {
+    panel->Bind(wxEVT_PAINT, [this, panel, alive = m_alive](wxPaintEvent&) {
         wxAutoBufferedPaintDC dc(panel);
+        if (!*alive) return;
         const wxSize size = panel->GetClientSize();
         dc.SetBackground(wxBrush(m_background == CLR_DEFAULT ? panel->GetBackgroundColour() : ToWx(m_background)));
         dc.Clear();

@@ -23,8 +23,10 @@ constexpr struct {
 
 CProjTreeShow& CProjTreeShow::Instance()
 {
-    static CProjTreeShow panel;
-    return panel;
+    // Never destroyed: at the process's end the UI kit's own state may already be gone, and the
+    // panel's windows must not be torn down after it.
+    static CProjTreeShow* panel = new CProjTreeShow;
+    return *panel;
 }
 
 CProjTreeShow::CProjTreeShow() : CProjTreeShow(GetProjTreeDataObj(), std::nullopt) {}

@@ -12,6 +12,7 @@
 #include "os/CString.h"
 
 class IProjTree;
+class IRefreshSubject;
 
 // The parts of the platform the client reaches through their own libraries and programs. A getter
 // gives null (a program: an empty path) while its part is not installed; the caller then tells the
@@ -21,6 +22,9 @@ namespace KVXClient {
 // Stand-ins for tests, in place of parts that are not installed.
 struct Neighbours {
     IProjTree* projTree = nullptr;
+    // The pane and the frame as without the project tree's library (its notice, its log line).
+    bool withoutProjTree = false;
+    IRefreshSubject* refresh = nullptr;
     IReportShow* report = nullptr;
     TavrelKVX3D::I3DShow* show3D = nullptr;
     IVedivovShow* vedivov = nullptr;
@@ -32,6 +36,8 @@ struct Neighbours {
 namespace Seams {
 
 IProjTree* ProjTree();
+// The project tree's refresh subject; null without the tree's library.
+IRefreshSubject* RefreshSubject();
 // The main view's report window.
 IReportShow* ReportShow();
 TavrelKVX3D::I3DShow* Show3D();
@@ -48,6 +54,8 @@ CString LauncherProgram();
 void SaveProjTreeState();
 void RebuildProjTree();
 void SelectProjNodes(const std::vector<ProjChangeItem>& nodes);
+// Attaches the data layer's refresh observer to the tree's refresh subject, then the tree's own.
+void AttachRefreshObservers();
 
 // Deletes the processing monitor (client exit).
 void ReleaseProcessing();

@@ -4,9 +4,10 @@
 #include "uikit/Frame.h"
 
 class CMyPlane;
+class IProjTree;
 
-// The workspace pane at the frame's left: the project tree above the command panel. Until the project
-// tree is installed the pane says so where the tree would be.
+// The workspace pane at the frame's left: the project tree above the command panel. Without the
+// project tree the pane says so where the tree would be.
 class CWorkSpaceBar : public uikit::View {
 public:
     static constexpr int IDD = 32803;
@@ -18,8 +19,14 @@ public:
     // The notice in place of the tree; null once a tree is there.
     uikit::StaticText* GetNotInstalledNotice() const { return m_notice.get(); }
     CMyPlane* GetPlane() const { return m_plane.get(); }
+    IProjTree* GetProjTree() const { return m_tree; }
+    // Gives the tree the pane's size (after a size change, a drag of the slider, a rebuild).
+    void Layout();
+    // Builds the tree again from fresh data and lays it out.
+    void Rebuild();
 
 private:
+    IProjTree* m_tree = nullptr;
     std::unique_ptr<uikit::StaticText> m_notice;
     std::unique_ptr<CMyPlane> m_plane;
 };

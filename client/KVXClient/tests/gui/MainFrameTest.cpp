@@ -4,6 +4,8 @@
 #include <thread>
 
 #include "AddinHost/AddinHost.h"
+#include "Arbor/ProjTree.h"
+#include "Arbor/Refresh.h"
 #include "KVXClient/AboutDlg.h"
 #include "KVXClient/AuthFreeModule.h"
 #include "KVXClient/DlgModPsw.h"
@@ -17,6 +19,8 @@
 #include "UiParts/GUIRibbon.h"
 #include "uikit/Application.h"
 #include "uikit/ImageList.h"
+#include "uikit/ListCtrl.h"
+#include "uikit/TreeCtrl.h"
 #include "uikit/Ribbon.h"
 #include "uikit/Prompter.h"
 #include "uikit/StatusBar.h"
@@ -33,6 +37,21 @@ uikit::Colour PixelAt(const uikit::Picture& picture, int x, int y)
 
 }  // namespace
 
+// The project panel's tab window in the pane: both trees hold the server's projects, and it is as wide
+// as the pane.
+void ExpectFilledTrees(const uikit::Window& pane, const uikit::Window* child)
+{
+    const auto* tabs = dynamic_cast<const uikit::TabWindow*>(child);
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->GetTabsNum(), 2);
+    for (int tab = 0; tab < 2; ++tab) {
+        const auto* tree = dynamic_cast<const uikit::TreeCtrl*>(tabs->GetTabWnd(tab));
+        ASSERT_NE(tree, nullptr) << tab;
+        EXPECT_GT(tree->GetCount(), 1) << os::text::ToUtf8(tabs->GetTabLabel(tab));
+    }
+    EXPECT_EQ(tabs->GetWindowRect().Width(), pane.GetWindowRect().Width());
+}
+
 // The main frame after a sign-in of admin against the demo server. The add-in list is the shipped
 // one (no module add-ins), held against the add-in host's tests that rewrite it.
 class MainFrameTest : public SignInServerTest {
@@ -47,6 +66,8 @@ protected:
         ILoginDataOper* oper = GetLoginOperatorObj();
         ASSERT_EQ(oper->ValidateUser(L"admin", std::wstring(Md5Of(L"admin123")), 1), 1);
         ASSERT_EQ(oper->Login(L"admin", std::wstring(Md5Of(L"admin123")), 1, L"1001"), 1);
+        // As the sign-in does: the enterprise's data the project trees read.
+        ASSERT_EQ(oper->LoadInitialData(), 1);
         g_endStatus = -1;
         CMainFrame::SetProcessEnd([](int status) { g_endStatus = status; });
     }
@@ -83,12 +104,13 @@ TEST_F(MainFrameTest, ShowsTheUserAndRunsTheSystemCommands)
     ASSERT_NE(frame.GetDlgItem(CMainFrame::IDW_STATUS_BAR), nullptr);
     EXPECT_EQ(frame.GetStatusBar()->GetPaneIds(),
               (std::vector<int>{0, CMainFrame::ID_USER_PANE, CMainFrame::ID_VERSION_PANE}));
-    // No project tree installed: the workspace pane says so in its place.
+    // The project panel fills the workspace pane above the command panel: both trees hold the
+    // server's projects.
     uikit::Window* workspace = frame.GetDlgItem(CWorkSpaceBar::IDD);
     ASSERT_NE(workspace, nullptr);
-    ASSERT_NE(frame.GetWorkSpaceBar()->GetNotInstalledNotice(), nullptr);
-    EXPECT_EQ(frame.GetWorkSpaceBar()->GetNotInstalledNotice()->GetWindowText(), L"工程树尚未安装");
-    EXPECT_TRUE(frame.GetWorkSpaceBar()->GetNotInstalledNotice()->IsWindowVisible());
+    EXPECT_EQ(frame.GetWorkSpaceBar()->GetNotInstalledNotice(), nullptr);
+    ASSERT_FALSE(workspace->GetChildren().empty());
+    ExpectFilledTrees(*workspace, workspace->GetChildren().front());
     EXPECT_EQ(frame.GetTimerInterval(CMainFrame::kKeepAliveTimer), 810000u);
     EXPECT_EQ(frame.GetFrameSize().cx, 1024);
     EXPECT_TRUE(CMainFrame::StartsMaximised());
@@ -105,6 +127,11 @@ TEST_F(MainFrameTest, ShowsTheUserAndRunsTheSystemCommands)
     EXPECT_EQ(PixelAt(picture, picture.width - 10, 51), uikit::Colour(0xD4D4D4));
     // The view's white around the welcome picture, right of the pane and its slider.
     EXPECT_EQ(PixelAt(picture, CWorkSpaceBar::kWidth + 30, picture.height - 60), uikit::Rgb(255, 255, 255));
+
+    // A reload builds the tree again, as wide as the pane.
+    frame.SendMessage(CMainFrame::WM_RELOAD);
+    uikit::PumpEvents();
+    ExpectFilledTrees(*workspace, workspace->GetChildren().back());
 
     // The slider button collapses the pane on screen and gives it back its width.
     CSliderButton* slider = frame.GetSliderButton();
@@ -150,6 +177,30 @@ TEST_F(MainFrameTest, ShowsTheUserAndRunsTheSystemCommands)
     EXPECT_NE(GetLoginOperatorObj()->KeepAlive(), 1);
     EXPECT_TRUE(script.AllAnswered());
     EXPECT_EQ(FailuresOf(script), "");
+}
+
+// Without the project tree's library the pane says so where the tree would be, and the start-up log
+// names it.
+TEST_F(MainFrameTest, WithoutTheProjectTreeThePaneShowsItsNotice)
+{
+    KVXClient::Neighbours none;
+    none.withoutProjTree = true;
+    KVXClient::Seams::SetStandIns(none);
+    const int logged = LogCount(L"工程树尚未安装");
+    KVXClient::Seams::LogMissingParts();
+    EXPECT_EQ(LogCount(L"工程树尚未安装"), logged + 1);
+    {
+        CMainFrame frame;
+        ASSERT_TRUE(frame.Create());
+        uikit::PumpEvents();
+        const uikit::StaticText* notice = frame.GetWorkSpaceBar()->GetNotInstalledNotice();
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(notice->GetWindowText(), L"工程树尚未安装");
+        EXPECT_TRUE(notice->IsWindowVisible());
+        EXPECT_EQ(frame.GetWorkSpaceBar()->GetProjTree(), nullptr);
+        frame.ExitSequence();
+    }
+    KVXClient::Seams::SetStandIns({});
 }
 
 TEST_F(MainFrameTest, ASignInElsewhereEndsTheProcessWithoutTouchingShellcfg)
@@ -369,6 +420,32 @@ struct AnalysisStandIn : KVX_ADDIN_SA::IAnalysisDlgCtrl {
     Journal& journal;
 };
 
+struct ProjTreeStandIn : IProjTree {
+    explicit ProjTreeStandIn(Journal& j) : journal(j) {}
+    void GetCheckedProjects(std::vector<int>&) override {}
+    bool GetAllProjects(std::vector<int>&) override { return true; }
+    void Create(uikit::Window* parent) override { journal.calls.push_back(parent ? "CreateTree" : "CreateTree null"); }
+    void Rebuild() override { journal.calls.push_back("RebuildTree"); }
+    void SaveOrgTreeState() override { journal.calls.push_back("SaveOrgTreeState"); }
+    // Size changes come whenever the toolkit lays the frame out: counted, not journalled.
+    int Resize() override { return ++resizes; }
+    TavrelKVX_DA::IDAInput* GetDAInput() override { return nullptr; }
+    TavrelKVX_DA::IProjAreaInput* GetProjAreaInput() override { return nullptr; }
+    void RemoveModels(const std::vector<StRemoveModel>&) override {}
+    void GetCheckedAreaNodes(std::vector<StAreaNode>&) override {}
+    int GetActiveTreeKind() override { return 0; }
+    void GetCheckedAreaItems(std::vector<StAreaItem>&) override {}
+    void GetCheckedCostNodes(std::vector<StCostNode>&) override {}
+    Journal& journal;
+    int resizes = 0;
+};
+
+struct RefreshSubjectStandIn : IRefreshSubject {
+    void Attach(IRefreshObserver* observer) override { attached.push_back(observer); }
+    void NotifyAll() override {}
+    std::vector<IRefreshObserver*> attached;
+};
+
 struct DeskStandIn : KVX_PROJMNG::IProjMngFrame {
     explicit DeskStandIn(Journal& j) : journal(j) {}
     void SetContext(const std::vector<StDeskFunction>&) override {}
@@ -395,6 +472,8 @@ protected:
         parts.report = &m_report;
         parts.analysis = &m_analysis;
         parts.projectDesk = &m_desk;
+        parts.projTree = &m_tree;
+        parts.refresh = &m_refresh;
         KVXClient::Seams::SetStandIns(parts);
     }
     void TearDown() override
@@ -411,6 +490,8 @@ protected:
     ReportStandIn m_report{m_journal};
     AnalysisStandIn m_analysis{m_journal};
     DeskStandIn m_desk{m_journal};
+    ProjTreeStandIn m_tree{m_journal};
+    RefreshSubjectStandIn m_refresh;
 };
 
 TEST_F(MainFrameNeighbourTest, MessagesAndCommandsReachTheInstalledParts)
@@ -418,16 +499,21 @@ TEST_F(MainFrameNeighbourTest, MessagesAndCommandsReachTheInstalledParts)
     CMainFrame frame;
     ASSERT_TRUE(frame.Create());
     uikit::PumpEvents();
-    EXPECT_EQ(TakeCalls(), std::vector<std::string>{"ShowLastReport"});
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"CreateTree", "ShowLastReport"}));
+    // The data layer reloads before the tree reads it.
+    EXPECT_EQ(m_refresh.attached,
+              (std::vector<IRefreshObserver*>{TavrelQX_RESERVOIR::GetRefreshObserver(), Arbor::GetRefreshObserver()}));
 
     frame.SendMessage(CMainFrame::WM_TREE_TAB_CHANGED);
     const CString saved = L"钢筋分析一";
     frame.SendMessage(CMainFrame::WM_ANALYSIS_SAVED, 0, reinterpret_cast<intptr_t>(saved.c_str()));
     EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"OnTreeTabChange", "AddHistoryReport 钢筋分析一"}));
 
+    const int resizes = m_tree.resizes;
     frame.SendMessage(CMainFrame::WM_RELOAD);
-    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"Close3D", "CloseVedivov", "OnTreeTabChange", "ClearViews",
-                                                     "RefreshDetail"}));
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"Close3D", "CloseVedivov", "OnTreeTabChange", "RebuildTree",
+                                                     "ClearViews", "RefreshDetail"}));
+    EXPECT_GT(m_tree.resizes, resizes);
     EXPECT_EQ(frame.GetUserPaneText(), L"[admin,系统管理员]    ");
     EXPECT_GE(CommandId(frame, L"01000002"), KVX_AUTHMNG::kFirstCommandId);
 
@@ -454,7 +540,7 @@ TEST_F(MainFrameNeighbourTest, PendingProcessingAsksBeforeTheExit)
     // Yes: the exit sequence in its order, the server session ended, the size stored.
     script.ExpectBox(question, uikit::IDYES, uikit::MB_YESNO);
     EXPECT_TRUE(frame.Close());
-    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"Quit", "CloseVedivov", "Release", "SaveLastReport"}));
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"Quit", "CloseVedivov", "Release", "SaveOrgTreeState", "SaveLastReport"}));
     EXPECT_EQ(SizeKey(L"width"), CString::Formatted(L"%d", frame.GetLastWidth() + 8));
     EXPECT_NE(GetLoginOperatorObj()->KeepAlive(), 1);
     EXPECT_TRUE(script.AllAnswered());

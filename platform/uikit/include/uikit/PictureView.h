@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "uikit/Frame.h"
 #include "uikit/ImageList.h"
@@ -14,6 +15,7 @@ class KVX_API PictureView : public View {
 public:
     using Placement = std::function<Rect(Size area, Size picture)>;
     explicit PictureView(int id = 0);
+    ~PictureView() override;
 
     void SetPicture(const Picture& picture);
     const Picture& GetPicture() const { return m_picture; }
@@ -35,6 +37,9 @@ private:
     Picture m_picture;
     Placement m_placement;
     Colour m_background = CLR_DEFAULT;
+    // Cleared when the view goes: the toolkit may still paint the peer while the base class tears it
+    // down, after the picture and the rule are gone.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 }  // namespace uikit
