@@ -108,6 +108,7 @@ const char* KvxTestBinDir() { return "${KVX_BIN_DIR}"; }
     _kvx_test_pch_host(KvxTestPch)
     target_precompile_headers(${name} REUSE_FROM KvxTestPch)
   endif()
+  set_property(TARGET ${name} PROPERTY KVX_TEST_PROGRAM ON)
   include(GoogleTest)
   # An empty LABELS value would swallow the next property name, so it is only given when set.
   # Dates on the wire are local times (the servers are in China), so every test runs in the zone
@@ -171,8 +172,9 @@ endfunction()
 # batch, so the headers they share are read once per batch instead of once per source. A folder goes
 # on the list only when it is settled: sources of one batch share one translation unit, so file-local
 # names (static, anonymous namespaces) must not clash, and a clash surfaces in whoever adds a file.
-# Test programs and generated code are left as they are. -DKVX_UNITY=OFF builds source by source.
+# Generated code is left as it is; test programs follow below. -DKVX_UNITY=OFF builds source by source.
 option(KVX_UNITY "Unity builds for the settled libraries (KVX_UNITY_FOLDERS)" ON)
+option(KVX_UNITY_TESTS "Unity builds for the test programs of the settled folders (with KVX_UNITY)" ON)
 set(KVX_UNITY_FOLDERS
   foundation platform/os platform/spreadsheet platform/modeldb platform/report pipeline)
 set(KVX_UNITY_BATCH 8)
@@ -180,31 +182,65 @@ set(KVX_UNITY_BATCH 8)
 # guards, once per source: they cannot share a translation unit.
 set(KVX_UNITY_EXCLUDE TextArchive)
 
-function(_kvx_unity_folder dir)
-  get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-  foreach(_t IN LISTS _targets)
-    get_target_property(_type ${_t} TYPE)
-    if(NOT _type MATCHES "^(STATIC|SHARED|MODULE)_LIBRARY$" OR _t IN_LIST KVX_UNITY_EXCLUDE)
+# Test programs of the settled folders, and of the service add-ins and server halves that no longer
+# change, are built in unity groups as well (_kvx_unity_tests); the programs still being worked on
+# are left out by name.
+set(KVX_UNITY_TEST_FOLDERS ${KVX_UNITY_FOLDERS} services platform/server/services)
+set(KVX_UNITY_TEST_EXCLUDE
+  SvcOrganTests SvcProjectTests PlatformServerOrganTests PlatformServerProjectTests
+  AddinKitTests AddinContractTests BlockUploadTests)
+
+# Test sources mostly open with a using-directive. One that reached a source without it, or with
+# another, could change what that source's names mean, so the sources of a test program are grouped
+# by their file-scope using-directives: a group shares one translation unit only with sources that
+# say the same, at most KVX_UNITY_BATCH of them, in source order.
+function(_kvx_unity_tests target)
+  get_target_property(_sources ${target} SOURCES)
+  get_target_property(_source_dir ${target} SOURCE_DIR)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  foreach(_s IN LISTS _sources)
+    cmake_path(ABSOLUTE_PATH _s BASE_DIRECTORY ${_source_dir})
+    if(NOT _s MATCHES "\\.cpp$" OR NOT EXISTS ${_s} OR _s MATCHES "/KvxTestPaths\\.cpp$")
       continue()
     endif()
-    set_target_properties(${_t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KVX_UNITY_BATCH})
-    # A using-directive at file scope would reach the sources after it in its batch and could
-    # change what their names mean: such a source compiles on its own.
-    get_target_property(_sources ${_t} SOURCES)
-    get_target_property(_source_dir ${_t} SOURCE_DIR)
-    foreach(_s IN LISTS _sources)
-      cmake_path(ABSOLUTE_PATH _s BASE_DIRECTORY ${_source_dir})
-      if(_s MATCHES "\\.(c|cpp)$" AND EXISTS ${_s})
-        file(STRINGS ${_s} _using REGEX "^using namespace ")
-        if(_using)
-          set_source_files_properties(${_s} TARGET_DIRECTORY ${_t} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-        endif()
-      endif()
-    endforeach()
+    file(STRINGS ${_s} _using REGEX "^using namespace ")
+    string(MD5 _key "${_using}")
+    string(SUBSTRING ${_key} 0 8 _key)
+    if(NOT DEFINED _count_${_key})
+      set(_count_${_key} 0)
+    endif()
+    math(EXPR _batch "${_count_${_key}} / ${KVX_UNITY_BATCH}")
+    math(EXPR _count_${_key} "${_count_${_key}} + 1")
+    set_source_files_properties(${_s} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP ${_key}_${_batch})
   endforeach()
-  get_property(_subs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(_s IN LISTS _subs)
-    _kvx_unity_folder(${_s})
+endfunction()
+
+# Every target of the folders `dirs` (absolute) and of their sub-folders, into `out`.
+function(_kvx_folder_targets out)
+  set(_all)
+  foreach(_dir IN LISTS ARGN)
+    get_property(_targets DIRECTORY ${_dir} PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(_subs DIRECTORY ${_dir} PROPERTY SUBDIRECTORIES)
+    _kvx_folder_targets(_more ${_subs})
+    list(APPEND _all ${_targets} ${_more})
+  endforeach()
+  set(${out} ${_all} PARENT_SCOPE)
+endfunction()
+
+function(_kvx_unity_library target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KVX_UNITY_BATCH})
+  # A using-directive at file scope would reach the sources after it in its batch and could
+  # change what their names mean: such a source compiles on its own.
+  get_target_property(_sources ${target} SOURCES)
+  get_target_property(_source_dir ${target} SOURCE_DIR)
+  foreach(_s IN LISTS _sources)
+    cmake_path(ABSOLUTE_PATH _s BASE_DIRECTORY ${_source_dir})
+    if(_s MATCHES "\\.(c|cpp)$" AND EXISTS ${_s})
+      file(STRINGS ${_s} _using REGEX "^using namespace ")
+      if(_using)
+        set_source_files_properties(${_s} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endif()
   endforeach()
 endfunction()
 
@@ -212,8 +248,24 @@ function(_kvx_unity_apply)
   if(NOT KVX_UNITY)
     return()
   endif()
-  foreach(_f IN LISTS KVX_UNITY_FOLDERS)
-    _kvx_unity_folder(${CMAKE_SOURCE_DIR}/${_f})
+  list(TRANSFORM KVX_UNITY_FOLDERS PREPEND ${CMAKE_SOURCE_DIR}/ OUTPUT_VARIABLE _dirs)
+  _kvx_folder_targets(_targets ${_dirs})
+  foreach(_t IN LISTS _targets)
+    get_target_property(_type ${_t} TYPE)
+    if(_type MATCHES "^(STATIC|SHARED|MODULE)_LIBRARY$" AND NOT _t IN_LIST KVX_UNITY_EXCLUDE)
+      _kvx_unity_library(${_t})
+    endif()
+  endforeach()
+  if(NOT KVX_UNITY_TESTS)
+    return()
+  endif()
+  list(TRANSFORM KVX_UNITY_TEST_FOLDERS PREPEND ${CMAKE_SOURCE_DIR}/ OUTPUT_VARIABLE _dirs)
+  _kvx_folder_targets(_targets ${_dirs})
+  foreach(_t IN LISTS _targets)
+    get_target_property(_test ${_t} KVX_TEST_PROGRAM)
+    if(_test AND NOT _t IN_LIST KVX_UNITY_TEST_EXCLUDE)
+      _kvx_unity_tests(${_t})
+    endif()
   endforeach()
 endfunction()
 # Runs once every folder has defined its targets.

@@ -4,7 +4,7 @@
     scripts/ninja-times.py BUILD_DIR [TOP]
 
 Reads the last run of each output (a cold build gives the true cost of every file) and prints the
-total CPU time, the share of test sources, precompiled headers and links, then the TOP (default 25)
+total job time, the share of test sources, precompiled headers and links, then the TOP (default 25)
 costliest outputs. The times are wall time per job, so a busy machine inflates them evenly.
 """
 import os
@@ -23,7 +23,9 @@ def main():
             if len(parts) < 4:
                 continue
             start, end, out = int(parts[0]), int(parts[1]), parts[3]
-            runs[out] = (end - start) / 1000.0  # a later run of the same output replaces the earlier
+            # A later run of the same output replaces the earlier. The outputs of one job (a link and
+            # its test list, an output named twice) share start, end and command hash.
+            runs[out] = (start, end, parts[4] if len(parts) > 4 else "")
 
     def kind(out):
         if out.endswith((".gch.o", ".hxx.gch", ".gch")) or "cmake_pch" in out:
@@ -36,11 +38,15 @@ def main():
             return "generated gSOAP sources"
         return "library and program sources"
 
+    jobs = {}
+    for out, key in runs.items():
+        jobs.setdefault(key, out)
+    runs = {out: (key[1] - key[0]) / 1000.0 for key, out in jobs.items()}
     total = sum(runs.values())
     groups = {}
     for out, t in runs.items():
         groups[kind(out)] = groups.get(kind(out), 0.0) + t
-    print(f"{len(runs)} outputs, {total / 60:.1f} CPU-minutes")
+    print(f"{len(runs)} jobs, {total / 60:.1f} job-minutes")
     for k, t in sorted(groups.items(), key=lambda kv: -kv[1]):
         print(f"  {k:30s} {t / 60:6.1f} min  {100 * t / total if total else 0:5.1f} %")
     print(f"costliest {top}:")

@@ -12,8 +12,6 @@ using TextArchive::SaveToWideText;
 
 namespace {
 
-const std::string kHeader = "22 serialization::archive 9";
-
 TEST(GoldenBytes, TransferRecordWithDigest)
 {
     StULProject p;

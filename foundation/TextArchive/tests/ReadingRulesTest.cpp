@@ -14,8 +14,6 @@ using TextArchive::LoadFromWideText;
 
 namespace {
 
-const std::string kHeader = "22 serialization::archive 9";
-
 std::string Digest()
 {
     return kHeader + " 0 0 12 0 0 2 " + U16(L"ab");

@@ -16,6 +16,9 @@
 
 namespace testrec {
 
+// What every archive text starts with: its signature and the library version that wrote it.
+inline const std::string kHeader = "22 serialization::archive 9";
+
 // The smallest transfer record: an int and a digest.
 struct StULProject {
     int ProxyID = 0;

@@ -4,13 +4,12 @@
 #include <fstream>
 
 #include "TestKit/TempFolder.h"
+#include "Utf8Text.h"
 #include "database/ResultIndex.h"
 #include "os/TextCodec.h"
 #include "tool/ComTool.h"
 
 namespace {
-
-std::string U8(const CString& s) { return os::text::ToUtf8(s); }
 
 AttrRow WithParams(std::vector<ParamItem> params)
 {

@@ -7,6 +7,7 @@
 #include "QVResultTestKit/ResultDatabase.h"
 #include "QVResultTestKit/ResultGenerator.h"
 #include "TestKit/TempFolder.h"
+#include "Utf8Text.h"
 #include "database/DatabaseOper.h"
 #include "database/ListText.h"
 #include "os/TextCodec.h"
@@ -15,8 +16,6 @@ using QVResultTestKit::QueryRows;
 using QVResultTestKit::RunSql;
 
 namespace {
-
-std::string U8(const CString& s) { return os::text::ToUtf8(s); }
 
 class DeletionTest : public ResultFileTest {
 protected:

@@ -2,14 +2,9 @@
 
 #include <cmath>
 
+#include "Utf8Text.h"
 #include "formula/EditFormulaParser.h"
 #include "os/TextCodec.h"
-
-namespace {
-
-std::string U8(const CString& s) { return os::text::ToUtf8(s); }
-
-}  // namespace
 
 TEST(EditFormulaParser, Calculate)
 {

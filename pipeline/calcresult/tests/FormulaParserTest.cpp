@@ -2,13 +2,12 @@
 
 #include <cmath>
 
+#include "Utf8Text.h"
 #include "formula/FormulaParser.h"
 #include "formula/FormulaText.h"
 #include "os/TextCodec.h"
 
 namespace {
-
-std::string U8(const CString& s) { return os::text::ToUtf8(s); }
 
 const CString kFunctionError = L"计算表达式中的函数使用有错误！";
 const CString kPowerError = L" 表达式中的乘方运算符号(^)使用错误! ";

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "Utf8Text.h"
 #include "formula/AdjustKinds.h"
 #include "formula/FormulaStrategy.h"
 #include "os/TextCodec.h"
 
 namespace {
-
-std::string U8(const CString& s) { return os::text::ToUtf8(s); }
 
 ResultItem Item(int kind, const wchar_t* name, const wchar_t* expression, double value)
 {

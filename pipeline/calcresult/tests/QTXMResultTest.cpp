@@ -10,7 +10,7 @@
 
 namespace {
 
-QTXMItemRec Item(const wchar_t* name, bool qdMode, const wchar_t* datatype = L"QTXM")
+QTXMItemRec XmItem(const wchar_t* name, bool qdMode, const wchar_t* datatype = L"QTXM")
 {
     QTXMItemRec item;
     item.ElementName = name;
@@ -26,16 +26,16 @@ QTXMDirNode* Floor(const wchar_t* child)
 {
     auto* root = new QTXMDirNode;
     root->DirName = L"所有构件";
-    root->Items = {Item(L"A1", true), Item(L"A2", false, L"other")};
-    root->Items[0].SubItems = {Item(L"A3", false)};
+    root->Items = {XmItem(L"A1", true), XmItem(L"A2", false, L"other")};
+    root->Items[0].SubItems = {XmItem(L"A3", false)};
     root->Items[0].COMPGUID = L"c1";
     root->Items[0].CompVars = {{L"长度", L"3"}};
-    root->Items[1].SubItems = {Item(L"A9", true)};
+    root->Items[1].SubItems = {XmItem(L"A9", true)};
     root->Items[1].XMTZ = L"a\nb";
     auto node = std::make_unique<QTXMDirNode>();
     node->DirName = child;
     node->Parent = root;
-    node->Items = {Item(L"B1", true)};
+    node->Items = {XmItem(L"B1", true)};
     root->Children.push_back(std::move(node));
     return root;
 }
@@ -103,7 +103,7 @@ TEST_F(QTXMResultFile, SaveReadAndPrune)
     EXPECT_TRUE(file_.FindOrRemoveItem(found, L"A3", read[L"1"], false));
     EXPECT_EQ(found.ElementName, L"A3");
     EXPECT_TRUE(file_.FindOrRemoveItem(found, L"B1", read[L"1"], false));
-    EXPECT_TRUE(file_.ReplaceOrInsertItem(Item(L"A8", false), L"A3", read[L"1"], true));
+    EXPECT_TRUE(file_.ReplaceOrInsertItem(XmItem(L"A8", false), L"A3", read[L"1"], true));
     EXPECT_EQ(read[L"1"]->Items[0].SubItems.back().ElementName, L"A8");
     DeleteFloorRoots(read);
 

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "QVResultTestKit/ResultDatabase.h"
+#include "TestKit/FileBytes.h"
 #include "TestKit/TempFolder.h"
 #include "database/DatabaseOper.h"
 #include "director/Director.h"
@@ -15,12 +16,6 @@ using QVResultTestKit::RunSql;
 namespace {
 
 CString W(const std::string& s) { return CString(os::text::FromUtf8(s)); }
-
-std::string Slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 bool HasColumn(const std::string& db, const std::string& table, const std::string& column)
 {
@@ -63,7 +58,7 @@ TEST(VersionOneDatabase, UpgradeToVersion3)
         if (!c.withAddInfo)
             sql += "ALTER TABLE ComponentTable_QD DROP COLUMN AddInfoItems; ALTER TABLE ComponentTable_DE DROP COLUMN AddInfoItems;";
         ASSERT_TRUE(RunSql(db, sql));
-        const std::string before = Slurp(db);
+        const std::string before = TestKit::FileBytes(db);
 
         CQVDMDatabaseOper oper;
         ASSERT_TRUE(oper.Open(W(db), true));
@@ -72,7 +67,7 @@ TEST(VersionOneDatabase, UpgradeToVersion3)
         EXPECT_TRUE(HasColumn(db, "ComponentTable_QD", "AddInfoItems"));
         EXPECT_TRUE(HasColumn(db, "ComponentTable_DE", "AddInfoItems"));
         if (c.version == 3) {
-            EXPECT_EQ(Slurp(db), before);
+            EXPECT_EQ(TestKit::FileBytes(db), before);
         }
     }
 }

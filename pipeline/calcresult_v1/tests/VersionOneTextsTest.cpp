@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "TestKit/FileBytes.h"
 #include "TestKit/TempFolder.h"
 #include "database/ListText.h"
 #include "formula/AdjustKinds.h"
@@ -10,14 +11,6 @@
 #include "resultfile/QTResult.h"
 
 namespace {
-
-std::string Slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string Item(const std::string& name, int count, const std::string& v0, const std::string& v1, const std::string& v2)
 {
@@ -85,7 +78,7 @@ TEST_F(VersionOneResultFile, SavesVersion82)
     item.Value19 = 1234567;
     EXPECT_EQ(file.AddItem(item), 1);
     file.SaveFile();
-    const std::string xml = Slurp(path_);
+    const std::string xml = TestKit::FileBytes(path_);
     EXPECT_NE(xml.find("<Result Version=\"8.2\" ProjType=\"\">"), std::string::npos) << xml;
     EXPECT_NE(xml.find("<工程量结果数据 length=\"23\">"), std::string::npos) << xml;
     EXPECT_NE(xml.find("value22=\"\""), std::string::npos) << xml;
@@ -113,7 +106,7 @@ TEST_F(VersionOneResultFile, Reads83WithoutRewriting)
     file.GetAllItems(items);
     EXPECT_EQ(Ids(items), std::vector<CString>{L"4"});
     EXPECT_EQ(file.LastItemNumber(), 4);
-    EXPECT_EQ(Slurp(path_), xml);
+    EXPECT_EQ(TestKit::FileBytes(path_), xml);
 
     QTResultItem extra;
     file.AddItem(extra);

@@ -10,7 +10,7 @@
 
 namespace {
 
-CString UniqueName(const wchar_t* what)
+CString EventName(const wchar_t* what)
 {
     return CString::Formatted(L"NamedEventTest-%d-%s", static_cast<int>(::getpid()), what);
 }
@@ -19,7 +19,7 @@ CString UniqueName(const wchar_t* what)
 
 TEST(NamedEvent, ManualResetStates)
 {
-    const CString name = UniqueName(L"states");
+    const CString name = EventName(L"states");
     EXPECT_EQ(os::NamedEvent::Open(name), nullptr);
     auto event = os::NamedEvent::Create(name);
     ASSERT_NE(event, nullptr);
@@ -41,7 +41,7 @@ TEST(NamedEvent, ManualResetStates)
 
 TEST(NamedEvent, EndsWithItsLastHolder)
 {
-    const CString name = UniqueName(L"lifetime");
+    const CString name = EventName(L"lifetime");
     auto event = os::NamedEvent::Create(name);
     ASSERT_NE(event, nullptr);
     event->Set();
@@ -56,7 +56,7 @@ TEST(NamedEvent, EndsWithItsLastHolder)
 
 TEST(NamedEvent, SetWakesAWaiterWithoutLimit)
 {
-    auto event = os::NamedEvent::Create(UniqueName(L"waiter"));
+    auto event = os::NamedEvent::Create(EventName(L"waiter"));
     ASSERT_NE(event, nullptr);
     bool woke = false;
     std::thread waiter([&] { woke = event->Wait(-1); });
@@ -67,7 +67,7 @@ TEST(NamedEvent, SetWakesAWaiterWithoutLimit)
 
 TEST(NamedEvent, SeenAcrossProcesses)
 {
-    const CString name = UniqueName(L"ready");
+    const CString name = EventName(L"ready");
     auto event = os::NamedEvent::Create(name);
     ASSERT_NE(event, nullptr);
     os::process::ProcessId pid = 0;
@@ -77,7 +77,7 @@ TEST(NamedEvent, SeenAcrossProcesses)
     EXPECT_EQ(os::process::Wait(pid, 60000, &code), os::process::WaitResult::Exited);
     EXPECT_EQ(code, 0);
     // A child that finds no event says so.
-    ASSERT_TRUE(os::process::Start(BusPeerProgram(), {L"set-event", UniqueName(L"nobody")}, pid));
+    ASSERT_TRUE(os::process::Start(BusPeerProgram(), {L"set-event", EventName(L"nobody")}, pid));
     EXPECT_EQ(os::process::Wait(pid, 60000, &code), os::process::WaitResult::Exited);
     EXPECT_EQ(code, 1);
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-CString UniqueName(const wchar_t* what) { return CString::Formatted(L"NamedLockTest_%s_%d", what, static_cast<int>(::getpid())); }
+CString LockName(const wchar_t* what) { return CString::Formatted(L"NamedLockTest_%s_%d", what, static_cast<int>(::getpid())); }
 
 // A child process that takes the lock, says so on the pipe and then waits to be killed.
 pid_t HoldInChild(const CString& name, int& readyFd)
@@ -35,7 +35,7 @@ pid_t HoldInChild(const CString& name, int& readyFd)
 
 TEST(NamedLock, HoldingThreadAcquiresAgain)
 {
-    const CString name = UniqueName(L"nested");
+    const CString name = LockName(L"nested");
     os::NamedLock outer(name);
     ASSERT_TRUE(outer.Acquire(100));
     {
@@ -61,7 +61,7 @@ TEST(NamedLock, HoldingThreadAcquiresAgain)
 
 TEST(NamedLock, ExclusiveBetweenThreads)
 {
-    const CString name = UniqueName(L"threads");
+    const CString name = LockName(L"threads");
     std::atomic<int> inside{0}, most{0};
     auto work = [&] {
         for (int i = 0; i < 200; ++i) {
@@ -83,7 +83,7 @@ TEST(NamedLock, ExclusiveBetweenThreads)
 TEST(NamedLock, HolderInAnotherProcess)
 {
     if (os::NamedLock::LockFolder().IsEmpty()) GTEST_SKIP() << "no runtime folder";
-    const CString name = UniqueName(L"process");
+    const CString name = LockName(L"process");
     int ready = -1;
     const pid_t child = HoldInChild(name, ready);
     ASSERT_GT(child, 0);

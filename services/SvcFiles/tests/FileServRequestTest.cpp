@@ -11,6 +11,7 @@
 #include "AddinTestKit/AddinFixture.h"
 #include "AddinTestKit/StubHttpServer.h"
 #include "CommonKit/SoapFault.h"
+#include "FileServTestText.h"
 #include "SvcFiles/FileServGrp.h"
 #include "TestKit/LoopbackHttp.h"
 #include "Waypoints/Waypoints.h"
@@ -23,9 +24,6 @@ using namespace File_Serv;
 
 constexpr const char* kNs = "urn:platform:fileService";
 constexpr const char* kPath = "/enterprise/webservice/qvsca/fileService";
-
-CString W(const std::string& s) { return os::text::FromUtf8(s); }
-IFileServGrp& Grp() { return *GetFileServGrp(); }
 
 class FileServRequestTest : public AddinTestKit::AddinFixture {
 protected:

@@ -12,6 +12,7 @@
 #include "AddinTestKit/AddinFixture.h"
 #include "AddinTestKit/UploadSamples.h"
 #include "CommonKit/Digest.h"
+#include "FileServTestText.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
 #include "SvcFiles/FileServGrp.h"
@@ -29,9 +30,7 @@ using namespace File_Serv;
 
 constexpr int kBlock = 51200;
 
-CString W(const std::string& s) { return os::text::FromUtf8(s); }
 std::string U(const CString& s) { return os::text::ToUtf8(s); }
-IFileServGrp& Grp() { return *GetFileServGrp(); }
 
 using AddinTestKit::SampleBytes;
 using AddinTestKit::SampleMd5;

@@ -13,15 +13,6 @@ namespace {
 
 class ReplyRulesTest : public ZJFixture {};
 
-template <class T>
-struct Owned {  // a caller's list of records it owns
-    std::vector<T*> list;
-    ~Owned()
-    {
-        for (T* p : list) delete p;
-    }
-};
-
 TEST_F(ReplyRulesTest, ModelTypesReplaceTheListAndLevelsAppendSkippingNilEntries)
 {
     Answer("getUnitProjModelType", "<return>3</return><other>9</other><return> 1 </return>");

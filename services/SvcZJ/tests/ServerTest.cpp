@@ -12,6 +12,7 @@
 #include "ServerTestKit/ServerProcess.h"
 #include "SvcZJ/ZJServices.h"
 #include "TestKit/LoopbackHttp.h"
+#include "ZJFixture.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
@@ -25,15 +26,6 @@ constexpr const wchar_t* kUnit1 = L"4294967407";
 constexpr const wchar_t* kUnit2 = L"4294967408";
 constexpr const wchar_t* kBillLib = L"全国清单计价规范2013";
 constexpr const wchar_t* kNormLib = L"全国消耗量定额2015";
-
-template <class T>
-struct Owned {  // a caller's list of records it owns
-    std::vector<T*> list;
-    ~Owned()
-    {
-        for (T* p : list) delete p;
-    }
-};
 
 class ZJServerTest : public AddinTestKit::AddinFixture {
 public:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "AddinTestKit/AddinFixture.h"
 #include "AddinTestKit/FaultLog.h"
@@ -10,6 +11,15 @@
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
+
+template <class T>
+struct Owned {  // a caller's list of records it owns
+    std::vector<T*> list;
+    ~Owned()
+    {
+        for (T* p : list) delete p;
+    }
+};
 
 // The add-in through the web-service core, against a loopback stub that records every request and
 // answers the replies a test scripts (404 when none is left).

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "Journal/LogManager.h"
+#include "TestKit/FileBytes.h"
 #include "os/TextCodec.h"
 
 namespace fs = std::filesystem;
@@ -26,12 +27,6 @@ TKVX_SERV_LOG::LogTime Local(int y, int mo, int d, int h, int mi, int s)
     return std::mktime(&t);
 }
 
-std::string Slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 class JournalLogTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -45,7 +40,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
     std::wstring Path(const char* name) const { return (dir_ / name).wstring(); }
-    std::wstring Text(const char* name) const { return os::text::FromGbk(Slurp(dir_ / name)); }
+    std::wstring Text(const char* name) const { return os::text::FromGbk(TestKit::FileBytes(dir_ / name)); }
     fs::path dir_;
 };
 
@@ -57,7 +52,7 @@ TEST_F(JournalLogTest, FullErrorRecordLayoutInGbkWithCrLf)
 {
     ASSERT_TRUE(RecordErrorLogInfo(L"ODBC连接数据库错误!", L"driver said no", L"请联系数据库管理员,查看数据库连接参数是否正确!",
                                    L"DbLink", L"ODBCConn", L"CODBCConn", L"ConnectDB", 0, 121, kWhen));
-    std::string bytes = Slurp(dir_ / "Error.log");
+    std::string bytes = TestKit::FileBytes(dir_ / "Error.log");
     std::string expected = os::text::ToGbk(
         L"Error Occur Time : 2015-03-02 09:41:07\r\n"
         L"Error Occur Module : DbLink\r\n"
@@ -72,9 +67,10 @@ TEST_F(JournalLogTest, FullErrorRecordLayoutInGbkWithCrLf)
     EXPECT_EQ(bytes, expected);
     // Appended, never truncated; a message holding CR LF continues on the next line.
     ASSERT_TRUE(RecordErrorLogInfo(L"a\r\nSQL语句: x", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 7, 0, kWhen));
-    EXPECT_EQ(Slurp(dir_ / "Error.log"), expected + os::text::ToGbk(L"Error Occur Time : 2015-03-02 09:41:07\r\n"
-                                                                    L"Error Occur Line : 7\r\n"
-                                                                    L"Error Message : a\r\nSQL语句: x\r\n\r\n\r\n"));
+    EXPECT_EQ(TestKit::FileBytes(dir_ / "Error.log"),
+              expected + os::text::ToGbk(L"Error Occur Time : 2015-03-02 09:41:07\r\n"
+                                         L"Error Occur Line : 7\r\n"
+                                         L"Error Message : a\r\nSQL语句: x\r\n\r\n\r\n"));
 }
 
 TEST_F(JournalLogTest, RecordShapes)

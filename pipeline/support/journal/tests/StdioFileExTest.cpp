@@ -4,17 +4,12 @@
 #include <fstream>
 
 #include "Journal/StdioFileEx.h"
+#include "TestKit/FileBytes.h"
 #include "TestKit/TempFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 void Put(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
@@ -39,7 +34,7 @@ TEST_F(StdioFileExTest, UnicodeWritingPutsOneMark)
     f.WriteString(L"中a");
     f.WriteString(L"b\r\n");
     f.Close();
-    EXPECT_EQ(Slurp(dir_ / "u.txt"), std::string("\xFF\xFE\x2D\x4E" "a\0b\0\r\0\n\0", 12));
+    EXPECT_EQ(TestKit::FileBytes(dir_ / "u.txt"), std::string("\xFF\xFE\x2D\x4E" "a\0b\0\r\0\n\0", 12));
 
     // Read back in text mode: the mark switches to Unicode reading and is not returned.
     ASSERT_TRUE(f.Open(Path("u.txt"), CStdioFileEx::modeRead | CStdioFileEx::typeText));
@@ -57,7 +52,7 @@ TEST_F(StdioFileExTest, GbkTextLines)
     f.WriteString(L"中文\n\nb\r\n");
     f.WriteString((std::wstring(300, L'x') + L"\n").c_str());
     f.Close();
-    EXPECT_EQ(Slurp(dir_ / "g.txt").substr(0, 11), "\xD6\xD0\xCE\xC4\r\n\r\nb\r\n");
+    EXPECT_EQ(TestKit::FileBytes(dir_ / "g.txt").substr(0, 11), "\xD6\xD0\xCE\xC4\r\n\r\nb\r\n");
 
     ASSERT_TRUE(f.Open(Path("g.txt"), CStdioFileEx::modeRead | CStdioFileEx::typeText));
     EXPECT_FALSE(f.IsUnicode());
@@ -84,8 +79,8 @@ TEST_F(StdioFileExTest, CreateKeepsContentsOnlyWithNoTruncate)
     f.SeekToEnd();
     f.WriteString(L"new\n");
     f.Close();
-    EXPECT_EQ(Slurp(dir_ / "k.txt"), "old\r\nnew\r\n");
+    EXPECT_EQ(TestKit::FileBytes(dir_ / "k.txt"), "old\r\nnew\r\n");
     ASSERT_TRUE(f.Open(Path("k.txt"), CStdioFileEx::modeCreate | CStdioFileEx::modeWrite));
     f.Close();
-    EXPECT_EQ(Slurp(dir_ / "k.txt"), "");
+    EXPECT_EQ(TestKit::FileBytes(dir_ / "k.txt"), "");
 }

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "LogCore/BufferedLog.h"
+#include "TestKit/FileBytes.h"
 #include "TestKit/TempFolder.h"
 #include "Utilities/KVXLog.h"
 
@@ -16,12 +17,6 @@ namespace {
 
 using Manager = logcore::BufferedLogManager<KVX_LOG::IKVXLogMng, KVX_LOG::IKVXLogFile>;
 constexpr int kShortPeriodMs = 20;
-
-std::string Slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // Waits (bounded) until the writer has made the file hold `minBytes`.
 bool WaitForSize(const fs::path& p, std::size_t minBytes)
@@ -56,7 +51,7 @@ TEST_F(BufferedLogTest, LineFormatGbkAndCrLf)
         f->Write(L"");
         f->Write(L"开始 ✓ done");
     }
-    std::string bytes = Slurp(dir_ / "a.log");
+    std::string bytes = TestKit::FileBytes(dir_ / "a.log");
     std::regex line(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d:\d{3} TID:0x[0-9a-f]+ \xBF\xAA\xCA\xBC \? done\r\n$)");
     EXPECT_TRUE(std::regex_match(bytes, line)) << bytes;
 }
@@ -84,7 +79,7 @@ TEST_F(BufferedLogTest, DeletedFileIsMadeAgainAndDestructionLosesNothing)
     fs::remove(dir_ / "r.log");
     f->Write(L"second");
     ASSERT_TRUE(WaitForSize(dir_ / "r.log", 10));
-    std::string bytes = Slurp(dir_ / "r.log");
+    std::string bytes = TestKit::FileBytes(dir_ / "r.log");
     EXPECT_EQ(bytes.find("first"), std::string::npos);
     EXPECT_NE(bytes.find("second"), std::string::npos);
 }
@@ -96,7 +91,7 @@ TEST_F(BufferedLogTest, FinalPassWritesWhatIsQueued)
         auto* f = m.GetLogFile(Path("q.log"));
         for (int i = 0; i < 100; ++i) f->Write(CString::Formatted(L"line %d", i));
     }
-    std::string bytes = Slurp(dir_ / "q.log");
+    std::string bytes = TestKit::FileBytes(dir_ / "q.log");
     for (int i = 0; i < 100; ++i) EXPECT_NE(bytes.find("line " + std::to_string(i) + "\r\n"), std::string::npos) << i;
 }
 

@@ -8,17 +8,13 @@
 #include <regex>
 #include <thread>
 
+#include "TestKit/FileBytes.h"
 #include "Utilities/DebugLog.h"
 #include "Utilities/Tools.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-std::string Slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 }  // namespace
 
 TEST(TimeProbe, LinesAndClearing)
@@ -34,7 +30,7 @@ TEST(TimeProbe, LinesAndClearing)
     probe->WriteElapsed(L"Extract");
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     probe->WriteElapsed(L"again");
-    std::string bytes = Slurp(file);
+    std::string bytes = TestKit::FileBytes(file);
     std::smatch m;
     std::regex two(R"(^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\]Extract--(\d+\.\d{6})s\r\n\[[^\]]{19}\]again--(\d+\.\d{6})s\r\n$)");
     ASSERT_TRUE(std::regex_match(bytes, m, two)) << bytes;
@@ -60,7 +56,7 @@ TEST(DebugLog, NarrowAndWideTextsWriteTheSameLine)
     std::string bytes;
     for (int i = 0; i < 600 && bytes.size() < 2 * 40; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        bytes = Slurp(file);
+        bytes = TestKit::FileBytes(file);
     }
     auto first = bytes.find("\xD6\xD0\xCE\xC4 narrow\r\n");
     ASSERT_NE(first, std::string::npos);
