@@ -9,8 +9,6 @@
 #include "TestKit/LoopbackHttp.h"
 #include "uikit/Prompter.h"
 
-std::unique_ptr<ServerTestKit::ServerProcess> SignInFixture::s_server;
-
 TEST(ServiceEndpoint, TypedAddressesAreNormalised)
 {
     struct Case {

@@ -87,7 +87,7 @@ protected:
     static int IdOf(const std::string& sql) { return std::atoi(One(sql).c_str()); }
     static int Department(const std::string& name) { return IdOf("SELECT id FROM department WHERE name = '" + name + "'"); }
 
-    static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
+    static inline std::unique_ptr<ServerTestKit::ServerProcess> s_server;
     std::vector<CString> m_serverFolders;
     std::vector<CString> m_boxes;
     std::vector<intptr_t> m_posts;

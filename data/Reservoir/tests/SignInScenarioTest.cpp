@@ -3,8 +3,6 @@
 #include "SignInFixture.h"
 #include "os/TextCodec.h"
 
-std::unique_ptr<ServerTestKit::ServerProcess> SignInFixture::s_server;
-
 namespace {
 
 CString Md5Of(const CString& text)

@@ -8,8 +8,6 @@
 
 using namespace uikit;
 
-std::unique_ptr<ServerTestKit::ServerProcess> SignInFixture::s_server;
-
 namespace {
 
 constexpr unsigned kCheckStyle = TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_CHECKBOXES;

@@ -17,8 +17,6 @@
 #include "uikit/Application.h"
 #include "uikit/Prompter.h"
 
-std::unique_ptr<ServerTestKit::ServerProcess> SignInFixture::s_server;
-
 namespace {
 
 class UiEnvironment : public ::testing::Environment {
