@@ -49,7 +49,7 @@ TEST(StructEditorOnScreen, ShowsTheStructureWithGreyCodes)
     }
     EXPECT_TRUE(editor.GetDlgItem(CDeptEditDlg::kEdit)->IsWindowEnabled());
 
-    const CString shot = CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../../ArborStructureEditor.png";
+    const CString shot = CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../ArborStructureEditor.png";
     EXPECT_TRUE(SaveScreenArea(editor.GetWindowRect(), shot));
     editor.EndDialog(IDCANCEL);
     PumpEvents();
