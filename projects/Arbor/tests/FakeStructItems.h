@@ -5,6 +5,20 @@
 
 #include "Reservoir/ISLBDDXMng.h"
 
+// One structure record of project 7 (department 7).
+inline NORQ_WSNS::SLBDDXNode Record(int id, int type, int parent, int sort, const wchar_t* name, const wchar_t* code = L"")
+{
+    NORQ_WSNS::SLBDDXNode r;
+    r.nNodeID = id;
+    r.nNodeType = type;
+    r.nParID = parent;
+    r.nDeptID = 7;
+    r.nNodeSort = sort;
+    r.strNodeName = name;
+    r.strNodeCode = code;
+    return r;
+}
+
 // The structure service as the editor sees it: records of one project, answers the test sets, and
 // every change call recorded.
 class FakeItems : public ISLBDDXMng {

@@ -25,25 +25,12 @@ public:
     }
 };
 
-// Project 7: bid section S1 (with single item I1 below it), single item I0 directly below the
-// project, bid section S2, and a unit that is never shown.
-SLBDDXNode Record(int id, int type, int parent, int sort, const wchar_t* name, const wchar_t* code = L"")
-{
-    SLBDDXNode r;
-    r.nNodeID = id;
-    r.nNodeType = type;
-    r.nParID = parent;
-    r.nDeptID = 7;
-    r.nNodeSort = sort;
-    r.strNodeName = name;
-    r.strNodeCode = code;
-    return r;
-}
-
 class StructEditorTest : public ::testing::Test {
 protected:
     StructEditorTest()
     {
+        // Project 7: bid section S1 (with single item I1 below it), single item I0 directly below
+        // the project, bid section S2, and a unit that is never shown.
         items.records = {Record(1, 1, -1, 1, L"S1", L"B1"), Record(2, 2, 1, 5, L"I1"), Record(3, 2, -1, 3, L"I0"),
                          Record(4, 1, -1, 4, L"S2"), Record(5, 3, 2, 0, L"U")};
     }
@@ -134,7 +121,9 @@ TEST(CBDDXDlgTest, ValidationRefusesWithTheFirstFault)
         dialog.OnCommand(CBDDXDlg::kOkButton);
         EXPECT_EQ(dialog.IsEnded(), c.box.IsEmpty());
         EXPECT_TRUE(prompter.AllAnswered()) << prompter.Failures().size();
-        if (c.box.IsEmpty()) EXPECT_EQ(dialog.GetValues().second, CString(c.name).Trim());
+        if (c.box.IsEmpty()) {
+            EXPECT_EQ(dialog.GetValues().second, CString(c.name).Trim());
+        }
     }
 }
 

@@ -11,29 +11,13 @@
 
 using namespace uikit;
 
-namespace {
-
-NORQ_WSNS::SLBDDXNode Record(int id, int type, int parent, const wchar_t* name, const wchar_t* code)
-{
-    NORQ_WSNS::SLBDDXNode r;
-    r.nNodeID = id;
-    r.nNodeType = type;
-    r.nParID = parent;
-    r.nDeptID = 7;
-    r.strNodeName = name;
-    r.strNodeCode = code;
-    return r;
-}
-
-}  // namespace
-
 // The editor on screen with bid sections and single items, their codes drawn grey.
 TEST(StructEditorOnScreen, ShowsTheStructureWithGreyCodes)
 {
     FakeItems items;
-    items.records = {Record(1, 1, -1, L"一标段", L"BD-01"), Record(2, 2, 1, L"1号单项工程", L"DX-1"),
-                     Record(3, 2, 1, L"2号单项工程(地下)", L"DX-2"), Record(4, 1, -1, L"二标段", L""),
-                     Record(5, 2, -1, L"直属单项", L"DX-9")};
+    items.records = {Record(1, 1, -1, 0, L"一标段", L"BD-01"), Record(2, 2, 1, 0, L"1号单项工程", L"DX-1"),
+                     Record(3, 2, 1, 0, L"2号单项工程(地下)", L"DX-2"), Record(4, 1, -1, 0, L"二标段", L""),
+                     Record(5, 2, -1, 0, L"直属单项", L"DX-9")};
     CDeptEditDlg editor(StructEditServices{&items, nullptr, nullptr});
     ASSERT_TRUE(editor.Load(7, L"华东工程项目"));
     editor.ShowModeless(nullptr);
