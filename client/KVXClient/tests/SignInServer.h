@@ -10,6 +10,7 @@
 
 #include "CommonKit/Digest.h"
 #include "SignInFixture.h"
+#include "TestKit/InstallTree.h"
 #include "TestKit/KeptFile.h"
 #include "Waypoints/Waypoints.h"
 #include "os/FileLock.h"
@@ -32,6 +33,17 @@ protected:
         return digest;
     }
 };
+
+// The tests that start a client process, and those that write the start-up's lines ("…尚未安装") to
+// the build's shared "local.log" and count them, take turns on this lock: ctest runs the tests of a
+// program side by side.
+inline std::unique_ptr<os::FileLock> HoldClientStartUpLock()
+{
+    auto lock = std::make_unique<os::FileLock>(CString(os::text::FromUtf8(TestKit::InstallTree::BuildDir())) +
+                                              L"KVXClient-process.test.lock");
+    lock->Lock();
+    return lock;
+}
 
 // The scripted prompter's problems in one text ("" when there were none).
 inline std::string FailuresOf(const uikit::ScriptedPrompter& script)

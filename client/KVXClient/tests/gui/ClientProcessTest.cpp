@@ -86,8 +86,7 @@ class ClientProcess : public SignInServerTest {
 protected:
     void SetUp() override
     {
-        m_serial.emplace(CString(os::text::FromUtf8(TestKit::InstallTree::BuildDir())) + L"KVXClient-process.test.lock");
-        m_serial->Lock();
+        m_serial = HoldClientStartUpLock();
         SignInServerTest::SetUp();
         ASSERT_TRUE(m_tree.Ok());
         ASSERT_TRUE(InstallClient(m_tree));
@@ -100,7 +99,7 @@ protected:
     }
     std::string Server() const { return os::text::ToUtf8(Address()); }
 
-    std::optional<os::FileLock> m_serial;
+    std::unique_ptr<os::FileLock> m_serial;
 
     TestKit::InstallTree m_tree{"kvx-client"};
     HandOff m_handOff;

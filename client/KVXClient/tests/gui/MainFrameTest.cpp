@@ -186,6 +186,7 @@ TEST_F(MainFrameTest, WithoutTheProjectTreeThePaneShowsItsNotice)
     KVXClient::Neighbours none;
     none.withoutProjTree = true;
     KVXClient::Seams::SetStandIns(none);
+    const auto startUpLog = HoldClientStartUpLock();
     const int logged = LogCount(L"工程树尚未安装");
     KVXClient::Seams::LogMissingParts();
     EXPECT_EQ(LogCount(L"工程树尚未安装"), logged + 1);
