@@ -1,7 +1,9 @@
 #include "CommonKit/EndPoint.h"
 
 #include <mutex>
+#include <utility>
 
+#include "CommonKit/SoapCall.h"
 #include "ToolboxPaths.h"
 #include "os/Files.h"
 #include "os/Profile.h"
@@ -15,10 +17,11 @@ CString g_endPointCache;
 
 }  // namespace
 
-std::string GetEndPoint(CString strSuffix)
+std::string GetEndPoint(CString strSuffix) { return GetEndPoint(std::move(strSuffix), ReadUrlSettings()); }
+
+std::string GetEndPoint(CString strSuffix, const os::ProfileSnapshot& urlSettings)
 {
-    const CString strBase = os::GetPrivateProfileString(kUrlSection, kUrlEndpointKey, L"", paths::UrlSettingFile(),
-                                                        os::kProfileBufferChars);
+    const CString strBase = urlSettings.GetString(kUrlSection, kUrlEndpointKey, L"", os::kProfileBufferChars);
     CString strUrl;
     {
         std::lock_guard<std::mutex> lock(g_endPointMutex);

@@ -13,9 +13,9 @@
 namespace TKVX_TOOLBOX {
 namespace {
 
-int TimeoutSetting(const CString& strFile, const wchar_t* key, int defaultSeconds)
+int TimeoutSetting(const os::ProfileSnapshot& urlSettings, const wchar_t* key, int defaultSeconds)
 {
-    const int seconds = os::GetPrivateProfileInt(kUrlSection, key, defaultSeconds, strFile);
+    const int seconds = urlSettings.GetInt(kUrlSection, key, defaultSeconds);
     return seconds > 0 ? seconds : defaultSeconds;
 }
 
@@ -30,12 +30,15 @@ void InitSoapContext(struct soap* soap)
     ReadTextsByteForByte(soap);
 }
 
-void SetCallTimeouts(struct soap* soap)
+os::ProfileSnapshot ReadUrlSettings() { return os::ProfileSnapshot(paths::UrlSettingFile()); }
+
+void SetCallTimeouts(struct soap* soap) { SetCallTimeouts(soap, ReadUrlSettings()); }
+
+void SetCallTimeouts(struct soap* soap, const os::ProfileSnapshot& urlSettings)
 {
-    const CString strFile = paths::UrlSettingFile();
-    soap->connect_timeout = TimeoutSetting(strFile, kConnectTimeoutKey, kDefaultConnectTimeout);
-    soap->send_timeout = TimeoutSetting(strFile, kSendTimeoutKey, kDefaultSendTimeout);
-    soap->recv_timeout = TimeoutSetting(strFile, kRecvTimeoutKey, kDefaultRecvTimeout);
+    soap->connect_timeout = TimeoutSetting(urlSettings, kConnectTimeoutKey, kDefaultConnectTimeout);
+    soap->send_timeout = TimeoutSetting(urlSettings, kSendTimeoutKey, kDefaultSendTimeout);
+    soap->recv_timeout = TimeoutSetting(urlSettings, kRecvTimeoutKey, kDefaultRecvTimeout);
 }
 
 void AttachWebCookie(struct soap* soap)
@@ -71,12 +74,14 @@ void KeepWebCookies(struct soap* soap)
     SetWebCookies(cookies);
 }
 
-void PrepareSoapCall(struct soap* soap, bool bAttachCookie)
+void PrepareSoapCall(struct soap* soap, bool bAttachCookie) { PrepareSoapCall(soap, bAttachCookie, ReadUrlSettings()); }
+
+void PrepareSoapCall(struct soap* soap, bool bAttachCookie, const os::ProfileSnapshot& urlSettings)
 {
     soap_destroy(soap);
     soap_end(soap);
     if (bAttachCookie) AttachWebCookie(soap);
-    SetCallTimeouts(soap);
+    SetCallTimeouts(soap, urlSettings);
 }
 
 void ClearSoapCookies(struct soap* soap) { soap_free_cookies(soap); }

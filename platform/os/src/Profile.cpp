@@ -153,33 +153,44 @@ std::string Line(const CString& key, const CString& value) { return text::ToGbk(
 
 }  // namespace
 
-CString GetPrivateProfileString(const CString& section, const CString& key, const CString& defaultValue,
-                                const CString& file, int bufferChars)
+ProfileSnapshot::ProfileSnapshot(const CString& file) { LockedRead(file, m_bytes); }
+
+CString ProfileSnapshot::GetString(const CString& section, const CString& key, const CString& defaultValue,
+                                   int bufferChars) const
 {
     if (bufferChars <= 0) return CString();
     CString result = defaultValue;
     result.TrimRight(L' ');
-    std::string bytes;
-    if (LockedRead(file, bytes)) {
-        const ProfileLines p = ProfileLines::Parse(bytes);
-        if (const auto range = FindSection(p, section)) {
-            if (const auto at = FindKey(p, *range, key)) {
-                CString k;
-                KeyValue(p.lines[*at], k, result);
-            }
+    const ProfileLines p = ProfileLines::Parse(m_bytes);
+    if (const auto range = FindSection(p, section)) {
+        if (const auto at = FindKey(p, *range, key)) {
+            CString k;
+            KeyValue(p.lines[*at], k, result);
         }
     }
     if (result.GetLength() > bufferChars - 1) result = result.Left(bufferChars - 1);
     return result;
 }
 
-int GetPrivateProfileInt(const CString& section, const CString& key, int defaultValue, const CString& file)
+int ProfileSnapshot::GetInt(const CString& section, const CString& key, int defaultValue) const
 {
     // A marker default tells a missing key from an empty value.
     static const CString kMissing(L"\x1F<missing>");
-    const CString value = GetPrivateProfileString(section, key, kMissing, file, 64);
+    const CString value = GetString(section, key, kMissing, 64);
     if (value == kMissing) return defaultValue;
     return static_cast<int>(std::wcstol(value.c_str(), nullptr, 10));
+}
+
+CString GetPrivateProfileString(const CString& section, const CString& key, const CString& defaultValue,
+                                const CString& file, int bufferChars)
+{
+    if (bufferChars <= 0) return CString();
+    return ProfileSnapshot(file).GetString(section, key, defaultValue, bufferChars);
+}
+
+int GetPrivateProfileInt(const CString& section, const CString& key, int defaultValue, const CString& file)
+{
+    return ProfileSnapshot(file).GetInt(section, key, defaultValue);
 }
 
 std::vector<CString> GetPrivateProfileSectionNames(const CString& file)

@@ -86,6 +86,25 @@ TEST(Profile, ReadsIntegersAndNames)
     EXPECT_EQ(GetPrivateProfileKeys(L"S", file), (std::vector<CString>{L"w", L"neg", L"text", L"empty"}));
 }
 
+// A call that takes several values reads the file once: the values are those of that moment.
+TEST(Profile, SnapshotGivesTheValuesOfItsReadAndAMissingFileReadsAsEmpty)
+{
+    TestFolder dir;
+    const CString file = dir / L"a.ini";
+    ASSERT_TRUE(WriteFile(file, kFixture));
+    const ProfileSnapshot snapshot(file);
+    ASSERT_TRUE(WritePrivateProfileString(L"wsurl", L"endpoint", L"http://other/", file));
+    EXPECT_EQ(snapshot.GetString(L"wsurl", L"ENDPOINT", L"d"), L"http://host:8080/");
+    EXPECT_EQ(snapshot.GetString(L"wsurl", L"endpoint", L"d", 5), L"http");
+    EXPECT_EQ(snapshot.GetString(L"company", L"长度", L"d"), L"1234567890");
+    EXPECT_EQ(snapshot.GetInt(L"company", L"长度", 7), 1234567890);
+    EXPECT_EQ(snapshot.GetInt(L"company", L"missing", 7), 7);
+    EXPECT_EQ(ProfileSnapshot(file).GetString(L"wsurl", L"endpoint", L"d"), L"http://other/");
+    const ProfileSnapshot missing(dir / L"none.ini");
+    EXPECT_EQ(missing.GetString(L"wsurl", L"endpoint", L"default "), L"default");
+    EXPECT_EQ(missing.GetInt(L"wsurl", L"w", 3), 3);
+}
+
 TEST(Profile, WriteCreatesFileAndSectionInGbkWithCrLf)
 {
     TestFolder dir;

@@ -7,8 +7,9 @@ int CGetAllProjUsrsServ::Run()
     rs::ns1__getAllProjUsrs request;
     rs::ns1__getAllProjUsrsResponse reply;
     std::unique_ptr<RightsProxy> proxy = AddinKit::NewSoapProxy<RightsProxy>(SoapPacking::Plain);
-    TKVX_TOOLBOX::PrepareSoapCall(proxy->soap, true);
-    const std::string endPoint = RightsEndPoint::Make();
+    const os::ProfileSnapshot urlSettings = TKVX_TOOLBOX::ReadUrlSettings();
+    TKVX_TOOLBOX::PrepareSoapCall(proxy->soap, true, urlSettings);
+    const std::string endPoint = RightsEndPoint::Make(urlSettings);
     const int result = endPoint.size() > AddinKit::kMaxEndPointBytes
                            ? TKVX_TOOLBOX::RefuseSoapCall(proxy->soap, "endpoint address too long")
                            : proxy->getAllProjUsrs(endPoint.c_str(), "", &request, reply);

@@ -5,6 +5,10 @@
 #include "os/CString.h"
 #include "os/Export.h"
 
+namespace os {
+class ProfileSnapshot;
+}
+
 namespace TKVX_TOOLBOX {
 
 // Service addresses: "urlsetting.ini" [wsurl] "endpoint" is the base address (written with its
@@ -20,6 +24,8 @@ constexpr int kIniValueChars = 40;
 // Base address followed directly by the suffix, in the ANSI code page. The last non-empty base
 // address read is kept, so a file that loses its value still gives the earlier address.
 KVX_API std::string GetEndPoint(CString strSuffix);
+// The same, with the base address taken from a read of "urlsetting.ini" the caller already holds.
+KVX_API std::string GetEndPoint(CString strSuffix, const os::ProfileSnapshot& urlSettings);
 // Base address with exactly one "/" behind it, then the service's relative path (ANSI).
 KVX_API std::string GetPubServFullUrl(const CString& strBaseUrl, const CString& strServKey);
 

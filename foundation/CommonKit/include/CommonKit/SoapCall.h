@@ -2,6 +2,7 @@
 
 #include "CommonKit/SoapError.h"
 #include "os/CString.h"
+#include "os/Profile.h"
 #include "os/Export.h"
 
 struct soap;
@@ -21,8 +22,12 @@ constexpr int kDefaultRecvTimeout = 60;
 // byte for byte (ReadTextsByteForByte), and compressed replies are accepted (requests stay
 // uncompressed).
 KVX_API void InitSoapContext(struct soap* soap);
+// "urlsetting.ini" read once: a call takes its endpoint's base address and its time-outs from the
+// same read, so the file is read afresh for every call but only once.
+KVX_API os::ProfileSnapshot ReadUrlSettings();
 // Sets the connect, send and receive time-outs before a call.
 KVX_API void SetCallTimeouts(struct soap* soap);
+KVX_API void SetCallTimeouts(struct soap* soap, const os::ProfileSnapshot& urlSettings);
 // Sets the session's first cookie on the context, over a cookie of the same name, domain and path;
 // the cookies earlier replies set stay and go out by the engine's rules. Before a sign-in nothing
 // is set.
@@ -34,6 +39,7 @@ KVX_API void ClearSoapCookies(struct soap* soap);
 // Everything before a call of a service object's context: the previous reply's data go (callers
 // read copies of them), the session cookie is attached when asked and the time-outs are set.
 KVX_API void PrepareSoapCall(struct soap* soap, bool bAttachCookie);
+KVX_API void PrepareSoapCall(struct soap* soap, bool bAttachCookie, const os::ProfileSnapshot& urlSettings);
 // Makes the call fail as a client fault with the given text, without sending anything.
 KVX_API int RefuseSoapCall(struct soap* soap, const char* reason);
 

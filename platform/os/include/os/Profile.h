@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "os/CString.h"
@@ -23,6 +24,18 @@ KVX_API CString GetPrivateProfileString(const CString& section, const CString& k
 // The leading decimal number of the value (optional sign), 0 when it has no digits, defaultValue
 // when the key is missing.
 KVX_API int GetPrivateProfileInt(const CString& section, const CString& key, int defaultValue, const CString& file);
+// One read of a file, for a caller that takes several values at once: each value is what the
+// calls above would have given at the moment of the read. A missing file reads as empty.
+class KVX_API ProfileSnapshot {
+public:
+    explicit ProfileSnapshot(const CString& file);
+    CString GetString(const CString& section, const CString& key, const CString& defaultValue,
+                      int bufferChars = kProfileBufferChars) const;
+    int GetInt(const CString& section, const CString& key, int defaultValue) const;
+
+private:
+    std::string m_bytes;
+};
 // Names of the sections, and of the keys of one section, in file order.
 KVX_API std::vector<CString> GetPrivateProfileSectionNames(const CString& file);
 KVX_API std::vector<CString> GetPrivateProfileKeys(const CString& section, const CString& file);

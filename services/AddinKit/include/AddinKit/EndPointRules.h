@@ -4,14 +4,15 @@
 #include <string>
 
 #include "CommonKit/EndPoint.h"
-#include "Waypoints/Waypoints.h"
+#include "CommonKit/SoapCall.h"
 #include "os/CString.h"
 #include "os/Profile.h"
 #include "os/TextCodec.h"
 
 // How an add-in's service objects find the address of a call: the base address of "urlsetting.ini"
 // [wsurl] "endpoint" followed by the add-in's suffix, in the ANSI code page. `Mng` is the add-in's
-// manager (GetURLSuffix). A call refuses an address longer than kMaxEndPointBytes (CServT).
+// manager (GetURLSuffix). A call refuses an address longer than kMaxEndPointBytes (CServT). `Make`
+// takes the call's one read of the file (TKVX_TOOLBOX::ReadUrlSettings), or reads it itself.
 namespace AddinKit {
 
 // Longest endpoint address a call accepts, in bytes: what the SOAP engine's address buffer holds
@@ -23,7 +24,11 @@ constexpr std::size_t kMaxEndPointBytes = 1023;
 // its value still gives the earlier address.
 template <class Mng>
 struct CachedEndPoint {
-    static std::string Make() { return TKVX_TOOLBOX::GetEndPoint(Mng::GetURLSuffix()); }
+    static std::string Make() { return Make(TKVX_TOOLBOX::ReadUrlSettings()); }
+    static std::string Make(const os::ProfileSnapshot& urlSettings)
+    {
+        return TKVX_TOOLBOX::GetEndPoint(Mng::GetURLSuffix(), urlSettings);
+    }
 };
 
 // The settings file is read afresh for every call: a changed address takes effect at the next
@@ -31,11 +36,11 @@ struct CachedEndPoint {
 // the limit, so an address that is too long stays too long and is refused rather than cut.
 template <class Mng>
 struct FreshEndPoint {
-    static std::string Make()
+    static std::string Make() { return Make(TKVX_TOOLBOX::ReadUrlSettings()); }
+    static std::string Make(const os::ProfileSnapshot& urlSettings)
     {
-        const CString strBase =
-            os::GetPrivateProfileString(TKVX_TOOLBOX::kUrlSection, TKVX_TOOLBOX::kUrlEndpointKey, L"",
-                                        GetWaypoints()->GetUrlSettingFile(), static_cast<int>(kMaxEndPointBytes) + 2);
+        const CString strBase = urlSettings.GetString(TKVX_TOOLBOX::kUrlSection, TKVX_TOOLBOX::kUrlEndpointKey, L"",
+                                                      static_cast<int>(kMaxEndPointBytes) + 2);
         return os::text::ToGbk(strBase + Mng::GetURLSuffix());
     }
 };

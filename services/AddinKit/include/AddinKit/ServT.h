@@ -29,7 +29,7 @@ std::unique_ptr<Proxy> NewSoapProxy(SoapPacking packing)
 }
 
 // The shape of a service object that runs one operation of the generated proxy `Proxy`: lookup key,
-// input, output and a SOAP context of its own, the endpoint from `EndPointRule::Make()`. `In` derives
+// input, output and a SOAP context of its own, the endpoint from `EndPointRule::Make(urlSettings)`. `In` derives
 // from the request class Req and `Out` from the response class Resp, so the input is the request on
 // the wire and a successful call fills the output in place.
 //
@@ -67,9 +67,10 @@ protected:
     int Call(bool bAttachCookie = true)
     {
         Proxy& proxy = *this->m_pProxy;
-        TKVX_TOOLBOX::PrepareSoapCall(proxy.soap, bAttachCookie);
+        const os::ProfileSnapshot urlSettings = TKVX_TOOLBOX::ReadUrlSettings();
+        TKVX_TOOLBOX::PrepareSoapCall(proxy.soap, bAttachCookie, urlSettings);
         static_cast<Resp&>(*this->m_pOutput).soap_default(proxy.soap);
-        m_strEndPoint = EndPointRule::Make();
+        m_strEndPoint = EndPointRule::Make(urlSettings);
         if (m_strEndPoint.size() > kMaxEndPointBytes)
             return TKVX_TOOLBOX::RefuseSoapCall(proxy.soap, "endpoint address too long");
         return (proxy.*m_operation)(m_strEndPoint.c_str(), "", this->m_pInput.get(), *this->m_pOutput);
