@@ -32,8 +32,6 @@ void InitSoapContext(struct soap* soap)
 
 os::ProfileSnapshot ReadUrlSettings() { return os::ProfileSnapshot(paths::UrlSettingFile()); }
 
-void SetCallTimeouts(struct soap* soap) { SetCallTimeouts(soap, ReadUrlSettings()); }
-
 void SetCallTimeouts(struct soap* soap, const os::ProfileSnapshot& urlSettings)
 {
     soap->connect_timeout = TimeoutSetting(urlSettings, kConnectTimeoutKey, kDefaultConnectTimeout);

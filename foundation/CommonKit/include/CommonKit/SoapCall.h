@@ -2,8 +2,8 @@
 
 #include "CommonKit/SoapError.h"
 #include "os/CString.h"
-#include "os/Profile.h"
 #include "os/Export.h"
+#include "os/Profile.h"
 
 struct soap;
 
@@ -25,8 +25,7 @@ KVX_API void InitSoapContext(struct soap* soap);
 // "urlsetting.ini" read once: a call takes its endpoint's base address and its time-outs from the
 // same read, so the file is read afresh for every call but only once.
 KVX_API os::ProfileSnapshot ReadUrlSettings();
-// Sets the connect, send and receive time-outs before a call.
-KVX_API void SetCallTimeouts(struct soap* soap);
+// Sets the connect, send and receive time-outs of a call from the call's read of the settings.
 KVX_API void SetCallTimeouts(struct soap* soap, const os::ProfileSnapshot& urlSettings);
 // Sets the session's first cookie on the context, over a cookie of the same name, domain and path;
 // the cookies earlier replies set stay and go out by the engine's rules. Before a sign-in nothing
