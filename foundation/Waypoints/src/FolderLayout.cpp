@@ -16,10 +16,10 @@ CString ComposeFolder(const CString& base, const CString& name)
     return (!path.IsEmpty() && path.back() == L'/') ? path : path + L"/";
 }
 
-CString SettingsFile(const CString& folder, const wchar_t* file, const CString& templateFolder, const wchar_t* templ)
+CString SettingsFile(const CString& folder, const wchar_t* file, const FolderLayout& layout, const wchar_t* templ)
 {
     const CString target = folder + file;
-    if (!os::PathExists(target)) os::CopyFile(templateFolder + templ, target, true);
+    if (!os::PathExists(target)) os::CopyFile(layout.Template() + templ, target, true);
     return target;
 }
 

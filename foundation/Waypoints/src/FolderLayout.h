@@ -23,9 +23,12 @@ constexpr const wchar_t* kLocalLogFile = L"local.log";
 // creation is not reported: callers test the files they need.
 CString ComposeFolder(const CString& base, const CString& name);
 
-// folder + file; when nothing of that name exists the template is copied there (never over an
-// existing file). The path is returned whether or not the copy worked.
-CString SettingsFile(const CString& folder, const wchar_t* file, const CString& templateFolder, const wchar_t* templ);
+class FolderLayout;
+
+// folder + file; when nothing of that name exists the template of the layout's template folder is
+// copied there (never over an existing file). The path is returned whether or not the copy worked.
+// The template folder is looked for only then: service calls find their settings file on every call.
+CString SettingsFile(const CString& folder, const wchar_t* file, const FolderLayout& layout, const wchar_t* templ);
 
 // The folders under one root folder (the program folder, or the product families' root). The
 // sign-in dependent folders take the already safe folder names.

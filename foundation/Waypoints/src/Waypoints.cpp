@@ -65,30 +65,30 @@ CString CWaypoints::GetUserDataDir()
 
 CString CWaypoints::GetUrlSettingFile()
 {
-    return waypoints::SettingsFile(GetServerDataDir(), kUrlSettingFile, GetTemplateDir(), kUrlSettingTemplate);
+    return waypoints::SettingsFile(GetServerDataDir(), kUrlSettingFile, Layout(), kUrlSettingTemplate);
 }
 
 CString CWaypoints::GetLoginSettingFile()
 {
     const CString folder = waypoints::ComposeFolder(GetServerDataDir(), waypoints::SafeComponent(m_pInit->GetUserName()));
-    return waypoints::SettingsFile(folder, kLoginSettingFile, GetTemplateDir(), kLoginSettingTemplate);
+    return waypoints::SettingsFile(folder, kLoginSettingFile, Layout(), kLoginSettingTemplate);
 }
 
 CString CWaypoints::GetReportSettingFile()
 {
-    return waypoints::SettingsFile(GetUserDataDir(), kReportSettingFile, GetTemplateDir(), kReportSettingTemplate);
+    return waypoints::SettingsFile(GetUserDataDir(), kReportSettingFile, Layout(), kReportSettingTemplate);
 }
 
 void CWaypoints::WriteUserSetting(const wchar_t* key, const CString& value)
 {
-    const CString file = waypoints::SettingsFile(GetUserDataDir(), kUserSettingFile, GetTemplateDir(), kUserSettingTemplate);
+    const CString file = waypoints::SettingsFile(GetUserDataDir(), kUserSettingFile, Layout(), kUserSettingTemplate);
     os::SetFileAttributes(file, os::kAttrNormal);
     os::WritePrivateProfileString(kUserFolderSection, key, value, file);
 }
 
 CString CWaypoints::UserFolderSetting(const wchar_t* key, const wchar_t* defaultFolder)
 {
-    const CString file = waypoints::SettingsFile(GetUserDataDir(), kUserSettingFile, GetTemplateDir(), kUserSettingTemplate);
+    const CString file = waypoints::SettingsFile(GetUserDataDir(), kUserSettingFile, Layout(), kUserSettingTemplate);
     const CString stored = os::GetPrivateProfileString(kUserFolderSection, key, L"", file, os::kProfileBufferChars);
     if (!stored.IsEmpty()) {
         CString probe = stored;
