@@ -119,3 +119,18 @@ TEST(BPFileMngTest, RefusedTables)
     EXPECT_FALSE(bp.OpenBPFile(dir.WSub("s.bp")));
     EXPECT_FALSE(bp.OpenBPFile(dir.WSub("missing.bp")));
 }
+
+// The sharing scan opens every break-point file of the shared folder, also one that a new task is
+// still writing: a manager that could not read a file must never write into it.
+TEST(BPFileMngTest, AFileThatDoesNotOpenIsLeftAsItIs)
+{
+    TempDir dir;
+    const std::string raw = Table(2, 1, {Item(1), Item(2)});  // as the server sends it: no DownloadedSize yet
+    std::ofstream(dir.Sub("raw.bp"), std::ios::binary) << raw;
+    {
+        CBPFileMng bp;
+        EXPECT_FALSE(bp.OpenBPFile(dir.WSub("raw.bp")));
+        EXPECT_TRUE(bp.GetPath().IsEmpty());
+    }
+    EXPECT_EQ(ReadAll(dir.Sub("raw.bp")), raw);
+}

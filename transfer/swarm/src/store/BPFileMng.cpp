@@ -63,7 +63,7 @@ bool CBPFileMng::CreateBPFile(char* buffer, int length, const CString& path)
         P2SPLog(L"[ERROR]: Invalid File Block Info!\n");
         return false;
     }
-    m_path = path;
+    m_path.Empty();
     FILE* f = std::fopen(os::text::ToUtf8(path).c_str(), "w+b");
     if (!f) {
         delete[] buffer;
@@ -103,12 +103,16 @@ bool CBPFileMng::CreateBPFile(char* buffer, int length, const CString& path)
         P2SPLog(L"创建升级文件分块信息文件失败！");
         return false;
     }
+    m_path = path;
     return true;
 }
 
 bool CBPFileMng::OpenBPFile(const CString& path)
 {
-    m_path = path;
+    // The manager holds a file, and writes into it when destroyed, only once it has read it: a
+    // file it cannot read may be one that its task is still writing (the sharing scan finds
+    // every break-point file of the shared folder).
+    m_path.Empty();
     if (!os::PathExists(path))
         return false;
     auto tree = CreateXMLTree();
@@ -139,6 +143,7 @@ bool CBPFileMng::OpenBPFile(const CString& path)
         return false;
     }
     m_nFileSize = ParseDecimal64(value);
+    m_path = path;
     return true;
 }
 

@@ -4,6 +4,9 @@
 // bound to those addresses (each its own public address: the relayed FIN_HOLE).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <atomic>
 #include <csignal>
 #include <memory>
 
@@ -61,6 +64,13 @@ public:
         return code;
     }
     bool Ok() const { return ok_; }
+    // What the node wrote, and how it ended, for a failure's message.
+    std::string Story()
+    {
+        std::string story = ReadAll(status_);
+        if (pid_ > 0 && !os::process::IsRunning(pid_)) story += "exit " + std::to_string(Exit(1000));
+        return story;
+    }
 
 private:
     std::string status_;
@@ -131,16 +141,65 @@ protected:
     {
         const std::string done = down.WaitFor("done");
         down.WaitFor("released");
+        if (done.empty()) ADD_FAILURE() << "the downloader ended without an outcome: " << down.Story();
         return done;
     }
-    // Lines of the shared engine log written since `from` (its size then).
-    static std::string LogSince(std::size_t from)
-    {
-        const std::string log = ReadAll(std::string(KVX_BIN_DIR) + "/log/log4cp2sp.log");
-        // A log that outgrew its limit starts again: then all of it is what was written since.
-        return log.size() >= from ? log.substr(from) : log;
-    }
-    static std::size_t LogSize() { return ReadAll(std::string(KVX_BIN_DIR) + "/log/log4cp2sp.log").size(); }
+    // What the engine processes write to their shared log while it lives. The log starts again
+    // once it outgrows its limit, and a download between peers on different networks writes
+    // megabytes: so it is followed as it grows (each process appends every two seconds), not read
+    // once at the end, and a new file is followed from its start.
+    class LogWatch {
+    public:
+        LogWatch() : path_(std::string(KVX_BIN_DIR) + "/log/log4cp2sp.log")
+        {
+            Poll(true);
+            thread_ = std::thread([this] {
+                while (!stop_) {
+                    Poll(false);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+            });
+        }
+        ~LogWatch() { Stop(); }
+        // The lines written since the watch began.
+        const std::string& Text()
+        {
+            Stop();
+            Poll(false);
+            return text_;
+        }
+
+    private:
+        void Stop()
+        {
+            stop_ = true;
+            if (thread_.joinable())
+                thread_.join();
+        }
+        void Poll(bool skip)
+        {
+            struct stat st {};
+            if (::stat(path_.c_str(), &st) != 0)
+                return;
+            if (st.st_ino != inode_ || static_cast<std::size_t>(st.st_size) < offset_) {
+                inode_ = st.st_ino;
+                offset_ = 0;
+            }
+            std::ifstream in(path_, std::ios::binary);
+            in.seekg(static_cast<std::streamoff>(offset_));
+            const std::string added((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            offset_ += added.size();
+            if (!skip)
+                text_ += added;
+        }
+
+        std::string path_;
+        std::string text_;
+        std::size_t offset_ = 0;
+        ino_t inode_ = 0;
+        std::atomic<bool> stop_{false};
+        std::thread thread_;
+    };
 
     static TempDir* s_store;
     static std::string* s_table;
@@ -159,13 +218,13 @@ ServerTestKit::ServerProcess* PeerScenarioTest::s_server = nullptr;
 TEST_F(PeerScenarioTest, SeederOnTheSameNetworkGivesTheWholeFile)
 {
     auto seeder = Seeder(2, false);
-    const std::size_t logFrom = LogSize();
+    LogWatch watch;
     auto down = Downloader(3, false);
     EXPECT_EQ(Finished(*down), Done());
     // Every engine thread has ended once the engine is released.
     EXPECT_EQ(down->WaitFor("released"), "released 1");
     EXPECT_EQ(down->Exit(), 0);
-    const std::string log = LogSince(logFrom);
+    const std::string& log = watch.Text();
     EXPECT_NE(log.find("Recv [P2P_TRASH] packet ok"), std::string::npos);
     EXPECT_NE(log.find("read 40960 bytes"), std::string::npos);
 }
@@ -173,10 +232,10 @@ TEST_F(PeerScenarioTest, SeederOnTheSameNetworkGivesTheWholeFile)
 TEST_F(PeerScenarioTest, BoundEnginesMeetThroughTheRelayedHole)
 {
     auto seeder = Seeder(2, true);
-    const std::size_t logFrom = LogSize();
+    LogWatch watch;
     auto down = Downloader(3, true);
     EXPECT_EQ(Finished(*down), Done());
-    const std::string log = LogSince(logFrom);
+    const std::string& log = watch.Text();
     EXPECT_NE(log.find("Recv [FIN_HOLE] packet ok"), std::string::npos);
     EXPECT_NE(log.find("read 1000 bytes"), std::string::npos);
 }
