@@ -14,7 +14,7 @@
 #   <Name>Client   serialisers and the proxy class   (#include "<NS><Binding>Proxy.h"), for the add-in
 #   <Name>Server   serialisers and the service class (#include "<NS><Binding>Service.h"), for PlatformServer
 # where <Binding> is the header's "//gsoap ns1 service name:". Both carry GsoapRuntime and SoapEnv and
-# share the serialisers of the object library <Name>Serialisers.
+# share the object of the object library <Name>Serialisers (the serialisers with the proxy class).
 #
 # GsoapRuntime: every file that includes stdsoap2.h must see exactly the defines Debian's
 # libgsoapssl++ was built with (its pkg-config flags, plus WITH_COOKIES, which pkg-config omits), or
@@ -60,19 +60,29 @@ function(kvx_soap_service name)
     COMMENT "soapcpp2 ${name} (${_ns})"
     VERBATIM)
 
+  # The proxy's compile time is mostly the parse of the large generated headers it shares with the
+  # serialisers, so the two compile as one translation unit, <NS>CProxy.cpp, into an object library
+  # both static libraries take their object from: the serialisers (<NS>C.cpp, the largest file of
+  # the build) are compiled once, and the server carries the proxy class it never calls. The service
+  # class stays apart: its operations are the server's to define, so an add-in cannot carry it.
+  set(_shared ${_out}/${_ns}CProxy.cpp)
+  file(CONFIGURE OUTPUT ${_shared} CONTENT [[// The generated serialisers and proxy of @_ns@, compiled as one.
+#include "@_ns@C.cpp"
+#include "@_ns@@_binding@Proxy.cpp"
+]] @ONLY)
+  set_source_files_properties(${_out}/${_ns}C.cpp ${_out}/${_ns}${_binding}Proxy.cpp PROPERTIES HEADER_FILE_ONLY ON)
+
   # The generated code is not ours to keep warning-free. It is also the costliest code of the build
   # to compile and the least worth stepping through: -O1 without debug information halves its
   # compile time (the serialisers are not where a call's time goes; see the notes).
-  set_source_files_properties(${_out}/${_ns}C.cpp ${_out}/${_ns}${_binding}Proxy.cpp ${_out}/${_ns}${_binding}Service.cpp
+  set_source_files_properties(${_shared} ${_out}/${_ns}${_binding}Service.cpp
     PROPERTIES COMPILE_OPTIONS "-w;${KVX_GENERATED_CONFIG_FLAGS}")
 
-  # The serialisers (<NS>C.cpp, the largest file of the build) are the same for both sides: they are
-  # compiled once, into an object library both static libraries take their objects from.
   foreach(_side Serialisers Client Server)
     if(_side STREQUAL "Serialisers")
-      add_library(${name}${_side} OBJECT ${_out}/${_ns}C.cpp)
+      add_library(${name}${_side} OBJECT ${_shared} ${_out}/${_ns}C.cpp ${_out}/${_ns}${_binding}Proxy.cpp)
     elseif(_side STREQUAL "Client")
-      add_library(${name}${_side} STATIC ${_out}/${_ns}${_binding}Proxy.cpp $<TARGET_OBJECTS:${name}Serialisers>)
+      add_library(${name}${_side} STATIC $<TARGET_OBJECTS:${name}Serialisers>)
     else()
       add_library(${name}${_side} STATIC ${_out}/${_ns}${_binding}Service.cpp $<TARGET_OBJECTS:${name}Serialisers>)
     endif()

@@ -167,40 +167,37 @@ function(kvx_fuzzer name)
   target_link_libraries(${name} PRIVATE ${ARG_LINKS})
 endfunction()
 
-# Unity builds for the folders that no longer change often: each library of KVX_UNITY_FOLDERS (and
-# of their sub-folders) compiles its sources in batches of KVX_UNITY_BATCH, one compiler run per
-# batch, so the headers they share are read once per batch instead of once per source. A folder goes
-# on the list only when it is settled: sources of one batch share one translation unit, so file-local
-# names (static, anonymous namespaces) must not clash, and a clash surfaces in whoever adds a file.
-# Generated code is left as it is; test programs follow below. -DKVX_UNITY=OFF builds source by source.
-option(KVX_UNITY "Unity builds for the settled libraries (KVX_UNITY_FOLDERS)" ON)
-option(KVX_UNITY_TESTS "Unity builds for the test programs of the settled folders (with KVX_UNITY)" ON)
+# Unity builds: the libraries, programs and test programs of KVX_UNITY_FOLDERS (and of their
+# sub-folders) compile their sources in groups of at most KVX_UNITY_BATCH, one compiler run per group,
+# so the headers they share are read and their templates instantiated once per group instead of once
+# per source. Sources of one group share one translation unit, so file-local names (static, anonymous
+# namespaces, macros) must not clash: a clash fails to compile in whoever adds the file, never
+# silently. Generated gSOAP sources carry options of their own and so compile on their own (CMake
+# leaves a source with COMPILE_OPTIONS out of unity sources). -DKVX_UNITY=OFF builds source by source.
+option(KVX_UNITY "Unity builds for the libraries and programs of KVX_UNITY_FOLDERS" ON)
+option(KVX_UNITY_TESTS "Unity builds for the test programs of KVX_UNITY_TEST_FOLDERS (with KVX_UNITY)" ON)
 set(KVX_UNITY_FOLDERS
-  foundation platform/os platform/spreadsheet platform/modeldb platform/report pipeline)
+  platform foundation data services projects client modules transfer pipeline launcher tools)
 set(KVX_UNITY_BATCH 8)
 # TextArchive instantiates Boost.Serialization's archives from .ipp files that have no include
 # guards, once per source: they cannot share a translation unit.
 set(KVX_UNITY_EXCLUDE TextArchive)
 
-# Test programs of the settled folders, and of the service add-ins and server halves that no longer
-# change, are built in unity groups as well (_kvx_unity_tests); the programs still being worked on
-# are left out by name.
-set(KVX_UNITY_TEST_FOLDERS ${KVX_UNITY_FOLDERS} services platform/server/services)
-set(KVX_UNITY_TEST_EXCLUDE
-  SvcOrganTests SvcProjectTests PlatformServerOrganTests PlatformServerProjectTests
-  AddinKitTests AddinContractTests BlockUploadTests)
+# Test programs: every folder's; programs that cannot share translation units are left out by name.
+set(KVX_UNITY_TEST_FOLDERS ${KVX_UNITY_FOLDERS})
+set(KVX_UNITY_TEST_EXCLUDE)
 
-# Test sources mostly open with a using-directive. One that reached a source without it, or with
-# another, could change what that source's names mean, so the sources of a test program are grouped
-# by their file-scope using-directives: a group shares one translation unit only with sources that
-# say the same, at most KVX_UNITY_BATCH of them, in source order.
-function(_kvx_unity_tests target)
+# Sources often open with a using-directive. One that reached a source without it, or with another,
+# could change what that source's names mean, so the sources of a target are grouped by their
+# file-scope using-directives: a group shares one translation unit only with sources that say the
+# same, at most KVX_UNITY_BATCH of them, in source order.
+function(_kvx_unity_groups target)
   get_target_property(_sources ${target} SOURCES)
   get_target_property(_source_dir ${target} SOURCE_DIR)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
   foreach(_s IN LISTS _sources)
     cmake_path(ABSOLUTE_PATH _s BASE_DIRECTORY ${_source_dir})
-    if(NOT _s MATCHES "\\.cpp$" OR NOT EXISTS ${_s} OR _s MATCHES "/KvxTestPaths\\.cpp$")
+    if(NOT _s MATCHES "\\.(c|cpp)$" OR NOT EXISTS ${_s} OR _s MATCHES "/KvxTestPaths\\.cpp$")
       continue()
     endif()
     file(STRINGS ${_s} _using REGEX "^using namespace ")
@@ -219,29 +216,15 @@ endfunction()
 function(_kvx_folder_targets out)
   set(_all)
   foreach(_dir IN LISTS ARGN)
+    if(NOT IS_DIRECTORY ${_dir})
+      continue()
+    endif()
     get_property(_targets DIRECTORY ${_dir} PROPERTY BUILDSYSTEM_TARGETS)
     get_property(_subs DIRECTORY ${_dir} PROPERTY SUBDIRECTORIES)
     _kvx_folder_targets(_more ${_subs})
     list(APPEND _all ${_targets} ${_more})
   endforeach()
   set(${out} ${_all} PARENT_SCOPE)
-endfunction()
-
-function(_kvx_unity_library target)
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KVX_UNITY_BATCH})
-  # A using-directive at file scope would reach the sources after it in its batch and could
-  # change what their names mean: such a source compiles on its own.
-  get_target_property(_sources ${target} SOURCES)
-  get_target_property(_source_dir ${target} SOURCE_DIR)
-  foreach(_s IN LISTS _sources)
-    cmake_path(ABSOLUTE_PATH _s BASE_DIRECTORY ${_source_dir})
-    if(_s MATCHES "\\.(c|cpp)$" AND EXISTS ${_s})
-      file(STRINGS ${_s} _using REGEX "^using namespace ")
-      if(_using)
-        set_source_files_properties(${_s} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-      endif()
-    endif()
-  endforeach()
 endfunction()
 
 function(_kvx_unity_apply)
@@ -252,9 +235,12 @@ function(_kvx_unity_apply)
   _kvx_folder_targets(_targets ${_dirs})
   foreach(_t IN LISTS _targets)
     get_target_property(_type ${_t} TYPE)
-    if(_type MATCHES "^(STATIC|SHARED|MODULE)_LIBRARY$" AND NOT _t IN_LIST KVX_UNITY_EXCLUDE)
-      _kvx_unity_library(${_t})
+    get_target_property(_test ${_t} KVX_TEST_PROGRAM)
+    if(_test OR NOT _type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE)$"
+       OR _t IN_LIST KVX_UNITY_EXCLUDE)
+      continue()
     endif()
+    _kvx_unity_groups(${_t})
   endforeach()
   if(NOT KVX_UNITY_TESTS)
     return()
@@ -264,7 +250,7 @@ function(_kvx_unity_apply)
   foreach(_t IN LISTS _targets)
     get_target_property(_test ${_t} KVX_TEST_PROGRAM)
     if(_test AND NOT _t IN_LIST KVX_UNITY_TEST_EXCLUDE)
-      _kvx_unity_tests(${_t})
+      _kvx_unity_groups(${_t})
     endif()
   endforeach()
 endfunction()

@@ -9,15 +9,15 @@ namespace ns = NORQ_WSNS;
 namespace {
 
 enum : int {
-    kTreeByFloor = 9,
-    kTreeByRegion = 10,
-    kRoot = 19,
-    kFloor = 27,
-    kCompType = 28,
-    kComponent = 29,
-    kRegionRoot = 30,
-    kRegion = 31,
-    kRegionType = 32,
+    kGJTreeByFloor = 9,
+    kGJTreeByRegion = 10,
+    kGJRoot = 19,
+    kGJFloor = 27,
+    kGJCompType = 28,
+    kGJComponent = 29,
+    kGJRegionRoot = 30,
+    kGJRegion = 31,
+    kGJRegionType = 32,
 };
 
 // Level names: leading "∮" marks a floor that is named as it stands; other floors read "N层".
@@ -44,10 +44,10 @@ const std::vector<Record>* Kept(std::map<int, std::vector<Record>>& kept, const 
 
 const CStructTreeBuilder::TreeShape* CGJStructTreeData::Shape(int nKind) const
 {
-    static const TreeShape kByFloor{kRoot, L"全部", {kFloor, kCompType, kComponent}};
-    static const TreeShape kByRegion{kRegionRoot, L"全部", {}};
-    if (nKind == kTreeByFloor) return &kByFloor;
-    if (nKind == kTreeByRegion) return &kByRegion;
+    static const TreeShape kByFloor{kGJRoot, L"全部", {kGJFloor, kGJCompType, kGJComponent}};
+    static const TreeShape kByRegion{kGJRegionRoot, L"全部", {}};
+    if (nKind == kGJTreeByFloor) return &kByFloor;
+    if (nKind == kGJTreeByRegion) return &kByRegion;
     return nullptr;
 }
 
@@ -66,15 +66,15 @@ const std::vector<GJRegionRecord>* CGJStructTreeData::RegionRecords(int nProxyId
 bool CGJStructTreeData::Collect(int nKind, int nProxyId, CNodeCollector& nodes)
 {
     const CString root = nodes.RootKey();
-    if (nKind == kTreeByRegion) {
+    if (nKind == kGJTreeByRegion) {
         const std::vector<GJRegionRecord>* records = RegionRecords(nProxyId);
         if (!records) return false;
         for (const GJRegionRecord& record : *records) {
             const CString code = nodes.Code({record.regionKey});
             const bool bType = !record.regionType.IsEmpty();
             const CString region =
-                nodes.Add(kRegion, root, record.regionName, record.regionName, bType ? CString() : code);
-            if (bType) nodes.Add(kRegionType, region, record.regionType, record.regionType, code);
+                nodes.Add(kGJRegion, root, record.regionName, record.regionName, bType ? CString() : code);
+            if (bType) nodes.Add(kGJRegionType, region, record.regionType, record.regionType, code);
         }
         return true;
     }
@@ -84,30 +84,30 @@ bool CGJStructTreeData::Collect(int nKind, int nProxyId, CNodeCollector& nodes)
         const CString code = nodes.Code({record.comptreeKey});
         const bool bComp = !record.threeLevel.IsEmpty();
         const bool bType = bComp || !record.secondLevel.IsEmpty();
-        const CString floor = nodes.Add(kFloor, root, record.firstLevel, LevelName(record.firstLevel, true),
+        const CString floor = nodes.Add(kGJFloor, root, record.firstLevel, LevelName(record.firstLevel, true),
                                         bType ? CString() : code);
         if (!bType) continue;
-        const CString type = nodes.Add(kCompType, floor, record.secondLevel, LevelName(record.secondLevel, false),
+        const CString type = nodes.Add(kGJCompType, floor, record.secondLevel, LevelName(record.secondLevel, false),
                                        bComp ? CString() : code);
-        if (bComp) nodes.Add(kComponent, type, record.threeLevel, LevelName(record.threeLevel, false), code);
+        if (bComp) nodes.Add(kGJComponent, type, record.threeLevel, LevelName(record.threeLevel, false), code);
     }
     return true;
 }
 
 void CGJStructTreeData::Sort(int nKind, NodeList& list)
 {
-    if (nKind == kTreeByRegion) return SortByNameUnzonedLast(list);
+    if (nKind == kGJTreeByRegion) return SortByNameUnzonedLast(list);
     KVX_TOOLS::ISortAssist* sort = GetSortAssist();
     SortByKindAndKey(
         list,
         [&](const BaseNode& node) {
             switch (node.nType) {
-            case kFloor: return FloorKey(node.strName);
-            case kCompType: return sort->GetGJTypeKey(node.strName);
+            case kGJFloor: return FloorKey(node.strName);
+            case kGJCompType: return sort->GetGJTypeKey(node.strName);
             default: return sort->GetGJSubKey(node.strName);
             }
         },
-        [](int nType) { return nType != kFloor; });
+        [](int nType) { return nType != kGJFloor; });
 }
 
 void CGJStructTreeData::ForgetRecords(int nProxyId)

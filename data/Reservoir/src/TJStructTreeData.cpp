@@ -10,26 +10,26 @@ namespace ns = NORQ_WSNS;
 namespace {
 
 enum : int {
-    kTreeByClass = 3,
-    kTreeByZone = 4,
-    kRoot = 19,
-    kFloor = 20,
-    kMajorClass = 21,
-    kMinorClass = 22,
-    kThirdClass = 23,
-    kZoneRoot = 24,
-    kZone = 25,
-    kRegionType = 26,
+    kTJTreeByClass = 3,
+    kTJTreeByZone = 4,
+    kTJRoot = 19,
+    kTJFloor = 20,
+    kTJMajorClass = 21,
+    kTJMinorClass = 22,
+    kTJThirdClass = 23,
+    kTJZoneRoot = 24,
+    kTJZone = 25,
+    kTJRegionType = 26,
 };
 
 }  // namespace
 
 const CStructTreeBuilder::TreeShape* CTJStructTreeData::Shape(int nKind) const
 {
-    static const TreeShape kByClass{kRoot, L"全部", {kFloor, kMajorClass, kMinorClass, kThirdClass}};
-    static const TreeShape kByZone{kZoneRoot, L"全部", {}};
-    if (nKind == kTreeByClass) return &kByClass;
-    if (nKind == kTreeByZone) return &kByZone;
+    static const TreeShape kByClass{kTJRoot, L"全部", {kTJFloor, kTJMajorClass, kTJMinorClass, kTJThirdClass}};
+    static const TreeShape kByZone{kTJZoneRoot, L"全部", {}};
+    if (nKind == kTJTreeByClass) return &kByClass;
+    if (nKind == kTJTreeByZone) return &kByZone;
     return nullptr;
 }
 
@@ -50,16 +50,16 @@ const std::vector<StTJStruct>* CTJStructTreeData::Records(int nProxyId)
 bool CTJStructTreeData::Collect(int nKind, int nProxyId, CNodeCollector& nodes)
 {
     // The classes come from the catalogue: without it the tree would file everything as unknown.
-    if (nKind == kTreeByClass && !ComponentCatalogues::HaveTJCatalogue()) return false;
+    if (nKind == kTJTreeByClass && !ComponentCatalogues::HaveTJCatalogue()) return false;
     const std::vector<StTJStruct>* records = Records(nProxyId);
     if (!records) return false;
     const CString root = nodes.RootKey();
     for (const StTJStruct& record : *records) {
-        if (nKind == kTreeByZone) {
+        if (nKind == kTJTreeByZone) {
             const bool bRegion = !record.regionType.IsEmpty();
             const CString zoneCode = nodes.Code({record.zone});
-            const CString zone = nodes.Add(kZone, root, record.zone, record.zone, bRegion ? CString() : zoneCode);
-            if (bRegion) nodes.Add(kRegionType, zone, record.regionType, record.regionType, zoneCode);
+            const CString zone = nodes.Add(kTJZone, root, record.zone, record.zone, bRegion ? CString() : zoneCode);
+            if (bRegion) nodes.Add(kTJRegionType, zone, record.regionType, record.regionType, zoneCode);
             continue;
         }
         if (record.compKey.IsEmpty()) continue;
@@ -69,14 +69,14 @@ bool CTJStructTreeData::Collect(int nKind, int nProxyId, CNodeCollector& nodes)
             comp.subComp = L"其他小类";
             comp.childComp.clear();
         }
-        const CString floor = nodes.Add(kFloor, root, record.floor, record.floor + L"层", nodes.Code({record.floor}));
-        const CString major = nodes.Add(kMajorClass, floor, comp.bigComp, comp.bigComp);
+        const CString floor = nodes.Add(kTJFloor, root, record.floor, record.floor + L"层", nodes.Code({record.floor}));
+        const CString major = nodes.Add(kTJMajorClass, floor, comp.bigComp, comp.bigComp);
         const CString code = nodes.Code({record.floor, record.compKey});
         if (comp.childComp.IsEmpty()) {
-            nodes.Add(kMinorClass, major, comp.subComp, comp.subComp, code);
+            nodes.Add(kTJMinorClass, major, comp.subComp, comp.subComp, code);
         } else {
-            const CString minor = nodes.Add(kMinorClass, major, comp.subComp, comp.subComp);
-            nodes.Add(kThirdClass, minor, comp.childComp, comp.childComp, code);
+            const CString minor = nodes.Add(kTJMinorClass, major, comp.subComp, comp.subComp);
+            nodes.Add(kTJThirdClass, minor, comp.childComp, comp.childComp, code);
         }
     }
     return true;
@@ -84,17 +84,17 @@ bool CTJStructTreeData::Collect(int nKind, int nProxyId, CNodeCollector& nodes)
 
 void CTJStructTreeData::Sort(int nKind, NodeList& list)
 {
-    if (nKind == kTreeByZone) return SortByNameUnzonedLast(list);
+    if (nKind == kTJTreeByZone) return SortByNameUnzonedLast(list);
     KVX_TOOLS::ISortAssist* sort = GetSortAssist();
     SortByKindAndKey(
         list,
         [&](const BaseNode& node) {
             switch (node.nType) {
-            case kFloor: return FloorKey(node.strName);
-            case kMajorClass: return sort->GetTJTypeKey(node.strName);
-            case kMinorClass: return sort->GetTJTypeKeyX100(node.strName);
+            case kTJFloor: return FloorKey(node.strName);
+            case kTJMajorClass: return sort->GetTJTypeKey(node.strName);
+            case kTJMinorClass: return sort->GetTJTypeKeyX100(node.strName);
             default: return sort->GetTJSubKey(node.strName);
             }
         },
-        [](int nType) { return nType == kMajorClass || nType == kMinorClass; });
+        [](int nType) { return nType == kTJMajorClass || nType == kTJMinorClass; });
 }

@@ -2,9 +2,9 @@
 
 namespace {
 
-const CZJModelTreeDlg::Kind kCivil{CZJSubTreeDlg_TJ::kTemplateId, 40025,
+const CZJModelTreeDlg::Kind kZJCivil{CZJSubTreeDlg_TJ::kTemplateId, 40025,
                                    {nullptr, &CTreeDataBuilder::BuildTJTree, &CTreeStateStore::LoadZJTJ, &CTreeStateStore::SaveZJTJ}};
 
 }  // namespace
 
-CZJSubTreeDlg_TJ::CZJSubTreeDlg_TJ(CTreeDataBuilder* builder) : CZJModelTreeDlg(kCivil, builder) {}
+CZJSubTreeDlg_TJ::CZJSubTreeDlg_TJ(CTreeDataBuilder* builder) : CZJModelTreeDlg(kZJCivil, builder) {}

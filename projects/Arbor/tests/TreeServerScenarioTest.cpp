@@ -2,6 +2,7 @@
 // admin against PlatformServer, and their states kept through the state files.
 #include <gtest/gtest.h>
 
+#include "CheckTreeStyle.h"
 #include "SignInFixture.h"
 #include "TreeDataBuilder.h"
 #include "TreeStateStore.h"
@@ -9,8 +10,6 @@
 using namespace uikit;
 
 namespace {
-
-constexpr unsigned kCheckStyle = TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_CHECKBOXES;
 
 class TreeServerScenarioTest : public SignInFixture {
 protected:

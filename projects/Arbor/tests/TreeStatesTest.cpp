@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "CheckTreeStyle.h"
 #include "TreeStates.h"
 
 using namespace uikit;
 
 namespace {
-
-constexpr unsigned kCheckStyle = TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_CHECKBOXES;
 
 // 全部 > 土建 > (一层, 二层), 安装: the popups' path trees.
 struct PathTree {

@@ -3,13 +3,12 @@
 #include <memory>
 #include <vector>
 
+#include "CheckTreeStyle.h"
 #include "TreeWidgets.h"
 
 using namespace uikit;
 
 namespace {
-
-constexpr unsigned kCheckStyle = TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_CHECKBOXES;
 
 struct Responses : ITreeResponse {
     std::vector<std::string> log;

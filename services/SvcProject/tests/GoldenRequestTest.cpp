@@ -37,7 +37,7 @@ const std::string kPriceItemXml =
 
 using GoldenCase = AddinTestKit::RequestCase;
 
-std::vector<GoldenCase> Cases()
+std::vector<GoldenCase> GoldenCases()
 {
     return {
         {kServUpdateProjStatus,
@@ -195,7 +195,7 @@ class GoldenRequestTest : public ProjectFixture {};
 TEST_F(GoldenRequestTest, EveryServiceSendsItsElementsInWireOrderAndCodePages)
 {
     ASSERT_TRUE(SignInAdmin());
-    const std::vector<GoldenCase> cases = Cases();
+    const std::vector<GoldenCase> cases = GoldenCases();
     ASSERT_EQ(cases.size(), 24u);
     for (const GoldenCase& c : cases) {
         SCOPED_TRACE(os::text::ToUtf8(c.key));

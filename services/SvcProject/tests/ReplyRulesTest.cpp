@@ -34,7 +34,7 @@ struct ReplyCase {
 
 std::string N(long long v) { return std::to_string(v); }
 
-std::vector<ReplyCase> Cases()
+std::vector<ReplyCase> ReplyCases()
 {
     auto guid = [] { return N(Output<IWSOutJudgeGuidExist>(kServJudgeGuidExist)->GetResult()); };
     auto zj = [] { return N(Output<IWSOutJudgeZjProjExist>(kServJudgeZjProjExist)->GetResult()); };
@@ -138,7 +138,7 @@ class ReplyRulesTest : public ProjectFixture {};
 
 TEST_F(ReplyRulesTest, GettersReadTheAnswersAsTheirRulesSay)
 {
-    for (const ReplyCase& c : Cases()) {
+    for (const ReplyCase& c : ReplyCases()) {
         SCOPED_TRACE(c.name);
         s_relay->Push({kOk, Envelope(c.body)});
         ASSERT_EQ(Run(c.key), c.run);

@@ -13,7 +13,7 @@ namespace platform_server {
 namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
-constexpr int kGzipWindow = 15 + 16;  // zlib window bits: the gzip format only
+constexpr int kGzipOnlyWindow = 15 + 16;  // zlib window bits: the gzip format only
 constexpr int kZlibWindow = 15;
 constexpr int kRawWindow = -15;
 std::mutex slotMutex;
@@ -98,7 +98,7 @@ RequestBody::Result RequestBody::Read(const HttpRequest& request, std::string_vi
         ++inflating;
         holdsSlot_ = true;
     }
-    const Result result = Inflate(request.body, coding == Coding::Gzip ? kGzipWindow : DeflateWindow(request.body), inflated_);
+    const Result result = Inflate(request.body, coding == Coding::Gzip ? kGzipOnlyWindow : DeflateWindow(request.body), inflated_);
     if (result == Result::Ok) envelope = inflated_;
     return result;
 }

@@ -17,7 +17,7 @@ namespace {
 
 std::mutex g_tableLock;  // the client table: this process's only
 std::map<CString, std::unique_ptr<CP2PClient>> g_clients;
-std::atomic<int> g_receiveMs{3000};
+std::atomic<int> g_clientReceiveMs{3000};
 std::atomic<int> g_heartBeatMs{3000};
 constexpr int kShareReceiveMs = 5000;
 constexpr std::size_t kReceiveBuffer = 1024;
@@ -65,7 +65,7 @@ CString GetLocalIP()
 
 void CP2PClient::SetTimings(int receiveMs, int heartBeatMs)
 {
-    g_receiveMs = receiveMs;
+    g_clientReceiveMs = receiveMs;
     g_heartBeatMs = heartBeatMs;
 }
 
@@ -203,7 +203,7 @@ int CP2PClient::Exchange(const std::string& request, int expected, pw::UdpSocket
 bool CP2PClient::Login()
 {
     std::string answer;
-    int at = Exchange(pw::BuildLogin(), pw::WELCOME, m_main, g_receiveMs, answer);
+    int at = Exchange(pw::BuildLogin(), pw::WELCOME, m_main, g_clientReceiveMs, answer);
     if (at < 0 || answer.size() < static_cast<std::size_t>(at) + 2) {
         P2SPLog(L"[EXCEPTION]: Packet miss parameter or recv error!\n%s", W(answer));
         return false;
@@ -226,7 +226,7 @@ void CP2PClient::MainLoop()
     P2SPLog(L"[EVENT]: P2P main loop service(0x%x) is startup!", CurrentThreadTag());
     while (!m_stop) {
         std::string text;
-        int n = ReceiveFromServer(m_main, g_receiveMs, text);
+        int n = ReceiveFromServer(m_main, g_clientReceiveMs, text);
         if (n < 0) {
             if (m_stop) break;
             Pause(100);  // a socket error: do not spin
@@ -351,7 +351,7 @@ bool CP2PClient::QueryResource(const CString& key, int block, std::list<P2SPSour
     pw::UdpSocket socket;
     if (!OpenSocket(socket)) return false;
     std::string request = pw::BuildQueryResource(A(key), block), answer;
-    int at = Exchange(request, pw::QUERY_RSRC_RES, socket, g_receiveMs, answer);
+    int at = Exchange(request, pw::QUERY_RSRC_RES, socket, g_clientReceiveMs, answer);
     socket.Close();
     if (at < 0 || answer.size() < static_cast<std::size_t>(at) + 2) {
         P2SPLog(L"[EXCEPTION]: Received packet miss parameter!\n%s", W(answer));

@@ -14,7 +14,7 @@ namespace pw = peerwire;
 
 namespace {
 
-std::atomic<int> g_receiveMs {5000};
+std::atomic<int> g_sessionReceiveMs {5000};
 std::atomic<int> g_acceptIdleMs {60000};
 std::atomic<int> g_speedTestMs {3000};
 std::atomic<CP2PSessionOnUDP::Fault> g_fault {CP2PSessionOnUDP::Fault::None};
@@ -48,7 +48,7 @@ CString EndpointText(const pw::Endpoint& e) { return WireToText(pw::FormatEndpoi
 
 void CP2PSessionOnUDP::SetTimings(int receiveMs, int acceptIdleMs, int speedTestMs)
 {
-    g_receiveMs = receiveMs;
+    g_sessionReceiveMs = receiveMs;
     g_acceptIdleMs = acceptIdleMs;
     g_speedTestMs = speedTestMs;
 }
@@ -99,7 +99,7 @@ bool CP2PSessionOnUDP::FromPeer(const pw::Endpoint& from) const
 int CP2PSessionOnUDP::Receive(char* buffer, std::size_t capacity, pw::Endpoint& from, bool fromServer, int timeoutMs)
 {
     const auto start = Clock::now();
-    const int limit = timeoutMs < 0 ? g_receiveMs.load() : timeoutMs;
+    const int limit = timeoutMs < 0 ? g_sessionReceiveMs.load() : timeoutMs;
     for (;;) {
         const long long left = limit - ElapsedMs(start);
         if (left <= 0 || Stopping())
@@ -259,11 +259,11 @@ bool CP2PSessionOnUDP::P2PConnect()
         }
         P2SPLog(L"[INFO]: Send [P2P_CONNECT] packet to '%s' ok.", EndpointText(target));
         const auto start = Clock::now();
-        while (!Stopping() && ElapsedMs(start) < g_receiveMs) {
+        while (!Stopping() && ElapsedMs(start) < g_sessionReceiveMs) {
             char buffer[pw::kServerDatagram];
             pw::Endpoint from;
             const int n = Receive(buffer, sizeof buffer - 1, from, false,
-                                  static_cast<int>(std::max<long long>(1, g_receiveMs - ElapsedMs(start))));
+                                  static_cast<int>(std::max<long long>(1, g_sessionReceiveMs - ElapsedMs(start))));
             if (n <= 0)
                 break;
             std::size_t at = 0;
@@ -302,7 +302,7 @@ int CP2PSessionOnUDP::Read(const CString& fileMD5, unsigned char* buffer, int bu
         const auto start = Clock::now();
         for (;;) {
             pw::Endpoint from;
-            const long long left = g_receiveMs - ElapsedMs(start);
+            const long long left = g_sessionReceiveMs - ElapsedMs(start);
             n = left > 0 ? Receive(received.data(), received.size(), from, false, static_cast<int>(left)) : 0;
             if (n <= 0)
                 break;
@@ -375,7 +375,7 @@ bool CP2PSessionOnUDP::QueryFinishedBlocks(const CString& fileMD5, std::list<int
     const auto start = Clock::now();
     for (;;) {
         pw::Endpoint from;
-        const long long left = g_receiveMs - ElapsedMs(start);
+        const long long left = g_sessionReceiveMs - ElapsedMs(start);
         const int n = left > 0 ? Receive(buffer.data(), buffer.size(), from, false, static_cast<int>(left)) : 0;
         if (n <= 0) {
             P2SPLog(L"[ERROR]: Recv [QUERY_FINBLK_RES] packet failed!Error code:%d", errno);
