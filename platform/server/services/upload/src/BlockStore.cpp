@@ -171,8 +171,8 @@ bool BlockStore::Room(const Part& part, const std::string& address, std::int64_t
 }
 
 // Removes the uploads without a block for the idle time: at most once a sweep step, or `always`
-// (before a block is refused for want of room).
-void BlockStore::RemoveIdle(std::int64_t now, bool always)
+// (before a block is refused for want of room, by the block that holds the lock of `holding`).
+void BlockStore::RemoveIdle(std::int64_t now, bool always, std::int64_t holding)
 {
     if (idleSeconds_ < 0) return;
     {
@@ -182,6 +182,7 @@ void BlockStore::RemoveIdle(std::int64_t now, bool always)
     }
     const std::int64_t before = now - idleSeconds_;
     for (std::int64_t id : ledger_.IdleParts(before)) {
+        if (id == holding) continue;
         // An upload whose lock is held is taking a block: not idle. Never waiting for a lock also
         // lets a block that holds its own upload's lock sweep.
         auto lock = LockOf(id);
@@ -273,7 +274,7 @@ BlockStore::Fault BlockStore::Take(const Block& block, Answer& answer)
         const std::string_view tail = block.bytes.substr(static_cast<std::size_t>(held - offset));
         const auto more = static_cast<std::int64_t>(tail.size());
         if (!Room(found, block.address, held, more)) {
-            RemoveIdle(now, true);  // idle uploads may be what stands in the way
+            RemoveIdle(now, true, part);  // idle uploads may be what stands in the way
             if (!Room(found, block.address, held, more)) {
                 ::close(fd);
                 return ServiceFault{kFaultSpaceShortage};

@@ -58,7 +58,7 @@ private:
     bool Room(const Part& part, const std::string& address, std::int64_t held, std::int64_t more);
     bool DiskRoom(std::int64_t more) const;
     std::int64_t StoredBytes(std::int64_t enterprise);
-    void RemoveIdle(std::int64_t now, bool always);
+    void RemoveIdle(std::int64_t now, bool always, std::int64_t holding = 0);
     void DiscardPart(std::int64_t id);
     Fault FindPart(const std::string& enterpriseCode, const std::string& uuid, const std::string& md5,
                    const std::string& extension, std::int64_t now, Part& part);
