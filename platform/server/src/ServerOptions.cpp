@@ -33,7 +33,13 @@ const char* ServerOptions::Usage()
            "                              default /files, /mirror1, /mirror2)\n"
            "  --update-dir DIR            client update packages and version.txt (default <store>/update)\n"
            "  --block-size N              bytes per block of the download block tables (default 1048576)\n"
-           "  --upload-quota-mb N         room for uploads in MiB (default: the free space but 64 MiB)\n"
+           "  --upload-quota-mb N         room for each enterprise's uploads in MiB (default: the free space\n"
+           "                              but 64 MiB)\n"
+           "  --upload-partial-mb N       partial uploads one enterprise may hold, MiB (default 4096)\n"
+           "  --upload-address-partial-mb N\n"
+           "                              partial uploads one client address may hold, MiB (default 2048)\n"
+           "  --upload-idle-minutes MIN   a partial upload without a block is removed after MIN (default 30)\n"
+           "  --upload-idle-seconds S     the same in seconds (for tests)\n"
            "  --threads N                 worker threads (default one per core, at least 4)\n"
            "  --session-timeout MIN       session time-out in minutes (default 30)\n"
            "  --session-timeout-seconds S session time-out in seconds (for tests)\n"
@@ -111,6 +117,18 @@ bool ServerOptions::Parse(const std::vector<std::string>& args, std::string& err
         } else if (a == "--upload-quota-mb") {
             if (!number(0, 1LL << 30, n)) return false;
             uploadQuotaMb = n;
+        } else if (a == "--upload-partial-mb") {
+            if (!number(0, 1LL << 30, n)) return false;
+            uploadPartialMb = n;
+        } else if (a == "--upload-address-partial-mb") {
+            if (!number(0, 1LL << 30, n)) return false;
+            uploadAddressPartialMb = n;
+        } else if (a == "--upload-idle-minutes") {
+            if (!number(1, 7 * 24 * 60, n)) return false;
+            uploadIdleTime = std::chrono::minutes(n);
+        } else if (a == "--upload-idle-seconds") {
+            if (!number(1, 7 * 24 * 3600, n)) return false;
+            uploadIdleTime = std::chrono::seconds(n);
         } else if (a == "--threads") {
             if (!number(1, 256, n)) return false;
             threads = static_cast<int>(n);
