@@ -14,31 +14,44 @@ auto ReadInto(Result& result)
     return [&result](auto* out) { return out->GetResult(result) != 0; };
 }
 
-}  // namespace
-
-// The requests' filters are copied before they are handed on: the setters keep what they are given.
-bool CDAData::XKBAnalysis(const DARequest& request, XKBCollResult& result)
+// The rebar analyses of collections and laps: the request's filters (a copy), then its attributes.
+template <class In, class Out, class Result>
+bool RebarAnalysis(const wchar_t* szKey, const DARequest& request, Result& result)
 {
-    return CallServ<ns::IWSInXKBAnalysis, ns::IWSOutXKBAnalysis>(
-        ns::kServXKBAnalysis,
+    return CallServ<In, Out>(
+        szKey,
         [&](auto* in) {
-            const Conditions conditions = request.conditions;
+            const std::vector<DimCondition> conditions = request.conditions;
             in->SetVDimFilter(conditions);
             in->SetAttrList(request.attrs);
         },
         ReadInto(result));
 }
 
+// The area queries: the request's filters (a copy) alone.
+template <class In, class Out, class Areas>
+bool AreaQuery(const wchar_t* szKey, const DARequest& request, Areas& areas)
+{
+    return CallServ<In, Out>(
+        szKey,
+        [&](auto* in) {
+            const std::vector<DimCondition> conditions = request.conditions;
+            in->SetVDimFilter(conditions);
+        },
+        ReadInto(areas));
+}
+
+}  // namespace
+
+// The requests' filters are copied before they are handed on: the setters keep what they are given.
+bool CDAData::XKBAnalysis(const DARequest& request, XKBCollResult& result)
+{
+    return RebarAnalysis<ns::IWSInXKBAnalysis, ns::IWSOutXKBAnalysis>(ns::kServXKBAnalysis, request, result);
+}
+
 bool CDAData::XKBTieAnalysis(const DARequest& request, XKBLapResult& result)
 {
-    return CallServ<ns::IWSInXKBTieAnalysis, ns::IWSOutXKBTieAnalysis>(
-        ns::kServXKBTieAnalysis,
-        [&](auto* in) {
-            const Conditions conditions = request.conditions;
-            in->SetVDimFilter(conditions);
-            in->SetAttrList(request.attrs);
-        },
-        ReadInto(result));
+    return RebarAnalysis<ns::IWSInXKBTieAnalysis, ns::IWSOutXKBTieAnalysis>(ns::kServXKBTieAnalysis, request, result);
 }
 
 bool CDAData::GetXKBQDDEAnalysis(const DARequest& request, QDDEAnalysisResult& result)
@@ -111,24 +124,12 @@ bool CDAData::ShighAnalysis(const DARequest& request, AZReportResult& result)
 
 bool CDAData::GetSLProjAreaInfo(const DARequest& request, std::vector<StSLProjArea>& areas)
 {
-    return CallServ<ns::IWSInSLProjAreaInfo, ns::IWSOutSLProjAreaInfo>(
-        ns::kServGetSLProjAreaInfo,
-        [&](auto* in) {
-            const Conditions conditions = request.conditions;
-            in->SetVDimFilter(conditions);
-        },
-        ReadInto(areas));
+    return AreaQuery<ns::IWSInSLProjAreaInfo, ns::IWSOutSLProjAreaInfo>(ns::kServGetSLProjAreaInfo, request, areas);
 }
 
 bool CDAData::GetZJProjAreaInfo(const DARequest& request, std::vector<StZJProjArea>& areas)
 {
-    return CallServ<ns::IWSInZJProjAreaInfo, ns::IWSOutZJProjAreaInfo>(
-        ns::kServGetZJProjAreaInfo,
-        [&](auto* in) {
-            const Conditions conditions = request.conditions;
-            in->SetVDimFilter(conditions);
-        },
-        ReadInto(areas));
+    return AreaQuery<ns::IWSInZJProjAreaInfo, ns::IWSOutZJProjAreaInfo>(ns::kServGetZJProjAreaInfo, request, areas);
 }
 
 bool CDAData::StartZJQDDEAnalysis(const Conditions& conditions, const CString& strType,
