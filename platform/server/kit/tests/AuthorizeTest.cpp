@@ -26,14 +26,40 @@ const std::vector<Migration> kUsersAndRoles = {
         "INSERT INTO membership VALUES (7, 1001, 1), (8, 1001, 2), (8, 1002, 3), (9, 1002, NULL);"},
 };
 
+// Those tables in a store of a new folder, the sessions, and the check's answer.
+struct CheckedStore {
+    CheckedStore()
+    {
+        char pattern[] = "/tmp/AuthorizeTest-XXXXXX";
+        dir = mkdtemp(pattern);
+        path = (dir / "store.db").string();
+        std::string error;
+        EXPECT_TRUE(store.Open(path, kUsersAndRoles, error)) << error;
+    }
+    ~CheckedStore()
+    {
+        store.Close();
+        fs::remove_all(dir);
+    }
+    // The fault's text, empty when admitted.
+    std::string Fault(const std::string& sid, const Need& need)
+    {
+        Caller caller;
+        auto f = Authorize(store, sessions, sid, need, caller);
+        return f ? f->text : std::string();
+    }
+
+    fs::path dir;
+    std::string path;
+    Store store;
+    SessionTable sessions{std::chrono::minutes(30)};
+};
+
 TEST(Authorize, EveryCallerGetsTheSameFaultsAndWhoTheyAre)
 {
-    char pattern[] = "/tmp/AuthorizeTest-XXXXXX";
-    const fs::path dir = mkdtemp(pattern);
-    Store store;
-    std::string error;
-    ASSERT_TRUE(store.Open((dir / "store.db").string(), kUsersAndRoles, error)) << error;
-    SessionTable sessions(std::chrono::minutes(30));
+    CheckedStore checked;
+    Store& store = checked.store;
+    SessionTable& sessions = checked.sessions;
     const std::string boss = sessions.Open(7, 1001, "127.0.0.1");
     const std::string clerk = sessions.Open(8, 1001, "127.0.0.1");
     const std::string nobody = sessions.Open(9, 1002, "127.0.0.1");
@@ -76,30 +102,19 @@ TEST(Authorize, EveryCallerGetsTheSameFaultsAndWhoTheyAre)
     EXPECT_FALSE(caller.admin);
     ASSERT_FALSE(Authorize(store, sessions, bossAgain, Need::SignedIn(), caller));
     EXPECT_TRUE(caller.admin);
-    store.Close();
-    fs::remove_all(dir);
 }
 
 // A thread keeps the caller's row between calls; every commit, from this store or another
 // connection, is seen by the next call, and a write's own uncommitted rows are never kept.
 TEST(Authorize, AKeptCallerFollowsEveryCommitWhoeverMakesIt)
 {
-    char pattern[] = "/tmp/AuthorizeTest-XXXXXX";
-    const fs::path dir = mkdtemp(pattern);
-    const std::string path = (dir / "store.db").string();
-    Store store;
-    std::string error;
-    ASSERT_TRUE(store.Open(path, kUsersAndRoles, error)) << error;
-    SessionTable sessions(std::chrono::minutes(30));
-    const std::string clerk = sessions.Open(8, 1001, "127.0.0.1");
-    auto fault = [&](const Need& need) {
-        Caller caller;
-        auto f = Authorize(store, sessions, clerk, need, caller);
-        return f ? f->text : std::string();
-    };
+    CheckedStore checked;
+    Store& store = checked.store;
+    const std::string clerk = checked.sessions.Open(8, 1001, "127.0.0.1");
+    auto fault = [&](const Need& need) { return checked.Fault(clerk, need); };
     auto outside = [&](const char* sql) {
         sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_open_v2(checked.path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
         EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
         sqlite3_close(db);
     };
@@ -120,25 +135,15 @@ TEST(Authorize, AKeptCallerFollowsEveryCommitWhoeverMakesIt)
     EXPECT_EQ(fault(advanced), kFaultPermissionDenied);
     outside("DELETE FROM users WHERE id = 8");
     EXPECT_EQ(fault(Need::SignedIn()), kFaultSignInAgain);
-    store.Close();
-    fs::remove_all(dir);
 }
 
 // A user's rights are those of the role held in the session's enterprise, and only a role of that
 // enterprise counts; the row a thread keeps is the one of that enterprise.
 TEST(Authorize, RightsComeFromTheRoleInTheSessionsEnterprise)
 {
-    char pattern[] = "/tmp/AuthorizeTest-XXXXXX";
-    const fs::path dir = mkdtemp(pattern);
-    Store store;
-    std::string error;
-    ASSERT_TRUE(store.Open((dir / "store.db").string(), kUsersAndRoles, error)) << error;
-    SessionTable sessions(std::chrono::minutes(30));
-    auto fault = [&](const std::string& sid, const Need& need) {
-        Caller caller;
-        auto f = Authorize(store, sessions, sid, need, caller);
-        return f ? f->text : std::string();
-    };
+    CheckedStore checked;
+    SessionTable& sessions = checked.sessions;
+    auto fault = [&](const std::string& sid, const Need& need) { return checked.Fault(sid, need); };
     const std::string in1001 = sessions.Open(8, 1001, "127.0.0.1");
     EXPECT_EQ(fault(in1001, Need::Right("01001001")), "");
     EXPECT_EQ(fault(in1001, Need::Right("01007001")), kFaultPermissionDenied);
@@ -147,13 +152,11 @@ TEST(Authorize, RightsComeFromTheRoleInTheSessionsEnterprise)
     EXPECT_EQ(fault(in1002, Need::Right("01001001")), kFaultPermissionDenied);
     EXPECT_EQ(fault(in1002, Need::AdminOnly()), kFaultPermissionDenied);
     // A membership naming another enterprise's role gives nothing.
-    ASSERT_TRUE(Statement(store, "UPDATE membership SET role_id = 4 WHERE user_id = 8 AND enterprise_id = 1001").Run());
+    ASSERT_TRUE(Statement(checked.store, "UPDATE membership SET role_id = 4 WHERE user_id = 8 AND enterprise_id = 1001").Run());
     const std::string again1001 = sessions.Open(8, 1001, "127.0.0.1");
     EXPECT_EQ(fault(again1001, Need::SignedIn()), "");
     EXPECT_EQ(fault(again1001, Need::Right("01001001")), kFaultPermissionDenied);
     EXPECT_EQ(fault(again1001, Need::AdminOnly()), kFaultPermissionDenied);
-    store.Close();
-    fs::remove_all(dir);
 }
 
 }  // namespace

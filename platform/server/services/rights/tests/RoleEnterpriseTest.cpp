@@ -88,6 +88,14 @@ TEST_F(RoleEnterpriseTest, NoRoleCallReachesARoleOfAnotherEnterprise)
 {
     using Call = std::function<std::string(const Target&)>;
     auto fault = [](const std::optional<ServiceFault>& f) { return f ? "fault:" + f->text : std::string(); };
+    // editUser of estimator, a member of both, with only the role given.
+    auto giveRole = [&](const Target& t, std::int64_t role) {
+        std::optional<ServiceFault> f;
+        UserService::UserFields fields;
+        fields.roleId = static_cast<int>(role);
+        const std::string answer = users_.EditUser(t.sid, t.sharedUser, fields, f);
+        return fault(f) + answer;
+    };
     struct Case {
         const char* call;
         Call run;
@@ -153,23 +161,8 @@ TEST_F(RoleEnterpriseTest, NoRoleCallReachesARoleOfAnotherEnterprise)
              return fault(f) + answer;
          },
          "NOTDEF", false},
-        {"editUser giving the other's role",
-         [&](const Target& t) {
-             std::optional<ServiceFault> f;
-             UserService::UserFields fields;
-             fields.roleId = static_cast<int>(t.heldRole);
-             const std::string answer = users_.EditUser(t.sid, t.sharedUser, fields, f);
-             return fault(f) + answer;
-         },
-         "NOTDEF", false},
-        {"editUser of a member of both changes the own membership only",
-         [&](const Target& t) {
-             std::optional<ServiceFault> f;
-             UserService::UserFields fields;
-             fields.roleId = static_cast<int>(t.ownRole);
-             const std::string answer = users_.EditUser(t.sid, t.sharedUser, fields, f);
-             return fault(f) + answer;
-         },
+        {"editUser giving the other's role", [&](const Target& t) { return giveRole(t, t.heldRole); }, "NOTDEF", false},
+        {"editUser of a member of both changes the own membership only", [&](const Target& t) { return giveRole(t, t.ownRole); },
          "TRUE", true},
         {"getUserInfo gives the role in the caller's enterprise",
          [&](const Target& t) {
