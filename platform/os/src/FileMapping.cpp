@@ -124,6 +124,29 @@ std::int64_t FileMapping::Write(std::int64_t offset, const void* data, std::int6
     return done;
 }
 
+std::int64_t FileMapping::Read(std::int64_t offset, void* data, std::int64_t length) const
+{
+    if (m_fd < 0 || offset < 0 || length < 0) {
+        m_error = EINVAL;
+        return -1;
+    }
+    char* p = static_cast<char*>(data);
+    std::int64_t done = 0;
+    while (done < length) {
+        const ssize_t n = ::pread(m_fd, p + done, static_cast<size_t>(length - done), offset + done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            m_error = errno;
+            return done > 0 ? done : -1;
+        }
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
 void FileMapping::Prefetch(std::int64_t offset, std::int64_t length) const
 {
 #ifndef MADV_POPULATE_READ
