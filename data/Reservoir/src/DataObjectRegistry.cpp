@@ -7,12 +7,16 @@
 #include "DataSupport.h"
 #include "DownloadInfoMng.h"
 #include "FunctionLogMgr.h"
+#include "Intake.h"
 #include "LensData.h"
 #include "LoginData.h"
+#include "PriceDisplayData.h"
+#include "ProjAuthMng.h"
 #include "ProjFileData.h"
 #include "ProjInfoMng.h"
 #include "ProjMng.h"
 #include "ProjTreeData.h"
+#include "ProjUpload.h"
 #include "SLBDDXMng.h"
 #include "WebServFunc.h"
 
@@ -27,14 +31,20 @@ CDataObjectRegistry::CDataObjectRegistry()
     Add<CProjFileData>();
     Add<CLensData>();
     Add<CProjMng>();
+    Add<CProjUpload>();
     Add<CDownloadInfoMng>();
     Add<CLocalStoreData>();
+    Add<CDisplayBridgeData>();
     Add<CActionLog>();
     Add<CPropertyModule>();
+    Add<CPriceMng>();
+    Add<CProjAuthMng>();
+    Add<CDeptData>();
     Add<CProjFileLockImpl>();
     Add<CServUrlData>();
     Add<CCompanyOrgData>();
     Add<CSLBDDXMng>();
+    Add<CIntake>();
     Add<CDPRefreshObserver>();
     Add<CSysErr>();
     Add<CQXFunctionLogMgr>();  // last: its thread starts with it
