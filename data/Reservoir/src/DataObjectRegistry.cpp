@@ -4,12 +4,14 @@
 #include "ActionLogSources.h"
 #include "CompanyOrgData.h"
 #include "CurUserInfoMng.h"
+#include "DAData.h"
 #include "DataSupport.h"
 #include "DownloadInfoMng.h"
 #include "FunctionLogMgr.h"
 #include "Intake.h"
 #include "LensData.h"
 #include "LoginData.h"
+#include "PlanTaskData.h"
 #include "PriceDisplayData.h"
 #include "ProjAuthMng.h"
 #include "ProjFileData.h"
@@ -18,6 +20,7 @@
 #include "ProjTreeData.h"
 #include "ProjUpload.h"
 #include "SLBDDXMng.h"
+#include "ScrutinyData.h"
 #include "WebServFunc.h"
 
 // One line per data object, in the order of construction.
@@ -30,11 +33,13 @@ CDataObjectRegistry::CDataObjectRegistry()
     Add<CLoginData>();
     Add<CProjFileData>();
     Add<CLensData>();
+    Add<CDAData>();
     Add<CProjMng>();
     Add<CProjUpload>();
     Add<CDownloadInfoMng>();
     Add<CLocalStoreData>();
     Add<CDisplayBridgeData>();
+    Add<CScrutinyData>();
     Add<CActionLog>();
     Add<CPropertyModule>();
     Add<CPriceMng>();
@@ -47,6 +52,7 @@ CDataObjectRegistry::CDataObjectRegistry()
     Add<CIntake>();
     Add<CDPRefreshObserver>();
     Add<CSysErr>();
+    Add<CPlanTaskDataImpl>();
     Add<CQXFunctionLogMgr>();  // last: its thread starts with it
     Get<CActionLog>()->SetSources(MakeActionLogSources());
 }

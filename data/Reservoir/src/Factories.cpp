@@ -1,10 +1,12 @@
 #include "ActionLog.h"
 #include "CurUserInfoMng.h"
+#include "DAData.h"
 #include "DataObjectRegistry.h"
 #include "DataSupport.h"
 #include "DownloadInfoMng.h"
 #include "Intake.h"
 #include "LoginData.h"
+#include "PlanTaskData.h"
 #include "PriceDisplayData.h"
 #include "ProjAuthMng.h"
 #include "ProjFileData.h"
@@ -13,6 +15,7 @@
 #include "ProjUpload.h"
 #include "Reservoir/Reservoir.h"
 #include "SLBDDXMng.h"
+#include "ScrutinyData.h"
 
 // The exported factories: each hands out its registry object through the interface callers know.
 TavrelQX_Tree::IProjTreeData* GetProjTreeDataObj() { return GetDataObjectRegistry().Get<CProjTreeInfoMng>(); }
@@ -29,6 +32,9 @@ TavrelKVX_DATA::IServUrlData* GetServUrlInterface() { return GetDataObjectRegist
 IActionLog* GetActionLog() { return GetDataObjectRegistry().Get<CActionLog>(); }
 IDataProcessSupport* GetSysErrInterface() { return GetDataObjectRegistry().Get<CSysErr>(); }
 ISLBDDXMng* GetSLBDDXInterface() { return GetDataObjectRegistry().Get<CSLBDDXMng>(); }
+TavrelKVX_DA::IDAData* GetDADataObj() { return GetDataObjectRegistry().Get<CDAData>(); }
+KVX_SCRUTINY::IScrutinyData* GetScrutinyDataInterface() { return GetDataObjectRegistry().Get<CScrutinyData>(); }
+PLAN_TASK_SERV::IPlanTaskReservoir* GetPlanTaskDataInterface() { return GetDataObjectRegistry().Get<CPlanTaskDataImpl>(); }
 IRefreshObserver* TavrelQX_RESERVOIR::GetRefreshObserver() { return GetDataObjectRegistry().Get<CDPRefreshObserver>(); }
 IUploadOperator* GetUploadOperObj() { return GetDataObjectRegistry().Get<CProjUpload>(); }
 TavrelKVX_3D::IDisplayBridgeData* GetDisplayBridgeDataObj() { return GetDataObjectRegistry().Get<CDisplayBridgeData>(); }

@@ -28,6 +28,23 @@ inline int LogCount(const CString& text)
     return n;
 }
 
+// Deletes the records a service getter made and empties the list.
+template <class R>
+void FreeRecords(std::vector<R*>& list)
+{
+    for (R* r : list) delete r;
+    list.clear();
+}
+
+// A SOAP answer of the service namespace "urn:platform:<ns>" holding `body`, as a scripted stub gives it.
+inline TestKit::LoopbackHttpServer::Reply SoapAnswer(const std::string& ns, const std::string& body)
+{
+    return {"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+            "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:ns1=\"urn:platform:" +
+                ns + "\"><SOAP-ENV:Body>" + body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>"};
+}
+
 // Sign-in as the client does it: the server name in the path manager, "urlsetting.ini" pointing
 // at it, then the data layer's operator, which goes through the web-service core of the program
 // folder and the user service add-in. One PlatformServer with the demo data serves the suite.
@@ -100,15 +117,6 @@ inline int CountRequests(TestKit::LoopbackHttpServer& relay, const std::string& 
     int n = 0;
     for (const std::string& request : relay.Requests()) n += request.find(text) != std::string::npos;
     return n;
-}
-
-// A SOAP answer of the server's form: the operation's response element in the service's namespace.
-inline TestKit::LoopbackHttpServer::Reply SoapAnswer(const std::string& service, const std::string& response)
-{
-    return {"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n",
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
-            "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:ns1=\"urn:platform:" +
-                service + "\"><SOAP-ENV:Body>" + response + "</SOAP-ENV:Body></SOAP-ENV:Envelope>"};
 }
 
 // A server fault: the call fails (Run 0).

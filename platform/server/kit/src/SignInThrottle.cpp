@@ -11,6 +11,12 @@ SignInThrottle::SignInThrottle(Settings settings, Clock clock) : settings_(setti
     if (!clock_) clock_ = [] { return ch::steady_clock::now(); };
 }
 
+std::string SignInThrottle::PairKey(const std::string& user, const std::string& address)
+{
+    // An address never holds a NUL byte, so no two pairs share a key.
+    return address + '\0' + user;
+}
+
 SignInThrottle::Record* SignInThrottle::Find(Table& table, const std::string& key, Time now)
 {
     auto it = table.find(key);
@@ -54,7 +60,7 @@ ch::milliseconds SignInThrottle::Apply(Table& table, const std::string& key, int
         if (settings_.lockoutFailures > 0 && r->failures >= settings_.lockoutFailures * factor)
             r->lockedUntil = now + settings_.lockoutTime;
     } else if (factor == 1) {
-        r->failures = 0;  // the right password for this name; an address keeps its count
+        r->failures = 0;  // the right password for this name from this address; an address keeps its count
     }
     r->releaseAt = std::max(now, r->releaseAt) + (failed ? Step(*r, factor) : ch::milliseconds(0));
     return ch::duration_cast<ch::milliseconds>(r->releaseAt - now);
@@ -64,7 +70,7 @@ bool SignInThrottle::Locked(const std::string& user, const std::string& address)
 {
     std::lock_guard<std::mutex> guard(mutex_);
     const Time now = clock_();
-    const Record* u = Find(users_, user, now);
+    const Record* u = Find(usersAtAddress_, PairKey(user, address), now);
     const Record* a = Find(addresses_, address, now);
     return (u && now < u->lockedUntil) || (a && now < a->lockedUntil);
 }
@@ -73,7 +79,7 @@ ch::milliseconds SignInThrottle::Checked(const std::string& user, const std::str
 {
     std::lock_guard<std::mutex> guard(mutex_);
     const Time now = clock_();
-    const auto byUser = Apply(users_, user, 1, failed, now);
+    const auto byUser = Apply(usersAtAddress_, PairKey(user, address), 1, failed, now);
     const auto byAddress = Apply(addresses_, address, std::max(1, settings_.addressFactor), failed, now);
     return std::max(byUser, byAddress);
 }
