@@ -8,13 +8,17 @@
 #include "DataSupport.h"
 #include "DownloadInfoMng.h"
 #include "FunctionLogMgr.h"
+#include "Intake.h"
 #include "LensData.h"
 #include "LoginData.h"
 #include "PlanTaskData.h"
+#include "PriceDisplayData.h"
+#include "ProjAuthMng.h"
 #include "ProjFileData.h"
 #include "ProjInfoMng.h"
 #include "ProjMng.h"
 #include "ProjTreeData.h"
+#include "ProjUpload.h"
 #include "SLBDDXMng.h"
 #include "ScrutinyData.h"
 #include "WebServFunc.h"
@@ -31,15 +35,21 @@ CDataObjectRegistry::CDataObjectRegistry()
     Add<CLensData>();
     Add<CDAData>();
     Add<CProjMng>();
+    Add<CProjUpload>();
     Add<CDownloadInfoMng>();
     Add<CLocalStoreData>();
+    Add<CDisplayBridgeData>();
     Add<CScrutinyData>();
     Add<CActionLog>();
     Add<CPropertyModule>();
+    Add<CPriceMng>();
+    Add<CProjAuthMng>();
+    Add<CDeptData>();
     Add<CProjFileLockImpl>();
     Add<CServUrlData>();
     Add<CCompanyOrgData>();
     Add<CSLBDDXMng>();
+    Add<CIntake>();
     Add<CDPRefreshObserver>();
     Add<CSysErr>();
     Add<CPlanTaskDataImpl>();

@@ -4,11 +4,15 @@
 #include "DataObjectRegistry.h"
 #include "DataSupport.h"
 #include "DownloadInfoMng.h"
+#include "Intake.h"
 #include "LoginData.h"
 #include "PlanTaskData.h"
+#include "PriceDisplayData.h"
+#include "ProjAuthMng.h"
 #include "ProjFileData.h"
 #include "ProjMng.h"
 #include "ProjTreeData.h"
+#include "ProjUpload.h"
 #include "Reservoir/Reservoir.h"
 #include "SLBDDXMng.h"
 #include "ScrutinyData.h"
@@ -32,10 +36,22 @@ TavrelKVX_DA::IDAData* GetDADataObj() { return GetDataObjectRegistry().Get<CDADa
 KVX_SCRUTINY::IScrutinyData* GetScrutinyDataInterface() { return GetDataObjectRegistry().Get<CScrutinyData>(); }
 PLAN_TASK_SERV::IPlanTaskReservoir* GetPlanTaskDataInterface() { return GetDataObjectRegistry().Get<CPlanTaskDataImpl>(); }
 IRefreshObserver* TavrelQX_RESERVOIR::GetRefreshObserver() { return GetDataObjectRegistry().Get<CDPRefreshObserver>(); }
+IUploadOperator* GetUploadOperObj() { return GetDataObjectRegistry().Get<CProjUpload>(); }
+TavrelKVX_3D::IDisplayBridgeData* GetDisplayBridgeDataObj() { return GetDataObjectRegistry().Get<CDisplayBridgeData>(); }
+TavrelKVX_DATA::IPriceMng* GetPriceUpdateInterface() { return GetDataObjectRegistry().Get<CPriceMng>(); }
+KVX_PROJAUTH::IProjAuthMng* GetProjAuthMng() { return GetDataObjectRegistry().Get<CProjAuthMng>(); }
+IIntake* GetIntakeInterface() { return GetDataObjectRegistry().Get<CIntake>(); }
 
 // Not a registry object: built on first use and kept until the library is unloaded.
 IDataProcessSupport* GetIDataProcessSupport()
 {
     static CDataProcessSupport s_support;
     return &s_support;
+}
+
+// The same: an authorisation object whose cache is apart from the registry's.
+KVX_PROJAUTH::IProjAuthMng* GetIProjAuthMng()
+{
+    static CProjAuthMng s_authMng;
+    return &s_authMng;
 }

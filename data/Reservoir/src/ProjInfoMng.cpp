@@ -17,7 +17,6 @@ namespace {
 
 constexpr const wchar_t* kCostProject = L"造价工程";
 constexpr const wchar_t* kRevitProject = L"Revit";
-constexpr const wchar_t* kProcessed = L"处理成功";
 
 std::unique_ptr<ProjectRecord> FromProjInfo(const StProjInfo& info)
 {
@@ -44,7 +43,7 @@ std::unique_ptr<ProjectRecord> FromProjInfo(const StProjInfo& info)
     return record;
 }
 
-bool IsProcessed(const ProjectRecord& record) { return record.ProcessStatus == kProcessed; }
+bool IsProcessed(const ProjectRecord& record) { return record.ProcessStatus == kProcessedText; }
 
 // Hands the list to the main window, which frees it; without a window to take it, it is freed here.
 void PostProjectsChanged(std::unique_ptr<std::vector<ProjChangeItem>> items)

@@ -10,6 +10,9 @@
 #include "SvcProject/ProjectRecords.h"
 #include "SvcSLCommon/CommonServices.h"
 
+// The processing state of a version the server has processed.
+constexpr const wchar_t* kProcessedText = L"处理成功";
+
 // The process-wide cache of the projects the signed-in user may see: every cached version, the
 // versions by series, the history of a series, the project-attribute nick names, the projects the
 // server is processing and those with a 3-D file record. The cache owns its records; lists handed

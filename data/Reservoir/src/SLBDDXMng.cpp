@@ -219,10 +219,16 @@ const ns::SLUnitModel* CSLBDDXMng::FindUnitModel(int nProxyId) const
     return nullptr;
 }
 
+const std::vector<SLModelKind>& CSLBDDXMng::ModelKinds()
+{
+    static const std::vector<SLModelKind> s_kinds = {
+        {false, L"ZJMX", L"造价模型"}, {true, L"SLYS", L"预算模型"}, {true, L"SLSG", L"施工模型"}};
+    return s_kinds;
+}
+
 CString CSLBDDXMng::ModelTypeName(const CString& strCode)
 {
-    if (strCode == L"ZJMX") return L"造价模型";
-    if (strCode == L"SLYS") return L"预算模型";
-    if (strCode == L"SLSG") return L"施工模型";
+    for (const SLModelKind& kind : ModelKinds())
+        if (kind.strCode == strCode) return kind.strName;
     return CString();
 }

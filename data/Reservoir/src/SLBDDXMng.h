@@ -34,6 +34,10 @@ public:
     const NORQ_WSNS::SLUnitModel* FindUnitModel(int nProxyId) const;
     // "造价模型", "预算模型", "施工模型" for "ZJMX", "SLYS", "SLSG"; empty for any other code.
     static CString ModelTypeName(const CString& strCode);
+    // The model type table in that order; only the cost kind "ZJMX" is not offered to quantity uploads.
+    static const std::vector<SLModelKind>& ModelKinds();
+    // Files a unit model registered after the load under its department.
+    void AddUnitModel(const NORQ_WSNS::SLUnitModel& model) { m_models[model.nDeptID][model.nProxyID] = model; }
 
 private:
     bool FetchItems(const std::vector<int>& depts, std::vector<NORQ_WSNS::SLBDDXNode>& items);

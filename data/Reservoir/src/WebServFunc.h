@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Reservoir/ICurUserInfoMng.h"
+#include "SvcProject/ProjectRecords.h"
+#include "SvcSLCommon/CommonServices.h"
 #include "os/CString.h"
 
 // A sign-in or validation request as the operator builds it from its arguments. The calls trim
@@ -47,6 +50,17 @@ public:
     int GetUsableSpace(int64_t nFileSize, int64_t& nSpace, CString& strText);
     // The data every later view needs after a sign-in: 1 loaded, kLoadNoDepartment, 0 failed.
     int LoadInitialData();
+
+    // "UpdateProjQDPrice" or "UpdateProjDEPrice": the server's flag; false when the call failed.
+    bool UpdateProjItemPrice(const wchar_t* szKey, const std::vector<StProjPriceItem>& items);
+    // "getLastestProjInfo" for one series and attribute: appends new records the caller frees.
+    bool GetLastestProjInfo(int nSerialId, const CString& strProjAttr, std::vector<StProjInfo*>& projects);
+    // The common add-in's import status and data types; lists are appended to, untouched on failure.
+    bool SetSLProjInverseStatus(const StProjInverseStatus& status, bool& bResult);
+    bool GetSLProjInverseStatus(const std::vector<int>& projIds, std::vector<StProjInverseStatus>& statuses);
+    bool GetSLProjDataType(int nProjId, const CString& strAttr, std::vector<CString>& codes);
+    bool GetProjInverseStatus(int nProjId, const CString& strAttr, const CString& strDataType,
+                              std::vector<StProjInverseStatus>& statuses);
 };
 
 // The instance of the data-object registry.

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "Reservoir/IDAData.h"
+#include "Reservoir/IDisplayBridgeData.h"
+#include "Reservoir/IIntake.h"
 #include "Reservoir/IPlanTaskReservoir.h"
+#include "Reservoir/IPriceMng.h"
+#include "Reservoir/IProjAuthMng.h"
 #include "Reservoir/IProjTreeData.h"
 #include "Reservoir/IScrutinyData.h"
+#include "Reservoir/IUploadOperator.h"
 #include "Reservoir/ISLBDDXMng.h"
 #include "Reservoir/Reservoir.h"
 #include "Waypoints/Waypoints.h"
@@ -33,6 +38,23 @@ TEST(FactoriesTest, EveryFactoryHandsOutTheSameObjectEachTime)
     // The exported error singleton keeps a table of its own.
     EXPECT_NE(GetIDataProcessSupport(), nullptr);
     EXPECT_NE(GetIDataProcessSupport(), GetSysErrInterface());
+}
+
+TEST(FactoriesTest, UploadAuthorisationPriceDisplayAndImportObjectsAreTheSameEachTime)
+{
+    const std::vector<std::pair<const char*, const void*>> first = {
+        {"GetUploadOperObj", GetUploadOperObj()},         {"GetDisplayBridgeDataObj", GetDisplayBridgeDataObj()},
+        {"GetPriceUpdateInterface", GetPriceUpdateInterface()}, {"GetProjAuthMng", GetProjAuthMng()},
+        {"GetIntakeInterface", GetIntakeInterface()},     {"GetIProjAuthMng", GetIProjAuthMng()},
+    };
+    const std::vector<const void*> second = {GetUploadOperObj(), GetDisplayBridgeDataObj(), GetPriceUpdateInterface(),
+                                             GetProjAuthMng(),   GetIntakeInterface(),      GetIProjAuthMng()};
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_NE(first[i].second, nullptr) << first[i].first;
+        EXPECT_EQ(first[i].second, second[i]) << first[i].first;
+    }
+    // The exported authorisation singleton is an object of its own.
+    EXPECT_NE(static_cast<const void*>(GetIProjAuthMng()), static_cast<const void*>(GetProjAuthMng()));
 }
 
 TEST(FactoriesTest, ProjectFileLocksKeepTheLastValueUntilUnlocked)

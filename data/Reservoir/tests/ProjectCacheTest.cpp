@@ -23,14 +23,6 @@ std::vector<ProjectRecord*> AllCached()
     return cost;
 }
 
-int CountRequests(TestKit::LoopbackHttpServer& relay, const std::string& operation)
-{
-    const std::vector<std::string> requests = relay.Requests();
-    return static_cast<int>(std::count_if(requests.begin(), requests.end(), [&](const std::string& r) {
-        return r.find(operation) != std::string::npos;
-    }));
-}
-
 // The versions of enterprise 1001, where admin signs in.
 const std::string kOf1001 = " AND serial_id IN (SELECT s.id FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
                             "WHERE e.code = '1001')";
@@ -104,7 +96,7 @@ TEST_F(ProjectPagingFixture, FourHundredFiftySeriesArriveInThreePagesAndRevitIsN
     ASSERT_GT(seeded, 0);
     ASSERT_LE(seeded, 450);
     std::string error;
-    if (seeded < 450)
+    if (seeded < 450) {
     ASSERT_TRUE(ServerTestKit::ExecStore(
         Db(),
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(450 - seeded) +
@@ -115,6 +107,7 @@ TEST_F(ProjectPagingFixture, FourHundredFiftySeriesArriveInThreePagesAndRevitIsN
             "FROM project_serial WHERE name LIKE '加页%';",
         &error))
         << error;
+    }
     ASSERT_EQ(QueryInt(Db(), "SELECT COUNT(*) " + visible), 450);
     const int revit = QueryInt(Db(), "SELECT COUNT(*) " + visible + " AND s.kind = 'Revit'");
     ASSERT_GT(revit, 0);

@@ -92,6 +92,29 @@ TEST_F(ServiceRoadTree, TheFunctionLogThreadEndsWithTheLibrary)
     EXPECT_EQ(out["added"], "3");
 }
 
+// Records that arrive while the function-use service gives no input are dropped, not kept for later.
+TEST_F(ServiceRoadTree, FunctionUsesAreDroppedWhileTheServiceIsMissing)
+{
+    AddCore();
+    Output out = Probe({"functionlog_missing"});
+    EXPECT_EQ(out["logged"], "after;");
+}
+
+// The upload operator's answers where the real add-in cannot give them: a Run of -1 passed through
+// with the output unread, a missing service.
+TEST_F(ServiceRoadTree, UploadOperatorPassesMinusOneThroughAndClearsItsFlagWithoutTheService)
+{
+    AddCore();
+    Output out = Probe({"upload"});
+    EXPECT_EQ(out["judgesl"], "-1");
+    EXPECT_EQ(out["judgesl_words"], "untouched");
+    EXPECT_EQ(out["judgesl_reads"], "0");
+    EXPECT_EQ(out["isul"], "0");
+    EXPECT_EQ(out["isul_flag"], "0");
+    EXPECT_EQ(out["guid"], "-1");
+    EXPECT_EQ(out["refresh"], "0");
+}
+
 // The project tree reads the analysis kind the analysis selection stored; 1 before any was stored.
 TEST_F(ServiceRoadTree, TheTreeFilterIsOneUntilSet)
 {

@@ -110,3 +110,47 @@ protected:
     std::vector<CString> m_boxes;
     std::vector<intptr_t> m_posts;
 };
+
+// How many requests the relay saw that contain the text (an operation name, an element).
+inline int CountRequests(TestKit::LoopbackHttpServer& relay, const std::string& text)
+{
+    int n = 0;
+    for (const std::string& request : relay.Requests()) n += request.find(text) != std::string::npos;
+    return n;
+}
+
+// A server fault: the call fails (Run 0).
+inline TestKit::LoopbackHttpServer::Reply SoapFailure()
+{
+    return {"HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/xml; charset=utf-8\r\n",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+            "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"><SOAP-ENV:Body><SOAP-ENV:Fault>"
+            "<faultcode>SOAP-ENV:Server</faultcode><faultstring>test failure</faultstring></SOAP-ENV:Fault>"
+            "</SOAP-ENV:Body></SOAP-ENV:Envelope>"};
+}
+
+// Signed in through a recording relay in front of the server, with the initial loading done: the
+// data objects' scenario tests.
+class RelayedSignInFixture : public SignInFixture {
+protected:
+    void SignInAs(const std::wstring& user, const std::wstring& password, const std::wstring& enterprise = L"1001")
+    {
+        m_relay = std::make_unique<TestKit::LoopbackHttpServer>(s_server->Port());
+        PointAt(m_relay->Port());
+        ASSERT_EQ(SignIn(user, password, enterprise), kLoginSuccess);
+        ASSERT_EQ(Oper()->LoadInitialData(), 1);
+    }
+    int Count(const std::string& text) { return CountRequests(*m_relay, text); }
+    // The body of the last request that contains the text; empty when there is none.
+    std::string LastRequestWith(const std::string& text)
+    {
+        const std::vector<std::string> requests = m_relay->Requests();
+        for (auto it = requests.rbegin(); it != requests.rend(); ++it)
+            if (it->find(text) != std::string::npos) return TestKit::LoopbackHttpServer::BodyOf(*it);
+        return std::string();
+    }
+    static const std::string& Db() { return s_server->DbPath(); }
+    static int UserId(const std::string& name) { return IdOf("SELECT id FROM users WHERE name = '" + name + "'"); }
+
+    std::unique_ptr<TestKit::LoopbackHttpServer> m_relay;
+};

@@ -6,6 +6,13 @@
 #include "os/CString.h"
 #include "os/Export.h"
 
+// One row of the model type table: whether quantity uploads offer the kind, its code and its name.
+struct SLModelKind {
+    bool bEnabled = false;
+    CString strCode;
+    CString strName;
+};
+
 // The project-structure items below the departments (bid sections, single items and units) and
 // their locks, for the organisation editor. Records are the organisation add-in's own. Every
 // operation is false when the service is missing, its input or output is of another kind or Run

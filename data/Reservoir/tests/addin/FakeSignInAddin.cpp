@@ -1,15 +1,19 @@
 // A service add-in for the data layer's road tests: "Login" answers by the user name it is given,
-// "ValidInfo" hands out an input of the wrong kind, "ExitOrOnLine" always succeeds, and nothing
-// else is offered but two audit reports: "GetEVChartData" hands out an output of the wrong kind, and
-// "GetDeptQDDEQtyAndPriceByTime" (the by-time report under a key without its "Serv") answers one
-// record. Every Run is counted per key.
+// "ValidInfo" hands out an input of the wrong kind, "ExitOrOnLine" always succeeds,
+// "JudgeSLProjExist" runs with -1 and counts reads of its output, "AddKVXOperLogsServ" hands out no
+// input until FakeOfferFunctionLog switches it on and keeps the functions it sent, and two audit
+// reports: "GetEVChartData" hands out an output of the wrong kind, and "GetDeptQDDEQtyAndPriceByTime"
+// (the by-time report under a key without its "Serv") answers one record; nothing else is offered.
+// Every Run is counted per key.
 #include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 #include "ServiceCore/WSAddin.h"
+#include "SvcActivityLog/ActivityLogServices.h"
 #include "SvcAudit/AuditServices.h"
+#include "SvcProject/ProjectServices.h"
 #include "SvcUser/SignInServices.h"
 
 namespace {
@@ -118,6 +122,66 @@ public:
     void SetStatus(const std::wstring&) override {}
 };
 
+class CFakeJudgeSLIn : public NORQ_WSNS::IInput, public NORQ_WSNS::IWSInJudgeSLProjExist {
+public:
+    CString GetName() override { return NORQ_WSNS::kServJudgeSLProjExist; }
+    void SetDeptId(int) override {}
+    void SetMd5(const std::wstring&) override {}
+    void SetProjAttr(const std::wstring&) override {}
+    void SetProjSerialId(int) override {}
+};
+
+class CFakeJudgeSLOut : public NORQ_WSNS::IOutput, public NORQ_WSNS::IWSOutJudgeSLProjExist {
+public:
+    CString GetName() override { return NORQ_WSNS::kServJudgeSLProjExist; }
+    int GetResult(CString& strWords) override
+    {
+        CountRun(L"JudgeSLProjExist.read");
+        strWords = L"read";
+        return 1;
+    }
+};
+
+class CFakeMinusServ : public CFakeServ {
+public:
+    using CFakeServ::CFakeServ;
+
+protected:
+    int RunResult() override { return -1; }
+};
+
+bool g_logOffered = false;
+CString g_logged;  // the functions sent, each followed by ";"
+
+class CFakeLogIn : public NORQ_WSNS::IInput, public NORQ_WSNS::IWSIn_addKVXOperLogs {
+public:
+    CString GetName() override { return NORQ_WSNS::kServAddKVXOperLogs; }
+    void SetLogs(const std::list<StFunctionLog>& logs) override { m_logs = logs; }
+
+    std::list<StFunctionLog> m_logs;
+};
+
+class CFakeLogServ : public CFakeServ {
+public:
+    CFakeLogServ()
+        : CFakeServ(NORQ_WSNS::kServAddKVXOperLogs, new CFakeLogIn, new CPlainOutput(NORQ_WSNS::kServAddKVXOperLogs))
+    {
+    }
+    NORQ_WSNS::IInput* GetInput() override
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        return g_logOffered ? m_in.get() : nullptr;
+    }
+
+protected:
+    int RunResult() override
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        for (const StFunctionLog& log : static_cast<CFakeLogIn*>(m_in.get())->m_logs) g_logged += log.function + L";";
+        return 1;
+    }
+};
+
 class CFakeEVChartIn : public NORQ_WSNS::IInput, public NORQ_WSNS::IWS_InGetEVChartData {
 public:
     CString GetName() override { return NORQ_WSNS::kServGetEVChartData; }
@@ -151,6 +215,8 @@ public:
         m_servs.emplace_back(new CFakeLoginServ);
         m_servs.emplace_back(new CFakeServ(NORQ_WSNS::kServExitOrOnLine, new CFakeExitIn,
                                            new CPlainOutput(NORQ_WSNS::kServExitOrOnLine)));
+        m_servs.emplace_back(new CFakeMinusServ(NORQ_WSNS::kServJudgeSLProjExist, new CFakeJudgeSLIn, new CFakeJudgeSLOut));
+        m_servs.emplace_back(new CFakeLogServ);
         m_servs.emplace_back(new CFakeServ(NORQ_WSNS::kServGetEVChartData, new CFakeEVChartIn,
                                            new CPlainOutput(NORQ_WSNS::kServGetEVChartData)));
         m_servs.emplace_back(new CFakeServ(L"GetDeptQDDEQtyAndPriceByTime", new CFakeByTimeIn, new CFakeByTimeOut));
@@ -179,4 +245,20 @@ KVX_EXTERN_C int FakeRunCount(const wchar_t* key)
     std::lock_guard<std::mutex> lock(g_mutex);
     auto it = g_runs.find(key);
     return it == g_runs.end() ? 0 : it->second;
+}
+
+// Switches the function-use service's input on (1) or off (0).
+KVX_EXTERN_C void FakeOfferFunctionLog(int offered)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_logOffered = offered != 0;
+}
+
+// The functions the function-use service was handed, each followed by ";".
+KVX_EXTERN_C const wchar_t* FakeLoggedFunctions()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    static CString s_copy;
+    s_copy = g_logged;
+    return s_copy.c_str();
 }

@@ -4,15 +4,20 @@
 //   ReservoirProbe functionlog                        function uses pending at exit, a long period
 //   ReservoirProbe treefilter                         the tree filter of a new process, then set
 //   ReservoirProbe audit                              audit reports against the fake add-in's
+//   ReservoirProbe upload                             the upload operator on the fake add-in's services
+//   ReservoirProbe functionlog_missing                function uses while the service has no input
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "Reservoir/FunctionLog.h"
 #include "Reservoir/ILensData.h"
 #include "Reservoir/IProjTreeData.h"
 #include "Reservoir/IScrutinyData.h"
+#include "Reservoir/IUploadOperator.h"
 #include "Reservoir/Reservoir.h"
 #include "os/Module.h"
 #include "os/TextCodec.h"
@@ -27,6 +32,13 @@ int RunsOf(const wchar_t* key)
     os::ModuleHandle fake = os::LoadModule(L"ReservoirFakeAddin.dll");
     auto count = fake ? reinterpret_cast<int (*)(const wchar_t*)>(os::FindSymbol(fake, "FakeRunCount")) : nullptr;
     return count ? count(key) : -1;
+}
+
+template <class Fn>
+Fn FakeEntry(const char* name)
+{
+    os::ModuleHandle fake = os::LoadModule(L"ReservoirFakeAddin.dll");
+    return fake ? reinterpret_cast<Fn>(os::FindSymbol(fake, name)) : nullptr;
 }
 
 }  // namespace
@@ -56,6 +68,35 @@ int main(int argc, char** argv)
         TavrelQX_RESERVOIR::SetFunctionLogPeriod(std::chrono::hours(1));
         for (int i = 0; i < 3; ++i) GetFunctionLogMgrInterface()->AddFunctionLog(FunctionUseRecord{L"组", L"功能", {}, {i}, {}});
         Print("added", 3);
+        return 0;
+    }
+    if (mode == "upload") {
+        IUploadOperator* upload = GetUploadOperObj();
+        CString words = L"untouched";
+        Print("judgesl", upload->JudgeSLProjExist(1, 2, L"CB", L"md5", words));
+        Print("judgesl_words", words);
+        Print("judgesl_reads", RunsOf(L"JudgeSLProjExist.read"));
+        bool bExists = true;
+        Print("isul", upload->IsULProjectExist(1, L"md5", bExists) ? 1 : 0);
+        Print("isul_flag", bExists ? 1 : 0);
+        Print("guid", upload->JudgeGuidExist(L"GUID", L"2024-01-01 00:00:00"));
+        Print("refresh", upload->RefreshULProject(1, L"md5") ? 1 : 0);
+        return 0;
+    }
+    if (mode == "functionlog_missing") {
+        auto offer = FakeEntry<void (*)(int)>("FakeOfferFunctionLog");
+        auto logged = FakeEntry<const wchar_t* (*)()>("FakeLoggedFunctions");
+        if (!offer || !logged) return 3;
+        IQXFunctionLogMgr* log = GetFunctionLogMgrInterface();
+        TavrelQX_RESERVOIR::SetFunctionLogPeriod(std::chrono::milliseconds(20));
+        log->AddFunctionLog(FunctionUseRecord{L"组", L"missing-1", {}, {}, {}});
+        log->AddFunctionLog(FunctionUseRecord{L"组", L"missing-2", {}, {}, {}});
+        // Some twenty rounds find the service without input.
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        offer(1);
+        log->AddFunctionLog(FunctionUseRecord{L"组", L"after", {}, {}, {}});
+        for (int i = 0; i < 500 && CString(logged()).IsEmpty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        Print("logged", CString(logged()));
         return 0;
     }
     if (mode == "treefilter") {

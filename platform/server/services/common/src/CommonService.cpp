@@ -144,9 +144,12 @@ std::optional<CommonService::Status> CommonService::StatusOf(const std::string& 
     Caller caller;
     if ((fault = Authorize(sid, nullptr, caller)) || !ppid) return std::nullopt;
     auto lock = store_.Read();
+    // An empty data type asks for the attribute's hold of any type (the import's check): a finished
+    // import (2) before one under way (1) before a released one.
     Statement s(store_, (std::string(kStatusColumns) +
-                         "WHERE i.serial_id = ? AND s.enterprise_id = ? AND i.attribute = ? AND i.data_type = ?").c_str());
-    s.Bind(1, *ppid).Bind(2, caller.enterpriseId).Bind(3, attribute).Bind(4, dataType);
+                         "WHERE i.serial_id = ? AND s.enterprise_id = ? AND i.attribute = ? AND (? = '' OR i.data_type = ?) "
+                         "ORDER BY CASE i.status WHEN 2 THEN 0 WHEN 1 THEN 1 ELSE 2 END, i.id").c_str());
+    s.Bind(1, *ppid).Bind(2, caller.enterpriseId).Bind(3, attribute).Bind(4, dataType).Bind(5, dataType);
     if (!s.Step()) return std::nullopt;
     return ReadStatus(s);
 }

@@ -168,12 +168,13 @@ std::string ProjectService::IsGuidExist(const std::string& sid, const std::strin
     auto lock = store_.Read();
     Statement s(store_, (std::string(kRowColumns) + "WHERE s.enterprise_id = ? AND p.guid = ? AND p.removed = 0").c_str());
     s.Bind(1, caller.enterpriseId).Bind(2, guid);
-    // The create date is compared as the server writes it (createdateStr).
+    // The create date is compared as the server writes it (createdateStr). "true" means the file may
+    // go up: the upload road reads a 0 (anything but "true") as "already uploaded".
     while (s.Step()) {
         const ProjectRow row = ReadRow(s);
-        if (createDate.empty() || DateText(row.createDate) == createDate) return "true";
+        if (createDate.empty() || DateText(row.createDate) == createDate) return "false";
     }
-    return "false";
+    return "true";
 }
 
 std::optional<ProjectService::ProjectRow> ProjectService::UpdateProjStatus(const std::string& sid, std::optional<int> serialId,

@@ -221,3 +221,30 @@ TEST_F(ProjectBatchTest, ProcessedVersionsCarryStatusFlag8)
 }
 
 }  // namespace
+
+// "true" means the file may go up: no version of the guid with that creation date. An empty date
+// matches every version of the guid.
+TEST_F(ProjectBatchTest, GuidExistAnswersTrueOnlyWhenNoVersionHasTheGuidAndDate)
+{
+    std::string guid;
+    std::time_t created = 0;
+    {
+        auto lock = store_.Write();
+        Statement s(store_, "SELECT p.guid, p.create_date FROM project p JOIN project_serial s ON s.id = p.serial_id "
+                            "JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = '1001' AND p.removed = 0 "
+                            "AND p.guid <> '' ORDER BY p.id LIMIT 1");
+        ASSERT_TRUE(s.Step());
+        guid = s.Text(0);
+        created = static_cast<std::time_t>(s.Int(1));
+    }
+    const std::string stored = ProjectService::DateText(created);
+    struct Case {
+        std::string guid, date, answer;
+    };
+    for (const Case& c : {Case{guid, stored, "false"}, Case{guid, "", "false"}, Case{guid, "1999-01-01 00:00:00", "true"},
+                          Case{"NO-SUCH-GUID", stored, "true"}}) {
+        ProjectService::Fault fault;
+        EXPECT_EQ(projects_.IsGuidExist(sid_, c.guid, c.date, fault), c.answer) << c.guid << " " << c.date;
+        EXPECT_FALSE(fault);
+    }
+}
