@@ -1,10 +1,30 @@
 #include "PlatformServer/SignInThrottle.h"
 
+#include <cryptopp/sha.h>
+
 #include <algorithm>
 
 namespace platform_server {
 
 namespace ch = std::chrono;
+
+namespace {
+
+// Names and addresses are kept up to 15 minutes, by the thousand: one made up a mebibyte long is
+// kept by its digest, not as it came.
+constexpr std::size_t kLongestKeptKey = 256;
+
+std::string KeyOf(const std::string& text)
+{
+    if (text.size() <= kLongestKeptKey) return text;
+    std::string digest(CryptoPP::SHA256::DIGESTSIZE, '\0');
+    CryptoPP::SHA256().CalculateDigest(reinterpret_cast<CryptoPP::byte*>(digest.data()),
+                                       reinterpret_cast<const CryptoPP::byte*>(text.data()), text.size());
+    // A '\0' first never begins a name that is kept as it came, which is shorter anyway.
+    return std::string(1, '\0') + digest;
+}
+
+}  // namespace
 
 SignInThrottle::SignInThrottle(Settings settings, Clock clock) : settings_(settings), clock_(std::move(clock))
 {
@@ -64,8 +84,8 @@ bool SignInThrottle::Locked(const std::string& user, const std::string& address)
 {
     std::lock_guard<std::mutex> guard(mutex_);
     const Time now = clock_();
-    const Record* u = Find(users_, user, now);
-    const Record* a = Find(addresses_, address, now);
+    const Record* u = Find(users_, KeyOf(user), now);
+    const Record* a = Find(addresses_, KeyOf(address), now);
     return (u && now < u->lockedUntil) || (a && now < a->lockedUntil);
 }
 
@@ -73,8 +93,8 @@ ch::milliseconds SignInThrottle::Checked(const std::string& user, const std::str
 {
     std::lock_guard<std::mutex> guard(mutex_);
     const Time now = clock_();
-    const auto byUser = Apply(users_, user, 1, failed, now);
-    const auto byAddress = Apply(addresses_, address, std::max(1, settings_.addressFactor), failed, now);
+    const auto byUser = Apply(users_, KeyOf(user), 1, failed, now);
+    const auto byAddress = Apply(addresses_, KeyOf(address), std::max(1, settings_.addressFactor), failed, now);
     return std::max(byUser, byAddress);
 }
 
