@@ -121,9 +121,9 @@ test_http::Response RawExchange(int port, const std::string& head, const std::st
     return out;
 }
 
-std::string PostHead(std::size_t length, const std::string& more = std::string())
+std::string PostHead(std::size_t length, const std::string& more = std::string(), const std::string& path = kPath)
 {
-    return std::string("POST ") + kPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/xml; charset=utf-8\r\n" + more +
+    return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/xml; charset=utf-8\r\n" + more +
            "Content-Length: " + std::to_string(length) + "\r\nConnection: close\r\n\r\n";
 }
 
@@ -321,6 +321,12 @@ TEST(HostileRequest, LargeBodiesAtOnceKeepTheServersMemoryBounded)
         }
     }
     EXPECT_EQ(StatusOf(Post(port, ValidInfo("admin", "admin123"))), "0");
+    // The version check, the platform service's one call without a session, is held to the same cap.
+    const std::string version = "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+                                "xmlns:ns1=\"urn:platform:platformService\"><SOAP-ENV:Body><ns1:compareVersion><version>" +
+                                std::string(2u << 20, '1') + "</version></ns1:compareVersion></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+    const auto r = RawExchange(port, PostHead(version.size(), "", "/qx/webservice/sys/platformService"), version);
+    EXPECT_NE(r.body.find("Request body too large"), std::string::npos) << r.status << ": " << r.body.substr(0, 300);
 
     const long peak = PeakMemoryKiB(server.Pid());
     std::cout << "PlatformServer peak memory after eight 63 MiB bodies at once, twice: " << peak / 1024 << " MiB\n";
