@@ -84,13 +84,17 @@ std::string GzipBomb(int mib)
     return out;
 }
 
-long PeakMemoryKiB(int pid)
+// The server's peak resident memory stays under 384 MiB.
+void ExpectPeakMemoryBounded(int pid, const std::string& after)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
+    long peak = -1;
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
+        if (line.rfind("VmHWM:", 0) == 0) peak = std::stol(line.substr(6));
+    std::cout << "PlatformServer peak memory after " << after << ": " << peak / 1024 << " MiB\n";
+    ASSERT_GT(peak, 0);
+    EXPECT_LT(peak, 384L * 1024);
 }
 
 // Sends `head` (ending in the blank line) and `body` as they are, from the caller's buffers, and
@@ -176,10 +180,7 @@ TEST(HostileRequest, CompressedBodiesAreInflatedOnlyWhenSaidAndOnlyUpToTheCap)
     EXPECT_EQ(StatusOf(Post(server.Port(), packed, {{"Content-Encoding", "deflate"}})), "0");
     EXPECT_EQ(StatusOf(Post(server.Port(), ValidInfo("admin", "admin123"))), "0");
 
-    const long peak = PeakMemoryKiB(server.Pid());
-    std::cout << "PlatformServer peak memory after eight 1 GiB gzip bodies: " << peak / 1024 << " MiB\n";
-    ASSERT_GT(peak, 0);
-    EXPECT_LT(peak, 384L * 1024);
+    ExpectPeakMemoryBounded(server.Pid(), "eight 512 MiB gzip bodies");
 }
 
 TEST(HostileRequest, MalformedOrCostlyXmlGetsAFaultAtOnce)
@@ -328,10 +329,7 @@ TEST(HostileRequest, LargeBodiesAtOnceKeepTheServersMemoryBounded)
     const auto r = RawExchange(port, PostHead(version.size(), "", "/qx/webservice/sys/platformService"), version);
     EXPECT_NE(r.body.find("Request body too large"), std::string::npos) << r.status << ": " << r.body.substr(0, 300);
 
-    const long peak = PeakMemoryKiB(server.Pid());
-    std::cout << "PlatformServer peak memory after eight 63 MiB bodies at once, twice: " << peak / 1024 << " MiB\n";
-    ASSERT_GT(peak, 0);
-    EXPECT_LT(peak, 384L * 1024);
+    ExpectPeakMemoryBounded(server.Pid(), "eight 63 MiB bodies at once, twice");
 }
 
 // Requests HTTP answers with a status of its own, written raw so that no client library mends
