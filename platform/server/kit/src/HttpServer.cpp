@@ -1,7 +1,5 @@
 #include "PlatformServer/HttpServer.h"
 
-#include "PlatformServer/SlotCount.h"
-
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
@@ -24,6 +22,8 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+
+#include "PlatformServer/SlotCount.h"
 
 namespace platform_server {
 
@@ -120,13 +120,28 @@ private:
     std::map<const void*, Entry> sockets_;
 };
 
+std::size_t DescriptorLimit()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 1u << 20;
+    return static_cast<std::size_t>(limit.rlim_cur);
+}
+
 // Room for what is not a connection: the store, served files, the server's own pipes.
 std::size_t ConnectionsForDescriptorLimit()
 {
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 65536;
-    const auto n = static_cast<std::size_t>(limit.rlim_cur);
+    const std::size_t n = DescriptorLimit();
     return n > 128 ? n * 3 / 4 - 32 : n / 2;
+}
+
+// Each worker holds three descriptors (its reactor's): by default the workers take at most a
+// quarter of the limit, so a low limit leaves room for connections.
+constexpr std::size_t kDescriptorsPerWorker = 3;
+
+int DefaultWorkers()
+{
+    const int wanted = std::max(4, static_cast<int>(std::thread::hardware_concurrency()));
+    return static_cast<int>(std::max<std::size_t>(1, std::min<std::size_t>(wanted, DescriptorLimit() / (4 * kDescriptorsPerWorker))));
 }
 
 }  // namespace
@@ -629,7 +644,7 @@ bool HttpServer::Start(std::string* error)
     if (d.running) return true;
     try {
         tcp::endpoint endpoint(net::ip::make_address(d.options.address), d.options.port);
-        const int n = d.options.threads > 0 ? d.options.threads : std::max(4, static_cast<int>(std::thread::hardware_concurrency()));
+        const int n = d.options.threads > 0 ? d.options.threads : DefaultWorkers();
         d.workers.clear();
         for (int i = 0; i < n; ++i) {
             d.workers.push_back(std::make_unique<net::io_context>(1));
