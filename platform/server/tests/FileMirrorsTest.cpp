@@ -152,15 +152,10 @@ TEST_P(FileMirrorsOpenTest, RefusesPathsLeavingTheStore)
         {"/files/proj/%64ata.bin", 200},
     };
     for (const auto& c : cases) {
-        test_http::Connection conn(port_);
         // Written raw: a client library could normalise the target.
-        std::string raw = std::string("GET ") + c.target + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
-        boost::asio::write(conn.Socket(), boost::asio::buffer(raw));
-        boost::beast::flat_buffer buf;
-        boost::beast::http::response<boost::beast::http::string_body> res;
-        boost::beast::http::read(conn.Socket(), buf, res);
-        EXPECT_EQ(res.result_int(), c.status) << c.target;
-        EXPECT_EQ(res.body().find("outside"), std::string::npos) << c.target;
+        const auto r = test_http::Raw(port_, std::string("GET ") + c.target + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+        EXPECT_EQ(r.status, c.status) << c.target;
+        EXPECT_EQ(r.body.find("outside"), std::string::npos) << c.target;
     }
 }
 

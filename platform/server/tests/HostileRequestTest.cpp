@@ -7,9 +7,6 @@
 #include <unistd.h>
 #include <zlib.h>
 
-#include <boost/asio/write.hpp>
-
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -95,34 +92,6 @@ void ExpectPeakMemoryBounded(int pid, const std::string& after)
     std::cout << "PlatformServer peak memory after " << after << ": " << peak / 1024 << " MiB\n";
     ASSERT_GT(peak, 0);
     EXPECT_LT(peak, 384L * 1024);
-}
-
-// Sends `head` (ending in the blank line) and `body` as they are, from the caller's buffers, and
-// reads the answer; status 0 when none came.
-test_http::Response RawExchange(int port, const std::string& head, const std::string& body = std::string())
-{
-    test_http::Response out;
-    try {
-        test_http::Connection c(port);
-        timeval wait{30, 0};  // bounds the test; answers come in milliseconds
-        ::setsockopt(c.Socket().native_handle(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-        boost::system::error_code ec;
-        boost::asio::write(c.Socket(), std::array<boost::asio::const_buffer, 2>{boost::asio::buffer(head), boost::asio::buffer(body)}, ec);
-        boost::beast::flat_buffer buffer;
-        boost::beast::http::response_parser<boost::beast::http::string_body> parser;
-        parser.body_limit(1u << 20);
-        boost::beast::http::read(c.Socket(), buffer, parser, ec);
-        if (ec) return out;
-        out.status = parser.get().result_int();
-        for (const auto& f : parser.get()) {
-            std::string name(f.name_string());
-            for (auto& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-            out.headers[name] = std::string(f.value());
-        }
-        out.body = parser.get().body();
-    } catch (const std::exception&) {
-    }
-    return out;
 }
 
 std::string PostHead(std::size_t length, const std::string& more = std::string(), const std::string& path = kPath)
@@ -303,7 +272,7 @@ TEST(HostileRequest, LargeBodiesAtOnceKeepTheServersMemoryBounded)
         std::vector<test_http::Response> answers(8);
         std::vector<std::thread> threads;
         for (auto& answer : answers)
-            threads.emplace_back([&] { answer = RawExchange(port, PostHead(round.body.size(), round.cookie), round.body); });
+            threads.emplace_back([&] { answer = test_http::Raw(port, PostHead(round.body.size(), round.cookie), round.body); });
         // A normal call while they come in.
         EXPECT_EQ(StatusOf(Post(port, ValidInfo("admin", "admin123"))), "0");
         for (auto& t : threads) t.join();
@@ -326,7 +295,7 @@ TEST(HostileRequest, LargeBodiesAtOnceKeepTheServersMemoryBounded)
     const std::string version = "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
                                 "xmlns:ns1=\"urn:platform:platformService\"><SOAP-ENV:Body><ns1:compareVersion><version>" +
                                 std::string(2u << 20, '1') + "</version></ns1:compareVersion></SOAP-ENV:Body></SOAP-ENV:Envelope>";
-    const auto r = RawExchange(port, PostHead(version.size(), "", "/qx/webservice/sys/platformService"), version);
+    const auto r = test_http::Raw(port, PostHead(version.size(), "", "/qx/webservice/sys/platformService"), version);
     EXPECT_NE(r.body.find("Request body too large"), std::string::npos) << r.status << ": " << r.body.substr(0, 300);
 
     ExpectPeakMemoryBounded(server.Pid(), "eight 63 MiB bodies at once, twice");
@@ -378,7 +347,7 @@ TEST(HostileRequest, HeadsAndCodingsGetTheirOwnStatus)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto r = RawExchange(port, c.head, c.body);
+        const auto r = test_http::Raw(port, c.head, c.body);
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.body.find("SOAP-ENV:Fault") != std::string::npos, c.soapFault) << r.body.substr(0, 300);
         if (!c.soapFault && c.length > 0) {
@@ -386,7 +355,7 @@ TEST(HostileRequest, HeadsAndCodingsGetTheirOwnStatus)
         }
     }
     // Plain chunks are still read.
-    const auto r = RawExchange(port, std::string("POST ") + kPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n",
+    const auto r = test_http::Raw(port, std::string("POST ") + kPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n",
                                chunked.str());
     EXPECT_EQ(StatusOf(r), "0");
 }
@@ -418,7 +387,7 @@ TEST(HostileRequest, RunningOutOfDescriptorsOnlyHoldsNewConnectionsBack)
     std::cout << "most descriptors the server held: " << mostOpen << " of 56\n";
     EXPECT_GE(mostOpen, 55u);  // it did run out
     for (int fd : held) ::close(fd);
-    const auto r = RawExchange(server.Port(), PostHead(ValidInfo("admin", "admin123").size()), ValidInfo("admin", "admin123"));
+    const auto r = test_http::Raw(server.Port(), PostHead(ValidInfo("admin", "admin123").size()), ValidInfo("admin", "admin123"));
     EXPECT_EQ(StatusOf(r), "0");
 }
 
