@@ -4,6 +4,9 @@
 #
 #   scripts/ci-time.sh [CORES]     CORES: the cores to pin to (taskset list, default 0,1); JOBS=2
 #
+# It also lists every test that ran over 60 s without the label `large` and then exits 1: on two cold
+# cores no ordinary test may take that long.
+#
 # KEEP=1 keeps the temporary folder (its build/.ninja_log feeds scripts/ninja-times.py). Other work
 # on the same cores makes the wall-clock figures larger, never smaller; the build's CPU time, also
 # printed, is the steadier figure on a shared machine.
@@ -33,4 +36,17 @@ awk -v b=$((t1 - t0)) -v t=$((t2 - t1)) -v c="$cores" 'BEGIN {
   printf "cold make test on cores %s: build %.1f min, tests %.1f min, total %.1f min\n", c, b / 60, t / 60, (b + t) / 60 }'
 # CPU time is what a busy machine inflates least: on two idle cores the build takes about half of it.
 awk -v n="$jobs" '{ printf "build CPU time %.1f min (about %.1f min on %d idle cores)\n", ($1 + $2) / 60, ($1 + $2) / 60 / n, n }' "$tmp/build.cpu"
+
+# ctest's lines read "  12/345 Test  #67: Name ....   Passed   61.02 sec".
+(cd "$tmp/build" && ctest -N -L large) | sed -n 's/^ *Test *#[0-9]*: //p' | LC_ALL=C sort >"$tmp/large.txt"
+awk '/ Test +#[0-9]+: / && / sec$/ {
+       name = $0; sub(/^.*Test +#[0-9]+: /, "", name); sub(/ .*$/, "", name)
+       if ($(NF - 1) + 0 > 60) printf "%s %s\n", name, $(NF - 1) }' "$tmp/test.log" | LC_ALL=C sort >"$tmp/slow.txt"
+slow=$(LC_ALL=C join -v 1 "$tmp/slow.txt" "$tmp/large.txt" || true)
 [ "${KEEP:-0}" != 1 ] || echo "kept $tmp"
+if [ -n "$slow" ]; then
+  echo "tests over 60 s without the label large:"
+  echo "$slow"
+  exit 1
+fi
+echo "no test over 60 s without the label large"

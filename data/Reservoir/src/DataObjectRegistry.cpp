@@ -4,16 +4,19 @@
 #include "ActionLogSources.h"
 #include "CompanyOrgData.h"
 #include "CurUserInfoMng.h"
+#include "DAData.h"
 #include "DataSupport.h"
 #include "DownloadInfoMng.h"
 #include "FunctionLogMgr.h"
 #include "LensData.h"
 #include "LoginData.h"
+#include "PlanTaskData.h"
 #include "ProjFileData.h"
 #include "ProjInfoMng.h"
 #include "ProjMng.h"
 #include "ProjTreeData.h"
 #include "SLBDDXMng.h"
+#include "ScrutinyData.h"
 #include "WebServFunc.h"
 
 // One line per data object, in the order of construction.
@@ -26,9 +29,11 @@ CDataObjectRegistry::CDataObjectRegistry()
     Add<CLoginData>();
     Add<CProjFileData>();
     Add<CLensData>();
+    Add<CDAData>();
     Add<CProjMng>();
     Add<CDownloadInfoMng>();
     Add<CLocalStoreData>();
+    Add<CScrutinyData>();
     Add<CActionLog>();
     Add<CPropertyModule>();
     Add<CProjFileLockImpl>();
@@ -37,6 +42,7 @@ CDataObjectRegistry::CDataObjectRegistry()
     Add<CSLBDDXMng>();
     Add<CDPRefreshObserver>();
     Add<CSysErr>();
+    Add<CPlanTaskDataImpl>();
     Add<CQXFunctionLogMgr>();  // last: its thread starts with it
     Get<CActionLog>()->SetSources(MakeActionLogSources());
 }

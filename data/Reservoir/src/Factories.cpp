@@ -1,14 +1,17 @@
 #include "ActionLog.h"
 #include "CurUserInfoMng.h"
+#include "DAData.h"
 #include "DataObjectRegistry.h"
 #include "DataSupport.h"
 #include "DownloadInfoMng.h"
 #include "LoginData.h"
+#include "PlanTaskData.h"
 #include "ProjFileData.h"
 #include "ProjMng.h"
 #include "ProjTreeData.h"
 #include "Reservoir/Reservoir.h"
 #include "SLBDDXMng.h"
+#include "ScrutinyData.h"
 
 // The exported factories: each hands out its registry object through the interface callers know.
 TavrelQX_Tree::IProjTreeData* GetProjTreeDataObj() { return GetDataObjectRegistry().Get<CProjTreeInfoMng>(); }
@@ -25,6 +28,9 @@ TavrelKVX_DATA::IServUrlData* GetServUrlInterface() { return GetDataObjectRegist
 IActionLog* GetActionLog() { return GetDataObjectRegistry().Get<CActionLog>(); }
 IDataProcessSupport* GetSysErrInterface() { return GetDataObjectRegistry().Get<CSysErr>(); }
 ISLBDDXMng* GetSLBDDXInterface() { return GetDataObjectRegistry().Get<CSLBDDXMng>(); }
+TavrelKVX_DA::IDAData* GetDADataObj() { return GetDataObjectRegistry().Get<CDAData>(); }
+KVX_SCRUTINY::IScrutinyData* GetScrutinyDataInterface() { return GetDataObjectRegistry().Get<CScrutinyData>(); }
+PLAN_TASK_SERV::IPlanTaskReservoir* GetPlanTaskDataInterface() { return GetDataObjectRegistry().Get<CPlanTaskDataImpl>(); }
 IRefreshObserver* TavrelQX_RESERVOIR::GetRefreshObserver() { return GetDataObjectRegistry().Get<CDPRefreshObserver>(); }
 
 // Not a registry object: built on first use and kept until the library is unloaded.

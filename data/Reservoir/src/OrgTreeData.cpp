@@ -20,7 +20,7 @@ namespace pts = PLAN_TASK_SERV;
 namespace {
 
 const wchar_t* const kCostKind = L"造价工程";
-const wchar_t* const kProcessed = L"处理成功";
+const wchar_t* const kProcessedStatus = L"处理成功";
 
 CString Key(int nKind, int nId) { return CString::Formatted(L"%d_%d", nKind, nId); }
 CString Decimal(int n) { return CString::Formatted(L"%d", n); }
@@ -50,7 +50,7 @@ std::vector<ProjectRecord*> CostProjectsOf(int nDeptId)
     std::vector<ProjectRecord*> all, list;
     GetProjInfoMng()->GetCostProjects(all);
     for (ProjectRecord* record : all)
-        if (record->DeptId == nDeptId && record->ProjType == kCostKind && record->ProcessStatus == kProcessed)
+        if (record->DeptId == nDeptId && record->ProjType == kCostKind && record->ProcessStatus == kProcessedStatus)
             list.push_back(record);
     return list;
 }

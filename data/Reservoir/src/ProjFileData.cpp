@@ -1,6 +1,7 @@
 #include "ProjFileData.h"
 
 #include <memory>
+#include <set>
 
 #include "ProjInfoMng.h"
 #include "ProjNeighbours.h"
@@ -34,9 +35,25 @@ bool CProjFileData::IsInOperation(int nProjId) { return GetProjInfoMng()->IsInOp
 
 void CProjFileData::CollectUnitModelIds(int nDeptId, int nItemId, std::vector<int>& proxyIds)
 {
-    for (const ProjNeighbours::ChildItem& item : ProjNeighbours::ChildItems(nDeptId, nItemId)) {
+    // Depth first in item order, on a stack of its own rather than the call stack. The items walked
+    // are kept: the server's data may hold an item that names itself or an item above it as its
+    // parent, and such an item met again is not walked again, which ends the walk.
+    struct Level {
+        std::vector<ProjNeighbours::ChildItem> items;
+        size_t next = 0;
+    };
+    std::set<int> walked{nItemId};
+    std::vector<Level> levels;
+    levels.push_back({ProjNeighbours::ChildItems(nDeptId, nItemId)});
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        if (level.next == level.items.size()) {
+            levels.pop_back();
+            continue;
+        }
+        const ProjNeighbours::ChildItem item = level.items[level.next++];
         if (item.nType == 1 || item.nType == 2) {
-            CollectUnitModelIds(nDeptId, item.nId, proxyIds);
+            if (walked.insert(item.nId).second) levels.push_back({ProjNeighbours::ChildItems(nDeptId, item.nId)});
         } else if (item.nType == 3) {
             for (int nProxyId : ProjNeighbours::UnitModelSeriesOf(nDeptId, item.nId)) proxyIds.push_back(nProxyId);
         }

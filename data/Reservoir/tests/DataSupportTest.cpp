@@ -7,14 +7,7 @@
 
 namespace {
 
-const TestKit::LoopbackHttpServer::Reply Answer(const std::string& body)
-{
-    return {"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n",
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
-            "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:ns1=\"urn:platform:platformService\">"
-            "<SOAP-ENV:Body>" +
-                body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>"};
-}
+TestKit::LoopbackHttpServer::Reply Answer(const std::string& body) { return SoapAnswer("platformService", body); }
 
 // The object keeps what it loaded for the life of the process, so one test takes it through its
 // states in order: a server that names only "management", then the real server.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "Reservoir/IDAData.h"
+#include "Reservoir/IPlanTaskReservoir.h"
 #include "Reservoir/IProjTreeData.h"
+#include "Reservoir/IScrutinyData.h"
 #include "Reservoir/ISLBDDXMng.h"
 #include "Reservoir/Reservoir.h"
 #include "Waypoints/Waypoints.h"
@@ -70,4 +73,14 @@ TEST(FactoriesTest, EndpointIsEmptyWithoutItsKey)
     EXPECT_EQ(GetCurUserInfoMngInterface()->GetServiceEndpoint(), L"http://127.0.0.1:1/");
     os::DeleteTree(GetWaypoints()->GetServerDataDir());
     GetWaypointsInit()->SetServerName(L"");
+}
+
+TEST(FactoriesTest, AnalysisAuditAndPlanDataAreOneObjectEach)
+{
+    ASSERT_NE(GetDADataObj(), nullptr);
+    EXPECT_EQ(GetDADataObj(), GetDADataObj());
+    ASSERT_NE(GetScrutinyDataInterface(), nullptr);
+    EXPECT_EQ(GetScrutinyDataInterface(), GetScrutinyDataInterface());
+    ASSERT_NE(GetPlanTaskDataInterface(), nullptr);
+    EXPECT_EQ(GetPlanTaskDataInterface(), GetPlanTaskDataInterface());
 }

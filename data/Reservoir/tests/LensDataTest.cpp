@@ -8,13 +8,6 @@
 
 namespace {
 
-template <class R>
-void Free(std::vector<R*>& list)
-{
-    for (R* r : list) delete r;
-    list.clear();
-}
-
 TEST_F(SignInFixture, CivilLibrariesAreMarkedByTheFlagAndAFailedCallLeavesTheListEmpty)
 {
     ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
@@ -70,8 +63,8 @@ TEST_F(SignInFixture, ConsumptionAndAccessorySummariesAgreeWithTheirLists)
     ASSERT_TRUE(lens->GetConsumSubItem(profs.front(), sub, 0));
     ASSERT_FALSE(sub.empty());
     for (const ConsumItemRecord* r : sub) EXPECT_EQ(r->strProf, profs.front());
-    Free(sub);
-    Free(consum);
+    FreeRecords(sub);
+    FreeRecords(consum);
 
     std::vector<AttachItemRecord*> attach;
     ASSERT_TRUE(lens->GetAttachItemList({2}, attach, {}));
@@ -83,8 +76,8 @@ TEST_F(SignInFixture, ConsumptionAndAccessorySummariesAgreeWithTheirLists)
         ASSERT_TRUE(lens->GetAttachSubItem(profs.front(), attachSub, 0));
         for (const AttachItemRecord* r : attachSub) EXPECT_EQ(r->strProf, profs.front());
     }
-    Free(attachSub);
-    Free(attach);
+    FreeRecords(attachSub);
+    FreeRecords(attach);
 
     std::vector<CString> libs;
     EXPECT_TRUE(lens->GetAZQDLib({2}, libs));

@@ -13,6 +13,7 @@
 #include "Reservoir/IProjTreeData.h"
 #include "Reservoir/ISLBDDXMng.h"
 #include "SignInFixture.h"
+#include "TestKit/LoopbackHttp.h"
 
 namespace {
 
@@ -239,6 +240,49 @@ TEST_F(ProjNeighboursTest, UnitModelsBelowAnItemAndTheProcessedOnesOfAUnit)
     EXPECT_EQ(processed, (std::vector<int>{m_cost, m_civil}));
     EXPECT_TRUE(GetProjMngExtInterface()->GetProcessedUnitProjs(999999, processed));
     EXPECT_TRUE(processed.empty());
+}
+
+TEST_F(ProjNeighboursTest, AnItemThatNamesItselfOrAnItemAboveAsItsParentEndsTheWalk)
+{
+    const int section = IdOf("SELECT parent_id FROM sl_item WHERE id = " + std::to_string(m_single));
+    ASSERT_GT(section, 0);  // the demo's single items lie in bid sections
+    std::vector<int> belowSingle;
+    GetProjFileDataObj()->CollectUnitModelIds(m_dept, m_single, belowSingle);
+    ASSERT_FALSE(belowSingle.empty());
+
+    // Our server sends only the items it reaches from the top, so the items come from a relay in front
+    // of it that answers the item list itself, as another server might.
+    TestKit::LoopbackHttpServer relay(s_server->Port());
+    PointAt(relay.Port());
+    ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
+    ASSERT_EQ(Oper()->LoadInitialData(), 1);
+    m_trees->ClearTrees();
+    m_trees->GetOrgTree(2, 8);
+    auto item = [&](int id, int parent, int type) {
+        auto n = [](int v) { return std::to_string(v); };
+        return "<return><NDeptID>" + n(m_dept) + "</NDeptID><NNodeID>" + n(id) + "</NNodeID><NNodeSort>1</NNodeSort>"
+               "<NNodeType>" + n(type) + "</NNodeType><NParID>" + n(parent) + "</NParID></return>";
+    };
+    const struct {
+        const char* what;
+        std::string items;  // the units stay as the data layer has them
+        int start;
+    } cases[] = {
+        {"an item its own parent", item(section, -1, 1) + item(m_single, m_single, 2), m_single},
+        {"a section below its own single item", item(section, m_single, 1) + item(m_single, section, 2), section},
+        {"a single item below its own section", item(section, m_single, 1) + item(m_single, section, 2), m_single},
+    };
+    for (const auto& c : cases) {
+        relay.PushFor("getSLBDDXInfo", {"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n",
+                                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+                                        "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+                                        "xmlns:ns1=\"urn:platform:orgService\"><SOAP-ENV:Body><ns1:getSLBDDXInfoResponse>" +
+                                            c.items + "</ns1:getSLBDDXInfoResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>"});
+        ASSERT_TRUE(m_trees->GetOrgTreeById(2, m_dept)) << c.what;  // takes the department's items anew
+        std::vector<int> ids;
+        GetProjFileDataObj()->CollectUnitModelIds(m_dept, c.start, ids);
+        EXPECT_EQ(ids, belowSingle) << c.what;
+    }
 }
 
 // The model references are those of the trees shown; a newer upload of a processed civil model

@@ -99,3 +99,17 @@ TEST_F(ServiceRoadTree, TheTreeFilterIsOneUntilSet)
     EXPECT_EQ(out["initial"], "1");
     EXPECT_EQ(out["set"], "7");
 }
+
+// An audit report whose output is of another kind ran but answers false and leaves the list alone;
+// the by-time report asks for its key ending in "Serv" and never finds the one without it.
+TEST_F(ServiceRoadTree, AuditReportsFailOnAnOutputOfAnotherKindAndAskForTheirOwnKey)
+{
+    AddCore();
+    Output out = Probe({"audit"});
+    EXPECT_EQ(out["evchart"], "0");
+    EXPECT_EQ(out["evchart_runs"], "1");
+    EXPECT_EQ(out["evchart_records"], "0");
+    EXPECT_EQ(out["bytime"], "0");
+    EXPECT_EQ(out["bytime_runs"], "0");
+    EXPECT_EQ(out["bytime_records"], "0");
+}

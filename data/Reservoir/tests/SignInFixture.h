@@ -11,6 +11,7 @@
 #include "Reservoir/Reservoir.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
+#include "TestKit/LoopbackHttp.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
 #include "os/Profile.h"
@@ -25,6 +26,23 @@ inline int LogCount(const CString& text)
     int n = 0;
     for (int at = 0; (at = log.Find(text, at)) >= 0; at += text.GetLength()) ++n;
     return n;
+}
+
+// Deletes the records a service getter made and empties the list.
+template <class R>
+void FreeRecords(std::vector<R*>& list)
+{
+    for (R* r : list) delete r;
+    list.clear();
+}
+
+// A SOAP answer of the service namespace "urn:platform:<ns>" holding `body`, as a scripted stub gives it.
+inline TestKit::LoopbackHttpServer::Reply SoapAnswer(const std::string& ns, const std::string& body)
+{
+    return {"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+            "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:ns1=\"urn:platform:" +
+                ns + "\"><SOAP-ENV:Body>" + body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>"};
 }
 
 // Sign-in as the client does it: the server name in the path manager, "urlsetting.ini" pointing

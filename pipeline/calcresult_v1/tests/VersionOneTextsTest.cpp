@@ -29,15 +29,17 @@ std::vector<CString> Ids(const std::vector<QTResultItem>& items)
 
 }  // namespace
 
-// The older kind tables: 40 addition rows, 116 deduction rows, five rows under former names.
+// The older kind tables: 40 addition rows, 116 deduction rows, five rows under former names. A
+// code renamed in one table keeps its current name in the other (33, 65, 66, 89 and 106 are in both).
 TEST(VersionOneKinds, Tables)
 {
-    const std::pair<int, const wchar_t*> additions[] = {
-        {33, L"砖胎模土方"}, {32, L"垫层土方"}, {40, L"底部模板"}, {41, L""}, {48, L""}, {-9, L"框梁侧面"}};
+    const std::pair<int, const wchar_t*> additions[] = {{33, L"砖胎模土方"}, {32, L"垫层土方"}, {40, L"底部模板"}, {41, L""},
+                                                        {48, L""},           {-9, L"框梁侧面"}, {1, L"墙洞侧壁"},   {8, L"柱侧"}};
     for (const auto& [code, name] : additions) EXPECT_EQ(FindAdditionKindName(code), name) << code;
 
-    const std::pair<int, const wchar_t*> deductions[] = {
-        {89, L"砖胎膜"}, {106, L"扣砼墙(同梁宽)"}, {65, L"阳台"}, {66, L"雨蓬"}, {-2, L"搁置"}, {26, L"平行框架梁"}};
+    const std::pair<int, const wchar_t*> deductions[] = {{89, L"砖胎膜"},   {106, L"扣砼墙(同梁宽)"}, {65, L"阳台"},
+                                                         {66, L"雨蓬"},     {-2, L"搁置"},            {26, L"平行框架梁"},
+                                                         {33, L"现浇板"},   {1, L"交叉"},             {8, L"内部"}};
     for (const auto& [code, name] : deductions) {
         ASSERT_NE(FindDeductionKind(code), nullptr) << code;
         EXPECT_STREQ(FindDeductionKind(code)->name, name) << code;

@@ -318,7 +318,8 @@ void CResultFeedTJFrame_V2::DeliverOtherItem(const QTXMItemRec* child, const CSt
         record->m_strQdName = parent->ItemName;
         record->m_strQdUnit = parent->Unit;
         FeatureSourceRecord source;
-        source.FeatureText = L"默认";
+        // An item's features are its XMTZ text; a file that has none for it holds only the list.
+        source.FeatureText = parent->XMTZ.empty() ? CString(kFeatureListText) : parent->XMTZ;
         for (const auto& f : parent->Features) source.Features.push_back({f.Name, f.Value});
         TextListRecord lines;
         IQVDMComTool* tool = GetIDMDirector()->GetComTool();

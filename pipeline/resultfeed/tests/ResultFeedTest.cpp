@@ -141,6 +141,18 @@ CalResultSet FixtureSet()
     return set;
 }
 
+// Writes the items as the one floor of an other-items file's bill (qdKey "-1") or quota ("0") section.
+void SaveOtherItems(const CString& folder, const CString& floor, std::vector<QTXMItemRec> items, bool billMode)
+{
+    CQVDMQTXMResult file;
+    ASSERT_TRUE(file.LocateResultFile(folder + L"QTResult.xml"));
+    auto* root = new QTXMDirNode;
+    root->Items = std::move(items);
+    QTXMFloorMap floors{{floor, root}};
+    file.SaveResultFile(floors, billMode ? L"-1" : L"0", L"-1", billMode);
+    DeleteFloorRoots(floors);
+}
+
 }  // namespace
 
 TEST_F(ResultFeedTest, WithoutResultDatabase)
@@ -164,8 +176,6 @@ TEST_F(ResultFeedTest, ProjectDump)
     prices.SetFolder(observer_.folder);
     ASSERT_TRUE(prices.SetQdPrice({L"-1", L"-1"}, {{QdItemKey{L"001", L"混凝土", L"m3", L"综合", {}}, NumPriceValue{L"01", L"002", L""}},
                                                   {QdItemKey{L"010101001", L"平整场地", L"m2", L"土类:一类", {}}, NumPriceValue{L"9", L"9", L""}}}));
-    CQVDMQTXMResult other;
-    ASSERT_TRUE(other.LocateResultFile(observer_.folder + L"QTResult.xml"));
     QTXMItemRec bill;
     bill.ElementName = L"A1";
     bill.Item = L"挖土";
@@ -182,16 +192,8 @@ TEST_F(ResultFeedTest, ProjectDump)
     quota.ItemName = L"人工平整";
     quota.Features.clear();
     bill.SubItems = {quota, quota};
-    auto* root = new QTXMDirNode;
-    root->Items = {bill};
-    QTXMFloorMap floors{{L"1，2F", root}};
-    other.SaveResultFile(floors, L"-1", L"-1", true);
-    auto* deRoot = new QTXMDirNode;
-    deRoot->Items = {quota};
-    QTXMFloorMap deFloors{{L"1F", deRoot}};
-    other.SaveResultFile(deFloors, L"0", L"-1", false);
-    DeleteFloorRoots(floors);
-    DeleteFloorRoots(deFloors);
+    SaveOtherItems(observer_.folder, L"1，2F", {bill}, true);
+    SaveOtherItems(observer_.folder, L"1F", {quota}, false);
 
     CString dump;
     for (int mode : {1, 2}) {
@@ -212,6 +214,45 @@ TEST_F(ResultFeedTest, ProjectDump)
     const std::string golden = std::string(RESULTFEED_TEST_DATA) + "/ProjectDump.golden";
     if (std::getenv("KVX_WRITE_GOLDEN")) std::ofstream(golden, std::ios::binary) << text;
     EXPECT_EQ(text, ReadBytes(golden));
+}
+
+// A bill's features are its XMTZ text, for its own record and its quotas'; "默认" there, or no text
+// at all, stands for its list of features.
+TEST_F(ResultFeedTest, OtherItemFeatureTexts)
+{
+    struct Case {
+        const wchar_t* xmtz;
+        std::vector<QTXMNameValue> features;
+        const wchar_t* text;
+    } cases[] = {{L"材质:C30\r\n做法:现浇", {{L"土类", L"一类"}}, L"材质:C30\r\n做法:现浇"},
+                 {L"详见图纸", {}, L"详见图纸"},
+                 {L"默认", {{L"材质", L"1##C30"}, {L"做法", L"0##a"}}, L"材质:C30\r\n做法:0##a"},
+                 {L"", {{L"土类", L"一类"}}, L"土类:一类"}};
+    std::vector<QTXMItemRec> bills;
+    for (const auto& c : cases) {
+        QTXMItemRec bill;
+        bill.ElementName = CString::Formatted(L"A%d", static_cast<int>(bills.size()) + 1);
+        bill.ItemIndex = L"010101001";
+        bill.ItemName = L"平整场地";
+        bill.Unit = L"m2";
+        bill.XMTZ = c.xmtz;
+        bill.Features = c.features;
+        QTXMItemRec quota;
+        quota.QDMODE = false;
+        quota.ElementName = L"B1";
+        quota.ItemIndex = L"1-1";
+        bill.SubItems = {quota};
+        bills.push_back(bill);
+    }
+    SaveOtherItems(observer_.folder, L"1F", bills, true);
+
+    EXPECT_EQ(feed_->TransOtherItems(), 1);
+    ASSERT_EQ(observer_.records.size(), 2 * std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(observer_.records[2 * i]->m_strQdFeatures, cases[i].text) << cases[i].xmtz;
+        EXPECT_EQ(observer_.records[2 * i + 1]->m_strQdFeatures, cases[i].text) << cases[i].xmtz;
+        EXPECT_EQ(observer_.records[2 * i + 1]->m_strDeCode, L"1-1");
+    }
 }
 
 TEST_F(ResultFeedTest, ProgressAndPause)

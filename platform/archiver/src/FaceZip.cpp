@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -115,55 +117,90 @@ bool SplitEntryName(std::wstring name, PlannedEntry& entry)
     return entry.isFolder || !entry.parts.empty();
 }
 
-// Opens (creating when missing) the folder `parts` below `root`, entering no link.
-Fd OpenFolderBelow(int root, const std::vector<std::string>& parts, size_t count)
+using Parts = std::vector<std::string>;
+
+// What one unpacking made below its target, so that an unpacking stopped at its bound can take it
+// back: the files it wrote and the folders it created, in order.
+struct Made {
+    std::vector<Parts> files;
+    std::vector<Parts> folders;
+};
+
+// Opens (creating when missing, and noting what it created) the folder `parts` below `root`,
+// entering no link; with `made` null nothing is created.
+Fd OpenFolderBelow(int root, const Parts& parts, size_t count, Made* made)
 {
     Fd current(::dup(root));
     for (size_t i = 0; i < count && current.get() >= 0; ++i) {
         const char* part = parts[i].c_str();
-        if (::mkdirat(current.get(), part, 0755) != 0 && errno != EEXIST) return Fd();
+        if (made) {
+            if (::mkdirat(current.get(), part, 0755) == 0) made->folders.emplace_back(parts.begin(), parts.begin() + i + 1);
+            else if (errno != EEXIST) return Fd();
+        }
         current = Fd(::openat(current.get(), part, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     }
     return current;
 }
 
-bool WriteEntry(zip_t* zip, const PlannedEntry& entry, int root, uint64_t& written, uint64_t maxBytes)
+// Removes the files, then the folders that are empty by then, last made first.
+void TakeBack(int root, const Made& made)
 {
-    if (entry.isFolder) return OpenFolderBelow(root, entry.parts, entry.parts.size()).get() >= 0;
-    const Fd folder = OpenFolderBelow(root, entry.parts, entry.parts.size() - 1);
-    if (folder.get() < 0) return false;
+    auto remove = [root](const Parts& parts, int flags) {
+        const Fd folder = OpenFolderBelow(root, parts, parts.size() - 1, nullptr);
+        if (folder.get() >= 0) ::unlinkat(folder.get(), parts.back().c_str(), flags);
+    };
+    for (const Parts& file : made.files) remove(file, 0);
+    for (auto it = made.folders.rbegin(); it != made.folders.rend(); ++it) remove(*it, AT_REMOVEDIR);
+}
+
+enum class Wrote { Ok, Failed, PastBound };
+
+Wrote WriteEntry(zip_t* zip, const PlannedEntry& entry, int root, uint64_t& written, uint64_t maxBytes, Made& made)
+{
+    if (entry.isFolder)
+        return OpenFolderBelow(root, entry.parts, entry.parts.size(), &made).get() >= 0 ? Wrote::Ok : Wrote::Failed;
+    const Fd folder = OpenFolderBelow(root, entry.parts, entry.parts.size() - 1, &made);
+    if (folder.get() < 0) return Wrote::Failed;
     const Fd out(::openat(folder.get(), entry.parts.back().c_str(),
                           O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
-    if (out.get() < 0) return false;
+    if (out.get() < 0) return Wrote::Failed;
+    made.files.push_back(entry.parts);
     zip_file_t* in = zip_fopen_index(zip, entry.index, 0);
-    if (!in) return false;
-    bool ok = true;
+    if (!in) return Wrote::Failed;
+    Wrote result = Wrote::Ok;
     char buffer[64 * 1024];
-    for (;;) {
+    while (result == Wrote::Ok) {
         const zip_int64_t n = zip_fread(in, buffer, sizeof buffer);
         if (n < 0) {
-            ok = false;  // a damaged entry, its check sum included
+            result = Wrote::Failed;  // a damaged entry, its check sum included
             break;
         }
         if (n == 0) break;
         written += static_cast<uint64_t>(n);
         if (written > maxBytes) {
-            ok = false;
+            result = Wrote::PastBound;
             break;
         }
         for (zip_int64_t done = 0; done < n;) {
             const ssize_t w = ::write(out.get(), buffer + done, static_cast<size_t>(n - done));
             if (w < 0 && errno == EINTR) continue;
             if (w <= 0) {
-                ok = false;
+                result = Wrote::Failed;
                 break;
             }
             done += w;
         }
-        if (!ok) break;
     }
     zip_fclose(in);
-    return ok;
+    return result;
+}
+
+// The most one unpacking of an archive of that size may write.
+uint64_t ByteBound(const UnpackLimits& limits, uint64_t archiveBytes)
+{
+    if (limits.maxRatio == 0) return limits.maxTotalBytes;
+    const uint64_t byRatio = archiveBytes > UINT64_MAX / limits.maxRatio ? UINT64_MAX : archiveBytes * limits.maxRatio;
+    return std::min(limits.maxTotalBytes, std::max(limits.ratioFloorBytes, byRatio));
 }
 
 bool HasExtension(const CString& fileName, const CStringArray& exts)
@@ -177,14 +214,16 @@ bool HasExtension(const CString& fileName, const CStringArray& exts)
 
 using Selector = std::function<bool(const PlannedEntry&)>;
 
-int Unpack(const CString& zipFile, const CString& targetDir, const Selector& selected)
+int Unpack(const CString& zipFile, const CString& targetDir, const UnpackLimits& limits, const Selector& selected)
 {
-    const UnpackLimits limits = CFaceZip::GetUnpackLimits();
     ZipArchive archive(zipFile);
     zip_t* zip = archive.get();
     if (!zip || targetDir.IsEmpty()) return 0;
     const zip_int64_t count = zip_get_num_entries(zip, 0);
     if (count < 0 || static_cast<uint64_t>(count) > limits.maxEntries) return 0;
+    struct stat archiveStat {};
+    if (::stat(os::NativePath(zipFile).c_str(), &archiveStat) != 0) return 0;
+    const uint64_t maxBytes = ByteBound(limits, static_cast<uint64_t>(archiveStat.st_size));
 
     // Every entry is checked before anything is written.
     std::vector<PlannedEntry> plan;
@@ -199,7 +238,7 @@ int Unpack(const CString& zipFile, const CString& targetDir, const Selector& sel
         zip_stat_init(&st);
         if (zip_stat_index(zip, i, 0, &st) != 0) return 0;
         if (st.valid & ZIP_STAT_SIZE) declared += st.size;
-        if (declared > limits.maxTotalBytes) return 0;
+        if (declared > maxBytes) return 0;
         plan.push_back(std::move(entry));
     }
 
@@ -209,8 +248,12 @@ int Unpack(const CString& zipFile, const CString& targetDir, const Selector& sel
     const Fd root(::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (root.get() < 0) return 0;
     uint64_t written = 0;
-    for (const PlannedEntry& entry : plan)
-        if (!WriteEntry(zip, entry, root.get(), written, limits.maxTotalBytes)) return 0;
+    Made made;
+    for (const PlannedEntry& entry : plan) {
+        const Wrote wrote = WriteEntry(zip, entry, root.get(), written, maxBytes, made);
+        if (wrote == Wrote::PastBound) TakeBack(root.get(), made);
+        if (wrote != Wrote::Ok) return 0;
+    }
     return 1;
 }
 
@@ -218,13 +261,18 @@ int Unpack(const CString& zipFile, const CString& targetDir, const Selector& sel
 
 int CFaceZip::UnZip(const CString& zipFile, const CString& targetDir)
 {
-    return Unpack(zipFile, targetDir, [](const PlannedEntry&) { return true; });
+    return UnZip(zipFile, targetDir, GetUnpackLimits());
+}
+
+int CFaceZip::UnZip(const CString& zipFile, const CString& targetDir, const UnpackLimits& limits)
+{
+    return Unpack(zipFile, targetDir, limits, [](const PlannedEntry&) { return true; });
 }
 
 int CFaceZip::UnZipEx(const CString& zipFile, const CString& targetDir, const CStringArray& names,
                       const CStringArray& exts)
 {
-    return Unpack(zipFile, targetDir, [&](const PlannedEntry& entry) {
+    return Unpack(zipFile, targetDir, GetUnpackLimits(), [&](const PlannedEntry& entry) {
         if (entry.isFolder || entry.parts.empty()) return false;
         const CString fileName = os::text::FromUtf8(entry.parts.back());
         for (const CString& name : names)

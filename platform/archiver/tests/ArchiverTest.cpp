@@ -141,6 +141,42 @@ TEST_F(Archiver, UnpackingIsBounded)
     CFaceZip::SetUnpackLimits(defaults);
 }
 
+TEST_F(Archiver, UnpackingIsBoundedByTheArchiveSizeAndStopsWhereTheArchiveLies)
+{
+    PACKER_NS::UnpackLimits limits = CFaceZip::GetUnpackLimits();
+    EXPECT_GT(limits.maxRatio, 0u);  // the defaults bound by ratio too
+    limits.maxRatio = 10;
+    limits.ratioFloorBytes = 4096;
+    const std::string bomb(200000, 'a');  // a few hundred bytes packed
+    fs::create_directories(target_);
+    std::ofstream(target_ + "/keep.txt") << "keep";
+    auto onlyKept = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(target_)) names.push_back(e.path().filename().string());
+        return names == std::vector<std::string>{"keep.txt"} && ReadAll(target_ + "/keep.txt") == "keep";
+    };
+    const struct {
+        const char* what;
+        long long declared;
+    } cases[] = {{"declared", -1}, {"lying", 10}};
+    for (const auto& c : cases) {
+        ZipEntry big{"dir/sub/bomb", bomb};
+        big.declaredSize = c.declared;
+        ASSERT_TRUE(TestKit::WriteZip(zip_, {{"first.txt", "first"}, {"dir/second.txt", "second"}, big})) << c.what;
+        ASSERT_LT(fs::file_size(zip_) * limits.maxRatio, bomb.size()) << c.what;
+        EXPECT_EQ(CFaceZip::UnZip(W(zip_), W(target_), limits), 0) << c.what;
+        EXPECT_TRUE(onlyKept()) << c.what;
+    }
+
+    // Under the floor an archive may pack as well as it likes; without a ratio only the total holds.
+    ASSERT_TRUE(TestKit::WriteZip(zip_, {{"small", std::string(4000, 'a')}}));
+    EXPECT_NE(CFaceZip::UnZip(W(zip_), W(target_), limits), 0);
+    ASSERT_TRUE(TestKit::WriteZip(zip_, {{"big", bomb}}));
+    limits.maxRatio = 0;
+    EXPECT_NE(CFaceZip::UnZip(W(zip_), W(target_), limits), 0);
+    EXPECT_EQ(fs::file_size(target_ + "/big"), bomb.size());
+}
+
 TEST_F(Archiver, UnZipExTakesMembersByNameAndByExtension)
 {
     ASSERT_TRUE(TestKit::WriteZip(zip_, {{"QVIM/Model.LD", "db1"},

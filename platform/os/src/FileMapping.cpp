@@ -101,20 +101,21 @@ bool FileMapping::Resize(std::int64_t newSize)
     return Map();
 }
 
-std::int64_t FileMapping::Write(std::int64_t offset, const void* data, std::int64_t length)
+namespace {
+
+// Moves `length` bytes at `offset` by repeated calls of `step` (pread or pwrite: bytes moved from
+// `done` on, -1 with errno, or 0 at the file's end) until all are moved, the end, or an error.
+// Returns the bytes moved, or -1 when an error came before any.
+template <typename Step>
+std::int64_t MoveAll(std::int64_t length, int& error, Step step)
 {
-    if (m_fd < 0 || !m_writable || offset < 0 || length < 0) {
-        m_error = EINVAL;
-        return -1;
-    }
-    const char* p = static_cast<const char*>(data);
     std::int64_t done = 0;
     while (done < length) {
-        const ssize_t n = ::pwrite(m_fd, p + done, static_cast<size_t>(length - done), offset + done);
+        const ssize_t n = step(done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            m_error = errno;
+            error = errno;
             return done > 0 ? done : -1;
         }
         if (n == 0)
@@ -122,6 +123,32 @@ std::int64_t FileMapping::Write(std::int64_t offset, const void* data, std::int6
         done += n;
     }
     return done;
+}
+
+}  // namespace
+
+std::int64_t FileMapping::Write(std::int64_t offset, const void* data, std::int64_t length)
+{
+    if (m_fd < 0 || !m_writable || offset < 0 || length < 0) {
+        m_error = EINVAL;
+        return -1;
+    }
+    const char* p = static_cast<const char*>(data);
+    return MoveAll(length, m_error, [&](std::int64_t done) {
+        return ::pwrite(m_fd, p + done, static_cast<size_t>(length - done), offset + done);
+    });
+}
+
+std::int64_t FileMapping::Read(std::int64_t offset, void* data, std::int64_t length) const
+{
+    if (m_fd < 0 || offset < 0 || length < 0) {
+        m_error = EINVAL;
+        return -1;
+    }
+    char* p = static_cast<char*>(data);
+    return MoveAll(length, m_error, [&](std::int64_t done) {
+        return ::pread(m_fd, p + done, static_cast<size_t>(length - done), offset + done);
+    });
 }
 
 void FileMapping::Prefetch(std::int64_t offset, std::int64_t length) const

@@ -78,6 +78,15 @@ TEST_F(FileMappingTest, WritesThroughTheFileShowInTheView)
     os::FileMapping readOnly;
     ASSERT_TRUE(readOnly.Open(Path("w.bin"), 0, os::FileMapping::Access::ReadOnly));
     EXPECT_EQ(readOnly.Write(0, "x", 1), -1);
+    // Reads through the file see what the view holds, and stop at the file's end.
+    map.Data()[9] = '!';
+    char got[8] = {};
+    EXPECT_EQ(readOnly.Read(5000, got, 5), 5);
+    EXPECT_EQ(std::string(got, 5), "hello");
+    EXPECT_EQ(readOnly.Read(9, got, 1), 1);
+    EXPECT_EQ(got[0], '!');
+    EXPECT_EQ(readOnly.Read((1 << 16) - 2, got, 8), 2);
+    EXPECT_EQ(readOnly.Read(-1, got, 1), -1);
 }
 
 TEST_F(FileMappingTest, ExclusiveOpenRefusesASecondOpener)

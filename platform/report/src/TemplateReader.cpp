@@ -54,7 +54,8 @@ public:
         if (!v) return fallback;
         double d = 0;
         auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), d);
-        if (ec != std::errc() || end != v->data() + v->size() || d < 0 || d > 1000)
+        // Written so that "nan" fails too.
+        if (ec != std::errc() || end != v->data() + v->size() || !(d >= 0 && d <= 1000))
             Fail(e_, std::string("attribute \"") + name + "\" is not a length: \"" + *v + "\"");
         return d;
     }
@@ -302,7 +303,7 @@ void BuildFromTemplate(ReportNode& report, const TemplateElement& root)
     report.landscape = orientation == "landscape";
     std::istringstream margins(a.Text("margins", "1 1 1 1"));
     for (double& m : report.margins)
-        if (!(margins >> m) || m < 0 || m > 10) Fail(root, "margins must be four lengths");
+        if (!(margins >> m) || !(m >= 0 && m <= 10)) Fail(root, "margins must be four lengths");
     report.fontName = a.WText("font", "宋体");
     report.fontSize = a.Number("fontSize", 9);
     std::set<CString> parameters;

@@ -80,8 +80,11 @@ bool ServerApp::Start(std::string& error)
     std::filesystem::create_directories(updates.storeRoot, ignored);
     d.updates = std::make_unique<FileMirrors>(updates);
     d.updates->Register(*d.http);
-    const FileSettings fileSettings{d.options.store, updates.storeRoot.string(), d.options.blockSize,
-                                    d.options.uploadQuotaMb < 0 ? -1 : d.options.uploadQuotaMb * 1024 * 1024, files.prefixes};
+    FileSettings fileSettings{d.options.store, updates.storeRoot.string(), d.options.blockSize,
+                              d.options.uploadQuotaMb < 0 ? -1 : d.options.uploadQuotaMb * 1024 * 1024, files.prefixes};
+    fileSettings.partialPerEnterprise = d.options.uploadPartialMb * 1024 * 1024;
+    fileSettings.partialPerAddress = d.options.uploadAddressPartialMb * 1024 * 1024;
+    fileSettings.uploadIdleTime = d.options.uploadIdleTime;
     if (d.options.p2pPort >= 0) {
         PeerExchange::Options p2p;
         p2p.address = d.options.listen;

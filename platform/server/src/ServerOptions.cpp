@@ -33,17 +33,25 @@ const char* ServerOptions::Usage()
            "                              default /files, /mirror1, /mirror2)\n"
            "  --update-dir DIR            client update packages and version.txt (default <store>/update)\n"
            "  --block-size N              bytes per block of the download block tables (default 1048576)\n"
-           "  --upload-quota-mb N         room for uploads in MiB (default: the free space but 64 MiB)\n"
+           "  --upload-quota-mb N         room for each enterprise's uploads in MiB (default: the free space\n"
+           "                              but 64 MiB)\n"
+           "  --upload-partial-mb N       partial uploads one enterprise may hold, MiB (default 4096)\n"
+           "  --upload-address-partial-mb N\n"
+           "                              partial uploads one client address may hold, MiB (default 2048)\n"
+           "  --upload-idle-minutes MIN   a partial upload without a block is removed after MIN (default 30)\n"
+           "  --upload-idle-seconds S     the same in seconds (for tests)\n"
            "  --threads N                 worker threads (default one per core, at least 4)\n"
            "  --session-timeout MIN       session time-out in minutes (default 30)\n"
            "  --session-timeout-seconds S session time-out in seconds (for tests)\n"
            "  --ready-fd FD               also write the ready line to FD, then close it\n"
            "  --watch-fd FD               stop when FD reaches end of file (its writer has gone)\n"
            "  --open-files N              lower the limit on open descriptors to N\n"
-           "  --signin-free-failures N    failed sign-ins in a row of one user answered at once (default 3)\n"
+           "  --signin-free-failures N    failed sign-ins in a row of one user from one address answered\n"
+           "                              at once (default 3)\n"
            "  --signin-delay-ms MS        then the answer waits MS, doubling per failure (default 500; 0: never)\n"
            "  --signin-max-delay-ms MS    the longest such wait (default 16000)\n"
-           "  --signin-lockout-failures N after N failures no password of that user is checked (default 10; 0: never)\n"
+           "  --signin-lockout-failures N after N failures no password of that user from that address is checked\n"
+           "                              (default 10; 0: never)\n"
            "  --signin-lockout-seconds S  for S seconds (default 300); an address may fail 20 times as often\n"
            "  --dispatch-lock-seconds S   a dispatch lock without lock or live calls lasts S seconds (default 180)\n"
            "  --client-version TEXT       the newest client's version, told to older clients (default none)\n"
@@ -111,6 +119,18 @@ bool ServerOptions::Parse(const std::vector<std::string>& args, std::string& err
         } else if (a == "--upload-quota-mb") {
             if (!number(0, 1LL << 30, n)) return false;
             uploadQuotaMb = n;
+        } else if (a == "--upload-partial-mb") {
+            if (!number(0, 1LL << 30, n)) return false;
+            uploadPartialMb = n;
+        } else if (a == "--upload-address-partial-mb") {
+            if (!number(0, 1LL << 30, n)) return false;
+            uploadAddressPartialMb = n;
+        } else if (a == "--upload-idle-minutes") {
+            if (!number(1, 7 * 24 * 60, n)) return false;
+            uploadIdleTime = std::chrono::minutes(n);
+        } else if (a == "--upload-idle-seconds") {
+            if (!number(1, 7 * 24 * 3600, n)) return false;
+            uploadIdleTime = std::chrono::seconds(n);
         } else if (a == "--threads") {
             if (!number(1, 256, n)) return false;
             threads = static_cast<int>(n);

@@ -51,9 +51,10 @@ std::string StatusOf(const test_http::Response& r)
     return r.body.substr(at + 8, r.body.find('<', at + 8) - at - 8);
 }
 
-test_http::Response Post(int port, const std::string& body, const std::map<std::string, std::string>& headers = {})
+test_http::Response Post(int port, const std::string& body, const std::map<std::string, std::string>& headers = {},
+                         const std::string& from = std::string())
 {
-    return test_http::Connection(port).Request("POST", kPath, headers, body, false);
+    return test_http::Connection(port, from).Request("POST", kPath, headers, body, false);
 }
 
 // A gzip stream of `mib` MiB of blanks, about 1 KiB per MiB: the same compressed block repeated
@@ -219,23 +220,33 @@ TEST(HostileRequest, IdleConnectionsBeyondTheDescriptorLimitDoNotKeepANewCallOut
     for (int fd : idle) ::close(fd);
 }
 
-TEST(HostileRequest, RepeatedWrongPasswordsLockTheNameOutButNotOtherUsers)
+// Guesses at a name from one address lock that name out from there alone: the user signs in from
+// another address as ever, and so do other users from the guessing one.
+TEST(HostileRequest, RepeatedWrongPasswordsLockTheNameOutFromThatAddressOnly)
 {
     ServerTestKit::ServerProcessOptions options;
     options.extraArgs = {"--signin-lockout-failures", "3", "--signin-delay-ms", "0"};
     ServerTestKit::ServerProcess server(options);
     ASSERT_TRUE(server.Ok()) << server.Error();
     const int port = server.Port();
+    const std::string guesser = "127.0.0.2", user = "127.0.0.3";
 
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(StatusOf(Post(port, ValidInfo("admin", "guess" + std::to_string(i)))), "2");
-    // The right password is not even checked now, and the answer is the one of a wrong one.
-    EXPECT_EQ(StatusOf(Post(port, ValidInfo("admin", "admin123"))), "2");
-    const auto login = Post(port, Login("admin", "admin123", "1001"));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(StatusOf(Post(port, ValidInfo("admin", "guess" + std::to_string(i)), {}, guesser)), "2");
+    // The right password is not even checked there now, and the answer is the one of a wrong one.
+    EXPECT_EQ(StatusOf(Post(port, ValidInfo("admin", "admin123"), {}, guesser)), "2");
+    const auto login = Post(port, Login("admin", "admin123", "1001"), {}, guesser);
     EXPECT_EQ(StatusOf(login), "2");
     EXPECT_EQ(login.Header("set-cookie"), "");
-    // Another user from the same address signs in as ever.
-    EXPECT_EQ(StatusOf(Post(port, ValidInfo("estimator", "estimator123"))), "0");
-    EXPECT_EQ(StatusOf(Post(port, Login("estimator", "estimator123", "1001"))), "0");
+    // The user from another address signs in as ever, and the guesser stays locked out.
+    EXPECT_EQ(StatusOf(Post(port, ValidInfo("admin", "admin123"), {}, user)), "0");
+    const auto signedIn = Post(port, Login("admin", "admin123", "1001"), {}, user);
+    EXPECT_EQ(StatusOf(signedIn), "0");
+    EXPECT_NE(signedIn.Header("set-cookie"), "");
+    EXPECT_EQ(StatusOf(Post(port, ValidInfo("admin", "admin123"), {}, guesser)), "2");
+    // Another user from the guessing address signs in as ever.
+    EXPECT_EQ(StatusOf(Post(port, ValidInfo("estimator", "estimator123"), {}, guesser)), "0");
+    EXPECT_EQ(StatusOf(Post(port, Login("estimator", "estimator123", "1001"), {}, guesser)), "0");
 }
 
 // Eight 63 MiB bodies at once, first without a session (more than a sign-in may bring: refused

@@ -33,7 +33,9 @@ TEST(Modules, SchemaStepsAreUniqueInVersionOrderAndTheFirstTwoKeepTheirNumbers)
     EXPECT_EQ(steps[1].version, 2);
     // A half that keeps nothing in the store (the client updates live in their folder) has no step.
     for (const auto* m : ServerModules()) {
-        if (std::string(m->name) != "clientupdate") EXPECT_FALSE(m->schema.empty()) << m->name;
+        if (std::string(m->name) != "clientupdate") {
+            EXPECT_FALSE(m->schema.empty()) << m->name;
+        }
         EXPECT_NE(m->start, nullptr) << m->name;
     }
 
@@ -109,11 +111,15 @@ TEST_F(OldStoreTest, AStoreOfTheOldLayoutOpensMigratesAndKeepsItsRows)
         sqlite3_free(message);
         sqlite3_close(h);
     }
-    // Users of the user service's own roles: later halves add demo users of roles of their own.
-    const char* kRows = "SELECT (SELECT COUNT(*) FROM enterprise) || ',' || (SELECT COUNT(*) FROM users WHERE role_id IN "
-                        "(SELECT id FROM role WHERE name IN ('系统管理员', '预算员', '访客', '项目经理'))) || ',' || "
-                        "(SELECT COUNT(*) FROM project_serial) || ',' || (SELECT COUNT(*) FROM project) || ',' || "
-                        "(SELECT COUNT(*) FROM unit_project) || ',' || (SELECT COUNT(*) FROM project_attr)";
+    // Users of the user service's own roles: later halves add demo users of roles of their own. The
+    // old layout kept one role per user, the new one a role per membership.
+    const std::string kOwnRoles = "(SELECT id FROM role WHERE name IN ('系统管理员', '预算员', '访客', '项目经理'))";
+    const std::string kOtherRows = " || ',' || (SELECT COUNT(*) FROM project_serial) || ',' || (SELECT COUNT(*) FROM project) || "
+                                   "',' || (SELECT COUNT(*) FROM unit_project) || ',' || (SELECT COUNT(*) FROM project_attr)";
+    const std::string kRows = "SELECT (SELECT COUNT(*) FROM enterprise) || ',' || (SELECT COUNT(*) FROM users WHERE role_id IN " +
+                              kOwnRoles + ")" + kOtherRows;
+    const std::string kRowsNow = "SELECT (SELECT COUNT(*) FROM enterprise) || ',' || (SELECT COUNT(DISTINCT user_id) FROM "
+                                 "membership WHERE role_id IN " + kOwnRoles + ")" + kOtherRows;
     const char* kContent = "SELECT group_concat(name || '/' || kind, ';') FROM (SELECT name, kind FROM project_serial ORDER BY id)";
     const char* kTables = "SELECT name || ':' || sql FROM sqlite_master WHERE name <> 'schema_version' ORDER BY name";
     const std::string rowsBefore = Query(old, kRows);
@@ -129,8 +135,17 @@ TEST_F(OldStoreTest, AStoreOfTheOldLayoutOpensMigratesAndKeepsItsRows)
     EXPECT_EQ(Query(old, "SELECT version FROM schema_version"), std::to_string(steps.back().version) + "\n");
     // The demo seed adds only what is missing: the users of the role 项目经理 (manager, editor), the
     // enterprise without departments with its user (newcomer, 预算员), and the audit half's three
-    // attributes of 1001 (ZB, CB, JS), which its reports are asked for.
-    EXPECT_EQ(Query(old, kRows), "3,9,8,12,2,11\n");
+    // attributes of 1001 (ZB, CB, JS), which its reports are asked for. loner, of no enterprise,
+    // holds no role any more.
+    EXPECT_EQ(Query(old, kRowsNow), "3,8,8,12,2,11\n");
+    // Every enterprise has its own copy of each role the server had (1001 also the plan half's
+    // 施工员, 1003 the demo roles), and each member the copy of the enterprise: estimator is 预算员 in both of its enterprises, guest 访客 in 1002.
+    EXPECT_EQ(Query(old, "SELECT COUNT(*) FROM role GROUP BY enterprise_id ORDER BY enterprise_id"), "5\n4\n4\n");
+    EXPECT_EQ(Query(old, "SELECT u.name || ':' || e.code || ':' || r.name FROM membership m JOIN users u ON u.id = m.user_id "
+                         "JOIN enterprise e ON e.id = m.enterprise_id JOIN role r ON r.id = m.role_id "
+                         "WHERE r.enterprise_id = m.enterprise_id AND u.name IN ('estimator', 'guest') ORDER BY u.name, e.code"),
+              "estimator:1001:预算员\nestimator:1002:预算员\nguest:1002:访客\n");
+    EXPECT_EQ(Query(old, "SELECT COUNT(*) FROM membership WHERE role_id IS NULL"), "0\n");
     EXPECT_EQ(Query(old, "SELECT group_concat(attr, ',') FROM (SELECT attr FROM project_attr WHERE id > 8 ORDER BY id)"),
               "ZB,CB,JS\n");
     // Step 131 gives the stored kinds the texts the clients compare; the names stay.
@@ -146,20 +161,27 @@ TEST_F(OldStoreTest, AStoreOfTheOldLayoutOpensMigratesAndKeepsItsRows)
     EXPECT_EQ(Query(old, "SELECT COUNT(*) FROM project WHERE (process_status = '处理成功') <> (status & 8 = 8)"), "0\n");
     // The roles' rights texts take the configuration text's form: the codes joined by ";".
     EXPECT_EQ(Query(old, "SELECT COUNT(*) FROM role WHERE rights LIKE '%,%'"), "0\n");
-    EXPECT_EQ(Query(old, "SELECT COUNT(*) FROM role WHERE rights LIKE '%01001001;01001002;%'"), "3\n");
+    EXPECT_EQ(Query(old, "SELECT COUNT(*) FROM role WHERE rights LIKE '%01001001;01001002;%' GROUP BY enterprise_id"),
+              "3\n3\n3\n");
     // Each series knows its newest version outside the recycle bin from the migration on.
     EXPECT_EQ(Query(old, "SELECT COUNT(*) FROM project_serial s WHERE latest_id IS NOT "
                          "(SELECT MAX(id) FROM project WHERE serial_id = s.id AND removed = 0)"),
               "0\n");
     EXPECT_EQ(Query(old, "SELECT COUNT(*) FROM project_serial WHERE latest_id IS NOT NULL"), "8\n");
 
-    // A new store gets the old tables exactly as the old layout made them.
+    // A new store gets the old tables exactly as the old layout made them, but for the role table,
+    // which a later step made anew when roles came to belong to an enterprise.
     const fs::path fresh = dir_ / "fresh.db";
     Serve(fresh, dir_ / "store");
     const std::string tablesNow = Query(fresh, kTables);
     std::istringstream lines(tablesBefore);
-    for (std::string table; std::getline(lines, table);)
-        EXPECT_NE(tablesNow.find(table), std::string::npos) << table;
+    bool remade = false;
+    for (std::string table; std::getline(lines, table);) {
+        if (table.find(":CREATE ") != std::string::npos) remade = table.rfind("role:", 0) == 0;
+        if (!remade) {
+            EXPECT_NE(tablesNow.find(table), std::string::npos) << table;
+        }
+    }
 }
 
 }  // namespace

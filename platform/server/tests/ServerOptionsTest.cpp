@@ -11,7 +11,8 @@ TEST(ServerOptions, ReadsTheCommandLine)
     bool help = false;
     ASSERT_TRUE(o.Parse({"--listen", "0.0.0.0", "--port", "8080", "--db", "a.db", "--store", "s", "--seed", "demo",
                          "--mirror", "/m1", "--mirror", "/m2", "--session-timeout", "5", "--test-switches",
-                         "--test-corrupt-count", "-1", "--test-stall-ms", "100", "--p2p-port", "0"},
+                         "--test-corrupt-count", "-1", "--test-stall-ms", "100", "--p2p-port", "0",
+                         "--upload-partial-mb", "32", "--upload-address-partial-mb", "16", "--upload-idle-minutes", "5"},
                         error, help))
         << error;
     EXPECT_FALSE(help);
@@ -26,6 +27,9 @@ TEST(ServerOptions, ReadsTheCommandLine)
     EXPECT_EQ(o.corruptCount, -1);
     EXPECT_EQ(o.stallTime, std::chrono::milliseconds(100));
     EXPECT_EQ(o.p2pPort, 0);
+    EXPECT_EQ(o.uploadPartialMb, 32);
+    EXPECT_EQ(o.uploadAddressPartialMb, 16);
+    EXPECT_EQ(o.uploadIdleTime, std::chrono::minutes(5));
 
     ServerOptions defaults;
     ASSERT_TRUE(defaults.Parse({}, error, help));
@@ -40,7 +44,8 @@ TEST(ServerOptions, RefusesBadValues)
     const std::vector<std::vector<std::string>> bad = {
         {"--port", "65536"}, {"--port", "x"}, {"--port"}, {"--seed", "full"}, {"--mirror", "m1"},
         {"--session-timeout", "0"}, {"--test-corrupt-count", "-2"}, {"--ready-fd", "1"}, {"--what"},
-        {"--p2p-port", "-1"}, {"--p2p-port", "65536"},
+        {"--p2p-port", "-1"}, {"--p2p-port", "65536"}, {"--upload-idle-minutes", "0"}, {"--upload-idle-seconds", "0"},
+        {"--upload-partial-mb", "-1"},
     };
     for (const auto& args : bad) {
         ServerOptions o;

@@ -44,6 +44,15 @@ struct Sheet::Data {
     bool Finish(Error& error);
 };
 
+// What one workbook's reading has taken so far, against the limits over all its sheets.
+struct Budget {
+    std::int64_t cells = 0;
+    std::int64_t bytes = 0;  // zip parts, uncompressed
+
+    // False with a TooLarge error once the cells read pass the workbook's limit.
+    bool TakeCell(const std::string& sheet, Error& error);
+};
+
 std::unique_ptr<Workbook> ReadXlsx(const std::string& path, Error& error);
 std::unique_ptr<Workbook> ReadXls(const std::string& path, Error& error);
 

@@ -74,6 +74,13 @@ bool Sheet::Data::Finish(Error& error)
     return true;
 }
 
+bool Budget::TakeCell(const std::string& sheet, Error& error)
+{
+    if (++cells <= Limits::kMaxCellsPerWorkbook) return true;
+    error = {ErrorKind::TooLarge, "the workbook has more cells than the reader takes (at sheet \"" + sheet + "\")"};
+    return false;
+}
+
 const std::string& Sheet::Name() const { return data_->name; }
 Range Sheet::UsedRange() const { return data_->used; }
 const std::vector<Range>& Sheet::Merges() const { return data_->merges; }

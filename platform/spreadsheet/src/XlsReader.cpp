@@ -71,6 +71,11 @@ std::unique_ptr<Workbook> ReadXls(const std::string& path, Error& error)
         error = {ErrorKind::Damaged, path + ": no sheet list"};
         return nullptr;
     }
+    if (sheets > Limits::kMaxSheets) {
+        error = {ErrorKind::TooLarge, path + " has more sheets than the reader takes"};
+        return nullptr;
+    }
+    Budget budget;
     for (unsigned int s = 0; s < sheets && s < 0xffff; ++s) {
         auto data = std::make_shared<Sheet::Data>();
         const char* name = nullptr;
@@ -106,6 +111,7 @@ std::unique_ptr<Workbook> ReadXls(const std::string& path, Error& error)
                     data->strings.emplace_back(value.value.text_value ? value.value.text_value : "");
                     break;
                 }
+                if (!budget.TakeCell(data->name, error)) return nullptr;
                 data->cells.push_back(cell);
             }
         }

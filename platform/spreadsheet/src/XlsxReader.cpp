@@ -24,9 +24,11 @@ struct ZipCloser {
 using Zip = std::unique_ptr<zip_t, ZipCloser>;
 
 // One part of the package read through libxml2's reader, with the size caps enforced on the
-// bytes that actually come out of the inflater (the directory's sizes may lie).
+// bytes that actually come out of the inflater (the directory's sizes may lie): the part's own and
+// the workbook's over every part it reads.
 class Part {
 public:
+    explicit Part(Budget& budget) : budget_(budget) {}
     ~Part()
     {
         if (reader_) xmlFreeTextReader(reader_);
@@ -79,6 +81,8 @@ public:
         if (r < 0) {
             if (tooLarge_)
                 error = {ErrorKind::TooLarge, "part " + name_ + " inflates past its limit"};
+            else if (workbookTooLarge_)
+                error = {ErrorKind::TooLarge, "the workbook's parts inflate past its limit (at part " + name_ + ")"};
             else if (damagedZip_)
                 error = {ErrorKind::Damaged, "part " + name_ + " is damaged in the package"};
             else
@@ -147,14 +151,20 @@ private:
             return -1;
         }
         self->read_ += got;
+        self->budget_.bytes += got;
         if (self->read_ > self->limit_ ||
             (self->read_ > kRatioFloor && self->read_ / self->ratioBase_ > Limits::kMaxPartRatio)) {
             self->tooLarge_ = true;
             return -1;
         }
+        if (self->budget_.bytes > Limits::kMaxWorkbookBytes) {
+            self->workbookTooLarge_ = true;
+            return -1;
+        }
         return static_cast<int>(got);
     }
 
+    Budget& budget_;
     std::string name_;
     zip_file_t* file_ = nullptr;
     xmlTextReaderPtr reader_ = nullptr;
@@ -162,6 +172,7 @@ private:
     std::int64_t ratioBase_ = 1;
     std::int64_t read_ = 0;
     bool tooLarge_ = false;
+    bool workbookTooLarge_ = false;
     bool damagedZip_ = false;
 };
 
@@ -206,11 +217,12 @@ bool EndsWith(const std::string& text, const char* tail)
 }
 
 // The relations of a part ("xl/workbook.xml" -> "xl/_rels/workbook.xml.rels") by id.
-bool ReadRelations(zip_t* zip, const std::string& ofPart, std::map<std::string, Relation>& out, Error& error)
+bool ReadRelations(zip_t* zip, const std::string& ofPart, std::map<std::string, Relation>& out, Budget& budget,
+                   Error& error)
 {
     const std::string folder = FolderOf(ofPart);
     const std::string name = folder + "_rels/" + ofPart.substr(folder.size()) + ".rels";
-    Part part;
+    Part part(budget);
     if (!part.Open(zip, name, false, error)) return error.kind == ErrorKind::None;
     int r;
     while ((r = part.Next(error)) == 1) {
@@ -227,9 +239,10 @@ bool ReadRelations(zip_t* zip, const std::string& ofPart, std::map<std::string, 
     return r == 0;
 }
 
-bool ReadSharedStrings(zip_t* zip, const std::string& name, std::vector<std::string>& strings, Error& error)
+bool ReadSharedStrings(zip_t* zip, const std::string& name, std::vector<std::string>& strings, Budget& budget,
+                       Error& error)
 {
-    Part part;
+    Part part(budget);
     if (!part.Open(zip, name, true, error)) return false;
     std::string current, text;
     bool inItem = false;
@@ -255,9 +268,9 @@ bool ReadSharedStrings(zip_t* zip, const std::string& name, std::vector<std::str
     return r == 0;
 }
 
-bool ReadStyles(zip_t* zip, const std::string& name, std::vector<std::string>& formats, Error& error)
+bool ReadStyles(zip_t* zip, const std::string& name, std::vector<std::string>& formats, Budget& budget, Error& error)
 {
-    Part part;
+    Part part(budget);
     if (!part.Open(zip, name, true, error)) return false;
     std::map<int, std::string> custom;
     std::vector<int> xfFormats;
@@ -306,9 +319,23 @@ bool AddressError(const char* text, Error& error)
     return false;
 }
 
-bool ReadWorksheet(zip_t* zip, const std::string& name, Sheet::Data& sheet, Error& error)
+// The index of a shared string as a cell gives it; false for text that is no index of the list.
+bool SharedIndex(const std::string& value, size_t count, std::int32_t& index)
 {
-    Part part;
+    const char* begin = value.c_str();
+    while (*begin == ' ') ++begin;
+    char* end = nullptr;
+    const long long n = std::strtoll(begin, &end, 10);
+    if (end == begin || *begin == '-' || *begin == '+') return false;
+    while (*end == ' ') ++end;
+    if (*end || n < 0 || static_cast<unsigned long long>(n) >= count) return false;
+    index = static_cast<std::int32_t>(n);
+    return true;
+}
+
+bool ReadWorksheet(zip_t* zip, const std::string& name, Sheet::Data& sheet, Budget& budget, Error& error)
+{
+    Part part(budget);
     if (!part.Open(zip, name, true, error)) return false;
     int row = -1;           // the current row (0-based)
     int column = -1;        // the last cell's column
@@ -389,10 +416,16 @@ bool ReadWorksheet(zip_t* zip, const std::string& name, Sheet::Data& sheet, Erro
                 error = {ErrorKind::TooLarge, "more cells than the reader takes in " + name};
                 return false;
             }
+            if (!budget.TakeCell(sheet.name, error)) return false;
             if (type == "s") {
-                const long index = std::strtol(value.c_str(), nullptr, 10);
+                std::int32_t index = 0;
+                if (!SharedIndex(value, sheet.shared ? sheet.shared->size() : 0, index)) {
+                    error = {ErrorKind::Damaged, "cell " + CellName(cell.row, cell.column) + " of " + name +
+                                                     " names shared string \"" + value + "\", which the workbook lacks"};
+                    return false;
+                }
                 cell.type = CellType::Text;
-                cell.text = -static_cast<std::int32_t>(std::max(0L, std::min(index, 0x7ffffffeL))) - 1;
+                cell.text = -index - 1;
             } else if (type == "inlineStr" || type == "str" || type == "d" || type == "e") {
                 cell.type = type == "e" ? CellType::Error : CellType::Text;
                 cell.text = static_cast<std::int32_t>(sheet.strings.size());
@@ -459,14 +492,15 @@ std::unique_ptr<Workbook> ReadXlsx(const std::string& path, Error& error)
         error = {ErrorKind::Damaged, path + " is not a readable zip package (libzip error " + std::to_string(zipError) + ")"};
         return nullptr;
     }
+    Budget budget;
     std::map<std::string, Relation> packageRelations;
-    if (!ReadRelations(zip.get(), "", packageRelations, error)) return nullptr;
+    if (!ReadRelations(zip.get(), "", packageRelations, budget, error)) return nullptr;
     std::string workbookPart = "xl/workbook.xml";
     for (const auto& [id, rel] : packageRelations)
         if (EndsWith(rel.type, "/officeDocument")) workbookPart = rel.target;
 
     std::map<std::string, Relation> relations;
-    if (!ReadRelations(zip.get(), workbookPart, relations, error)) return nullptr;
+    if (!ReadRelations(zip.get(), workbookPart, relations, budget, error)) return nullptr;
 
     auto book = std::make_unique<Workbook>();
     struct SheetEntry {
@@ -474,7 +508,7 @@ std::unique_ptr<Workbook> ReadXlsx(const std::string& path, Error& error)
     };
     std::vector<SheetEntry> entries;
     {
-        Part part;
+        Part part(budget);
         if (!part.Open(zip.get(), workbookPart, true, error)) {
             if (error.kind == ErrorKind::Damaged) error.detail = path + ": no workbook part";
             return nullptr;
@@ -492,6 +526,10 @@ std::unique_ptr<Workbook> ReadXlsx(const std::string& path, Error& error)
                     else if (!std::strcmp(local, "id") && prefixed) entry.id = v;
                 });
                 entries.push_back(entry);
+                if (static_cast<std::int64_t>(entries.size()) > Limits::kMaxSheets) {
+                    error = {ErrorKind::TooLarge, "the workbook has more sheets than the reader takes"};
+                    return nullptr;
+                }
             }
         }
         if (r != 0) return nullptr;
@@ -500,24 +538,40 @@ std::unique_ptr<Workbook> ReadXlsx(const std::string& path, Error& error)
     auto shared = std::make_shared<std::vector<std::string>>();
     auto formats = std::make_shared<std::vector<std::string>>();
     for (const auto& [id, rel] : relations) {
-        if (EndsWith(rel.type, "/sharedStrings") && !ReadSharedStrings(zip.get(), rel.target, *shared, error))
+        if (EndsWith(rel.type, "/sharedStrings") && !ReadSharedStrings(zip.get(), rel.target, *shared, budget, error))
             return nullptr;
-        if (EndsWith(rel.type, "/styles") && !ReadStyles(zip.get(), rel.target, *formats, error)) return nullptr;
+        if (EndsWith(rel.type, "/styles") && !ReadStyles(zip.get(), rel.target, *formats, budget, error)) return nullptr;
     }
 
+    // What the sheets' parts say they inflate to, a part named by several sheets once for each,
+    // refuses a workbook beyond the limit before any sheet is read; the bytes read hold it after.
+    std::int64_t declared = budget.bytes;
     for (const auto& entry : entries) {
         const auto rel = relations.find(entry.id);
         if (rel == relations.end()) {
             error = {ErrorKind::Damaged, "sheet \"" + entry.name + "\" has no part"};
             return nullptr;
         }
+        if (!EndsWith(rel->second.type, "/worksheet")) continue;
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat(zip.get(), rel->second.target.c_str(), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE))
+            declared += static_cast<std::int64_t>(std::min<zip_uint64_t>(st.size, Limits::kMaxWorkbookBytes + 1));
+        if (declared > Limits::kMaxWorkbookBytes) {
+            error = {ErrorKind::TooLarge, "the workbook's sheets inflate past its limit"};
+            return nullptr;
+        }
+    }
+
+    for (const auto& entry : entries) {
+        const auto rel = relations.find(entry.id);
         if (!EndsWith(rel->second.type, "/worksheet")) continue;  // chart and dialog sheets
         auto data = std::make_shared<Sheet::Data>();
         data->name = entry.name;
         data->shared = shared;
         data->formats = formats;
         data->date1904 = book->date1904_;
-        if (!ReadWorksheet(zip.get(), rel->second.target, *data, error)) return nullptr;
+        if (!ReadWorksheet(zip.get(), rel->second.target, *data, budget, error)) return nullptr;
         book->sheets_.emplace_back(std::move(data));
     }
     return book;

@@ -40,8 +40,8 @@ ErrorKind OpenFails(const std::string& path)
     return error.kind;
 }
 
-// A copy of the basic workbook with one part replaced (or added).
-std::string Repack(const std::string& folder, const std::string& part, const std::string& content)
+// A copy of the basic workbook with parts replaced (or added).
+std::string Repack(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& parts)
 {
     const std::string out = folder + "repacked.xlsx";
     std::ifstream in(Data("basic.xlsx"), std::ios::binary);
@@ -49,12 +49,36 @@ std::string Repack(const std::string& folder, const std::string& part, const std
     int error = 0;
     zip_t* zip = zip_open(out.c_str(), 0, &error);
     EXPECT_TRUE(zip);
-    auto* copy = new std::string(content);  // libzip reads it at close
-    zip_source_t* source = zip_source_buffer(zip, copy->data(), copy->size(), 0);
-    EXPECT_GE(zip_file_add(zip, part.c_str(), source, ZIP_FL_OVERWRITE), 0);
+    for (const auto& [part, content] : parts) {
+        // libzip reads the buffer at close, so the contents stay where they are until then.
+        zip_source_t* source = zip_source_buffer(zip, content.data(), content.size(), 0);
+        EXPECT_GE(zip_file_add(zip, part.c_str(), source, ZIP_FL_OVERWRITE), 0);
+    }
     EXPECT_EQ(zip_close(zip), 0);
-    delete copy;
     return out;
+}
+
+std::string Repack(const std::string& folder, const std::string& part, const std::string& content)
+{
+    return Repack(folder, {{part, content}});
+}
+
+const std::string kSheetHead = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+
+// The basic workbook with `sheets` sheets that all show one part, packed once.
+std::string PackedSheets(const std::string& folder, int sheets, const std::string& part)
+{
+    const std::string relations = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    std::string book = "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" xmlns:r=\"" +
+                       relations + "\"><sheets>";
+    for (int i = 1; i <= sheets; ++i)
+        book += "<sheet name=\"表" + std::to_string(i) + "\" sheetId=\"" + std::to_string(i) + "\" r:id=\"rIdP\"/>";
+    book += "</sheets></workbook>";
+    const std::string rels = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                             "<Relationship Id=\"rIdP\" Type=\"" + relations + "/worksheet\" Target=\"worksheets/packed.xml\"/>"
+                             "<Relationship Id=\"rIdSst\" Type=\"" + relations + "/sharedStrings\" Target=\"sharedStrings.xml\"/>"
+                             "</Relationships>";
+    return Repack(folder, {{"xl/workbook.xml", book}, {"xl/_rels/workbook.xml.rels", rels}, {"xl/worksheets/packed.xml", part}});
 }
 
 TEST(Workbook, ReadsTheSheetsInOrderWithTheirRangesAndMerges)
@@ -180,13 +204,12 @@ TEST(Workbook, RefusesWhatItCannotOrMustNotRead)
     EXPECT_EQ(OpenFails(Repack(folder.Path(), "xl/worksheets/sheet1.xml", laughs)), ErrorKind::Damaged);
 
     // Addresses beyond the grid, and a used range larger than the reader takes.
-    const std::string head = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
     EXPECT_EQ(OpenFails(Repack(folder.Path(), "xl/worksheets/sheet1.xml",
-                               head + "<row r=\"1\"><c r=\"A1048577\"><v>1</v></c></row></sheetData></worksheet>")),
+                               kSheetHead + "<row r=\"1\"><c r=\"A1048577\"><v>1</v></c></row></sheetData></worksheet>")),
               ErrorKind::TooLarge);
-    EXPECT_EQ(OpenFails(Repack(folder.Path(), "xl/worksheets/sheet1.xml", head + "<row r=\"1\"><c r=\"1A\"><v>1</v></c></row></sheetData></worksheet>")),
+    EXPECT_EQ(OpenFails(Repack(folder.Path(), "xl/worksheets/sheet1.xml", kSheetHead + "<row r=\"1\"><c r=\"1A\"><v>1</v></c></row></sheetData></worksheet>")),
               ErrorKind::Damaged);
-    EXPECT_EQ(OpenFails(Repack(folder.Path(), "xl/worksheets/sheet1.xml", head + "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
+    EXPECT_EQ(OpenFails(Repack(folder.Path(), "xl/worksheets/sheet1.xml", kSheetHead + "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
                                                                               "</sheetData><mergeCells><mergeCell ref=\"A1:XFD1048576\"/></mergeCells></worksheet>")),
               ErrorKind::TooLarge);
     WorkbookWriter corners;
@@ -196,6 +219,56 @@ TEST(Workbook, RefusesWhatItCannotOrMustNotRead)
     Error error;
     ASSERT_TRUE(corners.Save(grid, error)) << error.detail;
     EXPECT_EQ(OpenFails(grid), ErrorKind::TooLarge);
+}
+
+TEST(Workbook, LimitsHoldOverAllSheetsOfAWorkbook)
+{
+    TestKit::TempFolder folder("SheetKitTest");
+    ASSERT_TRUE(folder.Ok());
+    // A small part is read by every sheet that names it.
+    const std::string row = kSheetHead + "<row r=\"1\"><c><v>1</v></c><c><v>2</v></c></row></sheetData></worksheet>";
+    auto book = OpenOk(PackedSheets(folder.Path(), 3, row));
+    ASSERT_TRUE(book);
+    ASSERT_EQ(book->Sheets().size(), 3u);
+    EXPECT_EQ(book->Sheets()[2].Name(), "表3");
+    EXPECT_EQ(book->Sheets()[2].Text(0, 1), "2");
+
+    // 5,000 cells, each sheet well inside its own limit, shown by 1,000 sheets.
+    std::string cells = kSheetHead + "<row r=\"1\">";
+    for (int i = 0; i < 5000; ++i) cells += "<c><v>" + std::to_string(i % 97) + "</v></c>";
+    cells += "</row></sheetData></worksheet>";
+    // A megabyte of blanks, under the ratio cap of one part, shown by 600 sheets.
+    const std::string blanks = kSheetHead + "</sheetData>" + std::string(1000000, ' ') + "</worksheet>";
+    const struct {
+        const char* what;
+        int sheets;
+        const std::string& part;
+    } cases[] = {{"cells", 1000, cells}, {"bytes", 600, blanks}, {"sheets", Limits::kMaxSheets + 1, row}};
+    for (const auto& c : cases) {
+        Error error;
+        EXPECT_FALSE(Workbook::Open(PackedSheets(folder.Path(), c.sheets, c.part), error)) << c.what;
+        EXPECT_EQ(error.kind, ErrorKind::TooLarge) << c.what;
+        EXPECT_NE(error.detail.find("the workbook"), std::string::npos) << c.what << ": " << error.detail;
+    }
+}
+
+TEST(Workbook, ASharedStringTheWorkbookLacksIsDamage)
+{
+    TestKit::TempFolder folder("SheetKitTest");
+    ASSERT_TRUE(folder.Ok());
+    auto cell = [](const std::string& index) {
+        return kSheetHead + "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>" + index + "</v></c></row></sheetData></worksheet>";
+    };
+    auto book = OpenOk(Repack(folder.Path(), "xl/worksheets/sheet1.xml", cell("1")));
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->Sheets()[0].Text(0, 0), "粗体 与正常");
+    // The basic workbook shares two strings.
+    for (const char* index : {"-1", "2", "4294967296", "", "x", "1x"}) {
+        Error error;
+        EXPECT_FALSE(Workbook::Open(Repack(folder.Path(), "xl/worksheets/sheet1.xml", cell(index)), error)) << index;
+        EXPECT_EQ(error.kind, ErrorKind::Damaged) << index;
+        EXPECT_NE(error.detail.find("shared string"), std::string::npos) << error.detail;
+    }
 }
 
 TEST(WorkbookWriter, WhatItWritesReadsBackWithMergesWidthsAndPanes)

@@ -4,7 +4,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include <zip.h>
 
@@ -14,6 +17,54 @@ namespace {
 
 // Every entry gets the same time, so an archive of the same entries has the same bytes.
 constexpr time_t kEntryTime = 1704067200;  // 2024-01-01 00:00:00 UTC
+
+std::uint32_t Read32(const std::string& bytes, size_t at)
+{
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+}
+std::uint16_t Read16(const std::string& bytes, size_t at)
+{
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8);
+}
+void Write32(std::string& bytes, size_t at, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((v >> (8 * i)) & 0xff);
+}
+
+// Rewrites the uncompressed size of the named entries in their local and central headers.
+bool DeclareSizes(const std::string& path, const std::vector<ZipEntry>& entries)
+{
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    auto declared = [&](const std::string& name) -> long long {
+        for (const ZipEntry& e : entries)
+            if (e.name == name) return e.declaredSize;
+        return -1;
+    };
+    // Local headers follow each other from the start; the central directory comes after them.
+    size_t at = 0;
+    while (at + 30 <= bytes.size() && Read32(bytes, at) == 0x04034b50) {
+        const size_t nameLength = Read16(bytes, at + 26);
+        const size_t next = at + 30 + nameLength + Read16(bytes, at + 28) + Read32(bytes, at + 18);
+        const long long size = declared(bytes.substr(at + 30, nameLength));
+        if (size >= 0) Write32(bytes, at + 22, static_cast<std::uint32_t>(size));
+        at = next;
+    }
+    while (at + 46 <= bytes.size() && Read32(bytes, at) == 0x02014b50) {
+        const size_t nameLength = Read16(bytes, at + 28);
+        const long long size = declared(bytes.substr(at + 46, nameLength));
+        if (size >= 0) Write32(bytes, at + 24, static_cast<std::uint32_t>(size));
+        at += 46 + nameLength + Read16(bytes, at + 30) + Read16(bytes, at + 32);
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    return static_cast<bool>(out);
+}
 
 }  // namespace
 
@@ -52,7 +103,10 @@ bool WriteZip(const std::string& path, const std::vector<ZipEntry>& entries)
         zip_discard(zip);
         return false;
     }
-    return zip_close(zip) == 0;
+    if (zip_close(zip) != 0) return false;
+    for (const ZipEntry& e : entries)
+        if (e.declaredSize >= 0) return DeclareSizes(path, entries);
+    return true;
 }
 
 }  // namespace TestKit

@@ -196,8 +196,10 @@ bool CTreeStateStore::LoadZJ(ZJSection section, std::vector<TreePathState>& list
     for (int i = 0; i < count; ++i) {
         if (!XmlKit::EnterChildElement(*tree, L"zjupm_nodeinfo", i)) continue;
         TreePathState s;
+        // The count is only a claim of the file: the path ends at the first level it lacks.
         const int levels = ToInt(XmlKit::AttributeText(*tree, L"lvcnt"));
-        for (int lv = 1; lv <= levels; ++lv) s.path.push_back(XmlKit::AttributeText(*tree, L"lv" + Number(lv)));
+        CString text;
+        for (int lv = 1; lv <= levels && tree->GetAttribute(L"lv" + Number(lv), text); ++lv) s.path.push_back(text);
         s.expanded = ToInt(XmlKit::AttributeText(*tree, L"expand")) == 1;
         s.state = ToInt(XmlKit::AttributeText(*tree, L"state"));
         if (section == kZJSystems) s.itemData = static_cast<uintptr_t>(ToInt(XmlKit::AttributeText(*tree, L"id")));

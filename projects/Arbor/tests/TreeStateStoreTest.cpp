@@ -150,6 +150,33 @@ TEST_F(TreeStateStoreTest, CostSubTreesByUnitProjectKey)
     EXPECT_EQ(Count(Text(L"ZJTree.xml"), "<zjupm>"), 1u);
 }
 
+TEST_F(TreeStateStoreTest, ACostSubTreePathEndsAtTheFirstLevelTheFileLacks)
+{
+    const struct {
+        const char* count;
+        const char* levels;
+        std::vector<CString> path;
+    } cases[] = {
+        {"2", "lv1=\"给水\" lv2=\"冷水\"", {L"给水", L"冷水"}},
+        {"5", "lv1=\"给水\" lv2=\"冷水\"", {L"给水", L"冷水"}},
+        {"2147483647", "lv1=\"给水\"", {L"给水"}},
+        {"3", "lv1=\"给水\" lv3=\"J1\"", {L"给水"}},
+        {"1", "lv1=\"给水\" lv2=\"冷水\"", {L"给水"}},
+        {"-4", "lv1=\"给水\"", {}},
+    };
+    for (const auto& c : cases) {
+        const std::string file = std::string("<zjtree><zjupm><zjupm_upk key=\"007\"><zjupm_tj><zjupm_nodeinfo lvcnt=\"") +
+                                 c.count + "\" " + c.levels + " expand=\"1\" state=\"2\"/></zjupm_tj></zjupm_upk></zjupm></zjtree>";
+        ASSERT_TRUE(os::WriteFile(UserFile(L"ZJTree.xml"), file));
+        std::vector<TreePathState> read;
+        ASSERT_TRUE(As(L"admin").LoadZJTJ(read, L"007")) << c.count;
+        ASSERT_EQ(read.size(), 1u) << c.count;
+        EXPECT_EQ(read[0].path, c.path) << c.count << " " << c.levels;
+        EXPECT_TRUE(read[0].expanded);
+        EXPECT_EQ(read[0].state, 2);
+    }
+}
+
 TEST_F(TreeStateStoreTest, ConditionTreesByModelIdAndTreeIndex)
 {
     CTreeStateStore store = As(L"admin");

@@ -132,7 +132,8 @@ protected:
         return {run, run == 1 ? out->GetResultPtr() : 0, out->GetResult()};
     }
 
-    static constexpr const char* kRoleTable = "SELECT id, name, rights, permissions, remarks FROM role ORDER BY id";
+    static constexpr const char* kRoleTable = "SELECT id, enterprise_id, name, rights, permissions, remarks FROM role ORDER BY id";
+    static constexpr const char* kRoleOf1001 = "SELECT r.id FROM role r JOIN enterprise e ON e.id = r.enterprise_id WHERE e.code = '1001'";
     static constexpr const char* kSeriesTables =
         "SELECT 's', id, department_id, name, kind, projattr FROM project_serial UNION ALL "
         "SELECT 'm', id, unit_id, proxy_id, code, department_id FROM unit_model ORDER BY 1, 2";
@@ -186,11 +187,40 @@ TEST_F(RightsServerTest, RolesAreListedWithTheirParsedRightsAndEditedByAnAdminis
     }
 
     // A role a user holds stays; the others given go.
-    const int managerRole = Number("SELECT id FROM role WHERE name = '项目经理'");
+    const int managerRole = Number(std::string(kRoleOf1001) + " AND r.name = '项目经理'");
     EXPECT_EQ(DelRoles(std::to_wstring(managerRole) + L"," + std::to_wstring(roleId)),
               std::make_pair(false, CString(std::to_wstring(roleId))));
-    EXPECT_EQ(Number("SELECT COUNT(*) FROM role WHERE name = '项目经理'"), 1);
+    EXPECT_EQ(Number(std::string(kRoleOf1001) + " AND r.name = '项目经理'"), managerRole);
     EXPECT_EQ(Number("SELECT COUNT(*) FROM role WHERE name = '资料员'"), 0);
+}
+
+// Each enterprise has its own roles: 1001's administrator neither sees nor changes those of 1002,
+// among them the role guest holds there.
+TEST_F(RightsServerTest, AnAdministratorReachesNoRoleOfAnotherEnterprise)
+{
+    const int guestRole = Number("SELECT m.role_id FROM membership m JOIN users u ON u.id = m.user_id WHERE u.name = 'guest'");
+    const int estimatorIn1002 = Number("SELECT m.role_id FROM membership m JOIN users u ON u.id = m.user_id "
+                                       "JOIN enterprise e ON e.id = m.enterprise_id WHERE u.name = 'estimator' AND e.code = '1002'");
+    const int unheldIn1002 = Number("SELECT r.id FROM role r JOIN enterprise e ON e.id = r.enterprise_id "
+                                    "WHERE e.code = '1002' AND r.name = '项目经理'");
+    ASSERT_GT(guestRole, 0);
+    ASSERT_GT(estimatorIn1002, 0);
+    ASSERT_GT(unheldIn1002, 0);
+    ASSERT_TRUE(SignInAdmin());
+    const std::string before = Rows(kRoleTable);
+    for (int foreign : {guestRole, estimatorIn1002}) {
+        auto* config = In<IWSInRoleConfig>(kServRoleConfig);
+        config->SetRoleId(foreign);
+        config->SetUpconfig(foreign == guestRole ? L"01001001;01001003" : L"");
+        ASSERT_EQ(Run(kServRoleConfig), 1);
+        EXPECT_FALSE(Out<IWSOutRoleConfig>(kServRoleConfig)->GetResult()) << foreign;
+        EXPECT_EQ(ModfRole(foreign, L"改名"), std::make_pair(false, CString(L"NOTDEF")));
+    }
+    EXPECT_EQ(DelRoles(std::to_wstring(unheldIn1002)), std::make_pair(false, CString(L"")));
+    Roles roles;
+    ReadRoles(roles);
+    for (const RoleRecord* r : roles.list) EXPECT_NE(r->nRoleId, guestRole) << r->strRoleName.GetString();
+    EXPECT_EQ(Rows(kRoleTable), before);
 }
 
 TEST_F(RightsServerTest, RoleCallsOfAUserWhoMayNotAdministerUsersAreRefusedAndChangeNothing)

@@ -7,19 +7,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "Digest.h"
-#include "P2SPDownload.h"
-#include "os/FileMapping.h"
-#include "os/TextCodec.h"
+#include "../tests/SwarmTestUtil.h"
 
-namespace {
-CString W(const std::string& s) { return CString(os::text::FromUtf8(s)); }
-std::string N(const CString& s) { return os::text::ToUtf8(s); }
-}  // namespace
+using swarm_test::W;
 
 int main(int argc, char** argv)
 {
@@ -32,33 +27,21 @@ int main(int argc, char** argv)
         else if (!std::strcmp(argv[i], "--block-size") && i + 1 < argc) blockSize = std::atoll(argv[++i]);
         else urls.push_back(argv[i]);
     }
-    if (source.empty() || work.empty() || urls.empty() || blockSize <= 0) {
+    if (source.empty() || work.empty() || urls.empty() || blockSize <= 0 || blockSize > (1 << 30) ||
+        !std::filesystem::is_regular_file(source)) {
         std::fprintf(stderr, "usage: %s --source FILE --work DIR [--block-size N] URL...\n", argv[0]);
         return 2;
     }
-    os::FileMapping map;
-    if (!map.Open(W(source), 0, os::FileMapping::Access::ReadOnly)) {
-        std::fprintf(stderr, "cannot read %s\n", source.c_str());
-        return 2;
-    }
-    const long long size = map.Size();
-    std::string table = "<?xml version=\"1.0\" encoding=\"gb2312\"?><QVFileBlockInfo FileMD5=\"" +
-                        N(MD5OfBuffer(map.Data(), static_cast<size_t>(size))) + "\" BlockSize=\"" +
-                        std::to_string(blockSize) + "\" FileSize=\"" + std::to_string(size) + "\">";
-    for (long long off = 0, id = 1; off < size; off += blockSize, ++id)
-        table += "<BlockItem><BlockId>" + std::to_string(id) + "</BlockId><BlockMD5>" +
-                 N(MD5OfBuffer(map.Data() + off, static_cast<size_t>(std::min(blockSize, size - off)))) +
-                 "</BlockMD5></BlockItem>";
-    table += "</QVFileBlockInfo>";
-    map.Close();
+    // Read a block at a time: the file may be larger than the memory.
+    const std::string table = swarm_test::BlockTable(source, static_cast<int>(blockSize));
+    const long long size = static_cast<long long>(std::filesystem::file_size(source));
 
     P2SP_DL::IP2SPDownload* engine = GetEngine();
     engine->SetShareDir(W(work + "/Shared"));
     P2SP_DL::P2SPTaskInfo info;
     info.strTaskID = L"bench";
     info.strFinalFullPath = W(work + "/swarm.out");
-    info.pBlockInfo = new char[table.size()];
-    std::memcpy(info.pBlockInfo, table.data(), table.size());
+    info.pBlockInfo = swarm_test::NewBuffer(table);
     info.nBlockInfoLen = static_cast<int>(table.size());
     for (const auto& u : urls)
         info.lstMirrors.push_back(W(u));

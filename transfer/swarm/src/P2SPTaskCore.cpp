@@ -23,8 +23,13 @@ constexpr int kNoBlockSleepMs = 100;
 constexpr int kMirrorSpeed = 100000;
 const wchar_t kPeerThreadName[] = L"p2p-downloading";
 constexpr std::size_t kMaxBatchPieces = 40;
-// Enough for the pieces the file digest keeps (see CP2SPTaskProgress::KeepPiece) to come back.
-constexpr std::size_t kMaxPooledBuffers = 256;
+// Received bytes stay in memory only until the commit thread has written them: readers ahead of
+// it by this many buffer bytes wait, so a file larger than the memory can be downloaded.
+constexpr long long kMaxQueuedBytes = 32LL << 20;
+constexpr int kQueueRoomWaitMs = 200;
+// Enough for the pieces the file digest keeps (see CP2SPTaskProgress::KeepPiece) and a full block
+// queue to come back; a peer's pieces are ten times a mirror's, so the bound is in bytes.
+constexpr long long kMaxPooledBytes = 48LL << 20;
 // Rewriting the break-point file takes milliseconds (it is parsed and written whole): at full
 // speed the commit thread would spend most of its time on it. It is rewritten when this much time
 // has passed or this share of the file has been committed since the last time, whichever comes
@@ -98,6 +103,7 @@ void P2SPTaskCore::RequestStop()
         m_stop = true;
     }
     m_stopEvent.notify_all();
+    m_queueRoom.notify_all();
 }
 
 bool P2SPTaskCore::WaitStop(int ms)
@@ -106,9 +112,10 @@ bool P2SPTaskCore::WaitStop(int ms)
     return m_stopEvent.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stop.load(); });
 }
 
-void P2SPTaskCore::StartDownloadThreads(int count, const wchar_t* name)
+int P2SPTaskCore::StartDownloadThreads(int count, const wchar_t* name)
 {
     std::lock_guard<std::mutex> guard(m_threadsGuard);
+    int started = 0;
     for (int i = 0; i < count; ++i) {
         auto context = std::make_unique<P2SPThreadContext>();
         context->core = this;
@@ -122,10 +129,13 @@ void P2SPTaskCore::StartDownloadThreads(int count, const wchar_t* name)
                 if (std::wcscmp(name, kPeerThreadName) == 0)
                     --m_peerThreads;
             });
+            ++started;
         } catch (const std::system_error& e) {
+            m_contexts.pop_back();
             P2SPLog(L"[ERROR]: Create thread for %s failed!Error code:%d.", name, e.code().value());
         }
     }
+    return started;
 }
 
 bool P2SPTaskCore::Start()
@@ -142,6 +152,10 @@ bool P2SPTaskCore::Start()
         m_commitThread = std::thread([this] {
             P2SPLog(L"[INFO]: Thread-0x%x for %s is startup!", CurrentThreadTag(), L"commit-block-data");
             CommitThreadProc();
+            m_queueRoom.notify_all();
+            // Nothing writes the data file any more.
+            if (m_progress->GetOutcome() == P2SP_OUTCOME_FAILED)
+                m_progress->DiscardDataFile();
         });
         m_shareThread = std::thread([this] {
             P2SPLog(L"[INFO]: Thread-0x%x for %s is startup!", CurrentThreadTag(), L"share-block-data");
@@ -243,11 +257,28 @@ void P2SPTaskCore::GiveUpTask()
 
 bool P2SPTaskCore::AddPeerThread()
 {
-    if (m_peerThreads >= CP2SPConfig::Instance()->GetMaxPeerThreads())
+    if (++m_peerThreads > CP2SPConfig::Instance()->GetMaxPeerThreads()) {
+        --m_peerThreads;
         return false;
-    ++m_peerThreads;
-    StartDownloadThreads(1, kPeerThreadName);
+    }
+    // A thread that did not start holds no slot.
+    if (StartDownloadThreads(1, kPeerThreadName) == 0) {
+        --m_peerThreads;
+        return false;
+    }
     return true;
+}
+
+bool P2SPTaskCore::SourcelessTooLong(std::chrono::steady_clock::time_point& since)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (GetSourceLists().HasUsableSource()) {
+        since = {};
+        return false;
+    }
+    if (since == std::chrono::steady_clock::time_point {})
+        since = now;
+    return now - since >= std::chrono::milliseconds(CP2SPConfig::Instance()->GetUnreachableBudget());
 }
 
 bool P2SPTaskCore::Stop()
@@ -261,6 +292,7 @@ bool P2SPTaskCore::Stop()
     }
     m_stopEvent.notify_all();
     m_reserveEvent.notify_all();
+    m_queueRoom.notify_all();
     // The peer tester goes first: it starts readers for the peers it finds.
     m_peerService->Stop();
     // Every thread of the task sees the stop request between its steps (a socket wait included)
@@ -278,8 +310,15 @@ bool P2SPTaskCore::Stop()
     for (auto& t : threads)
         if (t.joinable())
             t.join();
-    m_blockQueue.clear();
+    {
+        std::lock_guard<std::mutex> lock(m_blockQueueGuard);
+        m_blockQueue.clear();
+        m_queuedBytes = 0;
+    }
     m_progress->StopFileHash();
+    // A task that failed as the stop came may have been written to since its commit thread looked.
+    if (m_progress->GetOutcome() == P2SP_OUTCOME_FAILED)
+        m_progress->DiscardDataFile();
     m_progress->RequeueDownloading();
     if (m_runState == 1)
         m_runState = 0;
@@ -524,7 +563,7 @@ void P2SPTaskCore::GiveBuffer(std::unique_ptr<unsigned char[]> buffer, int capac
         m_bufferPool.clear();
         m_bufferPoolCapacity = capacity;
     }
-    if (m_bufferPool.size() < kMaxPooledBuffers)
+    if (static_cast<long long>(m_bufferPool.size() + 1) * capacity <= kMaxPooledBytes)
         m_bufferPool.push_back(std::move(buffer));
 }
 
@@ -532,7 +571,12 @@ void P2SPTaskCore::ReserveData(const P2SPBlock& block, std::unique_ptr<unsigned 
                                bool last, const CString& readerDigest, const P2SPSource* source)
 {
     {
-        std::lock_guard<std::mutex> lock(m_blockQueueGuard);
+        std::unique_lock<std::mutex> lock(m_blockQueueGuard);
+        // A reader ahead of the commit thread waits for room; not once the task stops or nothing
+        // commits any more (the queue is then dropped).
+        while (m_queuedBytes >= kMaxQueuedBytes && !m_stop && !m_commitFinished)
+            m_queueRoom.wait_for(lock, std::chrono::milliseconds(kQueueRoomWaitMs));
+        m_queuedBytes += capacity;
         P2SPBlockData entry;
         entry.block = block;
         entry.data = std::move(data);
@@ -559,16 +603,21 @@ void P2SPTaskCore::ReserveData(const P2SPBlock& block, std::unique_ptr<unsigned 
 
 std::list<P2SPBlockData> P2SPTaskCore::TakeBlockQueue(std::size_t most, bool& more)
 {
-    std::lock_guard<std::mutex> lock(m_blockQueueGuard);
     std::list<P2SPBlockData> taken;
-    if (m_blockQueue.size() <= most) {
-        taken.swap(m_blockQueue);
-    } else {
-        auto end = m_blockQueue.begin();
-        std::advance(end, static_cast<long>(most));
-        taken.splice(taken.end(), m_blockQueue, m_blockQueue.begin(), end);
+    {
+        std::lock_guard<std::mutex> lock(m_blockQueueGuard);
+        if (m_blockQueue.size() <= most) {
+            taken.swap(m_blockQueue);
+        } else {
+            auto end = m_blockQueue.begin();
+            std::advance(end, static_cast<long>(most));
+            taken.splice(taken.end(), m_blockQueue, m_blockQueue.begin(), end);
+        }
+        more = !m_blockQueue.empty();
+        for (const P2SPBlockData& entry : taken)
+            m_queuedBytes -= entry.capacity;
     }
-    more = !m_blockQueue.empty();
+    m_queueRoom.notify_all();
     return taken;
 }
 
@@ -603,6 +652,7 @@ void P2SPTaskCore::CommitThreadProc()
         unsaved = false;
         unsavedBytes = 0;
     };
+    std::chrono::steady_clock::time_point sourceless {};
     while (!m_stop) {
         if (m_progress->IsAllFinished())
             break;
@@ -614,6 +664,13 @@ void P2SPTaskCore::CommitThreadProc()
                 // Nothing new: what is still unsaved goes to the break-point file now.
                 saveLeftover();
                 lastSave = std::chrono::steady_clock::now();
+                // A task left without sources (the last peer lied, every mirror failed) would
+                // otherwise wait for ever for one to come.
+                if (SourcelessTooLong(sourceless)) {
+                    P2SPLog(L"[ERROR]: Task %s has had no source to ask for %d ms, it is given up!", m_taskId,
+                            CP2SPConfig::Instance()->GetUnreachableBudget());
+                    GiveUpTask();
+                }
                 continue;
             }
             m_reserveSignalled = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <list>
 #include <map>
@@ -65,7 +66,8 @@ public:
 private:
     struct ReaderHash;
 
-    void StartDownloadThreads(int count, const wchar_t* name);
+    // Returns how many threads started.
+    int StartDownloadThreads(int count, const wchar_t* name);
     void DownloadThreadProc(P2SPThreadContext* context);
     bool ReadBlock(const P2SPSource& source, P2SPBlock& block, ReaderHash& hash);
     // After a block from a peer: which blocks the peer holds now.
@@ -83,6 +85,9 @@ private:
     // No source may be asked for the block any more: each is given up or failed it too often.
     bool BlockExhausted(int blockId);
     void GiveUpTask();
+    // Whether the task has been without any source it may ask (none listed, or each given up or
+    // black-listed) for the unreachable budget; `since` tells from when, empty while it has one.
+    bool SourcelessTooLong(std::chrono::steady_clock::time_point& since);
     int MirrorCount();
     // Piece buffers are used again once committed: fresh memory for every piece would cost a page
     // fault and a cleared page every 4 KiB received.
@@ -122,9 +127,11 @@ private:
     // The block queue and the preshare list live in this process only: in-process locks guard them.
     std::mutex m_blockQueueGuard;
     std::list<P2SPBlockData> m_blockQueue;
+    long long m_queuedBytes = 0;  // buffer bytes held by m_blockQueue
+    std::condition_variable m_queueRoom;
     std::mutex m_preshareGuard;
     std::mutex m_bufferPoolGuard;
-    std::vector<std::unique_ptr<unsigned char[]>> m_bufferPool;  // all of m_bufferPoolCapacity bytes
+    std::vector<std::unique_ptr<unsigned char[]>> m_bufferPool;  // each of m_bufferPoolCapacity bytes
     int m_bufferPoolCapacity = 0;
     std::thread m_commitThread;
     std::atomic<int> m_peerThreads {0};

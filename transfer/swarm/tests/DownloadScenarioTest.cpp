@@ -31,6 +31,18 @@ namespace {
 constexpr long long kBigFile = 64LL << 20;
 constexpr int kBlockSize = 1 << 20;
 
+std::string Attribute(const std::string& table, const std::string& name)
+{
+    const size_t at = table.find(name + "=\"") + name.size() + 2;
+    return table.substr(at, table.find('"', at) - at);
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
 // A loopback relay in front of a server that passes the server's bytes on only up to a budget and
 // then holds every connection silent until opened: a download that cannot finish before the test
 // lets it.
@@ -167,6 +179,11 @@ protected:
     }
 
     std::string Out(const std::string& id) const { return work_.Sub(id + ".out"); }
+    // The task's data file in the shared folder, named by the table's file digest.
+    std::string DataFile(const std::string& id, const std::string& table) const
+    {
+        return work_.Sub("Shared/" + id + Attribute(table, "FileMD5") + ".p2sp");
+    }
 
     static constexpr int kReceiveTimeoutMs = 400;
     static TempDir* s_store;
@@ -274,10 +291,13 @@ TEST_F(DownloadScenarioTest, OnlyBadMirrorsFailTheTask)
 {
     P2SP_DL::IP2SPTask* task = Create("allbad", *s_smallTable, {"/test/missing"}, "small.bin");
     ASSERT_NE(task, nullptr);
+    EXPECT_TRUE(Exists(DataFile("allbad", *s_smallTable)));
     task->Start();
     EXPECT_EQ(WaitForTask(task), P2SP_DL::P2SP_STATE_FAILED);
     EXPECT_EQ(task->Stop(), 1);
     EXPECT_EQ(task->GetState(), P2SP_DL::P2SP_STATE_FAILED);
+    // A failed download leaves nothing in the shared folder for peers to read.
+    EXPECT_FALSE(Exists(DataFile("allbad", *s_smallTable)));
 }
 
 // A data file that cannot take the downloaded pieces (here a folder stands where it goes) fails the
@@ -386,23 +406,11 @@ std::string Edited(std::string table, const std::string& from, const std::string
     return table;
 }
 
-std::string Attribute(const std::string& table, const std::string& name)
-{
-    const size_t at = table.find(name + "=\"") + name.size() + 2;
-    return table.substr(at, table.find('"', at) - at);
-}
-
 // The text of block `id`'s item.
 std::string Item(const std::string& table, int id)
 {
     const size_t at = table.find("<BlockItem><BlockId>" + std::to_string(id) + "</BlockId>");
     return table.substr(at, table.find("</BlockItem>", at) + 12 - at);
-}
-
-bool Exists(const std::string& path)
-{
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
 }
 
 TEST_F(DownloadScenarioTest, TablesThatCannotBeDownloadedAreRefusedAtOnce)
@@ -471,6 +479,7 @@ TEST_F(DownloadScenarioTest, TablesTheFileCannotMeetEndFailed)
         EXPECT_EQ(task->Stop(), 1);
         EXPECT_EQ(task->GetState(), P2SP_DL::P2SP_STATE_FAILED);
         EXPECT_FALSE(Exists(Out(c.id)));
+        EXPECT_FALSE(Exists(DataFile(c.id, c.table)));
     }
     const std::string logPath = os::text::ToUtf8(GetLog4C()->GetPath());
     ReleaseLog4C();  // what is queued reaches the file
@@ -505,6 +514,7 @@ TEST_F(DownloadScenarioTest, MirrorCorruptingEveryAnswerFailsTheTask)
     EXPECT_EQ(task->GetState(), P2SP_DL::P2SP_STATE_FAILED);
     EXPECT_FALSE(Exists(Out("corruptall")));
     EXPECT_FALSE(Exists(Out("corruptall") + ".p2sp.part"));
+    EXPECT_FALSE(Exists(DataFile("corruptall", *s_bigTable)));
     // Given up after a few blocks, not after fetching the file over and over.
     EXPECT_LT(CHttpSocket::TotalBytesReceived() - before, kBigFile / 4);
 }

@@ -13,8 +13,8 @@ constexpr int kResourceModuleId = 2;  // granted to every user
 constexpr int kFirstCommandId = 40000;
 constexpr int kLastDispatchedCommandId = 41000;
 
-// What the host asks of the signed-in user's rights. The client hands in the data layer's rights
-// object through an adapter; until one is set nobody holds a right (modules 0 and 2 still load).
+// What the host asks of the signed-in user's rights, set with SetAddinUserRights; until it is set
+// nobody holds a right (modules 0 and 2 still load).
 class KVX_API IUserRights {
 public:
     virtual ~IUserRights() = default;

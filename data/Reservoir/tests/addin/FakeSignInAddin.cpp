@@ -1,12 +1,15 @@
 // A service add-in for the data layer's road tests: "Login" answers by the user name it is given,
 // "ValidInfo" hands out an input of the wrong kind, "ExitOrOnLine" always succeeds, and nothing
-// else is offered. Every Run is counted per key.
+// else is offered but two audit reports: "GetEVChartData" hands out an output of the wrong kind, and
+// "GetDeptQDDEQtyAndPriceByTime" (the by-time report under a key without its "Serv") answers one
+// record. Every Run is counted per key.
 #include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 #include "ServiceCore/WSAddin.h"
+#include "SvcAudit/AuditServices.h"
 #include "SvcUser/SignInServices.h"
 
 namespace {
@@ -115,6 +118,30 @@ public:
     void SetStatus(const std::wstring&) override {}
 };
 
+class CFakeEVChartIn : public NORQ_WSNS::IInput, public NORQ_WSNS::IWS_InGetEVChartData {
+public:
+    CString GetName() override { return NORQ_WSNS::kServGetEVChartData; }
+    void SetVDimFilters(const std::vector<AuditDimFilter>&) override {}
+    void SetReportType(const std::wstring&) override {}
+};
+
+class CFakeByTimeIn : public NORQ_WSNS::IInput, public NORQ_WSNS::IWS_InGetDeptQDDEQtyAndPriceByTime {
+public:
+    CString GetName() override { return L"GetDeptQDDEQtyAndPriceByTime"; }
+    void SetVDimFilters(const std::vector<AuditDimFilter>&) override {}
+    void SetReportType(const std::wstring&) override {}
+};
+
+class CFakeByTimeOut : public NORQ_WSNS::IOutput, public NORQ_WSNS::IWS_OutGetDeptQDDEQtyAndPriceByTime {
+public:
+    CString GetName() override { return L"GetDeptQDDEQtyAndPriceByTime"; }
+    bool GetResult(std::vector<AuditQDRecord*>& records) override
+    {
+        records.push_back(new AuditQDRecord);
+        return true;
+    }
+};
+
 class CFakeAddin : public NORQ_WSNS::IWSAddin {
 public:
     CFakeAddin()
@@ -124,6 +151,9 @@ public:
         m_servs.emplace_back(new CFakeLoginServ);
         m_servs.emplace_back(new CFakeServ(NORQ_WSNS::kServExitOrOnLine, new CFakeExitIn,
                                            new CPlainOutput(NORQ_WSNS::kServExitOrOnLine)));
+        m_servs.emplace_back(new CFakeServ(NORQ_WSNS::kServGetEVChartData, new CFakeEVChartIn,
+                                           new CPlainOutput(NORQ_WSNS::kServGetEVChartData)));
+        m_servs.emplace_back(new CFakeServ(L"GetDeptQDDEQtyAndPriceByTime", new CFakeByTimeIn, new CFakeByTimeOut));
     }
     int GetServCount() override { return static_cast<int>(m_servs.size()); }
     NORQ_WSNS::IWebServ* GetServ(unsigned int n) override { return m_servs.at(n).get(); }

@@ -3,6 +3,7 @@
 //   ReservoirProbe fake                               the core of the folder with the fake add-in
 //   ReservoirProbe functionlog                        function uses pending at exit, a long period
 //   ReservoirProbe treefilter                         the tree filter of a new process, then set
+//   ReservoirProbe audit                              audit reports against the fake add-in's
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "Reservoir/FunctionLog.h"
 #include "Reservoir/ILensData.h"
 #include "Reservoir/IProjTreeData.h"
+#include "Reservoir/IScrutinyData.h"
 #include "Reservoir/Reservoir.h"
 #include "os/Module.h"
 #include "os/TextCodec.h"
@@ -60,6 +62,18 @@ int main(int argc, char** argv)
         Print("initial", GetProjTreeDataObj()->GetTreeFilter());
         GetLensDataObj()->SetTreeFilter(7);
         Print("set", GetProjTreeDataObj()->GetTreeFilter());
+        return 0;
+    }
+    if (mode == "audit") {
+        KVX_SCRUTINY::IScrutinyData* audit = GetScrutinyDataInterface();
+        std::vector<KVX_SCRUTINY::EVChartRecord*> points;
+        Print("evchart", audit->GetEVChartData({}, L"total", points) ? 1 : 0);
+        Print("evchart_runs", RunsOf(L"GetEVChartData"));
+        Print("evchart_records", static_cast<int>(points.size()));
+        std::vector<KVX_SCRUTINY::QtyPriceTimeRecord*> rows;
+        Print("bytime", audit->GetDeptQDDEQtyAndPriceByTime({}, L"total", rows) ? 1 : 0);
+        Print("bytime_runs", RunsOf(L"GetDeptQDDEQtyAndPriceByTime"));
+        Print("bytime_records", static_cast<int>(rows.size()));
         return 0;
     }
     if (mode == "fake") {

@@ -18,9 +18,12 @@ struct TextListRecord {
     std::vector<TextPair> Pairs;
 };
 
+// The feature text that stands for an item's feature list (its name/value pairs).
+inline constexpr wchar_t kFeatureListText[] = L"默认";
+
 // The caller's item record; the tool reads these two fields.
 struct FeatureSourceRecord {
-    CString FeatureText;  // a description, or "默认" for the feature list
+    CString FeatureText;  // a description, or kFeatureListText for the feature list
     std::vector<TextPair> Features;
 };
 

@@ -247,9 +247,11 @@ const AdjustKind kDeductionRows[] = {
 
 #ifdef QVRESULT_V1
 // The older tables: the first 40 addition rows (up to code 40), code 33 under its former name; the
-// deductions in their former order, four of them under former names.
+// deductions in their former order, four of them under former names. The two lists of former names
+// are apart because a code names different kinds in the two tables (33 is a deduction "现浇板").
 constexpr std::size_t kAdditionRowCount = 40;
-const AdjustKind kRenamedRows[] = {{33, L"砖胎模土方"}, {89, L"砖胎膜"}, {106, L"扣砼墙(同梁宽)"}, {65, L"阳台"}, {66, L"雨蓬"}};
+const AdjustKind kRenamedAdditions[] = {{33, L"砖胎模土方"}};
+const AdjustKind kRenamedDeductions[] = {{89, L"砖胎膜"}, {106, L"扣砼墙(同梁宽)"}, {65, L"阳台"}, {66, L"雨蓬"}};
 const int kDeductionOrder[] = {
     -2,    1,     8,   42,  63,  64,  77,  78,  89,  99,  10004, 10005, 10006, 10007, 10008, 37,  38,  79,    40,    104,
     41,    84,    39,  10,  85,  72,  26,  27,  28,  73,  23,    25,    24,    50,    31,    32,  16,  17,    10010, 105,
@@ -258,9 +260,10 @@ const int kDeductionOrder[] = {
     33,    34,    82,  97,  92,  35,  36,  83,  43,  44,  46,    47,    49,    54,    55,    57,  58,  60,    91,    93,
     90,    94,    76,  74,  75,  96,  98,  101, 102, 103, 10000, 10002, 10003, 10009, 10011, 10012};
 
-const wchar_t* RenamedRow(int code)
+template <std::size_t N>
+const wchar_t* RenamedRow(const AdjustKind (&renamed)[N], int code)
 {
-    for (const auto& k : kRenamedRows)
+    for (const auto& k : renamed)
         if (k.code == code) return k.name;
     return nullptr;
 }
@@ -277,7 +280,7 @@ std::vector<AdjustKind> BuildDeductionList()
 {
     std::vector<AdjustKind> kinds;
     for (int code : kDeductionOrder) {
-        const wchar_t* renamed = RenamedRow(code);
+        const wchar_t* renamed = RenamedRow(kRenamedDeductions, code);
         kinds.push_back({code, renamed ? renamed : CurrentDeductionName(code)});
     }
     return kinds;
@@ -295,7 +298,7 @@ CString FindAdditionKindName(int code)
     for (std::size_t i = 0; i < kAdditionRowCount; ++i) {
         if (kAdditionKinds[i].code != code) continue;
 #ifdef QVRESULT_V1
-        if (const wchar_t* renamed = RenamedRow(code)) return renamed;
+        if (const wchar_t* renamed = RenamedRow(kRenamedAdditions, code)) return renamed;
 #endif
         return kAdditionKinds[i].name;
     }

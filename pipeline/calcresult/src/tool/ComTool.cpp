@@ -404,7 +404,7 @@ bool CQVDMComTool::FillTextList(TextListRecord& out, const FeatureSourceRecord& 
 {
     out.Text = source.FeatureText;
     out.Pairs.clear();
-    if (!WStrEquals(source.FeatureText, L"默认")) {
+    if (!WStrEquals(source.FeatureText, kFeatureListText)) {
         out.UseText = true;
         return true;
     }

@@ -1,6 +1,7 @@
 #include "DbLink/ToolFunc.h"
 
 #include <ctime>
+#include <string>
 
 #include "DbLink/IODBCConn.h"
 #include "Journal/StdioFileEx.h"
@@ -30,6 +31,23 @@ long DaysFromCivil(long y, unsigned m, unsigned d)
     const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
     const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
     return era * 146097 + static_cast<long>(doe) - 719468;
+}
+
+// The decimal digits of the 96-bit number hi:lo, by repeated division of its three 32-bit words by 10.
+CString DecimalDigits(uint32_t hi, uint64_t lo)
+{
+    uint32_t words[3] = {hi, static_cast<uint32_t>(lo >> 32), static_cast<uint32_t>(lo)};
+    std::wstring reversed;
+    do {
+        uint64_t rest = 0;
+        for (uint32_t& w : words) {
+            const uint64_t part = (rest << 32) | w;
+            w = static_cast<uint32_t>(part / 10);
+            rest = part % 10;
+        }
+        reversed += static_cast<wchar_t>(L'0' + rest);
+    } while (words[0] || words[1] || words[2]);
+    return CString(std::wstring(reversed.rbegin(), reversed.rend()));
 }
 
 }  // namespace
@@ -184,16 +202,15 @@ void CToolFunc::SpliteFloor(std::vector<CString>& list, const CString& separator
 
 CString CToolFunc::ToString(tagDEC& value)
 {
-    // A decimal has at most 28 places; from 32 on the 32-bit divisor would wrap to 0.
+    // A decimal has at most 28 places.
     if (value.scale > kMaxDecimalScale) return CString();
-    uint64_t magnitude = value.Lo64;
-    uint32_t divisor = 1;
-    for (int i = 0; i < value.scale; ++i) divisor *= 10;
-    CString text = CString::Formatted(L"%llu", static_cast<unsigned long long>(magnitude / divisor));
+    // The digits of the whole 96-bit magnitude, the point set in among them: no power of ten past
+    // 10^19 fits a machine word, so the magnitude is never divided by one.
+    CString text = DecimalDigits(value.Hi32, value.Lo64);
     if (value.scale > 0) {
-        CString fraction = CString::Formatted(L"%llu", static_cast<unsigned long long>(magnitude % divisor));
-        while (fraction.GetLength() < value.scale) fraction = L"0" + fraction;
-        text = text + L"." + fraction;
+        const int places = value.scale;
+        if (text.GetLength() <= places) text = CString(L'0', places + 1 - text.GetLength()) + text;
+        text.Insert(text.GetLength() - places, L'.');
     }
     if (value.sign & 0x80) text = L"-" + text;
     return text;

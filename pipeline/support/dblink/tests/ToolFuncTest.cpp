@@ -26,22 +26,6 @@ TEST(ToolFunc, SortCodesAndTexts)
     EXPECT_EQ(CToolFunc::ToString(dotted), L"1.2");
     EXPECT_EQ(CToolFunc::ToString(none), L"");
 
-    struct Dec {
-        uint64_t magnitude;
-        unsigned char scale;
-        bool negative;
-        const wchar_t* text;
-    } decs[] = {{12345, 2, false, L"123.45"}, {5, 3, false, L"0.005"}, {7, 0, true, L"-7"}, {0, 0, false, L"0"},
-                // Past 28 places there is no decimal: refused, also where the divisor would wrap to 0.
-                {12345, 29, false, L""}, {12345, 32, false, L""}, {1, 255, true, L""}};
-    for (const auto& d : decs) {
-        tagDEC v;
-        v.Lo64 = d.magnitude;
-        v.scale = d.scale;
-        v.sign = d.negative ? 0x80 : 0;
-        EXPECT_EQ(CToolFunc::ToString(v), d.text);
-    }
-
     CString rest = L"a,b", sep = L",";
     CStringArray list{L"old"};
     CToolFunc::SpliterString(rest, sep, list);
@@ -52,6 +36,53 @@ TEST(ToolFunc, SortCodesAndTexts)
     CToolFunc::SpliterString(rest, sep, list);
     EXPECT_EQ(list, (CStringArray{L"a", L"b"}));
     EXPECT_EQ(rest, L"");
+}
+
+TEST(ToolFunc, DecimalTexts)
+{
+    // Every scale up to 28 over the whole 96-bit magnitude; trailing zeros stay, a value below 1
+    // reads "0.", and a set sign bit gives "-" also to zero.
+    constexpr uint64_t kLow = UINT64_MAX;
+    constexpr uint32_t kHigh = UINT32_MAX;
+    struct Dec {
+        uint32_t hi;
+        uint64_t lo;
+        unsigned char scale;
+        bool negative;
+        const wchar_t* text;
+    } decs[] = {{0, 12345, 2, false, L"123.45"},
+                {0, 5, 3, false, L"0.005"},
+                {0, 7, 0, true, L"-7"},
+                {0, 0, 0, false, L"0"},
+                {0, 0, 2, true, L"-0.00"},
+                {kHigh, kLow, 0, false, L"79228162514264337593543950335"},
+                {1, 0, 0, true, L"-18446744073709551616"},
+                {0, 12345, 1, true, L"-1234.5"},
+                {0, 3, 1, false, L"0.3"},
+                {0, 1234567890, 9, false, L"1.234567890"},
+                {0, kLow, 9, false, L"18446744073.709551615"},
+                {0, 12345678901, 10, false, L"1.2345678901"},
+                {0, 1, 10, true, L"-0.0000000001"},
+                {kHigh, kLow, 10, false, L"7922816251426433759.3543950335"},
+                {0, kLow, 19, false, L"1.8446744073709551615"},
+                {kHigh, kLow, 19, true, L"-7922816251.4264337593543950335"},
+                {0, kLow, 20, false, L"0.18446744073709551615"},
+                {1, 0, 20, false, L"0.18446744073709551616"},
+                {kHigh, kLow, 28, false, L"7.9228162514264337593543950335"},
+                {0, 5, 28, true, L"-0.0000000000000000000000000005"},
+                {0, 100, 28, false, L"0.0000000000000000000000000100"},
+                // Past 28 places there is no decimal: refused.
+                {0, 12345, 29, false, L""},
+                {0, 12345, 32, false, L""},
+                {0, 1, 255, true, L""}};
+    for (const auto& d : decs) {
+        tagDEC v;
+        v.Hi32 = d.hi;
+        v.Lo64 = d.lo;
+        v.scale = d.scale;
+        v.sign = d.negative ? 0x80 : 0;
+        EXPECT_EQ(CToolFunc::ToString(v), d.text) << d.hi << ":" << d.lo << " scale " << int(d.scale);
+    }
 }
 
 TEST(ToolFunc, SequentialGuidsShareTheirTimePart)

@@ -12,21 +12,30 @@
 // Unpacking keeps the archive's sub-folders under the target folder. Entry names carrying the
 // UTF-8 flag are read as UTF-8, all others as GBK; "\" counts as a folder separator. An archive
 // with an entry that could land outside the target (an absolute name, a drive letter, a ".." part)
-// or with a link entry is refused before anything is written, as is one beyond the unpack limits.
+// or with a link entry is refused before anything is written, as is one whose declared sizes pass
+// the unpack limits. Bytes are counted again as they are written: an unpacking that reaches its
+// bound stops there and removes what it wrote (files, and the folders it made that are then empty).
 // Links already inside the target folder are never followed.
 namespace PACKER_NS {
 
 // Bounds of one unpacking: entries in the archive, and bytes written (counted as they are written,
-// whatever the archive declares).
+// whatever the archive declares): at most maxTotalBytes, and at most maxRatio times the archive
+// file's size once past ratioFloorBytes (small archives may pack as well as they like; maxRatio 0
+// sets no ratio).
 struct UnpackLimits {
     uint64_t maxEntries = 100000;
     uint64_t maxTotalBytes = 16ull << 30;
+    uint64_t maxRatio = 100;
+    uint64_t ratioFloorBytes = 64ull << 20;
 };
 
 class KVX_API CFaceZip {
 public:
     // The whole archive into the folder (created with its parents when missing).
     static int UnZip(const CString& zipFile, const CString& targetDir);
+    // The same within the given limits instead of the process-wide ones, for a caller whose work
+    // has bounds of its own.
+    static int UnZip(const CString& zipFile, const CString& targetDir, const UnpackLimits& limits);
     // Only the members whose file name equals one of `names`, or ends in one of `exts` (".ld"),
     // both without regard to case. A member of neither kind is left in the archive.
     static int UnZipEx(const CString& zipFile, const CString& targetDir, const CStringArray& names,

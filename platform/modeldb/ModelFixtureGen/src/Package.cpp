@@ -291,6 +291,9 @@ bool WriteProjectPackage(const Project& p, const Options& o, const std::string& 
     return true;
 }
 
+// The token that closes an import map; in GBK the bytes A8 A6 45 6E 64 A8 A6 the readers stop at.
+const wchar_t kImportMapEnd[] = L"éEndé";
+
 bool WriteConfigurationFiles(const std::string& folder, std::string& error)
 {
     fs::create_directories(folder);
@@ -313,7 +316,7 @@ bool WriteConfigurationFiles(const std::string& folder, std::string& error)
         text += L"EQVIMDomainType\r\n";
         for (const auto& d : QVIM::Product::GetDomainCatalogue())
             if (d.product == map.product) text += std::to_wstring(d.domain) + L" " + d.name + L"\r\n";
-        text += L"¨¦End¨¦\r\n";
+        text += std::wstring(kImportMapEnd) + L"\r\n";
         ok = ok && WriteFile(fs::path(folder) / map.file, os::text::ToGbk(text));
     }
     // The attribute definitions: every domain and component type of the discipline with the keys

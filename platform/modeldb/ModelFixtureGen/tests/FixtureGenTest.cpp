@@ -269,6 +269,18 @@ TEST_F(FixtureGen, PackagesAgreeWithThemselves)
     }
 }
 
+// The readers stop at the GBK bytes of "éEndé"; nothing but the line end follows them.
+TEST_F(FixtureGen, ImportMapsEndWithTheirMarker)
+{
+    const std::string marker = "\xA8\xA6" "End" "\xA8\xA6" "\r\n";
+    for (const char* file : {"QVIMCompImport_GJ.txt", "QVIMCompImport_TJ.txt", "QVIMCompImport_AZ.txt"}) {
+        const std::string bytes = ReadAll(Out() / "config" / file);
+        ASSERT_GE(bytes.size(), marker.size()) << file;
+        EXPECT_EQ(bytes.substr(bytes.size() - marker.size()), marker) << file;
+        EXPECT_EQ(bytes.find(marker), bytes.size() - marker.size()) << file;
+    }
+}
+
 TEST_F(FixtureGen, ManifestListsTheDemoProjectAndItsFiles)
 {
     for (const char* code : {"tj", "az", "gj", "revit", "zj"}) {

@@ -1,5 +1,7 @@
 #include "QVIMDB/QVIMDBManager.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "Archiver/FaceZip.h"
@@ -13,6 +15,9 @@
 namespace QVIMEXPIMP::Interface {
 
 namespace {
+
+// A package holds one model database and a few data files; no model comes near this.
+constexpr uint64_t kMaxModelBytes = 4ull << 30;
 
 std::wstring WithoutTrailingSeparators(std::wstring path)
 {
@@ -86,7 +91,10 @@ bool CQVIMDBManager::BoundQVIMRWProjectObject(QVIM::EQVIMPruductType product, co
         PACKER_NS::CFaceZip::DirectDelDir(folder);
         return false;
     };
-    if (!PACKER_NS::CFaceZip::UnZip(path, folder)) return drop(path + L"-模型解压失败");
+    // The Archiver's limits (the ratio to the package's size among them), within a model's total.
+    PACKER_NS::UnpackLimits limits = PACKER_NS::CFaceZip::GetUnpackLimits();
+    limits.maxTotalBytes = std::min<uint64_t>(limits.maxTotalBytes, kMaxModelBytes);
+    if (!PACKER_NS::CFaceZip::UnZip(path, folder, limits)) return drop(path + L"-模型解压失败");
     const std::wstring dbPath = FindDatabase(folder);
     if (dbPath.empty()) return drop(path + L"-模型中没有ld数据库文件");
     if (!UpgradeModelFile(dbPath, templateDb_)) return drop(path + L"-模型升级失败");

@@ -79,6 +79,14 @@ bool UpgradeModelFile(const std::wstring& dbPath, const std::wstring& templateDb
         WriteModelLog(dbPath + L"-" + model.Error());
         return false;
     }
+    // A trigger would run statements of the package's own with the upgrade's writes; models have none.
+    {
+        Stmt triggers(model.get(), "select name from sqlite_master where type = 'trigger'");
+        if (triggers.Step()) {
+            WriteModelLog(dbPath + L"-模型数据库含有触发器\"" + triggers.Text(0) + L"\"，不予升级");
+            return false;
+        }
+    }
     auto fail = [&]() {
         WriteModelLog(dbPath + L"-升级失败-" + model.Error());
         sqlite3_exec(model.get(), "rollback", nullptr, nullptr, nullptr);

@@ -3,11 +3,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <thread>
 
+#include "Archiver/FaceZip.h"
 #include "ModelFixture.h"
 #include "ModelDbTestKit/Samples.h"
 #include "TestKit/ZipWriter.h"
+#include "os/Module.h"
 
 using namespace QVIMEXPIMP::Interface;
 namespace fs = std::filesystem;
@@ -19,6 +22,46 @@ std::string ReadAll(const std::string& path)
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+std::string LogFile() { return os::text::ToUtf8(os::GetProgramFolder()) + "log/QVIMDB.log"; }
+
+// The statements run on connections to a "Project.ld" while a recorder is installed: every
+// connection of the process gets a trace through SQLite's automatic extensions.
+std::mutex g_tracedMutex;
+std::vector<std::string> g_traced;
+
+int TraceStatement(unsigned, void*, void* statement, void*)
+{
+    auto* stmt = static_cast<sqlite3_stmt*>(statement);
+    const char* file = sqlite3_db_filename(sqlite3_db_handle(stmt), "main");
+    const std::string name = file ? file : "";
+    if (name.size() >= 11 && name.compare(name.size() - 11, 11, "/Project.ld") == 0) {
+        std::lock_guard<std::mutex> hold(g_tracedMutex);
+        g_traced.push_back(sqlite3_sql(stmt));
+    }
+    return 0;
+}
+
+int TraceConnection(sqlite3* db, char**, const sqlite3_api_routines*)
+{
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, TraceStatement, nullptr);
+    return SQLITE_OK;
+}
+
+class StatementRecorder {
+public:
+    StatementRecorder()
+    {
+        g_traced.clear();
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(TraceConnection));
+    }
+    ~StatementRecorder() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(TraceConnection)); }
+    std::vector<std::string> Statements() const
+    {
+        std::lock_guard<std::mutex> hold(g_tracedMutex);
+        return g_traced;
+    }
+};
 
 }  // namespace
 
@@ -78,6 +121,53 @@ TEST_F(Bind, BrokenInstallationOrPackageIsRefused)
 
     // The package itself was never written.
     EXPECT_EQ(ReadAll(Package()), whole);
+}
+
+TEST_F(Bind, APackageThatInflatesFarBeyondItsSizeIsRefused)
+{
+    const std::string db = Root() + "db.ld";
+    ASSERT_TRUE(ModelDbTestKit::WriteModelDatabase(ModelDbTestKit::Samples::Civil(), db));
+    // A valid model beside a data file of zeros that packs to a few kilobytes.
+    ASSERT_TRUE(TestKit::WriteZip(Package("Bomb.qvim"),
+                                  {{"Project.ld", ReadAll(db)}, {"Steel/QDDEDir/QDDE.dat", std::string(4 << 20, '\0')}}));
+    const PACKER_NS::UnpackLimits defaults = PACKER_NS::CFaceZip::GetUnpackLimits();
+    PACKER_NS::UnpackLimits limits = defaults;
+    limits.ratioFloorBytes = 1 << 20;  // the default floor would have the test write 64 MiB
+    PACKER_NS::CFaceZip::SetUnpackLimits(limits);
+    ExpectRefused(Package("Bomb.qvim"));
+    limits.maxRatio = 0;
+    PACKER_NS::CFaceZip::SetUnpackLimits(limits);
+    auto manager = NewManager();
+    IQVIMProjectObject* project = nullptr;
+    std::wstring folder;
+    EXPECT_TRUE(manager->BoundQVIMRWProjectObject(QVIM::QVIM_PRODUCT_TJ, W(Package("Bomb.qvim")), folder, project, false));
+    PACKER_NS::CFaceZip::SetUnpackLimits(defaults);
+}
+
+TEST_F(Bind, ADatabaseWithATriggerIsRefusedBeforeTheUpgradeRuns)
+{
+    ModelDbTestKit::Model old = ModelDbTestKit::Samples::Civil();
+    old.schemaVersion = 0;
+    const std::string db = Root() + "db.ld";
+    ASSERT_TRUE(ModelDbTestKit::WriteModelDatabase(old, db));
+    sqlite3* handle = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(handle, "create trigger wipe after insert on meta begin delete from floor; end", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(handle);
+    ASSERT_TRUE(TestKit::WriteZip(Package("Trigger.qvim"), {{"Project.ld", ReadAll(db)}}));
+
+    const std::string log = ReadAll(LogFile());
+    StatementRecorder recorder;
+    ExpectRefused(Package("Trigger.qvim"));
+    const std::string added = ReadAll(LogFile()).substr(log.size());
+    EXPECT_NE(os::text::FromGbk(added).find(L"模型数据库含有触发器\"wipe\""), std::wstring::npos)
+        << os::text::ToUtf8(os::text::FromGbk(added));
+    const std::vector<std::string> statements = recorder.Statements();
+    EXPECT_FALSE(statements.empty());  // the trigger was looked for
+    for (const std::string& sql : statements)
+        EXPECT_EQ(sql.rfind("select", 0), 0u) << sql;
 }
 
 TEST_F(Bind, ReleaseRemovesTheWorkCopyAndRebindReplacesIt)

@@ -36,6 +36,11 @@ public:
     // pages of a sparse file are then not read (and zeroed) before they are overwritten. The
     // view shows the bytes at once (one page cache). Returns the bytes written, or -1.
     std::int64_t Write(std::int64_t offset, const void* data, std::int64_t length);
+    // Copies bytes out of the file at `offset` through the file itself: the pages read stay in the
+    // page cache and are not mapped into the process, so reading a large file through here does
+    // not grow the process's resident memory as reading through the view does. Returns the bytes
+    // read (fewer at the end of the file), or -1.
+    std::int64_t Read(std::int64_t offset, void* data, std::int64_t length) const;
 
     // Maps the pages of a range in one go before they are read through the view (instead of one
     // fault per page); a hint only, nothing fails without it.
@@ -62,7 +67,7 @@ private:
     std::int64_t m_size = 0;
     bool m_writable = false;
     bool m_create = true;
-    int m_error = 0;
+    mutable int m_error = 0;
 };
 
 }  // namespace os

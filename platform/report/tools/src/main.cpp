@@ -53,7 +53,14 @@ int main(int argc, char** argv)
         std::ifstream in(args["data"], std::ios::binary);
         Json::CharReaderBuilder builder;
         std::string errors;
-        if (!in || !Json::parseFromStream(builder, in, &data, &errors) || !data.isObject()) {
+        bool parsed = false;
+        try {
+            parsed = in && Json::parseFromStream(builder, in, &data, &errors);
+        } catch (const Json::Exception& e) {
+            // The reader throws where it gives up, as on nesting deeper than it takes.
+            errors = e.what();
+        }
+        if (!parsed || !data.isObject()) {
             std::cerr << args["data"] << ": not a JSON object" << (errors.empty() ? "" : ": " + errors) << "\n";
             return 1;
         }

@@ -19,6 +19,12 @@ TestKit::ProgramRun RenderWith(std::vector<std::string> args)
     return TestKit::RunProgram("/bin/sh", all, {"LANG=C.UTF-8"});
 }
 
+// A template whose report header is of the given height.
+std::string Template(const std::string& height)
+{
+    return "<report><reportHeader height=\"" + height + "\"><textBox text=\"标题\" width=\"*\"/></reportHeader></report>";
+}
+
 std::string ReadAll(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -74,6 +80,15 @@ TEST(ReportRender, BadInputGivesAMessageAndNoReport)
         {"a value of the wrong kind",
          {"--template", "派工报表", "--data", write("f.json", "{\"records\": [{\"code\": [1]}]}")}, 1,
          "neither text nor a number"},
+        {"data nested deeper than the reader takes",
+         {"--template", "统计分析", "--data", write("g.json", "{\"records\": " + std::string(100000, '[') + "]}")}, 1,
+         "not a JSON object"},
+        {"a height of nan", {"--template", write("nan.grf", Template("nan")), "--data", write("h.json", "{}")}, 1,
+         "\"height\" is not a length: \"nan\""},
+        {"a height of inf", {"--template", write("inf.grf", Template("inf")), "--data", write("h.json", "{}")}, 1,
+         "\"height\" is not a length: \"inf\""},
+        {"a negative height", {"--template", write("neg.grf", Template("-1")), "--data", write("h.json", "{}")}, 1,
+         "\"height\" is not a length: \"-1\""},
         {"missing arguments", {"--template", "统计分析"}, 2, "usage"},
     };
     for (const auto& c : cases) {

@@ -18,7 +18,10 @@ struct ServerOptions {
     std::vector<std::string> mirrors;  // empty: the default prefixes
     std::string updateDir;  // empty: <store>/update
     long long blockSize = 1 << 20;
-    long long uploadQuotaMb = -1;  // <0: the free space but a reserve
+    long long uploadQuotaMb = -1;  // each enterprise's; <0: the free space but a reserve
+    long long uploadPartialMb = 4096;         // partial uploads of one enterprise
+    long long uploadAddressPartialMb = 2048;  // partial uploads of one client address
+    std::chrono::seconds uploadIdleTime{30 * 60};  // a partial upload without a block goes after this
     int threads = 0;
     std::chrono::seconds sessionTimeout{30 * 60};
     int readyFd = -1;  // also write the ready line to this descriptor, then close it

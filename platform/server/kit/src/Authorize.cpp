@@ -27,10 +27,12 @@ bool HasRight(const std::string& rights, const char* code)
 
 namespace {
 
-// A caller's user row as a read of the store found it, kept with the store's mark of that moment.
+// A caller's user row and role in one enterprise as a read of the store found them, kept with the
+// store's mark of that moment.
 struct UserRow {
     const Store* store = nullptr;
     std::int64_t userId = 0;
+    std::int64_t enterpriseId = 0;
     Store::ChangeMark mark;
     bool found = false;
     std::string name, rights;
@@ -40,15 +42,16 @@ constexpr std::size_t kRowsKept = 256;  // per thread
 
 // Each thread keeps the rows it read until the store changes: a read transaction per call makes
 // every worker wait in turn for SQLite's lock of the WAL index.
-UserRow* KeptRow(const Store& store, std::int64_t userId)
+UserRow* KeptRow(const Store& store, std::int64_t userId, std::int64_t enterpriseId)
 {
     thread_local std::vector<UserRow> rows;
     for (auto& r : rows)
-        if (r.store == &store && r.userId == userId) return &r;
+        if (r.store == &store && r.userId == userId && r.enterpriseId == enterpriseId) return &r;
     if (rows.size() >= kRowsKept) rows.clear();
     UserRow& row = rows.emplace_back();
     row.store = &store;
     row.userId = userId;
+    row.enterpriseId = enterpriseId;
     return &row;
 }
 
@@ -70,13 +73,15 @@ std::optional<ServiceFault> Authorize(Store& store, SessionTable& sessions, cons
     caller.enterpriseId = session.enterpriseId;
     // Inside a call's own Use (a write's uncommitted rows among them) the row is read afresh.
     Store::ChangeMark mark;
-    UserRow* row = !store.Current() && store.ReadChangeMark(mark) ? KeptRow(store, session.userId) : nullptr;
+    UserRow* row = !store.Current() && store.ReadChangeMark(mark) ? KeptRow(store, session.userId, session.enterpriseId) : nullptr;
     UserRow fresh;
     if (!row || !(row->mark == mark)) {
         auto lock = store.Read();
+        // The rights are those of the user's role in the session's enterprise, a role of that enterprise.
         Statement s(store, "SELECT u.name, IFNULL(r.rights, ''), IFNULL(r.may_admin_users, 0) FROM users u "
-                           "LEFT JOIN role r ON r.id = u.role_id WHERE u.id = ?");
-        s.Bind(1, session.userId);
+                           "LEFT JOIN membership m ON m.user_id = u.id AND m.enterprise_id = ?2 "
+                           "LEFT JOIN role r ON r.id = m.role_id AND r.enterprise_id = m.enterprise_id WHERE u.id = ?1");
+        s.Bind(1, session.userId).Bind(2, session.enterpriseId);
         UserRow& target = row ? *row : fresh;
         target.found = s.Step();
         if (target.found) {

@@ -10,8 +10,8 @@ namespace ch = std::chrono;
 
 namespace {
 
-// Names and addresses are kept up to 15 minutes, by the thousand: one made up a mebibyte long is
-// kept by its digest, not as it came.
+// Names are kept up to 15 minutes, by the thousand: one made up a mebibyte long is kept by its
+// digest, not as it came.
 constexpr std::size_t kLongestKeptKey = 256;
 
 std::string KeyOf(const std::string& text)
@@ -20,7 +20,7 @@ std::string KeyOf(const std::string& text)
     std::string digest(CryptoPP::SHA256::DIGESTSIZE, '\0');
     CryptoPP::SHA256().CalculateDigest(reinterpret_cast<CryptoPP::byte*>(digest.data()),
                                        reinterpret_cast<const CryptoPP::byte*>(text.data()), text.size());
-    // A '\0' first never begins a name that is kept as it came, which is shorter anyway.
+    // A '\0' first never begins a name kept as it came (the XML pre-scan refuses the character).
     return std::string(1, '\0') + digest;
 }
 
@@ -29,6 +29,12 @@ std::string KeyOf(const std::string& text)
 SignInThrottle::SignInThrottle(Settings settings, Clock clock) : settings_(settings), clock_(std::move(clock))
 {
     if (!clock_) clock_ = [] { return ch::steady_clock::now(); };
+}
+
+std::string SignInThrottle::PairKey(const std::string& user, const std::string& address)
+{
+    // An address never holds a NUL byte, so no two pairs share a key.
+    return address + '\0' + KeyOf(user);
 }
 
 SignInThrottle::Record* SignInThrottle::Find(Table& table, const std::string& key, Time now)
@@ -74,7 +80,7 @@ ch::milliseconds SignInThrottle::Apply(Table& table, const std::string& key, int
         if (settings_.lockoutFailures > 0 && r->failures >= settings_.lockoutFailures * factor)
             r->lockedUntil = now + settings_.lockoutTime;
     } else if (factor == 1) {
-        r->failures = 0;  // the right password for this name; an address keeps its count
+        r->failures = 0;  // the right password for this name from this address; an address keeps its count
     }
     r->releaseAt = std::max(now, r->releaseAt) + (failed ? Step(*r, factor) : ch::milliseconds(0));
     return ch::duration_cast<ch::milliseconds>(r->releaseAt - now);
@@ -84,8 +90,8 @@ bool SignInThrottle::Locked(const std::string& user, const std::string& address)
 {
     std::lock_guard<std::mutex> guard(mutex_);
     const Time now = clock_();
-    const Record* u = Find(users_, KeyOf(user), now);
-    const Record* a = Find(addresses_, KeyOf(address), now);
+    const Record* u = Find(usersAtAddress_, PairKey(user, address), now);
+    const Record* a = Find(addresses_, address, now);
     return (u && now < u->lockedUntil) || (a && now < a->lockedUntil);
 }
 
@@ -93,8 +99,8 @@ ch::milliseconds SignInThrottle::Checked(const std::string& user, const std::str
 {
     std::lock_guard<std::mutex> guard(mutex_);
     const Time now = clock_();
-    const auto byUser = Apply(users_, KeyOf(user), 1, failed, now);
-    const auto byAddress = Apply(addresses_, KeyOf(address), std::max(1, settings_.addressFactor), failed, now);
+    const auto byUser = Apply(usersAtAddress_, PairKey(user, address), 1, failed, now);
+    const auto byAddress = Apply(addresses_, address, std::max(1, settings_.addressFactor), failed, now);
     return std::max(byUser, byAddress);
 }
 

@@ -33,12 +33,17 @@ struct Response {
     }
 };
 
-// One connection that may carry several requests (keep-alive).
+// One connection that may carry several requests (keep-alive). `from`, another loopback address
+// such as 127.0.0.2, is the client's address the server sees (default: the system's choice).
 class Connection {
 public:
-    explicit Connection(int port) : socket_(ioc_)
+    explicit Connection(int port, const std::string& from = std::string()) : socket_(ioc_)
     {
         net::ip::tcp::endpoint ep(net::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port));
+        if (!from.empty()) {
+            socket_.open(ep.protocol());
+            socket_.bind(net::ip::tcp::endpoint(net::ip::make_address(from), 0));
+        }
         socket_.connect(ep);
     }
 

@@ -12,22 +12,54 @@ using namespace platform_server;
 
 namespace {
 
-// The tables the check reads, as the user service's schema has them.
+// The tables the check reads, as the user service's schema has them: roles of an enterprise, and a
+// member's role in each enterprise. 张工 is a clerk in 1001 and an editor in 1002.
 const std::vector<Migration> kUsersAndRoles = {
-    {1, "CREATE TABLE role (id INTEGER PRIMARY KEY, name TEXT, rights TEXT NOT NULL DEFAULT '', may_admin_users INTEGER NOT NULL DEFAULT 0);"
-        "CREATE TABLE users (id INTEGER PRIMARY KEY, name TEXT, role_id INTEGER REFERENCES role(id));"
-        "INSERT INTO role VALUES (1, 'admin', '01001001,01007001', 1), (2, 'clerk', '01001001', 0);"
-        "INSERT INTO users VALUES (7, 'boss', 1), (8, '张工', 2), (9, 'nobody', NULL);"},
+    {1, "CREATE TABLE role (id INTEGER PRIMARY KEY, enterprise_id INTEGER NOT NULL, name TEXT, rights TEXT NOT NULL DEFAULT '', "
+        "may_admin_users INTEGER NOT NULL DEFAULT 0);"
+        "CREATE TABLE users (id INTEGER PRIMARY KEY, name TEXT);"
+        "CREATE TABLE membership (user_id INTEGER REFERENCES users(id) ON DELETE CASCADE, enterprise_id INTEGER, "
+        "role_id INTEGER REFERENCES role(id), PRIMARY KEY (user_id, enterprise_id));"
+        "INSERT INTO role VALUES (1, 1001, 'admin', '01001001,01007001', 1), (2, 1001, 'clerk', '01001001', 0), "
+        "(3, 1002, 'editor', '01007001', 0), (4, 1002, 'admin', '01001001', 1);"
+        "INSERT INTO users VALUES (7, 'boss'), (8, '张工'), (9, 'nobody');"
+        "INSERT INTO membership VALUES (7, 1001, 1), (8, 1001, 2), (8, 1002, 3), (9, 1002, NULL);"},
+};
+
+// Those tables in a store of a new folder, the sessions, and the check's answer.
+struct CheckedStore {
+    CheckedStore()
+    {
+        char pattern[] = "/tmp/AuthorizeTest-XXXXXX";
+        dir = mkdtemp(pattern);
+        path = (dir / "store.db").string();
+        std::string error;
+        EXPECT_TRUE(store.Open(path, kUsersAndRoles, error)) << error;
+    }
+    ~CheckedStore()
+    {
+        store.Close();
+        fs::remove_all(dir);
+    }
+    // The fault's text, empty when admitted.
+    std::string Fault(const std::string& sid, const Need& need)
+    {
+        Caller caller;
+        auto f = Authorize(store, sessions, sid, need, caller);
+        return f ? f->text : std::string();
+    }
+
+    fs::path dir;
+    std::string path;
+    Store store;
+    SessionTable sessions{std::chrono::minutes(30)};
 };
 
 TEST(Authorize, EveryCallerGetsTheSameFaultsAndWhoTheyAre)
 {
-    char pattern[] = "/tmp/AuthorizeTest-XXXXXX";
-    const fs::path dir = mkdtemp(pattern);
-    Store store;
-    std::string error;
-    ASSERT_TRUE(store.Open((dir / "store.db").string(), kUsersAndRoles, error)) << error;
-    SessionTable sessions(std::chrono::minutes(30));
+    CheckedStore checked;
+    Store& store = checked.store;
+    SessionTable& sessions = checked.sessions;
     const std::string boss = sessions.Open(7, 1001, "127.0.0.1");
     const std::string clerk = sessions.Open(8, 1001, "127.0.0.1");
     const std::string nobody = sessions.Open(9, 1002, "127.0.0.1");
@@ -70,30 +102,19 @@ TEST(Authorize, EveryCallerGetsTheSameFaultsAndWhoTheyAre)
     EXPECT_FALSE(caller.admin);
     ASSERT_FALSE(Authorize(store, sessions, bossAgain, Need::SignedIn(), caller));
     EXPECT_TRUE(caller.admin);
-    store.Close();
-    fs::remove_all(dir);
 }
 
 // A thread keeps the caller's row between calls; every commit, from this store or another
 // connection, is seen by the next call, and a write's own uncommitted rows are never kept.
 TEST(Authorize, AKeptCallerFollowsEveryCommitWhoeverMakesIt)
 {
-    char pattern[] = "/tmp/AuthorizeTest-XXXXXX";
-    const fs::path dir = mkdtemp(pattern);
-    const std::string path = (dir / "store.db").string();
-    Store store;
-    std::string error;
-    ASSERT_TRUE(store.Open(path, kUsersAndRoles, error)) << error;
-    SessionTable sessions(std::chrono::minutes(30));
-    const std::string clerk = sessions.Open(8, 1001, "127.0.0.1");
-    auto fault = [&](const Need& need) {
-        Caller caller;
-        auto f = Authorize(store, sessions, clerk, need, caller);
-        return f ? f->text : std::string();
-    };
+    CheckedStore checked;
+    Store& store = checked.store;
+    const std::string clerk = checked.sessions.Open(8, 1001, "127.0.0.1");
+    auto fault = [&](const Need& need) { return checked.Fault(clerk, need); };
     auto outside = [&](const char* sql) {
         sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_open_v2(checked.path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
         EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
         sqlite3_close(db);
     };
@@ -107,15 +128,35 @@ TEST(Authorize, AKeptCallerFollowsEveryCommitWhoeverMakesIt)
     {
         auto use = store.Write();
         ASSERT_TRUE(store.Exec("BEGIN IMMEDIATE"));
-        ASSERT_TRUE(Statement(store, "UPDATE users SET role_id = 1 WHERE id = 8").Run());
+        ASSERT_TRUE(Statement(store, "UPDATE membership SET role_id = 1 WHERE user_id = 8 AND enterprise_id = 1001").Run());
         EXPECT_EQ(fault(advanced), "");  // the write sees its own change
         ASSERT_TRUE(store.Exec("ROLLBACK"));
     }
     EXPECT_EQ(fault(advanced), kFaultPermissionDenied);
     outside("DELETE FROM users WHERE id = 8");
     EXPECT_EQ(fault(Need::SignedIn()), kFaultSignInAgain);
-    store.Close();
-    fs::remove_all(dir);
+}
+
+// A user's rights are those of the role held in the session's enterprise, and only a role of that
+// enterprise counts; the row a thread keeps is the one of that enterprise.
+TEST(Authorize, RightsComeFromTheRoleInTheSessionsEnterprise)
+{
+    CheckedStore checked;
+    SessionTable& sessions = checked.sessions;
+    auto fault = [&](const std::string& sid, const Need& need) { return checked.Fault(sid, need); };
+    const std::string in1001 = sessions.Open(8, 1001, "127.0.0.1");
+    EXPECT_EQ(fault(in1001, Need::Right("01001001")), "");
+    EXPECT_EQ(fault(in1001, Need::Right("01007001")), kFaultPermissionDenied);
+    const std::string in1002 = sessions.Open(8, 1002, "127.0.0.1");
+    EXPECT_EQ(fault(in1002, Need::Right("01007001")), "");
+    EXPECT_EQ(fault(in1002, Need::Right("01001001")), kFaultPermissionDenied);
+    EXPECT_EQ(fault(in1002, Need::AdminOnly()), kFaultPermissionDenied);
+    // A membership naming another enterprise's role gives nothing.
+    ASSERT_TRUE(Statement(checked.store, "UPDATE membership SET role_id = 4 WHERE user_id = 8 AND enterprise_id = 1001").Run());
+    const std::string again1001 = sessions.Open(8, 1001, "127.0.0.1");
+    EXPECT_EQ(fault(again1001, Need::SignedIn()), "");
+    EXPECT_EQ(fault(again1001, Need::Right("01001001")), kFaultPermissionDenied);
+    EXPECT_EQ(fault(again1001, Need::AdminOnly()), kFaultPermissionDenied);
 }
 
 }  // namespace

@@ -47,7 +47,6 @@ TEST_F(SignInThrottleTest, RepeatedFailuresOfOneNameAreSlowedThenLockedWhileOthe
     EXPECT_FALSE(throttle_.Locked("admin", "10.0.0.1"));
     FailAndWait("admin");
     EXPECT_TRUE(throttle_.Locked("admin", "10.0.0.1"));
-    EXPECT_TRUE(throttle_.Locked("admin", "10.0.0.2"));  // the name, from anywhere
     // Another user from the same address signs in as ever.
     EXPECT_FALSE(throttle_.Locked("estimator", "10.0.0.1"));
     EXPECT_EQ(throttle_.Checked("estimator", "10.0.0.1", false), 0ms);
@@ -55,6 +54,27 @@ TEST_F(SignInThrottleTest, RepeatedFailuresOfOneNameAreSlowedThenLockedWhileOthe
     // The lock-out ends.
     now_ += 300s;
     EXPECT_FALSE(throttle_.Locked("admin", "10.0.0.1"));
+}
+
+// Whoever knows a name cannot keep its user out: failures from one address never hold back or
+// refuse the name's right password from another, while that address stays slowed and locked.
+TEST_F(SignInThrottleTest, FailuresFromOneAddressLeaveTheNameFreeFromAnother)
+{
+    for (int i = 0; i < 10; ++i) FailAndWait("admin", "10.0.0.1");
+    ASSERT_TRUE(throttle_.Locked("admin", "10.0.0.1"));
+    // Parallel guesses still pending there hold back no one else.
+    throttle_.Checked("admin", "10.0.0.1", true);
+    EXPECT_FALSE(throttle_.Locked("admin", "10.0.0.2"));
+    EXPECT_EQ(throttle_.Checked("admin", "10.0.0.2", false), 0ms);
+    // The right password from the other address leaves the first one locked, then slowed as before.
+    EXPECT_TRUE(throttle_.Locked("admin", "10.0.0.1"));
+    now_ += 300s;
+    EXPECT_FALSE(throttle_.Locked("admin", "10.0.0.1"));
+    EXPECT_EQ(FailAndWait("admin", "10.0.0.1"), 4000);
+    // A second address guessing the name starts with its own free failures.
+    std::vector<long long> delays;
+    for (int i = 0; i < 4; ++i) delays.push_back(FailAndWait("admin", "10.0.0.3"));
+    EXPECT_EQ(delays, (std::vector<long long>{0, 0, 0, 500}));
 }
 
 TEST_F(SignInThrottleTest, ParallelGuessesWaitForEachOther)
@@ -103,11 +123,11 @@ TEST_F(SignInThrottleTest, NamesMadeUpAMebibyteLongAreNotKeptAsTheyCame)
     // A long name is still told apart from another and counted as itself.
     std::string name(1u << 20, 'b');
     for (int i = 0; i < 9; ++i) FailAndWait(name);
-    EXPECT_FALSE(throttle_.Locked(name, "10.0.0.2"));
+    EXPECT_FALSE(throttle_.Locked(name, "10.0.0.1"));
     FailAndWait(name);
-    EXPECT_TRUE(throttle_.Locked(name, "10.0.0.2"));
+    EXPECT_TRUE(throttle_.Locked(name, "10.0.0.1"));
     name.back() = 'c';
-    EXPECT_FALSE(throttle_.Locked(name, "10.0.0.2"));
+    EXPECT_FALSE(throttle_.Locked(name, "10.0.0.1"));
 }
 
 TEST(SignInThrottle, WithoutDelayOrLockOutNothingIsHeld)

@@ -14,6 +14,9 @@ struct ZipEntry {
     std::string content;  // a link's target for Link
     Kind kind = File;
     bool utf8Flag = true;
+    // When set, the archive's headers claim this size for the content (an archive that lies, as a
+    // hostile one would); the stored data stays the content.
+    long long declaredSize = -1;
 };
 
 // Writes the archive (deflated entries, all with one fixed time, so the same entries give the same

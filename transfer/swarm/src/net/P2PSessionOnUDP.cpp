@@ -9,6 +9,9 @@
 #include "net/P2PClient.h"
 #include "store/P2SPTaskProgress.h"
 #include "store/SharedFileMng.h"
+#ifdef SWARM_LYING_PEER
+#include "LyingPeer.h"
+#endif
 
 namespace pw = peerwire;
 
@@ -17,7 +20,6 @@ namespace {
 std::atomic<int> g_sessionReceiveMs {5000};
 std::atomic<int> g_acceptIdleMs {60000};
 std::atomic<int> g_speedTestMs {3000};
-std::atomic<CP2PSessionOnUDP::Fault> g_fault {CP2PSessionOnUDP::Fault::None};
 
 constexpr int kAttempts = 2;
 constexpr int kBindTries = 10;
@@ -26,6 +28,10 @@ constexpr int kSliceMs = 200;
 // After a P2P_TRASH has come through, the hole is known: a third one is waited for only briefly,
 // not for a whole receive time-out.
 constexpr int kTrashLingerMs = 100;
+// A peer that has just finished its file answers "FD" while it moves the file into place: such an
+// answer is asked again after a pause, and only one that lasts the whole grace counts as wrong.
+constexpr int kFailedAnswerPauseMs = 300;
+constexpr int kFailedAnswerGraceMs = 3000;
 // What an answer may carry: a datagram holds at most 65507 bytes, so reads and speed tests are
 // capped below that, and the engine asks for no more than 1024 bytes of speed test.
 constexpr int kMaxReadLength = 60000;
@@ -52,9 +58,6 @@ void CP2PSessionOnUDP::SetTimings(int receiveMs, int acceptIdleMs, int speedTest
     g_acceptIdleMs = acceptIdleMs;
     g_speedTestMs = speedTestMs;
 }
-
-void CP2PSessionOnUDP::SetAnswerFault(Fault fault) { g_fault = fault; }
-CP2PSessionOnUDP::Fault CP2PSessionOnUDP::GetAnswerFault() { return g_fault; }
 
 CP2PSessionOnUDP::CP2PSessionOnUDP(const P2SPSource& peer, const pw::Endpoint& server, const CString& serverText)
     : m_server(server), m_serverText(serverText), m_peer(peer)
@@ -292,6 +295,7 @@ int CP2PSessionOnUDP::Read(const CString& fileMD5, unsigned char* buffer, int bu
     const int offset = static_cast<int>(position);
     const std::string request = pw::BuildReadFile(key, offset, asked);
     std::vector<char> received(static_cast<std::size_t>(asked) + 1024);
+    auto failedSince = Clock::time_point {};
     for (int attempt = 0; attempt < kAttempts && !Stopping(); ++attempt) {
         const pw::Endpoint target = GetTargetAddress();
         if (m_socket.SendTo(target, request) < 0) {
@@ -335,6 +339,19 @@ int CP2PSessionOnUDP::Read(const CString& fileMD5, unsigned char* buffer, int bu
             break;
         default:
             P2SPLog(L"[EXCEPTION]: Remote peer read file failed!");
+            if (failedSince == Clock::time_point {})
+                failedSince = Clock::now();
+            if (ElapsedMs(failedSince) + kFailedAnswerPauseMs <= kFailedAnswerGraceMs) {
+                // The pause also takes in late answers to the requests made so far.
+                const auto pause = Clock::now();
+                for (long long left = kFailedAnswerPauseMs; left > 0; left = kFailedAnswerPauseMs - ElapsedMs(pause)) {
+                    pw::Endpoint from;
+                    if (Receive(received.data(), received.size(), from, false, static_cast<int>(left)) <= 0)
+                        break;
+                }
+                --attempt;
+                continue;
+            }
             break;
         }
         m_wrongAnswer = true;
@@ -510,20 +527,9 @@ void CP2PSessionOnUDP::AnswerReadFile(const std::string& body, const pw::Endpoin
     }
     if (count < 1)
         P2SPLog(L"[ERROR]: Accept service(0x%x) read bytes for '%s' failed!\nFile name: '%s'", t, EndpointText(to), fileName);
-    switch (g_fault.load()) {
-    case Fault::FlipBytes:
-        for (int i = 0; i < count; ++i)
-            data[static_cast<std::size_t>(i)] ^= 0x5a;
-        break;
-    case Fault::FullButFails:
-        count = -1;
-        break;
-    case Fault::OtherOffset:
-        offset += 1;
-        break;
-    case Fault::None:
-        break;
-    }
+#ifdef SWARM_LYING_PEER
+    lying_peer::SpoilReadAnswer(data.data(), count, offset);
+#endif
     std::vector<char> answer(data.size() + 1024);
     const int size = pw::BuildReadFileReply(answer.data(), answer.size(), key, offset,
                                             reinterpret_cast<const char*>(data.data()), count);
@@ -538,8 +544,10 @@ void CP2PSessionOnUDP::AnswerFinishedBlocks(const std::string& body, const pw::E
         P2SPLog(L"[ERROR]: Can not find shared file('%s').", pw::IsFileKey(body) ? WireToText(body) : CString());
         entry = SharedFileEntry();
     }
-    // A lying node claims the whole file whatever it holds.
-    const bool whole = entry.bWholeFile || g_fault.load() == Fault::FullButFails;
+    bool whole = entry.bWholeFile;
+#ifdef SWARM_LYING_PEER
+    whole = whole || lying_peer::ClaimsWholeFile();
+#endif
     std::vector<int> blocks(entry.lstBlocks.begin(), entry.lstBlocks.end());
     std::string answer = pw::BuildQueryFinishedBlocksReply(whole, blocks);
     // The answer fits one datagram: a list too long for it is cut.

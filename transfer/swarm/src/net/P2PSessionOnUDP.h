@@ -44,11 +44,6 @@ public:
     // milliseconds (tests shorten them).
     static void SetTimings(int receiveMs, int acceptIdleMs, int speedTestMs);
 
-    // A test node may play a lying peer: its accept services answer reads wrongly.
-    enum class Fault { None, FlipBytes, FullButFails, OtherOffset };
-    static void SetAnswerFault(Fault fault);
-    static Fault GetAnswerFault();
-
 private:
     bool OpenSocket();
     bool Stopping() const;

@@ -210,6 +210,15 @@ bool P2SPSourceLists::AllGivenUp()
     return std::all_of(m_sorted.begin(), m_sorted.end(), [&](const P2SPSource& s) { return s.nFailures >= giveUp; });
 }
 
+bool P2SPSourceLists::HasUsableSource()
+{
+    const int giveUp = CP2SPConfig::Instance()->GetMaxSourceFailures();
+    for (const P2SPSource& source : Snapshot())
+        if (source.nFailures < giveUp && !IsBlack(source))
+            return true;
+    return false;
+}
+
 bool P2SPSourceLists::MarkUnreachable(const P2SPSource& source)
 {
     CP2SPConfig* config = CP2SPConfig::Instance();

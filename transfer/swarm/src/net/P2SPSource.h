@@ -66,6 +66,8 @@ public:
     int BlackCount();
     // True when the list holds sources and every one of them has been given up.
     bool AllGivenUp();
+    // True when some source may still be asked: one not given up and not black-listed.
+    bool HasUsableSource();
     // A source that took no connection waits a growing delay before it is tried again; once it
     // has taken none for the unreachable budget it is given up. True when it is given up now.
     bool MarkUnreachable(const P2SPSource& source);

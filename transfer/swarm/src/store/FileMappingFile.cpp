@@ -1,7 +1,5 @@
 #include "store/FileMappingFile.h"
 
-#include <cstring>
-
 #include "AutoLock.h"
 #include "Digest.h"
 #include "Log4C.h"
@@ -75,10 +73,15 @@ int CFileMappingFile::Write(long long position, const void* source, int length)
 int CFileMappingFile::Read(long long position, void* destination, int length)
 {
     CAutoLock lock(L"AccessFile" + m_key);
-    unsigned char* p = GetPointer(position);
-    if (!p)
+    if (!GetPointer(position))
         return 0;
     const int n = ClampLength(position, length);
-    std::memmove(destination, p, static_cast<size_t>(n));
-    return n;
+    // Through the file, not the view: pages touched in the view stay in the process's resident
+    // memory until it is unmapped, and a data file may be larger than the memory.
+    const long long read = m_map.Read(position, destination, n);
+    if (read < 0) {
+        P2SPLog(L"[ERROR]: Read file('%s') failed!Error code:%d.", m_path, m_map.LastError());
+        return 0;
+    }
+    return static_cast<int>(read);
 }

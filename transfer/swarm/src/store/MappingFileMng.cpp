@@ -3,6 +3,7 @@
 #include "AutoLock.h"
 #include "Digest.h"
 #include "Log4C.h"
+#include "os/Files.h"
 #include "store/SharedFileMng.h"
 
 namespace {
@@ -64,6 +65,10 @@ std::shared_ptr<CFileMappingFile> CMappingFileMng::Acquire(const CString& path, 
         P2SPLog(L"[ERROR]: Other instance is finishing the file('%s').", path);
         return nullptr;
     }
+    // A peer's read (no size) never makes the file: a data file removed after a failed download
+    // would come back empty.
+    if (size <= 0 && !os::PathExists(path))
+        return nullptr;
     auto file = std::make_shared<CFileMappingFile>();
     if (!file->Open(path, size, true, true)) {
         P2SPLog(L"[ERROR]: OpenFile('%s') failed!Error code:%d", path, 0);

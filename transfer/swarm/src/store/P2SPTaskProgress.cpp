@@ -27,6 +27,23 @@ constexpr int kTailShare = 32;  // blocks from the file's end dealt early: 1/32 
 
 std::string U8(const CString& s) { return os::text::ToUtf8(s); }
 
+// Feeds `length` bytes of the file at `offset` to the digest a small buffer at a time, so a block of
+// any size costs no more memory than the buffer. Returns the bytes fed: fewer than asked for when
+// the file ends or cannot be read.
+long long DigestFromFile(CFileMappingFile& file, long long offset, long long length, MD5Context& ctx)
+{
+    std::vector<unsigned char> buffer(static_cast<std::size_t>(std::min<long long>(kHashReadUnit, std::max(length, 0LL))));
+    for (long long done = 0; done < length;) {
+        const int want = static_cast<int>(std::min<long long>(buffer.size(), length - done));
+        const int got = file.Read(offset + done, buffer.data(), want);
+        if (got <= 0)
+            return done;
+        ctx.Update(buffer.data(), static_cast<std::size_t>(got));
+        done += got;
+    }
+    return length;
+}
+
 }  // namespace
 
 CP2SPTaskProgress::CP2SPTaskProgress(const CString& taskId, const CString& finalFullPath)
@@ -439,6 +456,17 @@ void CP2SPTaskProgress::DiscardFileCopy()
     std::remove(U8(CopyPath()).c_str());
 }
 
+void CP2SPTaskProgress::DiscardDataFile()
+{
+    StopFileHash();
+    DiscardFileCopy();
+    GetMappingFileMng()->FreeBusyFile(m_dataFilePath, m_bp->GetFileMD5());
+    m_dataFile = nullptr;
+    // unlink, not remove: whatever else stands at the path (a folder) is not the task's.
+    if (!m_dataFilePath.IsEmpty() && ::unlink(U8(m_dataFilePath).c_str()) == 0)
+        P2SPLog(L"[EVENT]: Data file('%s') of the failed download is removed.", m_dataFilePath);
+}
+
 void CP2SPTaskProgress::ResetFileHash()
 {
     std::lock_guard<std::mutex> lock(m_hashMutex);
@@ -672,13 +700,11 @@ bool CP2SPTaskProgress::VerifyBlockMD5(const P2SPBlock& block, const unsigned ch
             return false;
         }
         const int want = block.nDownloaded - count;
-        std::vector<unsigned char> head(static_cast<size_t>(want > 0 ? want : 0));
-        const int got = want > 0 ? file->Read(block.nOffset, head.data(), want) : 0;
+        const long long got = want > 0 ? DigestFromFile(*file, block.nOffset, want, ctx) : 0;
         if (got < want) {
-            P2SPLog(L"[ERROR]: MD5 verify failed,because read size is unmatched(%d,%d)!", got, want);
+            P2SPLog(L"[ERROR]: MD5 verify failed,because read size is unmatched(%d,%d)!", static_cast<int>(got), want);
             return false;
         }
-        ctx.Update(head.data(), head.size());
     }
     ctx.Update(bytes, static_cast<size_t>(count));
     return ctx.HexDigest().CompareNoCase(block.strBlockMD5) == 0;
@@ -742,15 +768,14 @@ std::list<int> CP2SPTaskProgress::FindDamagedBlocks()
     CFileMappingFile file;
     const bool open = os::PathExists(m_dataFilePath) && file.Open(m_dataFilePath, 0, false, false) &&
                       file.GetSize() >= m_bp->m_nFileSize;
-    std::vector<unsigned char> buf;
     for (const auto& [id, md5] : m_bp->GetAllBlocks()) {
         long long offset = 0;
         int length = 0;
         m_bp->GetBlockGeometry(id, offset, length);
         bool good = false;
         if (open && length >= 0) {
-            buf.resize(static_cast<size_t>(length));
-            good = file.Read(offset, buf.data(), length) == length && MD5OfBuffer(buf.data(), buf.size()).CompareNoCase(md5) == 0;
+            MD5Context ctx;
+            good = DigestFromFile(file, offset, length, ctx) == length && ctx.HexDigest().CompareNoCase(md5) == 0;
         }
         if (!good)
             damaged.push_back(id);

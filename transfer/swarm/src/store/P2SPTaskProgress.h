@@ -60,6 +60,9 @@ public:
     bool CommitBlockData(const P2SPBlock& block, const unsigned char* bytes, int count);
     CFileMappingFile* GetDownloadingFile();
     FinishResult FinishFile();
+    // After a failed download, once nothing writes the data file any more: it leaves the shared
+    // folder (peers are no longer offered it) with the side copy; the break-point file stays.
+    void DiscardDataFile();
 
     // The whole-file digest and the copy to the final path are made while the download runs: two
     // threads follow the finished blocks in file order, so finishing has only the last blocks left

@@ -1,5 +1,6 @@
 // One engine in a long-running process: many downloads through it, and a file past 2 GiB (sizes
-// beyond 32 bits), both against PlatformServer on loopback.
+// beyond 32 bits) in the test's process and in an engine process of its own whose memory is
+// watched, against PlatformServer on loopback.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -11,11 +12,24 @@
 
 #include "AutoLock.h"
 #include "ServerTestKit/ServerProcess.h"
-#include "SwarmTestUtil.h"
+#include "SwarmNodeProcess.h"
 
 using namespace swarm_test;
 
 namespace {
+
+// A sparse file of `size` bytes with the given bytes marked, so it costs no disk.
+void MakeSparseFile(const std::string& path, long long size, const std::vector<long long>& marks)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, size), 0);
+    for (size_t i = 0; i < marks.size(); ++i) {
+        const char c = static_cast<char>(0x41 + i);
+        ASSERT_EQ(::pwrite(fd, &c, 1, marks[i]), 1);
+    }
+    ::close(fd);
+}
 
 class EngineScaleTest : public ::testing::Test {
 protected:
@@ -96,16 +110,7 @@ TEST_F(EngineScaleTest, FileOfThreeGiBArrivesWhole)
     constexpr long long kSize = 3LL << 30;
     const std::vector<long long> marks = {0, (1LL << 31) - 1, 1LL << 31, (1LL << 31) + 4095, kSize - 1};
     const std::string source = s_store->Sub("huge.bin");
-    {
-        const int fd = ::open(source.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::ftruncate(fd, kSize), 0);
-        for (size_t i = 0; i < marks.size(); ++i) {
-            const char c = static_cast<char>(0x41 + i);
-            ASSERT_EQ(::pwrite(fd, &c, 1, marks[i]), 1);
-        }
-        ::close(fd);
-    }
+    MakeSparseFile(source, kSize, marks);
     const std::string table = BlockTable(source, 16 << 20);
     P2SP_DL::IP2SPTask* task = Create(L"huge", table, "huge.bin");
     ASSERT_NE(task, nullptr);
@@ -130,6 +135,36 @@ TEST_F(EngineScaleTest, FileOfThreeGiBArrivesWhole)
     // The whole file against the table's digest, apart from the engine's own check.
     EXPECT_EQ(BlockTable(out, 16 << 20), table);
     engine_->DeleteTask(L"huge");
+    ::unlink(source.c_str());
+}
+
+// The engine keeps a bounded window of the file in memory: verified pieces go to the data file and
+// leave it, so a file larger than the memory downloads. The download runs in an engine process of
+// its own, which reports its peak resident memory (VmHWM).
+TEST_F(EngineScaleTest, FileOfThreeGiBDownloadsInBoundedMemory)
+{
+    constexpr long long kSize = 3LL << 30;
+    constexpr long long kPeakBoundKb = 256 << 10;
+    const std::string source = s_store->Sub("sparse.bin");
+    MakeSparseFile(source, kSize, {7, kSize / 2, kSize - 2});
+    const std::string table = BlockTable(source, 16 << 20);
+    const std::size_t at = table.find("FileMD5=\"") + 9;
+    const std::string md5 = table.substr(at, 32);
+    std::ofstream(work_.Sub("sparse.table"), std::ios::binary) << table;
+
+    Node node(work_, "memory",
+              {"--share", work_.Sub("NodeShared"), "--download", work_.Sub("sparse.table"), "--task", "memory", "--out",
+               work_.Sub("memory.out"), "--mirror", s_server->FileUrl("sparse.bin", "/mirror1"), "--mirror",
+               s_server->FileUrl("sparse.bin", "/mirror2"), "--seconds", "400"});
+    ASSERT_TRUE(node.Ok());
+    const std::string done = node.WaitFor("done", 450);
+    EXPECT_EQ(done, "done " + std::to_string(P2SP_DL::P2SP_STATE_FINISHED) + " " + md5) << node.Story();
+    const std::string peak = node.WaitFor("peak", 5);
+    ASSERT_FALSE(peak.empty()) << node.Story();
+    const long long peakKb = std::atoll(peak.c_str() + 5);
+    EXPECT_GT(peakKb, 0);
+    EXPECT_LT(peakKb, kPeakBoundKb) << "peak resident memory of the downloading process";
+    node.Kill();
     ::unlink(source.c_str());
 }
 

@@ -8,8 +8,11 @@
 //       [--lie flip|fd|offset]                                       answer reads wrongly
 //       [--download TABLE [--table-from FILE --block-size N] --task ID --out PATH [--mirror URL]...
 //        [--task-list FILE]
-//        [--stop-at PERCENT] [--kill-at PERCENT] [--resume]]
+//        [--stop-at PERCENT] [--kill-at PERCENT] [--resume]
+//        [--seconds N]                                               how long the download may take (120)
+//        [--budget MS]]                                              the engine's unreachable budget
 //       [--linger]                                                   serve until killed
+// After a download it also reports "peak KB", its peak resident memory.
 #include <signal.h>
 
 #include <chrono>
@@ -24,6 +27,7 @@
 
 #include "../SwarmTestUtil.h"
 #include "Digest.h"
+#include "LyingPeer.h"
 #include "P2SPConfig.h"
 #include "P2SPDownload.h"
 #include "P2SPTaskCore.h"
@@ -40,7 +44,7 @@ namespace {
 struct Options {
     std::string share, server, local, status, seed, seedId, blocks, lie, table, tableFrom, task, out, taskList;
     std::vector<std::string> mirrors;
-    int blockSize = 0, stopAt = -1, killAt = -1;
+    int blockSize = 0, stopAt = -1, killAt = -1, seconds = 120, budgetMs = -1;
     bool bind = false, fast = false, resume = false, linger = false;
 };
 
@@ -64,17 +68,28 @@ int ThreadCount()
     return count;
 }
 
+// The process's peak resident memory in KiB, or -1.
+long long PeakResidentKb()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atoll(line.c_str() + 6);
+    return -1;
+}
+
 // A shared copy of the file, or a download of it stopped with only the given blocks finished.
 bool PlaceSeed(const Options& o, CString& key)
 {
-    const std::string data = ReadAll(o.seed);
-    key = MD5OfBuffer(data.data(), data.size());
+    key = MD5OfFile(W(o.seed));
     const std::string base = o.share + "/" + o.seedId + U(key);
-    if (o.blocks.empty()) {
-        std::ofstream(base + ".shr", std::ios::binary) << data;
+    std::error_code error;
+    std::filesystem::copy_file(o.seed, base + (o.blocks.empty() ? ".shr" : ".p2sp"),
+                               std::filesystem::copy_options::overwrite_existing, error);
+    if (error)
+        return false;
+    if (o.blocks.empty())
         return true;
-    }
-    std::ofstream(base + ".p2sp", std::ios::binary) << data;
     const std::string table = BlockTable(o.seed, o.blockSize);
     char* buffer = new char[table.size()];
     std::memcpy(buffer, table.data(), table.size());
@@ -133,6 +148,8 @@ bool Parse(int argc, char** argv, Options& o)
         else if (a == "--stop-at") o.stopAt = std::atoi(next().c_str());
         else if (a == "--kill-at") o.killAt = std::atoi(next().c_str());
         else if (a == "--resume") o.resume = true;
+        else if (a == "--seconds") o.seconds = std::atoi(next().c_str());
+        else if (a == "--budget") o.budgetMs = std::atoi(next().c_str());
         else if (a == "--linger") o.linger = true;
         else return false;
     }
@@ -153,16 +170,18 @@ int main(int argc, char** argv)
     engine->SetShareDir(W(o.share));
     CP2SPConfig::Instance()->SetLocalAddress(W(o.local));
     CP2SPConfig::Instance()->SetBindLocal(o.bind);
+    if (o.budgetMs >= 0)
+        CP2SPConfig::Instance()->SetUnreachableBudget(o.budgetMs);
     if (o.fast) {
         CPeerUpdatingSrv::SetTimings(500, 100);
         CP2PSessionOnUDP::SetTimings(1000, 20000, 300);
     }
     if (o.lie == "flip")
-        CP2PSessionOnUDP::SetAnswerFault(CP2PSessionOnUDP::Fault::FlipBytes);
+        lying_peer::SetLie(lying_peer::Lie::FlipBytes);
     else if (o.lie == "fd")
-        CP2PSessionOnUDP::SetAnswerFault(CP2PSessionOnUDP::Fault::FullButFails);
+        lying_peer::SetLie(lying_peer::Lie::FullButFails);
     else if (o.lie == "offset")
-        CP2PSessionOnUDP::SetAnswerFault(CP2PSessionOnUDP::Fault::OtherOffset);
+        lying_peer::SetLie(lying_peer::Lie::OtherOffset);
 
     CString seedKey;
     if (!o.seed.empty() && !PlaceSeed(o, seedKey))
@@ -199,7 +218,7 @@ int main(int argc, char** argv)
         task->SetP2PServer(W(o.server));
         const auto started = std::chrono::steady_clock::now();
         task->Start();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(o.seconds);
         int state = task->GetState();
         while (std::chrono::steady_clock::now() < deadline) {
             state = task->GetState();
@@ -216,9 +235,10 @@ int main(int argc, char** argv)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         if (o.stopAt < 0) {
-            const std::string data = ReadAll(o.out);
             const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-            Report(o, "done " + std::to_string(state) + " " + U(MD5OfBuffer(data.data(), data.size())));
+            // Before the check of the file, which is the node's and not the engine's.
+            Report(o, "peak " + std::to_string(PeakResidentKb()));
+            Report(o, "done " + std::to_string(state) + " " + U(MD5OfFile(W(o.out))));
             Report(o, "elapsed " + std::to_string(ms.count()));
             if (auto* proxy = dynamic_cast<CTaskProxy*>(task))
                 Report(o, "black " + std::to_string(proxy->GetCore()->GetSourceLists().BlackCount()));

@@ -11,8 +11,7 @@
 #include <memory>
 
 #include "ServerTestKit/ServerProcess.h"
-#include "SwarmTestUtil.h"
-#include "os/Process.h"
+#include "SwarmNodeProcess.h"
 
 using namespace swarm_test;
 
@@ -20,63 +19,6 @@ namespace {
 
 constexpr long long kFileSize = 16LL << 20;
 constexpr int kBlockSize = 1 << 20;
-
-// One engine process; it is killed when the test is done with it.
-class Node {
-public:
-    Node(const TempDir& work, const std::string& name, std::vector<std::string> args) : status_(work.Sub(name + ".status"))
-    {
-        std::vector<std::wstring> wide;
-        args.insert(args.end(), {"--status", status_, "--fast"});
-        for (const auto& a : args)
-            wide.push_back(std::wstring(os::text::FromUtf8(a)));
-        ok_ = os::process::Start(std::wstring(os::text::FromUtf8(std::string(KVX_BIN_DIR) + "/SwarmPeerNode")), wide, pid_);
-    }
-    ~Node() { Kill(); }
-    void Kill()
-    {
-        if (pid_ > 0 && os::process::IsRunning(pid_))
-            os::process::Terminate(pid_);
-        else if (pid_ > 0)
-            os::process::Wait(pid_, 5000);
-        pid_ = 0;
-    }
-    // The status line that starts with `prefix` (empty when the node ended or the bound passed).
-    std::string WaitFor(const std::string& prefix, int seconds = 90)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (std::chrono::steady_clock::now() < deadline) {
-            std::istringstream lines(ReadAll(status_));
-            for (std::string line; std::getline(lines, line);)
-                if (line.rfind(prefix, 0) == 0)
-                    return line;
-            if (pid_ > 0 && !os::process::IsRunning(pid_))
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return std::string();
-    }
-    int Exit(int ms = 30000)
-    {
-        int code = -1;
-        if (pid_ > 0 && os::process::Wait(pid_, ms, &code) == os::process::WaitResult::Exited)
-            pid_ = 0;
-        return code;
-    }
-    bool Ok() const { return ok_; }
-    // What the node wrote, and how it ended, for a failure's message.
-    std::string Story()
-    {
-        std::string story = ReadAll(status_);
-        if (pid_ > 0 && !os::process::IsRunning(pid_)) story += "exit " + std::to_string(Exit(1000));
-        return story;
-    }
-
-private:
-    std::string status_;
-    os::process::ProcessId pid_ = 0;
-    bool ok_ = false;
-};
 
 class PeerScenarioTest : public ::testing::Test {
 protected:
@@ -267,6 +209,29 @@ TEST_F(PeerScenarioTest, LyingSeederIsDroppedAndTheDownloadCompletes)
         liar.reset();
         honest.reset();
         for (const char* name : {"out.bin", "down3.status", "seed5.status", "seed2.status"})
+            std::remove(work_.Sub(name).c_str());
+        std::system(("rm -rf '" + work_.Sub("share3") + "'").c_str());
+    }
+}
+
+// A download whose only source lies has no source left once the liar is black-listed: it fails
+// when it has been without one for its budget (the node's own bound is far longer), and its data
+// file leaves the shared folder.
+TEST_F(PeerScenarioTest, DownloadFromALiarAloneFails)
+{
+    for (const char* lie : {"flip", "fd", "offset"}) {
+        SCOPED_TRACE(lie);
+        auto liar = Seeder(5, false, {"--lie", lie});
+        auto down = Downloader(3, false, {"--budget", "3000", "--seconds", "100"});
+        const std::string done = Finished(*down);
+        EXPECT_EQ(done.substr(0, done.rfind(' ')), "done " + std::to_string(P2SP_DL::P2SP_STATE_FAILED)) << down->Story();
+        const std::string black = down->WaitFor("black");
+        EXPECT_GE(std::atoi(black.c_str() + std::min<std::size_t>(black.size(), 6)), 1) << black;
+        EXPECT_FALSE(std::filesystem::exists(work_.Sub("share3/down" + *s_md5 + ".p2sp")));
+        EXPECT_FALSE(std::filesystem::exists(work_.Sub("out.bin")));
+        down.reset();
+        liar.reset();
+        for (const char* name : {"down3.status", "seed5.status"})
             std::remove(work_.Sub(name).c_str());
         std::system(("rm -rf '" + work_.Sub("share3") + "'").c_str());
     }

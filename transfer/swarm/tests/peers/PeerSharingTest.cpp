@@ -266,13 +266,19 @@ TEST_F(PeerSharingTest, PeerReadOfAFileBeingFinishedFailsCleanly)
 }
 
 // An outgoing session against a scripted server and peer: the hole, the greeting, and how each
-// kind of READ_FILE_RES is taken.
+// kind of READ_FILE_RES is taken. "FD" is asked again after a pause, as a peer that has just
+// finished its file gives it while moving the file into place; only lasting "FD" is wrong.
 TEST_F(PeerSharingTest, SessionReadsAndTellsWrongAnswersFromSilence)
 {
     Peer server("127.0.0.1"), peer("127.0.0.1"), stranger("127.0.0.9");
     const std::string key = "00112233445566778899aabbccddeeff";
     std::atomic<int> mode {0};
     std::atomic<int> reads {0};
+    std::atomic<long long> failUntil {0};  // mode 5: "FD" until then (steady milliseconds)
+    auto nowMs = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
     std::atomic<bool> done {false};
     std::thread serve([&] {
         while (!done) {
@@ -308,6 +314,12 @@ TEST_F(PeerSharingTest, SessionReadsAndTellsWrongAnswersFromSilence)
             case 4:  // the right answer, from another address: not the peer's
                 stranger.udp.SendTo(from, buffer, pw::BuildReadFileReply(buffer, sizeof buffer, key, 40, data.data(), 10));
                 break;
+            case 5:  // a peer that finishes its file: "FD" for a moment, then the data
+                if (nowMs() < failUntil)
+                    peer.udp.SendTo(from, "READ_FILE_RES\tFD");
+                else
+                    peer.udp.SendTo(from, buffer, pw::BuildReadFileReply(buffer, sizeof buffer, key, 40, data.data(), 10));
+                break;
             }
         }
     });
@@ -327,18 +339,22 @@ TEST_F(PeerSharingTest, SessionReadsAndTellsWrongAnswersFromSilence)
         int mode;
         int result;
         bool wrong;
-        int sends;
-    } cases[] = {{0, 10, false, 1}, {1, -1, true, 2}, {2, 0, false, 1}, {3, -1, true, 2}, {4, -1, false, 2}};
+        int fewestSends, mostSends;
+    } cases[] = {{0, 10, false, 1, 1}, {1, -1, true, 4, 20}, {2, 0, false, 1, 1},
+                 {3, -1, true, 2, 2},  {4, -1, false, 2, 2}, {5, 10, false, 2, 6}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         mode = c.mode;
         reads = 0;
+        failUntil = nowMs() + 500;
         unsigned char buffer[64];
         EXPECT_EQ(session->Read(W(key), buffer, sizeof buffer, 40, 10, true), c.result);
         EXPECT_EQ(session->AnsweredWrongly(), c.wrong);
-        EXPECT_EQ(reads, c.sends);
-        if (c.result > 0)
+        EXPECT_GE(reads, c.fewestSends);
+        EXPECT_LE(reads, c.mostSends);
+        if (c.result > 0) {
             EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 10), "0123456789");
+        }
     }
     std::list<int> blocks;
     bool whole = true;

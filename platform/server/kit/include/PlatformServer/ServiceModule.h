@@ -18,8 +18,13 @@ struct FileSettings {
     std::string storeDir;         // the store folder the mirrors serve
     std::string updateDir;        // the client update packages, served under /update/
     std::int64_t blockSize = 1 << 20;  // bytes per block of the block tables
-    std::int64_t uploadQuota = -1;     // bytes the uploads may take; <0: the free space but a reserve
+    std::int64_t uploadQuota = -1;     // bytes each enterprise's uploads may take; <0: the free space but a reserve
     std::vector<std::string> mirrors;  // the path prefixes that serve the store's files
+    // Partial uploads: the bytes one enterprise and one client address may hold, and how long one
+    // may lie without a block before it is removed (<0: no limit).
+    std::int64_t partialPerEnterprise = 4ll << 30;
+    std::int64_t partialPerAddress = 2ll << 30;
+    std::chrono::seconds uploadIdleTime{30 * 60};
 };
 
 // What a service half is started on: the server's store, sessions and HTTP routes.

@@ -9,14 +9,17 @@
 
 namespace platform_server {
 
-// Slows guessing of passwords at sign-in, by user name and by client address, without a new
-// answer on the wire. After `freeFailures` failed checks in a row for a name the answer to each
-// further one is held back, `delay` doubling per failure up to `maxDelay`; answers for one name
-// (or address) go out in the order their checks ran, so parallel guesses gain nothing. After
-// `lockoutFailures` (0: never) no password of that name is checked for `lockoutTime`, and every
-// attempt is answered as a wrong password. An address may fail `addressFactor` times as often,
-// since several users may sign in from behind one address. A correct password clears its name's
-// count; a name or address without failures for `forgetAfter` is forgotten.
+// Slows guessing of passwords at sign-in, by user name from one client address and by address,
+// without a new answer on the wire. After `freeFailures` failed checks in a row for a name from
+// one address the answer to each further one is held back, `delay` doubling per failure up to
+// `maxDelay`; answers for one name from one address (or for one address) go out in the order
+// their checks ran, so parallel guesses gain nothing. After `lockoutFailures` (0: never) no
+// password of that name from that address is checked for `lockoutTime`, and every attempt is
+// answered as a wrong password. An address may fail `addressFactor` times as often, since several
+// users may sign in from behind one address. Nothing counts per name alone: whoever knows a name
+// could otherwise keep its user out, so failures from one address never hold back or refuse the
+// right password from another. A correct password clears the count of its name from its address;
+// a name and address, or an address, without failures for `forgetAfter` is forgotten.
 class SignInThrottle {
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
@@ -29,12 +32,13 @@ public:
         std::chrono::seconds lockoutTime{300};
         int addressFactor = 20;
         std::chrono::seconds forgetAfter{900};
-        std::size_t maxTracked = 10000;  // names (and addresses) kept at most
+        std::size_t maxTracked = 10000;  // names from an address (and addresses) kept at most
     };
 
     explicit SignInThrottle(Settings settings, Clock clock = {});
 
-    // True while the name or the address is locked out: check no password, answer a failure.
+    // True while the name from this address, or the address, is locked out: check no password,
+    // answer a failure.
     bool Locked(const std::string& user, const std::string& address);
     // After a password was checked: how long to hold the answer back.
     std::chrono::milliseconds Checked(const std::string& user, const std::string& address, bool failed);
@@ -49,6 +53,7 @@ private:
     };
     using Table = std::map<std::string, Record>;
 
+    static std::string PairKey(const std::string& user, const std::string& address);
     Record* Find(Table& table, const std::string& key, Time now);
     Record& Make(Table& table, const std::string& key, Time now);
     std::chrono::milliseconds Step(const Record& record, int factor) const;
@@ -57,7 +62,7 @@ private:
     Settings settings_;
     Clock clock_;
     std::mutex mutex_;
-    Table users_;
+    Table usersAtAddress_;  // by PairKey(user, address)
     Table addresses_;
 };
 

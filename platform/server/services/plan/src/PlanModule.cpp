@@ -83,7 +83,8 @@ const char* const kPlanSchemaStep = R"sql(
 // The role 施工员 with the user builder in 工程部; the attribute time types; time dimensions of
 // series 1 (土建), 2 (安装) and 3 (钢筋) per floor with kinds and items of the sort tables.
 const char* const kDemoRows = R"sql(
-    INSERT OR IGNORE INTO role (name, rights, may_admin_users) VALUES ('施工员', '01001002;01004001;01008001', 0);
+    INSERT OR IGNORE INTO role (enterprise_id, name, rights, may_admin_users)
+    SELECT id, '施工员', '01001002;01004001;01008001', 0 FROM enterprise WHERE code = '1001';
     INSERT OR IGNORE INTO plan_attr_time (attr, time_type) VALUES ('CB', 1), ('ZB', 2), ('JS', 3);
     INSERT OR IGNORE INTO plan_time_dim (serial_id, time_dim_key, comp_dim_key, floor, region, region_type, cal_item_name)
     SELECT s.id, s.id || '&' || f.floor || '&' || k.comp || '&' || k.item, k.comp, f.floor, '一段', '施工段', k.item
@@ -211,10 +212,10 @@ bool SeedAll(Store& store)
     bool ok = true;
     Statement exists(store, "SELECT 1 FROM users WHERE name = 'builder'");
     if (!exists.Step()) {
-        Statement u(store, "INSERT INTO users (name, password_hash, role_id, remarks) SELECT 'builder', ?, id, '施工员' "
-                           "FROM role WHERE name = '施工员'");
-        Statement m(store, "INSERT OR IGNORE INTO membership (user_id, enterprise_id) SELECT u.id, e.id FROM users u, "
-                           "enterprise e WHERE u.name = 'builder' AND e.code = '1001'");
+        Statement u(store, "INSERT INTO users (name, password_hash, remarks) VALUES ('builder', ?, '施工员')");
+        Statement m(store, "INSERT OR IGNORE INTO membership (user_id, enterprise_id, role_id) SELECT u.id, e.id, r.id "
+                           "FROM users u, enterprise e JOIN role r ON r.enterprise_id = e.id AND r.name = '施工员' "
+                           "WHERE u.name = 'builder' AND e.code = '1001'");
         Statement d(store, "INSERT OR IGNORE INTO user_department (user_id, department_id) SELECT u.id, ? FROM users u "
                            "WHERE u.name = 'builder'");
         ok = u.Bind(1, PasswordHash::Make(PasswordHash::WireDigest("builder123"))).Run() && m.Run() &&

@@ -116,8 +116,9 @@ ProjectService::Fault ProjectService::VisibleDepartments(const Caller& caller, c
         if (!caller.admin) return ServiceFault{kFaultPermissionDenied};
         if (!AllDigits(userIdText)) return ServiceFault{kFaultNoSuchUser, true};
         userId = std::stoll(userIdText);
-        Statement m(store_, "SELECT IFNULL(r.may_admin_users, 0) FROM membership m JOIN users u ON u.id = m.user_id "
-                            "LEFT JOIN role r ON r.id = u.role_id WHERE m.user_id = ? AND m.enterprise_id = ?");
+        Statement m(store_, "SELECT IFNULL(r.may_admin_users, 0) FROM membership m "
+                            "LEFT JOIN role r ON r.id = m.role_id AND r.enterprise_id = m.enterprise_id "
+                            "WHERE m.user_id = ? AND m.enterprise_id = ?");
         m.Bind(1, userId).Bind(2, caller.enterpriseId);
         if (!m.Step()) return ServiceFault{kFaultNoSuchUser, true};
         admin = m.Int(0) != 0;

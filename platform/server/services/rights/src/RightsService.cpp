@@ -27,10 +27,19 @@ bool InTransaction(Store& store, Work work)
     return true;
 }
 
-bool RoleNameTaken(Store& store, const std::string& name, std::int64_t exceptRole)
+// Roles belong to an enterprise: names are unique within it, and another enterprise's role is
+// no role of the caller's (not found, never changed).
+bool RoleNameTaken(Store& store, const Caller& caller, const std::string& name, std::int64_t exceptRole)
 {
-    Statement s(store, "SELECT 1 FROM role WHERE name = ? AND id <> ?");
-    s.Bind(1, name).Bind(2, exceptRole);
+    Statement s(store, "SELECT 1 FROM role WHERE enterprise_id = ? AND name = ? AND id <> ?");
+    s.Bind(1, caller.enterpriseId).Bind(2, name).Bind(3, exceptRole);
+    return s.Step();
+}
+
+bool RoleOf(Store& store, const Caller& caller, std::int64_t role)
+{
+    Statement s(store, "SELECT 1 FROM role WHERE id = ? AND enterprise_id = ?");
+    s.Bind(1, role).Bind(2, caller.enterpriseId);
     return s.Step();
 }
 
@@ -69,7 +78,8 @@ std::vector<RightsService::Role> RightsService::Roles(const std::string& sid, Fa
     Caller caller;
     if ((fault = Check(sid, Need::AdminOnly(), caller))) return {};
     auto lock = store_.Read();
-    Statement s(store_, "SELECT id, name, rights, remarks, permissions FROM role ORDER BY id");
+    Statement s(store_, "SELECT id, name, rights, remarks, permissions FROM role WHERE enterprise_id = ? ORDER BY id");
+    s.Bind(1, caller.enterpriseId);
     std::vector<Role> roles;
     while (s.Step()) roles.push_back({s.Int(0), s.Text(1), s.Text(2), s.Text(3), static_cast<int>(s.Int(4))});
     return roles;
@@ -81,11 +91,13 @@ std::string RightsService::AddRole(const std::string& sid, const Role& role, Fau
     if ((fault = Check(sid, Need::AdminOnly(), caller))) return {};
     if (role.name.empty()) return kNotDefined;
     auto lock = store_.Write();
-    if (RoleNameTaken(store_, role.name, 0)) return kSameName;
+    if (RoleNameTaken(store_, caller, role.name, 0)) return kSameName;
     std::int64_t id = 0;
     const bool ok = InTransaction(store_, [&] {
-        Statement add(store_, "INSERT INTO role (name, rights, may_admin_users, permissions, remarks) VALUES (?, ?, 0, ?, ?)");
-        if (!add.Bind(1, role.name).Bind(2, role.rights).Bind(3, std::int64_t{role.permissions}).Bind(4, role.remarks).Run())
+        Statement add(store_, "INSERT INTO role (enterprise_id, name, rights, may_admin_users, permissions, remarks) "
+                              "VALUES (?, ?, ?, 0, ?, ?)");
+        if (!add.Bind(1, caller.enterpriseId).Bind(2, role.name).Bind(3, role.rights).Bind(4, std::int64_t{role.permissions})
+                 .Bind(5, role.remarks).Run())
             return false;
         id = LastInsertId(store_);
         return true;
@@ -100,11 +112,12 @@ std::string RightsService::EditRole(const std::string& sid, std::int64_t id, con
     if ((fault = Check(sid, Need::AdminOnly(), caller))) return {};
     if (name.empty()) return kNotDefined;
     auto lock = store_.Write();
-    if (RoleNameTaken(store_, name, id)) return kSameName;
+    if (!RoleOf(store_, caller, id)) return kNotDefined;
+    if (RoleNameTaken(store_, caller, name, id)) return kSameName;
     bool found = false;
     const bool ok = InTransaction(store_, [&] {
-        Statement edit(store_, "UPDATE role SET name = ?, remarks = ? WHERE id = ?");
-        if (!edit.Bind(1, name).Bind(2, remarks).Bind(3, id).Run()) return false;
+        Statement edit(store_, "UPDATE role SET name = ?, remarks = ? WHERE id = ? AND enterprise_id = ?");
+        if (!edit.Bind(1, name).Bind(2, remarks).Bind(3, id).Bind(4, caller.enterpriseId).Run()) return false;
         found = Changes(store_) == 1;
         return true;
     });
@@ -118,8 +131,8 @@ bool RightsService::SetRoleRights(const std::string& sid, std::int64_t id, const
     auto lock = store_.Write();
     bool found = false;
     const bool ok = InTransaction(store_, [&] {
-        Statement edit(store_, "UPDATE role SET rights = ? WHERE id = ?");
-        if (!edit.Bind(1, rights).Bind(2, id).Run()) return false;
+        Statement edit(store_, "UPDATE role SET rights = ? WHERE id = ? AND enterprise_id = ?");
+        if (!edit.Bind(1, rights).Bind(2, id).Bind(3, caller.enterpriseId).Run()) return false;
         found = Changes(store_) == 1;
         return true;
     });
@@ -137,9 +150,10 @@ bool RightsService::DeleteRoles(const std::string& sid, const std::string& ids, 
     std::vector<std::int64_t> gone;
     const bool ok = InTransaction(store_, [&] {
         for (std::int64_t id : given) {
-            // A role some user holds stays.
-            Statement drop(store_, "DELETE FROM role WHERE id = ? AND NOT EXISTS (SELECT 1 FROM users WHERE role_id = ?)");
-            if (!drop.Bind(1, id).Bind(2, id).Run()) return false;
+            // A role some member holds stays.
+            Statement drop(store_, "DELETE FROM role WHERE id = ?1 AND enterprise_id = ?2 "
+                                   "AND NOT EXISTS (SELECT 1 FROM membership WHERE role_id = ?1)");
+            if (!drop.Bind(1, id).Bind(2, caller.enterpriseId).Run()) return false;
             if (Changes(store_) == 1) gone.push_back(id);
         }
         return true;

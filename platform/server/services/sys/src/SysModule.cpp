@@ -1,5 +1,6 @@
 #include "PlatformServer/SysModule.h"
 
+#include "PlatformServer/DemoSeed.h"
 #include "PlatformServer/PasswordHash.h"
 #include "PlatformServer/SoapCall.h"
 #include "PlatformServer/SysService.h"
@@ -48,8 +49,8 @@ const char* const kDemoSeed = R"sql(
         ('2001', '数据提取超时', '服务器在规定时间内未完成数据提取。', '请稍后重新提交处理。');
 )sql";
 
-// An enterprise whose organisation has no department yet, and its one user: what a client shows
-// to someone who signs in before anything is set up.
+// An enterprise whose organisation has no department yet, its roles and its one user: what a
+// client shows to someone who signs in before anything is set up.
 const char* const kEmptyEnterprise = R"sql(
     INSERT OR IGNORE INTO enterprise (code, name) VALUES ('1003', '演示新设有限公司');
     INSERT INTO organisation (enterprise_id, name, parent_id)
@@ -61,14 +62,12 @@ bool SeedDemoSys(Store& store, std::string& error)
 {
     auto use = store.Write();
     if (!store.Exec("BEGIN IMMEDIATE", &error)) return false;
-    bool ok = store.Exec(kDemoSeed, &error) && store.Exec(kEmptyEnterprise, &error);
+    bool ok = store.Exec(kDemoSeed, &error) && store.Exec(kEmptyEnterprise, &error) && SeedDemoRoles(store, "1003");
     Statement exists(store, "SELECT 1 FROM users WHERE name = 'newcomer'");
     if (ok && !exists.Step()) {
-        Statement u(store, "INSERT INTO users (name, password_hash, role_id, remarks) SELECT 'newcomer', ?, id, '预算员' "
-                           "FROM role WHERE name = '预算员'");
-        Statement m(store, "INSERT OR IGNORE INTO membership (user_id, enterprise_id) SELECT u.id, e.id FROM users u, "
-                           "enterprise e WHERE u.name = 'newcomer' AND e.code = '1003'");
-        ok = u.Bind(1, PasswordHash::Make(PasswordHash::WireDigest("newcomer123"))).Run() && m.Run();
+        Statement u(store, "INSERT INTO users (name, password_hash, remarks) VALUES ('newcomer', ?, '预算员')");
+        ok = u.Bind(1, PasswordHash::Make(PasswordHash::WireDigest("newcomer123"))).Run() &&
+             AddDemoMember(store, "newcomer", "1003", "预算员");
     }
     if (!ok || !store.Exec("COMMIT", &error)) {
         if (error.empty()) error = "the platform service's demo rows could not be written";

@@ -63,6 +63,26 @@ const DemoUser kUsers[] = {
 
 }  // namespace
 
+bool SeedDemoRoles(Store& store, const std::string& enterpriseCode)
+{
+    bool ok = true;
+    for (const auto& r : kRoles) {
+        Statement s(store, "INSERT OR IGNORE INTO role (enterprise_id, name, rights, may_admin_users) "
+                           "SELECT id, ?, ?, ? FROM enterprise WHERE code = ?");
+        ok = ok && s.Bind(1, std::string(r.name)).Bind(2, std::string(r.rights ? r.rights : kAllRights)).Bind(3, r.mayAdminUsers)
+                       .Bind(4, enterpriseCode).Run();
+    }
+    return ok;
+}
+
+bool AddDemoMember(Store& store, const std::string& userName, const std::string& enterpriseCode, const std::string& roleName)
+{
+    Statement m(store, "INSERT OR IGNORE INTO membership (user_id, enterprise_id, role_id) "
+                       "SELECT u.id, e.id, (SELECT r.id FROM role r WHERE r.enterprise_id = e.id AND r.name = ?) "
+                       "FROM users u, enterprise e WHERE u.name = ? AND e.code = ?");
+    return m.Bind(1, roleName).Bind(2, userName).Bind(3, enterpriseCode).Run();
+}
+
 bool SeedDemo(Store& store, std::string& error)
 {
     auto lock = store.Write();
@@ -77,28 +97,19 @@ bool SeedDemo(Store& store, std::string& error)
                            "AND NOT EXISTS (SELECT 1 FROM department x WHERE x.enterprise_id = e.id AND x.name = ?)");
         ok = ok && s.Bind(1, std::string(d.name)).Bind(2, std::string(d.enterprise)).Bind(3, std::string(d.name)).Run();
     }
-    for (const auto& r : kRoles) {
-        Statement s(store, "INSERT OR IGNORE INTO role (name, rights, may_admin_users) VALUES (?, ?, ?)");
-        ok = ok && s.Bind(1, std::string(r.name)).Bind(2, std::string(r.rights ? r.rights : kAllRights)).Bind(3, r.mayAdminUsers).Run();
-    }
+    for (const auto& e : kEnterprises) ok = ok && SeedDemoRoles(store, e.code);
     for (const auto& u : kUsers) {
         Statement exists(store, "SELECT 1 FROM users WHERE name = ?");
         exists.Bind(1, std::string(u.name));
         if (exists.Step()) continue;
-        Statement s(store, "INSERT INTO users (name, password_hash, role_id, may_sign_in, remarks) "
-                           "SELECT ?, ?, r.id, ?, ? FROM role r WHERE r.name = ?");
+        Statement s(store, "INSERT INTO users (name, password_hash, may_sign_in, remarks) VALUES (?, ?, ?, ?)");
         ok = ok && s.Bind(1, std::string(u.name))
                        .Bind(2, PasswordHash::Make(PasswordHash::WireDigest(u.password)))
                        .Bind(3, u.maySignIn)
                        .Bind(4, std::string(u.remarks))
-                       .Bind(5, std::string(u.role))
                        .Run();
-        for (const char* code : u.enterprises) {
-            if (!code) continue;
-            Statement m(store, "INSERT OR IGNORE INTO membership (user_id, enterprise_id) "
-                               "SELECT u.id, e.id FROM users u, enterprise e WHERE u.name = ? AND e.code = ?");
-            ok = ok && m.Bind(1, std::string(u.name)).Bind(2, std::string(code)).Run();
-        }
+        for (const char* code : u.enterprises)
+            if (code) ok = ok && AddDemoMember(store, u.name, code, u.role);
         for (int i = 0; i < 2; ++i) {
             if (!u.departments[i] || !u.enterprises[i]) continue;
             Statement d(store, "INSERT OR IGNORE INTO user_department (user_id, department_id) "

@@ -42,4 +42,41 @@ const char* const kUserSchemaStep = R"sql(
         );
     )sql";
 
+// A role was the whole server's: one enterprise's administrator could change the rights of users
+// of another. Now each enterprise has its own roles, and a user's role is the one of the membership
+// (a user of two enterprises may hold a different role in each); users.role_id is no longer used.
+// Every enterprise starts with a copy of each role the server had, the first keeping the ids. The
+// rights half's columns (permissions, remarks) are missing from a store of this half alone: the
+// copy then reads the defaults named after them (SQLite names a later column of the same name
+// "permissions:1", so a store that has them reads its own).
+const char* const kUserRoleEnterpriseStep = R"sql(
+        CREATE TEMP TABLE role_before AS SELECT *, 0 AS permissions, '' AS remarks FROM role;
+        CREATE TEMP TABLE user_role_before AS SELECT id AS user_id, role_id FROM users WHERE role_id IS NOT NULL;
+        UPDATE users SET role_id = NULL;
+        DROP TABLE role;
+        CREATE TABLE role (
+            id              INTEGER PRIMARY KEY,
+            enterprise_id   INTEGER NOT NULL REFERENCES enterprise(id),
+            name            TEXT NOT NULL,
+            rights          TEXT NOT NULL DEFAULT '',
+            may_admin_users INTEGER NOT NULL DEFAULT 0,
+            permissions     INTEGER NOT NULL DEFAULT 0,
+            remarks         TEXT NOT NULL DEFAULT '',
+            UNIQUE (enterprise_id, name)
+        );
+        INSERT INTO role (id, enterprise_id, name, rights, may_admin_users, permissions, remarks)
+        SELECT r.id, e.id, r.name, r.rights, r.may_admin_users, r.permissions, r.remarks
+        FROM role_before r, (SELECT MIN(id) AS id FROM enterprise) e WHERE e.id IS NOT NULL ORDER BY r.id;
+        INSERT INTO role (enterprise_id, name, rights, may_admin_users, permissions, remarks)
+        SELECT e.id, r.name, r.rights, r.may_admin_users, r.permissions, r.remarks
+        FROM enterprise e, role_before r WHERE e.id > (SELECT MIN(id) FROM enterprise) ORDER BY e.id, r.id;
+        ALTER TABLE membership ADD COLUMN role_id INTEGER REFERENCES role(id);
+        UPDATE membership SET role_id = (
+            SELECT r.id FROM user_role_before u JOIN role_before b ON b.id = u.role_id
+            JOIN role r ON r.name = b.name AND r.enterprise_id = membership.enterprise_id
+            WHERE u.user_id = membership.user_id);
+        DROP TABLE role_before;
+        DROP TABLE user_role_before;
+    )sql";
+
 }  // namespace platform_server

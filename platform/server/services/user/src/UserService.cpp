@@ -17,29 +17,28 @@ struct UserRecord {
     std::int64_t id = 0;
     std::string passwordHash;
     bool maySignIn = false;
-    std::int64_t roleId = 0;
     int userProperty = 0;
 };
 
 std::optional<UserRecord> FindUser(Store& store, const std::string& name)
 {
     auto lock = store.Read();
-    Statement s(store, "SELECT id, password_hash, may_sign_in, IFNULL(role_id, 0), user_property FROM users WHERE name = ?");
+    Statement s(store, "SELECT id, password_hash, may_sign_in, user_property FROM users WHERE name = ?");
     s.Bind(1, name);
     if (!s.Step()) return std::nullopt;
     UserRecord u;
     u.id = s.Int(0);
     u.passwordHash = s.Text(1);
     u.maySignIn = s.Int(2) != 0;
-    u.roleId = s.Int(3);
-    u.userProperty = static_cast<int>(s.Int(4));
+    u.userProperty = static_cast<int>(s.Int(3));
     return u;
 }
 
-bool RoleExists(Store& store, std::int64_t roleId)
+// Roles belong to an enterprise: another enterprise's role is no role here.
+bool RoleOfEnterprise(Store& store, std::int64_t roleId, std::int64_t enterpriseId)
 {
-    Statement s(store, "SELECT 1 FROM role WHERE id = ?");
-    s.Bind(1, roleId);
+    Statement s(store, "SELECT 1 FROM role WHERE id = ? AND enterprise_id = ?");
+    s.Bind(1, roleId).Bind(2, enterpriseId);
     return s.Step();
 }
 
@@ -102,15 +101,15 @@ UserService::LoginResult UserService::Login(const LoginRequest& request)
     std::int64_t enterpriseId = 0;
     {
         auto lock = store_.Read();
-        Statement e(store_, "SELECT e.id FROM enterprise e JOIN membership m ON m.enterprise_id = e.id "
-                            "WHERE e.code = ? AND m.user_id = ?");
+        // The role is the user's in the enterprise signed in to.
+        Statement e(store_, "SELECT e.id, IFNULL(r.name, ''), IFNULL(r.rights, '') FROM enterprise e "
+                            "JOIN membership m ON m.enterprise_id = e.id "
+                            "LEFT JOIN role r ON r.id = m.role_id AND r.enterprise_id = e.id WHERE e.code = ? AND m.user_id = ?");
         e.Bind(1, request.enterpriseId).Bind(2, user->id);
-        if (e.Step()) enterpriseId = e.Int(0);
-        Statement r(store_, "SELECT name, rights FROM role WHERE id = ?");
-        r.Bind(1, user->roleId);
-        if (r.Step()) {
-            result.roleName = r.Text(0);
-            result.rights = r.Text(1);
+        if (e.Step()) {
+            enterpriseId = e.Int(0);
+            result.roleName = e.Text(1);
+            result.rights = e.Text(2);
         }
     }
     // Signing in to an enterprise the user does not belong to is refused like a missing right.
@@ -178,15 +177,17 @@ std::string UserService::AddUser(const std::string& sessionId, const UserFields&
     auto lock = store_.Write();
     if (NameTaken(store_, *f.name, 0)) return kResultSameName;
     std::vector<std::int64_t> departments;
-    if (!RoleExists(store_, f.roleId) || (f.deptIds && !ParseDepartments(*f.deptIds, caller.enterpriseId, departments)))
+    if (!RoleOfEnterprise(store_, f.roleId, caller.enterpriseId) ||
+        (f.deptIds && !ParseDepartments(*f.deptIds, caller.enterpriseId, departments)))
         return kResultNotDefined;
     if (!store_.Exec("BEGIN IMMEDIATE")) return kResultNotDefined;
-    Statement add(store_, "INSERT INTO users (name, password_hash, role_id, user_property, remarks) VALUES (?, ?, ?, ?, ?)");
-    bool ok = add.Bind(1, *f.name).Bind(2, hash).Bind(3, f.roleId).Bind(4, f.userProperty).Bind(5, f.remarks.value_or("")).Run();
+    Statement add(store_, "INSERT INTO users (name, password_hash, user_property, remarks) VALUES (?, ?, ?, ?)");
+    bool ok = add.Bind(1, *f.name).Bind(2, hash).Bind(3, f.userProperty).Bind(4, f.remarks.value_or("")).Run();
     std::int64_t id = ok ? LastInsertId(store_) : 0;
     if (ok) {
-        Statement member(store_, "INSERT INTO membership (user_id, enterprise_id) VALUES (?, ?)");
-        ok = member.Bind(1, id).Bind(2, caller.enterpriseId).Run() && SetDepartments(store_, id, caller.enterpriseId, departments);
+        Statement member(store_, "INSERT INTO membership (user_id, enterprise_id, role_id) VALUES (?, ?, ?)");
+        ok = member.Bind(1, id).Bind(2, caller.enterpriseId).Bind(3, f.roleId).Run() &&
+             SetDepartments(store_, id, caller.enterpriseId, departments);
     }
     if (!ok || !store_.Exec("COMMIT")) {
         store_.Exec("ROLLBACK");
@@ -207,17 +208,21 @@ std::string UserService::EditUser(const std::string& sessionId, std::int64_t use
     if (f.name && f.name->empty()) return kResultNotDefined;
     if (f.name && NameTaken(store_, *f.name, userId)) return kResultSameName;
     std::vector<std::int64_t> departments;
-    if (!RoleExists(store_, f.roleId) || (f.deptIds && !ParseDepartments(*f.deptIds, caller.enterpriseId, departments)))
+    if (!RoleOfEnterprise(store_, f.roleId, caller.enterpriseId) ||
+        (f.deptIds && !ParseDepartments(*f.deptIds, caller.enterpriseId, departments)))
         return kResultNotDefined;
     if (!store_.Exec("BEGIN IMMEDIATE")) return kResultNotDefined;
-    Statement edit(store_, "UPDATE users SET name = IFNULL(?, name), password_hash = IFNULL(?, password_hash), role_id = ?, "
+    Statement edit(store_, "UPDATE users SET name = IFNULL(?, name), password_hash = IFNULL(?, password_hash), "
                            "user_property = ?, remarks = IFNULL(?, remarks) WHERE id = ?");
     f.name ? edit.Bind(1, *f.name) : edit.BindNull(1);
     hash ? edit.Bind(2, *hash) : edit.BindNull(2);
-    edit.Bind(3, f.roleId).Bind(4, f.userProperty);
-    f.remarks ? edit.Bind(5, *f.remarks) : edit.BindNull(5);
-    edit.Bind(6, userId);
-    bool ok = edit.Run() && (!f.deptIds || SetDepartments(store_, userId, caller.enterpriseId, departments));
+    edit.Bind(3, f.userProperty);
+    f.remarks ? edit.Bind(4, *f.remarks) : edit.BindNull(4);
+    edit.Bind(5, userId);
+    // The role given is the user's in the caller's enterprise only.
+    Statement role(store_, "UPDATE membership SET role_id = ? WHERE user_id = ? AND enterprise_id = ?");
+    bool ok = edit.Run() && role.Bind(1, f.roleId).Bind(2, userId).Bind(3, caller.enterpriseId).Run() &&
+              (!f.deptIds || SetDepartments(store_, userId, caller.enterpriseId, departments));
     if (!ok || !store_.Exec("COMMIT")) {
         store_.Exec("ROLLBACK");
         return kResultNotDefined;
@@ -267,7 +272,7 @@ UserService::UserPage UserService::GetUserInfo(const std::string& sessionId, int
     std::int64_t total = count.Step() ? count.Int(0) : 0;
     result.pageCount = static_cast<int>((total + pageSize - 1) / pageSize);
 
-    Statement s(store_, "SELECT u.id, u.name, u.remarks, IFNULL(u.role_id, 0), u.user_property FROM users u "
+    Statement s(store_, "SELECT u.id, u.name, u.remarks, IFNULL(m.role_id, 0), u.user_property FROM users u "
                         "JOIN membership m ON m.user_id = u.id WHERE m.enterprise_id = ? ORDER BY u.id LIMIT ? OFFSET ?");
     s.Bind(1, caller.enterpriseId).Bind(2, pageSize).Bind(3, static_cast<std::int64_t>(page - 1) * pageSize);
     while (s.Step()) {

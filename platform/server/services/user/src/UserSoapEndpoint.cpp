@@ -47,8 +47,9 @@ using platform_server::ToClientAnsi;
 
 std::string Text(const std::string* s) { return platform_server::FromClientUtf8(s); }
 
-// A password is checked only when the throttle lets it; a locked-out name or address is answered
-// as a wrong password, and the answer after a failure is held back as the throttle says.
+// A password is checked only when the throttle lets it; a name locked out from this address, or a
+// locked-out address, is answered as a wrong password, and the answer after a failure is held back
+// as the throttle says.
 template <class Check>
 int CheckPassword(SoapCall& call, const std::string& userName, Check check)
 {

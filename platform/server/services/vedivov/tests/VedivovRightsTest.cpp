@@ -42,13 +42,15 @@ protected:
     std::string SessionOf(const std::string& name, const std::string& rights, const std::string& department)
     {
         auto lock = store_.Write();
-        Statement role(store_, "INSERT INTO role (name, rights) VALUES (?, ?)");
+        Statement role(store_, "INSERT INTO role (enterprise_id, name, rights) SELECT id, ?, ? FROM enterprise WHERE code = '1001'");
         EXPECT_TRUE(role.Bind(1, "role-" + name).Bind(2, rights).Run());
-        Statement user(store_, "INSERT INTO users (name, password_hash, role_id) VALUES (?, '', ?)");
-        EXPECT_TRUE(user.Bind(1, name).Bind(2, LastInsertId(store_)).Run());
+        const std::int64_t roleId = LastInsertId(store_);
+        Statement user(store_, "INSERT INTO users (name, password_hash) VALUES (?, '')");
+        EXPECT_TRUE(user.Bind(1, name).Run());
         const std::int64_t userId = LastInsertId(store_);
-        Statement member(store_, "INSERT INTO membership (user_id, enterprise_id) SELECT ?, id FROM enterprise WHERE code = '1001'");
-        EXPECT_TRUE(member.Bind(1, userId).Run());
+        Statement member(store_, "INSERT INTO membership (user_id, enterprise_id, role_id) SELECT ?, id, ? FROM enterprise "
+                                 "WHERE code = '1001'");
+        EXPECT_TRUE(member.Bind(1, userId).Bind(2, roleId).Run());
         Statement dept(store_, "INSERT INTO user_department (user_id, department_id) SELECT ?, id FROM department "
                                "WHERE name = ?");
         EXPECT_TRUE(dept.Bind(1, userId).Bind(2, department).Run());

@@ -6,4 +6,8 @@ namespace platform_server {
 constexpr int kUserSchemaVersion = 1;
 extern const char* const kUserSchemaStep;
 
+// Roles belong to an enterprise (names unique within it) and a member's role is the membership's.
+constexpr int kUserRoleEnterpriseVersion = 160;
+extern const char* const kUserRoleEnterpriseStep;
+
 }  // namespace platform_server

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Reservoir/IDAData.h"
+
+// The quantity analyses and project areas: no state, each operation one call of a discipline,
+// project or common add-in.
+class CDAData : public TavrelKVX_DA::IDAData {
+public:
+    using DARequest = TavrelKVX_DA::DARequest;
+    using Conditions = std::vector<DimCondition>;
+
+    bool XKBAnalysis(const DARequest& request, XKBCollResult& result) override;
+    bool XKBTieAnalysis(const DARequest& request, XKBLapResult& result) override;
+    bool GetXKBQDDEAnalysis(const DARequest& request, QDDEAnalysisResult& result) override;
+    bool AZQDDEAnalysis(const DARequest& request, QDDEAnalysisResult& result) override;
+    bool ConsumAnalysis(const DARequest& request, AZReportResult& result) override;
+    bool AttachAnalysis(const DARequest& request, std::vector<AttachReportRecord>& result) override;
+    bool ShighAnalysis(const DARequest& request, AZReportResult& result) override;
+    bool GetSLProjAreaInfo(const DARequest& request, std::vector<StSLProjArea>& areas) override;
+    bool GetZJProjAreaInfo(const DARequest& request, std::vector<StZJProjArea>& areas) override;
+    bool StartZJQDDEAnalysis(const Conditions& conditions, const CString& strType,
+                             std::map<CString, std::vector<ZJQDDEEntry>>& rowsByLib) override;
+    bool StartZJXHLAnalysis(const Conditions& conditions, std::vector<XHLEntry*>& items) override;
+    bool StartTJQDDEAnalysis(const Conditions& conditions, const CString& strType, const std::vector<CString>& attrs,
+                             StTJQDDEResult& result) override;
+    bool StartTJGCLAnalysis(const Conditions& conditions, const CString& strType, const std::vector<CString>& attrs,
+                            StTJConsumptionResult& result) override;
+};

@@ -1,0 +1,351 @@
+#include "BlockStore.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
+#include <cryptopp/md5.h>
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <set>
+
+#include "PlatformServer/PasswordHash.h"
+#include "PlatformServer/StoredFileAddress.h"
+
+namespace platform_server {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::int64_t kFreeSpaceReserve = 64ll * 1024 * 1024;
+const ServiceFault kUnknownEnterprise{"企业不存在"};
+const ServiceFault kBadOffset{"offset无效", true};
+const ServiceFault kWriteFailed{"文件写入失败"};
+
+std::string Lower(std::string s)
+{
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool SafeExtension(const std::string& ext)
+{
+    if (ext.empty() || ext.size() > 10) return false;
+    for (char c : ext)
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+bool ParseOffset(const std::string& text, std::int64_t& offset)
+{
+    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    offset = std::stoll(text);
+    return true;
+}
+
+std::string FileMd5(const fs::path& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    CryptoPP::Weak::MD5 md5;
+    std::string buffer(1 << 20, '\0');
+    ssize_t got;
+    while ((got = ::read(fd, buffer.data(), buffer.size())) > 0)
+        md5.Update(reinterpret_cast<const CryptoPP::byte*>(buffer.data()), static_cast<std::size_t>(got));
+    ::close(fd);
+    if (got < 0) return {};
+    unsigned char digest[CryptoPP::Weak::MD5::DIGESTSIZE];
+    md5.Final(digest);
+    static const char* const digits = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char b : digest) {
+        hex += digits[b >> 4];
+        hex += digits[b & 15];
+    }
+    return hex;
+}
+
+bool SyncFolder(const fs::path& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+std::int64_t SizeOf(const fs::path& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<std::int64_t>(st.st_size) : 0;
+}
+
+}  // namespace
+
+BlockStore::BlockStore(Store& store, const FileSettings& files)
+    : store_(store),
+      files_(files),
+      idleSeconds_(files.uploadIdleTime.count()),
+      // A short idle time (tests) is looked for in steps of a quarter of it.
+      touchSeconds_(idleSeconds_ > 0 ? std::clamp<std::int64_t>(idleSeconds_ / 4, 1, kTouchSeconds) : kTouchSeconds),
+      ledger_({files.uploadQuota, files.partialPerEnterprise, files.partialPerAddress})
+{
+    std::error_code ignored;
+    fs::create_directories(fs::path(files_.storeDir) / kPartFolder, ignored);
+    fs::create_directories(fs::path(files_.storeDir) / kUploadFolder, ignored);
+    LoadParts();
+}
+
+fs::path BlockStore::PartPath(std::int64_t part) const
+{
+    return fs::path(files_.storeDir) / kPartFolder / (std::to_string(part) + ".part");
+}
+
+// The uploads a former run left, with what their files hold; a part file without its row is no
+// upload's and goes.
+void BlockStore::LoadParts()
+{
+    std::set<std::string> known;
+    {
+        auto use = store_.Read();
+        Statement s(store_, "SELECT id, enterprise_id, touched_at FROM upload_part");
+        while (s.Step()) {
+            const std::int64_t id = s.Int(0);
+            ledger_.Open(id, s.Int(1), SizeOf(PartPath(id)), s.Int(2));
+            known.insert(PartPath(id).filename().string());
+        }
+    }
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(fs::path(files_.storeDir) / kPartFolder, ec)) {
+        std::error_code ignored;
+        if (!known.count(entry.path().filename().string())) fs::remove(entry.path(), ignored);
+    }
+}
+
+std::shared_ptr<std::mutex> BlockStore::LockOf(std::int64_t part)
+{
+    std::lock_guard<std::mutex> guard(locksMutex_);
+    for (auto it = locks_.begin(); it != locks_.end();) it = it->second.expired() ? locks_.erase(it) : std::next(it);
+    auto& weak = locks_[part];
+    auto lock = weak.lock();
+    if (!lock) {
+        lock = std::make_shared<std::mutex>();
+        weak = lock;
+    }
+    return lock;
+}
+
+// The enterprise's stored uploads; seeded files are not uploads and take none of the room.
+std::int64_t BlockStore::StoredBytes(std::int64_t enterprise)
+{
+    auto use = store_.Read();
+    Statement s(store_, "SELECT IFNULL(SUM(size), 0) FROM stored_file WHERE enterprise_id = ? AND path NOT LIKE ? || '/%'");
+    return s.Bind(1, enterprise).Bind(2, std::string(kDemoFileFolder)).Step() ? s.Int(0) : 0;
+}
+
+// Without a quota the store's file system keeps a reserve free.
+bool BlockStore::DiskRoom(std::int64_t more) const
+{
+    struct statvfs st {};
+    if (::statvfs(files_.storeDir.c_str(), &st) != 0) return true;
+    const std::int64_t free = static_cast<std::int64_t>(st.f_bavail) * static_cast<std::int64_t>(st.f_frsize);
+    return free - kFreeSpaceReserve >= more;
+}
+
+// Books `more` bytes after the `held` of a part when they fit its enterprise's room and partial
+// bytes, its address's partial bytes and, without a quota, the disk.
+bool BlockStore::Room(const Part& part, const std::string& address, std::int64_t held, std::int64_t more)
+{
+    const std::int64_t stored = files_.uploadQuota >= 0 ? StoredBytes(part.enterprise) : 0;
+    if (!ledger_.Reserve(part.id, address, held, more, stored)) return false;
+    if (files_.uploadQuota < 0 && !DiskRoom(more)) {
+        ledger_.Settle(part.id, held);
+        return false;
+    }
+    return true;
+}
+
+// Removes the uploads without a block for the idle time: at most once a sweep step, or `always`
+// (before a block is refused for want of room, by the block that holds the lock of `holding`).
+void BlockStore::RemoveIdle(std::int64_t now, bool always, std::int64_t holding)
+{
+    if (idleSeconds_ < 0) return;
+    {
+        std::lock_guard<std::mutex> guard(partsMutex_);
+        if (!always && now - idleSweptAt_ < touchSeconds_) return;
+        idleSweptAt_ = now;
+    }
+    const std::int64_t before = now - idleSeconds_;
+    for (std::int64_t id : ledger_.IdleParts(before)) {
+        if (id == holding) continue;
+        // An upload whose lock is held is taking a block: not idle. Never waiting for a lock also
+        // lets a block that holds its own upload's lock sweep.
+        auto lock = LockOf(id);
+        std::unique_lock<std::mutex> guard(*lock, std::try_to_lock);
+        if (!guard.owns_lock() || !ledger_.IsIdle(id, before)) continue;
+        DiscardPart(id);
+    }
+}
+
+// Under the part's lock: its file, row, booking and cache entry go.
+void BlockStore::DiscardPart(std::int64_t id)
+{
+    std::error_code ignored;
+    fs::remove(PartPath(id), ignored);
+    {
+        auto use = store_.Write();
+        Statement d(store_, "DELETE FROM upload_part WHERE id = ?");
+        d.Bind(1, id).Run();
+    }
+    ledger_.Drop(id);
+    std::lock_guard<std::mutex> guard(partsMutex_);
+    for (auto it = parts_.begin(); it != parts_.end();) it = it->second.id == id ? parts_.erase(it) : std::next(it);
+}
+
+// The row of an upload, made on its first block; its time is renewed at most once a sweep step
+// (the ledger's at every block).
+BlockStore::Fault BlockStore::FindPart(const std::string& enterpriseCode, const std::string& uuid, const std::string& md5,
+                                       const std::string& extension, std::int64_t now, Part& part)
+{
+    const std::string key = enterpriseCode + '\n' + uuid + '\n' + md5;
+    {
+        std::lock_guard<std::mutex> guard(partsMutex_);
+        auto it = parts_.find(key);
+        if (it != parts_.end() && now - it->second.touched < touchSeconds_) {
+            part = it->second;
+            if (ledger_.Touch(part.id, now)) return std::nullopt;
+            parts_.erase(it);
+        }
+    }
+    auto use = store_.Write();
+    Statement e(store_, "SELECT id FROM enterprise WHERE code = ?");
+    if (!e.Bind(1, enterpriseCode).Step()) return kUnknownEnterprise;
+    part.enterprise = e.Int(0);
+    Statement add(store_, "INSERT INTO upload_part (enterprise_id, client_uuid, md5, extension, touched_at) VALUES (?, ?, ?, ?, ?) "
+                          "ON CONFLICT (enterprise_id, client_uuid, md5) DO UPDATE SET touched_at = excluded.touched_at");
+    if (!add.Bind(1, part.enterprise).Bind(2, uuid).Bind(3, md5).Bind(4, extension).Bind(5, now).Run()) return kWriteFailed;
+    Statement id(store_, "SELECT id FROM upload_part WHERE enterprise_id = ? AND client_uuid = ? AND md5 = ?");
+    if (!id.Bind(1, part.enterprise).Bind(2, uuid).Bind(3, md5).Step()) return kWriteFailed;
+    part.id = id.Int(0);
+    part.touched = now;
+    // A new upload holds nothing yet; the file's length is booked at its first write.
+    ledger_.Open(part.id, part.enterprise, 0, now);
+    std::lock_guard<std::mutex> guard(partsMutex_);
+    parts_[key] = part;
+    return std::nullopt;
+}
+
+BlockStore::Fault BlockStore::Take(const Block& block, Answer& answer)
+{
+    std::int64_t offset = 0;
+    if (!ParseOffset(block.offset, offset)) return kBadOffset;
+    const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
+    RemoveIdle(now, false);
+    const std::string md5 = Lower(block.md5);
+    const std::string extension = SafeExtension(block.extension) ? block.extension : std::string();
+    Part found;
+    std::shared_ptr<std::mutex> lock;
+    std::unique_lock<std::mutex> guard;
+    // An upload swept as idle between its look-up and its lock is looked up once more: it starts
+    // anew.
+    for (int attempt = 0; attempt < 2 && !guard.owns_lock(); ++attempt) {
+        if (auto fault = FindPart(block.enterpriseCode, block.clientUuid, md5, extension, now, found)) return fault;
+        lock = LockOf(found.id);
+        guard = std::unique_lock<std::mutex>(*lock);
+        if (!ledger_.Touch(found.id, now)) guard.unlock();
+    }
+    if (!guard.owns_lock()) return kWriteFailed;
+    const std::int64_t part = found.id, enterprise = found.enterprise;
+    const fs::path partPath = PartPath(part);
+    const int fd = ::open(partPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) return kWriteFailed;
+    struct stat st {};
+    ::fstat(fd, &st);
+    const std::int64_t held = static_cast<std::int64_t>(st.st_size);
+    const std::int64_t end = offset + static_cast<std::int64_t>(block.bytes.size());
+    answer.held = held;
+    // A block ahead of what is held is not written; bytes already held are never written again.
+    if (offset <= held && end > held) {
+        const std::string_view tail = block.bytes.substr(static_cast<std::size_t>(held - offset));
+        const auto more = static_cast<std::int64_t>(tail.size());
+        if (!Room(found, block.address, held, more)) {
+            RemoveIdle(now, true, part);  // idle uploads may be what stands in the way
+            if (!Room(found, block.address, held, more)) {
+                ::close(fd);
+                return ServiceFault{kFaultSpaceShortage};
+            }
+        }
+        std::size_t written = 0;
+        while (written < tail.size()) {
+            const ssize_t n = ::write(fd, tail.data() + written, tail.size() - written);
+            if (n <= 0) break;
+            written += static_cast<std::size_t>(n);
+        }
+        answer.held = held + static_cast<std::int64_t>(written);
+        if (written < tail.size()) {
+            ledger_.Settle(part, answer.held);
+            ::close(fd);
+            return kWriteFailed;
+        }
+    }
+    const bool complete = block.last && offset <= held && end <= answer.held;
+    if (!complete) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    // The last block: the file is checked against its digest before it is stored.
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    if (!synced) return kWriteFailed;
+    // Data files come without a digest: theirs is not checked.
+    if (!md5.empty() && FileMd5(partPath) != md5) {
+        DiscardPart(part);
+        return ServiceFault{kFaultDigestMismatch};
+    }
+    const std::string uuid = PasswordHash::RandomHex(16);
+    const std::string relative = std::string(kUploadFolder) + "/" + uuid + (extension.empty() ? "" : "." + extension);
+    const fs::path target = fs::path(files_.storeDir) / relative;
+    std::error_code ec;
+    fs::rename(partPath, target, ec);
+    if (ec || !SyncFolder(target.parent_path())) return kWriteFailed;
+    {
+        auto use = store_.Write();
+        Statement add(store_, "INSERT INTO stored_file (uuid, enterprise_id, size, md5, path, stored_at, client_uuid) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?)");
+        if (!add.Bind(1, uuid).Bind(2, enterprise).Bind(3, answer.held).Bind(4, md5.empty() ? FileMd5(target) : md5)
+                 .Bind(5, relative).Bind(6, now).Bind(7, block.clientUuid).Run())
+            return kWriteFailed;
+    }
+    // Its bytes are stored now, no longer partial.
+    DiscardPart(part);
+    answer.uuid = uuid;
+    return std::nullopt;
+}
+
+bool BlockStore::Remove(std::int64_t enterprise, const std::vector<std::string>& clientUuids)
+{
+    for (const std::string& uuid : clientUuids) {
+        std::vector<std::string> paths;
+        {
+            auto use = store_.Write();
+            Statement s(store_, "SELECT path FROM stored_file WHERE enterprise_id = ? AND client_uuid = ?");
+            s.Bind(1, enterprise).Bind(2, uuid);
+            while (s.Step()) paths.push_back(s.Text(0));
+            Statement d(store_, "DELETE FROM stored_file WHERE enterprise_id = ? AND client_uuid = ?");
+            if (!d.Bind(1, enterprise).Bind(2, uuid).Run()) return false;
+        }
+        for (const std::string& path : paths) {
+            std::error_code ignored;
+            fs::remove(fs::path(files_.storeDir) / path, ignored);
+        }
+    }
+    return true;
+}
+
+
+}  // namespace platform_server

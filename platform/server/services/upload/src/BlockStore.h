@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "PartLedger.h"
+#include "PlatformServer/ServiceFault.h"
+#include "PlatformServer/ServiceModule.h"
+#include "PlatformServer/UploadModule.h"
+
+namespace platform_server {
+
+// The block store: one part file per upload, only ever written at its end, so its length is what
+// the server holds. Blocks of one upload are taken one at a time. What the partial uploads hold is
+// booked per enterprise and per client address (PartLedger); an upload without a block for the
+// idle time is removed.
+class BlockStore {
+public:
+    struct Block {
+        std::string enterpriseCode;  // epid
+        std::string clientUuid;
+        std::string md5;             // of the whole file; empty: not checked
+        std::string extension;       // kept only when it is 1 to 10 letters and digits
+        std::string offset;          // decimal text
+        std::string_view bytes;
+        bool last = false;
+        std::string address;         // the client's, dotted
+    };
+    struct Answer {
+        std::int64_t held = 0;
+        std::string uuid;  // the stored file's, with the answer that completes it
+    };
+    using Fault = std::optional<ServiceFault>;
+
+    BlockStore(Store& store, const FileSettings& files);
+
+    Fault Take(const Block& block, Answer& answer);
+    // Removes the stored files an enterprise's client named so; false when the store failed.
+    bool Remove(std::int64_t enterprise, const std::vector<std::string>& clientUuids);
+    Store& Db() { return store_; }
+
+    // An upload's row is renewed, and idle uploads are looked for, at most this often.
+    static constexpr std::int64_t kTouchSeconds = 60;
+
+private:
+    struct Part {
+        std::int64_t enterprise = 0, id = 0, touched = 0;
+    };
+    std::shared_ptr<std::mutex> LockOf(std::int64_t part);
+    void LoadParts();
+    bool Room(const Part& part, const std::string& address, std::int64_t held, std::int64_t more);
+    bool DiskRoom(std::int64_t more) const;
+    std::int64_t StoredBytes(std::int64_t enterprise);
+    void RemoveIdle(std::int64_t now, bool always, std::int64_t holding = 0);
+    void DiscardPart(std::int64_t id);
+    Fault FindPart(const std::string& enterpriseCode, const std::string& uuid, const std::string& md5,
+                   const std::string& extension, std::int64_t now, Part& part);
+    std::filesystem::path PartPath(std::int64_t part) const;
+
+    Store& store_;
+    FileSettings files_;
+    std::int64_t idleSeconds_, touchSeconds_;
+    PartLedger ledger_;
+    std::mutex locksMutex_;
+    std::map<std::int64_t, std::weak_ptr<std::mutex>> locks_;
+    // The uploads under way, so a block costs no write to the store but once a minute.
+    std::mutex partsMutex_;
+    std::map<std::string, Part> parts_;
+    std::int64_t idleSweptAt_ = 0;
+};
+
+}  // namespace platform_server

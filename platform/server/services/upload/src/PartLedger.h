@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace platform_server {
+
+// What the partial uploads hold, by upload, by enterprise and by client address, so that a block
+// is measured against its own enterprise's room and its address's share without reading the disk.
+// The block uploads carry no credentials (anyone may name an enterprise), so no enterprise's or
+// address's partial bytes may ever take room from another enterprise.
+//
+// A part's bytes count to the address of the last block that added to it; parts found at start-up
+// count to no address until a block comes. One lock; callers hold no lock of theirs while waiting
+// for it but a part's own.
+class PartLedger {
+public:
+    struct Limits {
+        std::int64_t quota = -1;         // stored and partial bytes of one enterprise; <0: none
+        std::int64_t perEnterprise = -1; // partial bytes of one enterprise; <0: none
+        std::int64_t perAddress = -1;    // partial bytes of one client address; <0: none
+    };
+
+    explicit PartLedger(const Limits& limits) : limits_(limits) {}
+
+    // An upload that holds `held` bytes (a new one, or one found at start-up); one already known
+    // is only touched.
+    void Open(std::int64_t part, std::int64_t enterprise, std::int64_t held, std::int64_t now);
+    // False when the part has gone (swept as idle, completed or discarded) since it was looked up.
+    bool Touch(std::int64_t part, std::int64_t now);
+    // Books `more` bytes after the `held` its file has, written from `address`, when they fit the
+    // part's enterprise (with its `stored` bytes under the quota) and the address; false and
+    // nothing booked otherwise.
+    bool Reserve(std::int64_t part, const std::string& address, std::int64_t held, std::int64_t more, std::int64_t stored);
+    // What the part's file holds after a write (less than booked when the write fell short).
+    void Settle(std::int64_t part, std::int64_t held);
+    void Drop(std::int64_t part);
+
+    // The parts whose last block came before `before`.
+    std::vector<std::int64_t> IdleParts(std::int64_t before) const;
+    bool IsIdle(std::int64_t part, std::int64_t before) const;
+
+    std::int64_t PartialOfEnterprise(std::int64_t enterprise) const;
+    std::int64_t PartialOfAddress(const std::string& address) const;
+
+private:
+    struct Entry {
+        std::int64_t enterprise = 0, bytes = 0, touched = 0;
+        std::string address;  // empty: none known yet
+    };
+    void Count(const Entry& entry, std::int64_t sign);
+
+    const Limits limits_;
+    mutable std::mutex mutex_;
+    std::map<std::int64_t, Entry> parts_;
+    std::map<std::int64_t, std::int64_t> byEnterprise_;
+    std::map<std::string, std::int64_t> byAddress_;
+};
+
+}  // namespace platform_server

@@ -1,0 +1,219 @@
+// The block store's room over HTTP, against the PlatformServer program with the demo data:
+// anonymous partial uploads naming one enterprise leave another its room, one client address holds
+// only its share, and an idle partial upload goes with its bytes. Clients speak from addresses of
+// their own on loopback (127.0.0.x), as the model-database client sends its blocks.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "MdbSoapKVXProjWebServiceImplServiceSoapBindingProxy.h"
+#include "PlatformServer/PasswordHash.h"
+#include "PlatformServer/UploadModule.h"
+#include "ServerTestKit/ServerProcess.h"
+#include "ServerTestKit/StoreQuery.h"
+
+namespace {
+
+constexpr std::int64_t kMiB = 1024 * 1024;
+
+struct Reply {
+    bool taken = false;
+    std::int64_t held = -1;
+    std::string uuid;
+    std::string fault;
+};
+
+// One uploadFile of the model-database service from `from`, as its client sends it (MTOM).
+Reply SendBlock(const ServerTestKit::ServerProcess& server, const std::string& from, std::string epid, std::string uuid,
+                std::string md5, const std::string& bytes, std::int64_t offset, bool last)
+{
+    MdbSoap::KVXProjWebServiceImplServiceSoapBindingProxy proxy(SOAP_ENC_MTOM | SOAP_C_UTFSTRING);
+    proxy.soap->client_addr = from.c_str();
+    MdbSoap::xsd__base64Binary data;
+    data.__ptr = reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data()));
+    data.__size = static_cast<int>(bytes.size());
+    data.type = const_cast<char*>("application/octet-stream");
+    MdbSoap::ns1__tavrelULInfo info;
+    info.epid = &epid;
+    info.md5 = &md5;
+    info.uuid = &uuid;
+    std::string offsetText = std::to_string(offset);
+    bool over = last;
+    MdbSoap::ns1__uploadFile rq;
+    rq.dataHandler = &data;
+    rq.fileInfo = &info;
+    rq.offset = &offsetText;
+    rq.bIsOver = &over;
+    MdbSoap::ns1__uploadFileResponse rs;
+    const std::string url = server.BaseUrl() + platform_server::kMdbUploadPath;
+    Reply reply;
+    if (proxy.uploadFile(url.c_str(), "", &rq, rs) != SOAP_OK) {
+        const char* text = soap_fault_string(proxy.soap);
+        reply.fault = text ? text : "error " + std::to_string(proxy.soap->error);
+    } else if (rs.return_) {
+        reply.taken = true;
+        reply.held = rs.return_->offset;
+        if (rs.return_->uuid) reply.uuid = *rs.return_->uuid;
+    }
+    proxy.destroy();
+    return reply;
+}
+
+// A partial upload of 4 MiB: a first block that is not the last.
+Reply StartPartial(const ServerTestKit::ServerProcess& server, const std::string& from, const std::string& epid,
+                   const std::string& uuid)
+{
+    static const std::string block(4 * kMiB, 'p');
+    return SendBlock(server, from, epid, uuid, platform_server::PasswordHash::WireDigest(uuid), block, 0, false);
+}
+
+// A whole file in 1 MiB blocks; the stored file's uuid, or the first refusal.
+Reply UploadFile(const ServerTestKit::ServerProcess& server, const std::string& from, const std::string& epid,
+                 const std::string& uuid, const std::string& bytes)
+{
+    const std::string md5 = platform_server::PasswordHash::WireDigest(bytes);
+    Reply reply;
+    const auto size = static_cast<std::int64_t>(bytes.size());
+    for (std::int64_t offset = 0; offset < size; offset = reply.held) {
+        const std::string block = bytes.substr(static_cast<std::size_t>(offset), kMiB);
+        const std::int64_t end = offset + static_cast<std::int64_t>(block.size());
+        reply = SendBlock(server, from, epid, uuid, md5, block, offset, end >= size);
+        if (!reply.taken || reply.held < end) return reply;
+    }
+    return reply;
+}
+
+std::string Query(const ServerTestKit::ServerProcess& server, const std::string& sql)
+{
+    return ServerTestKit::QueryStore(server.DbPath(), sql);
+}
+
+std::unique_ptr<ServerTestKit::ServerProcess> StartServer(std::vector<std::string> args)
+{
+    ServerTestKit::ServerProcessOptions options;
+    options.extraArgs = std::move(args);
+    return std::make_unique<ServerTestKit::ServerProcess>(options);
+}
+
+// Fifteen anonymous 4 MiB partial uploads naming 1002, from one address or from fifteen, under a
+// 64 MiB quota: 1002 holds what its own limits let it, and a 5 MiB file of 1001 is stored whole.
+TEST(UploadRoom, PartialUploadsOfOneEnterpriseLeaveAnotherItsRoom)
+{
+    struct Case {
+        const char* what;
+        const char* partialMb;
+        const char* addressPartialMb;
+        bool fromOneAddress;
+        int taken;              // of the fifteen
+        bool anotherAddressToo;  // may a further address still start one for 1002
+    };
+    const Case cases[] = {
+        {"the quota is each enterprise's own", "64", "64", false, 15, true},
+        {"one address holds its share", "64", "16", true, 4, true},
+        {"one enterprise holds its share", "32", "64", false, 8, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto server = StartServer({"--upload-quota-mb", "64", "--upload-partial-mb", c.partialMb, "--upload-address-partial-mb",
+                                   c.addressPartialMb});
+        ASSERT_TRUE(server->Ok()) << server->Error();
+        int taken = 0;
+        for (int i = 0; i < 15; ++i) {
+            const std::string from = c.fromOneAddress ? "127.0.0.2" : "127.0.0." + std::to_string(10 + i);
+            const Reply reply = StartPartial(*server, from, "1002", "squat-" + std::to_string(i));
+            if (reply.taken) {
+                EXPECT_EQ(reply.held, 4 * kMiB);
+                ++taken;
+            } else {
+                EXPECT_EQ(reply.fault, platform_server::kFaultSpaceShortage);
+            }
+        }
+        EXPECT_EQ(taken, c.taken);
+        EXPECT_EQ(StartPartial(*server, "127.0.0.3", "1002", "another").taken, c.anotherAddressToo);
+
+        std::string bytes(5 * kMiB, '\0');
+        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 131 % 251);
+        const Reply stored = UploadFile(*server, "127.0.0.1", "1001", "ours", bytes);
+        ASSERT_TRUE(stored.taken) << stored.fault;
+        EXPECT_EQ(stored.held, 5 * kMiB);
+        ASSERT_EQ(stored.uuid.size(), 32u);
+        EXPECT_EQ(Query(*server, "SELECT e.code, f.size FROM stored_file f JOIN enterprise e ON e.id = f.enterprise_id "
+                                 "WHERE f.uuid = '" + stored.uuid + "'"),
+                  "1001|" + std::to_string(5 * kMiB) + ";");
+    }
+}
+
+// An address at its share is still answered what its uploads hold, and adds nothing more.
+TEST(UploadRoom, AnAddressAtItsShareAddsNothing)
+{
+    auto server = StartServer({"--upload-address-partial-mb", "8"});
+    ASSERT_TRUE(server->Ok()) << server->Error();
+    ASSERT_TRUE(StartPartial(*server, "127.0.0.2", "1001", "a").taken);
+    ASSERT_TRUE(StartPartial(*server, "127.0.0.2", "1002", "b").taken);
+    EXPECT_EQ(StartPartial(*server, "127.0.0.2", "1001", "c").fault, platform_server::kFaultSpaceShortage);
+    const std::string more(kMiB, 'q');
+    const std::string md5 = platform_server::PasswordHash::WireDigest("a");
+    EXPECT_EQ(SendBlock(*server, "127.0.0.2", "1001", "a", md5, more, 4 * kMiB, false).fault, platform_server::kFaultSpaceShortage);
+    // A block it already sent: nothing new to hold, so it is answered.
+    const Reply again = StartPartial(*server, "127.0.0.2", "1001", "a");
+    EXPECT_TRUE(again.taken) << again.fault;
+    EXPECT_EQ(again.held, 4 * kMiB);
+    // The same upload's next block from an address with room: its bytes go with it.
+    const Reply moved = SendBlock(*server, "127.0.0.4", "1001", "a", md5, more, 4 * kMiB, false);
+    EXPECT_TRUE(moved.taken) << moved.fault;
+    EXPECT_EQ(moved.held, 5 * kMiB);
+    EXPECT_TRUE(StartPartial(*server, "127.0.0.2", "1001", "c").taken);
+}
+
+// With a two-second idle time: two idle uploads that fill an address's share go, with their files
+// and rows, and let a third in; an upload that keeps sending stays. The wait is bounded.
+TEST(UploadRoom, AnIdlePartialUploadGoesWithItsBytes)
+{
+    auto server = StartServer({"--upload-address-partial-mb", "8", "--upload-idle-seconds", "2"});
+    ASSERT_TRUE(server->Ok()) << server->Error();
+    ASSERT_TRUE(StartPartial(*server, "127.0.0.2", "1002", "idle-1").taken);
+    ASSERT_TRUE(StartPartial(*server, "127.0.0.2", "1002", "idle-2").taken);
+    const std::string busyMd5 = platform_server::PasswordHash::WireDigest("busy");
+    std::int64_t busyHeld = 0;
+    bool third = false;
+    std::string parts;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const Reply busy = SendBlock(*server, "127.0.0.5", "1002", "busy", busyMd5, "b", busyHeld, false);
+        ASSERT_TRUE(busy.taken) << busy.fault;
+        ASSERT_EQ(busy.held, busyHeld + 1);
+        busyHeld = busy.held;
+        if (!third) {
+            const Reply reply = StartPartial(*server, "127.0.0.2", "1002", "third");
+            third = reply.taken;
+            if (!third) {
+                ASSERT_EQ(reply.fault, platform_server::kFaultSpaceShortage);
+            }
+        }
+        parts = Query(*server, "SELECT client_uuid FROM upload_part ORDER BY client_uuid");
+        if (third && parts == "busy;third;") break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ASSERT_TRUE(third);
+    EXPECT_EQ(parts, "busy;third;");
+    EXPECT_GE(busyHeld, 2);  // it sent blocks through more than the idle time
+    // The idle uploads start anew: a block after what they held is not written.
+    const Reply idle = SendBlock(*server, "127.0.0.2", "1002", "idle-1", platform_server::PasswordHash::WireDigest("idle-1"),
+                                 std::string(kMiB, 'p'), 4 * kMiB, false);
+    EXPECT_TRUE(idle.taken) << idle.fault;
+    EXPECT_EQ(idle.held, 0);
+    std::size_t files = 0;
+    std::int64_t bytes = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(server->StorePath() + "/" + platform_server::kPartFolder)) {
+        ++files;
+        bytes += static_cast<std::int64_t>(entry.file_size());
+    }
+    EXPECT_EQ(bytes, 4 * kMiB + busyHeld);
+    EXPECT_LE(files, 3u);  // busy, third and the new idle-1, which holds nothing
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+// The task core's thread bookkeeping.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "Log4C.h"
+#include "P2SPTaskCore.h"
+#include "SwarmTestUtil.h"
+
+using namespace swarm_test;
+
+namespace {
+
+long long VirtualBytes()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0)
+            return std::atoll(line.c_str() + 7) * 1024;
+    return -1;
+}
+
+// Peer threads asked for while none can start are refused, and one can start once they can: the
+// process ends with 0 then. It ends at once, with the started thread still running on the core.
+[[noreturn]] void ExitWithFailedStartsHoldingNoSlot()
+{
+    TempDir work;
+    CP2SPConfig::Instance()->SetShareDir(work.WSub("Shared"));
+    P2SPTaskCore core(L"slots", work.WSub("slots.out"));
+    P2SPLog(L"[INFO]: The log writer runs before the limit.");
+    rlimit saved {};
+    getrlimit(RLIMIT_AS, &saved);
+    const rlimit tight {static_cast<rlim_t>(VirtualBytes() + (1 << 20)), saved.rlim_max};
+    int refused = 0;
+    const int tries = CP2SPConfig::Instance()->GetMaxPeerThreads() + 5;
+    if (VirtualBytes() > 0 && setrlimit(RLIMIT_AS, &tight) == 0) {
+        for (int i = 0; i < tries; ++i)
+            refused += core.AddPeerThread() ? 0 : 1;
+        setrlimit(RLIMIT_AS, &saved);
+    }
+    std::_Exit(refused == tries && core.AddPeerThread() ? 0 : 1);
+}
+
+}  // namespace
+
+// A reader thread that cannot start (here no address space is left for its stack) holds no peer
+// slot: every slot is free again once threads can start. The limit is the whole process's, so the
+// test runs in a process of its own.
+TEST(TaskCoreTest, PeerThreadThatCannotStartHoldsNoSlot)
+{
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(ExitWithFailedStartsHoldingNoSlot(), ::testing::ExitedWithCode(0), "");
+}

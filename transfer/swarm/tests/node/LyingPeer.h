@@ -1,0 +1,16 @@
+#pragma once
+
+// The test node can play a lying peer: its accept services answer reads wrongly. Only the node
+// compiles the engine's peer session with SWARM_LYING_PEER, which calls these; the engine
+// library itself has no lying in it.
+namespace lying_peer {
+
+enum class Lie { None, FlipBytes, FullButFails, OtherOffset };
+
+void SetLie(Lie lie);
+// Spoils a READ_FILE answer of `count` bytes at `data` for `offset` (count -1 answers "FD").
+void SpoilReadAnswer(unsigned char* data, int& count, int& offset);
+// Claims the whole file in QUERY_FINBLK answers, whatever the node holds.
+bool ClaimsWholeFile();
+
+}  // namespace lying_peer
