@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "TestKit/PipePair.h"
 #include "os/Files.h"
-#include "os/Guid.h"
 #include "os/NamedPipe.h"
 #include "os/RuntimeFolder.h"
 
@@ -20,30 +20,13 @@ namespace np = os::pipe;
 
 namespace {
 
-CString NewPipeName()
-{
-    return CString(np::kPipePrefix) + os::GuidToHex32(os::NewGuid());
-}
+using TestKit::NewPipeName;
+using ConnectedPair = TestKit::PipePair;
 
 std::string SocketPathOf(const CString& name)
 {
     return os::NativePath(os::GetRuntimeFolder() + L"pipe/" + name.Mid(CString(np::kPipePrefix).GetLength()));
 }
-
-// A server end with its client connected.
-struct ConnectedPair {
-    ConnectedPair() : name(NewPipeName()), server(np::NamedPipe::Create(name))
-    {
-        if (!server) return;
-        auto opening = std::async(std::launch::async, [this] { return np::NamedPipe::Open(name); });
-        connected = np::WaitForConnects({server.get()}, 10000);
-        client = opening.get();
-    }
-    CString name;
-    std::unique_ptr<np::NamedPipe> server;
-    std::unique_ptr<np::NamedPipe> client;
-    bool connected = false;
-};
 
 std::string ReadExactly(np::NamedPipe& p, std::size_t size)
 {
