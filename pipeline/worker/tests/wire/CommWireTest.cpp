@@ -64,6 +64,18 @@ std::vector<CString> MsgFiles(const CString& folder)
     return names;
 }
 
+// A connected pipe, the sender's message folder (a name that GBK and UTF-8 write differently) and
+// the receiving end.
+class SideFiles : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(pair.Ok()); }
+
+    TestKit::TempFolder temp{"crunch-wire"};
+    TestKit::PipePair pair;
+    const CString folder = os::FromNativePath(temp.Path()) + L"消息/";
+    wire::Receiver receiver{[this](void* buffer, std::size_t size) { return pair.server->Read(buffer, size); }};
+};
+
 }  // namespace
 
 TEST(CommWire, FrameSplitOverManyReadsIsDeliveredOnce)
@@ -158,15 +170,8 @@ TEST(CommWire, FailedReadsAndForeignStreams)
     }
 }
 
-TEST(CommWire, SideFilesCarryTheBulkyRecordsAndGoAfterTheirReceive)
+TEST_F(SideFiles, CarryTheBulkyRecordsAndGoAfterTheirReceive)
 {
-    TestKit::TempFolder temp("crunch-wire");
-    TestKit::PipePair pair;
-    ASSERT_TRUE(pair.Ok());
-    // A folder name that GBK and UTF-8 write differently.
-    const CString folder = os::FromNativePath(temp.Path()) + L"消息/";
-    wire::Receiver receiver(*pair.server);
-
     // The record travels in a new file; the envelope holds its path in GBK.
     const std::string record = TextArchive::SaveToText(tagProcessRet{});
     ASSERT_TRUE(wire::SendMessage(*pair.client, folder, PROC_COMM::CT_Ret_Result, record).Ok());
@@ -209,14 +214,8 @@ TEST(CommWire, SideFilesCarryTheBulkyRecordsAndGoAfterTheirReceive)
     EXPECT_EQ(MsgFiles(folder), files);
 }
 
-TEST(CommWire, RemovedSideFileDropsItsMessage)
-{
-    TestKit::TempFolder temp("crunch-wire");
-    TestKit::PipePair pair;
-    ASSERT_TRUE(pair.Ok());
-    const CString folder = os::FromNativePath(temp.Path()) + L"msg/";
-    wire::Receiver receiver(*pair.server);
-    ASSERT_TRUE(wire::SendMessage(*pair.client, folder, PROC_COMM::CT_Ret_Result, "r").Ok());
+TEST_F(SideFiles, RemovedFileDropsItsMessage)
+{    ASSERT_TRUE(wire::SendMessage(*pair.client, folder, PROC_COMM::CT_Ret_Result, "r").Ok());
     for (const CString& name : MsgFiles(folder)) ASSERT_TRUE(os::DeleteFile(folder + name));
     ASSERT_TRUE(wire::SendMessage(*pair.client, folder, PROC_COMM::CT_Stop, "").Ok());
 
@@ -227,12 +226,8 @@ TEST(CommWire, RemovedSideFileDropsItsMessage)
     EXPECT_EQ(receiver.Receive().type, PROC_COMM::CT_Stop);
 }
 
-TEST(CommWire, FailedSendsLeaveNoSideFile)
+TEST_F(SideFiles, FailedSendsLeaveNone)
 {
-    TestKit::TempFolder temp("crunch-wire");
-    TestKit::PipePair pair;
-    ASSERT_TRUE(pair.Ok());
-    const CString folder = os::FromNativePath(temp.Path()) + L"msg/";
     pair.server.reset();
     const wire::SendResult sent = wire::SendMessage(*pair.client, folder, PROC_COMM::CT_Ret_Result, "password");
     EXPECT_EQ(sent.status, wire::SendStatus::WriteFailed);
