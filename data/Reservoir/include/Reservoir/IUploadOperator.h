@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -120,3 +122,17 @@ protected:
 };
 
 KVX_API IUploadOperator* GetUploadOperObj();
+// Built on its first call and kept until the library is unloaded.
+KVX_API IUploaderSupport* GetIUploaderSupport();
+
+namespace TavrelQX_RESERVOIR {
+// How IUploaderSupport::StartUpload reaches the transfer manager: the message code (7001), its
+// payload (the archive text; it holds the password digest, so it is never logged) and the question
+// to ask when the transfer manager is slow to get ready (true: go on waiting). Answers 1 when the
+// transfer manager was handed the message, 0 otherwise. The transfer-manager link sets it; until
+// then StartUpload answers 0.
+using UploadHandOff =
+    std::function<int(int nCode, const std::string& payload, const std::function<bool()>& keepWaiting)>;
+// Installs the hand-off (an empty one removes it) and returns the previous one.
+KVX_API UploadHandOff SetUploadHandOff(UploadHandOff handOff);
+}  // namespace TavrelQX_RESERVOIR
