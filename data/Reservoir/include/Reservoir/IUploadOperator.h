@@ -97,8 +97,8 @@ public:
     virtual bool IsULProjectExist(int nProxyId, const CString& strMd5, bool& bExists) = 0;
     virtual bool RefreshULProject(int nProxyId, const CString& strMd5) = 0;
     virtual CString& GetDeptName(CString& strName, int nDeptId) = 0;
-    // 1 when handed to the transfer manager; 0 for null, a record that cannot be written, no transfer
-    // manager or a user who stopped waiting for it.
+    // 1 when handed to the transfer manager; 0 for null, a record that cannot be written, no link to
+    // the transfer manager (SetUploadHandOff), no transfer manager or a user who stopped waiting for it.
     virtual int StartUpload(const UploadRequest* pRequest) = 0;
     virtual int JudgeGuidExist(const CString& strGuid, const CString& strCreateDate) = 0;
     virtual bool IsDeptKnown(int nDeptId) = 0;
