@@ -16,6 +16,7 @@
 #include "Reservoir/Reservoir.h"
 #include "SLBDDXMng.h"
 #include "ScrutinyData.h"
+#include "UploaderSupport.h"
 
 // The exported factories: each hands out its registry object through the interface callers know.
 TavrelQX_Tree::IProjTreeData* GetProjTreeDataObj() { return GetDataObjectRegistry().Get<CProjTreeInfoMng>(); }
@@ -54,4 +55,11 @@ KVX_PROJAUTH::IProjAuthMng* GetIProjAuthMng()
 {
     static CProjAuthMng s_authMng;
     return &s_authMng;
+}
+
+// The same: the upload front end's support, which holds no data.
+IUploaderSupport* GetIUploaderSupport()
+{
+    static CUploaderSupport s_support;
+    return &s_support;
 }
