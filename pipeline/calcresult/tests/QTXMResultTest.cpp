@@ -269,7 +269,9 @@ TEST(QTXMRecords, GuidAndConversion)
     ASSERT_EQ(guid.size(), 32u);
     for (std::size_t i = 0; i < guid.size(); ++i) {
         const bool lower = i >= 12 && i < 16;
-        if (std::iswalpha(guid[i])) EXPECT_EQ(std::iswlower(guid[i]) != 0, lower) << i;
+        if (std::iswalpha(guid[i])) {
+            EXPECT_EQ(std::iswlower(guid[i]) != 0, lower) << i;
+        }
     }
     QTResultItem old;
     old.Value19 = 2.5;

@@ -225,7 +225,9 @@ TEST_F(SaveLoadTest, ComponentLoads)
         ASSERT_TRUE(db_.LoadResultsByComponents(guids, L"1F", L"", L"", set, true));
         ASSERT_FALSE(set.Entries.empty()) << fill;
         for (const auto& e : set.Entries) EXPECT_EQ(set.Components[e.ComponentIndex].CompGUID, wanted);
-        if (fill == 9998) EXPECT_EQ(set.Components.size(), 1u);
+        if (fill == 9998) {
+            EXPECT_EQ(set.Components.size(), 1u);
+        }
         else EXPECT_EQ(set.Components.size(), 4u);  // the floor's other components came along
     }
     CalResultSet floorOnly;

@@ -204,7 +204,9 @@ TEST(ReportGeneration, ShrinkOptionFitsTheColumnsToThePage)
         double total = 0;
         for (double w : l.columnWidths) total += w;
         double printable = (29.7 - 2) * report::kPointsPerCm;
-        if (option) EXPECT_NEAR(total, printable, 1e-6);
+        if (option) {
+            EXPECT_NEAR(total, printable, 1e-6);
+        }
         else EXPECT_NEAR(total, 60 * report::kPointsPerCm, 1e-6);
     }
 }

@@ -324,7 +324,9 @@ TEST_F(AZServerTest, TheBillAnalysisEqualsTheStoredRowsAndItsKeysAreItemsOfTheMo
             EXPECT_DOUBLE_EQ(item.unitPrice, std::stod(price[0][0]));
             EXPECT_EQ(item.attrPrices.size(), 2u);
         }
-        if (bill) EXPECT_EQ(withCb, static_cast<int>(result.items.size()) - 1);
+        if (bill) {
+            EXPECT_EQ(withCb, static_cast<int>(result.items.size()) - 1);
+        }
     }
 }
 

@@ -67,7 +67,9 @@ TEST(PlanDates, DateToTimeRefusesWhatTheWireCannotCarry)
         SCOPED_TRACE(c.name);
         time_t when = -7;
         EXPECT_EQ(DateToTime(c.date, when), c.ok);
-        if (c.ok) EXPECT_EQ(when, c.expected);
+        if (c.ok) {
+            EXPECT_EQ(when, c.expected);
+        }
     }
     // The status does not matter, the day count does.
     COleDateTime invalid = At(2016, 1, 27);

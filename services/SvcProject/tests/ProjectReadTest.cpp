@@ -116,11 +116,13 @@ TEST_F(ProjectReadTest, UploadChecksAnswerForTheFileAndTheDepartment)
     const StProjInfo& first = all.front();
 
     auto* guidIn = In<IWSInJudgeGuidExist>(kServJudgeGuidExist);
+    // The answer is 1 ("true") when the enterprise holds no version of that GUID and date, 0 when it
+    // holds one: the upload reads 0 as "already uploaded".
     struct GuidCase {
         CString guid;
         const wchar_t* created;
         int expected;
-    } guidCases[] = {{first.guid, kFirstCreated, 1}, {first.guid, L"2024-01-02 05:00:01", 0}, {L"{none}", L"", 0}};
+    } guidCases[] = {{first.guid, kFirstCreated, 0}, {first.guid, L"2024-01-02 05:00:01", 1}, {L"{none}", L"", 1}};
     for (const auto& c : guidCases) {
         guidIn->SetGuid(std::wstring(c.guid));
         guidIn->SetCreatedate(c.created);

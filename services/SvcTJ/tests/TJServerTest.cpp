@@ -135,7 +135,9 @@ protected:
         in->SetProjAttr(attrs);
         StTJQDDEResult result;
         EXPECT_EQ(Run(kServStartTJQDDEAnalysis), expectRun);
-        if (expectRun == 1) EXPECT_TRUE(Out<IWSOutTJQDDEAnalysis>(kServStartTJQDDEAnalysis)->GetResult(result));
+        if (expectRun == 1) {
+            EXPECT_TRUE(Out<IWSOutTJQDDEAnalysis>(kServStartTJQDDEAnalysis)->GetResult(result));
+        }
         return result;
     }
     static StTJConsumptionResult Consumption(const std::vector<StDimFilter>& filters, const CString& category,
@@ -330,7 +332,9 @@ TEST_F(TJServerTest, AnalysesEqualTheSumsOfTheSeedRows)
         EXPECT_EQ(item.isNew, found->second.isNew);
         ASSERT_EQ(item.diffs.size(), found->second.diffs.size());
         // Attributes in request order.
-        if (item.diffs.size() == 2) EXPECT_EQ(item.diffs[0].projAttr, L"ZB");
+        if (item.diffs.size() == 2) {
+            EXPECT_EQ(item.diffs[0].projAttr, L"ZB");
+        }
         for (const auto& [attr, diff] : found->second.diffs) EXPECT_NEAR(Diff(item.diffs, W(attr)), diff, 1e-9);
     }
     EXPECT_EQ(Consumption({kProj1}, L"砌体", {}).items.size(), 2u);

@@ -88,7 +88,9 @@ protected:
         in->SetAttrList(attrs);
         XKBCollResult result;
         EXPECT_EQ(Run(kServXKBAnalysis), expectRun);
-        if (expectRun == 1) EXPECT_TRUE(Out<IWSOutXKBAnalysis>(kServXKBAnalysis)->GetResult(result));
+        if (expectRun == 1) {
+            EXPECT_TRUE(Out<IWSOutXKBAnalysis>(kServXKBAnalysis)->GetResult(result));
+        }
         return result;
     }
     static XKBLapResult Joints(const std::vector<DimFilterRecord>& filters, const std::vector<CString>& attrs)
@@ -110,7 +112,9 @@ protected:
         in->SetAttrList(attrs);
         QDDEAnalysisResult result;
         EXPECT_EQ(Run(kServGetXKBQDDEAnalysis), expectRun);
-        if (expectRun == 1) EXPECT_TRUE(Out<IWSOutStartXKBQDDEAnalysis>(kServGetXKBQDDEAnalysis)->GetResult(result));
+        if (expectRun == 1) {
+            EXPECT_TRUE(Out<IWSOutStartXKBQDDEAnalysis>(kServGetXKBQDDEAnalysis)->GetResult(result));
+        }
         return result;
     }
     static DimFilterRecord ModelFilter(int ppid) { return {L"gj_ppid", L"==", {CString(std::to_wstring(ppid))}}; }
