@@ -9,6 +9,7 @@
 #include "DownloadMng.h"
 #include "FakeEngine.h"
 #include "TestKit/TempFolder.h"
+#include "TestText.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
 #include "uikit/Prompter.h"
@@ -19,8 +20,6 @@ using namespace JWN_APPCLIENT;
 using httpfetch::CDownloadMng;
 using httpfetch_test::FakeEngine;
 using httpfetch_test::FakeTask;
-
-std::string U(const CString& s) { return os::text::ToUtf8(s); }
 
 class DownloadMngTest : public ::testing::Test {
 protected:
