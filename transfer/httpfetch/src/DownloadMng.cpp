@@ -505,11 +505,15 @@ bool CDownloadMng::EndsWithoutSpeed(const DownloadTaskRec& rec)
     return rec.DLType == kKindCost3D;
 }
 
+int ReadMaxDownNum(const CString& settingsFile)
+{
+    const int maxDownNum = os::GetPrivateProfileInt(L"download", L"maxdownnum", 0, settingsFile);
+    return maxDownNum == 0 ? kDefaultMaxDownNum : maxDownNum;
+}
+
 std::unique_ptr<CDownloadMng> MakeDownloader()
 {
-    const CString settings = GetWaypoints()->GetConfigDir() + L"setting.ini";
-    int maxDownNum = os::GetPrivateProfileInt(L"download", L"maxdownnum", 0, settings);
-    if (maxDownNum == 0) maxDownNum = kDefaultMaxDownNum;
+    const int maxDownNum = ReadMaxDownNum(GetWaypoints()->GetConfigDir() + L"setting.ini");
     os::ModuleHandle swarm = os::LoadModule(L"Swarm.dll");
     P2SP_DL::IP2SPDownload* engine = nullptr;
     if (swarm) {

@@ -73,6 +73,9 @@ private:
     std::vector<Worker> m_workers;
 };
 
+// "maxdownnum" of section "download": missing, 0 or no number gives 4; negative means no limit.
+int ReadMaxDownNum(const CString& settingsFile);
+
 // The downloader as the library makes it: "maxdownnum" from the settings, the engine loaded by name.
 std::unique_ptr<CDownloadMng> MakeDownloader();
 

@@ -348,6 +348,43 @@ TEST_F(DownloadMngTest, RefusalsChangeNothing)
     EXPECT_FALSE(none.DeleteTask(L"a"));
 }
 
+TEST_F(DownloadMngTest, RunningDownloadsFromTheSettings)
+{
+    const CString ini = m_dlPath + L"setting.ini";
+    struct Case {
+        const char* file;
+        int max;
+    };
+    const Case cases[] = {
+        {nullptr, 4},
+        {"[download]\n", 4},
+        {"[download]\nmaxdownnum=0\n", 4},
+        {"[download]\nmaxdownnum=abc\n", 4},
+        {"[download]\nmaxdownnum=1\n", 1},
+        {"[download]\nmaxdownnum=7x\n", 7},
+        {"[download]\nmaxdownnum=-1\n", -1},
+        {"[upload]\nmaxdownnum=2\n", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file ? c.file : "no file");
+        os::DeleteFile(ini);
+        if (c.file) {
+            ASSERT_TRUE(os::WriteFile(ini, c.file));
+        }
+        EXPECT_EQ(httpfetch::ReadMaxDownNum(ini), c.max);
+    }
+    // No limit: every waiting download starts.
+    CDownloadMng mng(&m_engine, -1);
+    std::list<Ferry::DownProjXUnit> records;
+    for (const wchar_t* id : {L"a", L"b", L"c", L"d", L"e"}) {
+        m_engine.Add(id);
+        records.push_back(Record(id));
+    }
+    Restore(mng, records);
+    for (const auto& r : records) Start(mng, r.TaskID);
+    for (const auto& r : records) EXPECT_EQ(mng.GetState(r.TaskID), QVDL_RUNNING) << U(r.TaskID);
+}
+
 // A kind the downloader does not know is told without asking any service; the record stays with
 // status 5.
 TEST_F(DownloadMngTest, AnUnknownKindIsAFailedCreation)
