@@ -514,6 +514,9 @@ int ReadMaxDownNum(const CString& settingsFile)
 std::unique_ptr<CDownloadMng> MakeDownloader()
 {
     const int maxDownNum = ReadMaxDownNum(GetWaypoints()->GetConfigDir() + L"setting.ini");
+    // The destructor still sends notices: made first, the file service's group outlives the
+    // downloader also when the library stays loaded until the process exits.
+    GetFileServGrp();
     os::ModuleHandle swarm = os::LoadModule(L"Swarm.dll");
     P2SP_DL::IP2SPDownload* engine = nullptr;
     if (swarm) {

@@ -45,7 +45,8 @@ bool WaitFor(Pred done, int seconds = 60)
 // manager sets it: the shared folder and the engine's task list in the data folder.
 class LoadedDownloader {
 public:
-    explicit LoadedDownloader(const CString& dataDir)
+    // `unload` false: the library stays until the process exits, as when a program never frees it.
+    explicit LoadedDownloader(const CString& dataDir, bool unload = true) : m_unload(unload)
     {
         m_module = os::LoadModule(L"HttpFetch.dll");
         using Get = IQvDownloader* (*)();
@@ -57,12 +58,13 @@ public:
     }
     ~LoadedDownloader()
     {
-        if (m_module) os::FreeModule(m_module);
+        if (m_module && m_unload) os::FreeModule(m_module);
     }
     IQvDownloader* operator->() const { return m_downloader; }
     IQvDownloader* get() const { return m_downloader; }
 
 private:
+    bool m_unload = true;
     os::ModuleHandle m_module = nullptr;
     IQvDownloader* m_downloader = nullptr;
 };
@@ -156,6 +158,8 @@ protected:
 
 std::unique_ptr<ServerTestKit::ServerProcess> HttpFetchServerTest::s_server;
 
+const wchar_t* const kOpen = L"打开工程";
+
 const char* const kVersionSql =
     "SELECT p.id, s.kind, f.md5 FROM version_file v JOIN project p ON p.id = v.project_id JOIN project_serial s "
     "ON s.id = p.serial_id JOIN stored_file f ON f.uuid = v.file_uuid WHERE s.kind = '土建预算' ORDER BY p.id ";
@@ -218,6 +222,18 @@ TEST_F(HttpFetchServerTest, EachKindAsksItsServiceAndDownloadsTheWholeFile)
     }
     EXPECT_EQ(dl->GetSpeed(L"open"), -1);
     EXPECT_TRUE(m_boxes.empty());
+}
+
+// A library left loaded is torn down at exit, its downloader first: it stops its engine tasks and
+// sends the closing notices through the file service client, which must still be there (each
+// ctest case runs in a process of its own, so a crash at exit fails this test).
+TEST_F(HttpFetchServerTest, ALibraryLeftLoadedEndsCleanlyAtExit)
+{
+    const auto project = Row(std::string(kVersionSql) + "LIMIT 1");
+    ASSERT_EQ(project.size(), 3u);
+    LoadedDownloader dl(m_dataDir, false);
+    ASSERT_TRUE(dl.get());
+    ExpectFinishedRun(Run(dl.get(), Record("kept", kOpen, project[0], project[1])));
 }
 
 // What goes to the file service for each kind, read at a relay in front of the server; answers
