@@ -224,6 +224,34 @@ TEST_F(HttpFetchServerTest, EachKindAsksItsServiceAndDownloadsTheWholeFile)
     EXPECT_TRUE(m_boxes.empty());
 }
 
+// The engine finished, but the file is no longer in the download folder when the refresh looks.
+TEST_F(HttpFetchServerTest, AFinishedFileThatIsGoneIsAFailure)
+{
+    const auto project = Row(std::string(kVersionSql) + "LIMIT 1");
+    ASSERT_EQ(project.size(), 3u);
+    LoadedDownloader dl(m_dataDir);
+    ASSERT_TRUE(dl.get());
+    Ferry::DownProjXUnit rec = Record("gone", kOpen, project[0], project[1]);
+    ASSERT_TRUE(dl->AddTask(&rec));
+    ASSERT_TRUE(WaitFor([&] { return dl->GetStatus(rec.TaskID) == QVDL_STATUS_CREATED; }));
+    CString path;
+    dl->GetTaskFilePath(path, rec.TaskID);
+    ASSERT_TRUE(dl->StartTask(rec.TaskID));
+    ASSERT_TRUE(WaitFor([&] { return os::PathExists(path); }));
+    ASSERT_TRUE(os::DeleteFile(path));
+    std::vector<int> seen{QVDL_STATUS_CREATED};
+    ASSERT_TRUE(WaitFor([&] {
+        dl->UpdateStatus(rec.TaskID);
+        const int status = dl->GetStatus(rec.TaskID);
+        if (status != seen.back()) seen.push_back(status);
+        return status == QVDL_STATUS_FINISHED || status == QVDL_STATUS_FAILED;
+    }));
+    EXPECT_EQ(seen.back(), QVDL_STATUS_FAILED) << ::testing::PrintToString(seen);
+    EXPECT_EQ(seen[1], QVDL_STATUS_STARTED);
+    // It keeps its slot until it is paused.
+    EXPECT_EQ(dl->GetState(rec.TaskID), QVDL_RUNNING);
+}
+
 // A library left loaded is torn down at exit, its downloader first: it stops its engine tasks and
 // sends the closing notices through the file service client, which must still be there (each
 // ctest case runs in a process of its own, so a crash at exit fails this test).
