@@ -78,24 +78,25 @@ bool CVedivovData::GetEntirePeriod(int nProxyId, VedivovPeriod& period)
     return true;
 }
 
-bool CVedivovData::GetWholePeriod(int nProxyId, COleDateTime& dtStart, COleDateTime& dtEnd)
+bool CVedivovData::GetSpan(int nProxyId, VedivovSpan (*spanOf)(const VedivovPeriod&), COleDateTime& dtStart,
+                           COleDateTime& dtEnd)
 {
     VedivovPeriod period;
     if (!GetEntirePeriod(nProxyId, period)) return false;
-    const VedivovSpan span = VedivovWholeSpan(period);
+    const VedivovSpan span = spanOf(period);
     dtStart = span.dtStart;
     dtEnd = span.dtEnd;
     return true;
 }
 
+bool CVedivovData::GetWholePeriod(int nProxyId, COleDateTime& dtStart, COleDateTime& dtEnd)
+{
+    return GetSpan(nProxyId, VedivovWholeSpan, dtStart, dtEnd);
+}
+
 bool CVedivovData::GetActualPeriod(int nProxyId, COleDateTime& dtStart, COleDateTime& dtEnd)
 {
-    VedivovPeriod period;
-    if (!GetEntirePeriod(nProxyId, period)) return false;
-    const VedivovSpan span = VedivovActualSpan(period);
-    dtStart = span.dtStart;
-    dtEnd = span.dtEnd;
-    return true;
+    return GetSpan(nProxyId, VedivovActualSpan, dtStart, dtEnd);
 }
 
 bool CVedivovData::GetPlanPeriod(int nProxyId, COleDateTime& dtStart, COleDateTime& dtEnd)

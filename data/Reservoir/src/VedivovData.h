@@ -52,6 +52,9 @@ public:
     static bool FetchPeriod(int nProxyId, KVX_VEDIVOV::VedivovPeriod& period);
 
 private:
+    // The span the function takes from the project's period; false when the period call failed.
+    bool GetSpan(int nProxyId, VedivovSpan (*spanOf)(const KVX_VEDIVOV::VedivovPeriod&), COleDateTime& dtStart,
+                 COleDateTime& dtEnd);
     bool GetEntities(CVedivovCaches::Kind kind, int nProxyId, const COleDateTime& dtFrom, const COleDateTime& dtTo,
                      std::vector<KVX_VEDIVOV::VedivovEntityView*>& views);
 

@@ -132,7 +132,9 @@ TEST_F(SignInFixture, TimeDimensionPathsByProjectType)
             int parts = dim.displayName.IsEmpty() ? 0 : 1;
             for (int at = 0; (at = dim.displayName.Find(L'\\', at)) >= 0; ++at) ++parts;
             EXPECT_EQ(parts, c.parts) << c.series << " " << os::text::ToUtf8(dim.displayName);
-            if (c.parts > 2) EXPECT_EQ(dim.displayName.Right(dim.calItemName.GetLength()), dim.calItemName);
+            if (c.parts > 2) {
+                EXPECT_EQ(dim.displayName.Right(dim.calItemName.GetLength()), dim.calItemName);
+            }
         }
     }
 }

@@ -121,6 +121,21 @@ protected:
             if (requests[i].find(text) != std::string::npos) found.push_back(TestKit::LoopbackHttpServer::BodyOf(requests[i]));
         return found;
     }
+    // Starts the series again and waits for it to load to its end: the new start's first call is
+    // the given window's, and each window from there on is loaded once.
+    void ExpectResumeAt(size_t first)
+    {
+        const size_t seen = m_relay->RequestCount();
+        RecordingPoster poster(kSeries);
+        ASSERT_TRUE(Data()->StartLoad(kSeries, m_kind, poster.Poster()));
+        ASSERT_TRUE(poster.WaitFor(m_windows.size() - first));
+        const std::vector<std::string> resumed = RequestsWith("<ns1:getQDSummary>", seen);
+        ASSERT_EQ(resumed.size(), m_windows.size() - first);
+        EXPECT_NE(resumed[0].find(WindowCall("getQDSummary", kSeries, m_windows[first])), std::string::npos);
+        COleDateTime until;
+        ASSERT_TRUE(Data()->GetLoadedUntil(kSeries, until));
+        EXPECT_EQ(Text(until), Text(m_end));
+    }
     // The distinct views of all days of a kind's buckets.
     static std::set<const VedivovEntityView*> Distinct(const std::vector<VedivovEntityView*>& views)
     {
@@ -483,15 +498,7 @@ TEST_F(VedivovDataTest, AFailedCallEndsTheLoadAndTheNextStartResumes)
     EXPECT_FALSE(items.empty());
     for (const VedivovItemSummary* item : items) EXPECT_LE(std::min(item->planStart, item->actualStart), until);
 
-    const size_t seen = m_relay->RequestCount();
-    RecordingPoster second(kSeries);
-    ASSERT_TRUE(Data()->StartLoad(kSeries, m_kind, second.Poster()));
-    ASSERT_TRUE(second.WaitFor(m_windows.size() - 2));
-    const std::vector<std::string> resumed = RequestsWith("<ns1:getQDSummary>", seen);
-    ASSERT_EQ(resumed.size(), m_windows.size() - 2);
-    EXPECT_NE(resumed[0].find(WindowCall("getQDSummary", kSeries, m_windows[2])), std::string::npos);
-    ASSERT_TRUE(Data()->GetLoadedUntil(kSeries, until));
-    EXPECT_EQ(Text(until), Text(m_end));
+    ExpectResumeAt(2);
     EXPECT_EQ(first.Messages().size(), 3u);
 }
 
@@ -555,15 +562,7 @@ TEST_F(VedivovDataTest, AnotherStartLoadsNothingNewAndTerminateLoadLetsAStartRes
     EXPECT_EQ(Text(until), WindowEnd(m_windows[0], m_end));
     EXPECT_FALSE(Data()->GetLoadedUntil(2, until));
 
-    const size_t seen = m_relay->RequestCount();
-    RecordingPoster second(kSeries);
-    ASSERT_TRUE(Data()->StartLoad(kSeries, m_kind, second.Poster()));
-    ASSERT_TRUE(second.WaitFor(m_windows.size() - 1));
-    const std::vector<std::string> resumed = RequestsWith("<ns1:getQDSummary>", seen);
-    ASSERT_EQ(resumed.size(), m_windows.size() - 1);
-    EXPECT_NE(resumed[0].find(WindowCall("getQDSummary", kSeries, m_windows[1])), std::string::npos);
-    ASSERT_TRUE(Data()->GetLoadedUntil(kSeries, until));
-    EXPECT_EQ(Text(until), Text(m_end));
+    ExpectResumeAt(1);
     EXPECT_EQ(first.Messages(), std::vector<unsigned>{WM_VEDIVOV_WINDOW_LOADED});
     for (const char* op : {"getEntirePeriod", "getQDSummary", "getDESummary", "getEntityInfo"})
         EXPECT_EQ(Count(ProjectCall(op, 2)), 0) << op;
