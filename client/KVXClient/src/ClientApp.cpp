@@ -33,6 +33,9 @@ void InstallToolboxHooks(std::function<void(unsigned, uintptr_t, intptr_t)> post
 {
     TKVX_TOOLBOX::SetWarningPrompter(
         [](const CString& text) { uikit::MessageBox(text, L"提示", uikit::MB_OK | uikit::MB_ICONWARNING); });
+    TKVX_TOOLBOX::SetQuestionPrompter([](const CString& text) {
+        return uikit::MessageBox(text, CString(), uikit::MB_YESNO | uikit::MB_ICONWARNING) == uikit::IDYES;
+    });
     TKVX_TOOLBOX::SetMainWindowNotifier(std::move(post));
 }
 

@@ -36,7 +36,7 @@
 
 namespace {
 
-constexpr const wchar_t* kTitle = L"Tavrel Polvane";
+constexpr const wchar_t* kFrameTitle = L"Tavrel Polvane";
 constexpr const wchar_t* kSizeSection = L"tkvxmainframesize";
 constexpr int kDefaultTimeoutMinutes = 30;
 // The stored size is the window's; the last size is its client area, smaller by the borders and the
@@ -70,14 +70,14 @@ void LogFunctionUse(const wchar_t* group, const wchar_t* function)
     GetFunctionLogMgrInterface()->AddFunctionLog(use);
 }
 
-void Warn(const CString& text)
+void WarnUser(const CString& text)
 {
     uikit::MessageBox(text, L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
 }
 
 }  // namespace
 
-CMainFrame::CMainFrame() : uikit::Frame(kTitle), m_module(std::make_unique<CAuthFreeModule>(this))
+CMainFrame::CMainFrame() : uikit::Frame(kFrameTitle), m_module(std::make_unique<CAuthFreeModule>(this))
 {
     SetSliderWidth(kSliderWidth);
 }
@@ -234,7 +234,7 @@ void CMainFrame::OnAbout()
 
 void CMainFrame::ShowNotInstalled(const CString& caption)
 {
-    Warn(caption + L"尚未安装，暂不能使用。");
+    WarnUser(caption + L"尚未安装，暂不能使用。");
 }
 
 bool CMainFrame::OnClose()
@@ -275,9 +275,9 @@ void CMainFrame::ExitSequence()
 void CMainFrame::ForcedSignOut(intptr_t code)
 {
     if (code == 5029) {
-        Warn(L"同一账号在别处登录，您被迫下线!");
+        WarnUser(L"同一账号在别处登录，您被迫下线!");
     } else if (code == 5032) {
-        Warn(L"您已掉线，请重新登录!");
+        WarnUser(L"您已掉线，请重新登录!");
         StartLauncherForNewSignIn();
     } else {
         return;

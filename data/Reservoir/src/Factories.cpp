@@ -16,6 +16,7 @@
 #include "Reservoir/Reservoir.h"
 #include "SLBDDXMng.h"
 #include "ScrutinyData.h"
+#include "UploaderSupport.h"
 #include "VedivovData.h"
 
 // The exported factories: each hands out its registry object through the interface callers know.
@@ -56,4 +57,11 @@ KVX_PROJAUTH::IProjAuthMng* GetIProjAuthMng()
 {
     static CProjAuthMng s_authMng;
     return &s_authMng;
+}
+
+// The same: the upload front end's support, which holds no data.
+IUploaderSupport* GetIUploaderSupport()
+{
+    static CUploaderSupport s_support;
+    return &s_support;
 }

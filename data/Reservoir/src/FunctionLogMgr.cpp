@@ -1,5 +1,8 @@
 #include "FunctionLogMgr.h"
 
+#include <iterator>
+
+#include "CommonKit/LogRecord.h"
 #include "DataObjectRegistry.h"
 #include "GetWebServ.h"
 #include "ServCall.h"
@@ -35,8 +38,9 @@ void CQXFunctionLogMgr::SetPeriod(std::chrono::milliseconds period)
     m_wake.notify_all();
 }
 
-// Each round takes what arrived (the lock is never held during a call), sends it when there is
-// any, and drops it either way; then waits one period or until stopped.
+// Each round takes what arrived (the lock is never held during a call) and, when there is any,
+// sends it behind the records an earlier failed call left; then waits one period or until stopped.
+// Unsent records wait for new ones rather than calling a server that is down every period.
 void CQXFunctionLogMgr::Work()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -44,19 +48,36 @@ void CQXFunctionLogMgr::Work()
         std::list<FunctionUseRecord> batch;
         batch.swap(m_pending);
         lock.unlock();
-        if (!batch.empty()) Send(batch);
+        if (!batch.empty()) {
+            batch.splice(batch.begin(), m_unsent);
+            if (!Send(batch)) KeepUnsent(std::move(batch));
+        }
         lock.lock();
         const auto period = m_period;
         m_wake.wait_for(lock, period, [&] { return m_stop || m_period != period; });
     }
 }
 
-void CQXFunctionLogMgr::Send(const std::list<FunctionUseRecord>& records)
+void CQXFunctionLogMgr::KeepUnsent(std::list<FunctionUseRecord>&& batch)
+{
+    using TavrelQX_RESERVOIR::kMaxUnsentFunctionLogs;
+    m_unsent = std::move(batch);
+    const std::size_t dropped = m_unsent.size() > kMaxUnsentFunctionLogs ? m_unsent.size() - kMaxUnsentFunctionLogs : 0;
+    if (dropped == 0) return;
+    m_unsent.erase(m_unsent.begin(), std::next(m_unsent.begin(), static_cast<std::ptrdiff_t>(dropped)));
+    TKVX_TOOLBOX::WriteLogRecord(CString::Formatted(
+        L"FunctionLog: %d function-use records dropped, the oldest: the activity-log service failed and at most %d "
+        L"are kept for the next send",
+        static_cast<int>(dropped), static_cast<int>(kMaxUnsentFunctionLogs)));
+}
+
+// A core without the service will never take the records: they go as before.
+bool CQXFunctionLogMgr::Send(const std::list<FunctionUseRecord>& records)
 {
     CServCall<NORQ_WSNS::IWSIn_addKVXOperLogs, NORQ_WSNS::IOutput> call(NORQ_WSNS::kServAddKVXOperLogs);
-    if (!call.Input()) return;
+    if (!call.Input()) return true;
     call.Input()->SetLogs(records);
-    call.Run();
+    return call.Run() != 0;
 }
 
 IQXFunctionLogMgr* GetFunctionLogMgrInterface() { return GetDataObjectRegistry().Get<CQXFunctionLogMgr>(); }

@@ -10,8 +10,10 @@
 
 class IServiceCore;
 
-// Collects function-use records and sends them from its own thread, one batch per period. The
-// thread is woken and joined when the object goes (library unload); records still pending are
+// Collects function-use records and sends them from its own thread, one batch per period. A batch
+// whose call failed is kept and goes again in front of the next batch, at most
+// kMaxUnsentFunctionLogs records (the oldest go first, with a line in the local log). The thread
+// is woken and joined when the object goes (library unload); records still pending or unsent are
 // dropped.
 class CQXFunctionLogMgr : public IQXFunctionLogMgr {
 public:
@@ -23,9 +25,12 @@ public:
 
 private:
     void Work();
-    static void Send(const std::list<FunctionUseRecord>& records);
+    // False only when the service was called and failed.
+    static bool Send(const std::list<FunctionUseRecord>& records);
+    void KeepUnsent(std::list<FunctionUseRecord>&& batch);
 
     std::list<FunctionUseRecord> m_pending;
+    std::list<FunctionUseRecord> m_unsent;  // the worker's own: no lock
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::chrono::milliseconds m_period{5000};

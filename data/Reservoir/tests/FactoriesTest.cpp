@@ -47,9 +47,11 @@ TEST(FactoriesTest, UploadAuthorisationPriceDisplayAndImportObjectsAreTheSameEac
         {"GetUploadOperObj", GetUploadOperObj()},         {"GetDisplayBridgeDataObj", GetDisplayBridgeDataObj()},
         {"GetPriceUpdateInterface", GetPriceUpdateInterface()}, {"GetProjAuthMng", GetProjAuthMng()},
         {"GetIntakeInterface", GetIntakeInterface()},     {"GetIProjAuthMng", GetIProjAuthMng()},
+        {"GetIUploaderSupport", GetIUploaderSupport()},
     };
     const std::vector<const void*> second = {GetUploadOperObj(), GetDisplayBridgeDataObj(), GetPriceUpdateInterface(),
-                                             GetProjAuthMng(),   GetIntakeInterface(),      GetIProjAuthMng()};
+                                             GetProjAuthMng(),   GetIntakeInterface(),      GetIProjAuthMng(),
+                                             GetIUploaderSupport()};
     for (size_t i = 0; i < first.size(); ++i) {
         EXPECT_NE(first[i].second, nullptr) << first[i].first;
         EXPECT_EQ(first[i].second, second[i]) << first[i].first;

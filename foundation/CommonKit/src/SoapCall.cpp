@@ -6,6 +6,7 @@
 #include "CommonKit/SoapFault.h"
 #include "CommonKit/WebCookies.h"
 #include "SoapEnv/ByteTexts.h"
+#include "SoapEnv/HostGuard.h"
 #include "ToolboxPaths.h"
 #include "os/Profile.h"
 #include "os/TextCodec.h"
@@ -78,18 +79,14 @@ void PrepareSoapCall(struct soap* soap, bool bAttachCookie, const os::ProfileSna
 {
     soap_destroy(soap);
     soap_end(soap);
+    soap_env::RefuseCallsWithoutHost(soap);
     if (bAttachCookie) AttachWebCookie(soap);
     SetCallTimeouts(soap, urlSettings);
 }
 
 void ClearSoapCookies(struct soap* soap) { soap_free_cookies(soap); }
 
-int RefuseSoapCall(struct soap* soap, const char* reason)
-{
-    // The fault code follows the envelope's version; a context that never called is SOAP 1.1.
-    if (soap->version == 0) soap->version = 1;
-    return soap_sender_fault(soap, reason, nullptr);
-}
+int RefuseSoapCall(struct soap* soap, const char* reason) { return soap_env::RefuseCall(soap, reason); }
 
 void ReadSoapFault(struct soap* soap, CString& strCode, CString& strText)
 {

@@ -34,6 +34,7 @@ std::atomic<bool> g_appClosing{false};
 
 std::mutex g_hookMutex;
 WarningPrompter g_prompter;
+QuestionPrompter g_questioner;
 MainWindowNotifier g_notifier;
 
 void DefaultPrompter(const CString& strText)
@@ -159,6 +160,26 @@ WarningPrompter SetWarningPrompter(WarningPrompter prompter)
     std::lock_guard<std::mutex> lock(g_hookMutex);
     WarningPrompter previous = std::move(g_prompter);
     g_prompter = std::move(prompter);
+    return previous;
+}
+
+bool AskYesNo(const CString& strText)
+{
+    QuestionPrompter questioner;
+    {
+        std::lock_guard<std::mutex> lock(g_hookMutex);
+        questioner = g_questioner;
+    }
+    if (questioner) return questioner(strText);
+    std::fprintf(stderr, "[question] %s (No)\n", os::text::ToUtf8(strText).c_str());
+    return false;
+}
+
+QuestionPrompter SetQuestionPrompter(QuestionPrompter prompter)
+{
+    std::lock_guard<std::mutex> lock(g_hookMutex);
+    QuestionPrompter previous = std::move(g_questioner);
+    g_questioner = std::move(prompter);
     return previous;
 }
 

@@ -8,6 +8,7 @@
 #include "CommonKit/SoapFault.h"
 #include "CommonKit/SoapText.h"
 #include "TestKit/LoopbackHttp.h"
+#include "TestKit/OpenStdin.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
@@ -45,6 +46,41 @@ TEST(SoapCallTest, AFailedConnectionIsReportedAsAClientFaultWithTheCallsEndpoint
     EXPECT_NE(log.find("EndPoint:" + endpoint + "\r\nFunction:connect\r\nFaultCode:soap-env:client\r\nFaultStr:"),
               std::string::npos)
         << log;
+}
+
+TEST(SoapCallTest, AnAddressWithoutHostIsRefusedInEveryTransferMode)
+{
+    // The engine posts a stored message (the MTOM uploads) only when it is sent, any other as it
+    // connects; without a host either would go to standard output and read standard input.
+    const struct {
+        const char* name;
+        int mode;
+    } modes[] = {{"buffered", SOAP_IO_DEFAULT}, {"stored", SOAP_IO_STORE}, {"chunked", SOAP_IO_CHUNK},
+                 {"flushed", SOAP_IO_FLUSH}, {"MTOM", SOAP_ENC_MTOM}};
+    for (const auto& m : modes) {
+        for (const char* endpoint : {"", "/svc/webservice", "http:///svc/webservice", "http://"}) {
+            SCOPED_TRACE(std::string(m.name) + " '" + endpoint + "'");
+            struct soap* ctx = soap_new1(m.mode);
+            PrepareSoapCall(ctx, false);
+            PrepareSoapCall(ctx, false);  // again: still one guard
+            struct soap* copy = soap_copy(ctx);
+            for (struct soap* c : {ctx, copy}) {
+                const TestKit::StdioUse stdio = TestKit::RunWithOpenStdin([&] {
+                    if (soap_connect(c, endpoint, "") == SOAP_OK && soap_send(c, "<account>secret</account>") == SOAP_OK)
+                        soap_end_send(c);
+                    if (c->error == SOAP_OK) soap_begin_recv(c);
+                });
+                EXPECT_EQ(stdio.written, "");
+                ASSERT_FALSE(stdio.waitedOnStdin);  // one wait is enough to tell
+                CString code, text;
+                ReadSoapFault(c, code, text);
+                EXPECT_EQ(code, L"soap-env:client");
+                EXPECT_EQ(text, L"no host in the endpoint address \"" + os::text::FromGbk(endpoint) + L"\"");
+            }
+            soap_free(copy);
+            soap_free(ctx);
+        }
+    }
 }
 
 TEST(SoapTextTest, AnsiReplyFieldsReadBackAsSent)

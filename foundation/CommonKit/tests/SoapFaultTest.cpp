@@ -199,4 +199,21 @@ TEST(SoapFaultHooks, SettingAHookReturnsThePreviousOne)
     EXPECT_TRUE(SetWarningPrompter({}));
 }
 
+// Without a hook nobody can answer: No. With one, its answer, for the text asked.
+TEST(SoapFaultHooks, AQuestionIsNoWithoutAHookAndTheHooksAnswerWithOne)
+{
+    EXPECT_FALSE(AskYesNo(L"继续?"));
+    for (const bool answer : {true, false}) {
+        std::vector<CString> asked;
+        EXPECT_FALSE(SetQuestionPrompter([&](const CString& text) {
+            asked.push_back(text);
+            return answer;
+        }));
+        EXPECT_EQ(AskYesNo(L"继续?"), answer);
+        EXPECT_EQ(asked, std::vector<CString>{L"继续?"});
+        EXPECT_TRUE(SetQuestionPrompter({}));
+    }
+    EXPECT_FALSE(AskYesNo(L"继续?"));
+}
+
 }  // namespace

@@ -142,8 +142,6 @@ TEST_F(DatabaseOperTest, DatabaseLock)
 {
     ASSERT_TRUE(db_.Open(W(File("CalResult.mdb")), true));
     const auto before = std::filesystem::last_write_time(File("CalResult.mdb"));
-    // The child must not share this process's open lock files.
-    os::NamedLock::CloseIdleNames();
     int ready = -1;
     const pid_t child = HoldDatabaseLock(ready);
     ASSERT_GT(child, 0);

@@ -5,17 +5,12 @@
 #include <fstream>
 
 #include "QVResultTestKit/ResultDatabase.h"
+#include "TestKit/FileBytes.h"
 #include "TestKit/TempFolder.h"
 #include "director/Director.h"
 #include "os/TextCodec.h"
 
 namespace {
-
-std::string Slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 CString W(const std::string& s) { return CString(os::text::FromUtf8(s)); }
 
@@ -68,14 +63,14 @@ TEST(Director, MembersAndFiles)
     const std::string result = dir.Path() + "result.xml";
     IQVDMQTXMResult* file = director.GetQTXMResult(W(result));
     ASSERT_NE(file, nullptr);
-    EXPECT_EQ(Unindented(Slurp(result)).rfind("<Result Version=\"9.0\" ProjType=\"\"><工程量结果数据 length=\"24\"><QD版/><DE版/><系统变量/>"
+    EXPECT_EQ(Unindented(TestKit::FileBytes(result)).rfind("<Result Version=\"9.0\" ProjType=\"\"><工程量结果数据 length=\"24\"><QD版/><DE版/><系统变量/>"
                                   "</工程量结果数据></Result>",
                                   0),
               0u)
-        << Slurp(result);  // no declaration
+        << TestKit::FileBytes(result);  // no declaration
     std::ofstream(result) << "kept";
     EXPECT_EQ(director.GetQTXMResult(W(result)), file);
-    EXPECT_EQ(Slurp(result), "kept");
+    EXPECT_EQ(TestKit::FileBytes(result), "kept");
     EXPECT_EQ(director.GetQTXMResult(W(dir.Path() + "no/such/folder/result.xml")), nullptr);
     const CString* path = director.SetLibUpgradeMapPath(L"map.xml");
     EXPECT_EQ(LibUpgradeMapPath(), L"map.xml");

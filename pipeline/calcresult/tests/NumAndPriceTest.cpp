@@ -3,18 +3,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "TestKit/FileBytes.h"
 #include "TestKit/TempFolder.h"
 #include "director/Director.h"
 #include "os/TextCodec.h"
 #include "price/NumAndPrice.h"
 
 namespace {
-
-std::string Slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class NumAndPriceTest : public ::testing::Test {
 protected:
@@ -54,7 +49,7 @@ TEST_F(NumAndPriceTest, BillPricesRoundTrip)
     EXPECT_FALSE(prices_->GetQdPrice({L"q", L"d"}, none));  // no file yet
     ASSERT_TRUE(prices_->SetQdPrice({L"q", L"d"}, TwoItems()));
     ASSERT_TRUE(prices_->SetQdPrice({L"q2", L"d"}, {}));
-    const std::string text = Slurp(Qd());
+    const std::string text = TestKit::FileBytes(Qd());
     EXPECT_EQ(text.rfind("<清单编号单价列表 Version=\"2\">", 0), 0u) << text;
     EXPECT_NE(text.find("ItemFeature=\"1.土类&#13;&#10;2.深度\""), std::string::npos) << text;
     EXPECT_NE(text.find("<QdNumPrice AttrQdIndex=\"1\" Name=\"挖土方\" Unit=\"m3\""), std::string::npos);
@@ -92,8 +87,8 @@ TEST_F(NumAndPriceTest, OldAndUnreadableFiles)
     EXPECT_EQ(read.begin()->second, L"3.5");
     EXPECT_EQ(std::next(read.begin())->second, L"");
     ASSERT_TRUE(prices_->SetDePrice(L"{Q}", read));
-    EXPECT_NE(Slurp(De()).find("<DeLibCode DeCode=\"{Q}\">"), std::string::npos) << Slurp(De());
-    EXPECT_EQ(Slurp(De()).rfind("<定额单价列表 Version=\"2\">", 0), 0u);
+    EXPECT_NE(TestKit::FileBytes(De()).find("<DeLibCode DeCode=\"{Q}\">"), std::string::npos) << TestKit::FileBytes(De());
+    EXPECT_EQ(TestKit::FileBytes(De()).rfind("<定额单价列表 Version=\"2\">", 0), 0u);
 
     // A version-1 group whose number the map lacks matches no code, "-1" included.
     std::ofstream(De(), std::ios::trunc) << "<定额单价列表 Version=\"1\"><DeLibCode DeCode=\"99\"><DePrice Index=\"1\">2</DePrice>"
@@ -115,6 +110,6 @@ TEST_F(NumAndPriceTest, OldAndUnreadableFiles)
         testing::internal::CaptureStderr();
         EXPECT_FALSE(prices_->SetDePrice(L"a", {})) << u.content;
         testing::internal::GetCapturedStderr();
-        EXPECT_EQ(Slurp(De()), u.content);
+        EXPECT_EQ(TestKit::FileBytes(De()), u.content);
     }
 }

@@ -257,7 +257,104 @@ int Unpack(const CString& zipFile, const CString& targetDir, const UnpackLimits&
     return 1;
 }
 
+// One thing to pack: its name in the archive ("/"-separated, a folder's with a trailing "/") and
+// where it lies.
+struct PackEntry {
+    std::string name;
+    std::filesystem::path source;
+    bool isFolder = false;
+};
+
+// Every file and folder below `folder`, links and other special files left out. False when a
+// folder cannot be read or a name is not UTF-8 (it could not come back as the same name).
+bool ListTree(const std::filesystem::path& folder, const std::string& prefix, std::vector<PackEntry>& out)
+{
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec), end;
+    if (ec) return false;
+    for (; it != end; it.increment(ec)) {
+        if (ec) return false;
+        const std::string leaf = it->path().filename().string();
+        if (os::text::ToUtf8(os::text::FromUtf8(leaf)) != leaf) return false;
+        const std::filesystem::file_status st = it->symlink_status(ec);
+        if (ec) return false;
+        if (std::filesystem::is_directory(st)) {
+            out.push_back({prefix + leaf + "/", it->path(), true});
+            if (!ListTree(it->path(), prefix + leaf + "/", out)) return false;
+        } else if (std::filesystem::is_regular_file(st)) {
+            out.push_back({prefix + leaf, it->path(), false});
+        }
+    }
+    return !ec;
+}
+
+// 1980-01-01 00:00:00, the first time a zip can hold: one time for every entry.
+constexpr zip_uint16_t kFixedDosTime = 0;
+constexpr zip_uint16_t kFixedDosDate = (1 << 5) | 1;
+
+bool AddEntry(zip_t* zip, const PackEntry& entry)
+{
+    zip_int64_t index = -1;
+    if (entry.isFolder) {
+        index = zip_dir_add(zip, entry.name.c_str(), ZIP_FL_ENC_UTF_8);
+    } else {
+        zip_source_t* source = zip_source_file(zip, entry.source.c_str(), 0, -1);
+        if (!source) return false;
+        index = zip_file_add(zip, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8);
+        if (index < 0) zip_source_free(source);
+    }
+    if (index < 0) return false;
+    const zip_uint64_t at = static_cast<zip_uint64_t>(index);
+    const zip_uint32_t mode = entry.isFolder ? (S_IFDIR | 0755) : (S_IFREG | 0644);
+    return zip_file_set_dostime(zip, at, kFixedDosTime, kFixedDosDate, 0) == 0 &&
+           zip_file_set_external_attributes(zip, at, 0, ZIP_OPSYS_UNIX, mode << 16) == 0;
+}
+
+// libzip removes an archive left without entries, so an empty folder's archive (the end record
+// alone) is written here, beside its path and renamed into place like the others.
+bool WriteEmptyZip(const std::string& path)
+{
+    static const char kEndRecord[22] = {'P', 'K', 5, 6};
+    std::string temp = path + ".XXXXXX";
+    const Fd out(::mkstemp(temp.data()));
+    if (out.get() < 0) return false;
+    bool ok = ::write(out.get(), kEndRecord, sizeof kEndRecord) == static_cast<ssize_t>(sizeof kEndRecord) &&
+              ::fchmod(out.get(), 0644) == 0 && ::fsync(out.get()) == 0 && ::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
 }  // namespace
+
+int CFaceZip::Zip(const CString& sourceDir, const CString& zipFile)
+{
+    if (sourceDir.IsEmpty() || zipFile.IsEmpty()) return 0;
+    const std::filesystem::path source(os::NativePath(sourceDir));
+    std::error_code ec;
+    if (!std::filesystem::is_directory(std::filesystem::symlink_status(source, ec))) return 0;
+    std::vector<PackEntry> entries;
+    if (!ListTree(source, std::string(), entries)) return 0;
+    std::sort(entries.begin(), entries.end(), [](const PackEntry& a, const PackEntry& b) { return a.name < b.name; });
+
+    const std::string path = os::NativePath(zipFile);
+    if (entries.empty()) return WriteEmptyZip(path) ? 1 : 0;
+    // libzip writes the whole archive to a temporary file beside the path and renames it into
+    // place at zip_close; a failure on the way removes that file and leaves the path alone.
+    int error = 0;
+    zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!zip) return 0;
+    for (const PackEntry& entry : entries) {
+        if (!AddEntry(zip, entry)) {
+            zip_discard(zip);
+            return 0;
+        }
+    }
+    if (zip_close(zip) != 0) {
+        zip_discard(zip);
+        return 0;
+    }
+    return 1;
+}
 
 int CFaceZip::UnZip(const CString& zipFile, const CString& targetDir)
 {

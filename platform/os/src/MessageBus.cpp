@@ -22,6 +22,7 @@
 #include <mutex>
 #include <thread>
 
+#include "PeerCheck.h"
 #include "os/Files.h"
 #include "os/RuntimeFolder.h"
 #include "os/TextCodec.h"
@@ -69,19 +70,7 @@ int RemainingMs(Clock::time_point deadline)
     return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left, 1 << 30));
 }
 
-bool PeerCredentials(int fd, ucred& cred)
-{
-    socklen_t len = sizeof(cred);
-    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && len == sizeof(cred);
-}
-
-bool PeerIsUs(int fd, ucred* out = nullptr)
-{
-    ucred cred{};
-    if (!PeerCredentials(fd, cred)) return false;
-    if (out) *out = cred;
-    return PeerAllowed(cred.uid, ::geteuid());
-}
+using os::detail::PeerIsUs;
 
 CString ProgramFolderOf(int pid)
 {

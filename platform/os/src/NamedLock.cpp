@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <list>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -20,7 +19,6 @@ struct NamedLockEntry {
     int depth = 0;          // its acquisitions, under `guard`
     std::unique_ptr<FileLock> fileLock;  // between processes; used by the holding thread only
     int users = 0;                       // lock objects on the name; under the table guard
-    std::list<CString>::iterator idleAt; // its place among the idle names when users is 0
 };
 
 namespace {
@@ -38,33 +36,12 @@ std::map<CString, std::shared_ptr<NamedLockEntry>>& LockTable()
     return *table;
 }
 
-// Names no lock object uses, the least recently released first. The most recent stay open, so a
-// name taken over and over does not open its lock file every time.
-constexpr size_t kIdleNamesKept = 64;
-
-std::list<CString>& IdleNames()
-{
-    static auto* idle = new std::list<CString>;
-    return *idle;
-}
-
-// Under the table guard: closes the idle name at `at` and drops it from the table.
-void CloseIdleName(std::list<CString>::iterator at)
-{
-    auto it = LockTable().find(*at);
-    if (it != LockTable().end()) {
-        if (it->second->fileLock) it->second->fileLock->CloseAndRemove();
-        LockTable().erase(it);
-    }
-    IdleNames().erase(at);
-}
-
 std::shared_ptr<NamedLockEntry> UseName(const CString& name)
 {
     std::lock_guard<std::mutex> guard(TableGuard());
     auto it = LockTable().find(name);
     if (it != LockTable().end()) {
-        if (it->second->users++ == 0) IdleNames().erase(it->second->idleAt);
+        ++it->second->users;
         return it->second;
     }
     auto entry = std::make_shared<NamedLockEntry>();
@@ -75,20 +52,19 @@ std::shared_ptr<NamedLockEntry> UseName(const CString& name)
     return entry;
 }
 
-// After the last lock object on a name ends, the name joins the idle ones, and the least recently
-// used idle name beyond the few kept is closed: a long-running process would otherwise keep a
-// descriptor for every name it ever used.
+// The last lock object on a name takes it out of the table and removes its lock file, so no
+// descriptor and no file outlives the name's use. The file stays while another process holds the
+// lock (its last user removes it then), and a killed process leaves the files of the names it was
+// using to the next last user of each. Removing is safe against a new user in any process: see
+// FileLock::CloseAndRemove. A new user of the name in this process, waiting on the table guard,
+// makes a new entry and opens the path afresh.
 void LeaveName(const CString& name, const std::shared_ptr<NamedLockEntry>& entry)
 {
     std::lock_guard<std::mutex> guard(TableGuard());
     if (--entry->users > 0) return;
     auto it = LockTable().find(name);
-    if (it == LockTable().end() || it->second != entry) {
-        if (entry->fileLock) entry->fileLock->CloseAndRemove();  // the table was emptied meanwhile
-        return;
-    }
-    entry->idleAt = IdleNames().insert(IdleNames().end(), name);
-    if (IdleNames().size() > kIdleNamesKept) CloseIdleName(IdleNames().begin());
+    if (it != LockTable().end() && it->second == entry) LockTable().erase(it);
+    if (entry->fileLock) entry->fileLock->CloseAndRemove();
 }
 
 // Under the entry's guard: the calling thread gives the name up.
@@ -179,14 +155,6 @@ void NamedLock::Release()
     if (--e.depth > 0) return;
     if (e.fileLock && e.fileLock->IsLocked()) e.fileLock->Unlock();
     Free(e);
-}
-
-void NamedLock::CloseIdleNames()
-{
-    // Entries still used by a lock object live on with it and close when it ends.
-    std::lock_guard<std::mutex> guard(TableGuard());
-    while (!IdleNames().empty()) CloseIdleName(IdleNames().begin());
-    LockTable().clear();
 }
 
 }  // namespace os

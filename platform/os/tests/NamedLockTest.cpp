@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
+#include <vector>
 
+#include "os/Files.h"
 #include "os/NamedLock.h"
+#include "os/RuntimeFolder.h"
 
 namespace {
 
@@ -29,6 +36,31 @@ pid_t HoldInChild(const CString& name, int& readyFd)
     close(ready[1]);
     readyFd = ready[0];
     return child;
+}
+
+// Where the name's lock file lies.
+std::string LockFile(const CString& name)
+{
+    return os::NativePath(os::NamedLock::LockFolder() + os::RuntimeFileName(name) + L".lock");
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// Waits at most `seconds` for the child to end; kills it after that. Its exit status, or -1.
+int AwaitChild(pid_t child, int seconds)
+{
+    int status = 0;
+    for (int i = 0; i < seconds * 100; ++i) {
+        if (::waitpid(child, &status, WNOHANG) == child) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    return -1;
 }
 
 }  // namespace
@@ -90,12 +122,71 @@ TEST(NamedLock, HolderInAnotherProcess)
     char c = 0;
     ASSERT_EQ(read(ready, &c, 1), 1);
     ASSERT_EQ(c, 'y');
-    os::NamedLock lock(name);
-    EXPECT_FALSE(lock.TryAcquire());
-    EXPECT_FALSE(lock.Acquire(50));
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    close(ready);
-    EXPECT_TRUE(lock.Acquire(10000));
+    {
+        os::NamedLock lock(name);
+        EXPECT_FALSE(lock.TryAcquire());
+        EXPECT_FALSE(lock.Acquire(50));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        close(ready);
+        EXPECT_TRUE(lock.Acquire(10000));
+    }
+    // The killed holder's file goes with the next last user.
+    EXPECT_FALSE(Exists(LockFile(name)));
+}
+
+// Threads of this process and of four others take one name over and over, each through a lock
+// object of its own, so the name's file is removed and made again all the time. Whoever holds the
+// lock holds it on the file at the path (never on a removed one while a newcomer locks a new one):
+// one holder at a time everywhere, and the file is there while it is held. Once all are done, no
+// file is left.
+TEST(NamedLock, TheLastUserRemovesTheFileWithoutBreakingExclusion)
+{
+    if (os::NamedLock::LockFolder().IsEmpty()) GTEST_SKIP() << "no runtime folder";
+    const CString name = LockName(L"churn");
+    const std::string path = LockFile(name);
+    struct Shared {
+        std::atomic<int> inside, most, fileMissing, taken;
+    };
+    void* memory = ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(memory, MAP_FAILED);
+    auto* shared = new (memory) Shared{};
+    constexpr int kRounds = 500;
+    constexpr int kChildren = 4, kThreads = 2;
+    auto work = [&] {
+        for (int i = 0; i < kRounds; ++i) {
+            os::NamedLock lock(name);
+            if (i % 3 == 2 ? !lock.TryAcquire() : !lock.Acquire(20000)) continue;
+            ++shared->taken;
+            const int now = ++shared->inside;
+            int most = shared->most.load();
+            while (now > most && !shared->most.compare_exchange_weak(most, now)) {}
+            if (!Exists(path)) ++shared->fileMissing;
+            std::this_thread::yield();  // others meanwhile open the path, wait, or try to remove
+            --shared->inside;
+        }
+    };
+    auto threads = [&](int count) {
+        std::vector<std::thread> all;
+        for (int i = 0; i < count; ++i) all.emplace_back(work);
+        for (auto& t : all) t.join();
+    };
+    std::vector<pid_t> children;
+    for (int c = 0; c < kChildren; ++c) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            threads(kThreads);
+            ::_exit(0);
+        }
+        children.push_back(child);
+    }
+    threads(kThreads);
+    for (pid_t child : children) EXPECT_EQ(AwaitChild(child, 60), 0);
+    EXPECT_EQ(shared->most.load(), 1);
+    EXPECT_EQ(shared->fileMissing.load(), 0);
+    EXPECT_GE(shared->taken.load(), (kChildren + 1) * kThreads * kRounds * 2 / 3);  // the waits all succeeded
+    EXPECT_FALSE(Exists(path)) << path;
+    ::munmap(memory, sizeof(Shared));
 }

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <ctime>
 #include <memory>
 #include <optional>
 
@@ -68,6 +70,29 @@ private:
     std::chrono::milliseconds stallTime_{0};
 };
 
+// The file's validator: changes whenever the file is replaced or written.
+std::string EntityTag(const struct stat& st)
+{
+    char tag[64];
+    std::snprintf(tag, sizeof tag, "\"%llx-%llx-%llx\"", static_cast<unsigned long long>(st.st_ino),
+                  static_cast<unsigned long long>(st.st_size),
+                  static_cast<unsigned long long>(st.st_mtim.tv_sec) * 1000000000ull + static_cast<unsigned long long>(st.st_mtim.tv_nsec));
+    return tag;
+}
+
+// An HTTP date (IMF-fixdate), written without the locale.
+std::string HttpDate(std::time_t time)
+{
+    static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::tm t{};
+    gmtime_r(&time, &t);
+    char text[40];
+    std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d GMT", kDays[t.tm_wday], t.tm_mday, kMonths[t.tm_mon],
+                  t.tm_year + 1900, t.tm_hour, t.tm_min, t.tm_sec);
+    return text;
+}
+
 }  // namespace
 
 bool DecodeUrlPath(const std::string& in, std::string& out)
@@ -109,7 +134,7 @@ int FileMirrors::Open(const std::string& storePath, bool* refused) const
     std::string relative = storePath;
     relative.erase(0, relative.find_first_not_of('/'));
     int fd = -1;
-    switch (rootFd_ < 0 ? BeneathResult::Missing : OpenBeneath(rootFd_, relative, fd)) {
+    switch (rootFd_ < 0 ? BeneathResult::Missing : OpenBeneath(rootFd_, relative, fd, options_.withoutOpenAt2)) {
     case BeneathResult::Opened:
         return fd;
     case BeneathResult::Refused:
@@ -173,10 +198,20 @@ HttpReply FileMirrors::Serve(const HttpRequest& request, const std::string& pref
     }
     const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
 
+    const std::string tag = EntityTag(st);
+    const std::string modified = HttpDate(st.st_mtim.tv_sec);
     ByteRange range = ByteRange::Parse(request.Header("Range"), size);
-    if (!request.HasHeader("Range")) range.kind = ByteRange::Kind::Whole;
+    // A range of another version of the file would be spliced into the wrong bytes: one asked
+    // for only while the file is as the client last saw it gets the whole file when it is not.
+    // A date is a validator only for a file not written within its second.
+    const std::string ifRange = request.Header("If-Range");
+    const bool sameFile = !request.HasHeader("If-Range") || ifRange == tag ||
+                          (ifRange == modified && std::time(nullptr) > st.st_mtim.tv_sec);
+    if (!request.HasHeader("Range") || !sameFile) range.kind = ByteRange::Kind::Whole;
     HttpReply reply;
     reply.SetHeader("Accept-Ranges", "bytes");
+    reply.SetHeader("ETag", tag);
+    reply.SetHeader("Last-Modified", modified);
     if (range.kind == ByteRange::Kind::Unsatisfiable) {
         ::close(fd);
         reply.status = 416;

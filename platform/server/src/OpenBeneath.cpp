@@ -44,7 +44,11 @@ int OpenStepwise(int dirFd, const std::vector<std::string>& parts)
     int at = dirFd;
     for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
         const int next = ::openat(at, parts[i].c_str(), kFolderFlags);
-        const int error = errno;
+        int error = errno;
+        // O_NOFOLLOW with O_DIRECTORY tells a link to a folder only as "not a folder".
+        struct stat st {};
+        if (next < 0 && error == ENOTDIR && ::fstatat(at, parts[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+            error = ELOOP;
         if (at != dirFd) ::close(at);
         if (next < 0) {
             errno = error;
@@ -61,7 +65,7 @@ int OpenStepwise(int dirFd, const std::vector<std::string>& parts)
 
 }  // namespace
 
-BeneathResult OpenBeneath(int dirFd, const std::string& relative, int& fd)
+BeneathResult OpenBeneath(int dirFd, const std::string& relative, int& fd, bool withoutOpenAt2)
 {
     if (relative.empty() || relative.front() == '/') return BeneathResult::Refused;
     std::vector<std::string> parts;
@@ -76,7 +80,9 @@ BeneathResult OpenBeneath(int dirFd, const std::string& relative, int& fd)
     }
     if (parts.empty()) return BeneathResult::Missing;
 
-    int opened = OpenAt2(dirFd, relative);
+    int opened = -1;
+    if (withoutOpenAt2) errno = ENOSYS;
+    else opened = OpenAt2(dirFd, relative);
     if (opened < 0 && (errno == ENOSYS || errno == EPERM || errno == E2BIG)) opened = OpenStepwise(dirFd, parts);
     if (opened < 0) return FromErrno(errno);
     struct stat st {};

@@ -45,6 +45,7 @@ protected:
         o.testSwitches = testSwitches;
         o.corruptCount = corruptCount;
         o.stallTime = std::chrono::milliseconds(300);
+        o.withoutOpenAt2 = withoutOpenAt2_;
         mirrors_ = std::make_unique<FileMirrors>(o);
         server_ = std::make_unique<HttpServer>(HttpServer::Options{});
         mirrors_->Register(*server_);
@@ -53,6 +54,7 @@ protected:
         port_ = server_->Port();
     }
 
+    bool withoutOpenAt2_ = false;
     fs::path dir_;
     std::string content_;
     std::unique_ptr<FileMirrors> mirrors_;
@@ -111,9 +113,24 @@ TEST_F(FileMirrorsTest, ServesOneFileUnderEveryMirrorAndHead)
     EXPECT_EQ(c.Request("GET", "/files/proj/data.bin").body, content_);
 }
 
-TEST_F(FileMirrorsTest, RefusesPathsLeavingTheStore)
+// The confinement checks, with openat2 and as on a kernel without it.
+class FileMirrorsOpenTest : public FileMirrorsTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        withoutOpenAt2_ = GetParam();
+        StartServer(false);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(OpenAt2, FileMirrorsOpenTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Stepwise" : "OpenAt2"; });
+
+TEST_P(FileMirrorsOpenTest, RefusesPathsLeavingTheStore)
 {
     fs::create_symlink(dir_ / "secret.txt", dir_ / "store" / "link.txt");
+    fs::create_directory_symlink(dir_, dir_ / "store" / "out");
+    fs::create_directory_symlink(dir_ / "store" / "proj", dir_ / "store" / "inside");
     struct Case {
         const char* target;
         unsigned status;
@@ -124,6 +141,9 @@ TEST_F(FileMirrorsTest, RefusesPathsLeavingTheStore)
         {"/files/proj/%2E%2E/%2E%2E/secret.txt", 403},
         {"/files/proj/..%2f..%2fsecret.txt", 403},
         {"/files/link.txt", 403},
+        {"/files/out/secret.txt", 403},        // a folder link leading out
+        {"/files/out/store/proj/data.bin", 403},
+        {"/files/inside/data.bin", 403},       // a link is refused even where it stays inside
         {"/files/proj%00/data.bin", 400},
         {"/files/proj/%zz", 400},
         {"/files/nothing.bin", 404},
@@ -132,15 +152,10 @@ TEST_F(FileMirrorsTest, RefusesPathsLeavingTheStore)
         {"/files/proj/%64ata.bin", 200},
     };
     for (const auto& c : cases) {
-        test_http::Connection conn(port_);
         // Written raw: a client library could normalise the target.
-        std::string raw = std::string("GET ") + c.target + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
-        boost::asio::write(conn.Socket(), boost::asio::buffer(raw));
-        boost::beast::flat_buffer buf;
-        boost::beast::http::response<boost::beast::http::string_body> res;
-        boost::beast::http::read(conn.Socket(), buf, res);
-        EXPECT_EQ(res.result_int(), c.status) << c.target;
-        EXPECT_EQ(res.body().find("outside"), std::string::npos) << c.target;
+        const auto r = test_http::Raw(port_, std::string("GET ") + c.target + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+        EXPECT_EQ(r.status, c.status) << c.target;
+        EXPECT_EQ(r.body.find("outside"), std::string::npos) << c.target;
     }
 }
 
@@ -217,7 +232,7 @@ TEST_F(FileMirrorsTest, ServesConcurrentClients)
     EXPECT_EQ(good, kClients * kRequests);
 }
 
-TEST_F(FileMirrorsTest, AFileSwappedForALinkWhileServedIsNeverFollowedOut)
+TEST_P(FileMirrorsOpenTest, AFileSwappedForALinkWhileServedIsNeverFollowedOut)
 {
     // A writer swaps store/swap.bin between a regular file and a link to a file outside the store,
     // each by an atomic rename, while the file is fetched over and over.

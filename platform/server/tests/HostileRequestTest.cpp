@@ -8,12 +8,15 @@
 #include <zlib.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <thread>
 #include <vector>
 
 #include "PlatformServer/PasswordHash.h"
+#include "PlatformServer/SoapCall.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "TestHttpClient.h"
 
@@ -79,23 +82,40 @@ std::string GzipBomb(int mib)
     return out;
 }
 
-long PeakMemoryKiB(int pid)
+// The server's peak resident memory stays under 384 MiB.
+void ExpectPeakMemoryBounded(int pid, const std::string& after)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
+    long peak = -1;
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
+        if (line.rfind("VmHWM:", 0) == 0) peak = std::stol(line.substr(6));
+    std::cout << "PlatformServer peak memory after " << after << ": " << peak / 1024 << " MiB\n";
+    ASSERT_GT(peak, 0);
+    EXPECT_LT(peak, 384L * 1024);
+}
+
+std::string PostHead(std::size_t length, const std::string& more = std::string(), const std::string& path = kPath)
+{
+    return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/xml; charset=utf-8\r\n" + more +
+           "Content-Length: " + std::to_string(length) + "\r\nConnection: close\r\n\r\n";
+}
+
+std::string SessionOf(const test_http::Response& login)
+{
+    const std::string cookie = login.Header("set-cookie");
+    return cookie.substr(0, cookie.find(';'));
 }
 
 TEST(HostileRequest, CompressedBodiesAreInflatedOnlyWhenSaidAndOnlyUpToTheCap)
 {
     ServerTestKit::ServerProcess server;
     ASSERT_TRUE(server.Ok()) << server.Error();
-    const std::string bomb = GzipBomb(1024);
-    ASSERT_LT(bomb.size(), 2u << 20);
+    // Under the body cap of a call without a session, so that it is read and inflated.
+    const std::string bomb = GzipBomb(512);
+    ASSERT_LT(bomb.size(), platform_server::kSessionlessBodyLimit);
 
-    // Eight at once, each inflating to 1 GiB: each is refused, as too large or, while two others
+    // Eight at once, each inflating to 512 MiB: each is refused, as too large or, while two others
     // inflate, as busy.
     std::vector<test_http::Response> answers(8);
     std::vector<std::thread> threads;
@@ -130,10 +150,7 @@ TEST(HostileRequest, CompressedBodiesAreInflatedOnlyWhenSaidAndOnlyUpToTheCap)
     EXPECT_EQ(StatusOf(Post(server.Port(), packed, {{"Content-Encoding", "deflate"}})), "0");
     EXPECT_EQ(StatusOf(Post(server.Port(), ValidInfo("admin", "admin123"))), "0");
 
-    const long peak = PeakMemoryKiB(server.Pid());
-    std::cout << "PlatformServer peak memory after eight 1 GiB gzip bodies: " << peak / 1024 << " MiB\n";
-    ASSERT_GT(peak, 0);
-    EXPECT_LT(peak, 384L * 1024);
+    ExpectPeakMemoryBounded(server.Pid(), "eight 512 MiB gzip bodies");
 }
 
 TEST(HostileRequest, MalformedOrCostlyXmlGetsAFaultAtOnce)
@@ -230,6 +247,159 @@ TEST(HostileRequest, RepeatedWrongPasswordsLockTheNameOutFromThatAddressOnly)
     // Another user from the guessing address signs in as ever.
     EXPECT_EQ(StatusOf(Post(port, ValidInfo("estimator", "estimator123"), {}, guesser)), "0");
     EXPECT_EQ(StatusOf(Post(port, Login("estimator", "estimator123", "1001"), {}, guesser)), "0");
+}
+
+// Eight 63 MiB bodies at once, first without a session (more than a sign-in may bring: refused
+// before they are read), then with one (read two at a time, the others refused as busy): each is
+// answered, a normal call goes on being answered, and the server's peak memory stays bounded.
+TEST(HostileRequest, LargeBodiesAtOnceKeepTheServersMemoryBounded)
+{
+    ServerTestKit::ServerProcess server;
+    ASSERT_TRUE(server.Ok()) << server.Error();
+    const int port = server.Port();
+    const std::string session = SessionOf(Post(port, Login("admin", "admin123", "1001")));
+    ASSERT_FALSE(session.empty());
+
+    constexpr std::size_t kBody = 63u << 20;
+    // The name itself huge without a session; with one, an element the call does not know.
+    auto huge = [&](const std::string& open, const std::string& close, const std::string& user) {
+        const std::string head = Envelope("<ns1:ValidInfo>" + open).substr(0, Envelope("<ns1:ValidInfo>" + open).find("</SOAP-ENV:Body>"));
+        const std::string tail = close + "<userName>" + user + "</userName><password>" + WireDigest("admin123") +
+                                 "</password></ns1:ValidInfo></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+        return head + std::string(kBody - head.size() - tail.size(), 'a') + tail;
+    };
+    struct Round {
+        const char* what;
+        std::string body;
+        std::string cookie;
+    };
+    const Round rounds[] = {
+        {"without a session", huge("<userName>", "</userName>", "admin"), ""},
+        {"with a session", huge("<unknown>", "</unknown>", "admin"), "Cookie: " + session + "\r\n"},
+    };
+    for (const auto& round : rounds) {
+        SCOPED_TRACE(round.what);
+        ASSERT_EQ(round.body.size(), kBody);
+        std::vector<test_http::Response> answers(8);
+        std::vector<std::thread> threads;
+        for (auto& answer : answers)
+            threads.emplace_back([&] { answer = test_http::Raw(port, PostHead(round.body.size(), round.cookie), round.body); });
+        // A normal call while they come in.
+        EXPECT_EQ(StatusOf(Post(port, ValidInfo("admin", "admin123"))), "0");
+        for (auto& t : threads) t.join();
+        int answered = 0, busy = 0, tooLarge = 0;
+        for (const auto& r : answers) {
+            if (StatusOf(r) == "0") ++answered;
+            else if (r.body.find("Server busy") != std::string::npos) ++busy;
+            else if (r.body.find("Request body too large") != std::string::npos) ++tooLarge;
+            else ADD_FAILURE() << r.status << ": " << r.body.substr(0, 300);
+        }
+        std::cout << round.what << ": " << answered << " answered, " << busy << " busy, " << tooLarge << " too large\n";
+        if (round.cookie.empty()) {
+            EXPECT_EQ(tooLarge, 8);
+        } else {
+            EXPECT_GE(answered, 1);
+        }
+    }
+    EXPECT_EQ(StatusOf(Post(port, ValidInfo("admin", "admin123"))), "0");
+    // The version check, the platform service's one call without a session, is held to the same cap.
+    const std::string version = "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+                                "xmlns:ns1=\"urn:platform:platformService\"><SOAP-ENV:Body><ns1:compareVersion><version>" +
+                                std::string(2u << 20, '1') + "</version></ns1:compareVersion></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+    const auto r = test_http::Raw(port, PostHead(version.size(), "", "/qx/webservice/sys/platformService"), version);
+    EXPECT_NE(r.body.find("Request body too large"), std::string::npos) << r.status << ": " << r.body.substr(0, 300);
+
+    ExpectPeakMemoryBounded(server.Pid(), "eight 63 MiB bodies at once, twice");
+}
+
+// Requests HTTP answers with a status of its own, written raw so that no client library mends
+// them first.
+TEST(HostileRequest, HeadsAndCodingsGetTheirOwnStatus)
+{
+    ServerTestKit::ServerProcess server;
+    ASSERT_TRUE(server.Ok()) << server.Error();
+    const int port = server.Port();
+    const std::string content(1000, 'x');
+    std::ofstream(server.StorePath() + "/a.bin", std::ios::binary) << content;
+    // Written more than a second ago, so its date is a validator too.
+    std::filesystem::last_write_time(server.StorePath() + "/a.bin",
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    const auto first = test_http::Get(port, "/files/a.bin");
+    const std::string etag = first.Header("etag"), date = first.Header("last-modified");
+    ASSERT_FALSE(etag.empty());
+    ASSERT_FALSE(date.empty());
+
+    const std::string get = "GET /files/a.bin HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
+    const std::string validInfo = ValidInfo("admin", "admin123");
+    std::ostringstream chunked;
+    chunked << std::hex << validInfo.size() << "\r\n" << validInfo << "\r\n0\r\n\r\n";
+    struct Case {
+        const char* what;
+        std::string head;
+        std::string body;
+        unsigned status;
+        bool soapFault;
+        std::size_t length;  // of the body answered, when not a fault
+    };
+    const Case cases[] = {
+        {"64 KiB SOAPAction", PostHead(validInfo.size(), "SOAPAction: \"" + std::string(65536, 'a') + "\"\r\n"), validInfo, 431, true, 0},
+        {"16 KiB header field", get + "X-Pad: " + std::string(16384, 'a') + "\r\n\r\n", "", 431, false, 0},
+        {"request line past 8 KiB", "GET /files/" + std::string(20000, 'a') + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", "", 414, false, 0},
+        {"If-Range of another file", get + "Range: bytes=0-9\r\nIf-Range: \"other\"\r\n\r\n", "", 200, false, 1000},
+        {"If-Range of a weak tag", get + "Range: bytes=0-9\r\nIf-Range: W/" + etag + "\r\n\r\n", "", 200, false, 1000},
+        {"If-Range of another date", get + "Range: bytes=0-9\r\nIf-Range: Thu, 01 Jan 1970 00:00:00 GMT\r\n\r\n", "", 200, false, 1000},
+        {"If-Range of this file", get + "Range: bytes=0-9\r\nIf-Range: " + etag + "\r\n\r\n", "", 206, false, 10},
+        {"If-Range of this date", get + "Range: bytes=0-9\r\nIf-Range: " + date + "\r\n\r\n", "", 206, false, 10},
+        {"gzip under chunked", std::string("POST ") + kPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: gzip, chunked\r\n\r\n",
+         chunked.str(), 501, true, 0},
+        {"gzip alone", std::string("POST ") + kPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: gzip\r\n\r\n", validInfo, 501, true, 0},
+        {"two codings in two fields", std::string("POST ") + kPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n",
+         chunked.str(), 501, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto r = test_http::Raw(port, c.head, c.body);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.body.find("SOAP-ENV:Fault") != std::string::npos, c.soapFault) << r.body.substr(0, 300);
+        if (!c.soapFault && c.length > 0) {
+            EXPECT_EQ(r.body, content.substr(0, c.length));
+        }
+    }
+    // Plain chunks are still read.
+    const auto r = test_http::Raw(port, std::string("POST ") + kPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n",
+                               chunked.str());
+    EXPECT_EQ(StatusOf(r), "0");
+}
+
+// Connections by the hundred against a limit of 32 descriptors: accepting fails for want of one,
+// the server backs off and makes room, keeps running, and answers as soon as they are gone.
+TEST(HostileRequest, RunningOutOfDescriptorsOnlyHoldsNewConnectionsBack)
+{
+    ServerTestKit::ServerProcessOptions options;
+    options.extraArgs = {"--open-files", "56", "--threads", "12"};
+    ServerTestKit::ServerProcess server(options);
+    ASSERT_TRUE(server.Ok()) << server.Error();
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(server.Port()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::vector<int> held;
+    std::size_t mostOpen = 0;
+    const std::string fdFolder = "/proc/" + std::to_string(server.Pid()) + "/fd";
+    for (int i = 0; i < 200; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << i;
+        held.push_back(fd);
+        std::error_code ec;
+        const auto open = static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(fdFolder, ec), {}));
+        mostOpen = std::max(mostOpen, open);
+    }
+    std::cout << "most descriptors the server held: " << mostOpen << " of 56\n";
+    EXPECT_GE(mostOpen, 55u);  // it did run out
+    for (int fd : held) ::close(fd);
+    const auto r = test_http::Raw(server.Port(), PostHead(ValidInfo("admin", "admin123").size()), ValidInfo("admin", "admin123"));
+    EXPECT_EQ(StatusOf(r), "0");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "ServerPaths/ServerPaths.h"
 #include "SvcExtract/ExtractServices.h"
 #include "TestKit/LoopbackHttp.h"
+#include "TestKit/OpenStdin.h"
 #include "TestKit/TempFolder.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
@@ -165,11 +166,18 @@ TEST_F(ExtractFailureTest, AnUnregisteredProjectFailsOnceTowardsTheRelativePathA
 {
     const AddinTestKit::FaultLog faults;
     int status = 8;
-    EXPECT_FALSE(GetExtractWebInterface()->getExtractStatus(404, L"never-registered", status));
+    // No host: nothing goes to standard output, and nothing waits on standard input.
+    const TestKit::StdioUse stdio = TestKit::RunWithOpenStdin(
+        [&] { EXPECT_FALSE(GetExtractWebInterface()->getExtractStatus(404, L"never-registered", status)); });
+    EXPECT_FALSE(stdio.waitedOnStdin);
+    EXPECT_EQ(stdio.written, "");
     EXPECT_EQ(status, 8);
     const auto records = faults.Since("/qx/webservice/extract/extractMutualService");
-    ASSERT_GE(records.size(), 1u);
-    EXPECT_NE(records.back().find("Function:getExtractStatus"), std::string::npos);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_NE(records[0].find("Function:getExtractStatus\r\nFaultCode:soap-env:client\r\nFaultStr:no host in the endpoint "
+                              "address \"/qx/webservice/extract/extractMutualService\""),
+              std::string::npos)
+        << records[0];
 }
 
 TEST_F(ExtractFailureTest, RequestsCarryTheirElementsInWireOrder)

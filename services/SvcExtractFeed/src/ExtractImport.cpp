@@ -54,12 +54,7 @@ protected:
         soap_env::AttachAccountHeader(proxy_.soap, os::text::ToUtf8(info.userName), os::text::ToUtf8(info.password),
                                       os::text::ToUtf8(info.enterpriseId));
         const std::string endpoint = os::text::ToGbk(info.baseUrl + kServicePath);
-        // Without a host the engine would write the request to standard output and wait for the
-        // answer on standard input: such an address fails as a client fault instead.
-        soap_set_endpoint(proxy_.soap, endpoint.c_str());
-        const int result = *proxy_.soap->host ? call(endpoint.c_str())
-                                              : TKVX_TOOLBOX::RefuseSoapCall(proxy_.soap, "no host in the endpoint address");
-        const bool ok = result == SOAP_OK;
+        const bool ok = call(endpoint.c_str()) == SOAP_OK;
         proxy_.soap->header = nullptr;
         clear();
         if (!ok) TKVX_TOOLBOX::ReportSoapFault(proxy_.soap, label, false, endpoint.c_str());

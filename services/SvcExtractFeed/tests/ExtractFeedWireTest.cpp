@@ -12,6 +12,7 @@
 #include "CommonKit/SoapFault.h"
 #include "SvcExtractFeed/ExtractImport.h"
 #include "TestKit/LoopbackHttp.h"
+#include "TestKit/OpenStdin.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
@@ -262,12 +263,14 @@ TEST_F(ExtractFeedWireTest, AServerThatIsDownOrAnEmptyBaseFailsEveryOperation)
         const AddinTestKit::FaultLog faults;
         bool answer = true;
         // An address without a host sends nothing anywhere, standard output included.
-        testing::internal::CaptureStdout();
-        EXPECT_EQ(GetExtractImportInterface()->ImportExtractData(info, Package(), {}, {}, &answer), 0);
-        EXPECT_EQ(GetExtractImportInterface()->StartInverseCompute(info, L"t", L"u", {}, &answer), 0);
+        const TestKit::StdioUse stdio = TestKit::RunWithOpenStdin([&] {
+            EXPECT_EQ(GetExtractImportInterface()->ImportExtractData(info, Package(), {}, {}, &answer), 0);
+            EXPECT_EQ(GetExtractImportInterface()->StartInverseCompute(info, L"t", L"u", {}, &answer), 0);
+            EXPECT_FALSE(GetExtractImportInterface()->LoadBVCompnameUpgrade(info, 1, L"t", L"u"));
+        });
+        EXPECT_FALSE(stdio.waitedOnStdin);
+        EXPECT_EQ(stdio.written, "");
         EXPECT_TRUE(answer);
-        EXPECT_FALSE(GetExtractImportInterface()->LoadBVCompnameUpgrade(info, 1, L"t", L"u"));
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         const std::string log = faults.TextSince(os::text::ToUtf8(info.baseUrl) + "/webservice/extract/extractDataService");
         for (const char* op : {"importExtractData", "startInverseCompute", "loadBVCompnameUpgrade"})
             EXPECT_NE(log.find(std::string("Function:") + op + "\r\n"), std::string::npos) << op;

@@ -14,6 +14,7 @@
 #include "FileServTestText.h"
 #include "SvcFiles/FileServGrp.h"
 #include "TestKit/LoopbackHttp.h"
+#include "TestKit/OpenStdin.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
@@ -194,11 +195,17 @@ TEST_F(FileServRequestTest, TheEndpointIsTheBaseWithOneSlashThenTheKeysPath)
         EXPECT_EQ(s->GetOutput()->GetUrl(), L"http://data");
         EXPECT_EQ(HeadOf(m_stub.LastRequest()).rfind(std::string("POST ") + kPath + " HTTP/1.1\r\n", 0), 0u);
     }
-    // An empty base is not refused: "/" and the path is no address, and the call fails as a client fault.
+    // An empty base is not refused: "/" and the path is no address, and the call fails as a client
+    // fault without a byte to standard output or a wait on standard input.
     const size_t requests = m_stub.Requests().size();
-    EXPECT_EQ(Grp().GetFileUrlServ(Key("url"))->Run(L""), 0);
+    const TestKit::StdioUse stdio =
+        TestKit::RunWithOpenStdin([&] { EXPECT_EQ(Grp().GetFileUrlServ(Key("url"))->Run(L""), 0); });
+    EXPECT_FALSE(stdio.waitedOnStdin);
+    EXPECT_EQ(stdio.written, "");
     EXPECT_EQ(m_stub.Requests().size(), requests);
-    EXPECT_NE(NewLog().find("EndPoint:/enterprise/webservice/qvsca/fileService\r\nFunction:getFileServerUrl\r\n"), std::string::npos)
+    EXPECT_NE(NewLog().find("EndPoint:/enterprise/webservice/qvsca/fileService\r\nFunction:getFileServerUrl\r\n"
+                            "FaultCode:soap-env:client\r\nFaultStr:no host in the endpoint address"),
+              std::string::npos)
         << NewLog();
 }
 

@@ -6,6 +6,7 @@
 
 #include "LegacySoapClientUpdateWebServiceImplServiceSoapBindingProxy.h"
 #include "SoapEnv/ByteTexts.h"
+#include "SoapEnv/HostGuard.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
 #include "os/Time.h"
@@ -31,6 +32,8 @@ public:
         soap_set_imode(proxy_->soap, SOAP_C_UTFSTRING | SOAP_ENC_ZLIB);
         soap_set_omode(proxy_->soap, SOAP_C_UTFSTRING);
         ReadTextsByteForByte(proxy_->soap);
+        // An empty server address must not send the account to standard output.
+        soap_env::RefuseCallsWithoutHost(proxy_->soap);
         proxy_->soap->connect_timeout = kConnectTimeout;
         proxy_->soap->send_timeout = kSendTimeout;
         proxy_->soap->recv_timeout = kRecvTimeout;

@@ -11,6 +11,7 @@
 #include "SvcLegacy/SvcLegacy.h"
 #include "TestHttpClient.h"
 #include "TestKit/LoopbackHttp.h"
+#include "TestKit/OpenStdin.h"
 #include "TestKit/TempFolder.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
@@ -143,6 +144,21 @@ TEST_F(SvcLegacyTest, ServerDownIsAClientFault)
     EXPECT_FALSE(GetWSOldServ()->GetServVerInfo(Param(port), version, code, text));
     EXPECT_EQ(code, L"soap-env:client");
     EXPECT_FALSE(text.empty());
+    EXPECT_EQ(Entries(Log()), 1);
+}
+
+TEST_F(SvcLegacyTest, AnEmptyAddressIsAClientFaultThatNeverReachesTheTerminal)
+{
+    StServVerParam param = Param(0);
+    param.strServAddr.clear();
+    CString version = L"stale", code, text;
+    const TestKit::StdioUse stdio =
+        TestKit::RunWithOpenStdin([&] { EXPECT_FALSE(GetWSOldServ()->GetServVerInfo(param, version, code, text)); });
+    EXPECT_FALSE(stdio.waitedOnStdin);
+    EXPECT_EQ(stdio.written, "");  // the account would be there
+    EXPECT_TRUE(version.empty());
+    EXPECT_EQ(code, L"soap-env:client");
+    EXPECT_EQ(text, L"no host in the endpoint address \"http:///webservice/client/clientUpdateService\"");
     EXPECT_EQ(Entries(Log()), 1);
 }
 

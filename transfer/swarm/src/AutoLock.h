@@ -21,8 +21,9 @@ public:
 
     // Takes the lock only when nobody holds it; the guard then holds it until destroyed.
     static std::unique_ptr<CAutoLock> TryTake(const CString& lockName);
-    // Closes the idle names (engine release); guards made later open the lock files again.
-    static void CloseLockEvents() { os::NamedLock::CloseIdleNames(); }
+    // The engine's release. A name leaves the table, lock file included, with its last guard, so
+    // nothing is left open to close here.
+    static void CloseLockEvents() {}
 
 private:
     struct NoWait {};

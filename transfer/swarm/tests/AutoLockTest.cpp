@@ -122,8 +122,8 @@ TEST(AutoLockTest, CriticalSectionIsReentrantAndStillExclusive)
     EXPECT_TRUE(entered);
 }
 
-// A process that uses many names (several per download) keeps descriptors for a few recently used
-// ones only, and none and no lock file once the engine is released.
+// A process that uses many names (several per download) keeps no descriptor and no lock file of a
+// name once its last guard is gone.
 TEST(AutoLockTest, NamesNoLongerUsedAreClosed)
 {
     const int before = OpenDescriptors();
@@ -131,12 +131,12 @@ TEST(AutoLockTest, NamesNoLongerUsedAreClosed)
     for (int i = 0; i < 1000; ++i) {
         CAutoLock lock(prefix + CString::Formatted(L"%d", i));
         ASSERT_TRUE(lock.IsHeld());
+        EXPECT_EQ(LockFilesNaming(prefix + CString::Formatted(L"%d.", i)), 1);
         auto other = CAutoLock::TryTake(prefix + CString::Formatted(L"%d", i));
         EXPECT_EQ(other, nullptr);
     }
-    EXPECT_LE(OpenDescriptors(), before + 70);
-    EXPECT_LE(LockFilesNaming(prefix), 70);
-    CAutoLock::CloseLockEvents();
     EXPECT_LE(OpenDescriptors(), before);
     EXPECT_EQ(LockFilesNaming(prefix), 0);
+    CAutoLock::CloseLockEvents();
+    EXPECT_LE(OpenDescriptors(), before);
 }

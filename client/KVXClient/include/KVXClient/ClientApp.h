@@ -58,7 +58,7 @@ extern const char* const kNoDisplayLine;
 int RunClient(int argc, char** argv);
 
 // Installs the toolbox's hooks: its warning box becomes the kit's box with the exclamation icon,
-// and its posts to the main window go to `post` (from any thread). An empty `post` drops them.
+// its Yes/No question the kit's Yes/No box with the warning icon, and its posts to the main window go to `post` (from any thread). An empty `post` drops them.
 void InstallToolboxHooks(std::function<void(unsigned message, uintptr_t wParam, intptr_t lParam)> post);
 
 }  // namespace KVXClient

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -95,8 +97,8 @@ public:
     virtual bool IsULProjectExist(int nProxyId, const CString& strMd5, bool& bExists) = 0;
     virtual bool RefreshULProject(int nProxyId, const CString& strMd5) = 0;
     virtual CString& GetDeptName(CString& strName, int nDeptId) = 0;
-    // 1 when handed to the transfer manager; 0 for null, a record that cannot be written, no transfer
-    // manager or a user who stopped waiting for it.
+    // 1 when handed to the transfer manager; 0 for null, a record that cannot be written, no link to
+    // the transfer manager (SetUploadHandOff), no transfer manager or a user who stopped waiting for it.
     virtual int StartUpload(const UploadRequest* pRequest) = 0;
     virtual int JudgeGuidExist(const CString& strGuid, const CString& strCreateDate) = 0;
     virtual bool IsDeptKnown(int nDeptId) = 0;
@@ -120,3 +122,17 @@ protected:
 };
 
 KVX_API IUploadOperator* GetUploadOperObj();
+// Built on its first call and kept until the library is unloaded.
+KVX_API IUploaderSupport* GetIUploaderSupport();
+
+namespace TavrelQX_RESERVOIR {
+// How IUploaderSupport::StartUpload reaches the transfer manager: the message code (7001), its
+// payload (the archive text; it holds the password digest, so it is never logged) and the question
+// to ask when the transfer manager is slow to get ready (true: go on waiting). Answers 1 when the
+// transfer manager was handed the message, 0 otherwise. The transfer-manager link sets it; until
+// then StartUpload answers 0.
+using UploadHandOff =
+    std::function<int(int nCode, const std::string& payload, const std::function<bool()>& keepWaiting)>;
+// Installs the hand-off (an empty one removes it) and returns the previous one.
+KVX_API UploadHandOff SetUploadHandOff(UploadHandOff handOff);
+}  // namespace TavrelQX_RESERVOIR

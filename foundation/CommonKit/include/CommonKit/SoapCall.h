@@ -36,7 +36,9 @@ KVX_API void KeepWebCookies(struct soap* soap);
 // Drops every cookie of the context.
 KVX_API void ClearSoapCookies(struct soap* soap);
 // Everything before a call of a service object's context: the previous reply's data go (callers
-// read copies of them), the session cookie is attached when asked and the time-outs are set.
+// read copies of them), a call to an address without a host is refused as a client fault naming
+// the address (SoapEnv/HostGuard.h), the session cookie is attached when asked and the time-outs
+// are set.
 KVX_API void PrepareSoapCall(struct soap* soap, bool bAttachCookie);
 KVX_API void PrepareSoapCall(struct soap* soap, bool bAttachCookie, const os::ProfileSnapshot& urlSettings);
 // Makes the call fail as a client fault with the given text, without sending anything.

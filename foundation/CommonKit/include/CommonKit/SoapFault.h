@@ -40,6 +40,14 @@ KVX_API WarningPrompter SetWarningPrompter(WarningPrompter prompter);
 // Shows `strText` through the installed prompter (the toolbox's one warning box).
 KVX_API void ShowWarning(const CString& strText);
 
+// Asks a Yes/No question (warning icon) and answers true for Yes. Until the UI kit installs its
+// prompter nobody can answer: the default one logs the text to stderr and answers No.
+using QuestionPrompter = std::function<bool(const CString& strText)>;
+// Installs a prompter (an empty one restores the default) and returns the previous one.
+KVX_API QuestionPrompter SetQuestionPrompter(QuestionPrompter prompter);
+// Asks `strText` through the installed prompter; true for Yes.
+KVX_API bool AskYesNo(const CString& strText);
+
 // Posts a message to the main window. Until the client installs its notifier the default one
 // drops the message, as a post to a process without a main window does.
 using MainWindowNotifier = std::function<void(unsigned message, uintptr_t wParam, intptr_t lParam)>;

@@ -6,7 +6,7 @@
 #include "os/CStringArray.h"
 #include "os/Export.h"
 
-// Zip unpacking, named temporary folders and folder deletion. Every operation is static, runs on
+// Zip packing and unpacking, named temporary folders and folder deletion. Every operation is static, runs on
 // the caller's thread, shows nothing and returns nonzero on success.
 //
 // Unpacking keeps the archive's sub-folders under the target folder. Entry names carrying the
@@ -31,6 +31,12 @@ struct UnpackLimits {
 
 class KVX_API CFaceZip {
 public:
+    // The whole folder tree (files and folders, empty ones included) into one zip that UnZip reads
+    // back to the same files. Names are UTF-8 with "/" separators, entries come in name order and
+    // carry one fixed time and fixed attributes, so one folder always gives the same bytes. Links
+    // are neither followed nor stored. The archive is written beside its path and renamed into
+    // place: a failure leaves no partial archive, and an archive already there stays as it was.
+    static int Zip(const CString& sourceDir, const CString& zipFile);
     // The whole archive into the folder (created with its parents when missing).
     static int UnZip(const CString& zipFile, const CString& targetDir);
     // The same within the given limits instead of the process-wide ones, for a caller whose work

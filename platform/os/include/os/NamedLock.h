@@ -10,9 +10,9 @@
 // with flock, so the kernel releases the lock of a holder that ends or crashes. Without a runtime
 // folder the lock holds inside the process only.
 //
-// A name stays in the table while lock objects use it and for a while after among a few idle
-// names, whose lock files stay open; an idle name pushed out, and every idle name at
-// CloseIdleNames, closes its lock file and removes it (safely: see FileLock::CloseAndRemove).
+// A name stays in the table while lock objects use it; the last one to go closes the lock file and
+// removes it (safely against a new user in any process: see FileLock::CloseAndRemove), so the
+// runtime folder holds the files of names in use only.
 namespace os {
 
 constexpr unsigned kWaitInfinite = 0xFFFFFFFFu;
@@ -37,9 +37,6 @@ public:
     void Release();
     bool IsHeld() const { return held_ > 0; }
 
-    // Closes the idle names and empties the table; lock objects made later open their lock files
-    // again, those still alive close theirs when they end.
-    static void CloseIdleNames();
     // The folder of the lock files (with a trailing '/'), or empty when there is none.
     static CString LockFolder();
 

@@ -29,6 +29,8 @@ public:
         bool testSwitches = false;
         int corruptCount = 1;
         std::chrono::milliseconds stallTime{30000};
+        // Tests only: open files as on a kernel without openat2.
+        bool withoutOpenAt2 = false;
     };
 
     static constexpr const char* kCorruptPrefix = "/test/corrupt";

@@ -17,10 +17,13 @@
 #include <atomic>
 #include <cctype>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
+
+#include "PlatformServer/SlotCount.h"
 
 namespace platform_server {
 
@@ -37,6 +40,15 @@ constexpr const char* kServerName = "PlatformServer";
 // After a failed accept (out of descriptors) the next waits this long, doubling up to the most.
 constexpr std::chrono::milliseconds kAcceptBackoffFirst{10};
 constexpr std::chrono::milliseconds kAcceptBackoffMost{1000};
+// How long the rest of a refused body is read and dropped at most.
+constexpr std::chrono::seconds kDrainTime{10};
+
+std::string_view Trimmed(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
 
 bool EqualNoCase(std::string_view a, std::string_view b)
 {
@@ -108,13 +120,28 @@ private:
     std::map<const void*, Entry> sockets_;
 };
 
+std::size_t DescriptorLimit()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 1u << 20;
+    return static_cast<std::size_t>(limit.rlim_cur);
+}
+
 // Room for what is not a connection: the store, served files, the server's own pipes.
 std::size_t ConnectionsForDescriptorLimit()
 {
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 65536;
-    const auto n = static_cast<std::size_t>(limit.rlim_cur);
+    const std::size_t n = DescriptorLimit();
     return n > 128 ? n * 3 / 4 - 32 : n / 2;
+}
+
+// Each worker holds three descriptors (its reactor's): by default the workers take at most a
+// quarter of the limit, so a low limit leaves room for connections.
+constexpr std::size_t kDescriptorsPerWorker = 3;
+
+int DefaultWorkers()
+{
+    const int wanted = std::max(4, static_cast<int>(std::thread::hardware_concurrency()));
+    return static_cast<int>(std::max<std::size_t>(1, std::min<std::size_t>(wanted, DescriptorLimit() / (4 * kDescriptorsPerWorker))));
 }
 
 }  // namespace
@@ -174,7 +201,9 @@ void HttpReply::SetHeader(std::string name, std::string value)
 struct HttpServer::Impl {
     Options options;
     std::map<std::pair<std::string, std::string>, HttpHandler> exact;
+    std::map<std::pair<std::string, std::string>, BodyLimit> bodyLimits;
     ConnectionRegistry connections;
+    SlotCount largeBodies;
     std::vector<std::pair<std::pair<std::string, std::string>, HttpHandler>> prefixes;  // longest first
     // Declared after the routes: destroyed first, so no connection outlives the table it reads.
     // One context per worker thread: a connection is dealt to one of them when it is accepted and
@@ -192,7 +221,7 @@ struct HttpServer::Impl {
     std::uint16_t boundPort = 0;
     HttpServer* owner = nullptr;
 
-    explicit Impl(Options o) : options(std::move(o)) {}
+    explicit Impl(Options o) : options(std::move(o)), largeBodies(options.largeBodiesAtOnce) {}
     void Accept();
     void OnAccepted(beast::error_code ec, tcp::socket socket);
 };
@@ -203,13 +232,18 @@ namespace {
 // connection alive. All its handlers run on the one thread of its io_context.
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(tcp::socket&& socket, const HttpServer& server, const HttpServer::Options& options, ConnectionRegistry& registry)
-        : socket_(std::move(socket)), server_(server), options_(options), registry_(registry),
+    Session(tcp::socket&& socket, const HttpServer& server, const HttpServer::Options& options, ConnectionRegistry& registry,
+            SlotCount& largeBodies)
+        : socket_(std::move(socket)), server_(server), options_(options), registry_(registry), largeBodies_(largeBodies),
           deadlineTimer_(socket_.get_executor()), stallTimer_(socket_.get_executor())
     {
         registry_.Add(this, socket_.native_handle(), &idleSince_);
     }
-    ~Session() { registry_.Remove(this); }
+    ~Session()
+    {
+        ReleaseLargeBody();
+        registry_.Remove(this);
+    }
 
     void Run()
     {
@@ -250,75 +284,156 @@ private:
     {
         ConnectionRegistry::SetIdle(idleSince_, true);
         parser_.emplace();
-        parser_->body_limit(options_.bodyLimit);
+        // The limit is the route's, set once the head is read.
+        parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
         SetDeadline(options_.idleTimeout);
-        http::async_read(socket_, buffer_, *parser_,
-                         [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
+        http::async_read_header(socket_, buffer_, *parser_,
+                                [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnHeader(ec); });
+    }
+
+    // The head is read: refuse what is not to be read, else read the body.
+    void OnHeader(beast::error_code ec)
+    {
+        if (ec) return OnReadFailed(ec);
+        auto& msg = parser_->get();
+        request_ = HttpRequest();
+        request_.method = std::string(msg.method_string());
+        request_.target = std::string(msg.target());
+        auto q = request_.target.find('?');
+        request_.path = request_.target.substr(0, q);
+        // "base/" + "/suffix" addresses arrive with doubled slashes; they name the same path.
+        request_.path.erase(std::unique(request_.path.begin(), request_.path.end(), [](char a, char b) { return a == '/' && b == '/'; }),
+                            request_.path.end());
+        if (q != std::string::npos) request_.query = request_.target.substr(q + 1);
+        for (const auto& field : msg)
+            request_.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+        request_.peer = peer_;
+        keepAlive_ = msg.keep_alive();
+        version_ = msg.version();
+        const bool soap = msg.method() == http::verb::post;
+
+        // Only chunked is read; any other coding (even under chunked) would be taken as plain bytes.
+        if (msg.count(http::field::transfer_encoding) > 0) {
+            std::string codings;
+            for (const auto& field : msg)
+                if (field.name() == http::field::transfer_encoding) codings += (codings.empty() ? "" : ",") + std::string(field.value());
+            if (!EqualNoCase(Trimmed(codings), "chunked")) return Refuse(soap, 501, "Transfer-Encoding not supported");
+        }
+        const std::size_t limit = std::min(options_.bodyLimit, server_.BodyLimitFor(request_));
+        parser_->body_limit(limit);
+        const auto length = parser_->content_length();
+        if (length && *length > limit) return Refuse(soap, 413, "Request body too large");
+        if (length ? *length > options_.largeBody : parser_->chunked()) {
+            if (!largeBodies_.TryTake()) return Refuse(soap, 503, "Server busy");
+            holdsLargeBody_ = true;
+        }
+        http::async_read(socket_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
     }
 
     void OnRead(beast::error_code ec)
     {
         ConnectionRegistry::SetIdle(idleSince_, false);
-        if (ec == http::error::end_of_stream || ec == net::error::eof || ec == http::error::partial_message) return Close();
-        // A POST here is a SOAP call: whatever goes wrong, it is answered with a SOAP fault.
-        if (ec == http::error::body_limit) {
-            keepAlive_ = false;
-            const bool soap = parser_->get().method() == http::verb::post;
-            return Send(soap ? HttpReply::SoapFault(true, "Request body too large")
-                             : HttpReply::Text(413, "Request body too large\n"),
-                        false);
+        if (ec) {
+            ReleaseLargeBody();
+            return OnReadFailed(ec);
         }
-        if (ec.category() == beast::http::make_error_code(http::error::bad_method).category()) {
-            keepAlive_ = false;
-            return Send(ProtocolError(ec), false);
-        }
-        if (ec) return Close();
-
         auto& msg = parser_->get();
-        HttpRequest request;
-        request.method = std::string(msg.method_string());
-        request.target = std::string(msg.target());
-        auto q = request.target.find('?');
-        request.path = request.target.substr(0, q);
-        // "base/" + "/suffix" addresses arrive with doubled slashes; they name the same path.
-        request.path.erase(std::unique(request.path.begin(), request.path.end(), [](char a, char b) { return a == '/' && b == '/'; }),
-                           request.path.end());
-        if (q != std::string::npos) request.query = request.target.substr(q + 1);
-        for (const auto& field : msg)
-            request.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
-        request.body = std::move(msg.body());
-        request.peer = peer_;
-        keepAlive_ = msg.keep_alive();
-        version_ = msg.version();
-        bool head = msg.method() == http::verb::head;
+        request_.body = std::move(msg.body());
+        const bool head = msg.method() == http::verb::head;
+        const bool post = msg.method() == http::verb::post;
+        parser_.reset();
 
         HttpReply reply;
         try {
-            reply = server_.Dispatch(request);
+            reply = server_.Dispatch(request_);
         } catch (const std::exception& e) {
-            std::cerr << "PlatformServer: handler failed for " << request.method << ' ' << request.path << ": " << e.what() << '\n';
-            reply = msg.method() == http::verb::post ? HttpReply::SoapFault(false, "Internal server error")
-                                                     : HttpReply::Text(500, "Internal server error\n");
+            std::cerr << "PlatformServer: handler failed for " << request_.method << ' ' << request_.path << ": " << e.what() << '\n';
+            reply = post ? HttpReply::SoapFault(false, "Internal server error") : HttpReply::Text(500, "Internal server error\n");
         }
+        // The body is done with: it no longer counts as a large body in memory.
+        request_ = HttpRequest();
+        ReleaseLargeBody();
         Send(std::move(reply), head);
+    }
+
+    void OnReadFailed(beast::error_code ec)
+    {
+        ConnectionRegistry::SetIdle(idleSince_, false);
+        if (ec == http::error::end_of_stream || ec == net::error::eof || ec == http::error::partial_message) return Close();
+        // A POST here is a SOAP call: whatever goes wrong, it is answered with a SOAP fault.
+        const bool soap = parser_->is_header_done() && parser_->get().method() == http::verb::post;
+        if (ec == http::error::body_limit) return Refuse(soap, 413, "Request body too large");
+        if (ec.category() == beast::http::make_error_code(http::error::bad_method).category()) {
+            keepAlive_ = false;
+            drainAfterReply_ = true;
+            return Send(ProtocolError(ec), false);
+        }
+        Close();
+    }
+
+    // Answers without reading the rest of the request, then drops what the client still sends.
+    void Refuse(bool soap, unsigned status, const std::string& text)
+    {
+        keepAlive_ = false;
+        drainAfterReply_ = true;
+        HttpReply reply = HttpReply::Text(status, text + "\n");
+        if (soap) {
+            // As a SOAP engine reads it: a body too large or a busy server is a fault of its call.
+            const bool client = status != 503;
+            reply = HttpReply::SoapFault(client, text);
+            if (status == 501) reply.status = status;
+        }
+        Send(std::move(reply), false);
     }
 
     // The answer to a request the parser refused.
     HttpReply ProtocolError(beast::error_code ec)
     {
+        const auto data = buffer_.data();
+        const std::string_view unread(static_cast<const char*>(data.data()), data.size());
+        // The parser takes the request line off the buffer once it has read it.
+        const bool lineRead = !parser_->get().target().empty();
+        bool soap = parser_->is_header_done() && parser_->get().method() == http::verb::post;
+        unsigned status = 400;
+        std::string text = soap ? "Malformed HTTP request: " + ec.message() : "Bad request: " + ec.message();
         if (ec == http::error::header_limit) {
-            // No line end in what was read: the request line alone is too long.
-            const auto data = buffer_.data();
-            const std::string_view head(static_cast<const char*>(data.data()), data.size());
-            return head.find("\r\n") == std::string_view::npos ? HttpReply::Text(414, "Request line too long\n")
-                                                                : HttpReply::Text(431, "Request header fields too large\n");
+            // A SOAP call's head too large is still a SOAP call.
+            soap = lineRead ? parser_->get().method() == http::verb::post : unread.rfind("POST ", 0) == 0;
+            const bool lineTooLong = !lineRead && unread.find("\r\n") == std::string_view::npos;
+            status = lineTooLong ? 414 : 431;
+            text = lineTooLong ? "Request line too long" : "Request header fields too large";
         }
-        if (parser_->is_header_done() && parser_->get().method() == http::verb::post) {
-            HttpReply fault = HttpReply::SoapFault(true, "Malformed HTTP request: " + ec.message());
-            fault.status = 400;
-            return fault;
-        }
-        return HttpReply::Text(400, "Bad request: " + ec.message() + "\n");
+        if (!soap) return HttpReply::Text(status, text + "\n");
+        HttpReply fault = HttpReply::SoapFault(true, text);
+        fault.status = status;
+        return fault;
+    }
+
+    void ReleaseLargeBody()
+    {
+        if (holdsLargeBody_) largeBodies_.Release();
+        holdsLargeBody_ = false;
+    }
+
+    // Reads what the client still sends of a refused body and drops it, up to the body limit and
+    // for a short time at most, then closes.
+    void DrainAndClose()
+    {
+        beast::error_code ignored;
+        socket_.shutdown(tcp::socket::shutdown_send, ignored);
+        buffer_.consume(buffer_.size());
+        SetDeadline(kDrainTime);
+        DrainMore();
+    }
+
+    void DrainMore()
+    {
+        if (chunk_.empty()) chunk_.resize(kStreamChunk);
+        socket_.async_read_some(net::buffer(chunk_), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+            self->drained_ += n;
+            if (ec || self->drained_ > self->options_.bodyLimit) return self->Close();
+            self->DrainMore();
+        });
     }
 
     void Send(HttpReply reply, bool headOnly)
@@ -393,6 +508,7 @@ private:
     void OnReplyDone(beast::error_code ec)
     {
         response_.reset();
+        if (!ec && drainAfterReply_) return DrainAndClose();
         if (ec || !keepAlive_) return Close();
         ReadRequest();
     }
@@ -413,6 +529,10 @@ private:
     const HttpServer& server_;
     const HttpServer::Options& options_;
     ConnectionRegistry& registry_;
+    SlotCount& largeBodies_;
+    bool holdsLargeBody_ = false;
+    bool drainAfterReply_ = false;
+    std::size_t drained_ = 0;
     ConnectionRegistry::IdleSince idleSince_{0};
     net::steady_timer deadlineTimer_;
     Clock::time_point deadline_;
@@ -422,6 +542,7 @@ private:
     net::steady_timer stallTimer_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
+    HttpRequest request_;  // the head once read, then the body
     std::shared_ptr<http::response<http::string_body>> response_;
     std::shared_ptr<ReplyStream> stream_body_;
     std::vector<char> chunk_;
@@ -458,7 +579,7 @@ void HttpServer::Impl::OnAccepted(beast::error_code ec, tcp::socket socket)
     acceptBackoff = std::chrono::milliseconds(0);
     if (!ec) {
         if (connections.Count() < maxConnections || connections.CloseOldestIdle()) {
-            std::make_shared<Session>(std::move(socket), *owner, options, connections)->Run();
+            std::make_shared<Session>(std::move(socket), *owner, options, connections, largeBodies)->Run();
         } else {
             // Every connection is busy with a request: this one cannot be served.
             beast::error_code ignored;
@@ -488,6 +609,17 @@ void HttpServer::RoutePrefix(std::string method, std::string prefix, HttpHandler
                      [](const auto& a, const auto& b) { return a.first.second.size() > b.first.second.size(); });
 }
 
+void HttpServer::LimitBody(std::string method, std::string path, BodyLimit limit)
+{
+    impl_->bodyLimits[{std::move(method), std::move(path)}] = std::move(limit);
+}
+
+std::size_t HttpServer::BodyLimitFor(const HttpRequest& head) const
+{
+    auto it = impl_->bodyLimits.find({head.method, head.path});
+    return it == impl_->bodyLimits.end() ? impl_->options.bodyLimit : std::min(impl_->options.bodyLimit, it->second(head));
+}
+
 HttpReply HttpServer::Dispatch(const HttpRequest& request) const
 {
     const std::string method = request.method == "HEAD" ? std::string("GET") : request.method;
@@ -512,9 +644,14 @@ bool HttpServer::Start(std::string* error)
     if (d.running) return true;
     try {
         tcp::endpoint endpoint(net::ip::make_address(d.options.address), d.options.port);
-        const int n = d.options.threads > 0 ? d.options.threads : std::max(4, static_cast<int>(std::thread::hardware_concurrency()));
+        const int n = d.options.threads > 0 ? d.options.threads : DefaultWorkers();
         d.workers.clear();
-        for (int i = 0; i < n; ++i) d.workers.push_back(std::make_unique<net::io_context>(1));
+        for (int i = 0; i < n; ++i) {
+            d.workers.push_back(std::make_unique<net::io_context>(1));
+            // A worker's reactor (its descriptors) is made with its first socket: made now, it
+            // cannot fail later, when the descriptors run out, and take the accepting thread down.
+            tcp::socket warm(*d.workers.back());
+        }
         d.acceptor.emplace(*d.workers[0]);
         d.acceptor->open(endpoint.protocol());
         d.acceptor->set_option(net::socket_base::reuse_address(true));

@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <mutex>
 #include <new>
 #include <vector>
+
+#include "PlatformServer/SlotCount.h"
 
 namespace platform_server {
 
@@ -16,8 +17,7 @@ constexpr std::size_t kChunk = 64 * 1024;
 constexpr int kGzipOnlyWindow = 15 + 16;  // zlib window bits: the gzip format only
 constexpr int kZlibWindow = 15;
 constexpr int kRawWindow = -15;
-std::mutex slotMutex;
-int inflating = 0;
+SlotCount inflating(RequestBody::kInflatingAtOnce);
 
 enum class Coding { Identity, Gzip, Deflate, Unknown };
 
@@ -77,9 +77,7 @@ RequestBody::Result Inflate(const std::string& in, int windowBits, std::string& 
 
 RequestBody::~RequestBody()
 {
-    if (!holdsSlot_) return;
-    std::lock_guard<std::mutex> guard(slotMutex);
-    --inflating;
+    if (holdsSlot_) inflating.Release();
 }
 
 RequestBody::Result RequestBody::Read(const HttpRequest& request, std::string_view& envelope)
@@ -92,10 +90,7 @@ RequestBody::Result RequestBody::Read(const HttpRequest& request, std::string_vi
         return Result::Ok;
     }
     if (!holdsSlot_) {
-        // Refused at once rather than waited for: a waiting request would hold a worker.
-        std::lock_guard<std::mutex> guard(slotMutex);
-        if (inflating >= kInflatingAtOnce) return Result::Busy;
-        ++inflating;
+        if (!inflating.TryTake()) return Result::Busy;
         holdsSlot_ = true;
     }
     const Result result = Inflate(request.body, coding == Coding::Gzip ? kGzipOnlyWindow : DeflateWindow(request.body), inflated_);

@@ -1,10 +1,30 @@
 #include "PlatformServer/SignInThrottle.h"
 
+#include <cryptopp/sha.h>
+
 #include <algorithm>
 
 namespace platform_server {
 
 namespace ch = std::chrono;
+
+namespace {
+
+// Names are kept up to 15 minutes, by the thousand: one made up a mebibyte long is kept by its
+// digest, not as it came.
+constexpr std::size_t kLongestKeptKey = 256;
+
+std::string KeyOf(const std::string& text)
+{
+    if (text.size() <= kLongestKeptKey) return text;
+    std::string digest(CryptoPP::SHA256::DIGESTSIZE, '\0');
+    CryptoPP::SHA256().CalculateDigest(reinterpret_cast<CryptoPP::byte*>(digest.data()),
+                                       reinterpret_cast<const CryptoPP::byte*>(text.data()), text.size());
+    // A '\0' first never begins a name kept as it came (the XML pre-scan refuses the character).
+    return std::string(1, '\0') + digest;
+}
+
+}  // namespace
 
 SignInThrottle::SignInThrottle(Settings settings, Clock clock) : settings_(settings), clock_(std::move(clock))
 {
@@ -14,7 +34,7 @@ SignInThrottle::SignInThrottle(Settings settings, Clock clock) : settings_(setti
 std::string SignInThrottle::PairKey(const std::string& user, const std::string& address)
 {
     // An address never holds a NUL byte, so no two pairs share a key.
-    return address + '\0' + user;
+    return address + '\0' + KeyOf(user);
 }
 
 SignInThrottle::Record* SignInThrottle::Find(Table& table, const std::string& key, Time now)

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "PlatformServer/WireText.h"
 #include "PlatformServer/XmlPreScan.h"
@@ -227,6 +228,14 @@ std::string CookieValue(const std::string& header, const std::string& name)
         start = end + 1;
     }
     return std::string();
+}
+
+BodyLimit SmallUnlessSignedIn(const SessionTable& sessions)
+{
+    return [&sessions](const HttpRequest& head) {
+        const std::string sid = CookieValue(head.Header("Cookie"), kSessionCookie);
+        return !sid.empty() && sessions.IsLive(sid) ? std::numeric_limits<std::size_t>::max() : kSessionlessBodyLimit;
+    };
 }
 
 std::string SessionCookieHeader(const std::string& sessionId)

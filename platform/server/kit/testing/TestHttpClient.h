@@ -4,8 +4,13 @@
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/http.hpp>
 
+#include <sys/socket.h>
+#include <sys/time.h>
+
+#include <array>
 #include <map>
 #include <string>
 
@@ -82,6 +87,36 @@ inline Response Get(int port, const std::string& target, const std::map<std::str
 {
     Connection c(port);
     return c.Request("GET", target, headers, std::string(), false);
+}
+
+// Sends `head` (ending in the blank line) and `body` byte for byte, from the caller's buffers, so
+// that no client library mends a request meant to be wrong, and reads the answer (30 s at most);
+// status 0 when none came.
+inline Response Raw(int port, const std::string& head, const std::string& body = std::string())
+{
+    Response out;
+    try {
+        Connection c(port);
+        timeval wait{30, 0};
+        ::setsockopt(c.Socket().native_handle(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        boost::system::error_code ec;
+        net::write(c.Socket(), std::array<net::const_buffer, 2>{net::buffer(head), net::buffer(body)}, ec);
+        beast::flat_buffer buffer;
+        http::response_parser<http::string_body> parser;
+        parser.body_limit(1u << 20);
+        http::read(c.Socket(), buffer, parser, ec);
+        if (ec) return out;
+        out.status = parser.get().result_int();
+        for (const auto& f : parser.get()) {
+            std::string name(f.name_string());
+            for (auto& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            out.headers[name] = std::string(f.value());
+        }
+        out.body = parser.get().body();
+        out.keepAlive = parser.get().keep_alive();
+    } catch (const std::exception&) {
+    }
+    return out;
 }
 
 }  // namespace test_http

@@ -121,16 +121,10 @@ TEST(HttpServer, RequestsHttpCannotReadAreAnsweredNotDropped)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        test_http::Connection conn(server.Port());
-        boost::asio::write(conn.Socket(), boost::asio::buffer(c.raw));
-        boost::beast::flat_buffer buffer;
-        boost::beast::http::response<boost::beast::http::string_body> res;
-        boost::system::error_code ec;
-        boost::beast::http::read(conn.Socket(), buffer, res, ec);
-        ASSERT_FALSE(ec) << ec.message();
-        EXPECT_EQ(res.result_int(), c.status);
-        EXPECT_FALSE(res.keep_alive());
-        EXPECT_EQ(res.body().find("<SOAP-ENV:Fault>") != std::string::npos, c.soapFault) << res.body();
+        const auto res = test_http::Raw(server.Port(), c.raw);
+        EXPECT_EQ(res.status, c.status);
+        EXPECT_FALSE(res.keepAlive);
+        EXPECT_EQ(res.body.find("<SOAP-ENV:Fault>") != std::string::npos, c.soapFault) << res.body;
     }
     // The server goes on serving.
     EXPECT_EQ(test_http::Get(server.Port(), "/").body, "ok");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include "PlatformServer/SignInThrottle.h"
 
 using platform_server::SignInThrottle;
@@ -106,6 +108,26 @@ TEST_F(SignInThrottleTest, OldFailuresAreForgotten)
     for (int i = 0; i < 5; ++i) FailAndWait("admin");
     now_ += 901s;
     EXPECT_EQ(FailAndWait("admin"), 0);
+}
+
+TEST_F(SignInThrottleTest, NamesMadeUpAMebibyteLongAreNotKeptAsTheyCame)
+{
+    const std::size_t before = mallinfo2().uordblks;
+    for (int i = 0; i < 64; ++i) {
+        std::string name(1u << 20, 'a');
+        name += std::to_string(i);
+        FailAndWait(name);
+    }
+    const std::size_t kept = mallinfo2().uordblks - before;
+    EXPECT_LT(kept, 1u << 20) << "64 failed names of 1 MiB kept " << kept << " bytes";
+    // A long name is still told apart from another and counted as itself.
+    std::string name(1u << 20, 'b');
+    for (int i = 0; i < 9; ++i) FailAndWait(name);
+    EXPECT_FALSE(throttle_.Locked(name, "10.0.0.1"));
+    FailAndWait(name);
+    EXPECT_TRUE(throttle_.Locked(name, "10.0.0.1"));
+    name.back() = 'c';
+    EXPECT_FALSE(throttle_.Locked(name, "10.0.0.1"));
 }
 
 TEST(SignInThrottle, WithoutDelayOrLockOutNothingIsHeld)

@@ -58,20 +58,29 @@ struct HttpReply {
 };
 
 using HttpHandler = std::function<HttpReply(const HttpRequest&)>;
+// How many body bytes a request may bring, decided from its head (`body` still empty).
+using BodyLimit = std::function<std::size_t(const HttpRequest& head)>;
 
 // Multi-threaded HTTP/1.1 server with keep-alive and a route table. Routes are registered before
 // Start; afterwards the table is only read. A GET route also answers HEAD (without the body).
-// A request HTTP cannot read is answered before the connection closes: 400, 414 for a request line
-// or 431 for a head past 8 KiB, 413 past the body limit (a SOAP fault instead for a POST whose head
-// was read, since every POST here is a SOAP call).
+// The head is read first; the body only when the head allows it. A request HTTP cannot read is
+// answered before the connection closes: 400; 414 for a request line, 431 for a header field or a
+// head past 8 KiB; 501 for a transfer coding other than chunked; 413 past the body limit; 503 when
+// too many large bodies are being read (a SOAP fault instead for a POST, since every POST here is a
+// SOAP call). A body refused unread is read to its end and dropped (up to the body limit), so
+// the client that is still sending it gets to read the answer.
 class HttpServer {
 public:
     struct Options {
         std::string address = "127.0.0.1";
         std::uint16_t port = 0;  // 0: the system picks a free port
-        int threads = 0;         // 0: one per core, at least 4
+        int threads = 0;         // 0: one per core, at least 4 (fewer under a low descriptor limit)
         std::chrono::seconds idleTimeout{60};
         std::size_t bodyLimit = 64u * 1024 * 1024;
+        // A body longer than this (or chunked, whose length is not known) is large: at most
+        // `largeBodiesAtOnce` are read and served at once, a further one is refused as busy.
+        std::size_t largeBody = 1024u * 1024;
+        int largeBodiesAtOnce = 2;
         // Open connections at most; 0: three quarters of the descriptor limit, less a reserve for
         // files and the store. Past it the connection idle longest is closed for a new one.
         std::size_t maxConnections = 0;
@@ -87,6 +96,8 @@ public:
     // Every path that starts with `prefix` for one method; the longest matching prefix wins, exact
     // routes win over prefixes.
     void RoutePrefix(std::string method, std::string prefix, HttpHandler handler);
+    // A lower body limit for one exact route, decided per request from its head.
+    void LimitBody(std::string method, std::string path, BodyLimit limit);
 
     // Binds, listens and starts the threads. False with a reason when the address cannot be bound.
     bool Start(std::string* error = nullptr);
@@ -98,6 +109,8 @@ public:
 
     // The routing step alone (used by the connections; public for tests).
     HttpReply Dispatch(const HttpRequest& request) const;
+    // The most body bytes the request whose head this is may bring.
+    std::size_t BodyLimitFor(const HttpRequest& head) const;
 
 private:
     struct Impl;

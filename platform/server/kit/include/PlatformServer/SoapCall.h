@@ -15,6 +15,7 @@
 #include "PlatformServer/RequestBody.h"
 #include "PlatformServer/ServiceFault.h"
 #include "PlatformServer/ServiceModule.h"
+#include "PlatformServer/SessionTable.h"
 #include "PlatformServer/SignInThrottle.h"
 #include "SoapEnv/ByteTexts.h"
 #include "stdsoap2.h"
@@ -53,6 +54,13 @@ int AnswerFault(struct soap* soap, const ServiceFault& fault);
 constexpr const char* kSessionCookie = "KVXSESSIONID";
 std::string CookieValue(const std::string& cookieHeader, const std::string& name);
 std::string SessionCookieHeader(const std::string& sessionId);
+
+// What a call that needs no session (signing in, the version check) may bring: anyone may send
+// it, so a body far beyond any such call is refused before it is read.
+constexpr std::size_t kSessionlessBodyLimit = 1024u * 1024;
+// The body limit of a SOAP path whose calls, but those that need no session, all need one: the
+// full limit with the cookie of a live session, kSessionlessBodyLimit without.
+BodyLimit SmallUnlessSignedIn(const SessionTable& sessions);
 
 // The request's envelope (inflated when it came compressed) once it has passed the XML pre-scan;
 // false with the fault to answer instead. gSOAP never sees a body that failed either step, so it

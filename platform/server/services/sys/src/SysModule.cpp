@@ -2,6 +2,7 @@
 
 #include "PlatformServer/DemoSeed.h"
 #include "PlatformServer/PasswordHash.h"
+#include "PlatformServer/SoapCall.h"
 #include "PlatformServer/SysService.h"
 
 namespace platform_server {
@@ -80,6 +81,7 @@ std::shared_ptr<void> Start(const ServiceContext& context)
 {
     auto service = std::make_shared<SysService>(context.store, context.sessions, context.clientVersion);
     RegisterSysSoapEndpoint(context.http, *service);
+    context.http.LimitBody("POST", kSysServicePath, SmallUnlessSignedIn(context.sessions));
     return service;
 }
 

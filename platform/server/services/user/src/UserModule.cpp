@@ -1,6 +1,7 @@
 #include "PlatformServer/UserModule.h"
 
 #include "PlatformServer/DemoSeed.h"
+#include "PlatformServer/SoapCall.h"
 #include "PlatformServer/UserSchema.h"
 #include "PlatformServer/UserSoapEndpoint.h"
 
@@ -12,6 +13,7 @@ std::shared_ptr<void> Start(const ServiceContext& context)
 {
     auto service = std::make_shared<UserService>(context.store, context.sessions);
     RegisterUserSoapEndpoint(context.http, *service, context.throttle);
+    context.http.LimitBody("POST", kUserServicePath, SmallUnlessSignedIn(context.sessions));
     return service;
 }
 

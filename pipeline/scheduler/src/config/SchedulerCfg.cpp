@@ -1,0 +1,80 @@
+#include "config/SchedulerCfg.h"
+
+#include <cwchar>
+#include <memory>
+#include <mutex>
+
+#include "config/SchedulerPath.h"
+#include "os/Profile.h"
+#include "os/TextCodec.h"
+
+namespace conductor {
+
+namespace {
+
+std::mutex g_cfgMutex;
+std::unique_ptr<CString> g_cfgPath;
+
+// The design's buffer of the data version.
+constexpr int kVersionBufferChars = 520;
+
+}  // namespace
+
+CString GetSchedulerCfgPath()
+{
+    std::lock_guard<std::mutex> hold(g_cfgMutex);
+    if (!g_cfgPath) g_cfgPath = std::make_unique<CString>(GetSchedulerPath().GetConfigFile());
+    return *g_cfgPath;
+}
+
+void ReleaseSchedulerCfgPath()
+{
+    std::lock_guard<std::mutex> hold(g_cfgMutex);
+    g_cfgPath.reset();
+}
+
+int ReadCfgInt(const CString& section, const CString& key, const CString& defaultText, const CString& iniPath)
+{
+    const CString value = os::GetPrivateProfileString(section, key, defaultText, iniPath);
+    return static_cast<int>(std::wcstol(value.GetString(), nullptr, 10));
+}
+
+std::string ReadCfgVersion(const CString& iniPath)
+{
+    return ToLocalText(os::GetPrivateProfileString(cfg::kScheduler, cfg::kVersion, cfg::kDefaultVersion, iniPath));
+}
+
+bool IsRemoteOpen(const CString& iniPath)
+{
+    return os::GetPrivateProfileString(cfg::kScheduler, cfg::kIsOpen, cfg::kRemoteOff, iniPath) == cfg::kRemoteOn;
+}
+
+int ReadTcpPort(const CString& iniPath) { return ReadCfgInt(cfg::kSocket, cfg::kTcpPort, cfg::kDefaultTcpPort, iniPath); }
+
+int ReadBroadcastPort(const CString& iniPath)
+{
+    return ReadCfgInt(cfg::kSocket, cfg::kBroadcastPort, cfg::kDefaultBroadcastPort, iniPath);
+}
+
+int ReadUdpPort(const CString& iniPath) { return ReadCfgInt(cfg::kSocket, cfg::kUdpPort, cfg::kDefaultUdpPort, iniPath); }
+
+int ReadAskMaxNum(const CString& iniPath)
+{
+    return ReadCfgInt(cfg::kScheduler, cfg::kAskMaxNum, cfg::kDefaultAskMaxNum, iniPath);
+}
+
+int ReadIntervalTime(const CString& iniPath)
+{
+    return ReadCfgInt(cfg::kScheduler, cfg::kIntervalTime, cfg::kDefaultIntervalTime, iniPath);
+}
+
+CString ReadDataVersion(const CString& configDir)
+{
+    CString folder = configDir;
+    if (!folder.IsEmpty() && folder.Right(1) != L"/") folder += L"/";
+    return os::GetPrivateProfileString(L"QX", L"Version", CString(), folder + L"Version.ini", kVersionBufferChars);
+}
+
+std::string ToLocalText(const CString& text) { return os::text::ToGbk(text.GetString()); }
+
+}  // namespace conductor

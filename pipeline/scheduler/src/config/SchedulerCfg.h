@@ -1,0 +1,60 @@
+#pragma once
+
+#include <string>
+
+#include "os/CString.h"
+
+// The scheduler's settings in "SchedulerCfg.ini" (and the data version in "Version.ini"), read
+// where they are used; nothing is cached and the scheduler never writes them. A number is the
+// leading digits of its text, so a key present with an empty or non-numeric value gives 0, not the
+// default.
+namespace conductor {
+
+namespace cfg {
+inline constexpr const wchar_t* kSocket = L"SOCKET";
+inline constexpr const wchar_t* kTcpPort = L"TCPPORT";
+inline constexpr const wchar_t* kBroadcastPort = L"BROADCASTPORT";
+inline constexpr const wchar_t* kUdpPort = L"UDPPORT";
+inline constexpr const wchar_t* kScheduler = L"SCHEDULER";
+inline constexpr const wchar_t* kIsOpen = L"ISOPEN";
+inline constexpr const wchar_t* kAskMaxNum = L"ASKMAXNUM";
+inline constexpr const wchar_t* kVersion = L"VERSION";
+inline constexpr const wchar_t* kIntervalTime = L"INTERVALTIME";
+
+inline constexpr const wchar_t* kDefaultTcpPort = L"6661";
+inline constexpr const wchar_t* kDefaultBroadcastPort = L"6662";
+inline constexpr const wchar_t* kDefaultUdpPort = L"6663";
+inline constexpr const wchar_t* kDefaultAskMaxNum = L"14";
+inline constexpr const wchar_t* kDefaultIntervalTime = L"500";
+inline constexpr const wchar_t* kDefaultVersion = L"1.1";
+inline constexpr const wchar_t* kRemoteOn = L"是";
+inline constexpr const wchar_t* kRemoteOff = L"否";
+}  // namespace cfg
+
+// The process-wide path of "SchedulerCfg.ini", fixed at its first use.
+CString GetSchedulerCfgPath();
+// Forgets it (the scheduler front does at its end).
+void ReleaseSchedulerCfgPath();
+
+// The value as a number: its text (defaultText when the file, section or key is missing), then
+// its leading decimal digits, 0 when there are none.
+int ReadCfgInt(const CString& section, const CString& key, const CString& defaultText, const CString& iniPath);
+// VERSION of SCHEDULER as 8-bit text in the local code page.
+std::string ReadCfgVersion(const CString& iniPath);
+// Remote (cluster) scheduling is on exactly when ISOPEN is "是".
+bool IsRemoteOpen(const CString& iniPath);
+
+int ReadTcpPort(const CString& iniPath);
+int ReadBroadcastPort(const CString& iniPath);
+int ReadUdpPort(const CString& iniPath);
+int ReadAskMaxNum(const CString& iniPath);
+int ReadIntervalTime(const CString& iniPath);
+
+// The data version of the extraction results: [QX] Version of "Version.ini" in the configuration
+// folder, empty when missing.
+CString ReadDataVersion(const CString& configDir);
+
+// Wide text as 8-bit text in the local code page (GBK); empty when it cannot be converted.
+std::string ToLocalText(const CString& text);
+
+}  // namespace conductor

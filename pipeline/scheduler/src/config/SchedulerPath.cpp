@@ -1,0 +1,221 @@
+#include "config/SchedulerPath.h"
+
+#include <memory>
+#include <mutex>
+
+#include "Archiver/FaceZip.h"
+#include "CommonKit/FileUtils.h"
+#include "Utilities/Tools.h"
+#include "Waypoints/Waypoints.h"
+#include "os/Files.h"
+#include "os/Module.h"
+
+namespace conductor {
+
+namespace {
+
+std::mutex g_pathMutex;
+std::unique_ptr<CSchedulerPath> g_path;
+std::unique_ptr<CWorkspace> g_workspace;
+
+// parent + name, created when nothing of that name exists, with "/".
+CString SubFolder(const CString& parent, const CString& name)
+{
+    const CString path = parent + name;
+    if (!os::PathExists(path)) os::CreateDirectory(path);
+    return path + L"/";
+}
+
+CString WithoutTrailingSeparators(CString path)
+{
+    path.TrimRight(L"/\\");
+    return path;
+}
+
+CString ProjectFolderName(int agentId, const CString& key)
+{
+    CString name;
+    name.Format(L"%s-%d", key.GetString(), agentId);
+    return name;
+}
+
+}  // namespace
+
+CSchedulerPath::CSchedulerPath(const CString& exeDir) : m_exeDir(exeDir)
+{
+    if (!m_exeDir.IsEmpty() && m_exeDir.Right(1) != L"/") m_exeDir += L"/";
+}
+
+CString CSchedulerPath::GetConfigDir() const { return SubFolder(m_exeDir, L"config"); }
+CString CSchedulerPath::GetWorkspaceDir() const { return SubFolder(m_exeDir, L"workspace"); }
+CString CSchedulerPath::GetLogDir() const { return SubFolder(m_exeDir, L"log"); }
+CString CSchedulerPath::GetConfigFile() const { return GetConfigDir() + L"SchedulerCfg.ini"; }
+CString CSchedulerPath::GetMsgDir() const { return SubFolder(GetWorkspaceDir(), L"Msg"); }
+
+CString CSchedulerPath::GetProjectDir(int agentId, const CString& key) const
+{
+    return SubFolder(GetWorkspaceDir(), ProjectFolderName(agentId, key));
+}
+
+CString CSchedulerPath::GetPackageDir(int agentId, const CString& key) const
+{
+    return SubFolder(GetProjectDir(agentId, key), L"project");
+}
+
+CString CSchedulerPath::GetImportFileDir(int agentId, const CString& key) const
+{
+    return SubFolder(GetProjectDir(agentId, key), L"importfile");
+}
+
+CString CSchedulerPath::GetUploadFileDir(int agentId, const CString& key) const
+{
+    return SubFolder(GetProjectDir(agentId, key), L"uploadfile");
+}
+
+CString CSchedulerPath::GetSerialFileDir(int agentId, const CString& key) const
+{
+    return SubFolder(GetProjectDir(agentId, key), L"serialfile");
+}
+
+CSchedulerPath& GetSchedulerPath()
+{
+    std::lock_guard<std::mutex> hold(g_pathMutex);
+    if (!g_path) g_path = std::make_unique<CSchedulerPath>(os::GetProgramFolder());
+    return *g_path;
+}
+
+void ReleaseSchedulerPath()
+{
+    std::lock_guard<std::mutex> hold(g_pathMutex);
+    g_path.reset();
+}
+
+void UseSchedulerFolder(const CString& exeDir)
+{
+    std::lock_guard<std::mutex> hold(g_pathMutex);
+    g_path = std::make_unique<CSchedulerPath>(exeDir);
+}
+
+CWorkspace::CWorkspace(const CSchedulerPath& path)
+{
+    KVX_TOOLS::DeleteNoNullDirectory(path.GetWorkspaceDir().GetString());
+}
+
+CWorkspace& GetWorkspace()
+{
+    CSchedulerPath& path = GetSchedulerPath();
+    std::lock_guard<std::mutex> hold(g_pathMutex);
+    if (!g_workspace) g_workspace = std::make_unique<CWorkspace>(path);
+    return *g_workspace;
+}
+
+void ReleaseWorkspace()
+{
+    std::lock_guard<std::mutex> hold(g_pathMutex);
+    g_workspace.reset();
+}
+
+bool FindBlockFiles(int agentId, const CString& key, BlockFolder& found, std::vector<CString>& files)
+{
+    const CString folder = GetSchedulerPath().GetWorkspaceDir() + ProjectFolderName(agentId, key);
+    if (!os::IsDirectory(folder)) return true;
+    found.workDir = folder + L"/";
+    if (found.blockDir.IsEmpty()) {
+        std::vector<CString> subFolders;
+        ListSubFolders(found.workDir, subFolders);
+        for (const CString& name : subFolders) {
+            std::vector<CString> parts;
+            SplitText(name, L"-", parts);
+            if (parts.size() == 2 && parts[0] == L"blocksfile") {
+                found.blockCount = static_cast<int>(std::wcstol(parts[1].GetString(), nullptr, 10));
+                found.blockDir = name + L"/";
+                break;
+            }
+        }
+    }
+    ListBlockFiles(found.workDir + found.blockDir, files);
+    return true;
+}
+
+void ListSubFolders(const CString& folder, std::vector<CString>& names)
+{
+    for (const os::FindEntry& e : os::FindFiles(WithoutTrailingSeparators(folder) + L"/*"))
+        if (e.isDirectory) names.push_back(e.name);
+}
+
+void ListBlockFiles(const CString& folder, std::vector<CString>& names)
+{
+    for (const os::FindEntry& e : os::FindFiles(WithoutTrailingSeparators(folder) + L"/*.block"))
+        if (!e.isDirectory) names.push_back(e.name);
+}
+
+void SplitText(const CString& text, const CString& separator, std::vector<CString>& parts)
+{
+    CString rest = text;
+    if (!separator.IsEmpty()) {
+        for (int at = rest.Find(separator); at >= 0; at = rest.Find(separator)) {
+            parts.push_back(rest.Left(at));
+            rest = rest.Mid(at + separator.GetLength());
+        }
+    }
+    if (!rest.IsEmpty() && rest != separator) parts.push_back(rest);
+}
+
+bool IsFolderEmpty(const CString& folder) { return TKVX_TOOLBOX::IsEmptyDirectory(folder) != 0; }
+
+namespace {
+
+CString PackInto(const CString& source, const CString& archive)
+{
+    if (!os::IsDirectory(source)) return CString();
+    return PACKER_NS::CFaceZip::Zip(source, archive) ? archive : CString();
+}
+
+}  // namespace
+
+CString PackFolder(const CString& name, const CString& parent)
+{
+    const CString source = WithoutTrailingSeparators(parent) + L"/" + name;
+    return PackInto(source, source + L".rar");
+}
+
+CString PackPubFiles(const CString& workDir)
+{
+    const CString folder = WithoutTrailingSeparators(workDir);
+    return PackInto(folder + L"/pubfiles", folder + L"/tmp.rar");
+}
+
+bool UnpackArchive(const CString& archive, const CString& targetDir)
+{
+    if (!os::PathExists(archive)) return false;
+    const CString target = WithoutTrailingSeparators(targetDir);
+    if (os::PathExists(target)) PACKER_NS::CFaceZip::DirectDelDir(target, true);
+    return PACKER_NS::CFaceZip::UnZip(archive, target) != 0;
+}
+
+bool StorePubFilesArchive(const CString& workDir, const std::string& bytes)
+{
+    const CString folder = WithoutTrailingSeparators(workDir);
+    const CString archive = folder + L"/tmp.rar";
+    if (!os::WriteFile(archive, bytes)) return false;
+    const bool unpacked = UnpackArchive(archive, folder + L"/pubfiles");
+    os::DeleteFile(archive);
+    return unpacked;
+}
+
+int DeleteNullFiles()
+{
+    DeleteNullFilesIn(GetWaypoints()->GetShellDir());
+    return 1;
+}
+
+void DeleteNullFilesIn(const CString& folder)
+{
+    std::vector<CString> files;
+    TKVX_TOOLBOX::GetDirFiles(folder, files);
+    const CString base = WithoutTrailingSeparators(folder) + L"/";
+    for (const CString& name : files)
+        if (name.Left(4) == L"null") os::DeleteFile(base + name);
+}
+
+}  // namespace conductor

@@ -1,0 +1,62 @@
+#include "log/SchedulerLog.h"
+
+#include <ctime>
+#include <memory>
+#include <mutex>
+
+#include "Journal/QXLog.h"
+#include "config/SchedulerCfg.h"
+#include "config/SchedulerPath.h"
+#include "os/Files.h"
+
+namespace conductor {
+
+namespace {
+
+std::mutex g_logMutex;
+std::unique_ptr<CSchedulerLog> g_log;
+
+void Write(QX_LOG::IQXLogFile* file, const CString& text)
+{
+    if (file) file->Write(text);
+}
+
+}  // namespace
+
+CSchedulerLog::CSchedulerLog()
+{
+    const CString folder = GetSchedulerPath().GetLogDir();
+    os::DeleteFile(folder + kSrvLogName);
+    os::DeleteFile(folder + kCommLogName);
+    m_srvLog = GetQXLogMng()->GetLogFile(folder + kSrvLogName);
+    m_commLog = GetQXLogMng()->GetLogFile(folder + kCommLogName);
+}
+
+void CSchedulerLog::WriteSrv(const CString& text) const { Write(m_srvLog, text); }
+void CSchedulerLog::WriteComm(const CString& text) const { Write(m_commLog, text); }
+
+CSchedulerLog& GetSchedulerLog()
+{
+    std::lock_guard<std::mutex> hold(g_logMutex);
+    if (!g_log) g_log = std::make_unique<CSchedulerLog>();
+    return *g_log;
+}
+
+void ReleaseSchedulerLog()
+{
+    std::lock_guard<std::mutex> hold(g_logMutex);
+    g_log.reset();
+}
+
+void WriteTestLog(const CString& text)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    wchar_t stamp[128] = {};
+    std::wcsftime(stamp, 128, L"[%Y-%m-%d %H:%M:%S]", &local);
+    const CString line = CString(stamp) + text + L"\r\n";
+    os::AppendToFile(GetSchedulerPath().GetLogDir() + kTestLogName, ToLocalText(line));
+}
+
+}  // namespace conductor

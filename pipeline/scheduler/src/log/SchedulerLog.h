@@ -1,0 +1,45 @@
+#pragma once
+
+#include "os/CString.h"
+
+namespace QX_LOG {
+class IQXLogFile;
+}
+
+// The scheduler's logs in its log folder: the run log "SchedulerSrv.log" and the worker records'
+// communication log "SchedulerComm.log" go through Journal and hold one loading of the library
+// (the holder deletes them when it is made); the start and exit trace "SchedulerTest.log" is
+// appended directly and grows across runs.
+namespace conductor {
+
+inline constexpr const wchar_t* kSrvLogName = L"SchedulerSrv.log";
+inline constexpr const wchar_t* kCommLogName = L"SchedulerComm.log";
+inline constexpr const wchar_t* kTestLogName = L"SchedulerTest.log";
+
+class CSchedulerLog {
+public:
+    CSchedulerLog();
+
+    // A line of the run log, of the communication log; dropped when the file has no log object
+    // (its folder could not be made). An empty text writes nothing.
+    void WriteSrv(const CString& text) const;
+    void WriteComm(const CString& text) const;
+
+    QX_LOG::IQXLogFile* SrvLog() const { return m_srvLog; }
+    QX_LOG::IQXLogFile* CommLog() const { return m_commLog; }
+
+private:
+    QX_LOG::IQXLogFile* m_srvLog = nullptr;
+    QX_LOG::IQXLogFile* m_commLog = nullptr;
+};
+
+// The process-wide holder, made on first use.
+CSchedulerLog& GetSchedulerLog();
+// Drops it (the scheduler front does at its end); the next use makes a new one.
+void ReleaseSchedulerLog();
+
+// Appends "[%Y-%m-%d %H:%M:%S]" + text + CR LF, in the local code page, to "SchedulerTest.log"; a
+// file that cannot be opened loses the line.
+void WriteTestLog(const CString& text);
+
+}  // namespace conductor

@@ -1,0 +1,74 @@
+// The logs: each loading starts the service logs afresh, the trace grows across loadings.
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <thread>
+
+#include "SchedulerFixture.h"
+#include "TestKit/FileBytes.h"
+
+using namespace conductor;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Text(const std::string& path) { return os::text::ToUtf8(os::text::FromGbk(TestKit::FileBytes(path))); }
+
+// Journal writes queued lines every 2000 ms: waits (bounded) until the file holds the text.
+bool WaitForText(const std::string& path, const std::string& text)
+{
+    for (int i = 0; i < 200; ++i) {
+        if (Text(path).find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+class SchedulerLog : public SchedulerFolder {};
+
+TEST_F(SchedulerLog, TwoLoadingsLeaveTheServiceLogsOfTheSecondAndTheTraceOfBoth)
+{
+    const std::string srv = Root() + "log/SchedulerSrv.log", comm = Root() + "log/SchedulerComm.log",
+                      trace = Root() + "log/SchedulerTest.log";
+    for (const char* run : {"第一次", "第二次"}) {
+        CSchedulerLog& log = GetSchedulerLog();
+        EXPECT_FALSE(fs::exists(srv)) << run;
+        EXPECT_FALSE(fs::exists(comm)) << run;
+        log.WriteSrv(W(std::string("[线程启动]--") + run));
+        log.WriteSrv(CString());
+        log.WriteComm(W(std::string("[通信]--") + run));
+        WriteTestLog(W(std::string("[退出流程]--开启退出流程--") + run));
+        ASSERT_TRUE(WaitForText(srv, run));
+        ASSERT_TRUE(WaitForText(comm, run));
+        ReleaseSchedulerLog();
+    }
+    EXPECT_EQ(Text(srv).find("第一次"), std::string::npos);
+    EXPECT_EQ(Text(comm).find("第一次"), std::string::npos);
+    // One line each, the empty message none.
+    const std::string srvText = Text(srv);
+    EXPECT_EQ(std::count(srvText.begin(), srvText.end(), '\n'), 1);
+
+    // The trace: both runs, each line the bracketed time, the text at once, CR LF, in GBK.
+    const std::string bytes = TestKit::FileBytes(trace);
+    EXPECT_NE(bytes.find(os::text::ToGbk(L"开启")), std::string::npos);
+    const std::regex line(R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\]\[退出流程\]--开启退出流程--第一次\r\n)"
+                          R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\]\[退出流程\]--开启退出流程--第二次\r\n)");
+    EXPECT_TRUE(std::regex_match(Text(trace), line)) << Text(trace);
+}
+
+TEST_F(SchedulerLog, ALogFolderThatCannotBeMadeLosesTheLinesQuietly)
+{
+    std::ofstream(Root() + "file") << "x";
+    UseSchedulerFolder(W(Root() + "file/"));
+    CSchedulerLog& log = GetSchedulerLog();
+    EXPECT_EQ(log.SrvLog(), nullptr);
+    EXPECT_EQ(log.CommLog(), nullptr);
+    log.WriteSrv(L"[线程启动]--x");
+    log.WriteComm(L"[通信]--x");
+    WriteTestLog(L"[退出流程]--x");
+    EXPECT_EQ(TestKit::FileBytes(Root() + "file"), "x");
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+// Packing: the round trip through UnZip, one byte sequence per folder, links left out, and no
+// partial archive after a failure.
+
+#include <sys/stat.h>
+#include <sys/time.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include "Archiver/FaceZip.h"
+#include "TestKit/FileBytes.h"
+#include "TestKit/FileSizeLimit.h"
+#include "TestKit/TempFolder.h"
+#include "os/TextCodec.h"
+
+using PACKER_NS::CFaceZip;
+namespace fs = std::filesystem;
+
+namespace ziptest {
+
+CString W(const std::string& utf8) { return os::text::FromUtf8(utf8); }
+
+// The tree below `root`: relative path → content, folders as "<folder>", links as "<link>".
+std::map<std::string, std::string> Snapshot(const std::string& root)
+{
+    std::map<std::string, std::string> out;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        const std::string rel = fs::relative(it->path(), root).string();
+        if (it->is_symlink()) out[rel] = "<link>";
+        else if (it->is_directory()) out[rel] = "<folder>";
+        else out[rel] = TestKit::FileBytes(it->path());
+    }
+    return out;
+}
+
+void Put(const std::string& path, const std::string& bytes)
+{
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> EntryNames(const std::string& zipPath)
+{
+    std::vector<std::string> names;
+    int error = 0;
+    zip_t* zip = zip_open(zipPath.c_str(), ZIP_RDONLY, &error);
+    if (!zip) return names;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i)
+        names.push_back(zip_get_name(zip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW));
+    zip_discard(zip);
+    return names;
+}
+
+std::string Binary(size_t size, unsigned seed)
+{
+    std::mt19937 gen(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = static_cast<char>(gen());
+    return bytes;
+}
+
+class Zip : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(tmp_.Ok()); }
+    TestKit::TempFolder tmp_{"kvx-zip"};
+    std::string Path(const std::string& rel) const { return tmp_.Path() + rel; }
+};
+
+TEST_F(Zip, UnZipReadsBackTheSameTreeUnderUtf8NamesInNameOrder)
+{
+    const std::string src = Path("工程");
+    Put(src + "/数据/楼层/第1层.block", "block one");
+    Put(src + "/数据/说明.txt", "说明");
+    Put(src + "/a.bin", Binary(200000, 1));
+    Put(src + "/空文件", "");
+    fs::create_directories(src + "/空目录");
+    fs::create_directories(src + "/z/y/x");
+    Put(src + "/z/y/x/deep.txt", "deep");
+
+    const std::string zip = Path("out.rar");
+    ASSERT_NE(CFaceZip::Zip(W(src), W(zip)), 0);
+    const std::vector<std::string> names = EntryNames(zip);
+    ASSERT_FALSE(names.empty());
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    EXPECT_NE(std::find(names.begin(), names.end(), "数据/楼层/第1层.block"), names.end());
+    // Non-ASCII names carry the UTF-8 flag (bit 11 of the general purpose flags).
+    int error = 0;
+    zip_t* z = zip_open(zip.c_str(), ZIP_RDONLY, &error);
+    ASSERT_NE(z, nullptr);
+    const zip_int64_t index = zip_name_locate(z, "数据/说明.txt", ZIP_FL_ENC_RAW);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(std::string(zip_get_name(z, static_cast<zip_uint64_t>(index), ZIP_FL_ENC_STRICT)), "数据/说明.txt");
+    zip_discard(z);
+
+    const std::string out = Path("back");
+    ASSERT_NE(CFaceZip::UnZip(W(zip), W(out)), 0);
+    EXPECT_EQ(Snapshot(out), Snapshot(src));
+
+    // An empty folder packs to an empty archive that unpacks to nothing.
+    fs::create_directories(Path("empty"));
+    ASSERT_NE(CFaceZip::Zip(W(Path("empty")), W(Path("empty.rar"))), 0);
+    ASSERT_NE(CFaceZip::UnZip(W(Path("empty.rar")), W(Path("empty-back"))), 0);
+    EXPECT_TRUE(fs::is_empty(Path("empty-back")));
+}
+
+TEST_F(Zip, OneFolderGivesOneByteSequence)
+{
+    // The same tree made in a different order, at other times, with other modes.
+    const std::string a = Path("a"), b = Path("b");
+    Put(a + "/x/1.txt", "one");
+    Put(a + "/图纸.dat", Binary(5000, 2));
+    Put(a + "/m/n.txt", "n");
+    fs::create_directories(b + "/m");
+    Put(b + "/m/n.txt", "n");
+    Put(b + "/图纸.dat", Binary(5000, 2));
+    Put(b + "/x/1.txt", "one");
+    fs::permissions(b + "/x/1.txt", fs::perms::owner_read | fs::perms::owner_write);
+    const timeval old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimes((b + "/m/n.txt").c_str(), old), 0);
+
+    ASSERT_NE(CFaceZip::Zip(W(a), W(Path("a.rar"))), 0);
+    ASSERT_NE(CFaceZip::Zip(W(b), W(Path("b.rar"))), 0);
+    ASSERT_NE(CFaceZip::Zip(W(a), W(Path("a2.rar"))), 0);
+    const std::string bytes = TestKit::FileBytes(Path("a.rar"));
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(TestKit::FileBytes(Path("b.rar")), bytes);
+    EXPECT_EQ(TestKit::FileBytes(Path("a2.rar")), bytes);
+}
+
+TEST_F(Zip, LinksAreNeitherFollowedNorStored)
+{
+    const std::string src = Path("src"), elsewhere = Path("elsewhere");
+    Put(elsewhere + "/secret.txt", "secret");
+    Put(src + "/own.txt", "own");
+    fs::create_symlink(elsewhere + "/secret.txt", src + "/file-link");
+    fs::create_directory_symlink(elsewhere, src + "/folder-link");
+    fs::create_symlink(src, src + "/loop");
+
+    ASSERT_NE(CFaceZip::Zip(W(src), W(Path("s.rar"))), 0);
+    EXPECT_EQ(EntryNames(Path("s.rar")), std::vector<std::string>{"own.txt"});
+    ASSERT_NE(CFaceZip::UnZip(W(Path("s.rar")), W(Path("back"))), 0);
+    EXPECT_EQ(Snapshot(Path("back")), (std::map<std::string, std::string>{{"own.txt", "own"}}));
+
+    // A source that is itself a link is refused.
+    fs::create_directory_symlink(src, Path("src-link"));
+    EXPECT_EQ(CFaceZip::Zip(W(Path("src-link")), W(Path("l.rar"))), 0);
+    EXPECT_FALSE(fs::exists(Path("l.rar")));
+}
+
+TEST_F(Zip, AFailureLeavesNoPartialArchive)
+{
+    const std::string src = Path("src"), out = Path("out"), zip = out + "/up.rar";
+    Put(src + "/big.bin", Binary(400000, 3));
+    fs::create_directories(out);
+    Put(zip, "the archive of an earlier run");
+
+    // A disk that fills up half-way.
+    EXPECT_EQ(TestKit::RunUnderFileSizeLimit(64 * 1024, [&] { return CFaceZip::Zip(W(src), W(zip)) != 0; }), 0);
+    EXPECT_EQ(Snapshot(out), (std::map<std::string, std::string>{{"up.rar", "the archive of an earlier run"}}));
+
+    // A missing source, and a folder where the archive should go.
+    EXPECT_EQ(CFaceZip::Zip(W(Path("missing")), W(out + "/m.rar")), 0);
+    fs::create_directories(out + "/taken.rar/x");
+    EXPECT_EQ(CFaceZip::Zip(W(src), W(out + "/taken.rar")), 0);
+    EXPECT_EQ(CFaceZip::Zip(W(src), W(Path("no/such/folder/a.rar"))), 0);
+    EXPECT_EQ(Snapshot(out).size(), 3u);  // up.rar, taken.rar, taken.rar/x
+}
+
+}  // namespace ziptest
