@@ -21,6 +21,7 @@
 #include "ProjUpload.h"
 #include "SLBDDXMng.h"
 #include "ScrutinyData.h"
+#include "VedivovData.h"
 #include "WebServFunc.h"
 
 // One line per data object, in the order of construction.
@@ -43,6 +44,7 @@ CDataObjectRegistry::CDataObjectRegistry()
     Add<CActionLog>();
     Add<CPropertyModule>();
     Add<CPriceMng>();
+    Add<CVedivovData>();
     Add<CProjAuthMng>();
     Add<CDeptData>();
     Add<CProjFileLockImpl>();

@@ -9,6 +9,7 @@
 #include "Reservoir/IProjTreeData.h"
 #include "Reservoir/IScrutinyData.h"
 #include "Reservoir/IUploadOperator.h"
+#include "Reservoir/IVedivovData.h"
 #include "Reservoir/ISLBDDXMng.h"
 #include "Reservoir/Reservoir.h"
 #include "Waypoints/Waypoints.h"
@@ -99,7 +100,7 @@ TEST(FactoriesTest, EndpointIsEmptyWithoutItsKey)
     GetWaypointsInit()->SetServerName(L"");
 }
 
-TEST(FactoriesTest, AnalysisAuditAndPlanDataAreOneObjectEach)
+TEST(FactoriesTest, AnalysisAuditPlanAndCockpitDataAreOneObjectEach)
 {
     ASSERT_NE(GetDADataObj(), nullptr);
     EXPECT_EQ(GetDADataObj(), GetDADataObj());
@@ -107,4 +108,6 @@ TEST(FactoriesTest, AnalysisAuditAndPlanDataAreOneObjectEach)
     EXPECT_EQ(GetScrutinyDataInterface(), GetScrutinyDataInterface());
     ASSERT_NE(GetPlanTaskDataInterface(), nullptr);
     EXPECT_EQ(GetPlanTaskDataInterface(), GetPlanTaskDataInterface());
+    ASSERT_NE(GetVedivovData(), nullptr);
+    EXPECT_EQ(GetVedivovData(), GetVedivovData());
 }
