@@ -104,7 +104,8 @@ TEST(CrunchWorker, FailedPreprocessingStartsAnswerTheirCodes)
     for (const auto& c : cases) EXPECT_TRUE(h.Logged(c.logged)) << c.logged;
 }
 
-// Block and common starts that fail answer only the failure result, with the block key.
+// Block and common starts that fail answer a failure result with the block key, and only a server
+// that cannot be registered sends an error code before it.
 TEST(CrunchWorker, FailedBlockStartsAnswerAFailureWithTheBlockKey)
 {
     WorkerHarness h(kCfg);
@@ -114,28 +115,36 @@ TEST(CrunchWorker, FailedBlockStartsAnswerAFailureWithTheBlockKey)
         KVX_DISCIPLINE discipline;
         KVX_PROC_STAGE stage;
         const char* logged;
+        bool serverDown;
     } cases[] = {
-        {"empty COMMON_PROCESS", DISCIPLINE_TJ, STAGE_COMMON, "[模块加载]--获取BaseModule失败"},
-        {"no BLOCK_PROCESS key", DISCIPLINE_REVIT, STAGE_BLOCK, "[模块加载]--获得分块处理模块名称失败"},
-        {"library without the export", DISCIPLINE_AZ, STAGE_BLOCK, "[模块加载]--获取BaseModule失败"},
+        {"server unreachable", DISCIPLINE_TJ, STAGE_BLOCK, "[分块分配]--初始化服务地址失败", true},
+        {"empty COMMON_PROCESS", DISCIPLINE_TJ, STAGE_COMMON, "[模块加载]--获取BaseModule失败", false},
+        {"no BLOCK_PROCESS key", DISCIPLINE_REVIT, STAGE_BLOCK, "[模块加载]--获得分块处理模块名称失败", false},
+        {"library without the export", DISCIPLINE_AZ, STAGE_BLOCK, "[模块加载]--获取BaseModule失败", false},
         {"module without the stage interface", DISCIPLINE_GJ, STAGE_COMMON,
-         "[模块加载]--IKVXCommonModule接口转型失败"},
-        {"library file missing", DISCIPLINE_REVIT, STAGE_COMMON, "[模块加载]--PrepMissing.dll--查找不到"},
+         "[模块加载]--IKVXCommonModule接口转型失败", false},
+        {"library file missing", DISCIPLINE_REVIT, STAGE_COMMON, "[模块加载]--PrepMissing.dll--查找不到", false},
     };
     h.ServiceAnswers();
     int id = 200;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const CString blockKey = CString::Formatted(L"block-%d.block", ++id);
-        ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_Block, h.Block(id, L"blk-key", c.discipline, c.stage, blockKey)));
+        auto rec = h.Block(id, L"blk-key", c.discipline, c.stage, blockKey);
+        if (c.serverDown) rec.Server(1) = CString::Formatted(L"http://127.0.0.1:%d/", TestKit::ClosedLoopbackPort());
+        ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_Block, rec));
+        if (c.serverDown) {
+            EXPECT_EQ(h.ExpectErrorCode(), "06050002");
+        }
         const auto ret = h.Expect<tagProcessRet>(PROC_COMM::CT_Ret_Result);
         EXPECT_EQ(ret.nRet, PROCESS_R_FAILED);
         EXPECT_EQ(ret.eStage, c.stage);
         EXPECT_EQ(ret.nProjId, id);
         EXPECT_EQ(ret.strBlockKey, blockKey);
         EXPECT_EQ(ret.strErrorCode, L"07050001");
-        // The start failed behind the server step: the status names the new work.
+        // A start that failed behind the server step names the new work in the status.
         const auto status = h.IdleStatus();
+        if (c.serverDown) continue;
         EXPECT_EQ(status.nProjId, id);
         EXPECT_EQ(status.strProjKey, L"blk-key");
         EXPECT_EQ(status.eStage, c.stage);
@@ -222,6 +231,7 @@ TEST(CrunchWorker, ABrokenPipeEndsTheWorker)
     WorkerHarness h(kCfg);
     ASSERT_TRUE(h.Start());
     h.ClosePipes();
+    EXPECT_EQ(h.NextAnswer().type, PROC_COMM::CT_End);
     EXPECT_EQ(h.WaitForExit(), 0);
     EXPECT_TRUE(h.Logged("ETL读取管道连接失效!"));
     EXPECT_TRUE(h.Logged("Listen Type : End"));
