@@ -225,6 +225,19 @@ TEST(CrunchWorker, BusyModulesRefuseASecondDispatchAndStopPausesThem)
     EXPECT_TRUE(h.Logged("[抽取进程]--分块模块处理状态不空闲"));
 }
 
+// "End" while a module runs: the module is destroyed (its thread ends) before its library goes.
+TEST(CrunchWorker, EndWhileAModuleRunsReleasesTheModuleBeforeItsLibrary)
+{
+    WorkerHarness h(kCfg);
+    h.Script({{L"*", L"Action", L"run"}});
+    ASSERT_TRUE(h.Start());
+    h.ServiceAnswers();
+    ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_Block, h.Block(14, L"end-key", DISCIPLINE_TJ, STAGE_BLOCK, L"1.block")));
+    ASSERT_TRUE(h.Send(PROC_COMM::CT_Query_CurStatus));
+    EXPECT_EQ(h.Expect<PROC_COMM::Ret_CurStatus>(PROC_COMM::CT_Ret_CurStatus).eStatus, S_RUN);
+    EXPECT_EQ(h.End(), 0);
+}
+
 // A worker whose scheduler goes away ends its loop and exits 0.
 TEST(CrunchWorker, ABrokenPipeEndsTheWorker)
 {
