@@ -44,6 +44,9 @@ public:
 protected:
     int m_stage = STAGE_NONE;
     CString m_blockKey;
+    // What the setters gave, answered in the result's texts so tests see what reached the module.
+    CString m_given1;
+    CString m_given2;
 
 private:
     void Run()
@@ -75,6 +78,8 @@ private:
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         if (m_stage == STAGE_PREPROCESS) ret.nExtValue = 1;
+        ret.strExtValue1 = m_given1;
+        ret.strExtValue2 = m_given2;
         m_ob->SetProcessRet(ret);
         m_status = S_IDLE;
     }
@@ -95,14 +100,23 @@ class StandInModule final : public StandInBase,
                             public IKVXBlockModule,
                             public IKVXCommonModule {
 public:
-    void SetProjectPath(const CString&) override { m_stage = STAGE_PREPROCESS; }
-    void SetWorkPath(const CString&) override {}
+    // Preprocessing: the project path and the workspace. Block: the public-files folder and the
+    // four server texts; common: the server texts.
+    void SetProjectPath(const CString& strProjPath) override
+    {
+        m_stage = STAGE_PREPROCESS;
+        m_given1 = strProjPath;
+    }
+    void SetWorkPath(const CString& strWorkPath) override { m_given2 = strWorkPath; }
     void SetBlockData(const std::string&) override { m_stage = STAGE_BLOCK; }
     void SetInputData(const std::string&) override { m_stage = STAGE_COMMON; }
     // Both stage interfaces name this one.
     void SetBlockKey(const CString& strBlockKey) override { m_blockKey = strBlockKey; }
-    void SetPubFilesDir(const CString&) override {}
-    void SetServerInfo(const CString*) override {}
+    void SetPubFilesDir(const CString& strPubFilesDir) override { m_given1 = strPubFilesDir; }
+    void SetServerInfo(const CString* pServerInfo) override
+    {
+        for (int i = 0; i < 4; ++i) m_given2 += pServerInfo[i] + L";";
+    }
 };
 #endif
 
