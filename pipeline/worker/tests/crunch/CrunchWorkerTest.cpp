@@ -280,13 +280,25 @@ TEST(CrunchWorker, ACrashLeavesOneReportInTheTemporaryFolder)
 TEST(CrunchWorker, WithoutItsPipesTheWorkerExitsAtOnceAndLogsNothing)
 {
     WorkerHarness h(kCfg);
+    // A live first pipe: the worker opens it, then fails on the second.
+    const CString live = TestKit::NewPipeName();
+    const auto first = os::pipe::NamedPipe::Create(live);
+    ASSERT_TRUE(first);
     const std::string ghost = os::NativePath(TestKit::NewPipeName());
     const std::vector<std::vector<std::string>> commandLines = {
         {}, {ghost}, {ghost, ghost, ghost}, {ghost, os::NativePath(TestKit::NewPipeName())}};
     for (const auto& args : commandLines) {
         SCOPED_TRACE(args.size());
-        const auto run = h.Tree().Run("Crunch", args);
-        EXPECT_TRUE(run.Succeeded());
+        const auto worker = h.Tree().Start("Crunch", args);
+        ASSERT_TRUE(worker && worker->Started());
+        ASSERT_TRUE(worker->WaitForEnd(30000));
+        EXPECT_EQ(worker->ExitCode(), 0);
         EXPECT_FALSE(os::PathExists(h.Exe(L"server/log/Crunch.log")));
     }
+    const auto worker = h.Tree().Start("Crunch", {os::NativePath(live), ghost});
+    ASSERT_TRUE(worker && worker->Started());
+    EXPECT_TRUE(os::pipe::WaitForConnects({first.get()}, 30000));
+    ASSERT_TRUE(worker->WaitForEnd(30000));
+    EXPECT_EQ(worker->ExitCode(), 0);
+    EXPECT_FALSE(os::PathExists(h.Exe(L"server/log/Crunch.log")));
 }
