@@ -1,0 +1,88 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "BlockSender/UpLoadMng.h"
+
+namespace NORQ_BLOCKUPL {
+
+// Task states.
+enum UpLState { UPL_WAITING = 0, UPL_RUNNING = 1, UPL_STOPPED = 2, UPL_REMOVED = 3, UPL_RECONNECT = 4 };
+// What a worker leaves for UpdateStatus.
+enum UpLEvent { UPL_EV_NONE = 0, UPL_EV_RUNNING = 1, UPL_EV_FAILED = 2, UPL_EV_COMPLETE = 3, UPL_EV_LOST = 4 };
+
+// Where a manager reads its settings and its workers write their log.
+struct UpLPlaces {
+    CString settingFile;  // "setting.ini"
+    CString logDir;       // ends with a separator
+};
+
+// One upload. The manager owns it; its worker writes the counters, the state and the event
+// without the manager lock (each a whole 32-bit value), and DatumUrl and the result only while it
+// runs.
+class CUpLTask {
+public:
+    CUpLTask(const Ferry::UpProjXUnit& unit, int reconnectWait, const UpLPlaces& places);
+
+    std::unique_ptr<UploadedProjInfo> m_result;
+    CString TaskID;
+    CString UsrName;
+    CString Password;
+    CString CreateDate;
+    CString FilePath;
+    int DeptID = -1;
+    int ProxyID = -1;
+    CString ProjTitle;
+    CString GUID;
+    CString MD5;
+    CString ProjName;
+    CString ProjType;
+    CString m_memo;
+    CString m_endpoint;
+    CString DatumUrl;
+    std::atomic<int> m_upSize{0};
+    std::atomic<int> m_totalSize{-1};
+    std::atomic<int> BlockIdx{0};
+    CString m_description;
+    CString EPID;
+    CString UUID;
+    CString ProjVersion;
+    std::atomic<int> m_state{UPL_WAITING};
+    std::atomic<int> m_event{UPL_EV_NONE};
+    std::atomic<int> m_status{UPL_STATUS_NONE};
+    std::atomic<int> m_flag{1};
+    bool m_startedReported = false;
+    int m_lastSpeedSize = 0;
+    int m_reconnectWait = 0;
+    std::atomic<int> m_reconnectCount{0};
+    std::int64_t m_speedSum = 0;
+    int m_speedQueries = 0;
+    std::atomic<int> m_failedCalls{0};
+
+    UpLPlaces m_places;
+
+    // `CreateDate` as a local time ("Y M D h m s", or "weekday month D h:m:s Y"); false when it
+    // cannot be read.
+    static bool ParseCreateDate(const CString& text, std::int64_t& time);
+
+    // Runs: each start gets a new number; a worker whose number is no longer current ends before
+    // its next block and leaves the task alone, so a paused and restarted task never has two.
+    int BeginRun();
+    bool IsCurrentRun(int run) const { return m_run.load() == run; }
+    void StopRuns() { m_run.fetch_add(1); }
+    void EndRun();
+    // Waits until no worker of the task runs any more.
+    void WaitIdle();
+
+private:
+    std::atomic<int> m_run{0};
+    std::mutex m_liveLock;
+    std::condition_variable m_idle;
+    int m_live = 0;
+};
+
+}  // namespace NORQ_BLOCKUPL
