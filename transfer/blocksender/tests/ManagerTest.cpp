@@ -223,19 +223,23 @@ TEST_F(UploadManager, CountDownReconnectAndFiveFailedCallsInARow)
     EXPECT_TRUE(prompter.AllAnswered());
 }
 
-TEST_F(UploadManager, AMissingFileAFileInUseAndAnEmptyFileStopTheTask)
+TEST_F(UploadManager, AMissingFileAFileInUseAnEmptyOrA2GiBFileStopTheTask)
 {
     const CString inUse = SampleFile("inuse.kvx", 5000);
     const int holder = ::open(os::NativePath(inUse).c_str(), O_RDWR);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(::flock(holder, LOCK_EX), 0);  // as the estimating program holds its open project
+    // 2 GiB do not fit the 32-bit offsets (a sparse file takes no room).
+    const CString huge = SampleFile("huge.kvx", 0);
+    ASSERT_EQ(::truncate(os::NativePath(huge).c_str(), 2147483648LL), 0);
     const struct {
         CString file;
         const wchar_t* message;
         unsigned icon;
     } cases[] = {{Dir() + L"missing.kvx", kMsgFileMissing, uikit::MB_ICONINFORMATION},
                  {inUse, kMsgFileInUse, uikit::MB_ICONWARNING},
-                 {SampleFile("empty.kvx", 0), kMsgFileMissing, uikit::MB_ICONINFORMATION}};
+                 {SampleFile("empty.kvx", 0), kMsgFileMissing, uikit::MB_ICONINFORMATION},
+                 {huge, kMsgUploadFailed, uikit::MB_ICONWARNING}};
     IUpLoadMng& m = Manager();
     for (const auto& c : cases) {
         SCOPED_TRACE(U(c.file));
