@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -64,6 +65,8 @@ public:
     std::atomic<int> m_failedCalls{0};
 
     UpLPlaces m_places;
+    // Called by a worker that stopped its task on a failure (no lock held): its slot is free.
+    std::function<void()> m_onFailed;
 
     // `CreateDate` as a local time ("Y M D h m s", or "weekday month D h:m:s Y"); false when it
     // cannot be read.

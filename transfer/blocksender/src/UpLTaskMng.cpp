@@ -52,11 +52,14 @@ CUpLTaskMng::CUpLTaskMng(const UpLPlaces& places) : m_places(places)
 
 CUpLTaskMng::~CUpLTaskMng()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    for (auto& [id, task] : m_tasks) {
-        task->m_state = UPL_REMOVED;
-        task->StopRuns();
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
+        for (auto& [id, task] : m_tasks) {
+            task->m_state = UPL_REMOVED;
+            task->StopRuns();
+        }
     }
+    // Without the lock: a worker that stops may still ask for the scheduler.
     for (auto& [id, task] : m_tasks) task->WaitIdle();
     m_tasks.clear();
 }
@@ -142,9 +145,14 @@ bool CUpLTaskMng::AddTask(const Ferry::UpProjXUnit* unit)
     return true;
 }
 
-std::unique_ptr<CUpLTask> CUpLTaskMng::MakeTask(const Ferry::UpProjXUnit& unit) const
+std::unique_ptr<CUpLTask> CUpLTaskMng::MakeTask(const Ferry::UpProjXUnit& unit)
 {
     auto task = std::make_unique<CUpLTask>(unit, m_reconnSecs, m_places);
+    // A task stopped by a failure frees its slot at once, not at the next click.
+    task->m_onFailed = [this] {
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
+        Schedule();
+    };
     task->m_endpoint = unit.ServUrl;
     if (task->m_endpoint.IsEmpty())
         task->m_endpoint = os::GetPrivateProfileString(L"wsurl", L"endpoint", L"", GetWaypoints()->GetUrlSettingFile());

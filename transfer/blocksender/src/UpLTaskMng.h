@@ -60,7 +60,7 @@ private:
     // and deleted.
     void Replace(std::unique_ptr<CUpLTask> task);
     // A task of the record's fields; its endpoint is the record's ServUrl, else the installation's.
-    std::unique_ptr<CUpLTask> MakeTask(const Ferry::UpProjXUnit& unit) const;
+    std::unique_ptr<CUpLTask> MakeTask(const Ferry::UpProjXUnit& unit);
 
     std::map<CString, std::unique_ptr<CUpLTask>, Utf16Less> m_tasks;
     int m_maxUpNum = 4;

@@ -172,6 +172,7 @@ void CUpLTool::Stop(int state, int event)
     if (!Current()) return;
     m_task.m_state = state;
     m_task.m_event = event;
+    if (state == UPL_STOPPED && m_task.m_onFailed) m_task.m_onFailed();
 }
 
 void CUpLTool::UploadLoop()

@@ -12,13 +12,14 @@
 #include "BlockSenderFixture.h"
 #include "TestKit/LoopbackHttp.h"
 #include "UpLTool.h"
+#include "os/Module.h"
 
 namespace {
 
 using namespace BlockSenderTest;
 using namespace NORQ_BLOCKUPL;
 
-TEST(BlockSize, TheSettingGivesTheBlock)
+TEST(UploadBlockSize, TheSettingGivesTheBlock)
 {
     const struct {
         const wchar_t* setting;
@@ -28,7 +29,7 @@ TEST(BlockSize, TheSettingGivesTheBlock)
     for (const auto& c : cases) EXPECT_EQ(ParseBlockSize(c.setting), c.block) << U(c.setting);
 }
 
-TEST(CreateDate, SixNumbersOrTheFiveFieldFormAreRead)
+TEST(UploadCreateDate, SixNumbersOrTheFiveFieldFormAreRead)
 {
     std::int64_t t = 0;
     ASSERT_TRUE(CUpLTask::ParseCreateDate(L"2015 10 15 12 30 0", t));
@@ -186,6 +187,26 @@ TEST_F(UploadManager, SlotsGoInKeyOrderAndAreFreedByPauseOrRemove)
     DropManager();
 }
 
+TEST_F(UploadManager, ATaskStoppedByAFailureGivesItsSlotToTheNext)
+{
+    Setting(L"maxupnum", L"1");
+    uikit::ScriptedPrompter prompter;
+    prompter.ExpectBox(kMsgFileMissing, uikit::IDOK);
+    auto stub = std::make_unique<TestKit::LoopbackHttpServer>();
+    for (int i = 0; i < 4; ++i) stub->Push({"", "", true});
+    IUpLoadMng& m = Manager();
+    Ferry::UpProjXUnit missing = Unit(L"a", Dir() + L"missing.kvx", W(stub->BaseUrl()));
+    Ferry::UpProjXUnit next = Unit(L"b", SampleFile("next.kvx", 1000), W(stub->BaseUrl()));
+    ASSERT_TRUE(m.AddTask(&missing));
+    ASSERT_TRUE(m.AddTask(&next));
+    ASSERT_TRUE(m.StartTask(L"a"));
+    ASSERT_TRUE(WaitFor([&] { return Manager().TaskOf(L"b")->m_state == UPL_RUNNING; }));
+    EXPECT_EQ(Manager().TaskOf(L"a")->m_state, UPL_STOPPED);
+    stub.reset();
+    DropManager();
+    EXPECT_TRUE(prompter.AllAnswered());
+}
+
 TEST_F(UploadManager, CountDownReconnectAndFiveFailedCallsInARow)
 {
     Setting(L"reconnsecs", L"3");
@@ -255,6 +276,24 @@ TEST_F(UploadManager, AMissingFileAFileInUseAnEmptyOrA2GiBFileStopTheTask)
         EXPECT_TRUE(prompter.AllAnswered());
     }
     ::close(holder);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BlockSenderLibrary, OneManagerForTheProcessThroughItsOnlyExport)
+{
+    os::ModuleHandle module = os::LoadModule(L"BlockSender.dll");
+    ASSERT_NE(module, nullptr) << BlockSenderTest::U(os::LastModuleError());
+    using Getter = NORQ_BLOCKUPL::IUpLoadMng* (*)();
+    auto get = reinterpret_cast<Getter>(os::FindSymbol(module, "GetBlockSender"));
+    ASSERT_NE(get, nullptr);
+    NORQ_BLOCKUPL::IUpLoadMng* manager = get();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(get(), manager);
+    EXPECT_FALSE(manager->HasTask(L"none"));
+    os::FreeModule(module);
 }
 
 }  // namespace

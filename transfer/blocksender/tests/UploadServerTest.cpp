@@ -180,7 +180,7 @@ TEST_F(UploadToServer, TheBlockSizeSettingCutsTheFile)
     }
 }
 
-TEST_F(UploadToServer, ShortAndZeroAnswersAndARefusedCompletion)
+TEST_F(UploadToServer, ShortAndZeroAnswers)
 {
     // A first block of the same client uuid already held by the server: a task restored past it
     // gets the shorter held length back.
