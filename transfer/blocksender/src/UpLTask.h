@@ -44,7 +44,7 @@ public:
     CString ProjType;
     CString m_memo;
     CString m_endpoint;
-    CString DatumUrl;
+    CString DatumUrl;  // written by the worker while the caller may save it: through the two below
     std::atomic<int> m_upSize{0};
     std::atomic<int> m_totalSize{-1};
     std::atomic<int> BlockIdx{0};
@@ -72,6 +72,17 @@ public:
     // cannot be read.
     static bool ParseCreateDate(const CString& text, std::int64_t& time);
 
+    CString GetDatumUrl() const
+    {
+        std::lock_guard<std::mutex> lock(m_textLock);
+        return DatumUrl;
+    }
+    void SetDatumUrl(const CString& url)
+    {
+        std::lock_guard<std::mutex> lock(m_textLock);
+        DatumUrl = url;
+    }
+
     // Runs: each start gets a new number; a worker whose number is no longer current ends before
     // its next block and leaves the task alone, so a paused and restarted task never has two.
     int BeginRun();
@@ -82,6 +93,7 @@ public:
     void WaitIdle();
 
 private:
+    mutable std::mutex m_textLock;
     std::atomic<int> m_run{0};
     std::mutex m_liveLock;
     std::condition_variable m_idle;

@@ -134,7 +134,7 @@ void CUpLTaskMng::GetTasks(std::map<CString, UpProgressInfo>& progress)
     progress.clear();
     for (auto& [id, task] : m_tasks) {
         if (task->m_state == UPL_REMOVED) continue;
-        progress[id] = {task->DatumUrl, task->m_upSize.load(), task->BlockIdx.load()};
+        progress[id] = {task->GetDatumUrl(), task->m_upSize.load(), task->BlockIdx.load()};
     }
 }
 

@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "CommonKit/Digest.h"
+#include "CommonKit/SoapText.h"
 #include "SvcFiles/FileServGrp.h"
 #include "SvcMongoStore/MongoDBServ.h"
 #include "os/Files.h"
 #include "os/Profile.h"
 #include "os/TextCodec.h"
+#include "os/Time.h"
 #include "uikit/Prompter.h"
 
 namespace NORQ_BLOCKUPL {
@@ -29,21 +31,8 @@ constexpr int kMaxFailedCalls = 5;
 
 void Tell(const wchar_t* text, unsigned icon) { uikit::MessageBox(text, L"提示", uikit::MB_OK | icon); }
 
-// The leading decimal digits of a text (an optional sign first), 0 for none: what _wtoi reads.
-int LeadingInt(const CString& text)
-{
-    const wchar_t* p = text.c_str();
-    while (*p == L' ' || *p == L'\t') ++p;
-    bool negative = false;
-    if (*p == L'-' || *p == L'+') negative = *p++ == L'-';
-    std::int64_t value = 0;
-    for (; *p >= L'0' && *p <= L'9'; ++p) {
-        value = value * 10 + (*p - L'0');
-        if (value > INT32_MAX) break;
-    }
-    if (value > INT32_MAX) value = INT32_MAX;
-    return static_cast<int>(negative ? -value : value);
-}
+// The leading decimal number of a text, as _wtoi reads it.
+int LeadingInt(const CString& text) { return TKVX_TOOLBOX::LeadingInt(os::text::ToUtf8(text)); }
 
 CString ThreadKey(const CString& taskId)
 {
@@ -259,11 +248,13 @@ int CUpLTool::SendBlock()
 
 CString CUpLTool::GetDatumUrl()
 {
-    if (!m_task.DatumUrl.IsEmpty()) return m_task.DatumUrl;
+    const CString known = m_task.GetDatumUrl();
+    if (!known.IsEmpty()) return known;
     File_Serv::IGetFileUrlServ* serv = GetFileServGrp()->GetFileUrlServ(m_task.MD5);
     if (serv->Run(m_task.m_endpoint) != 1) return L"";
-    m_task.DatumUrl = serv->GetOutput()->GetUrl();
-    return m_task.DatumUrl;
+    const CString url = serv->GetOutput()->GetUrl();
+    m_task.SetDatumUrl(url);
+    return url;
 }
 
 int CUpLTool::Complete()
@@ -314,12 +305,7 @@ int CUpLTool::Complete()
 
 void CUpLTool::LogShortOffset(int offset)
 {
-    char when[32] = {};
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    ::localtime_r(&now, &tm);
-    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &tm);
-    const CString record = CString(os::text::FromUtf8(when)) + L"\r\nFileName:" + m_task.ProjTitle + L"UUID:" + m_task.UUID +
+    const CString record = os::FormatLocalTime(L"%Y-%m-%d %H:%M:%S") + L"\r\nFileName:" + m_task.ProjTitle + L"UUID:" + m_task.UUID +
                            CString::Formatted(L"Offset:%dRetSize:%ld\r\n", m_task.m_upSize.load(), static_cast<long>(offset));
     os::AppendToFile(m_task.m_places.logDir + kUploadLogFile, os::text::ToGbk(record));
 }
