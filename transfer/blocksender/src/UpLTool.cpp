@@ -10,6 +10,9 @@
 #include <cstdint>
 #include <ctime>
 #include <cwctype>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "CommonKit/Digest.h"
@@ -33,6 +36,16 @@ void Tell(const wchar_t* text, unsigned icon) { uikit::MessageBox(text, L"提示
 
 // The leading decimal number of a text, as _wtoi reads it.
 int LeadingInt(const CString& text) { return TKVX_TOOLBOX::LeadingInt(os::text::ToUtf8(text)); }
+
+std::mutex& AddressLockOf(const CString& key)
+{
+    static std::mutex guard;
+    static std::map<CString, std::unique_ptr<std::mutex>> locks;
+    std::lock_guard<std::mutex> lock(guard);
+    auto& entry = locks[key];
+    if (!entry) entry = std::make_unique<std::mutex>();
+    return *entry;
+}
 
 CString ThreadKey(const CString& taskId)
 {
@@ -250,6 +263,9 @@ CString CUpLTool::GetDatumUrl()
 {
     const CString known = m_task.GetDatumUrl();
     if (!known.IsEmpty()) return known;
+    // The service object is the key's (the project's MD5): tasks of one project share it, and one
+    // object takes one call at a time.
+    std::lock_guard<std::mutex> lock(AddressLockOf(m_task.MD5));
     File_Serv::IGetFileUrlServ* serv = GetFileServGrp()->GetFileUrlServ(m_task.MD5);
     if (serv->Run(m_task.m_endpoint) != 1) return L"";
     const CString url = serv->GetOutput()->GetUrl();
