@@ -83,6 +83,19 @@ public:
         DatumUrl = url;
     }
 
+    // The server's id of the file, kept across runs and restarts so that a run starting at the end
+    // can still book it.
+    CString GetFileUuid() const
+    {
+        std::lock_guard<std::mutex> lock(m_textLock);
+        return m_fileUuid;
+    }
+    void SetFileUuid(const CString& uuid)
+    {
+        std::lock_guard<std::mutex> lock(m_textLock);
+        m_fileUuid = uuid;
+    }
+
     // Runs: each start gets a new number; a worker whose number is no longer current ends before
     // its next block and leaves the task alone, so a paused and restarted task never has two.
     int BeginRun();
@@ -94,6 +107,7 @@ public:
 
 private:
     mutable std::mutex m_textLock;
+    CString m_fileUuid;
     std::atomic<int> m_run{0};
     std::mutex m_liveLock;
     std::condition_variable m_idle;

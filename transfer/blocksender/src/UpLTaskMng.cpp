@@ -123,6 +123,7 @@ void CUpLTaskMng::AddTasks(const std::vector<Ferry::UpProjXUnit*>& tasks, const 
             task->DatumUrl = it->second.DatumUrl;
             task->m_upSize = it->second.UpSize;
             task->BlockIdx = it->second.BlockIdx;
+            task->SetFileUuid(it->second.FileUUID);
         }
         Replace(std::move(task));
     }
@@ -134,7 +135,7 @@ void CUpLTaskMng::GetTasks(std::map<CString, UpProgressInfo>& progress)
     progress.clear();
     for (auto& [id, task] : m_tasks) {
         if (task->m_state == UPL_REMOVED) continue;
-        progress[id] = {task->GetDatumUrl(), task->m_upSize.load(), task->BlockIdx.load()};
+        progress[id] = {task->GetDatumUrl(), task->m_upSize.load(), task->BlockIdx.load(), task->GetFileUuid()};
     }
 }
 

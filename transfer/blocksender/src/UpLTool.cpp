@@ -180,6 +180,8 @@ void CUpLTool::Stop(int state, int event)
 void CUpLTool::UploadLoop()
 {
     int r = SEND_OK;
+    // Every block was acknowledged before a restart, the booking was not: book it now.
+    if (m_task.m_totalSize > 0 && m_task.m_upSize >= m_task.m_totalSize && !m_task.GetFileUuid().IsEmpty()) r = Complete();
     while (r == SEND_OK) {
         if (m_task.m_upSize >= m_task.m_totalSize) {
             if (Current()) m_task.m_event = UPL_EV_COMPLETE;
@@ -254,7 +256,7 @@ int CUpLTool::SendBlock()
     if (m_task.m_upSize <= answer.offset) {
         m_task.BlockIdx = m_task.BlockIdx + 1;
         m_task.m_upSize = answer.offset;
-        if (m_task.m_upSize >= total) m_fileUuid = answer.uuid;
+        if (m_task.m_upSize >= total) m_task.SetFileUuid(answer.uuid);
     }
     return SEND_OK;
 }
@@ -297,7 +299,7 @@ int CUpLTool::Complete()
     proj.projMemo = m_task.m_memo;
     proj.projName = m_task.ProjName;
     proj.projType = m_task.ProjType;
-    proj.uuid = m_fileUuid;
+    proj.uuid = m_task.GetFileUuid();
     proj.projVersion = m_task.ProjVersion;
     serv->GetInput()->SetInfo(user, proj);
 

@@ -50,7 +50,6 @@ private:
     int m_blockSize;
     int m_kind = UPL_KIND_NONE;
     CString m_fileMd5;
-    CString m_fileUuid;
 };
 
 // The thread body: one run of the task.

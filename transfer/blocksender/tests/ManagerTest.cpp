@@ -92,7 +92,7 @@ TEST_F(UploadManager, BookkeepingOfTasksNotRunning)
     // Restored tasks: stopped, with their resume records; the speed counts what came before.
     Ferry::UpProjXUnit restored = Unit(L"r", L"/nowhere/r", L"");
     restored.TotalSize = 100000000;
-    std::map<CString, UpProgressInfo> progress{{L"r", {L"http://127.0.0.1:2/", 4000, 3}}};
+    std::map<CString, UpProgressInfo> progress{{L"r", {L"http://127.0.0.1:2/", 4000, 3, L""}}};
     m.AddTasks({&restored, nullptr}, progress);
     EXPECT_EQ(m.GetPercent(L"r"), 0);
     const int speeds[] = {4000, 2000, 1333, 1000};

@@ -201,7 +201,7 @@ TEST_F(UploadToServer, ShortAndZeroAnswers)
     Ferry::UpProjXUnit zeroTask = Task(L"zero", file, s_server->BaseUrl());
     zeroTask.TotalSize = shortTask.TotalSize;
     IUpLoadMng& m = Manager();
-    const std::map<CString, UpProgressInfo> progress{{L"short", {L"", 2 * kBlock, 2}}, {L"zero", {L"", kBlock, 1}}};
+    const std::map<CString, UpProgressInfo> progress{{L"short", {L"", 2 * kBlock, 2, L""}}, {L"zero", {L"", kBlock, 1, L""}}};
     m.AddTasks({&shortTask, &zeroTask}, progress);
 
     ASSERT_TRUE(m.StartTask(L"short"));
@@ -228,6 +228,50 @@ TEST_F(UploadToServer, ShortAndZeroAnswers)
         EXPECT_EQ(Manager().TaskOf(L"zero")->m_upSize, kBlock);
         DropManager();
         EXPECT_TRUE(prompter.Failures().empty()) << U(prompter.Failures().front());
+    }
+}
+
+// A restart after the last block's answer: with the server's file id kept the upload is booked,
+// without it (an older task list) it is reported complete unbooked.
+TEST_F(UploadToServer, ARunStartingAtTheEndBooksWithTheKeptFileId)
+{
+    const std::string bytes = SampleBytes(2 * kBlock + 99, 24);
+    const CString file = SampleFile("atend.kvx", 0);
+    ASSERT_TRUE(os::WriteFile(file, bytes));
+    IUpLoadMng& m = Manager();
+    for (bool kept : {true, false}) {
+        SCOPED_TRACE(kept);
+        const CString id = kept ? L"kept" : L"lost";
+        Ferry::UpProjXUnit u = Task(id, file, s_server->BaseUrl());
+        u.TotalSize = static_cast<int>(bytes.size());
+        CString fileId;
+        auto* serv = GeMDBServGrp()->GetServ(L"atend-" + id);
+        for (int offset = 0; offset < u.TotalSize; offset += kBlock) {
+            const int n = std::min(kBlock, u.TotalSize - offset);
+            serv->GetInput()->SetData(bytes.data() + offset);
+            serv->GetInput()->SetSize(n);
+            serv->GetInput()->SetOffset(CString::Formatted(L"%d", offset));
+            serv->GetInput()->SetIsOver(offset + n >= u.TotalSize);
+            serv->GetInput()->SetFileInfo({L"1001", W(SampleMd5(bytes)), u.UUID, CString::Formatted(L"%d", m_series)});
+            ASSERT_EQ(serv->Run(W(s_server->BaseUrl())), 1);
+            UploadFileResult answer;
+            serv->GetOutput()->GetResult(answer);
+            fileId = answer.uuid;
+        }
+        ASSERT_FALSE(fileId.IsEmpty());
+        m.AddTasks({&u}, {{id, {L"", u.TotalSize, 3, kept ? fileId : CString()}}});
+        std::map<CString, UpProgressInfo> saved;
+        m.GetTasks(saved);
+        EXPECT_EQ(saved[id].FileUUID, kept ? fileId : CString());
+        ASSERT_TRUE(m.StartTask(id));
+        EXPECT_EQ(Drive(m, id).back(), 7);
+        UploadedProjInfo* info = m.GetResult(id);
+        if (kept) {
+            ASSERT_GT(info->projId, 0);
+            EXPECT_EQ(VersionBytes(info->projId), bytes);
+        } else {
+            EXPECT_EQ(info->projId, -1);
+        }
     }
 }
 

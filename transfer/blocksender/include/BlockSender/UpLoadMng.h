@@ -20,6 +20,7 @@ struct UpProgressInfo {
     CString DatumUrl;
     int UpSize = 0;    // bytes the server holds
     int BlockIdx = 0;  // blocks the server has acknowledged
+    CString FileUUID;  // the server's id of the whole file, once the last block was acknowledged
 };
 
 namespace NORQ_BLOCKUPL {
