@@ -72,29 +72,13 @@ public:
     // cannot be read.
     static bool ParseCreateDate(const CString& text, std::int64_t& time);
 
-    CString GetDatumUrl() const
-    {
-        std::lock_guard<std::mutex> lock(m_textLock);
-        return DatumUrl;
-    }
-    void SetDatumUrl(const CString& url)
-    {
-        std::lock_guard<std::mutex> lock(m_textLock);
-        DatumUrl = url;
-    }
+    CString GetDatumUrl() const { return Read(DatumUrl); }
+    void SetDatumUrl(const CString& url) { Write(DatumUrl, url); }
 
     // The server's id of the file, kept across runs and restarts so that a run starting at the end
     // can still book it.
-    CString GetFileUuid() const
-    {
-        std::lock_guard<std::mutex> lock(m_textLock);
-        return m_fileUuid;
-    }
-    void SetFileUuid(const CString& uuid)
-    {
-        std::lock_guard<std::mutex> lock(m_textLock);
-        m_fileUuid = uuid;
-    }
+    CString GetFileUuid() const { return Read(m_fileUuid); }
+    void SetFileUuid(const CString& uuid) { Write(m_fileUuid, uuid); }
 
     // Runs: each start gets a new number; a worker whose number is no longer current ends before
     // its next block and leaves the task alone, so a paused and restarted task never has two.
@@ -106,6 +90,17 @@ public:
     void WaitIdle();
 
 private:
+    CString Read(const CString& text) const
+    {
+        std::lock_guard<std::mutex> lock(m_textLock);
+        return text;
+    }
+    void Write(CString& text, const CString& value)
+    {
+        std::lock_guard<std::mutex> lock(m_textLock);
+        text = value;
+    }
+
     mutable std::mutex m_textLock;
     CString m_fileUuid;
     std::atomic<int> m_run{0};
