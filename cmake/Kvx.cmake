@@ -140,13 +140,17 @@ function(kvx_add_subfolders)
   endforeach()
 endfunction()
 
-#   kvx_benchmark(Name [LINKS ...])
-#       Builds bench/*.cpp into the Google Benchmark program <Name> (not part of ctest; `make bench`
-#       runs every program named *Bench in the program folder).
+#   kvx_benchmark(Name [DIR folder] [LINKS ...])
+#       Builds bench/*.cpp (or DIR's *.cpp, for a second program of one folder) into the Google
+#       Benchmark program <Name> (not part of ctest; `make bench` runs every program named *Bench in
+#       the program folder).
 function(kvx_benchmark name)
-  cmake_parse_arguments(ARG "" "" "LINKS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "LINKS;SOURCES" ${ARGN})
+  if(NOT ARG_DIR)
+    set(ARG_DIR bench)
+  endif()
   find_package(benchmark REQUIRED)
-  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bench/*.cpp)
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*.cpp)
   add_executable(${name} ${_src} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} benchmark::benchmark Threads::Threads)

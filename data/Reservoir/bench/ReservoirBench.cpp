@@ -3,69 +3,27 @@
 // calls (sorting, filing, node records) is the difference.
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "Reservoir/Reservoir.h"
-#include "ServerTestKit/ServerProcess.h"
-#include "ServiceCore/ServiceCore.h"
+#include "BenchKit.h"
 #include "SvcOrgan/OrganServices.h"
 #include "SvcProject/ProjectServices.h"
 #include "SvcVedivov/VedivovServices.h"
-#include "Waypoints/Waypoints.h"
-#include "os/Files.h"
-#include "os/Profile.h"
 
 namespace {
 
 namespace ns = NORQ_WSNS;
 
-ServerTestKit::ServerProcess& Server()
-{
-    static auto server = std::make_unique<ServerTestKit::ServerProcess>();
-    return *server;
-}
-
-bool g_bPointed = false;
-
-// Signs admin in through the data layer once; false when the server or the sign-in failed.
-bool SignedIn()
-{
-    static const bool ok = [] {
-        if (!Server().Ok()) return false;
-        GetWaypointsInit()->SetServerName(L"reservoir-bench");
-        g_bPointed = true;
-        os::WritePrivateProfileString(L"wsurl", L"endpoint", CString(Server().BaseUrl() + "/"),
-                                      GetWaypoints()->GetUrlSettingFile());
-        ILoginDataOper* oper = GetLoginOperatorObj();
-        return oper->ValidateUser(L"admin", L"admin123", 0) == kLoginSuccess &&
-               oper->Login(L"admin", L"admin123", 0, L"1001") == kLoginSuccess;
-    }();
-    return ok;
-}
-
-template <class In, class Out, class Set, class Get>
-bool Call(const wchar_t* key, Set&& set, Get&& get)
-{
-    ns::IWebServ* serv = GetServiceCore()->GetWebServ(key);
-    In* in = serv ? dynamic_cast<In*>(serv->GetInput()) : nullptr;
-    if (!in) return false;
-    set(in);
-    if (serv->Run() == 0) return false;
-    Out* out = dynamic_cast<Out*>(serv->GetOutput());
-    return out && get(out);
-}
-
 // The calls of the load, in its order, with the same inputs; the answers read and dropped.
 bool DirectCalls(int nUserId)
 {
     std::vector<StProjAttrNickName*> names;
-    bool ok = Call<ns::IInput, ns::IWS_OutGetProjAttrNickNames>(
+    bool ok = DirectCall<ns::IInput, ns::IWS_OutGetProjAttrNickNames>(
         ns::kServGetProjAttrNickNames, [](auto*) {}, [&](auto* out) { return out->GetResult(names); });
     for (auto* name : names) delete name;
     std::vector<int> depts;
-    ok = ok && Call<ns::IWSInGetOrgByUsrID, ns::IWSOutGetOrgByUsrID>(
+    ok = ok && DirectCall<ns::IWSInGetOrgByUsrID, ns::IWSOutGetOrgByUsrID>(
                    ns::kServGetOrgByUsrID, [&](auto* in) { in->SetUserId(std::to_wstring(nUserId)); },
                    [&](auto* out) {
                        for (int i = 0; i < out->GetCount(); ++i) {
@@ -76,18 +34,18 @@ bool DirectCalls(int nUserId)
                        return true;
                    });
     std::vector<ns::OrgRecord*> orgs;
-    ok = ok && Call<ns::IWSInBatchGetOrgMsg, ns::IWSOutBatchGetOrgMsg>(
+    ok = ok && DirectCall<ns::IWSInBatchGetOrgMsg, ns::IWSOutBatchGetOrgMsg>(
                    ns::kServGetOrg, [](auto*) {}, [&](auto* out) { return out->GetResult(orgs) != 0; });
     for (auto* org : orgs) delete org;
     std::vector<ns::SLBDDXNode> items;
-    ok = ok && Call<ns::IWSInGetSLBDDX, ns::IWSOutGetSLBDDX>(
+    ok = ok && DirectCall<ns::IWSInGetSLBDDX, ns::IWSOutGetSLBDDX>(
                    ns::kServGetSLBDDX, [&](auto* in) { in->SetDeptIdList(depts); },
                    [&](auto* out) {
                        out->GetResult(items);
                        return true;
                    });
     std::vector<ns::SLUnitModel> models;
-    ok = ok && Call<ns::IWSInGetSLUnitModel, ns::IWSOutGetSLUnitModel>(
+    ok = ok && DirectCall<ns::IWSInGetSLUnitModel, ns::IWSOutGetSLUnitModel>(
                    ns::kServGetSLUnitModel, [&](auto* in) { in->SetDeptIdList(depts); },
                    [&](auto* out) {
                        out->GetResult(models);
@@ -95,7 +53,7 @@ bool DirectCalls(int nUserId)
                    });
     std::vector<int> ids;
     for (int page = 1, pages = 1; ok && page <= pages; ++page)
-        ok = Call<ns::IWSInAppCProjInfo, ns::IWSOutAppCProjInfo>(
+        ok = DirectCall<ns::IWSInAppCProjInfo, ns::IWSOutAppCProjInfo>(
             ns::kServAppCProjInfo,
             [&](auto* in) {
                 in->SetPage(page);
@@ -112,18 +70,18 @@ bool DirectCalls(int nUserId)
                 return true;
             });
     std::vector<int> with3d;
-    ok = ok && (ids.empty() || Call<ns::IWSIn_getProj3DFileRec_SL, ns::IWSOut_getProj3DFileRec_SL>(
+    ok = ok && (ids.empty() || DirectCall<ns::IWSIn_getProj3DFileRec_SL, ns::IWSOut_getProj3DFileRec_SL>(
                                    ns::kServGetProj3DFileRecSL, [&](auto* in) { in->SetNProjIDs(ids); },
                                    [&](auto* out) { return out->GetResult(with3d) != 0; }));
     std::vector<StCurOperateInfo> operations;
-    return ok && Call<ns::IInput, ns::IWSOut_getCurOperateInfo>(
+    return ok && DirectCall<ns::IInput, ns::IWSOut_getCurOperateInfo>(
                      ns::kServGetCurOperateInfo, [](auto*) {},
                      [&](auto* out) { return out->GetResult(operations) != 0; });
 }
 
 void LoadInitialData(benchmark::State& state)
 {
-    if (!SignedIn()) return state.SkipWithError("the sign-in failed");
+    if (!BenchSignedIn()) return state.SkipWithError("the sign-in failed");
     for (auto _ : state)
         if (GetLoginOperatorObj()->LoadInitialData() != 1) return state.SkipWithError("the load failed");
 }
@@ -131,7 +89,7 @@ BENCHMARK(LoadInitialData)->Unit(benchmark::kMillisecond);
 
 void SameCallsThroughTheAddins(benchmark::State& state)
 {
-    if (!SignedIn()) return state.SkipWithError("the sign-in failed");
+    if (!BenchSignedIn()) return state.SkipWithError("the sign-in failed");
     const int nUserId = GetCurUserInfoMngInterface()->GetUserId();
     for (auto _ : state)
         if (!DirectCalls(nUserId)) return state.SkipWithError("a call failed");
@@ -145,7 +103,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    // The server folder the sign-in made under the installation's data folder.
-    if (g_bPointed) os::DeleteTree(GetWaypoints()->GetServerDataDir());
+    BenchCleanUp();
     return 0;
 }

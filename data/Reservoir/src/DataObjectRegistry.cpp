@@ -1,5 +1,10 @@
 #include "DataObjectRegistry.h"
 
+#include <cstdlib>
+#include <cxxabi.h>
+
+#include "Reservoir/Reservoir.h"
+
 #include "ActionLog.h"
 #include "ActionLogSources.h"
 #include "CompanyOrgData.h"
@@ -21,6 +26,7 @@
 #include "ProjUpload.h"
 #include "SLBDDXMng.h"
 #include "ScrutinyData.h"
+#include "VedivovData.h"
 #include "WebServFunc.h"
 
 // One line per data object, in the order of construction.
@@ -43,6 +49,7 @@ CDataObjectRegistry::CDataObjectRegistry()
     Add<CActionLog>();
     Add<CPropertyModule>();
     Add<CPriceMng>();
+    Add<CVedivovData>();
     Add<CProjAuthMng>();
     Add<CDeptData>();
     Add<CProjFileLockImpl>();
@@ -61,6 +68,20 @@ CDataObjectRegistry::~CDataObjectRegistry()
 {
     while (!m_vecObjects.empty()) m_vecObjects.pop_back();
 }
+
+std::vector<std::string> CDataObjectRegistry::ClassNames() const
+{
+    std::vector<std::string> names;
+    for (const auto& entry : m_vecObjects) {
+        int status = 0;
+        std::unique_ptr<char, void (*)(void*)> plain(abi::__cxa_demangle(entry.first.name(), nullptr, nullptr, &status),
+                                                     std::free);
+        names.emplace_back(status == 0 && plain ? plain.get() : entry.first.name());
+    }
+    return names;
+}
+
+std::vector<std::string> TavrelQX_RESERVOIR::GetDataObjectOrder() { return GetDataObjectRegistry().ClassNames(); }
 
 CDataObjectRegistry& GetDataObjectRegistry()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <typeindex>
 #include <utility>
 #include <vector>
@@ -23,6 +24,9 @@ public:
             if (entry.first == std::type_index(typeid(T))) return static_cast<T*>(entry.second.get());
         return nullptr;
     }
+
+    // The implementation classes' names in the order of construction.
+    std::vector<std::string> ClassNames() const;
 
 private:
     template <class T>

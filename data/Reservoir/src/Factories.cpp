@@ -17,6 +17,7 @@
 #include "SLBDDXMng.h"
 #include "ScrutinyData.h"
 #include "UploaderSupport.h"
+#include "VedivovData.h"
 
 // The exported factories: each hands out its registry object through the interface callers know.
 TavrelQX_Tree::IProjTreeData* GetProjTreeDataObj() { return GetDataObjectRegistry().Get<CProjTreeInfoMng>(); }
@@ -42,6 +43,7 @@ TavrelKVX_3D::IDisplayBridgeData* GetDisplayBridgeDataObj() { return GetDataObje
 TavrelKVX_DATA::IPriceMng* GetPriceUpdateInterface() { return GetDataObjectRegistry().Get<CPriceMng>(); }
 KVX_PROJAUTH::IProjAuthMng* GetProjAuthMng() { return GetDataObjectRegistry().Get<CProjAuthMng>(); }
 IIntake* GetIntakeInterface() { return GetDataObjectRegistry().Get<CIntake>(); }
+KVX_VEDIVOV::IVedivovData* GetVedivovData() { return GetDataObjectRegistry().Get<CVedivovData>(); }
 
 // Not a registry object: built on first use and kept until the library is unloaded.
 IDataProcessSupport* GetIDataProcessSupport()

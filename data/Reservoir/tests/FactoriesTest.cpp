@@ -6,9 +6,11 @@
 #include "Reservoir/IPlanTaskReservoir.h"
 #include "Reservoir/IPriceMng.h"
 #include "Reservoir/IProjAuthMng.h"
+#include "Reservoir/IProjMng.h"
 #include "Reservoir/IProjTreeData.h"
 #include "Reservoir/IScrutinyData.h"
 #include "Reservoir/IUploadOperator.h"
+#include "Reservoir/IVedivovData.h"
 #include "Reservoir/ISLBDDXMng.h"
 #include "Reservoir/Reservoir.h"
 #include "Waypoints/Waypoints.h"
@@ -99,7 +101,7 @@ TEST(FactoriesTest, EndpointIsEmptyWithoutItsKey)
     GetWaypointsInit()->SetServerName(L"");
 }
 
-TEST(FactoriesTest, AnalysisAuditAndPlanDataAreOneObjectEach)
+TEST(FactoriesTest, AnalysisAuditPlanAndCockpitDataAreOneObjectEach)
 {
     ASSERT_NE(GetDADataObj(), nullptr);
     EXPECT_EQ(GetDADataObj(), GetDADataObj());
@@ -107,4 +109,24 @@ TEST(FactoriesTest, AnalysisAuditAndPlanDataAreOneObjectEach)
     EXPECT_EQ(GetScrutinyDataInterface(), GetScrutinyDataInterface());
     ASSERT_NE(GetPlanTaskDataInterface(), nullptr);
     EXPECT_EQ(GetPlanTaskDataInterface(), GetPlanTaskDataInterface());
+    ASSERT_NE(GetVedivovData(), nullptr);
+    EXPECT_EQ(GetVedivovData(), GetVedivovData());
+}
+
+// The registry builds its objects in this order (the registry releases them in the reverse order,
+// the function-use log first).
+TEST(FactoriesTest, TheRegistryBuildsItsObjectsInTheirOrder)
+{
+    const std::vector<std::string> expected = {
+        "CProjTreeInfoMng", "CProjInfoMng", "CCurUserInfoMng", "CWebServFunc", "CLoginData", "CProjFileData",
+        "CLensData", "CDAData", "CProjMng", "CProjUpload", "CDownloadInfoMng", "CLocalStoreData",
+        "CDisplayBridgeData", "CScrutinyData", "CActionLog", "CPropertyModule", "CPriceMng", "CVedivovData",
+        "CProjAuthMng", "CDeptData", "CProjFileLockImpl", "CServUrlData", "CCompanyOrgData", "CSLBDDXMng",
+        "CIntake", "CDPRefreshObserver", "CSysErr", "CPlanTaskDataImpl", "CQXFunctionLogMgr"};
+    std::vector<std::string> names = TavrelQX_RESERVOIR::GetDataObjectOrder();
+    for (std::string& name : names) name = name.substr(name.rfind(':') == std::string::npos ? 0 : name.rfind(':') + 1);
+    EXPECT_EQ(names, expected);
+    // The two project interfaces are one object; the two authorisation exports are two.
+    EXPECT_EQ(dynamic_cast<void*>(GetProjMngObj()), dynamic_cast<void*>(GetProjMngExtInterface()));
+    EXPECT_NE(GetProjAuthMng(), GetIProjAuthMng());
 }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -18,6 +19,8 @@ namespace {
 // How long a read waits for the peer's next bytes before it gives up on the message.
 constexpr int kReadWaitMs = 10000;
 constexpr int kListenBacklog = 64;
+// How often a held request looks whether its client gave up.
+constexpr std::chrono::milliseconds kHeldClientCheck{20};
 
 bool SendAll(int fd, const std::string& bytes)
 {
@@ -57,6 +60,16 @@ std::string ReadMessage(int fd)
             need = headEnd + 4 + ContentLength(data.substr(0, headEnd + 2));
     }
     return data;
+}
+
+// True when the peer closed its side (a client that gave up on its call).
+bool PeerClosed(int fd)
+{
+    pollfd p{fd, POLLIN | POLLRDHUP, 0};
+    if (poll(&p, 1, 0) <= 0) return false;
+    if (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) return true;
+    char c;
+    return (p.revents & POLLIN) && recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
 }
 
 int ConnectLoopback(int port)
@@ -115,6 +128,7 @@ LoopbackHttpServer::~LoopbackHttpServer()
         m_stopping = true;
     }
     m_stopped.notify_all();
+    m_holdChanged.notify_all();
     shutdown(m_listen, SHUT_RDWR);
     m_thread.join();
     for (auto& worker : m_workers) worker.join();
@@ -133,6 +147,34 @@ void LoopbackHttpServer::PushFor(std::string needle, Reply reply)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_keyedReplies.emplace_back(std::move(needle), std::move(reply));
+}
+
+void LoopbackHttpServer::HoldFor(std::string needle)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_holds.push_back(std::move(needle));
+}
+
+bool LoopbackHttpServer::WaitHeld(int timeoutMs)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_holdChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return !m_heldFds.empty(); });
+}
+
+int LoopbackHttpServer::HeldCount()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return static_cast<int>(std::count_if(m_heldFds.begin(), m_heldFds.end(), [](int fd) { return !PeerClosed(fd); }));
+}
+
+void LoopbackHttpServer::Release()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_releases;
+        m_heldFds.clear();
+    }
+    m_holdChanged.notify_all();
 }
 
 std::vector<std::string> LoopbackHttpServer::Requests()
@@ -192,6 +234,23 @@ void LoopbackHttpServer::Handle(int fd)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_requests.push_back(request);
+        const auto hold = std::find_if(m_holds.begin(), m_holds.end(),
+                                       [&](const std::string& needle) { return request.find(needle) != std::string::npos; });
+        if (hold != m_holds.end()) {
+            m_holds.erase(hold);
+            m_heldFds.push_back(fd);
+            m_holdChanged.notify_all();
+            const unsigned releases = m_releases;
+            bool gaveUp = false;
+            while (!m_stopping && m_releases == releases && !(gaveUp = PeerClosed(fd)))
+                m_holdChanged.wait_for(lock, kHeldClientCheck);
+            if (gaveUp) m_heldFds.erase(std::find(m_heldFds.begin(), m_heldFds.end(), fd));
+            if (gaveUp || m_stopping) {
+                lock.unlock();
+                close(fd);
+                return;
+            }
+        }
         const auto keyed = std::find_if(m_keyedReplies.begin(), m_keyedReplies.end(),
                                         [&](const auto& entry) { return request.find(entry.first) != std::string::npos; });
         if (keyed != m_keyedReplies.end()) {

@@ -1,11 +1,11 @@
 #include "DownloadMng.h"
 
 #include <climits>
-#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
+#include "CommonKit/SoapText.h"
 #include "DownloadKinds.h"
 #include "LocalName.h"
 #include "SvcFiles/FileServGrp.h"
@@ -27,11 +27,7 @@ constexpr int kDefaultMaxDownNum = 4;
 void Warn(const wchar_t* text) { uikit::MessageBox(text, L"提示", uikit::MB_OK | uikit::MB_ICONWARNING); }
 
 // The leading decimal number, as the design's _wtoi reads it.
-int ToInt(const CString& text)
-{
-    const long long value = std::wcstoll(text.c_str(), nullptr, 10);
-    return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
-}
+int ToInt(const CString& text) { return TKVX_TOOLBOX::LeadingInt(os::text::ToUtf8(text)); }
 
 int ClampInt(long long value) { return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value); }
 

@@ -109,7 +109,7 @@ protected:
     Ferry::DownProjXUnit Record(const std::string& id, const wchar_t* dlType, const std::string& key, const std::string& projType) const
     {
         Ferry::DownProjXUnit rec;
-        rec.kind = 2;
+        rec.Kind = 2;
         rec.TaskID = W(id);
         rec.ProjName = L"办公楼/A";
         rec.ProjType = W(projType);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ServiceCore/ServiceRecords.h"
+#include "Reservoir/DimCondition.h"
 #include "SvcAZ/AZServices.h"
 #include "SvcProject/ProjectServices.h"
 #include "SvcSLCommon/CommonServices.h"
@@ -13,10 +13,6 @@
 #include "SvcZJ/ZJServices.h"
 #include "os/CString.h"
 #include "os/Export.h"
-
-// A filter condition of the analysis, area and item services: name, operator text ("==", "<>", ...)
-// and values; each service decides how they go on the wire.
-using DimCondition = StDimFilter;
 
 namespace TavrelKVX_DA {
 

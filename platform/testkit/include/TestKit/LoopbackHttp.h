@@ -43,6 +43,17 @@ public:
     // Push; other requests go on as before. Replies for the same needle are taken in push order.
     void PushFor(std::string needle, Reply reply);
 
+    // The next request that contains `needle` is recorded and then held, unanswered, until Release;
+    // it then goes on as any other (a scripted reply or the relayed answer). A held request whose
+    // client gave up is dropped. How a test stops a client inside a call, deterministically.
+    void HoldFor(std::string needle);
+    // Waits until a request is held (since the last Release); false when none came within `timeoutMs`.
+    bool WaitHeld(int timeoutMs = 10000);
+    // The requests held now whose clients still wait for their answers (looked at as it is called).
+    int HeldCount();
+    // Lets every request held now go on.
+    void Release();
+
     // A header line ("Name: value", no line end) added to every relayed answer, as a load
     // balancer in front of the server adds its own.
     void AddRelayHeader(std::string line);
@@ -66,6 +77,10 @@ private:
     bool m_stopping = false;
     std::mutex m_mutex;
     std::condition_variable m_stopped;
+    std::condition_variable m_holdChanged;  // a request held, released or given up
+    std::deque<std::string> m_holds;
+    std::vector<int> m_heldFds;  // the connections held since the last Release
+    unsigned m_releases = 0;
     std::deque<Reply> m_replies;
     std::deque<std::pair<std::string, Reply>> m_keyedReplies;
     std::vector<std::string> m_requests;

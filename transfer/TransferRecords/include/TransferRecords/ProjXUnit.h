@@ -1,18 +1,17 @@
 #pragma once
 
 #include "os/CString.h"
-#include "os/Export.h"
 
-// The transfer manager's task records. The transfer manager owns them; the block sender and the
-// downloader read them when a task is handed over and copy what they keep.
+// The transfer manager's task records, as it keeps them in its task list and hands them to the two
+// transfer libraries (which copy what they need before the call returns).
 namespace Ferry {
 
-struct KVX_API BaseProjXUnit {
+struct BaseProjXUnit {
     virtual ~BaseProjXUnit() = default;
 
     CString TaskID;
-    int kind = 0;    // 1 upload, 2 download
-    int status = 0;  // display status; 3 is idle
+    int Kind = 0;    // 1 upload, 2 download
+    int Status = 0;  // the display status of the task
     int TotalSize = 0;
     int DeptID = 0;
     CString ProjName;
@@ -29,7 +28,7 @@ struct KVX_API BaseProjXUnit {
     CString ProjAttr;  // uploads only, from the upload message; never stored in the task list
 };
 
-struct KVX_API UpProjXUnit : BaseProjXUnit {
+struct UpProjXUnit : BaseProjXUnit {
     int ProxyID = 0;
     CString ProjTitle;
     CString CreateDate;
@@ -40,12 +39,12 @@ struct KVX_API UpProjXUnit : BaseProjXUnit {
     CString DeptName;
 };
 
-struct KVX_API DownProjXUnit : BaseProjXUnit {
+struct DownProjXUnit : BaseProjXUnit {
     CString ProjKey;
     CString DLType;
     CString DLPath;
     CString HoopsDLPath;
-    bool Unpack = false;  // from the download message; not stored in the task list
+    bool Unpack = false;  // from the download message; never stored in the task list
 };
 
 }  // namespace Ferry

@@ -1,0 +1,123 @@
+#include "comm/CrunchComm.h"
+
+#include "ServerPaths/ServerPaths.h"
+#include "TextArchive/TextArchive.h"
+#include "log/WorkerLog.h"
+#include "os/TextCodec.h"
+
+namespace Crunch {
+
+CCrunchComm::~CCrunchComm() = default;
+
+CCrunchComm& GetCrunchComm()
+{
+    // Destroyed at exit, after the release has ended every module's thread.
+    static CCrunchComm comm;
+    return comm;
+}
+
+bool CCrunchComm::Connect(const CString& strInPipeName, const CString& strOutPipeName)
+{
+    m_strInPipeName = strInPipeName;
+    m_strOutPipeName = strOutPipeName;
+    // Open waits while a pipe exists but is taken and fails at once when there is none.
+    m_hInPipe = os::pipe::NamedPipe::Open(m_strInPipeName);
+    if (!m_hInPipe) return false;
+    m_hOutPipe = os::pipe::NamedPipe::Open(m_strOutPipeName);
+    if (!m_hOutPipe) return false;
+    m_receiver = std::make_unique<wire::Receiver>(
+        [this](void* buffer, std::size_t size) { return ReadIn(buffer, size); },
+        [](unsigned error) {
+            WorkerLog(L"Read Error ! Code : %u", error);
+            if (error == os::pipe::kErrorBrokenPipe) WriteWorkerLog(L"ETL读取管道连接失效!");
+        });
+    WriteWorkerLog(L"通信管道建立成功!");
+    return true;
+}
+
+os::pipe::ReadResult CCrunchComm::ReadIn(void* buffer, std::size_t size)
+{
+    os::pipe::ReadResult r = m_hInPipe->Read(buffer, size);
+    if (r.status == os::pipe::ReadStatus::Error && ++m_failedReads >= kMaxFailedReads) {
+        r.status = os::pipe::ReadStatus::Broken;
+        r.error = os::pipe::kErrorBrokenPipe;
+    } else if (r.status == os::pipe::ReadStatus::Data) {
+        m_failedReads = 0;
+    }
+    return r;
+}
+
+CString CCrunchComm::ReceiveMsg(std::string& strContent)
+{
+    strContent.clear();
+    if (!m_receiver) return PROC_COMM::CT_End;
+    wire::Received message = m_receiver->Receive();
+    if (message.broken) return PROC_COMM::CT_End;
+    if (message.afterFailedRead) return PROC_COMM::CT_Undefine;
+    strContent = std::move(message.content);
+    return message.type;
+}
+
+bool CCrunchComm::SendMsg(const PROC_COMM::Comm_Env& env)
+{
+    if (!m_hOutPipe) return false;
+    const wire::SendResult sent =
+        wire::SendMessage(*m_hOutPipe, GetServerPaths()->GetMsgFolder(), env.strType, env.strContent);
+    if (sent.status == wire::SendStatus::WriteFailed) {
+        WorkerLog(L"[发送消息]--失败--错误码:%u", sent.error);
+        return false;
+    }
+    if (!sent.Ok()) return false;
+    WriteWorkerLog(L"[发送消息]--成功");
+    return true;
+}
+
+void CCrunchComm::SendErrorCode(const CString& strCode)
+{
+    PROC_COMM::Comm_Env env{PROC_COMM::CT_Ret_ErrorCode, os::text::ToGbk(strCode)};
+    WorkerLog(L"[发送消息]--%s-- %s -- %s --开始", env.strType, strCode, CString());
+    SendMsg(env);
+}
+
+void CCrunchComm::SendCurStatus(const PROC_COMM::Ret_CurStatus& status)
+{
+    PROC_COMM::Comm_Env env{PROC_COMM::CT_Ret_CurStatus, {}};
+    if (!TextArchive::SaveToText(status, env.strContent)) return;
+    CString lastBlockKey;
+    {
+        std::lock_guard<std::mutex> lock(m_lastBlockKeyMutex);
+        lastBlockKey = m_strLastBlockKey;
+    }
+    WorkerLog(L"[发送消息]--%s-- %d -- %s--开始", env.strType, static_cast<int>(status.eStatus), lastBlockKey);
+    SendMsg(env);
+}
+
+void CCrunchComm::SendEnd()
+{
+    PROC_COMM::Comm_Env env{PROC_COMM::CT_End, {}};
+    WorkerLog(L"[发送消息]--%s-- %s -- %s --开始", env.strType, CString(L"退出"), CString());
+    SendMsg(env);
+}
+
+void CCrunchComm::OnProcStatus(int nProjId, const CString& strProjKey, const CString& strInfo)
+{
+    PROC_COMM::Ret_ProcStatus status{nProjId, strProjKey, strInfo};
+    PROC_COMM::Comm_Env env{PROC_COMM::CT_Ret_ProcStatus, {}};
+    if (!TextArchive::SaveToText(status, env.strContent)) return;
+    WorkerLog(L"[发送消息]--%s-- %s -- %s --开始", env.strType, strInfo, CString());
+    SendMsg(env);
+}
+
+void CCrunchComm::SetProcessRet(const tagProcessRet& ret)
+{
+    PROC_COMM::Comm_Env env{PROC_COMM::CT_Ret_Result, {}};
+    if (!TextArchive::SaveToText(ret, env.strContent)) return;
+    {
+        std::lock_guard<std::mutex> lock(m_lastBlockKeyMutex);
+        m_strLastBlockKey = ret.strBlockKey;
+    }
+    WorkerLog(L"[发送消息]--%s-- %d -- %s--开始", env.strType, static_cast<int>(ret.nRet), ret.strBlockKey);
+    SendMsg(env);
+}
+
+}  // namespace Crunch

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "Crunch/CommWire.h"
+#include "Crunch/ProcComm.h"
+#include "Crunch/ProcessModule.h"
+#include "os/CString.h"
+#include "os/NamedPipe.h"
+
+namespace Crunch {
+
+// The worker's end of its two pipes: it reads the first (scheduler to worker) and writes the
+// second. It is also the observer of every module the worker starts: progress and results go to
+// the scheduler as messages. One per process (GetCrunchComm).
+class CCrunchComm final : public IKVXSchedulerOb {
+public:
+    CCrunchComm() = default;
+    ~CCrunchComm() override;
+    CCrunchComm(const CCrunchComm&) = delete;
+    CCrunchComm& operator=(const CCrunchComm&) = delete;
+
+    // Opens both pipes; false (nothing logged) when either does not exist or cannot be opened.
+    bool Connect(const CString& strInPipeName, const CString& strOutPipeName);
+    // Blocks until one message has come: "End" when the pipe broke, "Undefine" for a frame that does
+    // not load or came after a failed read, empty when its side file could not be read.
+    CString ReceiveMsg(std::string& strContent);
+    // True when the frame was written.
+    bool SendMsg(const PROC_COMM::Comm_Env& env);
+
+    void SendErrorCode(const CString& strCode);
+    void SendCurStatus(const PROC_COMM::Ret_CurStatus& status);
+    void SendEnd();
+
+    void OnProcStatus(int nProjId, const CString& strProjKey, const CString& strInfo) override;
+    void SetProcessRet(const tagProcessRet& ret) override;
+    void OnReserved3(int) override {}
+    void OnReserved4() override {}
+
+    // Reads that fail one after another without a byte between them end the connection, so a pipe
+    // that keeps failing does not spin the listener.
+    static constexpr int kMaxFailedReads = 100;
+
+private:
+    os::pipe::ReadResult ReadIn(void* buffer, std::size_t size);
+
+    CString m_strInPipeName;
+    CString m_strOutPipeName;
+    std::unique_ptr<os::pipe::NamedPipe> m_hInPipe;
+    std::unique_ptr<os::pipe::NamedPipe> m_hOutPipe;
+    std::unique_ptr<wire::Receiver> m_receiver;  // holds the receive buffer of the first pipe
+    int m_failedReads = 0;
+    std::mutex m_lastBlockKeyMutex;
+    CString m_strLastBlockKey;
+};
+
+// The process's pipe end, made on first use; it lives until the process ends.
+CCrunchComm& GetCrunchComm();
+
+}  // namespace Crunch

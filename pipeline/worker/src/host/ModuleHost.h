@@ -1,0 +1,56 @@
+#pragma once
+
+#include <memory>
+
+#include "Crunch/ProcComm.h"
+#include "Crunch/ProcessModule.h"
+#include "host/ModuleLoader.h"
+#include "os/CString.h"
+
+namespace Crunch {
+
+class CCrunchComm;
+
+// What the listener thread works on: the current preprocessing module, the current block or
+// common-processing module, the workspace folder and the status the worker reports. Used by the
+// listener thread alone until Release, which runs after that thread has ended.
+class CModuleHost {
+public:
+    explicit CModuleHost(CCrunchComm& comm);
+    ~CModuleHost();
+    CModuleHost(const CModuleHost&) = delete;
+    CModuleHost& operator=(const CModuleHost&) = delete;
+
+    bool OpenPreProc(const PROC_COMM::Disp_PreProc& rec);
+    bool OpenBlock(PROC_COMM::Disp_Block& rec);
+    bool SetServerState(const PROC_COMM::Disp_PreProc& rec);
+    IKVXBaseModule* AcquireBlockModule(const PROC_COMM::Disp_Block& rec);
+    void AnswerStatus();
+    void ReportPreProcFailure(const PROC_COMM::Disp_PreProc& rec);
+    void ReportBlockFailure(const PROC_COMM::Disp_Block& rec);
+    // "Stop": pauses both modules, running or not.
+    void PauseModules();
+    void SetWorkspace(const CString& strWorkspace) { m_strWorkspace = strWorkspace; }
+    // Destroys the modules, then the loader (freeing the libraries), then drops the log holder.
+    void Release();
+
+    // The pause after every handled message: 500 ms, or KVX_TEST_WORKER_PAUSE_MS when set.
+    int PauseMs() const { return m_nPauseMs; }
+
+private:
+    void DestroyModule(IKVXBaseModule*& pModule);
+
+    CCrunchComm& m_comm;
+    std::unique_ptr<CModuleLoader> m_pLoader;
+    IKVXBaseModule* m_pPreBaseModule = nullptr;
+    CString m_strWorkspace;
+    IKVXBaseModule* m_pBlockBaseModule = nullptr;
+    PROC_COMM::Ret_CurStatus m_CurStatus;
+    int m_nPauseMs;
+};
+
+// The listener loop: one message at a time until "End" or a broken pipe, then "End" to the
+// scheduler. Returns the thread's exit code, 1.
+int ListenThread(CModuleHost& host, CCrunchComm& comm);
+
+}  // namespace Crunch

@@ -1,0 +1,25 @@
+// The worker program: started by the scheduler with the names of its two pipes.
+#include <thread>
+
+#include "comm/CrunchComm.h"
+#include "crash/CrashReport.h"
+#include "host/ModuleHost.h"
+#include "os/Files.h"
+
+int main(int argc, char* argv[])
+{
+    // Exactly the two pipe names, or nothing is done at all (no log file either).
+    if (argc != 3) return 0;
+    const CString inPipe = os::FromNativePath(argv[1]);
+    const CString outPipe = os::FromNativePath(argv[2]);
+
+    Crunch::InstallCrashReport();
+    Crunch::CCrunchComm& comm = Crunch::GetCrunchComm();
+    if (!comm.Connect(inPipe, outPipe)) return 0;
+
+    Crunch::CModuleHost host(comm);
+    std::thread listener([&] { Crunch::ListenThread(host, comm); });
+    listener.join();
+    host.Release();
+    return 0;
+}

@@ -1,0 +1,44 @@
+// The loader in this process: names from the settings, one load per library that has the export.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "ServerPaths/ServerPaths.h"
+#include "TestKit/TempFolder.h"
+#include "host/ModuleLoader.h"
+#include "os/Profile.h"
+
+using Crunch::CModuleLoader;
+
+TEST(ModuleLoader, NamesComeFromTheSettingsAndALibraryWithTheExportLoadsOnce)
+{
+    TestKit::TempFolder folder("crunch-loader");
+    setenv("KVX_SERVER_DIR", folder.Path().c_str(), 1);
+    const CString cfg = GetServerPaths()->GetConfigFolder() + L"SchedulerCfg.ini";
+    ASSERT_TRUE(os::WritePrivateProfileString(L"REVITMODULE", L"PRE_PROCESS", L"KvxTestStandIn.dll", cfg));
+    ASSERT_TRUE(os::WritePrivateProfileString(L"REVITMODULE", L"BLOCK_PROCESS", L"KvxTestStandIn.dll", cfg));
+    ASSERT_TRUE(os::WritePrivateProfileString(L"TJMODULE", L"COMMON_PROCESS", L"KvxTestNoEntry.dll", cfg));
+    {
+        CModuleLoader loader;
+        EXPECT_EQ(loader.GetModuleName(DISCIPLINE_REVIT, STAGE_PREPROCESS), L"KvxTestStandIn.dll");
+        EXPECT_EQ(loader.GetModuleName(DISCIPLINE_REVIT, STAGE_COMMON), L"");
+        EXPECT_EQ(loader.GetModuleName(DISCIPLINE_NONE, STAGE_PREPROCESS), L"");
+        EXPECT_EQ(loader.GetModuleName(DISCIPLINE_REVIT, 4), L"");
+
+        // The library named for two stages: loaded once, a new object per request.
+        std::unique_ptr<IKVXBaseModule> a(loader.CreateModule(loader.GetModuleName(DISCIPLINE_REVIT, STAGE_PREPROCESS)));
+        std::unique_ptr<IKVXBaseModule> b(loader.CreateModule(loader.GetModuleName(DISCIPLINE_REVIT, STAGE_BLOCK)));
+        ASSERT_TRUE(a && b);
+        EXPECT_NE(a.get(), b.get());
+        EXPECT_EQ(loader.LoadCount(), 1u);
+        // Without the export nothing is kept, so every request loads it again.
+        EXPECT_EQ(loader.CreateModule(L"KvxTestNoEntry.dll"), nullptr);
+        EXPECT_EQ(loader.CreateModule(L"KvxTestNoEntry.dll"), nullptr);
+        EXPECT_EQ(loader.LoadCount(), 3u);
+        EXPECT_EQ(loader.CreateModule(L"NoSuchModule.dll"), nullptr);
+        EXPECT_EQ(loader.LoadCount(), 3u);
+        // The objects go before the loader frees their library.
+    }
+    unsetenv("KVX_SERVER_DIR");
+}

@@ -1,0 +1,331 @@
+#include "UpLTool.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <ctime>
+#include <cwctype>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "CommonKit/Digest.h"
+#include "CommonKit/SoapText.h"
+#include "SvcFiles/FileServGrp.h"
+#include "SvcMongoStore/MongoDBServ.h"
+#include "os/Files.h"
+#include "os/Profile.h"
+#include "os/TextCodec.h"
+#include "os/Time.h"
+#include "uikit/Prompter.h"
+
+namespace NORQ_BLOCKUPL {
+
+namespace {
+
+constexpr int kDefaultBlockSize = 51200;
+constexpr int kMaxFailedCalls = 5;
+
+void Tell(const wchar_t* text, unsigned icon) { uikit::MessageBox(text, L"提示", uikit::MB_OK | icon); }
+
+// The leading decimal number of a text, as _wtoi reads it.
+int LeadingInt(const CString& text) { return TKVX_TOOLBOX::LeadingInt(os::text::ToUtf8(text)); }
+
+std::mutex& AddressLockOf(const CString& key)
+{
+    static std::mutex guard;
+    static std::map<CString, std::unique_ptr<std::mutex>> locks;
+    std::lock_guard<std::mutex> lock(guard);
+    auto& entry = locks[key];
+    if (!entry) entry = std::make_unique<std::mutex>();
+    return *entry;
+}
+
+CString ThreadKey(const CString& taskId)
+{
+    return taskId + CString::Formatted(L"#%d", static_cast<int>(::syscall(SYS_gettid)));
+}
+
+// Another program holding the file for writing keeps an exclusive lock on it: the design's
+// "opened for reading with writes by others denied" fails then.
+int OpenDenyingWrites(const CString& path)
+{
+    const int fd = ::open(os::NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+int ParseBlockSize(const CString& setting)
+{
+    CString text = setting;
+    text.MakeUpper();
+    if (text.IsEmpty()) return kDefaultBlockSize;
+    const wchar_t unit = text[text.GetLength() - 1];
+    const std::int64_t number = LeadingInt(text.Left(text.GetLength() - 1));
+    std::int64_t size = kDefaultBlockSize;
+    if (unit == L'K') size = number * 1024;
+    else if (unit == L'M') size = number * 1048576;
+    // A size of nothing (or less) would never move the offset; one past 32 bits cannot be sent.
+    if (size <= 0 || size > INT32_MAX) size = kDefaultBlockSize;
+    return static_cast<int>(size);
+}
+
+int DetectKind(const CString& projType)
+{
+    if (projType == L"土建预算") return UPL_KIND_TJ;
+    if (projType == L"钢筋预算") return UPL_KIND_GJ;
+    if (projType == L"安装预算") return UPL_KIND_AZ;
+    if (projType == L"tozj") return UPL_KIND_TOZJ;
+    if (projType == L"造价工程") return UPL_KIND_ZJ;
+    return UPL_KIND_NONE;
+}
+
+void RunUploadThread(CUpLTask* task, int run)
+{
+    {
+        CUpLTool tool(*task, run);
+        tool.Run();
+    }
+    task->EndRun();
+}
+
+void CUpLTool::Run()
+{
+    ReadBlockSize();
+    DetectKind();
+    if (m_kind == UPL_KIND_TOZJ && m_task.m_result) m_task.m_result->md5 = m_task.MD5;
+    if (m_task.BlockIdx == 0 && !CheckFile()) {
+        Stop(UPL_STOPPED, UPL_EV_FAILED);
+        return;
+    }
+    UploadLoop();
+}
+
+void CUpLTool::ReadBlockSize()
+{
+    m_blockSize = ParseBlockSize(os::GetPrivateProfileString(L"upload", L"blocksize", L"50k", m_task.m_places.settingFile));
+}
+
+void CUpLTool::DetectKind()
+{
+    if (m_kind == UPL_KIND_NONE) m_kind = NORQ_BLOCKUPL::DetectKind(m_task.ProjType);
+}
+
+bool CUpLTool::FileExists()
+{
+    struct stat st {};
+    if (::stat(os::NativePath(m_task.FilePath).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        Tell(kMsgFileMissing, uikit::MB_ICONINFORMATION);
+        return false;
+    }
+    const int fd = OpenDenyingWrites(m_task.FilePath);
+    if (fd < 0) {
+        Tell(kMsgFileInUse, uikit::MB_ICONWARNING);
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
+bool CUpLTool::CheckFile()
+{
+    if (!FileExists()) return false;
+    const int fd = OpenDenyingWrites(m_task.FilePath);
+    struct stat st {};
+    const bool measured = fd >= 0 && ::fstat(fd, &st) == 0;
+    if (fd >= 0) ::close(fd);
+    if (!measured) {
+        Tell(kMsgFileInUse, uikit::MB_ICONWARNING);
+        return false;
+    }
+    // Nothing to send is refused like a missing file; 2 GiB and more do not fit the 32-bit offsets.
+    if (st.st_size == 0) {
+        Tell(kMsgFileMissing, uikit::MB_ICONINFORMATION);
+        return false;
+    }
+    if (st.st_size > INT32_MAX) {
+        Tell(kMsgUploadFailed, uikit::MB_ICONWARNING);
+        return false;
+    }
+    m_task.m_totalSize = static_cast<int>(st.st_size);
+    return true;
+}
+
+bool CUpLTool::StoppedByCaller() const
+{
+    const int state = m_task.m_state;
+    return !Current() || state == UPL_STOPPED || state == UPL_REMOVED;
+}
+
+void CUpLTool::Stop(int state, int event)
+{
+    if (!Current()) return;
+    m_task.m_state = state;
+    m_task.m_event = event;
+    if (state == UPL_STOPPED && m_task.m_onFailed) m_task.m_onFailed();
+}
+
+void CUpLTool::UploadLoop()
+{
+    int r = SEND_OK;
+    // Every block was acknowledged before a restart, the booking was not: book it now.
+    if (m_task.m_totalSize > 0 && m_task.m_upSize >= m_task.m_totalSize && !m_task.GetFileUuid().IsEmpty()) r = Complete();
+    while (r == SEND_OK) {
+        if (m_task.m_upSize >= m_task.m_totalSize) {
+            if (Current()) m_task.m_event = UPL_EV_COMPLETE;
+            return;
+        }
+        if (StoppedByCaller()) return;
+        r = SendBlock();
+        if (r == SEND_OK && m_task.m_upSize >= m_task.m_totalSize) {
+            m_fileMd5.Empty();
+            r = Complete();
+        }
+    }
+    if (r == SEND_FAILED) {
+        // A caller who paused or removed the task meanwhile is not told of its end.
+        if (StoppedByCaller()) return;
+        Tell(kMsgServiceFailed, uikit::MB_ICONERROR);
+        Stop(UPL_STOPPED, UPL_EV_FAILED);
+        return;
+    }
+    if (StoppedByCaller()) return;
+    m_task.m_reconnectCount = m_task.m_reconnectWait;
+    Stop(UPL_RECONNECT, UPL_EV_LOST);
+}
+
+int CUpLTool::SendBlock()
+{
+    const int start = m_task.m_upSize;
+    const int total = m_task.m_totalSize;
+    const int n = total - start < m_blockSize ? total - start : m_blockSize;
+    const bool last = static_cast<std::int64_t>(start) + m_blockSize >= total;
+    if (!FileExists()) return SEND_FAILED;
+
+    std::vector<char> block(static_cast<std::size_t>(n));
+    const int fd = OpenDenyingWrites(m_task.FilePath);
+    const bool read = fd >= 0 && ::pread(fd, block.data(), block.size(), start) == static_cast<ssize_t>(n);
+    if (fd >= 0) ::close(fd);
+    if (!read) {
+        Tell(kMsgFileInUse, uikit::MB_ICONWARNING);
+        return SEND_FAILED;
+    }
+    if (m_fileMd5.IsEmpty()) {
+        m_fileMd5 = TKVX_TOOLBOX::GetFileMD5Code(os::text::ToGbk(m_task.FilePath).c_str());
+        m_fileMd5.MakeLower();
+    }
+
+    MongoDB_Serv::IFileToMDBServ* serv = GeMDBServGrp()->GetServ(ThreadKey(m_task.TaskID));
+    MongoDB_Serv::IWSInFileToMDB* in = serv->GetInput();
+    in->SetData(block.data());
+    in->SetSize(n);
+    in->SetOffset(CString::Formatted(L"%d", start));
+    in->SetIsOver(last);
+    in->SetFileInfo({m_task.EPID, m_fileMd5, m_task.UUID, CString::Formatted(L"%d", m_task.ProxyID)});
+    const int res = serv->Run(GetDatumUrl());
+    block.clear();
+    block.shrink_to_fit();
+
+    if (res == -1) return SEND_FAILED;
+    if (res != 1) {
+        if (m_task.m_failedCalls.fetch_add(1) + 1 < kMaxFailedCalls) return SEND_LOST;
+        m_task.m_failedCalls = 0;
+        return SEND_FAILED;
+    }
+    m_task.m_failedCalls = 0;
+    UploadFileResult answer;
+    serv->GetOutput()->GetResult(answer);
+    if (answer.offset < start + n) {
+        LogShortOffset(answer.offset);
+        return answer.offset != 0 ? SEND_LOST : SEND_FAILED;
+    }
+    // Past the end the server holds something else: going on would repeat this block for ever.
+    if (answer.offset > total) return SEND_FAILED;
+    if (m_task.m_upSize <= answer.offset) {
+        m_task.BlockIdx = m_task.BlockIdx + 1;
+        m_task.m_upSize = answer.offset;
+        if (m_task.m_upSize >= total) m_task.SetFileUuid(answer.uuid);
+    }
+    return SEND_OK;
+}
+
+CString CUpLTool::GetDatumUrl()
+{
+    const CString known = m_task.GetDatumUrl();
+    if (!known.IsEmpty()) return known;
+    // The service object is the key's (the project's MD5): tasks of one project share it, and one
+    // object takes one call at a time.
+    std::lock_guard<std::mutex> lock(AddressLockOf(m_task.MD5));
+    File_Serv::IGetFileUrlServ* serv = GetFileServGrp()->GetFileUrlServ(m_task.MD5);
+    if (serv->Run(m_task.m_endpoint) != 1) return L"";
+    const CString url = serv->GetOutput()->GetUrl();
+    m_task.SetDatumUrl(url);
+    return url;
+}
+
+int CUpLTool::Complete()
+{
+    if (m_task.m_flag != 1) return SEND_FAILED;
+    File_Serv::IUpCompleteServ* serv = GetFileServGrp()->GetUpCompleteServ(ThreadKey(m_task.TaskID));
+    StFileServUser user;
+    user.userName = m_task.UsrName;
+    user.password = m_task.Password;
+    user.enterpriseId = LeadingInt(m_task.EPID);
+    StProjUploadInfo proj;
+    proj.deptId = m_task.DeptID;
+    proj.proxyId = m_task.ProxyID;
+    proj.fileSize = m_task.m_totalSize;
+    proj.status = 9;
+    // An unreadable date still books the upload, dated 0.
+    std::int64_t created = 0;
+    if (!CUpLTask::ParseCreateDate(m_task.CreateDate, created)) created = 0;
+    proj.createDate = created;
+    proj.description = m_task.m_description;
+    proj.guid = m_task.GUID;
+    proj.md5 = m_task.MD5;
+    proj.oriFileName = m_task.ProjTitle;
+    proj.projMemo = m_task.m_memo;
+    proj.projName = m_task.ProjName;
+    proj.projType = m_task.ProjType;
+    proj.uuid = m_task.GetFileUuid();
+    proj.projVersion = m_task.ProjVersion;
+    serv->GetInput()->SetInfo(user, proj);
+
+    const int res = serv->Run(m_task.m_endpoint);
+    if (res != 1) {
+        Tell(res == 101 ? kMsgUserRejected : res == 102 ? kMsgPlaceDeleted : kMsgUploadFailed, uikit::MB_ICONWARNING);
+        return SEND_FAILED;
+    }
+    if (m_kind == UPL_KIND_TOZJ) return SEND_OK;
+    std::unique_ptr<StFileProjInfo> info(serv->GetOutput()->GetResult());
+    if (!info || info->projId < 0) {
+        Tell(kMsgUploadFailed, uikit::MB_ICONWARNING);
+        return SEND_FAILED;
+    }
+    UploadedProjInfo& kept = *m_task.m_result;
+    const CString reserved2 = kept.strReserved2;
+    kept = *info;
+    kept.strReserved2 = reserved2;
+    return SEND_OK;
+}
+
+void CUpLTool::LogShortOffset(int offset)
+{
+    const CString record = os::FormatLocalTime(L"%Y-%m-%d %H:%M:%S") + L"\r\nFileName:" + m_task.ProjTitle + L"UUID:" + m_task.UUID +
+                           CString::Formatted(L"Offset:%dRetSize:%ld\r\n", m_task.m_upSize.load(), static_cast<long>(offset));
+    os::AppendToFile(m_task.m_places.logDir + kUploadLogFile, os::text::ToGbk(record));
+}
+
+}  // namespace NORQ_BLOCKUPL
