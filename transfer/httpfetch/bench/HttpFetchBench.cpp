@@ -1,0 +1,184 @@
+// Downloads one stored project file from PlatformServer on loopback through HttpFetch (as the
+// transfer manager does: the file service's answer, the engine task, the refresh) and through the
+// engine alone after the same service call, rounds alternating; both clocks start before the file
+// service is asked. Prints the times, throughputs and the ratio HttpFetch/engine. `make bench` runs
+// it; SIZE_MIB (default 256) and RUNS (default 3) override.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CommonKit/Digest.h"
+#include "HttpFetch/QvDownloader.h"
+#include "ServerTestKit/ServerProcess.h"
+#include "ServerTestKit/StoreQuery.h"
+#include "SvcFiles/FileServGrp.h"
+#include "Swarm/P2SPDownload.h"
+#include "os/Files.h"
+#include "os/Module.h"
+#include "os/TextCodec.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+CString W(const std::string& s) { return os::text::FromUtf8(s); }
+
+int EnvInt(const char* name, int fallback)
+{
+    const char* v = std::getenv(name);
+    return v && std::atoi(v) > 0 ? std::atoi(v) : fallback;
+}
+
+bool Fail(const char* what)
+{
+    std::fprintf(stderr, "HttpFetchBench: %s\n", what);
+    return false;
+}
+
+// Waits (bounded) for `done`, polling every millisecond.
+template <class Pred>
+bool WaitFor(Pred done)
+{
+    const auto deadline = Clock::now() + std::chrono::minutes(5);
+    while (!done()) {
+        if (Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+}  // namespace
+
+int main()
+{
+    const int sizeMib = EnvInt("SIZE_MIB", 256);
+    const int runs = EnvInt("RUNS", 3);
+    ServerTestKit::ServerProcess server;
+    if (!server.Ok()) return Fail(server.Error().c_str()) ? 0 : 1;
+
+    // A random file in the store, booked as the first civil version's file.
+    const std::string name = "bench/httpfetch.bin";
+    std::filesystem::create_directories(server.StorePath() + "/bench");
+    const std::string source = server.StorePath() + "/" + name;
+    {
+        std::ofstream out(source, std::ios::binary);
+        std::mt19937_64 random(42);
+        std::vector<std::uint64_t> chunk(1 << 17);
+        for (int mib = 0; mib < sizeMib; ++mib) {
+            for (auto& v : chunk) v = random();
+            out.write(reinterpret_cast<const char*>(chunk.data()), 1 << 20);
+        }
+    }
+    const CString md5 = TKVX_TOOLBOX::GetFileMD5Code(source.c_str());
+    const std::string project = ServerTestKit::QueryStore(
+        server.DbPath(), "SELECT v.project_id || '|' || s.enterprise_id FROM version_file v JOIN project p ON p.id = v.project_id "
+                         "JOIN project_serial s ON s.id = p.serial_id WHERE s.kind = '土建预算' LIMIT 1");
+    const std::string projId = project.substr(0, project.find('|'));
+    const std::string enterprise = project.substr(project.find('|') + 1, project.find(';') - project.find('|') - 1);
+    std::string error;
+    if (!ServerTestKit::ExecStore(server.DbPath(),
+                                  "INSERT INTO stored_file (uuid, enterprise_id, size, md5, path, stored_at) VALUES ('bench-uuid', " +
+                                      enterprise + ", " + std::to_string(static_cast<long long>(sizeMib) << 20) + ", '" +
+                                      os::text::ToUtf8(md5) + "', '" + name + "', 0); UPDATE version_file SET file_uuid = 'bench-uuid' "
+                                      "WHERE project_id = " + projId,
+                                  &error))
+        return Fail(error.c_str()) ? 0 : 1;
+
+    const std::string work = server.WorkDir() + "/bench-dl";
+    const CString dataDir = W(work + "/data/");
+    const CString dlPath = W(work + "/dl/");
+    os::ModuleHandle module = os::LoadModule(L"HttpFetch.dll");
+    auto get = reinterpret_cast<JWN_APPCLIENT::IQvDownloader* (*)()>(os::FindSymbol(module, "GetHttpDownLoader"));
+    JWN_APPCLIENT::IQvDownloader* dl = get ? get() : nullptr;
+    os::ModuleHandle swarm = os::LoadModule(L"Swarm.dll");  // the same engine HttpFetch loaded
+    auto getEngine = reinterpret_cast<P2SP_DL::IP2SPDownload* (*)()>(os::FindSymbol(swarm, "GetP2SPDownload"));
+    P2SP_DL::IP2SPDownload* engine = getEngine ? getEngine() : nullptr;
+    if (!dl || !engine) return Fail("HttpFetch or Swarm did not load") ? 0 : 1;
+    os::CreateDirectory(W(work));
+    os::CreateDirectory(dataDir);
+    dl->SetShareDir(dataDir + L"Shared");
+    dl->SetTaskListFile(dataDir + L"P2SPTask.xml");
+
+    std::vector<double> viaFetch, viaEngine;
+    for (int round = 0; round < runs; ++round) {
+        const CString id = W("fetch-" + std::to_string(round));
+        os::DeleteTree(dlPath);
+        os::DeleteTree(dataDir + L"Shared");  // no copy of an earlier round to start from
+        os::CreateDirectory(dataDir + L"Shared");
+        os::CreateDirectory(dlPath);
+        Ferry::DownProjXUnit rec;
+        rec.TaskID = id;
+        rec.ProjName = L"bench";
+        rec.ProjType = L"土建预算";
+        rec.ServUrl = W(server.BaseUrl());
+        rec.EPID = W(enterprise);
+        rec.ProjKey = W(projId);
+        rec.DLType = L"打开工程";
+        rec.DLPath = dlPath;
+        rec.Unpack = true;
+        auto start = Clock::now();
+        dl->AddTask(&rec);
+        if (!WaitFor([&] { return dl->GetStatus(id) != 0; }) || dl->GetStatus(id) != JWN_APPCLIENT::QVDL_STATUS_CREATED)
+            return Fail("no HttpFetch task") ? 0 : 1;
+        dl->StartTask(id);
+        if (!WaitFor([&] {
+                dl->UpdateStatus(id);
+                const int status = dl->GetStatus(id);
+                return status == JWN_APPCLIENT::QVDL_STATUS_FINISHED || status == JWN_APPCLIENT::QVDL_STATUS_FAILED;
+            }) ||
+            dl->GetStatus(id) != JWN_APPCLIENT::QVDL_STATUS_FINISHED)
+            return Fail("HttpFetch download failed") ? 0 : 1;
+        viaFetch.push_back(Seconds(start));
+        dl->DeleteTask(id);
+        WaitFor([&] { return dl->GetState(id) == 0; });
+
+        // The engine alone, with the answer the file service gives.
+        os::DeleteTree(dlPath);
+        os::DeleteTree(dataDir + L"Shared");  // no copy of an earlier round to start from
+        os::CreateDirectory(dataDir + L"Shared");
+        os::CreateDirectory(dlPath);
+        start = Clock::now();
+        File_Serv::IGetProjDLServ* serv = GetFileServGrp()->GetProjDLServ(L"bench");
+        serv->GetInput()->SetProjId(std::atoi(projId.c_str()));
+        if (serv->Run(W(server.BaseUrl())) != 1) return Fail("file service failed") ? 0 : 1;
+        CString block, p2p;
+        std::vector<CString> urls;
+        serv->GetOutput()->GetDLInfo(block, p2p, urls);
+        const std::string table = os::text::ToGbk(block);
+        P2SP_DL::P2SPTaskInfo info;
+        info.strTaskID = W("engine-" + std::to_string(round));
+        info.strFinalFullPath = dlPath + L"engine.out";
+        info.pBlockInfo = new char[table.size()];
+        std::copy(table.begin(), table.end(), info.pBlockInfo);
+        info.nBlockInfoLen = static_cast<int>(table.size());
+        info.lstMirrors.assign(urls.begin(), urls.end());
+        P2SP_DL::IP2SPTask* task = engine->CreateTask(info);
+        if (!task || !task->Start()) return Fail("no engine task") ? 0 : 1;
+        WaitFor([&] { return task->GetState() != P2SP_DL::P2SP_STATE_DOWNLOADING && task->GetState() != P2SP_DL::P2SP_STATE_STOPPED; });
+        if (task->GetState() != P2SP_DL::P2SP_STATE_FINISHED) return Fail("engine download failed") ? 0 : 1;
+        viaEngine.push_back(Seconds(start));
+        engine->DeleteTask(info.strTaskID);
+    }
+    std::sort(viaFetch.begin(), viaFetch.end());
+    std::sort(viaEngine.begin(), viaEngine.end());
+    const auto median = [](const std::vector<double>& v) { return v[v.size() / 2]; };
+    std::printf("%d MiB, %d rounds; seconds min / median, MiB/s from the min\n", sizeMib, runs);
+    std::printf("  HttpFetch: %7.3f / %7.3f  %8.1f MiB/s (service call, engine task, refresh)\n", viaFetch.front(), median(viaFetch),
+                sizeMib / viaFetch.front());
+    std::printf("  engine:    %7.3f / %7.3f  %8.1f MiB/s (the same service call, the engine alone)\n", viaEngine.front(), median(viaEngine),
+                sizeMib / viaEngine.front());
+    std::printf("  HttpFetch/engine throughput: %.2f (min)  %.2f (median)\n", viaEngine.front() / viaFetch.front(),
+                median(viaEngine) / median(viaFetch));
+    os::FreeModule(swarm);
+    os::FreeModule(module);
+    return 0;
+}
