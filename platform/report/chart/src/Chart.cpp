@@ -500,7 +500,15 @@ void Chart::LayoutLines(ChartLayout& l)
     for (int k = 0; lo + k * step <= hi + step * 1e-9 && k < 1000; ++k)
         cats.emplace_back(lo + k * step, x.DisplayedLabel(lo + k * step));
     LayoutValueAxis(l, rest);
-    // The last label of a turned axis reaches right of its tick; the first one left of it.
+    // A turned axis's first label reaches left of its tick, the last one a little right of it.
+    if (x.visible && x.labelAngle != 0 && !cats.empty()) {
+        const double reach = Rotated(TextSize(cats.front().second, kTextSize), x.labelAngle).w + kMargin;
+        if (rest.x < reach) {
+            rest.w = std::max(0.0, rest.w - (reach - rest.x));
+            rest.x = reach;
+            l.yBand.w = rest.x - l.yBand.x;
+        }
+    }
     rest.w = std::max(0.0, rest.w - 16);
     const double count = (hi - lo) / step;
     LayoutCategoryLabels(l, rest, cats, count > 0 ? rest.w / count : 0);

@@ -66,6 +66,8 @@ void Text(cairo_t* cr, const RectF& r, const std::string& text, double size, con
     style.font = ChartFont(size, bold);
     style.align = align;
     style.color = color;
+    // The lines of a label with line feeds align among themselves only as wrapped text.
+    style.wordWrap = text.find('\n') != std::string::npos;
     // A little slack, so measured text is never clipped by rounding.
     paint::Painter(cr).DrawText(RectF{r.x - 1, r.y - 1, r.w + 2, r.h + 2}, text, style);
 }
@@ -156,10 +158,11 @@ void Chart::PaintAxes(cairo_t* cr) const
             const SizeF t = TextSize(m.label, kTextSize);
             if (id == kAxisX) {
                 axisLine(p, d.y, p, d.y + d.h);
-                Text(cr, RectF{p - t.w / 2, d.y - t.h - 1, t.w, t.h}, m.label, kTextSize, kBlack, paint::kAlignCenter);
+                Text(cr, RectF{p + 3, d.y + 1, t.w, t.h}, m.label, kTextSize, kBlack, paint::kAlignLeft);
             } else {
                 axisLine(d.x, p, d.x + d.w, p);
-                Text(cr, RectF{d.x + d.w - t.w, p - t.h - 1, t.w, t.h}, m.label, kTextSize, kBlack, paint::kAlignRight);
+                Text(cr, RectF{d.x + d.w - t.w - 2, p - t.h - 1, t.w, t.h}, m.label, kTextSize, kBlack,
+                     paint::kAlignRight);
             }
         }
 }
