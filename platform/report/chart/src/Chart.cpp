@@ -345,9 +345,27 @@ void Chart::LayoutPie(ChartLayout& l)
         const SizeF t = TextSize(g.labelText, kTextSize);
         const PointF anchor{c.x + (r + kPieLabelReach) * sx, c.y + (r + kPieLabelReach) * sy};
         g.label = RectF{sx >= 0 ? anchor.x + 2 : anchor.x - t.w - 2, anchor.y - t.h / 2, t.w, t.h};
-        OnCalcDataLabelRect(g.label, 0, static_cast<int>(i));
         g.lineFrom = PointF{c.x + r * sx, c.y + r * sy};
-        g.lineTo = PointF{sx >= 0 ? g.label.x : g.label.x + g.label.w, g.label.y + g.label.h / 2};
+    }
+    if (!showLabels_) return;
+    // Labels of neighbouring small slices would cover each other: on each side, a label that
+    // overlaps the one above it moves down below it.
+    for (bool right : {true, false}) {
+        std::vector<PointGeometry*> side;
+        for (PointGeometry& g : l.points[0])
+            if ((g.lineFrom.x >= c.x) == right) side.push_back(&g);
+        std::sort(side.begin(), side.end(), [](const PointGeometry* a, const PointGeometry* b) { return a->label.y < b->label.y; });
+        for (size_t k = 1; k < side.size(); ++k) {
+            const RectF& above = side[k - 1]->label;
+            RectF& me = side[k]->label;
+            const bool across = me.x < above.x + above.w && above.x < me.x + me.w;
+            if (across && me.y < above.y + above.h + 1) me.y = above.y + above.h + 1;
+        }
+    }
+    for (size_t i = 0; i < s.points.size(); ++i) {
+        PointGeometry& g = l.points[0][i];
+        OnCalcDataLabelRect(g.label, 0, static_cast<int>(i));
+        g.lineTo = PointF{g.lineFrom.x >= c.x ? g.label.x : g.label.x + g.label.w, g.label.y + g.label.h / 2};
     }
 }
 

@@ -5,6 +5,9 @@
 #include <cmath>
 
 #include "ChartKit/Chart.h"
+#include "Golden.h"
+#include "PaintKit/ImageCompare.h"
+#include "TestKit/TempFolder.h"
 
 using namespace chart;
 
@@ -369,5 +372,24 @@ TEST(ChartPaint, SlicesSixAndSevenInTheDarkenedNamedColours)
         EXPECT_NEAR(at.r, want.r, 1.5 / 255) << i;
         EXPECT_NEAR(at.g, want.g, 1.5 / 255) << i;
         EXPECT_NEAR(at.b, want.b, 1.5 / 255) << i;
+    }
+}
+
+// The eight-slice pie and the five bars against their goldens (rewritten by --update-goldens); copies
+// land in the build's kvx folder to look at.
+TEST(ChartPaint, PieAndBarsMatchTheirGoldens)
+{
+    TestKit::TempFolder dir("chart-png");
+    FixedKeyChart pie;
+    FillPie(pie);
+    Chart bars;
+    FillBars(bars);
+    for (auto [chart, name] : {std::pair<Chart*, const char*>{&pie, "pie-eight-slices.png"}, {&bars, "bar-five.png"}}) {
+        SCOPED_TRACE(name);
+        const std::string png = reporttest::UpdatingGoldens() ? reporttest::GoldenPath(name) : dir.Path() + name;
+        Rendered image(*chart, 480, 320);
+        ASSERT_EQ(cairo_surface_write_to_png(image.surface, png.c_str()), CAIRO_STATUS_SUCCESS);
+        cairo_surface_write_to_png(image.surface, (std::string(KVX_BIN_DIR) + "/../ChartKit-" + name).c_str());
+        EXPECT_LE(paint::DifferingShare(png, reporttest::GoldenPath(name)), 0.005) << "run with --update-goldens";
     }
 }
