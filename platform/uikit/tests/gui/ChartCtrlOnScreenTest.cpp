@@ -60,7 +60,12 @@ struct ChartFrame {
     bool MoveAndHear(chart::PointF p)
     {
         heard.clear();
-        if (!SimulateMouseMove(Screen(p))) return false;
+        return SimulateMouseMove(Screen(p)) && Heard();
+    }
+
+    // Waits at most two seconds for the parent to hear something.
+    bool Heard()
+    {
         for (int i = 0; i < 200 && heard.empty(); ++i) {
             PumpEvents();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -153,11 +158,7 @@ TEST(ChartCtrlOnScreen, MouseOverABarAndAClickNotifyTheParent)
     EXPECT_EQ(f.heard.back().second.point, 3);
     f.heard.clear();
     ASSERT_TRUE(SimulateMouseClick(f.Screen(mid)));
-    for (int i = 0; i < 200 && f.heard.empty(); ++i) {
-        PumpEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ASSERT_FALSE(f.heard.empty());
+    ASSERT_TRUE(f.Heard());
     EXPECT_EQ(f.heard.back().first, WM_CHART_MOUSE_UP);
     EXPECT_EQ(f.heard.back().second.point, 3);
     f.frame.Close();

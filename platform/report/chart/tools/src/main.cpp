@@ -11,6 +11,7 @@
 #include <map>
 
 #include "ChartKit/Chart.h"
+#include "os/ToolOptions.h"
 
 namespace {
 
@@ -133,20 +134,12 @@ void ReadSpec(SpecChart& c, const Json::Value& spec)
 
 int main(int argc, char** argv)
 {
-    std::map<std::string, std::string> args;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a.rfind("--", 0) != 0 || i + 1 >= argc) {
-            std::cerr << kUsage;
-            return 2;
-        }
-        args[a.substr(2)] = argv[++i];
+    os::ToolOptions options = os::ParseToolOptions(argc, argv, {"spec", "png", "size"});
+    if (!options.ok) {
+        std::cerr << (options.error.empty() ? "" : options.error + "\n") << kUsage;
+        return 2;
     }
-    for (const auto& [name, value] : args)
-        if (name != "spec" && name != "png" && name != "size") {
-            std::cerr << "unknown option --" << name << "\n" << kUsage;
-            return 2;
-        }
+    std::map<std::string, std::string>& args = options.values;
     int w = 640, h = 400;
     char rest = 0;
     if (!args.count("spec") || !args.count("png") ||

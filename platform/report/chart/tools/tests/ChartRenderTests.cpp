@@ -2,8 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
+#include "TestKit/FileBytes.h"
 #include "TestKit/ProgramRun.h"
 #include "TestKit/TempFolder.h"
 
@@ -20,14 +20,6 @@ TestKit::ProgramRun RenderWith(std::vector<std::string> args)
     return TestKit::RunProgram("/bin/sh", all, {"LANG=C.UTF-8"});
 }
 
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // The demo charts, left in the build's kvx folder for a person to look at.
 TEST(ChartRender, DemoSpecsRenderToPng)
 {
@@ -42,7 +34,7 @@ TEST(ChartRender, DemoSpecsRenderToPng)
         std::filesystem::remove(out);
         TestKit::ProgramRun run = RenderWith({"--spec", kDemo + "/" + spec, "--png", out, "--size", "560x360"});
         EXPECT_TRUE(run.Succeeded()) << run.output;
-        const std::string bytes = ReadAll(out);
+        const std::string bytes = TestKit::FileBytes(out);
         ASSERT_GT(bytes.size(), 24u);
         EXPECT_EQ(bytes.substr(1, 3), "PNG");
         // Width and height in the header, big-endian.
