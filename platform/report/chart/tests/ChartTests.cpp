@@ -393,3 +393,31 @@ TEST(ChartPaint, PieAndBarsMatchTheirGoldens)
         EXPECT_LE(paint::DifferingShare(png, reporttest::GoldenPath(name)), 0.005) << "run with --update-goldens";
     }
 }
+
+// The value curves' X axis: a fixed range 0..n in steps of 1, labels from a map of values; a narrow
+// chart with interlacing draws every n-th label only.
+TEST(ChartLines, FixedRangeLabelMapAndInterlace)
+{
+    Chart c;
+    c.SetChartType(kCategoryLine);
+    const int s = c.CreateSeries("一号楼(计划)");
+    for (int g = 1; g <= 12; ++g) c.AddChartData(g, g * 0.5, s);
+    Axis x;
+    x.fixedMin = 0;
+    x.fixedMax = 12;
+    x.majorUnit = 1;
+    for (int g = 0; g <= 12; ++g) x.labelMap[g] = "2024-" + std::to_string(g + 1);
+    x.labelMap.erase(5);  // a value without a label shows nothing
+    c.ReplaceAxis(kAxisX, x);
+    c.Layout(900, 300);
+    ASSERT_EQ(c.GetLayout().xLabels.size(), 13u);
+    EXPECT_EQ(c.GetLayout().xLabels[0].text, "2024-1");
+    EXPECT_EQ(c.GetLayout().xLabels[5].text, "");
+    EXPECT_DOUBLE_EQ(c.ValueToScreen(kAxisX, 0), c.GetDiagramArea().x);
+    c.GetAxis(kAxisX).interlace = true;
+    c.Layout(200, 300);
+    const auto& labels = c.GetLayout().xLabels;
+    ASSERT_GT(labels.size(), 1u);
+    EXPECT_LT(labels.size(), 13u);
+    EXPECT_GE(labels[1].anchor.x - labels[0].anchor.x, labels[0].size.w);
+}
