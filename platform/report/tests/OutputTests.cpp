@@ -1,9 +1,10 @@
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "Golden.h"
+#include "PaintKit/ImageCompare.h"
 #include "ReportKit/Output.h"
 #include "ReportTestSupport.h"
 #include "Scenarios.h"
@@ -95,26 +96,6 @@ TEST(ReportOutput, GrowingRowsTakeTheHeightOfTheirText)
     EXPECT_GT(rowHeights[0], 2 * rowHeights[1]);
 }
 
-// Compares two images pixel by pixel: a pixel differs when a channel is off by more than 48; at most
-// 0.5 % may differ (font rendering moves by a pixel between versions).
-double DifferingShare(cairo_surface_t* a, cairo_surface_t* b)
-{
-    int w = cairo_image_surface_get_width(a), h = cairo_image_surface_get_height(a);
-    if (w != cairo_image_surface_get_width(b) || h != cairo_image_surface_get_height(b)) return 1;
-    const unsigned char* pa = cairo_image_surface_get_data(a);
-    const unsigned char* pb = cairo_image_surface_get_data(b);
-    int sa = cairo_image_surface_get_stride(a), sb = cairo_image_surface_get_stride(b);
-    long differing = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            for (int c = 0; c < 3; ++c)
-                if (std::abs(pa[y * sa + x * 4 + c] - pb[y * sb + x * 4 + c]) > 48) {
-                    ++differing;
-                    break;
-                }
-    return static_cast<double>(differing) / (static_cast<double>(w) * h);
-}
-
 TEST(ReportOutput, PngMatchesItsGolden)
 {
     TestKit::TempFolder dir("report-png");
@@ -122,12 +103,8 @@ TEST(ReportOutput, PngMatchesItsGolden)
     ASSERT_TRUE(g);
     std::string error, png = UpdatingGoldens() ? GoldenPath("rebar-summary.png") : dir.Path() + "rebar.png";
     ASSERT_TRUE(report::WritePng(*g, 0, 60, png, error)) << error;
-    cairo_surface_t* actual = cairo_image_surface_create_from_png(png.c_str());
-    cairo_surface_t* golden = cairo_image_surface_create_from_png(GoldenPath("rebar-summary.png").c_str());
-    ASSERT_EQ(cairo_surface_status(golden), CAIRO_STATUS_SUCCESS) << "run with --update-goldens";
-    EXPECT_LE(DifferingShare(actual, golden), 0.005);
-    cairo_surface_destroy(actual);
-    cairo_surface_destroy(golden);
+    ASSERT_TRUE(std::filesystem::exists(GoldenPath("rebar-summary.png"))) << "run with --update-goldens";
+    EXPECT_LE(paint::DifferingShare(png, GoldenPath("rebar-summary.png")), 0.005);
     EXPECT_FALSE(report::WritePng(*g, 5, 60, dir.Path() + "none.png", error));
     EXPECT_NE(error.find("no page 6"), std::string::npos);
 }

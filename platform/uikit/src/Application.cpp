@@ -14,6 +14,7 @@
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/settings.h>
+#include <wx/uiaction.h>
 
 #include "PaintKit/FontTable.h"
 #include "UiState.h"
@@ -76,6 +77,24 @@ Rect GetDisplayRect()
     if (!HasUi()) return Rect{};
     wxRect r = wxGetClientDisplayRect();
     return Rect{r.x, r.y, r.x + r.width, r.y + r.height};
+}
+
+bool SimulateMouseMove(Point screen)
+{
+    if (!HasUi()) return false;
+    wxUIActionSimulator sim;
+    const bool moved = sim.MouseMove(screen.x, screen.y);
+    PumpEvents();
+    return moved;
+}
+
+bool SimulateMouseClick(Point screen)
+{
+    if (!SimulateMouseMove(screen)) return false;
+    wxUIActionSimulator sim;
+    const bool clicked = sim.MouseClick();
+    PumpEvents();
+    return clicked;
 }
 
 bool SaveScreenArea(const Rect& area, const CString& pngPath)

@@ -11,6 +11,7 @@
 #include "ReportKit/Generated.h"
 #include "ReportKit/Output.h"
 #include "os/Module.h"
+#include "os/ToolOptions.h"
 #include "os/TextCodec.h"
 
 namespace {
@@ -28,20 +29,12 @@ std::string TemplatePath(const std::string& name)
 
 int main(int argc, char** argv)
 {
-    std::map<std::string, std::string> args;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a.rfind("--", 0) != 0 || i + 1 >= argc) {
-            std::cerr << kUsage;
-            return 2;
-        }
-        args[a.substr(2)] = argv[++i];
+    os::ToolOptions options = os::ParseToolOptions(argc, argv, {"template", "data", "pdf", "png", "dump"});
+    if (!options.ok) {
+        std::cerr << (options.error.empty() ? "" : options.error + "\n") << kUsage;
+        return 2;
     }
-    for (const auto& [name, value] : args)
-        if (name != "template" && name != "data" && name != "pdf" && name != "png" && name != "dump") {
-            std::cerr << "unknown option --" << name << "\n" << kUsage;
-            return 2;
-        }
+    std::map<std::string, std::string>& args = options.values;
     if (!args.count("template") || !args.count("data")) {
         std::cerr << kUsage;
         return 2;

@@ -27,6 +27,11 @@ KVX_API Rect GetDisplayRect();
 // Writes what the screen shows in the area (screen pixels) to a PNG file; false without a UI.
 KVX_API bool SaveScreenArea(const Rect& area, const CString& pngPath);
 
+// Moves the pointer to a screen point, and clicks the left button there, as a user would (GUI tests;
+// through the X test extension). False without a UI.
+KVX_API bool SimulateMouseMove(Point screen);
+KVX_API bool SimulateMouseClick(Point screen);
+
 // The installed font that stands in for a font the design names (宋体, 微软雅黑, Tahoma, ...):
 // Chinese text needs a CJK face.
 KVX_API CString MapFontName(const CString& designFont);
