@@ -193,7 +193,7 @@ TEST_F(PeerScenarioTest, TwoHalfSeedersCompleteADownloadTogether)
     EXPECT_EQ(Finished(*down), Done());
 }
 
-TEST_F(PeerScenarioTest, LyingSeederIsDroppedAndTheDownloadCompletes)
+TEST_F(PeerScenarioTest, ADownloadCompletesBesideALyingSeeder)
 {
     for (const char* lie : {"flip", "fd", "offset"}) {
         SCOPED_TRACE(lie);
@@ -201,10 +201,10 @@ TEST_F(PeerScenarioTest, LyingSeederIsDroppedAndTheDownloadCompletes)
         auto honest = Seeder(2, false);
         auto down = Downloader(3, false);
         EXPECT_EQ(Finished(*down), Done());
-        // The liar was taken off the list and black-listed (it is the only one that lies, and a
-        // peer is black-listed at its first lie: no block fails its digest more than once on it).
-        const std::string black = down->WaitFor("black");
-        EXPECT_GE(std::atoi(black.c_str() + std::min<std::size_t>(black.size(), 6)), 1) << black;
+        // Whether the liar is met at all depends on which peer the downloader asks first, and an
+        // "FD" liar is asked again for a few seconds, by which time the honest seeder may have
+        // delivered the file: that a liar is dropped at its lie is shown where it is the only
+        // source (DownloadFromALiarAloneFails). Here the whole file arrives whatever it was told.
         down.reset();
         liar.reset();
         honest.reset();
