@@ -30,6 +30,10 @@ public:
     virtual void DrawPicture(const Picture& picture, Point topLeft) = 0;
 };
 
+// The kit's plain text metric (drawing without a display): 6 pixels plus 7 per character, 12 for a
+// CJK one.
+KVX_API int PlainTextWidth(const CString& text);
+
 // One drawing step as the recording painter keeps it.
 struct PaintOp {
     enum Kind { Fill, Text, Image } kind = Fill;
