@@ -16,6 +16,16 @@ namespace uikit {
 class Dialog;
 class Menu;
 
+// An open-file dialog: the filter ("文本(*.txt)|*.txt|所有文件(*.*)|*.*||"), the default extension
+// (added to a name typed without one; "*.kvx" and "kvx" mean the same), the initial name and the name
+// check, which answers true to keep the dialog open (the design's OnFileNameOK).
+struct OpenFileRequest {
+    CString filter;
+    CString defaultExt;
+    CString fileName;
+    std::function<bool(const CString& path)> keepOpen;
+};
+
 // The one way to ask the user something: message boxes, modal dialogs and popup menus. The
 // installed prompter decides how: on screen, logged in a program without a UI, or scripted in tests.
 class KVX_API Prompter {
@@ -27,7 +37,14 @@ public:
     virtual int RunModal(Dialog& dialog) = 0;
     // Shows the menu at a screen point and returns the chosen command id, 0 when none.
     virtual int TrackPopupMenu(Menu& menu, Point screen) = 0;
+    // Asks for a file to open; the chosen path, empty when cancelled.
+    virtual CString ChooseOpenFile(const OpenFileRequest& request);
 };
+
+// The design's open-file dialog (CFileDialog with a name check) through the prompter in force.
+KVX_API CString ChooseOpenFile(const OpenFileRequest& request);
+// The name with the default extension when it has none.
+KVX_API CString WithDefaultExtension(const CString& path, const CString& defaultExt);
 
 // The answer a box gives when nobody is there to click: its default button.
 KVX_API int DefaultAnswer(unsigned style);
@@ -47,6 +64,7 @@ public:
     int MessageBox(const CString& text, const CString& caption, unsigned style) override;
     int RunModal(Dialog& dialog) override;
     int TrackPopupMenu(Menu& menu, Point screen) override;
+    CString ChooseOpenFile(const OpenFileRequest& request) override;
 };
 
 // Where the logging prompter writes; by default standard error. Set by programs with a log file.
@@ -64,12 +82,17 @@ public:
     ScriptedPrompter& ExpectBox(const CString& text, int answer, unsigned style = ~0u);
     ScriptedPrompter& ExpectDialog(std::function<int(Dialog&)> driver);
     ScriptedPrompter& ExpectMenu(int chosenId, std::function<void(Menu&)> inspect = {});
+    // The user picks the path (empty: cancels). When the name check keeps the dialog open, the next
+    // expected open-file step is the user's next try; without one the dialog is cancelled.
+    ScriptedPrompter& ExpectOpenFile(const CString& path, std::function<void(const OpenFileRequest&)> inspect = {});
 
     int MessageBox(const CString& text, const CString& caption, unsigned style) override;
     int RunModal(Dialog& dialog) override;
     int TrackPopupMenu(Menu& menu, Point screen) override;
+    CString ChooseOpenFile(const OpenFileRequest& request) override;
 
-    // Every box, dialog and menu shown, in order, as "box:<caption>:<text>", "dialog:<id>", "menu".
+    // Every box, dialog and menu shown, in order, as "box:<caption>:<text>", "dialog:<id>", "menu",
+    // "open-file".
     std::vector<CString> Shown() const;
     // Problems met: unexpected or mismatched prompts, and expectations not used up.
     std::vector<CString> Failures() const;
@@ -77,12 +100,13 @@ public:
 
 private:
     struct Step {
-        enum Kind { Box, DialogRun, MenuTrack } kind = Box;
+        enum Kind { Box, DialogRun, MenuTrack, OpenFile } kind = Box;
         CString text;
         unsigned style = ~0u;
         int answer = 0;
         std::function<int(Dialog&)> driver;
         std::function<void(Menu&)> inspect;
+        std::function<void(const OpenFileRequest&)> inspectFile;
     };
     mutable std::mutex m_lock;
     std::deque<Step> m_steps;
