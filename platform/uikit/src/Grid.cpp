@@ -125,7 +125,8 @@ void GridItem::DrawLabel(ItemPainter& painter, Rect rect, const CString& text, C
     int align = grid ? grid->GetColumnAlign(m_column) : HDF_LEFT;
     Rect inner{rect.left + kCellTextMargin, rect.top, rect.right - kCellTextMargin, rect.bottom};
     Rect at = inner;
-    at.left = std::max(inner.left, AlignedTextLeft(inner, painter.GetTextWidth(text), align));
+    // Measuring costs a text layout on screen: only centred and right-aligned text needs it.
+    if (align != HDF_LEFT) at.left = std::max(inner.left, AlignedTextLeft(inner, painter.GetTextWidth(text), align));
     painter.DrawText(at, text, colour, false);
 }
 
