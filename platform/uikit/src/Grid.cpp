@@ -328,7 +328,7 @@ bool GridCtrl::DeleteColumn(int column)
     if (column < 0 || column >= static_cast<int>(cols.size())) return false;
     cols.erase(cols.begin() + column);
     m_columnItems.erase(column);
-    Invalidate();
+    SetScrollX(m_scrollX);  // the columns may no longer reach so far
     return true;
 }
 
@@ -336,7 +336,7 @@ void GridCtrl::DeleteAllColumns()
 {
     m_columns->Columns().clear();
     m_columnItems.clear();
-    Invalidate();
+    SetScrollX(m_scrollX);  // the columns may no longer reach so far
 }
 
 int GridCtrl::GetColumnCount() const
@@ -371,7 +371,7 @@ void GridCtrl::SetColumnWidth(int column, int width)
 {
     KVX_GRID_COLUMN(column, );
     col.width = std::max(0, width);
-    Invalidate();
+    SetScrollX(m_scrollX);  // the columns may no longer reach so far
 }
 
 int GridCtrl::GetColumnAlign(int column) const
@@ -410,7 +410,7 @@ void GridCtrl::SetColumnVisible(int column, bool visible)
 {
     KVX_GRID_COLUMN(column, );
     col.visible = visible;
-    Invalidate();
+    SetScrollX(m_scrollX);  // the columns may no longer reach so far
 }
 
 int GridCtrl::GetHeaderImage(int column) const
@@ -619,15 +619,31 @@ void GridCtrl::SetClientSize(Size size)
 {
     m_client = size;
     SetScrollRow(m_scrollRow);
+    SetScrollX(m_scrollX);
 }
 
 int GridCtrl::GetColumnLeft(int column) const
 {
-    if (column < 0 || column >= GetColumnCount() || !GetColumnVisible(column)) return -1;
-    int x = GetRowHeaderWidth();
+    if (column < 0 || column >= GetColumnCount() || !GetColumnVisible(column)) return kGridColumnHidden;
+    int x = GetRowHeaderWidth() - m_scrollX;
     for (int c = 0; c < column; ++c)
         if (GetColumnVisible(c)) x += GetColumnWidth(c);
     return x;
+}
+
+int GridCtrl::GetColumnsWidth() const
+{
+    int w = 0;
+    for (const GridColumn& col : m_columns->Columns())
+        if (col.visible) w += col.width;
+    return w;
+}
+
+void GridCtrl::SetScrollX(int x)
+{
+    int view = std::max(0, m_client.cx - GetRowHeaderWidth());
+    m_scrollX = std::clamp(x, 0, std::max(0, GetColumnsWidth() - view));
+    Invalidate();
 }
 
 Rect GridCtrl::GetHeaderRect() const
@@ -639,7 +655,7 @@ Rect GridCtrl::GetHeaderRect() const
 Rect GridCtrl::GetHeaderItemRect(int column) const
 {
     int left = GetColumnLeft(column);
-    if (left < 0 || !m_header) return Rect{};
+    if (left == kGridColumnHidden || !m_header) return Rect{};
     return Rect{left, 0, left + GetColumnWidth(column), GetHeaderHeight()};
 }
 
@@ -664,13 +680,11 @@ Rect GridCtrl::GetItemRect(int row, int column) const
     if (row < m_scrollRow || row >= m_scrollRow + GetVisibleRowCount()) return Rect{};
     int top = ContentTop() + (row - m_scrollRow) * m_rowHeight;
     if (column < 0) {
-        int right = GetRowHeaderWidth();
-        for (int c = 0; c < GetColumnCount(); ++c)
-            if (GetColumnVisible(c)) right += GetColumnWidth(c);
+        int right = GetRowHeaderWidth() - m_scrollX + GetColumnsWidth();
         return Rect{GetRowHeaderWidth(), top, right - 1, top + m_rowHeight - 1};
     }
     int left = GetColumnLeft(column);
-    if (left < 0) return Rect{};
+    if (left == kGridColumnHidden) return Rect{};
     return Rect{left, top, left + GetColumnWidth(column) - 1, top + m_rowHeight - 1};
 }
 
@@ -683,6 +697,7 @@ GridCtrl::Hit GridCtrl::HitTest(Point point) const
     if (point.x < x) {
         hit.rowHeader = m_rowHeader;
     } else {
+        x -= m_scrollX;
         for (int c = 0; c < GetColumnCount(); ++c) {
             if (!GetColumnVisible(c)) continue;
             int w = GetColumnWidth(c);
@@ -938,23 +953,25 @@ int GridCtrl::PaintVisible(ItemPainter& painter)
     if (m_header) {
         for (int c = 0; c < GetColumnCount(); ++c) {
             Rect r = GetHeaderItemRect(c);
-            if (r.Width() > 0) m_columns->DrawColumn(painter, c, r);
+            if (r.Width() > 0 && r.right > GetRowHeaderWidth() && r.left < m_client.cx) m_columns->DrawColumn(painter, c, r);
         }
+        if (m_rowHeader) painter.FillRect(Rect{0, 0, GetRowHeaderWidth(), GetHeaderHeight()}, kGridHeaderBack);
     }
     int drawn = 0;
     int last = std::min(static_cast<int>(m_laidOut), m_scrollRow + GetVisibleRowCount());
     for (int row = m_scrollRow; row < last; ++row) {
         GridRow* r = GetRow(row);
-        if (m_rowHeader) OnDrawRowHeaderItem(painter, row, GetRowHeaderRect(row));
         for (int c = 0; c < r->GetItemCount() && c < GetColumnCount(); ++c) {
             Rect rect = GetItemRect(row, c);
-            if (rect.Width() <= 0 || rect.left >= m_client.cx) continue;
+            if (rect.Width() <= 0 || rect.left >= m_client.cx || rect.right < GetRowHeaderWidth()) continue;
             GridItem* item = r->GetItem(c);
             if (!item) continue;
             if (r->m_selected) painter.FillRect(Rect{rect.left, rect.top, rect.right, rect.bottom}, Rgb(204, 232, 255));
             item->OnDrawValue(painter, rect);
             item->OnDrawBorders(painter, rect);
         }
+        // Over the cells scrolled under it.
+        if (m_rowHeader) OnDrawRowHeaderItem(painter, row, GetRowHeaderRect(row));
         ++drawn;
     }
     return drawn;

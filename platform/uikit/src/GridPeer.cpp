@@ -16,7 +16,7 @@ namespace {
 class KitGridPeer : public wxWindow {
 public:
     KitGridPeer(wxWindow* parent, wxSize size)
-        : wxWindow(parent, wxID_ANY, wxDefaultPosition, size, wxVSCROLL | wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE | wxBORDER_SIMPLE)
+        : wxWindow(parent, wxID_ANY, wxDefaultPosition, size, wxVSCROLL | wxHSCROLL | wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE | wxBORDER_SIMPLE)
     {
         SetBackgroundStyle(wxBG_STYLE_PAINT);
     }
@@ -44,6 +44,7 @@ struct GridPeerAccess {
     {
         int visible = std::max(1, (grid.m_client.cy - grid.ContentTop()) / std::max(1, grid.m_rowHeight));
         w.SetScrollbar(wxVERTICAL, grid.m_scrollRow, visible, static_cast<int>(grid.m_laidOut));
+        w.SetScrollbar(wxHORIZONTAL, grid.m_scrollX, std::max(1, grid.m_client.cx - grid.GetRowHeaderWidth()), grid.GetColumnsWidth());
     }
 
     static void SyncEditor(GridCtrl& grid, KitGridPeer& w)
@@ -115,20 +116,23 @@ wxWindow* GridCtrl::BuildPeer(wxWindow* parentPeer)
         int lines = e.GetWheelRotation() / std::max(1, e.GetWheelDelta()) * e.GetLinesPerAction();
         SetScrollRow(m_scrollRow - lines);
     });
-    auto scrollTo = [this, w](wxScrollWinEvent& e) {
-        int pos = m_scrollRow;
+    auto scrollTo = [this](wxScrollWinEvent& e) {
+        // Rows vertically, pixels horizontally.
+        bool vertical = e.GetOrientation() == wxVERTICAL;
+        int pos = vertical ? m_scrollRow : m_scrollX;
+        int line = vertical ? 1 : 20;
+        int page = vertical ? std::max(1, GetVisibleRowCount() - 1) : std::max(line, m_client.cx - GetRowHeaderWidth() - line);
         wxEventType t = e.GetEventType();
-        int page = std::max(1, GetVisibleRowCount() - 1);
         if (t == wxEVT_SCROLLWIN_TOP) pos = 0;
-        else if (t == wxEVT_SCROLLWIN_BOTTOM) pos = GetRowCount();
-        else if (t == wxEVT_SCROLLWIN_LINEUP) pos -= 1;
-        else if (t == wxEVT_SCROLLWIN_LINEDOWN) pos += 1;
+        else if (t == wxEVT_SCROLLWIN_BOTTOM) pos = vertical ? GetRowCount() : GetColumnsWidth();
+        else if (t == wxEVT_SCROLLWIN_LINEUP) pos -= line;
+        else if (t == wxEVT_SCROLLWIN_LINEDOWN) pos += line;
         else if (t == wxEVT_SCROLLWIN_PAGEUP) pos -= page;
         else if (t == wxEVT_SCROLLWIN_PAGEDOWN) pos += page;
         else pos = e.GetPosition();
-        (void)w;
         if (IsEditing()) EndEditItem(true);
-        SetScrollRow(pos);
+        if (vertical) SetScrollRow(pos);
+        else SetScrollX(pos);
     };
     for (const wxEventTypeTag<wxScrollWinEvent>& t : {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP, wxEVT_SCROLLWIN_LINEDOWN,
                           wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN, wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE})

@@ -107,7 +107,7 @@ TEST(Grid, HiddenColumnsTakeNoSpaceAndAreNotHit)
     Fill(grid, 2);
     grid.SetColumnVisible(1, false);
     EXPECT_EQ(grid.GetColumnLeft(0), 0);
-    EXPECT_EQ(grid.GetColumnLeft(1), -1);
+    EXPECT_EQ(grid.GetColumnLeft(1), kGridColumnHidden);
     EXPECT_EQ(grid.GetColumnLeft(2), 50);
     EXPECT_TRUE(grid.PaintCell(0, 1).empty());
     GridCtrl::Hit hit = grid.HitTest(Point{55, grid.GetHeaderHeight() + 2});
@@ -382,6 +382,25 @@ TEST(Grid, OnlyTheRowsOnViewArePainted)
     EXPECT_EQ(grid.GetScrollRow() + (200 - grid.GetHeaderHeight()) / grid.GetRowHeight(), 100000);
     EXPECT_EQ(Texts(grid.PaintCell(99999, 2)), std::vector<CString>{L"99999.2"});
     EXPECT_TRUE(grid.PaintCell(0, 0).empty());  // scrolled away
+}
+
+TEST(Grid, HorizontalScrollingKeepsTheRowHeaderInPlace)
+{
+    GridCtrl grid;
+    grid.EnableRowHeader(true, 0, 30);
+    grid.SetClientSize(Size{130, 200});
+    Fill(grid, 3);  // 50 + 60 + 70 = 180 wide, 100 on view
+    grid.SetScrollX(500);
+    EXPECT_EQ(grid.GetScrollX(), 80);
+    EXPECT_EQ(grid.GetColumnLeft(0), 30 - 80);
+    EXPECT_EQ(grid.GetColumnLeft(2), 30 - 80 + 110);
+    int y = grid.GetHeaderHeight() + 2;
+    EXPECT_EQ(grid.HitTest(Point{35, y}).column, 1);  // 35 + 80 - 30 = 85: column B
+    EXPECT_TRUE(grid.HitTest(Point{10, y}).rowHeader);
+    grid.SetColumnVisible(2, false);
+    EXPECT_EQ(grid.GetScrollX(), 10);  // what is left to scroll
+    grid.SetScrollX(-5);
+    EXPECT_EQ(grid.GetScrollX(), 0);
 }
 
 TEST(BorderGridItem, DrawsItsGreyLinesWhereAsked)

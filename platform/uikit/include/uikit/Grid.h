@@ -29,6 +29,9 @@ constexpr int HDF_LEFT = 0;
 constexpr int HDF_RIGHT = 1;
 constexpr int HDF_CENTER = 2;
 
+// GridCtrl::GetColumnLeft of a hidden column.
+constexpr int kGridColumnHidden = -1000000;
+
 // Header flags of EnableHeader; the other bits are kept as given.
 constexpr unsigned GRID_HEADER_MOVE_ITEMS = 0x0001;
 constexpr unsigned GRID_HEADER_SORT = 0x0004;
@@ -332,7 +335,7 @@ public:
     // Geometry.
     void SetClientSize(Size size);
     Size GetClientSize() const { return m_client; }
-    int GetColumnLeft(int column) const;  // -1 when hidden
+    int GetColumnLeft(int column) const;  // kGridColumnHidden when hidden; scrolled columns may lie left of 0
     Rect GetHeaderRect() const;
     Rect GetHeaderItemRect(int column) const;
     Rect GetRowHeaderRect(int row) const;
@@ -347,6 +350,10 @@ public:
     Hit HitTest(Point point) const;
     int GetScrollRow() const { return m_scrollRow; }
     void SetScrollRow(int row);
+    // Horizontal scrolling in pixels; the row header stays in place.
+    int GetScrollX() const { return m_scrollX; }
+    void SetScrollX(int x);
+    int GetColumnsWidth() const;  // the visible columns together
     bool EnsureVisible(int row);
     int GetVisibleRowCount() const;
 
@@ -444,6 +451,7 @@ private:
     int m_printButtonWidth = 20;
     Size m_client{400, 300};
     int m_scrollRow = 0;
+    int m_scrollX = 0;
     int m_anchorRow = -1;
     InPlaceEdit m_edit;
     int m_editRow = -1;

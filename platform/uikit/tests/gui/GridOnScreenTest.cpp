@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
@@ -129,9 +130,13 @@ TEST(GridOnScreen, EveryCellKindClickedAndTypedInto)
     EXPECT_EQ(grid.GetRow(3)->GetItem(7)->GetValue().GetText(), CString(L"abcd"));
 
     grid.SetCurSel(2);
+    // Let the display settle before the capture.
+    for (int i = 0; i < 10; ++i) {
+        PumpEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     grid.UpdateWindow();
-    PumpEvents();
-    EXPECT_TRUE(SaveScreenArea(frame.GetWindowRect(), BuildFile(L"UiKitGrid.png")));
+    EXPECT_TRUE(frame.SaveScreenshot(BuildFile(L"UiKitGrid.png")));
     frame.Close();
     PumpEvents();
 }
