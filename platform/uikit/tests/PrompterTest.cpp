@@ -180,6 +180,23 @@ TEST(Prompter, OpenFileDialogTakesTheDefaultExtensionAndStaysOpenWhileTheCheckSa
     }
 }
 
+TEST(Prompter, FontDialogAnswersTheChosenFontOrLeavesItOnCancel)
+{
+    const FontChoice start{L"宋体", 9, false, false, false, 0};
+    const FontChoice picked{L"微软雅黑", 12, true, false, true, Rgb(255, 0, 0)};
+    ScriptedPrompter script;
+    script.ExpectFont(picked).ExpectFontCancel();
+    FontChoice font = start;
+    EXPECT_TRUE(ChooseFont(font));
+    EXPECT_TRUE(font == picked);
+    EXPECT_FALSE(ChooseFont(font));
+    EXPECT_TRUE(font == picked);
+    EXPECT_FALSE(ChooseFont(font));  // not expected: a failure, font kept
+    EXPECT_TRUE(font == picked);
+    EXPECT_EQ(script.Failures(), std::vector<CString>{L"unexpected font dialog"});
+    EXPECT_EQ(script.Shown(), (std::vector<CString>{L"font", L"font", L"font"}));
+}
+
 TEST(UiThread, PostedWorkRunsLaterAndPostedMessagesSkipDeadWindows)
 {
     int ran = 0;
