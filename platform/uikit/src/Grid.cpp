@@ -544,7 +544,7 @@ bool GridCtrl::RemoveRow(int index, bool recalcLayout)
     }
     m_rows.erase(m_rows.begin() + index);
     for (size_t i = static_cast<size_t>(index); i < m_rows.size(); ++i) m_rows[i]->m_index = static_cast<int>(i);
-    if (m_laidOut > 0) --m_laidOut;
+    if (static_cast<size_t>(index) < m_laidOut) --m_laidOut;
     if (recalcLayout) AdjustLayout();
     return true;
 }

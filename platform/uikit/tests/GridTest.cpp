@@ -222,6 +222,11 @@ TEST(Grid, RowsAddedWithoutLayoutWaitForAdjustLayout)
     EXPECT_TRUE(grid.RemoveRow(1));
     EXPECT_EQ(grid.GetRow(1)->GetData(), 7u);
     EXPECT_EQ(grid.GetRow(1)->GetRowId(), 1);
+    // Removing a row not yet laid out leaves the laid-out ones as they are.
+    grid.AddRow(false);
+    EXPECT_TRUE(grid.RemoveRow(2, false));
+    EXPECT_FALSE(grid.IsLayoutPending());
+    EXPECT_EQ(grid.GetItemRect(1, 0).Width(), 49);
     grid.RemoveAll();
     EXPECT_EQ(grid.GetRowCount(), 0);
     EXPECT_EQ(grid.GetCurSel(), nullptr);
