@@ -474,6 +474,18 @@ void GridCtrl::DragHeaderDivider(int column, int dx)
     SetColumnWidth(column, GetColumnWidth(column) + dx);
 }
 
+int GridCtrl::HeaderDividerAt(Point point) const
+{
+    if (!m_header || point.y < 0 || point.y >= GetHeaderHeight()) return -1;
+    for (int c = 0; c < GetColumnCount(); ++c) {
+        int left = GetColumnLeft(c);
+        if (left == kGridColumnHidden) continue;
+        int right = left + GetColumnWidth(c);
+        if (right >= GetRowHeaderWidth() && point.x >= right - 3 && point.x <= right + 3) return c;
+    }
+    return -1;
+}
+
 void GridCtrl::SetRowHeight()
 {
     // A DPI-scaled margin of 2 pixels above and below the text; the kit draws at 96 DPI.
@@ -771,6 +783,11 @@ bool GridCtrl::EndEditItem(bool accept)
 
 void GridCtrl::MouseMove(Point point)
 {
+    if (m_trackColumn >= 0) {
+        DragHeaderDivider(m_trackColumn, point.x - m_trackX);
+        m_trackX = point.x;
+        return;
+    }
     m_cursor = GridCursor::Arrow;
     Hit hit = HitTest(point);
     GridRow* r = GetRow(hit.row);
@@ -818,7 +835,14 @@ void GridCtrl::ClickHeader(int column)
 void GridCtrl::OnLButtonDown(unsigned keys, Point point)
 {
     Hit hit = HitTest(point);
-    if (hit.header) return;
+    if (hit.header) {
+        int divider = HeaderDividerAt(point);
+        if (divider >= 0 && OnTrackHeader()) {
+            m_trackColumn = divider;
+            m_trackX = point.x;
+        }
+        return;
+    }
     if (IsEditing()) EndEditItem(true);
     if (hit.row < 0) return;
     GridRow* row = GetRow(hit.row);
@@ -852,6 +876,10 @@ void GridCtrl::OnLButtonDown(unsigned keys, Point point)
 void GridCtrl::OnLButtonUp(unsigned keys, Point point)
 {
     (void)keys;
+    if (m_trackColumn >= 0) {
+        m_trackColumn = -1;
+        return;
+    }
     Hit hit = HitTest(point);
     if (hit.header) {
         if (hit.column >= 0) OnHeaderClick(hit.column);

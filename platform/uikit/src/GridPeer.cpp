@@ -103,14 +103,21 @@ wxWindow* GridCtrl::BuildPeer(wxWindow* parentPeer)
         w->SetFocus();
         unsigned keys = (e.ShiftDown() ? MK_SHIFT : 0) | (e.ControlDown() ? MK_CONTROL : 0);
         OnLButtonDown(keys, Point{e.GetX(), e.GetY()});
+        if (IsTrackingHeader() && !w->HasCapture()) w->CaptureMouse();
     });
-    w->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) { OnLButtonUp(0, Point{e.GetX(), e.GetY()}); });
+    w->Bind(wxEVT_LEFT_UP, [this, w](wxMouseEvent& e) {
+        if (w->HasCapture()) w->ReleaseMouse();
+        OnLButtonUp(0, Point{e.GetX(), e.GetY()});
+    });
+    w->Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { OnLButtonUp(0, Point{-1, -1}); });
     w->Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& e) { OnLButtonDblClk(0, Point{e.GetX(), e.GetY()}); });
     w->Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent& e) { OnRButtonDown(0, Point{e.GetX(), e.GetY()}); });
     w->Bind(wxEVT_MOTION, [this, w](wxMouseEvent& e) {
         e.Skip();
-        MouseMove(Point{e.GetX(), e.GetY()});
-        w->SetCursor(m_cursor == GridCursor::Hand ? wxCursor(wxCURSOR_HAND) : wxNullCursor);
+        Point at{e.GetX(), e.GetY()};
+        MouseMove(at);
+        bool divider = IsTrackingHeader() || (HeaderDividerAt(at) >= 0 && OnTrackHeader());
+        w->SetCursor(divider ? wxCursor(wxCURSOR_SIZEWE) : m_cursor == GridCursor::Hand ? wxCursor(wxCURSOR_HAND) : wxNullCursor);
     });
     w->Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& e) {
         int lines = e.GetWheelRotation() / std::max(1, e.GetWheelDelta()) * e.GetLinesPerAction();

@@ -99,6 +99,22 @@ TEST(Grid, HeaderDividerDragsOnlyWhileTrackingIsAllowed)
     }
     EXPECT_EQ(plain.GetColumnWidth(0), 70);
     EXPECT_EQ(fixed.GetColumnWidth(0), 50);
+    // The same through the mouse: press on the divider, move, release; no header click comes of it.
+    for (GridCtrl* g : {static_cast<GridCtrl*>(&plain), static_cast<GridCtrl*>(&fixed)}) {
+        int clicks = 0;
+        g->SetHeaderClickHandler([&](int) { ++clicks; });
+        int edge = g->GetColumnWidth(0);
+        EXPECT_EQ(g->HeaderDividerAt(Point{edge - 1, 5}), 0);
+        EXPECT_EQ(g->HeaderDividerAt(Point{edge - 10, 5}), -1);
+        g->LButtonDown(Point{edge - 1, 5});
+        g->MouseMove(Point{edge + 9, 5});
+        g->MouseMove(Point{edge + 14, 5});
+        g->LButtonUp(Point{edge + 14, 5});
+        EXPECT_FALSE(g->IsTrackingHeader());
+        EXPECT_EQ(clicks, 0);
+    }
+    EXPECT_EQ(plain.GetColumnWidth(0), 85);
+    EXPECT_EQ(fixed.GetColumnWidth(0), 50);
 }
 
 TEST(Grid, HiddenColumnsTakeNoSpaceAndAreNotHit)

@@ -279,6 +279,11 @@ public:
     virtual int GetHeaderHeight() const;
     // Dragging a header divider by dx pixels: widths change only while OnTrackHeader allows it.
     void DragHeaderDivider(int column, int dx);
+    // The column whose right divider lies within 3 pixels of the header point, -1 for none. A press
+    // there starts a drag that mouse moves carry on (when OnTrackHeader allows) and the release ends,
+    // without a header click.
+    int HeaderDividerAt(Point point) const;
+    bool IsTrackingHeader() const { return m_trackColumn >= 0; }
 
     // Behaviour.
     void SetReadOnly(bool readOnly = true) { m_readOnly = readOnly; }
@@ -457,6 +462,8 @@ private:
     int m_editRow = -1;
     int m_editColumn = -1;
     GridCursor m_cursor = GridCursor::Arrow;
+    int m_trackColumn = -1;
+    int m_trackX = 0;
     std::function<void(GridRow*, GridRow*)> m_onSelChanged;
     std::function<void(int, int)> m_onDblClick;
     std::function<void(int, int, Point)> m_onRightClick;
