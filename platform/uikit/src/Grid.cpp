@@ -908,6 +908,29 @@ void GridCtrl::OnRButtonDown(unsigned keys, Point point)
     if (m_onRightClick) m_onRightClick(hit.row, hit.column, point);
 }
 
+void GridCtrl::OnKeyDown(unsigned key)
+{
+    if (m_rows.empty()) return;
+    int current = m_current ? m_current->GetRowId() : -1;
+    int page = std::max(1, GetVisibleRowCount() - 1);
+    int last = GetRowCount() - 1;
+    int target = current;
+    switch (key) {
+    case VK_UP: target = current - 1; break;
+    case VK_DOWN: target = current + 1; break;
+    case VK_PRIOR: target = current - page; break;
+    case VK_NEXT: target = current + page; break;
+    case VK_HOME: target = 0; break;
+    case VK_END: target = last; break;
+    default: return;
+    }
+    target = std::clamp(target, 0, last);
+    if (target == current) return;
+    if (IsEditing()) EndEditItem(true);
+    SetCurSel(target, m_currentItem ? m_currentItem->GetColumnId() : -1);
+    EnsureVisible(target);
+}
+
 void GridCtrl::OnHeaderClick(int column)
 {
     if (m_onHeaderClick) m_onHeaderClick(column);

@@ -119,6 +119,17 @@ wxWindow* GridCtrl::BuildPeer(wxWindow* parentPeer)
         bool divider = IsTrackingHeader() || (HeaderDividerAt(at) >= 0 && OnTrackHeader());
         w->SetCursor(divider ? wxCursor(wxCURSOR_SIZEWE) : m_cursor == GridCursor::Hand ? wxCursor(wxCURSOR_HAND) : wxNullCursor);
     });
+    w->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
+        switch (e.GetKeyCode()) {
+        case WXK_UP: OnKeyDown(VK_UP); break;
+        case WXK_DOWN: OnKeyDown(VK_DOWN); break;
+        case WXK_PAGEUP: OnKeyDown(VK_PRIOR); break;
+        case WXK_PAGEDOWN: OnKeyDown(VK_NEXT); break;
+        case WXK_HOME: OnKeyDown(VK_HOME); break;
+        case WXK_END: OnKeyDown(VK_END); break;
+        default: e.Skip(); break;
+        }
+    });
     w->Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& e) {
         int lines = e.GetWheelRotation() / std::max(1, e.GetWheelDelta()) * e.GetLinesPerAction();
         SetScrollRow(m_scrollRow - lines);

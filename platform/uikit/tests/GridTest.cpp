@@ -405,6 +405,28 @@ TEST(Grid, OnlyTheRowsOnViewArePainted)
     EXPECT_TRUE(grid.PaintCell(0, 0).empty());  // scrolled away
 }
 
+TEST(Grid, KeysMoveTheCurrentRowIntoView)
+{
+    GridCtrl grid;
+    grid.SetClientSize(Size{300, 20 + 5 * 20});  // header and five rows
+    Fill(grid, 50);
+    grid.KeyDown(VK_DOWN);  // nothing current yet: the first row
+    struct Case {
+        unsigned key;
+        int row;
+    } cases[] = {{VK_UP, 0}, {VK_DOWN, 1}, {VK_NEXT, 5}, {VK_END, 49}, {VK_DOWN, 49}, {VK_PRIOR, 45}, {VK_HOME, 0}};
+    EXPECT_EQ(grid.GetCurSel()->GetRowId(), 0);
+    grid.ClickCell(0, 2);
+    for (const auto& c : cases) {
+        grid.KeyDown(c.key);
+        ASSERT_NE(grid.GetCurSel(), nullptr);
+        EXPECT_EQ(grid.GetCurSel()->GetRowId(), c.row) << c.key;
+        EXPECT_GE(c.row, grid.GetScrollRow());
+        EXPECT_LT(c.row, grid.GetScrollRow() + 5);
+        EXPECT_EQ(grid.GetCurSelItem()->GetColumnId(), 2);
+    }
+}
+
 TEST(Grid, HorizontalScrollingKeepsTheRowHeaderInPlace)
 {
     GridCtrl grid;

@@ -24,6 +24,14 @@ constexpr unsigned WM_RBUTTONDOWN = 0x0204;
 constexpr unsigned MK_SHIFT = 0x0004;
 constexpr unsigned MK_CONTROL = 0x0008;
 
+// Keys a grid moves its selection with.
+constexpr unsigned VK_PRIOR = 0x21;
+constexpr unsigned VK_NEXT = 0x22;
+constexpr unsigned VK_END = 0x23;
+constexpr unsigned VK_HOME = 0x24;
+constexpr unsigned VK_UP = 0x26;
+constexpr unsigned VK_DOWN = 0x28;
+
 // Column alignments (header and cells).
 constexpr int HDF_LEFT = 0;
 constexpr int HDF_RIGHT = 1;
@@ -376,6 +384,7 @@ public:
     void LButtonDblClk(Point point) { OnLButtonDblClk(0, point); }
     void RButtonDown(Point point) { OnRButtonDown(0, point); }
     void MouseMove(Point point);
+    void KeyDown(unsigned key) { OnKeyDown(key); }
     void ClickCell(int row, int column, unsigned keys = 0);
     void DoubleClickCell(int row, int column);
     void RightClickCell(int row, int column);
@@ -412,6 +421,8 @@ protected:
     // Selects the row under the point, then the owner's handler runs.
     virtual void OnRButtonDown(unsigned keys, Point point);
     virtual void OnHeaderClick(int column);
+    // Arrows, page keys, Home and End move the current row (keeping its column) into view.
+    virtual void OnKeyDown(unsigned key);
     virtual void OnSelChanged(GridRow* row, GridRow* old);
     // False refuses the drag of a header divider.
     virtual bool OnTrackHeader() { return true; }
