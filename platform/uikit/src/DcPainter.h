@@ -36,6 +36,12 @@ public:
         m_dc.SetTextForeground(ToWx(colour));
         m_dc.DrawLabel(label, wxRect(rect.left, rect.top, rect.Width(), rect.Height()), wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL, accel);
     }
+    void SetClip(const Rect& rect) override
+    {
+        m_dc.DestroyClippingRegion();
+        m_dc.SetClippingRegion(rect.left, rect.top, rect.Width(), rect.Height());
+    }
+    void ClearClip() override { m_dc.DestroyClippingRegion(); }
     void DrawPicture(const Picture& picture, Point topLeft) override
     {
         if (!picture.IsEmpty()) m_dc.DrawBitmap(ToWxBitmap(picture), topLeft.x, topLeft.y, true);

@@ -1004,7 +1004,10 @@ int GridCtrl::PaintVisible(ItemPainter& painter)
     if (m_header) {
         for (int c = 0; c < GetColumnCount(); ++c) {
             Rect r = GetHeaderItemRect(c);
-            if (r.Width() > 0 && r.right > GetRowHeaderWidth() && r.left < m_client.cx) m_columns->DrawColumn(painter, c, r);
+            if (r.Width() <= 0 || r.right <= GetRowHeaderWidth() || r.left >= m_client.cx) continue;
+            painter.SetClip(r);
+            m_columns->DrawColumn(painter, c, r);
+            painter.ClearClip();
         }
         if (m_rowHeader) painter.FillRect(Rect{0, 0, GetRowHeaderWidth(), GetHeaderHeight()}, kGridHeaderBack);
     }
@@ -1018,7 +1021,10 @@ int GridCtrl::PaintVisible(ItemPainter& painter)
             GridItem* item = r->GetItem(c);
             if (!item) continue;
             if (r->m_selected) painter.FillRect(Rect{rect.left, rect.top, rect.right, rect.bottom}, Rgb(204, 232, 255));
+            // The value stays in its cell; the borders may reach one pixel past it.
+            painter.SetClip(Rect{rect.left, rect.top, rect.right, rect.bottom});
             item->OnDrawValue(painter, rect);
+            painter.ClearClip();
             item->OnDrawBorders(painter, rect);
         }
         // Over the cells scrolled under it.
