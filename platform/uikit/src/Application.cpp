@@ -1,6 +1,7 @@
 #include "uikit/Application.h"
 
 #include <cstdlib>
+#include <string>
 #include <unistd.h>
 
 #include <wx/app.h>
@@ -179,6 +180,43 @@ void ShutdownUi()
     wxTheApp->OnExit();
     wxEntryCleanup();
     g_entered = false;
+}
+
+namespace {
+// Lets the display deliver simulated input and the kit handle it.
+void SettleInput()
+{
+    for (int i = 0; i < 5; ++i) {
+        wxMilliSleep(20);
+        PumpEvents();
+    }
+}
+}  // namespace
+
+bool SimulateClick(Window& window, Point client, bool doubleClick)
+{
+    wxWindow* peer = window.GetPeer();
+    if (!State().hasUi || !peer) return false;
+    wxUIActionSimulator sim;
+    wxPoint at = peer->ClientToScreen(wxPoint(client.x, client.y));
+    if (!sim.MouseMove(at)) return false;
+    SettleInput();
+    bool ok = doubleClick ? sim.MouseDblClick() : sim.MouseClick();
+    SettleInput();
+    return ok;
+}
+
+bool SimulateTyping(const CString& text)
+{
+    if (!State().hasUi) return false;
+    wxUIActionSimulator sim;
+    for (wchar_t c : text) {
+        if (c > 0x7E) return false;
+        bool ok = c == L'\r' ? sim.Char(WXK_RETURN) : c == 0x1B ? sim.Char(WXK_ESCAPE) : sim.Text(std::string(1, static_cast<char>(c)).c_str());
+        if (!ok) return false;
+        SettleInput();
+    }
+    return true;
 }
 
 }  // namespace uikit

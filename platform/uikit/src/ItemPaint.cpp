@@ -4,6 +4,14 @@
 
 namespace uikit {
 
+int PlainTextWidth(const CString& text)
+{
+    // CJK characters are twice as wide as the others.
+    int w = 6;
+    for (wchar_t c : text) w += c >= 0x2E80 ? 12 : 7;
+    return w;
+}
+
 RecordingPainter::RecordingPainter(Rect textRect, Colour background, Colour text, std::function<int(const CString&)> measure)
     : m_textRect(textRect), m_background(background), m_text(text), m_measure(std::move(measure))
 {

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include <wx/filedlg.h>
+#include <wx/fontdlg.h>
 #include <wx/msgdlg.h>
 #include <wx/menu.h>
 #include <wx/window.h>
@@ -77,6 +79,41 @@ public:
         return chosen == wxID_NONE ? 0 : chosen;
     }
 
+    CString ChooseOpenFile(const OpenFileRequest& request) override
+    {
+        wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+        CString filter = request.filter;
+        while (!filter.empty() && filter.back() == L'|') filter.pop_back();
+        CString name = request.fileName;
+        for (;;) {
+            wxFileDialog box(top, wxString(L"打开"), wxEmptyString, ToWx(name), ToWx(filter), wxFD_OPEN);
+            if (box.ShowModal() != wxID_OK) return CString();
+            CString path = WithDefaultExtension(FromWx(box.GetPath()), request.defaultExt);
+            if (!request.keepOpen || !request.keepOpen(path)) return path;
+            name = path;
+        }
+    }
+
+    bool ChooseFont(FontChoice& font) override
+    {
+        wxFontData data;
+        wxFontInfo info(font.pointSize);
+        info.FaceName(ToWx(font.face)).Bold(font.bold).Italic(font.italic).Underlined(font.underline);
+        data.SetInitialFont(wxFont(info));
+        data.SetColour(ToWx(font.colour));
+        wxFontDialog box(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, data);
+        if (box.ShowModal() != wxID_OK) return false;
+        wxFont chosen = box.GetFontData().GetChosenFont();
+        wxColour c = box.GetFontData().GetColour();
+        font.face = FromWx(chosen.GetFaceName());
+        font.pointSize = chosen.GetPointSize();
+        font.bold = chosen.GetWeight() >= wxFONTWEIGHT_BOLD;
+        font.italic = chosen.GetStyle() == wxFONTSTYLE_ITALIC;
+        font.underline = chosen.GetUnderlined();
+        font.colour = c.IsOk() ? Rgb(c.Red(), c.Green(), c.Blue()) : font.colour;
+        return true;
+    }
+
 private:
     static void Fill(wxMenu& target, const Menu& menu)
     {
@@ -100,6 +137,42 @@ private:
 Prompter* g_installed = nullptr;
 
 }  // namespace
+
+CString Prompter::ChooseOpenFile(const OpenFileRequest&)
+{
+    return CString();
+}
+
+bool Prompter::ChooseFont(FontChoice&)
+{
+    return false;
+}
+
+bool ChooseFont(FontChoice& font)
+{
+    bool chosen = false;
+    RunOnUiThread([&] { chosen = GetPrompter().ChooseFont(font); });
+    return chosen;
+}
+
+CString ChooseOpenFile(const OpenFileRequest& request)
+{
+    CString path;
+    RunOnUiThread([&] { path = GetPrompter().ChooseOpenFile(request); });
+    return path;
+}
+
+CString WithDefaultExtension(const CString& path, const CString& defaultExt)
+{
+    CString ext = defaultExt;
+    if (ext.rfind(L"*.", 0) == 0) ext.erase(0, 2);
+    else if (ext.rfind(L".", 0) == 0) ext.erase(0, 1);
+    if (ext.empty() || path.empty()) return path;
+    size_t slash = path.find_last_of(L'/');
+    size_t dot = path.find_last_of(L'.');
+    if (dot != CString::npos && (slash == CString::npos || dot > slash)) return path;
+    return path + L"." + ext;
+}
 
 int DefaultAnswer(unsigned style)
 {
@@ -162,6 +235,18 @@ int LoggingPrompter::TrackPopupMenu(Menu&, Point)
     return 0;
 }
 
+bool LoggingPrompter::ChooseFont(FontChoice& font)
+{
+    Log(L"font dialog (" + font.face + L") not shown without a display");
+    return false;
+}
+
+CString LoggingPrompter::ChooseOpenFile(const OpenFileRequest& request)
+{
+    Log(L"open-file dialog (" + request.filter + L") not shown without a display");
+    return CString();
+}
+
 ScriptedPrompter::ScriptedPrompter()
 {
     m_previous = SetPrompter(this);
@@ -175,22 +260,81 @@ ScriptedPrompter::~ScriptedPrompter()
 ScriptedPrompter& ScriptedPrompter::ExpectBox(const CString& text, int answer, unsigned style)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_steps.push_back(Step{Step::Box, text, style, answer, {}, {}});
+    m_steps.push_back(Step{Step::Box, text, style, answer, {}, {}, {}, {}});
     return *this;
 }
 
 ScriptedPrompter& ScriptedPrompter::ExpectDialog(std::function<int(Dialog&)> driver)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_steps.push_back(Step{Step::DialogRun, L"", ~0u, 0, std::move(driver), {}});
+    m_steps.push_back(Step{Step::DialogRun, L"", ~0u, 0, std::move(driver), {}, {}, {}});
     return *this;
 }
 
 ScriptedPrompter& ScriptedPrompter::ExpectMenu(int chosenId, std::function<void(Menu&)> inspect)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_steps.push_back(Step{Step::MenuTrack, L"", ~0u, chosenId, {}, std::move(inspect)});
+    m_steps.push_back(Step{Step::MenuTrack, L"", ~0u, chosenId, {}, std::move(inspect), {}, {}});
     return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::ExpectOpenFile(const CString& path, std::function<void(const OpenFileRequest&)> inspect)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_steps.push_back(Step{Step::OpenFile, path, ~0u, 0, {}, {}, std::move(inspect), {}});
+    return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::ExpectFont(const FontChoice& chosen)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    Step step{Step::Font, L"", ~0u, IDOK, {}, {}, {}, chosen};
+    m_steps.push_back(step);
+    return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::ExpectFontCancel()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_steps.push_back(Step{Step::Font, L"", ~0u, IDCANCEL, {}, {}, {}, {}});
+    return *this;
+}
+
+bool ScriptedPrompter::ChooseFont(FontChoice& font)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_shown.push_back(L"font");
+    if (m_steps.empty() || m_steps.front().kind != Step::Font) {
+        m_failures.push_back(L"unexpected font dialog");
+        return false;
+    }
+    Step step = m_steps.front();
+    m_steps.pop_front();
+    if (step.answer != IDOK) return false;
+    font = step.font;
+    return true;
+}
+
+CString ScriptedPrompter::ChooseOpenFile(const OpenFileRequest& request)
+{
+    std::unique_lock<std::mutex> guard(m_lock);
+    m_shown.push_back(L"open-file");
+    if (m_steps.empty() || m_steps.front().kind != Step::OpenFile) {
+        m_failures.push_back(L"unexpected open-file dialog");
+        return CString();
+    }
+    // Each try of the user is one step; the name check runs without the lock (it may show a box).
+    while (!m_steps.empty() && m_steps.front().kind == Step::OpenFile) {
+        Step step = m_steps.front();
+        m_steps.pop_front();
+        guard.unlock();
+        if (step.inspectFile) step.inspectFile(request);
+        if (step.text.empty()) return CString();
+        CString path = WithDefaultExtension(step.text, request.defaultExt);
+        if (!request.keepOpen || !request.keepOpen(path)) return path;
+        guard.lock();
+    }
+    return CString();
 }
 
 int ScriptedPrompter::MessageBox(const CString& text, const CString& caption, unsigned style)
@@ -257,7 +401,7 @@ std::vector<CString> ScriptedPrompter::Failures() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
     std::vector<CString> all = m_failures;
-    for (const auto& step : m_steps) all.push_back(L"not shown: " + (step.kind == Step::Box ? step.text : CString(L"dialog or menu")));
+    for (const auto& step : m_steps) all.push_back(L"not shown: " + (step.kind == Step::Box ? step.text : step.kind == Step::OpenFile ? L"open-file " + step.text : step.kind == Step::Font ? CString(L"font") : CString(L"dialog or menu")));
     return all;
 }
 

@@ -132,6 +132,71 @@ TEST(Prompter, PopupMenuAnswersWithACommand)
     EXPECT_TRUE(script.AllAnswered());
 }
 
+TEST(Prompter, OpenFileDialogTakesTheDefaultExtensionAndStaysOpenWhileTheCheckSaysSo)
+{
+    std::vector<CString> checked;
+    OpenFileRequest request;
+    request.filter = L"Tavrel算量工程(*.kvx)|*.kvx||";
+    request.defaultExt = L"*.kvx";
+    request.fileName = L"一号楼";
+    request.keepOpen = [&](const CString& path) {
+        checked.push_back(path);
+        if (path.find(L"missing") == CString::npos) return false;
+        MessageBox(L"文件不存在，无法上传!");
+        return true;
+    };
+    struct Case {
+        std::vector<const wchar_t*> tries;
+        const wchar_t* chosen;
+        std::vector<CString> checked;
+    } cases[] = {
+        {{L"/p/a.kvx"}, L"/p/a.kvx", {L"/p/a.kvx"}},
+        {{L"/p/b"}, L"/p/b.kvx", {L"/p/b.kvx"}},
+        {{L"/p.d/c"}, L"/p.d/c.kvx", {L"/p.d/c.kvx"}},
+        {{L"/p/missing", L"/p/a.tozj"}, L"/p/a.tozj", {L"/p/missing.kvx", L"/p/a.tozj"}},
+        {{L"/p/missing.kvx", L""}, L"", {L"/p/missing.kvx"}},
+        {{L""}, L"", {}},
+    };
+    for (const auto& c : cases) {
+        ScriptedPrompter script;
+        checked.clear();
+        for (const wchar_t* t : c.tries) {
+            script.ExpectOpenFile(t, [](const OpenFileRequest& r) { EXPECT_EQ(r.fileName, CString(L"一号楼")); });
+            if (CString(t).find(L"missing") != CString::npos) script.ExpectBox(L"文件不存在，无法上传!", IDOK);
+        }
+        EXPECT_EQ(ChooseOpenFile(request), CString(c.chosen));
+        EXPECT_EQ(checked, c.checked);
+        EXPECT_TRUE(script.AllAnswered()) << script.Failures().size();
+    }
+    // A name check that keeps the dialog open with no further try cancels it.
+    ScriptedPrompter script;
+    script.ExpectOpenFile(L"/p/missing").ExpectBox(L"文件不存在，无法上传!", IDOK);
+    EXPECT_EQ(ChooseOpenFile(request), CString());
+    EXPECT_TRUE(script.AllAnswered());
+    // Without a script and without a display nothing is chosen.
+    {
+        LoggingPrompter logging;
+        EXPECT_EQ(logging.ChooseOpenFile(request), CString());
+    }
+}
+
+TEST(Prompter, FontDialogAnswersTheChosenFontOrLeavesItOnCancel)
+{
+    const FontChoice start{L"宋体", 9, false, false, false, 0};
+    const FontChoice picked{L"微软雅黑", 12, true, false, true, Rgb(255, 0, 0)};
+    ScriptedPrompter script;
+    script.ExpectFont(picked).ExpectFontCancel();
+    FontChoice font = start;
+    EXPECT_TRUE(ChooseFont(font));
+    EXPECT_TRUE(font == picked);
+    EXPECT_FALSE(ChooseFont(font));
+    EXPECT_TRUE(font == picked);
+    EXPECT_FALSE(ChooseFont(font));  // not expected: a failure, font kept
+    EXPECT_TRUE(font == picked);
+    EXPECT_EQ(script.Failures(), std::vector<CString>{L"unexpected font dialog"});
+    EXPECT_EQ(script.Shown(), (std::vector<CString>{L"font", L"font", L"font"}));
+}
+
 TEST(UiThread, PostedWorkRunsLaterAndPostedMessagesSkipDeadWindows)
 {
     int ran = 0;

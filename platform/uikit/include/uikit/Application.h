@@ -18,6 +18,12 @@ KVX_API void PumpEvents();
 class Window;
 KVX_API void DropQueuedMouseInput(Window& window);
 
+// Real input through the display (GUI tests): a left click (or double click) at a point of the
+// window's client area, and typed keys (ASCII text; "\r" is Enter, "\x1b" Esc). Each waits until the
+// events were handled. False without a UI or when the window is not on screen.
+KVX_API bool SimulateClick(Window& window, Point client, bool doubleClick = false);
+KVX_API bool SimulateTyping(const CString& text);
+
 // Takes the kit down again.
 KVX_API void ShutdownUi();
 

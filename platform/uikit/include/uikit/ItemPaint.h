@@ -28,7 +28,15 @@ public:
     virtual void DrawText(const Rect& rect, const CString& text, Colour colour, bool prefix) = 0;
     // The picture at its own size, its transparent pixels left alone.
     virtual void DrawPicture(const Picture& picture, Point topLeft) = 0;
+    // Keeps the following steps inside the rectangle until ClearClip (the recording painter keeps
+    // no clip: it records what was asked).
+    virtual void SetClip(const Rect& rect) { (void)rect; }
+    virtual void ClearClip() {}
 };
+
+// The kit's plain text metric (drawing without a display): 6 pixels plus 7 per character, 12 for a
+// CJK one.
+KVX_API int PlainTextWidth(const CString& text);
 
 // One drawing step as the recording painter keeps it.
 struct PaintOp {

@@ -8,6 +8,10 @@
 #include "uikit/Types.h"
 
 namespace uikit {
+class ItemPainter;
+}
+
+namespace uikit {
 
 // The colours the kit's bars are drawn in (the design's visual manager). A program replaces the look
 // once at start-up, before its windows go on screen; CLR_DEFAULT keeps the theme's colour.
@@ -22,6 +26,8 @@ public:
     virtual Colour RibbonPanelCaptionText() const { return Rgb(0x50, 0x5A, 0x6E); }
     virtual Colour RibbonTabText() const { return CLR_DEFAULT; }
     virtual Colour GridHeaderBorder() const { return CLR_DEFAULT; }
+    // A progress bar in the rectangle, filled to the fraction (0..1); an endless bar ignores it.
+    virtual void DrawProgressBar(ItemPainter& painter, Rect rect, double fraction, bool infinite) const;
 };
 
 // Null restores the kit's own look.

@@ -16,6 +16,30 @@ namespace uikit {
 class Dialog;
 class Menu;
 
+// An open-file dialog: the filter ("文本(*.txt)|*.txt|所有文件(*.*)|*.*||"), the default extension
+// (added to a name typed without one; "*.kvx" and "kvx" mean the same), the initial name and the name
+// check, which answers true to keep the dialog open (the design's OnFileNameOK).
+struct OpenFileRequest {
+    CString filter;
+    CString defaultExt;
+    CString fileName;
+    std::function<bool(const CString& path)> keepOpen;
+};
+
+// A font as the font dialog shows and answers it (face, height in points, weight, style, colour).
+struct FontChoice {
+    CString face;
+    int pointSize = 9;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    Colour colour = 0;
+    bool operator==(const FontChoice& o) const
+    {
+        return face == o.face && pointSize == o.pointSize && bold == o.bold && italic == o.italic && underline == o.underline && colour == o.colour;
+    }
+};
+
 // The one way to ask the user something: message boxes, modal dialogs and popup menus. The
 // installed prompter decides how: on screen, logged in a program without a UI, or scripted in tests.
 class KVX_API Prompter {
@@ -27,7 +51,19 @@ public:
     virtual int RunModal(Dialog& dialog) = 0;
     // Shows the menu at a screen point and returns the chosen command id, 0 when none.
     virtual int TrackPopupMenu(Menu& menu, Point screen) = 0;
+    // Asks for a file to open; the chosen path, empty when cancelled.
+    virtual CString ChooseOpenFile(const OpenFileRequest& request);
+    // Asks for a font starting from the given one; false (font unchanged) when cancelled.
+    virtual bool ChooseFont(FontChoice& font);
 };
+
+// The design's font dialog (CFontDialog) through the prompter in force.
+KVX_API bool ChooseFont(FontChoice& font);
+
+// The design's open-file dialog (CFileDialog with a name check) through the prompter in force.
+KVX_API CString ChooseOpenFile(const OpenFileRequest& request);
+// The name with the default extension when it has none.
+KVX_API CString WithDefaultExtension(const CString& path, const CString& defaultExt);
 
 // The answer a box gives when nobody is there to click: its default button.
 KVX_API int DefaultAnswer(unsigned style);
@@ -47,6 +83,8 @@ public:
     int MessageBox(const CString& text, const CString& caption, unsigned style) override;
     int RunModal(Dialog& dialog) override;
     int TrackPopupMenu(Menu& menu, Point screen) override;
+    CString ChooseOpenFile(const OpenFileRequest& request) override;
+    bool ChooseFont(FontChoice& font) override;
 };
 
 // Where the logging prompter writes; by default standard error. Set by programs with a log file.
@@ -64,12 +102,21 @@ public:
     ScriptedPrompter& ExpectBox(const CString& text, int answer, unsigned style = ~0u);
     ScriptedPrompter& ExpectDialog(std::function<int(Dialog&)> driver);
     ScriptedPrompter& ExpectMenu(int chosenId, std::function<void(Menu&)> inspect = {});
+    // The user picks the path (empty: cancels). When the name check keeps the dialog open, the next
+    // expected open-file step is the user's next try; without one the dialog is cancelled.
+    ScriptedPrompter& ExpectOpenFile(const CString& path, std::function<void(const OpenFileRequest&)> inspect = {});
+    // The user picks the font; ExpectFontCancel cancels the font dialog.
+    ScriptedPrompter& ExpectFont(const FontChoice& chosen);
+    ScriptedPrompter& ExpectFontCancel();
 
     int MessageBox(const CString& text, const CString& caption, unsigned style) override;
     int RunModal(Dialog& dialog) override;
     int TrackPopupMenu(Menu& menu, Point screen) override;
+    CString ChooseOpenFile(const OpenFileRequest& request) override;
+    bool ChooseFont(FontChoice& font) override;
 
-    // Every box, dialog and menu shown, in order, as "box:<caption>:<text>", "dialog:<id>", "menu".
+    // Every box, dialog and menu shown, in order, as "box:<caption>:<text>", "dialog:<id>", "menu",
+    // "open-file", "font".
     std::vector<CString> Shown() const;
     // Problems met: unexpected or mismatched prompts, and expectations not used up.
     std::vector<CString> Failures() const;
@@ -77,12 +124,14 @@ public:
 
 private:
     struct Step {
-        enum Kind { Box, DialogRun, MenuTrack } kind = Box;
+        enum Kind { Box, DialogRun, MenuTrack, OpenFile, Font } kind = Box;
         CString text;
         unsigned style = ~0u;
         int answer = 0;
         std::function<int(Dialog&)> driver;
         std::function<void(Menu&)> inspect;
+        std::function<void(const OpenFileRequest&)> inspectFile;
+        FontChoice font;
     };
     mutable std::mutex m_lock;
     std::deque<Step> m_steps;

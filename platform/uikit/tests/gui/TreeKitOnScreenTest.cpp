@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
@@ -96,8 +98,12 @@ TEST(TreeKitOnScreen, ToolButtonLabelsInTwoColoursAndAPopup)
     Rect button = tabs.refresh->GetWindowRect();
     EXPECT_EQ(button.right, strip.right);
     EXPECT_EQ(button.top, strip.top);
-    tree.UpdateWindow();
-    PumpEvents();
+    // A loaded display may expose the tree a little later: wait for its first paint, boundedly.
+    for (int i = 0; i < 100 && tree.painted == 0; ++i) {
+        tree.UpdateWindow();
+        PumpEvents();
+        if (tree.painted == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     EXPECT_GT(tree.painted, 0);
 
     Popup popup(0);

@@ -1,0 +1,484 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "uikit/ImageList.h"
+#include "uikit/ItemPaint.h"
+#include "uikit/Window.h"
+
+namespace uikit {
+
+class GridCtrl;
+class GridRow;
+
+// Mouse messages as a grid item's click-on-value sees them.
+constexpr unsigned WM_LBUTTONDOWN = 0x0201;
+constexpr unsigned WM_LBUTTONUP = 0x0202;
+constexpr unsigned WM_LBUTTONDBLCLK = 0x0203;
+constexpr unsigned WM_RBUTTONDOWN = 0x0204;
+// Keys held with a click.
+constexpr unsigned MK_SHIFT = 0x0004;
+constexpr unsigned MK_CONTROL = 0x0008;
+
+// Keys a grid moves its selection with.
+constexpr unsigned VK_PRIOR = 0x21;
+constexpr unsigned VK_NEXT = 0x22;
+constexpr unsigned VK_END = 0x23;
+constexpr unsigned VK_HOME = 0x24;
+constexpr unsigned VK_UP = 0x26;
+constexpr unsigned VK_DOWN = 0x28;
+
+// Column alignments (header and cells).
+constexpr int HDF_LEFT = 0;
+constexpr int HDF_RIGHT = 1;
+constexpr int HDF_CENTER = 2;
+
+// GridCtrl::GetColumnLeft of a hidden column.
+constexpr int kGridColumnHidden = -1000000;
+
+// Header flags of EnableHeader; the other bits are kept as given.
+constexpr unsigned GRID_HEADER_MOVE_ITEMS = 0x0001;
+constexpr unsigned GRID_HEADER_SORT = 0x0004;
+constexpr unsigned GRID_HEADER_SELECT = 0x0008;
+
+// A cell's value: empty, text, integer, boolean (the design's -1 for true) or a double.
+class KVX_API GridValue {
+public:
+    enum Type { Empty, Text, Int, Bool, Double };
+    GridValue() = default;
+    GridValue(const CString& text) : m_type(Text), m_text(text) {}
+    GridValue(const wchar_t* text) : m_type(Text), m_text(text) {}
+    GridValue(int value) : m_type(Int), m_int(value) {}
+    GridValue(bool value) : m_type(Bool), m_int(value ? -1 : 0) {}
+    GridValue(double value) : m_type(Double), m_double(value) {}
+    Type GetType() const { return m_type; }
+    bool IsEmpty() const { return m_type == Empty; }
+    const CString& GetText() const { return m_text; }
+    int GetInt() const { return m_type == Double ? static_cast<int>(m_double) : m_int; }
+    bool GetBool() const { return m_type == Double ? m_double != 0 : m_int != 0; }
+    double GetDouble() const { return m_type == Double ? m_double : m_int; }
+    bool operator==(const GridValue& o) const;
+    bool operator!=(const GridValue& o) const { return !(*this == o); }
+
+private:
+    Type m_type = Empty;
+    CString m_text;
+    int m_int = 0;
+    double m_double = 0;
+};
+
+// The borders a cell asks for (the base item's border query): nonzero where a line goes.
+struct GridBorders {
+    int left = 0;
+    int bottom = 0;
+    int top = 0;
+    int right = 0;
+};
+
+// What a cell opens for editing in place.
+struct InPlaceEdit {
+    enum Kind { None, Text, Password } kind = None;
+    CString text;
+};
+
+enum class GridCursor { Arrow, Hand };
+
+// One cell. The value, format, read-only, enabled, edit permission and item data are plain state;
+// the virtual operations draw (through an ItemPainter), answer clicks and edit.
+class KVX_API GridItem {
+public:
+    GridItem() = default;
+    explicit GridItem(const GridValue& value) : m_value(value) {}
+    virtual ~GridItem() = default;
+    GridItem(const GridItem&) = delete;
+    GridItem& operator=(const GridItem&) = delete;
+
+    // Called when the item joins a row made by the grid's factory; false drops the item.
+    virtual bool OnCreate(int row, int column);
+
+    GridRow* GetParentRow() const { return m_row; }
+    GridCtrl* GetOwnerList() const;
+    int GetColumnId() const { return m_column; }
+
+    const GridValue& GetValue() const { return m_value; }
+    virtual void SetValue(const GridValue& value, bool redraw = true);
+    // The text shown: the value in the item's number format (a double without one reads back the
+    // same from the shortest decimal), an integer in decimal, a boolean as 1 or 0.
+    virtual CString GetLabel() const;
+    void SetFormat(const CString& format) { m_format = format; }
+    const CString& GetFormat() const { return m_format; }
+
+    void SetReadOnly(bool readOnly = true) { m_readOnly = readOnly; }
+    bool IsReadOnly() const { return m_readOnly; }
+    void Enable(bool enable = true) { m_enabled = enable; }
+    bool IsEnabled() const { return m_enabled; }
+    void AllowEdit(bool allow = true) { m_allowEdit = allow; }
+    bool IsAllowEdit() const { return m_allowEdit; }
+    void SetData(uintptr_t data) { m_data = data; }
+    uintptr_t GetData() const { return m_data; }
+
+    // The cell's rectangle in the grid's client pixels (empty when not laid out or scrolled away).
+    Rect GetRect() const;
+
+    // Drawing: the value into its rectangle, then the borders.
+    virtual void OnDrawValue(ItemPainter& painter, Rect rect);
+    virtual void OnDrawBorders(ItemPainter& painter, Rect rect);
+    // The base border query: bottom and right where the grid draws its lines.
+    virtual void OnGetBorders(GridBorders& borders) const;
+    // A click on the value (WM_LBUTTONDOWN or WM_LBUTTONUP); true when handled, so no editing starts.
+    virtual bool OnClickValue(unsigned message, Point point);
+    // What opens for editing in place; None keeps the cell closed.
+    virtual InPlaceEdit OnCreateInPlaceEdit();
+    // The cursor over the cell.
+    virtual GridCursor OnSetCursor() const { return GridCursor::Arrow; }
+    // Takes the in-place editor's text into the value; false when it does not read as the value's type.
+    virtual bool OnUpdateValue(const CString& text);
+
+    // Sends a command to the grid's owner (the design's WM_COMMAND from a cell).
+    void SendCommandToOwner(int id) const;
+
+protected:
+    // The text rectangle of the value after the item's text margin, aligned as the column says.
+    void DrawLabel(ItemPainter& painter, Rect rect, const CString& text, Colour colour) const;
+
+private:
+    friend class GridRow;
+    GridRow* m_row = nullptr;
+    int m_column = -1;
+    GridValue m_value;
+    CString m_format;
+    bool m_readOnly = false;
+    bool m_enabled = true;
+    bool m_allowEdit = true;
+    uintptr_t m_data = 0;
+};
+
+// A check-box cell: the value is a boolean; a click on it toggles when the cell may change.
+class KVX_API GridCheckItem : public GridItem {
+public:
+    explicit GridCheckItem(bool checked = false) : GridItem(GridValue(checked)) {}
+    void OnDrawValue(ItemPainter& painter, Rect rect) override;
+    bool OnClickValue(unsigned message, Point point) override;
+    InPlaceEdit OnCreateInPlaceEdit() override { return {}; }
+    CString GetLabel() const override { return CString(); }
+};
+
+// A row: its items (owned), item data and selection.
+class KVX_API GridRow {
+public:
+    GridRow() = default;
+    virtual ~GridRow() = default;
+    GridRow(const GridRow&) = delete;
+    GridRow& operator=(const GridRow&) = delete;
+
+    GridCtrl* GetOwnerList() const { return m_grid; }
+    // The row's index in the grid, -1 while it is not in one.
+    int GetRowId() const { return m_index; }
+    int GetItemCount() const { return static_cast<int>(m_items.size()); }
+    GridItem* GetItem(int column) const;
+    void AddItem(std::unique_ptr<GridItem> item);
+    // Puts the item into the column in place of the one there (or into an empty column); false when
+    // the column is out of range.
+    bool ReplaceItem(int column, std::unique_ptr<GridItem> item, bool redraw = false);
+    void SetData(uintptr_t data) { m_data = data; }
+    uintptr_t GetData() const { return m_data; }
+    bool IsSelected() const { return m_selected; }
+    Rect GetRect() const;
+
+private:
+    friend class GridCtrl;
+    void Adopt(GridItem& item, int column);
+    GridCtrl* m_grid = nullptr;
+    int m_index = -1;
+    std::vector<std::unique_ptr<GridItem>> m_items;
+    uintptr_t m_data = 0;
+    bool m_selected = false;
+};
+
+// A column of the grid.
+struct GridColumn {
+    CString name;  // header text, line feeds start new lines
+    int width = 0;
+    int headerAlign = HDF_LEFT;
+    int align = HDF_LEFT;
+    bool visible = true;
+    int image = -1;  // header image, -1 none
+    bool multiLine = false;
+};
+
+// The column information: the columns, the header's line count and the header's drawing.
+class KVX_API GridColumnsInfo {
+public:
+    virtual ~GridColumnsInfo() = default;
+    GridCtrl* GetGrid() const { return m_grid; }
+    void SetHeaderLineCount(int count) { m_lineCount = count < 1 ? 1 : count; }
+    virtual int GetHeaderLineCount() const { return m_lineCount; }
+    // Draws one column's header cell: background, borders, image and text. Overrides may draw the
+    // kit's cell with an empty name and then their own text runs.
+    virtual void DrawColumn(ItemPainter& painter, int column, Rect rect);
+
+    std::vector<GridColumn>& Columns() { return m_columns; }
+    const std::vector<GridColumn>& Columns() const { return m_columns; }
+
+private:
+    friend class GridCtrl;
+    GridCtrl* m_grid = nullptr;
+    int m_lineCount = 1;
+    std::vector<GridColumn> m_columns;
+};
+
+// A grid: columns, rows of cells, selection and in-place editing as plain state. Rows are laid out in
+// plain geometry (fixed row and header heights, column widths, the plain text metric), so hit-tests
+// and headless drawing run without a display; on screen the kit paints only the rows on view.
+//
+// Input goes through the virtual handlers (OnLButtonDown, ...), driven by the plain calls a user's
+// input makes (ClickCell, DoubleClickCell, RightClickCell, ClickHeader, ...).
+class KVX_API GridCtrl : public Window {
+public:
+    explicit GridCtrl(int id = 0);
+    ~GridCtrl() override;
+
+    // Columns.
+    int InsertColumn(int position, const CString& name, int width, int image = -1);
+    bool DeleteColumn(int column);
+    void DeleteAllColumns();
+    int GetColumnCount() const;
+    CString GetColumnName(int column) const;
+    void SetColumnName(int column, const CString& name);
+    int GetColumnWidth(int column) const;
+    void SetColumnWidth(int column, int width);
+    int GetColumnAlign(int column) const;
+    void SetColumnAlign(int column, int align);
+    int GetHeaderAlign(int column) const;
+    void SetHeaderAlign(int column, int align);
+    bool GetColumnVisible(int column) const;
+    void SetColumnVisible(int column, bool visible);
+    int GetHeaderImage(int column) const;
+    void SetHeaderImage(int column, int image);
+    void SetHeaderMultiLine(int column, bool multiLine = true);
+    void SetHeaderImageList(ImageList* list) { m_headerImages = list; }  // not owned
+    ImageList* GetHeaderImageList() const { return m_headerImages; }
+    // The item class for a column's new cells (the design's registered item class).
+    using ItemFactory = std::function<std::unique_ptr<GridItem>()>;
+    void SetColumnItemFactory(int column, ItemFactory factory);
+    void SetDefaultItemFactory(ItemFactory factory) { m_defaultItem = std::move(factory); }
+
+    GridColumnsInfo& GetColumnsInfo() { return *m_columns; }
+    const GridColumnsInfo& GetColumnsInfo() const { return *m_columns; }
+    // Replaces the column information; the columns move into the new object.
+    void SetColumnsInfo(std::unique_ptr<GridColumnsInfo> info);
+
+    // Header and row header.
+    void EnableHeader(bool enable = true, unsigned flags = GRID_HEADER_MOVE_ITEMS);
+    bool IsHeaderEnabled() const { return m_header; }
+    unsigned GetHeaderFlags() const { return m_headerFlags; }
+    void EnableRowHeader(bool enable = true, unsigned flags = 0, int width = 32);
+    bool IsRowHeaderEnabled() const { return m_rowHeader; }
+    int GetRowHeaderWidth() const { return m_rowHeader ? m_rowHeaderWidth : 0; }
+    void EnableLineNumbers(bool enable = true) { m_lineNumbers = enable; }
+    bool IsLineNumbersEnabled() const { return m_lineNumbers; }
+    void SetRowMarkerOnRowHeader(bool on) { m_markerOnRowHeader = on; }
+    bool IsRowMarkerOnRowHeader() const { return m_markerOnRowHeader; }
+    // The header's height: the single-line height times the column information's line count.
+    virtual int GetHeaderHeight() const;
+    // Dragging a header divider by dx pixels: widths change only while OnTrackHeader allows it.
+    void DragHeaderDivider(int column, int dx);
+    // The column whose right divider lies within 3 pixels of the header point, -1 for none. A press
+    // there starts a drag that mouse moves carry on (when OnTrackHeader allows) and the release ends,
+    // without a header click.
+    int HeaderDividerAt(Point point) const;
+    bool IsTrackingHeader() const { return m_trackColumn >= 0; }
+
+    // Behaviour.
+    void SetReadOnly(bool readOnly = true) { m_readOnly = readOnly; }
+    bool IsReadOnly() const { return m_readOnly; }
+    void SetWholeRowSel(bool whole = true) { m_wholeRow = whole; }
+    bool IsWholeRowSel() const { return m_wholeRow; }
+    void SetSingleSel(bool single = true) { m_single = single; }
+    bool IsSingleSel() const { return m_single; }
+    void SetEditFirstClick(bool first = true) { m_editFirstClick = first; }
+    bool IsEditFirstClick() const { return m_editFirstClick; }
+    void SetGridLines(bool horizontal, bool vertical)
+    {
+        m_horzLines = horizontal;
+        m_vertLines = vertical;
+    }
+    bool HasHorizontalLines() const { return m_horzLines; }
+    bool HasVerticalLines() const { return m_vertLines; }
+
+    // Row heights: the row height is the text height plus twice a DPI-scaled 2 pixels, large rows
+    // 10 pixels more, the button width the row height; their print-time values apart.
+    virtual void SetRowHeight();
+    int GetRowHeight() const { return m_rowHeight; }
+    int GetLargeRowHeight() const { return m_largeRowHeight; }
+    int GetButtonWidth() const { return m_buttonWidth; }
+    int GetPrintRowHeight() const { return m_printRowHeight; }
+    int GetPrintLargeRowHeight() const { return m_printLargeRowHeight; }
+    int GetPrintButtonWidth() const { return m_printButtonWidth; }
+    // The text height the row height grows from (the plain metric headless, the font on screen).
+    int GetTextHeight() const { return m_textHeight; }
+
+    // Rows. MakeRow makes a row through the factories (a dropped item leaves its column empty);
+    // AddRow takes ownership.
+    std::unique_ptr<GridRow> MakeRow(int columns);
+    int AddRow(std::unique_ptr<GridRow> row, bool recalcLayout = true);
+    GridRow* AddRow(bool recalcLayout = true);  // a new row with a cell per column
+    bool RemoveRow(int index, bool recalcLayout = true);
+    void RemoveAll();
+    int GetRowCount() const { return static_cast<int>(m_rows.size()); }
+    GridRow* GetRow(int index) const;
+    // Lays out rows added or removed without layout and the scroll range.
+    void AdjustLayout();
+    bool IsLayoutPending() const { return m_laidOut != m_rows.size(); }
+
+    // Selection.
+    GridRow* GetCurSel() const { return m_current; }
+    GridItem* GetCurSelItem() const { return m_currentItem; }
+    // Selects the row (and, with a column, its cell); with add, adds to a multi-row selection.
+    void SetCurSel(int row, int column = -1, bool add = false);
+    void ClearSelection();
+    // Selected rows in grid order.
+    std::vector<GridRow*> GetSelectedRows() const;
+    bool IsRowSelected(int row) const;
+
+    // Geometry.
+    void SetClientSize(Size size);
+    Size GetClientSize() const { return m_client; }
+    int GetColumnLeft(int column) const;  // kGridColumnHidden when hidden; scrolled columns may lie left of 0
+    Rect GetHeaderRect() const;
+    Rect GetHeaderItemRect(int column) const;
+    Rect GetRowHeaderRect(int row) const;
+    Rect GetItemRect(int row, int column) const;
+    // Hit-test: the row and column under the point (-1 for none); header true on the header.
+    struct Hit {
+        int row = -1;
+        int column = -1;
+        bool header = false;
+        bool rowHeader = false;
+    };
+    Hit HitTest(Point point) const;
+    int GetScrollRow() const { return m_scrollRow; }
+    void SetScrollRow(int row);
+    // Horizontal scrolling in pixels; the row header stays in place.
+    int GetScrollX() const { return m_scrollX; }
+    void SetScrollX(int x);
+    int GetColumnsWidth() const;  // the visible columns together
+    bool EnsureVisible(int row);
+    int GetVisibleRowCount() const;
+
+    // Editing in place.
+    bool EditItem(int row, int column);
+    bool IsEditing() const { return m_edit.kind != InPlaceEdit::None; }
+    const InPlaceEdit& GetInPlaceEdit() const { return m_edit; }
+    void TypeInPlace(const CString& text);
+    // Ends editing; with accept the cell takes the text. False when the cell refused it.
+    bool EndEditItem(bool accept = true);
+
+    // Input, as the user gives it.
+    void LButtonDown(Point point, unsigned keys = 0) { OnLButtonDown(keys, point); }
+    void LButtonUp(Point point) { OnLButtonUp(0, point); }
+    void LButtonDblClk(Point point) { OnLButtonDblClk(0, point); }
+    void RButtonDown(Point point) { OnRButtonDown(0, point); }
+    void MouseMove(Point point);
+    void KeyDown(unsigned key) { OnKeyDown(key); }
+    void ClickCell(int row, int column, unsigned keys = 0);
+    void DoubleClickCell(int row, int column);
+    void RightClickCell(int row, int column);
+    void ClickHeader(int column);
+    GridCursor GetCursor() const { return m_cursor; }
+
+    // Owner handlers (the design's notifications to the owner).
+    void SetSelChangedHandler(std::function<void(GridRow* row, GridRow* old)> handler) { m_onSelChanged = std::move(handler); }
+    void SetDblClickHandler(std::function<void(int row, int column)> handler) { m_onDblClick = std::move(handler); }
+    void SetRightClickHandler(std::function<void(int row, int column, Point point)> handler) { m_onRightClick = std::move(handler); }
+    void SetHeaderClickHandler(std::function<void(int column)> handler) { m_onHeaderClick = std::move(handler); }
+
+    // Headless drawing with a recording painter (white, black, the plain text metric).
+    std::vector<PaintOp> PaintCell(int row, int column);
+    std::vector<PaintOp> PaintHeaderItem(int column);
+    std::vector<PaintOp> PaintRowHeader(int row);
+    // Headless drawing of everything on view; the number of rows drawn.
+    int PaintVisible(ItemPainter& painter);
+
+    // Drawing of one row's row-header cell (line number, marker on the current row).
+    virtual void OnDrawRowHeaderItem(ItemPainter& painter, int row, Rect rect);
+    // Text width in the grid's metric.
+    int GetTextWidth(const CString& text) const;
+
+protected:
+    // Factories: the row class, and a column's cell (the column's registered class, else the grid's
+    // default, else GridItem; an item whose OnCreate fails is dropped).
+    virtual std::unique_ptr<GridRow> CreateRow();
+    virtual std::unique_ptr<GridItem> CreateItem(int row, int column);
+
+    virtual void OnLButtonDown(unsigned keys, Point point);
+    virtual void OnLButtonUp(unsigned keys, Point point);
+    virtual void OnLButtonDblClk(unsigned keys, Point point);
+    // Selects the row under the point, then the owner's handler runs.
+    virtual void OnRButtonDown(unsigned keys, Point point);
+    virtual void OnHeaderClick(int column);
+    // Arrows, page keys, Home and End move the current row (keeping its column) into view.
+    virtual void OnKeyDown(unsigned key);
+    virtual void OnSelChanged(GridRow* row, GridRow* old);
+    // False refuses the drag of a header divider.
+    virtual bool OnTrackHeader() { return true; }
+    // The text height of the font (overridable for tests and the on-screen font).
+    void SetTextHeight(int height) { m_textHeight = height; }
+
+    wxWindow* BuildPeer(wxWindow* parentPeer) override;
+    void SyncPeer() override;
+
+private:
+    friend struct GridPeerAccess;
+    friend class GridRow;
+    friend class GridItem;
+    void Invalidate();
+    int ContentTop() const { return m_header ? GetHeaderHeight() : 0; }
+    std::unique_ptr<GridColumnsInfo> m_columns;
+    std::map<int, ItemFactory> m_columnItems;
+    ItemFactory m_defaultItem;
+    std::vector<std::unique_ptr<GridRow>> m_rows;
+    size_t m_laidOut = 0;
+    ImageList* m_headerImages = nullptr;
+    GridRow* m_current = nullptr;
+    GridItem* m_currentItem = nullptr;
+    bool m_header = true;
+    unsigned m_headerFlags = GRID_HEADER_MOVE_ITEMS;
+    bool m_rowHeader = false;
+    int m_rowHeaderWidth = 32;
+    bool m_lineNumbers = false;
+    bool m_markerOnRowHeader = true;
+    bool m_readOnly = false;
+    bool m_wholeRow = false;
+    bool m_single = true;
+    bool m_editFirstClick = true;
+    bool m_horzLines = true;
+    bool m_vertLines = true;
+    int m_textHeight = 16;
+    int m_rowHeight = 20;
+    int m_largeRowHeight = 30;
+    int m_buttonWidth = 20;
+    int m_printRowHeight = 20;
+    int m_printLargeRowHeight = 20;
+    int m_printButtonWidth = 20;
+    Size m_client{400, 300};
+    int m_scrollRow = 0;
+    int m_scrollX = 0;
+    int m_anchorRow = -1;
+    InPlaceEdit m_edit;
+    int m_editRow = -1;
+    int m_editColumn = -1;
+    GridCursor m_cursor = GridCursor::Arrow;
+    int m_trackColumn = -1;
+    int m_trackX = 0;
+    std::function<void(GridRow*, GridRow*)> m_onSelChanged;
+    std::function<void(int, int)> m_onDblClick;
+    std::function<void(int, int, Point)> m_onRightClick;
+    std::function<void(int)> m_onHeaderClick;
+};
+
+}  // namespace uikit

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "uikit/Grid.h"
+
+namespace uikit {
+
+// The system button-face colour the kit's cells draw with and treat as transparent in icons.
+constexpr Colour kButtonFace = Rgb(240, 240, 240);
+
+// A cell that draws its own grey borders: a 1-pixel bottom line (while thinBottom is on) and right
+// line where the base border query asks for them, and 2-pixel bottom and right lines while the thick
+// switches are on. The base item's own borders are not drawn.
+class KVX_API CBorderGridItem : public GridItem {
+public:
+    CBorderGridItem() = default;
+    explicit CBorderGridItem(const GridValue& value) : GridItem(value) {}
+    void OnDrawBorders(ItemPainter& painter, Rect rect) override;
+
+    bool thickBottom = false;
+    bool thickRight = false;
+    bool thinBottom = true;
+};
+
+constexpr Colour kBorderGridLine = Rgb(192, 192, 192);
+
+// An icon cell: its own copy of an image list (button-face pixels transparent) and an index, drawn
+// centred in the cell; not editable.
+class KVX_API GridIconItem : public CBorderGridItem {
+public:
+    GridIconItem(const ImageList& images, int index);
+    void OnDrawValue(ItemPainter& painter, Rect rect) override;
+    InPlaceEdit OnCreateInPlaceEdit() override { return {}; }
+    int GetImageIndex() const { return m_index; }
+    void SetImageIndex(int index) { m_index = index; }
+    const ImageList& GetImages() const { return m_images; }
+
+private:
+    ImageList m_images;
+    int m_index;
+};
+
+// A progress cell: the integer value out of a maximum as "%d%%" with a bar to its right, or an
+// endless bar in infinite mode. The bar is drawn by the look.
+class KVX_API GridProgressItem : public GridItem {
+public:
+    explicit GridProgressItem(int value = 0, int maximum = 100) : GridItem(GridValue(value)), m_max(maximum) {}
+    void OnDrawValue(ItemPainter& painter, Rect rect) override;
+    InPlaceEdit OnCreateInPlaceEdit() override { return {}; }
+    CString GetLabel() const override;
+    void SetMax(int maximum) { m_max = maximum; }
+    int GetMax() const { return m_max; }
+    void SetInfinite(bool infinite) { m_infinite = infinite; }
+    bool IsInfinite() const { return m_infinite; }
+
+private:
+    int m_max;
+    bool m_infinite = false;
+};
+
+// The owner of a HeaderSelGridCtrl: ticks or clears every check cell when the header is clicked.
+class KVX_API ISelAll {
+public:
+    virtual ~ISelAll() = default;
+    virtual int SelectAll() = 0;
+    virtual int UnSelectAll() = 0;
+};
+
+// A grid with one check column whose header shows image 0 (nothing ticked), 1 (some) or 2 (all) of
+// the header image list. A release on that header flips between none and all through the owner;
+// a release anywhere else recounts the check cells (empty and text values do not count).
+class KVX_API HeaderSelGridCtrl : public GridCtrl {
+public:
+    explicit HeaderSelGridCtrl(int id = 0) : GridCtrl(id) {}
+    void Attach(int checkColumn, ISelAll* owner)
+    {
+        m_checkColumn = checkColumn;
+        m_owner = owner;
+    }
+    int GetCheckColumn() const { return m_checkColumn; }
+    // Sets the check column's header image from the check cells.
+    void UpdateCheckState();
+
+protected:
+    void OnLButtonUp(unsigned keys, Point point) override;
+
+private:
+    int m_checkColumn = -1;
+    ISelAll* m_owner = nullptr;
+};
+
+}  // namespace uikit

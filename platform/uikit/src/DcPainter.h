@@ -1,0 +1,57 @@
+#pragma once
+
+#include <wx/control.h>
+#include <wx/dc.h>
+
+#include "PictureWx.h"
+#include "UiState.h"
+#include "uikit/ItemPaint.h"
+
+namespace uikit {
+
+// Draws the after-paint hook's steps on the control.
+class DcPainter : public ItemPainter {
+public:
+    DcPainter(wxDC& dc, Rect text, Colour background, Colour fore) : m_dc(dc), m_text(text), m_background(background), m_fore(fore) {}
+    Rect GetTextRect() const override { return m_text; }
+    void SetTextRect(Rect text) { m_text = text; }
+    Colour GetBackground() const override { return m_background; }
+    Colour GetTextColour() const override { return m_fore; }
+    int GetTextWidth(const CString& text) const override { return m_dc.GetTextExtent(ToWx(text)).x; }
+    void FillRect(const Rect& rect, Colour colour) override
+    {
+        m_dc.SetPen(*wxTRANSPARENT_PEN);
+        m_dc.SetBrush(wxBrush(ToWx(colour)));
+        m_dc.DrawRectangle(rect.left, rect.top, rect.Width(), rect.Height());
+    }
+    void DrawText(const Rect& rect, const CString& text, Colour colour, bool prefix) override
+    {
+        wxString label = ToWx(text);
+        int accel = -1;
+        if (prefix) {
+            wxString shown;  // not the label itself: the search empties its output first
+            accel = wxControl::FindAccelIndex(label, &shown);
+            label = shown;
+        }
+        m_dc.SetTextForeground(ToWx(colour));
+        m_dc.DrawLabel(label, wxRect(rect.left, rect.top, rect.Width(), rect.Height()), wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL, accel);
+    }
+    void SetClip(const Rect& rect) override
+    {
+        m_dc.DestroyClippingRegion();
+        m_dc.SetClippingRegion(rect.left, rect.top, rect.Width(), rect.Height());
+    }
+    void ClearClip() override { m_dc.DestroyClippingRegion(); }
+    void DrawPicture(const Picture& picture, Point topLeft) override
+    {
+        if (!picture.IsEmpty()) m_dc.DrawBitmap(ToWxBitmap(picture), topLeft.x, topLeft.y, true);
+    }
+
+private:
+    wxDC& m_dc;
+    Rect m_text;
+    Colour m_background;
+    Colour m_fore;
+};
+
+}  // namespace uikit

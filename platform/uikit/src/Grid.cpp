@@ -1,0 +1,1037 @@
+#include "uikit/Grid.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cwchar>
+
+#include "uikit/Look.h"
+
+namespace uikit {
+
+namespace {
+
+constexpr int kCellTextMargin = 3;
+constexpr Colour kGridHeaderBack = Rgb(240, 240, 240);
+constexpr Colour kGridDefaultHeaderBorder = Rgb(160, 160, 160);
+constexpr Colour kGridLine = Rgb(220, 220, 220);
+constexpr Colour kGridDisabledText = Rgb(128, 128, 128);
+constexpr Colour kGridWhite = Rgb(255, 255, 255);
+constexpr Colour kGridBlack = Rgb(0, 0, 0);
+
+Colour GridHeaderBorderColour()
+{
+    Colour c = GetLook().GridHeaderBorder();
+    return c == CLR_DEFAULT ? kGridDefaultHeaderBorder : c;
+}
+
+std::vector<CString> SplitHeaderLines(const CString& text)
+{
+    std::vector<CString> lines;
+    size_t start = 0;
+    for (;;) {
+        size_t lf = text.find(L'\n', start);
+        CString line = text.substr(start, lf == CString::npos ? CString::npos : lf - start);
+        if (!line.empty() && line.back() == L'\r') line.pop_back();
+        lines.push_back(line);
+        if (lf == CString::npos) break;
+        start = lf + 1;
+    }
+    return lines;
+}
+
+// Left edge of a text of the width in the rectangle for the alignment.
+int AlignedTextLeft(const Rect& rect, int width, int align)
+{
+    if (align == HDF_RIGHT) return rect.right - width;
+    if (align == HDF_CENTER) return rect.left + (rect.Width() - width) / 2;
+    return rect.left;
+}
+
+// A 1-pixel frame inside the rectangle.
+void FrameCell(ItemPainter& painter, const Rect& r, Colour colour)
+{
+    painter.FillRect(Rect{r.left, r.top, r.right, r.top + 1}, colour);
+    painter.FillRect(Rect{r.left, r.bottom - 1, r.right, r.bottom}, colour);
+    painter.FillRect(Rect{r.left, r.top, r.left + 1, r.bottom}, colour);
+    painter.FillRect(Rect{r.right - 1, r.top, r.right, r.bottom}, colour);
+}
+
+}  // namespace
+
+// ---- GridValue ----
+
+bool GridValue::operator==(const GridValue& o) const
+{
+    if (m_type != o.m_type) return false;
+    switch (m_type) {
+    case Empty: return true;
+    case Text: return m_text == o.m_text;
+    case Double: return m_double == o.m_double;
+    default: return m_int == o.m_int;
+    }
+}
+
+// ---- GridItem ----
+
+bool GridItem::OnCreate(int row, int column)
+{
+    (void)row;
+    m_column = column;
+    return true;
+}
+
+GridCtrl* GridItem::GetOwnerList() const
+{
+    return m_row ? m_row->GetOwnerList() : nullptr;
+}
+
+void GridItem::SetValue(const GridValue& value, bool redraw)
+{
+    m_value = value;
+    if (redraw) {
+        if (GridCtrl* grid = GetOwnerList()) grid->Invalidate();
+    }
+}
+
+CString GridItem::GetLabel() const
+{
+    switch (m_value.GetType()) {
+    case GridValue::Empty: return CString();
+    case GridValue::Text: return m_value.GetText();
+    case GridValue::Int: return CString::Formatted(L"%d", m_value.GetInt());
+    case GridValue::Bool: return m_value.GetBool() ? L"1" : L"0";
+    case GridValue::Double: {
+        double d = m_value.GetDouble();
+        if (!m_format.empty()) return CString::Formatted(m_format.c_str(), d);
+        char buf[64];
+        auto res = std::to_chars(buf, buf + sizeof buf, d);
+        return CString(std::wstring(buf, res.ptr));
+    }
+    }
+    return CString();
+}
+
+Rect GridItem::GetRect() const
+{
+    GridCtrl* grid = GetOwnerList();
+    if (!grid || !m_row) return Rect{};
+    return grid->GetItemRect(m_row->GetRowId(), m_column);
+}
+
+void GridItem::DrawLabel(ItemPainter& painter, Rect rect, const CString& text, Colour colour) const
+{
+    GridCtrl* grid = GetOwnerList();
+    int align = grid ? grid->GetColumnAlign(m_column) : HDF_LEFT;
+    Rect inner{rect.left + kCellTextMargin, rect.top, rect.right - kCellTextMargin, rect.bottom};
+    Rect at = inner;
+    // Measuring costs a text layout on screen: only centred and right-aligned text needs it.
+    if (align != HDF_LEFT) at.left = std::max(inner.left, AlignedTextLeft(inner, painter.GetTextWidth(text), align));
+    painter.DrawText(at, text, colour, false);
+}
+
+void GridItem::OnDrawValue(ItemPainter& painter, Rect rect)
+{
+    CString text = GetLabel();
+    if (text.empty()) return;
+    DrawLabel(painter, rect, text, m_enabled ? painter.GetTextColour() : kGridDisabledText);
+}
+
+void GridItem::OnGetBorders(GridBorders& borders) const
+{
+    GridCtrl* grid = GetOwnerList();
+    borders = GridBorders{};
+    if (!grid) return;
+    borders.bottom = grid->HasHorizontalLines() ? 1 : 0;
+    borders.right = grid->HasVerticalLines() ? 1 : 0;
+}
+
+void GridItem::OnDrawBorders(ItemPainter& painter, Rect rect)
+{
+    GridBorders b;
+    OnGetBorders(b);
+    if (b.bottom) painter.FillRect(Rect{rect.left, rect.bottom, rect.right + 1, rect.bottom + 1}, kGridLine);
+    if (b.right) painter.FillRect(Rect{rect.right, rect.top, rect.right + 1, rect.bottom}, kGridLine);
+}
+
+bool GridItem::OnClickValue(unsigned message, Point point)
+{
+    (void)message;
+    (void)point;
+    return false;
+}
+
+InPlaceEdit GridItem::OnCreateInPlaceEdit()
+{
+    if (m_value.GetType() == GridValue::Bool) return {};
+    return InPlaceEdit{InPlaceEdit::Text, GetLabel()};
+}
+
+bool GridItem::OnUpdateValue(const CString& text)
+{
+    switch (m_value.GetType()) {
+    case GridValue::Int: {
+        wchar_t* end = nullptr;
+        long v = std::wcstol(text.c_str(), &end, 10);
+        if (text.empty() || *end) return false;
+        SetValue(GridValue(static_cast<int>(v)));
+        return true;
+    }
+    case GridValue::Double: {
+        wchar_t* end = nullptr;
+        double v = std::wcstod(text.c_str(), &end);
+        if (text.empty() || *end) return false;
+        SetValue(GridValue(v));
+        return true;
+    }
+    case GridValue::Bool: return false;
+    default: SetValue(GridValue(text)); return true;
+    }
+}
+
+void GridItem::SendCommandToOwner(int id) const
+{
+    GridCtrl* grid = GetOwnerList();
+    if (grid && grid->GetParent()) grid->GetParent()->OnCommand(id);
+}
+
+// ---- GridCheckItem ----
+
+void GridCheckItem::OnDrawValue(ItemPainter& painter, Rect rect)
+{
+    if (GetValue().GetType() != GridValue::Bool && GetValue().GetType() != GridValue::Int) return;
+    constexpr int box = 13;
+    int left = rect.left + (rect.Width() - box) / 2;
+    int top = rect.top + (rect.Height() - box) / 2;
+    Rect r{left, top, left + box, top + box};
+    Colour edge = IsEnabled() ? Rgb(51, 51, 51) : kGridDisabledText;
+    painter.FillRect(r, kGridWhite);
+    FrameCell(painter, r, edge);
+    if (GetValue().GetBool()) painter.FillRect(Rect{left + 3, top + 3, left + box - 3, top + box - 3}, edge);
+}
+
+bool GridCheckItem::OnClickValue(unsigned message, Point point)
+{
+    (void)point;
+    if (message != WM_LBUTTONDOWN) return false;
+    GridCtrl* grid = GetOwnerList();
+    if (!IsEnabled() || IsReadOnly() || !IsAllowEdit() || (grid && grid->IsReadOnly())) return true;
+    if (GetValue().IsEmpty() || GetValue().GetType() == GridValue::Text) return true;
+    SetValue(GridValue(!GetValue().GetBool()));
+    return true;
+}
+
+// ---- GridRow ----
+
+GridItem* GridRow::GetItem(int column) const
+{
+    if (column < 0 || column >= GetItemCount()) return nullptr;
+    return m_items[static_cast<size_t>(column)].get();
+}
+
+void GridRow::Adopt(GridItem& item, int column)
+{
+    item.m_row = this;
+    item.m_column = column;
+}
+
+void GridRow::AddItem(std::unique_ptr<GridItem> item)
+{
+    if (!item) return;
+    Adopt(*item, GetItemCount());
+    m_items.push_back(std::move(item));
+}
+
+bool GridRow::ReplaceItem(int column, std::unique_ptr<GridItem> item, bool redraw)
+{
+    if (!item || column < 0 || column >= GetItemCount()) return false;
+    auto& slot = m_items[static_cast<size_t>(column)];
+    if (m_grid && m_grid->m_currentItem == slot.get()) m_grid->m_currentItem = item.get();
+    Adopt(*item, column);
+    slot = std::move(item);
+    if (redraw && m_grid) m_grid->Invalidate();
+    return true;
+}
+
+Rect GridRow::GetRect() const
+{
+    if (!m_grid) return Rect{};
+    Rect first = m_grid->GetItemRect(m_index, -1);
+    return first;
+}
+
+// ---- GridColumnsInfo ----
+
+void GridColumnsInfo::DrawColumn(ItemPainter& painter, int column, Rect rect)
+{
+    if (column < 0 || column >= static_cast<int>(m_columns.size())) return;
+    const GridColumn& col = m_columns[static_cast<size_t>(column)];
+    painter.FillRect(rect, kGridHeaderBack);
+    Colour border = GridHeaderBorderColour();
+    painter.FillRect(Rect{rect.left, rect.bottom - 1, rect.right, rect.bottom}, border);
+    painter.FillRect(Rect{rect.right - 1, rect.top, rect.right, rect.bottom}, border);
+    Rect inner{rect.left + kCellTextMargin, rect.top, rect.right - kCellTextMargin, rect.bottom};
+    ImageList* images = m_grid ? m_grid->GetHeaderImageList() : nullptr;
+    if (images && col.image >= 0) {
+        if (const Picture* p = images->Get(col.image)) {
+            int x = col.name.empty() ? AlignedTextLeft(inner, p->width, HDF_CENTER) : inner.left;
+            painter.DrawPicture(*p, Point{x, rect.top + (rect.Height() - p->height) / 2});
+            if (!col.name.empty()) inner.left += p->width + kCellTextMargin;
+        }
+    }
+    if (col.name.empty()) return;
+    int lineCount = GetHeaderLineCount();
+    std::vector<CString> lines;
+    if (lineCount > 1 || col.multiLine) {
+        lines = SplitHeaderLines(col.name);
+    } else {
+        CString one = col.name;
+        std::replace(one.begin(), one.end(), L'\n', L' ');
+        lines.push_back(one);
+    }
+    int lineHeight = m_grid ? m_grid->GetTextHeight() : 16;
+    int top = rect.top + (rect.Height() - lineHeight * static_cast<int>(lines.size())) / 2;
+    for (const CString& line : lines) {
+        Rect at{AlignedTextLeft(inner, painter.GetTextWidth(line), col.headerAlign), top, inner.right, top + lineHeight};
+        at.left = std::max(at.left, inner.left);
+        painter.DrawText(at, line, painter.GetTextColour(), false);
+        top += lineHeight;
+    }
+}
+
+// ---- GridCtrl ----
+
+GridCtrl::GridCtrl(int id) : Window(id), m_columns(std::make_unique<GridColumnsInfo>())
+{
+    m_columns->m_grid = this;
+    SetRowHeight();
+}
+
+GridCtrl::~GridCtrl() = default;
+
+int GridCtrl::InsertColumn(int position, const CString& name, int width, int image)
+{
+    auto& cols = m_columns->Columns();
+    if (position < 0 || position > static_cast<int>(cols.size())) position = static_cast<int>(cols.size());
+    GridColumn col;
+    col.name = name;
+    col.width = width;
+    col.image = image;
+    cols.insert(cols.begin() + position, col);
+    Invalidate();
+    return position;
+}
+
+bool GridCtrl::DeleteColumn(int column)
+{
+    auto& cols = m_columns->Columns();
+    if (column < 0 || column >= static_cast<int>(cols.size())) return false;
+    cols.erase(cols.begin() + column);
+    m_columnItems.erase(column);
+    SetScrollX(m_scrollX);  // the columns may no longer reach so far
+    return true;
+}
+
+void GridCtrl::DeleteAllColumns()
+{
+    m_columns->Columns().clear();
+    m_columnItems.clear();
+    SetScrollX(m_scrollX);  // the columns may no longer reach so far
+}
+
+int GridCtrl::GetColumnCount() const
+{
+    return static_cast<int>(m_columns->Columns().size());
+}
+
+#define KVX_GRID_COLUMN(column, fallback)                                                              \
+    if ((column) < 0 || (column) >= GetColumnCount()) return fallback;                                 \
+    auto& col = m_columns->Columns()[static_cast<size_t>(column)]
+
+CString GridCtrl::GetColumnName(int column) const
+{
+    KVX_GRID_COLUMN(column, CString());
+    return col.name;
+}
+
+void GridCtrl::SetColumnName(int column, const CString& name)
+{
+    KVX_GRID_COLUMN(column, );
+    col.name = name;
+    Invalidate();
+}
+
+int GridCtrl::GetColumnWidth(int column) const
+{
+    KVX_GRID_COLUMN(column, 0);
+    return col.width;
+}
+
+void GridCtrl::SetColumnWidth(int column, int width)
+{
+    KVX_GRID_COLUMN(column, );
+    col.width = std::max(0, width);
+    SetScrollX(m_scrollX);  // the columns may no longer reach so far
+}
+
+int GridCtrl::GetColumnAlign(int column) const
+{
+    KVX_GRID_COLUMN(column, HDF_LEFT);
+    return col.align;
+}
+
+void GridCtrl::SetColumnAlign(int column, int align)
+{
+    KVX_GRID_COLUMN(column, );
+    col.align = align;
+    Invalidate();
+}
+
+int GridCtrl::GetHeaderAlign(int column) const
+{
+    KVX_GRID_COLUMN(column, HDF_LEFT);
+    return col.headerAlign;
+}
+
+void GridCtrl::SetHeaderAlign(int column, int align)
+{
+    KVX_GRID_COLUMN(column, );
+    col.headerAlign = align;
+    Invalidate();
+}
+
+bool GridCtrl::GetColumnVisible(int column) const
+{
+    KVX_GRID_COLUMN(column, false);
+    return col.visible;
+}
+
+void GridCtrl::SetColumnVisible(int column, bool visible)
+{
+    KVX_GRID_COLUMN(column, );
+    col.visible = visible;
+    SetScrollX(m_scrollX);  // the columns may no longer reach so far
+}
+
+int GridCtrl::GetHeaderImage(int column) const
+{
+    KVX_GRID_COLUMN(column, -1);
+    return col.image;
+}
+
+void GridCtrl::SetHeaderImage(int column, int image)
+{
+    KVX_GRID_COLUMN(column, );
+    col.image = image;
+    Invalidate();
+}
+
+void GridCtrl::SetHeaderMultiLine(int column, bool multiLine)
+{
+    KVX_GRID_COLUMN(column, );
+    col.multiLine = multiLine;
+}
+
+#undef KVX_GRID_COLUMN
+
+void GridCtrl::SetColumnItemFactory(int column, ItemFactory factory)
+{
+    m_columnItems[column] = std::move(factory);
+}
+
+void GridCtrl::SetColumnsInfo(std::unique_ptr<GridColumnsInfo> info)
+{
+    if (!info) return;
+    info->m_columns = std::move(m_columns->m_columns);
+    info->m_grid = this;
+    m_columns = std::move(info);
+    Invalidate();
+}
+
+void GridCtrl::EnableHeader(bool enable, unsigned flags)
+{
+    m_header = enable;
+    m_headerFlags = flags;
+    Invalidate();
+}
+
+void GridCtrl::EnableRowHeader(bool enable, unsigned flags, int width)
+{
+    (void)flags;
+    m_rowHeader = enable;
+    m_rowHeaderWidth = width;
+    Invalidate();
+}
+
+int GridCtrl::GetHeaderHeight() const
+{
+    return m_rowHeight * m_columns->GetHeaderLineCount();
+}
+
+void GridCtrl::DragHeaderDivider(int column, int dx)
+{
+    if (!OnTrackHeader()) return;
+    SetColumnWidth(column, GetColumnWidth(column) + dx);
+}
+
+int GridCtrl::HeaderDividerAt(Point point) const
+{
+    if (!m_header || point.y < 0 || point.y >= GetHeaderHeight()) return -1;
+    for (int c = 0; c < GetColumnCount(); ++c) {
+        int left = GetColumnLeft(c);
+        if (left == kGridColumnHidden) continue;
+        int right = left + GetColumnWidth(c);
+        if (right >= GetRowHeaderWidth() && point.x >= right - 3 && point.x <= right + 3) return c;
+    }
+    return -1;
+}
+
+void GridCtrl::SetRowHeight()
+{
+    // A DPI-scaled margin of 2 pixels above and below the text; the kit draws at 96 DPI.
+    constexpr int margin = 2;
+    m_rowHeight = m_textHeight + 2 * margin;
+    m_largeRowHeight = m_rowHeight + 10;
+    m_buttonWidth = m_rowHeight;
+    // Printing: the printer font's height plus 4 pixels at the screen's resolution.
+    m_printRowHeight = m_textHeight + 4;
+    m_printLargeRowHeight = m_printRowHeight;
+    m_printButtonWidth = m_printRowHeight;
+}
+
+std::unique_ptr<GridRow> GridCtrl::CreateRow()
+{
+    return std::make_unique<GridRow>();
+}
+
+std::unique_ptr<GridItem> GridCtrl::CreateItem(int row, int column)
+{
+    std::unique_ptr<GridItem> item;
+    auto it = m_columnItems.find(column);
+    if (it != m_columnItems.end() && it->second) item = it->second();
+    else if (m_defaultItem) item = m_defaultItem();
+    else item = std::make_unique<GridItem>();
+    if (item && !item->OnCreate(row, column)) return nullptr;
+    return item;
+}
+
+std::unique_ptr<GridRow> GridCtrl::MakeRow(int columns)
+{
+    auto row = CreateRow();
+    if (!row) return nullptr;
+    int index = GetRowCount();
+    for (int c = 0; c < columns; ++c) {
+        auto item = CreateItem(index, c);
+        if (item) row->Adopt(*item, c);
+        row->m_items.push_back(std::move(item));
+    }
+    return row;
+}
+
+int GridCtrl::AddRow(std::unique_ptr<GridRow> row, bool recalcLayout)
+{
+    if (!row) return -1;
+    row->m_grid = this;
+    row->m_index = GetRowCount();
+    m_rows.push_back(std::move(row));
+    if (recalcLayout) AdjustLayout();
+    return GetRowCount() - 1;
+}
+
+GridRow* GridCtrl::AddRow(bool recalcLayout)
+{
+    std::unique_ptr<GridRow> row = MakeRow(GetColumnCount());
+    GridRow* raw = row.get();
+    return AddRow(std::move(row), recalcLayout) < 0 ? nullptr : raw;
+}
+
+bool GridCtrl::RemoveRow(int index, bool recalcLayout)
+{
+    if (index < 0 || index >= GetRowCount()) return false;
+    GridRow* row = m_rows[static_cast<size_t>(index)].get();
+    if (m_editRow == index) EndEditItem(false);
+    if (m_current == row) {
+        m_current = nullptr;
+        m_currentItem = nullptr;
+    }
+    m_rows.erase(m_rows.begin() + index);
+    for (size_t i = static_cast<size_t>(index); i < m_rows.size(); ++i) m_rows[i]->m_index = static_cast<int>(i);
+    if (static_cast<size_t>(index) < m_laidOut) --m_laidOut;
+    if (recalcLayout) AdjustLayout();
+    return true;
+}
+
+void GridCtrl::RemoveAll()
+{
+    EndEditItem(false);
+    m_current = nullptr;
+    m_currentItem = nullptr;
+    m_anchorRow = -1;
+    m_rows.clear();
+    m_scrollRow = 0;
+    m_laidOut = 0;
+    Invalidate();
+}
+
+GridRow* GridCtrl::GetRow(int index) const
+{
+    if (index < 0 || index >= GetRowCount()) return nullptr;
+    return m_rows[static_cast<size_t>(index)].get();
+}
+
+void GridCtrl::AdjustLayout()
+{
+    m_laidOut = m_rows.size();
+    SetScrollRow(m_scrollRow);
+    Invalidate();
+}
+
+void GridCtrl::SetCurSel(int row, int column, bool add)
+{
+    GridRow* old = m_current;
+    GridRow* target = GetRow(row);
+    if (!add || m_single) {
+        for (auto& r : m_rows) r->m_selected = false;
+    }
+    if (target) {
+        target->m_selected = true;
+        m_anchorRow = row;
+    }
+    m_current = target;
+    m_currentItem = target ? target->GetItem(column) : nullptr;
+    Invalidate();
+    if (old != m_current) OnSelChanged(m_current, old);
+}
+
+void GridCtrl::ClearSelection()
+{
+    for (auto& r : m_rows) r->m_selected = false;
+    GridRow* old = m_current;
+    m_current = nullptr;
+    m_currentItem = nullptr;
+    Invalidate();
+    if (old) OnSelChanged(nullptr, old);
+}
+
+std::vector<GridRow*> GridCtrl::GetSelectedRows() const
+{
+    std::vector<GridRow*> out;
+    for (auto& r : m_rows)
+        if (r->m_selected) out.push_back(r.get());
+    return out;
+}
+
+bool GridCtrl::IsRowSelected(int row) const
+{
+    GridRow* r = GetRow(row);
+    return r && r->m_selected;
+}
+
+void GridCtrl::SetClientSize(Size size)
+{
+    m_client = size;
+    SetScrollRow(m_scrollRow);
+    SetScrollX(m_scrollX);
+}
+
+int GridCtrl::GetColumnLeft(int column) const
+{
+    if (column < 0 || column >= GetColumnCount() || !GetColumnVisible(column)) return kGridColumnHidden;
+    int x = GetRowHeaderWidth() - m_scrollX;
+    for (int c = 0; c < column; ++c)
+        if (GetColumnVisible(c)) x += GetColumnWidth(c);
+    return x;
+}
+
+int GridCtrl::GetColumnsWidth() const
+{
+    int w = 0;
+    for (const GridColumn& col : m_columns->Columns())
+        if (col.visible) w += col.width;
+    return w;
+}
+
+void GridCtrl::SetScrollX(int x)
+{
+    int view = std::max(0, m_client.cx - GetRowHeaderWidth());
+    m_scrollX = std::clamp(x, 0, std::max(0, GetColumnsWidth() - view));
+    Invalidate();
+}
+
+Rect GridCtrl::GetHeaderRect() const
+{
+    if (!m_header) return Rect{};
+    return Rect{0, 0, m_client.cx, GetHeaderHeight()};
+}
+
+Rect GridCtrl::GetHeaderItemRect(int column) const
+{
+    int left = GetColumnLeft(column);
+    if (left == kGridColumnHidden || !m_header) return Rect{};
+    return Rect{left, 0, left + GetColumnWidth(column), GetHeaderHeight()};
+}
+
+int GridCtrl::GetVisibleRowCount() const
+{
+    int h = m_client.cy - ContentTop();
+    return m_rowHeight > 0 && h > 0 ? (h + m_rowHeight - 1) / m_rowHeight : 0;
+}
+
+Rect GridCtrl::GetRowHeaderRect(int row) const
+{
+    if (!m_rowHeader || row < 0 || row >= static_cast<int>(m_laidOut)) return Rect{};
+    if (row < m_scrollRow || row >= m_scrollRow + GetVisibleRowCount()) return Rect{};
+    int top = ContentTop() + (row - m_scrollRow) * m_rowHeight;
+    return Rect{0, top, m_rowHeaderWidth - 1, top + m_rowHeight - 1};
+}
+
+Rect GridCtrl::GetItemRect(int row, int column) const
+{
+    // Cells keep their last pixel for their own border lines.
+    if (row < 0 || row >= static_cast<int>(m_laidOut)) return Rect{};
+    if (row < m_scrollRow || row >= m_scrollRow + GetVisibleRowCount()) return Rect{};
+    int top = ContentTop() + (row - m_scrollRow) * m_rowHeight;
+    if (column < 0) {
+        int right = GetRowHeaderWidth() - m_scrollX + GetColumnsWidth();
+        return Rect{GetRowHeaderWidth(), top, right - 1, top + m_rowHeight - 1};
+    }
+    int left = GetColumnLeft(column);
+    if (left == kGridColumnHidden) return Rect{};
+    return Rect{left, top, left + GetColumnWidth(column) - 1, top + m_rowHeight - 1};
+}
+
+GridCtrl::Hit GridCtrl::HitTest(Point point) const
+{
+    Hit hit;
+    if (point.x < 0 || point.y < 0) return hit;
+    int column = -1;
+    int x = GetRowHeaderWidth();
+    if (point.x < x) {
+        hit.rowHeader = m_rowHeader;
+    } else {
+        x -= m_scrollX;
+        for (int c = 0; c < GetColumnCount(); ++c) {
+            if (!GetColumnVisible(c)) continue;
+            int w = GetColumnWidth(c);
+            if (point.x < x + w) {
+                column = c;
+                break;
+            }
+            x += w;
+        }
+    }
+    hit.column = column;
+    if (m_header && point.y < GetHeaderHeight()) {
+        hit.header = true;
+        return hit;
+    }
+    int row = m_scrollRow + (point.y - ContentTop()) / std::max(1, m_rowHeight);
+    if (row < static_cast<int>(m_laidOut)) hit.row = row;
+    else hit.column = -1;
+    return hit;
+}
+
+void GridCtrl::SetScrollRow(int row)
+{
+    int visible = std::max(1, (m_client.cy - ContentTop()) / std::max(1, m_rowHeight));
+    int maxTop = std::max(0, static_cast<int>(m_laidOut) - visible);
+    m_scrollRow = std::clamp(row, 0, maxTop);
+    Invalidate();
+}
+
+bool GridCtrl::EnsureVisible(int row)
+{
+    if (row < 0 || row >= GetRowCount()) return false;
+    int visible = std::max(1, (m_client.cy - ContentTop()) / std::max(1, m_rowHeight));
+    if (row < m_scrollRow) SetScrollRow(row);
+    else if (row >= m_scrollRow + visible) SetScrollRow(row - visible + 1);
+    return true;
+}
+
+bool GridCtrl::EditItem(int row, int column)
+{
+    GridRow* r = GetRow(row);
+    GridItem* item = r ? r->GetItem(column) : nullptr;
+    if (!item || m_readOnly || item->IsReadOnly() || !item->IsEnabled() || !item->IsAllowEdit()) return false;
+    if (IsEditing()) EndEditItem(true);
+    InPlaceEdit edit = item->OnCreateInPlaceEdit();
+    if (edit.kind == InPlaceEdit::None) return false;
+    m_edit = edit;
+    m_editRow = row;
+    m_editColumn = column;
+    Invalidate();
+    return true;
+}
+
+void GridCtrl::TypeInPlace(const CString& text)
+{
+    if (IsEditing()) m_edit.text = text;
+}
+
+bool GridCtrl::EndEditItem(bool accept)
+{
+    if (!IsEditing()) return false;
+    InPlaceEdit edit = m_edit;
+    GridRow* r = GetRow(m_editRow);
+    GridItem* item = r ? r->GetItem(m_editColumn) : nullptr;
+    m_edit = InPlaceEdit{};
+    m_editRow = m_editColumn = -1;
+    bool taken = accept && item && item->OnUpdateValue(edit.text);
+    Invalidate();
+    return taken;
+}
+
+void GridCtrl::MouseMove(Point point)
+{
+    if (m_trackColumn >= 0) {
+        DragHeaderDivider(m_trackColumn, point.x - m_trackX);
+        m_trackX = point.x;
+        return;
+    }
+    m_cursor = GridCursor::Arrow;
+    Hit hit = HitTest(point);
+    GridRow* r = GetRow(hit.row);
+    if (GridItem* item = r && !hit.header ? r->GetItem(hit.column) : nullptr) m_cursor = item->OnSetCursor();
+}
+
+namespace {
+Point CellCentre(const Rect& r)
+{
+    return Point{r.left + r.Width() / 2, r.top + r.Height() / 2};
+}
+}  // namespace
+
+void GridCtrl::ClickCell(int row, int column, unsigned keys)
+{
+    EnsureVisible(row);
+    Point p = CellCentre(GetItemRect(row, column));
+    OnLButtonDown(keys, p);
+    OnLButtonUp(keys, p);
+}
+
+void GridCtrl::DoubleClickCell(int row, int column)
+{
+    EnsureVisible(row);
+    Point p = CellCentre(GetItemRect(row, column));
+    OnLButtonDown(0, p);
+    OnLButtonUp(0, p);
+    OnLButtonDblClk(0, p);
+    OnLButtonUp(0, p);
+}
+
+void GridCtrl::RightClickCell(int row, int column)
+{
+    EnsureVisible(row);
+    OnRButtonDown(0, CellCentre(GetItemRect(row, column)));
+}
+
+void GridCtrl::ClickHeader(int column)
+{
+    Point p = CellCentre(GetHeaderItemRect(column));
+    OnLButtonDown(0, p);
+    OnLButtonUp(0, p);
+}
+
+void GridCtrl::OnLButtonDown(unsigned keys, Point point)
+{
+    Hit hit = HitTest(point);
+    if (hit.header) {
+        int divider = HeaderDividerAt(point);
+        if (divider >= 0 && OnTrackHeader()) {
+            m_trackColumn = divider;
+            m_trackX = point.x;
+        }
+        return;
+    }
+    if (IsEditing()) EndEditItem(true);
+    if (hit.row < 0) return;
+    GridRow* row = GetRow(hit.row);
+    GridItem* item = row->GetItem(hit.column);
+    bool wasCurrent = item && item == m_currentItem;
+    if (!m_single && (keys & MK_SHIFT) && m_anchorRow >= 0) {
+        int anchor = m_anchorRow;
+        int lo = std::min(anchor, hit.row), hi = std::max(anchor, hit.row);
+        if (!(keys & MK_CONTROL))
+            for (auto& r : m_rows) r->m_selected = false;
+        for (int i = lo; i <= hi; ++i) m_rows[static_cast<size_t>(i)]->m_selected = true;
+        GridRow* old = m_current;
+        m_current = row;
+        m_currentItem = item;
+        Invalidate();
+        if (old != m_current) OnSelChanged(m_current, old);
+        m_anchorRow = anchor;
+        return;
+    }
+    if (!m_single && (keys & MK_CONTROL) && row->m_selected) {
+        row->m_selected = false;
+        Invalidate();
+        return;
+    }
+    SetCurSel(hit.row, hit.column, !m_single && (keys & MK_CONTROL));
+    if (!item || !(wasCurrent || m_editFirstClick)) return;
+    if (item->OnClickValue(WM_LBUTTONDOWN, point)) return;
+    EditItem(hit.row, hit.column);
+}
+
+void GridCtrl::OnLButtonUp(unsigned keys, Point point)
+{
+    (void)keys;
+    if (m_trackColumn >= 0) {
+        m_trackColumn = -1;
+        return;
+    }
+    Hit hit = HitTest(point);
+    if (hit.header) {
+        if (hit.column >= 0) OnHeaderClick(hit.column);
+        return;
+    }
+    GridRow* row = GetRow(hit.row);
+    GridItem* item = row ? row->GetItem(hit.column) : nullptr;
+    if (item && item == m_currentItem) item->OnClickValue(WM_LBUTTONUP, point);
+}
+
+void GridCtrl::OnLButtonDblClk(unsigned keys, Point point)
+{
+    (void)keys;
+    Hit hit = HitTest(point);
+    if (hit.header || hit.row < 0) return;
+    if (m_onDblClick) m_onDblClick(hit.row, hit.column);
+}
+
+void GridCtrl::OnRButtonDown(unsigned keys, Point point)
+{
+    (void)keys;
+    Hit hit = HitTest(point);
+    if (hit.header) return;
+    if (IsEditing()) EndEditItem(true);
+    if (hit.row >= 0 && !IsRowSelected(hit.row)) SetCurSel(hit.row, hit.column);
+    if (m_onRightClick) m_onRightClick(hit.row, hit.column, point);
+}
+
+void GridCtrl::OnKeyDown(unsigned key)
+{
+    if (m_rows.empty()) return;
+    int current = m_current ? m_current->GetRowId() : -1;
+    int page = std::max(1, GetVisibleRowCount() - 1);
+    int last = GetRowCount() - 1;
+    int target = current;
+    switch (key) {
+    case VK_UP: target = current - 1; break;
+    case VK_DOWN: target = current + 1; break;
+    case VK_PRIOR: target = current - page; break;
+    case VK_NEXT: target = current + page; break;
+    case VK_HOME: target = 0; break;
+    case VK_END: target = last; break;
+    default: return;
+    }
+    target = std::clamp(target, 0, last);
+    if (target == current) return;
+    if (IsEditing()) EndEditItem(true);
+    SetCurSel(target, m_currentItem ? m_currentItem->GetColumnId() : -1);
+    EnsureVisible(target);
+}
+
+void GridCtrl::OnHeaderClick(int column)
+{
+    if (m_onHeaderClick) m_onHeaderClick(column);
+}
+
+void GridCtrl::OnSelChanged(GridRow* row, GridRow* old)
+{
+    if (m_onSelChanged) m_onSelChanged(row, old);
+}
+
+int GridCtrl::GetTextWidth(const CString& text) const
+{
+    return PlainTextWidth(text);
+}
+
+void GridCtrl::OnDrawRowHeaderItem(ItemPainter& painter, int row, Rect rect)
+{
+    if (!m_rowHeader || rect.Width() <= 0) return;
+    painter.FillRect(Rect{rect.left, rect.top, rect.right + 1, rect.bottom + 1}, kGridHeaderBack);
+    Colour border = GridHeaderBorderColour();
+    painter.FillRect(Rect{rect.left, rect.bottom, rect.right + 1, rect.bottom + 1}, border);
+    painter.FillRect(Rect{rect.right, rect.top, rect.right + 1, rect.bottom + 1}, border);
+    int textLeft = rect.left;
+    GridRow* r = GetRow(row);
+    if (m_markerOnRowHeader && r && r == m_current) {
+        // The row marker: a small arrow at the left.
+        int mid = rect.top + rect.Height() / 2;
+        for (int i = 0; i < 4; ++i) painter.FillRect(Rect{rect.left + 3 + i, mid - 3 + i, rect.left + 4 + i, mid + 4 - i}, kGridBlack);
+        textLeft = rect.left + 8;
+    }
+    if (m_lineNumbers) {
+        CString number = CString::Formatted(L"%d", row + 1);
+        Rect inner{textLeft, rect.top, rect.right - kCellTextMargin, rect.bottom};
+        painter.DrawText(Rect{std::max(textLeft, AlignedTextLeft(inner, painter.GetTextWidth(number), HDF_RIGHT)), rect.top, inner.right, rect.bottom},
+                         number, painter.GetTextColour(), false);
+    }
+}
+
+std::vector<PaintOp> GridCtrl::PaintCell(int row, int column)
+{
+    Rect rect = GetItemRect(row, column);
+    GridRow* r = GetRow(row);
+    GridItem* item = r ? r->GetItem(column) : nullptr;
+    if (!item || rect.Width() <= 0) return {};
+    RecordingPainter painter(rect, kGridWhite, kGridBlack, PlainTextWidth);
+    item->OnDrawValue(painter, rect);
+    item->OnDrawBorders(painter, rect);
+    return painter.GetOps();
+}
+
+std::vector<PaintOp> GridCtrl::PaintHeaderItem(int column)
+{
+    Rect rect = GetHeaderItemRect(column);
+    if (rect.Width() <= 0) return {};
+    RecordingPainter painter(rect, kGridHeaderBack, kGridBlack, PlainTextWidth);
+    m_columns->DrawColumn(painter, column, rect);
+    return painter.GetOps();
+}
+
+std::vector<PaintOp> GridCtrl::PaintRowHeader(int row)
+{
+    Rect rect = GetRowHeaderRect(row);
+    if (rect.Width() <= 0) return {};
+    RecordingPainter painter(rect, kGridHeaderBack, kGridBlack, PlainTextWidth);
+    OnDrawRowHeaderItem(painter, row, rect);
+    return painter.GetOps();
+}
+
+int GridCtrl::PaintVisible(ItemPainter& painter)
+{
+    if (m_header) {
+        for (int c = 0; c < GetColumnCount(); ++c) {
+            Rect r = GetHeaderItemRect(c);
+            if (r.Width() <= 0 || r.right <= GetRowHeaderWidth() || r.left >= m_client.cx) continue;
+            painter.SetClip(r);
+            m_columns->DrawColumn(painter, c, r);
+            painter.ClearClip();
+        }
+        if (m_rowHeader) painter.FillRect(Rect{0, 0, GetRowHeaderWidth(), GetHeaderHeight()}, kGridHeaderBack);
+    }
+    int drawn = 0;
+    int last = std::min(static_cast<int>(m_laidOut), m_scrollRow + GetVisibleRowCount());
+    for (int row = m_scrollRow; row < last; ++row) {
+        GridRow* r = GetRow(row);
+        for (int c = 0; c < r->GetItemCount() && c < GetColumnCount(); ++c) {
+            Rect rect = GetItemRect(row, c);
+            if (rect.Width() <= 0 || rect.left >= m_client.cx || rect.right < GetRowHeaderWidth()) continue;
+            GridItem* item = r->GetItem(c);
+            if (!item) continue;
+            if (r->m_selected) painter.FillRect(Rect{rect.left, rect.top, rect.right, rect.bottom}, Rgb(204, 232, 255));
+            // The value stays in its cell; the borders may reach one pixel past it.
+            painter.SetClip(Rect{rect.left, rect.top, rect.right, rect.bottom});
+            item->OnDrawValue(painter, rect);
+            painter.ClearClip();
+            item->OnDrawBorders(painter, rect);
+        }
+        // Over the cells scrolled under it.
+        if (m_rowHeader) OnDrawRowHeaderItem(painter, row, GetRowHeaderRect(row));
+        ++drawn;
+    }
+    return drawn;
+}
+
+}  // namespace uikit

@@ -1,0 +1,665 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "uikit/Grid.h"
+#include "uikit/GridItems.h"
+
+using namespace uikit;
+
+namespace {
+
+std::vector<CString> Texts(const std::vector<PaintOp>& ops)
+{
+    std::vector<CString> out;
+    for (const auto& op : ops)
+        if (op.kind == PaintOp::Text) out.push_back(op.text);
+    return out;
+}
+
+// A grid of `rows` rows over columns "A", "B", "C" of width 50, 60, 70.
+void Fill(GridCtrl& grid, int rows)
+{
+    grid.InsertColumn(0, L"A", 50);
+    grid.InsertColumn(1, L"B", 60);
+    grid.InsertColumn(2, L"C", 70);
+    for (int r = 0; r < rows; ++r) {
+        GridRow* row = grid.AddRow(false);
+        for (int c = 0; c < 3; ++c) row->GetItem(c)->SetValue(GridValue(CString::Formatted(L"%d.%d", r, c)), false);
+    }
+    grid.AdjustLayout();
+}
+
+}  // namespace
+
+TEST(Grid, ValuesShowAsText)
+{
+    struct Case {
+        GridValue value;
+        const wchar_t* format;
+        const wchar_t* label;
+    } cases[] = {
+        {GridValue(), L"", L""},
+        {GridValue(L"工程"), L"", L"工程"},
+        {GridValue(42), L"", L"42"},
+        {GridValue(true), L"", L"1"},
+        {GridValue(false), L"", L"0"},
+        {GridValue(0.1), L"", L"0.1"},
+        {GridValue(1.0 / 3), L"", L"0.3333333333333333"},
+        {GridValue(1234.5), L"%.2f", L"1234.50"},
+        {GridValue(-2.0), L"", L"-2"},
+    };
+    for (const auto& c : cases) {
+        GridItem item(c.value);
+        item.SetFormat(c.format);
+        EXPECT_EQ(item.GetLabel(), CString(c.label)) << std::string(CString(c.label).begin(), CString(c.label).end());
+    }
+    // The design's boolean: -1 is true.
+    EXPECT_TRUE(GridValue(true).GetBool());
+    EXPECT_EQ(GridValue(true).GetInt(), -1);
+}
+
+TEST(Grid, HeaderHeightIsTheSingleLineHeightTimesTheLineCount)
+{
+    GridCtrl grid;
+    grid.InsertColumn(0, L"工程\n名称", 80);
+    int single = grid.GetHeaderHeight();
+    EXPECT_EQ(single, grid.GetRowHeight());
+    // One line: the line feed reads as a blank.
+    EXPECT_EQ(Texts(grid.PaintHeaderItem(0)), std::vector<CString>{L"工程 名称"});
+    grid.GetColumnsInfo().SetHeaderLineCount(2);
+    EXPECT_EQ(grid.GetHeaderHeight(), 2 * single);
+    EXPECT_EQ(grid.GetHeaderItemRect(0).Height(), 2 * single);
+    EXPECT_EQ(Texts(grid.PaintHeaderItem(0)), (std::vector<CString>{L"工程", L"名称"}));
+}
+
+TEST(Grid, RowHeightsFollowTheTextHeight)
+{
+    GridCtrl grid;
+    EXPECT_EQ(grid.GetRowHeight(), grid.GetTextHeight() + 4);
+    EXPECT_EQ(grid.GetLargeRowHeight(), grid.GetRowHeight() + 10);
+    EXPECT_EQ(grid.GetButtonWidth(), grid.GetRowHeight());
+    EXPECT_EQ(grid.GetPrintRowHeight(), grid.GetTextHeight() + 4);
+}
+
+namespace {
+class FixedHeaderGrid : public GridCtrl {
+protected:
+    bool OnTrackHeader() override { return false; }
+};
+}  // namespace
+
+TEST(Grid, HeaderDividerDragsOnlyWhileTrackingIsAllowed)
+{
+    GridCtrl plain;
+    FixedHeaderGrid fixed;
+    for (GridCtrl* g : {static_cast<GridCtrl*>(&plain), static_cast<GridCtrl*>(&fixed)}) {
+        g->InsertColumn(0, L"A", 50);
+        g->DragHeaderDivider(0, 20);
+    }
+    EXPECT_EQ(plain.GetColumnWidth(0), 70);
+    EXPECT_EQ(fixed.GetColumnWidth(0), 50);
+    // The same through the mouse: press on the divider, move, release; no header click comes of it.
+    for (GridCtrl* g : {static_cast<GridCtrl*>(&plain), static_cast<GridCtrl*>(&fixed)}) {
+        int clicks = 0;
+        g->SetHeaderClickHandler([&](int) { ++clicks; });
+        int edge = g->GetColumnWidth(0);
+        EXPECT_EQ(g->HeaderDividerAt(Point{edge - 1, 5}), 0);
+        EXPECT_EQ(g->HeaderDividerAt(Point{edge - 10, 5}), -1);
+        g->LButtonDown(Point{edge - 1, 5});
+        g->MouseMove(Point{edge + 9, 5});
+        g->MouseMove(Point{edge + 14, 5});
+        g->LButtonUp(Point{edge + 14, 5});
+        EXPECT_FALSE(g->IsTrackingHeader());
+        EXPECT_EQ(clicks, 0);
+    }
+    EXPECT_EQ(plain.GetColumnWidth(0), 85);
+    EXPECT_EQ(fixed.GetColumnWidth(0), 50);
+}
+
+TEST(Grid, HiddenColumnsTakeNoSpaceAndAreNotHit)
+{
+    GridCtrl grid;
+    Fill(grid, 2);
+    grid.SetColumnVisible(1, false);
+    EXPECT_EQ(grid.GetColumnLeft(0), 0);
+    EXPECT_EQ(grid.GetColumnLeft(1), kGridColumnHidden);
+    EXPECT_EQ(grid.GetColumnLeft(2), 50);
+    EXPECT_TRUE(grid.PaintCell(0, 1).empty());
+    GridCtrl::Hit hit = grid.HitTest(Point{55, grid.GetHeaderHeight() + 2});
+    EXPECT_EQ(hit.column, 2);
+    EXPECT_EQ(hit.row, 0);
+}
+
+TEST(Grid, LineNumbersAndTheRowMarker)
+{
+    struct Case {
+        bool lineNumbers;
+        bool marker;
+        int row;
+        std::vector<CString> texts;
+        bool markerDrawn;
+    } cases[] = {
+        {true, true, 0, {L"1"}, true},
+        {true, true, 1, {L"2"}, false},
+        {true, false, 0, {L"1"}, false},
+        {false, true, 0, {}, true},
+    };
+    for (const auto& c : cases) {
+        GridCtrl grid;
+        grid.EnableRowHeader(true, 8, 30);
+        grid.EnableLineNumbers(c.lineNumbers);
+        grid.SetRowMarkerOnRowHeader(c.marker);
+        Fill(grid, 2);
+        grid.SetCurSel(0);
+        auto ops = grid.PaintRowHeader(c.row);
+        EXPECT_EQ(Texts(ops), c.texts);
+        bool black = false;
+        for (const auto& op : ops) black |= op.kind == PaintOp::Fill && op.colour == Rgb(0, 0, 0);
+        EXPECT_EQ(black, c.markerDrawn) << c.row;
+        EXPECT_EQ(grid.GetColumnLeft(0), 30);
+    }
+    GridCtrl none;
+    Fill(none, 1);
+    EXPECT_TRUE(none.PaintRowHeader(0).empty());
+}
+
+TEST(Grid, ColumnAlignmentPlacesTheText)
+{
+    GridCtrl grid;
+    Fill(grid, 1);
+    Rect cell = grid.GetItemRect(0, 1);
+    int w = PlainTextWidth(L"0.1");
+    struct Case {
+        int align;
+        int left;
+    } cases[] = {{HDF_LEFT, cell.left + 3}, {HDF_RIGHT, cell.right - 3 - w}, {HDF_CENTER, cell.left + 3 + (cell.Width() - 6 - w) / 2}};
+    for (const auto& c : cases) {
+        grid.SetColumnAlign(1, c.align);
+        auto ops = grid.PaintCell(0, 1);
+        ASSERT_FALSE(ops.empty());
+        EXPECT_EQ(ops[0].rect.left, c.left) << c.align;
+    }
+}
+
+namespace {
+struct Tagged : GridItem {
+    explicit Tagged(int t, bool ok = true) : tag(t), ok(ok) {}
+    bool OnCreate(int row, int column) override { return ok && GridItem::OnCreate(row, column); }
+    int tag;
+    bool ok;
+};
+struct TaggedRow : GridRow {};
+class FactoryGrid : public GridCtrl {
+protected:
+    std::unique_ptr<GridRow> CreateRow() override { return std::make_unique<TaggedRow>(); }
+};
+}  // namespace
+
+TEST(Grid, ItemsComeFromTheColumnsClassElseTheDefaultElseTheKits)
+{
+    FactoryGrid grid;
+    for (int c = 0; c < 4; ++c) grid.InsertColumn(c, L"", 40);
+    grid.SetColumnItemFactory(0, [] { return std::make_unique<Tagged>(1); });
+    grid.SetColumnItemFactory(3, [] { return std::make_unique<Tagged>(3, false); });
+    GridRow* row = grid.AddRow();
+    EXPECT_NE(dynamic_cast<TaggedRow*>(row), nullptr);
+    ASSERT_NE(dynamic_cast<Tagged*>(row->GetItem(0)), nullptr);
+    EXPECT_EQ(dynamic_cast<Tagged*>(row->GetItem(0))->tag, 1);
+    EXPECT_EQ(dynamic_cast<Tagged*>(row->GetItem(1)), nullptr);  // the kit's item
+    EXPECT_NE(row->GetItem(1), nullptr);
+    EXPECT_EQ(row->GetItem(3), nullptr);  // OnCreate failed: dropped, its column stays empty
+    grid.SetDefaultItemFactory([] { return std::make_unique<Tagged>(2); });
+    row = grid.AddRow();
+    EXPECT_EQ(dynamic_cast<Tagged*>(row->GetItem(0))->tag, 1);
+    EXPECT_EQ(dynamic_cast<Tagged*>(row->GetItem(1))->tag, 2);
+    EXPECT_EQ(row->GetItem(2)->GetColumnId(), 2);
+    // ReplaceItem fills the empty column too.
+    EXPECT_TRUE(row->ReplaceItem(3, std::make_unique<CBorderGridItem>(GridValue(L"x"))));
+    EXPECT_EQ(row->GetItem(3)->GetOwnerList(), &grid);
+    EXPECT_EQ(row->GetItem(3)->GetColumnId(), 3);
+    EXPECT_FALSE(row->ReplaceItem(4, std::make_unique<GridItem>()));
+}
+
+TEST(Grid, RowsAddedWithoutLayoutWaitForAdjustLayout)
+{
+    GridCtrl grid;
+    grid.InsertColumn(0, L"A", 50);
+    grid.AddRow(false);
+    EXPECT_TRUE(grid.IsLayoutPending());
+    EXPECT_EQ(grid.GetItemRect(0, 0).Width(), 0);
+    EXPECT_EQ(grid.HitTest(Point{5, grid.GetHeaderHeight() + 2}).row, -1);
+    grid.AdjustLayout();
+    EXPECT_FALSE(grid.IsLayoutPending());
+    EXPECT_EQ(grid.GetItemRect(0, 0).Width(), 49);
+    grid.AddRow(true);
+    grid.AddRow(true);
+    grid.GetRow(2)->SetData(7);
+    EXPECT_TRUE(grid.RemoveRow(1));
+    EXPECT_EQ(grid.GetRow(1)->GetData(), 7u);
+    EXPECT_EQ(grid.GetRow(1)->GetRowId(), 1);
+    // Removing a row not yet laid out leaves the laid-out ones as they are.
+    grid.AddRow(false);
+    EXPECT_TRUE(grid.RemoveRow(2, false));
+    EXPECT_FALSE(grid.IsLayoutPending());
+    EXPECT_EQ(grid.GetItemRect(1, 0).Width(), 49);
+    grid.RemoveAll();
+    EXPECT_EQ(grid.GetRowCount(), 0);
+    EXPECT_EQ(grid.GetCurSel(), nullptr);
+}
+
+TEST(Grid, SelectionWholeRowsAndMultiRowInGridOrder)
+{
+    GridCtrl grid;
+    grid.SetWholeRowSel();
+    grid.SetSingleSel(false);
+    Fill(grid, 6);
+    std::vector<std::pair<int, int>> changes;
+    grid.SetSelChangedHandler([&](GridRow* row, GridRow* old) { changes.push_back({row ? row->GetRowId() : -1, old ? old->GetRowId() : -1}); });
+    grid.ClickCell(4, 0);
+    grid.ClickCell(1, 1, MK_CONTROL);
+    grid.ClickCell(2, 2, MK_CONTROL);
+    auto ids = [&] {
+        std::vector<int> out;
+        for (GridRow* r : grid.GetSelectedRows()) out.push_back(r->GetRowId());
+        return out;
+    };
+    EXPECT_EQ(ids(), (std::vector<int>{1, 2, 4}));
+    EXPECT_EQ(changes, (std::vector<std::pair<int, int>>{{4, -1}, {1, 4}, {2, 1}}));
+    grid.ClickCell(4, 0, MK_SHIFT);
+    EXPECT_EQ(ids(), (std::vector<int>{2, 3, 4}));
+    grid.ClickCell(0, 0);
+    EXPECT_EQ(ids(), (std::vector<int>{0}));
+    grid.SetSingleSel(true);
+    grid.ClickCell(3, 0, MK_CONTROL);
+    EXPECT_EQ(ids(), (std::vector<int>{3}));
+}
+
+TEST(Grid, EditingInPlace)
+{
+    struct Case {
+        bool readOnlyGrid;
+        bool readOnlyItem;
+        bool enabled;
+        bool firstClick;
+        int clicks;
+        GridValue value;
+        const wchar_t* typed;
+        bool edits;
+        GridValue after;
+    } cases[] = {
+        {false, false, true, true, 1, GridValue(L"a"), L"b", true, GridValue(L"b")},
+        {false, false, true, false, 1, GridValue(L"a"), L"b", false, GridValue(L"a")},
+        {false, false, true, false, 2, GridValue(L"a"), L"b", true, GridValue(L"b")},
+        {true, false, true, true, 1, GridValue(L"a"), L"b", false, GridValue(L"a")},
+        {false, true, true, true, 1, GridValue(L"a"), L"b", false, GridValue(L"a")},
+        {false, false, false, true, 1, GridValue(L"a"), L"b", false, GridValue(L"a")},
+        {false, false, true, true, 1, GridValue(5), L"12", true, GridValue(12)},
+        {false, false, true, true, 1, GridValue(5), L"x", true, GridValue(5)},
+        {false, false, true, true, 1, GridValue(1.5), L"2.25", true, GridValue(2.25)},
+    };
+    for (const auto& c : cases) {
+        GridCtrl grid;
+        grid.InsertColumn(0, L"A", 80);
+        grid.SetReadOnly(c.readOnlyGrid);
+        grid.SetEditFirstClick(c.firstClick);
+        GridItem* item = grid.AddRow()->GetItem(0);
+        item->SetValue(c.value);
+        item->SetReadOnly(c.readOnlyItem);
+        item->Enable(c.enabled);
+        for (int i = 0; i < c.clicks; ++i) grid.ClickCell(0, 0);
+        EXPECT_EQ(grid.IsEditing(), c.edits);
+        if (grid.IsEditing()) {
+            EXPECT_EQ(grid.GetInPlaceEdit().text, item->GetLabel());
+            grid.TypeInPlace(c.typed);
+            grid.EndEditItem(true);
+        }
+        EXPECT_TRUE(item->GetValue() == c.after) << item->GetLabel().size();
+    }
+}
+
+TEST(Grid, CheckCellsToggleOnClickWhenTheyMayChange)
+{
+    GridCtrl grid;
+    grid.InsertColumn(0, L"", 40);
+    grid.SetColumnItemFactory(0, [] { return std::make_unique<GridCheckItem>(); });
+    GridItem* a = grid.AddRow()->GetItem(0);
+    GridItem* b = grid.AddRow()->GetItem(0);
+    b->SetReadOnly();
+    grid.ClickCell(0, 0);
+    grid.ClickCell(1, 0);
+    EXPECT_TRUE(a->GetValue().GetBool());
+    EXPECT_FALSE(b->GetValue().GetBool());
+    EXPECT_FALSE(grid.IsEditing());
+    grid.ClickCell(0, 0);
+    EXPECT_FALSE(a->GetValue().GetBool());
+}
+
+namespace {
+// Records which clicks reach the value and sends a command on release.
+struct ButtonLike : GridItem {
+    std::vector<unsigned> clicks;
+    bool OnClickValue(unsigned message, Point) override
+    {
+        clicks.push_back(message);
+        if (message == WM_LBUTTONUP) SendCommandToOwner(8027);
+        return true;
+    }
+    GridCursor OnSetCursor() const override { return GridCursor::Hand; }
+};
+}  // namespace
+
+TEST(Grid, InputReachesItemsOwnerAndHandlers)
+{
+    Window owner(1);
+    GridCtrl grid(2);
+    grid.Create(&owner);
+    std::vector<int> commands;
+    owner.SetCommandHandler(8027, [&](int id) { commands.push_back(id); });
+    grid.InsertColumn(0, L"A", 50);
+    grid.InsertColumn(1, L"B", 50);
+    grid.SetColumnItemFactory(1, [] { return std::make_unique<ButtonLike>(); });
+    grid.AddRow();
+    grid.AddRow();
+    auto* button = dynamic_cast<ButtonLike*>(grid.GetRow(1)->GetItem(1));
+    grid.ClickCell(1, 1);
+    EXPECT_EQ(button->clicks, (std::vector<unsigned>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+    EXPECT_EQ(commands, std::vector<int>{8027});
+
+    Rect cell = grid.GetItemRect(1, 1);
+    grid.MouseMove(Point{cell.left + 2, cell.top + 2});
+    EXPECT_EQ(grid.GetCursor(), GridCursor::Hand);
+    grid.MouseMove(Point{2, cell.top + 2});
+    EXPECT_EQ(grid.GetCursor(), GridCursor::Arrow);
+
+    std::vector<std::pair<int, int>> doubles, rights;
+    std::vector<int> headers;
+    int selectedAtRight = -1;
+    grid.SetDblClickHandler([&](int r, int c) { doubles.push_back({r, c}); });
+    grid.SetRightClickHandler([&](int r, int c, Point) {
+        rights.push_back({r, c});
+        selectedAtRight = grid.GetCurSel() ? grid.GetCurSel()->GetRowId() : -1;
+    });
+    grid.SetHeaderClickHandler([&](int c) { headers.push_back(c); });
+    grid.DoubleClickCell(0, 0);
+    grid.RightClickCell(1, 0);
+    grid.ClickHeader(1);
+    EXPECT_EQ(doubles, (std::vector<std::pair<int, int>>{{0, 0}}));
+    EXPECT_EQ(rights, (std::vector<std::pair<int, int>>{{1, 0}}));
+    EXPECT_EQ(selectedAtRight, 1);  // selected before the owner's handler ran
+    EXPECT_EQ(headers, std::vector<int>{1});
+}
+
+TEST(Grid, OnlyTheRowsOnViewArePainted)
+{
+    GridCtrl grid;
+    grid.SetClientSize(Size{300, 200});
+    Fill(grid, 100000);
+    RecordingPainter painter(Rect{}, 0xFFFFFF, 0, PlainTextWidth);
+    int drawn = grid.PaintVisible(painter);
+    EXPECT_EQ(drawn, grid.GetVisibleRowCount());
+    EXPECT_LT(drawn, 20);
+    EXPECT_TRUE(grid.EnsureVisible(99999));
+    EXPECT_EQ(grid.GetScrollRow() + (200 - grid.GetHeaderHeight()) / grid.GetRowHeight(), 100000);
+    EXPECT_EQ(Texts(grid.PaintCell(99999, 2)), std::vector<CString>{L"99999.2"});
+    EXPECT_TRUE(grid.PaintCell(0, 0).empty());  // scrolled away
+}
+
+TEST(Grid, KeysMoveTheCurrentRowIntoView)
+{
+    GridCtrl grid;
+    grid.SetClientSize(Size{300, 20 + 5 * 20});  // header and five rows
+    Fill(grid, 50);
+    grid.KeyDown(VK_DOWN);  // nothing current yet: the first row
+    struct Case {
+        unsigned key;
+        int row;
+    } cases[] = {{VK_UP, 0}, {VK_DOWN, 1}, {VK_NEXT, 5}, {VK_END, 49}, {VK_DOWN, 49}, {VK_PRIOR, 45}, {VK_HOME, 0}};
+    EXPECT_EQ(grid.GetCurSel()->GetRowId(), 0);
+    grid.ClickCell(0, 2);
+    for (const auto& c : cases) {
+        grid.KeyDown(c.key);
+        ASSERT_NE(grid.GetCurSel(), nullptr);
+        EXPECT_EQ(grid.GetCurSel()->GetRowId(), c.row) << c.key;
+        EXPECT_GE(c.row, grid.GetScrollRow());
+        EXPECT_LT(c.row, grid.GetScrollRow() + 5);
+        EXPECT_EQ(grid.GetCurSelItem()->GetColumnId(), 2);
+    }
+}
+
+TEST(Grid, HorizontalScrollingKeepsTheRowHeaderInPlace)
+{
+    GridCtrl grid;
+    grid.EnableRowHeader(true, 0, 30);
+    grid.SetClientSize(Size{130, 200});
+    Fill(grid, 3);  // 50 + 60 + 70 = 180 wide, 100 on view
+    grid.SetScrollX(500);
+    EXPECT_EQ(grid.GetScrollX(), 80);
+    EXPECT_EQ(grid.GetColumnLeft(0), 30 - 80);
+    EXPECT_EQ(grid.GetColumnLeft(2), 30 - 80 + 110);
+    int y = grid.GetHeaderHeight() + 2;
+    EXPECT_EQ(grid.HitTest(Point{35, y}).column, 1);  // 35 + 80 - 30 = 85: column B
+    EXPECT_TRUE(grid.HitTest(Point{10, y}).rowHeader);
+    grid.SetColumnVisible(2, false);
+    EXPECT_EQ(grid.GetScrollX(), 10);  // what is left to scroll
+    grid.SetScrollX(-5);
+    EXPECT_EQ(grid.GetScrollX(), 0);
+}
+
+TEST(BorderGridItem, DrawsItsGreyLinesWhereAsked)
+{
+    struct Case {
+        bool horz, vert, thin, thickBottom, thickRight;
+        std::vector<Rect> lines;  // relative to the cell: l, t, r, b of each fill
+    } cases[] = {
+        // Default switches: a 1-pixel bottom line only where the border query asks for it.
+        {true, false, true, false, false, {{0, 19, 50, 20}}},
+        {false, false, true, false, false, {}},
+        {true, true, true, false, false, {{0, 19, 50, 20}, {49, 0, 50, 19}}},
+        // Thin bottom off still draws the right line.
+        {true, true, false, false, false, {{49, 0, 50, 19}}},
+        {false, false, true, true, true, {{0, 18, 49, 20}, {48, 0, 50, 19}}},
+    };
+    for (const auto& c : cases) {
+        GridCtrl grid;
+        grid.InsertColumn(0, L"", 50);
+        grid.SetGridLines(c.horz, c.vert);
+        GridRow* row = grid.AddRow();
+        auto item = std::make_unique<CBorderGridItem>();
+        item->thinBottom = c.thin;
+        item->thickBottom = c.thickBottom;
+        item->thickRight = c.thickRight;
+        row->ReplaceItem(0, std::move(item));
+        Rect cell = grid.GetItemRect(0, 0);
+        ASSERT_EQ(cell.Height(), 19);
+        std::vector<Rect> got;
+        for (const auto& op : grid.PaintCell(0, 0)) {
+            ASSERT_EQ(op.kind, PaintOp::Fill);
+            EXPECT_EQ(op.colour, Rgb(192, 192, 192));
+            got.push_back(Rect{op.rect.left - cell.left, op.rect.top - cell.top, op.rect.right - cell.left, op.rect.bottom - cell.top});
+        }
+        ASSERT_EQ(got.size(), c.lines.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].left, c.lines[i].left);
+            EXPECT_EQ(got[i].top, c.lines[i].top);
+            EXPECT_EQ(got[i].right, c.lines[i].right);
+            EXPECT_EQ(got[i].bottom, c.lines[i].bottom);
+        }
+    }
+    // Without a grid nothing is drawn.
+    CBorderGridItem loose;
+    RecordingPainter painter(Rect{}, 0, 0, PlainTextWidth);
+    loose.OnDrawBorders(painter, Rect{0, 0, 10, 10});
+    EXPECT_TRUE(painter.GetOps().empty());
+}
+
+namespace {
+// Draws the kit's empty cell, then the name and a red mark (a column being processed).
+struct MarkInfo : GridColumnsInfo {
+    void DrawColumn(ItemPainter& painter, int column, Rect rect) override
+    {
+        CString name = Columns()[static_cast<size_t>(column)].name;
+        Columns()[static_cast<size_t>(column)].name.clear();
+        GridColumnsInfo::DrawColumn(painter, column, rect);
+        Columns()[static_cast<size_t>(column)].name = name;
+        painter.DrawText(rect, name, painter.GetTextColour(), false);
+        Rect mark = rect;
+        mark.left += painter.GetTextWidth(name);
+        painter.DrawText(mark, L"(正在处理)", Rgb(255, 0, 0), false);
+    }
+};
+}  // namespace
+
+TEST(Grid, TheColumnInformationDrawsTheHeader)
+{
+    GridCtrl grid;
+    grid.InsertColumn(0, L"工程A", 120);
+    grid.SetColumnsInfo(std::make_unique<MarkInfo>());
+    EXPECT_EQ(grid.GetColumnName(0), CString(L"工程A"));  // the columns moved over
+    auto ops = grid.PaintHeaderItem(0);
+    ASSERT_EQ(Texts(ops), (std::vector<CString>{L"工程A", L"(正在处理)"}));
+    EXPECT_EQ(ops.back().colour, Rgb(255, 0, 0));
+    EXPECT_EQ(ops.back().rect.left, PlainTextWidth(L"工程A"));
+}
+
+TEST(GridIconItem, DrawsItsImageCentred)
+{
+    ImageList list(Size{16, 16});
+    for (int i = 0; i < 3; ++i) {
+        Picture p;
+        p.width = p.height = 16;
+        p.rgba.assign(16 * 16 * 4, static_cast<std::uint8_t>(i * 50));
+        for (size_t px = 3; px < p.rgba.size(); px += 4) p.rgba[px] = 255;
+        list.Add(p);
+    }
+    GridCtrl grid;
+    grid.InsertColumn(0, L"", 40);
+    GridRow* row = grid.AddRow();
+    row->ReplaceItem(0, std::make_unique<GridIconItem>(list, 1));
+    Rect cell = grid.GetItemRect(0, 0);
+    auto ops = grid.PaintCell(0, 0);
+    ASSERT_FALSE(ops.empty());
+    EXPECT_EQ(ops[0].kind, PaintOp::Image);
+    EXPECT_EQ(ops[0].rect.left, cell.left + (cell.Width() - 16) / 2);
+    EXPECT_EQ(ops[0].rect.top, cell.top + (cell.Height() - 16) / 2);
+    auto* icon = static_cast<GridIconItem*>(row->GetItem(0));
+    EXPECT_EQ(icon->GetImages().Get(1)->rgba[0], 50);
+    EXPECT_FALSE(grid.EditItem(0, 0));
+    // Button-face pixels become transparent in the copy.
+    Picture face;
+    face.width = face.height = 1;
+    face.rgba = {240, 240, 240, 255};
+    ImageList faces(Size{1, 1});
+    faces.Add(face);
+    GridIconItem faceItem(faces, 0);
+    EXPECT_EQ(faceItem.GetImages().Get(0)->rgba[3], 0);
+}
+
+TEST(GridProgressItem, TextAndBar)
+{
+    struct Case {
+        int value, max, width;
+        bool infinite;
+        const wchar_t* text;
+        int bars;  // fills drawn by the look (track and bar)
+    } cases[] = {
+        {37, 100, 120, false, L"37%", 2},
+        {1, 3, 120, false, L"33%", 2},
+        {37, 100, 40, false, L"37%", 0},  // no room for the bar beside the text
+        {0, 100, 120, false, L"0%", 1},
+        {0, 0, 120, false, L"0%", 1},
+        {5, 100, 19, true, nullptr, 2},  // 19 - 4 - 4 = 11: endless bar
+        {5, 100, 18, true, nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        GridCtrl grid;
+        grid.InsertColumn(0, L"", c.width + 1);
+        GridRow* row = grid.AddRow();
+        auto item = std::make_unique<GridProgressItem>(c.value, c.max);
+        item->SetInfinite(c.infinite);
+        row->ReplaceItem(0, std::move(item));
+        grid.SetGridLines(false, false);
+        Rect cell = grid.GetItemRect(0, 0);
+        auto ops = grid.PaintCell(0, 0);
+        auto texts = Texts(ops);
+        if (c.text) {
+            ASSERT_EQ(texts, std::vector<CString>{c.text});
+            EXPECT_EQ(ops[0].rect.left, cell.left + 2);
+        } else {
+            EXPECT_TRUE(texts.empty());
+        }
+        int fills = 0;
+        for (const auto& op : ops) fills += op.kind == PaintOp::Fill;
+        EXPECT_EQ(fills, c.bars) << c.value << "/" << c.max << " " << c.width;
+        if (c.value == 37 && c.bars == 2) {
+            const Rect& track = ops[1].rect;
+            const Rect& bar = ops[2].rect;
+            EXPECT_EQ(track.left, cell.left + 2 + PlainTextWidth(L"37%") + 2);
+            EXPECT_EQ(track.right, cell.right - 4);
+            EXPECT_EQ(track.top, cell.top + 4);
+            EXPECT_EQ(bar.Width(), static_cast<int>(track.Width() * 0.37));
+        }
+    }
+}
+
+namespace {
+struct Owner : ISelAll {
+    HeaderSelGridCtrl* grid = nullptr;
+    std::vector<const char*> calls;
+    int SelectAll() override
+    {
+        calls.push_back("all");
+        Set(true);
+        return 0;
+    }
+    int UnSelectAll() override
+    {
+        calls.push_back("none");
+        Set(false);
+        return 0;
+    }
+    void Set(bool on)
+    {
+        for (int r = 0; r < grid->GetRowCount(); ++r) {
+            GridItem* item = grid->GetRow(r)->GetItem(1);
+            if (item->GetValue().GetType() == GridValue::Bool) item->SetValue(GridValue(on));
+        }
+    }
+};
+}  // namespace
+
+TEST(HeaderSelGridCtrl, HeaderImageFollowsTheCheckCells)
+{
+    HeaderSelGridCtrl grid;
+    Owner owner;
+    owner.grid = &grid;
+    grid.Attach(1, &owner);
+    grid.InsertColumn(0, L"用户名", 80);
+    grid.InsertColumn(1, L"", 45, 0);
+    grid.SetColumnItemFactory(1, [] { return std::make_unique<GridCheckItem>(); });
+    // With no rows the header shows 0.
+    grid.UpdateCheckState();
+    EXPECT_EQ(grid.GetHeaderImage(1), 0);
+    for (int i = 0; i < 3; ++i) grid.AddRow();
+    grid.GetRow(2)->GetItem(1)->SetValue(GridValue(L"上传者"));  // text: not counted
+    grid.ClickCell(0, 1);
+    EXPECT_EQ(grid.GetHeaderImage(1), 1);
+    grid.ClickCell(1, 1);
+    EXPECT_EQ(grid.GetHeaderImage(1), 2);
+    grid.ClickHeader(1);  // 2 -> 0, owner clears
+    EXPECT_EQ(grid.GetHeaderImage(1), 0);
+    EXPECT_FALSE(grid.GetRow(0)->GetItem(1)->GetValue().GetBool());
+    grid.ClickHeader(1);  // 0 -> 2, owner ticks
+    EXPECT_EQ(grid.GetHeaderImage(1), 2);
+    EXPECT_TRUE(grid.GetRow(1)->GetItem(1)->GetValue().GetBool());
+    grid.ClickCell(1, 1);
+    EXPECT_EQ(grid.GetHeaderImage(1), 1);
+    grid.ClickHeader(1);  // 1 -> 0
+    EXPECT_EQ(grid.GetHeaderImage(1), 0);
+    EXPECT_EQ(owner.calls, (std::vector<const char*>{"none", "all", "none"}));
+    // Only text cells: every counted cell (none) is ticked.
+    grid.GetRow(0)->GetItem(1)->SetValue(GridValue());
+    grid.GetRow(1)->GetItem(1)->SetValue(GridValue(L"上传者"));
+    grid.UpdateCheckState();
+    EXPECT_EQ(grid.GetHeaderImage(1), 2);
+}
