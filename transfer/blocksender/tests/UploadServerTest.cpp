@@ -233,7 +233,10 @@ TEST_F(UploadToServer, ShortAndZeroAnswers)
 
 // A restart after the last block's answer: with the server's file id kept the upload is booked,
 // without it (an older task list) it is reported complete unbooked.
-TEST_F(UploadToServer, ARunStartingAtTheEndBooksWithTheKeptFileId)
+// A sender killed after its last block: its next run starts at the end, with the server's file id
+// when the record kept it, else it sends the last block again and learns the id from the answer. A
+// further restart (killed after the booking, before the record was saved) books no second version.
+TEST_F(UploadToServer, ARunStartingAtTheEndBooksWithTheKeptOrReturnedFileIdOnce)
 {
     const std::string bytes = SampleBytes(2 * kBlock + 99, 24);
     const CString file = SampleFile("atend.kvx", 0);
@@ -259,18 +262,28 @@ TEST_F(UploadToServer, ARunStartingAtTheEndBooksWithTheKeptFileId)
             fileId = answer.uuid;
         }
         ASSERT_FALSE(fileId.IsEmpty());
-        m.AddTasks({&u}, {{id, {L"", u.TotalSize, 3, kept ? fileId : CString()}}});
-        std::map<CString, UpProgressInfo> saved;
-        m.GetTasks(saved);
-        EXPECT_EQ(saved[id].FileUUID, kept ? fileId : CString());
-        ASSERT_TRUE(m.StartTask(id));
-        EXPECT_EQ(Drive(m, id).back(), 7);
-        UploadedProjInfo* info = m.GetResult(id);
-        if (kept) {
+        const std::string booked = "SELECT COUNT(*) FROM version_file WHERE file_uuid = '" + U(fileId) + "'";
+        int projId = 0;
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE(run);
+            TestKit::LoopbackHttpServer relay(s_server->Port());
+            u.ServUrl = W(relay.BaseUrl());
+            m.AddTasks({&u}, {{id, {L"", u.TotalSize, 3, kept ? fileId : CString()}}});
+            std::map<CString, UpProgressInfo> saved;
+            m.GetTasks(saved);
+            EXPECT_EQ(saved[id].FileUUID, kept ? fileId : CString());
+            ASSERT_TRUE(m.StartTask(id));
+            EXPECT_EQ(Drive(m, id).back(), 7);
+            UploadedProjInfo* info = m.GetResult(id);
             ASSERT_GT(info->projId, 0);
             EXPECT_EQ(VersionBytes(info->projId), bytes);
-        } else {
-            EXPECT_EQ(info->projId, -1);
+            if (run == 0) projId = info->projId;
+            EXPECT_EQ(info->projId, projId);
+            EXPECT_EQ(Query(booked), "1;");
+            m.GetTasks(saved);
+            EXPECT_EQ(saved[id].FileUUID, fileId);
+            // The last block only, and only without the kept id.
+            EXPECT_EQ(BlocksSent(relay).offsets, kept ? std::vector<std::string>{} : std::vector<std::string>{"102400"});
         }
     }
 }
