@@ -89,10 +89,21 @@ TEST(PublishedPaths, EveryAnnouncedAddressJoinedWithEachAddinPathAnswersItsServi
     }
 }
 
-// A stored upload of 1001 (three blocks of 1 MiB or less) and its client's names.
-struct Stored {
-    std::string clientUuid = "resent", bytes = std::string(2 * kMiB + 4321, 's'), md5 = platform_server::PasswordHash::WireDigest(bytes);
-    Reply reply;
+// A server with a stored upload of 1001 (three blocks of 1 MiB or less).
+class StoredUpload : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.Ok()) << server.Error();
+        stored = UploadFile(server, "127.0.0.1", "1001", clientUuid, bytes);
+        ASSERT_FALSE(stored.uuid.empty()) << stored.fault;
+    }
+
+    ServerTestKit::ServerProcess server;
+    const std::string clientUuid = "resent", bytes = std::string(2 * kMiB + 4321, 's');
+    const std::string md5 = platform_server::PasswordHash::WireDigest(bytes);
+    const std::int64_t size = static_cast<std::int64_t>(bytes.size());
+    Reply stored;
 };
 
 std::string Uploads(const ServerTestKit::ServerProcess& server)
@@ -109,15 +120,9 @@ std::size_t FilesIn(const std::filesystem::path& folder)
     return n;
 }
 
-TEST(StoredUpload, ABlockOfAStoredUploadIsAnsweredItsLengthAndUuidAndWritesNothing)
+TEST_F(StoredUpload, ABlockOfAStoredUploadIsAnsweredItsLengthAndUuidAndWritesNothing)
 {
-    ServerTestKit::ServerProcess server;
-    ASSERT_TRUE(server.Ok()) << server.Error();
-    Stored file;
-    file.reply = UploadFile(server, "127.0.0.1", "1001", file.clientUuid, file.bytes);
-    ASSERT_FALSE(file.reply.uuid.empty()) << file.reply.fault;
-    const std::int64_t size = static_cast<std::int64_t>(file.bytes.size());
-    const std::string lastBlock = file.bytes.substr(2 * kMiB);
+    const std::string lastBlock = bytes.substr(2 * kMiB);
     const std::string before = Uploads(server);
     EXPECT_EQ(before, "1001|resent|" + std::to_string(size) + ";parts 0;");
     struct Case {
@@ -128,23 +133,23 @@ TEST(StoredUpload, ABlockOfAStoredUploadIsAnsweredItsLengthAndUuidAndWritesNothi
         std::string path;
     };
     const Case cases[] = {
-        {"the last block again", "1001", file.clientUuid, file.md5, lastBlock, 2 * kMiB, true, platform_server::kMdbUploadPath},
-        {"the first block again", "1001", file.clientUuid, file.md5, file.bytes.substr(0, kMiB), 0, false, platform_server::kMdbUploadPath},
-        {"an upper-case digest", "1001", file.clientUuid, "ABC", lastBlock, 2 * kMiB, true, platform_server::kMdbUploadPath},
-        {"under the announced mongodb address", "1001", file.clientUuid, file.md5, lastBlock, 2 * kMiB, true,
+        {"the last block again", "1001", clientUuid, md5, lastBlock, 2 * kMiB, true, platform_server::kMdbUploadPath},
+        {"the first block again", "1001", clientUuid, md5, bytes.substr(0, kMiB), 0, false, platform_server::kMdbUploadPath},
+        {"an upper-case digest", "1001", clientUuid, "ABC", lastBlock, 2 * kMiB, true, platform_server::kMdbUploadPath},
+        {"under the announced mongodb address", "1001", clientUuid, md5, lastBlock, 2 * kMiB, true,
          std::string("/mongodb") + platform_server::kMdbUploadPath},
-        {"through the document service", "1001", file.clientUuid, file.md5, lastBlock, 2 * kMiB, true, platform_server::kDocUploadPath},
+        {"through the document service", "1001", clientUuid, md5, lastBlock, 2 * kMiB, true, platform_server::kDocUploadPath},
     };
     for (Case c : cases) {
         SCOPED_TRACE(c.what);
         if (c.md5 == "ABC") {
-            c.md5 = file.md5;
+            c.md5 = md5;
             for (char& ch : c.md5) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
         }
         const Reply reply = SendBlock(server, "127.0.0.1", c.epid, c.uuid, c.md5, c.bytes, c.offset, c.last, c.path);
         EXPECT_TRUE(reply.taken) << reply.fault;
         EXPECT_EQ(reply.held, size);
-        EXPECT_EQ(reply.uuid, file.reply.uuid);
+        EXPECT_EQ(reply.uuid, stored.uuid);
     }
     EXPECT_EQ(Uploads(server), before);
     EXPECT_EQ(FilesIn(std::filesystem::path(server.StorePath()) / ".partial"), 0u);
@@ -155,13 +160,13 @@ TEST(StoredUpload, ABlockOfAStoredUploadIsAnsweredItsLengthAndUuidAndWritesNothi
         const char* what;
         std::string epid, uuid, md5;
     } others[] = {
-        {"another enterprise", "1002", file.clientUuid, file.md5},
-        {"another client uuid", "1001", "other", file.md5},
-        {"another digest", "1001", file.clientUuid, platform_server::PasswordHash::WireDigest("other")},
+        {"another enterprise", "1002", clientUuid, md5},
+        {"another client uuid", "1001", "other", md5},
+        {"another digest", "1001", clientUuid, platform_server::PasswordHash::WireDigest("other")},
     };
     for (const auto& o : others) {
         SCOPED_TRACE(o.what);
-        const Reply reply = SendBlock(server, "127.0.0.1", o.epid, o.uuid, o.md5, file.bytes.substr(0, 1000), 0, false);
+        const Reply reply = SendBlock(server, "127.0.0.1", o.epid, o.uuid, o.md5, bytes.substr(0, 1000), 0, false);
         EXPECT_TRUE(reply.taken) << reply.fault;
         EXPECT_EQ(reply.held, 1000);
         EXPECT_EQ(reply.uuid, "");
@@ -212,17 +217,11 @@ Completion Complete(const ServerTestKit::ServerProcess& server, const std::strin
     return done;
 }
 
-TEST(StoredUpload, ARepeatedCompletionAnswersTheVersionBookedBefore)
+TEST_F(StoredUpload, ARepeatedCompletionAnswersTheVersionBookedBefore)
 {
-    ServerTestKit::ServerProcess server;
-    ASSERT_TRUE(server.Ok()) << server.Error();
-    Stored file;
-    file.reply = UploadFile(server, "127.0.0.1", "1001", file.clientUuid, file.bytes);
-    ASSERT_FALSE(file.reply.uuid.empty()) << file.reply.fault;
-    const std::int64_t size = static_cast<std::int64_t>(file.bytes.size());
     const std::string versionsBefore = Query(server, "SELECT COUNT(*) FROM project");
     const std::string managed = std::string("/management") + platform_server::kFilesServicePath;
-    const Completion first = Complete(server, platform_server::kFilesServicePath, file.reply.uuid, size, 1);
+    const Completion first = Complete(server, platform_server::kFilesServicePath, stored.uuid, size, 1);
     ASSERT_TRUE(first.ok) << first.fault;
     EXPECT_EQ(first.proxyId, 1);
     const struct {
@@ -237,13 +236,13 @@ TEST(StoredUpload, ARepeatedCompletionAnswersTheVersionBookedBefore)
     };
     for (const auto& a : again) {
         SCOPED_TRACE(a.what);
-        const Completion repeat = Complete(server, a.path, file.reply.uuid, size, a.proxyId);
+        const Completion repeat = Complete(server, a.path, stored.uuid, size, a.proxyId);
         ASSERT_TRUE(repeat.ok) << repeat.fault;
         EXPECT_EQ(repeat.projId, first.projId);
         EXPECT_EQ(repeat.proxyId, 1);
     }
     EXPECT_EQ(Query(server, "SELECT COUNT(*) FROM project"), std::to_string(std::stoll(versionsBefore) + 1) + ";");
-    EXPECT_EQ(Query(server, "SELECT project_id FROM version_file WHERE file_uuid = '" + file.reply.uuid + "'"),
+    EXPECT_EQ(Query(server, "SELECT project_id FROM version_file WHERE file_uuid = '" + stored.uuid + "'"),
               std::to_string(first.projId) + ";");
     // A file that is not stored is still refused.
     EXPECT_EQ(Complete(server, managed, "nosuchfile", size, 1).fault, platform_server::kFaultNoStoredFile);
