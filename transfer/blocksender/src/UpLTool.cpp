@@ -180,8 +180,17 @@ void CUpLTool::Stop(int state, int event)
 void CUpLTool::UploadLoop()
 {
     int r = SEND_OK;
-    // Every block was acknowledged before a restart, the booking was not: book it now.
-    if (m_task.m_totalSize > 0 && m_task.m_upSize >= m_task.m_totalSize && !m_task.GetFileUuid().IsEmpty()) r = Complete();
+    // Every block was acknowledged before a restart, the booking was not: book it now. Without the
+    // server's file id (lost with the answer of the last block) the last block goes again: the server
+    // answers a block of a stored upload with the stored file's length and id, writing nothing.
+    if (m_task.m_totalSize > 0 && m_task.m_upSize >= m_task.m_totalSize) {
+        if (!m_task.GetFileUuid().IsEmpty()) {
+            r = Complete();
+        } else {
+            m_task.m_upSize = (m_task.m_totalSize - 1) / m_blockSize * m_blockSize;
+            if (m_task.BlockIdx > 0) m_task.BlockIdx = m_task.BlockIdx - 1;
+        }
+    }
     while (r == SEND_OK) {
         if (m_task.m_upSize >= m_task.m_totalSize) {
             if (Current()) m_task.m_event = UPL_EV_COMPLETE;

@@ -233,15 +233,29 @@ TEST_F(UploadToServer, ShortAndZeroAnswers)
 
 // A restart after the last block's answer: with the server's file id kept the upload is booked,
 // without it (an older task list) it is reported complete unbooked.
-TEST_F(UploadToServer, ARunStartingAtTheEndBooksWithTheKeptFileId)
+// A sender killed about its last block: the record it saved holds every byte with the server's file
+// id, every byte without it, or the bytes before the last block (its answer lost). The next run books
+// with the kept id, or sends the last block (again) and learns the id from the answer: the server
+// answers a block of an upload it stored with the stored length and id. A further restart (killed
+// after the booking, before the record was saved) books no second version.
+TEST_F(UploadToServer, ARestartAboutTheLastBlockBooksOneVersion)
 {
     const std::string bytes = SampleBytes(2 * kBlock + 99, 24);
     const CString file = SampleFile("atend.kvx", 0);
     ASSERT_TRUE(os::WriteFile(file, bytes));
     IUpLoadMng& m = Manager();
-    for (bool kept : {true, false}) {
-        SCOPED_TRACE(kept);
-        const CString id = kept ? L"kept" : L"lost";
+    const struct {
+        const wchar_t* id;
+        int upSize, blockIdx;
+        bool keptId;
+    } cases[] = {
+        {L"kept", 2 * kBlock + 99, 3, true},
+        {L"lost", 2 * kBlock + 99, 3, false},
+        {L"unanswered", 2 * kBlock, 2, false},
+    };
+    for (const auto& c : cases) {
+        const CString id = c.id;
+        SCOPED_TRACE(U(id));
         Ferry::UpProjXUnit u = Task(id, file, s_server->BaseUrl());
         u.TotalSize = static_cast<int>(bytes.size());
         CString fileId;
@@ -259,18 +273,29 @@ TEST_F(UploadToServer, ARunStartingAtTheEndBooksWithTheKeptFileId)
             fileId = answer.uuid;
         }
         ASSERT_FALSE(fileId.IsEmpty());
-        m.AddTasks({&u}, {{id, {L"", u.TotalSize, 3, kept ? fileId : CString()}}});
-        std::map<CString, UpProgressInfo> saved;
-        m.GetTasks(saved);
-        EXPECT_EQ(saved[id].FileUUID, kept ? fileId : CString());
-        ASSERT_TRUE(m.StartTask(id));
-        EXPECT_EQ(Drive(m, id).back(), 7);
-        UploadedProjInfo* info = m.GetResult(id);
-        if (kept) {
+        const std::string booked = "SELECT COUNT(*) FROM version_file WHERE file_uuid = '" + U(fileId) + "'";
+        int projId = 0;
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE(run);
+            TestKit::LoopbackHttpServer relay(s_server->Port());
+            u.ServUrl = W(relay.BaseUrl());
+            m.AddTasks({&u}, {{id, {L"", c.upSize, c.blockIdx, c.keptId ? fileId : CString()}}});
+            std::map<CString, UpProgressInfo> saved;
+            m.GetTasks(saved);
+            EXPECT_EQ(saved[id].FileUUID, c.keptId ? fileId : CString());
+            ASSERT_TRUE(m.StartTask(id));
+            EXPECT_EQ(Drive(m, id).back(), 7);
+            UploadedProjInfo* info = m.GetResult(id);
             ASSERT_GT(info->projId, 0);
             EXPECT_EQ(VersionBytes(info->projId), bytes);
-        } else {
-            EXPECT_EQ(info->projId, -1);
+            if (run == 0) projId = info->projId;
+            EXPECT_EQ(info->projId, projId);
+            EXPECT_EQ(Query(booked), "1;");
+            m.GetTasks(saved);
+            EXPECT_EQ(saved[id].FileUUID, fileId);
+            EXPECT_EQ(saved[id].BlockIdx, 3);
+            // The last block only, and only without the kept id.
+            EXPECT_EQ(BlocksSent(relay).offsets, c.keptId ? std::vector<std::string>{} : std::vector<std::string>{"102400"});
         }
     }
 }

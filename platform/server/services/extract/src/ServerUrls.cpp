@@ -1,5 +1,7 @@
 #include "PlatformServer/ServerUrls.h"
 
+#include "PlatformServer/PublishedPaths.h"
+
 namespace platform_server {
 
 std::vector<std::pair<std::string, std::string>> ServerUrls(const HttpRequest& request,
@@ -7,10 +9,9 @@ std::vector<std::pair<std::string, std::string>> ServerUrls(const HttpRequest& r
 {
     const std::string base = "http://" + request.Header("Host") + "/";
     std::vector<std::pair<std::string, std::string>> urls;
-    for (const auto& name : names) {
-        if (name == "extract") urls.emplace_back(name, base + "data");
-        else if (name == "mongodb" || name == "management") urls.emplace_back(name, base + name);
-    }
+    for (const auto& name : names)
+        for (const AnnouncedServer& server : kAnnouncedServers)
+            if (name == server.name) urls.emplace_back(name, base + server.folder);
     return urls;
 }
 

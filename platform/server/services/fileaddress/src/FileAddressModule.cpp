@@ -1,6 +1,7 @@
 #include "PlatformServer/FileAddressModule.h"
 
 #include "FileAddrSoapFileDownloadAddressWebserviceImplServiceSoapBindingService.h"
+#include "PlatformServer/PublishedPaths.h"
 #include "PlatformServer/SoapCall.h"
 #include "PlatformServer/StoredFileAddress.h"
 #include "PlatformServer/WireText.h"
@@ -33,7 +34,8 @@ std::shared_ptr<void> Start(const ServiceContext& context)
 {
     auto service = std::make_shared<FileAddressService>(context.store, context.sessions, context.files, context.peerExchange);
     FileAddressService* logic = service.get();
-    context.http.Route("POST", kFileAddressServicePath, [logic](const HttpRequest& request) {
+    // Published ("WSPubAddin.ini"): answers under the announced addresses too.
+    RoutePublished(context.http, kFileAddressServicePath, [logic](const HttpRequest& request) {
         return ServeSoap<FileAddrSoap::FileDownloadAddressWebserviceImplServiceSoapBindingService>(request, logic);
     });
     return service;

@@ -6,6 +6,7 @@
 #include "FileSvcSoapFileSCAServiceImplServiceSoapBindingService.h"
 #include "PlatformServer/PasswordHash.h"
 #include "PlatformServer/ProjectService.h"
+#include "PlatformServer/PublishedPaths.h"
 #include "PlatformServer/SoapCall.h"
 #include "PlatformServer/WireText.h"
 
@@ -185,7 +186,8 @@ std::shared_ptr<void> Start(const ServiceContext& context)
 {
     auto service = std::make_shared<FilesService>(context.store, context.files, context.peerExchange);
     FilesService* logic = service.get();
-    context.http.Route("POST", kFilesServicePath, [logic](const HttpRequest& request) {
+    // Published: the hand-off's address is the announced "management" one.
+    RoutePublished(context.http, kFilesServicePath, [logic](const HttpRequest& request) {
         return ServeSoap<FileSvcSoap::FileSCAServiceImplServiceSoapBindingService>(request, logic);
     });
     return service;

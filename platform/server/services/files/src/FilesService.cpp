@@ -36,6 +36,46 @@ FilesService::Fault FilesService::CheckAccount(const Account& account, std::int6
     return std::nullopt;
 }
 
+// Books a stored upload as a new version, within the caller's transaction.
+FilesService::Fault FilesService::Book(const Upload& upload, std::int64_t enterprise, const std::string& userName,
+                                       std::time_t now, std::int64_t& versionId)
+{
+    std::int64_t serial = 0;
+    if (upload.proxyId && *upload.proxyId > 0) {
+        Statement s(store_, "SELECT id FROM project_serial WHERE id = ? AND enterprise_id = ?");
+        if (!s.Bind(1, std::int64_t{*upload.proxyId}).Bind(2, enterprise).Step()) return ServiceFault{kFaultNoProxyProject};
+        serial = s.Int(0);
+    } else {
+        // No series yet: the upload starts one in the department it names.
+        Statement d(store_, "SELECT id FROM department WHERE id = ? AND enterprise_id = ?");
+        if (!d.Bind(1, std::int64_t{upload.deptId.value_or(0)}).Bind(2, enterprise).Step()) return ServiceFault{kFaultNoDepartment};
+        const std::string kind = ProjectService::KindOfProjType(upload.projType);
+        const bool cost = kind == ProjectService::kKindCost;
+        Statement add(store_, "INSERT INTO project_serial (enterprise_id, department_id, name, kind, projattr, classify) "
+                              "VALUES (?, ?, ?, ?, ?, ?)");
+        if (!add.Bind(1, enterprise).Bind(2, d.Int(0)).Bind(3, upload.projName).Bind(4, kind)
+                 .Bind(5, std::string(cost ? "ZJMD" : "SLMD")).Bind(6, cost ? 2 : 1).Run())
+            return ServiceFault{"工程写入失败"};
+        serial = LastInsertId(store_);
+    }
+    // The file must have arrived whole, as an upload of this enterprise.
+    Statement f(store_, "SELECT 1 FROM stored_file WHERE uuid = ? AND enterprise_id = ? AND size = ?");
+    if (!f.Bind(1, upload.uuid).Bind(2, enterprise).Bind(3, std::int64_t{upload.fileSize}).Step()) return ServiceFault{kFaultNoStoredFile};
+    Statement v(store_, "INSERT INTO project (serial_id, name, guid, md5, memo, size, status, process_status, create_date, "
+                        "upload_date, upload_user) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    v.Bind(1, serial).Bind(2, upload.projName.empty() ? upload.oriFileName : upload.projName).Bind(3, upload.guid)
+        .Bind(4, Lower(upload.md5)).Bind(5, upload.projMemo).Bind(6, std::int64_t{upload.fileSize})
+        .Bind(7, std::int64_t{upload.status.value_or(ProjectService::kStatusUploaded)})
+        .Bind(8, std::string(ProjectService::kProcessWaiting))
+        .Bind(9, static_cast<std::int64_t>(upload.createDate.value_or(now))).Bind(10, static_cast<std::int64_t>(now))
+        .Bind(11, userName);
+    if (!v.Run()) return ServiceFault{"工程写入失败"};
+    versionId = LastInsertId(store_);
+    Statement file(store_, "INSERT INTO version_file (project_id, file_uuid) VALUES (?, ?)");
+    if (!file.Bind(1, versionId).Bind(2, upload.uuid).Run()) return ServiceFault{"工程写入失败"};
+    return std::nullopt;
+}
+
 FilesService::Fault FilesService::UploadComplete(const Account& account, const Upload& upload, Booked& booked)
 {
     std::int64_t enterprise = 0;
@@ -46,43 +86,19 @@ FilesService::Fault FilesService::UploadComplete(const Account& account, const U
     {
         auto use = store_.Write();
         if (!store_.Exec("BEGIN IMMEDIATE")) return ServiceFault{"数据库忙"};
-        auto fail = [&](const char* text) {
-            store_.Exec("ROLLBACK");
-            return ServiceFault{text};
-        };
-        std::int64_t serial = 0;
-        if (upload.proxyId && *upload.proxyId > 0) {
-            Statement s(store_, "SELECT id FROM project_serial WHERE id = ? AND enterprise_id = ?");
-            if (!s.Bind(1, std::int64_t{*upload.proxyId}).Bind(2, enterprise).Step()) return fail(kFaultNoProxyProject);
-            serial = s.Int(0);
-        } else {
-            // No series yet: the upload starts one in the department it names.
-            Statement d(store_, "SELECT id FROM department WHERE id = ? AND enterprise_id = ?");
-            if (!d.Bind(1, std::int64_t{upload.deptId.value_or(0)}).Bind(2, enterprise).Step()) return fail(kFaultNoDepartment);
-            const std::string kind = ProjectService::KindOfProjType(upload.projType);
-            const bool cost = kind == ProjectService::kKindCost;
-            Statement add(store_, "INSERT INTO project_serial (enterprise_id, department_id, name, kind, projattr, classify) "
-                                  "VALUES (?, ?, ?, ?, ?, ?)");
-            if (!add.Bind(1, enterprise).Bind(2, d.Int(0)).Bind(3, upload.projName).Bind(4, kind)
-                     .Bind(5, std::string(cost ? "ZJMD" : "SLMD")).Bind(6, cost ? 2 : 1).Run())
-                return fail("工程写入失败");
-            serial = LastInsertId(store_);
+        // A stored file books one version: a sender that lost the answer asks again and is given the
+        // version booked before, whatever series it names now, and nothing is written.
+        if (!upload.uuid.empty()) {
+            Statement prior(store_, "SELECT f.project_id FROM version_file f JOIN project p ON p.id = f.project_id "
+                                    "JOIN project_serial s ON s.id = p.serial_id WHERE f.file_uuid = ? AND s.enterprise_id = ? "
+                                    "ORDER BY f.project_id LIMIT 1");
+            if (prior.Bind(1, upload.uuid).Bind(2, enterprise).Step()) versionId = prior.Int(0);
         }
-        // The file must have arrived whole, as an upload of this enterprise.
-        Statement f(store_, "SELECT 1 FROM stored_file WHERE uuid = ? AND enterprise_id = ? AND size = ?");
-        if (!f.Bind(1, upload.uuid).Bind(2, enterprise).Bind(3, std::int64_t{upload.fileSize}).Step()) return fail(kFaultNoStoredFile);
-        Statement v(store_, "INSERT INTO project (serial_id, name, guid, md5, memo, size, status, process_status, create_date, "
-                            "upload_date, upload_user) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        v.Bind(1, serial).Bind(2, upload.projName.empty() ? upload.oriFileName : upload.projName).Bind(3, upload.guid)
-            .Bind(4, Lower(upload.md5)).Bind(5, upload.projMemo).Bind(6, std::int64_t{upload.fileSize})
-            .Bind(7, std::int64_t{upload.status.value_or(ProjectService::kStatusUploaded)})
-            .Bind(8, std::string(ProjectService::kProcessWaiting))
-            .Bind(9, static_cast<std::int64_t>(upload.createDate.value_or(now))).Bind(10, static_cast<std::int64_t>(now))
-            .Bind(11, userName);
-        if (!v.Run()) return fail("工程写入失败");
-        versionId = LastInsertId(store_);
-        Statement file(store_, "INSERT INTO version_file (project_id, file_uuid) VALUES (?, ?)");
-        if (!file.Bind(1, versionId).Bind(2, upload.uuid).Run() || !store_.Exec("COMMIT")) return fail("工程写入失败");
+        Fault fault = versionId ? std::nullopt : Book(upload, enterprise, userName, now, versionId);
+        if (fault || !store_.Exec("COMMIT")) {
+            store_.Exec("ROLLBACK");
+            return fault ? fault : ServiceFault{"工程写入失败"};
+        }
     }
     auto use = store_.Read();
     Statement r(store_, "SELECT p.id, s.id, s.department_id, p.size, p.status, p.progress, s.classify, p.zj_count, p.name, s.kind, "

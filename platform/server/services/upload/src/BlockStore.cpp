@@ -207,6 +207,21 @@ void BlockStore::DiscardPart(std::int64_t id)
     for (auto it = parts_.begin(); it != parts_.end();) it = it->second.id == id ? parts_.erase(it) : std::next(it);
 }
 
+// An upload already stored under the same enterprise, client uuid and digest: a sender that lost the
+// answer of its last block sends a block again to learn the uuid. Data files come without a digest
+// (nothing tells two of one client uuid apart) and seeded files without a client uuid: never matched.
+bool BlockStore::FindStored(const std::string& enterpriseCode, const std::string& uuid, const std::string& md5, Answer& answer)
+{
+    if (md5.empty() || uuid.empty()) return false;
+    auto use = store_.Read();
+    Statement s(store_, "SELECT f.uuid, f.size FROM stored_file f JOIN enterprise e ON e.id = f.enterprise_id "
+                        "WHERE e.code = ? AND f.client_uuid = ? AND f.md5 = ? ORDER BY f.stored_at DESC, f.rowid DESC LIMIT 1");
+    if (!s.Bind(1, enterpriseCode).Bind(2, uuid).Bind(3, md5).Step()) return false;
+    answer.uuid = s.Text(0);
+    answer.held = s.Int(1);
+    return true;
+}
+
 // The row of an upload, made on its first block; its time is renewed at most once a sweep step
 // (the ledger's at every block).
 BlockStore::Fault BlockStore::FindPart(const std::string& enterpriseCode, const std::string& uuid, const std::string& md5,
@@ -253,7 +268,10 @@ BlockStore::Fault BlockStore::Take(const Block& block, Answer& answer)
     std::unique_lock<std::mutex> guard;
     // An upload swept as idle between its look-up and its lock is looked up once more: it starts
     // anew.
+    // A block of an upload already stored is answered its length and uuid and writes nothing; looked
+    // for again after a wait, since the upload may have been stored meanwhile.
     for (int attempt = 0; attempt < 2 && !guard.owns_lock(); ++attempt) {
+        if (FindStored(block.enterpriseCode, block.clientUuid, md5, answer)) return std::nullopt;
         if (auto fault = FindPart(block.enterpriseCode, block.clientUuid, md5, extension, now, found)) return fault;
         lock = LockOf(found.id);
         guard = std::unique_lock<std::mutex>(*lock);

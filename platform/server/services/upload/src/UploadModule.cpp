@@ -8,6 +8,7 @@
 #include "MdbSoapKVXProjWebServiceImplServiceSoapBindingService.h"
 #include "PlatformServer/Authorize.h"
 #include "PlatformServer/HeaderAccount.h"
+#include "PlatformServer/PublishedPaths.h"
 #include "SoapEnv/AccountHeader.h"
 #include "PlatformServer/SoapCall.h"
 #include "PlatformServer/WireText.h"
@@ -46,17 +47,19 @@ const char* const kStoredFileClientUuidStep = R"sql(
 namespace {
 
 template <class Service>
-void RouteUploads(const ServiceContext& context, const char* path, BlockStore* store)
+HttpHandler Uploads(BlockStore* store)
 {
-    context.http.Route("POST", path, [store](const HttpRequest& request) { return ServeSoap<Service>(request, store); });
+    return [store](const HttpRequest& request) { return ServeSoap<Service>(request, store); };
 }
 
 std::shared_ptr<void> Start(const ServiceContext& context)
 {
     auto store = std::make_shared<BlockStore>(context.store, context.files);
-    RouteUploads<FileSoap::FileWebServiceImplServiceSoapBindingService>(context, kDataUploadPath, store.get());
-    RouteUploads<DocSoap::KVXDocWebServiceImplServiceSoapBindingService>(context, kDocUploadPath, store.get());
-    RouteUploads<MdbSoap::KVXProjWebServiceImplServiceSoapBindingService>(context, kMdbUploadPath, store.get());
+    context.http.Route("POST", kDataUploadPath, Uploads<FileSoap::FileWebServiceImplServiceSoapBindingService>(store.get()));
+    // The two block-upload services are published ("WSPubAddin.ini"): the scheduler and the model file
+    // transfer join them to the announced "mongodb" address, the block sender to "management".
+    RoutePublished(context.http, kDocUploadPath, Uploads<DocSoap::KVXDocWebServiceImplServiceSoapBindingService>(store.get()));
+    RoutePublished(context.http, kMdbUploadPath, Uploads<MdbSoap::KVXProjWebServiceImplServiceSoapBindingService>(store.get()));
     return store;
 }
 

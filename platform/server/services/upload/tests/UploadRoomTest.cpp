@@ -10,58 +10,11 @@
 #include <thread>
 #include <vector>
 
-#include "MdbSoapKVXProjWebServiceImplServiceSoapBindingProxy.h"
-#include "PlatformServer/PasswordHash.h"
-#include "PlatformServer/UploadModule.h"
-#include "ServerTestKit/ServerProcess.h"
-#include "ServerTestKit/StoreQuery.h"
+#include "UploadClient.h"
 
 namespace {
 
-constexpr std::int64_t kMiB = 1024 * 1024;
-
-struct Reply {
-    bool taken = false;
-    std::int64_t held = -1;
-    std::string uuid;
-    std::string fault;
-};
-
-// One uploadFile of the model-database service from `from`, as its client sends it (MTOM).
-Reply SendBlock(const ServerTestKit::ServerProcess& server, const std::string& from, std::string epid, std::string uuid,
-                std::string md5, const std::string& bytes, std::int64_t offset, bool last)
-{
-    MdbSoap::KVXProjWebServiceImplServiceSoapBindingProxy proxy(SOAP_ENC_MTOM | SOAP_C_UTFSTRING);
-    proxy.soap->client_addr = from.c_str();
-    MdbSoap::xsd__base64Binary data;
-    data.__ptr = reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data()));
-    data.__size = static_cast<int>(bytes.size());
-    data.type = const_cast<char*>("application/octet-stream");
-    MdbSoap::ns1__tavrelULInfo info;
-    info.epid = &epid;
-    info.md5 = &md5;
-    info.uuid = &uuid;
-    std::string offsetText = std::to_string(offset);
-    bool over = last;
-    MdbSoap::ns1__uploadFile rq;
-    rq.dataHandler = &data;
-    rq.fileInfo = &info;
-    rq.offset = &offsetText;
-    rq.bIsOver = &over;
-    MdbSoap::ns1__uploadFileResponse rs;
-    const std::string url = server.BaseUrl() + platform_server::kMdbUploadPath;
-    Reply reply;
-    if (proxy.uploadFile(url.c_str(), "", &rq, rs) != SOAP_OK) {
-        const char* text = soap_fault_string(proxy.soap);
-        reply.fault = text ? text : "error " + std::to_string(proxy.soap->error);
-    } else if (rs.return_) {
-        reply.taken = true;
-        reply.held = rs.return_->offset;
-        if (rs.return_->uuid) reply.uuid = *rs.return_->uuid;
-    }
-    proxy.destroy();
-    return reply;
-}
+using namespace upload_test;
 
 // A partial upload of 4 MiB: a first block that is not the last.
 Reply StartPartial(const ServerTestKit::ServerProcess& server, const std::string& from, const std::string& epid,
@@ -69,27 +22,6 @@ Reply StartPartial(const ServerTestKit::ServerProcess& server, const std::string
 {
     static const std::string block(4 * kMiB, 'p');
     return SendBlock(server, from, epid, uuid, platform_server::PasswordHash::WireDigest(uuid), block, 0, false);
-}
-
-// A whole file in 1 MiB blocks; the stored file's uuid, or the first refusal.
-Reply UploadFile(const ServerTestKit::ServerProcess& server, const std::string& from, const std::string& epid,
-                 const std::string& uuid, const std::string& bytes)
-{
-    const std::string md5 = platform_server::PasswordHash::WireDigest(bytes);
-    Reply reply;
-    const auto size = static_cast<std::int64_t>(bytes.size());
-    for (std::int64_t offset = 0; offset < size; offset = reply.held) {
-        const std::string block = bytes.substr(static_cast<std::size_t>(offset), kMiB);
-        const std::int64_t end = offset + static_cast<std::int64_t>(block.size());
-        reply = SendBlock(server, from, epid, uuid, md5, block, offset, end >= size);
-        if (!reply.taken || reply.held < end) return reply;
-    }
-    return reply;
-}
-
-std::string Query(const ServerTestKit::ServerProcess& server, const std::string& sql)
-{
-    return ServerTestKit::QueryStore(server.DbPath(), sql);
 }
 
 std::unique_ptr<ServerTestKit::ServerProcess> StartServer(std::vector<std::string> args)

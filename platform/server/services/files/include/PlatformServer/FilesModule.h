@@ -74,6 +74,8 @@ public:
 
 private:
     Fault CheckAccount(const Account& account, std::int64_t& enterprise, std::string& userName);
+    Fault Book(const Upload& upload, std::int64_t enterprise, const std::string& userName, std::time_t now,
+               std::int64_t& versionId);
     Fault AddressOf(const std::string& host, const std::string& uuid, StoredFileAddress& address);
 
     Store& store_;
