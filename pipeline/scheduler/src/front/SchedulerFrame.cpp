@@ -1,7 +1,5 @@
 #include "front/SchedulerFrame.h"
 
-#include <cstdlib>
-
 #include "config/SchedulerCfg.h"
 #include "log/SchedulerLog.h"
 
@@ -15,8 +13,7 @@ void FrameLog(const CString& text) { GetSchedulerLog().WriteSrv(text); }
 
 int ExitWaitMs()
 {
-    if (const char* value = std::getenv("KVX_TEST_CONDUCTOR_WAIT_MS"); value && *value) return std::atoi(value);
-    return 3000;
+    return TestWaitMs(3000);
 }
 
 CKVXSchedulerFrame::CKVXSchedulerFrame(std::unique_ptr<ISchedulerManager> manager) : m_manager(std::move(manager))
@@ -59,40 +56,39 @@ bool CKVXSchedulerFrame::StartRemoteListeners()
     return false;
 }
 
+template <class Call>
+bool CKVXSchedulerFrame::Command(const CString& entry, const wchar_t* refusal, Call call)
+{
+    FrameLog(entry);
+    if (!m_bServiceAvailable) {
+        FrameLog(refusal);
+        return false;
+    }
+    return call();
+}
+
 bool CKVXSchedulerFrame::OpenProject(const StOpenProject& project)
 {
     CString line;
     line.Format(L"[开启工程]:--%d--%s--%s--入口", project.nAgentId, project.strProjKey, project.strServer4);
-    FrameLog(line);
-    if (!m_bServiceAvailable) {
-        FrameLog(L"[启动服务]--开启抽取服务失败--导致启动工程抽取失败");
-        return false;
-    }
-    return m_manager->OpenProject(project);
+    return Command(line, L"[启动服务]--开启抽取服务失败--导致启动工程抽取失败",
+                   [&] { return m_manager->OpenProject(project); });
 }
 
 bool CKVXSchedulerFrame::PauseProject(int agentId, const CString& projKey)
 {
     CString line;
     line.Format(L"[暂停工程]:--%d--%s--入口", agentId, projKey);
-    FrameLog(line);
-    if (!m_bServiceAvailable) {
-        FrameLog(L"[暂停工程]--开启抽取服务失败--导致暂停工程失败");
-        return false;
-    }
-    return m_manager->PauseProject(agentId, projKey);
+    return Command(line, L"[暂停工程]--开启抽取服务失败--导致暂停工程失败",
+                   [&] { return m_manager->PauseProject(agentId, projKey); });
 }
 
 bool CKVXSchedulerFrame::NotifyProjectUploaded(int agentId, const CString& projKey)
 {
     CString line;
     line.Format(L"[工程通知]:--%d--%s--工程文件上传完成--入口", agentId, projKey);
-    FrameLog(line);
-    if (!m_bServiceAvailable) {
-        FrameLog(L"[工程通知]--启动抽取服务失败--导致暂停工程失败");
-        return false;
-    }
-    return m_manager->NotifyProjectUploaded(agentId, projKey);
+    return Command(line, L"[工程通知]--启动抽取服务失败--导致暂停工程失败",
+                   [&] { return m_manager->NotifyProjectUploaded(agentId, projKey); });
 }
 
 bool CKVXSchedulerFrame::Exit()

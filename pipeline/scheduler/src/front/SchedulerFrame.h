@@ -53,6 +53,9 @@ private:
     // Remote scheduling: only "[远程调度]--远程调度模式未开启!" so far; the listeners come with the
     // cluster.
     bool StartRemoteListeners();
+    // The entry line, then the call while the service is available, else the refusal line and false.
+    template <class Call>
+    bool Command(const CString& entry, const wchar_t* refusal, Call call);
 
     std::unique_ptr<ISchedulerManager> m_manager;
     std::atomic<bool> m_bServiceAvailable{true};

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 
 #include "Crunch/CommWire.h"
 #include "Crunch/ProcComm.h"
@@ -38,8 +37,7 @@ constexpr int kBusyPauseMs = 10;
 
 int ConnectWaitMs()
 {
-    if (const char* value = std::getenv("KVX_TEST_CONDUCTOR_WAIT_MS"); value && *value) return std::atoi(value);
-    return 50000;
+    return TestWaitMs(50000);
 }
 
 CCrunchMng::CCrunchMng(IKVXSchedulerOb* observer, const CString& workspace)
