@@ -132,6 +132,19 @@ TEST_F(Workers, ARecordStartsItsWorkerDispatchesABlockAndEndsTheConnection)
         // The queries after the result go on until the worker says idle.
         EXPECT_EQ(ob_.Idle(1), (std::vector<int>{STAGE_BLOCK}));
         EXPECT_EQ(worker.State(), S_IDLE);
+
+        // "Stop" reaches the worker only for the project it is busy with.
+        tree_.Script({{L"run.block", L"Action", L"run"}});
+        ASSERT_TRUE(worker.DispatchBlock(Project(5), Block(L"run.block")));
+        EXPECT_TRUE(worker.StopProject(L"0cc175b9c0f1b6a831c399e269772661", 4));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(ob_.Results(1).size(), 1u);
+        EXPECT_TRUE(worker.StopProject(L"0cc175b9c0f1b6a831c399e269772661", 5));
+        const std::vector<tagProcessRet> paused = ob_.Results(2);
+        ASSERT_EQ(paused.size(), 2u);
+        EXPECT_EQ(paused[1].nRet, PROCESS_R_PAUSED);
+        EXPECT_EQ(paused[1].strBlockKey, L"run.block");
+        EXPECT_EQ(ob_.Idle(2).size(), 2u);
         worker.CloseComm();
         int code = -1;
         EXPECT_EQ(os::process::Wait(pid, 30000, &code), os::process::WaitResult::Exited);
