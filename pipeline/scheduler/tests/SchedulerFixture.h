@@ -1,14 +1,30 @@
 #pragma once
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
+#include "TestKit/FileBytes.h"
 #include "TestKit/TempFolder.h"
 #include "config/SchedulerCfg.h"
 #include "config/SchedulerPath.h"
 #include "log/SchedulerLog.h"
 #include "os/TextCodec.h"
+
+// A GBK file's text as UTF-8.
+inline std::string Text(const std::string& path) { return os::text::ToUtf8(os::text::FromGbk(TestKit::FileBytes(path))); }
+
+// Journal writes queued lines every 2000 ms: waits (bounded, 10 s) until the file holds the text.
+inline bool WaitForText(const std::string& path, const std::string& text)
+{
+    for (int i = 0; i < 200; ++i) {
+        if (Text(path).find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
 
 // A throw-away host folder for the scheduler's tree; the process-wide objects are dropped after
 // each test, so every test starts as a fresh loading.

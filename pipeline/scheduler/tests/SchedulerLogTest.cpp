@@ -14,18 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Text(const std::string& path) { return os::text::ToUtf8(os::text::FromGbk(TestKit::FileBytes(path))); }
-
-// Journal writes queued lines every 2000 ms: waits (bounded) until the file holds the text.
-bool WaitForText(const std::string& path, const std::string& text)
-{
-    for (int i = 0; i < 200; ++i) {
-        if (Text(path).find(text) != std::string::npos) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-}
-
 class SchedulerLog : public SchedulerFolder {};
 
 TEST_F(SchedulerLog, TwoLoadingsLeaveTheServiceLogsOfTheSecondAndTheTraceOfBoth)

@@ -1,5 +1,6 @@
 #include "config/SchedulerCfg.h"
 
+#include <cstdlib>
 #include <cwchar>
 #include <memory>
 #include <mutex>
@@ -76,5 +77,11 @@ CString ReadDataVersion(const CString& configDir)
 }
 
 std::string ToLocalText(const CString& text) { return os::text::ToGbk(text.GetString()); }
+
+int TestWaitMs(int shippedMs)
+{
+    if (const char* value = std::getenv("KVX_TEST_CONDUCTOR_WAIT_MS"); value && *value) return std::atoi(value);
+    return shippedMs;
+}
 
 }  // namespace conductor

@@ -54,6 +54,10 @@ int ReadIntervalTime(const CString& iniPath);
 // folder, empty when missing.
 CString ReadDataVersion(const CString& configDir);
 
+// A wait of the scheduler: `shippedMs`, or KVX_TEST_CONDUCTOR_WAIT_MS when set (tests shorten the
+// workers' connect wait and Exit's wait with it).
+int TestWaitMs(int shippedMs);
+
 // Wide text as 8-bit text in the local code page (GBK); empty when it cannot be converted.
 std::string ToLocalText(const CString& text);
 

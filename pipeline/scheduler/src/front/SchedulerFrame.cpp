@@ -1,0 +1,115 @@
+#include "front/SchedulerFrame.h"
+
+#include "config/SchedulerCfg.h"
+#include "log/SchedulerLog.h"
+
+namespace conductor {
+
+namespace {
+
+void FrameLog(const CString& text) { GetSchedulerLog().WriteSrv(text); }
+
+}  // namespace
+
+int ExitWaitMs()
+{
+    return TestWaitMs(3000);
+}
+
+CKVXSchedulerFrame::CKVXSchedulerFrame(std::unique_ptr<ISchedulerManager> manager) : m_manager(std::move(manager))
+{
+    GetSchedulerLog();
+    m_version = ReadCfgVersion(GetSchedulerCfgPath());
+}
+
+CKVXSchedulerFrame::~CKVXSchedulerFrame()
+{
+    m_manager.reset();
+    ReleaseSchedulerCfgPath();
+    ReleaseSchedulerLog();
+}
+
+bool CKVXSchedulerFrame::StartService()
+{
+    FrameLog(L"[启动服务]--开启服务入口");
+    int error = 0;
+    if (!m_manager->StartSchedulingThread(error)) {
+        CString line;
+        line.Format(L"[开启流程]--创建调度线程失败--错误码:%d！", error);
+        FrameLog(line);
+        WriteTestLog(line);
+        m_bServiceAvailable = false;
+        return false;
+    }
+    StartRemoteListeners();
+    FrameLog(L"[启动服务]--开启服务成功");
+    return true;
+}
+
+bool CKVXSchedulerFrame::StartRemoteListeners()
+{
+    if (!IsRemoteOpen(GetSchedulerCfgPath())) {
+        FrameLog(L"[远程调度]--远程调度模式未开启!");
+        return false;
+    }
+    // The cluster's sockets and listeners are not built: remote mode on works as off.
+    return false;
+}
+
+template <class Call>
+bool CKVXSchedulerFrame::Command(const CString& entry, const wchar_t* refusal, Call call)
+{
+    FrameLog(entry);
+    if (!m_bServiceAvailable) {
+        FrameLog(refusal);
+        return false;
+    }
+    return call();
+}
+
+bool CKVXSchedulerFrame::OpenProject(const StOpenProject& project)
+{
+    CString line;
+    line.Format(L"[开启工程]:--%d--%s--%s--入口", project.nAgentId, project.strProjKey, project.strServer4);
+    return Command(line, L"[启动服务]--开启抽取服务失败--导致启动工程抽取失败",
+                   [&] { return m_manager->OpenProject(project); });
+}
+
+bool CKVXSchedulerFrame::PauseProject(int agentId, const CString& projKey)
+{
+    CString line;
+    line.Format(L"[暂停工程]:--%d--%s--入口", agentId, projKey);
+    return Command(line, L"[暂停工程]--开启抽取服务失败--导致暂停工程失败",
+                   [&] { return m_manager->PauseProject(agentId, projKey); });
+}
+
+bool CKVXSchedulerFrame::NotifyProjectUploaded(int agentId, const CString& projKey)
+{
+    CString line;
+    line.Format(L"[工程通知]:--%d--%s--工程文件上传完成--入口", agentId, projKey);
+    return Command(line, L"[工程通知]--启动抽取服务失败--导致暂停工程失败",
+                   [&] { return m_manager->NotifyProjectUploaded(agentId, projKey); });
+}
+
+bool CKVXSchedulerFrame::Exit()
+{
+    FrameLog(L"[退出流程]--开启退出流程");
+    WriteTestLog(L"[退出流程]--开启退出流程");
+    m_bExit = true;
+    m_manager->Stop();
+    // Remote mode has no sockets to close yet.
+    WriteTestLog(L"[退出流程]--WaitForMultipleObjects--start");
+    const bool ended = m_manager->WaitForThreads(ExitWaitMs());
+    WriteTestLog(L"[退出流程]--WaitForMultipleObjects--end");
+    if (!ended) FrameLog(L"[退出流程]--等待超时");
+    WriteTestLog(L"[退出流程]--退出成功");
+    FrameLog(L"[退出流程]--退出成功");
+    return true;
+}
+
+void CKVXSchedulerFrame::SetObserver(IProcessInfoOb* observer)
+{
+    m_manager->SetObserver(observer);
+}
+
+}  // namespace conductor

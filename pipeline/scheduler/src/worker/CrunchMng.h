@@ -1,0 +1,116 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "Crunch/ProcessModule.h"
+#include "os/CString.h"
+#include "os/NamedPipe.h"
+#include "os/Process.h"
+
+namespace Crunch::wire {
+class Receiver;
+}
+
+// The scheduler's record of one worker process: its two pipes (scheduler to worker, worker to
+// scheduler), the process and one listener thread. Everything the worker sends goes to the
+// observer; every line goes to "SchedulerComm.log".
+namespace conductor {
+
+// What a dispatch reads of a project (the queue's record fills it).
+struct ProjectWork {
+    int agentId = 0;
+    CString projKey;
+    int discipline = 0;
+    CString projPath;              // the project file
+    CString workDir;               // the project's work folder, with "/"
+    std::array<CString, 4> server; // server texts 1 to 4
+};
+
+// What a dispatch reads of a block file.
+struct BlockWork {
+    CString name;
+    int stage = STAGE_BLOCK;
+    std::string data;
+};
+
+// The program a worker runs, beside the host program.
+inline constexpr const wchar_t* kWorkerProgram = L"Crunch";
+// "预处理块": the block key of a preprocessing.
+extern const wchar_t* const kPreProcBlockKey;
+
+// The time both connects are awaited: 50,000 ms, or KVX_TEST_CONDUCTOR_WAIT_MS when set.
+int ConnectWaitMs();
+
+class CCrunchMng {
+public:
+    CCrunchMng(IKVXSchedulerOb* observer, const CString& workspace);
+    virtual ~CCrunchMng();
+    CCrunchMng(const CCrunchMng&) = delete;
+    CCrunchMng& operator=(const CCrunchMng&) = delete;
+
+    // Creates both pipes, starts the worker, waits for both connects, starts the listener and sends
+    // the workspace. A failed start leaves a record for CloseComm and destruction.
+    bool Start();
+    bool DispatchPreProc(const ProjectWork& project);
+    bool DispatchBlock(const ProjectWork& project, const BlockWork& block);
+    // "Stop" when this worker is busy with that project; false only when that send failed.
+    bool StopProject(const CString& projKey, int agentId);
+    // Ends the connection: the listener stops, "End" goes out, both pipes close. Safe from any
+    // thread and more than once.
+    void CloseComm();
+    // Waits for the listener thread (never from the listener itself).
+    void JoinListener();
+
+    int State() const { return m_nState; }
+    int Stage() const { return m_nStage; }
+    bool IsRunning() const { return m_bRunning; }
+    int ProjId() const { return m_nProjId; }
+    CString ProjKey() const;
+    // The worker process, 0 when none was started.
+    os::process::ProcessId ProcessId() const { return m_pid; }
+
+protected:
+    // Starts the program with the two pipe names; the process id on success.
+    virtual bool StartWorker(const CString& program);
+
+    std::atomic<int> m_nState{S_IDLE};
+    std::atomic<int> m_nStage{0};
+    std::atomic<bool> m_bRunning{true};
+    std::atomic<int> m_nProjId{0};
+    os::process::ProcessId m_pid = 0;
+
+private:
+    bool CreateCommPipe(CString& name, std::unique_ptr<os::pipe::NamedPipe>& pipe);
+    bool WaitComm();
+    bool SendWorkspace();
+    bool SendMsg(const CString& type, const std::string& content);
+    void ListenThread();
+    void HandleStatus(const std::string& content);
+    void HandleResult(const std::string& content);
+    void HandleProgress(const std::string& content);
+    void SetCurStatus(int status);
+    bool QueryCurStatus();
+    void ReportPipeFailure();
+    void CloseHandles();
+    void SetWork(int agentId, const CString& key, const CString& blockKey);
+    CString BlockKey() const;
+
+    IKVXSchedulerOb* m_pSchedulerOb;
+    CString m_strWorkspace;
+    CString m_strSendPipeName;
+    CString m_strRecvPipeName;
+    std::unique_ptr<os::pipe::NamedPipe> m_sendPipe;
+    std::unique_ptr<os::pipe::NamedPipe> m_recvPipe;
+    std::unique_ptr<Crunch::wire::Receiver> m_receiver;
+    std::thread m_listenThread;
+    mutable std::mutex m_workLock;  // the work texts, written by the dispatch and read by the listener
+    CString m_strProjKey;
+    CString m_strBlockKey;
+};
+
+}  // namespace conductor

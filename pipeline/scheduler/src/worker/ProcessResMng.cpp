@@ -1,0 +1,177 @@
+#include "worker/ProcessResMng.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "Utilities/Tools.h"
+#include "log/SchedulerLog.h"
+
+namespace conductor {
+
+namespace {
+
+void PoolLog(const CString& text) { GetSchedulerLog().WriteSrv(text); }
+
+}  // namespace
+
+int WorkerPoolSize()
+{
+    return std::max(2, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+CProcessResMng::CProcessResMng(IKVXSchedulerOb* observer, const CString& workspace)
+    : m_nSize(WorkerPoolSize()), m_observer(observer), m_strWorkspace(workspace)
+{
+    CString line;
+    line.Format(L"[资源管理]--开启处理进程数为:%d", m_nSize);
+    PoolLog(line);
+}
+
+CProcessResMng::~CProcessResMng()
+{
+    ReleaseAll();
+}
+
+std::size_t CProcessResMng::Count() const
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    return m_workers.size();
+}
+
+std::unique_ptr<CCrunchMng> CProcessResMng::MakeWorker()
+{
+    return std::make_unique<CCrunchMng>(m_observer, m_strWorkspace);
+}
+
+int CProcessResMng::RunningWorkers() const
+{
+    return KVX_TOOLS::GetCurProcessCount(kWorkerProgram);
+}
+
+void CProcessResMng::Adopt(std::unique_ptr<CCrunchMng> worker)
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    m_workers.push_back(std::move(worker));
+}
+
+void CProcessResMng::EndWorker(CCrunchMng& worker, int waitMs)
+{
+    worker.CloseComm();
+    if (const os::process::ProcessId pid = worker.ProcessId()) {
+        if (os::process::Wait(pid, waitMs) != os::process::WaitResult::Exited) os::process::Terminate(pid);
+    }
+    worker.JoinListener();
+}
+
+void CProcessResMng::RemoveDeadWorkers()
+{
+    for (auto it = m_workers.begin(); it != m_workers.end();) {
+        if ((*it)->IsRunning()) {
+            ++it;
+            continue;
+        }
+        EndWorker(**it, kReleaseWaitMs);
+        it = m_workers.erase(it);
+        PoolLog(L"有处理进程出现问题，删除该处理进程资源!");
+    }
+}
+
+bool CProcessResMng::NoFreeWorker()
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    RemoveDeadWorkers();
+    if (RunningWorkers() < m_nSize) return false;
+    for (const auto& worker : m_workers)
+        if (worker->State() == S_IDLE) return false;
+    PoolLog(L"[资源查找]--没有空闲资源");
+    return true;
+}
+
+bool CProcessResMng::CanStartPreprocess()
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    if (NoFreeWorker()) return false;
+    for (const auto& worker : m_workers)
+        if (worker->Stage() == STAGE_PREPROCESS && worker->State() == S_RUN) {
+            PoolLog(L"存在预处理进程状态不为空闲!");
+            return false;
+        }
+    return true;
+}
+
+CCrunchMng* CProcessResMng::GetPreprocessWorker()
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    for (const auto& worker : m_workers)
+        if (worker->Stage() == STAGE_PREPROCESS && worker->State() != S_IDLE) return nullptr;
+    for (const auto& worker : m_workers)
+        if (worker->State() == S_IDLE) return worker.get();
+    return StartNewWorker();
+}
+
+CCrunchMng* CProcessResMng::GetIdleOrNewWorker()
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    for (const auto& worker : m_workers)
+        if (worker->IsRunning() && worker->State() == S_IDLE) return worker.get();
+    if (RunningWorkers() >= m_nSize) return nullptr;
+    return StartNewWorker();
+}
+
+CCrunchMng* CProcessResMng::StartNewWorker()
+{
+    std::unique_ptr<CCrunchMng> worker;
+    try {
+        worker = MakeWorker();
+    } catch (const std::bad_alloc&) {
+    }
+    if (!worker) {
+        CString line;
+        line.Format(L"[进程资源]--new进程资源管理对象失败--%d", static_cast<int>(errno));
+        PoolLog(line);
+        return nullptr;
+    }
+    if (!worker->Start()) {
+        EndWorker(*worker, kReleaseWaitMs);
+        return nullptr;
+    }
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    m_workers.push_back(std::move(worker));
+    return m_workers.back().get();
+}
+
+bool CProcessResMng::StopProject(const CString& projKey, int agentId)
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    bool ok = true;
+    for (const auto& worker : m_workers) ok = worker->StopProject(projKey, agentId) && ok;
+    return ok;
+}
+
+void CProcessResMng::ReleaseAll()
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    if (m_workers.empty()) return;
+    std::vector<os::process::ProcessId> pids;
+    for (const auto& worker : m_workers) {
+        worker->CloseComm();
+        if (worker->ProcessId()) pids.push_back(worker->ProcessId());
+    }
+    PoolLog(L"[处理结束]--释放处理资源");
+    // One bounded wait for all of them together.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReleaseWaitMs);
+    bool timedOut = false;
+    for (os::process::ProcessId pid : pids) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const os::process::WaitResult r = os::process::Wait(pid, static_cast<int>(std::max<long long>(0, left.count())));
+        if (r == os::process::WaitResult::TimedOut) timedOut = true;
+        else if (r == os::process::WaitResult::Failed && os::process::IsRunning(pid)) timedOut = true;
+    }
+    if (timedOut) PoolLog(L"[处理进程]--等待超时");
+    KVX_TOOLS::KillProcess(kWorkerProgram);
+    for (const auto& worker : m_workers) worker->JoinListener();
+    m_workers.clear();
+}
+
+}  // namespace conductor

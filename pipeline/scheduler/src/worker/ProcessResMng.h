@@ -1,0 +1,66 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "os/CString.h"
+#include "worker/CrunchMng.h"
+
+// The scheduler's worker processes: how many may run, which one is free, new ones on demand, dead
+// ones removed, all of them released when no project remains.
+namespace conductor {
+
+// max(2, logical processors).
+int WorkerPoolSize();
+
+class CProcessResMng {
+public:
+    CProcessResMng(IKVXSchedulerOb* observer, const CString& workspace);
+    virtual ~CProcessResMng();
+    CProcessResMng(const CProcessResMng&) = delete;
+    CProcessResMng& operator=(const CProcessResMng&) = delete;
+
+    int Size() const { return m_nSize; }
+    // True when no worker is free and no new one may start; removes dead workers first.
+    bool NoFreeWorker();
+    // A free worker exists and no preprocessing runs.
+    bool CanStartPreprocess();
+    // None while a preprocessing worker is busy; else the first idle worker, else a new one.
+    CCrunchMng* GetPreprocessWorker();
+    // The first idle worker, else a new one while fewer workers run than the pool size.
+    CCrunchMng* GetIdleOrNewWorker();
+    // Starts a worker and keeps it; none when it cannot be started.
+    CCrunchMng* StartNewWorker();
+    // Asks every worker busy with the project to stop it; false when a "Stop" could not be sent.
+    bool StopProject(const CString& projKey, int agentId);
+    // Ends every worker, waits a bounded time for their processes, ends this program's workers
+    // still running and empties the list.
+    void ReleaseAll();
+    std::size_t Count() const;
+    // Held while a preprocessing is handed out.
+    std::recursive_mutex& Lock() { return m_lock; }
+
+protected:
+    // The worker record to start (tests make one that runs another program).
+    virtual std::unique_ptr<CCrunchMng> MakeWorker();
+    // Worker processes of this program now running.
+    virtual int RunningWorkers() const;
+    // Appends a record as if started (tests).
+    void Adopt(std::unique_ptr<CCrunchMng> worker);
+
+private:
+    void RemoveDeadWorkers();
+    static void EndWorker(CCrunchMng& worker, int waitMs);
+
+    int m_nSize;
+    IKVXSchedulerOb* m_observer;
+    CString m_strWorkspace;
+    std::vector<std::unique_ptr<CCrunchMng>> m_workers;
+    mutable std::recursive_mutex m_lock;
+};
+
+// How long a release waits for its workers' processes before it ends them: 30 s.
+inline constexpr int kReleaseWaitMs = 30000;
+
+}  // namespace conductor

@@ -1,0 +1,350 @@
+// The worker records and the pool: real Crunch processes with the stand-in modules in a throw-away
+// installation tree, and the pool's rules on records that play a state.
+#include <csignal>
+#include <condition_variable>
+#include <cstdlib>
+
+#include "CrunchHarness.h"
+#include "SchedulerFixture.h"
+#include "Utilities/Tools.h"
+#include "worker/CrunchMng.h"
+#include "worker/ProcessResMng.h"
+
+using namespace conductor;
+using CrunchTest::CfgEntry;
+
+namespace {
+
+const std::vector<CfgEntry> kCfg = {
+    {L"TJMODULE", L"PRE_PROCESS", L"KvxTestStandIn.dll"},
+    {L"TJMODULE", L"BLOCK_PROCESS", L"KvxTestStandIn.dll"},
+    {L"TJMODULE", L"COMMON_PROCESS", L"KvxTestStandIn.dll"},
+};
+
+// What the workers report.
+class Observer : public IKVXSchedulerOb {
+public:
+    void OnProcStatus(int, const CString&, const CString& info) override
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        progress_.push_back(info);
+    }
+    void SetProcessRet(const tagProcessRet& ret) override
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        results_.push_back(ret);
+        changed_.notify_all();
+    }
+    void OnReserved3(int stage) override
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        idle_.push_back(stage);
+        changed_.notify_all();
+    }
+    void OnReserved4() override {}
+
+    // Waits (30 s at most) until `n` results have come.
+    std::vector<tagProcessRet> Results(std::size_t n)
+    {
+        std::unique_lock<std::mutex> hold(lock_);
+        changed_.wait_for(hold, std::chrono::seconds(30), [&] { return results_.size() >= n; });
+        return results_;
+    }
+    std::vector<int> Idle(std::size_t n)
+    {
+        std::unique_lock<std::mutex> hold(lock_);
+        changed_.wait_for(hold, std::chrono::seconds(30), [&] { return idle_.size() >= n; });
+        return idle_;
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::vector<tagProcessRet> results_;
+    std::vector<int> idle_;
+    std::vector<CString> progress_;
+};
+
+// An installation tree with Crunch and the stand-ins; the scheduler's folders are its program
+// folder's, as they are beside a real host.
+class Workers : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tree_.Tree().Ok());
+        setenv("KVX_TEST_WORKER_PAUSE_MS", "10", 1);
+        setenv("KVX_TEST_MODULE_SCRIPT", os::NativePath(tree_.Root(L"script.ini")).c_str(), 1);
+        os::CreateDirectory(tree_.Root(L"tmp"));
+        setenv("TMPDIR", os::NativePath(tree_.Root(L"tmp")).c_str(), 1);
+        // The copied worker takes its libraries from the build, as InstallTree's programs do.
+        setenv("LD_LIBRARY_PATH", TestKit::InstallTree::BuildDir().c_str(), 1);
+        setenv("KVX_TEST_CONDUCTOR_WAIT_MS", "20000", 1);
+        UseSchedulerFolder(tree_.Exe(L""));
+    }
+    void TearDown() override
+    {
+        ReleaseSchedulerLog();
+        ReleaseWorkspace();
+        ReleaseSchedulerCfgPath();
+        ReleaseSchedulerPath();
+        for (const char* name : {"KVX_TEST_MODULE_SCRIPT", "TMPDIR", "LD_LIBRARY_PATH", "KVX_TEST_CONDUCTOR_WAIT_MS"})
+            unsetenv(name);
+    }
+    std::string Log(const char* name) const { return tree_.Tree().ExeDir() + "log/" + name; }
+    // A project whose extraction service is the tree's stub, which answers the worker's next start.
+    ProjectWork Project(int id)
+    {
+        tree_.ServiceAnswers();
+        ProjectWork p;
+        p.agentId = id;
+        p.projKey = L"0cc175b9c0f1b6a831c399e269772661";
+        p.discipline = DISCIPLINE_TJ;
+        p.workDir = L"/nowhere/";
+        p.server = {os::text::FromUtf8(tree_.Stub().BaseUrl()), L"admin", L"0192023a7bbd73250516f069df18b500", L"1001"};
+        return p;
+    }
+    static BlockWork Block(const wchar_t* name) { return BlockWork{name, STAGE_BLOCK, "block data"}; }
+
+    CrunchTest::WorkerHarness tree_{kCfg};
+    Observer ob_;
+};
+
+// Start, the workspace, a block answered with its result, the status queries until idle, and the
+// end of the connection, after which the worker leaves.
+TEST_F(Workers, ARecordStartsItsWorkerDispatchesABlockAndEndsTheConnection)
+{
+    os::process::ProcessId pid = 0;
+    {
+        CCrunchMng worker(&ob_, GetSchedulerPath().GetWorkspaceDir());
+        ASSERT_TRUE(worker.Start());
+        pid = worker.ProcessId();
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(worker.DispatchBlock(Project(5), Block(L"1.block")));
+        EXPECT_EQ(worker.State(), S_RUN);
+        EXPECT_TRUE(worker.StopProject(L"another", 5));  // nothing to stop there
+        const std::vector<tagProcessRet> results = ob_.Results(1);
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0].nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(results[0].strErrorCode);
+        EXPECT_EQ(results[0].nProjId, 5);
+        EXPECT_EQ(results[0].strBlockKey, L"1.block");
+        EXPECT_EQ(results[0].strResult, "made=1");
+        EXPECT_EQ(results[0].strExtValue1, L"/nowhere/pubfiles");
+        // The queries after the result go on until the worker says idle.
+        EXPECT_EQ(ob_.Idle(1), (std::vector<int>{STAGE_BLOCK}));
+        EXPECT_EQ(worker.State(), S_IDLE);
+
+        // "Stop" reaches the worker only for the project it is busy with.
+        tree_.Script({{L"run.block", L"Action", L"run"}});
+        ASSERT_TRUE(worker.DispatchBlock(Project(5), Block(L"run.block")));
+        EXPECT_TRUE(worker.StopProject(L"0cc175b9c0f1b6a831c399e269772661", 4));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(ob_.Results(1).size(), 1u);
+        EXPECT_TRUE(worker.StopProject(L"0cc175b9c0f1b6a831c399e269772661", 5));
+        const std::vector<tagProcessRet> paused = ob_.Results(2);
+        ASSERT_EQ(paused.size(), 2u);
+        EXPECT_EQ(paused[1].nRet, PROCESS_R_PAUSED);
+        EXPECT_EQ(paused[1].strBlockKey, L"run.block");
+        EXPECT_EQ(ob_.Idle(2).size(), 2u);
+        worker.CloseComm();
+        int code = -1;
+        EXPECT_EQ(os::process::Wait(pid, 30000, &code), os::process::WaitResult::Exited);
+        EXPECT_EQ(code, 0);
+    }
+    EXPECT_EQ(KVX_TOOLS::GetCurProcessCount(kWorkerProgram), 0);
+    ASSERT_TRUE(WaitForText(Log("SchedulerComm.log"), "~CCrunchMng(void)"));
+    const std::string comm = Text(Log("SchedulerComm.log"));
+    std::size_t at = 0;
+    for (const char* line :
+         {"[处理进程]--创建处理进程成功!", "[通信管道]--建立管道WaitComm--等待返回结果", "监听线程创建成功",
+          "[处理进程]--SendWorkspace--开始", "[处理进程]--调度进程和处理进程建立起完成",
+          "[通信日志]--Ret_Result--工程代理ID:5--0cc175b9c0f1b6a831c399e269772661--1.block",
+          "[发送消息]--1.block--发送查询状态消息成功!", "[处理资源]--1.block--处理资源空闲!", "~CCrunchMng(void)"}) {
+        at = comm.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << comm;
+    }
+    EXPECT_EQ(comm.find("00000000"), std::string::npos);
+}
+
+// A worker killed during a block fails that block once with "00000000"; one killed while idle
+// fails nothing. The pool removes both and the release leaves no worker.
+TEST_F(Workers, KilledWorkersAreSeenAsDeadAndRemovedByThePool)
+{
+    tree_.Script({{L"run.block", L"Action", L"run"}});
+    CProcessResMng pool(&ob_, GetSchedulerPath().GetWorkspaceDir());
+    CCrunchMng* busy = pool.GetIdleOrNewWorker();
+    ASSERT_NE(busy, nullptr);
+    ASSERT_TRUE(busy->DispatchBlock(Project(6), Block(L"run.block")));
+    CCrunchMng* idle = pool.GetIdleOrNewWorker();
+    ASSERT_NE(idle, nullptr);
+    ASSERT_NE(idle, busy);
+    EXPECT_EQ(pool.Count(), 2u);
+
+    ASSERT_EQ(kill(busy->ProcessId(), SIGKILL), 0);
+    ASSERT_EQ(kill(idle->ProcessId(), SIGKILL), 0);
+    for (int i = 0; i < 300 && (busy->IsRunning() || idle->IsRunning()); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(busy->IsRunning());
+    EXPECT_FALSE(idle->IsRunning());
+    std::vector<tagProcessRet> results = ob_.Results(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    results = ob_.Results(1);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].nRet, PROCESS_R_FAILED);
+    EXPECT_EQ(results[0].eStage, STAGE_BLOCK);
+    EXPECT_EQ(results[0].nProjId, 6);
+    EXPECT_EQ(results[0].strBlockKey, L"run.block");
+    EXPECT_EQ(results[0].strErrorCode, L"00000000");
+
+    EXPECT_FALSE(pool.NoFreeWorker());
+    EXPECT_EQ(pool.Count(), 0u);
+    ASSERT_TRUE(WaitForText(Log("SchedulerSrv.log"), "有处理进程出现问题，删除该处理进程资源!"));
+    const std::string srv = Text(Log("SchedulerSrv.log"));
+    const std::size_t first = srv.find("有处理进程出现问题");
+    EXPECT_NE(srv.find("有处理进程出现问题", first + 1), std::string::npos);
+
+    ASSERT_NE(pool.GetIdleOrNewWorker(), nullptr);
+    pool.ReleaseAll();
+    EXPECT_EQ(pool.Count(), 0u);
+    EXPECT_EQ(KVX_TOOLS::GetCurProcessCount(kWorkerProgram), 0);
+}
+
+// A worker that cannot be started, or that never connects, leaves a record that failed to start,
+// with the lines of each attempt.
+TEST_F(Workers, AWorkerThatDoesNotComeFailsTheStart)
+{
+    struct Case {
+        const char* name;
+        bool program;  // the worker program is in the program folder
+        std::vector<const char*> lines;
+    };
+    const Case cases[] = {
+        {"no program", false, {"[通信管道]--尝试创建处理进程失败--", "[通信管道]--尝试创建处理进程失败--"}},
+        // Without its libraries the worker dies before it opens a pipe.
+        {"no connect", true, {"[处理进程]--创建处理进程成功!", "[通信管道]--建立通信超时", "[通信管道]--建立管道WaitComm--等待返回结果"}},
+    };
+    unsetenv("LD_LIBRARY_PATH");
+    setenv("KVX_TEST_CONDUCTOR_WAIT_MS", "500", 1);
+    const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", tree_.Tree().Root().c_str(), 1);  // the bare name finds nothing either
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.program) std::filesystem::remove(tree_.Tree().ExeDir() + "Crunch");
+        {
+            CCrunchMng worker(&ob_, GetSchedulerPath().GetWorkspaceDir());
+            EXPECT_FALSE(worker.Start());
+            worker.CloseComm();
+            if (worker.ProcessId()) os::process::Wait(worker.ProcessId(), 10000);
+        }
+        ASSERT_TRUE(WaitForText(Log("SchedulerComm.log"), "~CCrunchMng(void)"));
+        const std::string comm = Text(Log("SchedulerComm.log"));
+        std::size_t at = 0;
+        for (const char* line : c.lines) {
+            at = comm.find(line, at);
+            ASSERT_NE(at, std::string::npos) << line << "\n" << comm;
+            ++at;
+        }
+        EXPECT_EQ(comm.find("监听线程创建成功"), std::string::npos);
+        ReleaseSchedulerLog();
+        if (!c.program) {
+            ASSERT_TRUE(tree_.Tree().CopyFromBuild("Crunch"));
+        }
+    }
+    setenv("PATH", savedPath.c_str(), 1);
+    EXPECT_TRUE(ob_.Results(0).empty());
+}
+
+// A record that plays a state; it cannot start a worker.
+class PlayedWorker : public CCrunchMng {
+public:
+    PlayedWorker(int state, int stage, bool alive) : CCrunchMng(nullptr, CString())
+    {
+        m_nState = state;
+        m_nStage = stage;
+        m_bRunning = alive;
+    }
+
+protected:
+    bool StartWorker(const CString&) override { return false; }
+};
+
+// The pool with played records and a given number of running worker processes.
+class PlayedPool : public CProcessResMng {
+public:
+    explicit PlayedPool(int running) : CProcessResMng(nullptr, CString()), running_(running) {}
+    CCrunchMng* Add(int state, int stage, bool alive = true)
+    {
+        auto worker = std::make_unique<PlayedWorker>(state, stage, alive);
+        CCrunchMng* raw = worker.get();
+        Adopt(std::move(worker));
+        return raw;
+    }
+    int made = 0;
+
+protected:
+    std::unique_ptr<CCrunchMng> MakeWorker() override
+    {
+        ++made;
+        return std::make_unique<PlayedWorker>(S_IDLE, 0, true);
+    }
+    int RunningWorkers() const override { return running_; }
+
+private:
+    int running_;
+};
+
+class PoolRules : public SchedulerFolder {};
+
+TEST_F(PoolRules, FreePreprocessingAndNewWorkersAsATable)
+{
+    const int size = WorkerPoolSize();
+    EXPECT_EQ(size, std::max(2, static_cast<int>(std::thread::hardware_concurrency())));
+    struct W {
+        int state;
+        int stage;
+        bool alive;
+    };
+    struct Case {
+        const char* name;
+        std::vector<W> workers;
+        int running;
+        bool noFree;
+        bool canPre;
+        int preWorker;  // index, -1 none
+        bool preTriesNew;
+        int idleWorker;
+        bool idleTriesNew;
+        std::size_t left;  // workers kept after the rules
+    };
+    const Case cases[] = {
+        {"no worker yet", {}, 0, false, true, -1, true, -1, true, 0},
+        {"an idle worker at the full count", {{S_IDLE, 2, true}}, size, false, true, 0, false, 0, false, 1},
+        {"all busy at the full count", {{S_RUN, 2, true}, {S_RUN, 3, true}}, size, true, false, -1, true, -1, false, 2},
+        {"all busy below the full count", {{S_RUN, 2, true}}, size - 1, false, true, -1, true, -1, true, 1},
+        {"a busy preprocessing", {{S_RUN, 1, true}, {S_IDLE, 2, true}}, size, false, false, -1, false, 1, false, 2},
+        {"an idle former preprocessing", {{S_IDLE, 1, true}}, size, false, true, 0, false, 0, false, 1},
+        {"a dead worker is removed", {{S_IDLE, 2, false}, {S_RUN, 2, true}}, size, true, false, -1, true, -1, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayedPool pool(c.running);
+        std::vector<CCrunchMng*> added;
+        for (const W& w : c.workers) added.push_back(pool.Add(w.state, w.stage, w.alive));
+        EXPECT_EQ(pool.NoFreeWorker(), c.noFree);
+        EXPECT_EQ(pool.Count(), c.left);
+        if (c.left < added.size()) {
+            added.erase(added.begin());  // the dead one went
+        }
+        EXPECT_EQ(pool.CanStartPreprocess(), c.canPre);
+        pool.made = 0;
+        CCrunchMng* pre = pool.GetPreprocessWorker();
+        EXPECT_EQ(pre, c.preWorker < 0 ? nullptr : added[static_cast<std::size_t>(c.preWorker)]);
+        EXPECT_EQ(pool.made, c.preTriesNew ? 1 : 0);
+        pool.made = 0;
+        CCrunchMng* idle = pool.GetIdleOrNewWorker();
+        EXPECT_EQ(idle, c.idleWorker < 0 ? nullptr : added[static_cast<std::size_t>(c.idleWorker)]);
+        EXPECT_EQ(pool.made, c.idleTriesNew ? 1 : 0);
+        EXPECT_EQ(pool.Count(), c.left);  // a worker that cannot start is not kept
+    }
+}
+
+}  // namespace
