@@ -398,8 +398,17 @@ TEST(HostileRequest, RunningOutOfDescriptorsOnlyHoldsNewConnectionsBack)
     std::cout << "most descriptors the server held: " << mostOpen << " of 56\n";
     EXPECT_GE(mostOpen, 55u);  // it did run out
     for (int fd : held) ::close(fd);
-    const auto r = test_http::Raw(server.Port(), PostHead(ValidInfo("admin", "admin123").size()), ValidInfo("admin", "admin123"));
-    EXPECT_EQ(StatusOf(r), "0");
+    // The server closes its ends as it reads the hang-ups; until then a call may still find no
+    // descriptor for its store connection and fail. It answers once they are gone (bounded wait).
+    std::string status;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+        const auto r = test_http::Raw(server.Port(), PostHead(ValidInfo("admin", "admin123").size()), ValidInfo("admin", "admin123"));
+        status = StatusOf(r);
+        if (status == "0") break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < deadline);
+    EXPECT_EQ(status, "0");
 }
 
 }  // namespace
