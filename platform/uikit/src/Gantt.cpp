@@ -53,6 +53,12 @@ void GanttGridItem::OnDrawValue(ItemPainter& painter, Rect rect)
         shown = grid->GetCell(m_mergeFirst, GetColumnId());
         at = grid->GetMergedRect(m_mergeFirst, GetColumnId());
         if (!shown) return;
+        // The cell's last pixel row is where its bottom line would be: inside a range it has none,
+        // so the slice takes that row too.
+        if (GetParentRow() && GetParentRow()->GetRowId() != m_mergeLast) {
+            ++rect.bottom;
+            painter.SetClip(Rect{rect.left, rect.top, rect.right, rect.bottom});
+        }
     }
     if (shown->m_back != CLR_DEFAULT) painter.FillRect(Rect{rect.left, rect.top, rect.right, rect.bottom}, shown->m_back);
     CString text = shown->GetLabel();
@@ -402,10 +408,14 @@ void GanttChart::PaintOwn(ItemPainter& painter)
         int next = TimeToX(COleDateTime(day + 1));
         if (d.GetDay() == 1 || day == first) {
             if (d.GetDay() == 1) painter.FillRect(Rect{x, 0, x + 1, header}, kChartLine);
-            Rect text{std::max(x, 0) + 3, 0, m_client.cx, half};
-            painter.SetClip(Rect{std::max(x, 0), 0, m_client.cx, half});
-            painter.DrawText(text, d.Format(L"%Y-%m"), kChartHeaderText, false);
-            painter.ClearClip();
+            // The month's label stays inside the month (the first one may start off the view).
+            COleDateTime nextMonth(d.GetMonth() == 12 ? d.GetYear() + 1 : d.GetYear(), d.GetMonth() == 12 ? 1 : d.GetMonth() + 1, 1, 0, 0, 0);
+            Rect clip{std::max(x, 0), 0, std::min(m_client.cx, TimeToX(nextMonth)), half};
+            if (clip.Width() > 0) {
+                painter.SetClip(clip);
+                painter.DrawText(Rect{clip.left + 3, 0, clip.right, half}, d.Format(L"%Y-%m"), kChartHeaderText, false);
+                painter.ClearClip();
+            }
         }
         if (dayLabels) {
             painter.FillRect(Rect{x, half, x + 1, header}, kChartLine);
@@ -472,6 +482,8 @@ void GanttCtrl::EnsureParts()
     m_chart = CreateChart();
     m_chart->m_owner = this;
     m_chart->ItemsChanged();
+    // Two header lines, so the chart's months and days each get a line.
+    m_grid->GetColumnsInfo().SetHeaderLineCount(2);
     m_grid->Create(this);
     m_chart->Create(this);
     Layout();

@@ -13,13 +13,14 @@ COleDateTime At(int month, int day, int hour = 0, int minute = 0)
     return COleDateTime(2024, month, day, hour, minute, 0);
 }
 
-// A control 800 x 220 with a grid of 300: the chart is 496 wide, its rows start at y 20 (the grid's
-// header) and ten rows of 20 pixels are on view. 96 pixels a day: 4 an hour.
+// A control 800 x 220 with a grid of 300 and a one-line header: the chart is 496 wide, its rows
+// start at y 20 (the grid's header) and ten rows of 20 pixels are on view. 96 pixels a day: 4 an hour.
 struct GanttFixture : ::testing::Test {
     GanttCtrl gantt;
     void SetUp() override
     {
         gantt.SetGridWidth(300);
+        gantt.GetGrid().GetColumnsInfo().SetHeaderLineCount(1);
         gantt.SetClientSize(Size{800, 220});
         gantt.GetGrid().InsertColumn(0, L"编码", 110);
         gantt.GetGrid().InsertColumn(1, L"名称", 95);
