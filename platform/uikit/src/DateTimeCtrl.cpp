@@ -214,6 +214,11 @@ wxWindow* DateTimeCtrl::BuildPeer(wxWindow* parentPeer)
         if (FromWx(text->GetValue()) != GetDisplayText()) Type(FromWx(text->GetValue()));
     };
     text->Bind(wxEVT_TEXT_ENTER, [take](wxCommandEvent&) { take(); });
+    // Typing into the box replaces the whole value.
+    text->Bind(wxEVT_SET_FOCUS, [text](wxFocusEvent& e) {
+        e.Skip();
+        text->CallAfter([text] { text->SelectAll(); });
+    });
     text->Bind(wxEVT_KILL_FOCUS, [take](wxFocusEvent& e) {
         e.Skip();
         take();
