@@ -5,6 +5,7 @@
 #include <wx/window.h>
 
 #include "DcPainter.h"
+#include "ScrollWin.h"
 #include "UiState.h"
 #include "uikit/Gantt.h"
 
@@ -64,21 +65,11 @@ wxWindow* GanttChart::BuildPeer(wxWindow* parentPeer)
     });
     auto scrollTo = [this](wxScrollWinEvent& e) {
         if (e.GetOrientation() != wxHORIZONTAL) return;
-        int pos = m_scrollX;
         int page = std::max(20, GetChartArea().Width() - 20);
-        wxEventType t = e.GetEventType();
-        if (t == wxEVT_SCROLLWIN_TOP) pos = 0;
-        else if (t == wxEVT_SCROLLWIN_BOTTOM) pos = GetTotalWidth();
-        else if (t == wxEVT_SCROLLWIN_LINEUP) pos -= 20;
-        else if (t == wxEVT_SCROLLWIN_LINEDOWN) pos += 20;
-        else if (t == wxEVT_SCROLLWIN_PAGEUP) pos -= page;
-        else if (t == wxEVT_SCROLLWIN_PAGEDOWN) pos += page;
-        else pos = e.GetPosition();
+        int pos = ScrollWinTarget(e, m_scrollX, 20, page, GetTotalWidth());
         SetScrollX(pos);
     };
-    for (const wxEventTypeTag<wxScrollWinEvent>& t : {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP, wxEVT_SCROLLWIN_LINEDOWN,
-                          wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN, wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE})
-        w->Bind(t, scrollTo);
+    BindScrollWin(w, scrollTo);
     return w;
 }
 
