@@ -1,6 +1,7 @@
 #include "uikit/Application.h"
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <string>
 #include <unistd.h>
 
@@ -204,6 +205,38 @@ bool SimulateClick(Window& window, Point client, bool doubleClick)
     bool ok = doubleClick ? sim.MouseDblClick() : sim.MouseClick();
     SettleInput();
     return ok;
+}
+
+bool SimulateWheel(Window& window, Point client, int notches, unsigned keys)
+{
+    wxWindow* peer = window.GetPeer();
+    if (!State().hasUi || !peer || notches == 0) return false;
+    // The toolkit's simulator has no wheel: the X test extension's buttons 4 (up) and 5 (down) are it.
+    using FakeButton = int (*)(struct _XDisplay*, unsigned, int, unsigned long);
+    using Flush = int (*)(struct _XDisplay*);
+    static void* xtest = dlopen("libXtst.so.6", RTLD_NOW | RTLD_GLOBAL);
+    auto fake = xtest ? reinterpret_cast<FakeButton>(dlsym(xtest, "XTestFakeButtonEvent")) : nullptr;
+    auto flush = reinterpret_cast<Flush>(dlsym(RTLD_DEFAULT, "XFlush"));
+    struct _XDisplay* display = wxGetX11Display();
+    if (!fake || !flush || !display) return false;
+    wxUIActionSimulator sim;
+    if (!sim.MouseMove(peer->ClientToScreen(wxPoint(client.x, client.y)))) return false;
+    SettleInput();
+    constexpr unsigned kControl = 0x0008, kShift = 0x0004;  // MK_CONTROL, MK_SHIFT
+    if (keys & kControl) sim.KeyDown(WXK_CONTROL);
+    if (keys & kShift) sim.KeyDown(WXK_SHIFT);
+    SettleInput();
+    unsigned button = notches > 0 ? 4 : 5;
+    for (int i = 0; i < std::abs(notches); ++i) {
+        fake(display, button, 1, 0);
+        fake(display, button, 0, 0);
+        flush(display);
+        SettleInput();
+    }
+    if (keys & kShift) sim.KeyUp(WXK_SHIFT);
+    if (keys & kControl) sim.KeyUp(WXK_CONTROL);
+    SettleInput();
+    return true;
 }
 
 bool SimulateTyping(const CString& text)

@@ -6,6 +6,7 @@
 #include <wx/window.h>
 
 #include "DcPainter.h"
+#include "ScrollWin.h"
 #include "UiState.h"
 #include "uikit/Grid.h"
 
@@ -140,21 +141,12 @@ wxWindow* GridCtrl::BuildPeer(wxWindow* parentPeer)
         int pos = vertical ? m_scrollRow : m_scrollX;
         int line = vertical ? 1 : 20;
         int page = vertical ? std::max(1, GetVisibleRowCount() - 1) : std::max(line, m_client.cx - GetRowHeaderWidth() - line);
-        wxEventType t = e.GetEventType();
-        if (t == wxEVT_SCROLLWIN_TOP) pos = 0;
-        else if (t == wxEVT_SCROLLWIN_BOTTOM) pos = vertical ? GetRowCount() : GetColumnsWidth();
-        else if (t == wxEVT_SCROLLWIN_LINEUP) pos -= line;
-        else if (t == wxEVT_SCROLLWIN_LINEDOWN) pos += line;
-        else if (t == wxEVT_SCROLLWIN_PAGEUP) pos -= page;
-        else if (t == wxEVT_SCROLLWIN_PAGEDOWN) pos += page;
-        else pos = e.GetPosition();
+        pos = ScrollWinTarget(e, pos, line, page, vertical ? GetRowCount() : GetColumnsWidth());
         if (IsEditing()) EndEditItem(true);
         if (vertical) SetScrollRow(pos);
         else SetScrollX(pos);
     };
-    for (const wxEventTypeTag<wxScrollWinEvent>& t : {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP, wxEVT_SCROLLWIN_LINEDOWN,
-                          wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN, wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE})
-        w->Bind(t, scrollTo);
+    BindScrollWin(w, scrollTo);
     return w;
 }
 

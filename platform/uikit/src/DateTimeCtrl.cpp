@@ -1,0 +1,256 @@
+#include "uikit/DateTimeCtrl.h"
+
+#include <cwctype>
+#include <vector>
+
+#include <wx/button.h>
+#include <wx/calctrl.h>
+#include <wx/panel.h>
+#include <wx/popupwin.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+
+#include "UiState.h"
+
+namespace uikit {
+
+namespace {
+
+enum class Field { Literal, Year4, Year2, Month, Day, Hour24, Hour12, Minute, Second, AmPm };
+
+struct Token {
+    Field field = Field::Literal;
+    int width = 0;  // 2: zero-padded
+    CString text;   // Literal
+};
+
+std::vector<Token> Tokenize(const CString& format)
+{
+    std::vector<Token> tokens;
+    size_t i = 0;
+    while (i < format.size()) {
+        wchar_t c = format[i];
+        size_t run = 1;
+        while (i + run < format.size() && format[i + run] == c) ++run;
+        Token t;
+        if (c == L'\'') {
+            size_t end = format.find(L'\'', i + 1);
+            if (end == CString::npos) end = format.size();
+            t.text = format.substr(i + 1, end - i - 1);
+            tokens.push_back(t);
+            i = end + 1;
+            continue;
+        }
+        switch (c) {
+        case L'y': t.field = run >= 4 ? Field::Year4 : Field::Year2; break;
+        case L'M': t.field = Field::Month; break;
+        case L'd': t.field = Field::Day; break;
+        case L'H': t.field = Field::Hour24; break;
+        case L'h': t.field = Field::Hour12; break;
+        case L'm': t.field = Field::Minute; break;
+        case L's': t.field = Field::Second; break;
+        case L't': t.field = Field::AmPm; break;
+        default: t.text = format.substr(i, run); break;
+        }
+        t.width = run >= 2 ? 2 : 1;
+        tokens.push_back(t);
+        i += run;
+    }
+    return tokens;
+}
+
+}  // namespace
+
+DateTimeCtrl::DateTimeCtrl(int id) : Window(id), m_time(COleDateTime::GetCurrentTime()) {}
+
+void DateTimeCtrl::SetTime(const COleDateTime& time)
+{
+    m_time = time;
+    if (GetPeer()) SyncPeer();
+}
+
+void DateTimeCtrl::SetFormat(const CString& format)
+{
+    m_format = format;
+    if (GetPeer()) SyncPeer();
+}
+
+CString DateTimeCtrl::GetDisplayText() const
+{
+    CString out;
+    for (const Token& t : Tokenize(m_format)) {
+        auto number = [&](int value) { out += CString::Formatted(t.width == 2 ? L"%02d" : L"%d", value); };
+        int hour = m_time.GetHour();
+        switch (t.field) {
+        case Field::Literal: out += t.text; break;
+        case Field::Year4: out += CString::Formatted(L"%04d", m_time.GetYear()); break;
+        case Field::Year2: out += CString::Formatted(L"%02d", m_time.GetYear() % 100); break;
+        case Field::Month: number(m_time.GetMonth()); break;
+        case Field::Day: number(m_time.GetDay()); break;
+        case Field::Hour24: number(hour); break;
+        case Field::Hour12: number(hour % 12 == 0 ? 12 : hour % 12); break;
+        case Field::Minute: number(m_time.GetMinute()); break;
+        case Field::Second: number(m_time.GetSecond()); break;
+        case Field::AmPm: out += hour < 12 ? L"AM" : L"PM"; break;
+        }
+    }
+    return out;
+}
+
+bool DateTimeCtrl::ParseDisplayText(const CString& text, COleDateTime& value) const
+{
+    int year = m_time.GetYear(), month = m_time.GetMonth(), day = m_time.GetDay();
+    int hour = m_time.GetHour(), minute = m_time.GetMinute(), second = m_time.GetSecond();
+    bool pm = hour >= 12;
+    bool twelve = false;
+    size_t at = 0;
+    auto skipBlanks = [&] {
+        while (at < text.size() && std::iswspace(text[at])) ++at;
+    };
+    for (const Token& t : Tokenize(m_format)) {
+        if (t.field == Field::Literal) {
+            // Separators are read loosely: blanks around them do not matter.
+            skipBlanks();
+            for (wchar_t c : t.text) {
+                if (std::iswspace(c)) continue;
+                if (at >= text.size() || text[at] != c) return false;
+                ++at;
+            }
+            continue;
+        }
+        skipBlanks();
+        if (t.field == Field::AmPm) {
+            CString rest = text.substr(at, 2);
+            if (rest == L"AM" || rest == L"am") pm = false;
+            else if (rest == L"PM" || rest == L"pm") pm = true;
+            else return false;
+            at += 2;
+            continue;
+        }
+        size_t start = at;
+        int n = 0;
+        while (at < text.size() && std::iswdigit(text[at]) && at - start < 4) n = n * 10 + (text[at++] - L'0');
+        if (at == start) return false;
+        switch (t.field) {
+        case Field::Year4: year = n; break;
+        case Field::Year2: year = 2000 + n % 100; break;
+        case Field::Month: month = n; break;
+        case Field::Day: day = n; break;
+        case Field::Hour24: hour = n; break;
+        case Field::Hour12: hour = n % 12; twelve = true; break;
+        case Field::Minute: minute = n; break;
+        case Field::Second: second = n; break;
+        default: break;
+        }
+    }
+    skipBlanks();
+    if (at != text.size()) return false;
+    if (twelve && pm) hour += 12;
+    COleDateTime read;
+    if (read.SetDateTime(year, month, day, hour, minute, second) != 0) return false;
+    value = read;
+    return true;
+}
+
+void DateTimeCtrl::Change(const COleDateTime& value)
+{
+    bool changed = value != m_time;
+    m_time = value;
+    if (GetPeer()) SyncPeer();
+    if (changed && m_onChange) m_onChange();
+}
+
+bool DateTimeCtrl::Type(const CString& text)
+{
+    if (!m_enabled) return false;
+    COleDateTime value;
+    if (!ParseDisplayText(text, value)) {
+        if (GetPeer()) SyncPeer();
+        return false;
+    }
+    Change(value);
+    return true;
+}
+
+void DateTimeCtrl::DropDown()
+{
+    if (!m_enabled || m_dropped) return;
+    m_dropped = true;
+    if (m_onDropDown) m_onDropDown();
+}
+
+void DateTimeCtrl::PickDate(int year, int month, int day)
+{
+    if (!m_enabled) return;
+    COleDateTime value;
+    if (value.SetDateTime(year, month, day, m_time.GetHour(), m_time.GetMinute(), m_time.GetSecond()) != 0) return;
+    Change(value);
+}
+
+void DateTimeCtrl::CloseUp()
+{
+    if (!m_dropped) return;
+    m_dropped = false;
+    if (m_onCloseUp) m_onCloseUp();
+}
+
+// On screen: a text box showing the display text (Enter or leaving it reads what was typed) and a
+// button that drops a calendar down.
+struct DateTimePeerAccess {
+    static wxTextCtrl* Text(const DateTimeCtrl& ctrl) { return ctrl.GetPeer() ? static_cast<wxTextCtrl*>(ctrl.GetPeer()->FindWindow(1)) : nullptr; }
+};
+
+wxWindow* DateTimeCtrl::BuildPeer(wxWindow* parentPeer)
+{
+    auto* panel = new wxPanel(parentPeer, wxID_ANY);
+    panel->SetFont(KitFont());
+    auto* text = new wxTextCtrl(panel, 1, ToWx(GetDisplayText()), wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
+    auto* drop = new wxButton(panel, 2, wxString::FromUTF8("\xE2\x96\xBC"), wxDefaultPosition, wxSize(24, -1), wxBU_EXACTFIT);
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    sizer->Add(text, 1, wxEXPAND);
+    sizer->Add(drop, 0, wxEXPAND);
+    panel->SetSizer(sizer);
+    auto take = [this, text] {
+        if (FromWx(text->GetValue()) != GetDisplayText()) Type(FromWx(text->GetValue()));
+    };
+    text->Bind(wxEVT_TEXT_ENTER, [take](wxCommandEvent&) { take(); });
+    // Typing into the box replaces the whole value.
+    text->Bind(wxEVT_SET_FOCUS, [text](wxFocusEvent& e) {
+        e.Skip();
+        text->CallAfter([text] { text->SelectAll(); });
+    });
+    text->Bind(wxEVT_KILL_FOCUS, [take](wxFocusEvent& e) {
+        e.Skip();
+        take();
+    });
+    drop->Bind(wxEVT_BUTTON, [this, drop](wxCommandEvent&) {
+        DropDown();
+        auto* popup = new wxPopupTransientWindow(drop, wxBORDER_SIMPLE);
+        auto* calendar = new wxCalendarCtrl(popup, wxID_ANY, wxDateTime(m_time.GetDay(), static_cast<wxDateTime::Month>(m_time.GetMonth() - 1), m_time.GetYear()));
+        popup->SetClientSize(calendar->GetBestSize());
+        calendar->SetSize(calendar->GetBestSize());
+        calendar->Bind(wxEVT_CALENDAR_SEL_CHANGED, [this, popup](wxCalendarEvent& e) {
+            wxDateTime d = e.GetDate();
+            PickDate(d.GetYear(), d.GetMonth() + 1, d.GetDay());
+            popup->Dismiss();
+        });
+        popup->Bind(wxEVT_SHOW, [this](wxShowEvent& e) {
+            e.Skip();
+            if (!e.IsShown()) CloseUp();
+        });
+        popup->Position(drop->ClientToScreen(wxPoint(0, drop->GetSize().y)), wxSize(0, 0));
+        popup->Popup();
+    });
+    return panel;
+}
+
+void DateTimeCtrl::SyncPeer()
+{
+    Window::SyncPeer();
+    wxTextCtrl* text = DateTimePeerAccess::Text(*this);
+    if (!text) return;
+    wxString shown = ToWx(GetDisplayText());
+    if (text->GetValue() != shown) text->ChangeValue(shown);
+}
+
+}  // namespace uikit

@@ -1,0 +1,329 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "uikit/Gantt.h"
+
+using namespace uikit;
+
+namespace {
+
+COleDateTime At(int month, int day, int hour = 0, int minute = 0)
+{
+    return COleDateTime(2024, month, day, hour, minute, 0);
+}
+
+// A control 800 x 220 with a grid of 300 and a one-line header: the chart is 496 wide, its rows
+// start at y 20 (the grid's header) and ten rows of 20 pixels are on view. 96 pixels a day: 4 an hour.
+struct GanttFixture : ::testing::Test {
+    GanttCtrl gantt;
+    void SetUp() override
+    {
+        gantt.SetGridWidth(300);
+        gantt.GetGrid().GetColumnsInfo().SetHeaderLineCount(1);
+        gantt.SetClientSize(Size{800, 220});
+        gantt.GetGrid().InsertColumn(0, L"编码", 110);
+        gantt.GetGrid().InsertColumn(1, L"名称", 95);
+        gantt.GetChart().SetScaleIndex(5);
+    }
+    int Add(COleDateTime start, COleDateTime finish, int level = 1, uintptr_t data = 0, bool group = false)
+    {
+        GanttItem item;
+        item.start = start;
+        item.finish = finish;
+        item.level = level;
+        item.data = data;
+        item.group = group;
+        return gantt.AddItem(item);
+    }
+    GanttChart& Chart() { return gantt.GetChart(); }
+};
+
+bool HasFill(const std::vector<PaintOp>& ops, Rect r, Colour c)
+{
+    return std::any_of(ops.begin(), ops.end(), [&](const PaintOp& op) {
+        return op.kind == PaintOp::Fill && op.colour == c && op.rect.left == r.left && op.rect.top == r.top && op.rect.right == r.right &&
+               op.rect.bottom == r.bottom;
+    });
+}
+
+}  // namespace
+
+TEST_F(GanttFixture, TimeToXAndBackOnTheHourStep)
+{
+    Add(At(3, 1), At(3, 10));
+    EXPECT_DOUBLE_EQ(Chart().GetOrigin().m_dt, At(2, 29).m_dt);  // midnight a day before the earliest start
+    EXPECT_DOUBLE_EQ(Chart().GetTimeDelta(), 1.0 / 24);
+    EXPECT_DOUBLE_EQ(Chart().GetPixelsPerDay(), 96);
+    struct Case {
+        COleDateTime time;
+        int x;
+    } cases[] = {{At(2, 29), 0}, {At(3, 1), 96}, {At(3, 1, 6), 120}, {At(3, 1, 6, 30), 122}, {At(3, 1, 23), 188}};
+    for (const Case& c : cases) EXPECT_EQ(Chart().TimeToX(c.time), c.x) << c.time.Format();
+    // Back: an x inside an hour gives that hour; an x on an hour gives it exactly.
+    struct Back {
+        int x;
+        COleDateTime time;
+    } backs[] = {{0, At(2, 29)}, {96, At(3, 1)}, {120, At(3, 1, 6)}, {123, At(3, 1, 6)}, {124, At(3, 1, 7)}, {188, At(3, 1, 23)}};
+    for (const Back& b : backs) EXPECT_EQ(Chart().XToTime(b.x).Format(), b.time.Format()) << b.x;
+    // Scrolled: the same times, less the scroll.
+    Chart().SetScrollX(50);
+    EXPECT_EQ(Chart().TimeToX(At(3, 1)), 46);
+    EXPECT_EQ(Chart().XToTime(70).Format(), At(3, 1, 6).Format());
+    // Snapping to the step: to the nearest hour.
+    EXPECT_EQ(Chart().SnapTime(At(3, 1, 6, 20)).Format(), At(3, 1, 6).Format());
+    EXPECT_EQ(Chart().SnapTime(At(3, 1, 6, 40)).Format(), At(3, 1, 7).Format());
+    // An earlier item moves the origin; the view keeps its times.
+    Add(At(2, 20), At(2, 21));
+    EXPECT_EQ(Chart().GetOrigin().Format(), At(2, 19).Format());
+    EXPECT_EQ(Chart().TimeToX(At(3, 1)), 46);
+}
+
+TEST_F(GanttFixture, BarRectanglesByItemAndHitTest)
+{
+    Add(At(3, 1), At(3, 3), 0, 0, true);
+    Add(At(3, 1, 6, 20), At(3, 2, 12));
+    Add(At(3, 2), At(3, 2));  // zero length
+    // Rows at 20, 40, 60; bars a quarter row in from top and bottom.
+    struct Case {
+        int index;
+        Rect bar;
+    } cases[] = {{0, {96, 25, 288, 35}}, {1, {120, 45, 240, 55}}, {2, {192, 65, 192, 75}}, {3, {}}};
+    for (const Case& c : cases) {
+        Rect r = Chart().GetBarRect(c.index);
+        EXPECT_EQ(r.left, c.bar.left) << c.index;
+        EXPECT_EQ(r.top, c.bar.top) << c.index;
+        EXPECT_EQ(r.right, c.bar.right) << c.index;
+        EXPECT_EQ(r.bottom, c.bar.bottom) << c.index;
+    }
+    struct Hit {
+        Point point;
+        int index;
+    } hits[] = {
+        {{100, 30}, 0}, {{150, 50}, 1}, {{119, 50}, -1}, {{240, 50}, -1}, {{150, 42}, -1},  // above the bar in its row
+        {{191, 70}, 2}, {{192, 70}, 2}, {{194, 70}, -1},                                    // a thin bar takes a pixel either side
+        {{100, 10}, -1},                                                                    // header
+        {{100, 90}, -1},                                                                    // no row
+    };
+    for (const Hit& h : hits) EXPECT_EQ(Chart().HitTest(h.point), h.index) << h.point.x << "," << h.point.y;
+    // Scrolled down one row, row 1 lies where row 0 was.
+    gantt.SetClientSize(Size{800, 60});  // two rows on view
+    Chart().SetScrollY(20);
+    EXPECT_EQ(Chart().GetScrollY(), 20);
+    EXPECT_EQ(gantt.GetGrid().GetScrollRow(), 1);
+    EXPECT_EQ(Chart().HitTest(Point{150, 30}), 1);
+    EXPECT_EQ(Chart().GetFirstVisibleItem(), 1);
+    EXPECT_EQ(Chart().GetLastVisibleItem(), 2);
+}
+
+TEST_F(GanttFixture, ClickOnABarGivesTheItemAndItsRectangle)
+{
+    Add(At(3, 1), At(3, 3));
+    Add(At(3, 2), At(3, 4), 1, 77);
+    int clicked = -1;
+    Rect bar;
+    Chart().SetItemClickHandler([&](int index, Rect r) {
+        clicked = index;
+        bar = r;
+        return true;
+    });
+    Chart().LButtonDown(Point{10, 50});  // the row, but no bar
+    EXPECT_EQ(clicked, -1);
+    Chart().LButtonDown(Point{200, 50});
+    EXPECT_EQ(clicked, 1);
+    EXPECT_EQ(gantt.GetItem(clicked).data, 77u);
+    EXPECT_EQ(bar.left, 192);
+    EXPECT_EQ(bar.right, 384);
+    EXPECT_EQ(bar.top, 45);
+    EXPECT_EQ(Chart().GetSelectedItem(), 1);
+    EXPECT_EQ(gantt.GetGrid().GetCurSel(), gantt.GetGrid().GetRow(1));
+}
+
+TEST_F(GanttFixture, CurrentTimeLineAndGoToDate)
+{
+    Add(At(3, 1), At(3, 31));
+    Chart().SetCurrentTime(At(3, 2, 23, 59));
+    int x = Chart().TimeToX(At(3, 2, 23, 59));
+    auto ops = Chart().PaintChart();
+    Rect area = Chart().GetChartArea();
+    EXPECT_TRUE(HasFill(ops, Rect{x, area.top, x + 1, area.bottom}, Rgb(255, 0, 0)));
+    Chart().ShowCurrentTime(false);
+    EXPECT_FALSE(HasFill(Chart().PaintChart(), Rect{x, area.top, x + 1, area.bottom}, Rgb(255, 0, 0)));
+    Chart().ShowCurrentTime(true);
+
+    // Go to date: the date in the middle of the view, clamped at both ends of the axis
+    // (29 Feb .. 2 Apr: 33 days, 3168 pixels; the view 496).
+    struct Case {
+        COleDateTime date;
+        int scroll;
+    } cases[] = {{At(3, 15), 15 * 96 - 248}, {At(3, 1), 0}, {At(4, 1), 3168 - 496}};
+    for (const Case& c : cases) {
+        Chart().GotoDate(c.date);
+        EXPECT_EQ(Chart().GetScrollX(), c.scroll) << c.date.Format();
+    }
+    Chart().GotoDate(At(3, 15));
+    EXPECT_EQ(Chart().TimeToX(At(3, 15)), 248);
+}
+
+TEST_F(GanttFixture, CtrlWheelWalksTheScaleStepsKeepingTheCurrentTime)
+{
+    Add(At(3, 1), At(3, 31));
+    for (int i = 1; i < 40; ++i) Add(At(3, 1), At(3, 2));
+    Chart().SetCurrentTime(At(3, 10));
+    Chart().GotoDate(At(3, 10));
+    int x = Chart().TimeToX(At(3, 10));
+    Chart().MouseWheel(-120, MK_CONTROL);
+    EXPECT_EQ(Chart().GetScaleIndex(), 4);
+    EXPECT_EQ(Chart().TimeToX(At(3, 10)), x);
+    Chart().MouseWheel(120, MK_CONTROL);
+    Chart().MouseWheel(120, MK_CONTROL);
+    EXPECT_EQ(Chart().GetScaleIndex(), 6);
+    EXPECT_EQ(Chart().TimeToX(At(3, 10)), x);
+    const int top = static_cast<int>(GanttChart::ScaleSteps().size()) - 1;
+    for (int i = 0; i < 20; ++i) Chart().MouseWheel(120, MK_CONTROL);
+    EXPECT_EQ(Chart().GetScaleIndex(), top);
+    for (int i = 0; i < 20; ++i) Chart().MouseWheel(0, MK_CONTROL);  // zero counts as down
+    EXPECT_EQ(Chart().GetScaleIndex(), 0);
+
+    // Shift: horizontal line steps, right for a positive delta; plain: rows, up for a positive one.
+    Chart().SetScaleIndex(5);
+    Chart().SetScrollX(100);
+    Chart().MouseWheel(240, MK_SHIFT);
+    EXPECT_EQ(Chart().GetScrollX(), 140);
+    Chart().MouseWheel(-360, 0);
+    EXPECT_EQ(Chart().GetScrollY(), 60);
+    EXPECT_EQ(gantt.GetGrid().GetScrollRow(), 3);
+    Chart().MouseWheel(120, 0);
+    EXPECT_EQ(Chart().GetScrollY(), 40);
+    Chart().MouseWheel(60, 0);  // less than a notch
+    EXPECT_EQ(Chart().GetScrollY(), 40);
+}
+
+TEST_F(GanttFixture, GroupRowsAndTheirChildren)
+{
+    Add(At(3, 1), At(3, 5), 0, 0, true);
+    Add(At(3, 1), At(3, 2), 1);
+    Add(At(3, 2), At(3, 5), 1);
+    Add(At(3, 6), At(3, 9), 0, 0, true);
+    Add(At(3, 6), At(3, 9), 1);
+    Add(At(3, 10), At(3, 11), 0);
+    struct Case {
+        int row;
+        bool group;
+        std::vector<int> children;
+    } cases[] = {{0, true, {1, 2}}, {1, false, {}}, {2, false, {}}, {3, true, {4}}, {5, false, {}}, {6, false, {}}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(gantt.IsGroupRow(c.row), c.group) << c.row;
+        EXPECT_EQ(gantt.GetChildRows(c.row), c.children) << c.row;
+    }
+    // Row data rides on the grid row of the item.
+    gantt.GetGrid().GetRow(4)->SetData(42);
+    EXPECT_EQ(gantt.GetGrid().GetRow(4)->GetData(), 42u);
+    gantt.RemoveAll();
+    EXPECT_EQ(gantt.GetItemCount(), 0);
+    EXPECT_EQ(gantt.GetGrid().GetRowCount(), 0);
+}
+
+TEST_F(GanttFixture, MergedCellsShowTheFirstValueOnceOverTheRange)
+{
+    for (int i = 0; i < 3; ++i) Add(At(3, 1), At(3, 2));
+    GanttGrid& grid = gantt.GetGrid();
+    grid.GetCell(0, 0)->SetValue(GridValue(L"A-1"), false);
+    grid.GetCell(1, 0)->SetValue(GridValue(L"hidden"), false);
+    EXPECT_FALSE(grid.MergeCells(1, 0, 0));
+    EXPECT_FALSE(grid.MergeCells(0, 3, 0));
+    ASSERT_TRUE(grid.MergeCells(0, 1, 0));
+    EXPECT_EQ(grid.GetMergedRange(1, 0), std::make_pair(0, 1));
+    EXPECT_EQ(grid.GetMergedRange(2, 0), std::make_pair(2, 2));
+    EXPECT_EQ(grid.GetMergedRange(1, 1), std::make_pair(1, 1));
+    Rect merged = grid.GetMergedRect(1, 0);
+    EXPECT_EQ(merged.top, grid.GetItemRect(0, 0).top);
+    EXPECT_EQ(merged.bottom, grid.GetItemRect(1, 0).bottom);
+    for (int row : {0, 1}) {
+        auto ops = grid.PaintCell(row, 0);
+        auto text = std::find_if(ops.begin(), ops.end(), [](const PaintOp& op) { return op.kind == PaintOp::Text; });
+        ASSERT_NE(text, ops.end()) << row;
+        EXPECT_EQ(text->text, CString(L"A-1")) << row;
+        EXPECT_EQ(text->rect.top, merged.top) << row;
+        EXPECT_EQ(text->rect.bottom, merged.bottom) << row;
+    }
+    // No line between the merged rows; the last one keeps its bottom line.
+    Rect first = grid.GetItemRect(0, 0);
+    Rect second = grid.GetItemRect(1, 0);
+    auto bottomLine = [](const std::vector<PaintOp>& ops, Rect cell) {
+        return std::any_of(ops.begin(), ops.end(), [&](const PaintOp& op) { return op.kind == PaintOp::Fill && op.rect.top == cell.bottom && op.rect.left == cell.left; });
+    };
+    EXPECT_FALSE(bottomLine(grid.PaintCell(0, 0), first));
+    EXPECT_TRUE(bottomLine(grid.PaintCell(1, 0), second));
+}
+
+TEST_F(GanttFixture, CellBackAndTextColours)
+{
+    Add(At(3, 1), At(3, 2));
+    Add(At(3, 1), At(3, 2));
+    GanttGrid& grid = gantt.GetGrid();
+    grid.GetCell(0, 1)->SetValue(GridValue(3), false);
+    grid.SetRowBackColour(0, Rgb(240, 240, 240));
+    grid.SetCellColours(0, 1, Rgb(240, 240, 240), Rgb(255, 0, 0));
+    Rect cell = grid.GetItemRect(0, 1);
+    auto ops = grid.PaintCell(0, 1);
+    EXPECT_TRUE(HasFill(ops, Rect{cell.left, cell.top, cell.right, cell.bottom}, Rgb(240, 240, 240)));
+    auto text = std::find_if(ops.begin(), ops.end(), [](const PaintOp& op) { return op.kind == PaintOp::Text; });
+    ASSERT_NE(text, ops.end());
+    EXPECT_EQ(text->colour, Rgb(255, 0, 0));
+    EXPECT_TRUE(HasFill(grid.PaintCell(0, 0), [&] { Rect r = grid.GetItemRect(0, 0); return Rect{r.left, r.top, r.right, r.bottom}; }(), Rgb(240, 240, 240)));
+    // An uncoloured cell draws no background of its own.
+    Rect plain = grid.GetItemRect(1, 0);
+    EXPECT_FALSE(HasFill(grid.PaintCell(1, 0), Rect{plain.left, plain.top, plain.right, plain.bottom}, Rgb(240, 240, 240)));
+}
+
+TEST_F(GanttFixture, RendererColoursBarsAndThePaintHookDrawsLast)
+{
+    struct ByKind : GanttRenderer {
+        void DrawBar(ItemPainter& painter, GanttBarContext& context) override
+        {
+            if (context.item->data == 1) context.colours = {Rgb(61, 152, 213), Rgb(0, 50, 100)};
+            if (context.item->data == 2) context.colours = {Rgb(0, 255, 0), Rgb(0, 64, 64)};
+            GanttRenderer::DrawBar(painter, context);
+        }
+    };
+    Add(At(3, 1), At(3, 3), 1, 1);
+    Add(At(3, 1), At(3, 3), 1, 2);
+    Add(At(3, 1), At(3, 3), 1, 3);
+    gantt.GetItem(0).progress = 0.5;
+    gantt.GetItem(1).progress = 2;  // drawn as full
+    Chart().SetRenderer(std::make_unique<ByKind>());
+    bool hooked = false;
+    Chart().SetPaintHook([&](ItemPainter& painter) {
+        hooked = true;
+        painter.FillRect(Rect{1, 2, 3, 4}, Rgb(1, 2, 3));
+    });
+    auto ops = Chart().PaintChart();
+    ASSERT_TRUE(hooked);
+    EXPECT_TRUE(HasFill({ops.back()}, Rect{1, 2, 3, 4}, Rgb(1, 2, 3)));
+    EXPECT_TRUE(HasFill(ops, Chart().GetBarRect(0), Rgb(61, 152, 213)));
+    Rect half = Chart().GetBarRect(0);
+    half.right = half.left + half.Width() / 2;
+    EXPECT_TRUE(HasFill(ops, half, Rgb(0, 50, 100)));
+    EXPECT_TRUE(HasFill(ops, Chart().GetBarRect(1), Rgb(0, 64, 64)));
+    EXPECT_TRUE(HasFill(ops, Chart().GetBarRect(2), GanttBarColours{}.body));
+}
+
+TEST_F(GanttFixture, PaintsOnlyTheRowsOnView)
+{
+    gantt.SetRedraw(false);
+    for (int i = 0; i < 1000; ++i) Add(At(3, 1), At(3, 2), 1, static_cast<uintptr_t>(i));
+    gantt.SetRedraw(true);
+    EXPECT_FALSE(gantt.GetGrid().IsLayoutPending());
+    Chart().SetScrollY(500 * 20);
+    EXPECT_EQ(Chart().GetFirstVisibleItem(), 500);
+    EXPECT_EQ(Chart().GetLastVisibleItem(), 509);
+    auto ops = Chart().PaintChart();
+    int bars = static_cast<int>(std::count_if(ops.begin(), ops.end(), [](const PaintOp& op) { return op.kind == PaintOp::Fill && op.colour == GanttBarColours{}.body; }));
+    EXPECT_EQ(bars, 10);
+    EXPECT_TRUE(HasFill(ops, Chart().GetBarRect(500), GanttBarColours{}.body));
+    // The vertical range: every row; the scroll stops where the last row is at the bottom.
+    EXPECT_EQ(Chart().GetScrollMaxY(), 20000);
+    Chart().SetScrollY(1000000);
+    EXPECT_EQ(Chart().GetLastVisibleItem(), 999);
+}

@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "uikit/Application.h"
+#include "uikit/DateTimeCtrl.h"
+#include "uikit/Frame.h"
+#include "uikit/SpinButton.h"
+
+using namespace uikit;
+
+// The display comes up in FrameOnScreenTest.cpp's environment, shared by this program.
+
+TEST(DateSpinOnScreen, TypedDateAndSpinArrows)
+{
+    Frame frame(L"日期");
+    View view;
+    frame.SetView(&view);
+    DateTimeCtrl picker(3051);
+    picker.SetFormat(L"yyyy-MM-dd");
+    picker.SetTime(COleDateTime(2024, 3, 1, 18, 30, 0));
+    int changes = 0;
+    picker.SetChangeHandler([&] { ++changes; });
+    SpinButton spin(1031);
+    spin.SetRange(1, 9);
+    spin.SetPos(5);
+    picker.Create(&view);
+    spin.Create(&view);
+    ASSERT_TRUE(frame.CreateFrame(Size{400, 200}));
+    picker.MoveWindow(Rect{10, 10, 170, 40});
+    spin.MoveWindow(Rect{200, 10, 230, 60});
+    for (int i = 0; i < 10; ++i) {
+        PumpEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_NE(picker.GetPeer(), nullptr);
+
+    // Typing a date into the box and Enter: the date changes, the hidden time of day stays.
+    ASSERT_TRUE(SimulateClick(picker, Point{40, 15}));
+    ASSERT_TRUE(SimulateTyping(L"2024-05-06\r"));
+    EXPECT_EQ(picker.GetTime().Format(), CString(L"2024-05-06 18:30:00"));
+    EXPECT_EQ(changes, 1);
+    // Disabled, it shows but takes nothing.
+    picker.EnableWindow(false);
+    EXPECT_FALSE(picker.Type(L"2024-05-07"));
+
+    // The spin is on screen with the kit's position; its arrows step it through the plain state
+    // (SpinButton tests), the native arrows' clicks are not driven here.
+    ASSERT_NE(spin.GetPeer(), nullptr);
+    spin.ClickUp();
+    EXPECT_EQ(spin.GetPos(), 6);
+    frame.Close();
+    PumpEvents();
+}

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "os/TextCodec.h"
+#include "uikit/Application.h"
+#include "uikit/Frame.h"
+#include "uikit/Gantt.h"
+
+using namespace uikit;
+
+namespace {
+
+// The display comes up in FrameOnScreenTest.cpp's environment, shared by this program.
+
+CString GanttShotFile(const wchar_t* name)
+{
+    return CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../" + name;
+}
+
+// Plan rows light blue, actual rows green, as an owner colours them by the row's kind in the data.
+struct KindRenderer : GanttRenderer {
+    void DrawBar(ItemPainter& painter, GanttBarContext& context) override
+    {
+        if (context.item->data == 1) context.colours = {Rgb(61, 152, 213), Rgb(0, 50, 100)};
+        if (context.item->data == 2) context.colours = {Rgb(0, 255, 0), Rgb(0, 64, 64)};
+        GanttRenderer::DrawBar(painter, context);
+    }
+};
+
+void Settle()
+{
+    for (int i = 0; i < 10; ++i) {
+        PumpEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+}  // namespace
+
+TEST(GanttOnScreen, ClickedAndZoomedWithTheWheel)
+{
+    Frame frame(L"计划任务");
+    View view;
+    frame.SetView(&view);
+    GanttCtrl gantt(5);
+    GanttGrid& grid = gantt.GetGrid();
+    const wchar_t* names[] = {L"编码", L"名称", L"计划时间/天", L"实际时间/天", L"滞后工期/天"};
+    int widths[] = {110, 95, 76, 76, 76};
+    for (int c = 0; c < 5; ++c) {
+        grid.InsertColumn(c, names[c], widths[c]);
+        grid.SetHeaderAlign(c, HDF_CENTER);
+        if (c >= 2) grid.SetColumnAlign(c, HDF_RIGHT);
+    }
+    gantt.SetGridWidth(24 + 110 + 95 + 76 * 3);
+    GanttChart& chart = gantt.GetChart();
+    chart.SetRenderer(std::make_unique<KindRenderer>());
+    COleDateTime now(2024, 4, 12, 23, 59, 59);
+    chart.SetCurrentTime(now);
+
+    // Floors as groups, each with a plan row and an actual row per task, merged in 编码 and 名称.
+    gantt.SetRedraw(false);
+    auto addPair = [&](const CString& code, const CString& name, COleDateTime ps, COleDateTime pf, COleDateTime as, COleDateTime af, int level, int lag) {
+        int plan = gantt.AddItem(GanttItem{ps, pf, name, level, false, 0, 1});
+        int actual = gantt.AddItem(GanttItem{as, af, name, level, false, 0, 2});
+        for (int row : {plan, actual}) {
+            grid.GetCell(row, 0)->SetValue(GridValue(code), false);
+            grid.GetCell(row, 1)->SetValue(GridValue(name), false);
+            grid.GetRow(row)->SetData(static_cast<uintptr_t>(row + 1));
+        }
+        grid.GetCell(plan, 2)->SetValue(GridValue(static_cast<int>(pf.m_dt - ps.m_dt) + 1), false);
+        grid.GetCell(actual, 3)->SetValue(GridValue(static_cast<int>(af.m_dt - as.m_dt) + 1), false);
+        grid.GetCell(plan, 4)->SetValue(GridValue(lag), false);
+        for (int c : {0, 1, 4}) grid.MergeCells(plan, actual, c);
+        if (lag != 0) grid.SetCellColours(plan, 4, CLR_DEFAULT, lag > 0 ? Rgb(255, 0, 0) : Rgb(0, 255, 0));
+        if (level == 0)
+            for (int row : {plan, actual}) grid.SetRowBackColour(row, Rgb(240, 240, 240));
+        return plan;
+    };
+    for (int floor = 1; floor <= 4; ++floor) {
+        int month = 2 + floor;
+        addPair(CString::Formatted(L"%d", floor), CString::Formatted(L"%d层", floor), COleDateTime(2024, month, 1, 0, 0, 0),
+            COleDateTime(2024, month, 28, 0, 0, 0), COleDateTime(2024, month, 3, 0, 0, 0), COleDateTime(2024, month + 1, 2, 0, 0, 0), 0, 3);
+        for (int task = 1; task <= 3; ++task) {
+            COleDateTime ps(2024, month, task * 7 - 6, 0, 0, 0), pf(2024, month, task * 7 + 2, 0, 0, 0);
+            int shift = task == 2 ? -2 : 3;
+            addPair(CString::Formatted(L"%d-%d", floor, task), CString::Formatted(L"墙%d", task), ps, pf, COleDateTime(ps.m_dt + 1), COleDateTime(pf.m_dt + shift), 1,
+                shift);
+        }
+    }
+    gantt.SetRedraw(true);
+    // The owner's own drawing over the chart: white frames round the bars on view.
+    chart.SetPaintHook([&chart](ItemPainter& painter) {
+        for (int i = chart.GetFirstVisibleItem(); i <= chart.GetLastVisibleItem(); ++i) {
+            Rect b = chart.GetBarRect(i);
+            if (b.Width() <= 0) continue;
+            painter.FillRect(Rect{b.left - 1, b.top - 1, b.right + 4, b.top}, Rgb(255, 255, 255));
+            painter.FillRect(Rect{b.left - 1, b.bottom, b.right + 4, b.bottom + 1}, Rgb(255, 255, 255));
+        }
+    });
+
+    gantt.Create(&view);
+    ASSERT_TRUE(frame.CreateFrame(Size{1100, 560}));
+    gantt.MoveWindow(Rect{0, 0, 1080, 500});
+    Settle();
+    ASSERT_NE(chart.GetPeer(), nullptr);
+    ASSERT_NE(grid.GetPeer(), nullptr);
+    EXPECT_GT(chart.GetClientSize().cx, 300);
+    EXPECT_GT(grid.GetClientSize().cx, 300);
+    // A real click on the actual bar of task 1-1.
+    int clicked = -1;
+    Rect clickedBar;
+    chart.SetItemClickHandler([&](int index, Rect bar) {
+        clicked = index;
+        clickedBar = bar;
+        return true;
+    });
+    chart.GotoDate(chart.GetItem(3).start);
+    Settle();
+    Rect bar = chart.GetBarRect(3);
+    ASSERT_GT(bar.Width(), 4);
+    ASSERT_TRUE(SimulateClick(chart, Point{bar.left + bar.Width() / 2, bar.top + bar.Height() / 2}));
+    EXPECT_EQ(clicked, 3);
+    EXPECT_EQ(clickedBar.left, bar.left);
+    EXPECT_EQ(grid.GetCurSel(), grid.GetRow(3));
+    // A click beside the bars selects nothing.
+    clicked = -1;
+    ASSERT_TRUE(SimulateClick(chart, Point{chart.GetClientSize().cx - 5, chart.GetChartArea().bottom - 5}));
+    EXPECT_EQ(clicked, -1);
+
+    // Ctrl+wheel: one scale step each notch, the current time keeping its place.
+    chart.GotoDate(now);
+    Settle();
+    int scale = chart.GetScaleIndex();
+    int x = chart.TimeToX(now);
+    ASSERT_TRUE(SimulateWheel(chart, Point{200, 100}, 1, MK_CONTROL));
+    EXPECT_EQ(chart.GetScaleIndex(), scale + 1);
+    EXPECT_EQ(chart.TimeToX(now), x);
+    ASSERT_TRUE(SimulateWheel(chart, Point{200, 100}, -2, MK_CONTROL));
+    EXPECT_EQ(chart.GetScaleIndex(), scale - 1);
+    ASSERT_TRUE(SimulateWheel(chart, Point{200, 100}, 1, MK_CONTROL));
+    EXPECT_EQ(chart.GetScaleIndex(), scale);
+    // The wheel alone scrolls the rows of both panes.
+    ASSERT_TRUE(SimulateWheel(chart, Point{200, 100}, -1));
+    EXPECT_EQ(chart.GetScrollY(), chart.GetRowHeight());
+    EXPECT_EQ(grid.GetScrollRow(), 1);
+    chart.SetScrollY(0);
+
+    Settle();
+    gantt.UpdateWindow();
+    EXPECT_TRUE(frame.SaveScreenshot(GanttShotFile(L"UiKitGantt.png")));
+    frame.Close();
+    PumpEvents();
+}
