@@ -130,6 +130,7 @@ void Window::ApplyLook()
         m_peer->SetBackgroundColour(ToWx(m_backColour));
         m_peer->Refresh();
     }
+    ApplyFont();
 }
 
 Window* Window::GetDlgItem(int id) const

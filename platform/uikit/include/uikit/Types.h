@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "os/CString.h"
+
 // Geometry and the numbers the design's window code uses (message-box styles and answers, tree
 // hit-test zones and item states). The values are the design's, so code ported from it reads the
 // same and stored numbers keep their meaning.
@@ -15,6 +17,14 @@ struct Point {
 struct Size {
     int cx = 0;
     int cy = 0;
+};
+
+// A window's font as the design gives it (a face name, a pixel height, a weight, italic).
+struct WindowFont {
+    CString face = L"宋体";
+    int pixelHeight = 12;
+    int weight = 400;
+    bool italic = false;
 };
 
 struct Rect {

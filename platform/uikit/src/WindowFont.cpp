@@ -1,0 +1,72 @@
+// Window fonts: set by the design's face and pixel height, measured by PaintKit.
+#include <cmath>
+#include <memory>
+
+#include <wx/font.h>
+#include <wx/window.h>
+
+#include "PaintKit/FontTable.h"
+#include "PaintKit/Painter.h"
+#include "os/TextCodec.h"
+#include "uikit/Window.h"
+
+namespace uikit {
+
+namespace {
+
+constexpr int kBoldWeight = 700;
+
+paint::FontSpec ToSpec(const WindowFont& font)
+{
+    paint::FontSpec spec;
+    spec.face = os::text::ToUtf8(std::wstring(font.face.GetString()));
+    spec.size = font.pixelHeight;  // the measurer's units are the window's pixels
+    spec.bold = font.weight >= kBoldWeight;
+    return spec;
+}
+
+// Pango's default font map is per thread, so is the measurer.
+paint::TextMeasurer& Measurer()
+{
+    thread_local paint::TextMeasurer measurer;
+    return measurer;
+}
+
+}  // namespace
+
+void Window::SetFont(const CString& face, int pixelHeight, int weight, bool italic, int charSet)
+{
+    (void)charSet;
+    m_font = WindowFont{face, pixelHeight > 0 ? pixelHeight : WindowFont{}.pixelHeight, weight, italic};
+    m_fontSet = true;
+    if (m_peer) {
+        ApplyFont();
+        m_peer->Refresh();
+    }
+}
+
+void Window::ApplyFont()
+{
+    if (!m_fontSet || !m_peer) return;
+    wxFontInfo info(wxSize(0, m_font.pixelHeight));
+    info.FaceName(wxString::FromUTF8(paint::MapFontName(os::text::ToUtf8(std::wstring(m_font.face.GetString())))));
+    info.Bold(m_font.weight >= kBoldWeight).Italic(m_font.italic);
+    m_peer->SetFont(wxFont(info));
+}
+
+Size Window::GetTextExtent(const CString& text) const
+{
+    std::string utf8 = os::text::ToUtf8(std::wstring(text.GetString()));
+    paint::FontSpec spec = ToSpec(m_font);
+    double w = utf8.empty() ? 0.0 : Measurer().Width(utf8, spec);
+    double h = Measurer().Height(utf8, spec, -1, false);
+    return Size{static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(h))};
+}
+
+int Window::GetAverageCharWidth() const
+{
+    static const CString letters = L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    return (GetTextExtent(letters).cx + 26) / 52;
+}
+
+}  // namespace uikit
