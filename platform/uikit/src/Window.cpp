@@ -114,6 +114,13 @@ void Window::UpdateWindow()
     if (m_peer) m_peer->Update();
 }
 
+void Window::RedrawWindow()
+{
+    if (!m_peer) return;
+    m_peer->Refresh();
+    m_peer->Update();
+}
+
 void Window::SetColours(Colour text, Colour background)
 {
     m_textColour = text;

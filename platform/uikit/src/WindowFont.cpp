@@ -8,6 +8,7 @@
 #include "PaintKit/FontTable.h"
 #include "PaintKit/Painter.h"
 #include "os/TextCodec.h"
+#include "UiState.h"
 #include "uikit/Window.h"
 
 namespace uikit {
@@ -34,6 +35,14 @@ paint::TextMeasurer& Measurer()
 
 }  // namespace
 
+wxFont ToWxFont(const WindowFont& font)
+{
+    wxFontInfo info(wxSize(0, font.pixelHeight));
+    info.FaceName(wxString::FromUTF8(paint::MapFontName(os::text::ToUtf8(font.face))));
+    info.Bold(font.weight >= kBoldWeight).Italic(font.italic);
+    return wxFont(info);
+}
+
 void Window::SetFont(const CString& face, int pixelHeight, int weight, bool italic, int charSet)
 {
     (void)charSet;
@@ -41,6 +50,7 @@ void Window::SetFont(const CString& face, int pixelHeight, int weight, bool ital
     m_fontSet = true;
     if (m_peer) {
         ApplyFont();
+        SyncPeer();  // windows that draw text in an inner control pass the font on
         m_peer->Refresh();
     }
 }
@@ -48,10 +58,7 @@ void Window::SetFont(const CString& face, int pixelHeight, int weight, bool ital
 void Window::ApplyFont()
 {
     if (!m_fontSet || !m_peer) return;
-    wxFontInfo info(wxSize(0, m_font.pixelHeight));
-    info.FaceName(wxString::FromUTF8(paint::MapFontName(os::text::ToUtf8(std::wstring(m_font.face.GetString())))));
-    info.Bold(m_font.weight >= kBoldWeight).Italic(m_font.italic);
-    m_peer->SetFont(wxFont(info));
+    m_peer->SetFont(ToWxFont(m_font));
 }
 
 Size Window::GetTextExtent(const CString& text) const

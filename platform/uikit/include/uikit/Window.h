@@ -47,6 +47,8 @@ public:
     void MoveWindow(const Rect& rect, bool repaint = true);
     // Paints what is invalid now instead of at the next idle time.
     void UpdateWindow();
+    // Invalidates the whole window and paints it now (nothing to do headless).
+    void RedrawWindow();
     // The colours the window paints its text and background with (the design's answer to the
     // colour request of a dialog and its controls); unset windows keep the theme's.
     void SetColours(Colour text, Colour background);
