@@ -211,9 +211,19 @@ void TabWindow::OnChildDestroyed(Window* child)
             child->GetPeer()->Reparent(GetPeer());
             m_tabs[i].floatFrame->Destroy();
         }
+        int gone = static_cast<int>(i);
+        if (m_active == gone) {
+            // The next tab in the strip takes its place, else the one before (no change is told:
+            // the page is going, not chosen).
+            int next = -1;
+            for (int k = gone + 1; k < GetTabsNum() && next < 0; ++k)
+                if (InStrip(k)) next = k;
+            for (int k = gone - 1; k >= 0 && next < 0; --k)
+                if (InStrip(k)) next = k;
+            m_active = next;
+        }
         m_tabs.erase(m_tabs.begin() + static_cast<std::ptrdiff_t>(i));
-        if (m_active == static_cast<int>(i)) m_active = TabFromStripIndex(0);
-        else if (m_active > static_cast<int>(i)) --m_active;
+        if (m_active > gone) --m_active;
         return;
     }
 }
