@@ -1,4 +1,5 @@
 // Window fonts: set by the design's face and pixel height, measured by PaintKit.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -8,6 +9,7 @@
 #include "PaintKit/FontTable.h"
 #include "PaintKit/Painter.h"
 #include "os/TextCodec.h"
+#include "EditText.h"
 #include "UiState.h"
 #include "uikit/Window.h"
 
@@ -34,6 +36,14 @@ paint::TextMeasurer& Measurer()
 }
 
 }  // namespace
+
+int LaidOutLineCount(const WindowFont& font, const CString& text, int width)
+{
+    paint::FontSpec spec = ToSpec(font);
+    double line = Measurer().Height(" ", spec, -1, false);
+    double height = Measurer().Height(os::text::ToUtf8(ToPeerText(text)), spec, width, width > 0);
+    return std::max(1, static_cast<int>(std::lround(height / line)));
+}
 
 wxFont ToWxFont(const WindowFont& font)
 {

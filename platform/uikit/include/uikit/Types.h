@@ -107,4 +107,13 @@ constexpr unsigned MF_CHECKED = 0x0008;
 constexpr unsigned MF_POPUP = 0x0010;
 constexpr unsigned MF_SEPARATOR = 0x0800;
 
+// Virtual keys of the key-down calls (grid moves, an edit's End and Return).
+constexpr unsigned VK_RETURN = 0x0D;
+constexpr unsigned VK_PRIOR = 0x21;
+constexpr unsigned VK_NEXT = 0x22;
+constexpr unsigned VK_END = 0x23;
+constexpr unsigned VK_HOME = 0x24;
+constexpr unsigned VK_UP = 0x26;
+constexpr unsigned VK_DOWN = 0x28;
+
 }  // namespace uikit

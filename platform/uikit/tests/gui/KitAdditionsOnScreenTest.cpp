@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
 #include "uikit/Controls.h"
+#include "uikit/Dialog.h"
 #include "uikit/Frame.h"
 #include "uikit/ListCtrl.h"
 
@@ -87,5 +89,56 @@ TEST(KitAdditionsOnScreen, DoubleClickedTabFloatsAndDocksWhenItsFrameCloses)
         return r.left == docked.left && r.top == docked.top;
     })) << "the page is back in the tab window";
     frame.Close();
+    PumpEvents();
+}
+
+namespace kit_additions {
+
+class TitleBox : public Dialog {
+public:
+    TitleBox() : Dialog(10510, L"报表标题")
+    {
+        SetInitialSize(Size{330, 260});
+        title = AddControl(std::make_unique<Edit>(10512), 0, 1);
+        description = AddControl(std::make_unique<Edit>(10518, true), 1, 1);
+        description->SetWantReturn();
+        description->SetWordWrap();
+        description->SetDefaultTextSize(10);
+    }
+    Edit* title;
+    Edit* description;
+    int oks = 0;
+
+protected:
+    void OnOK() override { ++oks; }
+};
+
+}  // namespace kit_additions
+
+TEST(KitAdditionsOnScreen, ReturnInTheTitleBoxKeepsTheDialogAndStartsALineInTheDescription)
+{
+    TitleBox box;
+    box.ShowModeless(nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return box.title->GetPeer() && box.title->GetWindowRect().Width() > 0 && box.description->GetWindowRect().Width() > 0; }));
+    PumpUntil([] { return false; });  // let the window manager-less display map it
+
+    ASSERT_TRUE(SimulateClick(*box.title, Point{10, 8}));
+    ASSERT_TRUE(SimulateTyping(L"abc\r"));
+    ASSERT_TRUE(PumpUntil([&] { return box.oks == 1; }));
+    EXPECT_EQ(box.title->GetWindowText(), L"abc");
+    EXPECT_FALSE(box.IsEnded());
+    EXPECT_TRUE(box.IsWindowVisible());
+    box.title->KeyDown(VK_HOME);
+    box.title->SetCaretToEnd();
+    EXPECT_EQ(box.title->GetCaretPos(), 3);
+
+    ASSERT_TRUE(SimulateClick(*box.description, Point{10, 10}));
+    ASSERT_TRUE(SimulateTyping(L"x\ry"));
+    ASSERT_TRUE(PumpUntil([&] { return box.description->GetWindowText() == L"x\r\ny"; }))
+        << os::text::ToUtf8(box.description->GetWindowText().GetString());
+    ASSERT_TRUE(PumpUntil([&] { return box.description->GetCaretPos() == 4; }));
+    EXPECT_EQ(box.oks, 1);
+    EXPECT_EQ(box.description->GetLineCount(), 2);
+    box.EndDialog(IDCANCEL);
     PumpEvents();
 }
