@@ -11,6 +11,7 @@
 #include "uikit/Dialog.h"
 #include "uikit/Frame.h"
 #include "uikit/ListCtrl.h"
+#include "uikit/TipWindow.h"
 
 using namespace uikit;
 
@@ -140,5 +141,36 @@ TEST(KitAdditionsOnScreen, ReturnInTheTitleBoxKeepsTheDialogAndStartsALineInTheD
     EXPECT_EQ(box.oks, 1);
     EXPECT_EQ(box.description->GetLineCount(), 2);
     box.EndDialog(IDCANCEL);
+    PumpEvents();
+}
+
+TEST(KitAdditionsOnScreen, BalloonTipAtThePointer)
+{
+    Frame frame(L"提示窗口");
+    View view;
+    frame.SetView(&view);
+    ASSERT_TRUE(frame.CreateFrame(Size{360, 240}));
+    frame.MoveWindow(Rect{100, 100, 460, 340});
+    PumpUntil([] { return false; });
+    ASSERT_TRUE(SimulateMouseMove(Point{200, 260}));
+    PumpEvents();
+    Point cursor = GetCursorPos();
+    EXPECT_EQ(cursor.x, 200);
+    EXPECT_EQ(cursor.y, 260);
+
+    TipWindow tip;
+    tip.SetFont(L"宋体", 14);
+    tip.SetTipText(L"一号楼\n合价：1,234.50 元");
+    tip.ShowAt(cursor);
+    ASSERT_TRUE(PumpUntil([&] { return tip.GetPeer() && tip.GetWindowRect().Width() > 0; }));
+    PumpUntil([] { return false; });
+    Rect at = tip.GetWindowRect();
+    EXPECT_EQ(at.left + TipWindow::kTailLeft, 200);
+    EXPECT_EQ(at.bottom, 260);
+    EXPECT_EQ(Window::GetFocus(), nullptr);  // shown without taking the activation
+    Rect area{at.left - 20, at.top - 20, at.right + 20, at.bottom + 20};
+    EXPECT_TRUE(SaveScreenArea(area, kit_additions::BuildFile(L"UiKitTip.png")));
+    tip.Hide();
+    frame.Close();
     PumpEvents();
 }
