@@ -1,11 +1,13 @@
 #include "uikit/ChartCtrl.h"
 
 #include <cairo.h>
+
 #include <wx/dcclient.h>
 #include <wx/image.h>
 #include <wx/panel.h>
 #include <wx/tooltip.h>
 
+#include "CairoWx.h"
 #include "UiState.h"
 
 namespace uikit {
@@ -104,25 +106,7 @@ wxWindow* ChartCtrl::BuildPeer(wxWindow* parentPeer)
         if (!*alive) return;
         const wxSize size = panel->GetClientSize();
         if (size.x <= 0 || size.y <= 0) return;
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.x, size.y);
-        cairo_t* cr = cairo_create(surface);
-        GetChart().Paint(cr, size.x, size.y);
-        cairo_destroy(cr);
-        cairo_surface_flush(surface);
-        wxImage image(size.x, size.y, false);
-        const unsigned char* data = cairo_image_surface_get_data(surface);
-        const int stride = cairo_image_surface_get_stride(surface);
-        unsigned char* rgb = image.GetData();
-        for (int y = 0; y < size.y; ++y)
-            for (int x = 0; x < size.x; ++x) {
-                const unsigned char* px = data + y * stride + x * 4;  // B, G, R, unused
-                unsigned char* out = rgb + (y * size.x + x) * 3;
-                out[0] = px[2];
-                out[1] = px[1];
-                out[2] = px[0];
-            }
-        cairo_surface_destroy(surface);
-        dc.DrawBitmap(wxBitmap(image), 0, 0);
+        dc.DrawBitmap(PaintOnCairoImage(size.x, size.y, [&](cairo_t* cr) { GetChart().Paint(cr, size.x, size.y); }), 0, 0);
     });
     panel->Bind(wxEVT_MOTION, [this, alive = m_alive](wxMouseEvent& e) {
         e.Skip();

@@ -12,6 +12,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "EditText.h"
 #include "UiState.h"
 
 namespace uikit {
@@ -154,29 +155,42 @@ void Edit::Type(const CString& text)
     CString value = text;
     if (m_limit > 0 && value.GetLength() > m_limit) value = value.Left(m_limit);
     SetWindowText(value);
+    SetCaretToEnd();
     OnCommand(m_id);
 }
 
 wxWindow* Edit::BuildPeer(wxWindow* parentPeer)
 {
-    long style = (m_multiLine ? wxTE_MULTILINE : 0) | (m_password ? wxTE_PASSWORD : 0) | (m_readOnly ? wxTE_READONLY : 0);
-    auto* w = new wxTextCtrl(parentPeer, wxID_ANY, ToWx(m_text), wxDefaultPosition, wxDefaultSize, style);
+    bool newLines = m_multiLine && m_wantReturn;
+    long style = (m_multiLine ? wxTE_MULTILINE : 0) | (m_password ? wxTE_PASSWORD : 0) | (m_readOnly ? wxTE_READONLY : 0) |
+                 (newLines ? 0 : wxTE_PROCESS_ENTER) | (m_multiLine ? (m_wordWrap ? wxTE_WORDWRAP : wxTE_DONTWRAP) : 0);
+    auto* w = new wxTextCtrl(parentPeer, wxID_ANY, ToWx(ToPeerText(m_text)), wxDefaultPosition, wxDefaultSize, style);
     w->SetFont(KitFont());
     if (!m_contextMenu) w->Bind(wxEVT_CONTEXT_MENU, [](wxContextMenuEvent&) {});
-    w->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
-        CString now = FromWx(e.GetString());
+    w->Bind(wxEVT_TEXT, [this, w](wxCommandEvent& e) {
+        CString now = FromPeerText(FromWx(e.GetString()));
         if (now != m_text) {
             m_text = now;
+            m_caret = FromPeerPos(FromWx(w->GetValue()), w->GetInsertionPoint());
             OnCommand(m_id);
         }
     });
+    if (!newLines) w->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { PressReturn(); });
+    auto caret = [this, w](auto& e) {
+        e.Skip();
+        w->CallAfter([this, w] { m_caret = FromPeerPos(FromWx(w->GetValue()), w->GetInsertionPoint()); });
+    };
+    w->Bind(wxEVT_KEY_UP, caret);
+    w->Bind(wxEVT_LEFT_UP, caret);
     return w;
 }
 
 void Edit::SyncPeer()
 {
     auto* w = static_cast<wxTextCtrl*>(GetPeer());
-    if (FromWx(w->GetValue()) != m_text) w->ChangeValue(ToWx(m_text));
+    CString shown = ToPeerText(m_text);
+    if (FromWx(w->GetValue()) != shown) w->ChangeValue(ToWx(shown));
+    w->SetInsertionPoint(ToPeerPos(m_text, m_caret));
 }
 
 ComboBox::ComboBox(int id, bool editable) : Window(id), m_editable(editable) {}

@@ -1,9 +1,6 @@
 #include "uikit/ListCtrl.h"
 
 #include <wx/listctrl.h>
-#include <wx/notebook.h>
-#include <wx/panel.h>
-#include <wx/sizer.h>
 
 #include "PictureWx.h"
 #include "UiState.h"
@@ -187,111 +184,6 @@ void ListCtrl::SyncPeer()
         if (m_checkBoxes) w->CheckItem(r, row.checked);
     }
     w->Thaw();
-}
-
-TabWindow::TabWindow(int id) : Window(id) {}
-
-int TabWindow::AddTab(Window* page, const CString& label, int image)
-{
-    m_tabs.push_back(Tab{page, label, image});
-    page->Create(this);
-    if (m_active < 0) m_active = 0;
-    if (GetPeer()) SyncPeer();
-    RecalcLayout();
-    return GetTabsNum() - 1;
-}
-
-bool TabWindow::SetActiveTab(int index)
-{
-    if (index < 0 || index >= GetTabsNum()) return false;
-    if (index == m_active) return true;
-    m_active = index;
-    if (GetPeer()) SyncPeer();
-    if (m_onChange) m_onChange(index);
-    return true;
-}
-
-CString TabWindow::GetTabLabel(int index) const
-{
-    return index >= 0 && index < GetTabsNum() ? m_tabs[static_cast<size_t>(index)].label : CString();
-}
-
-Window* TabWindow::GetTabWnd(int index) const
-{
-    return index >= 0 && index < GetTabsNum() ? m_tabs[static_cast<size_t>(index)].page : nullptr;
-}
-
-Rect TabWindow::GetClientRect() const
-{
-    if (GetPeer()) {
-        wxSize size = GetPeer()->GetClientSize();
-        return Rect{0, 0, size.x, size.y};
-    }
-    Rect r = GetWindowRect();
-    return Rect{0, 0, r.Width(), r.Height()};
-}
-
-void TabWindow::RecalcLayout()
-{
-    // On screen the tab control fills the window again (a window placed by its owner, outside any
-    // sizer, is laid out only here).
-    if (GetPeer()) GetPeer()->Layout();
-    AdjustTabs();
-}
-
-wxWindow* TabWindow::BuildPeer(wxWindow* parentPeer)
-{
-    // The tab control fills a panel, so tool buttons (the panel's other children) can lie over its
-    // strip; pages move into the tab control when they are added to it.
-    auto* host = new wxPanel(parentPeer, wxID_ANY);
-    auto* book = new wxNotebook(host, wxID_ANY);
-    book->SetFont(KitFont());
-    auto* fill = new wxBoxSizer(wxVERTICAL);
-    fill->Add(book, 1, wxEXPAND);
-    host->SetSizer(fill);
-    m_book = book;
-    book->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this, book](wxBookCtrlEvent& e) {
-        if (e.GetEventObject() == book && !m_removingPage) SetActiveTab(e.GetSelection());
-    });
-    host->Bind(wxEVT_SIZE, [this, host](wxSizeEvent& e) {
-        e.Skip();
-        host->CallAfter([this] { RecalcLayout(); });
-    });
-    return host;
-}
-
-void TabWindow::OnChildDestroyed(Window* child)
-{
-    for (size_t i = 0; i < m_tabs.size(); ++i) {
-        if (m_tabs[i].page != child) continue;
-        auto* w = static_cast<wxNotebook*>(m_book);
-        if (GetPeer() && w && i < w->GetPageCount() && child->GetPeer() && w->GetPage(i) == child->GetPeer()) {
-            m_removingPage = true;
-            w->RemovePage(i);
-            m_removingPage = false;
-        }
-        m_tabs.erase(m_tabs.begin() + static_cast<std::ptrdiff_t>(i));
-        if (m_active >= GetTabsNum()) m_active = GetTabsNum() - 1;
-        return;
-    }
-}
-
-void TabWindow::SyncPeer()
-{
-    auto* w = static_cast<wxNotebook*>(m_book);
-    if (m_images && !w->GetImageList()) w->AssignImageList(ToWxImageList(*m_images));
-    for (int i = 0; i < GetTabsNum(); ++i) {
-        const Tab& tab = m_tabs[static_cast<size_t>(i)];
-        if (i >= static_cast<int>(w->GetPageCount())) {
-            if (!tab.page->GetPeer()) continue;  // added once its peer exists
-            if (tab.page->GetPeer()->GetParent() != w) tab.page->GetPeer()->Reparent(w);
-            w->AddPage(tab.page->GetPeer(), ToWx(tab.label), false, tab.image);
-        } else {
-            w->SetPageText(static_cast<size_t>(i), ToWx(tab.label));
-        }
-    }
-    if (m_active >= 0 && m_active < static_cast<int>(w->GetPageCount()) && w->GetSelection() != m_active)
-        w->ChangeSelection(static_cast<size_t>(m_active));
 }
 
 }  // namespace uikit

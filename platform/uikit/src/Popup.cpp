@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <wx/dcclient.h>
+#include <wx/dcscreen.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/settings.h>
@@ -32,7 +33,20 @@ ScreenMetrics GetScreenMetrics()
     m.height = wxSystemSettings::GetMetric(wxSYS_SCREEN_Y);
     int drag = wxSystemSettings::GetMetric(wxSYS_DRAG_X);
     if (drag > 0) m.dragWidth = drag;
+    int scroll = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X);
+    if (scroll > 0) m.vScrollWidth = scroll;
+    int edge = wxSystemSettings::GetMetric(wxSYS_EDGE_X);
+    if (edge > 0) m.edgeWidth = edge;
+    wxSize ppi = wxScreenDC().GetPPI();
+    if (ppi.y > 0) m.dpi = ppi.y;
     return m;
+}
+
+int ScaleByDPI(int n)
+{
+    int dpi = GetScreenMetrics().dpi;
+    long long scaled = static_cast<long long>(n) * dpi;
+    return static_cast<int>(scaled >= 0 ? (scaled + 48) / 96 : -((-scaled + 48) / 96));
 }
 
 void SetScreenMetrics(const ScreenMetrics& metrics)

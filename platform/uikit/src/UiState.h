@@ -28,5 +28,7 @@ inline wxColour ToWx(Colour c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >
 
 // The kit's font at the given point size (the CJK face).
 wxFont KitFont(int pointSize = 9, bool bold = false);
+// A font set by Window::SetFont, its face mapped through PaintKit's font table.
+wxFont ToWxFont(const WindowFont& font);
 
 }  // namespace uikit

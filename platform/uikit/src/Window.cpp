@@ -114,6 +114,13 @@ void Window::UpdateWindow()
     if (m_peer) m_peer->Update();
 }
 
+void Window::RedrawWindow()
+{
+    if (!m_peer) return;
+    m_peer->Refresh();
+    m_peer->Update();
+}
+
 void Window::SetColours(Colour text, Colour background)
 {
     m_textColour = text;
@@ -130,6 +137,7 @@ void Window::ApplyLook()
         m_peer->SetBackgroundColour(ToWx(m_backColour));
         m_peer->Refresh();
     }
+    ApplyFont();
 }
 
 Window* Window::GetDlgItem(int id) const

@@ -69,9 +69,29 @@ public:
     void SetLimitText(int max) { m_limit = max; }
     // Without the text box's own context menu (cut, copy, paste of a password).
     void DisableContextMenu() { m_contextMenu = false; }
-    // What typing does: replaces the text (cut to the limit) and notifies the parent chain with
-    // the control's id.
+    // What typing does: replaces the text (cut to the limit), puts the caret after it and notifies
+    // the parent chain with the control's id.
     void Type(const CString& text);
+
+    // Return starts a new line ("\r\n" in the text) in a multi-line edit that wants it; elsewhere it
+    // is the dialog's OK (the enclosing dialog's OnOK; nothing outside a dialog).
+    void SetWantReturn(bool want = true) { m_wantReturn = want; }
+    bool GetWantReturn() const { return m_wantReturn; }
+    void PressReturn();
+    // A multi-line edit's lines wrap at the window width (off: only line breaks start lines).
+    void SetWordWrap(bool wrap = true);
+    bool GetWordWrap() const { return m_wordWrap; }
+    // The lines as laid out in the window's font and width.
+    int GetLineCount() const;
+    // The text size the edit starts with, in points (the window font at the screen's dpi).
+    void SetDefaultTextSize(int points);
+    int GetDefaultTextSize() const { return m_textPoints; }
+    // The caret as a character index into the text (a line break counts two); End puts it after the
+    // last character, Home before the first.
+    int GetCaretPos() const { return m_caret; }
+    void SetCaretPos(int pos);
+    void SetCaretToEnd() { SetCaretPos(m_text.GetLength()); }
+    void KeyDown(unsigned virtualKey);
 
 protected:
     wxWindow* BuildPeer(wxWindow* parentPeer) override;
@@ -83,6 +103,10 @@ private:
     bool m_readOnly = false;
     int m_limit = 0;
     bool m_contextMenu = true;
+    bool m_wantReturn = false;
+    bool m_wordWrap = false;
+    int m_textPoints = 0;
+    int m_caret = 0;
 };
 
 class KVX_API ComboBox : public Window {

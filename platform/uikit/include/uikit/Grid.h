@@ -24,13 +24,7 @@ constexpr unsigned WM_RBUTTONDOWN = 0x0204;
 constexpr unsigned MK_SHIFT = 0x0004;
 constexpr unsigned MK_CONTROL = 0x0008;
 
-// Keys a grid moves its selection with.
-constexpr unsigned VK_PRIOR = 0x21;
-constexpr unsigned VK_NEXT = 0x22;
-constexpr unsigned VK_END = 0x23;
-constexpr unsigned VK_HOME = 0x24;
-constexpr unsigned VK_UP = 0x26;
-constexpr unsigned VK_DOWN = 0x28;
+// The keys a grid moves its selection with (VK_PRIOR ... VK_DOWN) are in Types.h.
 
 // Column alignments (header and cells).
 constexpr int HDF_LEFT = 0;

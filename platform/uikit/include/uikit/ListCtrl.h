@@ -78,15 +78,37 @@ private:
 class KVX_API TabWindow : public Window {
 public:
     explicit TabWindow(int id = 0);
-    // The page becomes a child; returns the tab's index.
-    int AddTab(Window* page, const CString& label, int image = -1);
+    // The page becomes a child; returns the tab's index. A detachable page floats in a frame of its
+    // own when its tab is double-clicked, and docks again when that frame closes.
+    int AddTab(Window* page, const CString& label, int image = -1, bool detachable = false);
     int GetTabsNum() const { return static_cast<int>(m_tabs.size()); }
     int GetActiveTab() const { return m_active; }
-    virtual bool SetActiveTab(int index);  // what clicking the tab does
+    // What clicking the tab does; false for a tab not in the strip (hidden or floating).
+    virtual bool SetActiveTab(int index);
     CString GetTabLabel(int index) const;
     Window* GetTabWnd(int index) const;
     void SetImageList(ImageList* list) { m_images = list; }
     void SetActiveTabChangedHandler(std::function<void(int index)> handler) { m_onChange = std::move(handler); }
+
+    // Shows or hides a page's tab. Hiding the active tab makes the next tab in the strip active (the
+    // one before when none follows; -1 when the strip is empty); showing one makes it active when
+    // none was.
+    void ShowTab(int index, bool show = true);
+    bool IsTabVisible(int index) const;
+    void SetTabDetachable(int index, bool detachable);
+    bool IsTabDetachable(int index) const;
+    // A detachable page floating in its own frame leaves the strip (the active tab moves as when
+    // hidden); docking puts it back at its place and makes it active. False when nothing changes.
+    bool DetachTab(int index);
+    bool DockTab(int index);
+    bool IsTabDetached(int index) const;
+    // What a double-click on the tab does: floats a detachable page.
+    void DoubleClickTab(int index);
+    // What the user's closing of a floating page's frame does: the page docks again.
+    void CloseFloatingFrame(int index);
+    // The tab's index from its place in the strip on screen (-1 when no page shows there).
+    int TabFromStripIndex(int stripIndex) const;
+    // The strip's font is the window's font (Window::SetFont).
 
     // The strip's look, as plain state: the design's style number, the border width, whether the
     // strip scrolls with buttons (off: every tab shows) and whether tabs can be dragged to swap.
@@ -117,7 +139,15 @@ private:
         Window* page;
         CString label;
         int image;
+        bool detachable = false;
+        bool visible = true;
+        bool detached = false;
+        wxWindow* floatFrame = nullptr;  // on screen while detached
     };
+    bool InStrip(int index) const;
+    void MoveActiveOffStrip(int index);
+    void FloatPeer(int index);
+    void DockPeer(int index);
     std::vector<Tab> m_tabs;
     int m_active = -1;
     ImageList* m_images = nullptr;

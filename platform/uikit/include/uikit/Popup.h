@@ -7,17 +7,23 @@ namespace uikit {
 // The close request a popup posts to itself when it loses activation.
 constexpr unsigned WM_CLOSE = 0x0010;
 
-// What the kit knows of the screen: its size and the drag width (the distance the mouse must move
-// before a press counts as a drag). With a UI they are the display's; without one, plain values
+// What the kit knows of the screen: its size, the drag width (the distance the mouse must move
+// before a press counts as a drag), the width of a vertical scroll bar, the width of a 3-D edge
+// and the pixels per logical inch. With a UI they are the display's; without one, plain values
 // that tests may set.
 struct ScreenMetrics {
     int width = 1280;
     int height = 1024;
     int dragWidth = 4;
+    int vScrollWidth = 16;
+    int edgeWidth = 2;
+    int dpi = 96;
 };
 KVX_API ScreenMetrics GetScreenMetrics();
 // Headless only: the values GetScreenMetrics answers without a UI.
 KVX_API void SetScreenMetrics(const ScreenMetrics& metrics);
+// n pixels at 96 dpi scaled to the screen's dpi (96 dpi is 1:1), rounded.
+KVX_API int ScaleByDPI(int n);
 
 // A modeless dialog without a title bar, opened at a screen point, dragged by any point of its
 // client area and framed in kPopupBorder with a pen of the drag width. It closes (as Esc does,

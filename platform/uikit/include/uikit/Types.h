@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "os/CString.h"
+
 // Geometry and the numbers the design's window code uses (message-box styles and answers, tree
 // hit-test zones and item states). The values are the design's, so code ported from it reads the
 // same and stored numbers keep their meaning.
@@ -15,6 +17,14 @@ struct Point {
 struct Size {
     int cx = 0;
     int cy = 0;
+};
+
+// A window's font as the design gives it (a face name, a pixel height, a weight, italic).
+struct WindowFont {
+    CString face = L"宋体";
+    int pixelHeight = 12;
+    int weight = 400;
+    bool italic = false;
 };
 
 struct Rect {
@@ -96,5 +106,14 @@ constexpr unsigned MF_BYCOMMAND = 0x0000;
 constexpr unsigned MF_CHECKED = 0x0008;
 constexpr unsigned MF_POPUP = 0x0010;
 constexpr unsigned MF_SEPARATOR = 0x0800;
+
+// Virtual keys of the key-down calls (grid moves, an edit's End and Return).
+constexpr unsigned VK_RETURN = 0x0D;
+constexpr unsigned VK_PRIOR = 0x21;
+constexpr unsigned VK_NEXT = 0x22;
+constexpr unsigned VK_END = 0x23;
+constexpr unsigned VK_HOME = 0x24;
+constexpr unsigned VK_UP = 0x26;
+constexpr unsigned VK_DOWN = 0x28;
 
 }  // namespace uikit

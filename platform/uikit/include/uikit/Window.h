@@ -47,9 +47,21 @@ public:
     void MoveWindow(const Rect& rect, bool repaint = true);
     // Paints what is invalid now instead of at the next idle time.
     void UpdateWindow();
+    // Invalidates the whole window and paints it now (nothing to do headless).
+    void RedrawWindow();
     // The colours the window paints its text and background with (the design's answer to the
     // colour request of a dialog and its controls); unset windows keep the theme's.
     void SetColours(Colour text, Colour background);
+
+    // The window's font: a design face (mapped through PaintKit's font table), the character height
+    // in pixels, the weight (700 and up draw bold) and italic; the design's character set is
+    // accepted and ignored. Windows that set none use the kit's face at 12 pixels.
+    void SetFont(const CString& face, int pixelHeight, int weight = 400, bool italic = false, int charSet = 0);
+    const WindowFont& GetFont() const { return m_font; }
+    // Text measured in the window's font by PaintKit's measurer, unhinted, so the figures are the
+    // same with and without a display. GetAverageCharWidth is the mean width of the Latin letters.
+    Size GetTextExtent(const CString& text) const;
+    int GetAverageCharWidth() const;
 
     // The keyboard focus; GetFocus is the window that last took it (null when it is gone).
     void SetFocus();
@@ -101,6 +113,8 @@ protected:
     virtual void OnChildDestroyed(Window* child) { (void)child; }
     // Gives the peer the placement and colours set while it did not exist.
     void ApplyLook();
+    // Gives the peer the font set by SetFont (nothing while none was set).
+    void ApplyFont();
     // Builds the peer of this window (when its parent is on screen) and of its children.
     void Realize(wxWindow* parentPeer);
     void AttachPeer(wxWindow* peer);
@@ -115,6 +129,8 @@ protected:
     Colour m_textColour = 0;
     Colour m_backColour = 0;
     bool m_coloured = false;
+    WindowFont m_font;
+    bool m_fontSet = false;
 
 private:
     friend class WindowAccess;

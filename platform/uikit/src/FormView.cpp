@@ -1,0 +1,93 @@
+#include "uikit/FormView.h"
+
+#include <algorithm>
+
+#include <cairo.h>
+#include <wx/dcclient.h>
+#include <wx/scrolwin.h>
+
+#include "CairoWx.h"
+#include "UiState.h"
+
+namespace uikit {
+
+FormView::FormView(int id) : Window(id) {}
+
+void FormView::SetScrollSizes(int cx, int cy)
+{
+    m_total = Size{std::max(0, cx), std::max(0, cy)};
+    ScrollToPosition(m_pos);
+    if (GetPeer()) SyncPeer();
+}
+
+Size FormView::GetClientSize() const
+{
+    if (GetPeer()) {
+        wxSize s = GetPeer()->GetClientSize();
+        return Size{s.x, s.y};
+    }
+    Rect r = GetWindowRect();
+    return Size{r.Width(), r.Height()};
+}
+
+Size FormView::GetScrollRange() const
+{
+    Size client = GetClientSize();
+    return Size{std::max(0, m_total.cx - client.cx), std::max(0, m_total.cy - client.cy)};
+}
+
+void FormView::ScrollToPosition(Point pos)
+{
+    Size range = GetScrollRange();
+    m_pos = Point{std::clamp(pos.x, 0, range.cx), std::clamp(pos.y, 0, range.cy)};
+    if (auto* w = dynamic_cast<wxScrolledWindow*>(GetPeer())) w->Scroll(m_pos.x, m_pos.y);
+}
+
+void FormView::EraseBackground(cairo_t* cr, Size size)
+{
+    if (OnEraseBackground(cr, size)) return;
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_rectangle(cr, 0, 0, size.cx, size.cy);
+    cairo_fill(cr);
+}
+
+bool FormView::OnEraseBackground(cairo_t*, Size)
+{
+    return false;
+}
+
+wxWindow* FormView::BuildPeer(wxWindow* parentPeer)
+{
+    auto* w = new wxScrolledWindow(parentPeer, wxID_ANY);
+    w->SetBackgroundStyle(wxBG_STYLE_PAINT);
+    w->Bind(wxEVT_PAINT, [this, w](wxPaintEvent&) {
+        wxPaintDC dc(w);
+        wxSize size = w->GetClientSize();
+        if (size.x <= 0 || size.y <= 0) return;
+        dc.DrawBitmap(PaintOnCairoImage(size.x, size.y, [&](cairo_t* cr) { EraseBackground(cr, Size{size.x, size.y}); }), 0, 0);
+    });
+    w->Bind(wxEVT_SCROLLWIN_THUMBTRACK, [this, w](wxScrollWinEvent& e) {
+        e.Skip();
+        w->CallAfter([this, w] {
+            int x = 0, y = 0;
+            w->GetViewStart(&x, &y);
+            m_pos = Point{x, y};
+        });
+    });
+    return w;
+}
+
+void FormView::SyncPeer()
+{
+    auto* w = static_cast<wxScrolledWindow*>(GetPeer());
+    if (m_total.cx == 0 && m_total.cy == 0) {
+        w->SetScrollbars(0, 0, 0, 0);
+        w->ShowScrollbars(wxSHOW_SB_NEVER, wxSHOW_SB_NEVER);
+    } else {
+        w->ShowScrollbars(wxSHOW_SB_DEFAULT, wxSHOW_SB_DEFAULT);
+        w->SetScrollbars(1, 1, m_total.cx, m_total.cy, m_pos.x, m_pos.y);
+    }
+    w->Refresh();
+}
+
+}  // namespace uikit

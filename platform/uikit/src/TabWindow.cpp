@@ -1,0 +1,301 @@
+#include <wx/frame.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+
+#include "PictureWx.h"
+#include "UiState.h"
+#include "uikit/ListCtrl.h"
+#include "uikit/Popup.h"
+
+namespace uikit {
+
+TabWindow::TabWindow(int id) : Window(id) {}
+
+int TabWindow::AddTab(Window* page, const CString& label, int image, bool detachable)
+{
+    Tab tab{page, label, image};
+    tab.detachable = detachable;
+    m_tabs.push_back(tab);
+    page->Create(this);
+    if (m_active < 0) m_active = GetTabsNum() - 1;
+    if (GetPeer()) SyncPeer();
+    RecalcLayout();
+    return GetTabsNum() - 1;
+}
+
+bool TabWindow::InStrip(int index) const
+{
+    if (index < 0 || index >= GetTabsNum()) return false;
+    const Tab& tab = m_tabs[static_cast<size_t>(index)];
+    return tab.visible && !tab.detached;
+}
+
+bool TabWindow::SetActiveTab(int index)
+{
+    if (!InStrip(index)) return false;
+    if (index == m_active) return true;
+    m_active = index;
+    if (GetPeer()) SyncPeer();
+    if (m_onChange) m_onChange(index);
+    return true;
+}
+
+void TabWindow::MoveActiveOffStrip(int index)
+{
+    if (index != m_active) return;
+    int next = -1;
+    for (int i = index + 1; i < GetTabsNum() && next < 0; ++i)
+        if (InStrip(i)) next = i;
+    for (int i = index - 1; i >= 0 && next < 0; --i)
+        if (InStrip(i)) next = i;
+    if (next >= 0) {
+        SetActiveTab(next);
+    } else {
+        m_active = -1;
+        if (m_onChange) m_onChange(-1);
+    }
+}
+
+void TabWindow::ShowTab(int index, bool show)
+{
+    if (index < 0 || index >= GetTabsNum()) return;
+    Tab& tab = m_tabs[static_cast<size_t>(index)];
+    if (tab.visible == show) return;
+    tab.visible = show;
+    if (!show) MoveActiveOffStrip(index);
+    else if (m_active < 0 && InStrip(index)) SetActiveTab(index);
+    if (GetPeer()) SyncPeer();
+    RecalcLayout();
+}
+
+bool TabWindow::IsTabVisible(int index) const
+{
+    return index >= 0 && index < GetTabsNum() && m_tabs[static_cast<size_t>(index)].visible;
+}
+
+void TabWindow::SetTabDetachable(int index, bool detachable)
+{
+    if (index >= 0 && index < GetTabsNum()) m_tabs[static_cast<size_t>(index)].detachable = detachable;
+}
+
+bool TabWindow::IsTabDetachable(int index) const
+{
+    return index >= 0 && index < GetTabsNum() && m_tabs[static_cast<size_t>(index)].detachable;
+}
+
+bool TabWindow::IsTabDetached(int index) const
+{
+    return index >= 0 && index < GetTabsNum() && m_tabs[static_cast<size_t>(index)].detached;
+}
+
+bool TabWindow::DetachTab(int index)
+{
+    if (!InStrip(index) || !m_tabs[static_cast<size_t>(index)].detachable) return false;
+    m_tabs[static_cast<size_t>(index)].detached = true;
+    MoveActiveOffStrip(index);
+    if (GetPeer()) {
+        SyncPeer();
+        FloatPeer(index);
+    }
+    RecalcLayout();
+    return true;
+}
+
+bool TabWindow::DockTab(int index)
+{
+    if (!IsTabDetached(index)) return false;
+    Tab& tab = m_tabs[static_cast<size_t>(index)];
+    tab.detached = false;
+    if (tab.floatFrame) DockPeer(index);
+    if (!tab.visible) return true;
+    if (GetPeer()) SyncPeer();
+    SetActiveTab(index);
+    RecalcLayout();
+    return true;
+}
+
+void TabWindow::DoubleClickTab(int index)
+{
+    DetachTab(index);
+}
+
+void TabWindow::CloseFloatingFrame(int index)
+{
+    if (!IsTabDetached(index)) return;
+    // On screen through the frame's own close, as the title bar's button does.
+    if (wxWindow* frame = m_tabs[static_cast<size_t>(index)].floatFrame) frame->Close();
+    else DockTab(index);
+}
+
+int TabWindow::TabFromStripIndex(int stripIndex) const
+{
+    int seen = 0;
+    for (int i = 0; i < GetTabsNum(); ++i) {
+        if (!InStrip(i)) continue;
+        if (seen++ == stripIndex) return i;
+    }
+    return -1;
+}
+
+CString TabWindow::GetTabLabel(int index) const
+{
+    return index >= 0 && index < GetTabsNum() ? m_tabs[static_cast<size_t>(index)].label : CString();
+}
+
+Window* TabWindow::GetTabWnd(int index) const
+{
+    return index >= 0 && index < GetTabsNum() ? m_tabs[static_cast<size_t>(index)].page : nullptr;
+}
+
+Rect TabWindow::GetClientRect() const
+{
+    if (GetPeer()) {
+        wxSize size = GetPeer()->GetClientSize();
+        return Rect{0, 0, size.x, size.y};
+    }
+    Rect r = GetWindowRect();
+    return Rect{0, 0, r.Width(), r.Height()};
+}
+
+void TabWindow::RecalcLayout()
+{
+    // On screen the tab control fills the window again (a window placed by its owner, outside any
+    // sizer, is laid out only here).
+    if (GetPeer()) GetPeer()->Layout();
+    AdjustTabs();
+}
+
+wxWindow* TabWindow::BuildPeer(wxWindow* parentPeer)
+{
+    // The tab control fills a panel, so tool buttons (the panel's other children) can lie over its
+    // strip; pages move into the tab control when they are added to it.
+    auto* host = new wxPanel(parentPeer, wxID_ANY);
+    auto* book = new wxNotebook(host, wxID_ANY);
+    book->SetFont(KitFont());
+    auto* fill = new wxBoxSizer(wxVERTICAL);
+    fill->Add(book, 1, wxEXPAND);
+    host->SetSizer(fill);
+    m_book = book;
+    book->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this, book](wxBookCtrlEvent& e) {
+        if (e.GetEventObject() == book && !m_removingPage) SetActiveTab(TabFromStripIndex(e.GetSelection()));
+    });
+    book->Bind(wxEVT_LEFT_DCLICK, [this, book](wxMouseEvent& e) {
+        e.Skip();
+        int strip = book->HitTest(e.GetPosition());
+        int index = TabFromStripIndex(strip);
+        // Floated after the click's own handling, which still refers to the page.
+        if (index >= 0) book->CallAfter([this, index] { DoubleClickTab(index); });
+    });
+    host->Bind(wxEVT_SIZE, [this, host](wxSizeEvent& e) {
+        e.Skip();
+        host->CallAfter([this] { RecalcLayout(); });
+    });
+    return host;
+}
+
+void TabWindow::OnChildDestroyed(Window* child)
+{
+    for (size_t i = 0; i < m_tabs.size(); ++i) {
+        if (m_tabs[i].page != child) continue;
+        auto* w = static_cast<wxNotebook*>(m_book);
+        if (GetPeer() && w && child->GetPeer()) {
+            int at = w->FindPage(child->GetPeer());
+            if (at != wxNOT_FOUND) {
+                m_removingPage = true;
+                w->RemovePage(static_cast<size_t>(at));
+                m_removingPage = false;
+            }
+        }
+        if (m_tabs[i].floatFrame) {
+            child->GetPeer()->Reparent(GetPeer());
+            m_tabs[i].floatFrame->Destroy();
+        }
+        int gone = static_cast<int>(i);
+        if (m_active == gone) {
+            // The next tab in the strip takes its place, else the one before (no change is told:
+            // the page is going, not chosen).
+            int next = -1;
+            for (int k = gone + 1; k < GetTabsNum() && next < 0; ++k)
+                if (InStrip(k)) next = k;
+            for (int k = gone - 1; k >= 0 && next < 0; --k)
+                if (InStrip(k)) next = k;
+            m_active = next;
+        }
+        m_tabs.erase(m_tabs.begin() + static_cast<std::ptrdiff_t>(i));
+        if (m_active > gone) --m_active;
+        return;
+    }
+}
+
+void TabWindow::FloatPeer(int index)
+{
+    Tab& tab = m_tabs[static_cast<size_t>(index)];
+    wxWindow* page = tab.page->GetPeer();
+    if (!page || tab.floatFrame) return;
+    wxSize size = page->GetSize();
+    if (size.x < 100 || size.y < 60) size = wxSize(400, 300);
+    // Offset from where the page was docked, so both the strip and the page stay in sight.
+    wxPoint at = page->GetScreenPosition() + wxPoint(ScaleByDPI(60), ScaleByDPI(60));
+    auto* frame = new wxFrame(wxGetTopLevelParent(GetPeer()), wxID_ANY, ToWx(tab.label), at, wxDefaultSize,
+                              wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT);
+    frame->SetClientSize(size);
+    page->Reparent(frame);
+    auto* fill = new wxBoxSizer(wxVERTICAL);
+    fill->Add(page, 1, wxEXPAND);
+    frame->SetSizer(fill);
+    page->Show();
+    tab.floatFrame = frame;
+    frame->Bind(wxEVT_CLOSE_WINDOW, [this, frame](wxCloseEvent&) {
+        for (int i = 0; i < GetTabsNum(); ++i)
+            if (m_tabs[static_cast<size_t>(i)].floatFrame == frame) DockTab(i);
+    });
+    frame->Show();
+}
+
+void TabWindow::DockPeer(int index)
+{
+    Tab& tab = m_tabs[static_cast<size_t>(index)];
+    wxWindow* frame = tab.floatFrame;
+    tab.floatFrame = nullptr;
+    if (wxWindow* page = tab.page->GetPeer()) {
+        frame->SetSizer(nullptr, false);
+        page->Reparent(m_book);
+        page->Hide();
+    }
+    frame->Destroy();
+}
+
+void TabWindow::SyncPeer()
+{
+    auto* w = static_cast<wxNotebook*>(m_book);
+    if (m_images && !w->GetImageList()) w->AssignImageList(ToWxImageList(*m_images));
+    if (m_fontSet) w->SetFont(ToWxFont(GetFont()));
+    // The strip holds the visible, docked pages whose peers exist, in tab order.
+    std::vector<int> want;
+    for (int i = 0; i < GetTabsNum(); ++i) {
+        const Tab& tab = m_tabs[static_cast<size_t>(i)];
+        if (InStrip(i) && tab.page->GetPeer()) want.push_back(i);
+    }
+    bool same = want.size() == w->GetPageCount();
+    for (size_t k = 0; same && k < want.size(); ++k) same = w->GetPage(k) == m_tabs[static_cast<size_t>(want[k])].page->GetPeer();
+    if (!same) {
+        m_removingPage = true;
+        while (w->GetPageCount() > 0) w->RemovePage(w->GetPageCount() - 1);
+        for (int i = 0; i < GetTabsNum(); ++i) {
+            const Tab& tab = m_tabs[static_cast<size_t>(i)];
+            wxWindow* page = tab.page->GetPeer();
+            if (!page || tab.floatFrame) continue;
+            if (page->GetParent() != w) page->Reparent(w);
+            if (InStrip(i)) w->AddPage(page, ToWx(tab.label), false, tab.image);
+            else page->Hide();
+        }
+        m_removingPage = false;
+    }
+    for (size_t k = 0; k < want.size(); ++k) w->SetPageText(k, ToWx(m_tabs[static_cast<size_t>(want[k])].label));
+    for (size_t k = 0; k < want.size(); ++k) {
+        if (want[k] == m_active && w->GetSelection() != static_cast<int>(k)) w->ChangeSelection(k);
+    }
+}
+
+}  // namespace uikit

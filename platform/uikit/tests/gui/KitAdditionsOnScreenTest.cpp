@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "os/TextCodec.h"
+#include "uikit/Application.h"
+#include "uikit/Controls.h"
+#include "uikit/Dialog.h"
+#include "uikit/Frame.h"
+#include "uikit/ListCtrl.h"
+#include "uikit/TipWindow.h"
+
+using namespace uikit;
+
+// The display comes up in FrameOnScreenTest.cpp's environment, shared by this program.
+
+namespace kit_additions {
+
+CString BuildFile(const wchar_t* name)
+{
+    return CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../" + name;
+}
+
+// Lets the display catch up with what the test did (boundedly).
+template <typename Done>
+bool PumpUntil(Done done)
+{
+    for (int i = 0; i < 100; ++i) {
+        PumpEvents();
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+Rect Union(const Rect& a, const Rect& b)
+{
+    return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+}  // namespace kit_additions
+
+using namespace kit_additions;
+
+TEST(KitAdditionsOnScreen, DoubleClickedTabFloatsAndDocksWhenItsFrameCloses)
+{
+    Frame frame(L"分页测试");
+    TabWindow tabs;
+    View overview, details;
+    StaticText overviewText(0, L"分析概况的图表"), detailsText(0, L"分析明细的报表");
+    overviewText.Create(&overview);
+    detailsText.Create(&details);
+    overview.SetColours(0, Rgb(0xD7, 0xE3, 0xF3));
+    frame.SetView(&tabs);
+    tabs.SetFont(L"微软雅黑", 13, 400, false, 134);
+    tabs.AddTab(&overview, L"分析概况", -1, true);
+    tabs.AddTab(&details, L"分析明细", -1, true);
+    ASSERT_TRUE(frame.CreateFrame(Size{420, 300}));
+    Rect frameRect = frame.GetWindowRect();
+    frame.MoveWindow(Rect{40, 40, 40 + frameRect.Width(), 40 + frameRect.Height()});
+    PumpEvents();
+    ASSERT_TRUE(PumpUntil([&] { return details.GetWindowRect().Width() > 0; }));
+    Rect docked = overview.GetWindowRect();
+
+    // The first tab's label sits at the strip's left end.
+    ASSERT_TRUE(SimulateClick(tabs, Point{30, 14}, true));
+    ASSERT_TRUE(PumpUntil([&] { return tabs.IsTabDetached(0); }));
+    EXPECT_EQ(tabs.GetActiveTab(), 1);
+    EXPECT_EQ(tabs.TabFromStripIndex(0), 1);
+    PumpUntil([&] {
+        Rect r = overview.GetWindowRect();
+        return r.left != docked.left || r.top != docked.top;
+    });
+    Rect floating = overview.GetWindowRect();
+    EXPECT_TRUE(overview.IsWindowVisible());
+    EXPECT_GT(floating.Width(), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    PumpEvents();
+    EXPECT_TRUE(SaveScreenArea(Union(frame.GetWindowRect(), floating), kit_additions::BuildFile(L"UiKitTabDetached.png")));
+
+    tabs.CloseFloatingFrame(0);
+    ASSERT_TRUE(PumpUntil([&] { return !tabs.IsTabDetached(0); }));
+    EXPECT_EQ(tabs.GetActiveTab(), 0);
+    EXPECT_EQ(tabs.TabFromStripIndex(0), 0);
+    ASSERT_TRUE(PumpUntil([&] {
+        Rect r = overview.GetWindowRect();
+        return r.left == docked.left && r.top == docked.top;
+    })) << "the page is back in the tab window";
+    frame.Close();
+    PumpEvents();
+}
+
+namespace kit_additions {
+
+class TitleBox : public Dialog {
+public:
+    TitleBox() : Dialog(10510, L"报表标题")
+    {
+        SetInitialSize(Size{330, 260});
+        title = AddControl(std::make_unique<Edit>(10512), 0, 1);
+        description = AddControl(std::make_unique<Edit>(10518, true), 1, 1);
+        description->SetWantReturn();
+        description->SetWordWrap();
+        description->SetDefaultTextSize(10);
+    }
+    Edit* title;
+    Edit* description;
+    int oks = 0;
+
+protected:
+    void OnOK() override { ++oks; }
+};
+
+}  // namespace kit_additions
+
+TEST(KitAdditionsOnScreen, ReturnInTheTitleBoxKeepsTheDialogAndStartsALineInTheDescription)
+{
+    TitleBox box;
+    box.ShowModeless(nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return box.title->GetPeer() && box.title->GetWindowRect().Width() > 0 && box.description->GetWindowRect().Width() > 0; }));
+    PumpUntil([] { return false; });  // let the window manager-less display map it
+
+    ASSERT_TRUE(SimulateClick(*box.title, Point{10, 8}));
+    ASSERT_TRUE(SimulateTyping(L"abc\r"));
+    ASSERT_TRUE(PumpUntil([&] { return box.oks == 1; }));
+    EXPECT_EQ(box.title->GetWindowText(), L"abc");
+    EXPECT_FALSE(box.IsEnded());
+    EXPECT_TRUE(box.IsWindowVisible());
+    box.title->KeyDown(VK_HOME);
+    box.title->SetCaretToEnd();
+    EXPECT_EQ(box.title->GetCaretPos(), 3);
+
+    ASSERT_TRUE(SimulateClick(*box.description, Point{10, 10}));
+    ASSERT_TRUE(SimulateTyping(L"x\ry"));
+    ASSERT_TRUE(PumpUntil([&] { return box.description->GetWindowText() == L"x\r\ny"; }))
+        << os::text::ToUtf8(box.description->GetWindowText().GetString());
+    ASSERT_TRUE(PumpUntil([&] { return box.description->GetCaretPos() == 4; }));
+    EXPECT_EQ(box.oks, 1);
+    EXPECT_EQ(box.description->GetLineCount(), 2);
+    box.EndDialog(IDCANCEL);
+    PumpEvents();
+}
+
+TEST(KitAdditionsOnScreen, BalloonTipAtThePointer)
+{
+    Frame frame(L"提示窗口");
+    View view;
+    frame.SetView(&view);
+    ASSERT_TRUE(frame.CreateFrame(Size{360, 240}));
+    frame.MoveWindow(Rect{100, 100, 460, 340});
+    PumpUntil([] { return false; });
+    ASSERT_TRUE(SimulateMouseMove(Point{200, 260}));
+    PumpEvents();
+    Point cursor = GetCursorPos();
+    EXPECT_EQ(cursor.x, 200);
+    EXPECT_EQ(cursor.y, 260);
+
+    TipWindow tip;
+    tip.SetFont(L"宋体", 14);
+    tip.SetTipText(L"一号楼\n合价：1,234.50 元");
+    tip.ShowAt(cursor);
+    ASSERT_TRUE(PumpUntil([&] { return tip.GetPeer() && tip.GetWindowRect().Width() > 0; }));
+    PumpUntil([] { return false; });
+    Rect at = tip.GetWindowRect();
+    EXPECT_EQ(at.left + TipWindow::kTailLeft, 200);
+    EXPECT_EQ(at.bottom, 260);
+    EXPECT_EQ(Window::GetFocus(), nullptr);  // shown without taking the activation
+    Rect area{at.left - 20, at.top - 20, at.right + 20, at.bottom + 20};
+    EXPECT_TRUE(SaveScreenArea(area, kit_additions::BuildFile(L"UiKitTip.png")));
+    tip.Hide();
+    frame.Close();
+    PumpEvents();
+}
+
+TEST(KitAdditionsOnScreen, CheckBoxesPlacedInPixelsKeepTheirRectangles)
+{
+    const int n = 4;
+    Dialog dlg(0, L"列设置");
+    dlg.SetInitialSize(Size{320, n * 24 + 105});
+    std::vector<std::unique_ptr<CheckBox>> boxes;
+    for (int i = 0; i < n; ++i) {
+        boxes.push_back(std::make_unique<CheckBox>(3000 + i, L"第" + std::to_wstring(i + 1) + L"列"));
+        boxes.back()->Create(&dlg);
+        boxes.back()->MoveWindow(Rect{15, 12 + 24 * i, 215, 12 + 24 * i + 20});
+    }
+    Button ok(IDOK, L"确定");
+    ok.Create(&dlg);
+    ok.MoveWindow(Rect{15, n * 24 + 40, 95, n * 24 + 66});
+    dlg.ShowModeless(nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return boxes.back()->GetPeer() && boxes.back()->GetWindowRect().Width() > 0; }));
+    PumpUntil([] { return false; });
+    Rect first = boxes[0]->GetWindowRect();
+    for (int i = 0; i < n; ++i) {
+        Rect r = boxes[static_cast<size_t>(i)]->GetWindowRect();
+        EXPECT_EQ(r.left, first.left) << i;
+        EXPECT_EQ(r.top - first.top, 24 * i) << i;
+        EXPECT_EQ(r.Width(), 200) << i;
+        EXPECT_EQ(r.Height(), 20) << i;
+    }
+    Rect button = ok.GetWindowRect();
+    EXPECT_EQ(button.top - first.top, n * 24 + 40 - 12);
+    EXPECT_EQ(button.Width(), 80);
+    // A real click on the third box checks it.
+    ASSERT_TRUE(SimulateClick(*boxes[2], Point{8, 10}));
+    EXPECT_TRUE(PumpUntil([&] { return boxes[2]->GetCheck() == 1; }));
+    EXPECT_EQ(boxes[1]->GetCheck(), 0);
+    dlg.EndDialog(IDCANCEL);
+    PumpEvents();
+}
