@@ -119,6 +119,13 @@ const char* KvxTestBinDir() { return "${KVX_BIN_DIR}"; }
   endif()
   # Tests that share something of the machine no test can choose for itself name one LOCK: ctest
   # runs no two tests of one lock at the same time.
+  # Tests that drive windows share one display (one xvfb-run) with its one pointer and keyboard focus:
+  # a window of one program opening over another's while that one is clicked or typed into takes the
+  # input, so GUI tests (label gui) run one at a time.
+  # (One lock a program: a list here would be split into further property names.)
+  if(NOT ARG_LOCK AND "gui" IN_LIST ARG_LABELS)
+    set(ARG_LOCK display-pointer)
+  endif()
   if(ARG_LOCK)
     list(APPEND _props RESOURCE_LOCK "${ARG_LOCK}")
   endif()
