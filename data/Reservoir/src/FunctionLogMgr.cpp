@@ -53,8 +53,12 @@ void CQXFunctionLogMgr::Work()
             if (!Send(batch)) KeepUnsent(std::move(batch));
         }
         lock.lock();
-        const auto period = m_period;
-        m_wake.wait_for(lock, period, [&] { return m_stop || m_period != period; });
+        // A new period starts the wait again with that period; it sends nothing by itself, so
+        // records added right after the change still go together at the end of the new period.
+        for (;;) {
+            const auto period = m_period;
+            if (!m_wake.wait_for(lock, period, [&] { return m_stop || m_period != period; }) || m_stop) break;
+        }
     }
 }
 

@@ -41,7 +41,10 @@ long long VirtualBytes()
             refused += core.AddPeerThread() ? 0 : 1;
         setrlimit(RLIMIT_AS, &saved);
     }
-    std::_Exit(refused == tries && core.AddPeerThread() ? 0 : 1);
+    // The C library may give a new thread the stack of one that has ended, which needs no new
+    // address space, so a few may start; once as many starts as there are slots have failed, a
+    // slot kept by each would leave none.
+    std::_Exit(refused >= CP2SPConfig::Instance()->GetMaxPeerThreads() && core.AddPeerThread() ? 0 : 1);
 }
 
 }  // namespace
