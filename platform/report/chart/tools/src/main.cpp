@@ -1,7 +1,7 @@
 // chart-render --spec FILE.json --png F [--size WxH]
 //
-// Draws one chart from a JSON spec (README: "chart-render") into a PNG of W x H pixels (640 x 400
-// unless given). Exit status 0 on success, 1 on a bad spec or an unwritable file, 2 on bad arguments.
+// Draws one chart from a JSON chart file (README: "chart-render") into a PNG of W x H pixels (640 x 400
+// unless given). Exit status 0 on success, 1 on a bad chart file or an unwritable file, 2 on bad arguments.
 #include <cairo.h>
 #include <json/json.h>
 
@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char* kUsage = "usage: chart-render --spec FILE.json --png FILE [--size WxH]\n";
 
-// A chart whose legend key the spec may fix ("legendKey": [15, 15]).
+// A chart whose legend key the chart file may fix ("legendKey": [15, 15]).
 class SpecChart : public chart::Chart {
 public:
     chart::SizeF key{0, 0};

@@ -28,11 +28,11 @@ TEST(ChartRender, DemoSpecsRenderToPng)
         {"bar-five-projects.json", "ChartRenderBar.png"},
         {"line-two-curves.json", "ChartRenderLine.png"},
     };
-    for (const auto& [spec, png] : demos) {
-        SCOPED_TRACE(spec);
+    for (const auto& [chart, png] : demos) {
+        SCOPED_TRACE(chart);
         const std::string out = std::string(KVX_BIN_DIR) + "/../" + png;
         std::filesystem::remove(out);
-        TestKit::ProgramRun run = RenderWith({"--spec", kDemo + "/" + spec, "--png", out, "--size", "560x360"});
+        TestKit::ProgramRun run = RenderWith({"--spec", kDemo + "/" + chart, "--png", out, "--size", "560x360"});
         EXPECT_TRUE(run.Succeeded()) << run.output;
         const std::string bytes = TestKit::FileBytes(out);
         ASSERT_GT(bytes.size(), 24u);
@@ -52,7 +52,7 @@ TEST(ChartRender, BadInputGivesAMessageAndNoPicture)
     TestKit::TempFolder dir("chart-render-bad");
     const std::string png = dir.Path() + "out.png";
     struct Case {
-        std::string spec;  // empty: no such file
+        std::string text;  // empty: no such file
         std::vector<std::string> extra;
         int exit;
         std::string message;
@@ -69,11 +69,11 @@ TEST(ChartRender, BadInputGivesAMessageAndNoPicture)
         {R"({"category": "bar", "series": [{"points": []}]})", {"--colour", "red"}, 2, "unknown option"},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.spec);
-        const std::string spec = dir.Path() + "spec.json";
-        std::filesystem::remove(spec);
-        if (!k.spec.empty()) std::ofstream(spec) << k.spec;
-        std::vector<std::string> args{"--spec", spec, "--png", png};
+        SCOPED_TRACE(k.text);
+        const std::string file = dir.Path() + "chart.json";
+        std::filesystem::remove(file);
+        if (!k.text.empty()) std::ofstream(file) << k.text;
+        std::vector<std::string> args{"--spec", file, "--png", png};
         args.insert(args.end(), k.extra.begin(), k.extra.end());
         TestKit::ProgramRun run = RenderWith(args);
         EXPECT_EQ(run.exitCode, k.exit) << run.output;
