@@ -38,13 +38,21 @@ void CQXFunctionLogMgr::SetPeriod(std::chrono::milliseconds period)
     m_wake.notify_all();
 }
 
-// Each round takes what arrived (the lock is never held during a call) and, when there is any,
-// sends it behind the records an earlier failed call left; then waits one period or until stopped.
-// Unsent records wait for new ones rather than calling a server that is down every period.
+// Each round waits one period (or until stopped), then takes what arrived (the lock is never held
+// during a call) and, when there is any, sends it behind the records an earlier failed call left.
+// Unsent records wait for new ones rather than calling a server that is down every period. The
+// wait comes first, so records added while the worker starts go out together at the period's end.
 void CQXFunctionLogMgr::Work()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    while (!m_stop) {
+    for (;;) {
+        // A new period starts the wait again with that period; it sends nothing by itself, so
+        // records added right after the change still go together at the end of the new period.
+        for (;;) {
+            const auto period = m_period;
+            if (!m_wake.wait_for(lock, period, [&] { return m_stop || m_period != period; }) || m_stop) break;
+        }
+        if (m_stop) return;
         std::list<FunctionUseRecord> batch;
         batch.swap(m_pending);
         lock.unlock();
@@ -53,12 +61,6 @@ void CQXFunctionLogMgr::Work()
             if (!Send(batch)) KeepUnsent(std::move(batch));
         }
         lock.lock();
-        // A new period starts the wait again with that period; it sends nothing by itself, so
-        // records added right after the change still go together at the end of the new period.
-        for (;;) {
-            const auto period = m_period;
-            if (!m_wake.wait_for(lock, period, [&] { return m_stop || m_period != period; }) || m_stop) break;
-        }
     }
 }
 
