@@ -3,22 +3,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
 
 #include "AttributeMng.h"
+#include "InstalledFixture.h"
 #include "QVIMDB/QVIMDBManager.h"
-#include "ServerPaths/ServerPaths.h"
-#include "TestKit/ProgramRun.h"
-#include "TestKit/TempFolder.h"
-#include "os/Module.h"
-#include "os/TextCodec.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace QVIMEXPIMP::Interface;
 
 constexpr int kRounds = 5;
@@ -50,26 +44,13 @@ size_t WalkAttributes(IQVIMComponent& component)
 
 int main()
 {
-    TestKit::TempFolder temp("attrbench");
-    const std::string generator = os::text::ToUtf8(os::GetProgramFolder()) + "ModelFixtureGen";
-    if (!TestKit::RunProgram(generator, {"--kind", "tj", "--scale", "20", "--out", temp.Path()}, {}).Succeeded()) {
-        std::fprintf(stderr, "AttrCatalogBench: the fixture could not be generated\n");
+    InstalledFixture fixture("tj", QVIM::QVIM_PRODUCT_TJ, {"--scale", "20"});
+    if (!fixture.Ok()) {
+        std::fprintf(stderr, "AttrCatalogBench: the fixture could not be generated and bound\n");
         return 1;
     }
-    fs::path package;
-    for (const auto& e : fs::recursive_directory_iterator(temp.Path() + "tj/tree"))
-        if (e.path().filename() == "Project.qvim") package = e.path();
-    const CString config = GetServerPaths()->GetConfigFolder();
-    fs::create_directories(temp.Path() + "work");
-    CQVIMDBManager manager(config + L"QVIM_DB_Template.db", config + L"QVIMDataLoadConfig.xml",
-                           config + L"QVIMDataSaveConfig.xml", os::text::FromUtf8(temp.Path() + "work/"));
-    IQVIMProjectObject* project = nullptr;
-    std::wstring folder;
-    if (!manager.BoundQVIMRWProjectObject(QVIM::QVIM_PRODUCT_TJ, os::text::FromUtf8(package.u8string()), folder,
-                                          project, false)) {
-        std::fprintf(stderr, "AttrCatalogBench: the fixture could not be bound\n");
-        return 1;
-    }
+    CQVIMDBManager& manager = *fixture.Manager();
+    IQVIMProjectObject* project = fixture.Project();
     AttrCatalog::CAttributeMng catalogue;
     if (!catalogue.Init(&manager, project, 1)) return 1;
     const auto floors = catalogue.Floors();
@@ -101,6 +82,5 @@ int main()
     std::printf("attribute sets through QVIMDB: %8.2f ms\n", plain);
     std::printf("ratio: %.2f (goal: at most 3)\n", plain > 0 ? ours / plain : 0.0);
     catalogue.Release();
-    manager.ReleaseDBMemory();
     return 0;
 }
