@@ -31,6 +31,8 @@ class StandInModules : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        for (const char* module : {"KvxTestPrep.so", "KvxTestSplit.so", "KvxTestCommon.so"})
+            ASSERT_TRUE(h.Tree().CopyFromBuild(module)) << module;
         ASSERT_TRUE(os::CreateDirectory(h.Exe(L"config")));
         ASSERT_TRUE(ModelDbTestKit::WriteConfiguration(h.Tree().ExeDir() + "config"));
         ASSERT_TRUE(os::CreateDirectory(h.Root(L"work")) && os::CreateDirectory(h.Root(L"work/project")));
