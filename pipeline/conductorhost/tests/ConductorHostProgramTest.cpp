@@ -88,10 +88,9 @@ TEST(ConductorHostProgram, StartsTheServiceOpensThePackagesAndExitsOnItsCommand)
     EXPECT_TRUE(std::filesystem::is_directory(run.tree.ExeDir() + "workspace"));
 }
 
-// Disabled until libConductor releases its frame before its other statics go: at the process's end
-// the frame's release runs after the workspace holder was destroyed (ReleaseWorkspace resets a
-// destroyed unique_ptr: "double free or corruption", exit 134, and the service log is never written).
-TEST(ConductorHostProgram, DISABLED_EndsCleanlyAfterTheScheduler)
+// The library's frame is released at the process's end, after the library's other static objects
+// may have gone: the folders, configuration path and logs it releases then must still be there.
+TEST(ConductorHostProgram, EndsCleanlyAfterTheScheduler)
 {
     HostRun run;
     ASSERT_TRUE(run.Install(true));
