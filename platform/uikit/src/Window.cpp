@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <wx/timer.h>
+#include <wx/toplevel.h>
 #include <wx/window.h>
 
 #include "UiState.h"
@@ -90,6 +91,16 @@ void Window::ShowWindow(bool show)
     if (m_peer) {
         m_peer->Show(show);
         if (m_peer->GetParent()) m_peer->GetParent()->Layout();
+    }
+}
+
+void Window::ShowAndActivate()
+{
+    ShowWindow(true);
+    m_iconic = false;
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(m_peer)) {
+        if (top->IsIconized()) top->Iconize(false);
+        top->Raise();
     }
 }
 
@@ -201,6 +212,12 @@ bool Window::JoinMessageBus()
         return reply;
     };
     m_bus = std::make_unique<os::bus::BusWindow>(m_text, std::move(handler), UiBusServer(), m_visible);
+    m_bus->SetActivateHandler([self] {
+        RunOnUiThread([&] {
+            auto alive = self.lock();
+            if (alive && *alive) (*alive)->ShowAndActivate();
+        });
+    });
     return m_bus->IsRegistered();
 }
 

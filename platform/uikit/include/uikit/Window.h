@@ -39,6 +39,13 @@ public:
     void EnableWindow(bool enable = true);
     bool IsWindowVisible() const { return m_visible; }
     void ShowWindow(bool show);
+    // Minimised (iconified) top-level windows; the state is plain, a window manager may ignore the
+    // request on screen.
+    bool IsIconic() const { return m_iconic; }
+    // Shown, restored when minimised and raised to the front (the design's ShowWindow(SW_SHOW) and
+    // SetForegroundWindow). On the bus, other programs ask for it with os::bus::ShowAndActivate,
+    // also while the window is hidden.
+    virtual void ShowAndActivate();
 
     // Placement in pixels: a top-level window in screen coordinates, a child in its parent's client
     // coordinates. GetWindowRect gives the screen rectangle while the window is on screen, otherwise
@@ -83,8 +90,9 @@ public:
     // WM_COPYDATA (os/MessageBus.h): the handler of os::WM_COPYDATA gets lParam = the address of
     // the COPYDATASTRUCT, valid only during the call, and its result is the reply. With a UI the
     // handler runs on the UI thread; without one, on the bus thread. The text and the visibility
-    // the bus sees follow SetWindowText and ShowWindow; hidden windows get nothing. Call on the
-    // UI thread. False when the bus cannot be reached.
+    // the bus sees follow SetWindowText and ShowWindow; hidden windows get nothing but the
+    // show-and-activate request, which runs ShowAndActivate there. Call on the UI thread. False
+    // when the bus cannot be reached.
     bool JoinMessageBus();
     void LeaveMessageBus();
 
@@ -124,6 +132,7 @@ protected:
     CString m_text;
     bool m_enabled = true;
     bool m_visible = true;
+    bool m_iconic = false;
     Rect m_rect;
     bool m_placed = false;
     Colour m_textColour = 0;
