@@ -104,6 +104,20 @@ void Window::ShowAndActivate()
     }
 }
 
+void Window::Minimize()
+{
+    if (m_minimizeHook && m_minimizeHook()) {
+        m_iconic = false;
+        return;
+    }
+    m_iconic = true;
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(m_peer)) {
+        m_iconifying = true;
+        top->Iconize(true);
+        m_iconifying = false;
+    }
+}
+
 Rect Window::GetWindowRect() const
 {
     if (!m_peer) return m_rect;
@@ -324,6 +338,26 @@ void Window::AttachPeer(wxWindow* peer)
         auto alive = self.lock();
         if (alive && *alive && (*alive)->m_peer == peer) (*alive)->m_peer = nullptr;
     });
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(peer)) {
+        // The title bar's minimise: the same road as Minimize (the window manager has iconified the
+        // window already; a hook that hides it takes it out of that state).
+        top->Bind(wxEVT_ICONIZE, [self, top](wxIconizeEvent& e) {
+            e.Skip();
+            auto alive = self.lock();
+            if (!alive || !*alive || (*alive)->m_peer != top) return;
+            Window* w = *alive;
+            if (!e.IsIconized()) {
+                w->m_iconic = false;
+                return;
+            }
+            if (w->m_iconifying || w->m_iconic) return;
+            if (w->m_minimizeHook && w->m_minimizeHook()) {
+                w->m_iconic = false;
+                return;
+            }
+            w->m_iconic = true;
+        });
+    }
 }
 
 void Window::DetachPeer()

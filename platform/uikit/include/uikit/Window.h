@@ -42,6 +42,13 @@ public:
     // Minimised (iconified) top-level windows; the state is plain, a window manager may ignore the
     // request on screen.
     bool IsIconic() const { return m_iconic; }
+    // The user's minimise (the design's WM_SYSCOMMAND SC_MINIMIZE; on screen the title bar's button
+    // reaches it too): the minimise hook runs first; when it answers true it has put the window away
+    // itself (hidden it into the tray), otherwise the window is iconified.
+    void Minimize();
+    // A hook that answers false when no tray can take the window (TrayIcon::IsAvailable), so the
+    // window iconifies and can come back.
+    void SetMinimizeHook(std::function<bool()> hook) { m_minimizeHook = std::move(hook); }
     // Shown, restored when minimised and raised to the front (the design's ShowWindow(SW_SHOW) and
     // SetForegroundWindow). On the bus, other programs ask for it with os::bus::ShowAndActivate,
     // also while the window is hidden.
@@ -157,6 +164,8 @@ private:
     std::map<unsigned, std::unique_ptr<Timer>> m_timers;
     std::shared_ptr<Window*> m_self;  // lets posted messages find out the window is gone
     std::unique_ptr<os::bus::BusWindow> m_bus;
+    std::function<bool()> m_minimizeHook;
+    bool m_iconifying = false;  // our own iconify request is under way on screen
 };
 
 }  // namespace uikit
