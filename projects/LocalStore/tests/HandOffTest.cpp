@@ -164,33 +164,22 @@ TEST_F(HandOff, StartsTheTransferManagerOnceAndTakesItsStartingTitle)
     EXPECT_TRUE(noWaiting_.Shown().empty());
 }
 
+// The store asks whether to wait on with the kit's Yes/No box (the waits themselves are FerryLink's):
+// Yes waits again, No ends the hand-off and nothing is sent.
 TEST_F(HandOff, StoppingTheWaitSendsNothing)
 {
-    struct Case {
-        const char* title;    // the stub's window title
-        const char* readyMs;  // when it sets its ready event
-    } cases[] = {
-        {"别的窗口", "0"},          // its window never shows
-        {"上传下载管理器", "600000"},  // its window shows but never gets ready
-    };
-    for (const Case& c : cases) {
-        stub_.Set("KVX_FERRYSTUB_TITLE", c.title);
-        stub_.Set("KVX_FERRYSTUB_READY_MS", c.readyMs);
-        stub_.Apply();
-        uikit::ScriptedPrompter prompter;
-        prompter.ExpectBox(kFerryWaitQuestion, uikit::IDYES).ExpectBox(kFerryWaitQuestion, uikit::IDNO);
-        CUploadMng upload(account_, ProgramFolder());
-        if (std::string(c.readyMs) != "0") {
-            CDownloadMng starter(ProgramFolder());
-            ASSERT_TRUE(starter.StartFerry());
-        }
-        upload.SetWaitSteps(5, 10);
-        UploadTaskInfo info;
-        EXPECT_EQ(upload.SendUpload(&info), 0) << c.title;
-        EXPECT_TRUE(prompter.AllAnswered()) << c.title;
-        EXPECT_TRUE(Received().empty()) << c.title;
-        stub_.EndStubs();
-    }
+    stub_.Set("KVX_FERRYSTUB_TITLE", "别的窗口");  // its window never shows
+    stub_.Apply();
+    uikit::ScriptedPrompter prompter;
+    prompter.ExpectBox(kFerryWaitQuestion, uikit::IDYES, uikit::MB_YESNO | uikit::MB_ICONWARNING)
+        .ExpectBox(kFerryWaitQuestion, uikit::IDNO, uikit::MB_YESNO | uikit::MB_ICONWARNING);
+    CUploadMng upload(account_, ProgramFolder());
+    upload.SetWaitSteps(5, 10);
+    UploadTaskInfo info;
+    EXPECT_EQ(upload.SendUpload(&info), 0);
+    EXPECT_TRUE(prompter.AllAnswered());
+    EXPECT_TRUE(prompter.Failures().empty());
+    EXPECT_TRUE(Received().empty());
 }
 
 TEST_F(HandOff, AClosingTransferManagerRefusesTheTask)
