@@ -1,0 +1,72 @@
+#include "AttrAxisDump.h"
+
+#include <vector>
+
+#include "QVIMDB/QVIMDBManager.h"
+#include "os/TextCodec.h"
+
+namespace AttrAxisDump {
+
+namespace QI = QVIMEXPIMP::Interface;
+
+namespace {
+
+struct DisciplineInfo {
+    Discipline discipline;
+    const char* name;
+    int product;
+};
+
+constexpr DisciplineInfo kDisciplines[] = {{Discipline::TJ, "tj", 1}, {Discipline::AZ, "az", 2},
+                                           {Discipline::GJ, "gj", 0}, {Discipline::Revit, "revit", 3}};
+
+const DisciplineInfo& Info(Discipline d)
+{
+    for (const DisciplineInfo& info : kDisciplines)
+        if (info.discipline == d) return info;
+    return kDisciplines[0];
+}
+
+}  // namespace
+
+bool ParseDiscipline(const std::string& name, Discipline& out)
+{
+    for (const DisciplineInfo& info : kDisciplines) {
+        if (name == info.name) {
+            out = info.discipline;
+            return true;
+        }
+    }
+    return false;
+}
+
+const char* NameOf(Discipline d) { return Info(d).name; }
+
+int ProductOf(Discipline d) { return Info(d).product; }
+
+std::string Dump(QI::CQVIMDBManager& manager, QI::IQVIMProjectObject& project, Discipline discipline)
+{
+    std::string out = std::string("discipline ") + NameOf(discipline) + "\n";
+    // The attribute catalogue's part goes first, the axis part after it.
+    std::vector<std::unique_ptr<DumpPart>> parts;
+    parts.push_back(MakeAxisPart());
+    std::vector<DumpPart*> ready;
+    for (const auto& part : parts)
+        if (part->Init(manager, project, discipline, out)) ready.push_back(part.get());
+
+    // Floors in the model's order, by the name the libraries key them with.
+    QI::IQVIMModelData* data = project.GetModelData(1);
+    QI::IQVIMFloorSource* floors = data ? data->GetFloorObject(1) : nullptr;
+    std::vector<CString> names;
+    if (floors)
+        for (QI::IQVIMFloor* floor : floors->GetFloors())
+            if (floor) names.push_back(CString(floor->GetCode()));
+    for (const CString& name : names) {
+        out += "floor " + os::text::ToUtf8(name) + "\n";
+        for (DumpPart* part : ready) part->Floor(name, out);
+    }
+    for (DumpPart* part : ready) part->Tail(out);
+    return out;
+}
+
+}  // namespace AttrAxisDump

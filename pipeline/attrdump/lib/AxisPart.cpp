@@ -1,0 +1,63 @@
+#include <map>
+#include <vector>
+
+#include "AttrAxisDump.h"
+#include "AxisLocator/AxisPosMng.h"
+#include "os/TextCodec.h"
+
+namespace AttrAxisDump {
+
+namespace {
+
+// The axis service's mode for the discipline's preprocessing module.
+int AxisMode(Discipline d)
+{
+    switch (d) {
+    case Discipline::GJ: return 0;
+    case Discipline::TJ: return 1;
+    case Discipline::AZ: return 2;
+    case Discipline::Revit: return 3;
+    }
+    return 1;
+}
+
+std::string U(const CString& text) { return os::text::ToUtf8(text); }
+
+class AxisPart : public DumpPart {
+public:
+    bool Init(QVIMEXPIMP::Interface::CQVIMDBManager& manager, QVIMEXPIMP::Interface::IQVIMProjectObject& project,
+              Discipline discipline, std::string& out) override
+    {
+        service_ = GetAxisPosMng();
+        if (service_->Init(&manager, &project, AxisMode(discipline))) return true;
+        out += "axes: not read\n";
+        return false;
+    }
+
+    void Floor(const CString& floorName, std::string& out) override
+    {
+        std::vector<AxisPosMng_Extract::AxisPointRec> points;
+        service_->GetAxisPos(floorName, points);
+        out += "  crossings " + std::to_string(points.size()) + "\n";
+        for (const AxisPosMng_Extract::AxisPointRec& p : points)
+            out += "    " + U(p.label) + " | " + U(p.axis1) + " | " + U(p.axis2) + " | " + U(p.x) + " | " + U(p.y) +
+                   " | " + U(p.elevation) + "\n";
+    }
+
+    void Tail(std::string& out) override
+    {
+        std::map<CString, CString> elevations;
+        service_->GetFloorElevations(elevations);
+        out += "floor elevations " + std::to_string(elevations.size()) + "\n";
+        for (const auto& [floor, elevation] : elevations) out += "  " + U(floor) + " = " + U(elevation) + "\n";
+    }
+
+private:
+    AxisPosMng_Extract::IAxisPosMng* service_ = nullptr;  // owned by the library
+};
+
+}  // namespace
+
+std::unique_ptr<DumpPart> MakeAxisPart() { return std::make_unique<AxisPart>(); }
+
+}  // namespace AttrAxisDump
