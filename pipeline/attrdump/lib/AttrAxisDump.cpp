@@ -29,6 +29,8 @@ const DisciplineInfo& Info(Discipline d)
 
 }  // namespace
 
+std::string Utf8(const CString& text) { return os::text::ToUtf8(text); }
+
 bool ParseDiscipline(const std::string& name, Discipline& out)
 {
     for (const DisciplineInfo& info : kDisciplines) {
@@ -47,8 +49,8 @@ int ProductOf(Discipline d) { return Info(d).product; }
 std::string Dump(QI::CQVIMDBManager& manager, QI::IQVIMProjectObject& project, Discipline discipline)
 {
     std::string out = std::string("discipline ") + NameOf(discipline) + "\n";
-    // The attribute catalogue's part goes first, the axis part after it.
     std::vector<std::unique_ptr<DumpPart>> parts;
+    parts.push_back(MakeAttributePart(discipline));
     parts.push_back(MakeAxisPart());
     std::vector<DumpPart*> ready;
     for (const auto& part : parts)
@@ -62,7 +64,7 @@ std::string Dump(QI::CQVIMDBManager& manager, QI::IQVIMProjectObject& project, D
         for (QI::IQVIMFloor* floor : floors->GetFloors())
             if (floor) names.push_back(CString(floor->GetCode()));
     for (const CString& name : names) {
-        out += "floor " + os::text::ToUtf8(name) + "\n";
+        out += "floor " + Utf8(name) + "\n";
         for (DumpPart* part : ready) part->Floor(name, out);
     }
     for (DumpPart* part : ready) part->Tail(out);

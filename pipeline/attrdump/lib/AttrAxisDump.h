@@ -22,6 +22,8 @@ const char* NameOf(Discipline d);
 // The model database's product of the discipline (QVIM::EQVIMPruductType).
 int ProductOf(Discipline d);
 
+std::string Utf8(const CString& text);
+
 // One part of the dump, over one bound model.
 class DumpPart {
 public:
@@ -35,6 +37,9 @@ public:
     virtual void Tail(std::string& out) = 0;
 };
 
+// The attribute catalogue's keys and texts with the section categories per floor, or for Revit the
+// template records and each floor's component records.
+std::unique_ptr<DumpPart> MakeAttributePart(Discipline discipline);
 // The axis locator's crossings per floor and its floor elevations.
 std::unique_ptr<DumpPart> MakeAxisPart();
 

@@ -3,7 +3,6 @@
 
 #include "AttrAxisDump.h"
 #include "AxisLocator/AxisPosMng.h"
-#include "os/TextCodec.h"
 
 namespace AttrAxisDump {
 
@@ -20,8 +19,6 @@ int AxisMode(Discipline d)
     }
     return 1;
 }
-
-std::string U(const CString& text) { return os::text::ToUtf8(text); }
 
 class AxisPart : public DumpPart {
 public:
@@ -40,8 +37,8 @@ public:
         service_->GetAxisPos(floorName, points);
         out += "  crossings " + std::to_string(points.size()) + "\n";
         for (const AxisPosMng_Extract::AxisPointRec& p : points)
-            out += "    " + U(p.label) + " | " + U(p.axis1) + " | " + U(p.axis2) + " | " + U(p.x) + " | " + U(p.y) +
-                   " | " + U(p.elevation) + "\n";
+            out += "    " + Utf8(p.label) + " | " + Utf8(p.axis1) + " | " + Utf8(p.axis2) + " | " + Utf8(p.x) + " | " + Utf8(p.y) +
+                   " | " + Utf8(p.elevation) + "\n";
     }
 
     void Tail(std::string& out) override
@@ -49,7 +46,7 @@ public:
         std::map<CString, CString> elevations;
         service_->GetFloorElevations(elevations);
         out += "floor elevations " + std::to_string(elevations.size()) + "\n";
-        for (const auto& [floor, elevation] : elevations) out += "  " + U(floor) + " = " + U(elevation) + "\n";
+        for (const auto& [floor, elevation] : elevations) out += "  " + Utf8(floor) + " = " + Utf8(elevation) + "\n";
     }
 
 private:

@@ -38,8 +38,9 @@ protected:
 TestKit::TempFolder* AttrAxisDumpTest::temp_ = nullptr;
 bool AttrAxisDumpTest::generated_ = false;
 
-// Each fixture package, dumped with the installed configuration, equals its golden text: the
-// crossings of the fixture grids on every floor and the floor elevations.
+// Each fixture package, dumped with the installed configuration, equals its golden text: per floor
+// the catalogue keys with their texts and the section categories (Revit: template and component
+// records), the crossings of the fixture grids; then the floor elevations.
 TEST_F(AttrAxisDumpTest, FixturePackagesMatchTheirGoldenDumps)
 {
     ASSERT_TRUE(generated_);
