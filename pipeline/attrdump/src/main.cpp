@@ -3,29 +3,22 @@
 
 #include "Archiver/FaceZip.h"
 #include "AttrAxisDump.h"
-#include "ModelDbTestKit/ModelBuilder.h"
+#include "ModelDbTestKit/BoundModel.h"
 #include "QVIMDB/QVIMDBManager.h"
 #include "ServerPaths/ServerPaths.h"
 #include "os/Files.h"
-#include "os/Module.h"
 #include "os/TextCodec.h"
 
 // AttrAxisDump --discipline tj|az|gj|revit [--config DIR] PACKAGE
 // Binds the model package as the discipline's preprocessing module does and prints what the
 // attribute and axis libraries give for it. Without --config the model database's configuration is
-// the pipeline's (ServerPaths' configuration folder), else the program folder's "config", else a fresh
-// one.
+// the pipeline's (ServerPaths' configuration folder), or a fresh one when that has none.
 namespace {
 
 int Usage()
 {
     std::fprintf(stderr, "usage: AttrAxisDump --discipline tj|az|gj|revit [--config DIR] PACKAGE\n");
     return 2;
-}
-
-bool HasConfiguration(const std::wstring& folder)
-{
-    return os::PathExists(folder + L"/" + os::text::FromUtf8(ModelDbTestKit::kTemplateDbName));
 }
 
 }  // namespace
@@ -53,33 +46,20 @@ int main(int argc, char** argv)
 
     const std::wstring work = PACKER_NS::CFaceZip::GetAppTempDir(L"AttrAxisDump");
     if (work.empty()) return 1;
-    if (config.empty()) {
-        for (const std::wstring& folder : {std::wstring(GetServerPaths()->GetConfigFolder()),
-                                           std::wstring(os::GetProgramFolder() + L"config")}) {
-            if (HasConfiguration(folder)) {
-                config = folder;
-                break;
-            }
-        }
-    }
-    if (config.empty()) {
-        config = work + L"/config";
-        os::CreateDirectory(config);
-        if (!ModelDbTestKit::WriteConfiguration(os::text::ToUtf8(config))) return 1;
-    }
+    if (config.empty()) config = ModelDbTestKit::ToolConfiguration(GetServerPaths()->GetConfigFolder(), work + L"/config");
+    if (config.empty()) return 1;
     const std::wstring models = work + L"/models";
     os::CreateDirectory(models);
     int rc = 1;
     {
-        QVIMEXPIMP::Interface::CQVIMDBManager manager(config + L"/QVIM_DB_Template.db", config + L"/QVIMDataLoadConfig.xml",
-                                                      config + L"/QVIMDataSaveConfig.xml", models);
+        const auto manager = ModelDbTestKit::NewManager(config, models);
         QVIMEXPIMP::Interface::IQVIMProjectObject* project = nullptr;
         std::wstring folder;
         const auto product = static_cast<QVIM::EQVIMPruductType>(AttrAxisDump::ProductOf(discipline));
-        if (manager.BoundQVIMRWProjectObject(product, package, folder, project, false)) {
-            std::fputs(AttrAxisDump::Dump(manager, *project, discipline).c_str(), stdout);
+        if (manager->BoundQVIMRWProjectObject(product, package, folder, project, false)) {
+            std::fputs(AttrAxisDump::Dump(*manager, *project, discipline).c_str(), stdout);
             project->Release();
-            manager.ReleaseDBMemory();
+            manager->ReleaseDBMemory();
             rc = 0;
         }
     }

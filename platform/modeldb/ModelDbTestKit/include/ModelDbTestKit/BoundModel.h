@@ -7,11 +7,33 @@
 #include "ModelDbTestKit/ModelBuilder.h"
 #include "QVIMDB/QVIMDBManager.h"
 #include "TestKit/TempFolder.h"
+#include "os/Files.h"
 #include "os/TextCodec.h"
 
-// A model bound as the pipeline's callers bind one: a fresh configuration and work folder, the
-// model written as a package and bound through a database manager (the caller links QVIMDB).
+// Binding models as the pipeline's callers do, for tests, benchmarks and the dump tools (the caller
+// links QVIMDB).
 namespace ModelDbTestKit {
+
+// A manager over the configuration files in the folder `config`, unpacking models into `work`.
+inline std::unique_ptr<QVIMEXPIMP::Interface::CQVIMDBManager> NewManager(std::wstring config, const std::wstring& work)
+{
+    if (!config.empty() && config.back() != L'/') config += L'/';
+    const auto w = [](const char* name) { return os::text::FromUtf8(name); };
+    return std::make_unique<QVIMEXPIMP::Interface::CQVIMDBManager>(
+        config + w(kTemplateDbName), config + w(kLoadConfigName), config + w(kSaveConfigName), work);
+}
+
+// A tool's configuration folder: `installed` when it holds the configuration, else a fresh one written
+// into `fresh`; empty when that could not be written.
+inline std::wstring ToolConfiguration(const std::wstring& installed, const std::wstring& fresh)
+{
+    if (os::PathExists(installed + L"/" + os::text::FromUtf8(kTemplateDbName))) return installed;
+    os::CreateDirectory(fresh);
+    return WriteConfiguration(os::text::ToUtf8(fresh)) ? fresh : std::wstring();
+}
+
+// A model bound as the pipeline's callers bind one: a fresh configuration and work folder, the model
+// written as a package and bound through a database manager.
 
 class BoundModel {
 public:
@@ -27,9 +49,7 @@ public:
         const std::string package = temp_.Path() + "Project.qvim";
         if (!WriteConfiguration(config) || !WriteModelPackage(model, package)) return false;
         const auto w = [](const std::string& s) { return os::text::FromUtf8(s); };
-        manager_ = std::make_unique<QVIMEXPIMP::Interface::CQVIMDBManager>(
-            w(config + "/" + kTemplateDbName), w(config + "/" + kLoadConfigName), w(config + "/" + kSaveConfigName),
-            w(work + "/"));
+        manager_ = NewManager(w(config), w(work + "/"));
         std::wstring folder;
         project_ = nullptr;
         return manager_->BoundQVIMRWProjectObject(static_cast<QVIM::EQVIMPruductType>(model.product), w(package),
