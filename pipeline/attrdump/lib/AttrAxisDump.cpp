@@ -14,11 +14,13 @@ namespace {
 struct DisciplineInfo {
     Discipline discipline;
     const char* name;
-    int product;
+    int product;    // QVIM::EQVIMPruductType
+    int catalogue;  // the attribute catalogue's discipline (Revit has a catalogue of its own)
+    int axisMode;   // the axis service's mode of the discipline's preprocessing module
 };
 
-constexpr DisciplineInfo kDisciplines[] = {{Discipline::TJ, "tj", 1}, {Discipline::AZ, "az", 2},
-                                           {Discipline::GJ, "gj", 0}, {Discipline::Revit, "revit", 3}};
+constexpr DisciplineInfo kDisciplines[] = {{Discipline::TJ, "tj", 1, 1, 1}, {Discipline::AZ, "az", 2, 2, 2},
+                                           {Discipline::GJ, "gj", 0, 0, 0}, {Discipline::Revit, "revit", 3, -1, 3}};
 
 const DisciplineInfo& Info(Discipline d)
 {
@@ -45,6 +47,10 @@ bool ParseDiscipline(const std::string& name, Discipline& out)
 const char* NameOf(Discipline d) { return Info(d).name; }
 
 int ProductOf(Discipline d) { return Info(d).product; }
+
+int CatalogueDisciplineOf(Discipline d) { return Info(d).catalogue; }
+
+int AxisModeOf(Discipline d) { return Info(d).axisMode; }
 
 std::string Dump(QI::CQVIMDBManager& manager, QI::IQVIMProjectObject& project, Discipline discipline)
 {

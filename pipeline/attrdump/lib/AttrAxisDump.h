@@ -21,6 +21,10 @@ bool ParseDiscipline(const std::string& name, Discipline& out);
 const char* NameOf(Discipline d);
 // The model database's product of the discipline (QVIM::EQVIMPruductType).
 int ProductOf(Discipline d);
+// The attribute catalogue's discipline: 0 rebar, 1 civil works, 2 installation (-1 for Revit).
+int CatalogueDisciplineOf(Discipline d);
+// The axis service's mode: 0 rebar, 1 civil works, 2 installation, 3 Revit.
+int AxisModeOf(Discipline d);
 
 std::string Utf8(const CString& text);
 

@@ -8,16 +8,6 @@ namespace AttrAxisDump {
 
 namespace {
 
-// The catalogue's discipline number: 0 rebar, 1 civil works, 2 installation.
-int CatalogueDiscipline(Discipline d)
-{
-    switch (d) {
-    case Discipline::GJ: return 0;
-    case Discipline::AZ: return 2;
-    default: return 1;
-    }
-}
-
 // Every catalogue key of a floor with its template text and full text, then the section categories.
 class CataloguePart : public DumpPart {
 public:
@@ -25,7 +15,7 @@ public:
               Discipline discipline, std::string& out) override
     {
         catalogue_ = GetAttributeMng();
-        if (catalogue_->Init(&manager, &project, CatalogueDiscipline(discipline))) return true;
+        if (catalogue_->Init(&manager, &project, CatalogueDisciplineOf(discipline))) return true;
         out += "attributes: not read\n";
         return false;
     }

@@ -8,25 +8,13 @@ namespace AttrAxisDump {
 
 namespace {
 
-// The axis service's mode for the discipline's preprocessing module.
-int AxisMode(Discipline d)
-{
-    switch (d) {
-    case Discipline::GJ: return 0;
-    case Discipline::TJ: return 1;
-    case Discipline::AZ: return 2;
-    case Discipline::Revit: return 3;
-    }
-    return 1;
-}
-
 class AxisPart : public DumpPart {
 public:
     bool Init(QVIMEXPIMP::Interface::CQVIMDBManager& manager, QVIMEXPIMP::Interface::IQVIMProjectObject& project,
               Discipline discipline, std::string& out) override
     {
         service_ = GetAxisPosMng();
-        if (service_->Init(&manager, &project, AxisMode(discipline))) return true;
+        if (service_->Init(&manager, &project, AxisModeOf(discipline))) return true;
         out += "axes: not read\n";
         return false;
     }
