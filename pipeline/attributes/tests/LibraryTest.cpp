@@ -1,21 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <string>
 
 #include "AttrCatalog/AttrCatalog.h"
-#include "QVIMDB/QVIMDBManager.h"
-#include "ServerPaths/ServerPaths.h"
-#include "TestKit/ProgramRun.h"
-#include "TestKit/TempFolder.h"
+#include "InstalledFixture.h"
 #include "os/Module.h"
 #include "os/TextCodec.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace QVIMEXPIMP::Interface;
 
 // The library as a module loads it: by the exports' decorated names.
@@ -57,26 +52,12 @@ TEST_F(AttrCatalogLibrary, ExportsHandOutNewObjects)
 // and the import maps from the pipeline's configuration folder, the definitions beside the program.
 TEST_F(AttrCatalogLibrary, ReadsTheCivilWorksFixtureWithTheInstalledConfiguration)
 {
-    TestKit::TempFolder temp("attrlib");
-    ASSERT_TRUE(TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ModelFixtureGen", {"--kind", "tj", "--out", temp.Path()},
-                                    {})
-                    .Succeeded());
-    fs::path package;
-    for (const auto& e : fs::recursive_directory_iterator(temp.Path() + "tj/tree"))
-        if (e.path().filename() == "Project.qvim") package = e.path();
-    ASSERT_FALSE(package.empty());
-    const CString config = GetServerPaths()->GetConfigFolder();
-    fs::create_directories(temp.Path() + "work");
-    CQVIMDBManager manager(config + L"QVIM_DB_Template.db", config + L"QVIMDataLoadConfig.xml",
-                           config + L"QVIMDataSaveConfig.xml", os::text::FromUtf8(temp.Path() + "work/"));
-    IQVIMProjectObject* project = nullptr;
-    std::wstring folder;
-    ASSERT_TRUE(manager.BoundQVIMRWProjectObject(QVIM::QVIM_PRODUCT_TJ, os::text::FromUtf8(package.u8string()), folder,
-                                                 project, false));
+    InstalledFixture fixture("tj", QVIM::QVIM_PRODUCT_TJ);
+    ASSERT_TRUE(fixture.Ok());
     AttrMng_Extract::IAttributeMng* catalogue = getMng_();
-    ASSERT_TRUE(catalogue->Init(&manager, project, 1));
+    ASSERT_TRUE(catalogue->Init(fixture.Manager(), fixture.Project(), 1));
     std::map<std::wstring, std::wstring> floors;
-    ASSERT_TRUE(manager.GetBoundQVIMRWProjectObjectPtr()->GetFloorList(floors));
+    ASSERT_TRUE(fixture.Manager()->GetBoundQVIMRWProjectObjectPtr()->GetFloorList(floors));
     size_t full = 0, sections = 0;
     for (const auto& [code, id] : floors) {
         CString key = code;
@@ -95,7 +76,6 @@ TEST_F(AttrCatalogLibrary, ReadsTheCivilWorksFixtureWithTheInstalledConfiguratio
     }
     EXPECT_GT(full, 0u);
     EXPECT_GT(sections, 0u);
-    manager.ReleaseDBMemory();
 }
 
 }  // namespace
