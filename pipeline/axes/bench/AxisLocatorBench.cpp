@@ -1,8 +1,9 @@
 // GetAxisPos for every floor of a 20-floor model with 64 axes a floor (30 straight and 2 arcs
 // model-wide, as many on each floor's own grid), beside the same pairs of the same axes handed to
-// the exact sweep one pair at a time with nothing else. Prints both times and their ratio; the
-// service should take at most 1.5 times the sweep alone.
+// the exact sweep one pair at a time with nothing else. Prints both times (the best of three
+// alternating rounds) and their ratio; the service should take at most 1.5 times the sweep alone.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -22,6 +23,7 @@ namespace GPR = QVIM::GeometryPrimitiveResource;
 namespace {
 
 constexpr int kFloors = 20;
+constexpr int kRounds = 3;
 
 double Seconds(const std::function<void()>& work)
 {
@@ -95,18 +97,24 @@ int main()
     size_t records = 0, pairs = 0, candidates = 0;
     CAxisPosMain service;
     service.Init(bound.Manager(), bound.Project(), 1);
-    const double ours = Seconds([&] {
-        for (int f = 1; f <= kFloors; ++f) {
-            std::vector<AxisPointRec> out;
-            service.GetAxisPos(CString(std::to_wstring(f)), out);
-            records += out.size();
-        }
-    });
-    const double sweep = Seconds([&] {
-        for (const std::vector<CAxisObj>& axes : floorAxes)
-            for (size_t i = 0; i < axes.size(); ++i)
-                for (size_t j = i + 1; j < axes.size(); ++j, ++pairs) candidates += SweepPairOnly(axes[i], axes[j]);
-    });
+    // The two alternate, three rounds each; the best round of each counts (the machine is shared).
+    double ours = 1e9, sweep = 1e9;
+    for (int round = 0; round < kRounds; ++round) {
+        records = pairs = candidates = 0;
+        ours = std::min(ours, Seconds([&] {
+                            for (int f = 1; f <= kFloors; ++f) {
+                                std::vector<AxisPointRec> out;
+                                service.GetAxisPos(CString(std::to_wstring(f)), out);
+                                records += out.size();
+                            }
+                        }));
+        sweep = std::min(sweep, Seconds([&] {
+                             for (const std::vector<CAxisObj>& axes : floorAxes)
+                                 for (size_t i = 0; i < axes.size(); ++i)
+                                     for (size_t j = i + 1; j < axes.size(); ++j, ++pairs)
+                                         candidates += SweepPairOnly(axes[i], axes[j]);
+                         }));
+    }
     std::printf("%d floors, %zu axes a floor, %zu pairs, %zu candidates, %zu records\n", kFloors, floorAxes[0].size(),
                 pairs, candidates, records);
     std::printf("GetAxisPos, every floor                 %8.1f ms\n", ours * 1000);

@@ -48,6 +48,13 @@ TEST(AxisIntersectTest, PairsRecordTheFirstPassingCandidate)
         {"plain crossing", Line("A", 0, 0, 10000, 0), Line("B", 5000, -300, 5000, 8000), AxisPoint{5000, 0}},
         {"short of the line by 4", Line("A", 0, 0, 10000, 0), Line("B", 12000, 4, 12000, 8000), AxisPoint{12000, 4}},
         {"short of the line by 6", Line("A", 0, 0, 10000, 0), Line("B", 12000, 6, 12000, 8000), std::nullopt},
+        {"short by exactly 5", Line("A", 0, 0, 10000, 0), Line("B", 12000, 5, 12000, 8000), AxisPoint{12000, 5}},
+        {"short by a hair over 5", Line("A", 0, 0, 10000, 0), Line("B", 12000, 5.000001f, 12000, 8000), std::nullopt},
+        // (7997, 6004) is exactly 5 from the line of A, whose projection is A's end (8000, 6000).
+        {"exactly 5 from a slanted line", Line("A", 0, 0, 8000, 6000), Line("B", 7997, 6004, 7997, 20000),
+         AxisPoint{7997, 6004}},
+        {"a hair over 5 from a slanted line", Line("A", 0, 0, 8000, 6000), Line("B", 7997, 6004.001f, 7997, 20000),
+         AxisPoint{8000, 6000}},
         {"identical", Line("A", 100, 50, 0, 50), Line("B", 100, 50, 0, 50), AxisPoint{0, 50}},
         {"parallel 4 apart", Line("A", 0, 0, 10000, 0), Line("B", 2000, 4, 8000, 4), AxisPoint{0, 0}},
         {"parallel 6 apart", Line("A", 0, 0, 10000, 0), Line("B", 2000, 6, 8000, 6), std::nullopt},
@@ -93,7 +100,8 @@ TEST(AxisIntersectTest, PairsRecordTheFirstPassingCandidate)
             EXPECT_TRUE(a.crossings.empty());
             continue;
         }
-        ASSERT_EQ(a.crossings.size(), 1u);
+        EXPECT_EQ(a.crossings.size(), 1u);
+        if (a.crossings.empty()) continue;  // the other cases still run
         EXPECT_EQ(a.crossings.begin()->first, c.b.label);
         EXPECT_EQ(a.crossings.begin()->second.x, c.crossing->x);
         EXPECT_EQ(a.crossings.begin()->second.y, c.crossing->y);

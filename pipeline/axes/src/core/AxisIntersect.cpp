@@ -22,13 +22,16 @@ using RPoint = Kernel::Point_2;
 using RLine = Kernel::Line_2;
 using RCircle = Kernel::Circle_2;
 
-// An axis as an exact curve with the line or circle it lies on.
+// An axis as an exact curve with the line or circle it lies on, and that line or circle in doubles
+// for a first, rough test of the candidates.
 struct ExactAxis {
     Curve curve;
     bool straight = true;  // supporting line, else supporting circle
     RLine line;
     RPoint centre;
     NT squaredRadius;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // the line through two points
+    double cx = 0, cy = 0, r2 = 0;          // the circle
 };
 
 RPoint Exact(const AxisPoint& p) { return RPoint(NT(static_cast<double>(p.x)), NT(static_cast<double>(p.y))); }
@@ -63,7 +66,21 @@ std::optional<ExactAxis> Segment(const RPoint& p1, const RPoint& p2)
     ExactAxis e;
     e.curve = Curve(p1, p2);
     e.line = RLine(p1, p2);
+    e.x1 = CGAL::to_double(p1.x());
+    e.y1 = CGAL::to_double(p1.y());
+    e.x2 = CGAL::to_double(p2.x());
+    e.y2 = CGAL::to_double(p2.y());
     return e;
+}
+
+void SetCircle(ExactAxis& e, const RPoint& centre, const NT& squaredRadius)
+{
+    e.straight = false;
+    e.centre = centre;
+    e.squaredRadius = squaredRadius;
+    e.cx = CGAL::to_double(centre.x());
+    e.cy = CGAL::to_double(centre.y());
+    e.r2 = CGAL::to_double(squaredRadius);
 }
 
 // Degenerate geometry (equal ends, a zero radius, ends that meet) gives no curve and never reaches a
@@ -76,17 +93,13 @@ std::optional<ExactAxis> MakeExact(const CAxisObj& axis)
         if (CGAL::collinear(p1, p3, p2)) return Segment(p1, p2);
         ExactAxis e;
         e.curve = Curve(p1, p3, p2);
-        e.straight = false;
         const RCircle circle(p1, p3, p2);
-        e.centre = circle.center();
-        e.squaredRadius = circle.squared_radius();
+        SetCircle(e, circle.center(), circle.squared_radius());
         return e;
     }
     // By centre: the circle about point 3 through point 1.
     ExactAxis e;
-    e.straight = false;
-    e.centre = p3;
-    e.squaredRadius = CGAL::squared_distance(p3, p1);
+    SetCircle(e, p3, CGAL::squared_distance(p3, p1));
     if (CGAL::is_zero(e.squaredRadius)) return std::nullopt;
     const RCircle circle(p3, e.squaredRadius, CGAL::COUNTERCLOCKWISE);
     if (axis.kind == AXIS_CIRCLE) {
@@ -108,14 +121,46 @@ double ToDouble(const SweepPoint::CoordNT& c)
     return CGAL::to_double(c.a0()) + CGAL::to_double(c.a1()) * std::sqrt(CGAL::to_double(c.root()));
 }
 
-bool ExactlyOn(const ExactAxis& e, const RPoint& p)
+// The rough tests decide in doubles only where their rounding cannot change the answer; their margins
+// are some seven orders of magnitude above double rounding, and anything within them goes to the exact
+// test.
+
+// Distance from (x, y) to the supporting line in doubles, and a bound on its error.
+double RoughDistance(const ExactAxis& e, double x, double y, double& margin)
 {
-    if (e.straight) return e.line.has_on(p);
-    return CGAL::squared_distance(p, e.centre) == e.squaredRadius;
+    const double dx = e.x2 - e.x1, dy = e.y2 - e.y1, qx = x - e.x1, qy = y - e.y1;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    margin = 1e-9 * ((std::fabs(dx) + std::fabs(dy)) * (std::fabs(qx) + std::fabs(qy)) / length + std::fabs(x) +
+                     std::fabs(y) + std::fabs(e.x1) + std::fabs(e.y1) + 1);
+    return std::fabs(dx * qy - dy * qx) / length;
 }
 
-bool Near(const ExactAxis& e, const RPoint& p, double x, double y)
+// False when (x, y) is surely off the supporting circle.
+bool MaybeOnCircle(const ExactAxis& e, double x, double y)
 {
+    const double dx = x - e.cx, dy = y - e.cy;
+    const double size = std::fabs(x) + std::fabs(y) + std::fabs(e.cx) + std::fabs(e.cy);
+    return std::fabs(dx * dx + dy * dy - e.r2) <= 1e-9 * (size * size + e.r2 + 1);
+}
+
+bool ExactlyOn(const ExactAxis& e, double x, double y)
+{
+    if (e.straight) {
+        double margin = 0;
+        if (RoughDistance(e, x, y, margin) > margin) return false;
+        return e.line.has_on(RPoint(NT(x), NT(y)));
+    }
+    if (!MaybeOnCircle(e, x, y)) return false;
+    return CGAL::squared_distance(RPoint(NT(x), NT(y)), e.centre) == e.squaredRadius;
+}
+
+bool Near(const ExactAxis& e, double x, double y)
+{
+    double margin = 0;
+    const double rough = RoughDistance(e, x, y, margin);
+    if (rough > kStraightTolerance + margin) return false;
+    if (rough < kStraightTolerance - margin) return true;
+    const RPoint p{NT(x), NT(y)};
     // A point on the line is its own projection: distance 0, without the division.
     if (e.line.has_on(p)) return true;
     const RPoint q = e.line.projection(p);
@@ -153,9 +198,8 @@ bool IntersectPair(CAxisObj& a, const CAxisObj& b)
     const bool bothStraight = a.kind == AXIS_LINE && b.kind == AXIS_LINE;
     for (const SweepPoint& candidate : Sweep(*pair)) {
         const double x = ToDouble(candidate.x()), y = ToDouble(candidate.y());
-        const RPoint p{NT(x), NT(y)};
-        const bool passes = bothStraight ? Near(pair->a, p, x, y) && Near(pair->b, p, x, y)
-                                         : ExactlyOn(pair->a, p) && ExactlyOn(pair->b, p);
+        const bool passes = bothStraight ? Near(pair->a, x, y) && Near(pair->b, x, y)
+                                         : ExactlyOn(pair->a, x, y) && ExactlyOn(pair->b, x, y);
         if (passes) {
             a.crossings.emplace(b.label, AxisPoint{static_cast<float>(x), static_cast<float>(y)});
             return true;
