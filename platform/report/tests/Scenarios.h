@@ -3,12 +3,15 @@
 #include <memory>
 
 #include "ReportKit/Generated.h"
+#include "ReportKit/Report.h"
 
 // Reports made the way the report, audit and dispatch modules make them, for the golden dumps and
 // the output tests. Each gives the generated report, or null (with a test failure) when it fails.
 namespace reporttest {
 
 std::shared_ptr<const report::Generated> StatisticsOfTwoProjects();
+// The same report with its sink, not yet run: each generation (Start, Export, Print) fills it.
+report::Report StatisticsReport();
 std::shared_ptr<const report::Generated> RebarSummary();
 std::shared_ptr<const report::Generated> DispatchBill();
 std::shared_ptr<const report::Generated> AuditQuantityTargets();
