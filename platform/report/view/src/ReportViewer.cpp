@@ -102,7 +102,7 @@ bool ReportViewer::OnEraseBackground(cairo_t* cr, uikit::Size size)
     const uikit::Point pos = GetScrollPosition();
     for (int i = 0; i < GetPageCount(); ++i) {
         uikit::Rect r = GetPageRect(i);
-        if (r.bottom - pos.y < 0 || r.top - pos.y > size.cy) continue;  // out of view
+        if (r.bottom - pos.y <= 0 || r.top - pos.y >= size.cy) continue;  // out of view
         cairo_save(cr);
         cairo_translate(cr, r.left - pos.x, r.top - pos.y);
         // A thin shadow edge sets the page off the background.
