@@ -55,6 +55,17 @@ bool Export(report::Report& r, int type, const std::string& path, std::vector<bo
     return ok;
 }
 
+// Exports the report to a workbook with the switches and reads it back (null, with a failure, when
+// either fails).
+std::unique_ptr<sheet::Workbook> ExportedWorkbook(report::Report& r, const std::string& path, std::vector<bool> switches)
+{
+    EXPECT_TRUE(Export(r, report::kExportWorkbook, path, std::move(switches))) << U(r.LastError());
+    sheet::Error error;
+    auto book = sheet::Workbook::Open(path, error);
+    EXPECT_TRUE(book) << error.detail;
+    return book;
+}
+
 TEST(ReportExport, OptionsByType)
 {
     report::Report r = report::Report::Create();
@@ -196,11 +207,8 @@ TEST(ReportExport, WorkbookReadsBackWithMergesRowsAndWidths)
 {
     TestKit::TempFolder dir("report-export-xlsx");
     report::Report r = StatisticsReport();
-    std::string xlsx = dir.Path() + "Export.xlsx";
-    ASSERT_TRUE(Export(r, report::kExportWorkbook, xlsx, {false, true, false, true})) << U(r.LastError());
-    sheet::Error error;
-    auto book = sheet::Workbook::Open(xlsx, error);
-    ASSERT_TRUE(book) << error.detail;
+    auto book = ExportedWorkbook(r, dir.Path() + "Export.xlsx", {false, true, false, true});
+    ASSERT_TRUE(book);
     ASSERT_EQ(book->Sheets().size(), 1u);
     const sheet::Sheet& s = book->Sheets()[0];
     // Columns: code name unit qtyp1 sump1 qtyp2 sump2; rows: title, description, two caption rows,
@@ -233,26 +241,7 @@ TEST(ReportExport, WorkbookReadsBackWithMergesRowsAndWidths)
 // A report of two records whose texts test the numbers rule.
 report::Report NumbersReport()
 {
-    report::Report r = report::Report::Create();
-    EXPECT_TRUE(r.LoadFromFile(TemplatePath("统计分析")));
-    auto sink = std::make_shared<ScriptedSink>();
-    std::weak_ptr<report::detail::ReportNode> weak = r.Node();
-    sink->onInitialize = [weak] {
-        report::Report rr(weak.lock());
-        report::DetailGrid g = rr.DetailGrid();
-        for (const char* key : {"code", "qty"}) {
-            g.AddColumn(W(key), W(key), W(key), 3);
-            g.Recordset().AddField(W(key), report::kFieldText);
-        }
-        rr.TextItemByName(L"Title").SetText(L"数字");
-    };
-    sink->onFetch = [weak] {
-        report::Report rr(weak.lock());
-        AddRecord(rr, {{"code", "0012"}, {"qty", "1234.5"}});
-        AddRecord(rr, {{"code", "1,234"}, {"qty", "-0.25"}});
-    };
-    r.Advise(sink);
-    return r;
+    return PlainReport("数字", {"code", "qty"}, 3, {{"0012", "1234.5"}, {"1,234", "-0.25"}});
 }
 
 TEST(ReportExport, WorkbookWritesPlainNumbersAsNumbersOnlyWithSwitch2)
@@ -260,11 +249,8 @@ TEST(ReportExport, WorkbookWritesPlainNumbersAsNumbersOnlyWithSwitch2)
     TestKit::TempFolder dir("report-export-numbers");
     for (bool keepStyle : {true, false}) {
         report::Report r = NumbersReport();
-        std::string xlsx = dir.Path() + (keepStyle ? "styled.xlsx" : "plain.xlsx");
-        ASSERT_TRUE(Export(r, report::kExportWorkbook, xlsx, {false, keepStyle})) << U(r.LastError());
-        sheet::Error error;
-        auto book = sheet::Workbook::Open(xlsx, error);
-        ASSERT_TRUE(book) << error.detail;
+        auto book = ExportedWorkbook(r, dir.Path() + (keepStyle ? "styled.xlsx" : "plain.xlsx"), {false, keepStyle});
+        ASSERT_TRUE(book);
         const sheet::Sheet& s = book->Sheets()[0];
         int first = 3;  // title, description (empty but shown), titles
         while (first < 8 && s.Text(first, 0) != "0012") ++first;
@@ -281,11 +267,8 @@ TEST(ReportExport, WorkbookSheetPerPage)
 {
     TestKit::TempFolder dir("report-export-pages");
     report::Report r = StatisticsReport();
-    std::string xlsx = dir.Path() + "pages.xlsx";
-    ASSERT_TRUE(Export(r, report::kExportWorkbook, xlsx, {true, true, true, false})) << U(r.LastError());
-    sheet::Error error;
-    auto book = sheet::Workbook::Open(xlsx, error);
-    ASSERT_TRUE(book) << error.detail;
+    auto book = ExportedWorkbook(r, dir.Path() + "pages.xlsx", {true, true, true, false});
+    ASSERT_TRUE(book);
     ASSERT_EQ(book->Sheets().size(), report::LayOut(*r.Result()).pages.size());
     const sheet::Sheet& s = book->Sheets()[0];
     EXPECT_EQ(s.Name(), "第1页");

@@ -116,6 +116,34 @@ std::shared_ptr<const report::Generated> StatisticsOfTwoProjects()
     return r.Result();
 }
 
+report::Report PlainReport(const std::string& title, const std::vector<std::string>& columns, double width,
+                           std::vector<std::vector<std::string>> records)
+{
+    report::Report report = report::Report::Create();
+    EXPECT_TRUE(report.LoadFromFile(TemplatePath("统计分析")));
+    auto sink = std::make_shared<ScriptedSink>();
+    std::weak_ptr<report::detail::ReportNode> weak = report.Node();
+    sink->onInitialize = [weak, title, columns, width] {
+        report::Report r(weak.lock());
+        report::DetailGrid g = r.DetailGrid();
+        for (const auto& key : columns) {
+            g.AddColumn(W(key), W(key), W(key), width);
+            g.Recordset().AddField(W(key), report::kFieldText);
+        }
+        r.TextItemByName(L"Title").SetText(W(title));
+    };
+    sink->onFetch = [weak, columns, records = std::move(records)] {
+        report::Report r(weak.lock());
+        for (const auto& record : records) {
+            std::vector<std::pair<std::string, std::string>> values;
+            for (size_t i = 0; i < columns.size() && i < record.size(); ++i) values.emplace_back(columns[i], record[i]);
+            AddRecord(r, values);
+        }
+    };
+    report.Advise(sink);
+    return report;
+}
+
 // The rebar summary: weights by floor and component across the rebar types, as a cross-tab.
 std::shared_ptr<const report::Generated> RebarSummary()
 {

@@ -38,8 +38,18 @@ void ReportViewer::ApplyTemplate()
 
 bool ReportViewer::Start()
 {
+    return Run(true);
+}
+
+bool ReportViewer::Refresh()
+{
+    return Run(false);
+}
+
+bool ReportViewer::Run(bool initialise)
+{
     if (!m_report) return false;
-    bool ok = m_report.Start();
+    bool ok = initialise ? m_report.Start() : m_report.Refresh();
     Show(ok ? m_report.Result() : nullptr);
     return ok;
 }
@@ -47,14 +57,6 @@ bool ReportViewer::Start()
 void ReportViewer::Stop()
 {
     Show(nullptr);
-}
-
-bool ReportViewer::Refresh()
-{
-    if (!m_report) return false;
-    bool ok = m_report.Refresh();
-    Show(ok ? m_report.Result() : nullptr);
-    return ok;
 }
 
 bool ReportViewer::PrepareOutput()

@@ -58,6 +58,7 @@ protected:
     bool OnEraseBackground(cairo_t* cr, uikit::Size size) override;
 
 private:
+    bool Run(bool initialise);
     void Show(std::shared_ptr<const report::Generated> g);
 
     bool m_toolbar = false;

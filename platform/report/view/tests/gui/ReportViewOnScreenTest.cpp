@@ -51,25 +51,9 @@ bool Settle(Done done, int rounds = 200)
 // `rows` numbered records in the statistics template: several pages.
 report::Report LongReport(int rows)
 {
-    report::Report r = report::Report::Create();
-    EXPECT_TRUE(r.LoadFromFile(TemplatePath("统计分析")));
-    auto sink = std::make_shared<ScriptedSink>();
-    std::weak_ptr<report::detail::ReportNode> weak = r.Node();
-    sink->onInitialize = [weak] {
-        report::Report rr(weak.lock());
-        report::DetailGrid g = rr.DetailGrid();
-        for (const char* key : {"no", "name"}) {
-            g.AddColumn(W(key), W(key), W(key), 6);
-            g.Recordset().AddField(W(key), report::kFieldText);
-        }
-        rr.TextItemByName(L"Title").SetText(L"长报表");
-    };
-    sink->onFetch = [weak, rows] {
-        report::Report rr(weak.lock());
-        for (int i = 1; i <= rows; ++i) AddRecord(rr, {{"no", std::to_string(i)}, {"name", "第" + std::to_string(i) + "行"}});
-    };
-    r.Advise(sink);
-    return r;
+    std::vector<std::vector<std::string>> records;
+    for (int i = 1; i <= rows; ++i) records.push_back({std::to_string(i), "第" + std::to_string(i) + "行"});
+    return PlainReport("长报表", {"no", "name"}, 6, std::move(records));
 }
 
 struct ViewerFrame {
