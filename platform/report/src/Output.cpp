@@ -1,10 +1,9 @@
-#include <cairo-pdf.h>
 #include <cairo.h>
 
 #include <numeric>
 
 #include "ExportTable.h"
-#include "FileOut.h"
+#include "PaintKit/PdfFile.h"
 #include "Points.h"
 #include "ReportKit/Output.h"
 
@@ -119,28 +118,9 @@ void PaintPage(cairo_t* cr, const Generated& g, const Layout& l, int page)
 
 bool WritePdf(const Generated& g, const std::string& path, std::string& error)
 {
-    // Made in memory, then put in place whole: a failure never leaves half a PDF where one was.
-    std::string bytes;
     Layout l = LayOut(g);
-    auto append = [](void* closure, const unsigned char* data, unsigned int length) {
-        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-        return CAIRO_STATUS_SUCCESS;
-    };
-    cairo_surface_t* s = cairo_pdf_surface_create_for_stream(append, &bytes, l.pageWidth, l.pageHeight);
-    cairo_t* cr = cairo_create(s);
-    for (size_t i = 0; i < l.pages.size(); ++i) {
-        PaintPage(cr, g, l, static_cast<int>(i));
-        cairo_show_page(cr);
-    }
-    cairo_destroy(cr);
-    cairo_surface_finish(s);
-    cairo_status_t status = cairo_surface_status(s);
-    cairo_surface_destroy(s);
-    if (status != CAIRO_STATUS_SUCCESS) {
-        error = path + ": " + cairo_status_to_string(status);
-        return false;
-    }
-    return detail::ReplaceFile(path, bytes, error);
+    return paint::WritePdfPages(path, l.pageWidth, l.pageHeight, static_cast<int>(l.pages.size()),
+                                [&](cairo_t* cr, int page) { PaintPage(cr, g, l, page); }, error);
 }
 
 bool WritePng(const Generated& g, int page, double dpi, const std::string& path, std::string& error)

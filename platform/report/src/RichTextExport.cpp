@@ -2,7 +2,7 @@
 #include <map>
 
 #include "ExportTable.h"
-#include "FileOut.h"
+#include "PaintKit/PdfFile.h"
 #include "Points.h"
 
 // The word-processor export: a small RTF writer of our own (no library of the system writes the
@@ -237,7 +237,8 @@ std::string RichText(const Generated& g, const RichTextSwitches& switches)
 
 bool WriteRichText(const Generated& g, const std::string& path, const RichTextSwitches& switches, std::string& error)
 {
-    return detail::ReplaceFile(path, RichText(g, switches), error);
+    const std::string text = RichText(g, switches);
+    return paint::ReplaceFile(path, error, [&](const std::function<bool(std::string_view)>& write) { return write(text); });
 }
 
 }  // namespace report

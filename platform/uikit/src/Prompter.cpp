@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include <cairo-pdf.h>
 #include <cairo.h>
 #include <wx/print.h>
 
@@ -15,6 +14,7 @@
 
 #include "UiState.h"
 #include "CairoWx.h"
+#include "PaintKit/PdfFile.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
 #include "uikit/Dialog.h"
@@ -229,28 +229,11 @@ PrintResult Prompter::Print(const PrintRequest& request)
 
 PrintResult PrintToPdf(const PrintRequest& request, const CString& pdfPath)
 {
-    // Made in memory and put in place whole, so a failed print never leaves half a file.
-    std::string bytes;
-    auto append = [](void* closure, const unsigned char* data, unsigned int length) {
-        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-        return CAIRO_STATUS_SUCCESS;
-    };
-    cairo_surface_t* s = cairo_pdf_surface_create_for_stream(append, &bytes, request.pageWidth, request.pageHeight);
-    cairo_t* cr = cairo_create(s);
-    for (int page = 0; page < request.pageCount; ++page) {
-        cairo_save(cr);
-        if (request.paintPage) request.paintPage(cr, page);
-        cairo_restore(cr);
-        cairo_show_page(cr);
-    }
-    cairo_destroy(cr);
-    cairo_surface_finish(s);
-    const cairo_status_t status = cairo_surface_status(s);
-    cairo_surface_destroy(s);
-    if (status != CAIRO_STATUS_SUCCESS)
-        return {false, L"打印失败：" + CString(os::text::FromUtf8(cairo_status_to_string(status)))};
-    if (!os::WriteFile(pdfPath, bytes)) return {false, L"无法写入文件：" + pdfPath};
-    return {true, {}};
+    std::string error;
+    if (paint::WritePdfPages(os::text::ToUtf8(pdfPath), request.pageWidth, request.pageHeight, request.pageCount,
+                             request.paintPage, error))
+        return {true, {}};
+    return {false, L"无法写入文件：" + pdfPath};
 }
 
 CString ChooseSaveFile(const CString& defaultPath, const CString& filter)
