@@ -1,0 +1,9 @@
+// The test program's own runtime folder, so the bus windows, events and locks of its tests meet no
+// other program's.
+#include "TestKit/PrivateRuntime.h"
+
+namespace {
+
+TestKit::PrivateRuntimeFolder privateRuntime("kvx-ferry-rt");
+
+}  // namespace
