@@ -3,7 +3,5 @@
 #include "TestKit/PrivateRuntime.h"
 
 namespace {
-
-TestKit::PrivateRuntimeFolder privateRuntime("kvx-ferry-rt");
-
-}  // namespace
+const TestKit::PrivateRuntimeFolder privateRuntime("kvx-ferry-rt");
+}

@@ -1,25 +1,37 @@
 #pragma once
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
-
-#include "TestKit/TempFolder.h"
 
 namespace TestKit {
 
-// Gives the test program a runtime folder of its own (XDG_RUNTIME_DIR pointing at a fresh folder),
-// so the bus windows, named events and locks of its tests meet no other program's. Made before
-// anything asks for the runtime folder: one static object in the test program.
+// A runtime folder (XDG_RUNTIME_DIR) of the test program's own, so the bus windows, named events
+// and locks of its tests meet no other program's when test programs run side by side; the
+// programs its tests start inherit it. One object at namespace scope in one test file, so it is
+// set before any test touches the bus:
+//
+//   const TestKit::PrivateRuntimeFolder privateRuntime("kvx-localstore-rt");
 class PrivateRuntimeFolder {
 public:
-    explicit PrivateRuntimeFolder(const std::string& prefix);
+    explicit PrivateRuntimeFolder(const std::string& prefix)
+    {
+        std::string name = "/tmp/" + prefix + "-XXXXXX";
+        if (::mkdtemp(name.data())) {
+            folder_ = name;
+            ::setenv("XDG_RUNTIME_DIR", name.c_str(), 1);
+        }
+    }
+    ~PrivateRuntimeFolder()
+    {
+        std::error_code ignored;
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+    }
     PrivateRuntimeFolder(const PrivateRuntimeFolder&) = delete;
     PrivateRuntimeFolder& operator=(const PrivateRuntimeFolder&) = delete;
 
-    bool Ok() const { return folder_.Ok(); }
-    const std::string& Path() const { return folder_.Path(); }
-
 private:
-    TempFolder folder_;
+    std::string folder_;
 };
 
 }  // namespace TestKit
