@@ -178,7 +178,9 @@ TEST_F(ReplyTest, EachDownloadStatusHasItsReaction)
             os::ReadFile(folder + L"TavrelProjX.xml", file);
             EXPECT_NE(file.find("ProjKey=\"7\""), std::string::npos);
         }
-        if (c.reported == 8) EXPECT_EQ(downloader.Count(L"PauseTask 7打开工程"), 1);
+        if (c.reported == 8) {
+            EXPECT_EQ(downloader.Count(L"PauseTask 7打开工程"), 1);
+        }
         if (c.reported == 11) {
             // The unpack flag clear: the report names the downloaded file.
             const auto ready = Payload<StDLOverParam>(0);
