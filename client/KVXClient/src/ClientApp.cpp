@@ -6,7 +6,9 @@
 
 #include "CommonKit/EndPoint.h"
 #include "CommonKit/SoapFault.h"
+#include "FerryLink/FerryLink.h"
 #include "Reservoir/ICurUserInfoMng.h"
+#include "Reservoir/IUploadOperator.h"
 #include "Reservoir/Reservoir.h"
 #include "UiParts/NoDisplay.h"
 #include "KVXClient/AboutDlg.h"
@@ -36,6 +38,15 @@ void InstallToolboxHooks(std::function<void(unsigned, uintptr_t, intptr_t)> post
         return uikit::MessageBox(text, CString(), uikit::MB_YESNO | uikit::MB_ICONWARNING) == uikit::IDYES;
     });
     TKVX_TOOLBOX::SetMainWindowNotifier(std::move(post));
+}
+
+void InstallUploadHandOff()
+{
+    TavrelQX_RESERVOIR::SetUploadHandOff(
+        [](int code, const std::string& payload, const std::function<bool()>& keepWaiting) {
+            // The transfer manager ships beside the client (Seams::TransferManagerProgram).
+            return FerryLink::HandOff(GetWaypoints()->GetExeDir(), code, payload, keepWaiting);
+        });
 }
 
 namespace {
@@ -94,6 +105,7 @@ bool CKVXClientApp::InitInstance(const CString& commandTail)
         return false;
     }
     KVXClient::InstallToolboxHooks({});
+    KVXClient::InstallUploadHandOff();
 
     CShellAssist* shell = CShellAssist::GetInstance();
     shell->ParseCommandLine(commandTail);

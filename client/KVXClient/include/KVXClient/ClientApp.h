@@ -62,4 +62,9 @@ int RunClient(int argc, char** argv);
 // its Yes/No question the kit's Yes/No box with the warning icon, and its posts to the main window go to `post` (from any thread). An empty `post` drops them.
 void InstallToolboxHooks(std::function<void(unsigned message, uintptr_t wParam, intptr_t lParam)> post);
 
+// Fills the data layer's upload hand-off (TavrelQX_RESERVOIR::SetUploadHandOff) with FerryLink: the
+// transfer manager "Ferry" of the program folder, found (also hidden in its tray) or started, waited
+// for with the data layer's question, raised, then handed the task.
+void InstallUploadHandOff();
+
 }  // namespace KVXClient
