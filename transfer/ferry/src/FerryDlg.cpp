@@ -1,7 +1,9 @@
 #include "FerryDlg.h"
 
 #include "TransferRecords/TransferRecords.h"
+#include "uikit/Menu.h"
 #include "uikit/Prompter.h"
+#include "uikit/TipWindow.h"
 #include "uikit/UiThread.h"
 
 namespace Ferry {
@@ -13,6 +15,10 @@ CFerryDlg::CFerryDlg(const StartupPlaces& places) : m_places(places)
     SetMessageHandler(os::WM_COPYDATA, [this](uintptr_t, intptr_t lParam) -> intptr_t {
         return OnCopyData(*reinterpret_cast<const os::COPYDATASTRUCT*>(lParam));
     });
+    SetMinimizeHook([this] { return MinimizeToTray(); });
+    // A double click shows the window again; the icon stays.
+    m_tray.SetDoubleClickHandler([this] { ShowAndActivate(); });
+    m_tray.SetRightButtonUpHandler([this] { OnTrayMenu(); });
 }
 
 CFerryDlg::~CFerryDlg()
@@ -151,6 +157,22 @@ void CFerryDlg::CloseProcedure()
     m_shutdown = std::thread([this] { ShutdownTransfers(); });
 }
 
+bool CFerryDlg::MinimizeToTray()
+{
+    // Without a tray the window iconifies instead, so that it can come back.
+    if (!uikit::TrayIcon::IsAvailable()) return false;
+    m_tray.Add(kTrayIconId, kSmallIcon, kTrayTip);
+    ShowWindow(false);
+    return true;
+}
+
+void CFerryDlg::OnTrayMenu()
+{
+    uikit::Menu menu;
+    menu.AppendMenu(uikit::MF_STRING, kTrayCloseId, L"关闭");
+    if (menu.Track(uikit::GetCursorPos()) == kTrayCloseId) CloseProcedure();
+}
+
 void CFerryDlg::ShutdownTransfers()
 {
     if (!m_tasks.AllIdle()) {
@@ -167,6 +189,7 @@ void CFerryDlg::ShutdownTransfers()
     }
     m_reply.reset();
     uikit::PostToUiThread([this] {
+        m_tray.Remove();
         FreeTransferLibraries(m_libraries);
         EndDialog(uikit::IDCANCEL);
     });

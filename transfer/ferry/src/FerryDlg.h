@@ -8,6 +8,7 @@
 #include "Startup.h"
 #include "os/MessageBus.h"
 #include "os/NamedEvent.h"
+#include "uikit/TrayIcon.h"
 
 namespace Ferry {
 
@@ -17,10 +18,15 @@ constexpr const wchar_t* kFerryTitle = L"上传下载管理器";
 constexpr const wchar_t* kReadyEventName = L"FERRY_DLGINITEVENT";
 constexpr unsigned kRefreshTimer = 1;
 constexpr unsigned kRefreshMs = 1000;
+// The tray icon: its id, the small icon's picture, the tip; the menu's one entry.
+constexpr int kTrayIconId = 128;
+constexpr int kSmallIcon = 127;
+constexpr const wchar_t* kTrayTip = L"TavrelProjX";
+constexpr int kTrayCloseId = 0xE141;  // the standard application-exit command
 
 // Ferry's main window: loads the transfer libraries and the task list, fills the grid, takes the
-// task messages on the bus, refreshes the rows every second, runs the three commands and closes
-// itself once its last task is gone.
+// task messages on the bus, refreshes the rows every second, runs the three commands, minimises into
+// the tray and closes itself once its last task is gone.
 class CFerryDlg : public CFerryDlgBase, public IGridPar {
 public:
     explicit CFerryDlg(const StartupPlaces& places = DefaultStartupPlaces());
@@ -36,6 +42,7 @@ public:
     bool IsClosing() const { return m_closing; }
     CProjXReply* Reply() { return m_reply.get(); }
     CProjXMng& Tasks() { return m_tasks; }
+    uikit::TrayIcon& Tray() { return m_tray; }
 
 protected:
     bool OnInitDialog() override;
@@ -49,12 +56,15 @@ private:
     void OnButton(int id);
     void UpdateButtons();
     void ShutdownTransfers();
+    bool MinimizeToTray();
+    void OnTrayMenu();
 
     StartupPlaces m_places;
     CProjXMng m_tasks;
     TransferLibraries m_libraries;
     std::unique_ptr<CProjXReply> m_reply;
     std::unique_ptr<os::NamedEvent> m_ready;
+    uikit::TrayIcon m_tray;
     bool m_closing = false;
     std::thread m_shutdown;
 };

@@ -15,6 +15,10 @@ CFerryDlgBase::CFerryDlgBase() : uikit::Dialog(kFerryDialogId, L"Ferry")
 {
     SetInitialSize(uikit::DialogUnitsToPixels(360, 164));
     SetFont(L"宋体", kFontPixels);
+    // Fixed size with a minimise box; Enter and Esc never close it.
+    SetMinimizeBox(true);
+    SetResizable(false);
+    SetKeyFilter(uikit::SwallowEnterAndEscape);
     m_start = AddControl(std::make_unique<uikit::Button>(kStartButtonId, L"开始"), 0);
     m_pause = AddControl(std::make_unique<uikit::Button>(kPauseButtonId, L"暂停"), 0);
     m_delete = AddControl(std::make_unique<uikit::Button>(kDeleteButtonId, L"删除"), 0);

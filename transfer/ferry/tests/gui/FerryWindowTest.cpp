@@ -13,6 +13,7 @@
 #include "os/NamedEvent.h"
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
+#include "uikit/Menu.h"
 #include "uikit/Prompter.h"
 #include "uikit/UiThread.h"
 
@@ -49,14 +50,15 @@ protected:
 
 }  // namespace
 
-// The ready window: title and event, the task messages it ignores answered TRUE, Enter doing
-// nothing; an upload and a download row on screen (FerryWindow.png); the close questions; and
-// every message answered FALSE once closing.
+// The ready window: title and event, the task messages it ignores answered TRUE, Enter and Esc
+// doing nothing, minimise without a tray, the tray icon; an upload and a download row on screen
+// (FerryWindow.png); the close questions from the window and the tray menu; and every message
+// answered FALSE once closing.
 TEST_F(FerryWindow, ReadyWindowRowsAndTheCloseProcedure)
 {
     Ferry::CFerryDlg dialog(places);
     uikit::ScriptedPrompter prompter;
-    prompter.ExpectDialog([&](uikit::Dialog&) {
+    prompter.ExpectDialog([&](uikit::Dialog&) -> int {
         EXPECT_EQ(dialog.GetWindowText(), Ferry::kFerryTitle);
         {
             std::unique_ptr<os::NamedEvent> ready = os::NamedEvent::Open(Ferry::kReadyEventName);
@@ -65,8 +67,21 @@ TEST_F(FerryWindow, ReadyWindowRowsAndTheCloseProcedure)
         EXPECT_TRUE(dialog.HasTimer(Ferry::kRefreshTimer));
         EXPECT_EQ(dialog.GetTimerInterval(Ferry::kRefreshTimer), Ferry::kRefreshMs);
         for (int code : {7003, 12345}) EXPECT_EQ(Message(dialog, code), 1) << code;
-        dialog.OnCommand(uikit::IDOK);
+        // Enter and Esc do nothing.
+        EXPECT_TRUE(dialog.PressKey(uikit::VK_RETURN));
+        EXPECT_TRUE(dialog.PressKey(uikit::VK_ESCAPE));
         EXPECT_FALSE(dialog.IsEnded());
+        EXPECT_FALSE(dialog.IsClosing());
+        // Without a tray (Xvfb has none) minimise iconifies; a double click on the tray icon brings
+        // the window back and the icon stays.
+        dialog.Minimize();
+        EXPECT_TRUE(dialog.IsIconic());
+        EXPECT_FALSE(dialog.Tray().IsAdded());
+        EXPECT_TRUE(dialog.Tray().Add(Ferry::kTrayIconId, Ferry::kSmallIcon, Ferry::kTrayTip));
+        dialog.Tray().DoubleClick();
+        EXPECT_FALSE(dialog.IsIconic());
+        EXPECT_TRUE(dialog.IsWindowVisible());
+        EXPECT_TRUE(dialog.Tray().IsAdded());
 
         // For a reviewer: an upload and a download row.
         auto upload = std::make_unique<Ferry::UpProjXUnit>();
@@ -94,9 +109,10 @@ TEST_F(FerryWindow, ReadyWindowRowsAndTheCloseProcedure)
         grid.RemoveTaskRow(download.get());
 
         // A running task asks first; an unpacking download refuses even after Yes.
+        // The tray's "关闭" asks the same questions as the window's close.
         Ferry::UpProjXUnit* running = upload.get();
         dialog.Tasks().AddTask(std::move(upload));
-        dialog.CloseProcedure();
+        dialog.Tray().RightButtonUp();
         EXPECT_FALSE(dialog.IsClosing());
         running->Status = Ferry::kStatusIdle;
         download->Status = Ferry::kStatusUnpacking;
@@ -106,7 +122,7 @@ TEST_F(FerryWindow, ReadyWindowRowsAndTheCloseProcedure)
         EXPECT_TRUE(dialog.Tasks().RemoveTask(Ferry::kKindDownload, L"7打开工程"));
         EXPECT_TRUE(dialog.Tasks().RemoveTask(Ferry::kKindUpload, L"u1"));
 
-        dialog.CloseProcedure();
+        dialog.Tray().RightButtonUp();
         EXPECT_TRUE(dialog.IsClosing());
         EXPECT_FALSE(os::NamedEvent::Open(Ferry::kReadyEventName));
         for (int code : {7000, 7001, 7003, 7009, 7010}) EXPECT_EQ(Message(dialog, code), 0) << code;
@@ -116,11 +132,18 @@ TEST_F(FerryWindow, ReadyWindowRowsAndTheCloseProcedure)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         EXPECT_TRUE(dialog.IsEnded());
+        EXPECT_FALSE(dialog.Tray().IsAdded());
         return uikit::IDCANCEL;
     });
-    prompter.ExpectBox(kBusy, uikit::IDNO, uikit::MB_YESNO | uikit::MB_ICONQUESTION)
+    auto closeEntry = [](uikit::Menu& menu) {
+        ASSERT_EQ(menu.GetMenuItemCount(), 1);
+        EXPECT_EQ(menu.GetItem(0).text, L"关闭");
+    };
+    prompter.ExpectMenu(Ferry::kTrayCloseId, closeEntry)
+        .ExpectBox(kBusy, uikit::IDNO, uikit::MB_YESNO | uikit::MB_ICONQUESTION)
         .ExpectBox(kBusy, uikit::IDYES, uikit::MB_YESNO | uikit::MB_ICONQUESTION)
-        .ExpectBox(kUnpacking, uikit::IDOK, uikit::MB_OK | uikit::MB_ICONINFORMATION);
+        .ExpectBox(kUnpacking, uikit::IDOK, uikit::MB_OK | uikit::MB_ICONINFORMATION)
+        .ExpectMenu(Ferry::kTrayCloseId, closeEntry);
     dialog.DoModal();
     EXPECT_TRUE(prompter.AllAnswered());
     EXPECT_TRUE(prompter.Failures().empty());
