@@ -6,7 +6,12 @@
 #include <string>
 #include <thread>
 
+#include <csignal>
+#include <cstdlib>
+#include <optional>
+
 #include "FerryApp.h"
+#include "FerryLink/FerryLink.h"
 #include "TestKit/InstallTree.h"
 #include "TransferRecords/TransferRecords.h"
 #include "os/MessageBus.h"
@@ -105,4 +110,22 @@ TEST_F(FerryProcess, ItClosesItselfAfterTheLastRow)
     EXPECT_TRUE(ferry->WaitForEnd(60000)) << ferry->Output();
     EXPECT_EQ(ferry->ExitCode(), 0) << ferry->Output();
     EXPECT_TRUE(os::bus::FindWindows(kTitle).empty());
+}
+
+// The client side's hand-off reaches the real Ferry: started from the program folder when it is not
+// running, raised from this process, and answering 1.
+TEST_F(FerryProcess, TheHandOffStartsRaisesAndReachesFerry)
+{
+    // The program started by the link finds its libraries as the installation's would.
+    ::setenv("LD_LIBRARY_PATH", KVX_BIN_DIR, 1);
+    ::setenv(Ferry::kLogPromptsVariable, "1", 1);
+    FerryLink::CFerryLink link(os::text::FromUtf8(tree.ExeDir()));
+    const os::bus::SendResult sent = link.Deliver(FERRY_MSG_OPEN_READY, "ignored");
+    ASSERT_TRUE(sent.Ok());
+    EXPECT_EQ(sent.reply, 1);
+    const std::optional<os::bus::WindowRef> window = os::bus::FindWindow(kTitle);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(FerryLink::CFerryLink::ShowFerry(*window));
+    EXPECT_EQ(os::bus::FindWindows(kTitle).size(), 1u);  // shown: found by the visible-only search
+    ::kill(window->pid, SIGKILL);
 }
