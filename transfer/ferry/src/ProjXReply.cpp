@@ -253,18 +253,31 @@ bool CProjXReply::ReportCompletion(const CString& clientType, const BaseProjXUni
 void CProjXReply::StartWorker(std::function<void()> work)
 {
     std::lock_guard<std::mutex> hold(m_workersLock);
-    m_workers.emplace_back(std::move(work));
+    for (auto it = m_workers.begin(); it != m_workers.end();) {
+        if (!it->done->load()) {
+            ++it;
+            continue;
+        }
+        it->thread.join();
+        it = m_workers.erase(it);
+    }
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    m_workers.push_back({std::thread([work = std::move(work), done] {
+                             work();
+                             *done = true;
+                         }),
+                         done});
 }
 
 void CProjXReply::JoinWorkers()
 {
-    std::list<std::thread> workers;
+    std::list<Worker> workers;
     {
         std::lock_guard<std::mutex> hold(m_workersLock);
         workers.swap(m_workers);
     }
-    for (std::thread& worker : workers)
-        if (worker.joinable()) worker.join();
+    for (Worker& worker : workers)
+        if (worker.thread.joinable()) worker.thread.join();
 }
 
 }  // namespace Ferry

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <list>
 #include <memory>
@@ -66,7 +67,8 @@ public:
     // The local project store's record files, null without the library.
     LOCAL_FILE::ILocalFileGrp* LocalFiles();
 
-    // Runs the work on a thread of its own (the finishing and report threads).
+    // Runs the work on a thread of its own (the finishing and report threads); threads that ended
+    // are joined as new ones start.
     void StartWorker(std::function<void()> work);
     // Waits for the threads started so far.
     void JoinWorkers();
@@ -77,8 +79,12 @@ private:
     std::unique_ptr<DownloadSide> m_download;
     std::unique_ptr<UploadSide> m_upload;
     bool m_neverHadRows = true;
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
     std::mutex m_workersLock;
-    std::list<std::thread> m_workers;
+    std::list<Worker> m_workers;
 };
 
 // A copy of the record of a kind, under the task list lock; null when there is none.

@@ -13,8 +13,11 @@
 #include "DownloadSide.h"
 #include "FerryFakes.h"
 #include "FerryFunc.h"
+#include "MyGridCtrl.h"
+#include "TaskGridItems.h"
 #include "ProjXReply.h"
 #include "TestKit/TempFolder.h"
+#include "TestKit/ZipWriter.h"
 #include "TransferRecords/TransferRecords.h"
 #include "UploadSide.h"
 #include "os/Files.h"
@@ -48,10 +51,11 @@ protected:
         Ferry::CFerryFunc::GetInstance()->SetPlaces(Ferry::CFerryFunc::DefaultPlaces());
     }
     // The reply object with the managers given (null switches a side off).
-    void MakeReply(bool withUploader = true, bool withDownloader = true, os::ModuleHandle localStore = nullptr)
+    void MakeReply(bool withUploader = true, bool withDownloader = true, os::ModuleHandle localStore = nullptr,
+                   Ferry::ITaskGrid* taskGrid = nullptr)
     {
         Ferry::ReplyParts parts;
-        parts.grid = &grid;
+        parts.grid = taskGrid ? taskGrid : &grid;
         parts.tasks = &tasks;
         parts.uploader = withUploader ? &uploader : nullptr;
         parts.downloader = withDownloader ? &downloader : nullptr;

@@ -491,3 +491,106 @@ TEST_F(ReplyTest, WithoutAClientWindowTheRecordFilesGetTheReport)
     reply.reset();
     os::FreeModule(store);
 }
+
+// A finished download with the unpack flag: a broken package gives both boxes and no report, and
+// the task still goes at the next refresh; a cost 3D package that no client window takes is
+// recorded in Proj3DInfo.xml of the task's folder with the unpacked folder.
+TEST_F(ReplyTest, FinishingUnpacksAndReports)
+{
+    os::ModuleHandle store = os::LoadModule(L"LocalStore.dll");
+    ASSERT_NE(store, nullptr);
+    MakeReply(true, true, store);
+    ASSERT_TRUE(os::CreateDirectory(folder + L"dl"));
+    ASSERT_TRUE(os::CreateDirectory(folder + L"data"));
+    const struct {
+        const wchar_t* key;
+        const wchar_t* kind;
+        const wchar_t* type;
+        bool good;
+    } cases[] = {{L"7", L"打开工程", L"土建预算", false}, {L"K9", L"造价三维", L"造价工程", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(os::text::ToUtf8(c.key));
+        const CString id = CString(c.key) + c.kind;
+        const CString package = folder + L"dl/" + c.key + L".zip";
+        if (c.good)
+            ASSERT_TRUE(TestKit::WriteZip(os::text::ToUtf8(package), {{"project.ys", "cost 3D"}}));
+        else
+            ASSERT_TRUE(os::WriteFile(package, "PK not a zip"));
+        downloader.files[id] = package;
+        StDLInParam in = DownloadMessage(c.key, c.kind);
+        in.ProjType = c.type;
+        in.Unpack = true;
+        in.LocalPath = folder + L"data/";
+        reply->OnDownloadMessage(Text(in));
+        downloader.Report(id, JWN_APPCLIENT::QVDL_STATUS_CREATED);
+        reply->Refresh();
+        uikit::ScriptedPrompter prompter;
+        if (!c.good)
+            prompter.ExpectBox(L"解压失败!工程文件可能已经损坏!", uikit::IDOK, uikit::MB_OK | uikit::MB_ICONWARNING)
+                .ExpectBox(L"解压失败", uikit::IDOK, uikit::MB_OK);
+        downloader.Report(id, JWN_APPCLIENT::QVDL_STATUS_FINISHED);
+        reply->Refresh();
+        reply->JoinWorkers();
+        EXPECT_TRUE(prompter.AllAnswered());
+        EXPECT_TRUE(prompter.Failures().empty());
+        EXPECT_EQ(downloader.GetStatus(id), Ferry::QVDL_FINISHED_HERE);
+        reply->Refresh();
+        EXPECT_EQ(grid.FindId(id), nullptr);
+        std::vector<LOCAL_FILE::StZJHoops> infos;
+        reply->LocalFiles()->GetZJHoops()->Load(folder + L"data/", infos);
+        if (c.good) {
+            ASSERT_EQ(infos.size(), 1u);
+            EXPECT_EQ(infos[0].ProjKey, L"K9");
+            EXPECT_EQ(infos[0].InfoDir, package + L"_info");
+            EXPECT_TRUE(os::PathExists(package + L"_info/project.ys"));
+        } else {
+            EXPECT_TRUE(infos.empty());
+            EXPECT_TRUE(os::PathExists(package));
+        }
+    }
+    reply.reset();
+    os::FreeModule(store);
+}
+
+// The reply object over the window's grid: rows carry their records, cells follow the statuses.
+TEST_F(ReplyTest, TheReplyDrivesTheWindowsGrid)
+{
+    ASSERT_TRUE(os::WriteFile(folder + L"ClientUI.xml",
+                              "<ClientUI Version=\"3\"><ProjX><Col Code=\"INDEX\"/><Col Code=\"STATUS\"/>"
+                              "<Col Code=\"PROJNAME\"/><Col Code=\"PROGRESS\"/><Col Code=\"SPEED\"/><Col Code=\"SIZE\"/>"
+                              "</ProjX></ClientUI>"));
+    Ferry::CMyGridCtrl window;
+    window.SetColumnFile(folder + L"ClientUI.xml");
+    ASSERT_TRUE(window.SetupColumns());
+    MakeReply(true, true, nullptr, &window);
+    auto label = [&](const wchar_t* code) { return window.GetRow(0)->GetItem(window.Columns().FindColumn(code))->GetLabel(); };
+    auto icon = [&] {
+        return dynamic_cast<Ferry::CIconGridItem*>(window.GetRow(0)->GetItem(window.Columns().FindColumn(L"STATUS")))->GetImageIndex();
+    };
+    AddUpload(L"u1");
+    ASSERT_EQ(window.GetRowCount(), 1);
+    EXPECT_EQ(label(L"PROJNAME"), L"教学楼");
+    EXPECT_EQ(icon(), Ferry::kIconUpload);
+    uploader.totalSize = 3 * 1048576;
+    uploader.Report(L"u1", NORQ_BLOCKUPL::UPL_STATUS_STARTED);
+    reply->Refresh();
+    EXPECT_EQ(label(L"SIZE"), L"3.00 MB");
+    uploader.percent = 25;
+    uploader.speed = 2048;
+    uploader.Report(L"u1", NORQ_BLOCKUPL::UPL_STATUS_UPLOADING);
+    reply->Refresh();
+    EXPECT_EQ(label(L"PROGRESS"), L"25%");
+    EXPECT_EQ(label(L"SPEED"), L"2.00 KB/S");
+    uploader.Report(L"u1", NORQ_BLOCKUPL::UPL_STATUS_FAILED);
+    reply->Refresh();
+    EXPECT_EQ(icon(), Ferry::kIconPaused);
+    EXPECT_EQ(label(L"SPEED"), L"");
+    window.ClickCell(0, 2);
+    reply->StartSelected();
+    EXPECT_EQ(icon(), Ferry::kIconUpload);
+    EXPECT_FALSE(reply->AllFinished());
+    uploader.Report(L"u1", Ferry::UPL_REPORTED);
+    reply->Refresh();
+    EXPECT_EQ(window.GetRowCount(), 0);
+    EXPECT_TRUE(reply->AllFinished());
+}
