@@ -34,8 +34,9 @@ int RunFerry(int argc, char** argv)
         const CString runtime = os::GetRuntimeFolder();
         std::unique_ptr<os::FileLock> instance;
         if (!runtime.IsEmpty()) instance = std::make_unique<os::FileLock>(runtime + os::RuntimeFileName(kInstanceName));
-        // A second start ends silently and touches nothing of the first.
-        if (instance && instance->TryLock()) {
+        // A second start ends silently and touches nothing of the first (without a runtime folder
+        // there is no telling, and Ferry runs).
+        if (!instance || instance->TryLock()) {
             // Test switch: every box is logged to standard error and gets its default answer.
             static uikit::LoggingPrompter logged;
             if (const char* log = std::getenv(kLogPromptsVariable); log && *log == '1') uikit::SetPrompter(&logged);

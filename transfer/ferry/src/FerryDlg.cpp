@@ -1,6 +1,7 @@
 #include "FerryDlg.h"
 
 #include "TransferRecords/TransferRecords.h"
+#include "UploadSide.h"
 #include "uikit/Menu.h"
 #include "uikit/Prompter.h"
 #include "uikit/TipWindow.h"
@@ -133,7 +134,7 @@ void CFerryDlg::UpdateButtons()
         if (BaseProjXUnit* record = Grid().GetSelectedRecord()) status = record->Status;
     }
     // While a task is being unpacked or reported it can be neither started, paused nor deleted.
-    if (status == kStatusUnpacking || status == 8)
+    if (status == kStatusUnpacking || status == kUpReporting)
         for (uikit::Button* button : {m_start, m_pause, m_delete}) button->EnableWindow(false);
 }
 

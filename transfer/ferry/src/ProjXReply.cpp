@@ -139,7 +139,10 @@ bool CProjXReply::RestartAll()
     std::lock_guard<std::recursive_mutex> grid(Grid().GridLock());
     for (int row = 0; row < Grid().GetRowCount(); ++row) {
         BaseProjXUnit* record = Grid().GetRowRecord(row);
-        if (!record || record->Status == kDownRunning) continue;
+        // A task being unpacked or reported has finished its transfer: starting it again would undo that.
+        if (!record || record->Status == kDownRunning || record->Status == kStatusUnpacking ||
+            (record->Kind == kKindUpload && record->Status == kUpReporting))
+            continue;
         const CString taskId = record->TaskID;
         if (record->Kind == kKindUpload && m_upload) {
             if (m_upload->StartTask(taskId, record, false)) continue;

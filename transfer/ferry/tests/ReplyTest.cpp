@@ -594,3 +594,25 @@ TEST_F(ReplyTest, TheReplyDrivesTheWindowsGrid)
     EXPECT_EQ(window.GetRowCount(), 0);
     EXPECT_TRUE(reply->AllFinished());
 }
+
+// A repeated download restarts the stopped tasks, but not one being unpacked or reported: its
+// transfer is over.
+TEST_F(ReplyTest, RestartingLeavesFinishedTransfersAlone)
+{
+    MakeReply();
+    AddCreatedDownload(L"7");
+    AddUpload(L"u1");
+    AddCreatedDownload(L"8");
+    grid.FindId(L"7打开工程")->record->Status = Ferry::kStatusUnpacking;
+    grid.FindId(L"u1")->record->Status = Ferry::kUpReporting;
+    grid.FindId(L"8打开工程")->record->Status = Ferry::kStatusIdle;
+    const int starts7 = downloader.Count(L"StartTask 7打开工程");
+    const int starts8 = downloader.Count(L"StartTask 8打开工程");
+    reply->OnDownloadMessage(Text(DownloadMessage(L"8", L"打开工程")));
+    EXPECT_EQ(downloader.Count(L"StartTask 7打开工程"), starts7);
+    EXPECT_EQ(downloader.Count(L"StartTask 8打开工程"), starts8 + 1);
+    EXPECT_FALSE(uploader.Called(L"SetFlag u1 1"));
+    EXPECT_EQ(grid.FindId(L"7打开工程")->record->Status, Ferry::kStatusUnpacking);
+    EXPECT_EQ(grid.FindId(L"u1")->record->Status, Ferry::kUpReporting);
+    EXPECT_EQ(grid.rows.size(), 3u);
+}
