@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "FerryFakes.h"
 #include "ProjXMng.h"
@@ -265,4 +271,33 @@ TEST_F(TaskList, IdleAndUnpackingLookAtTheStatuses)
     EXPECT_FALSE(tasks.AllIdle());
     EXPECT_TRUE(tasks.AnyUnpacking());
     EXPECT_TRUE(tasks.SaveKind(5));
+}
+
+// A Ferry killed while it saves its task list leaves a file that loads: every save replaces the
+// whole file at once.
+TEST_F(TaskList, AKillDuringSavesLeavesAFileThatLoads)
+{
+    Write("<TavrelProjX/>");
+    for (int round = 0; round < 25; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            FerryFakes::Uploader own;
+            CProjXMng tasks;
+            tasks.SetUploadMng(&own);
+            tasks.Load(path);
+            for (int i = 0;; ++i) {
+                tasks.AddTask(Upload(CString::Formatted(L"k%d-%d", round, i).c_str()));
+                if (i >= 20) tasks.RemoveTask(Ferry::kKindUpload, CString::Formatted(L"k%d-%d", round, i - 20));
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5 + (round * 7) % 40));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        CProjXMng check;
+        FerryFakes::Uploader second;
+        check.SetUploadMng(&second);
+        ASSERT_TRUE(check.Load(path)) << "round " << round;
+    }
 }
