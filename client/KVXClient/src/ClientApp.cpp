@@ -10,6 +10,7 @@
 #include "Reservoir/ICurUserInfoMng.h"
 #include "Reservoir/IUploadOperator.h"
 #include "Reservoir/Reservoir.h"
+#include "UiParts/NoDisplay.h"
 #include "KVXClient/AboutDlg.h"
 #include "KVXClient/DlgLogin.h"
 #include "KVXClient/LoginWorker.h"
@@ -27,9 +28,7 @@
 
 namespace KVXClient {
 
-const char* const kNoDisplayLine =
-    "KVXClient needs a display (neither DISPLAY nor WAYLAND_DISPLAY is set); without one run it as: "
-    "xvfb-run -a -s \"-screen 0 1280x1024x24\" KVXClient\n";
+const std::string kNoDisplayLine = GUI::NoDisplayLine("KVXClient");
 
 void InstallToolboxHooks(std::function<void(unsigned, uintptr_t, intptr_t)> post)
 {
@@ -67,7 +66,7 @@ CString CommandTail(int argc, char** argv)
 int RunClient(int argc, char** argv)
 {
     if (!uikit::InitUi(argc, argv)) {
-        std::fputs(kNoDisplayLine, stderr);
+        std::fputs(kNoDisplayLine.c_str(), stderr);
         return 1;
     }
     // The client's look before any window goes on screen.

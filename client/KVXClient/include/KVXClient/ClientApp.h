@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "os/CString.h"
 
@@ -52,7 +53,7 @@ constexpr const char* kLogPromptsVariable = "KVX_CLIENT_LOG_PROMPTS";
 constexpr const char* kKeepAlivePeriodVariable = "KVX_CLIENT_KEEPALIVE_MS";
 
 // What the program writes to standard error when there is no display to show its windows on.
-extern const char* const kNoDisplayLine;
+extern const std::string kNoDisplayLine;
 
 // The program: display check, start-up, message loop, shutdown. Returns the exit status.
 int RunClient(int argc, char** argv);
