@@ -18,6 +18,7 @@
 #include "KVXClient/SliderButton.h"
 #include "KVXClient/Seams.h"
 #include "KVXClient/WorkSpaceBar.h"
+#include "FerryLink/FerryLink.h"
 #include "LocalStore/LocalStore.h"
 #include "LocalStore/TransferHandOff.h"
 #include "Reservoir/FunctionLog.h"
@@ -375,10 +376,12 @@ void CMainFrame::OnTransferManager(const CString& caption)
         ShowNotInstalled(caption);
         return;
     }
-    // Started once: a running transfer manager has its window on the bus. A failed start stays silent.
-    if (!os::bus::FindWindows(L"上传下载管理器").empty()) return;
-    os::process::ProcessId pid = 0;
-    os::process::Start(program, {}, pid);
+    LogFunctionUse(L"上传下载", L"上传下载");
+    // A running transfer manager (also one hidden in its tray) is shown; otherwise it is started and
+    // waited for, asking whether to go on when it is slow. A failed start stays silent.
+    const CString folder = program.Left(program.GetLength() - static_cast<int>(std::wcslen(FerryLink::kFerryProgram)));
+    FerryLink::CFerryLink link(folder, [] { return TKVX_TOOLBOX::AskYesNo(FerryLink::kFerryWaitQuestion); });
+    if (const auto window = link.FindFerryWindow()) FerryLink::CFerryLink::ShowFerry(*window);
 }
 
 void CMainFrame::OnProcessTasks(const CString& caption)

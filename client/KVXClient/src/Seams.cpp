@@ -67,7 +67,9 @@ KVX_ADDIN_SA::IAnalysisDlgCtrl* AnalysisCtrl()
 
 CString TransferManagerProgram()
 {
-    return ProgramIfThere(GetWaypoints()->GetExeDir() + L"Ferry");
+    const CString folder = g_standIns.transferManagerFolder.IsEmpty() ? GetWaypoints()->GetExeDir()
+                                                                      : g_standIns.transferManagerFolder;
+    return ProgramIfThere(folder + L"Ferry");
 }
 
 CString LauncherProgram()

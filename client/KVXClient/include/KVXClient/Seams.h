@@ -31,6 +31,8 @@ struct Neighbours {
     IDataProcessMng* processing = nullptr;
     KVX_PROJMNG::IProjMngFrame* projectDesk = nullptr;
     KVX_ADDIN_SA::IAnalysisDlgCtrl* analysis = nullptr;
+    // The folder that holds the transfer manager "Ferry" (with a trailing '/'); empty: the client's.
+    CString transferManagerFolder;
 };
 
 namespace Seams {

@@ -16,6 +16,10 @@
 #include "KVXClient/WorkSpaceBar.h"
 #include "Reservoir/Reservoir.h"
 #include "SignInServer.h"
+#include "FerryStubKit/StubRecord.h"
+#include "TestKit/InstallTree.h"
+#include "TestKit/TempFolder.h"
+#include "os/TextCodec.h"
 #include "UiParts/GUIRibbon.h"
 #include "uikit/Application.h"
 #include "uikit/ImageList.h"
@@ -152,7 +156,11 @@ TEST_F(MainFrameTest, ShowsTheUserAndRunsTheSystemCommands)
         EXPECT_EQ(d.GetTemplateId(), CDlgModPsw::IDD);
         return uikit::IDCANCEL;
     });
-    // Commands of parts not installed say so.
+    // Commands of parts not installed say so (the transfer manager looked for in an empty folder).
+    TestKit::TempFolder noFerry{"kvx-mainframe-noferry"};
+    KVXClient::Neighbours parts;
+    parts.transferManagerFolder = os::text::FromUtf8(noFerry.Path());
+    KVXClient::Seams::SetStandIns(parts);
     const wchar_t* missing[][2] = {{L"01000004", L"工程文件"}, {L"01000006", L"上传下载"}, {L"01000013", L"本机处理任务"}};
     for (const auto& [code, caption] : missing) script.ExpectBox(CString(caption) + L"尚未安装，暂不能使用。", uikit::IDOK);
     script.ExpectDialog([](uikit::Dialog& d) {
@@ -162,6 +170,7 @@ TEST_F(MainFrameTest, ShowsTheUserAndRunsTheSystemCommands)
     frame.OnCommand(CommandId(frame, L"01000002"));
     for (const auto& [code, caption] : missing) frame.OnCommand(CommandId(frame, code));
     frame.OnCommand(CommandId(frame, L"01000010"));
+    KVXClient::Seams::SetStandIns({});
 
     // Cancel keeps everything as it was; OK signs out and stores the size.
     script.ExpectBox(L"是否要退出软件?", uikit::IDCANCEL);
@@ -177,6 +186,37 @@ TEST_F(MainFrameTest, ShowsTheUserAndRunsTheSystemCommands)
     EXPECT_NE(GetLoginOperatorObj()->KeepAlive(), 1);
     EXPECT_TRUE(script.AllAnswered());
     EXPECT_EQ(FailuresOf(script), "");
+}
+
+// "上传下载" shows the transfer manager: started once when none runs, found and raised (also from
+// its tray) when it runs.
+TEST_F(MainFrameTest, TheTransferManagerCommandStartsFerryOnceAndRaisesIt)
+{
+    TestKit::TempFolder tmp{"kvx-mainframe-ferry"};
+    TestKit::InstallTree tree{"kvx-mainframe-ferry-inst"};
+    ASSERT_TRUE(tmp.Ok() && tree.Ok());
+    ASSERT_TRUE(FerryStubKit::StubRecord::InstallAsFerry(tree.ExeDir()));
+    FerryStubKit::StubRecord stub(tmp.Path() + "record");
+    stub.Set("KVX_FERRYSTUB_HIDDEN", "1");
+    stub.Apply();
+    KVXClient::Neighbours parts;
+    parts.transferManagerFolder = os::text::FromUtf8(tree.ExeDir());
+    KVXClient::Seams::SetStandIns(parts);
+    {
+        CMainFrame frame;
+        ASSERT_TRUE(frame.Create());
+        uikit::PumpEvents();
+        uikit::ScriptedPrompter script;  // a transfer manager that comes up asks nothing
+        frame.OnCommand(CommandId(frame, L"01000006"));
+        EXPECT_EQ(stub.Starts().size(), 1u);
+        EXPECT_EQ(stub.Raises().size(), 1u);
+        frame.OnCommand(CommandId(frame, L"01000006"));
+        EXPECT_EQ(stub.Starts().size(), 1u);
+        EXPECT_EQ(stub.Raises().size(), 2u);
+        EXPECT_EQ(FailuresOf(script), "");
+        frame.ExitSequence();
+    }
+    KVXClient::Seams::SetStandIns({});
 }
 
 // Without the project tree's library the pane says so where the tree would be, and the start-up log
