@@ -64,13 +64,14 @@ public:
 
 struct Neighbours {
     ISerialFilesPort* serialFiles = nullptr;
-    IDocUploadPort* docUpload = nullptr;  // none: a result package cannot be uploaded
+    IDocUploadPort* docUpload = nullptr;
     IPublicFilePort* publicFile = nullptr;
 };
 
 // The ports in use: the defaults unless SetNeighbours put others in place. The defaults: block
-// outputs are written as files; the merge checks that the import folder holds the outputs and gives
-// no check codes; there is no document upload; nothing caches public data in this process.
+// outputs are written as files; the merge copies them into the upload folder and gives no check
+// codes; the upload sends the package in blocks to the document store (SvcDocs); nothing
+// caches public data in this process.
 Neighbours GetNeighbours();
 // Null members keep the defaults; the objects stay the caller's and must outlive the scheduler.
 void SetNeighbours(const Neighbours& ports);
