@@ -1,0 +1,285 @@
+// Projects on their whole road: the scheduler in this process with real Crunch workers and the
+// stand-in modules from an installation tree, against PlatformServer on loopback (demo seed).
+// The stand-in preprocessing writes no blocks: while it runs (a scripted sleep), the test writes
+// the block folder a preprocessing module would leave.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <thread>
+
+#include "Archiver/FaceZip.h"
+#include "CommonKit/Digest.h"
+#include "CrunchHarness.h"
+#include "ProcessRecorder.h"
+#include "SchedulerFixture.h"
+#include "ServerTestKit/ServerProcess.h"
+#include "ServerTestKit/StoreQuery.h"
+#include "Utilities/Tools.h"
+#include "manager/SchedulerMng.h"
+#include "os/Files.h"
+
+using namespace conductor;
+using CrunchTest::CfgEntry;
+
+namespace {
+
+const std::vector<CfgEntry> kRoadCfg = {
+    {L"TJMODULE", L"PRE_PROCESS", L"KvxTestStandIn.dll"},
+    {L"TJMODULE", L"BLOCK_PROCESS", L"KvxTestStandIn.dll"},
+    {L"TJMODULE", L"COMMON_PROCESS", L"KvxTestStandIn.dll"},
+};
+
+// A loopback port where nothing listens.
+int ClosedPort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    int port = 0;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+        port = ntohs(a.sin_port);
+    close(fd);
+    return port;
+}
+
+class Road : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_server = std::make_unique<ServerTestKit::ServerProcess>(); }
+    static void TearDownTestSuite() { s_server.reset(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_server && s_server->Ok()) << (s_server ? s_server->Error() : "");
+        ASSERT_TRUE(tree_.Tree().Ok());
+        setenv("KVX_TEST_WORKER_PAUSE_MS", "10", 1);
+        setenv("KVX_TEST_MODULE_SCRIPT", os::NativePath(tree_.Root(L"script.ini")).c_str(), 1);
+        setenv("TMPDIR", os::NativePath(tree_.Root(L"tmp")).c_str(), 1);
+        setenv("LD_LIBRARY_PATH", TestKit::InstallTree::BuildDir().c_str(), 1);
+        setenv("KVX_TEST_CONDUCTOR_WAIT_MS", "20000", 1);
+        UseSchedulerFolder(tree_.Exe(L""));
+        // A project package: the stand-ins do not read it.
+        const CString source = tree_.Root(L"package");
+        os::CreateDirectory(source);
+        os::WriteFile(source + L"/Project.qvim", "model");
+        ASSERT_NE(PACKER_NS::CFaceZip::Zip(source, Package()), 0);
+    }
+    void TearDown() override
+    {
+        ReleaseSchedulerLog();
+        ReleaseWorkspace();
+        ReleaseSchedulerCfgPath();
+        ReleaseSchedulerPath();
+        for (const char* name : {"KVX_TEST_MODULE_SCRIPT", "TMPDIR", "LD_LIBRARY_PATH", "KVX_TEST_CONDUCTOR_WAIT_MS"})
+            unsetenv(name);
+    }
+
+    CString Package() const { return tree_.Root(L"package.zip"); }
+    static std::string Query(const std::string& sql) { return ServerTestKit::QueryStore(s_server->DbPath(), sql); }
+    static std::string Newest(int series)
+    {
+        return "(SELECT MAX(id) FROM project WHERE serial_id = " + std::to_string(series) + " AND removed = 0)";
+    }
+    // The newest version of a demo series of enterprise 1001, with the project file on the server
+    // or not.
+    static StOpenProject Project(int series, bool fileUploaded = true)
+    {
+        ServerTestKit::ExecStore(s_server->DbPath(), "UPDATE project SET status = " + std::string(fileUploaded ? "1" : "0") +
+                                                         " WHERE id = " + Newest(series));
+        StOpenProject p;
+        p.nAgentId = series;
+        p.strProjKey = os::text::FromUtf8(Query("SELECT md5 FROM project WHERE id = " + Newest(series)).substr(0, 32));
+        p.nDiscipline = 1;
+        p.strServer1 = os::text::FromUtf8(s_server->BaseUrl());
+        p.strServer2 = L"admin";
+        TKVX_TOOLBOX::Md5EnCode(L"admin123", p.strServer3);
+        p.strServer4 = L"1001";
+        return p;
+    }
+    StOpenProject Opened(int series, bool fileUploaded = true)
+    {
+        StOpenProject p = Project(series, fileUploaded);
+        p.strPackPath = Package();
+        return p;
+    }
+    // What a preprocessing module leaves: "input.pubdata" and `blocks` block files in
+    // "blocksfile-<blocks + 1>".
+    static void WriteBlocks(const StOpenProject& p, int blocks)
+    {
+        CString folder;
+        folder.Format(L"%sblocksfile-%d", GetSchedulerPath().GetProjectDir(p.nAgentId, p.strProjKey), blocks + 1);
+        os::CreateDirectory(folder);
+        os::WriteFile(folder + L"/input.pubdata", "public data");
+        for (int i = 1; i <= blocks; ++i) {
+            CString name;
+            name.Format(L"/%d.block", i);
+            os::WriteFile(folder + name, "floor " + std::to_string(i));
+        }
+    }
+    // The preprocessing of the project sleeps, so the test can write its blocks.
+    void SlowPreprocessing(const StOpenProject& p, const wchar_t* ms = L"2500")
+    {
+        tree_.Script({{p.strProjKey, L"Action", L"sleep"}, {p.strProjKey, L"SleepMs", ms}});
+    }
+    static std::string State(int series) { return Query("SELECT process_status FROM project WHERE id = " + Newest(series)); }
+    std::string Srv() const { return tree_.Tree().ExeDir() + "log/SchedulerSrv.log"; }
+
+    static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
+    CrunchTest::WorkerHarness tree_{kRoadCfg};
+    ProcessRecorder ob_;
+};
+
+std::unique_ptr<ServerTestKit::ServerProcess> Road::s_server;
+
+// The lines of `events` that are in `wanted`, in their order.
+std::vector<std::string> Only(const std::vector<std::string>& events, const std::vector<std::string>& wanted)
+{
+    std::vector<std::string> out;
+    for (const std::string& e : events)
+        if (std::find(wanted.begin(), wanted.end(), e) != wanted.end()) out.push_back(e);
+    return out;
+}
+
+TEST_F(Road, AProjectIsPreprocessedItsBlocksRunMergedUploadedAndImported)
+{
+    const StOpenProject p = Opened(1);
+    SlowPreprocessing(p);
+    {
+        CSchedulerMng mng;
+        mng.SetObserver(&ob_);
+        int error = 0;
+        ASSERT_TRUE(mng.StartSchedulingThread(error));
+        ASSERT_TRUE(mng.OpenProject(p));
+        WriteBlocks(p, 11);
+        ASSERT_TRUE(ob_.WaitForInfos(1, 90));
+        const std::vector<std::string> wanted = {
+            "state", "log 预处理开始", "log 预处理完成", "log 已经处理10块/共12个分块", "log 已经处理12块/共12个分块",
+            "log 合并结果文件开始", "log 合并结果文件结束", "log 上传结果文件成功", "info 1 ", "log 本地处理完成"};
+        ASSERT_TRUE(ob_.WaitFor("log 本地处理完成"));
+        EXPECT_EQ(Only(ob_.Events(), wanted), wanted);
+        std::vector<std::string> progress;
+        for (const std::string& e : ob_.Events())
+            if (e.rfind("log 已经处理", 0) == 0) progress.push_back(e);
+        EXPECT_EQ(progress, (std::vector<std::string>{"log 已经处理10块/共12个分块", "log 已经处理12块/共12个分块"}));
+        EXPECT_EQ(mng.Projects().Find(1, p.strProjKey)->nResults, 12);
+        mng.Stop();
+        EXPECT_TRUE(mng.WaitForThreads(30000));
+    }
+    EXPECT_EQ(KVX_TOOLS::GetCurProcessCount(kWorkerProgram), 0);
+
+    EXPECT_EQ(State(1), "处理成功;");
+    const std::string job = Query("SELECT kind || '|' || type_text || '|' || file_uuid FROM extract_feed_job WHERE serial_id = 1");
+    ASSERT_GT(job.size(), 40u);
+    const std::string uuid = job.substr(job.rfind('|') + 1, job.size() - job.rfind('|') - 2);
+    EXPECT_EQ(job, "import|土建预算|" + uuid + ";");
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM stored_file WHERE uuid = '" + uuid + "'"), "1;");
+    ASSERT_TRUE(WaitForText(Srv(), "[线程退出]--调度线程--正常退出"));
+    const std::string srv = Text(Srv());
+    for (const char* line : {"[加载分块]--1--", "--分块数12", "[处理结果]--1--", "--工程处理成功", "[导入文件]--1--",
+                             "[数据导入]--工程代理:1--"})
+        EXPECT_NE(srv.find(line), std::string::npos) << line;
+    // Free workers took the blocks still out a second time, never the common item; the later of
+    // two results is dropped.
+    EXPECT_NE(srv.find("[优化分配]--1--"), std::string::npos);
+    EXPECT_EQ(srv.find("[优化分配]--1--input.pubdata"), std::string::npos);
+    EXPECT_NE(srv.find("该分块结果被遗弃"), std::string::npos);
+}
+
+// Each failure ends in one final state with its code, and the server's state 处理失败.
+TEST_F(Road, FailuresEndTheProjectOnceWithTheirCodes)
+{
+    struct Case {
+        const char* name;
+        std::vector<CfgEntry> script;
+        bool killBusyWorker;
+        bool packageMissing;
+        bool serverClosed;
+        bool fileUploaded;
+        std::string code;
+    };
+    const std::string derived = os::text::ToUtf8(KVX_TOOLS::GetStrMd5Code(CString(L"分块处理错误$楼层不存在")));
+    const Case cases[] = {
+        {"a block fails with a code", {{L"2.block", L"Action", L"fail"}, {L"2.block", L"Code", L"02050003"}}, false, false,
+         false, true, "02050003"},
+        {"a block fails without a code",
+         {{L"2.block", L"Action", L"fail"}, {L"2.block", L"Title", L"分块处理错误"}, {L"2.block", L"Text", L"楼层不存在"}},
+         false, false, false, true, derived},
+        {"the worker of a block is killed", {{L"2.block", L"Action", L"run"}}, true, false, false, true, "00000000"},
+        {"the package is missing", {}, false, true, false, true, "03050001"},
+        {"the server is not there", {}, false, false, true, true, "06050002"},
+        {"the server says the file is not uploaded", {}, false, false, false, false, "03050004"},
+    };
+    int series = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProcessRecorder ob;
+        StOpenProject p = Opened(series, c.fileUploaded);
+        if (c.packageMissing) p.strPackPath = tree_.Root(L"nothing.zip");
+        if (c.serverClosed) p.strServer1.Format(L"http://127.0.0.1:%d", ClosedPort());
+        os::DeleteFile(tree_.Root(L"script.ini"));
+        SlowPreprocessing(p, L"1500");
+        tree_.Script(c.script);
+        // Each manager drops the scheduler's folders at its end: root them in the tree again.
+        UseSchedulerFolder(tree_.Exe(L""));
+        CSchedulerMng mng;
+        mng.SetObserver(&ob);
+        int error = 0;
+        ASSERT_TRUE(mng.StartSchedulingThread(error));
+        EXPECT_EQ(mng.OpenProject(p), !c.packageMissing);
+        WriteBlocks(p, 3);
+        if (c.killBusyWorker) {
+            ASSERT_TRUE(ob.WaitFor("log 开始:2.block"));
+            KVX_TOOLS::KillProcess(kWorkerProgram);
+        }
+        if (!c.fileUploaded) {
+            ASSERT_TRUE(ob.WaitFor("log 合并结果文件结束"));
+            ASSERT_TRUE(WaitForText(Srv(), "[工程上传]--工程没有上传!"));
+            EXPECT_TRUE(ob.Infos().empty());
+            EXPECT_TRUE(mng.NotifyProjectUploaded(p.nAgentId, p.strProjKey));
+        }
+        ASSERT_TRUE(ob.WaitForInfos(1, 90));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_EQ(ob.Infos(), std::vector<std::string>{"info 2 " + c.code});
+        if (!c.serverClosed) {
+            EXPECT_EQ(State(series), "处理失败;");
+        }
+        mng.Stop();
+        EXPECT_TRUE(mng.WaitForThreads(30000));
+        ++series;
+    }
+}
+
+TEST_F(Road, PausesQueuedAndPreprocessingProjects)
+{
+    const StOpenProject a = Opened(10), b = Opened(11);
+    tree_.Script({{a.strProjKey, L"Action", L"run"}});
+    CSchedulerMng mng;
+    mng.SetObserver(&ob_);
+    // Opened before the service starts: queued, and a pause reports at once.
+    ASSERT_TRUE(mng.OpenProject(b));
+    EXPECT_TRUE(mng.PauseProject(b.nAgentId, b.strProjKey));
+    EXPECT_EQ(ob_.Events(), (std::vector<std::string>{"info 3 ", "log 工程暂停"}));
+
+    ASSERT_TRUE(mng.OpenProject(a));
+    int error = 0;
+    ASSERT_TRUE(mng.StartSchedulingThread(error));
+    ASSERT_TRUE(ob_.WaitFor("log 预处理开始"));
+    // Two pauses during the preprocessing: one stop, and the pause comes when the worker answers.
+    EXPECT_FALSE(mng.PauseProject(a.nAgentId, a.strProjKey));
+    EXPECT_FALSE(mng.PauseProject(a.nAgentId, a.strProjKey));
+    ASSERT_TRUE(ob_.WaitForInfos(2));
+    EXPECT_EQ(ob_.Infos(), (std::vector<std::string>{"info 3 ", "info 3 "}));
+    EXPECT_EQ(mng.Projects().Find(a.nAgentId, a.strProjKey)->State(), PROJ_PAUSED);
+    EXPECT_EQ(mng.Projects().Find(a.nAgentId, a.strProjKey)->Stage(), PRE_STOPPED);
+    // Re-opened, it runs again from the start.
+    tree_.Script({{a.strProjKey, L"Action", L"succeed"}});
+    mng.Stop();
+    EXPECT_TRUE(mng.WaitForThreads(30000));
+}
+
+}  // namespace
