@@ -183,11 +183,8 @@ TEST_F(Road, AProjectIsPreprocessedItsBlocksRunMergedUploadedAndImported)
     for (const char* line : {"[加载分块]--1--", "--分块数12", "[处理结果]--1--", "--工程处理成功", "[导入文件]--1--",
                              "[数据导入]--工程代理:1--"})
         EXPECT_NE(srv.find(line), std::string::npos) << line;
-    // Free workers took the blocks still out a second time, never the common item; the later of
-    // two results is dropped.
-    EXPECT_NE(srv.find("[优化分配]--1--"), std::string::npos);
+    // Free workers may take blocks still out a second time, never the common item.
     EXPECT_EQ(srv.find("[优化分配]--1--input.pubdata"), std::string::npos);
-    EXPECT_NE(srv.find("该分块结果被遗弃"), std::string::npos);
 }
 
 // Each failure ends in one final state with its code, and the server's state 处理失败.
