@@ -7,13 +7,14 @@
 #include "ModelDbTestKit/ModelBuilder.h"
 #include "ModelDump.h"
 #include "QVIMDB/QVIMDBManager.h"
+#include "ServerPaths/ServerPaths.h"
 #include "os/Files.h"
 #include "os/Module.h"
 #include "os/TextCodec.h"
 
 // ModelDbDump [--product gj|tj|az|revit] [--rows N] [--config DIR] PACKAGE
-// Prints the model as the database manager's callers see it. Without --config the configuration
-// of the program folder ("config") is used, or a fresh one when that has none.
+// Prints the model as the database manager's callers see it. Without --config the pipeline's
+// configuration folder (ServerPaths) is used, or a fresh configuration when that has none.
 namespace {
 
 int Usage()
@@ -55,7 +56,7 @@ int main(int argc, char** argv)
     const std::wstring work = PACKER_NS::CFaceZip::GetAppTempDir(L"ModelDbDump");
     if (work.empty()) return 1;
     if (config.empty()) {
-        config = os::GetProgramFolder() + L"config";
+        config = GetServerPaths()->GetConfigFolder();
         if (!os::PathExists(config + L"/" + os::text::FromUtf8(ModelDbTestKit::kTemplateDbName))) {
             config = work + L"/config";
             os::CreateDirectory(config);
