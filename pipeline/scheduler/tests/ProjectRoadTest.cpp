@@ -19,8 +19,12 @@
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
 #include "Utilities/Tools.h"
+#include "ModelDbTestKit/ModelBuilder.h"
+#include "ModelDbTestKit/Samples.h"
+#include "TestKit/FileBytes.h"
 #include "manager/SchedulerMng.h"
 #include "os/Files.h"
+#include "os/Profile.h"
 
 using namespace conductor;
 using CrunchTest::CfgEntry;
@@ -277,6 +281,75 @@ TEST_F(Road, PausesQueuedAndPreprocessingProjects)
     tree_.Script({{a.strProjKey, L"Action", L"succeed"}});
     mng.Stop();
     EXPECT_TRUE(mng.WaitForThreads(30000));
+}
+
+// The stand-ins that read the model package and answer block outputs: the civil sample's three
+// floors give three blocks and the common item.
+class StandInRoad : public Road {
+protected:
+    void SetUp() override
+    {
+        Road::SetUp();
+        for (const char* module : {"KvxTestPrep.so", "KvxTestSplit.so", "KvxTestCommon.so"})
+            ASSERT_TRUE(tree_.Tree().CopyFromBuild(module)) << module;
+        const CString cfg = tree_.Exe(L"server/config/SchedulerCfg.ini");
+        for (const auto& [key, module] : {std::pair{L"PRE_PROCESS", L"KvxTestPrep.dll"}, std::pair{L"BLOCK_PROCESS", L"KvxTestSplit.dll"},
+                                          std::pair{L"COMMON_PROCESS", L"KvxTestCommon.dll"}})
+            ASSERT_TRUE(os::WritePrivateProfileString(L"TJMODULE", key, module, cfg));
+        ASSERT_TRUE(os::CreateDirectory(tree_.Exe(L"config")) || os::IsDirectory(tree_.Exe(L"config")));
+        ASSERT_TRUE(ModelDbTestKit::WriteConfiguration(tree_.Tree().ExeDir() + "config"));
+        const CString source = tree_.Root(L"model");
+        os::CreateDirectory(source);
+        ASSERT_TRUE(ModelDbTestKit::WriteModelPackage(ModelDbTestKit::Samples::Civil(), os::NativePath(source) + "/Project.qvim"));
+        ASSERT_NE(PACKER_NS::CFaceZip::Zip(source, Package()), 0);
+    }
+    // The package with its model cut in half.
+    CString TruncatedPackage()
+    {
+        const CString source = tree_.Root(L"truncated");
+        os::CreateDirectory(source);
+        const std::string model = TestKit::FileBytes(tree_.Tree().Root() + "model/Project.qvim");
+        os::WriteFile(source + L"/Project.qvim", model.substr(0, model.size() / 2));
+        PACKER_NS::CFaceZip::Zip(source, tree_.Root(L"truncated.zip"));
+        return tree_.Root(L"truncated.zip");
+    }
+};
+
+TEST_F(StandInRoad, TheBlockOutputsCheckCodesReachTheServer)
+{
+    const StOpenProject p = Opened(20);
+    {
+        CSchedulerMng mng;
+        mng.SetObserver(&ob_);
+        int error = 0;
+        ASSERT_TRUE(mng.StartSchedulingThread(error));
+        ASSERT_TRUE(mng.OpenProject(p));
+        ASSERT_TRUE(ob_.WaitForInfos(1, 90));
+        EXPECT_EQ(ob_.Infos(), std::vector<std::string>{"info 1 "});
+        EXPECT_EQ(ob_.Count("log 已经处理4块/共4个分块"), 1u);
+        mng.Stop();
+        EXPECT_TRUE(mng.WaitForThreads(30000));
+    }
+    EXPECT_EQ(KVX_TOOLS::GetCurProcessCount(kWorkerProgram), 0);
+    EXPECT_EQ(State(20), "处理成功;");
+    // One "block" code per floor, the common run's "sysdim".
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM block_check_code WHERE serial_id = 20"), "3;");
+    EXPECT_EQ(Query("SELECT dim_type FROM dim_check_code WHERE serial_id = 20"), "sysdim;");
+    EXPECT_EQ(Query("SELECT type_text FROM extract_feed_job WHERE serial_id = 20"), "土建预算;");
+
+    // A model that cannot be read fails with the stand-in's code.
+    UseSchedulerFolder(tree_.Exe(L""));
+    ProcessRecorder ob;
+    StOpenProject bad = Opened(21);
+    bad.strPackPath = TruncatedPackage();
+    CSchedulerMng mng;
+    mng.SetObserver(&ob);
+    int error = 0;
+    ASSERT_TRUE(mng.StartSchedulingThread(error));
+    ASSERT_TRUE(mng.OpenProject(bad));
+    ASSERT_TRUE(ob.WaitForInfos(1, 90));
+    EXPECT_EQ(ob.Infos(), std::vector<std::string>{"info 2 03050002"});
+    EXPECT_EQ(State(21), "处理失败;");
 }
 
 }  // namespace

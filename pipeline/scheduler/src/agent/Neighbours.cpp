@@ -6,7 +6,9 @@
 #include <mutex>
 #include <thread>
 
+#include "BlockOutput/BlockOutput.h"
 #include "SvcDocs/KVXDocServ.h"
+#include "TextArchive/TextArchive.h"
 #include "Utilities/Tools.h"
 #include "config/SchedulerPath.h"
 #include "log/SchedulerLog.h"
@@ -35,13 +37,33 @@ public:
             out.error = L"没有可合并的分块结果";
             return false;
         }
-        // The import data is the block outputs as they are.
-        for (const os::FindEntry& e : os::FindFiles(request.importDir + L"*"))
-            if (!e.isDirectory && !os::CopyFile(request.importDir + e.name, request.uploadDir + e.name, false)) {
+        // The import data is the block outputs as they are; their check codes go to the server.
+        for (const os::FindEntry& e : os::FindFiles(request.importDir + L"*")) {
+            if (e.isDirectory) continue;
+            std::string text;
+            if (!os::ReadFile(request.importDir + e.name, text) ||
+                !os::CopyFile(request.importDir + e.name, request.uploadDir + e.name, false)) {
                 out.error = L"复制分块结果失败";
                 return false;
             }
+            TakeCheckCodes(text, out);
+        }
         return true;
+    }
+
+private:
+    // "block" is the block's code (floor and component key); the others are dimension codes named
+    // by their kind. A text that is not a block output has none.
+    static void TakeCheckCodes(const std::string& text, MergeOutput& out)
+    {
+        BlockOutput output;
+        if (!TextArchive::LoadFromText(text, output)) return;
+        for (const auto& [kind, code] : output.checkCodes) {
+            if (kind == L"block")
+                out.blocks.push_back({output.blockKey1, output.blockKey2, code});
+            else
+                out.dims.push_back({code, kind});
+        }
     }
 };
 
@@ -174,37 +196,40 @@ public:
     bool ReleaseProject(const CString&) override { return true; }
 };
 
-std::mutex g_lock;
-Neighbours g_ports;
+// The ports outlive every static object of the library: the frame released when the library goes
+// may still fail or finish a project.
+struct Ports {
+    std::mutex lock;
+    Neighbours set;
+    DefaultSerialFiles serial;
+    NoPublicFileCache pub;
+    DocStoreUpload upload;
+};
 
-Neighbours Defaults()
+Ports& ThePorts()
 {
-    static DefaultSerialFiles serial;
-    static NoPublicFileCache pub;
-    static DocStoreUpload upload;
-    Neighbours ports;
-    ports.serialFiles = &serial;
-    ports.docUpload = &upload;
-    ports.publicFile = &pub;
-    return ports;
+    static Ports* const ports = new Ports;
+    return *ports;
 }
 
 }  // namespace
 
 Neighbours GetNeighbours()
 {
-    std::lock_guard<std::mutex> hold(g_lock);
-    Neighbours ports = Defaults();
-    if (g_ports.serialFiles) ports.serialFiles = g_ports.serialFiles;
-    if (g_ports.docUpload) ports.docUpload = g_ports.docUpload;
-    if (g_ports.publicFile) ports.publicFile = g_ports.publicFile;
-    return ports;
+    Ports& ports = ThePorts();
+    std::lock_guard<std::mutex> hold(ports.lock);
+    Neighbours inUse;
+    inUse.serialFiles = ports.set.serialFiles ? ports.set.serialFiles : &ports.serial;
+    inUse.docUpload = ports.set.docUpload ? ports.set.docUpload : &ports.upload;
+    inUse.publicFile = ports.set.publicFile ? ports.set.publicFile : &ports.pub;
+    return inUse;
 }
 
-void SetNeighbours(const Neighbours& ports)
+void SetNeighbours(const Neighbours& set)
 {
-    std::lock_guard<std::mutex> hold(g_lock);
-    g_ports = ports;
+    Ports& ports = ThePorts();
+    std::lock_guard<std::mutex> hold(ports.lock);
+    ports.set = set;
 }
 
 }  // namespace conductor

@@ -69,8 +69,8 @@ struct Neighbours {
 };
 
 // The ports in use: the defaults unless SetNeighbours put others in place. The defaults: block
-// outputs are written as files; the merge copies them into the upload folder and gives no check
-// codes; the upload sends the package in blocks to the document store (SvcDocs); nothing
+// outputs are written as files; the merge copies them into the upload folder and takes the check
+// codes of those that are block outputs; the upload sends the package in blocks to the document store (SvcDocs); nothing
 // caches public data in this process.
 Neighbours GetNeighbours();
 // Null members keep the defaults; the objects stay the caller's and must outlive the scheduler.
