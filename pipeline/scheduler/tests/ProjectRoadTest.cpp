@@ -270,6 +270,9 @@ TEST_F(Road, PausesQueuedAndPreprocessingProjects)
     int error = 0;
     ASSERT_TRUE(mng.StartSchedulingThread(error));
     ASSERT_TRUE(ob_.WaitFor("log 预处理开始"));
+    // Opening it again while it is processed is refused and changes nothing.
+    EXPECT_FALSE(mng.OpenProject(a));
+    EXPECT_EQ(mng.Projects().Find(a.nAgentId, a.strProjKey)->Stage(), PRE_HANDED_OUT);
     // Two pauses during the preprocessing: one stop, and the pause comes when the worker answers.
     EXPECT_FALSE(mng.PauseProject(a.nAgentId, a.strProjKey));
     EXPECT_FALSE(mng.PauseProject(a.nAgentId, a.strProjKey));
@@ -277,10 +280,71 @@ TEST_F(Road, PausesQueuedAndPreprocessingProjects)
     EXPECT_EQ(ob_.Infos(), (std::vector<std::string>{"info 3 ", "info 3 "}));
     EXPECT_EQ(mng.Projects().Find(a.nAgentId, a.strProjKey)->State(), PROJ_PAUSED);
     EXPECT_EQ(mng.Projects().Find(a.nAgentId, a.strProjKey)->Stage(), PRE_STOPPED);
-    // Re-opened, it runs again from the start.
-    tree_.Script({{a.strProjKey, L"Action", L"succeed"}});
     mng.Stop();
     EXPECT_TRUE(mng.WaitForThreads(30000));
+}
+
+// One preprocessing at a time, and none while three own projects are in block processing: here
+// three wait for the server to hold their project files.
+TEST_F(Road, PreprocessingsRunOneAtATimeAndNotBesideThreeBlockProjects)
+{
+    std::vector<StOpenProject> projects;
+    for (int series : {30, 31, 32, 33}) {
+        projects.push_back(Opened(series, series == 33));
+        SlowPreprocessing(projects.back(), L"800");
+    }
+    CSchedulerMng mng;
+    mng.SetObserver(&ob_);
+    for (const StOpenProject& p : projects) {
+        ASSERT_TRUE(mng.OpenProject(p));
+        WriteBlocks(p, 1);
+    }
+    int error = 0;
+    ASSERT_TRUE(mng.StartSchedulingThread(error));
+    for (int round = 0; round < 600; ++round) {
+        if (ob_.Count("log 合并结果文件结束") == 3) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_EQ(ob_.Count("log 合并结果文件结束"), 3u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(ob_.Count("state"), 3u);
+    EXPECT_EQ(mng.Projects().Find(33, projects[3].strProjKey)->State(), PROJ_QUEUED);
+    EXPECT_TRUE(mng.IsBusy());
+
+    // One of the three fails (the server still says no): the fourth starts.
+    EXPECT_TRUE(mng.NotifyProjectUploaded(30, projects[0].strProjKey));
+    ASSERT_TRUE(ob_.WaitForInfos(1));
+    EXPECT_EQ(ob_.Infos(), std::vector<std::string>{"info 2 03050004"});
+    ASSERT_TRUE(ob_.WaitFor("log 本地处理完成"));
+    // Every preprocessing finished before the next began.
+    std::vector<std::string> order;
+    for (const std::string& e : ob_.Events())
+        if (e == "state" || e == "log 预处理完成") order.push_back(e);
+    EXPECT_EQ(order, (std::vector<std::string>{"state", "log 预处理完成", "state", "log 预处理完成", "state",
+                                               "log 预处理完成", "state", "log 预处理完成"}));
+    mng.Stop();
+    EXPECT_TRUE(mng.WaitForThreads(30000));
+}
+
+// Exit while a block runs: true, the running project is paused, and the frame's end leaves no
+// worker behind.
+TEST_F(Road, ExitWhileABlockRunsEndsEveryWorker)
+{
+    const StOpenProject p = Opened(40);
+    SlowPreprocessing(p, L"800");
+    tree_.Script({{L"1.block", L"Action", L"run"}});
+    {
+        CKVXSchedulerFrame frame(MakeSchedulerManager());
+        frame.SetObserver(&ob_);
+        ASSERT_TRUE(frame.StartService());
+        ASSERT_TRUE(frame.OpenProject(p));
+        WriteBlocks(p, 2);
+        ASSERT_TRUE(ob_.WaitFor("log 开始:1.block"));
+        EXPECT_TRUE(frame.Exit());
+        EXPECT_EQ(ob_.Infos(), std::vector<std::string>{"info 3 "});
+    }
+    EXPECT_EQ(KVX_TOOLS::GetCurProcessCount(kWorkerProgram), 0);
+    ASSERT_TRUE(WaitForText(Srv(), "[线程退出]--调度线程--正常退出"));
 }
 
 // The stand-ins that read the model package and answer block outputs: the civil sample's three
