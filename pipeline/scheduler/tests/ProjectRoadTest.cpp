@@ -1,27 +1,22 @@
 // Projects on their whole road: the scheduler in this process with real Crunch workers and the
 // stand-in modules from an installation tree, against PlatformServer on loopback (demo seed).
-// The stand-in preprocessing writes no blocks: while it runs (a scripted sleep), the test writes
-// the block folder a preprocessing module would leave.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <csignal>
+// KvxTestStandIn's preprocessing writes no blocks: while it runs (a scripted sleep), the test
+// writes the block folder a preprocessing module would leave. KvxTestPrep reads a real package.
 #include <cstdlib>
 #include <thread>
 
 #include "Archiver/FaceZip.h"
 #include "CommonKit/Digest.h"
 #include "CrunchHarness.h"
+#include "ModelDbTestKit/ModelBuilder.h"
+#include "ModelDbTestKit/Samples.h"
 #include "ProcessRecorder.h"
 #include "SchedulerFixture.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
-#include "Utilities/Tools.h"
-#include "ModelDbTestKit/ModelBuilder.h"
-#include "ModelDbTestKit/Samples.h"
 #include "TestKit/FileBytes.h"
+#include "TestKit/LoopbackHttp.h"
+#include "Utilities/Tools.h"
 #include "manager/SchedulerMng.h"
 #include "os/Files.h"
 #include "os/Profile.h"
@@ -36,21 +31,6 @@ const std::vector<CfgEntry> kRoadCfg = {
     {L"TJMODULE", L"BLOCK_PROCESS", L"KvxTestStandIn.dll"},
     {L"TJMODULE", L"COMMON_PROCESS", L"KvxTestStandIn.dll"},
 };
-
-// A loopback port where nothing listens.
-int ClosedPort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    int port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-        port = ntohs(a.sin_port);
-    close(fd);
-    return port;
-}
 
 class Road : public ::testing::Test {
 protected:
@@ -221,7 +201,7 @@ TEST_F(Road, FailuresEndTheProjectOnceWithTheirCodes)
         ProcessRecorder ob;
         StOpenProject p = Opened(series, c.fileUploaded);
         if (c.packageMissing) p.strPackPath = tree_.Root(L"nothing.zip");
-        if (c.serverClosed) p.strServer1.Format(L"http://127.0.0.1:%d", ClosedPort());
+        if (c.serverClosed) p.strServer1.Format(L"http://127.0.0.1:%d", TestKit::ClosedLoopbackPort());
         os::DeleteFile(tree_.Root(L"script.ini"));
         SlowPreprocessing(p, L"1500");
         tree_.Script(c.script);
