@@ -17,6 +17,7 @@
 #include "TestKit/FileBytes.h"
 #include "TestKit/LoopbackHttp.h"
 #include "Utilities/Tools.h"
+#include "WorkerTree.h"
 #include "manager/SchedulerMng.h"
 #include "os/Files.h"
 #include "os/Profile.h"
@@ -25,12 +26,6 @@ using namespace conductor;
 using CrunchTest::CfgEntry;
 
 namespace {
-
-const std::vector<CfgEntry> kRoadCfg = {
-    {L"TJMODULE", L"PRE_PROCESS", L"KvxTestStandIn.dll"},
-    {L"TJMODULE", L"BLOCK_PROCESS", L"KvxTestStandIn.dll"},
-    {L"TJMODULE", L"COMMON_PROCESS", L"KvxTestStandIn.dll"},
-};
 
 class Road : public ::testing::Test {
 protected:
@@ -41,27 +36,14 @@ protected:
     {
         ASSERT_TRUE(s_server && s_server->Ok()) << (s_server ? s_server->Error() : "");
         ASSERT_TRUE(tree_.Tree().Ok());
-        setenv("KVX_TEST_WORKER_PAUSE_MS", "10", 1);
-        setenv("KVX_TEST_MODULE_SCRIPT", os::NativePath(tree_.Root(L"script.ini")).c_str(), 1);
-        setenv("TMPDIR", os::NativePath(tree_.Root(L"tmp")).c_str(), 1);
-        setenv("LD_LIBRARY_PATH", TestKit::InstallTree::BuildDir().c_str(), 1);
-        setenv("KVX_TEST_CONDUCTOR_WAIT_MS", "20000", 1);
-        UseSchedulerFolder(tree_.Exe(L""));
+        WorkerTree::Use(tree_);
         // A project package: the stand-ins do not read it.
         const CString source = tree_.Root(L"package");
         os::CreateDirectory(source);
         os::WriteFile(source + L"/Project.qvim", "model");
         ASSERT_NE(PACKER_NS::CFaceZip::Zip(source, Package()), 0);
     }
-    void TearDown() override
-    {
-        ReleaseSchedulerLog();
-        ReleaseWorkspace();
-        ReleaseSchedulerCfgPath();
-        ReleaseSchedulerPath();
-        for (const char* name : {"KVX_TEST_MODULE_SCRIPT", "TMPDIR", "LD_LIBRARY_PATH", "KVX_TEST_CONDUCTOR_WAIT_MS"})
-            unsetenv(name);
-    }
+    void TearDown() override { WorkerTree::Leave(); }
 
     CString Package() const { return tree_.Root(L"package.zip"); }
     static std::string Query(const std::string& sql) { return ServerTestKit::QueryStore(s_server->DbPath(), sql); }
@@ -92,11 +74,12 @@ protected:
         return p;
     }
     // What a preprocessing module leaves: "input.pubdata" and `blocks` block files in
-    // "blocksfile-<blocks + 1>".
-    static void WriteBlocks(const StOpenProject& p, int blocks)
+    // "blocksfile-<blocks + 1>" (or "blocksfile-<named>").
+    static void WriteBlocks(const StOpenProject& p, int blocks, int named = 0)
     {
         CString folder;
-        folder.Format(L"%sblocksfile-%d", GetSchedulerPath().GetProjectDir(p.nAgentId, p.strProjKey), blocks + 1);
+        folder.Format(L"%sblocksfile-%d", GetSchedulerPath().GetProjectDir(p.nAgentId, p.strProjKey),
+                      named ? named : blocks + 1);
         os::CreateDirectory(folder);
         os::WriteFile(folder + L"/input.pubdata", "public data");
         for (int i = 1; i <= blocks; ++i) {
@@ -111,10 +94,16 @@ protected:
         tree_.Script({{p.strProjKey, L"Action", L"sleep"}, {p.strProjKey, L"SleepMs", ms}});
     }
     static std::string State(int series) { return Query("SELECT process_status FROM project WHERE id = " + Newest(series)); }
+    // The observer hears of a failure before the server's state is set: waits (bounded) for it.
+    static std::string StateAfter(int series, const std::string& expected)
+    {
+        for (int i = 0; i < 200 && State(series) != expected; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return State(series);
+    }
     std::string Srv() const { return tree_.Tree().ExeDir() + "log/SchedulerSrv.log"; }
 
     static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
-    CrunchTest::WorkerHarness tree_{kRoadCfg};
+    CrunchTest::WorkerHarness tree_{WorkerTree::kStandInCfg};
     ProcessRecorder ob_;
 };
 
@@ -182,6 +171,8 @@ TEST_F(Road, FailuresEndTheProjectOnceWithTheirCodes)
         bool serverClosed;
         bool fileUploaded;
         std::string code;
+        int blocks = 3;      // -1: no block folder
+        int folderName = 0;  // the number in the folder's name, 0: blocks + 1
     };
     const std::string derived = os::text::ToUtf8(KVX_TOOLS::GetStrMd5Code(CString(L"分块处理错误$楼层不存在")));
     const Case cases[] = {
@@ -194,6 +185,8 @@ TEST_F(Road, FailuresEndTheProjectOnceWithTheirCodes)
         {"the package is missing", {}, false, true, false, true, "03050001"},
         {"the server is not there", {}, false, false, true, true, "06050002"},
         {"the server says the file is not uploaded", {}, false, false, false, false, "03050004"},
+        {"the preprocessing leaves no block folder", {}, false, false, false, true, "03050003", -1},
+        {"the block folder holds fewer items than it names", {}, false, false, false, true, "03050003", 3, 6},
     };
     int series = 2;
     for (const Case& c : cases) {
@@ -212,7 +205,7 @@ TEST_F(Road, FailuresEndTheProjectOnceWithTheirCodes)
         int error = 0;
         ASSERT_TRUE(mng.StartSchedulingThread(error));
         EXPECT_EQ(mng.OpenProject(p), !c.packageMissing);
-        WriteBlocks(p, 3);
+        if (c.blocks >= 0) WriteBlocks(p, c.blocks, c.folderName);
         if (c.killBusyWorker) {
             ASSERT_TRUE(ob.WaitFor("log 开始:2.block"));
             KVX_TOOLS::KillProcess(kWorkerProgram);
@@ -227,7 +220,7 @@ TEST_F(Road, FailuresEndTheProjectOnceWithTheirCodes)
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         EXPECT_EQ(ob.Infos(), std::vector<std::string>{"info 2 " + c.code});
         if (!c.serverClosed) {
-            EXPECT_EQ(State(series), "处理失败;");
+            EXPECT_EQ(StateAfter(series, "处理失败;"), "处理失败;");
         }
         mng.Stop();
         EXPECT_TRUE(mng.WaitForThreads(30000));
@@ -393,7 +386,7 @@ TEST_F(StandInRoad, TheBlockOutputsCheckCodesReachTheServer)
     ASSERT_TRUE(mng.OpenProject(bad));
     ASSERT_TRUE(ob.WaitForInfos(1, 90));
     EXPECT_EQ(ob.Infos(), std::vector<std::string>{"info 2 03050002"});
-    EXPECT_EQ(State(21), "处理失败;");
+    EXPECT_EQ(StateAfter(21, "处理失败;"), "处理失败;");
 }
 
 }  // namespace

@@ -33,26 +33,22 @@ bool CBlockFileTable::LoadItems(CProjFile& project, std::vector<CBlockFile>& ite
     std::vector<CString> files;
     FindBlockFiles(project.nAgentId, project.strProjKey, project.blockFolder, files);
     project.nTotal = project.blockFolder.blockCount;
-    const CString folder = project.blockFolder.blockDir.IsEmpty() ? CString()
-                                                                   : project.blockFolder.workDir + project.blockFolder.blockDir;
     items.clear();
-    if (!folder.IsEmpty() && os::PathExists(folder + kCommonItem) && !os::IsDirectory(folder + kCommonItem)) {
-        CBlockFile common;
-        common.name = kCommonItem;
-        common.stage = STAGE_COMMON;
-        common.path = folder + kCommonItem;
-        common.project = &project;
-        items.push_back(common);
+    if (project.blockFolder.blockDir.IsEmpty()) {
+        WriteSrvF(L"[加载分块]--%d--%s--分块数%d", project.nAgentId, project.strProjKey, 0);
+        return false;
     }
-    if (!folder.IsEmpty())
-        for (const CString& name : files) {
-            CBlockFile block;
-            block.name = name;
-            block.stage = STAGE_BLOCK;
-            block.path = folder + name;
-            block.project = &project;
-            items.push_back(block);
-        }
+    const CString folder = project.blockFolder.workDir + project.blockFolder.blockDir;
+    auto add = [&](const CString& name, int stage) {
+        CBlockFile item;
+        item.name = name;
+        item.stage = stage;
+        item.path = folder + name;
+        item.project = &project;
+        items.push_back(item);
+    };
+    if (os::PathExists(folder + kCommonItem) && !os::IsDirectory(folder + kCommonItem)) add(kCommonItem, STAGE_COMMON);
+    for (const CString& name : files) add(name, STAGE_BLOCK);
     WriteSrvF(L"[加载分块]--%d--%s--分块数%d", project.nAgentId, project.strProjKey, static_cast<int>(items.size()));
     return !items.empty();
 }
