@@ -88,29 +88,33 @@ bool CSchedulerMng::OpenProject(const StOpenProject& rec)
 {
     bool ok = false;
     if (CProjFile* found = m_list.Find(rec.nAgentId, rec.strProjKey)) {
-        std::unique_lock<std::recursive_mutex> hold(found->m_cs);
-        if (found->nState == PROJ_PROCESSING) {
-            WriteSrvF(L"[开启工程]--%d--%s--该工程正在处理", rec.nAgentId, rec.strProjKey);
-        } else {
+        bool processing = found->State() == PROJ_PROCESSING;
+        if (!processing) {
+            // Outside the project's lock: a submission takes the agent's lock, then the project's.
             m_agent->DeleteCheckCodes(*found);
-            m_blocks.Clear(*found);
-            found->nDiscipline = rec.nDiscipline;
-            found->server = {rec.strServer1, rec.strServer2, rec.strServer3, rec.strServer4};
-            found->bOwn = true;
-            found->bPreRequested = found->bMergeStarted = found->bUploadStarted = false;
-            found->bMergeFlag = found->bStopRequested = found->bSubmitPending = false;
-            found->nTotal = 0;
-            found->nResults = 0;
-            found->nDispatched = -1;
-            {
-                std::lock_guard<std::recursive_mutex> blocks(found->m_blockLock);
-                found->blockFolder = BlockFolder();
+            std::lock_guard<std::recursive_mutex> hold(found->m_cs);
+            processing = found->nState == PROJ_PROCESSING;
+            if (!processing) {
+                m_blocks.Clear(*found);
+                found->nDiscipline = rec.nDiscipline;
+                found->server = {rec.strServer1, rec.strServer2, rec.strServer3, rec.strServer4};
+                found->bOwn = true;
+                found->bPreRequested = found->bMergeStarted = found->bUploadStarted = false;
+                found->bMergeFlag = found->bStopRequested = found->bSubmitPending = false;
+                found->nTotal = 0;
+                found->nResults = 0;
+                found->nDispatched = -1;
+                {
+                    std::lock_guard<std::recursive_mutex> blocks(found->m_blockLock);
+                    found->blockFolder = BlockFolder();
+                }
+                found->nState = PROJ_QUEUED;
+                found->nStage = PRE_NOT_STARTED;
+                found->strUnpackDir.Empty();
+                ok = Unpack(*found, rec.strPackPath);
             }
-            found->nState = PROJ_QUEUED;
-            found->nStage = PRE_NOT_STARTED;
-            found->strUnpackDir.Empty();
-            ok = Unpack(*found, rec.strPackPath);
         }
+        if (processing) WriteSrvF(L"[开启工程]--%d--%s--该工程正在处理", rec.nAgentId, rec.strProjKey);
     } else {
         auto project = std::make_unique<CProjFile>(rec.nAgentId, rec.strProjKey);
         project->nDiscipline = rec.nDiscipline;
