@@ -2,6 +2,10 @@
 // stand-in modules from an installation tree, against PlatformServer on loopback (demo seed).
 // KvxTestStandIn's preprocessing writes no blocks: while it runs (a scripted sleep), the test
 // writes the block folder a preprocessing module would leave. KvxTestPrep reads a real package.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <thread>
 
@@ -387,6 +391,50 @@ TEST_F(StandInRoad, TheBlockOutputsCheckCodesReachTheServer)
     ASSERT_TRUE(ob.WaitForInfos(1, 90));
     EXPECT_EQ(ob.Infos(), std::vector<std::string>{"info 2 03050002"});
     EXPECT_EQ(StateAfter(21, "处理失败;"), "处理失败;");
+}
+
+// The monitor's view through the library as it loads it: ConductorHost from the tree, with the
+// workers it starts, on the model-reading stand-ins.
+TEST_F(StandInRoad, TheHostProgramSeesTheWholeRoad)
+{
+    // The result upload joins the store's address and the published path of "WSPubAddin.ini".
+    for (const char* file :
+         {"ConductorHost", "libConductor.so", "config/SchedulerCfg.ini", "config/Version.ini", "config/WSPubAddin.ini"})
+        ASSERT_TRUE(tree_.Tree().CopyFromBuild(file)) << file;
+    const std::string input = tree_.Tree().Root() + "input";
+    ASSERT_EQ(::mkfifo(input.c_str(), 0600), 0);
+    const StOpenProject p = Opened(22);
+    const std::string key = os::text::ToUtf8(p.strProjKey);
+    auto host = tree_.Tree().Start(
+        "ConductorHost",
+        {"--server1", os::text::ToUtf8(p.strServer1), "--server2", "admin", "--server3", os::text::ToUtf8(p.strServer3),
+         "--server4", "1001", "--package", "22," + key + ",1," + os::NativePath(p.strPackPath)},
+        {"KVX_TEST_WORKER_PAUSE_MS=10", "KVX_TEST_CONDUCTOR_WAIT_MS=20000",
+         "KVX_TEST_MODULE_SCRIPT=" + os::NativePath(tree_.Root(L"script.ini")),
+         "TMPDIR=" + os::NativePath(tree_.Root(L"tmp"))},
+        input);
+    ASSERT_TRUE(host && host->Started());
+    const int fd = ::open(input.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    const std::string done = "OnProcessInfo 22 " + key + " 1";
+    for (int i = 0; i < 1800 && host->Output().find(done) == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_NE(host->Output().find(done), std::string::npos) << host->Output();
+    ASSERT_EQ(::write(fd, "exit\n", 5), 5);
+    ::close(fd);
+    ASSERT_TRUE(host->WaitForEnd(60000)) << host->Output();
+    EXPECT_EQ(host->ExitCode(), 0) << host->Output();
+    const std::string out = host->Output();
+    std::size_t at = 0;
+    const std::string log = "OnProcessLog 22 " + key + " ";
+    for (const std::string& line : std::vector<std::string>{"StartService 1", "OpenProject 22 " + key + " 1", "OnTaskState 22 " + key, log + "预处理开始", log + "预处理完成",
+                                                            log + "已经处理4块/共4个分块", log + "合并结果文件开始",
+                                                            log + "上传结果文件成功", done, log + "本地处理完成", "Exit 1"}) {
+        const std::size_t found = out.find(line, at);
+        EXPECT_NE(found, std::string::npos) << line << "\n" << out;
+        if (found != std::string::npos) at = found;
+    }
+    EXPECT_EQ(State(22), "处理成功;");
 }
 
 }  // namespace

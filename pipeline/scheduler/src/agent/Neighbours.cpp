@@ -120,6 +120,7 @@ private:
         std::thread thread;
     };
     static constexpr int kBlockBytes = 51200;
+    static constexpr int kRetries = 3;
 
     template <class Read>
     bool With(const CString& key, Read read)
@@ -156,8 +157,10 @@ private:
         KVXDoc_Serv::IServ_UploadFile* serv = GetKVXDocServGrp()->GetServ(key);
         const int size = static_cast<int>(bytes.size());
         int offset = 0;
-        // Bounded: every round must move the offset on.
-        for (int round = 0; round <= size / kBlockBytes + 1; ++round) {
+        // Bounded: every round must move the offset on; a call the service rates worth another try
+        // (0) is made again a few times.
+        int retries = 0;
+        for (int round = 0; round <= size / kBlockBytes + 1 + kRetries; ++round) {
             const int n = std::min(kBlockBytes, size - offset);
             KVXDoc_Serv::IWSIn_UploadFile* in = serv->GetInput();
             in->SetData(bytes.data() + offset);
@@ -167,7 +170,9 @@ private:
             in->SetOffset(at);
             in->SetIsOver(offset + n >= size);
             in->SetFileInfo(info);
-            if (serv->Run(record.storeUrl) != 1) return finish(UPLOAD_FAILED, L"上传分块失败");
+            const int run = serv->Run(record.storeUrl);
+            if (run == 0 && ++retries <= kRetries) continue;
+            if (run != 1) return finish(UPLOAD_FAILED, L"上传分块失败");
             UploadFileResult answer;
             serv->GetOutput()->GetResult(answer);
             if (answer.offset < offset + n) return finish(UPLOAD_FAILED, L"上传分块失败");

@@ -297,9 +297,9 @@ int CSchedulerMng::DispatchPass()
                 ++handed;
                 continue;
             }
-            if (code.IsEmpty()) {
-                ++handed;
-            } else {
+            // Nothing left to hand out is not counted: a project whose items are all out (and
+            // out twice) would otherwise keep the interval at its floor until its results came.
+            if (!code.IsEmpty()) {
                 tagProcessRet ret;
                 ret.nRet = PROCESS_R_FAILED;
                 ret.nProjId = p->nAgentId;
