@@ -287,6 +287,8 @@ TEST_F(Road, PreprocessingsRunOneAtATimeAndNotBesideThreeBlockProjects)
     EXPECT_EQ(ob_.Count("state"), 3u);
     EXPECT_EQ(mng.Projects().Find(33, projects[3].strProjKey)->State(), PROJ_QUEUED);
     EXPECT_TRUE(mng.IsBusy());
+    // Passes that find every item out hand nothing out: the interval grows again.
+    EXPECT_GT(mng.Interval(), 300);
 
     // One of the three fails (the server still says no): the fourth starts.
     EXPECT_TRUE(mng.NotifyProjectUploaded(30, projects[0].strProjKey));
