@@ -57,7 +57,9 @@ private:
     static void TakeCheckCodes(const std::string& text, MergeOutput& out)
     {
         BlockOutput output;
-        if (!TextArchive::LoadFromText(text, output)) return;
+        // With an error record the archive says nothing on the host's standard output.
+        TextArchive::ArchiveError error;
+        if (!TextArchive::LoadFromText(text, output, &error)) return;
         for (const auto& [kind, code] : output.checkCodes) {
             if (kind == L"block")
                 out.blocks.push_back({output.blockKey1, output.blockKey2, code});
