@@ -169,7 +169,7 @@ public:
     bool GetProgress(const CString&, int& s, long long& done) override
     {
         s = polls++ < 2 ? UPLOAD_RUNNING : state;
-        done = polls;
+        done = state == UPLOAD_RUNNING ? 0 : polls;  // a task that runs on is stuck at 0 bytes
         return true;
     }
     bool GetStatusText(const CString&, CString& text) override
@@ -275,6 +275,7 @@ TEST_F(Agent, ThePackageGoesToTheDocumentStoreAndItsFailuresHaveTheirCodes)
         {"stored and imported", UPLOAD_FINISHED, true, true, L"", nullptr},
         {"the store fails", UPLOAD_FAILED, true, false, L"06050001", "[服务调用]--工程代理主键:8--上传抽取结果文件失败:存储已满"},
         {"the import refuses", UPLOAD_FINISHED, false, false, L"06050002", nullptr},
+        {"the store task stops moving", UPLOAD_RUNNING, true, false, L"06050001", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -283,7 +284,7 @@ TEST_F(Agent, ThePackageGoesToTheDocumentStoreAndItsFailuresHaveTheirCodes)
         import_.accept = c.accept;
         import_.calls.clear();
         CCheckCodeMng agent(Services());
-        agent.SetPollTiming(1, 60000);
+        agent.SetPollTiming(1, 200);
         CProjFile p(8, L"key8");
         p.nDiscipline = 5;
         p.strExtValue3 = L"report";
