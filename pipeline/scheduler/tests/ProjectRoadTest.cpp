@@ -164,72 +164,89 @@ TEST_F(Road, AProjectIsPreprocessedItsBlocksRunMergedUploadedAndImported)
     EXPECT_EQ(srv.find("[优化分配]--1--input.pubdata"), std::string::npos);
 }
 
-// Each failure ends in one final state with its code, and the server's state 处理失败.
-TEST_F(Road, FailuresEndTheProjectOnceWithTheirCodes)
-{
-    struct Case {
-        const char* name;
-        std::vector<CfgEntry> script;
-        bool killBusyWorker;
-        bool packageMissing;
-        bool serverClosed;
-        bool fileUploaded;
-        std::string code;
-        int blocks = 3;      // -1: no block folder
-        int folderName = 0;  // the number in the folder's name, 0: blocks + 1
-    };
-    const std::string derived = os::text::ToUtf8(KVX_TOOLS::GetStrMd5Code(CString(L"分块处理错误$楼层不存在")));
-    const Case cases[] = {
-        {"a block fails with a code", {{L"2.block", L"Action", L"fail"}, {L"2.block", L"Code", L"02050003"}}, false, false,
-         false, true, "02050003"},
-        {"a block fails without a code",
-         {{L"2.block", L"Action", L"fail"}, {L"2.block", L"Title", L"分块处理错误"}, {L"2.block", L"Text", L"楼层不存在"}},
-         false, false, false, true, derived},
-        {"the worker of a block is killed", {{L"2.block", L"Action", L"run"}}, true, false, false, true, "00000000"},
-        {"the package is missing", {}, false, true, false, true, "03050001"},
-        {"the server is not there", {}, false, false, true, true, "06050002"},
-        {"the server says the file is not uploaded", {}, false, false, false, false, "03050004"},
-        {"the preprocessing leaves no block folder", {}, false, false, false, true, "03050003", -1},
-        {"the block folder holds fewer items than it names", {}, false, false, false, true, "03050003", 3, 6},
-    };
-    int series = 2;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ProcessRecorder ob;
-        StOpenProject p = Opened(series, c.fileUploaded);
-        if (c.packageMissing) p.strPackPath = tree_.Root(L"nothing.zip");
-        if (c.serverClosed) p.strServer1.Format(L"http://127.0.0.1:%d", TestKit::ClosedLoopbackPort());
-        os::DeleteFile(tree_.Root(L"script.ini"));
-        SlowPreprocessing(p, L"1500");
-        tree_.Script(c.script);
-        // Each manager drops the scheduler's folders at its end: root them in the tree again.
-        UseSchedulerFolder(tree_.Exe(L""));
-        CSchedulerMng mng;
-        mng.SetObserver(&ob);
-        int error = 0;
-        ASSERT_TRUE(mng.StartSchedulingThread(error));
-        EXPECT_EQ(mng.OpenProject(p), !c.packageMissing);
-        if (c.blocks >= 0) WriteBlocks(p, c.blocks, c.folderName);
-        if (c.killBusyWorker) {
-            ASSERT_TRUE(ob.WaitFor("log 开始:2.block"));
-            KVX_TOOLS::KillProcess(kWorkerProgram);
+// A failing project: what the stand-ins do, what the test does to it, and the code it ends with.
+struct FailureCase {
+    const char* name;
+    std::vector<CfgEntry> script;
+    bool killBusyWorker;
+    bool packageMissing;
+    bool serverClosed;
+    bool fileUploaded;
+    std::string code;
+    int blocks = 3;      // -1: no block folder
+    int folderName = 0;  // the number in the folder's name, 0: blocks + 1
+};
+
+class Failures : public Road {
+protected:
+    // Each case ends in one final state with its code, and, where the server is there, its state
+    // 处理失败.
+    void Run(const std::vector<FailureCase>& cases, int series)
+    {
+        for (const FailureCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            ProcessRecorder ob;
+            StOpenProject p = Opened(series, c.fileUploaded);
+            if (c.packageMissing) p.strPackPath = tree_.Root(L"nothing.zip");
+            if (c.serverClosed) p.strServer1.Format(L"http://127.0.0.1:%d", TestKit::ClosedLoopbackPort());
+            os::DeleteFile(tree_.Root(L"script.ini"));
+            SlowPreprocessing(p, L"1500");
+            tree_.Script(c.script);
+            // Each manager drops the scheduler's folders at its end: root them in the tree again.
+            UseSchedulerFolder(tree_.Exe(L""));
+            CSchedulerMng mng;
+            mng.SetObserver(&ob);
+            int error = 0;
+            ASSERT_TRUE(mng.StartSchedulingThread(error));
+            EXPECT_EQ(mng.OpenProject(p), !c.packageMissing);
+            if (c.blocks >= 0) WriteBlocks(p, c.blocks, c.folderName);
+            if (c.killBusyWorker) {
+                ASSERT_TRUE(ob.WaitFor("log 开始:2.block"));
+                KVX_TOOLS::KillProcess(kWorkerProgram);
+            }
+            if (!c.fileUploaded) {
+                ASSERT_TRUE(ob.WaitFor("log 合并结果文件结束"));
+                ASSERT_TRUE(WaitForText(Srv(), "[工程上传]--工程没有上传!"));
+                EXPECT_TRUE(ob.Infos().empty());
+                EXPECT_TRUE(mng.NotifyProjectUploaded(p.nAgentId, p.strProjKey));
+            }
+            ASSERT_TRUE(ob.WaitForInfos(1, 50));
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            EXPECT_EQ(ob.Infos(), std::vector<std::string>{"info 2 " + c.code});
+            if (!c.serverClosed) {
+                EXPECT_EQ(StateAfter(series, "处理失败;"), "处理失败;");
+            }
+            mng.Stop();
+            EXPECT_TRUE(mng.WaitForThreads(30000));
+            ++series;
         }
-        if (!c.fileUploaded) {
-            ASSERT_TRUE(ob.WaitFor("log 合并结果文件结束"));
-            ASSERT_TRUE(WaitForText(Srv(), "[工程上传]--工程没有上传!"));
-            EXPECT_TRUE(ob.Infos().empty());
-            EXPECT_TRUE(mng.NotifyProjectUploaded(p.nAgentId, p.strProjKey));
-        }
-        ASSERT_TRUE(ob.WaitForInfos(1, 90));
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        EXPECT_EQ(ob.Infos(), std::vector<std::string>{"info 2 " + c.code});
-        if (!c.serverClosed) {
-            EXPECT_EQ(StateAfter(series, "处理失败;"), "处理失败;");
-        }
-        mng.Stop();
-        EXPECT_TRUE(mng.WaitForThreads(30000));
-        ++series;
     }
+};
+
+TEST_F(Failures, BlocksThatFailOrLoseTheirWorkerFailTheProject)
+{
+    const std::string derived = os::text::ToUtf8(KVX_TOOLS::GetStrMd5Code(CString(L"分块处理错误$楼层不存在")));
+    Run({
+            {"a block fails with a code", {{L"2.block", L"Action", L"fail"}, {L"2.block", L"Code", L"02050003"}}, false,
+             false, false, true, "02050003"},
+            {"a block fails without a code",
+             {{L"2.block", L"Action", L"fail"}, {L"2.block", L"Title", L"分块处理错误"}, {L"2.block", L"Text", L"楼层不存在"}},
+             false, false, false, true, derived},
+            {"the worker of a block is killed", {{L"2.block", L"Action", L"run"}}, true, false, false, true, "00000000"},
+        },
+        2);
+}
+
+TEST_F(Failures, PackageServerAndBlockFolderFaultsFailTheProject)
+{
+    Run({
+            {"the package is missing", {}, false, true, false, true, "03050001"},
+            {"the server is not there", {}, false, false, true, true, "06050002"},
+            {"the server says the file is not uploaded", {}, false, false, false, false, "03050004"},
+            {"the preprocessing leaves no block folder", {}, false, false, false, true, "03050003", -1},
+            {"the block folder holds fewer items than it names", {}, false, false, false, true, "03050003", 3, 6},
+        },
+        12);
 }
 
 TEST_F(Road, PausesQueuedAndPreprocessingProjects)
