@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Archiver/FaceZip.h"
-#include "ModelDbTestKit/ModelBuilder.h"
+#include "ModelDbTestKit/BoundModel.h"
 #include "ModelDump.h"
 #include "QVIMDB/QVIMDBManager.h"
 #include "ServerPaths/ServerPaths.h"
@@ -55,29 +55,22 @@ int main(int argc, char** argv)
 
     const std::wstring work = PACKER_NS::CFaceZip::GetAppTempDir(L"ModelDbDump");
     if (work.empty()) return 1;
-    if (config.empty()) {
-        config = GetServerPaths()->GetConfigFolder();
-        if (!os::PathExists(config + L"/" + os::text::FromUtf8(ModelDbTestKit::kTemplateDbName))) {
-            config = work + L"/config";
-            os::CreateDirectory(config);
-            if (!ModelDbTestKit::WriteConfiguration(os::text::ToUtf8(config))) return 1;
-        }
-    }
+    if (config.empty()) config = ModelDbTestKit::ToolConfiguration(GetServerPaths()->GetConfigFolder(), work + L"/config");
+    if (config.empty()) return 1;
     const std::wstring models = work + L"/models";
     os::CreateDirectory(models);
     int rc = 1;
     {
-        QVIMEXPIMP::Interface::CQVIMDBManager manager(config + L"/QVIM_DB_Template.db", config + L"/QVIMDataLoadConfig.xml",
-                                                      config + L"/QVIMDataSaveConfig.xml", models);
+        const auto manager = ModelDbTestKit::NewManager(config, models);
         for (int product : products) {
             QVIMEXPIMP::Interface::IQVIMProjectObject* project = nullptr;
             std::wstring folder;
-            if (!manager.BoundQVIMRWProjectObject(static_cast<QVIM::EQVIMPruductType>(product), package, folder, project,
+            if (!manager->BoundQVIMRWProjectObject(static_cast<QVIM::EQVIMPruductType>(product), package, folder, project,
                                                   false))
                 continue;
             std::printf("product %d\n%s", product, ModelDbDump::DumpModel(*project, rows).c_str());
             project->Release();
-            manager.ReleaseDBMemory();
+            manager->ReleaseDBMemory();
             rc = 0;
             break;
         }
