@@ -258,7 +258,10 @@ bool CSchedulerMng::UploadResults(CProjFile& project)
         WriteSrvF(L"[上传结果]--%d--%s--合并失败", project.nAgentId, project.strProjKey);
         Report(project, L"上传结果文件失败");
         tagProcessRet ret = FailureRecord(project, code);
-        ret.nExtValue = project.nExtValue;
+        {
+            std::lock_guard<std::recursive_mutex> hold(project.m_cs);
+            ret.nExtValue = project.nExtValue;
+        }
         FailProject(ret, project, kSelfSource);
         return false;
     }
