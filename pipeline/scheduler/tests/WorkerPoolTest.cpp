@@ -5,21 +5,15 @@
 #include <cstdlib>
 
 #include "CrunchHarness.h"
+#include "WorkerTree.h"
 #include "SchedulerFixture.h"
 #include "Utilities/Tools.h"
 #include "worker/CrunchMng.h"
 #include "worker/ProcessResMng.h"
 
 using namespace conductor;
-using CrunchTest::CfgEntry;
 
 namespace {
-
-const std::vector<CfgEntry> kCfg = {
-    {L"TJMODULE", L"PRE_PROCESS", L"KvxTestStandIn.dll"},
-    {L"TJMODULE", L"BLOCK_PROCESS", L"KvxTestStandIn.dll"},
-    {L"TJMODULE", L"COMMON_PROCESS", L"KvxTestStandIn.dll"},
-};
 
 // What the workers report.
 class Observer : public IKVXSchedulerOb {
@@ -72,24 +66,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(tree_.Tree().Ok());
-        setenv("KVX_TEST_WORKER_PAUSE_MS", "10", 1);
-        setenv("KVX_TEST_MODULE_SCRIPT", os::NativePath(tree_.Root(L"script.ini")).c_str(), 1);
-        os::CreateDirectory(tree_.Root(L"tmp"));
-        setenv("TMPDIR", os::NativePath(tree_.Root(L"tmp")).c_str(), 1);
-        // The copied worker takes its libraries from the build, as InstallTree's programs do.
-        setenv("LD_LIBRARY_PATH", TestKit::InstallTree::BuildDir().c_str(), 1);
-        setenv("KVX_TEST_CONDUCTOR_WAIT_MS", "20000", 1);
-        UseSchedulerFolder(tree_.Exe(L""));
+        WorkerTree::Use(tree_);
     }
-    void TearDown() override
-    {
-        ReleaseSchedulerLog();
-        ReleaseWorkspace();
-        ReleaseSchedulerCfgPath();
-        ReleaseSchedulerPath();
-        for (const char* name : {"KVX_TEST_MODULE_SCRIPT", "TMPDIR", "LD_LIBRARY_PATH", "KVX_TEST_CONDUCTOR_WAIT_MS"})
-            unsetenv(name);
-    }
+    void TearDown() override { WorkerTree::Leave(); }
     std::string Log(const char* name) const { return tree_.Tree().ExeDir() + "log/" + name; }
     // A project whose extraction service is the tree's stub, which answers the worker's next start.
     ProjectWork Project(int id)
@@ -105,7 +84,7 @@ protected:
     }
     static BlockWork Block(const wchar_t* name) { return BlockWork{name, STAGE_BLOCK, "block data"}; }
 
-    CrunchTest::WorkerHarness tree_{kCfg};
+    CrunchTest::WorkerHarness tree_{WorkerTree::kStandInCfg};
     Observer ob_;
 };
 

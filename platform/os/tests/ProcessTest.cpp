@@ -3,6 +3,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -79,4 +83,39 @@ TEST(Process, FindsByExactCaseSensitiveName)
     EXPECT_FALSE(Contains(FindByName(upper), CurrentId()));
     EXPECT_FALSE(Contains(FindByName(name.substr(0, name.size() - 1)), CurrentId()));
     EXPECT_TRUE(FindByName(L"").empty());
+}
+
+// Processes end while they are looked at: a scan reads their /proc files as they go, and a read
+// that fails because the process is gone counts as "not there" (it threw from the stream before).
+TEST(Process, ScanningProcessesThatEndMeanwhileNeverThrows)
+{
+    std::atomic<bool> stop{false};
+    std::vector<ProcessId> seen;
+    std::mutex seenLock;
+    std::thread churn([&] {
+        while (!stop) {
+            ProcessId pid = 0;
+            if (!Start(L"true", {}, pid)) continue;
+            {
+                std::lock_guard<std::mutex> hold(seenLock);
+                seen.push_back(pid);
+            }
+            Wait(pid, 5000);
+        }
+    });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    std::size_t scans = 0;
+    while (std::chrono::steady_clock::now() < until) {
+        EXPECT_NO_THROW(FindByName(L"true"));
+        ProcessId last = 0;
+        {
+            std::lock_guard<std::mutex> hold(seenLock);
+            if (!seen.empty()) last = seen.back();
+        }
+        EXPECT_NO_THROW(IsRunning(last));
+        ++scans;
+    }
+    stop = true;
+    churn.join();
+    EXPECT_GT(scans, 0u);
 }

@@ -38,6 +38,15 @@ CSchedulerLog& GetSchedulerLog();
 // Drops it (the scheduler front does at its end); the next use makes a new one.
 void ReleaseSchedulerLog();
 
+// A formatted line of the run log.
+template <class... Args>
+void WriteSrvF(const wchar_t* format, const Args&... args)
+{
+    CString text;
+    text.Format(format, args...);
+    GetSchedulerLog().WriteSrv(text);
+}
+
 // Appends "[%Y-%m-%d %H:%M:%S]" + text + CR LF, in the local code page, to "SchedulerTest.log"; a
 // file that cannot be opened loses the line.
 void WriteTestLog(const CString& text);

@@ -1,20 +1,48 @@
 #include "manager/SchedulerMng.h"
 
+#include <algorithm>
 #include <system_error>
 
+#include "CommonKit/FileUtils.h"
+#include "Utilities/Tools.h"
+#include "config/SchedulerCfg.h"
 #include "config/SchedulerPath.h"
+#include "log/SchedulerLog.h"
+#include "os/Files.h"
 
 namespace conductor {
+
+namespace {
+
+// Passes of the exit loop without the stopping flag, counted over the process.
+std::atomic<int> g_exitPasses{0};
+constexpr int kMaxExitPasses = 500;
+constexpr int kExitPassMs = 100;
+
+}  // namespace
 
 std::unique_ptr<ISchedulerManager> MakeSchedulerManager()
 {
     return std::make_unique<CSchedulerMng>();
 }
 
-CSchedulerMng::CSchedulerMng()
+int NextInterval(int interval, int handed)
+{
+    if (handed == 0 && interval < kMaxIntervalMs) {
+        interval += 100;
+    } else if (handed > 0 && interval > kMinIntervalMs) {
+        interval = interval > handed * 100 ? interval - handed * 100 : kMinIntervalMs;
+    }
+    return std::clamp(interval, kMinIntervalMs, kMaxIntervalMs);
+}
+
+CSchedulerMng::CSchedulerMng(const AgentServices& services)
+    : m_agent(std::make_unique<CCheckCodeMng>(services)),
+      m_web(services.web ? services.web : SvcExtract_Serv::GetExtractWebInterface()),
+      m_interval(ReadIntervalTime(GetSchedulerCfgPath()))
 {
     GetWorkspace();
-    m_pool = std::make_unique<CProcessResMng>(nullptr, GetSchedulerPath().GetWorkspaceDir());
+    m_pool = std::make_unique<CProcessResMng>(this, GetSchedulerPath().GetWorkspaceDir());
 }
 
 CSchedulerMng::~CSchedulerMng()
@@ -24,9 +52,154 @@ CSchedulerMng::~CSchedulerMng()
     for (std::thread& t : m_threads)
         if (t.joinable()) t.join();
     m_pool.reset();
+    for (CProjFile* p : m_list.Projects()) m_blocks.Clear(*p);
     ReleaseWorkspace();
     ReleaseSchedulerPath();
 }
+
+// ---- the monitor's commands ----
+
+bool CSchedulerMng::Unpack(CProjFile& project, const CString& package)
+{
+    const CString folder = GetSchedulerPath().GetProjectDir(project.nAgentId, project.strProjKey);
+    if (os::IsDirectory(folder) && !KVX_TOOLS::DeleteNoNullDirectory(folder.GetString())) {
+        WriteSrvF(L"[开启工程]--删除工程文件失败--错误码:%u", static_cast<unsigned>(errno));
+        return false;
+    }
+    if (!os::PathExists(package) || os::IsDirectory(package)) {
+        GetSchedulerLog().WriteSrv(L"工程文件不存在!");
+        return false;
+    }
+    if (!TKVX_TOOLBOX::CanOpenFile(package)) {
+        GetSchedulerLog().WriteSrv(L"该工程文件正在使用,不能解压!");
+        return false;
+    }
+    const CString unpackDir = GetSchedulerPath().GetPackageDir(project.nAgentId, project.strProjKey);
+    if (!UnpackArchive(package, unpackDir)) {
+        WriteSrvF(L"[开启工程]--%s--解压缩失败--错误码:%u", package, static_cast<unsigned>(errno));
+        return false;
+    }
+    std::lock_guard<std::recursive_mutex> hold(project.m_cs);
+    project.strUnpackDir = unpackDir;
+    return true;
+}
+
+bool CSchedulerMng::OpenProject(const StOpenProject& rec)
+{
+    bool ok = false;
+    if (CProjFile* found = m_list.Find(rec.nAgentId, rec.strProjKey)) {
+        bool processing = found->State() == PROJ_PROCESSING;
+        if (!processing) {
+            // Outside the project's lock: a submission takes the agent's lock, then the project's.
+            m_agent->DeleteCheckCodes(*found);
+            std::lock_guard<std::recursive_mutex> hold(found->m_cs);
+            processing = found->nState == PROJ_PROCESSING;
+            if (!processing) {
+                m_blocks.Clear(*found);
+                found->nDiscipline = rec.nDiscipline;
+                found->server = {rec.strServer1, rec.strServer2, rec.strServer3, rec.strServer4};
+                found->bOwn = true;
+                found->bPreRequested = found->bMergeStarted = found->bUploadStarted = false;
+                found->bMergeFlag = found->bStopRequested = found->bSubmitPending = false;
+                found->nTotal = 0;
+                found->nResults = 0;
+                found->nDispatched = -1;
+                {
+                    std::lock_guard<std::recursive_mutex> blocks(found->m_blockLock);
+                    found->blockFolder = BlockFolder();
+                }
+                found->nState = PROJ_QUEUED;
+                found->nStage = PRE_NOT_STARTED;
+                found->strUnpackDir.Empty();
+                ok = Unpack(*found, rec.strPackPath);
+            }
+        }
+        if (processing) WriteSrvF(L"[开启工程]--%d--%s--该工程正在处理", rec.nAgentId, rec.strProjKey);
+    } else {
+        auto project = std::make_unique<CProjFile>(rec.nAgentId, rec.strProjKey);
+        project->nDiscipline = rec.nDiscipline;
+        project->server = {rec.strServer1, rec.strServer2, rec.strServer3, rec.strServer4};
+        ok = Unpack(*project, rec.strPackPath);
+        m_list.Append(std::move(project));
+    }
+    WriteSrvF(ok ? L"[开启工程]--工程代理id:%d--工程md5:%s--成功" : L"[开启工程]--工程代理id:%d--工程md5:%s--失败", rec.nAgentId,
+         rec.strProjKey);
+    Wake();
+    return ok;
+}
+
+bool CSchedulerMng::PauseProject(int agentId, const CString& projKey)
+{
+    CProjFile* project = m_list.Find(agentId, projKey);
+    if (!project) return false;
+    bool result = false;
+    bool stopWorker = false;
+    bool pauseNow = false;
+    {
+        std::lock_guard<std::recursive_mutex> hold(project->m_cs);
+        if (!project->bStopRequested) {
+            if (project->nStage == PRE_HANDED_OUT) {
+                project->bStopRequested = true;
+                stopWorker = true;
+            } else {
+                pauseNow = true;
+            }
+        }
+    }
+    // The project is paused when the worker answers that its preprocessing stopped.
+    if (stopWorker) m_pool->StopProject(projKey, agentId);
+    if (pauseNow) {
+        result = m_list.Request(*project, ProjRequest::Paused);
+        Report(*project, L"工程暂停");
+    }
+    WriteSrvF(L"[暂停工程]--工程代理id:%d--工程md5:%s", agentId, projKey);
+    Wake();
+    return result;
+}
+
+bool CSchedulerMng::NotifyProjectUploaded(int agentId, const CString& projKey)
+{
+    if (m_bExit) return false;
+    CProjFile* project = m_list.Find(agentId, projKey);
+    if (!project) {
+        WriteSrvF(L"[工程通知]--%d--%s--查询工程失败", agentId, projKey);
+        return false;
+    }
+    {
+        std::lock_guard<std::recursive_mutex> hold(project->m_cs);
+        project->bUploaded = true;
+        project->bSubmitPending = true;
+    }
+    WriteSrvF(L"[工程通知]--%d--%s--工程文件上传成功", agentId, projKey);
+    // The submission runs on the scheduling thread: the monitor's thread must not wait on an upload.
+    Wake();
+    return true;
+}
+
+void CSchedulerMng::Stop()
+{
+    m_bExit = true;
+    if (!m_bStopping) {
+        for (CProjFile* p : m_list.Projects())
+            if (p->State() == PROJ_PROCESSING) PauseProject(p->nAgentId, p->strProjKey);
+        m_bStopping = true;
+        Wake();
+    }
+    if (m_pool) m_pool->ReleaseAll();
+}
+
+bool CSchedulerMng::WaitForThreads(int timeoutMs)
+{
+    std::unique_lock<std::mutex> hold(m_lock);
+    return m_wake.wait_for(hold, std::chrono::milliseconds(timeoutMs), [this] { return m_running == 0; });
+}
+
+void CSchedulerMng::SetObserver(IProcessInfoOb* observer)
+{
+    m_list.SetObserver(observer);
+}
+
+// ---- the scheduling thread ----
 
 bool CSchedulerMng::StartSchedulingThread(int& error)
 {
@@ -41,38 +214,246 @@ bool CSchedulerMng::StartSchedulingThread(int& error)
     return true;
 }
 
+void CSchedulerMng::Wake()
+{
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_wakePending = true;
+    }
+    m_wake.notify_all();
+}
+
+void CSchedulerMng::Park()
+{
+    // A wake-up that came since the last park is kept in the flag, so it is never lost.
+    std::unique_lock<std::mutex> hold(m_lock);
+    m_wake.wait(hold, [this] { return m_wakePending || m_bExit; });
+    m_wakePending = false;
+}
+
+bool CSchedulerMng::ExitPass()
+{
+    if (m_bStopping) {
+        if (KVX_TOOLS::GetCurProcessCount(kWorkerProgram) == 0) return true;
+    } else if (++g_exitPasses >= kMaxExitPasses) {
+        return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(kExitPassMs));
+    return false;
+}
+
 void CSchedulerMng::SchedulingThread()
 {
-    std::unique_lock<std::mutex> hold(m_lock);
-    m_wake.wait(hold, [this] { return m_bExit; });
+    GetSchedulerLog().WriteSrv(L"[线程启动]--调度线程--正常启动");
+    bool exitTraced = false;
+    for (;;) {
+        if (m_bExit) {
+            if (!exitTraced) WriteTestLog(L"[退出流程]-- 调度进程退出--start");
+            exitTraced = true;
+            if (ExitPass()) break;
+            continue;
+        }
+        RunPendingSubmissions();
+        DispatchPass();
+        ReassignPass();
+        if (!m_list.Empty() && !m_list.AnyActive()) {
+            GetSchedulerLog().WriteSrv(L"所有工程都处理完成");
+            m_pool->ReleaseAll();
+            Park();
+            continue;
+        }
+        PreprocessAssignment();
+        WriteSrvF(L"[休眠时间]--%u", static_cast<unsigned>(m_interval.load()));
+        std::unique_lock<std::mutex> hold(m_lock);
+        m_wake.wait_for(hold, std::chrono::milliseconds(m_interval.load()), [this] { return m_bExit.load(); });
+    }
+    GetSchedulerLog().WriteSrv(L"[线程退出]--调度线程--正常退出");
+    WriteTestLog(L"[退出流程]-- 调度进程退出--end");
+    std::lock_guard<std::mutex> hold(m_lock);
     --m_running;
     m_wake.notify_all();
 }
 
-bool CSchedulerMng::OpenProject(const StOpenProject&) { return false; }
-bool CSchedulerMng::PauseProject(int, const CString&) { return false; }
-bool CSchedulerMng::NotifyProjectUploaded(int, const CString&) { return false; }
-
-void CSchedulerMng::Stop()
+int CSchedulerMng::DispatchPass()
 {
-    {
-        std::lock_guard<std::mutex> hold(m_lock);
-        m_bExit = true;
+    int handed = 0;
+    bool noWorker = false;
+    for (CProjFile* p : m_list.Projects()) {
+        if (noWorker) break;
+        bool takesPart = false;
+        {
+            std::lock_guard<std::recursive_mutex> hold(p->m_cs);
+            takesPart = p->nState == PROJ_PROCESSING &&
+                        (!p->bOwn || (p->nStage == PRE_FINISHED && p->nDispatched != p->nTotal));
+        }
+        while (takesPart) {
+            // Asked twice: a worker that has just turned idle is found by the second question.
+            if (m_pool->NoFreeWorker() && m_pool->NoFreeWorker()) {
+                noWorker = true;
+                break;
+            }
+            CString code;
+            if (m_blocks.DispatchOne(*p, *m_pool, code)) {
+                ++handed;
+                continue;
+            }
+            // Nothing left to hand out is not counted: a project whose items are all out (and
+            // out twice) would otherwise keep the interval at its floor until its results came.
+            if (!code.IsEmpty()) {
+                tagProcessRet ret;
+                ret.nRet = PROCESS_R_FAILED;
+                ret.nProjId = p->nAgentId;
+                ret.strProjKey = p->strProjKey;
+                ret.strErrorCode = code;
+                FailProject(ret, *p, L",g:g");
+            }
+            break;
+        }
     }
-    m_wake.notify_all();
-    if (m_pool) m_pool->ReleaseAll();
+    WriteSrvF(L"[任务调度]--本次调度分配块数%d", handed);
+    m_interval = NextInterval(m_interval, handed);
+    return handed;
 }
 
-bool CSchedulerMng::WaitForThreads(int timeoutMs)
+void CSchedulerMng::ReassignPass()
 {
-    std::unique_lock<std::mutex> hold(m_lock);
-    return m_wake.wait_for(hold, std::chrono::milliseconds(timeoutMs), [this] { return m_running == 0; });
+    for (CProjFile* p : m_list.Projects()) {
+        if (!p->bOwn || p->State() != PROJ_PROCESSING) continue;
+        if (p->nDispatched < p->nTotal || p->nTotal <= 0) continue;
+        m_blocks.Reassign(*m_pool, *p);
+    }
 }
 
-void CSchedulerMng::SetObserver(IProcessInfoOb* observer)
+void CSchedulerMng::PreprocessAssignment()
 {
-    std::lock_guard<std::mutex> hold(m_lock);
-    m_observer = observer;
+    for (;;) {
+        int inBlocks = 0;
+        CProjFile* next = nullptr;
+        for (CProjFile* p : m_list.Projects()) {
+            if (!p->bOwn) continue;
+            std::lock_guard<std::recursive_mutex> hold(p->m_cs);
+            if (p->nState == PROJ_PROCESSING && p->nStage == PRE_FINISHED) ++inBlocks;
+            if (p->nState == PROJ_QUEUED && !next) next = p;
+        }
+        if (inBlocks >= kMaxBlockProjects || !next) {
+            GetSchedulerLog().WriteSrv(L"没有查找到需要预处理的工程或者已经完成预处理等于3!");
+            return;
+        }
+        if (!m_pool->CanStartPreprocess()) return;
+        CString code;
+        if (StartPreprocess(*next, code)) {
+            if (IProcessInfoOb* ob = m_list.Observer()) ob->OnTaskState(next->nAgentId, next->strProjKey);
+            Report(*next, L"预处理开始");
+            WriteSrvF(L"[任务分配]--%d--%s--预处理分配成功", next->nAgentId, next->strProjKey);
+            return;
+        }
+        if (code.IsEmpty()) return;
+        WriteSrvF(L"[任务分配]--%d--%s--预处理分配失败!", next->nAgentId, next->strProjKey);
+        tagProcessRet ret;
+        ret.nRet = PROCESS_R_FAILED;
+        ret.eStage = STAGE_PREPROCESS;
+        ret.nProjId = next->nAgentId;
+        ret.strProjKey = next->strProjKey;
+        ret.strErrorCode = code;
+        FailProject(ret, *next, L",g:g");
+    }
+}
+
+bool CSchedulerMng::StartPreprocess(CProjFile& project, CString& errorCode)
+{
+    SvcExtract_Serv::ProjServerInfo info;
+    info.agentId = project.nAgentId;
+    info.projKey = project.strProjKey;
+    {
+        std::lock_guard<std::recursive_mutex> hold(project.m_cs);
+        info.platformUrl = project.server[0];
+        info.userName = project.server[1];
+        info.password = project.server[2];
+        info.enterpriseId = project.server[3];
+    }
+    if (!m_web->SetProjServerInfo(info)) {
+        GetSchedulerLog().WriteSrv(L"[服务调用]--获得工程的服务调用失败");
+        errorCode = L"06050002";
+        return false;
+    }
+    SvcExtract_Serv::ExtractStatusInfo status;
+    status.agentId = project.nAgentId;
+    status.projKey = project.strProjKey;
+    status.dataVersion = L"8.0.0";
+    status.status = 0;
+    bool answer = false;
+    if (!m_web->setExtractStatus(status, answer)) {
+        GetSchedulerLog().WriteSrv(L"[服务调用]--设置工程抽取状态的服务调用失败");
+        errorCode = L"06050002";
+        return false;
+    }
+    if (!answer) {
+        GetSchedulerLog().WriteSrv(L"[服务调用]--设置工程抽取状态失败");
+        errorCode = L"06050002";
+        return false;
+    }
+    {
+        std::lock_guard<std::recursive_mutex> hold(project.m_cs);
+        if (project.strUnpackDir.IsEmpty()) {
+            errorCode = L"03050001";
+            return false;
+        }
+    }
+    CCrunchMng* worker = m_pool->GetPreprocessWorker();
+    {
+        std::lock_guard<std::recursive_mutex> hold(project.m_cs);
+        project.bPreRequested = true;
+    }
+    if (!worker) {
+        GetSchedulerLog().WriteSrv(L"[开启进程]--加载处理进程失败");
+        errorCode = L"07050001";
+        return false;
+    }
+    std::lock_guard<std::recursive_mutex> pool(m_pool->Lock());
+    std::lock_guard<std::recursive_mutex> hold(project.m_cs);
+    if (project.nStage != PRE_NOT_STARTED) {
+        WriteSrvF(L"[调度信息]--%d--%s--预处理调度", project.nAgentId, project.strProjKey);
+        errorCode = L"07050001";
+        return false;
+    }
+    if (!worker->DispatchPreProc(project.Work())) {
+        WriteSrvF(L"[开启处理]--%d--%s--发送预存消息失败!", project.nAgentId, project.strProjKey);
+        errorCode = L"07050001";
+        return false;
+    }
+    project.nStage = PRE_HANDED_OUT;
+    project.nState = PROJ_PROCESSING;
+    project.bStopRequested = false;
+    return true;
+}
+
+void CSchedulerMng::RunPendingSubmissions()
+{
+    for (CProjFile* p : m_list.Projects()) {
+        bool pending = false;
+        {
+            std::lock_guard<std::recursive_mutex> hold(p->m_cs);
+            std::swap(pending, p->bSubmitPending);
+        }
+        if (pending) UploadResults(*p);
+    }
+}
+
+// ---- the peers' side: the cluster is not built, so there are no peers ----
+
+bool CSchedulerMng::IsBusy()
+{
+    return m_list.AnyActive();
+}
+
+bool CSchedulerMng::AcceptBlockTask(const CTCPPacket&, const std::string&) { return false; }
+bool CSchedulerMng::AcceptProject(const CTCPPacket&, const std::string&) { return false; }
+
+bool CSchedulerMng::DropPeerProjects(const std::string& peer)
+{
+    for (CProjFile* p : m_list.Projects())
+        if (!p->bOwn && p->strOwnerAddr == peer) PauseProject(p->nAgentId, p->strProjKey);
+    return true;
 }
 
 }  // namespace conductor

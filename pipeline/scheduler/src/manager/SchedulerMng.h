@@ -1,22 +1,36 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
 
+#include "agent/CheckCodeMng.h"
 #include "front/SchedulerFrame.h"
+#include "manager/BlockFileTable.h"
+#include "manager/ProjFile.h"
+#include "manager/SchedulerInterface.h"
 #include "worker/ProcessResMng.h"
 
 namespace conductor {
 
-// The scheduling thread's start, park and stop, and the worker pool, with no project queue yet:
-// projects are refused until the queue lands.
-class CSchedulerMng : public ISchedulerManager {
+// The interval after a dispatch pass that handed out `handed` items: +100 ms after an idle pass,
+// -handed x 100 ms after a busy one, always within 10 to 5000 ms.
+int NextInterval(int interval, int handed);
+
+inline constexpr int kMinIntervalMs = 10;
+inline constexpr int kMaxIntervalMs = 5000;
+// Own projects in block processing beyond which no preprocessing starts.
+inline constexpr int kMaxBlockProjects = 3;
+
+// The project queue and the scheduling thread; the scheduler side of the workers' reports.
+class CSchedulerMng : public ISchedulerManager, public IKVXSchedulerOb, public IKVXSchedulerInterface {
 public:
-    CSchedulerMng();
+    explicit CSchedulerMng(const AgentServices& services = AgentServices());
     ~CSchedulerMng() override;
 
+    // ISchedulerManager
     bool StartSchedulingThread(int& error) override;
     bool OpenProject(const StOpenProject& project) override;
     bool PauseProject(int agentId, const CString& projKey) override;
@@ -25,14 +39,61 @@ public:
     bool WaitForThreads(int timeoutMs) override;
     void SetObserver(IProcessInfoOb* observer) override;
 
+    // IKVXSchedulerOb
+    void OnProcStatus(int nProjId, const CString& strProjKey, const CString& strInfo) override;
+    void SetProcessRet(const tagProcessRet& ret) override;
+    void OnReserved3(int) override {}
+    void OnReserved4() override {}
+
+    // IKVXSchedulerInterface (the peer operations refuse until the cluster lands)
+    bool IsBusy() override;
+    bool AcceptBlockTask(const CTCPPacket& packet, const std::string& sender) override;
+    bool AcceptProject(const CTCPPacket& packet, const std::string& sender) override;
+    bool DropPeerProjects(const std::string& peer) override;
+    void SetProcessRet(const tagProcessRet& ret, const CString& source) override;
+
+    // For tests.
+    CProjFileList& Projects() { return m_list; }
+    CBlockFileTable& Blocks() { return m_blocks; }
+    CProcessResMng& Pool() { return *m_pool; }
+    CCheckCodeMng& Agent() { return *m_agent; }
+    int Interval() const { return m_interval; }
+
 private:
     void SchedulingThread();
+    // True when the thread may leave.
+    bool ExitPass();
+    int DispatchPass();
+    void ReassignPass();
+    void PreprocessAssignment();
+    bool StartPreprocess(CProjFile& project, CString& errorCode);
+    void RunPendingSubmissions();
+    void Park();
+    void Wake();
+    bool Unpack(CProjFile& project, const CString& package);
 
+    void PreprocessRet(const tagProcessRet& ret);
+    void CommonProcessRet(const tagProcessRet& ret);
+    void BlockProcessRet(const tagProcessRet& ret);
+    void FailProject(const tagProcessRet& ret, CProjFile& project, const CString& source);
+    bool MergeProject(CProjFile& project);
+    bool UploadResults(CProjFile& project);
+    void ReleasePublicData(CProjFile& project);
+    void Report(const CProjFile& project, const CString& text);
+
+    std::unique_ptr<CCheckCodeMng> m_agent;
+    SvcExtract_Serv::IExtractWebServ* m_web;
+    CProjFileList m_list;
+    CBlockFileTable m_blocks;
     std::unique_ptr<CProcessResMng> m_pool;
-    IProcessInfoOb* m_observer = nullptr;
+    std::atomic<int> m_interval;
+    std::mutex m_mngLock;  // the extraction-service calls of a failing project
+
     std::mutex m_lock;
     std::condition_variable m_wake;
-    bool m_bExit = false;
+    std::atomic<bool> m_bExit{false};
+    std::atomic<bool> m_bStopping{false};
+    bool m_wakePending = false;
     int m_running = 0;  // scheduling threads not yet ended
     std::vector<std::thread> m_threads;
 };

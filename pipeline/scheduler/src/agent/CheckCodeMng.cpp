@@ -1,0 +1,221 @@
+#include "agent/CheckCodeMng.h"
+
+#include <chrono>
+#include <thread>
+
+#include "config/SchedulerCfg.h"
+#include "config/SchedulerPath.h"
+#include "log/SchedulerLog.h"
+#include "manager/ProjFile.h"
+#include "os/Files.h"
+
+namespace conductor {
+
+CCheckCodeMng::CCheckCodeMng(const AgentServices& services) : m_services(services)
+{
+    if (!m_services.web) m_services.web = SvcExtract_Serv::GetExtractWebInterface();
+    if (!m_services.servUrl) m_services.servUrl = SvcExtract_Serv::GetServUrlInterface();
+    if (!m_services.fileMng) m_services.fileMng = SvcExtract_Serv::Get3DFileMngInterface();
+    if (!m_services.import) m_services.import = GetExtractImportInterface();
+}
+
+void CCheckCodeMng::SetPollTiming(int pollMs, int stallMs)
+{
+    m_pollMs = pollMs;
+    m_stallMs = stallMs;
+}
+
+CString CCheckCodeMng::Key(const CProjFile& project)
+{
+    CString key;
+    key.Format(L"%d%s", project.nAgentId, project.strProjKey);
+    return key;
+}
+
+CString CCheckCodeMng::ProjType(int discipline)
+{
+    switch (discipline) {
+    case 1: return L"土建预算";
+    case 2: return L"安装预算";
+    case 3: return L"钢筋预算";
+    case 5: return L"Revit";
+    default: return CString();
+    }
+}
+
+void CCheckCodeMng::SetCheckCodes(const CProjFile& project, const std::vector<TKVX_WebServ::BlockCheckCode>& blocks,
+                                  const std::vector<TKVX_WebServ::DimCheckCode>& dims, const CString& zipId)
+{
+    std::lock_guard<std::recursive_mutex> hold(m_CriticalSection);
+    WriteSrvF(L"[数据导入]--工程代理:%d--%s--设置效验码", project.nAgentId, project.strProjKey);
+    CheckCodeEntry& entry = m_entries[Key(project)];
+    entry.blocks = blocks;
+    entry.dims = dims;
+    entry.zipId = zipId;
+}
+
+void CCheckCodeMng::DeleteCheckCodes(const CProjFile& project)
+{
+    std::lock_guard<std::recursive_mutex> hold(m_CriticalSection);
+    const auto it = m_entries.find(Key(project));
+    if (it == m_entries.end()) return;
+    WriteSrvF(L"[数据导入]--工程代理:%d--%s--删除效验码", project.nAgentId, project.strProjKey);
+    m_entries.erase(it);
+}
+
+bool CCheckCodeMng::HasCheckCodes(const CProjFile& project)
+{
+    std::lock_guard<std::recursive_mutex> hold(m_CriticalSection);
+    return m_entries.count(Key(project)) != 0;
+}
+
+bool CCheckCodeMng::SubmitResult(CProjFile& project, CString& errorCode)
+{
+    std::lock_guard<std::recursive_mutex> hold(m_CriticalSection);
+    errorCode.Empty();
+    if (!HasCheckCodes(project)) {
+        GetSchedulerLog().WriteSrv(L"[工程上传]--校验码查询失败!");
+        return false;
+    }
+    bool uploaded = false;
+    if (!m_services.web->isProjFileUpload(project.nAgentId, project.strProjKey, uploaded) || !uploaded) {
+        bool notified = false;
+        {
+            std::lock_guard<std::recursive_mutex> cs(project.m_cs);
+            notified = project.bUploaded;
+        }
+        if (notified) {
+            GetSchedulerLog().WriteSrv(L"[工程上传]--接受到工程上传完成通知，但是查询工程没有上传");
+            errorCode = L"03050004";
+        } else {
+            GetSchedulerLog().WriteSrv(L"[工程上传]--工程没有上传!");
+        }
+        return false;
+    }
+    {
+        std::lock_guard<std::recursive_mutex> cs(project.m_cs);
+        if (project.bUploadStarted) return false;
+        project.bUploadStarted = true;
+    }
+    CString docId;
+    if (!UploadResultFile(project, docId)) {
+        WriteSrvF(L"[服务调用]--上传抽取结果文件失败--工程代理主键:%d", project.nAgentId);
+        errorCode = L"06050001";
+        return false;
+    }
+    if (!ImportCheckCodes(project, docId)) {
+        errorCode = L"06050002";
+        return false;
+    }
+    return true;
+}
+
+bool CCheckCodeMng::UploadResultFile(CProjFile& project, CString& docId)
+{
+    docId.Empty();
+    const CString workDir = project.WorkDir();
+    if (IsFolderEmpty(workDir + L"uploadfile")) return true;
+    const CString archive = PackFolder(L"uploadfile", workDir);
+    if (archive.IsEmpty()) return false;
+    SvcExtract_Serv::ExtractConnInfo conn;
+    if (!m_services.servUrl->GetServUrl(project.nAgentId, project.strProjKey, SvcExtract_Serv::kDocumentServer, conn))
+        return false;
+    std::string bytes;
+    if (!os::ReadFile(archive, bytes)) return false;
+    const int length = static_cast<int>(static_cast<std::uint32_t>(bytes.size()));
+    CString serverName, enterpriseId;
+    if (!m_services.fileMng->getVerifyFileName(project.nAgentId, project.strProjKey, length, serverName, enterpriseId))
+        return false;
+    ResultUploadRecord record;
+    record.storeUrl = conn.baseUrl;
+    record.enterpriseId = enterpriseId;
+    record.agentId.Format(L"%d", project.nAgentId);
+    record.serverFileName = serverName;
+    record.localPath = archive;
+    return UploadResultArchive(record, project, docId);
+}
+
+bool CCheckCodeMng::UploadResultArchive(const ResultUploadRecord& record, const CProjFile& project, CString& docId)
+{
+    docId.Empty();
+    IDocUploadPort* upload = GetNeighbours().docUpload;
+    if (!upload) return false;
+    const CString key = record.serverFileName;
+    upload->StartUpload(key, record, 0);
+    bool ok = false;
+    CString failure;
+    long long lastDone = -1;
+    auto lastMove = std::chrono::steady_clock::now();
+    int state = UPLOAD_CREATED;
+    long long done = 0;
+    while (upload->GetProgress(key, state, done)) {
+        if (state == UPLOAD_FAILED) {
+            upload->GetStatusText(key, failure);
+            break;
+        }
+        if (state == UPLOAD_FINISHED) {
+            long long size = 0;
+            CString text;
+            ok = upload->GetResult(key, size, text, docId);
+            break;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (done != lastDone) {
+            lastDone = done;
+            lastMove = now;
+        } else if (now - lastMove >= std::chrono::milliseconds(m_stallMs)) {
+            break;  // a task that no longer moves must not hold the agent for ever
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(m_pollMs));
+    }
+    if (ok) return true;
+    docId.Empty();
+    WriteSrvF(L"[服务调用]--工程代理主键:%d--上传抽取结果文件失败:%s", project.nAgentId, failure);
+    return false;
+}
+
+bool CCheckCodeMng::ImportCheckCodes(const CProjFile& project, const CString& docId)
+{
+    CheckCodeEntry entry;
+    {
+        std::lock_guard<std::recursive_mutex> hold(m_CriticalSection);
+        const auto it = m_entries.find(Key(project));
+        if (it == m_entries.end()) {
+            WriteSrvF(L"[数据导入]--工程代理:%d--%s--效验码查找失败", project.nAgentId, project.strProjKey);
+            return false;
+        }
+        entry = it->second;
+    }
+    TKVX_WebServ::ExtractImportParam param;
+    param.proxyId = project.nAgentId;
+    param.md5 = project.strProjKey;
+    param.importFile = docId;
+    param.extractVer = ReadDataVersion(GetSchedulerPath().GetConfigDir());
+    param.projType = ProjType(project.nDiscipline);
+    {
+        std::lock_guard<std::recursive_mutex> cs(project.m_cs);
+        param.dataVer = project.nExtValue;
+        param.projDesc = project.strExtValue1;
+        param.projMode = project.strExtValue2;
+        param.revitReport = project.strExtValue3;
+    }
+    param.zipId = entry.zipId;
+    SvcExtract_Serv::ExtractConnInfo conn;
+    if (!m_services.servUrl->GetServUrl(project.nAgentId, project.strProjKey, SvcExtract_Serv::kExtractServer, conn)) {
+        WriteSrvF(L"[服务地址]--工程代理:%d--%s--导入效验码时调用获得服务失败", project.nAgentId, project.strProjKey);
+        return false;
+    }
+    TKVX_WebServ::ExtractConnInfo info;
+    info.baseUrl = conn.baseUrl;
+    info.userName = conn.userName;
+    info.password = conn.password;
+    info.enterpriseId = conn.enterpriseId;
+    bool accepted = false;
+    if (!m_services.import->ImportExtractData(info, param, entry.blocks, entry.dims, &accepted)) {
+        WriteSrvF(L"[服务调用]--导入效验码信息失败--工程代理主键:%d", project.nAgentId);
+        return false;
+    }
+    return accepted;
+}
+
+}  // namespace conductor

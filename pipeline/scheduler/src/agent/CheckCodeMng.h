@@ -1,0 +1,65 @@
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "SvcExtract/ExtractServices.h"
+#include "SvcExtractFeed/ExtractImport.h"
+#include "agent/Neighbours.h"
+#include "os/CString.h"
+
+// The project agent: keeps each project's check codes between the merge and the submission, and
+// submits a processed project (result package to the document store, check codes to the
+// extract-import service) once the server also holds the project file.
+namespace conductor {
+
+class CProjFile;
+
+struct CheckCodeEntry {
+    std::vector<TKVX_WebServ::BlockCheckCode> blocks;
+    std::vector<TKVX_WebServ::DimCheckCode> dims;
+    CString zipId;
+};
+
+// The services it calls; null members take the libraries' own.
+struct AgentServices {
+    SvcExtract_Serv::IExtractWebServ* web = nullptr;
+    SvcExtract_Serv::IServUrl* servUrl = nullptr;
+    SvcExtract_Serv::I3DFileMngService* fileMng = nullptr;
+    TKVX_WebServ::IExtractImport* import = nullptr;
+};
+
+// The upload poll gives up when the task's byte count has not moved for this long (10 minutes).
+inline constexpr int kUploadStallMs = 10 * 60 * 1000;
+
+class CCheckCodeMng {
+public:
+    explicit CCheckCodeMng(const AgentServices& services = AgentServices());
+
+    void SetCheckCodes(const CProjFile& project, const std::vector<TKVX_WebServ::BlockCheckCode>& blocks,
+                       const std::vector<TKVX_WebServ::DimCheckCode>& dims, const CString& zipId);
+    void DeleteCheckCodes(const CProjFile& project);
+    bool HasCheckCodes(const CProjFile& project);
+    // True: submitted. False with an empty code: nothing happened yet. False with a code: failed.
+    bool SubmitResult(CProjFile& project, CString& errorCode);
+    bool UploadResultFile(CProjFile& project, CString& docId);
+    bool ImportCheckCodes(const CProjFile& project, const CString& docId);
+    bool UploadResultArchive(const ResultUploadRecord& record, const CProjFile& project, CString& docId);
+
+    // projType by discipline code.
+    static CString ProjType(int discipline);
+    // The poll's pause (1000 ms) and stall limit; tests shorten them.
+    void SetPollTiming(int pollMs, int stallMs);
+
+private:
+    static CString Key(const CProjFile& project);
+
+    AgentServices m_services;
+    std::map<CString, CheckCodeEntry> m_entries;
+    std::recursive_mutex m_CriticalSection;
+    int m_pollMs = 1000;
+    int m_stallMs = kUploadStallMs;
+};
+
+}  // namespace conductor

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "SvcExtractFeed/ExtractImport.h"
+#include "os/CString.h"
+
+// What the scheduler uses of its neighbour libraries that are not in this tree yet: the serial-file
+// library (saving block outputs, the merge), the document-store upload, and the public-file cache.
+// Each is a small port with a plain default; a host (or a test) puts the real ones in place.
+namespace conductor {
+
+struct MergeRequest {
+    CString importDir;
+    CString uploadDir;
+    CString serialDir;
+    int agentId = 0;
+    CString projKey;
+};
+
+struct MergeOutput {
+    std::vector<TKVX_WebServ::BlockCheckCode> blocks;
+    std::vector<TKVX_WebServ::DimCheckCode> dims;
+    bool flag = false;
+    CString zipId;
+    CString error;
+};
+
+class ISerialFilesPort {
+public:
+    virtual ~ISerialFilesPort() = default;
+    // Writes the archive text as folder/name; false when it cannot be written.
+    virtual bool SaveBlockOutput(const CString& folder, const CString& name, const std::string& data) = 0;
+    virtual bool MergeAndUpload(const MergeRequest& request, MergeOutput& out) = 0;
+};
+
+// The upload of a result package, polled by its key (the server file name).
+struct ResultUploadRecord {
+    CString storeUrl;
+    CString enterpriseId;
+    CString agentId;
+    CString serverFileName;
+    CString localPath;
+};
+
+enum UploadTaskState : int { UPLOAD_CREATED = 0, UPLOAD_RUNNING = 1, UPLOAD_FAILED = 2, UPLOAD_FINISHED = 3 };
+
+class IDocUploadPort {
+public:
+    virtual ~IDocUploadPort() = default;
+    virtual void StartUpload(const CString& key, const ResultUploadRecord& record, int flag) = 0;
+    virtual bool GetProgress(const CString& key, int& state, long long& done) = 0;
+    virtual bool GetStatusText(const CString& key, CString& text) = 0;
+    virtual bool GetResult(const CString& key, long long& size, CString& text, CString& docId) = 0;
+};
+
+class IPublicFilePort {
+public:
+    virtual ~IPublicFilePort() = default;
+    virtual void ReleaseProjectData(const CString& pubFilesDir) = 0;
+    virtual bool ReleaseProject(const CString& pubFilesDir) = 0;
+};
+
+struct Neighbours {
+    ISerialFilesPort* serialFiles = nullptr;
+    IDocUploadPort* docUpload = nullptr;
+    IPublicFilePort* publicFile = nullptr;
+};
+
+// The ports in use: the defaults unless SetNeighbours put others in place. The defaults: block
+// outputs are written as files; the merge copies them into the upload folder and takes the check
+// codes of those that are block outputs; the upload sends the package in blocks to the document store (SvcDocs); nothing
+// caches public data in this process.
+Neighbours GetNeighbours();
+// Null members keep the defaults; the objects stay the caller's and must outlive the scheduler.
+void SetNeighbours(const Neighbours& ports);
+
+}  // namespace conductor

@@ -1,0 +1,272 @@
+// The scheduler manager's handling of results: preprocessing, blocks and the common item, failing
+// a project, the merge and the result upload.
+#include "Utilities/Tools.h"
+#include "agent/Neighbours.h"
+#include "config/SchedulerPath.h"
+#include "log/SchedulerLog.h"
+#include "manager/SchedulerMng.h"
+
+namespace conductor {
+
+namespace {
+
+constexpr const wchar_t* kOwnSource = L"本地";
+constexpr const wchar_t* kSelfSource = L",g:g";
+
+tagProcessRet FailureRecord(const CProjFile& project, const CString& code)
+{
+    tagProcessRet ret;
+    ret.nRet = PROCESS_R_FAILED;
+    ret.nProjId = project.nAgentId;
+    ret.strProjKey = project.strProjKey;
+    ret.strErrorCode = code;
+    return ret;
+}
+
+}  // namespace
+
+void CSchedulerMng::Report(const CProjFile& project, const CString& text)
+{
+    OnProcStatus(project.nAgentId, project.strProjKey, text);
+}
+
+void CSchedulerMng::OnProcStatus(int nProjId, const CString& strProjKey, const CString& strInfo)
+{
+    if (IProcessInfoOb* ob = m_list.Observer()) ob->OnProcessLog(nProjId, strProjKey, strInfo);
+}
+
+void CSchedulerMng::SetProcessRet(const tagProcessRet& ret)
+{
+    switch (ret.eStage) {
+    case STAGE_PREPROCESS:
+        PreprocessRet(ret);
+        break;
+    case STAGE_BLOCK:
+        BlockProcessRet(ret);
+        break;
+    case STAGE_COMMON:
+        CommonProcessRet(ret);
+        BlockProcessRet(ret);
+        break;
+    default:
+        GetSchedulerLog().WriteSrv(L"SetProcessRet类型出错****");
+        break;
+    }
+}
+
+void CSchedulerMng::ReleasePublicData(CProjFile& project)
+{
+    GetNeighbours().publicFile->ReleaseProject(project.PubFilesDir());
+}
+
+void CSchedulerMng::PreprocessRet(const tagProcessRet& ret)
+{
+    CProjFile* project = m_list.Find(ret.nProjId, ret.strProjKey);
+    if (!project) {
+        GetSchedulerLog().WriteSrv(L"CSchedulerMng::PreprocessRet::pProjFile==NULL");
+        return;
+    }
+    if (ret.nRet == PROCESS_R_SUCCESS) {
+        {
+            std::lock_guard<std::recursive_mutex> hold(project->m_cs);
+            project->nStage = PRE_FINISHED;
+            project->nExtValue = ret.nExtValue;
+            project->strExtValue1 = ret.strExtValue1;
+            project->strExtValue2 = ret.strExtValue2;
+        }
+        Report(*project, L"预处理完成");
+        WriteSrvF(L"[处理结果]--%d--%s--预处理成功", project->nAgentId, project->strProjKey);
+    } else if (ret.nRet == PROCESS_R_FAILED) {
+        if (project->Stage() == PRE_HANDED_OUT) {
+            FailProject(ret, *project, kSelfSource);
+            ReleasePublicData(*project);
+            Report(*project, L"预处理失败");
+            WriteSrvF(L"[处理结果]--%d--%s--预处理失败:%s", project->nAgentId, project->strProjKey, ret.strErrorCode);
+        }
+    } else if (ret.nRet == PROCESS_R_PAUSED) {
+        {
+            std::lock_guard<std::recursive_mutex> hold(project->m_cs);
+            project->nStage = PRE_STOPPED;
+            project->bStopRequested = false;
+        }
+        PauseProject(project->nAgentId, project->strProjKey);
+    }
+    Report(*project, L"加载公共资源开始");
+    GetNeighbours().publicFile->ReleaseProjectData(project->PubFilesDir());
+    Report(*project, L"加载公共资源结束");
+}
+
+void CSchedulerMng::CommonProcessRet(const tagProcessRet& ret)
+{
+    CProjFile* project = m_list.Find(ret.nProjId, ret.strProjKey);
+    if (!project) {
+        GetSchedulerLog().WriteSrv(L"CSchedulerMng::CommonProcessRet::pProjFile==NULL");
+        return;
+    }
+    if (ret.nRet != PROCESS_R_SUCCESS) return;
+    std::lock_guard<std::recursive_mutex> hold(project->m_cs);
+    project->strExtValue3 = ret.strExtValue3;
+}
+
+void CSchedulerMng::BlockProcessRet(const tagProcessRet& ret)
+{
+    WriteSrvF(L"[Ret]--%d--%s--%s--%d", ret.nProjId, ret.strProjKey, ret.strBlockKey, static_cast<int>(ret.nRet));
+    CProjFile* project = m_list.Find(ret.nProjId, ret.strProjKey);
+    if (!project) {
+        GetSchedulerLog().WriteSrv(L"CSchedulerMng::BlockProcessRet::pProjFile==NULL");
+        return;
+    }
+    // Peers' projects come with the cluster; every project here is an own one.
+    if (project->bOwn) SetProcessRet(ret, kOwnSource);
+}
+
+void CSchedulerMng::SetProcessRet(const tagProcessRet& ret, const CString& source)
+{
+    CProjFile* project = m_list.Find(ret.nProjId, ret.strProjKey);
+    if (!project) {
+        GetSchedulerLog().WriteSrv(L"CSchedulerMng::SetProcessRet::pProjFile==NULL");
+        return;
+    }
+    switch (ret.nRet) {
+    case PROCESS_R_SUCCESS: {
+        if (!m_blocks.SetResultState(*project, ret.strBlockKey, BLOCK_DONE, source)) return;
+        const CString importDir = GetSchedulerPath().GetImportFileDir(project->nAgentId, project->strProjKey);
+        if (!GetNeighbours().serialFiles->SaveBlockOutput(importDir, ret.strBlockKey, ret.strResult)) {
+            WriteSrvF(L"[WriteToFile]--%d--%s--%s--处理失败--返回结果数%d", ret.nProjId, ret.strBlockKey, source,
+                 project->nResults.load());
+            tagProcessRet failed = ret;
+            failed.strErrorCode = L"03050003";
+            failed.nRet = PROCESS_R_FAILED;
+            FailProject(failed, *project, source);
+            return;
+        }
+        bool last = false;
+        {
+            std::lock_guard<std::recursive_mutex> hold(project->m_blockLock);
+            const int count = ++project->nResults;
+            const int total = project->nTotal;
+            WriteSrvF(L"[返回结果]--%d--%s--%s--处理成功--返回结果数%d", ret.nProjId, ret.strBlockKey, source, count);
+            if (count % 10 == 0 || count == total) {
+                CString text;
+                text.Format(L"已经处理%d块/共%d个分块", count, total);
+                Report(*project, text);
+            }
+            last = count == total;
+        }
+        if (last && MergeProject(*project)) UploadResults(*project);
+        break;
+    }
+    case PROCESS_R_FAILED:
+        WriteSrvF(L"[分块处理]--%d--%s--%s--处理失败:%s", ret.nProjId, ret.strBlockKey, source, ret.strErrorCode);
+        FailProject(ret, *project, source);
+        break;
+    case PROCESS_R_PAUSED:
+        WriteSrvF(L"[暂停分块]--%d--%s--%s--处理暂停", ret.nProjId, ret.strBlockKey, source);
+        m_blocks.SetResultState(*project, ret.strBlockKey, BLOCK_WAITING, kSelfSource);
+        ReleasePublicData(*project);
+        break;
+    default: {
+        CString code;
+        code.Format(L"%d", static_cast<int>(ret.nRet));
+        WriteSrvF(L"[暂停分块]--%d--%s--%s--其他状态%s", ret.nProjId, ret.strBlockKey, source, code);
+        break;
+    }
+    }
+}
+
+void CSchedulerMng::FailProject(const tagProcessRet& ret, CProjFile& project, const CString& source)
+{
+    tagProcessRet copy = ret;
+    if (copy.strErrorCode.IsEmpty()) {
+        std::lock_guard<std::mutex> hold(m_mngLock);
+        // The error text, "$" and the reason, as bytes of the local code page.
+        copy.strErrorCode = KVX_TOOLS::GetStrMd5Code(copy.strErrorTitle + L"$" + copy.strErrorText);
+        SvcExtract_Serv::ExtractErrInfo info;
+        info.errorCode = copy.strErrorCode;
+        if (!m_web->setErrInfo(project.nAgentId, project.strProjKey, info))
+            GetSchedulerLog().WriteSrv(L"[服务调用]--设置工程抽取状态的服务调用失败");
+    }
+    if (!m_list.Request(project, ProjRequest::Failed, copy.strErrorCode)) return;
+    WriteSrvF(L"[处理结果]--%d--%s--%s--处理失败:%s", project.nAgentId, ret.strBlockKey, source, ret.strErrorCode);
+    {
+        std::lock_guard<std::mutex> hold(m_mngLock);
+        SvcExtract_Serv::ExtractStatusInfo status;
+        status.agentId = project.nAgentId;
+        status.projKey = project.strProjKey;
+        status.errorCode = copy.strErrorCode;
+        status.dataVersion = L"8.0.0";
+        status.status = -1;
+        bool answer = false;
+        if (!m_web->setExtractStatus(status, answer))
+            GetSchedulerLog().WriteSrv(L"[服务调用]--设置工程抽取状态的服务调用失败");
+        else if (!answer)
+            GetSchedulerLog().WriteSrv(L"[服务调用]--设置工程抽取状态失败");
+    }
+    ReleasePublicData(project);
+    m_blocks.Clear(project);
+}
+
+bool CSchedulerMng::MergeProject(CProjFile& project)
+{
+    {
+        std::lock_guard<std::recursive_mutex> hold(project.m_cs);
+        if (project.bMergeStarted || project.nState == PROJ_FAILED) {
+            WriteSrvF(L"[导入文件]--%d--%s--合并已经开启或者工程处理失败", project.nAgentId, project.strProjKey);
+            return false;
+        }
+        project.bMergeStarted = true;
+    }
+    WriteSrvF(L"[导入文件]--%d--%s--合并开始", project.nAgentId, project.strProjKey);
+    Report(project, L"合并结果文件开始");
+    const CSchedulerPath& path = GetSchedulerPath();
+    MergeRequest request;
+    request.importDir = path.GetImportFileDir(project.nAgentId, project.strProjKey);
+    request.uploadDir = path.GetUploadFileDir(project.nAgentId, project.strProjKey);
+    request.serialDir = path.GetSerialFileDir(project.nAgentId, project.strProjKey);
+    request.agentId = project.nAgentId;
+    request.projKey = project.strProjKey;
+    MergeOutput out;
+    if (!GetNeighbours().serialFiles->MergeAndUpload(request, out)) {
+        WriteSrvF(L"[合并导入文件]--%d--%s--合并失败", project.nAgentId, project.strProjKey);
+        FailProject(FailureRecord(project, L"03050003"), project, kSelfSource);
+        return false;
+    }
+    WriteSrvF(L"[导入文件]--%d--%s--合并成功", project.nAgentId, project.strProjKey);
+    m_agent->SetCheckCodes(project, out.blocks, out.dims, out.zipId);
+    {
+        std::lock_guard<std::recursive_mutex> hold(project.m_cs);
+        project.bMergeFlag = out.flag;
+    }
+    Report(project, L"合并结果文件结束");
+    return true;
+}
+
+bool CSchedulerMng::UploadResults(CProjFile& project)
+{
+    WriteSrvF(L"[上传结果]----%d--%s--开始", project.nAgentId, project.strProjKey);
+    CString code;
+    if (m_agent->SubmitResult(project, code)) {
+        WriteSrvF(L"[上传结果]----%d--%s--成功", project.nAgentId, project.strProjKey);
+        Report(project, L"上传结果文件成功");
+        m_list.Request(project, ProjRequest::Processed);
+        ReleasePublicData(project);
+        m_blocks.Clear(project);
+        Report(project, L"本地处理完成");
+        return true;
+    }
+    if (!code.IsEmpty()) {
+        WriteSrvF(L"[上传结果]--%d--%s--合并失败", project.nAgentId, project.strProjKey);
+        Report(project, L"上传结果文件失败");
+        tagProcessRet ret = FailureRecord(project, code);
+        {
+            std::lock_guard<std::recursive_mutex> hold(project.m_cs);
+            ret.nExtValue = project.nExtValue;
+        }
+        FailProject(ret, project, kSelfSource);
+        return false;
+    }
+    WriteSrvF(L"[UploadImportData]----%d--%s--调用结束", project.nAgentId, project.strProjKey);
+    return true;
+}
+
+}  // namespace conductor

@@ -1,0 +1,415 @@
+// The project queue's rules without workers: the interval, the state table, failing a project, the
+// pause of projects that no worker runs, and the project agent's submission against scripted
+// services.
+#include <map>
+
+#include "ProcessRecorder.h"
+#include "SchedulerFixture.h"
+#include "TestKit/FileBytes.h"
+#include "Utilities/Tools.h"
+#include "manager/SchedulerMng.h"
+#include "os/Files.h"
+
+using namespace conductor;
+using namespace SvcExtract_Serv;
+
+namespace {
+
+TEST(SchedulingInterval, AddsAfterIdlePassesAndTakesAHundredPerBlock)
+{
+    struct Case {
+        int interval;
+        int handed;
+        int next;
+    };
+    const Case cases[] = {
+        {500, 3, 200}, {200, 0, 300}, {250, 5, 10}, {300, 3, 10}, {10, 1, 10},
+        {4950, 0, 5000}, {5000, 0, 5000}, {10, 0, 110}, {12000, 0, 5000},
+    };
+    for (const Case& c : cases) EXPECT_EQ(NextInterval(c.interval, c.handed), c.next) << c.interval << " " << c.handed;
+    int interval = 500;
+    for (int pass = 0; pass < 60; ++pass) interval = NextInterval(interval, 0);
+    EXPECT_EQ(interval, 5000);
+}
+
+TEST(ProjectStates, OnlyTheTablesChangesHappenAndFinalOnesAreTold)
+{
+    struct Case {
+        int from;
+        ProjRequest request;
+        bool allowed;
+        int to;
+        const char* told;
+    };
+    const Case cases[] = {
+        {PROJ_QUEUED, ProjRequest::StartProcessing, true, PROJ_PROCESSING, nullptr},
+        {PROJ_PAUSED, ProjRequest::StartProcessing, true, PROJ_PROCESSING, nullptr},
+        {PROJ_PROCESSING, ProjRequest::StartProcessing, false, PROJ_PROCESSING, nullptr},
+        {PROJ_PROCESSING, ProjRequest::Processed, true, PROJ_PROCESSED, "info 1 "},
+        {PROJ_QUEUED, ProjRequest::Processed, false, PROJ_QUEUED, nullptr},
+        {PROJ_QUEUED, ProjRequest::Failed, true, PROJ_FAILED, "info 2 E1"},
+        {PROJ_PROCESSING, ProjRequest::Failed, true, PROJ_FAILED, "info 2 E1"},
+        {PROJ_PAUSED, ProjRequest::Failed, true, PROJ_FAILED, "info 2 E1"},
+        {PROJ_PROCESSED, ProjRequest::Failed, false, PROJ_PROCESSED, nullptr},
+        {PROJ_FAILED, ProjRequest::Failed, false, PROJ_FAILED, nullptr},
+        {PROJ_QUEUED, ProjRequest::Paused, true, PROJ_PAUSED, "info 3 "},
+        {PROJ_PROCESSING, ProjRequest::Paused, true, PROJ_PAUSED, "info 3 "},
+        {PROJ_PAUSED, ProjRequest::Paused, false, PROJ_PAUSED, nullptr},
+        {PROJ_FAILED, ProjRequest::Paused, false, PROJ_FAILED, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " " + std::to_string(static_cast<int>(c.request)));
+        CProjFileList list;
+        ProcessRecorder ob;
+        list.SetObserver(&ob);
+        list.Append(std::make_unique<CProjFile>(1, L"k"));
+        CProjFile& p = *list.Find(1, L"k");
+        p.nState = c.from;
+        EXPECT_EQ(list.Request(p, c.request, L"E1"), c.allowed);
+        EXPECT_EQ(p.nState, c.to);
+        EXPECT_EQ(ob.Events(), c.told ? std::vector<std::string>{c.told} : std::vector<std::string>{});
+    }
+}
+
+// ---- scripted services ----
+
+class ScriptedWeb : public IExtractWebServ {
+public:
+    bool getExtractStatus(int, const CString&, int&) override { return false; }
+    bool setExtractStatus(const ExtractStatusInfo& info, bool& answer) override
+    {
+        statuses.push_back(info);
+        answer = true;
+        return true;
+    }
+    bool getExtractDataVersion(int, const CString&, int&) override { return false; }
+    bool isProjFileUpload(int, const CString&, bool& answer) override
+    {
+        answer = uploaded;
+        return true;
+    }
+    bool SetProjServerInfo(const ProjServerInfo&) override { return true; }
+    bool getCheckCodeInfo(int, const CString&, BlockCheckCodes&, std::vector<StDimCheckCode>&) override { return false; }
+    bool getTJCompCalMap(int, const CString&, std::vector<StCompCalMapItem>&) override { return false; }
+    bool getSLCalItemInfo(int, const CString&, int, std::vector<StSLCalItem>&) override { return false; }
+    bool getTJComponentList(int, const CString&, std::vector<StTJComponent>&) override { return false; }
+    bool getServUrl(const ProjServerInfo&, std::map<CString, CString>&) override { return false; }
+    bool getSerialFileInfo(int, const CString&, std::vector<StSerialFileInfo>&) override { return false; }
+    bool setErrInfo(int, const CString&, const ExtractErrInfo& info) override
+    {
+        errors.push_back(info.errorCode);
+        return true;
+    }
+
+    bool uploaded = true;
+    std::vector<ExtractStatusInfo> statuses;
+    std::vector<CString> errors;
+};
+
+class ScriptedUrls : public IServUrl {
+public:
+    bool GetServUrl(int, const CString&, int kind, ExtractConnInfo& info) override
+    {
+        kinds.push_back(kind);
+        info.baseUrl = kind == kDocumentServer ? L"http://docs" : L"http://extract";
+        return true;
+    }
+    std::vector<int> kinds;
+};
+
+class ScriptedFiles : public I3DFileMngService {
+public:
+    bool isSLModelUpload(int, const CString&, const CString&) override { return false; }
+    bool getVerifyFileName(int, const CString&, int size, CString& name, CString& enterprise) override
+    {
+        sizes.push_back(size);
+        name = L"server-name";
+        enterprise = L"1001";
+        return true;
+    }
+    bool uploadSL3DComplete(int, const CString&, const CString&, const CString&, const CString&) override { return false; }
+    std::vector<int> sizes;
+};
+
+class ScriptedImport : public TKVX_WebServ::IExtractImport {
+public:
+    int ImportExtractData(const TKVX_WebServ::ExtractConnInfo& info, const TKVX_WebServ::ExtractImportParam& param,
+                          const std::vector<TKVX_WebServ::BlockCheckCode>& blocks,
+                          const std::vector<TKVX_WebServ::DimCheckCode>&, bool* accepted) override
+    {
+        calls.push_back(param);
+        base = info.baseUrl;
+        blockCount = blocks.size();
+        *accepted = accept;
+        return 1;
+    }
+    int StartInverseCompute(const TKVX_WebServ::ExtractConnInfo&, const CString&, const CString&,
+                            const std::vector<TKVX_WebServ::ExtractParam>&, bool*) override
+    {
+        return 0;
+    }
+    bool LoadBVCompnameUpgrade(const TKVX_WebServ::ExtractConnInfo&, int, const CString&, const CString&) override
+    {
+        return false;
+    }
+    bool accept = true;
+    std::vector<TKVX_WebServ::ExtractImportParam> calls;
+    CString base;
+    std::size_t blockCount = 0;
+};
+
+// An upload task that ends in the given state.
+class ScriptedUpload : public IDocUploadPort {
+public:
+    void StartUpload(const CString& key, const ResultUploadRecord& r, int) override
+    {
+        keys.push_back(key);
+        record = r;
+    }
+    bool GetProgress(const CString&, int& s, long long& done) override
+    {
+        s = polls++ < 2 ? UPLOAD_RUNNING : state;
+        done = state == UPLOAD_RUNNING ? 0 : polls;  // a task that runs on is stuck at 0 bytes
+        return true;
+    }
+    bool GetStatusText(const CString&, CString& text) override
+    {
+        text = L"存储已满";
+        return true;
+    }
+    bool GetResult(const CString&, long long&, CString&, CString& docId) override
+    {
+        docId = L"doc-uuid";
+        return true;
+    }
+    int state = UPLOAD_FINISHED;
+    int polls = 0;
+    std::vector<CString> keys;
+    ResultUploadRecord record;
+};
+
+class Agent : public SchedulerFolder {
+protected:
+    void SetUp() override
+    {
+        SchedulerFolder::SetUp();
+        SetNeighbours({nullptr, &upload_, nullptr});
+    }
+    void TearDown() override
+    {
+        SetNeighbours({});
+        SchedulerFolder::TearDown();
+    }
+    AgentServices Services() { return {&web_, &urls_, &files_, &import_}; }
+    std::string Srv() const { return Root() + "log/SchedulerSrv.log"; }
+
+    ScriptedWeb web_;
+    ScriptedUrls urls_;
+    ScriptedFiles files_;
+    ScriptedImport import_;
+    ScriptedUpload upload_;
+};
+
+TEST_F(Agent, SubmissionWaitsForTheMergeAndTheServerAndRunsOnce)
+{
+    CCheckCodeMng agent(Services());
+    agent.SetPollTiming(1, 60000);
+    CProjFile p(7, L"key7");
+    p.nDiscipline = 1;
+    p.nExtValue = 3;
+    p.strExtValue1 = L"描述";
+    p.strExtValue2 = L"模式";
+    CString code;
+
+    // No merge yet: nothing happens.
+    EXPECT_FALSE(agent.SubmitResult(p, code));
+    EXPECT_TRUE(code.IsEmpty());
+    agent.SetCheckCodes(p, {{L"1F", L"1", L"c1"}}, {{L"d1", L"floor"}}, L"zip-1");
+
+    // The server does not hold the project file: wait for the notice; after a notice it is a fault.
+    web_.uploaded = false;
+    EXPECT_FALSE(agent.SubmitResult(p, code));
+    EXPECT_TRUE(code.IsEmpty());
+    p.bUploaded = true;
+    EXPECT_FALSE(agent.SubmitResult(p, code));
+    EXPECT_EQ(code, CString(L"03050004"));
+
+    // Uploaded, with an empty "uploadfile": no package, the import decides.
+    web_.uploaded = true;
+    ASSERT_TRUE(agent.SubmitResult(p, code));
+    EXPECT_TRUE(upload_.keys.empty());
+    ASSERT_EQ(import_.calls.size(), 1u);
+    const TKVX_WebServ::ExtractImportParam& sent = import_.calls[0];
+    EXPECT_EQ(sent.proxyId, 7);
+    EXPECT_EQ(sent.md5, CString(L"key7"));
+    EXPECT_EQ(sent.dataVer, 3);
+    EXPECT_TRUE(sent.importFile.IsEmpty());
+    EXPECT_EQ(sent.projType, CString(L"土建预算"));
+    EXPECT_EQ(sent.projDesc, CString(L"描述"));
+    EXPECT_EQ(sent.projMode, CString(L"模式"));
+    EXPECT_EQ(sent.zipId, CString(L"zip-1"));
+    EXPECT_TRUE(sent.revitReport.IsEmpty());
+    EXPECT_EQ(import_.base, CString(L"http://extract"));
+    EXPECT_EQ(import_.blockCount, 1u);
+
+    // A second notice finds the upload started: nothing, no line.
+    EXPECT_FALSE(agent.SubmitResult(p, code));
+    EXPECT_TRUE(code.IsEmpty());
+    EXPECT_EQ(import_.calls.size(), 1u);
+    ASSERT_TRUE(WaitForText(Srv(), "[工程上传]--接受到工程上传完成通知，但是查询工程没有上传"));
+    EXPECT_NE(Text(Srv()).find("[工程上传]--校验码查询失败!"), std::string::npos);
+    EXPECT_NE(Text(Srv()).find("[工程上传]--工程没有上传!"), std::string::npos);
+}
+
+TEST_F(Agent, ThePackageGoesToTheDocumentStoreAndItsFailuresHaveTheirCodes)
+{
+    struct Case {
+        const char* name;
+        int uploadState;
+        bool accept;
+        bool ok;
+        const wchar_t* code;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"stored and imported", UPLOAD_FINISHED, true, true, L"", nullptr},
+        {"the store fails", UPLOAD_FAILED, true, false, L"06050001", "[服务调用]--工程代理主键:8--上传抽取结果文件失败:存储已满"},
+        {"the import refuses", UPLOAD_FINISHED, false, false, L"06050002", nullptr},
+        {"the store task stops moving", UPLOAD_RUNNING, true, false, L"06050001", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        upload_ = ScriptedUpload();
+        upload_.state = c.uploadState;
+        import_.accept = c.accept;
+        import_.calls.clear();
+        CCheckCodeMng agent(Services());
+        agent.SetPollTiming(1, 200);
+        CProjFile p(8, L"key8");
+        p.nDiscipline = 5;
+        p.strExtValue3 = L"report";
+        os::WriteFile(GetSchedulerPath().GetUploadFileDir(8, L"key8") + L"a.bin", "result bytes");
+        agent.SetCheckCodes(p, {}, {}, L"z");
+        CString code;
+        EXPECT_EQ(agent.SubmitResult(p, code), c.ok);
+        EXPECT_EQ(code, CString(c.code));
+        ASSERT_EQ(upload_.keys.size(), 1u);
+        EXPECT_EQ(upload_.keys[0], CString(L"server-name"));
+        EXPECT_EQ(upload_.record.storeUrl, CString(L"http://docs"));
+        EXPECT_EQ(upload_.record.enterpriseId, CString(L"1001"));
+        EXPECT_EQ(upload_.record.agentId, CString(L"8"));
+        const CString package = p.WorkDir() + L"uploadfile.rar";
+        EXPECT_EQ(upload_.record.localPath, package);
+        EXPECT_EQ(files_.sizes.back(), static_cast<int>(TestKit::FileBytes(os::NativePath(package)).size()));
+        if (c.uploadState == UPLOAD_FINISHED) {
+            ASSERT_EQ(import_.calls.size(), 1u);
+            EXPECT_EQ(import_.calls[0].importFile, CString(L"doc-uuid"));
+            EXPECT_EQ(import_.calls[0].projType, CString(L"Revit"));
+            EXPECT_EQ(import_.calls[0].revitReport, CString(L"report"));
+        }
+        if (c.line) {
+            EXPECT_TRUE(WaitForText(Srv(), c.line));
+        }
+    }
+    EXPECT_EQ(CCheckCodeMng::ProjType(4), CString());
+    EXPECT_EQ(CCheckCodeMng::ProjType(2), CString(L"安装预算"));
+    EXPECT_EQ(CCheckCodeMng::ProjType(3), CString(L"钢筋预算"));
+    EXPECT_EQ(CCheckCodeMng::ProjType(0), CString());
+}
+
+// A manager without its thread: projects opened from missing packages stay queued.
+class Queue : public Agent {
+protected:
+    StOpenProject Open(int id, const wchar_t* key)
+    {
+        StOpenProject p;
+        p.nAgentId = id;
+        p.strProjKey = key;
+        p.strPackPath = W(Root()) + L"/missing.zip";
+        p.nDiscipline = 1;
+        return p;
+    }
+    static tagProcessRet Failure(int id, const wchar_t* key, const wchar_t* code, const wchar_t* title = L"",
+                                 const wchar_t* text = L"")
+    {
+        tagProcessRet r;
+        r.nRet = PROCESS_R_FAILED;
+        r.eStage = STAGE_BLOCK;
+        r.nProjId = id;
+        r.strProjKey = key;
+        r.strBlockKey = L"1.block";
+        r.strErrorCode = code;
+        r.strErrorTitle = title;
+        r.strErrorText = text;
+        return r;
+    }
+};
+
+TEST_F(Queue, AFailureWithoutACodeGetsTheMd5OfItsTextsAndOnlyTheFirstFailureCounts)
+{
+    CSchedulerMng mng(Services());
+    ProcessRecorder ob;
+    mng.SetObserver(&ob);
+    EXPECT_FALSE(mng.OpenProject(Open(1, L"k1")));
+    EXPECT_TRUE(mng.IsBusy());
+
+    mng.SetProcessRet(Failure(1, L"k1", L"", L"A", L"B"));
+    const CString md5 = KVX_TOOLS::GetStrMd5Code(CString(L"A$B"));
+    EXPECT_EQ(md5.GetLength(), 32);
+    EXPECT_EQ(os::text::ToUtf8(md5).find_first_of("ABCDEF"), std::string::npos);
+    ASSERT_EQ(web_.errors.size(), 1u);
+    EXPECT_EQ(web_.errors[0], md5);
+    ASSERT_EQ(web_.statuses.size(), 1u);
+    EXPECT_EQ(web_.statuses[0].status, -1);
+    EXPECT_EQ(web_.statuses[0].errorCode, md5);
+    EXPECT_EQ(web_.statuses[0].dataVersion, CString(L"8.0.0"));
+    EXPECT_EQ(ob.Infos(), std::vector<std::string>{"info 2 " + os::text::ToUtf8(md5)});
+
+    // A failed project: a second failure with a code sends nothing; one without only its code.
+    mng.SetProcessRet(Failure(1, L"k1", L"03050003"));
+    EXPECT_EQ(web_.errors.size(), 1u);
+    mng.SetProcessRet(Failure(1, L"k1", L"", L"C", L"D"));
+    EXPECT_EQ(web_.errors.size(), 2u);
+    EXPECT_EQ(web_.statuses.size(), 1u);
+    EXPECT_EQ(ob.Infos().size(), 1u);
+    EXPECT_FALSE(mng.IsBusy());
+
+    // Another stage than the three is only written.
+    tagProcessRet odd = Failure(1, L"k1", L"x");
+    odd.eStage = static_cast<KVX_PROC_STAGE>(7);
+    mng.SetProcessRet(odd);
+    EXPECT_TRUE(WaitForText(Srv(), "SetProcessRet类型出错****"));
+}
+
+TEST_F(Queue, PausingQueuedAndFinalProjectsAndTheUploadNotice)
+{
+    CSchedulerMng mng(Services());
+    ProcessRecorder ob;
+    mng.SetObserver(&ob);
+    mng.OpenProject(Open(1, L"k1"));
+    mng.OpenProject(Open(2, L"k2"));
+    mng.SetProcessRet(Failure(2, L"k2", L"03050003"));
+
+    EXPECT_TRUE(mng.PauseProject(1, L"k1"));
+    EXPECT_FALSE(mng.PauseProject(2, L"k2"));
+    EXPECT_FALSE(mng.PauseProject(3, L"k3"));
+    EXPECT_EQ(ob.Events(), (std::vector<std::string>{"info 2 03050003", "info 3 ", "log 工程暂停", "log 工程暂停"}));
+
+    // A re-opened project is queued again; a case-different key is another project.
+    EXPECT_FALSE(mng.OpenProject(Open(1, L"k1")));
+    EXPECT_EQ(mng.Projects().Find(1, L"k1")->State(), PROJ_QUEUED);
+    EXPECT_EQ(mng.Projects().Find(1, L"K1"), nullptr);
+
+    EXPECT_FALSE(mng.NotifyProjectUploaded(3, L"k3"));
+    EXPECT_TRUE(mng.NotifyProjectUploaded(1, L"k1"));
+    EXPECT_TRUE(mng.Projects().Find(1, L"k1")->bUploaded);
+    mng.Stop();
+    EXPECT_FALSE(mng.NotifyProjectUploaded(1, L"k1"));
+    ASSERT_TRUE(WaitForText(Srv(), "[工程通知]--1--k1--工程文件上传成功"));
+    const std::string srv = Text(Srv());
+    for (const char* line : {"[开启工程]--工程代理id:1--工程md5:k1--失败", "工程文件不存在!", "[暂停工程]--工程代理id:2--工程md5:k2",
+                             "[工程通知]--3--k3--查询工程失败"})
+        EXPECT_NE(srv.find(line), std::string::npos) << line;
+}
+
+}  // namespace

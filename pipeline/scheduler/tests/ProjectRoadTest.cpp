@@ -1,0 +1,459 @@
+// Projects on their whole road: the scheduler in this process with real Crunch workers and the
+// stand-in modules from an installation tree, against PlatformServer on loopback (demo seed).
+// KvxTestStandIn's preprocessing writes no blocks: while it runs (a scripted sleep), the test
+// writes the block folder a preprocessing module would leave. KvxTestPrep reads a real package.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <thread>
+
+#include "Archiver/FaceZip.h"
+#include "CommonKit/Digest.h"
+#include "CrunchHarness.h"
+#include "ModelDbTestKit/ModelBuilder.h"
+#include "ModelDbTestKit/Samples.h"
+#include "ProcessRecorder.h"
+#include "SchedulerFixture.h"
+#include "ServerTestKit/ServerProcess.h"
+#include "ServerTestKit/StoreQuery.h"
+#include "TestKit/FileBytes.h"
+#include "TestKit/LoopbackHttp.h"
+#include "Utilities/Tools.h"
+#include "WorkerTree.h"
+#include "manager/SchedulerMng.h"
+#include "os/Files.h"
+#include "os/Profile.h"
+
+using namespace conductor;
+using CrunchTest::CfgEntry;
+
+namespace {
+
+class Road : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_server = std::make_unique<ServerTestKit::ServerProcess>(); }
+    static void TearDownTestSuite() { s_server.reset(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_server && s_server->Ok()) << (s_server ? s_server->Error() : "");
+        ASSERT_TRUE(tree_.Tree().Ok());
+        WorkerTree::Use(tree_);
+        // A project package: the stand-ins do not read it.
+        const CString source = tree_.Root(L"package");
+        os::CreateDirectory(source);
+        os::WriteFile(source + L"/Project.qvim", "model");
+        ASSERT_NE(PACKER_NS::CFaceZip::Zip(source, Package()), 0);
+    }
+    void TearDown() override { WorkerTree::Leave(); }
+
+    CString Package() const { return tree_.Root(L"package.zip"); }
+    static std::string Query(const std::string& sql) { return ServerTestKit::QueryStore(s_server->DbPath(), sql); }
+    static std::string Newest(int series)
+    {
+        return "(SELECT MAX(id) FROM project WHERE serial_id = " + std::to_string(series) + " AND removed = 0)";
+    }
+    // The newest version of a demo series of enterprise 1001, with the project file on the server
+    // or not.
+    static StOpenProject Project(int series, bool fileUploaded = true)
+    {
+        ServerTestKit::ExecStore(s_server->DbPath(), "UPDATE project SET status = " + std::string(fileUploaded ? "1" : "0") +
+                                                         " WHERE id = " + Newest(series));
+        StOpenProject p;
+        p.nAgentId = series;
+        p.strProjKey = os::text::FromUtf8(Query("SELECT md5 FROM project WHERE id = " + Newest(series)).substr(0, 32));
+        p.nDiscipline = 1;
+        p.strServer1 = os::text::FromUtf8(s_server->BaseUrl());
+        p.strServer2 = L"admin";
+        TKVX_TOOLBOX::Md5EnCode(L"admin123", p.strServer3);
+        p.strServer4 = L"1001";
+        return p;
+    }
+    StOpenProject Opened(int series, bool fileUploaded = true)
+    {
+        StOpenProject p = Project(series, fileUploaded);
+        p.strPackPath = Package();
+        return p;
+    }
+    // What a preprocessing module leaves: "input.pubdata" and `blocks` block files in
+    // "blocksfile-<blocks + 1>" (or "blocksfile-<named>").
+    static void WriteBlocks(const StOpenProject& p, int blocks, int named = 0)
+    {
+        CString folder;
+        folder.Format(L"%sblocksfile-%d", GetSchedulerPath().GetProjectDir(p.nAgentId, p.strProjKey),
+                      named ? named : blocks + 1);
+        os::CreateDirectory(folder);
+        os::WriteFile(folder + L"/input.pubdata", "public data");
+        for (int i = 1; i <= blocks; ++i) {
+            CString name;
+            name.Format(L"/%d.block", i);
+            os::WriteFile(folder + name, "floor " + std::to_string(i));
+        }
+    }
+    // The preprocessing of the project sleeps, so the test can write its blocks.
+    void SlowPreprocessing(const StOpenProject& p, const wchar_t* ms = L"2500")
+    {
+        tree_.Script({{p.strProjKey, L"Action", L"sleep"}, {p.strProjKey, L"SleepMs", ms}});
+    }
+    static std::string State(int series) { return Query("SELECT process_status FROM project WHERE id = " + Newest(series)); }
+    // The observer hears of a failure before the server's state is set: waits (bounded) for it.
+    static std::string StateAfter(int series, const std::string& expected)
+    {
+        for (int i = 0; i < 200 && State(series) != expected; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return State(series);
+    }
+    std::string Srv() const { return tree_.Tree().ExeDir() + "log/SchedulerSrv.log"; }
+
+    static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
+    CrunchTest::WorkerHarness tree_{WorkerTree::kStandInCfg};
+    ProcessRecorder ob_;
+};
+
+std::unique_ptr<ServerTestKit::ServerProcess> Road::s_server;
+
+// The lines of `events` that are in `wanted`, in their order.
+std::vector<std::string> Only(const std::vector<std::string>& events, const std::vector<std::string>& wanted)
+{
+    std::vector<std::string> out;
+    for (const std::string& e : events)
+        if (std::find(wanted.begin(), wanted.end(), e) != wanted.end()) out.push_back(e);
+    return out;
+}
+
+TEST_F(Road, AProjectIsPreprocessedItsBlocksRunMergedUploadedAndImported)
+{
+    const StOpenProject p = Opened(1);
+    SlowPreprocessing(p);
+    {
+        CSchedulerMng mng;
+        mng.SetObserver(&ob_);
+        int error = 0;
+        ASSERT_TRUE(mng.StartSchedulingThread(error));
+        ASSERT_TRUE(mng.OpenProject(p));
+        WriteBlocks(p, 11);
+        ASSERT_TRUE(ob_.WaitForInfos(1, 90));
+        const std::vector<std::string> wanted = {
+            "state", "log 预处理开始", "log 预处理完成", "log 已经处理10块/共12个分块", "log 已经处理12块/共12个分块",
+            "log 合并结果文件开始", "log 合并结果文件结束", "log 上传结果文件成功", "info 1 ", "log 本地处理完成"};
+        ASSERT_TRUE(ob_.WaitFor("log 本地处理完成"));
+        EXPECT_EQ(Only(ob_.Events(), wanted), wanted);
+        std::vector<std::string> progress;
+        for (const std::string& e : ob_.Events())
+            if (e.rfind("log 已经处理", 0) == 0) progress.push_back(e);
+        EXPECT_EQ(progress, (std::vector<std::string>{"log 已经处理10块/共12个分块", "log 已经处理12块/共12个分块"}));
+        EXPECT_EQ(mng.Projects().Find(1, p.strProjKey)->nResults, 12);
+        mng.Stop();
+        EXPECT_TRUE(mng.WaitForThreads(30000));
+    }
+    EXPECT_EQ(KVX_TOOLS::GetCurProcessCount(kWorkerProgram), 0);
+
+    EXPECT_EQ(State(1), "处理成功;");
+    const std::string job = Query("SELECT kind || '|' || type_text || '|' || file_uuid FROM extract_feed_job WHERE serial_id = 1");
+    ASSERT_GT(job.size(), 40u);
+    const std::string uuid = job.substr(job.rfind('|') + 1, job.size() - job.rfind('|') - 2);
+    EXPECT_EQ(job, "import|土建预算|" + uuid + ";");
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM stored_file WHERE uuid = '" + uuid + "'"), "1;");
+    ASSERT_TRUE(WaitForText(Srv(), "[线程退出]--调度线程--正常退出"));
+    const std::string srv = Text(Srv());
+    for (const char* line : {"[加载分块]--1--", "--分块数12", "[处理结果]--1--", "--工程处理成功", "[导入文件]--1--",
+                             "[数据导入]--工程代理:1--"})
+        EXPECT_NE(srv.find(line), std::string::npos) << line;
+    // Free workers may take blocks still out a second time, never the common item.
+    EXPECT_EQ(srv.find("[优化分配]--1--input.pubdata"), std::string::npos);
+}
+
+// A failing project: what the stand-ins do, what the test does to it, and the code it ends with.
+struct FailureCase {
+    const char* name;
+    std::vector<CfgEntry> script;
+    bool killBusyWorker;
+    bool packageMissing;
+    bool serverClosed;
+    bool fileUploaded;
+    std::string code;
+    int blocks = 3;      // -1: no block folder
+    int folderName = 0;  // the number in the folder's name, 0: blocks + 1
+};
+
+class Failures : public Road {
+protected:
+    // Each case ends in one final state with its code, and, where the server is there, its state
+    // 处理失败.
+    void Run(const std::vector<FailureCase>& cases, int series)
+    {
+        for (const FailureCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            ProcessRecorder ob;
+            StOpenProject p = Opened(series, c.fileUploaded);
+            if (c.packageMissing) p.strPackPath = tree_.Root(L"nothing.zip");
+            if (c.serverClosed) p.strServer1.Format(L"http://127.0.0.1:%d", TestKit::ClosedLoopbackPort());
+            os::DeleteFile(tree_.Root(L"script.ini"));
+            SlowPreprocessing(p, L"1500");
+            tree_.Script(c.script);
+            // Each manager drops the scheduler's folders at its end: root them in the tree again.
+            UseSchedulerFolder(tree_.Exe(L""));
+            CSchedulerMng mng;
+            mng.SetObserver(&ob);
+            int error = 0;
+            ASSERT_TRUE(mng.StartSchedulingThread(error));
+            EXPECT_EQ(mng.OpenProject(p), !c.packageMissing);
+            if (c.blocks >= 0) WriteBlocks(p, c.blocks, c.folderName);
+            if (c.killBusyWorker) {
+                ASSERT_TRUE(ob.WaitFor("log 开始:2.block"));
+                KVX_TOOLS::KillProcess(kWorkerProgram);
+            }
+            if (!c.fileUploaded) {
+                ASSERT_TRUE(ob.WaitFor("log 合并结果文件结束"));
+                ASSERT_TRUE(WaitForText(Srv(), "[工程上传]--工程没有上传!"));
+                EXPECT_TRUE(ob.Infos().empty());
+                EXPECT_TRUE(mng.NotifyProjectUploaded(p.nAgentId, p.strProjKey));
+            }
+            ASSERT_TRUE(ob.WaitForInfos(1, 50));
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            EXPECT_EQ(ob.Infos(), std::vector<std::string>{"info 2 " + c.code});
+            if (!c.serverClosed) {
+                EXPECT_EQ(StateAfter(series, "处理失败;"), "处理失败;");
+            }
+            mng.Stop();
+            EXPECT_TRUE(mng.WaitForThreads(30000));
+            ++series;
+        }
+    }
+};
+
+TEST_F(Failures, BlocksThatFailOrLoseTheirWorkerFailTheProject)
+{
+    const std::string derived = os::text::ToUtf8(KVX_TOOLS::GetStrMd5Code(CString(L"分块处理错误$楼层不存在")));
+    Run({
+            {"a block fails with a code", {{L"2.block", L"Action", L"fail"}, {L"2.block", L"Code", L"02050003"}}, false,
+             false, false, true, "02050003"},
+            {"a block fails without a code",
+             {{L"2.block", L"Action", L"fail"}, {L"2.block", L"Title", L"分块处理错误"}, {L"2.block", L"Text", L"楼层不存在"}},
+             false, false, false, true, derived},
+            {"the worker of a block is killed", {{L"2.block", L"Action", L"run"}}, true, false, false, true, "00000000"},
+        },
+        2);
+}
+
+TEST_F(Failures, PackageServerAndBlockFolderFaultsFailTheProject)
+{
+    Run({
+            {"the package is missing", {}, false, true, false, true, "03050001"},
+            {"the server is not there", {}, false, false, true, true, "06050002"},
+            {"the server says the file is not uploaded", {}, false, false, false, false, "03050004"},
+            {"the preprocessing leaves no block folder", {}, false, false, false, true, "03050003", -1},
+            {"the block folder holds fewer items than it names", {}, false, false, false, true, "03050003", 3, 6},
+        },
+        12);
+}
+
+TEST_F(Road, PausesQueuedAndPreprocessingProjects)
+{
+    const StOpenProject a = Opened(10), b = Opened(11);
+    tree_.Script({{a.strProjKey, L"Action", L"run"}});
+    CSchedulerMng mng;
+    mng.SetObserver(&ob_);
+    // Opened before the service starts: queued, and a pause reports at once.
+    ASSERT_TRUE(mng.OpenProject(b));
+    EXPECT_TRUE(mng.PauseProject(b.nAgentId, b.strProjKey));
+    EXPECT_EQ(ob_.Events(), (std::vector<std::string>{"info 3 ", "log 工程暂停"}));
+
+    ASSERT_TRUE(mng.OpenProject(a));
+    int error = 0;
+    ASSERT_TRUE(mng.StartSchedulingThread(error));
+    ASSERT_TRUE(ob_.WaitFor("log 预处理开始"));
+    // Opening it again while it is processed is refused and changes nothing.
+    EXPECT_FALSE(mng.OpenProject(a));
+    EXPECT_EQ(mng.Projects().Find(a.nAgentId, a.strProjKey)->Stage(), PRE_HANDED_OUT);
+    // Two pauses during the preprocessing: one stop, and the pause comes when the worker answers.
+    EXPECT_FALSE(mng.PauseProject(a.nAgentId, a.strProjKey));
+    EXPECT_FALSE(mng.PauseProject(a.nAgentId, a.strProjKey));
+    ASSERT_TRUE(ob_.WaitForInfos(2));
+    EXPECT_EQ(ob_.Infos(), (std::vector<std::string>{"info 3 ", "info 3 "}));
+    EXPECT_EQ(mng.Projects().Find(a.nAgentId, a.strProjKey)->State(), PROJ_PAUSED);
+    EXPECT_EQ(mng.Projects().Find(a.nAgentId, a.strProjKey)->Stage(), PRE_STOPPED);
+    mng.Stop();
+    EXPECT_TRUE(mng.WaitForThreads(30000));
+}
+
+// One preprocessing at a time, and none while three own projects are in block processing: here
+// three wait for the server to hold their project files.
+TEST_F(Road, PreprocessingsRunOneAtATimeAndNotBesideThreeBlockProjects)
+{
+    std::vector<StOpenProject> projects;
+    for (int series : {30, 31, 32, 33}) {
+        projects.push_back(Opened(series, series == 33));
+        SlowPreprocessing(projects.back(), L"800");
+    }
+    CSchedulerMng mng;
+    mng.SetObserver(&ob_);
+    for (const StOpenProject& p : projects) {
+        ASSERT_TRUE(mng.OpenProject(p));
+        WriteBlocks(p, 1);
+    }
+    int error = 0;
+    ASSERT_TRUE(mng.StartSchedulingThread(error));
+    for (int round = 0; round < 600; ++round) {
+        if (ob_.Count("log 合并结果文件结束") == 3) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_EQ(ob_.Count("log 合并结果文件结束"), 3u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(ob_.Count("state"), 3u);
+    EXPECT_EQ(mng.Projects().Find(33, projects[3].strProjKey)->State(), PROJ_QUEUED);
+    EXPECT_TRUE(mng.IsBusy());
+    // Passes that find every item out hand nothing out: the interval grows again.
+    EXPECT_GT(mng.Interval(), 300);
+
+    // One of the three fails (the server still says no): the fourth starts.
+    EXPECT_TRUE(mng.NotifyProjectUploaded(30, projects[0].strProjKey));
+    ASSERT_TRUE(ob_.WaitForInfos(1));
+    EXPECT_EQ(ob_.Infos(), std::vector<std::string>{"info 2 03050004"});
+    ASSERT_TRUE(ob_.WaitFor("log 本地处理完成"));
+    // Every preprocessing finished before the next began.
+    std::vector<std::string> order;
+    for (const std::string& e : ob_.Events())
+        if (e == "state" || e == "log 预处理完成") order.push_back(e);
+    EXPECT_EQ(order, (std::vector<std::string>{"state", "log 预处理完成", "state", "log 预处理完成", "state",
+                                               "log 预处理完成", "state", "log 预处理完成"}));
+    mng.Stop();
+    EXPECT_TRUE(mng.WaitForThreads(30000));
+}
+
+// Exit while a block runs: true, the running project is paused, and the frame's end leaves no
+// worker behind.
+TEST_F(Road, ExitWhileABlockRunsEndsEveryWorker)
+{
+    const StOpenProject p = Opened(40);
+    SlowPreprocessing(p, L"800");
+    tree_.Script({{L"1.block", L"Action", L"run"}});
+    {
+        CKVXSchedulerFrame frame(MakeSchedulerManager());
+        frame.SetObserver(&ob_);
+        ASSERT_TRUE(frame.StartService());
+        ASSERT_TRUE(frame.OpenProject(p));
+        WriteBlocks(p, 2);
+        ASSERT_TRUE(ob_.WaitFor("log 开始:1.block"));
+        EXPECT_TRUE(frame.Exit());
+        EXPECT_EQ(ob_.Infos(), std::vector<std::string>{"info 3 "});
+    }
+    EXPECT_EQ(KVX_TOOLS::GetCurProcessCount(kWorkerProgram), 0);
+    ASSERT_TRUE(WaitForText(Srv(), "[线程退出]--调度线程--正常退出"));
+}
+
+// The stand-ins that read the model package and answer block outputs: the civil sample's three
+// floors give three blocks and the common item.
+class StandInRoad : public Road {
+protected:
+    void SetUp() override
+    {
+        Road::SetUp();
+        for (const char* module : {"KvxTestPrep.so", "KvxTestSplit.so", "KvxTestCommon.so"})
+            ASSERT_TRUE(tree_.Tree().CopyFromBuild(module)) << module;
+        const CString cfg = tree_.Exe(L"server/config/SchedulerCfg.ini");
+        for (const auto& [key, module] : {std::pair{L"PRE_PROCESS", L"KvxTestPrep.dll"}, std::pair{L"BLOCK_PROCESS", L"KvxTestSplit.dll"},
+                                          std::pair{L"COMMON_PROCESS", L"KvxTestCommon.dll"}})
+            ASSERT_TRUE(os::WritePrivateProfileString(L"TJMODULE", key, module, cfg));
+        ASSERT_TRUE(os::CreateDirectory(tree_.Exe(L"config")) || os::IsDirectory(tree_.Exe(L"config")));
+        ASSERT_TRUE(ModelDbTestKit::WriteConfiguration(tree_.Tree().ExeDir() + "config"));
+        const CString source = tree_.Root(L"model");
+        os::CreateDirectory(source);
+        ASSERT_TRUE(ModelDbTestKit::WriteModelPackage(ModelDbTestKit::Samples::Civil(), os::NativePath(source) + "/Project.qvim"));
+        ASSERT_NE(PACKER_NS::CFaceZip::Zip(source, Package()), 0);
+    }
+    // The package with its model cut in half.
+    CString TruncatedPackage()
+    {
+        const CString source = tree_.Root(L"truncated");
+        os::CreateDirectory(source);
+        const std::string model = TestKit::FileBytes(tree_.Tree().Root() + "model/Project.qvim");
+        os::WriteFile(source + L"/Project.qvim", model.substr(0, model.size() / 2));
+        PACKER_NS::CFaceZip::Zip(source, tree_.Root(L"truncated.zip"));
+        return tree_.Root(L"truncated.zip");
+    }
+};
+
+TEST_F(StandInRoad, TheBlockOutputsCheckCodesReachTheServer)
+{
+    const StOpenProject p = Opened(20);
+    {
+        CSchedulerMng mng;
+        mng.SetObserver(&ob_);
+        int error = 0;
+        ASSERT_TRUE(mng.StartSchedulingThread(error));
+        ASSERT_TRUE(mng.OpenProject(p));
+        ASSERT_TRUE(ob_.WaitForInfos(1, 90));
+        EXPECT_EQ(ob_.Infos(), std::vector<std::string>{"info 1 "});
+        EXPECT_EQ(ob_.Count("log 已经处理4块/共4个分块"), 1u);
+        mng.Stop();
+        EXPECT_TRUE(mng.WaitForThreads(30000));
+    }
+    EXPECT_EQ(KVX_TOOLS::GetCurProcessCount(kWorkerProgram), 0);
+    EXPECT_EQ(State(20), "处理成功;");
+    // One "block" code per floor, the common run's "sysdim".
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM block_check_code WHERE serial_id = 20"), "3;");
+    EXPECT_EQ(Query("SELECT dim_type FROM dim_check_code WHERE serial_id = 20"), "sysdim;");
+    EXPECT_EQ(Query("SELECT type_text FROM extract_feed_job WHERE serial_id = 20"), "土建预算;");
+
+    // A model that cannot be read fails with the stand-in's code.
+    UseSchedulerFolder(tree_.Exe(L""));
+    ProcessRecorder ob;
+    StOpenProject bad = Opened(21);
+    bad.strPackPath = TruncatedPackage();
+    CSchedulerMng mng;
+    mng.SetObserver(&ob);
+    int error = 0;
+    ASSERT_TRUE(mng.StartSchedulingThread(error));
+    ASSERT_TRUE(mng.OpenProject(bad));
+    ASSERT_TRUE(ob.WaitForInfos(1, 90));
+    EXPECT_EQ(ob.Infos(), std::vector<std::string>{"info 2 03050002"});
+    EXPECT_EQ(StateAfter(21, "处理失败;"), "处理失败;");
+}
+
+// The monitor's view through the library as it loads it: ConductorHost from the tree, with the
+// workers it starts, on the model-reading stand-ins.
+TEST_F(StandInRoad, TheHostProgramSeesTheWholeRoad)
+{
+    // The result upload joins the store's address and the published path of "WSPubAddin.ini".
+    for (const char* file :
+         {"ConductorHost", "libConductor.so", "config/SchedulerCfg.ini", "config/Version.ini", "config/WSPubAddin.ini"})
+        ASSERT_TRUE(tree_.Tree().CopyFromBuild(file)) << file;
+    const std::string input = tree_.Tree().Root() + "input";
+    ASSERT_EQ(::mkfifo(input.c_str(), 0600), 0);
+    const StOpenProject p = Opened(22);
+    const std::string key = os::text::ToUtf8(p.strProjKey);
+    auto host = tree_.Tree().Start(
+        "ConductorHost",
+        {"--server1", os::text::ToUtf8(p.strServer1), "--server2", "admin", "--server3", os::text::ToUtf8(p.strServer3),
+         "--server4", "1001", "--package", "22," + key + ",1," + os::NativePath(p.strPackPath)},
+        {"KVX_TEST_WORKER_PAUSE_MS=10", "KVX_TEST_CONDUCTOR_WAIT_MS=20000",
+         "KVX_TEST_MODULE_SCRIPT=" + os::NativePath(tree_.Root(L"script.ini")),
+         "TMPDIR=" + os::NativePath(tree_.Root(L"tmp"))},
+        input);
+    ASSERT_TRUE(host && host->Started());
+    const int fd = ::open(input.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    const std::string done = "OnProcessInfo 22 " + key + " 1";
+    for (int i = 0; i < 1800 && host->Output().find(done) == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_NE(host->Output().find(done), std::string::npos) << host->Output();
+    ASSERT_EQ(::write(fd, "exit\n", 5), 5);
+    ::close(fd);
+    ASSERT_TRUE(host->WaitForEnd(60000)) << host->Output();
+    EXPECT_EQ(host->ExitCode(), 0) << host->Output();
+    const std::string out = host->Output();
+    std::size_t at = 0;
+    const std::string log = "OnProcessLog 22 " + key + " ";
+    for (const std::string& line : std::vector<std::string>{"StartService 1", "OpenProject 22 " + key + " 1", "OnTaskState 22 " + key, log + "预处理开始", log + "预处理完成",
+                                                            log + "已经处理4块/共4个分块", log + "合并结果文件开始",
+                                                            log + "上传结果文件成功", done, log + "本地处理完成", "Exit 1"}) {
+        const std::size_t found = out.find(line, at);
+        EXPECT_NE(found, std::string::npos) << line << "\n" << out;
+        if (found != std::string::npos) at = found;
+    }
+    EXPECT_EQ(State(22), "处理成功;");
+}
+
+}  // namespace
