@@ -56,11 +56,13 @@ bool Holds(const std::vector<KVX_PROJAUTH::AuthUser>& users, int id)
 
 CDlgProjAuth::CDlgProjAuth() : Dialog(IDD, L"授权人员")
 {
-    m_grid = AddControl(std::make_unique<HeaderSelGridCtrl>(IDC_GRID), 0, 1);
-    m_grid->MoveWindow(Rect{0, 0, DialogUnitsToPixels(136, 143).cx, DialogUnitsToPixels(136, 143).cy});
-    AddControl(std::make_unique<Button>(IDOK, L"确定"), 1);
-    AddControl(std::make_unique<Button>(IDCANCEL, L"取消"), 1);
-    SetInitialSize(Size{DialogUnitsToPixels(150, 177).cx, DialogUnitsToPixels(150, 177).cy + 30});
+    // Placed as the template places them: the grid where frame 11026 lies, the buttons below it.
+    m_grid = Place(std::make_unique<HeaderSelGridCtrl>(IDC_GRID), DialogUnitsToPixels(7, 7, 136, 143));
+    const Rect frame = DialogUnitsToPixels(7, 7, 136, 143);
+    m_grid->SetClientSize(Size{frame.right - frame.left, frame.bottom - frame.top});
+    Place(std::make_unique<Button>(IDOK, L"确定"), DialogUnitsToPixels(7, 156, 50, 14));
+    Place(std::make_unique<Button>(IDCANCEL, L"取消"), DialogUnitsToPixels(93, 156, 50, 14));
+    SetInitialSize(DialogUnitsToPixels(150, 177));
     LoadBitmap(m_headerImages, 224, Rgb(255, 0, 255));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -48,7 +49,17 @@ protected:
     void OnOK() override;
 
 private:
+    template <typename T>
+    T* Place(std::unique_ptr<T> control, const uikit::Rect& rect)
+    {
+        T* raw = control.get();
+        raw->Create(this);
+        raw->MoveWindow(rect);
+        m_controls.push_back(std::unique_ptr<uikit::Window>(control.release()));
+        return raw;
+    }
     void Fill();
+    std::vector<std::unique_ptr<uikit::Window>> m_controls;
     int DepartmentRows() const { return m_grid->GetRowCount() - static_cast<int>(m_uploaders.size()); }
     uikit::HeaderSelGridCtrl* m_grid;
     uikit::ImageList m_headerImages{uikit::Size{12, 12}};
