@@ -143,6 +143,22 @@ TEST_F(ClientProcess, TheDigestInTheMappingSignsInAndTheFrameComesUp)
     EXPECT_EQ(mapping.substr(8), std::string(64, '\0'));
 }
 
+// The program signed in as admin: its ribbon's "工程文件" opens the project desk, which the logging
+// prompter reports instead of showing.
+TEST_F(ClientProcess, TheRibbonsProjectFilesButtonOpensTheDesk)
+{
+    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
+    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
+                               {kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=01000004"});
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
+    const std::string desk = "dialog 11017 \"工程文件\"";
+    for (int i = 0; i < 600 && client->Output().find(desk) == std::string::npos && !client->Ended(); ++i) client->WaitForEnd(100);
+    EXPECT_NE(client->Output().find(desk), std::string::npos) << client->Output();
+    EXPECT_EQ(client->Output().find("no ribbon button"), std::string::npos) << client->Output();
+    client->Kill();
+}
+
 TEST_F(ClientProcess, ASecondClientSaysSoAndTheFirstKeepsRunning)
 {
     // The first client hangs in its sign-in on a server that never answers.
