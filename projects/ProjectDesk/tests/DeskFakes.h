@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "DeptTree.h"
 #include "DeskEnv.h"
 #include "Reservoir/ProjectRecords.h"
 #include "Reservoir/TreeNodes.h"
@@ -370,4 +371,14 @@ inline std::shared_ptr<TavrelQX_Tree::INodeComponent> OrgNode(std::vector<std::u
     auto component = std::make_shared<TavrelQX_Tree::CNodeComponent>(node);
     if (parent) parent->AddChild(component);
     return component;
+}
+
+// The first item with the text at or after `from`, depth first; null when none.
+inline uikit::HTREEITEM FindItem(const CDeptTree& tree, uikit::HTREEITEM from, const CString& text)
+{
+    for (uikit::HTREEITEM item = from; item; item = tree.GetNextSiblingItem(item)) {
+        if (tree.GetItemText(item) == text) return item;
+        if (uikit::HTREEITEM found = FindItem(tree, tree.GetChildItem(item), text)) return found;
+    }
+    return nullptr;
 }

@@ -15,15 +15,6 @@ using namespace uikit;
 
 namespace {
 
-HTREEITEM FindItem(const CDeptTree& tree, HTREEITEM from, const CString& text)
-{
-    for (HTREEITEM item = from; item; item = tree.GetNextSiblingItem(item)) {
-        if (tree.GetItemText(item) == text) return item;
-        if (HTREEITEM found = FindItem(tree, tree.GetChildItem(item), text)) return found;
-    }
-    return nullptr;
-}
-
 // A company with two departments; department A holds a project item with a unit and a node of
 // another kind. Quantity projects 1-3, cost project 4.
 class DeskFixture : public ::testing::Test {
@@ -427,11 +418,15 @@ TEST_F(DeskFixture, DeletionTable)
         for (const CString& box : c.boxes) prompter.ExpectBox(box, IDOK);
         dlg->OnCommand(40002);
         EXPECT_EQ(!w.deletions.empty(), c.deletes);
-        if (c.deletes) EXPECT_EQ(w.deletions[0].second, c.choice == 0);
+        if (c.deletes) {
+            EXPECT_EQ(w.deletions[0].second, c.choice == 0);
+        }
         EXPECT_EQ(w.operations, c.logged ? std::vector<CString>{L"删除工程:1"} : std::vector<CString>{});
         EXPECT_EQ(w.deleted3D, c.logged ? std::vector<int>{1} : std::vector<int>{});
         EXPECT_EQ(w.functionUses, std::vector<CString>{c.logged ? L"工程文件/删除工程:10:11" : L"工程文件/删除工程"});
-        if (c.cockpit && !c.cockpitOpen) EXPECT_EQ(w.cockpitClosed, 1);
+        if (c.cockpit && !c.cockpitOpen) {
+            EXPECT_EQ(w.cockpitClosed, 1);
+        }
         EXPECT_TRUE(prompter.Failures().empty());
     }
 }

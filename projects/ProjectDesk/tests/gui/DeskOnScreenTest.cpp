@@ -7,6 +7,7 @@
 #include <wx/string.h>
 
 #include "DeskDialogs.h"
+#include "KvxTestPaths.h"
 #include "DeskFakes.h"
 #include "DeskItems.h"
 #include "ProjMngDlg.h"
@@ -51,15 +52,6 @@ CString Shot(const wchar_t* name)
 Point Centre(const Rect& r)
 {
     return Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
-HTREEITEM FindItem(const CDeptTree& tree, HTREEITEM from, const CString& text)
-{
-    for (HTREEITEM item = from; item; item = tree.GetNextSiblingItem(item)) {
-        if (tree.GetItemText(item) == text) return item;
-        if (HTREEITEM found = FindItem(tree, tree.GetChildItem(item), text)) return found;
-    }
-    return nullptr;
 }
 
 // A company with two departments, three quantity projects and a cost project.
