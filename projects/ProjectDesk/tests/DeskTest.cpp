@@ -535,3 +535,46 @@ TEST(DeskFrame, TheFrameKeepsItsListAndLogsEachShowing)
     EXPECT_EQ(frame.ShowProjMngDlg(), 0);
     EXPECT_EQ(desk.world.functionUses, std::vector<CString>{L"工程文件/工程文件"});
 }
+
+// Check cells linked through their column: the select-all cell (row 0) and three data rows.
+TEST(DeskItems, LinkedCheckCellsFollowTheSelectAllCell)
+{
+    GridCtrl grid;
+    grid.InsertColumn(0, L"名称", 80);
+    grid.InsertColumn(1, L"", 40);
+    grid.InsertColumn(2, L"选", 40);
+    const CCustomCheckItem::Link head{1, 0, 4, 1};
+    const CCustomCheckItem::Link data{0, 0, 4, 1};
+    for (int row = 0; row < 4; ++row) {
+        auto r = grid.MakeRow(3);
+        r->ReplaceItem(2, std::make_unique<CCustomCheckItem>(row == 0 ? head : data));
+        grid.AddRow(std::move(r));
+    }
+    auto ticked = [&](int row) { return grid.GetRow(row)->GetItem(2)->GetValue().GetBool(); };
+    grid.GetRow(0)->GetItem(2)->OnClickValue(WM_LBUTTONDOWN, Point{});
+    EXPECT_TRUE(ticked(1) && ticked(2) && ticked(3));
+    grid.GetRow(2)->GetItem(2)->OnClickValue(WM_LBUTTONDOWN, Point{});
+    EXPECT_FALSE(ticked(0));
+    EXPECT_FALSE(ticked(2));
+    grid.GetRow(2)->GetItem(2)->OnClickValue(WM_LBUTTONDOWN, Point{});
+    EXPECT_TRUE(ticked(0));
+    // A release changes nothing.
+    grid.GetRow(1)->GetItem(2)->OnClickValue(WM_LBUTTONUP, Point{});
+    EXPECT_TRUE(ticked(1));
+}
+
+TEST(DeskItems, TheBorderedCheckCellDrawsTheGridsLines)
+{
+    GridCtrl grid;
+    grid.InsertColumn(0, L"选", 40);
+    auto r = grid.MakeRow(1);
+    auto check = std::make_unique<CQXGridCheckItem>(true);
+    check->thickRight = true;
+    r->ReplaceItem(0, std::move(check));
+    grid.AddRow(std::move(r));
+    RecordingPainter painter(Rect{0, 0, 40, 20}, Rgb(255, 255, 255), Rgb(0, 0, 0), PlainTextWidth);
+    grid.GetRow(0)->GetItem(0)->OnDrawBorders(painter, Rect{0, 0, 40, 20});
+    int grey = 0;
+    for (const PaintOp& op : painter.GetOps()) grey += op.kind == PaintOp::Fill && op.colour == kBorderGridLine;
+    EXPECT_EQ(grey, 3);  // thin bottom, thin right, thick right
+}
