@@ -3,6 +3,7 @@
 #include <memory>
 #include <sys/statvfs.h>
 
+#include "AppOpener/OpenIterator.h"
 #include "Reservoir/ICurUserInfoMng.h"
 #include "Reservoir/Reservoir.h"
 #include "Waypoints/Waypoints.h"
@@ -54,6 +55,8 @@ DeskEnv MakeProcessDeskEnv()
     env.locks = GetProjectFileLockInterface();
     if (ICurUserInfoMng* user = GetCurUserInfoMngInterface()) env.permission = user->GetPermissionInfo();
     env.cockpit = [] { return CockpitHook() ? CockpitHook()() : nullptr; };
+    env.openProject = [](const CString& file, int kind) { return GetOpenIterator()->OpenProject(file, kind); };
+    env.openReport = [](const CString& file, int kind, int report) { return GetOpenIterator()->OpenReport(file, kind, report); };
     env.freeSpace = FreeSpaceOf;
     env.downloadDir = [] { return GetWaypoints()->GetDownloadDir(); };
     env.tempName = [] { return GetWaypoints()->CreateTempName(); };

@@ -31,7 +31,7 @@ struct DeskEnv {
     KVX_PERMISSION::IPermissionInfo* permission = nullptr;
     // The open cockpit, null when none is open.
     std::function<IVedivovShow*()> cockpit;
-    // The estimating programs (1 opened); without an opener nothing opens.
+    // The estimating programs (1 opened; the process's: the application opener); without one nothing opens.
     std::function<int(const CString& file, int kind)> openProject;
     std::function<int(const CString& file, int kind, int reportKind)> openReport;
     // Free bytes of the file system holding the folder; false when they cannot be read.
