@@ -36,6 +36,19 @@ protected:
     {
         ASSERT_TRUE(os::WritePrivateProfileString(section, key, value, m_ini));
     }
+    // Application `index` of a discipline with its display-name part and program.
+    void App(const CString& discipline, int index, const CString& appName, const CString& program)
+    {
+        const CString section = discipline + CString(std::to_wstring(index));
+        Ini(section, L"AppName", appName);
+        Ini(section, L"ExeName", program);
+    }
+    // A project file with a byte in it.
+    CString Project(const CString& name)
+    {
+        os::WriteFile(m_root + name, "x");
+        return m_root + name;
+    }
     // An installed program: an uninstall entry and, unless `withProgram` is false, the program file,
     // a script that writes its arguments beside itself.
     CString Install(const CString& key, const CString& publisher, const CString& display, const CString& version,
@@ -161,13 +174,10 @@ TEST_F(OpenerFixture, OpeningStartsTheProgramWithThePathAsOneArgument)
     const CString folder = Install(L"tj", L"Tavrel", L"QX土建 2021", L"3.1", L"tjexe");
     Install(L"tjqd", L"Tavrel", L"QX土建报表", L"3.1", L"qdexe");
     Ini(L"TuJian", L"count", L"2");
-    Ini(L"TuJian0", L"AppName", L"QX土建 2021");
-    Ini(L"TuJian0", L"ExeName", L"tjexe");
-    Ini(L"TuJian1", L"AppName", L"qx土建");  // other letter case: matches nothing, the next entry is tried
-    Ini(L"TuJian1", L"ExeName", L"tjexe");
+    App(L"TuJian", 0, L"QX土建 2021", L"tjexe");
+    App(L"TuJian", 1, L"qx土建", L"tjexe");  // other letter case: matches nothing, the next entry is tried
     Ini(L"TuJian1", L"QDReport", L"qdexe");
-    const CString project = m_root + L"我的 工程.wkp";
-    os::WriteFile(project, "x");
+    const CString project = Project(L"我的 工程.wkp");
     COpenProject opener(m_ini);
     ScriptedPrompter prompter;
     EXPECT_EQ(opener.OpenProject(project, 2), 1);
@@ -182,12 +192,10 @@ TEST_F(OpenerFixture, OpeningStartsTheProgramWithThePathAsOneArgument)
 
 TEST_F(OpenerFixture, RefusedTypesMissingFilesAndSettings)
 {
-    const CString project = m_root + L"p.xkb";
-    os::WriteFile(project, "x");
+    const CString project = Project(L"p.xkb");
     Install(L"gj", L"Tavrel", L"QX钢筋", L"1", L"gjexe");
     Ini(L"GangJin", L"count", L"1");
-    Ini(L"GangJin0", L"AppName", L"QX钢筋");
-    Ini(L"GangJin0", L"ExeName", L"gjexe");
+    App(L"GangJin", 0, L"QX钢筋", L"gjexe");
     COpenProject opener(m_ini);
     const struct {
         int type, kind;  // kind -1: OpenProject
@@ -213,10 +221,8 @@ TEST_F(OpenerFixture, AProgramThatCannotStartOffersTheManualStart)
     const CString folder = Install(L"az", L"Tavrel", L"QX安装", L"1", L"azexe", true, false);
     const CString manual = Install(L"hand", L"Nobody", L"手动", L"1", L"hand.exe");
     Ini(L"AnZhuang", L"count", L"1");
-    Ini(L"AnZhuang0", L"AppName", L"QX安装");
-    Ini(L"AnZhuang0", L"ExeName", L"azexe");
-    const CString project = m_root + L"a.qva";
-    os::WriteFile(project, "x");
+    App(L"AnZhuang", 0, L"QX安装", L"azexe");
+    const CString project = Project(L"a.qva");
     COpenProject opener(m_ini);
     const CString question = L"应用程序的路径错误,无法启动应用程序!\r\n程序路径：\"" + folder + L"azexe\"\r\n工程文件：\"" + project +
                              L"\"\r\n\r\n是否需要手动打开程序？";
@@ -237,10 +243,8 @@ TEST_F(OpenerFixture, AProgramThatCannotStartOffersTheManualStart)
 TEST_F(OpenerFixture, WithoutTheUninstallKeyTheScanSaysSo)
 {
     Ini(L"XiaLiao", L"count", L"1");
-    Ini(L"XiaLiao0", L"AppName", L"QX下料");
-    Ini(L"XiaLiao0", L"ExeName", L"xl");
-    const CString project = m_root + L"x.xl";
-    os::WriteFile(project, "x");
+    App(L"XiaLiao", 0, L"QX下料", L"xl");
+    const CString project = Project(L"x.xl");
     COpenProject opener(m_ini);
     ScriptedPrompter prompter;
     prompter.ExpectBox(L"读取注册表失败，路径：HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\", IDOK);
