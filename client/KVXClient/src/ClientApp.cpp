@@ -7,8 +7,11 @@
 
 #include "CommonKit/EndPoint.h"
 #include "CommonKit/SoapFault.h"
+#include "FerryLink/FerryLink.h"
 #include "Reservoir/ICurUserInfoMng.h"
+#include "Reservoir/IUploadOperator.h"
 #include "Reservoir/Reservoir.h"
+#include "UiParts/NoDisplay.h"
 #include "KVXClient/AboutDlg.h"
 #include "KVXClient/AuthFreeModule.h"
 #include "KVXClient/DlgLogin.h"
@@ -29,9 +32,7 @@
 
 namespace KVXClient {
 
-const char* const kNoDisplayLine =
-    "KVXClient needs a display (neither DISPLAY nor WAYLAND_DISPLAY is set); without one run it as: "
-    "xvfb-run -a -s \"-screen 0 1280x1024x24\" KVXClient\n";
+const std::string kNoDisplayLine = GUI::NoDisplayLine("KVXClient");
 
 void InstallToolboxHooks(std::function<void(unsigned, uintptr_t, intptr_t)> post)
 {
@@ -41,6 +42,15 @@ void InstallToolboxHooks(std::function<void(unsigned, uintptr_t, intptr_t)> post
         return uikit::MessageBox(text, CString(), uikit::MB_YESNO | uikit::MB_ICONWARNING) == uikit::IDYES;
     });
     TKVX_TOOLBOX::SetMainWindowNotifier(std::move(post));
+}
+
+void InstallUploadHandOff()
+{
+    TavrelQX_RESERVOIR::SetUploadHandOff(
+        [](int code, const std::string& payload, const std::function<bool()>& keepWaiting) {
+            // The transfer manager ships beside the client (Seams::TransferManagerProgram).
+            return FerryLink::HandOff(GetWaypoints()->GetExeDir(), code, payload, keepWaiting);
+        });
 }
 
 namespace {
@@ -60,7 +70,7 @@ CString CommandTail(int argc, char** argv)
 int RunClient(int argc, char** argv)
 {
     if (!uikit::InitUi(argc, argv)) {
-        std::fputs(kNoDisplayLine, stderr);
+        std::fputs(kNoDisplayLine.c_str(), stderr);
         return 1;
     }
     // The client's look before any window goes on screen.
@@ -99,6 +109,7 @@ bool CKVXClientApp::InitInstance(const CString& commandTail)
         return false;
     }
     KVXClient::InstallToolboxHooks({});
+    KVXClient::InstallUploadHandOff();
 
     CShellAssist* shell = CShellAssist::GetInstance();
     shell->ParseCommandLine(commandTail);

@@ -177,12 +177,12 @@ TEST(GoldenBytes, EmptyBlockFileIs163Bytes)
 TEST(GoldenBytes, PointerListsUseClassIdsAndObjectIds)
 {
     BlockOutput out;
-    out.projId = 7;
-    out.key = L"K";
-    out.codes[L"block"] = L"x";
+    out.projectId = 7;
+    out.projectKey = L"K";
+    out.checkCodes[L"block"] = L"x";
     out.tables.push_back(new ImportTableData{L"t", L"r"});
     out.tables.push_back(new ImportTableData{L"u", L""});
-    out.files.push_back(new SerialFileData{L"rhdata", "ab"});
+    out.serialFiles.push_back(new SerialFileData{L"rhdata", "ab"});
     const std::string text = SaveToText(out);
     const std::string expected = kHeader + " 0 0 7 0 0 1 " + U16(L"K") + " 0  0  0 0 1 0 0 0 5 " + U16(L"block") +
                                  " 1 " + U16(L"x") + " 0 0 2 0 5 1 0\n0 1 " + U16(L"t") + " 1 " + U16(L"r") +
@@ -193,8 +193,8 @@ TEST(GoldenBytes, PointerListsUseClassIdsAndObjectIds)
     ASSERT_TRUE(LoadFromText(text, back));
     ASSERT_EQ(back.tables.size(), 2u);
     EXPECT_EQ(back.tables[1]->name, L"u");
-    ASSERT_EQ(back.files.size(), 1u);
-    EXPECT_EQ(back.files[0]->content, "ab");
+    ASSERT_EQ(back.serialFiles.size(), 1u);
+    EXPECT_EQ(back.serialFiles[0]->content, "ab");
 }
 
 // The last-report file: the wide archive written whole as UTF-16LE.

@@ -11,6 +11,7 @@
 
 #include <boost/serialization/version.hpp>
 
+#include "BlockOutput/BlockOutput.h"
 #include "TextArchive/TextArchive.h"
 #include "os/TextCodec.h"
 
@@ -244,47 +245,10 @@ struct PublicData {
     }
 };
 
-// The result record of a pipeline run, with its lists of owning pointers.
-struct ImportTableData {
-    CString name, rows;
-    template <class A>
-    void serialize(A& ar, unsigned)
-    {
-        ar & name & rows;
-    }
-};
-
-struct SerialFileData {
-    CString name;
-    std::string content;
-    template <class A>
-    void serialize(A& ar, unsigned)
-    {
-        ar & name & content;
-    }
-};
-
-struct BlockOutput {
-    int projId = 0;
-    CString key, block1, block2;
-    std::map<CString, CString> codes;
-    std::vector<ImportTableData*> tables;
-    std::vector<SerialFileData*> files;
-
-    BlockOutput() = default;
-    BlockOutput(const BlockOutput&) = delete;
-    BlockOutput& operator=(const BlockOutput&) = delete;
-    ~BlockOutput()
-    {
-        for (auto* t : tables) delete t;
-        for (auto* f : files) delete f;
-    }
-    template <class A>
-    void serialize(A& ar, unsigned)
-    {
-        ar & projId & key & block1 & block2 & codes & tables & files;
-    }
-};
+// The result record of a pipeline run, with its lists of owning pointers, is the pipeline's own.
+using ::BlockOutput;
+using ::ImportTableData;
+using ::SerialFileData;
 
 // A civil-works block: eight containers of distinct types, the block identity and the floor.
 template <int Kind>

@@ -389,6 +389,14 @@ bool WriteFile(const CString& path, std::string_view bytes)
     return !path.IsEmpty() && ReplaceWhole(NativePath(path), std::nullopt, [bytes](int fd) { return WriteAll(fd, bytes); });
 }
 
+bool WriteFileInPieces(const CString& path,
+                       const std::function<bool(const std::function<bool(std::string_view piece)>& write)>& fill)
+{
+    return !path.IsEmpty() && ReplaceWhole(NativePath(path), std::nullopt, [&fill](int fd) {
+        return fill([fd](std::string_view piece) { return WriteAll(fd, piece); });
+    });
+}
+
 CString FolderOf(const CString& path)
 {
     const int slash = path.ReverseFind(L'/');

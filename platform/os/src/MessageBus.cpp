@@ -34,6 +34,7 @@ using Clock = std::chrono::steady_clock;
 
 // One request on the wire: this header, then `size` payload bytes. The reply is one ReplyFrame.
 constexpr std::uint32_t kKindMessage = 1;
+constexpr std::uint32_t kKindActivate = 2;  // show and activate; no payload
 struct RequestHeader {
     std::uint32_t kind = kKindMessage;
     std::uint32_t size = 0;
@@ -169,6 +170,7 @@ struct BusWindow::State {
     bool closed = false;
     int running = 0;  // handler calls under way
     Handler handler;
+    std::function<void()> activate;
     std::string base;  // <bus folder>/<pid>-<serial>; the socket is base.sock, the title file base.win
     int listenFd = -1;
     Server::Impl* server = nullptr;
@@ -236,7 +238,9 @@ struct Conn {
             got += static_cast<std::size_t>(n);
             if (got == sizeof(header)) {
                 // The cap holds on this side too: a sender that claims more is cut off.
-                if (header.kind != kKindMessage || header.size > kMaxPayload) {
+                const bool known = (header.kind == kKindMessage && header.size <= kMaxPayload) ||
+                                   (header.kind == kKindActivate && header.size == 0);
+                if (!known) {
                     dead = true;
                     return false;
                 }
@@ -386,14 +390,31 @@ struct Server::Impl {
         WindowState& w = *c.window;
         ReplyFrame reply;
         Handler handler;
+        std::function<void()> activate;
+        const bool activating = c.header.kind == kKindActivate;
         {
             std::lock_guard<std::mutex> guard(w.lock);
-            if (w.closed || !w.visible) {
+            // A hidden window is asked to show itself; everything else waits until it is visible.
+            if (w.closed || (activating ? !w.activate : !w.visible)) {
                 reply.status = kReplyRefused;
+            } else if (activating) {
+                activate = w.activate;
+                ++w.running;
             } else {
                 handler = w.handler;
                 ++w.running;
             }
+        }
+        if (activate) {
+            try {
+                activate();
+                reply.value = 1;
+            } catch (...) {
+                reply.status = kReplyRefused;
+            }
+            std::lock_guard<std::mutex> guard(w.lock);
+            --w.running;
+            w.idle.notify_all();
         }
         if (handler) {
             COPYDATASTRUCT data;
@@ -561,8 +582,10 @@ int GetSendLimit()
     return g_sendLimitMs;
 }
 
-SendResult SendMessageTimeout(const WindowRef& window, std::uintptr_t dwData, const void* data, std::size_t size,
-                              int timeoutMs)
+namespace {
+
+SendResult Request(const WindowRef& window, std::uint32_t kind, std::uintptr_t dwData, const void* data, std::size_t size,
+                   int timeoutMs)
 {
     SendResult result;
     if (size > kMaxPayload) {
@@ -571,6 +594,7 @@ SendResult SendMessageTimeout(const WindowRef& window, std::uintptr_t dwData, co
     }
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
     RequestHeader header;
+    header.kind = kind;
     header.size = static_cast<std::uint32_t>(size);
     header.dwData = dwData;
     // A pooled connection the window has dropped fails on writing; then one fresh connection is tried.
@@ -599,6 +623,19 @@ SendResult SendMessageTimeout(const WindowRef& window, std::uintptr_t dwData, co
         return result;
     }
     return result;
+}
+
+}  // namespace
+
+SendResult SendMessageTimeout(const WindowRef& window, std::uintptr_t dwData, const void* data, std::size_t size,
+                              int timeoutMs)
+{
+    return Request(window, kKindMessage, dwData, data, size, timeoutMs);
+}
+
+SendResult ShowAndActivate(const WindowRef& window, int timeoutMs)
+{
+    return Request(window, kKindActivate, 0, nullptr, 0, timeoutMs);
 }
 
 SendResult SendMessage(const WindowRef& window, std::uintptr_t dwData, const void* data, std::size_t size)
@@ -656,14 +693,17 @@ void RemoveIfStale(const std::string& base)
 
 }  // namespace
 
-std::vector<WindowRef> FindWindows(const CString& title, TitleMatch match)
+namespace {
+
+std::vector<WindowRef> Find(const CString& title, TitleMatch match, bool hiddenToo, bool firstOnly)
 {
     std::vector<WindowRef> found;
     for (const WindowFile& f : ReadWindowFiles()) {
-        if (!f.visible || !TitleMatches(f.title, title, match)) continue;
+        if ((!f.visible && !hiddenToo) || !TitleMatches(f.title, title, match)) continue;
         WindowRef ref;
         ref.address = f.base + ".sock";
         ref.title = f.title;
+        ref.visible = f.visible;
         SendStatus status;
         ucred cred{};
         const int fd = Connect(ref.address, status, Clock::now() + std::chrono::milliseconds(kSendTimeoutMs), &cred);
@@ -675,8 +715,23 @@ std::vector<WindowRef> FindWindows(const CString& title, TitleMatch match)
         ref.programFolder = ProgramFolderOf(cred.pid);
         GiveBack(ref.address, fd);  // the send that usually follows takes it
         found.push_back(std::move(ref));
+        if (firstOnly) break;
     }
     return found;
+}
+
+}  // namespace
+
+std::vector<WindowRef> FindWindows(const CString& title, TitleMatch match)
+{
+    return Find(title, match, false, false);
+}
+
+std::optional<WindowRef> FindWindow(const CString& title)
+{
+    std::vector<WindowRef> found = Find(title, TitleMatch::Exact, true, true);
+    if (found.empty()) return std::nullopt;
+    return std::move(found.front());
 }
 
 std::vector<WindowRef> EnumWindows()
@@ -775,7 +830,14 @@ WindowRef BusWindow::Ref() const
     ref.title = GetTitle();
     ref.pid = ::getpid();
     ref.programFolder = ProgramFolderOf(ref.pid);
+    ref.visible = IsVisible();
     return ref;
+}
+
+void BusWindow::SetActivateHandler(std::function<void()> handler)
+{
+    std::lock_guard<std::mutex> guard(state_->lock);
+    state_->activate = std::move(handler);
 }
 
 Server::Server(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}

@@ -100,6 +100,19 @@ TEST(Files, AFailedCopyOrWriteKeepsTheOldFile)
     } cases[] = {
         {"copy", [&] { return CopyFile(dir / L"big", dir / L"dst", false); }},
         {"write", [&] { return WriteFile(dir / L"dst", big); }},
+        {"write in pieces", [&] {
+             return WriteFileInPieces(dir / L"dst", [&](const std::function<bool(std::string_view)>& write) {
+                 for (int i = 0; i < 16; ++i)
+                     if (!write(std::string_view(big).substr(0, big.size() / 16))) return false;
+                 return true;
+             });
+         }},
+        {"pieces refused by the writer", [&] {
+             // Runs under the limit too, but fails by itself after a first piece.
+             return WriteFileInPieces(dir / L"dst", [](const std::function<bool(std::string_view)>& write) {
+                 return write("half") && false;
+             });
+         }},
     };
     for (const auto& c : cases) {
         Touch(dir / L"dst", "old");
@@ -119,7 +132,9 @@ TEST(Files, WriteKeepsPermissionsAndFollowsLinks)
     const std::string file = NativePath(dir / L"f");
     Touch(dir / L"f", "old");
     ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
-    ASSERT_TRUE(WriteFile(dir / L"f", "new"));
+    ASSERT_TRUE(WriteFileInPieces(dir / L"f", [](const std::function<bool(std::string_view)>& write) {
+        return write("ne") && write("w");
+    }));
     struct stat st;
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);

@@ -168,6 +168,47 @@ TEST(MessageBus, HiddenWindowGetsNothingAndSharedTitleGetsAll)
     EXPECT_EQ(bus::FindWindows(Title(L"shared")).size(), 3u);
 }
 
+// The design's FindWindow finds a window kept hidden (a program in the tray); the visible-only
+// look-ups still do not. A hidden window takes the show-and-activate request and nothing else; once
+// its handler showed it, messages reach it.
+TEST(MessageBus, FindWindowSeesHiddenWindowsAndShowAndActivateReachesThem)
+{
+    CountingWindow tray(Title(L"tray"));
+    std::atomic<int> activations{0};
+    tray.window.SetActivateHandler([&] {
+        ++activations;
+        tray.window.SetVisible(true);
+    });
+    tray.window.SetVisible(false);
+    EXPECT_TRUE(bus::FindWindows(Title(L"tray")).empty());
+    const std::optional<bus::WindowRef> found = bus::FindWindow(Title(L"tray"));
+    ASSERT_TRUE(found.has_value());
+    EXPECT_FALSE(found->visible);
+    EXPECT_EQ(found->pid, static_cast<int>(::getpid()));
+    EXPECT_EQ(bus::SendMessageTimeout(*found, 7001, "x", 1).status, bus::SendStatus::Refused);
+
+    const bus::SendResult raised = bus::ShowAndActivate(*found);
+    ASSERT_TRUE(raised.Ok());
+    EXPECT_EQ(raised.reply, 1);
+    EXPECT_EQ(activations, 1);
+    EXPECT_TRUE(bus::SendMessageTimeout(*found, 7001, "x", 1).Ok());
+    EXPECT_EQ(tray.count, 1);
+    EXPECT_FALSE(bus::FindWindow(Title(L"tra")).has_value()) << "the title matches exactly";
+
+    // Without an activate handler the request is refused, visible or not; a closed window is gone.
+    CountingWindow plain(Title(L"plain"));
+    EXPECT_EQ(bus::ShowAndActivate(plain.window.Ref()).status, bus::SendStatus::Refused);
+    EXPECT_EQ(plain.count, 0);
+    bus::WindowRef gone;
+    {
+        CountingWindow closing(Title(L"gone"));
+        closing.window.SetActivateHandler([] {});
+        gone = closing.window.Ref();
+    }
+    EXPECT_FALSE(bus::FindWindow(Title(L"gone")).has_value());
+    EXPECT_FALSE(bus::ShowAndActivate(gone).Ok());
+}
+
 TEST(MessageBus, ClosedWindowIsGone)
 {
     bus::WindowRef ref;

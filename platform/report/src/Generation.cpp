@@ -231,7 +231,7 @@ std::shared_ptr<Generated> Build(ReportNode& r)
         const ColumnNode& c = *s.node;
         GeneratedColumn col{s.crossValue >= 0 ? U(c.name) + "." + s.title : U(c.name), s.title,
                             c.width, c.title->align, c.content->align, c.title->wordWrap,
-                            c.content->wordWrap, c.content->canGrow};
+                            c.content->wordWrap, c.content->canGrow, std::nullopt, std::nullopt, std::nullopt};
         col.font = rowBoxFont(c.fontBox);
         col.titleBackColor = c.title->backColor;
         if (s.crossValue >= 0) col.titleFont = rowBoxFont(grid.crossTab->colTitle);

@@ -127,6 +127,17 @@ struct ParameterNode {
     CString text;
 };
 
+struct FormatNode {
+    bool switches[4] = {false, false, false, false};
+};
+
+struct ExportNode {
+    int type = 0;
+    CString fileName;
+    std::shared_ptr<FormatNode> sheet = std::make_shared<FormatNode>();
+    std::shared_ptr<FormatNode> word = std::make_shared<FormatNode>();
+};
+
 struct ReportNode {
     // From the template.
     double paperWidth = 21.0, paperHeight = 29.7;
@@ -147,6 +158,7 @@ struct ReportNode {
     int nextCookie = 1;
     std::shared_ptr<const Generated> result;
     bool generating = false;
+    std::shared_ptr<ExportNode> exporting;  // between PrepareExport and UnprepareExport
 };
 
 // Empties the report's template part.

@@ -1,8 +1,9 @@
-#include <cairo-pdf.h>
 #include <cairo.h>
 
 #include <numeric>
 
+#include "ExportTable.h"
+#include "PaintKit/PdfFile.h"
 #include "Points.h"
 #include "ReportKit/Output.h"
 
@@ -12,13 +13,6 @@ namespace {
 // The grid's line width is given in the units of the screen the design drew on; half a point prints
 // the same weight.
 constexpr double kLinePoints = 0.5;
-
-std::string Substitute(std::string text, const std::string& key, const std::string& value)
-{
-    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
-        text.replace(at, key.size(), value);
-    return text;
-}
 
 class PagePainter {
 public:
@@ -44,7 +38,7 @@ public:
         p_.DrawText({r.x + kPadding, r.y, r.w - 2 * kPadding, r.h}, text, st);
     }
 
-    void Band(const GeneratedBand& b, double y, double height, const std::string& pageNo, const std::string& pages)
+    void Band(const GeneratedBand& b, double y, double height, int pageNo, int pages)
     {
         if (b.backColor) p_.FillRect({l_.left, y, printable_, height}, paint::Color::FromColorRef(*b.backColor));
         // A group's boxes stand under their columns, so they shrink with them.
@@ -56,7 +50,7 @@ public:
             st.font = box.font;
             st.align = box.align;
             st.wordWrap = box.wordWrap;
-            std::string text = Substitute(Substitute(box.text, "[#PageNumber#]", pageNo), "[#PageCount#]", pages);
+            std::string text = detail::WithPageNumbers(box.text, pageNo, pages);
             p_.DrawText({r.x + kPadding, r.y, r.w - 2 * kPadding, r.h}, text, st);
         }
     }
@@ -106,7 +100,7 @@ void PaintPage(cairo_t* cr, const Generated& g, const Layout& l, int page)
     if (page < 0 || page >= static_cast<int>(l.pages.size())) return;
     paint::Painter(cr).FillRect({0, 0, l.pageWidth, l.pageHeight}, paint::Color::FromColorRef(0xFFFFFF));
     PagePainter pp(cr, g, l);
-    std::string pageNo = std::to_string(page + 1), pages = std::to_string(l.pages.size());
+    int pageNo = page + 1, pages = static_cast<int>(l.pages.size());
     for (const PageItem& item : l.pages[page].items) {
         switch (item.kind) {
         case PageItem::Kind::Header: pp.Band(g.headers[item.index], item.y, item.height, pageNo, pages); break;
@@ -125,21 +119,8 @@ void PaintPage(cairo_t* cr, const Generated& g, const Layout& l, int page)
 bool WritePdf(const Generated& g, const std::string& path, std::string& error)
 {
     Layout l = LayOut(g);
-    cairo_surface_t* s = cairo_pdf_surface_create(path.c_str(), l.pageWidth, l.pageHeight);
-    cairo_t* cr = cairo_create(s);
-    for (size_t i = 0; i < l.pages.size(); ++i) {
-        PaintPage(cr, g, l, static_cast<int>(i));
-        cairo_show_page(cr);
-    }
-    cairo_destroy(cr);
-    cairo_surface_finish(s);
-    cairo_status_t status = cairo_surface_status(s);
-    cairo_surface_destroy(s);
-    if (status != CAIRO_STATUS_SUCCESS) {
-        error = path + ": " + cairo_status_to_string(status);
-        return false;
-    }
-    return true;
+    return paint::WritePdfPages(path, l.pageWidth, l.pageHeight, static_cast<int>(l.pages.size()),
+                                [&](cairo_t* cr, int page) { PaintPage(cr, g, l, page); }, error);
 }
 
 bool WritePng(const Generated& g, int page, double dpi, const std::string& path, std::string& error)

@@ -22,26 +22,30 @@ std::string Two(double v)
 // line in Group1's footer under the quantity columns.
 }  // namespace
 
-std::shared_ptr<const report::Generated> StatisticsOfTwoProjects()
+report::Report StatisticsReport()
 {
-    report::Report r = report::Report::Create();
-    EXPECT_TRUE(r.LoadFromFile(TemplatePath("统计分析")));
+    report::Report report = report::Report::Create();
+    EXPECT_TRUE(report.LoadFromFile(TemplatePath("统计分析")));
     auto sink = std::make_shared<ScriptedSink>();
-    const char* projects[][2] = {{"p1", "万科城市花园4号楼（造价）"}, {"p2", "滨江国际9号楼（造价）"}};
+    // The sink outlives this function inside the report, so it holds the report weakly.
+    std::weak_ptr<report::detail::ReportNode> weak = report.Node();
+    static const char* projects[][2] = {{"p1", "万科城市花园4号楼（造价）"}, {"p2", "滨江国际9号楼（造价）"}};
     struct Item {
         const char* code;
         const char* name;
         const char* unit;
         const char* qty[2];
+        const char* sum[2];
     };
-    const Item items[] = {
-        {"010101001001", "平整场地", "m2", {"1520.5", "980"}},
-        {"010101003001", "挖沟槽土方，三类土，深度2米以内", "m3", {"356.25", ""}},
-        {"", "分部小计", "", {"1876.75", "980"}},
-        {"010401001001", "砖基础", "m3", {"", "45.6"}},
+    static const Item items[] = {
+        {"010101001001", "平整场地", "m2", {"1520.5", "980"}, {"3041.00", "1960.00"}},
+        {"010101003001", "挖沟槽土方，三类土，深度2米以内", "m3", {"356.25", ""}, {"12468.75", ""}},
+        {"", "分部小计", "", {"1876.75", "980"}, {"15509.75", "1960.00"}},
+        {"010401001001", "砖基础", "m3", {"", "45.6"}, {"", "19152.00"}},
     };
-    report::Section contentRow;
-    sink->onInitialize = [&] {
+    auto contentRow = std::make_shared<report::Section>();
+    sink->onInitialize = [weak, contentRow] {
+        report::Report r(weak.lock());
         r.TextItemByName(L"Title").SetText(L"清单工程量对比");
         r.TextItemByName(L"Desc").SetText(L"对比项目：万科城市花园4号楼（造价）、滨江国际9号楼（造价）");
         report::DetailGrid g = r.DetailGrid();
@@ -62,11 +66,13 @@ std::shared_ptr<const report::Generated> StatisticsOfTwoProjects()
         add("unit", "单位", 1.2, 0x22);
         for (const auto& p : projects) {
             add((std::string("qty") + p[0]).c_str(), "工程量", 2.0, 0x24);
+            add((std::string("sum") + p[0]).c_str(), "合价", 2.2, 0x24);
             report::TitleGroup tg = g.AddTitleGroup(W(p[0]), W(p[1]));
             tg.SetTextAlign(0x22);
             tg.SetWordWrap(true);
             tg.SetHeight(1.2);
             tg.EncloseColumn(W(std::string("qty") + p[0]));
+            tg.EncloseColumn(W(std::string("sum") + p[0]));
         }
         report::Section footer = g.Groups().Item(L"Group1").Footer();
         footer.Controls().RemoveAll();
@@ -76,29 +82,66 @@ std::shared_ptr<const report::Generated> StatisticsOfTwoProjects()
         label.AsTextBox().SetText(L"合计");
         label.AsTextBox().SetTextAlign(0x22);
         label.Font().SetStyleFlag(report::kFontStyleBold, true);
-        for (int i = 0; i < 2; ++i) {
+        const char* totals[][2] = {{"qty", "1876.75"}, {"sum", "15509.75"}, {"qty", "1025.60"}, {"sum", "21112.00"}};
+        for (int i = 0; i < 4; ++i) {
             report::Control total = footer.Controls().Add(report::kControlTextBox);
-            total.SetAlignColumn(W(std::string("qty") + projects[i][0]));
+            total.SetAlignColumn(W(std::string(totals[i][0]) + projects[i / 2][0]));
             total.SetAlignColumnSide(report::kAlignSideBoth);
             total.SetStyleCode(report::kStyleFourSideBorder);
             total.SetLineColor(0xC0C0C0);
             total.AsTextBox().SetTextAlign(0x24);
-            total.AsTextBox().SetText(W(i == 0 ? "1876.75" : "1025.60"));
+            total.AsTextBox().SetText(W(totals[i][1]));
         }
-        contentRow = g.ContentRow();
+        *contentRow = g.ContentRow();
     };
-    sink->onFetch = [&] {
+    sink->onFetch = [weak] {
+        report::Report r(weak.lock());
         for (const auto& it : items)
             AddRecord(r, {{"code", it.code}, {"name", it.name}, {"unit", it.unit}, {"qtyp1", it.qty[0]},
-                          {"qtyp2", it.qty[1]}});
+                          {"sump1", it.sum[0]}, {"qtyp2", it.qty[1]}, {"sump2", it.sum[1]}});
     };
-    sink->onSection = [&](const report::Object& o) {
-        if (o.As<report::Section>() == contentRow && contentRow)
-            contentRow.SetBackColor(r.FieldByName(L"code").GetAsString().empty() ? 0xEBEBEB : 0xFFFFFF);
+    sink->onSection = [weak, contentRow](const report::Object& o) {
+        report::Report r(weak.lock());
+        if (o.As<report::Section>() == *contentRow && *contentRow)
+            contentRow->SetBackColor(r.FieldByName(L"code").GetAsString().empty() ? 0xEBEBEB : 0xFFFFFF);
     };
-    r.Advise(sink);
+    report.Advise(sink);
+    return report;
+}
+
+std::shared_ptr<const report::Generated> StatisticsOfTwoProjects()
+{
+    report::Report r = StatisticsReport();
     EXPECT_TRUE(r.Start()) << U(r.LastError());
     return r.Result();
+}
+
+report::Report PlainReport(const std::string& title, const std::vector<std::string>& columns, double width,
+                           std::vector<std::vector<std::string>> records)
+{
+    report::Report report = report::Report::Create();
+    EXPECT_TRUE(report.LoadFromFile(TemplatePath("统计分析")));
+    auto sink = std::make_shared<ScriptedSink>();
+    std::weak_ptr<report::detail::ReportNode> weak = report.Node();
+    sink->onInitialize = [weak, title, columns, width] {
+        report::Report r(weak.lock());
+        report::DetailGrid g = r.DetailGrid();
+        for (const auto& key : columns) {
+            g.AddColumn(W(key), W(key), W(key), width);
+            g.Recordset().AddField(W(key), report::kFieldText);
+        }
+        r.TextItemByName(L"Title").SetText(W(title));
+    };
+    sink->onFetch = [weak, columns, records = std::move(records)] {
+        report::Report r(weak.lock());
+        for (const auto& record : records) {
+            std::vector<std::pair<std::string, std::string>> values;
+            for (size_t i = 0; i < columns.size() && i < record.size(); ++i) values.emplace_back(columns[i], record[i]);
+            AddRecord(r, values);
+        }
+    };
+    report.Advise(sink);
+    return report;
 }
 
 // The rebar summary: weights by floor and component across the rebar types, as a cross-tab.

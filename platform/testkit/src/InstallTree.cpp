@@ -46,7 +46,7 @@ ProgramRun InstallTree::Run(const std::string& program, const std::vector<std::s
 namespace TestKit {
 
 std::unique_ptr<StartedProgram> InstallTree::Start(const std::string& program, const std::vector<std::string>& args,
-                                                   const std::vector<std::string>& env) const
+                                                   const std::vector<std::string>& env, const std::string& inputFile) const
 {
     static std::atomic<int> runs{0};
     std::vector<std::string> all = {std::string("LD_LIBRARY_PATH=") + KVX_BIN_DIR, "PATH=/usr/bin:/bin"};
@@ -54,7 +54,7 @@ std::unique_ptr<StartedProgram> InstallTree::Start(const std::string& program, c
         if (const char* value = std::getenv(name)) all.push_back(std::string(name) + "=" + value);
     all.insert(all.end(), env.begin(), env.end());
     const std::string log = root_ + program + "-" + std::to_string(++runs) + ".log";
-    return StartProgram(exeDir_ + program, args, all, log);
+    return StartProgram(exeDir_ + program, args, all, log, inputFile);
 }
 
 }  // namespace TestKit

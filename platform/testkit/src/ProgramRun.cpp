@@ -63,7 +63,8 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
 }
 
 std::unique_ptr<StartedProgram> StartProgram(const std::string& program, const std::vector<std::string>& args,
-                                             const std::vector<std::string>& env, const std::string& outputFile)
+                                             const std::vector<std::string>& env, const std::string& outputFile,
+                                             const std::string& inputFile)
 {
     std::vector<std::string> argStore = {program};
     argStore.insert(argStore.end(), args.begin(), args.end());
@@ -74,6 +75,7 @@ std::unique_ptr<StartedProgram> StartProgram(const std::string& program, const s
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    if (!inputFile.empty()) posix_spawn_file_actions_addopen(&actions, 0, inputFile.c_str(), O_RDWR, 0);
     pid_t pid = 0;
     const int rc = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);

@@ -55,6 +55,15 @@ wxFont KitFont(int pointSize, bool bold)
                   false, wxString::FromUTF8(paint::CjkFace()));
 }
 
+bool AddPrivateFont(const CString& path)
+{
+    const std::string file = os::text::ToUtf8(path);
+    // Pango keeps a font map per thread: the calling one and the UI thread, where wx draws.
+    bool added = paint::RegisterPrivateFont(file);
+    if (added) RunOnUiThread([&] { paint::RegisterPrivateFont(file); });
+    return added;
+}
+
 CString MapFontName(const CString& designFont)
 {
     return CString(os::text::FromUtf8(paint::MapFontName(os::text::ToUtf8(designFont))));

@@ -12,6 +12,19 @@
 
 namespace uikit {
 
+bool SwallowEnterAndEscape(unsigned vk)
+{
+    return vk == VK_RETURN || vk == VK_ESCAPE;
+}
+
+bool Dialog::PressKey(unsigned vk)
+{
+    if (vk != VK_RETURN && vk != VK_ESCAPE) return false;
+    if (m_keyFilter && m_keyFilter(vk)) return true;
+    OnCommand(vk == VK_RETURN ? IDOK : IDCANCEL);
+    return false;
+}
+
 Dialog::Dialog(int templateId, const CString& title) : Window(templateId), m_templateId(templateId)
 {
     m_text = title;
@@ -110,8 +123,17 @@ wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
 {
     auto* dlg = new wxDialog(parentPeer, wxID_ANY, ToWx(m_text), wxDefaultPosition,
                              m_size.cx > 0 ? wxSize(m_size.cx, m_size.cy) : wxDefaultSize,
-                             m_caption ? wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER : wxBORDER_STATIC);
+                             !m_caption ? wxBORDER_STATIC
+                                        : wxDEFAULT_DIALOG_STYLE | (m_resizable ? wxRESIZE_BORDER : 0) |
+                                              (m_minimizeBox ? wxMINIMIZE_BOX : 0));
     dlg->SetFont(KitFont());
+    // Enter and Esc meet the filter before any control or the dialog's own handling sees them.
+    dlg->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+        const int key = e.GetKeyCode();
+        const bool enter = key == WXK_RETURN || key == WXK_NUMPAD_ENTER;
+        if ((enter || key == WXK_ESCAPE) && m_keyFilter && m_keyFilter(enter ? VK_RETURN : VK_ESCAPE)) return;
+        e.Skip();
+    });
     dlg->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { OnCommand(IDCANCEL); });
     dlg->Bind(wxEVT_SIZE, [this, dlg](wxSizeEvent& e) {
         e.Skip();

@@ -60,10 +60,11 @@ void Edit::PressReturn()
         OnCommand(m_id);
         return;
     }
-    // The dialog manager's Return: the enclosing dialog's OK, whatever its OnOK makes of it.
+    // The dialog manager's Return: the enclosing dialog's key filter, then its OK, whatever its OnOK
+    // makes of it.
     for (Window* w = GetParent(); w; w = w->GetParent()) {
         if (auto* dialog = dynamic_cast<Dialog*>(w)) {
-            dialog->OnCommand(IDOK);
+            dialog->PressKey(VK_RETURN);
             return;
         }
     }

@@ -7,6 +7,7 @@
 #include <wx/scrolwin.h>
 
 #include "CairoWx.h"
+#include "ScrollWin.h"
 #include "UiState.h"
 
 namespace uikit {
@@ -66,13 +67,23 @@ wxWindow* FormView::BuildPeer(wxWindow* parentPeer)
         if (size.x <= 0 || size.y <= 0) return;
         dc.DrawBitmap(PaintOnCairoImage(size.x, size.y, [&](cairo_t* cr) { EraseBackground(cr, Size{size.x, size.y}); }), 0, 0);
     });
-    w->Bind(wxEVT_SCROLLWIN_THUMBTRACK, [this, w](wxScrollWinEvent& e) {
-        e.Skip();
+    // Every way the view scrolls (bars, keys, the wheel) ends in the position the paint reads.
+    auto follow = [this, w] {
         w->CallAfter([this, w] {
             int x = 0, y = 0;
             w->GetViewStart(&x, &y);
+            if (m_pos.x == x && m_pos.y == y) return;
             m_pos = Point{x, y};
+            w->Refresh();
         });
+    };
+    BindScrollWin(w, [follow](wxScrollWinEvent& e) {
+        e.Skip();
+        follow();
+    });
+    w->Bind(wxEVT_MOUSEWHEEL, [follow](wxMouseEvent& e) {
+        e.Skip();
+        follow();
     });
     return w;
 }

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include <cairo.h>
+#include <wx/print.h>
+
 #include <wx/filedlg.h>
 #include <wx/fontdlg.h>
 #include <wx/msgdlg.h>
@@ -10,6 +13,9 @@
 #include <wx/app.h>
 
 #include "UiState.h"
+#include "CairoWx.h"
+#include "PaintKit/PdfFile.h"
+#include "os/Files.h"
 #include "os/TextCodec.h"
 #include "uikit/Dialog.h"
 #include "uikit/Menu.h"
@@ -114,7 +120,62 @@ public:
         return true;
     }
 
+    CString ChooseSaveFile(const CString& defaultPath, const CString& filter) override
+    {
+        CString f = filter;
+        while (!f.empty() && f.back() == L'|') f.pop_back();
+        CString folder = os::FolderOf(defaultPath);
+        CString name = defaultPath.Mid(folder.GetLength());
+        wxFileDialog box(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, wxString(L"另存为"), ToWx(folder), ToWx(name),
+                         ToWx(f), wxFD_SAVE);
+        return box.ShowModal() == wxID_OK ? FromWx(box.GetPath()) : CString();
+    }
+
+    PrintResult Print(const PrintRequest& request) override
+    {
+        if (!request.pdfFile.empty()) return PrintToPdf(request, request.pdfFile);
+        wxPrintDialogData data;
+        data.SetMinPage(1);
+        data.SetMaxPage(request.pageCount);
+        data.SetFromPage(1);
+        data.SetToPage(request.pageCount);
+        data.GetPrintData().SetOrientation(request.pageWidth > request.pageHeight ? wxLANDSCAPE : wxPORTRAIT);
+        wxPrinter printer(&data);
+        PagesPrintout printout(request);
+        if (printer.Print(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, &printout, request.showDialog)) return {true, {}};
+        if (wxPrinter::GetLastError() == wxPRINTER_CANCELLED) return {false, {}};
+        return {false, L"打印失败：" + request.title};
+    }
+
 private:
+    // The pages as the system prints them: each drawn at 200 dots per inch and fitted to the paper.
+    class PagesPrintout : public wxPrintout {
+    public:
+        explicit PagesPrintout(const PrintRequest& r) : wxPrintout(ToWx(r.title)), m_request(r) {}
+        bool HasPage(int page) override { return page >= 1 && page <= m_request.pageCount; }
+        void GetPageInfo(int* minPage, int* maxPage, int* from, int* to) override
+        {
+            *minPage = *from = 1;
+            *maxPage = *to = m_request.pageCount;
+        }
+        bool OnPrintPage(int page) override
+        {
+            constexpr double kScale = 200.0 / 72.0;
+            const int w = static_cast<int>(m_request.pageWidth * kScale + 0.5);
+            const int h = static_cast<int>(m_request.pageHeight * kScale + 0.5);
+            FitThisSizeToPage(wxSize(w, h));
+            wxBitmap bmp = PaintOnCairoImage(w, h, [&](cairo_t* cr) {
+                cairo_scale(cr, kScale, kScale);
+                m_request.paintPage(cr, page - 1);
+            });
+            GetDC()->DrawBitmap(bmp, 0, 0);
+            return true;
+        }
+
+    private:
+        const PrintRequest& m_request;
+    };
+
     static void Fill(wxMenu& target, const Menu& menu)
     {
         for (const auto& item : menu.Items()) {
@@ -153,6 +214,40 @@ bool ChooseFont(FontChoice& font)
     bool chosen = false;
     RunOnUiThread([&] { chosen = GetPrompter().ChooseFont(font); });
     return chosen;
+}
+
+CString Prompter::ChooseSaveFile(const CString&, const CString&)
+{
+    return CString();
+}
+
+PrintResult Prompter::Print(const PrintRequest& request)
+{
+    if (request.pdfFile.empty()) return {false, L"没有可用的打印机"};
+    return PrintToPdf(request, request.pdfFile);
+}
+
+PrintResult PrintToPdf(const PrintRequest& request, const CString& pdfPath)
+{
+    std::string error;
+    if (paint::WritePdfPages(os::text::ToUtf8(pdfPath), request.pageWidth, request.pageHeight, request.pageCount,
+                             request.paintPage, error))
+        return {true, {}};
+    return {false, L"无法写入文件：" + pdfPath};
+}
+
+CString ChooseSaveFile(const CString& defaultPath, const CString& filter)
+{
+    CString path;
+    RunOnUiThread([&] { path = GetPrompter().ChooseSaveFile(defaultPath, filter); });
+    return path;
+}
+
+PrintResult Print(const PrintRequest& request)
+{
+    PrintResult result;
+    RunOnUiThread([&] { result = GetPrompter().Print(request); });
+    return result;
 }
 
 CString ChooseOpenFile(const OpenFileRequest& request)
@@ -247,6 +342,18 @@ CString LoggingPrompter::ChooseOpenFile(const OpenFileRequest& request)
     return CString();
 }
 
+CString LoggingPrompter::ChooseSaveFile(const CString& defaultPath, const CString&)
+{
+    Log(L"save-file dialog (" + defaultPath + L") not shown without a display");
+    return CString();
+}
+
+PrintResult LoggingPrompter::Print(const PrintRequest& request)
+{
+    Log(L"print of " + request.title + (request.pdfFile.empty() ? CString(L": no printer without a display") : L" to " + request.pdfFile));
+    return Prompter::Print(request);
+}
+
 ScriptedPrompter::ScriptedPrompter()
 {
     m_previous = SetPrompter(this);
@@ -260,35 +367,35 @@ ScriptedPrompter::~ScriptedPrompter()
 ScriptedPrompter& ScriptedPrompter::ExpectBox(const CString& text, int answer, unsigned style)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_steps.push_back(Step{Step::Box, text, style, answer, {}, {}, {}, {}});
+    m_steps.push_back(Step{Step::Box, text, style, answer, {}, {}, {}, {}, {}, {}});
     return *this;
 }
 
 ScriptedPrompter& ScriptedPrompter::ExpectDialog(std::function<int(Dialog&)> driver)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_steps.push_back(Step{Step::DialogRun, L"", ~0u, 0, std::move(driver), {}, {}, {}});
+    m_steps.push_back(Step{Step::DialogRun, L"", ~0u, 0, std::move(driver), {}, {}, {}, {}, {}});
     return *this;
 }
 
 ScriptedPrompter& ScriptedPrompter::ExpectMenu(int chosenId, std::function<void(Menu&)> inspect)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_steps.push_back(Step{Step::MenuTrack, L"", ~0u, chosenId, {}, std::move(inspect), {}, {}});
+    m_steps.push_back(Step{Step::MenuTrack, L"", ~0u, chosenId, {}, std::move(inspect), {}, {}, {}, {}});
     return *this;
 }
 
 ScriptedPrompter& ScriptedPrompter::ExpectOpenFile(const CString& path, std::function<void(const OpenFileRequest&)> inspect)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_steps.push_back(Step{Step::OpenFile, path, ~0u, 0, {}, {}, std::move(inspect), {}});
+    m_steps.push_back(Step{Step::OpenFile, path, ~0u, 0, {}, {}, std::move(inspect), {}, {}, {}});
     return *this;
 }
 
 ScriptedPrompter& ScriptedPrompter::ExpectFont(const FontChoice& chosen)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    Step step{Step::Font, L"", ~0u, IDOK, {}, {}, {}, chosen};
+    Step step{Step::Font, L"", ~0u, IDOK, {}, {}, {}, chosen, {}, {}};
     m_steps.push_back(step);
     return *this;
 }
@@ -296,8 +403,52 @@ ScriptedPrompter& ScriptedPrompter::ExpectFont(const FontChoice& chosen)
 ScriptedPrompter& ScriptedPrompter::ExpectFontCancel()
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_steps.push_back(Step{Step::Font, L"", ~0u, IDCANCEL, {}, {}, {}, {}});
+    m_steps.push_back(Step{Step::Font, L"", ~0u, IDCANCEL, {}, {}, {}, {}, {}, {}});
     return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::ExpectSaveFile(const CString& path, std::function<void(const CString&)> inspect)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_steps.push_back(Step{Step::SaveFile, path, ~0u, 0, {}, {}, {}, {}, std::move(inspect), {}});
+    return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::ExpectPrint(const CString& pdfPath, std::function<void(const PrintRequest&)> inspect)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_steps.push_back(Step{Step::PrintJob, pdfPath, ~0u, 0, {}, {}, {}, {}, {}, std::move(inspect)});
+    return *this;
+}
+
+bool ScriptedPrompter::NextStep(Step::Kind kind, const CString& what, Step& step)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_shown.push_back(what);
+    if (m_steps.empty() || m_steps.front().kind != kind) {
+        m_failures.push_back(L"unexpected " + what);
+        return false;
+    }
+    step = m_steps.front();
+    m_steps.pop_front();
+    return true;
+}
+
+CString ScriptedPrompter::ChooseSaveFile(const CString& defaultPath, const CString&)
+{
+    Step step;
+    if (!NextStep(Step::SaveFile, L"save-file", step)) return CString();
+    if (step.inspectSave) step.inspectSave(defaultPath);
+    return step.text;
+}
+
+PrintResult ScriptedPrompter::Print(const PrintRequest& request)
+{
+    Step step;
+    if (!NextStep(Step::PrintJob, L"print", step)) return {};
+    if (step.inspectPrint) step.inspectPrint(request);
+    if (step.text.empty()) return {};
+    return PrintToPdf(request, step.text);
 }
 
 bool ScriptedPrompter::ChooseFont(FontChoice& font)
@@ -401,7 +552,7 @@ std::vector<CString> ScriptedPrompter::Failures() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
     std::vector<CString> all = m_failures;
-    for (const auto& step : m_steps) all.push_back(L"not shown: " + (step.kind == Step::Box ? step.text : step.kind == Step::OpenFile ? L"open-file " + step.text : step.kind == Step::Font ? CString(L"font") : CString(L"dialog or menu")));
+    for (const auto& step : m_steps) all.push_back(L"not shown: " + (step.kind == Step::Box ? step.text : step.kind == Step::OpenFile ? L"open-file " + step.text : step.kind == Step::Font ? CString(L"font") : step.kind == Step::SaveFile ? L"save-file " + step.text : step.kind == Step::PrintJob ? L"print " + step.text : CString(L"dialog or menu")));
     return all;
 }
 

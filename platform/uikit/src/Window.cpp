@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <wx/timer.h>
+#include <wx/toplevel.h>
 #include <wx/window.h>
 
 #include "UiState.h"
@@ -90,6 +91,30 @@ void Window::ShowWindow(bool show)
     if (m_peer) {
         m_peer->Show(show);
         if (m_peer->GetParent()) m_peer->GetParent()->Layout();
+    }
+}
+
+void Window::ShowAndActivate()
+{
+    ShowWindow(true);
+    m_iconic = false;
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(m_peer)) {
+        if (top->IsIconized()) top->Iconize(false);
+        top->Raise();
+    }
+}
+
+void Window::Minimize()
+{
+    if (m_minimizeHook && m_minimizeHook()) {
+        m_iconic = false;
+        return;
+    }
+    m_iconic = true;
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(m_peer)) {
+        m_iconifying = true;
+        top->Iconize(true);
+        m_iconifying = false;
     }
 }
 
@@ -201,6 +226,12 @@ bool Window::JoinMessageBus()
         return reply;
     };
     m_bus = std::make_unique<os::bus::BusWindow>(m_text, std::move(handler), UiBusServer(), m_visible);
+    m_bus->SetActivateHandler([self] {
+        RunOnUiThread([&] {
+            auto alive = self.lock();
+            if (alive && *alive) (*alive)->ShowAndActivate();
+        });
+    });
     return m_bus->IsRegistered();
 }
 
@@ -307,6 +338,26 @@ void Window::AttachPeer(wxWindow* peer)
         auto alive = self.lock();
         if (alive && *alive && (*alive)->m_peer == peer) (*alive)->m_peer = nullptr;
     });
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(peer)) {
+        // The title bar's minimise: the same road as Minimize (the window manager has iconified the
+        // window already; a hook that hides it takes it out of that state).
+        top->Bind(wxEVT_ICONIZE, [self, top](wxIconizeEvent& e) {
+            e.Skip();
+            auto alive = self.lock();
+            if (!alive || !*alive || (*alive)->m_peer != top) return;
+            Window* w = *alive;
+            if (!e.IsIconized()) {
+                w->m_iconic = false;
+                return;
+            }
+            if (w->m_iconifying || w->m_iconic) return;
+            if (w->m_minimizeHook && w->m_minimizeHook()) {
+                w->m_iconic = false;
+                return;
+            }
+            w->m_iconic = true;
+        });
+    }
 }
 
 void Window::DetachPeer()

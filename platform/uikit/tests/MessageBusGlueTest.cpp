@@ -47,3 +47,24 @@ TEST(WindowOnMessageBus, CopyDataReachesTheHandlerUnderTheWindowText)
     window.LeaveMessageBus();
     EXPECT_TRUE(os::bus::FindWindows(Title(L"renamed")).empty());
 }
+
+// A window kept hidden (as in the tray) is found by the design's FindWindow; another program's
+// show-and-activate request shows it, after which its messages reach it.
+TEST(WindowOnMessageBus, ShowAndActivateFromTheBusShowsAHiddenWindow)
+{
+    uikit::Window window;
+    window.SetWindowText(Title(L"tray"));
+    window.ShowWindow(false);
+    int got = 0;
+    window.SetMessageHandler(os::WM_COPYDATA, [&](uintptr_t, intptr_t) -> intptr_t { return ++got; });
+    ASSERT_TRUE(window.JoinMessageBus());
+    EXPECT_TRUE(os::bus::FindWindows(Title(L"tray")).empty());
+    const std::optional<os::bus::WindowRef> found = os::bus::FindWindow(Title(L"tray"));
+    ASSERT_TRUE(found.has_value());
+
+    ASSERT_TRUE(os::bus::ShowAndActivate(*found).Ok());
+    EXPECT_TRUE(window.IsWindowVisible());
+    EXPECT_FALSE(window.IsIconic());
+    EXPECT_EQ(os::bus::FindWindows(Title(L"tray")).size(), 1u);
+    EXPECT_EQ(os::bus::SendMessageTimeout(*found, 7001, "x", 1).reply, 1);
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "os/TextCodec.h"
+#include "uikit/Application.h"
 #include "uikit/Popup.h"
 #include "uikit/Window.h"
 
@@ -57,4 +59,16 @@ TEST(WindowFont, ScaleByDpi)
         EXPECT_EQ(ScaleByDPI(c.n), c.scaled) << c.dpi << " dpi, " << c.n;
     }
     SetScreenMetrics(saved);
+}
+
+TEST(WindowFont, ThePrivateRebarFontMeasuresInItself)
+{
+    const CString font = CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/common/QVIIFONT.TTF";
+    Window symbols;
+    symbols.SetFont(L"QVIIFONT", 40);
+    // Before, fontconfig stands another face in; after, the grade marks measure as drawn.
+    const int before = symbols.GetTextExtent(L"ABCD").cx;
+    EXPECT_FALSE(AddPrivateFont(font + L".missing"));
+    ASSERT_TRUE(AddPrivateFont(font));
+    EXPECT_NE(symbols.GetTextExtent(L"ABCD").cx, before);
 }

@@ -195,6 +195,61 @@ def bitmaps():
 bitmaps()
 
 
+# The transfer manager's pictures. 127 and 128 are its small and big icons (transparent around the
+# drawing); 147 holds its task rows' three status images (upload, paused, download) and 133 the failed
+# one, drawn on the mask colour RGB(192,192,192) its image list cuts them with.
+SILVER_MASK = (192, 192, 192, 255)
+
+
+def ferry_icon(x, y, size):
+    """Two arrows on a disc: up (blue) on the left, down (green) on the right."""
+    s = size / 16.0
+    dx, dy = x + 0.5 - size / 2.0, y + 0.5 - size / 2.0
+    if dx * dx + dy * dy > (7.6 * s) ** 2:
+        return CLEAR
+    u, v = (x + 0.5) / s, (y + 0.5) / s  # in 16-pixel units
+    if 4.2 <= u <= 6.2 and 6 <= v <= 12.5 or (2.5 <= v < 6 and abs(u - 5.2) <= (v - 2.5) * 0.9):
+        return WHITE
+    if 9.8 <= u <= 11.8 and 3.5 <= v <= 10 or (10 < v <= 13.5 and abs(u - 10.8) <= (13.5 - v) * 0.9):
+        return WHITE
+    return BLUE if dx < 0 else GREEN
+
+
+def status_image(x, y, kind):
+    """16 x 16 task status images: 'up', 'pause', 'down', 'failed'."""
+    if kind == 'up':
+        if 6 <= x <= 9 and 7 <= y <= 13 or (2 <= y < 7 and abs(x - 7.5) <= (y - 1.5) * 1.1):
+            return BLUE
+        return SILVER_MASK
+    if kind == 'down':
+        if 6 <= x <= 9 and 2 <= y <= 8 or (8 < y <= 13 and abs(x - 7.5) <= (13.5 - y) * 1.1):
+            return GREEN
+        return SILVER_MASK
+    if kind == 'pause':
+        if 3 <= y <= 12 and (4 <= x <= 6 or 9 <= x <= 11):
+            return ORANGE
+        return SILVER_MASK
+    # failed: a red disc with a white cross
+    dx, dy = x - 7.5, y - 7.5
+    if dx * dx + dy * dy > 43:
+        return SILVER_MASK
+    if abs(abs(dx) - abs(dy)) <= 0.8 and abs(dx) <= 3.6:
+        return WHITE
+    return RED
+
+
+def ferry_pictures():
+    out = os.path.join(ROOT, 'platform/uikit/resources/bitmaps')
+    write_png(os.path.join(out, '127.png'), 16, 16, lambda x, y: ferry_icon(x, y, 16))
+    write_png(os.path.join(out, '128.png'), 32, 32, lambda x, y: ferry_icon(x, y, 32))
+    kinds = ('up', 'pause', 'down')
+    write_png(os.path.join(out, '147.png'), 48, 16, lambda x, y: status_image(x % 16, y, kinds[x // 16]))
+    write_png(os.path.join(out, '133.png'), 16, 16, lambda x, y: status_image(x, y, 'failed'))
+
+
+ferry_pictures()
+
+
 write_png(os.path.join(ROOT, 'platform/uikit/resources/tree-checkboxes.png'), 48, 16,
           lambda x, y: check_box(x % 16, y, (0, 1, 3)[x // 16]))
 write_png(os.path.join(ROOT, 'platform/uikit/resources/main.png'), 32, 32, main_button)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FerryStubKit/StubRecord.h"
 #include "LocalStoreFrame.h"
 #include "StoreFakes.h"
 #include "TestKit/InstallTree.h"
@@ -20,6 +21,7 @@
 #include "uikit/Prompter.h"
 
 using namespace LOCAL_STORE;
+using FerryLink::kFerryWaitQuestion;
 namespace fs = std::filesystem;
 
 namespace {
@@ -30,58 +32,22 @@ protected:
     {
         ASSERT_TRUE(tmp_.Ok() && tree_.Ok());
         ::setenv("KVX_CONFIG_DIR", (tmp_.Path() + "config").c_str(), 1);
-        record_ = tmp_.Path() + "record";
-        fs::create_directories(record_);
-        ::setenv("KVX_FERRYSTUB_RECORD", record_.c_str(), 1);
-        ::setenv("KVX_FERRYSTUB_LIFE_MS", "60000", 1);
-        // The installed program finds its libraries in the build.
-        ::setenv("LD_LIBRARY_PATH", TestKit::InstallTree::BuildDir().c_str(), 1);
         // A wait that runs out ends the hand-off instead of waiting on; the tests that expect no
         // question check that none came.
         noWaiting_.ExpectBox(kFerryWaitQuestion, uikit::IDNO);
-        // Installed as "Ferry" beside the store's program, as the installation ships it.
-        fs::copy_file(TestKit::InstallTree::BuildDir() + "FerryStub", tree_.ExeDir() + "Ferry");
+        ASSERT_TRUE(FerryStubKit::StubRecord::InstallAsFerry(tree_.ExeDir()));
+        stub_.Apply();
     }
-    void TearDown() override
-    {
-        EndStubs();
-        for (const char* name : {"KVX_CONFIG_DIR", "KVX_FERRYSTUB_RECORD", "KVX_FERRYSTUB_LIFE_MS", "KVX_FERRYSTUB_TITLE",
-                                 "KVX_FERRYSTUB_READY_MS", "KVX_FERRYSTUB_CLOSING", "LD_LIBRARY_PATH"})
-            ::unsetenv(name);
-    }
+    void TearDown() override { ::unsetenv("KVX_CONFIG_DIR"); }
 
     CString ProgramFolder() const { return os::text::FromUtf8(tree_.ExeDir()); }
-    // Ends the stubs this process started, also one that has not yet written its start line.
-    static void EndStubs()
-    {
-        for (os::process::ProcessId pid : os::process::StartedByThisProcess(os::process::FindByName(L"Ferry")))
-            os::process::Terminate(pid);
-    }
-    // The pids of the stubs started so far.
-    std::vector<int> Starts() const
-    {
-        std::vector<int> pids;
-        std::ifstream in(record_ + "/starts");
-        for (int pid = 0; in >> pid;) pids.push_back(pid);
-        return pids;
-    }
-    // The messages the stub got, by file name ("1-7000.bin", ...).
-    std::vector<std::string> Received() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(record_))
-            if (entry.path().extension() == ".bin") names.push_back(entry.path().filename().string());
-        return names;
-    }
-    std::string Payload(const std::string& name) const
-    {
-        std::string bytes;
-        EXPECT_TRUE(os::ReadFile(os::text::FromUtf8(record_ + "/" + name), bytes));
-        return bytes;
-    }
+    std::vector<int> Starts() const { return stub_.Starts(); }
+    std::vector<std::string> Received() const { return stub_.Received(); }
+    std::string Payload(const std::string& name) const { return stub_.Payload(name); }
     // Starts the stub itself and waits until it is ready.
     void RunStub()
     {
+        stub_.Apply();
         CDownloadMng starter(ProgramFolder());
         starter.SetWaitSteps(1200, 100);
         ASSERT_TRUE(starter.FindFerryWindow().has_value());
@@ -92,7 +58,7 @@ protected:
     uikit::ScriptedPrompter noWaiting_;
     TestKit::TempFolder tmp_{"kvx-handoff"};
     TestKit::InstallTree tree_{"kvx-handoff-inst"};
-    std::string record_;
+    FerryStubKit::StubRecord stub_{tmp_.Path() + "record"};
     FakeAccount account_;
     ProjectRecord project_ = [] {
         ProjectRecord p;
@@ -150,8 +116,10 @@ TEST_F(HandOff, TheStoreHandsADownloadWithTheProjectIdAsItsKey)
     fs::remove_all(os::text::ToUtf8(GetWaypoints()->GetUserDataDir()), ignored);
 }
 
+// The running transfer manager is kept hidden in its tray: found, raised, then handed the task.
 TEST_F(HandOff, UploadReachesTheRunningTransferManagerAsItsGoldenTask)
 {
+    stub_.Set("KVX_FERRYSTUB_HIDDEN", "1");
     RunStub();
     CUploadMng upload(account_, ProgramFolder());
     UploadTaskInfo info;
@@ -170,6 +138,8 @@ TEST_F(HandOff, UploadReachesTheRunningTransferManagerAsItsGoldenTask)
     info.UUID = L"uuid-1";
     EXPECT_EQ(upload.SendUpload(&info), 1);
     ASSERT_EQ(Received(), std::vector<std::string>{"1-7001.bin"});
+    EXPECT_EQ(Starts().size(), 1u);
+    EXPECT_EQ(stub_.Raises().size(), 1u);
     EXPECT_TRUE(upload.GetUploadKey().empty());
 
     std::string payload = Payload("1-7001.bin");
@@ -182,8 +152,9 @@ TEST_F(HandOff, UploadReachesTheRunningTransferManagerAsItsGoldenTask)
 
 TEST_F(HandOff, StartsTheTransferManagerOnceAndTakesItsStartingTitle)
 {
-    ::setenv("KVX_FERRYSTUB_TITLE", "上传下载", 1);
-    ::setenv("KVX_FERRYSTUB_READY_MS", "200", 1);
+    stub_.Set("KVX_FERRYSTUB_TITLE", "上传下载");
+    stub_.Set("KVX_FERRYSTUB_READY_MS", "200");
+    stub_.Apply();
     CDownloadMng settings(ProgramFolder());
     // Long enough that a slow start on a busy machine asks nothing.
     settings.SetWaitSteps(1200, 100);
@@ -193,38 +164,27 @@ TEST_F(HandOff, StartsTheTransferManagerOnceAndTakesItsStartingTitle)
     EXPECT_TRUE(noWaiting_.Shown().empty());
 }
 
+// The store asks whether to wait on with the kit's Yes/No box (the waits themselves are FerryLink's):
+// Yes waits again, No ends the hand-off and nothing is sent.
 TEST_F(HandOff, StoppingTheWaitSendsNothing)
 {
-    struct Case {
-        const char* title;    // the stub's window title
-        const char* readyMs;  // when it sets its ready event
-    } cases[] = {
-        {"别的窗口", "0"},          // its window never shows
-        {"上传下载管理器", "600000"},  // its window shows but never gets ready
-    };
-    for (const Case& c : cases) {
-        ::setenv("KVX_FERRYSTUB_TITLE", c.title, 1);
-        ::setenv("KVX_FERRYSTUB_READY_MS", c.readyMs, 1);
-        uikit::ScriptedPrompter prompter;
-        prompter.ExpectBox(kFerryWaitQuestion, uikit::IDYES).ExpectBox(kFerryWaitQuestion, uikit::IDNO);
-        CUploadMng upload(account_, ProgramFolder());
-        if (std::string(c.readyMs) != "0") {
-            CDownloadMng starter(ProgramFolder());
-            ASSERT_TRUE(starter.StartFerry());
-        }
-        upload.SetWaitSteps(5, 10);
-        UploadTaskInfo info;
-        EXPECT_EQ(upload.SendUpload(&info), 0) << c.title;
-        EXPECT_TRUE(prompter.AllAnswered()) << c.title;
-        EXPECT_TRUE(Received().empty()) << c.title;
-        EndStubs();
-        fs::remove(record_ + "/starts");
-    }
+    stub_.Set("KVX_FERRYSTUB_TITLE", "别的窗口");  // its window never shows
+    stub_.Apply();
+    uikit::ScriptedPrompter prompter;
+    prompter.ExpectBox(kFerryWaitQuestion, uikit::IDYES, uikit::MB_YESNO | uikit::MB_ICONWARNING)
+        .ExpectBox(kFerryWaitQuestion, uikit::IDNO, uikit::MB_YESNO | uikit::MB_ICONWARNING);
+    CUploadMng upload(account_, ProgramFolder());
+    upload.SetWaitSteps(5, 10);
+    UploadTaskInfo info;
+    EXPECT_EQ(upload.SendUpload(&info), 0);
+    EXPECT_TRUE(prompter.AllAnswered());
+    EXPECT_TRUE(prompter.Failures().empty());
+    EXPECT_TRUE(Received().empty());
 }
 
 TEST_F(HandOff, AClosingTransferManagerRefusesTheTask)
 {
-    ::setenv("KVX_FERRYSTUB_CLOSING", "1", 1);
+    stub_.Set("KVX_FERRYSTUB_CLOSING", "1");
     RunStub();
     CDownloadMng settings(ProgramFolder());
     EXPECT_EQ(SendDownloadTask(kKindOpenProject, &project_, &settings, L"305", account_), 0);

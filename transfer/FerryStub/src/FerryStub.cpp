@@ -6,6 +6,8 @@
 //   KVX_FERRYSTUB_TITLE     the window title (default "上传下载管理器")
 //   KVX_FERRYSTUB_READY_MS  the delay before the event is set (default 0)
 //   KVX_FERRYSTUB_CLOSING   "1": refuse every task, as while closing
+//   KVX_FERRYSTUB_HIDDEN    "1": the window starts hidden, as in the tray
+// A show-and-activate request shows the window and appends a line to "<record folder>/raised".
 //   KVX_FERRYSTUB_LIFE_MS   how long it runs (default 120000)
 //
 //   FerryStub send <code> <payload file> <title>
@@ -70,8 +72,13 @@ int main(int argc, char** argv)
                                   CString name = CString::Formatted(L"%d-%d.bin", ++count, static_cast<int>(data.dwData));
                                   os::WriteFile(folder + name, std::string(static_cast<const char*>(data.lpData), data.cbData));
                                   return closing ? 0 : 1;
-                              });
+                              },
+                              nullptr, Setting("KVX_FERRYSTUB_HIDDEN", "0") != "1");
     if (!window.IsRegistered()) return 4;
+    window.SetActivateHandler([&] {
+        window.SetVisible(true);
+        os::AppendToFile(folder + L"raised", std::to_string(os::process::CurrentId()) + "\n");
+    });
     std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(Setting("KVX_FERRYSTUB_READY_MS", "0").c_str())));
     ready->Set();
     std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(Setting("KVX_FERRYSTUB_LIFE_MS", "120000").c_str())));

@@ -35,16 +35,17 @@ long long VirtualBytes()
     getrlimit(RLIMIT_AS, &saved);
     const rlimit tight {static_cast<rlim_t>(VirtualBytes() + (1 << 20)), saved.rlim_max};
     int refused = 0;
-    const int tries = CP2SPConfig::Instance()->GetMaxPeerThreads() + 5;
+    const int slots = CP2SPConfig::Instance()->GetMaxPeerThreads();
     if (VirtualBytes() > 0 && setrlimit(RLIMIT_AS, &tight) == 0) {
-        for (int i = 0; i < tries; ++i)
+        for (int i = 0; i < 20 * slots && refused < slots; ++i)
             refused += core.AddPeerThread() ? 0 : 1;
         setrlimit(RLIMIT_AS, &saved);
     }
     // The C library may give a new thread the stack of one that has ended, which needs no new
-    // address space, so a few may start; once as many starts as there are slots have failed, a
-    // slot kept by each would leave none.
-    std::_Exit(refused >= CP2SPConfig::Instance()->GetMaxPeerThreads() && core.AddPeerThread() ? 0 : 1);
+    // address space, so some may start (more on an idle machine, where threads end sooner): the
+    // loop goes on until as many starts as there are slots have failed. A slot kept by each would
+    // leave none.
+    std::_Exit(refused >= slots && core.AddPeerThread() ? 0 : 1);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "os/CString.h"
 
@@ -59,7 +60,7 @@ constexpr const char* kKeepAlivePeriodVariable = "KVX_CLIENT_KEEPALIVE_MS";
 constexpr const char* kPressCodesVariable = "KVX_CLIENT_PRESS_CODES";
 
 // What the program writes to standard error when there is no display to show its windows on.
-extern const char* const kNoDisplayLine;
+extern const std::string kNoDisplayLine;
 
 // The program: display check, start-up, message loop, shutdown. Returns the exit status.
 int RunClient(int argc, char** argv);
@@ -67,5 +68,10 @@ int RunClient(int argc, char** argv);
 // Installs the toolbox's hooks: its warning box becomes the kit's box with the exclamation icon,
 // its Yes/No question the kit's Yes/No box with the warning icon, and its posts to the main window go to `post` (from any thread). An empty `post` drops them.
 void InstallToolboxHooks(std::function<void(unsigned message, uintptr_t wParam, intptr_t lParam)> post);
+
+// Fills the data layer's upload hand-off (TavrelQX_RESERVOIR::SetUploadHandOff) with FerryLink: the
+// transfer manager "Ferry" of the program folder, found (also hidden in its tray) or started, waited
+// for with the data layer's question, raised, then handed the task.
+void InstallUploadHandOff();
 
 }  // namespace KVXClient

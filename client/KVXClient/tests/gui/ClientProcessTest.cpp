@@ -4,10 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "FerryLink/FerryLink.h"
+#include "FerryStubKit/StubRecord.h"
 #include "KVXClient/ClientApp.h"
 #include "SignInServer.h"
 #include "TestKit/InstallTree.h"
 #include "TestKit/LoopbackHttp.h"
+#include "TestKit/PrivateRuntime.h"
+#include "TransferRecords/TransferRecords.h"
 #include "os/FileLock.h"
 #include "os/NamedEvent.h"
 #include "os/RuntimeFolder.h"
@@ -15,6 +19,9 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The clients, transfer managers and events of these tests meet no other test program's on the bus.
+const TestKit::PrivateRuntimeFolder privateRuntime("kvx-client-rt");
 
 // KVXClient in a tree of its own: the program copied (so its program folder is the tree's), the
 // build's libraries and add-ins linked, the configuration files copied (the client writes beside
@@ -225,4 +232,51 @@ TEST_F(ClientProcess, ASignInElsewhereEndsTheClientAtItsNextKeepAlive)
     EXPECT_EQ(FilesNamed(m_tree.Root(), "Clientlog.ini"), 1);
     EXPECT_EQ(FilesNamed(m_tree.Root(), "shellcfg.ini"), 0);
     Oper()->NotifyExit();
+}
+
+// The running client hands an upload to the transfer manager through the data layer's seam, which
+// the client fills with FerryLink: a transfer manager kept hidden in its tray is raised and takes the
+// task without a second start; when none runs, the client starts one from its program folder. The
+// hand-off comes from a module add-in the client loads once signed in (`UploadProbe`).
+TEST_F(ClientProcess, AnUploadOfTheRunningClientIsHandedToTheTransferManager)
+{
+    FerryStubKit::StubRecord stub(m_tree.Root() + "ferry-record");
+    ASSERT_TRUE(FerryStubKit::StubRecord::InstallAsFerry(m_tree.ExeDir()));
+    std::ofstream(m_tree.ExeDir() + "config/UIAddin.ini") << "[count]\ncount=1\n[addin]\nname0=UploadProbe.dll\n";
+    const std::string answerFile = m_tree.Root() + "probe-answer";
+    for (const bool running : {true, false}) {
+        SCOPED_TRACE(running ? "hidden in its tray" : "not running");
+        if (running) {
+            stub.Set("KVX_FERRYSTUB_HIDDEN", "1");
+            stub.Apply();
+            FerryLink::CFerryLink starter(CString(os::text::FromUtf8(m_tree.ExeDir())));
+            starter.SetWaitSteps(1200, 100);
+            ASSERT_TRUE(starter.FindFerryWindow().has_value());
+            ASSERT_FALSE(os::bus::FindWindow(FerryLink::kFerryTitle)->visible);
+        }
+        fs::remove(answerFile);
+        m_handOff.event->Reset();
+        m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
+        std::vector<std::string> env = stub.Environment();
+        env.push_back(kLogPrompts[0]);
+        env.push_back("KVX_UPLOAD_PROBE_OUT=" + answerFile);
+        auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())}, env);
+        ASSERT_TRUE(client);
+        ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
+        for (int i = 0; i < 600 && !fs::exists(answerFile) && !client->Ended(); ++i) client->WaitForEnd(100);
+        std::ifstream answer(answerFile);
+        std::string text((std::istreambuf_iterator<char>(answer)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text, "1") << client->Output();
+        EXPECT_EQ(stub.Starts().size(), 1u);
+        EXPECT_EQ(stub.Raises().size(), 1u);
+        ASSERT_EQ(stub.Received(), std::vector<std::string>{"1-7001.bin"});
+        StULInParam task;
+        ASSERT_TRUE(TextArchive::LoadFromText(stub.Payload("1-7001.bin"), task));
+        EXPECT_EQ(task.UsrName, L"admin");
+        EXPECT_EQ(task.ClientType, L"qx");
+        EXPECT_EQ(task.ProjName, L"住宅楼");
+        EXPECT_EQ(task.ProjAttr, L"ProjAttr$$ZJ$$test");
+        client->Kill();
+        stub.EndStubs();
+    }
 }

@@ -13,8 +13,17 @@ namespace conductor {
 
 namespace {
 
-std::mutex g_cfgMutex;
-std::unique_ptr<CString> g_cfgPath;
+// Outlives every static object of the library, as the folders do (SchedulerPath.cpp).
+struct CfgPath {
+    std::mutex lock;
+    std::unique_ptr<CString> path;
+};
+
+CfgPath& TheCfgPath()
+{
+    static CfgPath* const cfg = new CfgPath;
+    return *cfg;
+}
 
 // The design's buffer of the data version.
 constexpr int kVersionBufferChars = 520;
@@ -23,15 +32,17 @@ constexpr int kVersionBufferChars = 520;
 
 CString GetSchedulerCfgPath()
 {
-    std::lock_guard<std::mutex> hold(g_cfgMutex);
-    if (!g_cfgPath) g_cfgPath = std::make_unique<CString>(GetSchedulerPath().GetConfigFile());
-    return *g_cfgPath;
+    CfgPath& cfg = TheCfgPath();
+    std::lock_guard<std::mutex> hold(cfg.lock);
+    if (!cfg.path) cfg.path = std::make_unique<CString>(GetSchedulerPath().GetConfigFile());
+    return *cfg.path;
 }
 
 void ReleaseSchedulerCfgPath()
 {
-    std::lock_guard<std::mutex> hold(g_cfgMutex);
-    g_cfgPath.reset();
+    CfgPath& cfg = TheCfgPath();
+    std::lock_guard<std::mutex> hold(cfg.lock);
+    cfg.path.reset();
 }
 
 int ReadCfgInt(const CString& section, const CString& key, const CString& defaultText, const CString& iniPath)

@@ -14,9 +14,19 @@ namespace conductor {
 
 namespace {
 
-std::mutex g_pathMutex;
-std::unique_ptr<CSchedulerPath> g_path;
-std::unique_ptr<CWorkspace> g_workspace;
+// The folders outlive every static object of the library: the frame released when the library
+// goes (Exports.cpp) releases the workspace, and static objects of two sources go in no set order.
+struct Folders {
+    std::mutex lock;
+    std::unique_ptr<CSchedulerPath> path;
+    std::unique_ptr<CWorkspace> workspace;
+};
+
+Folders& TheFolders()
+{
+    static Folders* const folders = new Folders;
+    return *folders;
+}
 
 // parent + name, created when nothing of that name exists, with "/".
 CString SubFolder(const CString& parent, const CString& name)
@@ -79,21 +89,24 @@ CString CSchedulerPath::GetSerialFileDir(int agentId, const CString& key) const
 
 CSchedulerPath& GetSchedulerPath()
 {
-    std::lock_guard<std::mutex> hold(g_pathMutex);
-    if (!g_path) g_path = std::make_unique<CSchedulerPath>(os::GetProgramFolder());
-    return *g_path;
+    Folders& folders = TheFolders();
+    std::lock_guard<std::mutex> hold(folders.lock);
+    if (!folders.path) folders.path = std::make_unique<CSchedulerPath>(os::GetProgramFolder());
+    return *folders.path;
 }
 
 void ReleaseSchedulerPath()
 {
-    std::lock_guard<std::mutex> hold(g_pathMutex);
-    g_path.reset();
+    Folders& folders = TheFolders();
+    std::lock_guard<std::mutex> hold(folders.lock);
+    folders.path.reset();
 }
 
 void UseSchedulerFolder(const CString& exeDir)
 {
-    std::lock_guard<std::mutex> hold(g_pathMutex);
-    g_path = std::make_unique<CSchedulerPath>(exeDir);
+    Folders& folders = TheFolders();
+    std::lock_guard<std::mutex> hold(folders.lock);
+    folders.path = std::make_unique<CSchedulerPath>(exeDir);
 }
 
 CWorkspace::CWorkspace(const CSchedulerPath& path)
@@ -104,15 +117,17 @@ CWorkspace::CWorkspace(const CSchedulerPath& path)
 CWorkspace& GetWorkspace()
 {
     CSchedulerPath& path = GetSchedulerPath();
-    std::lock_guard<std::mutex> hold(g_pathMutex);
-    if (!g_workspace) g_workspace = std::make_unique<CWorkspace>(path);
-    return *g_workspace;
+    Folders& folders = TheFolders();
+    std::lock_guard<std::mutex> hold(folders.lock);
+    if (!folders.workspace) folders.workspace = std::make_unique<CWorkspace>(path);
+    return *folders.workspace;
 }
 
 void ReleaseWorkspace()
 {
-    std::lock_guard<std::mutex> hold(g_pathMutex);
-    g_workspace.reset();
+    Folders& folders = TheFolders();
+    std::lock_guard<std::mutex> hold(folders.lock);
+    folders.workspace.reset();
 }
 
 bool FindBlockFiles(int agentId, const CString& key, BlockFolder& found, std::vector<CString>& files)

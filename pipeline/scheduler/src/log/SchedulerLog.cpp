@@ -13,8 +13,18 @@ namespace conductor {
 
 namespace {
 
-std::mutex g_logMutex;
-std::unique_ptr<CSchedulerLog> g_log;
+// Outlives every static object of the library: the frame, released when the library goes, logs
+// its end here, and static objects of two sources go in no set order.
+struct LogHolder {
+    std::mutex lock;
+    std::unique_ptr<CSchedulerLog> log;
+};
+
+LogHolder& TheLog()
+{
+    static LogHolder* const holder = new LogHolder;
+    return *holder;
+}
 
 void Write(QX_LOG::IQXLogFile* file, const CString& text)
 {
@@ -37,15 +47,17 @@ void CSchedulerLog::WriteComm(const CString& text) const { Write(m_commLog, text
 
 CSchedulerLog& GetSchedulerLog()
 {
-    std::lock_guard<std::mutex> hold(g_logMutex);
-    if (!g_log) g_log = std::make_unique<CSchedulerLog>();
-    return *g_log;
+    LogHolder& holder = TheLog();
+    std::lock_guard<std::mutex> hold(holder.lock);
+    if (!holder.log) holder.log = std::make_unique<CSchedulerLog>();
+    return *holder.log;
 }
 
 void ReleaseSchedulerLog()
 {
-    std::lock_guard<std::mutex> hold(g_logMutex);
-    g_log.reset();
+    LogHolder& holder = TheLog();
+    std::lock_guard<std::mutex> hold(holder.lock);
+    holder.log.reset();
 }
 
 void WriteTestLog(const CString& text)

@@ -149,7 +149,7 @@ CString RewriteUpdate(const CString& sql)
     assignments += sql.substr(copied, setEnd - copied);
     if (tables.size() == 1) {
         if (target.IsEmpty()) return sql;
-        return sql.substr(0, set + 3) + assignments + sql.substr(setEnd);
+        return CString(sql.substr(0, set + 3)) + assignments + CString(sql.substr(setEnd));
     }
     if (target.IsEmpty()) target = tables.back();
     CString others;
@@ -157,7 +157,7 @@ CString RewriteUpdate(const CString& sql)
         if (t.CompareNoCase(target) == 0) continue;
         others += (others.IsEmpty() ? L"" : L", ") + t;
     }
-    CString out = sql.substr(0, tablesBegin) + L" " + target + L" SET" + assignments;
+    CString out = CString(sql.substr(0, tablesBegin)) + L" " + target + L" SET" + assignments;
     out.TrimRight();
     out += L" FROM " + others;
     if (where != std::wstring::npos) out += L" " + sql.substr(where);
@@ -236,7 +236,7 @@ bool ReplaceColumnDefinition(const CString& createSql, const CString& column, co
         body += (body.IsEmpty() ? L"" : L",") + piece;
     }
     if (!found) return false;
-    out = L"CREATE TABLE [" + newName + L"] (" + body + createSql.substr(close);
+    out = L"CREATE TABLE [" + newName + L"] (" + body + CString(createSql.substr(close));
     return true;
 }
 

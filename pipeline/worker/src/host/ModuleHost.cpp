@@ -5,6 +5,7 @@
 #include <exception>
 #include <thread>
 
+#include "BlockOutput/BlockOutput.h"
 #include "SvcExtract/ExtractServices.h"
 #include "TextArchive/TextArchive.h"
 #include "comm/CrunchComm.h"
@@ -15,8 +16,8 @@ namespace Crunch {
 namespace {
 
 // Error codes the worker sends.
-const wchar_t kErrServerState[] = L"06050002";
-const wchar_t kErrModuleStart[] = L"07050001";
+const wchar_t* const kErrServerState = PIPELINE_ERR::kServerState;
+const wchar_t* const kErrModuleStart = PIPELINE_ERR::kModuleStart;
 // The data version a preprocessing announces.
 const wchar_t kDataVersion[] = L"8.0.0";
 constexpr int kPauseMs = 500;

@@ -4,16 +4,17 @@
 #include <vector>
 
 #include "Archiver/FaceZip.h"
-#include "ModelDbTestKit/ModelBuilder.h"
+#include "ModelDbTestKit/BoundModel.h"
 #include "ModelDump.h"
 #include "QVIMDB/QVIMDBManager.h"
+#include "ServerPaths/ServerPaths.h"
 #include "os/Files.h"
 #include "os/Module.h"
 #include "os/TextCodec.h"
 
 // ModelDbDump [--product gj|tj|az|revit] [--rows N] [--config DIR] PACKAGE
-// Prints the model as the database manager's callers see it. Without --config the configuration
-// of the program folder ("config") is used, or a fresh one when that has none.
+// Prints the model as the database manager's callers see it. Without --config the pipeline's
+// configuration folder (ServerPaths) is used, or a fresh configuration when that has none.
 namespace {
 
 int Usage()
@@ -54,29 +55,22 @@ int main(int argc, char** argv)
 
     const std::wstring work = PACKER_NS::CFaceZip::GetAppTempDir(L"ModelDbDump");
     if (work.empty()) return 1;
-    if (config.empty()) {
-        config = os::GetProgramFolder() + L"config";
-        if (!os::PathExists(config + L"/" + os::text::FromUtf8(ModelDbTestKit::kTemplateDbName))) {
-            config = work + L"/config";
-            os::CreateDirectory(config);
-            if (!ModelDbTestKit::WriteConfiguration(os::text::ToUtf8(config))) return 1;
-        }
-    }
+    if (config.empty()) config = ModelDbTestKit::ToolConfiguration(GetServerPaths()->GetConfigFolder(), work + L"/config");
+    if (config.empty()) return 1;
     const std::wstring models = work + L"/models";
     os::CreateDirectory(models);
     int rc = 1;
     {
-        QVIMEXPIMP::Interface::CQVIMDBManager manager(config + L"/QVIM_DB_Template.db", config + L"/QVIMDataLoadConfig.xml",
-                                                      config + L"/QVIMDataSaveConfig.xml", models);
+        const auto manager = ModelDbTestKit::NewManager(config, models);
         for (int product : products) {
             QVIMEXPIMP::Interface::IQVIMProjectObject* project = nullptr;
             std::wstring folder;
-            if (!manager.BoundQVIMRWProjectObject(static_cast<QVIM::EQVIMPruductType>(product), package, folder, project,
+            if (!manager->BoundQVIMRWProjectObject(static_cast<QVIM::EQVIMPruductType>(product), package, folder, project,
                                                   false))
                 continue;
             std::printf("product %d\n%s", product, ModelDbDump::DumpModel(*project, rows).c_str());
             project->Release();
-            manager.ReleaseDBMemory();
+            manager->ReleaseDBMemory();
             rc = 0;
             break;
         }

@@ -294,10 +294,13 @@ bool WriteProjectPackage(const Project& p, const Options& o, const std::string& 
 // The token that closes an import map; in GBK the bytes A8 A6 45 6E 64 A8 A6 the readers stop at.
 const wchar_t kImportMapEnd[] = L"éEndé";
 
-bool WriteConfigurationFiles(const std::string& folder, std::string& error)
+bool WriteConfigurationFiles(const std::string& programFolder, std::string& error)
 {
+    const fs::path folder = fs::path(programFolder) / kServerConfigFolder;
+    const fs::path definitions = fs::path(programFolder) / kDefinitionFolder;
     fs::create_directories(folder);
-    bool ok = ModelDbTestKit::WriteConfiguration(folder);
+    fs::create_directories(definitions);
+    bool ok = ModelDbTestKit::WriteConfiguration(folder.string());
     // The import maps: the model's type names to the catalogue's, the groups, the domains; GBK,
     // closed by the end marker.
     static const struct { int product; const char* file; } kMaps[] = {
@@ -317,7 +320,7 @@ bool WriteConfigurationFiles(const std::string& folder, std::string& error)
         for (const auto& d : QVIM::Product::GetDomainCatalogue())
             if (d.product == map.product) text += std::to_wstring(d.domain) + L" " + d.name + L"\r\n";
         text += std::wstring(kImportMapEnd) + L"\r\n";
-        ok = ok && WriteFile(fs::path(folder) / map.file, os::text::ToGbk(text));
+        ok = ok && WriteFile(folder / map.file, os::text::ToGbk(text));
     }
     // The attribute definitions: every domain and component type of the discipline with the keys
     // the story's models carry.
@@ -348,9 +351,9 @@ bool WriteConfigurationFiles(const std::string& folder, std::string& error)
             xml += L" </spec>\r\n";
         }
         xml += L"</AttributeDefinition>\r\n";
-        ok = ok && WriteFile(fs::path(folder) / "config" / def.file, os::text::ToGbk(xml));
+        ok = ok && WriteFile(definitions / def.file, os::text::ToGbk(xml));
     }
-    if (!ok) error = "the configuration could not be written to " + folder;
+    if (!ok) error = "the configuration could not be written under " + programFolder;
     return ok;
 }
 

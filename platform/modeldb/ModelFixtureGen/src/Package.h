@@ -11,7 +11,13 @@ namespace ModelFixtureGen {
 // set when something could not be written.
 bool WriteProjectPackage(const Project& project, const Options& options, const std::string& out, std::string& error);
 
-// The database manager's configuration and the import maps, in `folder`.
-bool WriteConfigurationFiles(const std::string& folder, std::string& error);
+// Where a program folder holds the configuration: the pipeline's configuration folder (the
+// database manager's files and the import maps, read through ServerPaths) and the definitions
+// folder (the attribute definitions, read beside the running program).
+inline constexpr const char* kServerConfigFolder = "server/config";
+inline constexpr const char* kDefinitionFolder = "config";
+
+// The configuration as it is installed under the program folder `programFolder`.
+bool WriteConfigurationFiles(const std::string& programFolder, std::string& error);
 
 }  // namespace ModelFixtureGen

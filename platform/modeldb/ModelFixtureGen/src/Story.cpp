@@ -108,8 +108,10 @@ Model Civil(const Project& p, const Options& o)
                 StoryFloor(L"TJ-F2", L"2", L"第2层", 1, 3000, 3.6, 450), StoryFloor(L"TJ-F3", L"3,5", L"标准层", 3, 3000, 6.6, 450),
                 StoryFloor(L"TJ-F6", L"6", L"屋面层", 1, 1200, 15.6, 450)};
     AxisGrid grid = Grid(L"主轴网", 4, 6);
-    grid.lines.push_back({L"1/A", Curve{92, {{0, 3000, 0}, {15000, 3000, 0}, {30000, 3200, 0}}}});
-    grid.lines.push_back({L"R1", Curve{97, {{30000, 0, 0}, {34242.64, 10242.64, 0}, {30000, 18000, 0}, {30000, 9000, 0}}}});
+    // A secondary axis (a two-point polyline) and an arc whose ends lie on axis 6 between A and D,
+    // on the circle of radius 5400 about (30000, 9000): both cross the grid at exact points.
+    grid.lines.push_back({L"1/A", Curve{92, {{0, 3000, 0}, {30000, 3000, 0}}}});
+    grid.lines.push_back({L"R1", Curve{97, {{30000, 3600, 0}, {35400, 9000, 0}, {30000, 14400, 0}, {30000, 9000, 0}}}});
     m.grids = {grid, {L"屋面轴网", std::wstring(L"TJ-F6"), {{L"W1", Line(0, 9000, 30000, 9000)}}}};
     m.floorAxisLines = {{L"TJ-F1", L"1-1", Line(0, 1500, 30000, 1500)}};
     for (const Floor& f : m.floors) {

@@ -7,8 +7,10 @@
 #include "Package.h"
 
 // ModelFixtureGen --kind tj|az|gj|revit|zj|all|config --out DIR [--scale N] [--variant V]...
-// Writes the project packages of the fixture story, and the database manager's configuration in
-// DIR/config (with --kind config only that; the build installs it so into the program folder). Variants: version=X, version-row=none|empty|literal, decoy, quota-mode,
+// Writes the project packages of the fixture story, and the configuration as a program folder holds
+// it: the database manager's files and the import maps in DIR/server/config, the attribute
+// definitions in DIR/config (with --kind config only that; the build installs it so into the
+// program folder). Variants: version=X, version-row=none|empty|literal, decoy, quota-mode,
 // fault=<flag>, top-project-file, no-3d, no-result-mdb, no-bimextend, no-bill-archive, schema-v0, truncated, escape.
 namespace {
 
@@ -52,7 +54,7 @@ int main(int argc, char** argv)
     if ((kinds.empty() && !configOnly) || out.empty()) return Usage();
     const auto start = std::chrono::steady_clock::now();
     std::string error;
-    if (!WriteConfigurationFiles(out + "/config", error)) {
+    if (!WriteConfigurationFiles(out, error)) {
         std::fprintf(stderr, "ModelFixtureGen: %s\n", error.c_str());
         return 1;
     }

@@ -50,8 +50,8 @@ std::wstring W(const fs::path& p) { return os::text::FromUtf8(p.u8string()); }
 class Bound {
 public:
     Bound(const fs::path& out, const std::string& kind, int product)
-        : manager_(W(out / "config/QVIM_DB_Template.db"), W(out / "config/QVIMDataLoadConfig.xml"),
-                   W(out / "config/QVIMDataSaveConfig.xml"), W(out / "work"))
+        : manager_(W(out / "server/config/QVIM_DB_Template.db"), W(out / "server/config/QVIMDataLoadConfig.xml"),
+                   W(out / "server/config/QVIMDataSaveConfig.xml"), W(out / "work"))
     {
         fs::create_directories(out / "work");
         std::wstring folder;
@@ -202,7 +202,7 @@ TEST_F(FixtureGen, PackagesAgreeWithThemselves)
         Bound bound(Out(), k.code, k.product);
         ASSERT_NE(bound.project(), nullptr);
         const std::string map =
-            maps.count(k.product) ? os::text::ToUtf8(os::text::FromGbk(ReadAll(Out() / "config" / maps.at(k.product)))) : "";
+            maps.count(k.product) ? os::text::ToUtf8(os::text::FromGbk(ReadAll(Out() / "server/config" / maps.at(k.product)))) : "";
         for (const auto& [key, c] : bound.project()->GetComponentCollection(1)->GetComponents()) {
             std::wstring name;
             EXPECT_TRUE(QVIM::Interface::GetQVIMCompAssociatedName(c->GetType(), name)) << c->GetType();
@@ -274,11 +274,28 @@ TEST_F(FixtureGen, ImportMapsEndWithTheirMarker)
 {
     const std::string marker = "\xA8\xA6" "End" "\xA8\xA6" "\r\n";
     for (const char* file : {"QVIMCompImport_GJ.txt", "QVIMCompImport_TJ.txt", "QVIMCompImport_AZ.txt"}) {
-        const std::string bytes = ReadAll(Out() / "config" / file);
+        const std::string bytes = ReadAll(Out() / "server/config" / file);
         ASSERT_GE(bytes.size(), marker.size()) << file;
         EXPECT_EQ(bytes.substr(bytes.size() - marker.size()), marker) << file;
         EXPECT_EQ(bytes.find(marker), bytes.size() - marker.size()) << file;
     }
+}
+
+// The manager's files and the import maps go where the pipeline's configuration folder is, the
+// attribute definitions beside the programs; so for the build's own program folder.
+TEST_F(FixtureGen, ConfigurationLiesWhereItsReadersLook)
+{
+    for (const fs::path& root : {Out(), fs::path(KVX_BIN_DIR)}) {
+        SCOPED_TRACE(root.string());
+        for (const char* file : {"QVIM_DB_Template.db", "QVIMDataLoadConfig.xml", "QVIMDataSaveConfig.xml",
+                                 "QVIMCompImport_GJ.txt", "QVIMCompImport_TJ.txt", "QVIMCompImport_AZ.txt"}) {
+            EXPECT_TRUE(fs::is_regular_file(root / "server/config" / file)) << file;
+        }
+        for (const char* file : {"AttributeDefinition_GJ.xml", "AttributeDefinition_TJ.xml", "AttributeDefinition_AZ.xml"})
+            EXPECT_TRUE(fs::is_regular_file(root / "config" / file)) << file;
+    }
+    EXPECT_FALSE(fs::exists(Out() / "config/QVIM_DB_Template.db"));
+    EXPECT_FALSE(fs::exists(Out() / "config/config"));
 }
 
 TEST_F(FixtureGen, ManifestListsTheDemoProjectAndItsFiles)

@@ -84,6 +84,10 @@ KVX_API bool AppendToFile(const CString& path, std::string_view bytes);
 // less the umask); a link is followed, a read-only file or one that is not a regular file refused.
 KVX_API bool ReadFile(const CString& path, std::string& bytes);
 KVX_API bool WriteFile(const CString& path, std::string_view bytes);
+// The same for content made in pieces: `fill` gets a writer it calls with each piece (a false from
+// the writer, a failed write, or a false from `fill` leaves the old file as it was).
+KVX_API bool WriteFileInPieces(const CString& path,
+                               const std::function<bool(const std::function<bool(std::string_view piece)>& write)>& fill);
 
 // Folder part of a path up to and including its last '/', or empty.
 KVX_API CString FolderOf(const CString& path);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,7 @@ struct WindowRef {
     CString title;
     int pid = 0;
     CString programFolder;  // the folder of the owner's program, with a trailing '/'
+    bool visible = true;
 };
 
 enum class TitleMatch { Exact, IgnoreCase, Contains };
@@ -54,6 +56,9 @@ enum class TitleMatch { Exact, IgnoreCase, Contains };
 KVX_API std::vector<WindowRef> FindWindows(const CString& title, TitleMatch match = TitleMatch::Exact);
 // Every visible window.
 KVX_API std::vector<WindowRef> EnumWindows();
+// The design's FindWindow: the first window with exactly this title, hidden ones too (a program
+// kept in the tray is still found; FindWindows never finds it).
+KVX_API std::optional<WindowRef> FindWindow(const CString& title);
 
 enum class SendStatus {
     Ok,
@@ -75,6 +80,12 @@ KVX_API SendResult SendMessageTimeout(const WindowRef& window, std::uintptr_t dw
                                       std::size_t size, int timeoutMs = kSendTimeoutMs);
 // Sends WM_COPYDATA where the design waits without limit: waits at most the send limit.
 KVX_API SendResult SendMessage(const WindowRef& window, std::uintptr_t dwData, const void* data, std::size_t size);
+
+// Asks the window to show itself, restored and in front (the design's ShowWindow and
+// SetForegroundWindow on another program's window). Served also while the window is hidden, never
+// while it closes; Refused when the window takes no such request (no activate handler). Ok once
+// its handler ran.
+KVX_API SendResult ShowAndActivate(const WindowRef& window, int timeoutMs = kSendTimeoutMs);
 
 // The longest a SendMessage waits (default 300000 ms): a receiver that hangs must not hang the sender.
 KVX_API void SetSendLimit(int timeoutMs);
@@ -101,11 +112,13 @@ public:
     bool IsRegistered() const;
     void SetTitle(const CString& title);
     CString GetTitle() const;
-    // Hidden windows are not found and refuse messages.
+    // Hidden windows are not found (but by FindWindow) and refuse messages (but ShowAndActivate).
     void SetVisible(bool visible);
     bool IsVisible() const;
     // How others find this window.
     WindowRef Ref() const;
+    // What a ShowAndActivate request runs, on the window's server thread, hidden or not.
+    void SetActivateHandler(std::function<void()> handler);
 
     struct State;
 

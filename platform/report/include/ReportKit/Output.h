@@ -43,8 +43,36 @@ KVX_API Layout LayOut(const Generated& g);
 // Draws one page (0-based) on any cairo context whose unit is the point.
 KVX_API void PaintPage(cairo_t* cr, const Generated& g, const Layout& layout, int page);
 
-// Every page into one PDF file; one page into a PNG at `dpi`. False with `error` on failure.
+// The files below replace an existing one only once they are whole: a failed write leaves it as it
+// was and no other file behind. False with `error` on failure.
+
+// Every page into one PDF file; one page into a PNG at `dpi`.
 KVX_API bool WritePdf(const Generated& g, const std::string& path, std::string& error);
 KVX_API bool WritePng(const Generated& g, int page, double dpi, const std::string& path, std::string& error);
+
+// The workbook and word-processor exports; the switches are those of Report.h's kSheetSwitch... and
+// kWordSwitch... constants.
+struct WorkbookSwitches {
+    bool pageBands = false;
+    bool keepStyle = false;
+    bool sheetPerPage = false;
+    bool freezeTitles = false;
+};
+struct RichTextSwitches {
+    bool pageBands = false;
+    bool borders = false;
+    bool landscape = false;
+};
+
+// An xlsx workbook: each report header a row merged across the columns, the caption rows (two with
+// merges where title groups stand), the group's rows and one row per record; widths from the
+// columns, and with keepStyle back colours, thin borders in the line colour and texts that read as
+// plain numbers written as numbers ("0012" stays text).
+KVX_API bool WriteWorkbook(const Generated& g, const std::string& path, const WorkbookSwitches& switches,
+                           std::string& error);
+// An RTF document: the headers as paragraphs, then one table (widths in twips, merged captions).
+KVX_API std::string RichText(const Generated& g, const RichTextSwitches& switches);
+KVX_API bool WriteRichText(const Generated& g, const std::string& path, const RichTextSwitches& switches,
+                           std::string& error);
 
 }  // namespace report

@@ -39,6 +39,22 @@ constexpr int kFontStyleBold = 1;             // Font::SetStyleFlag
 constexpr int kOptionShrinkToPageWidth = 2;   // OptionObject::SetOption
 constexpr int kSectionOptionRepeat = 1;       // Section::SetOption on the title row: on every page
 
+// Report::PrepareExport types; any other type gives empty options.
+constexpr int kExportWorkbook = 1;  // .xlsx (the callers' ".xls" becomes ".xlsx")
+constexpr int kExportRichText = 4;  // .rtf, the word-processor file (their ".doc" becomes ".rtf")
+constexpr int kExportPdf = 5;
+// Workbook switches (ExportOptions::ExcelOptions).
+constexpr int kSheetSwitchPageBands = 1;      // the page footer as a row after the report
+constexpr int kSheetSwitchKeepStyle = 2;      // back colours, thin grey borders, numeric texts as numbers
+constexpr int kSheetSwitchSheetPerPage = 3;   // one sheet per laid-out page
+constexpr int kSheetSwitchFreezeTitles = 4;   // the rows down to the column titles stay in view
+// Word-processor switches (ExportOptions::WordOptions).
+constexpr int kWordSwitchPageBands = 1;       // the page footer as the document's footer
+constexpr int kWordSwitchBorders = 2;         // table borders in the grid's line colour
+constexpr int kWordSwitchLandscape = 3;       // landscape pages whatever the template says
+// Report::PrintPreview mode: the page fits the window; other modes show it at 100 %.
+constexpr int kPreviewFitPage = 3;
+
 namespace detail {
 struct ReportNode;
 struct SectionNode;
@@ -51,10 +67,12 @@ struct RecordsetNode;
 struct GroupNode;
 struct ParameterNode;
 struct DetailGridNode;
+struct ExportNode;
+struct FormatNode;
 }  // namespace detail
 
 enum class ObjectKind { None, Report, DetailGrid, Section, Control, Column, Cell, TitleGroup, Recordset, Field,
-                        Group, Parameter };
+                        Group, Parameter, ExportOptions, FormatOptions };
 
 template <class NodeT, ObjectKind K>
 class Handle {
@@ -307,6 +325,33 @@ public:
     void SetText(const CString& text);
 };
 
+// The switches of one export format; Switch(n) reads switch n (1-4), false outside.
+class KVX_API FormatOptions : public Handle<detail::FormatNode, ObjectKind::FormatOptions> {
+public:
+    using Handle::Handle;
+    void SetSwitch1(bool on);
+    void SetSwitch2(bool on);
+    void SetSwitch3(bool on);
+    void SetSwitch4(bool on);
+    bool Switch(int n) const;
+};
+
+// What Report::PrepareExport made: the type, the file and the format switches.
+class KVX_API ExportOptions : public Handle<detail::ExportNode, ObjectKind::ExportOptions> {
+public:
+    using Handle::Handle;
+    int Type() const;
+    // A ".xls" name of a workbook export ends in ".xlsx", a ".doc" name of a word-processor one in
+    // ".rtf": those are the files written.
+    void SetFileName(const CString& path);
+    CString GetFileName() const;
+    FormatOptions ExcelOptions() const;
+    FormatOptions WordOptions() const;
+    // The export dialog ReportView installs; without one the name held is confirmed. True when the
+    // user confirmed (the file name may have changed).
+    bool ShowDialog();
+};
+
 struct EventArgs {
     Object object;
     int number = 0;
@@ -364,7 +409,37 @@ public:
     std::shared_ptr<const Generated> Result() const;
     // The record made current while sinks run (1-based; 0 outside a generation).
     int CurrentRecordNo() const;
+
+    // Output. Each runs one generation (the events as Start raises them) and works on its result.
+    // A failure returns false with LastError() and goes to the message handler; a file written
+    // replaces an existing one only once it is whole.
+    // Options for an export of type kExportWorkbook, kExportRichText or kExportPdf; empty for others.
+    ExportOptions PrepareExport(int type);
+    // Writes the prepared export to its file name. `showProgress` is accepted; nothing is shown.
+    bool Export(bool showProgress);
+    void UnprepareExport();
+    // Through the print handler ReportView installs; false (cancelled, or LastError() on failure)
+    // otherwise.
+    bool Print(bool showDialog);
+    // Through the preview handler ReportView installs: mode kPreviewFitPage fits the page; modal
+    // and printButton as the design passes them.
+    bool PrintPreview(int mode, bool modal, bool printButton);
 };
+
+// How print, preview and the export dialog reach the user. Installed by ReportView; ReportKit has
+// no window of its own. A handler returns whether it was done and, on failure, why.
+struct OutputOutcome {
+    bool done = false;
+    CString error;  // empty when the user cancelled
+};
+struct OutputHandlers {
+    std::function<bool(ExportOptions& options)> exportDialog;
+    std::function<OutputOutcome(const std::shared_ptr<const Generated>& report, bool showDialog)> print;
+    std::function<OutputOutcome(const std::shared_ptr<const Generated>& report, int mode, bool modal, bool printButton)>
+        preview;
+};
+// Installs the handlers for every report; returns the ones in force before.
+KVX_API OutputHandlers SetOutputHandlers(OutputHandlers handlers);
 
 // Where the engine's messages go (the viewer routes them to the prompter); by default stderr.
 KVX_API void SetMessageHandler(std::function<void(const CString&)> handler);

@@ -1,5 +1,9 @@
 #include "PaintKit/FontTable.h"
 
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
+
 #include <array>
 #include <utility>
 
@@ -19,6 +23,14 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 2> kOwnFaces
 const char* CjkFace()
 {
     return kCjkFace;
+}
+
+bool RegisterPrivateFont(const std::string& path)
+{
+    if (!FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(path.c_str()))) return false;
+    PangoFontMap* map = pango_cairo_font_map_get_default();
+    if (PANGO_IS_FC_FONT_MAP(map)) pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(map));
+    return true;
 }
 
 std::string MapFontName(std::string_view designFont)

@@ -1,10 +1,14 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "PaintKit/FontTable.h"
 #include "PaintKit/Painter.h"
+#include "TestKit/ProgramRun.h"
 
 namespace {
 
@@ -108,3 +112,62 @@ TEST(PaintKit, AlignedWrappedTextStaysInItsBox)
 }
 
 }  // namespace
+
+namespace {
+
+// A text drawn in a face on a white image, as bytes to compare.
+std::string Drawn(const std::string& text, const std::string& face)
+{
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 160, 60);
+    cairo_t* cr = cairo_create(s);
+    paint::Painter p(cr);
+    p.FillRect(RectF{0, 0, 160, 60}, Color::FromColorRef(0xFFFFFF));
+    TextStyle st;
+    st.font = FontSpec{face, 28, false};
+    p.DrawText(RectF{4, 4, 150, 52}, text, st);
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    std::string bytes(reinterpret_cast<const char*>(cairo_image_surface_get_data(s)),
+                      static_cast<size_t>(cairo_image_surface_get_stride(s)) * 60);
+    if (std::getenv("KVX_KEEP_FONT_SAMPLES")) cairo_surface_write_to_png(s, ("/tmp/qvii-" + text + ".png").c_str());
+    cairo_surface_destroy(s);
+    return bytes;
+}
+
+// Every entry under a folder with its size and time; empty when there is no such folder.
+std::string FolderListing(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    std::string out;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        out += it->path().string();
+        if (it->is_regular_file(ec)) out += " " + std::to_string(it->file_size(ec));
+        out += " " + std::to_string(it->last_write_time(ec).time_since_epoch().count()) + "\n";
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(PaintKit, TheRebarFontIsItsOwnFamilyAndDrawsOnlyInThisProcess)
+{
+    const std::string font = std::string(KVX_BIN_DIR) + "/common/" + paint::kRebarFontFile;
+    TestKit::ProgramRun scan = TestKit::RunProgram("/usr/bin/fc-scan", {"--format", "%{family}", font}, {"PATH=/usr/bin:/bin"});
+    EXPECT_EQ(scan.output, paint::kRebarFontFamily);
+
+    const char* home = std::getenv("HOME");
+    std::vector<std::string> folders = {"/usr/share/fonts", "/usr/local/share/fonts"};
+    if (home)
+        for (const char* sub : {"/.fonts", "/.local/share/fonts", "/.cache/fontconfig"}) folders.push_back(home + std::string(sub));
+    std::vector<std::string> before;
+    for (const auto& f : folders) before.push_back(FolderListing(f));
+
+    const std::string fallback = Drawn("A12", paint::kRebarFontFamily);  // another face stands in
+    ASSERT_TRUE(paint::RegisterPrivateFont(font));
+    EXPECT_FALSE(paint::RegisterPrivateFont(font + ".missing"));
+    const std::string a = Drawn("A12", paint::kRebarFontFamily), b = Drawn("B12", paint::kRebarFontFamily);
+    EXPECT_NE(a, b) << "each grade has its own mark";
+    EXPECT_NE(a, fallback) << "the symbol font, not the face that stood in";
+    for (size_t i = 0; i < folders.size(); ++i) EXPECT_EQ(FolderListing(folders[i]), before[i]) << folders[i];
+}

@@ -40,9 +40,11 @@ public:
 
     // Starts ExeDir() + `program` without waiting, as Run does, with this process's display
     // (DISPLAY, XAUTHORITY), runtime folder (XDG_RUNTIME_DIR), HOME, TZ and KVX_CONFIG_DIR passed on, and `env` added;
-    // output and errors go to Root() + <program>-<n>.log.
+    // output and errors go to Root() + <program>-<n>.log; its input is `inputFile` when given
+    // (StartProgram).
     std::unique_ptr<StartedProgram> Start(const std::string& program, const std::vector<std::string>& args,
-                                          const std::vector<std::string>& env = {}) const;
+                                          const std::vector<std::string>& env = {},
+                                          const std::string& inputFile = {}) const;
 
 private:
     TempFolder folder_;

@@ -52,10 +52,13 @@ private:
     int exitCode_ = -1;
 };
 
-// Starts `program` like RunProgram but returns at once; output to `outputFile`. Null when it could
-// not be started.
+// Starts `program` like RunProgram but returns at once; output to `outputFile`. Its standard input
+// is `inputFile` when given (opened for reading and writing, so a FIFO neither blocks the start nor
+// ends at once: the test writes the program's input lines into it), else the caller's. Null when it
+// could not be started.
 std::unique_ptr<StartedProgram> StartProgram(const std::string& program, const std::vector<std::string>& args,
-                                             const std::vector<std::string>& env, const std::string& outputFile);
+                                             const std::vector<std::string>& env, const std::string& outputFile,
+                                             const std::string& inputFile = {});
 
 // The "name=value" lines of `text`; lines without '=' are skipped.
 NameValues ParseNameValues(const std::string& text);

@@ -44,6 +44,10 @@ KVX_API bool SimulateMouseClick(Point screen);
 // The installed font that stands in for a font the design names (宋体, 微软雅黑, Tahoma, ...):
 // Chinese text needs a CJK face.
 KVX_API CString MapFontName(const CString& designFont);
+// Makes a font file usable by this process's windows and PaintKit drawings (the rebar symbol font
+// <program folder>/common/QVIIFONT.TTF); nothing goes to font folders or the registry. False when
+// the file cannot be read as a font.
+KVX_API bool AddPrivateFont(const CString& path);
 // The face the kit uses for all windows.
 KVX_API CString DefaultFontFace();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,10 @@ constexpr Rect DialogUnitsToPixels(int x, int y, int cx, int cy)
     return Rect{x * 6 / 4, y * 13 / 8, (x + cx) * 6 / 4, (y + cy) * 13 / 8};
 }
 constexpr Size DialogUnitsToPixels(int cx, int cy) { return Size{cx * 6 / 4, cy * 13 / 8}; }
+
+// A key filter that swallows Enter and Esc (the design's PreTranslateMessage that drops their
+// WM_KEYDOWN), so neither closes the dialog.
+KVX_API bool SwallowEnterAndEscape(unsigned vk);
 
 // A dialog whose layout is built in code: controls keep the design's ids and are placed in rows
 // (each row a horizontal line of controls, rows top to bottom). DoModal goes through the prompter,
@@ -47,6 +52,21 @@ public:
     void CreateModeless(Window* owner);
     // A pop-up box without a title bar, with a thin edge instead of a resizing border.
     void SetCaption(bool caption) { m_caption = caption; }
+    // The title bar's minimise box (none by default) and the resizing border (there by default);
+    // set before the dialog is on screen.
+    void SetMinimizeBox(bool box) { m_minimizeBox = box; }
+    void SetResizable(bool resizable) { m_resizable = resizable; }
+    bool HasMinimizeBox() const { return m_minimizeBox; }
+    bool IsResizable() const { return m_resizable; }
+
+    // Enter and Esc pressed anywhere in the dialog go to the filter first (VK_RETURN, VK_ESCAPE);
+    // true swallows the key. Without a filter, or when it lets the key through, Enter is IDOK and
+    // Esc IDCANCEL, as the dialog manager makes them.
+    using KeyFilter = std::function<bool(unsigned vk)>;
+    void SetKeyFilter(KeyFilter filter) { m_keyFilter = std::move(filter); }
+    // The user's Enter or Esc (headless; on screen the key does the same). True when the filter
+    // swallowed it.
+    bool PressKey(unsigned vk);
     void EndDialog(int code);
     // With a UI: puts the dialog on screen as it stands (also while a scripted prompter runs it) and
     // saves its screen area as a PNG file. False without a UI.
@@ -81,6 +101,9 @@ private:
     int m_endCode = 0;
     bool m_modalOnScreen = false;
     bool m_caption = true;
+    bool m_minimizeBox = false;
+    bool m_resizable = true;
+    KeyFilter m_keyFilter;
 };
 
 }  // namespace uikit

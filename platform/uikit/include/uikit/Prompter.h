@@ -11,6 +11,8 @@
 #include "os/Export.h"
 #include "uikit/Types.h"
 
+typedef struct _cairo cairo_t;
+
 namespace uikit {
 
 class Dialog;
@@ -40,6 +42,28 @@ struct FontChoice {
     }
 };
 
+// A print job: pages of one size (points, 1/72 in) painted by `paintPage` on a cairo context whose
+// unit is the point. On screen the system's print dialog chooses a printer or a PDF file (it prints
+// to a file without a print server); the logging and scripted prompters print to `pdfFile`.
+struct PrintRequest {
+    CString title;
+    int pageCount = 0;
+    double pageWidth = 0;
+    double pageHeight = 0;
+    std::function<void(cairo_t* cr, int page)> paintPage;  // page counts from 0
+    bool showDialog = true;
+    CString pdfFile;
+};
+
+// What a print came to: printed, cancelled (no error), or failed with the reason.
+struct PrintResult {
+    bool printed = false;
+    CString error;
+};
+
+// Every page of the request into one PDF file, written whole beside it and moved over it.
+KVX_API PrintResult PrintToPdf(const PrintRequest& request, const CString& pdfPath);
+
 // The one way to ask the user something: message boxes, modal dialogs and popup menus. The
 // installed prompter decides how: on screen, logged in a program without a UI, or scripted in tests.
 class KVX_API Prompter {
@@ -55,7 +79,16 @@ public:
     virtual CString ChooseOpenFile(const OpenFileRequest& request);
     // Asks for a font starting from the given one; false (font unchanged) when cancelled.
     virtual bool ChooseFont(FontChoice& font);
+    // Asks for a file to write, starting from the path; the chosen path, empty when cancelled. No
+    // question about an existing file: the callers ask it themselves.
+    virtual CString ChooseSaveFile(const CString& defaultPath, const CString& filter);
+    // Prints; by default to the request's PDF file, and fails without one.
+    virtual PrintResult Print(const PrintRequest& request);
 };
+
+// The save-file dialog and printing through the prompter in force, on the UI thread.
+KVX_API CString ChooseSaveFile(const CString& defaultPath, const CString& filter);
+KVX_API PrintResult Print(const PrintRequest& request);
 
 // The design's font dialog (CFontDialog) through the prompter in force.
 KVX_API bool ChooseFont(FontChoice& font);
@@ -85,6 +118,8 @@ public:
     int TrackPopupMenu(Menu& menu, Point screen) override;
     CString ChooseOpenFile(const OpenFileRequest& request) override;
     bool ChooseFont(FontChoice& font) override;
+    CString ChooseSaveFile(const CString& defaultPath, const CString& filter) override;
+    PrintResult Print(const PrintRequest& request) override;
 };
 
 // Where the logging prompter writes; by default standard error. Set by programs with a log file.
@@ -108,15 +143,21 @@ public:
     // The user picks the font; ExpectFontCancel cancels the font dialog.
     ScriptedPrompter& ExpectFont(const FontChoice& chosen);
     ScriptedPrompter& ExpectFontCancel();
+    // The user picks the path in the save-file dialog (empty: cancels).
+    ScriptedPrompter& ExpectSaveFile(const CString& path, std::function<void(const CString& defaultPath)> inspect = {});
+    // The user prints to this PDF file (empty: cancels the print dialog).
+    ScriptedPrompter& ExpectPrint(const CString& pdfPath, std::function<void(const PrintRequest&)> inspect = {});
 
     int MessageBox(const CString& text, const CString& caption, unsigned style) override;
     int RunModal(Dialog& dialog) override;
     int TrackPopupMenu(Menu& menu, Point screen) override;
     CString ChooseOpenFile(const OpenFileRequest& request) override;
     bool ChooseFont(FontChoice& font) override;
+    CString ChooseSaveFile(const CString& defaultPath, const CString& filter) override;
+    PrintResult Print(const PrintRequest& request) override;
 
     // Every box, dialog and menu shown, in order, as "box:<caption>:<text>", "dialog:<id>", "menu",
-    // "open-file", "font".
+    // "open-file", "font", "save-file", "print".
     std::vector<CString> Shown() const;
     // Problems met: unexpected or mismatched prompts, and expectations not used up.
     std::vector<CString> Failures() const;
@@ -124,7 +165,7 @@ public:
 
 private:
     struct Step {
-        enum Kind { Box, DialogRun, MenuTrack, OpenFile, Font } kind = Box;
+        enum Kind { Box, DialogRun, MenuTrack, OpenFile, Font, SaveFile, PrintJob } kind = Box;
         CString text;
         unsigned style = ~0u;
         int answer = 0;
@@ -132,7 +173,11 @@ private:
         std::function<void(Menu&)> inspect;
         std::function<void(const OpenFileRequest&)> inspectFile;
         FontChoice font;
+        std::function<void(const CString&)> inspectSave;
+        std::function<void(const PrintRequest&)> inspectPrint;
     };
+    // Takes the next step when it is of the kind, else records the failure; false then.
+    bool NextStep(Step::Kind kind, const CString& what, Step& step);
     mutable std::mutex m_lock;
     std::deque<Step> m_steps;
     std::vector<CString> m_shown;

@@ -39,6 +39,20 @@ public:
     void EnableWindow(bool enable = true);
     bool IsWindowVisible() const { return m_visible; }
     void ShowWindow(bool show);
+    // Minimised (iconified) top-level windows; the state is plain, a window manager may ignore the
+    // request on screen.
+    bool IsIconic() const { return m_iconic; }
+    // The user's minimise (the design's WM_SYSCOMMAND SC_MINIMIZE; on screen the title bar's button
+    // reaches it too): the minimise hook runs first; when it answers true it has put the window away
+    // itself (hidden it into the tray), otherwise the window is iconified.
+    void Minimize();
+    // A hook that answers false when no tray can take the window (TrayIcon::IsAvailable), so the
+    // window iconifies and can come back.
+    void SetMinimizeHook(std::function<bool()> hook) { m_minimizeHook = std::move(hook); }
+    // Shown, restored when minimised and raised to the front (the design's ShowWindow(SW_SHOW) and
+    // SetForegroundWindow). On the bus, other programs ask for it with os::bus::ShowAndActivate,
+    // also while the window is hidden.
+    virtual void ShowAndActivate();
 
     // Placement in pixels: a top-level window in screen coordinates, a child in its parent's client
     // coordinates. GetWindowRect gives the screen rectangle while the window is on screen, otherwise
@@ -83,8 +97,9 @@ public:
     // WM_COPYDATA (os/MessageBus.h): the handler of os::WM_COPYDATA gets lParam = the address of
     // the COPYDATASTRUCT, valid only during the call, and its result is the reply. With a UI the
     // handler runs on the UI thread; without one, on the bus thread. The text and the visibility
-    // the bus sees follow SetWindowText and ShowWindow; hidden windows get nothing. Call on the
-    // UI thread. False when the bus cannot be reached.
+    // the bus sees follow SetWindowText and ShowWindow; hidden windows get nothing but the
+    // show-and-activate request, which runs ShowAndActivate there. Call on the UI thread. False
+    // when the bus cannot be reached.
     bool JoinMessageBus();
     void LeaveMessageBus();
 
@@ -124,6 +139,7 @@ protected:
     CString m_text;
     bool m_enabled = true;
     bool m_visible = true;
+    bool m_iconic = false;
     Rect m_rect;
     bool m_placed = false;
     Colour m_textColour = 0;
@@ -148,6 +164,8 @@ private:
     std::map<unsigned, std::unique_ptr<Timer>> m_timers;
     std::shared_ptr<Window*> m_self;  // lets posted messages find out the window is gone
     std::unique_ptr<os::bus::BusWindow> m_bus;
+    std::function<bool()> m_minimizeHook;
+    bool m_iconifying = false;  // our own iconify request is under way on screen
 };
 
 }  // namespace uikit

@@ -51,7 +51,8 @@ private:
     CQVIMPosition start_, end_;
 };
 
-// An arc by its two ends and centre.
+// An arc by its two ends and centre: the arc about the centre from the start counter-clockwise to
+// the end (the axis library reads it so; the end lies on the circle up to the model's rounding).
 class KVX_API CQVIMArc : public CQVIMCurve {
 public:
     CQVIMArc(const CQVIMPosition& start, const CQVIMPosition& end, const CQVIMPosition& center)
@@ -85,7 +86,8 @@ private:
     CQVIMPosition start_, mid_, end_, center_;
 };
 
-// A full circle, read through the bound-arc accessors (start = end).
+// A full circle, read through the bound-arc accessors (start = end): the circle about the centre
+// through the start.
 class KVX_API CQVIMCircle : public CQVIMBoundArc {
 public:
     using CQVIMBoundArc::CQVIMBoundArc;

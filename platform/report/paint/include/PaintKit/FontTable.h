@@ -16,4 +16,13 @@ KVX_API std::string MapFontName(std::string_view designFont);
 // The face every text falls back to.
 KVX_API const char* CjkFace();
 
+// The rebar symbol font's file in the program folder's common/ folder, and its family.
+constexpr const char* kRebarFontFile = "QVIIFONT.TTF";
+constexpr const char* kRebarFontFamily = "QVIIFONT";
+
+// Makes a font file's faces usable in this process only: fontconfig takes the file as an
+// application font and pango's font map of the calling thread forgets what it found before. Nothing
+// is written to font folders or the registry. False when fontconfig cannot read the file.
+KVX_API bool RegisterPrivateFont(const std::string& path);
+
 }  // namespace paint

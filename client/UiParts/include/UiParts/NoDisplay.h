@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+#include "os/Export.h"
+
+namespace GUI {
+
+// The one line a program with windows writes to standard error when it is started without a
+// display, naming the program and how to run it under a virtual one.
+KVX_API std::string NoDisplayLine(const std::string& program);
+
+}  // namespace GUI

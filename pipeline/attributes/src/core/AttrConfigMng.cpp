@@ -1,0 +1,88 @@
+#include "AttrConfigMng.h"
+
+#include <cstring>
+
+#include <tinyxml.h>
+
+#include "os/Module.h"
+#include "os/TextCodec.h"
+
+namespace AttrCatalog {
+
+namespace {
+
+int g_lastNumber = 0;
+
+bool Named(const TiXmlElement* e, const char* name) { return std::strcmp(e->Value(), name) == 0; }
+
+// A missing "name" counts as an empty one.
+std::string NameOf(const TiXmlElement* e)
+{
+    const char* name = e->Attribute("name");
+    return name ? name : "";
+}
+
+}  // namespace
+
+int NextDefinitionNumber() { return ++g_lastNumber; }
+
+CAttrConfigMng::CAttrConfigMng()
+{
+    folder_ = os::GetProgramFolder();
+    while (!folder_.IsEmpty() && folder_.Right(1) == L"/") folder_ = folder_.Left(folder_.GetLength() - 1);
+}
+
+void CAttrConfigMng::LoadDefinitions(int discipline)
+{
+    definitions_.clear();
+    const wchar_t* file = discipline == 0   ? L"/config/AttributeDefinition_GJ.xml"
+                          : discipline == 1 ? L"/config/AttributeDefinition_TJ.xml"
+                          : discipline == 2 ? L"/config/AttributeDefinition_AZ.xml"
+                                            : nullptr;
+    if (file) LoadDefinitionFile(os::text::ToUtf8(folder_ + file));
+}
+
+void CAttrConfigMng::LoadDefinitionFile(const std::string& path)
+{
+    definitions_.clear();
+    TiXmlDocument document;
+    // Legacy encoding: the GBK texts come through as the bytes they are.
+    if (!document.LoadFile(path.c_str(), TIXML_ENCODING_LEGACY)) return;
+    if (const TiXmlElement* root = document.RootElement()) Walk(root);
+}
+
+// Post-order: an element after all its descendants, siblings in document order.
+void CAttrConfigMng::Walk(const TiXmlElement* element)
+{
+    for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement())
+        Walk(child);
+    if (Named(element, "attr")) ReadGroup(element);
+}
+
+void CAttrConfigMng::ReadGroup(const TiXmlElement* attr)
+{
+    const std::string group = NameOf(attr);
+    for (const TiXmlElement* key = attr->FirstChildElement("key"); key; key = key->NextSiblingElement("key")) {
+        const TiXmlNode* first = key->FirstChild();
+        const TiXmlText* text = first ? first->ToText() : nullptr;
+        if (!text) continue;
+        AttrDefKey defKey;
+        // The outermost enclosing spec and type name the definition.
+        for (const TiXmlNode* up = key->Parent(); up; up = up->Parent()) {
+            const TiXmlElement* e = up->ToElement();
+            if (!e) continue;
+            if (Named(e, "spec")) defKey.domain = NameOf(e);
+            if (Named(e, "type")) defKey.component = NameOf(e);
+        }
+        defKey.key = text->Value();
+        definitions_[defKey] = AttrDefEntry{NextDefinitionNumber(), group, NameOf(key)};
+    }
+}
+
+const AttrDefEntry* CAttrConfigMng::Find(const AttrDefKey& key) const
+{
+    const auto it = definitions_.find(key);
+    return it != definitions_.end() ? &it->second : nullptr;
+}
+
+}  // namespace AttrCatalog

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "os/CString.h"
+
+class TiXmlElement;
+
+namespace AttrCatalog {
+
+// Texts of the definition files stay GBK bytes; keys compare byte by byte.
+struct AttrDefKey {
+    std::string domain;
+    std::string component;
+    std::string key;
+    bool operator<(const AttrDefKey& o) const
+    {
+        return std::tie(domain, component, key) < std::tie(o.domain, o.component, o.key);
+    }
+};
+
+struct AttrDefEntry {
+    int number = 0;  // orders a component's attributes in its text
+    std::string group;
+    std::string label;
+};
+
+using AttrDefinitions = std::map<AttrDefKey, AttrDefEntry>;
+
+// The attribute definitions of one discipline, read from "config/AttributeDefinition_*.xml" in the
+// running program's folder.
+class CAttrConfigMng {
+public:
+    CAttrConfigMng();
+    // Discipline 0 GJ, 1 TJ, 2 AZ; any other, or a file that does not load, leaves the map empty.
+    void LoadDefinitions(int discipline);
+    // The same from one file (UTF-8 path).
+    void LoadDefinitionFile(const std::string& path);
+    void Clear() { definitions_.clear(); }
+    const AttrDefEntry* Find(const AttrDefKey& key) const;
+    const AttrDefinitions& Definitions() const { return definitions_; }
+    const CString& ConfigFolder() const { return folder_; }
+
+private:
+    void Walk(const TiXmlElement* element);
+    void ReadGroup(const TiXmlElement* attr);
+
+    CString folder_;  // no trailing separator
+    AttrDefinitions definitions_;
+};
+
+// The process-wide running number given to definitions as they are read; never reset.
+int NextDefinitionNumber();
+
+}  // namespace AttrCatalog

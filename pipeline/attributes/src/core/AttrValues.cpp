@@ -1,0 +1,223 @@
+#include "AttrValues.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cwctype>
+#include <iterator>
+
+#include "AttributeMng.h"
+#include "ImportMaps.h"
+#include "QVIMModel/QVIMComponentType.h"
+#include "QVIMModel/QVIMInterface.h"
+#include "TemplateAttributes.h"
+#include "os/NumberFormat.h"
+#include "os/TextCodec.h"
+
+namespace AttrCatalog {
+
+using namespace QVIMEXPIMP::Interface;
+namespace Product = QVIM::Product;
+
+RawAttributes ReadAttributeSet(IQVIMAttributeSet& set, int discipline, int nameField)
+{
+    RawAttributes raw;
+    raw.numbers = set.GetDisciplineValues(discipline);
+    for (const auto& pair : set.GetCommonValues()) raw.numbers.insert(pair);
+    for (const auto& user : set.GetUserAttributes()) {
+        const auto name = user.find(nameField);
+        const auto value = user.find(1);
+        if (name == user.end() || value == user.end() || name->second.empty()) continue;
+        raw.names.emplace(name->second, value->second);
+    }
+    return raw;
+}
+
+AttributeMap ToAttributeMap(const CAttributeMng& catalogue, const RawAttributes& raw)
+{
+    AttributeMap map;
+    for (const auto& [number, value] : raw.numbers) {
+        const auto key = catalogue.KeyTable().find(number);
+        if (key != catalogue.KeyTable().end()) map.emplace(key->second, value);
+    }
+    for (const auto& pair : raw.names) map.insert(pair);
+    return map;
+}
+
+AttributeMap CollectOwnAttributes(const CAttributeMng& catalogue, IQVIMComponent& component)
+{
+    IQVIMAttributeSet* set = component.GetAttributeSet(1);
+    if (!set) return {};
+    AttributeMap map =
+        ToAttributeMap(catalogue, ReadAttributeSet(*set, catalogue.DisciplineCode(), kComponentNameField));
+    if (!map.empty()) ApplyDisciplineFixes(map, catalogue.DisciplineCode());
+    return map;
+}
+
+void ApplyDisciplineFixes(AttributeMap& map, int discipline)
+{
+    if (discipline == kRebar) {
+        const auto type = map.find(L"SlopingType");
+        const auto value = map.find(L"SlopingValue");
+        if (type != map.end() && value != map.end()) {
+            const size_t at = value->second.find(L'@');
+            if (at != std::wstring::npos)
+                value->second = type->second == L"按放坡角度" ? value->second.substr(0, at) : value->second.substr(at + 1);
+        }
+        const auto cut = map.find(L"CutCloumnHatBySlabEdge");
+        if (cut != map.end()) cut->second = cut->second == L"0" || cut->second == L"否" ? L"否" : L"是";
+    } else if (discipline == kInstall) {
+        const auto press = map.find(L"ConduitPress");
+        const auto protection = map.find(L"ThicknessOfProtection");
+        if (press != map.end() && protection != map.end() && !press->second.empty() && !protection->second.empty() &&
+            press->second.find(L'.') == std::wstring::npos)
+            press->second.swap(protection->second);
+    }
+}
+
+namespace {
+
+std::wstring AssociatedName(int type)
+{
+    std::wstring name;
+    return QVIM::Interface::GetQVIMCompAssociatedName(type, name) ? name : std::wstring();
+}
+
+}  // namespace
+
+std::wstring GetComponentTypeName(const CAttributeMng& catalogue, IQVIMComponent& component)
+{
+    const int type = component.GetType();
+    if (type != Product::QVIM_COMP_TEMPLATE_INSTANCE) return AssociatedName(type);
+    int domain = 0, templateType = 0;
+    if (!catalogue.Templates().FindType(component.GetReferenceText(), domain, templateType)) return {};
+    return AssociatedName(templateType);
+}
+
+std::pair<std::string, std::string> GetComponentNames(const CAttributeMng& catalogue, IQVIMComponent& component)
+{
+    std::string domainName, componentName;
+    const int type = component.GetType();
+    if (type == Product::QVIM_COMP_TEMPLATE_INSTANCE) {
+        int domain = 0, templateType = 0;
+        if (catalogue.Templates().HasTemplates() &&
+            catalogue.Templates().FindType(component.GetReferenceText(), domain, templateType)) {
+            domainName = GetDomainImportName(domain);
+            componentName = GetCompImportName(templateType);
+        }
+        return {domainName, componentName};
+    }
+    domainName = GetDomainImportName(component.GetDomain());
+    componentName = GetCompImportName(type);
+    IQVIMComponent* host = component.GetHost();
+    if (host && component.IsDependent()) componentName += "-" + GetCompImportName(host->GetType());
+    const int discipline = catalogue.DisciplineCode();
+    if ((discipline == kCivil && domainName == os::text::ToGbk(L"装饰")) ||
+        (discipline == kRebar && domainName == os::text::ToGbk(L"钢筋")))
+        domainName = os::text::ToGbk(L"建筑");
+    return {domainName, componentName};
+}
+
+void NormaliseZero(std::wstring& value)
+{
+    if (!value.empty() && value.find_first_not_of(L"-.0") == std::wstring::npos) value = L"0";
+}
+
+double LeadingNumber(const std::wstring& text)
+{
+    size_t i = 0;
+    while (i < text.size() && std::iswspace(static_cast<wint_t>(text[i]))) ++i;
+    std::string number;
+    if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) {
+        if (text[i] == L'-') number += '-';
+        ++i;
+    }
+    const auto digits = [&] {
+        size_t n = 0;
+        for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i, ++n) number += static_cast<char>(text[i]);
+        return n;
+    };
+    size_t mantissa = digits();
+    if (i < text.size() && text[i] == L'.') {
+        number += '.';
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return 0;
+    if (i < text.size() && (text[i] == L'e' || text[i] == L'E')) {
+        const size_t mark = i;
+        const size_t kept = number.size();
+        number += 'e';
+        ++i;
+        if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) number += static_cast<char>(text[i++]);
+        if (digits() == 0) {
+            i = mark;
+            number.resize(kept);
+        }
+    }
+    double value = 0;
+    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (result.ec == std::errc::result_out_of_range) return number[0] == '-' ? -HUGE_VAL : HUGE_VAL;
+    return value;
+}
+
+void ConvertAttributeValue(std::wstring& value, const std::wstring& label)
+{
+    if (value.empty() || label.empty()) return;
+    double number = LeadingNumber(value);
+    if (number > -0.00001 && number < 0.00001) {
+        NormaliseZero(value);
+        return;
+    }
+    std::wstring lower = label;
+    for (wchar_t& c : lower) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+    static const struct { const wchar_t* unit; double divisor; } kUnits[] = {
+        {L"(mm)", 0}, {L"(m)", 1e3}, {L"(m2)", 1e6}, {L"(m3)", 1e9}};
+    const auto* unit = std::find_if(std::begin(kUnits), std::end(kUnits),
+                                    [&](const auto& u) { return lower.find(u.unit) != std::wstring::npos; });
+    if (unit == std::end(kUnits)) {
+        NormaliseZero(value);
+        return;
+    }
+    if (unit->divisor == 0)
+        number = std::trunc(number + (number < 0 ? -0.5 : 0.5));
+    else
+        number /= unit->divisor;
+    std::string text = os::FormatNumber("%.2f", number);
+    const size_t point = text.find('.');
+    if (point != std::string::npos && text.compare(point, std::string::npos, ".00") == 0) text.resize(point);
+    value = os::text::FromUtf8(text);
+    NormaliseZero(value);
+}
+
+std::wstring BuildCatalogueText(const CAttributeMng& catalogue, const std::string& componentName,
+                                const std::string& domainName, int componentType, const AttributeMap& map)
+{
+    struct Record {
+        std::wstring group, label, value;
+    };
+    AttrDefKey key{domainName, componentName, {}};
+    if (catalogue.DisciplineCode() == kRebar && componentType >= Product::QVIM_COMP_REBAR_GEOMETRIC_FIRST &&
+        componentType <= Product::QVIM_COMP_REBAR_GEOMETRIC_LAST)
+        key.component = os::text::ToGbk(L"几何构件");
+    std::map<int, Record> records;
+    for (const auto& [attribute, raw] : map) {
+        key.key = os::text::ToGbk(attribute);
+        const AttrDefEntry* entry = catalogue.Config().Find(key);
+        if (!entry) continue;
+        Record record{os::text::FromGbk(entry->group), os::text::FromGbk(entry->label), raw};
+        ConvertAttributeValue(record.value, record.label);
+        if (record.value.empty()) record.value = kEmptyValue;
+        if (!record.group.empty() && !record.label.empty()) records.emplace(entry->number, std::move(record));
+    }
+    std::wstring text;
+    const std::wstring* lastGroup = nullptr;
+    for (const auto& [number, record] : records) {
+        if (!lastGroup || *lastGroup != record.group) text += kGroupMarker + record.group;
+        lastGroup = &record.group;
+        text += kItemMarker + record.label + kValueMarker + record.value;
+    }
+    return text;
+}
+
+}  // namespace AttrCatalog

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+
+#include "QVIMDB/QVIMProjectObject.h"
+
+// From a component's raw attribute values to its catalogue text.
+namespace AttrCatalog {
+
+class CAttributeMng;
+
+// Attribute key -> value.
+using AttributeMap = std::map<std::wstring, std::wstring>;
+
+// The markers of a catalogue text.
+inline constexpr wchar_t kGroupMarker[] = L"é#$#é";
+inline constexpr wchar_t kItemMarker[] = L"é$#$é";
+inline constexpr wchar_t kValueMarker[] = L"é*$*é";
+inline constexpr wchar_t kEmptyValue[] = L"éEmptyé";
+
+// Which field of a user attribute names it.
+inline constexpr int kComponentNameField = 4;
+inline constexpr int kTemplateNameField = 0;
+
+struct RawAttributes {
+    std::map<int, std::wstring> numbers;        // attribute number -> value
+    std::map<std::wstring, std::wstring> names;  // user attribute name -> value
+};
+
+RawAttributes ReadAttributeSet(QVIMEXPIMP::Interface::IQVIMAttributeSet& set, int discipline, int nameField);
+// Numbers through the key table, then the user attributes (present keys stay).
+AttributeMap ToAttributeMap(const CAttributeMng& catalogue, const RawAttributes& raw);
+// The component's own attributes, repaired for the discipline.
+AttributeMap CollectOwnAttributes(const CAttributeMng& catalogue, QVIMEXPIMP::Interface::IQVIMComponent& component);
+void ApplyDisciplineFixes(AttributeMap& map, int discipline);
+
+std::wstring GetComponentTypeName(const CAttributeMng& catalogue, QVIMEXPIMP::Interface::IQVIMComponent& component);
+// (domain name, component name), GBK.
+std::pair<std::string, std::string> GetComponentNames(const CAttributeMng& catalogue,
+                                                      QVIMEXPIMP::Interface::IQVIMComponent& component);
+
+void NormaliseZero(std::wstring& value);
+void ConvertAttributeValue(std::wstring& value, const std::wstring& label);
+// The leading decimal number of a text (blanks skipped, optional sign, digits with one point and an
+// exponent); 0 without one.
+double LeadingNumber(const std::wstring& text);
+
+std::wstring BuildCatalogueText(const CAttributeMng& catalogue, const std::string& componentName,
+                                const std::string& domainName, int componentType, const AttributeMap& map);
+
+}  // namespace AttrCatalog

@@ -1,0 +1,173 @@
+#include "PrivateAttribute.h"
+
+#include <set>
+
+#include "AttributeMng.h"
+#include "QVIMModel/QVIMComponentType.h"
+#include "TemplateAttributes.h"
+#include "os/TextCodec.h"
+
+namespace AttrCatalog {
+
+using namespace QVIMEXPIMP::Interface;
+namespace Product = QVIM::Product;
+
+namespace {
+
+// The part after the last backslash; the whole text without one.
+std::wstring PathTail(const std::wstring& path)
+{
+    const size_t slash = path.rfind(L'\\');
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+std::wstring KeyWithTail(const std::wstring& name, const std::wstring& path)
+{
+    const std::wstring tail = PathTail(path);
+    return tail.empty() ? name : name + L"@" + tail;
+}
+
+}  // namespace
+
+void CPrivateAttribute::Collect(const std::wstring& floorKey, const std::wstring& selectionValue)
+{
+    results_.clear();
+    floorKey_ = floorKey;
+    IQVIMSelectionView* view = owner_.SelectionView();
+    IQVIMProjectObject* project = owner_.Project();
+    if (!view || !project) return;
+    const std::vector<int> domains = owner_.Domains();
+    view->Select(selectionValue, domains);
+    IQVIMComponentCollection* collection = project->GetComponentCollection(1);
+    if (!collection) return;
+    Components components;
+    for (const auto& [name, component] : collection->GetComponents())
+        if (component) components.emplace(name, component);
+    switch (owner_.DisciplineCode()) {
+    case kRebar: CollectRebar(components); break;
+    case kInstall: CollectInstallation(components); break;
+    case kCivil: CollectCivil(components); break;
+    default: break;
+    }
+    collection->Finish();
+}
+
+void CPrivateAttribute::CollectRebar(const Components& components)
+{
+    for (const auto& [name, component] : components) AddComponent(name, *component);
+}
+
+void CPrivateAttribute::CollectInstallation(const Components& components)
+{
+    for (const auto& [name, component] : components) {
+        if (component->GetType() == Product::QVIM_COMP_INSTALL_LEAD)
+            CollectLeadTargets(components, name, *component);
+        else
+            AddComponent(KeyWithTail(name, component->GetPathText()), *component);
+    }
+}
+
+void CPrivateAttribute::CollectLeadTargets(const Components& components, const std::wstring& name,
+                                           IQVIMComponent& lead)
+{
+    lead.GetRelations(1);
+    IQVIMRelation* relations = lead.GetRelations(0);
+    if (!relations) return;
+    std::set<std::pair<std::wstring, std::wstring>> records;
+    relations->GetRecords(0, records);
+    for (const auto& [kind, target] : records) {
+        if (kind != L"Lead") continue;
+        const auto it = components.find(target);
+        if (it == components.end()) continue;
+        AddComponent(KeyWithTail(name, it->second->GetPathText()), *it->second);
+    }
+}
+
+void CPrivateAttribute::CollectCivil(const Components& components)
+{
+    sections_.clear();
+    for (const auto& [name, component] : components) {
+        AddComponent(name, *component);
+        CollectTemplateParts(*component);
+        CollectChildren(*component);
+    }
+}
+
+void CPrivateAttribute::CollectTemplateParts(IQVIMComponent& component)
+{
+    if (!owner_.Templates().HasTemplates()) return;
+    const std::wstring reference = component.GetReferenceText();
+    for (const TemplatePart& part : owner_.Templates().GetParts(reference))
+        BuildTemplateText(component.GetNameText() + L"#" + part.text, part.typeName, component, part.name, true);
+}
+
+void CPrivateAttribute::CollectChildren(IQVIMComponent& component)
+{
+    if (!component.HasChildren()) return;
+    for (const auto& [name, child] : component.GetChildren()) {
+        if (!child) continue;
+        const std::wstring key =
+            child->IsDependent() ? component.GetNameText() + L"#" + child->GetPathText() : child->GetNameText();
+        AddComponent(key, *child);
+    }
+}
+
+void CPrivateAttribute::AddComponent(const std::wstring& key, IQVIMComponent& component)
+{
+    const AttributeMap own = CollectOwnAttributes(owner_, component);
+    const std::wstring reference = component.GetReferenceText();
+    const std::wstring typeName = GetComponentTypeName(owner_, component);
+    const AttributeMap fromTemplate = BuildTemplateText(key, typeName, component, reference, false);
+    if (owner_.DisciplineCode() == kCivil) AddSectionCategory(component, own, fromTemplate);
+    BuildFullText(key, component, own, fromTemplate);
+}
+
+AttributeMap CPrivateAttribute::BuildTemplateText(const std::wstring& key, const std::wstring& typeName,
+                                                  IQVIMComponent& component, const std::wstring& templateName,
+                                                  bool typeSuffix)
+{
+    AttributeMap map;
+    const CTemplateAttributes& templates = owner_.Templates();
+    if (!templates.HasTemplates()) return map;
+    templates.MergeAttributes(templateName, map);
+    if (map.empty()) {
+        if (!typeName.empty()) map[L"QVIMType"] = typeName;
+        return map;
+    }
+    ApplyDisciplineFixes(map, owner_.DisciplineCode());
+    if (!typeName.empty()) map[L"QVIMType"] = typeName;
+    auto [domainName, componentName] = GetComponentNames(owner_, component);
+    if (typeSuffix) componentName += "-" + os::text::ToGbk(typeName);
+    Store(key, BuildCatalogueText(owner_, componentName, domainName, component.GetType(), map), true);
+    return map;
+}
+
+void CPrivateAttribute::BuildFullText(const std::wstring& key, IQVIMComponent& component, const AttributeMap& own,
+                                      const AttributeMap& fromTemplate)
+{
+    if (own.empty()) return;
+    AttributeMap combined = own;
+    for (const auto& pair : fromTemplate) combined.insert(pair);
+    const auto [domainName, componentName] = GetComponentNames(owner_, component);
+    Store(key, BuildCatalogueText(owner_, componentName, domainName, component.GetType(), combined), false);
+}
+
+void CPrivateAttribute::AddSectionCategory(IQVIMComponent& component, const AttributeMap& own,
+                                           const AttributeMap& fromTemplate)
+{
+    if (component.GetType() != Product::QVIM_COMP_CONSTRUCTION_SECTION) return;
+    std::wstring value;
+    if (const auto it = own.find(L"CSCategory"); it != own.end()) value = it->second;
+    if (value.empty())
+        if (const auto it = fromTemplate.find(L"CSCategory"); it != fromTemplate.end()) value = it->second;
+    if (!value.empty()) sections_[floorKey_ + L"$" + component.GetPathText()] = value;
+}
+
+void CPrivateAttribute::Store(const std::wstring& key, const std::wstring& text, bool templateText)
+{
+    if (text.empty()) return;
+    auto& entry = results_[key];
+    (templateText ? entry.first : entry.second) = text;
+}
+
+}  // namespace AttrCatalog

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+
+#include "AttrValues.h"
+
+namespace AttrCatalog {
+
+class CAttributeMng;
+
+// Collects a floor's components in the way of the catalogue's discipline and keeps, per component
+// key, the template text and the full text.
+class CPrivateAttribute {
+public:
+    using Results = std::map<std::wstring, std::pair<std::wstring, std::wstring>>;
+
+    explicit CPrivateAttribute(const CAttributeMng& owner) : owner_(owner) {}
+
+    void Collect(const std::wstring& floorKey, const std::wstring& selectionValue);
+    void ClearResults() { results_.clear(); }
+    const Results& GetResults() const { return results_; }
+    const std::map<std::wstring, std::wstring>& SectionCategories() const { return sections_; }
+
+private:
+    using Components = std::map<std::wstring, QVIMEXPIMP::Interface::IQVIMComponent*>;
+
+    void CollectRebar(const Components& components);
+    void CollectInstallation(const Components& components);
+    void CollectLeadTargets(const Components& components, const std::wstring& name,
+                            QVIMEXPIMP::Interface::IQVIMComponent& lead);
+    void CollectCivil(const Components& components);
+    void CollectTemplateParts(QVIMEXPIMP::Interface::IQVIMComponent& component);
+    void CollectChildren(QVIMEXPIMP::Interface::IQVIMComponent& component);
+    void AddComponent(const std::wstring& key, QVIMEXPIMP::Interface::IQVIMComponent& component);
+    AttributeMap BuildTemplateText(const std::wstring& key, const std::wstring& typeName,
+                                   QVIMEXPIMP::Interface::IQVIMComponent& component, const std::wstring& templateName,
+                                   bool typeSuffix);
+    void BuildFullText(const std::wstring& key, QVIMEXPIMP::Interface::IQVIMComponent& component,
+                       const AttributeMap& own, const AttributeMap& fromTemplate);
+    void AddSectionCategory(QVIMEXPIMP::Interface::IQVIMComponent& component, const AttributeMap& own,
+                            const AttributeMap& fromTemplate);
+    // A non-empty text replaces that text of the key's entry.
+    void Store(const std::wstring& key, const std::wstring& text, bool templateText);
+
+    const CAttributeMng& owner_;
+    std::wstring floorKey_;
+    Results results_;
+    std::map<std::wstring, std::wstring> sections_;
+};
+
+}  // namespace AttrCatalog

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "AttrConfigMng.h"
+#include "AttrKeyTable.h"
+#include "TestKit/TempFolder.h"
+#include "os/TextCodec.h"
+
+namespace {
+
+using AttrCatalog::AttrDefKey;
+using AttrCatalog::CAttrConfigMng;
+
+class AttrDefinitions : public ::testing::Test {
+protected:
+    // A GBK definition file in the temporary folder.
+    std::string Write(const std::wstring& body)
+    {
+        const std::string path = temp_.Path() + "AttributeDefinition.xml";
+        std::ofstream(path, std::ios::binary) << os::text::ToGbk(L"<?xml version=\"1.0\" encoding=\"GBK\"?>\n" + body);
+        return path;
+    }
+    const AttrCatalog::AttrDefEntry* Find(const CAttrConfigMng& config, const wchar_t* domain, const wchar_t* component,
+                                          const char* key)
+    {
+        return config.Find(AttrDefKey{os::text::ToGbk(domain), os::text::ToGbk(component), key});
+    }
+
+    TestKit::TempFolder temp_{"attrdefs"};
+};
+
+TEST_F(AttrDefinitions, KeysAreNamedByTheirOutermostSpecAndType)
+{
+    CAttrConfigMng config;
+    config.LoadDefinitionFile(Write(
+        LR"x(<root>
+  <spec name="建筑"><category><spec name="内层"><type name="墙">
+    <attr name="几何"><key name="高度(mm)">Height</key><key name="厚度">Thickness</key></attr>
+    <type name="内墙"><attr name="材料"><key name="砼标号">ConcreteGrade</key></attr></type>
+  </type></spec></category></spec>
+  <attr name="散"><key name="长度">Length</key><attr name="内"><key name="深">Depth</key></attr></attr>
+  <spec name="结构"><attr><key>Width</key><key name="空"/><key name="子"><b/>Depth</key></attr></spec>
+</root>)x"));
+    const auto* height = Find(config, L"建筑", L"墙", "Height");
+    const auto* thickness = Find(config, L"建筑", L"墙", "Thickness");
+    const auto* grade = Find(config, L"建筑", L"墙", "ConcreteGrade");
+    const auto* length = Find(config, L"", L"", "Length");
+    const auto* width = Find(config, L"结构", L"", "Width");
+    ASSERT_TRUE(height && thickness && grade && length && width);
+    EXPECT_EQ(height->group, os::text::ToGbk(L"几何"));
+    EXPECT_EQ(height->label, os::text::ToGbk(L"高度(mm)"));
+    EXPECT_EQ(grade->group, os::text::ToGbk(L"材料"));
+    EXPECT_EQ(thickness->number, height->number + 1);
+    EXPECT_EQ(grade->number, thickness->number + 1);
+    // Post-order: a group nested in another is read before it.
+    const auto* depth = Find(config, L"", L"", "Depth");
+    ASSERT_TRUE(depth);
+    EXPECT_EQ(depth->group, os::text::ToGbk(L"内"));
+    EXPECT_EQ(length->number, depth->number + 1);
+    // A missing name is an empty one; a key without a text node is skipped.
+    EXPECT_EQ(width->group, "");
+    EXPECT_EQ(width->label, "");
+    EXPECT_EQ(config.Definitions().size(), 6u);
+}
+
+TEST_F(AttrDefinitions, ALaterKeyReplacesTheEarlierWithAHigherNumber)
+{
+    CAttrConfigMng config;
+    const std::string path = Write(LR"x(<r><spec name="S"><type name="T">
+      <attr name="A"><key name="first">Height</key></attr>
+      <attr name="B"><key name="second">Height</key></attr></type></spec></r>)x");
+    config.LoadDefinitionFile(path);
+    ASSERT_EQ(config.Definitions().size(), 1u);
+    const auto first = *Find(config, L"S", L"T", "Height");
+    EXPECT_EQ(first.group, "B");
+    EXPECT_EQ(first.label, "second");
+    // A second load gives the same definitions, numbered after the first load's.
+    config.LoadDefinitionFile(path);
+    const auto second = *Find(config, L"S", L"T", "Height");
+    EXPECT_EQ(second.label, "second");
+    EXPECT_EQ(second.number, first.number + 2);
+    // The counter is shared by every definition catalogue.
+    CAttrConfigMng other;
+    other.LoadDefinitionFile(path);
+    EXPECT_EQ(Find(other, L"S", L"T", "Height")->number, first.number + 4);
+}
+
+TEST_F(AttrDefinitions, KeysOrderByteWise)
+{
+    CAttrConfigMng config;
+    config.LoadDefinitionFile(Write(LR"x(<r><spec name="a"><attr name="g"><key name="x">b</key><key name="y">ab</key>
+      <key name="z">B</key><key name="w">编号</key></attr></spec></r>)x"));
+    std::vector<std::string> keys;
+    for (const auto& [key, entry] : config.Definitions()) keys.push_back(key.key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"B", "ab", "b", os::text::ToGbk(L"编号")}));
+}
+
+TEST_F(AttrDefinitions, UnreadableFilesAndOtherDisciplinesGiveNothing)
+{
+    CAttrConfigMng config;
+    config.LoadDefinitionFile(Write(L"<r><attr name=\"g\"><key name=\"x\">Height</key></attr></r>"));
+    ASSERT_EQ(config.Definitions().size(), 1u);
+    config.LoadDefinitionFile(Write(L"<r><attr name=\"g\"><key name=\"x\">Height</key></attr>"));
+    EXPECT_TRUE(config.Definitions().empty());
+    config.LoadDefinitionFile(temp_.Path() + "missing.xml");
+    EXPECT_TRUE(config.Definitions().empty());
+    config.LoadDefinitions(3);
+    EXPECT_TRUE(config.Definitions().empty());
+}
+
+// The installed definitions are read from "config" beside the running program.
+TEST_F(AttrDefinitions, InstalledFilesLieBesideTheProgram)
+{
+    CAttrConfigMng config;
+    EXPECT_EQ(config.ConfigFolder() + L"/", os::text::FromUtf8(std::string(KVX_BIN_DIR) + "/"));
+    for (int discipline : {0, 1, 2}) {
+        config.LoadDefinitions(discipline);
+        EXPECT_FALSE(config.Definitions().empty()) << discipline;
+    }
+}
+
+TEST(AttrKeyTable, HoldsTheModelsKeys)
+{
+    const AttrCatalog::AttrKeyTable table = AttrCatalog::BuildAttrKeyTable();
+    EXPECT_EQ(AttrCatalog::AttrKeyTableRows(), 459);
+    EXPECT_EQ(table.size(), 458u);
+    const std::pair<int, const wchar_t*> rows[] = {
+        {0, L"TopHeight"}, {41, L"QVIMType"}, {63, L"RotationAngle"}, {130, L"LineWidth"},
+        {6002, L"CutCloumnHatBySlabEdge"}, {8011, L"CSCategory"}, {8044, L"BrichWallIntSWG"}, {9026, L"RigheAngle"},
+        {9030, L"WallEffectiveLenght"}, {20005, L"ConduitPress"}, {78009, L"DongRelProjSpecialty"}};
+    for (const auto& [number, key] : rows) EXPECT_EQ(table.at(number), key) << number;
+    EXPECT_EQ(table.count(129), 0u);
+    EXPECT_EQ(table.begin()->first, 0);
+    EXPECT_EQ(table.rbegin()->first, 78009);
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+#include "AxisIntersect.h"
+
+#include <cmath>
+#include <iterator>
+#include <optional>
+
+#include <CGAL/Arr_circle_segment_traits_2.h>
+#include <CGAL/Cartesian.h>
+#include <CGAL/Gmpq.h>
+#include <CGAL/Surface_sweep_2_algorithms.h>
+
+namespace AxisLocator {
+
+namespace {
+
+using NT = CGAL::Gmpq;
+using Kernel = CGAL::Cartesian<NT>;
+using Traits = CGAL::Arr_circle_segment_traits_2<Kernel, true>;
+using Curve = Traits::Curve_2;
+using SweepPoint = Traits::Point_2;
+using RPoint = Kernel::Point_2;
+using RLine = Kernel::Line_2;
+using RCircle = Kernel::Circle_2;
+
+// An axis as an exact curve with the line or circle it lies on, and that line or circle in doubles
+// for a first, rough test of the candidates.
+struct ExactAxis {
+    Curve curve;
+    bool straight = true;  // supporting line, else supporting circle
+    RLine line;
+    RPoint centre;
+    NT squaredRadius;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // the line through two points
+    double cx = 0, cy = 0, r2 = 0;          // the circle
+};
+
+RPoint Exact(const AxisPoint& p) { return RPoint(NT(static_cast<double>(p.x)), NT(static_cast<double>(p.y))); }
+
+// The square root of a non-negative rational when it is rational.
+std::optional<NT> RationalRoot(const NT& q)
+{
+    const CGAL::Gmpz num = q.numerator(), den = q.denominator();
+    if (!mpz_perfect_square_p(num.mpz()) || !mpz_perfect_square_p(den.mpz())) return std::nullopt;
+    CGAL::Gmpz rn, rd;
+    mpz_sqrt(rn.mpz(), num.mpz());
+    mpz_sqrt(rd.mpz(), den.mpz());
+    return NT(rn, rd);
+}
+
+// The arc end point on the circle in the direction of `p` from the centre: exact, possibly irrational
+// (centre + (p - centre) * sqrt(r² / d²)), so the arc's ends always lie on its circle.
+SweepPoint OnCircle(const RPoint& centre, const NT& squaredRadius, const RPoint& p)
+{
+    const NT dx = p.x() - centre.x(), dy = p.y() - centre.y();
+    const NT d2 = dx * dx + dy * dy;
+    if (d2 == squaredRadius) return SweepPoint(p.x(), p.y());
+    const NT k = squaredRadius / d2;
+    if (std::optional<NT> root = RationalRoot(k)) return SweepPoint(centre.x() + dx * *root, centre.y() + dy * *root);
+    using Coord = SweepPoint::CoordNT;
+    return SweepPoint(Coord(centre.x(), dx, k), Coord(centre.y(), dy, k));
+}
+
+std::optional<ExactAxis> Segment(const RPoint& p1, const RPoint& p2)
+{
+    if (p1 == p2) return std::nullopt;
+    ExactAxis e;
+    e.curve = Curve(p1, p2);
+    e.line = RLine(p1, p2);
+    e.x1 = CGAL::to_double(p1.x());
+    e.y1 = CGAL::to_double(p1.y());
+    e.x2 = CGAL::to_double(p2.x());
+    e.y2 = CGAL::to_double(p2.y());
+    return e;
+}
+
+void SetCircle(ExactAxis& e, const RPoint& centre, const NT& squaredRadius)
+{
+    e.straight = false;
+    e.centre = centre;
+    e.squaredRadius = squaredRadius;
+    e.cx = CGAL::to_double(centre.x());
+    e.cy = CGAL::to_double(centre.y());
+    e.r2 = CGAL::to_double(squaredRadius);
+}
+
+// Degenerate geometry (equal ends, a zero radius, ends that meet) gives no curve and never reaches a
+// kernel constructor, whose preconditions it would break.
+std::optional<ExactAxis> MakeExact(const CAxisObj& axis)
+{
+    const RPoint p1 = Exact(axis.points[0]), p2 = Exact(axis.points[1]), p3 = Exact(axis.points[2]);
+    if (axis.kind == AXIS_LINE) return Segment(p1, p2);
+    if (axis.kind == AXIS_ARC && !axis.thirdIsCentre) {
+        if (CGAL::collinear(p1, p3, p2)) return Segment(p1, p2);
+        ExactAxis e;
+        e.curve = Curve(p1, p3, p2);
+        const RCircle circle(p1, p3, p2);
+        SetCircle(e, circle.center(), circle.squared_radius());
+        return e;
+    }
+    // By centre: the circle about point 3 through point 1.
+    ExactAxis e;
+    SetCircle(e, p3, CGAL::squared_distance(p3, p1));
+    if (CGAL::is_zero(e.squaredRadius)) return std::nullopt;
+    const RCircle circle(p3, e.squaredRadius, CGAL::COUNTERCLOCKWISE);
+    if (axis.kind == AXIS_CIRCLE) {
+        e.curve = Curve(circle);
+        return e;
+    }
+    // An arc from point 1 counter-clockwise to point 2; with the two ends on one ray it has no extent.
+    if (p2 == p3) return std::nullopt;
+    const SweepPoint source(p1.x(), p1.y());
+    const SweepPoint target = OnCircle(p3, e.squaredRadius, p2);
+    if (source.equals(target)) return std::nullopt;
+    e.curve = Curve(circle, source, target);
+    return e;
+}
+
+double ToDouble(const SweepPoint::CoordNT& c)
+{
+    if (!c.is_extended()) return CGAL::to_double(c.a0());
+    return CGAL::to_double(c.a0()) + CGAL::to_double(c.a1()) * std::sqrt(CGAL::to_double(c.root()));
+}
+
+// The rough tests decide in doubles only where their rounding cannot change the answer; their margins
+// are some seven orders of magnitude above double rounding, and anything within them goes to the exact
+// test.
+
+// Distance from (x, y) to the supporting line in doubles, and a bound on its error.
+double RoughDistance(const ExactAxis& e, double x, double y, double& margin)
+{
+    const double dx = e.x2 - e.x1, dy = e.y2 - e.y1, qx = x - e.x1, qy = y - e.y1;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    margin = 1e-9 * ((std::fabs(dx) + std::fabs(dy)) * (std::fabs(qx) + std::fabs(qy)) / length + std::fabs(x) +
+                     std::fabs(y) + std::fabs(e.x1) + std::fabs(e.y1) + 1);
+    return std::fabs(dx * qy - dy * qx) / length;
+}
+
+// False when (x, y) is surely off the supporting circle.
+bool MaybeOnCircle(const ExactAxis& e, double x, double y)
+{
+    const double dx = x - e.cx, dy = y - e.cy;
+    const double size = std::fabs(x) + std::fabs(y) + std::fabs(e.cx) + std::fabs(e.cy);
+    return std::fabs(dx * dx + dy * dy - e.r2) <= 1e-9 * (size * size + e.r2 + 1);
+}
+
+bool ExactlyOn(const ExactAxis& e, double x, double y)
+{
+    if (e.straight) {
+        double margin = 0;
+        if (RoughDistance(e, x, y, margin) > margin) return false;
+        return e.line.has_on(RPoint(NT(x), NT(y)));
+    }
+    if (!MaybeOnCircle(e, x, y)) return false;
+    return CGAL::squared_distance(RPoint(NT(x), NT(y)), e.centre) == e.squaredRadius;
+}
+
+bool Near(const ExactAxis& e, double x, double y)
+{
+    double margin = 0;
+    const double rough = RoughDistance(e, x, y, margin);
+    if (rough > kStraightTolerance + margin) return false;
+    if (rough < kStraightTolerance - margin) return true;
+    const RPoint p{NT(x), NT(y)};
+    // A point on the line is its own projection: distance 0, without the division.
+    if (e.line.has_on(p)) return true;
+    const RPoint q = e.line.projection(p);
+    const double dx = x - CGAL::to_double(q.x()), dy = y - CGAL::to_double(q.y());
+    return std::sqrt(dx * dx + dy * dy) <= kStraightTolerance;
+}
+
+struct Pair {
+    ExactAxis a, b;
+};
+
+std::optional<Pair> MakePair(const CAxisObj& a, const CAxisObj& b)
+{
+    std::optional<ExactAxis> ea = MakeExact(a);
+    if (!ea) return std::nullopt;
+    std::optional<ExactAxis> eb = MakeExact(b);
+    if (!eb) return std::nullopt;
+    return Pair{std::move(*ea), std::move(*eb)};
+}
+
+std::vector<SweepPoint> Sweep(const Pair& pair)
+{
+    const Curve curves[2] = {pair.a.curve, pair.b.curve};
+    std::vector<SweepPoint> points;
+    CGAL::compute_intersection_points(std::begin(curves), std::end(curves), std::back_inserter(points), true);
+    return points;
+}
+
+}  // namespace
+
+bool IntersectPair(CAxisObj& a, const CAxisObj& b)
+{
+    const std::optional<Pair> pair = MakePair(a, b);
+    if (!pair) return false;
+    const bool bothStraight = a.kind == AXIS_LINE && b.kind == AXIS_LINE;
+    for (const SweepPoint& candidate : Sweep(*pair)) {
+        const double x = ToDouble(candidate.x()), y = ToDouble(candidate.y());
+        const bool passes = bothStraight ? Near(pair->a, x, y) && Near(pair->b, x, y)
+                                         : ExactlyOn(pair->a, x, y) && ExactlyOn(pair->b, x, y);
+        if (passes) {
+            a.crossings.emplace(b.label, AxisPoint{static_cast<float>(x), static_cast<float>(y)});
+            return true;
+        }
+    }
+    return false;
+}
+
+void IntersectAll(std::vector<CAxisObj>& axes)
+{
+    for (size_t i = 0; i + 1 < axes.size(); ++i)
+        for (size_t j = i + 1; j < axes.size(); ++j) IntersectPair(axes[i], axes[j]);
+}
+
+std::size_t SweepPairOnly(const CAxisObj& a, const CAxisObj& b)
+{
+    const std::optional<Pair> pair = MakePair(a, b);
+    return pair ? Sweep(*pair).size() : 0;
+}
+
+}  // namespace AxisLocator

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "AxisObj.h"
+
+// Exact crossings of axes. The geometry kernel stays inside AxisIntersect.cpp: it is the costliest
+// translation unit of the tree to compile and nothing else needs to see it.
+namespace AxisLocator {
+
+// Tolerance, in plan units, of a straight axis's end point from the other straight axis's line.
+inline constexpr double kStraightTolerance = 5.0;
+
+// Every pair i < j: the first passing candidate, if any, goes into axes[i].crossings under axes[j]'s label.
+void IntersectAll(std::vector<CAxisObj>& axes);
+// True when a crossing was recorded in `a`.
+bool IntersectPair(CAxisObj& a, const CAxisObj& b);
+
+// The exact sweep of one pair and nothing else (the candidates are counted, not tested): the
+// benchmark's measure of what the kernel alone costs. 0 for a pair that never reaches the sweep.
+std::size_t SweepPairOnly(const CAxisObj& a, const CAxisObj& b);
+
+}  // namespace AxisLocator

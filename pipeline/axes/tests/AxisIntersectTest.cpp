@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "core/AxisIntersect.h"
+
+using namespace AxisLocator;
+
+namespace {
+
+CAxisObj Line(const char* label, float x1, float y1, float x2, float y2)
+{
+    return CAxisObj(label, label, AXIS_LINE, {{x1, y1}, {x2, y2}}, "");
+}
+
+// An arc from point 1 through point 3 to point 2 (a bound arc).
+CAxisObj Arc3(const char* label, AxisPoint p1, AxisPoint p2, AxisPoint through)
+{
+    return CAxisObj(label, label, AXIS_ARC, {p1, p2, through}, "");
+}
+
+// An arc about a centre from point 1 counter-clockwise to point 2.
+CAxisObj ArcC(const char* label, AxisPoint p1, AxisPoint p2, AxisPoint centre)
+{
+    return CAxisObj(label, label, AXIS_ARC, {p1, p2, centre}, "", true);
+}
+
+// The full circle about a centre through point 1.
+CAxisObj Circle(const char* label, AxisPoint p1, AxisPoint centre)
+{
+    return CAxisObj(label, label, AXIS_CIRCLE, {p1, p1, centre}, "", true);
+}
+
+struct PairCase {
+    const char* name;
+    CAxisObj a, b;
+    std::optional<AxisPoint> crossing;  // recorded in a under b's label
+};
+
+}  // namespace
+
+TEST(AxisIntersectTest, PairsRecordTheFirstPassingCandidate)
+{
+    const PairCase cases[] = {
+        // Straight axes: an end point within 5.0 of the other line comes first in X-then-Y order.
+        {"end point below the line", Line("A", 0, 0, 10000, 0), Line("B", 5000, -3, 5000, 8000), AxisPoint{5000, -3}},
+        {"plain crossing", Line("A", 0, 0, 10000, 0), Line("B", 5000, -300, 5000, 8000), AxisPoint{5000, 0}},
+        {"short of the line by 4", Line("A", 0, 0, 10000, 0), Line("B", 12000, 4, 12000, 8000), AxisPoint{12000, 4}},
+        {"short of the line by 6", Line("A", 0, 0, 10000, 0), Line("B", 12000, 6, 12000, 8000), std::nullopt},
+        {"short by exactly 5", Line("A", 0, 0, 10000, 0), Line("B", 12000, 5, 12000, 8000), AxisPoint{12000, 5}},
+        {"short by a hair over 5", Line("A", 0, 0, 10000, 0), Line("B", 12000, 5.000001f, 12000, 8000), std::nullopt},
+        // (7997, 6004) is exactly 5 from the line of A, whose projection is A's end (8000, 6000).
+        {"exactly 5 from a slanted line", Line("A", 0, 0, 8000, 6000), Line("B", 7997, 6004, 7997, 20000),
+         AxisPoint{7997, 6004}},
+        {"a hair over 5 from a slanted line", Line("A", 0, 0, 8000, 6000), Line("B", 7997, 6004.001f, 7997, 20000),
+         AxisPoint{8000, 6000}},
+        {"identical", Line("A", 100, 50, 0, 50), Line("B", 100, 50, 0, 50), AxisPoint{0, 50}},
+        {"parallel 4 apart", Line("A", 0, 0, 10000, 0), Line("B", 2000, 4, 8000, 4), AxisPoint{0, 0}},
+        {"parallel 6 apart", Line("A", 0, 0, 10000, 0), Line("B", 2000, 6, 8000, 6), std::nullopt},
+        {"degenerate first", Line("A", 5, 5, 5, 5), Line("B", 0, 0, 10, 10), std::nullopt},
+        {"degenerate second", Line("A", 0, 0, 10, 10), Line("B", 5, 5, 5, 5), std::nullopt},
+        {"single precision", Line("A", 0, 0, 2000000, 0), Line("B", 1234567, -900, 1234568, 100),
+         AxisPoint{1234567.875f, 0}},
+        // Arcs and circles: only candidates exactly on both supporting curves.
+        {"bound arc end on a line", Arc3("R", {0, 5000}, {5000, 0}, {3000, 4000}), Line("L", 0, 0, 0, 9000),
+         AxisPoint{0, 5000}},
+        {"bound arc, irrational crossing", Arc3("R", {0, 5000}, {5000, 0}, {3000, 4000}), Line("L", 0, 0, 9000, 9000),
+         std::nullopt},
+        {"line before arc", Line("L", 0, 0, 0, 9000), Arc3("R", {0, 5000}, {5000, 0}, {3000, 4000}), AxisPoint{0, 5000}},
+        {"collinear bound arc is a segment", Arc3("R", {0, 0}, {10000, 0}, {5000, 0}), Line("L", 5000, -900, 5000, 900),
+         AxisPoint{5000, 0}},
+        {"collinear bound arc is exact", Arc3("R", {0, 0}, {10000, 0}, {5000, 0}), Line("L", 5000, 3, 5000, 900),
+         std::nullopt},
+        {"arc by centre, short way", ArcC("C", {5000, 0}, {0, 5000}, {0, 0}), Line("L", 3000, -9000, 3000, 9000),
+         AxisPoint{3000, 4000}},
+        {"arc by centre, long way", ArcC("C", {0, 5000}, {5000, 0}, {0, 0}), Line("L", 3000, -9000, 3000, 9000),
+         AxisPoint{3000, -4000}},
+        {"arc by centre, end off the circle", ArcC("C", {5000, 0}, {0, 7000}, {0, 0}), Line("L", 0, 0, 0, 9000),
+         AxisPoint{0, 5000}},
+        {"circle", Circle("O", {5000, 0}, {0, 0}), Line("L", 3000, -9000, 3000, 9000), AxisPoint{3000, -4000}},
+        // On one circle every candidate lies on both: the circle's leftmost point comes first.
+        {"arc on the circle", Circle("O", {5000, 0}, {0, 0}), ArcC("C", {5000, 0}, {0, 5000}, {0, 0}),
+         AxisPoint{-5000, 0}},
+        // Degenerate curved axes give nothing and never reach the kernel.
+        {"circle of radius 0", Circle("O", {7, 7}, {7, 7}), Line("L", 0, 0, 10, 10), std::nullopt},
+        {"arc of radius 0", ArcC("C", {7, 7}, {9, 9}, {7, 7}), Line("L", 0, 0, 10, 10), std::nullopt},
+        {"arc ending at its centre", ArcC("C", {5, 0}, {0, 0}, {0, 0}), Line("L", 0, -10, 0, 10), std::nullopt},
+        {"arc by centre with equal ends", ArcC("C", {5, 0}, {5, 0}, {0, 0}), Line("L", 5, -10, 5, 10), std::nullopt},
+        {"arc ends on one ray", ArcC("C", {5, 0}, {10, 0}, {0, 0}), Line("L", 5, -10, 5, 10), std::nullopt},
+        {"bound arc with equal ends", Arc3("R", {0, 0}, {0, 0}, {5, 5}), Line("L", 0, -10, 0, 10), std::nullopt},
+        {"bound arc, all points equal", Arc3("R", {3, 3}, {3, 3}, {3, 3}), Line("L", 0, 0, 10, 10), std::nullopt},
+        {"circle meets a degenerate circle", Circle("O", {5, 0}, {0, 0}), Circle("P", {0, 0}, {0, 0}), std::nullopt},
+    };
+    for (const PairCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CAxisObj a = c.a;
+        EXPECT_EQ(IntersectPair(a, c.b), c.crossing.has_value());
+        if (!c.crossing) {
+            EXPECT_TRUE(a.crossings.empty());
+            continue;
+        }
+        EXPECT_EQ(a.crossings.size(), 1u);
+        if (a.crossings.empty()) continue;  // the other cases still run
+        EXPECT_EQ(a.crossings.begin()->first, c.b.label);
+        EXPECT_EQ(a.crossings.begin()->second.x, c.crossing->x);
+        EXPECT_EQ(a.crossings.begin()->second.y, c.crossing->y);
+    }
+}
+
+TEST(AxisIntersectTest, AllPairsRecordInTheEarlierAxis)
+{
+    std::vector<CAxisObj> none;
+    IntersectAll(none);
+    std::vector<CAxisObj> one{Line("A", 0, 0, 10, 0)};
+    IntersectAll(one);
+    EXPECT_TRUE(one[0].crossings.empty());
+
+    std::vector<CAxisObj> axes{Line("X", 0, 0, 0, 100), Line("B", -50, 80, 50, 80), Line("A", -50, 50, 50, 50),
+                               Line("B", -50, 20, 50, 20), Line("Z", 5, 5, 5, 5)};
+    IntersectAll(axes);
+    // Keyed by the later axis's label, byte-wise; equal labels in the order recorded.
+    std::vector<std::pair<std::string, float>> got;
+    for (const auto& [label, p] : axes[0].crossings) got.emplace_back(label, p.y);
+    const std::vector<std::pair<std::string, float>> expected{{"A", 50.0f}, {"B", 80.0f}, {"B", 20.0f}};
+    EXPECT_EQ(got, expected);
+    // Parallel lines 30 apart do not cross; the degenerate axis crosses nothing.
+    for (size_t i = 1; i < axes.size(); ++i) EXPECT_TRUE(axes[i].crossings.empty()) << i;
+}

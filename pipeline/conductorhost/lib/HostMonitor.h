@@ -1,0 +1,52 @@
+#pragma once
+
+// The parts of ConductorHost: its options, the observer that prints the scheduler's reports, and
+// the monitor that drives the scheduler's frame with the commands of its input.
+#include <cstdio>
+#include <istream>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Conductor/SchedulerFrame.h"
+
+namespace ConductorHost {
+
+struct Options {
+    std::vector<StOpenProject> projects;  // in command-line order
+    std::string error;                    // not empty when the command line is refused
+};
+
+// ConductorHost [--server1 S] [--server2 S] [--server3 S] [--server4 S]
+//               [--package AGENT,KEY,DISCIPLINE,PATH]...
+// The server texts go to every project; the path is all that follows the third comma. Options may
+// come in any order; the server texts apply to packages named before them as well.
+Options ParseOptions(const std::vector<std::string>& args);
+
+// One line per call, as UTF-8, flushed at once; calls come from the scheduler's threads.
+//   OnTaskState <agent> <key>
+//   OnProcessLog <agent> <key> <text>
+//   OnProcessInfo <agent> <key> <code> <text>
+class PrintingObserver : public IProcessInfoOb {
+public:
+    explicit PrintingObserver(std::FILE* out) : m_out(out) {}
+    void OnTaskState(int agentId, const CString& projKey) override;
+    void OnProcessLog(int agentId, const CString& projKey, const CString& text) override;
+    void OnProcessInfo(const StProcessInfo& info) override;
+    // Any other line, under the same lock.
+    void Print(const std::string& line);
+
+private:
+    std::FILE* m_out;
+    std::mutex m_lock;
+};
+
+// Starts the service, sets the observer and opens the projects; then runs the commands of `input`
+// until "exit" or its end, printing each call's answer ("StartService 1", "OpenProject 7 key 0",
+// "PauseProject 7 key 1", "NotifyProjectUploaded 7 key 1", "Exit 1"). "pause" and "uploaded" act
+// on every opened project, or on the one named after them ("pause 7 key"); any other line prints
+// "unknown command: <line>". Returns after Exit.
+void RunMonitor(IKVXSchedulerFrame& frame, const std::vector<StOpenProject>& projects, std::istream& input,
+                PrintingObserver& observer);
+
+}  // namespace ConductorHost

@@ -1,0 +1,100 @@
+#pragma once
+
+// The common part of the stand-in processing modules: a run on its own thread that does what the
+// test's script says for its item (StandInScript.h) and reports once. A module adds its stage's
+// setters and fills the result in Complete.
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include "Crunch/ProcessModule.h"
+#include "StandInScript.h"
+
+namespace StandIn {
+
+// Objects made by this library in this process: tests read it from the results.
+inline std::atomic<int> gMade{0};
+
+class StandInBase : public IKVXBaseModule {
+public:
+    ~StandInBase() override { Join(); }
+    void SetSchedulerOb(IKVXSchedulerOb* pOb) override { m_ob = pOb; }
+    bool Start() override
+    {
+        if (m_status != S_IDLE || m_thread.joinable()) return false;
+        m_status = S_RUN;
+        m_thread = std::thread([this] { Run(); });
+        return true;
+    }
+    bool Pause() override
+    {
+        m_pause = true;
+        return true;
+    }
+    void SetProjectId(int nProjId) override { m_projId = nProjId; }
+    void SetProjectMd5(const CString& strProjKey) override { m_projKey = strProjKey; }
+    int GetDiscipline() override { return m_discipline; }
+    int GetModuleKind() override { return m_stage; }
+    int GetStatus() override { return m_status; }
+
+protected:
+    // Stops a run and waits for it. The most derived class calls it in its destructor: the run
+    // calls Complete, which must not outlive the class that defines it.
+    void Join()
+    {
+        m_pause = true;
+        if (m_thread.joinable()) m_thread.join();
+    }
+
+    // Called at the end of every run that did not crash, with the result as the script left it
+    // (success unless it failed or was paused).
+    virtual void Complete(tagProcessRet& ret) = 0;
+
+    int m_stage = STAGE_NONE;
+    int m_discipline = DISCIPLINE_TJ;
+    CString m_blockKey;
+    int m_projId = 0;
+    CString m_projKey;
+    std::atomic<bool> m_pause{false};
+
+private:
+    void Run()
+    {
+        // A preprocessing is named by its project key, a block or common run by its block key.
+        const CString item = m_stage == STAGE_PREPROCESS ? m_projKey : m_blockKey;
+        const ItemScript script = ScriptFor(item);
+        m_ob->OnProcStatus(m_projId, m_projKey, L"开始:" + item);
+        tagProcessRet ret;
+        ret.nRet = PROCESS_R_SUCCESS;
+        ret.eStage = static_cast<KVX_PROC_STAGE>(m_stage);
+        ret.nProjId = m_projId;
+        ret.strProjKey = m_projKey;
+        ret.strBlockKey = m_blockKey;
+        ret.strResult = "made=" + std::to_string(gMade.load());
+        if (script.action == L"crash") {
+            std::raise(SIGSEGV);
+        } else if (script.action == L"fail") {
+            ret.nRet = PROCESS_R_FAILED;
+            ret.strErrorCode = script.code;
+            ret.strErrorTitle = script.title;
+            ret.strErrorText = script.text;
+        } else if (script.action == L"run") {
+            while (!m_pause) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ret.nRet = PROCESS_R_PAUSED;
+        } else if (script.action == L"sleep") {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(script.sleepMs);
+            while (!m_pause && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        Complete(ret);
+        m_ob->SetProcessRet(ret);
+        m_status = S_IDLE;
+    }
+
+    IKVXSchedulerOb* m_ob = nullptr;
+    std::thread m_thread;
+    std::atomic<int> m_status{S_IDLE};
+};
+
+}  // namespace StandIn

@@ -1,0 +1,139 @@
+#include <cwctype>
+#include <mutex>
+
+#include "Generation.h"
+#include "Model.h"
+#include "ReportKit/Output.h"
+#include "os/TextCodec.h"
+
+// The output operations: export options, export, print and preview. Print, preview and the export
+// dialog reach the user through the handlers ReportView installs.
+namespace report {
+
+using namespace detail;
+
+namespace {
+
+std::mutex g_outputLock;
+OutputHandlers g_output;
+
+OutputHandlers Handlers()
+{
+    std::lock_guard<std::mutex> lock(g_outputLock);
+    return g_output;
+}
+
+bool EndsWithNoCase(const CString& text, const wchar_t* tail)
+{
+    size_t n = std::wcslen(tail);
+    if (text.size() < n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::towlower(text[text.size() - n + i]) != std::towlower(tail[i])) return false;
+    return true;
+}
+
+// Fails the report's operation: the text is its LastError and goes to the message handler.
+bool Fail(ReportNode& r, const CString& message)
+{
+    r.lastError = message;
+    Announce(message);
+    return false;
+}
+
+bool Fail(ReportNode& r, const std::string& message)
+{
+    return Fail(r, CString(os::text::FromUtf8(message)));
+}
+
+}  // namespace
+
+OutputHandlers SetOutputHandlers(OutputHandlers handlers)
+{
+    std::lock_guard<std::mutex> lock(g_outputLock);
+    std::swap(g_output, handlers);
+    return handlers;
+}
+
+void FormatOptions::SetSwitch1(bool on) { N().switches[0] = on; }
+void FormatOptions::SetSwitch2(bool on) { N().switches[1] = on; }
+void FormatOptions::SetSwitch3(bool on) { N().switches[2] = on; }
+void FormatOptions::SetSwitch4(bool on) { N().switches[3] = on; }
+bool FormatOptions::Switch(int n) const { return n >= 1 && n <= 4 && N().switches[n - 1]; }
+
+int ExportOptions::Type() const { return N().type; }
+
+void ExportOptions::SetFileName(const CString& path)
+{
+    ExportNode& e = N();
+    e.fileName = path;
+    // No library of the system writes the older binary formats; the names say what is written.
+    if (e.type == kExportWorkbook && EndsWithNoCase(path, L".xls")) e.fileName += L"x";
+    if (e.type == kExportRichText && EndsWithNoCase(path, L".doc"))
+        e.fileName = CString(path.substr(0, path.size() - 4)) + L".rtf";
+}
+
+CString ExportOptions::GetFileName() const { return N().fileName; }
+FormatOptions ExportOptions::ExcelOptions() const { return FormatOptions(N().sheet); }
+FormatOptions ExportOptions::WordOptions() const { return FormatOptions(N().word); }
+
+bool ExportOptions::ShowDialog()
+{
+    N();
+    auto dialog = Handlers().exportDialog;
+    return dialog ? dialog(*this) : true;
+}
+
+ExportOptions Report::PrepareExport(int type)
+{
+    ReportNode& r = N();
+    if (type != kExportWorkbook && type != kExportRichText && type != kExportPdf) return ExportOptions();
+    r.exporting = std::make_shared<ExportNode>();
+    r.exporting->type = type;
+    return ExportOptions(r.exporting);
+}
+
+void Report::UnprepareExport() { N().exporting.reset(); }
+
+bool Report::Export(bool /*showProgress*/)
+{
+    ReportNode& r = N();
+    auto e = r.exporting;
+    if (!e) return Fail(r, CString(L"there is no export to write: PrepareExport comes first"));
+    if (e->fileName.empty()) return Fail(r, CString(L"the export has no file name"));
+    if (!Generate(r, true)) return false;  // said already
+    auto g = r.result;
+    const std::string path = os::text::ToUtf8(e->fileName);
+    const bool* sw = e->type == kExportWorkbook ? e->sheet->switches : e->word->switches;
+    std::string error;
+    bool ok = false;
+    switch (e->type) {
+    case kExportPdf: ok = WritePdf(*g, path, error); break;
+    case kExportWorkbook: ok = WriteWorkbook(*g, path, WorkbookSwitches{sw[0], sw[1], sw[2], sw[3]}, error); break;
+    case kExportRichText: ok = WriteRichText(*g, path, RichTextSwitches{sw[0], sw[1], sw[2]}, error); break;
+    }
+    return ok || Fail(r, error);
+}
+
+bool Report::Print(bool showDialog)
+{
+    ReportNode& r = N();
+    auto print = Handlers().print;
+    if (!print) return Fail(r, CString(L"cannot print: no printing is set up in this program"));
+    if (!Generate(r, true)) return false;
+    OutputOutcome outcome = print(r.result, showDialog);
+    if (!outcome.done && !outcome.error.empty()) return Fail(r, outcome.error);
+    return outcome.done;
+}
+
+bool Report::PrintPreview(int mode, bool modal, bool printButton)
+{
+    ReportNode& r = N();
+    auto preview = Handlers().preview;
+    if (!preview) return Fail(r, CString(L"cannot preview: no preview is set up in this program"));
+    if (!Generate(r, true)) return false;
+    OutputOutcome outcome = preview(r.result, mode, modal, printButton);
+    if (!outcome.done && !outcome.error.empty()) return Fail(r, outcome.error);
+    return outcome.done;
+}
+
+}  // namespace report

@@ -1,0 +1,121 @@
+#include "ReportView/ReportViewer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <cairo.h>
+
+#include "ReportView/ReportOutput.h"
+
+namespace reportview {
+
+ReportViewer::ReportViewer(int id) : FormView(id)
+{
+    InstallReportOutput();
+}
+
+void ReportViewer::InitialSettings(bool toolbar, bool rowHighlight, uikit::Colour background, int reserved)
+{
+    m_toolbar = toolbar;
+    m_rowHighlight = rowHighlight;
+    m_background = background;
+    m_reserved = reserved;
+    RedrawWindow();
+}
+
+void ReportViewer::SetReport(report::Report report)
+{
+    m_report = report;
+    m_applied = false;
+    Show(nullptr);
+}
+
+void ReportViewer::ApplyTemplate()
+{
+    m_applied = static_cast<bool>(m_report);
+    Show(nullptr);
+}
+
+bool ReportViewer::Start()
+{
+    return Run(true);
+}
+
+bool ReportViewer::Refresh()
+{
+    return Run(false);
+}
+
+bool ReportViewer::Run(bool initialise)
+{
+    if (!m_report) return false;
+    bool ok = initialise ? m_report.Start() : m_report.Refresh();
+    Show(ok ? m_report.Result() : nullptr);
+    return ok;
+}
+
+void ReportViewer::Stop()
+{
+    Show(nullptr);
+}
+
+bool ReportViewer::PrepareOutput()
+{
+    if (!m_report) return false;
+    // The report forgets its result on Reset and when a template is loaded.
+    return m_report.Result() || m_report.Start();
+}
+
+void ReportViewer::Show(std::shared_ptr<const report::Generated> g)
+{
+    m_shown = std::move(g);
+    m_layout = m_shown ? report::LayOut(*m_shown) : report::Layout{};
+    int w = 0, h = 0;
+    if (!m_layout.pages.empty()) {
+        w = static_cast<int>(std::ceil(m_layout.pageWidth * kScreenScale)) + 2 * kPageGap;
+        h = GetPageRect(GetPageCount() - 1).bottom + kPageGap;
+    }
+    SetScrollSizes(w, h);
+    ScrollToPosition(uikit::Point{0, 0});
+    RedrawWindow();
+}
+
+uikit::Rect ReportViewer::GetPageRect(int page) const
+{
+    const int w = static_cast<int>(std::ceil(m_layout.pageWidth * kScreenScale));
+    const int h = static_cast<int>(std::ceil(m_layout.pageHeight * kScreenScale));
+    const int top = kPageGap + page * (h + kPageGap);
+    return uikit::Rect{kPageGap, top, kPageGap + w, top + h};
+}
+
+void ReportViewer::ShowPage(int page)
+{
+    if (page < 0 || page >= GetPageCount()) return;
+    ScrollToPosition(uikit::Point{GetScrollPosition().x, GetPageRect(page).top - kPageGap});
+    RedrawWindow();
+}
+
+bool ReportViewer::OnEraseBackground(cairo_t* cr, uikit::Size size)
+{
+    const uikit::Colour c = m_background;
+    cairo_set_source_rgb(cr, (c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0);
+    cairo_paint(cr);
+    if (!m_shown) return true;
+    const uikit::Point pos = GetScrollPosition();
+    for (int i = 0; i < GetPageCount(); ++i) {
+        uikit::Rect r = GetPageRect(i);
+        if (r.bottom - pos.y <= 0 || r.top - pos.y >= size.cy) continue;  // out of view
+        cairo_save(cr);
+        cairo_translate(cr, r.left - pos.x, r.top - pos.y);
+        // A thin shadow edge sets the page off the background.
+        cairo_set_source_rgb(cr, 0.55, 0.55, 0.55);
+        cairo_rectangle(cr, 2, 2, r.Width(), r.Height());
+        cairo_fill(cr);
+        cairo_scale(cr, kScreenScale, kScreenScale);
+        report::PaintPage(cr, *m_shown, m_layout, i);
+        cairo_restore(cr);
+    }
+    return true;
+}
+
+}  // namespace reportview

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <chrono>
+#include <thread>
+
+#include "PaintKit/ImageCompare.h"
+#include "ReportTestSupport.h"
+#include "ReportView/PreviewDialog.h"
+#include "ReportView/ReportViewer.h"
+#include "Scenarios.h"
+#include "TestKit/TempFolder.h"
+#include "os/TextCodec.h"
+#include "uikit/Application.h"
+#include "uikit/Frame.h"
+
+using namespace reporttest;
+
+namespace {
+
+class UiEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static char name[] = "ReportViewGuiTests";
+        static char* argv[] = {name, nullptr};
+        ASSERT_TRUE(uikit::InitUi(1, argv)) << "needs a display (run under xvfb-run -a)";
+    }
+};
+
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new UiEnvironment);
+
+std::string BuildFile(const char* name)
+{
+    return std::string(KVX_BIN_DIR) + "/../" + name;
+}
+
+// Lets the display catch up (boundedly) until `done`.
+template <typename Done>
+bool Settle(Done done, int rounds = 200)
+{
+    for (int i = 0; i < rounds; ++i) {
+        uikit::PumpEvents();
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+}
+
+// `rows` numbered records in the statistics template: several pages.
+report::Report LongReport(int rows)
+{
+    std::vector<std::vector<std::string>> records;
+    for (int i = 1; i <= rows; ++i) records.push_back({std::to_string(i), "第" + std::to_string(i) + "行"});
+    return PlainReport("长报表", {"no", "name"}, 6, std::move(records));
+}
+
+struct ViewerFrame {
+    uikit::Frame frame{L"报表"};
+    uikit::View view;
+    reportview::ReportViewer viewer{10509};
+
+    explicit ViewerFrame(report::Report r)
+    {
+        frame.SetView(&view);
+        viewer.Create(&view);
+        viewer.InitialSettings(false, true, 0xF3E3D7, 0);
+        viewer.SetReport(r);
+        viewer.ApplyTemplate();
+    }
+};
+
+// Cuts a rectangle out of a PNG into another PNG.
+bool Crop(const std::string& from, const uikit::Rect& r, const std::string& to)
+{
+    cairo_surface_t* src = cairo_image_surface_create_from_png(from.c_str());
+    if (cairo_surface_status(src) != CAIRO_STATUS_SUCCESS) return false;
+    cairo_surface_t* dst = cairo_image_surface_create(CAIRO_FORMAT_RGB24, r.Width(), r.Height());
+    cairo_t* cr = cairo_create(dst);
+    cairo_set_source_surface(cr, src, -r.left, -r.top);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    bool ok = cairo_surface_write_to_png(dst, to.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(dst);
+    cairo_surface_destroy(src);
+    return ok;
+}
+
+}  // namespace
+
+// One screenshot per test: a second capture of the screen in one process gives the first one's pixels.
+TEST(ReportViewOnScreen, TheViewerShowsThePageAsThePngWriterDrawsIt)
+{
+    report::Report r = StatisticsReport();
+    ViewerFrame f(r);
+    ASSERT_TRUE(f.frame.CreateFrame(uikit::Size{1200, 900}));
+    ASSERT_TRUE(f.viewer.Start()) << U(r.LastError());
+    ASSERT_TRUE(Settle([&] { return f.viewer.GetClientSize().cy > 820; })) << "the page fits the view";
+    Settle([] { return false; }, 30);  // GTK draws at its next frames
+    const std::string shot = BuildFile("ReportViewer.png");
+    ASSERT_TRUE(uikit::SaveScreenArea(f.viewer.GetWindowRect(), CString(os::text::FromUtf8(shot))));
+
+    TestKit::TempFolder dir("report-view-shot");
+    std::string page = dir.Path() + "page.png", golden = dir.Path() + "written.png", error;
+    const uikit::Rect area = f.viewer.GetPageRect(0);
+    ASSERT_TRUE(Crop(shot, area, page));
+    ASSERT_TRUE(report::WritePng(*r.Result(), 0, 96, golden, error)) << error;
+    EXPECT_LE(paint::DifferingShare(page, golden), 0.005) << "screen and PNG agree";
+    f.frame.Close();
+    uikit::PumpEvents();
+}
+
+TEST(ReportViewOnScreen, TheWheelScrollsThroughThePages)
+{
+    ViewerFrame f(LongReport(200));
+    ASSERT_TRUE(f.frame.CreateFrame(uikit::Size{900, 600}));
+    ASSERT_TRUE(f.viewer.Start());
+    ASSERT_GE(f.viewer.GetPageCount(), 3);
+    ASSERT_TRUE(Settle([&] { return f.viewer.GetScrollRange().cy > 0; }));
+    EXPECT_EQ(f.viewer.GetScrollPosition().y, 0);
+    ASSERT_TRUE(uikit::SimulateClick(f.viewer, uikit::Point{200, 200}));
+    ASSERT_TRUE(uikit::SimulateWheel(f.viewer, uikit::Point{200, 200}, -5));
+    EXPECT_TRUE(Settle([&] { return f.viewer.GetScrollPosition().y > 0; })) << "the wheel moved the pages";
+    f.frame.Close();
+    uikit::PumpEvents();
+}
+
+TEST(ReportViewOnScreen, PreviewTurnsPagesByItsButtons)
+{
+    report::Report r = LongReport(200);
+    ASSERT_TRUE(r.Start());
+    reportview::PreviewDialog preview(r.Result(), report::kPreviewFitPage, true);
+    preview.ShowModeless(nullptr);
+    uikit::Window* next = preview.GetDlgItem(reportview::kIdPreviewNext);
+    ASSERT_TRUE(Settle([&] { return next->GetPeer() && next->GetWindowRect().Width() > 0 && next->IsWindowVisible(); }));
+    Settle([] { return false; }, 20);
+    ASSERT_GE(preview.GetPageCount(), 3);
+    const uikit::Rect b = next->GetWindowRect();
+    ASSERT_TRUE(uikit::SimulateClick(*next, uikit::Point{b.Width() / 2, b.Height() / 2}));
+    EXPECT_TRUE(Settle([&] { return preview.GetPage() == 1; })) << "the click reached the next button";
+    EXPECT_EQ(preview.GetPageText(), CString(L"第 2 页 / 共 " + std::to_wstring(preview.GetPageCount()) + L" 页"));
+    EXPECT_TRUE(preview.IsFitPage());
+    Settle([] { return false; }, 20);
+    EXPECT_TRUE(preview.SaveScreenshot(CString(os::text::FromUtf8(BuildFile("ReportPreview.png")))));
+    uikit::Window* close = preview.GetDlgItem(uikit::IDCANCEL);
+    const uikit::Rect c = close->GetWindowRect();
+    ASSERT_TRUE(uikit::SimulateClick(*close, uikit::Point{c.Width() / 2, c.Height() / 2}));
+    EXPECT_TRUE(Settle([&] { return preview.IsEnded(); }));
+}

@@ -1,0 +1,110 @@
+// Finding, starting, raising and handing a task to the transfer manager, against FerryStub
+// installed as "Ferry".
+
+#include <gtest/gtest.h>
+
+#include "FerryLink/FerryLink.h"
+#include "FerryStubKit/StubRecord.h"
+#include "TestKit/InstallTree.h"
+#include "TestKit/PrivateRuntime.h"
+#include "TestKit/TempFolder.h"
+#include "TransferRecords/TransferRecords.h"
+#include "os/TextCodec.h"
+
+namespace {
+
+// The stubs' windows and ready events meet no other test program's.
+const TestKit::PrivateRuntimeFolder privateRuntime("kvx-ferrylink-rt");
+
+class FerryLinkTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp_.Ok() && tree_.Ok());
+        ASSERT_TRUE(FerryStubKit::StubRecord::InstallAsFerry(tree_.ExeDir()));
+    }
+    CString ProgramFolder() const { return os::text::FromUtf8(tree_.ExeDir()); }
+    // Starts a stub with the settings so far and waits until it is ready.
+    void RunStub()
+    {
+        stub_.Apply();
+        FerryLink::CFerryLink starter(ProgramFolder());
+        starter.SetWaitSteps(1200, 100);
+        ASSERT_TRUE(starter.FindFerryWindow().has_value());
+        ASSERT_EQ(stub_.Starts().size(), 1u);
+    }
+
+    TestKit::TempFolder tmp_{"kvx-ferrylink"};
+    TestKit::InstallTree tree_{"kvx-ferrylink-inst"};
+    FerryStubKit::StubRecord stub_{tmp_.Path() + "record"};
+};
+
+// A transfer manager kept in its tray (hidden) is found, shown and raised, then handed the task;
+// it is not started a second time. A visible one is raised the same way.
+TEST_F(FerryLinkTest, ARunningTransferManagerHiddenOrNotIsRaisedAndTakesTheTask)
+{
+    for (const char* hidden : {"1", "0"}) {
+        stub_.Set("KVX_FERRYSTUB_HIDDEN", hidden);
+        RunStub();
+        int asked = 0;
+        EXPECT_EQ(FerryLink::HandOff(ProgramFolder(), FERRY_MSG_UPLOAD_TASK, "ab", [&] { return ++asked, false; }), 1)
+            << hidden;
+        EXPECT_EQ(stub_.Starts().size(), 1u) << hidden;
+        EXPECT_EQ(stub_.Raises().size(), 1u) << hidden;
+        ASSERT_EQ(stub_.Received(), std::vector<std::string>{"1-7001.bin"}) << hidden;
+        EXPECT_EQ(stub_.Payload("1-7001.bin"), "ab");
+        EXPECT_EQ(asked, 0) << "a ready transfer manager asks nothing";
+        stub_.EndStubs();
+    }
+}
+
+// None running: started once from the program folder; its reply is not looked at (a closing
+// transfer manager refuses, and the hand-off still counts as made).
+TEST_F(FerryLinkTest, NoneRunningIsStartedOnceAndTheReplyIsNotLookedAt)
+{
+    stub_.Set("KVX_FERRYSTUB_CLOSING", "1");
+    stub_.Set("KVX_FERRYSTUB_READY_MS", "200");
+    stub_.Apply();
+    FerryLink::CFerryLink link(ProgramFolder(), [] { return true; });
+    link.SetWaitSteps(1200, 100);
+    const os::bus::SendResult sent = link.Deliver(FERRY_MSG_UPLOAD_TASK, "x");
+    ASSERT_TRUE(sent.Ok());
+    EXPECT_EQ(sent.reply, 0);
+    EXPECT_EQ(stub_.Starts().size(), 1u);
+    EXPECT_EQ(stub_.Received().size(), 1u);
+    stub_.EndStubs();
+    EXPECT_EQ(FerryLink::HandOff(ProgramFolder(), FERRY_MSG_UPLOAD_TASK, "x", [] { return true; }), 1);
+}
+
+// Waits that run out ask through the callback: no callback, or false, gives up and sends nothing;
+// true goes on waiting with the limit doubled.
+TEST_F(FerryLinkTest, AWaitThatRunsOutAsksAndNoStopsTheHandOff)
+{
+    struct Case {
+        const char* title;    // the stub's window title
+        const char* readyMs;  // when it sets its ready event
+    } cases[] = {
+        {"别的窗口", "0"},           // its window never shows
+        {"上传下载管理器", "600000"},  // its window shows but never gets ready
+    };
+    for (const Case& c : cases) {
+        stub_.Set("KVX_FERRYSTUB_TITLE", c.title);
+        stub_.Set("KVX_FERRYSTUB_READY_MS", c.readyMs);
+        stub_.Apply();
+        std::vector<bool> answers = {true, false};
+        size_t asked = 0;
+        FerryLink::CFerryLink link(ProgramFolder(), [&] { return asked < answers.size() && answers[asked++]; });
+        link.SetWaitSteps(5, 10);
+        EXPECT_FALSE(link.Deliver(FERRY_MSG_UPLOAD_TASK, "x").Ok()) << c.title;
+        EXPECT_EQ(asked, 2u) << c.title;
+        EXPECT_TRUE(stub_.Received().empty()) << c.title;
+        stub_.EndStubs();
+
+        FerryLink::CFerryLink silent(ProgramFolder());
+        silent.SetWaitSteps(5, 10);
+        EXPECT_FALSE(silent.FindFerryWindow().has_value()) << "no callback: give up";
+        stub_.EndStubs();
+    }
+}
+
+}  // namespace

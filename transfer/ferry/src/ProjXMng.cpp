@@ -1,0 +1,353 @@
+#include "ProjXMng.h"
+
+#include <cwchar>
+
+#include "FerryFunc.h"
+#include "XmlKit/XMLTreeCreator.h"
+#include "XmlKit/XmlLookup.h"
+#include "os/DataProtection.h"
+
+namespace Ferry {
+
+namespace {
+
+constexpr const wchar_t* kRootPath = L"/TavrelProjX";
+constexpr const wchar_t* kUploadElement = L"Upload";
+constexpr const wchar_t* kDownloadElement = L"Download";
+constexpr const wchar_t* kProjectElement = L"Project";
+constexpr const wchar_t* kPassword = L"Password";
+
+// One attribute of a task's Project element: a text or an integer field of the record, or the
+// password (sealed in the file).
+template <typename Record>
+struct Field {
+    const wchar_t* name;
+    CString Record::*text;
+    int Record::*number;
+};
+
+template <typename Record>
+constexpr Field<Record> Text(const wchar_t* name, CString Record::*member)
+{
+    return {name, member, nullptr};
+}
+template <typename Record>
+constexpr Field<Record> Number(const wchar_t* name, int Record::*member)
+{
+    return {name, nullptr, member};
+}
+
+// The upload attributes in the order they are written; the Password slot is marked by no member.
+const Field<UpProjXUnit> kUploadFields[] = {
+    Text<UpProjXUnit>(L"TaskID", &UpProjXUnit::TaskID),
+    Text<UpProjXUnit>(L"ProjName", &UpProjXUnit::ProjName),
+    Text<UpProjXUnit>(L"ProjType", &UpProjXUnit::ProjType),
+    Number<UpProjXUnit>(L"TotalSize", &UpProjXUnit::TotalSize),
+    Text<UpProjXUnit>(L"EPID", &UpProjXUnit::EPID),
+    Text<UpProjXUnit>(L"ServUrl", &UpProjXUnit::ServUrl),
+    Text<UpProjXUnit>(L"FilePath", &UpProjXUnit::FilePath),
+    Number<UpProjXUnit>(L"DeptID", &UpProjXUnit::DeptID),
+    Text<UpProjXUnit>(L"GUID", &UpProjXUnit::GUID),
+    Text<UpProjXUnit>(L"MD5", &UpProjXUnit::MD5),
+    Text<UpProjXUnit>(L"UsrName", &UpProjXUnit::UsrName),
+    {kPassword, nullptr, nullptr},
+    Text<UpProjXUnit>(L"QXUrl", &UpProjXUnit::QXUrl),
+    Text<UpProjXUnit>(L"LocalPath", &UpProjXUnit::LocalPath),
+    Text<UpProjXUnit>(L"CreateDate", &UpProjXUnit::CreateDate),
+    Text<UpProjXUnit>(L"Desc", &UpProjXUnit::Desc),
+    Text<UpProjXUnit>(L"ProjTitle", &UpProjXUnit::ProjTitle),
+    Number<UpProjXUnit>(L"ProxyID", &UpProjXUnit::ProxyID),
+    Text<UpProjXUnit>(L"ProjVersion", &UpProjXUnit::ProjVersion),
+    Text<UpProjXUnit>(L"UUID", &UpProjXUnit::UUID),
+    Text<UpProjXUnit>(L"DeptName", &UpProjXUnit::DeptName),
+    Text<UpProjXUnit>(L"ClientType", &UpProjXUnit::ClientType),
+};
+
+const Field<DownProjXUnit> kDownloadFields[] = {
+    Text<DownProjXUnit>(L"TaskID", &DownProjXUnit::TaskID),
+    Text<DownProjXUnit>(L"ProjName", &DownProjXUnit::ProjName),
+    Text<DownProjXUnit>(L"ProjType", &DownProjXUnit::ProjType),
+    Number<DownProjXUnit>(L"TotalSize", &DownProjXUnit::TotalSize),
+    Text<DownProjXUnit>(L"EPID", &DownProjXUnit::EPID),
+    Text<DownProjXUnit>(L"ServUrl", &DownProjXUnit::ServUrl),
+    Text<DownProjXUnit>(L"FilePath", &DownProjXUnit::FilePath),
+    Number<DownProjXUnit>(L"DeptID", &DownProjXUnit::DeptID),
+    Text<DownProjXUnit>(L"GUID", &DownProjXUnit::GUID),
+    Text<DownProjXUnit>(L"MD5", &DownProjXUnit::MD5),
+    Text<DownProjXUnit>(L"UsrName", &DownProjXUnit::UsrName),
+    Text<DownProjXUnit>(L"LocalPath", &DownProjXUnit::LocalPath),
+    Text<DownProjXUnit>(L"ProjKey", &DownProjXUnit::ProjKey),
+    Text<DownProjXUnit>(L"DLType", &DownProjXUnit::DLType),
+    Text<DownProjXUnit>(L"DLPath", &DownProjXUnit::DLPath),
+    Text<DownProjXUnit>(L"HoopsDLPath", &DownProjXUnit::HoopsDLPath),
+};
+
+CString FromInt(int value)
+{
+    return CString::Formatted(L"%d", value);
+}
+
+// The password is never stored in clear: an older file's clear value is still taken as it is.
+CString SealPassword(const CString& plain)
+{
+    if (plain.IsEmpty()) return CString();
+    std::wstring sealed;
+    return os::protect::ProtectText(plain, sealed) ? CString(sealed) : CString();
+}
+
+CString OpenPassword(const CString& stored)
+{
+    if (!os::protect::LooksProtected(stored)) return stored;
+    std::wstring plain;
+    return os::protect::UnprotectText(stored, plain) ? CString(plain) : CString();
+}
+
+template <typename Record>
+void ReadFields(IXMLTree& tree, Record& record, const Field<Record>* begin, const Field<Record>* end)
+{
+    for (const Field<Record>* f = begin; f != end; ++f) {
+        const CString value = XmlKit::AttributeText(tree, f->name);
+        if (f->text)
+            record.*(f->text) = value;
+        else if (f->number)
+            record.*(f->number) = DecimalInt(value);
+        else
+            record.Password = OpenPassword(value);
+    }
+}
+
+template <typename Record>
+void WriteFields(IXMLTree& tree, const Record& record, const Field<Record>* begin, const Field<Record>* end)
+{
+    for (const Field<Record>* f = begin; f != end; ++f) {
+        if (f->text)
+            tree.SetAttribute(f->name, record.*(f->text));
+        else if (f->number)
+            tree.SetAttribute(f->name, FromInt(record.*(f->number)));
+        else
+            tree.SetAttribute(f->name, SealPassword(record.Password));
+    }
+}
+
+// The tree of the task list file with its root current; null when it cannot be read.
+std::unique_ptr<IXMLTree> OpenRoot(const CString& path)
+{
+    std::unique_ptr<IXMLTree> tree;
+    if (path.IsEmpty() || !CXMLTreeCreator::Allocate(tree) || !tree->LoadFile(path) || !tree->EnterNode(kRootPath))
+        return nullptr;
+    return tree;
+}
+
+}  // namespace
+
+CProjXMng::CProjXMng() = default;
+
+CProjXMng::~CProjXMng()
+{
+    Clear();
+}
+
+void CProjXMng::SetUploadMng(NORQ_BLOCKUPL::IUpLoadMng* manager)
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    m_upload = manager;
+}
+
+void CProjXMng::SetDownloader(JWN_APPCLIENT::IQvDownloader* downloader)
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    m_download = downloader;
+}
+
+bool CProjXMng::Load(const CString& path)
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    m_path = path;
+    std::unique_ptr<IXMLTree> tree = OpenRoot(path);
+    if (!tree) return false;
+    ReadUploads(*tree);
+    ReadDownloads(*tree);
+    return true;
+}
+
+void CProjXMng::ReadUploads(IXMLTree& tree)
+{
+    if (!m_upload || !XmlKit::EnterChildElement(tree, kUploadElement, 0)) return;
+    std::vector<UpProjXUnit*> read;
+    std::map<CString, UpProgressInfo> progress;
+    int count = 0;
+    XmlKit::CountChildElements(tree, kProjectElement, count);
+    for (int i = 0; i < count; ++i) {
+        if (!XmlKit::EnterChildElement(tree, kProjectElement, i)) continue;
+        auto record = std::make_unique<UpProjXUnit>();
+        record->Kind = kKindUpload;
+        record->Status = kStatusIdle;
+        ReadFields(tree, *record, std::begin(kUploadFields), std::end(kUploadFields));
+        UpProgressInfo resume;
+        resume.DatumUrl = XmlKit::AttributeText(tree, L"DatumUrl");
+        resume.UpSize = DecimalInt(XmlKit::AttributeText(tree, L"UpSize"));
+        resume.BlockIdx = DecimalInt(XmlKit::AttributeText(tree, L"BlockIdx"));
+        resume.FileUUID = XmlKit::AttributeText(tree, L"FileUUID");
+        progress.emplace(record->TaskID, resume);  // an earlier Project of the same id wins
+        read.push_back(record.get());
+        m_tasks[kKindUpload].push_back(std::move(record));
+        tree.GoParent();
+    }
+    tree.GoParent();
+    m_upload->AddTasks(read, progress);
+}
+
+void CProjXMng::ReadDownloads(IXMLTree& tree)
+{
+    if (!m_download || !XmlKit::EnterChildElement(tree, kDownloadElement, 0)) return;
+    std::list<DownProjXUnit*> read;
+    std::map<CString, CString> names;
+    int count = 0;
+    XmlKit::CountChildElements(tree, kProjectElement, count);
+    for (int i = 0; i < count; ++i) {
+        if (!XmlKit::EnterChildElement(tree, kProjectElement, i)) continue;
+        auto record = std::make_unique<DownProjXUnit>();
+        record->Kind = kKindDownload;
+        record->Status = kStatusIdle;
+        // The file keeps no unpack flag: a restored download is unpacked as a new one would be.
+        record->Unpack = true;
+        ReadFields(tree, *record, std::begin(kDownloadFields), std::end(kDownloadFields));
+        names.emplace(record->TaskID, XmlKit::AttributeText(tree, L"DLName"));
+        read.push_back(record.get());
+        m_tasks[kKindDownload].push_back(std::move(record));
+        tree.GoParent();
+    }
+    tree.GoParent();
+    m_download->AddTasks(read, names);
+}
+
+bool CProjXMng::AddTask(std::unique_ptr<BaseProjXUnit> record)
+{
+    if (!record) return false;
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    const int kind = record->Kind;
+    m_tasks[kind].push_back(std::move(record));
+    SaveKind(kind);
+    return true;
+}
+
+BaseProjXUnit* CProjXMng::FindTask(int kind, const CString& taskId)
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    auto list = m_tasks.find(kind);
+    if (list == m_tasks.end()) return nullptr;
+    for (const auto& record : list->second)
+        if (record->TaskID == taskId) return record.get();
+    return nullptr;
+}
+
+bool CProjXMng::RemoveTask(int kind, const CString& taskId)
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    auto list = m_tasks.find(kind);
+    if (list == m_tasks.end()) return false;
+    for (auto it = list->second.begin(); it != list->second.end(); ++it) {
+        if ((*it)->TaskID != taskId) continue;
+        list->second.erase(it);
+        SaveKind(kind);
+        return true;
+    }
+    return false;
+}
+
+bool CProjXMng::SaveKind(int kind)
+{
+    if (kind == kKindUpload) return SaveUploads();
+    if (kind == kKindDownload) return SaveDownloads();
+    return true;
+}
+
+bool CProjXMng::SaveUploads()
+{
+    return SaveElement(kKindUpload);
+}
+
+bool CProjXMng::SaveDownloads()
+{
+    return SaveElement(kKindDownload);
+}
+
+bool CProjXMng::SaveElement(int kind)
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    const bool upload = kind == kKindUpload;
+    if (upload ? !m_upload : !m_download) return true;
+    std::unique_ptr<IXMLTree> tree = OpenRoot(m_path);
+    if (!tree) return false;
+    const wchar_t* element = upload ? kUploadElement : kDownloadElement;
+    if (XmlKit::EnterChildElement(*tree, element, 0)) tree->RemoveNode();
+    if (!tree->AddChild(element, CString())) return false;
+    auto list = m_tasks.find(kind);
+    if (list != m_tasks.end()) {
+        std::map<CString, UpProgressInfo> progress;
+        std::map<CString, CString> names;
+        if (upload)
+            m_upload->GetTasks(progress);
+        else
+            m_download->GetTasks(names);
+        for (const auto& record : list->second) {
+            if (!tree->AddChild(kProjectElement, CString())) return false;
+            if (upload) {
+                const auto& up = static_cast<const UpProjXUnit&>(*record);
+                WriteFields(*tree, up, std::begin(kUploadFields), std::end(kUploadFields));
+                auto resume = progress.find(up.TaskID);
+                if (resume != progress.end()) {
+                    tree->SetAttribute(L"DatumUrl", resume->second.DatumUrl);
+                    tree->SetAttribute(L"UpSize", FromInt(resume->second.UpSize));
+                    tree->SetAttribute(L"BlockIdx", FromInt(resume->second.BlockIdx));
+                    // The server's id of a file whose every block was acknowledged: the booking of
+                    // a restarted sender needs it.
+                    if (!resume->second.FileUUID.IsEmpty()) tree->SetAttribute(L"FileUUID", resume->second.FileUUID);
+                }
+            } else {
+                const auto& down = static_cast<const DownProjXUnit&>(*record);
+                WriteFields(*tree, down, std::begin(kDownloadFields), std::end(kDownloadFields));
+                auto name = names.find(down.TaskID);
+                if (name != names.end()) tree->SetAttribute(L"DLName", name->second);
+            }
+            tree->GoParent();
+        }
+    }
+    tree->GoParent();
+    return tree->SaveFile(m_path);
+}
+
+bool CProjXMng::AllIdle()
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    for (const auto& kind : m_tasks)
+        for (const auto& record : kind.second)
+            if (record->Status != kStatusIdle) return false;
+    return true;
+}
+
+bool CProjXMng::AnyUnpacking()
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    auto list = m_tasks.find(kKindDownload);
+    if (list == m_tasks.end()) return false;
+    for (const auto& record : list->second)
+        if (record->Status == kStatusUnpacking) return true;
+    return false;
+}
+
+void CProjXMng::Snapshot(std::vector<BaseProjXUnit*>& records)
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    records.clear();
+    for (const auto& kind : m_tasks)
+        for (const auto& record : kind.second) records.push_back(record.get());
+}
+
+void CProjXMng::Clear()
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    m_tasks.clear();
+}
+
+}  // namespace Ferry
