@@ -207,13 +207,15 @@ int FilesNamed(const std::string& root, const std::string& name)
 TEST_F(ClientProcess, ASignInElsewhereEndsTheClientAtItsNextKeepAlive)
 {
     // Each part not installed says so once at start (the tree's log folder is the build's); the project
-    // tree and the project desk are linked, so they say nothing.
+    // tree and the project desk are linked and the transfer manager is built beside the client, so they
+    // say nothing.
     const std::vector<CString> missing = {L"报表尚未安装", L"三维视图尚未安装", L"驾驶舱尚未安装", L"本机处理任务尚未安装",
-                                          L"上传下载尚未安装", L"启动壳尚未安装"};
+                                          L"启动壳尚未安装"};
     std::vector<int> before;
     for (const CString& line : missing) before.push_back(LogCount(line));
     const int treeBefore = LogCount(L"工程树尚未安装");
     const int deskBefore = LogCount(L"工程文件尚未安装");
+    const int ferryBefore = LogCount(L"上传下载尚未安装");
     m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
     auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
                                {kLogPrompts[0], std::string(KVXClient::kKeepAlivePeriodVariable) + "=300"});
@@ -223,6 +225,7 @@ TEST_F(ClientProcess, ASignInElsewhereEndsTheClientAtItsNextKeepAlive)
     for (size_t i = 0; i < missing.size(); ++i) EXPECT_EQ(LogCount(missing[i]), before[i] + 1) << os::text::ToUtf8(missing[i]);
     EXPECT_EQ(LogCount(L"工程树尚未安装"), treeBefore);
     EXPECT_EQ(LogCount(L"工程文件尚未安装"), deskBefore);
+    EXPECT_EQ(LogCount(L"上传下载尚未安装"), ferryBefore);
 
     // admin signs in here: the client's next keep-alive finds its session taken.
     ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), 1);

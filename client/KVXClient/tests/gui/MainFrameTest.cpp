@@ -160,8 +160,9 @@ TEST_F(MainFrameTest, ShowsTheUserAndRunsTheSystemCommands)
         EXPECT_EQ(d.GetDlgItem(40005), nullptr);
         return uikit::IDCANCEL;
     });
-    // Commands of parts not installed say so.
-    const wchar_t* missing[][2] = {{L"01000006", L"上传下载"}, {L"01000013", L"本机处理任务"}};
+    // Commands of parts not installed say so (the transfer manager's program is built beside the tests,
+    // so "上传下载" would start it: its command is the transfer manager's tests' own).
+    const wchar_t* missing[][2] = {{L"01000013", L"本机处理任务"}};
     for (const auto& [code, caption] : missing) script.ExpectBox(CString(caption) + L"尚未安装，暂不能使用。", uikit::IDOK);
     script.ExpectDialog([](uikit::Dialog& d) {
         EXPECT_EQ(static_cast<CAboutDlg&>(d).VersionLabel()->GetWindowText(), L"Tavrel Polvane 3.2.0.0");
