@@ -1,5 +1,6 @@
 #include "KVXClient/ClientApp.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,6 +13,7 @@
 #include "Reservoir/Reservoir.h"
 #include "UiParts/NoDisplay.h"
 #include "KVXClient/AboutDlg.h"
+#include "KVXClient/AuthFreeModule.h"
 #include "KVXClient/DlgLogin.h"
 #include "KVXClient/LoginWorker.h"
 #include "KVXClient/MainFrame.h"
@@ -19,6 +21,8 @@
 #include "KVXClient/Seams.h"
 #include "KVXClient/ShellAssist.h"
 #include "KVXClient/VisualManager.h"
+#include "UiParts/GUIRibbon.h"
+#include "uikit/Ribbon.h"
 #include "Waypoints/Waypoints.h"
 #include "os/FileLock.h"
 #include "os/RuntimeFolder.h"
@@ -123,6 +127,7 @@ bool CKVXClientApp::InitInstance(const CString& commandTail)
     }
     m_frame->SetMaximized(CMainFrame::StartsMaximised());
     m_frame->UpdateWindow();
+    if (const char* codes = std::getenv(KVXClient::kPressCodesVariable)) PressRibbonCodes(codes);
     StartNetService();
     shell->NotifyShell();
     return true;
@@ -166,4 +171,23 @@ int CKVXClientApp::ExitInstance()
 CString CKVXClientApp::GetVersionText()
 {
     return KVXClient::GetVersionText();
+}
+
+void CKVXClientApp::PressRibbonCodes(const std::string& codes)
+{
+    constexpr unsigned kPressTimer = 0x7E57;
+    CMainFrame* frame = m_frame.get();
+    // Pressed once the message loop runs, as a user's click comes after the frame is on screen.
+    frame->SetTimer(kPressTimer, 200, [frame, codes] {
+        frame->KillTimer(kPressTimer);
+        size_t from = 0;
+        while (from <= codes.size()) {
+            const size_t end = std::min(codes.find(';', from), codes.size());
+            const CString code(os::text::FromUtf8(codes.substr(from, end - from)));
+            from = end + 1;
+            const KVX_AUTHMNG::StCmdInfo* info = frame->GetAuthFreeModule()->Find(code);
+            if (code.IsEmpty() || !info || !frame->GetRibbon()->GetRibbonBar()->ClickOnScreen(static_cast<unsigned>(info->id)))
+                std::fprintf(stderr, "no ribbon button of %s\n", os::text::ToUtf8(code).c_str());
+        }
+    });
 }

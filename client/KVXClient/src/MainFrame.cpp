@@ -365,8 +365,13 @@ void CMainFrame::StartLauncherForNewSignIn()
 
 void CMainFrame::OnProjectDesk(const CString& caption)
 {
-    if (KVX_PROJMNG::IProjMngFrame* desk = KVXClient::Seams::ProjectDesk()) desk->ShowProjMngDlg();
-    else ShowNotInstalled(caption);
+    KVX_PROJMNG::IProjMngFrame* desk = KVXClient::Seams::ProjectDesk();
+    if (!desk) {
+        ShowNotInstalled(caption);
+        return;
+    }
+    desk->SetContext(KVXClient::DeskFunctions(GetCurUserInfoMngInterface()->GetPermissionInfo()));
+    desk->ShowProjMngDlg();
 }
 
 void CMainFrame::OnTransferManager(const CString& caption)

@@ -3,6 +3,7 @@
 #include "Arbor/ProjTree.h"
 #include "Arbor/Refresh.h"
 #include "CommonKit/LogRecord.h"
+#include "Reservoir/IPermissionInfo.h"
 #include "Reservoir/Reservoir.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
@@ -20,6 +21,26 @@ CString ProgramIfThere(const CString& path)
 }
 
 }  // namespace
+
+std::vector<StDeskFunction> DeskFunctions(KVX_PERMISSION::IPermissionInfo* rights)
+{
+    const struct {
+        uint32_t id;
+        const wchar_t* name;
+        const wchar_t* code;
+    } kFunctions[] = {{40001, L"打开工程", L"01001002"},
+                      {40002, L"删除工程", L"01001003"},
+                      {40003, L"历史工程", L"01001004"},
+                      {40004, L"工程明细", L"01001005"},
+                      {40005, L"工程授权", L"01001006"}};
+    std::vector<StDeskFunction> functions;
+    for (const auto& f : kFunctions) {
+        const bool held = rights && rights->HasFunctionCode(f.code);
+        if (!held && CString(f.code) == L"01001006") continue;
+        functions.push_back(StDeskFunction{f.id, f.name, f.code, static_cast<uint8_t>(held ? 1 : 0)});
+    }
+    return functions;
+}
 
 namespace Seams {
 
@@ -57,7 +78,13 @@ IDataProcessMng* DataProcessMng()
 
 KVX_PROJMNG::IProjMngFrame* ProjectDesk()
 {
-    return g_standIns.projectDesk;
+    if (g_standIns.projectDesk) return g_standIns.projectDesk;
+    static const bool hooked = [] {
+        SetDeskCockpitHook([] { return Vedivov(); });
+        return true;
+    }();
+    (void)hooked;
+    return GetProjMngFrame();
 }
 
 KVX_ADDIN_SA::IAnalysisDlgCtrl* AnalysisCtrl()

@@ -135,6 +135,11 @@ wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
         e.Skip();
     });
     dlg->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { OnCommand(IDCANCEL); });
+    dlg->Bind(wxEVT_SIZE, [this, dlg](wxSizeEvent& e) {
+        e.Skip();
+        const wxSize client = dlg->GetClientSize();
+        SendMessage(WM_SIZE, 0, static_cast<intptr_t>((client.x & 0xFFFF) | ((client.y & 0xFFFF) << 16)));
+    });
     // Children are made by Realize after this returns; lay them out once they exist.
     dlg->CallAfter([this] {
         auto* d = dynamic_cast<wxDialog*>(GetPeer());

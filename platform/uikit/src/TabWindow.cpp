@@ -162,7 +162,11 @@ void TabWindow::RecalcLayout()
 {
     // On screen the tab control fills the window again (a window placed by its owner, outside any
     // sizer, is laid out only here).
-    if (GetPeer()) GetPeer()->Layout();
+    if (GetPeer()) {
+        // Pages made after the strip (and a tab made active before them) join it now.
+        SyncPeer();
+        GetPeer()->Layout();
+    }
     AdjustTabs();
 }
 
@@ -178,7 +182,10 @@ wxWindow* TabWindow::BuildPeer(wxWindow* parentPeer)
     host->SetSizer(fill);
     m_book = book;
     book->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this, book](wxBookCtrlEvent& e) {
-        if (e.GetEventObject() == book && !m_removingPage) SetActiveTab(TabFromStripIndex(e.GetSelection()));
+        // The first page added selects itself (from no page): that is no choice of the user's, and
+        // the active tab set before the peer existed stays.
+        if (e.GetEventObject() == book && !m_removingPage && e.GetOldSelection() != wxNOT_FOUND)
+            SetActiveTab(TabFromStripIndex(e.GetSelection()));
     });
     book->Bind(wxEVT_LEFT_DCLICK, [this, book](wxMouseEvent& e) {
         e.Skip();

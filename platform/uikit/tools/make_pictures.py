@@ -311,3 +311,60 @@ def client_pictures():
 
 
 client_pictures()
+
+
+# The project desk's pictures: the status strip 11004 (16 x 16 on grey 192: tick in a box, question
+# mark, sheets with a magnifier) and the authorisation header strip 224 (12 x 12 on magenta: empty
+# box, filled square, ticked box).
+SILVER_MASK = (192, 192, 192, 255)
+MAGENTA_MASK = (255, 0, 255, 255)
+
+
+def desk_status(x, y, index):
+    if index == 0:
+        if (2 <= x <= 13 and y in (2, 13)) or (2 <= y <= 13 and x in (2, 13)):
+            return BORDER
+        if (y == x + 2 and 4 <= x <= 7) or (y == 16 - x and 7 <= x <= 11) or (y == x + 3 and 4 <= x <= 7) or (y == 17 - x and 7 <= x <= 11):
+            return GREEN
+        return WHITE if 3 <= x <= 12 and 3 <= y <= 12 else SILVER_MASK
+    if index == 1:
+        dx, dy = x - 7.5, y - 5.5
+        r = (dx * dx + dy * dy) ** 0.5
+        if 2.5 <= r <= 4.2 and not (dx < 0 and dy > 0):
+            return BLUE
+        if x in (7, 8) and 9 <= y <= 10:
+            return BLUE
+        if x in (7, 8) and 12 <= y <= 13:
+            return BLUE
+        return SILVER_MASK
+    dx, dy = x - 10, y - 10
+    if 3 <= dx * dx + dy * dy <= 9:
+        return BORDER
+    if x - y == 0 and 12 <= x <= 14:
+        return BORDER
+    if 2 <= x <= 9 and 1 <= y <= 11 and (x in (2, 9) or y in (1, 11)):
+        return BLUE
+    if 3 <= x <= 8 and 2 <= y <= 10:
+        return (250, 250, 250, 255)
+    return SILVER_MASK
+
+
+def desk_header(x, y, index):
+    if not (1 <= x <= 10 and 1 <= y <= 10):
+        return MAGENTA_MASK
+    if x in (1, 10) or y in (1, 10):
+        return BORDER
+    if index == 1 and 3 <= x <= 8 and 3 <= y <= 8:
+        return GREEN
+    if index == 2 and ((y == x + 1 and 3 <= x <= 5) or (y == 11 - x and 5 <= x <= 8)):
+        return GREEN
+    return WHITE
+
+
+def desk_pictures():
+    out = os.path.join(ROOT, 'platform/uikit/resources/bitmaps')
+    write_png(os.path.join(out, '11004.png'), 48, 16, lambda x, y: desk_status(x % 16, y, x // 16))
+    write_png(os.path.join(out, '224.png'), 36, 12, lambda x, y: desk_header(x % 12, y, x // 12))
+
+
+desk_pictures()

@@ -2,7 +2,7 @@
 
 #include "PopUpDlg.h"
 #include "Reservoir/IProjTreeData.h"
-#include "TreeWidgets.h"
+#include "Arbor/TreeWidgets.h"
 #include "uikit/Controls.h"
 
 // The installation condition popup of a model: four check trees (partitions, floors, professions,

@@ -7,7 +7,7 @@
 
 #include "Arbor/ProjTree.h"
 #include "Reservoir/IProjTreeData.h"
-#include "TreeWidgets.h"
+#include "Arbor/TreeWidgets.h"
 #include "uikit/ListCtrl.h"
 #include "PopUpDlg.h"
 

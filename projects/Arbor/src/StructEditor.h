@@ -8,7 +8,7 @@
 #include "Reservoir/IActionLog.h"
 #include "Reservoir/ISLBDDXMng.h"
 #include "SvcOrgan/OrganServices.h"
-#include "TreeWidgets.h"
+#include "Arbor/TreeWidgets.h"
 #include "uikit/Controls.h"
 #include "uikit/Dialog.h"
 #include "uikit/ImageList.h"

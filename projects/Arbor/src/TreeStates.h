@@ -3,7 +3,7 @@
 #include <map>
 #include <vector>
 
-#include "TreeWidgets.h"
+#include "Arbor/TreeWidgets.h"
 
 // Snapshots of which items of a check tree are checked or expanded, and putting them back onto a
 // freshly filled tree: by the path of item texts (trees without nodes) or by node key.

@@ -1,4 +1,4 @@
-#include "TreeWidgets.h"
+#include "Arbor/TreeWidgets.h"
 
 #include <algorithm>
 

@@ -6,11 +6,11 @@ using namespace uikit;
 
 namespace {
 
-struct Layout {
+struct SubTreeLayout {
     Rect tree;  // dialog units
     const wchar_t* label;
 };
-constexpr Layout kLayout[CZJSubTreeDlg_AZ::kTreeCount] = {
+constexpr SubTreeLayout kSubTreeLayout[CZJSubTreeDlg_AZ::kTreeCount] = {
     {{9, 19, 99, 194}, L"楼层选择："},
     {{108, 19, 226, 194}, L"专业选择："},
     {{235, 19, 353, 194}, L"系统选择："},
@@ -22,7 +22,7 @@ CZJSubTreeDlg_AZ::CZJSubTreeDlg_AZ(CTreeDataBuilder* builder) : CZJSubTreeDlg(kT
 {
     SetInitialSize(DialogUnitsToPixels(363, 201));
     for (int i = 0; i < kTreeCount; ++i) {
-        const Layout& l = kLayout[i];
+        const SubTreeLayout& l = kSubTreeLayout[i];
         popups::PlaceLabel(m_labels[i], *this, l.label, Rect{l.tree.left, 7, l.tree.right, 17});
         popups::PlaceTree(m_trees[i], *this, kTreeIds[i], l.tree);
     }

@@ -12,7 +12,7 @@
 #include "PopUpDlg.h"
 #include "Reservoir/IProjTreeData.h"
 #include "TreeStateStore.h"
-#include "TreeWidgets.h"
+#include "Arbor/TreeWidgets.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
 #include "uikit/Prompter.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "CheckTreeStyle.h"
-#include "TreeWidgets.h"
+#include "Arbor/TreeWidgets.h"
 
 using namespace uikit;
 

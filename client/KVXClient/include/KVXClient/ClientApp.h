@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,6 +35,8 @@ private:
     bool SignIn();
     // Hands the signed-in user to the network service, when its library is there.
     void StartNetService();
+    // The test switch's presses, one after another on the frame's first timer tick.
+    void PressRibbonCodes(const std::string& codes);
     bool m_cleanState = true;
     bool m_anotherInstance = false;
     std::unique_ptr<os::FileLock> m_instanceLock;
@@ -51,6 +55,9 @@ constexpr const wchar_t* kInstanceName = L"tavrelsoft::kvx::qx";
 constexpr const char* kLogPromptsVariable = "KVX_CLIENT_LOG_PROMPTS";
 // With this environment variable the keep-alive runs every that many milliseconds (process tests).
 constexpr const char* kKeepAlivePeriodVariable = "KVX_CLIENT_KEEPALIVE_MS";
+// With this environment variable the ribbon buttons of these function codes (";" between them) are
+// pressed on screen, in order, once the frame is up (process tests).
+constexpr const char* kPressCodesVariable = "KVX_CLIENT_PRESS_CODES";
 
 // What the program writes to standard error when there is no display to show its windows on.
 extern const std::string kNoDisplayLine;

@@ -13,6 +13,9 @@
 
 class IProjTree;
 class IRefreshSubject;
+namespace KVX_PERMISSION {
+class IPermissionInfo;
+}
 
 // The parts of the platform the client reaches through their own libraries and programs. A getter
 // gives null (a program: an empty path) while its part is not installed; the caller then tells the
@@ -35,6 +38,11 @@ struct Neighbours {
     CString transferManagerFolder;
 };
 
+// The project desk's functions for a user with these rights: 打开工程, 删除工程, 历史工程 and 工程明细
+// at ids 40001-40004, enabled by the user's function codes, and 工程授权 (40005) only for a user who
+// holds it, since its mere presence lets the desk authorise every project.
+std::vector<StDeskFunction> DeskFunctions(KVX_PERMISSION::IPermissionInfo* rights);
+
 namespace Seams {
 
 IProjTree* ProjTree();
@@ -45,6 +53,7 @@ IReportShow* ReportShow();
 TavrelKVX3D::I3DShow* Show3D();
 IVedivovShow* Vedivov();
 IDataProcessMng* DataProcessMng();
+// The desk library's frame; its cockpit hook answers Vedivov().
 KVX_PROJMNG::IProjMngFrame* ProjectDesk();
 // The controller the resource analysis handed back when it last ran.
 KVX_ADDIN_SA::IAnalysisDlgCtrl* AnalysisCtrl();

@@ -150,6 +150,22 @@ TEST_F(ClientProcess, TheDigestInTheMappingSignsInAndTheFrameComesUp)
     EXPECT_EQ(mapping.substr(8), std::string(64, '\0'));
 }
 
+// The program signed in as admin: its ribbon's "工程文件" opens the project desk, which the logging
+// prompter reports instead of showing.
+TEST_F(ClientProcess, TheRibbonsProjectFilesButtonOpensTheDesk)
+{
+    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
+    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
+                               {kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=01000004"});
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
+    const std::string desk = "dialog 11017 \"工程文件\"";
+    for (int i = 0; i < 600 && client->Output().find(desk) == std::string::npos && !client->Ended(); ++i) client->WaitForEnd(100);
+    EXPECT_NE(client->Output().find(desk), std::string::npos) << client->Output();
+    EXPECT_EQ(client->Output().find("no ribbon button"), std::string::npos) << client->Output();
+    client->Kill();
+}
+
 TEST_F(ClientProcess, ASecondClientSaysSoAndTheFirstKeepsRunning)
 {
     // The first client hangs in its sign-in on a server that never answers.
@@ -191,12 +207,14 @@ int FilesNamed(const std::string& root, const std::string& name)
 TEST_F(ClientProcess, ASignInElsewhereEndsTheClientAtItsNextKeepAlive)
 {
     // Each part not installed says so once at start (the tree's log folder is the build's); the project
-    // tree is linked and the transfer manager ships beside the client, so they say nothing.
+    // tree and the project desk are linked and the transfer manager is built beside the client, so they
+    // say nothing.
     const std::vector<CString> missing = {L"报表尚未安装", L"三维视图尚未安装", L"驾驶舱尚未安装", L"本机处理任务尚未安装",
-                                          L"工程文件尚未安装", L"启动壳尚未安装"};
+                                          L"启动壳尚未安装"};
     std::vector<int> before;
     for (const CString& line : missing) before.push_back(LogCount(line));
     const int treeBefore = LogCount(L"工程树尚未安装");
+    const int deskBefore = LogCount(L"工程文件尚未安装");
     const int ferryBefore = LogCount(L"上传下载尚未安装");
     m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
     auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
@@ -206,6 +224,7 @@ TEST_F(ClientProcess, ASignInElsewhereEndsTheClientAtItsNextKeepAlive)
     ASSERT_FALSE(client->Ended()) << client->Output();
     for (size_t i = 0; i < missing.size(); ++i) EXPECT_EQ(LogCount(missing[i]), before[i] + 1) << os::text::ToUtf8(missing[i]);
     EXPECT_EQ(LogCount(L"工程树尚未安装"), treeBefore);
+    EXPECT_EQ(LogCount(L"工程文件尚未安装"), deskBefore);
     EXPECT_EQ(LogCount(L"上传下载尚未安装"), ferryBefore);
 
     // admin signs in here: the client's next keep-alive finds its session taken.

@@ -156,18 +156,27 @@ TEST_F(MainFrameTest, ShowsTheUserAndRunsTheSystemCommands)
         EXPECT_EQ(d.GetTemplateId(), CDlgModPsw::IDD);
         return uikit::IDCANCEL;
     });
+    // The project desk is linked: it opens with the user's functions as buttons (admin holds them all).
+    script.ExpectDialog([](uikit::Dialog& d) {
+        EXPECT_EQ(d.GetTemplateId(), 11017);
+        EXPECT_EQ(d.GetWindowText(), L"工程文件");
+        for (int id : {40001, 40002, 40003, 40004}) EXPECT_NE(d.GetDlgItem(id), nullptr) << id;
+        EXPECT_EQ(d.GetDlgItem(40005), nullptr);
+        return uikit::IDCANCEL;
+    });
     // Commands of parts not installed say so (the transfer manager looked for in an empty folder).
     TestKit::TempFolder noFerry{"kvx-mainframe-noferry"};
     KVXClient::Neighbours parts;
     parts.transferManagerFolder = os::text::FromUtf8(noFerry.Path());
     KVXClient::Seams::SetStandIns(parts);
-    const wchar_t* missing[][2] = {{L"01000004", L"工程文件"}, {L"01000006", L"上传下载"}, {L"01000013", L"本机处理任务"}};
+    const wchar_t* missing[][2] = {{L"01000006", L"上传下载"}, {L"01000013", L"本机处理任务"}};
     for (const auto& [code, caption] : missing) script.ExpectBox(CString(caption) + L"尚未安装，暂不能使用。", uikit::IDOK);
     script.ExpectDialog([](uikit::Dialog& d) {
         EXPECT_EQ(static_cast<CAboutDlg&>(d).VersionLabel()->GetWindowText(), L"Tavrel Polvane 3.2.0.0");
         return uikit::IDOK;
     });
     frame.OnCommand(CommandId(frame, L"01000002"));
+    frame.OnCommand(CommandId(frame, L"01000004"));
     for (const auto& [code, caption] : missing) frame.OnCommand(CommandId(frame, code));
     frame.OnCommand(CommandId(frame, L"01000010"));
     KVXClient::Seams::SetStandIns({});

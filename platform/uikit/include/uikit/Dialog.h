@@ -8,6 +8,10 @@
 
 namespace uikit {
 
+// Sent to a dialog's message handler when its size changes on screen: wParam 0, lParam the client
+// width in the low and the height in the high 16 bits.
+constexpr unsigned WM_SIZE = 0x0005;
+
 // The design's dialog units in pixels, at the dialog font's base units (6 x 13 pixels for 4 x 8 units).
 constexpr Rect DialogUnitsToPixels(int x, int y, int cx, int cy)
 {

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "TreeWidgets.h"
+#include "Arbor/TreeWidgets.h"
 #include "uikit/Application.h"
 #include "uikit/Frame.h"
 

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "os/CString.h"
 #include "os/Export.h"
+
+class IVedivovShow;
 
 // One function the project desk offers: its button and menu entry.
 struct KVX_API StDeskFunction {
@@ -28,3 +31,7 @@ public:
 
 // The process-wide desk, made on the first call; callers never delete it.
 KVX_API KVX_PROJMNG::IProjMngFrame* GetProjMngFrame();
+
+// How the desk reaches the cockpit before it deletes a locked project: the hook answers the open
+// cockpit, null (or no hook) meaning none is open. The client sets it once the cockpit is linked.
+KVX_API void SetDeskCockpitHook(std::function<IVedivovShow*()> hook);

@@ -7,7 +7,7 @@
 // The tree controls every project tree and tree popup is made of.
 
 // A tree whose rows are 4 pixels higher than the control's own.
-class CItemGapTree : public uikit::TreeCtrl {
+class KVX_API CItemGapTree : public uikit::TreeCtrl {
 public:
     explicit CItemGapTree(int id = 0, unsigned style = uikit::TVS_HASBUTTONS | uikit::TVS_HASLINES | uikit::TVS_LINESATROOT);
     using uikit::Window::Create;
@@ -21,19 +21,19 @@ public:
 namespace checktree {
 // Sets the state bits under the mask; with an index of 1 or more, gives it to the descendants
 // (recursive) and recomputes the ancestors.
-bool SetCheckState(uikit::TreeCtrl& tree, uikit::HTREEITEM item, unsigned stateBits, unsigned mask, bool recursive);
+KVX_API bool SetCheckState(uikit::TreeCtrl& tree, uikit::HTREEITEM item, unsigned stateBits, unsigned mask, bool recursive);
 // A box that is checked becomes unchecked, any other becomes checked; no box: nothing.
-void Toggle(uikit::TreeCtrl& tree, uikit::HTREEITEM item);
+KVX_API void Toggle(uikit::TreeCtrl& tree, uikit::HTREEITEM item);
 // The label up to its last "(" and the rest from it; no "(": all of it is the head.
-void SplitLabel(const CString& label, CString& head, CString& tail);
+KVX_API void SplitLabel(const CString& label, CString& head, CString& tail);
 // Paints the label over the item's text rectangle: the head in the item's text colour, the tail from
 // the last "(" in grey one pixel after it.
-void PaintGreyTail(uikit::ItemPainter& painter, const CString& label);
+KVX_API void PaintGreyTail(uikit::ItemPainter& painter, const CString& label);
 }  // namespace checktree
 
 // What both check trees share: the check boxes, the left click, the space key and the item
 // selected again when the focus leaves.
-class CCheckTree : public CItemGapTree {
+class KVX_API CCheckTree : public CItemGapTree {
 public:
     using CItemGapTree::CItemGapTree;
     bool SetCheckState(uikit::HTREEITEM item, unsigned stateBits, unsigned mask, bool recursive)
@@ -63,14 +63,14 @@ protected:
 };
 
 // The three-state check tree of the cost sub-tree popups.
-class CMutiTreeCtrlBase : public CCheckTree {
+class KVX_API CMutiTreeCtrlBase : public CCheckTree {
 public:
     using CCheckTree::CCheckTree;
 };
 
 // The check tree of the project trees and condition dialogs: link icons after some labels, two-colour
 // labels, a hand over clickable items, its owner told of clicks, and level-wise expanding.
-class CMutiTreeCtrl : public CCheckTree {
+class KVX_API CMutiTreeCtrl : public CCheckTree {
 public:
     using CCheckTree::CCheckTree;
     void SetCheckIndex(uikit::HTREEITEM item, int index) { SetCheckState(item, uikit::IndexToStateImageMask(index), uikit::TVIS_STATEIMAGEMASK, true); }

@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include <wx/debug.h>
+#include <wx/string.h>
+
+#include "DeskDialogs.h"
+#include "KvxTestPaths.h"
+#include "DeskFakes.h"
+#include "DeskItems.h"
+#include "ProjMngDlg.h"
+#include "os/TextCodec.h"
+#include "uikit/Application.h"
+#include "uikit/Prompter.h"
+
+using namespace uikit;
+
+namespace {
+
+void Settle()
+{
+    for (int i = 0; i < 30; ++i) {
+        PumpEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// The display the desk's on-screen tests share; a toolkit assertion fails the running test.
+class UiEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static char name[] = "ProjectDeskGuiTests";
+        static char* argv[] = {name, nullptr};
+        ASSERT_TRUE(InitUi(1, argv)) << "needs a display (run under xvfb-run -a)";
+        wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
+            ADD_FAILURE() << "wx assertion " << file.utf8_string() << ":" << line << " " << func.utf8_string() << " "
+                          << cond.utf8_string() << " " << msg.utf8_string();
+        });
+    }
+};
+
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new UiEnvironment);
+
+CString Shot(const wchar_t* name)
+{
+    return CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../" + name;
+}
+
+Point Centre(const Rect& r)
+{
+    return Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// A company with two departments, three quantity projects and a cost project.
+void Populate(DeskWorld& w, std::vector<std::unique_ptr<TavrelQX_Tree::NodeInfo>>& keep)
+{
+    auto company = OrgNode(keep, 1, L"1", L"演示公司");
+    auto deptA = OrgNode(keep, 3, L"10", L"工程部", company);
+    auto item = OrgNode(keep, 5, L"100", L"一号楼", deptA);
+    OrgNode(keep, 6, L"101", L"一号楼土建", item);
+    OrgNode(keep, 3, L"20", L"预算部", company);
+    w.quantityTree = company;
+    auto costCompany = OrgNode(keep, 1, L"1", L"演示公司");
+    OrgNode(keep, 3, L"10", L"工程部", costCompany);
+    w.costTree = costCompany;
+    w.Add(1, 11, L"土建预算", 10, L"一号楼土建");
+    w.Add(2, 12, L"安装预算", 10, L"一号楼安装").ProcessStatus = L"处理成功";
+    w.Add(3, 13, L"钢筋预算", 20, L"二号楼钢筋");
+    w.Add(4, 14, L"造价工程", 10, L"一号楼造价").AttrNickName = L"预算";
+    w.deptNames = {{10, L"工程部"}, {20, L"预算部"}};
+    w.natures = {{11, L"预算模型"}, {12, L"预算模型"}};
+    w.localPaths[1] = L"/x/1.kvx";
+    w.local3D = {12};
+    w.rights = {L"历史工程"};
+    w.history[11] = {w.projects[0].get()};
+    w.deptUsers = {{5, L"张工"}, {6, L"李工"}};
+    w.uploaders = {{7, L"王工"}};
+    w.authUsers = {{5, L"张工"}};
+
+}
+
+}  // namespace
+
+// The toolkit's screen picture is read once per process: each test leaves one screenshot, taken
+// before any other.
+
+// The desk as a user meets it: the trees, the grid refilled by a click on a department, the cost tab,
+// the history by a double-click, the authorisation by a "修改" button and the deletion by its button.
+TEST(DeskOnScreen, TreesGridsAndTheirDialogs)
+{
+    FakeDesk desk;
+    DeskWorld& w = desk.world;
+    std::vector<std::unique_ptr<TavrelQX_Tree::NodeInfo>> keep;
+    Populate(w, keep);
+    const std::vector<StDeskFunction> functions = {{40001, L"打开工程", L"01001002", 1}, {40002, L"删除工程", L"01001003", 1},
+                                                   {40003, L"历史工程", L"01001004", 1}, {40004, L"工程明细", L"01001005", 1},
+                                                   {40005, L"工程授权", L"01001006", 1}};
+    CProjMngDlg dlg(functions);
+    dlg.ShowModeless(nullptr);
+    Settle();
+    ASSERT_NE(dlg.GetPeer(), nullptr);
+    CDeptTree& tree = dlg.QuantityTree();
+    ASSERT_NE(tree.GetPeer(), nullptr);
+
+    // A click on the department shows its two projects.
+    Rect at;
+    HTREEITEM dept = FindItem(tree, tree.GetRootItem(), L"工程部");
+    ASSERT_TRUE(tree.GetItemRect(dept, at, true));
+    ASSERT_TRUE(SimulateClick(tree, Centre(at)));
+    Settle();
+    EXPECT_EQ(tree.GetSelectedItem(), dept);
+    CAppCProjGridCtrl& grid = dlg.QuantityGrid();
+    ASSERT_EQ(grid.GetRowCount(), 2);
+    EXPECT_TRUE(grid.IsWindowVisible());
+    EXPECT_TRUE(SaveScreenArea(dlg.GetWindowRect(), Shot(L"ProjectDeskQuantity.png")));
+
+    // A double-click on the first row opens its history.
+    ScriptedPrompter prompter;
+    int versions = -1;
+    prompter.ExpectDialog([&](Dialog& d) {
+        auto* history = dynamic_cast<CHisProjectDlg*>(&d);
+        if (!history) return IDCANCEL;
+        versions = history->Grid().GetRowCount();
+        d.EndDialog(IDCANCEL);  // off the screen again, as the user's close leaves it
+        return IDCANCEL;
+    });
+    ASSERT_TRUE(SimulateClick(grid, Centre(grid.GetItemRect(0, 2)), true));
+    Settle();
+    EXPECT_EQ(versions, 1);
+
+    // The "修改" button of the second row opens the authorisation of its project.
+    const int modify = grid.Columns().FindColumn(L"PROJUPLOADER");
+    ASSERT_GE(modify, 0);
+    int users = -1;
+    prompter.ExpectDialog([&](Dialog& d) {
+        auto* auth = dynamic_cast<CDlgProjAuth*>(&d);
+        if (!auth) return IDCANCEL;
+        users = auth->Grid().GetRowCount();
+        EXPECT_EQ(auth->Grid().GetHeaderImage(1), 1);
+        d.EndDialog(IDCANCEL);
+        return IDCANCEL;
+    });
+    // The column lies right of the grid's width: the grid scrolls to it first.
+    grid.SetScrollX(grid.GetScrollX() + grid.GetColumnLeft(modify) - 200);
+    Settle();
+    ASSERT_TRUE(SimulateClick(grid, Centre(grid.GetItemRect(1, modify))));
+    Settle();
+    EXPECT_EQ(users, 3);
+
+    // The delete button: the confirmation, "删除本地与服务器工程", and the store deletes on the server too.
+    grid.SetCurSel(0);
+    prompter.ExpectDialog([&](Dialog& d) {
+        auto* confirm = dynamic_cast<CDlgDelProj*>(&d);
+        if (!confirm) return IDCANCEL;
+        confirm->ServerButton()->Click();
+        d.EndDialog(IDOK);
+        return IDOK;
+    });
+    Window* deleteButton = dlg.GetDlgItem(40002);
+    ASSERT_NE(deleteButton, nullptr);
+    ASSERT_TRUE(SimulateClick(*deleteButton, Point{10, 8}));
+    Settle();
+    ASSERT_EQ(w.deletions.size(), 1u);
+    EXPECT_FALSE(w.deletions[0].second);
+    EXPECT_TRUE(prompter.Failures().empty());
+    for (const CString& f : prompter.Failures()) ADD_FAILURE() << os::text::ToUtf8(f);
+
+    // The cost tab: its grid alone, without the report button.
+    dlg.Tab().SelectTab(1);
+    Settle();
+    EXPECT_TRUE(dlg.CostGrid().IsWindowVisible());
+    EXPECT_FALSE(grid.IsWindowVisible());
+    EXPECT_EQ(dlg.CostGrid().GetRowCount(), 1);
+    EXPECT_FALSE(dlg.GetDlgItem(40004)->IsWindowVisible());
+    dlg.EndDialog(IDCANCEL);
+    PumpEvents();
+}
+
+const std::vector<StDeskFunction> kAllFunctions = {{40001, L"打开工程", L"01001002", 1}, {40002, L"删除工程", L"01001003", 1},
+                                                   {40003, L"历史工程", L"01001004", 1}, {40004, L"工程明细", L"01001005", 1},
+                                                   {40005, L"工程授权", L"01001006", 1}};
+
+// The desk opening on the cost tab (the stored tree mode): the cost grid with the name and nick name.
+TEST(DeskOnScreen, TheCostTab)
+{
+    FakeDesk desk;
+    std::vector<std::unique_ptr<TavrelQX_Tree::NodeInfo>> keep;
+    Populate(desk.world, keep);
+    desk.world.treeMode = 1;
+    CProjMngDlg dlg(kAllFunctions);
+    dlg.ShowModeless(nullptr);
+    Settle();
+    ASSERT_EQ(dlg.GetKind(), 2);
+    ASSERT_EQ(dlg.CostGrid().GetRowCount(), 1);
+    EXPECT_FALSE(dlg.GetDlgItem(40004)->IsWindowVisible());
+    EXPECT_TRUE(SaveScreenArea(dlg.GetWindowRect(), Shot(L"ProjectDeskCost.png")));
+    dlg.EndDialog(IDCANCEL);
+    PumpEvents();
+}
+
+TEST(DeskOnScreen, TheHistoryOfASeries)
+{
+    FakeDesk desk;
+    std::vector<std::unique_ptr<TavrelQX_Tree::NodeInfo>> keep;
+    Populate(desk.world, keep);
+    desk.world.history[11] = {desk.world.projects[0].get(), desk.world.projects[1].get()};
+    CHisProjectDlg history;
+    history.m_cost = false;
+    history.m_proxyId = 11;
+    history.m_nature = L"预算模型";
+    history.SetLocalStore(&desk.store);
+    history.SetFunctionList(kAllFunctions);
+    history.ShowModeless(nullptr);
+    Settle();
+    ASSERT_EQ(history.Grid().GetRowCount(), 2);
+    ASSERT_EQ(history.Buttons().size(), 3u);
+    EXPECT_TRUE(SaveScreenArea(history.GetWindowRect(), Shot(L"ProjectDeskHistory.png")));
+    history.EndDialog(IDCANCEL);
+    PumpEvents();
+}
+
+// The header's check: a click unticks every user but the one with every project's right.
+TEST(DeskOnScreen, TheAuthorisationHeaderUnticksAll)
+{
+    FakeDesk desk;
+    std::vector<std::unique_ptr<TavrelQX_Tree::NodeInfo>> keep;
+    Populate(desk.world, keep);
+    desk.world.authUsers = {{5, L"张工"}, {6, L"李工"}};
+    desk.world.allProjectUsers = {6};
+    CDlgProjAuth auth;
+    ASSERT_EQ(auth.SetProject(*desk.world.projects[0]), 1);
+    auth.ShowModeless(nullptr);
+    Settle();
+    HeaderSelGridCtrl& grid = auth.Grid();
+    ASSERT_EQ(grid.GetRowCount(), 3);
+    EXPECT_EQ(grid.GetHeaderImage(1), 2);
+    EXPECT_TRUE(SaveScreenArea(auth.GetWindowRect(), Shot(L"ProjectDeskAuth.png")));
+    ASSERT_TRUE(SimulateClick(grid, Centre(grid.GetHeaderItemRect(1))));
+    Settle();
+    EXPECT_EQ(grid.GetHeaderImage(1), 0);
+    EXPECT_FALSE(grid.GetRow(0)->GetItem(1)->GetValue().GetBool());
+    EXPECT_TRUE(grid.GetRow(1)->GetItem(1)->GetValue().GetBool());
+    auth.EndDialog(IDCANCEL);
+    PumpEvents();
+}
+
+TEST(DeskOnScreen, TheDeleteChoice)
+{
+    CDlgDelProj confirm;
+    confirm.ShowModeless(nullptr);
+    Settle();
+    EXPECT_EQ(confirm.GetChoice(), 0u);
+    EXPECT_TRUE(SaveScreenArea(confirm.GetWindowRect(), Shot(L"ProjectDeskDelete.png")));
+    ASSERT_TRUE(SimulateClick(*confirm.ServerButton(), Point{6, 6}));
+    Settle();
+    EXPECT_EQ(confirm.GetChoice(), 1u);
+    confirm.EndDialog(IDCANCEL);
+    PumpEvents();
+}
