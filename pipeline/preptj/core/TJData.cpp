@@ -1,7 +1,5 @@
 #include "TJData.h"
 
-#include <filesystem>
-#include <fstream>
 
 #include "AttrCatalog/AttrCatalog.h"
 #include "AxisLocator/AxisPosMng.h"
@@ -21,11 +19,8 @@ bool WriteArchiveFile(const CString& path, const Record& record)
 {
     std::string text;
     if (!TextArchive::SaveToText(record, text)) return false;
-    std::ofstream out(std::filesystem::path(std::wstring(path)), std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << text << '\n';
-    out.close();
-    return !out.fail();
+    text += '\n';  // what closing the archive writes
+    return os::WriteFile(path, text);
 }
 
 CString Lower(CString s)
