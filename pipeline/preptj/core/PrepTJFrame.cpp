@@ -159,31 +159,28 @@ void CPrepTJFrame::NotifySuccess()
     m_ret.strExtValue2 = m_logic->GetCalcModeText();
     m_ret.strExtValue1 = m_logic->GetDataType();
     m_logic->ReleaseRunData();
-    m_ret.nRet = PROCESS_R_SUCCESS;
-    WriteLog(L"土建预处理线程--处理成功通知完成");
-    const tagProcessRet ret = m_ret;
-    IKVXSchedulerOb* ob = m_ob;
-    m_state = S_IDLE;
-    if (ob) ob->SetProcessRet(ret);
+    Notify(PROCESS_R_SUCCESS, L"土建预处理线程--处理成功通知完成");
 }
 
 void CPrepTJFrame::NotifyFailure()
 {
     WriteLog(CString::Formatted(L"土建预处理线程:--对象地址:%s--处理失败通知开始", Address()));
-    m_ret.nRet = PROCESS_R_FAILED;
     if (m_ret.strErrorCode.IsEmpty() && m_ret.strErrorTitle.IsEmpty()) m_ret.strErrorCode = kErrCodeDefault;
-    WriteLog(L"土建预处理线程--处理失败通知完成");
-    const tagProcessRet ret = m_ret;
-    IKVXSchedulerOb* ob = m_ob;
-    m_state = S_IDLE;
-    if (ob) ob->SetProcessRet(ret);
+    Notify(PROCESS_R_FAILED, L"土建预处理线程--处理失败通知完成");
 }
 
 void CPrepTJFrame::NotifyPaused()
 {
     WriteLog(CString::Formatted(L"土建预处理线程:--对象地址:%s--处理暂停通知开始", Address()));
-    m_ret.nRet = PROCESS_R_PAUSED;
-    WriteLog(L"土建预处理线程--处理暂停通知完成");
+    Notify(PROCESS_R_PAUSED, L"土建预处理线程--处理暂停通知完成");
+}
+
+// The end of every run: the last line, idle, then the one result. The thread touches nothing of the
+// frame after the call, so the observer may start the next run or end the frame from it.
+void CPrepTJFrame::Notify(KVX_PROCESS_RESULT result, const CString& doneLine)
+{
+    m_ret.nRet = result;
+    WriteLog(doneLine);
     const tagProcessRet ret = m_ret;
     IKVXSchedulerOb* ob = m_ob;
     m_state = S_IDLE;

@@ -47,6 +47,7 @@ private:
     void NotifySuccess();
     void NotifyFailure();
     void NotifyPaused();
+    void Notify(KVX_PROCESS_RESULT result, const CString& doneLine);
     CString Address() const;
 
     IKVXSchedulerOb* m_ob = nullptr;

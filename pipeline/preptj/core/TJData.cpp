@@ -23,6 +23,22 @@ bool WriteArchiveFile(const CString& path, const Record& record)
     return os::WriteFile(path, text);
 }
 
+// The texts both item records take alike: axis position, bill, norm, region and category.
+template <class Rec>
+void CopyItemTexts(Rec& out, const StResultRecord& r)
+{
+    out.strText8 = r.m_strAxisPosition;
+    out.strQD2 = r.m_strQdNumber;
+    out.strQD3 = r.m_strQdName;
+    out.strQD4 = r.m_strQdUnit;
+    out.strQD5 = r.m_strQdFeatures;
+    out.strDE1 = r.m_strDeCode;
+    out.strDE2 = r.m_strDeName;
+    out.strDE3 = r.m_strDeUnit;
+    out.strRegion = r.m_strRegion;
+    out.strCategory = r.m_strCategory;
+}
+
 CString Lower(CString s)
 {
     s.MakeLower();
@@ -87,16 +103,7 @@ void CTJBlockData::AddComponent(const StResultRecord& r)
     c.nCalcItemId = r.m_nItemType;
     c.nItemKind = r.m_nItemKind;
     c.strText6 = Lower(r.m_strCompKey);
-    c.strText8 = r.m_strAxisPosition;
-    c.strQD2 = r.m_strQdNumber;
-    c.strQD3 = r.m_strQdName;
-    c.strQD4 = r.m_strQdUnit;
-    c.strQD5 = r.m_strQdFeatures;
-    c.strDE1 = r.m_strDeCode;
-    c.strDE2 = r.m_strDeName;
-    c.strDE3 = r.m_strDeUnit;
-    c.strRegion = r.m_strRegion;
-    c.strCategory = r.m_strCategory;
+    CopyItemTexts(c, r);
     c.strText2 = r.m_strQualityFloor;
     c.strText19 = r.m_strRelText3;
     c.strText20 = r.m_strRelText4;
@@ -136,16 +143,7 @@ void CTJBlockData::AddComponentEx(const StResultRecord& r)
     q.strText4 = r.m_strFormula;
     q.strText5 = r.m_strAttrName;
     q.nItemKind = r.m_nItemKind;
-    q.strText8 = r.m_strAxisPosition;
-    q.strQD2 = r.m_strQdNumber;
-    q.strQD3 = r.m_strQdName;
-    q.strQD4 = r.m_strQdUnit;
-    q.strQD5 = r.m_strQdFeatures;
-    q.strDE1 = r.m_strDeCode;
-    q.strDE2 = r.m_strDeName;
-    q.strDE3 = r.m_strDeUnit;
-    q.strRegion = r.m_strRegion;
-    q.strCategory = r.m_strCategory;
+    CopyItemTexts(q, r);
     block->vecQTXM.push_back(std::move(q));
     block->setPubAttr.insert({r.m_strAttrName, CString()});
 }
@@ -386,23 +384,17 @@ void CTJData::ClassifyComponent(StResultRecord& r) const
     r.m_strCategory = (it != m_categories.end() && !it->second.IsEmpty()) ? it->second : CString(L"其它类别");
 }
 
-void CTJData::AddComponent(StResultRecord* r)
-{
-    if (!r) return;
-    if (HasItemTexts(*r)) {
-        ClassifyComponent(*r);
-        m_blocks->AddComponent(*r);
-        m_pub->AddRecord(*r);
-    }
-    m_records.push_back(r);
-}
+void CTJData::AddComponent(StResultRecord* r) { TakeRecord(r, &CTJBlockData::AddComponent); }
 
-void CTJData::AddComponentEx(StResultRecord* r)
+void CTJData::AddComponentEx(StResultRecord* r) { TakeRecord(r, &CTJBlockData::AddComponentEx); }
+
+// Classified first: the block data and the public data both read the category.
+void CTJData::TakeRecord(StResultRecord* r, void (CTJBlockData::*add)(const StResultRecord&))
 {
     if (!r) return;
     if (HasItemTexts(*r)) {
         ClassifyComponent(*r);
-        m_blocks->AddComponentEx(*r);
+        ((*m_blocks).*add)(*r);
         m_pub->AddRecord(*r);
     }
     m_records.push_back(r);

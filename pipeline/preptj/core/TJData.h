@@ -148,6 +148,8 @@ public:
     std::map<CString, CString> m_categories;
 
 private:
+    void TakeRecord(StResultRecord* r, void (CTJBlockData::*add)(const StResultRecord&));
+
     std::vector<StResultRecord*> m_records;
 };
 
