@@ -14,11 +14,14 @@ namespace PrepTJ {
 
 using namespace QVIMEXPIMP::Interface;
 
-CMainLogic::CMainLogic() : m_data(new CTJData)
+CMainLogic::FeedLibraries CMainLogic::DefaultFeeds()
 {
-    const std::pair<const wchar_t*, CString> libraries[] = {{L"ResultFeedTJ1.dll", kTransferV1},
-                                                            {L"ResultFeedTJ.dll", kTransferV2}};
-    for (const auto& [name, key] : libraries) {
+    return {{L"ResultFeedTJ1.dll", kTransferV1}, {L"ResultFeedTJ.dll", kTransferV2}};
+}
+
+CMainLogic::CMainLogic(const FeedLibraries& feeds) : m_data(new CTJData)
+{
+    for (const auto& [name, key] : feeds) {
         os::ModuleHandle module = os::LoadModule(name);
         if (!module) continue;
         m_libraries.push_back(module);

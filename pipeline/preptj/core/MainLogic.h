@@ -12,7 +12,10 @@ namespace PrepTJ {
 // The work of one preprocessing run, and the result feed's observer.
 class CMainLogic : public CInnerToolHolder, public RESULTFEEDTJ::IResultFeedTJOb {
 public:
-    CMainLogic();
+    using FeedLibraries = std::vector<std::pair<CString, CString>>;  // (library name, transfer key)
+    // The older feed, then the current one, from the program folder.
+    static FeedLibraries DefaultFeeds();
+    explicit CMainLogic(const FeedLibraries& feeds = DefaultFeeds());
     ~CMainLogic() override;
     void SetTool(IInnerTool* tool) override;
 

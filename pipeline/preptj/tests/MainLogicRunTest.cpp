@@ -110,13 +110,14 @@ struct Run {
     std::unique_ptr<CMainLogic> logic;
 };
 
-std::unique_ptr<Run> RunLogic(const TJPackage& package, const CString& key = L"k1")
+std::unique_ptr<Run> RunLogic(const TJPackage& package, const CString& key = L"k1",
+                              const CMainLogic::FeedLibraries& feeds = CMainLogic::DefaultFeeds())
 {
     auto run = std::make_unique<Run>();
     run->tool.info.strWorkPath = os::text::FromUtf8(package.Work());
     run->tool.info.strProjKey = key;
     run->tool.info.nProjId = 7;
-    run->logic = std::make_unique<CMainLogic>();
+    run->logic = std::make_unique<CMainLogic>(feeds);
     run->logic->SetTool(&run->tool);
     run->logic->SetProjectPath(package.Tree());
     run->result = run->logic->Run();
@@ -260,4 +261,18 @@ TEST(PrepTJMainLogic, NoProjectFileRecordsNothing)
     auto run = RunLogic(package);
     EXPECT_EQ(run->result, 1);
     EXPECT_EQ(run->tool.errors, 0);
+}
+
+// An installation without the older feed refuses its projects with an empty message.
+TEST(PrepTJMainLogic, MissingOlderFeedIsAVersionError)
+{
+    TJPackage package({"version=22.1.0"});
+    ASSERT_TRUE(package.ok);
+    auto run = RunLogic(package, L"k1", {{L"NoSuchFeedTJ1.dll", L"V1"}, {L"ResultFeedTJ.dll", L"V2"}});
+    EXPECT_EQ(run->result, 1);
+    EXPECT_EQ(run->tool.kind, L"版本错误");
+    EXPECT_TRUE(run->tool.message.IsEmpty());
+    TJPackage current({"version=23.0.0"});
+    auto ok = RunLogic(current, L"k1", {{L"NoSuchFeedTJ1.dll", L"V1"}, {L"ResultFeedTJ.dll", L"V2"}});
+    EXPECT_EQ(ok->result, 0) << os::text::ToUtf8(ok->tool.message);
 }
