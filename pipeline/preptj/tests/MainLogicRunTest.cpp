@@ -5,11 +5,7 @@
 #include <sstream>
 
 #include "MainLogic.h"
-#include "QVResultTestKit/ResultDatabase.h"
-#include "QVResultTestKit/ResultGenerator.h"
-#include "TestKit/ProgramRun.h"
-#include "TestKit/TempFolder.h"
-#include "database/DatabaseOper.h"
+#include "TJPackage.h"
 #include "os/Files.h"
 #include "os/Module.h"
 #include "os/TextCodec.h"
@@ -45,64 +41,6 @@ std::string ReadBytes(const fs::path& path)
     s << in.rdbuf();
     return s.str();
 }
-
-// The civil-works fixture package (ModelFixtureGen) with a result database on the floor coded "1".
-class TJPackage {
-public:
-    explicit TJPackage(const std::vector<std::string>& variants = {}, bool results = true)
-    {
-        std::vector<std::string> args = {"--kind", "tj", "--out", temp_.Path()};
-        for (const auto& v : variants) {
-            args.push_back("--variant");
-            args.push_back(v);
-        }
-        ok = TestKit::RunProgram(os::text::ToUtf8(os::GetProgramFolder()) + "ModelFixtureGen", args, {}).Succeeded();
-        tree = temp_.Path() + "tj/tree";
-        for (const auto& e : fs::recursive_directory_iterator(tree)) {
-            if (e.path().extension() == ".wkp") projectFolder = e.path().parent_path().string() + "/";
-        }
-        fs::create_directories(temp_.Path() + "work");
-        if (results && !projectFolder.empty()) WriteResults();
-    }
-    void WriteResults()
-    {
-        const std::string file = projectFolder + "CalResult.mdb";
-        ok = ok && QVResultTestKit::CreateEmptyDatabase(file, 5);
-        for (bool isQD : {true, false}) {
-            QVResultTestKit::GeneratorOptions options;
-            options.floors = 1;
-            options.componentsPerFloor = 2;
-            options.attrsPerComponent = 1;
-            options.recordsPerAttr = 1;
-            options.resultsPerRecord = 2;
-            options.isQD = isQD;
-            CalResultSet set = QVResultTestKit::GenerateResultSet(options);
-            set.Floors[0].EngFloor = L"1";
-            for (auto& c : set.Components) c.EngFloor = L"1";
-            // The feed selects the rows of the model's libraries.
-            for (auto& e : set.Engs) {
-                e.QDCode = L"房屋建筑与装饰工程工程量计算规范(2013)";
-                e.DECode = L"建筑工程消耗量定额(2017)";
-            }
-            CQVDMDatabaseOper db;
-            ok = ok && db.Open(CString(os::text::FromUtf8(file)), isQD) && db.SaveResultData(set);
-            if (isQD) {
-                ok = ok && db.SaveObjectNums({{52, L"1", L"M1021", L"A", L"门"}, {52, L"1", L"M1021", L"A", L"门"},
-                                              {57, L"2", L"X", L"B", L""}});
-                ok = ok && db.SaveSysVariables({{L"1", L"FL_MainArea", 0.1, L"", L"m2"}});
-            }
-        }
-    }
-    CString Tree() const { return os::text::FromUtf8(tree); }
-    std::string Work() const { return temp_.Path() + "work/"; }
-
-    bool ok = false;
-    std::string tree;
-    std::string projectFolder;
-
-private:
-    TestKit::TempFolder temp_{"preptj"};
-};
 
 struct Run {
     int result = -1;
