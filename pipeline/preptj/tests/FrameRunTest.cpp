@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "CommonKit/Digest.h"
 #include "ModuleTestKit/ModuleTestKit.h"
@@ -13,6 +14,7 @@
 #include "ServerPaths/ServerPaths.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
+#include "TJPackage.h"
 #include "TestKit/LoopbackHttp.h"
 #include "TestKit/ProgramRun.h"
 #include "TestKit/TempFolder.h"
@@ -213,4 +215,31 @@ TEST_F(PrepTJFrameTest, SecondModuleWaitsForTheRunningOne)
     ASSERT_TRUE(run.recorder.WaitResult(std::chrono::seconds(1), ret));
     EXPECT_NE(ret.nRet, PROCESS_R_FAILED);
     EXPECT_EQ(run.recorder.Results(), 1);
+}
+
+// A pause while the floors are transferred ends the run paused; a new Start runs it to the end.
+TEST_F(PrepTJFrameTest, PauseDuringTheFloorTransferThenRestart)
+{
+    TJPackage package({}, true, 50);
+    ASSERT_TRUE(package.ok);
+    dispatch_.projectPath = package.Tree();
+    dispatch_.workPath = os::text::FromUtf8(package.Work());
+    Register(dispatch_.projKey);
+    ModuleTestKit::ModuleRun run(L"PrepTJ.dll");
+    IKVXBaseModule* module = run.NewModule();
+    ASSERT_TRUE(run.Start(module, dispatch_));
+    const CString floorStart = L"获取楼层属性信息开始，楼层:1";
+    for (int i = 0; i < 30000 && !run.recorder.Logged(floorStart) && run.recorder.Results() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(run.recorder.Logged(floorStart));
+    module->Pause();
+    tagProcessRet ret;
+    ASSERT_TRUE(run.recorder.WaitResult(std::chrono::seconds(50), ret));
+    EXPECT_EQ(ret.nRet, PROCESS_R_PAUSED);
+    EXPECT_FALSE(run.recorder.Logged(L"开始序列化输出"));
+    ASSERT_TRUE(module->Start());
+    ASSERT_TRUE(run.recorder.WaitResult(std::chrono::seconds(50), ret));
+    EXPECT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
+    EXPECT_EQ(ret.strExtValue1, L"TJQDDE");
+    EXPECT_EQ(run.recorder.Results(), 2);
 }
