@@ -2,6 +2,7 @@
 // account of enterprise 1001 and the civil-works fixture package.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -242,4 +243,26 @@ TEST_F(PrepTJFrameTest, PauseDuringTheFloorTransferThenRestart)
     EXPECT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
     EXPECT_EQ(ret.strExtValue1, L"TJQDDE");
     EXPECT_EQ(run.recorder.Results(), 2);
+}
+
+// The scheduler may start the next run from inside the result call: the ended run touches nothing after it.
+TEST_F(PrepTJFrameTest, StartFromTheResultCallbackRunsAgain)
+{
+    Register(dispatch_.projKey);
+    ModuleTestKit::ModuleRun run(L"PrepTJ.dll");
+    IKVXBaseModule* module = run.NewModule();
+    std::atomic<int> restarts{0};
+    run.recorder.onResult = [&](const tagProcessRet&) {
+        if (restarts++ == 0) {
+            EXPECT_TRUE(module->Start());
+        }
+    };
+    ASSERT_TRUE(run.Start(module, dispatch_));
+    tagProcessRet first, second;
+    ASSERT_TRUE(run.recorder.WaitResult(std::chrono::seconds(50), first));
+    ASSERT_TRUE(run.recorder.WaitResult(std::chrono::seconds(50), second));
+    EXPECT_EQ(first.nRet, PROCESS_R_SUCCESS);
+    EXPECT_EQ(second.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(second.strErrorText);
+    EXPECT_EQ(second.strExtValue2, L"QDMODE");
+    run.recorder.onResult = nullptr;
 }
