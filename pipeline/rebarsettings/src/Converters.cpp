@@ -186,7 +186,7 @@ CString CCalcSettingSG72AndYS34::SGToYSValue(const CString& value, CStringArray&
 {
     const Picture v(value);
     const int z = 2 * ReadLeadingNumber(v(L"ZHEGU1")) + ReadLeadingNumber(v(L"ZHEGU2"));
-    return L"Sel▲0▲Pic_Data▲NCWZ\\t" + v(L"BENDLEN") + L"\\tNCMG\\t" + v(L"MAOLEN") + L"\\tZDFJGJ\\t" + std::to_wstring(z) + L"\\t▲";
+    return L"Sel▲0▲Pic_Data▲NCWZ\\t" + v(L"BENDLEN") + L"\\tNCMG\\t" + v(L"MAOLEN") + L"\\tZDFJGJ\\t" + CString(std::to_wstring(z)) + L"\\t▲";
 }
 
 CString CCalcSettingSG72AndYS34::YSToSGValue(const CString& value, CStringArray&) const
@@ -198,8 +198,8 @@ CString CCalcSettingSG72AndYS34::YSToSGValue(const CString& value, CStringArray&
         r += 2 * q - 6;
         q = 3;
     }
-    return L"▲Sel▲0▲Pic_Data▲ANGLECONTROL\\t160\\tHUMAOSTRAIGHT\\t0\\tZHEGU1\\t" + std::to_wstring(q) + L"\\tZHEGU2\\t" +
-           std::to_wstring(r) + L"\\tMAOLEN\\t" + v(L"NCMG") + L"\\tBENDLEN\\t" + v(L"NCWZ") + L"\\t▲";
+    return L"▲Sel▲0▲Pic_Data▲ANGLECONTROL\\t160\\tHUMAOSTRAIGHT\\t0\\tZHEGU1\\t" + CString(std::to_wstring(q)) + L"\\tZHEGU2\\t" +
+           CString(std::to_wstring(r)) + L"\\tMAOLEN\\t" + v(L"NCMG") + L"\\tBENDLEN\\t" + v(L"NCWZ") + L"\\t▲";
 }
 
 CString CCalcSettingSG74AndYS35::SGToYSValue(const CString& value, CStringArray&) const
