@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "Archiver/FaceZip.h"
@@ -18,8 +19,10 @@
 #include "SchedulerFixture.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
+#include "SvcExtract/ExtractServices.h"
 #include "TestKit/FileBytes.h"
 #include "TestKit/LoopbackHttp.h"
+#include "TestKit/ProgramRun.h"
 #include "Utilities/Tools.h"
 #include "WorkerTree.h"
 #include "manager/SchedulerMng.h"
@@ -233,8 +236,15 @@ TEST_F(Failures, BlocksThatFailOrLoseTheirWorkerFailTheProject)
              {{L"2.block", L"Action", L"fail"}, {L"2.block", L"Title", L"分块处理错误"}, {L"2.block", L"Text", L"楼层不存在"}},
              false, false, false, true, derived},
             {"the worker of a block is killed", {{L"2.block", L"Action", L"run"}}, true, false, false, true, "00000000"},
+            {"the module of a block crashes its worker", {{L"2.block", L"Action", L"crash"}}, false, false, false, true,
+             "00000000"},
         },
         2);
+    // The crashed worker left its report; the killed one could not.
+    std::vector<std::string> dumps;
+    for (const auto& entry : std::filesystem::directory_iterator(os::NativePath(tree_.Root(L"tmp"))))
+        if (entry.path().filename().string().find("_Crunch.dmp") != std::string::npos) dumps.push_back(entry.path().filename());
+    EXPECT_EQ(dumps.size(), 1u);
 }
 
 TEST_F(Failures, PackageServerAndBlockFolderFaultsFailTheProject)
@@ -249,7 +259,7 @@ TEST_F(Failures, PackageServerAndBlockFolderFaultsFailTheProject)
         12);
 }
 
-TEST_F(Road, PausesQueuedAndPreprocessingProjects)
+TEST_F(Road, PausesQueuedAndPreprocessingProjectsAndResumesOne)
 {
     const StOpenProject a = Opened(10), b = Opened(11);
     tree_.Script({{a.strProjKey, L"Action", L"run"}});
@@ -274,8 +284,22 @@ TEST_F(Road, PausesQueuedAndPreprocessingProjects)
     EXPECT_EQ(ob_.Infos(), (std::vector<std::string>{"info 3 ", "info 3 "}));
     EXPECT_EQ(mng.Projects().Find(a.nAgentId, a.strProjKey)->State(), PROJ_PAUSED);
     EXPECT_EQ(mng.Projects().Find(a.nAgentId, a.strProjKey)->Stage(), PRE_STOPPED);
+
+    // Opened again, the paused project resumes from its package and runs to its end.
+    os::DeleteFile(tree_.Root(L"script.ini"));
+    SlowPreprocessing(a, L"800");
+    ASSERT_TRUE(mng.OpenProject(a));
+    WriteBlocks(a, 2);
+    ASSERT_TRUE(ob_.WaitForInfos(3, 90));
+    EXPECT_EQ(ob_.Infos().back(), "info 1 ");
     mng.Stop();
     EXPECT_TRUE(mng.WaitForThreads(30000));
+    // The worker writes its log at its end: the two pauses reached it as one "Stop".
+    for (int i = 0; i < 200 && KVX_TOOLS::GetCurProcessCount(kWorkerProgram) > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::size_t stops = 0;
+    for (const std::string& line : tree_.LogLines()) stops += line == "Listen Type : Stop";
+    EXPECT_EQ(stops, 1u);
 }
 
 // One preprocessing at a time, and none while three own projects are in block processing: here
@@ -413,21 +437,38 @@ TEST_F(StandInRoad, TheBlockOutputsCheckCodesReachTheServer)
 }
 
 // The monitor's view through the library as it loads it: ConductorHost from the tree, with the
-// workers it starts, on the model-reading stand-ins.
-TEST_F(StandInRoad, TheHostProgramSeesTheWholeRoad)
+// workers it starts, on the model-reading stand-ins and the civil-works package of the fixture story
+// (`ModelFixtureGen --kind tj`): its demo series as agent id, its MD5 as key.
+TEST_F(StandInRoad, TheHostProgramRunsTheFixturePackageToTheServer)
 {
     // The result upload joins the store's address and the published path of "WSPubAddin.ini".
     for (const char* file :
          {"ConductorHost", "libConductor.so", "config/SchedulerCfg.ini", "config/Version.ini", "config/WSPubAddin.ini"})
         ASSERT_TRUE(tree_.Tree().CopyFromBuild(file)) << file;
+    const std::string fixtures = tree_.Tree().Root() + "fixtures";
+    const TestKit::ProgramRun generated =
+        TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ModelFixtureGen", {"--kind", "tj", "--out", fixtures}, {});
+    ASSERT_EQ(generated.exitCode, 0) << generated.output;
+    const CString key = os::GetPrivateProfileString(L"Eigenvalue", L"MD5Value", L"",
+                                                    os::text::FromUtf8(fixtures + "/tj/tree/hash.ini"));
+    ASSERT_EQ(key.GetLength(), 32);
+    const std::string md5 = os::text::ToUtf8(key);
+    const std::string version = "(SELECT id FROM project WHERE md5 = '" + md5 + "' AND removed = 0)";
+    const int series = std::atoi(Query("SELECT serial_id FROM project WHERE id = " + version).c_str());
+    ASSERT_GT(series, 0);
+    StOpenProject p = Project(series);
+    std::string error;
+    ASSERT_TRUE(ServerTestKit::ExecStore(s_server->DbPath(), "UPDATE project SET status = 1 WHERE id = " + version, &error)) << error;
+    // The version is processed in the demo data already (status flag 8): it is processed again.
+    ASSERT_EQ(Query("SELECT status FROM project WHERE id = " + version), "9;");
     const std::string input = tree_.Tree().Root() + "input";
     ASSERT_EQ(::mkfifo(input.c_str(), 0600), 0);
-    const StOpenProject p = Opened(22);
-    const std::string key = os::text::ToUtf8(p.strProjKey);
+    p.strProjKey = key;
+    const std::string agent = std::to_string(series);
     auto host = tree_.Tree().Start(
         "ConductorHost",
         {"--server1", os::text::ToUtf8(p.strServer1), "--server2", "admin", "--server3", os::text::ToUtf8(p.strServer3),
-         "--server4", "1001", "--package", "22," + key + ",1," + os::NativePath(p.strPackPath)},
+         "--server4", "1001", "--package", agent + "," + md5 + ",1," + fixtures + "/tj/tj.kvx"},
         {"KVX_TEST_WORKER_PAUSE_MS=10", "KVX_TEST_CONDUCTOR_WAIT_MS=20000",
          "KVX_TEST_MODULE_SCRIPT=" + os::NativePath(tree_.Root(L"script.ini")),
          "TMPDIR=" + os::NativePath(tree_.Root(L"tmp"))},
@@ -435,25 +476,54 @@ TEST_F(StandInRoad, TheHostProgramSeesTheWholeRoad)
     ASSERT_TRUE(host && host->Started());
     const int fd = ::open(input.c_str(), O_WRONLY);
     ASSERT_GE(fd, 0);
-    const std::string done = "OnProcessInfo 22 " + key + " 1";
+    const std::string done = "OnProcessInfo " + agent + " " + md5 + " 1";
     for (int i = 0; i < 1800 && host->Output().find(done) == std::string::npos; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_NE(host->Output().find(done), std::string::npos) << host->Output();
+    EXPECT_NE(host->Output().find(done), std::string::npos) << host->Output() << Text(Srv());
     ASSERT_EQ(::write(fd, "exit\n", 5), 5);
     ::close(fd);
     ASSERT_TRUE(host->WaitForEnd(60000)) << host->Output();
     EXPECT_EQ(host->ExitCode(), 0) << host->Output();
+
+    // The monitor's lines in order: the package's five floors give five blocks and the common item.
     const std::string out = host->Output();
     std::size_t at = 0;
-    const std::string log = "OnProcessLog 22 " + key + " ";
-    for (const std::string& line : std::vector<std::string>{"StartService 1", "OpenProject 22 " + key + " 1", "OnTaskState 22 " + key, log + "预处理开始", log + "预处理完成",
-                                                            log + "已经处理4块/共4个分块", log + "合并结果文件开始",
-                                                            log + "上传结果文件成功", done, log + "本地处理完成", "Exit 1"}) {
+    const std::string log = "OnProcessLog " + agent + " " + md5 + " ";
+    for (const std::string& line :
+         std::vector<std::string>{"StartService 1", "OpenProject " + agent + " " + md5 + " 1", "OnTaskState " + agent + " " + md5,
+                                  log + "预处理开始", log + "预处理完成", log + "已经处理6块/共6个分块", log + "合并结果文件开始",
+                                  log + "上传结果文件成功", done, log + "本地处理完成", "Exit 1"}) {
         const std::size_t found = out.find(line, at);
         EXPECT_NE(found, std::string::npos) << line << "\n" << out;
         if (found != std::string::npos) at = found;
     }
-    EXPECT_EQ(State(22), "处理成功;");
+
+    // No worker outlives the host.
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::error_code ec;
+        const auto exe = std::filesystem::read_symlink(entry.path() / "exe", ec);
+        EXPECT_TRUE(ec || exe.string() != tree_.Tree().ExeDir() + "Crunch") << entry.path();
+    }
+
+    // The server holds the version as processed, answers its check codes, and has one import job
+    // of the stored result package.
+    EXPECT_EQ(Query("SELECT process_status FROM project WHERE id = " + version), "处理成功;");
+    SvcExtract_Serv::IExtractWebServ* web = SvcExtract_Serv::GetExtractWebInterface();
+    SvcExtract_Serv::ProjServerInfo server{series, key, p.strServer1, p.strServer2, p.strServer3, p.strServer4};
+    ASSERT_TRUE(web->SetProjServerInfo(server));
+    SvcExtract_Serv::BlockCheckCodes blocks;
+    std::vector<SvcExtract_Serv::StDimCheckCode> dims;
+    ASSERT_TRUE(web->getCheckCodeInfo(series, key, blocks, dims));
+    EXPECT_EQ(blocks.size(), 5u) << Query("SELECT * FROM block_check_code WHERE serial_id = " + agent);
+    EXPECT_EQ(dims.size(), 1u) << Query("SELECT * FROM dim_check_code WHERE serial_id = " + agent);
+    const std::string job = Query("SELECT id || '|' || type_text || '|' || file_uuid FROM extract_feed_job WHERE serial_id = " + agent);
+    ASSERT_EQ(std::count(job.begin(), job.end(), ';'), 1) << job;
+    const std::string jobId = job.substr(0, job.find('|'));
+    const std::string uuid = job.substr(job.rfind('|') + 1, job.size() - job.rfind('|') - 2);
+    EXPECT_EQ(job, jobId + "|土建预算|" + uuid + ";");
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM stored_file WHERE uuid = '" + uuid + "'"), "1;");
+    // The import file is the job's stored file; the zip id of the plain serial-file stand-in is empty.
+    EXPECT_EQ(Query("SELECT name || '=' || value FROM extract_feed_param WHERE name = 'zipid' AND job_id = " + jobId), "zipid=;");
 }
 
 }  // namespace
