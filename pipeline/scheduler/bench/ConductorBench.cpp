@@ -97,15 +97,7 @@ double SchedulerPhase(const ServerTestKit::ServerProcess& server, int blocks, in
     int code = 0;
     if (!mng.StartSchedulingThread(code)) return error = "no scheduling thread", -1;
     if (!mng.OpenProject(p)) return error = "project not opened", -1;
-    CString folder;
-    folder.Format(L"%sblocksfile-%d", GetSchedulerPath().GetProjectDir(p.nAgentId, p.strProjKey), blocks + 1);
-    os::CreateDirectory(folder);
-    os::WriteFile(folder + L"/input.pubdata", "public data");
-    for (int i = 1; i <= blocks; ++i) {
-        CString name;
-        name.Format(L"/%d.block", i);
-        os::WriteFile(folder + name, "floor " + std::to_string(i));
-    }
+    WorkerTree::WriteBlocks(p.nAgentId, p.strProjKey, blocks);
     const int limit = 120 + 4 * blocks * burnMs / 1000;
     double seconds = -1;
     if (!ob.WaitFor("log 预处理完成", 60)) {

@@ -80,20 +80,9 @@ protected:
         p.strPackPath = Package();
         return p;
     }
-    // What a preprocessing module leaves: "input.pubdata" and `blocks` block files in
-    // "blocksfile-<blocks + 1>" (or "blocksfile-<named>").
     static void WriteBlocks(const StOpenProject& p, int blocks, int named = 0)
     {
-        CString folder;
-        folder.Format(L"%sblocksfile-%d", GetSchedulerPath().GetProjectDir(p.nAgentId, p.strProjKey),
-                      named ? named : blocks + 1);
-        os::CreateDirectory(folder);
-        os::WriteFile(folder + L"/input.pubdata", "public data");
-        for (int i = 1; i <= blocks; ++i) {
-            CString name;
-            name.Format(L"/%d.block", i);
-            os::WriteFile(folder + name, "floor " + std::to_string(i));
-        }
+        WorkerTree::WriteBlocks(p.nAgentId, p.strProjKey, blocks, named);
     }
     // The preprocessing of the project sleeps, so the test can write its blocks.
     void SlowPreprocessing(const StOpenProject& p, const wchar_t* ms = L"2500")
