@@ -458,11 +458,16 @@ protected:
         series_ = std::atoi(Query("SELECT serial_id FROM project WHERE id = " + version_).c_str());
         ASSERT_GT(series_, 0);
         agent_ = std::to_string(series_);
+        // The version is the newest of its series, as one just uploaded, with its file on the server
+        // and not processed yet (the demo data has it processed, with newer versions after it).
         std::string error;
-        ASSERT_TRUE(ServerTestKit::ExecStore(s_server->DbPath(), "UPDATE project SET status = 1 WHERE id = " + version_, &error))
+        ASSERT_TRUE(ServerTestKit::ExecStore(s_server->DbPath(),
+                                             "UPDATE project SET removed = 1 WHERE serial_id = " + agent_ + " AND id > " + version_ +
+                                                 "; UPDATE project SET status = 1, process_status = '' WHERE id = " + version_,
+                                             &error))
             << error;
-        // The version is processed in the demo data already (status flag 8): it is processed again.
-        ASSERT_EQ(Query("SELECT status FROM project WHERE id = " + version_), "9;");
+        ASSERT_EQ(Query("SELECT status FROM project WHERE id = " + Newest(series_)), "1;");
+        ASSERT_EQ(Query("SELECT md5 FROM project WHERE id = " + Newest(series_)), md5_ + ";");
         input_ = tree_.Tree().Root() + "input";
         ASSERT_EQ(::mkfifo(input_.c_str(), 0600), 0);
     }
@@ -472,14 +477,15 @@ protected:
         StandInRoad::TearDown();
     }
 
-    // Starts the host on the fixture package, with its input open.
-    void StartHost()
+    // Starts the host on the fixture package (or another), with its input open.
+    void StartHost(std::string package = {})
     {
+        if (package.empty()) package = fixtures_ + "/tj/tj.kvx";
         const StOpenProject p = Project(series_);
         host_ = tree_.Tree().Start(
             "ConductorHost",
             {"--server1", os::text::ToUtf8(p.strServer1), "--server2", "admin", "--server3", os::text::ToUtf8(p.strServer3),
-             "--server4", "1001", "--package", agent_ + "," + md5_ + ",1," + fixtures_ + "/tj/tj.kvx"},
+             "--server4", "1001", "--package", agent_ + "," + md5_ + ",1," + package},
             {"KVX_TEST_WORKER_PAUSE_MS=10", "KVX_TEST_CONDUCTOR_WAIT_MS=20000",
              "KVX_TEST_MODULE_SCRIPT=" + os::NativePath(tree_.Root(L"script.ini")), "TMPDIR=" + os::NativePath(tree_.Root(L"tmp"))},
             input_);
@@ -577,6 +583,22 @@ TEST_F(HostRoad, TheHostExitsWhileABlockRuns)
     EXPECT_NE(out.find("OnProcessInfo " + agent_ + " " + md5_ + " 3"), std::string::npos) << out;
     EXPECT_EQ(out.find("OnProcessInfo " + agent_ + " " + md5_ + " 1"), std::string::npos) << out;
     EXPECT_NE(out.find("Exit 1"), std::string::npos) << out;
+    EXPECT_EQ(WorkersLeft(), 0);
+}
+
+// The fixture's package with its model cut in half (`--variant truncated`): the preprocessing
+// stand-in cannot read it, and the project fails with its code.
+TEST_F(HostRoad, TheTruncatedFixturePackageFailsWithThePreprocessingsCode)
+{
+    const std::string truncated = tree_.Tree().Root() + "truncated";
+    const TestKit::ProgramRun generated = TestKit::RunProgram(
+        std::string(KVX_BIN_DIR) + "/ModelFixtureGen", {"--kind", "tj", "--variant", "truncated", "--out", truncated}, {});
+    ASSERT_EQ(generated.exitCode, 0) << generated.output;
+    StartHost(truncated + "/tj/tj.kvx");
+    const std::string failed = "OnProcessInfo " + agent_ + " " + md5_ + " 2 03050002";
+    EXPECT_TRUE(WaitForLine(failed)) << host_->Output();
+    Exit();
+    EXPECT_EQ(Query("SELECT process_status FROM project WHERE id = " + version_), "处理失败;");
     EXPECT_EQ(WorkersLeft(), 0);
 }
 
