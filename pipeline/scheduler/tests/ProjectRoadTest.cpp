@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "Archiver/FaceZip.h"
@@ -18,8 +19,10 @@
 #include "SchedulerFixture.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
+#include "SvcExtract/ExtractServices.h"
 #include "TestKit/FileBytes.h"
 #include "TestKit/LoopbackHttp.h"
+#include "TestKit/ProgramRun.h"
 #include "Utilities/Tools.h"
 #include "WorkerTree.h"
 #include "manager/SchedulerMng.h"
@@ -77,20 +80,9 @@ protected:
         p.strPackPath = Package();
         return p;
     }
-    // What a preprocessing module leaves: "input.pubdata" and `blocks` block files in
-    // "blocksfile-<blocks + 1>" (or "blocksfile-<named>").
     static void WriteBlocks(const StOpenProject& p, int blocks, int named = 0)
     {
-        CString folder;
-        folder.Format(L"%sblocksfile-%d", GetSchedulerPath().GetProjectDir(p.nAgentId, p.strProjKey),
-                      named ? named : blocks + 1);
-        os::CreateDirectory(folder);
-        os::WriteFile(folder + L"/input.pubdata", "public data");
-        for (int i = 1; i <= blocks; ++i) {
-            CString name;
-            name.Format(L"/%d.block", i);
-            os::WriteFile(folder + name, "floor " + std::to_string(i));
-        }
+        WorkerTree::WriteBlocks(p.nAgentId, p.strProjKey, blocks, named);
     }
     // The preprocessing of the project sleeps, so the test can write its blocks.
     void SlowPreprocessing(const StOpenProject& p, const wchar_t* ms = L"2500")
@@ -235,6 +227,23 @@ TEST_F(Failures, BlocksThatFailOrLoseTheirWorkerFailTheProject)
             {"the worker of a block is killed", {{L"2.block", L"Action", L"run"}}, true, false, false, true, "00000000"},
         },
         2);
+    // The derived code of the failure without one is recorded on the server (once per failing
+    // result: a second hand-out of the block may fail as well).
+    EXPECT_EQ(Query("SELECT DISTINCT code FROM extract_error"), derived + ";");
+}
+
+TEST_F(Failures, AModuleThatCrashesItsWorkerFailsTheProjectAndLeavesAReport)
+{
+    Run({{"the module of a block crashes its worker", {{L"2.block", L"Action", L"crash"}}, false, false, false, true,
+          "00000000"}},
+        6);
+    // The crashed worker wrote its report (a second hand-out of the block may crash a second one).
+    int dumps = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(os::NativePath(tree_.Root(L"tmp")))) {
+        const std::string name = entry.path().filename().string();
+        dumps += name.size() == 25 && name.compare(14, 11, "_Crunch.dmp") == 0;
+    }
+    EXPECT_GE(dumps, 1);
 }
 
 TEST_F(Failures, PackageServerAndBlockFolderFaultsFailTheProject)
@@ -249,7 +258,7 @@ TEST_F(Failures, PackageServerAndBlockFolderFaultsFailTheProject)
         12);
 }
 
-TEST_F(Road, PausesQueuedAndPreprocessingProjects)
+TEST_F(Road, PausesQueuedAndPreprocessingProjectsAndResumesOne)
 {
     const StOpenProject a = Opened(10), b = Opened(11);
     tree_.Script({{a.strProjKey, L"Action", L"run"}});
@@ -274,8 +283,22 @@ TEST_F(Road, PausesQueuedAndPreprocessingProjects)
     EXPECT_EQ(ob_.Infos(), (std::vector<std::string>{"info 3 ", "info 3 "}));
     EXPECT_EQ(mng.Projects().Find(a.nAgentId, a.strProjKey)->State(), PROJ_PAUSED);
     EXPECT_EQ(mng.Projects().Find(a.nAgentId, a.strProjKey)->Stage(), PRE_STOPPED);
+
+    // Opened again, the paused project resumes from its package and runs to its end.
+    os::DeleteFile(tree_.Root(L"script.ini"));
+    SlowPreprocessing(a, L"800");
+    ASSERT_TRUE(mng.OpenProject(a));
+    WriteBlocks(a, 2);
+    ASSERT_TRUE(ob_.WaitForInfos(3, 90));
+    EXPECT_EQ(ob_.Infos().back(), "info 1 ");
     mng.Stop();
     EXPECT_TRUE(mng.WaitForThreads(30000));
+    // The worker writes its log at its end: the two pauses reached it as one "Stop".
+    for (int i = 0; i < 200 && KVX_TOOLS::GetCurProcessCount(kWorkerProgram) > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::size_t stops = 0;
+    for (const std::string& line : tree_.LogLines()) stops += line == "Listen Type : Stop";
+    EXPECT_EQ(stops, 1u);
 }
 
 // One preprocessing at a time, and none while three own projects are in block processing: here
@@ -413,47 +436,170 @@ TEST_F(StandInRoad, TheBlockOutputsCheckCodesReachTheServer)
 }
 
 // The monitor's view through the library as it loads it: ConductorHost from the tree, with the
-// workers it starts, on the model-reading stand-ins.
-TEST_F(StandInRoad, TheHostProgramSeesTheWholeRoad)
+// workers it starts, on the model-reading stand-ins and the civil-works package of the fixture story
+// (`ModelFixtureGen --kind tj`): its demo series as agent id, its MD5 as key.
+class HostRoad : public StandInRoad {
+protected:
+    void SetUp() override
+    {
+        StandInRoad::SetUp();
+        // The result upload joins the store's address and the published path of "WSPubAddin.ini".
+        for (const char* file :
+             {"ConductorHost", "libConductor.so", "config/SchedulerCfg.ini", "config/Version.ini", "config/WSPubAddin.ini"})
+            ASSERT_TRUE(tree_.Tree().CopyFromBuild(file)) << file;
+        fixtures_ = tree_.Tree().Root() + "fixtures";
+        const TestKit::ProgramRun generated =
+            TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ModelFixtureGen", {"--kind", "tj", "--out", fixtures_}, {});
+        ASSERT_EQ(generated.exitCode, 0) << generated.output;
+        key_ = os::GetPrivateProfileString(L"Eigenvalue", L"MD5Value", L"", os::text::FromUtf8(fixtures_ + "/tj/tree/hash.ini"));
+        ASSERT_EQ(key_.GetLength(), 32);
+        md5_ = os::text::ToUtf8(key_);
+        version_ = "(SELECT id FROM project WHERE md5 = '" + md5_ + "' AND removed = 0)";
+        series_ = std::atoi(Query("SELECT serial_id FROM project WHERE id = " + version_).c_str());
+        ASSERT_GT(series_, 0);
+        agent_ = std::to_string(series_);
+        // The version is the newest of its series, as one just uploaded, with its file on the server
+        // and not processed yet (the demo data has it processed, with newer versions after it).
+        std::string error;
+        ASSERT_TRUE(ServerTestKit::ExecStore(s_server->DbPath(),
+                                             "UPDATE project SET removed = 1 WHERE serial_id = " + agent_ + " AND id > " + version_ +
+                                                 "; UPDATE project SET status = 1, process_status = '' WHERE id = " + version_,
+                                             &error))
+            << error;
+        ASSERT_EQ(Query("SELECT status FROM project WHERE id = " + Newest(series_)), "1;");
+        ASSERT_EQ(Query("SELECT md5 FROM project WHERE id = " + Newest(series_)), md5_ + ";");
+        input_ = tree_.Tree().Root() + "input";
+        ASSERT_EQ(::mkfifo(input_.c_str(), 0600), 0);
+    }
+    void TearDown() override
+    {
+        if (fd_ >= 0) ::close(fd_);
+        StandInRoad::TearDown();
+    }
+
+    // Starts the host on the fixture package (or another), with its input open.
+    void StartHost(std::string package = {})
+    {
+        if (package.empty()) package = fixtures_ + "/tj/tj.kvx";
+        const StOpenProject p = Project(series_);
+        host_ = tree_.Tree().Start(
+            "ConductorHost",
+            {"--server1", os::text::ToUtf8(p.strServer1), "--server2", "admin", "--server3", os::text::ToUtf8(p.strServer3),
+             "--server4", "1001", "--package", agent_ + "," + md5_ + ",1," + package},
+            {"KVX_TEST_WORKER_PAUSE_MS=10", "KVX_TEST_CONDUCTOR_WAIT_MS=20000",
+             "KVX_TEST_MODULE_SCRIPT=" + os::NativePath(tree_.Root(L"script.ini")), "TMPDIR=" + os::NativePath(tree_.Root(L"tmp"))},
+            input_);
+        ASSERT_TRUE(host_ && host_->Started());
+        fd_ = ::open(input_.c_str(), O_WRONLY);
+        ASSERT_GE(fd_, 0);
+    }
+    // Waits (bounded, 90 s) for the host to print `line`.
+    bool WaitForLine(const std::string& line)
+    {
+        for (int i = 0; i < 1800 && host_->Output().find(line) == std::string::npos; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return host_->Output().find(line) != std::string::npos;
+    }
+    // "exit" on its input; the host ends with 0.
+    void Exit()
+    {
+        ASSERT_EQ(::write(fd_, "exit\n", 5), 5);
+        ASSERT_TRUE(host_->WaitForEnd(60000)) << host_->Output();
+        EXPECT_EQ(host_->ExitCode(), 0) << host_->Output();
+    }
+    // Processes running the tree's worker program.
+    int WorkersLeft() const
+    {
+        int n = 0;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+            std::error_code ec;
+            const auto exe = std::filesystem::read_symlink(entry.path() / "exe", ec);
+            n += !ec && exe.string() == tree_.Tree().ExeDir() + "Crunch";
+        }
+        return n;
+    }
+
+    std::string fixtures_, md5_, version_, agent_, input_;
+    CString key_;
+    int series_ = 0;
+    int fd_ = -1;
+    std::unique_ptr<TestKit::StartedProgram> host_;
+};
+
+TEST_F(HostRoad, TheHostProgramRunsTheFixturePackageToTheServer)
 {
-    // The result upload joins the store's address and the published path of "WSPubAddin.ini".
-    for (const char* file :
-         {"ConductorHost", "libConductor.so", "config/SchedulerCfg.ini", "config/Version.ini", "config/WSPubAddin.ini"})
-        ASSERT_TRUE(tree_.Tree().CopyFromBuild(file)) << file;
-    const std::string input = tree_.Tree().Root() + "input";
-    ASSERT_EQ(::mkfifo(input.c_str(), 0600), 0);
-    const StOpenProject p = Opened(22);
-    const std::string key = os::text::ToUtf8(p.strProjKey);
-    auto host = tree_.Tree().Start(
-        "ConductorHost",
-        {"--server1", os::text::ToUtf8(p.strServer1), "--server2", "admin", "--server3", os::text::ToUtf8(p.strServer3),
-         "--server4", "1001", "--package", "22," + key + ",1," + os::NativePath(p.strPackPath)},
-        {"KVX_TEST_WORKER_PAUSE_MS=10", "KVX_TEST_CONDUCTOR_WAIT_MS=20000",
-         "KVX_TEST_MODULE_SCRIPT=" + os::NativePath(tree_.Root(L"script.ini")),
-         "TMPDIR=" + os::NativePath(tree_.Root(L"tmp"))},
-        input);
-    ASSERT_TRUE(host && host->Started());
-    const int fd = ::open(input.c_str(), O_WRONLY);
-    ASSERT_GE(fd, 0);
-    const std::string done = "OnProcessInfo 22 " + key + " 1";
-    for (int i = 0; i < 1800 && host->Output().find(done) == std::string::npos; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_NE(host->Output().find(done), std::string::npos) << host->Output();
-    ASSERT_EQ(::write(fd, "exit\n", 5), 5);
-    ::close(fd);
-    ASSERT_TRUE(host->WaitForEnd(60000)) << host->Output();
-    EXPECT_EQ(host->ExitCode(), 0) << host->Output();
-    const std::string out = host->Output();
+    StartHost();
+    const std::string done = "OnProcessInfo " + agent_ + " " + md5_ + " 1";
+    EXPECT_TRUE(WaitForLine(done)) << host_->Output() << Text(Srv());
+    Exit();
+    const StOpenProject p = Project(series_);
+
+    // The monitor's lines in order: the package's five floors give five blocks and the common item.
+    const std::string out = host_->Output();
     std::size_t at = 0;
-    const std::string log = "OnProcessLog 22 " + key + " ";
-    for (const std::string& line : std::vector<std::string>{"StartService 1", "OpenProject 22 " + key + " 1", "OnTaskState 22 " + key, log + "预处理开始", log + "预处理完成",
-                                                            log + "已经处理4块/共4个分块", log + "合并结果文件开始",
-                                                            log + "上传结果文件成功", done, log + "本地处理完成", "Exit 1"}) {
+    const std::string log = "OnProcessLog " + agent_ + " " + md5_ + " ";
+    for (const std::string& line :
+         std::vector<std::string>{"StartService 1", "OpenProject " + agent_ + " " + md5_ + " 1", "OnTaskState " + agent_ + " " + md5_,
+                                  log + "预处理开始", log + "预处理完成", log + "已经处理6块/共6个分块", log + "合并结果文件开始",
+                                  log + "上传结果文件成功", done, log + "本地处理完成", "Exit 1"}) {
         const std::size_t found = out.find(line, at);
         EXPECT_NE(found, std::string::npos) << line << "\n" << out;
         if (found != std::string::npos) at = found;
     }
-    EXPECT_EQ(State(22), "处理成功;");
+
+    // No worker outlives the host.
+    EXPECT_EQ(WorkersLeft(), 0);
+
+    // The server holds the version as processed, answers its check codes, and has one import job
+    // of the stored result package.
+    EXPECT_EQ(Query("SELECT process_status FROM project WHERE id = " + version_), "处理成功;");
+    SvcExtract_Serv::IExtractWebServ* web = SvcExtract_Serv::GetExtractWebInterface();
+    SvcExtract_Serv::ProjServerInfo server{series_, key_, p.strServer1, p.strServer2, p.strServer3, p.strServer4};
+    ASSERT_TRUE(web->SetProjServerInfo(server));
+    SvcExtract_Serv::BlockCheckCodes blocks;
+    std::vector<SvcExtract_Serv::StDimCheckCode> dims;
+    ASSERT_TRUE(web->getCheckCodeInfo(series_, key_, blocks, dims));
+    EXPECT_EQ(blocks.size(), 5u) << Query("SELECT * FROM block_check_code WHERE serial_id = " + agent_);
+    EXPECT_EQ(dims.size(), 1u) << Query("SELECT * FROM dim_check_code WHERE serial_id = " + agent_);
+    const std::string job = Query("SELECT id || '|' || type_text || '|' || file_uuid FROM extract_feed_job WHERE serial_id = " + agent_);
+    ASSERT_EQ(std::count(job.begin(), job.end(), ';'), 1) << job;
+    const std::string jobId = job.substr(0, job.find('|'));
+    const std::string uuid = job.substr(job.rfind('|') + 1, job.size() - job.rfind('|') - 2);
+    EXPECT_EQ(job, jobId + "|土建预算|" + uuid + ";");
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM stored_file WHERE uuid = '" + uuid + "'"), "1;");
+    // The import file is the job's stored file; the zip id of the plain serial-file stand-in is empty.
+    EXPECT_EQ(Query("SELECT name || '=' || value FROM extract_feed_param WHERE name = 'zipid' AND job_id = " + jobId), "zipid=;");
+}
+
+// Exit while a block runs: "Exit 1", the project paused, the library unloaded and the host ended,
+// and no worker left behind.
+TEST_F(HostRoad, TheHostExitsWhileABlockRuns)
+{
+    tree_.Script({{L"block-1.block", L"Action", L"run"}});
+    StartHost();
+    ASSERT_TRUE(WaitForLine("OnProcessLog " + agent_ + " " + md5_ + " 开始:block-1.block")) << host_->Output();
+    Exit();
+    const std::string out = host_->Output();
+    EXPECT_NE(out.find("OnProcessInfo " + agent_ + " " + md5_ + " 3"), std::string::npos) << out;
+    EXPECT_EQ(out.find("OnProcessInfo " + agent_ + " " + md5_ + " 1"), std::string::npos) << out;
+    EXPECT_NE(out.find("Exit 1"), std::string::npos) << out;
+    EXPECT_EQ(WorkersLeft(), 0);
+}
+
+// The fixture's package with its model cut in half (`--variant truncated`): the preprocessing
+// stand-in cannot read it, and the project fails with its code.
+TEST_F(HostRoad, TheTruncatedFixturePackageFailsWithThePreprocessingsCode)
+{
+    const std::string truncated = tree_.Tree().Root() + "truncated";
+    const TestKit::ProgramRun generated = TestKit::RunProgram(
+        std::string(KVX_BIN_DIR) + "/ModelFixtureGen", {"--kind", "tj", "--variant", "truncated", "--out", truncated}, {});
+    ASSERT_EQ(generated.exitCode, 0) << generated.output;
+    StartHost(truncated + "/tj/tj.kvx");
+    const std::string failed = "OnProcessInfo " + agent_ + " " + md5_ + " 2 03050002";
+    EXPECT_TRUE(WaitForLine(failed)) << host_->Output();
+    Exit();
+    EXPECT_EQ(Query("SELECT process_status FROM project WHERE id = " + version_), "处理失败;");
+    EXPECT_EQ(WorkersLeft(), 0);
 }
 
 }  // namespace

@@ -32,6 +32,21 @@ inline void Use(const CrunchTest::WorkerHarness& tree)
     conductor::UseSchedulerFolder(tree.Exe(L""));
 }
 
+// What a preprocessing module leaves in a project's work folder: "input.pubdata" and `blocks` block
+// files in "blocksfile-<blocks + 1>" (or "blocksfile-<named>").
+inline void WriteBlocks(int agentId, const CString& key, int blocks, int named = 0)
+{
+    CString folder;
+    folder.Format(L"%sblocksfile-%d", conductor::GetSchedulerPath().GetProjectDir(agentId, key), named ? named : blocks + 1);
+    os::CreateDirectory(folder);
+    os::WriteFile(folder + L"/input.pubdata", "public data");
+    for (int i = 1; i <= blocks; ++i) {
+        CString name;
+        name.Format(L"/%d.block", i);
+        os::WriteFile(folder + name, "floor " + std::to_string(i));
+    }
+}
+
 inline void Leave()
 {
     conductor::ReleaseSchedulerLog();

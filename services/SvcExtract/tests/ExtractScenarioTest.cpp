@@ -158,8 +158,20 @@ TEST_F(ExtractScenarioTest, TheExtractionStateMovesTheProjectsProcessingText)
     EXPECT_FALSE(answer);
 
     bool uploaded = false;
-    ASSERT_TRUE(web->isProjFileUpload(1, key, uploaded));
-    EXPECT_EQ(uploaded, Number("SELECT status FROM project WHERE id = " + newest) == 1);
+    // The file's flag is status bit 1; a processed version also carries bit 8, and is uploaded all
+    // the same (the scheduler processes it again).
+    const struct {
+        const char* processText;
+        int fileFlag;
+        bool uploaded;
+    } files[] = {{"处理失败", 1, true}, {"处理失败", 0, false}, {"处理成功", 1, true}, {"处理成功", 0, false}};
+    for (const auto& c : files) {
+        SCOPED_TRACE(std::string(c.processText) + " " + std::to_string(c.fileFlag));
+        ASSERT_TRUE(Exec("UPDATE project SET process_status = '" + std::string(c.processText) +
+                         "', status = " + std::to_string(c.fileFlag) + " WHERE id = " + newest));
+        ASSERT_TRUE(web->isProjFileUpload(1, key, uploaded));
+        EXPECT_EQ(uploaded, c.uploaded);
+    }
     const CString other = L"00000000000000000000000000000000";
     ASSERT_TRUE(web->SetProjServerInfo(Project(1, other)));
     ASSERT_TRUE(web->isProjFileUpload(1, other, uploaded));

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <ctime>
 #include <thread>
 
 #include "Crunch/ProcessModule.h"
@@ -15,6 +16,22 @@ namespace StandIn {
 
 // Objects made by this library in this process: tests read it from the results.
 inline std::atomic<int> gMade{0};
+
+// The work of a scripted "burn": spends `ms` of this thread's CPU time (not wall time, so a busy
+// machine stretches it rather than shortening the work), or less when `stop` is set. The scheduler's
+// benchmark runs the same function on a plain thread pool beside the workers.
+inline void BurnCpu(int ms, const std::atomic<bool>& stop)
+{
+    const auto cpuMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+    };
+    const double until = cpuMs() + ms;
+    volatile unsigned sink = 1;
+    while (!stop && cpuMs() < until)
+        for (unsigned i = 0; i < 100000; ++i) sink = sink * 1664525u + 1013904223u;
+}
 
 class StandInBase : public IKVXBaseModule {
 public:
@@ -86,6 +103,8 @@ private:
             const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(script.sleepMs);
             while (!m_pause && std::chrono::steady_clock::now() < until)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        } else if (script.action == L"burn") {
+            BurnCpu(script.burnMs, m_pause);
         }
         Complete(ret);
         m_ob->SetProcessRet(ret);

@@ -5,11 +5,12 @@
 // block key of a block or common run, the project key of a preprocessing), "*" every other item:
 //
 //   [block-3.block]
-//   Action=fail          ; succeed (default), fail, run (until paused), sleep, crash
+//   Action=fail          ; succeed (default), fail, run (until paused), sleep, burn, crash
 //   Code=02050003        ; fail: the error code (may be empty: only a text and a reason)
 //   Title=分块处理错误    ; fail: the reason
 //   Text=...             ; fail: the error text
 //   SleepMs=2000         ; sleep: how long before it succeeds
+//   BurnMs=4000          ; burn: how much CPU time it spends before it succeeds
 #include <cstdlib>
 
 #include "os/CString.h"
@@ -24,6 +25,7 @@ struct ItemScript {
     CString title;
     CString text;
     int sleepMs = 0;
+    int burnMs = 0;
 };
 
 inline ItemScript ScriptFor(const CString& item)
@@ -41,6 +43,7 @@ inline ItemScript ScriptFor(const CString& item)
         script.title = ini.GetString(section, L"Title", L"");
         script.text = ini.GetString(section, L"Text", L"");
         script.sleepMs = ini.GetInt(section, L"SleepMs", 0);
+        script.burnMs = ini.GetInt(section, L"BurnMs", 0);
         break;
     }
     return script;

@@ -67,7 +67,7 @@ bool ExtractService::IsProjFileUpload(const Account& a, int proxyId, const std::
 {
     auto use = store_.Read();
     Statement s(store_, "SELECT 1 FROM project p JOIN project_serial s ON s.id = p.serial_id "
-                        "WHERE s.id = ? AND s.enterprise_id = ? AND p.md5 = ? AND p.status = 1 AND p.removed = 0");
+                        "WHERE s.id = ? AND s.enterprise_id = ? AND p.md5 = ? AND (p.status & 1) = 1 AND p.removed = 0");
     s.Bind(1, proxyId).Bind(2, a.enterpriseId).Bind(3, md5);
     return s.Step();
 }
