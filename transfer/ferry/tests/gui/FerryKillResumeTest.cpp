@@ -42,6 +42,7 @@ constexpr const wchar_t* kTitle = FerryLink::kFerryTitle;
 constexpr const char* kClientTitle = "Tavrel Polvane";
 constexpr const wchar_t* kProjName = L"万科城市花园1号楼（土建）";
 constexpr int kBlock = 51200;
+constexpr int kMirrorBlock = 65536;
 // Each relayed request waits this long: the transfers take seconds, so they can be stopped half-way.
 constexpr int kPaceMs = 40;
 
@@ -77,7 +78,10 @@ class FerryKillResume : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_server = new ServerTestKit::ServerProcess();
+        // Download blocks of 64 KiB: the package is a score of them.
+        ServerTestKit::ServerProcessOptions options;
+        options.extraArgs = {"--block-size", std::to_string(kMirrorBlock)};
+        s_server = new ServerTestKit::ServerProcess(options);
         s_fixtures = new TestKit::TempFolder("kvx-ferry-kill");
         // A civil-works package of about 1.2 MB: two dozen blocks of 50k.
         s_generated = s_fixtures->Ok() && TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ModelFixtureGen",
@@ -203,6 +207,30 @@ protected:
         return offsets;
     }
 
+    // The bytes of the ranges asked of the mirrors from request `from` on.
+    long MirrorBytes(size_t from)
+    {
+        static const std::regex range("Range: bytes=([0-9]+)-([0-9]+)", std::regex::icase);
+        long bytes = 0;
+        const auto requests = relay.Requests();
+        for (size_t i = from; i < requests.size(); ++i) {
+            std::smatch m;
+            if (requests[i].rfind("GET ", 0) == 0 && std::regex_search(requests[i], m, range))
+                bytes += std::stol(m[2]) - std::stol(m[1]) + 1;
+        }
+        return bytes;
+    }
+    std::string Files()
+    {
+        std::string out;
+        for (const auto& e : fs::recursive_directory_iterator(tree.Root())) {
+            out += e.path().string() + "\n";
+            const std::string name = e.path().filename().string();
+            if (name == "Ferry.log" || name == "TavrelProjX.xml" || name == "P2SPTask.xml") out += killresume::Read(e.path().string()) + "\n";
+        }
+        for (const auto& e : fs::recursive_directory_iterator(temp.Path())) out += e.path().string() + "\n";
+        return out;
+    }
     // The first line of each request the relay saw, for failure messages.
     std::string Seen()
     {
@@ -295,4 +323,66 @@ TEST_F(FerryKillResume, UploadsKilledHalfWayAndBeforeTheCompletionBookOneVersion
         const std::string local = killresume::Read(DataFolder() + "LocalProj.xml");
         EXPECT_NE(local.find("{" + id + "}"), std::string::npos) << local;
     }
+}
+
+// A download of a booked version killed half-way: the next hand-off of the same download starts Ferry
+// again, which restarts the task from its break-point file; the mirror sends at most the rest plus
+// the blocks that were in flight, the unpacked project file equals the package's, and the client gets
+// one 7003.
+TEST_F(FerryKillResume, ADownloadKilledHalfWayResumesFromItsBreakPoint)
+{
+    // The version: the package uploaded through Ferry.
+    const std::string id = "download-" + std::to_string(os::process::CurrentId());
+    ASSERT_EQ(HandOff(FERRY_MSG_UPLOAD_TASK, TextArchive::SaveToText(Upload(id)), temp.Path() + "upload.log"), 1);
+    ASSERT_TRUE(killresume::WaitFor([&] { return killresume::CountLines(Codes(), "7002") == 1; }));
+    ASSERT_TRUE(FerryEnded());
+    const std::string booked = Query("SELECT p.id FROM project p WHERE p.guid = '{" + id + "}'");
+    ASSERT_NE(booked, "");
+    const long size = static_cast<long>(fs::file_size(package));
+
+    StDLInParam d;
+    d.ProjKey = killresume::W(booked.substr(0, booked.find(';')));
+    d.ProjName = killresume::kProjName;
+    d.GUID = killresume::W("{" + id + "}");
+    d.MD5 = packageMd5;
+    d.ProjType = L"土建预算";
+    d.DLPath = killresume::W(temp.Path() + "dl/");
+    ASSERT_TRUE(os::CreateDirectory(d.DLPath));
+    d.UsrName = L"estimator";
+    d.EPID = L"1001";
+    d.ServUrl = killresume::W(relay.BaseUrl() + "management");
+    d.LocalPath = killresume::W(tree.Root());
+    d.DLType = L"打开工程";
+    const std::string payload = TextArchive::SaveToText(d);
+
+    // Killed half-way: the mirror holds back blocks 10 to 13, which stops the engine's four readers
+    // once blocks 0 to 9 have arrived.
+    const size_t first = relay.RequestCount();
+    constexpr int kHeld = 4;
+    for (int block = 10; block < 10 + kHeld; ++block)
+        relay.HoldFor("bytes=" + std::to_string(block * killresume::kMirrorBlock) + "-");
+    ASSERT_EQ(HandOff(FERRY_MSG_DOWNLOAD_TASK, payload, temp.Path() + "download-1.log"), 1);
+    ASSERT_TRUE(killresume::WaitFor([&] { return relay.HeldCount() == kHeld; })) << Seen();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the arrived blocks are committed
+    const long arrived = MirrorBytes(first) - kHeld * killresume::kMirrorBlock;
+    KillFerry();
+    EXPECT_TRUE(killresume::WaitFor([&] { return relay.HeldCount() == 0; }));
+    EXPECT_EQ(killresume::CountLines(Codes(), "7003"), 0);
+
+    const size_t restart = relay.RequestCount();
+    EXPECT_EQ(HandOff(FERRY_MSG_DOWNLOAD_TASK, payload, temp.Path() + "download-2.log"), 1);
+    ASSERT_TRUE(killresume::WaitFor([&] { return killresume::CountLines(Codes(), "7003") == 1; }))
+        << Seen() << killresume::Read(temp.Path() + "download-2.log") << Files();
+    EXPECT_TRUE(FerryEnded());
+    const long after = MirrorBytes(restart);
+    EXPECT_LE(after, size - arrived + kHeld * killresume::kMirrorBlock) << "arrived " << arrived << "\n" << Seen();
+    EXPECT_EQ(killresume::CountLines(Codes(), "7003"), 1);
+    // The unpacked project file is the package's.
+    std::string unpacked;
+    for (const auto& e : fs::recursive_directory_iterator(temp.Path() + "dl/"))
+        if (e.path().extension() == ".wkp") unpacked = killresume::Read(e.path().string());
+    const std::string wkp = killresume::Read(s_fixtures->Path() + "tj/tree/" + killresume::U(d.ProjName) + "/" +
+                                             killresume::U(d.ProjName) + ".wkp");
+    ASSERT_FALSE(wkp.empty());
+    EXPECT_EQ(unpacked, wkp);
 }
