@@ -206,6 +206,12 @@ std::string LoopbackHttpServer::HeadOf(const std::string& message)
     return message.substr(0, message.find("\r\n\r\n") + 2);
 }
 
+void LoopbackHttpServer::SetPace(int msPerRequest)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_paceMs = msPerRequest;
+}
+
 void LoopbackHttpServer::AddRelayHeader(std::string line)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -273,6 +279,12 @@ void LoopbackHttpServer::Handle(int fd)
         SendAll(fd, reply.head + "Content-Length: " + std::to_string(reply.body.size()) +
                         "\r\nConnection: close\r\n\r\n" + reply.body);
     } else if (m_relayPort > 0) {
+        int pace = 0;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            pace = m_paceMs;
+        }
+        if (pace > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pace));
         const int server = ConnectLoopback(m_relayPort);
         if (server >= 0) {
             if (SendAll(server, request)) {

@@ -41,6 +41,7 @@ int RunFerry(int argc, char** argv)
             static uikit::LoggingPrompter logged;
             if (const char* log = std::getenv(kLogPromptsVariable); log && *log == '1') uikit::SetPrompter(&logged);
             CFerryDlg dialog;
+            if (const char* press = std::getenv(kPressVariable)) dialog.PressOnScreen(press);
             dialog.BeginRun();
             dialog.RunOnScreen();
         }

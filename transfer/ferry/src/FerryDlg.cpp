@@ -1,7 +1,13 @@
 #include "FerryDlg.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
 #include "TransferRecords/TransferRecords.h"
 #include "UploadSide.h"
+#include "os/TextCodec.h"
+#include "uikit/Application.h"
 #include "uikit/Menu.h"
 #include "uikit/Prompter.h"
 #include "uikit/TipWindow.h"
@@ -38,6 +44,8 @@ bool CFerryDlg::OnInitDialog()
     MakeReply();
     FillTaskGrid();
     SetTimer(kRefreshTimer, kRefreshMs, [this] { OnTick(); });
+    // After the window is on screen, as a user's clicks come.
+    if (!m_pressIds.empty()) SetTimer(kPressTimer, 300, [this] { PressButtons(); });
     // On the bus under the resource caption first: clients look for the title, which follows the
     // event, so they find the window only once both are in place.
     JoinMessageBus();
@@ -112,6 +120,29 @@ void CFerryDlg::OnButton(int id)
     if (id == kPauseButtonId) m_reply->PauseSelected();
     if (id == kDeleteButtonId) m_reply->DeleteSelected();
     SetTimer(kRefreshTimer, kRefreshMs, [this] { OnTick(); });
+}
+
+void CFerryDlg::PressButtons()
+{
+    KillTimer(kPressTimer);
+    {
+        std::lock_guard<std::recursive_mutex> grid(Grid().GridLock());
+        for (int row = 0; row < Grid().GetRowCount(); ++row)
+            if (BaseProjXUnit* record = Grid().GetRowRecord(row))
+                std::fprintf(stderr, "row %d %s %d\n", row, os::text::ToUtf8(record->TaskID).c_str(), record->Status);
+    }
+    std::fflush(stderr);
+    size_t from = 0;
+    while (from < m_pressIds.size()) {
+        const size_t end = std::min(m_pressIds.find(';', from), m_pressIds.size());
+        const int id = std::atoi(m_pressIds.substr(from, end - from).c_str());
+        from = end + 1;
+        uikit::Button* button = id == kStartButtonId ? m_start : id == kPauseButtonId ? m_pause : id == kDeleteButtonId ? m_delete : nullptr;
+        if (!button || Grid().GetRowCount() == 0) continue;
+        Grid().ClickCell(0, 0);
+        const uikit::Rect at = button->GetWindowRect();
+        if (!uikit::SimulateClick(*button, {at.Width() / 2, at.Height() / 2})) button->Click();
+    }
 }
 
 void CFerryDlg::OnSelectionChanged()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "FerryDlgBase.h"
@@ -18,6 +19,7 @@ constexpr const wchar_t* kFerryTitle = L"上传下载管理器";
 constexpr const wchar_t* kReadyEventName = L"FERRY_DLGINITEVENT";
 constexpr unsigned kRefreshTimer = 1;
 constexpr unsigned kRefreshMs = 1000;
+constexpr unsigned kPressTimer = 2;
 // The tray icon: its id, the small icon's picture, the tip; the menu's one entry.
 constexpr int kTrayIconId = 128;
 constexpr int kSmallIcon = 127;
@@ -37,6 +39,9 @@ public:
 
     // A task message (WM_COPYDATA): TRUE (1) unless closing.
     intptr_t OnCopyData(const os::COPYDATASTRUCT& data);
+    // Test switch: once the window is on screen, its rows go to standard error and each button of
+    // `ids` (';'-separated) is clicked on screen with the first row selected.
+    void PressOnScreen(const std::string& ids) { m_pressIds = ids; }
     // The close procedure (the window's close, the auto-close test).
     void CloseProcedure();
     bool IsClosing() const { return m_closing; }
@@ -58,6 +63,7 @@ private:
     void ShutdownTransfers();
     bool MinimizeToTray();
     void OnTrayMenu();
+    void PressButtons();
 
     StartupPlaces m_places;
     CProjXMng m_tasks;
@@ -67,6 +73,7 @@ private:
     uikit::TrayIcon m_tray;
     bool m_closing = false;
     std::thread m_shutdown;
+    std::string m_pressIds;
 };
 
 }  // namespace Ferry

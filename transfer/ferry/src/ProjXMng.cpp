@@ -213,6 +213,8 @@ void CProjXMng::ReadDownloads(IXMLTree& tree)
         record->Unpack = true;
         ReadFields(tree, *record, std::begin(kDownloadFields), std::end(kDownloadFields));
         names.emplace(record->TaskID, XmlKit::AttributeText(tree, L"DLName"));
+        // Kept for the completion report of a download resumed after a restart (older files: empty).
+        record->ClientType = XmlKit::AttributeText(tree, L"ClientType");
         read.push_back(record.get());
         m_tasks[kKindDownload].push_back(std::move(record));
         tree.GoParent();
@@ -309,6 +311,8 @@ bool CProjXMng::SaveElement(int kind)
                 WriteFields(*tree, down, std::begin(kDownloadFields), std::end(kDownloadFields));
                 auto name = names.find(down.TaskID);
                 if (name != names.end()) tree->SetAttribute(L"DLName", name->second);
+                // The client windows a resumed download reports to.
+                if (!down.ClientType.IsEmpty()) tree->SetAttribute(L"ClientType", down.ClientType);
             }
             tree->GoParent();
         }

@@ -70,6 +70,7 @@ protected:
         record->Status = 2;
         record->TaskID = id;
         record->ProjKey = L"7";
+        record->ClientType = L"qx";
         return record;
     }
 
@@ -188,7 +189,7 @@ TEST_F(TaskList, AttributesAreWrittenInTheirOrder)
         {"Upload", "u2", {"ClientType", "DatumUrl", "UpSize", "BlockIdx"}},
         {"Upload", "u3", {"DeptName", "ClientType"}},
         {"Download", "d1", {"TaskID", "ProjName", "ProjType", "TotalSize", "EPID", "ServUrl", "FilePath", "DeptID", "GUID",
-                            "MD5", "UsrName", "LocalPath", "ProjKey", "DLType", "DLPath", "HoopsDLPath", "DLName"}},
+                            "MD5", "UsrName", "LocalPath", "ProjKey", "DLType", "DLPath", "HoopsDLPath", "DLName", "ClientType"}},
     };
     for (const auto& c : cases) {
         const std::string element = Element(c.element);
@@ -210,6 +211,13 @@ TEST_F(TaskList, AttributesAreWrittenInTheirOrder)
     EXPECT_EQ(Element("Upload").find("Password=\"s3cret!\""), std::string::npos);
     EXPECT_NE(Element("Upload").find("ProxyID=\"12\""), std::string::npos);
     EXPECT_NE(Element("Upload").find("BlockIdx=\"2\" FileUUID=\"file-9\""), std::string::npos);
+    // A download read back keeps its client type, so its report after a restart reaches the client.
+    CProjXMng again;
+    FerryFakes::Downloader second;
+    again.SetDownloader(&second);
+    ASSERT_TRUE(again.Load(path));
+    ASSERT_NE(again.FindTask(Ferry::kKindDownload, L"d1"), nullptr);
+    EXPECT_EQ(again.FindTask(Ferry::kKindDownload, L"d1")->ClientType, L"qx");
 }
 
 // A file with uploads only; the first download save adds the Download element. Without a block

@@ -54,6 +54,10 @@ public:
     // Lets every request held now go on.
     void Release();
 
+    // Relayed requests wait this long each before they are passed on: a slow link, so that a test
+    // can stop a client half-way through a long transfer.
+    void SetPace(int msPerRequest);
+
     // A header line ("Name: value", no line end) added to every relayed answer, as a load
     // balancer in front of the server adds its own.
     void AddRelayHeader(std::string line);
@@ -81,6 +85,7 @@ private:
     std::deque<std::string> m_holds;
     std::vector<int> m_heldFds;  // the connections held since the last Release
     unsigned m_releases = 0;
+    int m_paceMs = 0;
     std::deque<Reply> m_replies;
     std::deque<std::pair<std::string, Reply>> m_keyedReplies;
     std::vector<std::string> m_requests;

@@ -5,6 +5,7 @@
 //   KVX_STUBCLIENT_RECORD   the record file (required)
 //   KVX_STUBCLIENT_READY    a named event it sets once its window is on the bus (required)
 //   KVX_STUBCLIENT_LIFE_MS  how long it runs (default 120000)
+//   KVX_STUBCLIENT_CODES    a file that gets one line per message taken, its code (optional)
 //
 //   StubClient <title>
 
@@ -45,6 +46,7 @@ int main(int argc, char** argv)
 {
     const std::string record = Setting("KVX_STUBCLIENT_RECORD", "");
     const std::string readyName = Setting("KVX_STUBCLIENT_READY", "");
+    const std::string codes = Setting("KVX_STUBCLIENT_CODES", "");
     if (argc != 2 || record.empty() || readyName.empty()) return 2;
     std::unique_ptr<os::NamedEvent> ready = os::NamedEvent::Open(os::text::FromUtf8(readyName));
     if (!ready) return 3;
@@ -56,6 +58,7 @@ int main(int argc, char** argv)
         GetFerryMsg()->OnFerryMessage(data);
         GetQv3DFileXMsg()->OnFerryMessage(data);
         if (data->dwData == FERRY_MSG_UPLOAD_DONE) NoteCache(os::text::FromUtf8(record), *data);
+        if (!codes.empty()) os::AppendToFile(os::text::FromUtf8(codes), std::to_string(data->dwData) + "\n");
         return 1;
     });
     if (!window.JoinMessageBus()) return 4;

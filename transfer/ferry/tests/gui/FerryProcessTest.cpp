@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "FerryApp.h"
+#include "FerryInstall.h"
 #include "FerryLink/FerryLink.h"
 #include "TestKit/InstallTree.h"
 #include "TransferRecords/TransferRecords.h"
@@ -25,20 +26,7 @@ constexpr const wchar_t* kTitle = L"上传下载管理器";
 // The real Ferry in a throw-away installation, its boxes logged to its output.
 class FerryProcess : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(tree.Ok());
-        for (const char* folder : {"config", "common/template"})
-            std::filesystem::create_directories(tree.ExeDir() + folder);
-        ASSERT_TRUE(tree.CopyFromBuild("Ferry"));
-        for (const char* file : {"config/ClientUI.xml", "config/ClientWndTitle.ini", "config/setting.ini",
-                                 "common/template/TavrelProjXTmpl.xml"})
-            ASSERT_TRUE(tree.CopyFromBuild(file)) << file;
-        for (const char* library : {"libHttpFetch.so", "libSwarm.so", "libLocalStore.so"})
-            ASSERT_TRUE(tree.LinkFromBuild(library)) << library;
-        if (const char* resources = "resources"; std::filesystem::exists(TestKit::InstallTree::BuildDir() + resources))
-            tree.LinkFromBuild(resources);
-    }
+    void SetUp() override { ASSERT_TRUE(FerryGuiTest::InstallFerry(tree)); }
     std::unique_ptr<TestKit::StartedProgram> Start()
     {
         return tree.Start("Ferry", {}, {std::string(Ferry::kLogPromptsVariable) + "=1"});

@@ -1,0 +1,173 @@
+// One file uploaded to PlatformServer on loopback by the block sender (as the transfer manager runs
+// it: its manager, worker, file check and booking) beside the same blocks sent by a plain loop over
+// SvcMongoStore's service object, in the same run, for each block size. Prints the times, the
+// throughputs and the ratio sender/loop. scripts/bench.d/ferry-vs-direct.sh runs it; SIZE_MIB
+// (default 256), BLOCKS (default "50k 1M") and RUNS (default 2) override.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CommonKit/Digest.h"
+#include "ServerTestKit/ServerProcess.h"
+#include "ServerTestKit/StoreQuery.h"
+#include "SvcMongoStore/MongoDBServ.h"
+#include "UpLTaskMng.h"
+#include "os/Files.h"
+#include "os/Profile.h"
+#include "os/TextCodec.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+CString W(const std::string& s) { return os::text::FromUtf8(s); }
+double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+int EnvInt(const char* name, int fallback)
+{
+    const char* v = std::getenv(name);
+    return v && std::atoi(v) > 0 ? std::atoi(v) : fallback;
+}
+
+// "50k" and "1M" as the block sender reads them.
+int BlockBytes(const std::string& text)
+{
+    const int n = std::atoi(text.c_str());
+    const char unit = text.empty() ? 'k' : text.back();
+    return unit == 'M' || unit == 'm' ? n * 1048576 : n * 1024;
+}
+
+// The plain loop: every block through the service object, each answer's offset the next.
+bool PlainLoop(const std::string& base, const std::string& bytes, const CString& md5, const CString& uuid, int block)
+{
+    auto* serv = GeMDBServGrp()->GetServ(L"direct#" + uuid);
+    auto* in = serv->GetInput();
+    in->SetFileInfo({L"1001", md5, uuid, L"1"});
+    const int size = static_cast<int>(bytes.size());
+    int offset = 0;
+    while (offset < size) {
+        const int n = std::min(block, size - offset);
+        in->SetData(bytes.data() + offset);
+        in->SetSize(n);
+        in->SetOffset(CString::Formatted(L"%d", offset));
+        in->SetIsOver(offset + n >= size);
+        if (serv->Run(W(base)) != 1) return false;
+        UploadFileResult result;
+        serv->GetOutput()->GetResult(result);
+        if (result.offset < offset + n) return false;
+        offset = result.offset;
+    }
+    return true;
+}
+
+// The block sender: a task as the hand-off gives it, polled as the transfer manager polls, until
+// the upload is booked (7) or failed (3).
+bool Sender(NORQ_BLOCKUPL::IUpLoadMng& m, const Ferry::UpProjXUnit& task)
+{
+    if (!m.AddTask(&task) || !m.StartTask(task.TaskID)) return false;
+    const auto deadline = Clock::now() + std::chrono::minutes(10);
+    while (Clock::now() < deadline) {
+        m.UpdateStatus(task.TaskID);
+        const int status = m.GetStatus(task.TaskID);
+        if (status == 7) return m.RemoveTask(task.TaskID), true;
+        if (status == 3) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+}  // namespace
+
+int main()
+{
+    const int sizeMib = EnvInt("SIZE_MIB", 256);
+    const int runs = EnvInt("RUNS", 2);
+    const std::string blocks = std::getenv("BLOCKS") ? std::getenv("BLOCKS") : "50k 1M";
+    ServerTestKit::ServerProcess server;
+    if (!server.Ok()) {
+        std::fprintf(stderr, "PlatformServer: %s\n", server.Error().c_str());
+        return 1;
+    }
+    const std::string work = server.WorkDir() + "/bench-up/";
+    os::CreateDirectory(W(work));
+    os::CreateDirectory(W(work + "log/"));
+    const std::string file = work + "project.kvx";
+    std::string bytes(static_cast<std::size_t>(sizeMib) << 20, '\0');
+    {
+        std::mt19937_64 random(7);
+        for (std::size_t i = 0; i + 8 <= bytes.size(); i += 8) {
+            const std::uint64_t v = random();
+            bytes.replace(i, 8, reinterpret_cast<const char*>(&v), 8);
+        }
+        std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    const CString md5 = TKVX_TOOLBOX::GetFileMD5Code(file.c_str());
+    const std::string series = ServerTestKit::QueryStore(
+        server.DbPath(), "SELECT MIN(s.id) FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = '1001'");
+    CString password;
+    TKVX_TOOLBOX::Md5EnCode(L"estimator123", password);
+
+    std::printf("%d MiB, %d rounds each; seconds min / median, MiB/s from the min\n", sizeMib, runs);
+    std::istringstream list(blocks);
+    std::string blockText;
+    int round = 0;
+    while (list >> blockText) {
+        const NORQ_BLOCKUPL::UpLPlaces places{W(work + "setting.ini"), W(work + "log/")};
+        os::WritePrivateProfileString(L"upload", L"blocksize", W(blockText), places.settingFile);
+        NORQ_BLOCKUPL::CUpLTaskMng manager(places);
+        std::vector<double> viaSender, viaLoop;
+        for (int r = 0; r < runs; ++r, ++round) {
+            // Rounds alternate the two, each under a client id of its own, so neither meets the
+            // other's stored upload.
+            Ferry::UpProjXUnit task;
+            task.TaskID = W("sender-" + std::to_string(round));
+            task.UUID = task.TaskID;
+            task.FilePath = W(file);
+            task.ServUrl = W(server.BaseUrl() + "/management");
+            task.ProjName = L"bench";
+            task.ProjTitle = L"bench.kvx";
+            task.ProjType = L"土建预算";
+            task.EPID = L"1001";
+            task.UsrName = L"estimator";
+            task.Password = password;
+            task.ProxyID = std::atoi(series.c_str());
+            task.MD5 = md5;
+            task.CreateDate = L"2026 12 17 12 0 0";
+            auto start = Clock::now();
+            if (!Sender(manager, task)) {
+                std::fprintf(stderr, "the block sender's upload failed at %s\n", blockText.c_str());
+                return 1;
+            }
+            viaSender.push_back(Seconds(start));
+            start = Clock::now();
+            if (!PlainLoop(server.BaseUrl() + "/", bytes, md5, W("loop-" + std::to_string(round)), BlockBytes(blockText))) {
+                std::fprintf(stderr, "the plain loop failed at %s\n", blockText.c_str());
+                return 1;
+            }
+            viaLoop.push_back(Seconds(start));
+        }
+        std::sort(viaSender.begin(), viaSender.end());
+        std::sort(viaLoop.begin(), viaLoop.end());
+        std::printf("blocksize %s\n", blockText.c_str());
+        std::printf("  BlockSender: %7.3f / %7.3f  %8.1f MiB/s (file check, blocks, booking)\n", viaSender.front(),
+                    Median(viaSender), sizeMib / viaSender.front());
+        std::printf("  plain loop:  %7.3f / %7.3f  %8.1f MiB/s (the same blocks, SvcMongoStore alone)\n", viaLoop.front(),
+                    Median(viaLoop), sizeMib / viaLoop.front());
+        std::printf("  BlockSender/plain loop throughput: %.2f (min)  %.2f (median)  (goal: at least 0.9)\n",
+                    viaLoop.front() / viaSender.front(), Median(viaLoop) / Median(viaSender));
+    }
+    return 0;
+}

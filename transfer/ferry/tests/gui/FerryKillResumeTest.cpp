@@ -1,0 +1,388 @@
+// The real Ferry killed in the middle of its transfers and started again by the next hand-off, against
+// PlatformServer on loopback through a slow relay, with a stand-in client window taking the reports.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <regex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CommonKit/Digest.h"
+#include "FerryApp.h"
+#include "FerryInstall.h"
+#include "FerryLink/FerryLink.h"
+#include "ServerTestKit/ServerProcess.h"
+#include "ServerTestKit/StoreQuery.h"
+#include "TestKit/LoopbackHttp.h"
+#include "TestKit/ProgramRun.h"
+#include "TestKit/TempFolder.h"
+#include "TextArchive/TextArchive.h"
+#include "TransferRecords/TransferRecords.h"
+#include "os/Files.h"
+#include "os/MessageBus.h"
+#include "os/NamedEvent.h"
+#include "os/Process.h"
+#include "os/TextCodec.h"
+
+namespace fs = std::filesystem;
+
+namespace killresume {
+
+constexpr const wchar_t* kTitle = FerryLink::kFerryTitle;
+// The client frame's title, as "ClientWndTitle.ini" names it for client type QX.
+constexpr const char* kClientTitle = "Tavrel Polvane";
+constexpr const wchar_t* kProjName = L"万科城市花园1号楼（土建）";
+constexpr int kBlock = 51200;
+constexpr int kMirrorBlock = 65536;
+// Each relayed request waits this long: the transfers take seconds, so they can be stopped half-way.
+constexpr int kPaceMs = 40;
+
+CString W(const std::string& s) { return os::text::FromUtf8(s); }
+std::string U(const CString& s) { return os::text::ToUtf8(s); }
+
+bool WaitFor(const std::function<bool()>& done, int limitMs = 60000)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+std::string Read(const std::string& path)
+{
+    std::string bytes;
+    os::ReadFile(W(path), bytes);
+    return bytes;
+}
+
+int CountLines(const std::string& text, const std::string& line)
+{
+    int n = 0;
+    for (size_t at = 0; (at = text.find(line + "\n", at)) != std::string::npos; at += line.size() + 1)
+        if (at == 0 || text[at - 1] == '\n') ++n;
+    return n;
+}
+
+class FerryKillResume : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        // Download blocks of 64 KiB: the package is a score of them.
+        ServerTestKit::ServerProcessOptions options;
+        options.extraArgs = {"--block-size", std::to_string(kMirrorBlock)};
+        s_server = new ServerTestKit::ServerProcess(options);
+        s_fixtures = new TestKit::TempFolder("kvx-ferry-kill");
+        // A civil-works package of about 1.2 MB: two dozen blocks of 50k.
+        s_generated = s_fixtures->Ok() && TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ModelFixtureGen",
+                                                               {"--kind", "tj", "--out", s_fixtures->Path(), "--scale", "200"}, {})
+                                              .Succeeded();
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_server;
+        delete s_fixtures;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_server->Ok()) << s_server->Error();
+        ASSERT_TRUE(s_generated) << "ModelFixtureGen failed";
+        ASSERT_TRUE(temp.Ok());
+        ASSERT_TRUE(FerryGuiTest::InstallFerry(tree));
+        ASSERT_TRUE(tree.CopyFromBuild("StubClient"));
+        ASSERT_TRUE(tree.CopyFromBuild("config/WSPubAddin.ini"));
+        for (const char* name : {"LocalProjTmpl.xml", "3DFileTmpl.xml", "Proj3DInfoTmpl.xml", "usrsettingtmpl.ini"})
+            ASSERT_TRUE(tree.CopyFromBuild(std::string("common/template/") + name)) << name;
+        package = s_fixtures->Path() + "tj/tj.kvx";
+        packageMd5 = TKVX_TOOLBOX::GetFileMD5Code(package.c_str());
+        series = ServerTestKit::QueryStore(s_server->DbPath(), "SELECT MIN(s.id) FROM project_serial s JOIN enterprise e "
+                                                               "ON e.id = s.enterprise_id WHERE e.code = '1001'");
+        series = series.substr(0, series.find(';'));
+        ASSERT_FALSE(series.empty());
+        relay.SetPace(kPaceMs);
+
+        // Ferry and the stand-in client are started from here and inherit these.
+        const std::string ready = "KVX_STUBCLIENT_READY-" + std::to_string(os::process::CurrentId());
+        clientReady = os::NamedEvent::Create(W(ready));
+        ASSERT_TRUE(clientReady);
+        ::setenv("KVX_STUBCLIENT_RECORD", (temp.Path() + "record").c_str(), 1);
+        ::setenv("KVX_STUBCLIENT_CODES", (temp.Path() + "codes").c_str(), 1);
+        ::setenv("KVX_STUBCLIENT_READY", ready.c_str(), 1);
+        ::setenv("KVX_CONFIG_DIR", (temp.Path() + "config").c_str(), 1);
+        ::setenv("LD_LIBRARY_PATH", KVX_BIN_DIR, 1);
+        ::setenv(Ferry::kLogPromptsVariable, "1", 1);
+        ::unsetenv(Ferry::kPressVariable);
+        ASSERT_TRUE(os::process::Start(W(tree.ExeDir() + "StubClient"), {W(kClientTitle)}, client));
+        ASSERT_TRUE(clientReady->Wait(60000)) << "the client window joined the bus";
+    }
+    void TearDown() override
+    {
+        if (const auto ferry = os::bus::FindWindow(kTitle)) os::process::Terminate(ferry->pid);
+        if (client) os::process::Terminate(client);
+        for (const char* name : {"KVX_STUBCLIENT_RECORD", "KVX_STUBCLIENT_CODES", "KVX_STUBCLIENT_READY", "KVX_CONFIG_DIR",
+                                 "LD_LIBRARY_PATH", Ferry::kLogPromptsVariable, Ferry::kPressVariable})
+            ::unsetenv(name);
+    }
+
+    // One hand-off as the client makes it: Ferry is started when it does not run. Its output (the
+    // rows the press switch writes) goes to `log`.
+    int HandOff(int code, const std::string& payload, const std::string& log)
+    {
+        const int saved = ::dup(2);
+        const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        ::dup2(out, 2);
+        const int answer = FerryLink::HandOff(W(tree.ExeDir()), code, payload, {});
+        ::dup2(saved, 2);
+        ::close(saved);
+        ::close(out);
+        return answer;
+    }
+    // Ferry killed where it stands, and gone from the bus.
+    static void KillFerry()
+    {
+        const auto ferry = os::bus::FindWindow(kTitle);
+        ASSERT_TRUE(ferry);
+        ASSERT_TRUE(os::process::Terminate(ferry->pid));
+        EXPECT_TRUE(WaitFor([] { return !os::bus::FindWindow(kTitle); }));
+    }
+    // Ferry ends itself once its last row went.
+    static bool FerryEnded()
+    {
+        return WaitFor([] { return !os::bus::FindWindow(kTitle); });
+    }
+    std::string Query(const std::string& sql) const { return ServerTestKit::QueryStore(s_server->DbPath(), sql); }
+    std::string Codes() const { return Read(temp.Path() + "codes"); }
+    // The user's data folder of the installation (where the record files are made).
+    std::string DataFolder() const
+    {
+        for (const auto& entry : fs::recursive_directory_iterator(tree.Root()))
+            if (entry.path().filename() == "TavrelProjX.xml") return entry.path().parent_path().string() + "/";
+        return tree.Root();
+    }
+
+    StULInParam Upload(const std::string& id) const
+    {
+        CString password;
+        TKVX_TOOLBOX::Md5EnCode(L"estimator123", password);
+        StULInParam p;
+        p.ProxyID = std::atoi(series.c_str());
+        p.MD5 = packageMd5;
+        p.GUID = W("{" + id + "}");
+        p.CreateDate = L"2026 12 17 12 0 0";
+        p.FilePath = W(package);
+        p.ProjTitle = CString(kProjName) + L".kvx";
+        p.ProjName = kProjName;
+        p.ProjType = L"土建预算";
+        p.UsrName = L"estimator";
+        p.EPID = L"1001";
+        p.ServUrl = W(relay.BaseUrl() + "management");
+        p.LocalPath = W(tree.Root());
+        p.UUID = W(id);
+        p.Password = password;
+        p.ClientType = L"QX";
+        return p;
+    }
+
+    // The offsets of the uploadFile requests the relay saw from request `from` on.
+    std::vector<long> BlocksSent(size_t from)
+    {
+        static const std::regex offset("offset>([0-9]+)<");
+        std::vector<long> offsets;
+        const auto requests = relay.Requests();
+        for (size_t i = from; i < requests.size(); ++i) {
+            std::smatch m;
+            if (requests[i].find("uploadFile") != std::string::npos && std::regex_search(requests[i], m, offset))
+                offsets.push_back(std::stol(m[1]));
+        }
+        return offsets;
+    }
+
+    // The bytes of the ranges asked of the mirrors from request `from` on.
+    long MirrorBytes(size_t from)
+    {
+        static const std::regex range("Range: bytes=([0-9]+)-([0-9]+)", std::regex::icase);
+        long bytes = 0;
+        const auto requests = relay.Requests();
+        for (size_t i = from; i < requests.size(); ++i) {
+            std::smatch m;
+            if (requests[i].rfind("GET ", 0) == 0 && std::regex_search(requests[i], m, range))
+                bytes += std::stol(m[2]) - std::stol(m[1]) + 1;
+        }
+        return bytes;
+    }
+    std::string Files()
+    {
+        std::string out;
+        for (const auto& e : fs::recursive_directory_iterator(tree.Root())) {
+            out += e.path().string() + "\n";
+            const std::string name = e.path().filename().string();
+            if (name == "Ferry.log" || name == "TavrelProjX.xml" || name == "P2SPTask.xml") out += killresume::Read(e.path().string()) + "\n";
+        }
+        for (const auto& e : fs::recursive_directory_iterator(temp.Path())) out += e.path().string() + "\n";
+        return out;
+    }
+    // The first line of each request the relay saw, for failure messages.
+    std::string Seen()
+    {
+        std::string seen;
+        for (const std::string& r : relay.Requests()) seen += r.substr(0, std::min<size_t>(r.find('\n'), 160)) + "\n";
+        return seen;
+    }
+
+    static ServerTestKit::ServerProcess* s_server;
+    static TestKit::TempFolder* s_fixtures;
+    static bool s_generated;
+    TestKit::TempFolder temp{"kvx-ferry-kill-run"};
+    TestKit::InstallTree tree{"kvx-ferry-kill-inst"};
+    TestKit::LoopbackHttpServer relay{s_server->Port()};
+    std::unique_ptr<os::NamedEvent> clientReady;
+    os::process::ProcessId client = 0;
+    std::string package;
+    CString packageMd5;
+    std::string series;
+};
+
+ServerTestKit::ServerProcess* FerryKillResume::s_server = nullptr;
+TestKit::TempFolder* FerryKillResume::s_fixtures = nullptr;
+bool FerryKillResume::s_generated = false;
+
+}  // namespace killresume
+
+using killresume::FerryKillResume;
+using killresume::kBlock;
+
+// An upload killed after some blocks, and one killed after the last block's answer before its
+// completion: the next hand-off starts Ferry again with the task paused, "开始" resumes it, and the
+// server books exactly one version of the package, reported once (7002) and kept in LocalProj.xml.
+TEST_F(FerryKillResume, UploadsKilledHalfWayAndBeforeTheCompletionBookOneVersion)
+{
+    const long size = static_cast<long>(fs::file_size(package));
+    const long blocks = (size + kBlock - 1) / kBlock;
+    ASSERT_GT(blocks, 12);
+    const struct {
+        const char* id;
+        std::string held;  // the request Ferry is killed in, held at the relay (never reaching the server)
+        long stored;       // the bytes the server has then
+    } cases[] = {
+        {"kill-at-block-10", "offset>" + std::to_string(10 * kBlock) + "<", 10L * kBlock},
+        {"kill-before-completion", "uploadComplete", size},
+    };
+    const std::string md5 = killresume::U(packageMd5);
+    const std::string versions = "SELECT COUNT(*) FROM version_file v JOIN stored_file s ON s.uuid = v.file_uuid "
+                                 "WHERE s.md5 = '" + md5 + "'";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const std::string id = c.id + std::string("-") + std::to_string(os::process::CurrentId());
+        const std::string before = Query(versions);
+        const std::string payload = TextArchive::SaveToText(Upload(id));
+        const int reports = killresume::CountLines(Codes(), "7002");
+
+        relay.HoldFor(c.held);
+        ASSERT_EQ(HandOff(FERRY_MSG_UPLOAD_TASK, payload, temp.Path() + id + "-1.log"), 1);
+        ASSERT_TRUE(relay.WaitHeld(15000)) << "the upload reached " << c.held << "\n" << Seen() << killresume::Read(temp.Path() + id + "-1.log");
+        KillFerry();
+        // The held request dies with Ferry and is dropped: it never reaches the server.
+        EXPECT_TRUE(killresume::WaitFor([&] { return relay.HeldCount() == 0; }));
+        EXPECT_EQ(Query(versions), before);
+
+        const size_t restart = relay.RequestCount();
+        const std::string log = temp.Path() + id + "-2.log";
+        ::setenv(Ferry::kPressVariable, "1000", 1);
+        EXPECT_EQ(HandOff(FERRY_MSG_UPLOAD_TASK, payload, log), 1);
+        ::unsetenv(Ferry::kPressVariable);
+        ASSERT_TRUE(killresume::WaitFor([&] { return killresume::CountLines(Codes(), "7002") > reports; })) << killresume::Read(log);
+        // Listed paused (status 3) before "开始" was clicked.
+        EXPECT_NE(killresume::Read(log).find("row 0 " + id + " 3\n"), std::string::npos) << killresume::Read(log);
+        EXPECT_TRUE(FerryEnded());
+
+        // What the server lacked, plus at most one block.
+        const std::vector<long> sent = BlocksSent(restart);
+        const long lacked = (size - c.stored + kBlock - 1) / kBlock;
+        EXPECT_LE(static_cast<long>(sent.size()), lacked + 1) << ::testing::PrintToString(sent);
+        const std::set<long> offsets(sent.begin(), sent.end());
+        for (long at = c.stored; at < size; at += kBlock) EXPECT_TRUE(offsets.count(at)) << at << " " << ::testing::PrintToString(sent);
+
+        EXPECT_EQ(std::atoi(Query(versions).c_str()), std::atoi(before.c_str()) + 1);
+        EXPECT_EQ(killresume::CountLines(Codes(), "7002"), reports + 1);
+        const std::string booked = Query("SELECT p.id FROM project p WHERE p.guid = '{" + id + "}'");
+        ASSERT_NE(booked, "");
+        const std::string projId = booked.substr(0, booked.find(';'));
+        EXPECT_EQ(Query("SELECT s.md5 FROM version_file v JOIN stored_file s ON s.uuid = v.file_uuid WHERE v.project_id = " +
+                        projId),
+                  md5 + ";");
+        const std::string local = killresume::Read(DataFolder() + "LocalProj.xml");
+        EXPECT_NE(local.find("{" + id + "}"), std::string::npos) << local;
+    }
+}
+
+// A download of a booked version killed half-way: the next hand-off of the same download starts Ferry
+// again, which restarts the task from its break-point file; the mirror sends at most the rest plus
+// the blocks that were in flight, the unpacked project file equals the package's, and the client gets
+// one 7003.
+TEST_F(FerryKillResume, ADownloadKilledHalfWayResumesFromItsBreakPoint)
+{
+    // The version: the package uploaded through Ferry.
+    const std::string id = "download-" + std::to_string(os::process::CurrentId());
+    ASSERT_EQ(HandOff(FERRY_MSG_UPLOAD_TASK, TextArchive::SaveToText(Upload(id)), temp.Path() + "upload.log"), 1);
+    ASSERT_TRUE(killresume::WaitFor([&] { return killresume::CountLines(Codes(), "7002") == 1; }));
+    ASSERT_TRUE(FerryEnded());
+    const std::string booked = Query("SELECT p.id FROM project p WHERE p.guid = '{" + id + "}'");
+    ASSERT_NE(booked, "");
+    const long size = static_cast<long>(fs::file_size(package));
+
+    StDLInParam d;
+    d.ProjKey = killresume::W(booked.substr(0, booked.find(';')));
+    d.ProjName = killresume::kProjName;
+    d.GUID = killresume::W("{" + id + "}");
+    d.MD5 = packageMd5;
+    d.ProjType = L"土建预算";
+    d.DLPath = killresume::W(temp.Path() + "dl/");
+    ASSERT_TRUE(os::CreateDirectory(d.DLPath));
+    d.UsrName = L"estimator";
+    d.EPID = L"1001";
+    d.ServUrl = killresume::W(relay.BaseUrl() + "management");
+    d.LocalPath = killresume::W(tree.Root());
+    d.DLType = L"打开工程";
+    const std::string payload = TextArchive::SaveToText(d);
+
+    // Killed half-way: the mirror holds back blocks 10 to 13, which stops the engine's four readers
+    // once blocks 0 to 9 have arrived.
+    const size_t first = relay.RequestCount();
+    constexpr int kHeld = 4;
+    for (int block = 10; block < 10 + kHeld; ++block)
+        relay.HoldFor("bytes=" + std::to_string(block * killresume::kMirrorBlock) + "-");
+    ASSERT_EQ(HandOff(FERRY_MSG_DOWNLOAD_TASK, payload, temp.Path() + "download-1.log"), 1);
+    ASSERT_TRUE(killresume::WaitFor([&] { return relay.HeldCount() == kHeld; })) << Seen();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the arrived blocks are committed
+    const long arrived = MirrorBytes(first) - kHeld * killresume::kMirrorBlock;
+    KillFerry();
+    EXPECT_TRUE(killresume::WaitFor([&] { return relay.HeldCount() == 0; }));
+    EXPECT_EQ(killresume::CountLines(Codes(), "7003"), 0);
+
+    const size_t restart = relay.RequestCount();
+    EXPECT_EQ(HandOff(FERRY_MSG_DOWNLOAD_TASK, payload, temp.Path() + "download-2.log"), 1);
+    ASSERT_TRUE(killresume::WaitFor([&] { return killresume::CountLines(Codes(), "7003") == 1; }))
+        << Seen() << killresume::Read(temp.Path() + "download-2.log") << Files();
+    EXPECT_TRUE(FerryEnded());
+    const long after = MirrorBytes(restart);
+    EXPECT_LE(after, size - arrived + kHeld * killresume::kMirrorBlock) << "arrived " << arrived << "\n" << Seen();
+    EXPECT_EQ(killresume::CountLines(Codes(), "7003"), 1);
+    // The unpacked project file is the package's.
+    std::string unpacked;
+    for (const auto& e : fs::recursive_directory_iterator(temp.Path() + "dl/"))
+        if (e.path().extension() == ".wkp") unpacked = killresume::Read(e.path().string());
+    const std::string wkp = killresume::Read(s_fixtures->Path() + "tj/tree/" + killresume::U(d.ProjName) + "/" +
+                                             killresume::U(d.ProjName) + ".wkp");
+    ASSERT_FALSE(wkp.empty());
+    EXPECT_EQ(unpacked, wkp);
+}
