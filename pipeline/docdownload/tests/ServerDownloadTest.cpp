@@ -70,7 +70,7 @@ TEST_F(ServerDownload, AnUploadedDocumentComesBackByEveryHttpKind)
     CString md5, uuid;
     ASSERT_TRUE(up->GetResult(L"pack", size, md5, uuid));
 
-    for (int kind : {KIND_DOCUMENT, KIND_HTTP_TYPE1, KIND_HTTP_TYPE3}) {
+    for (int kind : {KIND_BLOCK, KIND_DOCUMENT, KIND_HTTP_TYPE1, KIND_HTTP_TYPE3}) {
         SCOPED_TRACE(kind);
         const CString key = CString::Formatted(L"back-%d", kind);
         const CString target = W(m_temp.Path() + "/back-" + std::to_string(kind));
@@ -85,6 +85,15 @@ TEST_F(ServerDownload, AnUploadedDocumentComesBackByEveryHttpKind)
         TheDocDownload()->StartDownload(key, {Base(), L"0123456789abcdef0123456789abcdef", target}, kind);
         EXPECT_EQ(Wait(key, text), STATE_FAILED);
     }
+
+    // Without the engine a block task fails after the address lookup.
+    CBlockDownLTask noEngine(nullptr);
+    noEngine.Start({Base(), uuid, W(m_temp.Path() + "/none")});
+    EXPECT_EQ(noEngine.GetState(), STATE_FAILED);
+    EXPECT_EQ(noEngine.GetStatusText(), L"P2SP下载模块加载失败！");
+    CBlockDownLTask noAddress(nullptr);
+    noAddress.Start({L"", uuid, W(m_temp.Path() + "/none")});
+    EXPECT_EQ(noAddress.GetStatusText(), L"获取资料下载地址服务失败！");
 }
 
 }  // namespace server_download

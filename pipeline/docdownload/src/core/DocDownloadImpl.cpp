@@ -3,14 +3,17 @@
 #include <mutex>
 
 #include "DownLTasks.h"
+#include "os/Module.h"
 
 namespace Doc_Download {
 
 namespace {
 
-std::unique_ptr<IMDBDownLTask> MakeTask(int kind)
+std::unique_ptr<IMDBDownLTask> MakeTask(int kind, P2SP_DL::IP2SPDownload* engine)
 {
     switch (kind) {
+    case KIND_BLOCK:
+        return std::make_unique<CBlockDownLTask>(engine);
     case KIND_DOCUMENT:
         return std::make_unique<CDocDownLTask>();
     case KIND_HTTP_TYPE1:
@@ -27,9 +30,24 @@ std::unique_ptr<IMDBDownLTask> MakeTask(int kind)
 // The task table; a task's thread ends before the task is freed (its destructor stops and joins it).
 class CDocDownloadImpl : public IDocDownload {
 public:
+    // The engine is loaded once; without it block tasks fail at start.
+    CDocDownloadImpl()
+    {
+        m_engineModule = os::LoadModule(L"Swarm.dll");
+        using GetEngine = P2SP_DL::IP2SPDownload* (*)();
+        if (auto get = reinterpret_cast<GetEngine>(os::FindSymbol(m_engineModule, "GetP2SPDownload"))) m_engine = get();
+    }
+    ~CDocDownloadImpl() override
+    {
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_tasks.clear();
+        }
+        // The engine is process-wide and outlives this object; its library stays loaded.
+    }
     void StartDownload(const CString& key, const DocDownloadRequest& request, int kind) override
     {
-        std::unique_ptr<IMDBDownLTask> task = MakeTask(kind);
+        std::unique_ptr<IMDBDownLTask> task = MakeTask(kind, m_engine);
         if (!task) return;
         std::shared_ptr<IMDBDownLTask> ended;
         {
@@ -83,6 +101,8 @@ private:
 
     std::mutex m_lock;
     std::map<CString, std::shared_ptr<IMDBDownLTask>> m_tasks;
+    os::ModuleHandle m_engineModule = nullptr;
+    P2SP_DL::IP2SPDownload* m_engine = nullptr;
 };
 
 }  // namespace Doc_Download

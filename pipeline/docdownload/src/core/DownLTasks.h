@@ -79,3 +79,37 @@ namespace Doc_Download {
 // The process-wide object behind GetDocDownLPtr.
 IDocDownload* TheDocDownload();
 }  // namespace Doc_Download
+
+namespace P2SP_DL {
+class IP2SPDownload;
+class IP2SPTask;
+}  // namespace P2SP_DL
+
+namespace Doc_Download {
+
+// A task through the download engine: prepared and started in the caller's thread, refreshed from
+// the engine on each poll of its state.
+class CBlockDownLTask : public IMDBDownLTask {
+public:
+    explicit CBlockDownLTask(P2SP_DL::IP2SPDownload* engine) : m_engine(engine) {}
+    void Start(const DocDownloadRequest& request) override;
+    CString GetStatusText() override;
+    int GetDoneSize() override;
+    int GetTotalSize() override;
+    int GetState() override;
+
+private:
+    void Fail(const CString& text);
+
+    std::mutex m_lock;
+    P2SP_DL::IP2SPDownload* m_engine;
+    P2SP_DL::IP2SPTask* m_task = nullptr;
+    int m_total = 0;
+    int m_done = 0;
+    int m_state = STATE_CREATED;
+    CString m_statusText;
+    CString m_savePath;
+    CString m_uuid;
+};
+
+}  // namespace Doc_Download
