@@ -145,6 +145,17 @@ TEST_F(SerialFilesTest, LoadBlockOutputReadsWhatTheModulesWrite)
     }
     BlockOutput none;
     EXPECT_FALSE(LoadBlockOutput(Dir("importfile") + L"missing", none));
+
+    // A repeated key keeps its first value: the second key is made equal to the first.
+    std::string repeated = Output(L"", {{L"k1", L"v1"}, {L"k2", L"v2"}}, {});
+    const std::string second("k\0" "2\0", 4);
+    ASSERT_NE(repeated.find(second), std::string::npos);
+    repeated.replace(repeated.find(second), 4, std::string("k\0" "1\0", 4));
+    Put("repeated", repeated);
+    BlockOutput once;
+    ASSERT_TRUE(LoadBlockOutput(Dir("importfile") + L"repeated", once));
+    ASSERT_EQ(once.checkCodes.size(), 1u);
+    EXPECT_EQ(once.checkCodes.begin()->second, L"v1");
 }
 
 TEST_F(SerialFilesTest, AnEmptyImportFolderMergesNothing)
