@@ -13,13 +13,6 @@ namespace {
 constexpr int kProgressEvery = 5;
 constexpr const wchar_t* kProgress = L"已合并%d块/共%d个分块";
 
-// "/" at the end of a folder removed (an absolute path keeps its leading "/").
-CString TrimEnd(CString folder)
-{
-    while (folder.GetLength() > 1 && folder.Right(1) == L"/") folder = folder.Left(folder.GetLength() - 1);
-    return folder;
-}
-
 bool IsDimKey(const CString& key) { return key == L"qddedim" || key == L"sysdim" || key == L"regiondim"; }
 
 }  // namespace
@@ -123,7 +116,10 @@ bool ImportFileFrame::MergeAndUpload(const MergeRequest& request, std::vector<Bl
     if (ok) ok = m_folders.Reconcile(blocks);
     if (ok) {
         Progress(L"上传序列化文件开始");
-        ok = m_folders.Upload(replacement);
+        CString serialRows;
+        ok = m_folders.Upload(replacement, serialRows);
+        // The outcome of this write is not examined: the packs are on the server already.
+        if (ok) WriteTables(request, {{L"serialfile_data", serialRows}});
         Progress(L"上传序列化文件结束");
         if (ok) WriteLog(L"合并完成.");
     }

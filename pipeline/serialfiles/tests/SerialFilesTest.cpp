@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "Archiver/FaceZip.h"
+#include "PackTools.h"
 #include "SerialFiles/SerialFiles.h"
+#include "Utilities/Tools.h"
 #include "TestKit/FileBytes.h"
 #include "TestKit/TempFolder.h"
 #include "TextArchive/TextArchive.h"
@@ -228,17 +231,118 @@ TEST_F(SerialFilesTest, AFailureStopsTheMergeWithWhatWasWritten)
     }
 }
 
-TEST_F(SerialFilesTest, SerialFilesLandInTheirFoldersUnderTheFirstCode)
+// The server's side of the serial folders, scripted: its packs (made from folders of the test),
+// its check codes, the uploads' answers; every call counted.
+class ScriptedTools : public serial_files::ISerialPackTools {
+public:
+    bool FindSerialFileUuid(int, const CString&, const CString& name, CString& id) override
+    {
+        ++finds;
+        const auto it = packs.find(name);
+        if (it != packs.end()) id = it->second.first;
+        return true;
+    }
+    bool DownloadSerialFile(int p, const CString& k, const CString& folder, const CString& name, CString& id) override
+    {
+        ++downloads;
+        FindSerialFileUuid(p, k, name, id);
+        if (id.IsEmpty()) return true;
+        return PACKER_NS::CFaceZip::Zip(packs[name].second, folder + L"/" + id) != 0;
+    }
+    bool UploadSerialFile(serial_files::SerialUploadJob& job) override
+    {
+        uploaded.push_back(job.name);
+        if (failUpload) return false;
+        job.docId = L"NEW-" + job.name;
+        job.items.push_back(KVX_TOOLS::GetStrMd5Code(job.name) + L"_" + job.docId + L"_" + L"PACKMD5");
+        return os::PathExists(job.packPath);
+    }
+    bool GetServerCheckCodes(int, const CString&, std::vector<CString>& codes) override
+    {
+        ++codeCalls;
+        codes = serverCodes;
+        return true;
+    }
+    void Forget() override { ++forgets; }
+
+    std::map<CString, std::pair<CString, CString>> packs;  // name → (document id, folder packed)
+    std::vector<CString> serverCodes;
+    bool failUpload = false;
+    int finds = 0, downloads = 0, codeCalls = 0, forgets = 0;
+    std::vector<CString> uploaded;
+};
+
+class SerialFoldersTest : public SerialFilesTest {
+protected:
+    void SetUp() override
+    {
+        SerialFilesTest::SetUp();
+        serial_files::UsePackTools(&m_tools);
+    }
+    void TearDown() override
+    {
+        serial_files::UsePackTools(nullptr);
+        SerialFilesTest::TearDown();
+    }
+    std::string Serial(const std::string& path) const { return TestKit::FileBytes(m_temp.Path() + "/serialfile/" + path); }
+
+    ScriptedTools m_tools;
+};
+
+TEST_F(SerialFoldersTest, NewFoldersAreFilledReconciledPackedAndRecorded)
 {
     Put("Res-1", Output(L"1", {{L"block", L"c1"}, {L"sysdim", L"s"}}, {}, {{L"rhdata", "one"}, {L"empty", ""}}));
     Put("Res-2", Output(L"2", {{L"block", L"c2"}}, {}, {{L"rhdata", "two"}}));
     Put("Res-3", Output(L"3", {}, {}, {{L"rhdata", "no code"}}));
+    os::CreateDirectory(Dir("serialfile") + L"rhdata");
+    os::WriteFile(Dir("serialfile") + L"rhdata/old.rhdata", "stale");
+    m_tools.serverCodes = {L"c1", L"old", L"../x"};
     ASSERT_TRUE(Merge());
-    EXPECT_FALSE(m_merged);
-    EXPECT_EQ(TestKit::FileBytes(m_temp.Path() + "/serialfile/rhdata/c1.rhdata"), "one");
-    EXPECT_EQ(TestKit::FileBytes(m_temp.Path() + "/serialfile/rhdata/c2.rhdata"), "two");
+    EXPECT_EQ(m_tools.downloads, 1);
+    EXPECT_EQ(m_tools.forgets, 1);
+    EXPECT_EQ(Serial("rhdata/c1.rhdata"), "one");
+    EXPECT_EQ(Serial("rhdata/c2.rhdata"), "two");
+    EXPECT_FALSE(os::PathExists(Dir("serialfile") + L"rhdata/old.rhdata"));
     EXPECT_FALSE(os::PathExists(Dir("serialfile") + L"empty"));
-    EXPECT_EQ(os::FindFiles(Dir("serialfile") + L"rhdata/*").size(), 2u);
+    EXPECT_TRUE(os::PathExists(Dir("serialfile") + L"rhdata.rar"));
+    EXPECT_EQ(m_replacement, L"###NEW-rhdata");
+    EXPECT_EQ(Upload("serialfile_data"), "9\t\t\tPACKMD5\tNEW-rhdata\trhdata\tneed_delete_all\r\n");
+    const std::vector<std::string> texts = m_ob.Texts();
+    EXPECT_EQ(texts.back(), "9 KEY 上传序列化文件结束");
+    // Merged again: the table is written afresh.
+    ASSERT_TRUE(Merge());
+    EXPECT_EQ(Upload("serialfile_data"), "9\t\t\tPACKMD5\tNEW-rhdata\trhdata\tneed_delete_all\r\n");
+}
+
+TEST_F(SerialFoldersTest, PreviousPacksAreUnpackedAndReplacedInNameOrder)
+{
+    const CString previous = W(m_temp.Path() + "/previous");
+    os::CreateDirectory(previous);
+    os::WriteFile(previous + L"/kept.A", "from the server");
+    m_tools.packs[L"A"] = {L"OLD-A", previous};
+    Put("Res-1", Output(L"1", {{L"block", L"c1"}}, {}, {{L"B\tx", "b"}, {L"A", "a"}}));
+    ASSERT_TRUE(Merge());
+    EXPECT_EQ(Serial("A/kept.A"), "from the server");
+    EXPECT_EQ(Serial("A/c1.A"), "a");
+    EXPECT_FALSE(os::PathExists(Dir("serialfile") + L"A/OLD-A"));
+    EXPECT_EQ(m_replacement, L"OLD-A###NEW-A$###NEW-B\tx");
+    EXPECT_EQ(Upload("serialfile_data"), "9\t\t\tPACKMD5\tNEW-A\tA\tneed_delete_all\r\n"
+                                         "9\t\t\tPACKMD5\tNEW-B\\tx\tB\\tx\tneed_delete_all\r\n");
+}
+
+TEST_F(SerialFoldersTest, NoSerialFilesAskNothingAndAFailedUploadLeavesNoRecord)
+{
+    Put("Res-1", Output(L"1", {{L"block", L"c1"}}, {{L"t", L"1\r\n"}}));
+    ASSERT_TRUE(Merge());
+    EXPECT_EQ(m_tools.codeCalls, 0);
+    EXPECT_TRUE(m_tools.uploaded.empty());
+    EXPECT_FALSE(os::PathExists(Dir("uploadfile") + L"KEY.serialfile_data"));
+
+    Put("Res-2", Output(L"2", {{L"block", L"c2"}}, {}, {{L"rhdata", "two"}}));
+    m_tools.failUpload = true;
+    EXPECT_FALSE(Merge());
+    EXPECT_TRUE(m_replacement.IsEmpty());
+    EXPECT_FALSE(os::PathExists(Dir("uploadfile") + L"KEY.serialfile_data"));
 }
 
 }  // namespace
