@@ -1,0 +1,98 @@
+// ModelUpload against PlatformServer on loopback: a model file stored in chunks with its digest and
+// registered, found registered the second time; the refusals before any chunk.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "AddinTestKit/AddinFixture.h"
+#include "AddinTestKit/UploadSamples.h"
+#include "CommonKit/Digest.h"
+#include "ModelUpload/Upload3DFile.h"
+#include "ServerTestKit/ServerProcess.h"
+#include "ServerTestKit/StoreQuery.h"
+#include "SvcExtract/ExtractServices.h"
+#include "TestKit/TempFolder.h"
+#include "os/Files.h"
+#include "os/TextCodec.h"
+
+namespace model_upload_test {
+
+CString W(const std::string& s) { return os::text::FromUtf8(s); }
+
+class ModelUpload : public AddinTestKit::AddinFixture {
+protected:
+    ModelUpload() : AddinTestKit::AddinFixture(L"modelupload") {}
+    static void SetUpTestSuite() { s_server = std::make_unique<ServerTestKit::ServerProcess>(); }
+    static void TearDownTestSuite() { s_server.reset(); }
+    void SetUp() override
+    {
+        AddinFixture::SetUp();
+        ASSERT_TRUE(s_server && s_server->Ok()) << (s_server ? s_server->Error() : "");
+        PointAt(s_server->BaseUrl() + "/");
+        const std::string newest = "(SELECT MAX(id) FROM project WHERE serial_id = 1 AND removed = 0)";
+        m_key = W(Query("SELECT md5 FROM project WHERE id = " + newest).substr(0, 32));
+        CString password;
+        TKVX_TOOLBOX::Md5EnCode(L"admin123", password);
+        ASSERT_TRUE(SvcExtract_Serv::GetExtractWebInterface()->SetProjServerInfo(
+            {1, m_key, W(s_server->BaseUrl()), L"admin", password, L"1001"}));
+    }
+    static std::string Query(const std::string& sql) { return ServerTestKit::QueryStore(s_server->DbPath(), sql); }
+    static std::string Stored(const CString& uuid)
+    {
+        const std::string row = Query("SELECT path FROM stored_file WHERE uuid = '" + os::text::ToUtf8(uuid) + "'");
+        if (row.size() < 2) return "<none>";
+        std::string bytes;
+        os::ReadFile(W(s_server->StorePath() + "/" + row.substr(0, row.size() - 1)), bytes);
+        return bytes;
+    }
+
+    TestKit::TempFolder m_temp{"modelupload"};
+    CString m_key;
+    static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
+};
+
+std::unique_ptr<ServerTestKit::ServerProcess> ModelUpload::s_server;
+
+TEST_F(ModelUpload, AModelIsStoredRegisteredAndThenFoundThere)
+{
+    V_8_0::IUpload3DFile* up = GetUpload3DFileInterface();
+    EXPECT_EQ(up, GetUpload3DFileInterface());
+    const std::string bytes = AddinTestKit::SampleBytes(51200 * 11 + 7, 3);
+    const CString path = W(m_temp.Path() + "/EngExp.hsf");
+    ASSERT_TRUE(os::WriteFile(path, bytes));
+
+    CString storedId;
+    ASSERT_TRUE(up->UploadNamed3DFile(1, m_key, path, storedId));
+    ASSERT_EQ(storedId.GetLength(), 32);
+    EXPECT_EQ(Stored(storedId), bytes);
+
+    const std::string before = Query("SELECT COUNT(*) FROM stored_file");
+    ASSERT_TRUE(up->Upload3DFile(1, m_key, path, 0));
+    const std::string after = Query("SELECT COUNT(*) FROM stored_file");
+    EXPECT_NE(before, after);
+    // Registered now: the second call finds it and sends nothing.
+    ASSERT_TRUE(up->Upload3DFile(1, m_key, path, 0));
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM stored_file"), after);
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(ModelUpload, KindsMissingAndEmptyFiles)
+{
+    V_8_0::IUpload3DFile* up = GetUpload3DFileInterface();
+    const wchar_t* names[] = {L"旧格式三维文件", L"施工段三维文件", L"新格式三维文件", L"三维缩略小图",
+                              L"三维缩略大图",  L"钢筋标注三维文件", L"新格式QVG文件",  L"钢筋标注QVG文件"};
+    for (int kind = 0; kind < 8; ++kind) EXPECT_EQ(up->GetKindName(kind), names[kind]);
+    EXPECT_EQ(up->GetKindName(8), L"");
+    EXPECT_EQ(up->GetKindName(-1), L"");
+    EXPECT_FALSE(up->Upload3DFile(1, m_key, W(m_temp.Path() + "/none.hsf"), 0));
+    const CString empty = W(m_temp.Path() + "/empty.hsf");
+    ASSERT_TRUE(os::WriteFile(empty, ""));
+    const std::string before = Query("SELECT COUNT(*) FROM stored_file");
+    EXPECT_FALSE(up->Upload3DFile(1, m_key, empty, 1));
+    CString storedId = L"kept";
+    EXPECT_FALSE(up->UploadNamed3DFile(1, m_key, empty, storedId));
+    EXPECT_EQ(storedId, L"kept");
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM stored_file"), before);
+}
+
+}  // namespace model_upload_test
