@@ -6,11 +6,10 @@
 #include <memory>
 #include <thread>
 
-#include "AddinTestKit/AddinFixture.h"
+#include "AddinTestKit/ServerFixture.h"
 #include "AddinTestKit/UploadSamples.h"
 #include "DocDownload/DocDownload.h"
 #include "DocUpload/DocUpload.h"
-#include "ServerTestKit/ServerProcess.h"
 #include "TestKit/FileBytes.h"
 #include "TestKit/TempFolder.h"
 #include "core/DownLTasks.h"
@@ -23,19 +22,10 @@ using namespace Doc_Download;
 
 CString W(const std::string& s) { return os::text::FromUtf8(s); }
 
-class ServerDownload : public AddinTestKit::AddinFixture {
+// Signed in as the demo administrator: the download addresses go with the session.
+class ServerDownload : public AddinTestKit::ServerFixture<ServerDownload> {
 protected:
-    ServerDownload() : AddinTestKit::AddinFixture(L"docdownload") {}
-    static void SetUpTestSuite() { s_server = std::make_unique<ServerTestKit::ServerProcess>(); }
-    static void TearDownTestSuite() { s_server.reset(); }
-    void SetUp() override
-    {
-        AddinFixture::SetUp();
-        ASSERT_TRUE(s_server && s_server->Ok()) << (s_server ? s_server->Error() : "");
-        PointAt(s_server->BaseUrl() + "/");
-        ASSERT_TRUE(SignInAdmin());
-    }
-    static CString Base() { return W(s_server->BaseUrl()); }
+    ServerDownload() : ServerFixture(L"docdownload", true) {}
 
     // Polls a download until it ends (bounded).
     static int Wait(const CString& key, CString& text)
@@ -50,10 +40,7 @@ protected:
     }
 
     TestKit::TempFolder m_temp{"docdownload"};
-    static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
 };
-
-std::unique_ptr<ServerTestKit::ServerProcess> ServerDownload::s_server;
 
 TEST_F(ServerDownload, AnUploadedDocumentComesBackByEveryHttpKind)
 {

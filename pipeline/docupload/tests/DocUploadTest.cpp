@@ -13,11 +13,9 @@
 #include <string>
 #include <thread>
 
-#include "AddinTestKit/AddinFixture.h"
+#include "AddinTestKit/ServerFixture.h"
 #include "AddinTestKit/UploadSamples.h"
 #include "DocUpload/DocUpload.h"
-#include "ServerTestKit/ServerProcess.h"
-#include "ServerTestKit/StoreQuery.h"
 #include "TestKit/LoopbackHttp.h"
 #include "TestKit/TempFolder.h"
 #include "os/Files.h"
@@ -49,19 +47,10 @@ struct Outcome {
     CString uuid;
 };
 
-class DocUploadTest : public AddinTestKit::AddinFixture {
+class DocUploadTest : public AddinTestKit::ServerFixture<DocUploadTest> {
 protected:
-    DocUploadTest() : AddinTestKit::AddinFixture(L"docupload") {}
+    DocUploadTest() : ServerFixture(L"docupload", false) {}
 
-    static void SetUpTestSuite() { s_server = std::make_unique<ServerTestKit::ServerProcess>(); }
-    static void TearDownTestSuite() { s_server.reset(); }
-    void SetUp() override
-    {
-        AddinFixture::SetUp();
-        ASSERT_TRUE(s_server && s_server->Ok()) << (s_server ? s_server->Error() : "");
-    }
-
-    static CString Base() { return W(s_server->BaseUrl()); }
     static CString BaseOf(const TestKit::LoopbackHttpServer& http)
     {
         return W(http.BaseUrl().substr(0, http.BaseUrl().size() - 1));
@@ -95,21 +84,8 @@ protected:
         up->GetResult(key, o.size, o.md5, o.uuid);
         return o;
     }
-    static std::string Stored(const CString& uuid)
-    {
-        const std::string row = ServerTestKit::QueryStore(s_server->DbPath(), "SELECT path FROM stored_file WHERE uuid = '" +
-                                                                                  os::text::ToUtf8(uuid) + "'");
-        if (row.size() < 2) return "<none>";
-        std::string bytes;
-        os::ReadFile(W(s_server->StorePath() + "/" + row.substr(0, row.size() - 1)), bytes);
-        return bytes;
-    }
-
     TestKit::TempFolder m_folder{"docupload"};
-    static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
 };
-
-std::unique_ptr<ServerTestKit::ServerProcess> DocUploadTest::s_server;
 
 TEST_F(DocUploadTest, FilesGoInBlocksToEitherStore)
 {
@@ -121,7 +97,7 @@ TEST_F(DocUploadTest, FilesGoInBlocksToEitherStore)
     for (int store : {STORE_MODEL_DB, STORE_DOCUMENTS}) {
         for (const Case& c : cases) {
             SCOPED_TRACE("store " + std::to_string(store) + ", " + std::to_string(c.size) + " bytes");
-            TestKit::LoopbackHttpServer relay(s_server->Port());
+            TestKit::LoopbackHttpServer relay(Server()->Port());
             const CString key = NewKey("size");
             const CString path = WriteSample("plan.pdf", c.size, static_cast<unsigned>(c.size));
             GetDocUpLPtr()->StartUpload(key, Request(BaseOf(relay), key, path), store);
@@ -150,7 +126,7 @@ TEST_F(DocUploadTest, FilesGoInBlocksToEitherStore)
 // What the start refuses: no thread, no request, "参数初始化失败" whatever the cause.
 TEST_F(DocUploadTest, TheStartRefusesWhatCannotBeUploaded)
 {
-    TestKit::LoopbackHttpServer relay(s_server->Port());
+    TestKit::LoopbackHttpServer relay(Server()->Port());
     const CString empty = WriteSample("empty.dat", 0);
     const CString held = WriteSample("held.dat", 10);
     const int fd = ::open(os::NativePath(held).c_str(), O_RDONLY);
@@ -225,7 +201,7 @@ TEST_F(DocUploadTest, AFileThatChangesHandsFailsTheNextBlock)
 {
     for (const bool remove : {true, false}) {
         SCOPED_TRACE(remove ? "deleted" : "held");
-        TestKit::LoopbackHttpServer relay(s_server->Port());
+        TestKit::LoopbackHttpServer relay(Server()->Port());
         relay.HoldFor("uploadFile");
         const CString key = NewKey("moving");
         const CString path = WriteSample("moving.dat", 51201);
@@ -270,7 +246,7 @@ TEST_F(DocUploadTest, AnEndedKeyStartsAfreshARunningOneIsLeft)
     EXPECT_EQ(second.size, 200);
     EXPECT_EQ(Stored(second.uuid), SampleBytes(200, 2));
 
-    TestKit::LoopbackHttpServer relay(s_server->Port());
+    TestKit::LoopbackHttpServer relay(Server()->Port());
     relay.HoldFor("uploadFile");
     const CString held = NewKey("held");
     up->StartUpload(held, Request(BaseOf(relay), held, path), STORE_MODEL_DB);

@@ -4,12 +4,10 @@
 
 #include <memory>
 
-#include "AddinTestKit/AddinFixture.h"
+#include "AddinTestKit/ServerFixture.h"
 #include "AddinTestKit/UploadSamples.h"
 #include "CommonKit/Digest.h"
 #include "ModelUpload/Upload3DFile.h"
-#include "ServerTestKit/ServerProcess.h"
-#include "ServerTestKit/StoreQuery.h"
 #include "SvcExtract/ExtractServices.h"
 #include "TestKit/TempFolder.h"
 #include "os/Files.h"
@@ -19,39 +17,23 @@ namespace model_upload_test {
 
 CString W(const std::string& s) { return os::text::FromUtf8(s); }
 
-class ModelUpload : public AddinTestKit::AddinFixture {
+class ModelUpload : public AddinTestKit::ServerFixture<ModelUpload> {
 protected:
-    ModelUpload() : AddinTestKit::AddinFixture(L"modelupload") {}
-    static void SetUpTestSuite() { s_server = std::make_unique<ServerTestKit::ServerProcess>(); }
-    static void TearDownTestSuite() { s_server.reset(); }
+    ModelUpload() : ServerFixture(L"modelupload", false) {}
     void SetUp() override
     {
-        AddinFixture::SetUp();
-        ASSERT_TRUE(s_server && s_server->Ok()) << (s_server ? s_server->Error() : "");
-        PointAt(s_server->BaseUrl() + "/");
+        ServerFixture::SetUp();
+        if (HasFatalFailure()) return;
         const std::string newest = "(SELECT MAX(id) FROM project WHERE serial_id = 1 AND removed = 0)";
         m_key = W(Query("SELECT md5 FROM project WHERE id = " + newest).substr(0, 32));
         CString password;
         TKVX_TOOLBOX::Md5EnCode(L"admin123", password);
         ASSERT_TRUE(SvcExtract_Serv::GetExtractWebInterface()->SetProjServerInfo(
-            {1, m_key, W(s_server->BaseUrl()), L"admin", password, L"1001"}));
+            {1, m_key, Base(), L"admin", password, L"1001"}));
     }
-    static std::string Query(const std::string& sql) { return ServerTestKit::QueryStore(s_server->DbPath(), sql); }
-    static std::string Stored(const CString& uuid)
-    {
-        const std::string row = Query("SELECT path FROM stored_file WHERE uuid = '" + os::text::ToUtf8(uuid) + "'");
-        if (row.size() < 2) return "<none>";
-        std::string bytes;
-        os::ReadFile(W(s_server->StorePath() + "/" + row.substr(0, row.size() - 1)), bytes);
-        return bytes;
-    }
-
     TestKit::TempFolder m_temp{"modelupload"};
     CString m_key;
-    static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
 };
-
-std::unique_ptr<ServerTestKit::ServerProcess> ModelUpload::s_server;
 
 TEST_F(ModelUpload, AModelIsStoredRegisteredAndThenFoundThere)
 {

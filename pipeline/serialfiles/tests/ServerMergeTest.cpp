@@ -7,12 +7,11 @@
 #include <memory>
 #include <thread>
 
-#include "AddinTestKit/AddinFixture.h"
+#include "AddinTestKit/ServerFixture.h"
 #include "Archiver/FaceZip.h"
 #include "CommonKit/Digest.h"
 #include "DocDownload/DocDownload.h"
 #include "DocUpload/DocUpload.h"
-#include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
 #include "SerialFiles/SerialFiles.h"
 #include "SvcExtract/ExtractServices.h"
@@ -38,27 +37,17 @@ std::string BlockWithSerial(const wchar_t* floor, const wchar_t* code, const std
 }
 
 // Signed in as the demo administrator: the download addresses go with the session, as in the client.
-class ServerMerge : public AddinTestKit::AddinFixture {
+class ServerMerge : public AddinTestKit::ServerFixture<ServerMerge> {
 protected:
-    ServerMerge() : AddinTestKit::AddinFixture(L"servermerge") {}
-    static void SetUpTestSuite() { s_server = std::make_unique<ServerTestKit::ServerProcess>(); }
-    static void TearDownTestSuite() { s_server.reset(); }
-    void SetUp() override
-    {
-        AddinFixture::SetUp();
-        ASSERT_TRUE(s_server && s_server->Ok()) << (s_server ? s_server->Error() : "");
-        PointAt(s_server->BaseUrl() + "/");
-        ASSERT_TRUE(SignInAdmin());
-    }
+    ServerMerge() : ServerFixture(L"servermerge", true) {}
 
-    static std::string Query(const std::string& sql) { return ServerTestKit::QueryStore(s_server->DbPath(), sql); }
     CString Dir(const char* name) const { return W(m_temp.Path() + "/" + name + "/"); }
 
     // Uploads a file to the model-database store; its document id.
     static CString Store(const CString& path)
     {
         Doc_Upload::IDocUpload* up = GetDocUpLPtr();
-        up->StartUpload(path, {W(s_server->BaseUrl()), L"1001", L"1", L"previous-pack", path}, Doc_Upload::STORE_MODEL_DB);
+        up->StartUpload(path, {Base(), L"1001", L"1", L"previous-pack", path}, Doc_Upload::STORE_MODEL_DB);
         int status = 0, offset = 0;
         for (int i = 0; i < 3000 && up->GetProgress(path, status, offset) && status < Doc_Upload::STATUS_FAILED; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -69,10 +58,7 @@ protected:
     }
 
     TestKit::TempFolder m_temp{"servermerge"};
-    static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
 };
-
-std::unique_ptr<ServerTestKit::ServerProcess> ServerMerge::s_server;
 
 TEST_F(ServerMerge, ThePreviousPackIsRefreshedReconciledAndUploadedAgain)
 {
@@ -81,7 +67,7 @@ TEST_F(ServerMerge, ThePreviousPackIsRefreshedReconciledAndUploadedAgain)
     CString password;
     TKVX_TOOLBOX::Md5EnCode(L"admin123", password);
     ASSERT_TRUE(SvcExtract_Serv::GetExtractWebInterface()->SetProjServerInfo(
-        {1, key, W(s_server->BaseUrl()), L"admin", password, L"1001"}));
+        {1, key, Base(), L"admin", password, L"1001"}));
 
     // The server's previous pack: a stale block's file and an older file of block c1.
     const CString previous = Dir("previous");
@@ -91,7 +77,7 @@ TEST_F(ServerMerge, ThePreviousPackIsRefreshedReconciledAndUploadedAgain)
     ASSERT_NE(PACKER_NS::CFaceZip::Zip(previous, Dir("") + L"previous.rar"), 0);
     const CString oldId = Store(Dir("") + L"previous.rar");
     ASSERT_EQ(oldId.GetLength(), 32);
-    ServerTestKit::ExecStore(s_server->DbPath(), "DELETE FROM serial_file WHERE serial_id = 1; "
+    ServerTestKit::ExecStore(Server()->DbPath(), "DELETE FROM serial_file WHERE serial_id = 1; "
                                                  "INSERT INTO serial_file (serial_id, floor, com_index, md5, type, uuid) "
                                                  "VALUES (1, '', '', 'x', 'rhdata', '" + os::text::ToUtf8(oldId) + "'); "
                                                  "INSERT INTO block_check_code (serial_id, floor, com_index, check_sum) "
@@ -120,7 +106,7 @@ TEST_F(ServerMerge, ThePreviousPackIsRefreshedReconciledAndUploadedAgain)
     // The new pack read back by its document id unpacks to the folder's files.
     Doc_Download::IDocDownload* down = GetDocDownLPtr();
     const CString back = Dir("") + L"back.rar";
-    down->StartDownload(L"back", {W(s_server->BaseUrl()), newId, back}, Doc_Download::KIND_DOCUMENT);
+    down->StartDownload(L"back", {Base(), newId, back}, Doc_Download::KIND_DOCUMENT);
     int state = 0, done = 0;
     for (int i = 0; i < 3000 && down->GetProgress(L"back", state, done) && state < Doc_Download::STATE_FAILED; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
