@@ -9,7 +9,9 @@
 #include "CommonKit/Digest.h"
 #include "ModelUpload/Upload3DFile.h"
 #include "SvcExtract/ExtractServices.h"
+#include "TestKit/LoopbackHttp.h"
 #include "TestKit/TempFolder.h"
+#include "os/Module.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
 
@@ -75,6 +77,27 @@ TEST_F(ModelUpload, KindsMissingAndEmptyFiles)
     EXPECT_FALSE(up->UploadNamed3DFile(1, m_key, empty, storedId));
     EXPECT_EQ(storedId, L"kept");
     EXPECT_EQ(Query("SELECT COUNT(*) FROM stored_file"), before);
+}
+
+// The store's address from "config/ServicesTime.ini" of the program folder, trailing slashes removed:
+// a relay in front of the server sees the chunks. The test program's tests share one lock, since
+// this file is the program folder's.
+TEST_F(ModelUpload, TheConfiguredStoreAddressIsUsedWithoutTrailingSlashes)
+{
+    TestKit::LoopbackHttpServer relay(Server()->Port());
+    const CString ini = os::GetProgramFolder() + L"config/ServicesTime.ini";
+    os::CreateDirectory(os::GetProgramFolder() + L"config");
+    ASSERT_TRUE(os::WriteFile(ini, "[FILEUPDOWN]\r\nHOSTPORT=" + relay.BaseUrl() + "//\r\n"));
+    const CString path = W(m_temp.Path() + "/region.hsf");
+    ASSERT_TRUE(os::WriteFile(path, AddinTestKit::SampleBytes(1000, 9)));
+    CString storedId;
+    const bool stored = GetUpload3DFileInterface()->UploadNamed3DFile(1, m_key, path, storedId);
+    os::DeleteFile(ini);
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(relay.RequestCount(), 1u);
+    EXPECT_EQ(relay.LastRequest().rfind("POST /kvxdoc/webservice/KVXProjWebService HTTP/1.1\r\n", 0), 0u)
+        << TestKit::LoopbackHttpServer::HeadOf(relay.LastRequest());
+    EXPECT_EQ(Stored(storedId), AddinTestKit::SampleBytes(1000, 9));
 }
 
 }  // namespace model_upload_test
