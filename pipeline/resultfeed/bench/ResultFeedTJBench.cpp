@@ -10,53 +10,13 @@
 #include <functional>
 #include <string>
 
+#include "FeedBench.h"
 #include "QVResultBase/Director.h"
 #include "QVResultTestKit/ResultDatabase.h"
 #include "QVResultTestKit/ResultGenerator.h"
 #include "ResultFeedTJ/ResultFeedTJ.h"
 #include "database/DatabaseOper.h"
 #include "os/TextCodec.h"
-
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double Seconds(const std::function<void()>& work)
-{
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-class CountingObserver : public RESULTFEEDTJ::IResultFeedTJOb {
-public:
-    void Log(const CString&) override {}
-    CString GetProjectPath() override { return folder; }
-    int GetCalcMode() override { return 1; }
-    CString GetBillLibName() override { return L"-1"; }
-    CString GetQuotaLibName() override { return L"-1"; }
-    void SetBillLibName(const CString&) override {}
-    void SetQuotaLibName(const CString&) override {}
-    CString GetVersionText() override { return CString(); }
-    bool IsPaused() override { return false; }
-    void AddComponent(RESULTFEEDTJ::StResultRecord* record) override
-    {
-        delete record;
-        ++records;
-    }
-    int AddComponentEx(RESULTFEEDTJ::StResultRecord* record) override
-    {
-        delete record;
-        return 0;
-    }
-    void AddCalResult(RESULTFEEDTJ::StResultRecord*, int, std::vector<RESULTFEEDTJ::StAttrPair>*) override {}
-    void AddSysVariable(RESULTFEEDTJ::StSysVariable*) override {}
-
-    CString folder;
-    std::size_t records = 0;
-};
-
-}  // namespace
 
 int main()
 {
@@ -75,7 +35,7 @@ int main()
     std::size_t loaded = 0;
     IQVDMDatabaseOper* database = GetIDMDirector()->OpenDatabase(CString(os::text::FromUtf8(file)), true);
     if (!database) return 1;
-    const double loads = Seconds([&] {
+    const double loads = FeedBench::Seconds([&] {
         for (const auto& f : floors) {
             CalResultSet floorSet;
             database->LoadFloorResults({f}, L"-1", L"-1", floorSet, true);
@@ -83,11 +43,11 @@ int main()
         }
     });
 
-    CountingObserver observer;
+    FeedBench::CountingObserver observer;
     observer.folder = CString(os::text::FromUtf8(folder));
     RESULTFEEDTJ::IResultFeedTJ* feed = GetResultFeedTJIF();
     feed->SetObserver(&observer);
-    const double transfers = Seconds([&] {
+    const double transfers = FeedBench::Seconds([&] {
         for (const auto& f : floors) feed->TransFloorResults(f);
     });
     std::printf("%-34s %8zu rows     %9.0f rows/s\n", "LoadFloorResults, every floor", loaded, loaded / loads);

@@ -11,22 +11,6 @@ namespace NORQ_BLOCKUPL {
 
 namespace {
 
-std::u16string Utf16(const CString& text)
-{
-    std::u16string out;
-    out.reserve(text.GetLength());
-    for (wchar_t c : std::wstring_view(text.c_str(), text.GetLength())) {
-        const auto cp = static_cast<char32_t>(c);
-        if (cp >= 0x10000) {
-            out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(cp));
-        }
-    }
-    return out;
-}
-
 // A number setting of [upload]: its leading digits; 0, no number or a negative one give the default.
 int ReadCount(const CString& file, const wchar_t* key, int fallback)
 {
@@ -35,8 +19,6 @@ int ReadCount(const CString& file, const wchar_t* key, int fallback)
 }
 
 }  // namespace
-
-bool Utf16Less::operator()(const CString& a, const CString& b) const { return Utf16(a) < Utf16(b); }
 
 UpLPlaces CUpLTaskMng::DefaultPlaces()
 {

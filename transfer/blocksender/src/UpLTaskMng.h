@@ -11,9 +11,7 @@ namespace NORQ_BLOCKUPL {
 
 // Task ids compare by their UTF-16 code units, as the map's order (and the start order) is
 // defined; wchar_t here holds whole code points, which order differently above U+FFFF.
-struct Utf16Less {
-    bool operator()(const CString& a, const CString& b) const;
-};
+using Utf16Less = os::text::Utf16Less;
 
 class CUpLTaskMng : public IUpLoadMng {
 public:

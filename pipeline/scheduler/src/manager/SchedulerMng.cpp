@@ -279,7 +279,7 @@ int CSchedulerMng::DispatchPass()
     int handed = 0;
     bool noWorker = false;
     for (CProjFile* p : m_list.Projects()) {
-        if (noWorker) break;
+        if (noWorker || m_bExit) break;
         bool takesPart = false;
         {
             std::lock_guard<std::recursive_mutex> hold(p->m_cs);
@@ -299,7 +299,9 @@ int CSchedulerMng::DispatchPass()
             }
             // Nothing left to hand out is not counted: a project whose items are all out (and
             // out twice) would otherwise keep the interval at its floor until its results came.
-            if (!code.IsEmpty()) {
+            // A send that fails because the exit is ending the workers fails no project: the exit
+            // has paused it.
+            if (!code.IsEmpty() && !m_bExit) {
                 tagProcessRet ret;
                 ret.nRet = PROCESS_R_FAILED;
                 ret.nProjId = p->nAgentId;

@@ -1,0 +1,69 @@
+// PrepTJ's run over a scaled civil-works fixture (--scale 50, results on every floor) beside the
+// result feed's transfers of the same floors into an observer that only counts, in one run. Prints
+// both times and their ratio: the preprocessing's own share is the rest of its time.
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+#include "FeedBench.h"
+#include "MainLogic.h"
+#include "TJPackage.h"
+
+namespace {
+
+using FeedBench::Clock;
+using FeedBench::Seconds;
+
+class QuietTool : public PrepTJ::IInnerTool {
+public:
+    PrepTJ::TJWorkInfo* GetWorkInfo() override { return &info; }
+    void WriteLog(const CString& line) override
+    {
+        if (std::getenv("PREPTJ_BENCH_LINES"))
+            std::printf("%8.3f %s\n", std::chrono::duration<double>(Clock::now() - start).count(), os::text::ToUtf8(line).c_str());
+    }
+    void SetError(const CString&, const CString& m) override { message = m; }
+    Clock::time_point start = Clock::now();
+    PrepTJ::TJWorkInfo info;
+    CString message;
+};
+
+}  // namespace
+
+int main()
+{
+    TJPackage package({}, true, 50);
+    if (!package.ok) return 1;
+    QuietTool tool;
+    tool.info.strWorkPath = os::text::FromUtf8(package.Work());
+    tool.info.strProjKey = L"bench";
+    tool.info.nProjId = 1;
+    PrepTJ::CMainLogic logic;
+    logic.SetTool(&tool);
+    logic.SetProjectPath(package.Tree());
+    int result = -1;
+    const double run = Seconds([&] { result = logic.Run(); });
+    if (result != 0) {
+        std::printf("run failed: %s\n", os::text::ToUtf8(tool.message).c_str());
+        return 1;
+    }
+
+    using Entry = RESULTFEEDTJ::IResultFeedTJ* (*)();
+    auto entry = reinterpret_cast<Entry>(os::FindSymbol(os::LoadModule(L"ResultFeedTJ.dll"), "GetResultFeedTJIF"));
+    if (!entry) return 1;
+    RESULTFEEDTJ::IResultFeedTJ* feed = entry();
+    FeedBench::CountingObserver observer;
+    observer.bill = L"房屋建筑与装饰工程工程量计算规范(2013)";
+    observer.quota = L"建筑工程消耗量定额(2017)";
+    observer.folder = os::text::FromUtf8(package.projectFolder);
+    feed->SetObserver(&observer);
+    const double transfers = Seconds([&] {
+        for (const wchar_t* floor : {L"0", L"1", L"2", L"3,5", L"6"}) feed->TransFloorResults(floor);
+    });
+    std::printf("%-40s %9.3f s\n", "PrepTJ run, --scale 50", run);
+    std::printf("%-40s %9.3f s  %zu records\n", "ResultFeedTJ transfers, same floors", transfers, observer.records);
+    std::printf("%-40s %9.2f (goal: at most 2.5)\n", "ratio", run / transfers);
+    return 0;
+}

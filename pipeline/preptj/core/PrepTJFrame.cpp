@@ -1,0 +1,190 @@
+#include "PrepTJFrame.h"
+
+#include "Journal/QXLog.h"
+#include "MainLogic.h"
+#include "os/Files.h"
+#include "os/Module.h"
+
+namespace PrepTJ {
+
+namespace {
+std::mutex g_currentMutex;
+CPrepTJFrame* g_current = nullptr;
+}  // namespace
+
+void CPrepTJFrame::StopCurrent()
+{
+    std::lock_guard<std::mutex> lock(g_currentMutex);
+    if (g_current) g_current->PauseAndWait();
+}
+
+CPrepTJFrame::CPrepTJFrame() : m_logic(std::make_unique<CMainLogic>()), m_info(std::make_unique<TJWorkInfo>())
+{
+    m_ret.eStage = STAGE_PREPROCESS;
+    m_logic->SetTool(this);
+    const CString logFolder = os::GetProgramFolder() + L"log";
+    if (!os::IsDirectory(logFolder)) os::CreateDirectory(logFolder);
+    if (QX_LOG::IQXLogMng* logs = GetQXLogMng()) m_log = logs->GetLogFile(logFolder + L"/TJPreProcess.log");
+    std::lock_guard<std::mutex> lock(g_currentMutex);
+    g_current = this;
+}
+
+void CPrepTJFrame::PauseAndWait()
+{
+    m_paused = true;
+    m_logic->SetPaused(true);
+    std::lock_guard<std::mutex> lock(m_startMutex);
+    if (m_thread.joinable()) {
+        if (m_thread.get_id() == std::this_thread::get_id()) m_thread.detach();
+        else m_thread.join();
+    }
+}
+
+CPrepTJFrame::~CPrepTJFrame()
+{
+    {
+        std::lock_guard<std::mutex> lock(g_currentMutex);
+        if (g_current == this) g_current = nullptr;
+    }
+    // Stop the run at its next check and wait for it: its data is freed below.
+    PauseAndWait();
+    m_logic.reset();
+    m_info.reset();
+    DestroyCheckCodeInfo();
+}
+
+CString CPrepTJFrame::Address() const { return CString::Formatted(L"%p", static_cast<const void*>(this)); }
+
+void CPrepTJFrame::SetProjectPath(const CString& path) { m_logic->SetProjectPath(path); }
+void CPrepTJFrame::SetWorkPath(const CString& path) { m_info->strWorkPath = path; }
+
+void CPrepTJFrame::SetProjectId(int id)
+{
+    m_info->nProjId = id;
+    m_ret.nProjId = id;
+}
+
+void CPrepTJFrame::SetProjectMd5(const CString& key)
+{
+    m_info->strProjKey = key;
+    m_ret.strProjKey = key;
+}
+
+int CPrepTJFrame::GetStatus()
+{
+    const int state = m_state;
+    if (state == S_RUN) {
+        WriteLog(CString::Formatted(L"土建预处理--对象地址:%s--查询状态为运行中##########################", Address()));
+    }
+    return state;
+}
+
+bool CPrepTJFrame::Start()
+{
+    std::lock_guard<std::mutex> lock(m_startMutex);
+    if (m_state != S_IDLE) return false;
+    // The previous run's thread has sent its notice and touches nothing more.
+    if (m_thread.joinable()) {
+        if (m_thread.get_id() == std::this_thread::get_id()) m_thread.detach();
+        else m_thread.join();
+    }
+    CheckCodeInfo();
+    int version = 0;
+    if (SvcExtract_Serv::IExtractWebServ* serv = SvcExtract_Serv::GetExtractWebInterface()) {
+        serv->getExtractDataVersion(m_info->nProjId, m_info->strProjKey, version);
+    }
+    m_ret.nExtValue = version;
+    WriteLog(CString::Formatted(L"土建预处理线程：线程开始处理--对象地址:%s", Address()));
+    // Cleared here, not in the thread: a pause right after Start must not be lost.
+    m_paused = false;
+    m_logic->SetPaused(false);
+    m_state = S_RUN;
+    try {
+        m_thread = std::thread(&CPrepTJFrame::ThreadMain, this);
+    } catch (const std::system_error&) {
+        m_state = S_IDLE;
+        return false;
+    }
+    return true;
+}
+
+bool CPrepTJFrame::Pause()
+{
+    if (!m_paused.exchange(true)) {
+        m_logic->SetPaused(true);
+        WriteLog(L"预处理开始暂停!");
+    }
+    return true;
+}
+
+void CPrepTJFrame::WriteLog(const CString& text)
+{
+    if (m_log) m_log->Write(text);
+    if (m_ob) m_ob->OnProcStatus(m_info->nProjId, m_info->strProjKey, text);
+}
+
+void CPrepTJFrame::SetError(const CString& kind, const CString& message)
+{
+    m_ret.strErrorCode.Empty();
+    m_ret.strErrorTitle = kind;
+    m_ret.strErrorText = message;
+}
+
+void CPrepTJFrame::ThreadMain()
+{
+    WriteLog(L"[开始]土建预处理线程");
+    if (m_paused) return NotifyPaused();
+    // A key that is not one folder name would put the work folder elsewhere.
+    if (!IsPlainFolderName(m_info->strProjKey)) return NotifyFailure();
+    TJCheckCodeInfo& codes = CheckCodeInfo();
+    codes.mapBlockCodes.clear();
+    codes.vecDimCodes.clear();
+    SvcExtract_Serv::IExtractWebServ* serv = SvcExtract_Serv::GetExtractWebInterface();
+    if (!serv || !serv->getCheckCodeInfo(m_info->nProjId, m_info->strProjKey, codes.mapBlockCodes, codes.vecDimCodes)) {
+        return NotifyFailure();
+    }
+    if (m_paused) return NotifyPaused();
+    switch (m_logic->Run()) {
+    case 0:
+        WriteLog(L"[结束]土建预处理线程");
+        return NotifySuccess();
+    case 2: return NotifyPaused();
+    default: return NotifyFailure();
+    }
+}
+
+void CPrepTJFrame::NotifySuccess()
+{
+    WriteLog(CString::Formatted(L"土建预处理线程:--对象地址:%s--处理成功通知开始", Address()));
+    m_ret.strExtValue2 = m_logic->GetCalcModeText();
+    m_ret.strExtValue1 = m_logic->GetDataType();
+    m_logic->ReleaseRunData();
+    Notify(PROCESS_R_SUCCESS, L"土建预处理线程--处理成功通知完成");
+}
+
+void CPrepTJFrame::NotifyFailure()
+{
+    WriteLog(CString::Formatted(L"土建预处理线程:--对象地址:%s--处理失败通知开始", Address()));
+    if (m_ret.strErrorCode.IsEmpty() && m_ret.strErrorTitle.IsEmpty()) m_ret.strErrorCode = kErrCodeDefault;
+    Notify(PROCESS_R_FAILED, L"土建预处理线程--处理失败通知完成");
+}
+
+void CPrepTJFrame::NotifyPaused()
+{
+    WriteLog(CString::Formatted(L"土建预处理线程:--对象地址:%s--处理暂停通知开始", Address()));
+    Notify(PROCESS_R_PAUSED, L"土建预处理线程--处理暂停通知完成");
+}
+
+// The end of every run: the last line, idle, then the one result. The thread touches nothing of the
+// frame after the call, so the observer may start the next run or end the frame from it.
+void CPrepTJFrame::Notify(KVX_PROCESS_RESULT result, const CString& doneLine)
+{
+    m_ret.nRet = result;
+    WriteLog(doneLine);
+    const tagProcessRet ret = m_ret;
+    IKVXSchedulerOb* ob = m_ob;
+    m_state = S_IDLE;
+    if (ob) ob->SetProcessRet(ret);
+}
+
+}  // namespace PrepTJ

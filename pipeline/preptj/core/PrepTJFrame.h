@@ -1,0 +1,64 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "Crunch/ProcessModule.h"
+#include "InnerTool.h"
+
+namespace QX_LOG {
+class IQXLogFile;
+}
+
+namespace PrepTJ {
+
+class CMainLogic;
+
+// The module object the worker drives: runs the main logic on a thread of its own and reports.
+class CPrepTJFrame : public IKVXPreprocessModule, public IKVXBaseModule, public IInnerTool {
+public:
+    CPrepTJFrame();
+    ~CPrepTJFrame() override;
+
+    void SetProjectPath(const CString& path) override;
+    void SetWorkPath(const CString& path) override;
+
+    void SetSchedulerOb(IKVXSchedulerOb* ob) override { m_ob = ob; }
+    bool Start() override;
+    bool Pause() override;
+    void SetProjectId(int id) override;
+    void SetProjectMd5(const CString& key) override;
+    int GetDiscipline() override { return 1; }
+    int GetModuleKind() override { return 1; }
+    int GetStatus() override;
+
+    // Pauses the library's current frame, if any, and waits for its run to end.
+    static void StopCurrent();
+
+    TJWorkInfo* GetWorkInfo() override { return m_info.get(); }
+    void WriteLog(const CString& text) override;
+    void SetError(const CString& kind, const CString& message) override;
+
+private:
+    void ThreadMain();
+    void PauseAndWait();
+    void NotifySuccess();
+    void NotifyFailure();
+    void NotifyPaused();
+    void Notify(KVX_PROCESS_RESULT result, const CString& doneLine);
+    CString Address() const;
+
+    IKVXSchedulerOb* m_ob = nullptr;
+    std::unique_ptr<CMainLogic> m_logic;
+    std::unique_ptr<TJWorkInfo> m_info;
+    std::thread m_thread;
+    std::mutex m_startMutex;
+    std::atomic<bool> m_paused{false};
+    tagProcessRet m_ret;
+    std::atomic<int> m_state{S_IDLE};
+    QX_LOG::IQXLogFile* m_log = nullptr;
+};
+
+}  // namespace PrepTJ

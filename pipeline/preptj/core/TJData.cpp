@@ -1,0 +1,436 @@
+#include "TJData.h"
+
+
+#include "AttrCatalog/AttrCatalog.h"
+#include "AxisLocator/AxisPosMng.h"
+#include "QVIMDB/QVIMDBManager.h"
+#include "QVIMDB/QVIMProjectObject.h"
+#include "ServerPaths/ServerPaths.h"
+#include "Utilities/Tools.h"
+#include "os/Files.h"
+
+namespace PrepTJ {
+
+namespace {
+using os::text::CompareUtf16;
+
+template <class Record>
+bool WriteArchiveFile(const CString& path, const Record& record)
+{
+    std::string text;
+    if (!TextArchive::SaveToText(record, text)) return false;
+    text += '\n';  // what closing the archive writes
+    return os::WriteFile(path, text);
+}
+
+// The texts both item records take alike: axis position, bill, norm, region and category.
+template <class Rec>
+void CopyItemTexts(Rec& out, const StResultRecord& r)
+{
+    out.strText8 = r.m_strAxisPosition;
+    out.strQD2 = r.m_strQdNumber;
+    out.strQD3 = r.m_strQdName;
+    out.strQD4 = r.m_strQdUnit;
+    out.strQD5 = r.m_strQdFeatures;
+    out.strDE1 = r.m_strDeCode;
+    out.strDE2 = r.m_strDeName;
+    out.strDE3 = r.m_strDeUnit;
+    out.strRegion = r.m_strRegion;
+    out.strCategory = r.m_strCategory;
+}
+
+CString Lower(CString s)
+{
+    s.MakeLower();
+    return s;
+}
+}  // namespace
+
+// ---------------------------------------------------------------- block data
+
+bool CTJBlockData::AttrKeyLess::operator()(const std::tuple<int, CString, CString, CString>& a,
+                                           const std::tuple<int, CString, CString, CString>& b) const
+{
+    if (std::get<0>(a) != std::get<0>(b)) return std::get<0>(a) < std::get<0>(b);
+    int r = CompareUtf16(std::get<1>(a), std::get<1>(b));
+    if (r == 0) r = CompareUtf16(std::get<2>(a), std::get<2>(b));
+    if (r == 0) r = CompareUtf16(std::get<3>(a), std::get<3>(b));
+    return r < 0;
+}
+
+CTJBlockData::CTJBlockData(CTJData* owner) : m_owner(owner)
+{
+    m_doorWinKinds = {{51, L"窗"}, {52, L"门"}, {53, L"飘窗"}, {54, L"转角飘窗"},
+                      {55, L"墙洞"}, {56, L"老虎洞"}, {58, L"壁龛"}, {59, L"带形窗"}};
+}
+
+CTJBlockData::~CTJBlockData() = default;
+
+TJ_V7_1::blockdata* CTJBlockData::GetBlock(const CString& floorKey, const CString& kindKey)
+{
+    const BlockKey key(floorKey, kindKey);
+    auto it = m_blocks.find(key);
+    if (it != m_blocks.end()) return it->second.get();
+    auto block = std::make_unique<TJ_V7_1::blockdata>();
+    TJ_V7_1::blockInfo& info = block->stBlockInfo;
+    info.strFloorKey = floorKey;
+    info.strKindKey = kindKey;
+    if (m_owner) {
+        const CString* lib = m_owner->m_pub->m_libTexts;
+        info.strQDLibGuid = lib[0];
+        info.strQDLibName = lib[1];
+        info.strQDLibExtra = lib[2];
+        info.strDELibGuid = lib[3];
+        info.strDELibName = lib[4];
+        info.strDELibExtra = lib[5];
+        info.strDELibNumber = lib[6];
+    }
+    const auto& codes = CheckCodeInfo().mapBlockCodes;
+    auto code = codes.find(SvcExtract_Serv::StBlockCheckKey{floorKey, kindKey});
+    if (code != codes.end()) info.strCheckCode = code->second.checkSum;
+    TJ_V7_1::blockdata* raw = block.get();
+    m_blocks.emplace(key, std::move(block));
+    return raw;
+}
+
+void CTJBlockData::AddComponent(const StResultRecord& r)
+{
+    TJ_V7_1::blockdata* block = GetBlock(r.m_strFloor, r.m_strCompKind);
+    TJ_V7_1::CalResultRec c;
+    c.strQuantity = r.m_strQuantity;
+    c.strFormula = r.m_strFormula;
+    c.strText5 = r.m_strAttrName;
+    c.nCalcItemId = r.m_nItemType;
+    c.nItemKind = r.m_nItemKind;
+    c.strText6 = Lower(r.m_strCompKey);
+    CopyItemTexts(c, r);
+    c.strText2 = r.m_strQualityFloor;
+    c.strText19 = r.m_strRelText3;
+    c.strText20 = r.m_strRelText4;
+    c.strText21 = r.m_strRelText1;
+    c.strText22 = r.m_strHasSubType;
+    block->vecCalResult.push_back(std::move(c));
+    AddAttrPairs(*block, r);
+    if (!r.m_strFloor.IsEmpty() && !r.m_strQualityFloor.IsEmpty()) m_floorSets[r.m_strFloor].insert(r.m_strQualityFloor);
+}
+
+void CTJBlockData::AddAttrPairs(TJ_V7_1::blockdata& block, const StResultRecord& r)
+{
+    auto floor = m_floorAttrs.find(r.m_strFloor);
+    if (floor == m_floorAttrs.end()) return;
+    const FloorAttrMap& attrs = floor->second;
+    CString key = r.m_strCompGUID;
+    if (r.m_strHasSubType == L"1" && r.m_strCompGUID != r.m_strCompKey) {
+        const int dash = r.m_strAttrName.ReverseFind(L'-');
+        const CString suffix = dash >= 0 ? r.m_strAttrName.Mid(dash + 1) : r.m_strAttrName;
+        key = r.m_strCompGUID + L"#" + suffix;
+        if (attrs.find(key) == attrs.end()) key = r.m_strCompGUID + L"#" + r.m_strAttrName;
+    }
+    auto it = attrs.find(key);
+    if (it == attrs.end()) {
+        block.setPubAttr.insert({r.m_strAttrName, CString()});
+        return;
+    }
+    block.setPubAttr.insert({r.m_strAttrName, it->second.first});
+    if (!it->second.second.IsEmpty()) block.setPriAttr.insert({Lower(r.m_strCompKey), it->second.second});
+}
+
+void CTJBlockData::AddComponentEx(const StResultRecord& r)
+{
+    TJ_V7_1::blockdata* block = GetBlock(r.m_strFloor, r.m_strCompKind);
+    TJ_V7_1::QTXMRec q;
+    q.strText3 = r.m_strQuantity;
+    q.strText4 = r.m_strFormula;
+    q.strText5 = r.m_strAttrName;
+    q.nItemKind = r.m_nItemKind;
+    CopyItemTexts(q, r);
+    block->vecQTXM.push_back(std::move(q));
+    block->setPubAttr.insert({r.m_strAttrName, CString()});
+}
+
+void CTJBlockData::AddCalAttributes(const StResultRecord& r, int number,
+                                    const std::vector<RESULTFEEDTJ::StAttrPair>& pairs)
+{
+    auto key = std::make_tuple(number, r.m_strCompKind, r.m_strAttrName, r.m_strFloor);
+    if (m_attrs.count(key)) return;  // the first list of a key wins until the next write
+    AttrEntry entry;
+    entry.number = number;
+    entry.text5 = r.m_strAttrName;
+    for (const auto& p : pairs) entry.pairs.push_back({p.m_strName, p.m_strValue});
+    m_attrs.emplace(std::move(key), std::move(entry));
+}
+
+void CTJBlockData::AddSysVariable(const RESULTFEEDTJ::StSysVariable& v)
+{
+    GetBlock(v.m_strFloor, v.m_strKind)->vecSysVar.push_back({v.m_strName, v.m_dValue, v.m_strExpression, v.m_strUnit});
+}
+
+void CTJBlockData::AddAxisPoints(const std::map<CString, CString>& axisMap, const CString& floor,
+                                 const std::vector<AxisPosMng_Extract::AxisPointRec>& points)
+{
+    TJ_V7_1::blockdata* block = GetBlock(floor, kKindAxisPos);
+    block->stBlockInfo.mapAxis = TJ_V7_1::TextMap(axisMap.begin(), axisMap.end());
+    for (const auto& p : points) block->vecAxisJDPoint.push_back({p.axis1, p.axis2, p.label, p.x, p.y, p.elevation});
+}
+
+void CTJBlockData::AddDoorWindows(const CString& floor, const std::vector<RESULTFEEDTJ::StDoorWinEntry>& rows)
+{
+    TJ_V7_1::blockdata* block = GetBlock(floor, kKindDoorWin);
+    for (const auto& row : rows) {
+        auto kind = m_doorWinKinds.find(row.m_nCompType);
+        block->vecDoorWin.push_back({kind != m_doorWinKinds.end() ? kind->second : CString(), row.m_strFloors,
+                                     row.m_strAttrName, row.m_strSection, row.m_nCount});
+    }
+}
+
+void CTJBlockData::AddFloorBlocks()
+{
+    for (const auto& [floor, set] : m_floorSets) GetBlock(floor, kKindOther);
+}
+
+CString CTJBlockData::TempFileName(const CString& floorKey, const CString& kindKey)
+{
+    auto escape = [](const CString& s) {
+        CString out;
+        for (wchar_t c : s) {
+            switch (c) {
+            case L'%': out += L"%25"; break;
+            case L'\\': out += L"%5C"; break;
+            case L'/': out += L"%2F"; break;
+            case L'@': out += L"%40"; break;
+            default: out += c;
+            }
+        }
+        return out;
+    };
+    return escape(floorKey) + L"@" + escape(kindKey) + L".block";
+}
+
+bool CTJBlockData::WriteTempBlocks(const CString& processingFolder)
+{
+    for (auto& [key, entry] : m_attrs) {
+        GetBlock(std::get<3>(key), std::get<1>(key))->vecAttr.push_back({entry.number, entry.text5, entry.pairs});
+    }
+    m_attrs.clear();
+    for (auto& [key, block] : m_blocks) {
+        if (key.second == kKindOther) {
+            TJ_V7_1::TJBlockFloor& floor = block->stBlockFloor;
+            for (const TJFloorEntry& e : m_floors) {
+                if (e.strName != key.first) continue;
+                floor.strFloorText = e.strText;
+                floor.strFloorName = e.strName;
+                floor.strFloorValue = e.strValue;
+                auto set = m_floorSets.find(key.first);
+                if (set != m_floorSets.end()) floor.setFloorNo = set->second;
+                else floor.setFloorNo = {key.first};
+                break;
+            }
+        }
+        const CString name = TempFileName(key.first, key.second);
+        m_fileNames[key] = name;
+        if (!WriteArchiveFile(processingFolder + name, *block)) return false;
+    }
+    m_blocks.clear();
+    return true;
+}
+
+bool CTJBlockData::CopyNumberedBlocks(const CString& blockFolder, const CString& processingFolder)
+{
+    int n = 0;
+    for (const auto& [key, name] : m_fileNames) {
+        CString target;
+        target.Format(L"%d.block", ++n);
+        if (!os::CopyFile(processingFolder + name, blockFolder + target, false)) return false;
+    }
+    return true;
+}
+
+void CTJBlockData::Clear()
+{
+    m_blocks.clear();
+    m_attrs.clear();
+    m_fileNames.clear();
+    m_floorAttrs.clear();
+    m_floors.clear();
+    m_floorSets.clear();
+}
+
+// ---------------------------------------------------------------- public data
+
+CString DimCheckCode(const CString& dimType)
+{
+    for (const auto& d : CheckCodeInfo().vecDimCodes) {
+        if (d.dimType.CompareNoCase(dimType) == 0) return d.checkSum;
+    }
+    return CString();
+}
+
+void CTJPubData::AddRecord(const StResultRecord& r)
+{
+    if (r.m_nItemKind != 2) m_qd.insert({r.m_strQdCode, r.m_strQdNumber, r.m_strQdName, r.m_strQdUnit, r.m_strQdFeatures});
+    if (r.m_nItemKind != 1) m_de.insert({r.m_strDeCode, r.m_strDeCode, r.m_strDeName, r.m_strDeUnit});
+    m_regions.insert({r.m_strQualityFloor, r.m_strRegion, r.m_strCategory});
+}
+
+void CTJPubData::Clear()
+{
+    m_qd.clear();
+    m_de.clear();
+    m_regions.clear();
+    m_public.strEngExpFile.Empty();
+    m_public.strRegionFile.Empty();  // a restarted run must not report the previous project's file
+    m_public.stRegionDim = {};
+    m_public.stQDDEDim = {};
+}
+
+void CTJPubData::BuildPublicData()
+{
+    m_public.stRegionDim.strCheckCode = DimCheckCode(kDimRegion);
+    m_public.stRegionDim.vecRegion.assign(m_regions.begin(), m_regions.end());
+    TJ_V7_1::QDDEDimInfo& d = m_public.stQDDEDim;
+    d.strCheckCode = DimCheckCode(kDimQDDE);
+    d.strQDLibGuid = m_libTexts[0];
+    d.strQDLibName = m_libTexts[1];
+    d.strQDLibExtra = m_libTexts[2];
+    d.strDELibGuid = m_libTexts[3];
+    d.strDELibName = m_libTexts[4];
+    d.strDELibExtra = m_libTexts[5];
+    d.strDELibNumber = m_libTexts[6];
+    d.vecQD.assign(m_qd.begin(), m_qd.end());
+    d.vecDE.assign(m_de.begin(), m_de.end());
+    m_strDataType.Empty();
+    if (!m_qd.empty() && !m_de.empty()) m_strDataType = L"TJQDDE";
+    else if (!m_qd.empty()) m_strDataType = L"TJQD";
+    else if (!m_de.empty()) m_strDataType = L"TJDE";
+}
+
+bool CTJPubData::Save(const CString& folder)
+{
+    BuildPublicData();
+    return WriteArchiveFile(folder + L"input.pubdata", m_public);
+}
+
+// ---------------------------------------------------------------- model database
+
+int TJModelDB::Open(const CString& modelPath)
+{
+    ServerPaths::IServerPaths* paths = GetServerPaths();
+    if (!paths) return 0;
+    const CString tmpl = paths->GetConfigFolder() + L"QVIM_DB_Template.db";
+    const CString load = paths->GetConfigFolder() + L"QVIMDataLoadConfig.xml";
+    const CString save = paths->GetConfigFolder() + L"QVIMDataSaveConfig.xml";
+    manager = new QVIMEXPIMP::Interface::CQVIMDBManager(tmpl, load, save, paths->GetWorkFolder());
+    std::wstring message;
+    return manager->BoundQVIMRWProjectObject(QVIM::QVIM_PRODUCT_TJ, modelPath, message, project, false) ? 1 : 0;
+}
+
+void TJModelDB::Release()
+{
+    if (project) project->Release();
+    project = nullptr;
+    if (manager) {
+        manager->ReleaseDBMemory();
+        delete manager;
+    }
+    manager = nullptr;
+    if (attributes) attributes->Release();
+    attributes = nullptr;
+    if (axes) axes->Reset();
+    axes = nullptr;
+}
+
+// ---------------------------------------------------------------- data store
+
+CTJData::CTJData()
+    : m_pub(std::make_shared<CTJPubData>()), m_blocks(std::make_shared<CTJBlockData>(this))
+{
+}
+
+CTJData::~CTJData()
+{
+    DeleteRecords();
+    m_blocks->Clear();
+    m_pub->Clear();
+}
+
+void CTJData::SetQDLibInfo(const CString& a, const CString& b, const CString& c)
+{
+    m_pub->m_libTexts[0] = a;
+    m_pub->m_libTexts[1] = b;
+    m_pub->m_libTexts[2] = c;
+}
+
+void CTJData::SetDELibInfo(const CString& a, const CString& b, const CString& c, const CString& d)
+{
+    m_pub->m_libTexts[3] = a;
+    m_pub->m_libTexts[4] = b;
+    m_pub->m_libTexts[5] = c;
+    m_pub->m_libTexts[6] = d;
+}
+
+bool CTJData::HasItemTexts(StResultRecord& r)
+{
+    r.m_strQdNumber.Trim();
+    r.m_strQdName.Trim();
+    r.m_strDeCode.Trim();
+    r.m_strDeName.Trim();
+    return !r.m_strQdNumber.IsEmpty() || !r.m_strQdName.IsEmpty() || !r.m_strDeCode.IsEmpty() ||
+           !r.m_strDeName.IsEmpty();
+}
+
+void CTJData::ClassifyComponent(StResultRecord& r) const
+{
+    auto it = m_categories.find(r.m_strFloor + L"$" + r.m_strRegion);
+    r.m_strCategory = (it != m_categories.end() && !it->second.IsEmpty()) ? it->second : CString(L"其它类别");
+}
+
+void CTJData::AddComponent(StResultRecord* r) { TakeRecord(r, &CTJBlockData::AddComponent); }
+
+void CTJData::AddComponentEx(StResultRecord* r) { TakeRecord(r, &CTJBlockData::AddComponentEx); }
+
+// Classified first: the block data and the public data both read the category.
+void CTJData::TakeRecord(StResultRecord* r, void (CTJBlockData::*add)(const StResultRecord&))
+{
+    if (!r) return;
+    if (HasItemTexts(*r)) {
+        ClassifyComponent(*r);
+        ((*m_blocks).*add)(*r);
+        m_pub->AddRecord(*r);
+    }
+    m_records.push_back(r);
+}
+
+void CTJData::DeleteRecords()
+{
+    for (StResultRecord* r : m_records) delete r;
+    m_records.clear();
+}
+
+void CTJData::SetUploadPath()
+{
+    CString folder = UploadFolder(*m_pTool->GetWorkInfo());
+    folder.TrimRight(L'/');
+    m_pub->m_public.strUploadPath = KVX_TOOLS::GetRPathFromAPath(folder);
+}
+
+int CTJData::Serialize()
+{
+    TJWorkInfo& info = *m_pTool->GetWorkInfo();
+    const CString processing = ProcessingFolder(info);
+    const bool flushed = m_blocks->WriteTempBlocks(processing);
+    DeleteRecords();
+    if (!flushed) return 0;
+    info.nBlockFolderNo = static_cast<int>(m_blocks->FileCount()) + 1;
+    const CString blocks = BlockFolder(info);
+    if (!m_blocks->CopyNumberedBlocks(blocks, processing)) return 0;
+    return m_pub->Save(blocks) ? 1 : 0;
+}
+
+void CTJData::Clear()
+{
+    DeleteRecords();
+    m_blocks->Clear();
+    m_pub->Clear();
+}
+
+}  // namespace PrepTJ

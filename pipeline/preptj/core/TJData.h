@@ -1,0 +1,156 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <tuple>
+#include <vector>
+
+#include "InnerTool.h"
+#include "PrepTJ/TJ_V7_1.h"
+#include "ResultFeedTJ/ResultFeedTJ.h"
+
+namespace QVIMEXPIMP::Interface {
+class CQVIMDBManager;
+class IQVIMProjectObject;
+}  // namespace QVIMEXPIMP::Interface
+namespace AttrMng_Extract {
+class IAttributeMng;
+}
+namespace AxisPosMng_Extract {
+class IAxisPosMng;
+struct AxisPointRec;
+}  // namespace AxisPosMng_Extract
+
+namespace PrepTJ {
+
+using RESULTFEEDTJ::StResultRecord;
+
+struct TJFloorEntry {
+    CString strText;   // the floor object's first text
+    CString strName;   // the floor name
+    CString strValue;  // the formatted floor value
+};
+
+struct TextPairLess {
+    bool operator()(const std::pair<CString, CString>& a, const std::pair<CString, CString>& b) const
+    {
+        const int r = os::text::CompareUtf16(a.first, b.first);
+        return r != 0 ? r < 0 : os::text::CompareUtf16(a.second, b.second) < 0;
+    }
+};
+
+class CTJData;
+
+// The blocks of a run, written to temporary files after every floor and table and numbered at the end.
+class CTJBlockData {
+public:
+    using BlockKey = std::pair<CString, CString>;
+    using FloorAttrMap = std::map<CString, std::pair<CString, CString>>;
+
+    explicit CTJBlockData(CTJData* owner);
+    virtual ~CTJBlockData();
+
+    TJ_V7_1::blockdata* GetBlock(const CString& floorKey, const CString& kindKey);
+    void AddComponent(const StResultRecord& rec);
+    void AddComponentEx(const StResultRecord& rec);
+    void AddCalAttributes(const StResultRecord& rec, int number, const std::vector<RESULTFEEDTJ::StAttrPair>& pairs);
+    void AddSysVariable(const RESULTFEEDTJ::StSysVariable& var);
+    void AddAxisPoints(const std::map<CString, CString>& axisMap, const CString& floor,
+                       const std::vector<AxisPosMng_Extract::AxisPointRec>& points);
+    void AddDoorWindows(const CString& floor, const std::vector<RESULTFEEDTJ::StDoorWinEntry>& rows);
+    void AddFloorBlocks();
+    bool WriteTempBlocks(const CString& processingFolder);
+    bool CopyNumberedBlocks(const CString& blockFolder, const CString& processingFolder);
+    void Clear();
+
+    // The temporary file name of a block: "%s@%s.block" with "%", "\", "/" and "@" escaped.
+    static CString TempFileName(const CString& floorKey, const CString& kindKey);
+
+    size_t FileCount() const { return m_fileNames.size(); }
+    std::map<CString, FloorAttrMap, TJ_V7_1::TextLess> m_floorAttrs;
+    std::vector<TJFloorEntry> m_floors;
+
+private:
+    struct AttrEntry {
+        int number = 0;
+        CString text5;
+        std::vector<TJ_V7_1::AttrParm> pairs;
+    };
+    struct AttrKeyLess {
+        bool operator()(const std::tuple<int, CString, CString, CString>& a,
+                        const std::tuple<int, CString, CString, CString>& b) const;
+    };
+    void AddAttrPairs(TJ_V7_1::blockdata& block, const StResultRecord& rec);
+
+    CTJData* m_owner;
+    std::map<BlockKey, std::unique_ptr<TJ_V7_1::blockdata>, TextPairLess> m_blocks;
+    std::map<std::tuple<int, CString, CString, CString>, AttrEntry, AttrKeyLess> m_attrs;
+    std::map<BlockKey, CString, TextPairLess> m_fileNames;
+    std::map<CString, TJ_V7_1::TextSet, TJ_V7_1::TextLess> m_floorSets;
+    std::map<int, CString> m_doorWinKinds;
+};
+
+// The public data file "input.pubdata".
+class CTJPubData {
+public:
+    CTJPubData() = default;
+    virtual ~CTJPubData() { Clear(); }
+    void AddRecord(const StResultRecord& rec);
+    void Clear();
+    void BuildPublicData();
+    bool Save(const CString& folder);
+    CString GetDataType() const { return m_strDataType; }
+
+    CString m_libTexts[7];
+    TJ_V7_1::TJPublicData m_public;
+
+private:
+    std::set<TJ_V7_1::QD> m_qd;
+    std::set<TJ_V7_1::DE> m_de;
+    std::set<TJ_V7_1::RegionRec> m_regions;
+    CString m_strDataType;
+};
+
+// Dimension check code of a type, compared without case; the first match wins.
+CString DimCheckCode(const CString& dimType);
+
+// The model database of one run.
+struct TJModelDB {
+    QVIMEXPIMP::Interface::IQVIMProjectObject* project = nullptr;
+    QVIMEXPIMP::Interface::CQVIMDBManager* manager = nullptr;
+    AttrMng_Extract::IAttributeMng* attributes = nullptr;
+    AxisPosMng_Extract::IAxisPosMng* axes = nullptr;
+
+    int Open(const CString& modelPath);
+    void Release();
+};
+
+// Between the result feed and the outputs.
+class CTJData : public CInnerToolHolder {
+public:
+    CTJData();
+    ~CTJData() override;
+    void SetQDLibInfo(const CString& a, const CString& b, const CString& c);
+    void SetDELibInfo(const CString& a, const CString& b, const CString& c, const CString& d);
+    void AddComponent(StResultRecord* rec);
+    void AddComponentEx(StResultRecord* rec);
+    static bool HasItemTexts(StResultRecord& rec);
+    void ClassifyComponent(StResultRecord& rec) const;
+    void DeleteRecords();
+    void SetUploadPath();
+    int Serialize();
+    void Clear();
+    CString GetDataType() const { return m_pub->GetDataType(); }
+
+    std::shared_ptr<CTJPubData> m_pub;
+    std::shared_ptr<CTJBlockData> m_blocks;
+    std::map<CString, CString> m_categories;
+
+private:
+    void TakeRecord(StResultRecord* r, void (CTJBlockData::*add)(const StResultRecord&));
+
+    std::vector<StResultRecord*> m_records;
+};
+
+}  // namespace PrepTJ

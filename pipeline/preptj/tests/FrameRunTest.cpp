@@ -1,0 +1,268 @@
+// The module as the worker drives it (ModuleTestKit), against PlatformServer on loopback: the demo
+// account of enterprise 1001 and the civil-works fixture package.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "CommonKit/Digest.h"
+#include "ModuleTestKit/ModuleTestKit.h"
+#include "PrepTJ/TJ_V7_1.h"
+#include "ServerPaths/ServerPaths.h"
+#include "ServerTestKit/ServerProcess.h"
+#include "ServerTestKit/StoreQuery.h"
+#include "TJPackage.h"
+#include "TestKit/LoopbackHttp.h"
+#include "TestKit/ProgramRun.h"
+#include "TestKit/TempFolder.h"
+#include "os/Files.h"
+#include "os/Module.h"
+#include "os/TextCodec.h"
+
+namespace fs = std::filesystem;
+using namespace SvcExtract_Serv;
+
+namespace {
+
+constexpr int kSeries = 4;
+
+class PrepTJFrameTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_server = std::make_unique<ServerTestKit::ServerProcess>();
+        if (!s_server->Ok()) return;
+        s_relay = std::make_unique<TestKit::LoopbackHttpServer>(s_server->Port());
+        s_paths = std::make_unique<TestKit::TempFolder>("preptj-paths");
+        const CString installed = os::GetProgramFolder() + L"server/config/";
+        setenv("KVX_SERVER_DIR", s_paths->Path().c_str(), 1);
+        for (const wchar_t* name : {L"ServUrl.ini", L"QVIM_DB_Template.db", L"QVIMDataLoadConfig.xml", L"QVIMDataSaveConfig.xml"})
+            os::CopyFile(installed + name, GetServerPaths()->GetConfigFolder() + name, false);
+        ServerTestKit::ExecStore(s_server->DbPath(),
+                                 "DELETE FROM block_check_code WHERE serial_id = 4; DELETE FROM dim_check_code WHERE serial_id = 4;"
+                                 "INSERT INTO block_check_code (serial_id, floor, com_index, check_sum) VALUES "
+                                 "(4, '1', 'axispos', 'SRV-AXIS-1');"
+                                 "INSERT INTO dim_check_code (serial_id, dim_type, check_sum) VALUES (4, 'QDDEDim', 'SRV-QD');");
+    }
+    static void TearDownTestSuite()
+    {
+        s_relay.reset();
+        s_server.reset();
+        unsetenv("KVX_SERVER_DIR");
+        s_paths.reset();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_server && s_server->Ok()) << (s_server ? s_server->Error() : "");
+        ASSERT_TRUE(TestKit::RunProgram(os::text::ToUtf8(os::GetProgramFolder()) + "ModelFixtureGen",
+                                        {"--kind", "tj", "--out", temp_.Path()}, {})
+                        .Succeeded());
+        fs::create_directories(temp_.Path() + "work");
+        dispatch_.projectPath = os::text::FromUtf8(temp_.Path() + "tj/tree");
+        dispatch_.workPath = os::text::FromUtf8(temp_.Path() + "work/");
+        dispatch_.projId = kSeries;
+        dispatch_.projKey = L"tjkey";
+    }
+
+    static void Register(const CString& key)
+    {
+        ProjServerInfo info;
+        info.agentId = kSeries;
+        info.projKey = key;
+        info.platformUrl = os::text::FromUtf8(s_relay->BaseUrl());
+        info.userName = L"estimator";
+        TKVX_TOOLBOX::Md5EnCode(L"estimator123", info.password);
+        info.enterpriseId = L"1001";
+        ASSERT_TRUE(GetExtractWebInterface()->SetProjServerInfo(info));
+    }
+
+    std::string WorkFolder() const { return temp_.Path() + "work/" + os::text::ToUtf8(dispatch_.projKey) + "-4/"; }
+
+    static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
+    static std::unique_ptr<TestKit::LoopbackHttpServer> s_relay;
+    static std::unique_ptr<TestKit::TempFolder> s_paths;
+    TestKit::TempFolder temp_{"preptj-frame"};
+    ModuleTestKit::Dispatch dispatch_;
+};
+
+std::unique_ptr<ServerTestKit::ServerProcess> PrepTJFrameTest::s_server;
+std::unique_ptr<TestKit::LoopbackHttpServer> PrepTJFrameTest::s_relay;
+std::unique_ptr<TestKit::TempFolder> PrepTJFrameTest::s_paths;
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace
+
+TEST_F(PrepTJFrameTest, RunReportsSuccessWithTheServersCodes)
+{
+    Register(dispatch_.projKey);
+    int version = -1;
+    ASSERT_TRUE(GetExtractWebInterface()->getExtractDataVersion(kSeries, dispatch_.projKey, version));
+    ModuleTestKit::ModuleRun run(L"PrepTJ.dll");
+    ASSERT_TRUE(run.Ok()) << run.Error();
+    IKVXBaseModule* module = run.NewModule();
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(module->GetDiscipline(), 1);
+    EXPECT_EQ(module->GetModuleKind(), 1);
+    EXPECT_EQ(module->GetStatus(), S_IDLE);
+    ASSERT_TRUE(run.Start(module, dispatch_));
+    EXPECT_FALSE(module->Start());  // refused while running
+    tagProcessRet ret;
+    ASSERT_TRUE(run.recorder.WaitResult(std::chrono::seconds(50), ret));
+    EXPECT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
+    EXPECT_EQ(ret.eStage, STAGE_PREPROCESS);
+    EXPECT_EQ(ret.nProjId, kSeries);
+    EXPECT_EQ(ret.strProjKey, dispatch_.projKey);
+    EXPECT_EQ(ret.nExtValue, version);
+    EXPECT_EQ(ret.strExtValue2, L"QDMODE");
+    EXPECT_TRUE(ret.strErrorCode.IsEmpty());
+    EXPECT_EQ(module->GetStatus(), S_IDLE);
+    for (const char* line : {"[开始]土建预处理线程", "[结束]土建预处理线程", "土建预处理线程--处理成功通知完成"})
+        EXPECT_TRUE(run.recorder.Logged(os::text::FromUtf8(line))) << line;
+
+    // The server's block code reaches its block, its dimension code the public data.
+    fs::path blocks;
+    for (const auto& e : fs::directory_iterator(WorkFolder()))
+        if (e.path().filename().string().rfind("blocksfile-", 0) == 0) blocks = e.path();
+    ASSERT_FALSE(blocks.empty());
+    bool found = false;
+    for (const auto& e : fs::directory_iterator(blocks)) {
+        if (e.path().extension() != ".block") continue;
+        TJ_V7_1::blockdata block;
+        ASSERT_TRUE(TextArchive::LoadFromText(ReadBytes(e.path()), block));
+        if (block.stBlockInfo.strFloorKey == L"1" && block.stBlockInfo.strKindKey == L"axispos") {
+            EXPECT_EQ(block.stBlockInfo.strCheckCode, L"SRV-AXIS-1");
+            found = true;
+        }
+    }
+    EXPECT_TRUE(found);
+    TJ_V7_1::TJPublicData pub;
+    ASSERT_TRUE(TextArchive::LoadFromText(ReadBytes(blocks / "input.pubdata"), pub));
+    EXPECT_EQ(pub.stQDDEDim.strCheckCode, L"SRV-QD");
+    // The module log's folder beside the program (Journal writes its lines later, in the background).
+    EXPECT_TRUE(fs::is_directory(os::text::ToUtf8(os::GetProgramFolder()) + "log"));
+    EXPECT_EQ(run.recorder.Results(), 1);
+}
+
+TEST_F(PrepTJFrameTest, FailuresWithoutKindReportTheDefaultCode)
+{
+    struct Case {
+        const wchar_t* key;
+        bool removeProjectFile;
+    } cases[] = {{L"../x", false}, {L"", false}, {L"tjkey", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(os::text::ToUtf8(c.key));
+        if (c.removeProjectFile) {
+            for (const auto& e : fs::recursive_directory_iterator(temp_.Path() + "tj/tree"))
+                if (e.path().extension() == ".wkp") fs::remove(e.path());
+        }
+        dispatch_.projKey = c.key;
+        Register(c.key);
+        ModuleTestKit::ModuleRun run(L"PrepTJ.dll");
+        tagProcessRet ret;
+        ASSERT_TRUE(run.Run(dispatch_, ret));
+        EXPECT_EQ(ret.nRet, PROCESS_R_FAILED);
+        EXPECT_EQ(ret.strErrorCode, L"03050004");
+        EXPECT_TRUE(ret.strErrorTitle.IsEmpty());
+        if (!c.removeProjectFile) {
+            // nothing made outside or inside the work path
+            EXPECT_FALSE(fs::exists(temp_.Path() + "x-4"));
+            EXPECT_TRUE(fs::is_empty(temp_.Path() + "work"));
+        }
+    }
+}
+
+TEST_F(PrepTJFrameTest, PauseAfterStartIsKeptAndARestartRunsToTheEnd)
+{
+    Register(dispatch_.projKey);
+    ModuleTestKit::ModuleRun run(L"PrepTJ.dll");
+    IKVXBaseModule* module = run.NewModule();
+    ASSERT_TRUE(run.Start(module, dispatch_));
+    EXPECT_TRUE(module->Pause());
+    EXPECT_TRUE(module->Pause());
+    tagProcessRet ret;
+    ASSERT_TRUE(run.recorder.WaitResult(std::chrono::seconds(50), ret));
+    EXPECT_EQ(ret.nRet, PROCESS_R_PAUSED);
+    const auto lines = run.recorder.Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), CString(L"预处理开始暂停!")), 1);
+    ASSERT_TRUE(module->Start());
+    ASSERT_TRUE(run.recorder.WaitResult(std::chrono::seconds(50), ret));
+    EXPECT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
+    EXPECT_EQ(run.recorder.Results(), 2);
+}
+
+TEST_F(PrepTJFrameTest, SecondModuleWaitsForTheRunningOne)
+{
+    Register(dispatch_.projKey);
+    ModuleTestKit::ModuleRun run(L"PrepTJ.dll");
+    IKVXBaseModule* first = run.NewModule();
+    ASSERT_TRUE(run.Start(first, dispatch_));
+    IKVXBaseModule* second = run.NewModule();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetStatus(), S_IDLE);
+    EXPECT_EQ(first->GetStatus(), S_IDLE);  // its run has ended: paused or done
+    tagProcessRet ret;
+    ASSERT_TRUE(run.recorder.WaitResult(std::chrono::seconds(1), ret));
+    EXPECT_NE(ret.nRet, PROCESS_R_FAILED);
+    EXPECT_EQ(run.recorder.Results(), 1);
+}
+
+// A pause while the floors are transferred ends the run paused; a new Start runs it to the end.
+TEST_F(PrepTJFrameTest, PauseDuringTheFloorTransferThenRestart)
+{
+    TJPackage package({}, true, 50);
+    ASSERT_TRUE(package.ok);
+    dispatch_.projectPath = package.Tree();
+    dispatch_.workPath = os::text::FromUtf8(package.Work());
+    Register(dispatch_.projKey);
+    ModuleTestKit::ModuleRun run(L"PrepTJ.dll");
+    IKVXBaseModule* module = run.NewModule();
+    ASSERT_TRUE(run.Start(module, dispatch_));
+    const CString floorStart = L"获取楼层属性信息开始，楼层:1";
+    for (int i = 0; i < 30000 && !run.recorder.Logged(floorStart) && run.recorder.Results() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(run.recorder.Logged(floorStart));
+    module->Pause();
+    tagProcessRet ret;
+    ASSERT_TRUE(run.recorder.WaitResult(std::chrono::seconds(50), ret));
+    EXPECT_EQ(ret.nRet, PROCESS_R_PAUSED);
+    EXPECT_FALSE(run.recorder.Logged(L"开始序列化输出"));
+    ASSERT_TRUE(module->Start());
+    ASSERT_TRUE(run.recorder.WaitResult(std::chrono::seconds(50), ret));
+    EXPECT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
+    EXPECT_EQ(ret.strExtValue1, L"TJQDDE");
+    EXPECT_EQ(run.recorder.Results(), 2);
+}
+
+// The scheduler may start the next run from inside the result call: the ended run touches nothing after it.
+TEST_F(PrepTJFrameTest, StartFromTheResultCallbackRunsAgain)
+{
+    Register(dispatch_.projKey);
+    ModuleTestKit::ModuleRun run(L"PrepTJ.dll");
+    IKVXBaseModule* module = run.NewModule();
+    std::atomic<int> restarts{0};
+    run.recorder.onResult = [&](const tagProcessRet&) {
+        if (restarts++ == 0) {
+            EXPECT_TRUE(module->Start());
+        }
+    };
+    ASSERT_TRUE(run.Start(module, dispatch_));
+    tagProcessRet first, second;
+    ASSERT_TRUE(run.recorder.WaitResult(std::chrono::seconds(50), first));
+    ASSERT_TRUE(run.recorder.WaitResult(std::chrono::seconds(50), second));
+    EXPECT_EQ(first.nRet, PROCESS_R_SUCCESS);
+    EXPECT_EQ(second.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(second.strErrorText);
+    EXPECT_EQ(second.strExtValue2, L"QDMODE");
+    run.recorder.onResult = nullptr;
+}

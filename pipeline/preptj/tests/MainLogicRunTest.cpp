@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "MainLogic.h"
+#include "TJPackage.h"
+#include "os/Files.h"
+#include "os/Module.h"
+#include "os/TextCodec.h"
+
+using namespace PrepTJ;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The frame's side of the data classes: the work information, the lines and the error.
+class RecordingTool : public IInnerTool {
+public:
+    TJWorkInfo* GetWorkInfo() override { return &info; }
+    void WriteLog(const CString& text) override { lines.push_back(text); }
+    void SetError(const CString& k, const CString& m) override
+    {
+        kind = k;
+        message = m;
+        errors++;
+    }
+    bool Logged(const CString& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+
+    TJWorkInfo info;
+    std::vector<CString> lines;
+    CString kind, message;
+    int errors = 0;
+};
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Run {
+    int result = -1;
+    RecordingTool tool;
+    std::unique_ptr<CMainLogic> logic;
+};
+
+std::unique_ptr<Run> RunLogic(const TJPackage& package, const CString& key = L"k1",
+                              const CMainLogic::FeedLibraries& feeds = CMainLogic::DefaultFeeds())
+{
+    auto run = std::make_unique<Run>();
+    run->tool.info.strWorkPath = os::text::FromUtf8(package.Work());
+    run->tool.info.strProjKey = key;
+    run->tool.info.nProjId = 7;
+    run->logic = std::make_unique<CMainLogic>(feeds);
+    run->logic->SetTool(&run->tool);
+    run->logic->SetProjectPath(package.Tree());
+    run->result = run->logic->Run();
+    return run;
+}
+
+std::vector<fs::path> Files(const fs::path& folder)
+{
+    std::vector<fs::path> files;
+    if (fs::exists(folder))
+        for (const auto& e : fs::directory_iterator(folder)) files.push_back(e.path().filename());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+}  // namespace
+
+TEST(PrepTJMainLogic, FixtureRunWritesBlocksAndPublicData)
+{
+    TJPackage package;
+    ASSERT_TRUE(package.ok);
+    CheckCodeInfo().mapBlockCodes[{L"1", L"axispos"}] = {L"1", L"axispos", L"CODE-1-AXIS"};
+    CheckCodeInfo().vecDimCodes = {{L"R1", L"RegionDim"}, {L"Q1", L"QDDEDIM"}, {L"Q2", L"qddedim"}};
+    auto run = RunLogic(package);
+    CheckCodeInfo() = {};
+    ASSERT_EQ(run->result, 0) << os::text::ToUtf8(run->tool.message);
+    EXPECT_EQ(run->tool.errors, 0);
+    EXPECT_EQ(run->logic->GetCalcModeText(), L"QDMODE");
+    EXPECT_FALSE(run->logic->GetDataType().IsEmpty());
+
+    const fs::path work = package.Work() + "k1-7";
+    const std::vector<fs::path> temps = Files(work / "processtmp");
+    const fs::path blocks = work / ("blocksfile-" + std::to_string(temps.size() + 1));
+    ASSERT_TRUE(fs::is_directory(blocks));
+    std::vector<fs::path> expected;
+    for (size_t i = 1; i <= temps.size(); ++i) expected.push_back(std::to_string(i) + ".block");
+    expected.push_back("input.pubdata");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Files(blocks), expected);
+    for (const char* folder : {"pubfiles", "uploadfile"}) EXPECT_TRUE(fs::is_directory(work / folder)) << folder;
+    EXPECT_TRUE(fs::exists(work / "pubfiles" / "CalItemMap.xml"));
+    EXPECT_TRUE(fs::exists(work / "pubfiles" / "EngExp.hsf"));
+
+    // Numbered files follow the key order; every floor has its axis block.
+    std::vector<std::pair<CString, CString>> keys;
+    int axisBlocks = 0, components = 0, doorRows = 0, sysVars = 0;
+    for (size_t i = 1; i <= temps.size(); ++i) {
+        TJ_V7_1::blockdata block;
+        ASSERT_TRUE(TextArchive::LoadFromText(ReadBytes(blocks / (std::to_string(i) + ".block")), block));
+        const auto& info = block.stBlockInfo;
+        keys.emplace_back(info.strFloorKey, info.strKindKey);
+        if (info.strKindKey == L"axispos") {
+            axisBlocks++;
+            EXPECT_FALSE(info.mapAxis.empty());
+            if (info.strFloorKey == L"1") {
+                EXPECT_EQ(info.strCheckCode, L"CODE-1-AXIS");
+            }
+        } else {
+            EXPECT_TRUE(info.mapAxis.empty());
+            EXPECT_TRUE(info.strCheckCode.IsEmpty());
+        }
+        components += static_cast<int>(block.vecCalResult.size());
+        for (const auto& d : block.vecDoorWin) {
+            doorRows++;
+            if (d.strByFloor == L"1") {
+                EXPECT_EQ(d.strKindName, L"门");
+                EXPECT_EQ(d.nCount, 2);
+            } else {
+                EXPECT_TRUE(d.strKindName.IsEmpty());  // kind 57
+            }
+        }
+        for (const auto& v : block.vecSysVar) {
+            sysVars++;
+            EXPECT_EQ(info.strKindKey, L"Other");
+            EXPECT_EQ(v.dVarValue, 0.1);
+        }
+        if (info.strKindKey == L"Other" && info.strFloorKey == L"1") {
+            EXPECT_EQ(block.stBlockFloor.strFloorName, L"1");
+        }
+    }
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end(), TextPairLess()));
+    EXPECT_EQ(axisBlocks, 5);
+    EXPECT_GT(components, 0);
+    EXPECT_EQ(doorRows, 2);
+    EXPECT_EQ(sysVars, 1);
+
+    TJ_V7_1::TJPublicData pub;
+    ASSERT_TRUE(TextArchive::LoadFromText(ReadBytes(blocks / "input.pubdata"), pub));
+    EXPECT_EQ(pub.stQDDEDim.strCheckCode, L"Q1");
+    EXPECT_EQ(pub.stRegionDim.strCheckCode, L"R1");
+    EXPECT_EQ(pub.strProjectPath, package.Tree());
+    EXPECT_TRUE(pub.strEngExpFile.Right(10) == L"EngExp.hsf") << os::text::ToUtf8(pub.strEngExpFile);
+    EXPECT_TRUE(pub.strRegionFile.Right(10) == L"Region.hsf");
+    EXPECT_FALSE(pub.stRegionDim.vecRegion.empty());
+    EXPECT_FALSE(pub.stQDDEDim.vecQD.empty() && pub.stQDDEDim.vecDE.empty());
+    for (const char* line : {"开始查找工程文件夹!", "[开始]读取轴网信息", "[结束]读取轴网信息", "开始拷贝公共文件!",
+                             "[结束]复制施工段三维文件", "开始序列化输出"}) {
+        EXPECT_TRUE(run->tool.Logged(os::text::FromUtf8(line))) << line;
+    }
+}
+
+TEST(PrepTJMainLogic, VariantsFailWithTheirTexts)
+{
+    struct Case {
+        std::vector<std::string> variants;
+        int result;
+        const char* kind;
+        const char* message;
+    } cases[] = {
+        {{"version=22.0.9"}, 1, "版本错误", "不支持22.0.9版本的数据!"},
+        {{"version=22.1.0"}, 0, "", ""},
+        {{"decoy"}, 1, "数据错误", "没有找到QVIM数据库！"},
+        {{"truncated"}, 1, "版本错误", "读取工程版本失败!"},
+        {{"fault=bill_quota"}, 1, "数据错误", "初始化QVIM信息失败！"},
+        {{"fault=no_floor_source"}, 1, "数据错误", "初始化QVIM信息失败！"},
+        {{"fault=prepare"}, 0, "", ""},
+        {{"quota-mode"}, 0, "", ""},
+        {{"no-3d", "no-bimextend"}, 0, "", ""},
+        {{"top-project-file"}, 0, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variants.front());
+        TJPackage package(c.variants);
+        ASSERT_TRUE(package.ok);
+        auto run = RunLogic(package);
+        EXPECT_EQ(run->result, c.result) << os::text::ToUtf8(run->tool.message);
+        EXPECT_EQ(os::text::ToUtf8(run->tool.kind), c.kind);
+        EXPECT_EQ(os::text::ToUtf8(run->tool.message), c.message);
+        if (c.variants.front() == "quota-mode") {
+            EXPECT_EQ(run->logic->GetCalcModeText(), L"DEMODE");
+        }
+    }
+}
+
+TEST(PrepTJMainLogic, NoProjectFileRecordsNothing)
+{
+    TJPackage package({}, false);
+    ASSERT_TRUE(package.ok);
+    for (const auto& e : fs::recursive_directory_iterator(package.tree))
+        if (e.path().extension() == ".wkp") fs::remove(e.path());
+    auto run = RunLogic(package);
+    EXPECT_EQ(run->result, 1);
+    EXPECT_EQ(run->tool.errors, 0);
+}
+
+// An installation without the older feed refuses its projects with an empty message.
+TEST(PrepTJMainLogic, MissingOlderFeedIsAVersionError)
+{
+    TJPackage package({"version=22.1.0"});
+    ASSERT_TRUE(package.ok);
+    auto run = RunLogic(package, L"k1", {{L"NoSuchFeedTJ1.dll", L"V1"}, {L"ResultFeedTJ.dll", L"V2"}});
+    EXPECT_EQ(run->result, 1);
+    EXPECT_EQ(run->tool.kind, L"版本错误");
+    EXPECT_TRUE(run->tool.message.IsEmpty());
+    TJPackage current({"version=23.0.0"});
+    auto ok = RunLogic(current, L"k1", {{L"NoSuchFeedTJ1.dll", L"V1"}, {L"ResultFeedTJ.dll", L"V2"}});
+    EXPECT_EQ(ok->result, 0) << os::text::ToUtf8(ok->tool.message);
+}

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include "TestKit/TempFolder.h"
+#include "os/Files.h"
+#include "os/TextCodec.h"
+
+#include "MainLogic.h"
+#include "PrepTJ/TJ_V7_1.h"
+#include "TJData.h"
+
+using namespace PrepTJ;
+
+TEST(PrepTJRecords, EmptyBlockIs163Bytes)
+{
+    const std::string text = TJ_V7_1::FileText(TJ_V7_1::blockdata());
+    EXPECT_EQ(text.size(), 163u) << text;
+    EXPECT_EQ(text.back(), '\n');
+    EXPECT_EQ(text.rfind("22 serialization::archive 9 0 0 0 0 0 0", 0), 0u);
+}
+
+TEST(PrepTJRecords, TextsAreUtf16UnitsAndDoublesSeventeenDigits)
+{
+    TJ_V7_1::blockdata block;
+    block.vecSysVar.push_back({L"\u4E0A", 0.1, L"", L""});
+    block.vecSysVar.push_back({L"", 2.0, L"", L""});
+    const std::string text = TJ_V7_1::FileText(block);
+    EXPECT_NE(text.find(std::string("1 \x0A\x4E", 4)), std::string::npos);
+    EXPECT_NE(text.find(" 0.10000000000000001 "), std::string::npos);
+    EXPECT_NE(text.find(" 2 "), std::string::npos);
+    TJ_V7_1::blockdata back;
+    ASSERT_TRUE(TextArchive::LoadFromText(text, back));
+    ASSERT_EQ(back.vecSysVar.size(), 2u);
+    EXPECT_EQ(back.vecSysVar[0].strVarName, L"\u4E0A");
+    EXPECT_EQ(back.vecSysVar[0].dVarValue, 0.1);
+}
+
+TEST(PrepTJRecords, EmptyPublicDataReadsBack)
+{
+    const std::string text = TJ_V7_1::FileText(TJ_V7_1::TJPublicData());
+    TJ_V7_1::TJPublicData back;
+    EXPECT_TRUE(TextArchive::LoadFromText(text, back));
+    EXPECT_TRUE(back.stQDDEDim.vecQD.empty());
+}
+
+TEST(PrepTJBlocks, TempNamesEscapeSeparators)
+{
+    struct Case {
+        const wchar_t* floor;
+        const wchar_t* kind;
+        const wchar_t* name;
+    } cases[] = {
+        {L"1", L"Other", L"1@Other.block"},
+        {L"1", L"a\\b", L"1@a%5Cb.block"},
+        {L"1", L"a_b", L"1@a_b.block"},
+        {L"1", L"a/b", L"1@a%2Fb.block"},
+        {L"x@y", L"5%", L"x%40y@5%25.block"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CTJBlockData::TempFileName(c.floor, c.kind), CString(c.name));
+}
+
+TEST(PrepTJBlocks, FloorValuesAndVersions)
+{
+    EXPECT_EQ(CMainLogic::FormatFloorValue(L"3600", 4), CString(L"3.600000."));
+    EXPECT_EQ(CMainLogic::FormatFloorValue(L"35", 2), CString(L"3.500000."));
+    EXPECT_EQ(CMainLogic::FormatFloorValue(L"3", 0), CString(L"3000.000000."));
+    EXPECT_EQ(CMainLogic::FormatFloorValue(L"abc", 1), CString(L"abc"));
+    EXPECT_EQ(CMainLogic::FormatFloorValue(L"7", 9), CString(L"7.000000."));
+    EXPECT_EQ(CMainLogic::NormalVersion(L"24"), CString(L"24.0.0"));
+    EXPECT_EQ(CMainLogic::NormalVersion(L"24.0"), CString(L"24.0.0"));
+    EXPECT_EQ(CMainLogic::NormalVersion(L"22.1.0"), CString(L"22.1.0"));
+}
+
+TEST(PrepTJBlocks, ClassifyAndItemTexts)
+{
+    CTJData data;
+    data.m_categories[L"F1$施工段1"] = L"基础";
+    data.m_categories[L"F1$空"] = L"";
+    struct Case {
+        const wchar_t* region;
+        const wchar_t* category;
+    } cases[] = {{L"施工段1", L"基础"}, {L"未分区", L"其它类别"}, {L"空", L"其它类别"}};
+    for (const Case& c : cases) {
+        RESULTFEEDTJ::StResultRecord r;
+        r.m_strFloor = L"F1";
+        r.m_strRegion = c.region;
+        data.ClassifyComponent(r);
+        EXPECT_EQ(r.m_strCategory, CString(c.category));
+    }
+    RESULTFEEDTJ::StResultRecord r;
+    r.m_strQdNumber = L" A ";
+    EXPECT_TRUE(CTJData::HasItemTexts(r));
+    EXPECT_EQ(r.m_strQdNumber, L"A");
+    RESULTFEEDTJ::StResultRecord blank;
+    blank.m_strDeName = L"  ";
+    EXPECT_FALSE(CTJData::HasItemTexts(blank));
+}
+
+TEST(PrepTJBlocks, PlainFolderKeys)
+{
+    for (const wchar_t* bad : {L"", L".", L"..", L"../x", L"a/b", L"a\\b"}) EXPECT_FALSE(IsPlainFolderName(bad)) << bad;
+    EXPECT_FALSE(IsPlainFolderName(CString(std::wstring(L"a\0b", 3))));
+    EXPECT_TRUE(IsPlainFolderName(L"abc"));
+}
+
+namespace {
+RESULTFEEDTJ::StResultRecord Component(const wchar_t* guid, const wchar_t* key, const wchar_t* attr, const wchar_t* sub)
+{
+    RESULTFEEDTJ::StResultRecord r;
+    r.m_strCompKind = L"墙";
+    r.m_strFloor = L"1";
+    r.m_strQualityFloor = L"1";
+    r.m_strCompGUID = guid;
+    r.m_strCompKey = key;
+    r.m_strAttrName = attr;
+    r.m_strHasSubType = sub;
+    return r;
+}
+}  // namespace
+
+TEST(PrepTJBlocks, AttributeKeysOfComponents)
+{
+    struct Case {
+        RESULTFEEDTJ::StResultRecord rec;
+        const wchar_t* pub;
+        const wchar_t* pri;  // null: no private pair
+    } cases[] = {
+        {Component(L"G", L"K", L"a-b", L""), L"plain", L"priv"},        // text 7 as it is
+        {Component(L"G", L"K", L"x-b", L"1"), L"suffix", nullptr},      // text 7 "#" part after the last "-"
+        {Component(L"G", L"K", L"y-z", L"1"), L"whole", nullptr},       // no "#z": "#" all of text 5
+        {Component(L"G", L"G", L"x-b", L"1"), L"plain", L"priv"},       // text 7 equals text 6: no suffix
+        {Component(L"H", L"K", L"a", L""), L"", nullptr},               // not in the floor map
+    };
+    for (const Case& c : cases) {
+        CTJBlockData blocks(nullptr);
+        blocks.m_floorAttrs[L"1"] = {{L"G", {L"plain", L"priv"}}, {L"G#b", {L"suffix", L""}}, {L"G#y-z", {L"whole", L""}}};
+        blocks.AddComponent(c.rec);
+        const TJ_V7_1::blockdata* block = blocks.GetBlock(L"1", L"墙");
+        ASSERT_EQ(block->setPubAttr.size(), 1u);
+        EXPECT_EQ(block->setPubAttr.begin()->strKey, c.rec.m_strAttrName);
+        EXPECT_EQ(block->setPubAttr.begin()->strAttr, CString(c.pub));
+        if (c.pri) {
+            ASSERT_EQ(block->setPriAttr.size(), 1u);
+            EXPECT_EQ(block->setPriAttr.begin()->strKey, CString(c.rec.m_strCompKey).MakeLower());
+            EXPECT_EQ(block->setPriAttr.begin()->strAttr, CString(c.pri));
+        } else {
+            EXPECT_TRUE(block->setPriAttr.empty());
+        }
+    }
+}
+
+TEST(PrepTJBlocks, FirstAttributeListWinsAndUnknownDoorKind)
+{
+    TestKit::TempFolder dir{"preptj-blocks"};
+    CTJBlockData blocks(nullptr);
+    blocks.m_floors = {{L"F-1", L"1", L"3.000000."}};
+    const auto rec = Component(L"G", L"K", L"a", L"");
+    blocks.AddCalAttributes(rec, 5, {{L"n", L"first"}});
+    blocks.AddCalAttributes(rec, 5, {{L"n", L"second"}});
+    blocks.AddDoorWindows(L"1", {{57, L"1", L"A", L"S", 1}, {55, L"1", L"B", L"S", 2}});
+    blocks.AddSysVariable({L"FL_MainArea", L"", L"m2", L"1", L"Other", 2.0});
+    ASSERT_TRUE(blocks.WriteTempBlocks(CString(os::text::FromUtf8(dir.Path()))));
+    ASSERT_EQ(blocks.FileCount(), 3u);  // (1, Other), (1, doorwin), (1, 墙)
+    auto load = [&](const char* name) {
+        TJ_V7_1::blockdata block;
+        std::string bytes;
+        EXPECT_TRUE(os::ReadFile(CString(os::text::FromUtf8(dir.Path() + name)), bytes)) << name;
+        EXPECT_TRUE(TextArchive::LoadFromText(bytes, block)) << name;
+        return block;
+    };
+    const auto wall = load("1@墙.block");
+    ASSERT_EQ(wall.vecAttr.size(), 1u);
+    EXPECT_EQ(wall.vecAttr[0].vecParm[0].strValue, L"first");
+    const auto door = load("1@doorwin.block");
+    ASSERT_EQ(door.vecDoorWin.size(), 2u);
+    EXPECT_TRUE(door.vecDoorWin[0].strKindName.IsEmpty());
+    EXPECT_EQ(door.vecDoorWin[1].strKindName, L"墙洞");
+    const auto other = load("1@Other.block");
+    EXPECT_EQ(other.stBlockFloor.strFloorText, L"F-1");
+    EXPECT_EQ(other.stBlockFloor.setFloorNo, (TJ_V7_1::TextSet{L"1"}));  // no floor set: the floor key itself
+}
