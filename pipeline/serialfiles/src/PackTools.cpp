@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -21,6 +22,25 @@ using namespace SvcExtract_Serv;
 
 constexpr auto kDownloadPoll = std::chrono::milliseconds(10);
 constexpr auto kUploadPoll = std::chrono::milliseconds(1000);
+std::atomic<std::chrono::milliseconds::rep> g_stallMs{std::chrono::milliseconds(std::chrono::minutes(10)).count()};
+
+// Whether a transfer has gone without progress for longer than the limit; `done` is its progress.
+class StallWatch {
+public:
+    bool Stalled(long long done)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (done != m_done) {
+            m_done = done;
+            m_since = now;
+        }
+        return now - m_since >= std::chrono::milliseconds(g_stallMs.load());
+    }
+
+private:
+    long long m_done = -1;
+    std::chrono::steady_clock::time_point m_since = std::chrono::steady_clock::now();
+};
 
 // The server's pack list of one project, fetched once per project (and again after Forget).
 class CFileDownloadTool {
@@ -59,12 +79,14 @@ public:
         }
         Doc_Download::IDocDownload* down = GetDocDownLPtr();
         down->StartDownload(id, {conn.baseUrl, id, TrimEnd(folder) + L"/" + id}, Doc_Download::KIND_BLOCK);
+        StallWatch watch;
         for (;;) {
             std::this_thread::sleep_for(kDownloadPoll);
             int state = 0, done = 0;
             if (!down->GetProgress(id, state, done)) return false;
             if (state == Doc_Download::STATE_FINISHED) return true;
-            if (state == Doc_Download::STATE_FAILED) {
+            // A transfer that no longer moves must not hold the merge's lock for ever.
+            if (state == Doc_Download::STATE_FAILED || watch.Stalled(done)) {
                 CString text;
                 down->GetStatusText(id, text);
                 WriteLogF(L"下载序列化文件：%d--%s--%s", proxyId, key, text);
@@ -122,6 +144,7 @@ private:
     {
         Doc_Upload::IDocUpload* up = GetDocUpLPtr();
         up->StartUpload(request.uuid, request, Doc_Upload::STORE_MODEL_DB);
+        StallWatch watch;
         for (;;) {
             std::this_thread::sleep_for(kUploadPoll);
             int status = 0, offset = 0;
@@ -133,7 +156,7 @@ private:
                 WriteLogF(L"上传序列化文件：上传序列化文件%s成功！", request.filePath);
                 return true;
             }
-            if (status == Doc_Upload::STATUS_FAILED) {
+            if (status == Doc_Upload::STATUS_FAILED || watch.Stalled(offset)) {
                 WriteLog(L"上传序列化文件：上传序列化文件失败！");
                 return false;
             }
@@ -181,5 +204,7 @@ ISerialPackTools& ThePackTools()
 }
 
 void UsePackTools(ISerialPackTools* tools) { g_tools = tools; }
+
+void SetTransferStallLimit(std::chrono::milliseconds limit) { g_stallMs = limit.count(); }
 
 }  // namespace serial_files

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <vector>
 
 #include "os/CString.h"
@@ -31,6 +32,10 @@ public:
     // Drops what is known of the server's packs: a new merge asks again.
     virtual void Forget() = 0;
 };
+
+// How long a pack transfer may stay without progress before it counts as failed (10 minutes); tests
+// shorten it.
+void SetTransferStallLimit(std::chrono::milliseconds limit);
 
 // The tools in use: the library's unless a test put its own in place (null restores them).
 ISerialPackTools& ThePackTools();

@@ -15,7 +15,9 @@
 #include "ServerTestKit/StoreQuery.h"
 #include "SerialFiles/SerialFiles.h"
 #include "SvcExtract/ExtractServices.h"
+#include "PackTools.h"
 #include "TestKit/FileBytes.h"
+#include "TestKit/LoopbackHttp.h"
 #include "TestKit/TempFolder.h"
 #include "TextArchive/TextArchive.h"
 #include "os/Files.h"
@@ -115,6 +117,37 @@ TEST_F(ServerMerge, ThePreviousPackIsRefreshedReconciledAndUploadedAgain)
     EXPECT_EQ(TestKit::FileBytes(m_temp.Path() + "/unpacked/c1.rhdata"), "one");
     EXPECT_EQ(TestKit::FileBytes(m_temp.Path() + "/unpacked/c2.rhdata"), "two");
     EXPECT_FALSE(os::PathExists(Dir("unpacked") + L"old1.rhdata"));
+}
+
+// An upload the server never answers ends the merge after the stall limit, with the lock free again:
+// the server's addresses lead through a relay that holds the blocks.
+TEST_F(ServerMerge, AStalledPackUploadFailsTheMerge)
+{
+    TestKit::LoopbackHttpServer relay(Server()->Port());
+    const std::string newest = "(SELECT MAX(id) FROM project WHERE serial_id = 2 AND removed = 0)";
+    const CString key = W(Query("SELECT md5 FROM project WHERE id = " + newest).substr(0, 32));
+    CString password;
+    TKVX_TOOLBOX::Md5EnCode(L"admin123", password);
+    ASSERT_TRUE(SvcExtract_Serv::GetExtractWebInterface()->SetProjServerInfo(
+        {2, key, W(relay.BaseUrl().substr(0, relay.BaseUrl().size() - 1)), L"admin", password, L"1001"}));
+    relay.HoldFor("uploadFile");
+    serial_files::SetTransferStallLimit(std::chrono::milliseconds(1500));
+
+    for (const char* f : {"importfile", "uploadfile", "serialfile"}) os::CreateDirectory(Dir(f));
+    os::WriteFile(Dir("importfile") + L"Res-1", BlockWithSerial(L"1", L"c1", "one"));
+    std::vector<BlockCheckRecord> blocks;
+    std::vector<DimCheckRecord> dims;
+    bool merged = false;
+    CString replacement = L"x";
+    const MergeRequest request{Dir("importfile"), Dir("uploadfile"), Dir("serialfile"), 2, key};
+    EXPECT_FALSE(GetSerialFilesInterface()->MergeAndUpload(request, blocks, dims, merged, replacement));
+    EXPECT_TRUE(replacement.IsEmpty());
+    EXPECT_EQ(relay.HeldCount(), 1);
+    relay.Release();
+    serial_files::SetTransferStallLimit(std::chrono::minutes(10));
+    // The manager's lock is free: a merge with nothing to upload runs at once.
+    os::DeleteFile(Dir("importfile") + L"Res-1");
+    EXPECT_TRUE(GetSerialFilesInterface()->MergeAndUpload(request, blocks, dims, merged, replacement));
 }
 
 }  // namespace server_merge
