@@ -1,15 +1,10 @@
 #include "agent/Neighbours.h"
 
-#include <algorithm>
-#include <map>
-#include <memory>
 #include <mutex>
-#include <thread>
 
 #include "BlockOutput/BlockOutput.h"
-#include "SvcDocs/KVXDocServ.h"
+#include "DocUpload/DocUpload.h"
 #include "TextArchive/TextArchive.h"
-#include "Utilities/Tools.h"
 #include "config/SchedulerPath.h"
 #include "log/SchedulerLog.h"
 #include "os/Files.h"
@@ -69,132 +64,30 @@ private:
     }
 };
 
-// The document store's block upload: one task per key, each on a thread of its own, sending the
-// file in blocks from the offsets the store answers.
-class DocStoreUpload : public IDocUploadPort {
+// The upload library's tasks under the port: the record becomes its request (store address,
+// enterprise, agent, server file name, package), the flag its store.
+class DocUploadLibrary : public IDocUploadPort {
 public:
-    ~DocStoreUpload() override
+    void StartUpload(const CString& key, const ResultUploadRecord& record, int flag) override
     {
-        std::map<CString, std::shared_ptr<Task>> tasks;
-        {
-            std::lock_guard<std::mutex> hold(m_lock);
-            tasks.swap(m_tasks);
-        }
-        for (auto& [key, task] : tasks)
-            if (task->thread.joinable()) task->thread.join();
-    }
-    void StartUpload(const CString& key, const ResultUploadRecord& record, int) override
-    {
-        std::lock_guard<std::mutex> hold(m_lock);
-        if (m_tasks.count(key)) return;
-        auto task = std::make_shared<Task>();
-        m_tasks[key] = task;
-        task->thread = std::thread([task, key, record] { Run(*task, key, record); });
+        GetDocUpLPtr()->StartUpload(
+            key, {record.storeUrl, record.enterpriseId, record.agentId, record.serverFileName, record.localPath}, flag);
     }
     bool GetProgress(const CString& key, int& state, long long& done) override
     {
-        return With(key, [&](Task& t) {
-            state = t.state;
-            done = t.done;
-        });
-    }
-    bool GetStatusText(const CString& key, CString& text) override
-    {
-        return With(key, [&](Task& t) { text = t.failure; });
-    }
-    bool GetResult(const CString& key, long long& size, CString& text, CString& docId) override
-    {
-        return With(key, [&](Task& t) {
-            size = t.size;
-            text = t.failure;
-            docId = t.docId;
-        });
-    }
-
-private:
-    struct Task {
-        std::mutex lock;
-        int state = UPLOAD_CREATED;
-        long long done = 0;
-        long long size = 0;
-        CString failure;
-        CString docId;
-        std::thread thread;
-    };
-    static constexpr int kBlockBytes = 51200;
-    static constexpr int kRetries = 3;
-
-    template <class Read>
-    bool With(const CString& key, Read read)
-    {
-        std::shared_ptr<Task> task;
-        {
-            std::lock_guard<std::mutex> hold(m_lock);
-            const auto it = m_tasks.find(key);
-            if (it == m_tasks.end()) return false;
-            task = it->second;
-        }
-        std::lock_guard<std::mutex> hold(task->lock);
-        read(*task);
+        int offset = 0;
+        if (!GetDocUpLPtr()->GetProgress(key, state, offset)) return false;
+        done = offset;
         return true;
     }
-
-    static void Run(Task& task, const CString& key, const ResultUploadRecord& record)
+    bool GetStatusText(const CString& key, CString& text) override { return GetDocUpLPtr()->GetStatusText(key, text); }
+    bool GetResult(const CString& key, long long& size, CString& text, CString& docId) override
     {
-        auto finish = [&task](int state, const CString& failure) {
-            std::lock_guard<std::mutex> hold(task.lock);
-            task.state = state;
-            task.failure = failure;
-        };
-        std::string bytes;
-        if (!os::ReadFile(record.localPath, bytes) || bytes.empty()) return finish(UPLOAD_FAILED, L"参数初始化失败");
-        {
-            std::lock_guard<std::mutex> hold(task.lock);
-            task.state = UPLOAD_RUNNING;
-            task.size = static_cast<long long>(bytes.size());
-        }
-        const CString extension = record.localPath.Mid(record.localPath.ReverseFind(L'.') + 1);
-        const UploadFileInfo info{record.enterpriseId, KVX_TOOLS::GetStrMd5Code(bytes), record.serverFileName, record.agentId,
-                                  extension};
-        KVXDoc_Serv::IServ_UploadFile* serv = GetKVXDocServGrp()->GetServ(key);
-        const int size = static_cast<int>(bytes.size());
-        int offset = 0;
-        // Bounded: every round must move the offset on; a call the service rates worth another try
-        // (0) is made again a few times.
-        int retries = 0;
-        for (int round = 0; round <= size / kBlockBytes + 1 + kRetries; ++round) {
-            const int n = std::min(kBlockBytes, size - offset);
-            KVXDoc_Serv::IWSIn_UploadFile* in = serv->GetInput();
-            in->SetData(bytes.data() + offset);
-            in->SetSize(n);
-            CString at;
-            at.Format(L"%d", offset);
-            in->SetOffset(at);
-            in->SetIsOver(offset + n >= size);
-            in->SetFileInfo(info);
-            const int run = serv->Run(record.storeUrl);
-            if (run == 0 && ++retries <= kRetries) continue;
-            if (run != 1) return finish(UPLOAD_FAILED, L"上传分块失败");
-            UploadFileResult answer;
-            serv->GetOutput()->GetResult(answer);
-            if (answer.offset < offset + n) return finish(UPLOAD_FAILED, L"上传分块失败");
-            offset = answer.offset;
-            {
-                std::lock_guard<std::mutex> hold(task.lock);
-                task.done = offset;
-            }
-            if (offset >= size) {
-                std::lock_guard<std::mutex> hold(task.lock);
-                task.docId = answer.uuid;
-                task.state = answer.uuid.IsEmpty() ? UPLOAD_FAILED : UPLOAD_FINISHED;
-                return;
-            }
-        }
-        finish(UPLOAD_FAILED, L"上传分块失败");
+        int total = 0;
+        if (!GetDocUpLPtr()->GetResult(key, total, text, docId)) return false;
+        size = total;
+        return true;
     }
-
-    std::mutex m_lock;
-    std::map<CString, std::shared_ptr<Task>> m_tasks;
 };
 
 class NoPublicFileCache : public IPublicFilePort {
@@ -210,7 +103,7 @@ struct Ports {
     Neighbours set;
     DefaultSerialFiles serial;
     NoPublicFileCache pub;
-    DocStoreUpload upload;
+    DocUploadLibrary upload;
 };
 
 Ports& ThePorts()

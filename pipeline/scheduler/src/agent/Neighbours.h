@@ -6,7 +6,7 @@
 #include "SvcExtractFeed/ExtractImport.h"
 #include "os/CString.h"
 
-// What the scheduler uses of its neighbour libraries that are not in this tree yet: the serial-file
+// What the scheduler uses of its neighbour libraries: the serial-file
 // library (saving block outputs, the merge), the document-store upload, and the public-file cache.
 // Each is a small port with a plain default; a host (or a test) puts the real ones in place.
 namespace conductor {
@@ -70,7 +70,7 @@ struct Neighbours {
 
 // The ports in use: the defaults unless SetNeighbours put others in place. The defaults: block
 // outputs are written as files; the merge copies them into the upload folder and takes the check
-// codes of those that are block outputs; the upload sends the package in blocks to the document store (SvcDocs); nothing
+// codes of those that are block outputs; the upload is the DocUpload library's (GetDocUpLPtr); nothing
 // caches public data in this process.
 Neighbours GetNeighbours();
 // Null members keep the defaults; the objects stay the caller's and must outlive the scheduler.

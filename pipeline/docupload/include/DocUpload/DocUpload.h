@@ -1,0 +1,47 @@
+#pragma once
+
+#include <vector>
+
+#include "os/CString.h"
+#include "os/Export.h"
+
+// Uploads of local files to the platform's two file stores, in blocks, each on a thread of its own,
+// as tasks the caller polls by a key of its choosing.
+namespace Doc_Upload {
+
+// The five texts the caller describes an upload with, in this order.
+struct DocUploadRequest {
+    CString baseUrl;   // handed unchanged to the store service's Run
+    CString epid;      // enterprise id
+    CString ppid;      // project id
+    CString uuid;      // the document's id on the server; also the service object's key
+    CString filePath;  // the local file
+};
+
+// One entry of a task's upload information (kept empty).
+struct UploadInfoEntry {
+    CString first;
+    CString second;
+    CString third;
+};
+
+enum UploadStore : int { STORE_MODEL_DB = 0, STORE_DOCUMENTS = 1 };
+enum UploadStatus : int { STATUS_CREATED = 0, STATUS_UPLOADING = 1, STATUS_FAILED = 2, STATUS_FINISHED = 3 };
+
+// Slot order is part of the contract. Every query returns false for a key with no task.
+class IDocUpload {
+public:
+    virtual ~IDocUpload() = default;
+    // Returns at once; a created or uploading task under the key is left alone, an ended one is
+    // replaced by a new upload.
+    virtual void StartUpload(const CString& key, const DocUploadRequest& request, int store) = 0;
+    virtual bool GetProgress(const CString& key, int& status, int& offset) = 0;
+    virtual bool GetStatusText(const CString& key, CString& text) = 0;
+    virtual bool GetResult(const CString& key, int& totalSize, CString& md5, CString& resultUuid) = 0;
+    virtual bool GetUploadInfo(const CString& key, CString& resultUuid, std::vector<UploadInfoEntry>& info) = 0;
+};
+
+}  // namespace Doc_Upload
+
+// The process-wide upload object, made on the first call; callers never free it.
+extern "C" KVX_API Doc_Upload::IDocUpload* GetDocUpLPtr();

@@ -1,0 +1,103 @@
+// ModelUpload against PlatformServer on loopback: a model file stored in chunks with its digest and
+// registered, found registered the second time; the refusals before any chunk.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "AddinTestKit/ServerFixture.h"
+#include "AddinTestKit/UploadSamples.h"
+#include "CommonKit/Digest.h"
+#include "ModelUpload/Upload3DFile.h"
+#include "SvcExtract/ExtractServices.h"
+#include "TestKit/LoopbackHttp.h"
+#include "TestKit/TempFolder.h"
+#include "os/Module.h"
+#include "os/Files.h"
+#include "os/TextCodec.h"
+
+namespace model_upload_test {
+
+CString W(const std::string& s) { return os::text::FromUtf8(s); }
+
+class ModelUpload : public AddinTestKit::ServerFixture<ModelUpload> {
+protected:
+    ModelUpload() : ServerFixture(L"modelupload", false) {}
+    void SetUp() override
+    {
+        ServerFixture::SetUp();
+        if (HasFatalFailure()) return;
+        const std::string newest = "(SELECT MAX(id) FROM project WHERE serial_id = 1 AND removed = 0)";
+        m_key = W(Query("SELECT md5 FROM project WHERE id = " + newest).substr(0, 32));
+        CString password;
+        TKVX_TOOLBOX::Md5EnCode(L"admin123", password);
+        ASSERT_TRUE(SvcExtract_Serv::GetExtractWebInterface()->SetProjServerInfo(
+            {1, m_key, Base(), L"admin", password, L"1001"}));
+    }
+    TestKit::TempFolder m_temp{"modelupload"};
+    CString m_key;
+};
+
+TEST_F(ModelUpload, AModelIsStoredRegisteredAndThenFoundThere)
+{
+    V_8_0::IUpload3DFile* up = GetUpload3DFileInterface();
+    EXPECT_EQ(up, GetUpload3DFileInterface());
+    const std::string bytes = AddinTestKit::SampleBytes(51200 * 11 + 7, 3);
+    const CString path = W(m_temp.Path() + "/EngExp.hsf");
+    ASSERT_TRUE(os::WriteFile(path, bytes));
+
+    CString storedId;
+    ASSERT_TRUE(up->UploadNamed3DFile(1, m_key, path, storedId));
+    ASSERT_EQ(storedId.GetLength(), 32);
+    EXPECT_EQ(Stored(storedId), bytes);
+
+    const std::string before = Query("SELECT COUNT(*) FROM stored_file");
+    ASSERT_TRUE(up->Upload3DFile(1, m_key, path, 0));
+    const std::string after = Query("SELECT COUNT(*) FROM stored_file");
+    EXPECT_NE(before, after);
+    // Registered now: the second call finds it and sends nothing.
+    ASSERT_TRUE(up->Upload3DFile(1, m_key, path, 0));
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM stored_file"), after);
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(ModelUpload, KindsMissingAndEmptyFiles)
+{
+    V_8_0::IUpload3DFile* up = GetUpload3DFileInterface();
+    const wchar_t* names[] = {L"旧格式三维文件", L"施工段三维文件", L"新格式三维文件", L"三维缩略小图",
+                              L"三维缩略大图",  L"钢筋标注三维文件", L"新格式QVG文件",  L"钢筋标注QVG文件"};
+    for (int kind = 0; kind < 8; ++kind) EXPECT_EQ(up->GetKindName(kind), names[kind]);
+    EXPECT_EQ(up->GetKindName(8), L"");
+    EXPECT_EQ(up->GetKindName(-1), L"");
+    EXPECT_FALSE(up->Upload3DFile(1, m_key, W(m_temp.Path() + "/none.hsf"), 0));
+    const CString empty = W(m_temp.Path() + "/empty.hsf");
+    ASSERT_TRUE(os::WriteFile(empty, ""));
+    const std::string before = Query("SELECT COUNT(*) FROM stored_file");
+    EXPECT_FALSE(up->Upload3DFile(1, m_key, empty, 1));
+    CString storedId = L"kept";
+    EXPECT_FALSE(up->UploadNamed3DFile(1, m_key, empty, storedId));
+    EXPECT_EQ(storedId, L"kept");
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM stored_file"), before);
+}
+
+// The store's address from "config/ServicesTime.ini" of the program folder, trailing slashes removed:
+// a relay in front of the server sees the chunks. The test program's tests share one lock, since
+// this file is the program folder's.
+TEST_F(ModelUpload, TheConfiguredStoreAddressIsUsedWithoutTrailingSlashes)
+{
+    TestKit::LoopbackHttpServer relay(Server()->Port());
+    const CString ini = os::GetProgramFolder() + L"config/ServicesTime.ini";
+    os::CreateDirectory(os::GetProgramFolder() + L"config");
+    ASSERT_TRUE(os::WriteFile(ini, "[FILEUPDOWN]\r\nHOSTPORT=" + relay.BaseUrl() + "//\r\n"));
+    const CString path = W(m_temp.Path() + "/region.hsf");
+    ASSERT_TRUE(os::WriteFile(path, AddinTestKit::SampleBytes(1000, 9)));
+    CString storedId;
+    const bool stored = GetUpload3DFileInterface()->UploadNamed3DFile(1, m_key, path, storedId);
+    os::DeleteFile(ini);
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(relay.RequestCount(), 1u);
+    EXPECT_EQ(relay.LastRequest().rfind("POST /kvxdoc/webservice/KVXProjWebService HTTP/1.1\r\n", 0), 0u)
+        << TestKit::LoopbackHttpServer::HeadOf(relay.LastRequest());
+    EXPECT_EQ(Stored(storedId), AddinTestKit::SampleBytes(1000, 9));
+}
+
+}  // namespace model_upload_test

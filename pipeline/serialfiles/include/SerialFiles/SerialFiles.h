@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "BlockOutput/BlockOutput.h"
+#include "Crunch/ProcessModule.h"
+#include "SvcExtractFeed/ExtractImport.h"
+#include "os/CString.h"
+#include "os/Export.h"
+
+// The serial-file manager: stores a project's block outputs and merges them into its import-table
+// files, check lists and serial folders.
+
+// What a merge works on; the serial folder ends with "/" (names are appended to it directly).
+struct MergeRequest {
+    CString importDir;
+    CString uploadDir;
+    CString serialDir;
+    int proxyId = 0;
+    CString projKey;
+};
+
+// The check records go to the extract-import service as they are.
+using BlockCheckRecord = TKVX_WebServ::BlockCheckCode;
+using DimCheckRecord = TKVX_WebServ::DimCheckCode;
+
+// Slot order is part of the contract (the destructor last).
+class ISerialFiles {
+public:
+    // Writes the data as folder/name, replacing the file; false (and a log line) when it cannot be
+    // opened. Takes no lock.
+    virtual bool SaveBlockOutput(CString folder, CString name, const std::string& data) = 0;
+    // Merges the block outputs of the import folder; true only when every step succeeded. The check
+    // lists are appended to.
+    virtual bool MergeAndUpload(const MergeRequest& request, std::vector<BlockCheckRecord>& blocks,
+                                std::vector<DimCheckRecord>& dims, bool& merged, CString& replacement) = 0;
+    // The receiver of the progress texts; null switches them off. Not owned.
+    virtual void SetObserver(IKVXSchedulerOb* observer) = 0;
+    virtual ~ISerialFiles() = default;
+};
+
+// Reads one block-output file into `out` (a fresh record); false when it cannot be opened or read whole.
+KVX_API bool LoadBlockOutput(const CString& path, BlockOutput& out);
+
+// The process-wide manager; callers never free it.
+extern "C" KVX_API ISerialFiles* GetSerialFilesInterface();

@@ -1,0 +1,189 @@
+#include "SerialFolders.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <iterator>
+
+#include "Archiver/FaceZip.h"
+#include "PackTools.h"
+#include "SerialLog.h"
+#include "Utilities/Tools.h"
+#include "os/Files.h"
+#include "os/TextCodec.h"
+
+namespace serial_files {
+
+namespace {
+
+constexpr const wchar_t* kPendingMd5 = L"2222222222222222222222";
+constexpr const wchar_t* kPendingId = L"1111111111111111111111111";
+constexpr const wchar_t* kDeleteAll = L"need_delete_all";
+
+CString Escape(CString field)
+{
+    field.Replace(L"\\", L"\\\\");
+    field.Replace(L"\t", L"\\t");
+    field.Replace(L"\n", L"\\n");
+    field.Replace(L"\r", L"\\r");
+    return field;
+}
+
+}  // namespace
+
+CString TrimEnd(CString folder)
+{
+    while (folder.GetLength() > 1 && folder.Right(1) == L"/") folder = folder.Left(folder.GetLength() - 1);
+    return folder;
+}
+
+bool IsPlainName(const CString& name)
+{
+    if (name.IsEmpty() || name == L"." || name == L"..") return false;
+    for (int i = 0; i < name.GetLength(); ++i) {
+        const wchar_t c = name[i];
+        if (c == L'/' || c == L'\\' || c == L'\0') return false;
+    }
+    return true;
+}
+
+void SerialFolders::Begin(const MergeRequest& request)
+{
+    m_request = request;
+    m_serialDir = request.serialDir;
+    if (m_serialDir.Right(1) != L"/") m_serialDir += L"/";
+    m_prepared.clear();
+    m_touched.clear();
+    m_tableText.Empty();
+    // The server's packs may have changed since an earlier merge of this process.
+    ThePackTools().Forget();
+}
+
+bool SerialFolders::Prepare(const CString& name, const CString& folder)
+{
+    CString id;
+    if (!ThePackTools().DownloadSerialFile(m_request.proxyId, m_request.projKey, folder, name, id)) return false;
+    if (id.IsEmpty()) return true;
+    const CString pack = TrimEnd(folder) + L"/" + id;
+    if (!PACKER_NS::CFaceZip::UnZip(pack, folder)) {
+        WriteLogF(L"[解压文件]--%s--解压序列化文件失败", pack);
+        return false;
+    }
+    os::DeleteFile(pack);
+    return true;
+}
+
+bool SerialFolders::WriteBlockSerialFile(const BlockOutput& output, const SerialFileData& file)
+{
+    if (file.content.empty() || output.checkCodes.empty()) return true;
+    const CString& code = output.checkCodes.begin()->second;
+    const CString folder = m_serialDir + file.name;
+    const CString fileName = code + L"." + file.name;
+    const CString path = folder + L"/" + fileName;
+    if (!IsPlainName(file.name) || !IsPlainName(fileName)) {
+        WriteLogF(L"打开文件失败：%s", path);
+        return false;
+    }
+    if (!m_prepared.count(file.name)) {
+        m_prepared[file.name] = true;
+        KVX_TOOLS::MyCreateDir(folder);
+        if (!Prepare(file.name, folder)) {
+            WriteLog(L"下载序列化文件失败。");
+            return false;
+        }
+    }
+    m_touched.insert(file.name);
+    os::DeleteFile(path);
+    if (!os::WriteFile(path, file.content)) {
+        WriteLogF(L"打开文件失败：%s", path);
+        return false;
+    }
+    return true;
+}
+
+bool SerialFolders::Reconcile(const std::vector<BlockCheckRecord>& blocks)
+{
+    if (m_touched.empty()) return true;
+    std::set<CString> made;
+    for (const BlockCheckRecord& b : blocks) made.insert(b.checkSum);
+    WriteLog(L"获取校验码信息开始!");
+    std::vector<CString> server;
+    if (!ThePackTools().GetServerCheckCodes(m_request.proxyId, m_request.projKey, server)) {
+        WriteLog(L"获得校验码失败!");
+        return false;
+    }
+    WriteLog(L"更新分块文件开始!");
+    for (const CString& code : server) {
+        // A code that is no plain name names no file of ours.
+        if (made.count(code) || !IsPlainName(code)) continue;
+        for (const CString& name : m_touched) {
+            const CString path = TrimEnd(m_serialDir) + L"/" + name + L"/" + code + L"." + name;
+            if (std::remove(os::NativePath(path).c_str()) != 0 && errno != ENOENT) {
+                WriteLogF(L"删除分块序列化文件:%s--错误码:%d--失败", path, errno);
+                WriteLog(L"更新分块文件失败!");
+                return false;
+            }
+        }
+    }
+    WriteLog(L"更新分块文件结束!");
+    return true;
+}
+
+bool SerialFolders::UploadFolder(const CString& name, CString& replacement)
+{
+    const CString folder = TrimEnd(m_serialDir + name);
+    const CString pack = folder + L".rar";
+    if (!os::IsDirectory(folder) || !PACKER_NS::CFaceZip::Zip(folder, pack)) {
+        WriteLogF(L"压缩%s目录出错.", folder);
+        return false;
+    }
+    SerialUploadJob job;
+    job.proxyId = m_request.proxyId;
+    job.projKey = m_request.projKey;
+    job.packPath = pack;
+    job.name = name;
+    if (!ThePackTools().UploadSerialFile(job)) {
+        WriteLogF(L"上传文件%s失败.", pack);
+        return false;
+    }
+    // The pending entry of the name, completed from the upload's result items.
+    const CString pendingKey = KVX_TOOLS::GetStrMd5Code(name);
+    CString md5 = kPendingMd5, id = kPendingId;
+    bool pending = true;
+    for (const CString& item : job.items) {
+        std::vector<CString> parts;
+        KVX_TOOLS::SplitString(item, L"_", parts);
+        if (parts.size() < 3) continue;
+        if (!pending || parts[0] != pendingKey) continue;
+        id = parts[1];
+        md5 = parts[2];
+        const CString fields[] = {CString::Formatted(L"%d", m_request.proxyId), L"", L"", md5, id, name, kDeleteAll};
+        CString line = Escape(fields[0]);
+        for (std::size_t i = 1; i < std::size(fields); ++i) line += L"\t" + Escape(fields[i]);
+        m_tableText += line + L"\r\n";
+        pending = false;
+    }
+    if (!replacement.IsEmpty()) replacement += L"$";
+    CString previous;
+    if (!ThePackTools().FindSerialFileUuid(m_request.proxyId, m_request.projKey, name, previous)) return false;
+    replacement += previous + L"###" + job.docId;
+    return true;
+}
+
+bool SerialFolders::Upload(CString& replacement, CString& tableText)
+{
+    replacement.Empty();
+    tableText.Empty();
+    if (m_touched.empty()) return true;
+    for (const CString& name : m_touched) {
+        if (!UploadFolder(name, replacement)) {
+            replacement.Empty();
+            m_tableText.Empty();
+            return false;
+        }
+    }
+    tableText = m_tableText;
+    m_tableText.Empty();
+    return true;
+}
+
+}  // namespace serial_files

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <map>
+#include <set>
+#include <vector>
+
+#include "SerialFiles/SerialFiles.h"
+
+namespace serial_files {
+
+// The serial folders of the project being merged: one folder per serial-file name below the
+// request's serial folder, one block file per block ("<check code>.<name>"), brought up to date
+// from the server's previous pack, reconciled with the server's check codes, packed and uploaded.
+class SerialFolders {
+public:
+    // Empties the per-merge state.
+    void Begin(const MergeRequest& request);
+    // Writes one block's serial file into its folder, the folder prepared first; false (with a log
+    // line) when it cannot.
+    bool WriteBlockSerialFile(const BlockOutput& output, const SerialFileData& file);
+    // After the last block output: block files of codes the server knows and this merge did not make go.
+    bool Reconcile(const std::vector<BlockCheckRecord>& blocks);
+    // Packs and uploads every touched folder; gives the rows of the "serialfile_data" table and the
+    // replacement text ("<old id>###<new id>" per name, joined by "$").
+    bool Upload(CString& replacement, CString& tableText);
+
+private:
+    bool Prepare(const CString& name, const CString& folder);
+    bool UploadFolder(const CString& name, CString& replacement);
+
+    MergeRequest m_request;
+    CString m_serialDir;  // ends with "/"
+    std::map<CString, bool> m_prepared;
+    std::set<CString> m_touched;
+    CString m_tableText;
+};
+
+// The folder without trailing "/" (an absolute path keeps its leading "/").
+CString TrimEnd(CString folder);
+
+// True for a name that joins a folder path as one file name: not empty, ".", ".."; no "/", "\", NUL.
+bool IsPlainName(const CString& name);
+
+}  // namespace serial_files

@@ -1,0 +1,348 @@
+// The serial-file manager on local folders: storing block outputs, loading them back, and the
+// merge's tables, check lists, progress texts and failures.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Archiver/FaceZip.h"
+#include "PackTools.h"
+#include "SerialFiles/SerialFiles.h"
+#include "Utilities/Tools.h"
+#include "TestKit/FileBytes.h"
+#include "TestKit/TempFolder.h"
+#include "TextArchive/TextArchive.h"
+#include "os/Files.h"
+#include "os/TextCodec.h"
+
+namespace {
+
+CString W(const std::string& s) { return os::text::FromUtf8(s); }
+
+class Recorder : public IKVXSchedulerOb {
+public:
+    void OnProcStatus(int id, const CString& key, const CString& text) override
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_texts.push_back(std::to_string(id) + " " + os::text::ToUtf8(key) + " " + os::text::ToUtf8(text));
+    }
+    void SetProcessRet(const tagProcessRet&) override {}
+    void OnReserved3(int) override {}
+    void OnReserved4() override {}
+    std::vector<std::string> Texts()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_texts;
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<std::string> m_texts;
+};
+
+struct Table {
+    const wchar_t* name;
+    const wchar_t* rows;
+};
+
+std::string Output(const wchar_t* floor, std::map<CString, CString> codes, std::vector<Table> tables,
+                   std::vector<std::pair<const wchar_t*, std::string>> serial = {})
+{
+    BlockOutput out;
+    out.projectId = 1;
+    out.projectKey = L"P";
+    out.blockKey1 = floor;
+    out.blockKey2 = L"1";
+    out.checkCodes = std::move(codes);
+    for (const Table& t : tables) out.tables.push_back(new ImportTableData{t.name, t.rows});
+    for (auto& [name, content] : serial) out.serialFiles.push_back(new SerialFileData{name, content});
+    return TextArchive::SaveToText(out) + "\n";
+}
+
+class SerialFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* f : {"importfile", "uploadfile", "serialfile"}) os::CreateDirectory(Dir(f));
+        GetSerialFilesInterface()->SetObserver(&m_ob);
+    }
+    void TearDown() override { GetSerialFilesInterface()->SetObserver(nullptr); }
+
+    CString Dir(const char* name) const { return W(m_temp.Path() + "/" + name + "/"); }
+    void Put(const char* name, const std::string& text) { ASSERT_TRUE(os::WriteFile(Dir("importfile") + W(name), text)); }
+    std::string Upload(const char* table) const
+    {
+        return TestKit::FileBytes(m_temp.Path() + "/uploadfile/KEY." + table);
+    }
+    bool Merge()
+    {
+        m_blocks.clear();
+        m_dims.clear();
+        return GetSerialFilesInterface()->MergeAndUpload({Dir("importfile"), Dir("uploadfile"), Dir("serialfile"), 9, L"KEY"},
+                                                         m_blocks, m_dims, m_merged, m_replacement);
+    }
+
+    TestKit::TempFolder m_temp{"serialfiles"};
+    Recorder m_ob;
+    std::vector<BlockCheckRecord> m_blocks;
+    std::vector<DimCheckRecord> m_dims;
+    bool m_merged = true;
+    CString m_replacement = L"x";
+};
+
+TEST_F(SerialFilesTest, SaveBlockOutputReplacesTheFileInAnExistingFolder)
+{
+    ISerialFiles* files = GetSerialFilesInterface();
+    EXPECT_EQ(files, GetSerialFilesInterface());
+    const std::string folder = m_temp.Path() + "/importfile";
+    ASSERT_TRUE(files->SaveBlockOutput(W(folder + "///"), L"Res-1", "long text"));
+    ASSERT_TRUE(files->SaveBlockOutput(W(folder), L"Res-1", std::string("a\0b", 3)));
+    EXPECT_EQ(TestKit::FileBytes(folder + "/Res-1"), std::string("a\0b", 3));
+    ASSERT_TRUE(files->SaveBlockOutput(W(folder + "/"), L"Res-2", ""));
+    EXPECT_TRUE(os::PathExists(W(folder + "/Res-2")));
+    EXPECT_FALSE(files->SaveBlockOutput(W(m_temp.Path() + "/none"), L"Res-3", "x"));
+    EXPECT_FALSE(os::PathExists(W(m_temp.Path() + "/none")));
+}
+
+TEST_F(SerialFilesTest, LoadBlockOutputReadsWhatTheModulesWrite)
+{
+    const std::string content("\0\r\n\0x", 5);
+    const std::string text =
+        Output(L"1\t层\r\n", {{L"block", L"c1"}, {L"sysdim", L""}}, {{L"t\tab", L"a\tb\r\n"}}, {{L"rhdata", content}});
+    Put("whole", text);
+    BlockOutput back;
+    ASSERT_TRUE(LoadBlockOutput(Dir("importfile") + L"whole", back));
+    EXPECT_EQ(back.blockKey1, L"1\t层\r\n");
+    EXPECT_EQ(back.checkCodes.size(), 2u);
+    ASSERT_EQ(back.tables.size(), 1u);
+    EXPECT_EQ(back.tables[0]->rows, L"a\tb\r\n");
+    ASSERT_EQ(back.serialFiles.size(), 1u);
+    EXPECT_EQ(back.serialFiles[0]->content, content);
+
+    BlockOutput empty;
+    Put("empty-lists", Output(L"", {}, {}));
+    EXPECT_TRUE(LoadBlockOutput(Dir("importfile") + L"empty-lists", empty));
+    EXPECT_TRUE(empty.tables.empty() && empty.serialFiles.empty());
+
+    const std::size_t at = text.find("serialization::archive ") + 23;
+    const std::string version = text.substr(at, text.find(' ', at) - at);
+    std::string signature = text, newer = text;
+    signature.replace(text.find("serialization"), 13, "serialisation");
+    newer.replace(at, version.size(), "10");
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case bad[] = {{"cut in the last value", text.substr(0, text.size() - 3)},
+                        {"cut early", text.substr(0, text.size() / 2)},
+                        {"wrong signature", signature},
+                        {"version 10", newer},
+                        {"empty", ""}};
+    for (const Case& c : bad) {
+        SCOPED_TRACE(c.name);
+        Put("bad", c.text);
+        BlockOutput out;
+        EXPECT_FALSE(LoadBlockOutput(Dir("importfile") + L"bad", out));
+    }
+    BlockOutput none;
+    EXPECT_FALSE(LoadBlockOutput(Dir("importfile") + L"missing", none));
+
+    // A repeated key keeps its first value: the second key is made equal to the first.
+    std::string repeated = Output(L"", {{L"k1", L"v1"}, {L"k2", L"v2"}}, {});
+    const std::string second("k\0" "2\0", 4);
+    ASSERT_NE(repeated.find(second), std::string::npos);
+    repeated.replace(repeated.find(second), 4, std::string("k\0" "1\0", 4));
+    Put("repeated", repeated);
+    BlockOutput once;
+    ASSERT_TRUE(LoadBlockOutput(Dir("importfile") + L"repeated", once));
+    ASSERT_EQ(once.checkCodes.size(), 1u);
+    EXPECT_EQ(once.checkCodes.begin()->second, L"v1");
+}
+
+TEST_F(SerialFilesTest, AnEmptyImportFolderMergesNothing)
+{
+    EXPECT_TRUE(Merge());
+    EXPECT_FALSE(m_merged);
+    EXPECT_TRUE(m_replacement.IsEmpty());
+    EXPECT_EQ(m_ob.Texts(), (std::vector<std::string>{"9 KEY 已合并0块/共0个分块", "9 KEY 上传序列化文件开始",
+                                                      "9 KEY 上传序列化文件结束"}));
+}
+
+TEST_F(SerialFilesTest, TablesFoldPerBlockAndCheckCodesGoToTheirLists)
+{
+    for (int i = 1; i <= 7; ++i) {
+        const std::string n = std::to_string(i);
+        Put(("Res-" + n).c_str(), Output(W(n), {{L"block", W("c" + n)}, {L"Block", L"x"}, {L"regiondim", W("r" + n)}},
+                                         {{L"tj_floor", W(n + "a\r\n")}, {L"tj_floor", W(n + "b\r\n")}, {L"empty", L""}}));
+    }
+    Put("Res-8", "");
+    ASSERT_TRUE(Merge());
+    EXPECT_TRUE(m_merged);
+    const std::vector<std::string> wanted = {"9 KEY 已合并5块/共8个分块", "9 KEY 已合并7块/共8个分块",
+                                             "9 KEY 上传序列化文件开始", "9 KEY 上传序列化文件结束"};
+    EXPECT_EQ(m_ob.Texts(), wanted);
+    ASSERT_EQ(m_blocks.size(), 7u);
+    ASSERT_EQ(m_dims.size(), 7u);
+    EXPECT_EQ(m_dims[0].dimType, L"regiondim");
+    std::string rows;
+    for (const BlockCheckRecord& b : m_blocks) {
+        EXPECT_EQ(L"c" + b.floor, b.checkSum);
+        EXPECT_EQ(b.comIndex, L"1");
+        const std::string n = os::text::ToUtf8(b.floor);
+        rows += n + "a\r\n" + n + "b\r\n";
+    }
+    EXPECT_EQ(Upload("tj_floor"), rows);
+    EXPECT_FALSE(os::PathExists(Dir("uploadfile") + L"KEY.empty"));
+    // Merged again: the files are written afresh, not doubled.
+    ASSERT_TRUE(Merge());
+    EXPECT_EQ(Upload("tj_floor"), rows);
+}
+
+TEST_F(SerialFilesTest, AFailureStopsTheMergeWithWhatWasWritten)
+{
+    struct Case {
+        const char* name;
+        std::string third;
+    };
+    const Case cases[] = {
+        {"an unreadable third file", "not an archive"},
+        {"an unsafe table name", Output(L"3", {{L"block", L"c3"}}, {{L"../t", L"x\r\n"}})},
+        {"an unsafe serial-file name", Output(L"3", {{L"block", L"c3"}}, {}, {{L"a/b", "bytes"}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* f : {"importfile", "uploadfile"}) {
+            os::DeleteTree(Dir(f));
+            os::CreateDirectory(Dir(f));
+        }
+        Put("Res-1", Output(L"1", {{L"block", L"c1"}}, {{L"t", L"1\r\n"}}));
+        Put("Res-2", Output(L"2", {{L"block", L"c2"}}, {{L"t", L"2\r\n"}}));
+        Put("Res-3", c.third);
+        Put("Res-4", Output(L"4", {{L"block", L"c4"}}, {{L"t", L"4\r\n"}}));
+        Put("Res-5", Output(L"5", {{L"block", L"c5"}}, {{L"t", L"5\r\n"}}));
+        const std::size_t before = m_ob.Texts().size();
+        EXPECT_FALSE(Merge());
+        const std::vector<std::string> texts = m_ob.Texts();
+        EXPECT_EQ(std::vector<std::string>(texts.begin() + before, texts.end()),
+                  std::vector<std::string>{"9 KEY 已合并2块/共5个分块"});
+        EXPECT_EQ(Upload("t"), "1\r\n2\r\n");
+    }
+}
+
+// The server's side of the serial folders, scripted: its packs (made from folders of the test),
+// its check codes, the uploads' answers; every call counted.
+class ScriptedTools : public serial_files::ISerialPackTools {
+public:
+    bool FindSerialFileUuid(int, const CString&, const CString& name, CString& id) override
+    {
+        ++finds;
+        const auto it = packs.find(name);
+        if (it != packs.end()) id = it->second.first;
+        return true;
+    }
+    bool DownloadSerialFile(int p, const CString& k, const CString& folder, const CString& name, CString& id) override
+    {
+        ++downloads;
+        FindSerialFileUuid(p, k, name, id);
+        if (id.IsEmpty()) return true;
+        return PACKER_NS::CFaceZip::Zip(packs[name].second, folder + L"/" + id) != 0;
+    }
+    bool UploadSerialFile(serial_files::SerialUploadJob& job) override
+    {
+        uploaded.push_back(job.name);
+        if (failUpload) return false;
+        job.docId = L"NEW-" + job.name;
+        job.items.push_back(KVX_TOOLS::GetStrMd5Code(job.name) + L"_" + job.docId + L"_" + L"PACKMD5");
+        return os::PathExists(job.packPath);
+    }
+    bool GetServerCheckCodes(int, const CString&, std::vector<CString>& codes) override
+    {
+        ++codeCalls;
+        codes = serverCodes;
+        return true;
+    }
+    void Forget() override { ++forgets; }
+
+    std::map<CString, std::pair<CString, CString>> packs;  // name → (document id, folder packed)
+    std::vector<CString> serverCodes;
+    bool failUpload = false;
+    int finds = 0, downloads = 0, codeCalls = 0, forgets = 0;
+    std::vector<CString> uploaded;
+};
+
+class SerialFoldersTest : public SerialFilesTest {
+protected:
+    void SetUp() override
+    {
+        SerialFilesTest::SetUp();
+        serial_files::UsePackTools(&m_tools);
+    }
+    void TearDown() override
+    {
+        serial_files::UsePackTools(nullptr);
+        SerialFilesTest::TearDown();
+    }
+    std::string Serial(const std::string& path) const { return TestKit::FileBytes(m_temp.Path() + "/serialfile/" + path); }
+
+    ScriptedTools m_tools;
+};
+
+TEST_F(SerialFoldersTest, NewFoldersAreFilledReconciledPackedAndRecorded)
+{
+    Put("Res-1", Output(L"1", {{L"block", L"c1"}, {L"sysdim", L"s"}}, {}, {{L"rhdata", "one"}, {L"empty", ""}}));
+    Put("Res-2", Output(L"2", {{L"block", L"c2"}}, {}, {{L"rhdata", "two"}}));
+    Put("Res-3", Output(L"3", {}, {}, {{L"rhdata", "no code"}}));
+    os::CreateDirectory(Dir("serialfile") + L"rhdata");
+    os::WriteFile(Dir("serialfile") + L"rhdata/old.rhdata", "stale");
+    m_tools.serverCodes = {L"c1", L"old", L"../x"};
+    ASSERT_TRUE(Merge());
+    EXPECT_EQ(m_tools.downloads, 1);
+    EXPECT_EQ(m_tools.forgets, 1);
+    EXPECT_EQ(Serial("rhdata/c1.rhdata"), "one");
+    EXPECT_EQ(Serial("rhdata/c2.rhdata"), "two");
+    EXPECT_FALSE(os::PathExists(Dir("serialfile") + L"rhdata/old.rhdata"));
+    EXPECT_FALSE(os::PathExists(Dir("serialfile") + L"empty"));
+    EXPECT_TRUE(os::PathExists(Dir("serialfile") + L"rhdata.rar"));
+    EXPECT_EQ(m_replacement, L"###NEW-rhdata");
+    EXPECT_EQ(Upload("serialfile_data"), "9\t\t\tPACKMD5\tNEW-rhdata\trhdata\tneed_delete_all\r\n");
+    const std::vector<std::string> texts = m_ob.Texts();
+    EXPECT_EQ(texts.back(), "9 KEY 上传序列化文件结束");
+    // Merged again: the table is written afresh.
+    ASSERT_TRUE(Merge());
+    EXPECT_EQ(Upload("serialfile_data"), "9\t\t\tPACKMD5\tNEW-rhdata\trhdata\tneed_delete_all\r\n");
+}
+
+TEST_F(SerialFoldersTest, PreviousPacksAreUnpackedAndReplacedInNameOrder)
+{
+    const CString previous = W(m_temp.Path() + "/previous");
+    os::CreateDirectory(previous);
+    os::WriteFile(previous + L"/kept.A", "from the server");
+    m_tools.packs[L"A"] = {L"OLD-A", previous};
+    Put("Res-1", Output(L"1", {{L"block", L"c1"}}, {}, {{L"B\tx", "b"}, {L"A", "a"}}));
+    ASSERT_TRUE(Merge());
+    EXPECT_EQ(Serial("A/kept.A"), "from the server");
+    EXPECT_EQ(Serial("A/c1.A"), "a");
+    EXPECT_FALSE(os::PathExists(Dir("serialfile") + L"A/OLD-A"));
+    EXPECT_EQ(m_replacement, L"OLD-A###NEW-A$###NEW-B\tx");
+    EXPECT_EQ(Upload("serialfile_data"), "9\t\t\tPACKMD5\tNEW-A\tA\tneed_delete_all\r\n"
+                                         "9\t\t\tPACKMD5\tNEW-B\\tx\tB\\tx\tneed_delete_all\r\n");
+}
+
+TEST_F(SerialFoldersTest, NoSerialFilesAskNothingAndAFailedUploadLeavesNoRecord)
+{
+    Put("Res-1", Output(L"1", {{L"block", L"c1"}}, {{L"t", L"1\r\n"}}));
+    ASSERT_TRUE(Merge());
+    EXPECT_EQ(m_tools.codeCalls, 0);
+    EXPECT_TRUE(m_tools.uploaded.empty());
+    EXPECT_FALSE(os::PathExists(Dir("uploadfile") + L"KEY.serialfile_data"));
+
+    Put("Res-2", Output(L"2", {{L"block", L"c2"}}, {}, {{L"rhdata", "two"}}));
+    m_tools.failUpload = true;
+    EXPECT_FALSE(Merge());
+    EXPECT_TRUE(m_replacement.IsEmpty());
+    EXPECT_FALSE(os::PathExists(Dir("uploadfile") + L"KEY.serialfile_data"));
+}
+
+}  // namespace
