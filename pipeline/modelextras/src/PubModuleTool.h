@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+
+#include "Journal/QXLog.h"
+#include "os/CString.h"
+
+namespace modelextras {
+
+// The module's log, "<program folder>/log/ModelExtras.log": every message of ModelExtras goes there.
+class CPubModuleTool {
+public:
+    virtual ~CPubModuleTool() = default;
+    static std::shared_ptr<CPubModuleTool> GetInstance();
+    void WriteLog(const CString& text);
+
+private:
+    CPubModuleTool();
+    QX_LOG::IQXLogFile* m_log = nullptr;
+};
+
+inline void WriteLog(const CString& text) { CPubModuleTool::GetInstance()->WriteLog(text); }
+
+}  // namespace modelextras
