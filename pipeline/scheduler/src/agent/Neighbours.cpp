@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "BlockOutput/BlockOutput.h"
+#include "ModelExtras/KVXPublicFile.h"
 #include "SvcDocs/KVXDocServ.h"
 #include "TextArchive/TextArchive.h"
 #include "Utilities/Tools.h"
@@ -197,10 +198,12 @@ private:
     std::map<CString, std::shared_ptr<Task>> m_tasks;
 };
 
-class NoPublicFileCache : public IPublicFilePort {
+// The process's public-file service (ModelExtras): a project whose preprocessing has ended opens its
+// folder again, one whose local processing is over (or whose preprocessing failed) releases it.
+class ModelExtrasPublicFile : public IPublicFilePort {
 public:
-    void ReleaseProjectData(const CString&) override {}
-    bool ReleaseProject(const CString&) override { return true; }
+    void ReleaseProjectData(const CString& pubFilesDir) override { GetKVXPublicFile()->OpenProject(pubFilesDir); }
+    bool ReleaseProject(const CString& pubFilesDir) override { return GetKVXPublicFile()->ReleaseProject(pubFilesDir); }
 };
 
 // The ports outlive every static object of the library: the frame released when the library goes
@@ -209,7 +212,7 @@ struct Ports {
     std::mutex lock;
     Neighbours set;
     DefaultSerialFiles serial;
-    NoPublicFileCache pub;
+    ModelExtrasPublicFile pub;
     DocStoreUpload upload;
 };
 
