@@ -7,28 +7,25 @@ namespace itemtemplates {
 
 namespace {
 
-class AesCipher : public BlockCipher {
+// One Crypto++ block cipher in both directions, applied block by block.
+template <class Cipher>
+class EcbCipher : public BlockCipher {
 public:
-    AesCipher(const unsigned char* key, size_t length) : m_enc(key, length), m_dec(key, length) {}
-    size_t BlockSize() const override { return 16; }
+    EcbCipher(const unsigned char* key, size_t length) : m_enc(key, length), m_dec(key, length) {}
+    size_t BlockSize() const override { return Cipher::BLOCKSIZE; }
     void Encrypt(unsigned char* block) const override { m_enc.ProcessBlock(block); }
     void Decrypt(unsigned char* block) const override { m_dec.ProcessBlock(block); }
 
 private:
-    CryptoPP::AES::Encryption m_enc;
-    CryptoPP::AES::Decryption m_dec;
+    typename Cipher::Encryption m_enc;
+    typename Cipher::Decryption m_dec;
 };
 
-class DesCipher : public BlockCipher {
-public:
-    explicit DesCipher(const unsigned char* key) : m_enc(key, 8), m_dec(key, 8) {}
-    size_t BlockSize() const override { return 8; }
-    void Encrypt(unsigned char* block) const override { m_enc.ProcessBlock(block); }
-    void Decrypt(unsigned char* block) const override { m_dec.ProcessBlock(block); }
+using AesCipher = EcbCipher<CryptoPP::AES>;
 
-private:
-    CryptoPP::DES::Encryption m_enc;
-    CryptoPP::DES::Decryption m_dec;
+class DesCipher : public EcbCipher<CryptoPP::DES> {
+public:
+    explicit DesCipher(const unsigned char* key) : EcbCipher(key, 8) {}
 };
 
 // Two-key triple DES: E_K1(D_K2(E_K1(x))).
