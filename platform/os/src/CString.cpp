@@ -54,6 +54,44 @@ int CompareNoCase(std::wstring_view a, std::wstring_view b)
     return a.size() < b.size() ? -1 : 1;
 }
 
+namespace {
+// Walks a text as UTF-16 code units; units beyond the end are -1.
+class Utf16Units {
+public:
+    explicit Utf16Units(std::wstring_view s) : m_s(s) {}
+    long Next()
+    {
+        if (m_low >= 0) {
+            const long low = m_low;
+            m_low = -1;
+            return low;
+        }
+        if (m_i >= m_s.size()) return -1;
+        const unsigned long c = static_cast<unsigned long>(m_s[m_i++]);
+        if (c < 0x10000 || c > 0x10FFFF) return static_cast<long>(c & 0xFFFF);
+        const unsigned long v = c - 0x10000;
+        m_low = static_cast<long>(0xDC00 + (v & 0x3FF));
+        return static_cast<long>(0xD800 + (v >> 10));
+    }
+
+private:
+    std::wstring_view m_s;
+    size_t m_i = 0;
+    long m_low = -1;
+};
+}  // namespace
+
+int CompareUtf16(std::wstring_view a, std::wstring_view b)
+{
+    Utf16Units x(a), y(b);
+    for (;;) {
+        const long u = x.Next();
+        const long v = y.Next();
+        if (u != v) return u < v ? -1 : 1;
+        if (u < 0) return 0;
+    }
+}
+
 }  // namespace os::text
 
 namespace {

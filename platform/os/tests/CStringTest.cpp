@@ -107,3 +107,27 @@ TEST(CString, NarrowTextIsGbk)
     const std::wstring w = CString(L"x") + L"y" + CString(L"z");
     EXPECT_EQ(w, L"xyz");
 }
+
+TEST(CString, Utf16OrderComparesCodeUnits)
+{
+    struct Case {
+        const wchar_t* a;
+        const wchar_t* b;
+        int sign;
+    };
+    const Case cases[] = {
+        {L"B", L"a", -1},                 // ordinal, case-sensitive
+        {L"10", L"9", -1},                // texts, not numbers
+        {L"\U0001F600", L"\uFF01", -1},   // surrogate pair before U+E000..U+FFFF
+        {L"\uFF01", L"\U0001F600", 1},
+        {L"\U0001F600", L"\U0001F601", -1},
+        {L"\u4E0A", L"\u4E0A", 0},
+        {L"ab", L"abc", -1},
+        {L"", L"", 0},
+    };
+    for (const Case& c : cases) {
+        const int r = os::text::CompareUtf16(c.a, c.b);
+        EXPECT_EQ((r > 0) - (r < 0), c.sign) << "case " << (&c - cases);
+        EXPECT_EQ(os::text::Utf16Less()(c.a, c.b), c.sign < 0);
+    }
+}

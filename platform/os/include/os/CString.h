@@ -158,4 +158,12 @@ namespace os::text {
 KVX_API wchar_t ToUpper(wchar_t c);
 KVX_API wchar_t ToLower(wchar_t c);
 KVX_API int CompareNoCase(std::wstring_view a, std::wstring_view b);
+// Ordinal, case-sensitive comparison over UTF-16 code units, as the design's wide strings compare:
+// a character above U+FFFF counts as its surrogate pair, so it sorts before U+E000..U+FFFF (plain
+// comparison of the 32-bit units here would put it after them).
+KVX_API int CompareUtf16(std::wstring_view a, std::wstring_view b);
+// The ordering of sets and maps of texts whose order reaches files or peers.
+struct Utf16Less {
+    bool operator()(std::wstring_view a, std::wstring_view b) const { return CompareUtf16(a, b) < 0; }
+};
 }  // namespace os::text
