@@ -61,7 +61,7 @@ public:
     bool Fetch(int agentId, const CString& projKey);
 };
 
-class CTJComponentMng : public ItemManager<CTJComponentMng, std::map<CString, CString>> {
+class CTJComponentMng : public ItemManager<CTJComponentMng, std::map<CString, CString, os::text::Utf16Less>> {
 public:
     static constexpr const wchar_t* kFailedText = L"GetTJComponent信息获取失败";
     static constexpr const wchar_t* kEmptyText = L"GetTJComponent信息获取为空";

@@ -146,10 +146,10 @@ private:
     // The named locks serialise processes; these guard the maps among this process's threads,
     // which the named lock lets in again when one thread already holds it.
     std::mutex m_stateLock;
-    std::map<CString, std::shared_ptr<IPubBIMExMng>> m_bimCache;
-    std::set<CString> m_released;
+    std::map<CString, std::shared_ptr<IPubBIMExMng>, os::text::Utf16Less> m_bimCache;
+    std::set<CString, os::text::Utf16Less> m_released;
     std::mutex m_templateLock;
-    std::map<CString, std::unique_ptr<CQDDETempHelper>> m_templateCache;
+    std::map<CString, std::unique_ptr<CQDDETempHelper>, os::text::Utf16Less> m_templateCache;
 };
 
 }  // namespace
