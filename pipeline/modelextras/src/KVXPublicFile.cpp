@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 
+#include "BIMExtendMng.h"
 #include "ItemManagers.h"
 #include "QDDETempHelper.h"
 #include "os/NamedLock.h"
@@ -90,8 +91,13 @@ public:
         Held bim(kBimLock);
         std::lock_guard<std::mutex> hold(m_stateLock);
         if (m_released.count(folder)) return false;
-        const auto it = m_bimCache.find(folder);
-        if (it == m_bimCache.end()) return false;  // no model extension manager is built in this version
+        auto it = m_bimCache.find(folder);
+        if (it == m_bimCache.end()) {
+            // A manager whose load failed is kept and answers as an empty one.
+            auto loaded = std::make_shared<CBIMExtendMng>();
+            loaded->LoadBIMExtend(folder);
+            it = m_bimCache.emplace(folder, std::move(loaded)).first;
+        }
         manager = it->second;
         return true;
     }

@@ -1,5 +1,6 @@
 #include "PubModuleTool.h"
 
+#include "Utilities/Tools.h"
 #include "os/Module.h"
 
 namespace modelextras {
@@ -18,6 +19,15 @@ std::shared_ptr<CPubModuleTool> CPubModuleTool::GetInstance()
 void CPubModuleTool::WriteLog(const CString& text)
 {
     if (m_log) m_log->Write(text);
+}
+
+CString AbsoluteFolder(const CString& folder)
+{
+    CString path = folder;
+    path.Replace(L'\\', L'/');
+    if (path.Left(1) != L"/") path = KVX_TOOLS::GetAPathFromRPath(path);
+    path.TrimRight(L'/');
+    return path;
 }
 
 }  // namespace modelextras

@@ -21,4 +21,8 @@ private:
 
 inline void WriteLog(const CString& text) { CPubModuleTool::GetInstance()->WriteLog(text); }
 
+// A public-files folder as callers pass it (relative to the program folder, or absolute), as an
+// absolute path without trailing separators.
+CString AbsoluteFolder(const CString& folder);
+
 }  // namespace modelextras

@@ -2,7 +2,6 @@
 
 #include "ItemTemplates/TemplateXml.h"
 #include "PubModuleTool.h"
-#include "Utilities/Tools.h"
 #include "os/Files.h"
 #include "os/Module.h"
 #include "os/NamedLock.h"
@@ -41,8 +40,7 @@ bool CQDDETempHelper::Load()
 
 bool CQDDETempHelper::LoadHeld()
 {
-    CString folder = KVX_TOOLS::GetAPathFromRPath(m_folder);
-    folder.TrimRight(L"\\/");
+    const CString folder = AbsoluteFolder(m_folder);
     const CString config = folder + L"/QDDE.conf";
     if (!os::PathExists(config)) {
         WriteLog(CString::Formatted(L"清单定额主配置文件不存在,%s", config));

@@ -13,8 +13,16 @@ struct QDDETempItem {
     CString strText[10];
 };
 
-// The model extension manager of a public-files folder.
-class IPubBIMExMng;
+// The model extension database of a public-files folder: the plan region of each entity of a floor
+// and a digest of each floor's regions. Read-only once loaded; any thread may query it.
+class IPubBIMExMng {
+public:
+    virtual ~IPubBIMExMng() = default;
+    // Empty when the floor has no region.
+    virtual CString GetFloorDigest(const CString& floor) = 0;
+    // "未分区" when no row assigns the entity; "<floor>层全部图形" for the whole-floor region.
+    virtual CString GetEntityPRName(const CString& floor, const CString& entityId) = 0;
+};
 
 // The data of a project that belongs to no single block, shared by every module of a process:
 // the server's item and component lists (fetched once per process) and what a public-files folder
