@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 
+#include "AZStdCalItemMng.h"
 #include "BIMExtendMng.h"
 #include "ItemManagers.h"
 #include "QDDETempHelper.h"
@@ -102,11 +103,9 @@ public:
         return true;
     }
 
-    bool GetStdCalItemPath(const CString&, const CString&, const CString&, CString& itemPath) override
+    bool GetStdCalItemPath(const CString& folder, const CString& level3Key, const CString& level4Name, CString& itemPath) override
     {
-        // The standard calculation-item maps are not built in this version.
-        itemPath.Empty();
-        return false;
+        return m_stdCalItems->GetCalItemPath(folder, level3Key, level4Name, itemPath);
     }
 
     bool GetNameById(int agentId, const CString& projKey, const CString& itemCode, CString& name) override
@@ -148,6 +147,7 @@ private:
     std::shared_ptr<CTJQTCompMng> m_qtComp = std::make_shared<CTJQTCompMng>();
     std::shared_ptr<CTJCalItemMng> m_calItems = std::make_shared<CTJCalItemMng>();
     std::shared_ptr<CTJComponentMng> m_components = std::make_shared<CTJComponentMng>();
+    std::shared_ptr<CAZStdCalItemMng> m_stdCalItems = std::make_shared<CAZStdCalItemMng>();
     std::shared_ptr<CAZCalItemMng> m_azItems = std::make_shared<CAZCalItemMng>();
     // The named locks serialise processes; these guard the maps among this process's threads,
     // which the named lock lets in again when one thread already holds it.
