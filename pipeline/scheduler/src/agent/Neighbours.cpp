@@ -4,6 +4,7 @@
 
 #include "BlockOutput/BlockOutput.h"
 #include "DocUpload/DocUpload.h"
+#include "ModelExtras/KVXPublicFile.h"
 #include "TextArchive/TextArchive.h"
 #include "config/SchedulerPath.h"
 #include "log/SchedulerLog.h"
@@ -90,10 +91,12 @@ public:
     }
 };
 
-class NoPublicFileCache : public IPublicFilePort {
+// The process's public-file service (ModelExtras): a project whose preprocessing has ended opens its
+// folder again, one whose local processing is over (or whose preprocessing failed) releases it.
+class ModelExtrasPublicFile : public IPublicFilePort {
 public:
-    void ReleaseProjectData(const CString&) override {}
-    bool ReleaseProject(const CString&) override { return true; }
+    void ReleaseProjectData(const CString& pubFilesDir) override { GetKVXPublicFile()->OpenProject(pubFilesDir); }
+    bool ReleaseProject(const CString& pubFilesDir) override { return GetKVXPublicFile()->ReleaseProject(pubFilesDir); }
 };
 
 // The ports outlive every static object of the library: the frame released when the library goes
@@ -102,7 +105,7 @@ struct Ports {
     std::mutex lock;
     Neighbours set;
     DefaultSerialFiles serial;
-    NoPublicFileCache pub;
+    ModelExtrasPublicFile pub;
     DocUploadLibrary upload;
 };
 

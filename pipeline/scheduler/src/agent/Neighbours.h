@@ -70,8 +70,9 @@ struct Neighbours {
 
 // The ports in use: the defaults unless SetNeighbours put others in place. The defaults: block
 // outputs are written as files; the merge copies them into the upload folder and takes the check
-// codes of those that are block outputs; the upload is the DocUpload library's (GetDocUpLPtr); nothing
-// caches public data in this process.
+// codes of those that are block outputs; the upload is the DocUpload library's (GetDocUpLPtr); the public
+// data is ModelExtras' service of this process (GetKVXPublicFile): ReleaseProjectData is its
+// OpenProject (the same slot), ReleaseProject its ReleaseProject.
 Neighbours GetNeighbours();
 // Null members keep the defaults; the objects stay the caller's and must outlive the scheduler.
 void SetNeighbours(const Neighbours& ports);

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "os/CString.h"
+#include "os/Export.h"
+
+// What the template classes share in a process: the program folder (checked once for
+// "QDDEconfig.ini") and the conversion log.
+namespace itemtemplates {
+
+class KVX_API LibrarySettings {
+public:
+    const CString& ProgramFolder() const { return m_programFolder; }
+
+private:
+    friend KVX_API LibrarySettings& GetLibrarySettings();
+    LibrarySettings();
+    CString m_programFolder;
+};
+
+// The folder of the running program with its trailing '/'.
+KVX_API CString GetProgramFolder();
+// Made on the first call; a missing "QDDEconfig.ini" is told once per process through the prompter.
+KVX_API LibrarySettings& GetLibrarySettings();
+// "Logs/<name>.log", relative to the program folder.
+KVX_API CString MakeLogPath(const CString& name);
+// One line in GBK at the end of the file; false (the line dropped) when it cannot be opened.
+KVX_API bool AppendLogLine(const CString& logPath, const CString& text);
+
+}  // namespace itemtemplates

@@ -1,0 +1,91 @@
+#include "BIMExtendMng.h"
+
+#include "DbLink/DbLink.h"
+#include "PubModuleTool.h"
+#include "os/Files.h"
+
+namespace modelextras {
+
+namespace {
+const wchar_t* const kNoRegion = L"未分区";
+// The region that stands for the whole floor (compared without case).
+const wchar_t* const kWholeFloor = L"A23B3DBE-722B-468e-A060-3F3AC46FD568";
+// Versions from this one on have another layout.
+constexpr long long kFirstUnreadVersion = 4;
+
+CString PlanRegionStatement()
+{
+    const CString gap(L'\t', 6);
+    return gap + L"select PlanRegion.PRName,PREntity.EntityID,PlanRegion.Floor " + gap + L"from PREntity " + gap +
+           L"inner join PlanRegion " + gap + L"on PlanRegion.ID = PREntity.PRID";
+}
+}  // namespace
+
+CString CBIMExtendMng::GetFloorDigest(const CString& floor)
+{
+    const auto it = m_digestOfFloor.find(floor);
+    return it == m_digestOfFloor.end() ? CString() : it->second;
+}
+
+CString CBIMExtendMng::GetEntityPRName(const CString& floor, const CString& entityId)
+{
+    const auto it = m_regionOfEntity.find({floor, entityId});
+    if (it == m_regionOfEntity.end()) return kNoRegion;
+    if (it->second.CompareNoCase(kWholeFloor) == 0) return CString::Formatted(L"%s层全部图形", floor);
+    return it->second;
+}
+
+int CBIMExtendMng::LoadBIMExtend(const CString& folder)
+{
+    m_regionOfEntity.clear();
+    m_regionsOfFloor.clear();
+    m_digestOfFloor.clear();
+    const CString path = AbsoluteFolder(folder) + L"/BIMExtend.mdb";
+    if (!os::PathExists(path)) return 0;
+    IADCConn* conn = GetADOConnInterface(path.c_str());
+    if (!conn) return 0;
+    if (conn->OnInitADOConn() != 1) {
+        ReleaseADOConnInterface(conn);
+        return 0;
+    }
+    bool read = false;
+    try {
+        read = ReadDatabase(*conn);
+    } catch (const dblink::DbError&) {
+        read = false;  // a missing column or an unreadable value fails the load
+    }
+    conn->UnInitADOConn();
+    ReleaseADOConnInterface(conn);
+    if (!read) {
+        m_regionOfEntity.clear();
+        m_regionsOfFloor.clear();
+        return 0;
+    }
+    m_digestOfFloor = MakeFloorDigests(m_regionsOfFloor);
+    return 1;
+}
+
+bool CBIMExtendMng::ReadDatabase(IADCConn& conn)
+{
+    dblink::RecordsetPtr version = conn.GetRecordset(L"Select Version From BIMDBInfo", dblink::adOpenDynamic);
+    if (!version) return false;
+    // A table without a row gives version 0, which is read.
+    m_version = version->IsEOF() ? 0 : static_cast<int>(version->GetInt(L"Version"));
+    version->Close();
+    if (m_version >= kFirstUnreadVersion) return false;
+
+    dblink::RecordsetPtr rows = conn.GetRecordset(PlanRegionStatement(), dblink::adOpenDynamic);
+    if (!rows) return false;
+    for (; !rows->IsEOF(); rows->MoveNext()) {
+        const CString entity = rows->GetValue(L"EntityID");
+        const CString floor = rows->GetValue(L"Floor");
+        const CString region = rows->GetValue(L"PRName");
+        auto [it, inserted] = m_regionOfEntity.emplace(std::make_pair(floor, entity), region);
+        if (!inserted && it->second.CompareNoCase(kWholeFloor) == 0) it->second = region;
+        m_regionsOfFloor[floor].m_mapPR[region].m_setEntity.insert(entity);
+    }
+    rows->Close();
+    return true;
+}
+
+}  // namespace modelextras

@@ -1,0 +1,158 @@
+// The public-file service against PlatformServer on loopback, through a recording relay. ctest runs
+// each test in a process of its own, as the worker processes are: the lists are fetched once per process.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+#include "CommonKit/Digest.h"
+#include "ModelExtras/KVXPublicFile.h"
+#include "ServerPaths/ServerPaths.h"
+#include "ServerTestKit/ServerProcess.h"
+#include "ServerTestKit/StoreQuery.h"
+#include "SvcExtract/ExtractServices.h"
+#include "TestKit/LoopbackHttp.h"
+#include "TestKit/TempFolder.h"
+#include "os/Files.h"
+#include "os/Module.h"
+#include "os/TextCodec.h"
+
+using namespace SvcExtract_Serv;
+
+namespace {
+
+constexpr int kAgent = 4;
+const wchar_t* const kKey = L"k4";
+
+size_t Count(TestKit::LoopbackHttpServer& relay, const std::string& operation)
+{
+    size_t n = 0;
+    for (const std::string& r : relay.Requests())
+        if (r.find("<ns1:" + operation + ">") != std::string::npos) ++n;
+    return n;
+}
+
+class PublicFileTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_server = std::make_unique<ServerTestKit::ServerProcess>();
+        if (!s_server->Ok()) return;
+        // Rows the queries' cases need, beside the seed's.
+        ServerTestKit::ExecStore(s_server->DbPath(),
+                                 "INSERT INTO sl_cal_item (proj_type, item_code, item_name) VALUES (3, 12, '十二号'), (3, 0, '零号'), "
+                                 "(1, 7001, '第一个'), (1, 7001, '第二个');"
+                                 "INSERT INTO tj_comp_cal (comp_key, cal_item_id, q_type) VALUES ('KZ', 9001, 2), ('KZ', 9001, 3);"
+                                 "INSERT INTO tj_component_ref (comp_key, big_comp, sub_comp) VALUES ('ZZ-TEST', '柱', '框柱');");
+        s_relay = std::make_unique<TestKit::LoopbackHttpServer>(s_server->Port());
+        s_paths = std::make_unique<TestKit::TempFolder>("modelextras-paths");
+        setenv("KVX_SERVER_DIR", s_paths->Path().c_str(), 1);
+        os::CopyFile(os::GetProgramFolder() + L"server/config/ServUrl.ini", GetServerPaths()->GetConfigFolder() + L"ServUrl.ini", false);
+    }
+    static void TearDownTestSuite()
+    {
+        s_relay.reset();
+        s_server.reset();
+        unsetenv("KVX_SERVER_DIR");
+        s_paths.reset();
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_server && s_server->Ok()) << (s_server ? s_server->Error() : "");
+        ProjServerInfo info;
+        info.agentId = kAgent;
+        info.projKey = kKey;
+        info.platformUrl = os::text::FromUtf8(s_relay->BaseUrl());
+        info.userName = L"estimator";
+        TKVX_TOOLBOX::Md5EnCode(L"estimator123", info.password);
+        info.enterpriseId = L"1001";
+        ASSERT_TRUE(GetExtractWebInterface()->SetProjServerInfo(info));
+    }
+    static std::string Query(const std::string& sql) { return ServerTestKit::QueryStore(s_server->DbPath(), sql); }
+
+    static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
+    static std::unique_ptr<TestKit::LoopbackHttpServer> s_relay;
+    static std::unique_ptr<TestKit::TempFolder> s_paths;
+};
+
+std::unique_ptr<ServerTestKit::ServerProcess> PublicFileTest::s_server;
+std::unique_ptr<TestKit::LoopbackHttpServer> PublicFileTest::s_relay;
+std::unique_ptr<TestKit::TempFolder> PublicFileTest::s_paths;
+
+TEST_F(PublicFileTest, QueriesAnswerFromListsFetchedOncePerProcess)
+{
+    IKVXPublicFile* service = GetKVXPublicFile();
+    EXPECT_EQ(GetKVXPublicFile(), service);
+
+    struct NameCase {
+        const wchar_t* code;
+        const wchar_t* name;
+    } names[] = {{L"12ab", L"十二号"}, {L"abc", L"零号"}, {L"  +12", L"十二号"}, {L"99999", L""}};
+    for (const auto& c : names) {
+        CString name = L"old";
+        EXPECT_TRUE(service->GetNameById(kAgent, kKey, c.code, name)) << c.code;
+        EXPECT_EQ(name, CString(c.name)) << c.code;
+    }
+
+    struct QTypeCase {
+        int calItem;
+        const wchar_t* compKey;
+        bool listed;
+        int qType;
+    } qtypes[] = {{9001, L"KZ", true, 2}, {9001, L"OTHER", false, 0}, {123456, L"KZ", false, 0}};
+    for (const auto& c : qtypes) {
+        int qType = 77;
+        EXPECT_EQ(service->GetCalcItemCode(kAgent, kKey, c.calItem, c.compKey, qType), c.listed) << c.compKey;
+        EXPECT_EQ(qType, c.qType) << c.compKey;
+    }
+
+    CString name;
+    int id = -5;
+    EXPECT_TRUE(service->GetListItem(kAgent, kKey, 7001, name, id));
+    EXPECT_EQ(name, CString(L"第一个"));  // the first of two with one code
+    EXPECT_EQ(id, std::atoi(Query("SELECT id FROM sl_cal_item WHERE item_code = 7001 ORDER BY id LIMIT 1").c_str()));
+    id = -5;
+    EXPECT_TRUE(service->GetListItem(kAgent, kKey, 424242, name, id));
+    EXPECT_TRUE(name.IsEmpty());
+    EXPECT_EQ(id, -5);
+
+    CString path;
+    EXPECT_TRUE(service->GetItemName(kAgent, kKey, L"ZZ-TEST", path));
+    EXPECT_EQ(path, CString(L"柱\\框柱"));
+    EXPECT_TRUE(service->GetItemName(kAgent, kKey, L"zz-test", path));
+    EXPECT_TRUE(path.IsEmpty());
+
+    // One server call per list, however often it is asked.
+    EXPECT_EQ(Count(*s_relay, "getSLCalItemInfo"), 2u);  // civil works and installation
+    EXPECT_EQ(Count(*s_relay, "getTJCompCalMap"), 1u);
+    EXPECT_EQ(Count(*s_relay, "getTJComponentList"), 1u);
+}
+
+TEST_F(PublicFileTest, TwoThreadsAskingFirstMakeOneCall)
+{
+    IKVXPublicFile* service = GetKVXPublicFile();
+    CString names[2];
+    std::thread a([&] { service->GetNameById(kAgent, kKey, L"12", names[0]); });
+    std::thread b([&] { service->GetNameById(kAgent, kKey, L"12", names[1]); });
+    a.join();
+    b.join();
+    EXPECT_EQ(names[0], CString(L"十二号"));
+    EXPECT_EQ(names[1], CString(L"十二号"));
+    EXPECT_EQ(Count(*s_relay, "getSLCalItemInfo"), 1u);
+}
+
+TEST_F(PublicFileTest, AFailedFetchIsAskedAgain)
+{
+    IKVXPublicFile* service = GetKVXPublicFile();
+    s_relay->PushFor("getSLCalItemInfo", {"HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain\r\n", "down"});
+    CString name;
+    EXPECT_FALSE(service->GetNameById(kAgent, kKey, L"12", name));
+    EXPECT_TRUE(service->GetNameById(kAgent, kKey, L"12", name));
+    EXPECT_EQ(name, CString(L"十二号"));
+    EXPECT_EQ(Count(*s_relay, "getSLCalItemInfo"), 2u);
+    EXPECT_TRUE(service->GetNameById(kAgent, kKey, L"12", name));
+    EXPECT_EQ(Count(*s_relay, "getSLCalItemInfo"), 2u);
+}
+
+}  // namespace
