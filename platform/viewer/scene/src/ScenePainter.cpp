@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <utility>
 
 #include "PaintKit/Painter.h"
 #include "SceneKit/ViewState.h"
@@ -18,22 +16,12 @@ struct Face {
     double x[3], y[3];
     Rgb colour;
     float shade;
-    bool edges[3];  // which sides are edges of the solid (not the diagonal of a flat quad)
-    Rgb edge;
-    size_t order;   // keeps equal depths in scene order, so the picture is the same every run
+    size_t order;  // keeps equal depths in scene order, so the picture is the same every run
 };
 
 Vec3 Point(const std::vector<float>& p, uint32_t i)
 {
     return {p[3 * i], p[3 * i + 1], p[3 * i + 2]};
-}
-
-Vec3 Normal(Vec3 a, Vec3 b, Vec3 c)
-{
-    const Vec3 u{b.x - a.x, b.y - a.y, b.z - a.z}, v{c.x - a.x, c.y - a.y, c.z - a.z};
-    Vec3 n{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
-    const float l = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
-    return l > 0 ? Vec3{n.x / l, n.y / l, n.z / l} : n;
 }
 
 }  // namespace
@@ -60,29 +48,15 @@ bool RenderScenePng(const Scene& scene, const std::string& pngPath, int width, i
         if (!item.shell || !item.faces) continue;
         const auto& p = item.shell->points;
         const auto& t = item.shell->triangles;
-        // A side shared with a triangle of the same plane is no edge of the solid.
-        std::map<std::pair<uint32_t, uint32_t>, std::vector<std::pair<size_t, Vec3>>> sides;
         for (size_t i = 0; i + 2 < t.size(); i += 3) {
             Face f{};
-            const Vec3 a = Point(p, t[i]), b = Point(p, t[i + 1]), c = Point(p, t[i + 2]);
-            f.depth = (toPx(a, f.x[0], f.y[0]) + toPx(b, f.x[1], f.y[1]) + toPx(c, f.x[2], f.y[2])) / 3;
-            const Vec3 n = Normal(a, b, c);
+            f.depth = (toPx(Point(p, t[i]), f.x[0], f.y[0]) + toPx(Point(p, t[i + 1]), f.x[1], f.y[1]) +
+                       toPx(Point(p, t[i + 2]), f.x[2], f.y[2])) / 3;
+            const Vec3 n = TriangleNormal(*item.shell, i);
             f.shade = 0.55f + 0.45f * std::fabs(n.x * light.x + n.y * light.y + n.z * light.z);
             f.colour = item.face;
-            f.edge = item.edge;
             f.order = faces.size();
-            for (int s = 0; s < 3; ++s) {
-                f.edges[s] = item.edges;
-                const uint32_t v0 = t[i + s], v1 = t[i + (s + 1) % 3];
-                sides[{std::min(v0, v1), std::max(v0, v1)}].emplace_back(faces.size() * 3 + s, n);
-            }
             faces.push_back(f);
-        }
-        for (const auto& [side, users] : sides) {
-            if (users.size() != 2) continue;
-            const Vec3 n0 = users[0].second, n1 = users[1].second;
-            if (std::fabs(n0.x * n1.x + n0.y * n1.y + n0.z * n1.z) > 0.999f)
-                for (const auto& u : users) faces[u.first / 3].edges[u.first % 3] = false;
         }
     }
     // Far to near: depth grows away from the camera.
@@ -102,13 +76,20 @@ bool RenderScenePng(const Scene& scene, const std::string& pngPath, int width, i
         cairo_close_path(cr);
         cairo_set_source_rgb(cr, f.colour.r * f.shade, f.colour.g * f.shade, f.colour.b * f.shade);
         cairo_fill(cr);
-        cairo_set_source_rgb(cr, f.edge.r, f.edge.g, f.edge.b);
-        for (int s = 0; s < 3; ++s)
-            if (f.edges[s]) {
-                cairo_move_to(cr, f.x[s], f.y[s]);
-                cairo_line_to(cr, f.x[(s + 1) % 3], f.y[(s + 1) % 3]);
-                cairo_stroke(cr);
-            }
+    }
+    // Edges over the faces, as the GL view draws them.
+    for (const DrawItem& item : items) {
+        if (!item.shell || !item.faces || !item.edges) continue;
+        const std::vector<uint32_t> edges = FeatureEdges(*item.shell);
+        cairo_set_source_rgb(cr, item.edge.r, item.edge.g, item.edge.b);
+        for (size_t i = 0; i + 1 < edges.size(); i += 2) {
+            double x0, y0, x1, y1;
+            toPx(Point(item.shell->points, edges[i]), x0, y0);
+            toPx(Point(item.shell->points, edges[i + 1]), x1, y1);
+            cairo_move_to(cr, x0, y0);
+            cairo_line_to(cr, x1, y1);
+        }
+        cairo_stroke(cr);
     }
     paint::Painter painter(cr);
     for (const DrawItem& item : items) {

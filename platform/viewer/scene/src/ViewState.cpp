@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "SceneKit/SceneFile.h"
 
@@ -96,6 +97,36 @@ Rgb BackgroundOf(const Scene& scene, Key viewSegment)
 {
     const Segment* s = scene.Get(viewSegment);
     return s && s->attrs.window ? *s->attrs.window : Rgb{1, 1, 1};
+}
+
+Vec3 TriangleNormal(const Shell& shell, size_t i)
+{
+    const auto& p = shell.points;
+    const auto& t = shell.triangles;
+    auto vtx = [&p](uint32_t k) { return Vec3{p[3 * k], p[3 * k + 1], p[3 * k + 2]}; };
+    const Vec3 a = vtx(t[i]);
+    return Norm(Cross(Sub(vtx(t[i + 1]), a), Sub(vtx(t[i + 2]), a)));
+}
+
+std::vector<uint32_t> FeatureEdges(const Shell& shell)
+{
+    const auto& t = shell.triangles;
+    // side -> the normals of the triangles using it
+    std::map<std::pair<uint32_t, uint32_t>, std::vector<Vec3>> sides;
+    for (size_t i = 0; i + 2 < t.size(); i += 3) {
+        const Vec3 n = TriangleNormal(shell, i);
+        for (int s = 0; s < 3; ++s) {
+            const uint32_t v0 = t[i + s], v1 = t[i + (s + 1) % 3];
+            sides[{std::min(v0, v1), std::max(v0, v1)}].push_back(n);
+        }
+    }
+    std::vector<uint32_t> out;
+    for (const auto& [side, normals] : sides) {
+        if (normals.size() == 2 && std::fabs(Dot(normals[0], normals[1])) > 0.999f) continue;
+        out.push_back(side.first);
+        out.push_back(side.second);
+    }
+    return out;
 }
 
 bool ViewState::SetViewMode(int mode)

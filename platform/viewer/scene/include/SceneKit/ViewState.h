@@ -51,6 +51,11 @@ struct DrawItem {
 // library (whose segments are drawn where they are included). Include cycles stop at the depth cap.
 KVX_API std::vector<DrawItem> CollectDrawItems(const Scene& scene);
 KVX_API Rgb BackgroundOf(const Scene& scene, Key viewSegment);  // white when unset
+// The sides of a shell's triangles that are edges of the solid, as pairs of vertex indices: a side
+// shared by two triangles of one plane (the diagonal of a flat quad) is left out.
+KVX_API std::vector<uint32_t> FeatureEdges(const Shell& shell);
+// The unit normal of a shell's triangle (zero for a degenerate one).
+KVX_API Vec3 TriangleNormal(const Shell& shell, size_t firstIndex);
 
 // An orthographic camera over a scene's extents: view modes, fit, zoom, pan, orbit, zoom to a
 // rectangle and picking. Plain state, usable without a window.
@@ -71,6 +76,8 @@ public:
     // The segment whose faces the ray through a screen point meets first, or 0.
     Key Pick(const std::vector<DrawItem>& items, float x, float y) const;
 
+    // The screen's right and up directions in model space.
+    void Basis(Vec3& right, Vec3& up) const;
     Vec3 Target() const { return target_; }
     Vec3 Direction() const { return dir_; }  // from the camera towards the target
     Vec3 Up() const { return up_; }
@@ -78,7 +85,6 @@ public:
     float Aspect() const { return aspect_; }
 
 private:
-    void Basis(Vec3& right, Vec3& up) const;
     Bounds extents_;
     int mode_ = kViewSouthWestIso;
     Vec3 target_{0, 0, 0}, dir_{1, 1, -1}, up_{0, 0, 1};
