@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include "KvxTestPaths.h"
+
+#include <cairo.h>
+#include <wx/debug.h>
+#include <wx/string.h>
+
+#include <chrono>
+#include <thread>
+
+#include "QVIMViewer/GraphicView.h"
+#include "SceneKit/SceneFile.h"
+#include "SceneKit/ScenePainter.h"
+#include "SceneKitTestScene.h"
+#include "os/TextCodec.h"
+#include "uikit/Application.h"
+#include "uikit/Frame.h"
+
+using namespace QVIMViewer::View;
+using namespace uikit;
+
+namespace {
+
+void Settle()
+{
+    for (int i = 0; i < 30; ++i) {
+        PumpEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// The display the viewer's on-screen tests share; a toolkit assertion fails the running test.
+class UiEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static char name[] = "QVIMViewerGuiTests";
+        static char* argv[] = {name, nullptr};
+        ASSERT_TRUE(InitUi(1, argv)) << "needs a display (run under xvfb-run -a)";
+        wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
+            ADD_FAILURE() << "wx assertion " << file.utf8_string() << ":" << line << " " << func.utf8_string() << " "
+                          << cond.utf8_string() << " " << msg.utf8_string();
+        });
+    }
+};
+
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new UiEnvironment);
+
+std::string Shot(const char* name)
+{
+    return std::string(KVX_BIN_DIR) + "/../" + name;
+}
+
+struct Image {
+    int w = 0, h = 0;
+    std::vector<uint32_t> px;
+    explicit Image(const std::string& png)
+    {
+        cairo_surface_t* s = cairo_image_surface_create_from_png(png.c_str());
+        if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+            w = cairo_image_surface_get_width(s);
+            h = cairo_image_surface_get_height(s);
+            const int stride = cairo_image_surface_get_stride(s);
+            const unsigned char* d = cairo_image_surface_get_data(s);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) px.push_back(*reinterpret_cast<const uint32_t*>(d + y * stride + x * 4) & 0xffffff);
+        }
+        cairo_surface_destroy(s);
+    }
+    bool White(int x, int y) const { return px[size_t(y) * w + x] == 0xffffff; }
+};
+
+// A model big enough to fill the view: a ring of walls on two floors round the small scene's.
+scene::Scene MakeBuilding()
+{
+    scene::Scene s = MakeSmallScene();
+    for (int floor = 0; floor < 2; ++floor)
+        for (int i = 0; i < 4; ++i) {
+            scene::Shell box;
+            const float x0 = i % 2 ? 0.0f : (i == 0 ? 0.0f : 12.0f), y0 = i % 2 ? (i == 1 ? 0.0f : 8.0f) : 0.0f;
+            const float x1 = i % 2 ? 12.0f : x0 + 0.3f, y1 = i % 2 ? y0 + 0.3f : 8.0f;
+            const float z0 = floor * 3.0f, z1 = z0 + 3.0f;
+            box.points = {x0, y0, z0, x1, y0, z0, x1, y1, z0, x0, y1, z0, x0, y0, z1, x1, y0, z1, x1, y1, z1, x0, y1, z1};
+            box.triangles = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
+                             1, 2, 6, 1, 6, 5, 2, 3, 7, 2, 7, 6, 3, 0, 4, 3, 4, 7};
+            const scene::Key k = s.Create("/include library/model/" + std::to_string(floor) + "/墙/W" + std::to_string(i));
+            s.Get(k)->shells.push_back(box);
+            s.Get(k)->attrs.colour[scene::kFace] = scene::Rgb{0.3f, 0.5f, 0.8f};
+        }
+    return s;
+}
+
+}  // namespace
+
+TEST(GraphicViewOnScreen, DrawsTheModelAndNavigatesWithTheMouse)
+{
+    const std::string file = ::testing::TempDir() + "/GraphicViewOnScreen.hsf";
+    const scene::Scene building = MakeBuilding();
+    ASSERT_TRUE(scene::WriteSceneFile(building, file));
+
+    Frame frame(L"三维视图");
+    CGraphicView view;
+    frame.SetView(&view);
+    ASSERT_TRUE(frame.CreateFrame(Size{800, 600}));
+    view.OnInitialUpdate();
+    CTDriver driver(&view);
+    driver.StartTimer();
+    view.ShowOperateBar(true);
+    HBaseView& hv = *view.GetHoopsView();
+    hv.GetKit().OpenSegmentByKey(hv.GetViewKey());
+    ASSERT_TRUE(hv.GetKit().SetColor("windows = white"));
+    hv.GetKit().CloseSegment();
+    ASSERT_EQ(view.LoadFile(os::text::FromUtf8(file), nullptr), ELoadHsf_Success);
+    hv.SetViewMode(scene::kViewSouthWestIso);
+    Settle();
+
+    const std::string shot = Shot("QVIMViewerView.png");
+    ASSERT_TRUE(view.SaveImage(os::text::FromUtf8(shot)));
+    const Image gl(shot);
+    ASSERT_GT(gl.w, 100);
+    // The cairo drawing of the same mode at the same size: where it has the model, so does GL.
+    const std::string painted = Shot("QVIMViewerViewPainted.png");
+    ASSERT_TRUE(scene::RenderScenePng(hv.GetModel(), painted, gl.w, gl.h, scene::kViewSouthWestIso));
+    const Image cairo(painted);
+    size_t model = 0, covered = 0, drawn = 0;
+    for (int y = 40; y < gl.h; ++y)  // below the operate bar
+        for (int x = 0; x < gl.w; ++x) {
+            drawn += !gl.White(x, y);
+            if (cairo.White(x, y)) continue;
+            ++model;
+            covered += !gl.White(x, y);
+        }
+    EXPECT_GT(double(drawn) / (gl.w * (gl.h - 40)), 0.2);
+    ASSERT_GT(model, 0u);
+    EXPECT_GT(double(covered) / model, 0.95) << covered << " of " << model;
+
+    // The wheel zooms in; the operate bar's pan button picks the pan operator.
+    const float field = hv.GetCamera().Field();
+    ASSERT_TRUE(SimulateWheel(view, Point{gl.w / 2, gl.h / 2}, 2));
+    Settle();
+    EXPECT_LT(hv.GetCamera().Field(), field);
+    ASSERT_TRUE(SimulateClick(*view.GetOperateButton(1), Point{10, 10}));
+    Settle();
+    EXPECT_STREQ(hv.GetOperator()->GetName(), "HOpCameraPan");
+    ASSERT_TRUE(SimulateClick(*view.GetOperateButton(0), Point{10, 10}));
+    Settle();
+    EXPECT_FLOAT_EQ(hv.GetCamera().Field(), field);
+    driver.StopTimer();
+    frame.Close();
+    Settle();
+}
