@@ -141,6 +141,11 @@ Status ParseOptions(const std::string& text, Kind kind, OptionSet& out)
                 set.visible[channel] = v == "on";
                 continue;
             }
+            if (channel >= 0 && LowerAscii(value) == "none") {
+                set.colour[channel].reset();
+                set.cleared[channel] = true;
+                continue;
+            }
             Rgb rgb;
             if (!ParseColourValue(value, rgb)) return {"unknown colour \"" + value + "\""};
             if (channel == -1)
@@ -186,8 +191,15 @@ std::string DescribeColour(const Attributes& attrs)
         if (!out.empty()) out += ",";
         out += buf;
     };
-    for (int i = 0; i < kChannelCount; ++i)
-        if (attrs.colour[i]) add(kNames[i], *attrs.colour[i]);
+    // With any colour, every channel is named (unset ones as "none"), so setting the description
+    // back gives exactly these colours whatever was painted since.
+    if (attrs.HasColour())
+        for (int i = 0; i < kChannelCount; ++i) {
+            if (attrs.colour[i])
+                add(kNames[i], *attrs.colour[i]);
+            else
+                out += std::string(out.empty() ? "" : ",") + kNames[i] + "=none";
+        }
     if (attrs.window) add("windows", *attrs.window);
     return out;
 }
@@ -246,8 +258,10 @@ Status Kit::SetColor(const std::string& text)
     if (!st) return Fail("SetColor", text, st.error);
     Segment* s = scene_.Get(Current());
     if (!s) return Fail("SetColor", text, "no open segment");
-    for (int i = 0; i < kChannelCount; ++i)
+    for (int i = 0; i < kChannelCount; ++i) {
         if (set.colour[i]) s->attrs.colour[i] = set.colour[i];
+        if (set.cleared[i]) s->attrs.colour[i].reset();
+    }
     if (set.window) s->attrs.window = set.window;
     return {};
 }

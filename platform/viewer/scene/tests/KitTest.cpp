@@ -49,15 +49,13 @@ TEST(SceneKit, ColoursSetUnsetAndShown)
     Kit kit(s);
     const Key wall = s.Find("/include library/model/0/墙/Q1");
     const std::string before = kit.ShowColor(wall);
-    EXPECT_EQ(before, "face=(R=0.800000012 G=0.5 B=0.25)");
+    EXPECT_EQ(before, "face=(R=0.800000012 G=0.5 B=0.25),edge=none,line=none,marker=none,text=none");
     kit.OpenSegmentByKey(wall);
     ASSERT_TRUE(kit.SetColor("face=markers=polylines=text =(diffuse=R=1.000000 G=0.000000 B=0.000000)"));
     EXPECT_EQ(s.Get(wall)->attrs.colour[kFace], (Rgb{1, 0, 0}));
-    // A shown description sets its channels back; the others keep what was painted since.
+    // A shown description sets back exactly those colours, the channels painted since included.
     ASSERT_TRUE(kit.SetColor(before));
-    EXPECT_EQ(s.Get(wall)->attrs.colour[kText], (Rgb{1, 0, 0}));
-    kit.UnSetColor();
-    ASSERT_TRUE(kit.SetColor(before));
+    EXPECT_FALSE(s.Get(wall)->attrs.colour[kText]);
     EXPECT_EQ(kit.ShowColor(wall), before);
     kit.UnSetColor();
     kit.CloseSegment();

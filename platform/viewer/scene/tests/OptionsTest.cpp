@@ -80,4 +80,7 @@ TEST(SceneOptions, ColourDescriptionReadsBack)
     OptionSet set;
     ASSERT_TRUE(ParseColour(DescribeColour(a), set)) << DescribeColour(a);
     EXPECT_EQ(set.colour, a.colour);
+    EXPECT_EQ(set.cleared, (std::array<bool, kChannelCount>{false, false, true, true, true}));
+    set = {};
+    EXPECT_FALSE(ParseColour("windows=none", set));
 }

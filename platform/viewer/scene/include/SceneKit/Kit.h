@@ -20,11 +20,13 @@ struct Status {
 struct OptionSet {
     std::array<std::optional<Rgb>, kChannelCount> colour;
     std::array<std::optional<bool>, kChannelCount> visible;
+    std::array<bool, kChannelCount> cleared{};  // "none": the channel's colour is unset
     std::optional<Rgb> window;
 };
 
 // The option grammar of the kit's texts: items separated by commas, each "name[=name...] = value",
-// the value "on", "off", a colour name or "(R=r G=g B=b)", optionally after "diffuse=".
+// the value "on", "off", a colour name or "(R=r G=g B=b)", optionally after "diffuse=", or for a
+// colour channel "none" (unset; descriptions name unset channels so).
 // A name or value it does not know is an error.
 KVX_API Status ParseVisibility(const std::string& text, OptionSet& out);
 KVX_API Status ParseColour(const std::string& text, OptionSet& out);
