@@ -316,8 +316,9 @@ std::string Kit::ShowSegment(Key key) const
 Status Kit::BeginContentsSearch(const std::string& scope, const std::string& types)
 {
     Record(Format("BeginContentsSearch", Current(), scope + ", " + types));
-    found_.clear();
-    foundAt_ = 0;
+    // A refused search still opens one (empty), so every Begin has its End.
+    searches_.emplace_back();
+    auto& found = searches_.back().found;
     bool wantSeg = false, wantGeo = false, wantColour = false;
     std::vector<std::string> names;
     SplitTop(types, ',', names);
@@ -344,32 +345,33 @@ Status Kit::BeginContentsSearch(const std::string& scope, const std::string& typ
     for (Key k : keys) {
         const Segment& s = *scene_.Get(k);
         if (wantSeg)
-            for (Key c : s.children) found_.emplace_back("segment", c);
+            for (Key c : s.children) found.emplace_back("segment", c);
         if (wantGeo) {
-            for (size_t i = 0; i < s.shells.size(); ++i) found_.emplace_back("shell", k);
-            for (size_t i = 0; i < s.lines.size(); ++i) found_.emplace_back("polyline", k);
-            for (size_t i = 0; i < s.labels.size(); ++i) found_.emplace_back("text", k);
-            for (size_t i = 0; i < s.includes.size(); ++i) found_.emplace_back("include", k);
+            for (size_t i = 0; i < s.shells.size(); ++i) found.emplace_back("shell", k);
+            for (size_t i = 0; i < s.lines.size(); ++i) found.emplace_back("polyline", k);
+            for (size_t i = 0; i < s.labels.size(); ++i) found.emplace_back("text", k);
+            for (size_t i = 0; i < s.includes.size(); ++i) found.emplace_back("include", k);
         }
-        if (wantColour && s.attrs.HasColour()) found_.emplace_back("color", k);
+        if (wantColour && s.attrs.HasColour()) found.emplace_back("color", k);
     }
     return {};
 }
 
 bool Kit::FindContents(std::string& type, Key& key)
 {
-    if (foundAt_ >= found_.size()) return false;
-    type = found_[foundAt_].first;
-    key = found_[foundAt_].second;
-    ++foundAt_;
+    if (searches_.empty()) return false;
+    Search& s = searches_.back();
+    if (s.at >= s.found.size()) return false;
+    type = s.found[s.at].first;
+    key = s.found[s.at].second;
+    ++s.at;
     return true;
 }
 
 void Kit::EndContentsSearch()
 {
     Record(Format("EndContentsSearch", Current(), ""));
-    found_.clear();
-    foundAt_ = 0;
+    if (!searches_.empty()) searches_.pop_back();
 }
 
 Status Kit::BeginSegmentSearch(const std::string& pattern)

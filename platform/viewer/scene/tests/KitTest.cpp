@@ -121,9 +121,23 @@ TEST(SceneKit, ContentsSearches)
               (std::vector<std::pair<std::string, Key>>{{"color", wall}}));
     EXPECT_TRUE(Contents(kit, "/include library/model/0/墙/Q1", "Color").size() == 1);
 
+    // Searches nest.
+    ASSERT_TRUE(kit.BeginContentsSearch("/include library/model/0", "Segment"));
+    std::string type;
+    Key first;
+    ASSERT_TRUE(kit.FindContents(type, first));
+    EXPECT_EQ(Contents(kit, "/include library/model/0/墙/Q1", "Geometry").size(), 1u);
+    Key second;
+    ASSERT_TRUE(kit.FindContents(type, second));
+    EXPECT_EQ(second, s.Find("/include library/model/0/门"));
+    kit.EndContentsSearch();
+
     EXPECT_FALSE(kit.BeginContentsSearch("/nowhere", "Segment"));
+    kit.EndContentsSearch();
     EXPECT_FALSE(kit.BeginContentsSearch("/object", "Segment, Hats"));
+    kit.EndContentsSearch();
     EXPECT_FALSE(kit.BeginContentsSearch("...", "Segment"));  // nothing open
+    kit.EndContentsSearch();
 }
 
 TEST(SceneKit, SegmentSearch)

@@ -52,7 +52,7 @@ public:
     std::string ShowColorByPath(const std::string& path) const;
     std::string ShowSegment(Key key) const;           // the full path
 
-    // Contents search: scope is a path (that segment alone), "." (the open segment), "..." (the
+    // Contents search (searches nest: End goes back to the search begun before): scope is a path (that segment alone), "." (the open segment), "..." (the
     // open segment and all below) or a path ending in "/..."; types among "Segment", "Geometry",
     // "Color" separated by commas.
     Status BeginContentsSearch(const std::string& scope, const std::string& types);
@@ -69,8 +69,11 @@ private:
     Status Fail(const std::string& op, const std::string& text, const std::string& why) const;
     Scene& scene_;
     std::vector<Key> open_;
-    std::vector<std::pair<std::string, Key>> found_;
-    size_t foundAt_ = 0;
+    struct Search {
+        std::vector<std::pair<std::string, Key>> found;
+        size_t at = 0;
+    };
+    std::vector<Search> searches_;
     std::vector<std::string> segmentsFound_;
     size_t segmentAt_ = 0;
 };

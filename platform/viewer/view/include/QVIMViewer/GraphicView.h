@@ -54,6 +54,7 @@ public:
     virtual ~HBaseView();
 
     scene::Key GetViewKey() const;
+    CGraphicView* GetOwner() const { return m_owner; }
     // Known modes turn and fit the camera; an unknown one changes nothing. `smooth` is accepted and
     // ignored (the camera jumps); `invalidate` redraws.
     virtual void SetViewMode(int mode, bool smooth = false, bool invalidate = true);
