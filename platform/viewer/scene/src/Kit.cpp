@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <set>
 
 #include "os/DebugOutput.h"
 
@@ -341,7 +342,22 @@ Status Kit::BeginContentsSearch(const std::string& scope, const std::string& typ
         root = scene_.Find(scope);
     }
     if (!root) return Fail("BeginContentsSearch", scope, "no such segment");
-    const std::vector<Key> keys = below ? scene_.Subtree(root) : std::vector<Key>{root};
+    // "..." reaches what the segments below include as well (the model under "/object").
+    std::vector<Key> keys{root};
+    if (below) {
+        keys.clear();
+        std::set<Key> seen;
+        std::vector<Key> todo{root};
+        while (!todo.empty()) {
+            const Key k = todo.back();
+            todo.pop_back();
+            if (!seen.insert(k).second) continue;
+            keys.push_back(k);
+            const Segment& s = *scene_.Get(k);
+            for (auto it = s.includes.rbegin(); it != s.includes.rend(); ++it) todo.push_back(*it);
+            for (auto it = s.children.rbegin(); it != s.children.rend(); ++it) todo.push_back(*it);
+        }
+    }
     for (Key k : keys) {
         const Segment& s = *scene_.Get(k);
         if (wantSeg)

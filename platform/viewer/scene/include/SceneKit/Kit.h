@@ -53,7 +53,7 @@ public:
     std::string ShowSegment(Key key) const;           // the full path
 
     // Contents search (searches nest: End goes back to the search begun before): scope is a path (that segment alone), "." (the open segment), "..." (the
-    // open segment and all below) or a path ending in "/..."; types among "Segment", "Geometry",
+    // open segment and all below, and what they include) or a path ending in "/..."; types among "Segment", "Geometry",
     // "Color" separated by commas.
     Status BeginContentsSearch(const std::string& scope, const std::string& types);
     bool FindContents(std::string& type, Key& key);
