@@ -1,6 +1,7 @@
 #include "ModelView/GraphQXView.h"
 
 #include <cstdio>
+#include <functional>
 
 #include "os/TextCodec.h"
 
@@ -410,22 +411,27 @@ long CGraphQXView::GetObjectSegmentKey()
     return key;
 }
 
-void CGraphQXView::SetModelColor(float r, float g, float b)
+void CGraphQXView::ForEachColouredSegment(const std::function<void(long key)>& each)
 {
     const long object = GetObjectSegmentKey();
     if (object == 0) return;
     scene::Kit& kit = Kit();
-    CSegmentShowOper& oper = GetSegmentOper();
     kit.OpenSegmentByKey(scene::Key(object));
     kit.BeginContentsSearch("...", "Color");
     std::string type;
     scene::Key seg;
-    while (kit.FindContents(type, seg)) {
-        oper.BackupModelColor(seg);
-        oper.SetFaceColor(seg, r, g, b);
-    }
+    while (kit.FindContents(type, seg)) each(seg);
     kit.EndContentsSearch();
     kit.CloseSegment();
+}
+
+void CGraphQXView::SetModelColor(float r, float g, float b)
+{
+    CSegmentShowOper& oper = GetSegmentOper();
+    ForEachColouredSegment([&](long key) {
+        oper.BackupModelColor(key);
+        oper.SetFaceColor(key, r, g, b);
+    });
 }
 
 void CGraphQXView::ResetModelColor()
@@ -435,17 +441,8 @@ void CGraphQXView::ResetModelColor()
 
 void CGraphQXView::SetModelEdgeColor(float r, float g, float b)
 {
-    const long object = GetObjectSegmentKey();
-    if (object == 0) return;
-    scene::Kit& kit = Kit();
     CSegmentShowOper& oper = GetSegmentOper();
-    kit.OpenSegmentByKey(scene::Key(object));
-    kit.BeginContentsSearch("...", "Color");
-    std::string type;
-    scene::Key seg;
-    while (kit.FindContents(type, seg)) oper.SetEdgeColor(seg, r, g, b);
-    kit.EndContentsSearch();
-    kit.CloseSegment();
+    ForEachColouredSegment([&](long key) { oper.SetEdgeColor(key, r, g, b); });
 }
 
 void CGraphQXView::ClearPlayColorCache()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -123,6 +124,8 @@ private:
     void ReleaseTDriver();
     void RenderingOptimization() {}
     long GetObjectSegmentKey();
+    // Every segment with a colour, from the object segment down (nothing without one).
+    void ForEachColouredSegment(const std::function<void(long key)>& each);
     scene::Kit& Kit();
 
     CGraphQXModel m_showModel;

@@ -1,14 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <cairo.h>
-#include <wx/debug.h>
-#include <wx/string.h>
-
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
-#include "KvxTestPaths.h"
+#include "ViewerGuiKit.h"
 #include "SceneKit/SceneFile.h"
 #include "SceneKitTestScene.h"
 #include "Viewer3D/Frame3D.h"
@@ -22,49 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Settle()
-{
-    for (int i = 0; i < 30; ++i) {
-        PumpEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
-
-// The display the 3-D window's on-screen tests share; a toolkit assertion fails the running test.
-class UiEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static char name[] = "Viewer3DGuiTests";
-        static char* argv[] = {name, nullptr};
-        ASSERT_TRUE(InitUi(1, argv)) << "needs a display (run under xvfb-run -a)";
-        wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
-            ADD_FAILURE() << "wx assertion " << file.utf8_string() << ":" << line << " " << func.utf8_string() << " "
-                          << cond.utf8_string() << " " << msg.utf8_string();
-        });
-    }
-};
-
-const auto* const g_env = ::testing::AddGlobalTestEnvironment(new UiEnvironment);
-
-std::string Shot(const char* name)
-{
-    return std::string(KVX_BIN_DIR) + "/../" + name;
-}
-
-double DrawnShare(const std::string& png)
-{
-    cairo_surface_t* s = cairo_image_surface_create_from_png(png.c_str());
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) return 0;
-    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    const unsigned char* d = cairo_image_surface_get_data(s);
-    size_t drawn = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) drawn += (*reinterpret_cast<const uint32_t*>(d + y * stride + x * 4) & 0xffffff) != 0xffffff;
-    cairo_surface_destroy(s);
-    return double(drawn) / (double(w) * h);
-}
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new viewer_gui::UiEnvironment);
+using viewer_gui::Settle;
+using viewer_gui::Shot;
 
 }  // namespace
 
@@ -98,7 +52,7 @@ TEST(Show3DOnScreen, TheModelWithItsComponentTree)
 
     const std::string image = Shot("Viewer3DView.png");
     ASSERT_TRUE(view.SaveImage(os::text::FromUtf8(image)));
-    EXPECT_GT(DrawnShare(image), 0.2);
+    EXPECT_GT(viewer_gui::Image(image).DrawnShare(), 0.2);
     EXPECT_TRUE(frame->SaveScreenshot(os::text::FromUtf8(Shot("Viewer3DWindow.png"))));
 
     EXPECT_TRUE(frame->Close());

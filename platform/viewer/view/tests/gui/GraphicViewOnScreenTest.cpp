@@ -1,13 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "KvxTestPaths.h"
-
-#include <cairo.h>
-#include <wx/debug.h>
-#include <wx/string.h>
-
-#include <chrono>
-#include <thread>
+#include "ViewerGuiKit.h"
 
 #include "QVIMViewer/GraphicView.h"
 #include "SceneKit/SceneFile.h"
@@ -22,54 +15,10 @@ using namespace uikit;
 
 namespace {
 
-void Settle()
-{
-    for (int i = 0; i < 30; ++i) {
-        PumpEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
-
-// The display the viewer's on-screen tests share; a toolkit assertion fails the running test.
-class UiEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static char name[] = "QVIMViewerGuiTests";
-        static char* argv[] = {name, nullptr};
-        ASSERT_TRUE(InitUi(1, argv)) << "needs a display (run under xvfb-run -a)";
-        wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
-            ADD_FAILURE() << "wx assertion " << file.utf8_string() << ":" << line << " " << func.utf8_string() << " "
-                          << cond.utf8_string() << " " << msg.utf8_string();
-        });
-    }
-};
-
-const auto* const g_env = ::testing::AddGlobalTestEnvironment(new UiEnvironment);
-
-std::string Shot(const char* name)
-{
-    return std::string(KVX_BIN_DIR) + "/../" + name;
-}
-
-struct Image {
-    int w = 0, h = 0;
-    std::vector<uint32_t> px;
-    explicit Image(const std::string& png)
-    {
-        cairo_surface_t* s = cairo_image_surface_create_from_png(png.c_str());
-        if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
-            w = cairo_image_surface_get_width(s);
-            h = cairo_image_surface_get_height(s);
-            const int stride = cairo_image_surface_get_stride(s);
-            const unsigned char* d = cairo_image_surface_get_data(s);
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) px.push_back(*reinterpret_cast<const uint32_t*>(d + y * stride + x * 4) & 0xffffff);
-        }
-        cairo_surface_destroy(s);
-    }
-    bool White(int x, int y) const { return px[size_t(y) * w + x] == 0xffffff; }
-};
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new viewer_gui::UiEnvironment);
+using viewer_gui::Image;
+using viewer_gui::Settle;
+using viewer_gui::Shot;
 
 }  // namespace
 
