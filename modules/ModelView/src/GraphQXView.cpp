@@ -74,17 +74,6 @@ void CGraphQXModel::SetAllShowByKey(bool show)
     for (auto& [key, st] : m_entities) st.bShowByKey = show;
 }
 
-std::vector<long> CSegmentShowOper::Subsegments(const std::string& path)
-{
-    std::vector<long> keys;
-    m_kit->BeginContentsSearch(path, "Segment");
-    std::string type;
-    scene::Key key;
-    while (m_kit->FindContents(type, key)) keys.push_back(key);
-    m_kit->EndContentsSearch();
-    return keys;
-}
-
 bool CSegmentShowOper::IsDrawnSegment(const std::string& path)
 {
     std::string type;
@@ -99,22 +88,23 @@ bool CSegmentShowOper::IsDrawnSegment(const std::string& path)
     return !subsegments;
 }
 
-bool CSegmentShowOper::SetEntityVisibility(long key, bool hide)
+bool CSegmentShowOper::SetVisibility(long key, const char* text)
 {
     if (key == 0) return false;
     m_kit->OpenSegmentByKey(scene::Key(key));
-    m_kit->SetVisibility(hide ? kAllOff : kComponentShown);
+    m_kit->SetVisibility(text);
     m_kit->CloseSegment();
     return true;
 }
 
+bool CSegmentShowOper::SetEntityVisibility(long key, bool hide)
+{
+    return SetVisibility(key, hide ? kAllOff : kComponentShown);
+}
+
 bool CSegmentShowOper::SetAxisVisibility(long key, bool hide)
 {
-    if (key == 0) return false;
-    m_kit->OpenSegmentByKey(scene::Key(key));
-    m_kit->SetVisibility(hide ? kAllOff : kAxisShown);
-    m_kit->CloseSegment();
-    return true;
+    return SetVisibility(key, hide ? kAllOff : kAxisShown);
 }
 
 bool CSegmentShowOper::ShowEntity(long key, int reason, bool hide)

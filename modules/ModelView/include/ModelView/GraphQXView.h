@@ -77,7 +77,7 @@ public:
     const std::map<long, std::string>& ModelColourBackup() const { return m_modelBackup; }
 
 private:
-    std::vector<long> Subsegments(const std::string& path);
+    bool SetVisibility(long key, const char* text);
     scene::Kit* m_kit = nullptr;
     CGraphQXModel& m_model;
     std::map<long, std::string> m_playColours;
