@@ -4,6 +4,7 @@
 
 #include "SceneKit/SceneFile.h"
 #include "SceneKitTestScene.h"
+#include "Viewer3D/Display3D.h"
 #include "Viewer3D/Frame3D.h"
 #include "Viewer3D/Show3D.h"
 #include "os/TextCodec.h"
@@ -119,4 +120,15 @@ TEST(Viewer3D, ShowTwiceAnotherFolderAndClose)
     EXPECT_TRUE(show->Close());
     EXPECT_FALSE(show->IsOpen());
     EXPECT_TRUE(show->Close());
+}
+
+TEST(Viewer3D, TheDisplayOfTheProjectTrees)
+{
+    displaybridge::IDisplayBridge* display = Get3DDisplay();
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display, Get3DDisplay());
+    // Nothing recorded for the key: no file, and Show opens nothing.
+    EXPECT_FALSE(display->IsFilePresent(L"no-such-unit"));
+    display->Show();
+    EXPECT_FALSE(C3DShowFactory::Get3DShowPtr()->IsOpen());
 }
