@@ -55,6 +55,29 @@ TEST(Show3DOnScreen, TheModelWithItsComponentTree)
     EXPECT_GT(viewer_gui::Image(image).DrawnShare(), 0.2);
     EXPECT_TRUE(frame->SaveScreenshot(os::text::FromUtf8(Shot("Viewer3DWindow.png"))));
 
+    // The time playback: one wall green, one hidden and brought back red, the axis lines of floor 0.
+    scene::Scene& model = view.GetHoopsBaseView()->GetModel();
+    const long green = model.Find("/include library/model/0/墙/W0"), red = model.Find("/include library/model/1/墙/W1");
+    view.ShowQXEntityByKeys({red}, false);
+    int reds = 0, greens = 0;
+    view.SetSegmentShowStatusAndGetCount({{green, QVIMViewer::View::ENTITY_SHOW_GREEN}, {red, QVIMViewer::View::ENTITY_SHOW_RED}},
+                                         reds, greens);
+    EXPECT_EQ(reds, 1);
+    view.ShowAxisQXByFlr(L"0", true);
+    Settle();
+    const std::string play = Shot("ModelViewPlay.png");
+    ASSERT_TRUE(view.SaveImage(os::text::FromUtf8(play)));
+    const viewer_gui::Image played(play);
+    EXPECT_GT(played.DrawnShare(), 0.2);
+    size_t greenPixels = 0, redPixels = 0;
+    for (uint32_t p : played.px) {
+        const int r = p >> 16 & 0xff, g = p >> 8 & 0xff, b = p & 0xff;
+        greenPixels += g > 100 && r < 60 && b < 60;
+        redPixels += r > 100 && g < 60 && b < 60;
+    }
+    EXPECT_GT(greenPixels, 500u);
+    EXPECT_GT(redPixels, 500u);
+
     EXPECT_TRUE(frame->Close());
     EXPECT_EQ(slot, nullptr);
     Settle();
