@@ -22,6 +22,7 @@
 #include "KVXClient/ShellAssist.h"
 #include "KVXClient/VisualManager.h"
 #include "UiParts/GUIRibbon.h"
+#include "Viewer3D/Display3D.h"
 #include "uikit/Ribbon.h"
 #include "Waypoints/Waypoints.h"
 #include "os/FileLock.h"
@@ -80,12 +81,15 @@ int RunClient(int argc, char** argv)
     if (const char* log = std::getenv(kLogPromptsVariable); log && *log == '1') uikit::SetPrompter(&logged);
     if (const char* period = std::getenv(kKeepAlivePeriodVariable))
         CMainFrame::SetKeepAlivePeriod(static_cast<unsigned>(std::strtoul(period, nullptr, 10)));
+    // The project trees' 3-D picture goes to the real display in the program (tests keep the stand-in).
+    displaybridge::SetDisplayBridge(TavrelKVX3D::Get3DDisplay());
     int status = 0;
     {
         CKVXClientApp app;
         if (app.InitInstance(CommandTail(argc, argv))) uikit::RunMessageLoop();
         status = app.ExitInstance();
     }
+    displaybridge::SetDisplayBridge(nullptr);
     uikit::ShutdownUi();
     return status;
 }

@@ -26,6 +26,7 @@
 #include "Reservoir/ILoginDataOper.h"
 #include "Reservoir/Reservoir.h"
 #include "UiParts/GUIRibbon.h"
+#include "Viewer3D/Frame3D.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
 #include "os/MessageBus.h"
@@ -81,10 +82,13 @@ void WarnUser(const CString& text)
 CMainFrame::CMainFrame() : uikit::Frame(kFrameTitle), m_module(std::make_unique<CAuthFreeModule>(this))
 {
     SetSliderWidth(kSliderWidth);
+    // The 3-D show window takes its place from the main window and brings it back when it closes.
+    TavrelKVX3D::SetMainWindow(this);
 }
 
 CMainFrame::~CMainFrame()
 {
+    if (TavrelKVX3D::GetMainWindow() == this) TavrelKVX3D::SetMainWindow(nullptr);
     SetLayoutHandler({});
     TKVX_TOOLBOX::SetMainWindowNotifier({});
     if (m_addins) m_addins->SetHost(nullptr);

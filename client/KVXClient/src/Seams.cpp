@@ -63,7 +63,7 @@ IReportShow* ReportShow()
 
 TavrelKVX3D::I3DShow* Show3D()
 {
-    return g_standIns.show3D;
+    return g_standIns.show3D ? g_standIns.show3D : TavrelKVX3D::C3DShowFactory::Get3DShowPtr();
 }
 
 IVedivovShow* Vedivov()
@@ -136,7 +136,6 @@ void LogMissingParts()
     const std::pair<bool, const wchar_t*> parts[] = {
         {ProjTree() != nullptr, L"工程树尚未安装"},
         {ReportShow() != nullptr, L"报表尚未安装"},
-        {Show3D() != nullptr, L"三维视图尚未安装"},
         {Vedivov() != nullptr, L"驾驶舱尚未安装"},
         {DataProcessMng() != nullptr, L"本机处理任务尚未安装"},
         {ProjectDesk() != nullptr, L"工程文件尚未安装"},

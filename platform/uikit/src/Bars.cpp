@@ -86,6 +86,16 @@ void ToolBar::AppendSeparator()
     if (GetPeer()) SyncPeer();
 }
 
+void ToolBar::ChooseCombo(int index, int item)
+{
+    if (index < 0 || index >= GetCount() || !m_buttons[static_cast<size_t>(index)].combo) return;
+    Button& b = m_buttons[static_cast<size_t>(index)];
+    if (item < 0 || item >= static_cast<int>(b.items.size())) return;
+    b.selected = item;
+    if (GetPeer()) SyncPeer();
+    Click(index);
+}
+
 void ToolBar::AppendCombo(int id, const std::vector<CString>& items, int selected, int width)
 {
     Button b;

@@ -442,6 +442,8 @@ struct CockpitStandIn : IVedivovShow {
 
 struct Show3DStandIn : TavrelKVX3D::I3DShow {
     explicit Show3DStandIn(Journal& j) : journal(j) {}
+    bool IsOpen() override { return false; }
+    bool Show(const CString&) override { return true; }
     bool Close() override
     {
         journal.calls.push_back("Close3D");

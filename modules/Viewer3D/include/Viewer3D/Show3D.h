@@ -1,5 +1,6 @@
 #pragma once
 
+#include "os/CString.h"
 #include "os/Export.h"
 
 namespace TavrelKVX3D {
@@ -8,6 +9,11 @@ namespace TavrelKVX3D {
 class KVX_API I3DShow {
 public:
     virtual ~I3DShow() = default;
+    // True while the frame is open.
+    virtual bool IsOpen() = 0;
+    // Opens the frame on a folder whose subfolders hold "EngExp.hsf" (the same folder brings it up
+    // again, another replaces it). False when the frame cannot be made.
+    virtual bool Show(const CString& folder) = 0;
     // Closes and destroys the 3D frame when it is open.
     virtual bool Close() = 0;
 };

@@ -77,6 +77,8 @@ public:
     virtual CString GetToolTipText(int index) const;
     // What a click does: the button's command goes to the parent chain.
     void Click(int index);
+    // What the user's pick in a combo button does: selects the item and sends the button's command.
+    void ChooseCombo(int index, int item);
 
     void EnableDocking(unsigned sides) { m_docking = sides; }
     unsigned GetDocking() const { return m_docking; }

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ViewerGuiKit.h"
+#include "SceneKit/SceneFile.h"
+#include "SceneKitTestScene.h"
+#include "Viewer3D/Frame3D.h"
+#include "Viewer3D/Show3D.h"
+#include "os/TextCodec.h"
+#include "uikit/Application.h"
+
+using namespace TavrelKVX3D;
+using namespace uikit;
+namespace fs = std::filesystem;
+
+namespace {
+
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new viewer_gui::UiEnvironment);
+using viewer_gui::Settle;
+using viewer_gui::Shot;
+
+}  // namespace
+
+TEST(Show3DOnScreen, TheModelWithItsComponentTree)
+{
+    const fs::path folder = fs::path(::testing::TempDir()) / "Show3DOnScreen";
+    fs::remove_all(folder);
+    fs::create_directories(folder / "1号楼");
+    ASSERT_TRUE(scene::WriteSceneFile(MakeBuilding(), (folder / "1号楼" / "EngExp.hsf").string()));
+
+    C3DFrame* slot = nullptr;
+    auto frame = std::make_unique<C3DFrame>(&slot, os::text::FromUtf8(folder.string()));
+    slot = frame.get();
+    ASSERT_TRUE(frame->Build(Rect{100, 100, 1000, 700}));
+    Settle();
+    C3DView& view = frame->GetView();
+    view.FireTimer(kLoadTimer);  // the second's wait, without waiting
+    ASSERT_EQ(view.GetEntityMap().size(), 2u);
+    frame->GetToolBar().Click(1);  // the tree button
+    Settle();
+    ASSERT_NE(frame->GetTree(), nullptr);
+    EXPECT_TRUE(frame->GetTreePane().IsWindowVisible());
+    // The wheel over the view zooms.
+    const float field = view.GetHoopsBaseView()->GetCamera().Field();
+    const Size size = view.GetViewSize();
+    ASSERT_TRUE(SimulateWheel(view, Point{size.cx / 2, size.cy / 2}, 1));
+    Settle();
+    EXPECT_LT(view.GetHoopsBaseView()->GetCamera().Field(), field);
+    view.OnZoomToExtents();
+    Settle();
+
+    const std::string image = Shot("Viewer3DView.png");
+    ASSERT_TRUE(view.SaveImage(os::text::FromUtf8(image)));
+    EXPECT_GT(viewer_gui::Image(image).DrawnShare(), 0.2);
+    EXPECT_TRUE(frame->SaveScreenshot(os::text::FromUtf8(Shot("Viewer3DWindow.png"))));
+
+    // The time playback: one wall green, one hidden and brought back red, the axis lines of floor 0.
+    scene::Scene& model = view.GetHoopsBaseView()->GetModel();
+    const long green = model.Find("/include library/model/0/墙/W0"), red = model.Find("/include library/model/1/墙/W1");
+    view.ShowQXEntityByKeys({red}, false);
+    int reds = 0, greens = 0;
+    view.SetSegmentShowStatusAndGetCount({{green, QVIMViewer::View::ENTITY_SHOW_GREEN}, {red, QVIMViewer::View::ENTITY_SHOW_RED}},
+                                         reds, greens);
+    EXPECT_EQ(reds, 1);
+    view.ShowAxisQXByFlr(L"0", true);
+    Settle();
+    const std::string play = Shot("ModelViewPlay.png");
+    ASSERT_TRUE(view.SaveImage(os::text::FromUtf8(play)));
+    const viewer_gui::Image played(play);
+    EXPECT_GT(played.DrawnShare(), 0.2);
+    size_t greenPixels = 0, redPixels = 0;
+    for (uint32_t p : played.px) {
+        const int r = p >> 16 & 0xff, g = p >> 8 & 0xff, b = p & 0xff;
+        greenPixels += g > 100 && r < 60 && b < 60;
+        redPixels += r > 100 && g < 60 && b < 60;
+    }
+    EXPECT_GT(greenPixels, 500u);
+    EXPECT_GT(redPixels, 500u);
+
+    EXPECT_TRUE(frame->Close());
+    EXPECT_EQ(slot, nullptr);
+    Settle();
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "SceneKit/Scene.h"
+#include "os/Export.h"
+
+namespace scene {
+
+// An error text; empty means the call did what it was asked.
+struct Status {
+    std::string error;
+    explicit operator bool() const { return error.empty(); }
+};
+
+// One parsed option text: the channels named and what is set for them.
+struct OptionSet {
+    std::array<std::optional<Rgb>, kChannelCount> colour;
+    std::array<std::optional<bool>, kChannelCount> visible;
+    std::array<bool, kChannelCount> cleared{};  // "none": the channel's colour is unset
+    std::optional<Rgb> window;
+};
+
+// The option grammar of the kit's texts: items separated by commas, each "name[=name...] = value",
+// the value "on", "off", a colour name or "(R=r G=g B=b)", optionally after "diffuse=", or for a
+// colour channel "none" (unset; descriptions name unset channels so).
+// A name or value it does not know is an error.
+KVX_API Status ParseVisibility(const std::string& text, OptionSet& out);
+KVX_API Status ParseColour(const std::string& text, OptionSet& out);
+// A colour description as ShowColor gives it (and SetColor takes back).
+KVX_API std::string DescribeColour(const Attributes& attrs);
+
+// The kit's calls over one scene, as a program of the design makes them: a stack of open segments,
+// attribute texts and searches that are begun, read and ended.
+class KVX_API Kit {
+public:
+    explicit Kit(Scene& scene) : scene_(scene) {}
+
+    Key OpenSegmentByKey(Key key);              // 0 for an unknown key (nothing opened)
+    Key OpenSegment(const std::string& name);   // absolute, or below the open segment; created
+    void CloseSegment();
+    Key Current() const { return open_.empty() ? 0 : open_.back(); }
+
+    Status SetVisibility(const std::string& text);
+    Status SetColor(const std::string& text);
+    void UnSetColor();
+    Status SetUserOptions(const std::string& text);  // "name=value[, ...]"
+    std::string ShowColor(Key key) const;             // empty without a colour of its own
+    std::string ShowColorByPath(const std::string& path) const;
+    std::string ShowSegment(Key key) const;           // the full path
+
+    // Contents search (searches nest: End goes back to the search begun before): scope is a path (that segment alone), "." (the open segment), "..." (the
+    // open segment and all below, and what they include) or a path ending in "/..."; types among "Segment", "Geometry",
+    // "Color" separated by commas.
+    Status BeginContentsSearch(const std::string& scope, const std::string& types);
+    bool FindContents(std::string& type, Key& key);
+    void EndContentsSearch();
+    // Segment search: an absolute path, or "/.../name" for a segment of that name anywhere.
+    Status BeginSegmentSearch(const std::string& pattern);
+    bool FindSegment(std::string& path);
+    void EndSegmentSearch();
+
+    Scene& GetScene() { return scene_; }
+
+private:
+    Status Fail(const std::string& op, const std::string& text, const std::string& why) const;
+    Scene& scene_;
+    std::vector<Key> open_;
+    struct Search {
+        std::vector<std::pair<std::string, Key>> found;
+        size_t at = 0;
+    };
+    std::vector<Search> searches_;
+    std::vector<std::string> segmentsFound_;
+    size_t segmentAt_ = 0;
+};
+
+// Test hook: every kit call is reported as "Op(key, text)" while a recorder is set (process-wide; an
+// empty function stops recording).
+KVX_API void SetCallRecorder(std::function<void(const std::string& call)> recorder);
+
+}  // namespace scene

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "os/Export.h"
+
+namespace scene {
+
+// A segment's key: nonzero, given in creation order (in file order after a load); 0 is no segment.
+using Key = int32_t;
+
+struct Rgb {
+    float r = 0, g = 0, b = 0;
+    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+
+// The channels that colour and visibility are set for.
+enum Channel : int { kFace, kEdge, kLine, kMarker, kText, kChannelCount };
+
+struct Attributes {
+    std::array<std::optional<Rgb>, kChannelCount> colour;
+    std::array<std::optional<bool>, kChannelCount> visible;
+    std::optional<Rgb> window;                       // background, set on a view's segment
+    std::map<std::string, std::string> options;      // user options, e.g. type=axis
+    bool HasColour() const
+    {
+        for (const auto& c : colour)
+            if (c) return true;
+        return false;
+    }
+};
+
+struct Shell {
+    std::vector<float> points;       // x, y, z per vertex
+    std::vector<uint32_t> triangles; // three vertex indices per face
+};
+
+struct Polyline {
+    std::vector<float> points;  // x, y, z per vertex
+};
+
+struct Label {
+    float x = 0, y = 0, z = 0;
+    std::string text;  // UTF-8
+};
+
+struct Segment {
+    Key key = 0;
+    Key parent = 0;  // 0 for the root
+    std::string name;
+    std::vector<Key> children;
+    Attributes attrs;
+    std::vector<Shell> shells;
+    std::vector<Polyline> lines;
+    std::vector<Label> labels;
+    std::vector<Key> includes;  // segments drawn here as well (blocks, the model under "object")
+    bool HasGeometry() const { return !shells.empty() || !lines.empty() || !labels.empty() || !includes.empty(); }
+};
+
+struct KVX_API Bounds {
+    float min[3] = {0, 0, 0}, max[3] = {0, 0, 0};
+    bool empty = true;
+    void Add(float x, float y, float z);
+    void Add(const Bounds& other);
+};
+
+// The scene: a tree of segments under the root "/", with the two indexes a load builds.
+class KVX_API Scene {
+public:
+    Scene();
+
+    Key Root() const { return 1; }
+    // The segment at an absolute path ("/a/b"), created with its missing ancestors.
+    Key Create(const std::string& path);
+    // A child of a segment, created when missing.
+    Key CreateChild(Key parent, const std::string& name);
+    Key Find(const std::string& path) const;  // 0 when absent
+    std::string PathOf(Key key) const;         // "/" for the root, "" for an unknown key
+    Segment* Get(Key key);
+    const Segment* Get(Key key) const;
+    size_t SegmentCount() const { return segments_.size(); }
+    int Depth(Key key) const;  // the root is 0
+
+    // Every key below a segment, itself first, children in order.
+    std::vector<Key> Subtree(Key key) const;
+    Bounds BoundsOf(Key key) const;  // geometry of the segment, its children and includes
+
+    // group (floor codes) -> component key (lower case) -> segment
+    std::map<std::string, std::map<std::string, Key>> entities;
+    // floor code -> axis segments
+    std::map<std::string, std::set<Key>> axes;
+    std::vector<uint8_t> userData;  // the optional user-data chunk, as written
+
+private:
+    std::vector<Segment> segments_;  // key - 1
+};
+
+// Lower case of ASCII letters; component keys are kept this way.
+KVX_API std::string LowerAscii(std::string text);
+
+}  // namespace scene

@@ -1,0 +1,436 @@
+#include "SceneKit/SceneFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <unordered_map>
+
+namespace scene {
+namespace {
+
+constexpr char kMagic[8] = {'K', 'V', 'X', 'S', 'C', 'E', 'N', 'E'};
+
+constexpr uint32_t Tag(const char (&t)[5])
+{
+    return uint32_t(uint8_t(t[0])) | uint32_t(uint8_t(t[1])) << 8 | uint32_t(uint8_t(t[2])) << 16 |
+           uint32_t(uint8_t(t[3])) << 24;
+}
+constexpr uint32_t kSegs = Tag("SEGS"), kAttr = Tag("ATTR"), kGeom = Tag("GEOM"), kEnts = Tag("ENTS"),
+                   kAxes = Tag("AXES"), kUser = Tag("USER");
+
+enum GeometryKind : uint8_t { kGeoShell = 1, kGeoPolyline = 2, kGeoText = 3, kGeoInclude = 4 };
+
+class Writer {
+public:
+    std::vector<uint8_t> bytes;
+    void U8(uint8_t v) { bytes.push_back(v); }
+    void U16(uint16_t v) { U8(uint8_t(v)), U8(uint8_t(v >> 8)); }
+    void U32(uint32_t v) { U16(uint16_t(v)), U16(uint16_t(v >> 16)); }
+    void F32(float f)
+    {
+        uint32_t v;
+        std::memcpy(&v, &f, 4);
+        U32(v);
+    }
+    void Str(const std::string& s)
+    {
+        U16(uint16_t(s.size()));
+        bytes.insert(bytes.end(), s.begin(), s.end());
+    }
+    void Rgb3(const Rgb& c) { F32(c.r), F32(c.g), F32(c.b); }
+    // A chunk: tag, length, payload.
+    void Chunk(uint32_t tag, const Writer& payload)
+    {
+        U32(tag);
+        U32(uint32_t(payload.bytes.size()));
+        bytes.insert(bytes.end(), payload.bytes.begin(), payload.bytes.end());
+    }
+};
+
+class Reader {
+public:
+    Reader(const uint8_t* p, size_t n) : p_(p), n_(n) {}
+    size_t Left() const { return n_ - at_; }
+    bool U8(uint8_t& v) { return Need(1) && (v = p_[at_++], true); }
+    bool U16(uint16_t& v)
+    {
+        if (!Need(2)) return false;
+        v = uint16_t(p_[at_] | p_[at_ + 1] << 8);
+        at_ += 2;
+        return true;
+    }
+    bool U32(uint32_t& v)
+    {
+        if (!Need(4)) return false;
+        v = uint32_t(p_[at_]) | uint32_t(p_[at_ + 1]) << 8 | uint32_t(p_[at_ + 2]) << 16 | uint32_t(p_[at_ + 3]) << 24;
+        at_ += 4;
+        return true;
+    }
+    bool F32(float& f)
+    {
+        uint32_t v;
+        if (!U32(v)) return false;
+        std::memcpy(&f, &v, 4);
+        return std::isfinite(f);
+    }
+    bool Str(std::string& s, uint32_t cap)
+    {
+        uint16_t len;
+        if (!U16(len) || len > cap || !Need(len)) return false;
+        s.assign(reinterpret_cast<const char*>(p_ + at_), len);
+        at_ += len;
+        return true;
+    }
+    // A count of records of at least `each` bytes that must fit in what is left.
+    bool Count(uint32_t& n, size_t each, uint32_t cap)
+    {
+        return U32(n) && n <= cap && size_t(n) * each <= Left();
+    }
+    bool Floats(std::vector<float>& out, uint32_t n)
+    {
+        if (size_t(n) * 4 > Left()) return false;
+        out.resize(n);
+        for (float& f : out)
+            if (!F32(f)) return false;
+        return true;
+    }
+    bool Bytes(std::vector<uint8_t>& out, size_t n)
+    {
+        if (!Need(n)) return false;
+        out.assign(p_ + at_, p_ + at_ + n);
+        at_ += n;
+        return true;
+    }
+    bool Skip(size_t n) { return Need(n) && (at_ += n, true); }
+    bool AtEnd() const { return at_ == n_; }
+
+private:
+    bool Need(size_t k) const { return k <= n_ - at_; }
+    const uint8_t* p_;
+    size_t n_;
+    size_t at_ = 0;
+};
+
+bool ReadRgb(Reader& r, Rgb& c)
+{
+    return r.F32(c.r) && r.F32(c.g) && r.F32(c.b);
+}
+
+bool ReadSegments(Reader& r, Scene& s)
+{
+    uint32_t n;
+    if (!r.Count(n, 6, kMaxSegments) || n == 0) return false;
+    uint32_t parent;
+    std::string name;
+    // The root comes first, without parent or name.
+    if (!r.U32(parent) || !r.Str(name, kMaxNameBytes) || parent != 0 || !name.empty()) return false;
+    std::vector<int> depth(1, 0);
+    depth.reserve(n);
+    for (uint32_t i = 1; i < n; ++i) {
+        if (!r.U32(parent) || !r.Str(name, kMaxNameBytes)) return false;
+        // Parents come before their children, so the tree has no cycles.
+        if (parent == 0 || parent > i || name.empty() || name.find('/') != std::string::npos) return false;
+        const int d = depth[parent - 1] + 1;
+        if (d > kMaxDepth) return false;
+        // A name twice under one parent would make paths ambiguous.
+        if (s.CreateChild(Key(parent), name) != Key(i + 1)) return false;
+        depth.push_back(d);
+    }
+    return true;
+}
+
+bool ReadIndex(Reader& r, const Scene& s, Key& key)
+{
+    uint32_t i;
+    if (!r.U32(i) || i >= s.SegmentCount()) return false;
+    key = Key(i + 1);
+    return true;
+}
+
+bool ReadAttributes(Reader& r, Scene& s)
+{
+    uint32_t n;
+    if (!r.Count(n, 8, kMaxSegments)) return false;
+    std::vector<bool> seen(s.SegmentCount());
+    for (uint32_t i = 0; i < n; ++i) {
+        Key key;
+        uint8_t colourMask, visSet, visOn;
+        uint16_t options;
+        if (!ReadIndex(r, s, key) || seen[key - 1] || !r.U8(colourMask) || colourMask >= 1 << (kChannelCount + 1))
+            return false;
+        seen[key - 1] = true;
+        Attributes& a = s.Get(key)->attrs;
+        for (int c = 0; c < kChannelCount; ++c)
+            if (colourMask & (1 << c)) {
+                Rgb rgb;
+                if (!ReadRgb(r, rgb)) return false;
+                a.colour[c] = rgb;
+            }
+        if (colourMask & (1 << kChannelCount)) {
+            Rgb rgb;
+            if (!ReadRgb(r, rgb)) return false;
+            a.window = rgb;
+        }
+        if (!r.U8(visSet) || !r.U8(visOn) || visSet >= 1 << kChannelCount || (visOn & ~visSet)) return false;
+        for (int c = 0; c < kChannelCount; ++c)
+            if (visSet & (1 << c)) a.visible[c] = (visOn & (1 << c)) != 0;
+        if (!r.U16(options) || size_t(options) * 4 > r.Left()) return false;
+        for (uint16_t o = 0; o < options; ++o) {
+            std::string k, v;
+            if (!r.Str(k, kMaxNameBytes) || !r.Str(v, kMaxTextBytes) || k.empty() || !a.options.emplace(k, v).second)
+                return false;
+        }
+    }
+    return true;
+}
+
+bool ReadPoints(Reader& r, std::vector<float>& points, uint32_t& vertices)
+{
+    return r.Count(vertices, 12, kMaxVertices) && r.Floats(points, vertices * 3);
+}
+
+bool ReadGeometry(Reader& r, Scene& s)
+{
+    uint32_t n;
+    if (!r.Count(n, 5, UINT32_MAX)) return false;
+    for (uint32_t i = 0; i < n; ++i) {
+        Key key;
+        uint8_t kind;
+        if (!ReadIndex(r, s, key) || !r.U8(kind)) return false;
+        Segment& seg = *s.Get(key);
+        switch (kind) {
+        case kGeoShell: {
+            Shell sh;
+            uint32_t vertices, faces;
+            if (!ReadPoints(r, sh.points, vertices) || !r.Count(faces, 12, UINT32_MAX)) return false;
+            sh.triangles.resize(size_t(faces) * 3);
+            for (uint32_t& v : sh.triangles)
+                if (!r.U32(v) || v >= vertices) return false;
+            seg.shells.push_back(std::move(sh));
+            break;
+        }
+        case kGeoPolyline: {
+            Polyline l;
+            uint32_t vertices;
+            if (!ReadPoints(r, l.points, vertices)) return false;
+            seg.lines.push_back(std::move(l));
+            break;
+        }
+        case kGeoText: {
+            Label t;
+            if (!r.F32(t.x) || !r.F32(t.y) || !r.F32(t.z) || !r.Str(t.text, kMaxTextBytes)) return false;
+            seg.labels.push_back(std::move(t));
+            break;
+        }
+        case kGeoInclude: {
+            Key target;
+            if (!ReadIndex(r, s, target)) return false;
+            seg.includes.push_back(target);
+            break;
+        }
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ReadEntities(Reader& r, Scene& s)
+{
+    uint32_t groups;
+    if (!r.Count(groups, 6, kMaxSegments)) return false;
+    for (uint32_t g = 0; g < groups; ++g) {
+        std::string group;
+        uint32_t n;
+        if (!r.Str(group, kMaxNameBytes) || s.entities.count(group) || !r.Count(n, 6, kMaxSegments)) return false;
+        auto& comps = s.entities[group];
+        for (uint32_t i = 0; i < n; ++i) {
+            std::string comp;
+            Key key;
+            if (!r.Str(comp, kMaxNameBytes) || !ReadIndex(r, s, key) || comp != LowerAscii(comp) ||
+                !comps.emplace(comp, key).second)
+                return false;
+        }
+    }
+    return true;
+}
+
+bool ReadAxes(Reader& r, Scene& s)
+{
+    uint32_t floors;
+    if (!r.Count(floors, 6, kMaxSegments)) return false;
+    for (uint32_t f = 0; f < floors; ++f) {
+        std::string floor;
+        uint32_t n;
+        if (!r.Str(floor, kMaxNameBytes) || s.axes.count(floor) || !r.Count(n, 4, kMaxSegments)) return false;
+        auto& keys = s.axes[floor];
+        for (uint32_t i = 0; i < n; ++i) {
+            Key key;
+            if (!ReadIndex(r, s, key) || !keys.insert(key).second) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<uint8_t> WriteScene(const Scene& scene)
+{
+    // Segments go out in tree order; a key becomes its place in that order.
+    const std::vector<Key> order = scene.Subtree(scene.Root());
+    std::unordered_map<Key, uint32_t> index;
+    for (uint32_t i = 0; i < order.size(); ++i) index[order[i]] = i;
+
+    Writer out;
+    out.bytes.insert(out.bytes.end(), std::begin(kMagic), std::end(kMagic));
+    out.U32(kSceneVersion);
+
+    Writer segs, attrs, geom;
+    segs.U32(uint32_t(order.size()));
+    uint32_t attrCount = 0, geomCount = 0;
+    for (Key k : order) {
+        const Segment& s = *scene.Get(k);
+        segs.U32(s.parent ? index[s.parent] + 1 : 0);
+        segs.Str(s.parent ? s.name : std::string());
+        const Attributes& a = s.attrs;
+        uint8_t colourMask = 0, visSet = 0, visOn = 0;
+        for (int c = 0; c < kChannelCount; ++c) {
+            if (a.colour[c]) colourMask |= uint8_t(1 << c);
+            if (a.visible[c]) visSet |= uint8_t(1 << c);
+            if (a.visible[c].value_or(false)) visOn |= uint8_t(1 << c);
+        }
+        if (a.window) colourMask |= uint8_t(1 << kChannelCount);
+        if (colourMask || visSet || !a.options.empty()) {
+            ++attrCount;
+            attrs.U32(index[k]);
+            attrs.U8(colourMask);
+            for (int c = 0; c < kChannelCount; ++c)
+                if (a.colour[c]) attrs.Rgb3(*a.colour[c]);
+            if (a.window) attrs.Rgb3(*a.window);
+            attrs.U8(visSet);
+            attrs.U8(visOn);
+            attrs.U16(uint16_t(a.options.size()));
+            for (const auto& [name, value] : a.options) attrs.Str(name), attrs.Str(value);
+        }
+        for (const Shell& sh : s.shells) {
+            ++geomCount;
+            geom.U32(index[k]);
+            geom.U8(kGeoShell);
+            geom.U32(uint32_t(sh.points.size() / 3));
+            for (float f : sh.points) geom.F32(f);
+            geom.U32(uint32_t(sh.triangles.size() / 3));
+            for (uint32_t v : sh.triangles) geom.U32(v);
+        }
+        for (const Polyline& l : s.lines) {
+            ++geomCount;
+            geom.U32(index[k]);
+            geom.U8(kGeoPolyline);
+            geom.U32(uint32_t(l.points.size() / 3));
+            for (float f : l.points) geom.F32(f);
+        }
+        for (const Label& t : s.labels) {
+            ++geomCount;
+            geom.U32(index[k]);
+            geom.U8(kGeoText);
+            geom.F32(t.x), geom.F32(t.y), geom.F32(t.z);
+            geom.Str(t.text);
+        }
+        for (Key inc : s.includes) {
+            ++geomCount;
+            geom.U32(index[k]);
+            geom.U8(kGeoInclude);
+            geom.U32(index[inc]);
+        }
+    }
+    out.Chunk(kSegs, segs);
+    Writer attrChunk, geomChunk;
+    attrChunk.U32(attrCount);
+    attrChunk.bytes.insert(attrChunk.bytes.end(), attrs.bytes.begin(), attrs.bytes.end());
+    geomChunk.U32(geomCount);
+    geomChunk.bytes.insert(geomChunk.bytes.end(), geom.bytes.begin(), geom.bytes.end());
+    out.Chunk(kAttr, attrChunk);
+    out.Chunk(kGeom, geomChunk);
+
+    Writer ents;
+    ents.U32(uint32_t(scene.entities.size()));
+    for (const auto& [group, comps] : scene.entities) {
+        ents.Str(group);
+        ents.U32(uint32_t(comps.size()));
+        for (const auto& [comp, key] : comps) ents.Str(LowerAscii(comp)), ents.U32(index[key]);
+    }
+    out.Chunk(kEnts, ents);
+    Writer axes;
+    axes.U32(uint32_t(scene.axes.size()));
+    for (const auto& [floor, keys] : scene.axes) {
+        axes.Str(floor);
+        // Keys in file order, so a reread scene writes the same bytes.
+        std::vector<uint32_t> at;
+        for (Key k : keys) at.push_back(index[k]);
+        std::sort(at.begin(), at.end());
+        axes.U32(uint32_t(at.size()));
+        for (uint32_t i : at) axes.U32(i);
+    }
+    out.Chunk(kAxes, axes);
+    if (!scene.userData.empty()) {
+        Writer user;
+        user.bytes = scene.userData;
+        out.Chunk(kUser, user);
+    }
+    return out.bytes;
+}
+
+bool WriteSceneFile(const Scene& scene, const std::string& path)
+{
+    const std::vector<uint8_t> bytes = WriteScene(scene);
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return bool(f.flush());
+}
+
+int ReadScene(const uint8_t* data, size_t size, Scene& out)
+{
+    Reader r(data, size);
+    std::vector<uint8_t> magic;
+    uint32_t version;
+    if (!r.Bytes(magic, sizeof kMagic) || std::memcmp(magic.data(), kMagic, sizeof kMagic) != 0) return kLoadDamaged;
+    if (!r.U32(version)) return kLoadDamaged;
+    if (version != kSceneVersion) return kLoadOtherVersion;
+
+    Scene s;
+    std::set<uint32_t> seen;
+    bool first = true;
+    while (!r.AtEnd()) {
+        uint32_t tag, length;
+        if (!r.U32(tag) || !r.U32(length) || length > r.Left()) return kLoadDamaged;
+        // The segment tree comes first: every other chunk names segments by their place in it.
+        if (first != (tag == kSegs) || !seen.insert(tag).second) return kLoadDamaged;
+        first = false;
+        std::vector<uint8_t> payload;
+        r.Bytes(payload, length);
+        Reader c(payload.data(), payload.size());
+        bool ok = true;
+        if (tag == kSegs) ok = ReadSegments(c, s);
+        else if (tag == kAttr) ok = ReadAttributes(c, s);
+        else if (tag == kGeom) ok = ReadGeometry(c, s);
+        else if (tag == kEnts) ok = ReadEntities(c, s);
+        else if (tag == kAxes) ok = ReadAxes(c, s);
+        else if (tag == kUser) ok = length <= kMaxUserDataBytes && c.Bytes(s.userData, length);
+        else continue;  // a chunk a later writer added: its length lets us pass it
+        if (!ok || !c.AtEnd()) return kLoadDamaged;
+    }
+    if (first) return kLoadDamaged;
+    out = std::move(s);
+    return kLoaded;
+}
+
+int LoadSceneFile(const std::string& path, Scene& out)
+{
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return kLoadDamaged;
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    return ReadScene(bytes.data(), bytes.size(), out);
+}
+
+}  // namespace scene

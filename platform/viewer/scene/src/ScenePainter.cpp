@@ -1,0 +1,122 @@
+#include "SceneKit/ScenePainter.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "PaintKit/Painter.h"
+#include "SceneKit/ViewState.h"
+
+namespace scene {
+namespace {
+
+struct Face {
+    float depth;
+    double x[3], y[3];
+    Rgb colour;
+    float shade;
+    size_t order;  // keeps equal depths in scene order, so the picture is the same every run
+};
+
+Vec3 Point(const std::vector<float>& p, uint32_t i)
+{
+    return {p[3 * i], p[3 * i + 1], p[3 * i + 2]};
+}
+
+}  // namespace
+
+bool RenderScenePng(const Scene& scene, const std::string& pngPath, int width, int height, int viewMode)
+{
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return false;
+    ViewState view;
+    view.SetAspect(float(width) / float(height));
+    const Key object = scene.Find("/object");
+    view.SetExtents(scene.BoundsOf(object ? object : scene.Root()));
+    if (!view.SetViewMode(viewMode)) return false;
+    const std::vector<DrawItem> items = CollectDrawItems(scene);
+
+    auto toPx = [&](const Vec3& p, double& x, double& y) {
+        const ScreenPoint s = view.Project(p);
+        x = (s.x + 1) / 2 * width;
+        y = (1 - s.y) / 2 * height;
+        return s.depth;
+    };
+    const Vec3 light = view.Direction();
+    std::vector<Face> faces;
+    for (const DrawItem& item : items) {
+        if (!item.shell || !item.faces) continue;
+        const auto& p = item.shell->points;
+        const auto& t = item.shell->triangles;
+        for (size_t i = 0; i + 2 < t.size(); i += 3) {
+            Face f{};
+            f.depth = (toPx(Point(p, t[i]), f.x[0], f.y[0]) + toPx(Point(p, t[i + 1]), f.x[1], f.y[1]) +
+                       toPx(Point(p, t[i + 2]), f.x[2], f.y[2])) / 3;
+            const Vec3 n = TriangleNormal(*item.shell, i);
+            f.shade = 0.55f + 0.45f * std::fabs(n.x * light.x + n.y * light.y + n.z * light.z);
+            f.colour = item.face;
+            f.order = faces.size();
+            faces.push_back(f);
+        }
+    }
+    // Far to near: depth grows away from the camera.
+    std::sort(faces.begin(), faces.end(), [](const Face& a, const Face& b) {
+        return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
+    });
+
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_set_line_width(cr, 1.0);
+    for (const Face& f : faces) {
+        cairo_move_to(cr, f.x[0], f.y[0]);
+        cairo_line_to(cr, f.x[1], f.y[1]);
+        cairo_line_to(cr, f.x[2], f.y[2]);
+        cairo_close_path(cr);
+        cairo_set_source_rgb(cr, f.colour.r * f.shade, f.colour.g * f.shade, f.colour.b * f.shade);
+        cairo_fill(cr);
+    }
+    // Edges over the faces, as the GL view draws them.
+    for (const DrawItem& item : items) {
+        if (!item.shell || !item.faces || !item.edges) continue;
+        const std::vector<uint32_t> edges = FeatureEdges(*item.shell);
+        cairo_set_source_rgb(cr, item.edge.r, item.edge.g, item.edge.b);
+        for (size_t i = 0; i + 1 < edges.size(); i += 2) {
+            double x0, y0, x1, y1;
+            toPx(Point(item.shell->points, edges[i]), x0, y0);
+            toPx(Point(item.shell->points, edges[i + 1]), x1, y1);
+            cairo_move_to(cr, x0, y0);
+            cairo_line_to(cr, x1, y1);
+        }
+        cairo_stroke(cr);
+    }
+    paint::Painter painter(cr);
+    for (const DrawItem& item : items) {
+        if (item.line && item.lines) {
+            const auto& p = item.line->points;
+            const paint::Color c{item.lineColour.r, item.lineColour.g, item.lineColour.b};
+            for (size_t i = 0; i + 5 < p.size(); i += 3) {
+                double x0, y0, x1, y1;
+                toPx(Point(p, uint32_t(i / 3)), x0, y0);
+                toPx(Point(p, uint32_t(i / 3 + 1)), x1, y1);
+                painter.Line(x0, y0, x1, y1, c, 1.0);
+            }
+        }
+        if (item.label && item.texts) {
+            double x, y;
+            toPx({item.label->x, item.label->y, item.label->z}, x, y);
+            paint::TextStyle style;
+            style.font.size = 9;
+            style.align = paint::kAlignCenter | paint::kAlignMiddle;
+            style.color = {item.text.r, item.text.g, item.text.b};
+            painter.DrawText({x - 40, y - 8, 80, 16}, item.label->text, style);
+        }
+    }
+    cairo_destroy(cr);
+    const bool ok = cairo_surface_write_to_png(surface, pngPath.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return ok;
+}
+
+}  // namespace scene

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "SceneKitTestScene.h"
+#include "SceneKit/SceneFile.h"
+
+using namespace scene;
+
+namespace {
+
+void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
+}
+
+uint32_t Get32(const std::vector<uint8_t>& b, size_t at)
+{
+    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+}
+
+// Where a chunk's payload starts (after tag and length).
+size_t ChunkPayload(const std::vector<uint8_t>& b, const char* tag)
+{
+    size_t at = 12;
+    while (at + 8 <= b.size()) {
+        if (std::memcmp(&b[at], tag, 4) == 0) return at + 8;
+        at += 8 + Get32(b, at + 4);
+    }
+    ADD_FAILURE() << "no chunk " << tag;
+    return 0;
+}
+
+// A file of one chain of segments, `depth` deep.
+std::vector<uint8_t> Chain(int depth)
+{
+    Scene s;
+    Key k = s.Root();
+    for (int i = 0; i < depth; ++i) k = s.CreateChild(k, "s");
+    return WriteScene(s);
+}
+
+int Read(const std::vector<uint8_t>& bytes, Scene& out)
+{
+    return ReadScene(bytes.data(), bytes.size(), out);
+}
+
+}  // namespace
+
+TEST(SceneFile, WriteReadWriteGivesTheSameBytes)
+{
+    const std::vector<uint8_t> first = WriteScene(MakeSmallScene());
+    Scene back;
+    ASSERT_EQ(Read(first, back), kLoaded);
+    EXPECT_EQ(WriteScene(back), first);
+    EXPECT_EQ(WriteScene(MakeSmallScene()), first);
+
+    // What was loaded is the scene that was written.
+    const Key wall = back.Find("/include library/model/0/墙/Q1");
+    ASSERT_NE(wall, 0);
+    EXPECT_EQ(back.entities["0"]["q1"], wall);
+    EXPECT_EQ(back.Get(wall)->attrs.colour[kFace], (Rgb{0.8f, 0.5f, 0.25f}));
+    EXPECT_EQ(back.Get(wall)->shells.at(0).triangles, (std::vector<uint32_t>{0, 1, 2, 0, 2, 3}));
+    const Key axis = back.Find("/include library/model/0/axis/A");
+    EXPECT_EQ(back.axes["0"], std::set<Key>{axis});
+    EXPECT_EQ(back.Get(axis)->attrs.options.at("type"), "axis");
+    EXPECT_EQ(back.Get(axis)->attrs.visible[kFace], std::optional<bool>(false));
+    EXPECT_EQ(back.Get(axis)->labels.at(0).text, "A");
+    EXPECT_EQ(back.Get(back.Find("/include library/model/0/门/M1"))->includes,
+              std::vector<Key>{back.Find("/include library/block/door")});
+    EXPECT_EQ(back.userData, (std::vector<uint8_t>{1, 2, 3, 4}));
+    // Keys follow file order.
+    EXPECT_EQ(back.Find("/include library"), 2);
+}
+
+TEST(SceneFile, ComponentKeysAreWrittenLowerCase)
+{
+    Scene s = MakeSmallScene();
+    s.entities["1"]["Q2X"] = s.Find("/include library/model/1/墙/Q2");
+    Scene back;
+    ASSERT_EQ(Read(WriteScene(s), back), kLoaded);
+    EXPECT_EQ(back.entities["1"].count("q2x"), 1u);
+}
+
+TEST(SceneFile, EveryCutIsRefusedAndLeavesTheSceneAlone)
+{
+    const std::vector<uint8_t> whole = WriteScene(MakeSmallScene());
+    for (size_t n = 0; n < whole.size(); ++n) {
+        Scene out = MakeSmallScene();
+        const std::vector<uint8_t> cut(whole.begin(), whole.begin() + n);
+        const int r = Read(cut, out);
+        // A cut between chunks loses chunks but is still a readable file.
+        if (r == kLoaded) continue;
+        ASSERT_EQ(r, kLoadDamaged) << "cut at " << n;
+        ASSERT_EQ(WriteScene(out), whole) << "cut at " << n;
+    }
+}
+
+TEST(SceneFile, HostileFilesAreRefused)
+{
+    const std::vector<uint8_t> good = WriteScene(MakeSmallScene());
+    const size_t segs = ChunkPayload(good, "SEGS");
+    const size_t geom = ChunkPayload(good, "GEOM");
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<uint8_t>&)> spoil;
+        int want;
+    };
+    const Case cases[] = {
+        {"not a scene", [](auto& b) { b[0] = 'X'; }, kLoadDamaged},
+        {"another version", [](auto& b) { Put32(b, 8, 2); }, kLoadOtherVersion},
+        {"chunk longer than the file", [](auto& b) { Put32(b, 16, 0x7fffffff); }, kLoadDamaged},
+        {"segment count of 2^31", [segs](auto& b) { Put32(b, segs, 0x80000000u); }, kLoadDamaged},
+        {"segment count past the end", [segs](auto& b) { Put32(b, segs, Get32(b, segs) + 1); }, kLoadDamaged},
+        {"parent after its child", [segs](auto& b) { Put32(b, segs + 4 + 6, 5); }, kLoadDamaged},
+        {"geometry count of 2^31", [geom](auto& b) { Put32(b, geom, 0x80000000u); }, kLoadDamaged},
+        {"geometry on a segment past the tree", [geom](auto& b) { Put32(b, geom + 4, 5000); }, kLoadDamaged},
+        {"text without end",
+         [](auto& b) {
+             // The label's length, raised beyond the bytes left.
+             const uint8_t label[] = {'A'};
+             auto at = std::search(b.begin(), b.end(), std::begin(label), std::end(label));
+             while (at != b.end() && !(at[-2] == 1 && at[-1] == 0)) at = std::search(at + 1, b.end(), std::begin(label), std::end(label));
+             ASSERT_NE(at, b.end());
+             at[-2] = 0xff, at[-1] = 0x0f;
+         },
+         kLoadDamaged},
+        {"vertex count of 2^31", [geom](auto& b) { Put32(b, geom + 4 + 5, 0x80000000u); }, kLoadDamaged},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bad = good;
+        c.spoil(bad);
+        Scene out;
+        EXPECT_EQ(Read(bad, out), c.want) << c.name;
+        EXPECT_EQ(out.SegmentCount(), 1u) << c.name;
+    }
+}
+
+TEST(SceneFile, AnIndexPastTheVerticesIsRefused)
+{
+    Scene s;
+    Shell sh;
+    sh.points = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    sh.triangles = {0, 1, 3};
+    s.Get(s.Create("/a"))->shells.push_back(sh);
+    Scene out;
+    EXPECT_EQ(Read(WriteScene(s), out), kLoadDamaged);
+    s.Get(s.Find("/a"))->shells[0].triangles = {0, 1, 2};
+    EXPECT_EQ(Read(WriteScene(s), out), kLoaded);
+}
+
+TEST(SceneFile, NestingIsCapped)
+{
+    Scene out;
+    EXPECT_EQ(Read(Chain(kMaxDepth), out), kLoaded);
+    EXPECT_EQ(Read(Chain(kMaxDepth + 1), out), kLoadDamaged);
+    EXPECT_EQ(Read(Chain(5000), out), kLoadDamaged);
+}
+
+TEST(SceneFile, FilesOnDisk)
+{
+    const std::string path = ::testing::TempDir() + "/SceneFileTest.hsf";
+    ASSERT_TRUE(WriteSceneFile(MakeSmallScene(), path));
+    Scene out;
+    EXPECT_EQ(LoadSceneFile(path, out), kLoaded);
+    EXPECT_EQ(LoadSceneFile(path + ".missing", out), kLoadDamaged);
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+// What the viewer's on-screen tests share (QVIMViewer's and Viewer3D's): the display, with a toolkit
+// assertion failing the running test; settling the event queue; where screenshots go; reading a PNG.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+#include <wx/debug.h>
+#include <wx/string.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "KvxTestPaths.h"
+#include "uikit/Application.h"
+
+namespace viewer_gui {
+
+inline void Settle()
+{
+    for (int i = 0; i < 30; ++i) {
+        uikit::PumpEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+class UiEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static char name[] = "ViewerGuiTests";
+        static char* argv[] = {name, nullptr};
+        ASSERT_TRUE(uikit::InitUi(1, argv)) << "needs a display (run under xvfb-run -a)";
+        wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
+            ADD_FAILURE() << "wx assertion " << file.utf8_string() << ":" << line << " " << func.utf8_string() << " "
+                          << cond.utf8_string() << " " << msg.utf8_string();
+        });
+    }
+};
+
+// In the build folder beside the other programs' screenshots.
+inline std::string Shot(const char* name)
+{
+    return std::string(KVX_BIN_DIR) + "/../" + name;
+}
+
+// A PNG's pixels as 0xRRGGBB, row by row.
+struct Image {
+    int w = 0, h = 0;
+    std::vector<uint32_t> px;
+    explicit Image(const std::string& png)
+    {
+        cairo_surface_t* s = cairo_image_surface_create_from_png(png.c_str());
+        if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+            w = cairo_image_surface_get_width(s);
+            h = cairo_image_surface_get_height(s);
+            const int stride = cairo_image_surface_get_stride(s);
+            const unsigned char* d = cairo_image_surface_get_data(s);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) px.push_back(*reinterpret_cast<const uint32_t*>(d + y * stride + x * 4) & 0xffffff);
+        }
+        cairo_surface_destroy(s);
+    }
+    bool White(int x, int y) const { return px[size_t(y) * w + x] == 0xffffff; }
+    double DrawnShare() const
+    {
+        size_t drawn = 0;
+        for (uint32_t p : px) drawn += p != 0xffffff;
+        return px.empty() ? 0 : double(drawn) / double(px.size());
+    }
+};
+
+}  // namespace viewer_gui
