@@ -4,8 +4,10 @@
 #include <set>
 #include <vector>
 
+#include "Reservoir/TreeNodes.h"
 #include "UploaderEnv.h"
 #include "os/Files.h"
+#include "os/TextCodec.h"
 
 // Stand-ins of the Adapter's two objects: plain state the tests set and a record of the calls.
 struct UploadWorld {
@@ -30,6 +32,10 @@ struct UploadWorld {
     int startResult = 1;
     std::vector<UploadRequest> started;
     std::vector<CString> logged;  // "dept:proxy:kind:name"
+    TavrelQX_Tree::NodeTree tree;
+    std::vector<bool> treeAsked;  // RefreshTree's argument
+    std::vector<AttrNickNameRecord> natures;
+    std::map<CString, NORQ_WSNS::ZJUpdateInfoRecord> zjUpdates;  // by nature key
     // Authorisation.
     bool allUsersOk = true;
     std::set<int> allUsers;
@@ -44,7 +50,16 @@ struct UploadWorld {
 class FakeUploaderSupport : public IUploaderSupport {
 public:
     explicit FakeUploaderSupport(UploadWorld& w) : w(w) {}
-    TavrelQX_Tree::NodeTree RefreshTree(bool) override { return {}; }
+    TavrelQX_Tree::NodeTree RefreshTree(bool skipCost) override
+    {
+        w.treeAsked.push_back(skipCost);
+        return w.tree;
+    }
+    bool GetAttrNickNames(std::vector<AttrNickNameRecord>& natures) override
+    {
+        natures.insert(natures.end(), w.natures.begin(), w.natures.end());
+        return true;
+    }
     bool IsULProjectExist(int, const CString&, bool& exists) override
     {
         exists = w.exists;
@@ -81,9 +96,10 @@ public:
         r = w.update;
         return w.updateOk;
     }
-    bool GetZJUpdateInfo(const CString&, const CString&, const CString&, NORQ_WSNS::ZJUpdateInfoRecord&) override
+    bool GetZJUpdateInfo(const CString&, const CString&, const CString& nature, NORQ_WSNS::ZJUpdateInfoRecord& r) override
     {
-        return false;
+        if (w.zjUpdates.count(nature)) r = w.zjUpdates[nature];
+        return true;
     }
     bool AddSLItemNode(const NORQ_WSNS::SLItemNodeParam& item, int& id, CString& message) override
     {
@@ -179,3 +195,29 @@ public:
 private:
     UploaderEnv saved;
 };
+
+// A node of the organisation tree, kept by the caller's list.
+inline TavrelQX_Tree::NodeTree SiteNode(std::vector<std::unique_ptr<TavrelQX_Tree::NodeInfo>>& keep, int type, int id,
+                                        const CString& name, const TavrelQX_Tree::NodeTree& parent = nullptr)
+{
+    keep.push_back(std::make_unique<TavrelQX_Tree::NodeInfo>());
+    TavrelQX_Tree::NodeInfo* node = keep.back().get();
+    node->nType = type;
+    node->strId = CString::Formatted(L"%d", id);
+    node->strName = name;
+    auto component = std::make_shared<TavrelQX_Tree::CNodeComponent>(node);
+    if (parent) parent->AddChild(component);
+    return component;
+}
+
+// A package's "hash.ini" (GBK) with two output cost file paths, the first empty.
+inline std::string HashIni(const std::wstring& product, bool withMd5 = true)
+{
+    std::wstring text = L"[Eigenvalue]\r\nCreate Project's Time=2016-01-02 10:20:30\r\nGUID={P-1}\r\nVersion=3.2\r\n";
+    if (withMd5) text += L"MD5Value=md5-1\r\n";
+    if (!product.empty()) text += L"PRODUCT=" + product + L"\r\n";
+    text += L"[ToZjFilePathCount]\r\nCOUNT=2\r\npath1=\r\npath2=a.tozj\r\n";
+    return os::text::ToGbk(text);
+}
+
+inline CString Wide(const std::string& utf8) { return CString(os::text::FromUtf8(utf8)); }

@@ -37,17 +37,6 @@ std::string ToZjHeader(const std::string& guidName = "Guid", const std::string& 
     return h + "body";
 }
 
-std::string HashIni(const std::wstring& product, bool withMd5 = true)
-{
-    std::wstring text = L"[Eigenvalue]\r\nCreate Project's Time=2016-01-02 10:20:30\r\nGUID={P-1}\r\nVersion=3.2\r\n";
-    if (withMd5) text += L"MD5Value=md5-1\r\n";
-    if (!product.empty()) text += L"PRODUCT=" + product + L"\r\n";
-    text += L"[ToZjFilePathCount]\r\nCOUNT=2\r\npath1=\r\npath2=a.tozj\r\n";
-    return os::text::ToGbk(text);
-}
-
-CString Wide(const std::string& utf8) { return CString(os::text::FromUtf8(utf8)); }
-
 class UploaderFixture : public ::testing::Test {
 protected:
     UploaderFixture() : dir("uploader"), fake(Wide(dir.Path())) {}
