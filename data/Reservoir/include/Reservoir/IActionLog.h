@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "Reservoir/ProjectRecords.h"
 #include "SvcOpLog/OpLogServices.h"
 #include "SvcProject/ProjectRecords.h"
 #include "os/CString.h"
@@ -39,3 +40,6 @@ public:
     virtual bool AddOperLogByNodeDetail(const CString& strFuncName, const StProjInfo& record,
                                         const CString& strDetail) = 0;
 };
+
+// The cached project as the node entries of the log take it.
+KVX_API StProjInfo ToProjInfo(const ProjectRecord& record);
