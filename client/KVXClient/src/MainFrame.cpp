@@ -16,6 +16,7 @@
 #include "KVXClient/FQRibbon.h"
 #include "KVXClient/KVXClientView.h"
 #include "KVXClient/SliderButton.h"
+#include "Arbor/ProjTree.h"
 #include "KVXClient/Seams.h"
 #include "KVXClient/WorkSpaceBar.h"
 #include "FerryLink/FerryLink.h"
@@ -372,6 +373,24 @@ void CMainFrame::OnProjectDesk(const CString& caption)
     }
     desk->SetContext(KVXClient::DeskFunctions(GetCurUserInfoMngInterface()->GetPermissionInfo()));
     desk->ShowProjMngDlg();
+}
+
+void CMainFrame::OnProjectProperties()
+{
+    LogFunctionUse(L"工程性质", L"工程性质");
+    IProjTree* tree = KVXClient::Seams::ProjTree();
+    if (!tree) return;
+    if (tree->GetActiveTreeKind() != 2) {
+        WarnUser(L"暂不支持造价工程！");
+        return;
+    }
+    std::vector<StAreaItem> items;
+    tree->GetCheckedAreaItems(items);
+    if (items.size() != 1) {
+        WarnUser(L"请选择单个单位工程!");
+        return;
+    }
+    if (IPropertyModuleShow* property = KVXClient::Seams::PropertyModule()) property->Show(&items.front());
 }
 
 void CMainFrame::OnTransferManager(const CString& caption)

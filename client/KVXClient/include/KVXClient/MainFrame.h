@@ -60,6 +60,8 @@ public:
     // The project desk, the transfer manager and the local processing tasks, or the notice that
     // their part is not installed.
     void OnProjectDesk(const CString& caption);
+    // "01000014": the property dialog of the one unit project checked in the quantity tree.
+    void OnProjectProperties();
     void OnTransferManager(const CString& caption);
     void OnProcessTasks(const CString& caption);
     // A size change: raised to 500 × 600 at least and kept as the last size.

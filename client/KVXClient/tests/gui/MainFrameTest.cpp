@@ -483,11 +483,20 @@ struct ProjTreeStandIn : IProjTree {
     TavrelKVX_DA::IProjAreaInput* GetProjAreaInput() override { return nullptr; }
     void RemoveModels(const std::vector<StRemoveModel>&) override {}
     void GetCheckedAreaNodes(std::vector<StAreaNode>&) override {}
-    int GetActiveTreeKind() override { return 0; }
-    void GetCheckedAreaItems(std::vector<StAreaItem>&) override {}
+    int GetActiveTreeKind() override { return activeKind; }
+    void GetCheckedAreaItems(std::vector<StAreaItem>& out) override { out = areaItems; }
     void GetCheckedCostNodes(std::vector<StCostNode>&) override {}
     Journal& journal;
     int resizes = 0;
+    int activeKind = 0;
+    std::vector<StAreaItem> areaItems;
+};
+
+struct PropertyStandIn : IPropertyModuleShow {
+    explicit PropertyStandIn(Journal& j) : journal(j) {}
+    void Release() override {}
+    void Show(const StAreaItem* item) override { journal.calls.push_back("ShowProperty " + std::to_string(item->modelId)); }
+    Journal& journal;
 };
 
 struct RefreshSubjectStandIn : IRefreshSubject {
@@ -524,6 +533,7 @@ protected:
         parts.projectDesk = &m_desk;
         parts.projTree = &m_tree;
         parts.refresh = &m_refresh;
+        parts.propertyModule = &m_property;
         KVXClient::Seams::SetStandIns(parts);
     }
     void TearDown() override
@@ -542,6 +552,7 @@ protected:
     DeskStandIn m_desk{m_journal};
     ProjTreeStandIn m_tree{m_journal};
     RefreshSubjectStandIn m_refresh;
+    PropertyStandIn m_property{m_journal};
 };
 
 TEST_F(MainFrameNeighbourTest, MessagesAndCommandsReachTheInstalledParts)
@@ -595,4 +606,39 @@ TEST_F(MainFrameNeighbourTest, PendingProcessingAsksBeforeTheExit)
     EXPECT_NE(GetLoginOperatorObj()->KeepAlive(), 1);
     EXPECT_TRUE(script.AllAnswered());
     EXPECT_EQ(FailuresOf(script), "");
+}
+
+// "01000014" shows the property dialog of the one unit project checked in the quantity tree.
+TEST_F(MainFrameNeighbourTest, ThePropertyCommandShowsTheOneCheckedUnitProject)
+{
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create());
+    uikit::PumpEvents();
+    TakeCalls();
+    StAreaItem unit;
+    unit.modelId = 42;
+    unit.kindText = L"土建预算";
+    const struct {
+        int kind;
+        std::vector<StAreaItem> items;
+        const wchar_t* box;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {1, {unit}, L"暂不支持造价工程！", {}},
+        {2, {}, L"请选择单个单位工程!", {}},
+        {2, {unit, unit}, L"请选择单个单位工程!", {}},
+        {2, {unit}, nullptr, {"ShowProperty 42"}},
+    };
+    for (const auto& c : cases) {
+        m_tree.activeKind = c.kind;
+        m_tree.areaItems = c.items;
+        uikit::ScriptedPrompter script;
+        if (c.box) script.ExpectBox(c.box, uikit::IDOK);
+        frame.OnCommand(CommandId(frame, L"01000014"));
+        EXPECT_EQ(TakeCalls(), c.calls) << c.kind << " " << c.items.size();
+        EXPECT_EQ(FailuresOf(script), "");
+    }
+    // Without a stand-in the seam is the property library's own object.
+    KVXClient::Seams::SetStandIns({});
+    EXPECT_EQ(KVXClient::Seams::PropertyModule(), GetPropertyModuleShow());
 }
