@@ -72,6 +72,21 @@ void LogFunctionUse(const wchar_t* group, const wchar_t* function)
     GetFunctionLogMgrInterface()->AddFunctionLog(use);
 }
 
+// The add-in host admits modules and commands by the signed-in user's rights.
+class CAddinRights : public KVX_AUTHMNG::IUserRights {
+public:
+    int HasModuleRight(int moduleId) override
+    {
+        KVX_PERMISSION::IPermissionInfo* rights = GetCurUserInfoMngInterface()->GetPermissionInfo();
+        return rights && rights->HasModuleRight(moduleId) ? 1 : 0;
+    }
+    int HasFunctionCode(const std::wstring& code) override
+    {
+        KVX_PERMISSION::IPermissionInfo* rights = GetCurUserInfoMngInterface()->GetPermissionInfo();
+        return rights && rights->HasFunctionCode(CString(code.c_str())) ? 1 : 0;
+    }
+};
+
 void WarnUser(const CString& text)
 {
     uikit::MessageBox(text, L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
@@ -120,6 +135,8 @@ bool CMainFrame::Create()
     if (!CreateFrame(uikit::Size{width, height})) return false;
     OnSize(width - kBorderWidth, height - kBorderHeight);
 
+    static CAddinRights rights;
+    SetAddinUserRights(&rights);
     m_addins = GetUIAddinMng();
     m_addins->SetHost(m_module.get());
     m_addins->LoadAddins();
@@ -180,6 +197,15 @@ CString CMainFrame::GetUserPaneText() const
 CString CMainFrame::GetVersionPaneText() const
 {
     return m_statusBar ? m_statusBar->GetPaneText(ID_VERSION_PANE) : CString();
+}
+
+unsigned CMainFrame::CommandIdOf(const CString& code) const
+{
+    if (!m_addins) return 0;
+    std::map<std::wstring, unsigned> names;
+    m_addins->EnumCommandNames(names);
+    const auto it = names.find(code);
+    return it == names.end() ? 0 : it->second;
 }
 
 void CMainFrame::BuildRibbon()

@@ -75,6 +75,8 @@ public:
     CKVXClientView* GetClientView() const { return m_view.get(); }
     GUI::CGUIRibbon* GetRibbon() const { return m_ribbon.get(); }
     CAuthFreeModule* GetAuthFreeModule() const { return m_module.get(); }
+    // The id the add-in host gave a command code (the ribbon's button id); 0 for none.
+    unsigned CommandIdOf(const CString& code) const;
     int GetLastWidth() const { return m_lastWidth; }
     int GetLastHeight() const { return m_lastHeight; }
 

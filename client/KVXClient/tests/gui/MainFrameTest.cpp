@@ -57,7 +57,7 @@ void ExpectFilledTrees(const uikit::Window& pane, const uikit::Window* child)
 }
 
 // The main frame after a sign-in of admin against the demo server. The add-in list is the shipped
-// one (no module add-ins), held against the add-in host's tests that rewrite it.
+// one (the upload library's module), held against the add-in host's tests that rewrite it.
 class MainFrameTest : public SignInServerTest {
 protected:
     void SetUp() override
@@ -363,7 +363,13 @@ TEST_F(MainFrameTest, TheRibbonShowsTheFunctionsOfTheUsersRights)
             auto it = buttons.find(name);
             if (it == buttons.end()) continue;
             shown.push_back(name);
-            EXPECT_EQ(it->second, std::make_pair(0u, false)) << os::text::ToUtf8(name);
+            // Only the upload library's module is installed: its button has the command.
+            if (name == L"上传工程") {
+                EXPECT_GE(it->second.first, KVX_AUTHMNG::kFirstCommandId);
+                EXPECT_TRUE(it->second.second);
+            } else {
+                EXPECT_EQ(it->second, std::make_pair(0u, false)) << os::text::ToUtf8(name);
+            }
         }
         EXPECT_EQ(shown, c.shown);
         for (const wchar_t* system : {L"工程文件", L"修改密码", L"关于"}) {
@@ -577,6 +583,8 @@ TEST_F(MainFrameNeighbourTest, MessagesAndCommandsReachTheInstalledParts)
     EXPECT_GT(m_tree.resizes, resizes);
     EXPECT_EQ(frame.GetUserPaneText(), L"[admin,系统管理员]    ");
     EXPECT_GE(CommandId(frame, L"01000002"), KVX_AUTHMNG::kFirstCommandId);
+    // The shipped add-in list loads the upload library's module with its command.
+    EXPECT_GE(frame.CommandIdOf(L"01001001"), static_cast<unsigned>(KVX_AUTHMNG::kFirstCommandId));
 
     frame.OnCommand(CommandId(frame, L"01000004"));
     frame.OnCommand(CommandId(frame, L"01000013"));
