@@ -141,12 +141,30 @@ void CUploadSiteDlg::OnOK()
     EndDialog(IDOK);
 }
 
+// ---- CAuthUsrGridCtrl ----
+
+void CAuthUsrGridCtrl::OnLButtonUp(unsigned keys, Point point)
+{
+    const Hit hit = HitTest(point);
+    if (hit.header && hit.column == GetCheckColumn() && GetCheckColumn() >= 0) {
+        if (auto* owner = dynamic_cast<ISelAll*>(GetParent())) {
+            if (GetHeaderImage(GetCheckColumn()) == 2)
+                owner->UnSelectAll();
+            else
+                owner->SelectAll();
+        }
+    }
+    GridCtrl::OnLButtonUp(keys, point);
+    UpdateCheckState();
+    AdjustLayout();
+}
+
 // ---- CUploadAuthDlg ----
 
 CUploadAuthDlg::CUploadAuthDlg() : CBaseULDlg(IDD, L"授权人员")
 {
     const Rect frame = DialogUnitsToPixels(7, 7, 136, 143);
-    m_grid = PutControl(this, m_controls, std::make_unique<HeaderSelGridCtrl>(IDC_GRID), frame);
+    m_grid = PutControl(this, m_controls, std::make_unique<CAuthUsrGridCtrl>(IDC_GRID), frame);
     m_grid->SetClientSize(Size{frame.right - frame.left, frame.bottom - frame.top});
     PutControl(this, m_controls, std::make_unique<Button>(IDC_OK, L"确定"), DialogUnitsToPixels(7, 156, 50, 14));
     PutControl(this, m_controls, std::make_unique<Button>(IDC_CANCEL, L"取消"), DialogUnitsToPixels(93, 156, 50, 14));

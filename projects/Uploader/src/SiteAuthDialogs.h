@@ -43,6 +43,16 @@ private:
     uikit::Button* m_ok;
 };
 
+// The users grid: a header click ticks every box while some are unticked (images 0 and 1) and unticks
+// all but the fixed users' when all are ticked (image 2); the header image is recomputed after it.
+class CAuthUsrGridCtrl : public uikit::HeaderSelGridCtrl {
+public:
+    explicit CAuthUsrGridCtrl(int id) : HeaderSelGridCtrl(id) {}
+
+protected:
+    void OnLButtonUp(unsigned keys, uikit::Point point) override;
+};
+
 // Who may see the uploaded project: the department's users with a check each, uploaders marked
 // "上传人".
 class CUploadAuthDlg : public CBaseULDlg, public uikit::ISelAll {
@@ -52,7 +62,7 @@ public:
     AuthUserList Chosen, DeptUsers, Uploaders;
     std::set<int> Fixed;
 
-    uikit::HeaderSelGridCtrl& Grid() { return *m_grid; }
+    CAuthUsrGridCtrl& Grid() { return *m_grid; }
     int SelectAll() override;
     int UnSelectAll() override;
 
@@ -62,6 +72,6 @@ protected:
 
 private:
     std::vector<std::unique_ptr<uikit::Window>> m_controls;
-    uikit::HeaderSelGridCtrl* m_grid;
+    CAuthUsrGridCtrl* m_grid;
     uikit::ImageList m_headerImages{uikit::Size{12, 12}};
 };

@@ -102,7 +102,7 @@ TEST_F(UploadDialogFixture, AQuantityUploadFilesItsUnitAndProxyProjectsAndHandsO
     prompter.ExpectDialog(PickSite(L"一号楼"));
     prompter.ExpectDialog([](Dialog& d) {
         auto& auth = dynamic_cast<CUploadAuthDlg&>(d);
-        HeaderSelGridCtrl& grid = auth.Grid();
+        CAuthUsrGridCtrl& grid = auth.Grid();
         EXPECT_EQ(grid.GetRowCount(), 3);
         EXPECT_FALSE(grid.GetRow(0)->GetItem(1)->IsEnabled()) << "the fixed user's box";
         EXPECT_EQ(grid.GetHeaderImage(1), 1);
@@ -277,7 +277,7 @@ TEST_F(UploadDialogFixture, TheUsersDialogKeepsFixedUsersAndUploaders)
     ScriptedPrompter prompter;
     prompter.ExpectDialog([](Dialog& d) {
         auto& auth = dynamic_cast<CUploadAuthDlg&>(d);
-        HeaderSelGridCtrl& grid = auth.Grid();
+        CAuthUsrGridCtrl& grid = auth.Grid();
         EXPECT_EQ(grid.GetRowCount(), 3) << "the uploader is not listed twice";
         EXPECT_EQ(grid.GetRow(2)->GetItem(1)->GetValue().GetText(), CString(L"上传人"));
         EXPECT_EQ(grid.GetHeaderImage(1), 2);
