@@ -376,7 +376,8 @@ Project StoryProject(Kind kind, const Options& options)
     using platform_server::ProjectService;
     static const char* const kSeedKinds[] = {ProjectService::kKindCivil, ProjectService::kKindInstall, ProjectService::kKindRebar,
                                              ProjectService::kKindRevit, ProjectService::kKindCost};
-    static const char* const kProducts[] = {"TJ", "AZ", "GJ", "Revit", "ZJ"};
+    // PRODUCT of "hash.ini": the project kind as the estimating applications write it.
+    static const char* const kProducts[] = {"土建预算", "安装预算", "钢筋预算", "Revit", "造价工程"};
     const int k = static_cast<int>(kind);
     Project p{kind, kCodes[k], "", "", "", kProducts[k], "23.1.0"};
     for (const auto& v : platform_server::DemoProjectsOf1001(10))
