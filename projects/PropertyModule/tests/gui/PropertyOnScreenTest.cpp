@@ -1,45 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
-#include <wx/debug.h>
-#include <wx/string.h>
-
-#include "KvxTestPaths.h"
 #include "PropertyFakes.h"
+#include "TestKit/ScreenTestEnv.h"
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
 #include "uikit/Prompter.h"
 
 using namespace uikit;
+using TestKit::Centre;
+using TestKit::PumpWhile;
+using TestKit::Settle;
 
 namespace {
 
-void Settle()
-{
-    for (int i = 0; i < 30; ++i) {
-        PumpEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
-
-// The display of the property dialog's on-screen test; a toolkit assertion fails the running test.
-class UiEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static char name[] = "PropertyModuleGuiTests";
-        static char* argv[] = {name, nullptr};
-        ASSERT_TRUE(InitUi(1, argv)) << "needs a display (run under xvfb-run -a)";
-        wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
-            ADD_FAILURE() << "wx assertion " << file.utf8_string() << ":" << line << " " << func.utf8_string() << " "
-                          << cond.utf8_string() << " " << msg.utf8_string();
-        });
-    }
-};
-
-const auto* const g_env = ::testing::AddGlobalTestEnvironment(new UiEnvironment);
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new TestKit::ScreenTestEnvironment("PropertyModuleGuiTests"));
 
 }  // namespace
 
