@@ -22,6 +22,43 @@ AuthUserList FromIdNames(const std::vector<NORQ_WSNS::IdNameItem>& items)
 
 bool IsPlaceError(const CString& text) { return text == L"指定上级节点不存在" || text == L"指定项目部不存在"; }
 
+
+// The ids of the users with every project's right; false with its message when they cannot be read.
+bool LoadAllProjUsers(std::set<int>& ids)
+{
+    ids.clear();
+    KVX_PROJAUTH::IProjAuthMng* auth = UploadAuth();
+    if (auth && UploadSupport() && auth->GetAllProjUsrs(ids)) return true;
+    upload::Warn(L"获取全工程权限用户列表失败！");
+    return false;
+}
+
+// The department's users; false with its message when they cannot be read.
+bool LoadDeptUsers(int dept, AuthUserList& users)
+{
+    std::vector<NORQ_WSNS::IdNameItem> items;
+    KVX_PROJAUTH::IProjAuthMng* auth = UploadAuth();
+    if (!auth || !auth->GetDeptUsrInfo(dept, items)) {
+        upload::Warn(L"获取项目部用户失败!");
+        return false;
+    }
+    users = FromIdNames(items);
+    return true;
+}
+
+// OK's checks of the department: chosen, and one the user may upload into.
+bool DepartmentAccepted(int dept)
+{
+    if (dept == -1) {
+        upload::Warn(L"请选择上传位置");
+        return false;
+    }
+    IUploaderSupport* support = UploadSupport();
+    if (support && support->IsDeptKnown(dept)) return true;
+    upload::Warn(L"您没有该工程所在项目部授权，请联系管理员！");
+    return false;
+}
+
 }  // namespace
 
 namespace upload {
@@ -130,13 +167,9 @@ Window& CSLUploadDlg::Control(int id)
 
 bool CSLUploadDlg::LoadUploadInfo(const StULFileInfo& info)
 {
+    if (!LoadAllProjUsers(m_allProjUsers)) return false;
     KVX_PROJAUTH::IProjAuthMng* auth = UploadAuth();
     IUploaderSupport* support = UploadSupport();
-    m_allProjUsers.clear();
-    if (!auth || !support || !auth->GetAllProjUsrs(m_allProjUsers)) {
-        upload::Warn(L"获取全工程权限用户列表失败！");
-        return false;
-    }
     m_info = info;
     m_types.clear();
     support->GetModelKinds(m_types);
@@ -153,13 +186,7 @@ bool CSLUploadDlg::LoadUploadInfo(const StULFileInfo& info)
         auth->GetVProjAuthUsr(proxy.nId, users);
         m_authUsers[m_update.nDeptID][proxy.strName] = users;
     }
-    std::vector<NORQ_WSNS::IdNameItem> deptUsers;
-    if (!auth->GetDeptUsrInfo(m_siteDept, deptUsers)) {
-        upload::Warn(L"获取项目部用户失败!");
-        return false;
-    }
-    m_deptUsers = FromIdNames(deptUsers);
-    return true;
+    return LoadDeptUsers(m_siteDept, m_deptUsers);
 }
 
 bool CSLUploadDlg::OnInitDialog()
@@ -217,14 +244,7 @@ void CSLUploadDlg::TakeSite(int deptId, int nodeId, int nodeKind, const CString&
     m_siteKind = nodeKind;
     m_siteName = name;
     m_site->SetWindowText(L"..\\" + m_siteName);
-    std::vector<NORQ_WSNS::IdNameItem> users;
-    KVX_PROJAUTH::IProjAuthMng* auth = UploadAuth();
-    if (auth && auth->GetDeptUsrInfo(m_siteDept, users)) {
-        m_deptUsers = FromIdNames(users);
-        FillUsersText(SelectedTypeKey());
-    } else {
-        upload::Warn(L"获取项目部用户失败!");
-    }
+    if (LoadDeptUsers(m_siteDept, m_deptUsers)) FillUsersText(SelectedTypeKey());
 }
 
 void CSLUploadDlg::ChooseUsers()
@@ -247,16 +267,7 @@ void CSLUploadDlg::ChooseSite()
 
 void CSLUploadDlg::OnOK()
 {
-    const int dept = Department();
-    if (dept == -1) {
-        upload::Warn(L"请选择上传位置");
-        return;
-    }
-    IUploaderSupport* support = UploadSupport();
-    if (!support || !support->IsDeptKnown(dept)) {
-        upload::Warn(L"您没有该工程所在项目部授权，请联系管理员！");
-        return;
-    }
+    if (!DepartmentAccepted(Department())) return;
     const int sel = m_type->GetCurSel();
     m_typeKey = sel < 0 ? CString() : m_types[m_type->GetItemData(sel)].strCode;
     m_typeText = sel < 0 ? CString() : m_types[m_type->GetItemData(sel)].strName;
@@ -403,13 +414,8 @@ Window& CZJUploadDlg::Control(int id) { return FindControl(m_controls, id); }
 
 bool CZJUploadDlg::LoadUploadInfo(const StULFileInfo& info)
 {
-    KVX_PROJAUTH::IProjAuthMng* auth = UploadAuth();
+    if (!LoadAllProjUsers(m_allProjUsers)) return false;
     IUploaderSupport* support = UploadSupport();
-    m_allProjUsers.clear();
-    if (!auth || !support || !auth->GetAllProjUsrs(m_allProjUsers)) {
-        upload::Warn(L"获取全工程权限用户列表失败！");
-        return false;
-    }
     m_info = info;
     m_natures.clear();
     if (!support->GetAttrNickNames(m_natures) || m_natures.empty()) {
@@ -436,12 +442,7 @@ bool CZJUploadDlg::LoadUpdate()
     AuthUserList users;
     auth->GetVProjAuthUsr(m_update.nProxyID, users);
     m_authUsers[m_update.nDeptID] = users;
-    if (!auth->GetDeptUsrInfo(m_siteDept, items)) {
-        upload::Warn(L"获取项目部用户失败!");
-        return false;
-    }
-    m_deptUsers = FromIdNames(items);
-    return true;
+    return LoadDeptUsers(m_siteDept, m_deptUsers);
 }
 
 bool CZJUploadDlg::OnInitDialog()
@@ -486,28 +487,12 @@ void CZJUploadDlg::TakeSite(int deptId, int nodeId, int nodeKind, const CString&
     m_siteKind = nodeKind;
     m_siteName = name;
     m_site->SetWindowText(L"..\\" + m_siteName);
-    std::vector<NORQ_WSNS::IdNameItem> users;
-    KVX_PROJAUTH::IProjAuthMng* auth = UploadAuth();
-    if (auth && auth->GetDeptUsrInfo(m_siteDept, users)) {
-        m_deptUsers = FromIdNames(users);
-        FillUsersText();
-    } else {
-        upload::Warn(L"获取项目部用户失败!");
-    }
+    if (LoadDeptUsers(m_siteDept, m_deptUsers)) FillUsersText();
 }
 
 void CZJUploadDlg::OnOK()
 {
-    const int dept = Department();
-    if (dept == -1) {
-        upload::Warn(L"请选择上传位置");
-        return;
-    }
-    IUploaderSupport* support = UploadSupport();
-    if (!support || !support->IsDeptKnown(dept)) {
-        upload::Warn(L"您没有该工程所在项目部授权，请联系管理员！");
-        return;
-    }
+    if (!DepartmentAccepted(Department())) return;
     m_noteText = m_note->GetWindowText();
     EndDialog(IDOK);
 }
