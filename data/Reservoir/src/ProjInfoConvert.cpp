@@ -1,4 +1,5 @@
 #include "Reservoir/IActionLog.h"
+#include "Reservoir/ProjectRecords.h"
 
 StProjInfo ToProjInfo(const ProjectRecord& r)
 {

@@ -3,11 +3,12 @@
 #include <utility>
 #include <vector>
 
-#include "Reservoir/ProjectRecords.h"
 #include "SvcOpLog/OpLogServices.h"
 #include "SvcProject/ProjectRecords.h"
 #include "os/CString.h"
 #include "os/Export.h"
+
+struct ProjectRecord;
 
 // One page of the operation log as GetOperLog reads it back.
 struct StOperLogPage {
