@@ -112,3 +112,18 @@ TEST_F(UploadServerScenario, ALoweredQuotaRefusesTheUpload)
     EXPECT_TRUE(m_handOffs.empty());
     ServerTestKit::ExecStore(Db(), "DELETE FROM enterprise_quota WHERE enterprise_id = " + enterprise);
 }
+
+// A new version of a project the server holds opens the dialog as "更新工程" with the site fixed.
+TEST_F(UploadServerScenario, ANewVersionOfAServerProjectIsAnUpdate)
+{
+    SignInAs(L"manager", L"manager123");
+    const std::string hex = "00112233445566778899aabbccdd" + std::to_string(1000 + getpid() % 9000);
+    const CString path = Package("md5=" + hex);
+    bool update = false;
+    ScriptedPrompter prompter;
+    prompter.ExpectOpenFile(path).ExpectDialog(UploadInto(Department("工程部"), &update));
+    upload::RunRoad(false, false);
+    for (const CString& f : prompter.Failures()) ADD_FAILURE() << os::text::ToUtf8(f);
+    EXPECT_TRUE(update);
+    EXPECT_EQ(m_handOffs.size(), 1u);
+}

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include "ProjInfoReader.h"
 #include "TestKit/TempFolder.h"
 #include "TestKit/ZipWriter.h"
@@ -158,6 +162,11 @@ TEST_F(UploaderFixture, TheRoadWithoutADialogEndsAsTheFileAndTheServerSay)
     const CString broken = Write("broken.tozj", "\x05" "xx");
     const CString noMd5 = Zip("nomd5.kvx", {{"hash.ini", HashIni(L"土建预算", false)}});
     const CString upper = CivilPackage("A.KVX");
+    const CString locked = Write("locked.tozj", ToZjHeader());
+    // Another holder's lock on the file: its length cannot be taken.
+    const int lockFd = ::open(os::NativePath(locked.GetString()).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(lockFd, 0);
+    ASSERT_EQ(::flock(lockFd, LOCK_EX), 0);
     const int64_t size = static_cast<int64_t>(ToZjHeader().size());
     const struct {
         const char* what;
@@ -178,6 +187,7 @@ TEST_F(UploaderFixture, TheRoadWithoutADialogEndsAsTheFileAndTheServerSay)
         {"unreadable header", broken, {}, {L"读取TOZJ文件失败!"}, false},
         {"hash.ini without MD5Value", noMd5, {}, {L"上传信息错误!", L"读取工程信息失败!"}, false},
         {"upper-case extension", upper, {}, {}, false},
+        {"a locked output cost file fails the space check", locked, {}, {}, false},
         {"Revit refused", CivilPackage("r.kvx", L"REVIT"), {}, {L"暂不支持上传Revit工程！"}, false},
         {"Tekla refused also with Revit admitted", CivilPackage("t.kvx", L"Tekla"), {}, {L"暂不支持上传Tekla工程！"}, false, true},
         {"unknown product", CivilPackage("u.kvx", L"其他"), {}, {L"只支持土建、安装、钢筋,Revit工程上传！"}, false},
@@ -204,6 +214,7 @@ TEST_F(UploaderFixture, TheRoadWithoutADialogEndsAsTheFileAndTheServerSay)
         EXPECT_EQ(w.guidChecks, std::vector<CString>{L"{G-1}|2016-01-02 10:20:30"});
         EXPECT_TRUE(w.logged.empty()) << "no use log for output cost files";
     }
+    ::close(lockFd);
 }
 
 TEST_F(UploaderFixture, TheFileDialogOffersTheKindsAndKeepsOpenForAMissingFile)
