@@ -8,6 +8,7 @@
 #include "TestKit/ProgramRun.h"
 #include "TestKit/TempFolder.h"
 #include "UploadDialogs.h"
+#include "ProjInfoReader.h"
 #include "UploadRoad.h"
 #include "UploaderEnv.h"
 #include "os/Profile.h"
@@ -38,13 +39,13 @@ protected:
     }
     // A civil-works package the server has never seen (the tag makes it new), or the demo's project
     // with another digest.
-    CString Package(const std::string& variant)
+    CString Package(const std::string& variant, const std::string& kind = "tj", const std::string& ext = "kvx")
     {
-        const std::string out = m_dir.Path() + variant;
+        const std::string out = m_dir.Path() + kind + variant;
         EXPECT_TRUE(TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ModelFixtureGen",
-                                        {"--kind", "tj", "--out", out, "--variant", variant}, {})
+                                        {"--kind", kind, "--out", out, "--variant", variant}, {})
                         .Succeeded());
-        return CString(os::text::FromUtf8(out + "/tj/tj.kvx"));
+        return CString(os::text::FromUtf8(out + "/" + kind + "/" + kind + "." + ext));
     }
     // The quantity dialog's user: the site 工程部, the first type, OK.
     std::function<int(Dialog&)> UploadInto(int dept, bool* update = nullptr)
@@ -126,4 +127,29 @@ TEST_F(UploadServerScenario, ANewVersionOfAServerProjectIsAnUpdate)
     for (const CString& f : prompter.Failures()) ADD_FAILURE() << os::text::ToUtf8(f);
     EXPECT_TRUE(update);
     EXPECT_EQ(m_handOffs.size(), 1u);
+}
+
+// A cost package goes into a series of its nature directly under the department.
+TEST_F(UploadServerScenario, ACostPackageGoesWithItsNature)
+{
+    SignInAs(L"manager", L"manager123");
+    const int dept = Department("工程部");
+    const CString path = Package("fresh=c" + std::to_string(getpid()), "zj", "qvzj");
+    CString nature;
+    ScriptedPrompter prompter;
+    prompter.ExpectOpenFile(path).ExpectDialog([&](Dialog& d) {
+        auto& dlg = dynamic_cast<CZJUploadDlg&>(d);
+        EXPECT_GT(dlg.NatureCombo().GetCount(), 0);
+        nature = dlg.NatureCombo().GetLBText(0);
+        dlg.TakeSite(dept, dept, 3, L"工程部");
+        dlg.OnCommand(CZJUploadDlg::IDC_OK);
+        return dlg.GetEndCode();
+    });
+    upload::RunRoad(true, false);
+    for (const CString& f : prompter.Failures()) ADD_FAILURE() << os::text::ToUtf8(f);
+    ASSERT_EQ(m_handOffs.size(), 1u);
+    EXPECT_FALSE(nature.IsEmpty());
+    EXPECT_EQ(One("SELECT COUNT(*) FROM project_serial WHERE department_id = " + std::to_string(dept) +
+                  " AND projattr <> '' AND name = '" + os::text::ToUtf8(upload::TitleOf(path)) + "'"),
+              "1");
 }
