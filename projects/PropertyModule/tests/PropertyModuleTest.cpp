@@ -85,9 +85,13 @@ TEST(PropertyModule, DeletesTheCurrentRowsNatureThroughItsIconCell)
         EXPECT_EQ(Rows(dlg.Grid()), c.rows) << c.what;
         EXPECT_EQ(w.uses, std::vector<CString>{L"工程性质|删除性质"}) << c.what;
         ASSERT_EQ(w.deletions.size(), c.deletions) << c.what;
-        if (c.deletions) EXPECT_EQ(w.deletions[0], CString(L"42|土建预算|CB")) << c.what;
+        if (c.deletions) {
+            EXPECT_EQ(w.deletions[0], CString(L"42|土建预算|CB")) << c.what;
+        }
         ASSERT_EQ(w.logs.size(), c.logs) << c.what;
-        if (c.logs) EXPECT_EQ(w.logs[0], CString(L"工程性质管理—性质删除|900|合同数据")) << c.what;
+        if (c.logs) {
+            EXPECT_EQ(w.logs[0], CString(L"工程性质管理—性质删除|900|合同数据")) << c.what;
+        }
     }
 }
 

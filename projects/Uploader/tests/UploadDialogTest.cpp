@@ -191,8 +191,12 @@ TEST_F(UploadDialogFixture, TheQuantityRoadStopsWhereTheServerSaysNo)
         EXPECT_TRUE(prompter.Failures().empty()) << c.what << ": " << prompter.Failures().front();
         EXPECT_EQ(w.started.size(), c.handedOff ? 1u : 0u) << c.what;
         EXPECT_EQ(os::GetPrivateProfileString(L"501", L"ExportPDF", L"", upload::ExportPdfIniPath()), CString(c.pdf)) << c.what;
-        if (!w.units.empty()) EXPECT_EQ(w.units[0].nParID, -1) << c.what << ": a department site files the unit under it";
-        if (CString(c.what) == L"already there") EXPECT_EQ(w.refreshed, std::vector<int>{501});
+        if (!w.units.empty()) {
+            EXPECT_EQ(w.units[0].nParID, -1) << c.what << ": a department site files the unit under it";
+        }
+        if (CString(c.what) == L"already there") {
+            EXPECT_EQ(w.refreshed, std::vector<int>{501});
+        }
         w = fresh;
     }
 }
