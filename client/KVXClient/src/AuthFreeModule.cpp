@@ -90,6 +90,7 @@ int CAuthFreeModule::ExecuteCommand(const CString& code, void*)
     else if (code == L"01000003") m_pFrame->Close();
     else if (code == L"01000010") m_pFrame->OnAbout();
     else if (code == L"01000004") m_pFrame->OnProjectDesk(info->caption);
+    else if (code == L"01000014") m_pFrame->OnProjectProperties();
     else if (code == L"01000006") m_pFrame->OnTransferManager(info->caption);
     else if (code == L"01000013") m_pFrame->OnProcessTasks(info->caption);
     else m_pFrame->ShowNotInstalled(info->caption);

@@ -190,7 +190,9 @@ void CKVXClientApp::PressRibbonCodes(const std::string& codes)
             const CString code(os::text::FromUtf8(codes.substr(from, end - from)));
             from = end + 1;
             const KVX_AUTHMNG::StCmdInfo* info = frame->GetAuthFreeModule()->Find(code);
-            if (code.IsEmpty() || !info || !frame->GetRibbon()->GetRibbonBar()->ClickOnScreen(static_cast<unsigned>(info->id)))
+            // A module add-in's command has the id the add-in host gave it.
+            const unsigned id = info ? static_cast<unsigned>(info->id) : frame->CommandIdOf(code);
+            if (code.IsEmpty() || !id || !frame->GetRibbon()->GetRibbonBar()->ClickOnScreen(id))
                 std::fprintf(stderr, "no ribbon button of %s\n", os::text::ToUtf8(code).c_str());
         }
     });

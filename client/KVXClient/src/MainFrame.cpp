@@ -16,6 +16,7 @@
 #include "KVXClient/FQRibbon.h"
 #include "KVXClient/KVXClientView.h"
 #include "KVXClient/SliderButton.h"
+#include "Arbor/ProjTree.h"
 #include "KVXClient/Seams.h"
 #include "KVXClient/WorkSpaceBar.h"
 #include "FerryLink/FerryLink.h"
@@ -72,6 +73,21 @@ void LogFunctionUse(const wchar_t* group, const wchar_t* function)
     GetFunctionLogMgrInterface()->AddFunctionLog(use);
 }
 
+// The add-in host admits modules and commands by the signed-in user's rights.
+class CAddinRights : public KVX_AUTHMNG::IUserRights {
+public:
+    int HasModuleRight(int moduleId) override
+    {
+        KVX_PERMISSION::IPermissionInfo* rights = GetCurUserInfoMngInterface()->GetPermissionInfo();
+        return rights && rights->HasModuleRight(moduleId) ? 1 : 0;
+    }
+    int HasFunctionCode(const std::wstring& code) override
+    {
+        KVX_PERMISSION::IPermissionInfo* rights = GetCurUserInfoMngInterface()->GetPermissionInfo();
+        return rights && rights->HasFunctionCode(CString(code.c_str())) ? 1 : 0;
+    }
+};
+
 void WarnUser(const CString& text)
 {
     uikit::MessageBox(text, L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
@@ -123,6 +139,8 @@ bool CMainFrame::Create()
     if (!CreateFrame(uikit::Size{width, height})) return false;
     OnSize(width - kBorderWidth, height - kBorderHeight);
 
+    static CAddinRights rights;
+    SetAddinUserRights(&rights);
     m_addins = GetUIAddinMng();
     m_addins->SetHost(m_module.get());
     m_addins->LoadAddins();
@@ -183,6 +201,15 @@ CString CMainFrame::GetUserPaneText() const
 CString CMainFrame::GetVersionPaneText() const
 {
     return m_statusBar ? m_statusBar->GetPaneText(ID_VERSION_PANE) : CString();
+}
+
+unsigned CMainFrame::CommandIdOf(const CString& code) const
+{
+    if (!m_addins) return 0;
+    std::map<std::wstring, unsigned> names;
+    m_addins->EnumCommandNames(names);
+    const auto it = names.find(code);
+    return it == names.end() ? 0 : it->second;
 }
 
 void CMainFrame::BuildRibbon()
@@ -376,6 +403,24 @@ void CMainFrame::OnProjectDesk(const CString& caption)
     }
     desk->SetContext(KVXClient::DeskFunctions(GetCurUserInfoMngInterface()->GetPermissionInfo()));
     desk->ShowProjMngDlg();
+}
+
+void CMainFrame::OnProjectProperties()
+{
+    LogFunctionUse(L"工程性质", L"工程性质");
+    IProjTree* tree = KVXClient::Seams::ProjTree();
+    if (!tree) return;
+    if (tree->GetActiveTreeKind() != 2) {
+        WarnUser(L"暂不支持造价工程！");
+        return;
+    }
+    std::vector<StAreaItem> items;
+    tree->GetCheckedAreaItems(items);
+    if (items.size() != 1) {
+        WarnUser(L"请选择单个单位工程!");
+        return;
+    }
+    if (IPropertyModuleShow* property = KVXClient::Seams::PropertyModule()) property->Show(&items.front());
 }
 
 void CMainFrame::OnTransferManager(const CString& caption)

@@ -87,6 +87,11 @@ KVX_PROJMNG::IProjMngFrame* ProjectDesk()
     return GetProjMngFrame();
 }
 
+IPropertyModuleShow* PropertyModule()
+{
+    return g_standIns.propertyModule ? g_standIns.propertyModule : GetPropertyModuleShow();
+}
+
 KVX_ADDIN_SA::IAnalysisDlgCtrl* AnalysisCtrl()
 {
     return g_standIns.analysis;

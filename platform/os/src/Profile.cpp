@@ -115,6 +115,10 @@ bool LockedRead(const CString& file, std::string& bytes)
     while ((n = ::read(fd, buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR))
         if (n > 0) bytes.append(buf, static_cast<size_t>(n));
     ::close(fd);
+    // A file saved as UTF-16 (little-endian with its byte-order mark) is read as the same text in
+    // GBK, the form every other reader here parses; writers keep their GBK.
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE)
+        bytes = text::ToGbk(text::FromUtf16Le(std::string_view(bytes).substr(2)));
     return true;
 }
 

@@ -176,3 +176,22 @@ TEST(Profile, WritersInSeveralProcessesKeepEachOthersKeys)
 }
 
 }  // namespace
+
+// Files the estimating programs save as UTF-16 read as their GBK twins; keys and sections list too.
+TEST(Profile, ReadsUtf16WithItsByteOrderMark)
+{
+    TestFolder dir;
+    const CString utf16 = dir / L"u16.ini";
+    const CString gbk = dir / L"gbk.ini";
+    const std::wstring body = L"[Eigenvalue]\r\nGUID={ABC}\r\nPRODUCT=土建预算\r\n";
+    ASSERT_TRUE(WriteFile(utf16, std::string("\xFF\xFE") + text::ToUtf16Le(body)));
+    ASSERT_TRUE(WriteFile(gbk, text::ToGbk(body)));
+    for (const CString& file : {utf16, gbk}) {
+        EXPECT_EQ(GetPrivateProfileString(L"Eigenvalue", L"PRODUCT", L"", file), CString(L"土建预算")) << file;
+        EXPECT_EQ(GetPrivateProfileString(L"eigenvalue", L"guid", L"", file), CString(L"{ABC}")) << file;
+        EXPECT_EQ(GetPrivateProfileKeys(L"Eigenvalue", file).size(), 2u) << file;
+    }
+    // Without the mark the same bytes are no profile text.
+    ASSERT_TRUE(WriteFile(utf16, text::ToUtf16Le(body)));
+    EXPECT_EQ(GetPrivateProfileString(L"Eigenvalue", L"PRODUCT", L"-", utf16), CString(L"-"));
+}

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ProjectDesk/ProjMngFrame.h"
+#include "Reservoir/IActionLog.h"
 #include "Reservoir/ProjectRecords.h"
 #include "SvcProject/ProjectRecords.h"
 #include "os/CString.h"
@@ -12,6 +13,8 @@
 // What the desk, its grids and the history dialog share: the function codes, the project types'
 // numbers, the time format, the local-copy and download checks and the project file of a package.
 namespace desk {
+
+using ::ToProjInfo;
 
 constexpr const wchar_t* kCodeOpen = L"01001002";
 constexpr const wchar_t* kCodeDelete = L"01001003";
@@ -38,7 +41,6 @@ void SortProjects(std::vector<ProjectRecord*>& projects);
 // "2015-03-06 09:05:07" as "150306周五09:05:07"; a text that is no date and time stays as it is.
 CString FormatDeskTime(const CString& text);
 
-StProjInfo ToProjInfo(const ProjectRecord& record);
 
 // The function-use record of group "工程文件" (with the record's department and proxy ids when given).
 void LogFunctionUse(const CString& function, const ProjectRecord* record);

@@ -8,6 +8,7 @@
 
 #include "DeptTree.h"
 #include "DeskEnv.h"
+#include "KvxTestPaths.h"
 #include "Reservoir/ProjectRecords.h"
 #include "Reservoir/TreeNodes.h"
 #include "Vedivov/VedivovShow.h"

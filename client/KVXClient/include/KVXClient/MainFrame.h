@@ -60,6 +60,8 @@ public:
     // The project desk, the transfer manager and the local processing tasks, or the notice that
     // their part is not installed.
     void OnProjectDesk(const CString& caption);
+    // "01000014": the property dialog of the one unit project checked in the quantity tree.
+    void OnProjectProperties();
     void OnTransferManager(const CString& caption);
     void OnProcessTasks(const CString& caption);
     // A size change: raised to 500 × 600 at least and kept as the last size.
@@ -73,6 +75,8 @@ public:
     CKVXClientView* GetClientView() const { return m_view.get(); }
     GUI::CGUIRibbon* GetRibbon() const { return m_ribbon.get(); }
     CAuthFreeModule* GetAuthFreeModule() const { return m_module.get(); }
+    // The id the add-in host gave a command code (the ribbon's button id); 0 for none.
+    unsigned CommandIdOf(const CString& code) const;
     int GetLastWidth() const { return m_lastWidth; }
     int GetLastHeight() const { return m_lastHeight; }
 

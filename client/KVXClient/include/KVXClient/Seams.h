@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ProjectDesk/ProjMngFrame.h"
+#include "PropertyModule/PropertyModuleShow.h"
 #include "Report/ReportShow.h"
 #include "ResourceModule/AnalysisDlgCtrl.h"
 #include "Reservoir/ProjectRecords.h"
@@ -34,6 +35,7 @@ struct Neighbours {
     IDataProcessMng* processing = nullptr;
     KVX_PROJMNG::IProjMngFrame* projectDesk = nullptr;
     KVX_ADDIN_SA::IAnalysisDlgCtrl* analysis = nullptr;
+    IPropertyModuleShow* propertyModule = nullptr;
     // The folder that holds the transfer manager "Ferry" (with a trailing '/'); empty: the client's.
     CString transferManagerFolder;
 };
@@ -55,6 +57,8 @@ IVedivovShow* Vedivov();
 IDataProcessMng* DataProcessMng();
 // The desk library's frame; its cockpit hook answers Vedivov().
 KVX_PROJMNG::IProjMngFrame* ProjectDesk();
+// The property module's dialog ("01000014").
+IPropertyModuleShow* PropertyModule();
 // The controller the resource analysis handed back when it last ran.
 KVX_ADDIN_SA::IAnalysisDlgCtrl* AnalysisCtrl();
 // "Ferry" of the program folder and "KVXShell" of the launcher folder, when they are there.

@@ -166,6 +166,22 @@ TEST_F(ClientProcess, TheRibbonsProjectFilesButtonOpensTheDesk)
     client->Kill();
 }
 
+// The shipped "UIAddin.ini" loads the upload library's module: the ribbon's "上传工程" runs the upload,
+// whose file dialog offers the cost files too.
+TEST_F(ClientProcess, TheRibbonsUploadButtonRunsTheUploadLibrary)
+{
+    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
+    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
+                               {kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=01001001"});
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
+    const std::string dialog = "open-file dialog (Tavrel工程文件(*.kvx;*.tozj;*.qvzj)|";
+    for (int i = 0; i < 600 && client->Output().find(dialog) == std::string::npos && !client->Ended(); ++i) client->WaitForEnd(100);
+    EXPECT_NE(client->Output().find(dialog), std::string::npos) << client->Output();
+    EXPECT_EQ(client->Output().find("no ribbon button"), std::string::npos) << client->Output();
+    client->Kill();
+}
+
 TEST_F(ClientProcess, ASecondClientSaysSoAndTheFirstKeepsRunning)
 {
     // The first client hangs in its sign-in on a server that never answers.

@@ -57,7 +57,7 @@ void ExpectFilledTrees(const uikit::Window& pane, const uikit::Window* child)
 }
 
 // The main frame after a sign-in of admin against the demo server. The add-in list is the shipped
-// one (no module add-ins), held against the add-in host's tests that rewrite it.
+// one (the upload library's module), held against the add-in host's tests that rewrite it.
 class MainFrameTest : public SignInServerTest {
 protected:
     void SetUp() override
@@ -363,7 +363,13 @@ TEST_F(MainFrameTest, TheRibbonShowsTheFunctionsOfTheUsersRights)
             auto it = buttons.find(name);
             if (it == buttons.end()) continue;
             shown.push_back(name);
-            EXPECT_EQ(it->second, std::make_pair(0u, false)) << os::text::ToUtf8(name);
+            // Only the upload library's module is installed: its button has the command.
+            if (name == L"上传工程") {
+                EXPECT_GE(it->second.first, KVX_AUTHMNG::kFirstCommandId);
+                EXPECT_TRUE(it->second.second);
+            } else {
+                EXPECT_EQ(it->second, std::make_pair(0u, false)) << os::text::ToUtf8(name);
+            }
         }
         EXPECT_EQ(shown, c.shown);
         for (const wchar_t* system : {L"工程文件", L"修改密码", L"关于"}) {
@@ -485,11 +491,20 @@ struct ProjTreeStandIn : IProjTree {
     TavrelKVX_DA::IProjAreaInput* GetProjAreaInput() override { return nullptr; }
     void RemoveModels(const std::vector<StRemoveModel>&) override {}
     void GetCheckedAreaNodes(std::vector<StAreaNode>&) override {}
-    int GetActiveTreeKind() override { return 0; }
-    void GetCheckedAreaItems(std::vector<StAreaItem>&) override {}
+    int GetActiveTreeKind() override { return activeKind; }
+    void GetCheckedAreaItems(std::vector<StAreaItem>& out) override { out = areaItems; }
     void GetCheckedCostNodes(std::vector<StCostNode>&) override {}
     Journal& journal;
     int resizes = 0;
+    int activeKind = 0;
+    std::vector<StAreaItem> areaItems;
+};
+
+struct PropertyStandIn : IPropertyModuleShow {
+    explicit PropertyStandIn(Journal& j) : journal(j) {}
+    void Release() override {}
+    void Show(const StAreaItem* item) override { journal.calls.push_back("ShowProperty " + std::to_string(item->modelId)); }
+    Journal& journal;
 };
 
 struct RefreshSubjectStandIn : IRefreshSubject {
@@ -526,6 +541,7 @@ protected:
         parts.projectDesk = &m_desk;
         parts.projTree = &m_tree;
         parts.refresh = &m_refresh;
+        parts.propertyModule = &m_property;
         KVXClient::Seams::SetStandIns(parts);
     }
     void TearDown() override
@@ -544,6 +560,7 @@ protected:
     DeskStandIn m_desk{m_journal};
     ProjTreeStandIn m_tree{m_journal};
     RefreshSubjectStandIn m_refresh;
+    PropertyStandIn m_property{m_journal};
 };
 
 TEST_F(MainFrameNeighbourTest, MessagesAndCommandsReachTheInstalledParts)
@@ -568,6 +585,8 @@ TEST_F(MainFrameNeighbourTest, MessagesAndCommandsReachTheInstalledParts)
     EXPECT_GT(m_tree.resizes, resizes);
     EXPECT_EQ(frame.GetUserPaneText(), L"[admin,系统管理员]    ");
     EXPECT_GE(CommandId(frame, L"01000002"), KVX_AUTHMNG::kFirstCommandId);
+    // The shipped add-in list loads the upload library's module with its command.
+    EXPECT_GE(frame.CommandIdOf(L"01001001"), static_cast<unsigned>(KVX_AUTHMNG::kFirstCommandId));
 
     frame.OnCommand(CommandId(frame, L"01000004"));
     frame.OnCommand(CommandId(frame, L"01000013"));
@@ -597,4 +616,39 @@ TEST_F(MainFrameNeighbourTest, PendingProcessingAsksBeforeTheExit)
     EXPECT_NE(GetLoginOperatorObj()->KeepAlive(), 1);
     EXPECT_TRUE(script.AllAnswered());
     EXPECT_EQ(FailuresOf(script), "");
+}
+
+// "01000014" shows the property dialog of the one unit project checked in the quantity tree.
+TEST_F(MainFrameNeighbourTest, ThePropertyCommandShowsTheOneCheckedUnitProject)
+{
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create());
+    uikit::PumpEvents();
+    TakeCalls();
+    StAreaItem unit;
+    unit.modelId = 42;
+    unit.kindText = L"土建预算";
+    const struct {
+        int kind;
+        std::vector<StAreaItem> items;
+        const wchar_t* box;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {1, {unit}, L"暂不支持造价工程！", {}},
+        {2, {}, L"请选择单个单位工程!", {}},
+        {2, {unit, unit}, L"请选择单个单位工程!", {}},
+        {2, {unit}, nullptr, {"ShowProperty 42"}},
+    };
+    for (const auto& c : cases) {
+        m_tree.activeKind = c.kind;
+        m_tree.areaItems = c.items;
+        uikit::ScriptedPrompter script;
+        if (c.box) script.ExpectBox(c.box, uikit::IDOK);
+        frame.OnCommand(CommandId(frame, L"01000014"));
+        EXPECT_EQ(TakeCalls(), c.calls) << c.kind << " " << c.items.size();
+        EXPECT_EQ(FailuresOf(script), "");
+    }
+    // Without a stand-in the seam is the property library's own object.
+    KVXClient::Seams::SetStandIns({});
+    EXPECT_EQ(KVXClient::Seams::PropertyModule(), GetPropertyModuleShow());
 }

@@ -8,6 +8,8 @@
 #include "os/CString.h"
 #include "os/Export.h"
 
+struct ProjectRecord;
+
 // One page of the operation log as GetOperLog reads it back.
 struct StOperLogPage {
     int nPageCount = 0;  // pages of the whole query at GetPageSize records a page
@@ -39,3 +41,6 @@ public:
     virtual bool AddOperLogByNodeDetail(const CString& strFuncName, const StProjInfo& record,
                                         const CString& strDetail) = 0;
 };
+
+// The cached project as the node entries of the log take it.
+KVX_API StProjInfo ToProjInfo(const ProjectRecord& record);

@@ -1,5 +1,6 @@
 #include "Story.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -352,13 +353,31 @@ Model Revit(const Project& p, const Options& o)
 
 }  // namespace
 
+namespace {
+
+// 32 hex digits derived from the text alone (FNV-1a, twice with different seeds).
+std::string HexOf(const std::string& text)
+{
+    auto fnv = [&text](std::uint64_t h) {
+        for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+        return h;
+    };
+    char out[40];
+    std::snprintf(out, sizeof out, "%016llx%016llx", static_cast<unsigned long long>(fnv(14695981039346656037ull)),
+                  static_cast<unsigned long long>(fnv(1469598103934665603ull)));
+    return out;
+}
+
+}  // namespace
+
 Project StoryProject(Kind kind, const Options& options)
 {
     static const char* const kCodes[] = {"tj", "az", "gj", "revit", "zj"};
     using platform_server::ProjectService;
     static const char* const kSeedKinds[] = {ProjectService::kKindCivil, ProjectService::kKindInstall, ProjectService::kKindRebar,
                                              ProjectService::kKindRevit, ProjectService::kKindCost};
-    static const char* const kProducts[] = {"TJ", "AZ", "GJ", "Revit", "ZJ"};
+    // PRODUCT of "hash.ini": the project kind as the estimating applications write it.
+    static const char* const kProducts[] = {"土建预算", "安装预算", "钢筋预算", "Revit", "造价工程"};
     const int k = static_cast<int>(kind);
     Project p{kind, kCodes[k], "", "", "", kProducts[k], "23.1.0"};
     for (const auto& v : platform_server::DemoProjectsOf1001(10))
@@ -371,6 +390,17 @@ Project StoryProject(Kind kind, const Options& options)
     if (p.guid.empty()) throw std::runtime_error(std::string("the demo data holds no project of kind ") + kCodes[k]);
     const std::string version = options.Value("version=");
     if (!version.empty()) p.version = version;
+    // A project the server has never seen: its GUID, name and digest follow from the tag alone.
+    const std::string fresh = options.Value("fresh=");
+    if (!fresh.empty()) {
+        const std::string g = HexOf("guid:" + std::string(kCodes[k]) + ":" + fresh);
+        p.guid = "{" + g.substr(0, 8) + "-" + g.substr(8, 4) + "-" + g.substr(12, 4) + "-" + g.substr(16, 4) + "-" + g.substr(20, 12) + "}";
+        p.name += "-" + fresh;
+        p.md5 = HexOf("md5:" + std::string(kCodes[k]) + ":" + fresh);
+    }
+    // A new version of the demo project: its GUID and name, another digest.
+    const std::string md5 = options.Value("md5=");
+    if (!md5.empty()) p.md5 = md5;
     return p;
 }
 

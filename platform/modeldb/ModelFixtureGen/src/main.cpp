@@ -11,7 +11,8 @@
 // it: the database manager's files and the import maps in DIR/server/config, the attribute
 // definitions in DIR/config (with --kind config only that; the build installs it so into the
 // program folder). Variants: version=X, version-row=none|empty|literal, decoy, quota-mode,
-// fault=<flag>, top-project-file, no-3d, no-result-mdb, no-bimextend, no-bill-archive, schema-v0, truncated, escape.
+// fault=<flag>, fresh=<tag> (a new GUID, name and MD5 from the tag),
+// md5=<hex> (a new version of the demo project), top-project-file, no-3d, no-result-mdb, no-bimextend, no-bill-archive, schema-v0, truncated, escape.
 namespace {
 
 int Usage()

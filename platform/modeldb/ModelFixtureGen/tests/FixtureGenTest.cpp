@@ -391,3 +391,35 @@ TEST_F(FixtureGen, VariantsChangeWhatTheyName)
         EXPECT_FALSE(bound.project()->GetComponentCollection(1)->GetComponents().empty());
     }
 }
+
+// "fresh=<tag>" makes a project the server never saw (the same one for the same tag); "md5=<hex>" a
+// new version of the demo project.
+TEST_F(FixtureGen, FreshAndDigestVariantsNameTheirProject)
+{
+    auto hashOf = [this](const std::string& folder, const std::vector<std::string>& variants) {
+        const fs::path out = fs::path(temp_->Path()) / folder;
+        std::vector<std::string> args = {"--kind", "tj", "--out", out.string()};
+        for (const std::string& v : variants) args.insert(args.end(), {"--variant", v});
+        EXPECT_TRUE(TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ModelFixtureGen", args, {}).Succeeded());
+        return ReadAll(out / "tj/tree/hash.ini");
+    };
+    auto value = [](const std::string& hash, const std::string& key) {
+        const size_t at = hash.find(key + "=");
+        return at == std::string::npos ? std::string() : hash.substr(at + key.size() + 1, hash.find("\r\n", at) - at - key.size() - 1);
+    };
+    const std::string demo = hashOf("demo", {});
+    const std::string a1 = hashOf("a1", {"fresh=a"});
+    const std::string a2 = hashOf("a2", {"fresh=a"});
+    const std::string b = hashOf("b", {"fresh=b"});
+    const std::string v2 = hashOf("v2", {"md5=0123456789abcdef0123456789abcdef"});
+    EXPECT_EQ(a1, a2) << "the same tag gives the same project";
+    for (const char* key : {"GUID", "MD5Value"}) {
+        EXPECT_NE(value(a1, key), value(demo, key)) << key;
+        EXPECT_NE(value(a1, key), value(b, key)) << key;
+    }
+    EXPECT_EQ(value(a1, "GUID").size(), 38u);
+    EXPECT_EQ(value(a1, "MD5Value").size(), 32u);
+    EXPECT_EQ(value(v2, "GUID"), value(demo, "GUID"));
+    EXPECT_EQ(value(v2, "MD5Value"), "0123456789abcdef0123456789abcdef");
+    EXPECT_TRUE(fs::exists(fs::path(temp_->Path()) / "a1/tj/tree"));
+}

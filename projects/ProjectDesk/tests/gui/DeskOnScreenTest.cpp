@@ -1,58 +1,24 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
-#include <wx/debug.h>
-#include <wx/string.h>
-
 #include "DeskDialogs.h"
-#include "KvxTestPaths.h"
 #include "DeskFakes.h"
 #include "DeskItems.h"
 #include "ProjMngDlg.h"
+#include "TestKit/ScreenTestEnv.h"
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
 #include "uikit/Prompter.h"
 
 using namespace uikit;
+using TestKit::Centre;
+using TestKit::PumpWhile;
+using TestKit::Settle;
 
 namespace {
 
-void Settle()
-{
-    for (int i = 0; i < 30; ++i) {
-        PumpEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new TestKit::ScreenTestEnvironment("ProjectDeskGuiTests"));
 
-// The display the desk's on-screen tests share; a toolkit assertion fails the running test.
-class UiEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static char name[] = "ProjectDeskGuiTests";
-        static char* argv[] = {name, nullptr};
-        ASSERT_TRUE(InitUi(1, argv)) << "needs a display (run under xvfb-run -a)";
-        wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
-            ADD_FAILURE() << "wx assertion " << file.utf8_string() << ":" << line << " " << func.utf8_string() << " "
-                          << cond.utf8_string() << " " << msg.utf8_string();
-        });
-    }
-};
-
-const auto* const g_env = ::testing::AddGlobalTestEnvironment(new UiEnvironment);
-
-CString Shot(const wchar_t* name)
-{
-    return CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../" + name;
-}
-
-Point Centre(const Rect& r)
-{
-    return Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
+CString Shot(const wchar_t* name) { return TestKit::ShotPath(name); }
 
 // A company with two departments, three quantity projects and a cost project.
 void Populate(DeskWorld& w, std::vector<std::unique_ptr<TavrelQX_Tree::NodeInfo>>& keep)

@@ -304,15 +304,29 @@ std::int64_t RightsService::AddProxyKey(const std::string& sid, const ProxyKey& 
         return 0;
     }
     auto lock = store_.Write();
-    Statement unit(store_, "SELECT i.department_id, i.proj_type FROM sl_item i JOIN department d ON d.id = i.department_id "
-                           "WHERE i.id = ? AND i.type = 3 AND d.enterprise_id = ?");
-    unit.Bind(1, std::int64_t{key.parentId}).Bind(2, caller.enterpriseId);
-    if (!unit.Step()) {
-        fault = ServiceFault{kFaultNoUnit};
-        return 0;
+    std::int64_t dept = 0;
+    std::string projType;
+    if (key.parentType == 1) {
+        // A cost project's series lies directly under its department.
+        Statement d(store_, "SELECT id FROM department WHERE id = ? AND enterprise_id = ?");
+        d.Bind(1, std::int64_t{key.parentId}).Bind(2, caller.enterpriseId);
+        if (!d.Step()) {
+            fault = ServiceFault{kFaultNoDepartment};
+            return 0;
+        }
+        dept = d.Int(0);
+    } else {
+        Statement unit(store_, "SELECT i.department_id, i.proj_type FROM sl_item i JOIN department d ON d.id = i.department_id "
+                               "WHERE i.id = ? AND i.type = 3 AND d.enterprise_id = ?");
+        unit.Bind(1, std::int64_t{key.parentId}).Bind(2, caller.enterpriseId);
+        if (!unit.Step()) {
+            fault = ServiceFault{kFaultNoUnit};
+            return 0;
+        }
+        dept = unit.Int(0);
+        projType = unit.Text(1);
     }
-    const std::int64_t dept = unit.Int(0);
-    const std::string kind = key.modelCode == kModelCost ? kKindCost : ProjectService::KindOfProjType(unit.Text(1));
+    const std::string kind = key.modelCode == kModelCost ? kKindCost : ProjectService::KindOfProjType(projType);
     if (file) {
         Statement has(store_, "SELECT 1 FROM unit_model WHERE unit_id = ? AND code = ?");
         if (has.Bind(1, std::int64_t{key.parentId}).Bind(2, key.modelCode).Step()) {

@@ -34,6 +34,7 @@ public:
     static constexpr const char* kDone = "TRUE";
 
     static constexpr const char* kFaultNoUnit = "单位工程不存在";
+    static constexpr const char* kFaultNoDepartment = "指定项目部不存在";
     static constexpr const char* kFaultModelExists = "单位工程已有该模型: ";
     static constexpr const char* kFaultUnknownModel = "未知的模型代码: ";
 

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Reservoir/IProjAuthMng.h"
+#include "Reservoir/IUploadOperator.h"
+#include "os/Export.h"
+
+// What the upload library reaches the server through: the data layer's upload support and project
+// authorisation objects. They live for the process; callers never delete them.
+namespace KVX_DATA {
+
+class KVX_API IAdapter {
+public:
+    virtual ~IAdapter() = default;
+    virtual IUploaderSupport* GetUploaderSupport() = 0;
+    virtual KVX_PROJAUTH::IProjAuthMng* GetProjAuthMng() = 0;
+};
+
+}  // namespace KVX_DATA
+
+KVX_EXTERN_C KVX_DATA::IAdapter* GetAdapter();

@@ -1,0 +1,63 @@
+#pragma once
+
+// The shared set-up of the on-screen (Xvfb) tests of the kit's windows: one display for the test
+// program, a toolkit assertion failing the running test, pumping helpers and the screenshot path.
+// Header only; the including test program reaches the toolkit's and the kit's headers.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include <wx/debug.h>
+#include <wx/string.h>
+
+#include "KvxTestPaths.h"
+#include "os/TextCodec.h"
+#include "uikit/Application.h"
+
+namespace TestKit {
+
+class ScreenTestEnvironment : public ::testing::Environment {
+public:
+    explicit ScreenTestEnvironment(const char* programName) : m_name(programName) {}
+    void SetUp() override
+    {
+        static char* argv[] = {const_cast<char*>(m_name), nullptr};
+        ASSERT_TRUE(uikit::InitUi(1, argv)) << "needs a display (run under xvfb-run -a)";
+        wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
+            ADD_FAILURE() << "wx assertion " << file.utf8_string() << ":" << line << " " << func.utf8_string() << " "
+                          << cond.utf8_string() << " " << msg.utf8_string();
+        });
+    }
+
+private:
+    const char* m_name;
+};
+
+// Lets the display catch up: events pumped for about 300 ms.
+inline void Settle()
+{
+    for (int i = 0; i < 30; ++i) {
+        uikit::PumpEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// Pumps until done (true) or the rounds ran out (false).
+template <typename Done>
+bool PumpWhile(Done done, int rounds = 200)
+{
+    for (int i = 0; i < rounds; ++i) {
+        uikit::PumpEvents();
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// Where a test leaves its screenshot: the build folder above the programs.
+inline CString ShotPath(const wchar_t* name) { return CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../" + name; }
+
+inline uikit::Point Centre(const uikit::Rect& r) { return uikit::Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+}  // namespace TestKit

@@ -1,0 +1,3 @@
+#include "PropertyModuleShow.h"
+
+IPropertyModuleShow* GetPropertyModuleShow() { return CPropertyModuleShow::Instance(); }

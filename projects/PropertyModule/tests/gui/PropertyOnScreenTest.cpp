@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include "PropertyFakes.h"
+#include "TestKit/ScreenTestEnv.h"
+#include "os/TextCodec.h"
+#include "uikit/Application.h"
+#include "uikit/Prompter.h"
+
+using namespace uikit;
+using TestKit::Centre;
+using TestKit::PumpWhile;
+using TestKit::Settle;
+
+namespace {
+
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new TestKit::ScreenTestEnvironment("PropertyModuleGuiTests"));
+
+}  // namespace
+
+TEST(PropertyOnScreen, AClickOnTheDeleteCellDeletesItsNature)
+{
+    PropertyWorld w;
+    w.unit.ProjId = 900;
+    w.unit.ProxyId = 42;
+    PropertyFakes fakes(w);
+    std::vector<StPropertyEntry> entries;
+    ASSERT_TRUE(CollectPropertyEntries(42, L"土建预算", entries));
+    CPropertyModuleDlg dlg(42, entries);
+    dlg.ShowModeless(nullptr);
+    Settle();
+    CPropertyGridCtrl& grid = dlg.Grid();
+    ASSERT_EQ(grid.GetRowCount(), 2);
+    EXPECT_TRUE(SaveScreenArea(dlg.GetWindowRect(), CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../PropertyModule.png"));
+    ScriptedPrompter prompter;
+    prompter.ExpectBox(L"是否要删除性质：结算数据？", IDYES).ExpectBox(L"删除工程性质:结算数据  成功！", IDOK);
+    const Rect cell = grid.GetItemRect(1, 1);
+    ASSERT_TRUE(SimulateClick(grid, Point{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2}));
+    Settle();
+    EXPECT_EQ(grid.GetRowCount(), 1);
+    EXPECT_EQ(w.deletions, std::vector<CString>{L"42|土建预算|JS"});
+    EXPECT_EQ(w.logs, std::vector<CString>{L"工程性质管理—性质删除|900|结算数据"});
+    for (const CString& f : prompter.Failures()) ADD_FAILURE() << os::text::ToUtf8(f);
+    dlg.EndDialog(IDCANCEL);
+    PumpEvents();
+}

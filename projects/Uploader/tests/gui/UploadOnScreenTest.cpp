@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include "SiteAuthDialogs.h"
+#include "TestKit/ScreenTestEnv.h"
+#include "TestKit/TempFolder.h"
+#include "UploadDialogs.h"
+#include "UploaderFakes.h"
+#include "os/TextCodec.h"
+#include "uikit/Application.h"
+#include "uikit/Prompter.h"
+
+using namespace uikit;
+using TestKit::Centre;
+using TestKit::PumpWhile;
+using TestKit::Settle;
+
+namespace {
+
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new TestKit::ScreenTestEnvironment("UploaderGuiTests"));
+
+CString Shot(const wchar_t* name) { return TestKit::ShotPath(name); }
+
+class UploadOnScreen : public ::testing::Test {
+protected:
+    UploadOnScreen() : dir("uploadgui"), fake(Wide(dir.Path()))
+    {
+        auto company = SiteNode(keep, 1, 1, L"演示公司");
+        auto dept = SiteNode(keep, 3, 10, L"工程部", company);
+        SiteNode(keep, 5, 100, L"一号楼", dept);
+        SiteNode(keep, 3, 20, L"预算部", company);
+        w.tree = company;
+        w.allUsers = {7};
+        w.deptUsers = {{7, L"全员"}, {8, L"张工"}, {9, L"李工"}};
+        w.natures = {{1, 1, L"YS", L"预算", L"预算性质"}};
+        info.Title = L"一号楼土建";
+        info.Kind = L"土建预算";
+        info.GUID = L"{G}";
+        info.MD5 = L"m";
+    }
+    TestKit::TempFolder dir;
+    FakeUploader fake;
+    UploadWorld& w = fake.world;
+    std::vector<std::unique_ptr<TavrelQX_Tree::NodeInfo>> keep;
+    StULFileInfo info;
+};
+
+}  // namespace
+
+TEST_F(UploadOnScreen, TheQuantityDialogTakesItsSiteAndSwallowsEnterAndEsc)
+{
+    CSLUploadDlg dlg;
+    ASSERT_TRUE(dlg.LoadUploadInfo(info));
+    dlg.ShowModeless(nullptr);
+    Settle();
+    ASSERT_NE(dlg.GetPeer(), nullptr);
+    // Enter and Esc typed into the remark neither confirm nor cancel.
+    PumpWhile([] { return false; }, 25);  // let the window manager-less display map it
+    ASSERT_TRUE(SimulateClick(dlg.NoteEdit(), Point{10, 8}));
+    ASSERT_TRUE(SimulateTyping(L"abc\r\x1b"));
+    EXPECT_TRUE(PumpWhile([&] { return dlg.NoteEdit().GetWindowText() == L"abc"; }));
+    PumpWhile([] { return false; }, 10);
+    EXPECT_FALSE(dlg.IsEnded());
+    // "选择" opens the site dialog; the user picks the department.
+    ScriptedPrompter prompter;
+    prompter.ExpectDialog([](Dialog& d) {
+        auto& site = dynamic_cast<CUploadSiteDlg&>(d);
+        site.Tree().SelectItem(site.FindNode(3, 10));
+        site.OnCommand(CUploadSiteDlg::IDC_OK);
+        return site.GetEndCode();
+    });
+    ASSERT_TRUE(SimulateClick(dlg.Control(CSLUploadDlg::IDC_CHOOSE_SITE), Point{8, 8}));
+    Settle();
+    EXPECT_EQ(dlg.Control(CSLUploadDlg::IDC_SITE).GetWindowText(), CString(L"..\\工程部"));
+    EXPECT_EQ(dlg.UsersText(), CString(L"全员"));
+    EXPECT_TRUE(SaveScreenArea(dlg.GetWindowRect(), Shot(L"UploadQuantity.png")));
+    EXPECT_TRUE(prompter.AllAnswered());
+    for (const CString& f : prompter.Failures()) ADD_FAILURE() << os::text::ToUtf8(f);
+    dlg.EndDialog(IDCANCEL);
+    PumpEvents();
+}
+
+TEST_F(UploadOnScreen, TheCostDialog)
+{
+    CZJUploadDlg dlg;
+    ASSERT_TRUE(dlg.LoadUploadInfo(info));
+    dlg.ShowModeless(nullptr);
+    Settle();
+    dlg.TakeSite(10, -1, 3, L"工程部");
+    Settle();
+    EXPECT_EQ(dlg.NatureCombo().GetLBText(0), CString(L"预算性质"));
+    EXPECT_TRUE(SaveScreenArea(dlg.GetWindowRect(), Shot(L"UploadCost.png")));
+    dlg.EndDialog(IDCANCEL);
+    PumpEvents();
+}
+
+TEST_F(UploadOnScreen, TheSiteTreeEnablesOkForDepartmentsAndBelow)
+{
+    CUploadSiteDlg site(1);
+    site.ShowModeless(nullptr);
+    Settle();
+    TreeCtrl& tree = site.Tree();
+    Rect at;
+    ASSERT_TRUE(tree.GetItemRect(site.FindNode(1, 1), at, true));
+    ASSERT_TRUE(SimulateClick(tree, Centre(at)));
+    Settle();
+    EXPECT_FALSE(site.IsOkEnabled());
+    ASSERT_TRUE(tree.GetItemRect(site.FindNode(5, 100), at, true));
+    ASSERT_TRUE(SimulateClick(tree, Centre(at)));
+    Settle();
+    EXPECT_TRUE(site.IsOkEnabled());
+    EXPECT_TRUE(SaveScreenArea(site.GetWindowRect(), Shot(L"UploadSite.png")));
+    ASSERT_TRUE(SimulateClick(*site.GetDlgItem(CUploadSiteDlg::IDC_OK), Point{8, 8}));
+    Settle();
+    EXPECT_TRUE(site.IsEnded());
+    EXPECT_EQ(site.DeptID, 10);
+    EXPECT_EQ(site.NodeID, 100);
+    PumpEvents();
+}
+
+TEST_F(UploadOnScreen, TheUsersHeaderUnticksAllButTheFixedUser)
+{
+    CUploadAuthDlg auth;
+    auth.Fixed = {7};
+    auth.DeptUsers = {{7, L"全员"}, {8, L"张工"}, {9, L"李工"}};
+    auth.Uploaders = {{3, L"王工"}};
+    auth.Chosen = {{8, L"张工"}, {9, L"李工"}};
+    auth.ShowModeless(nullptr);
+    Settle();
+    CAuthUsrGridCtrl& grid = auth.Grid();
+    ASSERT_EQ(grid.GetRowCount(), 4);
+    EXPECT_EQ(grid.GetHeaderImage(1), 2);
+    EXPECT_TRUE(SaveScreenArea(auth.GetWindowRect(), Shot(L"UploadAuthUsers.png")));
+    ASSERT_TRUE(SimulateClick(grid, Centre(grid.GetHeaderItemRect(1))));
+    Settle();
+    EXPECT_EQ(grid.GetHeaderImage(1), 1);
+    EXPECT_TRUE(grid.GetRow(0)->GetItem(1)->GetValue().GetBool());
+    EXPECT_FALSE(grid.GetRow(1)->GetItem(1)->GetValue().GetBool());
+    // Some ticked: the next click ticks them all again.
+    ASSERT_TRUE(SimulateClick(grid, Centre(grid.GetHeaderItemRect(1))));
+    Settle();
+    EXPECT_EQ(grid.GetHeaderImage(1), 2);
+    ASSERT_TRUE(SimulateClick(grid, Centre(grid.GetHeaderItemRect(1))));
+    Settle();
+    ASSERT_TRUE(SimulateClick(*auth.GetDlgItem(CUploadAuthDlg::IDC_OK), Point{8, 8}));
+    Settle();
+    ASSERT_EQ(auth.Chosen.size(), 2u);
+    EXPECT_EQ(auth.Chosen[0].UserId, 7);
+    EXPECT_EQ(auth.Chosen[1].UserId, 3);
+    PumpEvents();
+}
