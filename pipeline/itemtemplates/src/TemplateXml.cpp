@@ -369,7 +369,7 @@ CString CTemplateXml::GetTmpRefProject(const CString& path, const CString& proje
         if (!CPackageAndUnpackTmp::DisPackage(path, error)) return L"";
         const CString file = CPackageAndUnpackTmp::TransToTmpName(path);
         tree->LoadFile(file);
-        // Unlike the Part leaves open, the unpacked copy goes as loading's does.
+        // Where the design leaves it open, the unpacked copy goes as loading's does.
         os::DeleteFile(file);
     } else if (bEncoded) {
         if (!ReadEncodeXmlData(tree.get(), path, projectFolder, projectGUID)) return L"";
