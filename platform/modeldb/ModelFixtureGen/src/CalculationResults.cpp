@@ -89,18 +89,16 @@ bool WriteCalculationResults(const std::filesystem::path& folder, const Options&
         vars.append(j);
     }
     summary["systemVariables"] = vars;
-    // Door and window rows with equal fields once, with how many there were.
-    std::map<std::tuple<int, std::string, std::string, std::string, std::string>, int> merged;
-    for (const auto& r : objectNums)
-        ++merged[{r.CompType, U(r.ByFloor), U(r.AttrName), U(r.Position), U(r.Section)}];
+    // Door and window rows once per kind, floor, name and section, with how many there were.
+    std::map<std::tuple<int, std::string, std::string, std::string>, int> merged;
+    for (const auto& r : objectNums) ++merged[{r.CompType, U(r.ByFloor), U(r.AttrName), U(r.Section)}];
     Json::Value doors(Json::arrayValue);
     for (const auto& [key, count] : merged) {
         Json::Value j;
         j["type"] = std::get<0>(key);
         j["floor"] = std::get<1>(key);
         j["name"] = std::get<2>(key);
-        j["position"] = std::get<3>(key);
-        j["section"] = std::get<4>(key);
+        j["section"] = std::get<3>(key);
         j["count"] = count;
         doors.append(j);
     }
