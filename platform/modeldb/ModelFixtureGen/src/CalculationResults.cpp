@@ -8,6 +8,7 @@
 #include "QVResultTestKit/ResultDatabase.h"
 #include "QVResultTestKit/ResultGenerator.h"
 #include "database/DatabaseOper.h"
+#include "price/NumAndPrice.h"
 #include "os/TextCodec.h"
 
 namespace ModelFixtureGen {
@@ -103,6 +104,29 @@ bool WriteCalculationResults(const std::filesystem::path& folder, const Options&
         doors.append(j);
     }
     summary["doorWindows"] = doors;
+    // The bill numbers of the bill items under the model's libraries ("QdPrice.xml").
+    QdPriceMap prices;
+    Json::Value priced(Json::arrayValue);
+    int n = 0;
+    for (const auto& [isQD, index, nameUnit] : distinct) {
+        if (!isQD) continue;
+        const size_t bar = nameUnit.find('|');
+        QdItemKey key;
+        key.AttrQdIndex = os::text::FromUtf8(index);
+        key.Name = os::text::FromUtf8(nameUnit.substr(0, bar));
+        key.Unit = os::text::FromUtf8(nameUnit.substr(bar + 1));
+        const NumPriceValue value{L"010501001", CString::Formatted(L"%03d", ++n), L"455.5"};
+        prices[key] = value;
+        Json::Value j;
+        j["index"] = index;
+        j["number"] = U(value.NumA + value.NumB);
+        j["price"] = U(value.Price);
+        priced.append(j);
+    }
+    CQVDMNumAndPrice priceFile;
+    priceFile.SetFolder(CString(os::text::FromUtf8(folder.string())));
+    ok = ok && priceFile.SetQdPrice(QdLibCodeKey{kBillLibrary, kQuotaLibrary}, prices);
+    summary["billPrices"] = priced;
     return ok;
 }
 

@@ -477,4 +477,12 @@ TEST_F(FixtureGen, CivilResultsDatabaseAgreesWithTheManifest)
     for (const auto& d : results["doorWindows"]) doorRows += d["count"].asInt();
     EXPECT_EQ(rows("select count(*) from ObjectNumTable")[0][0], std::to_string(doorRows));
     sqlite3_close(db);
+    // The bill numbers, under the same libraries.
+    const std::string prices = ReadAll(file.parent_path() / "QdPrice.xml");
+    EXPECT_NE(prices.find("QdCode=\"房屋建筑与装饰工程工程量计算规范(2013)\" DeCode=\"建筑工程消耗量定额(2017)\""), std::string::npos);
+    ASSERT_FALSE(results["billPrices"].empty());
+    for (const auto& p : results["billPrices"]) {
+        EXPECT_NE(prices.find("AttrQdIndex=\"" + p["index"].asString() + "\""), std::string::npos);
+        EXPECT_NE(prices.find("Price=\"" + p["price"].asString() + "\""), std::string::npos);
+    }
 }
