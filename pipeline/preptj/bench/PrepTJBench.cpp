@@ -34,7 +34,7 @@ public:
 
 int main()
 {
-    TJPackage package({}, true, 50);
+    TJPackage package({}, 50);
     if (!package.ok) return 1;
     QuietTool tool;
     tool.info.strWorkPath = os::text::FromUtf8(package.Work());

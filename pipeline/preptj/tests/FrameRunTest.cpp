@@ -221,7 +221,7 @@ TEST_F(PrepTJFrameTest, SecondModuleWaitsForTheRunningOne)
 // A pause while the floors are transferred ends the run paused; a new Start runs it to the end.
 TEST_F(PrepTJFrameTest, PauseDuringTheFloorTransferThenRestart)
 {
-    TJPackage package({}, true, 50);
+    TJPackage package({}, 50);
     ASSERT_TRUE(package.ok);
     dispatch_.projectPath = package.Tree();
     dispatch_.workPath = os::text::FromUtf8(package.Work());

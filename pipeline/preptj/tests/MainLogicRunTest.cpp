@@ -100,6 +100,7 @@ TEST(PrepTJMainLogic, FixtureRunWritesBlocksAndPublicData)
     EXPECT_TRUE(fs::exists(work / "pubfiles" / "EngExp.hsf"));
 
     // Numbered files follow the key order; every floor has its axis block.
+    const Json::Value& results = package.manifest["results"];
     std::vector<std::pair<CString, CString>> keys;
     int axisBlocks = 0, components = 0, doorRows = 0, sysVars = 0;
     for (size_t i = 1; i <= temps.size(); ++i) {
@@ -122,15 +123,21 @@ TEST(PrepTJMainLogic, FixtureRunWritesBlocksAndPublicData)
             doorRows++;
             if (d.strByFloor == L"1") {
                 EXPECT_EQ(d.strKindName, L"门");
-                EXPECT_EQ(d.nCount, 2);
             } else {
                 EXPECT_TRUE(d.strKindName.IsEmpty());  // kind 57
             }
+            for (const auto& m : results["doorWindows"])
+                if (os::text::FromUtf8(m["floor"].asString()) == std::wstring(d.strByFloor)) {
+                    EXPECT_EQ(d.nCount, m["count"].asInt());
+                }
         }
         for (const auto& v : block.vecSysVar) {
             sysVars++;
             EXPECT_EQ(info.strKindKey, L"Other");
-            EXPECT_EQ(v.dVarValue, 0.1);
+            for (const auto& m : results["systemVariables"])
+                if (os::text::FromUtf8(m["name"].asString()) == std::wstring(v.strVarName)) {
+                    EXPECT_EQ(v.dVarValue, m["value"].asDouble());
+                }
         }
         if (info.strKindKey == L"Other" && info.strFloorKey == L"1") {
             EXPECT_EQ(block.stBlockFloor.strFloorName, L"1");
@@ -139,8 +146,8 @@ TEST(PrepTJMainLogic, FixtureRunWritesBlocksAndPublicData)
     EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end(), TextPairLess()));
     EXPECT_EQ(axisBlocks, 5);
     EXPECT_GT(components, 0);
-    EXPECT_EQ(doorRows, 2);
-    EXPECT_EQ(sysVars, 1);
+    EXPECT_EQ(doorRows, static_cast<int>(results["doorWindows"].size()));
+    EXPECT_EQ(sysVars, static_cast<int>(results["systemVariables"].size()));
 
     TJ_V7_1::TJPublicData pub;
     ASSERT_TRUE(TextArchive::LoadFromText(ReadBytes(blocks / "input.pubdata"), pub));
@@ -192,7 +199,7 @@ TEST(PrepTJMainLogic, VariantsFailWithTheirTexts)
 
 TEST(PrepTJMainLogic, NoProjectFileRecordsNothing)
 {
-    TJPackage package({}, false);
+    TJPackage package;
     ASSERT_TRUE(package.ok);
     for (const auto& e : fs::recursive_directory_iterator(package.tree))
         if (e.path().extension() == ".wkp") fs::remove(e.path());

@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 
+#include "CalculationResults.h"
 #include "ModelDbTestKit/ModelBuilder.h"
 #include "ProjectTestKit/PackageFixtures.h"
 #include "QVIMModel/QVIMComponentType.h"
@@ -173,6 +174,7 @@ bool WriteProjectPackage(const Project& p, const Options& o, const std::string& 
     const bool top = o.Has("top-project-file");
     const fs::path sub = top ? tree : tree / fs::u8path(name);
     Json::Value absent(Json::arrayValue);
+    Json::Value results;  // what the results files hold (civil works)
     auto missing = [&absent](const std::string& path, const std::string& owner) {
         Json::Value a;
         a["path"] = path;
@@ -208,7 +210,7 @@ bool WriteProjectPackage(const Project& p, const Options& o, const std::string& 
         ok = ok && WriteFile(sub / fs::u8path(name + ".wkp"), "KVX civil works project\r\n") &&
              ProjectTestKit::WriteProjInfo(sub.string(), os::text::FromUtf8(p.version)) &&
              ProjectTestKit::WriteProjectModeDatabase(sub.string(), {0});
-        missing(name + "/CalResult.mdb", "calculation results");
+        ok = ok && WriteCalculationResults(sub, o, results);
         missing(name + "/QTResult.xml", "calculation results");
         ok = ok && WriteCalculationItemFiles(sub, QVIM::QVIM_PRODUCT_TJ);
         if (!o.Has("no-bimextend")) ok = ok && WriteExtensionDb(sub / "BIMExtend.mdb", model, p.kind);
@@ -281,6 +283,7 @@ bool WriteProjectPackage(const Project& p, const Options& o, const std::string& 
     for (const auto& f : files) list.append(f);
     manifest["files"] = list;
     manifest["absent"] = absent;
+    if (!results.isNull()) manifest["results"] = results;
     Json::StreamWriterBuilder b;
     b["indentation"] = "  ";
     b["emitUTF8"] = true;

@@ -423,3 +423,66 @@ TEST_F(FixtureGen, FreshAndDigestVariantsNameTheirProject)
     EXPECT_EQ(value(v2, "MD5Value"), "0123456789abcdef0123456789abcdef");
     EXPECT_TRUE(fs::exists(fs::path(temp_->Path()) / "a1/tj/tree"));
 }
+
+// The civil-works results database holds what the manifest's "results" tell its readers to expect.
+TEST_F(FixtureGen, CivilResultsDatabaseAgreesWithTheManifest)
+{
+    Json::Value manifest;
+    std::istringstream in(ReadAll(Out() / "tj" / "manifest.json"));
+    ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &manifest, nullptr));
+    const Json::Value& results = manifest["results"];
+    ASSERT_TRUE(results.isObject());
+    for (const auto& a : manifest["absent"]) EXPECT_EQ(a["path"].asString().find("CalResult.mdb"), std::string::npos);
+    const fs::path file = Out() / "tj" / "tree" / fs::u8path(manifest["name"].asString()) / "CalResult.mdb";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    auto rows = [db](const std::string& sql) {
+        std::vector<std::vector<std::string>> out;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return out;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            std::vector<std::string> row;
+            for (int i = 0; i < sqlite3_column_count(st); ++i) {
+                const unsigned char* t = sqlite3_column_text(st, i);
+                row.push_back(t ? reinterpret_cast<const char*>(t) : "");
+            }
+            out.push_back(row);
+        }
+        sqlite3_finalize(st);
+        return out;
+    };
+    EXPECT_EQ(rows("select VersionNumber from VersionTable"), (std::vector<std::vector<std::string>>{{"5"}}));
+    for (const auto& t : results["tables"]) {
+        const std::string suffix = t["table"].asString() == "bill" ? "_QD" : "_DE";
+        SCOPED_TRACE(suffix);
+        EXPECT_EQ(rows("select count(*) from ComponentTable" + suffix)[0][0], std::to_string(t["components"].asInt()));
+        EXPECT_EQ(rows("select count(*) from ResultMappingTable" + suffix)[0][0], std::to_string(t["results"].asInt()));
+        // The model's floor codes and library names.
+        std::set<std::string> floors;
+        for (const auto& r : rows("select EngFloor from FloorTable" + suffix)) floors.insert(r[0]);
+        std::set<std::string> expected;
+        for (const auto& f : results["floors"]) expected.insert(f.asString());
+        EXPECT_EQ(floors, expected);
+        for (const auto& r : rows("select distinct QDCode, DECode from EngTable" + suffix)) {
+            EXPECT_EQ(r[0], "房屋建筑与装饰工程工程量计算规范(2013)");
+            EXPECT_EQ(r[1], "建筑工程消耗量定额(2017)");
+        }
+    }
+    std::set<std::pair<std::string, std::string>> vars, expectedVars;
+    for (const auto& r : rows("select EngFloor, VarName from SysVariableTable")) vars.insert({r[0], r[1]});
+    for (const auto& v : results["systemVariables"]) expectedVars.insert({v["floor"].asString(), v["name"].asString()});
+    EXPECT_EQ(vars, expectedVars);
+    EXPECT_TRUE(vars.count({"1", "FL_MainArea"}) && vars.count({"1", "FL_YTArea"}));
+    int doorRows = 0;
+    for (const auto& d : results["doorWindows"]) doorRows += d["count"].asInt();
+    EXPECT_EQ(rows("select count(*) from ObjectNumTable")[0][0], std::to_string(doorRows));
+    sqlite3_close(db);
+    // The bill numbers, under the same libraries.
+    const std::string prices = ReadAll(file.parent_path() / "QdPrice.xml");
+    EXPECT_NE(prices.find("QdCode=\"房屋建筑与装饰工程工程量计算规范(2013)\" DeCode=\"建筑工程消耗量定额(2017)\""), std::string::npos);
+    ASSERT_FALSE(results["billPrices"].empty());
+    for (const auto& p : results["billPrices"]) {
+        EXPECT_NE(prices.find("AttrQdIndex=\"" + p["index"].asString() + "\""), std::string::npos);
+        EXPECT_NE(prices.find("Price=\"" + p["price"].asString() + "\""), std::string::npos);
+    }
+}
