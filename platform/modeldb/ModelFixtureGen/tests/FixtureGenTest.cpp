@@ -11,6 +11,10 @@
 #include <tuple>
 
 #include "Archiver/FaceZip.h"
+#include "PaintKit/ImageCompare.h"
+#include "SceneKit/SceneFile.h"
+#include "SceneKit/ScenePainter.h"
+#include "SceneKit/ViewState.h"
 #include "ModelDump.h"
 #include "QVIMDB/QVIMDBManager.h"
 #include "QVIMModel/QVIMInterface.h"
@@ -148,6 +152,53 @@ TEST_F(FixtureGen, EachModelDumpsToItsGoldenSummary)
         if (std::getenv("KVX_UPDATE_GOLDEN")) std::ofstream(golden, std::ios::binary) << dump;
         EXPECT_EQ(dump, ReadAll(golden));
     }
+}
+
+// The 3D files are scenes the viewer loads: components grouped by floor code with their keys lower
+// case, axis lines on every floor, the sections in "Region.hsf", the rebar labels in "GraphTagging.hsf".
+TEST_F(FixtureGen, ThreeDFilesAreScenesOfTheStory)
+{
+    struct Case {
+        const char* file;
+        const char* group;
+        const char* component;  // a segment the file must map in that group, "" for none
+        bool axes;
+    };
+    const std::vector<std::pair<std::string, Case>> cases = {
+        {"tj", {"EngExp.hsf", "3,5", "tj-f3-q1", true}},
+        {"tj", {"EngExp.hsf", "0", "tj-f0-jc1", true}},
+        {"tj", {"Region.hsf", "1", "tj-s1", false}},
+        {"az", {"EngExp.hsf", "", "", true}},
+        {"gj", {"GraphTagging.hsf", "", "", false}},
+        {"revit", {"EngExp.hsf", "", "", true}},
+    };
+    for (const auto& [kind, c] : cases) {
+        SCOPED_TRACE(kind + "/" + c.file);
+        scene::Scene s;
+        ASSERT_EQ(scene::LoadSceneFile((Out() / kind / "tree" / c.file).string(), s), scene::kLoaded);
+        EXPECT_FALSE(s.entities.empty());
+        EXPECT_EQ(!s.axes.empty(), c.axes);
+        EXPECT_NE(s.Find("/object"), 0);
+        if (*c.component) {
+            ASSERT_TRUE(s.entities.count(c.group));
+            ASSERT_TRUE(s.entities.at(c.group).count(c.component));
+            EXPECT_FALSE(s.BoundsOf(s.entities.at(c.group).at(c.component)).empty);
+        }
+        for (const auto& [group, keys] : s.entities)
+            for (const auto& [key, segment] : keys) EXPECT_EQ(key, scene::LowerAscii(key));
+    }
+    EXPECT_FALSE(fs::exists(Out() / "revit" / "tree" / "Region.hsf"));
+}
+
+TEST_F(FixtureGen, CivilModelDrawsLikeItsGolden)
+{
+    scene::Scene s;
+    ASSERT_EQ(scene::LoadSceneFile((Out() / "tj" / "tree" / "EngExp.hsf").string(), s), scene::kLoaded);
+    const std::string png = (fs::path(temp_->Path()) / "tj-sw.png").string();
+    ASSERT_TRUE(scene::RenderScenePng(s, png, 480, 360, scene::kViewSouthWestIso));
+    const std::string golden = std::string(KVX_TEST_DATA_DIR) + "/tj-sw.png";
+    if (std::getenv("KVX_UPDATE_GOLDEN")) fs::copy_file(png, golden, fs::copy_options::overwrite_existing);
+    EXPECT_LE(paint::DifferingShare(png, golden), 0.005);
 }
 
 TEST_F(FixtureGen, PackagesAgreeWithThemselves)

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ModelDbTestKit/ModelBuilder.h"
+
+namespace ModelFixtureGen {
+
+// What a package's 3D file shows of its model.
+enum class SceneContent {
+    Project,  // "EngExp.hsf": every component and the axis lines of every floor
+    Regions,  // "Region.hsf": the construction sections' footprints
+    Tagging,  // "GraphTagging.hsf": the rebar labels
+};
+
+// The "scene v1" bytes of a model's 3D file. Components are laid out from the story (walls on the
+// grid lines at their floor's elevation, columns at the crossings, ...), in metres; segments are
+// "/include library/model/<floor code>/<component folder>/<key>", entity groups the floor codes.
+std::vector<uint8_t> StorySceneBytes(const ModelDbTestKit::Model& model, SceneContent content);
+
+}  // namespace ModelFixtureGen
