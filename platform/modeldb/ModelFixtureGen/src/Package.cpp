@@ -1,5 +1,5 @@
 #include "Package.h"
-#include "StoryScene.h"
+#include "ModelStory/StoryScene.h"
 
 #include <json/json.h>
 

@@ -1,4 +1,5 @@
-#include "StoryScene.h"
+#include "ModelStory/StoryScene.h"
+#include "ModelStory/Story.h"
 
 #include <map>
 #include <string>
@@ -174,6 +175,12 @@ std::vector<uint8_t> StorySceneBytes(const Model& m, SceneContent content)
         for (const Floor& f : m.floors) AddAxes(s, m, f, levels[f.id]);
     s.Get(s.Create("/object"))->includes.push_back(model);
     return scene::WriteScene(s);
+}
+
+std::vector<uint8_t> DemoModelSceneBytes()
+{
+    const Options options;
+    return StorySceneBytes(StoryModel(StoryProject(Kind::TJ, options), options), SceneContent::Project);
 }
 
 }  // namespace ModelFixtureGen

@@ -19,4 +19,7 @@ enum class SceneContent {
 // "/include library/model/<floor code>/<component folder>/<key>", entity groups the floor codes.
 std::vector<uint8_t> StorySceneBytes(const ModelDbTestKit::Model& model, SceneContent content);
 
+// The scene the platform server's demo seed serves for every 3D model file: the civil project's.
+std::vector<uint8_t> DemoModelSceneBytes();
+
 }  // namespace ModelFixtureGen

@@ -1,4 +1,4 @@
-#include "Story.h"
+#include "ModelStory/Story.h"
 
 #include <cstdint>
 #include <cstdio>
