@@ -188,6 +188,26 @@ TEST_F(FixtureGen, ThreeDFilesAreScenesOfTheStory)
             for (const auto& [key, segment] : keys) EXPECT_EQ(key, scene::LowerAscii(key));
     }
     EXPECT_FALSE(fs::exists(Out() / "revit" / "tree" / "Region.hsf"));
+
+    // The model database holds the same boxes (mm) as the scene (m).
+    scene::Scene s;
+    ASSERT_EQ(scene::LoadSceneFile((Out() / "tj" / "tree" / "EngExp.hsf").string(), s), scene::kLoaded);
+    const scene::Bounds wall = s.BoundsOf(s.entities.at("3,5").at("tj-f3-q1"));
+    const fs::path unpacked = fs::path(temp_->Path()) / "bbox";
+    fs::create_directories(unpacked);
+    ASSERT_TRUE(PACKER_NS::CFaceZip::UnZip(W(Out() / "tj/tree/Project.qvim"), W(unpacked)));
+    sqlite3* db = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((unpacked / "Project.ld").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_prepare_v2(db, "select min_x, min_y, min_z, max_x, max_y, max_z from comp_bbox where comp_key = 'TJ-F3-Q1'",
+                                 -1, &stmt, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(sqlite3_column_double(stmt, i), wall.min[i] * 1000, 1);
+        EXPECT_NEAR(sqlite3_column_double(stmt, 3 + i), wall.max[i] * 1000, 1);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
 }
 
 TEST_F(FixtureGen, CivilModelDrawsLikeItsGolden)

@@ -1,6 +1,7 @@
 #include "ModelStory/StoryScene.h"
 #include "ModelStory/Story.h"
 
+#include <cmath>
 #include <map>
 #include <string>
 
@@ -132,6 +133,27 @@ void AddAxes(scene::Scene& s, const Model& m, const Floor& f, const Level& level
 
 }  // namespace
 
+void PlaceComponents(Model& m)
+{
+    std::map<std::wstring, Level> levels;
+    for (const Floor& f : m.floors)
+        levels[f.id] = {NumberOf(f.elev1.text), NumberOf(f.height.text) * std::max(1.0, NumberOf(f.count.text)) / 1000};
+    std::map<std::pair<std::wstring, int>, int> seen;  // (floor, type) -> components placed
+    const auto place = [&](Component& c) {
+        if (c.box || !levels.count(c.floorId) || c.type == QVIM::Product::QVIM_COMP_CONSTRUCTION_SECTION ||
+            c.type == QVIM::Product::QVIM_COMP_TEMPLATE_INSTANCE)
+            return;
+        const SceneBox b = Place(c, seen[{c.floorId, c.type}]++, levels[c.floorId]);
+        // Whole millimetres, so the database's numbers read plainly.
+        const auto mm = [](double metres) { return std::round(metres * 1000); };
+        c.box = ModelDbTestKit::Box{{mm(b.x0), mm(b.y0), mm(b.z0)}, {mm(b.x1), mm(b.y1), mm(b.z1)}};
+    };
+    for (Component& c : m.components) {
+        place(c);
+        for (Component& child : c.children) place(child);
+    }
+}
+
 std::vector<uint8_t> StorySceneBytes(const Model& m, SceneContent content)
 {
     scene::Scene s;
@@ -143,31 +165,32 @@ std::vector<uint8_t> StorySceneBytes(const Model& m, SceneContent content)
     }
     const scene::Key model = s.Create("/include library/model");
     const SceneBox extent = GridExtent(m);
-    std::map<std::pair<std::wstring, int>, int> seen;  // (floor, type) -> components placed
     std::vector<const Component*> all;
     for (const Component& c : m.components) {
         all.push_back(&c);
         for (const Component& child : c.children) all.push_back(&child);
     }
     for (const Component* c : all) {
-        if (!codes.count(c->floorId) || c->type == QVIM::Product::QVIM_COMP_TEMPLATE_INSTANCE) continue;
+        if (!codes.count(c->floorId)) continue;
         const bool section = c->type == QVIM::Product::QVIM_COMP_CONSTRUCTION_SECTION;
-        if (section != (content == SceneContent::Regions)) continue;
+        if (section != (content == SceneContent::Regions) || (!section && !c->box)) continue;
         const Level& level = levels[c->floorId];
         const std::string code = Utf8(codes[c->floorId]);
         const std::string key = scene::LowerAscii(Utf8(c->key));
         const scene::Key k = s.Create("/include library/model/" + code + "/" + Folder(*c) + "/" + key);
         scene::Segment* seg = s.Get(k);
-        const int n = seen[{c->floorId, c->type}]++;
         if (section) {
             seg->shells.push_back(BoxShell({extent.x0, extent.y0, level.bottom, extent.x1, extent.y1, level.bottom + 0.01}));
             seg->attrs.colour[scene::kFace] = scene::Rgb{0.9f, 0.85f, 0.4f};
-        } else if (content == SceneContent::Tagging) {
-            const SceneBox b = Place(*c, n, level);
-            seg->labels.push_back({float((b.x0 + b.x1) / 2), float((b.y0 + b.y1) / 2), float(b.z1), Utf8(c->nameText)});
         } else {
-            seg->shells.push_back(BoxShell(Place(*c, n, level)));
-            seg->attrs.colour[scene::kFace] = ColourOf(c->type);
+            const SceneBox b{c->box->min.x / 1000, c->box->min.y / 1000, c->box->min.z / 1000,
+                             c->box->max.x / 1000, c->box->max.y / 1000, c->box->max.z / 1000};
+            if (content == SceneContent::Tagging) {
+                seg->labels.push_back({float((b.x0 + b.x1) / 2), float((b.y0 + b.y1) / 2), float(b.z1), Utf8(c->nameText)});
+            } else {
+                seg->shells.push_back(BoxShell(b));
+                seg->attrs.colour[scene::kFace] = ColourOf(c->type);
+            }
         }
         s.entities[code][key] = k;
     }
