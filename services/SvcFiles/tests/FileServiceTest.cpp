@@ -13,6 +13,7 @@
 #include "AddinTestKit/UploadSamples.h"
 #include "CommonKit/Digest.h"
 #include "FileServTestText.h"
+#include "SceneKit/SceneFile.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
 #include "SvcFiles/FileServGrp.h"
@@ -268,6 +269,11 @@ TEST_F(FileServiceTest, SeededModelsAndLibrariesAreAnsweredAndDownloadNoticesKep
     const std::string fetched = Download(block, urls, "unit3d");
     EXPECT_EQ(SampleMd5(fetched), QueryText("SELECT f.md5 FROM unit_project u JOIN model_3d_file m ON m.unit_id = u.id JOIN stored_file f "
                                       "ON f.uuid = m.file_uuid WHERE u.unit_key = '" + unitKey + "'"));
+    // The model is a scene of the story's civil project, as the fixture packages hold it.
+    scene::Scene model;
+    ASSERT_EQ(scene::ReadScene(reinterpret_cast<const uint8_t*>(fetched.data()), fetched.size(), model), scene::kLoaded);
+    EXPECT_TRUE(model.entities.count("3,5"));
+    EXPECT_FALSE(model.axes.empty());
     zj->GetInput()->SetUnitProjKey(L"UP-none");
     EXPECT_EQ(zj->Run(Base()), -1);
 

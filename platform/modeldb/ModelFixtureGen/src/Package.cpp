@@ -1,4 +1,5 @@
 #include "Package.h"
+#include "ModelStory/StoryScene.h"
 
 #include <json/json.h>
 
@@ -45,32 +46,6 @@ std::string HashIni(const Project& p)
     return os::text::ToGbk(L"[Eigenvalue]\r\nCreate Project's Time=2024-01-01 08:00:00\r\nGUID=" + os::text::FromUtf8(p.guid) +
                            L"\r\nMD5Value=" + os::text::FromUtf8(p.md5) + L"\r\nVersion=" + os::text::FromUtf8(p.version) +
                            L"\r\nPRODUCT=" + os::text::FromUtf8(p.product) + L"\r\n");
-}
-
-// The scene of the 3D files until the viewer owns their format: components with their floor,
-// handle and type, the construction sections, the axis lines of every floor.
-std::string SceneV0(const Model& m, const char* what)
-{
-    Json::Value scene;
-    scene["format"] = "scene v0";
-    scene["content"] = what;
-    Json::Value components(Json::arrayValue);
-    for (const auto& c : m.components) {
-        Json::Value j;
-        j["key"] = U(c.key);
-        j["floor"] = U(c.floorId);
-        j["handle"] = U(c.handle);
-        j["type"] = c.type;
-        components.append(j);
-    }
-    scene["components"] = components;
-    Json::Value axes(Json::arrayValue);
-    for (const auto& g : m.grids)
-        for (const auto& l : g.lines) axes.append(U(g.name) + "/" + U(l.label));
-    scene["axes"] = axes;
-    Json::StreamWriterBuilder b;
-    b["indentation"] = " ";
-    return Json::writeString(b, scene) + "\n";
 }
 
 // GuidHandle(AttGuid, Floor, Handle) of an installation project's result database.
@@ -199,9 +174,13 @@ bool WriteProjectPackage(const Project& p, const Options& o, const std::string& 
         }
         if (o.Has("decoy")) ok = ok && TestKit::WriteZip((tree / "qvim.qvim").string(), {{"readme.txt", "decoy"}});
         if (!o.Has("no-3d")) {
-            ok = ok && WriteFile(tree / "EngExp.hsf", SceneV0(model, "project"));
-            if (p.kind != Kind::Revit) ok = ok && WriteFile(tree / "Region.hsf", SceneV0(model, "regions"));
-            if (p.kind == Kind::GJ) ok = ok && WriteFile(tree / "GraphTagging.hsf", SceneV0(model, "tagging"));
+            const auto scene = [&](SceneContent what) {
+                const std::vector<uint8_t> bytes = StorySceneBytes(model, what);
+                return std::string(bytes.begin(), bytes.end());
+            };
+            ok = ok && WriteFile(tree / "EngExp.hsf", scene(SceneContent::Project));
+            if (p.kind != Kind::Revit) ok = ok && WriteFile(tree / "Region.hsf", scene(SceneContent::Regions));
+            if (p.kind == Kind::GJ) ok = ok && WriteFile(tree / "GraphTagging.hsf", scene(SceneContent::Tagging));
         }
     }
     switch (p.kind) {

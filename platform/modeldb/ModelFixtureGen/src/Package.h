@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Story.h"
+#include "ModelStory/Story.h"
 
 namespace ModelFixtureGen {
 

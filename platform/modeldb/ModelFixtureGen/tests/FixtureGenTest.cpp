@@ -11,6 +11,10 @@
 #include <tuple>
 
 #include "Archiver/FaceZip.h"
+#include "PaintKit/ImageCompare.h"
+#include "SceneKit/SceneFile.h"
+#include "SceneKit/ScenePainter.h"
+#include "SceneKit/ViewState.h"
 #include "ModelDump.h"
 #include "QVIMDB/QVIMDBManager.h"
 #include "QVIMModel/QVIMInterface.h"
@@ -148,6 +152,73 @@ TEST_F(FixtureGen, EachModelDumpsToItsGoldenSummary)
         if (std::getenv("KVX_UPDATE_GOLDEN")) std::ofstream(golden, std::ios::binary) << dump;
         EXPECT_EQ(dump, ReadAll(golden));
     }
+}
+
+// The 3D files are scenes the viewer loads: components grouped by floor code with their keys lower
+// case, axis lines on every floor, the sections in "Region.hsf", the rebar labels in "GraphTagging.hsf".
+TEST_F(FixtureGen, ThreeDFilesAreScenesOfTheStory)
+{
+    struct Case {
+        const char* file;
+        const char* group;
+        const char* component;  // a segment the file must map in that group, "" for none
+        bool axes;
+    };
+    const std::vector<std::pair<std::string, Case>> cases = {
+        {"tj", {"EngExp.hsf", "3,5", "tj-f3-q1", true}},
+        {"tj", {"EngExp.hsf", "0", "tj-f0-jc1", true}},
+        {"tj", {"Region.hsf", "1", "tj-s1", false}},
+        {"az", {"EngExp.hsf", "", "", true}},
+        {"gj", {"GraphTagging.hsf", "", "", false}},
+        {"revit", {"EngExp.hsf", "", "", true}},
+    };
+    for (const auto& [kind, c] : cases) {
+        SCOPED_TRACE(kind + "/" + c.file);
+        scene::Scene s;
+        ASSERT_EQ(scene::LoadSceneFile((Out() / kind / "tree" / c.file).string(), s), scene::kLoaded);
+        EXPECT_FALSE(s.entities.empty());
+        EXPECT_EQ(!s.axes.empty(), c.axes);
+        EXPECT_NE(s.Find("/object"), 0);
+        if (*c.component) {
+            ASSERT_TRUE(s.entities.count(c.group));
+            ASSERT_TRUE(s.entities.at(c.group).count(c.component));
+            EXPECT_FALSE(s.BoundsOf(s.entities.at(c.group).at(c.component)).empty);
+        }
+        for (const auto& [group, keys] : s.entities)
+            for (const auto& [key, segment] : keys) EXPECT_EQ(key, scene::LowerAscii(key));
+    }
+    EXPECT_FALSE(fs::exists(Out() / "revit" / "tree" / "Region.hsf"));
+
+    // The model database holds the same boxes (mm) as the scene (m).
+    scene::Scene s;
+    ASSERT_EQ(scene::LoadSceneFile((Out() / "tj" / "tree" / "EngExp.hsf").string(), s), scene::kLoaded);
+    const scene::Bounds wall = s.BoundsOf(s.entities.at("3,5").at("tj-f3-q1"));
+    const fs::path unpacked = fs::path(temp_->Path()) / "bbox";
+    fs::create_directories(unpacked);
+    ASSERT_TRUE(PACKER_NS::CFaceZip::UnZip(W(Out() / "tj/tree/Project.qvim"), W(unpacked)));
+    sqlite3* db = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((unpacked / "Project.ld").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_prepare_v2(db, "select min_x, min_y, min_z, max_x, max_y, max_z from comp_bbox where comp_key = 'TJ-F3-Q1'",
+                                 -1, &stmt, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(sqlite3_column_double(stmt, i), wall.min[i] * 1000, 1);
+        EXPECT_NEAR(sqlite3_column_double(stmt, 3 + i), wall.max[i] * 1000, 1);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+TEST_F(FixtureGen, CivilModelDrawsLikeItsGolden)
+{
+    scene::Scene s;
+    ASSERT_EQ(scene::LoadSceneFile((Out() / "tj" / "tree" / "EngExp.hsf").string(), s), scene::kLoaded);
+    const std::string png = (fs::path(temp_->Path()) / "tj-sw.png").string();
+    ASSERT_TRUE(scene::RenderScenePng(s, png, 480, 360, scene::kViewSouthWestIso));
+    const std::string golden = std::string(KVX_TEST_DATA_DIR) + "/tj-sw.png";
+    if (std::getenv("KVX_UPDATE_GOLDEN")) fs::copy_file(png, golden, fs::copy_options::overwrite_existing);
+    EXPECT_LE(paint::DifferingShare(png, golden), 0.005);
 }
 
 TEST_F(FixtureGen, PackagesAgreeWithThemselves)

@@ -1,5 +1,6 @@
 #include "PlatformServer/StoredFileAddress.h"
 
+#include <atomic>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -24,8 +25,18 @@ std::string UrlEncoded(const std::string& text, bool path)
     return out;
 }
 
+namespace {
+std::atomic<DemoFileMaker> demoFileMaker{nullptr};
+}
+
+void SetDemoFileMaker(DemoFileMaker maker) { demoFileMaker = maker; }
+
 std::string DemoFileBytes(const std::string& name, std::int64_t size)
 {
+    if (const DemoFileMaker maker = demoFileMaker.load()) {
+        std::string made = maker(name);
+        if (!made.empty()) return made;
+    }
     std::uint32_t x = 2166136261u;
     for (unsigned char c : name) x = (x ^ c) * 16777619u;
     std::string bytes(static_cast<std::size_t>(size), '\0');

@@ -20,8 +20,12 @@ struct StoredFileAddress {
 // Seeded files lie here, under the store. One the store folder lacks is written from its name
 // when its address is first asked for, so seeding costs no file writes.
 constexpr const char* kDemoFileFolder = "demo";
-// The bytes of a seeded file.
+// The bytes of a seeded file: the maker's when it knows the name, else `size` bytes made from it.
 std::string DemoFileBytes(const std::string& name, std::int64_t size);
+// Makes the bytes of the seeded files that have real contents (the 3-D models); empty for a name
+// it does not make. Set by the half that seeds such files, before it seeds or serves them.
+using DemoFileMaker = std::string (*)(const std::string& name);
+void SetDemoFileMaker(DemoFileMaker maker);
 
 // False when the file is unknown (in `enterprise`, when that is not 0) or cannot be read.
 bool FindStoredFileAddress(Store& store, const FileSettings& files, const std::string& peerExchange, const std::string& host,

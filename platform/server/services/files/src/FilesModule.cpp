@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "FileSvcSoapFileSCAServiceImplServiceSoapBindingService.h"
+#include "ModelStory/StoryScene.h"
 #include "PlatformServer/PasswordHash.h"
 #include "PlatformServer/ProjectService.h"
 #include "PlatformServer/PublishedPaths.h"
@@ -70,10 +71,12 @@ public:
     // A stored file of the enterprise under the demo folder; its bytes are written when first asked for.
     bool AddFile(const std::string& name, std::int64_t size, std::string& uuid)
     {
+        const std::string bytes = DemoFileBytes(name, size);
+        size = static_cast<std::int64_t>(bytes.size());
         uuid = PasswordHash::WireDigest("demo/" + name);
         Statement s(store_, "INSERT OR IGNORE INTO stored_file (uuid, enterprise_id, size, md5, path, stored_at, client_uuid) "
                             "VALUES (?, ?, ?, ?, ?, ?, '')");
-        return s.Bind(1, uuid).Bind(2, enterprise_).Bind(3, size).Bind(4, PasswordHash::WireDigest(DemoFileBytes(name, size)))
+        return s.Bind(1, uuid).Bind(2, enterprise_).Bind(3, size).Bind(4, PasswordHash::WireDigest(bytes))
             .Bind(5, std::string(kDemoFileFolder) + "/" + name).Bind(6, static_cast<std::int64_t>(std::time(nullptr))).Run();
     }
 
@@ -162,8 +165,19 @@ private:
     std::int64_t enterprise_;
 };
 
+// The demo models are scenes of the civil project of the story the fixture packages tell.
+std::string DemoModelBytes(const std::string& name)
+{
+    const bool model = name.size() > 4 && name.compare(name.size() - 4, 4, ".hsf") == 0 &&
+                       (name.rfind("model3d_", 0) == 0 || name.rfind("model_", 0) == 0);
+    if (!model) return {};
+    static const std::vector<uint8_t> scene = ModelFixtureGen::DemoModelSceneBytes();
+    return std::string(scene.begin(), scene.end());
+}
+
 bool SeedDemo(Store& store, std::string& error)
 {
+    SetDemoFileMaker(DemoModelBytes);
     std::int64_t enterprise = 0;
     {
         Statement done(store, "SELECT 1 FROM std_library LIMIT 1");
@@ -184,6 +198,7 @@ bool SeedDemo(Store& store, std::string& error)
 
 std::shared_ptr<void> Start(const ServiceContext& context)
 {
+    SetDemoFileMaker(DemoModelBytes);
     auto service = std::make_shared<FilesService>(context.store, context.files, context.peerExchange);
     FilesService* logic = service.get();
     // Published: the hand-off's address is the announced "management" one.

@@ -1,4 +1,5 @@
-#include "Story.h"
+#include "ModelStory/Story.h"
+#include "ModelStory/StoryScene.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -406,17 +407,16 @@ Project StoryProject(Kind kind, const Options& options)
 
 Model StoryModel(const Project& project, const Options& options)
 {
+    Model m;
     switch (project.kind) {
-    case Kind::TJ: return Civil(project, options);
-    case Kind::AZ: return Installation(project, options);
-    case Kind::GJ: return Rebar(project, options);
-    case Kind::Revit: return Revit(project, options);
-    default: {
-        Model none;
-        none.product = -1;
-        return none;
+    case Kind::TJ: m = Civil(project, options); break;
+    case Kind::AZ: m = Installation(project, options); break;
+    case Kind::GJ: m = Rebar(project, options); break;
+    case Kind::Revit: m = Revit(project, options); break;
+    default: m.product = -1; return m;
     }
-    }
+    PlaceComponents(m);
+    return m;
 }
 
 }  // namespace ModelFixtureGen

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ModelDbTestKit/ModelBuilder.h"
+
+namespace ModelFixtureGen {
+
+// What a package's 3D file shows of its model.
+enum class SceneContent {
+    Project,  // "EngExp.hsf": every component and the axis lines of every floor
+    Regions,  // "Region.hsf": the construction sections' footprints
+    Tagging,  // "GraphTagging.hsf": the rebar labels
+};
+
+// Gives every component (and part) of the model that stands somewhere a box (mm) from the story's
+// layout: walls on the grid lines at their floor's elevation and height, columns at the crossings,
+// beams, slabs, footings, doors and windows inside their walls, other types in rows of small boxes.
+// Construction sections and template instances get none (a section is a floor's footprint).
+void PlaceComponents(ModelDbTestKit::Model& model);
+
+// The "scene v1" bytes of a model's 3D file. Components are laid out from the story (walls on the
+// grid lines at their floor's elevation, columns at the crossings, ...), in metres; segments are
+// "/include library/model/<floor code>/<component folder>/<key>", entity groups the floor codes.
+std::vector<uint8_t> StorySceneBytes(const ModelDbTestKit::Model& model, SceneContent content);
+
+// The scene the platform server's demo seed serves for every 3D model file: the civil project's.
+std::vector<uint8_t> DemoModelSceneBytes();
+
+}  // namespace ModelFixtureGen

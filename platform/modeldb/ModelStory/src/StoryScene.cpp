@@ -1,0 +1,209 @@
+#include "ModelStory/StoryScene.h"
+#include "ModelStory/Story.h"
+
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "QVIMModel/QVIMComponentType.h"
+#include "SceneKit/Scene.h"
+#include "SceneKit/SceneFile.h"
+#include "os/TextCodec.h"
+
+namespace ModelFixtureGen {
+
+namespace {
+
+using ModelDbTestKit::Component;
+using ModelDbTestKit::Floor;
+using ModelDbTestKit::Model;
+
+std::string Utf8(const std::wstring& s) { return os::text::ToUtf8(s); }
+
+double NumberOf(const std::wstring& text)
+{
+    try {
+        return std::stod(text);
+    } catch (...) {
+        return 0;
+    }
+}
+
+struct SceneBox {
+    double x0, y0, z0, x1, y1, z1;
+};
+
+struct Level {
+    double bottom = 0, height = 3;  // metres
+};
+
+// The plan extent of the axis grids (metres); a 6 m square without one.
+SceneBox GridExtent(const Model& m)
+{
+    SceneBox b{0, 0, 0, 0, 0, 0};
+    bool any = false;
+    for (const auto& g : m.grids)
+        for (const auto& l : g.lines)
+            if (l.curve)
+                for (const auto& p : l.curve->points) {
+                    const double x = p.x / 1000, y = p.y / 1000;
+                    if (!any) b = {x, y, 0, x, y, 0};
+                    any = true;
+                    b.x0 = std::min(b.x0, x), b.y0 = std::min(b.y0, y), b.x1 = std::max(b.x1, x), b.y1 = std::max(b.y1, y);
+                }
+    if (!any) b = {0, 0, 0, 6, 6, 0};
+    return b;
+}
+
+// Where a component stands: by its type and its place among those of its type on its floor.
+SceneBox Place(const Component& c, int n, const Level& f)
+{
+    const double z0 = f.bottom, z1 = f.bottom + f.height;
+    const int i = n % 4;
+    const double row = 24.0 * (n / 4);  // the copies of a scaled story, side by side
+    switch (c.type) {
+    case 1001: return {6.0 * i, row - 0.12, z0, 6.0 * i + 6, row + 0.12, z1};                         // wall on axis A
+    case 1002: return {6.0 * i - 0.25, row - 0.25, z0, 6.0 * i + 0.25, row + 0.25, z1};               // column at A/i
+    case 1003: return {6.0 * i, row + 5.875, z1 - 0.6, 6.0 * i + 6, row + 6.125, z1};                 // beam on axis B
+    case 1004: return {0, row, z1 - 0.12, 6, row + 6, z1};                                             // slab
+    case 1005: return {-1.2, row - 1.2, z0, 1.2, row + 1.2, z0 + 0.6};                                 // footing
+    case 1006: return {-2.4, row - 2.4, z0 - 0.5, 2.4, row + 2.4, z0};                                 // pit
+    case 1007: return {2.5, row - 0.13, z0, 3.5, row + 0.13, z0 + 2.1};                                // door in Q1
+    case 1008: return {8.25, row - 0.13, z0 + 0.9, 9.75, row + 0.13, z0 + 2.4};                        // window in Q2
+    default: {
+        const double x = 1.5 + 3.0 * (n % 10), y = 1.5 + 3.0 * (n / 10);
+        return {x - 0.2, y - 0.2, z0 + f.height / 2 - 0.2, x + 0.2, y + 0.2, z0 + f.height / 2 + 0.2};
+    }
+    }
+}
+
+scene::Shell BoxShell(const SceneBox& b)
+{
+    scene::Shell s;
+    const float x0 = float(b.x0), y0 = float(b.y0), z0 = float(b.z0), x1 = float(b.x1), y1 = float(b.y1), z1 = float(b.z1);
+    s.points = {x0, y0, z0, x1, y0, z0, x1, y1, z0, x0, y1, z0, x0, y0, z1, x1, y0, z1, x1, y1, z1, x0, y1, z1};
+    s.triangles = {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4, 1, 2, 6, 1, 6, 5, 2, 3, 7, 2, 7, 6, 3, 0, 4, 3, 4, 7};
+    return s;
+}
+
+std::string Folder(const Component& c)
+{
+    const std::wstring& path = c.pathText;
+    const auto cut = path.find(L'\\');
+    return cut == std::wstring::npos || cut == 0 ? std::to_string(c.type) : Utf8(path.substr(0, cut));
+}
+
+// Colours by component folder, so a painted scene tells walls from slabs.
+scene::Rgb ColourOf(int type)
+{
+    switch (type) {
+    case 1001: return {0.85f, 0.55f, 0.35f};
+    case 1002: return {0.55f, 0.55f, 0.6f};
+    case 1003: return {0.45f, 0.6f, 0.75f};
+    case 1004: return {0.75f, 0.75f, 0.7f};
+    case 1007: case 1008: return {0.3f, 0.65f, 0.85f};
+    default: return {0.6f, 0.7f, 0.5f};
+    }
+}
+
+void AddAxes(scene::Scene& s, const Model& m, const Floor& f, const Level& level)
+{
+    const std::string base = "/include library/model/" + Utf8(f.code) + "/axis/";
+    const auto addLine = [&](const std::string& grid, const std::wstring& label, const ModelDbTestKit::Curve& curve) {
+        const scene::Key k = s.Create(base + grid);
+        scene::Segment* seg = s.Get(k);
+        seg->attrs.options["type"] = "axis";
+        scene::Polyline line;
+        // An arc (start, middle, end, centre) is drawn through its first three points.
+        const size_t count = curve.type == 97 || curve.type == 85 ? std::min<size_t>(3, curve.points.size()) : curve.points.size();
+        for (size_t i = 0; i < count; ++i)
+            line.points.insert(line.points.end(), {float(curve.points[i].x / 1000), float(curve.points[i].y / 1000), float(level.bottom)});
+        if (line.points.empty()) return;
+        seg->labels.push_back({line.points[0], line.points[1], line.points[2], Utf8(label)});
+        seg->lines.push_back(std::move(line));
+        s.axes[Utf8(f.code)].insert(k);
+    };
+    for (const auto& g : m.grids)
+        if (!g.floorId || *g.floorId == f.id)
+            for (const auto& l : g.lines)
+                if (l.curve) addLine(Utf8(g.name), l.label, *l.curve);
+    for (const auto& l : m.floorAxisLines)
+        if (l.floorId == f.id && l.curve) addLine("floor", l.label, *l.curve);
+}
+
+}  // namespace
+
+void PlaceComponents(Model& m)
+{
+    std::map<std::wstring, Level> levels;
+    for (const Floor& f : m.floors)
+        levels[f.id] = {NumberOf(f.elev1.text), NumberOf(f.height.text) * std::max(1.0, NumberOf(f.count.text)) / 1000};
+    std::map<std::pair<std::wstring, int>, int> seen;  // (floor, type) -> components placed
+    const auto place = [&](Component& c) {
+        if (c.box || !levels.count(c.floorId) || c.type == QVIM::Product::QVIM_COMP_CONSTRUCTION_SECTION ||
+            c.type == QVIM::Product::QVIM_COMP_TEMPLATE_INSTANCE)
+            return;
+        const SceneBox b = Place(c, seen[{c.floorId, c.type}]++, levels[c.floorId]);
+        // Whole millimetres, so the database's numbers read plainly.
+        const auto mm = [](double metres) { return std::round(metres * 1000); };
+        c.box = ModelDbTestKit::Box{{mm(b.x0), mm(b.y0), mm(b.z0)}, {mm(b.x1), mm(b.y1), mm(b.z1)}};
+    };
+    for (Component& c : m.components) {
+        place(c);
+        for (Component& child : c.children) place(child);
+    }
+}
+
+std::vector<uint8_t> StorySceneBytes(const Model& m, SceneContent content)
+{
+    scene::Scene s;
+    std::map<std::wstring, Level> levels;
+    std::map<std::wstring, std::wstring> codes;
+    for (const Floor& f : m.floors) {
+        levels[f.id] = {NumberOf(f.elev1.text), NumberOf(f.height.text) * std::max(1.0, NumberOf(f.count.text)) / 1000};
+        codes[f.id] = f.code;
+    }
+    const scene::Key model = s.Create("/include library/model");
+    const SceneBox extent = GridExtent(m);
+    std::vector<const Component*> all;
+    for (const Component& c : m.components) {
+        all.push_back(&c);
+        for (const Component& child : c.children) all.push_back(&child);
+    }
+    for (const Component* c : all) {
+        if (!codes.count(c->floorId)) continue;
+        const bool section = c->type == QVIM::Product::QVIM_COMP_CONSTRUCTION_SECTION;
+        if (section != (content == SceneContent::Regions) || (!section && !c->box)) continue;
+        const Level& level = levels[c->floorId];
+        const std::string code = Utf8(codes[c->floorId]);
+        const std::string key = scene::LowerAscii(Utf8(c->key));
+        const scene::Key k = s.Create("/include library/model/" + code + "/" + Folder(*c) + "/" + key);
+        scene::Segment* seg = s.Get(k);
+        if (section) {
+            seg->shells.push_back(BoxShell({extent.x0, extent.y0, level.bottom, extent.x1, extent.y1, level.bottom + 0.01}));
+            seg->attrs.colour[scene::kFace] = scene::Rgb{0.9f, 0.85f, 0.4f};
+        } else {
+            const SceneBox b{c->box->min.x / 1000, c->box->min.y / 1000, c->box->min.z / 1000,
+                             c->box->max.x / 1000, c->box->max.y / 1000, c->box->max.z / 1000};
+            if (content == SceneContent::Tagging) {
+                seg->labels.push_back({float((b.x0 + b.x1) / 2), float((b.y0 + b.y1) / 2), float(b.z1), Utf8(c->nameText)});
+            } else {
+                seg->shells.push_back(BoxShell(b));
+                seg->attrs.colour[scene::kFace] = ColourOf(c->type);
+            }
+        }
+        s.entities[code][key] = k;
+    }
+    if (content == SceneContent::Project)
+        for (const Floor& f : m.floors) AddAxes(s, m, f, levels[f.id]);
+    s.Get(s.Create("/object"))->includes.push_back(model);
+    return scene::WriteScene(s);
+}
+
+std::vector<uint8_t> DemoModelSceneBytes()
+{
+    const Options options;
+    return StorySceneBytes(StoryModel(StoryProject(Kind::TJ, options), options), SceneContent::Project);
+}
+
+}  // namespace ModelFixtureGen
