@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "Story.h"
+#include "ModelStory/Story.h"
 
 namespace ModelFixtureGen {
 
