@@ -28,7 +28,9 @@ void CTJBlockFrame::JoinThread()
 bool CTJBlockFrame::Start()
 {
     CTJBlockLog& log = CTJBlockLog::Instance();
-    if (m_running) {
+    // From inside the observer the block's thread has not ended: its task cannot go yet.
+    const bool onWorkThread = m_thread.joinable() && m_thread.get_id() == std::this_thread::get_id();
+    if (m_running || onWorkThread) {
         log.WriteBlockLog(m_projectId, m_blockKey, L"任务正在执行中......");
         return false;
     }
@@ -88,9 +90,11 @@ void CTJBlockFrame::NotifyResult(const StTJBlockResult& result)
             ret.strErrorText = result.message;
         }
     }
-    m_ob->SetProcessRet(ret);
+    // Idle before the call: the worker may start the next block as soon as it has the result. The
+    // thread touches nothing of the frame after the call.
     m_running = false;
     log.WriteLog(L"土建分块处理线程--处理结果通知完成");
+    m_ob->SetProcessRet(ret);
 }
 
 }  // namespace SplitTJ

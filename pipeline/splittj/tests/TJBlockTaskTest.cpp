@@ -173,26 +173,37 @@ TEST(TJBlockFrame, FailuresWithAndWithoutMessage)
     EXPECT_EQ(f.recorder.Results(), 4);
 }
 
-TEST(TJBlockFrame, StartWhileRunningIsRefusedAndRestartReportsOnce)
+TEST(TJBlockFrame, StartFromTheObserverIsRefusedAndRestartReportsOnce)
 {
     Frame f;
     bool secondStart = true;
     int statusInside = 0;
     f.recorder.onResult = [&](const tagProcessRet&) {
-        // Still running until the observer returns.
+        // The block's thread is still inside the notification.
         secondStart = f.frame.Start();
         statusInside = f.frame.GetStatus();
     };
     ASSERT_TRUE(f.Start(Unchanged(Block(3)), L"first"));
     const tagProcessRet first = f.Result();
     EXPECT_FALSE(secondStart);
-    EXPECT_EQ(statusInside, S_RUN);
+    EXPECT_EQ(statusInside, S_IDLE);
     EXPECT_EQ(first.nRet, PROCESS_R_SUCCESS);
     EXPECT_EQ(first.strBlockKey, L"first");
     f.recorder.onResult = nullptr;
     ASSERT_TRUE(f.Start(Unchanged(Block(4)), L"second"));
     EXPECT_EQ(f.Result().strBlockKey, L"second");
     EXPECT_EQ(f.recorder.Results(), 2);
+}
+
+TEST(TJBlockFrame, StartWhileRunningIsRefused)
+{
+    Frame f;
+    ASSERT_TRUE(f.Start(Unchanged(Block(20000)), L"first"));
+    EXPECT_EQ(f.frame.GetStatus(), S_RUN);
+    EXPECT_FALSE(f.Start(Unchanged(Block(1)), L"second"));
+    const tagProcessRet ret = f.Result();
+    EXPECT_EQ(ret.nRet, PROCESS_R_SUCCESS);
+    EXPECT_EQ(ret.strBlockKey, L"first");
 }
 
 TEST(TJBlockFrame, StopRightAfterStartIsKept)
@@ -224,4 +235,21 @@ TEST(TJBlockFrame, DestroyedWhileRunningWaits)
     auto f = std::make_unique<Frame>();
     ASSERT_TRUE(f->Start(Unchanged(Block(20000))));
     f.reset();  // the task stops at its next checkpoint and its thread is joined
+}
+
+TEST(TJBlockFrame, ChangedBlockWithoutRecordsAnswersTheHeader)
+{
+    TJ_V7_1::blockdata block;
+    block.stBlockInfo.strFloorKey = L"1";
+    block.stBlockInfo.strKindKey = L"axispos";
+    block.stBlockInfo.strCheckCode = L"0123456789abcdef0123456789abcdef";  // another code: changed
+    Frame f;
+    ASSERT_TRUE(f.Start(TJ_V7_1::FileText(block)));
+    const tagProcessRet ret = f.Result();
+    EXPECT_EQ(ret.nRet, PROCESS_R_SUCCESS);
+    BlockOutputTestKit::DecodedOutput out;
+    ASSERT_TRUE(BlockOutputTestKit::DecodeOutput(ret.strResult, out));
+    EXPECT_EQ(out.blockKey2, L"axispos");
+    EXPECT_EQ(out.checkCodes.at(L"block"), CheckCodeOf(block));
+    EXPECT_TRUE(out.tables.empty());
 }
