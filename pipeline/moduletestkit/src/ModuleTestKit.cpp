@@ -83,11 +83,38 @@ bool ModuleRun::Start(IKVXBaseModule* module, const Dispatch& d)
     return module->Start();
 }
 
+bool ModuleRun::Start(IKVXBaseModule* module, const BlockDispatch& d)
+{
+    auto* block = dynamic_cast<IKVXBlockModule*>(module);
+    if (!block) return false;
+    block->SetBlockData(d.blockData);
+    block->SetBlockKey(d.blockKey);
+    block->SetPubFilesDir(d.pubFilesDir);
+    block->SetServerInfo(d.serverInfo);
+    module->SetSchedulerOb(&recorder);
+    module->SetProjectId(d.projId);
+    module->SetProjectMd5(d.projKey);
+    return module->Start();
+}
+
+namespace {
+template <class D>
+bool RunOne(ModuleRun& run, const D& dispatch, tagProcessRet& ret, std::chrono::milliseconds timeout)
+{
+    IKVXBaseModule* module = run.NewModule();
+    if (!module || !run.Start(module, dispatch)) return false;
+    return run.recorder.WaitResult(timeout, ret);
+}
+}  // namespace
+
 bool ModuleRun::Run(const Dispatch& dispatch, tagProcessRet& ret, std::chrono::milliseconds timeout)
 {
-    IKVXBaseModule* module = NewModule();
-    if (!module || !Start(module, dispatch)) return false;
-    return recorder.WaitResult(timeout, ret);
+    return RunOne(*this, dispatch, ret, timeout);
+}
+
+bool ModuleRun::Run(const BlockDispatch& dispatch, tagProcessRet& ret, std::chrono::milliseconds timeout)
+{
+    return RunOne(*this, dispatch, ret, timeout);
 }
 
 }  // namespace ModuleTestKit

@@ -47,6 +47,16 @@ struct Dispatch {
     CString projKey;
 };
 
+// One block for a blocking module, in the worker's order of setters.
+struct BlockDispatch {
+    std::string blockData;
+    CString blockKey;
+    CString pubFilesDir;
+    CString serverInfo[4];  // in the dispatch's order (server 4, 2, 3, 1)
+    int projId = 0;
+    CString projKey;
+};
+
 class ModuleRun {
 public:
     // Loads `libraryName` ("PrepTJ.dll") and takes its GetBaseModule; Ok() tells.
@@ -59,8 +69,11 @@ public:
     IKVXBaseModule* NewModule();
     // Sets the dispatch in the worker's order and starts; false when a step fails.
     bool Start(IKVXBaseModule* module, const Dispatch& dispatch);
+    bool Start(IKVXBaseModule* module, const BlockDispatch& dispatch);
     // NewModule, Start and the wait for the result.
     bool Run(const Dispatch& dispatch, tagProcessRet& ret, std::chrono::milliseconds timeout = std::chrono::seconds(50));
+    bool Run(const BlockDispatch& dispatch, tagProcessRet& ret,
+             std::chrono::milliseconds timeout = std::chrono::seconds(50));
 
     Recorder recorder;
 

@@ -12,6 +12,9 @@
 #include <tuple>
 #include <vector>
 
+#include <boost/archive/archive_exception.hpp>
+#include <boost/serialization/throw_exception.hpp>
+
 #include "TextArchive/TextArchive.h"
 #include "os/CString.h"
 
@@ -34,6 +37,16 @@ bool TextsLess(const std::tuple<const T&...>& a, const std::tuple<const T&...>& 
         a);
     return r < 0;
 }
+
+// Every record is of class version 0; a reader refuses a newer one rather than misread it (the
+// serialization library no longer checks this itself).
+inline void RefuseNewer(unsigned int version)
+{
+    if (version > 0) {
+        boost::serialization::throw_exception(
+            boost::archive::archive_exception(boost::archive::archive_exception::unsupported_class_version, "TJ_V7_1"));
+    }
+}
 }  // namespace detail
 
 // One other item ("Other" blocks).
@@ -48,8 +61,9 @@ struct QTXMRec {
     CString strCategory;
 
     template <class A>
-    void serialize(A& ar, const unsigned int)
+    void serialize(A& ar, const unsigned int version)
     {
+        detail::RefuseNewer(version);
         ar & strText3 & strText4 & strText5 & nItemKind & strText8 & strQD2 & strQD3 & strQD4 & strQD5 & strDE1 &
             strDE2 & strDE3 & strEmpty12 & strRegion & strCategory;
     }
@@ -72,8 +86,9 @@ struct CalResultRec {
     CString strText19, strText20, strText21, strText22;
 
     template <class A>
-    void serialize(A& ar, const unsigned int)
+    void serialize(A& ar, const unsigned int version)
     {
+        detail::RefuseNewer(version);
         ar & strQuantity & strFormula & strText5 & nCalcItemId & nItemKind & strText6 & strText8 & strQD2 & strQD3 &
             strQD4 & strQD5 & strDE1 & strDE2 & strDE3 & strRegion & strCategory & strEmpty16 & strText2 &
             strEmpty18 & strText19 & strText20 & strText21 & strText22;
@@ -84,8 +99,9 @@ struct AttrParm {
     CString strName, strValue;
 
     template <class A>
-    void serialize(A& ar, const unsigned int)
+    void serialize(A& ar, const unsigned int version)
     {
+        detail::RefuseNewer(version);
         ar & strName & strValue;
     }
 };
@@ -96,8 +112,9 @@ struct AttrRec {
     std::vector<AttrParm> vecParm;
 
     template <class A>
-    void serialize(A& ar, const unsigned int)
+    void serialize(A& ar, const unsigned int version)
     {
+        detail::RefuseNewer(version);
         ar & nNumber & strText5 & vecParm;
     }
 };
@@ -109,8 +126,9 @@ struct SysVarRec {
     CString strUnit;
 
     template <class A>
-    void serialize(A& ar, const unsigned int)
+    void serialize(A& ar, const unsigned int version)
     {
+        detail::RefuseNewer(version);
         ar & strVarName & dVarValue & strVarExpression & strUnit;
     }
 };
@@ -123,8 +141,9 @@ struct PubAttrRec {
         return detail::TextsLess(std::tie(strKey, strAttr), std::tie(o.strKey, o.strAttr));
     }
     template <class A>
-    void serialize(A& ar, const unsigned int)
+    void serialize(A& ar, const unsigned int version)
     {
+        detail::RefuseNewer(version);
         ar & strKey & strAttr;
     }
 };
@@ -137,8 +156,9 @@ struct PriAttrRec {
         return detail::TextsLess(std::tie(strKey, strAttr), std::tie(o.strKey, o.strAttr));
     }
     template <class A>
-    void serialize(A& ar, const unsigned int)
+    void serialize(A& ar, const unsigned int version)
     {
+        detail::RefuseNewer(version);
         ar & strKey & strAttr;
     }
 };
@@ -148,8 +168,9 @@ struct AxisJDPoint {
     CString strText1, strText2, strText3, strText4, strText5, strText6;
 
     template <class A>
-    void serialize(A& ar, const unsigned int)
+    void serialize(A& ar, const unsigned int version)
     {
+        detail::RefuseNewer(version);
         ar & strText1 & strText2 & strText3 & strText4 & strText5 & strText6;
     }
 };
@@ -162,8 +183,9 @@ struct TJDoorWinRec {
     int nCount = 0;
 
     template <class A>
-    void serialize(A& ar, const unsigned int)
+    void serialize(A& ar, const unsigned int version)
     {
+        detail::RefuseNewer(version);
         ar & strKindName & strByFloor & strAttrName & strSection & nCount;
     }
 };
@@ -177,8 +199,9 @@ struct blockInfo {
     TextMap mapAxis;  // the "axispos" block only
 
     template <class A>
-    void serialize(A& ar, const unsigned int)
+    void serialize(A& ar, const unsigned int version)
     {
+        detail::RefuseNewer(version);
         ar & strFloorKey & strKindKey & strQDLibGuid & strQDLibName & strQDLibExtra & strDELibGuid & strDELibName &
             strDELibExtra & strDELibNumber & strCheckCode & mapAxis;
     }
@@ -191,8 +214,9 @@ struct TJBlockFloor {
     TextSet setFloorNo;
 
     template <class A>
-    void serialize(A& ar, const unsigned int)
+    void serialize(A& ar, const unsigned int version)
     {
+        detail::RefuseNewer(version);
         ar & strFloorText & strFloorName & strFloorValue & setFloorNo;
     }
 };
@@ -211,8 +235,9 @@ struct blockdata {
     TJBlockFloor stBlockFloor;
 
     template <class A>
-    void serialize(A& ar, const unsigned int)
+    void serialize(A& ar, const unsigned int version)
     {
+        detail::RefuseNewer(version);
         ar & vecQTXM & vecCalResult & vecAttr & vecSysVar & setPubAttr & setPriAttr & vecAxisJDPoint & vecDoorWin &
             stBlockInfo & stBlockFloor;
     }
@@ -230,8 +255,9 @@ struct QD {
                                  std::tie(o.str1, o.str2, o.str3, o.str4, o.str5));
     }
     template <class A>
-    void serialize(A& ar, const unsigned int)
+    void serialize(A& ar, const unsigned int version)
     {
+        detail::RefuseNewer(version);
         ar & str1 & str2 & str3 & str4 & str5;
     }
 };
@@ -245,8 +271,9 @@ struct DE {
         return detail::TextsLess(std::tie(str1, str2, str3, str4), std::tie(o.str1, o.str2, o.str3, o.str4));
     }
     template <class A>
-    void serialize(A& ar, const unsigned int)
+    void serialize(A& ar, const unsigned int version)
     {
+        detail::RefuseNewer(version);
         ar & str1 & str2 & str3 & str4;
     }
 };
@@ -261,8 +288,9 @@ struct RegionRec {
                                  std::tie(o.strFloor, o.strRegion, o.strCategory));
     }
     template <class A>
-    void serialize(A& ar, const unsigned int)
+    void serialize(A& ar, const unsigned int version)
     {
+        detail::RefuseNewer(version);
         ar & strFloor & strRegion & strCategory;
     }
 };
@@ -272,8 +300,9 @@ struct RegionDimInfo {
     std::vector<RegionRec> vecRegion;
 
     template <class A>
-    void serialize(A& ar, const unsigned int)
+    void serialize(A& ar, const unsigned int version)
     {
+        detail::RefuseNewer(version);
         ar & strCheckCode & vecRegion;
     }
 };
@@ -286,8 +315,9 @@ struct QDDEDimInfo {
     std::vector<DE> vecDE;
 
     template <class A>
-    void serialize(A& ar, const unsigned int)
+    void serialize(A& ar, const unsigned int version)
     {
+        detail::RefuseNewer(version);
         ar & strCheckCode & strQDLibGuid & strQDLibName & strQDLibExtra & strDELibGuid & strDELibName &
             strDELibExtra & strDELibNumber & vecQD & vecDE;
     }
@@ -303,8 +333,9 @@ struct TJPublicData {
     QDDEDimInfo stQDDEDim;
 
     template <class A>
-    void serialize(A& ar, const unsigned int)
+    void serialize(A& ar, const unsigned int version)
     {
+        detail::RefuseNewer(version);
         ar & strEngExpFile & strRegionFile & strProjectPath & strUploadPath & stRegionDim & stQDDEDim;
     }
 };

@@ -1,0 +1,208 @@
+#include "TJBlockTask.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <utility>
+
+#include "BlockData.h"
+#include "TJBlockFrame.h"
+#include "TJBlockLog.h"
+
+namespace SplitTJ {
+
+namespace {
+
+// Field-by-field comparison: texts by UTF-16 code units, numbers signed.
+class Order {
+public:
+    Order& operator()(const CString& a, const CString& b)
+    {
+        if (m_r == 0) m_r = os::text::CompareUtf16(a, b);
+        return *this;
+    }
+    template <class N>
+    Order& Number(N a, N b)
+    {
+        if (m_r == 0) m_r = a < b ? -1 : (b < a ? 1 : 0);
+        return *this;
+    }
+    bool Less() const { return m_r < 0; }
+
+private:
+    int m_r = 0;
+};
+
+bool Less(const TJ_V7_1::QTXMRec& a, const TJ_V7_1::QTXMRec& b)
+{
+    Order o;
+    o(a.strText4, b.strText4)(a.strText5, b.strText5).Number(a.nItemKind, b.nItemKind);
+    o(a.strText8, b.strText8)(a.strQD2, b.strQD2)(a.strQD3, b.strQD3)(a.strQD4, b.strQD4)(a.strQD5, b.strQD5);
+    o(a.strDE1, b.strDE1)(a.strDE2, b.strDE2)(a.strDE3, b.strDE3)(a.strEmpty12, b.strEmpty12);
+    o(a.strRegion, b.strRegion)(a.strCategory, b.strCategory)(a.strText3, b.strText3);
+    return o.Less();
+}
+
+bool Less(const TJ_V7_1::CalResultRec& a, const TJ_V7_1::CalResultRec& b)
+{
+    Order o;
+    o(a.strFormula, b.strFormula)(a.strText5, b.strText5).Number(a.nCalcItemId, b.nCalcItemId);
+    o.Number(a.nItemKind, b.nItemKind);
+    o(a.strText6, b.strText6)(a.strText8, b.strText8)(a.strQD2, b.strQD2)(a.strQD3, b.strQD3)(a.strQD4, b.strQD4);
+    o(a.strQD5, b.strQD5)(a.strDE1, b.strDE1)(a.strDE2, b.strDE2)(a.strDE3, b.strDE3)(a.strRegion, b.strRegion);
+    o(a.strCategory, b.strCategory)(a.strEmpty16, b.strEmpty16)(a.strText2, b.strText2)(a.strEmpty18, b.strEmpty18);
+    o(a.strText19, b.strText19)(a.strText20, b.strText20)(a.strText21, b.strText21)(a.strText22, b.strText22);
+    o(a.strQuantity, b.strQuantity);
+    return o.Less();
+}
+
+bool Less(const TJ_V7_1::AttrRec& a, const TJ_V7_1::AttrRec& b)
+{
+    return Order().Number(a.nNumber, b.nNumber)(a.strText5, b.strText5).Less();
+}
+
+bool Less(const TJ_V7_1::AttrParm& a, const TJ_V7_1::AttrParm& b)
+{
+    return Order()(a.strName, b.strName)(a.strValue, b.strValue).Less();
+}
+
+bool Less(const TJ_V7_1::SysVarRec& a, const TJ_V7_1::SysVarRec& b)
+{
+    Order o;
+    o(a.strVarName, b.strVarName).Number(a.dVarValue, b.dVarValue)(a.strVarExpression, b.strVarExpression);
+    return o(a.strUnit, b.strUnit).Less();
+}
+
+bool Less(const TJ_V7_1::AxisJDPoint& a, const TJ_V7_1::AxisJDPoint& b)
+{
+    Order o;
+    o(a.strText1, b.strText1)(a.strText2, b.strText2)(a.strText3, b.strText3)(a.strText4, b.strText4);
+    return o(a.strText5, b.strText5)(a.strText6, b.strText6).Less();
+}
+
+bool Less(const TJ_V7_1::TJDoorWinRec& a, const TJ_V7_1::TJDoorWinRec& b)
+{
+    Order o;
+    o(a.strKindName, b.strKindName)(a.strByFloor, b.strByFloor)(a.strAttrName, b.strAttrName);
+    return o(a.strSection, b.strSection).Number(a.nCount, b.nCount).Less();
+}
+
+template <class T>
+void SortList(std::vector<T>& list)
+{
+    std::sort(list.begin(), list.end(), [](const T& a, const T& b) { return Less(a, b); });
+}
+
+}  // namespace
+
+CTJBlockTask::CTJBlockTask(StTJTaskParam param) : m_param(std::move(param)) {}
+
+CTJBlockTask::~CTJBlockTask()
+{
+    if (m_frame) BlockLog(L"CTJBlockTask::~CTJBlockTask()");
+    else CTJBlockLog::Instance().WriteLog(L"CTJBlockTask::~CTJBlockTask()");
+}
+
+void CTJBlockTask::BlockLog(const CString& text)
+{
+    CTJBlockLog::Instance().WriteBlockLog(m_param.projectId, m_param.blockKey, text);
+}
+
+void CTJBlockTask::SortBlockData(TJ_V7_1::blockdata& block)
+{
+    SortList(block.vecQTXM);
+    SortList(block.vecCalResult);
+    SortList(block.vecAttr);
+    for (TJ_V7_1::AttrRec& attr : block.vecAttr) SortList(attr.vecParm);
+    SortList(block.vecSysVar);
+    SortList(block.vecAxisJDPoint);
+    SortList(block.vecDoorWin);
+}
+
+bool CTJBlockTask::Run(CTJBlockFrame* frame)
+{
+    m_frame = frame;
+    m_checkCode.Empty();
+    if (!MakeCheckCode()) {
+        ReportResult(false, L"分块校验码生成失败！");
+        return false;
+    }
+    if (CheckStop()) return false;
+    if (m_checkCode == m_block.stBlockInfo.strCheckCode) {
+        ReportResult(true, L"");
+        return true;
+    }
+    if (CheckStop()) return false;
+    CString message;
+    if (!ProcessSteps(message)) {
+        ReportResult(false, message);
+        return false;
+    }
+    if (CheckStop()) return false;
+    ReportResult(true, L"");
+    return true;
+}
+
+bool CTJBlockTask::MakeCheckCode()
+{
+    BlockLog(L"获取分块校验码开始");
+    if (!LoadBlockData(m_param.blockData, m_block)) {
+        BlockLog(L"反序列化分块数据失败");
+        return false;
+    }
+    SortBlockData(m_block);
+    std::string text;
+    if (!SaveBlockData(m_block, text)) {
+        BlockLog(L"再序列化失败");
+        return false;
+    }
+    m_checkCode = BlockText::MakeBytesDigest(text);
+    m_output.projectId = m_param.projectId;
+    m_output.projectKey = m_param.projectKey;
+    m_output.blockKey1 = m_block.stBlockInfo.strFloorKey;
+    m_output.blockKey2 = m_block.stBlockInfo.strKindKey;
+    m_output.checkCodes[L"block"] = m_checkCode;
+    BlockLog(L"获取分块校验码结束");
+    return true;
+}
+
+bool CTJBlockTask::ProcessSteps(CString& message)
+{
+    // The table builders are not here yet: a block with records cannot be answered without them, so
+    // it fails rather than report success with tables missing.
+    const TJ_V7_1::blockdata& b = m_block;
+    const bool empty = b.vecQTXM.empty() && b.vecCalResult.empty() && b.vecAttr.empty() && b.vecSysVar.empty() &&
+                       b.setPubAttr.empty() && b.setPriAttr.empty() && b.vecAxisJDPoint.empty() && b.vecDoorWin.empty();
+    message.Empty();
+    return empty;
+}
+
+bool CTJBlockTask::CheckStop()
+{
+    if (!m_stop) return false;
+    Notify({PROCESS_R_PAUSED, m_param.projectId, m_param.projectKey, m_param.blockKey, {}, {}});
+    return true;
+}
+
+void CTJBlockTask::ReportResult(bool success, const CString& message)
+{
+    if (!success) {
+        Notify({PROCESS_R_FAILED, m_param.projectId, m_param.projectKey, m_param.blockKey, {}, message});
+        return;
+    }
+    std::string text;
+    TextArchive::SaveToText(m_output, text);
+    m_output.ClearLists();
+    if (text.empty()) {
+        BlockLog(L"序列化结果文件失败");
+        Notify({PROCESS_R_FAILED, m_param.projectId, m_param.projectKey, m_param.blockKey, {}, message});
+        return;
+    }
+    Notify({PROCESS_R_SUCCESS, m_param.projectId, m_param.projectKey, m_param.blockKey, std::move(text), {}});
+}
+
+void CTJBlockTask::Notify(StTJBlockResult result)
+{
+    if (m_frame) m_frame->NotifyResult(result);
+}
+
+}  // namespace SplitTJ

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <atomic>
+#include <string>
+
+#include "BlockOutput/BlockOutput.h"
+#include "PrepTJ/TJ_V7_1.h"
+#include "os/CString.h"
+
+namespace SplitTJ {
+
+class CTJBlockFrame;
+
+// What a start hands to a new task, copied from the frame.
+struct StTJTaskParam {
+    int projectId = 0;
+    CString projectKey;
+    CString blockKey;
+    CString serverInfo;
+    std::string blockData;
+};
+
+// What the task hands back: 1 success, 2 failure, 3 stopped; the output only on success.
+struct StTJBlockResult {
+    int code = 0;
+    int projectId = 0;
+    CString projectKey;
+    CString blockKey;
+    std::string output;
+    CString message;
+};
+
+// One block on the frame's work thread: the check code, and the output when the block is unchanged.
+class CTJBlockTask {
+public:
+    explicit CTJBlockTask(StTJTaskParam param);
+    ~CTJBlockTask();
+    CTJBlockTask(const CTJBlockTask&) = delete;
+    CTJBlockTask& operator=(const CTJBlockTask&) = delete;
+
+    // The whole run; exactly one result reaches `frame`.
+    bool Run(CTJBlockFrame* frame);
+    // Honoured at the next checkpoint. A new task starts without one, so a stop right after the
+    // start is kept.
+    void RequestStop() { m_stop = true; }
+
+    const CString& CheckCode() const { return m_checkCode; }
+
+    // Orders every record list so that the check code does not depend on the order of the file.
+    static void SortBlockData(TJ_V7_1::blockdata& block);
+
+private:
+    bool MakeCheckCode();
+    bool ProcessSteps(CString& message);
+    bool CheckStop();
+    void ReportResult(bool success, const CString& message);
+    void Notify(StTJBlockResult result);
+    void BlockLog(const CString& text);
+
+    CTJBlockFrame* m_frame = nullptr;
+    std::atomic<bool> m_stop{false};
+    CString m_checkCode;
+    TJ_V7_1::blockdata m_block;
+    BlockOutput m_output;
+    StTJTaskParam m_param;
+};
+
+}  // namespace SplitTJ
