@@ -33,6 +33,8 @@ namespace uikit {
 
 struct RibbonBar::Drawing {
     std::multimap<RibbonElement*, wxWindow*> controls;
+    // The active category's panels drawn as one menu button each.
+    std::vector<RibbonPanel*> collapsedPanels;
 };
 
 namespace {
@@ -274,6 +276,7 @@ void RibbonBar::Redraw()
     panel->Freeze();
     panel->DestroyChildren();
     m_drawing->controls.clear();
+    m_drawing->collapsedPanels.clear();
     Builder builder(*this, m_drawing->controls);
 
     auto* column = new wxBoxSizer(wxVERTICAL);
@@ -415,6 +418,7 @@ void RibbonBar::Redraw()
             delete body;
             for (wxWindow* w : drawn) w->Destroy();
             body = buildBody(collapsed, nullptr);
+            for (int p : collapsed) m_drawing->collapsedPanels.push_back(active->GetPanel(p));
         }
         column->Add(body, 0, wxEXPAND | wxTOP, 2);
     }
@@ -446,6 +450,15 @@ bool RibbonBar::ClickOnScreen(unsigned id, bool qat)
         click.SetEventObject(w);
         w->ProcessWindowEvent(click);
         return true;
+    }
+    // In a collapsed panel the command is chosen from the panel's menu, which comes to the same.
+    if (qat) return false;
+    for (RibbonPanel* panel : m_drawing->collapsedPanels) {
+        for (int i = 0; i < panel->GetCount(); ++i) {
+            if (panel->GetElement(i)->GetID() != id) continue;
+            OnCommand(static_cast<int>(id));
+            return true;
+        }
     }
     return false;
 }

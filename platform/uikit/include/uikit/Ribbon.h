@@ -490,8 +490,9 @@ public:
     // Lays the bar out again from the model (on screen, right after the current event).
     void RecalcLayout();
     // On screen: clicks the drawn control of the element with the id (the first outside the
-    // quick-access toolbar, or the quick-access copy when qat is set), as the mouse would. False
-    // when no drawn control shows it.
+    // quick-access toolbar, or the quick-access copy when qat is set), as the mouse would; a
+    // command of a collapsed panel is chosen as from the panel's menu. False when nothing drawn
+    // shows it.
     bool ClickOnScreen(unsigned id, bool qat = false);
 
 protected:

@@ -99,6 +99,34 @@ TEST(FrameOnScreen, RibbonClickReachesTheFrameAndTheTreeToggles)
     PumpEvents();
 }
 
+// A frame too narrow for its panels draws the last ones as menu buttons: their commands are still
+// reached, as the user picks them from the panel's menu.
+TEST(FrameOnScreen, ACommandOfACollapsedPanelIsStillReached)
+{
+    ScriptedPrompter script;
+    Frame frame(L"窄窗口");
+    RibbonBar bar;
+    std::vector<int> commands;
+    frame.SetCommandHandler(40000, 41000, [&](int id) { commands.push_back(id); });
+    frame.AddTopBar(&bar);
+    View view;
+    frame.SetView(&view);
+    ASSERT_TRUE(frame.CreateFrame(Size{260, 300}));
+    RibbonCategory* category = bar.AddCategory(L"工程管理", Size{16, 16}, Size{32, 32});
+    for (int p = 0; p < 3; ++p) {
+        RibbonPanel* panel = category->AddPanel(L"面板" + CString(std::to_wstring(p).c_str()));
+        for (int b = 0; b < 4; ++b) panel->Add(new RibbonButton(40100 + p * 10 + b, L"较长的命令名称"));
+    }
+    bar.RecalcLayout();
+    PumpEvents();
+    EXPECT_TRUE(bar.ClickOnScreen(40123));
+    EXPECT_FALSE(bar.ClickOnScreen(40123, true));
+    EXPECT_FALSE(bar.ClickOnScreen(40999));
+    EXPECT_EQ(commands, std::vector<int>{40123});
+    frame.Close();
+    PumpEvents();
+}
+
 TEST(FrameOnScreen, ABoxFromAWorkerThreadIsAskedOnTheUiThread)
 {
     ScriptedPrompter script;
