@@ -14,7 +14,10 @@
 #include "KVXClient/Seams.h"
 #include "KVXClient/VisualManager.h"
 #include "KVXClient/WorkSpaceBar.h"
+#include "LocalStore/LocalStore.h"
 #include "Reservoir/Reservoir.h"
+#include "TextArchive/TextArchive.h"
+#include "TransferRecords/TransferRecords.h"
 #include "SignInServer.h"
 #include "FerryStubKit/StubRecord.h"
 #include "TestKit/InstallTree.h"
@@ -431,9 +434,15 @@ struct ProcessingStandIn : IDataProcessMng {
     void ShowProcessDlg() override { journal.calls.push_back("ShowProcessDlg"); }
     bool IsProcessing() override { return journal.processing; }
     void Quit() override { journal.calls.push_back("Quit"); }
-    void AddProject(const StULExtractProj&) override {}
-    void ProjectUploaded(int, const CString&) override {}
-    void RemoveProject(int, const CString&) override {}
+    void AddProject(const StULExtractProj& p) override { journal.calls.push_back("AddProject " + std::to_string(p.ProxyID)); }
+    void ProjectUploaded(int ppid, const CString& md5) override
+    {
+        journal.calls.push_back("ProjectUploaded " + std::to_string(ppid) + " " + os::text::ToUtf8(md5));
+    }
+    void RemoveProject(int ppid, const CString& md5) override
+    {
+        journal.calls.push_back("RemoveProject " + std::to_string(ppid) + " " + os::text::ToUtf8(md5));
+    }
     Journal& journal;
 };
 
@@ -651,4 +660,50 @@ TEST_F(MainFrameNeighbourTest, ThePropertyCommandShowsTheOneCheckedUnitProject)
     // Without a stand-in the seam is the property library's own object.
     KVXClient::Seams::SetStandIns({});
     EXPECT_EQ(KVXClient::Seams::PropertyModule(), GetPropertyModuleShow());
+}
+
+// The transfer manager's reports reach the local store, then the processing monitor with the
+// record's processing id and MD5; what cannot be read reaches the monitor not at all.
+TEST_F(MainFrameNeighbourTest, TransferReportsReachTheLocalStoreThenTheProcessingMonitor)
+{
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create());
+    uikit::PumpEvents();
+    TakeCalls();
+    StULOverParam done;
+    done.ProjID = 987654;
+    done.ProxyID = 31;
+    done.MD5 = L"0123456789abcdef0123456789abcdef";
+    done.ProjName = L"报告工程";
+    done.FilePath = L"/tmp/报告工程.kvx";
+    StULExtractProj extract;
+    extract.ProxyID = 32;
+    StULProject paused;
+    paused.ProxyID = 33;
+    paused.MD5 = L"ab";
+    const struct {
+        unsigned code;
+        std::string payload;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {FERRY_MSG_UPLOAD_DONE, TextArchive::SaveToText(done), {"ProjectUploaded 31 0123456789abcdef0123456789abcdef"}},
+        {FERRY_MSG_UPLOAD_EXTRACT, TextArchive::SaveToText(extract), {"AddProject 32"}},
+        {FERRY_MSG_UPLOAD_PAUSED, TextArchive::SaveToText(paused), {"RemoveProject 33 ab"}},
+        {FERRY_MSG_UPLOAD_DELETED, TextArchive::SaveToText(paused), {"RemoveProject 33 ab"}},
+        {FERRY_MSG_UPLOAD_DONE, "22 serialization::archive 9", {}},
+        {FERRY_MSG_CLEAR_UPLOADS, "", {}},
+    };
+    for (const auto& c : cases) {
+        std::string bytes = c.payload;
+        os::COPYDATASTRUCT data;
+        data.dwData = c.code;
+        data.cbData = static_cast<unsigned long>(bytes.size());
+        data.lpData = bytes.data();
+        EXPECT_EQ(frame.SendMessage(os::WM_COPYDATA, 0, reinterpret_cast<intptr_t>(&data)), 1) << c.code;
+        EXPECT_EQ(TakeCalls(), c.calls) << c.code << " " << c.payload.substr(0, 40);
+    }
+    // The local store recorded the uploaded project where it lies.
+    CString path;
+    EXPECT_EQ(GetLocalStore()->GetLocalPath(done.ProjID, path), 1);
+    EXPECT_EQ(path, done.FilePath);
 }
