@@ -190,6 +190,8 @@ bool CMainFrame::Create()
     TKVX_TOOLBOX::SetMainWindowNotifier(
         [this](unsigned message, uintptr_t wParam, intptr_t lParam) { PostMessage(message, wParam, lParam); });
     WireNeighbourMessages();
+    // The transfer manager and other programs find the frame by its title on the bus.
+    JoinMessageBus();
     PostMessage(WM_SHOW_LAST_REPORT);
     KVXClient::Seams::AttachRefreshObservers();
     return true;

@@ -3,6 +3,8 @@
 #include <optional>
 #include <thread>
 
+#include "os/MessageBus.h"
+
 #include "AddinHost/AddinHost.h"
 #include "Arbor/ProjTree.h"
 #include "Arbor/Refresh.h"
@@ -18,7 +20,7 @@
 #include "Reservoir/Reservoir.h"
 #include "TextArchive/TextArchive.h"
 #include "TransferRecords/TransferRecords.h"
-#include "SignInServer.h"
+#include "MainFrameFixture.h"
 #include "FerryStubKit/StubRecord.h"
 #include "TestKit/InstallTree.h"
 #include "TestKit/TempFolder.h"
@@ -33,8 +35,6 @@
 #include "uikit/StatusBar.h"
 
 namespace {
-
-int g_endStatus = -1;
 
 uikit::Colour PixelAt(const uikit::Picture& picture, int x, int y)
 {
@@ -59,46 +59,6 @@ void ExpectFilledTrees(const uikit::Window& pane, const uikit::Window* child)
     EXPECT_EQ(tabs->GetWindowRect().Width(), pane.GetWindowRect().Width());
 }
 
-// The main frame after a sign-in of admin against the demo server. The add-in list is the shipped
-// one (the upload library's module), held against the add-in host's tests that rewrite it.
-class MainFrameTest : public SignInServerTest {
-protected:
-    void SetUp() override
-    {
-        SignInServerTest::SetUp();
-        uikit::SetLook(std::make_unique<CQXBCGPVisualManager2013>());
-        m_files.emplace();
-        m_addinLock.emplace(GetWaypoints()->GetConfigDir() + L"UIAddin.test.lock");
-        m_addinLock->Lock();
-        ILoginDataOper* oper = GetLoginOperatorObj();
-        ASSERT_EQ(oper->ValidateUser(L"admin", std::wstring(Md5Of(L"admin123")), 1), 1);
-        ASSERT_EQ(oper->Login(L"admin", std::wstring(Md5Of(L"admin123")), 1, L"1001"), 1);
-        // As the sign-in does: the enterprise's data the project trees read.
-        ASSERT_EQ(oper->LoadInitialData(), 1);
-        g_endStatus = -1;
-        CMainFrame::SetProcessEnd([](int status) { g_endStatus = status; });
-    }
-    void TearDown() override
-    {
-        GetLoginOperatorObj()->NotifyExit();
-        m_addinLock->Unlock();
-        m_files.reset();
-        uikit::SetLook(nullptr);
-        SignInServerTest::TearDown();
-    }
-    static int CommandId(CMainFrame& frame, const wchar_t* code)
-    {
-        const KVX_AUTHMNG::StCmdInfo* info = frame.GetAuthFreeModule()->Find(code);
-        return info ? info->id : 0;
-    }
-    CString SizeKey(const wchar_t* key)
-    {
-        return os::GetPrivateProfileString(L"tkvxmainframesize", key, L"", m_files->ShellCfg());
-    }
-
-    std::optional<LauncherFiles> m_files;
-    std::optional<os::FileLock> m_addinLock;
-};
 
 TEST_F(MainFrameTest, ShowsTheUserAndRunsTheSystemCommands)
 {
@@ -693,6 +653,19 @@ TEST_F(MainFrameNeighbourTest, TransferReportsReachTheLocalStoreThenTheProcessin
         {FERRY_MSG_UPLOAD_DONE, "22 serialization::archive 9", {}},
         {FERRY_MSG_CLEAR_UPLOADS, "", {}},
     };
+    // Through the bus, as the transfer manager finds the frame by its title and sends.
+    const auto window = os::bus::FindWindow(L"Tavrel Polvane");
+    ASSERT_TRUE(window);
+    os::bus::SendResult sent;
+    std::thread sender([&] {
+        const std::string bytes = cases[0].payload;
+        sent = os::bus::SendMessageTimeout(*window, cases[0].code, bytes.data(), bytes.size());
+    });
+    EXPECT_TRUE(PumpUntil([&] { return !m_journal.calls.empty(); }));
+    sender.join();
+    EXPECT_TRUE(sent.Ok());
+    EXPECT_EQ(sent.reply, 1);
+    EXPECT_EQ(TakeCalls(), cases[0].calls);
     for (const auto& c : cases) {
         std::string bytes = c.payload;
         os::COPYDATASTRUCT data;
