@@ -17,6 +17,7 @@
 #include "KVXClient/Seams.h"
 #include "LocalStore/LocalStore.h"
 #include "MainFrameFixture.h"
+#include "Reservoir/IProjFileData.h"
 #include "Reservoir/IUploadOperator.h"
 #include "Reservoir/ProjectRecords.h"
 #include "TestKit/KeptFile.h"
@@ -173,6 +174,11 @@ protected:
                         .Succeeded());
         return out + "/tj/tj.kvx";
     }
+    // The digest the package declares ("hash.ini"), under which the server and the desk keep it.
+    static CString DeclaredMd5(const std::string& package)
+    {
+        return os::GetPrivateProfileString(L"Eigenvalue", L"MD5Value", L"", W(fs::path(package).parent_path().string() + "/tree/hash.ini"));
+    }
     // The package's project file, as the package holds it.
     static std::string WkpOf(const std::string& package)
     {
@@ -227,10 +233,10 @@ protected:
     }
     static bool FerryGone() { return PumpUntil([] { return !os::bus::FindWindow(FerryLink::kFerryTitle); }); }
 
-    // The server's versions of the digest.
+    // The server's versions of the project with the declared digest that have their file.
     static int Versions(const CString& md5)
     {
-        return IdOf("SELECT COUNT(*) FROM version_file v JOIN stored_file s ON s.uuid = v.file_uuid WHERE lower(s.md5) = lower('" +
+        return IdOf("SELECT COUNT(*) FROM project p JOIN version_file v ON v.project_id = p.id WHERE lower(p.md5) = lower('" +
                     U(md5) + "')");
     }
     // The upload blocks (their offsets) and mirror bytes the relay saw from request `from` on.
@@ -257,6 +263,32 @@ protected:
                 bytes += std::stol(m[2]) - std::stol(m[1]) + 1;
         }
         return bytes;
+    }
+
+    // A step of a desk scenario that did not come: what the desk, the prompts and the transfer
+    // manager's log show, and the desk closed.
+    int Failed(uikit::Dialog& desk, const CString& md5, const uikit::ScriptedPrompter& script, const char* step)
+    {
+        std::string shown;
+        for (const CString& prompt : script.Shown()) shown += U(prompt) + "\n";
+        std::string log;
+        os::ReadFile(GetWaypoints()->GetLogDir() + L"Ferry.log", log);
+        const int projId = IdOf("SELECT id FROM project WHERE lower(md5) = lower('" + U(md5) + "')");
+        CString local;
+        const int recorded = GetLocalStore()->GetLocalPath(projId, local);
+        std::vector<ProjectRecord*> projects;
+        int listed = 0;
+        if (auto* data = GetProjFileDataObj()) {
+            data->GetNonCostProjects(projects);
+            for (ProjectRecord* p : projects) listed += p && p->ProjId == projId;
+        }
+        ADD_FAILURE() << "project " << projId << " in dept " << One("SELECT s.department_id FROM project p JOIN project_serial s ON s.id = p.serial_id WHERE p.id = " + std::to_string(projId))
+                      << " recorded " << recorded << " " << U(local) << " listed " << listed << " of " << projects.size()
+                      << " rows " << (ShownGrid(desk) ? ShownGrid(desk)->GetRowCount() : -1);
+        ADD_FAILURE() << step << ": row " << RowOf(desk, md5) << " status " << StatusOf(desk, md5) << " versions "
+                      << Versions(md5) << "\nprompts:\n" << shown << FailuresOf(script) << "Ferry.log (end):\n"
+                      << U(os::text::FromGbk(log.substr(log.size() > 3000 ? log.size() - 3000 : 0)));
+        return uikit::IDCANCEL;
     }
 
     std::optional<os::FileLock> m_serial;
@@ -292,9 +324,9 @@ TEST_F(DeskEndToEnd, UploadDeleteDownloadAndOpen)
 
     // The upload, held at its first block so that it still runs when the desk opens again.
     const std::string package = Package("e2e" + std::to_string(::getpid()), 1);
-    const CString md5 = TKVX_TOOLBOX::GetFileMD5Code(package.c_str());
+    const CString md5 = DeclaredMd5(package);
     const std::string wkp = WkpOf(package);
-    ASSERT_FALSE(wkp.empty());
+    ASSERT_FALSE(wkp.empty() || md5.IsEmpty());
     m_relay->HoldFor("uploadFile");
     Upload(frame, script, package);
     ASSERT_TRUE(m_relay->WaitHeld(30000));
@@ -305,7 +337,7 @@ TEST_F(DeskEndToEnd, UploadDeleteDownloadAndOpen)
         EXPECT_EQ(RowOf(desk, md5), -1);
         m_relay->Release();
         // The transfer manager's 7002 refreshes the open desk: the new row, with the tick.
-        EXPECT_TRUE(PumpUntil([&] { return StatusOf(desk, md5) == 0; })) << "the uploaded row";
+        if (!PumpUntil([&] { return StatusOf(desk, md5) == 0; })) return Failed(desk, md5, script, "the uploaded row");
         EXPECT_TRUE(desk.SaveScreenshot(Shot(L"DeskEndToEndUploaded.png")));
         EXPECT_EQ(Versions(md5), 1);
 
@@ -317,13 +349,13 @@ TEST_F(DeskEndToEnd, UploadDeleteDownloadAndOpen)
             return uikit::IDOK;
         });
         RunOn(desk, md5, kDelete);
-        EXPECT_TRUE(PumpUntil([&] { return StatusOf(desk, md5) == 1; })) << "the local copy deleted";
+        if (!PumpUntil([&] { return StatusOf(desk, md5) == 1; })) return Failed(desk, md5, script, "the local copy deleted");
         EXPECT_TRUE(desk.SaveScreenshot(Shot(L"DeskEndToEndLocalDeleted.png")));
 
         // "打开工程" without a local copy asks; Yes downloads, and the 7003 ticks the row.
         script.ExpectBox(L"服务器上有最新工程版本，是否下载？", uikit::IDYES);
         RunOn(desk, md5, kOpen);
-        EXPECT_TRUE(PumpUntil([&] { return StatusOf(desk, md5) == 0; })) << "the downloaded row";
+        if (!PumpUntil([&] { return StatusOf(desk, md5) == 0; })) return Failed(desk, md5, script, "the downloaded row");
         EXPECT_TRUE(desk.SaveScreenshot(Shot(L"DeskEndToEndDownloaded.png")));
 
         // "打开工程" with the local copy starts the estimating application with the project file.
@@ -357,8 +389,10 @@ TEST_F(DeskEndToEnd, FerryKilledMidUploadAndMidDownloadFinishesEachTransfer)
 
     // About two dozen blocks: killed while the eleventh is on its way.
     const std::string package = Package("kill" + std::to_string(::getpid()), 200);
-    const CString md5 = TKVX_TOOLBOX::GetFileMD5Code(package.c_str());
+    const CString md5 = DeclaredMd5(package);
+    const CString fileMd5 = TKVX_TOOLBOX::GetFileMD5Code(package.c_str());
     const std::string wkp = WkpOf(package);
+    ASSERT_FALSE(wkp.empty() || md5.IsEmpty());
     const long size = static_cast<long>(fs::file_size(package));
     ASSERT_GT(size, 12 * kUploadBlock);
     m_relay->HoldFor("offset>" + std::to_string(10 * kUploadBlock) + "<");
@@ -374,6 +408,11 @@ TEST_F(DeskEndToEnd, FerryKilledMidUploadAndMidDownloadFinishesEachTransfer)
     frame.OnCommand(CommandId(frame, L"01000006"));
     ::unsetenv("KVX_FERRY_PRESS");
     ASSERT_TRUE(PumpUntil([&] { return Versions(md5) == 1; })) << "the resumed upload";
+    // The server holds the package's bytes.
+    EXPECT_EQ(CString(W(One("SELECT s.md5 FROM project p JOIN version_file v ON v.project_id = p.id JOIN stored_file s ON "
+                            "s.uuid = v.file_uuid WHERE lower(p.md5) = lower('" + U(md5) + "')")))
+                  .CompareNoCase(fileMd5),
+              0);
     const std::vector<long> sent = BlocksSent(restart);
     ASSERT_FALSE(sent.empty());
     EXPECT_GE(*std::min_element(sent.begin(), sent.end()), 9 * kUploadBlock) << ::testing::PrintToString(sent);
@@ -384,20 +423,20 @@ TEST_F(DeskEndToEnd, FerryKilledMidUploadAndMidDownloadFinishesEachTransfer)
     constexpr int kHeld = 4;
     long arrived = 0;
     script.ExpectDialog([&](uikit::Dialog& desk) {
-        EXPECT_TRUE(PumpUntil([&] { return StatusOf(desk, md5) == 0; })) << "the uploaded row";
+        if (!PumpUntil([&] { return StatusOf(desk, md5) == 0; })) return Failed(desk, md5, script, "the uploaded row");
         script.ExpectDialog([](uikit::Dialog& confirm) {
             confirm.OnCommand(kLocalOnly);
             confirm.EndDialog(uikit::IDOK);
             return uikit::IDOK;
         });
         RunOn(desk, md5, kDelete);
-        EXPECT_TRUE(PumpUntil([&] { return StatusOf(desk, md5) == 1; })) << "the local copy deleted";
+        if (!PumpUntil([&] { return StatusOf(desk, md5) == 1; })) return Failed(desk, md5, script, "the local copy deleted");
 
         const size_t first = m_relay->RequestCount();
         for (int block = 10; block < 10 + kHeld; ++block) m_relay->HoldFor("bytes=" + std::to_string(block * kMirrorBlock) + "-");
         script.ExpectBox(L"服务器上有最新工程版本，是否下载？", uikit::IDYES);
         RunOn(desk, md5, kOpen);
-        EXPECT_TRUE(PumpUntil([&] { return m_relay->HeldCount() == kHeld; })) << "the download stopped half-way";
+        if (!PumpUntil([&] { return m_relay->HeldCount() == kHeld; })) return Failed(desk, md5, script, "the download stopped half-way");
         PumpUntil([] { return false; }, 500);  // the arrived blocks are committed
         arrived = MirrorBytes(first) - kHeld * kMirrorBlock;
         KillFerry();
@@ -408,7 +447,7 @@ TEST_F(DeskEndToEnd, FerryKilledMidUploadAndMidDownloadFinishesEachTransfer)
         ::setenv("KVX_FERRY_PRESS", "1000", 1);
         frame.OnCommand(CommandId(frame, L"01000006"));
         ::unsetenv("KVX_FERRY_PRESS");
-        EXPECT_TRUE(PumpUntil([&] { return StatusOf(desk, md5) == 0; })) << "the resumed download";
+        if (!PumpUntil([&] { return StatusOf(desk, md5) == 0; })) return Failed(desk, md5, script, "the resumed download");
         EXPECT_TRUE(desk.SaveScreenshot(Shot(L"DeskEndToEndResumed.png")));
         const ProjectRecord* record = RecordOf(desk, md5);
         if (record) GetLocalStore()->GetLocalPath(record->ProjId, local);
