@@ -9,7 +9,6 @@
 #include <set>
 #include <thread>
 
-#include "Archiver/FaceZip.h"
 #include "CommonKit/Digest.h"
 #include "EstimatorStubKit/Estimator.h"
 #include "FerryLink/FerryLink.h"
@@ -114,7 +113,15 @@ void RunOn(uikit::Window& desk, const CString& md5, int function)
     desk.OnCommand(function);
 }
 
-CString Shot(const wchar_t* name) { return W(TestKit::InstallTree::BuildDir()) + L"../" + name; }
+// The desk's picture with the project's row selected and in view, left in the build folder.
+bool Shot(uikit::Dialog& desk, const CString& md5, const wchar_t* name)
+{
+    if (uikit::GridCtrl* grid = ShownGrid(desk); grid && RowOf(desk, md5) >= 0) {
+        grid->SetCurSel(RowOf(desk, md5));
+        grid->EnsureVisible(RowOf(desk, md5));
+    }
+    return desk.SaveScreenshot(W(TestKit::InstallTree::BuildDir()) + L"../" + name);
+}
 
 }  // namespace
 
@@ -314,7 +321,7 @@ TEST_F(DeskEndToEnd, UploadDeleteDownloadAndOpen)
     int firstRows = -1;
     script.ExpectDialog([&](uikit::Dialog& desk) {
         EXPECT_EQ(desk.GetWindowText(), L"工程文件");
-        EXPECT_TRUE(desk.SaveScreenshot(Shot(L"DeskEndToEndOpened.png")));
+        EXPECT_TRUE(Shot(desk, CString(), L"DeskEndToEndOpened.png"));
         firstRows = ShownGrid(desk) ? ShownGrid(desk)->GetRowCount() : -1;
         return uikit::IDCANCEL;
     });
@@ -338,7 +345,7 @@ TEST_F(DeskEndToEnd, UploadDeleteDownloadAndOpen)
         m_relay->Release();
         // The transfer manager's 7002 refreshes the open desk: the new row, with the tick.
         if (!PumpUntil([&] { return StatusOf(desk, md5) == 0; })) return Failed(desk, md5, script, "the uploaded row");
-        EXPECT_TRUE(desk.SaveScreenshot(Shot(L"DeskEndToEndUploaded.png")));
+        EXPECT_TRUE(Shot(desk, md5, L"DeskEndToEndUploaded.png"));
         EXPECT_EQ(Versions(md5), 1);
 
         // "仅删除本地工程": the row stays, with the question mark.
@@ -350,13 +357,13 @@ TEST_F(DeskEndToEnd, UploadDeleteDownloadAndOpen)
         });
         RunOn(desk, md5, kDelete);
         if (!PumpUntil([&] { return StatusOf(desk, md5) == 1; })) return Failed(desk, md5, script, "the local copy deleted");
-        EXPECT_TRUE(desk.SaveScreenshot(Shot(L"DeskEndToEndLocalDeleted.png")));
+        EXPECT_TRUE(Shot(desk, md5, L"DeskEndToEndLocalDeleted.png"));
 
         // "打开工程" without a local copy asks; Yes downloads, and the 7003 ticks the row.
         script.ExpectBox(L"服务器上有最新工程版本，是否下载？", uikit::IDYES);
         RunOn(desk, md5, kOpen);
         if (!PumpUntil([&] { return StatusOf(desk, md5) == 0; })) return Failed(desk, md5, script, "the downloaded row");
-        EXPECT_TRUE(desk.SaveScreenshot(Shot(L"DeskEndToEndDownloaded.png")));
+        EXPECT_TRUE(Shot(desk, md5, L"DeskEndToEndDownloaded.png"));
 
         // "打开工程" with the local copy starts the estimating application with the project file.
         EstimatorStubKit::Forget(m_program);
@@ -413,9 +420,12 @@ TEST_F(DeskEndToEnd, FerryKilledMidUploadAndMidDownloadFinishesEachTransfer)
                             "s.uuid = v.file_uuid WHERE lower(p.md5) = lower('" + U(md5) + "')")))
                   .CompareNoCase(fileMd5),
               0);
+    // What the server lacked, plus at most one block.
     const std::vector<long> sent = BlocksSent(restart);
-    ASSERT_FALSE(sent.empty());
-    EXPECT_GE(*std::min_element(sent.begin(), sent.end()), 9 * kUploadBlock) << ::testing::PrintToString(sent);
+    const std::set<long> offsets(sent.begin(), sent.end());
+    EXPECT_LE(static_cast<long>(sent.size()), (size - 10 * kUploadBlock + kUploadBlock - 1) / kUploadBlock + 1)
+        << ::testing::PrintToString(sent);
+    for (long at = 10 * kUploadBlock; at < size; at += kUploadBlock) EXPECT_TRUE(offsets.count(at)) << at;
     CString local;
     ASSERT_TRUE(PumpUntil([&] { return FerryGone(); }));
 
@@ -448,7 +458,7 @@ TEST_F(DeskEndToEnd, FerryKilledMidUploadAndMidDownloadFinishesEachTransfer)
         frame.OnCommand(CommandId(frame, L"01000006"));
         ::unsetenv("KVX_FERRY_PRESS");
         if (!PumpUntil([&] { return StatusOf(desk, md5) == 0; })) return Failed(desk, md5, script, "the resumed download");
-        EXPECT_TRUE(desk.SaveScreenshot(Shot(L"DeskEndToEndResumed.png")));
+        EXPECT_TRUE(Shot(desk, md5, L"DeskEndToEndResumed.png"));
         const ProjectRecord* record = RecordOf(desk, md5);
         if (record) GetLocalStore()->GetLocalPath(record->ProjId, local);
         return uikit::IDCANCEL;
@@ -458,10 +468,9 @@ TEST_F(DeskEndToEnd, FerryKilledMidUploadAndMidDownloadFinishesEachTransfer)
     EXPECT_EQ(FailuresOf(script), "");
     EXPECT_LE(MirrorBytes(restart), size - arrived + kHeld * kMirrorBlock) << "arrived " << arrived;
     ASSERT_FALSE(local.IsEmpty());
-    // The downloaded package unpacks to the project file the fixture holds.
-    const std::string unpacked = m_temp.Path() + "unpacked/";
-    ASSERT_EQ(PACKER_NS::CFaceZip::UnZip(local, W(unpacked)), 1) << U(local);
-    EXPECT_EQ(ReadBytes(FirstFileEndingIn(unpacked, ".wkp")), wkp);
+    // The transfer manager unpacked the download: the project file is the fixture's.
+    EXPECT_EQ(fs::path(U(local)).extension(), ".wkp") << U(local);
+    EXPECT_EQ(ReadBytes(U(local)), wkp) << U(local);
     EXPECT_EQ(Versions(md5), 1);
     frame.ExitSequence();
 }
