@@ -28,6 +28,7 @@
 #include "os/Process.h"
 #include "os/Registry.h"
 #include "UiParts/GUIRibbon.h"
+#include "uikit/Controls.h"
 #include "uikit/Dialog.h"
 #include "uikit/Grid.h"
 #include "uikit/GridItems.h"
@@ -104,13 +105,16 @@ const ProjectRecord* RecordOf(uikit::Window& desk, const CString& md5)
     return r < 0 ? nullptr : reinterpret_cast<const ProjectRecord*>(ShownGrid(desk)->GetRow(r)->GetData());
 }
 
-// Selects the project's row and runs a desk function on it, as its button does.
+// Selects the project's row and clicks the desk function's button.
 void RunOn(uikit::Window& desk, const CString& md5, int function)
 {
     const int r = RowOf(desk, md5);
     ASSERT_GE(r, 0);
     ShownGrid(desk)->SetCurSel(r);
-    desk.OnCommand(function);
+    auto* button = dynamic_cast<uikit::Button*>(desk.GetDlgItem(function));
+    ASSERT_NE(button, nullptr) << function;
+    ASSERT_TRUE(button->IsWindowVisible() && button->IsWindowEnabled()) << function;
+    button->Click();
 }
 
 // The desk's picture with the project's row selected and in view, left in the build folder.
@@ -119,8 +123,12 @@ bool Shot(uikit::Dialog& desk, const CString& md5, const wchar_t* name)
     if (uikit::GridCtrl* grid = ShownGrid(desk); grid && RowOf(desk, md5) >= 0) {
         grid->SetCurSel(RowOf(desk, md5));
         grid->EnsureVisible(RowOf(desk, md5));
+        grid->RedrawWindow();
     }
-    return desk.SaveScreenshot(W(TestKit::InstallTree::BuildDir()) + L"../" + name);
+    const CString path = W(TestKit::InstallTree::BuildDir()) + L"../" + name;
+    // A desk just put on the screen paints its native tree and tabs a moment later.
+    if (!desk.GetPeer() && desk.SaveScreenshot(path)) PumpUntil([] { return false; }, 500);
+    return desk.SaveScreenshot(path);
 }
 
 }  // namespace
@@ -134,6 +142,9 @@ protected:
         ServerTestKit::ServerProcessOptions options;
         options.extraArgs = {"--block-size", std::to_string(kMirrorBlock)};
         s_server = std::make_unique<ServerTestKit::ServerProcess>(options);
+        // The demo's project manager may also delete projects, so the desk shows "删除工程".
+        if (s_server->Ok())
+            ServerTestKit::ExecStore(s_server->DbPath(), "UPDATE role SET rights = rights || ';01001003' WHERE name = '项目经理'");
     }
     void SetUp() override
     {
