@@ -5,7 +5,6 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <regex>
 #include <set>
 #include <thread>
 
@@ -23,6 +22,7 @@
 #include "TestKit/LoopbackHttp.h"
 #include "TestKit/ProgramRun.h"
 #include "TestKit/TempFolder.h"
+#include "TestKit/TransferRequests.h"
 #include "os/FileLock.h"
 #include "os/MessageBus.h"
 #include "os/Process.h"
@@ -257,31 +257,9 @@ protected:
         return IdOf("SELECT COUNT(*) FROM project p JOIN version_file v ON v.project_id = p.id WHERE lower(p.md5) = lower('" +
                     U(md5) + "')");
     }
-    // The upload blocks (their offsets) and mirror bytes the relay saw from request `from` on.
-    std::vector<long> BlocksSent(size_t from)
-    {
-        static const std::regex offset("offset>([0-9]+)<");
-        std::vector<long> offsets;
-        const auto requests = m_relay->Requests();
-        for (size_t i = from; i < requests.size(); ++i) {
-            std::smatch m;
-            if (requests[i].find("uploadFile") != std::string::npos && std::regex_search(requests[i], m, offset))
-                offsets.push_back(std::stol(m[1]));
-        }
-        return offsets;
-    }
-    long MirrorBytes(size_t from)
-    {
-        static const std::regex range("Range: bytes=([0-9]+)-([0-9]+)", std::regex::icase);
-        long bytes = 0;
-        const auto requests = m_relay->Requests();
-        for (size_t i = from; i < requests.size(); ++i) {
-            std::smatch m;
-            if (requests[i].rfind("GET ", 0) == 0 && std::regex_search(requests[i], m, range))
-                bytes += std::stol(m[2]) - std::stol(m[1]) + 1;
-        }
-        return bytes;
-    }
+    // The upload blocks and mirror bytes the relay saw from request `from` on.
+    std::vector<long> BlocksSent(size_t from) { return TestKit::UploadBlockOffsets(m_relay->Requests(), from); }
+    long MirrorBytes(size_t from) { return TestKit::MirrorRangeBytes(m_relay->Requests(), from); }
 
     // A step of a desk scenario that did not come: what the desk, the prompts and the transfer
     // manager's log show, and the desk closed.
