@@ -2,21 +2,17 @@
 // build's real transfer manager started by the hand-offs, PlatformServer on loopback behind a recording
 // relay (whose holds stop a transfer where a test wants it), and the estimating stub installed where
 // the application opener looks.
-#include <chrono>
+#include <csignal>
 #include <filesystem>
-#include <functional>
 #include <set>
-#include <thread>
 
 #include "CommonKit/Digest.h"
 #include "EstimatorStubKit/Estimator.h"
 #include "FerryLink/FerryLink.h"
 #include "KVXClient/ClientApp.h"
-#include "KVXClient/Seams.h"
 #include "LocalStore/LocalStore.h"
 #include "MainFrameFixture.h"
 #include "Reservoir/IProjFileData.h"
-#include "Reservoir/IUploadOperator.h"
 #include "Reservoir/ProjectRecords.h"
 #include "TestKit/KeptFile.h"
 #include "TestKit/LoopbackHttp.h"
@@ -174,7 +170,7 @@ protected:
     }
     void TearDown() override
     {
-        if (const auto ferry = os::bus::FindWindow(FerryLink::kFerryTitle)) KillFerry();
+        if (os::bus::FindWindow(FerryLink::kFerryTitle)) KillFerry();
         ::unsetenv("KVX_FERRY_PRESS");
         m_msgIni.reset();
         os::registry::SetRegistryFolder(L"");
@@ -416,7 +412,7 @@ TEST_F(DeskEndToEnd, FerryKilledMidUploadAndMidDownloadFinishesEachTransfer)
         << ::testing::PrintToString(sent);
     for (long at = 10 * kUploadBlock; at < size; at += kUploadBlock) EXPECT_TRUE(offsets.count(at)) << at;
     CString local;
-    ASSERT_TRUE(PumpUntil([&] { return FerryGone(); }));
+    ASSERT_TRUE(FerryGone());
 
     // The download: the local copy deleted on the desk, "打开工程" with Yes, killed half-way.
     constexpr int kHeld = 4;
