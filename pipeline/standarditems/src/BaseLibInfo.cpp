@@ -20,13 +20,7 @@ std::mutex& InitLock() { return g_initLock; }
 void WriteLog(const CString& text)
 {
     // Kept for the life of the process: Journal owns the file object.
-    static QX_LOG::IQXLogFile* s_log = nullptr;
-    static std::once_flag s_once;
-    std::call_once(s_once, [] {
-        const CString folder = os::GetProgramFolder() + L"log/";
-        if (!os::IsDirectory(folder)) os::CreateDirectory(folder);
-        if (QX_LOG::IQXLogMng* logs = GetQXLogMng()) s_log = logs->GetLogFile(folder + L"StandardItems.log");
-    });
+    static QX_LOG::IQXLogFile* const s_log = QX_LOG::GetProgramLogFile(L"StandardItems.log");
     if (s_log) s_log->Write(text);
 }
 
