@@ -1,5 +1,6 @@
 #include "BaseLibInfo.h"
 
+#include <algorithm>
 #include <set>
 
 #include "Journal/QXLog.h"
@@ -12,6 +13,26 @@ namespace {
 const wchar_t* const kPhi = L"φ";
 
 std::mutex g_initLock;
+
+// The chapters an upward walk has met: chains are short, so the first ones are kept in place and only
+// a long chain allocates.
+class VisitedChapters {
+public:
+    // False when `id` was met before.
+    bool Insert(int32_t id)
+    {
+        if (std::find(m_first, m_first + m_count, id) != m_first + m_count || m_more.count(id)) return false;
+        if (m_count < kInPlace) m_first[m_count++] = id;
+        else m_more.insert(id);
+        return true;
+    }
+
+private:
+    static constexpr int kInPlace = 16;
+    int32_t m_first[kInPlace] = {};
+    int m_count = 0;
+    std::set<int32_t> m_more;
+};
 
 }  // namespace
 
@@ -88,8 +109,8 @@ void CBaseLibInfo::FillChapter(int32_t chapterId, CString& chapterCode, CString&
     chapterCode = it->second->Code;
     // A cycle of parent ids in a library file would never end the walk: a chapter already visited
     // ends it like a top chapter.
-    std::set<int32_t> visited;
-    while (it != m_chapters.end() && visited.insert(it->first).second) {
+    VisitedChapters visited;
+    while (it != m_chapters.end() && visited.Insert(it->first)) {
         const ItemVault::ChapterRecord& chapter = *it->second;
         chapterPath = chapter.Name + kPhi + chapterPath;
         if (chapter.ParentId == chapter.Id || chapter.ParentId == 0) break;
@@ -102,12 +123,13 @@ bool CBaseLibInfo::TopChapterName(int32_t chapterId, CString& name) const
 {
     auto it = m_chapters.find(chapterId);
     if (it == m_chapters.end()) return false;
-    std::set<int32_t> visited{it->first};
+    VisitedChapters visited;
+    visited.Insert(it->first);
     for (;;) {
         const ItemVault::ChapterRecord& chapter = *it->second;
         if (chapter.ParentId == chapter.Id || chapter.ParentId == 0) break;
         const auto parent = m_chapters.find(chapter.ParentId);
-        if (parent == m_chapters.end() || !visited.insert(parent->first).second) break;
+        if (parent == m_chapters.end() || !visited.Insert(parent->first)) break;
         it = parent;
     }
     name = it->second->Name;
