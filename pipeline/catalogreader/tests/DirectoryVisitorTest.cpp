@@ -161,7 +161,10 @@ TEST_F(CatalogFixture, AReloadReadsAChangedLayout)
     // which holds the shipped layout).
     Unload();
     Load(0, false);
+    x.logPath(W(temp.Path() + "bare.lm").c_str());
     EXPECT_EQ(x.series(), 1);
+    EXPECT_NE(TestKit::FileBytes(temp.Path() + "bare.lm").find("配置文件LibraryVisitor.config的路径为:LibraryVisitor.config"),
+              std::string::npos);
 }
 
 }  // namespace
