@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "ItemVault/LibraryWriter.h"
 #include "ItemVaultGen/InstalledTree.h"
@@ -158,6 +160,22 @@ TEST_F(StdInfo, ALibraryOfAnotherKindFailsInitLibrary)
     EXPECT_FALSE(GetStdRCJInfo()->InitLibrary(bill));
     EXPECT_FALSE(GetStdQDInfo()->InitLibrary(Write("q.dek", ItemVaultGen::QuotaLibrary())));
     EXPECT_FALSE(GetStdQDInfo()->InitLibrary(os::text::FromUtf8(temp.Path() + "missing.qdk")));
+}
+
+// Managers of several threads open one file at once: each InitLibrary runs whole under the one lock.
+TEST_F(StdInfo, ManagersOfSeveralThreadsLoadAtOnce)
+{
+    const CString path = Write("shared.qdk", ItemVaultGen::BillLibrary());
+    std::vector<int> answers(8, 0);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < answers.size(); ++t)
+        threads.emplace_back([&, t] {
+            auto qd = GetStdQDInfo();
+            StdItemInfo info;
+            answers[t] = qd->InitLibrary(path) && qd->GetItem(L"010503002001", info) && info.SecondText == L"矩形梁";
+        });
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(answers, std::vector<int>(answers.size(), 1));
 }
 
 }  // namespace
