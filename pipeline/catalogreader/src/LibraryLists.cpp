@@ -91,7 +91,7 @@ bool GetQuotaLibraryInformation(const wchar_t* regionText, const wchar_t* yearTe
     const wchar_t* op = L"GetQuotaLibraryInformation";
     const CString region = CatalogReader::OrEmpty(regionText), year = CatalogReader::OrEmpty(yearText), guid = CatalogReader::OrEmpty(guidText);
     CatalogReader::TraceExport(L"开始执行函数...", op);
-    const CString echo = L"地区:" + region + L"\t年份:" + year + L"\t定额库Guid:" + guid;
+    const CString echo = L"地区:" + region + L"\t年份:" + year + L"定额库Guid:" + guid;
     if (region.IsEmpty() || year.IsEmpty() || guid.IsEmpty() || !info) {
         CatalogReader::TraceExport(L"地区、年份或定额库名称为空!" + echo, op);
         return false;
