@@ -133,9 +133,11 @@ private:
     bool ReadItems(LibraryKind kind, List& items, Fill fill)
     {
         if (!Ready(kind)) return false;
-        Statement rows(m_db,
-                       "SELECT kind, flags, price, weight, chapter, t1, t2, t3, t4, t5, t6, t7, t8, t9, t10, t11"
-                       " FROM items ORDER BY seq");
+        // Bill and quota items have five texts: the other columns are not read for them.
+        Statement rows(m_db, kind == LibraryKind::Material
+                                 ? "SELECT kind, flags, price, weight, chapter, t1, t2, t3, t4, t5, t6, t7, t8, t9, t10, t11"
+                                   " FROM items ORDER BY seq"
+                                 : "SELECT kind, flags, price, weight, chapter, t1, t2, t3, t4, t5 FROM items ORDER BY seq");
         if (!rows.Ok()) return ReadFailed();
         int step;
         while ((step = rows.Step()) == SQLITE_ROW) {
