@@ -236,6 +236,23 @@ TEST_F(CatalogFixture, MaterialConversionElements)
     EXPECT_TRUE(Traced("人材机库配置文件不存在!"));
 }
 
+// A layout without an enterprise level: the folder rule fails and says so at each step.
+TEST_F(CatalogFixture, EnterpriseWithoutAFolderInTheLayout)
+{
+    Unload();
+    WriteFile(module + "LibraryVisitor.config",
+              "<Config><Directory><LibDirItem Name=\"1\" Code=\"#series#\"/></Directory><AllSpecialties/></Config>");
+    Load();
+    EXPECT_EQ(x.enterprise(L"E1001"), nullptr);
+    const std::vector<std::string> folder = Messages("GetEnterpriseBillLibraryDirectory");
+    ASSERT_GE(folder.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(folder.end() - 2, folder.end()),
+              (std::vector<std::string>{"获取配置文件bill.config的存储目录失败!", "函数执行完毕!"}));
+    EXPECT_TRUE(Traced("'获取ILibraryDirectoryVisitor接口!"));
+    EXPECT_TRUE(Traced("配置文件bill.config的存储目录获取失败!"));
+    EXPECT_TRUE(Traced("获取Bill.config文件的路径失败!"));
+}
+
 // Cache keys are the path text: another spelling of one folder is another visitor.
 TEST_F(CatalogFixture, CacheKeysAreThePathText)
 {

@@ -160,6 +160,13 @@ TEST_F(CatalogFixture, TraceLinesGoToTheChosenFile)
     EXPECT_EQ(TestKit::FileBytes(module + "LogMsg.lm"), lines);
     EXPECT_NE(TestKit::FileBytes(temp.Path() + "other.lm").find("\tLibraryDirectoryVisitor\tGetLibrarySeries\t"), std::string::npos);
 
+    // A log file chosen before the first line is the one LogKeeper is made with.
+    Unload();
+    Load(0, false);
+    x.logPath(W(temp.Path() + "first.lm").c_str());
+    x.init(W(module).c_str(), 0);
+    EXPECT_NE(TestKit::FileBytes(temp.Path() + "first.lm").find("初始化当前模块所在路径为:" + module), std::string::npos);
+
     // A folder without a separator gets one; without LogKeeper in the module folder nothing is traced.
     Unload();
     std::filesystem::create_directories(temp.Path() + "bare");
