@@ -1116,9 +1116,11 @@ void GridCtrl::OnLButtonUp(unsigned keys, Point point)
 
 void GridCtrl::OnLButtonDblClk(unsigned keys, Point point)
 {
-    (void)keys;
     Hit hit = HitTest(point);
-    if (hit.header || hit.row < 0) return;
+    // The display sends the second press of a quick double click on the header as a double click:
+    // it is a press like the first, so two quick clicks sort twice.
+    if (hit.header) return OnLButtonDown(keys, point);
+    if (hit.row < 0) return;
     if (m_onDblClick) m_onDblClick(hit.row, hit.column);
 }
 

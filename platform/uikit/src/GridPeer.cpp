@@ -143,6 +143,9 @@ struct GridPeerAccess {
         if (edit.kind == InPlaceEdit::Slider) {
             int position = std::clamp(static_cast<int>(std::wcstol(edit.text.c_str(), nullptr, 10)), edit.minimum, edit.maximum);
             auto* slider = new wxSlider(&w, wxID_ANY, position, edit.minimum, edit.maximum, at, size, wxSL_HORIZONTAL);
+            // The toolkit's slider needs more height than a row has: it stands centred on the row.
+            int height = std::max(size.y, slider->GetBestSize().y);
+            slider->SetSize(at.x, at.y + (size.y - height) / 2, size.x, height);
             // The slider takes the grid's background.
             slider->SetBackgroundColour(*wxWHITE);
             slider->Bind(wxEVT_SLIDER, [&grid, slider](wxCommandEvent&) { grid.ChooseInPlace(slider->GetValue()); });
@@ -160,7 +163,6 @@ struct GridPeerAccess {
             if (e.GetKeyCode() == WXK_ESCAPE) grid.EndEditItem(false);
             else e.Skip();
         });
-        text->SetInsertionPointEnd();
         return text;
     }
 
@@ -201,6 +203,8 @@ struct GridPeerAccess {
             w.SetFocus();
         } else {
             w.editor->SetFocus();
+            // Focus selects a text box's whole text; the caret goes to its end instead.
+            if (auto* text = dynamic_cast<wxTextCtrl*>(w.editor)) text->SetInsertionPointEnd();
         }
     }
 };
