@@ -89,9 +89,9 @@ GridCtrl* GridItem::GetOwnerList() const
     return m_row ? m_row->GetOwnerList() : nullptr;
 }
 
-void GridItem::SetValue(const GridValue& value, bool redraw)
+void GridItem::SetValue(GridValue value, bool redraw)
 {
-    m_value = value;
+    m_value = std::move(value);
     if (redraw) {
         if (GridCtrl* grid = GetOwnerList()) grid->Invalidate();
     }

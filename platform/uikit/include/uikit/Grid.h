@@ -45,6 +45,7 @@ public:
     enum Type { Empty, Text, Int, Bool, Double };
     GridValue() = default;
     GridValue(const CString& text) : m_type(Text), m_text(text) {}
+    GridValue(CString&& text) : m_type(Text), m_text(std::move(text)) {}
     GridValue(const wchar_t* text) : m_type(Text), m_text(text) {}
     GridValue(int value) : m_type(Int), m_int(value) {}
     GridValue(bool value) : m_type(Bool), m_int(value ? -1 : 0) {}
@@ -111,7 +112,8 @@ public:
     int GetColumnId() const { return m_column; }
 
     const GridValue& GetValue() const { return m_value; }
-    virtual void SetValue(const GridValue& value, bool redraw = true);
+    // By value: a text moved in is not copied again (a grid of a million cells fills noticeably faster).
+    virtual void SetValue(GridValue value, bool redraw = true);
     // The text shown: the value in the item's number format (a double without one reads back the
     // same from the shortest decimal), an integer in decimal, a boolean as 1 or 0.
     virtual CString GetLabel() const;
