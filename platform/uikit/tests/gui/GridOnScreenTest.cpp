@@ -83,11 +83,13 @@ TEST(GridOnScreen, EveryCellKindClickedAndTypedInto)
     marks->marked = 6;
     grid.SetColumnAlign(1, HDF_RIGHT);
     grid.SetColumnAlign(2, HDF_RIGHT);
-    const std::vector<CString> kinds{L"土建", L"钢筋", L"安装"};
+    const std::vector<CString> kinds{L"已下载", L"未下载", L"三维"};
+    ImageList states(Size{16, 16});
+    ASSERT_TRUE(LoadBitmap(states, 11004, Rgb(192, 192, 192)));
     for (int r = 0; r < 40; ++r) {
         GridRow* row = grid.AddRow(false);
         auto text = std::make_unique<CBorderGridItem>(GridValue(CString::Formatted(L"构件%d", r + 1)));
-        text->thickBottom = r == 2;
+        text->thickBottom = r == 5;
         row->ReplaceItem(0, std::move(text));
         row->ReplaceItem(1, std::make_unique<CBorderGridItem>(GridValue(r * 3)));
         auto price = std::make_unique<CBorderGridItem>(GridValue(12.5 + r));
@@ -102,7 +104,7 @@ TEST(GridOnScreen, EveryCellKindClickedAndTypedInto)
         border->thickRight = true;
         row->ReplaceItem(6, std::move(border));
         row->ReplaceItem(7, std::make_unique<GridPasswordItem>(GridValue(L"abc")));
-        row->ReplaceItem(8, std::make_unique<GridIconListItem>(icons, kinds, r % 3));
+        row->ReplaceItem(8, std::make_unique<GridIconListItem>(states, kinds, r % 3));
         row->ReplaceItem(9, std::make_unique<GridSliderItem>(r * 5 % 100));
         row->ReplaceItem(10, std::make_unique<GridFontItem>(FontChoice{r % 2 ? L"宋体" : L"黑体", 9 + r % 4}));
         row->ReplaceItem(11, std::make_unique<GridFileItem>(GridValue(CString::Formatted(L"/工程/%d号楼.kvx", r + 1))));
