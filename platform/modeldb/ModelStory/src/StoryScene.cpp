@@ -2,12 +2,18 @@
 #include "ModelStory/Story.h"
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <mutex>
 #include <string>
 
 #include "QVIMModel/QVIMComponentType.h"
 #include "SceneKit/Scene.h"
 #include "SceneKit/SceneFile.h"
+#include "PlatformServer/ProjectService.h"
+#include "TestKit/TempFolder.h"
+#include "TestKit/ZipWriter.h"
 #include "os/TextCodec.h"
 
 namespace ModelFixtureGen {
@@ -200,10 +206,31 @@ std::vector<uint8_t> StorySceneBytes(const Model& m, SceneContent content)
     return scene::WriteScene(s);
 }
 
-std::vector<uint8_t> DemoModelSceneBytes()
+std::vector<uint8_t> DemoModelSceneBytes(const std::string& seedKind)
 {
-    const Options options;
-    return StorySceneBytes(StoryModel(StoryProject(Kind::TJ, options), options), SceneContent::Project);
+    using platform_server::ProjectService;
+    const Kind kind = seedKind == ProjectService::kKindInstall ? Kind::AZ : seedKind == ProjectService::kKindRebar ? Kind::GJ : Kind::TJ;
+    // Made once per kind: the server asks again for every file of that kind.
+    static std::mutex lock;
+    static std::map<Kind, std::vector<uint8_t>> made;
+    std::lock_guard<std::mutex> hold(lock);
+    auto& bytes = made[kind];
+    if (bytes.empty()) {
+        const Options options;
+        bytes = StorySceneBytes(StoryModel(StoryProject(kind, options), options), SceneContent::Project);
+    }
+    return bytes;
+}
+
+std::vector<uint8_t> DemoCostModelPackage()
+{
+    const Project civil = StoryProject(Kind::TJ, Options{});
+    const std::vector<uint8_t> scene = DemoModelSceneBytes();
+    TestKit::TempFolder folder("kvx-story-package");
+    const std::string zip = folder.Path() + "package.zip";
+    if (!TestKit::WriteZip(zip, {{civil.name + "/EngExp.hsf", std::string(scene.begin(), scene.end())}})) return {};
+    std::ifstream in(zip, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace ModelFixtureGen
