@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace scene {
 namespace {
@@ -127,7 +128,12 @@ bool ReadSegments(Reader& r, Scene& s)
     // The root comes first, without parent or name.
     if (!r.U32(parent) || !r.Str(name, kMaxNameBytes) || parent != 0 || !name.empty()) return false;
     std::vector<int> depth(1, 0);
-    depth.reserve(n);
+    depth.reserve(n);  // n is bounded by the bytes left (6 a record at least)
+    s.Reserve(n);
+    // (parent, name) of every segment read: a hash look-up, where asking the parent's children
+    // grows with the square of a folder's size.
+    std::unordered_set<std::string> seen;
+    seen.reserve(n);
     for (uint32_t i = 1; i < n; ++i) {
         if (!r.U32(parent) || !r.Str(name, kMaxNameBytes)) return false;
         // Parents come before their children, so the tree has no cycles.
@@ -135,7 +141,10 @@ bool ReadSegments(Reader& r, Scene& s)
         const int d = depth[parent - 1] + 1;
         if (d > kMaxDepth) return false;
         // A name twice under one parent would make paths ambiguous.
-        if (s.CreateChild(Key(parent), name) != Key(i + 1)) return false;
+        std::string id(reinterpret_cast<const char*>(&parent), sizeof parent);
+        id += name;
+        if (!seen.insert(std::move(id)).second) return false;
+        s.AppendChild(Key(parent), std::move(name));
         depth.push_back(d);
     }
     return true;
@@ -427,9 +436,14 @@ int ReadScene(const uint8_t* data, size_t size, Scene& out)
 
 int LoadSceneFile(const std::string& path, Scene& out)
 {
-    std::ifstream f(path, std::ios::binary);
+    std::ifstream f(path, std::ios::binary | std::ios::ate);
     if (!f) return kLoadDamaged;
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    // One read of the whole file (a stream iterator copies it a byte at a time).
+    const std::streamoff size = f.tellg();
+    if (size < 0) return kLoadDamaged;
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    f.seekg(0);
+    if (!f.read(reinterpret_cast<char*>(bytes.data()), size)) return kLoadDamaged;
     return ReadScene(bytes.data(), bytes.size(), out);
 }
 
