@@ -2,6 +2,9 @@
 
 #include <filesystem>
 
+#include <wx/button.h>
+#include <wx/window.h>
+
 #include "ViewerGuiKit.h"
 #include "SceneKit/SceneFile.h"
 #include "SceneKitTestScene.h"
@@ -34,6 +37,16 @@ TEST(Show3DOnScreen, TheModelWithItsComponentTree)
     slot = frame.get();
     ASSERT_TRUE(frame->Build(Rect{100, 100, 1000, 700}));
     Settle();
+    // The tree button stands level with the combos beside it, as tall as they are.
+    {
+        const wxWindowList& tools = frame->GetToolBar().GetPeer()->GetChildren();
+        ASSERT_EQ(tools.size(), 3u);
+        const wxRect model = tools[0]->GetRect(), button = tools[1]->GetRect(), preset = tools[2]->GetRect();
+        EXPECT_TRUE(dynamic_cast<wxButton*>(tools[1]));
+        EXPECT_EQ(button.y, model.y);
+        EXPECT_EQ(button.height, model.height);
+        EXPECT_EQ(button.height, preset.height);
+    }
     C3DView& view = frame->GetView();
     view.FireTimer(kLoadTimer);  // the second's wait, without waiting
     ASSERT_EQ(view.GetEntityMap().size(), 2u);
