@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -15,6 +16,7 @@
 #include "Archiver/FaceZip.h"
 #include "CommonKit/Digest.h"
 #include "FileServTestText.h"
+#include "ModelStory/StoryScene.h"
 #include "SceneKit/SceneFile.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
@@ -265,14 +267,30 @@ TEST_F(FileServiceTest, SeededModelsAndLibrariesAreAnsweredAndDownloadNoticesKep
     zj->GetInput()->SetUnitProjKey(L"UP-none");
     EXPECT_EQ(zj->Run(Base()), -1);
 
-    const int series = QueryInt("SELECT p.serial_id FROM model_3d_file m JOIN project p ON p.id = m.project_id "
-                                "WHERE m.unit_id IS NULL AND m.file_uuid IS NOT NULL LIMIT 1");
-    ASSERT_GT(series, 0);
-    auto* sl = Grp().GetSLProj3DServ(Key("sl"));
-    sl->GetInput()->SetPPID(series);
-    ASSERT_EQ(sl->Run(Base()), 1);
-    Info(sl, block, peer, urls);
-    EXPECT_NE(U(block).find("<QVFileBlockInfo FileMD5="), std::string::npos);
+    // A quantity series' model is the scene of its kind's story: the installation and rebar
+    // projects have their own, apart from the civil one.
+    std::set<std::string> scenes;
+    for (const char* kind : {"土建预算", "安装预算", "钢筋预算"}) {
+        SCOPED_TRACE(kind);
+        const int series = QueryInt(std::string("SELECT p.serial_id FROM model_3d_file m JOIN project p ON p.id = m.project_id "
+                                                "JOIN project_serial s ON s.id = p.serial_id WHERE m.unit_id IS NULL "
+                                                "AND m.file_uuid IS NOT NULL AND p.removed = 0 AND s.kind = '") + kind +
+                                    "' ORDER BY p.id DESC LIMIT 1");
+        ASSERT_GT(series, 0);
+        auto* sl = Grp().GetSLProj3DServ(Key("sl"));
+        sl->GetInput()->SetPPID(series);
+        ASSERT_EQ(sl->Run(Base()), 1);
+        Info(sl, block, peer, urls);
+        EXPECT_NE(U(block).find("<QVFileBlockInfo FileMD5="), std::string::npos);
+        const std::string model = EngineFetch(block, urls, std::string("sl-") + std::to_string(series));
+        const std::vector<uint8_t> story = ModelFixtureGen::DemoModelSceneBytes(kind);
+        EXPECT_EQ(model, std::string(story.begin(), story.end()));
+        scene::Scene read;
+        ASSERT_EQ(scene::ReadScene(reinterpret_cast<const uint8_t*>(model.data()), model.size(), read), scene::kLoaded);
+        EXPECT_FALSE(read.entities.empty());
+        scenes.insert(model);
+    }
+    EXPECT_EQ(scenes.size(), 3u);
 
     // The cost libraries: the newest small version, whether the caller has it, and unknown ones.
     const std::string guid = QueryText("SELECT lib_guid FROM std_library WHERE lib_type = 'DE' LIMIT 1");
