@@ -25,6 +25,7 @@
 #include "QVIMViewer/GraphicView.h"
 #include "SceneKit/SceneFile.h"
 #include "TestKit/TempFolder.h"
+#include "TestKit/XvfbRerun.h"
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
 #include "uikit/Frame.h"
@@ -297,12 +298,7 @@ Figures Plain(const std::string& file)
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("DISPLAY") && !std::getenv("VIEWERBENCH_NO_XVFB")) {
-        setenv("VIEWERBENCH_NO_XVFB", "1", 1);
-        execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", argv[0], static_cast<char*>(nullptr));
-        std::printf("ViewerBench: no display and no xvfb-run\n");
-        return 0;
-    }
+    if (!TestKit::HaveDisplayOrRerunUnderXvfb(argv, "ViewerBench")) return 0;
     if (!uikit::InitUi(argc, argv)) {
         std::printf("ViewerBench: no display\n");
         return 0;
