@@ -268,11 +268,7 @@ Figures Plain(const std::string& file)
 {
     Figures f;
     for (int round = 0; round < kRounds; ++round) {
-        PlainModel model;
-        auto start = Clock::now();
-        if (!ReadPlain(file, model)) return f;
-        f.load = std::min(f.load, Ms(start));
-        f.triangles = model.indices.size() / 3;
+        // As the view's side: the window is up and has drawn its empty frame before the file is read.
         auto* frame = new wxFrame(nullptr, wxID_ANY, "ViewerBench plain", wxDefaultPosition, wxSize(900, 700));
         auto* canvas = new PlainCanvas(frame);
         const PaintCounter counter(canvas);
@@ -282,6 +278,11 @@ Figures Plain(const std::string& file)
             usleep(100);
         }
         for (int i = 0; i < 20; ++i) uikit::PumpEvents();
+        PlainModel model;
+        auto start = Clock::now();
+        if (!ReadPlain(file, model)) return f;
+        f.load = std::min(f.load, Ms(start));
+        f.triangles = model.indices.size() / 3;
         canvas->SetModel(&model);
         start = Clock::now();
         if (DrawNow(canvas, counter) && canvas->frames > 0) f.frame = std::min(f.frame, Ms(start));
