@@ -276,20 +276,13 @@ private:
         }
         const float sx = 2 / (cam.Field() * cam.Aspect()), sy = 2 / cam.Field(), sz = 1 / reach;
         auto dot = [](scene::Vec3 a, scene::Vec3 c) { return a.x * c.x + a.y * c.y + a.z * c.z; };
-        // The scale goes into the projection, so the model view is a turn and a shift and the
-        // normals stay true for the light. Depth grows away from the viewer, as the test wants it.
+        // The scale goes into the projection, so the model view is a turn and a shift. Depth grows
+        // away from the viewer, as the test wants it.
         const GLfloat scale[16] = {sx, 0, 0, 0, 0, sy, 0, 0, 0, 0, sz, 0, 0, 0, 0, 1};
         const GLfloat m[16] = {r.x, u.x, d.x, 0, r.y, u.y, d.y, 0, r.z, u.z, d.z, 0, -dot(r, t), -dot(u, t), -dot(d, t), 1};
         glMatrixMode(GL_PROJECTION);
         glLoadMatrixf(scale);
         glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        // A light at the viewer (eye space looks along +z here).
-        const GLfloat eye[4] = {0, 0, -1, 0};
-        const GLfloat ambient[4] = {0.55f, 0.55f, 0.55f, 1}, diffuse[4] = {0.45f, 0.45f, 0.45f, 1};
-        glLightfv(GL_LIGHT0, GL_POSITION, eye);
-        glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
-        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
         glLoadMatrixf(m);
     }
 
