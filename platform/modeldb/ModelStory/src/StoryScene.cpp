@@ -112,11 +112,14 @@ scene::Rgb ColourOf(int type)
     }
 }
 
+// A floor's axis lines (its grids' and its own) in one segment: the model view keeps one axis
+// segment a floor (the highest key), so lines in a second one would stay on when the floor's axes
+// are hidden.
 void AddAxes(scene::Scene& s, const Model& m, const Floor& f, const Level& level)
 {
-    const std::string base = "/include library/model/" + Utf8(f.code) + "/axis/";
-    const auto addLine = [&](const std::string& grid, const std::wstring& label, const ModelDbTestKit::Curve& curve) {
-        const scene::Key k = s.Create(base + grid);
+    const std::string path = "/include library/model/" + Utf8(f.code) + "/axis/轴网";
+    const auto addLine = [&](const std::wstring& label, const ModelDbTestKit::Curve& curve) {
+        const scene::Key k = s.Create(path);
         scene::Segment* seg = s.Get(k);
         seg->attrs.options["type"] = "axis";
         scene::Polyline line;
@@ -132,9 +135,9 @@ void AddAxes(scene::Scene& s, const Model& m, const Floor& f, const Level& level
     for (const auto& g : m.grids)
         if (!g.floorId || *g.floorId == f.id)
             for (const auto& l : g.lines)
-                if (l.curve) addLine(Utf8(g.name), l.label, *l.curve);
+                if (l.curve) addLine(l.label, *l.curve);
     for (const auto& l : m.floorAxisLines)
-        if (l.floorId == f.id && l.curve) addLine("floor", l.label, *l.curve);
+        if (l.floorId == f.id && l.curve) addLine(l.label, *l.curve);
 }
 
 }  // namespace
