@@ -11,6 +11,7 @@
 #include <wx/frame.h>
 #include <wx/grid.h>
 
+#include "TestKit/XvfbRerun.h"
 #include "os/CString.h"
 #include "uikit/Application.h"
 #include "uikit/Frame.h"
@@ -145,12 +146,7 @@ Figures WxGrid()
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("DISPLAY") && !std::getenv("GRIDBENCH_NO_XVFB")) {
-        setenv("GRIDBENCH_NO_XVFB", "1", 1);
-        execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", argv[0], static_cast<char*>(nullptr));
-        std::printf("GridBench: no display and no xvfb-run\n");
-        return 0;
-    }
+    if (!TestKit::HaveDisplayOrRerunUnderXvfb(argv, "GridBench")) return 0;
     if (!InitUi(argc, argv)) {
         std::printf("GridBench: no display\n");
         return 0;
