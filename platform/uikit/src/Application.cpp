@@ -225,6 +225,26 @@ bool SimulateClick(Window& window, Point client, bool doubleClick)
     return ok;
 }
 
+bool SimulateDrag(Window& window, Point from, Point to)
+{
+    wxWindow* peer = window.GetPeer();
+    if (!State().hasUi || !peer) return false;
+    wxUIActionSimulator sim;
+    if (!sim.MouseMove(peer->ClientToScreen(wxPoint(from.x, from.y)))) return false;
+    SettleInput();
+    if (!sim.MouseDown()) return false;
+    SettleInput();
+    // In steps, so the window sees the pointer travel as a hand moves it.
+    constexpr int steps = 4;
+    for (int i = 1; i <= steps; ++i) {
+        sim.MouseMove(peer->ClientToScreen(wxPoint(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps)));
+        SettleInput();
+    }
+    bool ok = sim.MouseUp();
+    SettleInput();
+    return ok;
+}
+
 bool SimulateWheel(Window& window, Point client, int notches, unsigned keys)
 {
     wxWindow* peer = window.GetPeer();
