@@ -97,7 +97,8 @@ void UseModelKeys(CalResultSet& set, const std::map<std::wstring, FloorComponent
 
 // The quantities the result feed hands on per floor, item and section: each entry once for every
 // section it has a share in and once for the rest (the feed's partition requests); user-edited
-// results, which the generator marks without texts, give no record.
+// results, which the generator marks without texts, give no record. In the quota mode every item is
+// a norm.
 struct QuantityKey {
     std::string floor, kind, index, section;
     bool operator<(const QuantityKey& o) const
@@ -106,7 +107,7 @@ struct QuantityKey {
     }
 };
 
-void AddQuantities(const CalResultSet& set, std::map<QuantityKey, double>& quantities,
+void AddQuantities(const CalResultSet& set, bool quotaMode, std::map<QuantityKey, double>& quantities,
                    std::set<std::pair<std::wstring, std::wstring>>& blockKeys)
 {
     IQVDMDirector* director = &Director();
@@ -132,7 +133,7 @@ void AddQuantities(const CalResultSet& set, std::map<QuantityKey, double>& quant
             request.PartitionName = section;
             CString formula, value;
             if (!former->FormResult(result, request, formula, value)) continue;
-            const QuantityKey key{U(floor.EngFloor), result.IsQD ? "bill" : "norm", U(item.Index),
+            const QuantityKey key{U(floor.EngFloor), result.IsQD && !quotaMode ? "bill" : "norm", U(item.Index),
                                   U(section.empty() ? CString(kNoSection) : section)};
             quantities[key] += std::wcstod(value.c_str(), nullptr);
             CString shortPath, namePath;
@@ -187,7 +188,7 @@ bool WriteCalculationResults(const std::filesystem::path& folder, const ModelDbT
                 if (set.Floors[e.FloorIndex].EngFloor == s.floor)
                     set.Results[e.ResultIndex]->ResultItems.push_back({3, s.name, L"", s.share});
         }
-        if (isQD != quotaMode) AddQuantities(set, quantities, blockKeys);
+        if (isQD != quotaMode) AddQuantities(set, quotaMode, quantities, blockKeys);
         for (auto& e : set.Engs) {
             e.QDCode = kBillLibrary;
             e.DECode = kQuotaLibrary;
