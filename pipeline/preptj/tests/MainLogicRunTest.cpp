@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <tuple>
 
 #include "MainLogic.h"
 #include "TJPackage.h"
@@ -69,6 +71,61 @@ std::vector<fs::path> Files(const fs::path& folder)
         for (const auto& e : fs::directory_iterator(folder)) files.push_back(e.path().filename());
     std::sort(files.begin(), files.end());
     return files;
+}
+
+CString W(const Json::Value& v) { return os::text::FromUtf8(v.asString()); }
+
+// The numbered blocks of a run, in file order.
+std::vector<TJ_V7_1::blockdata> NumberedBlocks(const fs::path& folder)
+{
+    std::vector<TJ_V7_1::blockdata> blocks;
+    for (int i = 1; fs::exists(folder / (std::to_string(i) + ".block")); ++i) {
+        blocks.emplace_back();
+        EXPECT_TRUE(TextArchive::LoadFromText(ReadBytes(folder / (std::to_string(i) + ".block")), blocks.back())) << i;
+    }
+    return blocks;
+}
+
+// The blocks and the public data against the manifest's "results": the (floor, kind) keys in file
+// order, the quantities summed per floor, item and section, and the region triples.
+void ExpectManifestResults(const fs::path& folder, const Json::Value& results)
+{
+    const std::vector<TJ_V7_1::blockdata> blocks = NumberedBlocks(folder);
+    std::vector<std::pair<CString, CString>> keys, expectedKeys;
+    for (const auto& b : blocks) keys.emplace_back(b.stBlockInfo.strFloorKey, b.stBlockInfo.strKindKey);
+    for (const auto& k : results["blocks"]) expectedKeys.emplace_back(W(k["floor"]), W(k["kind"]));
+    EXPECT_EQ(keys, expectedKeys);
+
+    // A bill record carries the bill's number, which the price file gives for its index.
+    std::map<CString, CString> indexOfNumber;
+    for (const auto& p : results["billPrices"]) indexOfNumber[W(p["number"])] = W(p["index"]);
+    using QuantityKey = std::tuple<CString, CString, CString, CString>;  // floor, kind, index, section
+    std::map<QuantityKey, double> quantities, expected;
+    for (const auto& b : blocks)
+        for (const auto& c : b.vecCalResult) {
+            const bool bill = c.nItemKind == 1;
+            CString index = bill ? c.strQD2 : c.strDE1;
+            if (bill && indexOfNumber.count(index)) index = indexOfNumber[index];
+            quantities[{b.stBlockInfo.strFloorKey, bill ? L"bill" : L"norm", index, c.strRegion}] +=
+                std::wcstod(c.strQuantity.c_str(), nullptr);
+        }
+    for (const auto& q : results["quantities"])
+        expected[{W(q["floor"]), W(q["kind"]), W(q["index"]), W(q["section"])}] = q["quantity"].asDouble();
+    ASSERT_FALSE(expected.empty());
+    ASSERT_EQ(quantities.size(), expected.size());
+    for (const auto& [key, value] : expected) {
+        SCOPED_TRACE(os::text::ToUtf8(std::get<0>(key) + L"|" + std::get<1>(key) + L"|" + std::get<2>(key) + L"|" +
+                                      std::get<3>(key)));
+        ASSERT_EQ(quantities.count(key), 1u);
+        EXPECT_NEAR(quantities[key], value, 1e-5);
+    }
+
+    TJ_V7_1::TJPublicData pub;
+    ASSERT_TRUE(TextArchive::LoadFromText(ReadBytes(folder / "input.pubdata"), pub));
+    std::set<std::tuple<CString, CString, CString>> regions, expectedRegions;
+    for (const auto& r : pub.stRegionDim.vecRegion) regions.insert({r.strFloor, r.strRegion, r.strCategory});
+    for (const auto& r : results["regions"]) expectedRegions.insert({W(r["floor"]), W(r["section"]), W(r["category"])});
+    EXPECT_EQ(regions, expectedRegions);
 }
 
 }  // namespace
@@ -144,6 +201,7 @@ TEST(PrepTJMainLogic, FixtureRunWritesBlocksAndPublicData)
         }
     }
     EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end(), TextPairLess()));
+    ExpectManifestResults(blocks, results);
     EXPECT_EQ(axisBlocks, 5);
     EXPECT_GT(components, 0);
     EXPECT_EQ(doorRows, static_cast<int>(results["doorWindows"].size()));
@@ -161,6 +219,28 @@ TEST(PrepTJMainLogic, FixtureRunWritesBlocksAndPublicData)
     for (const char* line : {"开始查找工程文件夹!", "[开始]读取轴网信息", "[结束]读取轴网信息", "开始拷贝公共文件!",
                              "[结束]复制施工段三维文件", "开始序列化输出"}) {
         EXPECT_TRUE(run->tool.Logged(os::text::FromUtf8(line))) << line;
+    }
+}
+
+// More floors, both sections and the quota mode, against what their manifests say.
+TEST(PrepTJMainLogic, ScaledAndQuotaModeRunsMatchTheirManifests)
+{
+    const struct {
+        std::vector<std::string> variants;
+        int scale;
+    } cases[] = {{{}, 3}, {{"quota-mode"}, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scale);
+        TJPackage package(c.variants, c.scale);
+        ASSERT_TRUE(package.ok);
+        auto run = RunLogic(package);
+        ASSERT_EQ(run->result, 0) << os::text::ToUtf8(run->tool.message);
+        const fs::path work = package.Work() + "k1-7";
+        fs::path blocks;
+        for (const auto& e : fs::directory_iterator(work))
+            if (e.path().filename().string().rfind("blocksfile-", 0) == 0) blocks = e.path();
+        ASSERT_FALSE(blocks.empty());
+        ExpectManifestResults(blocks, package.manifest["results"]);
     }
 }
 
