@@ -53,7 +53,7 @@ TEST_F(ChainTest, FirstPassGivesTheManifestsTables)
     Sums billRows, normRows;
     std::map<CString, double> floorTotals;
     std::vector<Row> doors;
-    std::set<std::pair<CString, CString>> blockKeys;
+    std::set<std::pair<CString, CString>> blockKeys, regionHandles;
     for (BlockRun& b : blocks) {
         SCOPED_TRACE(b.number);
         RunBlock(run, b);
@@ -113,6 +113,7 @@ TEST_F(ChainTest, FirstPassGivesTheManifestsTables)
             size_t ids = 0;
             for (const auto& h : handles) {
                 written.insert({h.floors, h.regionKey});
+                regionHandles.insert({h.floors, h.regionKey});
                 ids += h.elementIds.size();
             }
             EXPECT_EQ(written, regions);
@@ -137,21 +138,25 @@ TEST_F(ChainTest, FirstPassGivesTheManifestsTables)
         EXPECT_NEAR(floorTotals[floor], sum, 1e-6) << os::text::ToUtf8(floor);
     }
 
-    // The manifest's quantities per floor, item kind and region, and its blocks, where it lists them.
-    if (results.isMember("quantities")) {
-        Sums bill, norm;
-        for (const Json::Value& q : results["quantities"]) {
-            for (const CString& f : Floors(Text(q["floor"])))
-                (q["kind"].asString() == "bill" ? bill : norm)[{f, Text(q["section"])}] += q["quantity"].asDouble();
-        }
-        ExpectSums(bill, billRows, "tjqd_model");
-        ExpectSums(norm, normRows, "tjde_model");
+    // The manifest's quantities per floor (a standard floor on each of its floors), item kind and
+    // region; its blocks; its regions, each one "rhdata" record.
+    Sums bill, norm;
+    ASSERT_FALSE(results["quantities"].empty());
+    for (const Json::Value& q : results["quantities"]) {
+        for (const CString& f : Floors(Text(q["floor"])))
+            (q["kind"].asString() == "bill" ? bill : norm)[{f, Text(q["section"])}] += q["quantity"].asDouble();
     }
-    if (results.isMember("blocks")) {
-        std::set<std::pair<CString, CString>> expected;
-        for (const Json::Value& k : results["blocks"]) expected.insert({Text(k["floor"]), Text(k["kind"])});
-        EXPECT_EQ(blockKeys, expected);
+    ExpectSums(bill, billRows, "tjqd_model");
+    ExpectSums(norm, normRows, "tjde_model");
+    std::set<std::pair<CString, CString>> expectedBlocks;
+    for (const Json::Value& k : results["blocks"]) expectedBlocks.insert({Text(k["floor"]), Text(k["kind"])});
+    EXPECT_EQ(blockKeys, expectedBlocks);
+    std::set<std::pair<CString, CString>> expectedRegions;
+    for (const Json::Value& r : results["regions"]) {
+        const CString floor = Text(r["floor"]);
+        expectedRegions.insert({floor, BlockText::MakeFieldsKey({floor, L"4", Text(r["section"]), Text(r["category"])})});
     }
+    EXPECT_EQ(regionHandles, expectedRegions);
 }
 
 TEST_F(ChainTest, SecondPassAnswersHeadersAndAChangedResultRowOneBlock)

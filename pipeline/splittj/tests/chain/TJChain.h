@@ -65,7 +65,8 @@ protected:
         const CString installed = os::GetProgramFolder() + L"server/config/";
         setenv("KVX_SERVER_DIR", s_paths->Path().c_str(), 1);
         for (const wchar_t* name :
-             {L"ServUrl.ini", L"QVIM_DB_Template.db", L"QVIMDataLoadConfig.xml", L"QVIMDataSaveConfig.xml"})
+             {L"ServUrl.ini", L"QVIM_DB_Template.db", L"QVIMDataLoadConfig.xml", L"QVIMDataSaveConfig.xml",
+              L"QVIMCompImport_GJ.txt", L"QVIMCompImport_TJ.txt", L"QVIMCompImport_AZ.txt"})
             os::CopyFile(installed + name, GetServerPaths()->GetConfigFolder() + name, false);
         ServerTestKit::ExecStore(s_server->DbPath(), "DELETE FROM block_check_code WHERE serial_id = 4;"
                                                      "DELETE FROM dim_check_code WHERE serial_id = 4;");
