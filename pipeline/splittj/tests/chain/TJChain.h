@@ -152,7 +152,9 @@ protected:
         ModuleTestKit::BlockDispatch d;
         d.blockData = b.data;
         d.blockKey = CString::Formatted(L"%d", b.number);
-        d.serverInfo[0] = L"127.0.0.1";
+        // As the worker hands a dispatch's servers on: 4, 2, 3, 1.
+        d.serverInfo[0] = L"1001";
+        d.serverInfo[1] = L"estimator";
         d.projId = kSeries;
         d.projKey = kProjectKey;
         return d;
