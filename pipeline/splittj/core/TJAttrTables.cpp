@@ -60,10 +60,8 @@ CString CTJQTTY_Base::GetTableText()
 CString CTJTXTY_Base::AddCalcResult(const TJ_V7_1::CalResultRec& r)
 {
     const StTJBlockContext& c = m_owner->Context();
-    CString attributeKey = TJKeys::AttributeKey(c, r.strText5);
-    if (!m_pubAttr->HasKey(attributeKey)) attributeKey.Empty();
-    CString privateKey = TJKeys::PrivateKey(c, r.strText6);
-    if (!m_priAttr->HasKey(privateKey)) privateKey.Empty();
+    const CString& attributeKey = KnownKey(m_attributeKeys, r.strText5, true);
+    const CString& privateKey = KnownKey(m_privateKeys, r.strText6, false);
     const CString key = TJKeys::Digest({attributeKey, privateKey, r.strText2, c.idText, r.strEmpty18, r.strText6});
     if (Row* known = m_rows.Find(key)) {
         // Counted against the first text 7 seen, which stays.
@@ -72,6 +70,16 @@ CString CTJTXTY_Base::AddCalcResult(const TJ_V7_1::CalResultRec& r)
     }
     m_rows.Add(key, {key, attributeKey, privateKey, r.strText2, r.strEmpty18, r.strText6, r.strText22, 1, r.strText8});
     return key;
+}
+
+const CString& CTJTXTY_Base::KnownKey(std::unordered_map<CString, CString>& cache, const CString& text, bool attribute)
+{
+    const auto found = cache.find(text);
+    if (found != cache.end()) return found->second;
+    const StTJBlockContext& c = m_owner->Context();
+    CString key = attribute ? TJKeys::AttributeKey(c, text) : TJKeys::PrivateKey(c, text);
+    if (attribute ? !m_pubAttr->HasKey(key) : !m_priAttr->HasKey(key)) key.Empty();
+    return cache.emplace(text, std::move(key)).first->second;
 }
 
 CString CTJTXTY_Base::GetTableText()

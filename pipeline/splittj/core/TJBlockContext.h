@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -69,7 +71,7 @@ private:
 // The keys shared by several tables.
 namespace TJKeys {
 
-inline CString Digest(const std::vector<CString>& texts) { return BlockText::MakeFieldsKey(texts); }
+inline CString Digest(std::initializer_list<std::wstring_view> texts) { return BlockText::MakeFieldsKey(texts); }
 
 // Bill and norm item keys of a calculation result and of an other item.
 inline CString BillKey(const CString& library, const TJ_V7_1::CalResultRec& r)

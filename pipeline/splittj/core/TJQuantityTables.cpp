@@ -19,6 +19,13 @@ namespace {
 // The dates and flags the server expects in every time row.
 constexpr const wchar_t* kNoDate = L"2200-1-1";
 constexpr const wchar_t* kFlag = L"1";
+
+// "%d" of a kind (1, 2) or an origin (0, 1), without a format per record.
+const wchar_t* KindText(int value)
+{
+    static const wchar_t* const texts[] = {L"0", L"1", L"2"};
+    return value >= 0 && value <= 2 ? texts[value] : L"";
+}
 }  // namespace
 
 void CTJItemQuantities::Add(StTJItemRow row)
@@ -58,7 +65,7 @@ void CTJBlockQDDE_Base::Add(Row row)
 {
     const StTJBlockContext& c = m_owner->Context();
     row.rowId = TJKeys::Digest({row.locationKey, row.elementKey, c.idText, row.billKey, row.normKey, row.itemName,
-                                row.text2, row.unit, IntText(row.kind), IntText(row.origin)});
+                                row.text2, row.unit, KindText(row.kind), KindText(row.origin)});
     m_rows.AddSummed(std::move(row));
 }
 
