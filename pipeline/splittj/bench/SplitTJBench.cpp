@@ -12,7 +12,7 @@
 #include "BlockData.h"
 #include "BlockOutput/BlockOutput.h"
 #include "FakePublicFile.h"
-#include "MainLogic.h"
+#include "QuietTool.h"
 #include "TJAppDataOper.h"
 #include "TJBlockTask.h"
 #include "TJPackage.h"
@@ -21,27 +21,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(const std::function<void()>& f)
-{
-    const Clock::time_point start = Clock::now();
-    f();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using FeedBench::Seconds;
 
 // The best of three runs: the machine is shared, and a ratio of two single runs mostly measures
 // what else ran at the time.
 constexpr int kRuns = 3;
-
-class QuietTool : public PrepTJ::IInnerTool {
-public:
-    PrepTJ::TJWorkInfo* GetWorkInfo() override { return &info; }
-    void WriteLog(const CString&) override {}
-    void SetError(const CString&, const CString& m) override { message = m; }
-    PrepTJ::TJWorkInfo info;
-    CString message;
-};
 
 // Every item code named and typed, so each result reaches every table.
 SplitTJ::FakePublicFile& Service()
@@ -83,15 +67,9 @@ int main(int argc, char** argv)
 
     TJPackage package({}, 50);
     if (!package.ok) return 1;
-    QuietTool tool;
-    tool.info.strWorkPath = os::text::FromUtf8(package.Work());
-    tool.info.strProjKey = L"bench";
-    tool.info.nProjId = 1;
-    PrepTJ::CMainLogic logic;
-    logic.SetTool(&tool);
-    logic.SetProjectPath(package.Tree());
-    if (logic.Run() != 0) {
-        std::printf("PrepTJ failed: %s\n", os::text::ToUtf8(tool.message).c_str());
+    PrepTJInProcess prep(package, L"bench");
+    if (prep.logic.Run() != 0) {
+        std::printf("PrepTJ failed: %s\n", os::text::ToUtf8(prep.tool.message).c_str());
         return 1;
     }
 

@@ -41,7 +41,6 @@ const std::string kDbPath = "CalResult.mdb";
 
 TEST_F(ChainTest, FirstPassGivesTheManifestsTables)
 {
-    Register(ServerUrl());
     TJPackage package;
     ASSERT_TRUE(package.ok);
     std::vector<BlockRun> blocks;
@@ -161,7 +160,6 @@ TEST_F(ChainTest, FirstPassGivesTheManifestsTables)
 
 TEST_F(ChainTest, SecondPassAnswersHeadersAndAChangedResultRowOneBlock)
 {
-    Register(ServerUrl());
     TJPackage package;
     ASSERT_TRUE(package.ok);
     std::vector<BlockRun> first;
@@ -219,7 +217,6 @@ TEST_F(ChainTest, SecondPassAnswersHeadersAndAChangedResultRowOneBlock)
 // fail and the others do not; with the server back the next dispatch succeeds.
 TEST_F(ChainTest, ServerStoppedFailsTheResultBlocksOnly)
 {
-    Register(ServerUrl());
     TJPackage package;
     ASSERT_TRUE(package.ok);
     std::vector<BlockRun> blocks;
@@ -250,7 +247,6 @@ TEST_F(ChainTest, ServerStoppedFailsTheResultBlocksOnly)
 
 TEST_F(ChainTest, StopDuringABlockAndACutBlock)
 {
-    Register(ServerUrl());
     TJPackage package({}, 50);
     ASSERT_TRUE(package.ok);
     std::vector<BlockRun> blocks;

@@ -20,7 +20,6 @@ std::map<std::string, std::string> FolderFiles(const fs::path& folder)
 
 TEST_F(ChainTest, CrunchWorkerGivesTheSameBlocksAndOutputs)
 {
-    Register(ServerUrl());
     TJPackage package;
     ASSERT_TRUE(package.ok);
     std::vector<BlockRun> local;

@@ -101,6 +101,7 @@ protected:
         ASSERT_TRUE(s_server && s_server->Ok()) << (s_server ? s_server->Error() : "");
         // No block codes of an earlier test: every block is new.
         ServerTestKit::ExecStore(s_server->DbPath(), "DELETE FROM block_check_code WHERE serial_id = 4;");
+        Register(ServerUrl());
     }
 
     // The extraction service of this process talks to `url` for the series.
