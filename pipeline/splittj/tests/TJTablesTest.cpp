@@ -83,8 +83,8 @@ struct TableRun {
 
     TableRun()
     {
-        service.items = {{1, {L"墙体积", 11}}, {2, {L"垫层", 12}}, {3, {L"模板面积", 13}}};
-        service.types = {{11, 1}, {12, 1}, {13, 2}};
+        service.items = {{1, {L"墙体积", 11}}, {2, {L"垫层", 12}}, {3, {L"模板面积", 13}}, {4, {L"其他", 14}}};
+        service.types = {{11, 1}, {12, 1}, {13, 2}, {14, 4}};
     }
     StTJBlockContext Context(const TJ_V7_1::blockdata& b) const
     {
@@ -345,8 +345,9 @@ TEST(TJTables, PhysicalQuantities)
          [] {
              auto b = Block(L"C1");
              b.vecAttr = {Attr(L"C1", {})};
+             // Item 7 is not typed (0), item 4 is of type 4.
              b.vecCalResult = {Result([](auto& r) { r.nCalcItemId = 7; }),
-                               Result([](auto& r) { r.nCalcItemId = 8; r.strRegion = L"R2"; })};
+                               Result([](auto& r) { r.nCalcItemId = 4; r.strRegion = L"R2"; })};
              return b;
          },
          [](const TableRun& run) {
@@ -400,6 +401,19 @@ TEST(TJTables, PhysicalQuantities)
              EXPECT_EQ(run.Rows(L"tjqd_model").size(), 1u);
          }},
     });
+}
+
+TEST(TJTables, NoPhysicalQuantityWhenTheServiceDoesNotAnswer)
+{
+    auto b = Block(L"C1");
+    b.vecAttr = {Attr(L"C1", {{L"ConcreteGrade", L"C30"}})};
+    b.vecCalResult = {Result()};
+    TableRun run;
+    run.service.typesAnswer = false;
+    run(b);
+    EXPECT_TRUE(run.ok);
+    EXPECT_TRUE(run.Rows(L"tjswl_qd_model").empty());
+    EXPECT_EQ(run.Rows(L"tjqd_model").size(), 1u);
 }
 
 // Attribute, element, floor, axis and door tables, and "rhdata".
