@@ -7,6 +7,7 @@
 #include <string>
 #include <tuple>
 
+#include "PlatformServer/CivilReference.h"
 #include "QVIMModel/QVIMComponentType.h"
 #include "QVResultTestKit/ResultDatabase.h"
 #include "QVResultTestKit/ResultGenerator.h"
@@ -32,6 +33,32 @@ IQVDMDirector& Director()
 {
     static CQVDMDirector director;
     return director;
+}
+
+// The component kinds and item types of the extraction seed's civil reference rows: a component of
+// a kind the seed lacks takes the seed's kinds in turn, and each attribute record one of its kind's
+// items.
+void UseSeedKindsAndItems(CalResultSet& set)
+{
+    namespace civil = platform_server::civil;
+    std::vector<const civil::KindRef*> kinds;
+    for (const auto& k : civil::kKinds)
+        if (k.componentType) kinds.push_back(&k);
+    size_t next = 0;
+    for (auto& c : set.Components) {
+        const bool known = std::any_of(kinds.begin(), kinds.end(), [&](const civil::KindRef* k) { return k->componentType == c.CompType; });
+        if (!known) c.CompType = kinds[next++ % kinds.size()]->componentType;
+    }
+    std::map<int, int> componentOfRecord;
+    for (const auto& e : set.Entries) componentOfRecord[e.AttrRecordIndex] = e.ComponentIndex;
+    for (const auto& [record, component] : componentOfRecord) {
+        std::vector<int> items;
+        for (const auto* k : kinds)
+            if (k->componentType == set.Components[component].CompType)
+                for (const auto& i : civil::kKindItems)
+                    if (std::string(i.compKey) == k->compKey) items.push_back(i.itemId);
+        if (!items.empty()) set.AttrRecords[record].ItemType = items[static_cast<size_t>(record) % items.size()];
+    }
 }
 
 // A section's share of each result of its floor, in the result's own units.
@@ -177,7 +204,12 @@ bool WriteCalculationResults(const std::filesystem::path& folder, const ModelDbT
             set.Floors[i].EngFloor = set.Floors[i].QualityFloor = kFloorCodes[i % 5];
             floors.insert(U(set.Floors[i].EngFloor));
         }
-        for (auto& c : set.Components) c.EngFloor = floorOf[c.EngFloor];
+        for (auto& c : set.Components) {
+            c.EngFloor = floorOf[c.EngFloor];
+            for (auto& r : c.RelativeItems)
+                if (floorOf.count(r.Second)) r.Second = floorOf[r.Second];
+        }
+        UseSeedKindsAndItems(set);
         UseModelKeys(set, modelComponents);
         // The quantity of an item is its result's total (the generator's "L*B*H" names no variables).
         for (auto& r : set.AttrRecords) r.Expression = L"A";
