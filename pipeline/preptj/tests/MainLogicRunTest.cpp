@@ -120,6 +120,34 @@ void ExpectManifestResults(const fs::path& folder, const Json::Value& results)
         EXPECT_NEAR(quantities[key], value, 1e-5);
     }
 
+    // The other items of "QTResult.xml", in their floor's "Other" block: a bill item with its
+    // features, the norms under it.
+    const bool billMode = std::any_of(blocks.begin(), blocks.end(), [](const auto& b) {
+        return std::any_of(b.vecCalResult.begin(), b.vecCalResult.end(), [](const auto& c) { return c.nItemKind == 1; });
+    });
+    ASSERT_FALSE(results["otherItems"].empty());
+    for (const auto& item : results["otherItems"]) {
+        SCOPED_TRACE(item["floor"].asString() + " " + item["index"].asString());
+        const auto other = std::find_if(blocks.begin(), blocks.end(), [&](const auto& b) {
+            return b.stBlockInfo.strFloorKey == W(item["floor"]) && b.stBlockInfo.strKindKey == L"Other";
+        });
+        ASSERT_NE(other, blocks.end());
+        const auto& rows = other->vecQTXM;
+        const auto own = std::find_if(rows.begin(), rows.end(), [&](const TJ_V7_1::QTXMRec& q) {
+            return q.strText5 == W(item["item"]) && q.strText3 == W(item["quantity"]) &&
+                   (q.strQD3 == W(item["name"]) || q.strDE2 == W(item["name"]));
+        });
+        ASSERT_NE(own, rows.end());
+        if (billMode && item["bill"].asBool()) {
+            EXPECT_NE(own->strQD5.Find(L"落地式"), -1) << os::text::ToUtf8(own->strQD5);
+            for (const auto& norm : item["norms"]) {
+                EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const TJ_V7_1::QTXMRec& q) {
+                    return q.strDE1 == W(norm) && q.strQD3 == W(item["name"]);
+                })) << norm.asString();
+            }
+        }
+    }
+
     TJ_V7_1::TJPublicData pub;
     ASSERT_TRUE(TextArchive::LoadFromText(ReadBytes(folder / "input.pubdata"), pub));
     std::set<std::tuple<CString, CString, CString>> regions, expectedRegions;

@@ -13,6 +13,7 @@
 #include "QVResultTestKit/ResultGenerator.h"
 #include "database/DatabaseOper.h"
 #include "director/Director.h"
+#include "resultfile/QTXMResult.h"
 #include "price/NumAndPrice.h"
 #include "os/TextCodec.h"
 
@@ -171,6 +172,71 @@ void AddQuantities(const CalResultSet& set, bool quotaMode, std::map<QuantityKey
     }
 }
 
+// The other items of a floor: a bill item with its features and one norm under it, and a norm of
+// its own. Node identities are fixed, so a second run writes the same bytes.
+QTXMDirNode* OtherItemsFloor(int floorNumber)
+{
+    auto item = [](const wchar_t* element, bool bill, const wchar_t* text, const wchar_t* index, const wchar_t* name,
+                   const wchar_t* unit, const wchar_t* quantity) {
+        QTXMItemRec r;
+        r.ElementName = element;
+        r.QDMODE = bill;
+        r.Item = text;
+        r.ItemIndex = index;
+        r.ItemName = name;
+        r.Unit = unit;
+        r.Quantity = r.Formula = r.DetailedFormula = quantity;
+        r.Prosition = L"A-D/1-6";
+        return r;
+    };
+    auto* root = new QTXMDirNode;
+    root->Guid = CString::Formatted(L"%032X", 0xA000 + floorNumber);
+    root->DirName = L"其它项目";
+    QTXMItemRec scaffold = item(L"A1", true, L"脚手架", L"011701001", L"综合脚手架", L"m2", L"120.5");
+    scaffold.XMTZ = L"1.搭设方式:落地式\n2.搭设高度:20m";
+    scaffold.Features = {{L"搭设方式", L"落地式"}, {L"搭设高度", L"20m"}};
+    scaffold.SubItems = {item(L"A2", false, L"脚手架", L"A12-1", L"综合脚手架 多层", L"100m2", L"1.205")};
+    root->Items = {scaffold, item(L"A3", false, L"垂直运输", L"A13-5", L"垂直运输 20m以内", L"100m2", L"1.205")};
+    return root;
+}
+
+// "QTResult.xml" through the results library: the other items of the floors under the model's
+// libraries (bill edition) and under the quota library alone (quota edition, the quota mode's).
+bool WriteOtherItems(const std::filesystem::path& folder, const std::set<std::string>& floors, Json::Value& summary,
+                     std::set<std::pair<std::wstring, std::wstring>>& blockKeys)
+{
+    IQVDMQTXMResult* file = Director().GetQTXMResult(CString(os::text::FromUtf8((folder / "QTResult.xml").string())));
+    if (!file) return false;
+    Json::Value items(Json::arrayValue);
+    for (bool bill : {true, false}) {
+        QTXMFloorMap roots;
+        int n = 0;
+        for (const auto& f : floors) roots[os::text::FromUtf8(f)] = OtherItemsFloor(++n + (bill ? 0 : 100));
+        file->SaveResultFile(roots, bill ? CString(kBillLibrary) : CString(L"0"), kQuotaLibrary, bill);
+        for (const auto& [floor, root] : roots) {
+            blockKeys.insert({std::wstring(floor), L"Other"});
+            if (!bill) continue;
+            for (const auto& r : root->Items) {
+                Json::Value j;
+                j["floor"] = U(floor);
+                j["item"] = U(r.Item);
+                j["bill"] = r.QDMODE;
+                j["index"] = U(r.ItemIndex);
+                j["name"] = U(r.ItemName);
+                j["quantity"] = U(r.Quantity);
+                j["features"] = U(r.XMTZ);
+                Json::Value subs(Json::arrayValue);
+                for (const auto& sub : r.SubItems) subs.append(U(sub.ItemIndex));
+                j["norms"] = subs;
+                items.append(j);
+            }
+        }
+        DeleteFloorRoots(roots);
+    }
+    summary["otherItems"] = items;
+    return true;
+}
+
 }  // namespace
 
 bool WriteCalculationResults(const std::filesystem::path& folder, const ModelDbTestKit::Model& model, const Options& o,
@@ -273,6 +339,7 @@ bool WriteCalculationResults(const std::filesystem::path& folder, const ModelDbT
         doors.append(j);
     }
     summary["doorWindows"] = doors;
+    ok = ok && WriteOtherItems(folder, floors, summary, blockKeys);
     // Per floor, item and section the quantity of the table the calculation mode reads; the
     // regions as (floor, section, category) with the sections' categories of the model; and the
     // (floor, kind) keys of the blocks a preprocessing writes, in the order of their numbered files.

@@ -190,7 +190,6 @@ bool WriteProjectPackage(const Project& p, const Options& o, const std::string& 
              ProjectTestKit::WriteProjInfo(sub.string(), os::text::FromUtf8(p.version)) &&
              ProjectTestKit::WriteProjectModeDatabase(sub.string(), {0});
         ok = ok && WriteCalculationResults(sub, model, o, results);
-        missing(name + "/QTResult.xml", "calculation results");
         ok = ok && WriteCalculationItemFiles(sub, QVIM::QVIM_PRODUCT_TJ);
         if (!o.Has("no-bimextend")) ok = ok && WriteExtensionDb(sub / "BIMExtend.mdb", model, p.kind);
         break;

@@ -18,6 +18,7 @@
 #include "ModelDump.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
+#include "resultfile/QTXMResult.h"
 #include "tool/ComTool.h"
 #include "QVIMDB/QVIMDBManager.h"
 #include "QVIMModel/QVIMInterface.h"
@@ -629,6 +630,27 @@ TEST_F(FixtureGen, CivilResultsNameWhatTheModelAndTheExtractSeedHold)
     for (const char* sql : {"SELECT EngFloor FROM SysVariableTable", "SELECT ByFloor FROM ObjectNumTable"})
         for (const auto& row : Query(kind, "CalResult.mdb", sql)) EXPECT_TRUE(floorCodes.count(row[0])) << sql;
     EXPECT_EQ(seenSections, sections);
+    // The other items: sections keyed by the model's libraries ("0" for the quota edition's bill
+    // key), floors by the model's codes.
+    fs::path otherItems;
+    for (const auto& e : fs::recursive_directory_iterator(kind / "tree"))
+        if (e.path().filename() == "QTResult.xml") otherItems = e.path();
+    ASSERT_FALSE(otherItems.empty());
+    CQVDMQTXMResult file;
+    ASSERT_TRUE(file.LocateResultFile(W(otherItems)));
+    for (bool bill : {true, false}) {
+        std::vector<QTXMNameValue> keys;
+        ASSERT_TRUE(file.ListSections(keys, bill));
+        ASSERT_EQ(keys.size(), 1u);
+        EXPECT_EQ(std::count(bills.begin(), bills.end(), std::wstring(keys[0].Name)), bill ? 1 : 0);
+        if (!bill) EXPECT_EQ(keys[0].Name, L"0");
+        EXPECT_EQ(std::count(quotas.begin(), quotas.end(), std::wstring(keys[0].Value)), 1);
+        QTXMFloorMap floors;
+        file.GetItemResults(floors, keys[0].Name, keys[0].Value, bill, {});
+        EXPECT_FALSE(floors.empty());
+        for (const auto& [code, root] : floors) EXPECT_TRUE(floorCodes.count(std::wstring(code))) << os::text::ToUtf8(code);
+        DeleteFloorRoots(floors);
+    }
     // One item type of the seed has no name of its own.
     EXPECT_EQ(unnamed.size(), 1u);
 }
