@@ -284,6 +284,7 @@ TEST(PrepTJMainLogic, VariantsFailWithTheirTexts)
         {{"version=22.1.0"}, 0, "", ""},
         {{"decoy"}, 1, "数据错误", "没有找到QVIM数据库！"},
         {{"truncated"}, 1, "版本错误", "读取工程版本失败!"},
+        {{"escape"}, 1, "版本错误", "读取工程版本失败!"},
         {{"fault=bill_quota"}, 1, "数据错误", "初始化QVIM信息失败！"},
         {{"fault=no_floor_source"}, 1, "数据错误", "初始化QVIM信息失败！"},
         {{"fault=prepare"}, 0, "", ""},
@@ -299,6 +300,11 @@ TEST(PrepTJMainLogic, VariantsFailWithTheirTexts)
         EXPECT_EQ(run->result, c.result) << os::text::ToUtf8(run->tool.message);
         EXPECT_EQ(os::text::ToUtf8(run->tool.kind), c.kind);
         EXPECT_EQ(os::text::ToUtf8(run->tool.message), c.message);
+        if (c.variants.front() == "escape") {
+            // The entry "../x" of the model package lands nowhere.
+            for (const auto& e : fs::recursive_directory_iterator(fs::path(package.tree).parent_path().parent_path()))
+                EXPECT_NE(e.path().filename(), "x") << e.path();
+        }
         if (c.variants.front() == "quota-mode") {
             EXPECT_EQ(run->logic->GetCalcModeText(), L"DEMODE");
         }
