@@ -243,7 +243,18 @@ TEST(PrepTJMainLogic, FixtureRunWritesBlocksAndPublicData)
     EXPECT_TRUE(pub.strEngExpFile.Right(10) == L"EngExp.hsf") << os::text::ToUtf8(pub.strEngExpFile);
     EXPECT_TRUE(pub.strRegionFile.Right(10) == L"Region.hsf");
     EXPECT_FALSE(pub.stRegionDim.vecRegion.empty());
-    EXPECT_FALSE(pub.stQDDEDim.vecQD.empty() && pub.stQDDEDim.vecDE.empty());
+    // The bill and norm items of the results and the other items, under the model's libraries.
+    std::set<CString> qdCodes, deCodes;
+    for (const auto& q : pub.stQDDEDim.vecQD) qdCodes.insert(q.str1);
+    for (const auto& d : pub.stQDDEDim.vecDE) deCodes.insert(d.str1);
+    for (const auto& b : results["billItems"]) EXPECT_TRUE(qdCodes.count(W(b["index"]))) << b["index"].asString();
+    for (const auto& n : results["normItems"]) EXPECT_TRUE(deCodes.count(W(n["index"]))) << n["index"].asString();
+    for (const auto& o : results["otherItems"]) {
+        EXPECT_TRUE(qdCodes.count(W(o["index"]))) << o["index"].asString();
+        for (const auto& norm : o["norms"]) EXPECT_TRUE(deCodes.count(W(norm))) << norm.asString();
+    }
+    EXPECT_EQ(pub.stQDDEDim.strQDLibName, L"房屋建筑与装饰工程工程量计算规范(2013)");
+    EXPECT_EQ(pub.stQDDEDim.strDELibName, L"建筑工程消耗量定额(2017)");
     for (const char* line : {"开始查找工程文件夹!", "[开始]读取轴网信息", "[结束]读取轴网信息", "开始拷贝公共文件!",
                              "[结束]复制施工段三维文件", "开始序列化输出"}) {
         EXPECT_TRUE(run->tool.Logged(os::text::FromUtf8(line))) << line;
