@@ -19,6 +19,7 @@
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
 #include "TJPackage.h"
+#include "TestKit/FileBytes.h"
 #include "TestKit/LoopbackHttp.h"
 #include "TestKit/ProgramRun.h"
 #include "TestKit/TempFolder.h"
@@ -128,14 +129,6 @@ std::unique_ptr<ServerTestKit::ServerProcess> PrepTJFrameTest::s_server;
 std::unique_ptr<TestKit::LoopbackHttpServer> PrepTJFrameTest::s_relay;
 std::unique_ptr<TestKit::TempFolder> PrepTJFrameTest::s_paths;
 
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 }  // namespace
 
 TEST_F(PrepTJFrameTest, RunReportsSuccessWithTheServersCodes)
@@ -174,7 +167,7 @@ TEST_F(PrepTJFrameTest, RunReportsSuccessWithTheServersCodes)
     for (const auto& e : fs::directory_iterator(blocks)) {
         if (e.path().extension() != ".block") continue;
         TJ_V7_1::blockdata block;
-        ASSERT_TRUE(TextArchive::LoadFromText(ReadBytes(e.path()), block));
+        ASSERT_TRUE(TextArchive::LoadFromText(TestKit::FileBytes(e.path()), block));
         if (block.stBlockInfo.strFloorKey == L"1" && block.stBlockInfo.strKindKey == L"axispos") {
             EXPECT_EQ(block.stBlockInfo.strCheckCode, L"SRV-AXIS-1");
             found = true;
@@ -182,7 +175,7 @@ TEST_F(PrepTJFrameTest, RunReportsSuccessWithTheServersCodes)
     }
     EXPECT_TRUE(found);
     TJ_V7_1::TJPublicData pub;
-    ASSERT_TRUE(TextArchive::LoadFromText(ReadBytes(blocks / "input.pubdata"), pub));
+    ASSERT_TRUE(TextArchive::LoadFromText(TestKit::FileBytes(blocks / "input.pubdata"), pub));
     EXPECT_EQ(pub.stQDDEDim.strCheckCode, L"SRV-QD");
     // The module log's folder beside the program (Journal writes its lines later, in the background).
     EXPECT_TRUE(fs::is_directory(os::text::ToUtf8(os::GetProgramFolder()) + "log"));
@@ -311,7 +304,7 @@ std::map<std::string, std::string> BlockFolderFiles(const std::string& work, std
     for (const auto& e : fs::directory_iterator(work)) {
         if (e.path().filename().string().rfind("blocksfile-", 0) != 0) continue;
         folderName = e.path().filename().string();
-        for (const auto& f : fs::directory_iterator(e.path())) files[f.path().filename().string()] = ReadBytes(f.path());
+        for (const auto& f : fs::directory_iterator(e.path())) files[f.path().filename().string()] = TestKit::FileBytes(f.path());
     }
     return files;
 }

@@ -8,6 +8,7 @@
 
 #include "MainLogic.h"
 #include "TJPackage.h"
+#include "TestKit/FileBytes.h"
 #include "os/Files.h"
 #include "os/Module.h"
 #include "os/TextCodec.h"
@@ -35,14 +36,6 @@ public:
     CString kind, message;
     int errors = 0;
 };
-
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct Run {
     int result = -1;
@@ -81,7 +74,7 @@ std::vector<TJ_V7_1::blockdata> NumberedBlocks(const fs::path& folder)
     std::vector<TJ_V7_1::blockdata> blocks;
     for (int i = 1; fs::exists(folder / (std::to_string(i) + ".block")); ++i) {
         blocks.emplace_back();
-        EXPECT_TRUE(TextArchive::LoadFromText(ReadBytes(folder / (std::to_string(i) + ".block")), blocks.back())) << i;
+        EXPECT_TRUE(TextArchive::LoadFromText(TestKit::FileBytes(folder / (std::to_string(i) + ".block")), blocks.back())) << i;
     }
     return blocks;
 }
@@ -149,7 +142,7 @@ void ExpectManifestResults(const fs::path& folder, const Json::Value& results)
     }
 
     TJ_V7_1::TJPublicData pub;
-    ASSERT_TRUE(TextArchive::LoadFromText(ReadBytes(folder / "input.pubdata"), pub));
+    ASSERT_TRUE(TextArchive::LoadFromText(TestKit::FileBytes(folder / "input.pubdata"), pub));
     std::set<std::tuple<CString, CString, CString>> regions, expectedRegions;
     for (const auto& r : pub.stRegionDim.vecRegion) regions.insert({r.strFloor, r.strRegion, r.strCategory});
     for (const auto& r : results["regions"]) expectedRegions.insert({W(r["floor"]), W(r["section"]), W(r["category"])});
@@ -190,7 +183,7 @@ TEST(PrepTJMainLogic, FixtureRunWritesBlocksAndPublicData)
     int axisBlocks = 0, components = 0, doorRows = 0, sysVars = 0;
     for (size_t i = 1; i <= temps.size(); ++i) {
         TJ_V7_1::blockdata block;
-        ASSERT_TRUE(TextArchive::LoadFromText(ReadBytes(blocks / (std::to_string(i) + ".block")), block));
+        ASSERT_TRUE(TextArchive::LoadFromText(TestKit::FileBytes(blocks / (std::to_string(i) + ".block")), block));
         const auto& info = block.stBlockInfo;
         keys.emplace_back(info.strFloorKey, info.strKindKey);
         if (info.strKindKey == L"axispos") {
@@ -236,7 +229,7 @@ TEST(PrepTJMainLogic, FixtureRunWritesBlocksAndPublicData)
     EXPECT_EQ(sysVars, static_cast<int>(results["systemVariables"].size()));
 
     TJ_V7_1::TJPublicData pub;
-    ASSERT_TRUE(TextArchive::LoadFromText(ReadBytes(blocks / "input.pubdata"), pub));
+    ASSERT_TRUE(TextArchive::LoadFromText(TestKit::FileBytes(blocks / "input.pubdata"), pub));
     EXPECT_EQ(pub.stQDDEDim.strCheckCode, L"Q1");
     EXPECT_EQ(pub.stRegionDim.strCheckCode, L"R1");
     EXPECT_EQ(pub.strProjectPath, package.Tree());
