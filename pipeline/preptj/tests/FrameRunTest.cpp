@@ -19,6 +19,7 @@
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
 #include "TJPackage.h"
+#include "TestKit/FileBytes.h"
 #include "TestKit/LoopbackHttp.h"
 #include "TestKit/ProgramRun.h"
 #include "TestKit/TempFolder.h"
@@ -87,6 +88,36 @@ protected:
 
     std::string WorkFolder() const { return temp_.Path() + "work/" + os::text::ToUtf8(dispatch_.projKey) + "-4/"; }
 
+    // A Crunch worker from an installation tree with PrepTJ, the result feeds (the older one when
+    // `olderFeed`) and the configuration (the model database's files and the import maps in
+    // server/config, the attribute definitions in config); its workspace, empty on failure.
+    static std::string StartWorker(CrunchTest::WorkerHarness& h, bool olderFeed = true)
+    {
+        for (const char* file : {"PrepTJ.so", "libResultFeedTJ.so", "libResultFeedTJ1.so"}) {
+            if (!olderFeed && std::string(file) == "libResultFeedTJ1.so") continue;
+            if (!h.Tree().CopyFromBuild(file)) return {};
+        }
+        if (!TestKit::RunProgram(os::text::ToUtf8(os::GetProgramFolder()) + "ModelFixtureGen",
+                                 {"--kind", "config", "--out", h.Tree().ExeDir()}, {})
+                 .Succeeded() ||
+            !h.Start())
+            return {};
+        const std::string workspace = h.Tree().Root() + "workspace/";
+        fs::create_directories(workspace);
+        return h.Send(PROC_COMM::CT_Set_WorkSpace, os::text::ToGbk(os::text::FromUtf8(workspace))) ? workspace : "";
+    }
+    // The preprocessing of `projectPath` for the demo administrator, through the relay.
+    PROC_COMM::Disp_PreProc Dispatch(CrunchTest::WorkerHarness& h, const CString& projectPath) const
+    {
+        PROC_COMM::Disp_PreProc rec = h.PreProc(kSeries, dispatch_.projKey, DISCIPLINE_TJ);
+        rec.strProjPath = projectPath;
+        rec.strServer1 = os::text::FromUtf8(s_relay->BaseUrl());
+        rec.strServer2 = L"admin";
+        TKVX_TOOLBOX::Md5EnCode(L"admin123", rec.strServer3);
+        rec.strServer4 = L"1001";
+        return rec;
+    }
+
     static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
     static std::unique_ptr<TestKit::LoopbackHttpServer> s_relay;
     static std::unique_ptr<TestKit::TempFolder> s_paths;
@@ -97,14 +128,6 @@ protected:
 std::unique_ptr<ServerTestKit::ServerProcess> PrepTJFrameTest::s_server;
 std::unique_ptr<TestKit::LoopbackHttpServer> PrepTJFrameTest::s_relay;
 std::unique_ptr<TestKit::TempFolder> PrepTJFrameTest::s_paths;
-
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 }  // namespace
 
@@ -144,7 +167,7 @@ TEST_F(PrepTJFrameTest, RunReportsSuccessWithTheServersCodes)
     for (const auto& e : fs::directory_iterator(blocks)) {
         if (e.path().extension() != ".block") continue;
         TJ_V7_1::blockdata block;
-        ASSERT_TRUE(TextArchive::LoadFromText(ReadBytes(e.path()), block));
+        ASSERT_TRUE(TextArchive::LoadFromText(TestKit::FileBytes(e.path()), block));
         if (block.stBlockInfo.strFloorKey == L"1" && block.stBlockInfo.strKindKey == L"axispos") {
             EXPECT_EQ(block.stBlockInfo.strCheckCode, L"SRV-AXIS-1");
             found = true;
@@ -152,7 +175,7 @@ TEST_F(PrepTJFrameTest, RunReportsSuccessWithTheServersCodes)
     }
     EXPECT_TRUE(found);
     TJ_V7_1::TJPublicData pub;
-    ASSERT_TRUE(TextArchive::LoadFromText(ReadBytes(blocks / "input.pubdata"), pub));
+    ASSERT_TRUE(TextArchive::LoadFromText(TestKit::FileBytes(blocks / "input.pubdata"), pub));
     EXPECT_EQ(pub.stQDDEDim.strCheckCode, L"SRV-QD");
     // The module log's folder beside the program (Journal writes its lines later, in the background).
     EXPECT_TRUE(fs::is_directory(os::text::ToUtf8(os::GetProgramFolder()) + "log"));
@@ -281,7 +304,7 @@ std::map<std::string, std::string> BlockFolderFiles(const std::string& work, std
     for (const auto& e : fs::directory_iterator(work)) {
         if (e.path().filename().string().rfind("blocksfile-", 0) != 0) continue;
         folderName = e.path().filename().string();
-        for (const auto& f : fs::directory_iterator(e.path())) files[f.path().filename().string()] = ReadBytes(f.path());
+        for (const auto& f : fs::directory_iterator(e.path())) files[f.path().filename().string()] = TestKit::FileBytes(f.path());
     }
     return files;
 }
@@ -324,23 +347,9 @@ TEST_F(PrepTJFrameTest, CrunchWorkerWritesTheSameBlocksAsTheModuleInProcess)
     const auto localFiles = BlockFolderFiles(WorkFolder(), localFolder);
 
     CrunchTest::WorkerHarness h({{L"TJMODULE", L"PRE_PROCESS", L"PrepTJ.dll"}});
-    for (const char* file : {"PrepTJ.so", "libResultFeedTJ.so", "libResultFeedTJ1.so"})
-        ASSERT_TRUE(h.Tree().CopyFromBuild(file)) << file;
-    // The model database's files and the import maps in server/config, the attribute definitions in config.
-    ASSERT_TRUE(TestKit::RunProgram(os::text::ToUtf8(os::GetProgramFolder()) + "ModelFixtureGen",
-                                    {"--kind", "config", "--out", h.Tree().ExeDir()}, {})
-                    .Succeeded());
-    ASSERT_TRUE(h.Start());
-    const std::string workspace = h.Tree().Root() + "workspace/";
-    fs::create_directories(workspace);
-    ASSERT_TRUE(h.Send(PROC_COMM::CT_Set_WorkSpace, os::text::ToGbk(os::text::FromUtf8(workspace))));
-    PROC_COMM::Disp_PreProc rec = h.PreProc(kSeries, dispatch_.projKey, DISCIPLINE_TJ);
-    rec.strProjPath = dispatch_.projectPath;
-    rec.strServer1 = os::text::FromUtf8(s_relay->BaseUrl());
-    rec.strServer2 = L"admin";
-    TKVX_TOOLBOX::Md5EnCode(L"admin123", rec.strServer3);
-    rec.strServer4 = L"1001";
-    ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_PreProc, rec));
+    const std::string workspace = StartWorker(h);
+    ASSERT_FALSE(workspace.empty());
+    ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_PreProc, Dispatch(h, dispatch_.projectPath)));
     const tagProcessRet ret = h.Expect<tagProcessRet>(PROC_COMM::CT_Ret_Result);
     ASSERT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
     EXPECT_EQ(ret.eStage, STAGE_PREPROCESS);
@@ -379,5 +388,25 @@ TEST_F(PrepTJFrameTest, CrunchWorkerWritesTheSameBlocksAsTheModuleInProcess)
     TJ_V7_1::TJPublicData pub;
     ASSERT_TRUE(TextArchive::LoadFromText(files.at("input.pubdata"), pub));
     EXPECT_TRUE(fs::exists(h.Tree().ExeDir() + os::text::ToUtf8(pub.strEngExpFile))) << os::text::ToUtf8(pub.strEngExpFile);
+    EXPECT_EQ(h.End(), 0);
+    // The worker's end has written the module's log beside its program.
+    std::string log;
+    ASSERT_TRUE(os::ReadFile(h.Exe(L"log/TJPreProcess.log"), log));
+    EXPECT_NE(os::text::ToUtf8(os::text::FromGbk(log)).find("土建预处理线程--处理成功通知完成"), std::string::npos);
+}
+
+// An installation without the older result feed refuses a 22.1.0 project as a version error with an
+// empty message, in the worker as in process.
+TEST_F(PrepTJFrameTest, CrunchWorkerWithoutTheOlderFeedRefusesOlderProjects)
+{
+    TJPackage package({"version=22.1.0"});
+    ASSERT_TRUE(package.ok);
+    CrunchTest::WorkerHarness h({{L"TJMODULE", L"PRE_PROCESS", L"PrepTJ.dll"}});
+    ASSERT_FALSE(StartWorker(h, false).empty());
+    ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_PreProc, Dispatch(h, package.Tree())));
+    const tagProcessRet ret = h.Expect<tagProcessRet>(PROC_COMM::CT_Ret_Result);
+    EXPECT_EQ(ret.nRet, PROCESS_R_FAILED);
+    EXPECT_EQ(ret.strErrorTitle, L"版本错误");
+    EXPECT_TRUE(ret.strErrorText.IsEmpty()) << os::text::ToUtf8(ret.strErrorText);
     EXPECT_EQ(h.End(), 0);
 }

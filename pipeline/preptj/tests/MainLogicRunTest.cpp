@@ -8,6 +8,7 @@
 
 #include "MainLogic.h"
 #include "TJPackage.h"
+#include "TestKit/FileBytes.h"
 #include "os/Files.h"
 #include "os/Module.h"
 #include "os/TextCodec.h"
@@ -35,14 +36,6 @@ public:
     CString kind, message;
     int errors = 0;
 };
-
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct Run {
     int result = -1;
@@ -81,7 +74,7 @@ std::vector<TJ_V7_1::blockdata> NumberedBlocks(const fs::path& folder)
     std::vector<TJ_V7_1::blockdata> blocks;
     for (int i = 1; fs::exists(folder / (std::to_string(i) + ".block")); ++i) {
         blocks.emplace_back();
-        EXPECT_TRUE(TextArchive::LoadFromText(ReadBytes(folder / (std::to_string(i) + ".block")), blocks.back())) << i;
+        EXPECT_TRUE(TextArchive::LoadFromText(TestKit::FileBytes(folder / (std::to_string(i) + ".block")), blocks.back())) << i;
     }
     return blocks;
 }
@@ -120,8 +113,36 @@ void ExpectManifestResults(const fs::path& folder, const Json::Value& results)
         EXPECT_NEAR(quantities[key], value, 1e-5);
     }
 
+    // The other items of "QTResult.xml", in their floor's "Other" block: a bill item with its
+    // features, the norms under it.
+    const bool billMode = std::any_of(blocks.begin(), blocks.end(), [](const auto& b) {
+        return std::any_of(b.vecCalResult.begin(), b.vecCalResult.end(), [](const auto& c) { return c.nItemKind == 1; });
+    });
+    ASSERT_FALSE(results["otherItems"].empty());
+    for (const auto& item : results["otherItems"]) {
+        SCOPED_TRACE(item["floor"].asString() + " " + item["index"].asString());
+        const auto other = std::find_if(blocks.begin(), blocks.end(), [&](const auto& b) {
+            return b.stBlockInfo.strFloorKey == W(item["floor"]) && b.stBlockInfo.strKindKey == L"Other";
+        });
+        ASSERT_NE(other, blocks.end());
+        const auto& rows = other->vecQTXM;
+        const auto own = std::find_if(rows.begin(), rows.end(), [&](const TJ_V7_1::QTXMRec& q) {
+            return q.strText5 == W(item["item"]) && q.strText3 == W(item["quantity"]) &&
+                   (q.strQD3 == W(item["name"]) || q.strDE2 == W(item["name"]));
+        });
+        ASSERT_NE(own, rows.end());
+        if (billMode && item["bill"].asBool()) {
+            EXPECT_NE(own->strQD5.Find(L"落地式"), -1) << os::text::ToUtf8(own->strQD5);
+            for (const auto& norm : item["norms"]) {
+                EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const TJ_V7_1::QTXMRec& q) {
+                    return q.strDE1 == W(norm) && q.strQD3 == W(item["name"]);
+                })) << norm.asString();
+            }
+        }
+    }
+
     TJ_V7_1::TJPublicData pub;
-    ASSERT_TRUE(TextArchive::LoadFromText(ReadBytes(folder / "input.pubdata"), pub));
+    ASSERT_TRUE(TextArchive::LoadFromText(TestKit::FileBytes(folder / "input.pubdata"), pub));
     std::set<std::tuple<CString, CString, CString>> regions, expectedRegions;
     for (const auto& r : pub.stRegionDim.vecRegion) regions.insert({r.strFloor, r.strRegion, r.strCategory});
     for (const auto& r : results["regions"]) expectedRegions.insert({W(r["floor"]), W(r["section"]), W(r["category"])});
@@ -162,7 +183,7 @@ TEST(PrepTJMainLogic, FixtureRunWritesBlocksAndPublicData)
     int axisBlocks = 0, components = 0, doorRows = 0, sysVars = 0;
     for (size_t i = 1; i <= temps.size(); ++i) {
         TJ_V7_1::blockdata block;
-        ASSERT_TRUE(TextArchive::LoadFromText(ReadBytes(blocks / (std::to_string(i) + ".block")), block));
+        ASSERT_TRUE(TextArchive::LoadFromText(TestKit::FileBytes(blocks / (std::to_string(i) + ".block")), block));
         const auto& info = block.stBlockInfo;
         keys.emplace_back(info.strFloorKey, info.strKindKey);
         if (info.strKindKey == L"axispos") {
@@ -208,14 +229,25 @@ TEST(PrepTJMainLogic, FixtureRunWritesBlocksAndPublicData)
     EXPECT_EQ(sysVars, static_cast<int>(results["systemVariables"].size()));
 
     TJ_V7_1::TJPublicData pub;
-    ASSERT_TRUE(TextArchive::LoadFromText(ReadBytes(blocks / "input.pubdata"), pub));
+    ASSERT_TRUE(TextArchive::LoadFromText(TestKit::FileBytes(blocks / "input.pubdata"), pub));
     EXPECT_EQ(pub.stQDDEDim.strCheckCode, L"Q1");
     EXPECT_EQ(pub.stRegionDim.strCheckCode, L"R1");
     EXPECT_EQ(pub.strProjectPath, package.Tree());
     EXPECT_TRUE(pub.strEngExpFile.Right(10) == L"EngExp.hsf") << os::text::ToUtf8(pub.strEngExpFile);
     EXPECT_TRUE(pub.strRegionFile.Right(10) == L"Region.hsf");
     EXPECT_FALSE(pub.stRegionDim.vecRegion.empty());
-    EXPECT_FALSE(pub.stQDDEDim.vecQD.empty() && pub.stQDDEDim.vecDE.empty());
+    // The bill and norm items of the results and the other items, under the model's libraries.
+    std::set<CString> qdCodes, deCodes;
+    for (const auto& q : pub.stQDDEDim.vecQD) qdCodes.insert(q.str1);
+    for (const auto& d : pub.stQDDEDim.vecDE) deCodes.insert(d.str1);
+    for (const auto& b : results["billItems"]) EXPECT_TRUE(qdCodes.count(W(b["index"]))) << b["index"].asString();
+    for (const auto& n : results["normItems"]) EXPECT_TRUE(deCodes.count(W(n["index"]))) << n["index"].asString();
+    for (const auto& o : results["otherItems"]) {
+        EXPECT_TRUE(qdCodes.count(W(o["index"]))) << o["index"].asString();
+        for (const auto& norm : o["norms"]) EXPECT_TRUE(deCodes.count(W(norm))) << norm.asString();
+    }
+    EXPECT_EQ(pub.stQDDEDim.strQDLibName, L"房屋建筑与装饰工程工程量计算规范(2013)");
+    EXPECT_EQ(pub.stQDDEDim.strDELibName, L"建筑工程消耗量定额(2017)");
     for (const char* line : {"开始查找工程文件夹!", "[开始]读取轴网信息", "[结束]读取轴网信息", "开始拷贝公共文件!",
                              "[结束]复制施工段三维文件", "开始序列化输出"}) {
         EXPECT_TRUE(run->tool.Logged(os::text::FromUtf8(line))) << line;
@@ -256,6 +288,7 @@ TEST(PrepTJMainLogic, VariantsFailWithTheirTexts)
         {{"version=22.1.0"}, 0, "", ""},
         {{"decoy"}, 1, "数据错误", "没有找到QVIM数据库！"},
         {{"truncated"}, 1, "版本错误", "读取工程版本失败!"},
+        {{"escape"}, 1, "版本错误", "读取工程版本失败!"},
         {{"fault=bill_quota"}, 1, "数据错误", "初始化QVIM信息失败！"},
         {{"fault=no_floor_source"}, 1, "数据错误", "初始化QVIM信息失败！"},
         {{"fault=prepare"}, 0, "", ""},
@@ -271,6 +304,11 @@ TEST(PrepTJMainLogic, VariantsFailWithTheirTexts)
         EXPECT_EQ(run->result, c.result) << os::text::ToUtf8(run->tool.message);
         EXPECT_EQ(os::text::ToUtf8(run->tool.kind), c.kind);
         EXPECT_EQ(os::text::ToUtf8(run->tool.message), c.message);
+        if (c.variants.front() == "escape") {
+            // The entry "../x" of the model package lands nowhere.
+            for (const auto& e : fs::recursive_directory_iterator(fs::path(package.tree).parent_path().parent_path()))
+                EXPECT_NE(e.path().filename(), "x") << e.path();
+        }
         if (c.variants.front() == "quota-mode") {
             EXPECT_EQ(run->logic->GetCalcModeText(), L"DEMODE");
         }

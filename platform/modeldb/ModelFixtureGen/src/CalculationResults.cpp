@@ -7,11 +7,13 @@
 #include <string>
 #include <tuple>
 
+#include "PlatformServer/CivilReference.h"
 #include "QVIMModel/QVIMComponentType.h"
 #include "QVResultTestKit/ResultDatabase.h"
 #include "QVResultTestKit/ResultGenerator.h"
 #include "database/DatabaseOper.h"
 #include "director/Director.h"
+#include "resultfile/QTXMResult.h"
 #include "price/NumAndPrice.h"
 #include "os/TextCodec.h"
 
@@ -32,6 +34,32 @@ IQVDMDirector& Director()
 {
     static CQVDMDirector director;
     return director;
+}
+
+// The component kinds and item types of the extraction seed's civil reference rows: a component of
+// a kind the seed lacks takes the seed's kinds in turn, and each attribute record one of its kind's
+// items.
+void UseSeedKindsAndItems(CalResultSet& set)
+{
+    namespace civil = platform_server::civil;
+    std::vector<const civil::KindRef*> kinds;
+    for (const auto& k : civil::kKinds)
+        if (k.componentType) kinds.push_back(&k);
+    size_t next = 0;
+    for (auto& c : set.Components) {
+        const bool known = std::any_of(kinds.begin(), kinds.end(), [&](const civil::KindRef* k) { return k->componentType == c.CompType; });
+        if (!known) c.CompType = kinds[next++ % kinds.size()]->componentType;
+    }
+    std::map<int, int> componentOfRecord;
+    for (const auto& e : set.Entries) componentOfRecord[e.AttrRecordIndex] = e.ComponentIndex;
+    for (const auto& [record, component] : componentOfRecord) {
+        std::vector<int> items;
+        for (const auto* k : kinds)
+            if (k->componentType == set.Components[component].CompType)
+                for (const auto& i : civil::kKindItems)
+                    if (std::string(i.compKey) == k->compKey) items.push_back(i.itemId);
+        if (!items.empty()) set.AttrRecords[record].ItemType = items[static_cast<size_t>(record) % items.size()];
+    }
 }
 
 // A section's share of each result of its floor, in the result's own units.
@@ -144,6 +172,71 @@ void AddQuantities(const CalResultSet& set, bool quotaMode, std::map<QuantityKey
     }
 }
 
+// The other items of a floor: a bill item with its features and one norm under it, and a norm of
+// its own. Node identities are fixed, so a second run writes the same bytes.
+QTXMDirNode* OtherItemsFloor(int floorNumber)
+{
+    auto item = [](const wchar_t* element, bool bill, const wchar_t* text, const wchar_t* index, const wchar_t* name,
+                   const wchar_t* unit, const wchar_t* quantity) {
+        QTXMItemRec r;
+        r.ElementName = element;
+        r.QDMODE = bill;
+        r.Item = text;
+        r.ItemIndex = index;
+        r.ItemName = name;
+        r.Unit = unit;
+        r.Quantity = r.Formula = r.DetailedFormula = quantity;
+        r.Prosition = L"A-D/1-6";
+        return r;
+    };
+    auto* root = new QTXMDirNode;
+    root->Guid = CString::Formatted(L"%032X", 0xA000 + floorNumber);
+    root->DirName = L"其它项目";
+    QTXMItemRec scaffold = item(L"A1", true, L"脚手架", L"011701001", L"综合脚手架", L"m2", L"120.5");
+    scaffold.XMTZ = L"1.搭设方式:落地式\n2.搭设高度:20m";
+    scaffold.Features = {{L"搭设方式", L"落地式"}, {L"搭设高度", L"20m"}};
+    scaffold.SubItems = {item(L"A2", false, L"脚手架", L"A12-1", L"综合脚手架 多层", L"100m2", L"1.205")};
+    root->Items = {scaffold, item(L"A3", false, L"垂直运输", L"A13-5", L"垂直运输 20m以内", L"100m2", L"1.205")};
+    return root;
+}
+
+// "QTResult.xml" through the results library: the other items of the floors under the model's
+// libraries (bill edition) and under the quota library alone (quota edition, the quota mode's).
+bool WriteOtherItems(const std::filesystem::path& folder, const std::set<std::string>& floors, Json::Value& summary,
+                     std::set<std::pair<std::wstring, std::wstring>>& blockKeys)
+{
+    IQVDMQTXMResult* file = Director().GetQTXMResult(CString(os::text::FromUtf8((folder / "QTResult.xml").string())));
+    if (!file) return false;
+    Json::Value items(Json::arrayValue);
+    for (bool bill : {true, false}) {
+        QTXMFloorMap roots;
+        int n = 0;
+        for (const auto& f : floors) roots[os::text::FromUtf8(f)] = OtherItemsFloor(++n + (bill ? 0 : 100));
+        file->SaveResultFile(roots, bill ? CString(kBillLibrary) : CString(L"0"), kQuotaLibrary, bill);
+        for (const auto& [floor, root] : roots) {
+            blockKeys.insert({std::wstring(floor), L"Other"});
+            if (!bill) continue;
+            for (const auto& r : root->Items) {
+                Json::Value j;
+                j["floor"] = U(floor);
+                j["item"] = U(r.Item);
+                j["bill"] = r.QDMODE;
+                j["index"] = U(r.ItemIndex);
+                j["name"] = U(r.ItemName);
+                j["quantity"] = U(r.Quantity);
+                j["features"] = U(r.XMTZ);
+                Json::Value subs(Json::arrayValue);
+                for (const auto& sub : r.SubItems) subs.append(U(sub.ItemIndex));
+                j["norms"] = subs;
+                items.append(j);
+            }
+        }
+        DeleteFloorRoots(roots);
+    }
+    summary["otherItems"] = items;
+    return true;
+}
+
 }  // namespace
 
 bool WriteCalculationResults(const std::filesystem::path& folder, const ModelDbTestKit::Model& model, const Options& o,
@@ -177,7 +270,12 @@ bool WriteCalculationResults(const std::filesystem::path& folder, const ModelDbT
             set.Floors[i].EngFloor = set.Floors[i].QualityFloor = kFloorCodes[i % 5];
             floors.insert(U(set.Floors[i].EngFloor));
         }
-        for (auto& c : set.Components) c.EngFloor = floorOf[c.EngFloor];
+        for (auto& c : set.Components) {
+            c.EngFloor = floorOf[c.EngFloor];
+            for (auto& r : c.RelativeItems)
+                if (floorOf.count(r.Second)) r.Second = floorOf[r.Second];
+        }
+        UseSeedKindsAndItems(set);
         UseModelKeys(set, modelComponents);
         // The quantity of an item is its result's total (the generator's "L*B*H" names no variables).
         for (auto& r : set.AttrRecords) r.Expression = L"A";
@@ -241,6 +339,7 @@ bool WriteCalculationResults(const std::filesystem::path& folder, const ModelDbT
         doors.append(j);
     }
     summary["doorWindows"] = doors;
+    ok = ok && WriteOtherItems(folder, floors, summary, blockKeys);
     // Per floor, item and section the quantity of the table the calculation mode reads; the
     // regions as (floor, section, category) with the sections' categories of the model; and the
     // (floor, kind) keys of the blocks a preprocessing writes, in the order of their numbered files.
