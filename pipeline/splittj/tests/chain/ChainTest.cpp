@@ -50,7 +50,8 @@ TEST_F(ChainTest, FirstPassGivesTheManifestsTables)
     const Json::Value& results = package.manifest["results"];
 
     Sums billRows, normRows;
-    std::map<CString, double> floorTotals;
+    std::map<CString, double> floorTotals, otherBill;
+    std::map<CString, size_t> nographRows;
     std::vector<Row> doors;
     std::set<std::pair<CString, CString>> blockKeys, regionHandles;
     for (BlockRun& b : blocks) {
@@ -81,7 +82,12 @@ TEST_F(ChainTest, FirstPassGivesTheManifestsTables)
             ASSERT_FALSE(rows.empty());
             for (const Row& r : rows) EXPECT_EQ(r[7], rows[0][7]);
             floorTotals[info.strFloorKey] = std::wcstod(rows[0][7].c_str(), nullptr);
-            EXPECT_EQ(b.out.Rows(L"nograph_tj").size() > 0, !b.block.vecQTXM.empty());
+            // The other items: one "nograph_tj" row each, the bill items' quantities in "tjqd_model".
+            if (const size_t n = b.out.Rows(L"nograph_tj").size()) nographRows[info.strFloorKey] += n;
+            for (const Row& r : b.out.Rows(L"tjqd_model")) {
+                EXPECT_EQ(r[5], L"未分区");
+                otherBill[info.strFloorKey] += std::wcstod(r[7].c_str(), nullptr);
+            }
         } else {
             // A calculation-result block: one "quantity_tjqdde" record per result, one per floor in
             // the quantity tables.
@@ -136,6 +142,17 @@ TEST_F(ChainTest, FirstPassGivesTheManifestsTables)
         ASSERT_EQ(floorTotals.count(floor), 1u) << os::text::ToUtf8(floor);
         EXPECT_NEAR(floorTotals[floor], sum, 1e-6) << os::text::ToUtf8(floor);
     }
+
+    std::map<CString, double> expectedBill;
+    std::map<CString, size_t> expectedItems;
+    for (const Json::Value& o : results["otherItems"]) {
+        ++expectedItems[Text(o["floor"])];
+        if (o["bill"].asBool()) expectedBill[Text(o["floor"])] += std::stod(o["quantity"].asString());
+    }
+    ASSERT_FALSE(expectedItems.empty());
+    EXPECT_EQ(nographRows, expectedItems);
+    ASSERT_EQ(otherBill.size(), expectedBill.size());
+    for (const auto& [floor, quantity] : expectedBill) EXPECT_NEAR(otherBill[floor], quantity, 1e-6);
 
     // The manifest's quantities per floor (a standard floor on each of its floors), item kind and
     // region; its blocks; its regions, each one "rhdata" record.
