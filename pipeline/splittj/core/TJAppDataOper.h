@@ -31,6 +31,8 @@ public:
     void SetContext(StTJBlockContext context) { m_context = std::move(context); }
     const StTJBlockContext& Context() const { return m_context; }
     IKVXPublicFile* PublicFile() const { return m_publicFile; }
+    // The block's shared keys, for the builders.
+    KeyMemo& Keys() const { return m_keys; }
 
     // The steps of the block's kind; false (with the log line written) when a calculation-item name
     // cannot be looked up.
@@ -61,6 +63,7 @@ private:
     IKVXPublicFile* m_publicFile;
     LogLine m_log;
     StTJBlockContext m_context;
+    mutable KeyMemo m_keys;
     std::shared_ptr<CTJBlockQD> m_qd;
     std::shared_ptr<CTJBlockDE> m_de;
     std::shared_ptr<CTJBlockSWL> m_swl;

@@ -68,27 +68,44 @@ private:
     std::unordered_map<CString, std::size_t> m_index;
 };
 
+// Digests of the keys that many records of one block share (item, location and result keys), each
+// made once: a digest costs far more than finding its text again.
+class KeyMemo {
+public:
+    const CString& Get(std::initializer_list<std::wstring_view> texts)
+    {
+        CString joined = BlockText::JoinKeyText(texts);
+        const auto found = m_keys.find(joined);
+        if (found != m_keys.end()) return found->second;
+        CString key = BlockText::MakeTextDigest(joined);
+        return m_keys.emplace(std::move(joined), std::move(key)).first->second;
+    }
+
+private:
+    std::unordered_map<CString, CString> m_keys;  // joined text -> its digest
+};
+
 // The keys shared by several tables.
 namespace TJKeys {
 
 inline CString Digest(std::initializer_list<std::wstring_view> texts) { return BlockText::MakeFieldsKey(texts); }
 
 // Bill and norm item keys of a calculation result and of an other item.
-inline CString BillKey(const CString& library, const TJ_V7_1::CalResultRec& r)
+inline CString BillKey(KeyMemo& keys, const CString& library, const TJ_V7_1::CalResultRec& r)
 {
-    return Digest({library, r.strQD2, r.strQD3, r.strQD4, r.strQD5});
+    return keys.Get({library, r.strQD2, r.strQD3, r.strQD4, r.strQD5});
 }
-inline CString NormKey(const CString& library, const TJ_V7_1::CalResultRec& r)
+inline CString NormKey(KeyMemo& keys, const CString& library, const TJ_V7_1::CalResultRec& r)
 {
-    return Digest({library, r.strDE1, r.strDE2, r.strDE3});
+    return keys.Get({library, r.strDE1, r.strDE2, r.strDE3});
 }
-inline CString BillKey(const CString& library, const TJ_V7_1::QTXMRec& q)
+inline CString BillKey(KeyMemo& keys, const CString& library, const TJ_V7_1::QTXMRec& q)
 {
-    return Digest({library, q.strQD2, q.strQD3, q.strQD4, q.strQD5});
+    return keys.Get({library, q.strQD2, q.strQD3, q.strQD4, q.strQD5});
 }
-inline CString NormKey(const CString& library, const TJ_V7_1::QTXMRec& q)
+inline CString NormKey(KeyMemo& keys, const CString& library, const TJ_V7_1::QTXMRec& q)
 {
-    return Digest({library, q.strDE1, q.strDE2, q.strDE3});
+    return keys.Get({library, q.strDE1, q.strDE2, q.strDE3});
 }
 
 inline bool IsBill(const TJ_V7_1::CalResultRec& r) { return r.nItemKind == 1; }
@@ -97,16 +114,16 @@ inline const CString& Unit(const TJ_V7_1::CalResultRec& r) { return IsBill(r) ? 
 inline const CString& Unit(const TJ_V7_1::QTXMRec& q) { return IsBill(q) ? q.strQD4 : q.strDE3; }
 
 // The region of a result's floor list; also the key of its "rhdata" record.
-inline CString LocationKey(const StTJBlockContext& c, const TJ_V7_1::CalResultRec& r)
+inline CString LocationKey(KeyMemo& keys, const StTJBlockContext& c, const TJ_V7_1::CalResultRec& r)
 {
-    return Digest({r.strText2, c.idText, r.strRegion, r.strCategory});
+    return keys.Get({r.strText2, c.idText, r.strRegion, r.strCategory});
 }
 
 // Per calculation result and floor.
-inline CString ResultKey(const StTJBlockContext& c, const TJ_V7_1::CalResultRec& r, const CString& floor,
-                         const CString& itemName)
+inline CString ResultKey(KeyMemo& keys, const StTJBlockContext& c, const TJ_V7_1::CalResultRec& r,
+                         const CString& floor, const CString& itemName)
 {
-    return Digest({c.blockKey2, c.idText, floor, r.strRegion, r.strCategory, itemName});
+    return keys.Get({c.blockKey2, c.idText, floor, r.strRegion, r.strCategory, itemName});
 }
 
 // Per other item and floor; the empty last part leaves the joined text ending with "$".

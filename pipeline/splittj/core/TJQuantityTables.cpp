@@ -37,13 +37,13 @@ void CTJItemQuantities::Add(StTJItemRow row)
 
 void CTJItemQuantities::AddCalcResult(const TJ_V7_1::CalResultRec& r, const CString& floor, const CString& resultKey)
 {
-    const CString itemKey = m_bill ? TJKeys::BillKey(m_library, r) : TJKeys::NormKey(m_library, r);
+    const CString itemKey = m_bill ? TJKeys::BillKey(m_owner->Keys(), m_library, r) : TJKeys::NormKey(m_owner->Keys(), m_library, r);
     Add({CString(), floor, itemKey, r.strRegion, r.strCategory, resultKey, QuantityOf(r.strQuantity)});
 }
 
 void CTJItemQuantities::AddOtherItem(const TJ_V7_1::QTXMRec& q, const CString& floor, const CString& otherItemKey)
 {
-    const CString itemKey = m_bill ? TJKeys::BillKey(m_library, q) : TJKeys::NormKey(m_library, q);
+    const CString itemKey = m_bill ? TJKeys::BillKey(m_owner->Keys(), m_library, q) : TJKeys::NormKey(m_owner->Keys(), m_library, q);
     Add({CString(), floor, itemKey, L"未分区", CString(), otherItemKey, QuantityOf(q.strText3)});
 }
 
@@ -72,10 +72,10 @@ void CTJBlockQDDE_Base::Add(Row row)
 void CTJBlockQDDE_Base::AddCalcResult(const TJ_V7_1::CalResultRec& r, const CString& itemName, const CString& elementKey)
 {
     Row row;
-    row.locationKey = TJKeys::LocationKey(m_owner->Context(), r);
+    row.locationKey = TJKeys::LocationKey(m_owner->Keys(), m_owner->Context(), r);
     row.elementKey = elementKey;
-    row.billKey = TJKeys::BillKey(m_billLibrary, r);
-    row.normKey = TJKeys::NormKey(m_normLibrary, r);
+    row.billKey = TJKeys::BillKey(m_owner->Keys(), m_billLibrary, r);
+    row.normKey = TJKeys::NormKey(m_owner->Keys(), m_normLibrary, r);
     row.itemName = itemName;
     row.text2 = r.strFormula;
     row.unit = TJKeys::Unit(r);
@@ -94,8 +94,8 @@ void CTJBlockQDDE_Base::AddOtherItem(const TJ_V7_1::QTXMRec& q, const CString& n
     Row row;
     row.locationKey = TJKeys::Digest({c.blockKey1, c.idText, q.strRegion, q.strCategory});
     row.elementKey = noGraphicKey;
-    row.billKey = TJKeys::BillKey(m_billLibrary, q);
-    row.normKey = TJKeys::NormKey(m_normLibrary, q);
+    row.billKey = TJKeys::BillKey(m_owner->Keys(), m_billLibrary, q);
+    row.normKey = TJKeys::NormKey(m_owner->Keys(), m_normLibrary, q);
     row.text2 = q.strText4;
     row.unit = TJKeys::Unit(q);
     row.kind = TJKeys::IsBill(q) ? 1 : 2;

@@ -219,9 +219,10 @@ inline CString MakeBytesDigest(const std::string& bytes)
 }
 
 // The key of several texts: their digest joined with the separator ("$"), never escaped.
-inline CString MakeFieldsKey(std::initializer_list<std::wstring_view> fields, std::wstring_view separator = kKeySeparator)
+// The text a key is the digest of: the parts joined with the separator, never escaped. Joined in
+// place: row keys are made several times per record.
+inline CString JoinKeyText(std::initializer_list<std::wstring_view> fields, std::wstring_view separator = kKeySeparator)
 {
-    // Joined in place: row keys are made several times per record.
     std::size_t size = 0;
     for (std::wstring_view f : fields) size += f.size() + separator.size();
     CString joined;
@@ -230,7 +231,11 @@ inline CString MakeFieldsKey(std::initializer_list<std::wstring_view> fields, st
         if (f != fields.begin()) joined += separator;
         joined += *f;
     }
-    return MakeTextDigest(joined);
+    return joined;
+}
+inline CString MakeFieldsKey(std::initializer_list<std::wstring_view> fields, std::wstring_view separator = kKeySeparator)
+{
+    return MakeTextDigest(JoinKeyText(fields, separator));
 }
 inline CString MakeFieldsKey(const std::vector<CString>& fields, const CString& separator = kKeySeparator)
 {
