@@ -16,6 +16,10 @@
 #include "SceneKit/ScenePainter.h"
 #include "SceneKit/ViewState.h"
 #include "ModelDump.h"
+#include "ServerTestKit/ServerProcess.h"
+#include "ServerTestKit/StoreQuery.h"
+#include "resultfile/QTXMResult.h"
+#include "tool/ComTool.h"
 #include "QVIMDB/QVIMDBManager.h"
 #include "QVIMModel/QVIMInterface.h"
 #include "TestKit/ProgramRun.h"
@@ -69,6 +73,7 @@ public:
     const std::string& modelFolder() const { return modelFolder_; }
     IQVIMProjectObject* project() const { return project_; }
     IQVIMRWProjectObject* rw() { return manager_.GetBoundQVIMRWProjectObjectPtr(); }
+    CQVIMDBManager& manager() { return manager_; }
 
 private:
     CQVIMDBManager manager_;
@@ -559,4 +564,96 @@ TEST_F(FixtureGen, CivilResultsDatabaseAgreesWithTheManifest)
         EXPECT_NE(prices.find("AttrQdIndex=\"" + p["index"].asString() + "\""), std::string::npos);
         EXPECT_NE(prices.find("Price=\"" + p["price"].asString() + "\""), std::string::npos);
     }
+}
+
+// Every floor code, section, library name, component kind and item type the civil results name is
+// one the model holds, or one of the extraction seed's reference rows (the server's demo seed).
+TEST_F(FixtureGen, CivilResultsNameWhatTheModelAndTheExtractSeedHold)
+{
+    const fs::path out = fs::path(temp_->Path()) / "scaled";
+    ASSERT_TRUE(TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ModelFixtureGen",
+                                    {"--kind", "tj", "--scale", "3", "--out", out.string()}, {})
+                    .Succeeded());
+    Bound tj(out, "tj", 1);
+    ASSERT_NE(tj.project(), nullptr);
+    std::set<std::wstring> floorCodes, sections, libraries;
+    for (IQVIMFloor* f : tj.project()->GetModelData(1)->GetFloorObject(1)->GetFloors()) floorCodes.insert(f->GetCode());
+    std::map<int, std::wstring> regions;
+    ASSERT_TRUE(tj.rw()->GetRegionNames(0, 1210, regions));
+    for (const auto& [id, name] : regions) sections.insert(name);
+    std::vector<std::wstring> bills, quotas;
+    ASSERT_TRUE(tj.manager().GetProjectBillQuotaModel(1, bills, quotas));
+    ServerTestKit::ServerProcess server;
+    ASSERT_TRUE(server.Ok()) << server.Error();
+    auto seed = [&](const std::string& sql) {
+        std::set<std::wstring> rows;
+        std::string text = ServerTestKit::QueryStore(server.DbPath(), sql);
+        for (size_t at = 0, end; (end = text.find(';', at)) != std::string::npos; at = end + 1)
+            rows.insert(os::text::FromUtf8(text.substr(at, end - at)));
+        return rows;
+    };
+    const std::set<std::wstring> kindPaths = seed("SELECT big_comp || '\\' || sub_comp FROM tj_component_ref");
+    const std::set<std::wstring> itemTypes = seed("SELECT DISTINCT cal_item_id FROM tj_comp_cal");
+    const std::set<std::wstring> namedItems = seed("SELECT id FROM sl_cal_item WHERE proj_type = 1");
+
+    const fs::path kind = out / "tj";
+    CQVDMComTool tool;
+    std::set<std::wstring> seenSections, unnamed;
+    for (const char* suffix : {"_QD", "_DE"}) {
+        SCOPED_TRACE(suffix);
+        const std::string s(suffix);
+        for (const char* sql : {"SELECT EngFloor, QualityFloor FROM FloorTable", "SELECT EngFloor, EngFloor FROM ComponentTable"})
+            for (const auto& row : Query(kind, "CalResult.mdb", (sql + s).c_str())) {
+                EXPECT_TRUE(floorCodes.count(row[0])) << os::text::ToUtf8(row[0]);
+                EXPECT_TRUE(floorCodes.count(row[1])) << os::text::ToUtf8(row[1]);
+            }
+        for (const auto& row : Query(kind, "CalResult.mdb", ("SELECT QDCode, DECode FROM EngTable" + s).c_str())) {
+            EXPECT_EQ(std::count(bills.begin(), bills.end(), row[0]), 1) << os::text::ToUtf8(row[0]);
+            EXPECT_EQ(std::count(quotas.begin(), quotas.end(), row[1]), 1) << os::text::ToUtf8(row[1]);
+        }
+        for (const auto& row : Query(kind, "CalResult.mdb", ("SELECT DISTINCT CompType FROM ComponentTable" + s).c_str())) {
+            ComponentRow c;
+            c.CompType = std::stoi(row[0]);
+            AttrRow none;
+            CString shortPath, namePath;
+            ASSERT_TRUE(tool.GetTypeNamesOf(c, none, shortPath, namePath)) << os::text::ToUtf8(row[0]);
+            EXPECT_TRUE(kindPaths.count(std::wstring(namePath))) << os::text::ToUtf8(namePath);
+        }
+        for (const auto& row : Query(kind, "CalResult.mdb", ("SELECT DISTINCT ItemType FROM AttrRecordTable" + s).c_str())) {
+            EXPECT_TRUE(itemTypes.count(row[0])) << os::text::ToUtf8(row[0]);
+            if (!namedItems.count(row[0])) unnamed.insert(row[0]);
+        }
+        // The sections are the results' parts of kind 3: "3~~<name>~~<expression>~~<value>".
+        for (const auto& row : Query(kind, "CalResult.mdb", ("SELECT ResultItems FROM ResultTable" + s).c_str()))
+            for (size_t at = row[0].find(L"@@3~~"); at != std::wstring::npos; at = row[0].find(L"@@3~~", at + 1)) {
+                const size_t begin = at + 5;
+                seenSections.insert(row[0].substr(begin, row[0].find(L"~~", begin) - begin));
+            }
+    }
+    for (const char* sql : {"SELECT EngFloor FROM SysVariableTable", "SELECT ByFloor FROM ObjectNumTable"})
+        for (const auto& row : Query(kind, "CalResult.mdb", sql)) EXPECT_TRUE(floorCodes.count(row[0])) << sql;
+    EXPECT_EQ(seenSections, sections);
+    // The other items: sections keyed by the model's libraries ("0" for the quota edition's bill
+    // key), floors by the model's codes.
+    fs::path otherItems;
+    for (const auto& e : fs::recursive_directory_iterator(kind / "tree"))
+        if (e.path().filename() == "QTResult.xml") otherItems = e.path();
+    ASSERT_FALSE(otherItems.empty());
+    CQVDMQTXMResult file;
+    ASSERT_TRUE(file.LocateResultFile(W(otherItems)));
+    for (bool bill : {true, false}) {
+        std::vector<QTXMNameValue> keys;
+        ASSERT_TRUE(file.ListSections(keys, bill));
+        ASSERT_EQ(keys.size(), 1u);
+        EXPECT_EQ(std::count(bills.begin(), bills.end(), std::wstring(keys[0].Name)), bill ? 1 : 0);
+        if (!bill) EXPECT_EQ(keys[0].Name, L"0");
+        EXPECT_EQ(std::count(quotas.begin(), quotas.end(), std::wstring(keys[0].Value)), 1);
+        QTXMFloorMap floors;
+        file.GetItemResults(floors, keys[0].Name, keys[0].Value, bill, {});
+        EXPECT_FALSE(floors.empty());
+        for (const auto& [code, root] : floors) EXPECT_TRUE(floorCodes.count(std::wstring(code))) << os::text::ToUtf8(code);
+        DeleteFloorRoots(floors);
+    }
+    // One item type of the seed has no name of its own.
+    EXPECT_EQ(unnamed.size(), 1u);
 }
