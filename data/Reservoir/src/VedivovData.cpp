@@ -54,7 +54,7 @@ CVedivovData::~CVedivovData()
     m_loader.End();
 }
 
-bool CVedivovData::IsProjectKnown(int nProxyId) { return GetProjInfoMng()->HasSL3DFileRecord(nProxyId); }
+bool CVedivovData::IsProjectKnown(int nProjId) { return GetProjInfoMng()->HasSL3DFileRecord(nProjId); }
 
 bool CVedivovData::FetchPeriod(int nProxyId, VedivovPeriod& period)
 {

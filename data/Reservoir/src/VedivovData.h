@@ -15,7 +15,7 @@ public:
     CVedivovData();
     ~CVedivovData() override;
 
-    bool IsProjectKnown(int nProxyId) override;
+    bool IsProjectKnown(int nProjId) override;
     bool GetEntirePeriod(int nProxyId, KVX_VEDIVOV::VedivovPeriod& period) override;
     bool GetWholePeriod(int nProxyId, COleDateTime& dtStart, COleDateTime& dtEnd) override;
     bool GetActualPeriod(int nProxyId, COleDateTime& dtStart, COleDateTime& dtEnd) override;

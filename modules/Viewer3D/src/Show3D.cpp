@@ -35,6 +35,8 @@ public:
         return true;
     }
 
+    C3DFrame* Frame() const { return m_frame; }
+
     bool Close() override
     {
         if (m_frame) {
@@ -69,11 +71,19 @@ private:
 
 }  // namespace
 
-I3DShow* C3DShowFactory::Get3DShowPtr()
+namespace {
+
+C3DShow& TheShow()
 {
     // Lives to the end of the process; an open frame is not closed at exit (the kit is gone by then).
     static C3DShow* const show = new C3DShow;
-    return show;
+    return *show;
 }
+
+}  // namespace
+
+I3DShow* C3DShowFactory::Get3DShowPtr() { return &TheShow(); }
+
+C3DFrame* GetShownFrame() { return TheShow().Frame(); }
 
 }  // namespace TavrelKVX3D

@@ -43,13 +43,7 @@ CString KindCode(int kind) { return kind >= 0 && kind < static_cast<int>(std::si
 
 void Log(const CString& text)
 {
-    static QX_LOG::IQXLogFile* s_log = nullptr;
-    static std::once_flag s_once;
-    std::call_once(s_once, [] {
-        const CString folder = os::GetProgramFolder() + L"log/";
-        if (!os::IsDirectory(folder)) os::CreateDirectory(folder);
-        if (QX_LOG::IQXLogMng* mng = GetQXLogMng()) s_log = mng->GetLogFile(folder + L"ModelUpload.log");
-    });
+    static QX_LOG::IQXLogFile* const s_log = QX_LOG::GetProgramLogFile(L"ModelUpload.log");
     if (s_log) s_log->Write(text);
 }
 

@@ -1,23 +1,13 @@
 #include "SerialLog.h"
 
-#include <mutex>
-
 #include "Journal/QXLog.h"
-#include "os/Files.h"
-#include "os/Module.h"
 
 namespace serial_files {
 
 void WriteLog(const CString& text)
 {
     // Kept for the life of the process: Journal owns the file object.
-    static QX_LOG::IQXLogFile* s_log = nullptr;
-    static std::once_flag s_once;
-    std::call_once(s_once, [] {
-        const CString folder = os::GetProgramFolder() + L"log/";
-        if (!os::IsDirectory(folder)) os::CreateDirectory(folder);
-        if (QX_LOG::IQXLogMng* mng = GetQXLogMng()) s_log = mng->GetLogFile(folder + L"SerialFiles.log");
-    });
+    static QX_LOG::IQXLogFile* const s_log = QX_LOG::GetProgramLogFile(L"SerialFiles.log");
     if (s_log) s_log->Write(text);
 }
 

@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include <wx/frame.h>
 #include <wx/grid.h>
 
+#include "TestKit/XvfbRerun.h"
 #include "os/CString.h"
 #include "uikit/Application.h"
 #include "uikit/Frame.h"
@@ -65,6 +67,7 @@ double Ms(Clock::time_point since)
 
 // Fill, first paint, and kSteps scroll steps to the end with a paint after each: milliseconds.
 struct Figures {
+    double texts = 0;  // making the cell texts, part of the fill
     double fill = 0;
     double scroll = 0;
     int paints = 0;
@@ -78,10 +81,17 @@ Figures KitGrid()
     frame.SetView(&view);
     GridCtrl grid;
     auto start = Clock::now();
+    // The texts are made first, so the figure shows what the grid itself costs apart.
+    std::vector<CString> texts;
+    texts.reserve(static_cast<size_t>(kRows) * kColumns);
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kColumns; ++c) texts.push_back(CellText(r, c));
+    f.texts = Ms(start);
     for (int c = 0; c < kColumns; ++c) grid.InsertColumn(c, CString::Formatted(L"列%d", c), 80);
+    size_t next = 0;
     for (int r = 0; r < kRows; ++r) {
         GridRow* row = grid.AddRow(false);
-        for (int c = 0; c < kColumns; ++c) row->GetItem(c)->SetValue(GridValue(CellText(r, c)), false);
+        for (int c = 0; c < kColumns; ++c) row->GetItem(c)->SetValue(GridValue(std::move(texts[next++])), false);
     }
     grid.AdjustLayout();
     f.fill = Ms(start);
@@ -136,12 +146,7 @@ Figures WxGrid()
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("DISPLAY") && !std::getenv("GRIDBENCH_NO_XVFB")) {
-        setenv("GRIDBENCH_NO_XVFB", "1", 1);
-        execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", argv[0], static_cast<char*>(nullptr));
-        std::printf("GridBench: no display and no xvfb-run\n");
-        return 0;
-    }
+    if (!TestKit::HaveDisplayOrRerunUnderXvfb(argv, "GridBench")) return 0;
     if (!InitUi(argc, argv)) {
         std::printf("GridBench: no display\n");
         return 0;
@@ -149,9 +154,13 @@ int main(int argc, char** argv)
     Figures kit = KitGrid();
     Figures wx = WxGrid();
     std::printf("%d rows x %d cells, %d scroll steps to the end, a paint after each\n", kRows, kColumns, kSteps);
-    std::printf("  kit grid: fill %.0f ms, scroll %.0f ms (%.2f ms a step, %d paints)\n", kit.fill, kit.scroll, kit.scroll / kSteps, kit.paints);
+    std::printf("  kit grid: fill %.0f ms (%.0f ms of it making the texts), scroll %.0f ms (%.2f ms a step, %d paints)\n", kit.fill, kit.texts,
+                kit.scroll, kit.scroll / kSteps, kit.paints);
     std::printf("  wxGrid (virtual table): setup %.0f ms, scroll %.0f ms (%.2f ms a step, %d paints)\n", wx.fill, wx.scroll, wx.scroll / kSteps, wx.paints);
     std::printf("  scroll ratio kit / wxGrid: %.2f\n", wx.scroll > 0 ? kit.scroll / wx.scroll : 0.0);
+    // The virtual table makes its texts only for the cells on view; the kit holds every cell.
+    const double kitAll = kit.fill + kit.scroll, wxAll = wx.fill + wx.scroll;
+    std::printf("  fill and scroll ratio kit / wxGrid: %.2f (%.0f ms / %.0f ms)\n", wxAll > 0 ? kitAll / wxAll : 0.0, kitAll, wxAll);
     ShutdownUi();
     return 0;
 }

@@ -159,7 +159,9 @@ void ToolBar::SyncPeer()
         CString tip = GetToolTipText(i);
         if (!tip.IsEmpty()) w->SetToolTip(ToWx(tip));
         w->Bind(wxEVT_BUTTON, [this, i](wxCommandEvent&) { Click(i); });
-        row->Add(w, 0, wxALL, 1);
+        // A text button takes the row's height (a combo box is taller than a fitted label), so it
+        // stands level with the combos beside it and its label sits in its middle.
+        row->Add(w, 0, wxALL | (picture ? 0 : wxEXPAND), 1);
     }
     panel->SetSizer(row, true);
     panel->Layout();

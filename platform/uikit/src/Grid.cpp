@@ -18,6 +18,9 @@ constexpr Colour kGridLine = Rgb(220, 220, 220);
 constexpr Colour kGridDisabledText = Rgb(128, 128, 128);
 constexpr Colour kGridWhite = Rgb(255, 255, 255);
 constexpr Colour kGridBlack = Rgb(0, 0, 0);
+constexpr Colour kGridSortMark = Rgb(96, 96, 96);
+// A header press becomes a column drag once the pointer has moved this far.
+constexpr int kColumnDragStart = 5;
 
 Colour GridHeaderBorderColour()
 {
@@ -86,9 +89,9 @@ GridCtrl* GridItem::GetOwnerList() const
     return m_row ? m_row->GetOwnerList() : nullptr;
 }
 
-void GridItem::SetValue(const GridValue& value, bool redraw)
+void GridItem::SetValue(GridValue value, bool redraw)
 {
-    m_value = value;
+    m_value = std::move(value);
     if (redraw) {
         if (GridCtrl* grid = GetOwnerList()) grid->Invalidate();
     }
@@ -163,8 +166,11 @@ bool GridItem::OnClickValue(unsigned message, Point point)
 
 InPlaceEdit GridItem::OnCreateInPlaceEdit()
 {
-    if (m_value.GetType() == GridValue::Bool) return {};
-    return InPlaceEdit{InPlaceEdit::Text, GetLabel()};
+    InPlaceEdit edit;
+    if (m_value.GetType() == GridValue::Bool) return edit;
+    edit.kind = InPlaceEdit::Text;
+    edit.text = GetLabel();
+    return edit;
 }
 
 bool GridItem::OnUpdateValue(const CString& text)
@@ -279,6 +285,17 @@ void GridColumnsInfo::DrawColumn(ItemPainter& painter, int column, Rect rect)
             if (!col.name.empty()) inner.left += p->width + kCellTextMargin;
         }
     }
+    if (m_grid && m_grid->GetSortColumn() == column) {
+        // The sort mark: a small triangle at the right, pointing up for ascending.
+        bool up = m_grid->GetSortDirection() == GridSort::Ascending;
+        int mid = rect.top + rect.Height() / 2;
+        int x = rect.right - 12;
+        for (int i = 0; i < 4; ++i) {
+            int y = up ? mid - 2 + i : mid + 1 - i;
+            painter.FillRect(Rect{x + 3 - i, y, x + 4 + i, y + 1}, kGridSortMark);
+        }
+        inner.right = std::max(inner.left, x - 2);
+    }
     if (col.name.empty()) return;
     int lineCount = GetHeaderLineCount();
     std::vector<CString> lines;
@@ -318,6 +335,15 @@ int GridCtrl::InsertColumn(int position, const CString& name, int width, int ima
     col.width = width;
     col.image = image;
     cols.insert(cols.begin() + position, col);
+    // The new column takes the place of the column it was inserted before (the end when last).
+    auto& order = m_columns->m_order;
+    int place = static_cast<int>(order.size());
+    for (int& id : order) {
+        if (id == position) place = static_cast<int>(&id - order.data());
+        if (id >= position) ++id;
+    }
+    order.insert(order.begin() + place, position);
+    if (m_sortColumn >= position) ++m_sortColumn;
     Invalidate();
     return position;
 }
@@ -327,6 +353,12 @@ bool GridCtrl::DeleteColumn(int column)
     auto& cols = m_columns->Columns();
     if (column < 0 || column >= static_cast<int>(cols.size())) return false;
     cols.erase(cols.begin() + column);
+    auto& order = m_columns->m_order;
+    order.erase(std::find(order.begin(), order.end(), column));
+    for (int& id : order)
+        if (id > column) --id;
+    if (m_sortColumn == column) m_sortColumn = -1;
+    else if (m_sortColumn > column) --m_sortColumn;
     m_columnItems.erase(column);
     SetScrollX(m_scrollX);  // the columns may no longer reach so far
     return true;
@@ -335,6 +367,8 @@ bool GridCtrl::DeleteColumn(int column)
 void GridCtrl::DeleteAllColumns()
 {
     m_columns->Columns().clear();
+    m_columns->m_order.clear();
+    m_sortColumn = -1;
     m_columnItems.clear();
     SetScrollX(m_scrollX);  // the columns may no longer reach so far
 }
@@ -443,6 +477,7 @@ void GridCtrl::SetColumnsInfo(std::unique_ptr<GridColumnsInfo> info)
 {
     if (!info) return;
     info->m_columns = std::move(m_columns->m_columns);
+    info->m_order = std::move(m_columns->m_order);
     info->m_grid = this;
     m_columns = std::move(info);
     Invalidate();
@@ -472,6 +507,115 @@ void GridCtrl::DragHeaderDivider(int column, int dx)
 {
     if (!OnTrackHeader()) return;
     SetColumnWidth(column, GetColumnWidth(column) + dx);
+}
+
+int GridCtrl::GetColumnPosition(int column) const
+{
+    const auto& order = m_columns->m_order;
+    auto it = std::find(order.begin(), order.end(), column);
+    return it == order.end() ? -1 : static_cast<int>(it - order.begin());
+}
+
+bool GridCtrl::MoveColumn(int column, int position)
+{
+    auto& order = m_columns->m_order;
+    int from = GetColumnPosition(column);
+    if (from < 0 || position < 0 || position >= static_cast<int>(order.size())) return false;
+    order.erase(order.begin() + from);
+    order.insert(order.begin() + position, column);
+    Invalidate();
+    return true;
+}
+
+bool GridCtrl::SetColumnOrder(const std::vector<int>& order)
+{
+    std::vector<int> sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    for (size_t i = 0; i < sorted.size(); ++i)
+        if (sorted[i] != static_cast<int>(i)) return false;
+    if (static_cast<int>(sorted.size()) != GetColumnCount()) return false;
+    m_columns->m_order = order;
+    Invalidate();
+    return true;
+}
+
+int GridCtrl::DropPositionAt(Point point) const
+{
+    if (!m_header || point.y < 0 || point.y >= GetHeaderHeight() || point.x < GetRowHeaderWidth() || point.x >= m_client.cx) return -1;
+    const auto& order = m_columns->m_order;
+    int from = GetColumnPosition(m_dragColumn);
+    int last = -1;
+    for (int place = 0; place < static_cast<int>(order.size()); ++place) {
+        int left = GetColumnLeft(order[static_cast<size_t>(place)]);
+        if (left == kGridColumnHidden) continue;
+        last = place;
+        int width = GetColumnWidth(order[static_cast<size_t>(place)]);
+        if (point.x >= left + width) continue;
+        // Before the column when in its left half, else after it; places count without the dragged one.
+        int at = point.x < left + width / 2 ? place : place + 1;
+        return from >= 0 && from < at ? at - 1 : at;
+    }
+    if (last < 0) return -1;
+    return from >= 0 && from <= last ? last : last + 1;
+}
+
+void GridCtrl::SetSortColumn(int column, bool ascending, bool redraw)
+{
+    if (column < 0 || column >= GetColumnCount()) return;
+    m_sortColumn = column;
+    m_sortAscending = ascending;
+    SortRows();
+    if (redraw) Invalidate();
+}
+
+GridSort GridCtrl::GetSortDirection() const
+{
+    if (m_sortColumn < 0) return GridSort::None;
+    return m_sortAscending ? GridSort::Ascending : GridSort::Descending;
+}
+
+void GridCtrl::RemoveSortColumn()
+{
+    m_sortColumn = -1;
+    Invalidate();
+}
+
+int GridCtrl::CompareItems(const GridItem* a, const GridItem* b) const
+{
+    // Empty first, then numbers, then texts.
+    auto rank = [](const GridItem* item) {
+        if (!item || item->GetValue().IsEmpty()) return 0;
+        return item->GetValue().GetType() == GridValue::Text ? 2 : 1;
+    };
+    int ra = rank(a), rb = rank(b);
+    if (ra != rb) return ra < rb ? -1 : 1;
+    if (ra == 0) return 0;
+    if (ra == 1) {
+        double x = a->GetValue().GetDouble(), y = b->GetValue().GetDouble();
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    return a->GetValue().GetText().compare(b->GetValue().GetText());
+}
+
+void GridCtrl::SortRows()
+{
+    if (m_sortColumn < 0 || m_rows.size() < 2) return;
+    if (IsEditing()) EndEditItem(true);
+    // Only the laid-out rows are on view; the rest wait for AdjustLayout, which sorts again.
+    auto end = m_rows.begin() + static_cast<std::ptrdiff_t>(m_laidOut);
+    const int column = m_sortColumn;
+    const bool ascending = m_sortAscending;
+    std::stable_sort(m_rows.begin(), end, [&](const std::unique_ptr<GridRow>& x, const std::unique_ptr<GridRow>& y) {
+        int c = CompareItems(x->GetItem(column), y->GetItem(column));
+        return ascending ? c < 0 : c > 0;
+    });
+    FixRowIndexes();
+}
+
+void GridCtrl::FixRowIndexes()
+{
+    for (size_t i = 0; i < m_rows.size(); ++i) m_rows[i]->m_index = static_cast<int>(i);
+    m_anchorRow = m_current ? m_current->m_index : -1;
 }
 
 int GridCtrl::HeaderDividerAt(Point point) const
@@ -557,6 +701,7 @@ bool GridCtrl::RemoveRow(int index, bool recalcLayout)
     m_rows.erase(m_rows.begin() + index);
     for (size_t i = static_cast<size_t>(index); i < m_rows.size(); ++i) m_rows[i]->m_index = static_cast<int>(i);
     if (static_cast<size_t>(index) < m_laidOut) --m_laidOut;
+    if (m_anchorRow >= GetRowCount()) m_anchorRow = -1;
     if (recalcLayout) AdjustLayout();
     return true;
 }
@@ -581,7 +726,9 @@ GridRow* GridCtrl::GetRow(int index) const
 
 void GridCtrl::AdjustLayout()
 {
+    bool added = m_laidOut < m_rows.size();
     m_laidOut = m_rows.size();
+    if (added) SortRows();
     SetScrollRow(m_scrollRow);
     Invalidate();
 }
@@ -637,9 +784,12 @@ void GridCtrl::SetClientSize(Size size)
 int GridCtrl::GetColumnLeft(int column) const
 {
     if (column < 0 || column >= GetColumnCount() || !GetColumnVisible(column)) return kGridColumnHidden;
+    const auto& cols = m_columns->Columns();
     int x = GetRowHeaderWidth() - m_scrollX;
-    for (int c = 0; c < column; ++c)
-        if (GetColumnVisible(c)) x += GetColumnWidth(c);
+    for (int c : m_columns->m_order) {
+        if (c == column) break;
+        if (cols[static_cast<size_t>(c)].visible) x += cols[static_cast<size_t>(c)].width;
+    }
     return x;
 }
 
@@ -710,7 +860,7 @@ GridCtrl::Hit GridCtrl::HitTest(Point point) const
         hit.rowHeader = m_rowHeader;
     } else {
         x -= m_scrollX;
-        for (int c = 0; c < GetColumnCount(); ++c) {
+        for (int c : m_columns->m_order) {
             if (!GetColumnVisible(c)) continue;
             int w = GetColumnWidth(c);
             if (point.x < x + w) {
@@ -768,6 +918,41 @@ void GridCtrl::TypeInPlace(const CString& text)
     if (IsEditing()) m_edit.text = text;
 }
 
+void GridCtrl::ChooseInPlace(int index)
+{
+    if (!IsEditing()) return;
+    m_edit.text = CString::Formatted(L"%d", index);
+    if (m_edit.kind != InPlaceEdit::IconCombo) return;
+    GridRow* r = GetRow(m_editRow);
+    if (GridItem* item = r ? r->GetItem(m_editColumn) : nullptr) item->OnUpdateValue(m_edit.text);
+}
+
+bool GridCtrl::IsEditingItem(const GridItem* item) const
+{
+    GridRow* r = IsEditing() ? GetRow(m_editRow) : nullptr;
+    return item && r && r->GetItem(m_editColumn) == item;
+}
+
+Rect GridCtrl::GetInPlaceButtonRect() const
+{
+    GridRow* r = IsEditing() ? GetRow(m_editRow) : nullptr;
+    GridItem* item = r ? r->GetItem(m_editColumn) : nullptr;
+    if (!item || !item->HasButton()) return Rect{};
+    Rect cell = GetItemRect(m_editRow, m_editColumn);
+    if (cell.Width() <= 0) return Rect{};
+    return Rect{std::max(cell.left, cell.right - m_buttonWidth), cell.top, cell.right, cell.bottom};
+}
+
+bool GridCtrl::ClickInPlaceButton()
+{
+    GridRow* r = IsEditing() ? GetRow(m_editRow) : nullptr;
+    GridItem* item = r ? r->GetItem(m_editColumn) : nullptr;
+    if (!item || !item->HasButton()) return false;
+    item->OnClickButton();
+    Invalidate();
+    return true;
+}
+
 bool GridCtrl::EndEditItem(bool accept)
 {
     if (!IsEditing()) return false;
@@ -786,6 +971,12 @@ void GridCtrl::MouseMove(Point point)
     if (m_trackColumn >= 0) {
         DragHeaderDivider(m_trackColumn, point.x - m_trackX);
         m_trackX = point.x;
+        return;
+    }
+    if (m_dragColumn >= 0) {
+        if (!m_dragMoved && std::abs(point.x - m_dragX) > kColumnDragStart) m_dragMoved = true;
+        m_dragX = m_dragMoved ? point.x : m_dragX;
+        if (m_dragMoved) Invalidate();
         return;
     }
     m_cursor = GridCursor::Arrow;
@@ -835,15 +1026,31 @@ void GridCtrl::ClickHeader(int column)
 void GridCtrl::OnLButtonDown(unsigned keys, Point point)
 {
     Hit hit = HitTest(point);
+    m_pressColumn = -1;
     if (hit.header) {
+        if (IsEditing()) EndEditItem(true);
         int divider = HeaderDividerAt(point);
         if (divider >= 0 && OnTrackHeader()) {
             m_trackColumn = divider;
             m_trackX = point.x;
+            return;
+        }
+        // Near a divider whose drag is refused the press is an ordinary header press.
+        m_pressColumn = hit.column;
+        if (hit.column >= 0 && (m_headerFlags & GRID_HEADER_MOVE_ITEMS)) {
+            m_dragColumn = hit.column;
+            m_dragX = point.x;
+            m_dragMoved = false;
         }
         return;
     }
-    if (IsEditing()) EndEditItem(true);
+    if (IsEditing()) {
+        if (GetInPlaceButtonRect().Contains(point)) {
+            ClickInPlaceButton();
+            return;
+        }
+        EndEditItem(true);
+    }
     if (hit.row < 0) return;
     GridRow* row = GetRow(hit.row);
     GridItem* item = row->GetItem(hit.column);
@@ -880,9 +1087,26 @@ void GridCtrl::OnLButtonUp(unsigned keys, Point point)
         m_trackColumn = -1;
         return;
     }
+    int pressed = m_pressColumn;
+    m_pressColumn = -1;
+    if (m_dragColumn >= 0) {
+        int column = m_dragColumn;
+        bool moved = m_dragMoved;
+        int place = moved ? DropPositionAt(point) : -1;
+        m_dragColumn = -1;
+        m_dragMoved = false;
+        if (moved) {
+            if (place >= 0) MoveColumn(column, place);
+            Invalidate();
+            return;
+        }
+    }
     Hit hit = HitTest(point);
     if (hit.header) {
-        if (hit.column >= 0) OnHeaderClick(hit.column);
+        if (hit.column >= 0 && hit.column == pressed) {
+            if (m_headerFlags & GRID_HEADER_SORT) SetSortColumn(hit.column, m_sortColumn != hit.column || !m_sortAscending);
+            OnHeaderClick(hit.column);
+        }
         return;
     }
     GridRow* row = GetRow(hit.row);
@@ -892,9 +1116,11 @@ void GridCtrl::OnLButtonUp(unsigned keys, Point point)
 
 void GridCtrl::OnLButtonDblClk(unsigned keys, Point point)
 {
-    (void)keys;
     Hit hit = HitTest(point);
-    if (hit.header || hit.row < 0) return;
+    // The display sends the second press of a quick double click on the header as a double click:
+    // it is a press like the first, so two quick clicks sort twice.
+    if (hit.header) return OnLButtonDown(keys, point);
+    if (hit.row < 0) return;
     if (m_onDblClick) m_onDblClick(hit.row, hit.column);
 }
 
@@ -1010,6 +1236,18 @@ int GridCtrl::PaintVisible(ItemPainter& painter)
             painter.ClearClip();
         }
         if (m_rowHeader) painter.FillRect(Rect{0, 0, GetRowHeaderWidth(), GetHeaderHeight()}, kGridHeaderBack);
+        if (IsDraggingColumn()) {
+            // Where the dragged column would drop: a line on that boundary of the header.
+            int place = DropPositionAt(Point{m_dragX, 0});
+            int x = GetRowHeaderWidth() - m_scrollX;
+            int i = 0;
+            for (int c : m_columns->m_order) {
+                if (c == m_dragColumn) continue;
+                if (i++ == place) break;
+                if (GetColumnVisible(c)) x += GetColumnWidth(c);
+            }
+            if (place >= 0) painter.FillRect(Rect{x - 1, 0, x + 1, GetHeaderHeight()}, kGridBlack);
+        }
     }
     int drawn = 0;
     int last = std::min(static_cast<int>(m_laidOut), m_scrollRow + GetVisibleRowCount());

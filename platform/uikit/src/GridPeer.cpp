@@ -1,11 +1,17 @@
 // The grid on screen: one kit-drawn window that paints the header and only the rows on view, and a
-// native text control over the cell being edited.
+// native in-place editor over the cell being edited (a text box, an owner-drawn icon combo or a
+// slider) with the cell's button beside it when the cell has one.
 #include <wx/app.h>
+#include <wx/button.h>
 #include <wx/dcbuffer.h>
+#include <wx/odcombo.h>
+#include <wx/settings.h>
+#include <wx/slider.h>
 #include <wx/textctrl.h>
 #include <wx/window.h>
 
 #include "DcPainter.h"
+#include "PictureWx.h"
 #include "ScrollWin.h"
 #include "UiState.h"
 #include "uikit/Grid.h"
@@ -21,9 +27,61 @@ public:
     {
         SetBackgroundStyle(wxBG_STYLE_PAINT);
     }
-    wxTextCtrl* editor = nullptr;
+    wxWindow* editor = nullptr;
+    wxButton* button = nullptr;
     int editorRow = -1;
     int editorColumn = -1;
+    InPlaceEdit::Kind editorKind = InPlaceEdit::None;
+};
+
+// The icon-list cell's editor: each entry is the image 2 pixels from the left and the text 4 pixels
+// right of it, on the highlight colours when selected.
+class IconComboEditor : public wxOwnerDrawnComboBox {
+public:
+    IconComboEditor(wxWindow* parent, const InPlaceEdit& edit, wxPoint at, wxSize size)
+    {
+        if (edit.images)
+            for (int i = 0; i < edit.images->GetCount(); ++i) m_bitmaps.push_back(ToWxBitmap(*edit.images->Get(i)));
+        wxArrayString choices;
+        for (const CString& text : edit.items) choices.Add(ToWx(text));
+        // As many entries as images when the texts are fewer: the images alone still show.
+        for (size_t i = edit.items.size(); i < m_bitmaps.size(); ++i) choices.Add(wxEmptyString);
+        Create(parent, wxID_ANY, wxEmptyString, at, size, choices, wxCB_READONLY | wxBORDER_NONE);
+        SetFont(parent->GetFont());
+        SetPopupMaxHeight(std::max(20, edit.dropHeight - size.y));
+    }
+
+    void OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const override
+    {
+        bool selected = (flags & wxODCB_PAINTING_SELECTED) != 0;
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(wxSystemSettings::GetColour(selected ? wxSYS_COLOUR_HIGHLIGHT : wxSYS_COLOUR_WINDOW)));
+        dc.DrawRectangle(rect);
+        if (item < 0) return;
+        int x = rect.x + 2;
+        if (item < static_cast<int>(m_bitmaps.size()) && m_bitmaps[static_cast<size_t>(item)].IsOk()) {
+            const wxBitmap& b = m_bitmaps[static_cast<size_t>(item)];
+            dc.DrawBitmap(b, x, rect.y + (rect.height - b.GetHeight()) / 2, true);
+            x += b.GetWidth() + 4;
+        }
+        dc.SetFont(GetFont());
+        dc.SetTextForeground(wxSystemSettings::GetColour(selected ? wxSYS_COLOUR_HIGHLIGHTTEXT : wxSYS_COLOUR_WINDOWTEXT));
+        wxString text = GetString(static_cast<unsigned>(item));
+        dc.DrawText(text, x, rect.y + (rect.height - dc.GetCharHeight()) / 2);
+    }
+
+    wxCoord OnMeasureItem(size_t) const override { return std::max(GetCharHeight(), ImageSize().y + 4); }
+
+    wxCoord OnMeasureItemWidth(size_t) const override
+    {
+        int widest = 0;
+        for (unsigned i = 0; i < GetCount(); ++i) widest = std::max(widest, GetTextExtent(GetString(i)).x);
+        return ImageSize().x + widest + 2 + 6;
+    }
+
+private:
+    wxSize ImageSize() const { return m_bitmaps.empty() || !m_bitmaps[0].IsOk() ? wxSize(0, 0) : m_bitmaps[0].GetSize(); }
+    std::vector<wxBitmap> m_bitmaps;
 };
 
 }  // namespace
@@ -48,34 +106,106 @@ struct GridPeerAccess {
         w.SetScrollbar(wxHORIZONTAL, grid.m_scrollX, std::max(1, grid.m_client.cx - grid.GetRowHeaderWidth()), grid.GetColumnsWidth());
     }
 
-    static void SyncEditor(GridCtrl& grid, KitGridPeer& w)
+    static void DropEditor(KitGridPeer& w)
     {
-        bool editing = grid.IsEditing();
-        if (w.editor && (!editing || w.editorRow != grid.m_editRow || w.editorColumn != grid.m_editColumn)) {
-            wxTextCtrl* old = w.editor;
-            w.editor = nullptr;
-            // It may be ending from its own event handler.
+        // It may be ending from its own event handler.
+        for (wxWindow* old : {w.editor, static_cast<wxWindow*>(w.button)}) {
+            if (!old) continue;
             old->Hide();
             wxTheApp->ScheduleForDestruction(old);
         }
-        if (!editing || w.editor) return;
-        Rect r = grid.GetItemRect(grid.m_editRow, grid.m_editColumn);
-        if (r.Width() <= 0) return;
+        w.editor = nullptr;
+        w.button = nullptr;
+    }
+
+    // Esc drops the edit, Enter takes it; other keys go on to the editor.
+    static void BindEndKeys(GridCtrl& grid, wxWindow* editor)
+    {
+        editor->Bind(wxEVT_KEY_DOWN, [&grid](wxKeyEvent& e) {
+            if (e.GetKeyCode() == WXK_ESCAPE) grid.EndEditItem(false);
+            else if (e.GetKeyCode() == WXK_RETURN || e.GetKeyCode() == WXK_NUMPAD_ENTER) grid.EndEditItem(true);
+            else e.Skip();
+        });
+    }
+
+    static wxWindow* MakeEditor(GridCtrl& grid, KitGridPeer& w, wxPoint at, wxSize size)
+    {
+        const InPlaceEdit& edit = grid.m_edit;
+        if (edit.kind == InPlaceEdit::IconCombo) {
+            auto* combo = new IconComboEditor(&w, edit, at, size);
+            wchar_t* end = nullptr;
+            long index = std::wcstol(edit.text.c_str(), &end, 10);
+            if (end != edit.text.c_str() && index >= 0 && index < static_cast<long>(combo->GetCount())) combo->SetSelection(static_cast<int>(index));
+            combo->Bind(wxEVT_COMBOBOX, [&grid, combo](wxCommandEvent&) { grid.ChooseInPlace(combo->GetSelection()); });
+            BindEndKeys(grid, combo);
+            return combo;
+        }
+        if (edit.kind == InPlaceEdit::Slider) {
+            int position = std::clamp(static_cast<int>(std::wcstol(edit.text.c_str(), nullptr, 10)), edit.minimum, edit.maximum);
+            auto* slider = new wxSlider(&w, wxID_ANY, position, edit.minimum, edit.maximum, at, size, wxSL_HORIZONTAL);
+            // The toolkit's slider needs more height than a row has: it stands centred on the row.
+            int height = std::max(size.y, slider->GetBestSize().y);
+            slider->SetSize(at.x, at.y + (size.y - height) / 2, size.x, height);
+            // The slider takes the grid's background.
+            slider->SetBackgroundColour(*wxWHITE);
+            slider->Bind(wxEVT_SLIDER, [&grid, slider](wxCommandEvent&) { grid.ChooseInPlace(slider->GetValue()); });
+            BindEndKeys(grid, slider);
+            return slider;
+        }
         long style = wxTE_PROCESS_ENTER | wxBORDER_NONE;
-        if (grid.m_edit.kind == InPlaceEdit::Password) style |= wxTE_PASSWORD;
-        auto* edit = new wxTextCtrl(&w, wxID_ANY, ToWx(grid.m_edit.text), wxPoint(r.left, r.top), wxSize(r.Width(), r.Height()), style);
-        edit->SetFont(w.GetFont());
-        w.editor = edit;
-        w.editorRow = grid.m_editRow;
-        w.editorColumn = grid.m_editColumn;
-        edit->Bind(wxEVT_TEXT, [&grid, edit](wxCommandEvent&) { grid.TypeInPlace(FromWx(edit->GetValue())); });
-        edit->Bind(wxEVT_TEXT_ENTER, [&grid](wxCommandEvent&) { grid.EndEditItem(true); });
-        edit->Bind(wxEVT_KEY_DOWN, [&grid](wxKeyEvent& e) {
+        if (edit.kind == InPlaceEdit::Password) style |= wxTE_PASSWORD;
+        if (edit.readOnly) style |= wxTE_READONLY;
+        auto* text = new wxTextCtrl(&w, wxID_ANY, ToWx(edit.text), at, size, style);
+        text->SetFont(w.GetFont());
+        text->Bind(wxEVT_TEXT, [&grid, text](wxCommandEvent&) { grid.TypeInPlace(FromWx(text->GetValue())); });
+        text->Bind(wxEVT_TEXT_ENTER, [&grid](wxCommandEvent&) { grid.EndEditItem(true); });
+        text->Bind(wxEVT_KEY_DOWN, [&grid](wxKeyEvent& e) {
             if (e.GetKeyCode() == WXK_ESCAPE) grid.EndEditItem(false);
             else e.Skip();
         });
-        edit->SetFocus();
-        edit->SetInsertionPointEnd();
+        return text;
+    }
+
+    static void SyncEditor(GridCtrl& grid, KitGridPeer& w)
+    {
+        bool editing = grid.IsEditing();
+        if (w.editor && (!editing || w.editorRow != grid.m_editRow || w.editorColumn != grid.m_editColumn || w.editorKind != grid.m_edit.kind))
+            DropEditor(w);
+        if (!editing) return;
+        if (w.editor) {
+            // The cell may have changed the text itself (a font or file chosen with its button).
+            if (auto* text = dynamic_cast<wxTextCtrl*>(w.editor); text && FromWx(text->GetValue()) != grid.m_edit.text) {
+                text->ChangeValue(ToWx(grid.m_edit.text));
+                text->SetInsertionPointEnd();
+            }
+            return;
+        }
+        Rect r = grid.GetItemRect(grid.m_editRow, grid.m_editColumn);
+        if (r.Width() <= 0) return;
+        Rect buttonRect = grid.GetInPlaceButtonRect();
+        int left = r.left + grid.m_edit.indent;
+        int right = buttonRect.Width() > 0 ? buttonRect.left : r.right;
+        w.editor = MakeEditor(grid, w, wxPoint(left, r.top), wxSize(std::max(1, right - left), r.Height()));
+        w.editorRow = grid.m_editRow;
+        w.editorColumn = grid.m_editColumn;
+        w.editorKind = grid.m_edit.kind;
+        if (buttonRect.Width() > 0) {
+            w.button = new wxButton(&w, wxID_ANY, "...", wxPoint(buttonRect.left, buttonRect.top), wxSize(buttonRect.Width(), buttonRect.Height()), wxBU_EXACTFIT);
+            w.button->Bind(wxEVT_BUTTON, [&grid, &w](wxCommandEvent&) {
+                grid.ClickInPlaceButton();
+                // The focus goes back to the editor, else to the grid.
+                if (w.editor && w.editor->IsShown()) w.editor->SetFocus();
+                else w.SetFocus();
+            });
+        }
+        if (grid.m_edit.hidden) {
+            w.editor->Hide();
+            w.SetFocus();
+        } else {
+            w.editor->SetFocus();
+            // Focus selects a text box's whole text; the caret goes to its end instead.
+            if (auto* text = dynamic_cast<wxTextCtrl*>(w.editor)) text->SetInsertionPointEnd();
+        }
     }
 };
 
@@ -104,7 +234,8 @@ wxWindow* GridCtrl::BuildPeer(wxWindow* parentPeer)
         w->SetFocus();
         unsigned keys = (e.ShiftDown() ? MK_SHIFT : 0) | (e.ControlDown() ? MK_CONTROL : 0);
         OnLButtonDown(keys, Point{e.GetX(), e.GetY()});
-        if (IsTrackingHeader() && !w->HasCapture()) w->CaptureMouse();
+        // A divider or a column dragged past the window's edge still gets its release.
+        if ((IsTrackingHeader() || m_dragColumn >= 0) && !w->HasCapture()) w->CaptureMouse();
     });
     w->Bind(wxEVT_LEFT_UP, [this, w](wxMouseEvent& e) {
         if (w->HasCapture()) w->ReleaseMouse();
@@ -117,7 +248,7 @@ wxWindow* GridCtrl::BuildPeer(wxWindow* parentPeer)
         e.Skip();
         Point at{e.GetX(), e.GetY()};
         MouseMove(at);
-        bool divider = IsTrackingHeader() || (HeaderDividerAt(at) >= 0 && OnTrackHeader());
+        bool divider = IsTrackingHeader() || (!IsDraggingColumn() && HeaderDividerAt(at) >= 0 && OnTrackHeader());
         w->SetCursor(divider ? wxCursor(wxCURSOR_SIZEWE) : m_cursor == GridCursor::Hand ? wxCursor(wxCURSOR_HAND) : wxNullCursor);
     });
     w->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "uikit/Grid.h"
@@ -115,6 +116,147 @@ TEST(Grid, HeaderDividerDragsOnlyWhileTrackingIsAllowed)
     }
     EXPECT_EQ(plain.GetColumnWidth(0), 85);
     EXPECT_EQ(fixed.GetColumnWidth(0), 50);
+}
+
+namespace {
+// The header names of the grid's columns left to right.
+std::vector<CString> ShownOrder(const GridCtrl& grid)
+{
+    std::vector<CString> out;
+    for (int c : grid.GetColumnsInfo().GetColumnOrder()) out.push_back(grid.GetColumnName(c));
+    return out;
+}
+}  // namespace
+
+TEST(Grid, HeaderDragMovesColumnsOnlyWithTheMoveFlag)
+{
+    // Columns A 50, B 60, C 70 from x 0; a press at a column's middle, moves, a release at `to`.
+    struct Case {
+        unsigned flags;
+        bool refuseTracking;
+        int from;
+        Point to;
+        std::vector<CString> order;
+        int clicks;
+    } cases[] = {
+        {0x205, false, 0, Point{150, 5}, {L"B", L"C", L"A"}, 0},  // right half of C: after it
+        {5, false, 0, Point{115, 5}, {L"B", L"A", L"C"}, 0},      // left half of C: before it
+        {5, true, 2, Point{10, 5}, {L"C", L"A", L"B"}, 0},        // moving is no header tracking
+        {5, false, 1, Point{70, 5}, {L"A", L"B", L"C"}, 0},       // onto itself
+        {5, false, 0, Point{150, 60}, {L"A", L"B", L"C"}, 0},     // released over the rows
+        {5, false, 0, Point{27, 5}, {L"A", L"B", L"C"}, 1},       // 2 pixels: a click
+        {0, false, 0, Point{150, 5}, {L"A", L"B", L"C"}, 0},      // no move flag: not even a click
+        {0, false, 0, Point{25, 5}, {L"A", L"B", L"C"}, 1},
+    };
+    for (const Case& c : cases) {
+        FixedHeaderGrid fixed;
+        GridCtrl plain;
+        GridCtrl& grid = c.refuseTracking ? fixed : plain;
+        Fill(grid, 3);
+        grid.EnableHeader(true, c.flags & ~GRID_HEADER_SORT);
+        int clicks = 0;
+        grid.SetHeaderClickHandler([&](int) { ++clicks; });
+        Rect r = grid.GetHeaderItemRect(c.from);
+        Point press{r.left + r.Width() / 2, 5};
+        grid.LButtonDown(press);
+        grid.MouseMove(Point{(press.x + c.to.x) / 2, 5});
+        grid.MouseMove(c.to);
+        grid.LButtonUp(c.to);
+        EXPECT_EQ(ShownOrder(grid), c.order) << "flags " << c.flags << " to " << c.to.x;
+        EXPECT_EQ(clicks, c.clicks) << "flags " << c.flags << " to " << c.to.x;
+        EXPECT_FALSE(grid.IsDraggingColumn());
+    }
+    // A moved column keeps its index: its cells, hit-tests and rectangles follow it.
+    GridCtrl grid;
+    Fill(grid, 2);
+    ASSERT_TRUE(grid.MoveColumn(0, 2));  // B C A
+    EXPECT_EQ(grid.GetColumnLeft(1), 0);
+    EXPECT_EQ(grid.GetColumnLeft(0), 130);
+    EXPECT_EQ(grid.HitTest(Point{135, 30}).column, 0);
+    EXPECT_EQ(Texts(grid.PaintCell(1, 0)), (std::vector<CString>{L"1.0"}));
+    EXPECT_EQ(grid.GetItemRect(1, 0).left, 130);
+    // Inserted and deleted columns keep the others' places.
+    grid.InsertColumn(1, L"N", 10);  // before B, which is leftmost: A B C -> ids 0 A, 1 N, 2 B, 3 C
+    EXPECT_EQ(ShownOrder(grid), (std::vector<CString>{L"N", L"B", L"C", L"A"}));
+    grid.DeleteColumn(2);
+    EXPECT_EQ(ShownOrder(grid), (std::vector<CString>{L"N", L"C", L"A"}));
+    EXPECT_FALSE(grid.SetColumnOrder({0, 0, 1}));
+    EXPECT_TRUE(grid.SetColumnOrder({0, 1, 2}));
+    EXPECT_EQ(ShownOrder(grid), (std::vector<CString>{L"A", L"N", L"C"}));
+}
+
+TEST(Grid, HeaderClickSortsRowsWithTheSortFlag)
+{
+    GridCtrl grid;
+    grid.InsertColumn(0, L"名称", 80);
+    grid.InsertColumn(1, L"数量", 60);
+    struct Row {
+        GridValue name;
+        GridValue count;
+    } rows[] = {
+        {GridValue(L"b"), GridValue(10)}, {GridValue(L"a"), GridValue(2.5)}, {GridValue(), GridValue(10)},
+        {GridValue(L"c"), GridValue()},   {GridValue(L"a"), GridValue(-1)},
+    };
+    for (const Row& r : rows) {
+        GridRow* row = grid.AddRow(false);
+        row->GetItem(0)->SetValue(r.name, false);
+        row->GetItem(1)->SetValue(r.count, false);
+        row->SetData(reinterpret_cast<uintptr_t>(&r));
+    }
+    grid.AdjustLayout();
+    grid.EnableHeader(true, 0x205);
+    grid.SetCurSel(3);
+    GridRow* current = grid.GetCurSel();
+    auto order = [&] {
+        std::vector<int> out;
+        for (int i = 0; i < grid.GetRowCount(); ++i) {
+            EXPECT_EQ(grid.GetRow(i)->GetRowId(), i);
+            out.push_back(static_cast<int>(reinterpret_cast<const Row*>(grid.GetRow(i)->GetData()) - rows));
+        }
+        return out;
+    };
+    int clicks = 0;
+    grid.SetHeaderClickHandler([&](int) { ++clicks; });
+    struct Step {
+        int column;
+        GridSort direction;
+        std::vector<int> rows;
+    } steps[] = {
+        // Empty first, numbers by value, equal ones in their earlier order.
+        {1, GridSort::Ascending, {3, 4, 1, 0, 2}},
+        {1, GridSort::Descending, {0, 2, 1, 4, 3}},
+        {0, GridSort::Ascending, {2, 1, 4, 0, 3}},
+    };
+    for (const Step& s : steps) {
+        grid.ClickHeader(s.column);
+        EXPECT_EQ(grid.GetSortColumn(), s.column);
+        EXPECT_EQ(grid.GetSortDirection(), s.direction);
+        EXPECT_EQ(order(), s.rows);
+    }
+    EXPECT_EQ(clicks, 3);
+    // The selection stays with its row.
+    EXPECT_EQ(grid.GetCurSel(), current);
+    EXPECT_TRUE(current->IsSelected());
+    // The sorted column's header shows the mark; rows laid out later join the order.
+    auto ops = grid.PaintHeaderItem(0);
+    Rect header = grid.GetHeaderItemRect(0);
+    EXPECT_TRUE(std::any_of(ops.begin(), ops.end(), [&](const PaintOp& op) { return op.kind == PaintOp::Fill && op.rect.left >= header.right - 12; }));
+    GridRow* late = grid.AddRow(false);
+    late->GetItem(0)->SetValue(GridValue(L"0"), false);
+    EXPECT_EQ(grid.GetRow(5), late);
+    grid.AdjustLayout();
+    EXPECT_EQ(grid.GetRow(1), late);
+    // Without the flag a header click sorts nothing.
+    grid.RemoveSortColumn();
+    grid.EnableHeader(true, GRID_HEADER_MOVE_ITEMS);
+    grid.ClickHeader(1);
+    EXPECT_EQ(grid.GetSortColumn(), -1);
+    EXPECT_EQ(grid.GetRow(1), late);
+    EXPECT_EQ(clicks, 4);
+    // Marking the sort column from code sorts at once.
+    grid.SetSortColumn(1, false, false);
+    EXPECT_EQ(grid.GetSortDirection(), GridSort::Descending);
+    EXPECT_EQ(grid.GetRow(0)->GetItem(1)->GetValue(), GridValue(10));
 }
 
 TEST(Grid, HiddenColumnsTakeNoSpaceAndAreNotHit)

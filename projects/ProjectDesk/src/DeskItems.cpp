@@ -61,16 +61,3 @@ bool CCustomCheckItem::OnClickValue(unsigned message, Point point)
     if (GridItem* head = cell(first - 1)) head->SetValue(GridValue(all));
     return true;
 }
-
-CString CPasswordItem::GetLabel() const
-{
-    return CString(L'*', GetValue().GetText().GetLength());
-}
-
-InPlaceEdit CPasswordItem::OnCreateInPlaceEdit()
-{
-    InPlaceEdit edit;
-    edit.kind = IsAllowEdit() ? InPlaceEdit::Password : InPlaceEdit::None;
-    edit.text = GetValue().GetText();
-    return edit;
-}

@@ -52,10 +52,11 @@ private:
     Link m_link;
 };
 
-// A password cell: one "*" per character, edited in a password box.
-class CPasswordItem : public uikit::CBorderGridItem {
-public:
-    using CBorderGridItem::CBorderGridItem;
-    CString GetLabel() const override;
-    uikit::InPlaceEdit OnCreateInPlaceEdit() override;
-};
+// The rest of the item family are the kit's cells: any grid may use them.
+using CPasswordItem = uikit::GridPasswordItem;
+using CHiddenEditItem = uikit::GridHiddenEditItem;
+using CCustomEditItem = uikit::GridLinkedEditItem;
+using CIconListItem = uikit::GridIconListItem;
+using CSliderItem = uikit::GridSliderItem;
+using CFontItem = uikit::GridFontItem;
+using CFileItem = uikit::GridFileItem;

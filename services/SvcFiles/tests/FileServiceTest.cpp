@@ -5,20 +5,25 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 
 #include "AddinTestKit/AddinFixture.h"
 #include "AddinTestKit/UploadSamples.h"
+#include "Archiver/FaceZip.h"
 #include "CommonKit/Digest.h"
 #include "FileServTestText.h"
+#include "ModelStory/StoryScene.h"
 #include "SceneKit/SceneFile.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
 #include "SvcFiles/FileServGrp.h"
 #include "SvcMongoStore/MongoDBServ.h"
 #include "Swarm/P2SPDownload.h"
+#include "SwarmTestKit/EngineFetch.h"
 #include "TestHttpClient.h"
 #include "TestKit/LoopbackHttp.h"
 #include "TestKit/TempFolder.h"
@@ -134,33 +139,7 @@ protected:
 
 std::unique_ptr<ServerTestKit::ServerProcess> FileServiceTest::s_server;
 
-// The engine's download of a file by the block table and mirrors the file service answered.
-std::string Download(const CString& block, const std::vector<CString>& urls, const std::string& id)
-{
-    TestKit::TempFolder work("svcfiles-download");
-    P2SP_DL::IP2SPDownload* engine = GetP2SPDownload();
-    engine->SetShareDir(W(work.Path() + "/Shared"));
-    P2SP_DL::P2SPTaskInfo info;
-    info.strTaskID = W(id);
-    info.strFinalFullPath = W(work.Path() + "/" + id + ".out");
-    const std::string table = os::text::ToGbk(block);
-    info.pBlockInfo = new char[table.size()];
-    std::copy(table.begin(), table.end(), info.pBlockInfo);
-    info.nBlockInfoLen = static_cast<int>(table.size());
-    info.lstMirrors.assign(urls.begin(), urls.end());
-    P2SP_DL::IP2SPTask* task = engine->CreateTask(info);
-    if (!task || task->Start() != 1) return "<no task>";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    int state = task->GetState();
-    while ((state == P2SP_DL::P2SP_STATE_DOWNLOADING || state == P2SP_DL::P2SP_STATE_STOPPED) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        state = task->GetState();
-    }
-    std::string out;
-    if (state == P2SP_DL::P2SP_STATE_FINISHED) os::ReadFile(W(work.Path() + "/" + id + ".out"), out);
-    engine->DeleteTask(W(id));
-    return state == P2SP_DL::P2SP_STATE_FINISHED ? out : "<state " + std::to_string(state) + ">";
-}
+using SwarmTestKit::EngineFetch;
 
 TEST_F(FileServiceTest, AnUploadIsBookedAndTheEngineFetchesItFromTheAnsweredAddresses)
 {
@@ -210,7 +189,7 @@ TEST_F(FileServiceTest, AnUploadIsBookedAndTheEngineFetchesItFromTheAnsweredAddr
     EXPECT_EQ(ranged.status, 206u);
     EXPECT_EQ(ranged.body, bytes.substr(51000, 2000));
 
-    EXPECT_EQ(Download(block, urls, "booked") == bytes, true);
+    EXPECT_EQ(EngineFetch(block, urls, "booked") == bytes, true);
 
     // The data server of the block sender is this server.
     auto* url = Grp().GetFileUrlServ(Key("url"));
@@ -266,25 +245,52 @@ TEST_F(FileServiceTest, SeededModelsAndLibrariesAreAnsweredAndDownloadNoticesKep
     std::vector<CString> urls;
     Info(zj, block, peer, urls);
     ASSERT_EQ(urls.size(), 3u);
-    const std::string fetched = Download(block, urls, "unit3d");
+    const std::string fetched = EngineFetch(block, urls, "unit3d");
     EXPECT_EQ(SampleMd5(fetched), QueryText("SELECT f.md5 FROM unit_project u JOIN model_3d_file m ON m.unit_id = u.id JOIN stored_file f "
                                       "ON f.uuid = m.file_uuid WHERE u.unit_key = '" + unitKey + "'"));
-    // The model is a scene of the story's civil project, as the fixture packages hold it.
-    scene::Scene model;
-    ASSERT_EQ(scene::ReadScene(reinterpret_cast<const uint8_t*>(fetched.data()), fetched.size(), model), scene::kLoaded);
-    EXPECT_TRUE(model.entities.count("3,5"));
-    EXPECT_FALSE(model.axes.empty());
+    // The unit's 3-D information is a package of one folder holding the story's civil model, as
+    // the transfer manager unpacks it for the 3-D show window.
+    {
+        TestKit::TempFolder work("svcfiles-unit3d");
+        ASSERT_TRUE(os::WriteFile(W(work.Path() + "unit.zip"), fetched));
+        ASSERT_EQ(PACKER_NS::CFaceZip::UnZip(W(work.Path() + "unit.zip"), W(work.Path() + "info")), 1);
+        std::vector<std::string> folders;
+        for (const auto& entry : std::filesystem::directory_iterator(work.Path() + "info")) folders.push_back(entry.path().string());
+        ASSERT_EQ(folders.size(), 1u);
+        std::string bytes;
+        ASSERT_TRUE(os::ReadFile(W(folders[0] + "/EngExp.hsf"), bytes));
+        scene::Scene model;
+        ASSERT_EQ(scene::ReadScene(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), model), scene::kLoaded);
+        EXPECT_TRUE(model.entities.count("3,5"));
+        EXPECT_FALSE(model.axes.empty());
+    }
     zj->GetInput()->SetUnitProjKey(L"UP-none");
     EXPECT_EQ(zj->Run(Base()), -1);
 
-    const int series = QueryInt("SELECT p.serial_id FROM model_3d_file m JOIN project p ON p.id = m.project_id "
-                                "WHERE m.unit_id IS NULL AND m.file_uuid IS NOT NULL LIMIT 1");
-    ASSERT_GT(series, 0);
-    auto* sl = Grp().GetSLProj3DServ(Key("sl"));
-    sl->GetInput()->SetPPID(series);
-    ASSERT_EQ(sl->Run(Base()), 1);
-    Info(sl, block, peer, urls);
-    EXPECT_NE(U(block).find("<QVFileBlockInfo FileMD5="), std::string::npos);
+    // A quantity series' model is the scene of its kind's story: the installation and rebar
+    // projects have their own, apart from the civil one.
+    std::set<std::string> scenes;
+    for (const char* kind : {"土建预算", "安装预算", "钢筋预算"}) {
+        SCOPED_TRACE(kind);
+        const int series = QueryInt(std::string("SELECT p.serial_id FROM model_3d_file m JOIN project p ON p.id = m.project_id "
+                                                "JOIN project_serial s ON s.id = p.serial_id WHERE m.unit_id IS NULL "
+                                                "AND m.file_uuid IS NOT NULL AND p.removed = 0 AND s.kind = '") + kind +
+                                    "' ORDER BY p.id DESC LIMIT 1");
+        ASSERT_GT(series, 0);
+        auto* sl = Grp().GetSLProj3DServ(Key("sl"));
+        sl->GetInput()->SetPPID(series);
+        ASSERT_EQ(sl->Run(Base()), 1);
+        Info(sl, block, peer, urls);
+        EXPECT_NE(U(block).find("<QVFileBlockInfo FileMD5="), std::string::npos);
+        const std::string model = EngineFetch(block, urls, std::string("sl-") + std::to_string(series));
+        const std::vector<uint8_t> story = ModelFixtureGen::DemoModelSceneBytes(kind);
+        EXPECT_EQ(model, std::string(story.begin(), story.end()));
+        scene::Scene read;
+        ASSERT_EQ(scene::ReadScene(reinterpret_cast<const uint8_t*>(model.data()), model.size(), read), scene::kLoaded);
+        EXPECT_FALSE(read.entities.empty());
+        scenes.insert(model);
+    }
+    EXPECT_EQ(scenes.size(), 3u);
 
     // The cost libraries: the newest small version, whether the caller has it, and unknown ones.
     const std::string guid = QueryText("SELECT lib_guid FROM std_library WHERE lib_type = 'DE' LIMIT 1");

@@ -246,6 +246,11 @@ TEST_F(ProjectReadTest, AreasFilesAndStatesOfProjects)
     file = L"unchanged";
     EXPECT_EQ(Out<IWSOutGetHoopsInfo>(kServGet3DFileName)->GetResult(file), 0);
     EXPECT_EQ(file, L"unchanged");
+    // The cost tree names the unit by its id: the same file.
+    In<IWSInGetHoopsInfo>(kServGet3DFileName)->SetUnitprojkey(std::to_wstring(kCostUnit1));
+    ASSERT_EQ(Run(kServGet3DFileName), 1);
+    EXPECT_EQ(Out<IWSOutGetHoopsInfo>(kServGet3DFileName)->GetResult(file), 1);
+    EXPECT_EQ(file, L"model_6_1.hsf");
 
     // A finished project has both status texts; one being processed has none (absent: "").
     In<IWSInGetProjStatus>(kServGetProjStatus)->SetProjIdList({3, kCostVersion, 999999});

@@ -11,6 +11,7 @@
 #include "AddinTestKit/AddinFixture.h"
 #include "CommonKit/SoapFault.h"
 #include "ServerTestKit/ServerProcess.h"
+#include "ServerTestKit/StoreQuery.h"
 #include "SvcVedivov/VedivovServices.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
@@ -48,6 +49,15 @@ protected:
         return scope;
     }
     static CString Day(const COleDateTime& d) { return d.Format(L"%Y-%m-%d"); }
+    // The first column of each row of a query on the server's database.
+    static std::vector<std::string> Rows(const std::string& sql)
+    {
+        const std::string text = ServerTestKit::QueryStore(s_server->DbPath(), sql);
+        std::vector<std::string> rows;
+        for (size_t at = 0, end; (end = text.find(';', at)) != std::string::npos; at = end + 1)
+            rows.push_back(text.substr(at, text.find('|', at) < end ? text.find('|', at) - at : end - at));
+        return rows;
+    }
 
     // One window's summaries (bill or norm items) or entities, as the loader asks for them.
     template <class In, class Out, class Record>
@@ -211,12 +221,27 @@ TEST_F(VedivovServerTest, WithoutTheCockpitRightOnlyThe3DFileRecordsAnswer)
     In<IWSIn_getEntirePeriod>(kServGetEntirePeriod)->SetProxyId(kCivilSeries);
     EXPECT_EQ(Run(kServGetEntirePeriod), 0);
 
-    In<IWSIn_getProj3DFileRec_SL>(kServGetProj3DFileRecSL)->SetNProjIDs({3, 2, 1, kCostSeries, 999999});
+    // The ids are versions: those of his departments' series with a model of their own answer, in
+    // the order asked; a version he cannot see, the cost series' unit models and series ids do not.
+    std::vector<int> withModel, others;
+    for (const std::string& id : Rows("SELECT f.project_id FROM model_3d_file f JOIN project p ON p.id = f.project_id "
+                                      "JOIN project_serial s ON s.id = p.serial_id WHERE f.unit_id IS NULL AND s.department_id IN "
+                                      "(SELECT d.department_id FROM user_department d JOIN users u ON u.id = d.user_id "
+                                      "WHERE u.name = '张工') ORDER BY f.project_id DESC"))
+        withModel.push_back(std::stoi(id));
+    for (const std::string& id : Rows("SELECT project_id FROM model_3d_file WHERE unit_id IS NULL ORDER BY project_id"))
+        if (std::find(withModel.begin(), withModel.end(), std::stoi(id)) == withModel.end()) others.push_back(std::stoi(id));
+    ASSERT_GE(withModel.size(), 3u);
+    ASSERT_FALSE(others.empty());
+    std::vector<int> asked = withModel;
+    asked.insert(asked.end(), others.begin(), others.end());
+    asked.push_back(std::stoi(Rows("SELECT latest_id FROM project_serial WHERE id = " + std::to_string(kCostSeries)).at(0)));
+    asked.insert(asked.end(), {kCivilSeries, 999999});
+    In<IWSIn_getProj3DFileRec_SL>(kServGetProj3DFileRecSL)->SetNProjIDs(asked);
     ASSERT_EQ(Run(kServGetProj3DFileRecSL), 1);
     std::vector<int> ids{42};
     Out<IWSOut_getProj3DFileRec_SL>(kServGetProj3DFileRecSL)->GetResult(ids);
-    // The cockpit's two series and the file half's third; the cost series' unit models do not count.
-    EXPECT_EQ(ids, (std::vector<int>{3, 2, 1}));
+    EXPECT_EQ(ids, withModel);
 }
 
 // The loader's thread and the user-interface thread at once: each service object keeps its own

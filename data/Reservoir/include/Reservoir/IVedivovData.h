@@ -45,8 +45,9 @@ using WindowPoster = std::function<void(unsigned message, uintptr_t wParam, intp
 class KVX_API IVedivovData {
 public:
     virtual ~IVedivovData() = default;
-    // True when the project has a 3-D model file on the server (the project cache's list).
-    virtual bool IsProjectKnown(int nProxyId) = 0;
+    // True when the version (a project id, not its series) has a 3-D model file on the server (the
+    // project cache's list).
+    virtual bool IsProjectKnown(int nProjId) = 0;
     // The project's four dates, asked once and kept until ForgetPeriod; false when the call failed.
     virtual bool GetEntirePeriod(int nProxyId, VedivovPeriod& period) = 0;
     // The earlier of the starts and the later of the ends (a missing one ignored).

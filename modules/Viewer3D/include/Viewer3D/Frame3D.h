@@ -87,4 +87,7 @@ private:
 KVX_API void SetMainWindow(uikit::Frame* mainWindow);
 KVX_API uikit::Frame* GetMainWindow();
 
+// The frame the process's show window (C3DShowFactory::Get3DShowPtr) has open, or null.
+KVX_API C3DFrame* GetShownFrame();
+
 }  // namespace TavrelKVX3D

@@ -191,6 +191,9 @@ TEST_F(FixtureGen, ThreeDFilesAreScenesOfTheStory)
         }
         for (const auto& [group, keys] : s.entities)
             for (const auto& [key, segment] : keys) EXPECT_EQ(key, scene::LowerAscii(key));
+        // One axis segment a floor: the model view keeps one (the highest key), and hides and shows
+        // a floor's axis lines through it.
+        for (const auto& [floor, keys] : s.axes) EXPECT_EQ(keys.size(), 1u) << floor;
     }
     EXPECT_FALSE(fs::exists(Out() / "revit" / "tree" / "Region.hsf"));
 

@@ -2,12 +2,18 @@
 #include "ModelStory/Story.h"
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <mutex>
 #include <string>
 
 #include "QVIMModel/QVIMComponentType.h"
 #include "SceneKit/Scene.h"
 #include "SceneKit/SceneFile.h"
+#include "PlatformServer/ProjectService.h"
+#include "TestKit/TempFolder.h"
+#include "TestKit/ZipWriter.h"
 #include "os/TextCodec.h"
 
 namespace ModelFixtureGen {
@@ -106,11 +112,14 @@ scene::Rgb ColourOf(int type)
     }
 }
 
+// A floor's axis lines (its grids' and its own) in one segment: the model view keeps one axis
+// segment a floor (the highest key), so lines in a second one would stay on when the floor's axes
+// are hidden.
 void AddAxes(scene::Scene& s, const Model& m, const Floor& f, const Level& level)
 {
-    const std::string base = "/include library/model/" + Utf8(f.code) + "/axis/";
-    const auto addLine = [&](const std::string& grid, const std::wstring& label, const ModelDbTestKit::Curve& curve) {
-        const scene::Key k = s.Create(base + grid);
+    const std::string path = "/include library/model/" + Utf8(f.code) + "/axis/轴网";
+    const auto addLine = [&](const std::wstring& label, const ModelDbTestKit::Curve& curve) {
+        const scene::Key k = s.Create(path);
         scene::Segment* seg = s.Get(k);
         seg->attrs.options["type"] = "axis";
         scene::Polyline line;
@@ -126,9 +135,9 @@ void AddAxes(scene::Scene& s, const Model& m, const Floor& f, const Level& level
     for (const auto& g : m.grids)
         if (!g.floorId || *g.floorId == f.id)
             for (const auto& l : g.lines)
-                if (l.curve) addLine(Utf8(g.name), l.label, *l.curve);
+                if (l.curve) addLine(l.label, *l.curve);
     for (const auto& l : m.floorAxisLines)
-        if (l.floorId == f.id && l.curve) addLine("floor", l.label, *l.curve);
+        if (l.floorId == f.id && l.curve) addLine(l.label, *l.curve);
 }
 
 }  // namespace
@@ -200,10 +209,31 @@ std::vector<uint8_t> StorySceneBytes(const Model& m, SceneContent content)
     return scene::WriteScene(s);
 }
 
-std::vector<uint8_t> DemoModelSceneBytes()
+std::vector<uint8_t> DemoModelSceneBytes(const std::string& seedKind)
 {
-    const Options options;
-    return StorySceneBytes(StoryModel(StoryProject(Kind::TJ, options), options), SceneContent::Project);
+    using platform_server::ProjectService;
+    const Kind kind = seedKind == ProjectService::kKindInstall ? Kind::AZ : seedKind == ProjectService::kKindRebar ? Kind::GJ : Kind::TJ;
+    // Made once per kind: the server asks again for every file of that kind.
+    static std::mutex lock;
+    static std::map<Kind, std::vector<uint8_t>> made;
+    std::lock_guard<std::mutex> hold(lock);
+    auto& bytes = made[kind];
+    if (bytes.empty()) {
+        const Options options;
+        bytes = StorySceneBytes(StoryModel(StoryProject(kind, options), options), SceneContent::Project);
+    }
+    return bytes;
+}
+
+std::vector<uint8_t> DemoCostModelPackage()
+{
+    const Project civil = StoryProject(Kind::TJ, Options{});
+    const std::vector<uint8_t> scene = DemoModelSceneBytes();
+    TestKit::TempFolder folder("kvx-story-package");
+    const std::string zip = folder.Path() + "package.zip";
+    if (!TestKit::WriteZip(zip, {{civil.name + "/EngExp.hsf", std::string(scene.begin(), scene.end())}})) return {};
+    std::ifstream in(zip, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace ModelFixtureGen

@@ -23,6 +23,8 @@ KVX_API void DropQueuedMouseInput(Window& window);
 // events were handled. False without a UI or when the window is not on screen.
 KVX_API bool SimulateClick(Window& window, Point client, bool doubleClick = false);
 KVX_API bool SimulateTyping(const CString& text);
+// A left-button drag from one point of the window's client area to another, moving in steps.
+KVX_API bool SimulateDrag(Window& window, Point from, Point to);
 // Wheel notches at a point of the window's client area (up for a positive count), with Ctrl and/or
 // Shift held (MK_CONTROL, MK_SHIFT), through the X test extension.
 KVX_API bool SimulateWheel(Window& window, Point client, int notches, unsigned keys = 0);

@@ -45,6 +45,7 @@ public:
     enum Type { Empty, Text, Int, Bool, Double };
     GridValue() = default;
     GridValue(const CString& text) : m_type(Text), m_text(text) {}
+    GridValue(CString&& text) : m_type(Text), m_text(std::move(text)) {}
     GridValue(const wchar_t* text) : m_type(Text), m_text(text) {}
     GridValue(int value) : m_type(Int), m_int(value) {}
     GridValue(bool value) : m_type(Bool), m_int(value ? -1 : 0) {}
@@ -73,10 +74,22 @@ struct GridBorders {
     int right = 0;
 };
 
-// What a cell opens for editing in place.
+// What a cell opens for editing in place. The editor's state travels as text: a choice of the icon
+// combo or a slider position is its number in decimal, which the cell's OnUpdateValue reads.
 struct InPlaceEdit {
-    enum Kind { None, Text, Password } kind = None;
+    enum Kind { None, Text, Password, IconCombo, Slider } kind = None;
     CString text;
+    bool readOnly = false;  // the text can be seen and selected but not typed into
+    bool hidden = false;    // made and then hidden at once (the hidden-editor cell)
+    // IconCombo: the images (owned by the cell) and texts offered, and how far the list drops below
+    // the cell's top.
+    const ImageList* images = nullptr;
+    std::vector<CString> items;
+    int dropHeight = 400;
+    // Slider: the range; the editor starts this many pixels right of the cell's left edge.
+    int minimum = 0;
+    int maximum = 100;
+    int indent = 0;
 };
 
 enum class GridCursor { Arrow, Hand };
@@ -99,7 +112,8 @@ public:
     int GetColumnId() const { return m_column; }
 
     const GridValue& GetValue() const { return m_value; }
-    virtual void SetValue(const GridValue& value, bool redraw = true);
+    // By value: a text moved in is not copied again (a grid of a million cells fills noticeably faster).
+    virtual void SetValue(GridValue value, bool redraw = true);
     // The text shown: the value in the item's number format (a double without one reads back the
     // same from the shortest decimal), an integer in decimal, a boolean as 1 or 0.
     virtual CString GetLabel() const;
@@ -131,6 +145,9 @@ public:
     virtual GridCursor OnSetCursor() const { return GridCursor::Arrow; }
     // Takes the in-place editor's text into the value; false when it does not read as the value's type.
     virtual bool OnUpdateValue(const CString& text);
+    // A cell with a button beside its in-place editor (the font and file cells); the button's click.
+    virtual bool HasButton() const { return false; }
+    virtual void OnClickButton() {}
 
     // Sends a command to the grid's owner (the design's WM_COMMAND from a cell).
     void SendCommandToOwner(int id) const;
@@ -204,6 +221,9 @@ struct GridColumn {
     bool multiLine = false;
 };
 
+// Directions of a column sort.
+enum class GridSort { None, Ascending, Descending };
+
 // The column information: the columns, the header's line count and the header's drawing.
 class KVX_API GridColumnsInfo {
 public:
@@ -217,12 +237,16 @@ public:
 
     std::vector<GridColumn>& Columns() { return m_columns; }
     const std::vector<GridColumn>& Columns() const { return m_columns; }
+    // The columns in the order shown, left to right: a column keeps its index (cells, factories and
+    // callers address it by that) and only its place changes when it is moved.
+    const std::vector<int>& GetColumnOrder() const { return m_order; }
 
 private:
     friend class GridCtrl;
     GridCtrl* m_grid = nullptr;
     int m_lineCount = 1;
     std::vector<GridColumn> m_columns;
+    std::vector<int> m_order;
 };
 
 // A grid: columns, rows of cells, selection and in-place editing as plain state. Rows are laid out in
@@ -286,6 +310,25 @@ public:
     // without a header click.
     int HeaderDividerAt(Point point) const;
     bool IsTrackingHeader() const { return m_trackColumn >= 0; }
+
+    // Column order: the place (0 = leftmost, hidden columns counted) of a column, and moving one there.
+    int GetColumnPosition(int column) const;
+    bool MoveColumn(int column, int position);
+    bool SetColumnOrder(const std::vector<int>& order);
+    // With GRID_HEADER_MOVE_ITEMS a press on a header cell that moves more than a few pixels drags the
+    // column; the release over the header drops it before or after the column under the pointer (by
+    // which half it is in), elsewhere leaves it. No header click comes of a drag.
+    bool IsDraggingColumn() const { return m_dragColumn >= 0 && m_dragMoved; }
+    // Where a column dropped at the point would go, -1 when outside the header.
+    int DropPositionAt(Point point) const;
+
+    // Sorting: the rows in the column's order (a stable sort of the cells' values through
+    // CompareItems); with GRID_HEADER_SORT a header click sorts by the column, ascending first and
+    // the other way on a second click. Rows laid out later by AdjustLayout join the order.
+    void SetSortColumn(int column, bool ascending = true, bool redraw = true);
+    int GetSortColumn() const { return m_sortColumn; }
+    GridSort GetSortDirection() const;
+    void RemoveSortColumn();
 
     // Behaviour.
     void SetReadOnly(bool readOnly = true) { m_readOnly = readOnly; }
@@ -369,6 +412,13 @@ public:
     bool IsEditing() const { return m_edit.kind != InPlaceEdit::None; }
     const InPlaceEdit& GetInPlaceEdit() const { return m_edit; }
     void TypeInPlace(const CString& text);
+    // The user's pick in an icon combo or a slider's position: the editor's text becomes the number;
+    // an icon combo's pick goes into the cell at once.
+    void ChooseInPlace(int index);
+    // The button of a cell that has one, beside its open editor (right of the cell, the button width).
+    Rect GetInPlaceButtonRect() const;
+    bool ClickInPlaceButton();
+    bool IsEditingItem(const GridItem* item) const;
     // Ends editing; with accept the cell takes the text. False when the cell refused it.
     bool EndEditItem(bool accept = true);
 
@@ -420,6 +470,9 @@ protected:
     virtual void OnSelChanged(GridRow* row, GridRow* old);
     // False refuses the drag of a header divider.
     virtual bool OnTrackHeader() { return true; }
+    // The sort's comparison of two cells of a column: below 0, 0 or above 0. Numbers by value, texts
+    // by character codes, empty cells first; a number sorts before a text.
+    virtual int CompareItems(const GridItem* a, const GridItem* b) const;
     // The text height of the font (overridable for tests and the on-screen font).
     void SetTextHeight(int height) { m_textHeight = height; }
 
@@ -431,6 +484,8 @@ private:
     friend class GridRow;
     friend class GridItem;
     void Invalidate();
+    void SortRows();
+    void FixRowIndexes();
     int ContentTop() const { return m_header ? GetHeaderHeight() : 0; }
     std::unique_ptr<GridColumnsInfo> m_columns;
     std::map<int, ItemFactory> m_columnItems;
@@ -469,6 +524,12 @@ private:
     GridCursor m_cursor = GridCursor::Arrow;
     int m_trackColumn = -1;
     int m_trackX = 0;
+    int m_pressColumn = -1;  // the header cell pressed, for its click on release
+    int m_dragColumn = -1;
+    int m_dragX = 0;
+    bool m_dragMoved = false;
+    int m_sortColumn = -1;
+    bool m_sortAscending = true;
     std::function<void(GridRow*, GridRow*)> m_onSelChanged;
     std::function<void(int, int)> m_onDblClick;
     std::function<void(int, int, Point)> m_onRightClick;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <vector>
+
 #include "uikit/Grid.h"
+#include "uikit/Prompter.h"
 
 namespace uikit {
 
@@ -55,6 +58,90 @@ public:
 private:
     int m_max;
     bool m_infinite = false;
+};
+
+// A password cell: one "*" per character of its text, edited in a password box (read-only when the
+// cell does not allow editing).
+class KVX_API GridPasswordItem : public CBorderGridItem {
+public:
+    using CBorderGridItem::CBorderGridItem;
+    CString GetLabel() const override;
+    InPlaceEdit OnCreateInPlaceEdit() override;
+};
+
+// A cell whose in-place editor is the plain one, hidden as soon as it is made: the cell takes the
+// focus and keys without showing a text box.
+class KVX_API GridHiddenEditItem : public GridItem {
+public:
+    using GridItem::GridItem;
+    InPlaceEdit OnCreateInPlaceEdit() override;
+};
+
+// A cell linked to another: its item data points to a grid item, which gets every click on this
+// cell's value after the cell's own handling. The click counts as handled.
+class KVX_API GridLinkedEditItem : public GridItem {
+public:
+    using GridItem::GridItem;
+    bool OnClickValue(unsigned message, Point point) override;
+};
+
+// An icon-list cell: its value is an index into its own images and texts, shown as the image (in a
+// square at the left, the row height plus 4 wide) and the text beside it; it is edited in an
+// owner-drawn combo whose pick goes into the value at once.
+class KVX_API GridIconListItem : public GridItem {
+public:
+    GridIconListItem(const ImageList& images, std::vector<CString> texts, int index = -1);
+    void OnDrawValue(ItemPainter& painter, Rect rect) override;
+    InPlaceEdit OnCreateInPlaceEdit() override;
+    bool OnUpdateValue(const CString& text) override;
+    const ImageList& GetImages() const { return m_images; }
+    const std::vector<CString>& GetTexts() const { return m_texts; }
+
+private:
+    ImageList m_images;
+    std::vector<CString> m_texts;
+};
+
+// A slider cell: an integer position edited with a slider right of the shown number (the editor
+// starts the row height plus 5 pixels in). The position replaces the value only when the value is
+// empty or an integer.
+class KVX_API GridSliderItem : public GridItem {
+public:
+    explicit GridSliderItem(int position = 0, int minimum = 0, int maximum = 100)
+        : GridItem(GridValue(position)), m_min(minimum), m_max(maximum)
+    {
+    }
+    InPlaceEdit OnCreateInPlaceEdit() override;
+    bool OnUpdateValue(const CString& text) override;
+
+private:
+    int m_min;
+    int m_max;
+};
+
+// A font cell: shows "face(points)" and opens the font dialog from its button; the chosen font and
+// colour are kept and shown, also in the open editor.
+class KVX_API GridFontItem : public GridItem {
+public:
+    explicit GridFontItem(const FontChoice& font);
+    CString GetLabel() const override;
+    InPlaceEdit OnCreateInPlaceEdit() override;
+    bool OnUpdateValue(const CString&) override { return true; }
+    bool HasButton() const override { return true; }
+    void OnClickButton() override;
+    const FontChoice& GetFont() const { return m_font; }
+
+private:
+    FontChoice m_font;
+};
+
+// A file cell: a path, typed or chosen with the open-file dialog of its button (the value passed
+// as the dialog's default extension, no initial name).
+class KVX_API GridFileItem : public GridItem {
+public:
+    using GridItem::GridItem;
+    bool HasButton() const override { return true; }
+    void OnClickButton() override;
 };
 
 // The owner of a HeaderSelGridCtrl: ticks or clears every check cell when the header is clicked.

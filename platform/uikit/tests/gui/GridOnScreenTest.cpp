@@ -11,6 +11,7 @@
 #include "uikit/Frame.h"
 #include "uikit/Grid.h"
 #include "uikit/GridItems.h"
+#include "uikit/Prompter.h"
 
 using namespace uikit;
 
@@ -39,11 +40,18 @@ struct ProcessingInfo : GridColumnsInfo {
     }
 };
 
-struct PasswordItem : CBorderGridItem {
-    using CBorderGridItem::CBorderGridItem;
-    CString GetLabel() const override { return CString(GetValue().GetText().size(), L'*'); }
-    InPlaceEdit OnCreateInPlaceEdit() override { return InPlaceEdit{InPlaceEdit::Password, GetValue().GetText()}; }
+// A grid whose header dividers cannot be dragged.
+struct FixedHeaderGrid : GridCtrl {
+    using GridCtrl::GridCtrl;
+
+protected:
+    bool OnTrackHeader() override { return false; }
 };
+
+Point Centre(const Rect& r)
+{
+    return Point{r.left + r.Width() / 2, r.top + r.Height() / 2};
+}
 
 CString BuildFile(const wchar_t* name)
 {
@@ -66,19 +74,22 @@ TEST(GridOnScreen, EveryCellKindClickedAndTypedInto)
     grid.EnableLineNumbers();
     ImageList icons(Size{14, 16});
     ASSERT_TRUE(LoadBitmap(icons, 40070, 0xFFFFFF));
-    const wchar_t* names[] = {L"名称", L"数量\n(个)", L"单价", L"选中", L"状态", L"进度", L"一号楼\n土建", L"密码"};
-    int widths[] = {110, 70, 80, 50, 50, 120, 190, 80};
-    for (int c = 0; c < 8; ++c) {
+    const wchar_t* names[] = {L"名称", L"数量\n(个)", L"单价", L"选中", L"状态", L"进度", L"一号楼\n土建", L"密码", L"图标列表", L"滑块", L"字体", L"文件"};
+    int widths[] = {90, 60, 70, 45, 45, 110, 180, 70, 100, 80, 100, 150};
+    for (int c = 0; c < 12; ++c) {
         grid.InsertColumn(c, names[c], widths[c]);
         grid.SetHeaderAlign(c, HDF_CENTER);
     }
     marks->marked = 6;
     grid.SetColumnAlign(1, HDF_RIGHT);
     grid.SetColumnAlign(2, HDF_RIGHT);
+    const std::vector<CString> kinds{L"已下载", L"未下载", L"三维"};
+    ImageList states(Size{16, 16});
+    ASSERT_TRUE(LoadBitmap(states, 11004, Rgb(192, 192, 192)));
     for (int r = 0; r < 40; ++r) {
         GridRow* row = grid.AddRow(false);
         auto text = std::make_unique<CBorderGridItem>(GridValue(CString::Formatted(L"构件%d", r + 1)));
-        text->thickBottom = r == 2;
+        text->thickBottom = r == 5;
         row->ReplaceItem(0, std::move(text));
         row->ReplaceItem(1, std::make_unique<CBorderGridItem>(GridValue(r * 3)));
         auto price = std::make_unique<CBorderGridItem>(GridValue(12.5 + r));
@@ -89,15 +100,19 @@ TEST(GridOnScreen, EveryCellKindClickedAndTypedInto)
         auto progress = std::make_unique<GridProgressItem>(r * 7 % 101, 100);
         progress->SetInfinite(r == 4);
         row->ReplaceItem(5, std::move(progress));
-        auto border = std::make_unique<CBorderGridItem>(GridValue(0.1 * r));
+        auto border = std::make_unique<CBorderGridItem>(GridValue(0.25 * r));
         border->thickRight = true;
         row->ReplaceItem(6, std::move(border));
-        row->ReplaceItem(7, std::make_unique<PasswordItem>(GridValue(L"abc")));
+        row->ReplaceItem(7, std::make_unique<GridPasswordItem>(GridValue(L"abc")));
+        row->ReplaceItem(8, std::make_unique<GridIconListItem>(states, kinds, r % 3));
+        row->ReplaceItem(9, std::make_unique<GridSliderItem>(r * 5 % 100));
+        row->ReplaceItem(10, std::make_unique<GridFontItem>(FontChoice{r % 2 ? L"宋体" : L"黑体", 9 + r % 4}));
+        row->ReplaceItem(11, std::make_unique<GridFileItem>(GridValue(CString::Formatted(L"/工程/%d号楼.kvx", r + 1))));
     }
     grid.AdjustLayout();
     grid.Create(&view);
-    ASSERT_TRUE(frame.CreateFrame(Size{900, 520}));
-    grid.MoveWindow(Rect{0, 0, 880, 460});
+    ASSERT_TRUE(frame.CreateFrame(Size{1250, 520}));
+    grid.MoveWindow(Rect{0, 0, 1230, 460});
     PumpEvents();
     ASSERT_NE(grid.GetPeer(), nullptr);
     EXPECT_GT(grid.GetClientSize().cy, 300);
@@ -129,6 +144,22 @@ TEST(GridOnScreen, EveryCellKindClickedAndTypedInto)
     ASSERT_TRUE(SimulateTyping(L"d\r"));
     EXPECT_EQ(grid.GetRow(3)->GetItem(7)->GetValue().GetText(), CString(L"abcd"));
 
+    // The font cell's button opens the font dialog (scripted here) beside its editor.
+    {
+        ScriptedPrompter prompter;
+        prompter.ExpectFont(FontChoice{L"楷体", 16});
+        Rect font = grid.GetItemRect(5, 10);
+        ASSERT_TRUE(SimulateClick(grid, Point{font.left + 10, font.top + font.Height() / 2}));
+        ASSERT_TRUE(grid.IsEditing());
+        Rect button = grid.GetInPlaceButtonRect();
+        ASSERT_GT(button.Width(), 0);
+        ASSERT_TRUE(SimulateClick(grid, Centre(button)));
+        EXPECT_TRUE(prompter.AllAnswered());
+        EXPECT_EQ(grid.GetRow(5)->GetItem(10)->GetLabel(), CString(L"楷体(16)"));
+        ASSERT_TRUE(SimulateTyping(L"\r"));
+        EXPECT_FALSE(grid.IsEditing());
+    }
+
     grid.SetCurSel(2);
     // Let the display settle before the capture.
     for (int i = 0; i < 10; ++i) {
@@ -137,6 +168,84 @@ TEST(GridOnScreen, EveryCellKindClickedAndTypedInto)
     }
     grid.UpdateWindow();
     EXPECT_TRUE(frame.SaveScreenshot(BuildFile(L"UiKitGrid.png")));
+    frame.Close();
+    PumpEvents();
+}
+
+TEST(GridOnScreen, HeaderDragsSortsAndEditorsUnderRealInput)
+{
+    Frame frame(L"表格");
+    View view;
+    frame.SetView(&view);
+    GridCtrl grid(2);
+    FixedHeaderGrid fixed(3);
+    ImageList icons(Size{14, 16});
+    ASSERT_TRUE(LoadBitmap(icons, 40070, 0xFFFFFF));
+    for (GridCtrl* g : {&grid, static_cast<GridCtrl*>(&fixed)}) {
+        g->InsertColumn(0, L"名称", 100);
+        g->InsertColumn(1, L"数量", 80);
+        g->InsertColumn(2, L"图标列表", 120);
+        g->InsertColumn(3, L"滑块", 160);
+        g->EnableHeader(true, 0x205);
+        const int counts[] = {3, 1, 2};
+        for (int r = 0; r < 3; ++r) {
+            GridRow* row = g->AddRow(false);
+            row->GetItem(0)->SetValue(GridValue(CString::Formatted(L"构件%d", r + 1)), false);
+            row->GetItem(1)->SetValue(GridValue(counts[r]), false);
+            row->ReplaceItem(2, std::make_unique<GridIconListItem>(icons, std::vector<CString>{L"土建", L"钢筋", L"安装"}, 0));
+            row->ReplaceItem(3, std::make_unique<GridSliderItem>(10));
+        }
+        g->AdjustLayout();
+        g->Create(&view);
+    }
+    ASSERT_TRUE(frame.CreateFrame(Size{900, 520}));
+    grid.MoveWindow(Rect{0, 0, 880, 200});
+    fixed.MoveWindow(Rect{0, 220, 880, 420});
+    PumpEvents();
+
+    // A header dragged onto the right half of another column goes after it.
+    Rect name = grid.GetHeaderItemRect(0);
+    Rect count = grid.GetHeaderItemRect(1);
+    ASSERT_TRUE(SimulateDrag(grid, Centre(name), Point{count.right - 10, count.top + 5}));
+    EXPECT_EQ(grid.GetColumnsInfo().GetColumnOrder(), (std::vector<int>{1, 0, 2, 3}));
+    EXPECT_EQ(grid.GetColumnLeft(1), 0);
+    // A click on a header sorts by it, a second click the other way.
+    ASSERT_TRUE(SimulateClick(grid, Centre(grid.GetHeaderItemRect(1))));
+    EXPECT_EQ(grid.GetRow(0)->GetItem(1)->GetValue(), GridValue(1));
+    ASSERT_TRUE(SimulateClick(grid, Centre(grid.GetHeaderItemRect(1))));
+    EXPECT_EQ(grid.GetSortDirection(), GridSort::Descending);
+    EXPECT_EQ(grid.GetRow(0)->GetItem(1)->GetValue(), GridValue(3));
+
+    // Dividers: dragged in the plain grid, refused in the fixed one.
+    for (GridCtrl* g : {&grid, static_cast<GridCtrl*>(&fixed)}) {
+        Rect r = g->GetHeaderItemRect(3);
+        ASSERT_TRUE(SimulateDrag(*g, Point{r.right - 1, r.top + 5}, Point{r.right + 39, r.top + 5}));
+    }
+    EXPECT_EQ(grid.GetColumnWidth(3), 200);
+    EXPECT_EQ(fixed.GetColumnWidth(3), 160);
+
+    // The icon combo: a click opens it over the cell, a second opens its list, a click picks an entry.
+    Rect combo = fixed.GetItemRect(0, 2);
+    ASSERT_TRUE(SimulateClick(fixed, Point{combo.left + 20, combo.top + combo.Height() / 2}));
+    ASSERT_TRUE(fixed.IsEditing());
+    ASSERT_EQ(fixed.GetInPlaceEdit().kind, InPlaceEdit::IconCombo);
+    ASSERT_TRUE(SimulateClick(fixed, Point{combo.left + 20, combo.top + combo.Height() / 2}));
+    const int entry = std::max(fixed.GetTextHeight(), 16 + 4);
+    ASSERT_TRUE(SimulateClick(fixed, Point{combo.left + 20, combo.bottom + 2 + entry * 2 + entry / 2}));
+    EXPECT_EQ(fixed.GetRow(0)->GetItem(2)->GetValue(), GridValue(2));
+
+    // The slider: a press at its right end moves it there; a click elsewhere takes the position.
+    Rect slider = fixed.GetItemRect(1, 3);
+    ASSERT_TRUE(SimulateClick(fixed, Point{slider.left + 5, slider.top + slider.Height() / 2}));
+    ASSERT_TRUE(fixed.IsEditing());
+    ASSERT_EQ(fixed.GetInPlaceEdit().kind, InPlaceEdit::Slider);
+    // Its knob (position 10 of 0-100) dragged to the right end.
+    const int trackLeft = slider.left + fixed.GetInPlaceEdit().indent;
+    const int knob = trackLeft + 10 + (slider.right - trackLeft - 20) / 10;
+    ASSERT_TRUE(SimulateDrag(fixed, Point{knob, slider.top + slider.Height() / 2}, Point{slider.right + 30, slider.top + slider.Height() / 2}));
+    ASSERT_TRUE(SimulateClick(fixed, Centre(fixed.GetItemRect(2, 0))));
+    EXPECT_GT(fixed.GetRow(1)->GetItem(3)->GetValue().GetInt(), 50);
+    fixed.EndEditItem(false);
     frame.Close();
     PumpEvents();
 }

@@ -34,10 +34,15 @@ Key Scene::CreateChild(Key parent, const std::string& name)
     if (!p || name.empty()) return 0;
     for (Key c : p->children)
         if (segments_[c - 1].name == name) return c;
+    return AppendChild(parent, name);
+}
+
+Key Scene::AppendChild(Key parent, std::string name)
+{
     Segment s;
     s.key = static_cast<Key>(segments_.size() + 1);
     s.parent = parent;
-    s.name = name;
+    s.name = std::move(name);
     const Key key = s.key;
     segments_.push_back(std::move(s));
     segments_[parent - 1].children.push_back(key);

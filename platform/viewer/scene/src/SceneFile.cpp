@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 #include <unordered_map>
+#include <string_view>
+#include <unordered_set>
 
 namespace scene {
 namespace {
@@ -49,6 +51,8 @@ public:
     }
 };
 
+constexpr bool kLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+
 class Reader {
 public:
     Reader(const uint8_t* p, size_t n) : p_(p), n_(n) {}
@@ -88,12 +92,39 @@ public:
     {
         return U32(n) && n <= cap && size_t(n) * each <= Left();
     }
+    // Little-endian machines take the bytes as they are; the values are checked after.
     bool Floats(std::vector<float>& out, uint32_t n)
     {
         if (size_t(n) * 4 > Left()) return false;
         out.resize(n);
+        if constexpr (kLittleEndian) {
+            std::memcpy(out.data(), p_ + at_, size_t(n) * 4);
+            at_ += size_t(n) * 4;
+            return std::all_of(out.begin(), out.end(), [](float f) { return std::isfinite(f); });
+        }
         for (float& f : out)
             if (!F32(f)) return false;
+        return true;
+    }
+    bool U32s(std::vector<uint32_t>& out, size_t n)
+    {
+        if (n * 4 > Left()) return false;
+        out.resize(n);
+        if constexpr (kLittleEndian) {
+            std::memcpy(out.data(), p_ + at_, n * 4);
+            at_ += n * 4;
+            return true;
+        }
+        for (uint32_t& v : out) U32(v);
+        return true;
+    }
+    // A text left in the bytes read (valid while they are).
+    bool StrView(std::string_view& s, uint32_t cap)
+    {
+        uint16_t len;
+        if (!U16(len) || len > cap || !Need(len)) return false;
+        s = std::string_view(reinterpret_cast<const char*>(p_ + at_), len);
+        at_ += len;
         return true;
     }
     bool Bytes(std::vector<uint8_t>& out, size_t n)
@@ -123,19 +154,33 @@ bool ReadSegments(Reader& r, Scene& s)
     uint32_t n;
     if (!r.Count(n, 6, kMaxSegments) || n == 0) return false;
     uint32_t parent;
-    std::string name;
+    std::string_view name;
     // The root comes first, without parent or name.
-    if (!r.U32(parent) || !r.Str(name, kMaxNameBytes) || parent != 0 || !name.empty()) return false;
+    if (!r.U32(parent) || !r.StrView(name, kMaxNameBytes) || parent != 0 || !name.empty()) return false;
     std::vector<int> depth(1, 0);
-    depth.reserve(n);
+    depth.reserve(n);  // n is bounded by the bytes left (6 a record at least)
+    s.Reserve(n);
+    // (parent, name) of every segment read: a hash look-up, where asking the parent's children
+    // grows with the square of a folder's size. The names stay in the bytes read.
+    struct Named {
+        uint32_t parent;
+        std::string_view name;
+        bool operator==(const Named& o) const { return parent == o.parent && name == o.name; }
+    };
+    struct NamedHash {
+        size_t operator()(const Named& k) const { return std::hash<std::string_view>()(k.name) * 31 + k.parent; }
+    };
+    std::unordered_set<Named, NamedHash> seen;
+    seen.reserve(n);
     for (uint32_t i = 1; i < n; ++i) {
-        if (!r.U32(parent) || !r.Str(name, kMaxNameBytes)) return false;
+        if (!r.U32(parent) || !r.StrView(name, kMaxNameBytes)) return false;
         // Parents come before their children, so the tree has no cycles.
-        if (parent == 0 || parent > i || name.empty() || name.find('/') != std::string::npos) return false;
+        if (parent == 0 || parent > i || name.empty() || name.find('/') != std::string_view::npos) return false;
         const int d = depth[parent - 1] + 1;
         if (d > kMaxDepth) return false;
         // A name twice under one parent would make paths ambiguous.
-        if (s.CreateChild(Key(parent), name) != Key(i + 1)) return false;
+        if (!seen.insert({parent, name}).second) return false;
+        s.AppendChild(Key(parent), std::string(name));
         depth.push_back(d);
     }
     return true;
@@ -204,10 +249,10 @@ bool ReadGeometry(Reader& r, Scene& s)
         case kGeoShell: {
             Shell sh;
             uint32_t vertices, faces;
-            if (!ReadPoints(r, sh.points, vertices) || !r.Count(faces, 12, UINT32_MAX)) return false;
-            sh.triangles.resize(size_t(faces) * 3);
-            for (uint32_t& v : sh.triangles)
-                if (!r.U32(v) || v >= vertices) return false;
+            if (!ReadPoints(r, sh.points, vertices) || !r.Count(faces, 12, UINT32_MAX) ||
+                !r.U32s(sh.triangles, size_t(faces) * 3))
+                return false;
+            if (std::any_of(sh.triangles.begin(), sh.triangles.end(), [vertices](uint32_t v) { return v >= vertices; })) return false;
             seg.shells.push_back(std::move(sh));
             break;
         }
@@ -249,9 +294,13 @@ bool ReadEntities(Reader& r, Scene& s)
         for (uint32_t i = 0; i < n; ++i) {
             std::string comp;
             Key key;
-            if (!r.Str(comp, kMaxNameBytes) || !ReadIndex(r, s, key) || comp != LowerAscii(comp) ||
-                !comps.emplace(comp, key).second)
+            if (!r.Str(comp, kMaxNameBytes) || !ReadIndex(r, s, key) ||
+                std::any_of(comp.begin(), comp.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
                 return false;
+            // The writer puts them in order, so the hint is where each goes.
+            const size_t before = comps.size();
+            comps.emplace_hint(comps.end(), std::move(comp), key);
+            if (comps.size() == before) return false;
         }
     }
     return true;
@@ -427,9 +476,14 @@ int ReadScene(const uint8_t* data, size_t size, Scene& out)
 
 int LoadSceneFile(const std::string& path, Scene& out)
 {
-    std::ifstream f(path, std::ios::binary);
+    std::ifstream f(path, std::ios::binary | std::ios::ate);
     if (!f) return kLoadDamaged;
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    // One read of the whole file (a stream iterator copies it a byte at a time).
+    const std::streamoff size = f.tellg();
+    if (size < 0) return kLoadDamaged;
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    f.seekg(0);
+    if (!f.read(reinterpret_cast<char*>(bytes.data()), size)) return kLoadDamaged;
     return ReadScene(bytes.data(), bytes.size(), out);
 }
 

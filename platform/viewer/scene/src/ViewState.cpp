@@ -1,5 +1,6 @@
 #include "SceneKit/ViewState.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -111,20 +112,32 @@ Vec3 TriangleNormal(const Shell& shell, size_t i)
 std::vector<uint32_t> FeatureEdges(const Shell& shell)
 {
     const auto& t = shell.triangles;
-    // side -> the normals of the triangles using it
-    std::map<std::pair<uint32_t, uint32_t>, std::vector<Vec3>> sides;
+    // Every side with the normal of its triangle, sorted by side (a stable sort keeps the triangles'
+    // order): one vector instead of a map of vectors, as the view asks for every shell of a model.
+    struct Side {
+        uint32_t a, b;
+        Vec3 n;
+    };
+    std::vector<Side> sides;
+    sides.reserve(t.size());
     for (size_t i = 0; i + 2 < t.size(); i += 3) {
         const Vec3 n = TriangleNormal(shell, i);
         for (int s = 0; s < 3; ++s) {
             const uint32_t v0 = t[i + s], v1 = t[i + (s + 1) % 3];
-            sides[{std::min(v0, v1), std::max(v0, v1)}].push_back(n);
+            sides.push_back({std::min(v0, v1), std::max(v0, v1), n});
         }
     }
+    std::stable_sort(sides.begin(), sides.end(), [](const Side& x, const Side& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; });
     std::vector<uint32_t> out;
-    for (const auto& [side, normals] : sides) {
-        if (normals.size() == 2 && std::fabs(Dot(normals[0], normals[1])) > 0.999f) continue;
-        out.push_back(side.first);
-        out.push_back(side.second);
+    for (size_t i = 0; i < sides.size();) {
+        size_t j = i + 1;
+        while (j < sides.size() && sides[j].a == sides[i].a && sides[j].b == sides[i].b) ++j;
+        // A side shared by two triangles of one plane (the diagonal of a flat quad) is no edge.
+        if (!(j - i == 2 && std::fabs(Dot(sides[i].n, sides[i + 1].n)) > 0.999f)) {
+            out.push_back(sides[i].a);
+            out.push_back(sides[i].b);
+        }
+        i = j;
     }
     return out;
 }

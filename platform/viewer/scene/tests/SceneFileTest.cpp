@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "SceneKitTestScene.h"
@@ -147,6 +148,27 @@ TEST(SceneFile, AnIndexPastTheVerticesIsRefused)
     EXPECT_EQ(Read(WriteScene(s), out), kLoadDamaged);
     s.Get(s.Find("/a"))->shells[0].triangles = {0, 1, 2};
     EXPECT_EQ(Read(WriteScene(s), out), kLoaded);
+}
+
+// A name twice under one parent would make paths ambiguous; under two parents it is fine.
+TEST(SceneFile, ANameTwiceUnderOneParentIsRefused)
+{
+    Scene s;
+    s.Create("/a/x");
+    s.Create("/b/x");
+    s.Create("/b/y");
+    std::vector<uint8_t> bytes = WriteScene(s);
+    Scene out;
+    ASSERT_EQ(Read(bytes, out), kLoaded);
+    EXPECT_NE(out.Find("/a/x"), out.Find("/b/x"));
+    // "/b/y" becomes a second "/b/x".
+    const size_t segs = ChunkPayload(bytes, "SEGS");
+    const auto y = std::find(bytes.begin() + long(segs), bytes.end(), uint8_t('y'));
+    ASSERT_NE(y, bytes.end());
+    *y = 'x';
+    Scene refused;
+    EXPECT_EQ(Read(bytes, refused), kLoadDamaged);
+    EXPECT_EQ(refused.SegmentCount(), 1u);
 }
 
 TEST(SceneFile, NestingIsCapped)

@@ -1,6 +1,8 @@
 // The view's peer: a GL canvas drawing the scene with OpenGL 2.1 (compatibility), what Mesa's
-// software renderer gives under Xvfb. One vertex buffer per shell (triangles with their face
-// normals, then the solid's edges), lines for polylines, labels drawn by PaintKit.
+// software renderer gives under Xvfb. One vertex buffer for all shells (every shell's triangles with
+// their face normals, then every shell's solid edges), drawn in runs: neighbouring items of one
+// colour whose ranges follow each other in the buffer go in one call, so a model of thousands of
+// components takes a few dozen calls. Lines for polylines, labels drawn by PaintKit.
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -10,9 +12,11 @@
 
 #include <cstring>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 #include "PaintKit/Painter.h"
 #include "QVIMViewer/GraphicView.h"
@@ -23,10 +27,47 @@ namespace View {
 
 namespace {
 
-struct ShellBuffer {
-    GLuint vbo = 0;
+// Where a shell lies in the shared buffer, in vertices.
+struct ShellRange {
+    GLint firstTriangle = 0;
     GLsizei triangleVertices = 0;
-    GLsizei edgeVertices = 0;  // after the triangles, positions only, normal (0,0,1)
+    GLint firstEdge = 0;  // after every shell's triangles, positions only, normal (0,0,1)
+    GLsizei edgeVertices = 0;
+};
+
+// Consecutive ranges of one colour, drawn by one call when the next one follows on.
+class RunDrawer {
+public:
+    // `oneColour` false: the vertices carry their colours, any neighbouring ranges join.
+    explicit RunDrawer(GLenum mode, bool oneColour = true) : m_mode(mode), m_oneColour(oneColour) {}
+    ~RunDrawer() { Flush(); }
+    void Add(GLint first, GLsizei count, const scene::Rgb& colour)
+    {
+        if (count <= 0) return;
+        const bool same = !m_oneColour || (colour.r == m_colour.r && colour.g == m_colour.g && colour.b == m_colour.b);
+        if (m_count > 0 && first == m_first + m_count && same) {
+            m_count += count;
+            return;
+        }
+        Flush();
+        m_first = first;
+        m_count = count;
+        m_colour = colour;
+    }
+    void Flush()
+    {
+        if (m_count <= 0) return;
+        if (m_oneColour) glColor3f(m_colour.r, m_colour.g, m_colour.b);
+        glDrawArrays(m_mode, m_first, m_count);
+        m_count = 0;
+    }
+
+private:
+    GLenum m_mode;
+    bool m_oneColour;
+    GLint m_first = 0;
+    GLsizei m_count = 0;
+    scene::Rgb m_colour;
 };
 
 struct LabelImage {
@@ -34,13 +75,12 @@ struct LabelImage {
     std::vector<uint32_t> pixels;  // premultiplied BGRA, bottom row first
 };
 
-LabelImage MakeLabel(const std::string& utf8, const scene::Rgb& colour)
+LabelImage MakeLabel(paint::TextMeasurer& measure, const std::string& utf8, const scene::Rgb& colour)
 {
     paint::TextStyle style;
     style.font.size = 10;
     style.align = paint::kAlignLeft | paint::kAlignMiddle;
     style.color = {colour.r, colour.g, colour.b};
-    paint::TextMeasurer measure;
     LabelImage img;
     img.width = int(std::ceil(measure.Width(utf8, style.font))) + 4;
     img.height = 18;
@@ -110,6 +150,7 @@ public:
         const scene::Rgb bg = scene::BackgroundOf(hv.GetModel(), hv.GetViewKey());
         glClearColor(bg.r, bg.g, bg.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (!m_primed) Prime();
         scene::ViewState& cam = hv.GetCamera();
         cam.SetAspect(float(size.x) / float(size.y));
         LoadMatrices(cam, hv.GetModel());
@@ -117,37 +158,39 @@ public:
         const std::vector<scene::DrawItem> items = scene::CollectDrawItems(hv.GetModel());
         glEnable(GL_DEPTH_TEST);
         glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_NORMAL_ARRAY);
-        // Faces lit by a light at the eye, both sides; pushed back so their edges stay visible.
-        glEnable(GL_LIGHTING);
-        glEnable(GL_LIGHT0);
-        glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
-        glEnable(GL_COLOR_MATERIAL);
-        glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+        FillBuffer(hv.GetModel());
+        // Faces lit by a light at the eye, both sides, shaded here per triangle (the software
+        // renderer's lighting costs more than the whole rest of a frame); pushed back so their edges
+        // stay visible.
+        ShadeFaces(items, cam.Direction());
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1, 1);
-        for (const scene::DrawItem& item : items) {
-            if (!item.shell || !item.faces) continue;
-            const ShellBuffer& b = BufferOf(*item.shell);
-            glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
-            glVertexPointer(3, GL_FLOAT, 24, nullptr);
-            glNormalPointer(GL_FLOAT, 24, reinterpret_cast<const void*>(12));
-            glColor3f(item.face.r, item.face.g, item.face.b);
-            glDrawArrays(GL_TRIANGLES, 0, b.triangleVertices);
+        glShadeModel(GL_FLAT);
+        glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+        glVertexPointer(3, GL_FLOAT, 0, nullptr);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(4, GL_UNSIGNED_BYTE, 0, m_colours.data());
+        {
+            RunDrawer faces(GL_TRIANGLES, false);
+            for (const scene::DrawItem& item : items) {
+                if (!item.shell || !item.faces) continue;
+                if (const ShellRange* r = RangeOf(*item.shell)) faces.Add(r->firstTriangle, r->triangleVertices, item.face);
+            }
         }
+        glDisableClientState(GL_COLOR_ARRAY);
+        glShadeModel(GL_SMOOTH);
         glDisable(GL_POLYGON_OFFSET_FILL);
-        glDisable(GL_LIGHTING);
-        for (const scene::DrawItem& item : items) {
-            if (!item.shell || !item.faces || !item.edges) continue;
-            const ShellBuffer& b = BufferOf(*item.shell);
-            glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
-            glVertexPointer(3, GL_FLOAT, 24, nullptr);
-            glNormalPointer(GL_FLOAT, 24, reinterpret_cast<const void*>(12));
-            glColor3f(item.edge.r, item.edge.g, item.edge.b);
-            glDrawArrays(GL_LINES, b.triangleVertices, b.edgeVertices);
+        glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+        glVertexPointer(3, GL_FLOAT, 0, nullptr);
+        {
+            RunDrawer edges(GL_LINES);
+            for (const scene::DrawItem& item : items) {
+                if (!item.shell || !item.faces || !item.edges) continue;
+                if (const ShellRange* r = RangeOf(*item.shell)) edges.Add(r->firstEdge, r->edgeVertices, item.edge);
+            }
         }
         glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glDisableClientState(GL_NORMAL_ARRAY);
         for (const scene::DrawItem& item : items) {
             if (!item.line || !item.lines) continue;
             glColor3f(item.lineColour.r, item.lineColour.g, item.lineColour.b);
@@ -191,6 +234,33 @@ private:
         if (Render()) SwapBuffers();
     }
 
+    // The context's first frame draws a triangle, a line and a pixel rectangle in the background
+    // colour, depth test on as the model's frames have it: the software renderer sets each kind of
+    // drawing up on its first use, which would otherwise fall on the model's first frame (the window
+    // opens a while before its model comes).
+    void Prime()
+    {
+        m_primed = true;
+        const GLfloat points[] = {-1, -1, 0, -0.999f, -1, 0, -1, -0.999f, 0};
+        GLfloat clear[4] = {1, 1, 1, 1};
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glEnable(GL_DEPTH_TEST);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, points);
+        glColor3f(clear[0], clear[1], clear[2]);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDrawArrays(GL_LINES, 0, 2);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisable(GL_DEPTH_TEST);
+        const uint8_t pixel[4] = {uint8_t(clear[2] * 255), uint8_t(clear[1] * 255), uint8_t(clear[0] * 255), 255};
+        glWindowPos2i(0, 0);
+        glDrawPixels(1, 1, GL_BGRA, GL_UNSIGNED_BYTE, pixel);
+    }
+
     // Model to screen: the camera's basis scaled to the view, depth over the model's reach.
     void LoadMatrices(const scene::ViewState& cam, const scene::Scene& model)
     {
@@ -206,47 +276,90 @@ private:
         }
         const float sx = 2 / (cam.Field() * cam.Aspect()), sy = 2 / cam.Field(), sz = 1 / reach;
         auto dot = [](scene::Vec3 a, scene::Vec3 c) { return a.x * c.x + a.y * c.y + a.z * c.z; };
-        // The scale goes into the projection, so the model view is a turn and a shift and the
-        // normals stay true for the light. Depth grows away from the viewer, as the test wants it.
+        // The scale goes into the projection, so the model view is a turn and a shift. Depth grows
+        // away from the viewer, as the test wants it.
         const GLfloat scale[16] = {sx, 0, 0, 0, 0, sy, 0, 0, 0, 0, sz, 0, 0, 0, 0, 1};
         const GLfloat m[16] = {r.x, u.x, d.x, 0, r.y, u.y, d.y, 0, r.z, u.z, d.z, 0, -dot(r, t), -dot(u, t), -dot(d, t), 1};
         glMatrixMode(GL_PROJECTION);
         glLoadMatrixf(scale);
         glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        // A light at the viewer (eye space looks along +z here).
-        const GLfloat eye[4] = {0, 0, -1, 0};
-        const GLfloat ambient[4] = {0.55f, 0.55f, 0.55f, 1}, diffuse[4] = {0.45f, 0.45f, 0.45f, 1};
-        glLightfv(GL_LIGHT0, GL_POSITION, eye);
-        glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
-        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
         glLoadMatrixf(m);
     }
 
-    const ShellBuffer& BufferOf(const scene::Shell& shell)
+    // Every shell of the model into the one buffer, in segment order (the order the items come in),
+    // triangles first, then edges: once per model, and again when segments or shells were added
+    // since (which may also have moved the shells the ranges are kept by).
+    void FillBuffer(const scene::Scene& model)
     {
-        auto found = m_buffers.find(&shell);
-        if (found != m_buffers.end()) return found->second;
-        std::vector<float> data;
-        const auto& p = shell.points;
-        const auto& tri = shell.triangles;
-        data.reserve(tri.size() * 6);
-        for (size_t i = 0; i + 2 < tri.size(); i += 3) {
-            const scene::Vec3 n = scene::TriangleNormal(shell, i);
-            for (int k = 0; k < 3; ++k) {
-                const uint32_t v = tri[i + k];
-                data.insert(data.end(), {p[3 * v], p[3 * v + 1], p[3 * v + 2], n.x, n.y, n.z});
+        std::vector<const scene::Shell*> shells;
+        size_t triangleVertices = 0;
+        for (scene::Key k = 1; k <= scene::Key(model.SegmentCount()); ++k)
+            for (const scene::Shell& shell : model.Get(k)->shells) {
+                shells.push_back(&shell);
+                triangleVertices += shell.triangles.size() / 3 * 3;
+            }
+        if (m_vbo && shells.size() == m_ranges.size() && model.SegmentCount() == m_segmentCount) return;
+        Drop();
+        m_segmentCount = model.SegmentCount();
+        std::vector<std::vector<uint32_t>> edges;
+        edges.reserve(shells.size());
+        size_t edgeVertices = 0;
+        for (const scene::Shell* shell : shells) {
+            edges.push_back(scene::FeatureEdges(*shell));
+            edgeVertices += edges.back().size();
+        }
+        std::vector<float> data((triangleVertices + edgeVertices) * 3);
+        m_normals.clear();
+        m_normals.reserve(triangleVertices / 3);
+        float* out = data.data();
+        const auto put = [&out](const float* p) {
+            out[0] = p[0], out[1] = p[1], out[2] = p[2];
+            out += 3;
+        };
+        for (const scene::Shell* shell : shells) {
+            ShellRange& r = m_ranges[shell];
+            r.firstTriangle = GLint((out - data.data()) / 3);
+            const auto& tri = shell->triangles;
+            for (size_t i = 0; i + 2 < tri.size(); i += 3) {
+                m_normals.push_back(scene::TriangleNormal(*shell, i));
+                for (int k = 0; k < 3; ++k) put(&shell->points[3 * size_t(tri[i + k])]);
+            }
+            r.triangleVertices = GLsizei((out - data.data()) / 3) - r.firstTriangle;
+        }
+        for (size_t s = 0; s < shells.size(); ++s) {
+            ShellRange& r = m_ranges[shells[s]];
+            r.firstEdge = GLint((out - data.data()) / 3);
+            for (uint32_t v : edges[s]) put(&shells[s]->points[3 * size_t(v)]);
+            r.edgeVertices = GLsizei((out - data.data()) / 3) - r.firstEdge;
+        }
+        m_colours.assign(triangleVertices * 4, 0);
+        glGenBuffers(1, &m_vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+    }
+
+    // The colours of the drawn faces: the face colour times the light, ambient 0.55 and 0.45 from a
+    // light along the view, both sides (as fixed-function lighting with that light would give).
+    void ShadeFaces(const std::vector<scene::DrawItem>& items, scene::Vec3 d)
+    {
+        const auto byte = [](float c) { return uint8_t(std::lround(std::clamp(c, 0.0f, 1.0f) * 255)); };
+        for (const scene::DrawItem& item : items) {
+            if (!item.shell || !item.faces) continue;
+            const ShellRange* r = RangeOf(*item.shell);
+            if (!r) continue;
+            for (GLint v = r->firstTriangle; v < r->firstTriangle + r->triangleVertices; v += 3) {
+                const scene::Vec3& n = m_normals[size_t(v / 3)];
+                const float light = 0.55f + 0.45f * std::fabs(n.x * d.x + n.y * d.y + n.z * d.z);
+                const uint8_t rgba[4] = {byte(item.face.r * light), byte(item.face.g * light), byte(item.face.b * light), 255};
+                for (int k = 0; k < 3; ++k) std::memcpy(&m_colours[size_t(v + k) * 4], rgba, 4);
             }
         }
-        const std::vector<uint32_t> edges = scene::FeatureEdges(shell);
-        for (uint32_t v : edges) data.insert(data.end(), {p[3 * v], p[3 * v + 1], p[3 * v + 2], 0, 0, 1});
-        ShellBuffer b;
-        b.triangleVertices = GLsizei(tri.size() / 3 * 3);
-        b.edgeVertices = GLsizei(edges.size());
-        glGenBuffers(1, &b.vbo);
-        glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
-        return m_buffers.emplace(&shell, b).first->second;
+    }
+
+    const ShellRange* RangeOf(const scene::Shell& shell) const
+    {
+        const auto found = m_ranges.find(&shell);
+        return found == m_ranges.end() ? nullptr : &found->second;
     }
 
     void DrawLabels(const std::vector<scene::DrawItem>& items, const scene::ViewState& cam, wxSize size)
@@ -258,7 +371,7 @@ private:
             const scene::ScreenPoint at = cam.Project({item.label->x, item.label->y, item.label->z});
             auto key = std::make_pair(item.label->text, std::make_tuple(item.text.r, item.text.g, item.text.b));
             auto found = m_labels.find(key);
-            if (found == m_labels.end()) found = m_labels.emplace(key, MakeLabel(item.label->text, item.text)).first;
+            if (found == m_labels.end()) found = m_labels.emplace(key, MakeLabel(m_measure, item.label->text, item.text)).first;
             const LabelImage& img = found->second;
             const int x = int((at.x + 1) / 2 * size.x) - img.width / 2, y = int((at.y + 1) / 2 * size.y) - img.height / 2;
             if (x < 0 || y < 0 || x + img.width > size.x || y + img.height > size.y) continue;
@@ -270,16 +383,25 @@ private:
 
     void Drop()
     {
-        for (auto& [shell, b] : m_buffers) glDeleteBuffers(1, &b.vbo);
-        m_buffers.clear();
+        if (m_vbo) glDeleteBuffers(1, &m_vbo);
+        m_vbo = 0;
+        m_ranges.clear();
+        m_normals.clear();
+        m_colours.clear();
     }
 
     CGraphicView* m_view;
     std::shared_ptr<bool> m_alive;
     wxGLContext m_context;
     unsigned m_generation = ~0u;
-    std::map<const scene::Shell*, ShellBuffer> m_buffers;
+    GLuint m_vbo = 0;
+    size_t m_segmentCount = 0;
+    bool m_primed = false;
+    std::vector<scene::Vec3> m_normals;  // one per triangle of the buffer
+    std::vector<uint8_t> m_colours;      // RGBA per triangle vertex of the buffer
+    std::unordered_map<const scene::Shell*, ShellRange> m_ranges;
     std::map<std::pair<std::string, std::tuple<float, float, float>>, LabelImage> m_labels;
+    paint::TextMeasurer m_measure;
 };
 
 wxWindow* CGraphicView::BuildPeer(wxWindow* parentPeer)

@@ -24,3 +24,11 @@ public:
 }  // namespace QX_LOG
 
 KVX_EXTERN_C QX_LOG::IQXLogMng* GetQXLogMng();
+
+namespace QX_LOG {
+
+// The log file "<name>" in the folder "log" below the program folder (made when missing), or null.
+// The pipeline's libraries keep one per process: "SerialFiles.log", "StandardItems.log", ...
+KVX_API IQXLogFile* GetProgramLogFile(const CString& name);
+
+}  // namespace QX_LOG

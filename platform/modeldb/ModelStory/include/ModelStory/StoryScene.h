@@ -25,7 +25,14 @@ void PlaceComponents(ModelDbTestKit::Model& model);
 // "/include library/model/<floor code>/<component folder>/<key>", entity groups the floor codes.
 std::vector<uint8_t> StorySceneBytes(const ModelDbTestKit::Model& model, SceneContent content);
 
-// The scene the platform server's demo seed serves for every 3D model file: the civil project's.
-std::vector<uint8_t> DemoModelSceneBytes();
+// The scene the platform server's demo seed serves for a version's 3D model file, by the version's
+// kind as the seed names it ("安装预算", "钢筋预算"): the installation and rebar stories have their
+// own; every other kind (and none) shows the civil project's.
+std::vector<uint8_t> DemoModelSceneBytes(const std::string& seedKind = {});
+
+// The 3D information of a cost unit project as the demo seed serves it: a zip holding
+// "<civil project's name>/EngExp.hsf", which the transfer manager unpacks into the folder the 3D
+// show window opens.
+std::vector<uint8_t> DemoCostModelPackage();
 
 }  // namespace ModelFixtureGen

@@ -1,6 +1,8 @@
 #include "PlatformServer/FilesModule.h"
 
 #include <ctime>
+#include <map>
+#include <mutex>
 #include <vector>
 
 #include "FileSvcSoapFileSCAServiceImplServiceSoapBindingService.h"
@@ -63,6 +65,29 @@ const DemoLibrary kDemoLibraries[] = {
     {"7D3E2A10-0C4B-4F7A-9B51-QD2013000001", "房屋建筑与装饰工程工程量计算规范", "QD", {"20240101", "20240601"}, false},
     {"7D3E2A10-0C4B-4F7A-9B51-DE2013000001", "房屋建筑与装饰工程消耗量定额", "DE", {"20240101", "20240601"}, true},
 };
+
+// The kind of the series of each version model file, for its bytes: learnt from the store before
+// the seed writes the files and when the half starts (the files are made again from their names).
+std::mutex g_modelKindsLock;
+std::map<std::string, std::string> g_modelKinds;
+
+bool LearnModelKinds(Store& store)
+{
+    std::map<std::string, std::string> kinds;
+    Statement s(store, "SELECT m.file_name, k.kind FROM model_3d_file m JOIN project p ON p.id = m.project_id "
+                       "JOIN project_serial k ON k.id = p.serial_id WHERE m.unit_id IS NULL");
+    while (s.Step()) kinds[s.Text(0)] = s.Text(1);
+    std::lock_guard<std::mutex> hold(g_modelKindsLock);
+    g_modelKinds = std::move(kinds);
+    return true;
+}
+
+std::string DemoModelKind(const std::string& name)
+{
+    std::lock_guard<std::mutex> hold(g_modelKindsLock);
+    const auto it = g_modelKinds.find(name);
+    return it == g_modelKinds.end() ? std::string() : it->second;
+}
 
 class DemoSeed {
 public:
@@ -127,6 +152,7 @@ public:
                  .Bind(4, std::string(ProjectService::kKindInstall)).Bind(5, std::string(ProjectService::kProcessDone))
                  .Bind(6, std::int64_t{kDemoModelSeries}).Run())
             return false;
+        LearnModelKinds(store_);
         std::vector<std::pair<std::int64_t, std::string>> models;
         {
             Statement s(store_, "SELECT m.project_id, m.file_name FROM model_3d_file m JOIN project p ON p.id = m.project_id "
@@ -165,14 +191,20 @@ private:
     std::int64_t enterprise_;
 };
 
-// The demo models are scenes of the civil project of the story the fixture packages tell.
+// The demo models come from the story the fixture packages tell: a version's model
+// ("model3d_<version>.hsf") is the scene of its kind's project, a cost unit project's
+// ("model_<version>_<n>.hsf") the package the transfer manager unpacks for the 3-D show window.
 std::string DemoModelBytes(const std::string& name)
 {
-    const bool model = name.size() > 4 && name.compare(name.size() - 4, 4, ".hsf") == 0 &&
-                       (name.rfind("model3d_", 0) == 0 || name.rfind("model_", 0) == 0);
-    if (!model) return {};
-    static const std::vector<uint8_t> scene = ModelFixtureGen::DemoModelSceneBytes();
-    return std::string(scene.begin(), scene.end());
+    if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".hsf") != 0) return {};
+    std::vector<uint8_t> bytes;
+    if (name.rfind("model3d_", 0) == 0) {
+        bytes = ModelFixtureGen::DemoModelSceneBytes(DemoModelKind(name));
+    } else if (name.rfind("model_", 0) == 0) {
+        static const std::vector<uint8_t> package = ModelFixtureGen::DemoCostModelPackage();
+        bytes = package;
+    }
+    return std::string(bytes.begin(), bytes.end());
 }
 
 bool SeedDemo(Store& store, std::string& error)
@@ -198,6 +230,10 @@ bool SeedDemo(Store& store, std::string& error)
 
 std::shared_ptr<void> Start(const ServiceContext& context)
 {
+    {
+        auto read = context.store.Read();
+        LearnModelKinds(context.store);
+    }
     SetDemoFileMaker(DemoModelBytes);
     auto service = std::make_shared<FilesService>(context.store, context.files, context.peerExchange);
     FilesService* logic = service.get();

@@ -169,11 +169,13 @@ FilesService::Fault FilesService::SeriesModelFile(const std::string& host, std::
     return AddressOf(host, FirstText(store_, sql, ppid), address);
 }
 
+// A cost unit project is named by its key or by its id (the cost tree's node id, which the cost
+// services take too).
 FilesService::Fault FilesService::UnitModelFile(const std::string& host, const std::string& unitKey, StoredFileAddress& address)
 {
     const char* const sql =
         "SELECT m.file_uuid FROM unit_project u JOIN model_3d_file m ON m.unit_id = u.id JOIN project p ON p.id = u.project_id "
-        "WHERE u.unit_key = ? AND p.removed = 0 AND m.file_uuid IS NOT NULL LIMIT 1";
+        "WHERE (u.unit_key = ?1 OR CAST(u.id AS TEXT) = ?1) AND p.removed = 0 AND m.file_uuid IS NOT NULL LIMIT 1";
     return AddressOf(host, FirstText(store_, sql, unitKey), address);
 }
 

@@ -573,8 +573,10 @@ std::optional<std::string> ProjectService::GetFilename(const std::string& sid, c
     Caller caller;
     if ((fault = Authorize(sid, kRightOpen, caller))) return std::nullopt;
     auto lock = store_.Read();
+    // By the unit's key or by its id (the cost tree's node id, which the cost services take too).
     Statement s(store_, "SELECT u.file_3d FROM unit_project u JOIN project p ON p.id = u.project_id "
-                        "JOIN project_serial s ON s.id = p.serial_id WHERE u.unit_key = ? AND s.enterprise_id = ?");
+                        "JOIN project_serial s ON s.id = p.serial_id WHERE (u.unit_key = ?1 OR CAST(u.id AS TEXT) = ?1) "
+                        "AND s.enterprise_id = ?2");
     s.Bind(1, unitKey).Bind(2, caller.enterpriseId);
     if (!s.Step() || s.IsNull(0)) return std::nullopt;
     return s.Text(0);

@@ -309,13 +309,14 @@ std::vector<int> VedivovService::With3DFiles(const std::string& sid, const std::
     if ((fault = Authorize(sid, nullptr, caller))) return {};
     auto read = store_.Read();
     std::vector<int> found;
+    // The ids are versions (the client sends every project id of its list and looks its versions
+    // up); a version counts with a model of its own: a unit project's model (a cost unit's) is no
+    // quantity 3-D file.
     for (int id : ids) {
-        if (!Visible(caller, id)) continue;
-        // A version's own model; a unit project's model (a cost unit's) is no quantity 3-D file.
-        Statement s(store_, "SELECT 1 FROM model_3d_file f JOIN project p ON p.id = f.project_id "
-                            "WHERE p.serial_id = ? AND p.removed = 0 AND f.unit_id IS NULL LIMIT 1");
+        Statement s(store_, "SELECT p.serial_id FROM model_3d_file f JOIN project p ON p.id = f.project_id "
+                            "WHERE p.id = ? AND p.removed = 0 AND f.unit_id IS NULL LIMIT 1");
         s.Bind(1, std::int64_t{id});
-        if (s.Step()) found.push_back(id);
+        if (s.Step() && Visible(caller, s.Int(0))) found.push_back(id);
     }
     return found;
 }

@@ -107,6 +107,23 @@ TEST_F(VedivovRightsTest, AnotherDepartmentsSeriesAnswersLikeOneWithoutData)
     EXPECT_EQ(service_.Summaries(insider, VedivovService::Kind::QD, kCivilSeries, {}, fault).size(), 30u);
 }
 
+// The client asks with the project ids of its list, which are versions: a version with a model of
+// its own answers, its series' id does not, nor does a series the caller cannot see.
+TEST_F(VedivovRightsTest, ThreeDFileRecordsAreAskedAndAnsweredByVersion)
+{
+    const int version = static_cast<int>(Count("SELECT f.project_id FROM model_3d_file f JOIN project p ON p.id = f.project_id "
+                                               "WHERE p.serial_id = 1 AND f.unit_id IS NULL"));
+    ASSERT_GT(version, 0);
+    ASSERT_EQ(Count(("SELECT COUNT(*) FROM model_3d_file WHERE project_id = " + std::to_string(kCivilSeries)).c_str()), 0)
+        << "the series' id must not be a version with a model, or the case shows nothing";
+    VedivovService::Fault fault;
+    const std::string insider = SessionOf("insider", "01005001", "工程部");
+    EXPECT_EQ(service_.With3DFiles(insider, {kCivilSeries, version, 999999}, fault), std::vector<int>{version});
+    const std::string outsider = SessionOf("outsider", "01005001", "预算部");
+    EXPECT_TRUE(service_.With3DFiles(outsider, {version}, fault).empty());
+    EXPECT_FALSE(fault);
+}
+
 TEST_F(VedivovRightsTest, TheSeedMarksItsSeriesUnitModelsAndTheirFiles)
 {
     EXPECT_EQ(Count("SELECT COUNT(*) FROM unit_model WHERE has_vedivov = 1 AND proxy_id NOT IN (1, 2, 3)"), 0);

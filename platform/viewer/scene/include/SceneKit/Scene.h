@@ -81,6 +81,10 @@ public:
     Key Create(const std::string& path);
     // A child of a segment, created when missing.
     Key CreateChild(Key parent, const std::string& name);
+    // A new last child, for a reader that has made sure the parent exists and has no child of that
+    // name; the key it gets is SegmentCount() + 1.
+    Key AppendChild(Key parent, std::string name);
+    void Reserve(size_t segments) { segments_.reserve(segments); }
     Key Find(const std::string& path) const;  // 0 when absent
     std::string PathOf(Key key) const;         // "/" for the root, "" for an unknown key
     Segment* Get(Key key);

@@ -80,7 +80,7 @@ public:
     // "group@component@planSt@planEnd@factSt@factEnd#..." with local "YYYY-MM-DD hh:mm:ss" dates
     // (an absent one empty).
     std::string Entities(const std::string& sid, int proxyId, const std::vector<Filter>& filters, Fault& fault);
-    // The given series that have a 3-D file record for one of their versions, in the given order.
+    // The given versions (project ids) that have a 3-D file record of their own, in the given order.
     std::vector<int> With3DFiles(const std::string& sid, const std::vector<int>& ids, Fault& fault);
 
 private:
