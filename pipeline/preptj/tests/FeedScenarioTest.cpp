@@ -9,6 +9,7 @@
 
 #include "FeedScenario.h"
 #include "MainLogic.h"
+#include "RecordingTool.h"
 #include "TestKit/FileBytes.h"
 #include "TestKit/TempFolder.h"
 #include "os/Module.h"
@@ -18,14 +19,6 @@ using namespace PrepTJ;
 namespace fs = std::filesystem;
 
 namespace {
-
-class QuietTool : public IInnerTool {
-public:
-    TJWorkInfo* GetWorkInfo() override { return &info; }
-    void WriteLog(const CString&) override {}
-    void SetError(const CString&, const CString&) override {}
-    TJWorkInfo info;
-};
 
 std::vector<std::string> Split(const std::string& line)
 {
@@ -118,7 +111,7 @@ TEST(PrepTJFeedScenario, BlocksCarryTheFeedsGoldenRecords)
         const CString folder = os::text::FromUtf8(dir.Path() + "project/");
         fs::create_directories(dir.Path() + "project");
         FeedScenario::WriteProject(folder);
-        QuietTool tool;
+        RecordingTool tool;
         tool.info.strWorkPath = os::text::FromUtf8(dir.Path());
         tool.info.strProjKey = L"feed";
         tool.info.nProjId = 1;

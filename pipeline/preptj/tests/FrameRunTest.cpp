@@ -389,10 +389,15 @@ TEST_F(PrepTJFrameTest, CrunchWorkerWritesTheSameBlocksAsTheModuleInProcess)
     ASSERT_TRUE(TextArchive::LoadFromText(files.at("input.pubdata"), pub));
     EXPECT_TRUE(fs::exists(h.Tree().ExeDir() + os::text::ToUtf8(pub.strEngExpFile))) << os::text::ToUtf8(pub.strEngExpFile);
     EXPECT_EQ(h.End(), 0);
-    // The worker's end has written the module's log beside its program.
+    // The worker's end has written the module's log beside its program: every line the scheduler
+    // heard of, and the notice.
     std::string log;
     ASSERT_TRUE(os::ReadFile(h.Exe(L"log/TJPreProcess.log"), log));
-    EXPECT_NE(os::text::ToUtf8(os::text::FromGbk(log)).find("土建预处理线程--处理成功通知完成"), std::string::npos);
+    const std::wstring text = os::text::FromGbk(log);
+    ASSERT_FALSE(progress.empty());
+    for (const CString& line : progress)
+        EXPECT_NE(text.find(L" " + std::wstring(line) + L"\r\n"), std::wstring::npos) << os::text::ToUtf8(line);
+    EXPECT_NE(text.find(L"土建预处理线程--处理成功通知完成"), std::wstring::npos);
 }
 
 // An installation without the older result feed refuses a 22.1.0 project as a version error with an

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "MainLogic.h"
+#include "RecordingTool.h"
 #include "TJPackage.h"
 #include "TestKit/FileBytes.h"
 #include "os/Files.h"
@@ -17,25 +18,6 @@ using namespace PrepTJ;
 namespace fs = std::filesystem;
 
 namespace {
-
-// The frame's side of the data classes: the work information, the lines and the error.
-class RecordingTool : public IInnerTool {
-public:
-    TJWorkInfo* GetWorkInfo() override { return &info; }
-    void WriteLog(const CString& text) override { lines.push_back(text); }
-    void SetError(const CString& k, const CString& m) override
-    {
-        kind = k;
-        message = m;
-        errors++;
-    }
-    bool Logged(const CString& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
-
-    TJWorkInfo info;
-    std::vector<CString> lines;
-    CString kind, message;
-    int errors = 0;
-};
 
 struct Run {
     int result = -1;

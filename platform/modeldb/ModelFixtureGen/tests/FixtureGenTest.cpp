@@ -646,7 +646,9 @@ TEST_F(FixtureGen, CivilResultsNameWhatTheModelAndTheExtractSeedHold)
         ASSERT_TRUE(file.ListSections(keys, bill));
         ASSERT_EQ(keys.size(), 1u);
         EXPECT_EQ(std::count(bills.begin(), bills.end(), std::wstring(keys[0].Name)), bill ? 1 : 0);
-        if (!bill) EXPECT_EQ(keys[0].Name, L"0");
+        if (!bill) {
+            EXPECT_EQ(keys[0].Name, L"0");
+        }
         EXPECT_EQ(std::count(quotas.begin(), quotas.end(), std::wstring(keys[0].Value)), 1);
         QTXMFloorMap floors;
         file.GetItemResults(floors, keys[0].Name, keys[0].Value, bill, {});

@@ -67,7 +67,7 @@ std::unique_ptr<CBoundModel> CBoundModel::Open(const std::wstring& folder, const
 
 void CBoundModel::ReleaseLock() const
 {
-    sqlite3_exec(db_, "PRAGMA locking_mode=NORMAL; SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, "PRAGMA locking_mode=NORMAL; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
 }
 
 void CBoundModel::HoldLock() const { sqlite3_exec(db_, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr); }
