@@ -1,0 +1,122 @@
+// DownloadLibrary as a processing module runs it (a program in an installation tree, whose data
+// folder is the tree's) against PlatformServer's demo libraries on loopback, through the download
+// engine with the server's peer exchange running.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "LogLines.h"  // W
+#include "ServerTestKit/ServerProcess.h"
+#include "ServerTestKit/StoreQuery.h"
+#include "TestKit/FileBytes.h"
+#include "TestKit/InstallTree.h"
+#include "TestKit/LoopbackHttp.h"
+#include "os/Files.h"
+#include "os/TextCodec.h"
+
+namespace {
+
+
+struct Outcome {
+    bool ok = false;
+    std::string path;
+};
+
+class DownloadLibrary : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ServerTestKit::ServerProcessOptions options;
+        options.peerExchange = true;
+        s_server = std::make_unique<ServerTestKit::ServerProcess>(options);
+    }
+    static void TearDownTestSuite() { s_server.reset(); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_server && s_server->Ok()) << (s_server ? s_server->Error() : "");
+        ASSERT_TRUE(m_tree.Ok());
+        ASSERT_TRUE(m_tree.CopyFromBuild("LibraryFetchProbe"));
+        ASSERT_TRUE(m_tree.LinkFromBuild("libSwarm.so"));
+        // The file service's path below the management address.
+        ASSERT_TRUE(os::CreateDirectory(W(m_tree.ExeDir() + "config")));
+        ASSERT_TRUE(m_tree.CopyFromBuild("config/WSPubAddin.ini"));
+        ASSERT_TRUE(os::CreateDirectory(W(m_tree.Root() + "data")));
+    }
+
+    static std::string Query(const std::string& sql)
+    {
+        const std::string rows = ServerTestKit::QueryStore(s_server->DbPath(), sql);
+        return rows.substr(0, rows.find(';'));
+    }
+    Outcome Fetch(const std::string& base, const std::string& type, const std::string& guid, int big)
+    {
+        const TestKit::ProgramRun run = m_tree.Run("LibraryFetchProbe", {base, type, guid, std::to_string(big)});
+        Outcome out;
+        EXPECT_TRUE(run.Succeeded()) << run.exitCode << " " << run.output;
+        const std::size_t eol = run.output.find('\n');
+        out.ok = run.output.substr(0, eol) == "1";
+        out.path = run.output.substr(eol + 1, run.output.size() - eol - 2);
+        return out;
+    }
+    // The management address, as getServUrl announces it.
+    static std::string Management() { return s_server->BaseUrl() + "/management"; }
+    std::string Lib() const { return m_tree.Root() + "data/Lib/"; }
+
+    static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
+    TestKit::InstallTree m_tree{"libraryfetch"};
+};
+
+std::unique_ptr<ServerTestKit::ServerProcess> DownloadLibrary::s_server;
+
+TEST_F(DownloadLibrary, TheDemoLibrariesComeDownOnceAndThenTheLocalCopyServes)
+{
+    for (const char* type : {"DE", "QD"}) {
+        SCOPED_TRACE(type);
+        const std::string where = std::string(" FROM std_library WHERE lib_type = '") + type + "' ORDER BY id DESC LIMIT 1";
+        const std::string guid = Query("SELECT lib_guid" + where);
+        const std::string small = Query("SELECT small_version" + where);
+        ASSERT_FALSE(guid.empty());
+        const std::string name = guid + "_1_" + small + (std::string(type) == "DE" ? ".dek" : ".qdk");
+        const Outcome first = Fetch(Management(), type, guid, 1);
+        ASSERT_TRUE(first.ok);
+        EXPECT_EQ(first.path, Lib() + name);
+        // The stored bytes, decompressed where the library is marked so (data that is no gzip passes
+        // through unchanged).
+        const std::string stored = TestKit::FileBytes(s_server->StorePath() + "/" +
+                                                      Query("SELECT f.path FROM std_library l JOIN stored_file f ON f.uuid = l.file_uuid "
+                                                            "WHERE l.lib_guid = '" + guid + "' ORDER BY l.id DESC LIMIT 1"));
+        EXPECT_FALSE(stored.empty());
+        EXPECT_EQ(TestKit::FileBytes(first.path), stored);
+
+        const Outcome again = Fetch(Management(), type, guid, 1);
+        EXPECT_TRUE(again.ok);
+        EXPECT_EQ(again.path, first.path);
+    }
+    // Nothing but the libraries is left in the download folder.
+    std::size_t entries = 0;
+    for (const auto& e : os::FindFiles(W(Lib() + "*.*"))) entries += e.name.Find(L".part") < 0 ? 1 : 100;
+    EXPECT_EQ(entries, 2u);
+}
+
+TEST_F(DownloadLibrary, TheNewestLocalCopyIsOfferedAndKeptWhenTheServerHasNone)
+{
+    os::CreateDirectory(W(Lib()));
+    for (const char* f : {"G_3_9.dek", "G_3_10.dek", "G_3_11.txt", "H_3_12.dek", "G_4_13.dek"}) ASSERT_TRUE(os::WriteFile(W(Lib() + f), "x"));
+    TestKit::LoopbackHttpServer relay(s_server->Port());
+    const Outcome out = Fetch(relay.BaseUrl() + "management", "DE", "G", 3);
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.path, Lib() + "G_3_10.dek");
+    ASSERT_FALSE(relay.Requests().empty());
+    EXPECT_NE(relay.Requests().back().find("<smallVersion>10</smallVersion>"), std::string::npos) << relay.Requests().back();
+}
+
+TEST_F(DownloadLibrary, AGuidThatIsNoPlainNamePartFailsBeforeAnything)
+{
+    const Outcome out = Fetch(Management(), "DE", "../up", 1);
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.path, "(untouched)");
+    EXPECT_FALSE(os::PathExists(W(m_tree.Root() + "data/up_1_")));
+}
+
+}  // namespace
