@@ -7,8 +7,10 @@
 #include <boost/uuid/uuid_io.hpp>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Archiver/FaceZip.h"
 #include "LibraryLog.h"
@@ -99,12 +101,8 @@ bool Fetch(const TransferSource& source, const CString& target)
     P2SP_DL::P2SPTaskInfo info;
     info.strTaskID = taskId;
     info.strFinalFullPath = folder + L"/" + taskId + L"_" + target.Mid(slash + 1);
-    // The engine owns the block table's bytes (new[]), zero-terminated.
-    const std::string table = os::text::ToGbk(source.blockInfo.GetString());
-    info.pBlockInfo = new char[table.size() + 1];
-    std::copy(table.begin(), table.end(), info.pBlockInfo);
-    info.pBlockInfo[table.size()] = '\0';
-    info.nBlockInfoLen = static_cast<int>(table.size());
+    // The engine owns the block table's bytes, in GBK (the ANSI code page).
+    P2SP_DL::SetBlockInfo(info, os::text::ToGbk(source.blockInfo.GetString()));
     info.lstMirrors.assign(source.mirrors.begin(), source.mirrors.end());
     P2SP_DL::IP2SPTask* task = engine->CreateTask(info);
     if (!task) return false;

@@ -41,17 +41,7 @@ constexpr Kind kKinds[] = {
 
 CString KindCode(int kind) { return kind >= 0 && kind < static_cast<int>(std::size(kKinds)) ? kKinds[kind].code : L""; }
 
-void Log(const CString& text)
-{
-    static QX_LOG::IQXLogFile* s_log = nullptr;
-    static std::once_flag s_once;
-    std::call_once(s_once, [] {
-        const CString folder = os::GetProgramFolder() + L"log/";
-        if (!os::IsDirectory(folder)) os::CreateDirectory(folder);
-        if (QX_LOG::IQXLogMng* mng = GetQXLogMng()) s_log = mng->GetLogFile(folder + L"ModelUpload.log");
-    });
-    if (s_log) s_log->Write(text);
-}
+void Log(const CString& text) { QX_LOG::WriteProgramLog(L"ModelUpload.log", text); }
 
 template <class... Args>
 void LogF(const wchar_t* format, const Args&... args)

@@ -21,6 +21,7 @@
 #include "SerialFilesTestKit/TJBlockOutputs.h"
 #include "SvcExtract/ExtractServices.h"
 #include "SvcExtractFeed/ExtractImport.h"
+#include "ObserverRecorder.h"
 #include "PackTools.h"
 #include "TestKit/FileBytes.h"
 #include "TestKit/LoopbackHttp.h"
@@ -43,27 +44,6 @@ std::string BlockWithSerial(const wchar_t* floor, const wchar_t* code, const std
     out.serialFiles.push_back(new SerialFileData{L"rhdata", content});
     return TextArchive::SaveToText(out) + "\n";
 }
-
-class TextRecorder : public IKVXSchedulerOb {
-public:
-    void OnProcStatus(int, const CString&, const CString& text) override
-    {
-        std::lock_guard<std::mutex> hold(m_lock);
-        m_texts.push_back(os::text::ToUtf8(text));
-    }
-    void SetProcessRet(const tagProcessRet&) override {}
-    void OnReserved3(int) override {}
-    void OnReserved4() override {}
-    std::vector<std::string> Texts()
-    {
-        std::lock_guard<std::mutex> hold(m_lock);
-        return m_texts;
-    }
-
-private:
-    std::mutex m_lock;
-    std::vector<std::string> m_texts;
-};
 
 // Signed in as the demo administrator: the download addresses go with the session, as in the client.
 class ServerMerge : public AddinTestKit::ServerFixture<ServerMerge> {
@@ -134,7 +114,7 @@ TEST_F(ServerMerge, TheFixtureProjectIsMergedImportedAndMergedAgain)
         return true;
     };
     ASSERT_TRUE(save());
-    TextRecorder observer;
+    Recorder observer;
     files->SetObserver(&observer);
     std::vector<BlockCheckRecord> blocks;
     std::vector<DimCheckRecord> dims;
@@ -161,12 +141,13 @@ TEST_F(ServerMerge, TheFixtureProjectIsMergedImportedAndMergedAgain)
     ASSERT_EQ(dims.size(), 1u);
     EXPECT_EQ(dims[0].checkSum, fixture.CommonCode());
     EXPECT_EQ(dims[0].dimType, L"sysdim");
+    const std::string prefix = std::to_string(series) + " " + os::text::ToUtf8(key) + " ";
     std::vector<std::string> expected;
     const int total = static_cast<int>(floors.size()) + 1;
-    for (int n = 5; n <= total; n += 5) expected.push_back("已合并" + std::to_string(n) + "块/共" + std::to_string(total) + "个分块");
-    expected.push_back("已合并" + std::to_string(total) + "块/共" + std::to_string(total) + "个分块");
-    expected.push_back("上传序列化文件开始");
-    expected.push_back("上传序列化文件结束");
+    for (int n = 5; n <= total; n += 5) expected.push_back(prefix + "已合并" + std::to_string(n) + "块/共" + std::to_string(total) + "个分块");
+    expected.push_back(prefix + "已合并" + std::to_string(total) + "块/共" + std::to_string(total) + "个分块");
+    expected.push_back(prefix + "上传序列化文件开始");
+    expected.push_back(prefix + "上传序列化文件结束");
     EXPECT_EQ(observer.Texts(), expected);
     const std::string serialRows = TestKit::FileBytes(upload + ".serialfile_data");
     EXPECT_EQ(std::count(serialRows.begin(), serialRows.end(), '\n'), 1) << serialRows;
