@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "PlatformServer/WireText.h"
+
 namespace platform_server {
 
 namespace {
@@ -28,16 +30,6 @@ std::string Unescaped(const std::string& field)
     return out;
 }
 
-std::vector<std::string> Split(const std::string& line, char separator)
-{
-    std::vector<std::string> parts;
-    std::size_t at = 0;
-    for (std::size_t next; (next = line.find(separator, at)) != std::string::npos; at = next + 1)
-        parts.push_back(line.substr(at, next - at));
-    parts.push_back(line.substr(at));
-    return parts;
-}
-
 }  // namespace
 
 std::vector<SerialFileRow> ParseSerialFileRows(const std::string& text)
@@ -51,7 +43,7 @@ std::vector<SerialFileRow> ParseSerialFileRows(const std::string& text)
         at = end + 1;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         // Escaping keeps TAB, CR and LF out of the fields, so splitting comes first.
-        const std::vector<std::string> fields = Split(line, '\t');
+        const std::vector<std::string> fields = SplitAt(line, '\t');
         if (fields.size() < 6) continue;
         SerialFileRow row{Unescaped(fields[0]), Unescaped(fields[1]), Unescaped(fields[2]),
                           Unescaped(fields[3]), Unescaped(fields[4]), Unescaped(fields[5])};
