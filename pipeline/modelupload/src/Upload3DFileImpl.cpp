@@ -41,7 +41,11 @@ constexpr Kind kKinds[] = {
 
 CString KindCode(int kind) { return kind >= 0 && kind < static_cast<int>(std::size(kKinds)) ? kKinds[kind].code : L""; }
 
-void Log(const CString& text) { QX_LOG::WriteProgramLog(L"ModelUpload.log", text); }
+void Log(const CString& text)
+{
+    static QX_LOG::IQXLogFile* const s_log = QX_LOG::GetProgramLogFile(L"ModelUpload.log");
+    if (s_log) s_log->Write(text);
+}
 
 template <class... Args>
 void LogF(const wchar_t* format, const Args&... args)

@@ -6,12 +6,17 @@
 namespace serial_files {
 
 // One line of "SerialFiles.log" in log/ below the program folder; dropped when the log cannot be had.
-inline void WriteLog(const CString& text) { QX_LOG::WriteProgramLog(L"SerialFiles.log", text); }
+inline void WriteLog(const CString& text)
+{
+    // Kept for the life of the process: Journal owns the file object.
+    static QX_LOG::IQXLogFile* const s_log = QX_LOG::GetProgramLogFile(L"SerialFiles.log");
+    if (s_log) s_log->Write(text);
+}
 
 template <class... Args>
 void WriteLogF(const wchar_t* format, const Args&... args)
 {
-    QX_LOG::WriteProgramLogF(L"SerialFiles.log", format, args...);
+    WriteLog(CString::Formatted(format, args...));
 }
 
 }  // namespace serial_files

@@ -2,12 +2,14 @@
 
 #include "LogCore/BufferedLog.h"
 #include "JournalState.h"
+#include "os/Files.h"
 #include "os/Module.h"
 
 QX_LOG::IQXLogMng* GetQXLogMng() { return &journal::State().logs; }
 
-void QX_LOG::WriteProgramLog(const CString& fileName, const CString& text)
+QX_LOG::IQXLogFile* QX_LOG::GetProgramLogFile(const CString& name)
 {
-    // Journal keeps one object per path and makes the folder; the lookup is one map access.
-    if (QX_LOG::IQXLogFile* file = GetQXLogMng()->GetLogFile(os::GetProgramFolder() + L"log/" + fileName)) file->Write(text);
+    const CString folder = os::GetProgramFolder() + L"log/";
+    if (!os::IsDirectory(folder)) os::CreateDirectory(folder);
+    return GetQXLogMng()->GetLogFile(folder + name);
 }

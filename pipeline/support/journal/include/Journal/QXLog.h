@@ -21,17 +21,14 @@ public:
     virtual IQXLogFile* GetLogFile(const CString& path) = 0;
 };
 
-// One line of the log file "<program folder>/log/<fileName>" (the folder made when missing), the
-// program folder being the running executable's; dropped when the log cannot be had. The libraries
-// that keep one log file each write through this.
-KVX_API void WriteProgramLog(const CString& fileName, const CString& text);
-
-template <class... Args>
-void WriteProgramLogF(const CString& fileName, const wchar_t* format, const Args&... args)
-{
-    WriteProgramLog(fileName, CString::Formatted(format, args...));
-}
-
 }  // namespace QX_LOG
 
 KVX_EXTERN_C QX_LOG::IQXLogMng* GetQXLogMng();
+
+namespace QX_LOG {
+
+// The log file "<name>" in the folder "log" below the program folder (made when missing), or null.
+// The pipeline's libraries keep one per process: "SerialFiles.log", "StandardItems.log", ...
+KVX_API IQXLogFile* GetProgramLogFile(const CString& name);
+
+}  // namespace QX_LOG

@@ -1,0 +1,257 @@
+// The configuration visitors over the installed tree and over small files of their edge cases, and
+// the manager's caches keyed by the path text.
+#include "CatalogFixture.h"
+
+namespace CatalogTest {
+namespace {
+
+using namespace LibraryVisitor;
+
+TEST_F(CatalogFixture, GlobalConfigOfARegionAndYear)
+{
+    ILibraryGlobalConfigVisitor* v = x.global(L"北京", L"2013");
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->GetFormat(), 1);
+    EXPECT_EQ(v->GetEnterpriseName(), L"演示企业");
+    EXPECT_EQ(v->GetEnterpriseCode(), L"E1001");
+    EXPECT_EQ(v->GetAreaName(), L"北京");
+    EXPECT_EQ(v->GetAreaCode(), L"110000");
+    EXPECT_EQ(v->GetYear(), L"2013");
+    EXPECT_FALSE(v->IsEnterpriseLib());
+    EXPECT_TRUE(v->IsSplitMachine());
+    const LibraryEntry* quota = v->FindLibraryByGuid(ItemVaultGen::kQuotaGuid, kQuotaGroup);
+    ASSERT_NE(quota, nullptr);
+    EXPECT_EQ(quota->FileName, std::wstring(ItemVaultGen::kQuotaName) + L".dek");
+    EXPECT_EQ(quota->SupportProducts, (std::vector<CString>{L"SL", L"ZJ"}));
+    EXPECT_EQ(v->FindLibraryByGuid(ItemVaultGen::kQuotaGuid, kBillGroup), nullptr);
+    EXPECT_EQ(v->FindLibraryByGuid(ItemVaultGen::kMaterialGuid, -1)->FileName, std::wstring(ItemVaultGen::kMaterialName) + L".rcj");
+    EXPECT_EQ(v->FindLibraryByGuid(L"", -1), nullptr);
+    EXPECT_EQ(v->FindLibraryByFileName(std::wstring(ItemVaultGen::kQuotaName) + L".dek", -1), quota);
+    std::map<CString, const LibraryEntry*> quotas{{L"keep", nullptr}};
+    v->GetLibraries(quotas, -1);
+    EXPECT_EQ(quotas.size(), 1u);
+    v->GetLibraries(quotas, kQuotaGroup);
+    EXPECT_EQ(quotas.size(), 2u);
+
+    // One object per path until it is freed; the second Get is a cache hit.
+    EXPECT_EQ(x.global(L"北京", L"2013"), v);
+    EXPECT_TRUE(Traced("从内存中获取ILibraryGlobalConfigVisitor接口指针!"));
+    x.freeGlobal(v);
+    x.freeGlobal(nullptr);
+    ILibraryGlobalConfigVisitor* again = x.global(L"北京", L"2013");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetYear(), L"2013");
+
+    EXPECT_EQ(x.global(L"北京", nullptr), nullptr);
+    EXPECT_TRUE(Traced("地区或年份为空!"));
+    // An empty year goes on to the path rule, which refuses it.
+    EXPECT_EQ(x.global(L"北京", L""), nullptr);
+    EXPECT_TRUE(Traced("获取Library.config文件的路径失败!"));
+    EXPECT_EQ(x.global(L"北京", L"1999"), nullptr);
+    EXPECT_TRUE(Traced("配置文件Library.config加载失败!"));
+}
+
+struct GlobalCase {
+    const char* name;
+    std::string body;  // the Config element's content
+    bool loads;
+    std::function<void(ILibraryGlobalConfigVisitor&)> check;
+};
+
+void PrintTo(const GlobalCase& c, std::ostream* out) { *out << c.name; }
+
+class GlobalConfigTest : public CatalogFixture, public ::testing::WithParamInterface<GlobalCase> {};
+
+// Each case is the Library.config of its own year of the region 测试.
+TEST_P(GlobalConfigTest, LoadsAsTheFileSays)
+{
+    const GlobalCase& c = GetParam();
+    WriteFile(root + "地区库/1/测试/" + c.name + "/Library.config", "<?xml version=\"1.0\"?><Config>" + c.body + "</Config>");
+    ILibraryGlobalConfigVisitor* v = x.global(L"测试", W(c.name).c_str());
+    ASSERT_EQ(v != nullptr, c.loads);
+    if (v) c.check(*v);
+    else EXPECT_TRUE(Traced("加载Library.config文件中清单库、定额库和人材机库配置信息失败!"));
+}
+
+const char* const kLib = "<Lib Name=\"2013-A\"><Guid>G1</Guid><SupportProduct>SL;ZJ</SupportProduct></Lib>";
+
+INSTANTIATE_TEST_SUITE_P(
+    CatalogReader, GlobalConfigTest,
+    ::testing::Values(
+        GlobalCase{"defaults", "<LibsInfo/>", true,
+                   [](ILibraryGlobalConfigVisitor& v) {
+                       EXPECT_EQ(v.GetFormat(), -1);
+                       EXPECT_FALSE(v.IsSplitMachine());
+                       EXPECT_EQ(v.GetAreaCode(), L"");
+                   }},
+        GlobalCase{"trueTexts", "<IsEnterpriceLib>TRUE</IsEnterpriceLib><SplitMachine>yes</SplitMachine><LibsInfo/>", true,
+                   [](ILibraryGlobalConfigVisitor& v) {
+                       EXPECT_TRUE(v.IsEnterpriseLib());
+                       EXPECT_FALSE(v.IsSplitMachine());
+                   }},
+        GlobalCase{"extensions",
+                   std::string("<LibsInfo><LibGroup Name=\"定额库\">") + kLib + "</LibGroup><LibGroup Name=\"清单库\">" + kLib +
+                       "</LibGroup></LibsInfo>",
+                   true,
+                   [](ILibraryGlobalConfigVisitor& v) {
+                       EXPECT_EQ(v.FindLibraryByGuid(L"G1", kQuotaGroup)->FileName, L"2013-A.dek");
+                       EXPECT_EQ(v.FindLibraryByGuid(L"G1", kBillGroup)->FileName, L"2013-A.qdk");
+                       // Group -1 searches in ascending group order.
+                       EXPECT_EQ(v.FindLibraryByGuid(L"G1", -1)->FileName, L"2013-A.qdk");
+                   }},
+        GlobalCase{"repeatedGuid",
+                   "<LibsInfo><LibGroup Name=\"定额库\"><Lib Name=\"a\"><Guid>G</Guid></Lib><Lib Name=\"b\"><Guid>G</Guid></Lib>"
+                   "<Lib Name=\"c\"><Path>p</Path></Lib></LibGroup></LibsInfo>",
+                   true,
+                   [](ILibraryGlobalConfigVisitor& v) {
+                       EXPECT_EQ(v.FindLibraryByGuid(L"G", kQuotaGroup)->FileName, L"a.dek");
+                       ASSERT_NE(v.FindLibraryByFileName(L"b.dek", kQuotaGroup), nullptr);
+                       EXPECT_EQ(v.FindLibraryByFileName(L"c.dek", kQuotaGroup), nullptr);
+                       std::map<CString, const LibraryEntry*> all;
+                       v.GetLibraries(all, kQuotaGroup);
+                       EXPECT_EQ(all.size(), 1u);
+                   }},
+        GlobalCase{"commentHidesTheGroup",
+                   std::string("<LibsInfo><LibGroup Name=\"定额库\"><!-- none -->") + kLib + "</LibGroup></LibsInfo>", true,
+                   [](ILibraryGlobalConfigVisitor& v) { EXPECT_EQ(v.FindLibraryByGuid(L"G1", -1), nullptr); }},
+        GlobalCase{"emptySupportProduct",
+                   "<LibsInfo><LibGroup Name=\"人材机库\"><Lib Name=\"m\"><Guid>M</Guid><SupportProduct/></Lib></LibGroup></LibsInfo>",
+                   true, [](ILibraryGlobalConfigVisitor& v) { EXPECT_TRUE(v.FindLibraryByGuid(L"M", 2)->SupportProducts.empty()); }},
+        GlobalCase{"unknownGroup", std::string("<LibsInfo><LibGroup Name=\"其他\">") + kLib + "</LibGroup></LibsInfo>", false, {}},
+        GlobalCase{"groupWithoutName", "<LibsInfo><LibGroup/></LibsInfo>", false, {}},
+        GlobalCase{"noLibsInfo", "<Year>2013</Year>", false, {}}),
+    [](const ::testing::TestParamInfo<GlobalCase>& info) { return info.param.name; });
+
+TEST_F(CatalogFixture, BillRelationSettings)
+{
+    IBillCatalogReader* v = x.bill(L"北京", L"2013", (std::wstring(ItemVaultGen::kBillName) + L".qdk").c_str());
+    ASSERT_NE(v, nullptr);
+    BillConfigInfo info;
+    ASSERT_TRUE(v->GetBillConfigInfo(info));
+    EXPECT_EQ(info.Length, 12);
+    EXPECT_EQ(info.WaterCode, 3);
+    EXPECT_TRUE(info.AutoAddDirect);
+    EXPECT_TRUE(Traced("清单库关联配置文件的路径为:" + YearFolder(L"北京", L"2013") + "清单配置/" + U(ItemVaultGen::kBillName) +
+                       ".config"));
+    x.freeBill(v);
+
+    struct Case {
+        const char* name;
+        const char* xml;
+        BillConfigInfo expected;
+    };
+    const Case cases[] = {
+        {"bare", "<Bill/>", {9, 3, false}},
+        {"nested", "<Bill><X><Code Length=\"12\" WaterCode=\"4\"/></X><AutoAddDirect Value=\"1\"/></Bill>", {9, 3, false}},
+        {"deep", "<Root><Bill><Code Length=\"10\" WaterCode=\"2\"/><AutoAddDirect Value=\"TRUE\"/></Bill></Root>", {10, 2, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(YearFolder(L"北京", L"2013") + "清单配置/" + c.name + ".config", c.xml);
+        IBillCatalogReader* r = x.bill(L"北京", L"2013", W(c.name).c_str());
+        ASSERT_NE(r, nullptr);
+        BillConfigInfo got;
+        ASSERT_TRUE(r->GetBillConfigInfo(got));
+        EXPECT_EQ(got.Length, c.expected.Length);
+        EXPECT_EQ(got.WaterCode, c.expected.WaterCode);
+        EXPECT_EQ(got.AutoAddDirect, c.expected.AutoAddDirect);
+    }
+    EXPECT_EQ(x.bill(L"北京", L"2013", L"missing"), nullptr);
+    EXPECT_TRUE(Traced("清单关联配置文件加载失败!"));
+    EXPECT_EQ(x.bill(L"北京", nullptr, L"x"), nullptr);
+    EXPECT_TRUE(Traced("地区、年份或清单库名称为空!"));
+}
+
+TEST_F(CatalogFixture, EnterpriseBillConfig)
+{
+    IEnterpriseBillCatalogReader* v = x.enterprise(L"E1001");
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->GetFormat(), 1);
+    EXPECT_TRUE(v->IsEnterpriseLib());
+    EXPECT_EQ(v->GetEnterpriseName(), L"演示企业");
+    const EnterpriseBillLibrary* bill = v->FindLibraryByGuid(ItemVaultGen::kBillGuid);
+    ASSERT_NE(bill, nullptr);
+    EXPECT_EQ(bill->Name, std::wstring(ItemVaultGen::kBillName) + L".qdk");
+    EXPECT_EQ(v->FindLibraryByName(bill->Name), bill);
+    EXPECT_EQ(v->FindLibraryByGuid(L""), nullptr);
+
+    WriteFile(root + "地区库/企业库/E2/bill.config",
+              "<Config><Format>x1</Format><IsEntLib>True</IsEntLib><LibsInfo>"
+              "<A Name=\"one\"><GUID>G</GUID><supportproduct>a;;b;</supportproduct></A>"
+              "<B Name=\"two\"><Guid>G</Guid></B><C Name=\"none\"/><!-- end --><D Name=\"after\"><Guid>D</Guid></D>"
+              "</LibsInfo></Config>");
+    IEnterpriseBillCatalogReader* e2 = x.enterprise(L"E2");
+    ASSERT_NE(e2, nullptr);
+    EXPECT_EQ(e2->GetFormat(), 0);
+    EXPECT_TRUE(e2->IsEnterpriseLib());
+    ASSERT_NE(e2->FindLibraryByGuid(L"G"), nullptr);
+    EXPECT_EQ(e2->FindLibraryByGuid(L"G")->Name, L"one");
+    EXPECT_EQ(e2->FindLibraryByGuid(L"G")->SupportProducts, (std::vector<CString>{L"a", L"", L"b"}));
+    EXPECT_EQ(e2->FindLibraryByName(L"two"), nullptr);
+    ASSERT_NE(e2->FindLibraryByName(L"none"), nullptr);
+    EXPECT_EQ(e2->FindLibraryByGuid(L"D"), nullptr);
+
+    EXPECT_EQ(x.enterprise(L"E9"), nullptr);
+    EXPECT_TRUE(Traced("配置文件bill.config的路径为空或文件不存在:" + root + "地区库/企业库/E9/bill.config"));
+    EXPECT_EQ(x.enterprise(nullptr), nullptr);
+    EXPECT_TRUE(Traced("企业序列号为空!"));
+    // An empty code goes on to the path rule.
+    EXPECT_EQ(x.enterprise(L""), nullptr);
+    EXPECT_TRUE(Traced("获取Bill.config文件的路径失败!"));
+}
+
+TEST_F(CatalogFixture, MaterialConversionElements)
+{
+    const std::string rcj = YearFolder(L"北京", L"2013") + "人材机库/" + U(ItemVaultGen::kMaterialName) + ".rcj";
+    IMaterialConfigVisitor* v = x.material(W(rcj).c_str());
+    ASSERT_NE(v, nullptr);
+    std::map<CString, const ConvElemInfo*> elements;
+    ASSERT_TRUE(v->GetConvElemInfos(elements));
+    ASSERT_EQ(elements.size(), 2u);
+    EXPECT_EQ(elements[L"PB02"]->Id, 2);
+    EXPECT_EQ(elements[L"PB02"]->Name, L"混凝土配合比");
+    ASSERT_TRUE(v->GetConvElemInfos(elements));
+    EXPECT_EQ(elements.size(), 2u);
+    x.freeMaterial(v);
+
+    WriteFile(temp.Path() + "steel.conv",
+              "<Material><Element><Item Id=\"1\" Name=\"a\" Type=\"t\" Code=\"C\"/><item Id=\"2\" Code=\"X\"/>"
+              "<Item Id=\"3\" Name=\"b\" Code=\"C\"/><Item Id=\"4\" Code=\"\"/><!-- end --><Item Id=\"5\" Code=\"Z\"/></Element></Material>");
+    for (const std::string& path : {temp.Path() + "steel.rcj", temp.Path() + "steel"}) {
+        IMaterialConfigVisitor* s = x.material(W(path).c_str());
+        ASSERT_NE(s, nullptr) << path;
+        std::map<CString, const ConvElemInfo*> got;
+        ASSERT_TRUE(s->GetConvElemInfos(got));
+        EXPECT_EQ(got.size(), 2u);
+        EXPECT_EQ(got[L"C"]->Name, L"a");
+        EXPECT_EQ(got.count(L""), 1u);
+    }
+    EXPECT_TRUE(Traced("人材机库配置文件的路径成功,其路径为:" + temp.Path() + "steel.conv"));
+    EXPECT_EQ(x.material(L""), nullptr);
+    EXPECT_TRUE(Traced("人材机库配置文件路径为空!"));
+    WriteFile(temp.Path() + "bad.conv", "<Material><Other/></Material>");
+    EXPECT_EQ(x.material(W(temp.Path() + "bad.rcj").c_str()), nullptr);
+    EXPECT_TRUE(Traced("加载配比细分类型信息失败!"));
+    EXPECT_EQ(x.material(W(temp.Path() + "none.rcj").c_str()), nullptr);
+    EXPECT_TRUE(Traced("人材机库配置文件不存在!"));
+}
+
+// Cache keys are the path text: another spelling of one folder is another visitor.
+TEST_F(CatalogFixture, CacheKeysAreThePathText)
+{
+    const std::string conv = temp.Path() + "x.conv";
+    WriteFile(conv, "<Material><Element/></Material>");
+    IMaterialConfigVisitor* a = x.material(W(temp.Path() + "x.rcj").c_str());
+    IMaterialConfigVisitor* b = x.material(W(temp.Path() + "/x.rcj").c_str());
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(x.material(W(temp.Path() + "x.qdk").c_str()), a);
+    // A load failure caches nothing: the file written later is read.
+    const CString later = W(temp.Path() + "later.rcj");
+    EXPECT_EQ(x.material(later.c_str()), nullptr);
+    WriteFile(temp.Path() + "later.conv", "<Material><Element/></Material>");
+    EXPECT_NE(x.material(later.c_str()), nullptr);
+}
+
+}  // namespace
+}  // namespace CatalogTest

@@ -1,0 +1,242 @@
+// ItemVault loaded by name as its callers load it: libraries written by the writer read back record
+// by record, and files that are not our libraries refused without harm.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "ItemVault/CommonVisitor.h"
+#include "ItemVault/LibraryWriter.h"
+#include "ItemVaultGen/InstalledTree.h"
+#include "TestKit/FileBytes.h"
+#include "TestKit/TempFolder.h"
+#include "os/Module.h"
+#include "os/TextCodec.h"
+
+namespace {
+
+using namespace ItemVault;
+
+CString W(const std::string& s) { return os::text::FromUtf8(s); }
+
+template <class List>
+void DeleteAll(List& list)
+{
+    for (auto* p : list) delete p;
+    list.clear();
+}
+
+void DeleteAll(ChapterTable& table)
+{
+    for (auto& [id, p] : table) delete p;
+    table.clear();
+}
+
+// The library loaded from the program folder and one visitor of it.
+class ItemVaultTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(temp.Ok());
+        module = os::LoadModule(L"ItemVault.dll");
+        ASSERT_NE(module, nullptr) << os::text::ToUtf8(os::LastModuleError().GetString());
+        get = reinterpret_cast<ICommonVisitor* (*)()>(os::FindSymbol(module, "GetCommonVisitor"));
+        free = reinterpret_cast<void (*)(ICommonVisitor*)>(os::FindSymbol(module, "FreeCommonVisitor"));
+        ASSERT_TRUE(get && free);
+        visitor = get();
+        ASSERT_NE(visitor, nullptr);
+    }
+    void TearDown() override
+    {
+        if (visitor) free(visitor);
+        if (module) os::FreeModule(module);
+    }
+    std::string Write(const std::string& name, const LibraryContent& content)
+    {
+        const std::string path = temp.Path() + name;
+        std::string error;
+        EXPECT_TRUE(WriteLibrary(path, content, error)) << error;
+        return path;
+    }
+
+    TestKit::TempFolder temp{"itemvault"};
+    os::ModuleHandle module = nullptr;
+    ICommonVisitor* (*get)() = nullptr;
+    void (*free)(ICommonVisitor*) = nullptr;
+    ICommonVisitor* visitor = nullptr;
+};
+
+TEST_F(ItemVaultTest, BillLibraryReadsBackWithProfileItemsAndBothChapterSets)
+{
+    const std::string path = Write("清单.qdk", ItemVaultGen::BillLibrary());
+    ASSERT_TRUE(visitor->OpenLibrary(W(path), -1)) << os::text::ToUtf8(visitor->GetLastErrorText());
+
+    std::unique_ptr<BillProfileRecord> profile(visitor->GetBillProfile());
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->CodeLength, 12);
+    EXPECT_EQ(profile->SerialLength, 3);
+
+    BillItemList items;
+    ASSERT_TRUE(visitor->GetBillItems(items, 0));
+    const auto expected = ItemVaultGen::BillLibrary().billItems;
+    ASSERT_EQ(items.size(), expected.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(items[i]->Text1, expected[i].Text1);
+        EXPECT_EQ(items[i]->Text2, expected[i].Text2);
+        EXPECT_EQ(items[i]->Text3, expected[i].Text3);
+        EXPECT_EQ(items[i]->Text5, expected[i].Text5);
+        EXPECT_EQ(items[i]->ChapterId, expected[i].ChapterId);
+    }
+    DeleteAll(items);
+
+    ChapterTable first, second;
+    ASSERT_TRUE(visitor->GetBillChapters(first, 0, 1));
+    ASSERT_TRUE(visitor->GetBillChapters(second, 0, 0));
+    EXPECT_EQ(first.size(), 6u);
+    ASSERT_EQ(first.count(2), 1u);
+    EXPECT_EQ(first[2]->Name, L"土方工程");
+    EXPECT_EQ(first[2]->ParentId, 1);
+    EXPECT_EQ(second.size(), 3u);
+    EXPECT_EQ(second[20]->ParentId, 20);
+    EXPECT_EQ(second[2]->Name, L"不用的章节");
+    // Into a table that holds an id already: the entry there stays.
+    ASSERT_TRUE(visitor->GetBillChapters(first, 0, 0));
+    EXPECT_EQ(first[2]->Name, L"土方工程");
+    EXPECT_EQ(first.size(), 8u);
+    DeleteAll(first);
+    DeleteAll(second);
+
+    // A bill library answers no quota or material question.
+    QuotaItemList quota;
+    EXPECT_FALSE(visitor->GetQuotaItems(quota, 0));
+    EXPECT_TRUE(quota.empty());
+    EXPECT_FALSE(visitor->GetLastErrorText().IsEmpty());
+    visitor->PrepareClose(7);
+    EXPECT_TRUE(visitor->CloseLibrary());
+    EXPECT_FALSE(visitor->CloseLibrary());
+    EXPECT_EQ(visitor->GetBillProfile(), nullptr);
+}
+
+TEST_F(ItemVaultTest, QuotaAndMaterialLibrariesReadBack)
+{
+    ASSERT_TRUE(visitor->OpenLibrary(W(Write("定额.dek", ItemVaultGen::QuotaLibrary())), -1));
+    EXPECT_EQ(visitor->GetBillProfile(), nullptr);
+    QuotaItemList quota;
+    ASSERT_TRUE(visitor->GetQuotaItems(quota, 0));
+    ASSERT_EQ(quota.size(), 5u);
+    EXPECT_EQ(quota[2]->Text1, L"5-1");
+    EXPECT_EQ(quota[2]->Text2, L"现浇混凝土 矩形柱");
+    EXPECT_EQ(quota[2]->Text3, L"10m3");
+    EXPECT_EQ(quota[2]->ChapterId, 4);
+    DeleteAll(quota);
+    ChapterTable chapters;
+    ASSERT_TRUE(visitor->GetQuotaChapters(chapters));
+    EXPECT_EQ(chapters.size(), 4u);
+    EXPECT_EQ(chapters[4]->Code, L"A.5.1");
+    DeleteAll(chapters);
+    EXPECT_TRUE(visitor->CloseLibrary());
+
+    ASSERT_TRUE(visitor->OpenLibrary(W(Write("人材机.rcj", ItemVaultGen::MaterialLibrary())), -1));
+    MaterialItemList material;
+    ASSERT_TRUE(visitor->GetMaterialItems(material));
+    ASSERT_EQ(material.size(), 2u);
+    EXPECT_EQ(material[1]->Text1, L"01010101");
+    EXPECT_EQ(material[1]->Text3, L"HPB300 Φ10以内");
+    EXPECT_EQ(material[1]->Text9, L"C");
+    EXPECT_DOUBLE_EQ(material[1]->Price, 4200);
+    EXPECT_EQ(material[1]->ChapterId, 3);
+    DeleteAll(material);
+    ASSERT_TRUE(visitor->GetMaterialChapters(chapters));
+    EXPECT_EQ(chapters.size(), 4u);
+    DeleteAll(chapters);
+    // Opening another library closes the one open.
+    ASSERT_TRUE(visitor->OpenLibrary(W(Write("清单.qdk", ItemVaultGen::BillLibrary())), -1));
+    EXPECT_FALSE(visitor->GetMaterialItems(material));
+}
+
+TEST_F(ItemVaultTest, FilesThatAreNoLibraryOfOursAreRefused)
+{
+    const std::string library = Write("good.dek", ItemVaultGen::QuotaLibrary());
+    const std::string bytes = TestKit::FileBytes(library);
+    struct Case {
+        const char* name;
+        std::string content;
+        bool folder;
+    };
+    const Case cases[] = {
+        {"empty.dek", "", false},
+        {"text.dek", "not a library at all\n", false},
+        {"cut.dek", bytes.substr(0, bytes.size() / 2), false},
+        {"header.dek", bytes.substr(0, 100), false},
+        {"folder.dek", "", true},
+    };
+    for (const Case& c : cases) {
+        const std::string path = temp.Path() + c.name;
+        if (c.folder) std::filesystem::create_directory(path);
+        else std::ofstream(path, std::ios::binary) << c.content;
+        SCOPED_TRACE(c.name);
+        // A cut file may still open: then its reads fail, never crash.
+        if (visitor->OpenLibrary(W(path), -1)) {
+            QuotaItemList items;
+            ChapterTable chapters;
+            const bool read = visitor->GetQuotaItems(items, 0) && visitor->GetQuotaChapters(chapters);
+            EXPECT_FALSE(read && items.size() == 5 && chapters.size() == 4);
+            DeleteAll(items);
+            DeleteAll(chapters);
+        } else {
+            EXPECT_FALSE(visitor->GetLastErrorText().IsEmpty());
+        }
+    }
+    EXPECT_FALSE(visitor->OpenLibrary(W(temp.Path() + "missing.dek"), -1));
+    EXPECT_NE(visitor->GetLastErrorText().Find(L"missing.dek"), -1);
+    EXPECT_FALSE(visitor->OpenLibrary(L"", -1));
+
+    // Another program's SQLite file.
+    const std::string other = temp.Path() + "other.dek";
+    std::string error;
+    ASSERT_TRUE(WriteLibrary(other, ItemVaultGen::QuotaLibrary(), error));
+    std::string raw = TestKit::FileBytes(other);
+    raw[68] = raw[69] = raw[70] = raw[71] = 0;  // the application id of the header
+    std::ofstream(other, std::ios::binary | std::ios::trunc) << raw;
+    EXPECT_FALSE(visitor->OpenLibrary(W(other), -1));
+    // The library read a moment ago is still readable by a new open.
+    EXPECT_TRUE(visitor->OpenLibrary(W(library), -1));
+}
+
+TEST(ItemVaultWriter, ReplacesAFileAndFailsWhereItCannotWrite)
+{
+    TestKit::TempFolder temp("itemvault-writer");
+    const std::string path = temp.Path() + "lib.qdk";
+    std::ofstream(path) << "old";
+    std::string error;
+    ASSERT_TRUE(WriteLibrary(path, ItemVaultGen::BillLibrary(), error)) << error;
+    EXPECT_EQ(TestKit::FileBytes(path).substr(0, 15), "SQLite format 3");
+    EXPECT_FALSE(std::filesystem::exists(path + ".writing"));
+    EXPECT_FALSE(WriteLibrary(temp.Path() + "no/such/folder/lib.qdk", ItemVaultGen::BillLibrary(), error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(ItemVaultGen, InstalledTreeHoldsBothLayouts)
+{
+    TestKit::TempFolder temp("itemvault-tree");
+    std::string error;
+    ASSERT_TRUE(ItemVaultGen::WriteInstalledTree(temp.Path(), error)) << error;
+    namespace fs = std::filesystem;
+    for (const std::wstring& region : ItemVaultGen::Regions())
+        for (const std::wstring& year : ItemVaultGen::Years()) {
+            const std::string folder = ItemVaultGen::CatalogYearFolder(temp.Path(), region, year);
+            EXPECT_TRUE(fs::is_regular_file(folder + "Library.config")) << folder;
+            EXPECT_TRUE(fs::is_regular_file(folder + "定额库/房屋建筑与装饰工程消耗量定额.dek")) << folder;
+            EXPECT_TRUE(fs::is_regular_file(folder + "人材机库/建设工程人材机.conv")) << folder;
+            EXPECT_TRUE(fs::is_regular_file(folder + "清单配置/房屋建筑与装饰工程工程量计算规范.drt")) << folder;
+        }
+    EXPECT_TRUE(fs::is_regular_file(ItemVaultGen::EnterpriseFolder(temp.Path()) + "bill.config"));
+    EXPECT_TRUE(fs::is_directory(temp.Path() + "地区库/1/清单库"));
+    EXPECT_TRUE(fs::is_regular_file(temp.Path() + "1/土建/1/定额库/房屋建筑与装饰工程消耗量定额.dek"));
+    EXPECT_TRUE(fs::is_regular_file(temp.Path() + "1/清单库/土建/房屋建筑与装饰工程工程量计算规范.qdk"));
+    EXPECT_TRUE(fs::is_regular_file(std::string(KVX_BIN_DIR) + "/LibraryVisitor.config"));
+}
+
+}  // namespace
