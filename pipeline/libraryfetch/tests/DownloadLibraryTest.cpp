@@ -6,7 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "ItemVaultGen/InstalledTree.h"
 #include "LogLines.h"  // W
+#include "StandardItems/StdLibInfo.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
 #include "TestKit/FileBytes.h"
@@ -81,13 +83,29 @@ TEST_F(DownloadLibrary, TheDemoLibrariesComeDownOnceAndThenTheLocalCopyServes)
         const Outcome first = Fetch(Management(), type, guid, 1);
         ASSERT_TRUE(first.ok);
         EXPECT_EQ(first.path, Lib() + name);
-        // The stored bytes, decompressed where the library is marked so (data that is no gzip passes
-        // through unchanged).
         const std::string stored = TestKit::FileBytes(s_server->StorePath() + "/" +
                                                       Query("SELECT f.path FROM std_library l JOIN stored_file f ON f.uuid = l.file_uuid "
                                                             "WHERE l.lib_guid = '" + guid + "' ORDER BY l.id DESC LIMIT 1"));
-        EXPECT_FALSE(stored.empty());
-        EXPECT_EQ(TestKit::FileBytes(first.path), stored);
+        ASSERT_FALSE(stored.empty());
+        if (std::string(type) == "QD") {
+            EXPECT_EQ(TestKit::FileBytes(first.path), stored);
+            ZJPUBLIB::StdItemInfo item;
+            const auto bills = GetStdQDInfo();
+            ASSERT_TRUE(bills->InitLibrary(W(first.path)));
+            ASSERT_TRUE(bills->GetItem(L"010502001", item));
+            EXPECT_EQ(item.SecondText, L"矩形柱");
+            EXPECT_EQ(item.ChapterPath, L"混凝土及钢筋混凝土工程φ现浇混凝土柱");
+        } else {
+            // Stored gzip-compressed, placed as the library it holds.
+            EXPECT_EQ(stored.substr(0, 2), "\x1f\x8b");
+            EXPECT_NE(TestKit::FileBytes(first.path), stored);
+            ZJPUBLIB::StdItemInfo item;
+            const auto quotas = GetStdDEInfo();
+            ASSERT_TRUE(quotas->InitLibrary(W(first.path)));
+            ASSERT_TRUE(quotas->GetItem(L"5-1", item));
+            EXPECT_EQ(item.SecondText, L"现浇混凝土 矩形柱");
+            EXPECT_EQ(item.ChapterPath, L"建筑工程φ混凝土及钢筋混凝土工程φ现浇混凝土");
+        }
 
         const Outcome again = Fetch(Management(), type, guid, 1);
         EXPECT_TRUE(again.ok);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "ItemVaultGen/InstalledTree.h"
 #include "LibraryFetch/PubLibMng.h"
 #include "LogLines.h"
 #include "TestKit/TempFolder.h"
@@ -88,6 +89,23 @@ TEST_F(LocalLibrary, BillLibrariesLieBelowTheBillFolder)
     EXPECT_EQ(U(path), m_root + "/3/清单库/房建/Q.mdb.qdk");
     EXPECT_FALSE(m_fetch->GetLocalLibraryPath({3, L"Rule", L"B3", L"安装"}, path));
     EXPECT_TRUE(LogHolds(Log(), "目录:" + m_root + "/3/清单库/安装中找不到{Rule}库文件，GUID:B3。"));
+}
+
+// The installed library tree the other library readers are tested on holds both demo libraries.
+TEST_F(LocalLibrary, TheInstalledTreeHoldsTheDemoLibraries)
+{
+    std::string error;
+    ASSERT_TRUE(ItemVaultGen::WriteInstalledTree(m_root, error)) << error;
+    UseRoot(m_root);
+    CString path;
+    ASSERT_TRUE(m_fetch->FindLocalLibrary({ItemVaultGen::kSeries, ItemVaultGen::kQuotaFolderNumber, ItemVaultGen::kSpecialtyFolder,
+                                           ItemVaultGen::kQuotaName, ItemVaultGen::kQuotaGuid},
+                                          path));
+    EXPECT_EQ(U(path), ItemVaultGen::FetchQuotaFolder(m_root + "/") + U(ItemVaultGen::kQuotaName) + ".dek");
+    ASSERT_TRUE(m_fetch->GetLocalLibraryPath({ItemVaultGen::kSeries, CString(ItemVaultGen::kBillName) + L".qdk", ItemVaultGen::kBillGuid,
+                                              ItemVaultGen::kSpecialtyFolder},
+                                             path));
+    EXPECT_EQ(U(path), ItemVaultGen::FetchBillFolder(m_root + "/") + U(ItemVaultGen::kBillName) + ".qdk");
 }
 
 TEST_F(LocalLibrary, WithoutARootNothingIsFoundAndTheLogSaysWhy)

@@ -3,7 +3,9 @@
 #include <ctime>
 #include <vector>
 
+#include "DemoLibraries.h"
 #include "FileSvcSoapFileSCAServiceImplServiceSoapBindingService.h"
+#include "ItemVaultGen/InstalledTree.h"
 #include "ModelStory/StoryScene.h"
 #include "PlatformServer/PasswordHash.h"
 #include "PlatformServer/ProjectService.h"
@@ -59,9 +61,12 @@ struct DemoLibrary {
     const char* smallVersions[2];
     bool compress;
 };
+// The demo item libraries' guids and names: those of the installed library tree's fixture.
+const std::string kBillGuid = os::text::ToUtf8(ItemVaultGen::kBillGuid), kBillName = os::text::ToUtf8(ItemVaultGen::kBillName);
+const std::string kQuotaGuid = os::text::ToUtf8(ItemVaultGen::kQuotaGuid), kQuotaName = os::text::ToUtf8(ItemVaultGen::kQuotaName);
 const DemoLibrary kDemoLibraries[] = {
-    {"7D3E2A10-0C4B-4F7A-9B51-QD2013000001", "房屋建筑与装饰工程工程量计算规范", "QD", {"20240101", "20240601"}, false},
-    {"7D3E2A10-0C4B-4F7A-9B51-DE2013000001", "房屋建筑与装饰工程消耗量定额", "DE", {"20240101", "20240601"}, true},
+    {kBillGuid.c_str(), kBillName.c_str(), "QD", {"20240101", "20240601"}, false},
+    {kQuotaGuid.c_str(), kQuotaName.c_str(), "DE", {"20240101", "20240601"}, true},
 };
 
 class DemoSeed {
@@ -165,9 +170,11 @@ private:
     std::int64_t enterprise_;
 };
 
-// The demo models are scenes of the civil project of the story the fixture packages tell.
+// The demo models are scenes of the civil project of the story the fixture packages tell; the demo
+// libraries are item libraries.
 std::string DemoModelBytes(const std::string& name)
 {
+    if (std::string library = DemoLibraryBytes(name); !library.empty()) return library;
     const bool model = name.size() > 4 && name.compare(name.size() - 4, 4, ".hsf") == 0 &&
                        (name.rfind("model3d_", 0) == 0 || name.rfind("model_", 0) == 0);
     if (!model) return {};
