@@ -64,6 +64,12 @@ protected:
     // The management address, as getServUrl announces it.
     static std::string Management() { return s_server->BaseUrl() + "/management"; }
     std::string Lib() const { return m_tree.Root() + "data/Lib/"; }
+    // The probe's log, complete once it has ended.
+    std::string Log() const { return TestKit::FileBytes(m_tree.ExeDir() + "log/PubLibMngLog.log"); }
+    static bool Holds(const std::string& log, const std::string& utf8)
+    {
+        return log.find(os::text::ToGbk(os::text::FromUtf8(utf8))) != std::string::npos;
+    }
 
     static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
     TestKit::InstallTree m_tree{"libraryfetch"};
@@ -83,6 +89,7 @@ TEST_F(DownloadLibrary, TheDemoLibrariesComeDownOnceAndThenTheLocalCopyServes)
         const Outcome first = Fetch(Management(), type, guid, 1);
         ASSERT_TRUE(first.ok);
         EXPECT_EQ(first.path, Lib() + name);
+        EXPECT_TRUE(Holds(Log(), Lib().substr(0, Lib().size() - 1) + "找不到，GUID为" + guid + "的文件"));
         const std::string stored = TestKit::FileBytes(s_server->StorePath() + "/" +
                                                       Query("SELECT f.path FROM std_library l JOIN stored_file f ON f.uuid = l.file_uuid "
                                                             "WHERE l.lib_guid = '" + guid + "' ORDER BY l.id DESC LIMIT 1"));
@@ -110,6 +117,9 @@ TEST_F(DownloadLibrary, TheDemoLibrariesComeDownOnceAndThenTheLocalCopyServes)
         const Outcome again = Fetch(Management(), type, guid, 1);
         EXPECT_TRUE(again.ok);
         EXPECT_EQ(again.path, first.path);
+        EXPECT_TRUE(Holds(Log(), "开始下载公共库!参数:" + Management() + ", " + type + ", " + guid + ", 1, " + small + ", " +
+                                     Lib().substr(0, Lib().size() - 1)));
+        EXPECT_TRUE(Holds(Log(), "本地库文件与服务端库文件一致不需要下载。"));
     }
     // Nothing but the libraries is left in the download folder.
     std::size_t entries = 0;
@@ -127,6 +137,10 @@ TEST_F(DownloadLibrary, TheNewestLocalCopyIsOfferedAndKeptWhenTheServerHasNone)
     EXPECT_EQ(out.path, Lib() + "G_3_10.dek");
     ASSERT_FALSE(relay.Requests().empty());
     EXPECT_NE(relay.Requests().back().find("<smallVersion>10</smallVersion>"), std::string::npos) << relay.Requests().back();
+    const std::string log = Log();
+    const std::size_t none = log.find(os::text::ToGbk(L"服务端没有找到对应的库文件。"));
+    EXPECT_NE(none, std::string::npos);
+    EXPECT_GT(log.find(os::text::ToGbk(L"下载GUID为G的文件失败!")), none);
 }
 
 TEST_F(DownloadLibrary, AGuidThatIsNoPlainNamePartFailsBeforeAnything)
@@ -134,6 +148,7 @@ TEST_F(DownloadLibrary, AGuidThatIsNoPlainNamePartFailsBeforeAnything)
     const Outcome out = Fetch(Management(), "DE", "../up", 1);
     EXPECT_FALSE(out.ok);
     EXPECT_EQ(out.path, "(untouched)");
+    EXPECT_TRUE(Holds(Log(), "下载GUID为../up的文件失败!"));
     EXPECT_FALSE(os::PathExists(W(m_tree.Root() + "data/up_1_")));
 }
 

@@ -19,8 +19,5 @@ int main(int argc, char** argv)
     const bool ok = fetcher->DownloadLibrary(os::text::FromUtf8(argv[1]), os::text::FromUtf8(argv[2]), os::text::FromUtf8(argv[3]),
                                              std::atoi(argv[4]), path);
     std::printf("%d\n%s\n", ok ? 1 : 0, os::text::ToUtf8(path).c_str());
-    std::fflush(stdout);
-    // The download engine's own teardown at exit can crash in this program (its peer clients are
-    // stopped after their lock is gone); the answer above is what the tests read.
-    std::_Exit(0);
+    return 0;
 }
