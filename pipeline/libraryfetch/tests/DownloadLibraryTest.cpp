@@ -3,8 +3,10 @@
 // engine with the server's peer exchange running.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ItemVaultGen/InstalledTree.h"
 #include "LogLines.h"  // W
@@ -51,9 +53,11 @@ protected:
         const std::string rows = ServerTestKit::QueryStore(s_server->DbPath(), sql);
         return rows.substr(0, rows.find(';'));
     }
-    Outcome Fetch(const std::string& base, const std::string& type, const std::string& guid, int big)
+    Outcome Fetch(const std::string& base, const std::string& type, const std::string& guid, int big, const char* stallMs = nullptr)
     {
-        const TestKit::ProgramRun run = m_tree.Run("LibraryFetchProbe", {base, type, guid, std::to_string(big)});
+        std::vector<std::string> args = {base, type, guid, std::to_string(big)};
+        if (stallMs) args.push_back(stallMs);
+        const TestKit::ProgramRun run = m_tree.Run("LibraryFetchProbe", args);
         Outcome out;
         EXPECT_TRUE(run.Succeeded()) << run.exitCode << " " << run.output;
         const std::size_t eol = run.output.find('\n');
@@ -150,6 +154,68 @@ TEST_F(DownloadLibrary, AGuidThatIsNoPlainNamePartFailsBeforeAnything)
     EXPECT_EQ(out.path, "(untouched)");
     EXPECT_TRUE(Holds(Log(), "下载GUID为../up的文件失败!"));
     EXPECT_FALSE(os::PathExists(W(m_tree.Root() + "data/up_1_")));
+}
+
+// Transfers that go wrong, each against a server of its own: nothing is left at the target or beside it.
+class FailedTransfer : public DownloadLibrary {
+protected:
+    static void SetUpTestSuite() {}
+    static void TearDownTestSuite() {}
+    void SetUp() override {}
+
+    bool Start(std::vector<std::string> args)
+    {
+        ServerTestKit::ServerProcessOptions options;
+        options.peerExchange = true;
+        options.extraArgs = std::move(args);
+        s_server = std::make_unique<ServerTestKit::ServerProcess>(options);
+        if (!s_server->Ok()) return false;
+        DownloadLibrary::SetUp();
+        return !HasFatalFailure();
+    }
+    void TearDown() override { s_server.reset(); }
+
+    // The download folder's names, but the earlier copies a test put there.
+    std::vector<std::string> LibNames() const
+    {
+        std::vector<std::string> names;
+        for (const auto& e : os::FindFiles(W(Lib() + "*.*"))) names.push_back(os::text::ToUtf8(e.name));
+        return names;
+    }
+};
+
+TEST_F(FailedTransfer, ATransferThatDoesNotMoveFailsAfterTheLimit)
+{
+    // The mirrors are named for the host the service was asked on: a slow relay's, where every request
+    // waits 8 s, far past the limit of 2 s without progress.
+    ASSERT_TRUE(Start({}));
+    TestKit::LoopbackHttpServer relay(s_server->Port());
+    relay.SetPace(8000);
+    const std::string guid = os::text::ToUtf8(ItemVaultGen::kQuotaGuid);
+    const auto began = std::chrono::steady_clock::now();
+    const Outcome out = Fetch(relay.BaseUrl() + "management", "DE", guid, 1, "2000");
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(30));
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.path, "(untouched)");
+    EXPECT_TRUE(LibNames().empty());
+    const std::string log = Log();
+    const std::size_t failed = log.find(os::text::ToGbk(L"p2sp下载标准库失败！"));
+    EXPECT_NE(failed, std::string::npos);
+    EXPECT_GT(log.find(os::text::ToGbk(os::text::FromUtf8("下载GUID为" + guid + "的文件失败!"))), failed);
+}
+
+TEST_F(FailedTransfer, ACompressedLibraryThatDoesNotInflateLeavesNoFile)
+{
+    ASSERT_TRUE(Start({}));
+    // The stored file's bytes (its block table is made from them): a gzip header, then no deflate data.
+    std::string broken("\x1f\x8b\x08\0\0\0\0\0\0\x03", 10);
+    broken += std::string(5000, '\xff');
+    os::CreateDirectory(W(s_server->StorePath() + "/demo"));
+    ASSERT_TRUE(os::WriteFile(W(s_server->StorePath() + "/demo/lib_DE_20240601.qdb"), broken));
+    const Outcome out = Fetch(Management(), "DE", os::text::ToUtf8(ItemVaultGen::kQuotaGuid), 1);
+    EXPECT_FALSE(out.ok);
+    EXPECT_TRUE(LibNames().empty());
+    EXPECT_TRUE(Holds(Log(), "p2sp下载标准库失败！"));
 }
 
 }  // namespace
