@@ -175,6 +175,13 @@ protected:
     }
     void TearDown() override { s_server.reset(); }
 
+    // The relay answers the service but never a file request: the mirrors are named for the host the
+    // service was asked on, so every block request hangs there.
+    static void HangFileRequests(TestKit::LoopbackHttpServer& relay)
+    {
+        for (int i = 0; i < 64; ++i) relay.PushFor("GET ", {"", "", true});
+    }
+
     // The download folder's names, but the earlier copies a test put there.
     std::vector<std::string> LibNames() const
     {
@@ -186,11 +193,9 @@ protected:
 
 TEST_F(FailedTransfer, ATransferThatDoesNotMoveFailsAfterTheLimit)
 {
-    // The mirrors are named for the host the service was asked on: a slow relay's, where every request
-    // waits 8 s, far past the limit of 2 s without progress.
     ASSERT_TRUE(Start({}));
     TestKit::LoopbackHttpServer relay(s_server->Port());
-    relay.SetPace(8000);
+    HangFileRequests(relay);
     const std::string guid = os::text::ToUtf8(ItemVaultGen::kQuotaGuid);
     const auto began = std::chrono::steady_clock::now();
     const Outcome out = Fetch(relay.BaseUrl() + "management", "DE", guid, 1, "2000");
@@ -216,6 +221,42 @@ TEST_F(FailedTransfer, ACompressedLibraryThatDoesNotInflateLeavesNoFile)
     EXPECT_FALSE(out.ok);
     EXPECT_TRUE(LibNames().empty());
     EXPECT_TRUE(Holds(Log(), "p2sp下载标准库失败！"));
+}
+
+TEST_F(FailedTransfer, AFolderAtTheTargetIsNoLibrary)
+{
+    ASSERT_TRUE(Start({}));
+    const std::string guid = os::text::ToUtf8(ItemVaultGen::kQuotaGuid);
+    // A newer local copy makes the server's version a download; its target name is taken by a folder.
+    os::CreateDirectory(W(Lib()));
+    ASSERT_TRUE(os::WriteFile(W(Lib() + guid + "_1_99999999.dek"), "newer"));
+    ASSERT_TRUE(os::CreateDirectory(W(Lib() + guid + "_1_20240601.dek")));
+    const Outcome out = Fetch(Management(), "DE", guid, 1);
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.path, Lib() + guid + "_1_99999999.dek");
+    EXPECT_TRUE(os::IsDirectory(W(Lib() + guid + "_1_20240601.dek")));
+    EXPECT_EQ(LibNames().size(), 2u);
+}
+
+// A transfer that never moves runs more than ten polls of a second before the (shortened) stall limit
+// of 12 s ends it: one progress line, then the failure.
+TEST_F(FailedTransfer, EveryTenthPollLogsTheProgress)
+{
+    ASSERT_TRUE(Start({}));
+    TestKit::LoopbackHttpServer relay(s_server->Port());
+    HangFileRequests(relay);
+    const std::string guid = os::text::ToUtf8(ItemVaultGen::kQuotaGuid);
+    const Outcome out = Fetch(relay.BaseUrl() + "management", "DE", guid, 1, "12000");
+    EXPECT_FALSE(out.ok);
+    const std::string log = Log(), line = os::text::ToGbk(L"正在进行p2sp下载标准库,下载进度:");
+    const std::size_t first = log.find(line);
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(line, first + 1), std::string::npos);
+    // "%.2f" and then "%".
+    std::string shown = log.substr(first + line.size(), log.find('\n', first) - first - line.size());
+    while (!shown.empty() && (shown.back() == '\r' || shown.back() == '\n')) shown.pop_back();
+    EXPECT_EQ(shown, "0.00%");
+    EXPECT_GT(log.find(os::text::ToGbk(L"p2sp下载标准库失败！")), first);
 }
 
 }  // namespace
