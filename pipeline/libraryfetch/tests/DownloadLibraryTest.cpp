@@ -81,42 +81,51 @@ protected:
 
 std::unique_ptr<ServerTestKit::ServerProcess> DownloadLibrary::s_server;
 
+// Opens a downloaded library as the modules do and looks one item up.
+bool LookUp(const std::string& type, const std::string& path, const wchar_t* code, ZJPUBLIB::StdItemInfo& item)
+{
+    if (type == "QD") {
+        const auto bills = GetStdQDInfo();
+        return bills->InitLibrary(W(path)) && bills->GetItem(code, item);
+    }
+    const auto quotas = GetStdDEInfo();
+    return quotas->InitLibrary(W(path)) && quotas->GetItem(code, item);
+}
+
 TEST_F(DownloadLibrary, TheDemoLibrariesComeDownOnceAndThenTheLocalCopyServes)
 {
-    for (const char* type : {"DE", "QD"}) {
+    const struct {
+        const char* type;
+        const char* extension;
+        bool compressed;  // stored gzip-compressed, placed as the library it holds
+        const wchar_t* code;
+        const wchar_t* name;
+        const wchar_t* chapterPath;
+    } libraries[] = {
+        {"DE", ".dek", true, L"5-1", L"现浇混凝土 矩形柱", L"建筑工程φ混凝土及钢筋混凝土工程φ现浇混凝土"},
+        {"QD", ".qdk", false, L"010502001", L"矩形柱", L"混凝土及钢筋混凝土工程φ现浇混凝土柱"},
+    };
+    for (const auto& lib : libraries) {
+        const std::string type = lib.type;
         SCOPED_TRACE(type);
-        const std::string where = std::string(" FROM std_library WHERE lib_type = '") + type + "' ORDER BY id DESC LIMIT 1";
+        const std::string where = " FROM std_library WHERE lib_type = '" + type + "' ORDER BY id DESC LIMIT 1";
         const std::string guid = Query("SELECT lib_guid" + where);
         const std::string small = Query("SELECT small_version" + where);
         ASSERT_FALSE(guid.empty());
-        const std::string name = guid + "_1_" + small + (std::string(type) == "DE" ? ".dek" : ".qdk");
         const Outcome first = Fetch(Management(), type, guid, 1);
         ASSERT_TRUE(first.ok);
-        EXPECT_EQ(first.path, Lib() + name);
+        EXPECT_EQ(first.path, Lib() + guid + "_1_" + small + lib.extension);
         EXPECT_TRUE(Holds(Log(), Lib().substr(0, Lib().size() - 1) + "找不到，GUID为" + guid + "的文件"));
         const std::string stored = TestKit::FileBytes(s_server->StorePath() + "/" +
                                                       Query("SELECT f.path FROM std_library l JOIN stored_file f ON f.uuid = l.file_uuid "
                                                             "WHERE l.lib_guid = '" + guid + "' ORDER BY l.id DESC LIMIT 1"));
         ASSERT_FALSE(stored.empty());
-        if (std::string(type) == "QD") {
-            EXPECT_EQ(TestKit::FileBytes(first.path), stored);
-            ZJPUBLIB::StdItemInfo item;
-            const auto bills = GetStdQDInfo();
-            ASSERT_TRUE(bills->InitLibrary(W(first.path)));
-            ASSERT_TRUE(bills->GetItem(L"010502001", item));
-            EXPECT_EQ(item.SecondText, L"矩形柱");
-            EXPECT_EQ(item.ChapterPath, L"混凝土及钢筋混凝土工程φ现浇混凝土柱");
-        } else {
-            // Stored gzip-compressed, placed as the library it holds.
-            EXPECT_EQ(stored.substr(0, 2), "\x1f\x8b");
-            EXPECT_NE(TestKit::FileBytes(first.path), stored);
-            ZJPUBLIB::StdItemInfo item;
-            const auto quotas = GetStdDEInfo();
-            ASSERT_TRUE(quotas->InitLibrary(W(first.path)));
-            ASSERT_TRUE(quotas->GetItem(L"5-1", item));
-            EXPECT_EQ(item.SecondText, L"现浇混凝土 矩形柱");
-            EXPECT_EQ(item.ChapterPath, L"建筑工程φ混凝土及钢筋混凝土工程φ现浇混凝土");
-        }
+        EXPECT_EQ(stored.substr(0, 2) == "\x1f\x8b", lib.compressed);
+        EXPECT_EQ(TestKit::FileBytes(first.path) == stored, !lib.compressed);
+        ZJPUBLIB::StdItemInfo item;
+        ASSERT_TRUE(LookUp(type, first.path, lib.code, item));
+        EXPECT_EQ(item.SecondText, lib.name);
+        EXPECT_EQ(item.ChapterPath, lib.chapterPath);
 
         const Outcome again = Fetch(Management(), type, guid, 1);
         EXPECT_TRUE(again.ok);
