@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AddinTestKit/StubHttpServer.h"
 #include "ItemVaultGen/InstalledTree.h"
 #include "LogLines.h"  // W
 #include "StandardItems/StdLibInfo.h"
@@ -245,6 +246,25 @@ TEST_F(FailedTransfer, AFolderAtTheTargetIsNoLibrary)
     EXPECT_EQ(out.path, Lib() + guid + "_1_99999999.dek");
     EXPECT_TRUE(os::IsDirectory(W(Lib() + guid + "_1_20240601.dek")));
     EXPECT_EQ(LibNames().size(), 2u);
+}
+
+// The server's small version becomes part of the target's name: one that is no plain name part
+// fails before anything is fetched.
+TEST_F(FailedTransfer, AServerSmallVersionThatIsNoPlainNamePartFails)
+{
+    ASSERT_TRUE(Start({}));
+    AddinTestKit::StubHttpServer stub;
+    stub.PushSoap(AddinTestKit::StubHttpServer::Response(
+        "urn:platform:fileService", "getZJStdLibDLInfo",
+        "<return><blockInfo>&lt;QVFileBlockInfo/&gt;</blockInfo><p2pServerURL>127.0.0.1:9</p2pServerURL>"
+        "<urlList>http://127.0.0.1:9/x</urlList><canFindLib>true</canFindLib><compress>false</compress><same>false</same>"
+        "<smallVersion>../../up</smallVersion></return>"));
+    const Outcome out = Fetch(stub.BaseUrl() + "management", "DE", "G", 1);
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.path, "(untouched)");
+    EXPECT_TRUE(Holds(Log(), "下载GUID为G的文件失败!"));
+    EXPECT_FALSE(os::PathExists(W(m_tree.Root() + "up.dek")));
+    EXPECT_TRUE(LibNames().empty());
 }
 
 // A transfer that never moves runs more than ten polls of a second before the (shortened) stall limit
