@@ -16,6 +16,7 @@
 #include "CommonKit/Digest.h"
 #include "DocDownload/DocDownload.h"
 #include "DocUpload/DocUpload.h"
+#include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
 #include "SerialFiles/SerialFiles.h"
 #include "SerialFilesTestKit/TJBlockOutputs.h"
@@ -28,6 +29,7 @@
 #include "TestKit/TempFolder.h"
 #include "TextArchive/TextArchive.h"
 #include "os/Files.h"
+#include "os/Module.h"
 #include "os/TextCodec.h"
 
 namespace server_merge {
@@ -294,6 +296,49 @@ TEST_F(ServerMerge, AStalledPackUploadFailsTheMerge)
     serial_files::SetTransferStallLimit(std::chrono::minutes(10));
     // The manager's lock is free: a merge with nothing to upload runs at once.
     os::DeleteFile(Dir("importfile") + L"Res-1");
+    EXPECT_TRUE(GetSerialFilesInterface()->MergeAndUpload(request, blocks, dims, merged, replacement));
+}
+
+// The server gone before the merge reaches it: the merge fails with its log lines in order and leaves the
+// manager's lock free.
+TEST_F(ServerMerge, AServerThatIsGoneFailsTheMergeAndFreesTheLock)
+{
+    SerialFilesTestKit::TJBlockOutputs fixture;
+    ASSERT_TRUE(fixture.Ok()) << fixture.Error();
+    ServerTestKit::ServerProcess gone;
+    ASSERT_TRUE(gone.Ok()) << gone.Error();
+    const CString key = L"gone-" + W(std::to_string(gone.Port()));
+    CString password;
+    TKVX_TOOLBOX::Md5EnCode(L"admin123", password);
+    ASSERT_TRUE(SvcExtract_Serv::GetExtractWebInterface()->SetProjServerInfo(
+        {77, key, W(gone.BaseUrl()), L"admin", password, L"1001"}));
+    gone.Kill();
+    for (const char* f : {"importfile", "uploadfile", "serialfile"}) os::CreateDirectory(Dir(f));
+    ASSERT_TRUE(fixture.WriteOutputs(m_temp.Path() + "/importfile", 77, key));
+    std::vector<BlockCheckRecord> blocks;
+    std::vector<DimCheckRecord> dims;
+    bool merged = true;
+    CString replacement;
+    const MergeRequest request{Dir("importfile"), Dir("uploadfile"), Dir("serialfile"), 77, key};
+    EXPECT_FALSE(GetSerialFilesInterface()->MergeAndUpload(request, blocks, dims, merged, replacement));
+
+    // Journal writes its lines every two seconds, in GBK.
+    const std::string log = os::text::ToUtf8(os::GetProgramFolder()) + "log/SerialFiles.log";
+    const std::string listFailed = os::text::ToGbk(L"下载序列化文件：77-" + key + L"失败");
+    const std::string mergeFailed = os::text::ToGbk(L"生成上传文件失败：" + Dir("uploadfile"));
+    std::string text;
+    for (int i = 0; i < 80 && text.find(mergeFailed, text.find(listFailed)) == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        text = TestKit::FileBytes(log);
+    }
+    const std::size_t first = text.find(listFailed);
+    ASSERT_NE(first, std::string::npos);
+    const std::size_t prepare = text.find(os::text::ToGbk(L"下载序列化文件失败。"), first);
+    EXPECT_NE(prepare, std::string::npos);
+    EXPECT_NE(text.find(mergeFailed, prepare), std::string::npos);
+
+    // The lock is free: a merge with nothing to upload runs at once.
+    PACKER_NS::CFaceZip::DirectDelDir(Dir("importfile"), false);
     EXPECT_TRUE(GetSerialFilesInterface()->MergeAndUpload(request, blocks, dims, merged, replacement));
 }
 
