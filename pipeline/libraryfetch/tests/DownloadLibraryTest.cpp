@@ -54,10 +54,10 @@ protected:
         const std::string rows = ServerTestKit::QueryStore(s_server->DbPath(), sql);
         return rows.substr(0, rows.find(';'));
     }
-    Outcome Fetch(const std::string& base, const std::string& type, const std::string& guid, int big, const char* stallMs = nullptr)
+    Outcome Fetch(const std::string& base, const std::string& type, const std::string& guid, int big, const char* stallMs = nullptr,
+                  int threads = 1)
     {
-        std::vector<std::string> args = {base, type, guid, std::to_string(big)};
-        if (stallMs) args.push_back(stallMs);
+        std::vector<std::string> args = {base, type, guid, std::to_string(big), stallMs ? stallMs : "0", std::to_string(threads)};
         const TestKit::ProgramRun run = m_tree.Run("LibraryFetchProbe", args);
         Outcome out;
         EXPECT_TRUE(run.Succeeded()) << run.exitCode << " " << run.output;
@@ -139,6 +139,19 @@ TEST_F(DownloadLibrary, TheDemoLibrariesComeDownOnceAndThenTheLocalCopyServes)
     std::size_t entries = 0;
     for (const auto& e : os::FindFiles(W(Lib() + "*.*"))) entries += e.name.Find(L".part") < 0 ? 1 : 100;
     EXPECT_EQ(entries, 2u);
+}
+
+// Callers of one process for the same library: the first transfers under the download lock, the others
+// wait for it and then find the file.
+TEST_F(DownloadLibrary, CallersAtOnceShareOneDownload)
+{
+    const std::string guid = os::text::ToUtf8(ItemVaultGen::kQuotaGuid);
+    const Outcome out = Fetch(Management(), "DE", guid, 1, nullptr, 4);
+    EXPECT_TRUE(out.ok);
+    EXPECT_EQ(out.path, Lib() + guid + "_1_20240601.dek");
+    // The library alone, no file beside it left by a caller, and no transfer failed.
+    EXPECT_EQ(os::FindFiles(W(Lib() + "*.*")).size(), 1u);
+    EXPECT_FALSE(Holds(Log(), "p2sp下载标准库失败！"));
 }
 
 TEST_F(DownloadLibrary, TheNewestLocalCopyIsOfferedAndKeptWhenTheServerHasNone)
