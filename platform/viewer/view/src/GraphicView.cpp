@@ -139,9 +139,10 @@ void CGraphicView::ReadMaps()
     m_entityMap.clear();
     m_axisKeys.clear();
     const scene::Scene& s = m_hoopsView->GetModel();
+    // UTF-8 sorts as its code points do, so the wide keys come in their map's order.
     for (const auto& [group, comps] : s.entities) {
-        auto& out = m_entityMap[os::text::FromUtf8(group)];
-        for (const auto& [comp, key] : comps) out[os::text::FromUtf8(comp)] = key;
+        auto& out = m_entityMap.emplace_hint(m_entityMap.end(), os::text::FromUtf8(group), EntityMap::mapped_type{})->second;
+        for (const auto& [comp, key] : comps) out.emplace_hint(out.end(), os::text::FromUtf8(comp), key)->second = key;
     }
     for (const auto& [floor, keys] : s.axes) m_axisKeys[os::text::FromUtf8(floor)].insert(keys.begin(), keys.end());
 }
