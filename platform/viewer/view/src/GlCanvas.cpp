@@ -30,6 +30,8 @@ namespace View {
 
 namespace {
 
+constexpr uikit::Size kHeadlessSize{800, 600};  // the view's size without a window
+
 // Where a shell lies in the shared buffers: its triangles' vertices, and its edges' indices.
 struct ShellRange {
     GLint firstTriangle = 0;
@@ -573,6 +575,20 @@ private:
 wxWindow* CGraphicView::BuildPeer(wxWindow* parentPeer)
 {
     return new GlCanvas(parentPeer, this);
+}
+
+uikit::Size CGraphicView::GetViewSize() const
+{
+    // The canvas's own size, kept by the toolkit: the screen rectangle would ask the display server
+    // on every call (a load, a mouse move).
+    if (const wxWindow* w = GetPeer()) {
+        const wxSize size = w->GetClientSize();
+        if (size.x > 0 && size.y > 0) return uikit::Size{size.x, size.y};
+        return kHeadlessSize;
+    }
+    const uikit::Rect r = GetWindowRect();  // headless: where it was last moved to
+    if (r.right - r.left > 0 && r.bottom - r.top > 0) return uikit::Size{r.right - r.left, r.bottom - r.top};
+    return kHeadlessSize;
 }
 
 void CGraphicView::Invalidate()

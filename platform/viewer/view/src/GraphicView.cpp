@@ -12,7 +12,6 @@ namespace View {
 namespace {
 
 constexpr const char* kViewSegment = "/driver/view";
-constexpr uikit::Size kHeadlessSize{800, 600};
 
 }  // namespace
 
@@ -236,13 +235,6 @@ void CGraphicView::ShowOperateBar(bool show)
 uikit::Button* CGraphicView::GetOperateButton(int index) const
 {
     return index >= 0 && size_t(index) < m_barButtons.size() ? m_barButtons[size_t(index)].get() : nullptr;
-}
-
-uikit::Size CGraphicView::GetViewSize() const
-{
-    const uikit::Rect r = GetWindowRect();
-    if (r.right - r.left > 0 && r.bottom - r.top > 0) return uikit::Size{r.right - r.left, r.bottom - r.top};
-    return kHeadlessSize;
 }
 
 float CGraphicView::ToScreenX(int x) const
