@@ -1,7 +1,7 @@
 // The view's peer: a GL canvas drawing the scene with OpenGL 2.1 (compatibility), what Mesa's
-// software renderer gives under Xvfb. One vertex buffer for all shells (every shell's triangles with
-// their face normals, then every shell's points) and one index buffer of every shell's solid edges
-// over those points, drawn in runs: neighbouring items of one colour whose ranges follow each other
+// software renderer gives under Xvfb. One vertex buffer for all shells (every shell's corners, a
+// point once for each face normal it meets, then every shell's points) and one index buffer (every
+// shell's triangles over its corners, then its solid edges over its points), drawn in runs: neighbouring items of one colour whose ranges follow each other
 // in the buffer go in one call, so a model of thousands of components takes a few dozen calls.
 // Lines for polylines, labels drawn by PaintKit once each into one texture and put on the frame as
 // quads, all in one call.
@@ -32,11 +32,14 @@ namespace {
 
 constexpr uikit::Size kHeadlessSize{800, 600};  // the view's size without a window
 
-// Where a shell lies in the shared buffers: its triangles' vertices, and its edges' indices.
+// Where a shell lies in the shared buffers: its corners (vertices with the normal of their face,
+// coloured per vertex) and its triangles' and edges' indices.
 struct ShellRange {
-    GLint firstTriangle = 0;
+    GLint firstCorner = 0;
+    GLsizei corners = 0;
+    GLint firstTriangle = 0;  // in the index buffer, over the shell's corners
     GLsizei triangleVertices = 0;
-    GLint firstEdge = 0;  // in the edge index buffer, over the shell's points after every triangle
+    GLint firstEdge = 0;  // in the index buffer, over the shell's points after every corner
     GLsizei edgeVertices = 0;
     std::optional<scene::Rgb> shaded;  // the face colour its triangles' colours were made for
 };
@@ -191,8 +194,9 @@ public:
         glColorPointer(4, GL_UNSIGNED_BYTE, 0, nullptr);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glEnableClientState(GL_COLOR_ARRAY);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
         {
-            RunDrawer faces(GL_TRIANGLES, false);
+            RunDrawer faces(GL_TRIANGLES, false, true);
             for (const scene::DrawItem& item : items) {
                 if (!item.shell || !item.faces) continue;
                 if (const ShellRange* r = RangeOf(*item.shell)) faces.Add(r->firstTriangle, r->triangleVertices, item.face);
@@ -203,7 +207,7 @@ public:
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
         glVertexPointer(3, GL_FLOAT, 0, nullptr);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_edgeBuffer);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
         {
             RunDrawer edges(GL_LINES, true, true);
             for (const scene::DrawItem& item : items) {
@@ -265,7 +269,7 @@ private:
     {
         m_primed = true;
         const GLfloat points[] = {-1, -1, 0, -0.999f, -1, 0, -1, -0.999f, 0};
-        const GLuint sides[] = {0, 1, 1, 2};
+        const GLuint sides[] = {0, 1, 2, 0};  // a triangle from the second, two sides from the first
         GLfloat clear[4] = {1, 1, 1, 1};
         glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
         const uint8_t pixel[4] = {uint8_t(clear[2] * 255), uint8_t(clear[1] * 255), uint8_t(clear[0] * 255), 255};
@@ -283,7 +287,7 @@ private:
         glShadeModel(GL_FLAT);
         glEnableClientState(GL_COLOR_ARRAY);
         glColorPointer(4, GL_UNSIGNED_BYTE, 0, colours);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, sides + 1);
         glDisableClientState(GL_COLOR_ARRAY);
         glShadeModel(GL_SMOOTH);
         glDisable(GL_POLYGON_OFFSET_FILL);
@@ -326,10 +330,9 @@ private:
         glLoadMatrixf(m);
     }
 
-    // Every shell of the model into the one buffer, in segment order (the order the items come in),
-    // triangles first, then points, and the edges into the index buffer: once per model, and again
-    // when segments or shells were added since (which may also have moved the shells the ranges are
-    // kept by).
+    // Every shell of the model into the buffers, in segment order (the order the items come in):
+    // corners and triangles first, then points and edges. Once per model, and again when segments
+    // or shells were added since (which may also have moved the shells the ranges are kept by).
     void FillBuffer(const scene::Scene& model)
     {
         std::vector<const scene::Shell*> shells;
@@ -343,36 +346,51 @@ private:
         if (m_vbo && shells.size() == m_ranges.size() && model.SegmentCount() == m_segmentCount) return;
         Drop();
         m_segmentCount = model.SegmentCount();
-        std::vector<float> data((triangleVertices + points) * 3);
-        std::vector<GLuint> edges;
-        edges.reserve(triangleVertices * 2);  // at most every side of every triangle
+        std::vector<float> data;
+        data.reserve((triangleVertices + points) * 3);
+        std::vector<GLuint> indices;
+        indices.reserve(triangleVertices * 3);  // the triangles, and at most every side of every one
         m_normals.clear();
-        m_normals.reserve(triangleVertices / 3);
         m_ranges.reserve(shells.size());
-        float* out = data.data();
-        const auto put = [&out](const float* p) {
-            out[0] = p[0], out[1] = p[1], out[2] = p[2];
-            out += 3;
-        };
+        // A corner a point and face normal: the faces of a box share their corners (24 vertices,
+        // where a vertex a triangle corner gives 36) and every triangle's corners carry its colour.
+        std::vector<int> cornerAt;   // per point of the shell, its latest corner (-1 for none)
+        std::vector<int> sameWhere;  // per corner, the previous corner of its point
         for (const scene::Shell* shell : shells) {
             ShellRange& r = m_ranges[shell];
-            r.firstTriangle = GLint((out - data.data()) / 3);
+            r.firstCorner = GLint(m_normals.size());
+            r.firstTriangle = GLint(indices.size());
+            cornerAt.assign(shell->points.size() / 3, -1);
+            sameWhere.clear();
             const auto& tri = shell->triangles;
             for (size_t i = 0; i + 2 < tri.size(); i += 3) {
-                m_normals.push_back(scene::TriangleNormal(*shell, i));
-                for (int k = 0; k < 3; ++k) put(&shell->points[3 * size_t(tri[i + k])]);
+                const scene::Vec3 n = scene::TriangleNormal(*shell, i);
+                for (int k = 0; k < 3; ++k) {
+                    const uint32_t p = tri[i + k];
+                    int c = cornerAt[p];
+                    while (c >= 0 && std::memcmp(&m_normals[size_t(r.firstCorner + c)], &n, sizeof n) != 0) c = sameWhere[size_t(c)];
+                    if (c < 0) {
+                        c = int(sameWhere.size());
+                        sameWhere.push_back(cornerAt[p]);
+                        cornerAt[p] = c;
+                        m_normals.push_back(n);
+                        data.insert(data.end(), &shell->points[3 * size_t(p)], &shell->points[3 * size_t(p)] + 3);
+                    }
+                    indices.push_back(GLuint(r.firstCorner + c));
+                }
             }
-            r.triangleVertices = GLsizei((out - data.data()) / 3) - r.firstTriangle;
+            r.corners = GLsizei(m_normals.size()) - r.firstCorner;
+            r.triangleVertices = GLsizei(indices.size()) - r.firstTriangle;
         }
         for (const scene::Shell* shell : shells) {
             ShellRange& r = m_ranges[shell];
-            const GLuint base = GLuint((out - data.data()) / 3);
-            out = std::copy(shell->points.begin(), shell->points.begin() + shell->points.size() / 3 * 3, out);
-            r.firstEdge = GLint(edges.size());
-            for (uint32_t v : scene::FeatureEdges(*shell)) edges.push_back(base + v);
-            r.edgeVertices = GLsizei(edges.size()) - r.firstEdge;
+            const GLuint base = GLuint(data.size() / 3);
+            data.insert(data.end(), shell->points.begin(), shell->points.begin() + shell->points.size() / 3 * 3);
+            r.firstEdge = GLint(indices.size());
+            for (uint32_t v : scene::FeatureEdges(*shell)) indices.push_back(base + v);
+            r.edgeVertices = GLsizei(indices.size()) - r.firstEdge;
         }
-        m_colours.assign(triangleVertices * 4, 0);
+        m_colours.assign(m_normals.size() * 4, 0);
         glGenBuffers(1, &m_vbo);
         glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
@@ -380,9 +398,9 @@ private:
         glBindBuffer(GL_ARRAY_BUFFER, m_colourBuffer);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_colours.size()), nullptr, GL_DYNAMIC_DRAW);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glGenBuffers(1, &m_edgeBuffer);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_edgeBuffer);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(edges.size() * sizeof(GLuint)), edges.data(), GL_STATIC_DRAW);
+        glGenBuffers(1, &m_indexBuffer);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLuint)), indices.data(), GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         m_coloursDirty = true;
     }
@@ -403,13 +421,13 @@ private:
             ShellRange* r = &found->second;
             if (!turned && r->shaded == item.face) continue;
             r->shaded = item.face;
-            for (GLint v = r->firstTriangle; v < r->firstTriangle + r->triangleVertices; v += 3) {
-                const scene::Vec3& n = m_normals[size_t(v / 3)];
+            for (GLint v = r->firstCorner; v < r->firstCorner + r->corners; ++v) {
+                const scene::Vec3& n = m_normals[size_t(v)];
                 const float light = 0.55f + 0.45f * std::fabs(n.x * d.x + n.y * d.y + n.z * d.z);
                 const uint8_t rgba[4] = {byte(item.face.r * light), byte(item.face.g * light), byte(item.face.b * light), 255};
                 uint8_t* at = &m_colours[size_t(v) * 4];
-                if (std::memcmp(at, rgba, 4) == 0) continue;  // the vertices of a face share their colour
-                for (int k = 0; k < 3; ++k) std::memcpy(at + 4 * k, rgba, 4);
+                if (std::memcmp(at, rgba, 4) == 0) continue;
+                std::memcpy(at, rgba, 4);
                 m_coloursDirty = true;
             }
         }
@@ -545,9 +563,9 @@ private:
         if (m_vbo) {
             glDeleteBuffers(1, &m_vbo);
             glDeleteBuffers(1, &m_colourBuffer);
-            glDeleteBuffers(1, &m_edgeBuffer);
+            glDeleteBuffers(1, &m_indexBuffer);
         }
-        m_vbo = m_colourBuffer = m_edgeBuffer = 0;
+        m_vbo = m_colourBuffer = m_indexBuffer = 0;
         m_ranges.clear();
         m_normals.clear();
         m_colours.clear();
@@ -557,13 +575,13 @@ private:
     std::shared_ptr<bool> m_alive;
     wxGLContext m_context;
     unsigned m_generation = ~0u;
-    GLuint m_vbo = 0, m_colourBuffer = 0, m_edgeBuffer = 0;
+    GLuint m_vbo = 0, m_colourBuffer = 0, m_indexBuffer = 0;
     size_t m_segmentCount = 0;
     bool m_coloursDirty = false;  // m_colours differs from what the colour buffer holds
     scene::Vec3 m_shadedFor;      // the view direction m_colours were made for
     bool m_primed = false;
-    std::vector<scene::Vec3> m_normals;  // one per triangle of the buffer
-    std::vector<uint8_t> m_colours;      // RGBA per triangle vertex of the buffer
+    std::vector<scene::Vec3> m_normals;  // one per corner of the buffer
+    std::vector<uint8_t> m_colours;      // RGBA per corner of the buffer
     std::unordered_map<const scene::Shell*, ShellRange> m_ranges;
     std::map<std::pair<std::string, std::tuple<float, float, float>>, LabelImage> m_labels;
     paint::TextMeasurer m_measure;
