@@ -1,10 +1,11 @@
 // The view's peer: a GL canvas drawing the scene with OpenGL 2.1 (compatibility), what Mesa's
-// software renderer gives under Xvfb. One vertex buffer for all shells (every shell's corners, a
-// point once for each face normal it meets, then every shell's points) and one index buffer (every
-// shell's triangles over its corners, then its solid edges over its points), drawn in runs: neighbouring items of one colour whose ranges follow each other
-// in the buffer go in one call, so a model of thousands of components takes a few dozen calls.
-// Lines for polylines, labels drawn by PaintKit once each into one texture and put on the frame as
-// quads, all in one call.
+// software renderer gives under Xvfb. One vertex buffer for all shells and polylines (every shell's
+// corners, a point once for each face normal it meets; every shell's points; every polyline's
+// points) and one index buffer (the shells' triangles over their corners, their solid edges over
+// their points, the polylines' sides), drawn in runs: neighbouring items of one colour whose ranges
+// follow each other in the buffers go in one call, so a model of thousands of components takes a
+// few dozen calls. Labels drawn by PaintKit once each into one texture, put on the frame as quads
+// in one call.
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -215,14 +216,16 @@ public:
                 if (const ShellRange* r = RangeOf(*item.shell)) edges.Add(r->firstEdge, r->edgeVertices, item.edge);
             }
         }
+        {
+            RunDrawer lines(GL_LINES, true, true);
+            for (const scene::DrawItem& item : items) {
+                if (!item.line || !item.lines) continue;
+                const auto found = m_lineRanges.find(item.line);
+                if (found != m_lineRanges.end()) lines.Add(found->second.first, found->second.second, item.lineColour);
+            }
+        }
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
-        for (const scene::DrawItem& item : items) {
-            if (!item.line || !item.lines) continue;
-            glColor3f(item.lineColour.r, item.lineColour.g, item.lineColour.b);
-            glVertexPointer(3, GL_FLOAT, 0, item.line->points.data());
-            glDrawArrays(GL_LINE_STRIP, 0, GLsizei(item.line->points.size() / 3));
-        }
         glDisableClientState(GL_VERTEX_ARRAY);
         glDisable(GL_DEPTH_TEST);
         DrawLabels(items, cam, size);
@@ -262,7 +265,7 @@ private:
 
     // The context's first frame draws, in the background colour, one of each kind of drawing a
     // model's frame does, in the same state: flat faces with colours per vertex pushed back, indexed
-    // edges, a line strip, a blended textured quad. The software renderer builds its code for each
+    // lines, a blended textured quad. The software renderer builds its code for each
     // such state on its first use, which would otherwise fall on the model's first frame (the window
     // opens a while before its model comes). The depth written goes with a second clear.
     void Prime(wxSize size)
@@ -293,7 +296,6 @@ private:
         glDisable(GL_POLYGON_OFFSET_FILL);
         glColor3f(clear[0], clear[1], clear[2]);
         glDrawElements(GL_LINES, 4, GL_UNSIGNED_INT, sides);
-        glDrawArrays(GL_LINE_STRIP, 0, 3);
         glDisableClientState(GL_VERTEX_ARRAY);
         glDisable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);
@@ -330,20 +332,27 @@ private:
         glLoadMatrixf(m);
     }
 
-    // Every shell of the model into the buffers, in segment order (the order the items come in):
-    // corners and triangles first, then points and edges. Once per model, and again when segments
-    // or shells were added since (which may also have moved the shells the ranges are kept by).
+    // Every shell and polyline of the model into the buffers, in segment order (the order the items
+    // come in): corners and triangles first, then points and edges, then the polylines, each as its
+    // sides. Once per model, and again when segments, shells or polylines were added since (which
+    // may also have moved the ones the ranges are kept by).
     void FillBuffer(const scene::Scene& model)
     {
         std::vector<const scene::Shell*> shells;
+        std::vector<const scene::Polyline*> polylines;
         size_t triangleVertices = 0, points = 0;
-        for (scene::Key k = 1; k <= scene::Key(model.SegmentCount()); ++k)
-            for (const scene::Shell& shell : model.Get(k)->shells) {
+        for (scene::Key k = 1; k <= scene::Key(model.SegmentCount()); ++k) {
+            const scene::Segment& segment = *model.Get(k);
+            for (const scene::Shell& shell : segment.shells) {
                 shells.push_back(&shell);
                 triangleVertices += shell.triangles.size() / 3 * 3;
                 points += shell.points.size() / 3;
             }
-        if (m_vbo && shells.size() == m_ranges.size() && model.SegmentCount() == m_segmentCount) return;
+            for (const scene::Polyline& line : segment.lines) polylines.push_back(&line);
+        }
+        if (m_vbo && shells.size() == m_ranges.size() && polylines.size() == m_lineRanges.size() &&
+            model.SegmentCount() == m_segmentCount)
+            return;
         Drop();
         m_segmentCount = model.SegmentCount();
         std::vector<float> data;
@@ -389,6 +398,13 @@ private:
             r.firstEdge = GLint(indices.size());
             for (uint32_t v : scene::FeatureEdges(*shell)) indices.push_back(base + v);
             r.edgeVertices = GLsizei(indices.size()) - r.firstEdge;
+        }
+        for (const scene::Polyline* line : polylines) {
+            const GLuint base = GLuint(data.size() / 3), n = GLuint(line->points.size() / 3);
+            data.insert(data.end(), line->points.begin(), line->points.begin() + size_t(n) * 3);
+            const GLint first = GLint(indices.size());
+            for (GLuint v = 1; v < n; ++v) indices.insert(indices.end(), {base + v - 1, base + v});
+            m_lineRanges[line] = {first, GLsizei(indices.size()) - first};
         }
         m_colours.assign(m_normals.size() * 4, 0);
         glGenBuffers(1, &m_vbo);
@@ -567,6 +583,7 @@ private:
         }
         m_vbo = m_colourBuffer = m_indexBuffer = 0;
         m_ranges.clear();
+        m_lineRanges.clear();
         m_normals.clear();
         m_colours.clear();
     }
@@ -583,6 +600,7 @@ private:
     std::vector<scene::Vec3> m_normals;  // one per corner of the buffer
     std::vector<uint8_t> m_colours;      // RGBA per corner of the buffer
     std::unordered_map<const scene::Shell*, ShellRange> m_ranges;
+    std::unordered_map<const scene::Polyline*, std::pair<GLint, GLsizei>> m_lineRanges;  // in the index buffer
     std::map<std::pair<std::string, std::tuple<float, float, float>>, LabelImage> m_labels;
     paint::TextMeasurer m_measure;
     GLuint m_atlas = 0;  // every label made, see BuildAtlas
