@@ -39,12 +39,12 @@ Key Scene::CreateChild(Key parent, const std::string& name)
 
 Key Scene::AppendChild(Key parent, std::string name)
 {
-    Segment s;
-    s.key = static_cast<Key>(segments_.size() + 1);
+    // Made in place: a segment is a few hundred bytes, and a reader appends thousands.
+    const Key key = static_cast<Key>(segments_.size() + 1);
+    Segment& s = segments_.emplace_back();
+    s.key = key;
     s.parent = parent;
     s.name = std::move(name);
-    const Key key = s.key;
-    segments_.push_back(std::move(s));
     segments_[parent - 1].children.push_back(key);
     return key;
 }
