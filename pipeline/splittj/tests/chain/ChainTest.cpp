@@ -5,8 +5,10 @@
 
 #include <cmath>
 #include <set>
+#include <tuple>
 
 #include "QVResultTestKit/ResultDatabase.h"
+#include "director/Director.h"
 
 using namespace TJChain;
 using BlockOutputTestKit::Row;
@@ -175,6 +177,60 @@ TEST_F(ChainTest, FirstPassGivesTheManifestsTables)
     EXPECT_EQ(regionHandles, expectedRegions);
 }
 
+// The physical quantities of a package with every kind on every floor: per floor, item kind,
+// material and grade those of the manifest (a standard floor on each of its floors), the story's C30
+// of the beams and C25 of the slabs on every floor, and formwork rows.
+TEST_F(ChainTest, PhysicalQuantitiesPerGradeAndFloor)
+{
+    TJPackage package({}, 2);
+    ASSERT_TRUE(package.ok);
+    std::vector<BlockRun> blocks;
+    Preprocess(package, blocks);
+    ModuleTestKit::ModuleRun run(L"SplitTJ.dll");
+    ASSERT_TRUE(run.Ok()) << run.Error();
+
+    using Key = std::tuple<CString, CString, CString, CString>;  // floor, kind, material, grade
+    std::map<Key, double> actual, expected;
+    for (BlockRun& b : blocks) {
+        if (!IsResultBlock(b)) continue;
+        SCOPED_TRACE(b.number);
+        RunBlock(run, b);
+        ASSERT_EQ(b.ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(b.ret.strErrorText);
+        for (const auto& [table, kind] : {std::pair{L"tjswl_qd_model", L"bill"}, std::pair{L"tjswl_de_model", L"norm"}})
+            for (const Row& r : b.out.Rows(table)) {
+                EXPECT_EQ(r[8], b.block.stBlockInfo.strKindKey);
+                actual[{r[5], kind, r[2], r[3]}] += std::wcstod(r[9].c_str(), nullptr);
+            }
+    }
+    const Json::Value& materials = package.manifest["results"]["materials"];
+    ASSERT_FALSE(materials.empty());
+    for (const Json::Value& m : materials)
+        for (const CString& f : Floors(Text(m["floor"])))
+            expected[{f, Text(m["kind"]), Text(m["material"]), Text(m["grade"])}] += m["quantity"].asDouble();
+    EXPECT_EQ(actual.size(), expected.size());
+    for (const auto& [key, quantity] : expected) {
+        const auto& [floor, kind, material, grade] = key;
+        const auto it = actual.find(key);
+        ASSERT_NE(it, actual.end()) << os::text::ToUtf8(floor + L" " + kind + L" " + material + L" " + grade);
+        EXPECT_NEAR(it->second, quantity, 1e-6) << os::text::ToUtf8(floor + L" " + material + L" " + grade);
+    }
+
+    std::set<CString> floors, c30, c25, materialNames;
+    for (const auto& [key, quantity] : actual) {
+        const auto& [floor, kind, material, grade] = key;
+        floors.insert(floor);
+        materialNames.insert(material);
+        if (kind == L"bill" && material == L"混凝土" && grade == L"C30") c30.insert(floor);
+        if (kind == L"bill" && material == L"混凝土" && grade == L"C25") c25.insert(floor);
+    }
+    EXPECT_EQ(floors, (std::set<CString>{L"0", L"1", L"2", L"3", L"4", L"5", L"6"}));
+    EXPECT_EQ(c30, floors);
+    EXPECT_EQ(c25, floors);
+    // The seed's one scaffolding item has no name: the item list gives its code no id, so its
+    // results leave no row (as the manifest says); the tables test covers scaffolding rows.
+    EXPECT_EQ(materialNames, (std::set<CString>{L"混凝土", L"模板"}));
+}
+
 TEST_F(ChainTest, SecondPassAnswersHeadersAndAChangedResultRowOneBlock)
 {
     TJPackage package;
@@ -217,6 +273,24 @@ TEST_F(ChainTest, SecondPassAnswersHeadersAndAChangedResultRowOneBlock)
     ASSERT_TRUE(QVResultTestKit::RunSql(db, "UPDATE ResultTable_QD SET UserEditResult = '~~~~~~7.5~~~~~~~~~~~~手算' WHERE ID = 1", &error)) << error;
     std::vector<BlockRun> third;
     Preprocess(package, third);
+    // The block of the edited row: its component's floor and the kind whose type codes are its type.
+    const std::vector<std::string> owner = QVResultTestKit::QueryRows(
+        db, "SELECT c.EngFloor, c.CompType FROM ResultMappingTable_QD m JOIN ComponentTable_QD c "
+            "ON c.ID = m.ComponentID WHERE m.ResultID = 1");
+    ASSERT_EQ(owner.size(), 1u);
+    const size_t bar = owner[0].find('|');
+    const CString ownerFloor = os::text::FromUtf8(owner[0].substr(0, bar));
+    const int ownerType = std::stoi(owner[0].substr(bar + 1));
+    CQVDMDirector director;
+    std::set<std::pair<CString, CString>> ownerBlocks;
+    for (const BlockRun& b : first) {
+        int type = 0, sub = 0;
+        if (IsResultBlock(b) && b.block.stBlockInfo.strFloorKey == ownerFloor &&
+            director.GetComTool()->ShortPathToTypeCodes(b.block.stBlockInfo.strKindKey, type, sub) && type == ownerType)
+            ownerBlocks.insert({b.block.stBlockInfo.strFloorKey, b.block.stBlockInfo.strKindKey});
+    }
+    ASSERT_EQ(ownerBlocks.size(), 1u);
+
     std::vector<const BlockRun*> processed;
     for (BlockRun& b : third) {
         RunBlock(run, b);
@@ -226,7 +300,7 @@ TEST_F(ChainTest, SecondPassAnswersHeadersAndAChangedResultRowOneBlock)
     }
     ASSERT_EQ(processed.size(), 1u);
     const TJ_V7_1::blockInfo& changed = processed[0]->block.stBlockInfo;
-    EXPECT_TRUE(IsResultBlock(*processed[0]));
+    EXPECT_EQ(std::make_pair(changed.strFloorKey, changed.strKindKey), *ownerBlocks.begin());
     EXPECT_NE(processed[0]->out.checkCodes.at(L"block"), codes.at({changed.strFloorKey, changed.strKindKey}));
 }
 

@@ -105,11 +105,12 @@ TEST_F(ChainTest, CrunchWorkerGivesTheSameBlocksAndOutputs)
     EXPECT_EQ(w.h.End(), 0);
 }
 
-// The fixture's item type the demo server has no name for: its results are processed with an empty
-// name, and the worker's "log/SplitTJ.log" says so.
+// The fixture's item type the demo server has no name for (the columns' item on the floors of the
+// scaled package): its results are processed with an empty name, and the worker's "log/SplitTJ.log"
+// says so.
 TEST_F(ChainTest, UnnamedItemTypeIsProcessedAndLogged)
 {
-    TJPackage package;
+    TJPackage package({}, 2);
     ASSERT_TRUE(package.ok);
     std::vector<BlockRun> local;
     Preprocess(package, local);

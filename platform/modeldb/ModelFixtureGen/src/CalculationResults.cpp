@@ -36,9 +36,18 @@ IQVDMDirector& Director()
     return director;
 }
 
+// The item code of a seed item: a result's item type is the code, which the item list turns into
+// the item's name and id.
+int ItemCode(int itemId)
+{
+    for (const auto& i : platform_server::civil::kItems)
+        if (i.id == itemId) return i.code;
+    return 0;
+}
+
 // The component kinds and item types of the extraction seed's civil reference rows: a component of
-// a kind the seed lacks takes the seed's kinds in turn, and each attribute record one of its kind's
-// items.
+// a kind the seed lacks takes the seed's kinds in turn, and each attribute record the code of one
+// of its kind's items.
 void UseSeedKindsAndItems(CalResultSet& set)
 {
     namespace civil = platform_server::civil;
@@ -57,7 +66,7 @@ void UseSeedKindsAndItems(CalResultSet& set)
         for (const auto* k : kinds)
             if (k->componentType == set.Components[component].CompType)
                 for (const auto& i : civil::kKindItems)
-                    if (std::string(i.compKey) == k->compKey) items.push_back(i.itemId);
+                    if (std::string(i.compKey) == k->compKey) items.push_back(ItemCode(i.itemId));
         if (!items.empty()) set.AttrRecords[record].ItemType = items[static_cast<size_t>(record) % items.size()];
     }
 }
@@ -123,6 +132,69 @@ void UseModelKeys(CalResultSet& set, const std::map<std::wstring, FloorComponent
     }
 }
 
+// Each result attribute takes the concrete grade of the model component its result is keyed to:
+// the story's C30 of columns and beams and C25 of slabs; one of a brick wall has none.
+void UseModelGrades(CalResultSet& set, const ModelDbTestKit::Model& model)
+{
+    std::map<std::wstring, std::wstring> gradeOf;  // model component key -> grade, "" for none
+    for (const auto& c : model.components) {
+        std::wstring& grade = gradeOf[c.key];
+        const auto values = c.attributes.values.find(1);
+        if (values == c.attributes.values.end()) continue;
+        const auto value = values->second.find(kConcreteGradeAttr);
+        if (value != values->second.end()) grade = value->second;
+    }
+    for (auto& a : set.Attrs) {
+        const auto grade = gradeOf.find(std::wstring(a.Identity.Part1));
+        if (grade == gradeOf.end()) continue;
+        auto& params = a.Paramters;
+        const auto param = std::find_if(params.begin(), params.end(), [](const ParamItem& p) { return p.Part2 == L"ConcreteGrade"; });
+        if (param == params.end()) continue;
+        if (grade->second.empty()) params.erase(param);
+        else param->Part3 = grade->second;
+    }
+}
+
+// The physical quantities of the results per floor, item kind, material and concrete grade, as the
+// blocking sums them: the material is the quantity type the seed gives the result's item under its
+// component's kind (1 concrete, 2 formwork, 3 scaffolding, another type none); an item without a
+// name (the item list gives no id for its code), an item the seed does not list for the kind, and a
+// concrete result without a grade leave none.
+struct MaterialKey {
+    std::string floor, kind, material, grade;
+    bool operator<(const MaterialKey& o) const
+    {
+        return std::tie(floor, kind, material, grade) < std::tie(o.floor, o.kind, o.material, o.grade);
+    }
+};
+
+// False when the result leaves no physical quantity.
+bool MaterialOf(const CalResultSet& set, const CalResultEntry& e, std::string& material, std::string& grade)
+{
+    namespace civil = platform_server::civil;
+    const int type = set.Components[e.ComponentIndex].CompType;
+    const int code = set.AttrRecords[e.AttrRecordIndex].ItemType;
+    const auto named = std::find_if(std::begin(civil::kItems), std::end(civil::kItems),
+                                    [&](const civil::ItemRef& i) { return i.code == code && i.name; });
+    if (named == std::end(civil::kItems)) return false;
+    const int item = named->id;
+    for (const auto& k : civil::kKinds) {
+        if (!k.componentType || k.componentType != type) continue;
+        for (const auto& i : civil::kKindItems) {
+            if (std::string(i.compKey) != k.compKey || i.itemId != item) continue;
+            static const char* const kMaterials[] = {"", "混凝土", "模板", "脚手架"};
+            material = i.qType >= 1 && i.qType <= 3 ? kMaterials[i.qType] : "";
+            grade.clear();
+            if (i.qType != 1) return true;
+            for (const auto& p : set.Attrs[e.AttrIndex].Paramters)
+                if (p.Part2 == L"ConcreteGrade") grade = U(p.Part3);
+            return !grade.empty();
+        }
+        return false;
+    }
+    return false;
+}
+
 // The quantities the result feed hands on per floor, item and section: each entry once for every
 // section it has a share in and once for the rest (the feed's partition requests); user-edited
 // results, which the generator marks without texts, give no record. In the quota mode every item is
@@ -136,7 +208,7 @@ struct QuantityKey {
 };
 
 void AddQuantities(const CalResultSet& set, bool quotaMode, std::map<QuantityKey, double>& quantities,
-                   std::set<std::pair<std::wstring, std::wstring>>& blockKeys)
+                   std::map<MaterialKey, double>& materials, std::set<std::pair<std::wstring, std::wstring>>& blockKeys)
 {
     IQVDMDirector* director = &Director();
     IQVDMFormulaFormer* former = director->GetFormulaFormer(false);
@@ -151,6 +223,8 @@ void AddQuantities(const CalResultSet& set, bool quotaMode, std::map<QuantityKey
             if (r.Kind == 3) sections.insert(r.Name);
         std::vector<CString> names(sections.begin(), sections.end());
         names.push_back(CString());
+        std::string material, grade;
+        const bool physical = MaterialOf(set, e, material, grade);
         for (const CString& section : names) {
             FormulaRequest request;
             request.UnitType = result.UnitType;
@@ -164,6 +238,7 @@ void AddQuantities(const CalResultSet& set, bool quotaMode, std::map<QuantityKey
             const QuantityKey key{U(floor.EngFloor), result.IsQD && !quotaMode ? "bill" : "norm", U(item.Index),
                                   U(section.empty() ? CString(kNoSection) : section)};
             quantities[key] += std::wcstod(value.c_str(), nullptr);
+            if (physical) materials[{key.floor, key.kind, material, grade}] += std::wcstod(value.c_str(), nullptr);
             CString shortPath, namePath;
             director->GetComTool()->GetTypeNamesOf(set.Components[e.ComponentIndex], set.Attrs[e.AttrIndex], shortPath,
                                                    namePath);
@@ -245,6 +320,7 @@ bool WriteCalculationResults(const std::filesystem::path& folder, const ModelDbT
     const std::map<std::wstring, FloorComponents> modelComponents = ComponentsByFloorCode(model);
     const bool quotaMode = o.Has("quota-mode");
     std::map<QuantityKey, double> quantities;
+    std::map<MaterialKey, double> materials;
     std::set<std::pair<std::wstring, std::wstring>> blockKeys;
     const std::string file = (folder / "CalResult.mdb").string();
     bool ok = QVResultTestKit::CreateEmptyDatabase(file, 5);
@@ -277,6 +353,7 @@ bool WriteCalculationResults(const std::filesystem::path& folder, const ModelDbT
         }
         UseSeedKindsAndItems(set);
         UseModelKeys(set, modelComponents);
+        UseModelGrades(set, model);
         // The quantity of an item is its result's total (the generator's "L*B*H" names no variables).
         for (auto& r : set.AttrRecords) r.Expression = L"A";
         // The results of every other component of a section's floor lie partly in the section.
@@ -286,7 +363,7 @@ bool WriteCalculationResults(const std::filesystem::path& folder, const ModelDbT
                 if (set.Floors[e.FloorIndex].EngFloor == s.floor)
                     set.Results[e.ResultIndex]->ResultItems.push_back({3, s.name, L"", s.share});
         }
-        if (isQD != quotaMode) AddQuantities(set, quotaMode, quantities, blockKeys);
+        if (isQD != quotaMode) AddQuantities(set, quotaMode, quantities, materials, blockKeys);
         for (auto& e : set.Engs) {
             e.QDCode = kBillLibrary;
             e.DECode = kQuotaLibrary;
@@ -369,6 +446,17 @@ bool WriteCalculationResults(const std::filesystem::path& folder, const ModelDbT
         regions.append(r);
     }
     summary["quantities"] = quantityList;
+    Json::Value materialList(Json::arrayValue);
+    for (const auto& [key, quantity] : materials) {
+        Json::Value j;
+        j["floor"] = key.floor;
+        j["kind"] = key.kind;
+        j["material"] = key.material;
+        j["grade"] = key.grade;
+        j["quantity"] = quantity;
+        materialList.append(j);
+    }
+    summary["materials"] = materialList;
     summary["regions"] = regions;
     std::set<std::pair<std::wstring, std::wstring>> keys = blockKeys;
     for (const auto& [floor, kind] : blockKeys) keys.insert({floor, L"Other"});

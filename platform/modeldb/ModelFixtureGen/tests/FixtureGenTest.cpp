@@ -593,8 +593,11 @@ TEST_F(FixtureGen, CivilResultsNameWhatTheModelAndTheExtractSeedHold)
         return rows;
     };
     const std::set<std::wstring> kindPaths = seed("SELECT big_comp || '\\' || sub_comp FROM tj_component_ref");
-    const std::set<std::wstring> itemTypes = seed("SELECT DISTINCT cal_item_id FROM tj_comp_cal");
-    const std::set<std::wstring> namedItems = seed("SELECT id FROM sl_cal_item WHERE proj_type = 1");
+    const std::set<std::wstring> kindKeys = seed("SELECT DISTINCT comp_key FROM tj_comp_cal");
+    // A result's item type is an item code; the item list gives the named ones their ids.
+    const std::set<std::wstring> itemTypes = seed(
+        "SELECT DISTINCT s.item_code FROM tj_comp_cal c JOIN sl_cal_item s ON s.id = c.cal_item_id AND s.proj_type = 1");
+    const std::set<std::wstring> namedItems = seed("SELECT item_code FROM sl_cal_item WHERE proj_type = 1");
 
     const fs::path kind = out / "tj";
     CQVDMComTool tool;
@@ -618,10 +621,15 @@ TEST_F(FixtureGen, CivilResultsNameWhatTheModelAndTheExtractSeedHold)
             CString shortPath, namePath;
             ASSERT_TRUE(tool.GetTypeNamesOf(c, none, shortPath, namePath)) << os::text::ToUtf8(row[0]);
             EXPECT_TRUE(kindPaths.count(std::wstring(namePath))) << os::text::ToUtf8(namePath);
+            // The kind path names the results' blocks, and the quantity types are asked under it.
+            EXPECT_TRUE(kindKeys.count(std::wstring(shortPath))) << os::text::ToUtf8(shortPath);
         }
         for (const auto& row : Query(kind, "CalResult.mdb", ("SELECT DISTINCT ItemType FROM AttrRecordTable" + s).c_str())) {
+            if (!namedItems.count(row[0])) {
+                unnamed.insert(row[0]);
+                continue;
+            }
             EXPECT_TRUE(itemTypes.count(row[0])) << os::text::ToUtf8(row[0]);
-            if (!namedItems.count(row[0])) unnamed.insert(row[0]);
         }
         // The sections are the results' parts of kind 3: "3~~<name>~~<expression>~~<value>".
         for (const auto& row : Query(kind, "CalResult.mdb", ("SELECT ResultItems FROM ResultTable" + s).c_str()))

@@ -34,7 +34,7 @@ namespace {
 // Attribute numbers of the attribute key table that the story's models use.
 enum Attr {
     kHeight = 10, kThickness = 11, kDepth = 13, kLength = 14, kWidth = 15, kVolume = 16, kArea = 18,
-    kConcreteGrade = 1004, kMortarGrade = 1006, kCSCategory = 8011, kSlopingType = 9005, kSlopingValue = 9006,
+    kConcreteGrade = kConcreteGradeAttr, kMortarGrade = 1006, kCSCategory = 8011, kSlopingType = 9005, kSlopingValue = 9006,
     kConduitDiameter = 20001, kThicknessOfProtection = 20004, kConduitPress = 20005,
 };
 

@@ -6,6 +6,10 @@
 // (tj_component_ref), the calculation items of project type 1 (sl_cal_item) and which items with
 // which quantity type each kind has (tj_comp_cal). The fixture generator writes its results with
 // these kinds and items, so the results' kinds and item types are found in the seed.
+// A kind's key is its kind path as the results library's type table gives it ("Q\TWQ" for type 22):
+// the preprocessing names a calculation-result block by that path, and the blocking module asks the
+// item-to-quantity-type list with the block's name, which must match a key exactly. Kinds without a
+// results type take a path of the same form.
 namespace platform_server::civil {
 
 struct KindRef {
@@ -29,9 +33,9 @@ struct KindItem {
 };
 
 inline constexpr KindRef kKinds[] = {
-    {"TJ_ZJ", "柱", "框架柱", "", 0},        {"TJ_L", "梁", "框架梁", "连梁", 61}, {"TJ_B", "板", "现浇板", "", 0},
-    {"TJ_Q", "墙", "剪力墙", "", 0},         {"TJ_JC", "基础", "独立基础", "", 0}, {"TJ_TWQ", "墙", "砼外墙", "", 22},
-    {"TJ_KZ", "柱", "砼柱", "", 11},         {"TJ_XB", "板.楼梯", "现浇板", "", 41},
+    {"Z\\KJZ", "柱", "框架柱", "", 0},  {"L\\KL", "梁", "框架梁", "连梁", 61}, {"B\\XJB", "板", "现浇板", "", 0},
+    {"Q\\JLQ", "墙", "剪力墙", "", 0},  {"J\\DLJ", "基础", "独立基础", "", 0}, {"Q\\TWQ", "墙", "砼外墙", "", 22},
+    {"Z\\KZ", "柱", "砼柱", "", 11},    {"B\\XB", "板.楼梯", "现浇板", "", 41},
 };
 
 inline constexpr ItemRef kItems[] = {
@@ -39,8 +43,8 @@ inline constexpr ItemRef kItems[] = {
 };
 
 inline constexpr KindItem kKindItems[] = {
-    {"TJ_ZJ", 1, 1}, {"TJ_ZJ", 2, 2}, {"TJ_L", 1, 1},   {"TJ_B", 3, 1},   {"TJ_Q", 4, 1},   {"TJ_TWQ", 1, 1},
-    {"TJ_TWQ", 2, 2}, {"TJ_KZ", 5, 3}, {"TJ_KZ", 2, 2}, {"TJ_L", 2, 2}, {"TJ_XB", 3, 1}, {"TJ_XB", 1, 1},
+    {"Z\\KJZ", 1, 1}, {"Z\\KJZ", 2, 2}, {"L\\KL", 1, 1}, {"B\\XJB", 3, 1}, {"Q\\JLQ", 4, 1}, {"Q\\TWQ", 1, 1},
+    {"Q\\TWQ", 2, 2}, {"Z\\KZ", 5, 3},  {"Z\\KZ", 2, 2}, {"L\\KL", 2, 2},  {"B\\XB", 3, 1},  {"B\\XB", 1, 1},
 };
 
 // The seed statements of the three tables (project type 1 only).
