@@ -35,8 +35,8 @@ int main()
     if (!entry) return 1;
     RESULTFEEDTJ::IResultFeedTJ* feed = entry();
     FeedBench::CountingObserver observer;
-    observer.bill = L"房屋建筑与装饰工程工程量计算规范(2013)";
-    observer.quota = L"建筑工程消耗量定额(2017)";
+    observer.bill = L"房屋建筑与装饰工程工程量计算规范";
+    observer.quota = L"房屋建筑与装饰工程消耗量定额";
     observer.folder = os::text::FromUtf8(package.projectFolder);
     feed->SetObserver(&observer);
     const double transfers = Seconds([&] {

@@ -228,8 +228,8 @@ TEST(PrepTJMainLogic, FixtureRunWritesBlocksAndPublicData)
         EXPECT_TRUE(qdCodes.count(W(o["index"]))) << o["index"].asString();
         for (const auto& norm : o["norms"]) EXPECT_TRUE(deCodes.count(W(norm))) << norm.asString();
     }
-    EXPECT_EQ(pub.stQDDEDim.strQDLibName, L"房屋建筑与装饰工程工程量计算规范(2013)");
-    EXPECT_EQ(pub.stQDDEDim.strDELibName, L"建筑工程消耗量定额(2017)");
+    EXPECT_EQ(pub.stQDDEDim.strQDLibName, L"房屋建筑与装饰工程工程量计算规范");
+    EXPECT_EQ(pub.stQDDEDim.strDELibName, L"房屋建筑与装饰工程消耗量定额");
     for (const char* line : {"开始查找工程文件夹!", "[开始]读取轴网信息", "[结束]读取轴网信息", "开始拷贝公共文件!",
                              "[结束]复制施工段三维文件", "开始序列化输出"}) {
         EXPECT_TRUE(run->tool.Logged(os::text::FromUtf8(line))) << line;

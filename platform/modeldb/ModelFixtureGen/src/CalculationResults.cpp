@@ -7,6 +7,7 @@
 #include <string>
 #include <tuple>
 
+#include "ModelStory/CivilLibraries.h"
 #include "PlatformServer/CivilReference.h"
 #include "QVIMModel/QVIMComponentType.h"
 #include "QVResultTestKit/ResultDatabase.h"
@@ -26,8 +27,8 @@ std::string U(const CString& s) { return os::text::ToUtf8(std::wstring(s)); }
 // The model's floor codes, in the order the generated floors take them: one floor ("1") unless scaled.
 const wchar_t* const kFloorCodes[] = {L"1", L"0", L"2", L"3,5", L"6"};
 // The model's library names: the feed selects the rows of these.
-const wchar_t kBillLibrary[] = L"房屋建筑与装饰工程工程量计算规范(2013)";
-const wchar_t kQuotaLibrary[] = L"建筑工程消耗量定额(2017)";
+const wchar_t* const kBillLibrary = kCivilLibraries.billName;
+const wchar_t* const kQuotaLibrary = kCivilLibraries.quotaName;
 
 // The results library's director, as the readers of the database use it.
 IQVDMDirector& Director()
@@ -69,6 +70,40 @@ void UseSeedKindsAndItems(CalResultSet& set)
                     if (std::string(i.compKey) == k->compKey) items.push_back(ItemCode(i.itemId));
         if (!items.empty()) set.AttrRecords[record].ItemType = items[static_cast<size_t>(record) % items.size()];
     }
+}
+
+// The items of the results are the story's library items, in turn: the first two of each kind are
+// one the libraries hold and the one they lack. The generator's records each carry a bill result and
+// a norm result; in the bill table a record's norms get a record of their own (a quota item), so bill
+// codes name bills and quota codes norms. Returns which records are norms.
+std::vector<bool> UseTableItems(CalResultSet& set, bool isQD)
+{
+    std::vector<bool> norm(set.AttrRecords.size(), !isQD);
+    if (isQD) {
+        std::map<int, int> normOf;
+        for (auto& e : set.Entries) {
+            if (set.Results[e.ResultIndex]->IsQD) continue;
+            auto [it, fresh] = normOf.emplace(e.AttrRecordIndex, static_cast<int>(set.AttrRecords.size()));
+            if (fresh) {
+                AttrRecordRow copy = set.AttrRecords[e.AttrRecordIndex];
+                copy.RefGUID += L"-DE";
+                set.AttrRecords.push_back(copy);
+                norm.push_back(true);
+            }
+            e.AttrRecordIndex = it->second;
+        }
+    }
+    const std::vector<const CivilItem*> kinds[2] = {CivilItemsOf(true, CivilItemUse::Results),
+                                                    CivilItemsOf(false, CivilItemUse::Results)};
+    size_t next[2] = {0, 0};
+    for (size_t r = 0; r < set.AttrRecords.size(); ++r) {
+        const std::vector<const CivilItem*>& items = kinds[norm[r] ? 1 : 0];
+        const CivilItem& item = *items[next[norm[r] ? 1 : 0]++ % items.size()];
+        set.AttrRecords[r].Index = item.code;
+        set.AttrRecords[r].Name = item.name;
+        set.AttrRecords[r].Unit = item.unit;
+    }
+    return norm;
 }
 
 // A section's share of each result of its floor, in the result's own units.
@@ -251,15 +286,14 @@ void AddQuantities(const CalResultSet& set, bool quotaMode, std::map<QuantityKey
 // its own. Node identities are fixed, so a second run writes the same bytes.
 QTXMDirNode* OtherItemsFloor(int floorNumber)
 {
-    auto item = [](const wchar_t* element, bool bill, const wchar_t* text, const wchar_t* index, const wchar_t* name,
-                   const wchar_t* unit, const wchar_t* quantity) {
+    auto item = [](const wchar_t* element, const wchar_t* text, const CivilItem& table, const wchar_t* quantity) {
         QTXMItemRec r;
         r.ElementName = element;
-        r.QDMODE = bill;
+        r.QDMODE = table.bill;
         r.Item = text;
-        r.ItemIndex = index;
-        r.ItemName = name;
-        r.Unit = unit;
+        r.ItemIndex = table.code;
+        r.ItemName = table.name;
+        r.Unit = table.unit;
         r.Quantity = r.Formula = r.DetailedFormula = quantity;
         r.Prosition = L"A-D/1-6";
         return r;
@@ -267,11 +301,14 @@ QTXMDirNode* OtherItemsFloor(int floorNumber)
     auto* root = new QTXMDirNode;
     root->Guid = CString::Formatted(L"%032X", 0xA000 + floorNumber);
     root->DirName = L"其它项目";
-    QTXMItemRec scaffold = item(L"A1", true, L"脚手架", L"011701001", L"综合脚手架", L"m2", L"120.5");
+    // The story's other items: its bill item, and its first norm under it, its second on its own.
+    const std::vector<const CivilItem*> bills = CivilItemsOf(true, CivilItemUse::OtherItems);
+    const std::vector<const CivilItem*> norms = CivilItemsOf(false, CivilItemUse::OtherItems);
+    QTXMItemRec scaffold = item(L"A1", L"脚手架", *bills.at(0), L"120.5");
     scaffold.XMTZ = L"1.搭设方式:落地式\n2.搭设高度:20m";
     scaffold.Features = {{L"搭设方式", L"落地式"}, {L"搭设高度", L"20m"}};
-    scaffold.SubItems = {item(L"A2", false, L"脚手架", L"A12-1", L"综合脚手架 多层", L"100m2", L"1.205")};
-    root->Items = {scaffold, item(L"A3", false, L"垂直运输", L"A13-5", L"垂直运输 20m以内", L"100m2", L"1.205")};
+    scaffold.SubItems = {item(L"A2", L"脚手架", *norms.at(0), L"1.205")};
+    root->Items = {scaffold, item(L"A3", L"垂直运输", *norms.at(1), L"1.205")};
     return root;
 }
 
@@ -354,6 +391,7 @@ bool WriteCalculationResults(const std::filesystem::path& folder, const ModelDbT
         UseSeedKindsAndItems(set);
         UseModelKeys(set, modelComponents);
         UseModelGrades(set, model);
+        const std::vector<bool> normRecords = UseTableItems(set, isQD);
         // The quantity of an item is its result's total (the generator's "L*B*H" names no variables).
         for (auto& r : set.AttrRecords) r.Expression = L"A";
         // The results of every other component of a section's floor lie partly in the section.
@@ -368,8 +406,8 @@ bool WriteCalculationResults(const std::filesystem::path& folder, const ModelDbT
             e.QDCode = kBillLibrary;
             e.DECode = kQuotaLibrary;
         }
-        for (const auto& r : set.AttrRecords)
-            distinct.insert({isQD, U(r.Index), U(r.Name) + "|" + U(r.Unit)});
+        for (size_t r = 0; r < set.AttrRecords.size(); ++r)
+            distinct.insert({!normRecords[r], U(set.AttrRecords[r].Index), U(set.AttrRecords[r].Name) + "|" + U(set.AttrRecords[r].Unit)});
         CQVDMDatabaseOper db;
         ok = ok && db.Open(CString(os::text::FromUtf8(file)), isQD) && db.SaveResultData(set);
         if (isQD) ok = ok && db.SaveObjectNums(objectNums) && db.SaveSysVariables(sysVars);

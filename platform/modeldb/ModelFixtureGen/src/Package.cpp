@@ -16,6 +16,7 @@
 #include "ItemTemplates/EncryptionDecryption.h"
 #include "ItemTemplates/TemplateXml.h"
 #include "ModelDbTestKit/ModelBuilder.h"
+#include "ModelStory/CivilLibraries.h"
 #include "ProjectTestKit/PackageFixtures.h"
 #include "QVIMModel/QVIMComponentType.h"
 #include "QVIMModel/QVIMInterface.h"
@@ -59,11 +60,11 @@ bool TemplateEntries(const Project& p, std::vector<TestKit::ZipEntry>& entries, 
     CTemplateXml doc;
     tagXmlInfo info;
     info.nMode = CTemplateXml::kModeBillWithNorms;
-    info.strInventoryName = L"房屋建筑与装饰工程工程量计算规范(2013)";
-    info.strInventoryGUID = L"QD-2013";
+    info.strInventoryName = kCivilLibraries.billName;
+    info.strInventoryGUID = kCivilLibraries.billGuid;
     info.strInventoryLocation = L"GB50854";
-    info.strQuotaName = L"建筑工程消耗量定额(2017)";
-    info.strQuotaGUID = L"DE-2017";
+    info.strQuotaName = kCivilLibraries.quotaName;
+    info.strQuotaGUID = kCivilLibraries.quotaGuid;
     info.strQuotaLocation = L"TJ";
     info.strQuotaYear = L"2017";
     info.strVersion = L"4.0.0";

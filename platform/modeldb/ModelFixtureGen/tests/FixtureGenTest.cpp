@@ -11,11 +11,14 @@
 #include <tuple>
 
 #include "Archiver/FaceZip.h"
+#include "ItemVault/CommonVisitor.h"
+#include "ItemVaultGen/InstalledTree.h"
 #include "PaintKit/ImageCompare.h"
 #include "SceneKit/SceneFile.h"
 #include "SceneKit/ScenePainter.h"
 #include "SceneKit/ViewState.h"
 #include "ModelDump.h"
+#include "ModelStory/CivilLibraries.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
 #include "resultfile/QTXMResult.h"
@@ -543,8 +546,8 @@ TEST_F(FixtureGen, CivilResultsDatabaseAgreesWithTheManifest)
         for (const auto& f : results["floors"]) expected.insert(f.asString());
         EXPECT_EQ(floors, expected);
         for (const auto& r : rows("select distinct QDCode, DECode from EngTable" + suffix)) {
-            EXPECT_EQ(r[0], "房屋建筑与装饰工程工程量计算规范(2013)");
-            EXPECT_EQ(r[1], "建筑工程消耗量定额(2017)");
+            EXPECT_EQ(r[0], "房屋建筑与装饰工程工程量计算规范");
+            EXPECT_EQ(r[1], "房屋建筑与装饰工程消耗量定额");
         }
     }
     std::set<std::pair<std::string, std::string>> vars, expectedVars;
@@ -558,7 +561,7 @@ TEST_F(FixtureGen, CivilResultsDatabaseAgreesWithTheManifest)
     sqlite3_close(db);
     // The bill numbers, under the same libraries.
     const std::string prices = ReadAll(file.parent_path() / "QdPrice.xml");
-    EXPECT_NE(prices.find("QdCode=\"房屋建筑与装饰工程工程量计算规范(2013)\" DeCode=\"建筑工程消耗量定额(2017)\""), std::string::npos);
+    EXPECT_NE(prices.find("QdCode=\"房屋建筑与装饰工程工程量计算规范\" DeCode=\"房屋建筑与装饰工程消耗量定额\""), std::string::npos);
     ASSERT_FALSE(results["billPrices"].empty());
     for (const auto& p : results["billPrices"]) {
         EXPECT_NE(prices.find("AttrQdIndex=\"" + p["index"].asString() + "\""), std::string::npos);
@@ -666,4 +669,140 @@ TEST_F(FixtureGen, CivilResultsNameWhatTheModelAndTheExtractSeedHold)
     }
     // One item type of the seed has no name of its own.
     EXPECT_EQ(unnamed.size(), 1u);
+}
+
+namespace {
+
+template <class List>
+void DeleteAll(List& list)
+{
+    for (auto* p : list) delete p;
+    list.clear();
+}
+
+void DeleteAll(ItemVault::ChapterTable& table)
+{
+    for (auto& [id, p] : table) delete p;
+    table.clear();
+}
+
+// A library item's chapter path, top first, as "code name" texts; the walk stops at a top chapter
+// (parent 0 or itself) or a chapter seen before.
+std::vector<std::wstring> ChapterPath(const ItemVault::ChapterTable& chapters, int id)
+{
+    std::vector<std::wstring> path;
+    std::set<int> seen;
+    for (auto it = chapters.find(id); it != chapters.end() && seen.insert(it->first).second; it = chapters.find(it->second->ParentId)) {
+        path.insert(path.begin(), std::wstring(it->second->Code) + L" " + std::wstring(it->second->Name));
+        if (it->second->ParentId == it->first) break;
+    }
+    return path;
+}
+
+std::vector<std::wstring> ChapterPath(const ModelFixtureGen::CivilItem& item)
+{
+    std::vector<std::wstring> path;
+    for (const auto& c : item.path) path.push_back(std::wstring(c.code) + L" " + c.name);
+    return path;
+}
+
+}  // namespace
+
+// The demo item libraries (as the installed tree and the server hand them out) hold every item of the
+// story's table under its chapter path but one code of each kind; the civil results name the table's
+// items, that missing code among them, under the table's library names.
+TEST_F(FixtureGen, CivilLibrariesHoldTheResultsItemsButOneFallbackCodePerKind)
+{
+    using ModelFixtureGen::CivilItem;
+    TestKit::TempFolder tree("fixturegen-libraries");
+    std::string error;
+    ASSERT_TRUE(ItemVaultGen::WriteInstalledTree(tree.Path(), error)) << error;
+    const std::string libraries[] = {
+        ItemVaultGen::FetchQuotaFolder(tree.Path()) + os::text::ToUtf8(ModelFixtureGen::kCivilLibraries.quotaName) + ".dek",
+        ItemVaultGen::FetchBillFolder(tree.Path()) + os::text::ToUtf8(ModelFixtureGen::kCivilLibraries.billName) + ".qdk"};
+    for (bool bill : {false, true}) {
+        SCOPED_TRACE(bill ? "bill" : "quota");
+        ItemVault::ICommonVisitor* visitor = GetCommonVisitor();
+        ASSERT_NE(visitor, nullptr);
+        ASSERT_TRUE(visitor->OpenLibrary(W(libraries[bill ? 1 : 0]), -1)) << os::text::ToUtf8(visitor->GetLastErrorText());
+        std::map<std::wstring, std::vector<std::wstring>> held;  // code -> chapter path
+        if (bill) {
+            ItemVault::BillItemList items;
+            ItemVault::ChapterTable sets[2];
+            ASSERT_TRUE(visitor->GetBillItems(items, 0));
+            ASSERT_TRUE(visitor->GetBillChapters(sets[0], 0, 0) && visitor->GetBillChapters(sets[1], 0, 1));
+            for (const auto* i : items) {
+                const CivilItem* row = ModelFixtureGen::FindCivilItem(true, std::wstring(i->Text1));
+                ASSERT_NE(row, nullptr) << os::text::ToUtf8(i->Text1);
+                EXPECT_EQ(std::wstring(i->Text2), row->name);
+                held[std::wstring(i->Text1)] = ChapterPath(sets[row->chapterSet], i->ChapterId);
+            }
+            DeleteAll(items);
+            DeleteAll(sets[0]);
+            DeleteAll(sets[1]);
+        } else {
+            ItemVault::QuotaItemList items;
+            ItemVault::ChapterTable chapters;
+            ASSERT_TRUE(visitor->GetQuotaItems(items, 0) && visitor->GetQuotaChapters(chapters));
+            for (const auto* i : items) held[std::wstring(i->Text1)] = ChapterPath(chapters, i->ChapterId);
+            DeleteAll(items);
+            DeleteAll(chapters);
+        }
+        FreeCommonVisitor(visitor);
+        std::vector<std::wstring> missing;
+        for (const CivilItem& i : ModelFixtureGen::CivilItems()) {
+            if (i.bill != bill) continue;
+            auto it = held.find(i.code);
+            if (it == held.end()) missing.push_back(i.code);
+            else EXPECT_EQ(it->second, ChapterPath(i)) << os::text::ToUtf8(i.code);
+            EXPECT_EQ(it == held.end(), !i.inLibrary) << os::text::ToUtf8(i.code);
+        }
+        EXPECT_EQ(missing.size(), 1u);
+
+        // The results' items of this kind: the records of both tables (the bill table's bills and their
+        // norms, the quota table's norms) and the other items.
+        std::set<std::wstring> named;
+        for (const char* table : {"_QD", "_DE"})
+            for (const auto& row : Query(Out() / "tj", "CalResult.mdb", (std::string("SELECT \"Index\", Name, Unit FROM AttrRecordTable") + table).c_str())) {
+                const CivilItem* item = ModelFixtureGen::FindCivilItem(bill, row[0]);
+                if (!item) {
+                    EXPECT_NE(ModelFixtureGen::FindCivilItem(!bill, row[0]), nullptr) << os::text::ToUtf8(row[0]);
+                    continue;
+                }
+                EXPECT_EQ(row[1], item->name);
+                EXPECT_EQ(row[2], item->unit);
+                named.insert(row[0]);
+            }
+        EXPECT_FALSE(named.empty());
+        for (const std::wstring& code : missing) EXPECT_TRUE(named.count(code)) << "the fallback code is no result's";
+        fs::path otherItems;
+        for (const auto& e : fs::recursive_directory_iterator(Out() / "tj" / "tree"))
+            if (e.path().filename() == "QTResult.xml") otherItems = e.path();
+        CQVDMQTXMResult file;
+        ASSERT_TRUE(file.LocateResultFile(W(otherItems)));
+        std::vector<QTXMNameValue> keys;
+        ASSERT_TRUE(file.ListSections(keys, true));
+        ASSERT_EQ(keys.size(), 1u);
+        EXPECT_EQ(std::wstring(keys[0].Name), ModelFixtureGen::kCivilLibraries.billName);
+        EXPECT_EQ(std::wstring(keys[0].Value), ModelFixtureGen::kCivilLibraries.quotaName);
+        QTXMFloorMap floors;
+        file.GetItemResults(floors, keys[0].Name, keys[0].Value, true, {});
+        size_t others = 0;
+        for (const auto& [code, root] : floors)
+            for (const auto& r : root->Items)
+                for (const QTXMItemRec* i : [&r] {
+                         std::vector<const QTXMItemRec*> all{&r};
+                         for (const auto& s : r.SubItems) all.push_back(&s);
+                         return all;
+                     }()) {
+                    if (i->QDMODE != bill) continue;
+                    ++others;
+                    const CivilItem* item = ModelFixtureGen::FindCivilItem(bill, std::wstring(i->ItemIndex));
+                    ASSERT_NE(item, nullptr) << os::text::ToUtf8(i->ItemIndex);
+                    EXPECT_EQ(std::wstring(i->ItemName), item->name);
+                    EXPECT_TRUE(held.count(item->code));
+                }
+        DeleteFloorRoots(floors);
+        EXPECT_GT(others, 0u);
+    }
 }
