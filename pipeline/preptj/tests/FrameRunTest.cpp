@@ -87,6 +87,28 @@ protected:
     }
 
     std::string WorkFolder() const { return temp_.Path() + "work/" + os::text::ToUtf8(dispatch_.projKey) + "-4/"; }
+    // The run's "blocksfile-N", or empty.
+    fs::path BlockFolder() const
+    {
+        fs::path blocks;
+        for (const auto& e : fs::directory_iterator(WorkFolder()))
+            if (e.path().filename().string().rfind("blocksfile-", 0) == 0) blocks = e.path();
+        return blocks;
+    }
+    // The check code of floor 1's "axispos" block, "(no block)" without one.
+    std::string AxisCheckCode() const
+    {
+        const fs::path blocks = BlockFolder();
+        if (blocks.empty()) return "(no block)";
+        for (const auto& e : fs::directory_iterator(blocks)) {
+            if (e.path().extension() != ".block") continue;
+            TJ_V7_1::blockdata block;
+            if (!TextArchive::LoadFromText(TestKit::FileBytes(e.path()), block)) continue;
+            if (block.stBlockInfo.strFloorKey == L"1" && block.stBlockInfo.strKindKey == L"axispos")
+                return os::text::ToUtf8(block.stBlockInfo.strCheckCode);
+        }
+        return "(no block)";
+    }
 
     // A Crunch worker from an installation tree with PrepTJ, the result feeds (the older one when
     // `olderFeed`) and the configuration (the model database's files and the import maps in
@@ -159,21 +181,9 @@ TEST_F(PrepTJFrameTest, RunReportsSuccessWithTheServersCodes)
         EXPECT_TRUE(run.recorder.Logged(os::text::FromUtf8(line))) << line;
 
     // The server's block code reaches its block, its dimension code the public data.
-    fs::path blocks;
-    for (const auto& e : fs::directory_iterator(WorkFolder()))
-        if (e.path().filename().string().rfind("blocksfile-", 0) == 0) blocks = e.path();
+    const fs::path blocks = BlockFolder();
     ASSERT_FALSE(blocks.empty());
-    bool found = false;
-    for (const auto& e : fs::directory_iterator(blocks)) {
-        if (e.path().extension() != ".block") continue;
-        TJ_V7_1::blockdata block;
-        ASSERT_TRUE(TextArchive::LoadFromText(TestKit::FileBytes(e.path()), block));
-        if (block.stBlockInfo.strFloorKey == L"1" && block.stBlockInfo.strKindKey == L"axispos") {
-            EXPECT_EQ(block.stBlockInfo.strCheckCode, L"SRV-AXIS-1");
-            found = true;
-        }
-    }
-    EXPECT_TRUE(found);
+    EXPECT_EQ(AxisCheckCode(), "SRV-AXIS-1");
     TJ_V7_1::TJPublicData pub;
     ASSERT_TRUE(TextArchive::LoadFromText(TestKit::FileBytes(blocks / "input.pubdata"), pub));
     EXPECT_EQ(pub.stQDDEDim.strCheckCode, L"SRV-QD");
@@ -243,6 +253,28 @@ TEST_F(PrepTJFrameTest, SecondModuleWaitsForTheRunningOne)
     ASSERT_TRUE(run.recorder.WaitResult(std::chrono::seconds(1), ret));
     EXPECT_NE(ret.nRet, PROCESS_R_FAILED);
     EXPECT_EQ(run.recorder.Results(), 1);
+}
+
+// The worker may end a stopped frame while the one made after it runs: the server's check codes, held
+// for the process, stay with the running frame.
+TEST_F(PrepTJFrameTest, EndingAStoppedFrameLeavesTheRunningOneItsCheckCodes)
+{
+    Register(dispatch_.projKey);
+    ModuleTestKit::ModuleRun second(L"PrepTJ.dll");
+    {
+        ModuleTestKit::ModuleRun first(L"PrepTJ.dll");
+        ASSERT_TRUE(first.Start(first.NewModule(), dispatch_));
+        ASSERT_TRUE(second.Start(second.NewModule(), dispatch_));
+        // past the codes' fetch, before the first block
+        const CString fetched = L"开始查找工程文件夹!";
+        for (int i = 0; i < 30000 && !second.recorder.Logged(fetched) && second.recorder.Results() == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(second.recorder.Logged(fetched));
+    }
+    tagProcessRet ret;
+    ASSERT_TRUE(second.recorder.WaitResult(std::chrono::seconds(50), ret));
+    EXPECT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
+    EXPECT_EQ(AxisCheckCode(), "SRV-AXIS-1");
 }
 
 // A pause while the floors are transferred ends the run paused; a new Start runs it to the end.
