@@ -135,6 +135,7 @@ bool CMainFrame::Create()
         height = 768;
     }
     m_view = std::make_unique<CKVXClientView>();
+    m_view->CreateReport();
     SetView(m_view.get());
     if (!CreateFrame(uikit::Size{width, height})) return false;
     OnSize(width - kBorderWidth, height - kBorderHeight);

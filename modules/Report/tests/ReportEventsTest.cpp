@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include "Report/RECommonQDDE.h"
+#include "Report/ReportEvent.h"
+#include "ReportKit/Generated.h"
+#include "ReportTestKit.h"
+
+TEST(ReportTypeMap, GivesTheReportTypeAndTemplateOfEachAnalysis)
+{
+    const struct {
+        int analyse, kind, type;
+        const wchar_t* templ;
+    } cases[] = {
+        {1, 0, 14, L"统计分析.grf"},        {1, 1, 14, L"统计分析.grf"},      {1, 2, 15, L"统计分析.grf"},
+        {1, 3, 0, L"统计分析.grf"},         {2, 0, 14, L"统计分析.grf"},      {2, 2, 15, L"统计分析.grf"},
+        {3, 1, 0, L"统计分析.grf"},         {4, 3, 12, L"统计分析.grf"},      {5, 0, 13, L"统计分析.grf"},
+        {6, 1, 0, L"统计分析.grf"},         {7, 0, 4, L"钢筋对比表.grf"},     {7, 1, 1, L"钢筋汇总表.grf"},
+        {7, 2, 2, L"钢筋汇总表规格.grf"},   {7, 3, 0, L"统计分析.grf"},       {8, 0, 5, L"钢筋接头对比表.grf"},
+        {8, 1, 3, L"钢筋接头汇总表.grf"},   {8, 2, 0, L"统计分析.grf"},       {9, 1, 6, L"统计分析.grf"},
+        {10, 1, 7, L"统计分析.grf"},        {11, 0, 8, L"统计分析.grf"},      {12, 0, 9, L"统计分析.grf"},
+        {13, 0, 10, L"统计分析.grf"},       {14, 1, 11, L"统计分析.grf"},     {15, 2, 10, L"统计分析.grf"},
+        {0, 0, 0, L"统计分析.grf"},         {16, 0, 0, L"统计分析.grf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.analyse) + "/" + std::to_string(c.kind));
+        EXPECT_EQ(ReportTypeOf(c.analyse, c.kind), c.type);
+        EXPECT_EQ(ReportTemplateOf(c.analyse, c.kind), c.templ);
+    }
+}
+
+namespace {
+
+// The proxy as the engine raises events to it.
+struct ProxyRun {
+    std::shared_ptr<CReportEventProxy> proxy = std::make_shared<CReportEventProxy>();
+    void Raise(int event) { proxy->Invoke(event, report::EventArgs{}); }
+    IReportEvent* Initialise(int analyse, int kind)
+    {
+        GetDataTransfer()->SetAnalyseType(analyse);
+        GetDataTransfer()->SetTableKind(kind);
+        Raise(report::kEventInitialize);
+        return proxy->GetCurrent();
+    }
+};
+
+}  // namespace
+
+TEST(ReportEventProxy, KeepsOneEventObjectPerReportType)
+{
+    ReportTestKit::OwnUserData user("report-proxy");
+    ProxyRun run;
+    // Nothing is current before the first initialise: forwarded events are dropped.
+    for (int event : {2, 20, 23, 24, 65}) run.Raise(event);
+    EXPECT_EQ(run.proxy->GetCurrent(), nullptr);
+
+    IReportEvent* spec = run.Initialise(7, 2);
+    IReportEvent* summary = run.Initialise(7, 1);
+    EXPECT_NE(spec, summary);
+    EXPECT_EQ(run.proxy->Find(2), spec);
+    EXPECT_EQ(run.proxy->Find(1), summary);
+
+    IReportEvent* zjqd = run.Initialise(1, 0);
+    EXPECT_EQ(run.Initialise(2, 1), zjqd);
+    EXPECT_NE(dynamic_cast<CRECommonQDDE*>(zjqd), nullptr);
+    IReportEvent* consumption = run.Initialise(13, 0);
+    EXPECT_EQ(run.Initialise(15, 1), consumption);
+    // Back to a type shown before: the same object.
+    EXPECT_EQ(run.Initialise(7, 2), spec);
+    // Event 65 is not one the proxy takes.
+    run.Raise(65);
+    EXPECT_EQ(run.proxy->GetCurrent(), spec);
+}
+
+namespace {
+
+// The bill report of a result through the real engine, as the report page runs it.
+std::string RunBill(const CReportDataSerialization& result)
+{
+    GetDataTransfer()->CopyFrom(result);
+    report::Report r = report::Report::Create();
+    EXPECT_TRUE(r.LoadFromFile(CString(KVX_REPORT_TEMPLATES) + L"/统计分析.grf")) << os::text::ToUtf8(r.LastError());
+    auto proxy = std::make_shared<CReportEventProxy>();
+    proxy->SetReport(r);
+    CGridppReportEventImpl::Connect(proxy, r);
+    EXPECT_TRUE(r.Start()) << os::text::ToUtf8(r.LastError());
+    proxy->Disconnect();
+    return r.Result() ? report::Dump(*r.Result()) : std::string();
+}
+
+bool Has(const std::string& dump, const std::string& line)
+{
+    return dump.find(line) != std::string::npos;
+}
+
+}  // namespace
+
+TEST(BillReport, SummaryOfTwoProjects)
+{
+    ReportTestKit::OwnUserData user("report-bill");
+    const std::string dump = RunBill(ReportTestKit::TwoProjectBill(kTableSummary));
+    SCOPED_TRACE(dump);
+    // Item columns, the project blocks under their names, the summary columns (two hidden).
+    EXPECT_TRUE(Has(dump, "  STR_INDEX \"序号\" w=1.60 align=0x22 title=0x22"));
+    EXPECT_TRUE(Has(dump, "  STR_DESC \"项目特征\" w=4.00 align=0x21 title=0x22"));
+    EXPECT_TRUE(Has(dump, "  STR_GCL1$SLMD \"工程量\" w=2.60 align=0x24 title=0x22"));
+    EXPECT_TRUE(Has(dump, "caption 1$SLMD \"住宅楼\\n主体-模型\" over 6..8 height=1.20"));
+    EXPECT_TRUE(Has(dump, "caption 2$SLMD \"商业楼\""));
+    EXPECT_TRUE(Has(dump, "  STR_QZDJ \"权重单价(元)\""));
+    EXPECT_FALSE(Has(dump, "  STR_HJZL \"合计总量\""));
+    // The heading row shows totals only, on grey; an absent value empties its project's cells.
+    EXPECT_TRUE(Has(dump, "  1 0xEDEDED | 1 |  | 土石方工程 |  |  |  |  | 700.00 |  |  | 800.00 | \n"));
+    EXPECT_TRUE(Has(dump, "  2 0xFFFFFF | 2 | 010101001 | 平整场地 | 三类土 | m2 | 300.00 | 2.50 | 700.00 | 300.00 | 2.50 | 800.00 | 2.50\n"));
+    EXPECT_TRUE(Has(dump, "  3 0xFFFFFF | 3 | 010101002 | 挖一般土方 | 三类土 | m2 | 100.00 | 8.04 | 803.50 |  |  |  | 8.04\n"));
+    // The totals rows: "合价" and each project's total under its "合价(元)" column (the grand total
+    // stands under the hidden "合计总价(元)" and so is not drawn).
+    EXPECT_TRUE(Has(dump, "group header height=0.74 back=0xEDEDED\n  box - \"合价\" x=0.00 w=1.60 align=0x22 font=宋体/9.00 wrap border=0xC0C0C0\n"
+                          "  box - \"1503.50\" x=19.30 w=2.60 align=0x24 font=宋体/9.00 wrap border=0xC0C0C0\n"
+                          "  box - \"800.00\" x=27.10 w=2.60 align=0x24 font=宋体/9.00 wrap border=0xC0C0C0\nrows 3"));
+    EXPECT_TRUE(Has(dump, "group footer height=0.74 back=0xEDEDED\n  box - \"合价\""));
+}
+
+TEST(BillReport, ComparisonGroupsByMeasureAndOneProjectByProject)
+{
+    ReportTestKit::OwnUserData user("report-bill");
+    const std::string contrast = RunBill(ReportTestKit::TwoProjectBill(kTableContrast));
+    EXPECT_TRUE(Has(contrast, "caption STR_GCL \"工程量\"")) << contrast;
+    EXPECT_TRUE(Has(contrast, "  STR_HJ2$SLMD \"商业楼\"")) << contrast;
+    EXPECT_FALSE(Has(contrast, "STR_QZDJ")) << contrast;
+    EXPECT_FALSE(Has(contrast, "\"2303.50\"")) << contrast;
+
+    CReportDataSerialization one = ReportTestKit::TwoProjectBill(kTableContrast);
+    one.ProjectList.resize(1);
+    const std::string single = RunBill(one);
+    EXPECT_TRUE(Has(single, "caption 1$SLMD \"住宅楼\\n主体-模型\" over 6..8 height=1.20")) << single;
+    EXPECT_FALSE(Has(single, "STR_QZDJ")) << single;
+
+    CReportDataSerialization none = one;
+    none.ProjectList.clear();
+    const std::string empty = RunBill(none);
+    EXPECT_FALSE(Has(empty, "STR_INDEX")) << empty;
+}
+
+TEST(BillReport, AmountsAndTextWidths)
+{
+    const struct {
+        double value;
+        const char* text;
+    } amounts[] = {{0, ""}, {-1e9, ""}, {-2e9, ""}, {0.004, ""}, {-0.004, "-0.00"}, {12.345, "12.35"}, {1500, "1500.00"}};
+    for (const auto& a : amounts) EXPECT_EQ(os::text::ToUtf8(CRECommonQDDE::FormatAmount(a.value)), a.text) << a.value;
+    EXPECT_DOUBLE_EQ(CRECommonQDDE::TextWidth(L"商业楼"), 0.81);
+    // With a line break: GBK bytes of the longest line.
+    EXPECT_DOUBLE_EQ(CRECommonQDDE::TextWidth(L"住宅楼\n主体-模型"), 0.27 * 9);
+    EXPECT_DOUBLE_EQ(CRECommonQDDE::TextWidth(L"ab\ncdef"), 0.27 * 4);
+}
