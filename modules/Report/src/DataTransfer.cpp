@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "CommonKit/LogRecord.h"
+#include "Report/AnalysisFiles.h"
 #include "TextArchive/TextArchive.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
@@ -122,4 +123,24 @@ void CDataTransfer::LoadLastReport()
         return;
     }
     CopyFrom(record);
+}
+
+bool CDataTransfer::SaveAnalysis(const CString& name)
+{
+    CAnalyseHistory history;
+    CopyTo(history.Data());
+    return history.Save(name);
+}
+
+void CDataTransfer::LoadAnalysis(const CString& name)
+{
+    Clear();
+    m_savedName = name;
+    m_mode = 1;
+    CAnalyseHistory history;
+    history.Load(name);
+    const double width = m_rebarWidth;
+    CopyFrom(history.Data());
+    // The width is not part of a saved analysis.
+    m_rebarWidth = width;
 }

@@ -1,5 +1,6 @@
 #include "Report/ReportShowWnd.h"
 
+#include "Report/ChartDataTransfer.h"
 #include "Report/DataTransfer.h"
 #include "Reservoir/ICurUserInfoMng.h"
 #include "Reservoir/IPermissionInfo.h"
@@ -32,11 +33,13 @@ bool CReportCreator::Allocate(std::unique_ptr<IReportShow>& report)
 CReportShow::CReportShow()
 {
     GetDataTransfer();
+    CChartDataTransfer::Instance();
 }
 
 CReportShow::~CReportShow()
 {
     ReleaseDataTransfer();
+    CChartDataTransfer::Release();
 }
 
 bool CReportShow::Create(uikit::Window* parent)
@@ -73,6 +76,7 @@ void CReportShow::RefreshPages()
 int CReportShow::ShowNewAnalysis()
 {
     GetDataTransfer()->FetchData();
+    CChartDataTransfer::Instance()->LoadFromAnalyzer(GetDataTransfer()->HasTimeRange());
     m_shown = true;
     m_tab.ShowWindow(true);
     ArrangePages();
@@ -80,9 +84,10 @@ int CReportShow::ShowNewAnalysis()
     return 0;
 }
 
-int CReportShow::ShowSavedAnalysis(const CString& /*name*/)
+int CReportShow::ShowSavedAnalysis(const CString& name)
 {
-    // Saved analyses are read once their files are: the pages show what is loaded.
+    GetDataTransfer()->LoadAnalysis(name);
+    CChartDataTransfer::Instance()->LoadChartInfo(name);
     ArrangePages();
     RefreshPages();
     return 0;
@@ -107,6 +112,7 @@ void CReportShow::RefreshDetail()
 int CReportShow::ShowLastReport()
 {
     GetDataTransfer()->LoadLastReport();
+    CChartDataTransfer::Instance()->LoadChartInfo();
     m_tab.ShowWindow(true);
     ArrangePages();
     const CString tab = os::GetPrivateProfileString(kStatusSection, kTabKey, L"", GetWaypoints()->GetUrlSettingFile());
@@ -122,6 +128,7 @@ void CReportShow::SaveLastReport()
     os::WritePrivateProfileString(kStatusSection, kTabKey, CString::Formatted(L"%d", m_tab.GetActiveTab()),
                                   GetWaypoints()->GetUrlSettingFile());
     data->SaveLastReport();
+    CChartDataTransfer::Instance()->SaveChartInfo();
 }
 
 bool CReportShow::IsReady()

@@ -87,10 +87,6 @@ std::string RunBill(const CReportDataSerialization& result)
     return r.Result() ? report::Dump(*r.Result()) : std::string();
 }
 
-bool Has(const std::string& dump, const std::string& line)
-{
-    return dump.find(line) != std::string::npos;
-}
 
 }  // namespace
 
@@ -100,44 +96,44 @@ TEST(BillReport, SummaryOfTwoProjects)
     const std::string dump = RunBill(ReportTestKit::TwoProjectBill(kTableSummary));
     SCOPED_TRACE(dump);
     // Item columns, the project blocks under their names, the summary columns (two hidden).
-    EXPECT_TRUE(Has(dump, "  STR_INDEX \"序号\" w=1.60 align=0x22 title=0x22"));
-    EXPECT_TRUE(Has(dump, "  STR_DESC \"项目特征\" w=4.00 align=0x21 title=0x22"));
-    EXPECT_TRUE(Has(dump, "  STR_GCL1$SLMD \"工程量\" w=2.60 align=0x24 title=0x22"));
-    EXPECT_TRUE(Has(dump, "caption 1$SLMD \"住宅楼\\n主体-模型\" over 6..8 height=1.20"));
-    EXPECT_TRUE(Has(dump, "caption 2$SLMD \"商业楼\""));
-    EXPECT_TRUE(Has(dump, "  STR_QZDJ \"权重单价(元)\""));
-    EXPECT_FALSE(Has(dump, "  STR_HJZL \"合计总量\""));
+    EXPECT_TRUE(ReportTestKit::Contains(dump, "  STR_INDEX \"序号\" w=1.60 align=0x22 title=0x22"));
+    EXPECT_TRUE(ReportTestKit::Contains(dump, "  STR_DESC \"项目特征\" w=4.00 align=0x21 title=0x22"));
+    EXPECT_TRUE(ReportTestKit::Contains(dump, "  STR_GCL1$SLMD \"工程量\" w=2.60 align=0x24 title=0x22"));
+    EXPECT_TRUE(ReportTestKit::Contains(dump, "caption 1$SLMD \"住宅楼\\n主体-模型\" over 6..8 height=1.20"));
+    EXPECT_TRUE(ReportTestKit::Contains(dump, "caption 2$SLMD \"商业楼\""));
+    EXPECT_TRUE(ReportTestKit::Contains(dump, "  STR_QZDJ \"权重单价(元)\""));
+    EXPECT_FALSE(ReportTestKit::Contains(dump, "  STR_HJZL \"合计总量\""));
     // The heading row shows totals only, on grey; an absent value empties its project's cells.
-    EXPECT_TRUE(Has(dump, "  1 0xEDEDED | 1 |  | 土石方工程 |  |  |  |  | 700.00 |  |  | 800.00 | \n"));
-    EXPECT_TRUE(Has(dump, "  2 0xFFFFFF | 2 | 010101001 | 平整场地 | 三类土 | m2 | 300.00 | 2.50 | 700.00 | 300.00 | 2.50 | 800.00 | 2.50\n"));
-    EXPECT_TRUE(Has(dump, "  3 0xFFFFFF | 3 | 010101002 | 挖一般土方 | 三类土 | m2 | 100.00 | 8.04 | 803.50 |  |  |  | 8.04\n"));
+    EXPECT_TRUE(ReportTestKit::Contains(dump, "  1 0xEDEDED | 1 |  | 土石方工程 |  |  |  |  | 700.00 |  |  | 800.00 | \n"));
+    EXPECT_TRUE(ReportTestKit::Contains(dump, "  2 0xFFFFFF | 2 | 010101001 | 平整场地 | 三类土 | m2 | 300.00 | 2.50 | 700.00 | 300.00 | 2.50 | 800.00 | 2.50\n"));
+    EXPECT_TRUE(ReportTestKit::Contains(dump, "  3 0xFFFFFF | 3 | 010101002 | 挖一般土方 | 三类土 | m2 | 100.00 | 8.04 | 803.50 |  |  |  | 8.04\n"));
     // The totals rows: "合价" and each project's total under its "合价(元)" column (the grand total
     // stands under the hidden "合计总价(元)" and so is not drawn).
-    EXPECT_TRUE(Has(dump, "group header height=0.74 back=0xEDEDED\n  box - \"合价\" x=0.00 w=1.60 align=0x22 font=宋体/9.00 wrap border=0xC0C0C0\n"
+    EXPECT_TRUE(ReportTestKit::Contains(dump, "group header height=0.74 back=0xEDEDED\n  box - \"合价\" x=0.00 w=1.60 align=0x22 font=宋体/9.00 wrap border=0xC0C0C0\n"
                           "  box - \"1503.50\" x=19.30 w=2.60 align=0x24 font=宋体/9.00 wrap border=0xC0C0C0\n"
                           "  box - \"800.00\" x=27.10 w=2.60 align=0x24 font=宋体/9.00 wrap border=0xC0C0C0\nrows 3"));
-    EXPECT_TRUE(Has(dump, "group footer height=0.74 back=0xEDEDED\n  box - \"合价\""));
+    EXPECT_TRUE(ReportTestKit::Contains(dump, "group footer height=0.74 back=0xEDEDED\n  box - \"合价\""));
 }
 
 TEST(BillReport, ComparisonGroupsByMeasureAndOneProjectByProject)
 {
     ReportTestKit::OwnUserData user("report-bill");
     const std::string contrast = RunBill(ReportTestKit::TwoProjectBill(kTableContrast));
-    EXPECT_TRUE(Has(contrast, "caption STR_GCL \"工程量\"")) << contrast;
-    EXPECT_TRUE(Has(contrast, "  STR_HJ2$SLMD \"商业楼\"")) << contrast;
-    EXPECT_FALSE(Has(contrast, "STR_QZDJ")) << contrast;
-    EXPECT_FALSE(Has(contrast, "\"2303.50\"")) << contrast;
+    EXPECT_TRUE(ReportTestKit::Contains(contrast, "caption STR_GCL \"工程量\"")) << contrast;
+    EXPECT_TRUE(ReportTestKit::Contains(contrast, "  STR_HJ2$SLMD \"商业楼\"")) << contrast;
+    EXPECT_FALSE(ReportTestKit::Contains(contrast, "STR_QZDJ")) << contrast;
+    EXPECT_FALSE(ReportTestKit::Contains(contrast, "\"2303.50\"")) << contrast;
 
     CReportDataSerialization one = ReportTestKit::TwoProjectBill(kTableContrast);
     one.ProjectList.resize(1);
     const std::string single = RunBill(one);
-    EXPECT_TRUE(Has(single, "caption 1$SLMD \"住宅楼\\n主体-模型\" over 6..8 height=1.20")) << single;
-    EXPECT_FALSE(Has(single, "STR_QZDJ")) << single;
+    EXPECT_TRUE(ReportTestKit::Contains(single, "caption 1$SLMD \"住宅楼\\n主体-模型\" over 6..8 height=1.20")) << single;
+    EXPECT_FALSE(ReportTestKit::Contains(single, "STR_QZDJ")) << single;
 
     CReportDataSerialization none = one;
     none.ProjectList.clear();
     const std::string empty = RunBill(none);
-    EXPECT_FALSE(Has(empty, "STR_INDEX")) << empty;
+    EXPECT_FALSE(ReportTestKit::Contains(empty, "STR_INDEX")) << empty;
 }
 
 TEST(BillReport, AmountsAndTextWidths)

@@ -86,6 +86,11 @@ inline CReportDataSerialization TwoProjectBill(int tableKind)
     return r;
 }
 
+inline bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
 // The archive text of a record, as UTF-8 (the file holds it as UTF-16LE).
 inline std::string ArchiveText(const CReportDataSerialization& r)
 {

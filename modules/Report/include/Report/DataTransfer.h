@@ -73,6 +73,11 @@ public:
     // The file's full path.
     static CString LastReportPath();
 
+    // The saved analysis of that name (the rebar column width is not part of it); false when the
+    // name is refused or the file could not be written. Loading keeps the single flag stored with it.
+    bool SaveAnalysis(const CString& name);
+    void LoadAnalysis(const CString& name);
+
 private:
     int m_mode = 0;
     int m_tableKind = 0;

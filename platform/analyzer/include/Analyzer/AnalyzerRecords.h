@@ -205,6 +205,46 @@ struct RptDataAZAnnex {
     }
 };
 
+// Chart side. One bar, slice or grid line.
+struct ChartItem {
+    std::wstring mark;
+    std::wstring title;
+    bool updating = false;
+    double value = 0;
+    int index = 0;
+};
+
+// One value of one project as the analysis library delivers it.
+struct ChartValue {
+    std::wstring mark;
+    std::wstring projID;
+    double value = 0;
+    bool updating = false;
+};
+
+// The floor area of one entry, square metres.
+struct AreaItem {
+    std::wstring mark;
+    std::wstring name;
+    double area = 0;
+};
+
+// The cost composition of one project.
+struct FundItem {
+    std::wstring projKey;
+    std::wstring projName;
+    double SumPrice = 0;
+    double RgfPrice = 0;
+    double ClfPrice = 0;
+    double JxfPrice = 0;
+    double GlfPrice = 0;
+    double LrfPrice = 0;
+    double SjfPrice = 0;
+};
+
+// Per breakdown item (perInfo's title), the value of each project.
+using ChapterMap = std::map<std::wstring, std::vector<ChartValue>>;
+
 using LineValueMap = std::map<int, std::vector<AnalyseValue>>;
 using LineFundMap = std::map<int, AnalyseLineFund>;
 
