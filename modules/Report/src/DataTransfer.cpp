@@ -4,6 +4,7 @@
 
 #include "CommonKit/LogRecord.h"
 #include "Report/AnalysisFiles.h"
+#include "Report/ReportColumnSetting.h"
 #include "TextArchive/TextArchive.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
@@ -27,9 +28,19 @@ void ReleaseDataTransfer()
 CDataTransfer::CDataTransfer()
 {
     Clear();
+    GetReportColumnSetting();
 }
 
-CDataTransfer::~CDataTransfer() = default;
+CDataTransfer::~CDataTransfer()
+{
+    ReleaseReportColumnSetting();
+}
+
+void CDataTransfer::SetTableKind(int kind)
+{
+    m_tableKind = kind;
+    GetReportColumnSetting()->SelectReport(m_tableKind, m_analyseType, m_single);
+}
 
 void CDataTransfer::Clear()
 {
@@ -141,6 +152,8 @@ void CDataTransfer::LoadAnalysis(const CString& name)
     history.Load(name);
     const double width = m_rebarWidth;
     CopyFrom(history.Data());
-    // The width is not part of a saved analysis.
+    // The width is not part of a saved analysis; the single flag stored with it stays (the analysis
+    // run last may be another one).
     m_rebarWidth = width;
+    GetReportColumnSetting()->SelectReport(m_tableKind, m_analyseType, m_single);
 }

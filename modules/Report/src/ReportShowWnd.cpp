@@ -2,9 +2,7 @@
 
 #include "Report/ChartDataTransfer.h"
 #include "Report/DataTransfer.h"
-#include "Reservoir/ICurUserInfoMng.h"
-#include "Reservoir/IPermissionInfo.h"
-#include "Reservoir/Reservoir.h"
+#include "Report/ReportRights.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
 #include "os/Profile.h"
@@ -13,15 +11,6 @@ namespace {
 
 constexpr const wchar_t* kStatusSection = L"status";
 constexpr const wchar_t* kTabKey = L"tab";
-constexpr const wchar_t* kPriceRight = L"与价相关";
-
-bool HoldsPriceRight()
-{
-    ICurUserInfoMng* user = GetCurUserInfoMngInterface();
-    KVX_PERMISSION::IPermissionInfo* rights = user ? user->GetPermissionInfo() : nullptr;
-    return rights && rights->HasFunctionName(kPriceRight);
-}
-
 }  // namespace
 
 bool CReportCreator::Allocate(std::unique_ptr<IReportShow>& report)
@@ -148,7 +137,7 @@ void CReportShow::ArrangePages()
         m_tab.ShowTab(kChartPage, true);
         m_tab.SetActiveTab(m_report.IsPriceRefresh() ? kReportPage : kChartPage);
         if (m_report.GetKeptTableKind() != kTableNone) GetDataTransfer()->SetTableKind(m_report.GetKeptTableKind());
-        if (type != kAnalyseGjWeight && type != kAnalyseGjJoint && !HoldsPriceRight()) m_tab.ShowTab(kChartPage, false);
+        if (type != kAnalyseGjWeight && type != kAnalyseGjJoint && !ReportRights::HoldsPriceRight()) m_tab.ShowTab(kChartPage, false);
     }
     m_tab.RedrawWindow();
 }

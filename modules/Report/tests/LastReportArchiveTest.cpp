@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -202,9 +203,12 @@ TEST_F(LastReportFile, AFailedSaveSaysSoAndKeepsTheOldFile)
     std::string after;
     ASSERT_TRUE(os::ReadFile(m_user.folder + CDataTransfer::kLastReportFile, after));
     EXPECT_EQ(after, before);
-    int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(os::text::ToUtf8(m_user.folder))) files += entry.is_regular_file() ? 1 : 0;
-    EXPECT_EQ(files, 1);
+    // Nothing else is left beside it (the column settings file was there before).
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(os::text::ToUtf8(m_user.folder)))
+        if (entry.is_regular_file()) files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"ReportSetting.ini", "TKVXReportInfo.kvxrpt"}));
 }
 
 TEST(DataTransfer, TheFundTotalSumsEachAmount)

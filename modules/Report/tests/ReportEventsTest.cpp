@@ -93,6 +93,7 @@ std::string RunBill(const CReportDataSerialization& result)
 TEST(BillReport, SummaryOfTwoProjects)
 {
     ReportTestKit::OwnUserData user("report-bill");
+    ReportTestKit::Rights rights({ReportRights::kPriceRight});
     const std::string dump = RunBill(ReportTestKit::TwoProjectBill(kTableSummary));
     SCOPED_TRACE(dump);
     // Item columns, the project blocks under their names, the summary columns (two hidden).
@@ -118,6 +119,7 @@ TEST(BillReport, SummaryOfTwoProjects)
 TEST(BillReport, ComparisonGroupsByMeasureAndOneProjectByProject)
 {
     ReportTestKit::OwnUserData user("report-bill");
+    ReportTestKit::Rights rights({ReportRights::kPriceRight});
     const std::string contrast = RunBill(ReportTestKit::TwoProjectBill(kTableContrast));
     EXPECT_TRUE(ReportTestKit::Contains(contrast, "caption STR_GCL \"工程量\"")) << contrast;
     EXPECT_TRUE(ReportTestKit::Contains(contrast, "  STR_HJ2$SLMD \"商业楼\"")) << contrast;

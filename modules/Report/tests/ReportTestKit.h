@@ -6,6 +6,8 @@
 
 #include "Report/DataTransfer.h"
 #include "Report/ReportDataSerialization.h"
+#include "Report/ReportRights.h"
+#include "Reservoir/IPermissionInfo.h"
 #include "Waypoints/Waypoints.h"
 #include "os/TextCodec.h"
 
@@ -85,6 +87,29 @@ inline CReportDataSerialization TwoProjectBill(int tableKind)
     r.LineValue[3] = {value(L"1$SLMD", 100.004, 8.035, 803.5), value(L"2$SLMD", 0, 0, 0, true)};
     return r;
 }
+
+// The user's rights while it lives: the function names and codes it holds.
+class Rights : public KVX_PERMISSION::IPermissionInfo {
+public:
+    Rights(std::vector<CString> names, std::vector<CString> codes = {}) : m_names(std::move(names)), m_codes(std::move(codes))
+    {
+        ReportRights::SetRightsForTests(this);
+    }
+    ~Rights() override { ReportRights::SetRightsForTests(nullptr); }
+    bool HasModuleRight(int) override { return true; }
+    bool HasFunctionCode(const CString& code) override { return Holds(m_codes, code); }
+    bool HasFunctionName(const CString& name) override { return Holds(m_names, name); }
+
+private:
+    static bool Holds(const std::vector<CString>& list, const CString& item)
+    {
+        for (const CString& held : list)
+            if (held == item) return true;
+        return false;
+    }
+    std::vector<CString> m_names;
+    std::vector<CString> m_codes;
+};
 
 inline bool Contains(const std::string& text, const std::string& part)
 {

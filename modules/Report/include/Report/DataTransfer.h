@@ -23,7 +23,8 @@ public:
     // A new result from the analysis library; without one nothing changes.
     void FetchData();
 
-    void SetTableKind(int kind) { m_tableKind = kind; }
+    // Also tells the column settings the report now on show.
+    void SetTableKind(int kind);
     void SetAnalyseType(int type) { m_analyseType = type; }
     void SetTitle(const CString& title)
     {
