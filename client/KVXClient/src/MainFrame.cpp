@@ -107,6 +107,7 @@ CMainFrame::~CMainFrame()
     if (TavrelKVX3D::GetMainWindow() == this) TavrelKVX3D::SetMainWindow(nullptr);
     SetLayoutHandler({});
     TKVX_TOOLBOX::SetMainWindowNotifier({});
+    TKVX_TOOLBOX::SetMainWindowSender({});
     if (m_addins) m_addins->SetHost(nullptr);
 }
 
@@ -188,6 +189,9 @@ bool CMainFrame::Create()
     // Service faults on any thread reach the frame by a post.
     TKVX_TOOLBOX::SetMainWindowNotifier(
         [this](unsigned message, uintptr_t wParam, intptr_t lParam) { PostMessage(message, wParam, lParam); });
+    // The report page hands over the name of a saved analysis for the duration of the call.
+    TKVX_TOOLBOX::SetMainWindowSender(
+        [this](unsigned message, uintptr_t wParam, intptr_t lParam) { return SendMessage(message, wParam, lParam); });
     WireNeighbourMessages();
     PostMessage(WM_SHOW_LAST_REPORT);
     KVXClient::Seams::AttachRefreshObservers();

@@ -4,18 +4,30 @@
 
 #include "ReportKit/Report.h"
 #include "ReportView/ReportViewer.h"
-#include "uikit/Frame.h"
+#include "uikit/Controls.h"
+#include "uikit/FormView.h"
+#include "uikit/MenuButton.h"
 
 class CDataTransfer;
 class CReportEventProxy;
 class IReportShow;
 
-// The page "分析明细": the report viewer over the template of the analysis on show, filled by the
-// report events.
-class KVX_API CReportShowDlg : public uikit::View {
+// The page "分析明细": a command strip over the report viewer, which shows the template of the
+// analysis on show filled by the report events.
+class KVX_API CReportShowDlg : public uikit::FormView {
 public:
     static constexpr int IDD = 10500;
+    static constexpr int IDC_KIND = 10501;
+    static constexpr int IDC_SAVE = 10502;
+    static constexpr int IDC_TITLE = 10503;
+    static constexpr int IDC_PRINT = 10505;
+    static constexpr int IDC_EXPORT = 10507;
     static constexpr int IDC_VIEWER = 10509;
+    static constexpr int IDC_UNIT_PRICE = 10514;
+    static constexpr int IDC_PREVIEW = 10520;
+    static constexpr int IDC_COLUMNS = 10538;
+    // Sent to the main window with the saved analysis's name.
+    static constexpr unsigned WM_ANALYSIS_SAVED = 2228;
     // Pixels above the viewer (the command strip).
     static constexpr int kStripHeight = 35;
     // Test switch: with this environment variable the report's dump (report::Dump) is written to
@@ -25,7 +37,7 @@ public:
     CReportShowDlg();
     ~CReportShowDlg() override;
 
-    // Makes the viewer, the report and its event sink (the dialog's initialisation).
+    // Makes the strip, the viewer, the report and its event sink (the dialog's initialisation).
     void Init();
     void SetOwner(IReportShow* owner) { m_owner = owner; }
     bool HasWindow() const { return m_initialised; }
@@ -33,6 +45,7 @@ public:
     void RefreshReport();
     void ClearReport();
     void SelectTableKind(int kind);
+    // Analysis type 0 and the unit-price button by the user's right.
     void ResetDetail();
     bool IsPriceRefresh() const { return m_priceRefresh; }
     int GetKeptTableKind() const { return m_keptTableKind; }
@@ -44,14 +57,37 @@ public:
     CString GetTitleText() const;
     CString GetDescText() const;
 
+    // The commands of the strip (what its clicks do).
+    void OnKindChange();
+    void OnSave();
+    bool OnEditTitle(bool checkName);
+    void OnPreview();
+    void OnPrint();
+    void OnExport();
+    void OnColumns();
+    // Lays the viewer out under the strip.
+    void Layout(int width, int height);
+
+    // The export folder: "setting.ini" [export] dir, else the program folder.
+    static CString ExportFolder();
+
     reportview::ReportViewer* GetViewer() const { return m_viewer.get(); }
     report::Report GetReport() const { return m_report; }
+    uikit::ComboBox* GetKindCombo() const { return m_kind.get(); }
+    uikit::MenuButton* GetExportButton() const { return m_export.get(); }
+    uikit::Button* GetUnitPriceButton() const { return m_unitPrice.get(); }
 
 private:
     void LoadTemplate();
     void Start();
+    void FillKinds();
+    void LogUse();
+    uikit::Button* AddButton(std::unique_ptr<uikit::Button>& slot, int id, const wchar_t* text, int x);
 
     CDataTransfer* m_data;
+    std::unique_ptr<uikit::ComboBox> m_kind;
+    std::unique_ptr<uikit::Button> m_save, m_title, m_preview, m_print, m_columns, m_unitPrice;
+    std::unique_ptr<uikit::MenuButton> m_export;
     std::unique_ptr<reportview::ReportViewer> m_viewer;
     report::Report m_report;
     std::shared_ptr<CReportEventProxy> m_proxy;
