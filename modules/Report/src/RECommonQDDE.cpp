@@ -4,6 +4,7 @@
 
 #include "Report/DataTransfer.h"
 #include "Report/ReportColumnSetting.h"
+#include "ReportEventKit.h"
 #include "os/TextCodec.h"
 
 namespace {
@@ -15,13 +16,10 @@ struct Caption {
     int align;
 };
 
-constexpr int kAlignCentre = 0x22;
-constexpr int kAlignLeft = 0x21;
-constexpr int kAlignRight = 0x24;
+using namespace ReportEventKit;
+
 constexpr double kCharWidth = 0.27;
 constexpr std::uint32_t kHeadingGrey = 0xEDEDED;  // RGB 237, 237, 237
-constexpr std::uint32_t kWhite = 0xFFFFFF;
-constexpr std::uint32_t kBoxLine = 0xC0C0C0;      // RGB 192, 192, 192
 
 const Caption kCaptions[] = {
     {L"序号", L"STR_INDEX", 1.6, kAlignCentre},        {L"项目编号", L"STR_SERIAL", 3, kAlignLeft},
@@ -107,21 +105,10 @@ double CRECommonQDDE::ColumnWidth(const CString& caption) const
 
 report::Column CRECommonQDDE::AddColumn(const CString& caption, const CString& key, double extra)
 {
-    report::DetailGrid grid = m_report.DetailGrid();
-    report::Column column = grid.AddColumn(key, caption, key, ColumnWidth(caption) + extra);
-    if (!column) return column;
     const Caption* c = Find(caption);
-    column.TitleCell().SetTextAlign(kAlignCentre);
-    column.TitleCell().SetWordWrap(true);
-    report::Cell content = column.ContentCell();
-    content.SetTextAlign(c ? c->align : kAlignRight);
-    content.SetWordWrap(true);
-    content.SetCanGrow(true);
-    content.SetCanShrink(false);
     const bool hiddenAlways = caption == L"合计总量" || caption == L"合计总价(元)";
-    column.SetVisible(hiddenAlways ? 0 : (m_settings->IsColumnShown(caption) ? -1 : 0));
-    grid.Recordset().AddField(key, report::kFieldText);
-    return column;
+    return ReportEventKit::AddColumn(m_report, caption, key, ColumnWidth(caption) + extra, c ? c->align : kAlignRight,
+                                     !hiddenAlways && m_settings->IsColumnShown(caption));
 }
 
 void CRECommonQDDE::OnInitialize()
@@ -155,32 +142,19 @@ void CRECommonQDDE::OnInitialize()
             const double extra = diff > 0 ? diff / static_cast<double>(m_projCaptions.size()) : 0;
             std::vector<CString> keys;
             for (const CString& caption : m_projCaptions) {
-                const CString key = KeyOf(caption) + p.ProjMark;
-                AddColumn(caption, key, extra);
-                keys.push_back(key);
+                keys.push_back(KeyOf(caption) + p.ProjMark);
+                AddColumn(caption, keys.back(), extra);
             }
-            report::TitleGroup group = grid.AddTitleGroup(p.ProjMark, p.ProjName);
-            if (!group) continue;
-            group.SetTextAlign(kAlignCentre);
-            group.SetWordWrap(true);
-            group.SetHeight(1.2);
-            for (const CString& key : keys) group.EncloseColumn(key);
+            AddTitleGroup(m_report, p.ProjMark, p.ProjName, 1.2, true, keys);
         }
     } else if (m_tableKind == kTableContrast) {
         for (const CString& caption : m_projCaptions) {
             std::vector<CString> keys;
             for (const ProjStruct& p : m_projects) {
-                const CString key = KeyOf(caption) + p.ProjMark;
-                AddColumn(p.ProjName, key, 0);
-                keys.push_back(key);
+                keys.push_back(KeyOf(caption) + p.ProjMark);
+                AddColumn(p.ProjName, keys.back(), 0);
             }
-            report::TitleGroup group = grid.AddTitleGroup(KeyOf(caption), caption);
-            if (!group) continue;
-            group.SetTextAlign(kAlignCentre);
-            group.SetWordWrap(true);
-            group.SetHeight(0.8);
-            group.SetVisible(m_settings->IsColumnShown(caption));
-            for (const CString& key : keys) group.EncloseColumn(key);
+            AddTitleGroup(m_report, KeyOf(caption), caption, 0.8, m_settings->IsColumnShown(caption), keys);
         }
     }
     for (const CString& caption : m_sumCaptions) AddColumn(caption, KeyOf(caption), 0);
@@ -191,8 +165,7 @@ void CRECommonQDDE::OnInitialize()
 
 void CRECommonQDDE::SetField(const CString& key, const CString& text)
 {
-    report::Field field = m_report.FieldByName(key);
-    if (field) field.SetAsString(text);
+    ReportEventKit::SetField(m_report, key, text);
 }
 
 void CRECommonQDDE::OnFetchRecord()
@@ -249,18 +222,7 @@ void CRECommonQDDE::WriteTotals(report::Section section)
     section.SetBackColor(kHeadingGrey);
     report::Controls controls = section.Controls();
     controls.RemoveAll();
-    auto box = [&controls](const CString& column, const CString& text, int align) {
-        report::Control control = controls.Add(report::kControlTextBox);
-        report::TextBox textBox = control.AsTextBox();
-        control.SetAlignColumn(column);
-        control.SetAlignColumnSide(report::kAlignSideBoth);
-        control.SetStyleCode(report::kStyleFourSideBorder);
-        textBox.SetText(text);
-        textBox.SetTextAlign(align);
-        control.SetHeight(0.74);
-        textBox.SetWordWrap(true);
-        control.SetLineColor(kBoxLine);
-    };
+    auto box = [&controls](const CString& column, const CString& text, int align) { AddBox(controls, column, text, align); };
     box(L"STR_INDEX", L"合价", kAlignCentre);
     double sum = 0;
     for (const ProjStruct& p : m_projects) {

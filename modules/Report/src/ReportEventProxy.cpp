@@ -1,12 +1,13 @@
 #include "Report/ReportEvent.h"
 
 #include "Report/DataTransfer.h"
+#include "Report/REBefore.h"
 #include "Report/RECommonQDDE.h"
 
 namespace {
 
-// The report types whose event classes are not built yet (rebar, cost detail, resource lists,
-// installation): their template shows without columns.
+// The report types whose event classes are not built yet (rebar, cost detail, installation): their
+// template shows without columns.
 class CRENotBuilt : public IReportEvent {
 public:
     void OnInitialize() override {}
@@ -69,7 +70,15 @@ std::unique_ptr<IReportEvent> CreateReportEvent(int reportType)
     case 12:
     case 13:
     case 14: return std::make_unique<CRECommonQDDE>();
-    default: return std::make_unique<CRENotBuilt>();
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 10:
+    case 11:
+    case 15: return std::make_unique<CRENotBuilt>();
+    default: return std::make_unique<CREBefore>();
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Report/REBefore.h"
 #include "Report/RECommonQDDE.h"
 #include "Report/ReportEvent.h"
 #include "ReportKit/Generated.h"
@@ -149,4 +150,42 @@ TEST(BillReport, AmountsAndTextWidths)
     // With a line break: GBK bytes of the longest line.
     EXPECT_DOUBLE_EQ(CRECommonQDDE::TextWidth(L"住宅楼\n主体-模型"), 0.27 * 9);
     EXPECT_DOUBLE_EQ(CRECommonQDDE::TextWidth(L"ab\ncdef"), 0.27 * 4);
+}
+
+TEST(GeneralReport, ResourcesSummedHereAndQuantitiesWithoutCodes)
+{
+    ReportTestKit::OwnUserData user("report-before");
+    ReportTestKit::Rights rights({ReportRights::kPriceRight});
+    CReportDataSerialization resources = ReportTestKit::TwoProjectBill(kTableSummary);
+    resources.analyseType = kAnalyseZjxhl;
+    const std::string dump = RunBill(resources);
+    SCOPED_TRACE(dump);
+    EXPECT_TRUE(ReportTestKit::Contains(dump, "  IndexID \"序号\" w=1.60 align=0x22 title=0x22"));
+    EXPECT_TRUE(ReportTestKit::Contains(dump, "  Norm \"规格\" w=2.00 align=0x21 title=0x22"));
+    EXPECT_TRUE(ReportTestKit::Contains(dump, "  amount_1$SLMD \"数量\""));
+    EXPECT_TRUE(ReportTestKit::Contains(dump, "  total_zhdj \"权重单价(元)\""));
+    // Never a heading line for resources: the first line has no values but quantities of 0; the
+    // summary sums the projects' values; an absent value leaves its cells empty.
+    EXPECT_TRUE(ReportTestKit::Contains(dump, "  2 0xFFFFFF | 2 | 010101001 | 平整场地 | m2 | 三类土 | 300.00 | 2.50 | 700.00 | 300.00 | 2.50 | 800.00 | 2.50 | 600.00 | 1500.00\n"));
+    EXPECT_TRUE(ReportTestKit::Contains(dump, "  3 0xFFFFFF | 3 | 010101002 | 挖一般土方 | m2 | 三类土 | 100.00 | 8.04 | 803.50 |  |  |  | 8.03 | 100.00 | 803.50\n"));
+    EXPECT_TRUE(ReportTestKit::Contains(dump, "group footer height=0.74 back=0xF3E3D7\n  box - \"合价\""));
+    EXPECT_TRUE(ReportTestKit::Contains(dump, "\"2303.50\""));
+
+    CReportDataSerialization quantities = ReportTestKit::TwoProjectBill(kTableContrast);
+    quantities.analyseType = kAnalyseTjgcl;
+    quantities.ProjectList.resize(1);
+    const std::string gcl = RunBill(quantities);
+    EXPECT_FALSE(ReportTestKit::Contains(gcl, "SerialID")) << gcl;
+    EXPECT_TRUE(ReportTestKit::Contains(gcl, "caption amount_ \"数量\" over 5..5")) << gcl;
+    EXPECT_FALSE(ReportTestKit::Contains(gcl, "group header")) << gcl;
+    EXPECT_FALSE(ReportTestKit::Contains(gcl, "total_amount")) << gcl;
+}
+
+TEST(GeneralReport, TextWidthsAndAmounts)
+{
+    EXPECT_DOUBLE_EQ(CREBefore::TextWidth(L"一个很长很长的项目名称没有换行"), 2.7);
+    // "住宅楼" is 6 bytes; "\n主体-模型" 10: the break counts in the rest.
+    EXPECT_DOUBLE_EQ(CREBefore::TextWidth(L"住宅楼\n主体-模型"), 0.21 * 10);
+    EXPECT_EQ(CREBefore::FormatAmount(0.004), L"");
+    EXPECT_EQ(CREBefore::FormatAmount(-1e9), L"-1000000000.00");
 }
