@@ -1,13 +1,14 @@
 #include "Report/ReportEvent.h"
 
 #include "Report/DataTransfer.h"
+#include "Report/REAZReports.h"
 #include "Report/REBefore.h"
 #include "Report/RECommonQDDE.h"
 
 namespace {
 
-// The report types whose event classes are not built yet (rebar, cost detail, installation): their
-// template shows without columns.
+// The report types whose event classes are not built yet (rebar, cost detail): their template
+// shows without columns.
 class CRENotBuilt : public IReportEvent {
 public:
     void OnInitialize() override {}
@@ -75,9 +76,9 @@ std::unique_ptr<IReportEvent> CreateReportEvent(int reportType)
     case 3:
     case 4:
     case 5:
-    case 10:
-    case 11:
     case 15: return std::make_unique<CRENotBuilt>();
+    case 10: return std::make_unique<CREAZConsumption>();
+    case 11: return std::make_unique<CREAZAnnex>();
     default: return std::make_unique<CREBefore>();
     }
 }

@@ -30,9 +30,11 @@ bool HasFunctionCode(const CString& code)
     return rights && rights->HasFunctionCode(code);
 }
 
-void SetRightsForTests(KVX_PERMISSION::IPermissionInfo* rights)
+KVX_PERMISSION::IPermissionInfo* SetRightsForTests(KVX_PERMISSION::IPermissionInfo* rights)
 {
+    KVX_PERMISSION::IPermissionInfo* previous = g_testRights;
     g_testRights = rights;
+    return previous;
 }
 
 }  // namespace ReportRights

@@ -189,3 +189,70 @@ TEST(GeneralReport, TextWidthsAndAmounts)
     EXPECT_EQ(CREBefore::FormatAmount(0.004), L"");
     EXPECT_EQ(CREBefore::FormatAmount(-1e9), L"-1000000000.00");
 }
+
+namespace {
+
+CReportDataSerialization Installation(int type, int tableKind)
+{
+    CReportDataSerialization r;
+    r.analyseType = type;
+    r.reportType = tableKind;
+    ProjStruct a;
+    a.ProjMark = L"11";
+    a.ProjName = L"给排水\n主楼-安装模型";
+    ProjStruct b;
+    b.ProjMark = L"12";
+    b.ProjName = L"电气";
+    r.ProjectList = {a, b};
+    TavrelKVX_DA::RptDataAZConsumption pipe;
+    pipe.Index = 1;
+    pipe.ItemName = L"镀锌钢管";
+    pipe.CalItem = L"管道";
+    pipe.Desc = L"DN25$丝接";
+    pipe.Unit = L"m";
+    pipe.projects = {TavrelKVX_DA::ProjQ{L"11", 12.4, false}, TavrelKVX_DA::ProjQ{L"12", 3, false}};
+    TavrelKVX_DA::RptDataAZConsumption none = pipe;
+    none.Index = 0;
+    none.ItemName = L"小计";
+    none.projects = {TavrelKVX_DA::ProjQ{L"11", 0, true}, TavrelKVX_DA::ProjQ{L"12", 0, true}};
+    if (type == kAnalyseAzAnnex) {
+        for (const auto& row : {pipe, none}) {
+            TavrelKVX_DA::RptDataAZAnnex annex;
+            annex.Index = row.Index;
+            annex.ItemName = row.ItemName;
+            annex.Desc = row.Desc;
+            annex.Unit = row.Unit;
+            annex.projects = row.projects;
+            r.AZAnnexData.push_back(annex);
+        }
+    } else {
+        r.AZConsumptionData = {pipe, none};
+    }
+    return r;
+}
+
+}  // namespace
+
+TEST(InstallationReport, ConsumptionAndAnnexByTableKind)
+{
+    ReportTestKit::OwnUserData user("report-az");
+    ReportTestKit::Rights rights({});
+    const std::string contrast = RunBill(Installation(kAnalyseAzxhl, kTableContrast));
+    EXPECT_TRUE(ReportTestKit::Contains(contrast, "caption gcl_ \"工程量\" over 6..7 height=0.80")) << contrast;
+    EXPECT_FALSE(ReportTestKit::Contains(contrast, "Total")) << contrast;
+    EXPECT_TRUE(ReportTestKit::Contains(contrast, "  1 0xFFFFFF | 1 | 镀锌钢管 | 管道 | DN25\r\n丝接 | m | 12.40 | 3.00\n")) << contrast;
+    EXPECT_TRUE(ReportTestKit::Contains(contrast, "  2 0xEBEBEB |  | 小计 | 管道 | DN25\r\n丝接 | m |  | \n")) << contrast;
+    EXPECT_FALSE(ReportTestKit::Contains(contrast, "group header")) << contrast;
+
+    const std::string summary = RunBill(Installation(kAnalyseAzxhl, kTableSummary));
+    // "主楼-安装模型" is 13 GBK bytes: 13 x 0.21 = 2.73 wide.
+    EXPECT_TRUE(ReportTestKit::Contains(summary, "  gcl_11 \"工程量\" w=2.73 align=0x24")) << summary;
+    EXPECT_TRUE(ReportTestKit::Contains(summary, "caption 11 \"给排水\\n主楼-安装模型\" over 6..6 height=1.20")) << summary;
+    EXPECT_TRUE(ReportTestKit::Contains(summary, "  Total \"合计总量\" w=2.00")) << summary;
+    EXPECT_TRUE(ReportTestKit::Contains(summary, "| 12.40 | 3.00 | 15.40\n")) << summary;
+    EXPECT_TRUE(ReportTestKit::Contains(summary, "| m |  |  | \n")) << summary;
+
+    const std::string annex = RunBill(Installation(kAnalyseAzAnnex, kTableSummary));
+    EXPECT_TRUE(ReportTestKit::Contains(annex, "  1 0xFFFFFF | 1 | 镀锌钢管 | DN25\r\n丝接 | m | 12 | 3 | 15\n")) << annex;
+    EXPECT_FALSE(ReportTestKit::Contains(annex, "CalItem")) << annex;
+}

@@ -13,7 +13,32 @@
 
 namespace ReportTestKit {
 
-// The user data folder of a server of this test's own, removed with the fixture.
+// The user's rights while it lives: the function names and codes it holds.
+class Rights : public KVX_PERMISSION::IPermissionInfo {
+public:
+    Rights(std::vector<CString> names, std::vector<CString> codes = {}) : m_names(std::move(names)), m_codes(std::move(codes))
+    {
+        m_previous = ReportRights::SetRightsForTests(this);
+    }
+    ~Rights() override { ReportRights::SetRightsForTests(m_previous); }
+    bool HasModuleRight(int) override { return true; }
+    bool HasFunctionCode(const CString& code) override { return Holds(m_codes, code); }
+    bool HasFunctionName(const CString& name) override { return Holds(m_names, name); }
+
+private:
+    static bool Holds(const std::vector<CString>& list, const CString& item)
+    {
+        for (const CString& held : list)
+            if (held == item) return true;
+        return false;
+    }
+    std::vector<CString> m_names;
+    std::vector<CString> m_codes;
+    KVX_PERMISSION::IPermissionInfo* m_previous = nullptr;
+};
+
+// The user data folder of a server of this test's own, removed with the fixture; a user without
+// rights unless a test says otherwise.
 class OwnUserData {
 public:
     explicit OwnUserData(const char* name)
@@ -30,6 +55,7 @@ public:
         GetWaypointsInit()->SetServerName(L"");
     }
     std::string File(const wchar_t* name) const { return os::text::ToUtf8(folder + name); }
+    Rights noRights{{}};
     CString folder;
     CString serverFolder;
 };
@@ -87,29 +113,6 @@ inline CReportDataSerialization TwoProjectBill(int tableKind)
     r.LineValue[3] = {value(L"1$SLMD", 100.004, 8.035, 803.5), value(L"2$SLMD", 0, 0, 0, true)};
     return r;
 }
-
-// The user's rights while it lives: the function names and codes it holds.
-class Rights : public KVX_PERMISSION::IPermissionInfo {
-public:
-    Rights(std::vector<CString> names, std::vector<CString> codes = {}) : m_names(std::move(names)), m_codes(std::move(codes))
-    {
-        ReportRights::SetRightsForTests(this);
-    }
-    ~Rights() override { ReportRights::SetRightsForTests(nullptr); }
-    bool HasModuleRight(int) override { return true; }
-    bool HasFunctionCode(const CString& code) override { return Holds(m_codes, code); }
-    bool HasFunctionName(const CString& name) override { return Holds(m_names, name); }
-
-private:
-    static bool Holds(const std::vector<CString>& list, const CString& item)
-    {
-        for (const CString& held : list)
-            if (held == item) return true;
-        return false;
-    }
-    std::vector<CString> m_names;
-    std::vector<CString> m_codes;
-};
 
 inline bool Contains(const std::string& text, const std::string& part)
 {

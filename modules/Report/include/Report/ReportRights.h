@@ -19,7 +19,8 @@ KVX_API bool HasFunctionName(const CString& name);
 KVX_API bool HasFunctionCode(const CString& code);
 inline bool HoldsPriceRight() { return HasFunctionName(kPriceRight); }
 
-// Tests answer the rights in place of the signed-in user's (null: the user's again).
-KVX_API void SetRightsForTests(KVX_PERMISSION::IPermissionInfo* rights);
+// Tests answer the rights in place of the signed-in user's (null: the user's again); returns the
+// stand-in in force before.
+KVX_API KVX_PERMISSION::IPermissionInfo* SetRightsForTests(KVX_PERMISSION::IPermissionInfo* rights);
 
 }  // namespace ReportRights
