@@ -4,11 +4,12 @@
 #include "Report/REAZReports.h"
 #include "Report/REBefore.h"
 #include "Report/RECommonQDDE.h"
+#include "Report/REZJDetail.h"
 
 namespace {
 
-// The report types whose event classes are not built yet (rebar, cost detail): their template
-// shows without columns.
+// The report types whose event classes are not built yet (rebar): their template shows without
+// columns.
 class CRENotBuilt : public IReportEvent {
 public:
     void OnInitialize() override {}
@@ -75,8 +76,8 @@ std::unique_ptr<IReportEvent> CreateReportEvent(int reportType)
     case 2:
     case 3:
     case 4:
-    case 5:
-    case 15: return std::make_unique<CRENotBuilt>();
+    case 5: return std::make_unique<CRENotBuilt>();
+    case 15: return std::make_unique<CREZJDetail>();
     case 10: return std::make_unique<CREAZConsumption>();
     case 11: return std::make_unique<CREAZAnnex>();
     default: return std::make_unique<CREBefore>();

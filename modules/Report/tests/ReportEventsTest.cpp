@@ -256,3 +256,43 @@ TEST(InstallationReport, ConsumptionAndAnnexByTableKind)
     EXPECT_TRUE(ReportTestKit::Contains(annex, "  1 0xFFFFFF | 1 | 镀锌钢管 | DN25\r\n丝接 | m | 12 | 3 | 15\n")) << annex;
     EXPECT_FALSE(ReportTestKit::Contains(annex, "CalItem")) << annex;
 }
+
+TEST(CostDetailReport, LinesWithTheirComponentsAndTheUnitProjectTotals)
+{
+    ReportTestKit::OwnUserData user("report-zjdetail");
+    ReportTestKit::Rights rights({ReportRights::kPriceRight});
+    CReportDataSerialization r = ReportTestKit::TwoProjectBill(kTableFund);
+    r.analyseType = kAnalyseZjqd;
+    r.RowList[2].serial.clear();
+    r.RowList.push_back(r.RowList[1]);
+    r.RowList.back().index = 0;
+    TavrelKVX_DA::AnalyseLineFund f;
+    f.Quantities = 600;
+    f.UnitPrice = 2.5;
+    f.SumPrice = 1234.5;
+    f.RgfPrice = 100;
+    r.RowFund[1] = f;
+    r.RowFund[2] = f;
+    TavrelKVX_DA::UnitProjFund a;
+    a.SumPrice = 1000;
+    a.SjfPrice = 10;
+    r.ProjectFund = {a, a};
+    const std::string dump = RunBill(r);
+    SCOPED_TRACE(dump);
+    EXPECT_TRUE(ReportTestKit::Contains(dump, "  ProjectDesc \"项目特征\" w=4.00 align=0x21"));
+    EXPECT_TRUE(ReportTestKit::Contains(dump, "caption qz \"其中\" over 9..14"));
+    // A heading line: no quantity or unit price; a line without funds: texts only; id 0: empty.
+    EXPECT_TRUE(ReportTestKit::Contains(dump, "  1 0xEBEBEB | 1 |  | 土石方工程 |  |  |  |  | 1234.50 | 100.00 | 0.00 | 0.00 | 0.00 | 0.00 | 0.00\n"));
+    EXPECT_TRUE(ReportTestKit::Contains(dump, "  2 0xFFFFFF | 2 | 010101001 | 平整场地 | 三类土 | m2 | 600.00 | 2.50 | 1234.50 | 100.00 |"));
+    EXPECT_TRUE(ReportTestKit::Contains(dump, "  3 0xEBEBEB | 3 |  | 挖一般土方 | 三类土 | m2 |  |  |  |  |  |  |  |  | \n"));
+    EXPECT_TRUE(ReportTestKit::Contains(dump, "  4 0xFFFFFF |  | 010101001 |"));
+    EXPECT_TRUE(ReportTestKit::Contains(dump, "group header height=0.74 back=0xEDEDED\n  box - \"合价\""));
+    EXPECT_TRUE(ReportTestKit::Contains(dump, "\"2000.00\""));
+    EXPECT_TRUE(ReportTestKit::Contains(dump, "\"20.00\""));
+
+    // Quota items: no "项目特征"; another table kind: no columns at all.
+    r.analyseType = kAnalyseZjde;
+    const std::string quota = RunBill(r);
+    EXPECT_FALSE(ReportTestKit::Contains(quota, "ProjectDesc")) << quota;
+    EXPECT_TRUE(ReportTestKit::Contains(quota, "  SJF \"税金\"")) << quota;
+}
