@@ -4,23 +4,9 @@
 #include "Report/REAZReports.h"
 #include "Report/REBefore.h"
 #include "Report/RECommonQDDE.h"
+#include "Report/RESteelReports.h"
 #include "Report/REZJDetail.h"
 
-namespace {
-
-// The report types whose event classes are not built yet (rebar): their template shows without
-// columns.
-class CRENotBuilt : public IReportEvent {
-public:
-    void OnInitialize() override {}
-    void OnFetchRecord() override {}
-    void OnEvent3(const report::Object&, const report::Object&, int, int, int, int) override {}
-    void OnEvent4(const report::Object&) override {}
-    void OnEvent5(report::Report) override {}
-    void OnSectionFormat(const report::Object&) override {}
-};
-
-}  // namespace
 
 int ReportTypeOf(int analyseType, int tableKind)
 {
@@ -73,10 +59,10 @@ std::unique_ptr<IReportEvent> CreateReportEvent(int reportType)
     case 13:
     case 14: return std::make_unique<CRECommonQDDE>();
     case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5: return std::make_unique<CRENotBuilt>();
+    case 2: return std::make_unique<CRESteelSummary>();
+    case 3: return std::make_unique<CRESteelJointSummary>();
+    case 4: return std::make_unique<CRESteelContrast>();
+    case 5: return std::make_unique<CRESteelJointContrast>();
     case 15: return std::make_unique<CREZJDetail>();
     case 10: return std::make_unique<CREAZConsumption>();
     case 11: return std::make_unique<CREAZAnnex>();

@@ -1,10 +1,13 @@
+#include <set>
 #include <gtest/gtest.h>
 
+#include "Report/PicPrepare.h"
 #include "Report/REBefore.h"
 #include "Report/RECommonQDDE.h"
 #include "Report/ReportEvent.h"
 #include "ReportKit/Generated.h"
 #include "ReportTestKit.h"
+#include "os/Profile.h"
 
 TEST(ReportTypeMap, GivesTheReportTypeAndTemplateOfEachAnalysis)
 {
@@ -79,7 +82,8 @@ std::string RunBill(const CReportDataSerialization& result)
 {
     GetDataTransfer()->CopyFrom(result);
     report::Report r = report::Report::Create();
-    EXPECT_TRUE(r.LoadFromFile(CString(KVX_REPORT_TEMPLATES) + L"/统计分析.grf")) << os::text::ToUtf8(r.LastError());
+    const CString templ = ReportTemplateOf(result.analyseType, result.reportType);
+    EXPECT_TRUE(r.LoadFromFile(CString(KVX_REPORT_TEMPLATES) + L"/" + templ)) << os::text::ToUtf8(r.LastError());
     auto proxy = std::make_shared<CReportEventProxy>();
     proxy->SetReport(r);
     CGridppReportEventImpl::Connect(proxy, r);
@@ -295,4 +299,100 @@ TEST(CostDetailReport, LinesWithTheirComponentsAndTheUnitProjectTotals)
     const std::string quota = RunBill(r);
     EXPECT_FALSE(ReportTestKit::Contains(quota, "ProjectDesc")) << quota;
     EXPECT_TRUE(ReportTestKit::Contains(quota, "  SJF \"税金\"")) << quota;
+}
+
+TEST(RebarPictures, SymbolTextsAndFloorLabels)
+{
+    const std::pair<const wchar_t*, const wchar_t*> symbols[] = {
+        {L"2#12", L"B12"}, {L"9#8", L"A8"}, {L"1#12.50", L"A12.5"}, {L"54#32", L"Y32"}, {L"总重", L"总重"}, {L"#12", L"#12"}, {L"3#x", L"C0"}};
+    for (const auto& [text, symbol] : symbols) EXPECT_EQ(CPicPrepare::SymbolText(text), symbol) << os::text::ToUtf8(text);
+    const std::pair<const wchar_t*, const wchar_t*> floors[] = {
+        {L"3", L"3层"}, {L"0", L"0层"}, {L"-1", L"-1层"}, {L"∮∮屋面", L"屋面"}, {L"基础", L"基础"}};
+    for (const auto& [code, label] : floors) EXPECT_EQ(CPicPrepare::FloorLabel(code), label) << os::text::ToUtf8(code);
+    // The 26 codes use the 26 letters once each.
+    std::set<CString> letters;
+    for (int code : {1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 21, 22, 23, 24, 31, 32, 33, 34, 42, 43, 44, 52, 53, 54})
+        letters.insert(CSteelTypeFont::GradeLetter(code));
+    EXPECT_EQ(letters.size(), 26u);
+}
+
+namespace {
+
+CReportDataSerialization RebarWeights(int tableKind)
+{
+    CReportDataSerialization r;
+    r.analyseType = kAnalyseGjWeight;
+    r.reportType = tableKind;
+    auto summary = [](const wchar_t* project, const wchar_t* type, const wchar_t* floor, double weight, int h, int v) {
+        TavrelKVX_DA::SteelSummary s;
+        s.Project = project;
+        s.Type = type;
+        s.Floor = floor;
+        s.Component = L"∮∮梁";
+        s.Weight = weight;
+        s.Hooping = weight / 10;
+        s.HSort = h;
+        s.VSort = v;
+        return s;
+    };
+    r.SteelSummaryData = {summary(L"住宅楼", L"2#12", L"1", 100, 1, 1), summary(L"住宅楼", L"3#20", L"2", 200, 2, 2)};
+    r.SteelSummarySumData = r.SteelSummaryData;
+    auto contrast = [](const wchar_t* type, double weight) {
+        TavrelKVX_DA::SteelContrast c;
+        c.Project = L"住宅楼";
+        c.Type = type;
+        c.Floor = L"1";
+        c.Component = L"∮∮梁";
+        c.Weight = weight;
+        return c;
+    };
+    r.SteelContrastData = {contrast(L"2#12", 100), contrast(L"总重", 300), contrast(L"其中箍筋", 30)};
+    return r;
+}
+
+// The engine's records of a run: the text of the dump after "rows".
+int RecordCount(const std::string& dump)
+{
+    const size_t at = dump.find("\nrows ");
+    return at == std::string::npos ? -1 : std::atoi(dump.c_str() + at + 6);
+}
+
+}  // namespace
+
+TEST(RebarReport, SummariesAndTheComparisonsRowClasses)
+{
+    ReportTestKit::OwnUserData user("report-rebar");
+    const std::string summary = RunBill(RebarWeights(kTableSummary));
+    EXPECT_TRUE(ReportTestKit::Contains(summary, "B12")) << summary;
+    EXPECT_TRUE(ReportTestKit::Contains(summary, "1层")) << summary;
+    EXPECT_TRUE(ReportTestKit::Contains(summary, "QVIIFONT")) << summary;
+    EXPECT_TRUE(ReportTestKit::Contains(summary, "∮∮梁")) << summary;
+    const std::string spec = RunBill(RebarWeights(kTableFund));
+    EXPECT_FALSE(ReportTestKit::Contains(spec, "住宅楼")) << spec;
+
+    const CString file = GetWaypoints()->GetReportSettingFile();
+    const struct {
+        const char* what;
+        const wchar_t* spec;
+        const wchar_t* total;
+        const wchar_t* stirrup;
+        int records;
+    } cases[] = {
+        {"all shown", L"1", L"1", L"1", 3},
+        {"all off: every record", L"0", L"0", L"0", 3},
+        {"only 总重", L"0", L"1", L"0", 1},
+        {"规格 and 其中箍筋", L"1", L"0", L"1", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        os::WritePrivateProfileString(L"gjweightcomp", L"规格", c.spec, file);
+        os::WritePrivateProfileString(L"gjweightcomp", L"总重", c.total, file);
+        os::WritePrivateProfileString(L"gjweightcomp", L"其中箍筋", c.stirrup, file);
+        ReleaseDataTransfer();  // the settings are read afresh
+        GetDataTransfer()->CopyFrom(RebarWeights(kTableContrast));
+        GetDataTransfer()->SetTableKind(kTableContrast);
+        const std::string contrast = RunBill(RebarWeights(kTableContrast));
+        EXPECT_EQ(RecordCount(contrast), c.records) << contrast;
+        EXPECT_FALSE(ReportTestKit::Contains(contrast, "∮")) << contrast;
+    }
 }

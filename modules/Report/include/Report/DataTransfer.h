@@ -41,6 +41,10 @@ public:
     CString GetDesc() const { return m_desc; }
     bool HasTimeRange() const { return m_timeRange; }
     double GetRebarColumnWidth() const { return m_rebarWidth; }
+    // The analysis library's width of the rebar summary columns, asked at each call (its stand-in's
+    // 2.2 while the library's report side is not there).
+    double GetSummaryColumnWidth() const { return kSummaryColumnWidth; }
+    static constexpr double kSummaryColumnWidth = 2.2;
     bool IsNotRebarAnalysis() const { return m_analyseType != kAnalyseGjWeight && m_analyseType != kAnalyseGjJoint; }
 
     void GetProjectList(ProjStructList& out) const { out = m_data.ProjectList; }
