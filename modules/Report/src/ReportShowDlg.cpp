@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "CommonKit/LogRecord.h"
 #include "CommonKit/SoapFault.h"
+#include "PriceIntake/PriceIntake.h"
 #include "Report/ChartDataTransfer.h"
 #include "Report/DataTransfer.h"
 #include "Report/ReportColumnCatalog.h"
@@ -16,6 +18,7 @@
 #include "Reservoir/FunctionLog.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
+#include "os/Module.h"
 #include "os/Profile.h"
 #include "uikit/Dialog.h"
 
@@ -35,6 +38,25 @@ uikit::Rect StripRect(int x, int width = 50)
 CString ExportSettingsFile()
 {
     return GetWaypoints()->GetConfigDir() + L"setting.ini";
+}
+
+IPriceIntake* g_intakeStandIn = nullptr;
+
+// The library's object, bound once; null (and logged) while the library is not installed.
+IPriceIntake* PriceIntake()
+{
+    if (g_intakeStandIn) return g_intakeStandIn;
+    static os::ModuleHandle module = nullptr;
+    static GetPriceIntakeInterfaceFn entry = nullptr;
+    if (!entry) {
+        if (!module) module = os::LoadModule(kPriceIntakeLibrary);
+        if (module) entry = reinterpret_cast<GetPriceIntakeInterfaceFn>(os::FindSymbol(module, kGetPriceIntakeInterfaceSymbol));
+    }
+    if (!entry) {
+        TKVX_TOOLBOX::WriteLogRecord(L"修改单价：单价导入尚未安装 " + os::LastModuleError());
+        return nullptr;
+    }
+    return entry();
 }
 
 }  // namespace
@@ -98,6 +120,7 @@ void CReportShowDlg::Init()
     SetCommandHandler(IDC_PRINT, [this](int) { OnPrint(); });
     SetCommandHandler(IDC_EXPORT, [this](int) { OnExport(); });
     SetCommandHandler(IDC_COLUMNS, [this](int) { OnColumns(); });
+    SetCommandHandler(IDC_UNIT_PRICE, [this](int) { OnPriceImport(); });
     SetMessageHandler(uikit::WM_SIZE, [this](uintptr_t, intptr_t size) {
         Layout(static_cast<int>(size & 0xFFFF), static_cast<int>((size >> 16) & 0xFFFF));
         return 0;
@@ -341,4 +364,33 @@ void CReportShowDlg::OnColumns()
     if (m_noTemplate) return;
     LogUse();
     if (GetReportColumnSetting()->EditColumns()) RefreshReport();
+}
+
+void CReportShowDlg::SetPriceIntakeForTests(IPriceIntake* intake)
+{
+    g_intakeStandIn = intake;
+}
+
+void CReportShowDlg::OnPriceImport()
+{
+    const int type = m_data->GetAnalyseType();
+    const bool priced = type == kAnalyseTjqd || type == kAnalyseTjde || (type >= kAnalyseGjqd && type <= kAnalyseAzde);
+    if (!priced) return;
+    IPriceIntake* intake = PriceIntake();
+    if (!intake) return;
+    std::vector<TavrelKVX_DA::AnalyseAttr> lines;
+    TavrelKVX_DA::LineValueMap values;
+    m_data->GetRowsAndValues(lines, values);
+    ProjStructList projects;
+    m_data->GetProjectList(projects);
+    intake->SetAnalysisType(type);
+    intake->SetItemKeys(lines);
+    intake->SetItemMap(values);
+    intake->SetProjects(projects);
+    if (intake->ShowImportDlg() != 1) return;
+    m_priceRefresh = true;
+    m_keptTableKind = m_kind->GetCurSel();
+    if (m_owner) m_owner->ShowNewAnalysis();
+    m_keptTableKind = kTableNone;
+    m_priceRefresh = false;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CommonKit/SoapFault.h"
+#include "PriceIntake/PriceIntake.h"
 #include "Report/ChartDataTransfer.h"
 #include "Report/ReportShowWnd.h"
 #include "Report/TitleSetDlg.h"
@@ -217,4 +218,59 @@ TEST_F(ReportPage, TheExportFolderIsProposedThenRememberedAndCancelWritesNothing
     ASSERT_TRUE(os::ReadFile(target, after));
     EXPECT_EQ(after, before);
     EXPECT_TRUE(prompter.AllAnswered()) << Failures(prompter);
+}
+
+namespace {
+
+// What the price import was handed and answers.
+struct PriceIntakeStandIn : IPriceIntake {
+    void SetProjects(const std::vector<ProjStruct>& p) override
+    {
+        calls.push_back("projects " + std::to_string(p.size()));
+    }
+    void SetItemKeys(const std::vector<TavrelKVX_DA::AnalyseAttr>& l) override
+    {
+        calls.push_back("lines " + std::to_string(l.size()));
+    }
+    void SetItemMap(const TavrelKVX_DA::LineValueMap& v) override { calls.push_back("values " + std::to_string(v.size())); }
+    void SetAnalysisType(int type) override { calls.push_back("type " + std::to_string(type)); }
+    int ShowImportDlg() override
+    {
+        calls.push_back("dialog");
+        return answer;
+    }
+    std::vector<std::string> calls;
+    int answer = 1;
+};
+
+}  // namespace
+
+TEST_F(ReportPage, ThePriceImportGetsTheAnalysisAndShowsItAgainOnItsPage)
+{
+    PriceIntakeStandIn intake;
+    CReportShowDlg::SetPriceIntakeForTests(&intake);
+    CReportDataSerialization rebar;
+    rebar.analyseType = kAnalyseGjWeight;
+    ShowLast(rebar);
+    Page().OnCommand(CReportShowDlg::IDC_UNIT_PRICE);
+    EXPECT_TRUE(intake.calls.empty());
+
+    ShowLast(ReportTestKit::TwoProjectBill(kTableSummary));
+    Page().GetKindCombo()->SetCurSel(1);
+    Page().OnCommand(CReportShowDlg::IDC_UNIT_PRICE);
+    CReportShowDlg::SetPriceIntakeForTests(nullptr);
+    EXPECT_EQ(intake.calls, (std::vector<std::string>{"type 4", "lines 3", "values 3", "projects 2", "dialog"}));
+    // The analysis is shown again (here: nothing new to fetch) on the report page, with the kind kept.
+    EXPECT_EQ(m_window.GetTabWindow().GetActiveTab(), CReportShow::kReportPage);
+    EXPECT_EQ(GetDataTransfer()->GetTableKind(), 1);
+    EXPECT_FALSE(Page().IsPriceRefresh());
+    EXPECT_EQ(Page().GetKeptTableKind(), kTableNone);
+}
+
+TEST_F(ReportPage, WithoutThePriceImportLibraryTheClickIsLogged)
+{
+    ShowLast(ReportTestKit::TwoProjectBill(kTableSummary));
+    uikit::ScriptedPrompter prompter;
+    Page().OnCommand(CReportShowDlg::IDC_UNIT_PRICE);
+    EXPECT_TRUE(prompter.Shown().empty());
 }

@@ -10,6 +10,7 @@
 
 class CDataTransfer;
 class CReportEventProxy;
+class IPriceIntake;
 class IReportShow;
 
 // The page "分析明细": a command strip over the report viewer, which shows the template of the
@@ -65,6 +66,11 @@ public:
     void OnPrint();
     void OnExport();
     void OnColumns();
+    // "修改单价" (types 4, 5 and 9-12): the price import of libPriceIntake.so, bound at the first
+    // click; without it the click is logged and does nothing.
+    void OnPriceImport();
+    // Tests put a stand-in in place of the library's object (null: the library again).
+    static void SetPriceIntakeForTests(IPriceIntake* intake);
     // Lays the viewer out under the strip.
     void Layout(int width, int height);
 
