@@ -33,6 +33,7 @@
 #include "os/MessageBus.h"
 #include "os/Process.h"
 #include "os/Profile.h"
+#include "uikit/Application.h"
 #include "uikit/Prompter.h"
 #include "uikit/Ribbon.h"
 #include "uikit/StatusBar.h"
@@ -366,6 +367,12 @@ void CMainFrame::WireNeighbourMessages()
         IReportShow* report = KVXClient::Seams::ReportShow();
         if (report && report->IsReady()) report->ShowLastReport();
         return 0;
+    });
+    SetMessageHandler(WM_SAVE_SCREENSHOT, [this](uintptr_t, intptr_t path) {
+        std::unique_ptr<CString> file(reinterpret_cast<CString*>(path));
+        // What the last messages changed is laid out and painted first.
+        for (int i = 0; i < 20; ++i) uikit::PumpEvents();
+        return file && SaveScreenshot(*file) ? 1 : 0;
     });
     // The sender allocated the list for this window: it is freed here, with or without a tree.
     SetMessageHandler(WM_SELECT_TREE_NODES, [](uintptr_t list, intptr_t) {

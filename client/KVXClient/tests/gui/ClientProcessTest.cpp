@@ -16,6 +16,7 @@
 #include "TestKit/PrivateRuntime.h"
 #include "TransferRecords/TransferRecords.h"
 #include "os/FileLock.h"
+#include "os/Profile.h"
 #include "os/NamedEvent.h"
 #include "os/RuntimeFolder.h"
 
@@ -343,10 +344,17 @@ TEST_F(ClientProcess, TheLastReportShowsInTheMainViewAtStart)
     ASSERT_TRUE(TextArchive::SaveToWideText(ReportTestKit::TwoProjectBill(kTableSummary), archive));
     std::ofstream(folder + os::text::ToUtf8(CDataTransfer::kLastReportFile), std::ios::binary) << archive;
     std::ofstream(folder + os::text::ToUtf8(CReportShow::kChartInfoFile), std::ios::binary) << "";
+    // The page kept from the last run: the details (the server's data folder is two above the user's).
+    const fs::path serverData = fs::path(folder).parent_path().parent_path().parent_path();
+    os::WritePrivateProfileString(L"status", L"tab", L"1", CString(os::text::FromUtf8((serverData / "urlsetting.ini").string())));
 
     m_handOff.event->Reset();
     m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
-    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())}, env);
+    const std::string shot = TestKit::InstallTree::BuildDir() + "KVXClientReport.png";
+    fs::remove(shot);
+    std::vector<std::string> withShot = env;
+    withShot.push_back(std::string(KVXClient::kScreenshotVariable) + "=" + shot);
+    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())}, withShot);
     ASSERT_TRUE(client);
     ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
     for (int i = 0; i < 600 && FileText(dump).find("page footer") == std::string::npos && !client->Ended(); ++i)
@@ -357,6 +365,13 @@ TEST_F(ClientProcess, TheLastReportShowsInTheMainViewAtStart)
     EXPECT_NE(shown.find("caption 2$SLMD \"商业楼\""), std::string::npos) << shown;
     EXPECT_NE(shown.find("| 010101001 | 平整场地 | 三类土 | m2 | 300.00 | 2.50 | 700.00 |"), std::string::npos) << shown;
     EXPECT_NE(shown.find("box - \"1503.50\""), std::string::npos) << shown;
+    // The PNG is whole once it ends with its IEND chunk.
+    auto whole = [&shot] {
+        const std::string png = FileText(shot);
+        return png.size() > 12 && png.compare(png.size() - 8, 4, "IEND") == 0;
+    };
+    for (int i = 0; i < 600 && !whole() && !client->Ended(); ++i) client->WaitForEnd(100);
+    EXPECT_TRUE(whole());
     EXPECT_FALSE(client->Ended()) << client->Output();
     client->Kill();
 }
