@@ -42,6 +42,31 @@ std::wstring ReadText(IXMLTree& t, const wchar_t* name)
     return std::wstring(XmlKit::AttributeText(t, name).GetString());
 }
 
+// The seven amounts of a cost composition (unit projects, lines, chart funds), in file order.
+template <class Fund>
+void WritePrices(IXMLTree& t, const Fund& f)
+{
+    t.SetAttribute(L"SumPrice", Dbl(f.SumPrice));
+    t.SetAttribute(L"RgfPrice", Dbl(f.RgfPrice));
+    t.SetAttribute(L"ClfPrice", Dbl(f.ClfPrice));
+    t.SetAttribute(L"JxfPrice", Dbl(f.JxfPrice));
+    t.SetAttribute(L"GlfPrice", Dbl(f.GlfPrice));
+    t.SetAttribute(L"LrfPrice", Dbl(f.LrfPrice));
+    t.SetAttribute(L"SjfPrice", Dbl(f.SjfPrice));
+}
+
+template <class Fund>
+void ReadPrices(IXMLTree& t, Fund& f)
+{
+    f.SumPrice = ReadDbl(t, L"SumPrice");
+    f.RgfPrice = ReadDbl(t, L"RgfPrice");
+    f.ClfPrice = ReadDbl(t, L"ClfPrice");
+    f.JxfPrice = ReadDbl(t, L"JxfPrice");
+    f.GlfPrice = ReadDbl(t, L"GlfPrice");
+    f.LrfPrice = ReadDbl(t, L"LrfPrice");
+    f.SjfPrice = ReadDbl(t, L"SjfPrice");
+}
+
 CString Replaced(CString text, const wchar_t* from, const wchar_t* to)
 {
     text.Replace(from, to);
@@ -370,13 +395,7 @@ bool CAnalyseHistory::Save(const CString& name)
             t.AddChild(L"UnitProject", CString());
             t.SetAttribute(L"UnitProjKey", f.UnitProjKey);
             t.SetAttribute(L"UnitProjName", Replaced(f.UnitProjName, L"\r\n", kCrLfMark));
-            t.SetAttribute(L"SumPrice", Dbl(f.SumPrice));
-            t.SetAttribute(L"RgfPrice", Dbl(f.RgfPrice));
-            t.SetAttribute(L"ClfPrice", Dbl(f.ClfPrice));
-            t.SetAttribute(L"JxfPrice", Dbl(f.JxfPrice));
-            t.SetAttribute(L"GlfPrice", Dbl(f.GlfPrice));
-            t.SetAttribute(L"LrfPrice", Dbl(f.LrfPrice));
-            t.SetAttribute(L"SjfPrice", Dbl(f.SjfPrice));
+            WritePrices(t, f);
             t.GoParent();
         }
         t.GoParent();
@@ -386,13 +405,7 @@ bool CAnalyseHistory::Save(const CString& name)
             t.SetAttribute(L"LineIndex", Int(index));
             t.SetAttribute(L"Quantities", Dbl(f.Quantities));
             t.SetAttribute(L"UnitPrice", Dbl(f.UnitPrice));
-            t.SetAttribute(L"SumPrice", Dbl(f.SumPrice));
-            t.SetAttribute(L"RgfPrice", Dbl(f.RgfPrice));
-            t.SetAttribute(L"ClfPrice", Dbl(f.ClfPrice));
-            t.SetAttribute(L"JxfPrice", Dbl(f.JxfPrice));
-            t.SetAttribute(L"GlfPrice", Dbl(f.GlfPrice));
-            t.SetAttribute(L"LrfPrice", Dbl(f.LrfPrice));
-            t.SetAttribute(L"SjfPrice", Dbl(f.SjfPrice));
+            WritePrices(t, f);
             t.GoParent();
         }
         t.GoParent();
@@ -501,26 +514,14 @@ bool CAnalyseHistory::Load(const CString& name)
             TavrelKVX_DA::UnitProjFund f;
             f.UnitProjKey = XmlKit::AttributeText(r, L"UnitProjKey");
             f.UnitProjName = Replaced(XmlKit::AttributeText(r, L"UnitProjName"), kCrLfMark, L"\r\n");
-            f.SumPrice = ReadDbl(r, L"SumPrice");
-            f.RgfPrice = ReadDbl(r, L"RgfPrice");
-            f.ClfPrice = ReadDbl(r, L"ClfPrice");
-            f.JxfPrice = ReadDbl(r, L"JxfPrice");
-            f.GlfPrice = ReadDbl(r, L"GlfPrice");
-            f.LrfPrice = ReadDbl(r, L"LrfPrice");
-            f.SjfPrice = ReadDbl(r, L"SjfPrice");
+            ReadPrices(r, f);
             d.ProjectFund.push_back(f);
         });
         Section(t, L"RowFund", L"LineFund", true, [&d](IXMLTree& r) {
             TavrelKVX_DA::AnalyseLineFund f;
             f.Quantities = ReadDbl(r, L"Quantities");
             f.UnitPrice = ReadDbl(r, L"UnitPrice");
-            f.SumPrice = ReadDbl(r, L"SumPrice");
-            f.RgfPrice = ReadDbl(r, L"RgfPrice");
-            f.ClfPrice = ReadDbl(r, L"ClfPrice");
-            f.JxfPrice = ReadDbl(r, L"JxfPrice");
-            f.GlfPrice = ReadDbl(r, L"GlfPrice");
-            f.LrfPrice = ReadDbl(r, L"LrfPrice");
-            f.SjfPrice = ReadDbl(r, L"SjfPrice");
+            ReadPrices(r, f);
             d.RowFund.emplace(ReadInt(r, L"LineIndex"), f);
         });
     }
@@ -589,13 +590,7 @@ bool CChartInfoFile::SaveTo(const CString& path)
         t.AddChild(L"info", CString());
         t.SetAttribute(L"projKey", Text(f.projKey));
         t.SetAttribute(L"projName", Text(f.projName));
-        t.SetAttribute(L"SumPrice", Dbl(f.SumPrice));
-        t.SetAttribute(L"RgfPrice", Dbl(f.RgfPrice));
-        t.SetAttribute(L"ClfPrice", Dbl(f.ClfPrice));
-        t.SetAttribute(L"JxfPrice", Dbl(f.JxfPrice));
-        t.SetAttribute(L"GlfPrice", Dbl(f.GlfPrice));
-        t.SetAttribute(L"LrfPrice", Dbl(f.LrfPrice));
-        t.SetAttribute(L"SjfPrice", Dbl(f.SjfPrice));
+        WritePrices(t, f);
         t.GoParent();
     }
     t.GoParent();
@@ -641,13 +636,7 @@ bool CChartInfoFile::LoadFrom(const CString& path)
         TavrelKVX_DA::FundItem f;
         f.projKey = ReadText(r, L"projKey");
         f.projName = ReadText(r, L"projName");
-        f.SumPrice = ReadDbl(r, L"SumPrice");
-        f.RgfPrice = ReadDbl(r, L"RgfPrice");
-        f.ClfPrice = ReadDbl(r, L"ClfPrice");
-        f.JxfPrice = ReadDbl(r, L"JxfPrice");
-        f.GlfPrice = ReadDbl(r, L"GlfPrice");
-        f.LrfPrice = ReadDbl(r, L"LrfPrice");
-        f.SjfPrice = ReadDbl(r, L"SjfPrice");
+        ReadPrices(r, f);
         fundInfo.push_back(f);
     });
     Section(t, L"chapterInfo", L"info", false, [this](IXMLTree& r) {

@@ -9,14 +9,7 @@
 
 namespace {
 
-struct InstallCaption {
-    const wchar_t* text;
-    const wchar_t* key;
-    double width;  // 0: the text width
-    int align;
-};
-
-const InstallCaption kInstallCaptions[] = {
+const ReportEventKit::ColumnCaption kInstallCaptions[] = {
     {L"序号", L"IndexID", 1.6, ReportEventKit::kAlignCentre},
     {L"编号", L"SerialID", 3, ReportEventKit::kAlignLeft},
     {L"名称", L"ItemName", 4.5, ReportEventKit::kAlignLeft},
@@ -30,11 +23,9 @@ const InstallCaption kInstallCaptions[] = {
     {L"合计总量", L"Total", 2, ReportEventKit::kAlignRight},
 };
 
-const InstallCaption* FindInstall(const CString& caption)
+const ReportEventKit::ColumnCaption* FindInstall(const CString& caption)
 {
-    for (const InstallCaption& c : kInstallCaptions)
-        if (caption == c.text) return &c;
-    return nullptr;
+    return ReportEventKit::FindCaption(kInstallCaptions, caption);
 }
 
 constexpr std::uint32_t kInstallGrey = 0xEBEBEB;  // RGB 235, 235, 235
@@ -45,19 +36,19 @@ CREAZBase::CREAZBase() : m_data(GetDataTransfer()), m_settings(GetReportColumnSe
 
 CString CREAZBase::KeyOf(const CString& caption, const CString& suffix)
 {
-    const InstallCaption* c = FindInstall(caption);
+    const ReportEventKit::ColumnCaption* c = FindInstall(caption);
     return CString(c ? c->key : L"") + suffix;
 }
 
 double CREAZBase::ColumnWidthOf(const CString& caption)
 {
-    const InstallCaption* c = FindInstall(caption);
+    const ReportEventKit::ColumnCaption* c = FindInstall(caption);
     return c && c->width > 0 ? c->width : TextWidthOf(caption);
 }
 
 int CREAZBase::ContentAlignOf(const CString& caption)
 {
-    const InstallCaption* c = FindInstall(caption);
+    const ReportEventKit::ColumnCaption* c = FindInstall(caption);
     return c ? c->align : ReportEventKit::kAlignRight;
 }
 

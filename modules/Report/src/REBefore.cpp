@@ -15,16 +15,9 @@ namespace {
 constexpr double kGeneralTextWidth = 2.7;  // a caption without a line break, however long
 constexpr double kGeneralByteWidth = 0.21;
 constexpr std::uint32_t kGeneralHeadingGrey = 0xEBEBEB;  // RGB 235, 235, 235
-constexpr std::uint32_t kFooterBlue = 0xF3E3D7;   // RGB 215, 227, 243
+constexpr std::uint32_t kFooterBlue = 0xF3E3D7;          // RGB 215, 227, 243
 
-struct GeneralCaption {
-    const wchar_t* text;
-    const wchar_t* key;
-    double width;  // 0: the text width
-    int align;
-};
-
-const GeneralCaption kGeneralCaptions[] = {
+const ColumnCaption kGeneralCaptions[] = {
     {L"序号", L"IndexID", 1.6, kAlignCentre},       {L"项目编号", L"SerialID", 3, kAlignLeft},
     {L"项目名称", L"ItemName", 4.5, kAlignLeft},    {L"项目特征", L"ProjectDesc", 4, kAlignLeft},
     {L"计量单位", L"Unit", 1.3, kAlignCentre},      {L"规格", L"Norm", 2, kAlignLeft},
@@ -34,16 +27,14 @@ const GeneralCaption kGeneralCaptions[] = {
     {L"合计总量", L"total_amount", 2, kAlignRight}, {L"合计总价(元)", L"total_price", 2.3, kAlignRight},
 };
 
-const GeneralCaption* FindGeneral(const CString& caption)
+const ColumnCaption* FindGeneral(const CString& caption)
 {
-    for (const GeneralCaption& c : kGeneralCaptions)
-        if (caption == c.text) return &c;
-    return nullptr;
+    return FindCaption(kGeneralCaptions, caption);
 }
 
 CString GeneralKey(const CString& caption)
 {
-    const GeneralCaption* c = FindGeneral(caption);
+    const ColumnCaption* c = FindGeneral(caption);
     return c ? CString(c->key) : caption;
 }
 
@@ -79,13 +70,13 @@ CString CREBefore::FormatAmount(double value)
 
 double CREBefore::ColumnWidth(const CString& caption) const
 {
-    const GeneralCaption* c = FindGeneral(caption);
+    const ColumnCaption* c = FindGeneral(caption);
     return c && c->width > 0 ? c->width : TextWidth(caption);
 }
 
 report::Column CREBefore::AddColumn(const CString& caption, const CString& key, double extra)
 {
-    const GeneralCaption* c = FindGeneral(caption);
+    const ColumnCaption* c = FindGeneral(caption);
     return ReportEventKit::AddColumn(m_report, caption, key, ColumnWidth(caption) + extra, c ? c->align : kAlignRight,
                                      m_settings->IsColumnShown(caption));
 }

@@ -9,19 +9,12 @@
 
 namespace {
 
-struct Caption {
-    const wchar_t* text;
-    const wchar_t* key;
-    double width;
-    int align;
-};
-
 using namespace ReportEventKit;
 
 constexpr double kCharWidth = 0.27;
 constexpr std::uint32_t kHeadingGrey = 0xEDEDED;  // RGB 237, 237, 237
 
-const Caption kCaptions[] = {
+const ColumnCaption kCaptions[] = {
     {L"序号", L"STR_INDEX", 1.6, kAlignCentre},        {L"项目编号", L"STR_SERIAL", 3, kAlignLeft},
     {L"项目名称", L"STR_NAME", 4.5, kAlignLeft},       {L"项目特征", L"STR_DESC", 4, kAlignLeft},
     {L"计量单位", L"STR_UNIT", 1, kAlignCentre},       {L"工程量", L"STR_GCL", 2.6, kAlignRight},
@@ -30,16 +23,14 @@ const Caption kCaptions[] = {
     {L"合计总价(元)", L"STR_HJZJ", 2.6, kAlignRight},
 };
 
-const Caption* Find(const CString& caption)
+const ColumnCaption* Find(const CString& caption)
 {
-    for (const Caption& c : kCaptions)
-        if (caption == c.text) return &c;
-    return nullptr;
+    return FindCaption(kCaptions, caption);
 }
 
 CString KeyOf(const CString& caption)
 {
-    const Caption* c = Find(caption);
+    const ColumnCaption* c = Find(caption);
     return c ? CString(c->key) : caption;
 }
 
@@ -99,13 +90,13 @@ bool CRECommonQDDE::Guard()
 
 double CRECommonQDDE::ColumnWidth(const CString& caption) const
 {
-    const Caption* c = Find(caption);
+    const ColumnCaption* c = Find(caption);
     return c ? c->width : TextWidth(caption);
 }
 
 report::Column CRECommonQDDE::AddColumn(const CString& caption, const CString& key, double extra)
 {
-    const Caption* c = Find(caption);
+    const ColumnCaption* c = Find(caption);
     const bool hiddenAlways = caption == L"合计总量" || caption == L"合计总价(元)";
     return ReportEventKit::AddColumn(m_report, caption, key, ColumnWidth(caption) + extra, c ? c->align : kAlignRight,
                                      !hiddenAlways && m_settings->IsColumnShown(caption));

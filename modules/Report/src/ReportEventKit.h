@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "ReportKit/Report.h"
@@ -13,6 +14,23 @@ constexpr int kAlignRight = 0x24;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr std::uint32_t kBoxLine = 0xC0C0C0;  // RGB 192, 192, 192
 constexpr double kBoxHeight = 0.74;
+
+// One entry of a report's column vocabulary: the caption, the key of its column and field, the
+// width (0: the caption's text width) and the content alignment.
+struct ColumnCaption {
+    const wchar_t* text;
+    const wchar_t* key;
+    double width;
+    int align;
+};
+
+template <std::size_t N>
+const ColumnCaption* FindCaption(const ColumnCaption (&table)[N], const CString& caption)
+{
+    for (const ColumnCaption& c : table)
+        if (caption == c.text) return &c;
+    return nullptr;
+}
 
 // A column with its record field: title centred and wrapped, content aligned, wrapped, growing.
 // Null when the engine makes no column of that name.
