@@ -1,5 +1,6 @@
 #include "Report/ChartDataTransfer.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -20,4 +21,132 @@ void CChartDataTransfer::Release()
 void CChartDataTransfer::LoadFromAnalyzer(bool /*timeMarks*/)
 {
     // The analysis library's chart side is not there yet.
+}
+
+void CChartDataTransfer::ClearLists()
+{
+    m_file.project.clear();
+    m_file.perInfo.clear();
+    m_file.levelInfo.clear();
+    m_file.areaInfo.clear();
+    m_file.chapterInfo.clear();
+}
+
+void CChartDataTransfer::GetProjectTotals(std::vector<TavrelKVX_DA::ChartItem>& out) const
+{
+    out.clear();
+    for (const TavrelKVX_DA::FundItem& f : m_file.fundInfo) {
+        TavrelKVX_DA::ChartItem item;
+        item.title = f.projName;
+        item.value = f.SumPrice;
+        out.push_back(item);
+    }
+}
+
+double CChartDataTransfer::PieShareValue(double total, double component)
+{
+    if ((component > -0.001 && component < 0.001) || (total > -0.000001 && total < 0.000001)) return 0;
+    if (component / total < 0.0003) return total * 0.0003;
+    return component;
+}
+
+void CChartDataTransfer::GetFundShares(std::vector<TavrelKVX_DA::ChartItem>& out) const
+{
+    out.clear();
+    if (m_file.fundInfo.empty()) return;
+    double total = 0, parts[6] = {0, 0, 0, 0, 0, 0};
+    for (const TavrelKVX_DA::FundItem& f : m_file.fundInfo) {
+        total += f.SumPrice;
+        parts[0] += f.RgfPrice;
+        parts[1] += f.ClfPrice;
+        parts[2] += f.JxfPrice;
+        parts[3] += f.GlfPrice;
+        parts[4] += f.LrfPrice;
+        parts[5] += f.SjfPrice;
+    }
+    const wchar_t* titles[] = {L"人工费", L"材料费", L"机械费", L"管理费", L"利润", L"税金"};
+    for (int i = 0; i < 6; ++i) {
+        TavrelKVX_DA::ChartItem item;
+        item.title = titles[i];
+        item.value = PieShareValue(total, parts[i]);
+        out.push_back(item);
+    }
+}
+
+void CChartDataTransfer::GetFundTable(std::vector<CString>& names, std::vector<CString>& columns,
+                                      std::map<int, std::vector<double>>& values) const
+{
+    names.clear();
+    columns.clear();
+    values.clear();
+    if (m_file.fundInfo.empty()) return;
+    names = {L"人工费", L"材料费", L"机械费", L"管理费", L"利润", L"税金", L"综合合价"};
+    for (const TavrelKVX_DA::FundItem& f : m_file.fundInfo) columns.emplace_back(f.projName);
+    columns.emplace_back(L"合计（元）");
+    for (int component = 0; component < 7; ++component) {
+        std::vector<double>& row = values[component];
+        double sum = 0;
+        for (const TavrelKVX_DA::FundItem& f : m_file.fundInfo) {
+            const double v = component == 0   ? f.RgfPrice
+                             : component == 1 ? f.ClfPrice
+                             : component == 2 ? f.JxfPrice
+                             : component == 3 ? f.GlfPrice
+                             : component == 4 ? f.LrfPrice
+                             : component == 5 ? f.SjfPrice
+                                              : f.SumPrice;
+            row.push_back(v);
+            sum += v;
+        }
+        row.push_back(sum);
+    }
+}
+
+CString CChartDataTransfer::MakeTimeLabel(const CString& timeKey, const CString& nodeName, const CString& nodeCode,
+                                          const std::vector<AttrTitle>& attributes, bool timeMarks)
+{
+    if (timeKey.Find(L"_Fact") >= 0) return CString::Formatted(L"%s\n%s-%s\n%s", nodeCode, nodeName, L"模型", L"(实际时间)");
+    if (timeKey.Find(L"_Plan") >= 0) return CString::Formatted(L"%s\n%s-%s\n%s", nodeCode, nodeName, L"模型", L"(计划时间)");
+    for (const AttrTitle& a : attributes) {
+        if (a.nickName != timeKey) continue;
+        CString label = CString::Formatted(L"%s\n%s-%s", nodeCode, nodeName, a.title);
+        if (timeMarks) label += a.plan ? L"\n(计划时间)" : L"\n(实际时间)";
+        return label;
+    }
+    return CString();
+}
+
+void CChartDataTransfer::SortByTime(std::vector<TavrelKVX_DA::ChartItem>& items, const std::vector<AttrTitle>& attributes)
+{
+    auto order = [&attributes](const TavrelKVX_DA::ChartItem& item) {
+        const size_t dollar = item.mark.find(L'$');
+        const std::wstring key = dollar == std::wstring::npos ? item.mark : item.mark.substr(dollar + 1);
+        if (key == L"SLMD") return 0;
+        if (key.find(L"_Plan") != std::wstring::npos) return -2;
+        if (key.find(L"_Fact") != std::wstring::npos) return -1;
+        for (size_t i = 0; i < attributes.size(); ++i)
+            if (attributes[i].nickName == key) return static_cast<int>(i) + 1;
+        return static_cast<int>(attributes.size());
+    };
+    std::stable_sort(items.begin(), items.end(),
+                     [&order](const TavrelKVX_DA::ChartItem& a, const TavrelKVX_DA::ChartItem& b) { return order(a) < order(b); });
+}
+
+std::vector<TavrelKVX_DA::ChartItem> CChartDataTransfer::LevelValues(const std::vector<TavrelKVX_DA::ChartItem>& items,
+                                                                     const std::vector<TavrelKVX_DA::AreaItem>& areas)
+{
+    std::vector<TavrelKVX_DA::ChartItem> level;
+    for (const TavrelKVX_DA::ChartItem& item : items) {
+        TavrelKVX_DA::ChartItem per;
+        per.mark = item.mark;
+        per.title = item.title;
+        per.updating = item.updating;
+        per.value = 0;
+        for (const TavrelKVX_DA::AreaItem& area : areas) {
+            if (item.mark.find(area.mark) == std::wstring::npos || area.area == 0 || item.value == TavrelKVX_DA::kNoValue) continue;
+            per.value = item.value / area.area;
+            break;
+        }
+        level.push_back(per);
+    }
+    return level;
 }
