@@ -38,6 +38,8 @@ bool CReportShow::Create(uikit::Window* parent)
     m_tab.SetTabStyle(3);
     m_tab.Create(parent);
     m_tab.SetFont(L"微软雅黑", 13, 400, false, 134);
+    m_chart.Init();
+    m_chart.SetOwner(this);
     m_report.Init();
     m_report.SetOwner(this);
     // The pages carry no images: the tab window has no image list.
@@ -60,6 +62,7 @@ int CReportShow::Resize()
 void CReportShow::RefreshPages()
 {
     if (m_report.HasWindow()) m_report.RefreshReport();
+    if (m_chart.HasWindow()) m_chart.ResetCharts();
 }
 
 int CReportShow::ShowNewAnalysis()
@@ -85,11 +88,13 @@ int CReportShow::ShowSavedAnalysis(const CString& name)
 void CReportShow::ClearViews()
 {
     if (m_report.HasWindow()) m_report.ClearReport();
+    if (m_chart.HasWindow()) m_chart.ClearCharts();
 }
 
 int CReportShow::SelectView(int tableKind)
 {
     if (m_report.HasWindow()) m_report.SelectTableKind(tableKind);
+    if (m_chart.HasWindow()) m_chart.ShowTableKind(tableKind);
     return 0;
 }
 
@@ -136,7 +141,10 @@ void CReportShow::ArrangePages()
     } else {
         m_tab.ShowTab(kChartPage, true);
         m_tab.SetActiveTab(m_report.IsPriceRefresh() ? kReportPage : kChartPage);
-        if (m_report.GetKeptTableKind() != kTableNone) GetDataTransfer()->SetTableKind(m_report.GetKeptTableKind());
+        if (m_report.GetKeptTableKind() != kTableNone) {
+            GetDataTransfer()->SetTableKind(m_report.GetKeptTableKind());
+            CChartDataTransfer::Instance()->SetTableKind(m_report.GetKeptTableKind());
+        }
         if (type != kAnalyseGjWeight && type != kAnalyseGjJoint && !ReportRights::HoldsPriceRight()) m_tab.ShowTab(kChartPage, false);
     }
     m_tab.RedrawWindow();

@@ -5,14 +5,6 @@
 
 namespace {
 
-TavrelKVX_DA::ChartItem Item(const wchar_t* mark, double value)
-{
-    TavrelKVX_DA::ChartItem item;
-    item.mark = mark;
-    item.value = value;
-    return item;
-}
-
 std::vector<std::wstring> Marks(const std::vector<TavrelKVX_DA::ChartItem>& items)
 {
     std::vector<std::wstring> marks;
@@ -26,8 +18,9 @@ const std::vector<CChartDataTransfer::AttrTitle> kAttributes = {{L"CB", L"成本
 
 TEST(ChartData, TimeOrderAndTitles)
 {
-    std::vector<TavrelKVX_DA::ChartItem> items = {Item(L"1$ZB", 1),        Item(L"1$SLMD", 2), Item(L"1$SLMD_Fact", 3),
-                                                  Item(L"1$CB", 4),        Item(L"1$SLMD_Plan", 5), Item(L"1$XX", 6)};
+    std::vector<TavrelKVX_DA::ChartItem> items;
+    for (const wchar_t* mark : {L"1$ZB", L"1$SLMD", L"1$SLMD_Fact", L"1$CB", L"1$SLMD_Plan", L"1$XX"})
+        items.push_back(ReportTestKit::ChartItem(mark, L"", 1));
     CChartDataTransfer::SortByTime(items, kAttributes);
     EXPECT_EQ(Marks(items), (std::vector<std::wstring>{L"1$SLMD_Plan", L"1$SLMD_Fact", L"1$SLMD", L"1$CB", L"1$ZB", L"1$XX"}));
 
@@ -51,7 +44,9 @@ TEST(ChartData, ValuesPerSquareMetre)
 {
     const std::vector<TavrelKVX_DA::AreaItem> areas = {{L"1$", L"zero", 0}, {L"1$", L"住宅", 200}, {L"", L"any", 1000}};
     const auto level = CChartDataTransfer::LevelValues(
-        {Item(L"1$SLMD", 1000), Item(L"2$SLMD", 500), Item(L"1$CB", TavrelKVX_DA::kNoValue)}, areas);
+        {ReportTestKit::ChartItem(L"1$SLMD", L"", 1000), ReportTestKit::ChartItem(L"2$SLMD", L"", 500),
+         ReportTestKit::ChartItem(L"1$CB", L"", TavrelKVX_DA::kNoValue)},
+        areas);
     ASSERT_EQ(level.size(), 3u);
     EXPECT_EQ(level[0].value, 5);    // the zero area is passed over
     EXPECT_EQ(level[1].value, 0.5);  // the empty mark occurs in every mark

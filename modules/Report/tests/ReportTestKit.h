@@ -114,6 +114,16 @@ inline CReportDataSerialization TwoProjectBill(int tableKind)
     return r;
 }
 
+// A chart item of a mark, a title and a value.
+inline TavrelKVX_DA::ChartItem ChartItem(const wchar_t* mark, const wchar_t* title, double value)
+{
+    TavrelKVX_DA::ChartItem item;
+    item.mark = mark;
+    item.title = title;
+    item.value = value;
+    return item;
+}
+
 inline bool Contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Report/ChartShowDlg.h"
 #include "Report/ReportShow.h"
 #include "Report/ReportShowDlg.h"
 #include "uikit/Frame.h"
@@ -32,6 +33,7 @@ public:
 
     uikit::TabWindow& GetTabWindow() { return m_tab; }
     CReportShowDlg& GetReportDlg() { return m_report; }
+    CChartShowDlg& GetChartDlg() { return m_chart; }
     bool IsCreated() const { return m_created; }
 
 private:
@@ -41,8 +43,7 @@ private:
     uikit::Window* m_parent = nullptr;
     uikit::TabWindow m_tab{kTabId};
     CReportShowDlg m_report;
-    // The chart page (its dialog's template id); the charts come with the chart dialog.
-    uikit::View m_chart{10513};
+    CChartShowDlg m_chart;
     bool m_created = false;
     bool m_shown = false;
 };

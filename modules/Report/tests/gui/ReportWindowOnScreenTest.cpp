@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Report/ChartDataTransfer.h"
 #include "Report/ReportShowWnd.h"
 #include "ReportTestKit.h"
 #include "TestKit/ScreenTestEnv.h"
@@ -52,4 +53,21 @@ TEST(ReportWindowOnScreen, TheLastReportFillsTheView)
     EXPECT_EQ(tab.GetWindowRect().Height(), view.Height());
     EXPECT_GT(f.window.GetReportDlg().GetViewer()->GetWindowRect().Height(), 300);
     EXPECT_TRUE(f.frame.SaveScreenshot(TestKit::ShotPath(L"ReportDetailBill.png")));
+
+    // The overview: the projects and their values per square metre, then their shares.
+    CChartDataTransfer* chart = CChartDataTransfer::Instance();
+    chart->SetAnalyseType(kAnalyseTjqd);
+    const auto item = ReportTestKit::ChartItem;
+    chart->Lists().project = {item(L"1$SLMD", L"住宅楼\n主体-模型", 1503500), item(L"2$SLMD", L"商业楼", 800000)};
+    chart->Lists().levelInfo = {item(L"1$SLMD", L"住宅楼\n主体-模型", 1503.5), item(L"2$SLMD", L"商业楼", 1600)};
+    chart->Lists().perInfo = {item(L"", L"土石方工程", 1500), item(L"", L"砌筑工程", 803.5)};
+    EXPECT_TRUE(tab.IsTabVisible(CReportShow::kChartPage));
+    EXPECT_TRUE(tab.SetActiveTab(CReportShow::kChartPage));
+    f.window.GetChartDlg().ResetCharts();
+    TestKit::Settle();
+    EXPECT_TRUE(f.window.GetChartDlg().GetLeft()->IsWindowVisible());
+    EXPECT_EQ(f.window.GetChartDlg().GetLeft()->GetChart().GetCategory(), chart::kCategoryBar);
+    f.window.GetChartDlg().GetKindCombo()->Choose(1);
+    TestKit::Settle();
+    EXPECT_EQ(f.window.GetChartDlg().GetLeft()->GetChart().GetCategory(), chart::kCategoryPie);
 }
