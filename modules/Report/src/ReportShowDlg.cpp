@@ -8,6 +8,7 @@
 #include "PriceIntake/PriceIntake.h"
 #include "Report/ChartDataTransfer.h"
 #include "Report/DataTransfer.h"
+#include "Report/PicPrepare.h"
 #include "Report/ReportColumnCatalog.h"
 #include "Report/ReportColumnSetting.h"
 #include "Report/ReportEvent.h"
@@ -67,6 +68,8 @@ CReportShowDlg::~CReportShowDlg()
 {
     if (m_proxy) m_proxy->Disconnect();
     m_proxy.reset();
+    // The rebar reports' picture preparer goes with the page (the next rebar report makes it again).
+    CPicPrepare::Release();
 }
 
 uikit::Button* CReportShowDlg::AddButton(std::unique_ptr<uikit::Button>& slot, int id, const wchar_t* text, int x)

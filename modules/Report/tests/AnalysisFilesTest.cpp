@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Report/AnalysisFiles.h"
+#include "Report/ReportColumnSetting.h"
 #include "ReportTestKit.h"
 #include "os/Files.h"
 
@@ -167,4 +168,21 @@ TEST_F(AnalysisFiles, ChartInfoRoundTripAndMissingAttributes)
     EXPECT_EQ(back.project[1].index, 0);
     EXPECT_EQ(back.project[1].value, 5);
     EXPECT_EQ(back.tableKind, 0);
+}
+
+// The single flag stored with a saved analysis stays: the analysis run last has nothing to do with it.
+TEST_F(AnalysisFiles, LoadingASavedAnalysisKeepsItsSingleFlag)
+{
+    CDataTransfer* data = GetDataTransfer();
+    CReportDataSerialization r = ReportTestKit::TwoProjectBill(kTableSummary);
+    r.reportSingle = 1;
+    data->CopyFrom(r);
+    ASSERT_TRUE(data->SaveAnalysis(L"单项"));
+    data->Clear();
+    data->LoadAnalysis(L"单项");
+    EXPECT_EQ(data->IsSingle(), 1);
+    EXPECT_EQ(data->GetMode(), 1);
+    EXPECT_EQ(data->GetTableKind(), kTableSummary);
+    // Its column settings are those of the single summary.
+    EXPECT_EQ(dynamic_cast<CReportSettingMng*>(GetReportColumnSetting())->GetReportKey(), L"tjqdsummary_single");
 }
