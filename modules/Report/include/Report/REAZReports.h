@@ -11,12 +11,9 @@ class IReportColumnSetting;
 
 // The installation reports on "统计分析.grf": item columns, one quantity column per project
 // (grouped by measure in a comparison, by project in a summary) and "合计总量" outside comparisons.
-class KVX_API CREAZBase : public IReportEvent {
+class KVX_API CREAZBase : public CBaseReportEvent {
 public:
     CREAZBase();
-    void OnEvent3(const report::Object&, const report::Object&, int, int, int, int) override {}
-    void OnEvent4(const report::Object&) override {}
-    void OnEvent5(report::Report report) override { m_report = report; }
     void OnSectionFormat(const report::Object& section) override;
 
     static CString KeyOf(const CString& caption, const CString& suffix);
@@ -43,7 +40,6 @@ protected:
     void HideGroupRows();
     bool HasReport() const;
 
-    report::Report m_report;
     CDataTransfer* m_data;
     IReportColumnSetting* m_settings;
     std::vector<CString> m_measures;

@@ -12,14 +12,11 @@ class IReportColumnSetting;
 // The general report (report type 0) on "统计分析.grf": resource consumption (type 3), civil-works
 // quantities (type 6) and every analysis without a report of its own. Summary values are summed
 // here from the per-project values; every column follows the user's settings.
-class KVX_API CREBefore : public IReportEvent {
+class KVX_API CREBefore : public CBaseReportEvent {
 public:
     CREBefore();
     void OnInitialize() override;
     void OnFetchRecord() override;
-    void OnEvent3(const report::Object&, const report::Object&, int, int, int, int) override {}
-    void OnEvent4(const report::Object&) override {}
-    void OnEvent5(report::Report report) override { m_report = report; }
     void OnSectionFormat(const report::Object& section) override;
 
     // 2.7 without a line break; else 0.21 a GBK byte of the longer part around the first break.
@@ -32,7 +29,6 @@ private:
     double ColumnWidth(const CString& caption) const;
     void WriteTotals(report::Section section);
 
-    report::Report m_report;
     CDataTransfer* m_data;
     IReportColumnSetting* m_settings;
     report::Field m_serialField;

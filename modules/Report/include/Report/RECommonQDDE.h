@@ -12,14 +12,11 @@ class IReportColumnSetting;
 // The bill and quota item reports on "统计分析.grf": item columns, a block of quantity, unit price
 // and total per project (grouped by project, or by measure in a comparison of several projects),
 // the summary columns, one record per line and the "合价" totals rows of "Group1".
-class KVX_API CRECommonQDDE : public IReportEvent {
+class KVX_API CRECommonQDDE : public CBaseReportEvent {
 public:
     CRECommonQDDE();
     void OnInitialize() override;
     void OnFetchRecord() override;
-    void OnEvent3(const report::Object&, const report::Object&, int, int, int, int) override {}
-    void OnEvent4(const report::Object&) override {}
-    void OnEvent5(report::Report report) override { m_report = report; }
     void OnSectionFormat(const report::Object& section) override;
 
     // 0.27 cm a character; with line breaks, 0.27 a GBK byte of the longest line.
@@ -36,7 +33,6 @@ private:
 
     CDataTransfer* m_data;
     IReportColumnSetting* m_settings;
-    report::Report m_report;
     int m_tableKind = kTableNone;
     ProjStructList m_projects;
     std::vector<TavrelKVX_DA::AnalyseAttr> m_lines;

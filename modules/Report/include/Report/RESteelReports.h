@@ -9,11 +9,9 @@ class IReportColumnSetting;
 // The rebar reports on their own templates: the templates keep their columns; the events set the
 // grade font, the widths and the visibility by the user's settings, and fill the records (the type
 // in the symbol font, floors as labels). The comparisons drop row classes by the settings.
-class KVX_API CRESteelBase : public IReportEvent {
+class KVX_API CRESteelBase : public CBaseReportEvent {
 public:
     CRESteelBase();
-    void OnEvent3(const report::Object&, const report::Object&, int, int, int, int) override {}
-    void OnEvent4(const report::Object&) override {}
     void OnEvent5(report::Report report) override;
     void OnSectionFormat(const report::Object&) override {}
 
@@ -27,7 +25,6 @@ protected:
     void SetNumber(const CString& field, double value);
     void SetInteger(const CString& field, long long value);
 
-    report::Report m_report;
     CDataTransfer* m_data;
     CPicPrepare* m_pictures;
     IReportColumnSetting* m_settings;

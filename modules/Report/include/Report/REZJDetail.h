@@ -19,14 +19,11 @@ struct ZJDetailColumn {
 // The cost detail report (report type 15: cost bill and quota items, table kind 2): a line per row
 // with quantity, weighted unit price, total and its six components under "其中", and the totals of
 // the unit projects in "Group1".
-class KVX_API CREZJDetail : public IReportEvent {
+class KVX_API CREZJDetail : public CBaseReportEvent {
 public:
     CREZJDetail();
     void OnInitialize() override;
     void OnFetchRecord() override;
-    void OnEvent3(const report::Object&, const report::Object&, int, int, int, int) override {}
-    void OnEvent4(const report::Object&) override {}
-    void OnEvent5(report::Report report) override { m_report = report; }
     void OnSectionFormat(const report::Object& section) override;
 
 private:
@@ -35,7 +32,6 @@ private:
     void Write(const CString& title, const CString& text);
     void WriteTotals(report::Section section);
 
-    report::Report m_report;
     CDataTransfer* m_data;
     IReportColumnSetting* m_settings;
     std::vector<ZJDetailColumn> m_columns;

@@ -20,6 +20,18 @@ public:
     virtual void OnSectionFormat(const report::Object& section) = 0;
 };
 
+// What every report-event class here shares: it keeps the report it is given and ignores the
+// engine's events 20 and 24.
+class KVX_API CBaseReportEvent : public IReportEvent {
+public:
+    void OnEvent3(const report::Object&, const report::Object&, int, int, int, int) override {}
+    void OnEvent4(const report::Object&) override {}
+    void OnEvent5(report::Report report) override { m_report = report; }
+
+protected:
+    report::Report m_report;
+};
+
 // The report type (0-15) of an analysis type and a table kind: it picks the event class.
 KVX_API int ReportTypeOf(int analyseType, int tableKind);
 // The template of an analysis type and a table kind ("统计分析.grf" unless a rebar report).
