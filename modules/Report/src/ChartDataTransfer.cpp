@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "Analyzer/Analyzer.h"
+#include "Reservoir/IProjMng.h"
+
 namespace {
 std::unique_ptr<CChartDataTransfer> g_chart;
 }
@@ -18,9 +21,53 @@ void CChartDataTransfer::Release()
     g_chart.reset();
 }
 
-void CChartDataTransfer::LoadFromAnalyzer(bool /*timeMarks*/)
+void CChartDataTransfer::LoadFromAnalyzer(bool timeMarks)
 {
-    // The analysis library's chart side is not there yet.
+    TavrelKVX_DA::IChartData* chart = TavrelKVX_DA::GetChartData();
+    if (!chart) return;
+    ClearLists();
+    m_file.analyseType = chart->GetAnalyseType();
+    m_file.tableKind = 0;
+    const int type = m_file.analyseType;
+    if (type == kAnalyseAzxhl || type == kAnalyseAzAnnex || type == kAnalyseAzShigh) return;
+    IProjMng* projects = GetProjMngObj();
+    std::vector<AttrNickNameRecord*> names;
+    if (projects) projects->LoadProjAttrNickNames(names);
+    std::vector<AttrTitle> attributes;
+    IPropertyModule* property = GetPropertyModule();
+    for (const AttrNickNameRecord* a : names)
+        if (a) attributes.push_back(AttrTitle{a->NickName, a->ProjAttrName, !property || property->FindAttrValue(a->ProjAttr) == 1});
+    chart->GetAreaInfo(m_file.areaInfo);
+    chart->GetPerInfo(m_file.perInfo);
+    chart->GetChapterInfo(m_file.chapterInfo);
+    std::vector<TavrelKVX_DA::ChartValue> values;
+    chart->GetProjectValues(values);
+    for (const TavrelKVX_DA::ChartValue& v : values) {
+        const CString mark(v.mark.c_str());
+        const int dollar = mark.Find(L'$');
+        CString title;
+        if (type == kAnalyseZjqd || type == kAnalyseZjde || type == kAnalyseZjxhl) {
+            const CString key = type == kAnalyseZjxhl ? (dollar < 0 ? CString() : mark.Left(dollar)) : mark;
+            ZjModelRefRecord found;
+            if (projects && projects->FindZjUnitRecord(key, found)) title = found.strProjName;
+        } else if (type != 0) {
+            UnitModelRefRecord found;
+            const int node = dollar < 0 ? 0 : static_cast<int>(std::wcstol(mark.Left(dollar).GetString(), nullptr, 10));
+            if (projects) projects->FindSLUnitModel(node, found);
+            CString name = found.strModelName;
+            name.Replace(L"模型", L"");
+            title = MakeTimeLabel(dollar < 0 ? mark : mark.Mid(dollar + 1), name, found.strItemName, attributes, timeMarks);
+        }
+        TavrelKVX_DA::ChartItem item;
+        item.mark = v.mark;
+        item.title = title.GetString();
+        item.value = v.value;
+        item.updating = v.updating;
+        m_file.project.push_back(item);
+    }
+    m_file.levelInfo = LevelValues(m_file.project, m_file.areaInfo);
+    SortByTime(m_file.project, attributes);
+    if (type == kAnalyseZjqd || type == kAnalyseZjde) chart->GetFundInfo(m_file.fundInfo);
 }
 
 void CChartDataTransfer::ClearLists()

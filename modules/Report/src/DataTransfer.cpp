@@ -1,10 +1,14 @@
 #include "Report/DataTransfer.h"
 
+#include <algorithm>
+#include <map>
 #include <memory>
 
+#include "Analyzer/Analyzer.h"
 #include "CommonKit/LogRecord.h"
 #include "Report/AnalysisFiles.h"
 #include "Report/ReportColumnSetting.h"
+#include "Reservoir/IProjMng.h"
 #include "TextArchive/TextArchive.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
@@ -54,9 +58,160 @@ void CDataTransfer::Clear()
     m_data.Clear();
 }
 
+namespace {
+
+CString WithoutModelWord(CString name)
+{
+    name.Replace(L"模型", L"");
+    return name;
+}
+
+CString ColumnKeyOf(const CString& mark)
+{
+    const int dollar = mark.Find(L'$');
+    return dollar < 0 ? mark : mark.Mid(dollar + 1);
+}
+
+}  // namespace
+
+CString CDataTransfer::ColumnTitle(const CString& columnKey, const CString& name, const CString& firstText) const
+{
+    if (columnKey.Find(L"_Fact") >= 0) return firstText + L"\n" + name + L"-" + L"模型" + L"\n" + L"(实际时间)";
+    if (columnKey.Find(L"_Plan") >= 0) return firstText + L"\n" + name + L"-" + L"模型" + L"\n" + L"(计划时间)";
+    for (const AttrNickNameRecord* a : m_attributes) {
+        if (!a || a->NickName != columnKey) continue;
+        CString title = firstText + L"\n" + name + L"-" + a->ProjAttrName;
+        if (m_timeRange) {
+            IPropertyModule* property = GetPropertyModule();
+            title += (!property || property->FindAttrValue(a->ProjAttr) == 1) ? L"\n(计划时间)" : L"\n(实际时间)";
+        }
+        return title;
+    }
+    return CString();
+}
+
+int CDataTransfer::RankOf(const CString& columnKey) const
+{
+    if (columnKey.Find(L"_Plan") >= 0) return -2;
+    if (columnKey.Find(L"_Fact") >= 0) return -1;
+    if (columnKey == L"SLMD") return 0;
+    for (size_t i = 0; i < m_attributes.size(); ++i)
+        if (m_attributes[i] && m_attributes[i]->NickName == columnKey) return static_cast<int>(i) + 1;
+    return static_cast<int>(m_attributes.size());
+}
+
+void CDataTransfer::BuildProjectList(const std::vector<TavrelKVX_DA::ProjectEntry>& entries)
+{
+    IProjMng* projects = GetProjMngObj();
+    std::map<int, ProjStructList> groups;
+    for (const TavrelKVX_DA::ProjectEntry& e : entries) {
+        CString text;
+        int group = 0, sort = 0;
+        if (m_analyseType == kAnalyseZjqd || m_analyseType == kAnalyseZjde || m_analyseType == kAnalyseZjxhl) {
+            const int dollar = e.key.Find(L'$');
+            const CString key = m_analyseType == kAnalyseZjxhl && dollar >= 0 ? e.key.Left(dollar) : e.key;
+            ZjModelRefRecord found;
+            if (projects && projects->FindZjUnitRecord(key, found)) {
+                text = found.strProjName;
+                group = found.nProxyId;
+                sort = found.nSeq;
+            }
+        } else {
+            const int dollar = e.key.Find(L'$');
+            const CString id = dollar < 0 ? CString() : e.key.Left(dollar);
+            group = static_cast<int>(std::wcstol(id.GetString(), nullptr, 10));
+            UnitModelRefRecord found;
+            if (projects) projects->FindSLUnitModel(group, found);
+            text = ColumnTitle(ColumnKeyOf(e.key), WithoutModelWord(found.strModelName), found.strItemName);
+        }
+        ProjStruct p;
+        p.ProjMark = e.key;
+        p.ProjName = text;
+        p.ProjPrice = e.processing ? 0 : e.totalPrice;
+        p.nSort = sort;
+        p.bProcessing = e.processing;
+        groups[group].push_back(p);
+    }
+    for (auto& [id, list] : groups) {
+        std::stable_sort(list.begin(), list.end(), [this](const ProjStruct& a, const ProjStruct& b) {
+            if (a.nSort != b.nSort) return a.nSort < b.nSort;
+            return RankOf(ColumnKeyOf(a.ProjMark)) < RankOf(ColumnKeyOf(b.ProjMark));
+        });
+        m_data.ProjectList.insert(m_data.ProjectList.end(), list.begin(), list.end());
+    }
+}
+
 void CDataTransfer::FetchData()
 {
-    // The analysis library's report side is not there yet: nothing to fetch, nothing changes.
+    TavrelKVX_DA::IReportData* report = TavrelKVX_DA::GetReportData();
+    if (!report || !GetProjMngExtInterface()) return;
+    Clear();
+    m_mode = 0;
+    m_tableKind = 0;
+    m_analyseType = report->GetAnalyseType();
+    if (m_analyseType == 0) return;
+    CString start, end;
+    report->GetTimeRange(start, end);
+    m_timeRange = !start.IsEmpty() && !end.IsEmpty();
+    if (m_timeRange) m_desc = L"时间：" + start + L"～" + end;
+    m_attributes.clear();
+    if (IProjMng* projects = GetProjMngObj()) projects->LoadProjAttrNickNames(m_attributes);
+    std::vector<TavrelKVX_DA::ProjectEntry> entries;
+    report->GetProjects(entries);
+    switch (m_analyseType) {
+    case kAnalyseZjqd:
+    case kAnalyseZjde:
+        BuildProjectList(entries);
+        report->GetLines(m_data.RowList, m_data.LineValue);
+        report->GetLineFunds(m_data.RowFund);
+        report->GetUnitProjFunds(m_data.ProjectFund);
+        break;
+    case kAnalyseGjWeight:
+        m_rebarWidth = report->GetContrastColumnWidth();
+        report->GetSteelSummary(m_data.SteelSummaryData);
+        report->GetSteelSummarySum(m_data.SteelSummarySumData);
+        report->GetSteelContrast(m_data.SteelContrastData);
+        break;
+    case kAnalyseGjJoint:
+        m_rebarWidth = report->GetContrastColumnWidth();
+        report->GetSteelJointSummary(m_data.SteelJointSummaryData);
+        report->GetSteelJointContrast(m_data.SteelJointContrastData);
+        break;
+    case kAnalyseAzxhl:
+        BuildProjectList(entries);
+        report->GetAZConsumption(m_data.AZConsumptionData);
+        break;
+    case kAnalyseAzAnnex:
+        BuildProjectList(entries);
+        report->GetAZAnnex(m_data.AZAnnexData);
+        break;
+    case kAnalyseAzShigh:
+        BuildProjectList(entries);
+        report->GetAZSHigh(m_data.AZConsumptionData);
+        break;
+    default:
+        BuildProjectList(entries);
+        report->GetLines(m_data.RowList, m_data.LineValue);
+        break;
+    }
+    m_single = entries.size() == 1 ? 1 : 0;
+    GetReportColumnSetting()->SelectReport(m_tableKind, m_analyseType, m_single);
+    m_extra.clear();
+    TavrelKVX_DA::GetReportDataEx()->GetExtraList(m_extra);
+    WarnProcessing(entries);
+}
+
+void CDataTransfer::WarnProcessing(const std::vector<TavrelKVX_DA::ProjectEntry>& entries)
+{
+    CString list;
+    IProjMng* projects = GetProjMngObj();
+    for (const TavrelKVX_DA::ProjectEntry& e : entries) {
+        if (!e.processing) continue;
+        UnitModelRefRecord found;
+        if (projects) projects->FindSLUnitModel(static_cast<int>(std::wcstol(e.unitProjId.GetString(), nullptr, 10)), found);
+        list += ColumnTitle(e.columnKey, WithoutModelWord(found.strModelName), found.strItemName) + L";";
+    }
+    if (!list.IsEmpty()) uikit::MessageBox(L"以下工程正在处理中\n" + list, CString(), uikit::MB_OK | uikit::MB_ICONWARNING);
 }
 
 void CDataTransfer::GetFundTotal(TavrelKVX_DA::UnitProjFund& total) const

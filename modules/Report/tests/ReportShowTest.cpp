@@ -1,10 +1,13 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+#include "Report/ChartDataTransfer.h"
 #include "Report/ReportShowWnd.h"
+#include "ReportKit/Generated.h"
 #include "ReportTestKit.h"
 #include "os/Files.h"
 #include "os/Profile.h"
+#include "uikit/Prompter.h"
 
 namespace {
 
@@ -128,4 +131,44 @@ TEST_F(ReportWindow, PagesByAnalysisType)
         // No "tab" value: the first page in the strip.
         EXPECT_EQ(window.GetTabWindow().GetActiveTab(), c.chartPage ? CReportShow::kChartPage : CReportShow::kReportPage);
     }
+}
+
+// A new analysis comes from the analysis library: lines, values and entries in the report; an entry
+// still being processed is named in a box and counts 0.
+TEST_F(ReportWindow, ANewAnalysisIsFetchedFromTheAnalysisLibrary)
+{
+    const CReportDataSerialization bill = ReportTestKit::TwoProjectBill(kTableSummary);
+    TavrelKVX_DA::AnalysisResult result;
+    result.analyseType = kAnalyseTjqd;
+    result.lines = bill.RowList;
+    result.values = bill.LineValue;
+    result.timeStart = L"2026-01";
+    result.timeEnd = L"2026-06";
+    result.projects = {{L"1$SLMD", L"1", L"SLMD", 1503.5, false}, {L"2$SLMD", L"2", L"SLMD", 800, true}};
+    result.projectValues = {{L"1$SLMD", L"1", 1503.5, false}, {L"2$SLMD", L"2", 800, true}};
+    TavrelKVX_DA::SetAnalysisResult(result);
+    CReportShow window;
+    window.Create(&m_parent);
+    uikit::ScriptedPrompter prompter;
+    prompter.ExpectBox(L"以下工程正在处理中\n;", uikit::IDOK);
+    window.ShowNewAnalysis();
+    EXPECT_TRUE(prompter.AllAnswered());
+    EXPECT_TRUE(window.IsReady());
+    CDataTransfer* data = GetDataTransfer();
+    EXPECT_EQ(data->GetAnalyseType(), kAnalyseTjqd);
+    EXPECT_EQ(data->GetMode(), 0);
+    EXPECT_EQ(data->IsSingle(), 0);
+    EXPECT_EQ(data->GetDesc(), L"时间：2026-01～2026-06");
+    ProjStructList projects;
+    data->GetProjectList(projects);
+    ASSERT_EQ(projects.size(), 2u);
+    EXPECT_EQ(projects[1].ProjPrice, 0);
+    EXPECT_TRUE(projects[1].bProcessing);
+    ASSERT_NE(window.GetReportDlg().GetViewer()->GetShown(), nullptr);
+    const std::string dump = report::Dump(*window.GetReportDlg().GetViewer()->GetShown());
+    EXPECT_TRUE(ReportTestKit::Contains(dump, "| 010101001 | 平整场地 |")) << dump;
+    std::vector<TavrelKVX_DA::ChartItem> items;
+    CChartDataTransfer::Instance()->GetProjectInfo(items);
+    EXPECT_EQ(items.size(), 2u);
+    TavrelKVX_DA::SetAnalysisResult({});
 }

@@ -2,9 +2,11 @@
 
 #include <vector>
 
+#include "Analyzer/Analyzer.h"
 #include "Report/ReportDataSerialization.h"
 #include "Report/ReportRecords.h"
 #include "os/CString.h"
+#include "Reservoir/ProjectRecords.h"
 #include "os/Export.h"
 
 // The process-wide holder of the report result on show: what the report events, charts and grids
@@ -41,10 +43,8 @@ public:
     CString GetDesc() const { return m_desc; }
     bool HasTimeRange() const { return m_timeRange; }
     double GetRebarColumnWidth() const { return m_rebarWidth; }
-    // The analysis library's width of the rebar summary columns, asked at each call (its stand-in's
-    // 2.2 while the library's report side is not there).
-    double GetSummaryColumnWidth() const { return kSummaryColumnWidth; }
-    static constexpr double kSummaryColumnWidth = 2.2;
+    // The analysis library's width of the rebar summary columns, asked at each call.
+    double GetSummaryColumnWidth() const { return TavrelKVX_DA::GetReportData()->GetSummaryColumnWidth(); }
     bool IsNotRebarAnalysis() const { return m_analyseType != kAnalyseGjWeight && m_analyseType != kAnalyseGjJoint; }
 
     void GetProjectList(ProjStructList& out) const { out = m_data.ProjectList; }
@@ -83,7 +83,16 @@ public:
     bool SaveAnalysis(const CString& name);
     void LoadAnalysis(const CString& name);
 
+    // The title of a project entry's column: plan and fact marks, or the attribute's title ("" for
+    // a key no attribute has).
+    CString ColumnTitle(const CString& columnKey, const CString& name, const CString& firstText) const;
+
 private:
+    int RankOf(const CString& columnKey) const;
+    void BuildProjectList(const std::vector<TavrelKVX_DA::ProjectEntry>& entries);
+    // "以下工程正在处理中" with the entries still being processed.
+    void WarnProcessing(const std::vector<TavrelKVX_DA::ProjectEntry>& entries);
+
     int m_mode = 0;
     int m_tableKind = 0;
     int m_single = 0;
@@ -95,6 +104,9 @@ private:
     CReportDataSerialization m_data;
     double m_rebarWidth = 1.8;
     bool m_timeRange = false;
+    std::vector<CString> m_extra;
+    // The data layer's attribute nick names (its records).
+    std::vector<AttrNickNameRecord*> m_attributes;
 };
 
 // The process-wide instance, made on first use; ReleaseDataTransfer deletes it (the report window
