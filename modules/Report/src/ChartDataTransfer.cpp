@@ -31,12 +31,7 @@ void CChartDataTransfer::LoadFromAnalyzer(bool timeMarks)
     const int type = m_file.analyseType;
     if (type == kAnalyseAzxhl || type == kAnalyseAzAnnex || type == kAnalyseAzShigh) return;
     IProjMng* projects = GetProjMngObj();
-    std::vector<AttrNickNameRecord*> names;
-    if (projects) projects->LoadProjAttrNickNames(names);
-    std::vector<AttrTitle> attributes;
-    IPropertyModule* property = GetPropertyModule();
-    for (const AttrNickNameRecord* a : names)
-        if (a) attributes.push_back(AttrTitle{a->NickName, a->ProjAttrName, !property || property->FindAttrValue(a->ProjAttr) == 1});
+    const std::vector<AttrTitle> attributes = LoadAttrTitles();
     chart->GetAreaInfo(m_file.areaInfo);
     chart->GetPerInfo(m_file.perInfo);
     chart->GetChapterInfo(m_file.chapterInfo);
@@ -162,17 +157,32 @@ CString CChartDataTransfer::MakeTimeLabel(const CString& timeKey, const CString&
     return CString();
 }
 
+std::vector<CChartDataTransfer::AttrTitle> CChartDataTransfer::LoadAttrTitles()
+{
+    std::vector<AttrNickNameRecord*> names;
+    if (IProjMng* projects = GetProjMngObj()) projects->LoadProjAttrNickNames(names);
+    std::vector<AttrTitle> attributes;
+    IPropertyModule* property = GetPropertyModule();
+    for (const AttrNickNameRecord* a : names)
+        if (a) attributes.push_back(AttrTitle{a->NickName, a->ProjAttrName, !property || property->FindAttrValue(a->ProjAttr) == 1});
+    return attributes;
+}
+
+int CChartDataTransfer::TimeRank(const std::wstring& key, const std::vector<AttrTitle>& attributes)
+{
+    if (key.find(L"_Plan") != std::wstring::npos) return -2;
+    if (key.find(L"_Fact") != std::wstring::npos) return -1;
+    if (key == L"SLMD") return 0;
+    for (size_t i = 0; i < attributes.size(); ++i)
+        if (attributes[i].nickName == key) return static_cast<int>(i) + 1;
+    return static_cast<int>(attributes.size());
+}
+
 void CChartDataTransfer::SortByTime(std::vector<TavrelKVX_DA::ChartItem>& items, const std::vector<AttrTitle>& attributes)
 {
     auto order = [&attributes](const TavrelKVX_DA::ChartItem& item) {
         const size_t dollar = item.mark.find(L'$');
-        const std::wstring key = dollar == std::wstring::npos ? item.mark : item.mark.substr(dollar + 1);
-        if (key == L"SLMD") return 0;
-        if (key.find(L"_Plan") != std::wstring::npos) return -2;
-        if (key.find(L"_Fact") != std::wstring::npos) return -1;
-        for (size_t i = 0; i < attributes.size(); ++i)
-            if (attributes[i].nickName == key) return static_cast<int>(i) + 1;
-        return static_cast<int>(attributes.size());
+        return TimeRank(dollar == std::wstring::npos ? item.mark : item.mark.substr(dollar + 1), attributes);
     };
     std::stable_sort(items.begin(), items.end(),
                      [&order](const TavrelKVX_DA::ChartItem& a, const TavrelKVX_DA::ChartItem& b) { return order(a) < order(b); });

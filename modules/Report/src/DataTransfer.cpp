@@ -7,6 +7,7 @@
 #include "Analyzer/Analyzer.h"
 #include "CommonKit/LogRecord.h"
 #include "Report/AnalysisFiles.h"
+#include "Report/ChartDataTransfer.h"
 #include "Report/ReportColumnSetting.h"
 #include "Reservoir/IProjMng.h"
 #include "TextArchive/TextArchive.h"
@@ -76,28 +77,12 @@ CString ColumnKeyOf(const CString& mark)
 
 CString CDataTransfer::ColumnTitle(const CString& columnKey, const CString& name, const CString& firstText) const
 {
-    if (columnKey.Find(L"_Fact") >= 0) return firstText + L"\n" + name + L"-" + L"模型" + L"\n" + L"(实际时间)";
-    if (columnKey.Find(L"_Plan") >= 0) return firstText + L"\n" + name + L"-" + L"模型" + L"\n" + L"(计划时间)";
-    for (const AttrNickNameRecord* a : m_attributes) {
-        if (!a || a->NickName != columnKey) continue;
-        CString title = firstText + L"\n" + name + L"-" + a->ProjAttrName;
-        if (m_timeRange) {
-            IPropertyModule* property = GetPropertyModule();
-            title += (!property || property->FindAttrValue(a->ProjAttr) == 1) ? L"\n(计划时间)" : L"\n(实际时间)";
-        }
-        return title;
-    }
-    return CString();
+    return CChartDataTransfer::MakeTimeLabel(columnKey, name, firstText, m_attributes, m_timeRange);
 }
 
 int CDataTransfer::RankOf(const CString& columnKey) const
 {
-    if (columnKey.Find(L"_Plan") >= 0) return -2;
-    if (columnKey.Find(L"_Fact") >= 0) return -1;
-    if (columnKey == L"SLMD") return 0;
-    for (size_t i = 0; i < m_attributes.size(); ++i)
-        if (m_attributes[i] && m_attributes[i]->NickName == columnKey) return static_cast<int>(i) + 1;
-    return static_cast<int>(m_attributes.size());
+    return CChartDataTransfer::TimeRank(std::wstring(columnKey.GetString()), m_attributes);
 }
 
 void CDataTransfer::BuildProjectList(const std::vector<TavrelKVX_DA::ProjectEntry>& entries)
@@ -154,8 +139,7 @@ void CDataTransfer::FetchData()
     report->GetTimeRange(start, end);
     m_timeRange = !start.IsEmpty() && !end.IsEmpty();
     if (m_timeRange) m_desc = L"时间：" + start + L"～" + end;
-    m_attributes.clear();
-    if (IProjMng* projects = GetProjMngObj()) projects->LoadProjAttrNickNames(m_attributes);
+    m_attributes = CChartDataTransfer::LoadAttrTitles();
     std::vector<TavrelKVX_DA::ProjectEntry> entries;
     report->GetProjects(entries);
     switch (m_analyseType) {

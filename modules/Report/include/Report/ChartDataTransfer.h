@@ -53,6 +53,11 @@ public:
     };
     static CString MakeTimeLabel(const CString& timeKey, const CString& nodeName, const CString& nodeCode,
                                  const std::vector<AttrTitle>& attributes, bool timeMarks);
+    // The data layer's attribute nick names with their titles and plan flags.
+    static std::vector<AttrTitle> LoadAttrTitles();
+    // The order of a column key: "_Plan" -2, "_Fact" -1, "SLMD" 0, else the 1-based position of its
+    // attribute (the count of attributes for none).
+    static int TimeRank(const std::wstring& key, const std::vector<AttrTitle>& attributes);
     // The project items in time order: "_Plan", "_Fact", "SLMD", then by attribute position.
     static void SortByTime(std::vector<TavrelKVX_DA::ChartItem>& items, const std::vector<AttrTitle>& attributes);
     // The value per m² of each item: the first area whose mark occurs in the item's mark and is not 0.

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "Analyzer/Analyzer.h"
+#include "Report/ChartDataTransfer.h"
 #include "Report/ReportDataSerialization.h"
 #include "Report/ReportRecords.h"
 #include "os/CString.h"
-#include "Reservoir/ProjectRecords.h"
 #include "os/Export.h"
 
 // The process-wide holder of the report result on show: what the report events, charts and grids
@@ -105,8 +105,8 @@ private:
     double m_rebarWidth = 1.8;
     bool m_timeRange = false;
     std::vector<CString> m_extra;
-    // The data layer's attribute nick names (its records).
-    std::vector<AttrNickNameRecord*> m_attributes;
+    // The data layer's attribute nick names with their titles and plan flags.
+    std::vector<CChartDataTransfer::AttrTitle> m_attributes;
 };
 
 // The process-wide instance, made on first use; ReleaseDataTransfer deletes it (the report window
