@@ -1,6 +1,7 @@
 #include "Report/RECommonQDDE.h"
 
 #include <algorithm>
+#include <map>
 
 #include "Report/DataTransfer.h"
 #include "Report/ReportColumnSetting.h"
@@ -154,50 +155,68 @@ void CRECommonQDDE::OnInitialize()
     grid.TitleRow().SetHeight(1.95);
 }
 
-void CRECommonQDDE::SetField(const CString& key, const CString& text)
-{
-    ReportEventKit::SetField(m_report, key, text);
-}
-
 void CRECommonQDDE::OnFetchRecord()
 {
     if (!m_report || !Guard()) return;
     m_data->GetRowsAndValues(m_lines, m_values);
     if (m_lines.empty() || m_values.empty()) return;
+    // The fields are looked up once per run, not once per line: a missing one stays empty and
+    // takes nothing.
+    auto field = [this](const CString& key) { return m_report.FieldByName(key); };
+    auto set = [](report::Field& f, const CString& text) {
+        if (f) f.SetAsString(text);
+    };
+    std::vector<report::Field> base;
+    for (const CString& caption : m_baseCaptions) base.push_back(field(KeyOf(caption)));
+    struct ProjectFields {
+        report::Field gcl, zhdj, hj;
+    };
+    std::map<std::wstring, ProjectFields> projectFields;
+    auto fieldsOf = [&](const std::wstring& mark) -> ProjectFields& {
+        auto it = projectFields.find(mark);
+        if (it != projectFields.end()) return it->second;
+        const CString m(mark.c_str());
+        return projectFields[mark] = ProjectFields{field(CString(L"STR_GCL") + m), field(CString(L"STR_ZHDJ") + m),
+                                                   field(CString(L"STR_HJ") + m)};
+    };
+    report::Field qzdj = field(L"STR_QZDJ"), hjzj = field(L"STR_HJZJ"), hjzl = field(L"STR_HJZL");
     report::Recordset records = m_report.DetailGrid().Recordset();
     for (const TavrelKVX_DA::AnalyseAttr& line : m_lines) {
         records.Append();
-        for (const CString& caption : m_baseCaptions) {
+        for (size_t i = 0; i < m_baseCaptions.size(); ++i) {
+            const CString& caption = m_baseCaptions[i];
             CString text;
             if (caption == L"序号") text = CString::Formatted(L"%d", line.index);
             else if (caption == L"项目编号") text = CString(line.serial.c_str());
             else if (caption == L"项目名称") text = CString(line.name.c_str());
             else if (caption == L"项目特征") text = CString(line.desc.c_str());
             else text = CString(line.unit.c_str());
-            SetField(KeyOf(caption), text);
+            set(base[i], text);
         }
         const bool heading = IsHeading(line);
         auto values = m_values.find(line.index);
         if (values != m_values.end()) {
             for (const TavrelKVX_DA::AnalyseValue& v : values->second) {
-                const CString mark(v.Mark.c_str());
+                ProjectFields& f = fieldsOf(v.Mark);
                 if (v.absent) {
-                    for (const CString& caption : m_projCaptions) SetField(KeyOf(caption) + mark, CString());
+                    set(f.gcl, CString());
+                    set(f.zhdj, CString());
+                    set(f.hj, CString());
                 } else if (heading) {
-                    SetField(CString(L"STR_HJ") + mark, FormatAmount(v.SumPrice));
+                    set(f.hj, FormatAmount(v.SumPrice));
                 } else {
-                    SetField(CString(L"STR_GCL") + mark, FormatAmount(v.Quantities));
-                    SetField(CString(L"STR_ZHDJ") + mark, FormatAmount(v.UnitPrice));
-                    SetField(CString(L"STR_HJ") + mark, FormatAmount(v.SumPrice));
+                    set(f.gcl, FormatAmount(v.Quantities));
+                    set(f.zhdj, FormatAmount(v.UnitPrice));
+                    set(f.hj, FormatAmount(v.SumPrice));
                 }
             }
         }
         if (heading) {
-            SetField(L"STR_HJZJ", FormatAmount(line.TotalPrice));
+            set(hjzj, FormatAmount(line.TotalPrice));
         } else {
-            SetField(L"STR_QZDJ", FormatAmount(line.weight));
-            SetField(L"STR_HJZJ", FormatAmount(line.TotalPrice));
-            SetField(L"STR_HJZL", FormatAmount(line.TotalAmount));
+            set(qzdj, FormatAmount(line.weight));
+            set(hjzj, FormatAmount(line.TotalPrice));
+            set(hjzl, FormatAmount(line.TotalAmount));
         }
         records.Post();
     }

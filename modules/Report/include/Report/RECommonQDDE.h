@@ -28,7 +28,6 @@ private:
     bool Guard();
     double ColumnWidth(const CString& caption) const;
     report::Column AddColumn(const CString& caption, const CString& key, double extra);
-    void SetField(const CString& key, const CString& text);
     void WriteTotals(report::Section section);
 
     CDataTransfer* m_data;
