@@ -132,6 +132,10 @@ bool CKVXClientApp::InitInstance(const CString& commandTail)
     m_frame->SetMaximized(CMainFrame::StartsMaximised());
     m_frame->UpdateWindow();
     if (const char* codes = std::getenv(KVXClient::kPressCodesVariable)) PressRibbonCodes(codes);
+    // Posted after the last report's showing, so the picture has it.
+    if (const char* shot = std::getenv(KVXClient::kScreenshotVariable); shot && *shot)
+        m_frame->PostMessage(CMainFrame::WM_SAVE_SCREENSHOT, 0,
+                             reinterpret_cast<intptr_t>(new CString(os::text::FromUtf8(shot))));
     StartNetService();
     shell->NotifyShell();
     return true;

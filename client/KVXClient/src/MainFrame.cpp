@@ -35,6 +35,7 @@
 #include "os/MessageBus.h"
 #include "os/Process.h"
 #include "os/Profile.h"
+#include "uikit/Application.h"
 #include "uikit/Prompter.h"
 #include "uikit/Ribbon.h"
 #include "uikit/StatusBar.h"
@@ -109,6 +110,7 @@ CMainFrame::~CMainFrame()
     if (TavrelKVX3D::GetMainWindow() == this) TavrelKVX3D::SetMainWindow(nullptr);
     SetLayoutHandler({});
     TKVX_TOOLBOX::SetMainWindowNotifier({});
+    TKVX_TOOLBOX::SetMainWindowSender({});
     if (m_addins) m_addins->SetHost(nullptr);
 }
 
@@ -137,6 +139,7 @@ bool CMainFrame::Create()
         height = 768;
     }
     m_view = std::make_unique<CKVXClientView>();
+    m_view->CreateReport();
     SetView(m_view.get());
     if (!CreateFrame(uikit::Size{width, height})) return false;
     OnSize(width - kBorderWidth, height - kBorderHeight);
@@ -189,6 +192,9 @@ bool CMainFrame::Create()
     // Service faults on any thread reach the frame by a post.
     TKVX_TOOLBOX::SetMainWindowNotifier(
         [this](unsigned message, uintptr_t wParam, intptr_t lParam) { PostMessage(message, wParam, lParam); });
+    // The report page hands over the name of a saved analysis for the duration of the call.
+    TKVX_TOOLBOX::SetMainWindowSender(
+        [this](unsigned message, uintptr_t wParam, intptr_t lParam) { return SendMessage(message, wParam, lParam); });
     WireNeighbourMessages();
     // The transfer manager and other programs find the frame by its title on the bus.
     JoinMessageBus();
@@ -387,6 +393,12 @@ void CMainFrame::WireNeighbourMessages()
             if (TextArchive::LoadFromText(payload, project)) processing->RemoveProject(project.ProxyID, project.MD5);
         }
         return 1;
+    });
+    SetMessageHandler(WM_SAVE_SCREENSHOT, [this](uintptr_t, intptr_t path) {
+        std::unique_ptr<CString> file(reinterpret_cast<CString*>(path));
+        // What the last messages changed is laid out and painted first.
+        for (int i = 0; i < 20; ++i) uikit::PumpEvents();
+        return file && SaveScreenshot(*file) ? 1 : 0;
     });
     // The sender allocated the list for this window: it is freed here, with or without a tree.
     SetMessageHandler(WM_SELECT_TREE_NODES, [](uintptr_t list, intptr_t) {

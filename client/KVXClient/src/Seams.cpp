@@ -14,6 +14,7 @@ namespace KVXClient {
 namespace {
 
 Neighbours g_standIns;
+IReportShow* g_viewReport = nullptr;
 
 CString ProgramIfThere(const CString& path)
 {
@@ -58,7 +59,12 @@ IRefreshSubject* RefreshSubject()
 
 IReportShow* ReportShow()
 {
-    return g_standIns.report;
+    return g_standIns.report ? g_standIns.report : g_viewReport;
+}
+
+void SetViewReport(IReportShow* report)
+{
+    g_viewReport = report;
 }
 
 TavrelKVX3D::I3DShow* Show3D()
@@ -140,7 +146,6 @@ void LogMissingParts()
 {
     const std::pair<bool, const wchar_t*> parts[] = {
         {ProjTree() != nullptr, L"工程树尚未安装"},
-        {ReportShow() != nullptr, L"报表尚未安装"},
         {Vedivov() != nullptr, L"驾驶舱尚未安装"},
         {DataProcessMng() != nullptr, L"本机处理任务尚未安装"},
         {ProjectDesk() != nullptr, L"工程文件尚未安装"},

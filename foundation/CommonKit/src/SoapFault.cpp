@@ -36,6 +36,7 @@ std::mutex g_hookMutex;
 WarningPrompter g_prompter;
 QuestionPrompter g_questioner;
 MainWindowNotifier g_notifier;
+MainWindowSender g_sender;
 
 void DefaultPrompter(const CString& strText)
 {
@@ -193,6 +194,24 @@ bool PostMainWindowMessage(unsigned message, uintptr_t wParam, intptr_t lParam)
     if (!notifier) return false;
     notifier(message, wParam, lParam);
     return true;
+}
+
+MainWindowSender SetMainWindowSender(MainWindowSender sender)
+{
+    std::lock_guard<std::mutex> lock(g_hookMutex);
+    MainWindowSender previous = std::move(g_sender);
+    g_sender = std::move(sender);
+    return previous;
+}
+
+intptr_t SendMainWindowMessage(unsigned message, uintptr_t wParam, intptr_t lParam)
+{
+    MainWindowSender sender;
+    {
+        std::lock_guard<std::mutex> lock(g_hookMutex);
+        sender = g_sender;
+    }
+    return sender ? sender(message, wParam, lParam) : 0;
 }
 
 MainWindowNotifier SetMainWindowNotifier(MainWindowNotifier notifier)

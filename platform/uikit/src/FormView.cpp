@@ -8,6 +8,7 @@
 
 #include "CairoWx.h"
 #include "ScrollWin.h"
+#include "uikit/Dialog.h"
 #include "UiState.h"
 
 namespace uikit {
@@ -84,6 +85,12 @@ wxWindow* FormView::BuildPeer(wxWindow* parentPeer)
     w->Bind(wxEVT_MOUSEWHEEL, [follow](wxMouseEvent& e) {
         e.Skip();
         follow();
+    });
+    // The owner lays out the windows it placed on the view (the design's WM_SIZE of a form view).
+    w->Bind(wxEVT_SIZE, [this, w](wxSizeEvent& e) {
+        e.Skip();
+        const wxSize client = w->GetClientSize();
+        SendMessage(WM_SIZE, 0, static_cast<intptr_t>((client.x & 0xFFFF) | ((client.y & 0xFFFF) << 16)));
     });
     return w;
 }

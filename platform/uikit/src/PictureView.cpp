@@ -5,6 +5,7 @@
 #include <wx/sizer.h>
 
 #include "PictureWx.h"
+#include "uikit/Dialog.h"
 #include "UiState.h"
 
 namespace uikit {
@@ -58,9 +59,13 @@ wxWindow* PictureView::BuildPeer(wxWindow* parentPeer)
     panel->SetFont(KitFont());
     panel->SetSizer(new wxBoxSizer(wxVERTICAL));
     panel->SetBackgroundStyle(wxBG_STYLE_PAINT);
-    panel->Bind(wxEVT_SIZE, [panel](wxSizeEvent& e) {
+    panel->Bind(wxEVT_SIZE, [this, panel, alive = m_alive](wxSizeEvent& e) {
         e.Skip();
         panel->Refresh();
+        // The owner fits what it placed over the picture (the design's WM_SIZE of a view).
+        if (!*alive) return;
+        const wxSize client = panel->GetClientSize();
+        SendMessage(WM_SIZE, 0, static_cast<intptr_t>((client.x & 0xFFFF) | ((client.y & 0xFFFF) << 16)));
     });
     panel->Bind(wxEVT_PAINT, [this, panel, alive = m_alive](wxPaintEvent&) {
         wxAutoBufferedPaintDC dc(panel);

@@ -58,6 +58,9 @@ constexpr const char* kKeepAlivePeriodVariable = "KVX_CLIENT_KEEPALIVE_MS";
 // With this environment variable the ribbon buttons of these function codes (";" between them) are
 // pressed on screen, in order, once the frame is up (process tests).
 constexpr const char* kPressCodesVariable = "KVX_CLIENT_PRESS_CODES";
+// With this environment variable the frame is written to the PNG file it names once it is up and
+// the last report was shown (process tests).
+constexpr const char* kScreenshotVariable = "KVX_CLIENT_SCREENSHOT";
 
 // What the program writes to standard error when there is no display to show its windows on.
 extern const std::string kNoDisplayLine;

@@ -31,6 +31,8 @@ public:
     static constexpr unsigned WM_ANALYSIS_SAVED = 2228;
     static constexpr unsigned WM_SHOW_LAST_REPORT = 4024;
     static constexpr unsigned WM_SELECT_TREE_NODES = 7024;
+    // The program's own (WM_APP + 1): the frame's picture to the PNG file lParam names (a test switch).
+    static constexpr unsigned WM_SAVE_SCREENSHOT = 0x8001;
     static constexpr unsigned kKeepAliveTimer = 1;
     static constexpr int kMinWidth = 500;
     static constexpr int kMinHeight = 600;

@@ -50,8 +50,10 @@ namespace Seams {
 IProjTree* ProjTree();
 // The project tree's refresh subject; null without the tree's library.
 IRefreshSubject* RefreshSubject();
-// The main view's report window.
+// The main view's report window (a test's stand-in first).
 IReportShow* ReportShow();
+// The view registers its report window while it lives.
+void SetViewReport(IReportShow* report);
 TavrelKVX3D::I3DShow* Show3D();
 IVedivovShow* Vedivov();
 IDataProcessMng* DataProcessMng();

@@ -7,12 +7,16 @@
 #include "FerryLink/FerryLink.h"
 #include "FerryStubKit/StubRecord.h"
 #include "KVXClient/ClientApp.h"
+#include "Report/ReportShowDlg.h"
+#include "Report/ReportShowWnd.h"
+#include "ReportTestKit.h"
 #include "SignInServer.h"
 #include "TestKit/InstallTree.h"
 #include "TestKit/LoopbackHttp.h"
 #include "TestKit/PrivateRuntime.h"
 #include "TransferRecords/TransferRecords.h"
 #include "os/FileLock.h"
+#include "os/Profile.h"
 #include "os/NamedEvent.h"
 #include "os/RuntimeFolder.h"
 
@@ -232,9 +236,10 @@ int FilesNamed(const std::string& root, const std::string& name)
 TEST_F(ClientProcess, ASignInElsewhereEndsTheClientAtItsNextKeepAlive)
 {
     // Each part not installed says so once at start (the tree's log folder is the build's); the project
-    // tree, the project desk and the 3-D view are linked and the transfer manager is built beside the
-    // client, so they say nothing.
-    const std::vector<CString> missing = {L"报表尚未安装", L"驾驶舱尚未安装", L"本机处理任务尚未安装", L"启动壳尚未安装"};
+    // tree, the project desk, the report window and the 3-D view are linked and the transfer manager
+    // is built beside the client, so they say nothing.
+    const std::vector<CString> missing = {L"驾驶舱尚未安装", L"本机处理任务尚未安装", L"启动壳尚未安装"};
+    const int reportBefore = LogCount(L"报表尚未安装");
     const int show3DBefore = LogCount(L"三维视图尚未安装");
     std::vector<int> before;
     for (const CString& line : missing) before.push_back(LogCount(line));
@@ -252,6 +257,7 @@ TEST_F(ClientProcess, ASignInElsewhereEndsTheClientAtItsNextKeepAlive)
     EXPECT_EQ(LogCount(L"工程文件尚未安装"), deskBefore);
     EXPECT_EQ(LogCount(L"上传下载尚未安装"), ferryBefore);
     EXPECT_EQ(LogCount(L"三维视图尚未安装"), show3DBefore);
+    EXPECT_EQ(LogCount(L"报表尚未安装"), reportBefore);
 
     // admin signs in here: the client's next keep-alive finds its session taken.
     ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), 1);
@@ -308,4 +314,73 @@ TEST_F(ClientProcess, AnUploadOfTheRunningClientIsHandedToTheTransferManager)
         client->Kill();
         stub.EndStubs();
     }
+}
+
+// The folder of the user's data in the client's tree: the one folder of the enterprise under the
+// user's folder (the view asks for it as it is built); empty when there is none.
+std::string UserDataFolder(const std::string& root, const std::string& user)
+{
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_directory() && entry.path().filename() == user && entry.path().parent_path().filename() != "log")
+            for (const fs::directory_entry& enterprise : fs::directory_iterator(entry.path()))
+                if (enterprise.is_directory()) return enterprise.path().string() + "/";
+    return {};
+}
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The real program loads the report library: with the last report's files of the user's data folder
+// in place, the report window shows the last report at start (its run dumped by the report page).
+TEST_F(ClientProcess, TheLastReportShowsInTheMainViewAtStart)
+{
+    const std::string dump = m_tree.Root() + "report-dump.txt";
+    const std::vector<std::string> env = {kLogPrompts[0], std::string(CReportShowDlg::kDumpVariable) + "=" + dump};
+    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
+    auto first = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())}, env);
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(m_handOff.event->Wait(60000)) << first->Output();
+    first->Kill();
+    // Without the files nothing ran.
+    EXPECT_FALSE(fs::exists(dump));
+    const std::string folder = UserDataFolder(m_tree.Root(), "admin");
+    ASSERT_FALSE(folder.empty());
+
+    std::string archive;
+    ASSERT_TRUE(TextArchive::SaveToWideText(ReportTestKit::TwoProjectBill(kTableSummary), archive));
+    std::ofstream(folder + os::text::ToUtf8(CDataTransfer::kLastReportFile), std::ios::binary) << archive;
+    std::ofstream(folder + os::text::ToUtf8(CReportShow::kChartInfoFile), std::ios::binary) << "";
+    // The page kept from the last run: the details (the server's data folder is two above the user's).
+    const fs::path serverData = fs::path(folder).parent_path().parent_path().parent_path();
+    os::WritePrivateProfileString(L"status", L"tab", L"1", CString(os::text::FromUtf8((serverData / "urlsetting.ini").string())));
+
+    m_handOff.event->Reset();
+    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
+    const std::string shot = TestKit::InstallTree::BuildDir() + "KVXClientReport.png";
+    fs::remove(shot);
+    std::vector<std::string> withShot = env;
+    withShot.push_back(std::string(KVXClient::kScreenshotVariable) + "=" + shot);
+    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())}, withShot);
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
+    for (int i = 0; i < 600 && FileText(dump).find("page footer") == std::string::npos && !client->Ended(); ++i)
+        client->WaitForEnd(100);
+    const std::string shown = FileText(dump);
+    EXPECT_NE(shown.find("box Title \"土建清单分析\""), std::string::npos) << shown << client->Output();
+    EXPECT_NE(shown.find("caption 1$SLMD \"住宅楼\\n主体-模型\""), std::string::npos) << shown;
+    EXPECT_NE(shown.find("caption 2$SLMD \"商业楼\""), std::string::npos) << shown;
+    EXPECT_NE(shown.find("| 010101001 | 平整场地 | 三类土 | m2 | 300.00 | 2.50 | 700.00 |"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("box - \"1503.50\""), std::string::npos) << shown;
+    // The PNG is whole once it ends with its IEND chunk.
+    auto whole = [&shot] {
+        const std::string png = FileText(shot);
+        return png.size() > 12 && png.compare(png.size() - 8, 4, "IEND") == 0;
+    };
+    for (int i = 0; i < 600 && !whole() && !client->Ended(); ++i) client->WaitForEnd(100);
+    EXPECT_TRUE(whole());
+    EXPECT_FALSE(client->Ended()) << client->Output();
+    client->Kill();
 }

@@ -430,10 +430,17 @@ struct Show3DStandIn : TavrelKVX3D::I3DShow {
 struct ReportStandIn : IReportShow {
     explicit ReportStandIn(Journal& j) : journal(j) {}
     bool Create(uikit::Window*) override { return true; }
-    void Resize(int, int) override {}
+    int Resize() override { return 0; }
+    int ShowNewAnalysis() override { return 0; }
+    int ShowSavedAnalysis(const CString&) override { return 0; }
     void ClearViews() override { journal.calls.push_back("ClearViews"); }
+    int SelectView(int) override { return 0; }
     void RefreshDetail() override { journal.calls.push_back("RefreshDetail"); }
-    void ShowLastReport() override { journal.calls.push_back("ShowLastReport"); }
+    int ShowLastReport() override
+    {
+        journal.calls.push_back("ShowLastReport");
+        return 0;
+    }
     void SaveLastReport() override { journal.calls.push_back("SaveLastReport"); }
     bool IsReady() override { return true; }
     Journal& journal;

@@ -56,4 +56,11 @@ KVX_API MainWindowNotifier SetMainWindowNotifier(MainWindowNotifier notifier);
 // that put a heap object in wParam frees it then).
 KVX_API bool PostMainWindowMessage(unsigned message, uintptr_t wParam, intptr_t lParam);
 
+// Sends a message to the main window and waits for its handler (UI thread only; lParam may point
+// at the caller's data for the call). Until the client installs its sender the message is dropped
+// and the answer is 0.
+using MainWindowSender = std::function<intptr_t(unsigned message, uintptr_t wParam, intptr_t lParam)>;
+KVX_API MainWindowSender SetMainWindowSender(MainWindowSender sender);
+KVX_API intptr_t SendMainWindowMessage(unsigned message, uintptr_t wParam, intptr_t lParam);
+
 }  // namespace TKVX_TOOLBOX

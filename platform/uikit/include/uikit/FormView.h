@@ -9,7 +9,8 @@ namespace uikit {
 // A scrolling view (the design's form view): the scroll sizes are the content's size in pixels
 // (0 x 0 turns scrolling off); the range is what the content exceeds the client area by, the
 // position stays within it. The background is erased by OnEraseBackground on a cairo context
-// (draw with PaintKit's Painter on it); without an override it is filled white.
+// (draw with PaintKit's Painter on it); without an override it is filled white. A size change on
+// screen sends the view WM_SIZE (Dialog.h's packing), so it can lay out the windows placed on it.
 class KVX_API FormView : public Window {
 public:
     explicit FormView(int id = 0);

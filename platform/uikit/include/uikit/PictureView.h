@@ -10,7 +10,9 @@ namespace uikit {
 
 // A view that shows one picture on a background of its own (the design's views that draw a bitmap
 // in their OnDraw). Where the picture goes, and at what size, is the owner's placement rule, asked
-// with the view's size at every paint; the picture is stretched smoothly into that rectangle.
+// with the view's size at every paint; the picture is stretched smoothly into that rectangle. A
+// size change on screen sends the view WM_SIZE (Dialog.h's packing), so an owner can fit the
+// windows it placed over the picture.
 class KVX_API PictureView : public View {
 public:
     using Placement = std::function<Rect(Size area, Size picture)>;

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+
+#include "Report/AnalysisCharts.h"
+#include "uikit/Controls.h"
+#include "uikit/FormView.h"
+
+class IReportShow;
+
+// The page "分析概况": the table kind's two charts (projects left, breakdown right) under the kind
+// combo. Hidden-cleared until the first ResetCharts.
+class KVX_API CChartShowDlg : public uikit::FormView {
+public:
+    static constexpr int IDD = 10513;
+    static constexpr int IDC_KIND = 10501;
+
+    CChartShowDlg();
+    ~CChartShowDlg() override;
+    // Makes the combo and the six charts (the dialog's initialisation).
+    void Init();
+    bool HasWindow() const { return m_initialised; }
+    void SetOwner(IReportShow* owner) { m_owner = owner; }
+
+    void ResetCharts();
+    void ClearCharts();
+    // Shows the chart data's table kind (the argument is not used).
+    void ShowTableKind(int kind);
+    void OnKindChange();
+    void LayoutParts(int cx, int cy);
+
+    bool IsCleared() const { return m_cleared; }
+    CChartBase* GetLeft() const { return m_left; }
+    CChartBase* GetRight() const { return m_right; }
+    uikit::ComboBox* GetKindCombo() const { return m_kind.get(); }
+
+private:
+    void FillKindCombo();
+    void SelectPair(int kind);
+    void ShowPair();
+    void HidePair();
+
+    std::unique_ptr<uikit::ComboBox> m_kind;
+    std::unique_ptr<CChartBase> m_views[6];  // kinds 3 to 8
+    CChartBase* m_left = nullptr;
+    CChartBase* m_right = nullptr;
+    IReportShow* m_owner = nullptr;
+    bool m_cleared = true;
+    bool m_initialised = false;
+};

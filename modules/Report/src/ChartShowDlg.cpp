@@ -1,0 +1,116 @@
+#include "Report/ChartShowDlg.h"
+
+#include "Report/ChartDataTransfer.h"
+#include "Report/DataTransfer.h"
+#include "Report/ReportShow.h"
+#include "uikit/Dialog.h"
+
+CChartShowDlg::CChartShowDlg() : uikit::FormView(IDD) {}
+
+CChartShowDlg::~CChartShowDlg() = default;
+
+void CChartShowDlg::Init()
+{
+    if (m_initialised) return;
+    m_kind = std::make_unique<uikit::ComboBox>(IDC_KIND);
+    m_kind->Create(this);
+    m_kind->MoveWindow(uikit::DialogUnitsToPixels(2, 5, 56, 15));
+    m_views[0] = std::make_unique<CProjCompChart>();
+    m_views[1] = std::make_unique<CLevelCompChart>();
+    m_views[2] = std::make_unique<CProjSummayChart>();
+    m_views[3] = std::make_unique<CLevelSummayChart>();
+    m_views[4] = std::make_unique<CProjSummayDetail>();
+    m_views[5] = std::make_unique<CLevelSummayDetail>();
+    for (auto& view : m_views) {
+        view->Create(this);
+        view->ShowWindow(false);
+    }
+    FillKindCombo();
+    SelectPair(kTableContrast);
+    SetCommandHandler(IDC_KIND, [this](int) { OnKindChange(); });
+    SetMessageHandler(uikit::WM_SIZE, [this](uintptr_t, intptr_t size) {
+        HidePair();
+        LayoutParts(static_cast<int>(size & 0xFFFF), static_cast<int>((size >> 16) & 0xFFFF));
+        ShowPair();
+        return 0;
+    });
+    m_initialised = true;
+}
+
+void CChartShowDlg::FillKindCombo()
+{
+    CChartDataTransfer* chart = CChartDataTransfer::Instance();
+    m_kind->ResetContent();
+    m_kind->AddString(L"对比表");
+    m_kind->AddString(L"汇总表");
+    const int type = chart->GetAnalyseType();
+    if (type == kAnalyseZjqd || type == kAnalyseZjde) m_kind->AddString(L"费用组成表");
+    const int kind = chart->GetTableKind();
+    m_kind->SetCurSel(type == kAnalyseGjWeight && kind == kTableFund ? kTableSummary : kind);
+}
+
+void CChartShowDlg::SelectPair(int kind)
+{
+    m_kind->SetCurSel(kind);
+    if (kind < kTableContrast || kind > kTableFund) return;
+    m_left = m_views[kind * 2].get();
+    m_right = m_views[kind * 2 + 1].get();
+}
+
+void CChartShowDlg::LayoutParts(int cx, int cy)
+{
+    if (!m_left || !m_right || cx <= 0 || cy <= 0) return;
+    // The grid's half stays free until the chart grid comes: the charts take the area under the combo.
+    const int top = 35;
+    m_left->MoveWindow(uikit::Rect{5, top, cx / 2 - 5, cy - 3});
+    m_right->MoveWindow(uikit::Rect{cx / 2 + 5, top, cx - 5, cy - 3});
+}
+
+void CChartShowDlg::ShowPair()
+{
+    if (!m_left || !m_right || m_cleared) return;
+    m_left->ShowWindow(true);
+    m_right->ShowWindow(true);
+}
+
+void CChartShowDlg::HidePair()
+{
+    if (!m_left || !m_right) return;
+    m_left->ShowWindow(false);
+    m_right->ShowWindow(false);
+}
+
+void CChartShowDlg::ShowTableKind(int /*kind*/)
+{
+    if (!m_initialised) return;
+    HidePair();
+    SelectPair(CChartDataTransfer::Instance()->GetTableKind());
+    m_left->RefreshChart();
+    m_right->RefreshChart();
+    const uikit::Rect r = GetWindowRect();
+    LayoutParts(r.Width(), r.Height());
+    ShowPair();
+}
+
+void CChartShowDlg::OnKindChange()
+{
+    if (m_cleared) return;
+    const int kind = m_kind->GetCurSel();
+    CChartDataTransfer::Instance()->SetTableKind(kind);
+    GetDataTransfer()->SetTableKind(kind);
+    if (m_owner) m_owner->SelectView(kind);
+}
+
+void CChartShowDlg::ClearCharts()
+{
+    m_cleared = true;
+    HidePair();
+}
+
+void CChartShowDlg::ResetCharts()
+{
+    if (!m_initialised) return;
+    m_cleared = false;
+    FillKindCombo();
+    ShowTableKind(0);
+}

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "Report/AnalysisCharts.h"
+#include "Report/ChartDataTransfer.h"
+#include "Report/ReportShowWnd.h"
+#include "ReportTestKit.h"
+
+TEST(AnalysisCharts, LabelsWrapAtEightWideCharacters)
+{
+    ReportTestKit::OwnUserData user("report-charts");
+    CProjCompChart chart;
+    EXPECT_EQ(chart.WrapLabel(L"abcdefghijklmnopqr"), L"abcdefghijklmnop\nqr");
+    EXPECT_EQ(chart.GetLineCount(), 1);
+    chart.ClearChartData();
+    EXPECT_EQ(chart.WrapLabel(L"一二三四五六七八"), L"一二三四五六七八");
+    EXPECT_EQ(chart.GetLineCount(), 1);
+    EXPECT_EQ(chart.WrapLabel(L"一二三四五六七八九"), L"一二三四五六七八\n九");
+    EXPECT_EQ(chart.GetRequiredHeight(), 20);
+}
+
+TEST(AnalysisCharts, TheSevenLargestAndTheOthers)
+{
+    ReportTestKit::OwnUserData user("report-charts");
+    CLevelSummayChart chart;
+    std::vector<TavrelKVX_DA::ChartItem> eight;
+    for (int i = 1; i <= 8; ++i) eight.push_back(ReportTestKit::ChartItem(L"", std::to_wstring(i).c_str(), i));
+    chart.SetItems(eight);
+    chart.KeepTopSeven();
+    EXPECT_EQ(chart.Items().size(), 8u);
+    std::vector<TavrelKVX_DA::ChartItem> nine = eight;
+    nine.insert(nine.begin(), ReportTestKit::ChartItem(L"", L"big", 100));
+    nine[3].value = TavrelKVX_DA::kNoValue;  // "3"
+    chart.SetItems(nine);
+    chart.KeepTopSeven();
+    ASSERT_EQ(chart.Items().size(), 8u);
+    std::vector<std::wstring> titles;
+    for (const auto& item : chart.Items()) titles.push_back(item.title);
+    EXPECT_EQ(titles, (std::vector<std::wstring>{L"big", L"2", L"4", L"5", L"6", L"7", L"8", L"其它"}));
+    EXPECT_EQ(chart.Items().back().value, 1);  // "1" and the missing "3"
+
+    double total = 0;
+    CChartBase::AddToOther(total, TavrelKVX_DA::kNoValue);
+    EXPECT_EQ(total, TavrelKVX_DA::kNoValue);
+    CChartBase::AddToOther(total, 5);
+    EXPECT_EQ(total, 5);
+    CChartBase::AddToOther(total, TavrelKVX_DA::kNoValue);
+    EXPECT_EQ(total, 5);
+}
+
+TEST(AnalysisCharts, ProjectBarsInTheirUnit)
+{
+    ReportTestKit::OwnUserData user("report-charts");
+    CChartDataTransfer* data = CChartDataTransfer::Instance();
+    data->Lists().project = {ReportTestKit::ChartItem(L"", L"住宅楼", 25000),
+                             ReportTestKit::ChartItem(L"", L"商业楼", TavrelKVX_DA::kNoValue)};
+    const struct {
+        int type;
+        double first;
+        const wchar_t* title;
+    } cases[] = {{7, 25, L"钢筋工程量对比表(单位:t)"}, {8, 25000, L"钢筋接头个数对比(单位:个)"}, {4, 2.5, L"工程造价对比表(单位:万元)"}};
+    for (const auto& c : cases) {
+        data->SetAnalyseType(c.type);
+        CProjCompChart chart;
+        chart.RefreshChart();
+        ASSERT_EQ(chart.Items().size(), 2u);
+        EXPECT_EQ(chart.Items()[0].value, c.first);
+        EXPECT_EQ(chart.Items()[1].value, 0);
+        EXPECT_EQ(chart.GetChartTitle(), c.title);
+        EXPECT_EQ(chart.GetChart().GetCategory(), chart::kCategoryBar);
+    }
+    CChartDataTransfer::Release();
+}
+
+TEST(ChartPage, ClearedUntilReset)
+{
+    ReportTestKit::OwnUserData user("report-charts");
+    uikit::View parent;
+    CReportShow window;
+    window.Create(&parent);
+    CChartShowDlg& page = window.GetChartDlg();
+    EXPECT_TRUE(page.IsCleared());
+    page.GetKindCombo()->Choose(1);
+    EXPECT_EQ(CChartDataTransfer::Instance()->GetTableKind(), 0);
+    EXPECT_FALSE(page.GetLeft()->IsWindowVisible());
+
+    CChartDataTransfer::Instance()->SetAnalyseType(kAnalyseZjqd);
+    CChartDataTransfer::Instance()->Lists().project = {ReportTestKit::ChartItem(L"", L"住宅楼", 25000)};
+    page.ResetCharts();
+    EXPECT_FALSE(page.IsCleared());
+    EXPECT_EQ(page.GetKindCombo()->GetCount(), 3);
+    EXPECT_TRUE(page.GetLeft()->IsWindowVisible());
+    EXPECT_NE(dynamic_cast<CProjCompChart*>(page.GetLeft()), nullptr);
+    page.GetKindCombo()->Choose(1);
+    EXPECT_EQ(CChartDataTransfer::Instance()->GetTableKind(), 1);
+    EXPECT_NE(dynamic_cast<CProjSummayChart*>(page.GetLeft()), nullptr);
+    window.ClearViews();
+    EXPECT_TRUE(page.IsCleared());
+    EXPECT_FALSE(page.GetLeft()->IsWindowVisible());
+}

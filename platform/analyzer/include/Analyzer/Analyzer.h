@@ -1,0 +1,101 @@
+#pragma once
+
+#include <vector>
+
+#include "Analyzer/AnalyzerRecords.h"
+#include "os/CString.h"
+#include "os/Export.h"
+
+// The analysis stand-in's result side: the result of the analysis last run, as the report library
+// reads it. The objects belong to the library; callers keep the pointers and never free them.
+namespace TavrelKVX_DA {
+
+// One project entry of a result: its key ("<unit project or model id>$<column key>"), the unit
+// project id, the column key, its total and whether a newer version is being processed.
+struct ProjectEntry {
+    CString key;
+    CString unitProjId;
+    CString columnKey;
+    double totalPrice = 0;
+    bool processing = false;
+};
+
+class IReportData {
+public:
+    virtual int GetAnalyseType() = 0;
+    virtual void GetProjects(std::vector<ProjectEntry>& entries) = 0;
+    virtual void GetLines(std::vector<AnalyseAttr>& lines, LineValueMap& values) = 0;
+    virtual void GetLineFunds(LineFundMap& funds) = 0;
+    virtual void GetUnitProjFunds(std::vector<UnitProjFund>& funds) = 0;
+    virtual void GetTimeRange(CString& start, CString& end) = 0;
+    virtual void GetSteelSummary(std::vector<SteelSummary>& rows) = 0;
+    virtual void GetSteelSummarySum(std::vector<SteelSummary>& rows) = 0;
+    virtual void GetSteelContrast(std::vector<SteelContrast>& rows) = 0;
+    virtual void GetSteelJointSummary(std::vector<SteelJointSummary>& rows) = 0;
+    virtual void GetSteelJointContrast(std::vector<SteelJointContrast>& rows) = 0;
+    virtual double GetContrastColumnWidth() = 0;
+    virtual double GetSummaryColumnWidth() = 0;
+    virtual void GetAZConsumption(std::vector<RptDataAZConsumption>& rows) = 0;
+    virtual void GetAZAnnex(std::vector<RptDataAZAnnex>& rows) = 0;
+    virtual void GetAZSHigh(std::vector<RptDataAZConsumption>& rows) = 0;
+
+protected:
+    ~IReportData() = default;
+};
+
+class IReportDataEx {
+public:
+    // Nothing is listed here.
+    virtual void GetExtraList(std::vector<CString>& list) = 0;
+
+protected:
+    ~IReportDataEx() = default;
+};
+
+class IChartData {
+public:
+    virtual int GetAnalyseType() = 0;
+    virtual void GetProjectValues(std::vector<ChartValue>& values) = 0;
+    virtual void GetAreaInfo(std::vector<AreaItem>& areas) = 0;
+    virtual void GetPerInfo(std::vector<ChartItem>& items) = 0;
+    virtual void GetChapterInfo(ChapterMap& chapters) = 0;
+    virtual void GetFundInfo(std::vector<FundItem>& funds) = 0;
+
+protected:
+    ~IChartData() = default;
+};
+
+// A whole result: what the report and chart sides answer.
+struct AnalysisResult {
+    int analyseType = 0;
+    std::vector<ProjectEntry> projects;
+    std::vector<AnalyseAttr> lines;
+    LineValueMap values;
+    LineFundMap lineFunds;
+    std::vector<UnitProjFund> unitProjFunds;
+    CString timeStart;
+    CString timeEnd;
+    std::vector<SteelSummary> steelSummary;
+    std::vector<SteelSummary> steelSummarySum;
+    std::vector<SteelContrast> steelContrast;
+    std::vector<SteelJointSummary> jointSummary;
+    std::vector<SteelJointContrast> jointContrast;
+    double contrastColumnWidth = 1.8;
+    double summaryColumnWidth = 2.2;
+    std::vector<RptDataAZConsumption> azConsumption;
+    std::vector<RptDataAZAnnex> azAnnex;
+    std::vector<RptDataAZConsumption> azSHigh;
+    std::vector<ChartValue> projectValues;
+    std::vector<AreaItem> areaInfo;
+    std::vector<ChartItem> perInfo;
+    ChapterMap chapterInfo;
+    std::vector<FundItem> fundInfo;
+};
+
+KVX_API IReportData* GetReportData();
+KVX_API IReportDataEx* GetReportDataEx();
+KVX_API IChartData* GetChartData();
+// Puts a result in place whole (under a lock; readers see the old one or the new one).
+KVX_API void SetAnalysisResult(AnalysisResult result);
+
+}  // namespace TavrelKVX_DA
