@@ -24,6 +24,7 @@
 #include "LocalStore/TransferHandOff.h"
 #include "Reservoir/FunctionLog.h"
 #include "Reservoir/ICurUserInfoMng.h"
+#include "Reservoir/DataSupport.h"
 #include "Reservoir/ILoginDataOper.h"
 #include "Reservoir/Reservoir.h"
 #include "UiParts/GUIRibbon.h"
@@ -33,6 +34,7 @@
 #include "os/MessageBus.h"
 #include "os/Process.h"
 #include "os/Profile.h"
+#include "os/Shell.h"
 #include "uikit/Prompter.h"
 #include "uikit/Ribbon.h"
 #include "uikit/StatusBar.h"
@@ -188,6 +190,11 @@ bool CMainFrame::Create()
     TKVX_TOOLBOX::SetMainWindowNotifier(
         [this](unsigned message, uintptr_t wParam, intptr_t lParam) { PostMessage(message, wParam, lParam); });
     WireNeighbourMessages();
+    SetKeyHandler([this](unsigned vk) {
+        if (vk != uikit::VK_F1) return false;
+        OnHelp();
+        return true;
+    });
     PostMessage(WM_SHOW_LAST_REPORT);
     KVXClient::Seams::AttachRefreshObservers();
     return true;
@@ -254,12 +261,14 @@ void CMainFrame::PlaceSliderButton()
 
 void CMainFrame::OnChangePassword()
 {
+    LogFunctionUse(L"会员中心", L"修改密码");
     CDlgModPsw dialog;
     dialog.DoModal();
 }
 
 void CMainFrame::OnAbout()
 {
+    LogFunctionUse(L"会员中心", L"关于QX");
     CAboutDlg dialog;
     dialog.DoModal();
 }
@@ -405,9 +414,14 @@ void CMainFrame::OnProjectDesk(const CString& caption)
     desk->ShowProjMngDlg();
 }
 
-void CMainFrame::OnProjectProperties()
+void CMainFrame::OnProjectProperties(const CString& caption)
 {
     LogFunctionUse(L"工程性质", L"工程性质");
+    IPropertyModuleShow* property = KVXClient::Seams::PropertyModule();
+    if (!property) {
+        ShowNotInstalled(caption);
+        return;
+    }
     IProjTree* tree = KVXClient::Seams::ProjTree();
     if (!tree) return;
     if (tree->GetActiveTreeKind() != 2) {
@@ -420,21 +434,16 @@ void CMainFrame::OnProjectProperties()
         WarnUser(L"请选择单个单位工程!");
         return;
     }
-    if (IPropertyModuleShow* property = KVXClient::Seams::PropertyModule()) property->Show(&items.front());
+    property->Show(&items.front());
 }
 
-void CMainFrame::OnTransferManager(const CString& caption)
+void CMainFrame::OnTransferManager()
 {
-    const CString program = KVXClient::Seams::TransferManagerProgram();
-    if (program.IsEmpty()) {
-        ShowNotInstalled(caption);
-        return;
-    }
     LogFunctionUse(L"上传下载", L"上传下载");
     // A running transfer manager (also one hidden in its tray) is shown; otherwise it is started and
     // waited for, asking whether to go on when it is slow. A failed start stays silent.
-    const CString folder = program.Left(program.GetLength() - static_cast<int>(std::wcslen(FerryLink::kFerryProgram)));
-    FerryLink::CFerryLink link(folder, [] { return TKVX_TOOLBOX::AskYesNo(FerryLink::kFerryWaitQuestion); });
+    FerryLink::CFerryLink link(KVXClient::Seams::TransferManagerFolder(),
+                               [] { return TKVX_TOOLBOX::AskYesNo(FerryLink::kFerryWaitQuestion); });
     if (const auto window = link.FindFerryWindow()) FerryLink::CFerryLink::ShowFerry(*window);
 }
 
@@ -447,4 +456,89 @@ void CMainFrame::OnProcessTasks(const CString& caption)
     }
     LogFunctionUse(L"处理任务", L"处理任务");
     processing->ShowProcessDlg();
+}
+
+void CMainFrame::OnChangeUser()
+{
+    LogFunctionUse(L"会员中心", L"更改用户");
+    if (uikit::MessageBox(L"您是否要使用其他用户账号登录?", L"提示",
+                          uikit::MB_YESNO | uikit::MB_ICONWARNING) != uikit::IDYES)
+        return;
+    if (KVX_ADDIN_SA::IAnalysisDlgCtrl* analysis = KVXClient::Seams::AnalysisCtrl()) analysis->OnUserChange();
+    StartLauncherForNewSignIn();
+    ExitSequence();
+    PostMessage(WM_TERMINATE);
+}
+
+void CMainFrame::OnDownloadFolder()
+{
+    LogFunctionUse(L"下载路径", L"下载路径");
+    CString current;
+    GetDownloadSetting()->GetDownloadDir(current);
+    // The folder the dialog opens on is held to the shell's path limit.
+    constexpr int kMaxPath = 259;
+    if (current.GetLength() > kMaxPath) current = current.Left(kMaxPath);
+    const CString chosen = uikit::BrowseForFolder(L"请选择下载工程所在文件夹：", current,
+                                                  [](const CString& folder) { return folder; });
+    if (!chosen.IsEmpty()) GetDownloadSetting()->SetDownloadDir(chosen);
+}
+
+void CMainFrame::OnHelp()
+{
+    const CString file = GetWaypoints()->GetHelpDir() + L"Tavrel QX帮助.chm";
+    os::shell::Open(file);
+}
+
+void CMainFrame::OnWebPage(const wchar_t* function, const wchar_t* addressKey)
+{
+    LogFunctionUse(L"会员中心", function);
+    CString address;
+    TKVX_TOOLBOX::GetValueFromConfigINI(L"MemberCentre.ini", L"MemberCentre", addressKey, address);
+    address.Trim();
+    if (address.IsEmpty()) {
+        TKVX_TOOLBOX::WriteLogRecord(CString(L"网页地址未设置：MemberCentre.ini ") + addressKey);
+        return;
+    }
+    os::shell::Open(address);
+}
+
+void CMainFrame::OnManagementSystem()
+{
+    LogFunctionUse(L"会员中心", L"HWV系统");
+    std::wstring address;
+    if (GetServUrlInterface()->GetManagementUrl(&address) && !address.empty()) os::shell::Open(address);
+}
+
+CString CMainFrame::FeedbackArgument()
+{
+    CString productId;
+    CString client;
+    CString version;
+    TKVX_TOOLBOX::GetValueFromConfigINI(L"Product.ini", L"Product", L"ProductID", productId);
+    TKVX_TOOLBOX::GetValueFromConfigINI(L"ClientType.ini", L"CLIENT", L"TYPE", client);
+    TKVX_TOOLBOX::GetValueFromConfigINI(L"Product.ini", L"Product", L"CURVERSION_QX", version);
+    ICurUserInfoMng* user = GetCurUserInfoMngInterface();
+    const CString enterprise = user->GetEnterpriseId();
+    CString company;
+    for (const EnterpriseRecord& record : user->GetEnterpriseList())
+        if (record.first == enterprise) {
+            company = record.second;
+            break;
+        }
+    return L"{$productId$:" + productId + L",$client$:$" + client + L"$,$version$:$" + version + L"$,$userName$:$" +
+           user->GetUserName() + L"$,$company$:$" + company + L"$,$epid$:" + enterprise + L",$address$:$" +
+           user->GetServiceEndpoint() + L"$}";
+}
+
+void CMainFrame::OnFeedback()
+{
+    if (const auto window = os::bus::FindWindow(L"Feedback Tavrel Polvane")) {
+        os::bus::ShowAndActivate(*window);
+        return;
+    }
+    // The argument goes as one element of the argument vector: no command-line buffer to overrun.
+    const CString folder = GetWaypoints()->GetExeDir() + L"Feedback";
+    os::process::ProcessId pid = 0;
+    if (!os::process::Start(folder + L"/Feedback", {FeedbackArgument()}, pid, folder))
+        uikit::MessageBox(L"Feedback进程启动失败!", L"提示", uikit::MB_OK);
 }

@@ -97,11 +97,14 @@ KVX_ADDIN_SA::IAnalysisDlgCtrl* AnalysisCtrl()
     return g_standIns.analysis;
 }
 
+CString TransferManagerFolder()
+{
+    return g_standIns.transferManagerFolder.IsEmpty() ? GetWaypoints()->GetExeDir() : g_standIns.transferManagerFolder;
+}
+
 CString TransferManagerProgram()
 {
-    const CString folder = g_standIns.transferManagerFolder.IsEmpty() ? GetWaypoints()->GetExeDir()
-                                                                      : g_standIns.transferManagerFolder;
-    return ProgramIfThere(folder + L"Ferry");
+    return ProgramIfThere(TransferManagerFolder() + L"Ferry");
 }
 
 CString LauncherProgram()

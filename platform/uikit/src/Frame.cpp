@@ -111,6 +111,11 @@ wxWindow* Frame::BuildPeer(wxWindow* parentPeer)
             if (m_layoutHandler) m_layoutHandler();
         });
     });
+    frame->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+        const int code = e.GetKeyCode();
+        if (code >= WXK_F1 && code <= WXK_F12 && PressKey(VK_F1 + static_cast<unsigned>(code - WXK_F1))) return;
+        e.Skip();
+    });
     m_impl->aui.GetArtProvider()->SetMetric(wxAUI_DOCKART_SASH_SIZE, m_sliderWidth);
     return frame;
 }

@@ -61,9 +61,24 @@ public:
     // their part is not installed.
     void OnProjectDesk(const CString& caption);
     // "01000014": the property dialog of the one unit project checked in the quantity tree.
-    void OnProjectProperties();
-    void OnTransferManager(const CString& caption);
+    void OnProjectProperties(const CString& caption);
+    void OnTransferManager();
     void OnProcessTasks(const CString& caption);
+    // "01000001": asks, then the launcher for a new sign-in, the exit sequence and the end (2047).
+    void OnChangeUser();
+    // "01000005": the folder dialog on the download folder; the chosen folder becomes it.
+    void OnDownloadFolder();
+    // "01000008" and F1: the help file of the help folder, with the desktop's opener.
+    void OnHelp();
+    // The function-use record ("会员中心", `function`), then the address of "MemberCentre.ini"
+    // [MemberCentre] `addressKey` with the desktop's opener; an empty one opens nothing and is logged.
+    void OnWebPage(const wchar_t* function, const wchar_t* addressKey);
+    // "01000011": the management system's address as the server names it; nothing when it names none.
+    void OnManagementSystem();
+    // "QX_FEEDBACK_CMD": the open feedback window raised, else the feedback tool started.
+    void OnFeedback();
+    // The feedback tool's one argument: JSON with '$' for every double quote, values unescaped.
+    static CString FeedbackArgument();
     // A size change: raised to 500 × 600 at least and kept as the last size.
     void OnSize(int width, int height);
 

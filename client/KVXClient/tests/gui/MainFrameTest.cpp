@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <optional>
@@ -18,6 +19,18 @@
 #include "SignInServer.h"
 #include "FerryStubKit/StubRecord.h"
 #include "TestKit/InstallTree.h"
+#include "TestKit/KeptFile.h"
+#include "ServerTestKit/StoreQuery.h"
+#include "LocalStore/LocalStore.h"
+#include "LocalStore/TransferHandOff.h"
+#include "Reservoir/DataSupport.h"
+#include "Reservoir/FunctionLog.h"
+#include "os/MessageBus.h"
+#include "os/Process.h"
+#include "uikit/Dialog.h"
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include "TestKit/TempFolder.h"
 #include "os/TextCodec.h"
 #include "UiParts/GUIRibbon.h"
@@ -164,13 +177,14 @@ TEST_F(MainFrameTest, ShowsTheUserAndRunsTheSystemCommands)
         EXPECT_EQ(d.GetDlgItem(40005), nullptr);
         return uikit::IDCANCEL;
     });
-    // Commands of parts not installed say so (the transfer manager looked for in an empty folder).
+    // Commands of parts not installed say so; a transfer manager that cannot be started says nothing.
     TestKit::TempFolder noFerry{"kvx-mainframe-noferry"};
     KVXClient::Neighbours parts;
     parts.transferManagerFolder = os::text::FromUtf8(noFerry.Path());
     KVXClient::Seams::SetStandIns(parts);
-    const wchar_t* missing[][2] = {{L"01000006", L"上传下载"}, {L"01000013", L"本机处理任务"}};
-    for (const auto& [code, caption] : missing) script.ExpectBox(CString(caption) + L"尚未安装，暂不能使用。", uikit::IDOK);
+    const wchar_t* missing[][2] = {{L"01000006", nullptr}, {L"01000013", L"本机处理任务"}};
+    for (const auto& [code, caption] : missing)
+        if (caption) script.ExpectBox(CString(caption) + L"尚未安装，暂不能使用。", uikit::IDOK);
     script.ExpectDialog([](uikit::Dialog& d) {
         EXPECT_EQ(static_cast<CAboutDlg&>(d).VersionLabel()->GetWindowText(), L"Tavrel Polvane 3.2.0.0");
         return uikit::IDOK;
@@ -472,7 +486,7 @@ struct ReportStandIn : IReportShow {
 
 struct AnalysisStandIn : KVX_ADDIN_SA::IAnalysisDlgCtrl {
     explicit AnalysisStandIn(Journal& j) : journal(j) {}
-    void OnUserChange() override {}
+    void OnUserChange() override { journal.calls.push_back("OnUserChange"); }
     void OnTreeTabChange() override { journal.calls.push_back("OnTreeTabChange"); }
     void AddHistoryReport(const CString& name) override { journal.calls.push_back("AddHistoryReport " + os::text::ToUtf8(name)); }
     Journal& journal;
@@ -651,4 +665,179 @@ TEST_F(MainFrameNeighbourTest, ThePropertyCommandShowsTheOneCheckedUnitProject)
     // Without a stand-in the seam is the property library's own object.
     KVXClient::Seams::SetStandIns({});
     EXPECT_EQ(KVXClient::Seams::PropertyModule(), GetPropertyModuleShow());
+}
+
+// The desktop's opener replaced by a script that writes each address it gets on a line of a file.
+class RecordingOpener {
+public:
+    RecordingOpener() : m_folder("kvx-mainframe-opener")
+    {
+        m_record = m_folder.Path() + "opened";
+        const std::string script = m_folder.Path() + "opener";
+        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << m_record << "'\n";
+        ::chmod(script.c_str(), 0755);
+        ::setenv("KVX_SHELL_OPENER", script.c_str(), 1);
+    }
+    ~RecordingOpener() { ::unsetenv("KVX_SHELL_OPENER"); }
+    // The addresses opened so far, waiting a little for the opener's processes.
+    std::vector<std::string> Opened(size_t expected) const
+    {
+        std::vector<std::string> lines;
+        for (int i = 0; i < 100; ++i) {
+            lines.clear();
+            std::ifstream in(m_record);
+            for (std::string line; std::getline(in, line);) lines.push_back(line);
+            if (lines.size() >= expected) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return lines;
+    }
+
+private:
+    TestKit::TempFolder m_folder;
+    std::string m_record;
+};
+
+// The function-use records the server got for admin after `after` (their ids), as "group/function".
+std::vector<std::string> FunctionUses(const std::string& db, const std::string& after, size_t expected)
+{
+    std::vector<std::string> uses;
+    for (int i = 0; i < 150; ++i) {
+        uses.clear();
+        std::stringstream rows(ServerTestKit::QueryStore(
+            db, "SELECT function_group || '/' || function FROM activity_log WHERE user_name = 'admin' AND id > " + after + " ORDER BY id"));
+        for (std::string row; std::getline(rows, row, ';');) uses.push_back(row);
+        if (uses.size() >= expected) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return uses;
+}
+
+// Every system command of the client's own module: its function-use record, its boxes and what it
+// opens or starts.
+TEST_F(MainFrameNeighbourTest, EverySystemCommandRecordsItsUseAndActs)
+{
+    RecordingOpener opener;
+    const std::string config = os::text::ToUtf8(GetWaypoints()->GetConfigDir());
+    TestKit::KeptFile memberCentre(config + "MemberCentre.ini");
+    const CString ini = GetWaypoints()->GetConfigDir() + L"MemberCentre.ini";
+    ASSERT_TRUE(os::WritePrivateProfileString(L"MemberCentre", L"OfficialSite", L"http://127.0.0.1:9/official", ini));
+    ASSERT_TRUE(os::WritePrivateProfileString(L"MemberCentre", L"SignInPage", L"http://127.0.0.1:9/signin", ini));
+    ASSERT_TRUE(os::WritePrivateProfileString(L"MemberCentre", L"HomePage", L"", ini));
+    TavrelQX_RESERVOIR::SetFunctionLogPeriod(std::chrono::milliseconds(50));
+    std::string last = One("SELECT COALESCE(MAX(id), 0) FROM activity_log");
+    CString download;
+    GetDownloadSetting()->GetDownloadDir(download);
+    TestKit::TempFolder chosen{"kvx-mainframe-download"};
+    std::wstring management;
+    const bool hasManagement = GetServUrlInterface()->GetManagementUrl(&management) && !management.empty();
+
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create());
+    uikit::PumpEvents();
+    TakeCalls();
+    const CString homePageNotSet = L"网页地址未设置：MemberCentre.ini HomePage";
+    const int homePageLogged = LogCount(homePageNotSet);
+    uikit::ScriptedPrompter script;
+    script.ExpectBox(L"您是否要使用其他用户账号登录?", uikit::IDNO, uikit::MB_YESNO | uikit::MB_ICONWARNING);
+    script.ExpectDialog([](uikit::Dialog& d) {
+        EXPECT_EQ(d.GetTemplateId(), CDlgModPsw::IDD);
+        return uikit::IDCANCEL;
+    });
+    script.ExpectDialog([](uikit::Dialog&) { return uikit::IDOK; });
+    // The folder dialog opens on the download folder, its status line shows the selected folder;
+    // Cancel keeps the folder, OK sets it.
+    script.ExpectFolder(L"", [&](const CString& title, const CString& initial, const uikit::FolderStatus& status) {
+        EXPECT_EQ(title, L"请选择下载工程所在文件夹：");
+        EXPECT_EQ(initial, download);
+        ASSERT_TRUE(status);
+        EXPECT_EQ(status(L"/tmp/x"), L"/tmp/x");
+    });
+    script.ExpectFolder(os::text::FromUtf8(chosen.Path() + "dl"));
+    struct Case {
+        const wchar_t* code;
+        const char* use;  // nullptr: none
+    };
+    const Case cases[] = {
+        {L"01000001", "会员中心/更改用户"}, {L"01000002", "会员中心/修改密码"},   {L"01000010", "会员中心/关于QX"},
+        {L"01000005", "下载路径/下载路径"}, {L"01000005", "下载路径/下载路径"}, {L"01000008", nullptr},
+        {L"01000009", "会员中心/Tavrel官网"}, {L"01000015", "会员中心/WEB-QX"}, {L"01000012", "会员中心/我的Tavrel"},
+        {L"01000011", "会员中心/HWV系统"},  {L"01000013", "处理任务/处理任务"},
+    };
+    std::vector<std::string> uses;
+    for (const Case& c : cases) {
+        frame.OnCommand(CommandId(frame, c.code));
+        if (c.use) uses.push_back(c.use);
+    }
+    // F1 anywhere in the frame opens the help as 01000008 does.
+    EXPECT_TRUE(frame.PressKey(uikit::VK_F1));
+    EXPECT_FALSE(frame.PressKey(uikit::VK_F1 + 1));
+    EXPECT_EQ(FailuresOf(script), "");
+    EXPECT_EQ(g_endStatus, -1);  // change user answered No
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"ShowProcessDlg"}));
+    CString now;
+    GetDownloadSetting()->GetDownloadDir(now);
+    EXPECT_EQ(now, os::text::FromUtf8(chosen.Path() + "dl/"));
+    GetDownloadSetting()->SetDownloadDir(download.Left(download.GetLength() - 1));
+
+    const std::string help = os::text::ToUtf8(GetWaypoints()->GetHelpDir() + L"Tavrel QX帮助.chm");
+    std::vector<std::string> expected = {help, "http://127.0.0.1:9/official", "http://127.0.0.1:9/signin"};
+    if (hasManagement) expected.push_back(os::text::ToUtf8(management));
+    expected.push_back(help);
+    // The openers run side by side: their order is the desktop's.
+    std::vector<std::string> opened = opener.Opened(expected.size());
+    std::sort(opened.begin(), opened.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(opened, expected);
+    EXPECT_EQ(LogCount(homePageNotSet), homePageLogged + 1);
+    EXPECT_EQ(FunctionUses(s_server->DbPath(), last, uses.size()), uses);
+
+    // Change user answered Yes: the analysis controller hears it, the report is saved, the launcher
+    // (missing here: a log line) is asked for a new sign-in, and the process ends.
+    const CString notStarted = L"启动壳无法启动：" + GetWaypoints()->GetShellDir() + L"KVXShell";
+    const int launcherLogged = LogCount(notStarted);
+    script.ExpectBox(L"您是否要使用其他用户账号登录?", uikit::IDYES);
+    frame.OnCommand(CommandId(frame, L"01000001"));
+    for (int i = 0; i < 100 && g_endStatus < 0; ++i) uikit::PumpEvents();
+    EXPECT_EQ(g_endStatus, 0);
+    EXPECT_EQ(LogCount(notStarted), launcherLogged + 1);
+    const std::vector<std::string> calls = TakeCalls();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[0], "OnUserChange");
+    EXPECT_EQ(calls[1], "SaveLastReport");
+    EXPECT_EQ(FailuresOf(script), "");
+    TavrelQX_RESERVOIR::SetFunctionLogPeriod(std::chrono::seconds(5));
+}
+
+// The feedback tool: an open feedback window is raised instead of a second start; without one the
+// tool is started with the one argument, and a tool that cannot start says so.
+TEST_F(MainFrameTest, TheFeedbackCommandRaisesTheOpenToolOrStartsIt)
+{
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create());
+    uikit::PumpEvents();
+    ICurUserInfoMng* user = GetCurUserInfoMngInterface();
+    CString company;
+    for (const auto& [id, name] : user->GetEnterpriseList())
+        if (id == user->GetEnterpriseId()) company = name;
+    EXPECT_EQ(CMainFrame::FeedbackArgument(),
+              L"{$productId$:10,$client$:$QX$,$version$:$3.2.0$,$userName$:$admin$,$company$:$" + company +
+                  L"$,$epid$:" + user->GetEnterpriseId() + L",$address$:$" + user->GetServiceEndpoint() + L"$}");
+    {
+        int raised = 0;
+        os::bus::BusWindow open(L"Feedback Tavrel Polvane", [](const os::COPYDATASTRUCT&) { return 0; });
+        open.SetActivateHandler([&] { ++raised; });
+        ASSERT_TRUE(open.IsRegistered());
+        uikit::ScriptedPrompter script;
+        frame.OnCommand(CommandId(frame, L"QX_FEEDBACK_CMD"));
+        EXPECT_EQ(raised, 1);
+        EXPECT_EQ(FailuresOf(script), "");
+    }
+    if (!os::PathExists(GetWaypoints()->GetExeDir() + L"Feedback/Feedback")) {
+        uikit::ScriptedPrompter script;
+        script.ExpectBox(L"Feedback进程启动失败!", uikit::IDOK);
+        frame.OnCommand(CommandId(frame, L"QX_FEEDBACK_CMD"));
+        EXPECT_EQ(FailuresOf(script), "");
+    }
+    frame.ExitSequence();
 }
