@@ -12,6 +12,8 @@
 #include "CommonKit/SoapFault.h"
 #include "KVXClient/AboutDlg.h"
 #include "KVXClient/AuthFreeModule.h"
+#include "KVXClient/DataProcessPolling.h"
+#include "KVXClient/MsgTipQueue.h"
 #include "KVXClient/DlgModPsw.h"
 #include "KVXClient/FQRibbon.h"
 #include "KVXClient/KVXClientView.h"
@@ -22,6 +24,7 @@
 #include "FerryLink/FerryLink.h"
 #include "LocalStore/LocalStore.h"
 #include "LocalStore/TransferHandOff.h"
+#include "TransferRecords/TransferRecords.h"
 #include "Reservoir/FunctionLog.h"
 #include "Reservoir/ICurUserInfoMng.h"
 #include "Reservoir/DataSupport.h"
@@ -106,6 +109,11 @@ CMainFrame::CMainFrame() : uikit::Frame(kFrameTitle), m_module(std::make_unique<
 
 CMainFrame::~CMainFrame()
 {
+    std::shared_ptr<CDataProcessPolling> poll = GetDataProcessPolling();
+    if (m_joinedBus) {
+        LeaveMessageBus();
+        poll->SetMainWindow(nullptr);
+    }
     if (TavrelKVX3D::GetMainWindow() == this) TavrelKVX3D::SetMainWindow(nullptr);
     SetLayoutHandler({});
     TKVX_TOOLBOX::SetMainWindowNotifier({});
@@ -190,6 +198,13 @@ bool CMainFrame::Create()
     TKVX_TOOLBOX::SetMainWindowNotifier(
         [this](unsigned message, uintptr_t wParam, intptr_t lParam) { PostMessage(message, wParam, lParam); });
     WireNeighbourMessages();
+    // Other programs reach the frame under its title: the transfer manager, the processing monitor,
+    // and the result poll through the same handler.
+    SetMessageHandler(os::WM_COPYDATA, [this](uintptr_t, intptr_t data) {
+        return data ? OnCopyData(*reinterpret_cast<const os::COPYDATASTRUCT*>(data)) : 0;
+    });
+    m_joinedBus = JoinMessageBus();
+    if (m_joinedBus) GetDataProcessPolling()->SetMainWindow(this);
     SetKeyHandler([this](unsigned vk) {
         if (vk != uikit::VK_F1) return false;
         OnHelp();
@@ -299,6 +314,7 @@ bool CMainFrame::OnClose()
 void CMainFrame::ExitSequence()
 {
     if (IDataProcessMng* processing = KVXClient::Seams::DataProcessMng()) processing->Quit();
+    ReleaseMsgTipQueue();
     if (IVedivovShow* cockpit = KVXClient::Seams::Vedivov()) {
         cockpit->CloseVedivov();
         cockpit->Release();
@@ -541,4 +557,32 @@ void CMainFrame::OnFeedback()
     os::process::ProcessId pid = 0;
     if (!os::process::Start(folder + L"/Feedback", {FeedbackArgument()}, pid, folder))
         uikit::MessageBox(L"Feedback进程启动失败!", L"提示", uikit::MB_OK);
+}
+
+intptr_t CMainFrame::OnCopyData(const os::COPYDATASTRUCT& data)
+{
+    // A locally processed project is the result poll's alone.
+    if (data.dwData == FERRY_MSG_PROCESSED_LOCALLY) {
+        StPollingParam job;
+        if (!ReadArchiveRecord(data, job)) return 0;
+        GetDataProcessPolling()->Add(job);
+        return 1;
+    }
+    // Every receiver in turn, whatever the one before did.
+    GetFerryMsg()->OnFerryMessage(&data);
+    GetQv3DFileXMsg()->OnFerryMessage(&data);
+    GetMsgTipQueue()->OnCopyData(data);
+    IDataProcessMng* processing = KVXClient::Seams::DataProcessMng();
+    if (!processing) return 1;
+    if (data.dwData == FERRY_MSG_UPLOAD_DONE) {
+        StULOverParam uploaded;
+        if (ReadArchiveRecord(data, uploaded)) processing->ProjectUploaded(uploaded.ProxyID, uploaded.MD5);
+    } else if (data.dwData == FERRY_MSG_UPLOAD_EXTRACT) {
+        StULExtractProj project;
+        if (ReadArchiveRecord(data, project)) processing->AddProject(project);
+    } else if (data.dwData == FERRY_MSG_UPLOAD_PAUSED || data.dwData == FERRY_MSG_UPLOAD_DELETED) {
+        StULProject project;
+        if (ReadArchiveRecord(data, project)) processing->RemoveProject(project.ProxyID, project.MD5);
+    }
+    return 1;
 }

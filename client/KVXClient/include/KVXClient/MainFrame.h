@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "os/CString.h"
+#include "os/MessageBus.h"
 #include "uikit/Frame.h"
 
 class CAuthFreeModule;
@@ -79,6 +80,10 @@ public:
     void OnFeedback();
     // The feedback tool's one argument: JSON with '$' for every double quote, values unescaped.
     static CString FeedbackArgument();
+    // A WM_COPYDATA message from another program (or the result poll): 7008 to the poll alone (0 when
+    // unreadable), every other code to the local store's two receivers, the toasts and the processing
+    // monitor; 1.
+    intptr_t OnCopyData(const os::COPYDATASTRUCT& data);
     // A size change: raised to 500 × 600 at least and kept as the last size.
     void OnSize(int width, int height);
 
@@ -115,6 +120,7 @@ private:
     void ForcedSignOut(intptr_t code);
     void Terminate();
 
+    bool m_joinedBus = false;
     int m_lastWidth = 1024;
     int m_lastHeight = 768;
     KVX_AUTHMNG::IUIAddinMng* m_addins = nullptr;

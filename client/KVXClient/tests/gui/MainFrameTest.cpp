@@ -9,6 +9,10 @@
 #include "Arbor/Refresh.h"
 #include "KVXClient/AboutDlg.h"
 #include "KVXClient/AuthFreeModule.h"
+#include "KVXClient/DataProcessPolling.h"
+#include "KVXClient/MsgTipDlg.h"
+#include "KVXClient/MsgTipQueue.h"
+#include "uikit/UiThread.h"
 #include "KVXClient/DlgModPsw.h"
 #include "KVXClient/MainFrame.h"
 #include "KVXClient/SliderButton.h"
@@ -445,9 +449,15 @@ struct ProcessingStandIn : IDataProcessMng {
     void ShowProcessDlg() override { journal.calls.push_back("ShowProcessDlg"); }
     bool IsProcessing() override { return journal.processing; }
     void Quit() override { journal.calls.push_back("Quit"); }
-    void AddProject(const StULExtractProj&) override {}
-    void ProjectUploaded(int, const CString&) override {}
-    void RemoveProject(int, const CString&) override {}
+    void AddProject(const StULExtractProj& p) override { journal.calls.push_back("AddProject " + os::text::ToUtf8(p.MD5)); }
+    void ProjectUploaded(int id, const CString& md5) override
+    {
+        journal.calls.push_back("ProjectUploaded " + std::to_string(id) + " " + os::text::ToUtf8(md5));
+    }
+    void RemoveProject(int id, const CString& md5) override
+    {
+        journal.calls.push_back("RemoveProject " + std::to_string(id) + " " + os::text::ToUtf8(md5));
+    }
     Journal& journal;
 };
 
@@ -839,5 +849,202 @@ TEST_F(MainFrameTest, TheFeedbackCommandRaisesTheOpenToolOrStartsIt)
         frame.OnCommand(CommandId(frame, L"QX_FEEDBACK_CMD"));
         EXPECT_EQ(FailuresOf(script), "");
     }
+    frame.ExitSequence();
+}
+
+// One message as another program sends it: the record's archive text as the payload.
+struct Message {
+    std::string payload;
+    os::COPYDATASTRUCT data;
+    template <class Record>
+    Message(int code, const Record& record) : payload(TextArchive::SaveToText(record))
+    {
+        Point(code);
+    }
+    Message(int code, std::string bytes) : payload(std::move(bytes)) { Point(code); }
+    void Point(int code)
+    {
+        data.dwData = static_cast<std::uintptr_t>(code);
+        data.cbData = static_cast<unsigned long>(payload.size());
+        data.lpData = payload.empty() ? nullptr : payload.data();
+    }
+};
+
+intptr_t Send(CMainFrame& frame, const Message& message)
+{
+    return frame.SendMessage(os::WM_COPYDATA, 0, reinterpret_cast<intptr_t>(&message.data));
+}
+
+std::vector<int> TipKinds()
+{
+    std::vector<int> kinds;
+    if (CMsgTipQueue* queue = FindMsgTipQueue())
+        for (const auto& tip : queue->GetTips()) kinds.push_back(tip->GetInfo().kind);
+    return kinds;
+}
+
+// The main window's messages from other programs: 7008 to the result poll alone, every other code to
+// the local store's receivers, the toasts and the processing monitor.
+TEST_F(MainFrameNeighbourTest, MessagesFromOtherProgramsReachTheirReceivers)
+{
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create());
+    uikit::PumpEvents();
+    TakeCalls();
+    std::shared_ptr<CDataProcessPolling> poll = GetDataProcessPolling();
+    const size_t jobs = poll->GetJobs().size();
+
+    // An empty or cut 7008 is refused and reaches nobody; the cut one leaves the archive's error.
+    EXPECT_EQ(Send(frame, Message(7008, std::string())), 0);
+    StPollingParam job;
+    job.ppid = 5;
+    job.MD5 = L"md5-5";
+    const std::string whole = TextArchive::SaveToText(job);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Send(frame, Message(7008, whole.substr(0, whole.size() / 2))), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;
+    EXPECT_EQ(poll->GetJobs().size(), jobs);
+
+    StULOverParam uploaded;
+    uploaded.ProjID = 1;
+    uploaded.DeptID = 2;
+    uploaded.ProxyID = 3;
+    uploaded.ProjName = L"一号楼";
+    uploaded.GUID = L"guid";
+    uploaded.MD5 = L"md5-3";
+    StULExtractProj extract;
+    extract.MD5 = L"md5-4";
+    StULProject paused;
+    paused.ProxyID = 6;
+    paused.MD5 = L"md5-6";
+    auto download = [](const wchar_t* type) {
+        StDLOverParam done;
+        done.ProjKey = L"17";
+        done.ProjName = L"二号楼";
+        done.ProjType = L"土建预算";
+        done.DLType = type;
+        return done;
+    };
+    struct Case {
+        Message message;
+        std::vector<std::string> calls;
+        std::vector<int> tips;
+    };
+    const Case cases[] = {
+        {Message(7002, uploaded), {"ProjectUploaded 3 md5-3"}, {}},
+        {Message(7004, extract), {"AddProject md5-4"}, {}},
+        {Message(7005, paused), {"RemoveProject 6 md5-6"}, {}},
+        {Message(7006, paused), {"RemoveProject 6 md5-6"}, {}},
+        {Message(7009, std::string()), {}, {}},
+        {Message(7010, std::string()), {}, {}},
+        {Message(7003, download(L"造价三维")), {}, {3}},
+        {Message(7003, download(L"下载")), {}, {3, 0}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Send(frame, c.message), 1) << c.message.data.dwData;
+        EXPECT_EQ(TakeCalls(), c.calls) << c.message.data.dwData;
+        EXPECT_EQ(TipKinds(), c.tips) << c.message.data.dwData;
+    }
+    EXPECT_EQ(poll->GetJobs().size(), jobs);
+
+    // One toast at a time in arrival order: the next shows once the one before is gone.
+    CMsgTipQueue* queue = FindMsgTipQueue();
+    ASSERT_NE(queue, nullptr);
+    EXPECT_TRUE(queue->IsShowing());
+    EXPECT_TRUE(queue->GetTips().front()->IsTipShown());
+    EXPECT_FALSE(queue->GetTips().back()->IsTipShown());
+    const int first = queue->GetTips().front()->GetNumber();
+    queue->GetTips().front()->CloseTip();
+    uikit::RunPendingUiTasks();
+    EXPECT_EQ(TipKinds(), (std::vector<int>{0}));
+    EXPECT_TRUE(queue->GetTips().front()->IsTipShown());
+    // A number reported again, or one never given, changes nothing.
+    queue->OnTipDestroyed(first);
+    queue->OnTipDestroyed(first + 1000);
+    EXPECT_EQ(TipKinds(), (std::vector<int>{0}));
+    frame.ExitSequence();
+    EXPECT_EQ(FindMsgTipQueue(), nullptr);
+}
+
+// The result poll against the server: one query a tick with every job; a final state gives a 7007
+// to the frame and a toast; other states keep their jobs; an empty list stops the timer.
+TEST_F(MainFrameTest, TheResultPollShowsEveryFinalStateOnce)
+{
+    // Two project series of the enterprise, their latest versions given MD5s of this test.
+    const std::string rows = One("SELECT s.id || ',' || MAX(p.id) FROM project p JOIN project_serial s ON s.id = p.serial_id "
+                                 "JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = '1001' AND p.removed = 0 "
+                                 "GROUP BY s.id ORDER BY s.id LIMIT 2");
+    std::vector<std::pair<int, std::string>> projects;
+    std::stringstream list(rows);
+    for (std::string row; std::getline(list, row, ';');) {
+        const std::string version = row.substr(row.find(',') + 1);
+        projects.emplace_back(std::atoi(row.c_str()), "kvx-poll-" + version);
+        ASSERT_TRUE(ServerTestKit::ExecStore(s_server->DbPath(), "UPDATE project SET md5 = 'kvx-poll-" + version + "' WHERE id = " + version));
+    }
+    ASSERT_EQ(projects.size(), 2u) << rows;
+    auto setState = [&](const std::pair<int, std::string>& project, const char* state) {
+        std::string error;
+        ASSERT_TRUE(ServerTestKit::ExecStore(s_server->DbPath(),
+                                             "UPDATE project SET process_status = '" + std::string(state) + "' WHERE serial_id = " +
+                                                 std::to_string(project.first) + " AND md5 = '" + project.second + "'",
+                                             &error))
+            << error;
+    };
+    for (const auto& project : projects) setState(project, "处理中");
+
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create());
+    uikit::PumpEvents();
+    std::shared_ptr<CDataProcessPolling> poll = GetDataProcessPolling();
+    ASSERT_TRUE(poll->GetJobs().empty());
+    auto job = [](const std::pair<int, std::string>& project, const wchar_t* name) {
+        StPollingParam p;
+        p.ppid = project.first;
+        p.MD5 = os::text::FromUtf8(project.second);
+        p.ProjName = name;
+        p.ProjType = L"土建预算";
+        return p;
+    };
+    // Two jobs of the first project, one of the second.
+    EXPECT_EQ(Send(frame, Message(7008, job(projects[0], L"甲"))), 1);
+    EXPECT_EQ(Send(frame, Message(7008, job(projects[1], L"乙"))), 1);
+    EXPECT_EQ(Send(frame, Message(7008, job(projects[0], L"甲"))), 1);
+    const int timer = poll->GetTimer().GetId();
+    ASSERT_GT(timer, 0);
+    EXPECT_EQ(uikit::GetUiTimerInterval(static_cast<unsigned>(timer)), 5000u);
+
+    ASSERT_TRUE(uikit::FireUiTimer(static_cast<unsigned>(timer)));
+    EXPECT_EQ(poll->GetJobs().size(), 3u);
+    EXPECT_EQ(FindMsgTipQueue(), nullptr);
+
+    setState(projects[0], "处理成功");
+    ASSERT_TRUE(uikit::FireUiTimer(static_cast<unsigned>(timer)));
+    ASSERT_EQ(poll->GetJobs().size(), 1u);
+    EXPECT_EQ(poll->GetJobs().front().ppid, projects[1].first);
+    EXPECT_EQ(TipKinds(), (std::vector<int>{5, 5}));
+    EXPECT_EQ(FindMsgTipQueue()->GetTips().front()->GetInfo().projName, L"甲");
+
+    setState(projects[1], "处理失败");
+    ASSERT_TRUE(uikit::FireUiTimer(static_cast<unsigned>(timer)));
+    EXPECT_TRUE(poll->GetJobs().empty());
+    EXPECT_EQ(TipKinds(), (std::vector<int>{5, 5, 6}));
+    // One more tick finds nothing and stops; a new job starts a new timer.
+    ASSERT_TRUE(uikit::FireUiTimer(static_cast<unsigned>(timer)));
+    EXPECT_EQ(poll->GetTimer().GetId(), -1);
+    EXPECT_FALSE(uikit::IsUiTimerRunning(static_cast<unsigned>(timer)));
+    setState(projects[1], "处理中");
+    EXPECT_EQ(Send(frame, Message(7008, job(projects[1], L"乙"))), 1);
+    const int again = poll->GetTimer().GetId();
+    EXPECT_GT(again, timer);
+    ASSERT_TRUE(uikit::FireUiTimer(static_cast<unsigned>(again)));
+    EXPECT_EQ(poll->GetJobs().size(), 1u);
+    // A tick of another timer id is not the poll's.
+    poll->OnTimer(again + 1);
+    EXPECT_EQ(poll->GetJobs().size(), 1u);
+    setState(projects[1], "处理成功");
+    ASSERT_TRUE(uikit::FireUiTimer(static_cast<unsigned>(again)));
+    ASSERT_TRUE(uikit::FireUiTimer(static_cast<unsigned>(again)));
+    EXPECT_EQ(poll->GetTimer().GetId(), -1);
     frame.ExitSequence();
 }
