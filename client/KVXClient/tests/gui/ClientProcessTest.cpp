@@ -309,3 +309,44 @@ TEST_F(ClientProcess, AnUploadOfTheRunningClientIsHandedToTheTransferManager)
         stub.EndStubs();
     }
 }
+
+// The running program on the bus under its title: a finished download sent by another program is
+// answered 1 and leaves the program running with its toast; its download-folder command asks through
+// the folder dialog (logged), with no "尚未安装".
+class ClientConnections : public ClientProcess {};
+
+TEST_F(ClientConnections, TheFrameAnswersTheBusAndRunsItsSystemCommands)
+{
+    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
+    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
+                               {kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=01000005"});
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
+    const std::string folderDialog = "folder dialog (请选择下载工程所在文件夹：)";
+    for (int i = 0; i < 600 && client->Output().find(folderDialog) == std::string::npos && !client->Ended(); ++i)
+        client->WaitForEnd(100);
+    EXPECT_NE(client->Output().find(folderDialog), std::string::npos) << client->Output();
+    EXPECT_EQ(client->Output().find("尚未安装，暂不能使用"), std::string::npos) << client->Output();
+
+    std::optional<os::bus::WindowRef> frame;
+    for (int i = 0; i < 300 && !frame; ++i) {
+        frame = os::bus::FindWindow(L"Tavrel Polvane");
+        if (!frame) client->WaitForEnd(100);
+    }
+    ASSERT_TRUE(frame) << client->Output();
+    StDLOverParam done;
+    done.ProjKey = L"1";
+    done.ProjName = L"演示工程";
+    done.ProjType = L"土建预算";
+    done.DLType = L"打开工程";
+    const std::string payload = TextArchive::SaveToText(done);
+    const os::bus::SendResult answer = os::bus::SendMessageTimeout(*frame, FERRY_MSG_OPEN_READY, payload.data(), payload.size());
+    ASSERT_TRUE(answer.Ok()) << client->Output();
+    EXPECT_EQ(answer.reply, 1);
+    // An unreadable processing notice is refused.
+    const os::bus::SendResult refused = os::bus::SendMessageTimeout(*frame, FERRY_MSG_PROCESSED_LOCALLY, "22 x", 4);
+    ASSERT_TRUE(refused.Ok()) << client->Output();
+    EXPECT_EQ(refused.reply, 0);
+    EXPECT_FALSE(client->Ended()) << client->Output();
+    client->Kill();
+}
