@@ -13,6 +13,7 @@
 #include "KVXClient/AboutDlg.h"
 #include "KVXClient/AuthFreeModule.h"
 #include "KVXClient/DataProcessPolling.h"
+#include "KVXClient/MsgTipDlg.h"
 #include "KVXClient/MsgTipQueue.h"
 #include "KVXClient/DlgModPsw.h"
 #include "KVXClient/FQRibbon.h"
@@ -109,6 +110,7 @@ CMainFrame::CMainFrame() : uikit::Frame(kFrameTitle), m_module(std::make_unique<
 
 CMainFrame::~CMainFrame()
 {
+    if (CMsgTipDlg::GetMainWindow() == this) CMsgTipDlg::SetMainWindow(nullptr);
     std::shared_ptr<CDataProcessPolling> poll = GetDataProcessPolling();
     if (m_joinedBus) {
         LeaveMessageBus();
@@ -204,6 +206,7 @@ bool CMainFrame::Create()
         return data ? OnCopyData(*reinterpret_cast<const os::COPYDATASTRUCT*>(data)) : 0;
     });
     m_joinedBus = JoinMessageBus();
+    CMsgTipDlg::SetMainWindow(this);
     if (m_joinedBus) GetDataProcessPolling()->SetMainWindow(this);
     SetKeyHandler([this](unsigned vk) {
         if (vk != uikit::VK_F1) return false;

@@ -4,6 +4,7 @@
 #include "uikit/Dialog.h"
 
 namespace uikit {
+class Window;
 class Button;
 class StaticText;
 }
@@ -26,6 +27,9 @@ public:
     CMsgTipDlg(CMsgTipQueue* queue, const StMsgTipInfo& info);
     ~CMsgTipDlg() override;
 
+    // The window a toast's action brings to the front (the main frame while it exists).
+    static void SetMainWindow(uikit::Window* window);
+    static uikit::Window* GetMainWindow();
     // Shows the toast (modeless, owned by nobody) and starts its timers.
     void ShowTip();
     // Closes the window; the queue hears the number once the window is gone.
@@ -63,6 +67,17 @@ private:
 // The action of a toast's kind, on a copy of its record.
 class CMsgCmdReply {
 public:
+    // `mainWindow` is raised for the 3-D view and the cockpit (null: nothing raised).
+    explicit CMsgCmdReply(uikit::Window* mainWindow = nullptr) : m_mainWindow(mainWindow) {}
     virtual ~CMsgCmdReply() = default;
     void Execute(const StMsgTipInfo& info);
+    // The local file of a project to open or view: the recorded path, or in a ".kvx" package (letter
+    // case ignored) unpacked into a new temporary folder the first ".wkp" of its first subfolder
+    // (土建预算), ".qva" there (安装预算) or ".xkb" at its top (钢筋预算), else the package. False, after
+    // "该工程文件不存在，请确认!", when the store knows no file or it is missing.
+    static bool ResolveProjectFile(int projId, const CString& projType, CString& file);
+
+private:
+    void RaiseMainWindow();
+    uikit::Window* m_mainWindow;
 };

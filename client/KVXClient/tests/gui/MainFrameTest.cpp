@@ -13,6 +13,8 @@
 #include "KVXClient/MsgTipDlg.h"
 #include "KVXClient/MsgTipQueue.h"
 #include "uikit/UiThread.h"
+#include "uikit/TipWindow.h"
+#include "uikit/Controls.h"
 #include "KVXClient/DlgModPsw.h"
 #include "KVXClient/MainFrame.h"
 #include "KVXClient/SliderButton.h"
@@ -1047,4 +1049,67 @@ TEST_F(MainFrameTest, TheResultPollShowsEveryFinalStateOnce)
     ASSERT_TRUE(uikit::FireUiTimer(static_cast<unsigned>(again)));
     EXPECT_EQ(poll->GetTimer().GetId(), -1);
     frame.ExitSequence();
+}
+
+// A toast by itself: its texts by kind, the fade in, the five seconds, the fade out, held under the
+// mouse, Enter and Esc swallowed.
+TEST(MsgTipDlgTest, FadesInStaysFadesOutAndHoldsUnderTheMouse)
+{
+    uikit::SetCursorPos(uikit::Point{0, 0});
+    CMsgTipQueue* queue = GetMsgTipQueue();
+    queue->Add(StMsgTipInfo{1, L"17", L"二号楼", L"土建预算"});
+    queue->Add(StMsgTipInfo{6, L"", L"三号楼", L"安装预算"});
+    CMsgTipDlg* tip = queue->GetTips().front().get();
+    uikit::PumpEvents();
+    auto text = [](CMsgTipDlg* t, int id) { return t->GetDlgItem(id)->GetWindowText(); };
+    EXPECT_EQ(tip->GetWindowText(), L"Tavrel Polvane提醒您");
+    EXPECT_EQ(text(tip, CMsgTipDlg::IDC_NAME), L"工程文件：二号楼");
+    EXPECT_EQ(text(tip, CMsgTipDlg::IDC_STATE), L"下载完成！");
+    EXPECT_EQ(text(tip, CMsgTipDlg::IDC_COMMAND), L"打开工程");
+    EXPECT_TRUE(tip->GetDlgItem(CMsgTipDlg::IDC_COMMAND)->IsWindowVisible());
+    EXPECT_TRUE(tip->SaveScreenshot(CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../KVXClientToast.png"));
+
+    // Fade in: 17 steps of 15 to opaque, then five seconds.
+    EXPECT_EQ(tip->GetOpacity(), 0);
+    for (int i = 0; i < 17; ++i) tip->FireTimer(CMsgTipDlg::kFadeInTimer);
+    EXPECT_EQ(tip->GetOpacity(), 255);
+    EXPECT_FALSE(tip->HasTimer(CMsgTipDlg::kFadeInTimer));
+    EXPECT_EQ(tip->GetTimerInterval(CMsgTipDlg::kShowTimer), 5000u);
+    // Enter and Esc leave it open.
+    EXPECT_TRUE(tip->PressKey(uikit::VK_RETURN));
+    EXPECT_TRUE(tip->PressKey(uikit::VK_ESCAPE));
+    EXPECT_TRUE(tip->IsTipShown());
+    // The mouse over it holds it opaque without timers; leaving it starts the five seconds again.
+    const uikit::Rect area = tip->GetWindowRect();
+    uikit::SetCursorPos(uikit::Point{(area.left + area.right) / 2, (area.top + area.bottom) / 2});
+    uikit::PumpEvents();
+    tip->FireTimer(CMsgTipDlg::kMouseTimer);
+    EXPECT_FALSE(tip->HasTimer(CMsgTipDlg::kShowTimer));
+    EXPECT_FALSE(tip->HasTimer(CMsgTipDlg::kFadeOutTimer));
+    EXPECT_EQ(tip->GetOpacity(), 255);
+    uikit::SetCursorPos(uikit::Point{0, 0});
+    uikit::PumpEvents();
+    tip->FireTimer(CMsgTipDlg::kMouseTimer);
+    EXPECT_EQ(tip->GetTimerInterval(CMsgTipDlg::kShowTimer), 5000u);
+    tip->FireTimer(CMsgTipDlg::kShowTimer);
+    EXPECT_FALSE(tip->HasTimer(CMsgTipDlg::kShowTimer));
+    EXPECT_EQ(tip->GetTimerInterval(CMsgTipDlg::kFadeOutTimer), 50u);
+    // Fade out: 17 steps of 50 ms (0.85 s), then the toast closes and the next one shows.
+    for (int i = 0; i < 16; ++i) tip->FireTimer(CMsgTipDlg::kFadeOutTimer);
+    EXPECT_TRUE(tip->IsTipShown());
+    tip->FireTimer(CMsgTipDlg::kFadeOutTimer);
+    EXPECT_EQ(tip->GetOpacity(), 0);
+    EXPECT_FALSE(tip->IsTipShown());
+    uikit::RunPendingUiTasks();
+    ASSERT_EQ(queue->GetTips().size(), 1u);
+
+    // A failed processing: its state, no button.
+    CMsgTipDlg* failed = queue->GetTips().front().get();
+    EXPECT_TRUE(failed->IsTipShown());
+    uikit::PumpEvents();
+    EXPECT_EQ(text(failed, CMsgTipDlg::IDC_NAME), L"工程文件：三号楼");
+    EXPECT_EQ(text(failed, CMsgTipDlg::IDC_STATE), L"处理失败！");
+    EXPECT_FALSE(failed->GetDlgItem(CMsgTipDlg::IDC_COMMAND)->IsWindowVisible());
+    EXPECT_TRUE(failed->SaveScreenshot(CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../KVXClientToastFailed.png"));
+    ReleaseMsgTipQueue();
 }
