@@ -118,6 +118,7 @@ CMainFrame::~CMainFrame()
     }
     if (TavrelKVX3D::GetMainWindow() == this) TavrelKVX3D::SetMainWindow(nullptr);
     SetLayoutHandler({});
+    SetSizeHandler({});
     TKVX_TOOLBOX::SetMainWindowNotifier({});
     if (m_addins) m_addins->SetHost(nullptr);
 }
@@ -167,6 +168,10 @@ bool CMainFrame::Create()
     AddBar(m_statusBar.get(), uikit::DockSide::Bottom);
     m_workspace = std::make_unique<CWorkSpaceBar>();
     AddPane(m_workspace.get(), L"workspace", L"", uikit::DockSide::Left, uikit::Size{CWorkSpaceBar::kWidth, CWorkSpaceBar::kWidth});
+    // The pane needs room: the user cannot drag the frame smaller than this while it exists.
+    SetMinTrackSize(uikit::Size{kMinTrackWidth, kMinTrackHeight});
+    // Every size change is the last size, which the exit and 2047 store.
+    SetSizeHandler([this](uikit::Size size) { OnSize(size.cx - kBorderWidth, size.cy - kBorderHeight); });
     CreateSliderButton();
 
     ShowUserPane();

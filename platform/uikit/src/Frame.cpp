@@ -107,6 +107,7 @@ wxWindow* Frame::BuildPeer(wxWindow* parentPeer)
     frame->Bind(wxEVT_SIZE, [this, frame](wxSizeEvent& e) {
         e.Skip();
         m_size = Size{e.GetSize().x, e.GetSize().y};
+        if (m_sizeHandler) m_sizeHandler(m_size);
         frame->CallAfter([this] {
             if (m_layoutHandler) m_layoutHandler();
         });
@@ -117,6 +118,8 @@ wxWindow* Frame::BuildPeer(wxWindow* parentPeer)
         e.Skip();
     });
     m_impl->aui.GetArtProvider()->SetMetric(wxAUI_DOCKART_SASH_SIZE, m_sliderWidth);
+    if (m_minTrack.cx > 0 || m_minTrack.cy > 0)
+        frame->SetMinSize(wxSize(m_minTrack.cx > 0 ? m_minTrack.cx : -1, m_minTrack.cy > 0 ? m_minTrack.cy : -1));
     return frame;
 }
 
@@ -350,8 +353,20 @@ void Frame::SetMaximized(bool maximized)
 
 void Frame::SetFrameSize(Size size)
 {
+    size.cx = std::max(size.cx, m_minTrack.cx);
+    size.cy = std::max(size.cy, m_minTrack.cy);
     m_size = size;
-    if (GetPeer()) GetPeer()->SetSize(size.cx, size.cy);
+    if (GetPeer()) {
+        GetPeer()->SetSize(size.cx, size.cy);
+    } else if (m_sizeHandler) {
+        m_sizeHandler(m_size);
+    }
+}
+
+void Frame::SetMinTrackSize(Size size)
+{
+    m_minTrack = size;
+    if (GetPeer()) GetPeer()->SetMinSize(wxSize(size.cx > 0 ? size.cx : -1, size.cy > 0 ? size.cy : -1));
 }
 
 bool Frame::Close()

@@ -35,6 +35,8 @@ public:
     static constexpr unsigned kKeepAliveTimer = 1;
     static constexpr int kMinWidth = 500;
     static constexpr int kMinHeight = 600;
+    static constexpr int kMinTrackWidth = 820;
+    static constexpr int kMinTrackHeight = 700;
     static constexpr int IDW_STATUS_BAR = 59393;
     static constexpr int ID_USER_PANE = 59145;
     static constexpr int ID_VERSION_PANE = 59146;

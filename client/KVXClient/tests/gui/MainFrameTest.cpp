@@ -208,8 +208,8 @@ TEST_F(MainFrameTest, ShowsTheUserAndRunsTheSystemCommands)
     EXPECT_EQ(GetLoginOperatorObj()->KeepAlive(), 1);
     script.ExpectBox(L"是否要退出软件?", uikit::IDOK);
     EXPECT_TRUE(frame.Close());
-    EXPECT_EQ(SizeKey(L"width"), CString::Formatted(L"%d", frame.GetLastWidth() + 8));
-    EXPECT_EQ(SizeKey(L"heigth"), CString::Formatted(L"%d", frame.GetLastHeight() + 34));
+    EXPECT_EQ(SizeKey(L"width"), L"1024");
+    EXPECT_EQ(SizeKey(L"heigth"), L"768");
     EXPECT_EQ(SizeKey(L"ismaxsize"), L"0");
     EXPECT_FALSE(CMainFrame::StartsMaximised());
     EXPECT_NE(GetLoginOperatorObj()->KeepAlive(), 1);
@@ -1112,4 +1112,27 @@ TEST(MsgTipDlgTest, FadesInStaysFadesOutAndHoldsUnderTheMouse)
     EXPECT_FALSE(failed->GetDlgItem(CMsgTipDlg::IDC_COMMAND)->IsWindowVisible());
     EXPECT_TRUE(failed->SaveScreenshot(CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../KVXClientToastFailed.png"));
     ReleaseMsgTipQueue();
+}
+
+// Every size change of the frame is its last size, which the exit stores; the user cannot make the
+// frame smaller than 820 × 700 while the pane is there.
+TEST_F(MainFrameTest, EverySizeChangeIsStoredAtTheExit)
+{
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create());
+    uikit::PumpEvents();
+    EXPECT_EQ(frame.GetMinTrackSize().cx, 820);
+    EXPECT_EQ(frame.GetMinTrackSize().cy, 700);
+    const struct {
+        uikit::Size asked;
+        uikit::Size stored;
+    } cases[] = {{{1000, 760}, {1000, 760}}, {{600, 500}, {820, 700}}, {{1200, 900}, {1200, 900}}};
+    for (const auto& c : cases) {
+        frame.SetFrameSize(c.asked);
+        for (int i = 0; i < 20; ++i) uikit::PumpEvents();
+        frame.ExitSequence();
+        EXPECT_EQ(SizeKey(L"width"), CString::Formatted(L"%d", c.stored.cx)) << c.asked.cx;
+        EXPECT_EQ(SizeKey(L"heigth"), CString::Formatted(L"%d", c.stored.cy)) << c.asked.cx;
+        ASSERT_EQ(GetLoginOperatorObj()->Login(L"admin", std::wstring(Md5Of(L"admin123")), 1, L"1001"), 1);
+    }
 }
