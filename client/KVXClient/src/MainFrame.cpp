@@ -173,6 +173,9 @@ bool CMainFrame::Create()
     // Every size change is the last size, which the exit and 2047 store.
     SetSizeHandler([this](uikit::Size size) { OnSize(size.cx - kBorderWidth, size.cy - kBorderHeight); });
     CreateSliderButton();
+    // The frame's assists see the pane's tree.
+    for (CCmdAssistBase* assist : std::initializer_list<CCmdAssistBase*>{&m_uploadAssist, &m_scrutinyAssist, &m_vedivovAssist})
+        assist->SetProjTree(m_workspace->GetProjTree());
 
     ShowUserPane();
     ILoginDataOper* oper = GetLoginOperatorObj();

@@ -1,5 +1,7 @@
 #include "KVXClient/Seams.h"
 
+#include "KVXClient/CmdAssists.h"
+
 #include "Arbor/ProjTree.h"
 #include "Arbor/Refresh.h"
 #include "CommonKit/LogRecord.h"
@@ -94,7 +96,7 @@ IPropertyModuleShow* PropertyModule()
 
 KVX_ADDIN_SA::IAnalysisDlgCtrl* AnalysisCtrl()
 {
-    return g_standIns.analysis;
+    return g_standIns.analysis ? g_standIns.analysis : CCmdAssist_SA::CurrentAnalysisCtrl();
 }
 
 CString TransferManagerFolder()

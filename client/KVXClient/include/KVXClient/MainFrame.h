@@ -4,6 +4,7 @@
 
 #include "os/CString.h"
 #include "os/MessageBus.h"
+#include "KVXClient/CmdAssists.h"
 #include "uikit/Frame.h"
 
 class CAuthFreeModule;
@@ -99,6 +100,8 @@ public:
     CAuthFreeModule* GetAuthFreeModule() const { return m_module.get(); }
     // The id the add-in host gave a command code (the ribbon's button id); 0 for none.
     unsigned CommandIdOf(const CString& code) const;
+    CCmdAssist_Scrutiny& GetScrutinyAssist() { return m_scrutinyAssist; }
+    CCmdAssist_Vedivov& GetVedivovAssist() { return m_vedivovAssist; }
     int GetLastWidth() const { return m_lastWidth; }
     int GetLastHeight() const { return m_lastHeight; }
 
@@ -123,6 +126,11 @@ private:
     void Terminate();
 
     bool m_joinedBus = false;
+    // The frame's command assists, registered from its construction (before the add-ins load).
+    CCmdAssist_Uploader m_uploadAssist;
+    CCmdAssist_Scrutiny m_scrutinyAssist;
+    CCmdAssist_Vedivov m_vedivovAssist;
+    CCmdAssist_PlanTask m_planTaskAssist;
     int m_lastWidth = 1024;
     int m_lastHeight = 768;
     KVX_AUTHMNG::IUIAddinMng* m_addins = nullptr;

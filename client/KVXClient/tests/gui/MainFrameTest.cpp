@@ -9,6 +9,10 @@
 #include "Arbor/Refresh.h"
 #include "KVXClient/AboutDlg.h"
 #include "KVXClient/AuthFreeModule.h"
+#include "KVXClient/CmdAssists.h"
+#include "AddinHost/CmdContexts.h"
+#include "Reservoir/ICurUserInfoMng.h"
+#include "Reservoir/IPermissionInfo.h"
 #include "KVXClient/DataProcessPolling.h"
 #include "KVXClient/MsgTipDlg.h"
 #include "KVXClient/MsgTipQueue.h"
@@ -506,8 +510,12 @@ struct AnalysisStandIn : KVX_ADDIN_SA::IAnalysisDlgCtrl {
 
 struct ProjTreeStandIn : IProjTree {
     explicit ProjTreeStandIn(Journal& j) : journal(j) {}
-    void GetCheckedProjects(std::vector<int>&) override {}
-    bool GetAllProjects(std::vector<int>&) override { return true; }
+    void GetCheckedProjects(std::vector<int>& ids) override { ids = checkedProjects; }
+    bool GetAllProjects(std::vector<int>& ids) override
+    {
+        ids = allProjects;
+        return true;
+    }
     void Create(uikit::Window* parent) override { journal.calls.push_back(parent ? "CreateTree" : "CreateTree null"); }
     void Rebuild() override { journal.calls.push_back("RebuildTree"); }
     void SaveOrgTreeState() override { journal.calls.push_back("SaveOrgTreeState"); }
@@ -524,6 +532,8 @@ struct ProjTreeStandIn : IProjTree {
     int resizes = 0;
     int activeKind = 0;
     std::vector<StAreaItem> areaItems;
+    std::vector<int> checkedProjects;
+    std::vector<int> allProjects;
 };
 
 struct PropertyStandIn : IPropertyModuleShow {
@@ -1135,4 +1145,148 @@ TEST_F(MainFrameTest, EverySizeChangeIsStoredAtTheExit)
         EXPECT_EQ(SizeKey(L"heigth"), CString::Formatted(L"%d", c.stored.cy)) << c.asked.cx;
         ASSERT_EQ(GetLoginOperatorObj()->Login(L"admin", std::wstring(Md5Of(L"admin123")), 1, L"1001"), 1);
     }
+}
+
+// A module that records the code and what its context says, and answers a set result.
+struct RecordingModule : KVX_AUTHMNG::IKVXModule {
+    int GetModuleId() override { return 6; }
+    int RegisterCommands(KVX_AUTHMNG::IAuthCmdReg*) override { return 1; }
+    int GetNavEntries(std::list<KVX_AUTHMNG::StCmdNavInfo*>&) override { return 1; }
+    int GetMenuEntries(std::list<KVX_AUTHMNG::StCmdMenuInfo*>&) override { return 1; }
+    int GetPanelEntries(std::list<KVX_AUTHMNG::StCmdInfo*>&) override { return 1; }
+    int ExecuteCommand(const CString& code, void* context) override
+    {
+        std::string call = os::text::ToUtf8(code);
+        if (describe) call += " " + describe(context);
+        calls.push_back(call);
+        return result;
+    }
+    std::function<std::string(void*)> describe;
+    std::vector<std::string> calls;
+    int result = 7;
+};
+
+std::string Describe(const StVedivovCmdContext& c)
+{
+    return std::to_string(c.modelId) + "/" + os::text::ToUtf8(c.kindText) + "/" + os::text::ToUtf8(c.unitName) + "/" +
+           os::text::ToUtf8(c.modelName);
+}
+
+// The command assists of the frame and the pane: their refusals before any call, and the context each
+// module gets.
+TEST_F(MainFrameNeighbourTest, TheCommandAssistsCheckFirstAndHandTheirContexts)
+{
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create());
+    uikit::PumpEvents();
+    KVX_AUTHMNG::IUIAddinMng* host = GetUIAddinMng();
+    for (const wchar_t* code : {L"01001001", L"01003001", L"01005001", L"01008001", L"01002001", L"01002002", L"01004001"})
+        EXPECT_NE(host->FindCmdAssist(code), nullptr) << os::text::ToUtf8(code);
+    RecordingModule module;
+    uikit::ScriptedPrompter script;
+    const StAreaItem civil{41, L"一号楼模型", L"土建预算", L"一号楼"};
+    const StAreaItem rebar{42, L"钢筋模型", L"钢筋预算", L"一号楼"};
+
+    // 驾驶舱: the tree's own context unchecked; cost tree, kind 0, two items, one item.
+    KVX_AUTHMNG::ICmdAssist* cockpit = host->FindCmdAssist(L"01005001");
+    StVedivovCmdContext given;
+    given.modelId = 99;
+    module.describe = [](void* c) { return Describe(*static_cast<StVedivovCmdContext*>(c)); };
+    EXPECT_EQ(cockpit->Execute(nullptr, &given), 0);
+    m_tree.activeKind = 1;
+    EXPECT_EQ(cockpit->Execute(&module, &given), 7);
+    script.ExpectBox(L"暂不支持造价工程!", uikit::IDOK, uikit::MB_OK | uikit::MB_ICONWARNING);
+    EXPECT_EQ(cockpit->Execute(&module, nullptr), 0);
+    m_tree.activeKind = 0;
+    EXPECT_EQ(cockpit->Execute(&module, nullptr), 1);
+    m_tree.activeKind = 2;
+    m_tree.areaItems = {civil, rebar};
+    script.ExpectBox(L"请选择单个单位工程!", uikit::IDOK);
+    EXPECT_EQ(cockpit->Execute(&module, nullptr), 0);
+    m_tree.areaItems = {civil};
+    EXPECT_EQ(cockpit->Execute(&module, nullptr), 7);
+    EXPECT_EQ(module.calls, (std::vector<std::string>{"01005001 99///", "01005001 41/土建预算/一号楼/一号楼模型"}));
+    module.calls.clear();
+
+    // 施工管理: first failure wins, a rebar model is refused before any call; no contract data.
+    KVX_AUTHMNG::ICmdAssist* construction = host->FindCmdAssist(L"01004001");
+    m_tree.activeKind = 1;
+    script.ExpectBox(L"目前此功能只支持土建工程!", uikit::IDOK);
+    EXPECT_EQ(construction->Execute(&module, nullptr), 0);
+    m_tree.activeKind = 2;
+    m_tree.areaItems = {civil, rebar};
+    script.ExpectBox(L"请选择单个模型节点!", uikit::IDOK);
+    EXPECT_EQ(construction->Execute(&module, nullptr), 0);
+    m_tree.areaItems = {rebar};
+    script.ExpectBox(L"目前此功能只支持土建工程!", uikit::IDOK);
+    EXPECT_EQ(construction->Execute(&module, nullptr), 0);
+    m_tree.areaItems = {StAreaItem{987654, L"无数据", L"土建预算", L"一号楼"}};
+    script.ExpectBox(L"此模型没有清单承包数据,请导入后再使用施工管理功能!", uikit::IDOK);
+    EXPECT_EQ(construction->Execute(&module, nullptr), 0);
+    EXPECT_TRUE(module.calls.empty());
+
+    // 数据导入: the tree in its context, 1 whatever the module says.
+    module.result = 0;
+    module.describe = [&](void* c) { return static_cast<IntakeCmdContext*>(c)->tree == &m_tree ? "tree" : "other"; };
+    EXPECT_EQ(host->FindCmdAssist(L"01002001")->Execute(&module, nullptr), 1);
+    // 进度计划: the context it got, as it came.
+    int plan = 5;
+    module.describe = [&](void* c) { return c == &plan ? "same" : "other"; };
+    EXPECT_EQ(host->FindCmdAssist(L"01008001")->Execute(&module, &plan), 0);
+    EXPECT_EQ(module.calls, (std::vector<std::string>{"01002001 tree", "01008001 same"}));
+    module.calls.clear();
+
+    // Resource analysis: tree and report window in, the controller back; the seam answers the stand-in
+    // a test set, the pane's rebuild forgets the kept one.
+    module.result = 3;
+    module.describe = [&](void* c) {
+        auto* context = static_cast<SACmdContext*>(c);
+        context->out = &m_analysis;
+        return std::string(context->tree == &m_tree && context->report == &m_report ? "tree+report" : "other");
+    };
+    EXPECT_EQ(host->FindCmdAssist(L"01002002")->Execute(&module, nullptr), 3);
+    EXPECT_EQ(module.calls, (std::vector<std::string>{"01002002 tree+report"}));
+    EXPECT_EQ(CCmdAssist_SA::CurrentAnalysisCtrl(), &m_analysis);
+    frame.GetWorkSpaceBar()->Rebuild();
+    EXPECT_EQ(CCmdAssist_SA::CurrentAnalysisCtrl(), nullptr);
+    module.calls.clear();
+
+    // 审核分析: the right comes before the tree.
+    module.describe = [](void* c) {
+        auto* context = static_cast<ScrutinyCommandContext*>(c);
+        std::string all;
+        for (int id : context->allIds) all += std::to_string(id) + ",";
+        return std::to_string(context->checkedId) + "/" + all;
+    };
+    KVX_AUTHMNG::ICmdAssist* scrutiny = host->FindCmdAssist(L"01003001");
+    m_tree.activeKind = 1;
+    if (!GetCurUserInfoMngInterface()->GetPermissionInfo()->HasFunctionName(L"与价相关")) {
+        script.ExpectBox(L"没有与价相关的权限", uikit::IDOK);
+        EXPECT_EQ(scrutiny->Execute(&module, nullptr), 0);
+    } else {
+        script.ExpectBox(L"暂不支持造价工程!", uikit::IDOK);
+        EXPECT_EQ(scrutiny->Execute(&module, nullptr), 0);
+        m_tree.activeKind = 2;
+        m_tree.checkedProjects = {3, 4};
+        script.ExpectBox(L"请选择单个项目!", uikit::IDOK);
+        EXPECT_EQ(scrutiny->Execute(&module, nullptr), 0);
+        m_tree.checkedProjects = {4};
+        m_tree.allProjects = {2, 4, 9};
+        EXPECT_EQ(scrutiny->Execute(&module, nullptr), 3);
+        EXPECT_EQ(module.calls, (std::vector<std::string>{"01003001 4/2,4,9,"}));
+    }
+    EXPECT_EQ(FailuresOf(script), "");
+
+    // An assist that goes withdraws itself, and only itself.
+    {
+        CCmdAssist_ConstrMng unattached;
+        EXPECT_EQ(host->FindCmdAssist(L"01004001"), &unattached);
+        unattached.SetProjTree(&m_tree);
+        m_tree.activeKind = 1;
+        uikit::ScriptedPrompter silent;
+        EXPECT_EQ(unattached.Execute(&module, nullptr), 0);  // not the pane's: no box
+        EXPECT_EQ(FailuresOf(silent), "");
+    }
+    EXPECT_EQ(host->FindCmdAssist(L"01004001"), nullptr);
+    frame.ExitSequence();
 }
