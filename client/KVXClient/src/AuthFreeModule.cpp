@@ -96,7 +96,7 @@ int CAuthFreeModule::ExecuteCommand(const CString& code, void*)
     else if (code == L"01000009") m_pFrame->OnWebPage(L"Tavrel官网", L"OfficialSite");
     else if (code == L"01000010") m_pFrame->OnAbout();
     else if (code == L"01000011") m_pFrame->OnManagementSystem();
-    else if (code == L"01000012") m_pFrame->OnWebPage(L"我的Tavrel", L"HomePage");
+    else if (code == L"01000012") m_pFrame->OnMemberCentre();
     else if (code == L"01000013") m_pFrame->OnProcessTasks(info->caption);
     else if (code == L"01000014") m_pFrame->OnProjectProperties(info->caption);
     else if (code == L"01000015") m_pFrame->OnWebPage(L"WEB-QX", L"SignInPage");

@@ -18,6 +18,7 @@
 #include "KVXClient/DlgModPsw.h"
 #include "KVXClient/FQRibbon.h"
 #include "KVXClient/KVXClientView.h"
+#include "KVXClient/MemberCentreLink.h"
 #include "KVXClient/SliderButton.h"
 #include "Arbor/ProjTree.h"
 #include "KVXClient/Seams.h"
@@ -519,6 +520,18 @@ void CMainFrame::OnHelp()
 void CMainFrame::OnWebPage(const wchar_t* function, const wchar_t* addressKey)
 {
     LogFunctionUse(L"会员中心", function);
+    OpenConfiguredAddress(addressKey);
+}
+
+void CMainFrame::OnMemberCentre()
+{
+    LogFunctionUse(L"会员中心", L"我的Tavrel");
+    CMemberCentreLink link;
+    link.Open();
+}
+
+void CMainFrame::OpenConfiguredAddress(const wchar_t* addressKey)
+{
     CString address;
     TKVX_TOOLBOX::GetValueFromConfigINI(L"MemberCentre.ini", L"MemberCentre", addressKey, address);
     address.Trim();

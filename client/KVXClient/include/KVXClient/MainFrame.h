@@ -77,6 +77,11 @@ public:
     // The function-use record ("会员中心", `function`), then the address of "MemberCentre.ini"
     // [MemberCentre] `addressKey` with the desktop's opener; an empty one opens nothing and is logged.
     void OnWebPage(const wchar_t* function, const wchar_t* addressKey);
+    // "01000012": the function-use record, then the member-centre link.
+    void OnMemberCentre();
+    // Opens "MemberCentre.ini" [MemberCentre] `addressKey` with the desktop's opener; an empty address
+    // opens nothing and writes one log line.
+    static void OpenConfiguredAddress(const wchar_t* addressKey);
     // "01000011": the management system's address as the server names it; nothing when it names none.
     void OnManagementSystem();
     // "QX_FEEDBACK_CMD": the open feedback window raised, else the feedback tool started.

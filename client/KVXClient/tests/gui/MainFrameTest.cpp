@@ -10,6 +10,8 @@
 #include "KVXClient/AboutDlg.h"
 #include "KVXClient/AuthFreeModule.h"
 #include "KVXClient/CmdAssists.h"
+#include "KVXClient/MemberCentreLink.h"
+#include "CommonKit/AutoLogin.h"
 #include "AddinHost/CmdContexts.h"
 #include "Reservoir/ICurUserInfoMng.h"
 #include "Reservoir/IPermissionInfo.h"
@@ -1289,4 +1291,47 @@ TEST_F(MainFrameNeighbourTest, TheCommandAssistsCheckFirstAndHandTheirContexts)
     }
     EXPECT_EQ(host->FindCmdAssist(L"01004001"), nullptr);
     frame.ExitSequence();
+}
+
+// "我的Tavrel": the member centre with its sign-in token only on the company server whose member-centre
+// address the data layer knows; the home page otherwise.
+TEST_F(MainFrameTest, TheMemberCentreLinkSignsInOnlyOnTheCompanyServer)
+{
+    RecordingOpener opener;
+    const std::string config = os::text::ToUtf8(GetWaypoints()->GetConfigDir());
+    TestKit::KeptFile memberCentre(config + "MemberCentre.ini");
+    const CString ini = GetWaypoints()->GetConfigDir() + L"MemberCentre.ini";
+    ASSERT_TRUE(os::WritePrivateProfileString(L"MemberCentre", L"HomePage", L"http://127.0.0.1:9/home", ini));
+    ASSERT_TRUE(os::WritePrivateProfileString(L"MemberCentre", L"Key", L"0123456789abcdef", ini));
+    ASSERT_TRUE(os::WritePrivateProfileString(L"MemberCentre", L"AESIV", L"fedcba9876543210", ini));
+    const CString urls = GetWaypoints()->GetUrlSettingFile();
+    CString server = GetWaypoints()->GetServerName();
+    server.MakeUpper();
+    struct Case {
+        const wchar_t* company;
+        const wchar_t* memberCentre;
+        bool signsIn;
+    };
+    const Case cases[] = {
+        {L"other.example:80", L"http://127.0.0.1:9/mc", false},  // another server: the home page, no token
+        {server.c_str(), L"", false},                            // no member-centre address: the home page
+        {server.c_str(), L"http://127.0.0.1:9/mc", true},
+    };
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(os::WritePrivateProfileString(L"log_company", L"address", c.company, m_files->ShellCfg()));
+        ASSERT_TRUE(os::WritePrivateProfileString(L"membercentre", L"address", c.memberCentre, urls));
+        CMemberCentreLink link;
+        EXPECT_EQ(link.IsCompanyServer(), CString(c.company) == server) << os::text::ToUtf8(c.company);
+        link.Open();
+        expected.push_back(c.signsIn ? "http://127.0.0.1:9/mc" + os::text::ToUtf8(link.BuildQuery()) : "http://127.0.0.1:9/home");
+        EXPECT_EQ(opener.Opened(expected.size()), expected);
+    }
+    // The token's plain text: the user, three number signs, the digest.
+    CMemberCentreLink link;
+    const CString token = TKVX_TOOLBOX::MyTavrelAutoLoginAESEncrypt(L"0123456789abcdef",
+                                                                     L"admin###" + GetCurUserInfoMngInterface()->GetPassword());
+    ASSERT_FALSE(token.IsEmpty());
+    EXPECT_EQ(link.BuildQuery(), L"?QVUserInfo=" + token + L"&KeyInfo=" + TKVX_TOOLBOX::MyTavrelAutoLoginRSAEncrypt(L"0123456789abcdef") +
+                                     L"&forward_do=");
 }
