@@ -11,6 +11,7 @@
 #include "KVXClient/AuthFreeModule.h"
 #include "KVXClient/CmdAssists.h"
 #include "KVXClient/MemberCentreLink.h"
+#include "KVXClient/MyFileDialog.h"
 #include "CommonKit/AutoLogin.h"
 #include "AddinHost/CmdContexts.h"
 #include "Reservoir/ICurUserInfoMng.h"
@@ -1334,4 +1335,19 @@ TEST_F(MainFrameTest, TheMemberCentreLinkSignsInOnlyOnTheCompanyServer)
     ASSERT_FALSE(token.IsEmpty());
     EXPECT_EQ(link.BuildQuery(), L"?QVUserInfo=" + token + L"&KeyInfo=" + TKVX_TOOLBOX::MyTavrelAutoLoginRSAEncrypt(L"0123456789abcdef") +
                                      L"&forward_do=");
+}
+
+// The client's file dialog refuses a typed name of a file that does not exist and stays open.
+TEST(MyFileDialogTest, ANameOfNoFileIsRefusedAndTheDialogStaysOpen)
+{
+    TestKit::TempFolder folder{"kvx-myfiledialog"};
+    const CString existing = os::text::FromUtf8(folder.Path() + "一号楼.kvx");
+    std::ofstream(folder.Path() + "一号楼.kvx") << "x";
+    uikit::ScriptedPrompter script;
+    script.ExpectOpenFile(os::text::FromUtf8(folder.Path() + "?号楼.kvx"));
+    script.ExpectBox(L"文件名存在特殊符号，无法上传!", uikit::IDOK, uikit::MB_OK | uikit::MB_ICONWARNING);
+    script.ExpectOpenFile(existing);
+    CMyFileDialog dialog(L"Tavrel工程文件(*.kvx)|*.kvx||", L"kvx");
+    EXPECT_EQ(dialog.DoModal(), existing);
+    EXPECT_EQ(FailuresOf(script), "");
 }
