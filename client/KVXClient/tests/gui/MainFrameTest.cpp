@@ -723,6 +723,20 @@ private:
     std::string m_record;
 };
 
+// The build's "MemberCentre.ini" with these settings while the test runs, as it was afterwards.
+class MemberCentreSettings {
+public:
+    explicit MemberCentreSettings(std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> settings)
+        : m_kept(os::text::ToUtf8(GetWaypoints()->GetConfigDir() + L"MemberCentre.ini"))
+    {
+        for (const auto& [key, value] : settings)
+            EXPECT_TRUE(os::WritePrivateProfileString(L"MemberCentre", key, value, GetWaypoints()->GetConfigDir() + L"MemberCentre.ini"));
+    }
+
+private:
+    TestKit::KeptFile m_kept;
+};
+
 // The function-use records the server got for admin after `after` (their ids), as "group/function".
 std::vector<std::string> FunctionUses(const std::string& db, const std::string& after, size_t expected)
 {
@@ -743,12 +757,9 @@ std::vector<std::string> FunctionUses(const std::string& db, const std::string& 
 TEST_F(MainFrameNeighbourTest, EverySystemCommandRecordsItsUseAndActs)
 {
     RecordingOpener opener;
-    const std::string config = os::text::ToUtf8(GetWaypoints()->GetConfigDir());
-    TestKit::KeptFile memberCentre(config + "MemberCentre.ini");
-    const CString ini = GetWaypoints()->GetConfigDir() + L"MemberCentre.ini";
-    ASSERT_TRUE(os::WritePrivateProfileString(L"MemberCentre", L"OfficialSite", L"http://127.0.0.1:9/official", ini));
-    ASSERT_TRUE(os::WritePrivateProfileString(L"MemberCentre", L"SignInPage", L"http://127.0.0.1:9/signin", ini));
-    ASSERT_TRUE(os::WritePrivateProfileString(L"MemberCentre", L"HomePage", L"", ini));
+    MemberCentreSettings settings({{L"OfficialSite", L"http://127.0.0.1:9/official"},
+                                   {L"SignInPage", L"http://127.0.0.1:9/signin"},
+                                   {L"HomePage", L""}});
     TavrelQX_RESERVOIR::SetFunctionLogPeriod(std::chrono::milliseconds(50));
     std::string last = One("SELECT COALESCE(MAX(id), 0) FROM activity_log");
     CString download;
@@ -1299,12 +1310,9 @@ TEST_F(MainFrameNeighbourTest, TheCommandAssistsCheckFirstAndHandTheirContexts)
 TEST_F(MainFrameTest, TheMemberCentreLinkSignsInOnlyOnTheCompanyServer)
 {
     RecordingOpener opener;
-    const std::string config = os::text::ToUtf8(GetWaypoints()->GetConfigDir());
-    TestKit::KeptFile memberCentre(config + "MemberCentre.ini");
-    const CString ini = GetWaypoints()->GetConfigDir() + L"MemberCentre.ini";
-    ASSERT_TRUE(os::WritePrivateProfileString(L"MemberCentre", L"HomePage", L"http://127.0.0.1:9/home", ini));
-    ASSERT_TRUE(os::WritePrivateProfileString(L"MemberCentre", L"Key", L"0123456789abcdef", ini));
-    ASSERT_TRUE(os::WritePrivateProfileString(L"MemberCentre", L"AESIV", L"fedcba9876543210", ini));
+    MemberCentreSettings settings({{L"HomePage", L"http://127.0.0.1:9/home"},
+                                   {L"Key", L"0123456789abcdef"},
+                                   {L"AESIV", L"fedcba9876543210"}});
     const CString urls = GetWaypoints()->GetUrlSettingFile();
     CString server = GetWaypoints()->GetServerName();
     server.MakeUpper();
