@@ -124,6 +124,7 @@ void CMsgTipDlg::OnCommandButton()
 void CMsgTipDlg::SetOpacity(int opacity)
 {
     m_opacity = std::clamp(opacity, 0, 255);
+    SetAlpha(m_opacity);
 }
 
 void CMsgTipDlg::OnFadeIn()

@@ -1095,8 +1095,10 @@ TEST(MsgTipDlgTest, FadesInStaysFadesOutAndHoldsUnderTheMouse)
 
     // Fade in: 17 steps of 15 to opaque, then five seconds.
     EXPECT_EQ(tip->GetOpacity(), 0);
+    EXPECT_EQ(tip->GetAlpha(), 0);
     for (int i = 0; i < 17; ++i) tip->FireTimer(CMsgTipDlg::kFadeInTimer);
     EXPECT_EQ(tip->GetOpacity(), 255);
+    EXPECT_EQ(tip->GetAlpha(), 255);
     EXPECT_FALSE(tip->HasTimer(CMsgTipDlg::kFadeInTimer));
     EXPECT_EQ(tip->GetTimerInterval(CMsgTipDlg::kShowTimer), 5000u);
     // Enter and Esc leave it open.
