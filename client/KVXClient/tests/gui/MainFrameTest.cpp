@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <thread>
@@ -12,6 +13,7 @@
 #include "KVXClient/CmdAssists.h"
 #include "KVXClient/MemberCentreLink.h"
 #include "KVXClient/MyFileDialog.h"
+#include "Archiver/FaceZip.h"
 #include "CommonKit/AutoLogin.h"
 #include "AddinHost/CmdContexts.h"
 #include "Reservoir/ICurUserInfoMng.h"
@@ -1360,4 +1362,46 @@ TEST(MyFileDialogTest, ANameOfNoFileIsRefusedAndTheDialogStaysOpen)
     CMyFileDialog dialog(L"Tavrel工程文件(*.kvx)|*.kvx||", L"kvx");
     EXPECT_EQ(dialog.DoModal(), existing);
     EXPECT_EQ(FailuresOf(script), "");
+}
+
+// A finished download recorded by the local store: a toast's open and view actions take the recorded
+// file, in a civil-works ".kvx" package the first ".wkp" of its first subfolder, else the package.
+TEST_F(MainFrameTest, AToastFindsTheFileOfACivilPackage)
+{
+    TestKit::TempFolder folder{"kvx-toast-package"};
+    const std::string withModel = folder.Path() + "with/";
+    std::filesystem::create_directories(withModel + "一号楼");
+    std::ofstream(withModel + "一号楼/model.WKP") << "x";
+    std::filesystem::create_directories(folder.Path() + "without/一号楼");
+    std::ofstream(folder.Path() + "without/一号楼/readme.txt") << "x";
+    const CString packages[] = {os::text::FromUtf8(folder.Path() + "a.KVX"), os::text::FromUtf8(folder.Path() + "b.kvx")};
+    ASSERT_EQ(PACKER_NS::CFaceZip::Zip(os::text::FromUtf8(withModel), packages[0]), 1);
+    ASSERT_EQ(PACKER_NS::CFaceZip::Zip(os::text::FromUtf8(folder.Path() + "without/"), packages[1]), 1);
+
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create());
+    const int ids[] = {987001, 987002};
+    for (int i = 0; i < 2; ++i) {
+        StDLOverParam done;
+        done.ProjKey = CString(std::to_wstring(ids[i]));
+        done.ProjName = L"一号楼";
+        done.FilePath = packages[i];
+        done.ProjType = L"土建预算";
+        done.DLType = L"打开工程";
+        ASSERT_EQ(Send(frame, Message(7003, done)), 1);
+    }
+    CString file;
+    ASSERT_TRUE(CMsgCmdReply::ResolveProjectFile(ids[0], L"土建预算", file));
+    EXPECT_EQ(file.Right(14), L"/一号楼/model.WKP") << os::text::ToUtf8(file);
+    EXPECT_TRUE(os::PathExists(file));
+    // The unpacked folder stays for the estimating program; the test clears it.
+    os::DeleteTree(os::FolderOf(os::FolderOf(file).Left(os::FolderOf(file).GetLength() - 1)));
+    ASSERT_TRUE(CMsgCmdReply::ResolveProjectFile(ids[1], L"土建预算", file));
+    EXPECT_EQ(file, packages[1]);
+    // A project the store does not know.
+    uikit::ScriptedPrompter script;
+    script.ExpectBox(L"该工程文件不存在，请确认!", uikit::IDOK);
+    EXPECT_FALSE(CMsgCmdReply::ResolveProjectFile(987999, L"土建预算", file));
+    EXPECT_EQ(FailuresOf(script), "");
+    frame.ExitSequence();
 }
