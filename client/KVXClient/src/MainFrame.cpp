@@ -470,8 +470,9 @@ void CMainFrame::OnTransferManager()
     LogFunctionUse(L"上传下载", L"上传下载");
     // A running transfer manager (also one hidden in its tray) is shown; otherwise it is started and
     // waited for, asking whether to go on when it is slow. A failed start stays silent.
-    FerryLink::CFerryLink link(KVXClient::Seams::TransferManagerFolder(),
-                               [] { return TKVX_TOOLBOX::AskYesNo(FerryLink::kFerryWaitQuestion); });
+    FerryLink::CFerryLink link(KVXClient::Seams::TransferManagerFolder(), [] {
+        return uikit::MessageBox(FerryLink::kFerryWaitQuestion, L"提示", uikit::MB_YESNO | uikit::MB_ICONWARNING) == uikit::IDYES;
+    });
     if (const auto window = link.FindFerryWindow()) FerryLink::CFerryLink::ShowFerry(*window);
 }
 

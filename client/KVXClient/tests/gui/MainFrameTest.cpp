@@ -257,6 +257,36 @@ TEST_F(MainFrameTest, TheTransferManagerCommandStartsFerryOnceAndRaisesIt)
     KVXClient::Seams::SetStandIns({});
 }
 
+// A transfer manager whose window does not come up: after 80 looks the question; No stops waiting and
+// raises nothing.
+TEST_F(MainFrameTest, NoToTheTransferManagersSlowStartStopsWaiting)
+{
+    TestKit::TempFolder tmp{"kvx-mainframe-slowferry"};
+    TestKit::InstallTree tree{"kvx-mainframe-slowferry-inst"};
+    ASSERT_TRUE(tmp.Ok() && tree.Ok());
+    ASSERT_TRUE(FerryStubKit::StubRecord::InstallAsFerry(tree.ExeDir()));
+    FerryStubKit::StubRecord stub(tmp.Path() + "record");
+    stub.Set("KVX_FERRYSTUB_TITLE", "其他窗口");
+    stub.Set("KVX_FERRYSTUB_LIFE_MS", "15000");
+    stub.Apply();
+    KVXClient::Neighbours parts;
+    parts.transferManagerFolder = os::text::FromUtf8(tree.ExeDir());
+    KVXClient::Seams::SetStandIns(parts);
+    {
+        CMainFrame frame;
+        ASSERT_TRUE(frame.Create());
+        uikit::PumpEvents();
+        uikit::ScriptedPrompter script;
+        script.ExpectBox(L"启动下载器超时,是否继续等待?", uikit::IDNO);
+        frame.OnCommand(CommandId(frame, L"01000006"));
+        EXPECT_EQ(stub.Starts().size(), 1u);
+        EXPECT_TRUE(stub.Raises().empty());
+        EXPECT_EQ(FailuresOf(script), "");
+        frame.ExitSequence();
+    }
+    KVXClient::Seams::SetStandIns({});
+}
+
 // Without the project tree's library the pane says so where the tree would be, and the start-up log
 // names it.
 TEST_F(MainFrameTest, WithoutTheProjectTreeThePaneShowsItsNotice)
