@@ -107,6 +107,8 @@ wxWindow* Frame::BuildPeer(wxWindow* parentPeer)
     frame->Bind(wxEVT_SIZE, [this, frame](wxSizeEvent& e) {
         e.Skip();
         m_size = Size{e.GetSize().x, e.GetSize().y};
+        // A user's resize ends the maximised state; the window system tells which it is now.
+        m_maximized = frame->IsMaximized();
         if (m_sizeHandler) m_sizeHandler(m_size);
         frame->CallAfter([this] {
             if (m_layoutHandler) m_layoutHandler();
