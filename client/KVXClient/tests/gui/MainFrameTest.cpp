@@ -227,64 +227,48 @@ TEST_F(MainFrameTest, ShowsTheUserAndRunsTheSystemCommands)
 }
 
 // "上传下载" shows the transfer manager: started once when none runs, found and raised (also from
-// its tray) when it runs.
+// its tray) when it runs; one whose window does not come up asks after 80 looks, and No stops waiting
+// and raises nothing.
 TEST_F(MainFrameTest, TheTransferManagerCommandStartsFerryOnceAndRaisesIt)
 {
-    TestKit::TempFolder tmp{"kvx-mainframe-ferry"};
-    TestKit::InstallTree tree{"kvx-mainframe-ferry-inst"};
-    ASSERT_TRUE(tmp.Ok() && tree.Ok());
-    ASSERT_TRUE(FerryStubKit::StubRecord::InstallAsFerry(tree.ExeDir()));
-    FerryStubKit::StubRecord stub(tmp.Path() + "record");
-    stub.Set("KVX_FERRYSTUB_HIDDEN", "1");
-    stub.Apply();
-    KVXClient::Neighbours parts;
-    parts.transferManagerFolder = os::text::FromUtf8(tree.ExeDir());
-    KVXClient::Seams::SetStandIns(parts);
-    {
-        CMainFrame frame;
-        ASSERT_TRUE(frame.Create());
-        uikit::PumpEvents();
-        uikit::ScriptedPrompter script;  // a transfer manager that comes up asks nothing
-        frame.OnCommand(CommandId(frame, L"01000006"));
-        EXPECT_EQ(stub.Starts().size(), 1u);
-        EXPECT_EQ(stub.Raises().size(), 1u);
-        frame.OnCommand(CommandId(frame, L"01000006"));
-        EXPECT_EQ(stub.Starts().size(), 1u);
-        EXPECT_EQ(stub.Raises().size(), 2u);
-        EXPECT_EQ(FailuresOf(script), "");
-        frame.ExitSequence();
+    struct Case {
+        const char* setting;
+        const char* value;
+        const wchar_t* question;  // answered No
+        std::vector<size_t> raises;  // after each of two commands
+    };
+    const Case cases[] = {
+        {"KVX_FERRYSTUB_HIDDEN", "1", nullptr, {1, 2}},
+        {"KVX_FERRYSTUB_TITLE", "其他窗口", L"启动下载器超时,是否继续等待?", {0}},
+    };
+    for (const Case& c : cases) {
+        TestKit::TempFolder tmp{"kvx-mainframe-ferry"};
+        TestKit::InstallTree tree{"kvx-mainframe-ferry-inst"};
+        ASSERT_TRUE(tmp.Ok() && tree.Ok());
+        ASSERT_TRUE(FerryStubKit::StubRecord::InstallAsFerry(tree.ExeDir()));
+        FerryStubKit::StubRecord stub(tmp.Path() + "record");
+        stub.Set(c.setting, c.value);
+        stub.Set("KVX_FERRYSTUB_LIFE_MS", "20000");
+        stub.Apply();
+        KVXClient::Neighbours parts;
+        parts.transferManagerFolder = os::text::FromUtf8(tree.ExeDir());
+        KVXClient::Seams::SetStandIns(parts);
+        {
+            CMainFrame frame;
+            ASSERT_TRUE(frame.Create());
+            uikit::PumpEvents();
+            uikit::ScriptedPrompter script;  // a transfer manager that comes up asks nothing
+            if (c.question) script.ExpectBox(c.question, uikit::IDNO, uikit::MB_YESNO | uikit::MB_ICONWARNING);
+            for (size_t raises : c.raises) {
+                frame.OnCommand(CommandId(frame, L"01000006"));
+                EXPECT_EQ(stub.Starts().size(), 1u) << c.value;
+                EXPECT_EQ(stub.Raises().size(), raises) << c.value;
+            }
+            EXPECT_EQ(FailuresOf(script), "") << c.value;
+            frame.ExitSequence();
+        }
+        KVXClient::Seams::SetStandIns({});
     }
-    KVXClient::Seams::SetStandIns({});
-}
-
-// A transfer manager whose window does not come up: after 80 looks the question; No stops waiting and
-// raises nothing.
-TEST_F(MainFrameTest, NoToTheTransferManagersSlowStartStopsWaiting)
-{
-    TestKit::TempFolder tmp{"kvx-mainframe-slowferry"};
-    TestKit::InstallTree tree{"kvx-mainframe-slowferry-inst"};
-    ASSERT_TRUE(tmp.Ok() && tree.Ok());
-    ASSERT_TRUE(FerryStubKit::StubRecord::InstallAsFerry(tree.ExeDir()));
-    FerryStubKit::StubRecord stub(tmp.Path() + "record");
-    stub.Set("KVX_FERRYSTUB_TITLE", "其他窗口");
-    stub.Set("KVX_FERRYSTUB_LIFE_MS", "15000");
-    stub.Apply();
-    KVXClient::Neighbours parts;
-    parts.transferManagerFolder = os::text::FromUtf8(tree.ExeDir());
-    KVXClient::Seams::SetStandIns(parts);
-    {
-        CMainFrame frame;
-        ASSERT_TRUE(frame.Create());
-        uikit::PumpEvents();
-        uikit::ScriptedPrompter script;
-        script.ExpectBox(L"启动下载器超时,是否继续等待?", uikit::IDNO);
-        frame.OnCommand(CommandId(frame, L"01000006"));
-        EXPECT_EQ(stub.Starts().size(), 1u);
-        EXPECT_TRUE(stub.Raises().empty());
-        EXPECT_EQ(FailuresOf(script), "");
-        frame.ExitSequence();
-    }
-    KVXClient::Seams::SetStandIns({});
 }
 
 // Without the project tree's library the pane says so where the tree would be, and the start-up log
