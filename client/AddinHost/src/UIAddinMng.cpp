@@ -151,6 +151,17 @@ int CUIAddinMng::RegisterCmdAssist(ICmdAssist* assist)
     return 1;
 }
 
+int CUIAddinMng::UnregisterCmdAssist(ICmdAssist* assist)
+{
+    if (!assist) return 0;
+    for (auto it = m_assists.begin(); it != m_assists.end(); ++it) {
+        if (it->second != assist) continue;
+        m_assists.erase(it);
+        return 1;
+    }
+    return 0;
+}
+
 int CUIAddinMng::ExecuteCommand(int commandId)
 {
     auto owner = m_commandModules.find(commandId);

@@ -32,6 +32,7 @@ public:
 
     int RegisterCommand(int moduleId, StCmdInfo* command) override;
     int RegisterCmdAssist(ICmdAssist* assist) override;
+    int UnregisterCmdAssist(ICmdAssist* assist) override;
 
     void SetUserRights(IUserRights* rights) { m_rights = rights; }
 

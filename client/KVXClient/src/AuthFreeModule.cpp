@@ -86,13 +86,20 @@ int CAuthFreeModule::ExecuteCommand(const CString& code, void*)
     if (!m_pFrame) return 0;
     const KVX_AUTHMNG::StCmdInfo* info = Find(code);
     if (!info) return 0;
-    if (code == L"01000002") m_pFrame->OnChangePassword();
+    if (code == L"01000001") m_pFrame->OnChangeUser();
+    else if (code == L"01000002") m_pFrame->OnChangePassword();
     else if (code == L"01000003") m_pFrame->Close();
-    else if (code == L"01000010") m_pFrame->OnAbout();
     else if (code == L"01000004") m_pFrame->OnProjectDesk(info->caption);
-    else if (code == L"01000014") m_pFrame->OnProjectProperties();
-    else if (code == L"01000006") m_pFrame->OnTransferManager(info->caption);
+    else if (code == L"01000005") m_pFrame->OnDownloadFolder();
+    else if (code == L"01000006") m_pFrame->OnTransferManager();
+    else if (code == L"01000008") m_pFrame->OnHelp();
+    else if (code == L"01000009") m_pFrame->OnWebPage(L"Tavrel官网", L"OfficialSite");
+    else if (code == L"01000010") m_pFrame->OnAbout();
+    else if (code == L"01000011") m_pFrame->OnManagementSystem();
+    else if (code == L"01000012") m_pFrame->OnMemberCentre();
     else if (code == L"01000013") m_pFrame->OnProcessTasks(info->caption);
-    else m_pFrame->ShowNotInstalled(info->caption);
+    else if (code == L"01000014") m_pFrame->OnProjectProperties(info->caption);
+    else if (code == L"01000015") m_pFrame->OnWebPage(L"WEB-QX", L"SignInPage");
+    else if (code == L"QX_FEEDBACK_CMD") m_pFrame->OnFeedback();
     return 1;
 }

@@ -73,11 +73,22 @@ struct CLoginWorker::Attempt {
 
 CLoginWorker::CLoginWorker() : m_pLoginOper(GetLoginOperatorObj()) {}
 
-CLoginWorker::~CLoginWorker() = default;
+CLoginWorker::~CLoginWorker()
+{
+    WaitForAbandonedStep();
+}
+
+void CLoginWorker::WaitForAbandonedStep()
+{
+    // An abandoned second step ends within the add-ins' receive time-out; until then it owns the data
+    // layer's sign-in objects and the user add-in's service object.
+    if (m_secondStep.joinable()) m_secondStep.join();
+}
 
 int CLoginWorker::Login(const std::wstring& strUserName, const std::wstring& strPassword, const std::wstring& strServer,
                         int nDigested)
 {
+    WaitForAbandonedStep();
     m_strServer = strServer;
     GetWaypointsInit()->SetServerName(m_strServer);
     WriteServiceEndpoint();
@@ -112,9 +123,8 @@ int CLoginWorker::Login(const std::wstring& strUserName, const std::wstring& str
     SetResult(result);
 
     auto attempt = std::make_shared<Attempt>();
-    std::thread(&CLoginWorker::SecondStep, m_pLoginOper, m_strUserName, m_strPassword, m_nDigested, m_strEnterpriseId,
-                attempt)
-        .detach();
+    m_secondStep = std::thread(&CLoginWorker::SecondStep, m_pLoginOper, m_strUserName, m_strPassword, m_nDigested,
+                               m_strEnterpriseId, attempt);
     {
         std::unique_lock<std::mutex> hold(attempt->lock);
         if (!attempt->done.wait_for(hold, m_period, [&] { return attempt->finished; })) {
@@ -124,6 +134,8 @@ int CLoginWorker::Login(const std::wstring& strUserName, const std::wstring& str
         }
         result = attempt->result;
     }
+    // A step that answered in time is over; an abandoned one is waited for by the next attempt.
+    if (result != kLoginTimedOut) WaitForAbandonedStep();
     SetResult(result);
     if (result == kLoginSuccess) WriteDownloadEndpoints();
     return result;

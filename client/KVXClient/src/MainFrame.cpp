@@ -12,9 +12,13 @@
 #include "CommonKit/SoapFault.h"
 #include "KVXClient/AboutDlg.h"
 #include "KVXClient/AuthFreeModule.h"
+#include "KVXClient/DataProcessPolling.h"
+#include "KVXClient/MsgTipDlg.h"
+#include "KVXClient/MsgTipQueue.h"
 #include "KVXClient/DlgModPsw.h"
 #include "KVXClient/FQRibbon.h"
 #include "KVXClient/KVXClientView.h"
+#include "KVXClient/MemberCentreLink.h"
 #include "KVXClient/SliderButton.h"
 #include "Arbor/ProjTree.h"
 #include "KVXClient/Seams.h"
@@ -22,12 +26,13 @@
 #include "FerryLink/FerryLink.h"
 #include "LocalStore/LocalStore.h"
 #include "LocalStore/TransferHandOff.h"
+#include "TransferRecords/TransferRecords.h"
 #include "Reservoir/FunctionLog.h"
 #include "Reservoir/ICurUserInfoMng.h"
+#include "Reservoir/DataSupport.h"
 #include "Reservoir/ILoginDataOper.h"
 #include "Reservoir/Reservoir.h"
 #include "TextArchive/TextArchive.h"
-#include "TransferRecords/TransferRecords.h"
 #include "UiParts/GUIRibbon.h"
 #include "Viewer3D/Frame3D.h"
 #include "Waypoints/Waypoints.h"
@@ -35,6 +40,7 @@
 #include "os/MessageBus.h"
 #include "os/Process.h"
 #include "os/Profile.h"
+#include "os/Shell.h"
 #include "uikit/Application.h"
 #include "uikit/Prompter.h"
 #include "uikit/Ribbon.h"
@@ -107,8 +113,15 @@ CMainFrame::CMainFrame() : uikit::Frame(kFrameTitle), m_module(std::make_unique<
 
 CMainFrame::~CMainFrame()
 {
+    if (CMsgTipDlg::GetMainWindow() == this) CMsgTipDlg::SetMainWindow(nullptr);
+    std::shared_ptr<CDataProcessPolling> poll = GetDataProcessPolling();
+    if (m_joinedBus) {
+        LeaveMessageBus();
+        poll->SetMainWindow(nullptr);
+    }
     if (TavrelKVX3D::GetMainWindow() == this) TavrelKVX3D::SetMainWindow(nullptr);
     SetLayoutHandler({});
+    SetSizeHandler({});
     TKVX_TOOLBOX::SetMainWindowNotifier({});
     TKVX_TOOLBOX::SetMainWindowSender({});
     if (m_addins) m_addins->SetHost(nullptr);
@@ -160,7 +173,14 @@ bool CMainFrame::Create()
     AddBar(m_statusBar.get(), uikit::DockSide::Bottom);
     m_workspace = std::make_unique<CWorkSpaceBar>();
     AddPane(m_workspace.get(), L"workspace", L"", uikit::DockSide::Left, uikit::Size{CWorkSpaceBar::kWidth, CWorkSpaceBar::kWidth});
+    // The pane needs room: the user cannot drag the frame smaller than this while it exists.
+    SetMinTrackSize(uikit::Size{kMinTrackWidth, kMinTrackHeight});
+    // Every size change is the last size, which the exit and 2047 store.
+    SetSizeHandler([this](uikit::Size size) { OnSize(size.cx - kBorderWidth, size.cy - kBorderHeight); });
     CreateSliderButton();
+    // The frame's assists see the pane's tree.
+    for (CCmdAssistBase* assist : std::initializer_list<CCmdAssistBase*>{&m_uploadAssist, &m_scrutinyAssist, &m_vedivovAssist})
+        assist->SetProjTree(m_workspace->GetProjTree());
 
     ShowUserPane();
     ILoginDataOper* oper = GetLoginOperatorObj();
@@ -196,8 +216,19 @@ bool CMainFrame::Create()
     TKVX_TOOLBOX::SetMainWindowSender(
         [this](unsigned message, uintptr_t wParam, intptr_t lParam) { return SendMessage(message, wParam, lParam); });
     WireNeighbourMessages();
-    // The transfer manager and other programs find the frame by its title on the bus.
-    JoinMessageBus();
+    // Other programs reach the frame under its title: the transfer manager, the processing monitor,
+    // and the result poll through the same handler.
+    SetMessageHandler(os::WM_COPYDATA, [this](uintptr_t, intptr_t data) {
+        return data ? OnCopyData(*reinterpret_cast<const os::COPYDATASTRUCT*>(data)) : 0;
+    });
+    m_joinedBus = JoinMessageBus();
+    CMsgTipDlg::SetMainWindow(this);
+    if (m_joinedBus) GetDataProcessPolling()->SetMainWindow(this);
+    SetKeyHandler([this](unsigned vk) {
+        if (vk != uikit::VK_F1) return false;
+        OnHelp();
+        return true;
+    });
     PostMessage(WM_SHOW_LAST_REPORT);
     KVXClient::Seams::AttachRefreshObservers();
     return true;
@@ -264,12 +295,14 @@ void CMainFrame::PlaceSliderButton()
 
 void CMainFrame::OnChangePassword()
 {
+    LogFunctionUse(L"会员中心", L"修改密码");
     CDlgModPsw dialog;
     dialog.DoModal();
 }
 
 void CMainFrame::OnAbout()
 {
+    LogFunctionUse(L"会员中心", L"关于QX");
     CAboutDlg dialog;
     dialog.DoModal();
 }
@@ -300,6 +333,7 @@ bool CMainFrame::OnClose()
 void CMainFrame::ExitSequence()
 {
     if (IDataProcessMng* processing = KVXClient::Seams::DataProcessMng()) processing->Quit();
+    ReleaseMsgTipQueue();
     if (IVedivovShow* cockpit = KVXClient::Seams::Vedivov()) {
         cockpit->CloseVedivov();
         cockpit->Release();
@@ -372,28 +406,6 @@ void CMainFrame::WireNeighbourMessages()
         if (report && report->IsReady()) report->ShowLastReport();
         return 0;
     });
-    // The transfer manager's reports: the local store's project and 3D-file receivers first, then the
-    // processing monitor. The payload is valid only during the message.
-    SetMessageHandler(os::WM_COPYDATA, [](uintptr_t, intptr_t lParam) -> intptr_t {
-        const auto* data = reinterpret_cast<const os::COPYDATASTRUCT*>(lParam);
-        if (!data) return 1;
-        const std::string payload(static_cast<const char*>(data->lpData), data->lpData ? data->cbData : 0);
-        GetFerryMsg()->OnFerryMessage(data);
-        GetQv3DFileXMsg()->OnFerryMessage(data);
-        IDataProcessMng* processing = KVXClient::Seams::DataProcessMng();
-        if (!processing || payload.empty()) return 1;
-        if (data->dwData == FERRY_MSG_UPLOAD_DONE) {
-            StULOverParam done;
-            if (TextArchive::LoadFromText(payload, done)) processing->ProjectUploaded(done.ProxyID, done.MD5);
-        } else if (data->dwData == FERRY_MSG_UPLOAD_EXTRACT) {
-            StULExtractProj project;
-            if (TextArchive::LoadFromText(payload, project)) processing->AddProject(project);
-        } else if (data->dwData == FERRY_MSG_UPLOAD_PAUSED || data->dwData == FERRY_MSG_UPLOAD_DELETED) {
-            StULProject project;
-            if (TextArchive::LoadFromText(payload, project)) processing->RemoveProject(project.ProxyID, project.MD5);
-        }
-        return 1;
-    });
     SetMessageHandler(WM_SAVE_SCREENSHOT, [this](uintptr_t, intptr_t path) {
         std::unique_ptr<CString> file(reinterpret_cast<CString*>(path));
         // What the last messages changed is laid out and painted first.
@@ -443,9 +455,14 @@ void CMainFrame::OnProjectDesk(const CString& caption)
     desk->ShowProjMngDlg();
 }
 
-void CMainFrame::OnProjectProperties()
+void CMainFrame::OnProjectProperties(const CString& caption)
 {
     LogFunctionUse(L"工程性质", L"工程性质");
+    IPropertyModuleShow* property = KVXClient::Seams::PropertyModule();
+    if (!property) {
+        ShowNotInstalled(caption);
+        return;
+    }
     IProjTree* tree = KVXClient::Seams::ProjTree();
     if (!tree) return;
     if (tree->GetActiveTreeKind() != 2) {
@@ -458,21 +475,17 @@ void CMainFrame::OnProjectProperties()
         WarnUser(L"请选择单个单位工程!");
         return;
     }
-    if (IPropertyModuleShow* property = KVXClient::Seams::PropertyModule()) property->Show(&items.front());
+    property->Show(&items.front());
 }
 
-void CMainFrame::OnTransferManager(const CString& caption)
+void CMainFrame::OnTransferManager()
 {
-    const CString program = KVXClient::Seams::TransferManagerProgram();
-    if (program.IsEmpty()) {
-        ShowNotInstalled(caption);
-        return;
-    }
     LogFunctionUse(L"上传下载", L"上传下载");
     // A running transfer manager (also one hidden in its tray) is shown; otherwise it is started and
     // waited for, asking whether to go on when it is slow. A failed start stays silent.
-    const CString folder = program.Left(program.GetLength() - static_cast<int>(std::wcslen(FerryLink::kFerryProgram)));
-    FerryLink::CFerryLink link(folder, [] { return TKVX_TOOLBOX::AskYesNo(FerryLink::kFerryWaitQuestion); });
+    FerryLink::CFerryLink link(KVXClient::Seams::TransferManagerFolder(), [] {
+        return uikit::MessageBox(FerryLink::kFerryWaitQuestion, L"提示", uikit::MB_YESNO | uikit::MB_ICONWARNING) == uikit::IDYES;
+    });
     if (const auto window = link.FindFerryWindow()) FerryLink::CFerryLink::ShowFerry(*window);
 }
 
@@ -485,4 +498,129 @@ void CMainFrame::OnProcessTasks(const CString& caption)
     }
     LogFunctionUse(L"处理任务", L"处理任务");
     processing->ShowProcessDlg();
+}
+
+void CMainFrame::OnChangeUser()
+{
+    LogFunctionUse(L"会员中心", L"更改用户");
+    if (uikit::MessageBox(L"您是否要使用其他用户账号登录?", L"提示",
+                          uikit::MB_YESNO | uikit::MB_ICONWARNING) != uikit::IDYES)
+        return;
+    if (KVX_ADDIN_SA::IAnalysisDlgCtrl* analysis = KVXClient::Seams::AnalysisCtrl()) analysis->OnUserChange();
+    StartLauncherForNewSignIn();
+    ExitSequence();
+    PostMessage(WM_TERMINATE);
+}
+
+void CMainFrame::OnDownloadFolder()
+{
+    LogFunctionUse(L"下载路径", L"下载路径");
+    CString current;
+    GetDownloadSetting()->GetDownloadDir(current);
+    // The folder the dialog opens on is held to the shell's path limit.
+    constexpr int kMaxPath = 259;
+    if (current.GetLength() > kMaxPath) current = current.Left(kMaxPath);
+    const CString chosen = uikit::BrowseForFolder(L"请选择下载工程所在文件夹：", current,
+                                                  [](const CString& folder) { return folder; });
+    if (!chosen.IsEmpty()) GetDownloadSetting()->SetDownloadDir(chosen);
+}
+
+void CMainFrame::OnHelp()
+{
+    const CString file = GetWaypoints()->GetHelpDir() + L"Tavrel QX帮助.chm";
+    os::shell::Open(file);
+}
+
+void CMainFrame::OnWebPage(const wchar_t* function, const wchar_t* addressKey)
+{
+    LogFunctionUse(L"会员中心", function);
+    OpenConfiguredAddress(addressKey);
+}
+
+void CMainFrame::OnMemberCentre()
+{
+    LogFunctionUse(L"会员中心", L"我的Tavrel");
+    CMemberCentreLink link;
+    link.Open();
+}
+
+void CMainFrame::OpenConfiguredAddress(const wchar_t* addressKey)
+{
+    CString address;
+    TKVX_TOOLBOX::GetValueFromConfigINI(L"MemberCentre.ini", L"MemberCentre", addressKey, address);
+    address.Trim();
+    if (address.IsEmpty()) {
+        TKVX_TOOLBOX::WriteLogRecord(CString(L"网页地址未设置：MemberCentre.ini ") + addressKey);
+        return;
+    }
+    os::shell::Open(address);
+}
+
+void CMainFrame::OnManagementSystem()
+{
+    LogFunctionUse(L"会员中心", L"HWV系统");
+    std::wstring address;
+    if (GetServUrlInterface()->GetManagementUrl(&address) && !address.empty()) os::shell::Open(address);
+}
+
+CString CMainFrame::FeedbackArgument()
+{
+    CString productId;
+    CString client;
+    CString version;
+    TKVX_TOOLBOX::GetValueFromConfigINI(L"Product.ini", L"Product", L"ProductID", productId);
+    TKVX_TOOLBOX::GetValueFromConfigINI(L"ClientType.ini", L"CLIENT", L"TYPE", client);
+    TKVX_TOOLBOX::GetValueFromConfigINI(L"Product.ini", L"Product", L"CURVERSION_QX", version);
+    ICurUserInfoMng* user = GetCurUserInfoMngInterface();
+    const CString enterprise = user->GetEnterpriseId();
+    CString company;
+    for (const EnterpriseRecord& record : user->GetEnterpriseList())
+        if (record.first == enterprise) {
+            company = record.second;
+            break;
+        }
+    return L"{$productId$:" + productId + L",$client$:$" + client + L"$,$version$:$" + version + L"$,$userName$:$" +
+           user->GetUserName() + L"$,$company$:$" + company + L"$,$epid$:" + enterprise + L",$address$:$" +
+           user->GetServiceEndpoint() + L"$}";
+}
+
+void CMainFrame::OnFeedback()
+{
+    if (const auto window = os::bus::FindWindow(L"Feedback Tavrel Polvane")) {
+        os::bus::ShowAndActivate(*window);
+        return;
+    }
+    // The argument goes as one element of the argument vector: no command-line buffer to overrun.
+    const CString folder = GetWaypoints()->GetExeDir() + L"Feedback";
+    os::process::ProcessId pid = 0;
+    if (!os::process::Start(folder + L"/Feedback", {FeedbackArgument()}, pid, folder))
+        uikit::MessageBox(L"Feedback进程启动失败!", L"提示", uikit::MB_OK);
+}
+
+intptr_t CMainFrame::OnCopyData(const os::COPYDATASTRUCT& data)
+{
+    // A locally processed project is the result poll's alone.
+    if (data.dwData == FERRY_MSG_PROCESSED_LOCALLY) {
+        StPollingParam job;
+        if (!ReadArchiveRecord(data, job)) return 0;
+        GetDataProcessPolling()->Add(job);
+        return 1;
+    }
+    // Every receiver in turn, whatever the one before did.
+    GetFerryMsg()->OnFerryMessage(&data);
+    GetQv3DFileXMsg()->OnFerryMessage(&data);
+    GetMsgTipQueue()->OnCopyData(data);
+    IDataProcessMng* processing = KVXClient::Seams::DataProcessMng();
+    if (!processing) return 1;
+    if (data.dwData == FERRY_MSG_UPLOAD_DONE) {
+        StULOverParam uploaded;
+        if (ReadArchiveRecord(data, uploaded)) processing->ProjectUploaded(uploaded.ProxyID, uploaded.MD5);
+    } else if (data.dwData == FERRY_MSG_UPLOAD_EXTRACT) {
+        StULExtractProj project;
+        if (ReadArchiveRecord(data, project)) processing->AddProject(project);
+    } else if (data.dwData == FERRY_MSG_UPLOAD_PAUSED || data.dwData == FERRY_MSG_UPLOAD_DELETED) {
+        StULProject project;
+        if (ReadArchiveRecord(data, project)) processing->RemoveProject(project.ProxyID, project.MD5);
+    }
+    return 1;
 }

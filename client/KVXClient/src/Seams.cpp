@@ -1,5 +1,7 @@
 #include "KVXClient/Seams.h"
 
+#include "KVXClient/CmdAssists.h"
+
 #include "Arbor/ProjTree.h"
 #include "Arbor/Refresh.h"
 #include "CommonKit/LogRecord.h"
@@ -100,14 +102,17 @@ IPropertyModuleShow* PropertyModule()
 
 KVX_ADDIN_SA::IAnalysisDlgCtrl* AnalysisCtrl()
 {
-    return g_standIns.analysis;
+    return g_standIns.analysis ? g_standIns.analysis : CCmdAssist_SA::CurrentAnalysisCtrl();
+}
+
+CString TransferManagerFolder()
+{
+    return g_standIns.transferManagerFolder.IsEmpty() ? GetWaypoints()->GetExeDir() : g_standIns.transferManagerFolder;
 }
 
 CString TransferManagerProgram()
 {
-    const CString folder = g_standIns.transferManagerFolder.IsEmpty() ? GetWaypoints()->GetExeDir()
-                                                                      : g_standIns.transferManagerFolder;
-    return ProgramIfThere(folder + L"Ferry");
+    return ProgramIfThere(TransferManagerFolder() + L"Ferry");
 }
 
 CString LauncherProgram()

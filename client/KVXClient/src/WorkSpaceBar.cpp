@@ -19,6 +19,9 @@ CWorkSpaceBar::CWorkSpaceBar() : uikit::View(IDD), m_tree(KVXClient::Seams::Proj
     m_plane->Create(this);
     SetRowHeight(m_plane.get(), 0);
     m_plane->Build();
+    for (CCmdAssistBase* assist : std::initializer_list<CCmdAssistBase*>{&m_sa, &m_constrMng, &m_intake})
+        assist->SetProjTree(m_tree);
+    m_constrMng.SetPane(this);
 }
 
 CWorkSpaceBar::~CWorkSpaceBar() = default;
@@ -30,6 +33,8 @@ void CWorkSpaceBar::Layout()
 
 void CWorkSpaceBar::Rebuild()
 {
+    // A rebuilt tree belongs to another user or data: the analysis dialog's controller goes.
+    m_sa.ForgetAnalysisCtrl();
     KVXClient::Seams::RebuildProjTree();
     Layout();
 }

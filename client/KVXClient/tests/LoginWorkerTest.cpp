@@ -1,9 +1,11 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "KVXClient/DlgChCompany.h"
 #include "KVXClient/LoginWorker.h"
+#include "Reservoir/ICurUserInfoMng.h"
 #include "Reservoir/Reservoir.h"
 #include "SignInServer.h"
 #include "TestKit/LoopbackHttp.h"
@@ -210,4 +212,29 @@ TEST_F(LoginWorkerTest, ASecondStepThatStallsIsAbandonedAndItsLateAnswerChangesN
     ASSERT_TRUE(held.WaitUntilDone());
     // The late success of the first attempt does not reach the next one.
     EXPECT_EQ(worker.Login(L"admin", std::wstring(Md5Of(L"wrong")), std::wstring(Address()), 1), 8);
+}
+
+// The second step held at the server past the watchdog: 21; the next attempt reaches the server only
+// once the abandoned call has its answer, so the two never use the data layer's sign-in at once, and
+// the user signed in afterwards is the next attempt's.
+TEST_F(LoginWorkerTest, AnAbandonedSecondStepEndsBeforeTheNextAttemptStarts)
+{
+    TestKit::LoopbackHttpServer relay(s_server->Port());
+    const std::wstring relayed = L"127.0.0.1:" + std::to_wstring(relay.Port());
+    CLoginWorker worker;
+    worker.SetWatchdogPeriod(std::chrono::milliseconds(300));
+    relay.HoldFor("<ns1:login>");
+    EXPECT_EQ(worker.Login(L"admin", std::wstring(Md5Of(L"admin123")), relayed, 1), kLoginTimedOut);
+    ASSERT_TRUE(relay.WaitHeld());
+    const size_t before = relay.RequestCount();
+    worker.SetWatchdogPeriod(std::chrono::seconds(40));
+    int second = -1;
+    std::thread next([&] { second = worker.Login(L"editor", std::wstring(Md5Of(L"editor123")), relayed, 1); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_EQ(relay.RequestCount(), before);
+    relay.Release();
+    next.join();
+    EXPECT_EQ(second, kLoginSuccess);
+    EXPECT_EQ(GetCurUserInfoMngInterface()->GetUserName(), L"editor");
+    GetLoginOperatorObj()->NotifyExit();
 }

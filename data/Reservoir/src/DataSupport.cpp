@@ -4,6 +4,8 @@
 
 #include "Reservoir/Reservoir.h"
 #include "ServCall.h"
+#include "Waypoints/Waypoints.h"
+#include "os/Profile.h"
 
 bool CProjFileLockImpl::SetLock(int nProjId, int nValue)
 {
@@ -98,3 +100,10 @@ bool CDataProcessSupport::GetErrInfo(const CString& strKey, ErrInfoRecord& recor
 }
 
 int CDPRefreshObserver::RefreshAll() { return GetLoginOperatorObj()->LoadInitialData(); }
+
+bool CServUrlData::GetMemberCentreUrl(CString& url)
+{
+    url = os::GetPrivateProfileString(L"membercentre", L"address", L"", GetWaypoints()->GetUrlSettingFile());
+    url.Trim();
+    return !url.IsEmpty();
+}

@@ -23,6 +23,7 @@ public:
     bool GetExtractUrl(std::wstring* pUrl) override { return Lookup(L"extract", pUrl); }
     bool GetMongoDbUrl(std::wstring* pUrl) override { return Lookup(L"mongodb", pUrl); }
     bool RefreshUrls() override { return false; }
+    bool GetMemberCentreUrl(CString& url) override;
 
 private:
     bool Lookup(const wchar_t* szKind, std::wstring* pUrl);

@@ -107,11 +107,21 @@ wxWindow* Frame::BuildPeer(wxWindow* parentPeer)
     frame->Bind(wxEVT_SIZE, [this, frame](wxSizeEvent& e) {
         e.Skip();
         m_size = Size{e.GetSize().x, e.GetSize().y};
+        // A user's resize ends the maximised state; the window system tells which it is now.
+        m_maximized = frame->IsMaximized();
+        if (m_sizeHandler) m_sizeHandler(m_size);
         frame->CallAfter([this] {
             if (m_layoutHandler) m_layoutHandler();
         });
     });
+    frame->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+        const int code = e.GetKeyCode();
+        if (code >= WXK_F1 && code <= WXK_F12 && PressKey(VK_F1 + static_cast<unsigned>(code - WXK_F1))) return;
+        e.Skip();
+    });
     m_impl->aui.GetArtProvider()->SetMetric(wxAUI_DOCKART_SASH_SIZE, m_sliderWidth);
+    if (m_minTrack.cx > 0 || m_minTrack.cy > 0)
+        frame->SetMinSize(wxSize(m_minTrack.cx > 0 ? m_minTrack.cx : -1, m_minTrack.cy > 0 ? m_minTrack.cy : -1));
     return frame;
 }
 
@@ -345,8 +355,20 @@ void Frame::SetMaximized(bool maximized)
 
 void Frame::SetFrameSize(Size size)
 {
+    size.cx = std::max(size.cx, m_minTrack.cx);
+    size.cy = std::max(size.cy, m_minTrack.cy);
     m_size = size;
-    if (GetPeer()) GetPeer()->SetSize(size.cx, size.cy);
+    if (GetPeer()) {
+        GetPeer()->SetSize(size.cx, size.cy);
+    } else if (m_sizeHandler) {
+        m_sizeHandler(m_size);
+    }
+}
+
+void Frame::SetMinTrackSize(Size size)
+{
+    m_minTrack = size;
+    if (GetPeer()) GetPeer()->SetMinSize(wxSize(size.cx > 0 ? size.cx : -1, size.cy > 0 ? size.cy : -1));
 }
 
 bool Frame::Close()

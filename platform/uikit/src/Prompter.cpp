@@ -5,7 +5,12 @@
 #include <cairo.h>
 #include <wx/print.h>
 
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/dirctrl.h>
 #include <wx/filedlg.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
 #include <wx/fontdlg.h>
 #include <wx/msgdlg.h>
 #include <wx/menu.h>
@@ -131,6 +136,36 @@ public:
         return box.ShowModal() == wxID_OK ? FromWx(box.GetPath()) : CString();
     }
 
+    CString BrowseForFolder(const CString& title, const CString& initial, const FolderStatus& statusText) override
+    {
+        // A folder tree with the status line under it: the system's chooser has no status line.
+        wxDialog box(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, wxID_ANY, ToWx(title), wxDefaultPosition,
+                     wxSize(420, 480), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+        auto* tree = new wxGenericDirCtrl(&box, wxID_ANY, ToWx(initial.empty() ? CString(L"/") : initial),
+                                          wxDefaultPosition, wxDefaultSize, wxDIRCTRL_DIR_ONLY);
+        auto* status = new wxStaticText(&box, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                        wxST_ELLIPSIZE_MIDDLE);
+        auto showStatus = [&] {
+            const CString folder = FromWx(tree->GetPath());
+            status->SetLabel(ToWx(statusText ? statusText(folder) : CString()));
+        };
+        tree->Bind(wxEVT_DIRCTRL_SELECTIONCHANGED, [&](wxTreeEvent&) { showStatus(); });
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(tree, 1, wxEXPAND | wxALL, 8);
+        sizer->Add(status, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
+        auto* buttons = new wxStdDialogButtonSizer;
+        auto* ok = new wxButton(&box, wxID_OK, wxString(L"确定"));
+        buttons->AddButton(ok);
+        buttons->AddButton(new wxButton(&box, wxID_CANCEL, wxString(L"取消")));
+        buttons->Realize();
+        ok->SetDefault();
+        sizer->Add(buttons, 0, wxEXPAND | wxALL, 8);
+        box.SetSizer(sizer);
+        showStatus();
+        if (box.ShowModal() != wxID_OK) return CString();
+        return FromWx(tree->GetPath());
+    }
+
     PrintResult Print(const PrintRequest& request) override
     {
         if (!request.pdfFile.empty()) return PrintToPdf(request, request.pdfFile);
@@ -243,6 +278,18 @@ CString ChooseSaveFile(const CString& defaultPath, const CString& filter)
     return path;
 }
 
+CString Prompter::BrowseForFolder(const CString&, const CString&, const FolderStatus&)
+{
+    return CString();
+}
+
+CString BrowseForFolder(const CString& title, const CString& initial, const FolderStatus& statusText)
+{
+    CString folder;
+    RunOnUiThread([&] { folder = GetPrompter().BrowseForFolder(title, initial, statusText); });
+    return folder;
+}
+
 PrintResult Print(const PrintRequest& request)
 {
     PrintResult result;
@@ -348,6 +395,12 @@ CString LoggingPrompter::ChooseSaveFile(const CString& defaultPath, const CStrin
     return CString();
 }
 
+CString LoggingPrompter::BrowseForFolder(const CString& title, const CString&, const FolderStatus&)
+{
+    Log(L"folder dialog (" + title + L") not shown without a display");
+    return CString();
+}
+
 PrintResult LoggingPrompter::Print(const PrintRequest& request)
 {
     Log(L"print of " + request.title + (request.pdfFile.empty() ? CString(L": no printer without a display") : L" to " + request.pdfFile));
@@ -367,35 +420,35 @@ ScriptedPrompter::~ScriptedPrompter()
 ScriptedPrompter& ScriptedPrompter::ExpectBox(const CString& text, int answer, unsigned style)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_steps.push_back(Step{Step::Box, text, style, answer, {}, {}, {}, {}, {}, {}});
+    m_steps.push_back(Step{Step::Box, text, style, answer, {}, {}, {}, {}, {}, {}, {}});
     return *this;
 }
 
 ScriptedPrompter& ScriptedPrompter::ExpectDialog(std::function<int(Dialog&)> driver)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_steps.push_back(Step{Step::DialogRun, L"", ~0u, 0, std::move(driver), {}, {}, {}, {}, {}});
+    m_steps.push_back(Step{Step::DialogRun, L"", ~0u, 0, std::move(driver), {}, {}, {}, {}, {}, {}});
     return *this;
 }
 
 ScriptedPrompter& ScriptedPrompter::ExpectMenu(int chosenId, std::function<void(Menu&)> inspect)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_steps.push_back(Step{Step::MenuTrack, L"", ~0u, chosenId, {}, std::move(inspect), {}, {}, {}, {}});
+    m_steps.push_back(Step{Step::MenuTrack, L"", ~0u, chosenId, {}, std::move(inspect), {}, {}, {}, {}, {}});
     return *this;
 }
 
 ScriptedPrompter& ScriptedPrompter::ExpectOpenFile(const CString& path, std::function<void(const OpenFileRequest&)> inspect)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_steps.push_back(Step{Step::OpenFile, path, ~0u, 0, {}, {}, std::move(inspect), {}, {}, {}});
+    m_steps.push_back(Step{Step::OpenFile, path, ~0u, 0, {}, {}, std::move(inspect), {}, {}, {}, {}});
     return *this;
 }
 
 ScriptedPrompter& ScriptedPrompter::ExpectFont(const FontChoice& chosen)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    Step step{Step::Font, L"", ~0u, IDOK, {}, {}, {}, chosen, {}, {}};
+    Step step{Step::Font, L"", ~0u, IDOK, {}, {}, {}, chosen, {}, {}, {}};
     m_steps.push_back(step);
     return *this;
 }
@@ -403,22 +456,42 @@ ScriptedPrompter& ScriptedPrompter::ExpectFont(const FontChoice& chosen)
 ScriptedPrompter& ScriptedPrompter::ExpectFontCancel()
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_steps.push_back(Step{Step::Font, L"", ~0u, IDCANCEL, {}, {}, {}, {}, {}, {}});
+    m_steps.push_back(Step{Step::Font, L"", ~0u, IDCANCEL, {}, {}, {}, {}, {}, {}, {}});
     return *this;
 }
 
 ScriptedPrompter& ScriptedPrompter::ExpectSaveFile(const CString& path, std::function<void(const CString&)> inspect)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_steps.push_back(Step{Step::SaveFile, path, ~0u, 0, {}, {}, {}, {}, std::move(inspect), {}});
+    m_steps.push_back(Step{Step::SaveFile, path, ~0u, 0, {}, {}, {}, {}, std::move(inspect), {}, {}});
     return *this;
 }
 
 ScriptedPrompter& ScriptedPrompter::ExpectPrint(const CString& pdfPath, std::function<void(const PrintRequest&)> inspect)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_steps.push_back(Step{Step::PrintJob, pdfPath, ~0u, 0, {}, {}, {}, {}, {}, std::move(inspect)});
+    m_steps.push_back(Step{Step::PrintJob, pdfPath, ~0u, 0, {}, {}, {}, {}, {}, std::move(inspect), {}});
     return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::ExpectFolder(
+    const CString& path, std::function<void(const CString&, const CString&, const FolderStatus&)> inspect)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    Step step;
+    step.kind = Step::Folder;
+    step.text = path;
+    step.inspectFolder = std::move(inspect);
+    m_steps.push_back(std::move(step));
+    return *this;
+}
+
+CString ScriptedPrompter::BrowseForFolder(const CString& title, const CString& initial, const FolderStatus& statusText)
+{
+    Step step;
+    if (!NextStep(Step::Folder, L"folder:" + title, step)) return CString();
+    if (step.inspectFolder) step.inspectFolder(title, initial, statusText);
+    return step.text;
 }
 
 bool ScriptedPrompter::NextStep(Step::Kind kind, const CString& what, Step& step)
@@ -552,7 +625,7 @@ std::vector<CString> ScriptedPrompter::Failures() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
     std::vector<CString> all = m_failures;
-    for (const auto& step : m_steps) all.push_back(L"not shown: " + (step.kind == Step::Box ? step.text : step.kind == Step::OpenFile ? L"open-file " + step.text : step.kind == Step::Font ? CString(L"font") : step.kind == Step::SaveFile ? L"save-file " + step.text : step.kind == Step::PrintJob ? L"print " + step.text : CString(L"dialog or menu")));
+    for (const auto& step : m_steps) all.push_back(L"not shown: " + (step.kind == Step::Box ? step.text : step.kind == Step::OpenFile ? L"open-file " + step.text : step.kind == Step::Font ? CString(L"font") : step.kind == Step::SaveFile ? L"save-file " + step.text : step.kind == Step::PrintJob ? L"print " + step.text : step.kind == Step::Folder ? L"folder " + step.text : CString(L"dialog or menu")));
     return all;
 }
 

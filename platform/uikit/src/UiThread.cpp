@@ -8,6 +8,10 @@
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
+#include <wx/timer.h>
+
+#include <map>
+#include <memory>
 
 #include "UiState.h"
 
@@ -105,6 +109,71 @@ int RunPendingUiTasks()
         ++ran;
     }
     return ran;
+}
+
+namespace {
+
+struct UiTimer {
+    unsigned interval = 0;
+    std::function<void(unsigned)> onTick;
+    std::unique_ptr<wxTimer> wx;
+};
+
+std::map<unsigned, std::shared_ptr<UiTimer>>& UiTimers()
+{
+    static std::map<unsigned, std::shared_ptr<UiTimer>> timers;
+    return timers;
+}
+unsigned g_lastTimerId = 0;
+
+}  // namespace
+
+unsigned StartUiTimer(unsigned intervalMs, std::function<void(unsigned id)> onTick)
+{
+    const unsigned id = ++g_lastTimerId;
+    auto timer = std::make_shared<UiTimer>();
+    timer->interval = intervalMs;
+    timer->onTick = std::move(onTick);
+    if (HasUi()) {
+        timer->wx = std::make_unique<wxTimer>();
+        timer->wx->Bind(wxEVT_TIMER, [id](wxTimerEvent&) { FireUiTimer(id); });
+        timer->wx->Start(static_cast<int>(intervalMs));
+    }
+    UiTimers()[id] = std::move(timer);
+    return id;
+}
+
+void StopUiTimer(unsigned id)
+{
+    auto it = UiTimers().find(id);
+    if (it == UiTimers().end()) return;
+    if (it->second->wx) {
+        it->second->wx->Stop();
+        // A tick may stop its own timer: its wx timer goes after the event that runs the tick.
+        PostToUiThread([done = it->second] { (void)done; });
+    }
+    UiTimers().erase(it);
+}
+
+bool IsUiTimerRunning(unsigned id)
+{
+    return UiTimers().count(id) != 0;
+}
+
+unsigned GetUiTimerInterval(unsigned id)
+{
+    auto it = UiTimers().find(id);
+    return it == UiTimers().end() ? 0 : it->second->interval;
+}
+
+bool FireUiTimer(unsigned id)
+{
+    auto it = UiTimers().find(id);
+    if (it == UiTimers().end()) return false;
+    // The tick may stop its own timer: the timer stays alive until the tick returns.
+    std::shared_ptr<UiTimer> timer = it->second;
+    timer->onTick(id);
+    return true;
 }
 
 }  // namespace uikit

@@ -84,6 +84,12 @@ void Window::EnableWindow(bool enable)
     if (m_peer) m_peer->Enable(enable);
 }
 
+void Window::SetAlpha(int alpha)
+{
+    m_alpha = alpha < 0 ? 0 : alpha > 255 ? 255 : alpha;
+    if (m_peer && m_peer->IsTopLevel() && m_peer->CanSetTransparent()) m_peer->SetTransparent(static_cast<wxByte>(m_alpha));
+}
+
 void Window::ShowWindow(bool show)
 {
     m_visible = show;

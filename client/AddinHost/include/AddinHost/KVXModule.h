@@ -60,6 +60,9 @@ class KVX_API ICmdAssistReg {
 public:
     virtual ~ICmdAssistReg() = default;
     virtual int RegisterCmdAssist(ICmdAssist* assist) = 0;
+    // Withdraws the assist when it is still the one registered under its name (an owner that goes
+    // away); another assist registered since under that name stays.
+    virtual int UnregisterCmdAssist(ICmdAssist* assist) = 0;
 };
 
 class KVX_API IUIAddinMng {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "os/CString.h"
 
@@ -28,7 +29,8 @@ public:
     CLoginWorker(const CLoginWorker&) = delete;
     CLoginWorker& operator=(const CLoginWorker&) = delete;
 
-    // Blocks until the attempt has ended; returns its result code. With several enterprises the
+    // Blocks until the attempt has ended; returns its result code. A second step that an earlier
+    // attempt abandoned is waited for first, so two never run at once. With several enterprises the
     // choice is shown modally for the calling thread.
     int Login(const std::wstring& strUserName, const std::wstring& strPassword, const std::wstring& strServer,
               int nDigested);
@@ -43,6 +45,7 @@ public:
 
 private:
     struct Attempt;
+    void WaitForAbandonedStep();
     // Runs on a thread of its own with copies of the attempt's values: an abandoned attempt may
     // still run when the next one starts.
     static void SecondStep(ILoginDataOper* oper, std::wstring user, std::wstring password, int digested,
@@ -57,6 +60,8 @@ private:
     std::wstring m_strServer;
     int m_nResult = 0;
     std::chrono::milliseconds m_period{40000};
+    // The last attempt's second step; still running when the watchdog abandoned it.
+    std::thread m_secondStep;
 };
 
 CLoginWorker* GetLoginWorker();

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "os/CString.h"
+#include "os/MessageBus.h"
+#include "KVXClient/CmdAssists.h"
 #include "uikit/Frame.h"
 
 class CAuthFreeModule;
@@ -36,6 +38,8 @@ public:
     static constexpr unsigned kKeepAliveTimer = 1;
     static constexpr int kMinWidth = 500;
     static constexpr int kMinHeight = 600;
+    static constexpr int kMinTrackWidth = 820;
+    static constexpr int kMinTrackHeight = 700;
     static constexpr int IDW_STATUS_BAR = 59393;
     static constexpr int ID_USER_PANE = 59145;
     static constexpr int ID_VERSION_PANE = 59146;
@@ -63,9 +67,33 @@ public:
     // their part is not installed.
     void OnProjectDesk(const CString& caption);
     // "01000014": the property dialog of the one unit project checked in the quantity tree.
-    void OnProjectProperties();
-    void OnTransferManager(const CString& caption);
+    void OnProjectProperties(const CString& caption);
+    void OnTransferManager();
     void OnProcessTasks(const CString& caption);
+    // "01000001": asks, then the launcher for a new sign-in, the exit sequence and the end (2047).
+    void OnChangeUser();
+    // "01000005": the folder dialog on the download folder; the chosen folder becomes it.
+    void OnDownloadFolder();
+    // "01000008" and F1: the help file of the help folder, with the desktop's opener.
+    void OnHelp();
+    // The function-use record ("会员中心", `function`), then the address of "MemberCentre.ini"
+    // [MemberCentre] `addressKey` with the desktop's opener; an empty one opens nothing and is logged.
+    void OnWebPage(const wchar_t* function, const wchar_t* addressKey);
+    // "01000012": the function-use record, then the member-centre link.
+    void OnMemberCentre();
+    // Opens "MemberCentre.ini" [MemberCentre] `addressKey` with the desktop's opener; an empty address
+    // opens nothing and writes one log line.
+    static void OpenConfiguredAddress(const wchar_t* addressKey);
+    // "01000011": the management system's address as the server names it; nothing when it names none.
+    void OnManagementSystem();
+    // "QX_FEEDBACK_CMD": the open feedback window raised, else the feedback tool started.
+    void OnFeedback();
+    // The feedback tool's one argument: JSON with '$' for every double quote, values unescaped.
+    static CString FeedbackArgument();
+    // A WM_COPYDATA message from another program (or the result poll): 7008 to the poll alone (0 when
+    // unreadable), every other code to the local store's two receivers, the toasts and the processing
+    // monitor; 1.
+    intptr_t OnCopyData(const os::COPYDATASTRUCT& data);
     // A size change: raised to 500 × 600 at least and kept as the last size.
     void OnSize(int width, int height);
 
@@ -79,6 +107,8 @@ public:
     CAuthFreeModule* GetAuthFreeModule() const { return m_module.get(); }
     // The id the add-in host gave a command code (the ribbon's button id); 0 for none.
     unsigned CommandIdOf(const CString& code) const;
+    CCmdAssist_Scrutiny& GetScrutinyAssist() { return m_scrutinyAssist; }
+    CCmdAssist_Vedivov& GetVedivovAssist() { return m_vedivovAssist; }
     int GetLastWidth() const { return m_lastWidth; }
     int GetLastHeight() const { return m_lastHeight; }
 
@@ -102,6 +132,12 @@ private:
     void ForcedSignOut(intptr_t code);
     void Terminate();
 
+    bool m_joinedBus = false;
+    // The frame's command assists, registered from its construction (before the add-ins load).
+    CCmdAssist_Uploader m_uploadAssist;
+    CCmdAssist_Scrutiny m_scrutinyAssist;
+    CCmdAssist_Vedivov m_vedivovAssist;
+    CCmdAssist_PlanTask m_planTaskAssist;
     int m_lastWidth = 1024;
     int m_lastHeight = 768;
     KVX_AUTHMNG::IUIAddinMng* m_addins = nullptr;

@@ -65,6 +65,8 @@ IPropertyModuleShow* PropertyModule();
 KVX_ADDIN_SA::IAnalysisDlgCtrl* AnalysisCtrl();
 // "Ferry" of the program folder and "KVXShell" of the launcher folder, when they are there.
 CString TransferManagerProgram();
+// The folder where the transfer manager is looked for (with a trailing '/').
+CString TransferManagerFolder();
 CString LauncherProgram();
 
 // What the frame asks of the project tree; nothing without one.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KVXClient/CmdAssists.h"
 #include "uikit/Controls.h"
 #include "uikit/Frame.h"
 
@@ -29,4 +30,8 @@ private:
     IProjTree* m_tree = nullptr;
     std::unique_ptr<uikit::StaticText> m_notice;
     std::unique_ptr<CMyPlane> m_plane;
+    // The pane's command assists, registered while the pane lives.
+    CCmdAssist_SA m_sa;
+    CCmdAssist_ConstrMng m_constrMng;
+    CCmdAssist_Intake m_intake;
 };

@@ -14,6 +14,8 @@
 #include "TestKit/InstallTree.h"
 #include "TestKit/LoopbackHttp.h"
 #include "TestKit/PrivateRuntime.h"
+#include "TestKit/XWindows.h"
+#include "os/Profile.h"
 #include "TransferRecords/TransferRecords.h"
 #include "os/FileLock.h"
 #include "os/Profile.h"
@@ -383,4 +385,91 @@ TEST_F(ClientProcess, TheLastReportShowsInTheMainViewAtStart)
     EXPECT_TRUE(whole());
     EXPECT_FALSE(client->Ended()) << client->Output();
     client->Kill();
+}
+
+// The running program on the bus under its title: a finished download sent by another program is
+// answered 1 and leaves the program running with its toast; its download-folder command asks through
+// the folder dialog (logged), with no "尚未安装".
+class ClientConnections : public ClientProcess {};
+
+TEST_F(ClientConnections, TheFrameAnswersTheBusAndRunsItsSystemCommands)
+{
+    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
+    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
+                               {kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=01000005"});
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
+    const std::string folderDialog = "folder dialog (请选择下载工程所在文件夹：)";
+    for (int i = 0; i < 600 && client->Output().find(folderDialog) == std::string::npos && !client->Ended(); ++i)
+        client->WaitForEnd(100);
+    EXPECT_NE(client->Output().find(folderDialog), std::string::npos) << client->Output();
+    EXPECT_EQ(client->Output().find("尚未安装，暂不能使用"), std::string::npos) << client->Output();
+
+    std::optional<os::bus::WindowRef> frame;
+    for (int i = 0; i < 300 && !frame; ++i) {
+        frame = os::bus::FindWindow(L"Tavrel Polvane");
+        if (!frame) client->WaitForEnd(100);
+    }
+    ASSERT_TRUE(frame) << client->Output();
+    StDLOverParam done;
+    done.ProjKey = L"1";
+    done.ProjName = L"演示工程";
+    done.ProjType = L"土建预算";
+    done.DLType = L"打开工程";
+    const std::string payload = TextArchive::SaveToText(done);
+    const os::bus::SendResult answer = os::bus::SendMessageTimeout(*frame, FERRY_MSG_OPEN_READY, payload.data(), payload.size());
+    ASSERT_TRUE(answer.Ok()) << client->Output();
+    EXPECT_EQ(answer.reply, 1);
+    // An unreadable processing notice is refused.
+    const os::bus::SendResult refused = os::bus::SendMessageTimeout(*frame, FERRY_MSG_PROCESSED_LOCALLY, "22 x", 4);
+    ASSERT_TRUE(refused.Ok()) << client->Output();
+    EXPECT_EQ(refused.reply, 0);
+    EXPECT_FALSE(client->Ended()) << client->Output();
+    // The toast of the finished download is a top-level window of its own.
+    std::optional<unsigned long> toast;
+    for (int i = 0; i < 100 && !toast; ++i) {
+        toast = TestKit::xwindows::FindTopLevel("Tavrel Polvane提醒您");
+        if (!toast) client->WaitForEnd(100);
+    }
+    EXPECT_TRUE(toast) << client->Output();
+
+    // Resized through the X server and closed as a window manager closes it ("是否要退出软件?" gets
+    // its default OK): the size is stored and the next start comes up at it.
+    const std::optional<unsigned long> window = TestKit::xwindows::FindTopLevel("Tavrel Polvane");
+    ASSERT_TRUE(window) << client->Output();
+    ASSERT_TRUE(TestKit::xwindows::Resize(*window, 1000, 760));
+    for (int i = 0; i < 50; ++i) {
+        const auto size = TestKit::xwindows::SizeOf(*window);
+        if (size && size->first == 1000 && size->second == 760) break;
+        client->WaitForEnd(100);
+    }
+    client->WaitForEnd(500);
+    ASSERT_TRUE(TestKit::xwindows::AskToClose(*window));
+    ASSERT_TRUE(client->WaitForEnd(60000)) << client->Output();
+    EXPECT_NE(client->Output().find("是否要退出软件?"), std::string::npos) << client->Output();
+    std::string shellcfg;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_tree.Root()))
+        if (entry.path().filename() == "shellcfg.ini") shellcfg = entry.path().string();
+    ASSERT_FALSE(shellcfg.empty());
+    const CString cfg = os::text::FromUtf8(shellcfg);
+    EXPECT_EQ(os::GetPrivateProfileString(L"tkvxmainframesize", L"width", L"", cfg), L"1000");
+    EXPECT_EQ(os::GetPrivateProfileString(L"tkvxmainframesize", L"heigth", L"", cfg), L"760");
+    EXPECT_EQ(os::GetPrivateProfileString(L"tkvxmainframesize", L"ismaxsize", L"", cfg), L"0");
+
+    m_handOff.event->Reset();
+    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
+    auto again = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())}, kLogPrompts);
+    ASSERT_TRUE(again);
+    ASSERT_TRUE(m_handOff.event->Wait(60000)) << again->Output();
+    std::optional<std::pair<int, int>> size;
+    for (int i = 0; i < 100; ++i) {
+        const std::optional<unsigned long> next = TestKit::xwindows::FindTopLevel("Tavrel Polvane");
+        if (next) size = TestKit::xwindows::SizeOf(*next);
+        if (size && size->first == 1000) break;
+        again->WaitForEnd(100);
+    }
+    ASSERT_TRUE(size) << again->Output();
+    EXPECT_EQ(size->first, 1000);
+    EXPECT_EQ(size->second, 760);
+    again->Kill();
 }

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <thread>
@@ -10,6 +12,20 @@
 #include "Arbor/Refresh.h"
 #include "KVXClient/AboutDlg.h"
 #include "KVXClient/AuthFreeModule.h"
+#include "KVXClient/CmdAssists.h"
+#include "KVXClient/MemberCentreLink.h"
+#include "KVXClient/MyFileDialog.h"
+#include "Archiver/FaceZip.h"
+#include "CommonKit/AutoLogin.h"
+#include "AddinHost/CmdContexts.h"
+#include "Reservoir/ICurUserInfoMng.h"
+#include "Reservoir/IPermissionInfo.h"
+#include "KVXClient/DataProcessPolling.h"
+#include "KVXClient/MsgTipDlg.h"
+#include "KVXClient/MsgTipQueue.h"
+#include "uikit/UiThread.h"
+#include "uikit/TipWindow.h"
+#include "uikit/Controls.h"
 #include "KVXClient/DlgModPsw.h"
 #include "KVXClient/MainFrame.h"
 #include "KVXClient/SliderButton.h"
@@ -23,6 +39,18 @@
 #include "MainFrameFixture.h"
 #include "FerryStubKit/StubRecord.h"
 #include "TestKit/InstallTree.h"
+#include "TestKit/KeptFile.h"
+#include "ServerTestKit/StoreQuery.h"
+#include "LocalStore/LocalStore.h"
+#include "LocalStore/TransferHandOff.h"
+#include "Reservoir/DataSupport.h"
+#include "Reservoir/FunctionLog.h"
+#include "os/MessageBus.h"
+#include "os/Process.h"
+#include "uikit/Dialog.h"
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include "TestKit/TempFolder.h"
 #include "os/TextCodec.h"
 #include "UiParts/GUIRibbon.h"
@@ -127,13 +155,14 @@ TEST_F(MainFrameTest, ShowsTheUserAndRunsTheSystemCommands)
         EXPECT_EQ(d.GetDlgItem(40005), nullptr);
         return uikit::IDCANCEL;
     });
-    // Commands of parts not installed say so (the transfer manager looked for in an empty folder).
+    // Commands of parts not installed say so; a transfer manager that cannot be started says nothing.
     TestKit::TempFolder noFerry{"kvx-mainframe-noferry"};
     KVXClient::Neighbours parts;
     parts.transferManagerFolder = os::text::FromUtf8(noFerry.Path());
     KVXClient::Seams::SetStandIns(parts);
-    const wchar_t* missing[][2] = {{L"01000006", L"上传下载"}, {L"01000013", L"本机处理任务"}};
-    for (const auto& [code, caption] : missing) script.ExpectBox(CString(caption) + L"尚未安装，暂不能使用。", uikit::IDOK);
+    const wchar_t* missing[][2] = {{L"01000006", nullptr}, {L"01000013", L"本机处理任务"}};
+    for (const auto& [code, caption] : missing)
+        if (caption) script.ExpectBox(CString(caption) + L"尚未安装，暂不能使用。", uikit::IDOK);
     script.ExpectDialog([](uikit::Dialog& d) {
         EXPECT_EQ(static_cast<CAboutDlg&>(d).VersionLabel()->GetWindowText(), L"Tavrel Polvane 3.2.0.0");
         return uikit::IDOK;
@@ -151,8 +180,8 @@ TEST_F(MainFrameTest, ShowsTheUserAndRunsTheSystemCommands)
     EXPECT_EQ(GetLoginOperatorObj()->KeepAlive(), 1);
     script.ExpectBox(L"是否要退出软件?", uikit::IDOK);
     EXPECT_TRUE(frame.Close());
-    EXPECT_EQ(SizeKey(L"width"), CString::Formatted(L"%d", frame.GetLastWidth() + 8));
-    EXPECT_EQ(SizeKey(L"heigth"), CString::Formatted(L"%d", frame.GetLastHeight() + 34));
+    EXPECT_EQ(SizeKey(L"width"), L"1024");
+    EXPECT_EQ(SizeKey(L"heigth"), L"768");
     EXPECT_EQ(SizeKey(L"ismaxsize"), L"0");
     EXPECT_FALSE(CMainFrame::StartsMaximised());
     EXPECT_NE(GetLoginOperatorObj()->KeepAlive(), 1);
@@ -161,34 +190,48 @@ TEST_F(MainFrameTest, ShowsTheUserAndRunsTheSystemCommands)
 }
 
 // "上传下载" shows the transfer manager: started once when none runs, found and raised (also from
-// its tray) when it runs.
+// its tray) when it runs; one whose window does not come up asks after 80 looks, and No stops waiting
+// and raises nothing.
 TEST_F(MainFrameTest, TheTransferManagerCommandStartsFerryOnceAndRaisesIt)
 {
-    TestKit::TempFolder tmp{"kvx-mainframe-ferry"};
-    TestKit::InstallTree tree{"kvx-mainframe-ferry-inst"};
-    ASSERT_TRUE(tmp.Ok() && tree.Ok());
-    ASSERT_TRUE(FerryStubKit::StubRecord::InstallAsFerry(tree.ExeDir()));
-    FerryStubKit::StubRecord stub(tmp.Path() + "record");
-    stub.Set("KVX_FERRYSTUB_HIDDEN", "1");
-    stub.Apply();
-    KVXClient::Neighbours parts;
-    parts.transferManagerFolder = os::text::FromUtf8(tree.ExeDir());
-    KVXClient::Seams::SetStandIns(parts);
-    {
-        CMainFrame frame;
-        ASSERT_TRUE(frame.Create());
-        uikit::PumpEvents();
-        uikit::ScriptedPrompter script;  // a transfer manager that comes up asks nothing
-        frame.OnCommand(CommandId(frame, L"01000006"));
-        EXPECT_EQ(stub.Starts().size(), 1u);
-        EXPECT_EQ(stub.Raises().size(), 1u);
-        frame.OnCommand(CommandId(frame, L"01000006"));
-        EXPECT_EQ(stub.Starts().size(), 1u);
-        EXPECT_EQ(stub.Raises().size(), 2u);
-        EXPECT_EQ(FailuresOf(script), "");
-        frame.ExitSequence();
+    struct Case {
+        const char* setting;
+        const char* value;
+        const wchar_t* question;  // answered No
+        std::vector<size_t> raises;  // after each of two commands
+    };
+    const Case cases[] = {
+        {"KVX_FERRYSTUB_HIDDEN", "1", nullptr, {1, 2}},
+        {"KVX_FERRYSTUB_TITLE", "其他窗口", L"启动下载器超时,是否继续等待?", {0}},
+    };
+    for (const Case& c : cases) {
+        TestKit::TempFolder tmp{"kvx-mainframe-ferry"};
+        TestKit::InstallTree tree{"kvx-mainframe-ferry-inst"};
+        ASSERT_TRUE(tmp.Ok() && tree.Ok());
+        ASSERT_TRUE(FerryStubKit::StubRecord::InstallAsFerry(tree.ExeDir()));
+        FerryStubKit::StubRecord stub(tmp.Path() + "record");
+        stub.Set(c.setting, c.value);
+        stub.Set("KVX_FERRYSTUB_LIFE_MS", "20000");
+        stub.Apply();
+        KVXClient::Neighbours parts;
+        parts.transferManagerFolder = os::text::FromUtf8(tree.ExeDir());
+        KVXClient::Seams::SetStandIns(parts);
+        {
+            CMainFrame frame;
+            ASSERT_TRUE(frame.Create());
+            uikit::PumpEvents();
+            uikit::ScriptedPrompter script;  // a transfer manager that comes up asks nothing
+            if (c.question) script.ExpectBox(c.question, uikit::IDNO, uikit::MB_YESNO | uikit::MB_ICONWARNING);
+            for (size_t raises : c.raises) {
+                frame.OnCommand(CommandId(frame, L"01000006"));
+                EXPECT_EQ(stub.Starts().size(), 1u) << c.value;
+                EXPECT_EQ(stub.Raises().size(), raises) << c.value;
+            }
+            EXPECT_EQ(FailuresOf(script), "") << c.value;
+            frame.ExitSequence();
+        }
+        KVXClient::Seams::SetStandIns({});
     }
-    KVXClient::Seams::SetStandIns({});
 }
 
 // Without the project tree's library the pane says so where the tree would be, and the start-up log
@@ -394,14 +437,14 @@ struct ProcessingStandIn : IDataProcessMng {
     void ShowProcessDlg() override { journal.calls.push_back("ShowProcessDlg"); }
     bool IsProcessing() override { return journal.processing; }
     void Quit() override { journal.calls.push_back("Quit"); }
-    void AddProject(const StULExtractProj& p) override { journal.calls.push_back("AddProject " + std::to_string(p.ProxyID)); }
-    void ProjectUploaded(int ppid, const CString& md5) override
+    void AddProject(const StULExtractProj& p) override { journal.calls.push_back("AddProject " + os::text::ToUtf8(p.MD5)); }
+    void ProjectUploaded(int id, const CString& md5) override
     {
-        journal.calls.push_back("ProjectUploaded " + std::to_string(ppid) + " " + os::text::ToUtf8(md5));
+        journal.calls.push_back("ProjectUploaded " + std::to_string(id) + " " + os::text::ToUtf8(md5));
     }
-    void RemoveProject(int ppid, const CString& md5) override
+    void RemoveProject(int id, const CString& md5) override
     {
-        journal.calls.push_back("RemoveProject " + std::to_string(ppid) + " " + os::text::ToUtf8(md5));
+        journal.calls.push_back("RemoveProject " + std::to_string(id) + " " + os::text::ToUtf8(md5));
     }
     Journal& journal;
 };
@@ -448,7 +491,7 @@ struct ReportStandIn : IReportShow {
 
 struct AnalysisStandIn : KVX_ADDIN_SA::IAnalysisDlgCtrl {
     explicit AnalysisStandIn(Journal& j) : journal(j) {}
-    void OnUserChange() override {}
+    void OnUserChange() override { journal.calls.push_back("OnUserChange"); }
     void OnTreeTabChange() override { journal.calls.push_back("OnTreeTabChange"); }
     void AddHistoryReport(const CString& name) override { journal.calls.push_back("AddHistoryReport " + os::text::ToUtf8(name)); }
     Journal& journal;
@@ -456,8 +499,12 @@ struct AnalysisStandIn : KVX_ADDIN_SA::IAnalysisDlgCtrl {
 
 struct ProjTreeStandIn : IProjTree {
     explicit ProjTreeStandIn(Journal& j) : journal(j) {}
-    void GetCheckedProjects(std::vector<int>&) override {}
-    bool GetAllProjects(std::vector<int>&) override { return true; }
+    void GetCheckedProjects(std::vector<int>& ids) override { ids = checkedProjects; }
+    bool GetAllProjects(std::vector<int>& ids) override
+    {
+        ids = allProjects;
+        return true;
+    }
     void Create(uikit::Window* parent) override { journal.calls.push_back(parent ? "CreateTree" : "CreateTree null"); }
     void Rebuild() override { journal.calls.push_back("RebuildTree"); }
     void SaveOrgTreeState() override { journal.calls.push_back("SaveOrgTreeState"); }
@@ -474,6 +521,8 @@ struct ProjTreeStandIn : IProjTree {
     int resizes = 0;
     int activeKind = 0;
     std::vector<StAreaItem> areaItems;
+    std::vector<int> checkedProjects;
+    std::vector<int> allProjects;
 };
 
 struct PropertyStandIn : IPropertyModuleShow {
@@ -629,6 +678,718 @@ TEST_F(MainFrameNeighbourTest, ThePropertyCommandShowsTheOneCheckedUnitProject)
     EXPECT_EQ(KVXClient::Seams::PropertyModule(), GetPropertyModuleShow());
 }
 
+// The desktop's opener replaced by a script that writes each address it gets on a line of a file.
+class RecordingOpener {
+public:
+    RecordingOpener() : m_folder("kvx-mainframe-opener")
+    {
+        m_record = m_folder.Path() + "opened";
+        const std::string script = m_folder.Path() + "opener";
+        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << m_record << "'\n";
+        ::chmod(script.c_str(), 0755);
+        ::setenv("KVX_SHELL_OPENER", script.c_str(), 1);
+    }
+    ~RecordingOpener() { ::unsetenv("KVX_SHELL_OPENER"); }
+    // The addresses opened so far, waiting a little for the opener's processes.
+    std::vector<std::string> Opened(size_t expected) const
+    {
+        std::vector<std::string> lines;
+        for (int i = 0; i < 100; ++i) {
+            lines.clear();
+            std::ifstream in(m_record);
+            for (std::string line; std::getline(in, line);) lines.push_back(line);
+            if (lines.size() >= expected) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return lines;
+    }
+
+private:
+    TestKit::TempFolder m_folder;
+    std::string m_record;
+};
+
+// The build's "MemberCentre.ini" with these settings while the test runs, as it was afterwards.
+class MemberCentreSettings {
+public:
+    explicit MemberCentreSettings(std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> settings)
+        : m_kept(os::text::ToUtf8(GetWaypoints()->GetConfigDir() + L"MemberCentre.ini"))
+    {
+        for (const auto& [key, value] : settings)
+            EXPECT_TRUE(os::WritePrivateProfileString(L"MemberCentre", key, value, GetWaypoints()->GetConfigDir() + L"MemberCentre.ini"));
+    }
+
+private:
+    TestKit::KeptFile m_kept;
+};
+
+// The function-use records the server got for admin after `after` (their ids), as "group/function".
+std::vector<std::string> FunctionUses(const std::string& db, const std::string& after, size_t expected)
+{
+    std::vector<std::string> uses;
+    for (int i = 0; i < 150; ++i) {
+        uses.clear();
+        std::stringstream rows(ServerTestKit::QueryStore(
+            db, "SELECT function_group || '/' || function FROM activity_log WHERE user_name = 'admin' AND id > " + after + " ORDER BY id"));
+        for (std::string row; std::getline(rows, row, ';');) uses.push_back(row);
+        if (uses.size() >= expected) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return uses;
+}
+
+// Every system command of the client's own module: its function-use record, its boxes and what it
+// opens or starts.
+TEST_F(MainFrameNeighbourTest, EverySystemCommandRecordsItsUseAndActs)
+{
+    RecordingOpener opener;
+    MemberCentreSettings settings({{L"OfficialSite", L"http://127.0.0.1:9/official"},
+                                   {L"SignInPage", L"http://127.0.0.1:9/signin"},
+                                   {L"HomePage", L""}});
+    TavrelQX_RESERVOIR::SetFunctionLogPeriod(std::chrono::milliseconds(50));
+    std::string last = One("SELECT COALESCE(MAX(id), 0) FROM activity_log");
+    CString download;
+    GetDownloadSetting()->GetDownloadDir(download);
+    TestKit::TempFolder chosen{"kvx-mainframe-download"};
+    std::wstring management;
+    const bool hasManagement = GetServUrlInterface()->GetManagementUrl(&management) && !management.empty();
+
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create());
+    uikit::PumpEvents();
+    TakeCalls();
+    const CString homePageNotSet = L"网页地址未设置：MemberCentre.ini HomePage";
+    const int homePageLogged = LogCount(homePageNotSet);
+    uikit::ScriptedPrompter script;
+    script.ExpectBox(L"您是否要使用其他用户账号登录?", uikit::IDNO, uikit::MB_YESNO | uikit::MB_ICONWARNING);
+    script.ExpectDialog([](uikit::Dialog& d) {
+        EXPECT_EQ(d.GetTemplateId(), CDlgModPsw::IDD);
+        return uikit::IDCANCEL;
+    });
+    script.ExpectDialog([](uikit::Dialog&) { return uikit::IDOK; });
+    // The folder dialog opens on the download folder, its status line shows the selected folder;
+    // Cancel keeps the folder, OK sets it.
+    script.ExpectFolder(L"", [&](const CString& title, const CString& initial, const uikit::FolderStatus& status) {
+        EXPECT_EQ(title, L"请选择下载工程所在文件夹：");
+        EXPECT_EQ(initial, download);
+        ASSERT_TRUE(status);
+        EXPECT_EQ(status(L"/tmp/x"), L"/tmp/x");
+    });
+    script.ExpectFolder(os::text::FromUtf8(chosen.Path() + "dl"));
+    struct Case {
+        const wchar_t* code;
+        const char* use;  // nullptr: none
+    };
+    const Case cases[] = {
+        {L"01000001", "会员中心/更改用户"}, {L"01000002", "会员中心/修改密码"},   {L"01000010", "会员中心/关于QX"},
+        {L"01000005", "下载路径/下载路径"}, {L"01000005", "下载路径/下载路径"}, {L"01000008", nullptr},
+        {L"01000009", "会员中心/Tavrel官网"}, {L"01000015", "会员中心/WEB-QX"}, {L"01000012", "会员中心/我的Tavrel"},
+        {L"01000011", "会员中心/HWV系统"},  {L"01000013", "处理任务/处理任务"},
+    };
+    std::vector<std::string> uses;
+    for (const Case& c : cases) {
+        frame.OnCommand(CommandId(frame, c.code));
+        if (c.use) uses.push_back(c.use);
+    }
+    // F1 anywhere in the frame opens the help as 01000008 does.
+    EXPECT_TRUE(frame.PressKey(uikit::VK_F1));
+    EXPECT_FALSE(frame.PressKey(uikit::VK_F1 + 1));
+    EXPECT_EQ(FailuresOf(script), "");
+    EXPECT_EQ(g_endStatus, -1);  // change user answered No
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"ShowProcessDlg"}));
+    CString now;
+    GetDownloadSetting()->GetDownloadDir(now);
+    EXPECT_EQ(now, os::text::FromUtf8(chosen.Path() + "dl/"));
+    GetDownloadSetting()->SetDownloadDir(download.Left(download.GetLength() - 1));
+
+    const std::string help = os::text::ToUtf8(GetWaypoints()->GetHelpDir() + L"Tavrel QX帮助.chm");
+    std::vector<std::string> expected = {help, "http://127.0.0.1:9/official", "http://127.0.0.1:9/signin"};
+    if (hasManagement) expected.push_back(os::text::ToUtf8(management));
+    expected.push_back(help);
+    // The openers run side by side: their order is the desktop's.
+    std::vector<std::string> opened = opener.Opened(expected.size());
+    std::sort(opened.begin(), opened.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(opened, expected);
+    EXPECT_EQ(LogCount(homePageNotSet), homePageLogged + 1);
+    EXPECT_EQ(FunctionUses(s_server->DbPath(), last, uses.size()), uses);
+
+    // Change user answered Yes: the analysis controller hears it, the report is saved, the launcher
+    // (missing here: a log line) is asked for a new sign-in, and the process ends.
+    const CString notStarted = L"启动壳无法启动：" + GetWaypoints()->GetShellDir() + L"KVXShell";
+    const int launcherLogged = LogCount(notStarted);
+    script.ExpectBox(L"您是否要使用其他用户账号登录?", uikit::IDYES);
+    frame.OnCommand(CommandId(frame, L"01000001"));
+    for (int i = 0; i < 100 && g_endStatus < 0; ++i) uikit::PumpEvents();
+    EXPECT_EQ(g_endStatus, 0);
+    EXPECT_EQ(LogCount(notStarted), launcherLogged + 1);
+    const std::vector<std::string> calls = TakeCalls();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[0], "OnUserChange");
+    EXPECT_EQ(calls[1], "SaveLastReport");
+    EXPECT_EQ(FailuresOf(script), "");
+    TavrelQX_RESERVOIR::SetFunctionLogPeriod(std::chrono::seconds(5));
+}
+
+// The feedback tool: an open feedback window is raised instead of a second start; without one the
+// tool is started with the one argument, and a tool that cannot start says so.
+TEST_F(MainFrameTest, TheFeedbackCommandRaisesTheOpenToolOrStartsIt)
+{
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create());
+    uikit::PumpEvents();
+    ICurUserInfoMng* user = GetCurUserInfoMngInterface();
+    CString company;
+    for (const auto& [id, name] : user->GetEnterpriseList())
+        if (id == user->GetEnterpriseId()) company = name;
+    EXPECT_EQ(CMainFrame::FeedbackArgument(),
+              L"{$productId$:10,$client$:$QX$,$version$:$3.2.0$,$userName$:$admin$,$company$:$" + company +
+                  L"$,$epid$:" + user->GetEnterpriseId() + L",$address$:$" + user->GetServiceEndpoint() + L"$}");
+    {
+        int raised = 0;
+        os::bus::BusWindow open(L"Feedback Tavrel Polvane", [](const os::COPYDATASTRUCT&) { return 0; });
+        open.SetActivateHandler([&] { ++raised; });
+        ASSERT_TRUE(open.IsRegistered());
+        uikit::ScriptedPrompter script;
+        frame.OnCommand(CommandId(frame, L"QX_FEEDBACK_CMD"));
+        EXPECT_EQ(raised, 1);
+        EXPECT_EQ(FailuresOf(script), "");
+    }
+    if (!os::PathExists(GetWaypoints()->GetExeDir() + L"Feedback/Feedback")) {
+        uikit::ScriptedPrompter script;
+        script.ExpectBox(L"Feedback进程启动失败!", uikit::IDOK);
+        frame.OnCommand(CommandId(frame, L"QX_FEEDBACK_CMD"));
+        EXPECT_EQ(FailuresOf(script), "");
+    }
+    frame.ExitSequence();
+}
+
+// One message as another program sends it: the record's archive text as the payload.
+struct Message {
+    std::string payload;
+    os::COPYDATASTRUCT data;
+    template <class Record>
+    Message(int code, const Record& record) : payload(TextArchive::SaveToText(record))
+    {
+        Point(code);
+    }
+    Message(int code, std::string bytes) : payload(std::move(bytes)) { Point(code); }
+    void Point(int code)
+    {
+        data.dwData = static_cast<std::uintptr_t>(code);
+        data.cbData = static_cast<unsigned long>(payload.size());
+        data.lpData = payload.empty() ? nullptr : payload.data();
+    }
+};
+
+intptr_t Send(CMainFrame& frame, const Message& message)
+{
+    return frame.SendMessage(os::WM_COPYDATA, 0, reinterpret_cast<intptr_t>(&message.data));
+}
+
+std::vector<int> TipKinds()
+{
+    std::vector<int> kinds;
+    if (CMsgTipQueue* queue = FindMsgTipQueue())
+        for (const auto& tip : queue->GetTips()) kinds.push_back(tip->GetInfo().kind);
+    return kinds;
+}
+
+// The main window's messages from other programs: 7008 to the result poll alone, every other code to
+// the local store's receivers, the toasts and the processing monitor.
+TEST_F(MainFrameNeighbourTest, MessagesFromOtherProgramsReachTheirReceivers)
+{
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create());
+    uikit::PumpEvents();
+    TakeCalls();
+    std::shared_ptr<CDataProcessPolling> poll = GetDataProcessPolling();
+    const size_t jobs = poll->GetJobs().size();
+
+    // An empty or cut 7008 is refused and reaches nobody; the cut one leaves the archive's error.
+    EXPECT_EQ(Send(frame, Message(7008, std::string())), 0);
+    StPollingParam job;
+    job.ppid = 5;
+    job.MD5 = L"md5-5";
+    const std::string whole = TextArchive::SaveToText(job);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Send(frame, Message(7008, whole.substr(0, whole.size() / 2))), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;
+    EXPECT_EQ(poll->GetJobs().size(), jobs);
+
+    StULOverParam uploaded;
+    uploaded.ProjID = 1;
+    uploaded.DeptID = 2;
+    uploaded.ProxyID = 3;
+    uploaded.ProjName = L"一号楼";
+    uploaded.GUID = L"guid";
+    uploaded.MD5 = L"md5-3";
+    StULExtractProj extract;
+    extract.MD5 = L"md5-4";
+    StULProject paused;
+    paused.ProxyID = 6;
+    paused.MD5 = L"md5-6";
+    auto download = [](const wchar_t* type) {
+        StDLOverParam done;
+        done.ProjKey = L"17";
+        done.ProjName = L"二号楼";
+        done.ProjType = L"土建预算";
+        done.DLType = type;
+        return done;
+    };
+    struct Case {
+        Message message;
+        std::vector<std::string> calls;
+        std::vector<int> tips;
+    };
+    const Case cases[] = {
+        {Message(7002, uploaded), {"ProjectUploaded 3 md5-3"}, {}},
+        {Message(7004, extract), {"AddProject md5-4"}, {}},
+        {Message(7005, paused), {"RemoveProject 6 md5-6"}, {}},
+        {Message(7006, paused), {"RemoveProject 6 md5-6"}, {}},
+        {Message(7009, std::string()), {}, {}},
+        {Message(7010, std::string()), {}, {}},
+        {Message(7003, download(L"造价三维")), {}, {3}},
+        {Message(7003, download(L"下载")), {}, {3, 0}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Send(frame, c.message), 1) << c.message.data.dwData;
+        EXPECT_EQ(TakeCalls(), c.calls) << c.message.data.dwData;
+        EXPECT_EQ(TipKinds(), c.tips) << c.message.data.dwData;
+    }
+    EXPECT_EQ(poll->GetJobs().size(), jobs);
+
+    // One toast at a time in arrival order: the next shows once the one before is gone.
+    CMsgTipQueue* queue = FindMsgTipQueue();
+    ASSERT_NE(queue, nullptr);
+    EXPECT_TRUE(queue->IsShowing());
+    EXPECT_TRUE(queue->GetTips().front()->IsTipShown());
+    EXPECT_FALSE(queue->GetTips().back()->IsTipShown());
+    const int first = queue->GetTips().front()->GetNumber();
+    queue->GetTips().front()->CloseTip();
+    uikit::RunPendingUiTasks();
+    EXPECT_EQ(TipKinds(), (std::vector<int>{0}));
+    EXPECT_TRUE(queue->GetTips().front()->IsTipShown());
+    // A number reported again, or one never given, changes nothing.
+    queue->OnTipDestroyed(first);
+    queue->OnTipDestroyed(first + 1000);
+    EXPECT_EQ(TipKinds(), (std::vector<int>{0}));
+    frame.ExitSequence();
+    EXPECT_EQ(FindMsgTipQueue(), nullptr);
+}
+
+// The result poll against the server: one query a tick with every job; a final state gives a 7007
+// to the frame and a toast; other states keep their jobs; an empty list stops the timer.
+TEST_F(MainFrameTest, TheResultPollShowsEveryFinalStateOnce)
+{
+    // Two project series of the enterprise, their latest versions given MD5s of this test.
+    const std::string rows = One("SELECT s.id || ',' || MAX(p.id) FROM project p JOIN project_serial s ON s.id = p.serial_id "
+                                 "JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = '1001' AND p.removed = 0 "
+                                 "GROUP BY s.id ORDER BY s.id LIMIT 2");
+    std::vector<std::pair<int, std::string>> projects;
+    std::stringstream list(rows);
+    for (std::string row; std::getline(list, row, ';');) {
+        const std::string version = row.substr(row.find(',') + 1);
+        projects.emplace_back(std::atoi(row.c_str()), "kvx-poll-" + version);
+        ASSERT_TRUE(ServerTestKit::ExecStore(s_server->DbPath(), "UPDATE project SET md5 = 'kvx-poll-" + version + "' WHERE id = " + version));
+    }
+    ASSERT_EQ(projects.size(), 2u) << rows;
+    auto setState = [&](const std::pair<int, std::string>& project, const char* state) {
+        std::string error;
+        ASSERT_TRUE(ServerTestKit::ExecStore(s_server->DbPath(),
+                                             "UPDATE project SET process_status = '" + std::string(state) + "' WHERE serial_id = " +
+                                                 std::to_string(project.first) + " AND md5 = '" + project.second + "'",
+                                             &error))
+            << error;
+    };
+    for (const auto& project : projects) setState(project, "处理中");
+
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create());
+    uikit::PumpEvents();
+    std::shared_ptr<CDataProcessPolling> poll = GetDataProcessPolling();
+    ASSERT_TRUE(poll->GetJobs().empty());
+    auto job = [](const std::pair<int, std::string>& project, const wchar_t* name) {
+        StPollingParam p;
+        p.ppid = project.first;
+        p.MD5 = os::text::FromUtf8(project.second);
+        p.ProjName = name;
+        p.ProjType = L"土建预算";
+        return p;
+    };
+    // Two jobs of the first project, one of the second.
+    EXPECT_EQ(Send(frame, Message(7008, job(projects[0], L"甲"))), 1);
+    EXPECT_EQ(Send(frame, Message(7008, job(projects[1], L"乙"))), 1);
+    EXPECT_EQ(Send(frame, Message(7008, job(projects[0], L"甲"))), 1);
+    const int timer = poll->GetTimer().GetId();
+    ASSERT_GT(timer, 0);
+    EXPECT_EQ(uikit::GetUiTimerInterval(static_cast<unsigned>(timer)), 5000u);
+
+    ASSERT_TRUE(uikit::FireUiTimer(static_cast<unsigned>(timer)));
+    EXPECT_EQ(poll->GetJobs().size(), 3u);
+    EXPECT_EQ(FindMsgTipQueue(), nullptr);
+
+    setState(projects[0], "处理成功");
+    ASSERT_TRUE(uikit::FireUiTimer(static_cast<unsigned>(timer)));
+    ASSERT_EQ(poll->GetJobs().size(), 1u);
+    EXPECT_EQ(poll->GetJobs().front().ppid, projects[1].first);
+    EXPECT_EQ(TipKinds(), (std::vector<int>{5, 5}));
+    EXPECT_EQ(FindMsgTipQueue()->GetTips().front()->GetInfo().projName, L"甲");
+
+    setState(projects[1], "处理失败");
+    ASSERT_TRUE(uikit::FireUiTimer(static_cast<unsigned>(timer)));
+    EXPECT_TRUE(poll->GetJobs().empty());
+    EXPECT_EQ(TipKinds(), (std::vector<int>{5, 5, 6}));
+    // One more tick finds nothing and stops; a new job starts a new timer.
+    ASSERT_TRUE(uikit::FireUiTimer(static_cast<unsigned>(timer)));
+    EXPECT_EQ(poll->GetTimer().GetId(), -1);
+    EXPECT_FALSE(uikit::IsUiTimerRunning(static_cast<unsigned>(timer)));
+    setState(projects[1], "处理中");
+    EXPECT_EQ(Send(frame, Message(7008, job(projects[1], L"乙"))), 1);
+    const int again = poll->GetTimer().GetId();
+    EXPECT_GT(again, timer);
+    ASSERT_TRUE(uikit::FireUiTimer(static_cast<unsigned>(again)));
+    EXPECT_EQ(poll->GetJobs().size(), 1u);
+    // A tick of another timer id is not the poll's.
+    poll->OnTimer(again + 1);
+    EXPECT_EQ(poll->GetJobs().size(), 1u);
+    setState(projects[1], "处理成功");
+    ASSERT_TRUE(uikit::FireUiTimer(static_cast<unsigned>(again)));
+    ASSERT_TRUE(uikit::FireUiTimer(static_cast<unsigned>(again)));
+    EXPECT_EQ(poll->GetTimer().GetId(), -1);
+    frame.ExitSequence();
+}
+
+// A toast by itself: its texts by kind, the fade in, the five seconds, the fade out, held under the
+// mouse, Enter and Esc swallowed.
+TEST(MsgTipDlgTest, FadesInStaysFadesOutAndHoldsUnderTheMouse)
+{
+    uikit::SetCursorPos(uikit::Point{0, 0});
+    CMsgTipQueue* queue = GetMsgTipQueue();
+    queue->Add(StMsgTipInfo{1, L"17", L"二号楼", L"土建预算"});
+    queue->Add(StMsgTipInfo{6, L"", L"三号楼", L"安装预算"});
+    CMsgTipDlg* tip = queue->GetTips().front().get();
+    uikit::PumpEvents();
+    auto text = [](CMsgTipDlg* t, int id) { return t->GetDlgItem(id)->GetWindowText(); };
+    EXPECT_EQ(tip->GetWindowText(), L"Tavrel Polvane提醒您");
+    EXPECT_EQ(text(tip, CMsgTipDlg::IDC_NAME), L"工程文件：二号楼");
+    EXPECT_EQ(text(tip, CMsgTipDlg::IDC_STATE), L"下载完成！");
+    EXPECT_EQ(text(tip, CMsgTipDlg::IDC_COMMAND), L"打开工程");
+    EXPECT_TRUE(tip->GetDlgItem(CMsgTipDlg::IDC_COMMAND)->IsWindowVisible());
+    EXPECT_TRUE(tip->SaveScreenshot(CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../KVXClientToast.png"));
+
+    // Fade in: 17 steps of 15 to opaque, then five seconds.
+    EXPECT_EQ(tip->GetOpacity(), 0);
+    EXPECT_EQ(tip->GetAlpha(), 0);
+    for (int i = 0; i < 17; ++i) tip->FireTimer(CMsgTipDlg::kFadeInTimer);
+    EXPECT_EQ(tip->GetOpacity(), 255);
+    EXPECT_EQ(tip->GetAlpha(), 255);
+    EXPECT_FALSE(tip->HasTimer(CMsgTipDlg::kFadeInTimer));
+    EXPECT_EQ(tip->GetTimerInterval(CMsgTipDlg::kShowTimer), 5000u);
+    // Enter and Esc leave it open.
+    EXPECT_TRUE(tip->PressKey(uikit::VK_RETURN));
+    EXPECT_TRUE(tip->PressKey(uikit::VK_ESCAPE));
+    EXPECT_TRUE(tip->IsTipShown());
+    // The mouse over it holds it opaque without timers; leaving it starts the five seconds again.
+    const uikit::Rect area = tip->GetWindowRect();
+    uikit::SetCursorPos(uikit::Point{(area.left + area.right) / 2, (area.top + area.bottom) / 2});
+    uikit::PumpEvents();
+    tip->FireTimer(CMsgTipDlg::kMouseTimer);
+    EXPECT_FALSE(tip->HasTimer(CMsgTipDlg::kShowTimer));
+    EXPECT_FALSE(tip->HasTimer(CMsgTipDlg::kFadeOutTimer));
+    EXPECT_EQ(tip->GetOpacity(), 255);
+    uikit::SetCursorPos(uikit::Point{0, 0});
+    uikit::PumpEvents();
+    tip->FireTimer(CMsgTipDlg::kMouseTimer);
+    EXPECT_EQ(tip->GetTimerInterval(CMsgTipDlg::kShowTimer), 5000u);
+    tip->FireTimer(CMsgTipDlg::kShowTimer);
+    EXPECT_FALSE(tip->HasTimer(CMsgTipDlg::kShowTimer));
+    EXPECT_EQ(tip->GetTimerInterval(CMsgTipDlg::kFadeOutTimer), 50u);
+    // Fade out: 17 steps of 50 ms (0.85 s), then the toast closes and the next one shows.
+    for (int i = 0; i < 16; ++i) tip->FireTimer(CMsgTipDlg::kFadeOutTimer);
+    EXPECT_TRUE(tip->IsTipShown());
+    tip->FireTimer(CMsgTipDlg::kFadeOutTimer);
+    EXPECT_EQ(tip->GetOpacity(), 0);
+    EXPECT_FALSE(tip->IsTipShown());
+    uikit::RunPendingUiTasks();
+    ASSERT_EQ(queue->GetTips().size(), 1u);
+
+    // A failed processing: its state, no button.
+    CMsgTipDlg* failed = queue->GetTips().front().get();
+    EXPECT_TRUE(failed->IsTipShown());
+    uikit::PumpEvents();
+    EXPECT_EQ(text(failed, CMsgTipDlg::IDC_NAME), L"工程文件：三号楼");
+    EXPECT_EQ(text(failed, CMsgTipDlg::IDC_STATE), L"处理失败！");
+    EXPECT_FALSE(failed->GetDlgItem(CMsgTipDlg::IDC_COMMAND)->IsWindowVisible());
+    EXPECT_TRUE(failed->SaveScreenshot(CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../KVXClientToastFailed.png"));
+    ReleaseMsgTipQueue();
+}
+
+// Every size change of the frame is its last size, which the exit stores; the user cannot make the
+// frame smaller than 820 × 700 while the pane is there.
+TEST_F(MainFrameTest, EverySizeChangeIsStoredAtTheExit)
+{
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create());
+    uikit::PumpEvents();
+    EXPECT_EQ(frame.GetMinTrackSize().cx, 820);
+    EXPECT_EQ(frame.GetMinTrackSize().cy, 700);
+    const struct {
+        uikit::Size asked;
+        uikit::Size stored;
+    } cases[] = {{{1000, 760}, {1000, 760}}, {{600, 500}, {820, 700}}, {{1200, 900}, {1200, 900}}};
+    for (const auto& c : cases) {
+        frame.SetFrameSize(c.asked);
+        for (int i = 0; i < 20; ++i) uikit::PumpEvents();
+        frame.ExitSequence();
+        EXPECT_EQ(SizeKey(L"width"), CString::Formatted(L"%d", c.stored.cx)) << c.asked.cx;
+        EXPECT_EQ(SizeKey(L"heigth"), CString::Formatted(L"%d", c.stored.cy)) << c.asked.cx;
+        ASSERT_EQ(GetLoginOperatorObj()->Login(L"admin", std::wstring(Md5Of(L"admin123")), 1, L"1001"), 1);
+    }
+}
+
+// A module that records the code and what its context says, and answers a set result.
+struct RecordingModule : KVX_AUTHMNG::IKVXModule {
+    int GetModuleId() override { return 6; }
+    int RegisterCommands(KVX_AUTHMNG::IAuthCmdReg*) override { return 1; }
+    int GetNavEntries(std::list<KVX_AUTHMNG::StCmdNavInfo*>&) override { return 1; }
+    int GetMenuEntries(std::list<KVX_AUTHMNG::StCmdMenuInfo*>&) override { return 1; }
+    int GetPanelEntries(std::list<KVX_AUTHMNG::StCmdInfo*>&) override { return 1; }
+    int ExecuteCommand(const CString& code, void* context) override
+    {
+        std::string call = os::text::ToUtf8(code);
+        if (describe) call += " " + describe(context);
+        calls.push_back(call);
+        return result;
+    }
+    std::function<std::string(void*)> describe;
+    std::vector<std::string> calls;
+    int result = 7;
+};
+
+std::string Describe(const StVedivovCmdContext& c)
+{
+    return std::to_string(c.modelId) + "/" + os::text::ToUtf8(c.kindText) + "/" + os::text::ToUtf8(c.unitName) + "/" +
+           os::text::ToUtf8(c.modelName);
+}
+
+// The command assists of the frame and the pane: their refusals before any call, and the context each
+// module gets.
+TEST_F(MainFrameNeighbourTest, TheCommandAssistsCheckFirstAndHandTheirContexts)
+{
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create());
+    uikit::PumpEvents();
+    KVX_AUTHMNG::IUIAddinMng* host = GetUIAddinMng();
+    for (const wchar_t* code : {L"01001001", L"01003001", L"01005001", L"01008001", L"01002001", L"01002002", L"01004001"})
+        EXPECT_NE(host->FindCmdAssist(code), nullptr) << os::text::ToUtf8(code);
+    RecordingModule module;
+    uikit::ScriptedPrompter script;
+    const StAreaItem civil{41, L"一号楼模型", L"土建预算", L"一号楼"};
+    const StAreaItem rebar{42, L"钢筋模型", L"钢筋预算", L"一号楼"};
+
+    // 驾驶舱: the tree's own context unchecked; cost tree, kind 0, two items, one item.
+    KVX_AUTHMNG::ICmdAssist* cockpit = host->FindCmdAssist(L"01005001");
+    StVedivovCmdContext given;
+    given.modelId = 99;
+    module.describe = [](void* c) { return Describe(*static_cast<StVedivovCmdContext*>(c)); };
+    EXPECT_EQ(cockpit->Execute(nullptr, &given), 0);
+    m_tree.activeKind = 1;
+    EXPECT_EQ(cockpit->Execute(&module, &given), 7);
+    script.ExpectBox(L"暂不支持造价工程!", uikit::IDOK, uikit::MB_OK | uikit::MB_ICONWARNING);
+    EXPECT_EQ(cockpit->Execute(&module, nullptr), 0);
+    m_tree.activeKind = 0;
+    EXPECT_EQ(cockpit->Execute(&module, nullptr), 1);
+    m_tree.activeKind = 2;
+    m_tree.areaItems = {civil, rebar};
+    script.ExpectBox(L"请选择单个单位工程!", uikit::IDOK);
+    EXPECT_EQ(cockpit->Execute(&module, nullptr), 0);
+    m_tree.areaItems = {civil};
+    EXPECT_EQ(cockpit->Execute(&module, nullptr), 7);
+    EXPECT_EQ(module.calls, (std::vector<std::string>{"01005001 99///", "01005001 41/土建预算/一号楼/一号楼模型"}));
+    module.calls.clear();
+
+    // 施工管理: first failure wins, a rebar model is refused before any call; no contract data.
+    KVX_AUTHMNG::ICmdAssist* construction = host->FindCmdAssist(L"01004001");
+    m_tree.activeKind = 1;
+    script.ExpectBox(L"目前此功能只支持土建工程!", uikit::IDOK);
+    EXPECT_EQ(construction->Execute(&module, nullptr), 0);
+    m_tree.activeKind = 2;
+    m_tree.areaItems = {civil, rebar};
+    script.ExpectBox(L"请选择单个模型节点!", uikit::IDOK);
+    EXPECT_EQ(construction->Execute(&module, nullptr), 0);
+    m_tree.areaItems = {rebar};
+    script.ExpectBox(L"目前此功能只支持土建工程!", uikit::IDOK);
+    EXPECT_EQ(construction->Execute(&module, nullptr), 0);
+    m_tree.areaItems = {StAreaItem{987654, L"无数据", L"土建预算", L"一号楼"}};
+    script.ExpectBox(L"此模型没有清单承包数据,请导入后再使用施工管理功能!", uikit::IDOK);
+    EXPECT_EQ(construction->Execute(&module, nullptr), 0);
+    EXPECT_TRUE(module.calls.empty());
+
+    // 数据导入: the tree in its context, 1 whatever the module says.
+    module.result = 0;
+    module.describe = [&](void* c) { return static_cast<IntakeCmdContext*>(c)->tree == &m_tree ? "tree" : "other"; };
+    EXPECT_EQ(host->FindCmdAssist(L"01002001")->Execute(&module, nullptr), 1);
+    // 进度计划: the context it got, as it came.
+    int plan = 5;
+    module.describe = [&](void* c) { return c == &plan ? "same" : "other"; };
+    EXPECT_EQ(host->FindCmdAssist(L"01008001")->Execute(&module, &plan), 0);
+    EXPECT_EQ(module.calls, (std::vector<std::string>{"01002001 tree", "01008001 same"}));
+    module.calls.clear();
+
+    // Resource analysis: tree and report window in, the controller back; the seam answers the stand-in
+    // a test set, the pane's rebuild forgets the kept one.
+    module.result = 3;
+    module.describe = [&](void* c) {
+        auto* context = static_cast<SACmdContext*>(c);
+        context->out = &m_analysis;
+        return std::string(context->tree == &m_tree && context->report == &m_report ? "tree+report" : "other");
+    };
+    EXPECT_EQ(host->FindCmdAssist(L"01002002")->Execute(&module, nullptr), 3);
+    EXPECT_EQ(module.calls, (std::vector<std::string>{"01002002 tree+report"}));
+    EXPECT_EQ(CCmdAssist_SA::CurrentAnalysisCtrl(), &m_analysis);
+    frame.GetWorkSpaceBar()->Rebuild();
+    EXPECT_EQ(CCmdAssist_SA::CurrentAnalysisCtrl(), nullptr);
+    module.calls.clear();
+
+    // 审核分析: the right comes before the tree.
+    module.describe = [](void* c) {
+        auto* context = static_cast<ScrutinyCommandContext*>(c);
+        std::string all;
+        for (int id : context->allIds) all += std::to_string(id) + ",";
+        return std::to_string(context->checkedId) + "/" + all;
+    };
+    KVX_AUTHMNG::ICmdAssist* scrutiny = host->FindCmdAssist(L"01003001");
+    m_tree.activeKind = 1;
+    if (!GetCurUserInfoMngInterface()->GetPermissionInfo()->HasFunctionName(L"与价相关")) {
+        script.ExpectBox(L"没有与价相关的权限", uikit::IDOK);
+        EXPECT_EQ(scrutiny->Execute(&module, nullptr), 0);
+    } else {
+        script.ExpectBox(L"暂不支持造价工程!", uikit::IDOK);
+        EXPECT_EQ(scrutiny->Execute(&module, nullptr), 0);
+        m_tree.activeKind = 2;
+        m_tree.checkedProjects = {3, 4};
+        script.ExpectBox(L"请选择单个项目!", uikit::IDOK);
+        EXPECT_EQ(scrutiny->Execute(&module, nullptr), 0);
+        m_tree.checkedProjects = {4};
+        m_tree.allProjects = {2, 4, 9};
+        EXPECT_EQ(scrutiny->Execute(&module, nullptr), 3);
+        EXPECT_EQ(module.calls, (std::vector<std::string>{"01003001 4/2,4,9,"}));
+    }
+    EXPECT_EQ(FailuresOf(script), "");
+
+    // An assist that goes withdraws itself, and only itself.
+    {
+        CCmdAssist_ConstrMng unattached;
+        EXPECT_EQ(host->FindCmdAssist(L"01004001"), &unattached);
+        unattached.SetProjTree(&m_tree);
+        m_tree.activeKind = 1;
+        uikit::ScriptedPrompter silent;
+        EXPECT_EQ(unattached.Execute(&module, nullptr), 0);  // not the pane's: no box
+        EXPECT_EQ(FailuresOf(silent), "");
+    }
+    EXPECT_EQ(host->FindCmdAssist(L"01004001"), nullptr);
+    frame.ExitSequence();
+}
+
+// "我的Tavrel": the member centre with its sign-in token only on the company server whose member-centre
+// address the data layer knows; the home page otherwise.
+TEST_F(MainFrameTest, TheMemberCentreLinkSignsInOnlyOnTheCompanyServer)
+{
+    RecordingOpener opener;
+    MemberCentreSettings settings({{L"HomePage", L"http://127.0.0.1:9/home"},
+                                   {L"Key", L"0123456789abcdef"},
+                                   {L"AESIV", L"fedcba9876543210"}});
+    const CString urls = GetWaypoints()->GetUrlSettingFile();
+    CString server = GetWaypoints()->GetServerName();
+    server.MakeUpper();
+    struct Case {
+        const wchar_t* company;
+        const wchar_t* memberCentre;
+        bool signsIn;
+    };
+    const Case cases[] = {
+        {L"other.example:80", L"http://127.0.0.1:9/mc", false},  // another server: the home page, no token
+        {server.c_str(), L"", false},                            // no member-centre address: the home page
+        {server.c_str(), L"http://127.0.0.1:9/mc", true},
+    };
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(os::WritePrivateProfileString(L"log_company", L"address", c.company, m_files->ShellCfg()));
+        ASSERT_TRUE(os::WritePrivateProfileString(L"membercentre", L"address", c.memberCentre, urls));
+        CMemberCentreLink link;
+        EXPECT_EQ(link.IsCompanyServer(), CString(c.company) == server) << os::text::ToUtf8(c.company);
+        link.Open();
+        expected.push_back(c.signsIn ? "http://127.0.0.1:9/mc" + os::text::ToUtf8(link.BuildQuery()) : "http://127.0.0.1:9/home");
+        EXPECT_EQ(opener.Opened(expected.size()), expected);
+    }
+    // The token's plain text: the user, three number signs, the digest.
+    CMemberCentreLink link;
+    const CString token = TKVX_TOOLBOX::MyTavrelAutoLoginAESEncrypt(L"0123456789abcdef",
+                                                                     L"admin###" + GetCurUserInfoMngInterface()->GetPassword());
+    ASSERT_FALSE(token.IsEmpty());
+    EXPECT_EQ(link.BuildQuery(), L"?QVUserInfo=" + token + L"&KeyInfo=" + TKVX_TOOLBOX::MyTavrelAutoLoginRSAEncrypt(L"0123456789abcdef") +
+                                     L"&forward_do=");
+}
+
+// The client's file dialog refuses a typed name of a file that does not exist and stays open.
+TEST(MyFileDialogTest, ANameOfNoFileIsRefusedAndTheDialogStaysOpen)
+{
+    TestKit::TempFolder folder{"kvx-myfiledialog"};
+    const CString existing = os::text::FromUtf8(folder.Path() + "一号楼.kvx");
+    std::ofstream(folder.Path() + "一号楼.kvx") << "x";
+    uikit::ScriptedPrompter script;
+    script.ExpectOpenFile(os::text::FromUtf8(folder.Path() + "?号楼.kvx"));
+    script.ExpectBox(L"文件名存在特殊符号，无法上传!", uikit::IDOK, uikit::MB_OK | uikit::MB_ICONWARNING);
+    script.ExpectOpenFile(existing);
+    CMyFileDialog dialog(L"Tavrel工程文件(*.kvx)|*.kvx||", L"kvx");
+    EXPECT_EQ(dialog.DoModal(), existing);
+    EXPECT_EQ(FailuresOf(script), "");
+}
+
+// A finished download recorded by the local store: a toast's open and view actions take the recorded
+// file, in a civil-works ".kvx" package the first ".wkp" of its first subfolder, else the package.
+TEST_F(MainFrameTest, AToastFindsTheFileOfACivilPackage)
+{
+    TestKit::TempFolder folder{"kvx-toast-package"};
+    const std::string withModel = folder.Path() + "with/";
+    std::filesystem::create_directories(withModel + "一号楼");
+    std::ofstream(withModel + "一号楼/model.WKP") << "x";
+    std::filesystem::create_directories(folder.Path() + "without/一号楼");
+    std::ofstream(folder.Path() + "without/一号楼/readme.txt") << "x";
+    const CString packages[] = {os::text::FromUtf8(folder.Path() + "a.KVX"), os::text::FromUtf8(folder.Path() + "b.kvx")};
+    ASSERT_EQ(PACKER_NS::CFaceZip::Zip(os::text::FromUtf8(withModel), packages[0]), 1);
+    ASSERT_EQ(PACKER_NS::CFaceZip::Zip(os::text::FromUtf8(folder.Path() + "without/"), packages[1]), 1);
+
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create());
+    const int ids[] = {987001, 987002};
+    for (int i = 0; i < 2; ++i) {
+        StDLOverParam done;
+        done.ProjKey = CString(std::to_wstring(ids[i]));
+        done.ProjName = L"一号楼";
+        done.FilePath = packages[i];
+        done.ProjType = L"土建预算";
+        done.DLType = L"打开工程";
+        ASSERT_EQ(Send(frame, Message(7003, done)), 1);
+    }
+    CString file;
+    ASSERT_TRUE(CMsgCmdReply::ResolveProjectFile(ids[0], L"土建预算", file));
+    EXPECT_EQ(file.Right(14), L"/一号楼/model.WKP") << os::text::ToUtf8(file);
+    EXPECT_TRUE(os::PathExists(file));
+    // The unpacked folder stays for the estimating program; the test clears it.
+    os::DeleteTree(os::FolderOf(os::FolderOf(file).Left(os::FolderOf(file).GetLength() - 1)));
+    ASSERT_TRUE(CMsgCmdReply::ResolveProjectFile(ids[1], L"土建预算", file));
+    EXPECT_EQ(file, packages[1]);
+    // A project the store does not know.
+    uikit::ScriptedPrompter script;
+    script.ExpectBox(L"该工程文件不存在，请确认!", uikit::IDOK);
+    EXPECT_FALSE(CMsgCmdReply::ResolveProjectFile(987999, L"土建预算", file));
+    EXPECT_EQ(FailuresOf(script), "");
+    frame.ExitSequence();
+}
+
 // The transfer manager's reports reach the local store, then the processing monitor with the
 // record's processing id and MD5; what cannot be read reaches the monitor not at all.
 TEST_F(MainFrameNeighbourTest, TransferReportsReachTheLocalStoreThenTheProcessingMonitor)
@@ -645,6 +1406,7 @@ TEST_F(MainFrameNeighbourTest, TransferReportsReachTheLocalStoreThenTheProcessin
     done.FilePath = L"/tmp/报告工程.kvx";
     StULExtractProj extract;
     extract.ProxyID = 32;
+    extract.MD5 = L"md5-32";
     StULProject paused;
     paused.ProxyID = 33;
     paused.MD5 = L"ab";
@@ -654,7 +1416,7 @@ TEST_F(MainFrameNeighbourTest, TransferReportsReachTheLocalStoreThenTheProcessin
         std::vector<std::string> calls;
     } cases[] = {
         {FERRY_MSG_UPLOAD_DONE, TextArchive::SaveToText(done), {"ProjectUploaded 31 0123456789abcdef0123456789abcdef"}},
-        {FERRY_MSG_UPLOAD_EXTRACT, TextArchive::SaveToText(extract), {"AddProject 32"}},
+        {FERRY_MSG_UPLOAD_EXTRACT, TextArchive::SaveToText(extract), {"AddProject md5-32"}},
         {FERRY_MSG_UPLOAD_PAUSED, TextArchive::SaveToText(paused), {"RemoveProject 33 ab"}},
         {FERRY_MSG_UPLOAD_DELETED, TextArchive::SaveToText(paused), {"RemoveProject 33 ab"}},
         {FERRY_MSG_UPLOAD_DONE, "22 serialization::archive 9", {}},

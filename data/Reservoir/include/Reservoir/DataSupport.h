@@ -25,6 +25,9 @@ public:
     virtual bool GetMongoDbUrl(std::wstring* pUrl) = 0;
     // Changes nothing; false.
     virtual bool RefreshUrls() = 0;
+    // The member centre's address: "urlsetting.ini" [membercentre] "address"; false when it is missing
+    // or empty (as the shipped file has it).
+    virtual bool GetMemberCentreUrl(CString& url) = 0;
 };
 
 // Process-wide locks of projects by id (the cockpit data locks the project it loads).

@@ -58,6 +58,17 @@ public:
     void SetSliderWidth(int width) { m_sliderWidth = width; }
     // Runs after the frame or its panes were laid out again on screen (a size change, a drag).
     void SetLayoutHandler(std::function<void()> handler) { m_layoutHandler = std::move(handler); }
+    // Sees every key pressed anywhere in the frame (its panes and bars too) before the control with
+    // the focus; true takes the key. Only the function keys F1-F12 (VK_F1...) reach it.
+    // Runs with the frame's new size for every change of it: on screen after the window system resized
+    // it (the user's drag, maximising), headless from SetFrameSize.
+    void SetSizeHandler(std::function<void(Size)> handler) { m_sizeHandler = std::move(handler); }
+    // The smallest size the user can drag the frame to ({0, 0}: none); SetFrameSize keeps to it too.
+    void SetMinTrackSize(Size size);
+    Size GetMinTrackSize() const { return m_minTrack; }
+    void SetKeyHandler(std::function<bool(unsigned vk)> handler) { m_keyHandler = std::move(handler); }
+    // A key pressed in the frame, as the window system delivers it (tests press keys headless).
+    bool PressKey(unsigned vk) { return m_keyHandler && m_keyHandler(vk); }
     std::vector<Window*> GetTopBars() const { return m_topBars; }
     Window* GetView() const { return m_view; }
     // Lays the frame out again after bars changed.
@@ -104,6 +115,9 @@ private:
     bool m_maximized = false;
     int m_sliderWidth = 6;
     std::function<void()> m_layoutHandler;
+    std::function<bool(unsigned)> m_keyHandler;
+    std::function<void(Size)> m_sizeHandler;
+    Size m_minTrack{0, 0};
     std::unique_ptr<Impl> m_impl;
 };
 

@@ -28,6 +28,9 @@ struct OpenFileRequest {
     std::function<bool(const CString& path)> keepOpen;
 };
 
+// The status line of a folder dialog for the folder selected in it.
+using FolderStatus = std::function<CString(const CString& folder)>;
+
 // A font as the font dialog shows and answers it (face, height in points, weight, style, colour).
 struct FontChoice {
     CString face;
@@ -84,11 +87,17 @@ public:
     virtual CString ChooseSaveFile(const CString& defaultPath, const CString& filter);
     // Prints; by default to the request's PDF file, and fails without one.
     virtual PrintResult Print(const PrintRequest& request);
+    // Asks for a folder under the title, opened on `initial`; while the user moves through the tree,
+    // the status line shows `statusText` of the selected folder. The chosen folder, empty when
+    // cancelled.
+    virtual CString BrowseForFolder(const CString& title, const CString& initial, const FolderStatus& statusText);
 };
 
 // The save-file dialog and printing through the prompter in force, on the UI thread.
 KVX_API CString ChooseSaveFile(const CString& defaultPath, const CString& filter);
 KVX_API PrintResult Print(const PrintRequest& request);
+// The folder dialog through the prompter in force, on the UI thread.
+KVX_API CString BrowseForFolder(const CString& title, const CString& initial, const FolderStatus& statusText = {});
 
 // The design's font dialog (CFontDialog) through the prompter in force.
 KVX_API bool ChooseFont(FontChoice& font);
@@ -120,6 +129,7 @@ public:
     bool ChooseFont(FontChoice& font) override;
     CString ChooseSaveFile(const CString& defaultPath, const CString& filter) override;
     PrintResult Print(const PrintRequest& request) override;
+    CString BrowseForFolder(const CString& title, const CString& initial, const FolderStatus& statusText) override;
 };
 
 // Where the logging prompter writes; by default standard error. Set by programs with a log file.
@@ -147,6 +157,10 @@ public:
     ScriptedPrompter& ExpectSaveFile(const CString& path, std::function<void(const CString& defaultPath)> inspect = {});
     // The user prints to this PDF file (empty: cancels the print dialog).
     ScriptedPrompter& ExpectPrint(const CString& pdfPath, std::function<void(const PrintRequest&)> inspect = {});
+    // The user picks the folder in the folder dialog (empty: cancels); `inspect` sees the title, the
+    // initial folder and the status-line function.
+    ScriptedPrompter& ExpectFolder(const CString& path,
+                                   std::function<void(const CString& title, const CString& initial, const FolderStatus&)> inspect = {});
 
     int MessageBox(const CString& text, const CString& caption, unsigned style) override;
     int RunModal(Dialog& dialog) override;
@@ -155,9 +169,10 @@ public:
     bool ChooseFont(FontChoice& font) override;
     CString ChooseSaveFile(const CString& defaultPath, const CString& filter) override;
     PrintResult Print(const PrintRequest& request) override;
+    CString BrowseForFolder(const CString& title, const CString& initial, const FolderStatus& statusText) override;
 
     // Every box, dialog and menu shown, in order, as "box:<caption>:<text>", "dialog:<id>", "menu",
-    // "open-file", "font", "save-file", "print".
+    // "open-file", "font", "save-file", "print", "folder:<title>".
     std::vector<CString> Shown() const;
     // Problems met: unexpected or mismatched prompts, and expectations not used up.
     std::vector<CString> Failures() const;
@@ -165,7 +180,7 @@ public:
 
 private:
     struct Step {
-        enum Kind { Box, DialogRun, MenuTrack, OpenFile, Font, SaveFile, PrintJob } kind = Box;
+        enum Kind { Box, DialogRun, MenuTrack, OpenFile, Font, SaveFile, PrintJob, Folder } kind = Box;
         CString text;
         unsigned style = ~0u;
         int answer = 0;
@@ -175,6 +190,7 @@ private:
         FontChoice font;
         std::function<void(const CString&)> inspectSave;
         std::function<void(const PrintRequest&)> inspectPrint;
+        std::function<void(const CString&, const CString&, const FolderStatus&)> inspectFolder;
     };
     // Takes the next step when it is of the kind, else records the failure; false then.
     bool NextStep(Step::Kind kind, const CString& what, Step& step);

@@ -109,6 +109,7 @@ constexpr unsigned MF_SEPARATOR = 0x0800;
 
 // Virtual keys of the key-down calls (grid moves, an edit's End and Return).
 constexpr unsigned VK_RETURN = 0x0D;
+constexpr unsigned VK_F1 = 0x70;  // F1-F12 follow in order
 constexpr unsigned VK_ESCAPE = 0x1B;
 constexpr unsigned VK_PRIOR = 0x21;
 constexpr unsigned VK_NEXT = 0x22;

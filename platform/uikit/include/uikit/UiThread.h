@@ -25,4 +25,15 @@ KVX_API void PostToUiThread(std::function<void()> fn);
 // left. Returns the number of queued tasks that ran.
 KVX_API int RunPendingUiTasks();
 
+// A timer of the UI thread that belongs to no window (the design's SetTimer without a window): every
+// intervalMs the UI thread calls onTick with the timer's id. Ids count up from 1 and are never
+// reused in a process. Without a UI nothing ticks by itself: FireUiTimer runs one tick. UI thread.
+KVX_API unsigned StartUiTimer(unsigned intervalMs, std::function<void(unsigned id)> onTick);
+// Stops the timer; an unknown id changes nothing.
+KVX_API void StopUiTimer(unsigned id);
+KVX_API bool IsUiTimerRunning(unsigned id);
+KVX_API unsigned GetUiTimerInterval(unsigned id);
+// One tick of a running timer, as if it expired (tests); false for an id that does not run.
+KVX_API bool FireUiTimer(unsigned id);
+
 }  // namespace uikit

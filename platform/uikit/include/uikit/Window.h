@@ -39,6 +39,10 @@ public:
     void EnableWindow(bool enable = true);
     bool IsWindowVisible() const { return m_visible; }
     void ShowWindow(bool show);
+    // The window's opacity, 0 (transparent) to 255 (opaque): plain state, applied to a top-level
+    // window on screen where the window system can (a compositor); headless it is only kept.
+    void SetAlpha(int alpha);
+    int GetAlpha() const { return m_alpha; }
     // Minimised (iconified) top-level windows; the state is plain, a window manager may ignore the
     // request on screen.
     bool IsIconic() const { return m_iconic; }
@@ -139,6 +143,7 @@ protected:
     CString m_text;
     bool m_enabled = true;
     bool m_visible = true;
+    int m_alpha = 255;
     bool m_iconic = false;
     Rect m_rect;
     bool m_placed = false;

@@ -7,8 +7,11 @@
 // The member order is the byte layout; never reorder, insert or remove a member. The names are
 // global, as every process of the system spells them.
 
+#include <string>
+
 #include "TextArchive/TextArchive.h"
 #include "os/CString.h"
+#include "os/MessageBus.h"
 
 // dwData of the messages.
 enum FerryMessage : int {
@@ -19,6 +22,8 @@ enum FerryMessage : int {
     FERRY_MSG_UPLOAD_EXTRACT = 7004,  // StULExtractProj, Ferry -> client windows
     FERRY_MSG_UPLOAD_PAUSED = 7005,   // StULProject, Ferry -> client windows
     FERRY_MSG_UPLOAD_DELETED = 7006,  // StULProject, Ferry -> client windows
+    FERRY_MSG_PROCESSING_RESULT = 7007,  // StPollingRes, the client's result poll -> its own window
+    FERRY_MSG_PROCESSED_LOCALLY = 7008,  // StPollingParam, processing monitor -> client window
     FERRY_MSG_CLEAR_DOWNLOADS = 7009, // no payload, client side -> Ferry
     FERRY_MSG_CLEAR_UPLOADS = 7010,   // no payload, client side -> Ferry
 };
@@ -164,3 +169,41 @@ struct StULProject {
     }
 };
 
+// A project processed locally whose result the client asks the server for.
+struct StPollingParam {
+    int ppid = 0;
+    CString MD5;
+    CString ProjName;
+    CString ProjType;
+
+    template <class Archive>
+    void serialize(Archive& ar, const unsigned int /*version*/)
+    {
+        ar & ppid & MD5 & ProjName & ProjType;
+    }
+};
+
+// The server's processing result of a polled project ("处理成功" or "处理失败").
+struct StPollingRes {
+    int ppid = 0;
+    CString MD5;
+    CString ProjType;
+    CString ProjName;
+    CString Status;
+
+    template <class Archive>
+    void serialize(Archive& ar, const unsigned int /*version*/)
+    {
+        ar & ppid & MD5 & ProjType & ProjName & Status;
+    }
+};
+
+// One record of a received message. The payload is copied out first (it is valid only during the
+// message); an empty one gives false, an unreadable one false with the archive error's code and text
+// each on a line of standard output.
+template <class Record>
+bool ReadArchiveRecord(const os::COPYDATASTRUCT& data, Record& record)
+{
+    const std::string text(static_cast<const char*>(data.lpData), data.lpData ? data.cbData : 0);
+    return TextArchive::LoadFromText(text, record);
+}
