@@ -37,6 +37,24 @@ Key Scene::CreateChild(Key parent, const std::string& name)
     return AppendChild(parent, name);
 }
 
+Shell Scene::AddShell(const float* points, size_t vertices, const uint32_t* triangles, size_t faces)
+{
+    Shell sh;
+    sh.firstPoint = uint32_t(shellPoints_.size() / 3);
+    sh.pointCount = uint32_t(vertices);
+    sh.firstTriangle = uint32_t(shellTriangles_.size() / 3);
+    sh.triangleCount = uint32_t(faces);
+    shellPoints_.insert(shellPoints_.end(), points, points + vertices * 3);
+    shellTriangles_.insert(shellTriangles_.end(), triangles, triangles + faces * 3);
+    return sh;
+}
+
+void Scene::ReserveGeometry(size_t floats, size_t indices)
+{
+    shellPoints_.reserve(shellPoints_.size() + floats);
+    shellTriangles_.reserve(shellTriangles_.size() + indices);
+}
+
 Key Scene::AppendChild(Key parent, std::string name)
 {
     // Made in place: a segment is a few hundred bytes, and a reader appends thousands.
@@ -129,11 +147,11 @@ namespace {
 
 // The corners of a run of points, a coordinate at a time without a branch a point: a view asks for
 // the extents of its whole model on every load.
-void AddPoints(Bounds& b, const std::vector<float>& p)
+void AddPoints(Bounds& b, const float* p, size_t floats)
 {
-    if (p.size() < 3) return;
+    if (floats < 3) return;
     float lo[3] = {p[0], p[1], p[2]}, hi[3] = {p[0], p[1], p[2]};
-    for (size_t i = 3; i + 2 < p.size(); i += 3)
+    for (size_t i = 3; i + 2 < floats; i += 3)
         for (int c = 0; c < 3; ++c) {
             lo[c] = std::min(lo[c], p[i + c]);
             hi[c] = std::max(hi[c], p[i + c]);
@@ -155,8 +173,8 @@ Bounds Scene::BoundsOf(Key key) const
         if (!seen.insert(top).second) continue;
         for (Key k : Subtree(top)) {
             const Segment& s = segments_[k - 1];
-            for (const Shell& sh : s.shells) AddPoints(b, sh.points);
-            for (const Polyline& l : s.lines) AddPoints(b, l.points);
+            for (const Shell& sh : s.shells) AddPoints(b, PointsOf(sh), size_t(sh.pointCount) * 3);
+            for (const Polyline& l : s.lines) AddPoints(b, l.points.data(), l.points.size());
             for (const Label& t : s.labels) b.Add(t.x, t.y, t.z);
             for (Key inc : s.includes) todo.push_back(inc);
         }

@@ -252,6 +252,11 @@ bool ReadGeometry(Reader& r, Scene& s)
 {
     uint32_t n;
     if (!r.Count(n, 5, UINT32_MAX)) return false;
+    // The shells' points and indices together take fewer bytes than the chunk: the scene's arrays
+    // grow once (room not used is never touched), and a shell is read through one reused buffer.
+    s.ReserveGeometry(r.Left() / 4, r.Left() / 4);
+    std::vector<float> points;
+    std::vector<uint32_t> triangles;
     for (uint32_t i = 0; i < n; ++i) {
         Key key;
         uint8_t kind;
@@ -259,13 +264,12 @@ bool ReadGeometry(Reader& r, Scene& s)
         Segment& seg = *s.Get(key);
         switch (kind) {
         case kGeoShell: {
-            Shell sh;
             uint32_t vertices, faces;
-            if (!ReadPoints(r, sh.points, vertices) || !r.Count(faces, 12, UINT32_MAX) ||
-                !r.U32s(sh.triangles, size_t(faces) * 3))
+            if (!ReadPoints(r, points, vertices) || !r.Count(faces, 12, UINT32_MAX) ||
+                !r.U32s(triangles, size_t(faces) * 3))
                 return false;
-            if (std::any_of(sh.triangles.begin(), sh.triangles.end(), [vertices](uint32_t v) { return v >= vertices; })) return false;
-            seg.shells.push_back(std::move(sh));
+            if (std::any_of(triangles.begin(), triangles.end(), [vertices](uint32_t v) { return v >= vertices; })) return false;
+            seg.shells.push_back(s.AddShell(points, triangles));
             break;
         }
         case kGeoPolyline: {
@@ -379,10 +383,12 @@ std::vector<uint8_t> WriteScene(const Scene& scene)
             ++geomCount;
             geom.U32(index[k]);
             geom.U8(kGeoShell);
-            geom.U32(uint32_t(sh.points.size() / 3));
-            for (float f : sh.points) geom.F32(f);
-            geom.U32(uint32_t(sh.triangles.size() / 3));
-            for (uint32_t v : sh.triangles) geom.U32(v);
+            const float* points = scene.PointsOf(sh);
+            const uint32_t* triangles = scene.TrianglesOf(sh);
+            geom.U32(sh.pointCount);
+            for (size_t f = 0; f < size_t(sh.pointCount) * 3; ++f) geom.F32(points[f]);
+            geom.U32(sh.triangleCount);
+            for (size_t v = 0; v < size_t(sh.triangleCount) * 3; ++v) geom.U32(triangles[v]);
         }
         for (const Polyline& l : s.lines) {
             ++geomCount;
