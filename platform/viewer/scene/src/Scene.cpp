@@ -49,6 +49,18 @@ Shell Scene::AddShell(const float* points, size_t vertices, const uint32_t* tria
     return sh;
 }
 
+Shell Scene::AddShell(size_t vertices, size_t faces)
+{
+    Shell sh;
+    sh.firstPoint = uint32_t(shellPoints_.size() / 3);
+    sh.pointCount = uint32_t(vertices);
+    sh.firstTriangle = uint32_t(shellTriangles_.size() / 3);
+    sh.triangleCount = uint32_t(faces);
+    shellPoints_.resize(shellPoints_.size() + vertices * 3);
+    shellTriangles_.resize(shellTriangles_.size() + faces * 3);
+    return sh;
+}
+
 void Scene::ReserveGeometry(size_t floats, size_t indices)
 {
     shellPoints_.reserve(shellPoints_.size() + floats);
@@ -150,12 +162,24 @@ namespace {
 void AddPoints(Bounds& b, const float* p, size_t floats)
 {
     if (floats < 3) return;
-    float lo[3] = {p[0], p[1], p[2]}, hi[3] = {p[0], p[1], p[2]};
-    for (size_t i = 3; i + 2 < floats; i += 3)
+    // Four points a step in twelve lanes (the compiler makes them vector minima), folded after.
+    float lo[12], hi[12];
+    for (int c = 0; c < 12; ++c) lo[c] = hi[c] = p[c % 3];
+    size_t i = 0;
+    for (; i + 12 <= floats; i += 12)
+        for (int c = 0; c < 12; ++c) {
+            lo[c] = std::min(lo[c], p[i + c]);
+            hi[c] = std::max(hi[c], p[i + c]);
+        }
+    for (; i + 2 < floats; i += 3)
         for (int c = 0; c < 3; ++c) {
             lo[c] = std::min(lo[c], p[i + c]);
             hi[c] = std::max(hi[c], p[i + c]);
         }
+    for (int c = 3; c < 12; ++c) {
+        lo[c % 3] = std::min(lo[c % 3], lo[c]);
+        hi[c % 3] = std::max(hi[c % 3], hi[c]);
+    }
     b.Add(lo[0], lo[1], lo[2]);
     b.Add(hi[0], hi[1], hi[2]);
 }
@@ -167,18 +191,34 @@ Bounds Scene::BoundsOf(Key key) const
     Bounds b;
     std::set<Key> seen;  // includes may form cycles in a file from outside
     std::vector<Key> todo{key};
+    // Shells whose points follow each other in the scene's array are taken as one run: a loaded
+    // model's shells lie there in file order, so its extents are a pass or a few over one array.
+    size_t runFirst = 0, runEnd = 0;  // in vertices
+    const auto flush = [&] {
+        if (runEnd > runFirst) AddPoints(b, shellPoints_.data() + runFirst * 3, (runEnd - runFirst) * 3);
+    };
     while (!todo.empty()) {
         const Key top = todo.back();
         todo.pop_back();
         if (!seen.insert(top).second) continue;
         for (Key k : Subtree(top)) {
             const Segment& s = segments_[k - 1];
-            for (const Shell& sh : s.shells) AddPoints(b, PointsOf(sh), size_t(sh.pointCount) * 3);
+            for (const Shell& sh : s.shells) {
+                if (sh.pointCount == 0) continue;
+                if (sh.firstPoint == runEnd && runEnd > runFirst) {
+                    runEnd += sh.pointCount;
+                    continue;
+                }
+                flush();
+                runFirst = sh.firstPoint;
+                runEnd = runFirst + sh.pointCount;
+            }
             for (const Polyline& l : s.lines) AddPoints(b, l.points.data(), l.points.size());
             for (const Label& t : s.labels) b.Add(t.x, t.y, t.z);
             for (Key inc : s.includes) todo.push_back(inc);
         }
     }
+    flush();
     return b;
 }
 

@@ -104,12 +104,15 @@ public:
     {
         return AddShell(points.data(), points.size() / 3, triangles.data(), triangles.size() / 3);
     }
+    // Room for a shell's geometry at the end of the scene's arrays, zeroed, for a reader to fill.
+    Shell AddShell(size_t vertices, size_t faces);
     // Room for geometry still to come (floats, indices), so a reader grows the arrays once.
     void ReserveGeometry(size_t floats, size_t indices);
     // Where a shell's points and triangles start; valid until geometry is added.
     const float* PointsOf(const Shell& s) const { return shellPoints_.data() + size_t(s.firstPoint) * 3; }
     const uint32_t* TrianglesOf(const Shell& s) const { return shellTriangles_.data() + size_t(s.firstTriangle) * 3; }
     uint32_t* TrianglesOf(const Shell& s) { return shellTriangles_.data() + size_t(s.firstTriangle) * 3; }
+    float* PointsOf(const Shell& s) { return shellPoints_.data() + size_t(s.firstPoint) * 3; }
     ShellGeometry GeometryOf(const Shell& s) const { return {PointsOf(s), s.pointCount, TrianglesOf(s), s.triangleCount}; }
     Key Find(const std::string& path) const;  // 0 when absent
     std::string PathOf(Key key) const;         // "/" for the root, "" for an unknown key
