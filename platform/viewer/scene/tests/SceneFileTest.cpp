@@ -131,6 +131,16 @@ TEST(SceneFile, HostileFilesAreRefused)
          },
          kLoadDamaged},
         {"vertex count of 2^31", [geom](auto& b) { Put32(b, geom + 4 + 5, 0x80000000u); }, kLoadDamaged},
+        // The first geometry is the door's shell of four points, its face count after them.
+        {"a point that is not a number",
+         [geom](auto& b) {
+             ASSERT_EQ(Get32(b, geom + 9), 4u);
+             Put32(b, geom + 13, 0x7fc00000u);
+         },
+         kLoadDamaged},
+        {"a point at infinity", [geom](auto& b) { Put32(b, geom + 13 + 47 - 3, 0xff800000u); }, kLoadDamaged},
+        {"face count past the end", [geom](auto& b) { Put32(b, geom + 13 + 48, Get32(b, geom + 13 + 48) + 0x1000000u); }, kLoadDamaged},
+        {"face count of 2^31", [geom](auto& b) { Put32(b, geom + 13 + 48, 0x80000000u); }, kLoadDamaged},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bad = good;
