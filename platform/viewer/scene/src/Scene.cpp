@@ -39,13 +39,9 @@ Key Scene::CreateChild(Key parent, const std::string& name)
 
 Shell Scene::AddShell(const float* points, size_t vertices, const uint32_t* triangles, size_t faces)
 {
-    Shell sh;
-    sh.firstPoint = uint32_t(shellPoints_.size() / 3);
-    sh.pointCount = uint32_t(vertices);
-    sh.firstTriangle = uint32_t(shellTriangles_.size() / 3);
-    sh.triangleCount = uint32_t(faces);
-    shellPoints_.insert(shellPoints_.end(), points, points + vertices * 3);
-    shellTriangles_.insert(shellTriangles_.end(), triangles, triangles + faces * 3);
+    const Shell sh = AddShell(vertices, faces);
+    std::copy(points, points + vertices * 3, PointsOf(sh));
+    std::copy(triangles, triangles + faces * 3, TrianglesOf(sh));
     return sh;
 }
 
@@ -162,24 +158,12 @@ namespace {
 void AddPoints(Bounds& b, const float* p, size_t floats)
 {
     if (floats < 3) return;
-    // Four points a step in twelve lanes (the compiler makes them vector minima), folded after.
-    float lo[12], hi[12];
-    for (int c = 0; c < 12; ++c) lo[c] = hi[c] = p[c % 3];
-    size_t i = 0;
-    for (; i + 12 <= floats; i += 12)
-        for (int c = 0; c < 12; ++c) {
-            lo[c] = std::min(lo[c], p[i + c]);
-            hi[c] = std::max(hi[c], p[i + c]);
-        }
-    for (; i + 2 < floats; i += 3)
+    float lo[3] = {p[0], p[1], p[2]}, hi[3] = {p[0], p[1], p[2]};
+    for (size_t i = 3; i + 2 < floats; i += 3)
         for (int c = 0; c < 3; ++c) {
             lo[c] = std::min(lo[c], p[i + c]);
             hi[c] = std::max(hi[c], p[i + c]);
         }
-    for (int c = 3; c < 12; ++c) {
-        lo[c % 3] = std::min(lo[c % 3], lo[c]);
-        hi[c % 3] = std::max(hi[c % 3], hi[c]);
-    }
     b.Add(lo[0], lo[1], lo[2]);
     b.Add(hi[0], hi[1], hi[2]);
 }
