@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace scene {
 
 void Bounds::Add(float x, float y, float z)
@@ -158,12 +162,31 @@ namespace {
 void AddPoints(Bounds& b, const float* p, size_t floats)
 {
     if (floats < 3) return;
-    float lo[3] = {p[0], p[1], p[2]}, hi[3] = {p[0], p[1], p[2]};
-    for (size_t i = 3; i + 2 < floats; i += 3)
+    float lo[12], hi[12];  // twelve lanes: four points
+    for (int c = 0; c < 12; ++c) lo[c] = hi[c] = p[c % 3];
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Four points a step in three vectors (the compiler leaves the plain loop scalar). The minimum
+    // keeps its second operand on a tie, as std::min keeps its first.
+    __m128 vlo[3], vhi[3];
+    for (int k = 0; k < 3; ++k) vlo[k] = _mm_loadu_ps(lo + 4 * k), vhi[k] = _mm_loadu_ps(hi + 4 * k);
+    for (; i + 12 <= floats; i += 12)
+        for (int k = 0; k < 3; ++k) {
+            const __m128 v = _mm_loadu_ps(p + i + 4 * k);
+            vlo[k] = _mm_min_ps(v, vlo[k]);
+            vhi[k] = _mm_max_ps(v, vhi[k]);
+        }
+    for (int k = 0; k < 3; ++k) _mm_storeu_ps(lo + 4 * k, vlo[k]), _mm_storeu_ps(hi + 4 * k, vhi[k]);
+#endif
+    for (; i + 2 < floats; i += 3)
         for (int c = 0; c < 3; ++c) {
             lo[c] = std::min(lo[c], p[i + c]);
             hi[c] = std::max(hi[c], p[i + c]);
         }
+    for (int c = 3; c < 12; ++c) {
+        lo[c % 3] = std::min(lo[c % 3], lo[c]);
+        hi[c % 3] = std::max(hi[c % 3], hi[c]);
+    }
     b.Add(lo[0], lo[1], lo[2]);
     b.Add(hi[0], hi[1], hi[2]);
 }
