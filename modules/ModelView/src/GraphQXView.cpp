@@ -289,7 +289,8 @@ ELoadHsfState CGraphQXView::LoadFile(const CString& path)
 
 void CGraphQXView::InitEntityMap()
 {
-    for (const auto& [group, comps] : GetEntityMap())
+    // The model's own map: only the segments are wanted, not the wide-key copy.
+    for (const auto& [group, comps] : GetHoopsView()->GetModel().entities)
         for (const auto& [comp, key] : comps) m_showModel.AddEntity(key);
 }
 

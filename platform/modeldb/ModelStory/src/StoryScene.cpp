@@ -83,13 +83,13 @@ SceneBox Place(const Component& c, int n, const Level& f)
     }
 }
 
-scene::Shell BoxShell(const SceneBox& b)
+// A box's shell, its geometry added to the scene.
+scene::Shell BoxShell(scene::Scene& s, const SceneBox& b)
 {
-    scene::Shell s;
     const float x0 = float(b.x0), y0 = float(b.y0), z0 = float(b.z0), x1 = float(b.x1), y1 = float(b.y1), z1 = float(b.z1);
-    s.points = {x0, y0, z0, x1, y0, z0, x1, y1, z0, x0, y1, z0, x0, y0, z1, x1, y0, z1, x1, y1, z1, x0, y1, z1};
-    s.triangles = {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4, 1, 2, 6, 1, 6, 5, 2, 3, 7, 2, 7, 6, 3, 0, 4, 3, 4, 7};
-    return s;
+    const float points[] = {x0, y0, z0, x1, y0, z0, x1, y1, z0, x0, y1, z0, x0, y0, z1, x1, y0, z1, x1, y1, z1, x0, y1, z1};
+    static const uint32_t kTriangles[] = {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4, 1, 2, 6, 1, 6, 5, 2, 3, 7, 2, 7, 6, 3, 0, 4, 3, 4, 7};
+    return s.AddShell(points, 8, kTriangles, 12);
 }
 
 std::string Folder(const Component& c)
@@ -189,7 +189,7 @@ std::vector<uint8_t> StorySceneBytes(const Model& m, SceneContent content)
         const scene::Key k = s.Create("/include library/model/" + code + "/" + Folder(*c) + "/" + key);
         scene::Segment* seg = s.Get(k);
         if (section) {
-            seg->shells.push_back(BoxShell({extent.x0, extent.y0, level.bottom, extent.x1, extent.y1, level.bottom + 0.01}));
+            seg->shells.push_back(BoxShell(s, {extent.x0, extent.y0, level.bottom, extent.x1, extent.y1, level.bottom + 0.01}));
             seg->attrs.colour[scene::kFace] = scene::Rgb{0.9f, 0.85f, 0.4f};
         } else {
             const SceneBox b{c->box->min.x / 1000, c->box->min.y / 1000, c->box->min.z / 1000,
@@ -197,7 +197,7 @@ std::vector<uint8_t> StorySceneBytes(const Model& m, SceneContent content)
             if (content == SceneContent::Tagging) {
                 seg->labels.push_back({float((b.x0 + b.x1) / 2), float((b.y0 + b.y1) / 2), float(b.z1), Utf8(c->nameText)});
             } else {
-                seg->shells.push_back(BoxShell(b));
+                seg->shells.push_back(BoxShell(s, b));
                 seg->attrs.colour[scene::kFace] = ColourOf(c->type);
             }
         }

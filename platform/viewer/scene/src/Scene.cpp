@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace scene {
 
 void Bounds::Add(float x, float y, float z)
@@ -35,6 +39,32 @@ Key Scene::CreateChild(Key parent, const std::string& name)
     for (Key c : p->children)
         if (segments_[c - 1].name == name) return c;
     return AppendChild(parent, name);
+}
+
+Shell Scene::AddShell(const float* points, size_t vertices, const uint32_t* triangles, size_t faces)
+{
+    const Shell sh = AddShell(vertices, faces);
+    std::copy(points, points + vertices * 3, PointsOf(sh));
+    std::copy(triangles, triangles + faces * 3, TrianglesOf(sh));
+    return sh;
+}
+
+Shell Scene::AddShell(size_t vertices, size_t faces)
+{
+    Shell sh;
+    sh.firstPoint = uint32_t(shellPoints_.size() / 3);
+    sh.pointCount = uint32_t(vertices);
+    sh.firstTriangle = uint32_t(shellTriangles_.size() / 3);
+    sh.triangleCount = uint32_t(faces);
+    shellPoints_.resize(shellPoints_.size() + vertices * 3);
+    shellTriangles_.resize(shellTriangles_.size() + faces * 3);
+    return sh;
+}
+
+void Scene::ReserveGeometry(size_t floats, size_t indices)
+{
+    shellPoints_.reserve(shellPoints_.size() + floats);
+    shellTriangles_.reserve(shellTriangles_.size() + indices);
 }
 
 Key Scene::AppendChild(Key parent, std::string name)
@@ -129,15 +159,34 @@ namespace {
 
 // The corners of a run of points, a coordinate at a time without a branch a point: a view asks for
 // the extents of its whole model on every load.
-void AddPoints(Bounds& b, const std::vector<float>& p)
+void AddPoints(Bounds& b, const float* p, size_t floats)
 {
-    if (p.size() < 3) return;
-    float lo[3] = {p[0], p[1], p[2]}, hi[3] = {p[0], p[1], p[2]};
-    for (size_t i = 3; i + 2 < p.size(); i += 3)
+    if (floats < 3) return;
+    float lo[12], hi[12];  // twelve lanes: four points
+    for (int c = 0; c < 12; ++c) lo[c] = hi[c] = p[c % 3];
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Four points a step in three vectors (the compiler leaves the plain loop scalar). The minimum
+    // keeps its second operand on a tie, as std::min keeps its first.
+    __m128 vlo[3], vhi[3];
+    for (int k = 0; k < 3; ++k) vlo[k] = _mm_loadu_ps(lo + 4 * k), vhi[k] = _mm_loadu_ps(hi + 4 * k);
+    for (; i + 12 <= floats; i += 12)
+        for (int k = 0; k < 3; ++k) {
+            const __m128 v = _mm_loadu_ps(p + i + 4 * k);
+            vlo[k] = _mm_min_ps(v, vlo[k]);
+            vhi[k] = _mm_max_ps(v, vhi[k]);
+        }
+    for (int k = 0; k < 3; ++k) _mm_storeu_ps(lo + 4 * k, vlo[k]), _mm_storeu_ps(hi + 4 * k, vhi[k]);
+#endif
+    for (; i + 2 < floats; i += 3)
         for (int c = 0; c < 3; ++c) {
             lo[c] = std::min(lo[c], p[i + c]);
             hi[c] = std::max(hi[c], p[i + c]);
         }
+    for (int c = 3; c < 12; ++c) {
+        lo[c % 3] = std::min(lo[c % 3], lo[c]);
+        hi[c % 3] = std::max(hi[c % 3], hi[c]);
+    }
     b.Add(lo[0], lo[1], lo[2]);
     b.Add(hi[0], hi[1], hi[2]);
 }
@@ -149,18 +198,34 @@ Bounds Scene::BoundsOf(Key key) const
     Bounds b;
     std::set<Key> seen;  // includes may form cycles in a file from outside
     std::vector<Key> todo{key};
+    // Shells whose points follow each other in the scene's array are taken as one run: a loaded
+    // model's shells lie there in file order, so its extents are a pass or a few over one array.
+    size_t runFirst = 0, runEnd = 0;  // in vertices
+    const auto flush = [&] {
+        if (runEnd > runFirst) AddPoints(b, shellPoints_.data() + runFirst * 3, (runEnd - runFirst) * 3);
+    };
     while (!todo.empty()) {
         const Key top = todo.back();
         todo.pop_back();
         if (!seen.insert(top).second) continue;
         for (Key k : Subtree(top)) {
             const Segment& s = segments_[k - 1];
-            for (const Shell& sh : s.shells) AddPoints(b, sh.points);
-            for (const Polyline& l : s.lines) AddPoints(b, l.points);
+            for (const Shell& sh : s.shells) {
+                if (sh.pointCount == 0) continue;
+                if (sh.firstPoint == runEnd && runEnd > runFirst) {
+                    runEnd += sh.pointCount;
+                    continue;
+                }
+                flush();
+                runFirst = sh.firstPoint;
+                runEnd = runFirst + sh.pointCount;
+            }
+            for (const Polyline& l : s.lines) AddPoints(b, l.points.data(), l.points.size());
             for (const Label& t : s.labels) b.Add(t.x, t.y, t.z);
             for (Key inc : s.includes) todo.push_back(inc);
         }
     }
+    flush();
     return b;
 }
 

@@ -93,29 +93,49 @@ public:
         return U32(n) && n <= cap && size_t(n) * each <= Left();
     }
     // Little-endian machines take the bytes as they are; the values are checked after.
+    bool Floats(float* out, size_t n)
+    {
+        if (n * 4 > Left()) return false;
+        if constexpr (kLittleEndian) {
+            std::memcpy(out, p_ + at_, n * 4);
+            at_ += n * 4;
+            // All exponent bits set is an infinity or a NaN; the test runs over every value
+            // without a branch, so it goes as vector operations.
+            uint32_t notFinite = 0;
+            for (size_t i = 0; i < n; ++i) {
+                uint32_t bits;
+                std::memcpy(&bits, out + i, 4);
+                notFinite |= uint32_t((bits & 0x7f800000u) == 0x7f800000u);
+            }
+            return notFinite == 0;
+        }
+        for (size_t i = 0; i < n; ++i)
+            if (!F32(out[i])) return false;
+        return true;
+    }
     bool Floats(std::vector<float>& out, uint32_t n)
     {
         if (size_t(n) * 4 > Left()) return false;
         out.resize(n);
-        if constexpr (kLittleEndian) {
-            std::memcpy(out.data(), p_ + at_, size_t(n) * 4);
-            at_ += size_t(n) * 4;
-            return std::all_of(out.begin(), out.end(), [](float f) { return std::isfinite(f); });
-        }
-        for (float& f : out)
-            if (!F32(f)) return false;
-        return true;
+        return Floats(out.data(), n);
     }
-    bool U32s(std::vector<uint32_t>& out, size_t n)
+    bool U32s(uint32_t* out, size_t n)
     {
         if (n * 4 > Left()) return false;
-        out.resize(n);
         if constexpr (kLittleEndian) {
-            std::memcpy(out.data(), p_ + at_, n * 4);
+            std::memcpy(out, p_ + at_, n * 4);
             at_ += n * 4;
             return true;
         }
-        for (uint32_t& v : out) U32(v);
+        for (size_t i = 0; i < n; ++i) U32(out[i]);
+        return true;
+    }
+    // A count `skip` bytes ahead, left unread.
+    bool PeekU32(size_t skip, uint32_t& v) const
+    {
+        if (skip > Left() || Left() - skip < 4) return false;
+        const uint8_t* q = p_ + at_ + skip;
+        v = uint32_t(q[0]) | uint32_t(q[1]) << 8 | uint32_t(q[2]) << 16 | uint32_t(q[3]) << 24;
         return true;
     }
     // A text left in the bytes read (valid while they are).
@@ -252,6 +272,9 @@ bool ReadGeometry(Reader& r, Scene& s)
 {
     uint32_t n;
     if (!r.Count(n, 5, UINT32_MAX)) return false;
+    // The shells' points and indices together take fewer bytes than the chunk: the scene's arrays
+    // grow once (room not used is never touched), and each shell is read straight into them.
+    s.ReserveGeometry(r.Left() / 4, r.Left() / 4);
     for (uint32_t i = 0; i < n; ++i) {
         Key key;
         uint8_t kind;
@@ -259,13 +282,19 @@ bool ReadGeometry(Reader& r, Scene& s)
         Segment& seg = *s.Get(key);
         switch (kind) {
         case kGeoShell: {
-            Shell sh;
+            // Both counts are checked against the bytes left before the room is made.
             uint32_t vertices, faces;
-            if (!ReadPoints(r, sh.points, vertices) || !r.Count(faces, 12, UINT32_MAX) ||
-                !r.U32s(sh.triangles, size_t(faces) * 3))
+            if (!r.Count(vertices, 12, kMaxVertices) || !r.PeekU32(size_t(vertices) * 12, faces) ||
+                size_t(faces) * 12 > r.Left() - size_t(vertices) * 12 - 4)
                 return false;
-            if (std::any_of(sh.triangles.begin(), sh.triangles.end(), [vertices](uint32_t v) { return v >= vertices; })) return false;
-            seg.shells.push_back(std::move(sh));
+            const Shell sh = s.AddShell(vertices, faces);
+            uint32_t again;
+            if (!r.Floats(s.PointsOf(sh), size_t(vertices) * 3) || !r.U32(again) ||
+                !r.U32s(s.TrianglesOf(sh), size_t(faces) * 3))
+                return false;
+            const uint32_t* t = s.TrianglesOf(sh);
+            if (std::any_of(t, t + size_t(faces) * 3, [vertices](uint32_t v) { return v >= vertices; })) return false;
+            seg.shells.push_back(sh);
             break;
         }
         case kGeoPolyline: {
@@ -379,10 +408,12 @@ std::vector<uint8_t> WriteScene(const Scene& scene)
             ++geomCount;
             geom.U32(index[k]);
             geom.U8(kGeoShell);
-            geom.U32(uint32_t(sh.points.size() / 3));
-            for (float f : sh.points) geom.F32(f);
-            geom.U32(uint32_t(sh.triangles.size() / 3));
-            for (uint32_t v : sh.triangles) geom.U32(v);
+            const float* points = scene.PointsOf(sh);
+            const uint32_t* triangles = scene.TrianglesOf(sh);
+            geom.U32(sh.pointCount);
+            for (size_t f = 0; f < size_t(sh.pointCount) * 3; ++f) geom.F32(points[f]);
+            geom.U32(sh.triangleCount);
+            for (size_t v = 0; v < size_t(sh.triangleCount) * 3; ++v) geom.U32(triangles[v]);
         }
         for (const Polyline& l : s.lines) {
             ++geomCount;

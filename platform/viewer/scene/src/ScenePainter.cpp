@@ -19,7 +19,7 @@ struct Face {
     size_t order;  // keeps equal depths in scene order, so the picture is the same every run
 };
 
-Vec3 Point(const std::vector<float>& p, uint32_t i)
+Vec3 Point(const float* p, uint32_t i)
 {
     return {p[3 * i], p[3 * i + 1], p[3 * i + 2]};
 }
@@ -46,13 +46,13 @@ bool RenderScenePng(const Scene& scene, const std::string& pngPath, int width, i
     std::vector<Face> faces;
     for (const DrawItem& item : items) {
         if (!item.shell || !item.faces) continue;
-        const auto& p = item.shell->points;
-        const auto& t = item.shell->triangles;
-        for (size_t i = 0; i + 2 < t.size(); i += 3) {
+        const float* p = item.geometry.points;
+        const uint32_t* t = item.geometry.triangles;
+        for (size_t i = 0; i + 2 < item.geometry.faces * 3; i += 3) {
             Face f{};
             f.depth = (toPx(Point(p, t[i]), f.x[0], f.y[0]) + toPx(Point(p, t[i + 1]), f.x[1], f.y[1]) +
                        toPx(Point(p, t[i + 2]), f.x[2], f.y[2])) / 3;
-            const Vec3 n = TriangleNormal(*item.shell, i);
+            const Vec3 n = TriangleNormal(item.geometry, i);
             f.shade = 0.55f + 0.45f * std::fabs(n.x * light.x + n.y * light.y + n.z * light.z);
             f.colour = item.face;
             f.order = faces.size();
@@ -80,12 +80,12 @@ bool RenderScenePng(const Scene& scene, const std::string& pngPath, int width, i
     // Edges over the faces, as the GL view draws them.
     for (const DrawItem& item : items) {
         if (!item.shell || !item.faces || !item.edges) continue;
-        const std::vector<uint32_t> edges = FeatureEdges(*item.shell);
+        const std::vector<uint32_t> edges = FeatureEdges(item.geometry);
         cairo_set_source_rgb(cr, item.edge.r, item.edge.g, item.edge.b);
         for (size_t i = 0; i + 1 < edges.size(); i += 2) {
             double x0, y0, x1, y1;
-            toPx(Point(item.shell->points, edges[i]), x0, y0);
-            toPx(Point(item.shell->points, edges[i + 1]), x1, y1);
+            toPx(Point(item.geometry.points, edges[i]), x0, y0);
+            toPx(Point(item.geometry.points, edges[i + 1]), x1, y1);
             cairo_move_to(cr, x0, y0);
             cairo_line_to(cr, x1, y1);
         }
@@ -98,8 +98,8 @@ bool RenderScenePng(const Scene& scene, const std::string& pngPath, int width, i
             const paint::Color c{item.lineColour.r, item.lineColour.g, item.lineColour.b};
             for (size_t i = 0; i + 5 < p.size(); i += 3) {
                 double x0, y0, x1, y1;
-                toPx(Point(p, uint32_t(i / 3)), x0, y0);
-                toPx(Point(p, uint32_t(i / 3 + 1)), x1, y1);
+                toPx(Point(p.data(), uint32_t(i / 3)), x0, y0);
+                toPx(Point(p.data(), uint32_t(i / 3 + 1)), x1, y1);
                 painter.Line(x0, y0, x1, y1, c, 1.0);
             }
         }

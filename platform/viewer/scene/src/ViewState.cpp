@@ -62,6 +62,7 @@ struct Walker {
         for (const Shell& sh : seg.shells) {
             DrawItem i = st;
             i.shell = &sh;
+            i.geometry = scene.GeometryOf(sh);
             push(i);
         }
         for (const Polyline& l : seg.lines) {
@@ -100,18 +101,19 @@ Rgb BackgroundOf(const Scene& scene, Key viewSegment)
     return s && s->attrs.window ? *s->attrs.window : Rgb{1, 1, 1};
 }
 
-Vec3 TriangleNormal(const Shell& shell, size_t i)
+Vec3 TriangleNormal(const ShellGeometry& shell, size_t i)
 {
-    const auto& p = shell.points;
-    const auto& t = shell.triangles;
+    const float* p = shell.points;
+    const uint32_t* t = shell.triangles;
     auto vtx = [&p](uint32_t k) { return Vec3{p[3 * k], p[3 * k + 1], p[3 * k + 2]}; };
     const Vec3 a = vtx(t[i]);
     return Norm(Cross(Sub(vtx(t[i + 1]), a), Sub(vtx(t[i + 2]), a)));
 }
 
-std::vector<uint32_t> FeatureEdges(const Shell& shell)
+std::vector<uint32_t> FeatureEdges(const ShellGeometry& shell)
 {
-    const auto& t = shell.triangles;
+    const uint32_t* t = shell.triangles;
+    const size_t indices = shell.faces * 3;
     // Every side with the normal of its triangle, sorted by side and then by triangle (the
     // triangles' order without a stable sort's buffer): one vector instead of a map of vectors, as
     // the view asks for every shell of a model.
@@ -121,8 +123,8 @@ std::vector<uint32_t> FeatureEdges(const Shell& shell)
         Vec3 n;
     };
     std::vector<Side> sides;
-    sides.reserve(t.size());
-    for (size_t i = 0; i + 2 < t.size(); i += 3) {
+    sides.reserve(indices);
+    for (size_t i = 0; i + 2 < indices; i += 3) {
         const Vec3 n = TriangleNormal(shell, i);
         for (int s = 0; s < 3; ++s) {
             const uint32_t v0 = t[i + s], v1 = t[i + (s + 1) % 3];
@@ -252,10 +254,10 @@ Key ViewState::Pick(const std::vector<DrawItem>& items, float x, float y) const
     Key hit = 0;
     for (const DrawItem& item : items) {
         if (!item.shell || !item.faces) continue;
-        const auto& p = item.shell->points;
-        const auto& t = item.shell->triangles;
-        auto vtx = [&p](uint32_t i) { return Vec3{p[3 * i], p[3 * i + 1], p[3 * i + 2]}; };
-        for (size_t i = 0; i + 2 < t.size(); i += 3) {
+        const float* p = item.geometry.points;
+        const uint32_t* t = item.geometry.triangles;
+        auto vtx = [p](uint32_t i) { return Vec3{p[3 * i], p[3 * i + 1], p[3 * i + 2]}; };
+        for (size_t i = 0; i + 2 < item.geometry.faces * 3; i += 3) {
             // Möller-Trumbore, both sides, any distance along the view (the camera is at infinity).
             const Vec3 a = vtx(t[i]), e1 = Sub(vtx(t[i + 1]), a), e2 = Sub(vtx(t[i + 2]), a);
             const Vec3 pv = Cross(dir_, e2);

@@ -61,7 +61,11 @@ TEST(SceneFile, WriteReadWriteGivesTheSameBytes)
     ASSERT_NE(wall, 0);
     EXPECT_EQ(back.entities["0"]["q1"], wall);
     EXPECT_EQ(back.Get(wall)->attrs.colour[kFace], (Rgb{0.8f, 0.5f, 0.25f}));
-    EXPECT_EQ(back.Get(wall)->shells.at(0).triangles, (std::vector<uint32_t>{0, 1, 2, 0, 2, 3}));
+    const Shell& shell = back.Get(wall)->shells.at(0);
+    ASSERT_EQ(shell.triangleCount, 2u);
+    EXPECT_EQ(std::vector<uint32_t>(back.TrianglesOf(shell), back.TrianglesOf(shell) + 6), (std::vector<uint32_t>{0, 1, 2, 0, 2, 3}));
+    ASSERT_EQ(shell.pointCount, 4u);
+    EXPECT_EQ(back.PointsOf(shell)[6], 6.0f);
     const Key axis = back.Find("/include library/model/0/axis/A");
     EXPECT_EQ(back.axes["0"], std::set<Key>{axis});
     EXPECT_EQ(back.Get(axis)->attrs.options.at("type"), "axis");
@@ -127,6 +131,16 @@ TEST(SceneFile, HostileFilesAreRefused)
          },
          kLoadDamaged},
         {"vertex count of 2^31", [geom](auto& b) { Put32(b, geom + 4 + 5, 0x80000000u); }, kLoadDamaged},
+        // The first geometry is the door's shell of four points, its face count after them.
+        {"a point that is not a number",
+         [geom](auto& b) {
+             ASSERT_EQ(Get32(b, geom + 9), 4u);
+             Put32(b, geom + 13, 0x7fc00000u);
+         },
+         kLoadDamaged},
+        {"a point at infinity", [geom](auto& b) { Put32(b, geom + 13 + 47 - 3, 0xff800000u); }, kLoadDamaged},
+        {"face count past the end", [geom](auto& b) { Put32(b, geom + 13 + 48, Get32(b, geom + 13 + 48) + 0x1000000u); }, kLoadDamaged},
+        {"face count of 2^31", [geom](auto& b) { Put32(b, geom + 13 + 48, 0x80000000u); }, kLoadDamaged},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bad = good;
@@ -140,13 +154,11 @@ TEST(SceneFile, HostileFilesAreRefused)
 TEST(SceneFile, AnIndexPastTheVerticesIsRefused)
 {
     Scene s;
-    Shell sh;
-    sh.points = {0, 0, 0, 1, 0, 0, 0, 1, 0};
-    sh.triangles = {0, 1, 3};
+    const Shell sh = s.AddShell({0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, 3});
     s.Get(s.Create("/a"))->shells.push_back(sh);
     Scene out;
     EXPECT_EQ(Read(WriteScene(s), out), kLoadDamaged);
-    s.Get(s.Find("/a"))->shells[0].triangles = {0, 1, 2};
+    s.TrianglesOf(sh)[2] = 2;
     EXPECT_EQ(Read(WriteScene(s), out), kLoaded);
 }
 

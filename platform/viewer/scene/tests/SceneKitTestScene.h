@@ -8,14 +8,9 @@ inline scene::Scene MakeSmallScene()
     using namespace scene;
     Scene s;
     const Key block = s.Create("/include library/block/door");
-    Shell door;
-    door.points = {0, 0, 0, 1, 0, 0, 1, 0, 2, 0, 0, 2};
-    door.triangles = {0, 1, 2, 0, 2, 3};
-    s.Get(block)->shells.push_back(door);
+    s.Get(block)->shells.push_back(s.AddShell({0, 0, 0, 1, 0, 0, 1, 0, 2, 0, 0, 2}, {0, 1, 2, 0, 2, 3}));
     const Key wall = s.Create("/include library/model/0/墙/Q1");
-    Shell box;
-    box.points = {0, 0, 0, 6, 0, 0, 6, 0.2f, 3, 0, 0.2f, 3};
-    box.triangles = {0, 1, 2, 0, 2, 3};
+    const Shell box = s.AddShell({0, 0, 0, 6, 0, 0, 6, 0.2f, 3, 0, 0.2f, 3}, {0, 1, 2, 0, 2, 3});
     s.Get(wall)->shells.push_back(box);
     s.Get(wall)->attrs.colour[kFace] = Rgb{0.8f, 0.5f, 0.25f};
     const Key inst = s.Create("/include library/model/0/门/M1");
@@ -44,13 +39,12 @@ inline scene::Scene MakeBuilding()
     scene::Scene s = MakeSmallScene();
     for (int floor = 0; floor < 2; ++floor)
         for (int i = 0; i < 4; ++i) {
-            scene::Shell box;
             const float x0 = i % 2 ? 0.0f : (i == 0 ? 0.0f : 12.0f), y0 = i % 2 ? (i == 1 ? 0.0f : 8.0f) : 0.0f;
             const float x1 = i % 2 ? 12.0f : x0 + 0.3f, y1 = i % 2 ? y0 + 0.3f : 8.0f;
             const float z0 = floor * 3.0f, z1 = z0 + 3.0f;
-            box.points = {x0, y0, z0, x1, y0, z0, x1, y1, z0, x0, y1, z0, x0, y0, z1, x1, y0, z1, x1, y1, z1, x0, y1, z1};
-            box.triangles = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
-                             1, 2, 6, 1, 6, 5, 2, 3, 7, 2, 7, 6, 3, 0, 4, 3, 4, 7};
+            const scene::Shell box =
+                s.AddShell({x0, y0, z0, x1, y0, z0, x1, y1, z0, x0, y1, z0, x0, y0, z1, x1, y0, z1, x1, y1, z1, x0, y1, z1},
+                           {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4, 1, 2, 6, 1, 6, 5, 2, 3, 7, 2, 7, 6, 3, 0, 4, 3, 4, 7});
             const scene::Key k = s.Create("/include library/model/" + std::to_string(floor) + "/墙/W" + std::to_string(i));
             s.Get(k)->shells.push_back(box);
             s.Get(k)->attrs.colour[scene::kFace] = scene::Rgb{0.3f, 0.5f, 0.8f};

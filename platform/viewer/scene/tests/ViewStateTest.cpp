@@ -111,3 +111,29 @@ TEST(SceneView, IncludedSegmentsDrawWhereIncluded)
     s.Get(s.Find("/object"))->includes.push_back(a);
     EXPECT_EQ(CollectDrawItems(s).size(), items.size());
 }
+
+// The extents take runs of shells four points a step: every point counts, wherever it lies in a
+// shell of any size, and shells whose points do not follow each other in the scene's arrays too.
+TEST(ViewState, ExtentsTakeEveryPointWhereverItLies)
+{
+    for (size_t count = 1; count <= 9; ++count)
+        for (size_t at = 0; at < count; ++at) {
+            Scene s;
+            const Key a = s.Create("/object/a"), b = s.Create("/object/b");
+            std::vector<float> points(count * 3, 1.0f);
+            points[at * 3] = -5.0f - float(count);  // the least x
+            points[at * 3 + 1] = 7.0f + float(at);  // the greatest y
+            // b's shell is added first, so a's points come after b's in the arrays but before in the walk.
+            s.Get(b)->shells.push_back(s.AddShell(std::vector<float>(count * 3, 2.0f), {}));
+            s.Get(a)->shells.push_back(s.AddShell(points, {}));
+            s.Get(a)->shells.push_back(s.AddShell({0.5f, 0.5f, -3.0f}, {}));
+            const Bounds got = s.BoundsOf(s.Find("/object"));
+            ASSERT_FALSE(got.empty);
+            EXPECT_EQ(got.min[0], -5.0f - float(count)) << count << " " << at;
+            EXPECT_EQ(got.max[0], 2.0f) << count << " " << at;
+            EXPECT_EQ(got.min[1], 0.5f) << count << " " << at;
+            EXPECT_EQ(got.max[1], 7.0f + float(at)) << count << " " << at;
+            EXPECT_EQ(got.min[2], -3.0f) << count << " " << at;
+            EXPECT_EQ(got.max[2], 2.0f) << count << " " << at;
+        }
+}

@@ -278,7 +278,7 @@ bool Ours(const std::string& file, bool first, Figures& f)
         const scene::Scene& scene = view.GetHoopsView()->GetModel();
         if (first)
             for (scene::Key k = 1; k <= scene::Key(scene.SegmentCount()); ++k)
-                for (const auto& shell : scene.Get(k)->shells) f.triangles += shell.triangles.size() / 3;
+                for (const auto& shell : scene.Get(k)->shells) f.triangles += shell.triangleCount;
         frame.Close();
         uikit::PumpEvents();
     }
@@ -326,8 +326,8 @@ std::vector<uint32_t> PlainEdges(const std::string& file)
     uint32_t base = 0;
     for (scene::Key k = 1; k <= scene::Key(model.SegmentCount()); ++k)
         for (const scene::Shell& shell : model.Get(k)->shells) {
-            for (uint32_t v : scene::FeatureEdges(shell)) out.push_back(base + v);
-            base += uint32_t(shell.points.size() / 3);
+            for (uint32_t v : scene::FeatureEdges(model.GeometryOf(shell))) out.push_back(base + v);
+            base += shell.pointCount;
         }
     return out;
 }

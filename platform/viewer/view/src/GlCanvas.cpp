@@ -345,8 +345,8 @@ private:
             const scene::Segment& segment = *model.Get(k);
             for (const scene::Shell& shell : segment.shells) {
                 shells.push_back(&shell);
-                triangleVertices += shell.triangles.size() / 3 * 3;
-                points += shell.points.size() / 3;
+                triangleVertices += size_t(shell.triangleCount) * 3;
+                points += shell.pointCount;
             }
             for (const scene::Polyline& line : segment.lines) polylines.push_back(&line);
         }
@@ -369,11 +369,12 @@ private:
             ShellRange& r = m_ranges[shell];
             r.firstCorner = GLint(m_normals.size());
             r.firstTriangle = GLint(indices.size());
-            cornerAt.assign(shell->points.size() / 3, -1);
+            const scene::ShellGeometry geo = model.GeometryOf(*shell);
+            cornerAt.assign(geo.vertices, -1);
             sameWhere.clear();
-            const auto& tri = shell->triangles;
-            for (size_t i = 0; i + 2 < tri.size(); i += 3) {
-                const scene::Vec3 n = scene::TriangleNormal(*shell, i);
+            const uint32_t* tri = geo.triangles;
+            for (size_t i = 0; i + 2 < geo.faces * 3; i += 3) {
+                const scene::Vec3 n = scene::TriangleNormal(geo, i);
                 for (int k = 0; k < 3; ++k) {
                     const uint32_t p = tri[i + k];
                     int c = cornerAt[p];
@@ -383,7 +384,7 @@ private:
                         sameWhere.push_back(cornerAt[p]);
                         cornerAt[p] = c;
                         m_normals.push_back(n);
-                        data.insert(data.end(), &shell->points[3 * size_t(p)], &shell->points[3 * size_t(p)] + 3);
+                        data.insert(data.end(), geo.points + 3 * size_t(p), geo.points + 3 * size_t(p) + 3);
                     }
                     indices.push_back(GLuint(r.firstCorner + c));
                 }
@@ -394,9 +395,10 @@ private:
         for (const scene::Shell* shell : shells) {
             ShellRange& r = m_ranges[shell];
             const GLuint base = GLuint(data.size() / 3);
-            data.insert(data.end(), shell->points.begin(), shell->points.begin() + shell->points.size() / 3 * 3);
+            const scene::ShellGeometry geo = model.GeometryOf(*shell);
+            data.insert(data.end(), geo.points, geo.points + geo.vertices * 3);
             r.firstEdge = GLint(indices.size());
-            for (uint32_t v : scene::FeatureEdges(*shell)) indices.push_back(base + v);
+            for (uint32_t v : scene::FeatureEdges(geo)) indices.push_back(base + v);
             r.edgeVertices = GLsizei(indices.size()) - r.firstEdge;
         }
         for (const scene::Polyline* line : polylines) {

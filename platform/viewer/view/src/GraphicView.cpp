@@ -136,14 +136,22 @@ ELoadHsfState CGraphicView::LoadFile(const CString& path, scene::TK_User_Data& u
 void CGraphicView::ReadMaps()
 {
     m_entityMap.clear();
+    m_entityMapMade = false;
     m_axisKeys.clear();
     const scene::Scene& s = m_hoopsView->GetModel();
+    for (const auto& [floor, keys] : s.axes) m_axisKeys[os::text::FromUtf8(floor)].insert(keys.begin(), keys.end());
+}
+
+const CGraphicView::EntityMap& CGraphicView::GetEntityMap() const
+{
+    if (m_entityMapMade) return m_entityMap;
+    m_entityMapMade = true;
     // UTF-8 sorts as its code points do, so the wide keys come in their map's order.
-    for (const auto& [group, comps] : s.entities) {
+    for (const auto& [group, comps] : m_hoopsView->GetModel().entities) {
         auto& out = m_entityMap.emplace_hint(m_entityMap.end(), os::text::FromUtf8(group), EntityMap::mapped_type{})->second;
         for (const auto& [comp, key] : comps) out.emplace_hint(out.end(), os::text::FromUtf8(comp), key)->second = key;
     }
-    for (const auto& [floor, keys] : s.axes) m_axisKeys[os::text::FromUtf8(floor)].insert(keys.begin(), keys.end());
+    return m_entityMap;
 }
 
 void CGraphicView::SetLookDownView()

@@ -48,6 +48,15 @@ TEST(GraphicView, LoadFillsTheMapsAndRefusedFilesChangeNothing)
     EXPECT_EQ(view.LoadFile(L"/nonexistent/EngExp.hsf", nullptr), ELoadHsf_Damaged);
     EXPECT_EQ(view.GetEntityMap(), before);
     EXPECT_NE(view.GetHoopsView()->GetModel().Find("/include library/model/0/墙/Q1"), 0);
+
+    // The wide map is made when asked for: after another load it is the new model's.
+    scene::Scene other = MakeSmallScene();
+    other.entities.erase("1");
+    const std::string otherPath = ::testing::TempDir() + "/GraphicViewOther.hsf";
+    ASSERT_TRUE(scene::WriteSceneFile(other, otherPath));
+    ASSERT_EQ(view.LoadFile(os::text::FromUtf8(otherPath), nullptr), ELoadHsf_Success);
+    EXPECT_EQ(view.GetEntityMap().count(L"1"), 0u);
+    EXPECT_EQ(view.GetEntityMap().at(L"0").size(), 2u);
 }
 
 TEST(GraphicView, TheWindowColourOutlivesALoad)

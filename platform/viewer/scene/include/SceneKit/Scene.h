@@ -37,9 +37,20 @@ struct Attributes {
     }
 };
 
+// A shell is two ranges of its scene's geometry arrays (Scene::PointsOf, Scene::TrianglesOf): a
+// model of many small shells is then two allocations, not two a shell.
 struct Shell {
-    std::vector<float> points;       // x, y, z per vertex
-    std::vector<uint32_t> triangles; // three vertex indices per face
+    uint32_t firstPoint = 0, pointCount = 0;        // vertices (x, y, z each) in the scene's points
+    uint32_t firstTriangle = 0, triangleCount = 0;  // faces (three vertex indices each, over the
+                                                    // shell's own vertices) in the scene's triangles
+};
+
+// A shell's points and triangles where they lie in its scene; valid until geometry is added.
+struct ShellGeometry {
+    const float* points = nullptr;        // x, y, z per vertex
+    size_t vertices = 0;
+    const uint32_t* triangles = nullptr;  // three vertex indices per face
+    size_t faces = 0;
 };
 
 struct Polyline {
@@ -85,6 +96,24 @@ public:
     // name; the key it gets is SegmentCount() + 1.
     Key AppendChild(Key parent, std::string name);
     void Reserve(size_t segments) { segments_.reserve(segments); }
+
+    // A shell's geometry appended to the scene's arrays (points: x, y, z per vertex; triangles:
+    // three indices over these vertices per face); the caller adds the shell to a segment.
+    Shell AddShell(const float* points, size_t vertices, const uint32_t* triangles, size_t faces);
+    Shell AddShell(const std::vector<float>& points, const std::vector<uint32_t>& triangles)
+    {
+        return AddShell(points.data(), points.size() / 3, triangles.data(), triangles.size() / 3);
+    }
+    // Room for a shell's geometry at the end of the scene's arrays, zeroed, for a reader to fill.
+    Shell AddShell(size_t vertices, size_t faces);
+    // Room for geometry still to come (floats, indices), so a reader grows the arrays once.
+    void ReserveGeometry(size_t floats, size_t indices);
+    // Where a shell's points and triangles start; valid until geometry is added.
+    const float* PointsOf(const Shell& s) const { return shellPoints_.data() + size_t(s.firstPoint) * 3; }
+    const uint32_t* TrianglesOf(const Shell& s) const { return shellTriangles_.data() + size_t(s.firstTriangle) * 3; }
+    uint32_t* TrianglesOf(const Shell& s) { return shellTriangles_.data() + size_t(s.firstTriangle) * 3; }
+    float* PointsOf(const Shell& s) { return shellPoints_.data() + size_t(s.firstPoint) * 3; }
+    ShellGeometry GeometryOf(const Shell& s) const { return {PointsOf(s), s.pointCount, TrianglesOf(s), s.triangleCount}; }
     Key Find(const std::string& path) const;  // 0 when absent
     std::string PathOf(Key key) const;         // "/" for the root, "" for an unknown key
     Segment* Get(Key key);
@@ -104,6 +133,8 @@ public:
 
 private:
     std::vector<Segment> segments_;  // key - 1
+    std::vector<float> shellPoints_;        // every shell's points, x, y, z per vertex
+    std::vector<uint32_t> shellTriangles_;  // every shell's triangles, over its own vertices
 };
 
 // Lower case of ASCII letters; component keys are kept this way.

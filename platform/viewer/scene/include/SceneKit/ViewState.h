@@ -41,6 +41,7 @@ struct ScreenPoint {
 struct DrawItem {
     Key key = 0;
     const Shell* shell = nullptr;
+    ShellGeometry geometry;  // the shell's points and triangles, when there is a shell
     const Polyline* line = nullptr;
     const Label* label = nullptr;
     Rgb face{0.75f, 0.75f, 0.75f}, edge{0, 0, 0}, lineColour{0, 0, 0}, text{0, 0, 0};
@@ -53,9 +54,9 @@ KVX_API std::vector<DrawItem> CollectDrawItems(const Scene& scene);
 KVX_API Rgb BackgroundOf(const Scene& scene, Key viewSegment);  // white when unset
 // The sides of a shell's triangles that are edges of the solid, as pairs of vertex indices: a side
 // shared by two triangles of one plane (the diagonal of a flat quad) is left out.
-KVX_API std::vector<uint32_t> FeatureEdges(const Shell& shell);
+KVX_API std::vector<uint32_t> FeatureEdges(const ShellGeometry& shell);
 // The unit normal of a shell's triangle (zero for a degenerate one).
-KVX_API Vec3 TriangleNormal(const Shell& shell, size_t firstIndex);
+KVX_API Vec3 TriangleNormal(const ShellGeometry& shell, size_t firstIndex);
 
 // An orthographic camera over a scene's extents: view modes, fit, zoom, pan, orbit, zoom to a
 // rectangle and picking. Plain state, usable without a window.

@@ -162,7 +162,9 @@ public:
     uikit::Button* GetOperateButton(int index) const;
     bool IsOperateBarShown() const { return m_operateBar; }
 
-    const EntityMap& GetEntityMap() const { return m_entityMap; }
+    // The loaded model's entity map with wide keys, made on first use after a load (a load need not
+    // pay for a copy of every component key that most callers never ask for).
+    const EntityMap& GetEntityMap() const;
     const AxisKeys& GetAxisKeys() const { return m_axisKeys; }
 
     // Mouse and wheel in client pixels, as the peer reports them (tests call them headless).
@@ -194,7 +196,8 @@ private:
     float ToScreenX(int x) const;
     float ToScreenY(int y) const;
 
-    EntityMap m_entityMap;
+    mutable EntityMap m_entityMap;
+    mutable bool m_entityMapMade = true;  // an empty map before the first load
     AxisKeys m_axisKeys;
     HBaseOperator m_orbit{scene::kOpCameraOrbit};
     HBaseOperator m_pan{scene::kOpCameraPan};
