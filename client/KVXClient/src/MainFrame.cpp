@@ -12,6 +12,7 @@
 #include "CommonKit/SoapFault.h"
 #include "KVXClient/AboutDlg.h"
 #include "KVXClient/AuthFreeModule.h"
+#include "KVXClient/CmdAssistVedivov.h"
 #include "KVXClient/DlgModPsw.h"
 #include "KVXClient/FQRibbon.h"
 #include "KVXClient/KVXClientView.h"
@@ -141,6 +142,9 @@ bool CMainFrame::Create()
 
     static CAddinRights rights;
     SetAddinUserRights(&rights);
+    // Registers itself with the host; the tree gives it the checked model when no context comes.
+    static CCmdAssist_Vedivov cockpitAssist;
+    cockpitAssist.SetProjTree(KVXClient::Seams::ProjTree());
     m_addins = GetUIAddinMng();
     m_addins->SetHost(m_module.get());
     m_addins->LoadAddins();

@@ -232,10 +232,11 @@ int FilesNamed(const std::string& root, const std::string& name)
 TEST_F(ClientProcess, ASignInElsewhereEndsTheClientAtItsNextKeepAlive)
 {
     // Each part not installed says so once at start (the tree's log folder is the build's); the project
-    // tree, the project desk and the 3-D view are linked and the transfer manager is built beside the
-    // client, so they say nothing.
-    const std::vector<CString> missing = {L"报表尚未安装", L"驾驶舱尚未安装", L"本机处理任务尚未安装", L"启动壳尚未安装"};
+    // tree, the project desk, the 3-D view and the cockpit are linked and the transfer manager is built
+    // beside the client, so they say nothing.
+    const std::vector<CString> missing = {L"报表尚未安装", L"本机处理任务尚未安装", L"启动壳尚未安装"};
     const int show3DBefore = LogCount(L"三维视图尚未安装");
+    const int cockpitBefore = LogCount(L"驾驶舱尚未安装");
     std::vector<int> before;
     for (const CString& line : missing) before.push_back(LogCount(line));
     const int treeBefore = LogCount(L"工程树尚未安装");
@@ -252,6 +253,7 @@ TEST_F(ClientProcess, ASignInElsewhereEndsTheClientAtItsNextKeepAlive)
     EXPECT_EQ(LogCount(L"工程文件尚未安装"), deskBefore);
     EXPECT_EQ(LogCount(L"上传下载尚未安装"), ferryBefore);
     EXPECT_EQ(LogCount(L"三维视图尚未安装"), show3DBefore);
+    EXPECT_EQ(LogCount(L"驾驶舱尚未安装"), cockpitBefore);
 
     // admin signs in here: the client's next keep-alive finds its session taken.
     ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), 1);

@@ -1,0 +1,191 @@
+#include "Vedivov/VedivovFrame.h"
+
+#include <algorithm>
+
+#include "uikit/Application.h"
+#include "uikit/Prompter.h"
+
+namespace KVX_VEDIVOV {
+
+namespace {
+
+constexpr unsigned kModelDelayMs = 1000;
+// 1X: seven ticks a second.
+constexpr unsigned kPlayIntervalMs = 142;
+
+}  // namespace
+
+void CVedivovView::OnInitialUpdate()
+{
+    CGraphQXView::OnInitialUpdate();
+    if (m_path.IsEmpty()) return;
+    SetTimer(kLoadTimer, kModelDelayMs, [this] { OnTimer(kLoadTimer); });
+}
+
+void CVedivovView::OnTimer(unsigned id)
+{
+    if (id == kLoadTimer) {
+        KillTimer(kLoadTimer);
+        LoadModel();
+    }
+    CGraphQXView::OnTimer(id);
+}
+
+void CVedivovView::LoadModel()
+{
+    if (m_path.IsEmpty() || m_loaded) return;
+    if (LoadFile(m_path) != QVIMViewer::View::ELoadHsf_Success) return;
+    m_loaded = true;
+    ShowModelQX(true);
+    ShowAxisQXAll(false);
+    SetSEView();
+    ShowModelQX(false);
+    ShowAxisQXByFlr(L"0", true);
+    UpdateView();
+}
+
+CVedivovFrame::CVedivovFrame(CVedivovShow* show, int proxyId, const CString& projType, const CString& title,
+                             const CString& modelPath)
+    : uikit::Frame(title),
+      m_show(show),
+      m_proxyId(proxyId),
+      m_projType(projType),
+      m_modelPath(modelPath),
+      m_gate(std::make_shared<CPostGate>()),
+      m_view(std::make_unique<CVedivovView>(modelPath))
+{
+    CVedivovShow::FrameClosed() = false;
+    CVedivovShow::CloseInProgress() = false;
+}
+
+CVedivovFrame::~CVedivovFrame()
+{
+    m_gate->Shut();
+}
+
+bool CVedivovFrame::Build()
+{
+    m_navigation.AppendButton(kCmdStop, -1, L"停止");
+    m_navigation.AppendButton(kCmdPrevious, -1, L"上一步");
+    m_navigation.AppendButton(kCmdPlay, -1, L"播放");
+    m_navigation.AppendButton(kCmdNext, -1, L"下一步");
+    m_navigation.AppendButton(kCmdSettings, -1, L"设置");
+    AddBar(&m_navigation, uikit::DockSide::Bottom);
+    AddTopBar(&m_viewBar);
+    AddPane(&m_planTask, L"plantask", L"计划任务", uikit::DockSide::Left, uikit::Size{kFrameWidth / 2, 400});
+    AddPane(&m_valueCurve, L"valuecurve", L"时间/造价曲线", uikit::DockSide::Left, uikit::Size{kFrameWidth / 2, 250});
+    m_valueCurve.ShowWindow(GetVedivovEnv().hasRight && GetVedivovEnv().hasRight(kPriceRight));
+    SetView(m_view.get());
+
+    SetCommandHandler(kCmdPlay, [this](int) { OnPlay(); });
+    SetCommandHandler(kCmdStop, [this](int) { Pause(); });
+    SetCommandHandler(kCmdClose, [this](int) { Close(); });
+    SetMessageHandler(WM_VEDIVOV_WINDOW_LOADED, [this](uintptr_t, intptr_t) { return OnWindowLoaded(); });
+    SetMessageHandler(WM_VEDIVOV_LOAD_FAILED, [this](uintptr_t, intptr_t) { return OnLoadFailed(); });
+    SetMessageHandler(WM_VEDIVOV_PAUSE, [this](uintptr_t, intptr_t) {
+        Pause();
+        return intptr_t(1);
+    });
+
+    const uikit::Rect display = uikit::GetDisplayRect();
+    uikit::Rect rect{0, 0, kFrameWidth, kFrameHeight};
+    if (display.right - display.left > kFrameWidth && display.bottom - display.top > kFrameHeight) {
+        rect.left = display.left + (display.right - display.left - kFrameWidth) / 2;
+        rect.top = display.top + (display.bottom - display.top - kFrameHeight) / 2;
+        rect.right = rect.left + kFrameWidth;
+        rect.bottom = rect.top + kFrameHeight;
+    }
+    MoveWindow(rect);
+    if (GetVedivovEnv().onScreen) {
+        if (!CreateFrame(uikit::Size{kFrameWidth, kFrameHeight})) return false;
+    }
+    m_view->OnInitialUpdate();
+    m_gate->Open(this);
+    if (IVedivovData* data = GetVedivovEnv().data()) {
+        std::shared_ptr<CPostGate> gate = m_gate;
+        data->StartLoad(m_proxyId, m_projType,
+                        [gate](unsigned message, uintptr_t wParam, intptr_t lParam) { gate->Post(message, wParam, lParam); });
+    }
+    if (GetVedivovEnv().onScreen) ShowAndActivate();
+    return true;
+}
+
+void CVedivovFrame::Attach(IVedivovObserver* observer)
+{
+    if (observer) m_observers.push_back(observer);
+}
+
+void CVedivovFrame::Detach(IVedivovObserver* observer)
+{
+    auto it = std::find(m_observers.begin(), m_observers.end(), observer);
+    if (it != m_observers.end()) m_observers.erase(it);
+}
+
+void CVedivovFrame::Notify()
+{
+    for (IVedivovObserver* observer : m_observers) observer->OnTimeChanged(m_current);
+}
+
+void CVedivovFrame::Pause()
+{
+    KillTimer(kPlayTimer);
+    m_paused = true;
+}
+
+void CVedivovFrame::OnPlay()
+{
+    if (!m_paused) {
+        Pause();
+        return;
+    }
+    m_paused = false;
+    SetTimer(kPlayTimer, kPlayIntervalMs, [this] { OnTick(); });
+}
+
+void CVedivovFrame::OnTick()
+{
+    if (!HasLoadedUntil()) return;
+    COleDateTime next(m_current.m_dt + 1);
+    if (next > m_loadedUntil) {
+        Pause();
+        return;
+    }
+    m_current = next;
+    Notify();
+}
+
+intptr_t CVedivovFrame::OnWindowLoaded()
+{
+    IVedivovData* data = GetVedivovEnv().data();
+    COleDateTime until;
+    if (!data || !data->GetLoadedUntil(m_proxyId, until)) return 0;
+    if (!m_hasLoaded) {
+        COleDateTime start, end;
+        if (data->GetWholePeriod(m_proxyId, start, end)) m_current = start;
+    }
+    m_hasLoaded = true;
+    m_loadedUntil = until;
+    return 0;
+}
+
+intptr_t CVedivovFrame::OnLoadFailed()
+{
+    uikit::MessageBox(L"驾驶舱数据获取失败！", L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
+    return 0;
+}
+
+bool CVedivovFrame::OnClose()
+{
+    m_gate->Shut();
+    if (CVedivovShow::CloseInProgress()) return true;
+    CVedivovShow::FrameClosed() = true;
+    if (!m_paused) Pause();
+    ShowWindow(false);
+    m_gate->Shut();
+    if (IVedivovData* data = GetVedivovEnv().data()) data->TerminateLoad(m_proxyId);
+    // The window closes itself now: the close procedure only forgets it.
+    m_show->FrameEnding(this);
+    return true;
+}
+
+}  // namespace KVX_VEDIVOV

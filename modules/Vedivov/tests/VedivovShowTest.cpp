@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include "LocalStore/LocalStore.h"
+#include "Reservoir/FunctionLog.h"
+#include "Vedivov/VedivovFrame.h"
+#include "uikit/Prompter.h"
+#include "uikit/UiThread.h"
+
+using namespace KVX_VEDIVOV;
+
+namespace {
+
+COleDateTime Day(int y, int m, int d) { return COleDateTime(y, m, d, 0, 0, 0); }
+
+// The data layer as the cockpit sees it: one unit project's four dates and its loader.
+struct DataStandIn : IVedivovData {
+    VedivovPeriod period{Day(2024, 3, 1), Day(2024, 12, 31), Day(2024, 3, 4), Day(2024, 12, 20)};
+    bool periodOk = true;
+    bool known3D = true;
+    std::vector<std::string> calls;
+    WindowPoster poster;
+    COleDateTime loadedUntil;
+    bool loaded = false;
+
+    bool IsProjectKnown(int) override { return known3D; }
+    bool GetEntirePeriod(int, VedivovPeriod& p) override
+    {
+        p = period;
+        return periodOk;
+    }
+    bool GetWholePeriod(int, COleDateTime& s, COleDateTime& e) override
+    {
+        s = period.planStart;
+        e = period.planEnd;
+        return true;
+    }
+    bool GetActualPeriod(int, COleDateTime&, COleDateTime&) override { return false; }
+    bool GetPlanPeriod(int, COleDateTime&, COleDateTime&) override { return false; }
+    bool IsQDInfoExist(int) override { return false; }
+    bool GetQDDetail(int, const std::vector<DimCondition>&, std::vector<StQDDetail>&) override { return false; }
+    bool IsDEInfoExist(int) override { return false; }
+    bool GetDEDetail(int, const std::vector<DimCondition>&, std::vector<StDEDetail>&) override { return false; }
+    bool GetQDCostInfo(int, const CString&, std::vector<StCostInfo>&) override { return false; }
+    bool GetDECostInfo(int, const CString&, std::vector<StCostInfo>&) override { return false; }
+    bool GetCompareEntities(int, const COleDateTime&, const COleDateTime&, std::vector<VedivovEntityView*>&) override { return false; }
+    bool GetPlanEntities(int, const COleDateTime&, const COleDateTime&, std::vector<VedivovEntityView*>&) override { return false; }
+    bool GetActualEntities(int, const COleDateTime&, const COleDateTime&, std::vector<VedivovEntityView*>&) override { return false; }
+    bool QueryQDCache(int, const COleDateTime&, const COleDateTime&, std::vector<VedivovItemSummary*>&) override { return false; }
+    bool QueryDECache(int, const COleDateTime&, const COleDateTime&, std::vector<VedivovItemSummary*>&) override { return false; }
+    bool StartLoad(int, const CString&, WindowPoster p) override
+    {
+        calls.push_back("StartLoad");
+        poster = std::move(p);
+        return true;
+    }
+    int StopLoad(int) override
+    {
+        calls.push_back("StopLoad");
+        return 0;
+    }
+    bool GetLoadedUntil(int, COleDateTime& until) override
+    {
+        until = loadedUntil;
+        return loaded;
+    }
+    int TerminateLoad(int) override
+    {
+        calls.push_back("TerminateLoad");
+        return 1;
+    }
+    int ForgetPeriod(int) override
+    {
+        calls.push_back("ForgetPeriod");
+        return 1;
+    }
+};
+
+struct FilesStandIn : I3DFileMng {
+    CString localPath;  // empty: no local file
+    CString askedVersion;
+    int downloads = 0;
+    int GetLocal3DFile(int, CString& path, CString& version) override
+    {
+        askedVersion = version;
+        path = localPath;
+        return localPath.IsEmpty() ? 0 : 1;
+    }
+    int Download3DFile(int) override { return ++downloads; }
+    int Delete3DFile(int) override { return 0; }
+};
+
+struct FunctionLogStandIn : IQXFunctionLogMgr {
+    std::vector<FunctionUseRecord> records;
+    void AddFunctionLog(const FunctionUseRecord& r) override { records.push_back(r); }
+};
+
+// The cockpit over stand-ins, headless.
+class VedivovShow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        unit.ProjId = 77;
+        unit.ProxyId = 7;
+        unit.Md5 = L"v1";
+        unit.ProjType = L"土建预算";
+        VedivovEnv& env = GetVedivovEnv();
+        env.data = [this] { return &data; };
+        env.findUnit = [this](int id) -> const ProjectRecord* { return id == 7 ? &unit : nullptr; };
+        env.functionLog = [this] { return &functionLog; };
+        env.logOperation = [this](const CString& f, const ProjectRecord&) { operations.push_back(f); };
+        env.files3D = [this] { return &files; };
+        env.close3DShow = [this] { ++closed3D; };
+        env.hasRight = [this](const CString& name) { return name == L"与价相关" && priceRight; };
+        env.onScreen = false;
+        item.id = 7;
+        item.type = L"土建";
+        item.name = L"一号楼";
+        item.fileName = L"模型一";
+    }
+    void TearDown() override
+    {
+        GetVedivov()->CloseVedivov();
+        ResetVedivovEnv();
+    }
+    CVedivovShow& Show() { return *static_cast<CVedivovShow*>(GetVedivov()); }
+
+    ProjectRecord unit;
+    DataStandIn data;
+    FilesStandIn files;
+    FunctionLogStandIn functionLog;
+    std::vector<CString> operations;
+    int closed3D = 0;
+    bool priceRight = true;
+    StVedivovItem item;
+};
+
+}  // namespace
+
+TEST(VedivovModule, EntriesAndCommandCodes)
+{
+    CAddinHost_Vedivov module;
+    EXPECT_EQ(module.GetModuleId(), 5);
+    std::list<KVX_AUTHMNG::StCmdNavInfo*> nav;
+    std::list<KVX_AUTHMNG::StCmdMenuInfo*> menu;
+    std::list<KVX_AUTHMNG::StCmdInfo*> panel;
+    // Not registered by the host: no entries.
+    EXPECT_EQ(module.GetNavEntries(nav), 1);
+    EXPECT_EQ(module.GetPanelEntries(panel), 1);
+    EXPECT_TRUE(nav.empty());
+    EXPECT_TRUE(panel.empty());
+
+    struct Registry : KVX_AUTHMNG::IAuthCmdReg {
+        int RegisterCommand(int moduleId, KVX_AUTHMNG::StCmdInfo* command) override
+        {
+            EXPECT_EQ(moduleId, 5);
+            command->id = 40100;
+            command->registered = true;
+            return 1;
+        }
+    } registry;
+    EXPECT_EQ(module.RegisterCommands(&registry), 1);
+    EXPECT_EQ(module.GetCommand().caption, L"驾驶舱");
+    EXPECT_EQ(module.GetCommand().code, L"01005001");
+    module.GetNavEntries(nav);
+    module.GetMenuEntries(menu);
+    module.GetPanelEntries(panel);
+    ASSERT_EQ(nav.size(), 1u);
+    EXPECT_EQ(nav.front()->order, 5);
+    EXPECT_EQ(nav.front()->id, 40100);
+    EXPECT_TRUE(menu.empty());
+    ASSERT_EQ(panel.size(), 1u);
+    EXPECT_EQ(panel.front()->code, L"01005001");
+
+    StVedivovItem item;
+    EXPECT_EQ(module.ExecuteCommand(L"01005002", &item), 0);
+    EXPECT_EQ(module.ExecuteCommand(L"01005001", nullptr), 0);
+}
+
+TEST(VedivovModule, TitleEndsInABlankAndProgressNeedsAWholePeriod)
+{
+    StVedivovItem item{1, L"土建", L"一号楼", L""};
+    EXPECT_EQ(VedivovTitle(item), L"一号楼() ");
+    item.fileName = L"模型一";
+    EXPECT_EQ(VedivovTitle(item), L"一号楼(模型一) ");
+
+    const COleDateTime u = VedivovUnsetDate(), d = COleDateTime(2024, 3, 1, 0, 0, 0);
+    const struct {
+        VedivovPeriod period;
+        bool progress;
+    } cases[] = {
+        {{d, d, d, d}, true}, {{d, d, u, u}, true}, {{u, u, d, d}, true},
+        {{d, u, u, d}, false}, {{u, u, u, u}, false}, {{u, d, d, u}, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HasProgressData(c.period), c.progress);
+}
+
+TEST_F(VedivovShow, TheFailureTable)
+{
+    // No processed unit project: the use is logged, nothing else, no message.
+    {
+        uikit::ScriptedPrompter prompter;
+        StVedivovItem other = item;
+        other.id = 8;
+        EXPECT_FALSE(Show().ShowVedivov(other));
+        ASSERT_EQ(functionLog.records.size(), 1u);
+        EXPECT_EQ(functionLog.records[0].functionGroup, L"驾驶舱");
+        EXPECT_EQ(functionLog.records[0].ppids, std::vector<int>{8});
+        EXPECT_TRUE(data.calls.empty());
+    }
+    // No progress dates, or the period call failing.
+    for (bool ok : {true, false}) {
+        data.period = {VedivovUnsetDate(), VedivovUnsetDate(), VedivovUnsetDate(), VedivovUnsetDate()};
+        data.periodOk = ok;
+        uikit::ScriptedPrompter prompter;
+        prompter.ExpectBox(L"没有进度数据！", uikit::IDOK);
+        EXPECT_FALSE(Show().ShowVedivov(item));
+        EXPECT_EQ(data.calls.back(), "ForgetPeriod");
+        EXPECT_FALSE(Show().IsVedivovOpen());
+    }
+    // The model is missing and the download is accepted: handed over, nothing opens.
+    data.period.planStart = COleDateTime(2024, 3, 1, 0, 0, 0);
+    data.period.planEnd = COleDateTime(2024, 12, 31, 0, 0, 0);
+    data.periodOk = true;
+    {
+        uikit::ScriptedPrompter prompter;
+        prompter.ExpectBox(L"三维文件未下载,是否下载?", uikit::IDYES);
+        EXPECT_FALSE(Show().ShowVedivov(item));
+        EXPECT_EQ(files.downloads, 1);
+        EXPECT_EQ(files.askedVersion, L"v1");
+        EXPECT_TRUE(operations.empty());
+        EXPECT_FALSE(Show().IsVedivovOpen());
+    }
+}
+
+TEST_F(VedivovShow, OpensWithOrWithoutAModelAndClosesOnce)
+{
+    {
+        // Declined: opens without a model.
+        uikit::ScriptedPrompter prompter;
+        prompter.ExpectBox(L"三维文件未下载,是否下载?", uikit::IDNO);
+        ASSERT_TRUE(Show().ShowVedivov(item));
+        EXPECT_TRUE(Show().GetFrame()->GetView().GetPath().IsEmpty());
+    }
+    EXPECT_TRUE(Show().IsVedivovOpen());
+    EXPECT_EQ(operations, std::vector<CString>{L"驾驶舱"});
+    EXPECT_EQ(closed3D, 1);
+    CVedivovFrame* first = Show().GetFrame();
+    EXPECT_EQ(first->GetWindowText(), L"一号楼(模型一) ");
+    EXPECT_TRUE(first->GetValueCurveBar().IsWindowVisible());
+
+    // A second project: the first frame goes first; no model on the server means no question.
+    data.known3D = false;
+    priceRight = false;
+    data.calls.clear();
+    {
+        uikit::ScriptedPrompter prompter;
+        ASSERT_TRUE(Show().ShowVedivov(item));
+    }
+    EXPECT_EQ(data.calls, (std::vector<std::string>{"ForgetPeriod", "StopLoad", "StartLoad"}));
+    EXPECT_FALSE(Show().GetFrame()->GetValueCurveBar().IsWindowVisible());
+
+    // Closing twice runs the procedure once; open is false from the start of the close.
+    data.calls.clear();
+    Show().CloseVedivov();
+    Show().CloseVedivov();
+    EXPECT_FALSE(Show().IsVedivovOpen());
+    EXPECT_EQ(data.calls, std::vector<std::string>{"StopLoad"});
+}
+
+TEST_F(VedivovShow, LoaderMessagesReachOnlyALiveFrame)
+{
+    data.known3D = false;
+    uikit::ScriptedPrompter prompter;
+    ASSERT_TRUE(Show().ShowVedivov(item));
+    CVedivovFrame* frame = Show().GetFrame();
+    data.loaded = true;
+    data.loadedUntil = COleDateTime(2024, 3, 31, 0, 0, 0);
+    frame->SendMessage(WM_VEDIVOV_WINDOW_LOADED);
+    EXPECT_TRUE(frame->HasLoadedUntil());
+    EXPECT_EQ(frame->GetLoadedUntil(), data.loadedUntil);
+
+    prompter.ExpectBox(L"驾驶舱数据获取失败！", uikit::IDOK);
+    frame->SendMessage(WM_VEDIVOV_LOAD_FAILED);
+
+    // After the close the loader's callback posts nowhere.
+    WindowPoster poster = data.poster;
+    Show().CloseVedivov();
+    poster(WM_VEDIVOV_LOAD_FAILED, 0, 0);
+    uikit::RunPendingUiTasks();
+    EXPECT_EQ(prompter.Shown().size(), 1u);
+    EXPECT_TRUE(prompter.Failures().empty());
+}
