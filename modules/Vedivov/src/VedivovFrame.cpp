@@ -1,6 +1,7 @@
 #include "Vedivov/VedivovFrame.h"
 
 #include <algorithm>
+#include <map>
 
 #include "uikit/Application.h"
 #include "uikit/Prompter.h"
@@ -44,6 +45,77 @@ void CVedivovView::LoadModel()
     UpdateView();
 }
 
+void CVedivovView::SetPeriod(int timeType, const COleDateTime& begin, const COleDateTime& end)
+{
+    m_timeType = timeType;
+    m_begin = begin;
+    m_end = end;
+    m_last = begin;
+}
+
+bool CVedivovView::QueryEntities(const COleDateTime& from, const COleDateTime& to, std::vector<VedivovEntityView*>& out)
+{
+    IVedivovData* data = GetVedivovEnv().data();
+    if (!data) return false;
+    switch (m_timeType) {
+    case 0: return data->GetPlanEntities(m_proxyId, from, to, out);
+    case 1: return data->GetActualEntities(m_proxyId, from, to, out);
+    case 2: return data->GetCompareEntities(m_proxyId, from, to, out);
+    default: return false;
+    }
+}
+
+void CVedivovView::OnTimeChanged(const COleDateTime& t)
+{
+    using namespace QVIMViewer::View;
+    if (!m_loaded) return;
+    if (t == m_begin) {
+        m_last = t;
+        if (m_begin == m_end) {
+            ShowModelQX(true);
+            ShowAxisQXAll(false);
+            ShowAxisQXByFlr(L"0", true);
+        } else {
+            ShowModelQX(false);
+        }
+        UpdateView();
+        return;
+    }
+    if (t == m_last) return;
+    const bool forward = t > m_last;
+    COleDateTime low = forward ? m_last : t;
+    const COleDateTime high = forward ? t : m_last;
+    // Records of the period's first day lie after the day before it.
+    if (low == m_begin) low = COleDateTime(low.m_dt - 1);
+    std::vector<VedivovEntityView*> records;
+    if (!QueryEntities(low, high, records)) return;
+    m_last = t;
+
+    std::map<long, ENTITY_SHOW_TYPE> states;
+    const EntityMap& map = GetEntityMap();
+    for (const VedivovEntityView* r : records) {
+        auto group = map.find(std::wstring(r->strText1));
+        if (group == map.end() || group->second.empty()) continue;
+        CString component = r->strText2;
+        component.MakeLower();
+        auto key = group->second.find(std::wstring(component));
+        if (key == group->second.end()) continue;
+        ENTITY_SHOW_TYPE type;
+        if (forward && r->dtSecond <= t) type = ENTITY_SHOW;
+        else if (!forward && r->dtFirst > t) type = ENTITY_HIDE;
+        else type = r->nState == 0 ? ENTITY_SHOW : r->nState == 1 ? ENTITY_SHOW_GREEN : r->nState == 2 ? ENTITY_SHOW_RED : ENTITY_HIDE;
+        states[key->second] = type;
+    }
+    m_lastRed = m_lastGreen = 0;
+    SetSegmentShowStatusAndGetCount(states, m_lastRed, m_lastGreen);
+
+    if (high == m_end) {
+        if (forward && m_endKeys.empty()) GetQXUnShowEntity(m_endKeys);
+        ShowQXEntityByKeys(m_endKeys, forward);
+    }
+    UpdateView();
+}
+
 CVedivovFrame::CVedivovFrame(CVedivovShow* show, int proxyId, const CString& projType, const CString& title,
                              const CString& modelPath)
     : uikit::Frame(title),
@@ -52,7 +124,7 @@ CVedivovFrame::CVedivovFrame(CVedivovShow* show, int proxyId, const CString& pro
       m_projType(projType),
       m_modelPath(modelPath),
       m_gate(std::make_shared<CPostGate>()),
-      m_view(std::make_unique<CVedivovView>(modelPath))
+      m_view(std::make_unique<CVedivovView>(proxyId, modelPath))
 {
     CVedivovShow::FrameClosed() = false;
     CVedivovShow::CloseInProgress() = false;
@@ -99,6 +171,9 @@ bool CVedivovFrame::Build()
     if (GetVedivovEnv().onScreen) {
         if (!CreateFrame(uikit::Size{kFrameWidth, kFrameHeight})) return false;
     }
+    // The left column takes W - W / 2 of the frame's width.
+    SetPaneWidth(&m_planTask, kFrameWidth - kFrameWidth / 2);
+    SetPaneWidth(&m_valueCurve, kFrameWidth - kFrameWidth / 2);
     m_view->OnInitialUpdate();
     m_gate->Open(this);
     if (IVedivovData* data = GetVedivovEnv().data()) {
@@ -142,16 +217,25 @@ void CVedivovFrame::OnPlay()
     SetTimer(kPlayTimer, kPlayIntervalMs, [this] { OnTick(); });
 }
 
+void CVedivovFrame::SetCurrentTime(const COleDateTime& t)
+{
+    if (!HasLoadedUntil()) return;
+    COleDateTime to = t;
+    if (to > m_loadedUntil) to = m_loadedUntil;
+    if (to > m_periodEnd) to = m_periodEnd;
+    m_current = to;
+    Notify();
+}
+
 void CVedivovFrame::OnTick()
 {
     if (!HasLoadedUntil()) return;
-    COleDateTime next(m_current.m_dt + 1);
-    if (next > m_loadedUntil) {
+    const COleDateTime next(m_current.m_dt + 1);
+    if (next > m_loadedUntil || m_current >= m_periodEnd) {
         Pause();
         return;
     }
-    m_current = next;
-    Notify();
+    SetCurrentTime(next);
 }
 
 intptr_t CVedivovFrame::OnWindowLoaded()
@@ -161,7 +245,10 @@ intptr_t CVedivovFrame::OnWindowLoaded()
     if (!data || !data->GetLoadedUntil(m_proxyId, until)) return 0;
     if (!m_hasLoaded) {
         COleDateTime start, end;
-        if (data->GetWholePeriod(m_proxyId, start, end)) m_current = start;
+        if (!data->GetWholePeriod(m_proxyId, start, end)) return 0;
+        m_current = start;
+        m_periodEnd = end;
+        m_view->SetPeriod(2, start, end);
     }
     m_hasLoaded = true;
     m_loadedUntil = until;

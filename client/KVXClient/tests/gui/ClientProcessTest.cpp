@@ -191,6 +191,23 @@ TEST_F(ClientProcess, TheRibbonsUploadButtonRunsTheUploadLibrary)
     client->Kill();
 }
 
+// The shipped "UIAddin.ini" loads the cockpit library: its ribbon button "驾驶舱" has the command, which
+// goes through the command's assist to the quantity tree; with several models checked there, the
+// assist asks for one.
+TEST_F(ClientProcess, TheRibbonsCockpitButtonAsksTheTreeForOneModel)
+{
+    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
+    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
+                               {kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=01005001"});
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
+    const std::string box = "[提示] 请选择单个单位工程!";
+    for (int i = 0; i < 600 && client->Output().find(box) == std::string::npos && !client->Ended(); ++i) client->WaitForEnd(100);
+    EXPECT_NE(client->Output().find(box), std::string::npos) << client->Output();
+    EXPECT_EQ(client->Output().find("no ribbon button"), std::string::npos) << client->Output();
+    client->Kill();
+}
+
 TEST_F(ClientProcess, ASecondClientSaysSoAndTheFirstKeepsRunning)
 {
     // The first client hangs in its sign-in on a server that never answers.

@@ -52,17 +52,34 @@ public:
 // Without a model file the view stays empty.
 class KVX_API CVedivovView : public QVIMViewer::View::CGraphQXView, public IVedivovObserver {
 public:
-    explicit CVedivovView(const CString& path) : m_path(path) {}
+    CVedivovView(int proxyId, const CString& path) : m_proxyId(proxyId), m_path(path) {}
     void OnInitialUpdate() override;
     void OnTimer(unsigned id) override;
-    void OnTimeChanged(const COleDateTime&) override {}
+    // Shows the components whose records fall between the last time and t: coloured by their
+    // state moving forward, hidden again moving backward; the period's end shows what is left.
+    void OnTimeChanged(const COleDateTime& t) override;
+    // The period of the time type (0 plan, 1 actual, 2 whole, 3 none); the last time goes to its
+    // begin.
+    void SetPeriod(int timeType, const COleDateTime& begin, const COleDateTime& end);
     const CString& GetPath() const { return m_path; }
     bool IsModelLoaded() const { return m_loaded; }
+    // The red and green components the last step made visible.
+    int GetLastRedCount() const { return m_lastRed; }
+    int GetLastGreenCount() const { return m_lastGreen; }
 
 private:
     void LoadModel();
+    bool QueryEntities(const COleDateTime& from, const COleDateTime& to, std::vector<VedivovEntityView*>& out);
+    int m_proxyId;
     CString m_path;
     bool m_loaded = false;
+    int m_timeType = 2;
+    COleDateTime m_begin;
+    COleDateTime m_end;
+    COleDateTime m_last;
+    std::vector<long> m_endKeys;
+    int m_lastRed = 0;
+    int m_lastGreen = 0;
 };
 
 // The cockpit window: the navigation bar at the bottom, the plan-task and value-curve bars in the
@@ -93,6 +110,10 @@ public:
 
     // Kills timer 1 and marks playback paused.
     void Pause();
+    // Moves the current time to t, kept within the period and the loaded days, and tells the
+    // observers.
+    void SetCurrentTime(const COleDateTime& t);
+    const COleDateTime& GetCurrentTime() const { return m_current; }
 
 protected:
     bool OnClose() override;
@@ -118,6 +139,7 @@ private:
     bool m_hasLoaded = false;
     COleDateTime m_loadedUntil;
     COleDateTime m_current;
+    COleDateTime m_periodEnd;
 };
 
 }  // namespace KVX_VEDIVOV
