@@ -249,9 +249,11 @@ intptr_t CVedivovFrame::OnWindowLoaded()
         m_current = start;
         m_periodEnd = end;
         m_view->SetPeriod(2, start, end);
+        m_planTask.Setup(m_proxyId, 2, start, end);
     }
     m_hasLoaded = true;
     m_loadedUntil = until;
+    m_planTask.AppendLoaded(until);
     return 0;
 }
 

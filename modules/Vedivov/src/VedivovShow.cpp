@@ -180,6 +180,7 @@ bool CVedivovShow::ShowVedivov(const StVedivovItem& item)
     if (!frame->Build()) return false;
     m_frame = frame.get();
     m_owned = std::move(frame);
+    m_frame->Attach(&m_frame->GetPlanTaskBar());
     m_frame->Attach(&m_frame->GetView());
     return true;
 }

@@ -12,6 +12,21 @@ namespace KVX_VEDIVOV {
 
 inline COleDateTime Day(int y, int m, int d) { return COleDateTime(y, m, d, 0, 0, 0); }
 
+// A bill-item task of a floor with its four dates.
+inline VedivovItemSummary Task(const wchar_t* label, const wchar_t* floor, COleDateTime planStart, COleDateTime planEnd,
+                               COleDateTime actualStart, COleDateTime actualEnd)
+{
+    VedivovItemSummary t;
+    t.label = label;
+    t.name = CString(L"任务") + label;
+    t.floor = floor;
+    t.planStart = planStart;
+    t.planEnd = planEnd;
+    t.actualStart = actualStart;
+    t.actualEnd = actualEnd;
+    return t;
+}
+
 // The data layer as the cockpit sees it: one unit project's four dates and its loader.
 struct DataStandIn : IVedivovData {
     VedivovPeriod period{Day(2024, 3, 1), Day(2024, 12, 31), Day(2024, 3, 4), Day(2024, 12, 20)};
@@ -36,7 +51,9 @@ struct DataStandIn : IVedivovData {
     }
     bool GetActualPeriod(int, COleDateTime&, COleDateTime&) override { return false; }
     bool GetPlanPeriod(int, COleDateTime&, COleDateTime&) override { return false; }
-    bool IsQDInfoExist(int) override { return false; }
+    // Bill-item tasks by their earlier start: those after `from` up to `to`.
+    std::vector<VedivovItemSummary> tasks;
+    bool IsQDInfoExist(int) override { return !tasks.empty(); }
     bool GetQDDetail(int, const std::vector<DimCondition>&, std::vector<StQDDetail>&) override { return false; }
     bool IsDEInfoExist(int) override { return false; }
     bool GetDEDetail(int, const std::vector<DimCondition>&, std::vector<StDEDetail>&) override { return false; }
@@ -52,7 +69,14 @@ struct DataStandIn : IVedivovData {
     }
     bool GetPlanEntities(int, const COleDateTime&, const COleDateTime&, std::vector<VedivovEntityView*>&) override { return false; }
     bool GetActualEntities(int, const COleDateTime&, const COleDateTime&, std::vector<VedivovEntityView*>&) override { return false; }
-    bool QueryQDCache(int, const COleDateTime&, const COleDateTime&, std::vector<VedivovItemSummary*>&) override { return false; }
+    bool QueryQDCache(int, const COleDateTime& from, const COleDateTime& to, std::vector<VedivovItemSummary*>& out) override
+    {
+        for (VedivovItemSummary& t : tasks) {
+            const COleDateTime start = t.actualStart < t.planStart ? t.actualStart : t.planStart;
+            if (start > from && start <= to) out.push_back(&t);
+        }
+        return !tasks.empty();
+    }
     bool QueryDECache(int, const COleDateTime&, const COleDateTime&, std::vector<VedivovItemSummary*>&) override { return false; }
     bool StartLoad(int, const CString&, WindowPoster p) override
     {

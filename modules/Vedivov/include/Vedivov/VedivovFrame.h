@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "ModelView/GraphQXView.h"
+#include "Vedivov/PlanTaskBar.h"
 #include "Vedivov/VedivovModule.h"
+#include "Vedivov/VedivovTime.h"
 #include "os/OleDateTime.h"
 #include "uikit/Bars.h"
 #include "uikit/Frame.h"
@@ -30,23 +32,6 @@ constexpr unsigned kLoadTimer = 1;
 constexpr unsigned WM_VEDIVOV_PAUSE = 10001;
 constexpr int kFrameWidth = 1102;
 constexpr int kFrameHeight = 750;
-
-// The cockpit's time: observers hear every new current time, in the order they were attached.
-class KVX_API IVedivovObserver {
-public:
-    virtual ~IVedivovObserver() = default;
-    virtual void OnTimeChanged(const COleDateTime& current) = 0;
-};
-
-class KVX_API IVedivovSubject {
-public:
-    virtual ~IVedivovSubject() = default;
-    // A null observer is ignored; the same observer may be attached twice.
-    virtual void Attach(IVedivovObserver* observer) = 0;
-    // Removes the first entry of the observer; nothing when absent.
-    virtual void Detach(IVedivovObserver* observer) = 0;
-    virtual void Notify() = 0;
-};
 
 // The cockpit's 3-D view: the unit project's model, loaded one second after the initial update.
 // Without a model file the view stays empty.
@@ -100,7 +85,7 @@ public:
 
     CVedivovView& GetView() { return *m_view; }
     uikit::ToolBar& GetNavigationBar() { return m_navigation; }
-    uikit::View& GetPlanTaskBar() { return m_planTask; }
+    CPlanTaskBar& GetPlanTaskBar() { return m_planTask; }
     uikit::View& GetValueCurveBar() { return m_valueCurve; }
     int GetProxyId() const { return m_proxyId; }
     bool IsPaused() const { return m_paused; }
@@ -131,7 +116,7 @@ private:
     std::shared_ptr<CPostGate> m_gate;
     uikit::ToolBar m_navigation{kNavigationBar};
     uikit::ToolBar m_viewBar{kViewToolBar};
-    uikit::View m_planTask{kPlanTaskBar};
+    CPlanTaskBar m_planTask{kPlanTaskBar};
     uikit::View m_valueCurve{kValueCurveBar};
     std::unique_ptr<CVedivovView> m_view;
     std::vector<IVedivovObserver*> m_observers;

@@ -77,6 +77,13 @@ TEST(VedivovOnScreen, TheCockpitPlaysTheModel)
         }
         ++floor;
     }
+    // Bill-item tasks of floors 1 and 2, late and early ones.
+    data.tasks = {
+        Task(L"010101", L"1", Day(2024, 3, 2), Day(2024, 3, 20), Day(2024, 3, 3), Day(2024, 3, 23)),
+        Task(L"010102", L"1", Day(2024, 3, 10), Day(2024, 4, 10), Day(2024, 3, 10), Day(2024, 4, 8)),
+        Task(L"010201", L"2", Day(2024, 4, 12), Day(2024, 5, 20), Day(2024, 4, 15), Day(2024, 5, 28)),
+        Task(L"010202", L"2", Day(2024, 4, 20), Day(2024, 6, 10), Day(2024, 4, 22), Day(2024, 6, 5)),
+    };
     data.loaded = true;
     data.loadedUntil = Day(2024, 12, 31);
     frame->SendMessage(WM_VEDIVOV_WINDOW_LOADED);
