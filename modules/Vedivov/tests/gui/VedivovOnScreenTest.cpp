@@ -97,14 +97,8 @@ TEST(VedivovOnScreen, TheCockpitPlaysTheModel)
     ASSERT_TRUE(view.SaveImage(os::text::FromUtf8(image)));
     const viewer_gui::Image shown(image);
     EXPECT_GT(shown.DrawnShare(), 0.05);
-    size_t greenPixels = 0, redPixels = 0;
-    for (uint32_t p : shown.px) {
-        const int r = p >> 16 & 0xff, g = p >> 8 & 0xff, b = p & 0xff;
-        greenPixels += g > 100 && r < 60 && b < 60;
-        redPixels += r > 100 && g < 60 && b < 60;
-    }
-    EXPECT_GT(greenPixels, 100u);
-    EXPECT_GT(redPixels, 100u);
+    EXPECT_GT(shown.GreenPixels(), 100u);
+    EXPECT_GT(shown.RedPixels(), 100u);
     EXPECT_TRUE(frame->SaveScreenshot(os::text::FromUtf8(Shot("VedivovCockpit.png"))));
 
     // Back to the start hides the model again; the close runs once and posts nothing afterwards.
