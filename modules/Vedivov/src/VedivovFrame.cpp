@@ -11,8 +11,6 @@ namespace KVX_VEDIVOV {
 namespace {
 
 constexpr unsigned kModelDelayMs = 1000;
-// 1X: seven ticks a second.
-constexpr unsigned kPlayIntervalMs = 142;
 
 }  // namespace
 
@@ -150,7 +148,9 @@ bool CVedivovFrame::Build()
     SetView(m_view.get());
 
     SetCommandHandler(kCmdPlay, [this](int) { OnPlay(); });
-    SetCommandHandler(kCmdStop, [this](int) { Pause(); });
+    SetCommandHandler(kCmdStop, [this](int) { OnStop(); });
+    SetCommandHandler(kCmdPrevious, [this](int) { OnStep(false); });
+    SetCommandHandler(kCmdNext, [this](int) { OnStep(true); });
     SetCommandHandler(kCmdClose, [this](int) { Close(); });
     SetMessageHandler(WM_VEDIVOV_WINDOW_LOADED, [this](uintptr_t, intptr_t) { return OnWindowLoaded(); });
     SetMessageHandler(WM_VEDIVOV_LOAD_FAILED, [this](uintptr_t, intptr_t) { return OnLoadFailed(); });
@@ -187,55 +187,67 @@ bool CVedivovFrame::Build()
 
 void CVedivovFrame::Attach(IVedivovObserver* observer)
 {
-    if (observer) m_observers.push_back(observer);
+    m_navigation.Attach(observer);
 }
 
 void CVedivovFrame::Detach(IVedivovObserver* observer)
 {
-    auto it = std::find(m_observers.begin(), m_observers.end(), observer);
-    if (it != m_observers.end()) m_observers.erase(it);
+    m_navigation.Detach(observer);
 }
 
 void CVedivovFrame::Notify()
 {
-    for (IVedivovObserver* observer : m_observers) observer->OnTimeChanged(m_current);
+    m_navigation.Notify();
 }
 
 void CVedivovFrame::Pause()
 {
     KillTimer(kPlayTimer);
-    m_paused = true;
+    m_navigation.SetPaused(true);
+    m_navigation.SetSettingsEnabled(true);
 }
 
 void CVedivovFrame::OnPlay()
 {
-    if (!m_paused) {
-        Pause();
-        return;
+    LogFunctionUse(m_proxyId);
+    if (m_navigation.IsPaused()) {
+        m_navigation.SetSettingsEnabled(false);
+        SetTimer(kPlayTimer, m_navigation.GetTimerInterval(), [this] { OnTick(); });
+    } else {
+        KillTimer(kPlayTimer);
+        m_navigation.SetSettingsEnabled(true);
     }
-    m_paused = false;
-    SetTimer(kPlayTimer, kPlayIntervalMs, [this] { OnTick(); });
+    m_navigation.SetPaused(!m_navigation.IsPaused());
+}
+
+void CVedivovFrame::OnStop()
+{
+    KillTimer(kPlayTimer);
+    m_navigation.Reset();
+}
+
+void CVedivovFrame::OnStep(bool forward)
+{
+    if (forward) m_navigation.StepForward();
+    else m_navigation.StepBackward();
+    KillTimer(kPlayTimer);
+    m_navigation.SetPaused(true);
+}
+
+void CVedivovFrame::OnSpeed(int index)
+{
+    m_navigation.SetSpeedIndex(index);
+    if (!m_navigation.IsPaused()) SetTimer(kPlayTimer, m_navigation.GetTimerInterval(), [this] { OnTick(); });
 }
 
 void CVedivovFrame::SetCurrentTime(const COleDateTime& t)
 {
-    if (!HasLoadedUntil()) return;
-    COleDateTime to = t;
-    if (to > m_loadedUntil) to = m_loadedUntil;
-    if (to > m_periodEnd) to = m_periodEnd;
-    m_current = to;
-    Notify();
+    if (m_hasLoaded) m_navigation.ApplyTypedTime(t);
 }
 
 void CVedivovFrame::OnTick()
 {
-    if (!HasLoadedUntil()) return;
-    const COleDateTime next(m_current.m_dt + 1);
-    if (next > m_loadedUntil || m_current >= m_periodEnd) {
-        Pause();
-        return;
-    }
-    SetCurrentTime(next);
+    if (!m_navigation.Tick()) KillTimer(kPlayTimer);
 }
 
 intptr_t CVedivovFrame::OnWindowLoaded()
@@ -246,13 +258,12 @@ intptr_t CVedivovFrame::OnWindowLoaded()
     if (!m_hasLoaded) {
         COleDateTime start, end;
         if (!data->GetWholePeriod(m_proxyId, start, end)) return 0;
-        m_current = start;
-        m_periodEnd = end;
+        m_navigation.SetPeriod(start, end);
         m_view->SetPeriod(2, start, end);
         m_planTask.Setup(m_proxyId, 2, start, end);
     }
     m_hasLoaded = true;
-    m_loadedUntil = until;
+    m_navigation.SetLoadedUntil(until);
     m_planTask.AppendLoaded(until);
     return 0;
 }
@@ -268,7 +279,7 @@ bool CVedivovFrame::OnClose()
     m_gate->Shut();
     if (CVedivovShow::CloseInProgress()) return true;
     CVedivovShow::FrameClosed() = true;
-    if (!m_paused) Pause();
+    if (!m_navigation.IsPaused()) Pause();
     ShowWindow(false);
     m_gate->Shut();
     if (IVedivovData* data = GetVedivovEnv().data()) data->TerminateLoad(m_proxyId);

@@ -42,9 +42,11 @@ VedivovEnv DefaultEnv()
     return env;
 }
 
+}  // namespace
+
 void LogFunctionUse(int proxyId)
 {
-    IQXFunctionLogMgr* log = GetVedivovEnv().functionLog();
+    IQXFunctionLogMgr* log = GetVedivovEnv().functionLog ? GetVedivovEnv().functionLog() : nullptr;
     if (!log) return;
     FunctionUseRecord record;
     record.functionGroup = kCommandCaption;
@@ -52,8 +54,6 @@ void LogFunctionUse(int proxyId)
     record.ppids.push_back(proxyId);
     log->AddFunctionLog(record);
 }
-
-}  // namespace
 
 VedivovEnv& GetVedivovEnv()
 {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ModelView/GraphQXView.h"
+#include "Vedivov/NavigationBar.h"
 #include "Vedivov/PlanTaskBar.h"
 #include "Vedivov/VedivovModule.h"
 #include "Vedivov/VedivovTime.h"
@@ -84,27 +85,30 @@ public:
     void Notify() override;
 
     CVedivovView& GetView() { return *m_view; }
-    uikit::ToolBar& GetNavigationBar() { return m_navigation; }
+    CNavigationBar& GetNavigationBar() { return m_navigation; }
     CPlanTaskBar& GetPlanTaskBar() { return m_planTask; }
     uikit::View& GetValueCurveBar() { return m_valueCurve; }
     int GetProxyId() const { return m_proxyId; }
-    bool IsPaused() const { return m_paused; }
-    bool HasLoadedUntil() const { return m_loadedUntil.GetStatus() == COleDateTime::valid && m_hasLoaded; }
-    const COleDateTime& GetLoadedUntil() const { return m_loadedUntil; }
-    const std::vector<IVedivovObserver*>& GetObservers() const { return m_observers; }
+    bool IsPaused() const { return m_navigation.IsPaused(); }
+    bool HasLoadedUntil() const { return m_hasLoaded; }
+    const COleDateTime& GetLoadedUntil() const { return m_navigation.GetLoadedUntil(); }
+    const std::vector<IVedivovObserver*>& GetObservers() const { return m_navigation.GetObservers(); }
 
     // Kills timer 1 and marks playback paused.
     void Pause();
-    // Moves the current time to t, kept within the period and the loaded days, and tells the
-    // observers.
+    // A typed time (command 3051): kept within the loaded days and told to the observers.
     void SetCurrentTime(const COleDateTime& t);
-    const COleDateTime& GetCurrentTime() const { return m_current; }
+    const COleDateTime& GetCurrentTime() const { return m_navigation.GetCurrentTime(); }
+    // The navigation commands.
+    void OnStop();
+    void OnStep(bool forward);
+    void OnSpeed(int index);
+    void OnPlay();
 
 protected:
     bool OnClose() override;
 
 private:
-    void OnPlay();
     void OnTick();
     intptr_t OnWindowLoaded();
     intptr_t OnLoadFailed();
@@ -114,17 +118,12 @@ private:
     CString m_projType;
     CString m_modelPath;
     std::shared_ptr<CPostGate> m_gate;
-    uikit::ToolBar m_navigation{kNavigationBar};
+    CNavigationBar m_navigation{kNavigationBar};
     uikit::ToolBar m_viewBar{kViewToolBar};
     CPlanTaskBar m_planTask{kPlanTaskBar};
     uikit::View m_valueCurve{kValueCurveBar};
     std::unique_ptr<CVedivovView> m_view;
-    std::vector<IVedivovObserver*> m_observers;
-    bool m_paused = true;
     bool m_hasLoaded = false;
-    COleDateTime m_loadedUntil;
-    COleDateTime m_current;
-    COleDateTime m_periodEnd;
 };
 
 }  // namespace KVX_VEDIVOV

@@ -94,6 +94,9 @@ private:
     std::unique_ptr<CVedivovFrame> m_owned;
 };
 
+// The function-use record "驾驶舱" of a unit project.
+KVX_API void LogFunctionUse(int proxyId);
+
 // The frame's title: the item's unit project name, "(", its model name and ") ".
 KVX_API CString VedivovTitle(const StVedivovItem& item);
 // True when both plan dates or both actual dates are set.
