@@ -43,6 +43,30 @@ void CVedivovView::LoadModel()
     UpdateView();
 }
 
+VedivovPauseDecision DecidePause(const VedivovPauseRules& rules, int red, int green)
+{
+    VedivovPauseDecision d;
+    if (red == 0 && green == 0) return d;
+    if (!rules.redManual && !rules.greenManual && !rules.redSeconds && !rules.greenSeconds) return d;
+    if (rules.redManual && rules.greenManual) {
+        d.pause = red > 0 || green > 0;
+        return d;
+    }
+    if (rules.redManual) {
+        if (red > 0) d.pause = true;
+        else if (rules.greenSeconds && green > 0) d.holdSeconds = rules.greenSeconds;
+        return d;
+    }
+    if (rules.greenManual) {
+        if (green > 0) d.pause = true;
+        else if (rules.redSeconds && red > 0) d.holdSeconds = rules.redSeconds;
+        return d;
+    }
+    if (rules.redSeconds > 0 && red > 0) d.holdSeconds = rules.redSeconds;
+    else if (rules.greenSeconds && green != 0) d.holdSeconds = rules.greenSeconds;
+    return d;
+}
+
 void CVedivovView::SetPeriod(int timeType, const COleDateTime& begin, const COleDateTime& end)
 {
     m_timeType = timeType;
@@ -106,6 +130,11 @@ void CVedivovView::OnTimeChanged(const COleDateTime& t)
     }
     m_lastRed = m_lastGreen = 0;
     SetSegmentShowStatusAndGetCount(states, m_lastRed, m_lastGreen);
+    if (!m_suppressPause) {
+        const VedivovPauseDecision d = DecidePause(m_rules, m_lastRed, m_lastGreen);
+        if (d.pause && m_pause) m_pause();
+        else if (d.holdSeconds > 0 && m_hold) m_hold(d.holdSeconds);
+    }
 
     if (high == m_end) {
         if (forward && m_endKeys.empty()) GetQXUnShowEntity(m_endKeys);
@@ -146,6 +175,7 @@ bool CVedivovFrame::Build()
     AddPane(&m_valueCurve, L"valuecurve", L"时间/造价曲线", uikit::DockSide::Left, uikit::Size{kFrameWidth / 2, 250});
     m_valueCurve.ShowWindow(GetVedivovEnv().hasRight && GetVedivovEnv().hasRight(kPriceRight));
     SetView(m_view.get());
+    m_view->SetPauseSink([this] { SendMessage(WM_VEDIVOV_PAUSE); }, [this](int seconds) { Hold(seconds); });
 
     SetCommandHandler(kCmdPlay, [this](int) { OnPlay(); });
     SetCommandHandler(kCmdStop, [this](int) { OnStop(); });
@@ -203,8 +233,19 @@ void CVedivovFrame::Notify()
 void CVedivovFrame::Pause()
 {
     KillTimer(kPlayTimer);
+    KillTimer(kHoldTimer);
     m_navigation.SetPaused(true);
     m_navigation.SetSettingsEnabled(true);
+}
+
+void CVedivovFrame::Hold(int seconds)
+{
+    if (m_navigation.IsPaused()) return;
+    KillTimer(kPlayTimer);
+    SetTimer(kHoldTimer, unsigned(seconds) * 1000u, [this] {
+        KillTimer(kHoldTimer);
+        if (!m_navigation.IsPaused()) SetTimer(kPlayTimer, m_navigation.GetTimerInterval(), [this] { OnTick(); });
+    });
 }
 
 void CVedivovFrame::OnPlay()
@@ -223,6 +264,7 @@ void CVedivovFrame::OnPlay()
 void CVedivovFrame::OnStop()
 {
     KillTimer(kPlayTimer);
+    KillTimer(kHoldTimer);
     m_navigation.Reset();
 }
 
@@ -231,6 +273,7 @@ void CVedivovFrame::OnStep(bool forward)
     if (forward) m_navigation.StepForward();
     else m_navigation.StepBackward();
     KillTimer(kPlayTimer);
+    KillTimer(kHoldTimer);
     m_navigation.SetPaused(true);
 }
 
@@ -242,12 +285,14 @@ void CVedivovFrame::OnSpeed(int index)
 
 void CVedivovFrame::SetCurrentTime(const COleDateTime& t)
 {
+    m_view->SetSuppressPause(true);
     if (m_hasLoaded) m_navigation.ApplyTypedTime(t);
 }
 
 void CVedivovFrame::OnTick()
 {
-    if (!m_navigation.Tick()) KillTimer(kPlayTimer);
+    m_view->SetSuppressPause(false);
+    if (!m_navigation.Tick()) Pause();
 }
 
 intptr_t CVedivovFrame::OnWindowLoaded()

@@ -205,3 +205,57 @@ TEST_F(VedivovShow, LoaderMessagesReachOnlyALiveFrame)
     EXPECT_EQ(prompter.Shown().size(), 1u);
     EXPECT_TRUE(prompter.Failures().empty());
 }
+
+TEST(VedivovPause, TheRuleByCounts)
+{
+    const struct {
+        VedivovPauseRules rules;
+        int red, green;
+        bool pause;
+        int hold;
+    } cases[] = {
+        {{1, 1, 0, 0}, 0, 0, false, 0},  // nothing coloured
+        {{0, 0, 0, 0}, 3, 3, false, 0},  // no rule
+        {{1, 1, 0, 0}, 0, 2, true, 0},
+        {{1, 0, 0, 4}, 1, 0, true, 0},
+        {{1, 0, 0, 4}, 0, 2, false, 4},  // red pauses, green holds
+        {{0, 1, 5, 0}, 0, 2, true, 0},
+        {{0, 1, 5, 0}, 1, 0, false, 5},
+        {{0, 0, 5, 4}, 1, 1, false, 5},  // red's hold first
+        {{0, 0, 0, 4}, 1, 1, false, 4},
+        {{0, 0, 5, 0}, 0, 1, false, 0},
+    };
+    for (const auto& c : cases) {
+        const VedivovPauseDecision d = DecidePause(c.rules, c.red, c.green);
+        EXPECT_EQ(d.pause, c.pause) << c.red << " " << c.green;
+        EXPECT_EQ(d.holdSeconds, c.hold) << c.red << " " << c.green;
+    }
+}
+
+// A hold stops the ticks for its seconds with a one-shot timer; the next tick comes after it, and a
+// close during the hold ends everything.
+TEST_F(VedivovShow, AHoldWaitsOnATimerNotOnTheThread)
+{
+    data.known3D = false;
+    uikit::ScriptedPrompter prompter;
+    ASSERT_TRUE(Show().ShowVedivov(item));
+    CVedivovFrame* frame = Show().GetFrame();
+    frame->OnPlay();
+    ASSERT_TRUE(frame->HasTimer(kPlayTimer));
+    frame->Hold(3);
+    EXPECT_FALSE(frame->HasTimer(kPlayTimer));
+    ASSERT_TRUE(frame->IsHolding());
+    EXPECT_EQ(frame->GetTimerInterval(kHoldTimer), 3000u);
+    frame->FireTimer(kHoldTimer);
+    EXPECT_FALSE(frame->IsHolding());
+    EXPECT_TRUE(frame->HasTimer(kPlayTimer));
+    // A pause during a hold leaves no tick to come.
+    frame->Hold(2);
+    frame->SendMessage(WM_VEDIVOV_PAUSE);
+    EXPECT_FALSE(frame->IsHolding());
+    EXPECT_FALSE(frame->HasTimer(kPlayTimer));
+    frame->OnPlay();
+    frame->Hold(2);
+    Show().CloseVedivov();
+    EXPECT_FALSE(Show().IsVedivovOpen());
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,9 +31,26 @@ constexpr int kCmdValueCurve = 32776;
 constexpr int kCmdClose = 32779;
 constexpr unsigned kPlayTimer = 1;
 constexpr unsigned kLoadTimer = 1;
+constexpr unsigned kHoldTimer = 2;
 constexpr unsigned WM_VEDIVOV_PAUSE = 10001;
 constexpr int kFrameWidth = 1102;
 constexpr int kFrameHeight = 750;
+
+// The pause rules of the settings: pause (manual resume) on red or green components, or hold for
+// some seconds (automatic resume, 0 = off).
+struct VedivovPauseRules {
+    int redManual = 0;
+    int greenManual = 0;
+    int redSeconds = 0;
+    int greenSeconds = 0;
+};
+
+// What a step with these red and green counts asks of playback.
+struct VedivovPauseDecision {
+    bool pause = false;
+    int holdSeconds = 0;
+};
+KVX_API VedivovPauseDecision DecidePause(const VedivovPauseRules& rules, int red, int green);
 
 // The cockpit's 3-D view: the unit project's model, loaded one second after the initial update.
 // Without a model file the view stays empty.
@@ -49,6 +67,15 @@ public:
     void SetPeriod(int timeType, const COleDateTime& begin, const COleDateTime& end);
     const CString& GetPath() const { return m_path; }
     bool IsModelLoaded() const { return m_loaded; }
+    void SetPauseRules(const VedivovPauseRules& rules) { m_rules = rules; }
+    // A typed time shows its step without pausing; the next tick clears it.
+    void SetSuppressPause(bool suppress) { m_suppressPause = suppress; }
+    // What the view asks of the frame: a pause (message 10001) or a hold of some seconds.
+    void SetPauseSink(std::function<void()> pause, std::function<void(int seconds)> hold)
+    {
+        m_pause = std::move(pause);
+        m_hold = std::move(hold);
+    }
     // The red and green components the last step made visible.
     int GetLastRedCount() const { return m_lastRed; }
     int GetLastGreenCount() const { return m_lastGreen; }
@@ -66,6 +93,10 @@ private:
     std::vector<long> m_endKeys;
     int m_lastRed = 0;
     int m_lastGreen = 0;
+    VedivovPauseRules m_rules;
+    bool m_suppressPause = false;
+    std::function<void()> m_pause;
+    std::function<void(int)> m_hold;
 };
 
 // The cockpit window: the navigation bar at the bottom, the plan-task and value-curve bars in the
@@ -96,6 +127,10 @@ public:
 
     // Kills timer 1 and marks playback paused.
     void Pause();
+    // Holds playback for the seconds with a one-shot timer (the window stays live): the next tick
+    // comes after it, when playback still runs.
+    void Hold(int seconds);
+    bool IsHolding() const { return HasTimer(kHoldTimer); }
     // A typed time (command 3051): kept within the loaded days and told to the observers.
     void SetCurrentTime(const COleDateTime& t);
     const COleDateTime& GetCurrentTime() const { return m_navigation.GetCurrentTime(); }
