@@ -59,13 +59,14 @@ CPlanTaskBar::CPlanTaskBar(int id) : uikit::GanttCtrl(id)
     for (int i = 0; i < 5; ++i) grid.InsertColumn(i, columns[i].name, columns[i].width);
 }
 
-void CPlanTaskBar::Setup(int proxyId, int timeType, const COleDateTime& begin, const COleDateTime& end)
+void CPlanTaskBar::Setup(int proxyId, int timeType, const COleDateTime& begin, const COleDateTime& end,
+                         const COleDateTime& wholeBegin)
 {
     m_proxyId = proxyId;
     m_timeType = timeType;
     m_begin = begin;
     m_end = end;
-    m_loadedFrom = COleDateTime(begin.m_dt - 1);
+    m_loadedFrom = COleDateTime(wholeBegin.m_dt - 1);
     IVedivovData* data = GetVedivovEnv().data();
     m_kind = data && data->IsQDInfoExist(proxyId) ? 2 : data && data->IsDEInfoExist(proxyId) ? 3 : 0;
     uikit::GanttGrid& grid = GetGrid();

@@ -300,17 +300,47 @@ intptr_t CVedivovFrame::OnWindowLoaded()
     IVedivovData* data = GetVedivovEnv().data();
     COleDateTime until;
     if (!data || !data->GetLoadedUntil(m_proxyId, until)) return 0;
-    if (!m_hasLoaded) {
-        COleDateTime start, end;
-        if (!data->GetWholePeriod(m_proxyId, start, end)) return 0;
-        m_navigation.SetPeriod(start, end);
-        m_view->SetPeriod(2, start, end);
-        m_planTask.Setup(m_proxyId, 2, start, end);
-    }
+    const bool first = !m_hasLoaded;
     m_hasLoaded = true;
+    m_loadedUntil = until;
+    if (first) {
+        SetTimeType(m_timeType);
+        return 0;
+    }
     m_navigation.SetLoadedUntil(until);
     m_planTask.AppendLoaded(until);
     return 0;
+}
+
+bool PeriodOfType(IVedivovData* data, int proxyId, int type, COleDateTime& start, COleDateTime& end)
+{
+    if (!data) return false;
+    switch (type) {
+    case 0: return data->GetPlanPeriod(proxyId, start, end);
+    case 1: return data->GetActualPeriod(proxyId, start, end);
+    case 2: return data->GetWholePeriod(proxyId, start, end);
+    default: return false;
+    }
+}
+
+void CVedivovFrame::SetTimeType(int type)
+{
+    KillTimer(kPlayTimer);
+    KillTimer(kHoldTimer);
+    m_timeType = type;
+    IVedivovData* data = GetVedivovEnv().data();
+    COleDateTime wholeStart, wholeEnd, start, end;
+    if (!data || !data->GetWholePeriod(m_proxyId, wholeStart, wholeEnd)) return;
+    const bool known = PeriodOfType(data, m_proxyId, type, start, end);
+    if (!known) start = end = wholeStart;
+    m_planTask.Setup(m_proxyId, type, start, end, wholeStart);
+    m_view->SetPeriod(type, start, end);
+    m_navigation.SetPeriod(start, end);
+    if (m_hasLoaded) {
+        m_navigation.SetLoadedUntil(m_loadedUntil);
+        m_planTask.AppendLoaded(m_loadedUntil);
+    }
+    m_navigation.Reset();
 }
 
 intptr_t CVedivovFrame::OnLoadFailed()

@@ -29,7 +29,7 @@ TEST_F(PlanTaskBarTest, LagsAndGroupsOverTwoWindows)
         Task(L"010102", L"1", Day(2024, 3, 5), Day(2024, 3, 30), Day(2024, 3, 5), Day(2024, 3, 28)),
         Task(L"010103", L"1", Day(2024, 4, 5), Day(2024, 4, 30), Day(2024, 4, 5), Day(2024, 4, 25)),
     };
-    bar.Setup(7, 2, Day(2024, 3, 1), Day(2024, 12, 31));
+    bar.Setup(7, 2, Day(2024, 3, 1), Day(2024, 12, 31), Day(2024, 3, 1));
     ASSERT_EQ(bar.GetItemKind(), 2);
     bar.AppendLoaded(Day(2024, 3, 31));
     // The group's two rows, then two rows a task.
@@ -64,7 +64,7 @@ TEST_F(PlanTaskBarTest, TimeTypesAndTheCurrentTimeMarker)
         bool plan, actual, lag;
     } cases[] = {{0, 2, true, false, false}, {1, 2, false, true, false}, {2, 4, true, true, true}, {3, 0, true, true, false}};
     for (const auto& c : cases) {
-        bar.Setup(7, c.type, Day(2024, 3, 1), Day(2024, 12, 31));
+        bar.Setup(7, c.type, Day(2024, 3, 1), Day(2024, 12, 31), Day(2024, 3, 1));
         bar.AppendLoaded(Day(2024, 3, 31));
         EXPECT_EQ(bar.GetItemCount(), c.rows) << c.type;
         EXPECT_EQ(bar.GetGrid().GetColumnVisible(kColPlanDays), c.type == 0 || c.type == 2) << c.type;
@@ -72,7 +72,7 @@ TEST_F(PlanTaskBarTest, TimeTypesAndTheCurrentTimeMarker)
         EXPECT_EQ(bar.GetGrid().GetColumnVisible(kColLag), c.lag) << c.type;
     }
     // An unset actual finish leaves the lag empty.
-    bar.Setup(7, 2, Day(2024, 3, 1), Day(2024, 12, 31));
+    bar.Setup(7, 2, Day(2024, 3, 1), Day(2024, 12, 31), Day(2024, 3, 1));
     bar.AppendLoaded(Day(2024, 3, 31));
     EXPECT_EQ(Cell(2, kColLag), L"");
     // The period begin is marked as it is; a later day at 23:59:59.

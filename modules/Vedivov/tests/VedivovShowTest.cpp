@@ -259,3 +259,33 @@ TEST_F(VedivovShow, AHoldWaitsOnATimerNotOnTheThread)
     Show().CloseVedivov();
     EXPECT_FALSE(Show().IsVedivovOpen());
 }
+
+// A time type from the Gantt's settings: playback stops, the Gantt shows that type's rows again from
+// the whole period's first day, the time goes back to the period's start.
+TEST_F(VedivovShow, ATimeTypeStopsPlaybackAndReloadsTheRows)
+{
+    data.known3D = false;
+    data.tasks = {Task(L"010101", L"1", Day(2024, 3, 2), Day(2024, 3, 10), Day(2024, 3, 2), Day(2024, 3, 13)),
+                  Task(L"010102", L"2", Day(2024, 3, 5), Day(2024, 3, 30), Day(2024, 3, 5), Day(2024, 3, 28))};
+    uikit::ScriptedPrompter prompter;
+    ASSERT_TRUE(Show().ShowVedivov(item));
+    CVedivovFrame* frame = Show().GetFrame();
+    data.loaded = true;
+    data.loadedUntil = Day(2024, 3, 31);
+    frame->SendMessage(WM_VEDIVOV_WINDOW_LOADED);
+    EXPECT_EQ(frame->GetPlanTaskBar().GetItemCount(), 8);  // two floors, each a group and a task, two rows each
+    frame->OnPlay();
+    frame->FireTimer(kPlayTimer);
+    EXPECT_EQ(frame->GetCurrentTime(), Day(2024, 3, 2));
+    const struct {
+        int type;
+        int rows;
+    } cases[] = {{0, 4}, {1, 4}, {3, 0}, {2, 8}};
+    for (const auto& c : cases) {
+        frame->SetTimeType(c.type);
+        EXPECT_FALSE(frame->HasTimer(kPlayTimer)) << c.type;
+        EXPECT_TRUE(frame->IsPaused()) << c.type;
+        EXPECT_EQ(frame->GetPlanTaskBar().GetItemCount(), c.rows) << c.type;
+        EXPECT_EQ(frame->GetCurrentTime(), frame->GetNavigationBar().GetPeriodStart()) << c.type;
+    }
+}

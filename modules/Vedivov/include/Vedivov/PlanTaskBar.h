@@ -27,8 +27,9 @@ public:
     {
         if (IsWindowVisible()) SetCurrentTime(t);
     }
-    // Columns and the period of the time type; no rows yet.
-    void Setup(int proxyId, int timeType, const COleDateTime& begin, const COleDateTime& end);
+    // Columns and the period of the time type; no rows yet. Tasks are taken from the day before the
+    // whole period's begin.
+    void Setup(int proxyId, int timeType, const COleDateTime& begin, const COleDateTime& end, const COleDateTime& wholeBegin);
     // Tasks loaded up to `until`: those since the last call are appended.
     void AppendLoaded(const COleDateTime& until);
     // Marks the current time (23:59:59 of its day after the period begin) and scrolls to it.

@@ -134,6 +134,10 @@ public:
     // A typed time (command 3051): kept within the loaded days and told to the observers.
     void SetCurrentTime(const COleDateTime& t);
     const COleDateTime& GetCurrentTime() const { return m_navigation.GetCurrentTime(); }
+    // The time type (0 plan, 1 actual, 2 whole period, 3 none): playback stops, the Gantt, the view
+    // and the navigation bar take the type's period, and time goes back to its start.
+    void SetTimeType(int type);
+    int GetTimeType() const { return m_timeType; }
     // The navigation commands.
     void OnStop();
     void OnStep(bool forward);
@@ -159,6 +163,11 @@ private:
     uikit::View m_valueCurve{kValueCurveBar};
     std::unique_ptr<CVedivovView> m_view;
     bool m_hasLoaded = false;
+    COleDateTime m_loadedUntil;
+    int m_timeType = 2;
 };
+
+// The period of a time type from the data layer; false for type 3 or when it is not known.
+KVX_API bool PeriodOfType(IVedivovData* data, int proxyId, int type, COleDateTime& start, COleDateTime& end);
 
 }  // namespace KVX_VEDIVOV
