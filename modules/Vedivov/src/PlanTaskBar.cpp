@@ -40,6 +40,28 @@ public:
 
 }  // namespace
 
+CPTShowSettingDlg::CPTShowSettingDlg(int timeType) : uikit::Dialog(1078, L"显示设置"), m_type(timeType)
+{
+    m_plan = AddControl(std::make_unique<uikit::CheckBox>(1023, L"显示计划进度"), 0);
+    m_actual = AddControl(std::make_unique<uikit::CheckBox>(1024, L"显示实际进度"), 1);
+    AddControl(std::make_unique<uikit::Button>(uikit::IDOK, L"确定"), 2);
+    AddControl(std::make_unique<uikit::Button>(uikit::IDCANCEL, L"取消"), 2);
+}
+
+bool CPTShowSettingDlg::OnInitDialog()
+{
+    m_plan->SetCheck(m_type == 0 || m_type == 2 ? 1 : 0);
+    m_actual->SetCheck(m_type == 1 || m_type == 2 ? 1 : 0);
+    return true;
+}
+
+void CPTShowSettingDlg::OnOK()
+{
+    const bool plan = m_plan->GetCheck() == 1, actual = m_actual->GetCheck() == 1;
+    m_type = plan && actual ? 2 : actual ? 1 : plan ? 0 : 3;
+    uikit::Dialog::OnOK();
+}
+
 bool TaskLag(const COleDateTime& planEnd, const COleDateTime& actualEnd, int& lag)
 {
     if (!IsSet(planEnd) || !IsSet(actualEnd)) return false;

@@ -170,6 +170,8 @@ bool CVedivovFrame::Build()
     m_navigation.AppendButton(kCmdNext, -1, L"下一步");
     m_navigation.AppendButton(kCmdSettings, -1, L"设置");
     AddBar(&m_navigation, uikit::DockSide::Bottom);
+    // The Gantt's display settings; the bar's mode box is not built yet.
+    m_viewBar.AppendButton(kCmdGanttSettings, -1, L"显示设置");
     AddTopBar(&m_viewBar);
     AddPane(&m_planTask, L"plantask", L"计划任务", uikit::DockSide::Left, uikit::Size{kFrameWidth / 2, 400});
     AddPane(&m_valueCurve, L"valuecurve", L"时间/造价曲线", uikit::DockSide::Left, uikit::Size{kFrameWidth / 2, 250});
@@ -181,6 +183,7 @@ bool CVedivovFrame::Build()
     SetCommandHandler(kCmdStop, [this](int) { OnStop(); });
     SetCommandHandler(kCmdPrevious, [this](int) { OnStep(false); });
     SetCommandHandler(kCmdNext, [this](int) { OnStep(true); });
+    SetCommandHandler(kCmdGanttSettings, [this](int) { OnGanttSettings(); });
     SetCommandHandler(kCmdClose, [this](int) { Close(); });
     SetMessageHandler(WM_VEDIVOV_WINDOW_LOADED, [this](uintptr_t, intptr_t) { return OnWindowLoaded(); });
     SetMessageHandler(WM_VEDIVOV_LOAD_FAILED, [this](uintptr_t, intptr_t) { return OnLoadFailed(); });
@@ -321,6 +324,14 @@ bool PeriodOfType(IVedivovData* data, int proxyId, int type, COleDateTime& start
     case 2: return data->GetWholePeriod(proxyId, start, end);
     default: return false;
     }
+}
+
+void CVedivovFrame::OnGanttSettings()
+{
+    if (!m_navigation.IsPaused()) return;
+    LogFunctionUse(m_proxyId, L"计划任务");
+    CPTShowSettingDlg dialog(m_timeType);
+    if (uikit::GetPrompter().RunModal(dialog) == uikit::IDOK) SetTimeType(dialog.GetTimeType());
 }
 
 void CVedivovFrame::SetTimeType(int type)

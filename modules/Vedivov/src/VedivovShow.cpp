@@ -44,13 +44,13 @@ VedivovEnv DefaultEnv()
 
 }  // namespace
 
-void LogFunctionUse(int proxyId)
+void LogFunctionUse(int proxyId, const CString& function)
 {
     IQXFunctionLogMgr* log = GetVedivovEnv().functionLog ? GetVedivovEnv().functionLog() : nullptr;
     if (!log) return;
     FunctionUseRecord record;
     record.functionGroup = kCommandCaption;
-    record.function = kCommandCaption;
+    record.function = function;
     record.ppids.push_back(proxyId);
     log->AddFunctionLog(record);
 }

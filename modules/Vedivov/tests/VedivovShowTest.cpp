@@ -289,3 +289,47 @@ TEST_F(VedivovShow, ATimeTypeStopsPlaybackAndReloadsTheRows)
         EXPECT_EQ(frame->GetCurrentTime(), frame->GetNavigationBar().GetPeriodStart()) << c.type;
     }
 }
+
+TEST_F(VedivovShow, TheGanttSettingsChooseTheTimeType)
+{
+    const struct {
+        int plan, actual;
+        int type;
+    } cases[] = {{1, 1, 2}, {0, 1, 1}, {1, 0, 0}, {0, 0, 3}};
+    for (const auto& c : cases) {
+        CPTShowSettingDlg dialog(2);
+        uikit::ScriptedPrompter prompter;
+        prompter.ExpectDialog([&](uikit::Dialog& d) {
+            auto& settings = static_cast<CPTShowSettingDlg&>(d);
+            EXPECT_EQ(settings.PlanBox().GetCheck(), 1);
+            EXPECT_EQ(settings.ActualBox().GetCheck(), 1);
+            settings.PlanBox().SetCheck(c.plan);
+            settings.ActualBox().SetCheck(c.actual);
+            settings.OnCommand(uikit::IDOK);
+            return settings.GetEndCode();
+        });
+        ASSERT_EQ(prompter.RunModal(dialog), uikit::IDOK);
+        EXPECT_EQ(dialog.GetTimeType(), c.type);
+    }
+    // From the frame: only while stopped; the chosen type reaches the frame.
+    data.known3D = false;
+    uikit::ScriptedPrompter prompter;
+    ASSERT_TRUE(Show().ShowVedivov(item));
+    CVedivovFrame* frame = Show().GetFrame();
+    data.loaded = true;
+    data.loadedUntil = Day(2024, 3, 31);
+    frame->SendMessage(WM_VEDIVOV_WINDOW_LOADED);
+    frame->OnPlay();
+    frame->OnGanttSettings();  // playing: nothing
+    EXPECT_TRUE(prompter.Shown().empty());
+    frame->OnPlay();
+    prompter.ExpectDialog([](uikit::Dialog& d) {
+        static_cast<CPTShowSettingDlg&>(d).ActualBox().SetCheck(0);
+        d.OnCommand(uikit::IDOK);
+        return d.GetEndCode();
+    });
+    frame->OnGanttSettings();
+    EXPECT_EQ(frame->GetTimeType(), 0);
+    ASSERT_FALSE(functionLog.records.empty());
+    EXPECT_EQ(functionLog.records.back().function, L"计划任务");
+}

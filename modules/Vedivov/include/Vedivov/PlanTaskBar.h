@@ -6,9 +6,30 @@
 #include "Reservoir/IVedivovData.h"
 #include "Vedivov/VedivovTime.h"
 #include "os/Export.h"
+#include "uikit/Controls.h"
+#include "uikit/Dialog.h"
 #include "uikit/Gantt.h"
 
 namespace KVX_VEDIVOV {
+
+// The Gantt's display settings "显示设置" (dialog 1078): 1023 "显示计划进度" and 1024 "显示实际进度"
+// checked by the time type (0 or 2, 1 or 2); OK makes both 2, only actual 1, only plan 0, none 3.
+class KVX_API CPTShowSettingDlg : public uikit::Dialog {
+public:
+    explicit CPTShowSettingDlg(int timeType);
+    int GetTimeType() const { return m_type; }
+    uikit::CheckBox& PlanBox() { return *m_plan; }
+    uikit::CheckBox& ActualBox() { return *m_actual; }
+
+protected:
+    bool OnInitDialog() override;
+    void OnOK() override;
+
+private:
+    int m_type;
+    uikit::CheckBox* m_plan = nullptr;
+    uikit::CheckBox* m_actual = nullptr;
+};
 
 // The grid's columns.
 enum PlanTaskColumn { kColCode = 0, kColName, kColPlanDays, kColActualDays, kColLag };

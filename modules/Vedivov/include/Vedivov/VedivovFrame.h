@@ -26,6 +26,7 @@ constexpr int kCmdPrevious = 3048;
 constexpr int kCmdPlay = 3049;
 constexpr int kCmdNext = 3050;
 constexpr int kCmdSettings = 3054;
+constexpr int kCmdGanttSettings = 1026;
 constexpr int kCmdPlanTask = 32775;
 constexpr int kCmdValueCurve = 32776;
 constexpr int kCmdClose = 32779;
@@ -138,6 +139,8 @@ public:
     // and the navigation bar take the type's period, and time goes back to its start.
     void SetTimeType(int type);
     int GetTimeType() const { return m_timeType; }
+    // The Gantt's "显示设置" (only while playback is stopped): the chosen type goes to SetTimeType.
+    void OnGanttSettings();
     // The navigation commands.
     void OnStop();
     void OnStep(bool forward);

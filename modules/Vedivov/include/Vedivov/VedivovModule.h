@@ -94,8 +94,8 @@ private:
     std::unique_ptr<CVedivovFrame> m_owned;
 };
 
-// The function-use record "驾驶舱" of a unit project.
-KVX_API void LogFunctionUse(int proxyId);
+// A function-use record of the cockpit ("驾驶舱", "计划任务", ...) for a unit project.
+KVX_API void LogFunctionUse(int proxyId, const CString& function = kCommandCaption);
 
 // The frame's title: the item's unit project name, "(", its model name and ") ".
 KVX_API CString VedivovTitle(const StVedivovItem& item);
