@@ -101,6 +101,19 @@ TEST(VedivovOnScreen, TheCockpitPlaysTheModel)
     EXPECT_GT(shown.RedPixels(), 100u);
     EXPECT_TRUE(frame->SaveScreenshot(os::text::FromUtf8(Shot("VedivovCockpit.png"))));
 
+    // The end step shows what is left; going back hides again exactly what came after.
+    std::vector<long> hiddenMid;
+    view.GetQXUnShowEntity(hiddenMid);
+    ASSERT_FALSE(hiddenMid.empty());
+    frame->SetCurrentTime(Day(2024, 12, 31));
+    std::vector<long> hiddenEnd;
+    view.GetQXUnShowEntity(hiddenEnd);
+    EXPECT_TRUE(hiddenEnd.empty());
+    frame->SetCurrentTime(Day(2024, 5, 10));
+    std::vector<long> hiddenBack;
+    view.GetQXUnShowEntity(hiddenBack);
+    EXPECT_EQ(hiddenBack.size(), hiddenMid.size());
+
     // Back to the start hides the model again; the close runs once and posts nothing afterwards.
     frame->SetCurrentTime(Day(2024, 3, 1));
     GetVedivov()->CloseVedivov();
