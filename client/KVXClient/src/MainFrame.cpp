@@ -27,6 +27,8 @@
 #include "Reservoir/ICurUserInfoMng.h"
 #include "Reservoir/ILoginDataOper.h"
 #include "Reservoir/Reservoir.h"
+#include "TextArchive/TextArchive.h"
+#include "TransferRecords/TransferRecords.h"
 #include "UiParts/GUIRibbon.h"
 #include "Viewer3D/Frame3D.h"
 #include "Waypoints/Waypoints.h"
@@ -192,6 +194,8 @@ bool CMainFrame::Create()
     TKVX_TOOLBOX::SetMainWindowNotifier(
         [this](unsigned message, uintptr_t wParam, intptr_t lParam) { PostMessage(message, wParam, lParam); });
     WireNeighbourMessages();
+    // The transfer manager and other programs find the frame by its title on the bus.
+    JoinMessageBus();
     PostMessage(WM_SHOW_LAST_REPORT);
     KVXClient::Seams::AttachRefreshObservers();
     return true;
@@ -365,6 +369,28 @@ void CMainFrame::WireNeighbourMessages()
         IReportShow* report = KVXClient::Seams::ReportShow();
         if (report && report->IsReady()) report->ShowLastReport();
         return 0;
+    });
+    // The transfer manager's reports: the local store's project and 3D-file receivers first, then the
+    // processing monitor. The payload is valid only during the message.
+    SetMessageHandler(os::WM_COPYDATA, [](uintptr_t, intptr_t lParam) -> intptr_t {
+        const auto* data = reinterpret_cast<const os::COPYDATASTRUCT*>(lParam);
+        if (!data) return 1;
+        const std::string payload(static_cast<const char*>(data->lpData), data->lpData ? data->cbData : 0);
+        GetFerryMsg()->OnFerryMessage(data);
+        GetQv3DFileXMsg()->OnFerryMessage(data);
+        IDataProcessMng* processing = KVXClient::Seams::DataProcessMng();
+        if (!processing || payload.empty()) return 1;
+        if (data->dwData == FERRY_MSG_UPLOAD_DONE) {
+            StULOverParam done;
+            if (TextArchive::LoadFromText(payload, done)) processing->ProjectUploaded(done.ProxyID, done.MD5);
+        } else if (data->dwData == FERRY_MSG_UPLOAD_EXTRACT) {
+            StULExtractProj project;
+            if (TextArchive::LoadFromText(payload, project)) processing->AddProject(project);
+        } else if (data->dwData == FERRY_MSG_UPLOAD_PAUSED || data->dwData == FERRY_MSG_UPLOAD_DELETED) {
+            StULProject project;
+            if (TextArchive::LoadFromText(payload, project)) processing->RemoveProject(project.ProxyID, project.MD5);
+        }
+        return 1;
     });
     // The sender allocated the list for this window: it is freed here, with or without a tree.
     SetMessageHandler(WM_SELECT_TREE_NODES, [](uintptr_t list, intptr_t) {

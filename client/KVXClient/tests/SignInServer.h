@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CommonKit/Digest.h"
@@ -17,6 +20,7 @@
 #include "os/Files.h"
 #include "os/Profile.h"
 #include "os/TextCodec.h"
+#include "uikit/Application.h"
 #include "uikit/Prompter.h"
 
 // The data layer's sign-in fixture (one PlatformServer with the demo data per suite, the server's
@@ -43,6 +47,19 @@ inline std::unique_ptr<os::FileLock> HoldClientStartUpLock()
                                               L"KVXClient-process.test.lock");
     lock->Lock();
     return lock;
+}
+
+// Handles the UI's events until `done` holds, at most `limitMs`; work of other threads and messages
+// of other processes for the UI run in between. False when it did not come.
+inline bool PumpUntil(const std::function<bool()>& done, int limitMs = 30000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        uikit::PumpEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
 }
 
 // The scripted prompter's problems in one text ("" when there were none).

@@ -1,6 +1,7 @@
 #include "XmlKit/XmlLookup.h"
 
 #include "XMLTreeImp.h"
+#include "os/TextCodec.h"
 
 namespace XmlKit {
 namespace {
@@ -29,6 +30,12 @@ xmlNodePtr FindBelow(const xmlNode* node, const CString& element, const CString&
 CXMLTreeImp* Imp(IXMLTree& tree) { return dynamic_cast<CXMLTreeImp*>(&tree); }
 
 }  // namespace
+
+bool IsElementName(const CString& name)
+{
+    const std::string utf8 = os::text::ToUtf8(std::wstring(name));
+    return !utf8.empty() && xmlValidateNCName(reinterpret_cast<const xmlChar*>(utf8.c_str()), 0) == 0;
+}
 
 CString AttributeText(IXMLTree& tree, const CString& name)
 {

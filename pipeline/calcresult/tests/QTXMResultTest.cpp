@@ -69,6 +69,39 @@ protected:
 
 }  // namespace
 
+// Library names are section keys: characters no element name may hold are written as "_xHHHH_"
+// (and a "_x" that would read as such a sequence escapes its "_"), so the section is written, found
+// again by its keys and listed with them.
+TEST_F(QTXMResultFile, SectionKeysOutsideElementNamesRoundTrip)
+{
+    const struct {
+        const wchar_t* qd;
+        const wchar_t* de;
+        const wchar_t* tag;
+    } cases[] = {
+        {L"房屋建筑与装饰工程工程量计算规范(2013)", L"建筑工程消耗量定额(2017)",
+         L"清单房屋建筑与装饰工程工程量计算规范_x0028_2013_x0029_定额建筑工程消耗量定额_x0028_2017_x0029_"},
+        {L"a b/c:d", L"0", L"清单a_x0020_b_x002F_c_x003A_d定额0"},
+        {L"_x0028_", L"{e}", L"清单_x005F_x0028_定额大括号左e大括号右"},
+        {L"全角（2013）", L"x_y", L"清单全角_xFF08_2013_xFF09_定额x_y"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(os::text::ToUtf8(c.tag));
+        EXPECT_EQ(SectionTag(c.qd, c.de), c.tag);
+        QTXMFloorMap floors{{L"1", Floor(L"柱")}};
+        file_.SaveResultFile(floors, c.qd, c.de, true);
+        DeleteFloorRoots(floors);
+        EXPECT_EQ(Floors(c.qd, c.de, true), std::vector<CString>{L"1"});
+    }
+    std::vector<QTXMNameValue> sections;
+    ASSERT_TRUE(file_.ListSections(sections, true));
+    ASSERT_EQ(sections.size(), std::size(cases));
+    for (size_t i = 0; i < sections.size(); ++i) {
+        EXPECT_EQ(sections[i].Name, cases[i].qd);
+        EXPECT_EQ(sections[i].Value, cases[i].de);
+    }
+}
+
 TEST_F(QTXMResultFile, SaveReadAndPrune)
 {
     EXPECT_NE(Read().find("<系统变量/>"), std::string::npos);
@@ -129,7 +162,9 @@ TEST_F(QTXMResultFile, SaveReadAndPrune)
     EXPECT_TRUE(file_.KeepSectionFloors({L"1", L"3"}, L"Y", L"{X}", 1));
     EXPECT_EQ(Floors(L"{X}", L"Y", true), (std::vector<CString>{L"1", L"3"}));
     EXPECT_EQ(Floors(L"Q", L"D", false), (std::vector<CString>{L"1", L"2"}));
-    EXPECT_FALSE(file_.KeepSectionFloors({}, L"Y", L"<bad>", 3));
+    // Any key names a section (escaped in the tag); a section that is not there loses nothing.
+    EXPECT_TRUE(file_.KeepSectionFloors({}, L"Y", L"<bad>", 3));
+    EXPECT_EQ(Floors(L"{X}", L"Y", true), (std::vector<CString>{L"1", L"3"}));
     EXPECT_TRUE(file_.KeepFloors({L"1"}, 2));
     EXPECT_EQ(Floors(L"Q", L"D", false), (std::vector<CString>{L"1"}));
 

@@ -5,7 +5,7 @@
 #include "XmlKit/XmlKit.h"
 #include "os/CString.h"
 
-// A configuration file read as the reader's Parts read it: the first node of a fixed XPath, element
+// A configuration file read as the design reads it: the first node of a fixed XPath, element
 // texts and attributes, and child walks that end at the first child that is not an element. The
 // parser drops white-space-only text, so indentation never ends a walk; a comment does.
 namespace CatalogReader {

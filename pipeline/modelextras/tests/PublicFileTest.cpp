@@ -2,6 +2,9 @@
 // each test in a process of its own, as the worker processes are: the lists are fetched once per process.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -153,6 +156,40 @@ TEST_F(PublicFileTest, AFailedFetchIsAskedAgain)
     EXPECT_EQ(Count(*s_relay, "getSLCalItemInfo"), 2u);
     EXPECT_TRUE(service->GetNameById(kAgent, kKey, L"12", name));
     EXPECT_EQ(Count(*s_relay, "getSLCalItemInfo"), 2u);
+}
+
+// Two worker processes each fetch every list once, whichever asks first; a process that fails its
+// first fetch (the server away) fetches again on its next query.
+TEST_F(PublicFileTest, EachProcessFetchesItsListsOnce)
+{
+    auto queries = [] {
+        IKVXPublicFile* service = GetKVXPublicFile();
+        CString name, path;
+        int qType = 0;
+        return service->GetNameById(kAgent, kKey, L"12", name) && name == CString(L"十二号") &&
+               service->GetCalcItemCode(kAgent, kKey, 9001, L"KZ", qType) && qType == 2 &&
+               service->GetItemName(kAgent, kKey, L"ZZ-TEST", path) && path == CString(L"柱\\框柱") &&
+               service->GetNameById(kAgent, kKey, L"0", name) && name == CString(L"零号");
+    };
+    // The child's first item list request finds the server down.
+    s_relay->PushFor("getSLCalItemInfo", {"HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain\r\n", "down"});
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        CString name;
+        const bool failedFirst = !GetKVXPublicFile()->GetNameById(kAgent, kKey, L"12", name);
+        _exit(failedFirst && queries() ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(queries());
+    EXPECT_TRUE(queries());
+    // The child: the failed item list and its second try, the two maps; this process: each list once.
+    EXPECT_EQ(Count(*s_relay, "getSLCalItemInfo"), 3u);
+    EXPECT_EQ(Count(*s_relay, "getTJCompCalMap"), 2u);
+    EXPECT_EQ(Count(*s_relay, "getTJComponentList"), 2u);
 }
 
 }  // namespace

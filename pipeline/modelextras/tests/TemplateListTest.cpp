@@ -5,12 +5,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <json/json.h>
+
+#include <fstream>
+
+#include "Archiver/FaceZip.h"
 #include "ItemTemplates/TemplateXml.h"
 #include "ModelExtras/KVXPublicFile.h"
+#include "TestKit/ProgramRun.h"
 #include "TestKit/TempFolder.h"
 #include "Utilities/Tools.h"
 #include "os/Files.h"
+#include "os/Module.h"
 #include "os/NamedLock.h"
+#include "os/TextCodec.h"
 
 namespace {
 
@@ -145,6 +153,36 @@ TEST_F(TemplateListTest, FolderStates)
         EXPECT_TRUE(service->GetTemplateQDList(KVX_TOOLS::GetRPathFromAPath(os::FromNativePath(third.Path())), kGuid, items)) << outside;
         EXPECT_TRUE(items.empty()) << outside;
     }
+}
+
+// The rebar fixture's template, as its model package carries it, gives the lists its manifest names.
+TEST_F(TemplateListTest, RebarFixtureTemplateListsMatchTheManifest)
+{
+    ASSERT_TRUE(TestKit::RunProgram(os::text::ToUtf8(os::GetProgramFolder()) + "ModelFixtureGen",
+                                    {"--kind", "gj", "--out", dir.Path() + "fx"}, {})
+                    .Succeeded());
+    Json::Value manifest;
+    std::ifstream in(dir.Path() + "fx/gj/manifest.json", std::ios::binary);
+    ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &manifest, nullptr));
+    ASSERT_NE(PACKER_NS::CFaceZip::UnZip(Abs() + L"fx/gj/tree/Project.qvim", Abs() + L"model"), 0);
+    const CString folder = KVX_TOOLS::GetRPathFromAPath(Abs() + L"model/Steel/QDDEDir") + L"\\";
+    const CString guid = os::text::FromUtf8(manifest["guid"].asString());
+    std::vector<QDDETempItem> bills, norms;
+    ASSERT_TRUE(GetKVXPublicFile()->GetTemplateQDList(folder, guid, bills));
+    ASSERT_TRUE(GetKVXPublicFile()->GetTemplateDEList(folder, guid, norms));
+    auto codes = [](const Json::Value& list) {
+        CString s;
+        for (const auto& c : list) s += os::text::FromUtf8(c.asString()) + L",";
+        return s;
+    };
+    EXPECT_EQ(Codes(bills), codes(manifest["templates"]["bills"]));
+    EXPECT_EQ(Codes(norms), codes(manifest["templates"]["norms"]));
+    EXPECT_TRUE(manifest["absent"].empty());
+    // Another project's GUID does not open it.
+    std::vector<QDDETempItem> none;
+    EXPECT_TRUE(GetKVXPublicFile()->ReleaseProject(folder));
+    GetKVXPublicFile()->GetTemplateQDList(folder, kGuid, none);
+    EXPECT_TRUE(none.empty());
 }
 
 TEST_F(TemplateListTest, AKilledHolderDoesNotStopTheOthers)

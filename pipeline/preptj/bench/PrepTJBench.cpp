@@ -9,26 +9,12 @@
 
 #include "FeedBench.h"
 #include "MainLogic.h"
+#include "QuietTool.h"
 #include "TJPackage.h"
 
 namespace {
 
-using FeedBench::Clock;
 using FeedBench::Seconds;
-
-class QuietTool : public PrepTJ::IInnerTool {
-public:
-    PrepTJ::TJWorkInfo* GetWorkInfo() override { return &info; }
-    void WriteLog(const CString& line) override
-    {
-        if (std::getenv("PREPTJ_BENCH_LINES"))
-            std::printf("%8.3f %s\n", std::chrono::duration<double>(Clock::now() - start).count(), os::text::ToUtf8(line).c_str());
-    }
-    void SetError(const CString&, const CString& m) override { message = m; }
-    Clock::time_point start = Clock::now();
-    PrepTJ::TJWorkInfo info;
-    CString message;
-};
 
 }  // namespace
 
@@ -36,17 +22,11 @@ int main()
 {
     TJPackage package({}, 50);
     if (!package.ok) return 1;
-    QuietTool tool;
-    tool.info.strWorkPath = os::text::FromUtf8(package.Work());
-    tool.info.strProjKey = L"bench";
-    tool.info.nProjId = 1;
-    PrepTJ::CMainLogic logic;
-    logic.SetTool(&tool);
-    logic.SetProjectPath(package.Tree());
+    PrepTJInProcess prep(package, L"bench");
     int result = -1;
-    const double run = Seconds([&] { result = logic.Run(); });
+    const double run = Seconds([&] { result = prep.logic.Run(); });
     if (result != 0) {
-        std::printf("run failed: %s\n", os::text::ToUtf8(tool.message).c_str());
+        std::printf("run failed: %s\n", os::text::ToUtf8(prep.tool.message).c_str());
         return 1;
     }
 
@@ -55,8 +35,8 @@ int main()
     if (!entry) return 1;
     RESULTFEEDTJ::IResultFeedTJ* feed = entry();
     FeedBench::CountingObserver observer;
-    observer.bill = L"房屋建筑与装饰工程工程量计算规范(2013)";
-    observer.quota = L"建筑工程消耗量定额(2017)";
+    observer.bill = L"房屋建筑与装饰工程工程量计算规范";
+    observer.quota = L"房屋建筑与装饰工程消耗量定额";
     observer.folder = os::text::FromUtf8(package.projectFolder);
     feed->SetObserver(&observer);
     const double transfers = Seconds([&] {

@@ -316,10 +316,10 @@ int CMainLogic::TransferFloors(TJModelDB& db)
         db.attributes->GetAttributes(name, attrs);
         WriteLog(L"获取楼层属性信息结束，楼层:" + floor.strName);
         WriteLog(CString::Formatted(L"楼层属性信息共%d条", static_cast<int>(attrs.size())));
-        m_data->m_blocks->m_floorAttrs[floor.strName] = attrs;
+        m_data->m_blocks->m_floorAttrs[floor.strName] = std::move(attrs);
         std::map<CString, CString> categories;
         db.attributes->GetSectionCategories(categories);
-        m_data->m_categories = categories;
+        m_data->m_categories = std::move(categories);
         const int r = m_feed->TransFloorResults(floor.strName);
         if (r != 0) return r;
         const bool written = m_data->m_blocks->WriteTempBlocks(processing);

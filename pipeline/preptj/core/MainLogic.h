@@ -26,6 +26,12 @@ public:
     CString GetDataType() const { return m_data->GetDataType(); }
     void SetProjectPath(const CString& path) { m_strProjectPath = path; }
     void SetPaused(bool paused) { m_paused = paused; }
+    // The results folder and calculation mode the observer reports, for a feed driven outside Run.
+    void UseResultFolder(const CString& folder, int calcMode)
+    {
+        m_strProjectFolder = folder;
+        m_nCalcMode = calcMode;
+    }
 
     // The observer.
     void Log(const CString& line) override;

@@ -10,6 +10,7 @@ namespace PrepTJ {
 namespace {
 std::mutex g_currentMutex;
 CPrepTJFrame* g_current = nullptr;
+int g_frames = 0;  // live frames: the check codes are the process's and go with the last one
 }  // namespace
 
 void CPrepTJFrame::StopCurrent()
@@ -27,6 +28,7 @@ CPrepTJFrame::CPrepTJFrame() : m_logic(std::make_unique<CMainLogic>()), m_info(s
     if (QX_LOG::IQXLogMng* logs = GetQXLogMng()) m_log = logs->GetLogFile(logFolder + L"/TJPreProcess.log");
     std::lock_guard<std::mutex> lock(g_currentMutex);
     g_current = this;
+    ++g_frames;
 }
 
 void CPrepTJFrame::PauseAndWait()
@@ -50,7 +52,9 @@ CPrepTJFrame::~CPrepTJFrame()
     PauseAndWait();
     m_logic.reset();
     m_info.reset();
-    DestroyCheckCodeInfo();
+    // A frame made after this one may be running on them.
+    std::lock_guard<std::mutex> lock(g_currentMutex);
+    if (--g_frames == 0) DestroyCheckCodeInfo();
 }
 
 CString CPrepTJFrame::Address() const { return CString::Formatted(L"%p", static_cast<const void*>(this)); }

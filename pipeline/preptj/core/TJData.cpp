@@ -14,13 +14,14 @@ namespace PrepTJ {
 namespace {
 using os::text::CompareUtf16;
 
+// `scratch`: a temporary block, read back by this run only, needs no flush to disk.
 template <class Record>
-bool WriteArchiveFile(const CString& path, const Record& record)
+bool WriteArchiveFile(const CString& path, const Record& record, bool scratch = false)
 {
     std::string text;
     if (!TextArchive::SaveToText(record, text)) return false;
     text += '\n';  // what closing the archive writes
-    return os::WriteFile(path, text);
+    return scratch ? os::WriteScratchFile(path, text) : os::WriteFile(path, text);
 }
 
 // The texts both item records take alike: axis position, bill, norm, region and category.
@@ -228,7 +229,7 @@ bool CTJBlockData::WriteTempBlocks(const CString& processingFolder)
         }
         const CString name = TempFileName(key.first, key.second);
         m_fileNames[key] = name;
-        if (!WriteArchiveFile(processingFolder + name, *block)) return false;
+        if (!WriteArchiveFile(processingFolder + name, *block, true)) return false;
     }
     m_blocks.clear();
     return true;

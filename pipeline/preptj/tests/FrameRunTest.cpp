@@ -1,21 +1,25 @@
-// The module as the worker drives it (ModuleTestKit), against PlatformServer on loopback: the demo
-// account of enterprise 1001 and the civil-works fixture package.
+// The module as the worker drives it (ModuleTestKit), and inside a real worker process (the worker
+// tests' harness), against PlatformServer on loopback: the demo accounts of enterprise 1001 and the
+// civil-works fixture package.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <thread>
 
 #include "CommonKit/Digest.h"
+#include "CrunchHarness.h"
 #include "ModuleTestKit/ModuleTestKit.h"
 #include "PrepTJ/TJ_V7_1.h"
 #include "ServerPaths/ServerPaths.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
 #include "TJPackage.h"
+#include "TestKit/FileBytes.h"
 #include "TestKit/LoopbackHttp.h"
 #include "TestKit/ProgramRun.h"
 #include "TestKit/TempFolder.h"
@@ -40,7 +44,8 @@ protected:
         s_paths = std::make_unique<TestKit::TempFolder>("preptj-paths");
         const CString installed = os::GetProgramFolder() + L"server/config/";
         setenv("KVX_SERVER_DIR", s_paths->Path().c_str(), 1);
-        for (const wchar_t* name : {L"ServUrl.ini", L"QVIM_DB_Template.db", L"QVIMDataLoadConfig.xml", L"QVIMDataSaveConfig.xml"})
+        for (const wchar_t* name : {L"ServUrl.ini", L"QVIM_DB_Template.db", L"QVIMDataLoadConfig.xml", L"QVIMDataSaveConfig.xml",
+                                    L"QVIMCompImport_GJ.txt", L"QVIMCompImport_TJ.txt", L"QVIMCompImport_AZ.txt"})
             os::CopyFile(installed + name, GetServerPaths()->GetConfigFolder() + name, false);
         ServerTestKit::ExecStore(s_server->DbPath(),
                                  "DELETE FROM block_check_code WHERE serial_id = 4; DELETE FROM dim_check_code WHERE serial_id = 4;"
@@ -82,6 +87,58 @@ protected:
     }
 
     std::string WorkFolder() const { return temp_.Path() + "work/" + os::text::ToUtf8(dispatch_.projKey) + "-4/"; }
+    // The run's "blocksfile-N", or empty.
+    fs::path BlockFolder() const
+    {
+        fs::path blocks;
+        for (const auto& e : fs::directory_iterator(WorkFolder()))
+            if (e.path().filename().string().rfind("blocksfile-", 0) == 0) blocks = e.path();
+        return blocks;
+    }
+    // The check code of floor 1's "axispos" block, "(no block)" without one.
+    std::string AxisCheckCode() const
+    {
+        const fs::path blocks = BlockFolder();
+        if (blocks.empty()) return "(no block)";
+        for (const auto& e : fs::directory_iterator(blocks)) {
+            if (e.path().extension() != ".block") continue;
+            TJ_V7_1::blockdata block;
+            if (!TextArchive::LoadFromText(TestKit::FileBytes(e.path()), block)) continue;
+            if (block.stBlockInfo.strFloorKey == L"1" && block.stBlockInfo.strKindKey == L"axispos")
+                return os::text::ToUtf8(block.stBlockInfo.strCheckCode);
+        }
+        return "(no block)";
+    }
+
+    // A Crunch worker from an installation tree with PrepTJ, the result feeds (the older one when
+    // `olderFeed`) and the configuration (the model database's files and the import maps in
+    // server/config, the attribute definitions in config); its workspace, empty on failure.
+    static std::string StartWorker(CrunchTest::WorkerHarness& h, bool olderFeed = true)
+    {
+        for (const char* file : {"PrepTJ.so", "libResultFeedTJ.so", "libResultFeedTJ1.so"}) {
+            if (!olderFeed && std::string(file) == "libResultFeedTJ1.so") continue;
+            if (!h.Tree().CopyFromBuild(file)) return {};
+        }
+        if (!TestKit::RunProgram(os::text::ToUtf8(os::GetProgramFolder()) + "ModelFixtureGen",
+                                 {"--kind", "config", "--out", h.Tree().ExeDir()}, {})
+                 .Succeeded() ||
+            !h.Start())
+            return {};
+        const std::string workspace = h.Tree().Root() + "workspace/";
+        fs::create_directories(workspace);
+        return h.Send(PROC_COMM::CT_Set_WorkSpace, os::text::ToGbk(os::text::FromUtf8(workspace))) ? workspace : "";
+    }
+    // The preprocessing of `projectPath` for the demo administrator, through the relay.
+    PROC_COMM::Disp_PreProc Dispatch(CrunchTest::WorkerHarness& h, const CString& projectPath) const
+    {
+        PROC_COMM::Disp_PreProc rec = h.PreProc(kSeries, dispatch_.projKey, DISCIPLINE_TJ);
+        rec.strProjPath = projectPath;
+        rec.strServer1 = os::text::FromUtf8(s_relay->BaseUrl());
+        rec.strServer2 = L"admin";
+        TKVX_TOOLBOX::Md5EnCode(L"admin123", rec.strServer3);
+        rec.strServer4 = L"1001";
+        return rec;
+    }
 
     static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
     static std::unique_ptr<TestKit::LoopbackHttpServer> s_relay;
@@ -93,14 +150,6 @@ protected:
 std::unique_ptr<ServerTestKit::ServerProcess> PrepTJFrameTest::s_server;
 std::unique_ptr<TestKit::LoopbackHttpServer> PrepTJFrameTest::s_relay;
 std::unique_ptr<TestKit::TempFolder> PrepTJFrameTest::s_paths;
-
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 }  // namespace
 
@@ -132,23 +181,11 @@ TEST_F(PrepTJFrameTest, RunReportsSuccessWithTheServersCodes)
         EXPECT_TRUE(run.recorder.Logged(os::text::FromUtf8(line))) << line;
 
     // The server's block code reaches its block, its dimension code the public data.
-    fs::path blocks;
-    for (const auto& e : fs::directory_iterator(WorkFolder()))
-        if (e.path().filename().string().rfind("blocksfile-", 0) == 0) blocks = e.path();
+    const fs::path blocks = BlockFolder();
     ASSERT_FALSE(blocks.empty());
-    bool found = false;
-    for (const auto& e : fs::directory_iterator(blocks)) {
-        if (e.path().extension() != ".block") continue;
-        TJ_V7_1::blockdata block;
-        ASSERT_TRUE(TextArchive::LoadFromText(ReadBytes(e.path()), block));
-        if (block.stBlockInfo.strFloorKey == L"1" && block.stBlockInfo.strKindKey == L"axispos") {
-            EXPECT_EQ(block.stBlockInfo.strCheckCode, L"SRV-AXIS-1");
-            found = true;
-        }
-    }
-    EXPECT_TRUE(found);
+    EXPECT_EQ(AxisCheckCode(), "SRV-AXIS-1");
     TJ_V7_1::TJPublicData pub;
-    ASSERT_TRUE(TextArchive::LoadFromText(ReadBytes(blocks / "input.pubdata"), pub));
+    ASSERT_TRUE(TextArchive::LoadFromText(TestKit::FileBytes(blocks / "input.pubdata"), pub));
     EXPECT_EQ(pub.stQDDEDim.strCheckCode, L"SRV-QD");
     // The module log's folder beside the program (Journal writes its lines later, in the background).
     EXPECT_TRUE(fs::is_directory(os::text::ToUtf8(os::GetProgramFolder()) + "log"));
@@ -218,6 +255,28 @@ TEST_F(PrepTJFrameTest, SecondModuleWaitsForTheRunningOne)
     EXPECT_EQ(run.recorder.Results(), 1);
 }
 
+// The worker may end a stopped frame while the one made after it runs: the server's check codes, held
+// for the process, stay with the running frame.
+TEST_F(PrepTJFrameTest, EndingAStoppedFrameLeavesTheRunningOneItsCheckCodes)
+{
+    Register(dispatch_.projKey);
+    ModuleTestKit::ModuleRun second(L"PrepTJ.dll");
+    {
+        ModuleTestKit::ModuleRun first(L"PrepTJ.dll");
+        ASSERT_TRUE(first.Start(first.NewModule(), dispatch_));
+        ASSERT_TRUE(second.Start(second.NewModule(), dispatch_));
+        // past the codes' fetch, before the first block
+        const CString fetched = L"开始查找工程文件夹!";
+        for (int i = 0; i < 30000 && !second.recorder.Logged(fetched) && second.recorder.Results() == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(second.recorder.Logged(fetched));
+    }
+    tagProcessRet ret;
+    ASSERT_TRUE(second.recorder.WaitResult(std::chrono::seconds(50), ret));
+    EXPECT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
+    EXPECT_EQ(AxisCheckCode(), "SRV-AXIS-1");
+}
+
 // A pause while the floors are transferred ends the run paused; a new Start runs it to the end.
 TEST_F(PrepTJFrameTest, PauseDuringTheFloorTransferThenRestart)
 {
@@ -265,4 +324,126 @@ TEST_F(PrepTJFrameTest, StartFromTheResultCallbackRunsAgain)
     EXPECT_EQ(second.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(second.strErrorText);
     EXPECT_EQ(second.strExtValue2, L"QDMODE");
     run.recorder.onResult = nullptr;
+}
+
+namespace {
+
+// Every file of the block folder under `work` (its one "blocksfile-N"), by name.
+std::map<std::string, std::string> BlockFolderFiles(const std::string& work, std::string& folderName)
+{
+    std::map<std::string, std::string> files;
+    if (!fs::is_directory(work)) return files;
+    for (const auto& e : fs::directory_iterator(work)) {
+        if (e.path().filename().string().rfind("blocksfile-", 0) != 0) continue;
+        folderName = e.path().filename().string();
+        for (const auto& f : fs::directory_iterator(e.path())) files[f.path().filename().string()] = TestKit::FileBytes(f.path());
+    }
+    return files;
+}
+
+// The public data without its paths, which are relative to each program's folder.
+TJ_V7_1::TJPublicData WithoutPaths(const std::string& bytes)
+{
+    TJ_V7_1::TJPublicData pub;
+    EXPECT_TRUE(TextArchive::LoadFromText(bytes, pub));
+    pub.strEngExpFile.Empty();
+    pub.strRegionFile.Empty();
+    pub.strUploadPath.Empty();
+    return pub;
+}
+
+bool Mapped(int pid, const std::string& library)
+{
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.size() >= library.size() && line.compare(line.size() - library.size(), library.size(), library) == 0)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+// The worker as the scheduler runs it: a Crunch process from an installation tree whose
+// "SchedulerCfg.ini" names PrepTJ for civil works, given the package by "Disp_PreProc". PrepTJ
+// loads AttrCatalog and AxisLocator there, reading the tree's configuration; its blocks are the
+// ones the module writes in this process.
+TEST_F(PrepTJFrameTest, CrunchWorkerWritesTheSameBlocksAsTheModuleInProcess)
+{
+    Register(dispatch_.projKey);
+    ModuleTestKit::ModuleRun run(L"PrepTJ.dll");
+    tagProcessRet local;
+    ASSERT_TRUE(run.Run(dispatch_, local));
+    ASSERT_EQ(local.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(local.strErrorText);
+    std::string localFolder;
+    const auto localFiles = BlockFolderFiles(WorkFolder(), localFolder);
+
+    CrunchTest::WorkerHarness h({{L"TJMODULE", L"PRE_PROCESS", L"PrepTJ.dll"}});
+    const std::string workspace = StartWorker(h);
+    ASSERT_FALSE(workspace.empty());
+    ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_PreProc, Dispatch(h, dispatch_.projectPath)));
+    const tagProcessRet ret = h.Expect<tagProcessRet>(PROC_COMM::CT_Ret_Result);
+    ASSERT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
+    EXPECT_EQ(ret.eStage, STAGE_PREPROCESS);
+    EXPECT_EQ(ret.nProjId, kSeries);
+    EXPECT_EQ(ret.nExtValue, local.nExtValue);
+    EXPECT_EQ(ret.strExtValue1, local.strExtValue1);
+    EXPECT_EQ(ret.strExtValue2, L"QDMODE");
+    for (const char* lib : {"/libAttrCatalog.so", "/libAxisLocator.so", "/PrepTJ.so"})
+        EXPECT_TRUE(Mapped(h.WorkerPid(), lib)) << lib;
+    const auto& progress = h.Progress();
+    for (const char* line : {"[开始]读取轴网信息", "[结束]读取轴网信息", "开始序列化输出"})
+        EXPECT_NE(std::find(progress.begin(), progress.end(), os::text::FromUtf8(line)), progress.end()) << line;
+
+    std::string folder;
+    const auto files = BlockFolderFiles(workspace + os::text::ToUtf8(dispatch_.projKey) + "-4/", folder);
+    EXPECT_EQ(folder, localFolder);
+    ASSERT_EQ(files.size(), localFiles.size());
+    bool attributeTexts = false, axisPoints = false;
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(localFiles.count(name), 1u);
+        if (name == "input.pubdata") {
+            EXPECT_EQ(TJ_V7_1::FileText(WithoutPaths(bytes)), TJ_V7_1::FileText(WithoutPaths(localFiles.at(name))));
+            continue;
+        }
+        EXPECT_EQ(bytes, localFiles.at(name));
+        TJ_V7_1::blockdata block;
+        ASSERT_TRUE(TextArchive::LoadFromText(bytes, block));
+        for (const auto& a : block.setPriAttr) attributeTexts = attributeTexts || a.strAttr.Find(L"砂浆标号") >= 0;
+        axisPoints = axisPoints || (!block.vecAxisJDPoint.empty() && !block.stBlockInfo.mapAxis.empty());
+    }
+    // What the catalogue and the axis service gave the worker's run.
+    EXPECT_TRUE(attributeTexts);
+    EXPECT_TRUE(axisPoints);
+    // The 3D files' paths lead from the worker's program folder to its copies.
+    TJ_V7_1::TJPublicData pub;
+    ASSERT_TRUE(TextArchive::LoadFromText(files.at("input.pubdata"), pub));
+    EXPECT_TRUE(fs::exists(h.Tree().ExeDir() + os::text::ToUtf8(pub.strEngExpFile))) << os::text::ToUtf8(pub.strEngExpFile);
+    EXPECT_EQ(h.End(), 0);
+    // The worker's end has written the module's log beside its program: every line the scheduler
+    // heard of, and the notice.
+    std::string log;
+    ASSERT_TRUE(os::ReadFile(h.Exe(L"log/TJPreProcess.log"), log));
+    const std::wstring text = os::text::FromGbk(log);
+    ASSERT_FALSE(progress.empty());
+    for (const CString& line : progress)
+        EXPECT_NE(text.find(L" " + std::wstring(line) + L"\r\n"), std::wstring::npos) << os::text::ToUtf8(line);
+    EXPECT_NE(text.find(L"土建预处理线程--处理成功通知完成"), std::wstring::npos);
+}
+
+// An installation without the older result feed refuses a 22.1.0 project as a version error with an
+// empty message, in the worker as in process.
+TEST_F(PrepTJFrameTest, CrunchWorkerWithoutTheOlderFeedRefusesOlderProjects)
+{
+    TJPackage package({"version=22.1.0"});
+    ASSERT_TRUE(package.ok);
+    CrunchTest::WorkerHarness h({{L"TJMODULE", L"PRE_PROCESS", L"PrepTJ.dll"}});
+    ASSERT_FALSE(StartWorker(h, false).empty());
+    ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_PreProc, Dispatch(h, package.Tree())));
+    const tagProcessRet ret = h.Expect<tagProcessRet>(PROC_COMM::CT_Ret_Result);
+    EXPECT_EQ(ret.nRet, PROCESS_R_FAILED);
+    EXPECT_EQ(ret.strErrorTitle, L"版本错误");
+    EXPECT_TRUE(ret.strErrorText.IsEmpty()) << os::text::ToUtf8(ret.strErrorText);
+    EXPECT_EQ(h.End(), 0);
 }

@@ -2,10 +2,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <tuple>
 
 #include "MainLogic.h"
+#include "RecordingTool.h"
 #include "TJPackage.h"
+#include "TestKit/FileBytes.h"
 #include "os/Files.h"
 #include "os/Module.h"
 #include "os/TextCodec.h"
@@ -14,33 +18,6 @@ using namespace PrepTJ;
 namespace fs = std::filesystem;
 
 namespace {
-
-// The frame's side of the data classes: the work information, the lines and the error.
-class RecordingTool : public IInnerTool {
-public:
-    TJWorkInfo* GetWorkInfo() override { return &info; }
-    void WriteLog(const CString& text) override { lines.push_back(text); }
-    void SetError(const CString& k, const CString& m) override
-    {
-        kind = k;
-        message = m;
-        errors++;
-    }
-    bool Logged(const CString& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
-
-    TJWorkInfo info;
-    std::vector<CString> lines;
-    CString kind, message;
-    int errors = 0;
-};
-
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct Run {
     int result = -1;
@@ -69,6 +46,89 @@ std::vector<fs::path> Files(const fs::path& folder)
         for (const auto& e : fs::directory_iterator(folder)) files.push_back(e.path().filename());
     std::sort(files.begin(), files.end());
     return files;
+}
+
+CString W(const Json::Value& v) { return os::text::FromUtf8(v.asString()); }
+
+// The numbered blocks of a run, in file order.
+std::vector<TJ_V7_1::blockdata> NumberedBlocks(const fs::path& folder)
+{
+    std::vector<TJ_V7_1::blockdata> blocks;
+    for (int i = 1; fs::exists(folder / (std::to_string(i) + ".block")); ++i) {
+        blocks.emplace_back();
+        EXPECT_TRUE(TextArchive::LoadFromText(TestKit::FileBytes(folder / (std::to_string(i) + ".block")), blocks.back())) << i;
+    }
+    return blocks;
+}
+
+// The blocks and the public data against the manifest's "results": the (floor, kind) keys in file
+// order, the quantities summed per floor, item and section, and the region triples.
+void ExpectManifestResults(const fs::path& folder, const Json::Value& results)
+{
+    const std::vector<TJ_V7_1::blockdata> blocks = NumberedBlocks(folder);
+    std::vector<std::pair<CString, CString>> keys, expectedKeys;
+    for (const auto& b : blocks) keys.emplace_back(b.stBlockInfo.strFloorKey, b.stBlockInfo.strKindKey);
+    for (const auto& k : results["blocks"]) expectedKeys.emplace_back(W(k["floor"]), W(k["kind"]));
+    EXPECT_EQ(keys, expectedKeys);
+
+    // A bill record carries the bill's number, which the price file gives for its index.
+    std::map<CString, CString> indexOfNumber;
+    for (const auto& p : results["billPrices"]) indexOfNumber[W(p["number"])] = W(p["index"]);
+    using QuantityKey = std::tuple<CString, CString, CString, CString>;  // floor, kind, index, section
+    std::map<QuantityKey, double> quantities, expected;
+    for (const auto& b : blocks)
+        for (const auto& c : b.vecCalResult) {
+            const bool bill = c.nItemKind == 1;
+            CString index = bill ? c.strQD2 : c.strDE1;
+            if (bill && indexOfNumber.count(index)) index = indexOfNumber[index];
+            quantities[{b.stBlockInfo.strFloorKey, bill ? L"bill" : L"norm", index, c.strRegion}] +=
+                std::wcstod(c.strQuantity.c_str(), nullptr);
+        }
+    for (const auto& q : results["quantities"])
+        expected[{W(q["floor"]), W(q["kind"]), W(q["index"]), W(q["section"])}] = q["quantity"].asDouble();
+    ASSERT_FALSE(expected.empty());
+    ASSERT_EQ(quantities.size(), expected.size());
+    for (const auto& [key, value] : expected) {
+        SCOPED_TRACE(os::text::ToUtf8(std::get<0>(key) + L"|" + std::get<1>(key) + L"|" + std::get<2>(key) + L"|" +
+                                      std::get<3>(key)));
+        ASSERT_EQ(quantities.count(key), 1u);
+        EXPECT_NEAR(quantities[key], value, 1e-5);
+    }
+
+    // The other items of "QTResult.xml", in their floor's "Other" block: a bill item with its
+    // features, the norms under it.
+    const bool billMode = std::any_of(blocks.begin(), blocks.end(), [](const auto& b) {
+        return std::any_of(b.vecCalResult.begin(), b.vecCalResult.end(), [](const auto& c) { return c.nItemKind == 1; });
+    });
+    ASSERT_FALSE(results["otherItems"].empty());
+    for (const auto& item : results["otherItems"]) {
+        SCOPED_TRACE(item["floor"].asString() + " " + item["index"].asString());
+        const auto other = std::find_if(blocks.begin(), blocks.end(), [&](const auto& b) {
+            return b.stBlockInfo.strFloorKey == W(item["floor"]) && b.stBlockInfo.strKindKey == L"Other";
+        });
+        ASSERT_NE(other, blocks.end());
+        const auto& rows = other->vecQTXM;
+        const auto own = std::find_if(rows.begin(), rows.end(), [&](const TJ_V7_1::QTXMRec& q) {
+            return q.strText5 == W(item["item"]) && q.strText3 == W(item["quantity"]) &&
+                   (q.strQD3 == W(item["name"]) || q.strDE2 == W(item["name"]));
+        });
+        ASSERT_NE(own, rows.end());
+        if (billMode && item["bill"].asBool()) {
+            EXPECT_NE(own->strQD5.Find(L"落地式"), -1) << os::text::ToUtf8(own->strQD5);
+            for (const auto& norm : item["norms"]) {
+                EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const TJ_V7_1::QTXMRec& q) {
+                    return q.strDE1 == W(norm) && q.strQD3 == W(item["name"]);
+                })) << norm.asString();
+            }
+        }
+    }
+
+    TJ_V7_1::TJPublicData pub;
+    ASSERT_TRUE(TextArchive::LoadFromText(TestKit::FileBytes(folder / "input.pubdata"), pub));
+    std::set<std::tuple<CString, CString, CString>> regions, expectedRegions;
+    for (const auto& r : pub.stRegionDim.vecRegion) regions.insert({r.strFloor, r.strRegion, r.strCategory});
+    for (const auto& r : results["regions"]) expectedRegions.insert({W(r["floor"]), W(r["section"]), W(r["category"])});
+    EXPECT_EQ(regions, expectedRegions);
 }
 
 }  // namespace
@@ -105,7 +165,7 @@ TEST(PrepTJMainLogic, FixtureRunWritesBlocksAndPublicData)
     int axisBlocks = 0, components = 0, doorRows = 0, sysVars = 0;
     for (size_t i = 1; i <= temps.size(); ++i) {
         TJ_V7_1::blockdata block;
-        ASSERT_TRUE(TextArchive::LoadFromText(ReadBytes(blocks / (std::to_string(i) + ".block")), block));
+        ASSERT_TRUE(TextArchive::LoadFromText(TestKit::FileBytes(blocks / (std::to_string(i) + ".block")), block));
         const auto& info = block.stBlockInfo;
         keys.emplace_back(info.strFloorKey, info.strKindKey);
         if (info.strKindKey == L"axispos") {
@@ -144,23 +204,57 @@ TEST(PrepTJMainLogic, FixtureRunWritesBlocksAndPublicData)
         }
     }
     EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end(), TextPairLess()));
+    ExpectManifestResults(blocks, results);
     EXPECT_EQ(axisBlocks, 5);
     EXPECT_GT(components, 0);
     EXPECT_EQ(doorRows, static_cast<int>(results["doorWindows"].size()));
     EXPECT_EQ(sysVars, static_cast<int>(results["systemVariables"].size()));
 
     TJ_V7_1::TJPublicData pub;
-    ASSERT_TRUE(TextArchive::LoadFromText(ReadBytes(blocks / "input.pubdata"), pub));
+    ASSERT_TRUE(TextArchive::LoadFromText(TestKit::FileBytes(blocks / "input.pubdata"), pub));
     EXPECT_EQ(pub.stQDDEDim.strCheckCode, L"Q1");
     EXPECT_EQ(pub.stRegionDim.strCheckCode, L"R1");
     EXPECT_EQ(pub.strProjectPath, package.Tree());
     EXPECT_TRUE(pub.strEngExpFile.Right(10) == L"EngExp.hsf") << os::text::ToUtf8(pub.strEngExpFile);
     EXPECT_TRUE(pub.strRegionFile.Right(10) == L"Region.hsf");
     EXPECT_FALSE(pub.stRegionDim.vecRegion.empty());
-    EXPECT_FALSE(pub.stQDDEDim.vecQD.empty() && pub.stQDDEDim.vecDE.empty());
+    // The bill and norm items of the results and the other items, under the model's libraries.
+    std::set<CString> qdCodes, deCodes;
+    for (const auto& q : pub.stQDDEDim.vecQD) qdCodes.insert(q.str1);
+    for (const auto& d : pub.stQDDEDim.vecDE) deCodes.insert(d.str1);
+    for (const auto& b : results["billItems"]) EXPECT_TRUE(qdCodes.count(W(b["index"]))) << b["index"].asString();
+    for (const auto& n : results["normItems"]) EXPECT_TRUE(deCodes.count(W(n["index"]))) << n["index"].asString();
+    for (const auto& o : results["otherItems"]) {
+        EXPECT_TRUE(qdCodes.count(W(o["index"]))) << o["index"].asString();
+        for (const auto& norm : o["norms"]) EXPECT_TRUE(deCodes.count(W(norm))) << norm.asString();
+    }
+    EXPECT_EQ(pub.stQDDEDim.strQDLibName, L"房屋建筑与装饰工程工程量计算规范");
+    EXPECT_EQ(pub.stQDDEDim.strDELibName, L"房屋建筑与装饰工程消耗量定额");
     for (const char* line : {"开始查找工程文件夹!", "[开始]读取轴网信息", "[结束]读取轴网信息", "开始拷贝公共文件!",
                              "[结束]复制施工段三维文件", "开始序列化输出"}) {
         EXPECT_TRUE(run->tool.Logged(os::text::FromUtf8(line))) << line;
+    }
+}
+
+// More floors, both sections and the quota mode, against what their manifests say.
+TEST(PrepTJMainLogic, ScaledAndQuotaModeRunsMatchTheirManifests)
+{
+    const struct {
+        std::vector<std::string> variants;
+        int scale;
+    } cases[] = {{{}, 3}, {{"quota-mode"}, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scale);
+        TJPackage package(c.variants, c.scale);
+        ASSERT_TRUE(package.ok);
+        auto run = RunLogic(package);
+        ASSERT_EQ(run->result, 0) << os::text::ToUtf8(run->tool.message);
+        const fs::path work = package.Work() + "k1-7";
+        fs::path blocks;
+        for (const auto& e : fs::directory_iterator(work))
+            if (e.path().filename().string().rfind("blocksfile-", 0) == 0) blocks = e.path();
+        ASSERT_FALSE(blocks.empty());
+        ExpectManifestResults(blocks, package.manifest["results"]);
     }
 }
 
@@ -176,6 +270,7 @@ TEST(PrepTJMainLogic, VariantsFailWithTheirTexts)
         {{"version=22.1.0"}, 0, "", ""},
         {{"decoy"}, 1, "数据错误", "没有找到QVIM数据库！"},
         {{"truncated"}, 1, "版本错误", "读取工程版本失败!"},
+        {{"escape"}, 1, "版本错误", "读取工程版本失败!"},
         {{"fault=bill_quota"}, 1, "数据错误", "初始化QVIM信息失败！"},
         {{"fault=no_floor_source"}, 1, "数据错误", "初始化QVIM信息失败！"},
         {{"fault=prepare"}, 0, "", ""},
@@ -191,6 +286,11 @@ TEST(PrepTJMainLogic, VariantsFailWithTheirTexts)
         EXPECT_EQ(run->result, c.result) << os::text::ToUtf8(run->tool.message);
         EXPECT_EQ(os::text::ToUtf8(run->tool.kind), c.kind);
         EXPECT_EQ(os::text::ToUtf8(run->tool.message), c.message);
+        if (c.variants.front() == "escape") {
+            // The entry "../x" of the model package lands nowhere.
+            for (const auto& e : fs::recursive_directory_iterator(fs::path(package.tree).parent_path().parent_path()))
+                EXPECT_NE(e.path().filename(), "x") << e.path();
+        }
         if (c.variants.front() == "quota-mode") {
             EXPECT_EQ(run->logic->GetCalcModeText(), L"DEMODE");
         }

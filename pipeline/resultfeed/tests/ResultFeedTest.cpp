@@ -4,6 +4,7 @@
 #include <functional>
 #include <sstream>
 
+#include "FeedScenario.h"
 #include "QVResultTestKit/ResultDatabase.h"
 #include "QVResultTestKit/ResultGenerator.h"
 #include "ResultFeedTJ/ResultFeedTJ.h"
@@ -95,63 +96,12 @@ protected:
         observer_.folder = CString(os::text::FromUtf8(dir_.Path()));
         feed_->SetObserver(&observer_);
     }
-    // "CalResult.mdb" with a set made by `make` saved into the bill and the norm tables.
-    void MakeDatabase(const std::function<CalResultSet()>& make)
-    {
-        const std::string file = dir_.Path() + "CalResult.mdb";
-        ASSERT_TRUE(QVResultTestKit::CreateEmptyDatabase(file, 5));
-        for (bool isQD : {true, false}) {
-            CQVDMDatabaseOper db;
-            ASSERT_TRUE(db.Open(CString(os::text::FromUtf8(file)), isQD));
-            CalResultSet set = make();
-            ASSERT_TRUE(db.SaveResultData(set));
-            if (isQD) {
-                ASSERT_TRUE(db.SaveObjectNums({{37, L"1，2", L"M1021", L"A", L"门"}, {37, L"1,2", L"M1021", L"B", L"门"},
-                                               {38, L"1,2", L"C1515", L"A", L"窗"}}));
-                ASSERT_TRUE(db.SaveSysVariables({{L"1F", L"FL_MainArea", 120.5, L"12*10", L"m2"}, {L"1F", L"其它", 1, L"", L""},
-                                                 {L"1，2F", L"FL_YTArea", 8, L"2*4", L"m2"}}));
-            }
-        }
-    }
+    void MakeDatabase(const std::function<CalResultSet()>& make) { FeedScenario::WriteResultDatabase(observer_.folder, make); }
 
     TestKit::TempFolder dir_{"resultfeed"};
     RecordingObserver observer_;
     IResultFeedTJ* feed_ = nullptr;
 };
-
-CalResultSet FixtureSet()
-{
-    QVResultTestKit::GeneratorOptions options;
-    options.floors = 1;
-    options.componentsPerFloor = 3;
-    options.attrsPerComponent = 1;
-    options.recordsPerAttr = 1;
-    options.resultsPerRecord = 2;
-    CalResultSet set = QVResultTestKit::GenerateResultSet(options);
-    set.Results[0]->ResultItems.push_back({3, L"B", L"", 1});
-    set.Results[0]->ResultItems.push_back({3, L"A", L"", 2});
-    set.Components[1].CompType = 74;
-    set.Attrs[1].Identity.Part1 = L"Abc";
-    set.Attrs[1].Identity.Part2 = L"Def";
-    set.Components[2].CompType = 1010;
-    set.Components[2].RelativeItems.push_back({1, L"r1", L"r2", L"r3", L"r4"});
-    set.Floors[0].EngFloor = L"1，2F";
-    for (auto& c : set.Components) c.EngFloor = L"1，2F";
-    for (auto& r : set.AttrRecords) r.Expression = L"A*2";
-    return set;
-}
-
-// Writes the items as the one floor of an other-items file's bill (qdKey "-1") or quota ("0") section.
-void SaveOtherItems(const CString& folder, const CString& floor, std::vector<QTXMItemRec> items, bool billMode)
-{
-    CQVDMQTXMResult file;
-    ASSERT_TRUE(file.LocateResultFile(folder + L"QTResult.xml"));
-    auto* root = new QTXMDirNode;
-    root->Items = std::move(items);
-    QTXMFloorMap floors{{floor, root}};
-    file.SaveResultFile(floors, billMode ? L"-1" : L"0", L"-1", billMode);
-    DeleteFloorRoots(floors);
-}
 
 }  // namespace
 
@@ -170,30 +120,7 @@ TEST_F(ResultFeedTest, WithoutResultDatabase)
 // Bill and quota mode over one project folder, against the golden dump.
 TEST_F(ResultFeedTest, ProjectDump)
 {
-    MakeDatabase(FixtureSet);
-    os::WritePrivateProfileString(L"QdMergeConfig", L"OwnerDeSame", L"1", observer_.folder + L"ProjInfo.ini");
-    CQVDMNumAndPrice prices;
-    prices.SetFolder(observer_.folder);
-    ASSERT_TRUE(prices.SetQdPrice({L"-1", L"-1"}, {{QdItemKey{L"001", L"混凝土", L"m3", L"综合", {}}, NumPriceValue{L"01", L"002", L""}},
-                                                  {QdItemKey{L"010101001", L"平整场地", L"m2", L"土类:一类", {}}, NumPriceValue{L"9", L"9", L""}}}));
-    QTXMItemRec bill;
-    bill.ElementName = L"A1";
-    bill.Item = L"挖土";
-    bill.ItemIndex = L"010101001";
-    bill.ItemName = L"平整场地";
-    bill.Unit = L"m2";
-    bill.Quantity = L"100";
-    bill.Formula = L"10*10";
-    bill.Features = {{L"土类", L"一类"}};
-    QTXMItemRec quota = bill;
-    quota.QDMODE = false;
-    quota.ElementName = L"A2";
-    quota.ItemIndex = L"1-1";
-    quota.ItemName = L"人工平整";
-    quota.Features.clear();
-    bill.SubItems = {quota, quota};
-    SaveOtherItems(observer_.folder, L"1，2F", {bill}, true);
-    SaveOtherItems(observer_.folder, L"1F", {quota}, false);
+    FeedScenario::WriteProject(observer_.folder);
 
     CString dump;
     for (int mode : {1, 2}) {
@@ -244,7 +171,7 @@ TEST_F(ResultFeedTest, OtherItemFeatureTexts)
         bill.SubItems = {quota};
         bills.push_back(bill);
     }
-    SaveOtherItems(observer_.folder, L"1F", bills, true);
+    FeedScenario::SaveOtherItems(observer_.folder, L"1F", bills, true);
 
     EXPECT_EQ(feed_->TransOtherItems(), 1);
     ASSERT_EQ(observer_.records.size(), 2 * std::size(cases));

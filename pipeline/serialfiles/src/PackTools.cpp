@@ -11,6 +11,7 @@
 #include "SerialFolders.h"
 #include "SerialLog.h"
 #include "SvcExtract/ExtractServices.h"
+#include "Utilities/StallWatch.h"
 #include "Utilities/Tools.h"
 #include "os/Files.h"
 
@@ -24,23 +25,8 @@ constexpr auto kDownloadPoll = std::chrono::milliseconds(10);
 constexpr auto kUploadPoll = std::chrono::milliseconds(1000);
 std::atomic<std::chrono::milliseconds::rep> g_stallMs{std::chrono::milliseconds(std::chrono::minutes(10)).count()};
 
-// Whether a transfer has gone without progress for longer than the limit; `done` is its progress.
-class StallWatch {
-public:
-    bool Stalled(long long done)
-    {
-        const auto now = std::chrono::steady_clock::now();
-        if (done != m_done) {
-            m_done = done;
-            m_since = now;
-        }
-        return now - m_since >= std::chrono::milliseconds(g_stallMs.load());
-    }
-
-private:
-    long long m_done = -1;
-    std::chrono::steady_clock::time_point m_since = std::chrono::steady_clock::now();
-};
+// A transfer without progress for the limit ends as failed.
+KVX_TOOLS::StallWatch NewStallWatch() { return KVX_TOOLS::StallWatch(std::chrono::milliseconds(g_stallMs.load())); }
 
 // The server's pack list of one project, fetched once per project (and again after Forget).
 class CFileDownloadTool {
@@ -79,7 +65,7 @@ public:
         }
         Doc_Download::IDocDownload* down = GetDocDownLPtr();
         down->StartDownload(id, {conn.baseUrl, id, TrimEnd(folder) + L"/" + id}, Doc_Download::KIND_BLOCK);
-        StallWatch watch;
+        KVX_TOOLS::StallWatch watch = NewStallWatch();
         for (;;) {
             std::this_thread::sleep_for(kDownloadPoll);
             int state = 0, done = 0;
@@ -144,7 +130,7 @@ private:
     {
         Doc_Upload::IDocUpload* up = GetDocUpLPtr();
         up->StartUpload(request.uuid, request, Doc_Upload::STORE_MODEL_DB);
-        StallWatch watch;
+        KVX_TOOLS::StallWatch watch = NewStallWatch();
         for (;;) {
             std::this_thread::sleep_for(kUploadPoll);
             int status = 0, offset = 0;

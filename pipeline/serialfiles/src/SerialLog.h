@@ -1,11 +1,17 @@
 #pragma once
 
+#include "Journal/QXLog.h"
 #include "os/CString.h"
 
 namespace serial_files {
 
 // One line of "SerialFiles.log" in log/ below the program folder; dropped when the log cannot be had.
-void WriteLog(const CString& text);
+inline void WriteLog(const CString& text)
+{
+    // Kept for the life of the process: Journal owns the file object.
+    static QX_LOG::IQXLogFile* const s_log = QX_LOG::GetProgramLogFile(L"SerialFiles.log");
+    if (s_log) s_log->Write(text);
+}
 
 template <class... Args>
 void WriteLogF(const wchar_t* format, const Args&... args)

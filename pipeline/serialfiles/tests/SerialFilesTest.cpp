@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Archiver/FaceZip.h"
+#include "ObserverRecorder.h"
 #include "PackTools.h"
 #include "SerialFiles/SerialFiles.h"
 #include "Utilities/Tools.h"
@@ -20,27 +21,6 @@
 namespace {
 
 CString W(const std::string& s) { return os::text::FromUtf8(s); }
-
-class Recorder : public IKVXSchedulerOb {
-public:
-    void OnProcStatus(int id, const CString& key, const CString& text) override
-    {
-        std::lock_guard<std::mutex> hold(m_lock);
-        m_texts.push_back(std::to_string(id) + " " + os::text::ToUtf8(key) + " " + os::text::ToUtf8(text));
-    }
-    void SetProcessRet(const tagProcessRet&) override {}
-    void OnReserved3(int) override {}
-    void OnReserved4() override {}
-    std::vector<std::string> Texts()
-    {
-        std::lock_guard<std::mutex> hold(m_lock);
-        return m_texts;
-    }
-
-private:
-    std::mutex m_lock;
-    std::vector<std::string> m_texts;
-};
 
 struct Table {
     const wchar_t* name;

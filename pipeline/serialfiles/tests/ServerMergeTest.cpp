@@ -3,8 +3,12 @@
 // uploaded and recorded, and read back by its document id.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <thread>
 
 #include "AddinTestKit/ServerFixture.h"
@@ -12,15 +16,20 @@
 #include "CommonKit/Digest.h"
 #include "DocDownload/DocDownload.h"
 #include "DocUpload/DocUpload.h"
+#include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
 #include "SerialFiles/SerialFiles.h"
+#include "SerialFilesTestKit/TJBlockOutputs.h"
 #include "SvcExtract/ExtractServices.h"
+#include "SvcExtractFeed/ExtractImport.h"
+#include "ObserverRecorder.h"
 #include "PackTools.h"
 #include "TestKit/FileBytes.h"
 #include "TestKit/LoopbackHttp.h"
 #include "TestKit/TempFolder.h"
 #include "TextArchive/TextArchive.h"
 #include "os/Files.h"
+#include "os/Module.h"
 #include "os/TextCodec.h"
 
 namespace server_merge {
@@ -59,8 +68,148 @@ protected:
         return uuid;
     }
 
+    // Polls a download to its end; its final state.
+    static int Fetch(const CString& key, const CString& uuid, const CString& path, int kind)
+    {
+        Doc_Download::IDocDownload* down = GetDocDownLPtr();
+        down->StartDownload(key, {Base(), uuid, path}, kind);
+        int state = 0, done = 0;
+        for (int i = 0; i < 3000 && down->GetProgress(key, state, done) && state < Doc_Download::STATE_FAILED; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return state;
+    }
+    // The names of a folder's files.
+    static std::set<std::string> FilesIn(const CString& folder)
+    {
+        std::set<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(os::text::ToUtf8(folder))) names.insert(e.path().filename().string());
+        return names;
+    }
+
     TestKit::TempFolder m_temp{"servermerge"};
 };
+
+// The civil-works fixture project's outputs merged as the scheduler merges them, its upload folder
+// packed, uploaded and imported, then merged again with one floor changed.
+TEST_F(ServerMerge, TheFixtureProjectIsMergedImportedAndMergedAgain)
+{
+    SerialFilesTestKit::TJBlockOutputs fixture;
+    ASSERT_TRUE(fixture.Ok()) << fixture.Error();
+    const std::string row = Query("SELECT serial_id || '|' || md5 FROM project WHERE guid = '" + fixture.Manifest()["guid"].asString() +
+                                  "' AND removed = 0 ORDER BY id DESC LIMIT 1");
+    const std::size_t bar = row.find('|');
+    ASSERT_NE(bar, std::string::npos) << row;
+    const int series = std::atoi(row.substr(0, bar).c_str());
+    const CString key = W(row.substr(bar + 1, 32));
+    CString password;
+    TKVX_TOOLBOX::Md5EnCode(L"admin123", password);
+    ASSERT_TRUE(SvcExtract_Serv::GetExtractWebInterface()->SetProjServerInfo({series, key, Base(), L"admin", password, L"1001"}));
+    // The server holds no pack of the project yet.
+    ServerTestKit::ExecStore(Server()->DbPath(), "DELETE FROM serial_file WHERE serial_id = " + std::to_string(series));
+
+    for (const char* f : {"importfile", "uploadfile", "serialfile"}) os::CreateDirectory(Dir(f));
+    ISerialFiles* files = GetSerialFilesInterface();
+    const auto save = [&] {
+        const std::vector<std::string> outputs = fixture.Outputs(series, key);
+        for (std::size_t i = 0; i < outputs.size(); ++i)
+            if (!files->SaveBlockOutput(Dir("importfile"), W("Res-" + std::to_string(i + 1)), outputs[i])) return false;
+        return true;
+    };
+    ASSERT_TRUE(save());
+    Recorder observer;
+    files->SetObserver(&observer);
+    std::vector<BlockCheckRecord> blocks;
+    std::vector<DimCheckRecord> dims;
+    bool merged = false;
+    CString replacement;
+    const MergeRequest request{Dir("importfile"), Dir("uploadfile"), Dir("serialfile"), series, key};
+    const bool ok = files->MergeAndUpload(request, blocks, dims, merged, replacement);
+    files->SetObserver(nullptr);
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(merged);
+
+    const std::string upload = m_temp.Path() + "/uploadfile/" + os::text::ToUtf8(key);
+    for (const char* table : {"tj_component", "tj_floor", "tj_project"}) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(TestKit::FileBytes(upload + "." + table), fixture.TableRows(table));
+    }
+    const auto& floors = fixture.Floors();
+    ASSERT_EQ(blocks.size(), floors.size());
+    for (std::size_t i = 0; i < floors.size(); ++i) {
+        EXPECT_EQ(blocks[i].floor, floors[i].floorName);
+        EXPECT_EQ(blocks[i].comIndex, L"1");
+        EXPECT_EQ(blocks[i].checkSum, floors[i].code);
+    }
+    ASSERT_EQ(dims.size(), 1u);
+    EXPECT_EQ(dims[0].checkSum, fixture.CommonCode());
+    EXPECT_EQ(dims[0].dimType, L"sysdim");
+    const std::string prefix = std::to_string(series) + " " + os::text::ToUtf8(key) + " ";
+    std::vector<std::string> expected;
+    const int total = static_cast<int>(floors.size()) + 1;
+    for (int n = 5; n <= total; n += 5) expected.push_back(prefix + "已合并" + std::to_string(n) + "块/共" + std::to_string(total) + "个分块");
+    expected.push_back(prefix + "已合并" + std::to_string(total) + "块/共" + std::to_string(total) + "个分块");
+    expected.push_back(prefix + "上传序列化文件开始");
+    expected.push_back(prefix + "上传序列化文件结束");
+    EXPECT_EQ(observer.Texts(), expected);
+    const std::string serialRows = TestKit::FileBytes(upload + ".serialfile_data");
+    EXPECT_EQ(std::count(serialRows.begin(), serialRows.end(), '\n'), 1) << serialRows;
+    ASSERT_EQ(replacement.Left(3), L"###");
+    const CString firstPack = replacement.Mid(3);
+    ASSERT_EQ(firstPack.GetLength(), 32);
+
+    // The pack read back through each way of the download library unpacks to the folder's files.
+    const std::set<std::string> folderFiles = FilesIn(Dir("serialfile") + L"rhdata");
+    ASSERT_EQ(folderFiles.size(), floors.size());
+    for (int kind : {Doc_Download::KIND_BLOCK, Doc_Download::KIND_DOCUMENT, Doc_Download::KIND_HTTP_TYPE1}) {
+        SCOPED_TRACE(kind);
+        const CString back = Dir("") + W("back" + std::to_string(kind) + ".rar");
+        ASSERT_EQ(Fetch(W("fixture-back-" + std::to_string(kind)), firstPack, back, kind), Doc_Download::STATE_FINISHED);
+        const CString unpacked = Dir("") + W("unpacked" + std::to_string(kind));
+        ASSERT_NE(PACKER_NS::CFaceZip::UnZip(back, unpacked), 0);
+        EXPECT_EQ(FilesIn(unpacked), folderFiles);
+        for (std::size_t i = 0; i < floors.size(); ++i)
+            EXPECT_EQ(TestKit::FileBytes(os::text::ToUtf8(unpacked + L"/" + floors[i].code + L".rhdata")), fixture.SerialContent(i));
+    }
+
+    // As the scheduler does: the upload folder packed, stored and imported.
+    const CString packed = Dir("") + L"upload.rar";
+    ASSERT_NE(PACKER_NS::CFaceZip::Zip(Dir("uploadfile"), packed), 0);
+    const CString importFile = Store(packed);
+    ASSERT_EQ(importFile.GetLength(), 32);
+    TKVX_WebServ::ExtractImportParam param;
+    param.proxyId = series;
+    param.md5 = key;
+    param.importFile = importFile;
+    bool accepted = false;
+    ASSERT_EQ(GetExtractImportInterface()->ImportExtractData({Base() + L"/data", L"admin", password, L"1001"}, param,
+                                                                          blocks, dims, &accepted), 1);
+    ASSERT_TRUE(accepted);
+    std::vector<SvcExtract_Serv::StSerialFileInfo> listed;
+    ASSERT_TRUE(SvcExtract_Serv::GetExtractWebInterface()->getSerialFileInfo(series, key, listed));
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].type, L"rhdata");
+    EXPECT_EQ(listed[0].uuid, firstPack);
+
+    // Merged again in the same process, on a machine without the serial folder, one floor changed: the
+    // server's pack comes down, the changed floor's old file goes, a new pack goes up.
+    const CString oldCode = floors[0].code;
+    fixture.ChangeFloor(0);
+    ASSERT_NE(fixture.Floors()[0].code, oldCode);
+    ASSERT_NE(PACKER_NS::CFaceZip::DirectDelDir(Dir("serialfile") + L"rhdata"), 0);
+    ASSERT_TRUE(save());
+    blocks.clear();
+    dims.clear();
+    ASSERT_TRUE(files->MergeAndUpload(request, blocks, dims, merged, replacement));
+    ASSERT_EQ(replacement.Left(firstPack.GetLength() + 3), firstPack + L"###");
+    const CString secondPack = replacement.Mid(firstPack.GetLength() + 3);
+    EXPECT_EQ(secondPack.GetLength(), 32);
+    EXPECT_NE(secondPack, firstPack);
+    const std::set<std::string> now = FilesIn(Dir("serialfile") + L"rhdata");
+    EXPECT_EQ(now.count(os::text::ToUtf8(oldCode) + ".rhdata"), 0u);
+    EXPECT_EQ(now.size(), floors.size());
+    EXPECT_EQ(TestKit::FileBytes(os::text::ToUtf8(Dir("serialfile") + L"rhdata/" + fixture.Floors()[0].code + L".rhdata")),
+              fixture.SerialContent(0));
+}
 
 TEST_F(ServerMerge, ThePreviousPackIsRefreshedReconciledAndUploadedAgain)
 {
@@ -147,6 +296,49 @@ TEST_F(ServerMerge, AStalledPackUploadFailsTheMerge)
     serial_files::SetTransferStallLimit(std::chrono::minutes(10));
     // The manager's lock is free: a merge with nothing to upload runs at once.
     os::DeleteFile(Dir("importfile") + L"Res-1");
+    EXPECT_TRUE(GetSerialFilesInterface()->MergeAndUpload(request, blocks, dims, merged, replacement));
+}
+
+// The server gone before the merge reaches it: the merge fails with its log lines in order and leaves the
+// manager's lock free.
+TEST_F(ServerMerge, AServerThatIsGoneFailsTheMergeAndFreesTheLock)
+{
+    SerialFilesTestKit::TJBlockOutputs fixture;
+    ASSERT_TRUE(fixture.Ok()) << fixture.Error();
+    ServerTestKit::ServerProcess gone;
+    ASSERT_TRUE(gone.Ok()) << gone.Error();
+    const CString key = L"gone-" + W(std::to_string(gone.Port()));
+    CString password;
+    TKVX_TOOLBOX::Md5EnCode(L"admin123", password);
+    ASSERT_TRUE(SvcExtract_Serv::GetExtractWebInterface()->SetProjServerInfo(
+        {77, key, W(gone.BaseUrl()), L"admin", password, L"1001"}));
+    gone.Kill();
+    for (const char* f : {"importfile", "uploadfile", "serialfile"}) os::CreateDirectory(Dir(f));
+    ASSERT_TRUE(fixture.WriteOutputs(m_temp.Path() + "/importfile", 77, key));
+    std::vector<BlockCheckRecord> blocks;
+    std::vector<DimCheckRecord> dims;
+    bool merged = true;
+    CString replacement;
+    const MergeRequest request{Dir("importfile"), Dir("uploadfile"), Dir("serialfile"), 77, key};
+    EXPECT_FALSE(GetSerialFilesInterface()->MergeAndUpload(request, blocks, dims, merged, replacement));
+
+    // Journal writes its lines every two seconds, in GBK.
+    const std::string log = os::text::ToUtf8(os::GetProgramFolder()) + "log/SerialFiles.log";
+    const std::string listFailed = os::text::ToGbk(L"下载序列化文件：77-" + key + L"失败");
+    const std::string mergeFailed = os::text::ToGbk(L"生成上传文件失败：" + Dir("uploadfile"));
+    std::string text;
+    for (int i = 0; i < 80 && text.find(mergeFailed, text.find(listFailed)) == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        text = TestKit::FileBytes(log);
+    }
+    const std::size_t first = text.find(listFailed);
+    ASSERT_NE(first, std::string::npos);
+    const std::size_t prepare = text.find(os::text::ToGbk(L"下载序列化文件失败。"), first);
+    EXPECT_NE(prepare, std::string::npos);
+    EXPECT_NE(text.find(mergeFailed, prepare), std::string::npos);
+
+    // The lock is free: a merge with nothing to upload runs at once.
+    PACKER_NS::CFaceZip::DirectDelDir(Dir("importfile"), false);
     EXPECT_TRUE(GetSerialFilesInterface()->MergeAndUpload(request, blocks, dims, merged, replacement));
 }
 

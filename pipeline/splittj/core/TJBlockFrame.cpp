@@ -37,7 +37,7 @@ bool CTJBlockFrame::Start()
     m_running = true;
     // The last run has reported; wait for its thread to leave before its task goes.
     JoinThread();
-    m_task = std::make_unique<CTJBlockTask>(StTJTaskParam{m_projectId, m_projectKey, m_blockKey, m_serverInfo, m_blockData});
+    m_task = std::make_unique<CTJBlockTask>(StTJTaskParam{m_projectId, m_projectKey, m_blockKey, m_serverInfo, m_blockData, m_publicFile});
     log.WriteBlockLog(m_projectId, m_blockKey, L"土建分块处理线程：线程开始处理--对象地址:" + Address());
     try {
         m_thread = std::thread([this, task = m_task.get()] { task->Run(this); });

@@ -31,6 +31,9 @@ public:
     void SetPubFilesDir(const CString& dir) override { m_pubFilesDir = dir; }
     void SetServerInfo(const CString* info) override { m_serverInfo = info ? info[0] : CString(); }
 
+    // The service the next tasks ask for item names and quantity types (the process's by default).
+    void SetPublicFile(IKVXPublicFile* service) { m_publicFile = service; }
+
     // Called by the task, on the work thread, once per run.
     void NotifyResult(const StTJBlockResult& result);
 
@@ -46,6 +49,7 @@ private:
     CString m_serverInfo;
     int m_projectId = 0;
     CString m_projectKey;
+    IKVXPublicFile* m_publicFile = nullptr;
     std::atomic<bool> m_running{false};
     std::thread m_thread;
 };

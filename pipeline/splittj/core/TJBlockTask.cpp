@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "BlockData.h"
+#include "ModelExtras/KVXPublicFile.h"
+#include "TJAppDataOper.h"
 #include "TJBlockFrame.h"
 #include "TJBlockLog.h"
 
@@ -94,7 +96,11 @@ void SortList(std::vector<T>& list)
 
 }  // namespace
 
-CTJBlockTask::CTJBlockTask(StTJTaskParam param) : m_param(std::move(param)) {}
+CTJBlockTask::CTJBlockTask(StTJTaskParam param) : m_param(std::move(param))
+{
+    IKVXPublicFile* publicFile = m_param.publicFile ? m_param.publicFile : GetKVXPublicFile();
+    m_output = std::make_shared<CTJAppDataOper>(publicFile, [this](const CString& text) { BlockLog(text); });
+}
 
 CTJBlockTask::~CTJBlockTask()
 {
@@ -156,24 +162,28 @@ bool CTJBlockTask::MakeCheckCode()
         return false;
     }
     m_checkCode = BlockText::MakeBytesDigest(text);
-    m_output.projectId = m_param.projectId;
-    m_output.projectKey = m_param.projectKey;
-    m_output.blockKey1 = m_block.stBlockInfo.strFloorKey;
-    m_output.blockKey2 = m_block.stBlockInfo.strKindKey;
-    m_output.checkCodes[L"block"] = m_checkCode;
+    m_output->SetOutputHeader(m_param.projectKey, m_block.stBlockInfo.strFloorKey, m_block.stBlockInfo.strKindKey,
+                              m_param.projectId, m_checkCode);
     BlockLog(L"获取分块校验码结束");
     return true;
 }
 
 bool CTJBlockTask::ProcessSteps(CString& message)
 {
-    // The table builders are not here yet: a block with records cannot be answered without them, so
-    // it fails rather than report success with tables missing.
-    const TJ_V7_1::blockdata& b = m_block;
-    const bool empty = b.vecQTXM.empty() && b.vecCalResult.empty() && b.vecAttr.empty() && b.vecSysVar.empty() &&
-                       b.setPubAttr.empty() && b.setPriAttr.empty() && b.vecAxisJDPoint.empty() && b.vecDoorWin.empty();
+    StTJBlockContext context;
+    context.projectId = m_param.projectId;
+    context.idText = BlockText::IntText(m_param.projectId);
+    context.projectKey = m_param.projectKey;
+    context.blockKey2 = m_block.stBlockInfo.strKindKey;
+    context.blockKey1 = m_block.stBlockInfo.strFloorKey;
+    context.checkCode = m_checkCode;
+    context.serverInfo = m_param.serverInfo;
+    context.blockMap = m_block.stBlockInfo.mapAxis;
+    m_output->SetContext(std::move(context));
     message.Empty();
-    return empty;
+    if (m_output->RunSteps(m_block)) return true;
+    message = L"计算结果分块处理失败！";
+    return false;
 }
 
 bool CTJBlockTask::CheckStop()
@@ -189,9 +199,7 @@ void CTJBlockTask::ReportResult(bool success, const CString& message)
         Notify({PROCESS_R_FAILED, m_param.projectId, m_param.projectKey, m_param.blockKey, {}, message});
         return;
     }
-    std::string text;
-    TextArchive::SaveToText(m_output, text);
-    m_output.ClearLists();
+    std::string text = m_output->SerializeOutput();
     if (text.empty()) {
         BlockLog(L"序列化结果文件失败");
         Notify({PROCESS_R_FAILED, m_param.projectId, m_param.projectKey, m_param.blockKey, {}, message});

@@ -3,13 +3,17 @@
 #include <atomic>
 #include <string>
 
-#include "BlockOutput/BlockOutput.h"
+#include <memory>
+
 #include "PrepTJ/TJ_V7_1.h"
 #include "os/CString.h"
+
+class IKVXPublicFile;
 
 namespace SplitTJ {
 
 class CTJBlockFrame;
+class CTJAppDataOper;
 
 // What a start hands to a new task, copied from the frame.
 struct StTJTaskParam {
@@ -18,6 +22,8 @@ struct StTJTaskParam {
     CString blockKey;
     CString serverInfo;
     std::string blockData;
+    // The public-file service of the process unless a test gives its own.
+    IKVXPublicFile* publicFile = nullptr;
 };
 
 // What the task hands back: 1 success, 2 failure, 3 stopped; the output only on success.
@@ -30,7 +36,8 @@ struct StTJBlockResult {
     CString message;
 };
 
-// One block on the frame's work thread: the check code, and the output when the block is unchanged.
+// One block on the frame's work thread: the check code, then, for a changed block, the steps of its
+// kind that fill the output's tables.
 class CTJBlockTask {
 public:
     explicit CTJBlockTask(StTJTaskParam param);
@@ -61,7 +68,7 @@ private:
     std::atomic<bool> m_stop{false};
     CString m_checkCode;
     TJ_V7_1::blockdata m_block;
-    BlockOutput m_output;
+    std::shared_ptr<CTJAppDataOper> m_output;
     StTJTaskParam m_param;
 };
 

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include "../tests/FakePublicFile.h"
 #include "BlockData.h"
 #include "TJBlockTask.h"
 #include "os/Files.h"
@@ -34,7 +35,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::string again;
         SplitTJ::SaveBlockData(block, again);
     }
-    SplitTJ::CTJBlockTask task(SplitTJ::StTJTaskParam{1, L"K", L"1", L"", text});
+    // Names and types without a server: the steps run on every changed block.
+    static SplitTJ::FakePublicFile service = [] {
+        SplitTJ::FakePublicFile s;
+        for (int code = 0; code < 8; ++code) s.items[code] = {CString::Formatted(L"项目%d", code), code};
+        for (int id = 0; id < 8; ++id) s.types[id] = id % 5;
+        s.failingItems = {9};
+        return s;
+    }();
+    SplitTJ::CTJBlockTask task(SplitTJ::StTJTaskParam{1, L"K", L"1", L"", text, &service});
     task.Run(nullptr);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "BlockData.h"
+#include "FakePublicFile.h"
 #include "BlockOutputTestKit/OutputDecoder.h"
 #include "ModuleTestKit/ModuleTestKit.h"
 #include "TJBlockFrame.h"
@@ -57,12 +58,14 @@ std::string Unchanged(TJ_V7_1::blockdata block)
 }
 
 struct Frame {
+    FakePublicFile service;
     CTJBlockFrame frame;
     ModuleTestKit::Recorder recorder;
 
     explicit Frame(bool observer = true)
     {
         if (observer) frame.SetSchedulerOb(&recorder);
+        frame.SetPublicFile(&service);
     }
     bool Start(const std::string& data, const wchar_t* key = L"3")
     {
@@ -154,10 +157,10 @@ TEST(TJBlockFrame, FailuresWithAndWithoutMessage)
     } cases[] = {
         {"cut in half", whole.substr(0, whole.size() / 2), L"", L"分块处理错误", L"分块校验码生成失败！"},
         {"empty", "", L"", L"分块处理错误", L"分块校验码生成失败！"},
-        // A changed block with records needs the table builders, which this module does not have yet.
-        {"changed", whole, L"03050003", L"", L""},
+        {"item name lookup fails", whole, L"", L"分块处理错误", L"计算结果分块处理失败！"},
     };
     Frame f;
+    f.service.failingItems = {0, 1, 2, 3, 4, 5, 6};
     for (const Case& c : cases) {
         ASSERT_TRUE(f.Start(c.data)) << c.name;
         const tagProcessRet ret = f.Result();
@@ -171,6 +174,29 @@ TEST(TJBlockFrame, FailuresWithAndWithoutMessage)
     ASSERT_TRUE(f.Start(Unchanged(Block(0))));
     EXPECT_EQ(f.Result().nRet, PROCESS_R_SUCCESS);
     EXPECT_EQ(f.recorder.Results(), 4);
+
+    // Only an output the archive cannot write fails without a message; the frame gives it the code.
+    f.frame.NotifyResult({PROCESS_R_FAILED, 12, L"PK", L"3", {}, {}});
+    const tagProcessRet ret = f.Result();
+    EXPECT_EQ(ret.strErrorCode, L"03050003");
+    EXPECT_TRUE(ret.strErrorTitle.IsEmpty());
+    EXPECT_TRUE(ret.strErrorText.IsEmpty());
+}
+
+TEST(TJBlockFrame, ChangedBlockAnswersItsTables)
+{
+    Frame f;
+    f.service.items = {{0, {L"墙体积", 1}}};
+    TJ_V7_1::blockdata block = Block(3);
+    block.stBlockInfo.strCheckCode = L"0123456789abcdef0123456789abcdef";
+    ASSERT_TRUE(f.Start(TJ_V7_1::FileText(block)));
+    const tagProcessRet ret = f.Result();
+    ASSERT_EQ(ret.nRet, PROCESS_R_SUCCESS);
+    BlockOutputTestKit::DecodedOutput out;
+    ASSERT_TRUE(BlockOutputTestKit::DecodeOutput(ret.strResult, out));
+    EXPECT_EQ(out.checkCodes.at(L"block"), CheckCodeOf(block));
+    // Three results, each with its own (empty) floor list.
+    EXPECT_EQ(out.Rows(L"vedivov_3d_time_fact").size(), 3u);
 }
 
 TEST(TJBlockFrame, StartFromTheObserverIsRefusedAndRestartReportsOnce)

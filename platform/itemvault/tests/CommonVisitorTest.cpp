@@ -125,7 +125,7 @@ TEST_F(ItemVaultTest, QuotaAndMaterialLibrariesReadBack)
     EXPECT_EQ(visitor->GetBillProfile(), nullptr);
     QuotaItemList quota;
     ASSERT_TRUE(visitor->GetQuotaItems(quota, 0));
-    ASSERT_EQ(quota.size(), 5u);
+    ASSERT_EQ(quota.size(), ItemVaultGen::QuotaLibrary().quotaItems.size());
     EXPECT_EQ(quota[2]->Text1, L"5-1");
     EXPECT_EQ(quota[2]->Text2, L"现浇混凝土 矩形柱");
     EXPECT_EQ(quota[2]->Text3, L"10m3");
@@ -133,7 +133,7 @@ TEST_F(ItemVaultTest, QuotaAndMaterialLibrariesReadBack)
     DeleteAll(quota);
     ChapterTable chapters;
     ASSERT_TRUE(visitor->GetQuotaChapters(chapters));
-    EXPECT_EQ(chapters.size(), 4u);
+    EXPECT_EQ(chapters.size(), ItemVaultGen::QuotaLibrary().chapters.size());
     EXPECT_EQ(chapters[4]->Code, L"A.5.1");
     DeleteAll(chapters);
     EXPECT_TRUE(visitor->CloseLibrary());
@@ -158,7 +158,8 @@ TEST_F(ItemVaultTest, QuotaAndMaterialLibrariesReadBack)
 
 TEST_F(ItemVaultTest, FilesThatAreNoLibraryOfOursAreRefused)
 {
-    const std::string library = Write("good.dek", ItemVaultGen::QuotaLibrary());
+    const ItemVault::LibraryContent whole = ItemVaultGen::QuotaLibrary();
+    const std::string library = Write("good.dek", whole);
     const std::string bytes = TestKit::FileBytes(library);
     struct Case {
         const char* name;
@@ -182,7 +183,7 @@ TEST_F(ItemVaultTest, FilesThatAreNoLibraryOfOursAreRefused)
             QuotaItemList items;
             ChapterTable chapters;
             const bool read = visitor->GetQuotaItems(items, 0) && visitor->GetQuotaChapters(chapters);
-            EXPECT_FALSE(read && items.size() == 5 && chapters.size() == 4);
+            EXPECT_FALSE(read && items.size() == whole.quotaItems.size() && chapters.size() == whole.chapters.size());
             DeleteAll(items);
             DeleteAll(chapters);
         } else {

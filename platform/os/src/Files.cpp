@@ -397,6 +397,19 @@ bool WriteFileInPieces(const CString& path,
     });
 }
 
+bool WriteScratchFile(const CString& path, std::string_view bytes)
+{
+    if (path.IsEmpty()) return false;
+    const std::string native = NativePath(path);
+    struct stat st;
+    if (::stat(native.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || StatReadOnly(st))) return false;
+    const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool ok = WriteAll(fd, bytes);
+    if (::close(fd) != 0) ok = false;
+    return ok;
+}
+
 CString FolderOf(const CString& path)
 {
     const int slash = path.ReverseFind(L'/');

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -92,6 +93,23 @@ bool EncodeWith(IconvHandle& h, std::wstring_view text, std::string& out)
     out.clear();
     if (!h.ok()) return false;
     h.reset();
+    // One call for the whole text (digests of keys convert many short texts); a character the
+    // target lacks, or one that is no scalar, sends the text through the loop below instead.
+    std::u32string units(text.begin(), text.end());
+    if (std::all_of(units.begin(), units.end(), IsScalar)) {
+        out.resize(units.size() * 4 + 16);
+        char* in = reinterpret_cast<char*>(units.data());
+        size_t inLeft = units.size() * sizeof(char32_t);
+        char* o = out.data();
+        size_t oLeft = out.size();
+        if (iconv(h.cd, &in, &inLeft, &o, &oLeft) != static_cast<size_t>(-1) &&
+            iconv(h.cd, nullptr, nullptr, &o, &oLeft) != static_cast<size_t>(-1)) {
+            out.resize(static_cast<size_t>(o - out.data()));
+            return true;
+        }
+        h.reset();
+        out.clear();
+    }
     out.reserve(text.size() * 2);
     char buf[64];
     for (wchar_t wc : text) {

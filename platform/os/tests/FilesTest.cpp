@@ -157,6 +157,27 @@ TEST(Files, WriteKeepsPermissionsAndFollowsLinks)
     EXPECT_EQ(FindFiles(dir / L"*.*").size(), 3u);  // "f", "link", "sub"
 }
 
+// A scratch write replaces the whole content in place; read-only files and folders are refused.
+TEST(Files, ScratchWriteReplacesTheContentInPlace)
+{
+    TestFolder dir;
+    ASSERT_TRUE(WriteScratchFile(dir / L"f", "a longer text"));
+    ASSERT_TRUE(WriteScratchFile(dir / L"f", "short"));
+    std::string bytes;
+    ASSERT_TRUE(ReadFile(dir / L"f", bytes));
+    EXPECT_EQ(bytes, "short");
+    ASSERT_TRUE(WriteScratchFile(dir / L"empty", ""));
+    ASSERT_TRUE(ReadFile(dir / L"empty", bytes));
+    EXPECT_EQ(bytes, "");
+    ASSERT_TRUE(SetFileAttributes(dir / L"f", kAttrReadOnly));
+    EXPECT_FALSE(WriteScratchFile(dir / L"f", "x"));
+    ASSERT_TRUE(ReadFile(dir / L"f", bytes));
+    EXPECT_EQ(bytes, "short");
+    ASSERT_TRUE(CreateDirectory(dir / L"sub"));
+    EXPECT_FALSE(WriteScratchFile(dir / L"sub", "x"));
+    EXPECT_FALSE(WriteScratchFile(CString(), "x"));
+}
+
 // Only files have content to read or copy: a named pipe or a folder is refused at once instead of
 // waiting for a writer.
 TEST(Files, OnlyFilesAreReadOrCopied)

@@ -1,5 +1,6 @@
 #include "uikit/Application.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <string>
@@ -19,6 +20,7 @@
 #include <wx/uiaction.h>
 
 #include "PaintKit/FontTable.h"
+#include "ScreenGrab.h"
 #include "UiState.h"
 #include "os/TextCodec.h"
 #include "uikit/UiThread.h"
@@ -112,6 +114,13 @@ bool SaveScreenArea(const Rect& area, const CString& pngPath)
 {
     if (!HasUi() || area.Width() <= 0 || area.Height() <= 0) return false;
     PumpEvents();
+    // What the screen shows now; the screen DC (below) only where there is no X display.
+    std::vector<unsigned char> rgb;
+    if (GrabScreenRgb(wxGetX11Display(), area.left, area.top, area.Width(), area.Height(), rgb)) {
+        wxImage image(area.Width(), area.Height(), false);
+        std::copy(rgb.begin(), rgb.end(), image.GetData());
+        return image.SaveFile(ToWx(pngPath), wxBITMAP_TYPE_PNG);
+    }
     wxBitmap shot(area.Width(), area.Height(), 24);
     {
         wxScreenDC screen;

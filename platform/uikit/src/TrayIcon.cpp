@@ -1,5 +1,6 @@
 #include "uikit/TrayIcon.h"
 
+#include <wx/bmpbndl.h>
 #include <wx/icon.h>
 #include <wx/taskbar.h>
 

@@ -1,11 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <sys/stat.h>
-#include <thread>
-
+#include "EstimatorStubKit/Estimator.h"
 #include "OpenProject.h"
 #include "TestKit/TempFolder.h"
 #include "os/Files.h"
@@ -18,7 +13,7 @@ using namespace uikit;
 
 namespace {
 
-const std::wstring kUninstall = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+using EstimatorStubKit::kUninstall;
 
 // A registry of its own, "msg.ini" and installed programs in a temporary folder.
 class OpenerFixture : public ::testing::Test {
@@ -39,9 +34,7 @@ protected:
     // Application `index` of a discipline with its display-name part and program.
     void App(const CString& discipline, int index, const CString& appName, const CString& program)
     {
-        const CString section = discipline + CString(std::to_wstring(index));
-        Ini(section, L"AppName", appName);
-        Ini(section, L"ExeName", program);
+        ASSERT_TRUE(EstimatorStubKit::List(m_ini, discipline, index, appName, program));
     }
     // A project file with a byte in it.
     CString Project(const CString& name)
@@ -50,33 +43,15 @@ protected:
         return m_root + name;
     }
     // An installed program: an uninstall entry and, unless `withProgram` is false, the program file,
-    // a script that writes its arguments beside itself.
+    // the stub that records its arguments beside itself.
     CString Install(const CString& key, const CString& publisher, const CString& display, const CString& version,
                     const CString& program, bool withProgram = true, bool executable = true)
     {
         const CString folder = m_root + L"apps/" + key + L"/";
-        std::filesystem::create_directories(os::NativePath(folder.GetString()));
-        const os::registry::Key entry = os::registry::SubKey({os::registry::Root::LocalMachine, kUninstall}, key.GetString());
-        EXPECT_TRUE(os::registry::CreateKey(entry));
-        os::registry::SetString(entry, L"Publisher", publisher.GetString());
-        os::registry::SetString(entry, L"DisplayName", display.GetString());
-        os::registry::SetString(entry, L"InstallLocation", folder.GetString());
-        os::registry::SetString(entry, L"DisplayVersion", version.GetString());
-        if (withProgram) {
-            const std::string path = os::NativePath((folder + program).GetString());
-            std::ofstream(path) << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > \"$0.args\"\n";
-            ::chmod(path.c_str(), executable ? 0755 : 0644);
-        }
+        EXPECT_TRUE(EstimatorStubKit::Install(folder, key, publisher, display, version, program, withProgram, executable));
         return folder;
     }
-    static CString Args(const CString& program)
-    {
-        std::string bytes;
-        // The script makes the file before it writes: wait for the line's end.
-        for (int i = 0; i < 500 && !(os::ReadFile(program + L".args", bytes) && !bytes.empty() && bytes.back() == '\n'); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return CString(os::text::FromUtf8(bytes));
-    }
+    static CString Args(const CString& program) { return CString(EstimatorStubKit::Args(program)); }
 
     TestKit::TempFolder m_temp{"app-opener"};
     CString m_root;

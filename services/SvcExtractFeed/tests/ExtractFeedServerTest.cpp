@@ -21,6 +21,7 @@
 #include "SvcExtractFeed/ExtractImport.h"
 #include "TestKit/LoopbackHttp.h"
 #include "TestKit/TempFolder.h"
+#include "TestKit/ZipWriter.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
@@ -147,6 +148,63 @@ TEST_F(ExtractFeedServerTest, AnImportLeavesItsCodesInOrderAndTheVersionProcesse
     EXPECT_EQ(versionRs.return_, 7);
     EXPECT_EQ(Query("SELECT kind, type_text, extract_ver, file_uuid FROM extract_feed_job ORDER BY id DESC LIMIT 1"),
               std::string("import|土建预算|2.1|") + kImportFile + ";");
+}
+
+// The scheduler's import file is its packed upload folder; the "<md5>.serialfile_data" member names
+// the packs that now hold the series' serial files.
+TEST_F(ExtractFeedServerTest, AnImportReplacesTheSerialFilesItsPackNames)
+{
+    const int series = Series("1001");
+    const CString md5 = NewestMd5(series);
+    const std::string id = std::to_string(series);
+    const auto serialFiles = [&] {
+        return Query("SELECT type, floor, com_index, md5, uuid FROM serial_file WHERE serial_id = " + id + " ORDER BY type");
+    };
+    ServerTestKit::ExecStore(s_server->DbPath(), "DELETE FROM serial_file WHERE serial_id = " + id +
+                                                     "; INSERT INTO serial_file (serial_id, floor, com_index, md5, type, uuid) VALUES (" +
+                                                     id + ", '', '', 'm0', 'rhdata', 'u0'), (" + id + ", '', '', 'm0', 'keep', 'u0')");
+    const std::string member = os::text::ToUtf8(md5) + ".serialfile_data";
+    TestKit::TempFolder folder("extractfeed-serial");
+    const struct {
+        const char* name;
+        std::vector<TestKit::ZipEntry> entries;
+        std::string after;
+    } cases[] = {
+        {"a zip without the member", {{"other.serialfile_data", id + "\t\t\tm9\tu9\trhdata\tneed_delete_all\r\n"}},
+         "keep|||m0|u0;rhdata|||m0|u0;"},
+        {"rows of this series replace by name, one of another series is passed over",
+         {{member, id + "\t\t\tm1\tu1\trhdata\tneed_delete_all\r\n" + id + "\tF\\t1\t1\tm2\tu2\tnew\tneed_delete_all\r\n" +
+                       "999999\t\t\tm3\tu3\tkeep\tneed_delete_all\r\n"},
+          {"KEY.tj_floor", "x\r\n"}},
+         "keep|||m0|u0;new|F\t1|1|m2|u2;rhdata|||m1|u1;"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string zip = folder.Path() + "/import" + std::to_string(++n) + ".zip";
+        ASSERT_TRUE(TestKit::WriteZip(zip, c.entries));
+        const CString uuid = W("serial-import-" + std::to_string(n));
+        ExtractConnInfo doc = Account();
+        doc.baseUrl = W(s_server->BaseUrl() + "/doc");
+        ASSERT_TRUE(GetDataFileUploadInterface()->UploadFile(doc, W(zip), uuid, 1));
+        ExtractImportParam param;
+        param.proxyId = series;
+        param.md5 = md5;
+        param.importFile = uuid;
+        bool answer = false;
+        ASSERT_EQ(GetExtractImportInterface()->ImportExtractData(Account(), param, {}, {}, &answer), 1);
+        EXPECT_TRUE(answer);
+        EXPECT_EQ(serialFiles(), c.after);
+    }
+    // A file that is no zip changes none.
+    ExtractImportParam param;
+    param.proxyId = series;
+    param.md5 = md5;
+    param.importFile = W(kImportFile);
+    bool answer = false;
+    ASSERT_EQ(GetExtractImportInterface()->ImportExtractData(Account(), param, {}, {}, &answer), 1);
+    EXPECT_TRUE(answer);
+    EXPECT_EQ(serialFiles(), cases[1].after);
 }
 
 TEST_F(ExtractFeedServerTest, AnAnswerDoesNotEchoTheCredentials)

@@ -31,17 +31,6 @@ public:
 
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new UiEnvironment);
 
-// Handles the UI's events until `done` holds (bounded); the sign-in thread's work for the dialog
-// runs in between.
-bool PumpUntil(const std::function<bool()>& done)
-{
-    for (int i = 0; i < 6000 && !done(); ++i) {
-        uikit::PumpEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
-}
-
 }  // namespace
 
 // The sign-in dialog against the demo server. The launcher's files (shellcfg.ini, userloginfo.xml)

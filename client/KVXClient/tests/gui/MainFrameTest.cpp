@@ -3,6 +3,8 @@
 #include <optional>
 #include <thread>
 
+#include "os/MessageBus.h"
+
 #include "AddinHost/AddinHost.h"
 #include "Arbor/ProjTree.h"
 #include "Arbor/Refresh.h"
@@ -14,8 +16,11 @@
 #include "KVXClient/Seams.h"
 #include "KVXClient/VisualManager.h"
 #include "KVXClient/WorkSpaceBar.h"
+#include "LocalStore/LocalStore.h"
 #include "Reservoir/Reservoir.h"
-#include "SignInServer.h"
+#include "TextArchive/TextArchive.h"
+#include "TransferRecords/TransferRecords.h"
+#include "MainFrameFixture.h"
 #include "FerryStubKit/StubRecord.h"
 #include "TestKit/InstallTree.h"
 #include "TestKit/TempFolder.h"
@@ -30,8 +35,6 @@
 #include "uikit/StatusBar.h"
 
 namespace {
-
-int g_endStatus = -1;
 
 uikit::Colour PixelAt(const uikit::Picture& picture, int x, int y)
 {
@@ -56,46 +59,6 @@ void ExpectFilledTrees(const uikit::Window& pane, const uikit::Window* child)
     EXPECT_EQ(tabs->GetWindowRect().Width(), pane.GetWindowRect().Width());
 }
 
-// The main frame after a sign-in of admin against the demo server. The add-in list is the shipped
-// one (the upload library's module), held against the add-in host's tests that rewrite it.
-class MainFrameTest : public SignInServerTest {
-protected:
-    void SetUp() override
-    {
-        SignInServerTest::SetUp();
-        uikit::SetLook(std::make_unique<CQXBCGPVisualManager2013>());
-        m_files.emplace();
-        m_addinLock.emplace(GetWaypoints()->GetConfigDir() + L"UIAddin.test.lock");
-        m_addinLock->Lock();
-        ILoginDataOper* oper = GetLoginOperatorObj();
-        ASSERT_EQ(oper->ValidateUser(L"admin", std::wstring(Md5Of(L"admin123")), 1), 1);
-        ASSERT_EQ(oper->Login(L"admin", std::wstring(Md5Of(L"admin123")), 1, L"1001"), 1);
-        // As the sign-in does: the enterprise's data the project trees read.
-        ASSERT_EQ(oper->LoadInitialData(), 1);
-        g_endStatus = -1;
-        CMainFrame::SetProcessEnd([](int status) { g_endStatus = status; });
-    }
-    void TearDown() override
-    {
-        GetLoginOperatorObj()->NotifyExit();
-        m_addinLock->Unlock();
-        m_files.reset();
-        uikit::SetLook(nullptr);
-        SignInServerTest::TearDown();
-    }
-    static int CommandId(CMainFrame& frame, const wchar_t* code)
-    {
-        const KVX_AUTHMNG::StCmdInfo* info = frame.GetAuthFreeModule()->Find(code);
-        return info ? info->id : 0;
-    }
-    CString SizeKey(const wchar_t* key)
-    {
-        return os::GetPrivateProfileString(L"tkvxmainframesize", key, L"", m_files->ShellCfg());
-    }
-
-    std::optional<LauncherFiles> m_files;
-    std::optional<os::FileLock> m_addinLock;
-};
 
 TEST_F(MainFrameTest, ShowsTheUserAndRunsTheSystemCommands)
 {
@@ -432,9 +395,15 @@ struct ProcessingStandIn : IDataProcessMng {
     void ShowProcessDlg() override { journal.calls.push_back("ShowProcessDlg"); }
     bool IsProcessing() override { return journal.processing; }
     void Quit() override { journal.calls.push_back("Quit"); }
-    void AddProject(const StULExtractProj&) override {}
-    void ProjectUploaded(int, const CString&) override {}
-    void RemoveProject(int, const CString&) override {}
+    void AddProject(const StULExtractProj& p) override { journal.calls.push_back("AddProject " + std::to_string(p.ProxyID)); }
+    void ProjectUploaded(int ppid, const CString& md5) override
+    {
+        journal.calls.push_back("ProjectUploaded " + std::to_string(ppid) + " " + os::text::ToUtf8(md5));
+    }
+    void RemoveProject(int ppid, const CString& md5) override
+    {
+        journal.calls.push_back("RemoveProject " + std::to_string(ppid) + " " + os::text::ToUtf8(md5));
+    }
     Journal& journal;
 };
 
@@ -652,4 +621,63 @@ TEST_F(MainFrameNeighbourTest, ThePropertyCommandShowsTheOneCheckedUnitProject)
     // Without a stand-in the seam is the property library's own object.
     KVXClient::Seams::SetStandIns({});
     EXPECT_EQ(KVXClient::Seams::PropertyModule(), GetPropertyModuleShow());
+}
+
+// The transfer manager's reports reach the local store, then the processing monitor with the
+// record's processing id and MD5; what cannot be read reaches the monitor not at all.
+TEST_F(MainFrameNeighbourTest, TransferReportsReachTheLocalStoreThenTheProcessingMonitor)
+{
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create());
+    uikit::PumpEvents();
+    TakeCalls();
+    StULOverParam done;
+    done.ProjID = 987654;
+    done.ProxyID = 31;
+    done.MD5 = L"0123456789abcdef0123456789abcdef";
+    done.ProjName = L"报告工程";
+    done.FilePath = L"/tmp/报告工程.kvx";
+    StULExtractProj extract;
+    extract.ProxyID = 32;
+    StULProject paused;
+    paused.ProxyID = 33;
+    paused.MD5 = L"ab";
+    const struct {
+        unsigned code;
+        std::string payload;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {FERRY_MSG_UPLOAD_DONE, TextArchive::SaveToText(done), {"ProjectUploaded 31 0123456789abcdef0123456789abcdef"}},
+        {FERRY_MSG_UPLOAD_EXTRACT, TextArchive::SaveToText(extract), {"AddProject 32"}},
+        {FERRY_MSG_UPLOAD_PAUSED, TextArchive::SaveToText(paused), {"RemoveProject 33 ab"}},
+        {FERRY_MSG_UPLOAD_DELETED, TextArchive::SaveToText(paused), {"RemoveProject 33 ab"}},
+        {FERRY_MSG_UPLOAD_DONE, "22 serialization::archive 9", {}},
+        {FERRY_MSG_CLEAR_UPLOADS, "", {}},
+    };
+    // Through the bus, as the transfer manager finds the frame by its title and sends.
+    const auto window = os::bus::FindWindow(L"Tavrel Polvane");
+    ASSERT_TRUE(window);
+    os::bus::SendResult sent;
+    std::thread sender([&] {
+        const std::string bytes = cases[0].payload;
+        sent = os::bus::SendMessageTimeout(*window, cases[0].code, bytes.data(), bytes.size());
+    });
+    EXPECT_TRUE(PumpUntil([&] { return !m_journal.calls.empty(); }));
+    sender.join();
+    EXPECT_TRUE(sent.Ok());
+    EXPECT_EQ(sent.reply, 1);
+    EXPECT_EQ(TakeCalls(), cases[0].calls);
+    for (const auto& c : cases) {
+        std::string bytes = c.payload;
+        os::COPYDATASTRUCT data;
+        data.dwData = c.code;
+        data.cbData = static_cast<unsigned long>(bytes.size());
+        data.lpData = bytes.data();
+        EXPECT_EQ(frame.SendMessage(os::WM_COPYDATA, 0, reinterpret_cast<intptr_t>(&data)), 1) << c.code;
+        EXPECT_EQ(TakeCalls(), c.calls) << c.code << " " << c.payload.substr(0, 40);
+    }
+    // The local store recorded the uploaded project where it lies.
+    CString path;
+    EXPECT_EQ(GetLocalStore()->GetLocalPath(done.ProjID, path), 1);
+    EXPECT_EQ(path, done.FilePath);
 }

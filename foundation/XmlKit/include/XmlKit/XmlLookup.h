@@ -15,6 +15,10 @@ namespace XmlKit {
 // ("line 3: ..."), for the caller's message; empty after a success.
 KVX_API CString GetLastError(const IXMLTree& tree);
 
+// Whether `name` may name an element or an attribute (an XML name without a prefix, as AddChild and
+// SetAttribute accept it).
+KVX_API bool IsElementName(const CString& name);
+
 // The value of the current node's attribute `name`, empty when it has none. Any IXMLTree will do.
 KVX_API CString AttributeText(IXMLTree& tree, const CString& name);
 

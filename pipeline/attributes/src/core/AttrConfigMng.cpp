@@ -75,7 +75,9 @@ void CAttrConfigMng::ReadGroup(const TiXmlElement* attr)
             if (Named(e, "type")) defKey.component = NameOf(e);
         }
         defKey.key = text->Value();
-        definitions_[defKey] = AttrDefEntry{NextDefinitionNumber(), group, NameOf(key)};
+        const std::string label = NameOf(key);
+        definitions_[defKey] =
+            AttrDefEntry{NextDefinitionNumber(), group, label, os::text::FromGbk(group), os::text::FromGbk(label)};
     }
 }
 

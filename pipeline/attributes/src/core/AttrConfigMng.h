@@ -25,6 +25,9 @@ struct AttrDefEntry {
     int number = 0;  // orders a component's attributes in its text
     std::string group;
     std::string label;
+    // The same two texts decoded once at load: every component's text needs them.
+    std::wstring wideGroup;
+    std::wstring wideLabel;
 };
 
 using AttrDefinitions = std::map<AttrDefKey, AttrDefEntry>;

@@ -112,9 +112,10 @@ std::pair<std::string, std::string> GetComponentNames(const CAttributeMng& catal
     IQVIMComponent* host = component.GetHost();
     if (host && component.IsDependent()) componentName += "-" + GetCompImportName(host->GetType());
     const int discipline = catalogue.DisciplineCode();
-    if ((discipline == kCivil && domainName == os::text::ToGbk(L"装饰")) ||
-        (discipline == kRebar && domainName == os::text::ToGbk(L"钢筋")))
-        domainName = os::text::ToGbk(L"建筑");
+    static const std::string decoration = os::text::ToGbk(L"装饰"), rebar = os::text::ToGbk(L"钢筋"),
+                             building = os::text::ToGbk(L"建筑");
+    if ((discipline == kCivil && domainName == decoration) || (discipline == kRebar && domainName == rebar))
+        domainName = building;
     return {domainName, componentName};
 }
 
@@ -205,7 +206,7 @@ std::wstring BuildCatalogueText(const CAttributeMng& catalogue, const std::strin
         key.key = os::text::ToGbk(attribute);
         const AttrDefEntry* entry = catalogue.Config().Find(key);
         if (!entry) continue;
-        Record record{os::text::FromGbk(entry->group), os::text::FromGbk(entry->label), raw};
+        Record record{entry->wideGroup, entry->wideLabel, raw};
         ConvertAttributeValue(record.value, record.label);
         if (record.value.empty()) record.value = kEmptyValue;
         if (!record.group.empty() && !record.label.empty()) records.emplace(entry->number, std::move(record));

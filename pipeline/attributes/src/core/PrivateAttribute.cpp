@@ -96,6 +96,7 @@ void CPrivateAttribute::CollectCivil(const Components& components)
 void CPrivateAttribute::CollectTemplateParts(IQVIMComponent& component)
 {
     if (!owner_.Templates().HasTemplates()) return;
+    named_ = nullptr;
     const std::wstring reference = component.GetReferenceText();
     for (const TemplatePart& part : owner_.Templates().GetParts(reference))
         BuildTemplateText(component.GetNameText() + L"#" + part.text, part.typeName, component, part.name, true);
@@ -114,6 +115,7 @@ void CPrivateAttribute::CollectChildren(IQVIMComponent& component)
 
 void CPrivateAttribute::AddComponent(const std::wstring& key, IQVIMComponent& component)
 {
+    named_ = nullptr;
     const AttributeMap own = CollectOwnAttributes(owner_, component);
     const std::wstring reference = component.GetReferenceText();
     const std::wstring typeName = GetComponentTypeName(owner_, component);
@@ -136,7 +138,7 @@ AttributeMap CPrivateAttribute::BuildTemplateText(const std::wstring& key, const
     }
     ApplyDisciplineFixes(map, owner_.DisciplineCode());
     if (!typeName.empty()) map[L"QVIMType"] = typeName;
-    auto [domainName, componentName] = GetComponentNames(owner_, component);
+    auto [domainName, componentName] = NamesOf(component);
     if (typeSuffix) componentName += "-" + os::text::ToGbk(typeName);
     Store(key, BuildCatalogueText(owner_, componentName, domainName, component.GetType(), map), true);
     return map;
@@ -148,7 +150,7 @@ void CPrivateAttribute::BuildFullText(const std::wstring& key, IQVIMComponent& c
     if (own.empty()) return;
     AttributeMap combined = own;
     for (const auto& pair : fromTemplate) combined.insert(pair);
-    const auto [domainName, componentName] = GetComponentNames(owner_, component);
+    const auto& [domainName, componentName] = NamesOf(component);
     Store(key, BuildCatalogueText(owner_, componentName, domainName, component.GetType(), combined), false);
 }
 
@@ -161,6 +163,15 @@ void CPrivateAttribute::AddSectionCategory(IQVIMComponent& component, const Attr
     if (value.empty())
         if (const auto it = fromTemplate.find(L"CSCategory"); it != fromTemplate.end()) value = it->second;
     if (!value.empty()) sections_[floorKey_ + L"$" + component.GetPathText()] = value;
+}
+
+const std::pair<std::string, std::string>& CPrivateAttribute::NamesOf(IQVIMComponent& component)
+{
+    if (named_ != &component) {
+        names_ = GetComponentNames(owner_, component);
+        named_ = &component;
+    }
+    return names_;
 }
 
 void CPrivateAttribute::Store(const std::wstring& key, const std::wstring& text, bool templateText)

@@ -41,6 +41,8 @@ private:
                        const AttributeMap& own, const AttributeMap& fromTemplate);
     void AddSectionCategory(QVIMEXPIMP::Interface::IQVIMComponent& component, const AttributeMap& own,
                             const AttributeMap& fromTemplate);
+    // The component's (domain, component) import names, made once for the texts of one component.
+    const std::pair<std::string, std::string>& NamesOf(QVIMEXPIMP::Interface::IQVIMComponent& component);
     // A non-empty text replaces that text of the key's entry.
     void Store(const std::wstring& key, const std::wstring& text, bool templateText);
 
@@ -48,6 +50,8 @@ private:
     std::wstring floorKey_;
     Results results_;
     std::map<std::wstring, std::wstring> sections_;
+    QVIMEXPIMP::Interface::IQVIMComponent* named_ = nullptr;  // whose names `names_` holds
+    std::pair<std::string, std::string> names_;
 };
 
 }  // namespace AttrCatalog

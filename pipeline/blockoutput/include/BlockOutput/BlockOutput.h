@@ -19,6 +19,8 @@
 // before each object id; a null element is the class id -1 alone.
 
 #include <cstddef>
+#include <initializer_list>
+#include <string_view>
 #include <map>
 #include <string>
 #include <utility>
@@ -166,11 +168,10 @@ inline constexpr const wchar_t* kColumnSeparator = L"\t";
 inline constexpr const wchar_t* kRowEnd = L"\r\n";
 inline constexpr const wchar_t* kKeySeparator = L"$";
 
-// Backslashes are doubled first, so those the later replacements insert stay single.
-inline CString EscapeField(const CString& text)
+// Appends the text with backslashes doubled first, so those the later replacements insert stay
+// single.
+inline void AppendEscaped(CString& out, const CString& text)
 {
-    CString out;
-    out.reserve(text.size());
     for (wchar_t c : text) {
         switch (c) {
         case L'\\': out += L"\\\\"; break;
@@ -180,15 +181,26 @@ inline CString EscapeField(const CString& text)
         default: out += c;
         }
     }
+}
+
+inline CString EscapeField(const CString& text)
+{
+    CString out;
+    out.reserve(text.size());
+    AppendEscaped(out, text);
     return out;
 }
 
 inline CString JoinFields(const std::vector<CString>& fields, const CString& separator, bool escape)
 {
+    std::size_t size = 0;
+    for (const CString& f : fields) size += f.size() + separator.size();
     CString out;
+    out.reserve(size);
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i) out += separator;
-        out += escape ? EscapeField(fields[i]) : fields[i];
+        if (escape) AppendEscaped(out, fields[i]);
+        else out += fields[i];
     }
     return out;
 }
@@ -207,6 +219,24 @@ inline CString MakeBytesDigest(const std::string& bytes)
 }
 
 // The key of several texts: their digest joined with the separator ("$"), never escaped.
+// The text a key is the digest of: the parts joined with the separator, never escaped. Joined in
+// place: row keys are made several times per record.
+inline CString JoinKeyText(std::initializer_list<std::wstring_view> fields, std::wstring_view separator = kKeySeparator)
+{
+    std::size_t size = 0;
+    for (std::wstring_view f : fields) size += f.size() + separator.size();
+    CString joined;
+    joined.reserve(size);
+    for (const std::wstring_view* f = fields.begin(); f != fields.end(); ++f) {
+        if (f != fields.begin()) joined += separator;
+        joined += *f;
+    }
+    return joined;
+}
+inline CString MakeFieldsKey(std::initializer_list<std::wstring_view> fields, std::wstring_view separator = kKeySeparator)
+{
+    return MakeTextDigest(JoinKeyText(fields, separator));
+}
 inline CString MakeFieldsKey(const std::vector<CString>& fields, const CString& separator = kKeySeparator)
 {
     return MakeTextDigest(JoinFields(fields, separator, false));
@@ -240,7 +270,11 @@ inline CString RealText(double value)
 // One row: the columns joined by TAB and ended by CR LF.
 inline void AppendRow(CString& table, const std::vector<CString>& columns, bool escape)
 {
-    table += JoinFields(columns, kColumnSeparator, escape);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (i) table += kColumnSeparator;
+        if (escape) AppendEscaped(table, columns[i]);
+        else table += columns[i];
+    }
     table += kRowEnd;
 }
 

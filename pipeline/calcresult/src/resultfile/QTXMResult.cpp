@@ -1,10 +1,13 @@
 #include "resultfile/QTXMResult.h"
 
+#include <cwctype>
+
 #include <filesystem>
 #include <functional>
 #include <system_error>
 
 #include "XmlKit/XmlKit.h"
+#include "XmlKit/XmlLookup.h"
 #include "database/LibUpgradeMap.h"
 #include "database/XmlWalk.h"
 #include "formula/FormulaText.h"
@@ -269,11 +272,71 @@ CString MakeNodeGuid()
     return text;
 }
 
+namespace {
+
+// A character an element name may hold after its first (XmlKit's rule, libxml2's); ":" never.
+bool IsNameChar(wchar_t c) { return c != L':' && XmlKit::IsElementName(CString(L"a") + c); }
+
+// "_xHHHH_" (or "_xHHHHHH_" above U+FFFF) at `at`: its length, 0 when there is none.
+size_t EscapeLength(const CString& text, size_t at, unsigned long* code = nullptr)
+{
+    if (text.compare(at, 2, L"_x") != 0) return 0;
+    for (size_t digits : {4u, 6u}) {
+        if (at + 2 + digits >= text.size() || text[at + 2 + digits] != L'_') continue;
+        unsigned long value = 0;
+        bool hex = true;
+        for (size_t i = 0; i < digits && hex; ++i) {
+            const wchar_t h = text[at + 2 + i];
+            hex = std::iswxdigit(h) && h < 0x80;
+            value = value * 16 + static_cast<unsigned long>(h <= L'9' ? h - L'0' : (h | 0x20) - L'a' + 10);
+        }
+        if (!hex) continue;
+        if (code) *code = value;
+        return digits + 3;
+    }
+    return 0;
+}
+
+// Characters no element name may hold, and a "_" that would start such a sequence, become "_xHHHH_".
+CString EscapeNameChars(const CString& text)
+{
+    CString out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const wchar_t c = text[i];
+        if (IsNameChar(c) && !(c == L'_' && EscapeLength(text, i))) {
+            out += c;
+            continue;
+        }
+        CString code;
+        FormatWStr(code, static_cast<unsigned long>(c) > 0xFFFF ? L"_x%06X_" : L"_x%04X_", static_cast<unsigned>(c));
+        out += code;
+    }
+    return out;
+}
+
+CString UnescapeNameChars(const CString& text)
+{
+    CString out;
+    for (size_t i = 0; i < text.size();) {
+        unsigned long code = 0;
+        const size_t n = EscapeLength(text, i, &code);
+        if (n) {
+            out += static_cast<wchar_t>(code);
+            i += n;
+        } else {
+            out += text[i++];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 CString SectionTag(const CString& qdKey, const CString& deKey)
 {
     CString tag = L"清单" + qdKey + L"定额" + deKey;
     EncodeBraces(tag);
-    return tag;
+    return EscapeNameChars(tag);
 }
 
 void ConvertV83Item(QTXMItemRec& target, const QTResultItem& source, int n)
@@ -485,12 +548,12 @@ bool CQVDMQTXMResult::ListSections(std::vector<QTXMNameValue>& sections, bool is
     }
     if (!tree->EnterNode(EditionPath(isQD))) return false;
     return EachChild(*tree, [&](IXMLTree&, const CString& name) {
-        CString rest = name;
+        CString rest = UnescapeNameChars(name);
         DecodeBraces(rest);
         if (rest.compare(0, 2, L"清单") == 0) rest.erase(0, 2);
-        std::vector<CString> parts;
-        if (!rest.empty()) SplitWStr(rest, parts, L"定额");
-        if (parts.size() == 2) sections.push_back({parts[0], parts[1]});
+        // At the first "定额": a quota library's name mostly holds the word itself.
+        const size_t at = rest.find(L"定额");
+        if (at != CString::npos) sections.push_back({rest.substr(0, at), rest.substr(at + 2)});
         return true;
     });
 }

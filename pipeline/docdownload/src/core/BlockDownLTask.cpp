@@ -29,12 +29,8 @@ void CBlockDownLTask::Start(const DocDownloadRequest& request)
     P2SP_DL::P2SPTaskInfo info;
     info.strTaskID = request.uuid;
     info.strFinalFullPath = request.savePath;
-    // The engine owns the block table's bytes (new[]), zero-terminated.
-    const std::string table = os::text::ToUtf8(address.blockInfo.GetString());
-    info.pBlockInfo = new char[table.size() + 1];
-    std::copy(table.begin(), table.end(), info.pBlockInfo);
-    info.pBlockInfo[table.size()] = '\0';
-    info.nBlockInfoLen = static_cast<int>(table.size());
+    // The engine owns the block table's bytes (UTF-8).
+    P2SP_DL::SetBlockInfo(info, os::text::ToUtf8(address.blockInfo.GetString()));
     info.lstMirrors.assign(address.urlList.begin(), address.urlList.end());
     m_task = m_engine->CreateTask(info);
     if (!m_task) return Fail(L"下载任务创建失败！");

@@ -166,6 +166,7 @@ CString GetStrMd5Code(const std::string& bytes)
                         bytes.size());
     static const char hex[] = "0123456789abcdef";
     CString out;
+    out.reserve(digest.size() * 2);
     for (unsigned char c : digest) {
         out += static_cast<wchar_t>(hex[c >> 4]);
         out += static_cast<wchar_t>(hex[c & 15]);
@@ -175,8 +176,7 @@ CString GetStrMd5Code(const std::string& bytes)
 
 CString GetStrMd5Code(const CString& text)
 {
-    std::wstring upToNull = text.substr(0, text.find(L'\0'));
-    return GetStrMd5Code(os::text::ToGbk(upToNull));
+    return GetStrMd5Code(os::text::ToGbk(std::wstring_view(text).substr(0, text.find(L'\0'))));
 }
 
 CString FormatDirPath(const CString& path)

@@ -194,6 +194,7 @@ public:
     CString Root(const wchar_t* leaf) const { return CString(os::text::FromUtf8(tree_.Root())) + leaf; }
     CString Exe(const wchar_t* leaf) const { return CString(os::text::FromUtf8(tree_.ExeDir())) + leaf; }
     const TestKit::InstallTree& Tree() const { return tree_; }
+    int WorkerPid() const { return worker_ ? worker_->Pid() : 0; }
     TestKit::LoopbackHttpServer& Stub() { return stub_; }
     const std::vector<CString>& Progress() const { return progress_; }
 

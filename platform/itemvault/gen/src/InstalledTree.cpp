@@ -2,15 +2,19 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
+#include "ModelStory/CivilLibraries.h"
 #include "os/TextCodec.h"
 
 namespace ItemVaultGen {
 
-const wchar_t* const kBillGuid = L"7D3E2A10-0C4B-4F7A-9B51-QD2013000001";
-const wchar_t* const kBillName = L"房屋建筑与装饰工程工程量计算规范";
-const wchar_t* const kQuotaGuid = L"7D3E2A10-0C4B-4F7A-9B51-DE2013000001";
-const wchar_t* const kQuotaName = L"房屋建筑与装饰工程消耗量定额";
+// The two demo libraries are the civil-works project's: their settings and items come from the
+// story's table.
+const wchar_t* const kBillGuid = ModelFixtureGen::kCivilLibraries.billGuid;
+const wchar_t* const kBillName = ModelFixtureGen::kCivilLibraries.billName;
+const wchar_t* const kQuotaGuid = ModelFixtureGen::kCivilLibraries.quotaGuid;
+const wchar_t* const kQuotaName = ModelFixtureGen::kCivilLibraries.quotaName;
 const wchar_t* const kMaterialGuid = L"7D3E2A10-0C4B-4F7A-9B51-RC2013000001";
 const wchar_t* const kMaterialName = L"建设工程人材机";
 const wchar_t* const kInstallBillGuid = L"7D3E2A10-0C4B-4F7A-9B51-QA2013000001";
@@ -18,7 +22,7 @@ const wchar_t* const kInstallBillName = L"通用安装工程工程量计算规�
 const wchar_t* const kInstallQuotaName = L"通用安装工程消耗量定额";
 const wchar_t* const kEnterpriseCode = L"E1001";
 const wchar_t* const kEnterpriseName = L"演示企业";
-const wchar_t* const kSpecialtyFolder = L"土建";
+const wchar_t* const kSpecialtyFolder = ModelFixtureGen::kCivilLibraries.quotaFolder;
 
 std::wstring InstallQuotaGuid(const std::wstring& year) { return L"7D3E2A10-0C4B-4F7A-9B51-DA" + year + L"0000001"; }
 
@@ -38,31 +42,44 @@ using ItemVault::ChapterRecord;
 using ItemVault::LibraryContent;
 using ItemVault::LibraryKind;
 
+namespace {
+
+// The chapters of the table's library items of one kind: ids in order of first appearance, the main
+// set's from 1 below a top of parent 0, the appendix set's from 20 below a top that is its own parent.
+// Each item gets the id of its path's last chapter.
+template <typename Add>
+void TableItems(bool bill, std::vector<ChapterRecord>& chapters, Add add)
+{
+    std::map<std::pair<int, std::wstring>, int> idOf;  // (set, code) -> id
+    int next[2] = {20, 1};
+    for (const ModelFixtureGen::CivilItem& item : ModelFixtureGen::CivilItems()) {
+        if (item.bill != bill || !item.inLibrary) continue;
+        const int set = bill ? item.chapterSet : 1;
+        int parent = 0;
+        for (const ModelFixtureGen::CivilChapter& chapter : item.path) {
+            auto [it, fresh] = idOf.emplace(std::make_pair(set, std::wstring(chapter.code)), next[set]);
+            if (fresh) {
+                ++next[set];
+                chapters.push_back({it->second, parent ? parent : set ? 0 : it->second, chapter.code, chapter.name, set});
+            }
+            parent = it->second;
+        }
+        add(item, parent);
+    }
+}
+
+}  // namespace
+
 LibraryContent BillLibrary()
 {
     LibraryContent c;
     c.kind = LibraryKind::Bill;
     c.profile = {12, 3};
-    c.chapters = {
-        {1, 0, L"0101", L"土石方工程", 1},
-        {2, 1, L"010101", L"土方工程", 1},
-        {3, 0, L"0105", L"混凝土及钢筋混凝土工程", 1},
-        {4, 3, L"010502", L"现浇混凝土柱", 1},
-        {5, 3, L"010503", L"现浇混凝土梁", 1},
-        {6, 3, L"010505", L"现浇混凝土板", 1},
-        // The second set: its own top chapter; id 2 is already in the first set and stays there.
-        {20, 20, L"A", L"附录", 0},
-        {21, 20, L"A.1", L"措施项目", 0},
-        {2, 20, L"A.9", L"不用的章节", 0},
-    };
-    c.billItems = {
-        {L"010101001", L"平整场地", L"m2", L"土壤类别", L"场地找平", 2},
-        {L"010101002", L"挖一般土方", L"m3", L"挖土深度", L"排地表水", 2},
-        {L"010502001", L"矩形柱", L"m3", L"混凝土种类", L"模板及支架", 4},
-        {L"010503002", L"矩形梁", L"m3", L"混凝土种类", L"模板及支架", 5},
-        {L"010505001", L"有梁板", L"m3", L"混凝土种类", L"模板及支架", 6},
-        {L"011701001", L"综合脚手架", L"m2", L"建筑结构形式", L"场内外材料搬运", 21},
-    };
+    TableItems(true, c.chapters, [&c](const ModelFixtureGen::CivilItem& i, int chapter) {
+        c.billItems.push_back({i.code, i.name, i.unit, i.features, i.content, chapter});
+    });
+    // A chapter of the appendix set whose id the main set already has: the main set's stays.
+    c.chapters.push_back({2, 20, L"A.9", L"不用的章节", 0});
     return c;
 }
 
@@ -70,19 +87,9 @@ LibraryContent QuotaLibrary()
 {
     LibraryContent c;
     c.kind = LibraryKind::Quota;
-    c.chapters = {
-        {1, 0, L"A", L"建筑工程", 1},
-        {2, 1, L"A.1", L"土石方工程", 1},
-        {3, 1, L"A.5", L"混凝土及钢筋混凝土工程", 1},
-        {4, 3, L"A.5.1", L"现浇混凝土", 1},
-    };
-    c.quotaItems = {
-        {0, L"1-1", L"平整场地", L"100m2", L"", L"", 0, 2},
-        {0, L"1-2", L"人工挖一般土方", L"10m3", L"", L"", 0, 2},
-        {0, L"5-1", L"现浇混凝土 矩形柱", L"10m3", L"", L"", 0, 4},
-        {0, L"5-2", L"现浇混凝土 矩形梁", L"10m3", L"", L"", 0, 4},
-        {0, L"5-3", L"现浇混凝土 有梁板", L"10m3", L"", L"", 0, 4},
-    };
+    TableItems(false, c.chapters, [&c](const ModelFixtureGen::CivilItem& i, int chapter) {
+        c.quotaItems.push_back({0, i.code, i.name, i.unit, L"", L"", 0, chapter});
+    });
     return c;
 }
 

@@ -10,8 +10,13 @@
 #include <map>
 #include <set>
 
+#include <unistd.h>
+
 #include "CalculationResults.h"
+#include "ItemTemplates/EncryptionDecryption.h"
+#include "ItemTemplates/TemplateXml.h"
 #include "ModelDbTestKit/ModelBuilder.h"
+#include "ModelStory/CivilLibraries.h"
 #include "ProjectTestKit/PackageFixtures.h"
 #include "QVIMModel/QVIMComponentType.h"
 #include "QVIMModel/QVIMInterface.h"
@@ -39,6 +44,79 @@ std::string ReadFile(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The rebar project's bill and norm template inside its model package ("Steel/QDDEDir/"): mode 2,
+// version 4.0.0, encrypted for the project (its GUID), the header's clock fixed; bills B1 (norms 1-1
+// and an invalid 1-2), B2 (invalid, norm 2-1) and B3 (norm 3-1), and a norm 0-1 of no bill; and
+// "QDDE.conf" naming it. `manifest` gets the lists a reader of the valid items finds.
+bool TemplateEntries(const Project& p, std::vector<TestKit::ZipEntry>& entries, Json::Value& manifest)
+{
+    const fs::path folder = fs::temp_directory_path() / ("kvx-fixture-qdde-" + std::to_string(::getpid()));
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    const std::string name = "GJQDDE.qdde";
+    EncryptionDecryption::SetHeadClock([] { return static_cast<std::time_t>(1700000000); });
+    CTemplateXml doc;
+    tagXmlInfo info;
+    info.nMode = CTemplateXml::kModeBillWithNorms;
+    info.strInventoryName = kCivilLibraries.billName;
+    info.strInventoryGUID = kCivilLibraries.billGuid;
+    info.strInventoryLocation = L"GB50854";
+    info.strQuotaName = kCivilLibraries.quotaName;
+    info.strQuotaGUID = kCivilLibraries.quotaGuid;
+    info.strQuotaLocation = L"TJ";
+    info.strQuotaYear = L"2017";
+    info.strVersion = L"4.0.0";
+    info.strFolder = os::text::FromUtf8(folder.string() + "/");
+    info.strFileName = os::text::FromUtf8(name);
+    doc.SetXMLInfo(info);
+    auto norm = [](const wchar_t* code, const CString& bill, bool valid) {
+        RCIPtr<TagQuota> n(new TagQuota);
+        n->strCode = code;
+        n->strName = CString(L"定额") + code;
+        n->bIsValid = valid;
+        n->strRefList = bill;
+        return n;
+    };
+    std::vector<RCIPtr<TagList>> bills;
+    const struct {
+        const wchar_t* code;
+        bool valid;
+        std::vector<std::pair<const wchar_t*, bool>> norms;
+    } kBills[] = {{L"B1", true, {{L"1-1", true}, {L"1-2", false}}}, {L"B2", false, {{L"2-1", true}}}, {L"B3", true, {{L"3-1", true}}}};
+    Json::Value qd(Json::arrayValue), de(Json::arrayValue);
+    std::set<std::string> validNorms = {"0-1"};
+    for (const auto& b : kBills) {
+        RCIPtr<TagList> bill(new TagList);
+        bill->strGUID = CString(L"G") + b.code;
+        bill->strCode = b.code;
+        bill->strQdXMTZ = L"特征";
+        bill->bIsValid = b.valid;
+        for (const auto& [code, valid] : b.norms) {
+            bill->vecQuota.push_back(norm(code, bill->strGUID, valid));
+            if (b.valid && valid) validNorms.insert(os::text::ToUtf8(code));
+        }
+        if (b.valid) qd.append(os::text::ToUtf8(b.code));
+        bills.push_back(bill);
+    }
+    for (const auto& n : validNorms) de.append(n);
+    doc.SetListVector(bills);
+    doc.SetQuotaVector({norm(L"0-1", L"nobody", true)});
+    doc.SetGUID(os::text::FromUtf8(p.guid));
+    doc.SaveToXml(false, true);
+    EncryptionDecryption::SetHeadClock({});
+    const std::string bytes = ReadFile(folder / name);
+    fs::remove_all(folder, ec);
+    if (bytes.empty()) return false;
+    entries.push_back({"Steel/QDDEDir/" + name, bytes});
+    entries.push_back({"Steel/QDDEDir/QDDE.conf", "[Info]\r\nCurrentTemplate=" + name + "\r\n"});
+    manifest["file"] = "Steel/QDDEDir/" + name;
+    manifest["mode"] = info.nMode;
+    manifest["version"] = "4.0.0";
+    manifest["bills"] = qd;
+    manifest["norms"] = de;
+    return true;
 }
 
 std::string HashIni(const Project& p)
@@ -150,12 +228,7 @@ bool WriteProjectPackage(const Project& p, const Options& o, const std::string& 
     const fs::path sub = top ? tree : tree / fs::u8path(name);
     Json::Value absent(Json::arrayValue);
     Json::Value results;  // what the results files hold (civil works)
-    auto missing = [&absent](const std::string& path, const std::string& owner) {
-        Json::Value a;
-        a["path"] = path;
-        a["owner"] = owner;
-        absent.append(a);
-    };
+    Json::Value templates;  // the bill and norm template (rebar)
     bool ok = WriteFile(tree / "hash.ini", HashIni(p));
     if (p.kind == Kind::ZJ) {
         ok = ok && ProjectTestKit::WriteCostProjectFile(tree.string(), ProjectTestKit::CostProjectText(
@@ -164,10 +237,9 @@ bool WriteProjectPackage(const Project& p, const Options& o, const std::string& 
     } else {
         const std::string qvim = o.Has("decoy") ? "Model.QVIM" : "Project.qvim";
         std::vector<TestKit::ZipEntry> extra;
-        if (p.kind == Kind::GJ) extra.push_back({"Steel/QDDEDir/QDDE.conf", "[QDDE]\r\n"});
+        if (p.kind == Kind::GJ) ok = ok && TemplateEntries(p, extra, templates);
         if (o.Has("escape")) extra.push_back({"../x", "outside"});
         ok = ok && ModelDbTestKit::WriteModelPackage(model, (tree / qvim).string(), "Project.ld", extra);
-        if (p.kind == Kind::GJ) missing("Project.qvim:Steel/QDDEDir templates", "bill and norm templates");
         if (ok && o.Has("truncated")) {
             const std::string whole = ReadFile(tree / qvim);
             ok = WriteFile(tree / qvim, whole.substr(0, whole.size() / 2));
@@ -189,8 +261,7 @@ bool WriteProjectPackage(const Project& p, const Options& o, const std::string& 
         ok = ok && WriteFile(sub / fs::u8path(name + ".wkp"), "KVX civil works project\r\n") &&
              ProjectTestKit::WriteProjInfo(sub.string(), os::text::FromUtf8(p.version)) &&
              ProjectTestKit::WriteProjectModeDatabase(sub.string(), {0});
-        ok = ok && WriteCalculationResults(sub, o, results);
-        missing(name + "/QTResult.xml", "calculation results");
+        ok = ok && WriteCalculationResults(sub, model, o, results);
         ok = ok && WriteCalculationItemFiles(sub, QVIM::QVIM_PRODUCT_TJ);
         if (!o.Has("no-bimextend")) ok = ok && WriteExtensionDb(sub / "BIMExtend.mdb", model, p.kind);
         break;
@@ -263,6 +334,7 @@ bool WriteProjectPackage(const Project& p, const Options& o, const std::string& 
     manifest["files"] = list;
     manifest["absent"] = absent;
     if (!results.isNull()) manifest["results"] = results;
+    if (!templates.isNull()) manifest["templates"] = templates;
     Json::StreamWriterBuilder b;
     b["indentation"] = "  ";
     b["emitUTF8"] = true;

@@ -11,11 +11,18 @@
 #include <tuple>
 
 #include "Archiver/FaceZip.h"
+#include "ItemVault/CommonVisitor.h"
+#include "ItemVaultGen/InstalledTree.h"
 #include "PaintKit/ImageCompare.h"
 #include "SceneKit/SceneFile.h"
 #include "SceneKit/ScenePainter.h"
 #include "SceneKit/ViewState.h"
 #include "ModelDump.h"
+#include "ModelStory/CivilLibraries.h"
+#include "ServerTestKit/ServerProcess.h"
+#include "ServerTestKit/StoreQuery.h"
+#include "resultfile/QTXMResult.h"
+#include "tool/ComTool.h"
 #include "QVIMDB/QVIMDBManager.h"
 #include "QVIMModel/QVIMInterface.h"
 #include "TestKit/ProgramRun.h"
@@ -69,6 +76,7 @@ public:
     const std::string& modelFolder() const { return modelFolder_; }
     IQVIMProjectObject* project() const { return project_; }
     IQVIMRWProjectObject* rw() { return manager_.GetBoundQVIMRWProjectObjectPtr(); }
+    CQVIMDBManager& manager() { return manager_; }
 
 private:
     CQVIMDBManager manager_;
@@ -538,8 +546,8 @@ TEST_F(FixtureGen, CivilResultsDatabaseAgreesWithTheManifest)
         for (const auto& f : results["floors"]) expected.insert(f.asString());
         EXPECT_EQ(floors, expected);
         for (const auto& r : rows("select distinct QDCode, DECode from EngTable" + suffix)) {
-            EXPECT_EQ(r[0], "房屋建筑与装饰工程工程量计算规范(2013)");
-            EXPECT_EQ(r[1], "建筑工程消耗量定额(2017)");
+            EXPECT_EQ(r[0], "房屋建筑与装饰工程工程量计算规范");
+            EXPECT_EQ(r[1], "房屋建筑与装饰工程消耗量定额");
         }
     }
     std::set<std::pair<std::string, std::string>> vars, expectedVars;
@@ -553,10 +561,248 @@ TEST_F(FixtureGen, CivilResultsDatabaseAgreesWithTheManifest)
     sqlite3_close(db);
     // The bill numbers, under the same libraries.
     const std::string prices = ReadAll(file.parent_path() / "QdPrice.xml");
-    EXPECT_NE(prices.find("QdCode=\"房屋建筑与装饰工程工程量计算规范(2013)\" DeCode=\"建筑工程消耗量定额(2017)\""), std::string::npos);
+    EXPECT_NE(prices.find("QdCode=\"房屋建筑与装饰工程工程量计算规范\" DeCode=\"房屋建筑与装饰工程消耗量定额\""), std::string::npos);
     ASSERT_FALSE(results["billPrices"].empty());
     for (const auto& p : results["billPrices"]) {
         EXPECT_NE(prices.find("AttrQdIndex=\"" + p["index"].asString() + "\""), std::string::npos);
         EXPECT_NE(prices.find("Price=\"" + p["price"].asString() + "\""), std::string::npos);
+    }
+}
+
+// Every floor code, section, library name, component kind and item type the civil results name is
+// one the model holds, or one of the extraction seed's reference rows (the server's demo seed).
+TEST_F(FixtureGen, CivilResultsNameWhatTheModelAndTheExtractSeedHold)
+{
+    const fs::path out = fs::path(temp_->Path()) / "scaled";
+    ASSERT_TRUE(TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ModelFixtureGen",
+                                    {"--kind", "tj", "--scale", "3", "--out", out.string()}, {})
+                    .Succeeded());
+    Bound tj(out, "tj", 1);
+    ASSERT_NE(tj.project(), nullptr);
+    std::set<std::wstring> floorCodes, sections, libraries;
+    for (IQVIMFloor* f : tj.project()->GetModelData(1)->GetFloorObject(1)->GetFloors()) floorCodes.insert(f->GetCode());
+    std::map<int, std::wstring> regions;
+    ASSERT_TRUE(tj.rw()->GetRegionNames(0, 1210, regions));
+    for (const auto& [id, name] : regions) sections.insert(name);
+    std::vector<std::wstring> bills, quotas;
+    ASSERT_TRUE(tj.manager().GetProjectBillQuotaModel(1, bills, quotas));
+    ServerTestKit::ServerProcess server;
+    ASSERT_TRUE(server.Ok()) << server.Error();
+    auto seed = [&](const std::string& sql) {
+        std::set<std::wstring> rows;
+        std::string text = ServerTestKit::QueryStore(server.DbPath(), sql);
+        for (size_t at = 0, end; (end = text.find(';', at)) != std::string::npos; at = end + 1)
+            rows.insert(os::text::FromUtf8(text.substr(at, end - at)));
+        return rows;
+    };
+    const std::set<std::wstring> kindPaths = seed("SELECT big_comp || '\\' || sub_comp FROM tj_component_ref");
+    const std::set<std::wstring> kindKeys = seed("SELECT DISTINCT comp_key FROM tj_comp_cal");
+    // A result's item type is an item code; the item list gives the named ones their ids.
+    const std::set<std::wstring> itemTypes = seed(
+        "SELECT DISTINCT s.item_code FROM tj_comp_cal c JOIN sl_cal_item s ON s.id = c.cal_item_id AND s.proj_type = 1");
+    const std::set<std::wstring> namedItems = seed("SELECT item_code FROM sl_cal_item WHERE proj_type = 1");
+
+    const fs::path kind = out / "tj";
+    CQVDMComTool tool;
+    std::set<std::wstring> seenSections, unnamed;
+    for (const char* suffix : {"_QD", "_DE"}) {
+        SCOPED_TRACE(suffix);
+        const std::string s(suffix);
+        for (const char* sql : {"SELECT EngFloor, QualityFloor FROM FloorTable", "SELECT EngFloor, EngFloor FROM ComponentTable"})
+            for (const auto& row : Query(kind, "CalResult.mdb", (sql + s).c_str())) {
+                EXPECT_TRUE(floorCodes.count(row[0])) << os::text::ToUtf8(row[0]);
+                EXPECT_TRUE(floorCodes.count(row[1])) << os::text::ToUtf8(row[1]);
+            }
+        for (const auto& row : Query(kind, "CalResult.mdb", ("SELECT QDCode, DECode FROM EngTable" + s).c_str())) {
+            EXPECT_EQ(std::count(bills.begin(), bills.end(), row[0]), 1) << os::text::ToUtf8(row[0]);
+            EXPECT_EQ(std::count(quotas.begin(), quotas.end(), row[1]), 1) << os::text::ToUtf8(row[1]);
+        }
+        for (const auto& row : Query(kind, "CalResult.mdb", ("SELECT DISTINCT CompType FROM ComponentTable" + s).c_str())) {
+            ComponentRow c;
+            c.CompType = std::stoi(row[0]);
+            AttrRow none;
+            CString shortPath, namePath;
+            ASSERT_TRUE(tool.GetTypeNamesOf(c, none, shortPath, namePath)) << os::text::ToUtf8(row[0]);
+            EXPECT_TRUE(kindPaths.count(std::wstring(namePath))) << os::text::ToUtf8(namePath);
+            // The kind path names the results' blocks, and the quantity types are asked under it.
+            EXPECT_TRUE(kindKeys.count(std::wstring(shortPath))) << os::text::ToUtf8(shortPath);
+        }
+        for (const auto& row : Query(kind, "CalResult.mdb", ("SELECT DISTINCT ItemType FROM AttrRecordTable" + s).c_str())) {
+            if (!namedItems.count(row[0])) {
+                unnamed.insert(row[0]);
+                continue;
+            }
+            EXPECT_TRUE(itemTypes.count(row[0])) << os::text::ToUtf8(row[0]);
+        }
+        // The sections are the results' parts of kind 3: "3~~<name>~~<expression>~~<value>".
+        for (const auto& row : Query(kind, "CalResult.mdb", ("SELECT ResultItems FROM ResultTable" + s).c_str()))
+            for (size_t at = row[0].find(L"@@3~~"); at != std::wstring::npos; at = row[0].find(L"@@3~~", at + 1)) {
+                const size_t begin = at + 5;
+                seenSections.insert(row[0].substr(begin, row[0].find(L"~~", begin) - begin));
+            }
+    }
+    for (const char* sql : {"SELECT EngFloor FROM SysVariableTable", "SELECT ByFloor FROM ObjectNumTable"})
+        for (const auto& row : Query(kind, "CalResult.mdb", sql)) EXPECT_TRUE(floorCodes.count(row[0])) << sql;
+    EXPECT_EQ(seenSections, sections);
+    // The other items: sections keyed by the model's libraries ("0" for the quota edition's bill
+    // key), floors by the model's codes.
+    fs::path otherItems;
+    for (const auto& e : fs::recursive_directory_iterator(kind / "tree"))
+        if (e.path().filename() == "QTResult.xml") otherItems = e.path();
+    ASSERT_FALSE(otherItems.empty());
+    CQVDMQTXMResult file;
+    ASSERT_TRUE(file.LocateResultFile(W(otherItems)));
+    for (bool bill : {true, false}) {
+        std::vector<QTXMNameValue> keys;
+        ASSERT_TRUE(file.ListSections(keys, bill));
+        ASSERT_EQ(keys.size(), 1u);
+        EXPECT_EQ(std::count(bills.begin(), bills.end(), std::wstring(keys[0].Name)), bill ? 1 : 0);
+        if (!bill) {
+            EXPECT_EQ(keys[0].Name, L"0");
+        }
+        EXPECT_EQ(std::count(quotas.begin(), quotas.end(), std::wstring(keys[0].Value)), 1);
+        QTXMFloorMap floors;
+        file.GetItemResults(floors, keys[0].Name, keys[0].Value, bill, {});
+        EXPECT_FALSE(floors.empty());
+        for (const auto& [code, root] : floors) EXPECT_TRUE(floorCodes.count(std::wstring(code))) << os::text::ToUtf8(code);
+        DeleteFloorRoots(floors);
+    }
+    // One item type of the seed has no name of its own.
+    EXPECT_EQ(unnamed.size(), 1u);
+}
+
+namespace {
+
+template <class List>
+void DeleteAll(List& list)
+{
+    for (auto* p : list) delete p;
+    list.clear();
+}
+
+void DeleteAll(ItemVault::ChapterTable& table)
+{
+    for (auto& [id, p] : table) delete p;
+    table.clear();
+}
+
+// A library item's chapter path, top first, as "code name" texts; the walk stops at a top chapter
+// (parent 0 or itself) or a chapter seen before.
+std::vector<std::wstring> ChapterPath(const ItemVault::ChapterTable& chapters, int id)
+{
+    std::vector<std::wstring> path;
+    std::set<int> seen;
+    for (auto it = chapters.find(id); it != chapters.end() && seen.insert(it->first).second; it = chapters.find(it->second->ParentId)) {
+        path.insert(path.begin(), std::wstring(it->second->Code) + L" " + std::wstring(it->second->Name));
+        if (it->second->ParentId == it->first) break;
+    }
+    return path;
+}
+
+std::vector<std::wstring> ChapterPath(const ModelFixtureGen::CivilItem& item)
+{
+    std::vector<std::wstring> path;
+    for (const auto& c : item.path) path.push_back(std::wstring(c.code) + L" " + c.name);
+    return path;
+}
+
+}  // namespace
+
+// The demo item libraries (as the installed tree and the server hand them out) hold every item of the
+// story's table under its chapter path but one code of each kind; the civil results name the table's
+// items, that missing code among them, under the table's library names.
+TEST_F(FixtureGen, CivilLibrariesHoldTheResultsItemsButOneFallbackCodePerKind)
+{
+    using ModelFixtureGen::CivilItem;
+    TestKit::TempFolder tree("fixturegen-libraries");
+    std::string error;
+    ASSERT_TRUE(ItemVaultGen::WriteInstalledTree(tree.Path(), error)) << error;
+    const std::string libraries[] = {
+        ItemVaultGen::FetchQuotaFolder(tree.Path()) + os::text::ToUtf8(ModelFixtureGen::kCivilLibraries.quotaName) + ".dek",
+        ItemVaultGen::FetchBillFolder(tree.Path()) + os::text::ToUtf8(ModelFixtureGen::kCivilLibraries.billName) + ".qdk"};
+    for (bool bill : {false, true}) {
+        SCOPED_TRACE(bill ? "bill" : "quota");
+        ItemVault::ICommonVisitor* visitor = GetCommonVisitor();
+        ASSERT_NE(visitor, nullptr);
+        ASSERT_TRUE(visitor->OpenLibrary(W(libraries[bill ? 1 : 0]), -1)) << os::text::ToUtf8(visitor->GetLastErrorText());
+        std::map<std::wstring, std::vector<std::wstring>> held;  // code -> chapter path
+        if (bill) {
+            ItemVault::BillItemList items;
+            ItemVault::ChapterTable sets[2];
+            ASSERT_TRUE(visitor->GetBillItems(items, 0));
+            ASSERT_TRUE(visitor->GetBillChapters(sets[0], 0, 0) && visitor->GetBillChapters(sets[1], 0, 1));
+            for (const auto* i : items) {
+                const CivilItem* row = ModelFixtureGen::FindCivilItem(true, std::wstring(i->Text1));
+                ASSERT_NE(row, nullptr) << os::text::ToUtf8(i->Text1);
+                EXPECT_EQ(std::wstring(i->Text2), row->name);
+                held[std::wstring(i->Text1)] = ChapterPath(sets[row->chapterSet], i->ChapterId);
+            }
+            DeleteAll(items);
+            DeleteAll(sets[0]);
+            DeleteAll(sets[1]);
+        } else {
+            ItemVault::QuotaItemList items;
+            ItemVault::ChapterTable chapters;
+            ASSERT_TRUE(visitor->GetQuotaItems(items, 0) && visitor->GetQuotaChapters(chapters));
+            for (const auto* i : items) held[std::wstring(i->Text1)] = ChapterPath(chapters, i->ChapterId);
+            DeleteAll(items);
+            DeleteAll(chapters);
+        }
+        FreeCommonVisitor(visitor);
+        std::vector<std::wstring> missing;
+        for (const CivilItem& i : ModelFixtureGen::CivilItems()) {
+            if (i.bill != bill) continue;
+            auto it = held.find(i.code);
+            if (it == held.end()) missing.push_back(i.code);
+            else EXPECT_EQ(it->second, ChapterPath(i)) << os::text::ToUtf8(i.code);
+            EXPECT_EQ(it == held.end(), !i.inLibrary) << os::text::ToUtf8(i.code);
+        }
+        EXPECT_EQ(missing.size(), 1u);
+
+        // The results' items of this kind: the records of both tables (the bill table's bills and their
+        // norms, the quota table's norms) and the other items.
+        std::set<std::wstring> named;
+        for (const char* table : {"_QD", "_DE"})
+            for (const auto& row : Query(Out() / "tj", "CalResult.mdb", (std::string("SELECT \"Index\", Name, Unit FROM AttrRecordTable") + table).c_str())) {
+                const CivilItem* item = ModelFixtureGen::FindCivilItem(bill, row[0]);
+                if (!item) {
+                    EXPECT_NE(ModelFixtureGen::FindCivilItem(!bill, row[0]), nullptr) << os::text::ToUtf8(row[0]);
+                    continue;
+                }
+                EXPECT_EQ(row[1], item->name);
+                EXPECT_EQ(row[2], item->unit);
+                named.insert(row[0]);
+            }
+        EXPECT_FALSE(named.empty());
+        for (const std::wstring& code : missing) EXPECT_TRUE(named.count(code)) << "the fallback code is no result's";
+        fs::path otherItems;
+        for (const auto& e : fs::recursive_directory_iterator(Out() / "tj" / "tree"))
+            if (e.path().filename() == "QTResult.xml") otherItems = e.path();
+        CQVDMQTXMResult file;
+        ASSERT_TRUE(file.LocateResultFile(W(otherItems)));
+        std::vector<QTXMNameValue> keys;
+        ASSERT_TRUE(file.ListSections(keys, true));
+        ASSERT_EQ(keys.size(), 1u);
+        EXPECT_EQ(std::wstring(keys[0].Name), ModelFixtureGen::kCivilLibraries.billName);
+        EXPECT_EQ(std::wstring(keys[0].Value), ModelFixtureGen::kCivilLibraries.quotaName);
+        QTXMFloorMap floors;
+        file.GetItemResults(floors, keys[0].Name, keys[0].Value, true, {});
+        size_t others = 0;
+        for (const auto& [code, root] : floors)
+            for (const auto& r : root->Items)
+                for (const QTXMItemRec* i : [&r] {
+                         std::vector<const QTXMItemRec*> all{&r};
+                         for (const auto& s : r.SubItems) all.push_back(&s);
+                         return all;
+                     }()) {
+                    if (i->QDMODE != bill) continue;
+                    ++others;
+                    const CivilItem* item = ModelFixtureGen::FindCivilItem(bill, std::wstring(i->ItemIndex));
+                    ASSERT_NE(item, nullptr) << os::text::ToUtf8(i->ItemIndex);
+                    EXPECT_EQ(std::wstring(i->ItemName), item->name);
+                    EXPECT_TRUE(held.count(item->code));
+                }
+        DeleteFloorRoots(floors);
+        EXPECT_GT(others, 0u);
     }
 }

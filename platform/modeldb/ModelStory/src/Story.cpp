@@ -1,4 +1,5 @@
 #include "ModelStory/Story.h"
+#include "ModelStory/CivilLibraries.h"
 #include "ModelStory/StoryScene.h"
 
 #include <cstdint>
@@ -34,7 +35,7 @@ namespace {
 // Attribute numbers of the attribute key table that the story's models use.
 enum Attr {
     kHeight = 10, kThickness = 11, kDepth = 13, kLength = 14, kWidth = 15, kVolume = 16, kArea = 18,
-    kConcreteGrade = 1004, kMortarGrade = 1006, kCSCategory = 8011, kSlopingType = 9005, kSlopingValue = 9006,
+    kConcreteGrade = kConcreteGradeAttr, kMortarGrade = 1006, kCSCategory = 8011, kSlopingType = 9005, kSlopingValue = 9006,
     kConduitDiameter = 20001, kThicknessOfProtection = 20004, kConduitPress = 20005,
 };
 
@@ -165,10 +166,11 @@ Model Civil(const Project& p, const Options& o)
     stair.parts[0].attributes.values = {{1, {{kThickness, L"150"}}}};
     m.templates.push_back(stair);
     const bool quota = o.Has("quota-mode");
-    m.libSettings = {{quota ? 1 : 0, L"QD-2013", L"房屋建筑与装饰工程工程量计算规范(2013)", L"GB50854", L"清单库2013",
-                      L"DE-2017", L"建筑工程消耗量定额(2017)", L"TJ", L"1", L"定额库2017"}};
-    m.billModels = {L"房屋建筑与装饰工程工程量计算规范(2013)"};
-    m.quotaModels = {L"建筑工程消耗量定额(2017)"};
+    const CivilLibrarySettings& libs = kCivilLibraries;
+    m.libSettings = {{quota ? 1 : 0, libs.billGuid, libs.billName, L"GB50854", L"清单库2013", libs.quotaGuid, libs.quotaName,
+                      libs.quotaFolder, N(libs.quotaNumber), L"定额库2017"}};
+    m.billModels = {libs.billName};
+    m.quotaModels = {libs.quotaName};
     return m;
 }
 

@@ -21,6 +21,10 @@ sqlite3* OpenReadOnly(const std::wstring& dbPath)
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    // The copy is this model's alone: one shared lock held from the first read on, instead of a lock
+    // and a check of the file per query.
+    sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+    StmtCache::Enable(db);
     return db;
 }
 
@@ -31,6 +35,7 @@ CBoundModel::CBoundModel(std::wstring folder, sqlite3* db) : folder_(std::move(f
 CBoundModel::~CBoundModel()
 {
     DropCaches();
+    StmtCache::Disable(db_);
     sqlite3_close(db_);
 }
 
@@ -59,6 +64,13 @@ std::unique_ptr<CBoundModel> CBoundModel::Open(const std::wstring& folder, const
     model->modelData_ = std::make_unique<CModelData>(*model);
     return model;
 }
+
+void CBoundModel::ReleaseLock() const
+{
+    sqlite3_exec(db_, "PRAGMA locking_mode=NORMAL; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+}
+
+void CBoundModel::HoldLock() const { sqlite3_exec(db_, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr); }
 
 void CBoundModel::DropCaches()
 {

@@ -347,6 +347,10 @@ public:
     bool Prepare() override;
 
     sqlite3* Db() const { return db_; }
+    // The connection holds its shared lock from the first read on (the copy is this model's alone);
+    // a writer of the same file (the upgrade) runs between ReleaseLock and HoldLock.
+    void ReleaseLock() const;
+    void HoldLock() const;
     IQVIMFloorSource* GetFloorSourceUntraced() { return HasFault("no_floor_source") ? nullptr : floorSource_.get(); }
     const std::wstring& Folder() const { return folder_; }
     const std::wstring& DbPath() const { return dbPath_; }

@@ -126,7 +126,11 @@ bool CQVIMDBManager::GetProjectBillQuotaModel(int product, std::vector<std::wstr
 bool CQVIMDBManager::UpgradeDatabase(void* /*progress*/)
 {
     Trace("CQVIMDBManager::UpgradeDatabase");
-    return model_ && UpgradeModelFile(model_->DbPath(), templateDb_);
+    if (!model_) return false;
+    model_->ReleaseLock();
+    const bool upgraded = UpgradeModelFile(model_->DbPath(), templateDb_);
+    model_->HoldLock();
+    return upgraded;
 }
 
 bool CQVIMDBManager::ReleaseDBMemory()

@@ -2,21 +2,96 @@
 
 #include <sqlite3.h>
 
+#include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "os/TextCodec.h"
 
-// A prepared statement with bound parameters only; finalised with its scope.
 namespace QVIMEXPIMP::Interface {
+
+// Prepared statements of the connections that keep them (the bound models'), for reuse: preparing is
+// most of the cost of the many short queries a model's readers make. A connection is enabled after it
+// opens and disabled (its statements finalised) before it closes.
+class StmtCache {
+public:
+    static void Enable(sqlite3* db)
+    {
+        std::lock_guard<std::mutex> lock(Guard());
+        Pools()[db];
+    }
+    static void Disable(sqlite3* db)
+    {
+        std::lock_guard<std::mutex> lock(Guard());
+        auto it = Pools().find(db);
+        if (it == Pools().end()) return;
+        for (auto& [sql, stmts] : it->second)
+            for (sqlite3_stmt* s : stmts) sqlite3_finalize(s);
+        Pools().erase(it);
+    }
+    // A statement of `sql` for `db`, *kept set when it goes back to the cache.
+    static sqlite3_stmt* Take(sqlite3* db, const char* sql, bool* kept)
+    {
+        {
+            std::lock_guard<std::mutex> lock(Guard());
+            auto it = Pools().find(db);
+            *kept = it != Pools().end();
+            if (*kept) {
+                auto& stmts = it->second[sql];
+                if (!stmts.empty()) {
+                    sqlite3_stmt* s = stmts.back();
+                    stmts.pop_back();
+                    return s;
+                }
+            }
+        }
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+        return s;
+    }
+    static void Give(sqlite3* db, sqlite3_stmt* s)
+    {
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        std::lock_guard<std::mutex> lock(Guard());
+        auto it = Pools().find(db);
+        if (it != Pools().end())
+            it->second[sqlite3_sql(s)].push_back(s);
+        else
+            sqlite3_finalize(s);
+    }
+
+private:
+    static std::mutex& Guard()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static std::map<sqlite3*, std::map<std::string, std::vector<sqlite3_stmt*>>>& Pools()
+    {
+        static auto* pools = new std::map<sqlite3*, std::map<std::string, std::vector<sqlite3_stmt*>>>;
+        return *pools;
+    }
+};
+
+// A prepared statement with bound parameters only; finalised with its scope, or handed back to the
+// connection's cache.
 
 class Stmt {
 public:
-    Stmt(sqlite3* db, const char* sql)
+    Stmt(sqlite3* db, const char* sql) : db_(db)
     {
-        if (db) sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
+        if (db) stmt_ = StmtCache::Take(db, sql, &kept_);
     }
-    ~Stmt() { sqlite3_finalize(stmt_); }
+    ~Stmt()
+    {
+        if (stmt_ && kept_)
+            StmtCache::Give(db_, stmt_);
+        else
+            sqlite3_finalize(stmt_);
+    }
     Stmt(const Stmt&) = delete;
     Stmt& operator=(const Stmt&) = delete;
 
@@ -60,7 +135,9 @@ public:
     sqlite3_stmt* Raw() const { return stmt_; }
 
 private:
+    sqlite3* db_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
+    bool kept_ = false;
 };
 
 }  // namespace QVIMEXPIMP::Interface

@@ -89,6 +89,11 @@ KVX_API bool WriteFile(const CString& path, std::string_view bytes);
 KVX_API bool WriteFileInPieces(const CString& path,
                                const std::function<bool(const std::function<bool(std::string_view piece)>& write)>& fill);
 
+// A work file a run writes and reads back itself: written in place, neither flushed to disk nor
+// replaced at once (a failed write may leave it cut short). Read-only files and anything that is not
+// a regular file are refused, as by WriteFile.
+KVX_API bool WriteScratchFile(const CString& path, std::string_view bytes);
+
 // Folder part of a path up to and including its last '/', or empty.
 KVX_API CString FolderOf(const CString& path);
 

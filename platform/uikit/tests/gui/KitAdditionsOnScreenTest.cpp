@@ -12,6 +12,7 @@
 #include "uikit/Controls.h"
 #include "uikit/Dialog.h"
 #include "uikit/Frame.h"
+#include "uikit/ImageList.h"
 #include "uikit/ListCtrl.h"
 #include "uikit/TipWindow.h"
 
@@ -211,4 +212,31 @@ TEST(KitAdditionsOnScreen, CheckBoxesPlacedInPixelsKeepTheirRectangles)
     EXPECT_EQ(boxes[1]->GetCheck(), 0);
     dlg.EndDialog(IDCANCEL);
     PumpEvents();
+}
+
+// Each picture of the screen shows it as it is then: the area with a dialog on it, and again once the
+// dialog is gone (the toolkit's screen DC kept giving its first picture).
+TEST(KitAdditionsOnScreen, EachScreenPictureShowsTheScreenAsItIsThen)
+{
+    Dialog dlg(0, L"截图");
+    dlg.SetInitialSize(Size{240, 120});
+    ProgressBar bar;
+    bar.Create(&dlg);
+    bar.MoveWindow(Rect{10, 10, 230, 60});
+    bar.SetPos(100);
+    dlg.ShowModeless(nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return bar.GetPeer() && bar.GetWindowRect().Width() > 0; }));
+    PumpUntil([] { return false; });
+    const Rect area = dlg.GetWindowRect();
+    const CString withDialog = BuildFile(L"UiKitScreenWithDialog.png");
+    const CString without = BuildFile(L"UiKitScreenWithoutDialog.png");
+    ASSERT_TRUE(SaveScreenArea(area, withDialog));
+    dlg.EndDialog(IDCANCEL);
+    PumpUntil([] { return false; });
+    ASSERT_TRUE(SaveScreenArea(area, without));
+    const Picture first = Picture::Load(withDialog);
+    const Picture second = Picture::Load(without);
+    ASSERT_FALSE(first.IsEmpty() || second.IsEmpty());
+    ASSERT_EQ(first.width, area.Width());
+    EXPECT_NE(first.rgba, second.rgba);
 }

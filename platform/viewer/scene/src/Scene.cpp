@@ -39,12 +39,12 @@ Key Scene::CreateChild(Key parent, const std::string& name)
 
 Key Scene::AppendChild(Key parent, std::string name)
 {
-    Segment s;
-    s.key = static_cast<Key>(segments_.size() + 1);
+    // Made in place: a segment is a few hundred bytes, and a reader appends thousands.
+    const Key key = static_cast<Key>(segments_.size() + 1);
+    Segment& s = segments_.emplace_back();
+    s.key = key;
     s.parent = parent;
     s.name = std::move(name);
-    const Key key = s.key;
-    segments_.push_back(std::move(s));
     segments_[parent - 1].children.push_back(key);
     return key;
 }
@@ -125,6 +125,25 @@ std::vector<Key> Scene::Subtree(Key key) const
     return out;
 }
 
+namespace {
+
+// The corners of a run of points, a coordinate at a time without a branch a point: a view asks for
+// the extents of its whole model on every load.
+void AddPoints(Bounds& b, const std::vector<float>& p)
+{
+    if (p.size() < 3) return;
+    float lo[3] = {p[0], p[1], p[2]}, hi[3] = {p[0], p[1], p[2]};
+    for (size_t i = 3; i + 2 < p.size(); i += 3)
+        for (int c = 0; c < 3; ++c) {
+            lo[c] = std::min(lo[c], p[i + c]);
+            hi[c] = std::max(hi[c], p[i + c]);
+        }
+    b.Add(lo[0], lo[1], lo[2]);
+    b.Add(hi[0], hi[1], hi[2]);
+}
+
+}  // namespace
+
 Bounds Scene::BoundsOf(Key key) const
 {
     Bounds b;
@@ -136,10 +155,8 @@ Bounds Scene::BoundsOf(Key key) const
         if (!seen.insert(top).second) continue;
         for (Key k : Subtree(top)) {
             const Segment& s = segments_[k - 1];
-            for (const Shell& sh : s.shells)
-                for (size_t i = 0; i + 2 < sh.points.size(); i += 3) b.Add(sh.points[i], sh.points[i + 1], sh.points[i + 2]);
-            for (const Polyline& l : s.lines)
-                for (size_t i = 0; i + 2 < l.points.size(); i += 3) b.Add(l.points[i], l.points[i + 1], l.points[i + 2]);
+            for (const Shell& sh : s.shells) AddPoints(b, sh.points);
+            for (const Polyline& l : s.lines) AddPoints(b, l.points);
             for (const Label& t : s.labels) b.Add(t.x, t.y, t.z);
             for (Key inc : s.includes) todo.push_back(inc);
         }

@@ -135,6 +135,7 @@ public:
         return true;
     }
     bool Skip(size_t n) { return Need(n) && (at_ += n, true); }
+    const uint8_t* Here() const { return p_ + at_; }
     bool AtEnd() const { return at_ == n_; }
 
 private:
@@ -159,19 +160,18 @@ bool ReadSegments(Reader& r, Scene& s)
     if (!r.U32(parent) || !r.StrView(name, kMaxNameBytes) || parent != 0 || !name.empty()) return false;
     std::vector<int> depth(1, 0);
     depth.reserve(n);  // n is bounded by the bytes left (6 a record at least)
-    s.Reserve(n);
-    // (parent, name) of every segment read: a hash look-up, where asking the parent's children
-    // grows with the square of a folder's size. The names stay in the bytes read.
-    struct Named {
-        uint32_t parent;
-        std::string_view name;
-        bool operator==(const Named& o) const { return parent == o.parent && name == o.name; }
-    };
-    struct NamedHash {
-        size_t operator()(const Named& k) const { return std::hash<std::string_view>()(k.name) * 31 + k.parent; }
-    };
-    std::unordered_set<Named, NamedHash> seen;
-    seen.reserve(n);
+    // A few more than read: a view adds its own segments after a load, which must not move them all.
+    s.Reserve(size_t(n) + 8);
+    // (parent, name) of every segment read, in an open-addressed table of segment places: a name
+    // twice under one parent is found without asking the parent's children (quadratic in a folder's
+    // size) and without a node a segment. The names stay in the bytes read.
+    std::vector<std::string_view> names(1);
+    std::vector<uint32_t> parents(1, 0);
+    names.reserve(n);
+    parents.reserve(n);
+    size_t slots = 16;
+    while (slots < size_t(n) * 2) slots *= 2;
+    std::vector<uint32_t> table(slots, 0);  // place + 1, 0 for empty
     for (uint32_t i = 1; i < n; ++i) {
         if (!r.U32(parent) || !r.StrView(name, kMaxNameBytes)) return false;
         // Parents come before their children, so the tree has no cycles.
@@ -179,9 +179,21 @@ bool ReadSegments(Reader& r, Scene& s)
         const int d = depth[parent - 1] + 1;
         if (d > kMaxDepth) return false;
         // A name twice under one parent would make paths ambiguous.
-        if (!seen.insert({parent, name}).second) return false;
-        s.AppendChild(Key(parent), std::string(name));
+        size_t slot = (std::hash<std::string_view>()(name) * 31 + parent) & (slots - 1);
+        for (; table[slot]; slot = (slot + 1) & (slots - 1))
+            if (parents[table[slot] - 1] == parent && names[table[slot] - 1] == name) return false;
+        table[slot] = i + 1;
+        names.push_back(name);
+        parents.push_back(parent);
         depth.push_back(d);
+    }
+    // Every segment with its children's room made once, from the counts read.
+    std::vector<uint32_t> children(n, 0);
+    for (uint32_t i = 1; i < n; ++i) ++children[parents[i] - 1];
+    s.Get(s.Root())->children.reserve(children[0]);
+    for (uint32_t i = 1; i < n; ++i) {
+        const Key key = s.AppendChild(Key(parents[i]), std::string(names[i]));
+        if (children[i]) s.Get(key)->children.reserve(children[i]);
     }
     return true;
 }
@@ -224,7 +236,7 @@ bool ReadAttributes(Reader& r, Scene& s)
         if (!r.U16(options) || size_t(options) * 4 > r.Left()) return false;
         for (uint16_t o = 0; o < options; ++o) {
             std::string k, v;
-            if (!r.Str(k, kMaxNameBytes) || !r.Str(v, kMaxTextBytes) || k.empty() || !a.options.emplace(k, v).second)
+            if (!r.Str(k, kMaxNameBytes) || !r.Str(v, kMaxTextBytes) || k.empty() || !a.options.emplace(std::move(k), std::move(v)).second)
                 return false;
         }
     }
@@ -456,9 +468,8 @@ int ReadScene(const uint8_t* data, size_t size, Scene& out)
         // The segment tree comes first: every other chunk names segments by their place in it.
         if (first != (tag == kSegs) || !seen.insert(tag).second) return kLoadDamaged;
         first = false;
-        std::vector<uint8_t> payload;
-        r.Bytes(payload, length);
-        Reader c(payload.data(), payload.size());
+        Reader c(r.Here(), length);  // the chunk read where it lies
+        r.Skip(length);
         bool ok = true;
         if (tag == kSegs) ok = ReadSegments(c, s);
         else if (tag == kAttr) ok = ReadAttributes(c, s);

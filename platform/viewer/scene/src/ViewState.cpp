@@ -112,10 +112,12 @@ Vec3 TriangleNormal(const Shell& shell, size_t i)
 std::vector<uint32_t> FeatureEdges(const Shell& shell)
 {
     const auto& t = shell.triangles;
-    // Every side with the normal of its triangle, sorted by side (a stable sort keeps the triangles'
-    // order): one vector instead of a map of vectors, as the view asks for every shell of a model.
+    // Every side with the normal of its triangle, sorted by side and then by triangle (the
+    // triangles' order without a stable sort's buffer): one vector instead of a map of vectors, as
+    // the view asks for every shell of a model.
     struct Side {
         uint32_t a, b;
+        size_t triangle;
         Vec3 n;
     };
     std::vector<Side> sides;
@@ -124,11 +126,14 @@ std::vector<uint32_t> FeatureEdges(const Shell& shell)
         const Vec3 n = TriangleNormal(shell, i);
         for (int s = 0; s < 3; ++s) {
             const uint32_t v0 = t[i + s], v1 = t[i + (s + 1) % 3];
-            sides.push_back({std::min(v0, v1), std::max(v0, v1), n});
+            sides.push_back({std::min(v0, v1), std::max(v0, v1), i, n});
         }
     }
-    std::stable_sort(sides.begin(), sides.end(), [](const Side& x, const Side& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; });
+    std::sort(sides.begin(), sides.end(), [](const Side& x, const Side& y) {
+        return x.a != y.a ? x.a < y.a : x.b != y.b ? x.b < y.b : x.triangle < y.triangle;
+    });
     std::vector<uint32_t> out;
+    out.reserve(sides.size());  // two a side left, most sides being shared
     for (size_t i = 0; i < sides.size();) {
         size_t j = i + 1;
         while (j < sides.size() && sides[j].a == sides[i].a && sides[j].b == sides[i].b) ++j;

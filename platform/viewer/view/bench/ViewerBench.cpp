@@ -1,7 +1,10 @@
 // The civil fixture's model at scale 20 (the story ModelFixtureGen --scale 20 writes) in the GL view:
 // the file loaded and one frame drawn, beside the same file's bytes read into plain arrays and the
 // same triangles drawn from one vertex buffer with plain GL calls, in the same run. Prints both
-// ratios. Needs a display; without one the program runs itself again under xvfb-run.
+// ratios. The view also draws every shell's edges (17,000 lines here), which the plain side does not:
+// a second plain side draws the same edges from one index buffer, for a like-for-like frame. Rounds
+// of the sides take turns, so neither always meets a fresh heap or a warm one. Needs a display;
+// without one the program runs itself again under xvfb-run.
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -45,6 +48,7 @@ double Ms(Clock::time_point since)
 struct PlainModel {
     std::vector<float> points;
     std::vector<uint32_t> indices;
+    const std::vector<uint32_t>* edges = nullptr;  // vertex pairs, when the edges are drawn
     float min[3] = {1e30f, 1e30f, 1e30f}, max[3] = {-1e30f, -1e30f, -1e30f};
 };
 
@@ -131,6 +135,7 @@ public:
         if (m_vbo && SetCurrent(m_context)) {
             glDeleteBuffers(1, &m_vbo);
             glDeleteBuffers(1, &m_ibo);
+            glDeleteBuffers(1, &m_edgeBuffer);
         }
     }
     void SetModel(const PlainModel* model) { m_model = model; }
@@ -157,6 +162,11 @@ private:
             glGenBuffers(1, &m_ibo);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
             glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m_model->indices.size() * 4), m_model->indices.data(), GL_STATIC_DRAW);
+            if (m_model->edges) {
+                glGenBuffers(1, &m_edgeBuffer);
+                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_edgeBuffer);
+                glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m_model->edges->size() * 4), m_model->edges->data(), GL_STATIC_DRAW);
+            }
         }
         const wxSize size = GetClientSize();
         glViewport(0, 0, size.x, size.y);
@@ -179,7 +189,18 @@ private:
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
         glVertexPointer(3, GL_FLOAT, 0, nullptr);
         glColor3f(0.85f, 0.55f, 0.35f);
+        if (m_model->edges) {
+            // Faces pushed back so their edges stay visible, as the view draws them.
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(1, 1);
+        }
         glDrawElements(GL_TRIANGLES, GLsizei(m_model->indices.size()), GL_UNSIGNED_INT, nullptr);
+        if (m_model->edges) {
+            glDisable(GL_POLYGON_OFFSET_FILL);
+            glColor3f(0, 0, 0);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_edgeBuffer);
+            glDrawElements(GL_LINES, GLsizei(m_model->edges->size()), GL_UNSIGNED_INT, nullptr);
+        }
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         glDisableClientState(GL_VERTEX_ARRAY);
@@ -191,7 +212,7 @@ private:
 
     wxGLContext m_context;
     const PlainModel* m_model = nullptr;
-    GLuint m_vbo = 0, m_ibo = 0;
+    GLuint m_vbo = 0, m_ibo = 0, m_edgeBuffer = 0;
 };
 
 struct Figures {
@@ -226,10 +247,10 @@ bool DrawNow(wxWindow* w, const PaintCounter& counter)
     return counter.paints > before;
 }
 
-Figures Ours(const std::string& file)
+// One round of the GL view; false when the file did not load.
+bool Ours(const std::string& file, bool first, Figures& f)
 {
-    Figures f;
-    for (int round = 0; round < kRounds; ++round) {
+    {
         uikit::Frame frame(L"ViewerBench");
         QVIMViewer::View::CGraphicView view;
         frame.SetView(&view);
@@ -242,7 +263,7 @@ Figures Ours(const std::string& file)
         }
         for (int i = 0; i < 20; ++i) uikit::PumpEvents();
         auto start = Clock::now();
-        if (view.LoadFile(os::text::FromUtf8(file), static_cast<QVIMViewer::View::QVIMExProgress*>(nullptr)) != 100) return f;
+        if (view.LoadFile(os::text::FromUtf8(file), static_cast<QVIMViewer::View::QVIMExProgress*>(nullptr)) != 100) return false;
         f.load = std::min(f.load, Ms(start));
         start = Clock::now();
         if (DrawNow(view.GetPeer(), counter)) f.frame = std::min(f.frame, Ms(start));
@@ -255,19 +276,19 @@ Figures Ours(const std::string& file)
             f.read = std::min(f.read, Ms(start));
         }
         const scene::Scene& scene = view.GetHoopsView()->GetModel();
-        if (round == 0)
+        if (first)
             for (scene::Key k = 1; k <= scene::Key(scene.SegmentCount()); ++k)
                 for (const auto& shell : scene.Get(k)->shells) f.triangles += shell.triangles.size() / 3;
         frame.Close();
         uikit::PumpEvents();
     }
-    return f;
+    return true;
 }
 
-Figures Plain(const std::string& file)
+// One round of a plain side, drawing `edges` (vertex pairs of the plain arrays) too when given.
+bool Plain(const std::string& file, const std::vector<uint32_t>* edges, Figures& f)
 {
-    Figures f;
-    for (int round = 0; round < kRounds; ++round) {
+    {
         // As the view's side: the window is up and has drawn its empty frame before the file is read.
         auto* frame = new wxFrame(nullptr, wxID_ANY, "ViewerBench plain", wxDefaultPosition, wxSize(900, 700));
         auto* canvas = new PlainCanvas(frame);
@@ -279,8 +300,9 @@ Figures Plain(const std::string& file)
         }
         for (int i = 0; i < 20; ++i) uikit::PumpEvents();
         PlainModel model;
+        model.edges = edges;
         auto start = Clock::now();
-        if (!ReadPlain(file, model)) return f;
+        if (!ReadPlain(file, model)) return false;
         f.load = std::min(f.load, Ms(start));
         f.triangles = model.indices.size() / 3;
         canvas->SetModel(&model);
@@ -292,7 +314,27 @@ Figures Plain(const std::string& file)
         frame->Destroy();
         uikit::PumpEvents();
     }
-    return f;
+    return true;
+}
+
+// The edges the view draws, as vertex pairs of the plain arrays (the file's shells in order).
+std::vector<uint32_t> PlainEdges(const std::string& file)
+{
+    std::vector<uint32_t> out;
+    scene::Scene model;
+    if (scene::LoadSceneFile(file, model) != scene::kLoaded) return out;
+    uint32_t base = 0;
+    for (scene::Key k = 1; k <= scene::Key(model.SegmentCount()); ++k)
+        for (const scene::Shell& shell : model.Get(k)->shells) {
+            for (uint32_t v : scene::FeatureEdges(shell)) out.push_back(base + v);
+            base += uint32_t(shell.points.size() / 3);
+        }
+    return out;
+}
+
+double Ratio(double ours, double plain)
+{
+    return plain > 0 && plain < 1e29 && ours < 1e29 ? ours / plain : 0.0;
 }
 
 }  // namespace
@@ -312,16 +354,32 @@ int main(int argc, char** argv)
     const std::string file = work.Path() + "EngExp.hsf";
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 
-    const Figures ours = Ours(file);
-    const Figures plain = Plain(file);
-    std::printf("civil fixture at scale 20: %zu bytes, %zu triangles (plain arrays: %zu); best of %d\n", bytes.size(),
-                ours.triangles, plain.triangles, kRounds);
+    if (getenv("VB_LOOP")) {
+        QVIMViewer::View::CGraphicView view;
+        view.OnInitialUpdate();
+        for (int i = 0; i < 3000; ++i) view.LoadFile(os::text::FromUtf8(file), static_cast<QVIMViewer::View::QVIMExProgress*>(nullptr));
+        return 0;
+    }
+    const std::vector<uint32_t> edges = PlainEdges(file);
+    Figures ours, plain, withEdges;
+    for (int round = 0; round < kRounds; ++round)
+        if (!Ours(file, round == 0, ours) || !Plain(file, nullptr, plain) || !Plain(file, &edges, withEdges)) {
+            std::printf("ViewerBench: the model did not load\n");
+            return 1;
+        }
+    std::printf("civil fixture at scale 20: %zu bytes, %zu triangles (plain arrays: %zu), %zu edges; best of %d\n",
+                bytes.size(), ours.triangles, plain.triangles, edges.size() / 2, kRounds);
     std::printf("  GL view: load %.2f ms (reading the scene %.2f ms), first frame %.2f ms, next frame %.2f ms\n", ours.load,
                 ours.read, ours.frame, ours.again);
     std::printf("  plain arrays, one vertex buffer: read %.2f ms, first frame %.2f ms, next frame %.2f ms\n", plain.load,
                 plain.frame, plain.again);
-    std::printf("  load ratio view / plain: %.2f (goal at most 2)\n", plain.load > 0 ? ours.load / plain.load : 0.0);
-    std::printf("  frame ratio view / plain: %.2f (goal at most 1.5)\n", plain.frame > 0 ? ours.frame / plain.frame : 0.0);
+    std::printf("  plain arrays with the same edges: read %.2f ms, first frame %.2f ms, next frame %.2f ms\n",
+                withEdges.load, withEdges.frame, withEdges.again);
+    std::printf("  load ratio view / plain: %.2f (goal at most 2)\n", Ratio(ours.load, plain.load));
+    std::printf("  frame ratio view / plain: %.2f (goal at most 1.5); next frame %.2f\n", Ratio(ours.frame, plain.frame),
+                Ratio(ours.again, plain.again));
+    std::printf("  frame ratio view / plain with the same edges: %.2f; next frame %.2f\n", Ratio(ours.frame, withEdges.frame),
+                Ratio(ours.again, withEdges.again));
     uikit::ShutdownUi();
     return 0;
 }

@@ -12,7 +12,6 @@ namespace View {
 namespace {
 
 constexpr const char* kViewSegment = "/driver/view";
-constexpr uikit::Size kHeadlessSize{800, 600};
 
 }  // namespace
 
@@ -139,9 +138,10 @@ void CGraphicView::ReadMaps()
     m_entityMap.clear();
     m_axisKeys.clear();
     const scene::Scene& s = m_hoopsView->GetModel();
+    // UTF-8 sorts as its code points do, so the wide keys come in their map's order.
     for (const auto& [group, comps] : s.entities) {
-        auto& out = m_entityMap[os::text::FromUtf8(group)];
-        for (const auto& [comp, key] : comps) out[os::text::FromUtf8(comp)] = key;
+        auto& out = m_entityMap.emplace_hint(m_entityMap.end(), os::text::FromUtf8(group), EntityMap::mapped_type{})->second;
+        for (const auto& [comp, key] : comps) out.emplace_hint(out.end(), os::text::FromUtf8(comp), key)->second = key;
     }
     for (const auto& [floor, keys] : s.axes) m_axisKeys[os::text::FromUtf8(floor)].insert(keys.begin(), keys.end());
 }
@@ -235,13 +235,6 @@ void CGraphicView::ShowOperateBar(bool show)
 uikit::Button* CGraphicView::GetOperateButton(int index) const
 {
     return index >= 0 && size_t(index) < m_barButtons.size() ? m_barButtons[size_t(index)].get() : nullptr;
-}
-
-uikit::Size CGraphicView::GetViewSize() const
-{
-    const uikit::Rect r = GetWindowRect();
-    if (r.right - r.left > 0 && r.bottom - r.top > 0) return uikit::Size{r.right - r.left, r.bottom - r.top};
-    return kHeadlessSize;
 }
 
 float CGraphicView::ToScreenX(int x) const

@@ -50,9 +50,6 @@ void Populate(DeskWorld& w, std::vector<std::unique_ptr<TavrelQX_Tree::NodeInfo>
 
 }  // namespace
 
-// The toolkit's screen picture is read once per process: each test leaves one screenshot, taken
-// before any other.
-
 // The desk as a user meets it: the trees, the grid refilled by a click on a department, the cost tab,
 // the history by a double-click, the authorisation by a "修改" button and the deletion by its button.
 TEST(DeskOnScreen, TreesGridsAndTheirDialogs)

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -25,6 +24,7 @@
 #include "TestKit/LoopbackHttp.h"
 #include "TestKit/ProgramRun.h"
 #include "TestKit/TempFolder.h"
+#include "TestKit/TransferRequests.h"
 #include "TextArchive/TextArchive.h"
 #include "TransferRecords/TransferRecords.h"
 #include "os/Files.h"
@@ -193,33 +193,9 @@ protected:
         return p;
     }
 
-    // The offsets of the uploadFile requests the relay saw from request `from` on.
-    std::vector<long> BlocksSent(size_t from)
-    {
-        static const std::regex offset("offset>([0-9]+)<");
-        std::vector<long> offsets;
-        const auto requests = relay.Requests();
-        for (size_t i = from; i < requests.size(); ++i) {
-            std::smatch m;
-            if (requests[i].find("uploadFile") != std::string::npos && std::regex_search(requests[i], m, offset))
-                offsets.push_back(std::stol(m[1]));
-        }
-        return offsets;
-    }
-
-    // The bytes of the ranges asked of the mirrors from request `from` on.
-    long MirrorBytes(size_t from)
-    {
-        static const std::regex range("Range: bytes=([0-9]+)-([0-9]+)", std::regex::icase);
-        long bytes = 0;
-        const auto requests = relay.Requests();
-        for (size_t i = from; i < requests.size(); ++i) {
-            std::smatch m;
-            if (requests[i].rfind("GET ", 0) == 0 && std::regex_search(requests[i], m, range))
-                bytes += std::stol(m[2]) - std::stol(m[1]) + 1;
-        }
-        return bytes;
-    }
+    // The upload blocks and mirror bytes the relay saw from request `from` on.
+    std::vector<long> BlocksSent(size_t from) { return TestKit::UploadBlockOffsets(relay.Requests(), from); }
+    long MirrorBytes(size_t from) { return TestKit::MirrorRangeBytes(relay.Requests(), from); }
     std::string Files()
     {
         std::string out;

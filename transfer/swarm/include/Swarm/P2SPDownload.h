@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <list>
 #include <map>
+#include <string>
 
 #include "os/CString.h"
 #include "os/Export.h"
@@ -21,6 +23,15 @@ struct KVX_API P2SPTaskInfo {
     std::list<CString> lstMirrors;
     std::map<CString, CString> mapHttpHeads;
 };
+
+// Puts a zero-terminated copy of the block table into the record, allocated as the engine takes it.
+inline void SetBlockInfo(P2SPTaskInfo& info, const std::string& table)
+{
+    info.pBlockInfo = new char[table.size() + 1];
+    std::copy(table.begin(), table.end(), info.pBlockInfo);
+    info.pBlockInfo[table.size()] = '\0';
+    info.nBlockInfoLen = static_cast<int>(table.size());
+}
 
 // GetState values.
 enum P2SPTaskState {

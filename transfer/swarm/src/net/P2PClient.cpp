@@ -16,7 +16,9 @@ namespace pw = peerwire;
 namespace {
 
 std::mutex g_tableLock;  // the client table: this process's only
-std::map<CString, std::unique_ptr<CP2PClient>> g_clients;
+// Never destroyed: the engine releases its clients from the library's unload hook, which at process
+// exit runs after the library's static objects are gone.
+std::map<CString, std::unique_ptr<CP2PClient>>& g_clients = *new std::map<CString, std::unique_ptr<CP2PClient>>;
 std::atomic<int> g_clientReceiveMs{3000};
 std::atomic<int> g_heartBeatMs{3000};
 constexpr int kShareReceiveMs = 5000;

@@ -13,7 +13,8 @@ namespace ItemVaultGen {
 
 constexpr int kSeries = 1;  // the demo libraries' big version, the "#series#" level's name
 
-// The two demo libraries the platform server also hands out for download.
+// The two demo libraries the platform server also hands out for download: the civil-works project's,
+// with the settings and items of the fixture story's table (ModelStory/CivilLibraries.h).
 KVX_API extern const wchar_t* const kBillGuid;
 KVX_API extern const wchar_t* const kBillName;  // file name without ".qdk"
 KVX_API extern const wchar_t* const kQuotaGuid;

@@ -12,6 +12,10 @@ namespace ModelFixtureGen {
 
 enum class Kind { TJ, AZ, GJ, Revit, ZJ };
 
+// The attribute number of a civil component's concrete grade (discipline 1): C30 of the footings,
+// columns and beams, C25 of the slabs; the brick walls have none.
+inline constexpr int kConcreteGradeAttr = 1004;
+
 struct Options {
     int scale = 1;
     std::vector<std::string> variants;

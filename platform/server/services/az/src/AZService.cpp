@@ -6,6 +6,7 @@
 #include <set>
 
 #include "PlatformServer/ProjectService.h"
+#include "PlatformServer/WireText.h"
 
 namespace platform_server {
 
@@ -47,16 +48,6 @@ std::optional<std::int64_t> IdOf(const std::string& text)
     return std::stoll(text);
 }
 
-std::vector<std::string> Split(const std::string& text, char sep)
-{
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (std::size_t at; (at = text.find(sep, start)) != std::string::npos; start = at + 1)
-        parts.push_back(text.substr(start, at - start));
-    parts.push_back(text.substr(start));
-    return parts;
-}
-
 std::string IdList(const std::vector<std::int64_t>& ids)
 {
     std::string list;
@@ -91,7 +82,7 @@ const char* GroupColumns(AZService::RowSet set)
 std::string GroupKey(AZService::RowSet set)
 {
     std::string key;
-    for (const std::string& column : Split(GroupColumns(set), ','))
+    for (const std::string& column : SplitAt(GroupColumns(set), ','))
         key += (key.empty() ? "" : " || char(31) || ") + column;
     return key;
 }
@@ -157,7 +148,7 @@ bool AZService::Selection(const Caller& caller, const std::vector<Filter>& filte
                 if (auto id = IdOf(value)) whole.insert(*id);
                 continue;
             }
-            std::vector<std::string> parts = Split(value, '&');
+            std::vector<std::string> parts = SplitAt(value, '&');
             const std::size_t want = f.name == kDimPartition ? 3 : 2;
             auto id = IdOf(parts[0]);
             if (!id || parts.size() != want) continue;  // selects nothing

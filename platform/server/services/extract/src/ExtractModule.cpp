@@ -1,5 +1,6 @@
 #include "PlatformServer/ExtractModule.h"
 
+#include "PlatformServer/CivilReference.h"
 #include "PlatformServer/ExtractService.h"
 
 namespace platform_server {
@@ -100,16 +101,9 @@ const char* const kExtractSchemaStep = R"sql(
 
 // Reference tables, drawing classes of both enterprises, and extraction data of the first three
 // series of each enterprise.
+// The civil-works reference rows come from the table the fixture generator shares (CivilReference.h).
 const char* const kDemoSeed = R"sql(
-    INSERT OR IGNORE INTO tj_component_ref (comp_key, big_comp, sub_comp, child_comp) VALUES
-        ('TJ_ZJ', '柱', '框架柱', ''), ('TJ_L', '梁', '框架梁', '连梁'), ('TJ_B', '板', '现浇板', ''),
-        ('TJ_Q', '墙', '剪力墙', ''), ('TJ_JC', '基础', '独立基础', '');
-    INSERT INTO tj_comp_cal (comp_key, cal_item_id, q_type)
-        SELECT 'TJ_ZJ', 1, 1 UNION ALL SELECT 'TJ_ZJ', 2, 2 UNION ALL SELECT 'TJ_L', 1, 1
-        UNION ALL SELECT 'TJ_B', 3, 1 UNION ALL SELECT 'TJ_Q', 4, 1
-        WHERE NOT EXISTS (SELECT 1 FROM tj_comp_cal);
     INSERT OR IGNORE INTO sl_cal_item (id, proj_type, item_code, item_name) VALUES
-        (1, 1, 101, '混凝土体积'), (2, 1, 102, '模板面积'), (3, 1, 103, '脚手架面积'), (4, 1, 104, '砌体体积'),
         (11, 3, 301, '钢筋重量'), (12, 3, 302, '接头个数');
     INSERT OR IGNORE INTO pdf_classify (id, enterprise_id, name, parent_id)
         SELECT 1, id, '建筑图', 0 FROM enterprise WHERE code = '1001'
@@ -132,7 +126,10 @@ const char* const kDemoSeed = R"sql(
           AND NOT EXISTS (SELECT 1 FROM serial_file);
 )sql";
 
-bool SeedDemoExtract(Store& store, std::string& error) { return RunSeedScript(store, kDemoSeed, error); }
+bool SeedDemoExtract(Store& store, std::string& error)
+{
+    return RunSeedScript(store, civil::SeedSql().c_str(), error) && RunSeedScript(store, kDemoSeed, error);
+}
 
 std::shared_ptr<void> Start(const ServiceContext& context)
 {

@@ -36,7 +36,7 @@ const char* const kExtractFeedSchemaStep = R"sql(
 
 std::shared_ptr<void> Start(const ServiceContext& context)
 {
-    auto service = std::make_shared<ExtractFeedService>(context.store);
+    auto service = std::make_shared<ExtractFeedService>(context.store, context.files.storeDir);
     RegisterExtractFeedSoapEndpoint(context.http, *service);
     return service;
 }

@@ -1,5 +1,9 @@
 #include "PlatformServer/ExtractFeedService.h"
 
+#include <filesystem>
+
+#include "PlatformServer/SerialFileRows.h"
+
 #include <cstdlib>
 #include <ctime>
 
@@ -43,6 +47,14 @@ bool ExtractFeedService::StoredFile(const Account& a, const std::string& uuid)
     return s.Step();
 }
 
+std::string ExtractFeedService::StoredPath(const Account& a, const std::string& uuid)
+{
+    if (uuid.empty()) return {};
+    Statement s(store_, "SELECT path FROM stored_file WHERE enterprise_id = ? AND (uuid = ? OR client_uuid = ?)");
+    s.Bind(1, a.enterpriseId).Bind(2, uuid).Bind(3, uuid);
+    return s.Step() ? s.Text(0) : std::string();
+}
+
 template <class Work>
 bool ExtractFeedService::InTransaction(Work&& work)
 {
@@ -84,7 +96,12 @@ bool ExtractFeedService::ImportExtractData(const Account& a, const Import& impor
         if (!version.Step()) return false;
         projectId = version.Int(0);
     }
-    if (!StoredFile(a, import.importFile)) return false;
+    const std::string storedPath = StoredPath(a, import.importFile);
+    if (storedPath.empty()) return false;
+    // The import file is the scheduler's packed upload folder; its serial-file table names the
+    // packs that now hold the series' serial files. A file that is no such zip names none.
+    const std::vector<SerialFileRow> serialRows =
+        ReadSerialFileRows((std::filesystem::path(storeDir_) / storedPath).string(), import.md5 + ".serialfile_data");
 
     return InTransaction([&] {
         // The import's codes replace those of the series' earlier extraction, in request order.
@@ -102,6 +119,15 @@ bool ExtractFeedService::ImportExtractData(const Account& a, const Import& impor
             Statement s(store_, "INSERT INTO dim_check_code (serial_id, dim_type, check_sum) VALUES (?, ?, ?)");
             s.Bind(1, import.proxyId).Bind(2, d.dimType).Bind(3, d.checkSum);
             if (!s.Run()) return false;
+        }
+        for (const SerialFileRow& row : serialRows) {
+            // A row of another series is none of this import's business.
+            if (row.proxyId != std::to_string(import.proxyId)) continue;
+            Statement drop(store_, "DELETE FROM serial_file WHERE serial_id = ? AND type = ?");
+            drop.Bind(1, import.proxyId).Bind(2, row.name);
+            Statement add(store_, "INSERT INTO serial_file (serial_id, floor, com_index, md5, type, uuid) VALUES (?, ?, ?, ?, ?, ?)");
+            add.Bind(1, import.proxyId).Bind(2, row.floor).Bind(3, row.comIndex).Bind(4, row.md5).Bind(5, row.name).Bind(6, row.uuid);
+            if (!drop.Run() || !add.Run()) return false;
         }
         Statement s(store_, "UPDATE project SET data_version = ?, process_status = '处理成功', progress = 100 WHERE id = ?");
         s.Bind(1, import.dataVer).Bind(2, projectId);

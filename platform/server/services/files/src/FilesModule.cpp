@@ -5,7 +5,9 @@
 #include <mutex>
 #include <vector>
 
+#include "DemoLibraries.h"
 #include "FileSvcSoapFileSCAServiceImplServiceSoapBindingService.h"
+#include "ItemVaultGen/InstalledTree.h"
 #include "ModelStory/StoryScene.h"
 #include "PlatformServer/PasswordHash.h"
 #include "PlatformServer/ProjectService.h"
@@ -61,9 +63,12 @@ struct DemoLibrary {
     const char* smallVersions[2];
     bool compress;
 };
+// The demo item libraries' guids and names: those of the installed library tree's fixture.
+const std::string kBillGuid = os::text::ToUtf8(ItemVaultGen::kBillGuid), kBillName = os::text::ToUtf8(ItemVaultGen::kBillName);
+const std::string kQuotaGuid = os::text::ToUtf8(ItemVaultGen::kQuotaGuid), kQuotaName = os::text::ToUtf8(ItemVaultGen::kQuotaName);
 const DemoLibrary kDemoLibraries[] = {
-    {"7D3E2A10-0C4B-4F7A-9B51-QD2013000001", "房屋建筑与装饰工程工程量计算规范", "QD", {"20240101", "20240601"}, false},
-    {"7D3E2A10-0C4B-4F7A-9B51-DE2013000001", "房屋建筑与装饰工程消耗量定额", "DE", {"20240101", "20240601"}, true},
+    {kBillGuid.c_str(), kBillName.c_str(), "QD", {"20240101", "20240601"}, false},
+    {kQuotaGuid.c_str(), kQuotaName.c_str(), "DE", {"20240101", "20240601"}, true},
 };
 
 // The kind of the series of each version model file, for its bytes: learnt from the store before
@@ -194,8 +199,10 @@ private:
 // The demo models come from the story the fixture packages tell: a version's model
 // ("model3d_<version>.hsf") is the scene of its kind's project, a cost unit project's
 // ("model_<version>_<n>.hsf") the package the transfer manager unpacks for the 3-D show window.
+// The demo libraries are item libraries.
 std::string DemoModelBytes(const std::string& name)
 {
+    if (std::string library = DemoLibraryBytes(name); !library.empty()) return library;
     if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".hsf") != 0) return {};
     std::vector<uint8_t> bytes;
     if (name.rfind("model3d_", 0) == 0) {

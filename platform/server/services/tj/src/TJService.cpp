@@ -5,6 +5,7 @@
 #include <set>
 
 #include "PlatformServer/ProjectService.h"
+#include "PlatformServer/WireText.h"
 
 namespace platform_server {
 
@@ -16,16 +17,6 @@ std::optional<std::int64_t> IdOf(const std::string& text)
     if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos)
         return std::nullopt;
     return std::stoll(text);
-}
-
-std::vector<std::string> Split(const std::string& text, char separator)
-{
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (std::size_t at; (at = text.find(separator, start)) != std::string::npos; start = at + 1)
-        parts.push_back(text.substr(start, at - start));
-    parts.push_back(text.substr(start));
-    return parts;
 }
 
 bool EndsWith(const std::string& text, const std::string& tail)
@@ -261,7 +252,7 @@ bool TJService::Select(const Caller& caller, const std::vector<Filter>& filters,
                 if (auto id = IdOf(value)) whole.insert(*id);
                 continue;
             }
-            const std::vector<std::string> parts = Split(value, '&');
+            const std::vector<std::string> parts = SplitAt(value, '&');
             const auto id = IdOf(parts[0]);
             if (!id) continue;
             Position& p = partial[*id];

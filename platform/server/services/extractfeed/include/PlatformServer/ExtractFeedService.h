@@ -41,7 +41,8 @@ public:
         std::vector<DimCode> dims;
     };
 
-    explicit ExtractFeedService(Store& store) : store_(store) {}
+    // `storeDir`: the store folder, below which the stored files' paths lie.
+    ExtractFeedService(Store& store, std::string storeDir) : store_(store), storeDir_(std::move(storeDir)) {}
 
     // The server fault "用户名或密码错误" when the user cannot sign in with that digest or is no
     // member of that enterprise.
@@ -50,7 +51,9 @@ public:
 
     // True when (proxyId, md5) is a version of the account's enterprise and the import file is
     // stored: the series' check codes are replaced by the import's, the version takes its data
-    // version and is processed (处理成功, progress 100). False and nothing kept otherwise.
+    // version and is processed (处理成功, progress 100), and each row of the import file's
+    // "<md5>.serialfile_data" member replaces the series' serial file of its name. False and
+    // nothing kept otherwise.
     bool ImportExtractData(const Account& a, const Import& import);
     // True when the file is stored and the "ppid" parameter, when there is one, a known series.
     bool StartInverseCompute(const Account& a, const std::string& dataType, const std::string& fileUuid,
@@ -61,6 +64,8 @@ public:
 private:
     bool KnownSeries(const Account& a, std::int64_t ppid);
     bool StoredFile(const Account& a, const std::string& uuid);
+    // The stored file's path below the store folder; empty when unknown.
+    std::string StoredPath(const Account& a, const std::string& uuid);
     // All of `work` or nothing, on the write connection in use.
     template <class Work>
     bool InTransaction(Work&& work);
@@ -70,6 +75,7 @@ private:
                 const std::string& extractVer, const Params& params);
 
     Store& store_;
+    std::string storeDir_;
 };
 
 }  // namespace platform_server

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <optional>
+
+#include "KVXClient/AuthFreeModule.h"
+#include "KVXClient/MainFrame.h"
+#include "KVXClient/VisualManager.h"
+#include "Reservoir/Reservoir.h"
+#include "SignInServer.h"
+#include "uikit/Application.h"
+
+// How the frame last ended the process (-1: it did not).
+inline int g_endStatus = -1;
+
+// The main frame after a sign-in of admin against the demo server. The add-in list is the shipped
+// one (the upload library's module), held against the add-in host's tests that rewrite it.
+class MainFrameTest : public SignInServerTest {
+protected:
+    void SetUp() override
+    {
+        SignInServerTest::SetUp();
+        uikit::SetLook(std::make_unique<CQXBCGPVisualManager2013>());
+        m_files.emplace();
+        m_addinLock.emplace(GetWaypoints()->GetConfigDir() + L"UIAddin.test.lock");
+        m_addinLock->Lock();
+        SignInAs(L"admin", L"admin123");
+        g_endStatus = -1;
+        CMainFrame::SetProcessEnd([](int status) { g_endStatus = status; });
+    }
+    void TearDown() override
+    {
+        GetLoginOperatorObj()->NotifyExit();
+        m_addinLock->Unlock();
+        m_files.reset();
+        uikit::SetLook(nullptr);
+        SignInServerTest::TearDown();
+    }
+    // A sign-in as the client makes it, with the enterprise's data the project trees read.
+    static void SignInAs(const wchar_t* user, const wchar_t* password)
+    {
+        ILoginDataOper* oper = GetLoginOperatorObj();
+        ASSERT_EQ(oper->ValidateUser(user, std::wstring(Md5Of(password)), 1), 1);
+        ASSERT_EQ(oper->Login(user, std::wstring(Md5Of(password)), 1, L"1001"), 1);
+        ASSERT_EQ(oper->LoadInitialData(), 1);
+    }
+    static int CommandId(CMainFrame& frame, const wchar_t* code)
+    {
+        const KVX_AUTHMNG::StCmdInfo* info = frame.GetAuthFreeModule()->Find(code);
+        return info ? info->id : 0;
+    }
+    CString SizeKey(const wchar_t* key)
+    {
+        return os::GetPrivateProfileString(L"tkvxmainframesize", key, L"", m_files->ShellCfg());
+    }
+
+    std::optional<LauncherFiles> m_files;
+    std::optional<os::FileLock> m_addinLock;
+};

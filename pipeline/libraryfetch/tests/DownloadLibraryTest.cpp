@@ -1,0 +1,304 @@
+// DownloadLibrary as a processing module runs it (a program in an installation tree, whose data
+// folder is the tree's) against PlatformServer's demo libraries on loopback, through the download
+// engine with the server's peer exchange running.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AddinTestKit/StubHttpServer.h"
+#include "ItemVaultGen/InstalledTree.h"
+#include "LogLines.h"  // W
+#include "StandardItems/StdLibInfo.h"
+#include "ServerTestKit/ServerProcess.h"
+#include "ServerTestKit/StoreQuery.h"
+#include "TestKit/FileBytes.h"
+#include "TestKit/InstallTree.h"
+#include "TestKit/LoopbackHttp.h"
+#include "os/Files.h"
+#include "os/TextCodec.h"
+
+namespace {
+
+
+struct Outcome {
+    bool ok = false;
+    std::string path;
+};
+
+class DownloadLibrary : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ServerTestKit::ServerProcessOptions options;
+        options.peerExchange = true;
+        s_server = std::make_unique<ServerTestKit::ServerProcess>(options);
+    }
+    static void TearDownTestSuite() { s_server.reset(); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_server && s_server->Ok()) << (s_server ? s_server->Error() : "");
+        ASSERT_TRUE(m_tree.Ok());
+        ASSERT_TRUE(m_tree.CopyFromBuild("LibraryFetchProbe"));
+        ASSERT_TRUE(m_tree.LinkFromBuild("libSwarm.so"));
+        // The file service's path below the management address.
+        ASSERT_TRUE(os::CreateDirectory(W(m_tree.ExeDir() + "config")));
+        ASSERT_TRUE(m_tree.CopyFromBuild("config/WSPubAddin.ini"));
+        ASSERT_TRUE(os::CreateDirectory(W(m_tree.Root() + "data")));
+    }
+
+    static std::string Query(const std::string& sql)
+    {
+        const std::string rows = ServerTestKit::QueryStore(s_server->DbPath(), sql);
+        return rows.substr(0, rows.find(';'));
+    }
+    Outcome Fetch(const std::string& base, const std::string& type, const std::string& guid, int big, const char* stallMs = nullptr,
+                  int threads = 1)
+    {
+        std::vector<std::string> args = {base, type, guid, std::to_string(big), stallMs ? stallMs : "0", std::to_string(threads)};
+        const TestKit::ProgramRun run = m_tree.Run("LibraryFetchProbe", args);
+        Outcome out;
+        EXPECT_TRUE(run.Succeeded()) << run.exitCode << " " << run.output;
+        const std::size_t eol = run.output.find('\n');
+        out.ok = run.output.substr(0, eol) == "1";
+        out.path = run.output.substr(eol + 1, run.output.size() - eol - 2);
+        return out;
+    }
+    // The management address, as getServUrl announces it.
+    static std::string Management() { return s_server->BaseUrl() + "/management"; }
+    std::string Lib() const { return m_tree.Root() + "data/Lib/"; }
+    // The probe's log, complete once it has ended.
+    std::string Log() const { return TestKit::FileBytes(m_tree.ExeDir() + "log/PubLibMngLog.log"); }
+    static bool Holds(const std::string& log, const std::string& utf8)
+    {
+        return log.find(os::text::ToGbk(os::text::FromUtf8(utf8))) != std::string::npos;
+    }
+
+    static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
+    TestKit::InstallTree m_tree{"libraryfetch"};
+};
+
+std::unique_ptr<ServerTestKit::ServerProcess> DownloadLibrary::s_server;
+
+// Opens a downloaded library as the modules do and looks one item up.
+bool LookUp(const std::string& type, const std::string& path, const wchar_t* code, ZJPUBLIB::StdItemInfo& item)
+{
+    if (type == "QD") {
+        const auto bills = GetStdQDInfo();
+        return bills->InitLibrary(W(path)) && bills->GetItem(code, item);
+    }
+    const auto quotas = GetStdDEInfo();
+    return quotas->InitLibrary(W(path)) && quotas->GetItem(code, item);
+}
+
+TEST_F(DownloadLibrary, TheDemoLibrariesComeDownOnceAndThenTheLocalCopyServes)
+{
+    const struct {
+        const char* type;
+        const char* extension;
+        bool compressed;  // stored gzip-compressed, placed as the library it holds
+        const wchar_t* code;
+        const wchar_t* name;
+        const wchar_t* chapterPath;
+    } libraries[] = {
+        {"DE", ".dek", true, L"5-1", L"现浇混凝土 矩形柱", L"建筑工程φ混凝土及钢筋混凝土工程φ现浇混凝土"},
+        {"QD", ".qdk", false, L"010502001", L"矩形柱", L"混凝土及钢筋混凝土工程φ现浇混凝土柱"},
+    };
+    for (const auto& lib : libraries) {
+        const std::string type = lib.type;
+        SCOPED_TRACE(type);
+        const std::string where = " FROM std_library WHERE lib_type = '" + type + "' ORDER BY id DESC LIMIT 1";
+        const std::string guid = Query("SELECT lib_guid" + where);
+        const std::string small = Query("SELECT small_version" + where);
+        ASSERT_FALSE(guid.empty());
+        const Outcome first = Fetch(Management(), type, guid, 1);
+        ASSERT_TRUE(first.ok);
+        EXPECT_EQ(first.path, Lib() + guid + "_1_" + small + lib.extension);
+        EXPECT_TRUE(Holds(Log(), Lib().substr(0, Lib().size() - 1) + "找不到，GUID为" + guid + "的文件"));
+        const std::string stored = TestKit::FileBytes(s_server->StorePath() + "/" +
+                                                      Query("SELECT f.path FROM std_library l JOIN stored_file f ON f.uuid = l.file_uuid "
+                                                            "WHERE l.lib_guid = '" + guid + "' ORDER BY l.id DESC LIMIT 1"));
+        ASSERT_FALSE(stored.empty());
+        EXPECT_EQ(stored.substr(0, 2) == "\x1f\x8b", lib.compressed);
+        EXPECT_EQ(TestKit::FileBytes(first.path) == stored, !lib.compressed);
+        ZJPUBLIB::StdItemInfo item;
+        ASSERT_TRUE(LookUp(type, first.path, lib.code, item));
+        EXPECT_EQ(item.SecondText, lib.name);
+        EXPECT_EQ(item.ChapterPath, lib.chapterPath);
+
+        const Outcome again = Fetch(Management(), type, guid, 1);
+        EXPECT_TRUE(again.ok);
+        EXPECT_EQ(again.path, first.path);
+        EXPECT_TRUE(Holds(Log(), "开始下载公共库!参数:" + Management() + ", " + type + ", " + guid + ", 1, " + small + ", " +
+                                     Lib().substr(0, Lib().size() - 1)));
+        EXPECT_TRUE(Holds(Log(), "本地库文件与服务端库文件一致不需要下载。"));
+    }
+    // Nothing but the libraries is left in the download folder.
+    std::size_t entries = 0;
+    for (const auto& e : os::FindFiles(W(Lib() + "*.*"))) entries += e.name.Find(L".part") < 0 ? 1 : 100;
+    EXPECT_EQ(entries, 2u);
+}
+
+// Callers of one process for the same library: the first transfers under the download lock, the others
+// wait for it and then find the file.
+TEST_F(DownloadLibrary, CallersAtOnceShareOneDownload)
+{
+    const std::string guid = os::text::ToUtf8(ItemVaultGen::kQuotaGuid);
+    const Outcome out = Fetch(Management(), "DE", guid, 1, nullptr, 4);
+    EXPECT_TRUE(out.ok);
+    EXPECT_EQ(out.path, Lib() + guid + "_1_20240601.dek");
+    // The library alone, no file beside it left by a caller, and no transfer failed.
+    EXPECT_EQ(os::FindFiles(W(Lib() + "*.*")).size(), 1u);
+    EXPECT_FALSE(Holds(Log(), "p2sp下载标准库失败！"));
+}
+
+TEST_F(DownloadLibrary, TheNewestLocalCopyIsOfferedAndKeptWhenTheServerHasNone)
+{
+    os::CreateDirectory(W(Lib()));
+    for (const char* f : {"G_3_9.dek", "G_3_10.dek", "G_3_11.txt", "H_3_12.dek", "G_4_13.dek"}) ASSERT_TRUE(os::WriteFile(W(Lib() + f), "x"));
+    TestKit::LoopbackHttpServer relay(s_server->Port());
+    const Outcome out = Fetch(relay.BaseUrl() + "management", "DE", "G", 3);
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.path, Lib() + "G_3_10.dek");
+    ASSERT_FALSE(relay.Requests().empty());
+    EXPECT_NE(relay.Requests().back().find("<smallVersion>10</smallVersion>"), std::string::npos) << relay.Requests().back();
+    const std::string log = Log();
+    const std::size_t none = log.find(os::text::ToGbk(L"服务端没有找到对应的库文件。"));
+    EXPECT_NE(none, std::string::npos);
+    EXPECT_GT(log.find(os::text::ToGbk(L"下载GUID为G的文件失败!")), none);
+}
+
+TEST_F(DownloadLibrary, AGuidThatIsNoPlainNamePartFailsBeforeAnything)
+{
+    const Outcome out = Fetch(Management(), "DE", "../up", 1);
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.path, "(untouched)");
+    EXPECT_TRUE(Holds(Log(), "下载GUID为../up的文件失败!"));
+    EXPECT_FALSE(os::PathExists(W(m_tree.Root() + "data/up_1_")));
+}
+
+// Transfers that go wrong, each against a server of its own: nothing is left at the target or beside it.
+class FailedTransfer : public DownloadLibrary {
+protected:
+    static void SetUpTestSuite() {}
+    static void TearDownTestSuite() {}
+    void SetUp() override {}
+
+    bool Start(std::vector<std::string> args)
+    {
+        ServerTestKit::ServerProcessOptions options;
+        options.peerExchange = true;
+        options.extraArgs = std::move(args);
+        s_server = std::make_unique<ServerTestKit::ServerProcess>(options);
+        if (!s_server->Ok()) return false;
+        DownloadLibrary::SetUp();
+        return !HasFatalFailure();
+    }
+    void TearDown() override { s_server.reset(); }
+
+    // The relay answers the service but never a file request: the mirrors are named for the host the
+    // service was asked on, so every block request hangs there.
+    static void HangFileRequests(TestKit::LoopbackHttpServer& relay)
+    {
+        for (int i = 0; i < 64; ++i) relay.PushFor("GET ", {"", "", true});
+    }
+
+    // The download folder's names, but the earlier copies a test put there.
+    std::vector<std::string> LibNames() const
+    {
+        std::vector<std::string> names;
+        for (const auto& e : os::FindFiles(W(Lib() + "*.*"))) names.push_back(os::text::ToUtf8(e.name));
+        return names;
+    }
+};
+
+TEST_F(FailedTransfer, ATransferThatDoesNotMoveFailsAfterTheLimit)
+{
+    ASSERT_TRUE(Start({}));
+    TestKit::LoopbackHttpServer relay(s_server->Port());
+    HangFileRequests(relay);
+    const std::string guid = os::text::ToUtf8(ItemVaultGen::kQuotaGuid);
+    const auto began = std::chrono::steady_clock::now();
+    const Outcome out = Fetch(relay.BaseUrl() + "management", "DE", guid, 1, "2000");
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(30));
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.path, "(untouched)");
+    EXPECT_TRUE(LibNames().empty());
+    const std::string log = Log();
+    const std::size_t failed = log.find(os::text::ToGbk(L"p2sp下载标准库失败！"));
+    EXPECT_NE(failed, std::string::npos);
+    EXPECT_GT(log.find(os::text::ToGbk(os::text::FromUtf8("下载GUID为" + guid + "的文件失败!"))), failed);
+}
+
+TEST_F(FailedTransfer, ACompressedLibraryThatDoesNotInflateLeavesNoFile)
+{
+    ASSERT_TRUE(Start({}));
+    // The stored file's bytes (its block table is made from them): a gzip header, then no deflate data.
+    std::string broken("\x1f\x8b\x08\0\0\0\0\0\0\x03", 10);
+    broken += std::string(5000, '\xff');
+    os::CreateDirectory(W(s_server->StorePath() + "/demo"));
+    ASSERT_TRUE(os::WriteFile(W(s_server->StorePath() + "/demo/lib_DE_20240601.qdb"), broken));
+    const Outcome out = Fetch(Management(), "DE", os::text::ToUtf8(ItemVaultGen::kQuotaGuid), 1);
+    EXPECT_FALSE(out.ok);
+    EXPECT_TRUE(LibNames().empty());
+    EXPECT_TRUE(Holds(Log(), "p2sp下载标准库失败！"));
+}
+
+TEST_F(FailedTransfer, AFolderAtTheTargetIsNoLibrary)
+{
+    ASSERT_TRUE(Start({}));
+    const std::string guid = os::text::ToUtf8(ItemVaultGen::kQuotaGuid);
+    // A newer local copy makes the server's version a download; its target name is taken by a folder.
+    os::CreateDirectory(W(Lib()));
+    ASSERT_TRUE(os::WriteFile(W(Lib() + guid + "_1_99999999.dek"), "newer"));
+    ASSERT_TRUE(os::CreateDirectory(W(Lib() + guid + "_1_20240601.dek")));
+    const Outcome out = Fetch(Management(), "DE", guid, 1);
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.path, Lib() + guid + "_1_99999999.dek");
+    EXPECT_TRUE(os::IsDirectory(W(Lib() + guid + "_1_20240601.dek")));
+    EXPECT_EQ(LibNames().size(), 2u);
+}
+
+// The server's small version becomes part of the target's name: one that is no plain name part
+// fails before anything is fetched.
+TEST_F(FailedTransfer, AServerSmallVersionThatIsNoPlainNamePartFails)
+{
+    ASSERT_TRUE(Start({}));
+    AddinTestKit::StubHttpServer stub;
+    stub.PushSoap(AddinTestKit::StubHttpServer::Response(
+        "urn:platform:fileService", "getZJStdLibDLInfo",
+        "<return><blockInfo>&lt;QVFileBlockInfo/&gt;</blockInfo><p2pServerURL>127.0.0.1:9</p2pServerURL>"
+        "<urlList>http://127.0.0.1:9/x</urlList><canFindLib>true</canFindLib><compress>false</compress><same>false</same>"
+        "<smallVersion>../../up</smallVersion></return>"));
+    const Outcome out = Fetch(stub.BaseUrl() + "management", "DE", "G", 1);
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.path, "(untouched)");
+    EXPECT_TRUE(Holds(Log(), "下载GUID为G的文件失败!"));
+    EXPECT_FALSE(os::PathExists(W(m_tree.Root() + "up.dek")));
+    EXPECT_TRUE(LibNames().empty());
+}
+
+// A transfer that never moves runs more than ten polls of a second before the (shortened) stall limit
+// of 12 s ends it: one progress line, then the failure.
+TEST_F(FailedTransfer, EveryTenthPollLogsTheProgress)
+{
+    ASSERT_TRUE(Start({}));
+    TestKit::LoopbackHttpServer relay(s_server->Port());
+    HangFileRequests(relay);
+    const std::string guid = os::text::ToUtf8(ItemVaultGen::kQuotaGuid);
+    const Outcome out = Fetch(relay.BaseUrl() + "management", "DE", guid, 1, "12000");
+    EXPECT_FALSE(out.ok);
+    const std::string log = Log(), line = os::text::ToGbk(L"正在进行p2sp下载标准库,下载进度:");
+    const std::size_t first = log.find(line);
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(line, first + 1), std::string::npos);
+    // "%.2f" and then "%".
+    std::string shown = log.substr(first + line.size(), log.find('\n', first) - first - line.size());
+    while (!shown.empty() && (shown.back() == '\r' || shown.back() == '\n')) shown.pop_back();
+    EXPECT_EQ(shown, "0.00%");
+    EXPECT_GT(log.find(os::text::ToGbk(L"p2sp下载标准库失败！")), first);
+}
+
+}  // namespace

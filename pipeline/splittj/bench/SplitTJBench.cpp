@@ -1,0 +1,150 @@
+// The block task on a calculation-result block of a scaled civil-works fixture (through PrepTJ in
+// this process), beside the archive round trip of the same block (load, re-save, digest) and beside
+// the task on a block of a tenth of its results, in one run. Prints the times and their ratios.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "BlockData.h"
+#include "BlockOutput/BlockOutput.h"
+#include "FakePublicFile.h"
+#include "QuietTool.h"
+#include "TJAppDataOper.h"
+#include "TJBlockTask.h"
+#include "TJPackage.h"
+#include "os/Files.h"
+#include "os/Profile.h"
+
+namespace {
+
+using FeedBench::Seconds;
+
+// The best of three runs: the machine is shared, and a ratio of two single runs mostly measures
+// what else ran at the time.
+constexpr int kRuns = 3;
+
+// Every item code named and typed, so each result reaches every table.
+SplitTJ::FakePublicFile& Service()
+{
+    static SplitTJ::FakePublicFile service = [] {
+        SplitTJ::FakePublicFile s;
+        for (int code = 0; code < 5000; ++code) {
+            s.items[code] = {CString::Formatted(L"项目%d", code), code};
+            s.types[code] = 1 + code % 3;
+        }
+        return s;
+    }();
+    return service;
+}
+
+// The task's run time; false when it did not succeed.
+bool RunTask(const std::string& data, double& seconds)
+{
+    bool ok = true;
+    seconds = 1e9;
+    for (int i = 0; i < kRuns; ++i) {
+        SplitTJ::CTJBlockTask task(SplitTJ::StTJTaskParam{1, L"bench", L"1", L"127.0.0.1", data, &Service()});
+        bool done = false;
+        seconds = std::min(seconds, Seconds([&] { done = task.Run(nullptr); }));
+        ok = ok && done;
+    }
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int wanted = argc > 1 ? std::atoi(argv[1]) : 50000;
+    // The module log would measure the console: off for this program.
+    const CString config = os::GetProgramFolder() + L"config";
+    if (!os::IsDirectory(config)) os::CreateDirectory(config);
+    os::WritePrivateProfileString(L"TJSwitch", L"LogData", L"否", config + L"/BlockEAConfig.ini");
+
+    TJPackage package({}, 50);
+    if (!package.ok) return 1;
+    PrepTJInProcess prep(package, L"bench");
+    if (prep.logic.Run() != 0) {
+        std::printf("PrepTJ failed: %s\n", os::text::ToUtf8(prep.tool.message).c_str());
+        return 1;
+    }
+
+    // The results of every calculation-result block, gathered into one block of `wanted` results
+    // (the block with the most results gives its keys and attributes).
+    TJ_V7_1::blockdata big;
+    std::vector<TJ_V7_1::CalResultRec> results;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(package.Work())) {
+        if (e.path().extension() != ".block" || e.path().filename().string().find('@') != std::string::npos) continue;
+        std::string bytes;
+        os::ReadFile(os::text::FromUtf8(e.path().string()), bytes);
+        TJ_V7_1::blockdata block;
+        if (!SplitTJ::LoadBlockData(bytes, block)) continue;
+        const CString& kind = block.stBlockInfo.strKindKey;
+        if (kind == L"axispos" || kind == L"doorwin" || kind == L"Other") continue;
+        results.insert(results.end(), block.vecCalResult.begin(), block.vecCalResult.end());
+        if (block.vecCalResult.size() > big.vecCalResult.size()) big = block;
+    }
+    if (results.empty()) return 1;
+    std::printf("%zu results in the calculation-result blocks, %zu in the largest\n", results.size(),
+                big.vecCalResult.size());
+    big.vecCalResult.clear();
+    for (std::size_t i = 0; big.vecCalResult.size() < static_cast<std::size_t>(wanted); ++i) {
+        TJ_V7_1::CalResultRec r = results[i % results.size()];
+        // Repeats beyond the fixture's results are further elements of the same components.
+        if (i >= results.size()) r.strText6 += CString::Formatted(L"-%zu", i / results.size());
+        big.vecCalResult.push_back(r);
+    }
+    TJ_V7_1::blockdata tenth = big;
+    tenth.vecCalResult.resize(big.vecCalResult.size() / 10);
+    const std::string data = TJ_V7_1::FileText(big);
+    const std::string tenthData = TJ_V7_1::FileText(tenth);
+
+    double roundTrip = 1e9;
+    for (int i = 0; i < kRuns; ++i) {
+        TJ_V7_1::blockdata block;
+        std::string again;
+        roundTrip = std::min(roundTrip, Seconds([&] {
+            SplitTJ::LoadBlockData(data, block);
+            SplitTJ::SaveBlockData(block, again);
+            BlockText::MakeBytesDigest(again);
+        }));
+    }
+    double task = 0, taskTenth = 0;
+    if (!RunTask(data, task) || !RunTask(tenthData, taskTenth)) {
+        std::printf("the task failed\n");
+        return 1;
+    }
+    std::printf("%zu bytes of block, best of %d runs each\n", data.size(), kRuns);
+    std::printf("%-48s %9.3f s\n", "archive round trip (load, re-save, digest)", roundTrip);
+    std::printf("%-48s %9.3f s  %zu results\n", "task", task, big.vecCalResult.size());
+    std::printf("%-48s %9.3f s  %zu results\n", "task, a tenth of the results", taskTenth, tenth.vecCalResult.size());
+    // Where the task's time goes: its phases one by one (single runs).
+    {
+        TJ_V7_1::blockdata block;
+        std::string again;
+        const double load = Seconds([&] { SplitTJ::LoadBlockData(data, block); });
+        const double sort = Seconds([&] { SplitTJ::CTJBlockTask::SortBlockData(block); });
+        const double save = Seconds([&] { SplitTJ::SaveBlockData(block, again); });
+        SplitTJ::CTJAppDataOper oper(&Service(), {});
+        oper.SetContext({1, L"1", L"bench", block.stBlockInfo.strKindKey, block.stBlockInfo.strFloorKey,
+                         BlockText::MakeBytesDigest(again), L"127.0.0.1", block.stBlockInfo.mapAxis});
+        bool ok = false;
+        const double steps = Seconds([&] { ok = oper.RunSteps(block); });
+        std::size_t rows = 0;
+        for (const ImportTableData* t : oper.tables) rows += std::count(t->rows.begin(), t->rows.end(), L'\n');
+        std::string text;
+        const double output = Seconds([&] { text = oper.SerializeOutput(); });
+        std::printf("  %-46s %9.3f s\n", "load", load);
+        std::printf("  %-46s %9.3f s\n", "sort", sort);
+        std::printf("  %-46s %9.3f s\n", "re-save", save);
+        std::printf("  %-46s %9.3f s  %zu rows%s\n", "steps and tables", steps, rows, ok ? "" : " (failed)");
+        std::printf("  %-46s %9.3f s  %zu bytes\n", "output archive", output, text.size());
+    }
+    std::printf("%-48s %9.2f (goal: at most 5)\n", "task / round trip", task / roundTrip);
+    std::printf("%-48s %9.2f (goal: at most 12)\n", "task / task on a tenth", task / taskTenth);
+    return 0;
+}

@@ -1,0 +1,116 @@
+#include "TJAttrTables.h"
+
+#include "TJAppDataOper.h"
+
+namespace SplitTJ {
+
+using BlockText::AppendRow;
+
+void CTJPubAttr_Base::AddPubAttr(const TJ_V7_1::PubAttrRec& rec)
+{
+    const CString key = TJKeys::AttributeKey(m_owner->Context(), rec.strKey);
+    m_rows.Add(key, {key, rec.strKey, rec.strAttr});
+}
+
+CString CTJPubAttr_Base::GetTableText()
+{
+    const StTJBlockContext& c = m_owner->Context();
+    CString text;
+    for (const Row& r : m_rows.Rows()) {
+        AppendRow(text, {r.key, c.blockKey2, c.idText, c.blockKey1, r.component, r.attribute, c.checkCode}, true);
+    }
+    m_rows.Clear();
+    return text;
+}
+
+void CTJPriAttr_Base::AddPriAttr(const TJ_V7_1::PriAttrRec& rec)
+{
+    const CString key = TJKeys::PrivateKey(m_owner->Context(), rec.strKey);
+    m_rows.Add(key, {key, rec.strAttr});
+}
+
+CString CTJPriAttr_Base::GetTableText()
+{
+    const StTJBlockContext& c = m_owner->Context();
+    CString text;
+    for (const Row& r : m_rows.Rows()) AppendRow(text, {r.key, c.idText, r.attribute, c.checkCode}, true);
+    m_rows.Clear();
+    return text;
+}
+
+CString CTJQTTY_Base::AddOtherItem(const TJ_V7_1::QTXMRec& q)
+{
+    const StTJBlockContext& c = m_owner->Context();
+    CString attributeKey = TJKeys::AttributeKey(c, q.strText5);
+    if (!m_pubAttr->HasKey(attributeKey)) attributeKey.Empty();
+    const CString key = TJKeys::Digest({c.idText, c.blockKey1, attributeKey, q.strEmpty12});
+    m_rows.Add(key, {key, attributeKey, q.strEmpty12});
+    return key;
+}
+
+CString CTJQTTY_Base::GetTableText()
+{
+    const StTJBlockContext& c = m_owner->Context();
+    CString text;
+    for (const Row& r : m_rows.Rows()) AppendRow(text, {r.key, c.idText, c.blockKey1, r.attributeKey, r.element, c.checkCode}, true);
+    m_rows.Clear();
+    return text;
+}
+
+CString CTJTXTY_Base::AddCalcResult(const TJ_V7_1::CalResultRec& r)
+{
+    const StTJBlockContext& c = m_owner->Context();
+    const CString& attributeKey = KnownKey(m_attributeKeys, r.strText5, true);
+    const CString& privateKey = KnownKey(m_privateKeys, r.strText6, false);
+    const CString key = TJKeys::Digest({attributeKey, privateKey, r.strText2, c.idText, r.strEmpty18, r.strText6});
+    if (Row* known = m_rows.Find(key)) {
+        // Counted against the first text 7 seen, which stays.
+        if (known->text7 != r.strText8) ++known->counter;
+        return key;
+    }
+    m_rows.Add(key, {key, attributeKey, privateKey, r.strText2, r.strEmpty18, r.strText6, r.strText22, 1, r.strText8});
+    return key;
+}
+
+const CString& CTJTXTY_Base::KnownKey(std::unordered_map<CString, CString>& cache, const CString& text, bool attribute)
+{
+    const auto found = cache.find(text);
+    if (found != cache.end()) return found->second;
+    const StTJBlockContext& c = m_owner->Context();
+    CString key = attribute ? TJKeys::AttributeKey(c, text) : TJKeys::PrivateKey(c, text);
+    if (attribute ? !m_pubAttr->HasKey(key) : !m_priAttr->HasKey(key)) key.Empty();
+    return cache.emplace(text, std::move(key)).first->second;
+}
+
+CString CTJTXTY_Base::GetTableText()
+{
+    const StTJBlockContext& c = m_owner->Context();
+    CString text;
+    for (const Row& r : m_rows.Rows()) {
+        AppendRow(text,
+                  {r.key, r.attributeKey, r.privateKey, r.floors, c.idText, r.text19, c.checkCode,
+                   BlockText::IntText(r.counter), r.text23, r.elementId},
+                  true);
+    }
+    m_rows.Clear();
+    return text;
+}
+
+void CTJJTTY_Base::AddCalcResult(const TJ_V7_1::CalResultRec& r, const CString& elementKey)
+{
+    const CString key = TJKeys::Digest({elementKey, r.strText2, m_owner->Context().idText, r.strText6, r.strText8});
+    m_rows.Add(key, {key, elementKey, r.strText2, r.strText6, r.strText8});
+}
+
+CString CTJJTTY_Base::GetTableText()
+{
+    const StTJBlockContext& c = m_owner->Context();
+    CString text;
+    for (const Row& r : m_rows.Rows()) {
+        AppendRow(text, {r.key, r.elementKey, r.floors, c.idText, r.elementId, r.text7, c.checkCode}, true);
+    }
+    m_rows.Clear();
+    return text;
+}
+
+}  // namespace SplitTJ

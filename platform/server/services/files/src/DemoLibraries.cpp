@@ -1,0 +1,70 @@
+#include "DemoLibraries.h"
+
+#include <zlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <unistd.h>
+
+#include "ItemVault/LibraryWriter.h"
+#include "ItemVaultGen/InstalledTree.h"
+
+namespace platform_server {
+
+namespace {
+
+// gzip as zlib's gzip reading takes it; no time or name in the header, so the bytes never change.
+std::string Gzip(const std::string& bytes)
+{
+    z_stream z{};
+    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) return {};
+    std::string out(deflateBound(&z, bytes.size()) + 32, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z.avail_in = static_cast<uInt>(bytes.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    const int done = deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return done == Z_STREAM_END ? out : std::string();
+}
+
+// The writer writes files: one in a private temporary folder, read back and removed.
+std::string WrittenLibrary(const ItemVault::LibraryContent& content)
+{
+    char folder[] = "/tmp/kvx-demolib-XXXXXX";
+    if (!::mkdtemp(folder)) return {};
+    const std::string path = std::string(folder) + "/library";
+    std::string error, bytes;
+    if (ItemVault::WriteLibrary(path, content, error)) {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    return bytes;
+}
+
+}  // namespace
+
+std::string DemoLibraryBytes(const std::string& name)
+{
+    const bool bill = name.rfind("lib_QD_", 0) == 0, quota = name.rfind("lib_DE_", 0) == 0;
+    if ((!bill && !quota) || name.size() < 4 || name.compare(name.size() - 4, 4, ".qdb") != 0) return {};
+    static std::mutex s_lock;
+    static std::map<bool, std::string> s_made;
+    std::lock_guard<std::mutex> hold(s_lock);
+    auto it = s_made.find(bill);
+    if (it == s_made.end()) {
+        const std::string bytes = bill ? WrittenLibrary(ItemVaultGen::BillLibrary()) : Gzip(WrittenLibrary(ItemVaultGen::QuotaLibrary()));
+        if (bytes.empty()) return {};
+        it = s_made.emplace(bill, bytes).first;
+    }
+    return it->second;
+}
+
+}  // namespace platform_server

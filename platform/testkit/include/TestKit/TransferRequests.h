@@ -1,0 +1,37 @@
+#pragma once
+
+#include <regex>
+#include <string>
+#include <vector>
+
+// What a recording relay (TestKit::LoopbackHttpServer) saw of the transfers through it, from request
+// `from` on: the tests that stop a transfer half-way check what was sent again after the restart.
+namespace TestKit {
+
+// The offsets of the upload blocks ("uploadFile" requests), in order.
+inline std::vector<long> UploadBlockOffsets(const std::vector<std::string>& requests, size_t from)
+{
+    static const std::regex offset("offset>([0-9]+)<");
+    std::vector<long> offsets;
+    for (size_t i = from; i < requests.size(); ++i) {
+        std::smatch m;
+        if (requests[i].find("uploadFile") != std::string::npos && std::regex_search(requests[i], m, offset))
+            offsets.push_back(std::stol(m[1]));
+    }
+    return offsets;
+}
+
+// The bytes of the ranges asked of the download mirrors (GET with a Range).
+inline long MirrorRangeBytes(const std::vector<std::string>& requests, size_t from)
+{
+    static const std::regex range("Range: bytes=([0-9]+)-([0-9]+)", std::regex::icase);
+    long bytes = 0;
+    for (size_t i = from; i < requests.size(); ++i) {
+        std::smatch m;
+        if (requests[i].rfind("GET ", 0) == 0 && std::regex_search(requests[i], m, range))
+            bytes += std::stol(m[2]) - std::stol(m[1]) + 1;
+    }
+    return bytes;
+}
+
+}  // namespace TestKit
