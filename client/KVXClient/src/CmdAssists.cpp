@@ -24,10 +24,10 @@ int Refuse(const wchar_t* text)
 StVedivovCmdContext ContextOf(const StAreaItem& item)
 {
     StVedivovCmdContext context;
-    context.modelId = item.modelId;
-    context.kindText = item.kindText;
-    context.unitName = item.unitName;
-    context.modelName = item.modelName;
+    context.id = item.modelId;
+    context.type = item.kindText;
+    context.name = item.unitName;
+    context.fileName = item.modelName;
     return context;
 }
 

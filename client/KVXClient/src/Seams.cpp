@@ -76,7 +76,7 @@ TavrelKVX3D::I3DShow* Show3D()
 
 IVedivovShow* Vedivov()
 {
-    return g_standIns.vedivov;
+    return g_standIns.vedivov ? g_standIns.vedivov : GetVedivov();
 }
 
 IDataProcessMng* DataProcessMng()

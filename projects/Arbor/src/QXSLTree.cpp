@@ -184,10 +184,10 @@ void CQXSLTree::RunVedivovCommand(HTREEITEM item)
     StVedivovCmdContext context;
     const NodeInfo* node = GetNode(item);
     if (node && node->nType == kModel) {
-        context.modelId = ToId(node->strId);
-        context.kindText = node->strExtra;
-        context.modelName = node->strName;
-        if (const NodeInfo* unit = AncestorOfType(item, kUnitProject)) context.unitName = unit->strName;
+        context.id = ToId(node->strId);
+        context.type = node->strExtra;
+        context.fileName = node->strName;
+        if (const NodeInfo* unit = AncestorOfType(item, kUnitProject)) context.name = unit->strName;
     }
     RunCommand(L"01005001", &context);
 }

@@ -293,14 +293,14 @@ TEST_F(TreeCommandTest, IconsRunTheCockpitAndPlanCommandsWithTheirContexts)
     panel->OnVedivovLinkClick(Find(tree, L"模型一"));
     ASSERT_EQ(cockpit.vedivov.size(), 1u);
     EXPECT_EQ(cockpit.modules[0], &module);
-    EXPECT_EQ(cockpit.vedivov[0].modelId, 80);
-    EXPECT_EQ(cockpit.vedivov[0].kindText, L"土建预算");
-    EXPECT_EQ(cockpit.vedivov[0].unitName, L"土建");
-    EXPECT_EQ(cockpit.vedivov[0].modelName, L"模型一");
+    EXPECT_EQ(cockpit.vedivov[0].id, 80);
+    EXPECT_EQ(cockpit.vedivov[0].type, L"土建预算");
+    EXPECT_EQ(cockpit.vedivov[0].name, L"土建");
+    EXPECT_EQ(cockpit.vedivov[0].fileName, L"模型一");
     panel->OnVedivovLinkClick(Find(tree, L"土建"));  // another type: an empty context
     ASSERT_EQ(cockpit.vedivov.size(), 2u);
-    EXPECT_EQ(cockpit.vedivov[1].modelId, 0);
-    EXPECT_TRUE(cockpit.vedivov[1].modelName.IsEmpty());
+    EXPECT_EQ(cockpit.vedivov[1].id, 0);
+    EXPECT_TRUE(cockpit.vedivov[1].fileName.IsEmpty());
 
     panel->OnDocLinkClick(Find(tree, L"一号项目"));  // the plan command is not registered: nothing
     EXPECT_TRUE(plan.plans.empty());

@@ -15,6 +15,7 @@
 #include "SvcVedivov/VedivovServices.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
+#include "ModelStory/StoryScene.h"
 #include "os/TextCodec.h"
 
 using namespace NORQ_WSNS;
@@ -105,8 +106,8 @@ TEST_F(VedivovServerTest, TheWholePeriodWalkedInWindowsGivesEverythingOnce)
         for (StItemSummary* s : d) de.insert(s->label), delete s;
         if (windows == 0 && !e.empty()) {
             // The first entity: group, component, then its plan and actual dates in local time.
-            EXPECT_EQ(e[0]->text0, L"1F");
-            EXPECT_EQ(e[0]->text1, L"KZ-1");
+            EXPECT_EQ(e[0]->text0, L"0");
+            EXPECT_EQ(e[0]->text1, L"tj-f0-b1");
             EXPECT_EQ(e[0]->date1.Format(), L"2024-03-01 08:00:00");
             EXPECT_EQ(e[0]->date2.Format(), L"2024-03-04 17:00:00");
             EXPECT_EQ(e[0]->date3, VedivovUnsetDate());  // no actual span
@@ -121,8 +122,10 @@ TEST_F(VedivovServerTest, TheWholePeriodWalkedInWindowsGivesEverythingOnce)
     EXPECT_EQ(std::set<std::wstring>(qd.begin(), qd.end()).size(), 30u);
     EXPECT_EQ(de.size(), 30u);
     EXPECT_EQ(std::set<std::wstring>(de.begin(), de.end()).size(), 30u);
-    EXPECT_EQ(entities.size(), 100u);
-    EXPECT_EQ(std::set<std::wstring>(entities.begin(), entities.end()).size(), 100u);
+    // Every component of the civil demo model, once.
+    std::multiset<std::wstring> modelKeys;
+    for (const auto& [group, key] : ModelFixtureGen::DemoModelEntities()) modelKeys.insert(os::text::FromUtf8(key));
+    EXPECT_EQ(entities, modelKeys);
     EXPECT_TRUE(m_boxes.empty());
 }
 

@@ -197,6 +197,23 @@ TEST_F(ClientProcess, TheRibbonsUploadButtonRunsTheUploadLibrary)
     client->Kill();
 }
 
+// The shipped "UIAddin.ini" loads the cockpit library: its ribbon button "驾驶舱" has the command, which
+// goes through the command's assist to the quantity tree; with several models checked there, the
+// assist asks for one.
+TEST_F(ClientProcess, TheRibbonsCockpitButtonAsksTheTreeForOneModel)
+{
+    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
+    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
+                               {kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=01005001"});
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
+    const std::string box = "[提示] 请选择单个单位工程!";
+    for (int i = 0; i < 600 && client->Output().find(box) == std::string::npos && !client->Ended(); ++i) client->WaitForEnd(100);
+    EXPECT_NE(client->Output().find(box), std::string::npos) << client->Output();
+    EXPECT_EQ(client->Output().find("no ribbon button"), std::string::npos) << client->Output();
+    client->Kill();
+}
+
 TEST_F(ClientProcess, ASecondClientSaysSoAndTheFirstKeepsRunning)
 {
     // The first client hangs in its sign-in on a server that never answers.
@@ -238,11 +255,12 @@ int FilesNamed(const std::string& root, const std::string& name)
 TEST_F(ClientProcess, ASignInElsewhereEndsTheClientAtItsNextKeepAlive)
 {
     // Each part not installed says so once at start (the tree's log folder is the build's); the project
-    // tree, the project desk, the report window and the 3-D view are linked and the transfer manager
-    // is built beside the client, so they say nothing.
-    const std::vector<CString> missing = {L"驾驶舱尚未安装", L"本机处理任务尚未安装", L"启动壳尚未安装"};
+    // tree, the project desk, the report window, the 3-D view and the cockpit are linked and the
+    // transfer manager is built beside the client, so they say nothing.
+    const std::vector<CString> missing = {L"本机处理任务尚未安装", L"启动壳尚未安装"};
     const int reportBefore = LogCount(L"报表尚未安装");
     const int show3DBefore = LogCount(L"三维视图尚未安装");
+    const int cockpitBefore = LogCount(L"驾驶舱尚未安装");
     std::vector<int> before;
     for (const CString& line : missing) before.push_back(LogCount(line));
     const int treeBefore = LogCount(L"工程树尚未安装");
@@ -260,6 +278,7 @@ TEST_F(ClientProcess, ASignInElsewhereEndsTheClientAtItsNextKeepAlive)
     EXPECT_EQ(LogCount(L"上传下载尚未安装"), ferryBefore);
     EXPECT_EQ(LogCount(L"三维视图尚未安装"), show3DBefore);
     EXPECT_EQ(LogCount(L"报表尚未安装"), reportBefore);
+    EXPECT_EQ(LogCount(L"驾驶舱尚未安装"), cockpitBefore);
 
     // admin signs in here: the client's next keep-alive finds its session taken.
     ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), 1);

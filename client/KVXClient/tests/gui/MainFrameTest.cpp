@@ -339,8 +339,9 @@ std::map<CString, std::pair<unsigned, bool>> PanelButtons(CMainFrame& frame)
     return buttons;
 }
 
-// Which of the seven rights-bound functions each user's ribbon shows. No module add-in is installed,
-// so those shown cannot be pressed; the system commands can, with ids from 40000.
+// Which of the seven rights-bound functions each user's ribbon shows. Only the upload and cockpit
+// libraries are installed, so the others shown cannot be pressed; the system commands can, with ids
+// from 40000.
 TEST_F(MainFrameTest, TheRibbonShowsTheFunctionsOfTheUsersRights)
 {
     struct Case {
@@ -369,8 +370,8 @@ TEST_F(MainFrameTest, TheRibbonShowsTheFunctionsOfTheUsersRights)
             auto it = buttons.find(name);
             if (it == buttons.end()) continue;
             shown.push_back(name);
-            // Only the upload library's module is installed: its button has the command.
-            if (name == L"上传工程") {
+            // Only the upload and cockpit libraries' modules are installed: their buttons have the command.
+            if (name == L"上传工程" || name == L"驾驶舱") {
                 EXPECT_GE(it->second.first, KVX_AUTHMNG::kFirstCommandId);
                 EXPECT_TRUE(it->second.second);
             } else {

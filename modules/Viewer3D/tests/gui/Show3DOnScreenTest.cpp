@@ -91,14 +91,8 @@ TEST(Show3DOnScreen, TheModelWithItsComponentTree)
     ASSERT_TRUE(view.SaveImage(os::text::FromUtf8(play)));
     const viewer_gui::Image played(play);
     EXPECT_GT(played.DrawnShare(), 0.2);
-    size_t greenPixels = 0, redPixels = 0;
-    for (uint32_t p : played.px) {
-        const int r = p >> 16 & 0xff, g = p >> 8 & 0xff, b = p & 0xff;
-        greenPixels += g > 100 && r < 60 && b < 60;
-        redPixels += r > 100 && g < 60 && b < 60;
-    }
-    EXPECT_GT(greenPixels, 500u);
-    EXPECT_GT(redPixels, 500u);
+    EXPECT_GT(played.GreenPixels(), 500u);
+    EXPECT_GT(played.RedPixels(), 500u);
 
     EXPECT_TRUE(frame->Close());
     EXPECT_EQ(slot, nullptr);

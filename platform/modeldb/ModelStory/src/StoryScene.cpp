@@ -225,6 +225,17 @@ std::vector<uint8_t> DemoModelSceneBytes(const std::string& seedKind)
     return bytes;
 }
 
+std::vector<std::pair<std::string, std::string>> DemoModelEntities(const std::string& seedKind)
+{
+    const std::vector<uint8_t> bytes = DemoModelSceneBytes(seedKind);
+    scene::Scene s;
+    std::vector<std::pair<std::string, std::string>> out;
+    if (scene::ReadScene(bytes.data(), bytes.size(), s) != scene::kLoaded) return out;
+    for (const auto& [group, components] : s.entities)
+        for (const auto& component : components) out.emplace_back(group, component.first);
+    return out;
+}
+
 std::vector<uint8_t> DemoCostModelPackage()
 {
     const Project civil = StoryProject(Kind::TJ, Options{});

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Reservoir/DataSupport.h"
+#include "Vedivov/VedivovShow.h"
 #include "os/CString.h"
 #include "os/Export.h"
 #include "uikit/TreeCtrl.h"
@@ -47,13 +48,9 @@ struct StRemoveModel {
     CString extra;
 };
 
-// What the quantity tree hands the cockpit command ("01005001") for a model.
-struct StVedivovCmdContext {
-    int modelId = 0;
-    CString kindText;
-    CString unitName;
-    CString modelName;
-};
+// What the quantity tree hands the cockpit command ("01005001") for a model: the cockpit's own item
+// (the model's id, its kind text, its unit project's name, its name).
+using StVedivovCmdContext = StVedivovItem;
 
 // What the quantity tree hands the plan command ("01008001"): the project's id, and the model's
 // when a model was clicked.

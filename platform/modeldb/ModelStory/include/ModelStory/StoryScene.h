@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ModelDbTestKit/ModelBuilder.h"
@@ -29,6 +30,10 @@ std::vector<uint8_t> StorySceneBytes(const ModelDbTestKit::Model& model, SceneCo
 // kind as the seed names it ("安装预算", "钢筋预算"): the installation and rebar stories have their
 // own; every other kind (and none) shows the civil project's.
 std::vector<uint8_t> DemoModelSceneBytes(const std::string& seedKind = {});
+
+// The components of that scene as the cockpit keys them: (entity group = floor code, component key
+// in lower case), by group and then key.
+std::vector<std::pair<std::string, std::string>> DemoModelEntities(const std::string& seedKind = {});
 
 // The 3D information of a cost unit project as the demo seed serves it: a zip holding
 // "<civil project's name>/EngExp.hsf", which the transfer manager unpacks into the folder the 3D

@@ -2,7 +2,12 @@
 
 #include <cstdio>
 #include <ctime>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "ModelStory/StoryScene.h"
+#include "PlatformServer/ProjectService.h"
 #include "PlatformServer/Store.h"
 #include "os/NumberFormat.h"
 
@@ -137,20 +142,30 @@ bool SeedTasks(Store& store, std::int64_t series, int si)
     return ok;
 }
 
+// Series 1 and 2 (土建, 安装) play the components of their demo models: group = floor code,
+// component = the scene's lower-case key, starts spread from March to December 2024. Series 3 has no
+// model and keeps made-up components. Every sixth is not begun, one in eight begun and not finished,
+// the others finished up to two days early or late.
 bool SeedEntities(Store& store, std::int64_t series, int si)
 {
-    bool ok = true;
-    for (int e = 0; e < kEntitiesPerSeries && ok; ++e) {
-        const int start = (e * 3 + si) % 280, length = 3 + e % 10;
+    std::vector<std::pair<std::string, std::string>> entities;
+    if (si < 2) {
+        entities = ModelFixtureGen::DemoModelEntities(si == 0 ? ProjectService::kKindCivil : ProjectService::kKindInstall);
+    } else {
+        for (int e = 0; e < kEntitiesPerSeries; ++e)
+            entities.emplace_back(std::to_string(e % 10 + 1) + "F", std::string(kComponents[e % 5]) + "-" + std::to_string(e + 1));
+    }
+    const int n = static_cast<int>(entities.size());
+    bool ok = n > 0;
+    for (int e = 0; e < n && ok; ++e) {
+        const int start = si < 2 ? e * 270 / n : (e * 3 + si) % 280, length = 3 + e % 10;
         std::optional<std::time_t> factStart = DemoDay(start + e % 3, 8);
         std::optional<std::time_t> factEnd = DemoDay(start + length + e % 5 - 2, 17);
         if (e % 6 == 0) factStart = factEnd = std::nullopt;
         if (e % 8 == 3) factEnd = std::nullopt;
-        char component[32];
-        std::snprintf(component, sizeof component, "%s-%d", kComponents[e % 5], e + 1);
         Statement s(store, "INSERT INTO vedivov_entity (serial_id, group_key, component, plan_start, plan_end, "
                            "fact_start, fact_end) VALUES (?, ?, ?, ?, ?, ?, ?)");
-        s.Bind(1, series).Bind(2, std::to_string(e % 10 + 1) + "F").Bind(3, std::string(component));
+        s.Bind(1, series).Bind(2, entities[size_t(e)].first).Bind(3, entities[size_t(e)].second);
         BindDate(s, 4, DemoDay(start, 8));
         BindDate(s, 5, DemoDay(start + length, 17));
         BindDate(s, 6, factStart);

@@ -6,8 +6,10 @@
 
 #include <filesystem>
 
+#include "ModelStory/StoryScene.h"
 #include "PlatformServer/OrganModule.h"
 #include "PlatformServer/ProjectModule.h"
+#include "PlatformServer/ProjectService.h"
 #include "PlatformServer/SessionTable.h"
 #include "PlatformServer/Store.h"
 #include "PlatformServer/UserModule.h"
@@ -128,7 +130,14 @@ TEST_F(VedivovRightsTest, TheSeedMarksItsSeriesUnitModelsAndTheirFiles)
 {
     EXPECT_EQ(Count("SELECT COUNT(*) FROM unit_model WHERE has_vedivov = 1 AND proxy_id NOT IN (1, 2, 3)"), 0);
     EXPECT_EQ(Count("SELECT COUNT(DISTINCT proxy_id) FROM unit_model WHERE has_vedivov = 1"), 3);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM vedivov_entity"), 300);
+    // The civil and the installation demo models' components, and 100 made-up ones of series 3.
+    const auto civil = ModelFixtureGen::DemoModelEntities(platform_server::ProjectService::kKindCivil);
+    const auto install = ModelFixtureGen::DemoModelEntities(platform_server::ProjectService::kKindInstall);
+    ASSERT_FALSE(civil.empty());
+    ASSERT_FALSE(install.empty());
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM vedivov_entity"), int(civil.size() + install.size()) + 100);
+    EXPECT_EQ(Count(("SELECT COUNT(*) FROM vedivov_entity WHERE serial_id = 1 AND group_key = '" + civil.front().first +
+                    "' AND component = '" + civil.front().second + "'").c_str()), 1);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM model_3d_file"), 2);
     // Seeding again adds nothing.
     std::string error;

@@ -71,6 +71,16 @@ struct Image {
         for (uint32_t p : px) drawn += p != 0xffffff;
         return px.empty() ? 0 : double(drawn) / double(px.size());
     }
+    // Pixels of the playback's pure green and pure red (early and late components).
+    size_t GreenPixels() const { return Count([](int r, int g, int b) { return g > 100 && r < 60 && b < 60; }); }
+    size_t RedPixels() const { return Count([](int r, int g, int b) { return r > 100 && g < 60 && b < 60; }); }
+    template <typename Pick>
+    size_t Count(Pick pick) const
+    {
+        size_t n = 0;
+        for (uint32_t p : px) n += pick(int(p >> 16 & 0xff), int(p >> 8 & 0xff), int(p & 0xff));
+        return n;
+    }
 };
 
 }  // namespace viewer_gui

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "Reservoir/IVedivovData.h"
+#include "Vedivov/VedivovTime.h"
+#include "os/Export.h"
+#include "uikit/Controls.h"
+#include "uikit/Dialog.h"
+#include "uikit/Gantt.h"
+
+namespace KVX_VEDIVOV {
+
+// The Gantt's display settings "显示设置" (dialog 1078): 1023 "显示计划进度" and 1024 "显示实际进度"
+// checked by the time type (0 or 2, 1 or 2); OK makes both 2, only actual 1, only plan 0, none 3.
+class KVX_API CPTShowSettingDlg : public uikit::Dialog {
+public:
+    explicit CPTShowSettingDlg(int timeType);
+    int GetTimeType() const { return m_type; }
+    uikit::CheckBox& PlanBox() { return *m_plan; }
+    uikit::CheckBox& ActualBox() { return *m_actual; }
+
+protected:
+    bool OnInitDialog() override;
+    void OnOK() override;
+
+private:
+    int m_type;
+    uikit::CheckBox* m_plan = nullptr;
+    uikit::CheckBox* m_actual = nullptr;
+};
+
+// The grid's columns.
+enum PlanTaskColumn { kColCode = 0, kColName, kColPlanDays, kColActualDays, kColLag };
+
+// Whole days from the planned to the actual finish (late > 0); false when either is unset.
+KVX_API bool TaskLag(const COleDateTime& planEnd, const COleDateTime& actualEnd, int& lag);
+
+// The plan-task bar "计划任务": the bill-item (or norm-item) tasks of the unit project on a Gantt chart,
+// a group row per floor, a plan row and an actual row per task (time type 2), lags red when late
+// and green when early, the cockpit's current time as a red line.
+class KVX_API CPlanTaskBar : public uikit::GanttCtrl, public IVedivovObserver {
+public:
+    explicit CPlanTaskBar(int id);
+    // A hidden bar ignores the time.
+    void OnTimeChanged(const COleDateTime& t) override
+    {
+        if (IsWindowVisible()) SetCurrentTime(t);
+    }
+    // Columns and the period of the time type; no rows yet. Tasks are taken from the day before the
+    // whole period's begin.
+    void Setup(int proxyId, int timeType, const COleDateTime& begin, const COleDateTime& end, const COleDateTime& wholeBegin);
+    // Tasks loaded up to `until`: those since the last call are appended.
+    void AppendLoaded(const COleDateTime& until);
+    // Marks the current time (23:59:59 of its day after the period begin) and scrolls to it.
+    void SetCurrentTime(const COleDateTime& t);
+    // 2 bill items, 3 norm items, 0 none.
+    int GetItemKind() const { return m_kind; }
+
+private:
+    struct GroupRange {
+        COleDateTime planEnd;
+        COleDateTime actualEnd;
+        int planRow = -1;  // the group's first row
+    };
+    void AddGroup(const CString& floor);
+    void AddTask(const VedivovItemSummary& task);
+    void WriteLag(int row, int lag);
+    void UpdateGroupLags();
+    int AddRow(const CString& code, const CString& name, const COleDateTime& start, const COleDateTime& finish,
+               bool group, int level, int rowKind);
+
+    int m_proxyId = 0;
+    int m_timeType = 2;
+    int m_kind = 0;
+    COleDateTime m_begin;
+    COleDateTime m_end;
+    COleDateTime m_loadedFrom;
+    CString m_lastGroup;
+    std::map<CString, GroupRange> m_groups;
+    std::vector<CString> m_groupOrder;
+};
+
+}  // namespace KVX_VEDIVOV

@@ -1,0 +1,176 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "ModelView/GraphQXView.h"
+#include "Vedivov/NavigationBar.h"
+#include "Vedivov/PlanTaskBar.h"
+#include "Vedivov/VedivovModule.h"
+#include "Vedivov/VedivovTime.h"
+#include "os/OleDateTime.h"
+#include "uikit/Bars.h"
+#include "uikit/Frame.h"
+
+namespace KVX_VEDIVOV {
+
+// Window and command ids of the cockpit frame.
+constexpr int kNavigationBar = 59397;
+constexpr int kViewToolBar = 59392;
+constexpr int kPlanTaskBar = 50001;
+constexpr int kValueCurveBar = 50002;
+constexpr int kFloorBar = 50004;
+constexpr int kCmdStop = 3047;
+constexpr int kCmdPrevious = 3048;
+constexpr int kCmdPlay = 3049;
+constexpr int kCmdNext = 3050;
+constexpr int kCmdSettings = 3054;
+constexpr int kCmdGanttSettings = 1026;
+constexpr int kCmdPlanTask = 32775;
+constexpr int kCmdValueCurve = 32776;
+constexpr int kCmdClose = 32779;
+constexpr unsigned kPlayTimer = 1;
+constexpr unsigned kLoadTimer = 1;
+constexpr unsigned kHoldTimer = 2;
+constexpr unsigned WM_VEDIVOV_PAUSE = 10001;
+constexpr int kFrameWidth = 1102;
+constexpr int kFrameHeight = 750;
+
+// The pause rules of the settings: pause (manual resume) on red or green components, or hold for
+// some seconds (automatic resume, 0 = off).
+struct VedivovPauseRules {
+    int redManual = 0;
+    int greenManual = 0;
+    int redSeconds = 0;
+    int greenSeconds = 0;
+};
+
+// What a step with these red and green counts asks of playback.
+struct VedivovPauseDecision {
+    bool pause = false;
+    int holdSeconds = 0;
+};
+KVX_API VedivovPauseDecision DecidePause(const VedivovPauseRules& rules, int red, int green);
+
+// The cockpit's 3-D view: the unit project's model, loaded one second after the initial update.
+// Without a model file the view stays empty.
+class KVX_API CVedivovView : public QVIMViewer::View::CGraphQXView, public IVedivovObserver {
+public:
+    CVedivovView(int proxyId, const CString& path) : m_proxyId(proxyId), m_path(path) {}
+    void OnInitialUpdate() override;
+    void OnTimer(unsigned id) override;
+    // Shows the components whose records fall between the last time and t: coloured by their
+    // state moving forward, hidden again moving backward; the period's end shows what is left.
+    void OnTimeChanged(const COleDateTime& t) override;
+    // The period of the time type (0 plan, 1 actual, 2 whole, 3 none); the last time goes to its
+    // begin.
+    void SetPeriod(int timeType, const COleDateTime& begin, const COleDateTime& end);
+    const CString& GetPath() const { return m_path; }
+    bool IsModelLoaded() const { return m_loaded; }
+    void SetPauseRules(const VedivovPauseRules& rules) { m_rules = rules; }
+    // A typed time shows its step without pausing; the next tick clears it.
+    void SetSuppressPause(bool suppress) { m_suppressPause = suppress; }
+    // What the view asks of the frame: a pause (message 10001) or a hold of some seconds.
+    void SetPauseSink(std::function<void()> pause, std::function<void(int seconds)> hold)
+    {
+        m_pause = std::move(pause);
+        m_hold = std::move(hold);
+    }
+    // The red and green components the last step made visible.
+    int GetLastRedCount() const { return m_lastRed; }
+    int GetLastGreenCount() const { return m_lastGreen; }
+
+private:
+    void LoadModel();
+    bool QueryEntities(const COleDateTime& from, const COleDateTime& to, std::vector<VedivovEntityView*>& out);
+    int m_proxyId;
+    CString m_path;
+    bool m_loaded = false;
+    int m_timeType = 2;
+    COleDateTime m_begin;
+    COleDateTime m_end;
+    COleDateTime m_last;
+    std::vector<long> m_endKeys;
+    int m_lastRed = 0;
+    int m_lastGreen = 0;
+    VedivovPauseRules m_rules;
+    bool m_suppressPause = false;
+    std::function<void()> m_pause;
+    std::function<void(int)> m_hold;
+};
+
+// The cockpit window: the navigation bar at the bottom, the plan-task and value-curve bars in the
+// left column, the view's toolbar at the top, the floor bar at the right (hidden) and the 3-D view.
+class KVX_API CVedivovFrame : public uikit::Frame, public IVedivovSubject {
+public:
+    CVedivovFrame(CVedivovShow* show, int proxyId, const CString& projType, const CString& title,
+                  const CString& modelPath);
+    ~CVedivovFrame() override;
+
+    // Builds the window, centred on the display, and starts the data load; false when it cannot
+    // be made.
+    bool Build();
+
+    void Attach(IVedivovObserver* observer) override;
+    void Detach(IVedivovObserver* observer) override;
+    void Notify() override;
+
+    CVedivovView& GetView() { return *m_view; }
+    CNavigationBar& GetNavigationBar() { return m_navigation; }
+    CPlanTaskBar& GetPlanTaskBar() { return m_planTask; }
+    uikit::View& GetValueCurveBar() { return m_valueCurve; }
+    int GetProxyId() const { return m_proxyId; }
+    bool IsPaused() const { return m_navigation.IsPaused(); }
+    bool HasLoadedUntil() const { return m_hasLoaded; }
+    const COleDateTime& GetLoadedUntil() const { return m_navigation.GetLoadedUntil(); }
+    const std::vector<IVedivovObserver*>& GetObservers() const { return m_navigation.GetObservers(); }
+
+    // Kills timer 1 and marks playback paused.
+    void Pause();
+    // Holds playback for the seconds with a one-shot timer (the window stays live): the next tick
+    // comes after it, when playback still runs.
+    void Hold(int seconds);
+    bool IsHolding() const { return HasTimer(kHoldTimer); }
+    // A typed time (command 3051): kept within the loaded days and told to the observers.
+    void SetCurrentTime(const COleDateTime& t);
+    const COleDateTime& GetCurrentTime() const { return m_navigation.GetCurrentTime(); }
+    // The time type (0 plan, 1 actual, 2 whole period, 3 none): playback stops, the Gantt, the view
+    // and the navigation bar take the type's period, and time goes back to its start.
+    void SetTimeType(int type);
+    int GetTimeType() const { return m_timeType; }
+    // The Gantt's "显示设置" (only while playback is stopped): the chosen type goes to SetTimeType.
+    void OnGanttSettings();
+    // The navigation commands.
+    void OnStop();
+    void OnStep(bool forward);
+    void OnSpeed(int index);
+    void OnPlay();
+
+protected:
+    bool OnClose() override;
+
+private:
+    void OnTick();
+    intptr_t OnWindowLoaded();
+    intptr_t OnLoadFailed();
+
+    CVedivovShow* m_show;
+    int m_proxyId;
+    CString m_projType;
+    CString m_modelPath;
+    std::shared_ptr<CPostGate> m_gate;
+    CNavigationBar m_navigation{kNavigationBar};
+    uikit::ToolBar m_viewBar{kViewToolBar};
+    CPlanTaskBar m_planTask{kPlanTaskBar};
+    uikit::View m_valueCurve{kValueCurveBar};
+    std::unique_ptr<CVedivovView> m_view;
+    bool m_hasLoaded = false;
+    COleDateTime m_loadedUntil;
+    int m_timeType = 2;
+};
+
+// The period of a time type from the data layer; false for type 3 or when it is not known.
+KVX_API bool PeriodOfType(IVedivovData* data, int proxyId, int type, COleDateTime& start, COleDateTime& end);
+
+}  // namespace KVX_VEDIVOV

@@ -1,0 +1,224 @@
+#include "Vedivov/PlanTaskBar.h"
+
+#include <cmath>
+
+#include "Vedivov/VedivovModule.h"
+
+namespace KVX_VEDIVOV {
+
+namespace {
+
+constexpr uikit::Colour kGroupBack = uikit::Rgb(240, 240, 240);
+constexpr uikit::Colour kLate = uikit::Rgb(255, 0, 0);
+constexpr uikit::Colour kEarly = uikit::Rgb(0, 255, 0);
+
+bool IsSet(const COleDateTime& d)
+{
+    return d.GetStatus() == COleDateTime::valid && d != VedivovUnsetDate();
+}
+
+CString Number(int n)
+{
+    return CString(std::to_wstring(n));
+}
+
+// Plan bars dark and light blue, actual bars dark teal and green.
+class TaskRenderer : public uikit::GanttRenderer {
+public:
+    void DrawBar(uikit::ItemPainter& painter, uikit::GanttBarContext& context) override
+    {
+        if (context.item && context.item->data == 2) {
+            context.colours.body = uikit::Rgb(0, 64, 64);
+            context.colours.complete = uikit::Rgb(0, 255, 0);
+        } else {
+            context.colours.body = uikit::Rgb(0, 50, 100);
+            context.colours.complete = uikit::Rgb(61, 152, 213);
+        }
+        GanttRenderer::DrawBar(painter, context);
+    }
+};
+
+}  // namespace
+
+CPTShowSettingDlg::CPTShowSettingDlg(int timeType) : uikit::Dialog(1078, L"显示设置"), m_type(timeType)
+{
+    m_plan = AddControl(std::make_unique<uikit::CheckBox>(1023, L"显示计划进度"), 0);
+    m_actual = AddControl(std::make_unique<uikit::CheckBox>(1024, L"显示实际进度"), 1);
+    AddControl(std::make_unique<uikit::Button>(uikit::IDOK, L"确定"), 2);
+    AddControl(std::make_unique<uikit::Button>(uikit::IDCANCEL, L"取消"), 2);
+}
+
+bool CPTShowSettingDlg::OnInitDialog()
+{
+    m_plan->SetCheck(m_type == 0 || m_type == 2 ? 1 : 0);
+    m_actual->SetCheck(m_type == 1 || m_type == 2 ? 1 : 0);
+    return true;
+}
+
+void CPTShowSettingDlg::OnOK()
+{
+    const bool plan = m_plan->GetCheck() == 1, actual = m_actual->GetCheck() == 1;
+    m_type = plan && actual ? 2 : actual ? 1 : plan ? 0 : 3;
+    uikit::Dialog::OnOK();
+}
+
+bool TaskLag(const COleDateTime& planEnd, const COleDateTime& actualEnd, int& lag)
+{
+    if (!IsSet(planEnd) || !IsSet(actualEnd)) return false;
+    lag = static_cast<int>(std::floor(actualEnd.m_dt) - std::floor(planEnd.m_dt));
+    return true;
+}
+
+CPlanTaskBar::CPlanTaskBar(int id) : uikit::GanttCtrl(id)
+{
+    GetChart().SetRenderer(std::make_unique<TaskRenderer>());
+    GetChart().SetTimeDelta(1.0 / 24);
+    uikit::GanttGrid& grid = GetGrid();
+    const struct {
+        const wchar_t* name;
+        int width;
+    } columns[] = {{L"编码", 110}, {L"名称", 95}, {L"计划时间/天", 76}, {L"实际时间/天", 76}, {L"滞后工期/天", 76}};
+    for (int i = 0; i < 5; ++i) grid.InsertColumn(i, columns[i].name, columns[i].width);
+}
+
+void CPlanTaskBar::Setup(int proxyId, int timeType, const COleDateTime& begin, const COleDateTime& end,
+                         const COleDateTime& wholeBegin)
+{
+    m_proxyId = proxyId;
+    m_timeType = timeType;
+    m_begin = begin;
+    m_end = end;
+    m_loadedFrom = COleDateTime(wholeBegin.m_dt - 1);
+    IVedivovData* data = GetVedivovEnv().data();
+    m_kind = data && data->IsQDInfoExist(proxyId) ? 2 : data && data->IsDEInfoExist(proxyId) ? 3 : 0;
+    uikit::GanttGrid& grid = GetGrid();
+    grid.SetColumnVisible(kColPlanDays, timeType == 0 || timeType == 2);
+    grid.SetColumnVisible(kColActualDays, timeType == 1 || timeType == 2);
+    grid.SetColumnVisible(kColLag, timeType == 2);
+    int width = 0;
+    for (int c = 0; c < grid.GetColumnCount(); ++c)
+        if (grid.GetColumnVisible(c)) width += grid.GetColumnWidth(c);
+    SetGridWidth(width + 4);
+    RemoveAll();
+    m_groups.clear();
+    m_groupOrder.clear();
+    m_lastGroup = CString();
+    SetCurrentTime(begin);
+}
+
+int CPlanTaskBar::AddRow(const CString& code, const CString& name, const COleDateTime& start, const COleDateTime& finish,
+                         bool group, int level, int rowKind)
+{
+    uikit::GanttItem item;
+    const COleDateTime now = GetChart().GetCurrentTime();
+    item.start = IsSet(start) && IsSet(finish) ? start : now;
+    item.finish = IsSet(start) && IsSet(finish) ? finish : now;
+    item.name = name;
+    item.level = level;
+    item.group = group;
+    item.data = static_cast<uintptr_t>(rowKind);
+    const int row = AddItem(item);
+    uikit::GanttGrid& grid = GetGrid();
+    grid.GetCell(row, kColCode)->SetValue(code, false);
+    grid.GetCell(row, kColName)->SetValue(name, false);
+    if (group) grid.SetRowBackColour(row, kGroupBack);
+    return row;
+}
+
+void CPlanTaskBar::AddGroup(const CString& floor)
+{
+    m_lastGroup = floor;
+    m_groupOrder.push_back(floor);
+    GroupRange& range = m_groups[floor];
+    range.planRow = -1;
+    const bool plan = m_timeType == 0 || m_timeType == 2, actual = m_timeType == 1 || m_timeType == 2;
+    const CString name = floor + L"层";
+    if (plan) range.planRow = AddRow(L"", name, COleDateTime(), COleDateTime(), true, 0, 1);
+    if (actual) {
+        const int row = AddRow(L"", name, COleDateTime(), COleDateTime(), true, 0, 2);
+        if (range.planRow < 0) range.planRow = row;
+    }
+    if (plan && actual) {
+        uikit::GanttGrid& grid = GetGrid();
+        for (int c : {kColCode, kColName, kColLag}) grid.MergeCells(range.planRow, range.planRow + 1, c);
+    }
+}
+
+void CPlanTaskBar::WriteLag(int row, int lag)
+{
+    uikit::GanttGrid& grid = GetGrid();
+    grid.GetCell(row, kColLag)->SetValue(Number(lag), false);
+    if (lag > 0) grid.SetCellColours(row, kColLag, uikit::CLR_DEFAULT, kLate);
+    if (lag < 0) grid.SetCellColours(row, kColLag, uikit::CLR_DEFAULT, kEarly);
+}
+
+void CPlanTaskBar::AddTask(const VedivovItemSummary& task)
+{
+    if (task.floor != m_lastGroup || m_groupOrder.empty()) AddGroup(task.floor);
+    GroupRange& range = m_groups[task.floor];
+    if (IsSet(task.planEnd) && (!IsSet(range.planEnd) || task.planEnd > range.planEnd)) range.planEnd = task.planEnd;
+    if (IsSet(task.actualEnd) && (!IsSet(range.actualEnd) || task.actualEnd > range.actualEnd)) range.actualEnd = task.actualEnd;
+
+    const bool plan = m_timeType == 0 || m_timeType == 2, actual = m_timeType == 1 || m_timeType == 2;
+    uikit::GanttGrid& grid = GetGrid();
+    int first = -1;
+    if (plan) {
+        first = AddRow(task.label, task.name, task.planStart, task.planEnd, false, 1, 1);
+        if (IsSet(task.planStart) && IsSet(task.planEnd))
+            grid.GetCell(first, kColPlanDays)->SetValue(Number(int(std::floor(task.planEnd.m_dt) - std::floor(task.planStart.m_dt)) + 1), false);
+    }
+    if (actual) {
+        const int row = AddRow(task.label, task.name, task.actualStart, task.actualEnd, false, 1, 2);
+        if (IsSet(task.actualStart) && IsSet(task.actualEnd))
+            grid.GetCell(row, kColActualDays)->SetValue(Number(int(std::floor(task.actualEnd.m_dt) - std::floor(task.actualStart.m_dt)) + 1), false);
+        if (first < 0) first = row;
+    }
+    if (plan && actual) {
+        for (int c : {kColCode, kColName, kColLag}) grid.MergeCells(first, first + 1, c);
+        int lag = 0;
+        if (TaskLag(task.planEnd, task.actualEnd, lag)) {
+            WriteLag(first, lag);
+            WriteLag(first + 1, lag);
+        }
+    }
+}
+
+void CPlanTaskBar::UpdateGroupLags()
+{
+    if (m_timeType != 2) return;
+    for (const auto& [floor, range] : m_groups) {
+        int lag = 0;
+        if (range.planRow < 0 || !TaskLag(range.planEnd, range.actualEnd, lag)) continue;
+        WriteLag(range.planRow, lag);
+        WriteLag(range.planRow + 1, lag);
+    }
+}
+
+void CPlanTaskBar::AppendLoaded(const COleDateTime& until)
+{
+    IVedivovData* data = GetVedivovEnv().data();
+    if (!data || m_kind == 0 || m_timeType == 3) {
+        m_loadedFrom = until;
+        return;
+    }
+    std::vector<VedivovItemSummary*> tasks;
+    const bool ok = m_kind == 2 ? data->QueryQDCache(m_proxyId, m_loadedFrom, until, tasks)
+                                : data->QueryDECache(m_proxyId, m_loadedFrom, until, tasks);
+    m_loadedFrom = until;
+    if (!ok) return;
+    SetRedraw(false);
+    for (const VedivovItemSummary* task : tasks)
+        if (task) AddTask(*task);
+    UpdateGroupLags();
+    SetRedraw(true);
+}
+
+void CPlanTaskBar::SetCurrentTime(const COleDateTime& t)
+{
+    COleDateTime marker = t;
+    if (t > m_begin) marker = COleDateTime(t.GetYear(), t.GetMonth(), t.GetDay(), 23, 59, 59);
+    GetChart().SetCurrentTime(marker);
+    GetChart().GotoDate(marker);
+}
+
+}  // namespace KVX_VEDIVOV

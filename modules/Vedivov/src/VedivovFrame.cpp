@@ -1,0 +1,377 @@
+#include "Vedivov/VedivovFrame.h"
+
+#include <algorithm>
+#include <map>
+
+#include "uikit/Application.h"
+#include "uikit/Prompter.h"
+
+namespace KVX_VEDIVOV {
+
+namespace {
+
+constexpr unsigned kModelDelayMs = 1000;
+
+}  // namespace
+
+void CVedivovView::OnInitialUpdate()
+{
+    CGraphQXView::OnInitialUpdate();
+    if (m_path.IsEmpty()) return;
+    SetTimer(kLoadTimer, kModelDelayMs, [this] { OnTimer(kLoadTimer); });
+}
+
+void CVedivovView::OnTimer(unsigned id)
+{
+    if (id == kLoadTimer) {
+        KillTimer(kLoadTimer);
+        LoadModel();
+    }
+    CGraphQXView::OnTimer(id);
+}
+
+void CVedivovView::LoadModel()
+{
+    if (m_path.IsEmpty() || m_loaded) return;
+    if (LoadFile(m_path) != QVIMViewer::View::ELoadHsf_Success) return;
+    m_loaded = true;
+    ShowModelQX(true);
+    ShowAxisQXAll(false);
+    SetSEView();
+    ShowModelQX(false);
+    ShowAxisQXByFlr(L"0", true);
+    UpdateView();
+}
+
+VedivovPauseDecision DecidePause(const VedivovPauseRules& rules, int red, int green)
+{
+    VedivovPauseDecision d;
+    if (red == 0 && green == 0) return d;
+    if (!rules.redManual && !rules.greenManual && !rules.redSeconds && !rules.greenSeconds) return d;
+    if (rules.redManual && rules.greenManual) {
+        d.pause = red > 0 || green > 0;
+        return d;
+    }
+    if (rules.redManual) {
+        if (red > 0) d.pause = true;
+        else if (rules.greenSeconds && green > 0) d.holdSeconds = rules.greenSeconds;
+        return d;
+    }
+    if (rules.greenManual) {
+        if (green > 0) d.pause = true;
+        else if (rules.redSeconds && red > 0) d.holdSeconds = rules.redSeconds;
+        return d;
+    }
+    if (rules.redSeconds > 0 && red > 0) d.holdSeconds = rules.redSeconds;
+    else if (rules.greenSeconds && green != 0) d.holdSeconds = rules.greenSeconds;
+    return d;
+}
+
+void CVedivovView::SetPeriod(int timeType, const COleDateTime& begin, const COleDateTime& end)
+{
+    m_timeType = timeType;
+    m_begin = begin;
+    m_end = end;
+    m_last = begin;
+}
+
+bool CVedivovView::QueryEntities(const COleDateTime& from, const COleDateTime& to, std::vector<VedivovEntityView*>& out)
+{
+    IVedivovData* data = GetVedivovEnv().data();
+    if (!data) return false;
+    switch (m_timeType) {
+    case 0: return data->GetPlanEntities(m_proxyId, from, to, out);
+    case 1: return data->GetActualEntities(m_proxyId, from, to, out);
+    case 2: return data->GetCompareEntities(m_proxyId, from, to, out);
+    default: return false;
+    }
+}
+
+void CVedivovView::OnTimeChanged(const COleDateTime& t)
+{
+    using namespace QVIMViewer::View;
+    if (!m_loaded) return;
+    if (t == m_begin) {
+        m_last = t;
+        if (m_begin == m_end) {
+            ShowModelQX(true);
+            ShowAxisQXAll(false);
+            ShowAxisQXByFlr(L"0", true);
+        } else {
+            ShowModelQX(false);
+        }
+        UpdateView();
+        return;
+    }
+    if (t == m_last) return;
+    const bool forward = t > m_last;
+    COleDateTime low = forward ? m_last : t;
+    const COleDateTime high = forward ? t : m_last;
+    // Records of the period's first day lie after the day before it.
+    if (low == m_begin) low = COleDateTime(low.m_dt - 1);
+    std::vector<VedivovEntityView*> records;
+    if (!QueryEntities(low, high, records)) return;
+    m_last = t;
+
+    std::map<long, ENTITY_SHOW_TYPE> states;
+    const EntityMap& map = GetEntityMap();
+    for (const VedivovEntityView* r : records) {
+        auto group = map.find(std::wstring(r->strText1));
+        if (group == map.end() || group->second.empty()) continue;
+        CString component = r->strText2;
+        component.MakeLower();
+        auto key = group->second.find(std::wstring(component));
+        if (key == group->second.end()) continue;
+        ENTITY_SHOW_TYPE type;
+        if (forward && r->dtSecond <= t) type = ENTITY_SHOW;
+        else if (!forward && r->dtFirst > t) type = ENTITY_HIDE;
+        else type = r->nState == 0 ? ENTITY_SHOW : r->nState == 1 ? ENTITY_SHOW_GREEN : r->nState == 2 ? ENTITY_SHOW_RED : ENTITY_HIDE;
+        states[key->second] = type;
+    }
+    m_lastRed = m_lastGreen = 0;
+    SetSegmentShowStatusAndGetCount(states, m_lastRed, m_lastGreen);
+    if (!m_suppressPause) {
+        const VedivovPauseDecision d = DecidePause(m_rules, m_lastRed, m_lastGreen);
+        if (d.pause && m_pause) m_pause();
+        else if (d.holdSeconds > 0 && m_hold) m_hold(d.holdSeconds);
+    }
+
+    if (high == m_end) {
+        if (forward && m_endKeys.empty()) GetQXUnShowEntity(m_endKeys);
+        ShowQXEntityByKeys(m_endKeys, forward);
+    }
+    UpdateView();
+}
+
+CVedivovFrame::CVedivovFrame(CVedivovShow* show, int proxyId, const CString& projType, const CString& title,
+                             const CString& modelPath)
+    : uikit::Frame(title),
+      m_show(show),
+      m_proxyId(proxyId),
+      m_projType(projType),
+      m_modelPath(modelPath),
+      m_gate(std::make_shared<CPostGate>()),
+      m_view(std::make_unique<CVedivovView>(proxyId, modelPath))
+{
+    CVedivovShow::FrameClosed() = false;
+    CVedivovShow::CloseInProgress() = false;
+}
+
+CVedivovFrame::~CVedivovFrame()
+{
+    m_gate->Shut();
+}
+
+bool CVedivovFrame::Build()
+{
+    m_navigation.AppendButton(kCmdStop, -1, L"停止");
+    m_navigation.AppendButton(kCmdPrevious, -1, L"上一步");
+    m_navigation.AppendButton(kCmdPlay, -1, L"播放");
+    m_navigation.AppendButton(kCmdNext, -1, L"下一步");
+    m_navigation.AppendButton(kCmdSettings, -1, L"设置");
+    AddBar(&m_navigation, uikit::DockSide::Bottom);
+    // The Gantt's display settings; the bar's mode box is not built yet.
+    m_viewBar.AppendButton(kCmdGanttSettings, -1, L"显示设置");
+    AddTopBar(&m_viewBar);
+    AddPane(&m_planTask, L"plantask", L"计划任务", uikit::DockSide::Left, uikit::Size{kFrameWidth / 2, 400});
+    AddPane(&m_valueCurve, L"valuecurve", L"时间/造价曲线", uikit::DockSide::Left, uikit::Size{kFrameWidth / 2, 250});
+    m_valueCurve.ShowWindow(GetVedivovEnv().hasRight && GetVedivovEnv().hasRight(kPriceRight));
+    SetView(m_view.get());
+    m_view->SetPauseSink([this] { SendMessage(WM_VEDIVOV_PAUSE); }, [this](int seconds) { Hold(seconds); });
+
+    SetCommandHandler(kCmdPlay, [this](int) { OnPlay(); });
+    SetCommandHandler(kCmdStop, [this](int) { OnStop(); });
+    SetCommandHandler(kCmdPrevious, [this](int) { OnStep(false); });
+    SetCommandHandler(kCmdNext, [this](int) { OnStep(true); });
+    SetCommandHandler(kCmdGanttSettings, [this](int) { OnGanttSettings(); });
+    SetCommandHandler(kCmdClose, [this](int) { Close(); });
+    SetMessageHandler(WM_VEDIVOV_WINDOW_LOADED, [this](uintptr_t, intptr_t) { return OnWindowLoaded(); });
+    SetMessageHandler(WM_VEDIVOV_LOAD_FAILED, [this](uintptr_t, intptr_t) { return OnLoadFailed(); });
+    SetMessageHandler(WM_VEDIVOV_PAUSE, [this](uintptr_t, intptr_t) {
+        Pause();
+        return intptr_t(1);
+    });
+
+    const uikit::Rect display = uikit::GetDisplayRect();
+    uikit::Rect rect{0, 0, kFrameWidth, kFrameHeight};
+    if (display.right - display.left > kFrameWidth && display.bottom - display.top > kFrameHeight) {
+        rect.left = display.left + (display.right - display.left - kFrameWidth) / 2;
+        rect.top = display.top + (display.bottom - display.top - kFrameHeight) / 2;
+        rect.right = rect.left + kFrameWidth;
+        rect.bottom = rect.top + kFrameHeight;
+    }
+    MoveWindow(rect);
+    if (GetVedivovEnv().onScreen) {
+        if (!CreateFrame(uikit::Size{kFrameWidth, kFrameHeight})) return false;
+    }
+    // The left column takes W - W / 2 of the frame's width.
+    SetPaneWidth(&m_planTask, kFrameWidth - kFrameWidth / 2);
+    SetPaneWidth(&m_valueCurve, kFrameWidth - kFrameWidth / 2);
+    m_view->OnInitialUpdate();
+    m_gate->Open(this);
+    if (IVedivovData* data = GetVedivovEnv().data()) {
+        std::shared_ptr<CPostGate> gate = m_gate;
+        data->StartLoad(m_proxyId, m_projType,
+                        [gate](unsigned message, uintptr_t wParam, intptr_t lParam) { gate->Post(message, wParam, lParam); });
+    }
+    if (GetVedivovEnv().onScreen) ShowAndActivate();
+    return true;
+}
+
+void CVedivovFrame::Attach(IVedivovObserver* observer)
+{
+    m_navigation.Attach(observer);
+}
+
+void CVedivovFrame::Detach(IVedivovObserver* observer)
+{
+    m_navigation.Detach(observer);
+}
+
+void CVedivovFrame::Notify()
+{
+    m_navigation.Notify();
+}
+
+void CVedivovFrame::Pause()
+{
+    KillTimer(kPlayTimer);
+    KillTimer(kHoldTimer);
+    m_navigation.SetPaused(true);
+    m_navigation.SetSettingsEnabled(true);
+}
+
+void CVedivovFrame::Hold(int seconds)
+{
+    if (m_navigation.IsPaused()) return;
+    KillTimer(kPlayTimer);
+    SetTimer(kHoldTimer, unsigned(seconds) * 1000u, [this] {
+        KillTimer(kHoldTimer);
+        if (!m_navigation.IsPaused()) SetTimer(kPlayTimer, m_navigation.GetTimerInterval(), [this] { OnTick(); });
+    });
+}
+
+void CVedivovFrame::OnPlay()
+{
+    LogFunctionUse(m_proxyId);
+    if (m_navigation.IsPaused()) {
+        m_navigation.SetSettingsEnabled(false);
+        SetTimer(kPlayTimer, m_navigation.GetTimerInterval(), [this] { OnTick(); });
+    } else {
+        KillTimer(kPlayTimer);
+        m_navigation.SetSettingsEnabled(true);
+    }
+    m_navigation.SetPaused(!m_navigation.IsPaused());
+}
+
+void CVedivovFrame::OnStop()
+{
+    KillTimer(kPlayTimer);
+    KillTimer(kHoldTimer);
+    m_navigation.Reset();
+}
+
+void CVedivovFrame::OnStep(bool forward)
+{
+    if (forward) m_navigation.StepForward();
+    else m_navigation.StepBackward();
+    KillTimer(kPlayTimer);
+    KillTimer(kHoldTimer);
+    m_navigation.SetPaused(true);
+}
+
+void CVedivovFrame::OnSpeed(int index)
+{
+    m_navigation.SetSpeedIndex(index);
+    if (!m_navigation.IsPaused()) SetTimer(kPlayTimer, m_navigation.GetTimerInterval(), [this] { OnTick(); });
+}
+
+void CVedivovFrame::SetCurrentTime(const COleDateTime& t)
+{
+    m_view->SetSuppressPause(true);
+    if (m_hasLoaded) m_navigation.ApplyTypedTime(t);
+}
+
+void CVedivovFrame::OnTick()
+{
+    m_view->SetSuppressPause(false);
+    if (!m_navigation.Tick()) Pause();
+}
+
+intptr_t CVedivovFrame::OnWindowLoaded()
+{
+    IVedivovData* data = GetVedivovEnv().data();
+    COleDateTime until;
+    if (!data || !data->GetLoadedUntil(m_proxyId, until)) return 0;
+    const bool first = !m_hasLoaded;
+    m_hasLoaded = true;
+    m_loadedUntil = until;
+    if (first) {
+        SetTimeType(m_timeType);
+        return 0;
+    }
+    m_navigation.SetLoadedUntil(until);
+    m_planTask.AppendLoaded(until);
+    return 0;
+}
+
+bool PeriodOfType(IVedivovData* data, int proxyId, int type, COleDateTime& start, COleDateTime& end)
+{
+    if (!data) return false;
+    switch (type) {
+    case 0: return data->GetPlanPeriod(proxyId, start, end);
+    case 1: return data->GetActualPeriod(proxyId, start, end);
+    case 2: return data->GetWholePeriod(proxyId, start, end);
+    default: return false;
+    }
+}
+
+void CVedivovFrame::OnGanttSettings()
+{
+    if (!m_navigation.IsPaused()) return;
+    LogFunctionUse(m_proxyId, L"计划任务");
+    CPTShowSettingDlg dialog(m_timeType);
+    if (uikit::GetPrompter().RunModal(dialog) == uikit::IDOK) SetTimeType(dialog.GetTimeType());
+}
+
+void CVedivovFrame::SetTimeType(int type)
+{
+    KillTimer(kPlayTimer);
+    KillTimer(kHoldTimer);
+    m_timeType = type;
+    IVedivovData* data = GetVedivovEnv().data();
+    COleDateTime wholeStart, wholeEnd, start, end;
+    if (!data || !data->GetWholePeriod(m_proxyId, wholeStart, wholeEnd)) return;
+    const bool known = PeriodOfType(data, m_proxyId, type, start, end);
+    if (!known) start = end = wholeStart;
+    m_planTask.Setup(m_proxyId, type, start, end, wholeStart);
+    m_view->SetPeriod(type, start, end);
+    m_navigation.SetPeriod(start, end);
+    if (m_hasLoaded) {
+        m_navigation.SetLoadedUntil(m_loadedUntil);
+        m_planTask.AppendLoaded(m_loadedUntil);
+    }
+    m_navigation.Reset();
+}
+
+intptr_t CVedivovFrame::OnLoadFailed()
+{
+    uikit::MessageBox(L"驾驶舱数据获取失败！", L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
+    return 0;
+}
+
+bool CVedivovFrame::OnClose()
+{
+    m_gate->Shut();
+    if (CVedivovShow::CloseInProgress()) return true;
+    CVedivovShow::FrameClosed() = true;
+    if (!m_navigation.IsPaused()) Pause();
+    ShowWindow(false);
+    m_gate->Shut();
+    if (IVedivovData* data = GetVedivovEnv().data()) data->TerminateLoad(m_proxyId);
+    // The window closes itself now: the close procedure only forgets it.
+    m_show->FrameEnding(this);
+    return true;
+}
+
+}  // namespace KVX_VEDIVOV

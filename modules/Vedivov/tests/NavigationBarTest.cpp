@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "Vedivov/NavigationBar.h"
+#include "VedivovStandIns.h"
+#include "uikit/Prompter.h"
+
+using namespace KVX_VEDIVOV;
+
+namespace {
+
+struct Recorder : IVedivovObserver {
+    std::vector<COleDateTime> times;
+    void OnTimeChanged(const COleDateTime& t) override { times.push_back(t); }
+};
+
+// A 100-day period, everything loaded.
+class NavigationBarTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        bar.SetPeriod(Day(2024, 3, 1), Day(2024, 6, 9));
+        bar.SetLoadedUntil(Day(2024, 6, 9));
+        bar.Attach(&recorder);
+    }
+    CNavigationBar bar{59397};
+    Recorder recorder;
+};
+
+}  // namespace
+
+TEST(NavigationBar, SpeedsAndPercents)
+{
+    CNavigationBar bar(59397);
+    const unsigned intervals[] = {1000, 333, 142, 71, 33};
+    for (int i = 0; i < 5; ++i) {
+        bar.SetSpeedIndex(i);
+        EXPECT_EQ(bar.GetTimerInterval(), intervals[i]);
+    }
+    bar.SetPeriod(Day(2024, 3, 1), Day(2024, 3, 11));
+    EXPECT_DOUBLE_EQ(bar.PercentOf(Day(2024, 3, 6)), 50);
+    // A period under a day: every percent is 100.
+    bar.SetPeriod(Day(2024, 3, 1), COleDateTime(2024, 3, 1, 12, 0, 0));
+    EXPECT_DOUBLE_EQ(bar.PercentOf(Day(2024, 3, 1)), 100);
+}
+
+TEST_F(NavigationBarTest, TicksWrapAtTheEndAndStepsGoSevenDays)
+{
+    EXPECT_TRUE(bar.Tick());
+    EXPECT_EQ(bar.GetCurrentTime(), Day(2024, 3, 2));
+    EXPECT_TRUE(bar.IsPreviousEnabled());
+    bar.StepForward();
+    EXPECT_EQ(bar.GetCurrentTime(), Day(2024, 3, 9));
+    bar.StepBackward();
+    bar.StepBackward();
+    EXPECT_EQ(bar.GetCurrentTime(), Day(2024, 3, 1));
+    EXPECT_FALSE(bar.IsPreviousEnabled());
+    // The last day: the tick ends playback, the next one starts from the beginning.
+    ASSERT_TRUE(bar.ApplyTypedTime(Day(2024, 6, 8)));
+    bar.SetPaused(false);
+    EXPECT_FALSE(bar.Tick());
+    EXPECT_EQ(bar.GetCurrentTime(), Day(2024, 6, 9));
+    EXPECT_TRUE(bar.IsPaused());
+    EXPECT_FALSE(bar.IsNextEnabled());
+    EXPECT_TRUE(bar.Tick());
+    EXPECT_EQ(bar.GetCurrentTime(), Day(2024, 3, 1));
+    EXPECT_FALSE(bar.IsPaused());
+    bar.Reset();
+    EXPECT_TRUE(bar.IsPaused());
+    EXPECT_EQ(recorder.times.back(), Day(2024, 3, 1));
+}
+
+TEST_F(NavigationBarTest, NeverBeyondTheLoadedDays)
+{
+    bar.SetLoadedUntil(Day(2024, 3, 31));
+    // Typed: outside the period a message and nothing; beyond the loaded days the loaded-until time.
+    {
+        uikit::ScriptedPrompter prompter;
+        prompter.ExpectBox(L"请输入介于开始时间与结束时间之间的时间！", uikit::IDOK);
+        EXPECT_FALSE(bar.ApplyTypedTime(Day(2024, 7, 1)));
+        EXPECT_TRUE(prompter.Failures().empty());
+    }
+    EXPECT_TRUE(bar.ApplyTypedTime(Day(2024, 5, 1)));
+    EXPECT_EQ(bar.GetCurrentTime(), Day(2024, 3, 31));
+    // A step past the loaded days is pulled back and announces nothing.
+    const size_t told = recorder.times.size();
+    bar.StepForward();
+    EXPECT_EQ(bar.GetCurrentTime(), Day(2024, 3, 31));
+    EXPECT_EQ(recorder.times.size(), told);
+    // Seeking: p = (x - 10) * 100 / (W - 20), kept below the loaded percent.
+    bar.SeekTo(10 + 15, 120);  // 15 %
+    EXPECT_DOUBLE_EQ(bar.GetProgress(), 15);
+    EXPECT_EQ(bar.GetCurrentTime(), Day(2024, 3, 16));
+    bar.SeekTo(110, 120);  // 100 %, held at the loaded 30 %
+    EXPECT_DOUBLE_EQ(bar.GetProgress(), 30);
+    EXPECT_EQ(bar.GetCurrentTime(), Day(2024, 3, 31));
+}

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include "Vedivov/PlanTaskBar.h"
+#include "VedivovStandIns.h"
+
+using namespace KVX_VEDIVOV;
+
+namespace {
+
+class PlanTaskBarTest : public ::testing::Test {
+protected:
+    void SetUp() override { GetVedivovEnv().data = [this] { return &data; }; }
+    void TearDown() override { ResetVedivovEnv(); }
+    CString Cell(int row, int column) { return bar.GetGrid().GetCell(row, column)->GetValue().GetText(); }
+    uikit::Colour Text(int row, int column) { return bar.GetGrid().GetCell(row, column)->GetTextColour(); }
+
+    DataStandIn data;
+    CPlanTaskBar bar{50001};
+};
+
+}  // namespace
+
+// Floor 1: a task 3 days late and one 2 days early, the group's latest finish 5 days early; then
+// floor 1 goes on in the next loaded window without a new group.
+TEST_F(PlanTaskBarTest, LagsAndGroupsOverTwoWindows)
+{
+    data.tasks = {
+        Task(L"010101", L"1", Day(2024, 3, 2), Day(2024, 3, 10), Day(2024, 3, 2), Day(2024, 3, 13)),
+        Task(L"010102", L"1", Day(2024, 3, 5), Day(2024, 3, 30), Day(2024, 3, 5), Day(2024, 3, 28)),
+        Task(L"010103", L"1", Day(2024, 4, 5), Day(2024, 4, 30), Day(2024, 4, 5), Day(2024, 4, 25)),
+    };
+    bar.Setup(7, 2, Day(2024, 3, 1), Day(2024, 12, 31), Day(2024, 3, 1));
+    ASSERT_EQ(bar.GetItemKind(), 2);
+    bar.AppendLoaded(Day(2024, 3, 31));
+    // The group's two rows, then two rows a task.
+    ASSERT_EQ(bar.GetItemCount(), 6);
+    EXPECT_TRUE(bar.GetItem(0).group);
+    EXPECT_EQ(Cell(2, kColCode), L"010101");
+    EXPECT_EQ(Cell(2, kColPlanDays), L"9");
+    EXPECT_EQ(Cell(3, kColActualDays), L"12");
+    EXPECT_EQ(Cell(2, kColLag), L"3");
+    EXPECT_EQ(Text(2, kColLag), uikit::Rgb(255, 0, 0));
+    EXPECT_EQ(Text(3, kColLag), uikit::Rgb(255, 0, 0));
+    EXPECT_EQ(Cell(4, kColLag), L"-2");
+    EXPECT_EQ(Text(4, kColLag), uikit::Rgb(0, 255, 0));
+    EXPECT_EQ(bar.GetGrid().GetMergedRange(2, kColCode), std::make_pair(2, 3));
+    // The group's latest finishes: plan 03-30, actual 03-28.
+    EXPECT_EQ(Cell(0, kColLag), L"-2");
+
+    bar.AppendLoaded(Day(2024, 4, 30));
+    ASSERT_EQ(bar.GetItemCount(), 8);  // no new group row
+    // Plan 04-30, actual 04-25: five days early, on both rows of the group.
+    EXPECT_EQ(Cell(0, kColLag), L"-5");
+    EXPECT_EQ(Cell(1, kColLag), L"-5");
+    EXPECT_EQ(Text(1, kColLag), uikit::Rgb(0, 255, 0));
+}
+
+TEST_F(PlanTaskBarTest, TimeTypesAndTheCurrentTimeMarker)
+{
+    data.tasks = {Task(L"010101", L"1", Day(2024, 3, 2), Day(2024, 3, 10), VedivovUnsetDate(), VedivovUnsetDate())};
+    const struct {
+        int type;
+        int rows;
+        bool plan, actual, lag;
+    } cases[] = {{0, 2, true, false, false}, {1, 2, false, true, false}, {2, 4, true, true, true}, {3, 0, true, true, false}};
+    for (const auto& c : cases) {
+        bar.Setup(7, c.type, Day(2024, 3, 1), Day(2024, 12, 31), Day(2024, 3, 1));
+        bar.AppendLoaded(Day(2024, 3, 31));
+        EXPECT_EQ(bar.GetItemCount(), c.rows) << c.type;
+        EXPECT_EQ(bar.GetGrid().GetColumnVisible(kColPlanDays), c.type == 0 || c.type == 2) << c.type;
+        EXPECT_EQ(bar.GetGrid().GetColumnVisible(kColActualDays), c.type == 1 || c.type == 2) << c.type;
+        EXPECT_EQ(bar.GetGrid().GetColumnVisible(kColLag), c.lag) << c.type;
+    }
+    // An unset actual finish leaves the lag empty.
+    bar.Setup(7, 2, Day(2024, 3, 1), Day(2024, 12, 31), Day(2024, 3, 1));
+    bar.AppendLoaded(Day(2024, 3, 31));
+    EXPECT_EQ(Cell(2, kColLag), L"");
+    // The period begin is marked as it is; a later day at 23:59:59.
+    bar.SetCurrentTime(Day(2024, 3, 1));
+    EXPECT_EQ(bar.GetChart().GetCurrentTime(), Day(2024, 3, 1));
+    bar.SetCurrentTime(Day(2024, 3, 5));
+    EXPECT_EQ(bar.GetChart().GetCurrentTime(), COleDateTime(2024, 3, 5, 23, 59, 59));
+}

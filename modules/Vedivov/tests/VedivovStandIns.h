@@ -1,0 +1,128 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "LocalStore/LocalStore.h"
+#include "Reservoir/FunctionLog.h"
+#include "Vedivov/VedivovModule.h"
+
+// Stand-ins of the cockpit's outside objects, shared by the headless and the on-screen tests.
+namespace KVX_VEDIVOV {
+
+inline COleDateTime Day(int y, int m, int d) { return COleDateTime(y, m, d, 0, 0, 0); }
+
+// A bill-item task of a floor with its four dates.
+inline VedivovItemSummary Task(const wchar_t* label, const wchar_t* floor, COleDateTime planStart, COleDateTime planEnd,
+                               COleDateTime actualStart, COleDateTime actualEnd)
+{
+    VedivovItemSummary t;
+    t.label = label;
+    t.name = CString(L"任务") + label;
+    t.floor = floor;
+    t.planStart = planStart;
+    t.planEnd = planEnd;
+    t.actualStart = actualStart;
+    t.actualEnd = actualEnd;
+    return t;
+}
+
+// The data layer as the cockpit sees it: one unit project's four dates and its loader.
+struct DataStandIn : IVedivovData {
+    VedivovPeriod period{Day(2024, 3, 1), Day(2024, 12, 31), Day(2024, 3, 4), Day(2024, 12, 20)};
+    bool periodOk = true;
+    bool known3D = true;
+    std::vector<std::string> calls;
+    WindowPoster poster;
+    COleDateTime loadedUntil;
+    bool loaded = false;
+
+    bool IsProjectKnown(int) override { return known3D; }
+    bool GetEntirePeriod(int, VedivovPeriod& p) override
+    {
+        p = period;
+        return periodOk;
+    }
+    bool GetWholePeriod(int, COleDateTime& s, COleDateTime& e) override
+    {
+        s = period.planStart;
+        e = period.planEnd;
+        return true;
+    }
+    bool GetActualPeriod(int, COleDateTime&, COleDateTime&) override { return false; }
+    bool GetPlanPeriod(int, COleDateTime&, COleDateTime&) override { return false; }
+    // Bill-item tasks by their earlier start: those after `from` up to `to`.
+    std::vector<VedivovItemSummary> tasks;
+    bool IsQDInfoExist(int) override { return !tasks.empty(); }
+    bool GetQDDetail(int, const std::vector<DimCondition>&, std::vector<StQDDetail>&) override { return false; }
+    bool IsDEInfoExist(int) override { return false; }
+    bool GetDEDetail(int, const std::vector<DimCondition>&, std::vector<StDEDetail>&) override { return false; }
+    bool GetQDCostInfo(int, const CString&, std::vector<StCostInfo>&) override { return false; }
+    bool GetDECostInfo(int, const CString&, std::vector<StCostInfo>&) override { return false; }
+    // The components' records by their begin: those after `from` up to `to`.
+    std::vector<VedivovEntityView> entities;
+    bool GetCompareEntities(int, const COleDateTime& from, const COleDateTime& to, std::vector<VedivovEntityView*>& out) override
+    {
+        for (VedivovEntityView& e : entities)
+            if (e.dtFirst > from && e.dtFirst <= to) out.push_back(&e);
+        return true;
+    }
+    bool GetPlanEntities(int, const COleDateTime&, const COleDateTime&, std::vector<VedivovEntityView*>&) override { return false; }
+    bool GetActualEntities(int, const COleDateTime&, const COleDateTime&, std::vector<VedivovEntityView*>&) override { return false; }
+    bool QueryQDCache(int, const COleDateTime& from, const COleDateTime& to, std::vector<VedivovItemSummary*>& out) override
+    {
+        for (VedivovItemSummary& t : tasks) {
+            const COleDateTime start = t.actualStart < t.planStart ? t.actualStart : t.planStart;
+            if (start > from && start <= to) out.push_back(&t);
+        }
+        return !tasks.empty();
+    }
+    bool QueryDECache(int, const COleDateTime&, const COleDateTime&, std::vector<VedivovItemSummary*>&) override { return false; }
+    bool StartLoad(int, const CString&, WindowPoster p) override
+    {
+        calls.push_back("StartLoad");
+        poster = std::move(p);
+        return true;
+    }
+    int StopLoad(int) override
+    {
+        calls.push_back("StopLoad");
+        return 0;
+    }
+    bool GetLoadedUntil(int, COleDateTime& until) override
+    {
+        until = loadedUntil;
+        return loaded;
+    }
+    int TerminateLoad(int) override
+    {
+        calls.push_back("TerminateLoad");
+        return 1;
+    }
+    int ForgetPeriod(int) override
+    {
+        calls.push_back("ForgetPeriod");
+        return 1;
+    }
+};
+
+struct FilesStandIn : I3DFileMng {
+    CString localPath;  // empty: no local file
+    CString askedVersion;
+    int downloads = 0;
+    int GetLocal3DFile(int, CString& path, CString& version) override
+    {
+        askedVersion = version;
+        path = localPath;
+        return localPath.IsEmpty() ? 0 : 1;
+    }
+    int Download3DFile(int) override { return ++downloads; }
+    int Delete3DFile(int) override { return 0; }
+};
+
+struct FunctionLogStandIn : IQXFunctionLogMgr {
+    std::vector<FunctionUseRecord> records;
+    void AddFunctionLog(const FunctionUseRecord& r) override { records.push_back(r); }
+};
+
+}  // namespace KVX_VEDIVOV

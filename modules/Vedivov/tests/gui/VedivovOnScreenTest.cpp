@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "ModelStory/StoryScene.h"
+#include "VedivovStandIns.h"
+#include "Vedivov/VedivovFrame.h"
+#include "ViewerGuiKit.h"
+#include "os/TextCodec.h"
+#include "uikit/Prompter.h"
+
+using namespace KVX_VEDIVOV;
+namespace fs = std::filesystem;
+
+namespace {
+
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new viewer_gui::UiEnvironment);
+using viewer_gui::Settle;
+using viewer_gui::Shot;
+
+}  // namespace
+
+// The cockpit opened for a unit project with the civil fixture's model: mid-period the components
+// begun show, the late ones red and the early ones green, those to come stay hidden.
+TEST(VedivovOnScreen, TheCockpitPlaysTheModel)
+{
+    const fs::path folder = fs::path(::testing::TempDir()) / "VedivovOnScreen";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path model = folder / "EngExp.hsf";
+    const std::vector<uint8_t> civil = ModelFixtureGen::DemoModelSceneBytes();
+    std::ofstream(model.string(), std::ios::binary).write(reinterpret_cast<const char*>(civil.data()), std::streamsize(civil.size()));
+
+    ProjectRecord unit;
+    unit.ProjId = 77;
+    unit.ProxyId = 7;
+    unit.Md5 = L"v1";
+    DataStandIn data;
+    data.period = {Day(2024, 3, 1), Day(2024, 12, 31), Day(2024, 3, 1), Day(2024, 12, 31)};
+    FilesStandIn files;
+    files.localPath = os::text::FromUtf8(model.string());
+    FunctionLogStandIn functionLog;
+    VedivovEnv& env = GetVedivovEnv();
+    env.data = [&] { return &data; };
+    env.findUnit = [&](int id) -> const ProjectRecord* { return id == 7 ? &unit : nullptr; };
+    env.functionLog = [&] { return &functionLog; };
+    env.logOperation = [](const CString&, const ProjectRecord&) {};
+    env.files3D = [&] { return &files; };
+    env.close3DShow = [] {};
+    env.hasRight = [](const CString&) { return true; };
+
+    uikit::ScriptedPrompter prompter;
+    StVedivovItem item{7, L"土建", L"1号楼", L"模型一"};
+    ASSERT_TRUE(GetVedivov()->ShowVedivov(item));
+    CVedivovFrame* frame = static_cast<CVedivovShow*>(GetVedivov())->GetFrame();
+    ASSERT_NE(frame, nullptr);
+    CVedivovView& view = frame->GetView();
+    Settle();
+    view.FireTimer(kLoadTimer);
+    ASSERT_TRUE(view.IsModelLoaded());
+
+    // Every component of the model, one floor after the other; in each floor the first component
+    // ends late and the second early.
+    int floor = 0;
+    for (const auto& [group, components] : view.GetEntityMap()) {
+        int n = 0;
+        for (const auto& [key, segment] : components) {
+            VedivovEntityView e;
+            e.strText1 = CString(group);
+            e.strText2 = CString(key);
+            e.dtFirst = Day(2024, 3 + floor, 2 + n % 20);
+            e.dtSecond = Day(2024, 4 + floor, 2 + n % 20);
+            e.nState = n == 0 ? 2 : n == 1 ? 1 : 0;
+            data.entities.push_back(e);
+            ++n;
+        }
+        ++floor;
+    }
+    // Bill-item tasks of floors 1 and 2, late and early ones.
+    data.tasks = {
+        Task(L"010101", L"1", Day(2024, 3, 2), Day(2024, 3, 20), Day(2024, 3, 3), Day(2024, 3, 23)),
+        Task(L"010102", L"1", Day(2024, 3, 10), Day(2024, 4, 10), Day(2024, 3, 10), Day(2024, 4, 8)),
+        Task(L"010201", L"2", Day(2024, 4, 12), Day(2024, 5, 20), Day(2024, 4, 15), Day(2024, 5, 28)),
+        Task(L"010202", L"2", Day(2024, 4, 20), Day(2024, 6, 10), Day(2024, 4, 22), Day(2024, 6, 5)),
+    };
+    data.loaded = true;
+    data.loadedUntil = Day(2024, 12, 31);
+    frame->SendMessage(WM_VEDIVOV_WINDOW_LOADED);
+    frame->SetCurrentTime(Day(2024, 3, 1));
+    frame->SetCurrentTime(Day(2024, 5, 10));
+    EXPECT_GT(view.GetLastRedCount(), 0);
+    EXPECT_GT(view.GetLastGreenCount(), 0);
+    Settle();
+
+    const std::string image = Shot("VedivovView.png");
+    ASSERT_TRUE(view.SaveImage(os::text::FromUtf8(image)));
+    const viewer_gui::Image shown(image);
+    EXPECT_GT(shown.DrawnShare(), 0.05);
+    EXPECT_GT(shown.GreenPixels(), 100u);
+    EXPECT_GT(shown.RedPixels(), 100u);
+    EXPECT_TRUE(frame->SaveScreenshot(os::text::FromUtf8(Shot("VedivovCockpit.png"))));
+
+    // The end step shows what is left; going back hides again exactly what came after.
+    std::vector<long> hiddenMid;
+    view.GetQXUnShowEntity(hiddenMid);
+    ASSERT_FALSE(hiddenMid.empty());
+    frame->SetCurrentTime(Day(2024, 12, 31));
+    std::vector<long> hiddenEnd;
+    view.GetQXUnShowEntity(hiddenEnd);
+    EXPECT_TRUE(hiddenEnd.empty());
+    frame->SetCurrentTime(Day(2024, 5, 10));
+    std::vector<long> hiddenBack;
+    view.GetQXUnShowEntity(hiddenBack);
+    EXPECT_EQ(hiddenBack.size(), hiddenMid.size());
+
+    // Back to the start hides the model again; the close runs once and posts nothing afterwards.
+    frame->SetCurrentTime(Day(2024, 3, 1));
+    GetVedivov()->CloseVedivov();
+    EXPECT_FALSE(GetVedivov()->IsVedivovOpen());
+    Settle();
+    ResetVedivovEnv();
+}
