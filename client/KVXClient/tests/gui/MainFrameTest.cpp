@@ -1171,8 +1171,8 @@ struct RecordingModule : KVX_AUTHMNG::IKVXModule {
 
 std::string Describe(const StVedivovCmdContext& c)
 {
-    return std::to_string(c.modelId) + "/" + os::text::ToUtf8(c.kindText) + "/" + os::text::ToUtf8(c.unitName) + "/" +
-           os::text::ToUtf8(c.modelName);
+    return std::to_string(c.id) + "/" + os::text::ToUtf8(c.type) + "/" + os::text::ToUtf8(c.name) + "/" +
+           os::text::ToUtf8(c.fileName);
 }
 
 // The command assists of the frame and the pane: their refusals before any call, and the context each
@@ -1193,7 +1193,7 @@ TEST_F(MainFrameNeighbourTest, TheCommandAssistsCheckFirstAndHandTheirContexts)
     // 驾驶舱: the tree's own context unchecked; cost tree, kind 0, two items, one item.
     KVX_AUTHMNG::ICmdAssist* cockpit = host->FindCmdAssist(L"01005001");
     StVedivovCmdContext given;
-    given.modelId = 99;
+    given.id = 99;
     module.describe = [](void* c) { return Describe(*static_cast<StVedivovCmdContext*>(c)); };
     EXPECT_EQ(cockpit->Execute(nullptr, &given), 0);
     m_tree.activeKind = 1;
