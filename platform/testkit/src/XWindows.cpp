@@ -73,6 +73,16 @@ std::optional<std::pair<int, int>> SizeOf(unsigned long window)
     return std::make_pair(attributes.width, attributes.height);
 }
 
+std::optional<std::pair<int, int>> PositionOf(unsigned long window)
+{
+    DisplayPtr d(XOpenDisplay(nullptr));
+    if (!d) return std::nullopt;
+    int x = 0, y = 0;
+    Window child = 0;
+    if (!XTranslateCoordinates(d.get(), window, DefaultRootWindow(d.get()), 0, 0, &x, &y, &child)) return std::nullopt;
+    return std::make_pair(x, y);
+}
+
 bool Resize(unsigned long window, int width, int height)
 {
     DisplayPtr d(XOpenDisplay(nullptr));

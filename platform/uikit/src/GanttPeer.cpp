@@ -111,7 +111,14 @@ void GanttCtrl::SyncPeer()
     auto* splitter = static_cast<wxSplitterWindow*>(GetPeer());
     if (!splitter || !m_grid || !m_grid->GetPeer() || !m_chart->GetPeer()) return;
     // The panes exist only after the children are realized, which follows the splitter itself.
-    if (!splitter->IsSplit()) splitter->SplitVertically(m_grid->GetPeer(), m_chart->GetPeer(), m_gridWidth);
+    if (!splitter->IsSplit()) {
+        // A pane's size at creation is also its minimum for wx, and the splitter keeps the sash where
+        // the other pane fits: the chart's first width would hold the grid narrow in a narrower bar.
+        // The splitter's own minimum pane size rules instead.
+        m_grid->GetPeer()->SetMinSize(wxDefaultSize);
+        m_chart->GetPeer()->SetMinSize(wxDefaultSize);
+        splitter->SplitVertically(m_grid->GetPeer(), m_chart->GetPeer(), m_gridWidth);
+    }
     else if (splitter->GetSashPosition() != m_gridWidth) splitter->SetSashPosition(m_gridWidth);
 }
 

@@ -21,6 +21,11 @@
 #include "os/Profile.h"
 #include "os/NamedEvent.h"
 #include "os/RuntimeFolder.h"
+#include "ModelStory/StoryScene.h"
+#include "Reservoir/IProjMng.h"
+#include "Reservoir/IProjTreeData.h"
+#include "Reservoir/ProjectRecords.h"
+#include "uikit/Application.h"
 
 namespace fs = std::filesystem;
 
@@ -491,4 +496,98 @@ TEST_F(ClientConnections, TheFrameAnswersTheBusAndRunsItsSystemCommands)
     EXPECT_EQ(size->first, 1000);
     EXPECT_EQ(size->second, 760);
     again->Kill();
+}
+
+namespace {
+
+// A model node of the quantity organisation tree with the name of its unit project.
+struct TreeModel {
+    CString id;
+    CString name;
+    CString unitName;
+};
+
+bool FindTreeModel(const TavrelQX_Tree::NodeTree& component, const CString& unitName, int id, TreeModel& out)
+{
+    auto* node = component ? dynamic_cast<TavrelQX_Tree::NodeInfo*>(component->GetNode()) : nullptr;
+    if (!node) return false;
+    if (node->nType == 8 && std::wcstol(node->strId.c_str(), nullptr, 10) == id) {
+        out = TreeModel{node->strId, node->strName, unitName};
+        return true;
+    }
+    const CString unit = node->nType == 7 ? node->strName : unitName;
+    auto children = component->CreateIterator();
+    while (children->HasNext())
+        if (FindTreeModel(children->Next(), unit, id, out)) return true;
+    return false;
+}
+
+}  // namespace
+
+// The cockpit from the real program, as a user gets it: the tree state kept from the last run
+// ("OrgTree.xml") has the first series' civil model checked on the quantity tab, its 3-D file is on
+// the machine ("3DFile.xml"), and the ribbon's "驾驶舱" opens the cockpit on that model.
+TEST_F(ClientProcess, TheRibbonsCockpitButtonOpensTheCockpitOnTheCheckedModel)
+{
+    constexpr int kCivilSeries = 1;
+    // The node the user checks and the processed version the local file must belong to, as the data
+    // layer hands them to the client.
+    ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
+    ASSERT_EQ(Oper()->LoadInitialData(), 1);
+    TreeModel model;
+    ASSERT_TRUE(FindTreeModel(GetProjTreeDataObj()->GetOrgTree(2, 8), CString(), kCivilSeries, model));
+    const ProjectRecord* unit = GetProjMngObj()->FindProcessedUnitProj(kCivilSeries);
+    ASSERT_NE(unit, nullptr);
+    const std::string version = os::text::ToUtf8(unit->Md5);
+
+    // A first start makes the user's data folder.
+    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
+    auto first = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())}, kLogPrompts);
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(m_handOff.event->Wait(60000)) << first->Output();
+    first->Kill();
+    const std::string folder = UserDataFolder(m_tree.Root(), "admin");
+    ASSERT_FALSE(folder.empty());
+    std::ofstream(folder + "OrgTree.xml", std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OrgTree><user name=\"admin\" tab=\"0\"><ZjOrgTree/><SlOrgTree>"
+        << "<node nodeid=\"" << os::text::ToUtf8(model.id) << "\" name=\"" << os::text::ToUtf8(model.name)
+        << "\" nodetype=\"8\" state=\"3\" expand=\"0\"/></SlOrgTree></user></OrgTree>\n";
+    const std::string scene = folder + "cockpit-model.hsf";
+    const std::vector<uint8_t> bytes = ModelFixtureGen::DemoModelSceneBytes();
+    ASSERT_FALSE(bytes.empty());
+    std::ofstream(scene, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(folder + "3DFile.xml", std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LocalFile><File ProjID=\"" << kCivilSeries << "\" ProjName=\""
+        << os::text::ToUtf8(model.name) << "\" LocalPath=\"" << scene << "\" FileUUID=\"" << version << "\"/></LocalFile>\n";
+
+    m_handOff.event->Reset();
+    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
+    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
+                               {kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=01005001"});
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
+    const std::string title = os::text::ToUtf8(model.unitName + L"(" + model.name + L") ");
+    std::optional<unsigned long> cockpit;
+    for (int i = 0; i < 300 && !cockpit && !client->Ended(); ++i) {
+        client->WaitForEnd(100);
+        cockpit = TestKit::xwindows::FindTopLevel(title);
+    }
+    ASSERT_TRUE(cockpit) << title << "\n" << client->Output();
+    // No box stood in the way: neither the tree's refusal nor the download question.
+    EXPECT_EQ(client->Output().find("请选择单个单位工程!"), std::string::npos) << client->Output();
+    EXPECT_EQ(client->Output().find("三维文件未下载"), std::string::npos) << client->Output();
+    EXPECT_EQ(client->Output().find("没有进度数据"), std::string::npos) << client->Output();
+
+    // The cockpit as it stands a few seconds in: the model loaded after its first second, the
+    // windows of tasks coming in.
+    client->WaitForEnd(4000);
+    const auto place = TestKit::xwindows::PositionOf(*cockpit);
+    const auto size = TestKit::xwindows::SizeOf(*cockpit);
+    ASSERT_TRUE(place && size);
+    EXPECT_EQ(*size, std::make_pair(1102, 750));
+    const std::string shot = TestKit::InstallTree::BuildDir() + "KVXClientCockpit.png";
+    EXPECT_TRUE(uikit::SaveScreenArea(uikit::Rect{place->first, place->second, place->first + size->first, place->second + size->second},
+                                      CString(os::text::FromUtf8(shot))));
+    EXPECT_FALSE(client->Ended()) << client->Output();
+    client->Kill();
 }

@@ -99,6 +99,11 @@ TEST(VedivovOnScreen, TheCockpitPlaysTheModel)
     EXPECT_GT(shown.DrawnShare(), 0.05);
     EXPECT_GT(shown.GreenPixels(), 100u);
     EXPECT_GT(shown.RedPixels(), 100u);
+    // The Gantt's grid pane as wide as its columns (the sash's border off), however narrow the bar
+    // was while the frame laid it out.
+    CPlanTaskBar& tasks = frame->GetPlanTaskBar();
+    EXPECT_EQ(tasks.GetGridWidth(), 437);
+    EXPECT_NEAR(tasks.GetGrid().GetClientSize().cx, tasks.GetGridWidth(), 4);
     EXPECT_TRUE(frame->SaveScreenshot(os::text::FromUtf8(Shot("VedivovCockpit.png"))));
 
     // The end step shows what is left; going back hides again exactly what came after.

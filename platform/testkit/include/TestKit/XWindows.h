@@ -12,6 +12,8 @@ namespace TestKit::xwindows {
 std::optional<unsigned long> FindTopLevel(const std::string& title);
 // The window's size as the X server has it.
 std::optional<std::pair<int, int>> SizeOf(unsigned long window);
+// The window's top-left corner on the screen (root coordinates), for grabbing what it shows.
+std::optional<std::pair<int, int>> PositionOf(unsigned long window);
 // Asks the X server for the new size; false without a display.
 bool Resize(unsigned long window, int width, int height);
 // Sends WM_DELETE_WINDOW, as the close box of a window manager does; false without a display.

@@ -153,3 +153,28 @@ TEST(GanttOnScreen, ClickedAndZoomedWithTheWheel)
     frame.Close();
     PumpEvents();
 }
+
+// The panes come up at the control's first layout (the chart then 800 - 300 - 4 wide); a bar
+// narrower than that which then sizes its columns (437) gets a grid pane that wide: the chart's first
+// size is no minimum the sash must leave room for.
+TEST(GanttOnScreen, TheGridWidthHoldsInABarNarrowerThanTheFirstLayout)
+{
+    Frame frame(L"计划任务");
+    View view;
+    frame.SetView(&view);
+    GanttCtrl gantt(2);
+    gantt.GetGrid().InsertColumn(0, L"编码", 110);
+    gantt.GetGrid().InsertColumn(1, L"名称", 95);
+    gantt.Create(&view);
+    ASSERT_TRUE(frame.CreateFrame(Size{1100, 560}));
+    Settle();
+    gantt.MoveWindow(Rect{0, 0, 549, 300});
+    Settle();
+    gantt.SetGridWidth(437);
+    Settle();
+    EXPECT_EQ(gantt.GetGridWidth(), 437);
+    // The sash's own border comes off the pane.
+    EXPECT_NEAR(gantt.GetGrid().GetClientSize().cx, 437, 4);
+    frame.Close();
+    PumpEvents();
+}
