@@ -176,3 +176,29 @@ TEST_F(AnalysisRunTest, FailedRunsKeepThePreviousResult)
     EXPECT_EQ(GetReportData()->GetAnalyseType(), 4);
     EXPECT_EQ(EntryKeys(), before);
 }
+
+// A caller without 与价相关 gets the quantities and every price as 0.
+TEST_F(AnalysisRunTest, EstimatorGetsZeroPrices)
+{
+    ASSERT_EQ(SignIn(L"estimator", L"estimator123", L"1001"), kLoginSuccess);
+    CheckCivilSeries1();
+    GetAnalyzer()->SetAnalysisInfo({});
+    for (int kind : {15, 16}) {
+        SCOPED_TRACE(kind);
+        ASSERT_EQ(Run(kind), kAnalysisOk);
+        std::vector<AnalyseAttr> lines;
+        LineValueMap values;
+        GetReportData()->GetLines(lines, values);
+        double amount = 0;
+        for (const auto& [index, list] : values)
+            for (const AnalyseValue& v : list) {
+                EXPECT_EQ(v.UnitPrice, 0) << v.Mark;
+                EXPECT_EQ(v.SumPrice, 0) << v.Mark;
+                amount += v.Quantities;
+            }
+        EXPECT_GT(amount, 0);
+        std::vector<ChartValue> chart;
+        GetChartData()->GetProjectValues(chart);
+        for (const ChartValue& v : chart) EXPECT_EQ(v.value, 0) << v.mark;
+    }
+}

@@ -374,6 +374,8 @@ TJService::Analysis TJService::QDDEAnalysis(const std::string& sid, const std::v
 {
     Caller caller;
     if ((fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller))) return {};
+    Caller again;
+    const bool priced = !Authorize(store_, sessions_, sid, Need::Right(kRightPrice), again);
     const auto set = RowSetOf(type);
     if (!set) {
         fault = ServiceFault{kFaultUnknownType + type, true};
@@ -384,7 +386,14 @@ TJService::Analysis TJService::QDDEAnalysis(const std::string& sid, const std::v
     if (!Select(caller, filters, selection, fault)) return {};
     selection.where += " AND r.row_set = ?";
     selection.params.push_back({true, 0, *set});
-    return Aggregate(selection, {"r.item_key"}, attrs, true);
+    Analysis analysis = Aggregate(selection, {"r.item_key"}, attrs, true);
+    if (!priced) {
+        for (Group& g : analysis.groups) {
+            g.unitPrice = 0;
+            for (AttrValue& price : g.prices) price.value = 0;
+        }
+    }
+    return analysis;
 }
 
 TJService::Analysis TJService::ConsumptionAnalysis(const std::string& sid, const std::vector<Filter>& filters,
