@@ -141,6 +141,10 @@ private:
                 if (info.nDataType == DataTypeOfKind(kind)) admitted.insert(info.strProjxyId);
         }
         for (const StDimFilter& filter : filters) {
+            if (filter.name == L"TimePt") {
+                selected.push_back(filter);  // goes along as it is
+                continue;
+            }
             if (!NamesModels(discipline, filter.name)) continue;
             StDimFilter kept = filter;
             kept.values.clear();
@@ -179,7 +183,15 @@ private:
 
         AnalysisResult result;
         result.analyseType = kind == 15 ? 4 : 5;
-        std::vector<CString> columns = {L"SLMD"};
+        // Within a time window the plan and the fact quantities are entries of their own.
+        bool timed = false;
+        for (const StDimFilter& filter : filters)
+            if (filter.name == L"TimePt" && filter.values.size() == 2) {
+                timed = true;
+                result.timeStart = filter.values[0];
+                result.timeEnd = filter.values[1];
+            }
+        std::vector<CString> columns = timed ? std::vector<CString>{L"SLMD_Plan", L"SLMD_Fact"} : std::vector<CString>{L"SLMD"};
         columns.insert(columns.end(), keys.begin(), keys.end());
         for (int id : models)
             for (const CString& column : columns)
@@ -197,7 +209,12 @@ private:
             item.chapter = text.chapterCode;
             item.key = info.dimKey;
             const std::wstring model = Decimal(info.projId);
-            item.values.push_back({model + L"$SLMD", false, info.planQty, info.unitPrice, info.planQty * info.unitPrice});
+            if (timed) {
+                item.values.push_back({model + L"$SLMD_Plan", false, info.planQty, info.unitPrice, info.planQty * info.unitPrice});
+                item.values.push_back({model + L"$SLMD_Fact", false, info.factQty, info.unitPrice, info.factQty * info.unitPrice});
+            } else {
+                item.values.push_back({model + L"$SLMD", false, info.planQty, info.unitPrice, info.planQty * info.unitPrice});
+            }
             for (const CString& key : keys) {
                 AnalyseValue value{model + L"$" + std::wstring(key), true, info.planQty, info.unitPrice, 0};
                 for (const StTJQuantityDiff& diff : info.attrQuantities)

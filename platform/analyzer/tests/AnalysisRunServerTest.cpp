@@ -202,3 +202,51 @@ TEST_F(AnalysisRunTest, EstimatorGetsZeroPrices)
         for (const ChartValue& v : chart) EXPECT_EQ(v.value, 0) << v.mark;
     }
 }
+
+namespace {
+// The condition dialog's input: the time window it adds.
+class TimeWindow : public IDAInput {
+public:
+    TimeWindow(const wchar_t* start, const wchar_t* end) : m_start(start), m_end(end) {}
+    void GetSelectedItems(std::vector<StDimFilter>& filters) override { filters = {{L"TimePt", L"<>", {m_start, m_end}}}; }
+
+private:
+    CString m_start, m_end;
+};
+}  // namespace
+
+// A "TimePt" window keeps the rows of its months; plan and fact become entries of their own and the
+// window is the result's time range.
+TEST_F(AnalysisRunTest, TimeWindowNarrowsTheCivilRows)
+{
+    ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
+    CheckCivilSeries1();
+    GetAnalyzer()->SetAnalysisInfo({});
+    PanelInput panel(15, m_panel);
+    TimeWindow january(L"2024-01-01", L"2024-01-31");
+    ASSERT_EQ(GetAnalyzer()->RunAnalysis({&panel, &january}, {}, 15, {L"CB"}), kAnalysisOk);
+    EXPECT_EQ(EntryKeys(), (std::vector<CString>{L"1$SLMD_Plan", L"1$SLMD_Fact", L"1$CB"}));
+    CString start, end;
+    GetReportData()->GetTimeRange(start, end);
+    EXPECT_EQ(start, L"2024-01-01");
+    EXPECT_EQ(end, L"2024-01-31");
+
+    std::vector<AnalyseAttr> lines;
+    LineValueMap values;
+    GetReportData()->GetLines(lines, values);
+    EXPECT_EQ(LineOf(lines, L"010501001"), nullptr);  // February only
+    const AnalyseAttr* line = LineOf(lines, L"010101001");
+    ASSERT_NE(line, nullptr);
+    const AnalyseValue* plan = ValueOf(values[line->index], L"1$SLMD_Plan");
+    const AnalyseValue* fact = ValueOf(values[line->index], L"1$SLMD_Fact");
+    ASSERT_TRUE(plan && fact);
+    EXPECT_DOUBLE_EQ(plan->Quantities, 500);
+    EXPECT_DOUBLE_EQ(fact->Quantities, 505);
+
+    // A window of two months takes the February items too.
+    TimeWindow twoMonths(L"2024-01-15", L"2024-02-03");
+    ASSERT_EQ(GetAnalyzer()->RunAnalysis({&panel, &twoMonths}, {}, 15, {L"CB"}), kAnalysisOk);
+    GetReportData()->GetLines(lines, values);
+    EXPECT_NE(LineOf(lines, L"010501001"), nullptr);
+    EXPECT_EQ(LineOf(lines, L"010502001"), nullptr);  // March on
+}
