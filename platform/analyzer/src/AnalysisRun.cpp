@@ -1,5 +1,5 @@
 // The run side of the stand-in: the selection's filters, the discipline's analysis through the data
-// layer, the result records. Only the civil bill and norm kinds run so far (README).
+// layer, the result records. Only the civil kinds run so far (README).
 #include <algorithm>
 #include <cwchar>
 #include <map>
@@ -69,6 +69,8 @@ int DataTypeOfKind(int kind)
     switch (kind) {
     case 15: return 4;  // TJQD
     case 16: return 5;  // TJDE
+    case 17: return 6;  // TJQDSWL
+    case 18: return 7;  // TJDESWL
     default: return 0;
     }
 }
@@ -123,6 +125,7 @@ public:
         Select(discipline, kind, filters, selected, models);
         if (models.empty()) return NoModelCode(discipline);
         if (kind == 15 || kind == 16) return RunCivilBill(kind, selected, models, keys);
+        if (kind == 17 || kind == 18) return RunCivilQuantities(selected, models, keys);
         return kAnalysisFailed;
     }
 
@@ -159,9 +162,7 @@ private:
         }
     }
 
-    // Kinds 15 and 16: a line per dimension key under a heading line per chapter; entries
-    // "<model>$SLMD" (plan at the item's unit price), then "<model>$<key>" per property key (plan
-    // plus the attribute's difference, at the attribute's price).
+    // Kinds 15 and 16: the bill or norm items with their texts.
     int RunCivilBill(int kind, const std::vector<StDimFilter>& filters, const std::vector<int>& models,
                      const std::vector<CString>& keys)
     {
@@ -180,10 +181,58 @@ private:
             delete item;
         }
         if (!named) return kAnalysisNoConnection;
+        std::vector<CivilRow> rows;
+        for (const StTJQDDEInfo& info : analysis.items) {
+            const StTJQDDEItem& text = textOf[info.dimKey];
+            CivilRow row{text.chapterCode, FirstLevel(text.chapterName), info.dimKey, info.dimKey,
+                         text.projName.empty() ? text.standardName : text.projName,
+                         text.projUnit.empty() ? text.standardUnit : text.projUnit, text.characterist,
+                         info.projId, info.planQty, info.factQty, info.unitPrice, {}, {}};
+            for (const StTJQuantityDiff& diff : info.attrQuantities) row.diffs[diff.projAttr] = diff.difference;
+            for (const StTJAttrPrice& price : info.attrPrices) row.prices[price.attr] = price.price;
+            rows.push_back(std::move(row));
+        }
+        return PutCivilResult(kind == 15 ? 4 : 5, true, filters, models, keys, rows);
+    }
 
+    // Kinds 17 and 18: the quantity items, a line per (name, specification, unit), without prices.
+    int RunCivilQuantities(const std::vector<StDimFilter>& filters, const std::vector<int>& models,
+                           const std::vector<CString>& keys)
+    {
+        StTJConsumptionResult analysis;
+        if (!GetDADataObj()->StartTJGCLAnalysis(filters, L"", keys, analysis)) return kAnalysisNoConnection;
+        std::vector<CivilRow> rows;
+        for (const StTJConsumptionItem& item : analysis.items) {
+            const std::wstring key = item.name + L"\n" + item.characterist + L"\n" + item.unit;
+            CivilRow row{L"", item.name, key, L"", item.name, item.unit, item.characterist,
+                         item.projId, item.planQty, item.factQty, 0, {}, {}};
+            for (const StTJQuantityDiff& diff : item.diffs) row.diffs[diff.projAttr] = diff.difference;
+            rows.push_back(std::move(row));
+        }
+        return PutCivilResult(6, false, filters, models, keys, rows);
+    }
+
+    // One analysed item of one model in the form the civil results share.
+    struct CivilRow {
+        std::wstring chapter;  // the heading line's serial; none when empty
+        std::wstring group;    // the heading's name and the chart's breakdown item
+        std::wstring key;      // what makes a line
+        std::wstring serial, name, unit, desc;
+        int model = 0;
+        double plan = 0, fact = 0, unitPrice = 0;
+        std::map<std::wstring, double> diffs, prices;  // by property key
+    };
+
+    // Lines ordered by chapter, then key, a heading line before each chapter's items when there are
+    // chapters; entries "<model>$SLMD" (plan at the item's unit price) or, under "TimePt",
+    // "<model>$SLMD_Plan" and "<model>$SLMD_Fact", then "<model>$<key>" per property key (plan plus
+    // the attribute's difference, at the attribute's price). Entry totals are prices for priced
+    // types, quantities otherwise.
+    int PutCivilResult(int type, bool priced, const std::vector<StDimFilter>& filters, const std::vector<int>& models,
+                       const std::vector<CString>& keys, const std::vector<CivilRow>& rows)
+    {
         AnalysisResult result;
-        result.analyseType = kind == 15 ? 4 : 5;
-        // Within a time window the plan and the fact quantities are entries of their own.
+        result.analyseType = type;
         bool timed = false;
         for (const StDimFilter& filter : filters)
             if (filter.name == L"TimePt" && filter.values.size() == 2) {
@@ -197,92 +246,83 @@ private:
             for (const CString& column : columns)
                 result.projects.push_back({CString(Decimal(id)) + L"$" + column, CString(Decimal(id)), column, 0, false});
 
-        // Items ordered by chapter, then key; the values of each item per entry.
         struct Item {
-            std::wstring chapter, key;
+            const CivilRow* text = nullptr;
             std::vector<AnalyseValue> values;
         };
         std::map<std::pair<std::wstring, std::wstring>, Item> items;
-        for (const StTJQDDEInfo& info : analysis.items) {
-            const StTJQDDEItem& text = textOf[info.dimKey];
-            Item& item = items[{text.chapterCode, info.dimKey}];
-            item.chapter = text.chapterCode;
-            item.key = info.dimKey;
-            const std::wstring model = Decimal(info.projId);
+        for (const CivilRow& row : rows) {
+            Item& item = items[{row.chapter, row.key}];
+            if (!item.text) item.text = &row;
+            const std::wstring model = Decimal(row.model);
+            auto add = [&](const std::wstring& column, double quantity, double price, bool absent) {
+                item.values.push_back({model + L"$" + column, absent, quantity, price, quantity * price});
+            };
             if (timed) {
-                item.values.push_back({model + L"$SLMD_Plan", false, info.planQty, info.unitPrice, info.planQty * info.unitPrice});
-                item.values.push_back({model + L"$SLMD_Fact", false, info.factQty, info.unitPrice, info.factQty * info.unitPrice});
+                add(L"SLMD_Plan", row.plan, row.unitPrice, false);
+                add(L"SLMD_Fact", row.fact, row.unitPrice, false);
             } else {
-                item.values.push_back({model + L"$SLMD", false, info.planQty, info.unitPrice, info.planQty * info.unitPrice});
+                add(L"SLMD", row.plan, row.unitPrice, false);
             }
             for (const CString& key : keys) {
-                AnalyseValue value{model + L"$" + std::wstring(key), true, info.planQty, info.unitPrice, 0};
-                for (const StTJQuantityDiff& diff : info.attrQuantities)
-                    if (diff.projAttr == key) {
-                        value.Quantities = info.planQty + diff.difference;
-                        value.absent = false;
-                    }
-                for (const StTJAttrPrice& price : info.attrPrices)
-                    if (price.attr == key) value.UnitPrice = price.price;
-                value.SumPrice = value.Quantities * value.UnitPrice;
-                item.values.push_back(value);
+                auto diff = row.diffs.find(key);
+                auto price = row.prices.find(key);
+                add(key, row.plan + (diff == row.diffs.end() ? 0 : diff->second),
+                    price == row.prices.end() ? row.unitPrice : price->second, diff == row.diffs.end());
             }
         }
 
+        auto worth = [priced](const AnalyseValue& v) { return priced ? v.SumPrice : v.Quantities; };
         std::map<std::wstring, double> entryTotal;
-        std::wstring chapter;
-        bool first = true;
         int index = 0;
         int headingAt = -1;
-        std::vector<AnalyseValue> headingValues;
+        std::map<std::wstring, double> headingSums;
         auto closeHeading = [&] {
             if (headingAt < 0) return;
-            std::map<std::wstring, AnalyseValue> sums;
-            for (const AnalyseValue& v : headingValues) {
-                AnalyseValue& s = sums[v.Mark];
-                s.Mark = v.Mark;
-                s.SumPrice += v.SumPrice;
+            AnalyseAttr& heading = result.lines[headingAt];
+            std::vector<AnalyseValue>& values = result.values[heading.index];
+            heading.TotalPrice = 0;
+            for (const auto& [mark, sum] : headingSums) {
+                AnalyseValue v;
+                v.Mark = mark;
+                v.SumPrice = sum;
+                values.push_back(v);
+                heading.TotalPrice += sum;
             }
-            std::vector<AnalyseValue>& values = result.values[result.lines[headingAt].index];
-            for (auto& [mark, v] : sums) values.push_back(v);
-            result.lines[headingAt].TotalPrice = 0;
-            for (const AnalyseValue& v : values) result.lines[headingAt].TotalPrice += v.SumPrice;
-            headingValues.clear();
+            headingSums.clear();
+            headingAt = -1;
         };
         for (auto& [order, item] : items) {
-            const StTJQDDEItem& text = textOf[item.key];
-            if (first || item.chapter != chapter) {
+            const CivilRow& text = *item.text;
+            if (!text.chapter.empty() && (headingAt < 0 || result.lines[headingAt].serial != text.chapter)) {
                 closeHeading();
-                first = false;
-                chapter = item.chapter;
                 AnalyseAttr heading;
                 heading.index = index++;
-                heading.serial = chapter;
-                heading.name = FirstLevel(text.chapterName);
+                heading.serial = text.chapter;
+                heading.name = text.group;
                 heading.LineType = kChapterLine;
                 headingAt = static_cast<int>(result.lines.size());
                 result.lines.push_back(heading);
-                result.values[heading.index];
             }
             AnalyseAttr line;
             line.index = index++;
-            line.serial = item.key;  // the dimension key: the standard code
-            line.name = text.projName.empty() ? text.standardName : text.projName;
-            line.unit = text.projUnit.empty() ? text.standardUnit : text.projUnit;
-            line.desc = text.characterist;
+            line.serial = text.serial;
+            line.name = text.name;
+            line.unit = text.unit;
+            line.desc = text.desc;
             Total(line, item.values);
-            for (const AnalyseValue& v : item.values) entryTotal[v.Mark] += v.SumPrice;
-            headingValues.insert(headingValues.end(), item.values.begin(), item.values.end());
+            for (const AnalyseValue& v : item.values) {
+                entryTotal[v.Mark] += worth(v);
+                headingSums[v.Mark] += v.SumPrice;
+            }
             result.values[line.index] = item.values;
             result.lines.push_back(line);
 
-            // The chart's breakdown by the first level of the chapter path.
-            const std::wstring title = FirstLevel(text.chapterName);
-            std::vector<ChartValue>& byEntry = result.chapterInfo[title];
+            std::vector<ChartValue>& byEntry = result.chapterInfo[text.group];
             for (const AnalyseValue& v : item.values) {
                 auto at = std::find_if(byEntry.begin(), byEntry.end(), [&](const ChartValue& c) { return c.mark == v.Mark; });
-                if (at == byEntry.end()) byEntry.push_back({v.Mark, v.Mark.substr(0, v.Mark.find(L'$')), v.SumPrice, false});
-                else at->value += v.SumPrice;
+                if (at == byEntry.end()) byEntry.push_back({v.Mark, v.Mark.substr(0, v.Mark.find(L'$')), worth(v), false});
+                else at->value += worth(v);
             }
         }
         closeHeading();

@@ -250,3 +250,35 @@ TEST_F(AnalysisRunTest, TimeWindowNarrowsTheCivilRows)
     EXPECT_NE(LineOf(lines, L"010501001"), nullptr);
     EXPECT_EQ(LineOf(lines, L"010502001"), nullptr);  // March on
 }
+
+// Civil quantity kinds: a line per (name, specification, unit) without heading lines or prices; the
+// entries' totals are quantities.
+TEST_F(AnalysisRunTest, CivilQuantityKindsGiveLinesByNameSpecificationAndUnit)
+{
+    ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
+    CheckCivilSeries1();
+    GetAnalyzer()->SetAnalysisInfo({});
+    for (int kind : {17, 18}) {
+        SCOPED_TRACE(kind);
+        ASSERT_EQ(Run(kind), kAnalysisOk);
+        EXPECT_EQ(GetReportData()->GetAnalyseType(), 6);
+        EXPECT_EQ(EntryKeys(), (std::vector<CString>{L"1$SLMD", L"1$CB"}));
+        std::vector<AnalyseAttr> lines;
+        LineValueMap values;
+        GetReportData()->GetLines(lines, values);
+        auto concrete = std::find_if(lines.begin(), lines.end(), [](const AnalyseAttr& l) { return l.name == L"C30商品混凝土"; });
+        ASSERT_NE(concrete, lines.end());
+        for (const AnalyseAttr& l : lines) EXPECT_EQ(l.LineType, kItemLine) << l.name;
+        EXPECT_EQ(concrete->unit, L"m3");
+        const AnalyseValue* slmd = ValueOf(values[concrete->index], L"1$SLMD");
+        const AnalyseValue* cb = ValueOf(values[concrete->index], L"1$CB");
+        ASSERT_TRUE(slmd && cb);
+        EXPECT_NEAR(slmd->Quantities, 238.5, 1e-9);
+        EXPECT_NEAR(cb->Quantities, 239.7, 1e-9);
+        EXPECT_EQ(slmd->SumPrice, 0);
+        std::vector<ChartValue> chart;
+        GetChartData()->GetProjectValues(chart);
+        ASSERT_EQ(chart.size(), 2u);
+        EXPECT_GT(chart[0].value, 238.5);
+    }
+}
