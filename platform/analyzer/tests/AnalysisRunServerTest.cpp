@@ -69,7 +69,13 @@ protected:
         PanelInput input(kind, m_panel);
         return GetAnalyzer()->RunAnalysis({&input}, {}, kind, keys);
     }
-    void CheckCivilSeries1() { m_panel.models[L"土建预算"] = {1}; }
+    // Signed in with civil series 1 checked and no analysis information.
+    void StartWithCivilSeries1(const wchar_t* user = L"admin", const wchar_t* password = L"admin123")
+    {
+        ASSERT_EQ(SignIn(user, password, L"1001"), kLoginSuccess);
+        m_panel.models[L"土建预算"] = {1};
+        GetAnalyzer()->SetAnalysisInfo({});
+    }
 
     CheckedModels m_panel;
 };
@@ -81,9 +87,7 @@ protected:
 // the attribute's difference), the line totals and the chart's values and breakdown.
 TEST_F(AnalysisRunTest, CivilKindsGiveTypeLinesEntriesAndChartLists)
 {
-    ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
-    CheckCivilSeries1();
-    GetAnalyzer()->SetAnalysisInfo({});
+    ASSERT_NO_FATAL_FAILURE(StartWithCivilSeries1());
     struct Case {
         int kind, type;
         const wchar_t* serial;
@@ -133,8 +137,7 @@ TEST_F(AnalysisRunTest, CivilKindsGiveTypeLinesEntriesAndChartLists)
 // Analysis information admits only the models that have a record of the kind's data type.
 TEST_F(AnalysisRunTest, AnalysisInfoRestrictsTheModels)
 {
-    ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
-    CheckCivilSeries1();
+    ASSERT_NO_FATAL_FAILURE(StartWithCivilSeries1());
     StSLProjAnalysisInfo other;
     other.strProjxyId = L"1";
     other.nDataType = 5;  // norm items: not the bill kind's
@@ -151,9 +154,7 @@ TEST_F(AnalysisRunTest, AnalysisInfoRestrictsTheModels)
 // either way the previous result stays.
 TEST_F(AnalysisRunTest, FailedRunsKeepThePreviousResult)
 {
-    ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
-    CheckCivilSeries1();
-    GetAnalyzer()->SetAnalysisInfo({});
+    ASSERT_NO_FATAL_FAILURE(StartWithCivilSeries1());
     ASSERT_EQ(Run(15), kAnalysisOk);
     const std::vector<CString> before = EntryKeys();
 
@@ -180,9 +181,7 @@ TEST_F(AnalysisRunTest, FailedRunsKeepThePreviousResult)
 // A caller without 与价相关 gets the quantities and every price as 0.
 TEST_F(AnalysisRunTest, EstimatorGetsZeroPrices)
 {
-    ASSERT_EQ(SignIn(L"estimator", L"estimator123", L"1001"), kLoginSuccess);
-    CheckCivilSeries1();
-    GetAnalyzer()->SetAnalysisInfo({});
+    ASSERT_NO_FATAL_FAILURE(StartWithCivilSeries1(L"estimator", L"estimator123"));
     for (int kind : {15, 16}) {
         SCOPED_TRACE(kind);
         ASSERT_EQ(Run(kind), kAnalysisOk);
@@ -219,9 +218,7 @@ private:
 // window is the result's time range.
 TEST_F(AnalysisRunTest, TimeWindowNarrowsTheCivilRows)
 {
-    ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
-    CheckCivilSeries1();
-    GetAnalyzer()->SetAnalysisInfo({});
+    ASSERT_NO_FATAL_FAILURE(StartWithCivilSeries1());
     PanelInput panel(15, m_panel);
     TimeWindow january(L"2024-01-01", L"2024-01-31");
     ASSERT_EQ(GetAnalyzer()->RunAnalysis({&panel, &january}, {}, 15, {L"CB"}), kAnalysisOk);
@@ -255,9 +252,7 @@ TEST_F(AnalysisRunTest, TimeWindowNarrowsTheCivilRows)
 // entries' totals are quantities.
 TEST_F(AnalysisRunTest, CivilQuantityKindsGiveLinesByNameSpecificationAndUnit)
 {
-    ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
-    CheckCivilSeries1();
-    GetAnalyzer()->SetAnalysisInfo({});
+    ASSERT_NO_FATAL_FAILURE(StartWithCivilSeries1());
     for (int kind : {17, 18}) {
         SCOPED_TRACE(kind);
         ASSERT_EQ(Run(kind), kAnalysisOk);
