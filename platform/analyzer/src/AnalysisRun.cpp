@@ -108,7 +108,7 @@ public:
         m_infos = infos;
     }
 
-    int RunAnalysis(const std::vector<IDAInput*>& inputs, const std::vector<IProjAreaInput*>& /*areas*/, int kind,
+    int RunAnalysis(const std::vector<IDAInput*>& inputs, const std::vector<IProjAreaInput*>& areas, int kind,
                     const std::vector<CString>& keys) override
     {
         const Discipline discipline = DisciplineOf(kind);
@@ -124,8 +124,10 @@ public:
         std::vector<int> models;
         Select(discipline, kind, filters, selected, models);
         if (models.empty()) return NoModelCode(discipline);
-        if (kind == 15 || kind == 16) return RunCivilBill(kind, selected, models, keys);
-        if (kind == 17 || kind == 18) return RunCivilQuantities(selected, models, keys);
+        Areas areaOf;
+        if (discipline == Discipline::kCivil && !ReadQuantityAreas(areas, areaOf)) return kAnalysisNoConnection;
+        if (kind == 15 || kind == 16) return RunCivilBill(kind, selected, models, keys, areaOf);
+        if (kind == 17 || kind == 18) return RunCivilQuantities(selected, models, keys, areaOf);
         return kAnalysisFailed;
     }
 
@@ -162,9 +164,27 @@ private:
         }
     }
 
+    // The floor areas of the quantity models the area inputs name, by model id.
+    using Areas = std::map<int, double>;
+    static bool ReadQuantityAreas(const std::vector<IProjAreaInput*>& inputs, Areas& areaOf)
+    {
+        DARequest request;
+        for (IProjAreaInput* input : inputs) {
+            if (!input) continue;
+            std::vector<StDimFilter> own;
+            input->GetSelectedAreas(own);
+            request.conditions.insert(request.conditions.end(), own.begin(), own.end());
+        }
+        if (request.conditions.empty()) return true;
+        std::vector<StSLProjArea> areas;
+        if (!GetDADataObj()->GetSLProjAreaInfo(request, areas)) return false;
+        for (const StSLProjArea& area : areas) areaOf[static_cast<int>(area.nPpid)] += area.dArea;
+        return true;
+    }
+
     // Kinds 15 and 16: the bill or norm items with their texts.
     int RunCivilBill(int kind, const std::vector<StDimFilter>& filters, const std::vector<int>& models,
-                     const std::vector<CString>& keys)
+                     const std::vector<CString>& keys, const Areas& areaOf)
     {
         StTJQDDEResult analysis;
         if (!GetDADataObj()->StartTJQDDEAnalysis(filters, kind == 15 ? L"土建清单" : L"土建定额", keys, analysis))
@@ -192,12 +212,12 @@ private:
             for (const StTJAttrPrice& price : info.attrPrices) row.prices[price.attr] = price.price;
             rows.push_back(std::move(row));
         }
-        return PutCivilResult(kind == 15 ? 4 : 5, true, filters, models, keys, rows);
+        return PutCivilResult(kind == 15 ? 4 : 5, true, filters, models, keys, rows, areaOf);
     }
 
     // Kinds 17 and 18: the quantity items, a line per (name, specification, unit), without prices.
     int RunCivilQuantities(const std::vector<StDimFilter>& filters, const std::vector<int>& models,
-                           const std::vector<CString>& keys)
+                           const std::vector<CString>& keys, const Areas& areaOf)
     {
         StTJConsumptionResult analysis;
         if (!GetDADataObj()->StartTJGCLAnalysis(filters, L"", keys, analysis)) return kAnalysisNoConnection;
@@ -209,7 +229,7 @@ private:
             for (const StTJQuantityDiff& diff : item.diffs) row.diffs[diff.projAttr] = diff.difference;
             rows.push_back(std::move(row));
         }
-        return PutCivilResult(6, false, filters, models, keys, rows);
+        return PutCivilResult(6, false, filters, models, keys, rows, areaOf);
     }
 
     // One analysed item of one model in the form the civil results share.
@@ -229,7 +249,7 @@ private:
     // the attribute's difference, at the attribute's price). Entry totals are prices for priced
     // types, quantities otherwise.
     int PutCivilResult(int type, bool priced, const std::vector<StDimFilter>& filters, const std::vector<int>& models,
-                       const std::vector<CString>& keys, const std::vector<CivilRow>& rows)
+                       const std::vector<CString>& keys, const std::vector<CivilRow>& rows, const Areas& areaOf)
     {
         AnalysisResult result;
         result.analyseType = type;
@@ -330,6 +350,9 @@ private:
         for (ProjectEntry& entry : result.projects) {
             entry.totalPrice = entryTotal[entry.key];
             result.projectValues.push_back({entry.key, entry.unitProjId, entry.totalPrice, entry.processing});
+            // Each entry carries its model's area, marked with the entry's key.
+            auto area = areaOf.find(static_cast<int>(std::wcstol(entry.unitProjId.c_str(), nullptr, 10)));
+            if (area != areaOf.end()) result.areaInfo.push_back({entry.key, entry.unitProjId, area->second});
         }
         int chartIndex = 0;
         for (const auto& [title, values] : result.chapterInfo) {

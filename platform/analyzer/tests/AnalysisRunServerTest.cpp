@@ -27,13 +27,17 @@ public:
     }
 };
 
-// The panel's analysis input for one kind, as the tree answers it.
-class PanelInput : public IDAInput {
+// The panel's analysis and area inputs for one kind, as the tree answers them.
+class PanelInput : public IDAInput, public IProjAreaInput {
 public:
     PanelInput(int kind, ISelectionSource& source) : m_kind(kind), m_source(source) {}
     void GetSelectedItems(std::vector<StDimFilter>& filters) override
     {
         selectionfilters::GetSelectedItems(m_kind, m_source, filters);
+    }
+    void GetSelectedAreas(std::vector<StDimFilter>& filters) override
+    {
+        selectionfilters::GetSelectedAreas(m_kind, m_source, filters);
     }
 
 private:
@@ -67,7 +71,7 @@ protected:
     int Run(int kind, const std::vector<CString>& keys = {L"CB"})
     {
         PanelInput input(kind, m_panel);
-        return GetAnalyzer()->RunAnalysis({&input}, {}, kind, keys);
+        return GetAnalyzer()->RunAnalysis({&input}, {&input}, kind, keys);
     }
     // Signed in with civil series 1 checked and no analysis information.
     void StartWithCivilSeries1(const wchar_t* user = L"admin", const wchar_t* password = L"admin123")
@@ -131,6 +135,13 @@ TEST_F(AnalysisRunTest, CivilKindsGiveTypeLinesEntriesAndChartLists)
         ChapterMap chapters;
         GetChartData()->GetChapterInfo(chapters);
         EXPECT_EQ(chapters.count(L"土石方工程"), 1u);
+        // The model's area, once per entry.
+        std::vector<AreaItem> areas;
+        GetChartData()->GetAreaInfo(areas);
+        ASSERT_EQ(areas.size(), 2u);
+        EXPECT_EQ(areas[1].mark, L"1$CB");
+        EXPECT_DOUBLE_EQ(areas[0].area,
+                         std::stod(One("SELECT p.area FROM project_serial s JOIN project p ON p.id = s.latest_id WHERE s.id = 1")));
     }
 }
 
