@@ -3,11 +3,12 @@
 #include <vector>
 
 #include "Analyzer/AnalyzerRecords.h"
+#include "SvcSLCommon/CommonServices.h"
 #include "os/CString.h"
 #include "os/Export.h"
 
 // The analysis stand-in's result side: the result of the analysis last run, as the report library
-// reads it. The objects belong to the library; callers keep the pointers and never free them.
+// reads it, and the run that makes it. The objects belong to the library; callers keep the pointers and never free them.
 namespace TavrelKVX_DA {
 
 // One project entry of a result: its key ("<unit project or model id>$<column key>"), the unit
@@ -97,5 +98,36 @@ KVX_API IReportDataEx* GetReportDataEx();
 KVX_API IChartData* GetChartData();
 // Puts a result in place whole (under a lock; readers see the old one or the new one).
 KVX_API void SetAnalysisResult(AnalysisResult result);
+
+// The run side: the caller's selection in, the result above replaced. Codes of RunAnalysis.
+enum AnalysisCode {
+    kAnalysisOk = 1,
+    kAnalysisFailed = 2,
+    kAnalysisNoConnection = 3,
+    kAnalysisRebarFailed = 4,
+    kAnalysisInstallFailed = 5,
+    kAnalysisNoCostProject = 6,
+    kAnalysisNoCivilModel = 7,
+    kAnalysisNoRebarModel = 8,
+    kAnalysisNoInstallModel = 9,
+};
+
+class IDAInput;
+class IProjAreaInput;
+
+class IAnalyzer {
+public:
+    // The analysis information of the next runs; empty: every selected model takes part.
+    virtual void SetAnalysisInfo(const std::vector<StSLProjAnalysisInfo>& infos) = 0;
+    // Reads the inputs' filters (on the caller's thread), runs the analysis of the kind with the
+    // property keys and, on success, puts the new result in place; a failed run keeps the old one.
+    virtual int RunAnalysis(const std::vector<IDAInput*>& inputs, const std::vector<IProjAreaInput*>& areas, int kind,
+                            const std::vector<CString>& keys) = 0;
+
+protected:
+    ~IAnalyzer() = default;
+};
+
+KVX_API IAnalyzer* GetAnalyzer();
 
 }  // namespace TavrelKVX_DA

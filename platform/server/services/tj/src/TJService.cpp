@@ -226,10 +226,20 @@ std::vector<TJService::GclItem> TJService::GclItems(const std::string& sid, cons
 // The filters as one selection. A model of the model filter gives all its rows; another model named
 // in position values gives, for each tree that names it, the rows matching one of that tree's
 // values (TJ_Floor and TJ_Meta are one tree, Partition the other): values of a tree unite, trees
-// intersect. Values that name no model of the caller select nothing.
+// intersect. Values that name no model of the caller select nothing. "TimePt" "<>" [start, end]
+// keeps the rows whose period month lies in the range.
 bool TJService::Select(const Caller& caller, const std::vector<Filter>& filters, Selection& selection, Fault& fault)
 {
+    const Filter* window = nullptr;
     for (const Filter& f : filters) {
+        if (f.name == "TimePt") {
+            if (f.mode != "<>" || f.values.size() != 2) {
+                fault = ServiceFault{kFaultUnknownMode + f.mode, true};
+                return false;
+            }
+            window = &f;
+            continue;
+        }
         const bool known = f.name == "TJ_Proj" || f.name == "PPid" || f.name == "TJ_Floor" || f.name == "TJ_Meta" ||
                            f.name == "Partition";
         if (!known) {
@@ -294,6 +304,12 @@ bool TJService::Select(const Caller& caller, const std::vector<Filter>& filters,
     selection.where = anyOf.empty() ? "0" : "(";
     for (std::size_t i = 0; i < anyOf.size(); ++i) selection.where += (i ? " OR " : "") + anyOf[i];
     if (!anyOf.empty()) selection.where += ")";
+    if (window) {
+        // The rows whose period month lies between the months of the two dates ("%Y-%m-%d").
+        selection.where += " AND r.period BETWEEN substr(?, 1, 7) AND substr(?, 1, 7)";
+        selection.params.push_back({true, 0, window->values[0]});
+        selection.params.push_back({true, 0, window->values[1]});
+    }
     return true;
 }
 
@@ -374,6 +390,8 @@ TJService::Analysis TJService::QDDEAnalysis(const std::string& sid, const std::v
 {
     Caller caller;
     if ((fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller))) return {};
+    Caller again;
+    const bool priced = !Authorize(store_, sessions_, sid, Need::Right(kRightPrice), again);
     const auto set = RowSetOf(type);
     if (!set) {
         fault = ServiceFault{kFaultUnknownType + type, true};
@@ -384,7 +402,14 @@ TJService::Analysis TJService::QDDEAnalysis(const std::string& sid, const std::v
     if (!Select(caller, filters, selection, fault)) return {};
     selection.where += " AND r.row_set = ?";
     selection.params.push_back({true, 0, *set});
-    return Aggregate(selection, {"r.item_key"}, attrs, true);
+    Analysis analysis = Aggregate(selection, {"r.item_key"}, attrs, true);
+    if (!priced) {
+        for (Group& g : analysis.groups) {
+            g.unitPrice = 0;
+            for (AttrValue& price : g.prices) price.value = 0;
+        }
+    }
+    return analysis;
 }
 
 TJService::Analysis TJService::ConsumptionAnalysis(const std::string& sid, const std::vector<Filter>& filters,

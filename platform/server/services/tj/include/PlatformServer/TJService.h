@@ -22,7 +22,8 @@ std::string FormatE4(E4 value);
 
 // The logic of the civil-works service. A model (ppid) is a civil series of the caller's
 // enterprise; its data are those of its newest processed version. Ids of another enterprise,
-// another kind or without data select nothing. Texts are UTF-8. Every call needs a live session.
+// another kind or without data select nothing. Texts are UTF-8. Every call needs a live session; a
+// caller without 与价相关 gets every price of the analyses as 0.
 class TJService {
 public:
     using Fault = std::optional<ServiceFault>;
@@ -31,6 +32,7 @@ public:
     static constexpr const char* kFaultUnknownMode = "不支持的过滤方式: ";
     static constexpr const char* kFaultUnknownType = "未知的分析类型: ";
     static constexpr const char* kFaultUnknownLibType = "未知的库类型: ";
+    static constexpr const char* kRightPrice = "01000100";  // 与价相关
 
     struct Filter {
         std::string name, mode;

@@ -1,0 +1,379 @@
+// The run side of the stand-in: the selection's filters, the discipline's analysis through the data
+// layer, the result records. Only the civil kinds run so far (README).
+#include <algorithm>
+#include <cwchar>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Analyzer/Analyzer.h"
+#include "Arbor/DAInput.h"
+#include "Reservoir/IDAData.h"
+#include "Reservoir/ILensData.h"
+
+namespace TavrelKVX_DA {
+namespace {
+
+enum class Discipline { kNone, kCost, kRebar, kInstallation, kCivil };
+
+Discipline DisciplineOf(int kind)
+{
+    if (kind >= 3 && kind <= 5) return Discipline::kCost;
+    if (kind >= 6 && kind <= 9) return Discipline::kRebar;
+    if (kind >= 10 && kind <= 14) return Discipline::kInstallation;
+    if (kind >= 15 && kind <= 18) return Discipline::kCivil;
+    return Discipline::kNone;
+}
+
+int NoModelCode(Discipline discipline)
+{
+    switch (discipline) {
+    case Discipline::kCost: return kAnalysisNoCostProject;
+    case Discipline::kRebar: return kAnalysisNoRebarModel;
+    case Discipline::kInstallation: return kAnalysisNoInstallModel;
+    case Discipline::kCivil: return kAnalysisNoCivilModel;
+    default: return kAnalysisFailed;
+    }
+}
+
+// Whether the filter names models (or unit projects) of the discipline.
+bool NamesModels(Discipline discipline, const CString& name)
+{
+    static const std::map<Discipline, std::vector<const wchar_t*>> kNames = {
+        {Discipline::kCivil, {L"TJ_Proj", L"TJ_Floor", L"TJ_Meta", L"Partition"}},
+        {Discipline::kRebar, {L"gj_ppid", L"gj_projtreedim", L"gj_partition"}},
+        {Discipline::kInstallation, {L"azprojid", L"azfloor", L"azprof", L"azsys", L"Partition"}},
+        {Discipline::kCost, {L"ZJ_UnitProj", L"ZJ_NOModel"}},
+    };
+    if (discipline == Discipline::kCost && name.Find(L"ZJ_") == 0 && name.Find(L"Model_") > 0) return true;
+    auto found = kNames.find(discipline);
+    if (found == kNames.end()) return false;
+    for (const wchar_t* known : found->second)
+        if (name == known) return true;
+    return false;
+}
+
+// The model id a filter value names: the whole value, or what comes before its first '&'.
+CString ModelOf(const CString& value)
+{
+    const int amp = value.Find(L'&');
+    return amp < 0 ? value : value.Left(amp);
+}
+
+// The data-type number of the analysis-info records that admit a model to the kind.
+int DataTypeOfKind(int kind)
+{
+    switch (kind) {
+    case 15: return 4;  // TJQD
+    case 16: return 5;  // TJDE
+    case 17: return 6;  // TJQDSWL
+    case 18: return 7;  // TJDESWL
+    default: return 0;
+    }
+}
+
+// The first level of a "φ" chapter path.
+std::wstring FirstLevel(const std::wstring& path)
+{
+    const size_t at = path.find(L'φ');
+    return at == std::wstring::npos ? path : path.substr(0, at);
+}
+
+std::wstring Decimal(int value)
+{
+    return std::to_wstring(value);
+}
+
+// Sums a line's values: total price and amount, their quotient as the weight.
+void Total(AnalyseAttr& line, const std::vector<AnalyseValue>& values)
+{
+    double price = 0, amount = 0;
+    for (const AnalyseValue& v : values) {
+        price += v.SumPrice;
+        amount += v.Quantities;
+    }
+    line.TotalPrice = price;
+    line.TotalAmount = amount;
+    line.weight = amount == 0 ? kNoValue : price / amount;
+}
+
+class CAnalyzer : public IAnalyzer {
+public:
+    void SetAnalysisInfo(const std::vector<StSLProjAnalysisInfo>& infos) override
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_infos = infos;
+    }
+
+    int RunAnalysis(const std::vector<IDAInput*>& inputs, const std::vector<IProjAreaInput*>& areas, int kind,
+                    const std::vector<CString>& keys) override
+    {
+        const Discipline discipline = DisciplineOf(kind);
+        if (discipline == Discipline::kNone) return kAnalysisFailed;
+        std::vector<StDimFilter> filters;
+        for (IDAInput* input : inputs) {
+            if (!input) continue;
+            std::vector<StDimFilter> own;
+            input->GetSelectedItems(own);
+            filters.insert(filters.end(), own.begin(), own.end());
+        }
+        std::vector<StDimFilter> selected;
+        std::vector<int> models;
+        Select(discipline, kind, filters, selected, models);
+        if (models.empty()) return NoModelCode(discipline);
+        Areas areaOf;
+        if (discipline == Discipline::kCivil && !ReadQuantityAreas(areas, areaOf)) return kAnalysisNoConnection;
+        if (kind == 15 || kind == 16) return RunCivilBill(kind, selected, models, keys, areaOf);
+        if (kind == 17 || kind == 18) return RunCivilQuantities(selected, models, keys, areaOf);
+        return kAnalysisFailed;
+    }
+
+private:
+    // The discipline's filters with the values of models that may take part, and those models in
+    // the order first named.
+    void Select(Discipline discipline, int kind, const std::vector<StDimFilter>& filters,
+                std::vector<StDimFilter>& selected, std::vector<int>& models)
+    {
+        std::set<CString> admitted;
+        bool restricted = false;
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            restricted = !m_infos.empty();
+            for (const StSLProjAnalysisInfo& info : m_infos)
+                if (info.nDataType == DataTypeOfKind(kind)) admitted.insert(info.strProjxyId);
+        }
+        for (const StDimFilter& filter : filters) {
+            if (filter.name == L"TimePt") {
+                selected.push_back(filter);  // goes along as it is
+                continue;
+            }
+            if (!NamesModels(discipline, filter.name)) continue;
+            StDimFilter kept = filter;
+            kept.values.clear();
+            for (const CString& value : filter.values) {
+                const CString model = ModelOf(value);
+                if (model.IsEmpty() || (restricted && !admitted.count(model))) continue;
+                kept.values.push_back(value);
+                const int id = static_cast<int>(std::wcstol(model.c_str(), nullptr, 10));
+                if (id > 0 && std::find(models.begin(), models.end(), id) == models.end()) models.push_back(id);
+            }
+            if (!kept.values.empty()) selected.push_back(std::move(kept));
+        }
+    }
+
+    // The floor areas of the quantity models the area inputs name, by model id.
+    using Areas = std::map<int, double>;
+    static bool ReadQuantityAreas(const std::vector<IProjAreaInput*>& inputs, Areas& areaOf)
+    {
+        DARequest request;
+        for (IProjAreaInput* input : inputs) {
+            if (!input) continue;
+            std::vector<StDimFilter> own;
+            input->GetSelectedAreas(own);
+            request.conditions.insert(request.conditions.end(), own.begin(), own.end());
+        }
+        if (request.conditions.empty()) return true;
+        std::vector<StSLProjArea> areas;
+        if (!GetDADataObj()->GetSLProjAreaInfo(request, areas)) return false;
+        for (const StSLProjArea& area : areas) areaOf[static_cast<int>(area.nPpid)] += area.dArea;
+        return true;
+    }
+
+    // Kinds 15 and 16: the bill or norm items with their texts.
+    int RunCivilBill(int kind, const std::vector<StDimFilter>& filters, const std::vector<int>& models,
+                     const std::vector<CString>& keys, const Areas& areaOf)
+    {
+        StTJQDDEResult analysis;
+        if (!GetDADataObj()->StartTJQDDEAnalysis(filters, kind == 15 ? L"土建清单" : L"土建定额", keys, analysis))
+            return kAnalysisNoConnection;
+        QDDEItemQuery query;
+        query.nKind = kind;
+        for (int id : models) query.unitProjIds.push_back(id);
+        for (const CString& key : keys) query.attrs.push_back(key);
+        std::vector<StTJQDDEItem*> texts;
+        const bool named = GetLensDataObj()->GetQDDEItemList(query, texts);
+        std::map<std::wstring, StTJQDDEItem> textOf;
+        for (StTJQDDEItem* item : texts) {
+            textOf[item->dimensionKey] = *item;
+            delete item;
+        }
+        if (!named) return kAnalysisNoConnection;
+        std::vector<CivilRow> rows;
+        for (const StTJQDDEInfo& info : analysis.items) {
+            const StTJQDDEItem& text = textOf[info.dimKey];
+            CivilRow row{text.chapterCode, FirstLevel(text.chapterName), info.dimKey, info.dimKey,
+                         text.projName.empty() ? text.standardName : text.projName,
+                         text.projUnit.empty() ? text.standardUnit : text.projUnit, text.characterist,
+                         info.projId, info.planQty, info.factQty, info.unitPrice, {}, {}};
+            for (const StTJQuantityDiff& diff : info.attrQuantities) row.diffs[diff.projAttr] = diff.difference;
+            for (const StTJAttrPrice& price : info.attrPrices) row.prices[price.attr] = price.price;
+            rows.push_back(std::move(row));
+        }
+        return PutCivilResult(kind == 15 ? 4 : 5, true, filters, models, keys, rows, areaOf);
+    }
+
+    // Kinds 17 and 18: the quantity items, a line per (name, specification, unit), without prices.
+    int RunCivilQuantities(const std::vector<StDimFilter>& filters, const std::vector<int>& models,
+                           const std::vector<CString>& keys, const Areas& areaOf)
+    {
+        StTJConsumptionResult analysis;
+        if (!GetDADataObj()->StartTJGCLAnalysis(filters, L"", keys, analysis)) return kAnalysisNoConnection;
+        std::vector<CivilRow> rows;
+        for (const StTJConsumptionItem& item : analysis.items) {
+            const std::wstring key = item.name + L"\n" + item.characterist + L"\n" + item.unit;
+            CivilRow row{L"", item.name, key, L"", item.name, item.unit, item.characterist,
+                         item.projId, item.planQty, item.factQty, 0, {}, {}};
+            for (const StTJQuantityDiff& diff : item.diffs) row.diffs[diff.projAttr] = diff.difference;
+            rows.push_back(std::move(row));
+        }
+        return PutCivilResult(6, false, filters, models, keys, rows, areaOf);
+    }
+
+    // One analysed item of one model in the form the civil results share.
+    struct CivilRow {
+        std::wstring chapter;  // the heading line's serial; none when empty
+        std::wstring group;    // the heading's name and the chart's breakdown item
+        std::wstring key;      // what makes a line
+        std::wstring serial, name, unit, desc;
+        int model = 0;
+        double plan = 0, fact = 0, unitPrice = 0;
+        std::map<std::wstring, double> diffs, prices;  // by property key
+    };
+
+    // Lines ordered by chapter, then key, a heading line before each chapter's items when there are
+    // chapters; entries "<model>$SLMD" (plan at the item's unit price) or, under "TimePt",
+    // "<model>$SLMD_Plan" and "<model>$SLMD_Fact", then "<model>$<key>" per property key (plan plus
+    // the attribute's difference, at the attribute's price). Entry totals are prices for priced
+    // types, quantities otherwise.
+    int PutCivilResult(int type, bool priced, const std::vector<StDimFilter>& filters, const std::vector<int>& models,
+                       const std::vector<CString>& keys, const std::vector<CivilRow>& rows, const Areas& areaOf)
+    {
+        AnalysisResult result;
+        result.analyseType = type;
+        bool timed = false;
+        for (const StDimFilter& filter : filters)
+            if (filter.name == L"TimePt" && filter.values.size() == 2) {
+                timed = true;
+                result.timeStart = filter.values[0];
+                result.timeEnd = filter.values[1];
+            }
+        std::vector<CString> columns = timed ? std::vector<CString>{L"SLMD_Plan", L"SLMD_Fact"} : std::vector<CString>{L"SLMD"};
+        columns.insert(columns.end(), keys.begin(), keys.end());
+        for (int id : models)
+            for (const CString& column : columns)
+                result.projects.push_back({CString(Decimal(id)) + L"$" + column, CString(Decimal(id)), column, 0, false});
+
+        struct Item {
+            const CivilRow* text = nullptr;
+            std::vector<AnalyseValue> values;
+        };
+        std::map<std::pair<std::wstring, std::wstring>, Item> items;
+        for (const CivilRow& row : rows) {
+            Item& item = items[{row.chapter, row.key}];
+            if (!item.text) item.text = &row;
+            const std::wstring model = Decimal(row.model);
+            auto add = [&](const std::wstring& column, double quantity, double price, bool absent) {
+                item.values.push_back({model + L"$" + column, absent, quantity, price, quantity * price});
+            };
+            if (timed) {
+                add(L"SLMD_Plan", row.plan, row.unitPrice, false);
+                add(L"SLMD_Fact", row.fact, row.unitPrice, false);
+            } else {
+                add(L"SLMD", row.plan, row.unitPrice, false);
+            }
+            for (const CString& key : keys) {
+                auto diff = row.diffs.find(key);
+                auto price = row.prices.find(key);
+                add(key, row.plan + (diff == row.diffs.end() ? 0 : diff->second),
+                    price == row.prices.end() ? row.unitPrice : price->second, diff == row.diffs.end());
+            }
+        }
+
+        auto worth = [priced](const AnalyseValue& v) { return priced ? v.SumPrice : v.Quantities; };
+        std::map<std::wstring, double> entryTotal;
+        int index = 0;
+        int headingAt = -1;
+        std::map<std::wstring, double> headingSums;
+        auto closeHeading = [&] {
+            if (headingAt < 0) return;
+            AnalyseAttr& heading = result.lines[headingAt];
+            std::vector<AnalyseValue>& values = result.values[heading.index];
+            heading.TotalPrice = 0;
+            for (const auto& [mark, sum] : headingSums) {
+                AnalyseValue v;
+                v.Mark = mark;
+                v.SumPrice = sum;
+                values.push_back(v);
+                heading.TotalPrice += sum;
+            }
+            headingSums.clear();
+            headingAt = -1;
+        };
+        for (auto& [order, item] : items) {
+            const CivilRow& text = *item.text;
+            if (!text.chapter.empty() && (headingAt < 0 || result.lines[headingAt].serial != text.chapter)) {
+                closeHeading();
+                AnalyseAttr heading;
+                heading.index = index++;
+                heading.serial = text.chapter;
+                heading.name = text.group;
+                heading.LineType = kChapterLine;
+                headingAt = static_cast<int>(result.lines.size());
+                result.lines.push_back(heading);
+            }
+            AnalyseAttr line;
+            line.index = index++;
+            line.serial = text.serial;
+            line.name = text.name;
+            line.unit = text.unit;
+            line.desc = text.desc;
+            Total(line, item.values);
+            for (const AnalyseValue& v : item.values) {
+                entryTotal[v.Mark] += worth(v);
+                headingSums[v.Mark] += v.SumPrice;
+            }
+            result.values[line.index] = item.values;
+            result.lines.push_back(line);
+
+            std::vector<ChartValue>& byEntry = result.chapterInfo[text.group];
+            for (const AnalyseValue& v : item.values) {
+                auto at = std::find_if(byEntry.begin(), byEntry.end(), [&](const ChartValue& c) { return c.mark == v.Mark; });
+                if (at == byEntry.end()) byEntry.push_back({v.Mark, v.Mark.substr(0, v.Mark.find(L'$')), worth(v), false});
+                else at->value += worth(v);
+            }
+        }
+        closeHeading();
+
+        for (ProjectEntry& entry : result.projects) {
+            entry.totalPrice = entryTotal[entry.key];
+            result.projectValues.push_back({entry.key, entry.unitProjId, entry.totalPrice, entry.processing});
+            // Each entry carries its model's area, marked with the entry's key.
+            auto area = areaOf.find(static_cast<int>(std::wcstol(entry.unitProjId.c_str(), nullptr, 10)));
+            if (area != areaOf.end()) result.areaInfo.push_back({entry.key, entry.unitProjId, area->second});
+        }
+        int chartIndex = 0;
+        for (const auto& [title, values] : result.chapterInfo) {
+            double sum = 0;
+            for (const ChartValue& v : values) sum += v.value;
+            result.perInfo.push_back({title, title, false, sum, chartIndex++});
+        }
+        SetAnalysisResult(std::move(result));
+        return kAnalysisOk;
+    }
+
+    std::mutex m_lock;
+    std::vector<StSLProjAnalysisInfo> m_infos;
+};
+
+}  // namespace
+
+IAnalyzer* GetAnalyzer()
+{
+    static CAnalyzer analyzer;
+    return &analyzer;
+}
+
+}  // namespace TavrelKVX_DA

@@ -1,0 +1,290 @@
+// The run side against PlatformServer's demo series, signed in as the client does, with the filters
+// the project panel builds for the checked demo models.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "Analyzer/Analyzer.h"
+#include "Arbor/DAInput.h"
+#include "LoopbackPorts.h"
+#include "SelectionFilters.h"
+#include "SignInFixture.h"
+
+using namespace TavrelKVX_DA;
+
+namespace {
+
+// The panel with these models fully checked (the cost tree empty).
+class CheckedModels : public ISelectionSource {
+public:
+    std::map<CString, std::vector<int>> models;  // by kind text ("土建预算", ...)
+    void GetCheckedCostModels(std::vector<ZJUnitProjSel>& list) override { list.clear(); }
+    void GetModelIdsByKind(const CString& kindText, std::vector<int>& full, std::vector<int>& partial) override
+    {
+        full = models[kindText];
+        partial.clear();
+    }
+};
+
+// The panel's analysis and area inputs for one kind, as the tree answers them.
+class PanelInput : public IDAInput, public IProjAreaInput {
+public:
+    PanelInput(int kind, ISelectionSource& source) : m_kind(kind), m_source(source) {}
+    void GetSelectedItems(std::vector<StDimFilter>& filters) override
+    {
+        selectionfilters::GetSelectedItems(m_kind, m_source, filters);
+    }
+    void GetSelectedAreas(std::vector<StDimFilter>& filters) override
+    {
+        selectionfilters::GetSelectedAreas(m_kind, m_source, filters);
+    }
+
+private:
+    int m_kind;
+    ISelectionSource& m_source;
+};
+
+const AnalyseAttr* LineOf(const std::vector<AnalyseAttr>& lines, const std::wstring& serial)
+{
+    auto at = std::find_if(lines.begin(), lines.end(), [&](const AnalyseAttr& l) { return l.serial == serial; });
+    return at == lines.end() ? nullptr : &*at;
+}
+
+const AnalyseValue* ValueOf(const std::vector<AnalyseValue>& values, const std::wstring& mark)
+{
+    auto at = std::find_if(values.begin(), values.end(), [&](const AnalyseValue& v) { return v.Mark == mark; });
+    return at == values.end() ? nullptr : &*at;
+}
+
+std::vector<CString> EntryKeys()
+{
+    std::vector<ProjectEntry> entries;
+    GetReportData()->GetProjects(entries);
+    std::vector<CString> keys;
+    for (const ProjectEntry& e : entries) keys.push_back(e.key);
+    return keys;
+}
+
+class AnalysisRunTest : public SignInFixture {
+protected:
+    int Run(int kind, const std::vector<CString>& keys = {L"CB"})
+    {
+        PanelInput input(kind, m_panel);
+        return GetAnalyzer()->RunAnalysis({&input}, {&input}, kind, keys);
+    }
+    // Signed in with civil series 1 checked and no analysis information.
+    void StartWithCivilSeries1(const wchar_t* user = L"admin", const wchar_t* password = L"admin123")
+    {
+        ASSERT_EQ(SignIn(user, password, L"1001"), kLoginSuccess);
+        m_panel.models[L"土建预算"] = {1};
+        GetAnalyzer()->SetAnalysisInfo({});
+    }
+
+    CheckedModels m_panel;
+};
+
+}  // namespace
+
+// Civil series 1, bill and norm: the analysis type, a heading line before its chapter's items, the
+// entries "<model>$SLMD" and "<model>$<key>", the item's values (plan at the unit price, plan plus
+// the attribute's difference), the line totals and the chart's values and breakdown.
+TEST_F(AnalysisRunTest, CivilKindsGiveTypeLinesEntriesAndChartLists)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWithCivilSeries1());
+    struct Case {
+        int kind, type;
+        const wchar_t* serial;
+        double plan, cb, unitPrice;
+    };
+    const Case cases[] = {{15, 4, L"010101001", 500, 503, 4.5}, {16, 5, L"A1-1", 500, 503, 3.2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_EQ(Run(c.kind), kAnalysisOk);
+        IReportData* report = GetReportData();
+        EXPECT_EQ(report->GetAnalyseType(), c.type);
+        EXPECT_EQ(EntryKeys(), (std::vector<CString>{L"1$SLMD", L"1$CB"}));
+
+        std::vector<AnalyseAttr> lines;
+        LineValueMap values;
+        report->GetLines(lines, values);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front().LineType, kChapterLine);
+        EXPECT_EQ(lines.front().name, L"土石方工程");
+        const AnalyseAttr* line = LineOf(lines, c.serial);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->LineType, kItemLine);
+        const AnalyseValue* slmd = ValueOf(values[line->index], L"1$SLMD");
+        const AnalyseValue* cb = ValueOf(values[line->index], L"1$CB");
+        ASSERT_TRUE(slmd && cb);
+        EXPECT_DOUBLE_EQ(slmd->Quantities, c.plan);
+        EXPECT_DOUBLE_EQ(slmd->UnitPrice, c.unitPrice);
+        EXPECT_DOUBLE_EQ(slmd->SumPrice, c.plan * c.unitPrice);
+        EXPECT_DOUBLE_EQ(cb->Quantities, c.cb);
+        EXPECT_FALSE(cb->absent);
+        EXPECT_DOUBLE_EQ(line->TotalAmount, c.plan + c.cb);
+        EXPECT_DOUBLE_EQ(line->TotalPrice, slmd->SumPrice + cb->SumPrice);
+        EXPECT_DOUBLE_EQ(line->weight, line->TotalPrice / line->TotalAmount);
+
+        std::vector<ChartValue> chart;
+        GetChartData()->GetProjectValues(chart);
+        ASSERT_EQ(chart.size(), 2u);
+        EXPECT_EQ(chart[0].mark, L"1$SLMD");
+        EXPECT_EQ(chart[0].projID, L"1");
+        EXPECT_GT(chart[0].value, 0);
+        ChapterMap chapters;
+        GetChartData()->GetChapterInfo(chapters);
+        EXPECT_EQ(chapters.count(L"土石方工程"), 1u);
+        // The model's area, once per entry.
+        std::vector<AreaItem> areas;
+        GetChartData()->GetAreaInfo(areas);
+        ASSERT_EQ(areas.size(), 2u);
+        EXPECT_EQ(areas[1].mark, L"1$CB");
+        EXPECT_DOUBLE_EQ(areas[0].area,
+                         std::stod(One("SELECT p.area FROM project_serial s JOIN project p ON p.id = s.latest_id WHERE s.id = 1")));
+    }
+}
+
+// Analysis information admits only the models that have a record of the kind's data type.
+TEST_F(AnalysisRunTest, AnalysisInfoRestrictsTheModels)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWithCivilSeries1());
+    StSLProjAnalysisInfo other;
+    other.strProjxyId = L"1";
+    other.nDataType = 5;  // norm items: not the bill kind's
+    GetAnalyzer()->SetAnalysisInfo({other});
+    EXPECT_EQ(Run(15), kAnalysisNoCivilModel);
+    StSLProjAnalysisInfo bill = other;
+    bill.nDataType = 4;
+    GetAnalyzer()->SetAnalysisInfo({other, bill});
+    EXPECT_EQ(Run(15), kAnalysisOk);
+    GetAnalyzer()->SetAnalysisInfo({});
+}
+
+// No checked model of the kind's discipline gives its code; a server that does not answer gives 3;
+// either way the previous result stays.
+TEST_F(AnalysisRunTest, FailedRunsKeepThePreviousResult)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWithCivilSeries1());
+    ASSERT_EQ(Run(15), kAnalysisOk);
+    const std::vector<CString> before = EntryKeys();
+
+    CheckedModels nothing;
+    const std::pair<int, int> noModel[] = {{3, kAnalysisNoCostProject}, {5, kAnalysisNoCostProject},
+                                           {6, kAnalysisNoRebarModel},  {9, kAnalysisNoRebarModel},
+                                           {10, kAnalysisNoInstallModel}, {14, kAnalysisNoInstallModel},
+                                           {15, kAnalysisNoCivilModel}, {18, kAnalysisNoCivilModel}};
+    for (const auto& [kind, code] : noModel) {
+        PanelInput input(kind, nothing);
+        EXPECT_EQ(GetAnalyzer()->RunAnalysis({&input}, {}, kind, {}), code) << kind;
+    }
+    // Models of another discipline do not count.
+    nothing.models[L"钢筋预算"] = {3};
+    PanelInput rebarOnly(15, nothing);
+    EXPECT_EQ(GetAnalyzer()->RunAnalysis({&rebarOnly}, {}, 15, {}), kAnalysisNoCivilModel);
+
+    PointAt(ClosedLoopbackPort());
+    EXPECT_EQ(Run(15), kAnalysisNoConnection);
+    EXPECT_EQ(GetReportData()->GetAnalyseType(), 4);
+    EXPECT_EQ(EntryKeys(), before);
+}
+
+// A caller without 与价相关 gets the quantities and every price as 0.
+TEST_F(AnalysisRunTest, EstimatorGetsZeroPrices)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWithCivilSeries1(L"estimator", L"estimator123"));
+    for (int kind : {15, 16}) {
+        SCOPED_TRACE(kind);
+        ASSERT_EQ(Run(kind), kAnalysisOk);
+        std::vector<AnalyseAttr> lines;
+        LineValueMap values;
+        GetReportData()->GetLines(lines, values);
+        double amount = 0;
+        for (const auto& [index, list] : values)
+            for (const AnalyseValue& v : list) {
+                EXPECT_EQ(v.UnitPrice, 0) << v.Mark;
+                EXPECT_EQ(v.SumPrice, 0) << v.Mark;
+                amount += v.Quantities;
+            }
+        EXPECT_GT(amount, 0);
+        std::vector<ChartValue> chart;
+        GetChartData()->GetProjectValues(chart);
+        for (const ChartValue& v : chart) EXPECT_EQ(v.value, 0) << v.mark;
+    }
+}
+
+namespace {
+// The condition dialog's input: the time window it adds.
+class TimeWindow : public IDAInput {
+public:
+    TimeWindow(const wchar_t* start, const wchar_t* end) : m_start(start), m_end(end) {}
+    void GetSelectedItems(std::vector<StDimFilter>& filters) override { filters = {{L"TimePt", L"<>", {m_start, m_end}}}; }
+
+private:
+    CString m_start, m_end;
+};
+}  // namespace
+
+// A "TimePt" window keeps the rows of its months; plan and fact become entries of their own and the
+// window is the result's time range.
+TEST_F(AnalysisRunTest, TimeWindowNarrowsTheCivilRows)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWithCivilSeries1());
+    PanelInput panel(15, m_panel);
+    TimeWindow january(L"2024-01-01", L"2024-01-31");
+    ASSERT_EQ(GetAnalyzer()->RunAnalysis({&panel, &january}, {}, 15, {L"CB"}), kAnalysisOk);
+    EXPECT_EQ(EntryKeys(), (std::vector<CString>{L"1$SLMD_Plan", L"1$SLMD_Fact", L"1$CB"}));
+    CString start, end;
+    GetReportData()->GetTimeRange(start, end);
+    EXPECT_EQ(start, L"2024-01-01");
+    EXPECT_EQ(end, L"2024-01-31");
+
+    std::vector<AnalyseAttr> lines;
+    LineValueMap values;
+    GetReportData()->GetLines(lines, values);
+    EXPECT_EQ(LineOf(lines, L"010501001"), nullptr);  // February only
+    const AnalyseAttr* line = LineOf(lines, L"010101001");
+    ASSERT_NE(line, nullptr);
+    const AnalyseValue* plan = ValueOf(values[line->index], L"1$SLMD_Plan");
+    const AnalyseValue* fact = ValueOf(values[line->index], L"1$SLMD_Fact");
+    ASSERT_TRUE(plan && fact);
+    EXPECT_DOUBLE_EQ(plan->Quantities, 500);
+    EXPECT_DOUBLE_EQ(fact->Quantities, 505);
+
+    // A window of two months takes the February items too.
+    TimeWindow twoMonths(L"2024-01-15", L"2024-02-03");
+    ASSERT_EQ(GetAnalyzer()->RunAnalysis({&panel, &twoMonths}, {}, 15, {L"CB"}), kAnalysisOk);
+    GetReportData()->GetLines(lines, values);
+    EXPECT_NE(LineOf(lines, L"010501001"), nullptr);
+    EXPECT_EQ(LineOf(lines, L"010502001"), nullptr);  // March on
+}
+
+// Civil quantity kinds: a line per (name, specification, unit) without heading lines or prices; the
+// entries' totals are quantities.
+TEST_F(AnalysisRunTest, CivilQuantityKindsGiveLinesByNameSpecificationAndUnit)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWithCivilSeries1());
+    for (int kind : {17, 18}) {
+        SCOPED_TRACE(kind);
+        ASSERT_EQ(Run(kind), kAnalysisOk);
+        EXPECT_EQ(GetReportData()->GetAnalyseType(), 6);
+        EXPECT_EQ(EntryKeys(), (std::vector<CString>{L"1$SLMD", L"1$CB"}));
+        std::vector<AnalyseAttr> lines;
+        LineValueMap values;
+        GetReportData()->GetLines(lines, values);
+        auto concrete = std::find_if(lines.begin(), lines.end(), [](const AnalyseAttr& l) { return l.name == L"C30商品混凝土"; });
+        ASSERT_NE(concrete, lines.end());
+        for (const AnalyseAttr& l : lines) EXPECT_EQ(l.LineType, kItemLine) << l.name;
+        EXPECT_EQ(concrete->unit, L"m3");
+        const AnalyseValue* slmd = ValueOf(values[concrete->index], L"1$SLMD");
+        const AnalyseValue* cb = ValueOf(values[concrete->index], L"1$CB");
+        ASSERT_TRUE(slmd && cb);
+        EXPECT_NEAR(slmd->Quantities, 238.5, 1e-9);
+        EXPECT_NEAR(cb->Quantities, 239.7, 1e-9);
+        EXPECT_EQ(slmd->SumPrice, 0);
+        std::vector<ChartValue> chart;
+        GetChartData()->GetProjectValues(chart);
+        ASSERT_EQ(chart.size(), 2u);
+        EXPECT_GT(chart[0].value, 238.5);
+    }
+}
