@@ -25,7 +25,8 @@ int ReadNumber(const uikit::Window& edit)
 const CShowSettingDlg::Colour CShowSettingDlg::kGreen{IDC_GREEN_AUTO, IDC_GREEN_MANUAL, IDC_GREEN_SECONDS, IDC_GREEN_SPIN};
 const CShowSettingDlg::Colour CShowSettingDlg::kRed{IDC_RED_AUTO, IDC_RED_MANUAL, IDC_RED_SECONDS, IDC_RED_SPIN};
 
-// The controls keep the resource's places (dialog units).
+// The controls keep the resource's places (dialog units), but for the seconds: this toolkit's
+// text boxes need more than 8 units to show their digit, so the edits and their spins sit wider.
 template <typename T>
 T* CShowSettingDlg::Put(std::unique_ptr<T> control, int x, int y, int cx, int cy)
 {
@@ -47,13 +48,13 @@ CShowSettingDlg::CShowSettingDlg() : uikit::Dialog(IDD, L"设置")
     Put(std::make_unique<StaticText>(-1, L"播放设置："), 9, 62, 50, 8);
     Put(std::make_unique<StaticText>(-1, L"暂停后自动播放："), 30, 76, 69, 8);
     Put(std::make_unique<CheckBox>(IDC_GREEN_AUTO, L"出现绿色构件暂停"), 40, 89, 80, 10);
-    Put(std::make_unique<Edit>(IDC_GREEN_SECONDS), 120, 87, 8, 12);
-    Put(std::make_unique<SpinButton>(IDC_GREEN_SPIN), 130, 86, 9, 14);
-    Put(std::make_unique<StaticText>(-1, L"S"), 141, 91, 9, 10);
+    Put(std::make_unique<Edit>(IDC_GREEN_SECONDS), 124, 87, 16, 12);
+    Put(std::make_unique<SpinButton>(IDC_GREEN_SPIN), 141, 86, 9, 14);
+    Put(std::make_unique<StaticText>(-1, L"S"), 152, 89, 9, 10);
     Put(std::make_unique<CheckBox>(IDC_RED_AUTO, L"出现红色构件暂停"), 40, 106, 80, 10);
-    Put(std::make_unique<Edit>(IDC_RED_SECONDS), 120, 105, 8, 12);
-    Put(std::make_unique<SpinButton>(IDC_RED_SPIN), 129, 104, 9, 14);
-    Put(std::make_unique<StaticText>(-1, L"S"), 141, 107, 9, 10);
+    Put(std::make_unique<Edit>(IDC_RED_SECONDS), 124, 105, 16, 12);
+    Put(std::make_unique<SpinButton>(IDC_RED_SPIN), 141, 104, 9, 14);
+    Put(std::make_unique<StaticText>(-1, L"S"), 152, 107, 9, 10);
     Put(std::make_unique<StaticText>(-1, L"暂停后手动播放："), 30, 125, 81, 8);
     Put(std::make_unique<CheckBox>(IDC_GREEN_MANUAL, L"出现绿色构件暂停"), 40, 141, 80, 10);
     Put(std::make_unique<CheckBox>(IDC_RED_MANUAL, L"出现红色构件暂停"), 40, 157, 80, 10);
