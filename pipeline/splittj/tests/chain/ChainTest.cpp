@@ -179,7 +179,7 @@ TEST_F(ChainTest, FirstPassGivesTheManifestsTables)
 
 // The physical quantities of a package with every kind on every floor: per floor, item kind,
 // material and grade those of the manifest (a standard floor on each of its floors), the story's C30
-// of the beams and C25 of the slabs on every floor, and formwork rows.
+// of the beams and C25 of the slabs on every floor, and formwork and scaffolding rows.
 TEST_F(ChainTest, PhysicalQuantitiesPerGradeAndFloor)
 {
     TJPackage package({}, 2);
@@ -226,9 +226,8 @@ TEST_F(ChainTest, PhysicalQuantitiesPerGradeAndFloor)
     EXPECT_EQ(floors, (std::set<CString>{L"0", L"1", L"2", L"3", L"4", L"5", L"6"}));
     EXPECT_EQ(c30, floors);
     EXPECT_EQ(c25, floors);
-    // The seed's one scaffolding item has no name: the item list gives its code no id, so its
-    // results leave no row (as the manifest says); the tables test covers scaffolding rows.
-    EXPECT_EQ(materialNames, (std::set<CString>{L"混凝土", L"模板"}));
+    // Scaffolding comes from the columns' named scaffolding item; their unnamed item leaves no row.
+    EXPECT_EQ(materialNames, (std::set<CString>{L"混凝土", L"模板", L"脚手架"}));
 }
 
 TEST_F(ChainTest, SecondPassAnswersHeadersAndAChangedResultRowOneBlock)

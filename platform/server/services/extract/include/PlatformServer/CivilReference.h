@@ -45,6 +45,7 @@ inline constexpr ItemRef kItems[] = {
 inline constexpr KindItem kKindItems[] = {
     {"Z\\KJZ", 1, 1}, {"Z\\KJZ", 2, 2}, {"L\\KL", 1, 1}, {"B\\XJB", 3, 1}, {"Q\\JLQ", 4, 1}, {"Q\\TWQ", 1, 1},
     {"Q\\TWQ", 2, 2}, {"Z\\KZ", 5, 3},  {"Z\\KZ", 2, 2}, {"L\\KL", 2, 2},  {"B\\XB", 3, 1},  {"B\\XB", 1, 1},
+    {"Z\\KZ", 3, 3},
 };
 
 // The seed statements of the three tables (project type 1 only).
