@@ -234,10 +234,14 @@ bool CurveLineX(const std::vector<CurveInterval>& intervals, const COleDateTime&
 
 CValueCurveDlg::CValueCurveDlg() : m_unit(0, L"单位：万元")
 {
+    // Stacked in the bar: the grouping box and the unit over the chart, the values below it.
     m_combo.Create(this);
-    m_chart.Create(this);
     m_unit.Create(this);
+    m_chart.Create(this);
     m_edit.Create(this);
+    SetRowHeight(&m_combo, 28);
+    SetRowHeight(&m_unit, 20);
+    SetRowHeight(&m_edit, 110);
     m_edit.SetReadOnly(true);
     m_combo.AddString(L"按月");
     m_combo.AddString(L"按季");
@@ -264,7 +268,10 @@ CValueCurveDlg::CValueCurveDlg() : m_unit(0, L"单位：万元")
         return s.name + "：" + os::text::ToUtf8(std::wstring(CurveNumber(s.points[hit.point].value).GetString()));
     });
     c.SetAfterDrawHandler([this](chart::Canvas& canvas) {
+        // The line follows the diagram as drawn now (the bar may have been resized since it was placed).
         const chart::RectF d = m_chart.GetChart().GetDiagramArea();
+        double x = 0;
+        if (CurveLineX(m_intervals, m_begin, m_end, m_current, d.x, d.x + d.w, x)) m_lineX = x;
         if (m_lineX < 0) m_lineX = d.x;
         if (m_lineX >= d.x && m_lineX <= d.x + d.w)
             canvas.DrawLine({m_lineX, d.y}, {m_lineX, d.y + d.h}, chart::named::Red(), 1, chart::kDashSolid);
@@ -403,19 +410,6 @@ void CValueCurveDlg::SetCurrentTime(const COleDateTime& t)
     SetText();
     if (m_current > m_end || m_current < m_begin) Rebuild();
     else PlaceLine();
-}
-
-void CValueCurveDlg::Layout(int width, int height)
-{
-    const uikit::Rect combo = m_combo.GetWindowRect();
-    const int cw = combo.right - combo.left > 0 ? combo.right - combo.left : 80;
-    const int ch = combo.bottom - combo.top > 0 ? combo.bottom - combo.top : 24;
-    m_combo.MoveWindow({width - cw, 3, width, 3 + ch});
-    m_unit.MoveWindow({width - 137, 3, width - cw - 2, 3 + ch});
-    m_edit.MoveWindow({width - 137, ch + 19, width - 2, height - 6});
-    const uikit::Rect chartRect = m_chart.GetWindowRect();
-    m_chart.MoveWindow({chartRect.left, chartRect.top, chartRect.left + width - 145, chartRect.top + height - 20});
-    PlaceLine();
 }
 
 }  // namespace KVX_VEDIVOV

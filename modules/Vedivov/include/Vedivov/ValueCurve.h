@@ -71,7 +71,6 @@ public:
     void SetCurrentTime(const COleDateTime& t);
     // The combo's choice (按年, 按季, 按月).
     void OnGroupingChanged();
-    void Layout(int width, int height);
 
     uikit::ComboBox& Combo() { return m_combo; }
     uikit::ChartCtrl& Chart() { return m_chart; }
