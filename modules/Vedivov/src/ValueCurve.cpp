@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Vedivov/VedivovCalendar.h"
+#include "Vedivov/VedivovFrame.h"
 #include "Vedivov/VedivovModule.h"
 #include "os/TextCodec.h"
 
@@ -306,14 +307,8 @@ CString CValueCurveDlg::DisplayName(const CString& key) const
 
 void CValueCurveDlg::ReadPeriod()
 {
-    IVedivovData* data = GetVedivovEnv().data ? GetVedivovEnv().data() : nullptr;
-    if (!data) return;
-    switch (m_timeType) {
-    case 0: data->GetPlanPeriod(m_proxyId, m_periodBegin, m_periodEnd); break;
-    case 1: data->GetActualPeriod(m_proxyId, m_periodBegin, m_periodEnd); break;
-    case 2: data->GetWholePeriod(m_proxyId, m_periodBegin, m_periodEnd); break;
-    default: break;
-    }
+    PeriodOfType(GetVedivovEnv().data ? GetVedivovEnv().data() : nullptr, m_proxyId, m_timeType, m_periodBegin,
+                 m_periodEnd);
 }
 
 void CValueCurveDlg::SetTimeType(int type)
