@@ -279,14 +279,17 @@ CValueCurveDlg::CValueCurveDlg() : m_unit(0, L"单位：万元")
     });
 }
 
-void CValueCurveDlg::Init(int proxyId, const CString& projType, int timeType, const std::vector<CString>& attrNames,
-                          std::function<CString(const CString&)> nickName)
+void CValueCurveDlg::Init(int proxyId, const CString& projType, int timeType, IPropertyModule* property)
 {
     m_proxyId = proxyId;
     m_timeType = timeType;
-    m_nickName = std::move(nickName);
+    m_property = property;
     GetCostSeries(GetVedivovEnv().data ? GetVedivovEnv().data() : nullptr, proxyId, projType, m_keys, m_series);
-    OrderSeriesKeys(attrNames, m_keys);
+    if (m_property && !m_keys.empty()) {
+        std::vector<CString> attrNames;
+        m_property->GetAttrNames(attrNames);
+        OrderSeriesKeys(attrNames, m_keys);
+    }
     m_names.clear();
     for (const CString& key : m_keys) m_names.push_back(DisplayName(key));
     ReadPeriod();
@@ -297,7 +300,8 @@ void CValueCurveDlg::Init(int proxyId, const CString& projType, int timeType, co
 
 CString CValueCurveDlg::DisplayName(const CString& key) const
 {
-    CString name = m_nickName ? m_nickName(KeyName(key)) : KeyName(key);
+    CString name = m_property ? m_property->GetAttrNickName(KeyName(key)) : CString();
+    if (name.IsEmpty()) name = KeyName(key);
     auto it = m_series.find(key);
     if (it == m_series.end() || it->second.empty()) return name;
     if (it->second.front().timeType == 1) return name + L"(计划)";

@@ -176,7 +176,7 @@ bool CVedivovFrame::Build()
     AddPane(&m_planTask, L"plantask", L"计划任务", uikit::DockSide::Left, uikit::Size{kFrameWidth / 2, 400});
     AddPane(&m_valueCurve, L"valuecurve", L"时间/造价曲线", uikit::DockSide::Left, uikit::Size{kFrameWidth / 2, 250});
     m_valueCurve.ShowWindow(GetVedivovEnv().hasRight && GetVedivovEnv().hasRight(kPriceRight));
-    m_valueCurve.Init(m_proxyId, m_projType, m_timeType);
+    m_valueCurve.Init(m_proxyId, m_projType, m_timeType, GetPropertyModule());
     SetView(m_view.get());
     m_view->SetPauseSink([this] { SendMessage(WM_VEDIVOV_PAUSE); }, [this](int seconds) { Hold(seconds); });
 

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "Reservoir/IProjMng.h"
 #include "Reservoir/IVedivovData.h"
 #include "Vedivov/VedivovTime.h"
 #include "os/Export.h"
@@ -63,10 +64,9 @@ KVX_API bool CurveLineX(const std::vector<CurveInterval>& intervals, const COleD
 class KVX_API CValueCurveDlg : public uikit::View {
 public:
     CValueCurveDlg();
-    // Reads the series and the period of the time type; names come from the hooks when set.
-    void Init(int proxyId, const CString& projType, int timeType,
-              const std::vector<CString>& attrNames = {},
-              std::function<CString(const CString&)> nickName = nullptr);
+    // Reads the series and the period of the time type; with a property module the series follow
+    // its attribute order and show its nick names (the code when it has none).
+    void Init(int proxyId, const CString& projType, int timeType, IPropertyModule* property = nullptr);
     void SetTimeType(int type);
     void SetCurrentTime(const COleDateTime& t);
     // The combo's choice (按年, 按季, 按月).
@@ -101,7 +101,7 @@ private:
     std::vector<CString> m_names;
     CostSeriesMap m_series;
     std::vector<CurveInterval> m_intervals;
-    std::function<CString(const CString&)> m_nickName;
+    IPropertyModule* m_property = nullptr;
     int m_rebuilds = 0;
 };
 
