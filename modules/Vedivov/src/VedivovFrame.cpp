@@ -173,6 +173,11 @@ bool CVedivovFrame::Build()
     // The Gantt's display settings; the bar's mode box is not built yet.
     m_viewBar.AppendButton(kCmdGanttSettings, -1, L"显示设置");
     AddTopBar(&m_viewBar);
+    // The colour-style box belongs to the view toolbar; it stays hidden until the toolbar lays out
+    // its own controls.
+    m_colorStyleBox.SetProxyId(m_proxyId);
+    m_colorStyleBox.ShowWindow(false);
+    m_colorStyleBox.Create(&m_viewBar);
     AddPane(&m_planTask, L"plantask", L"计划任务", uikit::DockSide::Left, uikit::Size{kFrameWidth / 2, 400});
     AddPane(&m_valueCurve, L"valuecurve", L"时间/造价曲线", uikit::DockSide::Left, uikit::Size{kFrameWidth / 2, 250});
     m_valueCurve.ShowWindow(GetVedivovEnv().hasRight && GetVedivovEnv().hasRight(kPriceRight));
@@ -185,6 +190,7 @@ bool CVedivovFrame::Build()
     SetCommandHandler(kCmdPrevious, [this](int) { OnStep(false); });
     SetCommandHandler(kCmdNext, [this](int) { OnStep(true); });
     SetCommandHandler(kCmdGanttSettings, [this](int) { OnGanttSettings(); });
+    SetCommandHandler(kCmdSettings, [this](int) { OnSettings(); });
     SetCommandHandler(kCmdClose, [this](int) { Close(); });
     SetMessageHandler(WM_VEDIVOV_WINDOW_LOADED, [this](uintptr_t, intptr_t) { return OnWindowLoaded(); });
     SetMessageHandler(WM_VEDIVOV_LOAD_FAILED, [this](uintptr_t, intptr_t) { return OnLoadFailed(); });
@@ -333,6 +339,33 @@ void CVedivovFrame::OnGanttSettings()
     LogFunctionUse(m_proxyId, L"计划任务");
     CPTShowSettingDlg dialog(m_timeType);
     if (uikit::GetPrompter().RunModal(dialog) == uikit::IDOK) SetTimeType(dialog.GetTimeType());
+}
+
+void CVedivovFrame::OnSettings()
+{
+    const bool planShown = m_planTask.IsWindowVisible(), curvesShown = m_valueCurve.IsWindowVisible();
+    CShowSettingDlg dialog;
+    dialog.SetWindowFlags(planShown, curvesShown);
+    dialog.SetPauseRules(m_pauseRules.redManual, m_pauseRules.greenManual, m_pauseRules.redSeconds,
+                         m_pauseRules.greenSeconds);
+    if (uikit::GetPrompter().RunModal(dialog) != uikit::IDOK) return;
+    int planTasks = 0, curves = 0;
+    dialog.GetWindowFlags(planTasks, curves);
+    dialog.GetPauseRules(m_pauseRules.redManual, m_pauseRules.greenManual, m_pauseRules.redSeconds,
+                         m_pauseRules.greenSeconds);
+    m_view->SetPauseRules(m_pauseRules);
+    m_planTask.ShowWindow(planTasks != 0);
+    m_valueCurve.ShowWindow(curves != 0);
+    RecalcLayout();
+    const COleDateTime now = m_navigation.GetCurrentTime();
+    if (planTasks) m_planTask.OnTimeChanged(now);
+    if (curves) m_valueCurve.OnTimeChanged(now);
+}
+
+void CVedivovFrame::SetColorStyle(int style)
+{
+    OnStop();
+    m_colorStyle = style;
 }
 
 void CVedivovFrame::SetTimeType(int type)

@@ -333,3 +333,81 @@ TEST_F(VedivovShow, TheGanttSettingsChooseTheTimeType)
     ASSERT_FALSE(functionLog.records.empty());
     EXPECT_EQ(functionLog.records.back().function, L"计划任务");
 }
+
+// The cockpit's "设置": OK shows the bars by their flags and hands the rules to the frame and the
+// view; Cancel changes nothing.
+TEST_F(VedivovShow, TheSettingsShowTheBarsAndSetThePauseRules)
+{
+    data.known3D = false;
+    uikit::ScriptedPrompter prompter;
+    ASSERT_TRUE(Show().ShowVedivov(item));
+    CVedivovFrame* frame = Show().GetFrame();
+    prompter.ExpectDialog([](uikit::Dialog& d) {
+        auto& s = static_cast<CShowSettingDlg&>(d);
+        EXPECT_EQ(s.Box(CShowSettingDlg::IDC_PLAN_TASK).GetCheck(), 1);
+        EXPECT_EQ(s.Box(CShowSettingDlg::IDC_CURVES).GetCheck(), 1);
+        s.Box(CShowSettingDlg::IDC_PLAN_TASK).Click();
+        s.Box(CShowSettingDlg::IDC_RED_AUTO).Click();
+        s.Spin(CShowSettingDlg::IDC_RED_SPIN).ClickUp();
+        s.Box(CShowSettingDlg::IDC_GREEN_MANUAL).Click();
+        d.OnCommand(uikit::IDOK);
+        return d.GetEndCode();
+    });
+    frame->OnCommand(kCmdSettings);
+    EXPECT_FALSE(frame->GetPlanTaskBar().IsWindowVisible());
+    EXPECT_TRUE(frame->GetValueCurveBar().IsWindowVisible());
+    const VedivovPauseRules& r = frame->GetPauseRules();
+    EXPECT_EQ(r.redManual, 0);
+    EXPECT_EQ(r.greenManual, 1);
+    EXPECT_EQ(r.redSeconds, 2);
+    EXPECT_EQ(r.greenSeconds, 0);
+    // The dialog starts from what the frame holds now; Cancel keeps it.
+    prompter.ExpectDialog([](uikit::Dialog& d) {
+        auto& s = static_cast<CShowSettingDlg&>(d);
+        EXPECT_EQ(s.Box(CShowSettingDlg::IDC_PLAN_TASK).GetCheck(), 0);
+        EXPECT_EQ(s.SecondsEdit(CShowSettingDlg::IDC_RED_SECONDS).GetWindowText(), L"2");
+        s.Box(CShowSettingDlg::IDC_PLAN_TASK).Click();
+        s.Box(CShowSettingDlg::IDC_RED_MANUAL).Click();
+        d.OnCommand(uikit::IDCANCEL);
+        return d.GetEndCode();
+    });
+    frame->OnCommand(kCmdSettings);
+    EXPECT_FALSE(frame->GetPlanTaskBar().IsWindowVisible());
+    EXPECT_EQ(frame->GetPauseRules().redSeconds, 2);
+    EXPECT_EQ(frame->GetPauseRules().redManual, 0);
+}
+
+// The contrast tone chosen during playback stops it at the period start; the same tone again only
+// logs the use.
+TEST_F(VedivovShow, AColourStyleStopsPlaybackAtThePeriodStart)
+{
+    data.known3D = false;
+    uikit::ScriptedPrompter prompter;
+    ASSERT_TRUE(Show().ShowVedivov(item));
+    CVedivovFrame* frame = Show().GetFrame();
+    data.loaded = true;
+    data.loadedUntil = Day(2024, 12, 31);
+    frame->SendMessage(WM_VEDIVOV_WINDOW_LOADED);
+    CColorStyleCtrDlg& box = frame->GetColorStyleBox();
+    ASSERT_NE(box.GetParent(), nullptr);
+    EXPECT_EQ(box.GetParent()->GetDlgCtrlID(), kViewToolBar);
+    frame->OnPlay();
+    frame->FireTimer(kPlayTimer);
+    frame->FireTimer(kPlayTimer);
+    ASSERT_NE(frame->GetCurrentTime(), frame->GetNavigationBar().GetPeriodStart());
+    const size_t logged = functionLog.records.size();
+    box.Radio(CColorStyleCtrDlg::IDC_CONTRAST).Click();
+    EXPECT_EQ(frame->GetColorStyle(), 1);
+    EXPECT_FALSE(frame->HasTimer(kPlayTimer));
+    EXPECT_TRUE(frame->IsPaused());
+    EXPECT_EQ(frame->GetCurrentTime(), frame->GetNavigationBar().GetPeriodStart());
+    ASSERT_EQ(functionLog.records.size(), logged + 1);
+    EXPECT_EQ(functionLog.records.back().function, L"模型功能");
+    frame->OnPlay();
+    const size_t playing = functionLog.records.size();
+    box.Choose(1);
+    EXPECT_TRUE(frame->HasTimer(kPlayTimer));
+    EXPECT_EQ(functionLog.records.size(), playing + 1);
+    box.Choose(0);
+    EXPECT_EQ(frame->GetColorStyle(), 0);
+}

@@ -7,6 +7,7 @@
 #include "ModelView/GraphQXView.h"
 #include "Vedivov/NavigationBar.h"
 #include "Vedivov/PlanTaskBar.h"
+#include "Vedivov/ShowSettingDlg.h"
 #include "Vedivov/ValueCurve.h"
 #include "Vedivov/VedivovModule.h"
 #include "Vedivov/VedivovTime.h"
@@ -142,6 +143,15 @@ public:
     int GetTimeType() const { return m_timeType; }
     // The Gantt's "显示设置" (only while playback is stopped): the chosen type goes to SetTimeType.
     void OnGanttSettings();
+    // The cockpit's "设置" (command 3054): on OK the bars shown by their flags, the pause rules to
+    // the view, and the current time told again to the bars now shown.
+    void OnSettings();
+    const VedivovPauseRules& GetPauseRules() const { return m_pauseRules; }
+    // A colour style of the view toolbar's box: playback stops at the period start, the view takes
+    // the style.
+    void SetColorStyle(int style);
+    int GetColorStyle() const { return m_colorStyle; }
+    CColorStyleCtrDlg& GetColorStyleBox() { return m_colorStyleBox; }
     // The navigation commands.
     void OnStop();
     void OnStep(bool forward);
@@ -169,6 +179,9 @@ private:
     bool m_hasLoaded = false;
     COleDateTime m_loadedUntil;
     int m_timeType = 2;
+    VedivovPauseRules m_pauseRules;
+    int m_colorStyle = 0;
+    CColorStyleCtrDlg m_colorStyleBox;
 };
 
 // The period of a time type from the data layer; false for type 3 or when it is not known.
