@@ -181,6 +181,7 @@ bool CVedivovFrame::Build()
     AddPane(&m_planTask, L"plantask", L"计划任务", uikit::DockSide::Left, uikit::Size{kFrameWidth / 2, 400});
     AddPane(&m_valueCurve, L"valuecurve", L"时间/造价曲线", uikit::DockSide::Left, uikit::Size{kFrameWidth / 2, 250});
     m_valueCurve.ShowWindow(GetVedivovEnv().hasRight && GetVedivovEnv().hasRight(kPriceRight));
+    m_valueCurve.Init(m_proxyId, m_projType, m_timeType, GetPropertyModule());
     SetView(m_view.get());
     m_view->SetPauseSink([this] { SendMessage(WM_VEDIVOV_PAUSE); }, [this](int seconds) { Hold(seconds); });
 
@@ -358,9 +359,7 @@ void CVedivovFrame::OnSettings()
     RecalcLayout();
     const COleDateTime now = m_navigation.GetCurrentTime();
     if (planTasks) m_planTask.OnTimeChanged(now);
-    // The value-curve bar takes the time once it observes it.
-    if (curves)
-        if (auto* observer = dynamic_cast<IVedivovObserver*>(&m_valueCurve)) observer->OnTimeChanged(now);
+    if (curves) m_valueCurve.OnTimeChanged(now);
 }
 
 void CVedivovFrame::SetColorStyle(int style)
@@ -380,6 +379,7 @@ void CVedivovFrame::SetTimeType(int type)
     const bool known = PeriodOfType(data, m_proxyId, type, start, end);
     if (!known) start = end = wholeStart;
     m_planTask.Setup(m_proxyId, type, start, end, wholeStart);
+    m_valueCurve.SetTimeType(type);
     m_view->SetPeriod(type, start, end);
     m_navigation.SetPeriod(start, end);
     if (m_hasLoaded) {

@@ -181,6 +181,7 @@ bool CVedivovShow::ShowVedivov(const StVedivovItem& item)
     m_frame = frame.get();
     m_owned = std::move(frame);
     m_frame->Attach(&m_frame->GetPlanTaskBar());
+    m_frame->Attach(&m_frame->GetValueCurveBar());
     m_frame->Attach(&m_frame->GetView());
     return true;
 }

@@ -57,8 +57,18 @@ struct DataStandIn : IVedivovData {
     bool GetQDDetail(int, const std::vector<DimCondition>&, std::vector<StQDDetail>&) override { return false; }
     bool IsDEInfoExist(int) override { return false; }
     bool GetDEDetail(int, const std::vector<DimCondition>&, std::vector<StDEDetail>&) override { return false; }
-    bool GetQDCostInfo(int, const CString&, std::vector<StCostInfo>&) override { return false; }
-    bool GetDECostInfo(int, const CString&, std::vector<StCostInfo>&) override { return false; }
+    // Cost points of the bill items and of the norm items.
+    std::vector<StCostInfo> qdCosts, deCosts;
+    bool GetQDCostInfo(int, const CString&, std::vector<StCostInfo>& c) override
+    {
+        c = qdCosts;
+        return true;
+    }
+    bool GetDECostInfo(int, const CString&, std::vector<StCostInfo>& c) override
+    {
+        c = deCosts;
+        return true;
+    }
     // The components' records by their begin: those after `from` up to `to`.
     std::vector<VedivovEntityView> entities;
     bool GetCompareEntities(int, const COleDateTime& from, const COleDateTime& to, std::vector<VedivovEntityView*>& out) override

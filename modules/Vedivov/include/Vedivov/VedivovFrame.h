@@ -8,6 +8,7 @@
 #include "Vedivov/NavigationBar.h"
 #include "Vedivov/PlanTaskBar.h"
 #include "Vedivov/ShowSettingDlg.h"
+#include "Vedivov/ValueCurve.h"
 #include "Vedivov/VedivovModule.h"
 #include "Vedivov/VedivovTime.h"
 #include "os/OleDateTime.h"
@@ -120,7 +121,7 @@ public:
     CVedivovView& GetView() { return *m_view; }
     CNavigationBar& GetNavigationBar() { return m_navigation; }
     CPlanTaskBar& GetPlanTaskBar() { return m_planTask; }
-    uikit::View& GetValueCurveBar() { return m_valueCurve; }
+    CValueCurveBar& GetValueCurveBar() { return m_valueCurve; }
     int GetProxyId() const { return m_proxyId; }
     bool IsPaused() const { return m_navigation.IsPaused(); }
     bool HasLoadedUntil() const { return m_hasLoaded; }
@@ -173,7 +174,7 @@ private:
     CNavigationBar m_navigation{kNavigationBar};
     uikit::ToolBar m_viewBar{kViewToolBar};
     CPlanTaskBar m_planTask{kPlanTaskBar};
-    uikit::View m_valueCurve{kValueCurveBar};
+    CValueCurveBar m_valueCurve{kValueCurveBar};
     std::unique_ptr<CVedivovView> m_view;
     bool m_hasLoaded = false;
     COleDateTime m_loadedUntil;

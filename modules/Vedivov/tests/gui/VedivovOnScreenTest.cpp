@@ -38,6 +38,11 @@ TEST(VedivovOnScreen, TheCockpitPlaysTheModel)
     unit.Md5 = L"v1";
     DataStandIn data;
     data.period = {Day(2024, 3, 1), Day(2024, 12, 31), Day(2024, 3, 1), Day(2024, 12, 31)};
+    // Monthly costs: planned 1 500 000 yuan a month, actual 1 200 000 until May.
+    for (int month = 3; month <= 12; ++month) {
+        data.qdCosts.push_back(StCostInfo{L"直接费", 1, 1500000, 2024, month});
+        if (month <= 5) data.qdCosts.push_back(StCostInfo{L"直接费", 2, 1200000, 2024, month});
+    }
     FilesStandIn files;
     files.localPath = os::text::FromUtf8(model.string());
     FunctionLogStandIn functionLog;
@@ -105,6 +110,10 @@ TEST(VedivovOnScreen, TheCockpitPlaysTheModel)
     EXPECT_EQ(tasks.GetGridWidth(), 437);
     EXPECT_NEAR(tasks.GetGrid().GetClientSize().cx, tasks.GetGridWidth(), 4);
     EXPECT_TRUE(frame->SaveScreenshot(os::text::FromUtf8(Shot("VedivovCockpit.png"))));
+    // The value curves follow the time: both series, the values of May.
+    CValueCurveBar& curves = frame->GetValueCurveBar();
+    EXPECT_EQ(curves.Chart().GetChart().GetSeriesCount(), 2);
+    EXPECT_NE(curves.TextBox().GetWindowText().Find(L"直接费(实际) :360.00"), -1);
 
     // The end step shows what is left; going back hides again exactly what came after.
     std::vector<long> hiddenMid;

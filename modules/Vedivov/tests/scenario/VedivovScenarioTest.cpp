@@ -79,4 +79,8 @@ TEST_F(VedivovScenario, DeclinedDownloadOpensWithoutAModelAndLoadsEveryWindow)
     frame->GetNavigationBar().ApplyTypedTime(COleDateTime(2024, 6, 15, 0, 0, 0));
     viewer_gui::Settle();
     EXPECT_TRUE(frame->SaveScreenshot(os::text::FromUtf8(viewer_gui::Shot("VedivovScenario.png"))));
+    // The value curves over the seeded cost points, named by the attributes' nick names.
+    CValueCurveBar& curves = frame->GetValueCurveBar();
+    EXPECT_GT(curves.Chart().GetChart().GetSeriesCount(), 0);
+    EXPECT_NE(curves.TextBox().GetWindowText().Find(L"(计划) :"), -1);
 }
