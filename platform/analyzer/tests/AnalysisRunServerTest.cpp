@@ -195,11 +195,12 @@ TEST_F(AnalysisRunTest, FailedRunsKeepThePreviousResult)
     EXPECT_EQ(EntryKeys(), before);
 }
 
-// A caller without 与价相关 gets the quantities and every price as 0.
+// A caller without 与价相关 gets the quantities and every price as 0, civil and cost alike.
 TEST_F(AnalysisRunTest, EstimatorGetsZeroPrices)
 {
     ASSERT_NO_FATAL_FAILURE(StartWithCivilSeries1(L"estimator", L"estimator123"));
-    for (int kind : {15, 16}) {
+    m_panel.costUnits = {{CostUnitId("1号楼土建工程"), 3, {}}};
+    for (int kind : {15, 16, 3, 4, 5}) {
         SCOPED_TRACE(kind);
         ASSERT_EQ(Run(kind), kAnalysisOk);
         std::vector<AnalyseAttr> lines;
@@ -416,26 +417,4 @@ TEST_F(AnalysisRunTest, CostKindsGiveTypeLinesEntriesFundsAndChartLists)
     PointAt(ClosedLoopbackPort());
     EXPECT_EQ(Run(5, {}), kAnalysisNoConnection);
     EXPECT_EQ(GetReportData()->GetAnalyseType(), 1);
-}
-
-// A caller without 与价相关 gets the cost quantities with every price as 0.
-TEST_F(AnalysisRunTest, CostKindsGiveEstimatorZeroPrices)
-{
-    ASSERT_EQ(SignIn(L"estimator", L"estimator123", L"1001"), kLoginSuccess);
-    GetAnalyzer()->SetAnalysisInfo({});
-    m_panel.costUnits = {{CostUnitId("1号楼土建工程"), 3, {}}};
-    for (int kind : {3, 4, 5}) {
-        SCOPED_TRACE(kind);
-        ASSERT_EQ(Run(kind, {}), kAnalysisOk);
-        std::vector<AnalyseAttr> lines;
-        LineValueMap values;
-        GetReportData()->GetLines(lines, values);
-        double amount = 0;
-        for (const auto& [index, list] : values)
-            for (const AnalyseValue& v : list) {
-                EXPECT_EQ(v.SumPrice, 0) << v.Mark;
-                amount += v.Quantities;
-            }
-        EXPECT_GT(amount, 0);
-    }
 }
