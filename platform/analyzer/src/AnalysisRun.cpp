@@ -1,5 +1,5 @@
 // The run side of the stand-in: the selection's filters, the discipline's analysis through the data
-// layer, the result records. The cost and civil kinds run so far (README).
+// layer, the result records. The cost, civil and installation bill kinds run so far (README).
 #include <algorithm>
 #include <cstdint>
 #include <cwchar>
@@ -209,9 +209,11 @@ public:
         if (models.empty()) return NoModelCode(discipline);
         if (discipline == Discipline::kCost) return kind == 5 ? RunCostResources(selected, models) : RunCostBill(kind, selected, models);
         Areas areaOf;
-        if (discipline == Discipline::kCivil && !ReadQuantityAreas(areas, areaOf)) return kAnalysisNoConnection;
+        if ((discipline == Discipline::kCivil || discipline == Discipline::kInstallation) && !ReadQuantityAreas(areas, areaOf))
+            return kAnalysisNoConnection;
         if (kind == 15 || kind == 16) return RunCivilBill(kind, selected, models, keys, areaOf);
         if (kind == 17 || kind == 18) return RunCivilQuantities(selected, models, keys, areaOf);
+        if (kind == 10 || kind == 11) return RunInstallBill(kind, selected, models, keys, areaOf);
         return kAnalysisFailed;
     }
 
@@ -280,18 +282,11 @@ private:
         std::vector<StTJQDDEItem*> texts;
         const bool named = GetLensDataObj()->GetQDDEItemList(query, texts);
         std::map<std::wstring, StTJQDDEItem> textOf;
-        for (StTJQDDEItem* item : texts) {
-            textOf[item->dimensionKey] = *item;
-            delete item;
-        }
+        TakeTexts(texts, textOf);
         if (!named) return kAnalysisNoConnection;
         std::vector<CivilRow> rows;
         for (const StTJQDDEInfo& info : analysis.items) {
-            const StTJQDDEItem& text = textOf[info.dimKey];
-            CivilRow row{text.chapterCode, FirstLevel(text.chapterName), info.dimKey, info.dimKey,
-                         text.projName.empty() ? text.standardName : text.projName,
-                         text.projUnit.empty() ? text.standardUnit : text.projUnit, text.characterist,
-                         info.projId, info.planQty, info.factQty, info.unitPrice, {}, {}};
+            CivilRow row = ItemRow(textOf[info.dimKey], info.dimKey, info.projId, info.planQty, info.factQty, info.unitPrice);
             for (const StTJQuantityDiff& diff : info.attrQuantities) row.diffs[diff.projAttr] = diff.difference;
             for (const StTJAttrPrice& price : info.attrPrices) row.prices[price.attr] = price.price;
             rows.push_back(std::move(row));
@@ -316,6 +311,45 @@ private:
         return PutCivilResult(6, false, filters, models, keys, rows, areaOf);
     }
 
+    // Kinds 10 and 11: the installation bill or norm items with their texts, in the civil form. The
+    // installation service takes no time window: a "TimePt" filter is left out.
+    int RunInstallBill(int kind, const std::vector<StDimFilter>& selected, const std::vector<std::int64_t>& models,
+                       const std::vector<CString>& keys, const Areas& areaOf)
+    {
+        std::vector<StDimFilter> untimed;
+        for (const StDimFilter& filter : selected)
+            if (filter.name != L"TimePt") untimed.push_back(filter);
+        DARequest request;
+        request.strType = kind == 10 ? L"安装清单" : L"安装定额";
+        request.conditions = untimed;
+        request.attrs = keys;
+        QDDEAnalysisResult analysis;
+        if (!GetDADataObj()->AZQDDEAnalysis(request, analysis)) return kAnalysisNoConnection;
+        std::vector<int> ids;
+        for (std::int64_t id : models) ids.push_back(static_cast<int>(id));
+        // The item texts come library by library.
+        ILensData* lens = GetLensDataObj();
+        std::vector<CString> libraries;
+        bool named = kind == 10 ? lens->GetAZQDLib(ids, libraries) : lens->GetAZDELib(ids, libraries);
+        std::map<std::wstring, QDDEItemRecord> textOf;
+        for (const CString& library : libraries) {
+            std::vector<QDDEItemRecord*> texts;
+            named = named && (kind == 10 ? lens->GetAZQDItem(texts, ids, library, keys)
+                                         : lens->GetAZDEItem(texts, ids, library, keys));
+            TakeTexts(texts, textOf);
+        }
+        if (!named) return kAnalysisNoConnection;
+        std::vector<CivilRow> rows;
+        for (const QDDEAnalysisRecord& info : analysis.items) {
+            const std::wstring key = info.dimKey.GetString();
+            CivilRow row = ItemRow(textOf[key], key, info.ppid, info.planQuantity, info.factQuantity, info.unitPrice);
+            for (const AttrDiffRecord& diff : info.attrDiffs) row.diffs[diff.projAttr.GetString()] = diff.difference;
+            for (const AttrPriceRecord& price : info.attrPrices) row.prices[price.attr.GetString()] = price.price;
+            rows.push_back(std::move(row));
+        }
+        return PutCivilResult(kind == 10 ? 11 : 12, true, untimed, models, keys, rows, areaOf);
+    }
+
     // One analysed item of one model in the form the civil results share.
     struct CivilRow {
         std::wstring chapter;  // the heading line's serial; none when empty
@@ -326,6 +360,28 @@ private:
         double plan = 0, fact = 0, unitPrice = 0;
         std::map<std::wstring, double> diffs, prices;  // by property key
     };
+
+    // A bill or norm item of a quantity model with its texts (the project's name and unit before the
+    // standard ones); the line's key is the item's dimension key.
+    template <class Text>
+    static CivilRow ItemRow(const Text& text, const std::wstring& key, int model, double plan, double fact, double unitPrice)
+    {
+        return CivilRow{text.chapterCode, FirstLevel(text.chapterName), key, key,
+                        text.projName.empty() ? text.standardName : text.projName,
+                        text.projUnit.empty() ? text.standardUnit : text.projUnit, text.characterist,
+                        model, plan, fact, unitPrice, {}, {}};
+    }
+
+    // Takes the item texts by dimension key, freeing the records.
+    template <class Text>
+    static void TakeTexts(std::vector<Text*>& texts, std::map<std::wstring, Text>& textOf)
+    {
+        for (Text* item : texts) {
+            textOf[item->dimensionKey] = *item;
+            delete item;
+        }
+        texts.clear();
+    }
 
     // Lines ordered by chapter, then key, a heading line before each chapter's items when there are
     // chapters; entries "<model>$SLMD" (plan at the item's unit price) or, under "TimePt",

@@ -418,3 +418,44 @@ TEST_F(AnalysisRunTest, CostKindsGiveTypeLinesEntriesFundsAndChartLists)
     EXPECT_EQ(Run(5, {}), kAnalysisNoConnection);
     EXPECT_EQ(GetReportData()->GetAnalyseType(), 1);
 }
+
+// Installation bill and norm items of the demo model (series 2), in the civil form: a heading line
+// per chapter, the entries "<model>$SLMD" and "<model>$<key>", the item's plan at its unit price.
+TEST_F(AnalysisRunTest, InstallationBillKindsGiveTypeLinesAndEntries)
+{
+    ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
+    GetAnalyzer()->SetAnalysisInfo({});
+    m_panel.models[L"安装预算"] = {2};
+    struct Case {
+        int kind, type;
+        const char* rowSet;
+        const wchar_t* serial;
+        const wchar_t* chapter;
+        double unitPrice;
+    };
+    const Case cases[] = {{10, 11, "QD", L"AZQD-01", L"给排水、采暖、燃气工程", 45.5}, {11, 12, "DE", L"AZDE-01", L"给排水", 312}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_EQ(Run(c.kind), kAnalysisOk);
+        EXPECT_EQ(GetReportData()->GetAnalyseType(), c.type);
+        EXPECT_EQ(EntryKeys(), (std::vector<CString>{L"2$SLMD", L"2$CB"}));
+        std::vector<AnalyseAttr> lines;
+        LineValueMap values;
+        GetReportData()->GetLines(lines, values);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front().LineType, kChapterLine);
+        auto line = std::find_if(lines.begin(), lines.end(), [&](const AnalyseAttr& l) { return l.serial == c.serial; });
+        ASSERT_NE(line, lines.end());
+        auto heading = std::find_if(std::make_reverse_iterator(line), lines.rend(), [](const AnalyseAttr& l) { return l.LineType == kChapterLine; });
+        ASSERT_NE(heading, lines.rend());
+        EXPECT_EQ(heading->name, c.chapter);
+        const AnalyseValue* slmd = ValueOf(values[line->index], L"2$SLMD");
+        ASSERT_NE(slmd, nullptr);
+        const double plan = std::stod(One(std::string("SELECT SUM(r.plan) FROM az_row r JOIN az_item i ON i.dim_key = r.item_key "
+                                                      "WHERE r.ppid = 2 AND r.row_set = '") + c.rowSet + "' AND i.dim_key = '" +
+                                          (c.kind == 10 ? "AZQD-01" : "AZDE-01") + "'"));
+        EXPECT_NEAR(slmd->Quantities, plan, 1e-9);
+        EXPECT_DOUBLE_EQ(slmd->UnitPrice, c.unitPrice);
+        EXPECT_NE(ValueOf(values[line->index], L"2$CB"), nullptr);
+    }
+}
