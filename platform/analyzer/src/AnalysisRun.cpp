@@ -8,6 +8,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Analyzer/Analyzer.h"
@@ -214,6 +215,7 @@ public:
         if (kind == 15 || kind == 16) return RunCivilBill(kind, selected, models, keys, areaOf);
         if (kind == 17 || kind == 18) return RunCivilQuantities(selected, models, keys, areaOf);
         if (kind == 10 || kind == 11) return RunInstallBill(kind, selected, models, keys, areaOf);
+        if (kind >= 12 && kind <= 14) return RunInstallItems(kind, selected, models, areaOf);
         return kAnalysisFailed;
     }
 
@@ -266,6 +268,15 @@ private:
         if (!GetDADataObj()->GetSLProjAreaInfo(request, areas)) return false;
         for (const StSLProjArea& area : areas) areaOf[static_cast<int>(area.nPpid)] += area.dArea;
         return true;
+    }
+
+    // Each entry carries its model's area, marked with the entry's key.
+    static void PutAreas(AnalysisResult& result, const Areas& areaOf)
+    {
+        for (const ProjectEntry& entry : result.projects) {
+            auto area = areaOf.find(static_cast<int>(std::wcstol(entry.unitProjId.c_str(), nullptr, 10)));
+            if (area != areaOf.end()) result.areaInfo.push_back({entry.key, entry.unitProjId, area->second});
+        }
     }
 
     // Kinds 15 and 16: the bill or norm items with their texts.
@@ -348,6 +359,78 @@ private:
             rows.push_back(std::move(row));
         }
         return PutCivilResult(kind == 10 ? 11 : 12, true, untimed, models, keys, rows, areaOf);
+    }
+
+    // Kinds 12 (consumption), 14 (over-height) and 13 (accessories): a record per item with one
+    // quantity per model (its plan; the accessories' quantity), marked with the model's entry
+    // "<model>$SLMD"; a model without the item has it absent at 0. Entry totals and the chart's
+    // breakdown (by item name) are quantities.
+    int RunInstallItems(int kind, const std::vector<StDimFilter>& selected, const std::vector<std::int64_t>& models,
+                        const Areas& areaOf)
+    {
+        DARequest request;
+        for (const StDimFilter& filter : selected)
+            if (filter.name != L"TimePt") request.conditions.push_back(filter);
+        struct Row {
+            std::wstring name, calItem, desc, unit;
+            int model = 0;
+            double quantity = 0;
+        };
+        std::vector<Row> rows;
+        if (kind == 13) {
+            std::vector<AttachReportRecord> analysis;
+            if (!GetDADataObj()->AttachAnalysis(request, analysis)) return kAnalysisNoConnection;
+            for (const AttachReportRecord& r : analysis) {
+                std::wstring desc = r.strComNo.GetString();
+                if (!desc.empty() && !r.strCharacterist.IsEmpty()) desc += L" ";
+                desc += r.strCharacterist.GetString();
+                rows.push_back({r.strType.GetString(), L"", desc, r.strUnit.GetString(), r.ppid, r.quantity});
+            }
+        } else {
+            AZReportResult analysis;
+            const bool answered = kind == 12 ? GetDADataObj()->ConsumAnalysis(request, analysis)
+                                             : GetDADataObj()->ShighAnalysis(request, analysis);
+            if (!answered) return kAnalysisNoConnection;
+            for (const AZReportRecord& r : analysis.items)
+                rows.push_back({r.strMetaClass.GetString(), r.strCalItem.GetString(), r.strCharacterist.GetString(),
+                                r.strUnit.GetString(), r.ppid, r.planQuantity});
+        }
+
+        AnalysisResult result;
+        result.analyseType = kind == 12 ? 13 : kind == 13 ? 14 : 15;
+        for (std::int64_t id : models)
+            result.projects.push_back({CString(Decimal(id)) + L"$SLMD", CString(Decimal(id)), L"SLMD", 0, false});
+        // Items in the order first met, each with a quantity per entry.
+        std::map<std::tuple<std::wstring, std::wstring, std::wstring, std::wstring>, size_t> itemAt;
+        std::vector<std::pair<const Row*, std::map<std::wstring, double>>> items;
+        for (const Row& row : rows) {
+            auto [at, added] = itemAt.emplace(std::make_tuple(row.name, row.calItem, row.desc, row.unit), items.size());
+            if (added) items.push_back({&row, {}});
+            items[at->second].second[Decimal(row.model) + L"$SLMD"] += row.quantity;
+        }
+        std::map<std::wstring, double> entryTotal;
+        int index = 0;
+        for (const auto& [row, quantityOf] : items) {
+            std::vector<ProjQ> projects;
+            for (const ProjectEntry& entry : result.projects) {
+                auto q = quantityOf.find(entry.key.GetString());
+                const bool absent = q == quantityOf.end();
+                projects.push_back({entry.key.GetString(), absent ? 0 : q->second, absent});
+                if (absent) continue;
+                entryTotal[entry.key.GetString()] += q->second;
+                AddToChart(result.chapterInfo, row->name, entry.key.GetString(), q->second);
+            }
+            if (kind == 13) {
+                result.azAnnex.push_back({index++, row->name, row->desc, row->unit, std::move(projects)});
+            } else {
+                RptDataAZConsumption item{index++, row->name, row->calItem, row->desc, row->unit, std::move(projects)};
+                (kind == 12 ? result.azConsumption : result.azSHigh).push_back(std::move(item));
+            }
+        }
+        FinishCharts(result, entryTotal);
+        PutAreas(result, areaOf);
+        SetAnalysisResult(std::move(result));
+        return kAnalysisOk;
     }
 
     // One analysed item of one model in the form the civil results share.
@@ -476,11 +559,7 @@ private:
         closeHeading();
 
         FinishCharts(result, entryTotal);
-        // Each entry carries its model's area, marked with the entry's key.
-        for (const ProjectEntry& entry : result.projects) {
-            auto area = areaOf.find(static_cast<int>(std::wcstol(entry.unitProjId.c_str(), nullptr, 10)));
-            if (area != areaOf.end()) result.areaInfo.push_back({entry.key, entry.unitProjId, area->second});
-        }
+        PutAreas(result, areaOf);
         SetAnalysisResult(std::move(result));
         return kAnalysisOk;
     }

@@ -459,3 +459,53 @@ TEST_F(AnalysisRunTest, InstallationBillKindsGiveTypeLinesAndEntries)
         EXPECT_NE(ValueOf(values[line->index], L"2$CB"), nullptr);
     }
 }
+
+// Installation consumption, over-height and accessory items of the demo model: the record list of
+// the type, one quantity per model under its entry, the entry's total as its chart value.
+TEST_F(AnalysisRunTest, InstallationItemKindsGiveRecordsWithAQuantityPerModel)
+{
+    ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
+    GetAnalyzer()->SetAnalysisInfo({});
+    m_panel.models[L"安装预算"] = {2};
+    struct Case {
+        int kind, type;
+        const wchar_t* name;
+        const wchar_t* desc;
+        const char* where;  // the demo rows of that item
+    };
+    const Case cases[] = {
+        {12, 13, L"给水管", L"DN25", "row_set = 'CONSUM' AND meta_class = '给水管' AND characterist = 'DN25'"},
+        {14, 15, L"吸顶灯", L"操作高度3.6m以上", "row_set = 'SHIGH' AND meta_class = '吸顶灯'"},
+        {13, 14, L"管件", L"DN25 90度", "row_set = 'ATTACH' AND com_no = 'DN25' AND characterist = '90度'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_EQ(Run(c.kind, {}), kAnalysisOk);
+        EXPECT_EQ(GetReportData()->GetAnalyseType(), c.type);
+        EXPECT_EQ(EntryKeys(), (std::vector<CString>{L"2$SLMD"}));
+        std::vector<RptDataAZConsumption> consumption, high;
+        std::vector<RptDataAZAnnex> annex;
+        GetReportData()->GetAZConsumption(consumption);
+        GetReportData()->GetAZSHigh(high);
+        GetReportData()->GetAZAnnex(annex);
+        EXPECT_EQ(consumption.empty(), c.kind != 12);
+        EXPECT_EQ(high.empty(), c.kind != 14);
+        EXPECT_EQ(annex.empty(), c.kind != 13);
+        std::vector<ProjQ> projects;
+        for (const auto& item : consumption)
+            if (item.ItemName == c.name && item.Desc == c.desc) projects = item.projects;
+        for (const auto& item : high)
+            if (item.ItemName == c.name && item.Desc == c.desc) projects = item.projects;
+        for (const auto& item : annex)
+            if (item.ItemName == c.name && item.Desc == c.desc) projects = item.projects;
+        ASSERT_EQ(projects.size(), 1u);
+        EXPECT_EQ(projects[0].Project, L"2$SLMD");
+        const double quantity =
+            std::stod(One(std::string("SELECT SUM(") + (c.kind == 13 ? "fact" : "plan") + ") FROM az_row WHERE ppid = 2 AND " + c.where));
+        EXPECT_NEAR(projects[0].Quantities, quantity, 1e-9);
+        std::vector<ChartValue> chart;
+        GetChartData()->GetProjectValues(chart);
+        ASSERT_EQ(chart.size(), 1u);
+        EXPECT_GE(chart[0].value, quantity);
+    }
+}
