@@ -81,6 +81,13 @@ protected:
         m_panel.models[L"土建预算"] = {1};
         GetAnalyzer()->SetAnalysisInfo({});
     }
+    // Signed in as admin with the demo installation model (series 2) checked.
+    void StartWithInstallModel2()
+    {
+        ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
+        m_panel.models[L"安装预算"] = {2};
+        GetAnalyzer()->SetAnalysisInfo({});
+    }
     // The demo cost project's hand-written unit project of that name.
     static CString CostUnitId(const char* name)
     {
@@ -423,9 +430,7 @@ TEST_F(AnalysisRunTest, CostKindsGiveTypeLinesEntriesFundsAndChartLists)
 // per chapter, the entries "<model>$SLMD" and "<model>$<key>", the item's plan at its unit price.
 TEST_F(AnalysisRunTest, InstallationBillKindsGiveTypeLinesAndEntries)
 {
-    ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
-    GetAnalyzer()->SetAnalysisInfo({});
-    m_panel.models[L"安装预算"] = {2};
+    ASSERT_NO_FATAL_FAILURE(StartWithInstallModel2());
     struct Case {
         int kind, type;
         const char* rowSet;
@@ -464,9 +469,7 @@ TEST_F(AnalysisRunTest, InstallationBillKindsGiveTypeLinesAndEntries)
 // the type, one quantity per model under its entry, the entry's total as its chart value.
 TEST_F(AnalysisRunTest, InstallationItemKindsGiveRecordsWithAQuantityPerModel)
 {
-    ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
-    GetAnalyzer()->SetAnalysisInfo({});
-    m_panel.models[L"安装预算"] = {2};
+    ASSERT_NO_FATAL_FAILURE(StartWithInstallModel2());
     struct Case {
         int kind, type;
         const wchar_t* name;
