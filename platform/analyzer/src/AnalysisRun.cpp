@@ -1,16 +1,19 @@
 // The run side of the stand-in: the selection's filters, the discipline's analysis through the data
-// layer, the result records. Only the civil kinds run so far (README).
+// layer, the result records. The cost, civil and installation bill kinds run so far (README).
 #include <algorithm>
+#include <cstdint>
 #include <cwchar>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Analyzer/Analyzer.h"
 #include "Arbor/DAInput.h"
+#include "CommonKit/StringUtils.h"
 #include "Reservoir/IDAData.h"
 #include "Reservoir/ILensData.h"
 
@@ -67,6 +70,18 @@ CString ModelOf(const CString& value)
 int DataTypeOfKind(int kind)
 {
     switch (kind) {
+    case 3: return 1;   // ZJQD
+    case 4: return 2;   // ZJDE
+    case 5: return 3;   // ZJXHL
+    case 6: return 10;  // GJQD
+    case 7: return 11;  // GJDE
+    case 8: return 8;   // GJHZSWL
+    case 9: return 9;   // GJJTSWL
+    case 10: return 12;  // AZQD
+    case 11: return 13;  // AZDE
+    case 12: return 14;  // AZHZSWL
+    case 13: return 15;  // AZPJSWL
+    case 14: return 16;  // AZCGSWL
     case 15: return 4;  // TJQD
     case 16: return 5;  // TJDE
     case 17: return 6;  // TJQDSWL
@@ -82,7 +97,7 @@ std::wstring FirstLevel(const std::wstring& path)
     return at == std::wstring::npos ? path : path.substr(0, at);
 }
 
-std::wstring Decimal(int value)
+std::wstring Decimal(std::int64_t value)
 {
     return std::to_wstring(value);
 }
@@ -98,6 +113,75 @@ void Total(AnalyseAttr& line, const std::vector<AnalyseValue>& values)
     line.TotalPrice = price;
     line.TotalAmount = amount;
     line.weight = amount == 0 ? kNoValue : price / amount;
+}
+
+// The "TimePt" window among the filters becomes the result's time range.
+bool TakeTimeRange(const std::vector<StDimFilter>& filters, AnalysisResult& result)
+{
+    for (const StDimFilter& filter : filters)
+        if (filter.name == L"TimePt" && filter.values.size() == 2) {
+            result.timeStart = filter.values[0];
+            result.timeEnd = filter.values[1];
+            return true;
+        }
+    return false;
+}
+
+// Adds an entry's value to a breakdown item of the chart.
+void AddToChart(ChapterMap& chapters, const std::wstring& title, const std::wstring& mark, double value)
+{
+    std::vector<ChartValue>& byEntry = chapters[title];
+    auto at = std::find_if(byEntry.begin(), byEntry.end(), [&](const ChartValue& c) { return c.mark == mark; });
+    if (at == byEntry.end()) byEntry.push_back({mark, mark.substr(0, mark.find(L'$')), value, false});
+    else at->value += value;
+}
+
+// The entries' totals, one chart value per entry, and the breakdown items with their sums.
+void FinishCharts(AnalysisResult& result, std::map<std::wstring, double>& entryTotal)
+{
+    for (ProjectEntry& entry : result.projects) {
+        entry.totalPrice = entryTotal[entry.key];
+        result.projectValues.push_back({entry.key, entry.unitProjId, entry.totalPrice, entry.processing});
+    }
+    int chartIndex = 0;
+    for (const auto& [title, values] : result.chapterInfo) {
+        double sum = 0;
+        for (const ChartValue& v : values) sum += v.value;
+        result.perInfo.push_back({title, title, false, sum, chartIndex++});
+    }
+}
+
+// The cost service selects by unit project: the ids the cost tree's filters named (whatever part of
+// each was checked: its analyses are per unit project), and the time window.
+std::vector<StDimFilter> CostConditions(const std::vector<StDimFilter>& filters, const std::vector<std::int64_t>& units)
+{
+    StDimFilter named{L"UnitProjKey", L"==", {}};
+    for (std::int64_t id : units) named.values.push_back(CString(Decimal(id)));
+    std::vector<StDimFilter> conditions{named};
+    for (const StDimFilter& filter : filters)
+        if (filter.name == L"TimePt") conditions.push_back(filter);
+    return conditions;
+}
+
+// A norm code's chapter is what comes before its '-'; a bill code ends in two digits of section and
+// three of item after its chapter.
+std::wstring ChapterOfCode(const std::wstring& code)
+{
+    const size_t dash = code.find(L'-');
+    if (dash != std::wstring::npos) return code.substr(0, dash);
+    return code.size() > 5 ? code.substr(0, code.size() - 5) : code;
+}
+
+template <class Fund>
+void AddFees(Fund& fund, const ZJQDDEEntry& row)
+{
+    fund.SumPrice += row.sumPrice;
+    fund.RgfPrice += row.rgfPrice;
+    fund.ClfPrice += row.clfPrice;
+    fund.JxfPrice += row.jxfPrice;
+    fund.GlfPrice += row.glfPrice;
+    fund.LrfPrice += row.lrPrice;
+    fund.SjfPrice += row.sjPrice;
 }
 
 class CAnalyzer : public IAnalyzer {
@@ -121,13 +205,17 @@ public:
             filters.insert(filters.end(), own.begin(), own.end());
         }
         std::vector<StDimFilter> selected;
-        std::vector<int> models;
+        std::vector<std::int64_t> models;
         Select(discipline, kind, filters, selected, models);
         if (models.empty()) return NoModelCode(discipline);
+        if (discipline == Discipline::kCost) return kind == 5 ? RunCostResources(selected, models) : RunCostBill(kind, selected, models);
         Areas areaOf;
-        if (discipline == Discipline::kCivil && !ReadQuantityAreas(areas, areaOf)) return kAnalysisNoConnection;
+        if ((discipline == Discipline::kCivil || discipline == Discipline::kInstallation) && !ReadQuantityAreas(areas, areaOf))
+            return kAnalysisNoConnection;
         if (kind == 15 || kind == 16) return RunCivilBill(kind, selected, models, keys, areaOf);
         if (kind == 17 || kind == 18) return RunCivilQuantities(selected, models, keys, areaOf);
+        if (kind == 10 || kind == 11) return RunInstallBill(kind, selected, models, keys, areaOf);
+        if (kind >= 12 && kind <= 14) return RunInstallItems(kind, selected, models, areaOf);
         return kAnalysisFailed;
     }
 
@@ -135,7 +223,7 @@ private:
     // The discipline's filters with the values of models that may take part, and those models in
     // the order first named.
     void Select(Discipline discipline, int kind, const std::vector<StDimFilter>& filters,
-                std::vector<StDimFilter>& selected, std::vector<int>& models)
+                std::vector<StDimFilter>& selected, std::vector<std::int64_t>& models)
     {
         std::set<CString> admitted;
         bool restricted = false;
@@ -157,7 +245,7 @@ private:
                 const CString model = ModelOf(value);
                 if (model.IsEmpty() || (restricted && !admitted.count(model))) continue;
                 kept.values.push_back(value);
-                const int id = static_cast<int>(std::wcstol(model.c_str(), nullptr, 10));
+                const std::int64_t id = std::wcstoll(model.c_str(), nullptr, 10);
                 if (id > 0 && std::find(models.begin(), models.end(), id) == models.end()) models.push_back(id);
             }
             if (!kept.values.empty()) selected.push_back(std::move(kept));
@@ -182,8 +270,17 @@ private:
         return true;
     }
 
+    // Each entry carries its model's area, marked with the entry's key.
+    static void PutAreas(AnalysisResult& result, const Areas& areaOf)
+    {
+        for (const ProjectEntry& entry : result.projects) {
+            auto area = areaOf.find(static_cast<int>(std::wcstol(entry.unitProjId.c_str(), nullptr, 10)));
+            if (area != areaOf.end()) result.areaInfo.push_back({entry.key, entry.unitProjId, area->second});
+        }
+    }
+
     // Kinds 15 and 16: the bill or norm items with their texts.
-    int RunCivilBill(int kind, const std::vector<StDimFilter>& filters, const std::vector<int>& models,
+    int RunCivilBill(int kind, const std::vector<StDimFilter>& filters, const std::vector<std::int64_t>& models,
                      const std::vector<CString>& keys, const Areas& areaOf)
     {
         StTJQDDEResult analysis;
@@ -191,23 +288,16 @@ private:
             return kAnalysisNoConnection;
         QDDEItemQuery query;
         query.nKind = kind;
-        for (int id : models) query.unitProjIds.push_back(id);
+        for (std::int64_t id : models) query.unitProjIds.push_back(static_cast<int>(id));
         for (const CString& key : keys) query.attrs.push_back(key);
         std::vector<StTJQDDEItem*> texts;
         const bool named = GetLensDataObj()->GetQDDEItemList(query, texts);
         std::map<std::wstring, StTJQDDEItem> textOf;
-        for (StTJQDDEItem* item : texts) {
-            textOf[item->dimensionKey] = *item;
-            delete item;
-        }
+        TakeTexts(texts, textOf);
         if (!named) return kAnalysisNoConnection;
         std::vector<CivilRow> rows;
         for (const StTJQDDEInfo& info : analysis.items) {
-            const StTJQDDEItem& text = textOf[info.dimKey];
-            CivilRow row{text.chapterCode, FirstLevel(text.chapterName), info.dimKey, info.dimKey,
-                         text.projName.empty() ? text.standardName : text.projName,
-                         text.projUnit.empty() ? text.standardUnit : text.projUnit, text.characterist,
-                         info.projId, info.planQty, info.factQty, info.unitPrice, {}, {}};
+            CivilRow row = ItemRow(textOf[info.dimKey], info.dimKey, info.projId, info.planQty, info.factQty, info.unitPrice);
             for (const StTJQuantityDiff& diff : info.attrQuantities) row.diffs[diff.projAttr] = diff.difference;
             for (const StTJAttrPrice& price : info.attrPrices) row.prices[price.attr] = price.price;
             rows.push_back(std::move(row));
@@ -216,7 +306,7 @@ private:
     }
 
     // Kinds 17 and 18: the quantity items, a line per (name, specification, unit), without prices.
-    int RunCivilQuantities(const std::vector<StDimFilter>& filters, const std::vector<int>& models,
+    int RunCivilQuantities(const std::vector<StDimFilter>& filters, const std::vector<std::int64_t>& models,
                            const std::vector<CString>& keys, const Areas& areaOf)
     {
         StTJConsumptionResult analysis;
@@ -232,6 +322,117 @@ private:
         return PutCivilResult(6, false, filters, models, keys, rows, areaOf);
     }
 
+    // Kinds 10 and 11: the installation bill or norm items with their texts, in the civil form. The
+    // installation service takes no time window: a "TimePt" filter is left out.
+    int RunInstallBill(int kind, const std::vector<StDimFilter>& selected, const std::vector<std::int64_t>& models,
+                       const std::vector<CString>& keys, const Areas& areaOf)
+    {
+        std::vector<StDimFilter> untimed;
+        for (const StDimFilter& filter : selected)
+            if (filter.name != L"TimePt") untimed.push_back(filter);
+        DARequest request;
+        request.strType = kind == 10 ? L"安装清单" : L"安装定额";
+        request.conditions = untimed;
+        request.attrs = keys;
+        QDDEAnalysisResult analysis;
+        if (!GetDADataObj()->AZQDDEAnalysis(request, analysis)) return kAnalysisNoConnection;
+        std::vector<int> ids;
+        for (std::int64_t id : models) ids.push_back(static_cast<int>(id));
+        // The item texts come library by library.
+        ILensData* lens = GetLensDataObj();
+        std::vector<CString> libraries;
+        bool named = kind == 10 ? lens->GetAZQDLib(ids, libraries) : lens->GetAZDELib(ids, libraries);
+        std::map<std::wstring, QDDEItemRecord> textOf;
+        for (const CString& library : libraries) {
+            std::vector<QDDEItemRecord*> texts;
+            named = named && (kind == 10 ? lens->GetAZQDItem(texts, ids, library, keys)
+                                         : lens->GetAZDEItem(texts, ids, library, keys));
+            TakeTexts(texts, textOf);
+        }
+        if (!named) return kAnalysisNoConnection;
+        std::vector<CivilRow> rows;
+        for (const QDDEAnalysisRecord& info : analysis.items) {
+            const std::wstring key = info.dimKey.GetString();
+            CivilRow row = ItemRow(textOf[key], key, info.ppid, info.planQuantity, info.factQuantity, info.unitPrice);
+            for (const AttrDiffRecord& diff : info.attrDiffs) row.diffs[diff.projAttr.GetString()] = diff.difference;
+            for (const AttrPriceRecord& price : info.attrPrices) row.prices[price.attr.GetString()] = price.price;
+            rows.push_back(std::move(row));
+        }
+        return PutCivilResult(kind == 10 ? 11 : 12, true, untimed, models, keys, rows, areaOf);
+    }
+
+    // Kinds 12 (consumption), 14 (over-height) and 13 (accessories): a record per item with one
+    // quantity per model (its plan; the accessories' quantity), marked with the model's entry
+    // "<model>$SLMD"; a model without the item has it absent at 0. Entry totals and the chart's
+    // breakdown (by item name) are quantities.
+    int RunInstallItems(int kind, const std::vector<StDimFilter>& selected, const std::vector<std::int64_t>& models,
+                        const Areas& areaOf)
+    {
+        DARequest request;
+        for (const StDimFilter& filter : selected)
+            if (filter.name != L"TimePt") request.conditions.push_back(filter);
+        struct Row {
+            std::wstring name, calItem, desc, unit;
+            int model = 0;
+            double quantity = 0;
+        };
+        std::vector<Row> rows;
+        if (kind == 13) {
+            std::vector<AttachReportRecord> analysis;
+            if (!GetDADataObj()->AttachAnalysis(request, analysis)) return kAnalysisNoConnection;
+            for (const AttachReportRecord& r : analysis) {
+                std::wstring desc = r.strComNo.GetString();
+                if (!desc.empty() && !r.strCharacterist.IsEmpty()) desc += L" ";
+                desc += r.strCharacterist.GetString();
+                rows.push_back({r.strType.GetString(), L"", desc, r.strUnit.GetString(), r.ppid, r.quantity});
+            }
+        } else {
+            AZReportResult analysis;
+            const bool answered = kind == 12 ? GetDADataObj()->ConsumAnalysis(request, analysis)
+                                             : GetDADataObj()->ShighAnalysis(request, analysis);
+            if (!answered) return kAnalysisNoConnection;
+            for (const AZReportRecord& r : analysis.items)
+                rows.push_back({r.strMetaClass.GetString(), r.strCalItem.GetString(), r.strCharacterist.GetString(),
+                                r.strUnit.GetString(), r.ppid, r.planQuantity});
+        }
+
+        AnalysisResult result;
+        result.analyseType = kind == 12 ? 13 : kind == 13 ? 14 : 15;
+        for (std::int64_t id : models)
+            result.projects.push_back({CString(Decimal(id)) + L"$SLMD", CString(Decimal(id)), L"SLMD", 0, false});
+        // Items in the order first met, each with a quantity per entry.
+        std::map<std::tuple<std::wstring, std::wstring, std::wstring, std::wstring>, size_t> itemAt;
+        std::vector<std::pair<const Row*, std::map<std::wstring, double>>> items;
+        for (const Row& row : rows) {
+            auto [at, added] = itemAt.emplace(std::make_tuple(row.name, row.calItem, row.desc, row.unit), items.size());
+            if (added) items.push_back({&row, {}});
+            items[at->second].second[Decimal(row.model) + L"$SLMD"] += row.quantity;
+        }
+        std::map<std::wstring, double> entryTotal;
+        int index = 0;
+        for (const auto& [row, quantityOf] : items) {
+            std::vector<ProjQ> projects;
+            for (const ProjectEntry& entry : result.projects) {
+                auto q = quantityOf.find(entry.key.GetString());
+                const bool absent = q == quantityOf.end();
+                projects.push_back({entry.key.GetString(), absent ? 0 : q->second, absent});
+                if (absent) continue;
+                entryTotal[entry.key.GetString()] += q->second;
+                AddToChart(result.chapterInfo, row->name, entry.key.GetString(), q->second);
+            }
+            if (kind == 13) {
+                result.azAnnex.push_back({index++, row->name, row->desc, row->unit, std::move(projects)});
+            } else {
+                RptDataAZConsumption item{index++, row->name, row->calItem, row->desc, row->unit, std::move(projects)};
+                (kind == 12 ? result.azConsumption : result.azSHigh).push_back(std::move(item));
+            }
+        }
+        FinishCharts(result, entryTotal);
+        PutAreas(result, areaOf);
+        SetAnalysisResult(std::move(result));
+        return kAnalysisOk;
+    }
+
     // One analysed item of one model in the form the civil results share.
     struct CivilRow {
         std::wstring chapter;  // the heading line's serial; none when empty
@@ -243,26 +444,42 @@ private:
         std::map<std::wstring, double> diffs, prices;  // by property key
     };
 
+    // A bill or norm item of a quantity model with its texts (the project's name and unit before the
+    // standard ones); the line's key is the item's dimension key.
+    template <class Text>
+    static CivilRow ItemRow(const Text& text, const std::wstring& key, int model, double plan, double fact, double unitPrice)
+    {
+        return CivilRow{text.chapterCode, FirstLevel(text.chapterName), key, key,
+                        text.projName.empty() ? text.standardName : text.projName,
+                        text.projUnit.empty() ? text.standardUnit : text.projUnit, text.characterist,
+                        model, plan, fact, unitPrice, {}, {}};
+    }
+
+    // Takes the item texts by dimension key, freeing the records.
+    template <class Text>
+    static void TakeTexts(std::vector<Text*>& texts, std::map<std::wstring, Text>& textOf)
+    {
+        for (Text* item : texts) {
+            textOf[item->dimensionKey] = *item;
+            delete item;
+        }
+        texts.clear();
+    }
+
     // Lines ordered by chapter, then key, a heading line before each chapter's items when there are
     // chapters; entries "<model>$SLMD" (plan at the item's unit price) or, under "TimePt",
     // "<model>$SLMD_Plan" and "<model>$SLMD_Fact", then "<model>$<key>" per property key (plan plus
     // the attribute's difference, at the attribute's price). Entry totals are prices for priced
     // types, quantities otherwise.
-    int PutCivilResult(int type, bool priced, const std::vector<StDimFilter>& filters, const std::vector<int>& models,
+    int PutCivilResult(int type, bool priced, const std::vector<StDimFilter>& filters, const std::vector<std::int64_t>& models,
                        const std::vector<CString>& keys, const std::vector<CivilRow>& rows, const Areas& areaOf)
     {
         AnalysisResult result;
         result.analyseType = type;
-        bool timed = false;
-        for (const StDimFilter& filter : filters)
-            if (filter.name == L"TimePt" && filter.values.size() == 2) {
-                timed = true;
-                result.timeStart = filter.values[0];
-                result.timeEnd = filter.values[1];
-            }
+        const bool timed = TakeTimeRange(filters, result);
         std::vector<CString> columns = timed ? std::vector<CString>{L"SLMD_Plan", L"SLMD_Fact"} : std::vector<CString>{L"SLMD"};
         columns.insert(columns.end(), keys.begin(), keys.end());
-        for (int id : models)
+        for (std::int64_t id : models)
             for (const CString& column : columns)
                 result.projects.push_back({CString(Decimal(id)) + L"$" + column, CString(Decimal(id)), column, 0, false});
 
@@ -337,29 +554,156 @@ private:
             }
             result.values[line.index] = item.values;
             result.lines.push_back(line);
-
-            std::vector<ChartValue>& byEntry = result.chapterInfo[text.group];
-            for (const AnalyseValue& v : item.values) {
-                auto at = std::find_if(byEntry.begin(), byEntry.end(), [&](const ChartValue& c) { return c.mark == v.Mark; });
-                if (at == byEntry.end()) byEntry.push_back({v.Mark, v.Mark.substr(0, v.Mark.find(L'$')), worth(v), false});
-                else at->value += worth(v);
-            }
+            for (const AnalyseValue& v : item.values) AddToChart(result.chapterInfo, text.group, v.Mark, worth(v));
         }
         closeHeading();
 
-        for (ProjectEntry& entry : result.projects) {
-            entry.totalPrice = entryTotal[entry.key];
-            result.projectValues.push_back({entry.key, entry.unitProjId, entry.totalPrice, entry.processing});
-            // Each entry carries its model's area, marked with the entry's key.
-            auto area = areaOf.find(static_cast<int>(std::wcstol(entry.unitProjId.c_str(), nullptr, 10)));
-            if (area != areaOf.end()) result.areaInfo.push_back({entry.key, entry.unitProjId, area->second});
+        FinishCharts(result, entryTotal);
+        PutAreas(result, areaOf);
+        SetAnalysisResult(std::move(result));
+        return kAnalysisOk;
+    }
+
+    // Kinds 3 and 4: a line per library and code, a heading line per chapter before its items (the
+    // chapters of a library in the order first met); an entry per unit project; line funds and
+    // unit-project funds from the six fees; the breakdown by library and chapter.
+    int RunCostBill(int kind, const std::vector<StDimFilter>& filters, const std::vector<std::int64_t>& units)
+    {
+        std::map<CString, std::vector<ZJQDDEEntry>> rowsByLib;
+        if (!GetDADataObj()->StartZJQDDEAnalysis(CostConditions(filters, units), kind == 3 ? L"ZJQD" : L"ZJDE", rowsByLib))
+            return kAnalysisNoConnection;
+        AnalysisResult result;
+        result.analyseType = kind == 3 ? 1 : 2;
+        TakeTimeRange(filters, result);
+        for (std::int64_t id : units) result.projects.push_back({CString(Decimal(id)), CString(Decimal(id)), L"", 0, false});
+
+        struct Line {
+            const ZJQDDEEntry* text = nullptr;
+            std::vector<AnalyseValue> values;
+            AnalyseLineFund fund;
+        };
+        struct Chapter {
+            std::wstring lib, code;
+            std::vector<Line> lines;
+            std::map<std::wstring, size_t> lineAt;
+        };
+        std::vector<Chapter> chapters;
+        std::map<std::pair<std::wstring, std::wstring>, size_t> chapterAt;
+        std::map<std::wstring, UnitProjFund> fundOf;
+        for (const auto& [lib, rows] : rowsByLib)
+            for (const ZJQDDEEntry& row : rows) {
+                const std::wstring code = row.code.GetString();
+                auto [c, newChapter] = chapterAt.emplace(std::make_pair(std::wstring(lib.GetString()), ChapterOfCode(code)), chapters.size());
+                if (newChapter) chapters.push_back({c->first.first, c->first.second, {}, {}});
+                Chapter& chapter = chapters[c->second];
+                auto [l, newLine] = chapter.lineAt.emplace(code, chapter.lines.size());
+                if (newLine) chapter.lines.push_back({&row, {}, {}});
+                Line& line = chapter.lines[l->second];
+                const std::wstring mark = row.unitProjKey.GetString();
+                line.values.push_back({mark, false, row.quantities, row.unitPrice, row.sumPrice});
+                line.fund.Quantities += row.quantities;
+                AddFees(line.fund, row);
+                UnitProjFund& fund = fundOf[mark];
+                fund.UnitProjKey = row.unitProjKey;
+                AddFees(fund, row);
+            }
+
+        std::map<std::wstring, double> entryTotal;
+        int index = 0;
+        for (Chapter& chapter : chapters) {
+            CString joint;
+            TKVX_TOOLBOX::JointLibChapter(CString(chapter.lib), CString(chapter.code), joint);
+            AnalyseAttr heading;
+            heading.index = index++;
+            heading.serial = chapter.code;
+            heading.name = chapter.code;
+            heading.desc = chapter.lib;
+            heading.LineType = kChapterLine;
+            heading.TotalPrice = 0;
+            std::map<std::wstring, double> headingSums;
+            const size_t headingAt = result.lines.size();
+            result.lines.push_back(heading);
+            for (Line& item : chapter.lines) {
+                AnalyseAttr line;
+                line.index = index++;
+                line.serial = item.text->code.GetString();
+                line.name = item.text->name.GetString();
+                line.unit = item.text->unit.GetString();
+                line.desc = item.text->characterist.GetString();
+                Total(line, item.values);
+                if (item.fund.Quantities != 0) item.fund.UnitPrice = item.fund.SumPrice / item.fund.Quantities;
+                for (const AnalyseValue& v : item.values) {
+                    entryTotal[v.Mark] += v.SumPrice;
+                    headingSums[v.Mark] += v.SumPrice;
+                    AddToChart(result.chapterInfo, joint.GetString(), v.Mark, v.SumPrice);
+                }
+                result.values[line.index] = item.values;
+                result.lineFunds[line.index] = item.fund;
+                result.lines.push_back(line);
+            }
+            AnalyseAttr& head = result.lines[headingAt];
+            for (const auto& [mark, sum] : headingSums) {
+                AnalyseValue v;
+                v.Mark = mark;
+                v.SumPrice = sum;
+                result.values[head.index].push_back(v);
+                head.TotalPrice += sum;
+            }
         }
-        int chartIndex = 0;
-        for (const auto& [title, values] : result.chapterInfo) {
-            double sum = 0;
-            for (const ChartValue& v : values) sum += v.value;
-            result.perInfo.push_back({title, title, false, sum, chartIndex++});
+        for (const ProjectEntry& entry : result.projects) {
+            auto fund = fundOf.find(entry.key.GetString());
+            if (fund == fundOf.end()) continue;
+            result.unitProjFunds.push_back(fund->second);
+            const UnitProjFund& f = fund->second;
+            result.fundInfo.push_back({f.UnitProjKey.GetString(), f.UnitProjName.GetString(), f.SumPrice, f.RgfPrice,
+                                       f.ClfPrice, f.JxfPrice, f.GlfPrice, f.LrfPrice, f.SjfPrice});
         }
+        FinishCharts(result, entryTotal);
+        SetAnalysisResult(std::move(result));
+        return kAnalysisOk;
+    }
+
+    // Kind 5: a line per resource in the order of the reply, its specification as the description;
+    // an entry "<unit project>$ZJXHL" per unit project; the breakdown by resource type.
+    int RunCostResources(const std::vector<StDimFilter>& filters, const std::vector<std::int64_t>& units)
+    {
+        std::vector<XHLEntry*> items;
+        const bool answered = GetDADataObj()->StartZJXHLAnalysis(CostConditions(filters, units), items);
+        std::vector<std::unique_ptr<XHLEntry>> owned(items.begin(), items.end());
+        if (!answered) return kAnalysisNoConnection;
+        AnalysisResult result;
+        result.analyseType = 3;
+        TakeTimeRange(filters, result);
+        for (std::int64_t id : units)
+            result.projects.push_back({CString(Decimal(id) + L"$ZJXHL"), CString(Decimal(id)), L"ZJXHL", 0, false});
+        std::map<std::wstring, double> entryTotal;
+        int index = 0;
+        for (const auto& item : owned) {
+            AnalyseAttr line;
+            line.index = index++;
+            line.serial = item->code;
+            line.name = item->name;
+            line.unit = item->unit;
+            line.desc = item->spec;
+            std::vector<AnalyseValue>& values = result.values[line.index];
+            for (const XHLProjEntry* figure : item->projItems) {
+                const std::wstring mark = Decimal(figure->unitProjKey) + L"$ZJXHL";
+                // A unit project with the resource twice gives one value.
+                auto at = std::find_if(values.begin(), values.end(), [&](const AnalyseValue& v) { return v.Mark == mark; });
+                if (at == values.end()) {
+                    values.push_back({mark, false, figure->quantities, figure->unitPrice, figure->sumPrice});
+                } else {
+                    at->Quantities += figure->quantities;
+                    at->SumPrice += figure->sumPrice;
+                    at->UnitPrice = at->Quantities == 0 ? 0 : at->SumPrice / at->Quantities;
+                }
+                entryTotal[mark] += figure->sumPrice;
+                AddToChart(result.chapterInfo, item->resType, mark, figure->sumPrice);
+            }
+            Total(line, values);
+            result.lines.push_back(line);
+        }
+        FinishCharts(result, entryTotal);
         SetAnalysisResult(std::move(result));
         return kAnalysisOk;
     }

@@ -15,11 +15,12 @@ using namespace TavrelKVX_DA;
 
 namespace {
 
-// The panel with these models fully checked (the cost tree empty).
+// The panel with these models and cost unit projects fully checked.
 class CheckedModels : public ISelectionSource {
 public:
     std::map<CString, std::vector<int>> models;  // by kind text ("土建预算", ...)
-    void GetCheckedCostModels(std::vector<ZJUnitProjSel>& list) override { list.clear(); }
+    std::vector<ZJUnitProjSel> costUnits;
+    void GetCheckedCostModels(std::vector<ZJUnitProjSel>& list) override { list = costUnits; }
     void GetModelIdsByKind(const CString& kindText, std::vector<int>& full, std::vector<int>& partial) override
     {
         full = models[kindText];
@@ -79,6 +80,18 @@ protected:
         ASSERT_EQ(SignIn(user, password, L"1001"), kLoginSuccess);
         m_panel.models[L"土建预算"] = {1};
         GetAnalyzer()->SetAnalysisInfo({});
+    }
+    // Signed in as admin with the demo installation model (series 2) checked.
+    void StartWithInstallModel2()
+    {
+        ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
+        m_panel.models[L"安装预算"] = {2};
+        GetAnalyzer()->SetAnalysisInfo({});
+    }
+    // The demo cost project's hand-written unit project of that name.
+    static CString CostUnitId(const char* name)
+    {
+        return CString(std::to_wstring(std::stoll(One(std::string("SELECT unit_id FROM zj_unit WHERE name = '") + name + "'"))));
     }
 
     CheckedModels m_panel;
@@ -189,11 +202,12 @@ TEST_F(AnalysisRunTest, FailedRunsKeepThePreviousResult)
     EXPECT_EQ(EntryKeys(), before);
 }
 
-// A caller without 与价相关 gets the quantities and every price as 0.
+// A caller without 与价相关 gets the quantities and every price as 0, civil and cost alike.
 TEST_F(AnalysisRunTest, EstimatorGetsZeroPrices)
 {
     ASSERT_NO_FATAL_FAILURE(StartWithCivilSeries1(L"estimator", L"estimator123"));
-    for (int kind : {15, 16}) {
+    m_panel.costUnits = {{CostUnitId("1号楼土建工程"), 3, {}}};
+    for (int kind : {15, 16, 3, 4, 5}) {
         SCOPED_TRACE(kind);
         ASSERT_EQ(Run(kind), kAnalysisOk);
         std::vector<AnalyseAttr> lines;
@@ -286,5 +300,215 @@ TEST_F(AnalysisRunTest, CivilQuantityKindsGiveLinesByNameSpecificationAndUnit)
         GetChartData()->GetProjectValues(chart);
         ASSERT_EQ(chart.size(), 2u);
         EXPECT_GT(chart[0].value, 238.5);
+    }
+}
+
+// The cost kinds over the demo's two hand-written unit projects (civil and installation): the
+// analysis type, an entry per unit project, a heading line per chapter before its items (bill and
+// norm), a line's values, funds from the six fees, and the chart's values and breakdown.
+TEST_F(AnalysisRunTest, CostKindsGiveTypeLinesEntriesFundsAndChartLists)
+{
+    ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
+    GetAnalyzer()->SetAnalysisInfo({});
+    const CString civil = CostUnitId("1号楼土建工程"), install = CostUnitId("1号楼安装工程");
+    m_panel.costUnits = {{civil, 3, {}}, {install, 2, {{L"安装", 3}}}};
+    struct Case {
+        int kind, type;
+        const wchar_t* suffix;  // of the entries' keys
+        const wchar_t* serial;  // a line of the civil unit project
+        const wchar_t* chapter;  // its heading line, none for resources
+        double quantity, sumPrice;
+        const wchar_t* breakdown;  // its chart item
+        double breakdownValue;     // the civil unit project's value there
+        double civilTotal, installTotal;
+    };
+    const Case cases[] = {
+        {3, 1, L"", L"010505001", L"0105", 96.8, 96.8 * 590, L"Joint+全国清单计价规范2013++Lib++0105",
+         42.3 * 610 + 96.8 * 590, 1200 * 4.5 + 85.6 * 520 + 42.3 * 610 + 96.8 * 590, 320 * 38 + 850 * 15.6},
+        // The norm's two rows of the same code (two floors) are one line.
+        {4, 2, L"", L"5-11", L"5", 6.23, 6.23 * 5200, L"Joint+全国消耗量定额2015++Lib++5",
+         6.23 * 5200, 12 * 280 + 8.56 * 4100 + 6.23 * 5200, 32 * 160},
+        {5, 3, L"$ZJXHL", L"C0201", nullptr, 18.5, 18.5 * 4200, L"材料", 145 * 480 + 18.5 * 4200,
+         320 * 120 + 145 * 480 + 18.5 * 4200 + 36 * 950,
+         120 * 120 + 330 * 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_EQ(Run(c.kind, {}), kAnalysisOk);
+        IReportData* report = GetReportData();
+        EXPECT_EQ(report->GetAnalyseType(), c.type);
+        const CString civilKey = civil + c.suffix, installKey = install + c.suffix;
+        EXPECT_EQ(EntryKeys(), (std::vector<CString>{civilKey, installKey}));
+
+        std::vector<AnalyseAttr> lines;
+        LineValueMap values;
+        report->GetLines(lines, values);
+        auto line = std::find_if(lines.begin(), lines.end(), [&](const AnalyseAttr& l) { return l.serial == c.serial; });
+        ASSERT_NE(line, lines.end());
+        EXPECT_EQ(line->LineType, kItemLine);
+        if (c.chapter) {
+            auto heading = std::find_if(lines.begin(), line, [&](const AnalyseAttr& l) { return l.LineType == kChapterLine && l.serial == c.chapter; });
+            ASSERT_NE(heading, line);
+            EXPECT_TRUE(std::all_of(heading + 1, line, [](const AnalyseAttr& l) { return l.LineType == kItemLine; }));
+        } else {
+            for (const AnalyseAttr& l : lines) EXPECT_EQ(l.LineType, kItemLine) << l.name;
+        }
+        const AnalyseValue* value = ValueOf(values[line->index], civilKey.GetString());
+        ASSERT_NE(value, nullptr);
+        EXPECT_NEAR(value->Quantities, c.quantity, 1e-9);
+        EXPECT_NEAR(value->SumPrice, c.sumPrice, 1e-6);
+        EXPECT_EQ(ValueOf(values[line->index], installKey.GetString()), nullptr);
+        EXPECT_NEAR(line->TotalPrice, c.sumPrice, 1e-6);
+        EXPECT_NEAR(line->weight, c.sumPrice / c.quantity, 1e-9);
+
+        std::vector<ChartValue> chart;
+        GetChartData()->GetProjectValues(chart);
+        ASSERT_EQ(chart.size(), 2u);
+        EXPECT_EQ(chart[0].projID, civil.GetString());
+        EXPECT_NEAR(chart[0].value, c.civilTotal, 1e-6);
+        EXPECT_NEAR(chart[1].value, c.installTotal, 1e-6);
+        ChapterMap chapters;
+        GetChartData()->GetChapterInfo(chapters);
+        ASSERT_EQ(chapters.count(c.breakdown), 1u);
+        EXPECT_EQ(chapters[c.breakdown].at(0).mark, civilKey.GetString());
+        EXPECT_NEAR(chapters[c.breakdown].at(0).value, c.breakdownValue, 1e-6);
+
+        // Funds from the six fees for bill and norm only: a quarter of the price is labour.
+        LineFundMap lineFunds;
+        report->GetLineFunds(lineFunds);
+        std::vector<FundItem> funds;
+        GetChartData()->GetFundInfo(funds);
+        if (c.type == 3) {
+            EXPECT_TRUE(lineFunds.empty());
+            EXPECT_TRUE(funds.empty());
+            continue;
+        }
+        ASSERT_EQ(lineFunds.count(line->index), 1u);
+        EXPECT_NEAR(lineFunds[line->index].RgfPrice, c.sumPrice * 0.25, 1e-6);
+        EXPECT_NEAR(lineFunds[line->index].UnitPrice, c.sumPrice / c.quantity, 1e-9);
+        ASSERT_EQ(funds.size(), 2u);
+        EXPECT_EQ(funds[1].projKey, install.GetString());
+        EXPECT_NEAR(funds[1].SumPrice, c.installTotal, 1e-6);
+        const FundItem& f = funds[0];
+        EXPECT_NEAR(f.RgfPrice + f.ClfPrice + f.JxfPrice + f.GlfPrice + f.LrfPrice + f.SjfPrice, c.civilTotal, 1e-6);
+        std::vector<UnitProjFund> unitFunds;
+        report->GetUnitProjFunds(unitFunds);
+        ASSERT_EQ(unitFunds.size(), 2u);
+        EXPECT_NEAR(unitFunds[0].ClfPrice, c.civilTotal * 0.45, 1e-6);
+    }
+
+    // A time window keeps the items of its months and is the result's time range.
+    PanelInput panel(3, m_panel);
+    TimeWindow spring(L"2024-03-01", L"2024-04-30");
+    ASSERT_EQ(GetAnalyzer()->RunAnalysis({&panel, &spring}, {}, 3, {}), kAnalysisOk);
+    std::vector<AnalyseAttr> lines;
+    LineValueMap values;
+    GetReportData()->GetLines(lines, values);
+    EXPECT_NE(LineOf(lines, L"010401003"), nullptr);
+    EXPECT_EQ(LineOf(lines, L"010502001"), nullptr);  // May
+    CString start, end;
+    GetReportData()->GetTimeRange(start, end);
+    EXPECT_EQ(start, L"2024-03-01");
+
+    // Analysis information of the bill type for the civil unit project only.
+    StSLProjAnalysisInfo bill;
+    bill.strProjxyId = civil;
+    bill.nDataType = 1;
+    GetAnalyzer()->SetAnalysisInfo({bill});
+    EXPECT_EQ(Run(4, {}), kAnalysisNoCostProject);
+    ASSERT_EQ(Run(3, {}), kAnalysisOk);
+    EXPECT_EQ(EntryKeys(), (std::vector<CString>{civil}));
+    GetAnalyzer()->SetAnalysisInfo({});
+
+    // The server gone: code 3, the last result stays.
+    PointAt(ClosedLoopbackPort());
+    EXPECT_EQ(Run(5, {}), kAnalysisNoConnection);
+    EXPECT_EQ(GetReportData()->GetAnalyseType(), 1);
+}
+
+// Installation bill and norm items of the demo model (series 2), in the civil form: a heading line
+// per chapter, the entries "<model>$SLMD" and "<model>$<key>", the item's plan at its unit price.
+TEST_F(AnalysisRunTest, InstallationBillKindsGiveTypeLinesAndEntries)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWithInstallModel2());
+    struct Case {
+        int kind, type;
+        const char* rowSet;
+        const wchar_t* serial;
+        const wchar_t* chapter;
+        double unitPrice;
+    };
+    const Case cases[] = {{10, 11, "QD", L"AZQD-01", L"给排水、采暖、燃气工程", 45.5}, {11, 12, "DE", L"AZDE-01", L"给排水", 312}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_EQ(Run(c.kind), kAnalysisOk);
+        EXPECT_EQ(GetReportData()->GetAnalyseType(), c.type);
+        EXPECT_EQ(EntryKeys(), (std::vector<CString>{L"2$SLMD", L"2$CB"}));
+        std::vector<AnalyseAttr> lines;
+        LineValueMap values;
+        GetReportData()->GetLines(lines, values);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front().LineType, kChapterLine);
+        auto line = std::find_if(lines.begin(), lines.end(), [&](const AnalyseAttr& l) { return l.serial == c.serial; });
+        ASSERT_NE(line, lines.end());
+        auto heading = std::find_if(std::make_reverse_iterator(line), lines.rend(), [](const AnalyseAttr& l) { return l.LineType == kChapterLine; });
+        ASSERT_NE(heading, lines.rend());
+        EXPECT_EQ(heading->name, c.chapter);
+        const AnalyseValue* slmd = ValueOf(values[line->index], L"2$SLMD");
+        ASSERT_NE(slmd, nullptr);
+        const double plan = std::stod(One(std::string("SELECT SUM(r.plan) FROM az_row r JOIN az_item i ON i.dim_key = r.item_key "
+                                                      "WHERE r.ppid = 2 AND r.row_set = '") + c.rowSet + "' AND i.dim_key = '" +
+                                          (c.kind == 10 ? "AZQD-01" : "AZDE-01") + "'"));
+        EXPECT_NEAR(slmd->Quantities, plan, 1e-9);
+        EXPECT_DOUBLE_EQ(slmd->UnitPrice, c.unitPrice);
+        EXPECT_NE(ValueOf(values[line->index], L"2$CB"), nullptr);
+    }
+}
+
+// Installation consumption, over-height and accessory items of the demo model: the record list of
+// the type, one quantity per model under its entry, the entry's total as its chart value.
+TEST_F(AnalysisRunTest, InstallationItemKindsGiveRecordsWithAQuantityPerModel)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWithInstallModel2());
+    struct Case {
+        int kind, type;
+        const wchar_t* name;
+        const wchar_t* desc;
+        const char* where;  // the demo rows of that item
+    };
+    const Case cases[] = {
+        {12, 13, L"给水管", L"DN25", "row_set = 'CONSUM' AND meta_class = '给水管' AND characterist = 'DN25'"},
+        {14, 15, L"吸顶灯", L"操作高度3.6m以上", "row_set = 'SHIGH' AND meta_class = '吸顶灯'"},
+        {13, 14, L"管件", L"DN25 90度", "row_set = 'ATTACH' AND com_no = 'DN25' AND characterist = '90度'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_EQ(Run(c.kind, {}), kAnalysisOk);
+        EXPECT_EQ(GetReportData()->GetAnalyseType(), c.type);
+        EXPECT_EQ(EntryKeys(), (std::vector<CString>{L"2$SLMD"}));
+        std::vector<RptDataAZConsumption> consumption, high;
+        std::vector<RptDataAZAnnex> annex;
+        GetReportData()->GetAZConsumption(consumption);
+        GetReportData()->GetAZSHigh(high);
+        GetReportData()->GetAZAnnex(annex);
+        EXPECT_EQ(consumption.empty(), c.kind != 12);
+        EXPECT_EQ(high.empty(), c.kind != 14);
+        EXPECT_EQ(annex.empty(), c.kind != 13);
+        std::vector<ProjQ> projects;
+        for (const auto& item : consumption)
+            if (item.ItemName == c.name && item.Desc == c.desc) projects = item.projects;
+        for (const auto& item : high)
+            if (item.ItemName == c.name && item.Desc == c.desc) projects = item.projects;
+        for (const auto& item : annex)
+            if (item.ItemName == c.name && item.Desc == c.desc) projects = item.projects;
+        ASSERT_EQ(projects.size(), 1u);
+        EXPECT_EQ(projects[0].Project, L"2$SLMD");
+        const double quantity =
+            std::stod(One(std::string("SELECT SUM(") + (c.kind == 13 ? "fact" : "plan") + ") FROM az_row WHERE ppid = 2 AND " + c.where));
+        EXPECT_NEAR(projects[0].Quantities, quantity, 1e-9);
+        std::vector<ChartValue> chart;
+        GetChartData()->GetProjectValues(chart);
+        ASSERT_EQ(chart.size(), 1u);
+        EXPECT_GE(chart[0].value, quantity);
     }
 }
