@@ -207,7 +207,8 @@ TEST_F(AnalysisRunTest, EstimatorGetsZeroPrices)
 {
     ASSERT_NO_FATAL_FAILURE(StartWithCivilSeries1(L"estimator", L"estimator123"));
     m_panel.costUnits = {{CostUnitId("1号楼土建工程"), 3, {}}};
-    for (int kind : {15, 16, 3, 4, 5}) {
+    m_panel.models[L"安装预算"] = {2};
+    for (int kind : {15, 16, 3, 4, 5, 10, 11}) {
         SCOPED_TRACE(kind);
         ASSERT_EQ(Run(kind), kAnalysisOk);
         std::vector<AnalyseAttr> lines;

@@ -259,11 +259,13 @@ AZService::Report AZService::Analyse(const std::string& sid, RowSet set, const s
 {
     Caller caller;
     if ((fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller))) return {};
+    Caller again;
+    const bool priced = !Authorize(store_, sessions_, sid, Need::Right(kRightPrice), again);
     auto lock = store_.Read();
     std::string where;
     std::vector<std::string> params;
     if (!Selection(caller, filters, where, params, fault)) return {};
-    return Group(set, where, params, attrs);
+    return PricedFor(priced, Group(set, where, params, attrs));
 }
 
 AZService::Report AZService::AnalyseBillOrNorm(const std::string& sid, const std::string& type,
@@ -272,6 +274,8 @@ AZService::Report AZService::AnalyseBillOrNorm(const std::string& sid, const std
 {
     Caller caller;
     if ((fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller))) return {};
+    Caller again;
+    const bool priced = !Authorize(store_, sessions_, sid, Need::Right(kRightPrice), again);
     const auto set = BillOrNorm(type);
     if (!set) {
         fault = ServiceFault{kFaultUnknownType + type, true};
@@ -281,7 +285,17 @@ AZService::Report AZService::AnalyseBillOrNorm(const std::string& sid, const std
     std::string where;
     std::vector<std::string> params;
     if (!Selection(caller, filters, where, params, fault)) return {};
-    return Group(*set, where, params, attrs);
+    return PricedFor(priced, Group(*set, where, params, attrs));
+}
+
+AZService::Report AZService::PricedFor(bool priced, Report report)
+{
+    if (priced) return report;
+    for (ReportRow& row : report.rows) {
+        row.unitPrice = 0;
+        for (AttrPrice& price : row.prices) price.price = 0;
+    }
+    return report;
 }
 
 std::vector<std::string> AZService::Libraries(const std::string& sid, RowSet set, const std::vector<int>& ppids,

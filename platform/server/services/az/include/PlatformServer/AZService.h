@@ -33,6 +33,7 @@ public:
     static constexpr const char* kFaultUnknownFilter = "未知的过滤维度: ";
     static constexpr const char* kFaultUnknownMode = "未知的过滤方式: ";
     static constexpr const char* kFaultUnknownType = "未知的类型: ";
+    static constexpr const char* kRightPrice = "01000100";  // 与价相关
 
     // The row sets of a model.
     enum class RowSet { Bill, Norm, OverHeight, Consumption, Accessory };
@@ -108,6 +109,8 @@ private:
     // order; false with a fault for a filter name or mode that is not known.
     bool Selection(const Caller& caller, const std::vector<Filter>& filters, std::string& where,
                    std::vector<std::string>& params, Fault& fault);
+    // A caller without the price right gets the report's prices as 0.
+    static Report PricedFor(bool priced, Report report);
     Report Group(RowSet set, const std::string& where, const std::vector<std::string>& params,
                  const std::vector<std::string>& attrs);
     std::string ModelList(const Caller& caller, const std::vector<int>& ppids);
