@@ -5,7 +5,6 @@
 // under xvfb-run.
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +16,7 @@
 
 #include "CommonKit/Digest.h"
 #include "KVXClient/MainFrame.h"
+#include "LocalStore/LocalStore.h"
 #include "KVXClient/VisualManager.h"
 #include "Reservoir/Reservoir.h"
 #include "ServerTestKit/ServerProcess.h"
@@ -32,12 +32,17 @@
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
 #include "uikit/Look.h"
+#include "uikit/UiThread.h"
+#include "uikit/Window.h"
+
+#include <wx/evtloop.h>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 constexpr int kMessages = 2000;
+constexpr int kRounds = 3;
 // The projects the stream cycles through: the local store's records reach their size in the warm-up.
 constexpr int kProjects = 50;
 constexpr int kFirstKey = 986001;
@@ -70,19 +75,16 @@ double Stream(const os::bus::WindowRef& window, const std::vector<std::string>& 
 }
 
 // The stream to a window served on this (the UI) thread: sent from a second thread while this one
-// handles the UI's events.
+// runs an event loop, as the client's main loop waits for its events; the sender ends the loop.
 double StreamWhilePumping(const os::bus::WindowRef& window, const std::vector<std::string>& payloads, int count)
 {
-    std::atomic<bool> done{false};
     double seconds = -1;
+    wxEventLoop loop;
     std::thread sender([&] {
         seconds = Stream(window, payloads, count);
-        done = true;
+        uikit::PostToUiThread([&loop] { loop.Exit(); });
     });
-    while (!done) {
-        uikit::PumpEvents();
-        std::this_thread::yield();
-    }
+    loop.Run();
     sender.join();
     uikit::PumpEvents();
     return seconds;
@@ -118,9 +120,29 @@ bool SignIn(int port)
            oper->Login(L"admin", std::wstring(digest), 1, L"1001") == 1 && oper->LoadInitialData() == 1;
 }
 
+// The same stream handed to the handlers in this process, without the bus: the frame's whole
+// handler, and the local store's two receivers that are StubClient's work.
+template <class Handle>
+double Direct(const std::vector<std::string>& payloads, int count, Handle handle)
+{
+    const auto start = Clock::now();
+    for (int i = 0; i < count; ++i) {
+        std::string p = payloads[static_cast<size_t>(i) % payloads.size()];
+        os::COPYDATASTRUCT data;
+        data.dwData = 7003;
+        data.cbData = static_cast<unsigned long>(p.size());
+        data.lpData = p.data();
+        handle(data);
+    }
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
 struct Figures {
     double stub = -1;
     double frame = -1;
+    double frameHandler = -1;
+    double receivers = -1;
+    double uiHop = -1;
 };
 
 }  // namespace
@@ -175,8 +197,31 @@ int main(int argc, char** argv)
                 // Warm-up: both local stores hold the stream's projects before anything is timed.
                 Stream(stubRefs.front(), payloads, kProjects);
                 StreamWhilePumping(*frameRef, payloads, kProjects);
-                figures.stub = Stream(stubRefs.front(), payloads, kMessages);
-                figures.frame = StreamWhilePumping(*frameRef, payloads, kMessages);
+                // Rounds taken in turn, the best of each side kept: the machine is shared, and a
+                // round that another program slowed says nothing about either side.
+                for (int round = 0; round < kRounds; ++round) {
+                    const double stubRound = Stream(stubRefs.front(), payloads, kMessages);
+                    const double frameRound = StreamWhilePumping(*frameRef, payloads, kMessages);
+                    std::printf("  round %d: stub %.0f ms, frame %.0f ms\n", round + 1, stubRound * 1000, frameRound * 1000);
+                    if (stubRound > 0 && (figures.stub < 0 || stubRound < figures.stub)) figures.stub = stubRound;
+                    if (frameRound > 0 && (figures.frame < 0 || frameRound < figures.frame)) figures.frame = frameRound;
+                }
+                // What reaching the UI thread costs alone: a bare window of the kit on the bus here
+                // that answers 1 and does nothing else.
+                uikit::Window bare;
+                const CString bareTitle = os::text::FromUtf8("KvxBenchBare-" + std::to_string(os::process::CurrentId()));
+                bare.SetWindowText(bareTitle);
+                bare.SetMessageHandler(os::WM_COPYDATA, [](uintptr_t, intptr_t) -> intptr_t { return 1; });
+                if (bare.JoinMessageBus())
+                    if (const std::optional<os::bus::WindowRef> bareRef = OwnWindow(bareTitle))
+                        figures.uiHop = StreamWhilePumping(*bareRef, payloads, kMessages);
+                figures.frameHandler = Direct(payloads, kMessages, [&](const os::COPYDATASTRUCT& data) {
+                    frame.SendMessage(os::WM_COPYDATA, 0, reinterpret_cast<intptr_t>(&data));
+                });
+                figures.receivers = Direct(payloads, kMessages, [](const os::COPYDATASTRUCT& data) {
+                    GetFerryMsg()->OnFerryMessage(&data);
+                    GetQv3DFileXMsg()->OnFerryMessage(&data);
+                });
             } else {
                 std::printf("ClientMessageBench: a window is not on the bus\n");
             }
@@ -191,10 +236,14 @@ int main(int argc, char** argv)
     uikit::SetLook(nullptr);
 
     if (figures.stub > 0 && figures.frame > 0) {
-        std::printf("%d finished-download reports (7003) over the bus, each waiting for its reply\n", kMessages);
+        std::printf("%d finished-download reports (7003) over the bus, each waiting for its reply (best of %d rounds)\n", kMessages, kRounds);
         std::printf("  StubClient (the local store's receivers): %.0f ms, %.0f messages/s\n", figures.stub * 1000, kMessages / figures.stub);
         std::printf("  client frame (receivers, toasts, monitor): %.0f ms, %.0f messages/s\n", figures.frame * 1000, kMessages / figures.frame);
         std::printf("  ratio frame / stub: %.2f (goal: at most 1.50)\n", figures.frame / figures.stub);
+        std::printf("  without the bus, in this process: the frame's handler %.0f ms, the local store's receivers %.0f ms\n",
+                    figures.frameHandler * 1000, figures.receivers * 1000);
+        if (figures.uiHop > 0)
+            std::printf("  a bare kit window on this UI thread that only answers: %.0f ms (the hop to the UI thread)\n", figures.uiHop * 1000);
     }
     uikit::ShutdownUi();
     return 0;
