@@ -387,6 +387,39 @@ TEST_F(MainFrameTest, TheRibbonShowsTheFunctionsOfTheUsersRights)
     }
 }
 
+// The add-in host asks the signed-in user's rights through the frame's adapter: a module of id 6
+// listed in "UIAddin.ini" registers its command for admin, who holds the module, and not for guest.
+TEST_F(MainFrameTest, AListedModuleIsRegisteredOnlyForAUserWithItsRight)
+{
+    const CString list = GetWaypoints()->GetConfigDir() + L"UIAddin.ini";
+    TestKit::KeptFile shipped(os::text::ToUtf8(list));
+    ASSERT_TRUE(os::WritePrivateProfileString(L"count", L"count", L"1", list));
+    ASSERT_TRUE(os::WritePrivateProfileString(L"addin", L"name0", L"KvxTestLog.dll", list));
+    const struct {
+        const wchar_t* user;
+        const wchar_t* password;
+        const wchar_t* enterprise;
+        bool registered;
+    } cases[] = {
+        {L"admin", L"admin123", L"1001", true},
+        {L"guest", L"guest123", L"1002", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(os::text::ToUtf8(c.user));
+        ILoginDataOper* oper = GetLoginOperatorObj();
+        oper->NotifyExit();
+        ASSERT_EQ(oper->ValidateUser(c.user, std::wstring(Md5Of(c.password)), 1), 1);
+        ASSERT_EQ(oper->Login(c.user, std::wstring(Md5Of(c.password)), 1, c.enterprise), 1);
+        CMainFrame frame;
+        ASSERT_TRUE(frame.Create());
+        if (c.registered)
+            EXPECT_GE(frame.CommandIdOf(L"01006001"), KVX_AUTHMNG::kFirstCommandId);
+        else
+            EXPECT_EQ(frame.CommandIdOf(L"01006001"), 0u);
+        frame.ExitSequence();
+    }
+}
+
 // The stored window size at the next start, and a close that stores it back unchanged.
 TEST_F(MainFrameTest, StartsAtTheStoredSizeAndAClosedFrameKeepsIt)
 {
