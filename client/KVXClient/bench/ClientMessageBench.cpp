@@ -25,6 +25,7 @@
 #include "TextArchive/TextArchive.h"
 #include "TransferRecords/TransferRecords.h"
 #include "Waypoints/Waypoints.h"
+#include "os/Files.h"
 #include "os/MessageBus.h"
 #include "os/NamedEvent.h"
 #include "os/Process.h"
@@ -161,12 +162,10 @@ int main(int argc, char** argv)
     }
     const std::string shellCfg = os::text::ToUtf8(GetWaypoints()->GetShellConfigDir() + L"shellcfg.ini");
     TestKit::KeptFile keptShellCfg(shellCfg);
-    TestKit::KeptFile keptUrls(os::text::ToUtf8(GetWaypoints()->GetUrlSettingFile()));
     if (!SignIn(server.Port())) {
         std::printf("ClientMessageBench: the sign-in failed\n");
         return 0;
     }
-    TestKit::KeptFile keptProjects(os::text::ToUtf8(GetWaypoints()->GetUserDataDir() + L"LocalProj.xml"));
 
     // The stand-in client, under a title of this run.
     const std::string stubTitle = "KvxBenchStub-" + std::to_string(os::process::CurrentId());
@@ -234,6 +233,10 @@ int main(int argc, char** argv)
     ::unlink(("/tmp/" + stubTitle + ".record").c_str());
     GetLoginOperatorObj()->NotifyExit();
     uikit::SetLook(nullptr);
+    // The data folder of this run's server (its port names it: its "urlsetting.ini", the user's
+    // LocalProj.xml) goes, as the sign-in tests remove theirs.
+    os::DeleteTree(GetWaypoints()->GetServerDataDir());
+    GetWaypointsInit()->SetServerName(L"");
 
     if (figures.stub > 0 && figures.frame > 0) {
         std::printf("%d finished-download reports (7003) over the bus, each waiting for its reply (best of %d rounds)\n", kMessages, kRounds);
