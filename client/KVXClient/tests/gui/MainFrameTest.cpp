@@ -358,10 +358,7 @@ TEST_F(MainFrameTest, TheRibbonShowsTheFunctionsOfTheUsersRights)
     const std::vector<CString> seven = {L"数据导入", L"上传工程", L"施工管理", L"审核分析", L"驾驶舱", L"操作日志", L"进度计划"};
     for (const Case& c : cases) {
         SCOPED_TRACE(os::text::ToUtf8(c.user));
-        ILoginDataOper* oper = GetLoginOperatorObj();
-        oper->NotifyExit();
-        ASSERT_EQ(oper->ValidateUser(c.user, std::wstring(Md5Of(c.password)), 1), 1);
-        ASSERT_EQ(oper->Login(c.user, std::wstring(Md5Of(c.password)), 1, c.enterprise), 1);
+        ASSERT_NO_FATAL_FAILURE(SignInAgainAs(c.user, c.password, c.enterprise));
         CMainFrame frame;
         ASSERT_TRUE(frame.Create());
         const auto buttons = PanelButtons(frame);
@@ -406,10 +403,7 @@ TEST_F(MainFrameTest, AListedModuleIsRegisteredOnlyForAUserWithItsRight)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(os::text::ToUtf8(c.user));
-        ILoginDataOper* oper = GetLoginOperatorObj();
-        oper->NotifyExit();
-        ASSERT_EQ(oper->ValidateUser(c.user, std::wstring(Md5Of(c.password)), 1), 1);
-        ASSERT_EQ(oper->Login(c.user, std::wstring(Md5Of(c.password)), 1, c.enterprise), 1);
+        ASSERT_NO_FATAL_FAILURE(SignInAgainAs(c.user, c.password, c.enterprise));
         CMainFrame frame;
         ASSERT_TRUE(frame.Create());
         if (c.registered)
