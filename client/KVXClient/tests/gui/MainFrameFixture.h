@@ -43,6 +43,15 @@ protected:
         ASSERT_EQ(oper->Login(user, std::wstring(Md5Of(password)), 1, L"1001"), 1);
         ASSERT_EQ(oper->LoadInitialData(), 1);
     }
+    // The current user signed out and another signed in, as the rights tests switch users (no
+    // initial loading: the frame's rights need only the sign-in).
+    static void SignInAgainAs(const wchar_t* user, const wchar_t* password, const wchar_t* enterprise)
+    {
+        ILoginDataOper* oper = GetLoginOperatorObj();
+        oper->NotifyExit();
+        ASSERT_EQ(oper->ValidateUser(user, std::wstring(Md5Of(password)), 1), 1);
+        ASSERT_EQ(oper->Login(user, std::wstring(Md5Of(password)), 1, enterprise), 1);
+    }
     static int CommandId(CMainFrame& frame, const wchar_t* code)
     {
         const KVX_AUTHMNG::StCmdInfo* info = frame.GetAuthFreeModule()->Find(code);

@@ -358,10 +358,7 @@ TEST_F(MainFrameTest, TheRibbonShowsTheFunctionsOfTheUsersRights)
     const std::vector<CString> seven = {L"数据导入", L"上传工程", L"施工管理", L"审核分析", L"驾驶舱", L"操作日志", L"进度计划"};
     for (const Case& c : cases) {
         SCOPED_TRACE(os::text::ToUtf8(c.user));
-        ILoginDataOper* oper = GetLoginOperatorObj();
-        oper->NotifyExit();
-        ASSERT_EQ(oper->ValidateUser(c.user, std::wstring(Md5Of(c.password)), 1), 1);
-        ASSERT_EQ(oper->Login(c.user, std::wstring(Md5Of(c.password)), 1, c.enterprise), 1);
+        ASSERT_NO_FATAL_FAILURE(SignInAgainAs(c.user, c.password, c.enterprise));
         CMainFrame frame;
         ASSERT_TRUE(frame.Create());
         const auto buttons = PanelButtons(frame);
@@ -384,6 +381,36 @@ TEST_F(MainFrameTest, TheRibbonShowsTheFunctionsOfTheUsersRights)
             EXPECT_GE(buttons.at(system).first, KVX_AUTHMNG::kFirstCommandId) << os::text::ToUtf8(system);
             EXPECT_TRUE(buttons.at(system).second) << os::text::ToUtf8(system);
         }
+    }
+}
+
+// The add-in host asks the signed-in user's rights through the frame's adapter: a module of id 6
+// listed in "UIAddin.ini" registers its command for admin, who holds the module, and not for guest.
+TEST_F(MainFrameTest, AListedModuleIsRegisteredOnlyForAUserWithItsRight)
+{
+    const CString list = GetWaypoints()->GetConfigDir() + L"UIAddin.ini";
+    TestKit::KeptFile shipped(os::text::ToUtf8(list));
+    ASSERT_TRUE(os::WritePrivateProfileString(L"count", L"count", L"1", list));
+    ASSERT_TRUE(os::WritePrivateProfileString(L"addin", L"name0", L"KvxTestLog.dll", list));
+    const struct {
+        const wchar_t* user;
+        const wchar_t* password;
+        const wchar_t* enterprise;
+        bool registered;
+    } cases[] = {
+        {L"admin", L"admin123", L"1001", true},
+        {L"guest", L"guest123", L"1002", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(os::text::ToUtf8(c.user));
+        ASSERT_NO_FATAL_FAILURE(SignInAgainAs(c.user, c.password, c.enterprise));
+        CMainFrame frame;
+        ASSERT_TRUE(frame.Create());
+        if (c.registered)
+            EXPECT_GE(frame.CommandIdOf(L"01006001"), KVX_AUTHMNG::kFirstCommandId);
+        else
+            EXPECT_EQ(frame.CommandIdOf(L"01006001"), 0u);
+        frame.ExitSequence();
     }
 }
 
