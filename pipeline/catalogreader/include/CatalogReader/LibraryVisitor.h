@@ -57,7 +57,7 @@ struct KVX_API BillConfigInfo {
 class KVX_API IBillCatalogReader {
 public:
     virtual ~IBillCatalogReader() = default;
-    // Part 0 (everything) or 1 (the global settings) read the same; another part reads nothing.
+    // A part of 0 (everything) or 1 (the global settings) read the same; another part reads nothing.
     virtual bool LoadBillConfigInfo(int32_t& part) = 0;
     virtual bool GetBillConfigInfo(BillConfigInfo& info) = 0;
 };
