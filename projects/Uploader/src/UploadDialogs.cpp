@@ -59,6 +59,18 @@ bool DepartmentAccepted(int dept)
     return false;
 }
 
+// After OK: the data layer's upload objects for the dialog's department (a box when it cannot be had).
+bool UploadObjects(int dept, IUploaderSupport*& support, KVX_PROJAUTH::IProjAuthMng*& auth)
+{
+    if (dept == -1) {
+        upload::Warn(L"获取项目部失败！");
+        return false;
+    }
+    support = UploadSupport();
+    auth = UploadAuth();
+    return support && auth;
+}
+
 }  // namespace
 
 namespace upload {
@@ -280,13 +292,9 @@ bool CSLUploadDlg::RunDialog(StULDlgResult& result)
 {
     if (DoModal() != IDOK) return false;
     const int dept = Department();
-    if (dept == -1) {
-        upload::Warn(L"获取项目部失败！");
-        return false;
-    }
-    IUploaderSupport* support = UploadSupport();
-    KVX_PROJAUTH::IProjAuthMng* auth = UploadAuth();
-    if (!support || !auth) return false;
+    IUploaderSupport* support = nullptr;
+    KVX_PROJAUTH::IProjAuthMng* auth = nullptr;
+    if (!UploadObjects(dept, support, auth)) return false;
     int unitId = -1;
     if (m_update.bIsUpdate) {
         unitId = m_update.nUnitID;
@@ -501,13 +509,9 @@ bool CZJUploadDlg::RunDialog(StULDlgResult& result)
 {
     if (DoModal() != IDOK) return false;
     const int dept = Department();
-    if (dept == -1) {
-        upload::Warn(L"获取项目部失败！");
-        return false;
-    }
-    IUploaderSupport* support = UploadSupport();
-    KVX_PROJAUTH::IProjAuthMng* auth = UploadAuth();
-    if (!support || !auth) return false;
+    IUploaderSupport* support = nullptr;
+    KVX_PROJAUTH::IProjAuthMng* auth = nullptr;
+    if (!UploadObjects(dept, support, auth)) return false;
     int proxyId = m_update.bUpdate ? m_update.nProxyID : -1;
     if (proxyId == -1) {
         ProxyKeyRequest request;
