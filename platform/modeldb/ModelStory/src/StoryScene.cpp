@@ -1,6 +1,7 @@
 #include "ModelStory/StoryScene.h"
 #include "ModelStory/Story.h"
 
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -206,6 +207,58 @@ std::vector<uint8_t> StorySceneBytes(const Model& m, SceneContent content)
     if (content == SceneContent::Project)
         for (const Floor& f : m.floors) AddAxes(s, m, f, levels[f.id]);
     s.Get(s.Create("/object"))->includes.push_back(model);
+    return scene::WriteScene(s);
+}
+
+std::vector<uint8_t> FloorDrawingBytes(const Model& m, const Floor& f, bool moved)
+{
+    scene::Scene s;
+    const scene::Key object = s.Create("/object");
+    s.Get(object)->attrs.options["type"] = "土建";
+    const auto plan = [](const SceneBox& b) { return std::array<float, 4>{float(b.x0), float(b.y0), float(b.x1), float(b.y1)}; };
+    const auto add = [&](const std::string& folder, std::vector<float> points) {
+        s.Get(s.Create("/object/" + folder))->lines.push_back({std::move(points)});
+    };
+    bool first = true;
+    for (const Component& c : m.components) {
+        if (c.floorId != f.id || !c.box) continue;
+        const SceneBox b{c.box->min.x / 1000, c.box->min.y / 1000, 0, c.box->max.x / 1000, c.box->max.y / 1000, 0};
+        const auto [x0, y0, x1, y1] = plan(b);
+        const float ym = (y0 + y1) / 2;
+        if (c.type == 1001) {
+            const float shift = moved && first ? 0.5f : 0.0f;
+            first = false;
+            add("wall", {x0, ym + shift, 0, x1, ym + shift, 0});
+        } else if (c.type == 1003) {
+            add("beam", {x0, ym, 0, x1, ym, 0});
+        } else if (c.type == 1002) {
+            add("column", {x0, y0, 0, x1, y0, 0, x1, y1, 0, x0, y1, 0, x0, y0, 0});
+        }
+    }
+    // The axis grid as the drawing program nests it; its labels are the only texts a print keeps.
+    const std::string axes = "/object/axis/axis/axis";
+    const auto addAxis = [&](const std::wstring& label, const ModelDbTestKit::Curve& curve) {
+        std::vector<float> points;
+        const size_t count = curve.type == 97 || curve.type == 85 ? std::min<size_t>(3, curve.points.size()) : curve.points.size();
+        for (size_t i = 0; i < count; ++i) points.insert(points.end(), {float(curve.points[i].x / 1000), float(curve.points[i].y / 1000), 0});
+        if (points.empty()) return;
+        scene::Segment* seg = s.Get(s.Create(axes));
+        seg->labels.push_back({points[0], points[1], 0, Utf8(label)});
+        seg->lines.push_back({std::move(points)});
+    };
+    for (const auto& g : m.grids)
+        if (!g.floorId || *g.floorId == f.id)
+            for (const auto& l : g.lines)
+                if (l.curve) addAxis(l.label, *l.curve);
+    for (const auto& l : m.floorAxisLines)
+        if (l.floorId == f.id && l.curve) addAxis(l.label, *l.curve);
+    const SceneBox extent = GridExtent(m);
+    const float cx = float((extent.x0 + extent.x1) / 2), cy = float((extent.y0 + extent.y1) / 2);
+    s.Get(s.Create("/object/room"))->labels.push_back({cx, cy, 0, Utf8(f.name) + "房间"});
+    // A line drawn near-white on screen, which a print turns black.
+    const scene::Key note = s.Create("/object/note");
+    s.Get(note)->lines.push_back({{float(extent.x0), float(extent.y0) - 1, 0, float(extent.x1), float(extent.y0) - 1, 0}});
+    s.Get(note)->attrs.colour[scene::kLine] = scene::Rgb{250 / 255.0f, 245 / 255.0f, 241 / 255.0f};
     return scene::WriteScene(s);
 }
 
