@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include "os/CString.h"
 #include "os/Export.h"
 
@@ -38,3 +40,6 @@ struct StHoopsAppOut {
 // taken and change nothing here.
 KVX_API bool RunHoopsQvgCvt(const StHoopsCvtIn& in, StHoopsCvtOut& out, bool showProgress, bool wait, CString& message);
 KVX_API bool RunHoopsQvgApp(const StHoopsAppIn& in, StHoopsAppOut& out, bool showProgress, bool wait, CString& message);
+
+// How long RunHoopsQvgApp waits for the snapshot program (10 minutes unless set); for tests.
+KVX_API void SetSnapshotWaitLimit(std::chrono::milliseconds limit);

@@ -836,9 +836,21 @@ TEST_F(FixtureGen, CivilFloorDrawingsOneAFloorAndTheirVariants)
     };
     const auto base = Files(tree);
     const auto changed = run("drawing-change", "drawing-change=首层");
-    for (const auto& [file, bytes] : base)
-        if (file.size() > 4 && file.substr(file.size() - 4) == ".hsf")
+    for (const auto& [file, bytes] : base) {
+        if (file.size() > 4 && file.substr(file.size() - 4) == ".hsf") {
             EXPECT_EQ(changed.at(file) != bytes, file == "首层.hsf") << file;
+        }
+    }
     const auto none = run("no-drawings", "no-drawings");
-    for (const auto& [file, bytes] : none) EXPECT_TRUE(file == "EngExp.hsf" || file == "Region.hsf" || file.find(".hsf") == std::string::npos) << file;
+    for (const auto& [file, bytes] : none) {
+        EXPECT_TRUE(file == "EngExp.hsf" || file == "Region.hsf" || file.find(".hsf") == std::string::npos) << file;
+    }
+    // The 3D files' components carry their handle, section, floor and type.
+    scene::Scene model;
+    ASSERT_EQ(scene::LoadSceneFile((tree / "EngExp.hsf").string(), model), scene::kLoaded);
+    const auto& wall = model.Get(model.entities.at("1").at("tj-f1-q1"))->attrs.options;
+    EXPECT_EQ(wall.at("floor"), "首层");
+    EXPECT_EQ(wall.at("region"), "施工段1");
+    EXPECT_EQ(wall.at("kind"), "1001");
+    EXPECT_FALSE(wall.at("handle").empty());
 }

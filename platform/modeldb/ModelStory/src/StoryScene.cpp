@@ -180,6 +180,12 @@ std::vector<uint8_t> StorySceneBytes(const Model& m, SceneContent content)
         all.push_back(&c);
         for (const Component& child : c.children) all.push_back(&child);
     }
+    // A floor's construction section (the first), and the floor names, for the components' options.
+    std::map<std::wstring, std::wstring> sectionOfFloor, floorNames;
+    for (const Floor& f : m.floors) floorNames[f.id] = f.name;
+    for (const Component* c : all)
+        if (c->type == QVIM::Product::QVIM_COMP_CONSTRUCTION_SECTION && !sectionOfFloor.count(c->floorId))
+            sectionOfFloor[c->floorId] = c->nameText;
     for (const Component* c : all) {
         if (!codes.count(c->floorId)) continue;
         const bool section = c->type == QVIM::Product::QVIM_COMP_CONSTRUCTION_SECTION;
@@ -189,6 +195,13 @@ std::vector<uint8_t> StorySceneBytes(const Model& m, SceneContent content)
         const std::string key = scene::LowerAscii(Utf8(c->key));
         const scene::Key k = s.Create("/include library/model/" + code + "/" + Folder(*c) + "/" + key);
         scene::Segment* seg = s.Get(k);
+        // What the model graphics file tells of a component: its handle, construction section,
+        // floor name and type.
+        auto& options = seg->attrs.options;
+        options["handle"] = Utf8(c->handle);
+        options["region"] = Utf8(section ? c->nameText : sectionOfFloor[c->floorId]);
+        options["floor"] = Utf8(floorNames[c->floorId]);
+        options["kind"] = std::to_string(c->type);
         if (section) {
             seg->shells.push_back(BoxShell(s, {extent.x0, extent.y0, level.bottom, extent.x1, extent.y1, level.bottom + 0.01}));
             seg->attrs.colour[scene::kFace] = scene::Rgb{0.9f, 0.85f, 0.4f};
