@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include "os/CString.h"
 #include "os/Export.h"
 
@@ -20,6 +22,10 @@ public:
     // "ExportPDF.ini" [<agent id>] ExportPDF, else "ExportPDFDefault.ini" [Export] ExportPDF, is 1.
     virtual bool IsExportEnabled() = 0;
 };
+
+// How long a drawing's upload may go without progress before it counts as failed (10 minutes
+// unless set); for tests.
+KVX_API void SetUploadStallLimit(std::chrono::milliseconds limit);
 
 }  // namespace PDF_EXT
 

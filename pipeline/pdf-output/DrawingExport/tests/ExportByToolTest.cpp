@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "DrawingExport/BatchChannel.h"
+#include "ServerTestKit/ServerProcess.h"
+#include "ServerTestKit/StoreQuery.h"
+#include "TestKit/InstallTree.h"
+#include "os/TextCodec.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const std::string& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> Fields(const std::string& arg)
+{
+    std::vector<std::string> out;
+    size_t at = 0;
+    const std::string sep = "φ";
+    for (size_t next; (next = arg.find(sep, at)) != std::string::npos; at = next + sep.size()) out.push_back(arg.substr(at, next - at));
+    out.push_back(arg.substr(at));
+    return out;
+}
+
+}  // namespace
+
+class DrawingExportTool : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { server_ = new ServerTestKit::ServerProcess(); }
+    static void TearDownTestSuite()
+    {
+        delete server_;
+        server_ = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(server_->Ok()) << server_->Error();
+        ASSERT_TRUE(tree_.Ok());
+        ASSERT_TRUE(tree_.CopyFromBuild("DrawingExportProbe"));
+        // The extraction service library reads its service names there.
+        fs::create_directories(tree_.ExeDir() + "server/config");
+        ASSERT_TRUE(tree_.CopyFromBuild("server/config/ServUrl.ini"));
+        key_ = ServerTestKit::QueryStore(server_->DbPath(),
+                                         "SELECT md5 FROM project WHERE id = (SELECT MAX(id) FROM project WHERE serial_id = 1 AND removed = 0)")
+                   .substr(0, 32);
+    }
+    TestKit::NameValues Probe(const std::vector<std::string>& args, const std::vector<std::string>& env = {})
+    {
+        auto started = tree_.Start("DrawingExportProbe", args, env);
+        EXPECT_TRUE(started->WaitForEnd(60000));
+        TestKit::NameValues values;
+        std::istringstream in(started->Output());
+        for (std::string line; std::getline(in, line);)
+            if (const size_t eq = line.find('='); eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
+        return values;
+    }
+    static ServerTestKit::ServerProcess* server_;
+    TestKit::InstallTree tree_{"kvx-drawing-export"};
+    std::string key_;
+};
+
+ServerTestKit::ServerProcess* DrawingExportTool::server_ = nullptr;
+
+TEST_F(DrawingExportTool, TheSwitchFiles)
+{
+    const std::string dir = tree_.ExeDir();
+    EXPECT_EQ(Probe({"enabled", "1"})["enabled"], "0") << "neither file";
+    { std::ofstream(dir + "ExportPDFDefault.ini") << "[Export]\r\nExportPDF=1\r\n"; }
+    EXPECT_EQ(Probe({"enabled", "1"})["enabled"], "1");
+    EXPECT_EQ(Probe({"enabled", "7"})["enabled"], "1");
+    { std::ofstream(dir + "ExportPDF.ini") << "[7]\r\nExportPDF=0\r\n[8]\r\nExportPDF=2\r\n"; }
+    EXPECT_EQ(Probe({"enabled", "1"})["enabled"], "1");
+    EXPECT_EQ(Probe({"enabled", "7"})["enabled"], "0") << "that project only";
+    EXPECT_EQ(Probe({"enabled", "8"})["enabled"], "0") << "only 1 enables";
+    fs::remove(dir + "ExportPDFDefault.ini");
+    { std::ofstream(dir + "ExportPDF.ini") << "[1]\r\nExportPDF=1\r\n"; }
+    EXPECT_EQ(Probe({"enabled", "1"})["enabled"], "1");
+    EXPECT_EQ(Probe({"enabled", "2"})["enabled"], "0");
+}
+
+TEST_F(DrawingExportTool, ExportByToolAgainstAScriptedBatchProgram)
+{
+    const std::string work = tree_.Root() + "work folder with spaces/";
+    fs::create_directories(work);
+    struct Case {
+        const char* name;
+        std::vector<std::string> env;
+        bool program;
+        const char* result;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"writes 1", {"SCRIPTED_BATCH_RESULT=1"}, true, "1", true},
+        {"writes another number", {"SCRIPTED_BATCH_RESULT=17"}, true, "0", true},
+        {"writes nothing", {}, true, "0", true},
+        {"ends within 600 ms", {"SCRIPTED_BATCH_EXIT=fast", "SCRIPTED_BATCH_RESULT=1"}, true, "0", false},
+        {"no program", {"SCRIPTED_BATCH_RESULT=1"}, false, "0", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string log = tree_.Root() + "batch.log";
+        fs::remove(log);
+        fs::remove(tree_.ExeDir() + "PdfBatch");
+        if (c.program) {
+            ASSERT_TRUE(fs::copy_file(TestKit::InstallTree::BuildDir() + "DrawingExportScriptedBatch", tree_.ExeDir() + "PdfBatch"));
+        }
+        std::vector<std::string> env = c.env;
+        env.push_back("SCRIPTED_BATCH_LOG=" + log);
+        const auto values = Probe({"bytool", "1", key_, work, server_->BaseUrl()}, env);
+        EXPECT_EQ(values.at("registered"), "1");
+        EXPECT_EQ(values.at("result"), c.result);
+        EXPECT_EQ(fs::exists(log), c.logged);
+        if (!c.logged) continue;
+        std::istringstream lines(ReadAll(log));
+        std::string arg, digest;
+        std::getline(lines, arg);
+        std::getline(lines, digest);
+        const auto f = Fields(arg);
+        ASSERT_EQ(f.size(), 9u) << arg;
+        EXPECT_EQ(f[0], "1");
+        EXPECT_EQ(f[1], key_);
+        EXPECT_EQ(f[2], work) << "a folder with spaces arrives whole";
+        EXPECT_EQ(f[3], "admin");
+        EXPECT_EQ(f[4], "") << "no password digest on the command line";
+        EXPECT_EQ(f[5], server_->BaseUrl() + "/data");
+        EXPECT_EQ(f[6], "1001");
+        EXPECT_EQ(f[7].size(), 12u);
+        EXPECT_EQ(digest.size(), 32u) << "the digest comes through the mapping";
+        EXPECT_EQ(arg.find(digest), std::string::npos);
+        // The first eight bytes are zero again, the digest cleared.
+        const std::string mapping = os::text::ToUtf8(PDF_EXT::MappingPath(os::text::FromUtf8(f[8])));
+        const std::string bytes = ReadAll(mapping);
+        ASSERT_EQ(bytes.size(), 1024u);
+        EXPECT_EQ(bytes.substr(0, 8), std::string(8, '\0'));
+        EXPECT_EQ(bytes.substr(512, 256), std::string(256, '\0'));
+        EXPECT_EQ((fs::status(mapping).permissions() & fs::perms::all), fs::perms::owner_read | fs::perms::owner_write);
+        fs::remove(mapping);
+    }
+}
