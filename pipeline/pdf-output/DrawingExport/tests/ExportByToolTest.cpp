@@ -44,6 +44,9 @@ protected:
         // The extraction service library reads its service names there.
         fs::create_directories(tree_.ExeDir() + "server/config");
         ASSERT_TRUE(tree_.CopyFromBuild("server/config/ServUrl.ini"));
+        // The document upload joins the services' relative paths from there.
+        fs::create_directories(tree_.ExeDir() + "config");
+        ASSERT_TRUE(tree_.CopyFromBuild("config/WSPubAddin.ini"));
         key_ = ServerTestKit::QueryStore(server_->DbPath(),
                                          "SELECT md5 FROM project WHERE id = (SELECT MAX(id) FROM project WHERE serial_id = 1 AND removed = 0)")
                    .substr(0, 32);
@@ -140,4 +143,52 @@ TEST_F(DrawingExportTool, ExportByToolAgainstAScriptedBatchProgram)
         EXPECT_EQ((fs::status(mapping).permissions() & fs::perms::all), fs::perms::owner_read | fs::perms::owner_write);
         fs::remove(mapping);
     }
+}
+
+TEST_F(DrawingExportTool, ExportInThisProcessAddsThenReplacesOnlyChangedFloors)
+{
+    const auto generate = [&](const std::string& out, const std::vector<std::string>& variants) {
+        std::vector<std::string> args{"--kind", "tj", "--out", out};
+        for (const auto& v : variants) args.insert(args.end(), {"--variant", v});
+        return TestKit::RunProgram(TestKit::InstallTree::BuildDir() + "ModelFixtureGen", args, {}).Succeeded();
+    };
+    ASSERT_TRUE(generate(tree_.Root() + "fx", {}));
+    const std::string work = tree_.Root() + "work/";
+    fs::create_directories(work);
+    for (const auto& e : fs::directory_iterator(tree_.Root() + "fx/tj/tree"))
+        if (e.path().extension() == ".hsf") fs::copy_file(e.path(), work + e.path().filename().string());
+    const std::string serial = "(SELECT serial_id FROM project WHERE md5 = '" + key_ + "')";
+    const auto drawings = [&] {
+        return ServerTestKit::QueryStore(server_->DbPath(), "SELECT group_concat(d.file_name || ':' || c.name || ':' || d.checksum, '|') "
+                                                            "FROM pdf_drawing d JOIN pdf_classify c ON c.id = d.classify_id WHERE d.serial_id = " +
+                                                                serial + " ORDER BY d.id");
+    };
+    ASSERT_EQ(Probe({"export", "1", key_, work, server_->BaseUrl()})["result"], "1");
+    const std::string first = drawings();
+    EXPECT_EQ(std::count(first.begin(), first.end(), '|'), 4) << first;
+    for (const char* floor : {"首层.pdf:建筑:", "基础层.pdf:建筑:", "第2层.pdf:建筑:"}) EXPECT_NE(first.find(floor), std::string::npos) << first;
+    // The uploaded files are stored for the enterprise whose name getVerifyFileName issued.
+    EXPECT_EQ(ServerTestKit::QueryStore(server_->DbPath(), "SELECT COUNT(*) FROM pdf_drawing d JOIN stored_file f ON f.uuid = d.uuid "
+                                                           "WHERE d.serial_id = " + serial).substr(0, 1), "5");
+
+    // Nothing changed: nothing replaced or added.
+    ASSERT_EQ(Probe({"export", "1", key_, work, server_->BaseUrl()})["result"], "1");
+    EXPECT_EQ(drawings(), first);
+
+    // One floor changed: exactly that drawing is replaced.
+    ASSERT_TRUE(generate(tree_.Root() + "fx2", {"drawing-change=首层"}));
+    fs::copy_file(tree_.Root() + "fx2/tj/tree/首层.hsf", work + "首层.hsf", fs::copy_options::overwrite_existing);
+    ASSERT_EQ(Probe({"export", "1", key_, work, server_->BaseUrl()})["result"], "1");
+    const std::string later = drawings();
+    std::vector<std::string> a, b;
+    for (std::istringstream in(first); std::getline(in, a.emplace_back(), '|');) {}
+    for (std::istringstream in(later); std::getline(in, b.emplace_back(), '|');) {}
+    ASSERT_EQ(a.size(), b.size());
+    int changed = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) {
+            ++changed;
+            EXPECT_EQ(b[i].rfind("首层.pdf:", 0), 0u) << b[i];
+        }
+    EXPECT_EQ(changed, 1);
 }
