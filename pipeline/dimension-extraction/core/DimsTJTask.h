@@ -61,6 +61,7 @@ private:
     bool MakeCheckCode();
     bool LinkBills(CString& error);
     bool LinkQuotas(CString& error);
+    bool ManagementAddress(CString& address, CString& error);
     bool FetchBillLibrary(CString& path, CString& error);
     bool FetchQuotaLibrary(CString& path, CString& error);
     bool Paused();

@@ -124,14 +124,18 @@ bool DimsTJTask::ProcessLibraries(CString& error)
     return true;
 }
 
+bool DimsTJTask::ManagementAddress(CString& address, CString& error)
+{
+    if (tools_.library.serviceAddress && tools_.library.serviceAddress(agentId_, projectKey_, kManagementServer, address)) return true;
+    error = L"获取服务路径失败！";
+    return false;
+}
+
 bool DimsTJTask::FetchBillLibrary(CString& path, CString& error)
 {
     const auto& dim = data_.stQDDEDim;
     CString address;
-    if (!tools_.library.serviceAddress || !tools_.library.serviceAddress(agentId_, projectKey_, kManagementServer, address)) {
-        error = L"获取服务路径失败！";
-        return false;
-    }
+    if (!ManagementAddress(address, error)) return false;
     const CString library = L"库Guid:" + dim.strQDLibGuid + L", 库名称:" + dim.strQDLibName;
     ReportProgress(L"正在获取清单库, " + library);
     ZJPUBLIB::BillLibraryQuery query;
@@ -151,10 +155,7 @@ bool DimsTJTask::FetchQuotaLibrary(CString& path, CString& error)
 {
     const auto& dim = data_.stQDDEDim;
     CString address;
-    if (!tools_.library.serviceAddress || !tools_.library.serviceAddress(agentId_, projectKey_, kManagementServer, address)) {
-        error = L"获取服务路径失败！";
-        return false;
-    }
+    if (!ManagementAddress(address, error)) return false;
     const CString library = L"库Guid:" + dim.strDELibGuid + L", 库名称:" + dim.strDELibName;
     ReportProgress(L"正在获取定额库, " + library);
     ZJPUBLIB::QuotaLibraryQuery query;

@@ -11,20 +11,6 @@
 
 namespace {
 
-std::vector<CString> Split(const CString& text)
-{
-    std::vector<CString> fields;
-    int at = 0;
-    for (;;) {
-        const int next = text.Find(PDF_EXT::kFieldSeparator, at);
-        if (next < 0) break;
-        fields.push_back(text.Mid(at, next - at));
-        at = next + 1;
-    }
-    fields.push_back(text.Mid(at));
-    return fields;
-}
-
 // The server announces the extraction service as its base address followed by "data".
 CString PlatformAddress(CString extractAddress)
 {
@@ -41,7 +27,7 @@ int main(int argc, char** argv)
 {
     using namespace PDF_EXT;
     if (argc < 2) return 0;
-    const std::vector<CString> f = Split(os::text::FromUtf8(argv[1]));
+    const std::vector<CString> f = SplitBatchArgument(os::text::FromUtf8(argv[1]));
     if (f.size() != size_t(kFieldCount)) return 0;
     os::FileMapping mapping;
     const CString path = MappingPath(f[kFieldMappingName]);

@@ -19,10 +19,7 @@ std::string ReadAll(const std::string& p)
 std::vector<std::string> Fields(const std::string& arg)
 {
     std::vector<std::string> out;
-    size_t at = 0;
-    const std::string sep = "φ";
-    for (size_t next; (next = arg.find(sep, at)) != std::string::npos; at = next + sep.size()) out.push_back(arg.substr(at, next - at));
-    out.push_back(arg.substr(at));
+    for (const CString& f : PDF_EXT::SplitBatchArgument(os::text::FromUtf8(arg))) out.push_back(os::text::ToUtf8(f));
     return out;
 }
 

@@ -26,16 +26,22 @@ std::string Label(const std::string& type)
     return type;
 }
 
-// Only the labels of axis grids stay visible.
-void ShowAxisTextsOnly(scene::Kit& kit)
+// The keys a contents search over everything below the open segment finds.
+std::vector<scene::Key> SearchBelow(scene::Kit& kit, const std::string& types)
 {
     std::vector<scene::Key> keys;
-    kit.BeginContentsSearch("...", "segments");
+    kit.BeginContentsSearch("...", types);
     std::string type;
     scene::Key key = 0;
     while (kit.FindContents(type, key)) keys.push_back(key);
     kit.EndContentsSearch();
-    for (scene::Key k : keys) {
+    return keys;
+}
+
+// Only the labels of axis grids stay visible.
+void ShowAxisTextsOnly(scene::Kit& kit)
+{
+    for (scene::Key k : SearchBelow(kit, "segments")) {
         if (kit.ShowKeyStatus(k) != "valid") continue;
         kit.OpenSegmentByKey(k);
         const bool axis = kit.ShowSegment(k).find(kAxisPath) != std::string::npos;
@@ -46,13 +52,7 @@ void ShowAxisTextsOnly(scene::Kit& kit)
 
 void BlackenNearWhite(scene::Kit& kit)
 {
-    std::vector<scene::Key> keys;
-    kit.BeginContentsSearch("...", "color");
-    std::string type;
-    scene::Key key = 0;
-    while (kit.FindContents(type, key)) keys.push_back(key);
-    kit.EndContentsSearch();
-    for (scene::Key k : keys) {
+    for (scene::Key k : SearchBelow(kit, "color")) {
         kit.OpenSegmentByKey(k);
         if (kit.ShowExistence("color") >= 1)
             for (const auto& c : kit.ShowColorByValue())

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -113,32 +114,38 @@ scene::Rgb ColourOf(int type)
     }
 }
 
-// A floor's axis lines (its grids' and its own) in one segment: the model view keeps one axis
-// segment a floor (the highest key), so lines in a second one would stay on when the floor's axes
-// are hidden.
-void AddAxes(scene::Scene& s, const Model& m, const Floor& f, const Level& level)
+// Each axis line of a floor (its grids' and its own) with its label, as points at height z (metres).
+// An arc (start, middle, end, centre) is drawn through its first three points.
+void ForEachAxisLine(const Model& m, const Floor& f, float z,
+                     const std::function<void(const std::wstring& label, std::vector<float> points)>& take)
 {
-    const std::string path = "/include library/model/" + Utf8(f.code) + "/axis/轴网";
-    const auto addLine = [&](const std::wstring& label, const ModelDbTestKit::Curve& curve) {
-        const scene::Key k = s.Create(path);
-        scene::Segment* seg = s.Get(k);
-        seg->attrs.options["type"] = "axis";
-        scene::Polyline line;
-        // An arc (start, middle, end, centre) is drawn through its first three points.
+    const auto line = [&](const std::wstring& label, const ModelDbTestKit::Curve& curve) {
+        std::vector<float> points;
         const size_t count = curve.type == 97 || curve.type == 85 ? std::min<size_t>(3, curve.points.size()) : curve.points.size();
-        for (size_t i = 0; i < count; ++i)
-            line.points.insert(line.points.end(), {float(curve.points[i].x / 1000), float(curve.points[i].y / 1000), float(level.bottom)});
-        if (line.points.empty()) return;
-        seg->labels.push_back({line.points[0], line.points[1], line.points[2], Utf8(label)});
-        seg->lines.push_back(std::move(line));
-        s.axes[Utf8(f.code)].insert(k);
+        for (size_t i = 0; i < count; ++i) points.insert(points.end(), {float(curve.points[i].x / 1000), float(curve.points[i].y / 1000), z});
+        if (!points.empty()) take(label, std::move(points));
     };
     for (const auto& g : m.grids)
         if (!g.floorId || *g.floorId == f.id)
             for (const auto& l : g.lines)
-                if (l.curve) addLine(l.label, *l.curve);
+                if (l.curve) line(l.label, *l.curve);
     for (const auto& l : m.floorAxisLines)
-        if (l.floorId == f.id && l.curve) addLine(l.label, *l.curve);
+        if (l.floorId == f.id && l.curve) line(l.label, *l.curve);
+}
+
+// A floor's axis lines in one segment: the model view keeps one axis segment a floor (the highest
+// key), so lines in a second one would stay on when the floor's axes are hidden.
+void AddAxes(scene::Scene& s, const Model& m, const Floor& f, const Level& level)
+{
+    const std::string path = "/include library/model/" + Utf8(f.code) + "/axis/轴网";
+    ForEachAxisLine(m, f, float(level.bottom), [&](const std::wstring& label, std::vector<float> points) {
+        const scene::Key k = s.Create(path);
+        scene::Segment* seg = s.Get(k);
+        seg->attrs.options["type"] = "axis";
+        seg->labels.push_back({points[0], points[1], points[2], Utf8(label)});
+        seg->lines.push_back({std::move(points)});
+        s.axes[Utf8(f.code)].insert(k);
+    });
 }
 
 }  // namespace
@@ -250,21 +257,11 @@ std::vector<uint8_t> FloorDrawingBytes(const Model& m, const Floor& f, bool move
     }
     // The axis grid as the drawing program nests it; its labels are the only texts a print keeps.
     const std::string axes = "/object/axis/axis/axis";
-    const auto addAxis = [&](const std::wstring& label, const ModelDbTestKit::Curve& curve) {
-        std::vector<float> points;
-        const size_t count = curve.type == 97 || curve.type == 85 ? std::min<size_t>(3, curve.points.size()) : curve.points.size();
-        for (size_t i = 0; i < count; ++i) points.insert(points.end(), {float(curve.points[i].x / 1000), float(curve.points[i].y / 1000), 0});
-        if (points.empty()) return;
+    ForEachAxisLine(m, f, 0, [&](const std::wstring& label, std::vector<float> points) {
         scene::Segment* seg = s.Get(s.Create(axes));
         seg->labels.push_back({points[0], points[1], 0, Utf8(label)});
         seg->lines.push_back({std::move(points)});
-    };
-    for (const auto& g : m.grids)
-        if (!g.floorId || *g.floorId == f.id)
-            for (const auto& l : g.lines)
-                if (l.curve) addAxis(l.label, *l.curve);
-    for (const auto& l : m.floorAxisLines)
-        if (l.floorId == f.id && l.curve) addAxis(l.label, *l.curve);
+    });
     const SceneBox extent = GridExtent(m);
     const float cx = float((extent.x0 + extent.x1) / 2), cy = float((extent.y0 + extent.y1) / 2);
     s.Get(s.Create("/object/room"))->labels.push_back({cx, cy, 0, Utf8(f.name) + "房间"});

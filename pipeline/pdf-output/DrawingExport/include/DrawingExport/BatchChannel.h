@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "os/CString.h"
 #include "os/RuntimeFolder.h"
 
@@ -28,6 +30,16 @@ enum BatchField : int {
     kFieldEventName,
     kFieldMappingName,
 };
+
+// The argument's fields, split at every separator.
+inline std::vector<CString> SplitBatchArgument(const CString& argument)
+{
+    std::vector<CString> fields;
+    int at = 0;
+    for (int next; (next = argument.Find(kFieldSeparator, at)) >= 0; at = next + 1) fields.push_back(argument.Mid(at, next - at));
+    fields.push_back(argument.Mid(at));
+    return fields;
+}
 
 inline CString MappingPath(const CString& mappingName)
 {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "DrawingExport/BatchChannel.h"
 #include "os/FileMapping.h"
 #include "os/NamedEvent.h"
 #include "os/RuntimeFolder.h"
@@ -22,14 +23,11 @@ int main(int argc, char** argv)
     if (argc < 2) return 2;
     // An export takes its time: the caller checks the program is still there after 600 ms.
     std::this_thread::sleep_for(std::chrono::milliseconds(900));
-    std::vector<std::string> fields;
-    const std::string arg = argv[1], sep = "φ";
-    size_t at = 0;
-    for (size_t next; (next = arg.find(sep, at)) != std::string::npos; at = next + sep.size()) fields.push_back(arg.substr(at, next - at));
-    fields.push_back(arg.substr(at));
-    if (fields.size() != 9) return 3;
+    const std::string arg = argv[1];
+    const std::vector<CString> fields = PDF_EXT::SplitBatchArgument(os::text::FromUtf8(arg));
+    if (fields.size() != size_t(PDF_EXT::kFieldCount)) return 3;
     os::FileMapping mapping;
-    const CString path = os::GetRuntimeFolder() + L"mapping-" + os::RuntimeFileName(os::text::FromUtf8(fields[8]));
+    const CString path = PDF_EXT::MappingPath(fields[PDF_EXT::kFieldMappingName]);
     if (!mapping.OpenExisting(path, os::FileMapping::Access::ReadWrite)) return 4;
     char* view = reinterpret_cast<char*>(mapping.Data());
     const std::string digest(view + 512, strnlen(view + 512, 256));
@@ -37,6 +35,6 @@ int main(int argc, char** argv)
     if (const char* log = std::getenv("SCRIPTED_BATCH_LOG")) std::ofstream(log) << arg << "\n" << digest << "\n";
     if (const char* result = std::getenv("SCRIPTED_BATCH_RESULT")) std::memcpy(view, result, std::strlen(result) + 1);
     mapping.Flush(true);
-    if (auto event = os::NamedEvent::Open(os::text::FromUtf8(fields[7]))) event->Set();
+    if (auto event = os::NamedEvent::Open(fields[PDF_EXT::kFieldEventName])) event->Set();
     return 0;
 }
