@@ -80,7 +80,9 @@ bool DimsTJTask::ProcessModelFiles(CString& error)
     ReportProgress(L"[结束]生成Hoops三维应用信息");
 
     // The summaries go beside the public files; one that is there already stays.
-    const CString pubFiles = KVX_TOOLS::GetAPathFromRPath(data_.strUploadPath);
+    // The preprocessing writes the folder without its closing separator.
+    CString pubFiles = KVX_TOOLS::GetAPathFromRPath(data_.strUploadPath);
+    if (pubFiles.Right(1) != L"/") pubFiles += L"/";
     if (!appOut.strRegionSummary.IsEmpty()) os::CopyFile(appOut.strRegionSummary, pubFiles + kRegionSummary, true);
     if (!appOut.strComponentDetail.IsEmpty()) os::CopyFile(appOut.strComponentDetail, pubFiles + kComponentDetail, true);
 

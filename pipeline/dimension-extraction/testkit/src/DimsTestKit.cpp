@@ -55,7 +55,8 @@ TJ_V7_1::TJPublicData WriteWork(const std::string& folder, const Inputs& in)
         if (fs::exists(root / "pubfiles" / "Region.hsf")) data.strRegionFile = relative(root / "pubfiles" / "Region.hsf");
     }
     data.strProjectPath = os::text::FromUtf8((root / "project").u8string() + "/");
-    data.strUploadPath = relative(root / "uploadfile") + L"/";
+    // As the preprocessing writes it: without the closing separator.
+    data.strUploadPath = relative(root / "uploadfile");
     data.stRegionDim.strCheckCode = in.previousRegionCode;
     data.stRegionDim.vecRegion = in.regions;
     data.stQDDEDim = in.libraries;
