@@ -1,0 +1,211 @@
+// The civil-works chain against PlatformServer on loopback (demo seed): the fixture package through
+// PrepTJ, its "input.pubdata" through DimsTJ, both in a program of an installation tree that holds the
+// drawing export's switch ("ExportPDF.ini"), PdfBatch, SnapshotTool and the installed libraries (the
+// bill library, not the quota library, which comes from the server).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "BlockOutputTestKit/OutputDecoder.h"
+#include "CommonKit/Digest.h"
+#include "ItemVaultGen/InstalledTree.h"
+#include "ServerTestKit/ServerProcess.h"
+#include "ServerTestKit/StoreQuery.h"
+#include "SvcExtract/ExtractServices.h"
+#include "TestKit/FileBytes.h"
+#include "TestKit/InstallTree.h"
+#include "TestKit/TempFolder.h"
+#include "os/Registry.h"
+#include "os/TextCodec.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kSeries = 4;
+constexpr const char* kKey = "dimskey";
+
+struct ChainRun {
+    TestKit::NameValues values;
+    std::vector<std::string> lines;
+    BlockOutputTestKit::DecodedOutput output;
+    bool decoded = false;
+};
+
+}  // namespace
+
+class DimsChain : public ::testing::Test {
+public:
+    TestKit::InstallTree tree_{"dimschain"};
+
+protected:
+    static void SetUpTestSuite()
+    {
+        config_ = new TestKit::TempFolder("dimschain-config");
+        setenv("KVX_CONFIG_DIR", config_->Path().c_str(), 1);
+        // Libraries download through the peer exchange.
+        ServerTestKit::ServerProcessOptions options;
+        options.peerExchange = true;
+        server_ = new ServerTestKit::ServerProcess(options);
+    }
+    static void TearDownTestSuite()
+    {
+        delete server_;
+        server_ = nullptr;
+        unsetenv("KVX_CONFIG_DIR");
+        delete config_;
+        config_ = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(server_->Ok()) << server_->Error();
+        ASSERT_TRUE(tree_.Ok());
+        const std::string exe = tree_.ExeDir();
+        for (const char* dir : {"server/config", "config", "log"}) fs::create_directories(exe + dir);
+        for (const char* file : {"DimsChainProbe", "PrepTJ.so", "libResultFeedTJ.so", "libResultFeedTJ1.so", "DimsTJ.so",
+                                 "SnapshotTool", "PdfBatch", "server/config/ServUrl.ini", "config/WSPubAddin.ini",
+                                 "LibraryVisitor.config"})
+            ASSERT_TRUE(tree_.CopyFromBuild(file)) << file;
+        // The libraries the standard items load by name from the program folder.
+        for (const char* file : {"libItemVault.so", "libCatalogReader.so", "libLogKeeper.so", "libSwarm.so"}) ASSERT_TRUE(tree_.LinkFromBuild(file));
+        ASSERT_TRUE(TestKit::RunProgram(TestKit::InstallTree::BuildDir() + "ModelFixtureGen", {"--kind", "config", "--out", exe}, {})
+                        .Succeeded());
+        { std::ofstream(exe + "ExportPDF.ini") << "[" << kSeries << "]\r\nExportPDF=1\r\n"; }
+        // The installed libraries: the bill library, not the quota library.
+        std::string error;
+        ASSERT_TRUE(ItemVaultGen::WriteInstalledTree(tree_.Root() + "lib/", error)) << error;
+        std::vector<fs::path> quota;
+        for (const auto& e : fs::recursive_directory_iterator(tree_.Root() + "lib/"))
+            if (e.path().extension() == ".dek") quota.push_back(e.path());
+        for (const auto& q : quota) fs::remove(q);
+        // The civil model names its bill library's folder "GB50854"; the tree fixture files it under
+        // the specialty: the library is put where the model looks.
+        const std::string bills = ItemVaultGen::FetchBillFolder(tree_.Root() + "lib/");
+        fs::create_directories(tree_.Root() + "lib/1/清单库/GB50854");
+        for (const auto& e : fs::directory_iterator(bills))
+            if (e.path().extension() == ".qdk") fs::copy_file(e.path(), tree_.Root() + "lib/1/清单库/GB50854/" + e.path().filename().string());
+        const os::registry::Key key{os::registry::Root::LocalMachine, L"SOFTWARE\\Tavrelsoft"};
+        ASSERT_TRUE(os::registry::CreateKey(key));
+        ASSERT_TRUE(os::registry::SetString(key, L"LibraryPath", os::text::FromUtf8(tree_.Root() + "lib/")));
+        fs::create_directories(tree_.Root() + "data");
+        ASSERT_TRUE(Package("pkg", {}));
+        ServerTestKit::ExecStore(server_->DbPath(), "DELETE FROM dim_check_code WHERE serial_id = 4;");
+    }
+
+    bool Package(const std::string& name, const std::vector<std::string>& variants)
+    {
+        std::vector<std::string> args{"--kind", "tj", "--out", tree_.Root() + name};
+        for (const auto& v : variants) args.insert(args.end(), {"--variant", v});
+        return TestKit::RunProgram(TestKit::InstallTree::BuildDir() + "ModelFixtureGen", args, {}).Succeeded();
+    }
+
+    ChainRun Run(const std::string& package, const std::vector<std::string>& extra = {}, const std::string& base = {})
+    {
+        const std::string out = tree_.Root() + "out/", work = tree_.Root() + "work/";
+        fs::remove_all(out);
+        fs::create_directories(out);
+        fs::create_directories(work);
+        std::vector<std::string> args{base.empty() ? server_->BaseUrl() + "/" : base, tree_.Root() + package + "/tj/tree", work, out,
+                                      std::to_string(kSeries), kKey};
+        args.insert(args.end(), extra.begin(), extra.end());
+        auto started = tree_.Start("DimsChainProbe", args);
+        ChainRun run;
+        EXPECT_TRUE(started->WaitForEnd(900000));
+        std::istringstream in(started->Output());
+        for (std::string line; std::getline(in, line);)
+            if (const size_t eq = line.find('='); eq != std::string::npos) run.values[line.substr(0, eq)] = line.substr(eq + 1);
+        std::istringstream lines(TestKit::FileBytes(out + "lines.txt"));
+        for (std::string line; std::getline(lines, line);) run.lines.push_back(line);
+        run.decoded = BlockOutputTestKit::DecodeOutput(TestKit::FileBytes(out + "result.archive"), run.output);
+        if (run.values["status"].empty()) ADD_FAILURE() << started->Output();
+        if (run.values["status"] != "1")
+            std::cerr << os::text::ToUtf8(os::text::FromGbk(TestKit::FileBytes(tree_.ExeDir() + "log/PubLibMngLog.log"))) << "\n";
+        return run;
+    }
+
+    std::string Query(const std::string& sql) { return ServerTestKit::QueryStore(server_->DbPath(), sql); }
+
+    static TestKit::TempFolder* config_;
+    static ServerTestKit::ServerProcess* server_;
+};
+
+TestKit::TempFolder* DimsChain::config_ = nullptr;
+ServerTestKit::ServerProcess* DimsChain::server_ = nullptr;
+
+TEST_F(DimsChain, TheFixturePackageThroughPrepTJAndDimsTJ)
+{
+    const ChainRun run = Run("pkg");
+    ASSERT_EQ(run.values.at("prep"), "1");
+    ASSERT_EQ(run.values.at("status"), "1") << run.values.at("title") << " " << run.values.at("text");
+    // The pairs in the order of the model files step, then the library step.
+    std::vector<std::string> starts;
+    for (const auto& l : run.lines)
+        if (l.rfind("[开始]", 0) == 0) starts.push_back(l.substr(std::string("[开始]").size()));
+    const std::vector<std::string> expected = {
+        "反序列化输入文件", "上传旧格式三维文件", "上传施工段三维文件", "升级新格式三维文件", "上传新格式三维文件", "上传新格式QVG文件",
+        "生成Hoops三维应用信息", "上传三维缩略小图", "上传三维缩略大图", "导出工程PDF文件", "生成库校验码", "关联标准清单库",
+        "获取清单库", "初始化清单库", "生成清单导入文件", "关联标准定额库", "获取定额库", "初始化定额库", "生成定额导入文件"};
+    EXPECT_EQ(starts, expected);
+    for (const auto& s : starts)
+        EXPECT_NE(std::find(run.lines.begin(), run.lines.end(), "[结束]" + s), run.lines.end()) << s;
+    ASSERT_TRUE(run.decoded);
+    for (const wchar_t* table : {L"regiondim", L"projqddim", L"projdedim"}) EXPECT_TRUE(run.output.Find(table)) << os::text::ToUtf8(table);
+    EXPECT_EQ(run.output.checkCodes.count(L"qddedim"), 1u);
+    EXPECT_EQ(run.output.checkCodes.count(L"regiondim"), 1u);
+    // A code the bill library lacks takes the other chapter.
+    bool other = false;
+    for (const auto& row : run.output.Rows(L"projqddim")) other = other || row[3] == L"其他章φ其他节";
+    EXPECT_TRUE(other);
+
+    // The server holds the six model files, and one drawing a floor classified 建筑.
+    auto* models = SvcExtract_Serv::Get3DFileMngInterface();
+    SvcExtract_Serv::ProjServerInfo info{kSeries, os::text::FromUtf8(kKey), os::text::FromUtf8(server_->BaseUrl() + "/"), L"estimator",
+                                         L"", L"1001"};
+    TKVX_TOOLBOX::Md5EnCode(L"estimator123", info.password);
+    ASSERT_TRUE(SvcExtract_Serv::GetExtractWebInterface()->SetProjServerInfo(info));
+    // Kinds 0, 1, 2, 6, 3 and 4 by the type names the uploads register them under.
+    for (const wchar_t* type : {L"engexp", L"region", L"newhsf", L"newqvg", L"hsfpic", L"hsfpic_big"})
+        EXPECT_TRUE(models->isSLModelUpload(kSeries, os::text::FromUtf8(kKey), type)) << os::text::ToUtf8(type);
+    std::vector<SvcExtract_Serv::StPdfExtractInfo> pdfs;
+    ASSERT_TRUE(SvcExtract_Serv::GetDrawingExportWebServ()->getExtractPDFInfo({kSeries, os::text::FromUtf8(kKey)}, pdfs));
+    EXPECT_EQ(pdfs.size(), 5u);
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM pdf_drawing d JOIN pdf_classify c ON c.id = d.classify_id WHERE d.serial_id = 4 AND c.name = '建筑'")
+                  .substr(0, 1),
+              "5");
+    // The summaries reached the upload folder; the quota library came from the server.
+    std::string region;
+    for (const auto& e : fs::recursive_directory_iterator(tree_.Root() + "work/"))
+        if (e.path().filename() == "comp.region") region = TestKit::FileBytes(e.path().string());
+    for (const char* text : {"\"fl\":\"首层\"", "\"rg\":\"施工段1\"", "\"rg\":\"施工段2\""}) EXPECT_NE(region.find(text), std::string::npos) << text;
+    bool quota = false;
+    for (const auto& e : fs::recursive_directory_iterator(tree_.Root() + "data/"))
+        quota = quota || e.path().extension() == ".dek";
+    EXPECT_TRUE(quota);
+}
+
+TEST_F(DimsChain, FailuresAsATable)
+{
+    struct Case {
+        const char* name;
+        std::function<void(DimsChain&)> set;
+        std::vector<std::string> extra;
+        std::string title, text;
+    };
+    const Case cases[] = {
+        {"the export on without PdfBatch", [](DimsChain& t) { fs::remove(t.tree_.ExeDir() + "PdfBatch"); }, {}, "三维错误",
+         "导出工程PDF文件失败！"},
+        {"a truncated input", [](DimsChain&) {}, {"cut"}, "公共处理错误", "反序列化输入文件失败！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.set(*this);
+        ServerTestKit::ExecStore(server_->DbPath(), "DELETE FROM dim_check_code WHERE serial_id = 4;");
+        ChainRun run = Run("pkg", c.extra);
+        EXPECT_EQ(run.values["status"], "2");
+        EXPECT_EQ(run.values["title"], c.title);
+        EXPECT_EQ(run.values["text"], c.text);
+        EXPECT_EQ(run.values["code"], "03050003");
+        EXPECT_TRUE(run.decoded) << "the result is still delivered";
+    }
+}
