@@ -10,6 +10,7 @@
 #include "BlockOutputTestKit/OutputDecoder.h"
 #include "CommonKit/Digest.h"
 #include "ItemVaultGen/InstalledTree.h"
+#include "SceneKit/SceneFile.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
 #include "SvcExtract/ExtractServices.h"
@@ -173,6 +174,29 @@ TEST_F(DimsChain, TheFixturePackageThroughPrepTJAndDimsTJ)
     EXPECT_EQ(Query("SELECT COUNT(*) FROM pdf_drawing d JOIN pdf_classify c ON c.id = d.classify_id WHERE d.serial_id = 4 AND c.name = '建筑'")
                   .substr(0, 1),
               "5");
+    // Each stored drawing is a letter page showing its floor's axis labels.
+    const std::string rows = Query("SELECT d.file_name, f.path FROM pdf_drawing d JOIN stored_file f ON f.uuid = d.uuid WHERE d.serial_id = 4");
+    int checked = 0;
+    for (size_t at = 0, end; (end = rows.find(';', at)) != std::string::npos; at = end + 1) {
+        const std::string row = rows.substr(at, end - at);
+        const std::string name = row.substr(0, row.find('|')), path = server_->StorePath() + "/" + row.substr(row.find('|') + 1);
+        SCOPED_TRACE(name);
+        const auto tool = [&](const char* program, std::vector<std::string> args) {
+            args.push_back(path);
+            if (std::string(program) == "pdftotext") args.push_back("-");
+            return TestKit::RunProgram(std::string("/usr/bin/") + program, args, {"PATH=/usr/bin:/bin", "LANG=C.UTF-8"}).output;
+        };
+        const std::string info = tool("pdfinfo", {});
+        EXPECT_NE(info.find("612 x 792 pts"), std::string::npos) << info;
+        EXPECT_EQ(std::atoi(info.c_str() + info.find("Pages:") + 6), 1);
+        const std::string text = tool("pdftotext", {});
+        scene::Scene drawing;
+        ASSERT_EQ(scene::LoadSceneFile(tree_.Root() + "pkg/tj/tree/" + name.substr(0, name.size() - 4) + ".hsf", drawing), scene::kLoaded);
+        for (const scene::Label& label : drawing.Get(drawing.Find("/object/axis/axis/axis"))->labels)
+            EXPECT_NE(text.find(label.text), std::string::npos) << label.text;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 5);
     // The summaries reached the upload folder; the quota library came from the server.
     std::string region;
     for (const auto& e : fs::recursive_directory_iterator(tree_.Root() + "work/"))
