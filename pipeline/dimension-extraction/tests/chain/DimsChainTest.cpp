@@ -233,3 +233,31 @@ TEST_F(DimsChain, FailuresAsATable)
         EXPECT_TRUE(run.decoded) << "the result is still delivered";
     }
 }
+
+TEST_F(DimsChain, TheServerStoppedBetweenTheStages)
+{
+    // A server of its own, stopped once PrepTJ is done.
+    ServerTestKit::ServerProcess own;
+    ASSERT_TRUE(own.Ok()) << own.Error();
+    const std::string out = tree_.Root() + "out/", work = tree_.Root() + "work/";
+    fs::create_directories(out);
+    fs::create_directories(work);
+    auto started = tree_.Start("DimsChainProbe", {own.BaseUrl() + "/", tree_.Root() + "pkg/tj/tree", work, out, std::to_string(kSeries), kKey,
+                                                  "wait"});
+    bool prepped = false;
+    for (int i = 0; i < 1200 && !(prepped = fs::exists(out + "prepped")) && !started->Ended(); ++i) started->WaitForEnd(100);
+    ASSERT_TRUE(prepped) << started->Output();
+    own.Kill();
+    { std::ofstream(out + "go") << "1"; }
+    ASSERT_TRUE(started->WaitForEnd(900000));
+    TestKit::NameValues values;
+    std::istringstream in(started->Output());
+    for (std::string line; std::getline(in, line);)
+        if (const size_t eq = line.find('='); eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
+    EXPECT_EQ(values["status"], "2") << started->Output();
+    EXPECT_EQ(values["title"], "三维错误");
+    EXPECT_EQ(values["text"], "上传旧格式三维文件失败！");
+    EXPECT_EQ(values["code"], "03050003");
+    BlockOutputTestKit::DecodedOutput output;
+    EXPECT_TRUE(BlockOutputTestKit::DecodeOutput(TestKit::FileBytes(out + "result.archive"), output)) << "the result is still delivered";
+}

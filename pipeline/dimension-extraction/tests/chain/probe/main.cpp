@@ -1,12 +1,15 @@
 // The civil-works preprocessing and dimension stages as a worker runs them, from the program folder
 // of an installation tree: PrepTJ over a package, then DimsTJ over its "input.pubdata". Prints
 // name=value lines; the progress lines and the result text go to files of <out folder>.
-//   DimsChainProbe <platform address> <package tree> <work folder> <out folder> <agent id> <key> [cut]
+//   DimsChainProbe <platform address> <package tree> <work folder> <out folder> <agent id> <key> [cut|wait]
+// With "wait" it writes <out folder>/prepped after PrepTJ and goes on once <out folder>/go exists
+// (at most a minute), so a test can change the world between the two stages.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <thread>
 
 #include "CommonKit/Digest.h"
 #include "ModuleTestKit/ModuleTestKit.h"
@@ -22,6 +25,7 @@ int main(int argc, char** argv)
     const int agentId = std::atoi(argv[5]);
     const CString key = os::text::FromUtf8(argv[6]);
     const bool cut = argc > 7 && std::string(argv[7]) == "cut";
+    const bool wait = argc > 7 && std::string(argv[7]) == "wait";
 
     SvcExtract_Serv::ProjServerInfo info{agentId, key, base, L"estimator", L"", L"1001"};
     TKVX_TOOLBOX::Md5EnCode(L"estimator123", info.password);
@@ -40,6 +44,10 @@ int main(int argc, char** argv)
     for (const auto& e : std::filesystem::recursive_directory_iterator(pub))
         if (e.path().filename() == "input.pubdata") os::ReadFile(os::text::FromUtf8(e.path().string()), input);
     if (cut) input = input.substr(0, input.size() / 2);
+    if (wait) {
+        std::ofstream(out + "prepped") << "1";
+        for (int i = 0; i < 600 && !std::filesystem::exists(out + "go"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     std::cout << "input=" << input.size() << "\n";
 
     ModuleTestKit::ModuleRun dims(L"DimsTJ.dll");
