@@ -128,6 +128,8 @@ protected:
     std::string Query(const std::string& sql) { return ServerTestKit::QueryStore(server_->DbPath(), sql); }
 
     static TestKit::TempFolder* config_;
+
+public:
     static ServerTestKit::ServerProcess* server_;
 };
 
@@ -217,9 +219,12 @@ TEST_F(DimsChain, FailuresAsATable)
         std::string title, text;
     };
     const Case cases[] = {
+        {"a quota library neither in the tree nor on the server",
+         [](DimsChain& t) { ServerTestKit::ExecStore(t.server_->DbPath(), "DELETE FROM std_library WHERE lib_type = 'DE';"); }, {},
+         "标准库错误", "获取定额库失败, 库Guid:7D3E2A10-0C4B-4F7A-9B51-DE2013000001, 库名称:房屋建筑与装饰工程消耗量定额"},
+        {"a truncated input", [](DimsChain&) {}, {"cut"}, "公共处理错误", "反序列化输入文件失败！"},
         {"the export on without PdfBatch", [](DimsChain& t) { fs::remove(t.tree_.ExeDir() + "PdfBatch"); }, {}, "三维错误",
          "导出工程PDF文件失败！"},
-        {"a truncated input", [](DimsChain&) {}, {"cut"}, "公共处理错误", "反序列化输入文件失败！"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
