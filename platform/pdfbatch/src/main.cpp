@@ -1,4 +1,6 @@
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,8 @@
 #include "os/TextCodec.h"
 
 namespace {
+
+constexpr int kAckPolls = 100, kAckPollMs = 100;
 
 // The server announces the extraction service as its base address followed by "data".
 CString PlatformAddress(CString extractAddress)
@@ -52,5 +56,8 @@ int main(int argc, char** argv)
     std::memcpy(view, ok ? "1" : "0", 2);
     mapping.Flush(true);
     if (auto event = os::NamedEvent::Open(f[kFieldEventName])) event->Set();
+    // The caller takes a batch program gone within 600 ms of its start for a failed one: stay until it
+    // has read the result (it zeroes the first bytes), at most ten seconds.
+    for (int i = 0; i < kAckPolls && view[0] != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(kAckPollMs));
     return 0;
 }

@@ -266,3 +266,41 @@ TEST_F(DimsChain, TheServerStoppedBetweenTheStages)
     BlockOutputTestKit::DecodedOutput output;
     EXPECT_TRUE(BlockOutputTestKit::DecodeOutput(TestKit::FileBytes(out + "result.archive"), output)) << "the result is still delivered";
 }
+
+TEST_F(DimsChain, ASecondPassTakesTheServersCodesAndReplacesOnlyAChangedDrawing)
+{
+    const ChainRun first = Run("pkg");
+    ASSERT_EQ(first.values.at("status"), "1");
+    // The codes as the result's import books them (the import itself is SerialFiles' and the feed's).
+    std::string insert;
+    for (const auto& [type, code] : first.output.checkCodes)
+        insert += "INSERT INTO dim_check_code (serial_id, dim_type, check_sum) VALUES (4, '" + os::text::ToUtf8(type) + "', '" +
+                  os::text::ToUtf8(code) + "');";
+    ASSERT_TRUE(ServerTestKit::ExecStore(server_->DbPath(), insert));
+    const std::string drawingsSql = "SELECT file_name, checksum, uuid FROM pdf_drawing WHERE serial_id = 4 ORDER BY id";
+    const std::string drawings = Query(drawingsSql), stored = Query("SELECT COUNT(*) FROM stored_file");
+
+    const ChainRun second = Run("pkg");
+    ASSERT_EQ(second.values.at("status"), "1") << second.values.at("text");
+    EXPECT_NE(std::find(second.lines.begin(), second.lines.end(), "标准库不需要更新！"), second.lines.end());
+    EXPECT_FALSE(second.output.Find(L"regiondim"));
+    EXPECT_FALSE(second.output.Find(L"projqddim"));
+    EXPECT_EQ(Query(drawingsSql), drawings) << "no drawing uploaded";
+
+    ASSERT_TRUE(Package("pkg2", {"drawing-change=首层"}));
+    const ChainRun changed = Run("pkg2");
+    ASSERT_EQ(changed.values.at("status"), "1") << changed.values.at("text");
+    const std::string after = Query(drawingsSql);
+    std::vector<std::string> a, b;
+    for (std::istringstream in(drawings); std::getline(in, a.emplace_back(), ';');) {}
+    for (std::istringstream in(after); std::getline(in, b.emplace_back(), ';');) {}
+    ASSERT_EQ(a.size(), b.size());
+    int replaced = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) {
+            ++replaced;
+            EXPECT_EQ(b[i].rfind("首层.pdf|", 0), 0u) << b[i];
+        }
+    EXPECT_EQ(replaced, 1);
+    EXPECT_NE(Query("SELECT COUNT(*) FROM stored_file"), stored);
+}
