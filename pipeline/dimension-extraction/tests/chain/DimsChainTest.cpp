@@ -113,9 +113,7 @@ protected:
         auto started = tree_.Start("DimsChainProbe", args);
         ChainRun run;
         EXPECT_TRUE(started->WaitForEnd(900000));
-        std::istringstream in(started->Output());
-        for (std::string line; std::getline(in, line);)
-            if (const size_t eq = line.find('='); eq != std::string::npos) run.values[line.substr(0, eq)] = line.substr(eq + 1);
+        run.values = TestKit::ParseNameValues(started->Output());
         std::istringstream lines(TestKit::FileBytes(out + "lines.txt"));
         for (std::string line; std::getline(lines, line);) run.lines.push_back(line);
         run.decoded = BlockOutputTestKit::DecodeOutput(TestKit::FileBytes(out + "result.archive"), run.output);
@@ -255,10 +253,7 @@ TEST_F(DimsChain, TheServerStoppedBetweenTheStages)
     own.Kill();
     { std::ofstream(out + "go") << "1"; }
     ASSERT_TRUE(started->WaitForEnd(900000));
-    TestKit::NameValues values;
-    std::istringstream in(started->Output());
-    for (std::string line; std::getline(in, line);)
-        if (const size_t eq = line.find('='); eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
+    TestKit::NameValues values = TestKit::ParseNameValues(started->Output());
     EXPECT_EQ(values["status"], "2") << started->Output();
     EXPECT_EQ(values["title"], "三维错误");
     EXPECT_EQ(values["text"], "上传旧格式三维文件失败！");

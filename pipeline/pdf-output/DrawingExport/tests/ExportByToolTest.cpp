@@ -52,11 +52,7 @@ protected:
     {
         auto started = tree_.Start("DrawingExportProbe", args, env);
         EXPECT_TRUE(started->WaitForEnd(60000));
-        TestKit::NameValues values;
-        std::istringstream in(started->Output());
-        for (std::string line; std::getline(in, line);)
-            if (const size_t eq = line.find('='); eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
-        return values;
+        return TestKit::ParseNameValues(started->Output());
     }
     static ServerTestKit::ServerProcess* server_;
     TestKit::InstallTree tree_{"kvx-drawing-export"};
