@@ -7,7 +7,14 @@
 #include <cstdlib>
 #include <functional>
 
+#include <thread>
+
+#include "Archiver/FaceZip.h"
 #include "BlockOutputTestKit/OutputDecoder.h"
+#include "DocUpload/DocUpload.h"
+#include "SerialFiles/SerialFiles.h"
+#include "SerialFilesTestKit/TJBlockOutputs.h"
+#include "SvcExtractFeed/ExtractImport.h"
 #include "CommonKit/Digest.h"
 #include "ItemVaultGen/InstalledTree.h"
 #include "SceneKit/SceneFile.h"
@@ -25,7 +32,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kSeries = 4;
-constexpr const char* kKey = "dimskey";
 
 struct ChainRun {
     TestKit::NameValues values;
@@ -92,6 +98,10 @@ protected:
         fs::create_directories(tree_.Root() + "data");
         ASSERT_TRUE(Package("pkg", {}));
         ServerTestKit::ExecStore(server_->DbPath(), "DELETE FROM dim_check_code WHERE serial_id = 4;");
+        // The series' newest version: its key is what the server imports under.
+        const std::string newest = Query("SELECT md5 FROM project WHERE serial_id = 4 AND removed = 0 ORDER BY id DESC LIMIT 1");
+        ASSERT_GE(newest.size(), 32u) << newest;
+        kKey = newest.substr(0, 32);
     }
 
     bool Package(const std::string& name, const std::vector<std::string>& variants)
@@ -124,6 +134,8 @@ protected:
     }
 
     std::string Query(const std::string& sql) { return ServerTestKit::QueryStore(server_->DbPath(), sql); }
+
+    std::string kKey;
 
     static TestKit::TempFolder* config_;
 
@@ -298,4 +310,63 @@ TEST_F(DimsChain, ASecondPassTakesTheServersCodesAndReplacesOnlyAChangedDrawing)
         }
     EXPECT_EQ(replaced, 1);
     EXPECT_NE(Query("SELECT COUNT(*) FROM stored_file"), stored);
+}
+
+TEST_F(DimsChain, TheResultMergedAndImportedGivesItsTablesAndCodes)
+{
+    const ChainRun run = Run("pkg");
+    ASSERT_EQ(run.values.at("status"), "1");
+    const CString key = os::text::FromUtf8(kKey);
+    CString password;
+    TKVX_TOOLBOX::Md5EnCode(L"estimator123", password);
+    ASSERT_TRUE(SvcExtract_Serv::GetExtractWebInterface()->SetProjServerInfo(
+        {kSeries, key, os::text::FromUtf8(server_->BaseUrl()), L"estimator", password, L"1001"}));
+    ServerTestKit::ExecStore(server_->DbPath(), "DELETE FROM serial_file WHERE serial_id = 4;");
+
+    // The result saved beside the floors' outputs and merged, as the scheduler does.
+    SerialFilesTestKit::TJBlockOutputs floors;
+    ASSERT_TRUE(floors.Ok()) << floors.Error();
+    const std::string root = tree_.Root() + "merge/";
+    for (const char* f : {"importfile", "uploadfile", "serialfile"}) fs::create_directories(root + f);
+    const auto dir = [&](const char* f) { return os::text::FromUtf8(root + f + "/"); };
+    ISerialFiles* files = GetSerialFilesInterface();
+    std::vector<std::string> outputs = floors.Outputs(kSeries, key);
+    outputs.push_back(TestKit::FileBytes(tree_.Root() + "out/result.archive") + "\n");
+    for (size_t i = 0; i < outputs.size(); ++i)
+        ASSERT_TRUE(files->SaveBlockOutput(dir("importfile"), os::text::FromUtf8("Res-" + std::to_string(i + 1)), outputs[i]));
+    std::vector<BlockCheckRecord> blocks;
+    std::vector<DimCheckRecord> dims;
+    bool merged = false;
+    CString replacement;
+    ASSERT_TRUE(files->MergeAndUpload({dir("importfile"), dir("uploadfile"), dir("serialfile"), kSeries, key}, blocks, dims, merged,
+                                      replacement));
+    const std::string bills = TestKit::FileBytes(root + "uploadfile/" + kKey + ".projqddim");
+    EXPECT_NE(bills.find("\t其他章φ其他节\t999999999999\t010401003\t"), std::string::npos) << bills;
+
+    // Packed, stored and imported: the server answers the two codes.
+    const CString packed = os::text::FromUtf8(root + "upload.rar");
+    ASSERT_NE(PACKER_NS::CFaceZip::Zip(dir("uploadfile"), packed), 0);
+    Doc_Upload::IDocUpload* up = GetDocUpLPtr();
+    up->StartUpload(packed, {os::text::FromUtf8(server_->BaseUrl()), L"1001", L"4", L"dims-pack", packed}, Doc_Upload::STORE_MODEL_DB);
+    int status = 0, offset = 0;
+    for (int i = 0; i < 3000 && up->GetProgress(packed, status, offset) && status < Doc_Upload::STATUS_FAILED; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    int size = 0;
+    CString md5, uuid;
+    ASSERT_TRUE(up->GetResult(packed, size, md5, uuid));
+    TKVX_WebServ::ExtractImportParam param;
+    param.proxyId = kSeries;
+    param.md5 = key;
+    param.importFile = uuid;
+    bool accepted = false;
+    ASSERT_EQ(GetExtractImportInterface()->ImportExtractData({os::text::FromUtf8(server_->BaseUrl() + "/data"), L"estimator", password, L"1001"},
+                                                             param, blocks, dims, &accepted), 1);
+    EXPECT_TRUE(accepted);
+    SvcExtract_Serv::BlockCheckCodes blockCodes;
+    std::vector<SvcExtract_Serv::StDimCheckCode> dimCodes;
+    ASSERT_TRUE(SvcExtract_Serv::GetExtractWebInterface()->getCheckCodeInfo(kSeries, key, blockCodes, dimCodes));
+    std::map<std::string, std::string> codes;
+    for (const auto& d : dimCodes) codes[os::text::ToUtf8(d.dimType)] = os::text::ToUtf8(d.checkSum);
+    EXPECT_EQ(codes["qddedim"], os::text::ToUtf8(run.output.checkCodes.at(L"qddedim")));
+    EXPECT_EQ(codes["regiondim"], os::text::ToUtf8(run.output.checkCodes.at(L"regiondim")));
 }
