@@ -191,6 +191,17 @@ TEST_F(SnapshotTool, AxisGridsOnlyGiveNoSummariesAndAnEmptyPicture)
     EXPECT_EQ(Inked(Dir() + "small.png"), 0) << "the grid is hidden";
 }
 
+TEST_F(SnapshotTool, ASectionIsListedAndHiddenInThePictures)
+{
+    QvgBuilder q;
+    q.Add("s1", "施工段", "施工段", "首层", {{"s1", "施工段1"}});
+    q.Region("首层", "s1", "施工段");
+    ASSERT_TRUE(Run({"1", "2", q.Write(Dir() + "m.qvg")}).Succeeded());
+    EXPECT_NE(ReadAll(Dir() + "comp.componentdetail").find("\"scc\":\"施工段\""), std::string::npos);
+    EXPECT_EQ(Inked(Dir() + "small.png"), 0) << "the section is hidden";
+    EXPECT_EQ(Inked(Dir() + "big.png"), 0);
+}
+
 TEST_F(SnapshotTool, InstallationNamesAreCutAtTheFirstSemicolon)
 {
     for (const char* discipline : {"安装", "土建"}) {
