@@ -369,4 +369,11 @@ TEST_F(DimsChain, TheResultMergedAndImportedGivesItsTablesAndCodes)
     for (const auto& d : dimCodes) codes[os::text::ToUtf8(d.dimType)] = os::text::ToUtf8(d.checkSum);
     EXPECT_EQ(codes["qddedim"], os::text::ToUtf8(run.output.checkCodes.at(L"qddedim")));
     EXPECT_EQ(codes["regiondim"], os::text::ToUtf8(run.output.checkCodes.at(L"regiondim")));
+
+    // PrepTJ and DimsTJ again: the previous codes now come from the server.
+    const ChainRun again = Run("pkg");
+    ASSERT_EQ(again.values.at("status"), "1") << again.values.at("text");
+    EXPECT_NE(std::find(again.lines.begin(), again.lines.end(), "标准库不需要更新！"), again.lines.end());
+    EXPECT_FALSE(again.output.Find(L"regiondim"));
+    EXPECT_EQ(again.output.checkCodes.count(L"regiondim"), 0u);
 }
