@@ -1,8 +1,10 @@
 #include "Vedivov/PlanTaskBar.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Vedivov/VedivovModule.h"
+#include "uikit/Prompter.h"
 
 namespace KVX_VEDIVOV {
 
@@ -27,7 +29,8 @@ class TaskRenderer : public uikit::GanttRenderer {
 public:
     void DrawBar(uikit::ItemPainter& painter, uikit::GanttBarContext& context) override
     {
-        if (context.item && context.item->data == 2) {
+        const auto* data = context.item ? reinterpret_cast<const PTItemData*>(context.item->data) : nullptr;
+        if (data && data->rowKind == 2) {
             context.colours.body = uikit::Rgb(0, 64, 64);
             context.colours.complete = uikit::Rgb(0, 255, 0);
         } else {
@@ -79,6 +82,43 @@ CPlanTaskBar::CPlanTaskBar(int id) : uikit::GanttCtrl(id)
         int width;
     } columns[] = {{L"编码", 110}, {L"名称", 95}, {L"计划时间/天", 76}, {L"实际时间/天", 76}, {L"滞后工期/天", 76}};
     for (int i = 0; i < 5; ++i) grid.InsertColumn(i, columns[i].name, columns[i].width);
+    GetChart().SetItemClickHandler([this](int index, uikit::Rect bar) { return OnClickItem(index, bar); });
+}
+
+CPlanTaskBar::~CPlanTaskBar()
+{
+    // Pop-ups left open go before the bar their items belong to.
+    while (!m_popups.empty()) m_popups.back()->DestroyWindow();
+}
+
+const PTItemData* CPlanTaskBar::GetItemData(int index)
+{
+    if (index < 0 || index >= GetItemCount()) return nullptr;
+    return reinterpret_cast<const PTItemData*>(GetItem(index).data);
+}
+
+bool CPlanTaskBar::OnClickItem(int index, uikit::Rect bar)
+{
+    if (index < 0 || index >= GetItemCount()) return false;
+    const uikit::GanttItem& item = GetItem(index);
+    if (item.group || item.start == item.finish) return true;
+    const PTItemData* data = GetItemData(index);
+    if (!data) return false;
+    if (m_kind == 0) {
+        uikit::MessageBox(L"计划任务模式无效!", kCommandCaption, uikit::MB_OK | uikit::MB_ICONWARNING);
+        return true;
+    }
+    const uikit::Rect chart = GetChart().GetWindowRect();
+    const uikit::Point at{std::min(chart.left + bar.right + 5, GetWindowRect().right), chart.top + bar.top};
+    auto* popup = new CPTDetailDlg(m_proxyId, m_projType, m_kind, *data);
+    popup->SetGoneHandler([this](CPTDetailDlg* gone) {
+        m_popups.erase(std::remove(m_popups.begin(), m_popups.end(), gone), m_popups.end());
+        if (m_lastPopup == gone) m_lastPopup = nullptr;
+    });
+    m_popups.push_back(popup);
+    m_lastPopup = popup;
+    popup->OpenAt(this, at);
+    return true;
 }
 
 void CPlanTaskBar::Setup(int proxyId, int timeType, const COleDateTime& begin, const COleDateTime& end,
@@ -100,6 +140,7 @@ void CPlanTaskBar::Setup(int proxyId, int timeType, const COleDateTime& begin, c
         if (grid.GetColumnVisible(c)) width += grid.GetColumnWidth(c);
     SetGridWidth(width + 4);
     RemoveAll();
+    m_itemData.clear();
     m_groups.clear();
     m_groupOrder.clear();
     m_lastGroup = CString();
@@ -107,7 +148,7 @@ void CPlanTaskBar::Setup(int proxyId, int timeType, const COleDateTime& begin, c
 }
 
 int CPlanTaskBar::AddRow(const CString& code, const CString& name, const COleDateTime& start, const COleDateTime& finish,
-                         bool group, int level, int rowKind)
+                         bool group, int level, int rowKind, const VedivovItemSummary* summary)
 {
     uikit::GanttItem item;
     const COleDateTime now = GetChart().GetCurrentTime();
@@ -116,7 +157,8 @@ int CPlanTaskBar::AddRow(const CString& code, const CString& name, const COleDat
     item.name = name;
     item.level = level;
     item.group = group;
-    item.data = static_cast<uintptr_t>(rowKind);
+    m_itemData.push_back(std::make_unique<PTItemData>(PTItemData{summary, rowKind}));
+    item.data = reinterpret_cast<uintptr_t>(m_itemData.back().get());
     const int row = AddItem(item);
     uikit::GanttGrid& grid = GetGrid();
     grid.GetCell(row, kColCode)->SetValue(code, false);
@@ -133,9 +175,9 @@ void CPlanTaskBar::AddGroup(const CString& floor)
     range.planRow = -1;
     const bool plan = m_timeType == 0 || m_timeType == 2, actual = m_timeType == 1 || m_timeType == 2;
     const CString name = floor + L"层";
-    if (plan) range.planRow = AddRow(L"", name, COleDateTime(), COleDateTime(), true, 0, 1);
+    if (plan) range.planRow = AddRow(L"", name, COleDateTime(), COleDateTime(), true, 0, 1, nullptr);
     if (actual) {
-        const int row = AddRow(L"", name, COleDateTime(), COleDateTime(), true, 0, 2);
+        const int row = AddRow(L"", name, COleDateTime(), COleDateTime(), true, 0, 2, nullptr);
         if (range.planRow < 0) range.planRow = row;
     }
     if (plan && actual) {
@@ -163,12 +205,12 @@ void CPlanTaskBar::AddTask(const VedivovItemSummary& task)
     uikit::GanttGrid& grid = GetGrid();
     int first = -1;
     if (plan) {
-        first = AddRow(task.label, task.name, task.planStart, task.planEnd, false, 1, 1);
+        first = AddRow(task.label, task.name, task.planStart, task.planEnd, false, 1, 1, &task);
         if (IsSet(task.planStart) && IsSet(task.planEnd))
             grid.GetCell(first, kColPlanDays)->SetValue(Number(int(std::floor(task.planEnd.m_dt) - std::floor(task.planStart.m_dt)) + 1), false);
     }
     if (actual) {
-        const int row = AddRow(task.label, task.name, task.actualStart, task.actualEnd, false, 1, 2);
+        const int row = AddRow(task.label, task.name, task.actualStart, task.actualEnd, false, 1, 2, &task);
         if (IsSet(task.actualStart) && IsSet(task.actualEnd))
             grid.GetCell(row, kColActualDays)->SetValue(Number(int(std::floor(task.actualEnd.m_dt) - std::floor(task.actualStart.m_dt)) + 1), false);
         if (first < 0) first = row;

@@ -178,10 +178,12 @@ bool CVedivovFrame::Build()
     m_colorStyleBox.SetProxyId(m_proxyId);
     m_colorStyleBox.ShowWindow(false);
     m_colorStyleBox.Create(&m_viewBar);
+    m_planTask.SetProjectType(m_projType);
     AddPane(&m_planTask, L"plantask", L"计划任务", uikit::DockSide::Left, uikit::Size{kFrameWidth / 2, 400});
     AddPane(&m_valueCurve, L"valuecurve", L"时间/造价曲线", uikit::DockSide::Left, uikit::Size{kFrameWidth / 2, 250});
     m_valueCurve.ShowWindow(GetVedivovEnv().hasRight && GetVedivovEnv().hasRight(kPriceRight));
-    m_valueCurve.Init(m_proxyId, m_projType, m_timeType, GetPropertyModule());
+    IPropertyModule* property = GetVedivovEnv().property ? GetVedivovEnv().property() : nullptr;
+    m_valueCurve.Init(m_proxyId, m_projType, m_timeType, property);
     SetView(m_view.get());
     m_view->SetPauseSink([this] { SendMessage(WM_VEDIVOV_PAUSE); }, [this](int seconds) { Hold(seconds); });
 

@@ -5,6 +5,7 @@
 
 #include "LocalStore/LocalStore.h"
 #include "Reservoir/FunctionLog.h"
+#include "Reservoir/IProjMng.h"
 #include "Vedivov/VedivovModule.h"
 
 // Stand-ins of the cockpit's outside objects, shared by the headless and the on-screen tests.
@@ -54,9 +55,25 @@ struct DataStandIn : IVedivovData {
     // Bill-item tasks by their earlier start: those after `from` up to `to`.
     std::vector<VedivovItemSummary> tasks;
     bool IsQDInfoExist(int) override { return !tasks.empty(); }
-    bool GetQDDetail(int, const std::vector<DimCondition>&, std::vector<StQDDetail>&) override { return false; }
-    bool IsDEInfoExist(int) override { return false; }
-    bool GetDEDetail(int, const std::vector<DimCondition>&, std::vector<StDEDetail>&) override { return false; }
+    // Item details of every task, the filters last asked with; a call fails while detailOk is false.
+    std::vector<StQDDetail> qdDetails;
+    std::vector<StDEDetail> deDetails;
+    std::vector<DimCondition> detailFilters;
+    bool detailOk = true;
+    bool GetQDDetail(int, const std::vector<DimCondition>& f, std::vector<StQDDetail>& out) override
+    {
+        detailFilters = f;
+        out = qdDetails;
+        return detailOk;
+    }
+    bool deInfo = false;
+    bool IsDEInfoExist(int) override { return deInfo; }
+    bool GetDEDetail(int, const std::vector<DimCondition>& f, std::vector<StDEDetail>& out) override
+    {
+        detailFilters = f;
+        out = deDetails;
+        return detailOk;
+    }
     // Cost points of the bill items and of the norm items.
     std::vector<StCostInfo> qdCosts, deCosts;
     bool GetQDCostInfo(int, const CString&, std::vector<StCostInfo>& c) override
@@ -128,6 +145,20 @@ struct FilesStandIn : I3DFileMng {
     }
     int Download3DFile(int) override { return ++downloads; }
     int Delete3DFile(int) override { return 0; }
+};
+
+// The attribute list: nick names of two codes.
+struct PropertyStandIn : IPropertyModule {
+    void GetAttrNames(std::vector<CString>& codes) override { codes = {L"TJ", L"MB"}; }
+    void GetAttrNames2(std::vector<CString>& names) override { names = {L"体积", L"模板"}; }
+    CString GetAttrNickName(const CString& code) override { return code == L"TJ" ? L"体积" : code == L"MB" ? L"模板" : L""; }
+    CString GetAttrName(const CString&) override { return {}; }
+    int* GetAttrMap(const CString&) override { return nullptr; }
+    void ClearAttrs() override {}
+    void CopyAttrMap(const std::map<CString, int>&) override {}
+    int FindAttrValue(const CString&) override { return 1; }
+    bool DeleteProjectAttr(int, const CString&, const std::vector<CString>&) override { return false; }
+    CString GetAttrTitle() override { return {}; }
 };
 
 struct FunctionLogStandIn : IQXFunctionLogMgr {

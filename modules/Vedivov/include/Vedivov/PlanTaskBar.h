@@ -1,9 +1,11 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "Reservoir/IVedivovData.h"
+#include "Vedivov/PTDetailDlg.h"
 #include "Vedivov/VedivovTime.h"
 #include "os/Export.h"
 #include "uikit/Controls.h"
@@ -43,6 +45,7 @@ KVX_API bool TaskLag(const COleDateTime& planEnd, const COleDateTime& actualEnd,
 class KVX_API CPlanTaskBar : public uikit::GanttCtrl, public IVedivovObserver {
 public:
     explicit CPlanTaskBar(int id);
+    ~CPlanTaskBar() override;
     // A hidden bar ignores the time.
     void OnTimeChanged(const COleDateTime& t) override
     {
@@ -57,6 +60,16 @@ public:
     void SetCurrentTime(const COleDateTime& t);
     // 2 bill items, 3 norm items, 0 none.
     int GetItemKind() const { return m_kind; }
+    // The project type the item pop-ups ask their details with.
+    void SetProjectType(const CString& projType) { m_projType = projType; }
+    // What a chart item stands for; null for none.
+    const PTItemData* GetItemData(int index);
+    // A click on a task bar (chart pixels): a pop-up of the task's items 5 pixels right of the bar, or
+    // "计划任务模式无效!" without an item kind; a group bar or one of zero length does nothing. True
+    // when the click was taken.
+    bool OnClickItem(int index, uikit::Rect bar);
+    // The pop-up the last click opened while it is open, else null.
+    CPTDetailDlg* GetLastPopup() const { return m_lastPopup; }
 
 private:
     struct GroupRange {
@@ -69,9 +82,10 @@ private:
     void WriteLag(int row, int lag);
     void UpdateGroupLags();
     int AddRow(const CString& code, const CString& name, const COleDateTime& start, const COleDateTime& finish,
-               bool group, int level, int rowKind);
+               bool group, int level, int rowKind, const VedivovItemSummary* summary);
 
     int m_proxyId = 0;
+    CString m_projType;
     int m_timeType = 2;
     int m_kind = 0;
     COleDateTime m_begin;
@@ -80,6 +94,10 @@ private:
     CString m_lastGroup;
     std::map<CString, GroupRange> m_groups;
     std::vector<CString> m_groupOrder;
+    std::vector<std::unique_ptr<PTItemData>> m_itemData;
+    // Pop-ups still open; each leaves the list as its window goes.
+    std::vector<CPTDetailDlg*> m_popups;
+    CPTDetailDlg* m_lastPopup = nullptr;
 };
 
 }  // namespace KVX_VEDIVOV

@@ -54,6 +54,13 @@ TEST(VedivovOnScreen, TheCockpitPlaysTheModel)
     env.files3D = [&] { return &files; };
     env.close3DShow = [] {};
     env.hasRight = [](const CString&) { return true; };
+    PropertyStandIn property;
+    env.property = [&] { return &property; };
+    data.qdDetails = {
+        {L"TJ", L"m3", L"C30 商品混凝土", 12.5, 520, 6500, {}, {}},
+        {L"MB", L"m2", L"C30 商品混凝土", 48, 65, 3120, {}, {}},
+        {L"TJ", L"t", L"HRB400 Φ12", 1.8, 4200, 7560, {}, {}},
+    };
 
     uikit::ScriptedPrompter prompter;
     StVedivovItem item{7, L"土建", L"1号楼", L"模型一"};
@@ -110,6 +117,27 @@ TEST(VedivovOnScreen, TheCockpitPlaysTheModel)
     EXPECT_EQ(tasks.GetGridWidth(), 437);
     EXPECT_NEAR(tasks.GetGrid().GetClientSize().cx, tasks.GetGridWidth(), 4);
     EXPECT_TRUE(frame->SaveScreenshot(os::text::FromUtf8(Shot("VedivovCockpit.png"))));
+    // A click on a task bar in view opens its items beside the bar.
+    uikit::GanttChart& chart = tasks.GetChart();
+    const uikit::Rect area = chart.GetChartArea();
+    uikit::Point inBar{-1, -1};
+    for (int i = 0; i < chart.GetItemCount() && inBar.x < 0; ++i) {
+        const uikit::Rect bar = chart.GetBarRect(i);
+        const int left = std::max(bar.left, area.left), right = std::min(bar.right, area.right);
+        if (!chart.GetItem(i).group && right > left && bar.top >= area.top && bar.bottom <= area.bottom)
+            inBar = uikit::Point{(left + right) / 2, (bar.top + bar.bottom) / 2};
+    }
+    ASSERT_GE(inBar.x, 0);
+    chart.LButtonDown(inBar);
+    CPTDetailDlg* popup = tasks.GetLastPopup();
+    ASSERT_NE(popup, nullptr);
+    Settle();
+    EXPECT_EQ(popup->GetGrid().GetRowCount(), 3);
+    EXPECT_TRUE(popup->SaveScreenshot(os::text::FromUtf8(Shot("VedivovPopup.png"))));
+    popup->Deactivate();
+    Settle();
+    EXPECT_EQ(tasks.GetLastPopup(), nullptr);
+
     // The value curves follow the time: both series, the values of May.
     CValueCurveBar& curves = frame->GetValueCurveBar();
     EXPECT_EQ(curves.Chart().GetChart().GetSeriesCount(), 2);
