@@ -43,6 +43,23 @@ void CVedivovView::LoadModel()
     UpdateView();
 }
 
+void CVedivovView::SetColorStyle(int style)
+{
+    if (style == m_colorStyle) return;
+    m_colorStyle = style;
+    if (style == 0) {
+        ResetModelColor();
+    } else if (style == 1) {
+        // Play colours cached before would bring the own colours back on a backward step.
+        ClearPlayColorCache();
+        constexpr float kGrey = 0.7529412f;
+        SetModelColor(kGrey, kGrey, kGrey);
+    } else {
+        return;
+    }
+    UpdateView();
+}
+
 VedivovPauseDecision DecidePause(const VedivovPauseRules& rules, int red, int green)
 {
     VedivovPauseDecision d;
@@ -368,6 +385,7 @@ void CVedivovFrame::SetColorStyle(int style)
 {
     OnStop();
     m_colorStyle = style;
+    m_view->SetColorStyle(style);
 }
 
 void CVedivovFrame::SetTimeType(int type)

@@ -36,10 +36,24 @@ int View::GetRowHeight(const Window* child) const
     return -1;
 }
 
+void View::PlaceChildren(Size client)
+{
+    m_placed = client;
+    if (m_place) m_place(client);
+}
+
 wxWindow* View::BuildPeer(wxWindow* parentPeer)
 {
     auto* panel = new wxPanel(parentPeer, wxID_ANY);
     panel->SetFont(KitFont());
+    if (m_place) {
+        panel->Bind(wxEVT_SIZE, [this, panel](wxSizeEvent& e) {
+            e.Skip();
+            const wxSize client = panel->GetClientSize();
+            PlaceChildren(Size{client.x, client.y});
+        });
+        return panel;
+    }
     panel->SetSizer(new wxBoxSizer(wxVERTICAL));
     // Children are made after this returns; stack them once they exist.
     panel->CallAfter([this] {

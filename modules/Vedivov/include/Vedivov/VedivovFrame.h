@@ -79,6 +79,10 @@ public:
         m_pause = std::move(pause);
         m_hold = std::move(hold);
     }
+    // 0 the model's own colours (restored), 1 the contrast tone: the play colours forgotten and the
+    // model painted 192/255 grey; the same style again does nothing, another value is only kept.
+    void SetColorStyle(int style);
+    int GetColorStyle() const { return m_colorStyle; }
     // The red and green components the last step made visible.
     int GetLastRedCount() const { return m_lastRed; }
     int GetLastGreenCount() const { return m_lastGreen; }
@@ -90,6 +94,7 @@ private:
     CString m_path;
     bool m_loaded = false;
     int m_timeType = 2;
+    int m_colorStyle = 0;
     COleDateTime m_begin;
     COleDateTime m_end;
     COleDateTime m_last;

@@ -156,6 +156,23 @@ TEST(VedivovOnScreen, TheCockpitPlaysTheModel)
     view.GetQXUnShowEntity(hiddenBack);
     EXPECT_EQ(hiddenBack.size(), hiddenMid.size());
 
+    // The contrast tone: playback back at the start, then the model grey with the late and early
+    // components still red and green.
+    frame->SetColorStyle(1);
+    EXPECT_EQ(frame->GetCurrentTime(), Day(2024, 3, 1));
+    frame->SetCurrentTime(Day(2024, 5, 10));
+    Settle();
+    const std::string contrast = Shot("VedivovContrastView.png");
+    ASSERT_TRUE(view.SaveImage(os::text::FromUtf8(contrast)));
+    const viewer_gui::Image grey(contrast);
+    // Shaded faces of the grey tone: the channels equal, lighter than the axis lines.
+    const size_t greyPixels = grey.Count([](int r, int g, int b) { return r == g && g == b && r > 60 && r < 250; });
+    EXPECT_GT(greyPixels, grey.px.size() / 50);
+    EXPECT_GT(grey.GreenPixels(), 100u);
+    EXPECT_GT(grey.RedPixels(), 100u);
+    EXPECT_TRUE(frame->SaveScreenshot(os::text::FromUtf8(Shot("VedivovContrast.png"))));
+    frame->SetColorStyle(0);
+
     // Back to the start hides the model again; the close runs once and posts nothing afterwards.
     frame->SetCurrentTime(Day(2024, 3, 1));
     GetVedivov()->CloseVedivov();
