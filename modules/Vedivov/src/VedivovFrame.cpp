@@ -32,8 +32,13 @@ void CVedivovView::OnTimer(unsigned id)
 
 void CVedivovView::LoadModel()
 {
-    if (m_path.IsEmpty() || m_loaded) return;
-    if (LoadFile(m_path) != QVIMViewer::View::ELoadHsf_Success) return;
+    if (m_path.IsEmpty() || m_loaded || m_loadTried) return;
+    m_loadTried = true;
+    if (LoadFile(m_path) != QVIMViewer::View::ELoadHsf_Success) {
+        // The cockpit stays open and plays without a model.
+        uikit::MessageBox(L"三维文件版本过低，请用算量最新版本重新导出！", L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
+        return;
+    }
     m_loaded = true;
     ShowModelQX(true);
     ShowAxisQXAll(false);

@@ -2,6 +2,9 @@
 
 #include "ModelViewTestKit.h"
 #include "Vedivov/VedivovFrame.h"
+#include "uikit/Prompter.h"
+
+#include <fstream>
 
 using namespace KVX_VEDIVOV;
 
@@ -36,4 +39,23 @@ TEST(VedivovView, TheContrastToneTwiceThenTheDefault)
     view.SetColorStyle(0);
     EXPECT_EQ(wall.attrs.colour, before.colour);
     EXPECT_EQ(view.GetColorStyle(), 0);
+}
+
+// A file the viewer refuses: the warning once, the view stays without a model and deaf to the time.
+TEST(VedivovView, ADamagedModelWarnsOnce)
+{
+    const std::string path = ::testing::TempDir() + "/VedivovDamaged.hsf";
+    std::ofstream(path, std::ios::binary) << "not a model";
+    uikit::ScriptedPrompter prompter;
+    prompter.ExpectBox(L"三维文件版本过低，请用算量最新版本重新导出！", uikit::IDOK);
+    CVedivovView view(7, os::text::FromUtf8(path));
+    view.SetPeriod(2, COleDateTime(2024, 3, 1, 0, 0, 0), COleDateTime(2024, 12, 31, 0, 0, 0));
+    view.OnInitialUpdate();
+    view.FireTimer(kLoadTimer);
+    view.OnTimer(kLoadTimer);
+    EXPECT_FALSE(view.IsModelLoaded());
+    EXPECT_EQ(prompter.Shown().size(), 1u);
+    EXPECT_TRUE(prompter.Failures().empty());
+    view.OnTimeChanged(COleDateTime(2024, 5, 1, 0, 0, 0));
+    EXPECT_EQ(view.GetLastRedCount() + view.GetLastGreenCount(), 0);
 }

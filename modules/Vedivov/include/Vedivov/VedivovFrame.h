@@ -93,6 +93,7 @@ private:
     int m_proxyId;
     CString m_path;
     bool m_loaded = false;
+    bool m_loadTried = false;
     int m_timeType = 2;
     int m_colorStyle = 0;
     COleDateTime m_begin;
