@@ -141,6 +141,7 @@ void CPlanTaskBar::Setup(int proxyId, int timeType, const COleDateTime& begin, c
     SetGridWidth(width + 4);
     RemoveAll();
     m_itemData.clear();
+    m_positions.clear();
     m_groups.clear();
     m_groupOrder.clear();
     m_lastGroup = CString();
@@ -153,7 +154,10 @@ int CPlanTaskBar::AddRow(const CString& code, const CString& name, const COleDat
     uikit::GanttItem item;
     const COleDateTime now = GetChart().GetCurrentTime();
     item.start = IsSet(start) && IsSet(finish) ? start : now;
-    item.finish = IsSet(start) && IsSet(finish) ? finish : now;
+    // A task's finish stands at the end of its day.
+    item.finish = IsSet(start) && IsSet(finish)
+                      ? COleDateTime(finish.GetYear(), finish.GetMonth(), finish.GetDay(), 23, 59, 59)
+                      : now;
     item.name = name;
     item.level = level;
     item.group = group;
@@ -249,6 +253,8 @@ void CPlanTaskBar::AppendLoaded(const COleDateTime& until)
     m_loadedFrom = until;
     if (!ok) return;
     SetRedraw(false);
+    // Rows below the cached positions may hold the tasks they missed.
+    m_positions.clear();
     for (const VedivovItemSummary* task : tasks)
         if (task) AddTask(*task);
     UpdateGroupLags();
@@ -261,6 +267,36 @@ void CPlanTaskBar::SetCurrentTime(const COleDateTime& t)
     if (t > m_begin) marker = COleDateTime(t.GetYear(), t.GetMonth(), t.GetDay(), 23, 59, 59);
     GetChart().SetCurrentTime(marker);
     GetChart().GotoDate(marker);
+    uikit::GanttChart& chart = GetChart();
+    const int visible = chart.GetChartArea().Height();
+    const int position = std::clamp(CentredPosition(marker), 0, std::max(0, chart.GetScrollMaxY() - visible + 1));
+    if (position != chart.GetScrollY()) chart.SetScrollY(position);
+}
+
+int CPlanTaskBar::CentredPosition(const COleDateTime& marker)
+{
+    uikit::GanttChart& chart = GetChart();
+    const int half = chart.GetChartArea().Height() / 2;
+    if (half != m_cachedHalf) {
+        m_positions.clear();
+        m_cachedHalf = half;
+    }
+    auto cached = m_positions.find(marker.m_dt);
+    if (cached != m_positions.end()) return cached->second.position;
+    CachedPosition walk;
+    if (!m_positions.empty() && marker.m_dt >= m_positions.rbegin()->first) walk = m_positions.rbegin()->second;
+    else m_positions.clear();
+    // Without a task running then the starting values stay.
+    const int rowHeight = chart.GetRowHeight();
+    for (int i = walk.index, height = walk.height; i < chart.GetItemCount(); ++i, height += rowHeight) {
+        const uikit::GanttItem& item = chart.GetItem(i);
+        if (item.level == 1 && item.start <= marker && item.finish >= marker) {
+            walk = CachedPosition{i, height, std::max(0, height - half)};
+            break;
+        }
+    }
+    m_positions[marker.m_dt] = walk;
+    return walk.position;
 }
 
 }  // namespace KVX_VEDIVOV

@@ -56,8 +56,12 @@ public:
     void Setup(int proxyId, int timeType, const COleDateTime& begin, const COleDateTime& end, const COleDateTime& wholeBegin);
     // Tasks loaded up to `until`: those since the last call are appended.
     void AppendLoaded(const COleDateTime& until);
-    // Marks the current time (23:59:59 of its day after the period begin) and scrolls to it.
+    // Marks the current time (23:59:59 of its day after the period begin), scrolls to it and keeps
+    // the task running then in the middle of the chart.
     void SetCurrentTime(const COleDateTime& t);
+    // The vertical position that puts the first task running at the marker time in the middle (0 when
+    // none runs); positions are cached by marker time and the walk goes on from the latest one.
+    int CentredPosition(const COleDateTime& marker);
     // 2 bill items, 3 norm items, 0 none.
     int GetItemKind() const { return m_kind; }
     // The project type the item pop-ups ask their details with.
@@ -95,6 +99,13 @@ private:
     std::map<CString, GroupRange> m_groups;
     std::vector<CString> m_groupOrder;
     std::vector<std::unique_ptr<PTItemData>> m_itemData;
+    struct CachedPosition {
+        int index = 0;   // where the walk goes on
+        int height = 0;  // the rows' height above that item
+        int position = 0;
+    };
+    std::map<double, CachedPosition> m_positions;
+    int m_cachedHalf = -1;
     // Pop-ups still open; each leaves the list as its window goes.
     std::vector<CPTDetailDlg*> m_popups;
     CPTDetailDlg* m_lastPopup = nullptr;

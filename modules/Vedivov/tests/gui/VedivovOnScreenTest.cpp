@@ -116,7 +116,7 @@ TEST(VedivovOnScreen, TheCockpitPlaysTheModel)
     CPlanTaskBar& tasks = frame->GetPlanTaskBar();
     EXPECT_EQ(tasks.GetGridWidth(), 437);
     EXPECT_NEAR(tasks.GetGrid().GetClientSize().cx, tasks.GetGridWidth(), 4);
-    EXPECT_TRUE(frame->SaveScreenshot(os::text::FromUtf8(Shot("VedivovCockpit.png"))));
+    EXPECT_TRUE(frame->SaveScreenshot(os::text::FromUtf8(Shot("VedivovStandInCockpit.png"))));
     // A click on a task bar in view opens its items beside the bar.
     uikit::GanttChart& chart = tasks.GetChart();
     const uikit::Rect area = chart.GetChartArea();
@@ -133,7 +133,7 @@ TEST(VedivovOnScreen, TheCockpitPlaysTheModel)
     ASSERT_NE(popup, nullptr);
     Settle();
     EXPECT_EQ(popup->GetGrid().GetRowCount(), 3);
-    EXPECT_TRUE(popup->SaveScreenshot(os::text::FromUtf8(Shot("VedivovPopup.png"))));
+    EXPECT_TRUE(popup->SaveScreenshot(os::text::FromUtf8(Shot("VedivovStandInPopup.png"))));
     popup->Deactivate();
     Settle();
     EXPECT_EQ(tasks.GetLastPopup(), nullptr);
@@ -170,7 +170,7 @@ TEST(VedivovOnScreen, TheCockpitPlaysTheModel)
     EXPECT_GT(greyPixels, grey.px.size() / 50);
     EXPECT_GT(grey.GreenPixels(), 100u);
     EXPECT_GT(grey.RedPixels(), 100u);
-    EXPECT_TRUE(frame->SaveScreenshot(os::text::FromUtf8(Shot("VedivovContrast.png"))));
+    EXPECT_TRUE(frame->SaveScreenshot(os::text::FromUtf8(Shot("VedivovStandInContrast.png"))));
     frame->SetColorStyle(0);
 
     // Back to the start hides the model again; the close runs once and posts nothing afterwards.
