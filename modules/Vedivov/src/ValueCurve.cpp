@@ -401,9 +401,10 @@ void CValueCurveDlg::PlaceLine()
     const chart::RectF d = m_chart.GetChart().GetDiagramArea();
     if (d.w <= 0) return;
     double x = 0;
+    // Only the line moves: the chart keeps its layout.
     if (CurveLineX(m_intervals, m_begin, m_end, m_current, d.x, d.x + d.w, x)) {
         m_lineX = x;
-        m_chart.Redraw();
+        m_chart.Repaint();
     }
 }
 

@@ -45,7 +45,7 @@ void CVedivovView::LoadModel()
     SetSEView();
     ShowModelQX(false);
     ShowAxisQXByFlr(L"0", true);
-    UpdateView();
+    Invalidate();
 }
 
 void CVedivovView::SetColorStyle(int style)
@@ -62,7 +62,7 @@ void CVedivovView::SetColorStyle(int style)
     } else {
         return;
     }
-    UpdateView();
+    Invalidate();
 }
 
 VedivovPauseDecision DecidePause(const VedivovPauseRules& rules, int red, int green)
@@ -122,7 +122,7 @@ void CVedivovView::OnTimeChanged(const COleDateTime& t)
         } else {
             ShowModelQX(false);
         }
-        UpdateView();
+        Invalidate();
         return;
     }
     if (t == m_last) return;
@@ -162,7 +162,7 @@ void CVedivovView::OnTimeChanged(const COleDateTime& t)
         if (forward && m_endKeys.empty()) GetQXUnShowEntity(m_endKeys);
         ShowQXEntityByKeys(m_endKeys, forward);
     }
-    UpdateView();
+    Invalidate();
 }
 
 CVedivovFrame::CVedivovFrame(CVedivovShow* show, int proxyId, const CString& projType, const CString& title,
