@@ -6,9 +6,6 @@
 //  - the loader's merges of every 31-day window beside that window's three service calls.
 // Both in the same run; prints both ratios. Needs a display; without one it runs itself again under
 // xvfb-run.
-#include <unistd.h>
-#include <wx/window.h>
-
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -24,12 +21,14 @@
 #include "LocalStore/LocalStore.h"
 #include "ModelStory/Story.h"
 #include "ModelStory/StoryScene.h"
+#include "PaintWait.h"
 #include "SceneKit/SceneFile.h"
 #include "ServerTestKit/StoreQuery.h"
 #include "TestKit/TempFolder.h"
 #include "TestKit/XvfbRerun.h"
 #include "Vedivov/VedivovFrame.h"
 #include "VedivovCaches.h"
+#include "vedivov/VedivovWindowCall.h"
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
 #include "uikit/Prompter.h"
@@ -100,48 +99,14 @@ bool SeedComponents(const scene::Scene& model, size_t& count)
     return true;
 }
 
-// Counts a window's paints, so a figure waits for its paint to be done.
-struct PaintCounter {
-    int paints = 0;
-    explicit PaintCounter(wxWindow* w)
-    {
-        w->Bind(wxEVT_PAINT, [this](wxPaintEvent& e) {
-            ++paints;
-            e.Skip();
-        });
-    }
-};
+using paintwait::DrawNow;
+using paintwait::PaintCounter;
 
-// Asks the window to redraw and waits until it has painted (and the events it brought are handled).
-void DrawNow(wxWindow* w, const PaintCounter& counter)
-{
-    const int before = counter.paints;
-    w->Refresh(false);
-    for (int i = 0; i < 20000 && counter.paints == before; ++i) {
-        w->Update();
-        uikit::PumpEvents();
-        if (counter.paints == before) usleep(50);
-    }
-}
-
-// One window call as the loader makes it, its records kept.
 template <class In, class Out, class Record>
 bool WindowCall(const wchar_t* key, const wchar_t* dateName, const COleDateTime& from, const COleDateTime& to,
                 std::vector<std::unique_ptr<Record>>& kept)
 {
-    std::vector<Record*> records;
-    const std::vector<DimCondition> conditions = {
-        DimCondition{dateName, L"<>", {from.Format(L"%Y-%m-%d"), to.Format(L"%Y-%m-%d")}},
-        DimCondition{L"projType", L"==", {L""}}};
-    const bool ok = DirectCall<In, Out>(
-        key,
-        [&](auto* in) {
-            in->SetProxyId(kSeries);
-            in->SetVDimFilters(conditions);
-        },
-        [&](auto* out) { return out->GetResult(records) != 0; });
-    for (Record* r : records) kept.emplace_back(r);
-    return ok;
+    return VedivovWindowCall<In, Out>(kSeries, key, dateName, from, to, kept);
 }
 
 struct MergeFigures {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "LocalStore/LocalStore.h"
 #include "Reservoir/FunctionLog.h"
 #include "Reservoir/IProjMng.h"
+#include "Vedivov/PlanTaskBar.h"
 #include "Vedivov/VedivovModule.h"
 
 // Stand-ins of the cockpit's outside objects, shared by the headless and the on-screen tests.
@@ -165,5 +167,21 @@ struct FunctionLogStandIn : IQXFunctionLogMgr {
     std::vector<FunctionUseRecord> records;
     void AddFunctionLog(const FunctionUseRecord& r) override { records.push_back(r); }
 };
+
+// Clicks the middle of the visible part of the first task bar (not a group's) that shows in the
+// chart; false when none does.
+inline bool ClickTaskBarInView(CPlanTaskBar& tasks)
+{
+    uikit::GanttChart& chart = tasks.GetChart();
+    const uikit::Rect area = chart.GetChartArea();
+    for (int i = 0; i < chart.GetItemCount(); ++i) {
+        const uikit::Rect bar = chart.GetBarRect(i);
+        const int left = std::max(bar.left, area.left), right = std::min(bar.right, area.right);
+        if (chart.GetItem(i).group || right <= left || bar.top < area.top || bar.bottom > area.bottom) continue;
+        chart.LButtonDown(uikit::Point{(left + right) / 2, (bar.top + bar.bottom) / 2});
+        return true;
+    }
+    return false;
+}
 
 }  // namespace KVX_VEDIVOV

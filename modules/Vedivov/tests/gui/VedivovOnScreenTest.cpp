@@ -118,17 +118,7 @@ TEST(VedivovOnScreen, TheCockpitPlaysTheModel)
     EXPECT_NEAR(tasks.GetGrid().GetClientSize().cx, tasks.GetGridWidth(), 4);
     EXPECT_TRUE(frame->SaveScreenshot(os::text::FromUtf8(Shot("VedivovStandInCockpit.png"))));
     // A click on a task bar in view opens its items beside the bar.
-    uikit::GanttChart& chart = tasks.GetChart();
-    const uikit::Rect area = chart.GetChartArea();
-    uikit::Point inBar{-1, -1};
-    for (int i = 0; i < chart.GetItemCount() && inBar.x < 0; ++i) {
-        const uikit::Rect bar = chart.GetBarRect(i);
-        const int left = std::max(bar.left, area.left), right = std::min(bar.right, area.right);
-        if (!chart.GetItem(i).group && right > left && bar.top >= area.top && bar.bottom <= area.bottom)
-            inBar = uikit::Point{(left + right) / 2, (bar.top + bar.bottom) / 2};
-    }
-    ASSERT_GE(inBar.x, 0);
-    chart.LButtonDown(inBar);
+    ASSERT_TRUE(ClickTaskBarInView(tasks));
     CPTDetailDlg* popup = tasks.GetLastPopup();
     ASSERT_NE(popup, nullptr);
     Settle();

@@ -15,6 +15,7 @@
 #include "Reservoir/IVedivovData.h"
 #include "ServerTestKit/StoreQuery.h"
 #include "TestKit/LoopbackHttp.h"
+#include "VedivovStandIns.h"
 #include "Waypoints/Waypoints.h"
 #include "SignInFixture.h"
 #include "TestKit/PrivateRuntime.h"
@@ -216,17 +217,7 @@ TEST_F(VedivovScenario, WithTheModelOnTheMachineItPlaysTheSeededComponents)
     // A click on a task bar in view (the task running now stands in the middle) opens its items, with
     // prices for admin.
     CPlanTaskBar& tasks = frame->GetPlanTaskBar();
-    uikit::GanttChart& chart = tasks.GetChart();
-    const uikit::Rect area = chart.GetChartArea();
-    uikit::Point inBar{-1, -1};
-    for (int i = 0; i < chart.GetItemCount() && inBar.x < 0; ++i) {
-        const uikit::Rect bar = chart.GetBarRect(i);
-        const int left = std::max(bar.left, area.left), right = std::min(bar.right, area.right);
-        if (!chart.GetItem(i).group && right > left && bar.top >= area.top && bar.bottom <= area.bottom)
-            inBar = uikit::Point{(left + right) / 2, (bar.top + bar.bottom) / 2};
-    }
-    ASSERT_GE(inBar.x, 0);
-    chart.LButtonDown(inBar);
+    ASSERT_TRUE(ClickTaskBarInView(tasks));
     CPTDetailDlg* popup = tasks.GetLastPopup();
     ASSERT_NE(popup, nullptr);
     viewer_gui::Settle();
