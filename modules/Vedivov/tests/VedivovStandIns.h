@@ -88,12 +88,12 @@ struct DataStandIn : IVedivovData {
         c = deCosts;
         return true;
     }
-    // The components' records by their begin: those after `from` up to `to`.
+    // The components' records whose begin or end lies after `from` up to `to`.
     std::vector<VedivovEntityView> entities;
     bool GetCompareEntities(int, const COleDateTime& from, const COleDateTime& to, std::vector<VedivovEntityView*>& out) override
     {
         for (VedivovEntityView& e : entities)
-            if (e.dtFirst > from && e.dtFirst <= to) out.push_back(&e);
+            if ((e.dtFirst > from && e.dtFirst <= to) || (e.dtSecond > from && e.dtSecond <= to)) out.push_back(&e);
         return true;
     }
     bool GetPlanEntities(int, const COleDateTime&, const COleDateTime&, std::vector<VedivovEntityView*>&) override { return false; }

@@ -2,9 +2,13 @@
 
 #include "ModelViewTestKit.h"
 #include "Vedivov/VedivovFrame.h"
+#include "VedivovStandIns.h"
 #include "uikit/Prompter.h"
 
+#include <algorithm>
 #include <fstream>
+#include <memory>
+#include <optional>
 
 using namespace KVX_VEDIVOV;
 
@@ -58,4 +62,117 @@ TEST(VedivovView, ADamagedModelWarnsOnce)
     EXPECT_TRUE(prompter.Failures().empty());
     view.OnTimeChanged(COleDateTime(2024, 5, 1, 0, 0, 0));
     EXPECT_EQ(view.GetLastRedCount() + view.GetLastGreenCount(), 0);
+}
+
+namespace {
+
+enum Look { Hidden, Own, Red, Green };
+
+// The small scene's three components over a period from March: Q1 finished late (planned 03-10,
+// done 03-20), M1 early (done 03-05, planned 03-12), Q2 without a record.
+class VedivovViewSteps : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GetVedivovEnv().data = [this] { return &data; };
+        const std::string path = ::testing::TempDir() + "/VedivovSteps.hsf";
+        ASSERT_TRUE(scene::WriteSceneFile(MakeSmallScene(), path));
+        view = std::make_unique<CVedivovView>(7, os::text::FromUtf8(path));
+        view->SetPeriod(2, Day(2024, 3, 1), Day(2024, 12, 31));
+        view->OnInitialUpdate();
+        view->FireTimer(kLoadTimer);
+        ASSERT_TRUE(view->IsModelLoaded());
+        data.entities = {Entity(L"0", L"Q1", Day(2024, 3, 10), Day(2024, 3, 20), 2),
+                         Entity(L"0", L"M1", Day(2024, 3, 5), Day(2024, 3, 12), 1)};
+        q1Own = Model().Get(Model().Find(kQ1))->attrs.colour[scene::kFace];
+    }
+    void TearDown() override { ResetVedivovEnv(); }
+    static VedivovEntityView Entity(const wchar_t* group, const wchar_t* component, COleDateTime first,
+                                    COleDateTime second, int state)
+    {
+        VedivovEntityView e;
+        e.strText1 = group;
+        e.strText2 = component;
+        e.dtFirst = first;
+        e.dtSecond = second;
+        e.nState = state;
+        return e;
+    }
+    scene::Scene& Model() { return view->GetHoopsBaseView()->GetModel(); }
+    Look LookOf(const char* path)
+    {
+        const long key = Model().Find(path);
+        std::vector<long> hidden;
+        view->GetQXUnShowEntity(hidden);
+        if (std::find(hidden.begin(), hidden.end(), key) != hidden.end()) return Hidden;
+        const auto& colour = Model().Get(key)->attrs.colour[scene::kFace];
+        if (colour && *colour == (scene::Rgb{1, 0, 0})) return Red;
+        if (colour && *colour == (scene::Rgb{0, 1, 0})) return Green;
+        return Own;
+    }
+
+    DataStandIn data;
+    std::unique_ptr<CVedivovView> view;
+    std::optional<scene::Rgb> q1Own;
+};
+
+}  // namespace
+
+// Forward, backward, the period's end and back: each component's look and the counts of the step.
+TEST_F(VedivovViewSteps, ForwardBackwardAndTheEndStep)
+{
+    const struct {
+        COleDateTime t;
+        Look q1, m1, q2;
+        int red, green;
+    } steps[] = {
+        {Day(2024, 3, 1), Hidden, Hidden, Hidden, 0, 0},   // the period begin hides the model
+        {Day(2024, 3, 7), Hidden, Green, Hidden, 0, 1},    // M1 done early, planned later
+        {Day(2024, 3, 15), Red, Own, Hidden, 1, 0},        // Q1 planned done, not yet done; M1 planned
+        {Day(2024, 3, 25), Own, Own, Hidden, 0, 0},        // Q1 done
+        {Day(2024, 3, 15), Red, Own, Hidden, 0, 0},        // back: Q1 late again (already visible)
+        {Day(2024, 3, 8), Hidden, Green, Hidden, 0, 0},    // back past Q1's begin and M1's plan
+        {Day(2024, 12, 31), Own, Own, Own, 0, 0},          // the end shows what has no record
+        {Day(2024, 6, 1), Own, Own, Hidden, 0, 0},         // back from the end hides exactly that
+        {Day(2024, 12, 31), Own, Own, Own, 0, 0},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(std::string(os::text::ToUtf8(s.t.Format(L"%Y-%m-%d"))));
+        view->OnTimeChanged(s.t);
+        EXPECT_EQ(LookOf(kQ1), s.q1);
+        EXPECT_EQ(LookOf(kM1), s.m1);
+        EXPECT_EQ(LookOf(kQ2), s.q2);
+        EXPECT_EQ(view->GetLastRedCount(), s.red);
+        EXPECT_EQ(view->GetLastGreenCount(), s.green);
+    }
+    EXPECT_EQ(Model().Get(Model().Find(kQ1))->attrs.colour[scene::kFace], q1Own);
+}
+
+// A step that makes a red component visible: pause on red sends the pause, a red wait holds for its
+// seconds, and while the time was typed neither happens.
+TEST_F(VedivovViewSteps, ThePauseRuleOnAStep)
+{
+    int pauses = 0;
+    std::vector<int> holds;
+    view->SetPauseSink([&] { ++pauses; }, [&](int seconds) { holds.push_back(seconds); });
+    const struct {
+        VedivovPauseRules rules;
+        bool suppress;
+        int pauses;
+        std::vector<int> holds;
+    } cases[] = {
+        {{1, 0, 0, 0}, false, 1, {}},
+        {{0, 0, 3, 0}, false, 0, {3}},
+        {{1, 0, 3, 0}, true, 0, {}},
+    };
+    for (const auto& c : cases) {
+        pauses = 0;
+        holds.clear();
+        view->OnTimeChanged(Day(2024, 3, 1));
+        view->SetPauseRules(c.rules);
+        view->SetSuppressPause(c.suppress);
+        view->OnTimeChanged(Day(2024, 3, 15));  // Q1 red, M1 own
+        EXPECT_EQ(pauses, c.pauses);
+        EXPECT_EQ(holds, c.holds);
+    }
 }
