@@ -65,6 +65,43 @@ void CVedivovView::SetColorStyle(int style)
     Invalidate();
 }
 
+void CVedivovView::OnViewCommand(int id)
+{
+    if (!IsCommandEnabled(id)) return;
+    if (id == kCmdOperateBar) {
+        ShowOperateBar(!IsOperateBarShown());
+        return;
+    }
+    LogFunctionUse(m_proxyId, L"模型功能");
+    switch (id) {
+    case kCmdLookDown: SetLookDownView(); break;
+    case kCmdFront: SetFrontView(); break;
+    case kCmdSouthEast: SetSEView(); break;
+    case kCmdPan: OnPan(); break;
+    case kCmdOrbit: OnOrbit(); break;
+    default: break;
+    }
+}
+
+bool CVedivovView::IsCommandChecked(int id) const
+{
+    if (id == kCmdOperateBar) return IsOperateBarShown();
+    const QVIMViewer::View::HBaseView* hoops = GetHoopsBaseView();
+    const QVIMViewer::View::HBaseOperator* op = hoops ? hoops->GetOperator() : nullptr;
+    const std::string name = op ? op->GetName() : "";
+    return (id == kCmdPan && name == "HOpCameraPan") || (id == kCmdOrbit && name == "HOpCameraOrbit");
+}
+
+void C3DFloorBar::ToggleTree()
+{
+    if (!m_tree && m_hoops) {
+        m_tree = std::make_unique<QVIMViewer::Operation::CQXShowTree>(m_hoops);
+        m_tree->CreateTree(this);
+        m_tree->Initial();
+    }
+    ShowWindow(!IsWindowVisible());
+}
+
 VedivovPauseDecision DecidePause(const VedivovPauseRules& rules, int red, int green)
 {
     VedivovPauseDecision d;
@@ -192,8 +229,15 @@ bool CVedivovFrame::Build()
     m_navigation.AppendButton(kCmdNext, -1, L"下一步");
     m_navigation.AppendButton(kCmdSettings, -1, L"设置");
     AddBar(&m_navigation, uikit::DockSide::Bottom);
-    // The Gantt's display settings; the bar's mode box is not built yet.
+    // The Gantt's display settings; the bar's mode box is not built yet. The view's buttons follow,
+    // labelled by their tooltips.
     m_viewBar.AppendButton(kCmdGanttSettings, -1, L"显示设置");
+    const struct {
+        int id;
+        const wchar_t* text;
+    } viewButtons[] = {{kCmdLookDown, L"俯视"}, {kCmdFront, L"主视"}, {kCmdSouthEast, L"东南等轴测"},
+                       {kCmdPan, L"平移"},      {kCmdOrbit, L"旋转"}, {kCmdFloorTree, L"显示楼层"}};
+    for (const auto& b : viewButtons) m_viewBar.AppendButton(b.id, -1, b.text);
     AddTopBar(&m_viewBar);
     // The colour-style box belongs to the view toolbar; it stays hidden until the toolbar lays out
     // its own controls.
@@ -204,6 +248,8 @@ bool CVedivovFrame::Build()
     AddPane(&m_planTask, L"plantask", L"计划任务", uikit::DockSide::Left, uikit::Size{kFrameWidth / 2, 400});
     AddPane(&m_valueCurve, L"valuecurve", L"时间/造价曲线", uikit::DockSide::Left, uikit::Size{kFrameWidth / 2, 250});
     m_valueCurve.ShowWindow(GetVedivovEnv().hasRight && GetVedivovEnv().hasRight(kPriceRight));
+    AddPane(&m_floorBar, L"floortree", L"三维树结构", uikit::DockSide::Right, uikit::Size{220, 400});
+    m_floorBar.ShowWindow(false);
     IPropertyModule* property = GetVedivovEnv().property ? GetVedivovEnv().property() : nullptr;
     m_valueCurve.Init(m_proxyId, m_projType, m_timeType, property);
     SetView(m_view.get());
@@ -214,6 +260,8 @@ bool CVedivovFrame::Build()
     SetCommandHandler(kCmdPrevious, [this](int) { OnStep(false); });
     SetCommandHandler(kCmdNext, [this](int) { OnStep(true); });
     SetCommandHandler(kCmdGanttSettings, [this](int) { OnGanttSettings(); });
+    SetCommandHandler(kCmdOperateBar, kCmdOrbit, [this](int id) { m_view->OnViewCommand(id); });
+    SetCommandHandler(kCmdFloorTree, [this](int) { OnFloorTree(); });
     SetCommandHandler(kCmdSettings, [this](int) { OnSettings(); });
     SetCommandHandler(kCmdClose, [this](int) { Close(); });
     SetMessageHandler(WM_VEDIVOV_WINDOW_LOADED, [this](uintptr_t, intptr_t) { return OnWindowLoaded(); });
@@ -239,6 +287,7 @@ bool CVedivovFrame::Build()
     SetPaneWidth(&m_planTask, kFrameWidth - kFrameWidth / 2);
     SetPaneWidth(&m_valueCurve, kFrameWidth - kFrameWidth / 2);
     m_view->OnInitialUpdate();
+    m_floorBar.SetHoopsView(m_view->GetHoopsBaseView());
     m_gate->Open(this);
     if (IVedivovData* data = GetVedivovEnv().data()) {
         std::shared_ptr<CPostGate> gate = m_gate;
@@ -355,6 +404,14 @@ bool PeriodOfType(IVedivovData* data, int proxyId, int type, COleDateTime& start
     case 2: return data->GetWholePeriod(proxyId, start, end);
     default: return false;
     }
+}
+
+void CVedivovFrame::OnFloorTree()
+{
+    LogFunctionUse(m_proxyId, L"模型功能");
+    m_floorBar.SetHoopsView(m_view->GetHoopsBaseView());
+    m_floorBar.ToggleTree();
+    RecalcLayout();
 }
 
 void CVedivovFrame::OnGanttSettings()

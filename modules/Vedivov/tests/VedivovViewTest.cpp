@@ -176,3 +176,56 @@ TEST_F(VedivovViewSteps, ThePauseRuleOnAStep)
         EXPECT_EQ(holds, c.holds);
     }
 }
+
+// The view's commands: nothing before the model is loaded; each camera command logged "模型功能", pan
+// and orbit checked while their operator is the current one, the operate bar toggled unlogged.
+TEST_F(VedivovViewSteps, TheViewCommands)
+{
+    FunctionLogStandIn log;
+    GetVedivovEnv().functionLog = [&] { return &log; };
+    CVedivovView unloaded(7, L"");
+    unloaded.OnInitialUpdate();
+    EXPECT_FALSE(unloaded.IsCommandEnabled(kCmdPan));
+    unloaded.OnViewCommand(kCmdPan);
+    EXPECT_TRUE(log.records.empty());
+
+    const struct {
+        int id;
+        bool logged, pan, orbit, bar;
+    } commands[] = {
+        {kCmdLookDown, true, false, true, false},  // the viewer starts orbiting
+        {kCmdPan, true, true, false, false},
+        {kCmdOrbit, true, false, true, false},     {kCmdFront, true, false, true, false},
+        {kCmdSouthEast, true, false, true, false}, {kCmdOperateBar, false, false, true, true},
+        {kCmdOperateBar, false, false, true, false},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.id);
+        const size_t before = log.records.size();
+        EXPECT_TRUE(view->IsCommandEnabled(c.id));
+        view->OnViewCommand(c.id);
+        EXPECT_EQ(log.records.size(), before + (c.logged ? 1 : 0));
+        if (c.logged) {
+            EXPECT_EQ(log.records.back().function, L"模型功能");
+        }
+        EXPECT_EQ(view->IsCommandChecked(kCmdPan), c.pan);
+        EXPECT_EQ(view->IsCommandChecked(kCmdOrbit), c.orbit);
+        EXPECT_EQ(view->IsCommandChecked(kCmdOperateBar), c.bar);
+    }
+}
+
+// Pressing the floor tree twice makes the tree once and ends with the bar hidden.
+TEST_F(VedivovViewSteps, TheFloorTreeTwice)
+{
+    C3DFloorBar bar(kFloorBar);
+    bar.ShowWindow(false);
+    bar.SetHoopsView(view->GetHoopsBaseView());
+    bar.ToggleTree();
+    const auto* tree = bar.GetTree();
+    ASSERT_NE(tree, nullptr);
+    EXPECT_TRUE(bar.IsWindowVisible());
+    ASSERT_NE(tree->GetTreeCtrl(), nullptr);
+    bar.ToggleTree();
+    EXPECT_EQ(bar.GetTree(), tree);
+    EXPECT_FALSE(bar.IsWindowVisible());
+}

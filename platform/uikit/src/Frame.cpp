@@ -216,6 +216,7 @@ void Frame::PlaceAll()
         case DockSide::Right: info.Right(); break;
         case DockSide::Bottom: info.Bottom(); break;
         }
+        if (!pane.window->IsWindowVisible()) info.Hide();
         m_impl->aui.AddPane(w, info);
         m_impl->placed.push_back(w);
     }
@@ -355,6 +356,13 @@ void Frame::RecalcLayout()
         if (wxWindow* w = bar->GetPeer()) {
             wxAuiPaneInfo& info = m_impl->aui.GetPane(w);
             if (info.IsOk()) info.MinSize(w->GetBestSize()).BestSize(w->GetBestSize());
+        }
+    }
+    // A pane shows as its window is shown or hidden (ShowWindow).
+    for (const Pane& pane : m_panes) {
+        if (wxWindow* w = pane.window->GetPeer()) {
+            wxAuiPaneInfo& info = m_impl->aui.GetPane(w);
+            if (info.IsOk()) info.Show(pane.window->IsWindowVisible());
         }
     }
     m_impl->aui.Update();
