@@ -9,12 +9,16 @@
 #include <fstream>
 
 #include "AddinHost/AddinHost.h"
+#include "FerryLink/FerryLink.h"
+#include "FerryStubKit/StubRecord.h"
 #include "ModelStory/StoryScene.h"
 #include "Reservoir/IPermissionInfo.h"
 #include "Reservoir/IProjMng.h"
 #include "Reservoir/IVedivovData.h"
 #include "ServerTestKit/StoreQuery.h"
+#include "TestKit/InstallTree.h"
 #include "TestKit/LoopbackHttp.h"
+#include "TransferRecords/TransferRecords.h"
 #include "VedivovStandIns.h"
 #include "Waypoints/Waypoints.h"
 #include "SignInFixture.h"
@@ -139,6 +143,29 @@ TEST_F(VedivovScenario, DeclinedDownloadOpensWithoutAModelAndLoadsEveryWindow)
     CValueCurveBar& curves = frame->GetValueCurveBar();
     EXPECT_GT(curves.Chart().GetChart().GetSeriesCount(), 0);
     EXPECT_NE(curves.TextBox().GetWindowText().Find(L"(计划) :"), -1);
+}
+
+// Without the model on the machine, Yes to the download question hands one task to the transfer
+// manager (the stand-in, running) and opens no cockpit.
+TEST_F(VedivovScenario, YesToTheDownloadHandsOneTaskToTheTransferManager)
+{
+    TestKit::InstallTree install("kvx-vedivov-ferry");
+    ASSERT_TRUE(install.Ok());
+    FerryStubKit::StubRecord stub(install.Root() + "ferry-record");
+    ASSERT_TRUE(FerryStubKit::StubRecord::InstallAsFerry(install.ExeDir()));
+    stub.Apply();
+    ASSERT_TRUE(FerryLink::CFerryLink(os::text::FromUtf8(install.ExeDir())).FindFerryWindow().has_value());
+    uikit::ScriptedPrompter prompter;
+    prompter.ExpectBox(L"三维文件未下载,是否下载?", uikit::IDYES);
+    StVedivovItem item{kCivilSeries, L"土建预算", L"土建", L"模型一"};
+    EXPECT_FALSE(GetVedivov()->ShowVedivov(item));
+    EXPECT_FALSE(GetVedivov()->IsVedivovOpen());
+    EXPECT_TRUE(prompter.Failures().empty());
+    for (int i = 0; i < 100 && stub.Received().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(stub.Received().size(), 1u);
+    StDLInParam task;
+    ASSERT_TRUE(TextArchive::LoadFromText(stub.Payload(stub.Received().front()), task));
+    EXPECT_EQ(task.ProjKey, CString(std::to_wstring(kCivilSeries)));
 }
 
 // With series 1's model on the machine the cockpit loads it, plays the seeded components at 4X to the
