@@ -16,6 +16,8 @@
 #include "Reservoir/IProjMng.h"
 #include "Reservoir/IVedivovData.h"
 #include "ServerTestKit/StoreQuery.h"
+#include "SvcFiles/FileServGrp.h"
+#include "SwarmTestKit/EngineFetch.h"
 #include "TestKit/InstallTree.h"
 #include "TestKit/LoopbackHttp.h"
 #include "TransferRecords/TransferRecords.h"
@@ -54,6 +56,44 @@ void PlaceLocalModel(int series, const std::vector<uint8_t>& bytes)
         << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LocalFile><File ProjID=\"" << series << "\" ProjName=\""
         << os::text::ToUtf8(unit->ProjName) << "\" LocalPath=\"" << scene << "\" FileUUID=\"" << os::text::ToUtf8(unit->Md5)
         << "\"/></LocalFile>\n";
+}
+
+// The series' model as the transfer manager gets it: the file half's addresses for the series, the
+// download engine's fetch, and the finished download told to the local store, which records the file
+// in "3DFile.xml". False when a step failed.
+bool FetchModelAsTheTransferManagerDoes(int series, const std::string& baseUrl)
+{
+    const ProjectRecord* unit = GetProjMngObj()->FindProcessedUnitProj(series);
+    File_Serv::IGetSLProj3DServ* serv = GetFileServGrp()->GetSLProj3DServ(L"vedivov");
+    if (!unit || !serv) return false;
+    serv->GetInput()->SetPPID(series);
+    if (serv->Run(os::text::FromUtf8(baseUrl)) != 1) return false;
+    CString block, peer;
+    std::vector<CString> urls;
+    serv->GetOutput()->GetDLInfo(block, peer, urls);
+    const std::string bytes = SwarmTestKit::EngineFetch(block, urls, "vedivov-model");
+    if (bytes.size() < 16 || bytes[0] == '<') return false;
+    const CString path = GetWaypoints()->GetUserDataDir() + CString(std::to_wstring(series)) + L"EngExp.hsf";
+    // The user's record of local models, empty so far (the installation's template).
+    const CString records = GetWaypoints()->GetUserDataDir() + L"3DFile.xml";
+    if (!os::PathExists(records) && !os::WriteFile(records, std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LocalFile/>\n")))
+        return false;
+    if (!os::WriteFile(path, bytes)) return false;
+    StDLOverParam done;
+    done.ProjKey = CString(std::to_wstring(series));
+    done.ProjName = unit->ProjName;
+    done.FilePath = path;
+    done.ProjType = L"三维文件";
+    done.DLType = L"算量三维";
+    const std::string text = TextArchive::SaveToText(done);
+    os::COPYDATASTRUCT data;
+    data.dwData = FERRY_MSG_OPEN_READY;
+    data.cbData = static_cast<unsigned long>(text.size());
+    data.lpData = const_cast<char*>(text.data());
+    // The client hands the transfer manager's messages to the store and to its 3-D files in turn.
+    GetFerryMsg()->OnFerryMessage(&data);
+    GetQv3DFileXMsg()->OnFerryMessage(&data);
+    return true;
 }
 
 // Opens series 1's cockpit (declining a download when asked) and waits until every window is loaded.
@@ -168,12 +208,16 @@ TEST_F(VedivovScenario, YesToTheDownloadHandsOneTaskToTheTransferManager)
     EXPECT_EQ(task.ProjKey, CString(std::to_wstring(kCivilSeries)));
 }
 
-// With series 1's model on the machine the cockpit loads it, plays the seeded components at 4X to the
-// end (red and green ones among them), the Gantt's line following; a pause rule stops playback. The
-// screenshots: the cockpit mid-period, the item pop-up, the contrast tone, the Gantt's settings.
-TEST_F(VedivovScenario, WithTheModelOnTheMachineItPlaysTheSeededComponents)
+// With series 1's model fetched by the download engine from the file half and recorded by the local
+// store, the cockpit loads it, plays the seeded components at 4X to the end (red and green ones among
+// them), the Gantt's line following; a pause rule stops playback. The screenshots: the cockpit
+// mid-period, the item pop-up, the contrast tone, the Gantt's settings.
+TEST_F(VedivovScenario, WithTheModelFetchedItPlaysTheSeededComponents)
 {
-    PlaceLocalModel(kCivilSeries, ModelFixtureGen::DemoModelSceneBytes());
+    ASSERT_TRUE(FetchModelAsTheTransferManagerDoes(kCivilSeries, s_server->BaseUrl()));
+    std::string recorded;
+    ASSERT_TRUE(os::ReadFile(GetWaypoints()->GetUserDataDir() + L"3DFile.xml", recorded));
+    EXPECT_NE(recorded.find("EngExp.hsf"), std::string::npos);
     uikit::ScriptedPrompter prompter;
     CVedivovFrame* frame = OpenLoaded(prompter, false);
     ASSERT_NE(frame, nullptr);
