@@ -314,6 +314,15 @@ TEST_F(VedivovScenario, WithTheModelFetchedItPlaysTheSeededComponents)
         return uikit::IDCANCEL;
     });
     frame->OnGanttSettings();
+    // The cockpit's settings, cancelled.
+    prompter.ExpectDialog([](uikit::Dialog& dialog) {
+        const CString shot = os::text::FromUtf8(viewer_gui::Shot("VedivovSettings.png"));
+        EXPECT_TRUE(dialog.SaveScreenshot(shot));
+        viewer_gui::Settle();
+        EXPECT_TRUE(dialog.SaveScreenshot(shot));
+        return uikit::IDCANCEL;
+    });
+    frame->OnSettings();
     EXPECT_TRUE(prompter.Failures().empty());
 }
 
