@@ -85,11 +85,8 @@ bool FetchModelAsTheTransferManagerDoes(int series, const std::string& baseUrl)
     done.FilePath = path;
     done.ProjType = L"三维文件";
     done.DLType = L"算量三维";
-    const std::string text = TextArchive::SaveToText(done);
-    os::COPYDATASTRUCT data;
-    data.dwData = FERRY_MSG_OPEN_READY;
-    data.cbData = static_cast<unsigned long>(text.size());
-    data.lpData = const_cast<char*>(text.data());
+    std::string text;
+    const os::COPYDATASTRUCT data = ArchiveRecordMessage(FERRY_MSG_OPEN_READY, done, text);
     // The client hands the transfer manager's messages to the store and to its 3-D files in turn.
     GetFerryMsg()->OnFerryMessage(&data);
     GetQv3DFileXMsg()->OnFerryMessage(&data);
