@@ -405,8 +405,9 @@ CDataProcessDlg::CDataProcessDlg(CString historyPath)
     m_tab.MoveWindow(Rect{0, 0, size.cx, size.cy});
     m_curTask.Create(&m_tab);
     m_taskRec.Create(&m_tab);
-    m_tab.AddTab(&m_curTask, L"当前任务", 0, true);
-    m_tab.AddTab(&m_taskRec, L"历史记录", 1, true);
+    // The tabs carry no images: the tab window has no image list.
+    m_tab.AddTab(&m_curTask, L"当前任务", -1, true);
+    m_tab.AddTab(&m_taskRec, L"历史记录", -1, true);
     SetMessageHandler(WM_SIZE, [this](uintptr_t, intptr_t size) {
         m_tab.MoveWindow(Rect{0, 0, SizeOf(size).cx, SizeOf(size).cy});
         m_tab.RecalcLayout();
