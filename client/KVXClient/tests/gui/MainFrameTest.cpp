@@ -160,9 +160,15 @@ TEST_F(MainFrameTest, ShowsTheUserAndRunsTheSystemCommands)
     KVXClient::Neighbours parts;
     parts.transferManagerFolder = os::text::FromUtf8(noFerry.Path());
     KVXClient::Seams::SetStandIns(parts);
-    const wchar_t* missing[][2] = {{L"01000006", nullptr}, {L"01000013", L"本机处理任务"}};
+    const wchar_t* missing[][2] = {{L"01000006", nullptr}};
     for (const auto& [code, caption] : missing)
         if (caption) script.ExpectBox(CString(caption) + L"尚未安装，暂不能使用。", uikit::IDOK);
+    // The processing monitor is linked: its window opens with its two tabs.
+    script.ExpectDialog([](uikit::Dialog& d) {
+        EXPECT_EQ(d.GetTemplateId(), 11000);
+        EXPECT_EQ(d.GetWindowText(), L"本机处理任务");
+        return uikit::IDCANCEL;
+    });
     script.ExpectDialog([](uikit::Dialog& d) {
         EXPECT_EQ(static_cast<CAboutDlg&>(d).VersionLabel()->GetWindowText(), L"Tavrel Polvane 3.2.0.0");
         return uikit::IDOK;
@@ -170,6 +176,7 @@ TEST_F(MainFrameTest, ShowsTheUserAndRunsTheSystemCommands)
     frame.OnCommand(CommandId(frame, L"01000002"));
     frame.OnCommand(CommandId(frame, L"01000004"));
     for (const auto& [code, caption] : missing) frame.OnCommand(CommandId(frame, code));
+    frame.OnCommand(CommandId(frame, L"01000013"));
     frame.OnCommand(CommandId(frame, L"01000010"));
     KVXClient::Seams::SetStandIns({});
 
