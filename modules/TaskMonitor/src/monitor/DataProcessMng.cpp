@@ -79,7 +79,7 @@ void CDataProcessMng::Log(const CString& text)
 
 void CDataProcessMng::ShowProcessDlg()
 {
-    if (m_window) m_window->DoModal();
+    if (m_window) m_window->ShowModal();
 }
 
 bool CDataProcessMng::IsProcessing()

@@ -137,15 +137,17 @@ void CProcDetailCell::OnDrawValue(ItemPainter& painter, Rect rect)
     DrawCentred(painter, Shrunk(rect, 1), L"查看", kButtonText, false);
 }
 
-bool CProcDetailCell::OnClickValue(unsigned, Point)
+bool CProcDetailCell::OnClickValue(unsigned message, Point)
 {
+    if (message != WM_LBUTTONUP) return true;
     CDlgProcDetail detail(m_ppid, m_md5);
     detail.DoModal();
     return true;
 }
 
-bool CRecProcDetailCell::OnClickValue(unsigned, Point)
+bool CRecProcDetailCell::OnClickValue(unsigned message, Point)
 {
+    if (message != WM_LBUTTONUP) return true;
     CDlgProcDetail detail(m_lines);
     detail.DoModal();
     return true;
@@ -160,6 +162,7 @@ void CRecStatusCell::OnDrawValue(ItemPainter& painter, Rect rect)
 bool CRecStatusCell::OnClickValue(unsigned message, Point point)
 {
     if (m_result != kResultFailed) return GridItem::OnClickValue(message, point);
+    if (message != WM_LBUTTONUP) return true;
     uikit::MessageBox(ErrorMessageText(m_errCode), L"提示", MB_OK | MB_ICONWARNING);
     return true;
 }
@@ -424,16 +427,11 @@ bool CDataProcessDlg::OnInitDialog()
     return true;
 }
 
-void CDataProcessDlg::OnCancel()
+int CDataProcessDlg::ShowModal()
 {
+    const int code = DoModal();
     m_curTask.Close();
-    Dialog::OnCancel();
-}
-
-void CDataProcessDlg::OnOK()
-{
-    m_curTask.Close();
-    Dialog::OnOK();
+    return code;
 }
 
 }  // namespace TaskMonitor

@@ -43,6 +43,7 @@ class CProcDetailCell : public uikit::GridItem {
 public:
     CProcDetailCell(CString md5, int ppid) : m_md5(std::move(md5)), m_ppid(ppid) {}
     void OnDrawValue(uikit::ItemPainter& painter, uikit::Rect rect) override;
+    // The click opens the dialog once: on the release, which the kit reports for the first click too.
     bool OnClickValue(unsigned message, uikit::Point point) override;
     uikit::InPlaceEdit OnCreateInPlaceEdit() override { return {}; }
     CString GetLabel() const override { return L"查看"; }
@@ -177,11 +178,11 @@ public:
     CDlgCurTask& CurTaskTab() { return m_curTask; }
     CDlgTaskRec& TaskRecTab() { return m_taskRec; }
     uikit::TabWindow& Tab() { return m_tab; }
+    // Modal; the refresh timer stops however the window ends.
+    int ShowModal();
 
 protected:
     bool OnInitDialog() override;
-    void OnCancel() override;
-    void OnOK() override;
 
 private:
     uikit::TabWindow m_tab;
