@@ -69,6 +69,11 @@ public:
     void SetLimitText(int max) { m_limit = max; }
     // Without the text box's own context menu (cut, copy, paste of a password).
     void DisableContextMenu() { m_contextMenu = false; }
+    // A cue (EM_SETCUEBANNER): the text shown in the colour while the box is empty and unfocused.
+    void SetCueText(const CString& text, Colour colour);
+    const CString& GetCueText() const { return m_cue; }
+    Colour GetCueColour() const { return m_cueColour; }
+    bool IsCueShown() const;
     // What typing does: replaces the text (cut to the limit), puts the caret after it and notifies
     // the parent chain with the control's id.
     void Type(const CString& text);
@@ -103,6 +108,8 @@ private:
     bool m_readOnly = false;
     int m_limit = 0;
     bool m_contextMenu = true;
+    CString m_cue;
+    Colour m_cueColour = 0;
     bool m_wantReturn = false;
     bool m_wordWrap = false;
     int m_textPoints = 0;
