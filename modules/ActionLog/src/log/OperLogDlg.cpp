@@ -12,6 +12,7 @@ namespace {
 
 COperLogDlg* g_window = nullptr;
 
+constexpr unsigned WM_LAYOUT_TABS = 0x0400 + 0x72;
 constexpr int kLabelHeight = 18;
 constexpr int kControlHeight = 24;
 
@@ -85,14 +86,16 @@ COperLogDlg::COperLogDlg(LogSources sources)
                                                           &m_previous, &m_pageNo, &m_goTo, &m_next, &m_last})
         control->Create(this);
     m_tab.SetFont(L"微软雅黑", 13, 400, false, 134);
-    m_quantity.Create(&m_tab);
-    m_cost.Create(&m_tab);
     m_start.SetFormat(L"yyyy-MM-dd");
     m_end.SetFormat(L"yyyy-MM-dd");
     m_grid.SetUseLogger([this](const CString& f) { LogUse(f); });
 
     SetMessageHandler(WM_SIZE, [this](uintptr_t, intptr_t size) {
         LayOut(static_cast<int>(size & 0xFFFF), static_cast<int>((size >> 16) & 0xFFFF));
+        return intptr_t{0};
+    });
+    SetMessageHandler(WM_LAYOUT_TABS, [this](uintptr_t, intptr_t) {
+        m_tab.RecalcLayout();
         return intptr_t{0};
     });
     SetMessageHandler(WM_LOG_TREE_CLICKED, [this](uintptr_t, intptr_t) {
@@ -301,7 +304,9 @@ void COperLogDlg::LayOut(int width, int height)
 {
     const Rect tab{5, 5, 245, height - 5};
     m_tab.MoveWindow(tab);
-    m_tab.RecalcLayout();
+    // The tab control lays its pages out once the window is realised (a layout inside the first
+    // size event would select a page of a window not yet on screen).
+    PostMessage(WM_LAYOUT_TABS);
     // The top row, left to right.
     int x = tab.right;
     auto place = [&x](Window& control, int gap, int w, bool label) {
