@@ -669,3 +669,19 @@ TEST_F(ClientProcess, TheRibbonsProcessingButtonOpensTheMonitorWithTheTasksAndTh
     EXPECT_FALSE(client->Ended()) << client->Output();
     client->Kill();
 }
+
+// The shipped "UIAddin.ini" loads the operation-log module: its "操作日志" item of the "系统" menu opens
+// the log window, which the logging prompter reports.
+TEST_F(ClientProcess, TheOperationLogCommandOpensTheLogWindow)
+{
+    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
+    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
+                               {kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=01006001"});
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
+    const std::string window = "dialog 28001 \"操作日志\"";
+    for (int i = 0; i < 600 && client->Output().find(window) == std::string::npos && !client->Ended(); ++i) client->WaitForEnd(100);
+    EXPECT_NE(client->Output().find(window), std::string::npos) << client->Output();
+    EXPECT_EQ(client->Output().find("no ribbon button"), std::string::npos) << client->Output();
+    client->Kill();
+}
