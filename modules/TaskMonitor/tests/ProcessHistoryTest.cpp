@@ -131,3 +131,21 @@ TEST(RecTime, ChineseWeekdayFromOurOwnTable)
     EXPECT_EQ(RecTimeText(COleDateTime(2026, 12, 20, 23, 0, 0)), L"2026-12-20 星期日 23:00:00");
     EXPECT_EQ(RecTimeText(COleDateTime(2026, 12, 19, 0, 0, 0)), L"2026-12-19 星期六 00:00:00");
 }
+
+TEST_F(HistoryFile, ASaveReadsTheFileBackWhenSomethingElseChangedIt)
+{
+    CProcessHistory history(Path());
+    history.Load();
+    history.Append(Record(1, L"一"));
+    // Another writer leaves an element of its own beside the records: the next save keeps it.
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        << "<?xml version=\"1.0\" encoding=\"gb2312\"?><dataprocess version=\"1\"><note keep=\"yes\"/>"
+        << "<dprec projname=\"gone\" proxyid=\"9\"/></dataprocess>";
+    history.Append(Record(2, L"二"));
+    const std::string text = FileText(path);
+    EXPECT_NE(text.find("<note keep=\"yes\"/>"), std::string::npos) << text;
+    EXPECT_EQ(text.find("gone"), std::string::npos) << text;
+    CProcessHistory reread(Path());
+    reread.Load();
+    EXPECT_EQ(reread.Records().size(), 2u);
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -98,12 +99,28 @@ void CProcessHistory::RemoveRecords(int proxyid, const CString& projmd5)
                     m_records.end());
 }
 
+std::optional<CProcessHistory::Stamp> CProcessHistory::FileStamp() const
+{
+    std::error_code error;
+    const std::filesystem::path file(os::NativePath(m_path));
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (error) return std::nullopt;
+    const auto time = std::filesystem::last_write_time(file, error);
+    if (error) return std::nullopt;
+    return Stamp{size, static_cast<std::int64_t>(time.time_since_epoch().count())};
+}
+
 bool CProcessHistory::Save()
 {
     logcore::CSAutoLock hold(m_lock);
     std::unique_ptr<IXMLTree> tree;
-    CXMLTreeCreator::Allocate(tree);
-    if (!tree->LoadFile(m_path) || !tree->EnterNode(L"dataprocess")) {
+    // The file as the last save left it: its document is still at hand.
+    const std::optional<Stamp> stamp = FileStamp();
+    const bool reused = m_saved && stamp && *stamp == m_savedStamp;
+    if (reused) tree = std::move(m_saved);
+    m_saved.reset();
+    if (!reused) CXMLTreeCreator::Allocate(tree);
+    if (!(reused || tree->LoadFile(m_path)) || !tree->EnterNode(L"dataprocess")) {
         if (os::PathExists(m_path)) {
             const CString kept = m_path + L".bak";
             std::remove(os::NativePath(kept).c_str());
@@ -113,10 +130,17 @@ bool CProcessHistory::Save()
         if (!tree->LoadXml(CString(os::text::FromUtf8(kNewHistoryFile))) || !tree->EnterNode(L"dataprocess")) return false;
     }
     tree->SetAttribute(L"version", kVersion);
-    int count = 0;
+    int count = 0, all = -1;
     tree->GetChildCount(L"dprec", count);
-    for (int k = count - 1; k >= 0; --k)
-        if (tree->EnterChildAt(L"dprec", k)) tree->RemoveNode();
+    tree->GetChildNodeCount(all);
+    // A root holding records only is emptied at once; otherwise the records go one by one, from the
+    // last, and what else the root holds stays.
+    if (all == count) {
+        tree->RemoveAllChildren();
+    } else {
+        for (int k = count - 1; k >= 0; --k)
+            if (tree->EnterChildAt(L"dprec", k)) tree->RemoveNode();
+    }
     for (const StProcessRec& record : m_records) {
         if (!tree->AddChild(L"dprec", L"")) continue;
         tree->SetAttribute(L"rectime", record.rectime);
@@ -136,7 +160,12 @@ bool CProcessHistory::Save()
         }
         tree->GoParent();
     }
-    return tree->SaveFile(m_path);
+    if (!tree->SaveFile(m_path)) return false;
+    if (const std::optional<Stamp> written = FileStamp()) {
+        m_savedStamp = *written;
+        m_saved = std::move(tree);
+    }
+    return true;
 }
 
 std::vector<StProcessRec> CProcessHistory::Records() const

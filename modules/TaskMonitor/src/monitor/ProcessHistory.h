@@ -1,9 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "LogCore/CSLock.h"
+#include "XmlKit/IXMLTree.h"
 #include "ProcLogStore.h"
 #include "os/CString.h"
 #include "os/OleDateTime.h"
@@ -56,8 +60,20 @@ public:
     const CString& GetPath() const { return m_path; }
 
 private:
+    // The file's size and time as the last save left them.
+    struct Stamp {
+        std::uintmax_t size = 0;
+        std::int64_t time = 0;
+        bool operator==(const Stamp& o) const { return size == o.size && time == o.time; }
+    };
+    std::optional<Stamp> FileStamp() const;
+
     mutable logcore::CSLock m_lock;
     CString m_path;
+    // The document the last save wrote, reused while the file is as it left it (instead of reading
+    // it back before every save).
+    std::unique_ptr<IXMLTree> m_saved;
+    Stamp m_savedStamp;
     std::vector<StProcessRec> m_records;
     std::function<void()> m_listener;
 };
