@@ -146,6 +146,9 @@ TEST_F(LogWindow, OpeningQueriesOnceThenPagesFromRow101)
         uikit::RunPendingUiTasks();
         ASSERT_EQ(queries.size(), now + 1);
         EXPECT_EQ(queries.back()[2].vecFact, std::vector<std::wstring>{L"a-b"});
+        // Dropping the time list down is a use of "查找范围".
+        w.TimeChoice().DropDown();
+        EXPECT_EQ(uses.back(), L"查找范围");
         // Escape does not close the window.
         EXPECT_TRUE(w.PressKey(uikit::VK_ESCAPE));
         EXPECT_FALSE(w.IsEnded());

@@ -153,8 +153,11 @@ TEST_F(MonitorWindow, AFailedResultIsRedUnderlinedAndExplainsItsCode)
         }
         EXPECT_TRUE(red);
         EXPECT_TRUE(underline);
-        for (const uikit::PaintOp& op : grid.PaintCell(1, 6))
-            if (op.kind == uikit::PaintOp::Text) EXPECT_NE(op.colour, uikit::Rgb(255, 0, 0));
+        for (const uikit::PaintOp& op : grid.PaintCell(1, 6)) {
+            if (op.kind == uikit::PaintOp::Text) {
+                EXPECT_NE(op.colour, uikit::Rgb(255, 0, 0));
+            }
+        }
         // No error code: the box says so; a finished run's click shows nothing.
         grid.ClickCell(0, 6);
         grid.ClickCell(1, 6);
@@ -179,9 +182,14 @@ TEST_F(MonitorWindow, TheLiveDetailFollowsNewLinesAndKeepsThemWhenTheLogGoes)
         d.FireTimer(CDlgProcDetail::kLiveTimer);
         EXPECT_EQ(detail.Grid().GetRowCount(), 3);
         EXPECT_EQ(Cell(detail.Grid(), 2, 1), L"上传");
+        for (int i = 0; i < 40; ++i) CProcLogStore::Get().Add(4, L"d", L"分块");
+        d.FireTimer(CDlgProcDetail::kLiveTimer);
+        // The newest line is on view.
+        EXPECT_GT(detail.Grid().GetScrollRow(), 0);
+        EXPECT_GE(detail.Grid().GetScrollRow() + detail.Grid().GetVisibleRowCount(), detail.Grid().GetRowCount());
         CProcLogStore::Get().Erase(4, L"d");
         d.FireTimer(CDlgProcDetail::kLiveTimer);
-        EXPECT_EQ(detail.Grid().GetRowCount(), 3);
+        EXPECT_EQ(detail.Grid().GetRowCount(), 43);
         return uikit::IDCANCEL;
     });
     detail.DoModal();

@@ -295,6 +295,11 @@ uintptr_t ComboBox::GetItemData(int index) const
     return index >= 0 && index < GetCount() ? m_items[static_cast<size_t>(index)].data : 0;
 }
 
+void ComboBox::DropDown()
+{
+    if (IsWindowEnabled() && m_onDropDown) m_onDropDown();
+}
+
 void ComboBox::Choose(int index)
 {
     if (!m_enabled) return;
@@ -317,6 +322,10 @@ wxWindow* ComboBox::BuildPeer(wxWindow* parentPeer)
                              m_editable ? 0 : wxCB_READONLY);
     w->SetFont(KitFont());
     w->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& e) { Choose(e.GetSelection()); });
+    w->Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent& e) {
+        e.Skip();
+        DropDown();
+    });
     if (m_editable) {
         w->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
             if (m_syncing) return;

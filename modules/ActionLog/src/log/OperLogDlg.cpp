@@ -107,6 +107,7 @@ COperLogDlg::COperLogDlg(LogSources sources)
         return intptr_t{0};
     });
     SetCommandHandler(IDC_TIME_CHOICE, [this](int) { ApplyTimeChoice(); });
+    m_timeChoice.SetDropDownHandler([this] { LogUse(L"查找范围"); });
     SetCommandHandler(IDC_FIRST, [this](int) { Query(1); });
     SetCommandHandler(IDC_PREVIOUS, [this](int) { Query(m_page - 1); });
     SetCommandHandler(IDC_NEXT, [this](int) { Query(m_page + 1); });

@@ -228,7 +228,7 @@ void CDlgProcDetail::Update()
     for (size_t i = m_shown.size(); i < lines.size(); ++i) AddLineRow(lines[i]);
     m_shown = std::move(lines);
     m_grid.AdjustLayout();
-    m_grid.EnsureVisible(m_grid.GetRowCount() - 1);
+    m_grid.ScrollToBottom();
 }
 
 // ---- CDlgCurTask ----

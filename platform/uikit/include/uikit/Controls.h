@@ -138,6 +138,9 @@ public:
     // edit-change handler (a choice from the list is the command of the id instead).
     void Type(const CString& text);
     void SetEditChangeHandler(std::function<void()> handler) { m_onEditChange = std::move(handler); }
+    // The list dropping down (CBN_DROPDOWN): the user's opening of it, and its handler.
+    void DropDown();
+    void SetDropDownHandler(std::function<void()> handler) { m_onDropDown = std::move(handler); }
 
 protected:
     wxWindow* BuildPeer(wxWindow* parentPeer) override;
@@ -152,6 +155,7 @@ private:
     int m_sel = -1;
     bool m_editable;
     std::function<void()> m_onEditChange;
+    std::function<void()> m_onDropDown;
     bool m_syncing = false;  // the peer's text events come from our own change
 };
 
