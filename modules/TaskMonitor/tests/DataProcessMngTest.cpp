@@ -1,4 +1,5 @@
 #include <atomic>
+#include <fstream>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -181,6 +182,19 @@ TEST_F(Monitor, AProjectRunsThroughTheSchedulerIntoTheHistoryAndTheNotice)
     m.RemoveProject(7, L"abc");
     EXPECT_EQ(script.Count("Uploaded 7 abc"), 1);
     EXPECT_EQ(script.Count("Pause 7 abc"), 1);
+    // The log's writer appends every two seconds: the accepted project is there, the cost ones are not,
+    // and neither is the sign-in of the accepted one.
+    CString log;  // GBK on disk
+    ASSERT_TRUE(WaitFor([&] {
+        std::ifstream in(folder.Path() + "ClientDP.log", std::ios::binary);
+        log = os::text::FromGbk(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+        return log.find(L"上传完成, 工程ppid:7, 工程md5:abc") != std::wstring::npos &&
+               log.find(L"删除工程, 工程ppid:7, 工程md5:abc") != std::wstring::npos;
+    })) << os::text::ToUtf8(log);
+    EXPECT_NE(log.find(L"添加工程, 工程ppid:7, 工程md5:abc"), std::wstring::npos);
+    EXPECT_EQ(log.find(L"ppid:8"), std::wstring::npos);
+    EXPECT_EQ(log.find(L"ppid:9"), std::wstring::npos);
+    EXPECT_EQ(log.find(L"secret"), std::wstring::npos);
     m.Quit();
     const std::vector<std::string> calls = script.calls();
     ASSERT_GE(calls.size(), 2u);
