@@ -93,11 +93,21 @@ void Window::SetAlpha(int alpha)
 void Window::ShowWindow(bool show)
 {
     m_visible = show;
+    m_noActivate = false;
     if (m_bus) m_bus->SetVisible(show);
     if (m_peer) {
         m_peer->Show(show);
         if (m_peer->GetParent()) m_peer->GetParent()->Layout();
     }
+}
+
+void Window::ShowWithoutActivating()
+{
+    m_visible = true;
+    m_noActivate = true;
+    if (m_bus) m_bus->SetVisible(true);
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(m_peer)) top->ShowWithoutActivating();
+    else if (m_peer) m_peer->Show();
 }
 
 void Window::ShowAndActivate()

@@ -25,6 +25,7 @@
 #include "KVXClient/MsgTipQueue.h"
 #include "uikit/UiThread.h"
 #include "uikit/TipWindow.h"
+#include "uikit/Bitmaps.h"
 #include "uikit/Controls.h"
 #include "KVXClient/DlgModPsw.h"
 #include "KVXClient/MainFrame.h"
@@ -1105,6 +1106,15 @@ TEST(MsgTipDlgTest, FadesInStaysFadesOutAndHoldsUnderTheMouse)
     EXPECT_EQ(text(tip, CMsgTipDlg::IDC_STATE), L"下载完成！");
     EXPECT_EQ(text(tip, CMsgTipDlg::IDC_COMMAND), L"打开工程");
     EXPECT_TRUE(tip->GetDlgItem(CMsgTipDlg::IDC_COMMAND)->IsWindowVisible());
+    // A notice: the user's window keeps the activation.
+    EXPECT_TRUE(tip->IsShownWithoutActivating());
+    EXPECT_EQ(tip->GetPictureId(), 245);
+    EXPECT_FALSE(static_cast<uikit::StaticPicture*>(tip->GetDlgItem(CMsgTipDlg::IDC_PICTURE))->GetPicture().IsEmpty());
+    // The template's places: the button at the right, the texts right of the picture.
+    const uikit::Rect tipArea = tip->GetWindowRect();
+    EXPECT_GT(tip->GetDlgItem(CMsgTipDlg::IDC_COMMAND)->GetWindowRect().left - tipArea.left, tipArea.Width() / 2);
+    EXPECT_GT(tip->GetDlgItem(CMsgTipDlg::IDC_NAME)->GetWindowRect().left,
+              tip->GetDlgItem(CMsgTipDlg::IDC_PICTURE)->GetWindowRect().right);
     EXPECT_TRUE(tip->SaveScreenshot(CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../KVXClientToast.png"));
 
     // Fade in: 17 steps of 15 to opaque, then five seconds.
@@ -1150,8 +1160,28 @@ TEST(MsgTipDlgTest, FadesInStaysFadesOutAndHoldsUnderTheMouse)
     EXPECT_EQ(text(failed, CMsgTipDlg::IDC_NAME), L"工程文件：三号楼");
     EXPECT_EQ(text(failed, CMsgTipDlg::IDC_STATE), L"处理失败！");
     EXPECT_FALSE(failed->GetDlgItem(CMsgTipDlg::IDC_COMMAND)->IsWindowVisible());
+    EXPECT_EQ(failed->GetPictureId(), 253);
     EXPECT_TRUE(failed->SaveScreenshot(CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../KVXClientToastFailed.png"));
     ReleaseMsgTipQueue();
+}
+
+// The picture by kind and project type: kind 3 always the cost picture, kind 6 the failure set,
+// kind 4 the type of the project its key names, any other type the civil picture.
+TEST(MsgTipDlgTest, ThePictureFollowsTheKindAndTheProjectType)
+{
+    const struct {
+        int kind;
+        const wchar_t* type;
+        int picture;
+    } cases[] = {
+        {1, L"钢筋预算", 244}, {2, L"土建预算", 245}, {1, L"安装预算", 243}, {5, L"造价工程", 246}, {0, L"钢筋下料", 245},
+        {3, L"钢筋预算", 246}, {6, L"钢筋预算", 254}, {6, L"土建预算", 252}, {6, L"安装预算", 253}, {6, L"造价工程", 251},
+        {6, L"", 245},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CMsgTipDlg::PictureOfInfo(StMsgTipInfo{c.kind, L"1", L"甲", c.type}), c.picture) << c.kind << " " << os::text::ToUtf8(c.type);
+        EXPECT_FALSE(uikit::LoadBitmapPicture(c.picture, 0xFFFFFF).IsEmpty()) << c.picture;
+    }
 }
 
 // Every size change of the frame is its last size, which the exit stores; the user cannot make the
@@ -1415,6 +1445,14 @@ TEST_F(MainFrameTest, AToastFindsTheFileOfACivilPackage)
     script.ExpectBox(L"该工程文件不存在，请确认!", uikit::IDOK);
     EXPECT_FALSE(CMsgCmdReply::ResolveProjectFile(987999, L"土建预算", file));
     EXPECT_EQ(FailuresOf(script), "");
+
+    // A cockpit toast's picture is of the project its key names, whatever type the record says.
+    const ProjectRecord* unit = GetProjMngObj()->FindProcessedUnitProj(1);
+    ASSERT_NE(unit, nullptr);
+    const CString key(std::to_wstring(unit->ProxyId));
+    EXPECT_EQ(CMsgTipDlg::PictureOfInfo(StMsgTipInfo{4, key, unit->ProjName, L"造价工程"}),
+              CMsgTipDlg::PictureOfInfo(StMsgTipInfo{1, key, unit->ProjName, unit->ProjType}));
+    EXPECT_EQ(CMsgTipDlg::PictureOfInfo(StMsgTipInfo{4, L"987999", L"甲", L"钢筋预算"}), 245);
     frame.ExitSequence();
 }
 

@@ -240,3 +240,19 @@ TEST(KitAdditionsOnScreen, EachScreenPictureShowsTheScreenAsItIsThen)
     ASSERT_EQ(first.width, area.Width());
     EXPECT_NE(first.rgba, second.rgba);
 }
+
+// A modeless dialog made and deleted before the events ran (a toast released at once): its queued
+// layout finds the dialog gone instead of reaching freed memory.
+TEST(KitAdditionsOnScreen, ADialogDeletedBeforeItsLayoutRanLeavesNothingToRun)
+{
+    for (int i = 0; i < 3; ++i) {
+        auto dialog = std::make_unique<Dialog>(0, L"提醒");
+        dialog->SetInitialSize(Size{200, 100});
+        dialog->AddControl(std::make_unique<StaticText>(1, L"下载完成！"), 0);
+        dialog->CreateModeless(nullptr);
+        dialog->ShowWithoutActivating();
+        ASSERT_NE(dialog->GetPeer(), nullptr);
+        dialog.reset();
+    }
+    PumpEvents();
+}
