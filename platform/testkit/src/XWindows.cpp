@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 
 #include <memory>
+#include <string>
 
 namespace TestKit::xwindows {
 namespace {
@@ -106,6 +107,57 @@ bool AskToClose(unsigned long window)
     XSendEvent(d.get(), window, False, NoEventMask, &event);
     XSync(d.get(), False);
     return true;
+}
+
+bool IsMapped(unsigned long window)
+{
+    DisplayPtr d(XOpenDisplay(nullptr));
+    if (!d) return false;
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(d.get(), window, &attributes) && attributes.map_state == IsViewable;
+}
+
+bool Iconify(unsigned long window)
+{
+    DisplayPtr d(XOpenDisplay(nullptr));
+    if (!d) return false;
+    const Atom wmState = XInternAtom(d.get(), "WM_STATE", False);
+    const long state[2] = {IconicState, None};
+    XChangeProperty(d.get(), window, wmState, wmState, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(state), 2);
+    XUnmapWindow(d.get(), window);
+    XSync(d.get(), False);
+    return true;
+}
+
+TrayOwner::TrayOwner()
+{
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return;
+    display_ = d;
+    window_ = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    const std::string name = "_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(d));
+    const Atom selection = XInternAtom(d, name.c_str(), False);
+    XSetSelectionOwner(d, selection, window_, CurrentTime);
+    owns_ = XGetSelectionOwner(d, selection) == window_;
+    // Tell the clients that watch for a tray manager, as one announces itself.
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = DefaultRootWindow(d);
+    event.xclient.message_type = XInternAtom(d, "MANAGER", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = static_cast<long>(selection);
+    event.xclient.data.l[2] = static_cast<long>(window_);
+    XSendEvent(d, DefaultRootWindow(d), False, StructureNotifyMask, &event);
+    XSync(d, False);
+}
+
+TrayOwner::~TrayOwner()
+{
+    if (!display_) return;
+    auto* d = static_cast<Display*>(display_);
+    XDestroyWindow(d, window_);
+    XCloseDisplay(d);
 }
 
 }  // namespace TestKit::xwindows

@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include <glib-unix.h>
+#include <wx/dialog.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/window.h>
@@ -98,7 +99,11 @@ void Window::ShowWindow(bool show)
     m_noActivate = false;
     if (m_bus) m_bus->SetVisible(show);
     if (m_peer) {
-        m_peer->Show(show);
+        // A modal dialog hidden on screen keeps its modal run, as a hidden modal window of the design
+        // does (a program that is one dialog goes into the tray); wx's dialog would end the run.
+        auto* dialog = dynamic_cast<wxDialog*>(m_peer);
+        if (!show && dialog && dialog->IsModal()) dialog->wxTopLevelWindow::Show(false);
+        else m_peer->Show(show);
         if (m_peer->GetParent()) m_peer->GetParent()->Layout();
     }
 }

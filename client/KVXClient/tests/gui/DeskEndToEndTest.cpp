@@ -488,10 +488,13 @@ TEST_F(DeskEndToEnd, FerryKilledMidUploadAndMidDownloadFinishesEachTransfer)
     frame.ExitSequence();
 }
 
-// "上传下载" on the ribbon starts the build's transfer manager and brings its window up; pressed
-// again, the running one is raised and no second one starts.
-TEST_F(DeskEndToEnd, TheTransferCommandStartsFerryAndRaisesItAgain)
+// "上传下载" on the ribbon starts the build's transfer manager and brings its window up; minimised
+// into the tray (the display has a notification area for this test), it is brought up again by the
+// command, and no second one starts.
+TEST_F(DeskEndToEnd, TheTransferCommandStartsFerryAndRaisesItFromTheTray)
 {
+    const TestKit::xwindows::TrayOwner tray;
+    ASSERT_TRUE(tray.Owns());
     CMainFrame frame;
     ASSERT_TRUE(frame.Create());
     uikit::PumpEvents();
@@ -499,13 +502,23 @@ TEST_F(DeskEndToEnd, TheTransferCommandStartsFerryAndRaisesItAgain)
     Press(frame, L"01000006");
     std::optional<os::bus::WindowRef> ferry;
     ASSERT_TRUE(PumpUntil([&] { return (ferry = os::bus::FindWindow(FerryLink::kFerryTitle)).has_value(); }));
-    EXPECT_TRUE(PumpUntil([] { return TestKit::xwindows::FindTopLevel(U(FerryLink::kFerryTitle)).has_value(); }));
+    std::optional<unsigned long> window;
+    ASSERT_TRUE(PumpUntil([&] {
+        window = TestKit::xwindows::FindTopLevel(U(FerryLink::kFerryTitle));
+        return window && TestKit::xwindows::IsMapped(*window);
+    }));
+
+    // Minimised: into the tray, hidden from the bus's search of visible windows.
+    ASSERT_TRUE(TestKit::xwindows::Iconify(*window));
+    ASSERT_TRUE(PumpUntil([] { return os::bus::FindWindows(FerryLink::kFerryTitle).empty(); }, 15000));
+    EXPECT_TRUE(os::bus::FindWindow(FerryLink::kFerryTitle));
+    EXPECT_FALSE(TestKit::xwindows::IsMapped(*window));
+
     Press(frame, L"01000006");
-    PumpUntil([] { return false; }, 1000);
+    EXPECT_TRUE(PumpUntil([&] { return os::bus::FindWindows(FerryLink::kFerryTitle).size() == 1 && TestKit::xwindows::IsMapped(*window); }));
     const std::vector<os::bus::WindowRef> running = os::bus::FindWindows(FerryLink::kFerryTitle);
     ASSERT_EQ(running.size(), 1u);
     EXPECT_EQ(running[0].pid, ferry->pid);
-    EXPECT_TRUE(TestKit::xwindows::FindTopLevel(U(FerryLink::kFerryTitle)));
     frame.ExitSequence();
 }
 

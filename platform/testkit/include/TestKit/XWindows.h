@@ -18,5 +18,27 @@ std::optional<std::pair<int, int>> PositionOf(unsigned long window);
 bool Resize(unsigned long window, int width, int height);
 // Sends WM_DELETE_WINDOW, as the close box of a window manager does; false without a display.
 bool AskToClose(unsigned long window);
+// True while the window is mapped and shown (its map state is viewable).
+bool IsMapped(unsigned long window);
+// Iconifies the window as a window manager without _NET_WM_STATE_HIDDEN does: WM_STATE iconic, then
+// unmapped (the toolkit takes that for the user's minimise); false without a display.
+bool Iconify(unsigned long window);
+
+// A notification area as the toolkits look for one: while the object lives, a window of its own owns
+// the screen's "_NET_SYSTEM_TRAY_S<n>" selection (docking requests are left unanswered), so a program
+// that minimises into the tray does so. Owns() is false without a display.
+class TrayOwner {
+public:
+    TrayOwner();
+    ~TrayOwner();
+    TrayOwner(const TrayOwner&) = delete;
+    TrayOwner& operator=(const TrayOwner&) = delete;
+    bool Owns() const { return owns_; }
+
+private:
+    void* display_ = nullptr;
+    unsigned long window_ = 0;
+    bool owns_ = false;
+};
 
 }  // namespace TestKit::xwindows

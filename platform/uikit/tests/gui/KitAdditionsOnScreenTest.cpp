@@ -300,3 +300,26 @@ TEST(KitAdditionsOnScreen, ABusMessageIsServedWhileAHandlerHoldsAModalDialog)
     EXPECT_EQ(second, 2);
     EXPECT_EQ(first, 1);
 }
+
+// A modal dialog on screen that hides itself (a program that is one dialog, minimised into the tray)
+// stays in its modal run until it is ended; shown again, it ends as usual.
+TEST(KitAdditionsOnScreen, AModalDialogHiddenOnScreenKeepsItsRun)
+{
+    Dialog dialog(0, L"上传下载");
+    dialog.SetInitialSize(Size{240, 120});
+    bool stillRunning = false;
+    unsigned step = 0;
+    dialog.SetTimer(1, 100, [&] {
+        if (step == 0) dialog.ShowWindow(false);
+        if (step == 3) {
+            stillRunning = !dialog.IsEnded();
+            dialog.ShowWindow(true);
+        }
+        if (step == 5) dialog.EndDialog(IDOK);
+        ++step;
+    });
+    EXPECT_EQ(dialog.RunOnScreen(), IDOK);
+    EXPECT_TRUE(stillRunning);
+    EXPECT_GE(step, 6u);
+    dialog.KillTimer(1);
+}
