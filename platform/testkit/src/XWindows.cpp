@@ -4,6 +4,12 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -127,6 +133,75 @@ bool Iconify(unsigned long window)
     XUnmapWindow(d.get(), window);
     XSync(d.get(), False);
     return true;
+}
+
+PrivateDisplay::PrivateDisplay()
+{
+    // The server's path is found before the fork: the child only execs.
+    std::string server;
+    const char* path = std::getenv("PATH");
+    for (std::string dirs = path ? path : "/usr/bin"; !dirs.empty() && server.empty();) {
+        const size_t colon = dirs.find(':');
+        const std::string candidate = dirs.substr(0, colon) + "/Xvfb";
+        if (::access(candidate.c_str(), X_OK) == 0) server = candidate;
+        dirs = colon == std::string::npos ? std::string() : dirs.substr(colon + 1);
+    }
+    if (server.empty()) return;
+    const int first = 300 + static_cast<int>(::getpid() % 400);
+    for (int n = first; n < first + 20 && name_.empty(); ++n) {
+        const std::string name = ":" + std::to_string(n);
+        if (::access(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), F_OK) == 0) continue;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int null = ::open("/dev/null", O_RDWR);
+            if (null >= 0) {
+                ::dup2(null, 1);
+                ::dup2(null, 2);
+            }
+            ::execl(server.c_str(), "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        if (child < 0) return;
+        // Up once a client can connect; a server that ended (the number was taken) tries the next.
+        for (int i = 0; i < 200; ++i) {
+            if (Display* d = XOpenDisplay(name.c_str())) {
+                XCloseDisplay(d);
+                name_ = name;
+                pid_ = child;
+                break;
+            }
+            int status = 0;
+            if (::waitpid(child, &status, WNOHANG) == child) break;
+            ::usleep(50000);
+        }
+        if (name_.empty() && ::waitpid(child, nullptr, WNOHANG) == 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
+    }
+}
+
+void PrivateDisplay::Use()
+{
+    if (!Ok() || used_) return;
+    if (const char* now = std::getenv("DISPLAY")) {
+        previous_ = now;
+        hadPrevious_ = true;
+    }
+    ::setenv("DISPLAY", name_.c_str(), 1);
+    used_ = true;
+}
+
+PrivateDisplay::~PrivateDisplay()
+{
+    if (used_) {
+        if (hadPrevious_) ::setenv("DISPLAY", previous_.c_str(), 1);
+        else ::unsetenv("DISPLAY");
+    }
+    if (pid_ > 0) {
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
 }
 
 TrayOwner::TrayOwner()

@@ -489,10 +489,14 @@ TEST_F(DeskEndToEnd, FerryKilledMidUploadAndMidDownloadFinishesEachTransfer)
 }
 
 // "上传下载" on the ribbon starts the build's transfer manager and brings its window up; minimised
-// into the tray (the display has a notification area for this test), it is brought up again by the
-// command, and no second one starts.
+// into the tray, it is brought up again by the command, and no second one starts. The transfer
+// manager runs on a display of this test's own, which has a notification area (the other tests'
+// display has none, and some of them count on that).
 TEST_F(DeskEndToEnd, TheTransferCommandStartsFerryAndRaisesItFromTheTray)
 {
+    TestKit::xwindows::PrivateDisplay display;
+    ASSERT_TRUE(display.Ok());
+    display.Use();
     const TestKit::xwindows::TrayOwner tray;
     ASSERT_TRUE(tray.Owns());
     CMainFrame frame;
@@ -520,6 +524,7 @@ TEST_F(DeskEndToEnd, TheTransferCommandStartsFerryAndRaisesItFromTheTray)
     ASSERT_EQ(running.size(), 1u);
     EXPECT_EQ(running[0].pid, ferry->pid);
     frame.ExitSequence();
+    KillFerry();
 }
 
 // A processing monitor in another program reports a project it handed to the server (7008): the
