@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -147,38 +148,39 @@ PrivateDisplay::PrivateDisplay()
         dirs = colon == std::string::npos ? std::string() : dirs.substr(colon + 1);
     }
     if (server.empty()) return;
-    const int first = 300 + static_cast<int>(::getpid() % 400);
-    for (int n = first; n < first + 20 && name_.empty(); ++n) {
-        const std::string name = ":" + std::to_string(n);
-        if (::access(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), F_OK) == 0) continue;
-        const pid_t child = ::fork();
-        if (child == 0) {
-            const int null = ::open("/dev/null", O_RDWR);
-            if (null >= 0) {
-                ::dup2(null, 1);
-                ::dup2(null, 2);
-            }
-            ::execl(server.c_str(), "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
-            ::_exit(127);
+    // The server takes a free number itself and writes it once it accepts clients.
+    int ready[2];
+    if (::pipe2(ready, O_CLOEXEC) != 0) return;
+    const std::string fd = std::to_string(ready[1]);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::fcntl(ready[1], F_SETFD, 0);
+        const int null = ::open("/dev/null", O_RDWR);
+        if (null >= 0) {
+            ::dup2(null, 1);
+            ::dup2(null, 2);
         }
-        if (child < 0) return;
-        // Up once a client can connect; a server that ended (the number was taken) tries the next.
-        for (int i = 0; i < 200; ++i) {
-            if (Display* d = XOpenDisplay(name.c_str())) {
-                XCloseDisplay(d);
-                name_ = name;
-                pid_ = child;
-                break;
-            }
-            int status = 0;
-            if (::waitpid(child, &status, WNOHANG) == child) break;
-            ::usleep(50000);
-        }
-        if (name_.empty() && ::waitpid(child, nullptr, WNOHANG) == 0) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, nullptr, 0);
-        }
+        ::execl(server.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
     }
+    ::close(ready[1]);
+    if (child < 0) {
+        ::close(ready[0]);
+        return;
+    }
+    pid_ = child;
+    std::string number;
+    pollfd wait{ready[0], POLLIN, 0};
+    for (int i = 0; i < 100 && number.find('\n') == std::string::npos; ++i) {
+        if (::poll(&wait, 1, 100) <= 0) continue;
+        char buffer[16];
+        const ssize_t n = ::read(ready[0], buffer, sizeof(buffer));
+        if (n <= 0) break;
+        number.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(ready[0]);
+    if (number.find('\n') != std::string::npos) name_ = ":" + number.substr(0, number.find('\n'));
 }
 
 void PrivateDisplay::Use()

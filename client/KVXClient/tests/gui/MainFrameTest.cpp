@@ -53,6 +53,7 @@
 #include <fstream>
 #include <sstream>
 #include "TestKit/TempFolder.h"
+#include "TestKit/XWindows.h"
 #include "os/TextCodec.h"
 #include "UiParts/GUIRibbon.h"
 #include "uikit/Application.h"
@@ -1163,6 +1164,45 @@ TEST(MsgTipDlgTest, FadesInStaysFadesOutAndHoldsUnderTheMouse)
     EXPECT_EQ(failed->GetPictureId(), 253);
     EXPECT_TRUE(failed->SaveScreenshot(CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../KVXClientToastFailed.png"));
     ReleaseMsgTipQueue();
+}
+
+// "01000005" on screen: the kit's folder dialog titled "请选择下载工程所在文件夹：" comes up over the
+// frame (its picture left in the build folder); closed as a window manager closes it, it changes
+// nothing.
+TEST_F(MainFrameTest, TheDownloadFolderDialogOnScreen)
+{
+    CString download;
+    GetDownloadSetting()->GetDownloadDir(download);
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create());
+    uikit::PumpEvents();
+    const std::string title = "请选择下载工程所在文件夹：";
+    const std::string shot = std::string(KVX_BIN_DIR) + "/../KVXClientFolderDialog.png";
+    std::remove(shot.c_str());
+    bool saved = false;
+    bool closed = false;
+    int ticks = 0;
+    // The dialog runs modally: a UI timer looks for it, takes its picture once it has painted and
+    // closes it.
+    const unsigned timer = uikit::StartUiTimer(100, [&](unsigned) {
+        ++ticks;
+        const std::optional<unsigned long> box = TestKit::xwindows::FindTopLevel(title);
+        if (!box || closed || ticks < 8) return;
+        const auto place = TestKit::xwindows::PositionOf(*box);
+        const auto size = TestKit::xwindows::SizeOf(*box);
+        if (place && size)
+            saved = uikit::SaveScreenArea(uikit::Rect{place->first, place->second, place->first + size->first, place->second + size->second},
+                                          os::text::FromUtf8(shot));
+        closed = TestKit::xwindows::AskToClose(*box);
+    });
+    frame.OnCommand(CommandId(frame, L"01000005"));
+    uikit::StopUiTimer(timer);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(saved);
+    CString now;
+    GetDownloadSetting()->GetDownloadDir(now);
+    EXPECT_EQ(now, download);
+    frame.ExitSequence();
 }
 
 // The picture by kind and project type: kind 3 always the cost picture, kind 6 the failure set,

@@ -24,7 +24,7 @@ bool IsMapped(unsigned long window);
 // unmapped (the toolkit takes that for the user's minimise); false without a display.
 bool Iconify(unsigned long window);
 
-// An X display of the test's own (Xvfb on a free display number, local connections only), for what
+// An X display of the test's own (Xvfb on a number it finds free itself, local connections only), for what
 // must not reach the other tests that share the display: while the object lives, Use() points
 // $DISPLAY at it (so programs started then, and the functions here, meet it) and the destructor puts
 // $DISPLAY back and ends the server. Ok() is false when no server came up within 10 s.
