@@ -8,11 +8,13 @@
 #include <wx/combobox.h>
 #include <wx/dcclient.h>
 #include <wx/settings.h>
+#include <wx/statbmp.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "EditText.h"
+#include "PictureWx.h"
 #include "UiState.h"
 
 namespace uikit {
@@ -33,6 +35,25 @@ void StaticText::SyncPeer()
 {
     static_cast<wxStaticText*>(GetPeer())->SetLabel(ToWx(m_text));
     if (m_placed) ApplyLook();  // a placed text keeps its box instead of growing to its label
+}
+
+StaticPicture::StaticPicture(int id) : Window(id) {}
+
+void StaticPicture::SetPicture(const Picture& picture)
+{
+    m_picture = picture;
+    if (GetPeer()) SyncPeer();
+}
+
+wxWindow* StaticPicture::BuildPeer(wxWindow* parentPeer)
+{
+    return new wxStaticBitmap(parentPeer, wxID_ANY, m_picture.IsEmpty() ? wxBitmap() : ToWxBitmap(m_picture));
+}
+
+void StaticPicture::SyncPeer()
+{
+    static_cast<wxStaticBitmap*>(GetPeer())->SetBitmap(m_picture.IsEmpty() ? wxBitmap() : ToWxBitmap(m_picture));
+    if (m_placed) ApplyLook();
 }
 
 Button::Button(int id, const CString& text) : Window(id)

@@ -141,7 +141,8 @@ wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
         SendMessage(WM_SIZE, 0, static_cast<intptr_t>((client.x & 0xFFFF) | ((client.y & 0xFFFF) << 16)));
     });
     // Children are made by Realize after this returns; lay them out once they exist.
-    dlg->CallAfter([this] {
+    dlg->CallAfter([this, alive = std::weak_ptr<bool>(m_alive)] {
+        if (alive.expired()) return;
         auto* d = dynamic_cast<wxDialog*>(GetPeer());
         if (!d) return;
         auto* column = new wxBoxSizer(wxVERTICAL);

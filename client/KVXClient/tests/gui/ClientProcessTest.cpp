@@ -414,39 +414,60 @@ TEST_F(ClientProcess, TheLastReportShowsInTheMainViewAtStart)
     client->Kill();
 }
 
-// The running program on the bus under its title: a finished download sent by another program is
-// answered 1 and leaves the program running with its toast; its download-folder command asks through
-// the folder dialog (logged), with no "尚未安装".
+// The running program on the bus under its title, driven from outside as a user drives it: the
+// test module "KvxTestDriver" listed in "UIAddin.ini" records its registration and runs commands
+// of a code as a ribbon click does. A finished download of a demo project sent by another program is
+// answered 1, enters the local projects and shows its toast; the download-folder command asks
+// through the folder dialog (logged), with no "尚未安装".
 class ClientConnections : public ClientProcess {};
 
 TEST_F(ClientConnections, TheFrameAnswersTheBusAndRunsItsSystemCommands)
 {
+    ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
+    ASSERT_EQ(Oper()->LoadInitialData(), 1);
+    const ProjectRecord* demo = GetProjMngObj()->FindProcessedUnitProj(1);
+    ASSERT_NE(demo, nullptr);
+
+    const CString addins = os::text::FromUtf8(m_tree.ExeDir() + "config/UIAddin.ini");
+    const int listed = std::stoi(os::GetPrivateProfileString(L"count", L"count", L"0", addins).c_str());
+    ASSERT_TRUE(os::WritePrivateProfileString(L"addin", L"name" + CString(std::to_wstring(listed)), L"KvxTestDriver.dll", addins));
+    ASSERT_TRUE(os::WritePrivateProfileString(L"count", L"count", CString(std::to_wstring(listed + 1)), addins));
+    const std::string record = m_tree.Root() + "driver-record.txt";
+
     m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
     auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
-                               {kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=01000005"});
+                               {kLogPrompts[0], "KVX_TESTDRIVER_RECORD=" + record});
     ASSERT_TRUE(client);
     ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
-    const std::string folderDialog = "folder dialog (请选择下载工程所在文件夹：)";
-    for (int i = 0; i < 600 && client->Output().find(folderDialog) == std::string::npos && !client->Ended(); ++i)
-        client->WaitForEnd(100);
-    EXPECT_NE(client->Output().find(folderDialog), std::string::npos) << client->Output();
-    EXPECT_EQ(client->Output().find("尚未安装，暂不能使用"), std::string::npos) << client->Output();
+    // Registered by the add-in host among the module commands, ids from 40000.
+    const std::string registered = FileText(record);
+    ASSERT_EQ(registered.rfind("01006001 ", 0), 0u) << registered;
+    EXPECT_GE(std::stoi(registered.substr(9)), 40000) << registered;
 
     std::optional<os::bus::WindowRef> frame;
-    for (int i = 0; i < 300 && !frame; ++i) {
+    std::optional<os::bus::WindowRef> driver;
+    for (int i = 0; i < 300 && !(frame && driver); ++i) {
         frame = os::bus::FindWindow(L"Tavrel Polvane");
-        if (!frame) client->WaitForEnd(100);
+        driver = os::bus::FindWindow(L"KvxTestDriver");
+        if (!(frame && driver)) client->WaitForEnd(100);
     }
-    ASSERT_TRUE(frame) << client->Output();
+    ASSERT_TRUE(frame && driver) << client->Output();
+
     StDLOverParam done;
-    done.ProjKey = L"1";
-    done.ProjName = L"演示工程";
-    done.ProjType = L"土建预算";
+    done.ProjKey = CString(std::to_wstring(demo->ProjId));
+    done.ProjName = demo->ProjName;
+    done.GUID = demo->Guid;
+    done.MD5 = demo->Md5;
+    done.FilePath = os::text::FromUtf8(m_tree.Root() + "demo.kvx");
+    done.ProjType = demo->ProjType;
     done.DLType = L"打开工程";
     const std::string payload = TextArchive::SaveToText(done);
     const os::bus::SendResult answer = os::bus::SendMessageTimeout(*frame, FERRY_MSG_OPEN_READY, payload.data(), payload.size());
     ASSERT_TRUE(answer.Ok()) << client->Output();
     EXPECT_EQ(answer.reply, 1);
+    const std::string localProjects = FileText(UserDataFolder(m_tree.Root(), "admin") + "LocalProj.xml");
+    EXPECT_NE(localProjects.find("ProjID=\"" + std::to_string(demo->ProjId) + "\""), std::string::npos) << localProjects;
+    EXPECT_NE(localProjects.find(os::text::ToUtf8(demo->ProjName)), std::string::npos) << localProjects;
     // An unreadable processing notice is refused.
     const os::bus::SendResult refused = os::bus::SendMessageTimeout(*frame, FERRY_MSG_PROCESSED_LOCALLY, "22 x", 4);
     ASSERT_TRUE(refused.Ok()) << client->Output();
@@ -459,6 +480,24 @@ TEST_F(ClientConnections, TheFrameAnswersTheBusAndRunsItsSystemCommands)
         if (!toast) client->WaitForEnd(100);
     }
     EXPECT_TRUE(toast) << client->Output();
+
+    // Commands of a code, run as clicks: the module's own and the download folder's.
+    for (const std::string code : {"01006001", "01000005"}) {
+        const os::bus::SendResult ran = os::bus::SendMessageTimeout(*driver, 1, code.data(), code.size());
+        ASSERT_TRUE(ran.Ok()) << code << "\n" << client->Output();
+        EXPECT_GE(ran.reply, 40000) << code;
+    }
+    const std::string folderDialog = "folder dialog (请选择下载工程所在文件夹：)";
+    for (int i = 0; i < 600 && client->Output().find(folderDialog) == std::string::npos && !client->Ended(); ++i)
+        client->WaitForEnd(100);
+    EXPECT_NE(client->Output().find(folderDialog), std::string::npos) << client->Output();
+    EXPECT_EQ(client->Output().find("尚未安装，暂不能使用"), std::string::npos) << client->Output();
+    EXPECT_NE(FileText(record).find("run 01006001\n"), std::string::npos) << FileText(record);
+    // A code no module registered runs nothing.
+    const std::string unknown = "09999999";
+    const os::bus::SendResult none = os::bus::SendMessageTimeout(*driver, 1, unknown.data(), unknown.size());
+    ASSERT_TRUE(none.Ok());
+    EXPECT_EQ(none.reply, 0);
 
     // Resized through the X server and closed as a window manager closes it ("是否要退出软件?" gets
     // its default OK): the size is stored and the next start comes up at it.

@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "uikit/ImageList.h"
 #include "uikit/Window.h"
 
 // The basic controls of dialogs: static text, buttons, check and radio buttons, edit boxes,
@@ -17,6 +18,22 @@ public:
 protected:
     wxWindow* BuildPeer(wxWindow* parentPeer) override;
     void SyncPeer() override;
+};
+
+// A picture control (the design's static bitmap): the picture is plain state, drawn at the control's
+// top left on screen.
+class KVX_API StaticPicture : public Window {
+public:
+    explicit StaticPicture(int id = 0);
+    void SetPicture(const Picture& picture);
+    const Picture& GetPicture() const { return m_picture; }
+
+protected:
+    wxWindow* BuildPeer(wxWindow* parentPeer) override;
+    void SyncPeer() override;
+
+private:
+    Picture m_picture;
 };
 
 class KVX_API Button : public Window {

@@ -108,6 +108,8 @@ private:
     bool m_minimizeBox = false;
     bool m_resizable = true;
     KeyFilter m_keyFilter;
+    // Cleared when the dialog goes: its layout task may still be queued for a peer wx deletes later.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 }  // namespace uikit
