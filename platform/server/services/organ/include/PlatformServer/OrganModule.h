@@ -14,7 +14,7 @@ constexpr int kOrganSchemaVersion = 4;
 extern const char* const kOrganSchemaStep;
 // Units stored with a discipline word ("土建") as their project type get the type text the clients
 // compare ("土建预算").
-constexpr int kOrganKindTextStepVersion = 132;
+constexpr int kOrganKindTextStepVersion = 10;
 extern const char* const kOrganKindTextStep;
 
 // Adds the demo organisations, department details, items and unit models when missing.
