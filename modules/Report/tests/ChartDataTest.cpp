@@ -12,7 +12,7 @@ std::vector<std::wstring> Marks(const std::vector<TavrelKVX_DA::ChartItem>& item
     return marks;
 }
 
-const std::vector<CChartDataTransfer::AttrTitle> kAttributes = {{L"CB", L"成本", true}, {L"ZB", L"中标", false}};
+const std::vector<CChartDataTransfer::AttrTitle> kAttributes = {{L"CB", L"成本", true, {}}, {L"ZB", L"中标", false, {}}};
 
 }  // namespace
 

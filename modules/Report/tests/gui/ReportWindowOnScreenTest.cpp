@@ -71,3 +71,72 @@ TEST(ReportWindowOnScreen, TheLastReportFillsTheView)
     TestKit::Settle();
     EXPECT_EQ(f.window.GetChartDlg().GetLeft()->GetChart().GetCategory(), chart::kCategoryPie);
 }
+
+// The detail page of each discipline's report as the client shows such a last report, and the cost
+// analysis's overview on the fund table (the unit projects' totals and their cost components).
+TEST(ReportWindowOnScreen, EachDisciplinesDetailsAndTheCostComponents)
+{
+    ReportTestKit::OwnUserData user("report-gui-kinds");
+    ReportTestKit::Rights rights({ReportRights::kPriceRight});
+    ReportFrame f;
+    ASSERT_TRUE(f.frame.CreateFrame(uikit::Size{1100, 760}));
+    f.frame.ShowWindow(true);
+    TestKit::Settle();
+    const struct {
+        const wchar_t* shot;
+        CReportDataSerialization record;
+        const char* shown;  // a text of the report on show
+    } cases[] = {
+        {L"ReportDetailCost.png", ReportTestKit::CostDetail(), "其中"},
+        {L"ReportDetailRebar.png", ReportTestKit::RebarWeights(kTableSummary), "B12"},
+        {L"ReportDetailInstall.png", ReportTestKit::Installation(kAnalyseAzxhl, kTableSummary), "镀锌钢管"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(os::text::ToUtf8(c.shot));
+        std::string bytes;
+        ASSERT_TRUE(TextArchive::SaveToWideText(c.record, bytes));
+        ASSERT_TRUE(os::WriteFile(user.folder + CDataTransfer::kLastReportFile, bytes));
+        os::WritePrivateProfileString(L"status", L"tab", L"1", GetWaypoints()->GetUrlSettingFile());
+        f.window.ShowLastReport();
+        TestKit::Settle();
+        EXPECT_EQ(f.window.GetTabWindow().GetActiveTab(), CReportShow::kReportPage);
+        std::shared_ptr<const report::Generated> shown = f.window.GetReportDlg().GetViewer()->GetShown();
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(ReportTestKit::Contains(report::Dump(*shown), c.shown));
+        EXPECT_TRUE(f.frame.SaveScreenshot(TestKit::ShotPath(c.shot)));
+    }
+
+    // The cost analysis again, with its chart lists: 费用组成表 shows the totals and the components.
+    std::string bytes;
+    ASSERT_TRUE(TextArchive::SaveToWideText(ReportTestKit::CostDetail(), bytes));
+    ASSERT_TRUE(os::WriteFile(user.folder + CDataTransfer::kLastReportFile, bytes));
+    f.window.ShowLastReport();
+    CChartDataTransfer* chart = CChartDataTransfer::Instance();
+    chart->SetAnalyseType(kAnalyseZjqd);
+    const auto fund = [](const wchar_t* key, const wchar_t* name, double rgf, double clf, double jxf) {
+        TavrelKVX_DA::FundItem item;
+        item.projKey = key;
+        item.projName = name;
+        item.RgfPrice = rgf;
+        item.ClfPrice = clf;
+        item.JxfPrice = jxf;
+        item.GlfPrice = 0.08 * (rgf + clf + jxf);
+        item.LrfPrice = 0.05 * (rgf + clf + jxf);
+        item.SjfPrice = 0.03 * (rgf + clf + jxf);
+        item.SumPrice = rgf + clf + jxf + item.GlfPrice + item.LrfPrice + item.SjfPrice;
+        return item;
+    };
+    chart->Lists().fundInfo = {fund(L"11", L"住宅楼-土建", 120000, 360000, 40000), fund(L"12", L"住宅楼-安装", 60000, 150000, 10000)};
+    const auto item = ReportTestKit::ChartItem;
+    chart->Lists().project = {item(L"11", L"住宅楼-土建", 603200), item(L"12", L"住宅楼-安装", 255200)};
+    uikit::TabWindow& tab = f.window.GetTabWindow();
+    ASSERT_TRUE(tab.SetActiveTab(CReportShow::kChartPage));
+    f.window.GetChartDlg().ResetCharts();
+    TestKit::Settle();
+    ASSERT_EQ(f.window.GetChartDlg().GetKindCombo()->GetCount(), 3);
+    EXPECT_EQ(f.window.GetChartDlg().GetKindCombo()->GetLBText(2), L"费用组成表");
+    f.window.GetChartDlg().GetKindCombo()->Choose(2);
+    TestKit::Settle();
+    EXPECT_TRUE(f.window.GetChartDlg().GetLeft()->IsWindowVisible());
+    EXPECT_TRUE(f.frame.SaveScreenshot(TestKit::ShotPath(L"ReportChartFund.png")));
+}
