@@ -130,6 +130,8 @@ protected:
         m_serial->Unlock();
     }
     std::string Server() const { return os::text::ToUtf8(Address()); }
+    // A first start of admin's, which makes the user's data folder: that folder, empty when there is none.
+    std::string FirstStartsDataFolder(const std::vector<std::string>& env);
 
     std::unique_ptr<os::FileLock> m_serial;
 
@@ -358,6 +360,17 @@ std::string UserDataFolder(const std::string& root, const std::string& user)
     return {};
 }
 
+std::string ClientProcess::FirstStartsDataFolder(const std::vector<std::string>& env)
+{
+    m_handOff.event->Reset();
+    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
+    auto first = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())}, env);
+    if (!first) return {};
+    const bool up = m_handOff.event->Wait(60000);
+    first->Kill();
+    return up ? UserDataFolder(m_tree.Root(), "admin") : std::string();
+}
+
 std::string FileText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -377,15 +390,10 @@ TEST_F(ClientProcess, TheLastReportShowsInTheMainViewAtStart)
 {
     const std::string dump = m_tree.Root() + "report-dump.txt";
     const std::vector<std::string> env = {kLogPrompts[0], std::string(CReportShowDlg::kDumpVariable) + "=" + dump};
-    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
-    auto first = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())}, env);
-    ASSERT_TRUE(first);
-    ASSERT_TRUE(m_handOff.event->Wait(60000)) << first->Output();
-    first->Kill();
+    const std::string folder = FirstStartsDataFolder(env);
+    ASSERT_FALSE(folder.empty());
     // Without the files nothing ran.
     EXPECT_FALSE(fs::exists(dump));
-    const std::string folder = UserDataFolder(m_tree.Root(), "admin");
-    ASSERT_FALSE(folder.empty());
 
     std::string archive;
     ASSERT_TRUE(TextArchive::SaveToWideText(ReportTestKit::TwoProjectBill(kTableSummary), archive));
@@ -570,13 +578,7 @@ TEST_F(ClientProcess, TheRibbonsCockpitButtonOpensTheCockpitOnTheCheckedModel)
     ASSERT_NE(unit, nullptr);
     const std::string version = os::text::ToUtf8(unit->Md5);
 
-    // A first start makes the user's data folder.
-    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
-    auto first = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())}, kLogPrompts);
-    ASSERT_TRUE(first);
-    ASSERT_TRUE(m_handOff.event->Wait(60000)) << first->Output();
-    first->Kill();
-    const std::string folder = UserDataFolder(m_tree.Root(), "admin");
+    const std::string folder = FirstStartsDataFolder(kLogPrompts);
     ASSERT_FALSE(folder.empty());
     std::ofstream(folder + "OrgTree.xml", std::ios::binary) << CheckedQuantityTree({model});
     const std::string scene = folder + "cockpit-model.hsf";
@@ -705,12 +707,7 @@ TEST_F(ClientProcess, ANewAnalysisIsSavedExportedAndShownAgainAfterARestart)
         if (kinds[i] == L"土建预算" && all[i].name == L"预算模型") civil.push_back(all[i]);
     ASSERT_EQ(civil.size(), 2u);
 
-    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
-    auto first = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())}, kLogPrompts);
-    ASSERT_TRUE(first);
-    ASSERT_TRUE(m_handOff.event->Wait(60000)) << first->Output();
-    first->Kill();
-    const std::string folder = UserDataFolder(m_tree.Root(), "admin");
+    const std::string folder = FirstStartsDataFolder(kLogPrompts);
     ASSERT_FALSE(folder.empty());
     std::ofstream(folder + "OrgTree.xml", std::ios::binary) << CheckedQuantityTree(civil);
     std::ofstream(m_tree.ExeDir() + "config/UIAddin.ini") << "[count]\ncount=1\n[addin]\nname0=AnalysisProbe.dll\n";
