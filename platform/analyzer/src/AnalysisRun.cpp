@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cwchar>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -210,12 +211,12 @@ public:
         if (models.empty()) return NoModelCode(discipline);
         if (discipline == Discipline::kCost) return kind == 5 ? RunCostResources(selected, models) : RunCostBill(kind, selected, models);
         Areas areaOf;
-        if ((discipline == Discipline::kCivil || discipline == Discipline::kInstallation) && !ReadQuantityAreas(areas, areaOf))
-            return kAnalysisNoConnection;
+        if (!ReadQuantityAreas(areas, areaOf)) return kAnalysisNoConnection;
         if (kind == 15 || kind == 16) return RunCivilBill(kind, selected, models, keys, areaOf);
         if (kind == 17 || kind == 18) return RunCivilQuantities(selected, models, keys, areaOf);
         if (kind == 10 || kind == 11) return RunInstallBill(kind, selected, models, keys, areaOf);
         if (kind >= 12 && kind <= 14) return RunInstallItems(kind, selected, models, areaOf);
+        if (kind == 6 || kind == 7) return RunRebarBill(kind, selected, models, keys, areaOf);
         return kAnalysisFailed;
     }
 
@@ -322,31 +323,37 @@ private:
         return PutCivilResult(6, false, filters, models, keys, rows, areaOf);
     }
 
-    // Kinds 10 and 11: the installation bill or norm items with their texts, in the civil form. The
-    // installation service takes no time window: a "TimePt" filter is left out.
-    int RunInstallBill(int kind, const std::vector<StDimFilter>& selected, const std::vector<std::int64_t>& models,
-                       const std::vector<CString>& keys, const Areas& areaOf)
+    // The bill or norm items of a discipline's own item service, in the civil form.
+    struct ItemService {
+        int type;                 // the analysis type
+        const wchar_t* strType;   // the analysis's and the item lists' type
+        std::function<bool(const DARequest&, QDDEAnalysisResult&)> analyse;
+        std::function<bool(const std::vector<int>&, std::vector<CString>&)> libraries;
+        std::function<bool(std::vector<QDDEItemRecord*>&, const std::vector<int>&, const CString&)> items;
+    };
+
+    // Kinds 10 and 11 (installation) and 6 and 7 (rebar): the items with their texts, which come
+    // library by library. Neither service takes a time window: a "TimePt" filter is left out.
+    int RunItemServiceBill(const ItemService& service, const std::vector<StDimFilter>& selected,
+                           const std::vector<std::int64_t>& models, const std::vector<CString>& keys, const Areas& areaOf)
     {
         std::vector<StDimFilter> untimed;
         for (const StDimFilter& filter : selected)
             if (filter.name != L"TimePt") untimed.push_back(filter);
         DARequest request;
-        request.strType = kind == 10 ? L"安装清单" : L"安装定额";
+        request.strType = service.strType;
         request.conditions = untimed;
         request.attrs = keys;
         QDDEAnalysisResult analysis;
-        if (!GetDADataObj()->AZQDDEAnalysis(request, analysis)) return kAnalysisNoConnection;
+        if (!service.analyse(request, analysis)) return kAnalysisNoConnection;
         std::vector<int> ids;
         for (std::int64_t id : models) ids.push_back(static_cast<int>(id));
-        // The item texts come library by library.
-        ILensData* lens = GetLensDataObj();
         std::vector<CString> libraries;
-        bool named = kind == 10 ? lens->GetAZQDLib(ids, libraries) : lens->GetAZDELib(ids, libraries);
+        bool named = service.libraries(ids, libraries);
         std::map<std::wstring, QDDEItemRecord> textOf;
         for (const CString& library : libraries) {
             std::vector<QDDEItemRecord*> texts;
-            named = named && (kind == 10 ? lens->GetAZQDItem(texts, ids, library, keys)
-                                         : lens->GetAZDEItem(texts, ids, library, keys));
+            named = named && service.items(texts, ids, library);
             TakeTexts(texts, textOf);
         }
         if (!named) return kAnalysisNoConnection;
@@ -358,7 +365,39 @@ private:
             for (const AttrPriceRecord& price : info.attrPrices) row.prices[price.attr.GetString()] = price.price;
             rows.push_back(std::move(row));
         }
-        return PutCivilResult(kind == 10 ? 11 : 12, true, untimed, models, keys, rows, areaOf);
+        return PutCivilResult(service.type, true, untimed, models, keys, rows, areaOf);
+    }
+
+    int RunInstallBill(int kind, const std::vector<StDimFilter>& selected, const std::vector<std::int64_t>& models,
+                       const std::vector<CString>& keys, const Areas& areaOf)
+    {
+        ILensData* lens = GetLensDataObj();
+        const bool bill = kind == 10;
+        const ItemService service{
+            bill ? 11 : 12, bill ? L"安装清单" : L"安装定额",
+            [](const DARequest& request, QDDEAnalysisResult& out) { return GetDADataObj()->AZQDDEAnalysis(request, out); },
+            [lens, bill](const std::vector<int>& ids, std::vector<CString>& libs) {
+                return bill ? lens->GetAZQDLib(ids, libs) : lens->GetAZDELib(ids, libs);
+            },
+            [lens, bill, keys](std::vector<QDDEItemRecord*>& texts, const std::vector<int>& ids, const CString& library) {
+                return bill ? lens->GetAZQDItem(texts, ids, library, keys) : lens->GetAZDEItem(texts, ids, library, keys);
+            }};
+        return RunItemServiceBill(service, selected, models, keys, areaOf);
+    }
+
+    int RunRebarBill(int kind, const std::vector<StDimFilter>& selected, const std::vector<std::int64_t>& models,
+                     const std::vector<CString>& keys, const Areas& areaOf)
+    {
+        ILensData* lens = GetLensDataObj();
+        const wchar_t* type = kind == 6 ? L"钢筋清单" : L"钢筋定额";
+        const ItemService service{
+            kind == 6 ? 9 : 10, type,
+            [](const DARequest& request, QDDEAnalysisResult& out) { return GetDADataObj()->GetXKBQDDEAnalysis(request, out); },
+            [lens, type](const std::vector<int>& ids, std::vector<CString>& libs) { return lens->GetXKBLibList(ids, type, libs); },
+            [lens, type, keys](std::vector<QDDEItemRecord*>& texts, const std::vector<int>& ids, const CString& library) {
+                return lens->GetXKBQDDEList(ids, library, type, keys, texts);
+            }};
+        return RunItemServiceBill(service, selected, models, keys, areaOf);
     }
 
     // Kinds 12 (consumption), 14 (over-height) and 13 (accessories): a record per item with one
