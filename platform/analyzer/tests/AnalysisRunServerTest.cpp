@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 
 #include "Analyzer/Analyzer.h"
@@ -10,6 +11,9 @@
 #include "LoopbackPorts.h"
 #include "SelectionFilters.h"
 #include "SignInFixture.h"
+#include "TestKit/TempFolder.h"
+#include "os/Files.h"
+#include "os/TextCodec.h"
 
 using namespace TavrelKVX_DA;
 
@@ -523,5 +527,48 @@ TEST_F(AnalysisRunTest, InstallationItemKindsGiveRecordsWithAQuantityPerModel)
         GetChartData()->GetProjectValues(chart);
         ASSERT_EQ(chart.size(), 1u);
         EXPECT_GE(chart[0].value, quantity);
+    }
+}
+
+// The demo results under platform/analyzer/demo/, one per analysis of a demo project, named after the
+// project: each is what a run on the seed gives, and loading it puts that result in place again.
+// With KVX_WRITE_DEMO_RESULTS=1 the runs write them anew.
+TEST_F(AnalysisRunTest, DemoResultsAreWhatTheSeedGives)
+{
+    ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
+    GetAnalyzer()->SetAnalysisInfo({});
+    m_panel.models[L"土建预算"] = {1};
+    m_panel.models[L"安装预算"] = {2};
+    m_panel.models[L"钢筋预算"] = {3};
+    m_panel.costUnits = {{CostUnitId("1号楼土建工程"), 3, {}}};
+    const std::string series = "SELECT name FROM project_serial WHERE id = ";
+    const std::string cost = "SELECT s.name FROM zj_unit z JOIN unit_project u ON u.id = z.unit_id JOIN project p ON p.id = "
+                             "u.project_id JOIN project_serial s ON s.id = p.serial_id WHERE z.name = '1号楼土建工程'";
+    const struct {
+        int kind;
+        std::string project;  // the statement that names the demo project
+        const char* analysis;
+    } cases[] = {{15, series + "1", "土建清单"}, {16, series + "1", "土建定额"}, {17, series + "1", "土建工程量"},
+                 {10, series + "2", "安装清单"}, {12, series + "2", "安装耗量"}, {6, series + "3", "钢筋清单"},
+                 {3, cost, "造价清单"},          {5, cost, "造价资源"}};
+    const bool write = std::getenv("KVX_WRITE_DEMO_RESULTS") != nullptr;
+    TestKit::TempFolder dir("analyzer-demo");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.analysis);
+        ASSERT_EQ(Run(c.kind, {L"CB", L"ZB"}), kAnalysisOk);
+        const std::string name = One(c.project) + "-" + c.analysis + ".json";
+        const CString demo = CString(os::text::FromUtf8(std::string(KVX_ANALYZER_DEMO) + "/" + name));
+        const CString made = CString(os::text::FromUtf8(dir.Path() + name));
+        ASSERT_TRUE(SaveResultFile(write ? demo : made));
+        if (write) continue;
+        std::string expected, actual;
+        ASSERT_TRUE(os::ReadFile(demo, expected)) << name;
+        ASSERT_TRUE(os::ReadFile(made, actual));
+        EXPECT_EQ(actual, expected) << name;
+        SetAnalysisResult({});
+        ASSERT_TRUE(LoadResultFile(demo));
+        ASSERT_TRUE(SaveResultFile(made));
+        ASSERT_TRUE(os::ReadFile(made, actual));
+        EXPECT_EQ(actual, expected) << name;
     }
 }
