@@ -209,9 +209,10 @@ public:
         std::vector<std::int64_t> models;
         Select(discipline, kind, filters, selected, models);
         if (models.empty()) return NoModelCode(discipline);
-        if (discipline == Discipline::kCost) return kind == 5 ? RunCostResources(selected, models) : RunCostBill(kind, selected, models);
         Areas areaOf;
-        if (!ReadQuantityAreas(areas, areaOf)) return kAnalysisNoConnection;
+        if (!ReadAreas(discipline == Discipline::kCost, areas, areaOf)) return kAnalysisNoConnection;
+        if (discipline == Discipline::kCost)
+            return kind == 5 ? RunCostResources(selected, models, areaOf) : RunCostBill(kind, selected, models, areaOf);
         if (kind == 15 || kind == 16) return RunCivilBill(kind, selected, models, keys, areaOf);
         if (kind == 17 || kind == 18) return RunCivilQuantities(selected, models, keys, areaOf);
         if (kind == 10 || kind == 11) return RunInstallBill(kind, selected, models, keys, areaOf);
@@ -253,29 +254,37 @@ private:
         }
     }
 
-    // The floor areas of the quantity models the area inputs name, by model id.
-    using Areas = std::map<int, double>;
-    static bool ReadQuantityAreas(const std::vector<IProjAreaInput*>& inputs, Areas& areaOf)
+    // The areas of the models (quantity kinds: floor areas, through SvcSLCommon) or of the cost unit
+    // projects (through SvcProject) the area inputs name, by model or unit-project id.
+    using Areas = std::map<std::int64_t, double>;
+    static bool ReadAreas(bool cost, const std::vector<IProjAreaInput*>& inputs, Areas& areaOf)
     {
         DARequest request;
         for (IProjAreaInput* input : inputs) {
             if (!input) continue;
             std::vector<StDimFilter> own;
             input->GetSelectedAreas(own);
-            request.conditions.insert(request.conditions.end(), own.begin(), own.end());
+            for (StDimFilter& filter : own)
+                if (!filter.values.empty()) request.conditions.push_back(std::move(filter));
         }
         if (request.conditions.empty()) return true;
+        if (cost) {
+            std::vector<StZJProjArea> areas;
+            if (!GetDADataObj()->GetZJProjAreaInfo(request, areas)) return false;
+            for (const StZJProjArea& area : areas) areaOf[area.unitProjId] += area.area;
+            return true;
+        }
         std::vector<StSLProjArea> areas;
         if (!GetDADataObj()->GetSLProjAreaInfo(request, areas)) return false;
-        for (const StSLProjArea& area : areas) areaOf[static_cast<int>(area.nPpid)] += area.dArea;
+        for (const StSLProjArea& area : areas) areaOf[area.nPpid] += area.dArea;
         return true;
     }
 
-    // Each entry carries its model's area, marked with the entry's key.
+    // Each entry carries its model's or unit project's area, marked with the entry's key.
     static void PutAreas(AnalysisResult& result, const Areas& areaOf)
     {
         for (const ProjectEntry& entry : result.projects) {
-            auto area = areaOf.find(static_cast<int>(std::wcstol(entry.unitProjId.c_str(), nullptr, 10)));
+            auto area = areaOf.find(std::wcstoll(entry.unitProjId.c_str(), nullptr, 10));
             if (area != areaOf.end()) result.areaInfo.push_back({entry.key, entry.unitProjId, area->second});
         }
     }
@@ -606,7 +615,7 @@ private:
     // Kinds 3 and 4: a line per library and code, a heading line per chapter before its items (the
     // chapters of a library in the order first met); an entry per unit project; line funds and
     // unit-project funds from the six fees; the breakdown by library and chapter.
-    int RunCostBill(int kind, const std::vector<StDimFilter>& filters, const std::vector<std::int64_t>& units)
+    int RunCostBill(int kind, const std::vector<StDimFilter>& filters, const std::vector<std::int64_t>& units, const Areas& areaOf)
     {
         std::map<CString, std::vector<ZJQDDEEntry>> rowsByLib;
         if (!GetDADataObj()->StartZJQDDEAnalysis(CostConditions(filters, units), kind == 3 ? L"ZJQD" : L"ZJDE", rowsByLib))
@@ -698,13 +707,14 @@ private:
                                        f.ClfPrice, f.JxfPrice, f.GlfPrice, f.LrfPrice, f.SjfPrice});
         }
         FinishCharts(result, entryTotal);
+        PutAreas(result, areaOf);
         SetAnalysisResult(std::move(result));
         return kAnalysisOk;
     }
 
     // Kind 5: a line per resource in the order of the reply, its specification as the description;
     // an entry "<unit project>$ZJXHL" per unit project; the breakdown by resource type.
-    int RunCostResources(const std::vector<StDimFilter>& filters, const std::vector<std::int64_t>& units)
+    int RunCostResources(const std::vector<StDimFilter>& filters, const std::vector<std::int64_t>& units, const Areas& areaOf)
     {
         std::vector<XHLEntry*> items;
         const bool answered = GetDADataObj()->StartZJXHLAnalysis(CostConditions(filters, units), items);
@@ -743,6 +753,7 @@ private:
             result.lines.push_back(line);
         }
         FinishCharts(result, entryTotal);
+        PutAreas(result, areaOf);
         SetAnalysisResult(std::move(result));
         return kAnalysisOk;
     }

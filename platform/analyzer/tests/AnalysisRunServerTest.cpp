@@ -345,6 +345,15 @@ TEST_F(AnalysisRunTest, CostKindsGiveTypeLinesEntriesFundsAndChartLists)
         EXPECT_EQ(report->GetAnalyseType(), c.type);
         const CString civilKey = civil + c.suffix, installKey = install + c.suffix;
         EXPECT_EQ(EntryKeys(), (std::vector<CString>{civilKey, installKey}));
+        // Each unit project's area, marked with its entry (the cost tree's "UnitProjID" area filter).
+        std::vector<AreaItem> areas;
+        GetChartData()->GetAreaInfo(areas);
+        ASSERT_EQ(areas.size(), 2u);
+        for (size_t i = 0; i < areas.size(); ++i) {
+            const CString unit = i == 0 ? civil : install;
+            EXPECT_EQ(areas[i].mark, (i == 0 ? civilKey : installKey).GetString());
+            EXPECT_DOUBLE_EQ(areas[i].area, std::stod(One("SELECT area FROM unit_project WHERE id = " + os::text::ToUtf8(unit))));
+        }
 
         std::vector<AnalyseAttr> lines;
         LineValueMap values;
@@ -564,11 +573,11 @@ TEST_F(AnalysisRunTest, DemoResultsAreWhatTheSeedGives)
         std::string expected, actual;
         ASSERT_TRUE(os::ReadFile(demo, expected)) << name;
         ASSERT_TRUE(os::ReadFile(made, actual));
-        EXPECT_EQ(actual, expected) << name;
+        EXPECT_TRUE(actual == expected) << name << " differs from the run";
         SetAnalysisResult({});
         ASSERT_TRUE(LoadResultFile(demo));
         ASSERT_TRUE(SaveResultFile(made));
         ASSERT_TRUE(os::ReadFile(made, actual));
-        EXPECT_EQ(actual, expected) << name;
+        EXPECT_TRUE(actual == expected) << name << " differs from the run";
     }
 }
