@@ -6,6 +6,7 @@
 #include "Report/RECommonQDDE.h"
 #include "Report/ReportEvent.h"
 #include "ReportKit/Generated.h"
+#include "Golden.h"
 #include "ReportTestKit.h"
 #include "os/Profile.h"
 
@@ -305,5 +306,90 @@ TEST(RebarReport, SummariesAndTheComparisonsRowClasses)
         const std::string contrast = RunBill(ReportTestKit::RebarWeights(kTableContrast));
         EXPECT_EQ(RecordCount(contrast), c.records) << contrast;
         EXPECT_FALSE(ReportTestKit::Contains(contrast, "∮")) << contrast;
+    }
+}
+
+namespace {
+
+// A rebar joint result (analysis type 8): two lap types of one project on two floors, with the
+// comparison's "小计".
+CReportDataSerialization RebarJoints(int tableKind)
+{
+    CReportDataSerialization r;
+    r.analyseType = kAnalyseGjJoint;
+    r.reportType = tableKind;
+    r.SetRebarColumnWidth(1.8);
+    auto joint = [](const wchar_t* type, const wchar_t* floor, const wchar_t* lap, int count, int h, int v) {
+        TavrelKVX_DA::SteelJointSummary j;
+        j.Project = L"住宅楼";
+        j.Type = type;
+        j.Floor = floor;
+        j.JointType = lap;
+        j.JointCnt = count;
+        j.HSort = h;
+        j.VSort = v;
+        return j;
+    };
+    r.SteelJointSummaryData = {joint(L"3#20", L"1", L"电渣压力焊", 24, 1, 1), joint(L"3#25", L"2", L"直螺纹连接", 16, 2, 2)};
+    for (const auto& j : r.SteelJointSummaryData) {
+        TavrelKVX_DA::SteelJointContrast c;
+        static_cast<TavrelKVX_DA::SteelJoint&>(c) = j;
+        r.SteelJointContrastData.push_back(c);
+    }
+    TavrelKVX_DA::SteelJointContrast subtotal = r.SteelJointContrastData.back();
+    subtotal.JointType = L"小计";
+    subtotal.JointCnt = 40;
+    r.SteelJointContrastData.push_back(subtotal);
+    return r;
+}
+
+// The bill amounts at their edges and a long project name, which widens its columns.
+CReportDataSerialization BillEdges()
+{
+    CReportDataSerialization r = ReportTestKit::TwoProjectBill(kTableSummary);
+    r.ProjectList[1].ProjName = L"一个很长很长的商业综合体项目名称\n地下室-模型";
+    r.LineValue[2][0].SumPrice = -1e9;
+    r.LineValue[2][1].SumPrice = 0.004;
+    r.LineValue[3][0].SumPrice = -0.004;
+    return r;
+}
+
+}  // namespace
+
+// Every event class through the real engine, as the dumps checked in under tests/data/golden (run the
+// test program with --update-goldens to write them again).
+TEST(ReportDumps, EveryEventClassAsItsGolden)
+{
+    ReportTestKit::OwnUserData user("report-golden");
+    ReportTestKit::Rights rights({ReportRights::kPriceRight});
+    CReportDataSerialization quota = ReportTestKit::CostDetail();
+    quota.analyseType = kAnalyseZjde;
+    CReportDataSerialization resources = ReportTestKit::TwoProjectBill(kTableSummary);
+    resources.analyseType = kAnalyseZjxhl;
+    CReportDataSerialization quantities = ReportTestKit::TwoProjectBill(kTableContrast);
+    quantities.analyseType = kAnalyseTjgcl;
+    CReportDataSerialization oneProject = ReportTestKit::TwoProjectBill(kTableContrast);
+    oneProject.ProjectList.resize(1);
+    const std::pair<const char*, CReportDataSerialization> cases[] = {
+        {"rebar-contrast.txt", ReportTestKit::RebarWeights(kTableContrast)},
+        {"rebar-summary.txt", ReportTestKit::RebarWeights(kTableSummary)},
+        {"rebar-summary-spec.txt", ReportTestKit::RebarWeights(kTableFund)},
+        {"rebar-joint-contrast.txt", RebarJoints(kTableContrast)},
+        {"rebar-joint-summary.txt", RebarJoints(kTableSummary)},
+        {"cost-detail-bill.txt", ReportTestKit::CostDetail()},
+        {"cost-detail-norm.txt", quota},
+        {"bill-one-project.txt", oneProject},
+        {"bill-contrast.txt", ReportTestKit::TwoProjectBill(kTableContrast)},
+        {"bill-summary.txt", ReportTestKit::TwoProjectBill(kTableSummary)},
+        {"bill-edges.txt", BillEdges()},
+        {"general-resources.txt", resources},
+        {"general-quantities.txt", quantities},
+        {"install-contrast.txt", ReportTestKit::Installation(kAnalyseAzxhl, kTableContrast)},
+        {"install-summary.txt", ReportTestKit::Installation(kAnalyseAzxhl, kTableSummary)},
+        {"install-annex.txt", ReportTestKit::Installation(kAnalyseAzAnnex, kTableSummary)},
+    };
+    for (const auto& [golden, record] : cases) {
+        SCOPED_TRACE(golden);
+        reporttest::ExpectMatchesGolden(RunBill(record), golden);
     }
 }

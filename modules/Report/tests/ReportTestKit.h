@@ -185,6 +185,7 @@ inline CReportDataSerialization RebarWeights(int tableKind)
     CReportDataSerialization r;
     r.analyseType = kAnalyseGjWeight;
     r.reportType = tableKind;
+    r.SetRebarColumnWidth(1.8);  // the analysis's contrast width, kept as 1
     auto summary = [](const wchar_t* project, const wchar_t* type, const wchar_t* floor, double weight, int h, int v) {
         TavrelKVX_DA::SteelSummary s;
         s.Project = project;
