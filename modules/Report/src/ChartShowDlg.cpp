@@ -25,6 +25,9 @@ void CChartShowDlg::Init()
         view->Create(this);
         view->ShowWindow(false);
     }
+    m_grid = std::make_unique<CChartReportGridCtrl>();
+    m_grid->Create(this);
+    m_grid->ShowWindow(false);
     FillKindCombo();
     SelectPair(kTableContrast);
     SetCommandHandler(IDC_KIND, [this](int) { OnKindChange(); });
@@ -59,11 +62,10 @@ void CChartShowDlg::SelectPair(int kind)
 
 void CChartShowDlg::LayoutParts(int cx, int cy)
 {
-    if (!m_left || !m_right || cx <= 0 || cy <= 0) return;
-    // The grid's half stays free until the chart grid comes: the charts take the area under the combo.
-    const int top = 35;
-    m_left->MoveWindow(uikit::Rect{5, top, cx / 2 - 5, cy - 3});
-    m_right->MoveWindow(uikit::Rect{cx / 2 + 5, top, cx - 5, cy - 3});
+    if (!m_left || !m_right || !m_grid || cx <= 0 || cy <= 0) return;
+    m_grid->MoveWindow(uikit::Rect{5, 35, cx - 5, cy / 2 - 30});
+    m_left->MoveWindow(uikit::Rect{5, cy / 2 - 10, cx / 2 - 5, cy - 3});
+    m_right->MoveWindow(uikit::Rect{cx / 2 + 5, cy / 2 - 10, cx - 5, cy - 3});
 }
 
 void CChartShowDlg::ShowPair()
@@ -71,11 +73,13 @@ void CChartShowDlg::ShowPair()
     if (!m_left || !m_right || m_cleared) return;
     m_left->ShowWindow(true);
     m_right->ShowWindow(true);
+    if (m_grid) m_grid->ShowWindow(true);
 }
 
 void CChartShowDlg::HidePair()
 {
     if (!m_left || !m_right) return;
+    if (m_grid && m_cleared) m_grid->ShowWindow(false);
     m_left->ShowWindow(false);
     m_right->ShowWindow(false);
 }
@@ -85,6 +89,7 @@ void CChartShowDlg::ShowTableKind(int /*kind*/)
     if (!m_initialised) return;
     HidePair();
     SelectPair(CChartDataTransfer::Instance()->GetTableKind());
+    m_grid->RefreshGrid();
     m_left->RefreshChart();
     m_right->RefreshChart();
     const uikit::Rect r = GetWindowRect();

@@ -82,6 +82,7 @@ TEST(ChartPage, ClearedUntilReset)
     page.GetKindCombo()->Choose(1);
     EXPECT_EQ(CChartDataTransfer::Instance()->GetTableKind(), 0);
     EXPECT_FALSE(page.GetLeft()->IsWindowVisible());
+    EXPECT_FALSE(page.GetGrid()->IsWindowVisible());
 
     CChartDataTransfer::Instance()->SetAnalyseType(kAnalyseZjqd);
     CChartDataTransfer::Instance()->Lists().project = {ReportTestKit::ChartItem(L"", L"住宅楼", 25000)};
@@ -90,10 +91,16 @@ TEST(ChartPage, ClearedUntilReset)
     EXPECT_EQ(page.GetKindCombo()->GetCount(), 3);
     EXPECT_TRUE(page.GetLeft()->IsWindowVisible());
     EXPECT_NE(dynamic_cast<CProjCompChart*>(page.GetLeft()), nullptr);
+    // The grid above the pair holds the table kind's numbers: a column per project, the total row.
+    EXPECT_TRUE(page.GetGrid()->IsWindowVisible());
+    EXPECT_EQ(page.GetGrid()->GetColumnCount(), 2);
+    EXPECT_EQ(page.GetGrid()->GetRowCount(), 1);
     page.GetKindCombo()->Choose(1);
     EXPECT_EQ(CChartDataTransfer::Instance()->GetTableKind(), 1);
     EXPECT_NE(dynamic_cast<CProjSummayChart*>(page.GetLeft()), nullptr);
+    EXPECT_EQ(page.GetGrid()->GetColumnCount(), 3);
     window.ClearViews();
     EXPECT_TRUE(page.IsCleared());
     EXPECT_FALSE(page.GetLeft()->IsWindowVisible());
+    EXPECT_FALSE(page.GetGrid()->IsWindowVisible());
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Report/AnalysisCharts.h"
+#include "Report/ChartReportGrid.h"
 #include "uikit/Controls.h"
 #include "uikit/FormView.h"
 
@@ -31,6 +32,7 @@ public:
 
     bool IsCleared() const { return m_cleared; }
     CChartBase* GetLeft() const { return m_left; }
+    CChartReportGridCtrl* GetGrid() const { return m_grid.get(); }
     CChartBase* GetRight() const { return m_right; }
     uikit::ComboBox* GetKindCombo() const { return m_kind.get(); }
 
@@ -41,6 +43,7 @@ private:
     void HidePair();
 
     std::unique_ptr<uikit::ComboBox> m_kind;
+    std::unique_ptr<CChartReportGridCtrl> m_grid;
     std::unique_ptr<CChartBase> m_views[6];  // kinds 3 to 8
     CChartBase* m_left = nullptr;
     CChartBase* m_right = nullptr;
