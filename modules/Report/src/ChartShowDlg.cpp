@@ -3,6 +3,8 @@
 #include "Report/ChartDataTransfer.h"
 #include "Report/DataTransfer.h"
 #include "Report/ReportShow.h"
+#include "os/TextCodec.h"
+#include "uikit/ChartCtrl.h"
 #include "uikit/Dialog.h"
 
 CChartShowDlg::CChartShowDlg() : uikit::FormView(IDD) {}
@@ -37,7 +39,28 @@ void CChartShowDlg::Init()
         ShowPair();
         return 0;
     });
+    // A data point or its label under the pointer shows its category in the balloon at the pointer.
+    m_tip.Create(this);
+    SetMessageHandler(uikit::WM_CHART_MOUSE_TRACK, [this](uintptr_t, intptr_t data) {
+        const auto* n = reinterpret_cast<const uikit::ChartNotify*>(data);
+        if (!n || !n->ctrl || !(n->hit.kind & (chart::kHitDataPoint | chart::kHitDataLabel))) return 1;
+        const std::string category = n->ctrl->GetChart().GetCategoryText(0, n->hit.point);
+        m_tip.Show(PointTipText(CString(os::text::FromUtf8(category))));
+        return 1;
+    });
     m_initialised = true;
+}
+
+CString CChartShowDlg::PointTipText(const CString& category)
+{
+    std::wstring text;
+    int feeds = 0;
+    for (wchar_t c : std::wstring(category.GetString())) {
+        if (c == L'\n' && ++feeds % 2 == 1) continue;
+        text += c;
+    }
+    while (!text.empty() && text.back() == L' ') text.pop_back();
+    return CString(text);
 }
 
 void CChartShowDlg::FillKindCombo()

@@ -2,6 +2,8 @@
 
 #include "Report/ChartDataTransfer.h"
 #include "Report/ChartReportGrid.h"
+#include "Report/ChartShowDlg.h"
+#include "Report/XInfoTip.h"
 #include "Report/DataTransfer.h"
 #include "ReportTestKit.h"
 #include "uikit/GridItems.h"
@@ -157,4 +159,55 @@ TEST_F(ChartGrid, TheCostCompositionHasARowPerComponentAndNothingWithoutFunds)
     EXPECT_EQ(Cell(grid, 6, 0), L"综合合价");
     EXPECT_EQ(grid.GetRow(0)->GetItem(1)->GetValue().GetDouble(), 100);
     EXPECT_EQ(grid.GetRow(6)->GetItem(3)->GetValue().GetDouble(), 600);
+}
+
+// The balloon: shown after its delay with the tail's point on the anchor, hidden within a poll of
+// the pointer leaving that point by one pixel.
+TEST(ChartTip, ShownAfterItsDelayAndHiddenWhenThePointerMoves)
+{
+    CXInfoTip tip;
+    tip.Create(nullptr);
+    EXPECT_EQ(tip.GetFillColour(), uikit::Rgb(213, 228, 242));
+    EXPECT_EQ(tip.GetEdgeColour(), uikit::Rgb(157, 189, 216));
+    uikit::SetCursorPos(uikit::Point{400, 300});
+    tip.Show(L"土建预算预算-模型");
+    EXPECT_EQ(tip.GetAnchor().x, 400);
+    EXPECT_TRUE(tip.HasTimer(CXInfoTip::kShowTimer));
+    EXPECT_EQ(tip.GetTimerInterval(CXInfoTip::kShowTimer), 200u);
+    EXPECT_FALSE(tip.IsWindowVisible());
+
+    tip.FireTimer(CXInfoTip::kShowTimer);
+    EXPECT_FALSE(tip.HasTimer(CXInfoTip::kShowTimer));
+    EXPECT_TRUE(tip.IsWindowVisible());
+    ASSERT_TRUE(tip.HasTimer(CXInfoTip::kHideTimer));
+    EXPECT_EQ(tip.GetTimerInterval(CXInfoTip::kHideTimer), 100u);
+    uikit::Size size;
+    tip.Balloon(L"土建预算预算-模型", size);
+    const uikit::Size text = tip.GetTextExtent(L"土建预算预算-模型");
+    EXPECT_EQ(size.cx, text.cx + 24);
+    EXPECT_EQ(size.cy, text.cy + 20 + 25);
+    const uikit::Rect placed = tip.GetWindowRect();
+    EXPECT_EQ(placed.Width(), size.cx);
+    EXPECT_EQ(placed.left + size.cx - 12, 400) << "the tail's point on the anchor";
+    EXPECT_EQ(placed.top + size.cy - 25 + 15, 300);
+    EXPECT_TRUE(tip.GetWindowRgn().Contains(uikit::Point{size.cx - 14, size.cy - 25 + 5})) << "the tail below the body";
+    EXPECT_FALSE(tip.GetWindowRgn().Contains(uikit::Point{1, size.cy - 2}));
+
+    tip.FireTimer(CXInfoTip::kHideTimer);
+    EXPECT_TRUE(tip.IsWindowVisible());
+    uikit::SetCursorPos(uikit::Point{401, 300});
+    tip.FireTimer(CXInfoTip::kHideTimer);
+    EXPECT_FALSE(tip.IsWindowVisible());
+    EXPECT_FALSE(tip.HasTimer(CXInfoTip::kHideTimer));
+}
+
+TEST(ChartTip, TheTextOfAPointJoinsItsWrappedLines)
+{
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"土建预算\n预算-模型", L"土建预算预算-模型"},
+        {L"万科城市花\n园1号楼\n土建预算\n预算-成本", L"万科城市花园1号楼\n土建预算预算-成本"},
+        {L"abc  ", L"abc"},
+        {L"", L""},
+    };
+    for (const auto& [category, tip] : cases) EXPECT_EQ(CChartShowDlg::PointTipText(category), tip) << os::text::ToUtf8(category);
 }

@@ -4,6 +4,7 @@
 
 #include "Report/AnalysisCharts.h"
 #include "Report/ChartReportGrid.h"
+#include "Report/XInfoTip.h"
 #include "uikit/Controls.h"
 #include "uikit/FormView.h"
 
@@ -33,6 +34,10 @@ public:
     bool IsCleared() const { return m_cleared; }
     CChartBase* GetLeft() const { return m_left; }
     CChartReportGridCtrl* GetGrid() const { return m_grid.get(); }
+    CXInfoTip& GetTip() { return m_tip; }
+    // The tip of a data point: its category text without the first, third, ... line feed (two wrapped
+    // lines make one line of the tip) and without trailing spaces.
+    static CString PointTipText(const CString& category);
     CChartBase* GetRight() const { return m_right; }
     uikit::ComboBox* GetKindCombo() const { return m_kind.get(); }
 
@@ -44,6 +49,7 @@ private:
 
     std::unique_ptr<uikit::ComboBox> m_kind;
     std::unique_ptr<CChartReportGridCtrl> m_grid;
+    CXInfoTip m_tip;
     std::unique_ptr<CChartBase> m_views[6];  // kinds 3 to 8
     CChartBase* m_left = nullptr;
     CChartBase* m_right = nullptr;
