@@ -110,6 +110,10 @@ int CChartReportGridCtrl::CalcColumnWidth(const CString& text) const
 
 void CChartReportGridCtrl::CommonSetUp()
 {
+    RemoveAll();
+    DeleteAllColumns();
+    ClearProcessingColumns();
+    m_columnOf.clear();
     GetColumnsInfo().SetHeaderLineCount(2);
     EnableHeader(true, 8);
     EnableRowHeader(true, 8, 30);
@@ -152,18 +156,19 @@ void CChartReportGridCtrl::FillChapterRow(uikit::GridRow& row, const TavrelKVX_D
     }
 }
 
-void CChartReportGridCtrl::BuildCompareGrid()
+void CChartReportGridCtrl::FinishHeaders()
 {
-    RemoveAll();
-    DeleteAllColumns();
-    CommonSetUp();
-    ClearProcessingColumns();
-    m_columnOf.clear();
-    AddProjectColumns();
     for (int c = 0; c < GetColumnCount(); ++c) {
         SetHeaderAlign(c, kCentre);
         SetHeaderMultiLine(c);
     }
+}
+
+void CChartReportGridCtrl::BuildCompareGrid()
+{
+    CommonSetUp();
+    AddProjectColumns();
+    FinishHeaders();
     uikit::GridRow* totals = AddRow(false);
     SetCell(*totals, 0, TotalCaption());
     for (const TavrelKVX_DA::ChartItem& project : m_projects)
@@ -174,20 +179,13 @@ void CChartReportGridCtrl::BuildCompareGrid()
 
 void CChartReportGridCtrl::BuildSummaryGrid()
 {
-    RemoveAll();
-    DeleteAllColumns();
     CommonSetUp();
-    ClearProcessingColumns();
-    m_columnOf.clear();
     AddProjectColumns();
     SetRowHeight();
     const int totalColumn = InsertColumn(GetColumnCount(), TotalCaption(), 150);
     SetColumnAlign(totalColumn, uikit::HDF_RIGHT);
     SetColumnVisible(totalColumn, false);
-    for (int c = 0; c < GetColumnCount(); ++c) {
-        SetHeaderAlign(c, kCentre);
-        SetHeaderMultiLine(c);
-    }
+    FinishHeaders();
     uikit::GridRow* totals = AddRow(false);
     SetCell(*totals, 0, TotalCaption());
     double grand = 0;
@@ -207,8 +205,6 @@ void CChartReportGridCtrl::BuildSummaryGrid()
 
 void CChartReportGridCtrl::BuildFundGrid()
 {
-    RemoveAll();
-    DeleteAllColumns();
     CommonSetUp();
     std::vector<CString> names, columns;
     std::map<int, std::vector<double>> values;
@@ -221,10 +217,7 @@ void CChartReportGridCtrl::BuildFundGrid()
         SetColumnAlign(column, uikit::HDF_RIGHT);
     }
     SetColumnVisible(GetColumnCount() - 1, false);
-    for (int c = 0; c < GetColumnCount(); ++c) {
-        SetHeaderAlign(c, kCentre);
-        SetHeaderMultiLine(c);
-    }
+    FinishHeaders();
     for (size_t n = 0; n < names.size(); ++n) {
         uikit::GridRow& row = *AddRow(false);
         SetCell(row, 0, names[n]);

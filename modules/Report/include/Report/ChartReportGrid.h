@@ -68,8 +68,11 @@ public:
     int CalcColumnWidth(const CString& text) const;
 
 private:
+    // An empty grid of two header lines, read-only, with line numbers.
     void CommonSetUp();
     void AddProjectColumns();
+    // Every header centred and of several lines.
+    void FinishHeaders();
     void FillChapterRow(uikit::GridRow& row, const TavrelKVX_DA::ChartItem& info, double* total);
     void SetCell(uikit::GridRow& row, int column, const CString& text);
 
