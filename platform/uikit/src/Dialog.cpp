@@ -152,8 +152,7 @@ wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
         }
         for (auto& r : rows) column->Add(r.second, 0, wxEXPAND | wxALL, 4);
         for (const auto& slot : m_layout) {
-            if (slot.control->GetPeer() && !slot.control->IsPlaced())
-                rows[slot.row]->Add(slot.control->GetPeer(), slot.proportion, wxALL | wxALIGN_CENTER_VERTICAL, 3);
+            if (slot.control->GetPeer()) rows[slot.row]->Add(slot.control->GetPeer(), slot.proportion, wxALL | wxALIGN_CENTER_VERTICAL, 3);
         }
         d->SetSizer(column);
         if (m_size.cx <= 0) column->SetSizeHints(d);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Report/ChartDataTransfer.h"
+#include "Report/ReportColumnSetting.h"
 #include "Report/ReportShowWnd.h"
 #include "ReportTestKit.h"
 #include "TestKit/ScreenTestEnv.h"
@@ -139,4 +140,23 @@ TEST(ReportWindowOnScreen, EachDisciplinesDetailsAndTheCostComponents)
     TestKit::Settle();
     EXPECT_TRUE(f.window.GetChartDlg().GetLeft()->IsWindowVisible());
     EXPECT_TRUE(f.frame.SaveScreenshot(TestKit::ShotPath(L"ReportChartFund.png")));
+}
+
+// "显示设置" on screen: its check boxes stay where the dialog puts them, 24 pixels apart, with the
+// buttons under them.
+TEST(ReportWindowOnScreen, TheColumnSettingsKeepTheirPixelPlaces)
+{
+    CReportSettingDlg dlg({{L"序号", true}, {L"项目编号", false}, {L"合价(元)", true}});
+    dlg.ShowModeless(nullptr);
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return dlg.GetBox(2)->GetPeer() && dlg.GetBox(2)->GetWindowRect().Width() > 0; }));
+    TestKit::Settle();
+    const uikit::Rect first = dlg.GetBox(0)->GetWindowRect();
+    for (int i = 1; i < 3; ++i) {
+        const uikit::Rect r = dlg.GetBox(i)->GetWindowRect();
+        EXPECT_EQ(r.left, first.left) << i;
+        EXPECT_EQ(r.top - first.top, 24 * i) << i;
+    }
+    EXPECT_GT(dlg.GetOk()->GetWindowRect().top, dlg.GetBox(2)->GetWindowRect().bottom);
+    dlg.EndDialog(uikit::IDCANCEL);
+    uikit::PumpEvents();
 }

@@ -63,8 +63,6 @@ public:
     // the rectangle it was last moved to.
     Rect GetWindowRect() const;
     void MoveWindow(const Rect& rect, bool repaint = true);
-    // True once moved to a rectangle of its own: a dialog leaves such a control out of its rows.
-    bool IsPlaced() const { return m_placed; }
     // Paints what is invalid now instead of at the next idle time.
     void UpdateWindow();
     // Invalidates the whole window and paints it now (nothing to do headless).

@@ -208,52 +208,40 @@ TEST(KitAdditionsOnScreen, BalloonTipAtThePointer)
     PumpEvents();
 }
 
-// Placed controls keep their rectangles whether made as children or added to the dialog's rows (a
-// placed control leaves the rows).
 TEST(KitAdditionsOnScreen, CheckBoxesPlacedInPixelsKeepTheirRectangles)
 {
     const int n = 4;
-    for (const bool inRows : {false, true}) {
-        SCOPED_TRACE(inRows ? "added to the rows" : "made as children");
-        Dialog dlg(0, L"列设置");
-        dlg.SetInitialSize(Size{320, n * 24 + 105});
-        std::vector<CheckBox*> boxes;
-        std::vector<std::unique_ptr<CheckBox>> children;
-        auto make = [&](std::unique_ptr<CheckBox> box) {
-            if (inRows) return dlg.AddControl(std::move(box), 0);
-            box->Create(&dlg);
-            children.push_back(std::move(box));
-            return children.back().get();
-        };
-        for (int i = 0; i < n; ++i) {
-            boxes.push_back(make(std::make_unique<CheckBox>(3000 + i, L"第" + std::to_wstring(i + 1) + L"列")));
-            boxes.back()->MoveWindow(Rect{15, 12 + 24 * i, 215, 12 + 24 * i + 20});
-        }
-        Button ok(IDOK, L"确定");
-        ok.Create(&dlg);
-        ok.MoveWindow(Rect{15, n * 24 + 40, 95, n * 24 + 66});
-        dlg.ShowModeless(nullptr);
-        ASSERT_TRUE(PumpUntil([&] { return boxes.back()->GetPeer() && boxes.back()->GetWindowRect().Width() > 0; }));
-        PumpUntil([] { return false; });
-        Rect first = boxes[0]->GetWindowRect();
-        EXPECT_EQ(first.left - dlg.GetWindowRect().left, ok.GetWindowRect().left - dlg.GetWindowRect().left);
-        for (int i = 0; i < n; ++i) {
-            Rect r = boxes[static_cast<size_t>(i)]->GetWindowRect();
-            EXPECT_EQ(r.left, first.left) << i;
-            EXPECT_EQ(r.top - first.top, 24 * i) << i;
-            EXPECT_EQ(r.Width(), 200) << i;
-            EXPECT_EQ(r.Height(), 20) << i;
-        }
-        Rect button = ok.GetWindowRect();
-        EXPECT_EQ(button.top - first.top, n * 24 + 40 - 12);
-        EXPECT_EQ(button.Width(), 80);
-        // A real click on the third box checks it.
-        ASSERT_TRUE(SimulateClick(*boxes[2], Point{8, 10}));
-        EXPECT_TRUE(PumpUntil([&] { return boxes[2]->GetCheck() == 1; }));
-        EXPECT_EQ(boxes[1]->GetCheck(), 0);
-        dlg.EndDialog(IDCANCEL);
-        PumpEvents();
+    Dialog dlg(0, L"列设置");
+    dlg.SetInitialSize(Size{320, n * 24 + 105});
+    std::vector<std::unique_ptr<CheckBox>> boxes;
+    for (int i = 0; i < n; ++i) {
+        boxes.push_back(std::make_unique<CheckBox>(3000 + i, L"第" + std::to_wstring(i + 1) + L"列"));
+        boxes.back()->Create(&dlg);
+        boxes.back()->MoveWindow(Rect{15, 12 + 24 * i, 215, 12 + 24 * i + 20});
     }
+    Button ok(IDOK, L"确定");
+    ok.Create(&dlg);
+    ok.MoveWindow(Rect{15, n * 24 + 40, 95, n * 24 + 66});
+    dlg.ShowModeless(nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return boxes.back()->GetPeer() && boxes.back()->GetWindowRect().Width() > 0; }));
+    PumpUntil([] { return false; });
+    Rect first = boxes[0]->GetWindowRect();
+    for (int i = 0; i < n; ++i) {
+        Rect r = boxes[static_cast<size_t>(i)]->GetWindowRect();
+        EXPECT_EQ(r.left, first.left) << i;
+        EXPECT_EQ(r.top - first.top, 24 * i) << i;
+        EXPECT_EQ(r.Width(), 200) << i;
+        EXPECT_EQ(r.Height(), 20) << i;
+    }
+    Rect button = ok.GetWindowRect();
+    EXPECT_EQ(button.top - first.top, n * 24 + 40 - 12);
+    EXPECT_EQ(button.Width(), 80);
+    // A real click on the third box checks it.
+    ASSERT_TRUE(SimulateClick(*boxes[2], Point{8, 10}));
+    EXPECT_TRUE(PumpUntil([&] { return boxes[2]->GetCheck() == 1; }));
+    EXPECT_EQ(boxes[1]->GetCheck(), 0);
+    dlg.EndDialog(IDCANCEL);
+    PumpEvents();
 }
 
 // Each picture of the screen shows it as it is then: the area with a dialog on it, and again once the
