@@ -373,7 +373,7 @@ TEST(ReportDumps, EveryEventClassAsItsGolden)
     const std::pair<const char*, CReportDataSerialization> cases[] = {
         {"rebar-contrast.txt", ReportTestKit::RebarWeights(kTableContrast)},
         {"rebar-summary.txt", ReportTestKit::RebarWeights(kTableSummary)},
-        {"rebar-summary-spec.txt", ReportTestKit::RebarWeights(kTableFund)},
+        {"rebar-summary-sizes.txt", ReportTestKit::RebarWeights(kTableFund)},
         {"rebar-joint-contrast.txt", RebarJoints(kTableContrast)},
         {"rebar-joint-summary.txt", RebarJoints(kTableSummary)},
         {"cost-detail-bill.txt", ReportTestKit::CostDetail()},
