@@ -3,8 +3,6 @@
 #include "Report/ChartDataTransfer.h"
 #include "Report/DataTransfer.h"
 #include "Report/ReportShow.h"
-#include "os/TextCodec.h"
-#include "uikit/ChartCtrl.h"
 #include "uikit/Dialog.h"
 
 CChartShowDlg::CChartShowDlg() : uikit::FormView(IDD) {}
@@ -17,16 +15,13 @@ void CChartShowDlg::Init()
     m_kind = std::make_unique<uikit::ComboBox>(IDC_KIND);
     m_kind->Create(this);
     m_kind->MoveWindow(uikit::DialogUnitsToPixels(2, 5, 56, 15));
-    m_views[0] = std::make_unique<CProjCompChart>();
-    m_views[1] = std::make_unique<CLevelCompChart>();
-    m_views[2] = std::make_unique<CProjSummayChart>();
-    m_views[3] = std::make_unique<CLevelSummayChart>();
-    m_views[4] = std::make_unique<CProjSummayDetail>();
-    m_views[5] = std::make_unique<CLevelSummayDetail>();
-    for (auto& view : m_views) {
-        view->Create(this);
-        view->ShowWindow(false);
-    }
+    m_views[0] = std::make_unique<CBaseChartView>(std::make_unique<CProjCompChart>(), L"分析表");
+    m_views[1] = std::make_unique<CBaseChartView>(std::make_unique<CLevelCompChart>(), L"分析表");
+    m_views[2] = std::make_unique<CBaseChartView>(std::make_unique<CProjSummayChart>(), L"汇总表");
+    m_views[3] = std::make_unique<CBaseChartView>(std::make_unique<CLevelSummayChart>(), L"汇总表");
+    m_views[4] = std::make_unique<CBaseChartView>(std::make_unique<CProjSummayDetail>(), L"费用组成表");
+    m_views[5] = std::make_unique<CBaseChartView>(std::make_unique<CLevelSummayDetail>(), L"费用组成表");
+    for (auto& view : m_views) view->CreateView(this);
     m_grid = std::make_unique<CChartReportGridCtrl>();
     m_grid->Create(this);
     m_grid->ShowWindow(false);
@@ -38,15 +33,6 @@ void CChartShowDlg::Init()
         LayoutParts(static_cast<int>(size & 0xFFFF), static_cast<int>((size >> 16) & 0xFFFF));
         ShowPair();
         return 0;
-    });
-    // A data point or its label under the pointer shows its category in the balloon at the pointer.
-    m_tip.Create(this);
-    SetMessageHandler(uikit::WM_CHART_MOUSE_TRACK, [this](uintptr_t, intptr_t data) {
-        const auto* n = reinterpret_cast<const uikit::ChartNotify*>(data);
-        if (!n || !n->ctrl || !(n->hit.kind & (chart::kHitDataPoint | chart::kHitDataLabel))) return 1;
-        const std::string category = n->ctrl->GetChart().GetCategoryText(0, n->hit.point);
-        m_tip.Show(PointTipText(CString(os::text::FromUtf8(category))));
-        return 1;
     });
     m_initialised = true;
 }
@@ -113,8 +99,8 @@ void CChartShowDlg::ShowTableKind(int /*kind*/)
     HidePair();
     SelectPair(CChartDataTransfer::Instance()->GetTableKind());
     m_grid->RefreshGrid();
-    m_left->RefreshChart();
-    m_right->RefreshChart();
+    m_left->Refresh();
+    m_right->Refresh();
     const uikit::Rect r = GetWindowRect();
     LayoutParts(r.Width(), r.Height());
     ShowPair();
