@@ -149,7 +149,6 @@ void CChartBase::BuildPieChart()
     chart::Chart& c = GetChart();
     c.CleanUpChartData(-1, false);
     c.SetChartType(chart::kCategoryPie, chart::kChartTypeDefault);
-    c.SetTitle(Utf8(GetChartTitle()));
     c.ShowDataLabels(true);
     EnableMouseTrackingMode(chart::kTrackAll);
     const int n = static_cast<int>(m_items.size());
@@ -170,7 +169,6 @@ void CChartBase::BuildBarChart()
     chart::Chart& c = GetChart();
     c.CleanUpChartData(-1, false);
     c.SetChartType(chart::kCategoryBar, chart::kChartTypeDefault);
-    c.SetTitle(Utf8(GetChartTitle()));
     for (const auto& item : m_items)
         c.AddChartData(Utf8(WrapLabel(item.title)), item.value == kNoValue ? 0 : FormatChartValue(item.value));
     c.ShowDataLabels(true);

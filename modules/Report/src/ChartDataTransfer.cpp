@@ -149,7 +149,7 @@ CString CChartDataTransfer::MakeTimeLabel(const CString& timeKey, const CString&
     if (timeKey.Find(L"_Fact") >= 0) return CString::Formatted(L"%s\n%s-%s\n%s", nodeCode, nodeName, L"模型", L"(实际时间)");
     if (timeKey.Find(L"_Plan") >= 0) return CString::Formatted(L"%s\n%s-%s\n%s", nodeCode, nodeName, L"模型", L"(计划时间)");
     for (const AttrTitle& a : attributes) {
-        if (a.nickName != timeKey) continue;
+        if (!a.Names(timeKey)) continue;
         CString label = CString::Formatted(L"%s\n%s-%s", nodeCode, nodeName, a.title);
         if (timeMarks) label += a.plan ? L"\n(计划时间)" : L"\n(实际时间)";
         return label;
@@ -164,7 +164,7 @@ std::vector<CChartDataTransfer::AttrTitle> CChartDataTransfer::LoadAttrTitles()
     std::vector<AttrTitle> attributes;
     IPropertyModule* property = GetPropertyModule();
     for (const AttrNickNameRecord* a : names)
-        if (a) attributes.push_back(AttrTitle{a->NickName, a->ProjAttrName, !property || property->FindAttrValue(a->ProjAttr) == 1});
+        if (a) attributes.push_back(AttrTitle{a->NickName, a->ProjAttrName, !property || property->FindAttrValue(a->ProjAttr) == 1, a->ProjAttr});
     return attributes;
 }
 
@@ -174,7 +174,7 @@ int CChartDataTransfer::TimeRank(const std::wstring& key, const std::vector<Attr
     if (key.find(L"_Fact") != std::wstring::npos) return -1;
     if (key == L"SLMD") return 0;
     for (size_t i = 0; i < attributes.size(); ++i)
-        if (attributes[i].nickName == key) return static_cast<int>(i) + 1;
+        if (attributes[i].Names(CString(key))) return static_cast<int>(i) + 1;
     return static_cast<int>(attributes.size());
 }
 

@@ -15,16 +15,16 @@ void CChartShowDlg::Init()
     m_kind = std::make_unique<uikit::ComboBox>(IDC_KIND);
     m_kind->Create(this);
     m_kind->MoveWindow(uikit::DialogUnitsToPixels(2, 5, 56, 15));
-    m_views[0] = std::make_unique<CProjCompChart>();
-    m_views[1] = std::make_unique<CLevelCompChart>();
-    m_views[2] = std::make_unique<CProjSummayChart>();
-    m_views[3] = std::make_unique<CLevelSummayChart>();
-    m_views[4] = std::make_unique<CProjSummayDetail>();
-    m_views[5] = std::make_unique<CLevelSummayDetail>();
-    for (auto& view : m_views) {
-        view->Create(this);
-        view->ShowWindow(false);
-    }
+    m_views[0] = std::make_unique<CBaseChartView>(std::make_unique<CProjCompChart>(), L"分析表");
+    m_views[1] = std::make_unique<CBaseChartView>(std::make_unique<CLevelCompChart>(), L"分析表");
+    m_views[2] = std::make_unique<CBaseChartView>(std::make_unique<CProjSummayChart>(), L"汇总表");
+    m_views[3] = std::make_unique<CBaseChartView>(std::make_unique<CLevelSummayChart>(), L"汇总表");
+    m_views[4] = std::make_unique<CBaseChartView>(std::make_unique<CProjSummayDetail>(), L"费用组成表");
+    m_views[5] = std::make_unique<CBaseChartView>(std::make_unique<CLevelSummayDetail>(), L"费用组成表");
+    for (auto& view : m_views) view->CreateView(this);
+    m_grid = std::make_unique<CChartReportGridCtrl>();
+    m_grid->Create(this);
+    m_grid->ShowWindow(false);
     FillKindCombo();
     SelectPair(kTableContrast);
     SetCommandHandler(IDC_KIND, [this](int) { OnKindChange(); });
@@ -35,6 +35,18 @@ void CChartShowDlg::Init()
         return 0;
     });
     m_initialised = true;
+}
+
+CString CChartShowDlg::PointTipText(const CString& category)
+{
+    std::wstring text;
+    int feeds = 0;
+    for (wchar_t c : std::wstring(category.GetString())) {
+        if (c == L'\n' && ++feeds % 2 == 1) continue;
+        text += c;
+    }
+    while (!text.empty() && text.back() == L' ') text.pop_back();
+    return CString(text);
 }
 
 void CChartShowDlg::FillKindCombo()
@@ -59,11 +71,10 @@ void CChartShowDlg::SelectPair(int kind)
 
 void CChartShowDlg::LayoutParts(int cx, int cy)
 {
-    if (!m_left || !m_right || cx <= 0 || cy <= 0) return;
-    // The grid's half stays free until the chart grid comes: the charts take the area under the combo.
-    const int top = 35;
-    m_left->MoveWindow(uikit::Rect{5, top, cx / 2 - 5, cy - 3});
-    m_right->MoveWindow(uikit::Rect{cx / 2 + 5, top, cx - 5, cy - 3});
+    if (!m_left || !m_right || !m_grid || cx <= 0 || cy <= 0) return;
+    m_grid->MoveWindow(uikit::Rect{5, 35, cx - 5, cy / 2 - 30});
+    m_left->MoveWindow(uikit::Rect{5, cy / 2 - 10, cx / 2 - 5, cy - 3});
+    m_right->MoveWindow(uikit::Rect{cx / 2 + 5, cy / 2 - 10, cx - 5, cy - 3});
 }
 
 void CChartShowDlg::ShowPair()
@@ -71,11 +82,13 @@ void CChartShowDlg::ShowPair()
     if (!m_left || !m_right || m_cleared) return;
     m_left->ShowWindow(true);
     m_right->ShowWindow(true);
+    if (m_grid) m_grid->ShowWindow(true);
 }
 
 void CChartShowDlg::HidePair()
 {
     if (!m_left || !m_right) return;
+    if (m_grid && m_cleared) m_grid->ShowWindow(false);
     m_left->ShowWindow(false);
     m_right->ShowWindow(false);
 }
@@ -85,8 +98,9 @@ void CChartShowDlg::ShowTableKind(int /*kind*/)
     if (!m_initialised) return;
     HidePair();
     SelectPair(CChartDataTransfer::Instance()->GetTableKind());
-    m_left->RefreshChart();
-    m_right->RefreshChart();
+    m_grid->RefreshGrid();
+    m_left->Refresh();
+    m_right->Refresh();
     const uikit::Rect r = GetWindowRect();
     LayoutParts(r.Width(), r.Height());
     ShowPair();

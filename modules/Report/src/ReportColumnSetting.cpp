@@ -29,13 +29,17 @@ void ReleaseReportColumnSetting()
 CReportSettingDlg::CReportSettingDlg(ColumnSettings settings)
     : uikit::Dialog(IDD, L"显示设置"), m_settings(std::move(settings))
 {
-    m_group = AddControl(std::make_unique<uikit::StaticText>(IDC_GROUP), 0);
-    m_ok = AddControl(std::make_unique<uikit::Button>(uikit::IDOK, L"确定"), 1);
-    m_cancel = AddControl(std::make_unique<uikit::Button>(uikit::IDCANCEL, L"取消"), 1);
+    m_group = std::make_unique<uikit::StaticText>(IDC_GROUP);
+    m_group->Create(this);
+    m_ok = std::make_unique<uikit::Button>(uikit::IDOK, L"确定");
+    m_ok->Create(this);
+    m_cancel = std::make_unique<uikit::Button>(uikit::IDCANCEL, L"取消");
+    m_cancel->Create(this);
     for (size_t i = 0; i < m_settings.size(); ++i) {
         auto box = std::make_unique<uikit::CheckBox>(kFirstBoxId + static_cast<int>(i), m_settings[i].caption);
         box->SetCheck(m_settings[i].shown ? 1 : 0);
-        m_boxes.push_back(AddControl(std::move(box), 0));
+        box->Create(this);
+        m_boxes.push_back(std::move(box));
     }
 }
 
@@ -60,7 +64,7 @@ bool CReportSettingDlg::OnInitDialog()
 void CReportSettingDlg::OnOK()
 {
     m_settings.clear();
-    for (uikit::CheckBox* box : m_boxes) m_settings.push_back(ColumnSetting{box->GetWindowText(), box->GetCheck() == 1});
+    for (const auto& box : m_boxes) m_settings.push_back(ColumnSetting{box->GetWindowText(), box->GetCheck() == 1});
     EndDialog(uikit::IDOK);
 }
 

@@ -6,6 +6,7 @@
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
 #include "os/Profile.h"
+#include "uikit/UiThread.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ CReportShow::CReportShow()
 
 CReportShow::~CReportShow()
 {
+    *m_alive = false;
     ReleaseDataTransfer();
     CChartDataTransfer::Release();
 }
@@ -62,7 +64,13 @@ int CReportShow::Resize()
 void CReportShow::RefreshPages()
 {
     if (m_report.HasWindow()) m_report.RefreshReport();
-    if (m_chart.HasWindow()) m_chart.ResetCharts();
+    if (!m_chart.HasWindow()) return;
+    m_chart.ResetCharts();
+    // The strip may have been rebuilt and the window just shown: charts shown before that stay off
+    // the screen, so the pair is shown again once the event that showed them is over.
+    uikit::PostToUiThread([this, alive = m_alive] {
+        if (*alive && m_chart.HasWindow() && !m_chart.IsCleared()) m_chart.ShowTableKind(0);
+    });
 }
 
 int CReportShow::ShowNewAnalysis()

@@ -2,6 +2,7 @@
 
 #include "Report/AnalysisCharts.h"
 #include "Report/ChartDataTransfer.h"
+#include "Report/ChartView.h"
 #include "Report/ReportShowWnd.h"
 #include "ReportTestKit.h"
 
@@ -81,19 +82,56 @@ TEST(ChartPage, ClearedUntilReset)
     EXPECT_TRUE(page.IsCleared());
     page.GetKindCombo()->Choose(1);
     EXPECT_EQ(CChartDataTransfer::Instance()->GetTableKind(), 0);
-    EXPECT_FALSE(page.GetLeft()->IsWindowVisible());
+    EXPECT_FALSE(page.GetLeftView()->IsWindowVisible());
+    EXPECT_FALSE(page.GetGrid()->IsWindowVisible());
 
     CChartDataTransfer::Instance()->SetAnalyseType(kAnalyseZjqd);
     CChartDataTransfer::Instance()->Lists().project = {ReportTestKit::ChartItem(L"", L"住宅楼", 25000)};
     page.ResetCharts();
     EXPECT_FALSE(page.IsCleared());
     EXPECT_EQ(page.GetKindCombo()->GetCount(), 3);
-    EXPECT_TRUE(page.GetLeft()->IsWindowVisible());
+    EXPECT_TRUE(page.GetLeftView()->IsWindowVisible());
     EXPECT_NE(dynamic_cast<CProjCompChart*>(page.GetLeft()), nullptr);
+    // Each view's band carries its chart's title.
+    EXPECT_EQ(page.GetLeftView()->GetTitle()->GetWindowText(), L"工程造价对比表(单位:万元)");
+    EXPECT_EQ(page.GetLeftView()->GetWindowText(), L"分析表");
+    // The grid above the pair holds the table kind's numbers: a column per project, the total row.
+    EXPECT_TRUE(page.GetGrid()->IsWindowVisible());
+    EXPECT_EQ(page.GetGrid()->GetColumnCount(), 2);
+    EXPECT_EQ(page.GetGrid()->GetRowCount(), 1);
     page.GetKindCombo()->Choose(1);
     EXPECT_EQ(CChartDataTransfer::Instance()->GetTableKind(), 1);
     EXPECT_NE(dynamic_cast<CProjSummayChart*>(page.GetLeft()), nullptr);
+    EXPECT_EQ(page.GetGrid()->GetColumnCount(), 3);
     window.ClearViews();
     EXPECT_TRUE(page.IsCleared());
-    EXPECT_FALSE(page.GetLeft()->IsWindowVisible());
+    EXPECT_FALSE(page.GetLeftView()->IsWindowVisible());
+    EXPECT_FALSE(page.GetGrid()->IsWindowVisible());
+}
+
+// A chart view: its chart under the title band, at least 310 x 320, scrolling when the view is
+// smaller; the grey frame along its edges.
+TEST(ChartView, TheChartUnderTheBandScrollsWhenTheViewIsSmall)
+{
+    ReportTestKit::OwnUserData user("report-chart-view");
+    uikit::View parent;
+    CBaseChartView view(std::make_unique<CProjCompChart>(), L"分析表");
+    view.CreateView(&parent);
+    const struct {
+        int cx, cy;
+        uikit::Rect chart;
+        uikit::Size scroll;
+    } cases[] = {{600, 400, {0, 25, 600, 400}, {0, 0}}, {300, 200, {0, 25, 320, 335}, {302, 360}}};
+    for (const auto& c : cases) {
+        view.MoveWindow(uikit::Rect{0, 0, c.cx, c.cy});
+        view.RecalcLayout();
+        const uikit::Rect r = view.GetChart()->GetWindowRect();
+        EXPECT_EQ(r.left, c.chart.left);
+        EXPECT_EQ(r.top, c.chart.top);
+        EXPECT_EQ(r.right, c.chart.right);
+        EXPECT_EQ(r.bottom, c.chart.bottom);
+        EXPECT_EQ(view.GetTotalSize().cx, c.scroll.cx);
+        EXPECT_EQ(view.GetTotalSize().cy, c.scroll.cy);
+    }
+    CChartDataTransfer::Release();
 }

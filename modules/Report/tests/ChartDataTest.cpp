@@ -12,7 +12,7 @@ std::vector<std::wstring> Marks(const std::vector<TavrelKVX_DA::ChartItem>& item
     return marks;
 }
 
-const std::vector<CChartDataTransfer::AttrTitle> kAttributes = {{L"CB", L"成本", true}, {L"ZB", L"中标", false}};
+const std::vector<CChartDataTransfer::AttrTitle> kAttributes = {{L"CB", L"成本", true, {}}, {L"ZB", L"中标", false, {}}};
 
 }  // namespace
 
@@ -38,6 +38,23 @@ TEST(ChartData, TimeOrderAndTitles)
     };
     for (const auto& l : labels)
         EXPECT_EQ(CChartDataTransfer::MakeTimeLabel(l.key, L"主体", L"01", kAttributes, l.marks), l.label) << os::text::ToUtf8(l.key);
+}
+
+// The data layer's records name the attributes by code, with display words as nick names (the
+// built-in "SLMD" first): the analyses' column keys are the codes.
+TEST(ChartData, KeysNameAttributesByCodeToo)
+{
+    const std::vector<CChartDataTransfer::AttrTitle> layer = {
+        {L"模型", L"模型", true, L"SLMD"}, {L"中标", L"中标", false, L"ZB"}, {L"成本", L"成本", true, L"CB"}};
+    const struct {
+        const wchar_t* key;
+        const wchar_t* label;
+        int rank;
+    } cases[] = {{L"SLMD", L"01\n主体-模型", 0}, {L"CB", L"01\n主体-成本", 3}, {L"中标", L"01\n主体-中标", 2}, {L"JS", L"", 3}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(CChartDataTransfer::MakeTimeLabel(c.key, L"主体", L"01", layer, false), c.label) << os::text::ToUtf8(c.key);
+        EXPECT_EQ(CChartDataTransfer::TimeRank(c.key, layer), c.rank) << os::text::ToUtf8(c.key);
+    }
 }
 
 TEST(ChartData, ValuesPerSquareMetre)

@@ -6,6 +6,7 @@
 #include "Report/RECommonQDDE.h"
 #include "Report/ReportEvent.h"
 #include "ReportKit/Generated.h"
+#include "Golden.h"
 #include "ReportTestKit.h"
 #include "os/Profile.h"
 
@@ -194,61 +195,19 @@ TEST(GeneralReport, TextWidthsAndAmounts)
     EXPECT_EQ(CREBefore::FormatAmount(-1e9), L"-1000000000.00");
 }
 
-namespace {
-
-CReportDataSerialization Installation(int type, int tableKind)
-{
-    CReportDataSerialization r;
-    r.analyseType = type;
-    r.reportType = tableKind;
-    ProjStruct a;
-    a.ProjMark = L"11";
-    a.ProjName = L"给排水\n主楼-安装模型";
-    ProjStruct b;
-    b.ProjMark = L"12";
-    b.ProjName = L"电气";
-    r.ProjectList = {a, b};
-    TavrelKVX_DA::RptDataAZConsumption pipe;
-    pipe.Index = 1;
-    pipe.ItemName = L"镀锌钢管";
-    pipe.CalItem = L"管道";
-    pipe.Desc = L"DN25$丝接";
-    pipe.Unit = L"m";
-    pipe.projects = {TavrelKVX_DA::ProjQ{L"11", 12.4, false}, TavrelKVX_DA::ProjQ{L"12", 3, false}};
-    TavrelKVX_DA::RptDataAZConsumption none = pipe;
-    none.Index = 0;
-    none.ItemName = L"小计";
-    none.projects = {TavrelKVX_DA::ProjQ{L"11", 0, true}, TavrelKVX_DA::ProjQ{L"12", 0, true}};
-    if (type == kAnalyseAzAnnex) {
-        for (const auto& row : {pipe, none}) {
-            TavrelKVX_DA::RptDataAZAnnex annex;
-            annex.Index = row.Index;
-            annex.ItemName = row.ItemName;
-            annex.Desc = row.Desc;
-            annex.Unit = row.Unit;
-            annex.projects = row.projects;
-            r.AZAnnexData.push_back(annex);
-        }
-    } else {
-        r.AZConsumptionData = {pipe, none};
-    }
-    return r;
-}
-
-}  // namespace
 
 TEST(InstallationReport, ConsumptionAndAnnexByTableKind)
 {
     ReportTestKit::OwnUserData user("report-az");
     ReportTestKit::Rights rights({});
-    const std::string contrast = RunBill(Installation(kAnalyseAzxhl, kTableContrast));
+    const std::string contrast = RunBill(ReportTestKit::Installation(kAnalyseAzxhl, kTableContrast));
     EXPECT_TRUE(ReportTestKit::Contains(contrast, "caption gcl_ \"工程量\" over 6..7 height=0.80")) << contrast;
     EXPECT_FALSE(ReportTestKit::Contains(contrast, "Total")) << contrast;
     EXPECT_TRUE(ReportTestKit::Contains(contrast, "  1 0xFFFFFF | 1 | 镀锌钢管 | 管道 | DN25\r\n丝接 | m | 12.40 | 3.00\n")) << contrast;
     EXPECT_TRUE(ReportTestKit::Contains(contrast, "  2 0xEBEBEB |  | 小计 | 管道 | DN25\r\n丝接 | m |  | \n")) << contrast;
     EXPECT_FALSE(ReportTestKit::Contains(contrast, "group header")) << contrast;
 
-    const std::string summary = RunBill(Installation(kAnalyseAzxhl, kTableSummary));
+    const std::string summary = RunBill(ReportTestKit::Installation(kAnalyseAzxhl, kTableSummary));
     // "主楼-安装模型" is 13 GBK bytes: 13 x 0.21 = 2.73 wide.
     EXPECT_TRUE(ReportTestKit::Contains(summary, "  gcl_11 \"工程量\" w=2.73 align=0x24")) << summary;
     EXPECT_TRUE(ReportTestKit::Contains(summary, "caption 11 \"给排水\\n主楼-安装模型\" over 6..6 height=1.20")) << summary;
@@ -256,7 +215,7 @@ TEST(InstallationReport, ConsumptionAndAnnexByTableKind)
     EXPECT_TRUE(ReportTestKit::Contains(summary, "| 12.40 | 3.00 | 15.40\n")) << summary;
     EXPECT_TRUE(ReportTestKit::Contains(summary, "| m |  |  | \n")) << summary;
 
-    const std::string annex = RunBill(Installation(kAnalyseAzAnnex, kTableSummary));
+    const std::string annex = RunBill(ReportTestKit::Installation(kAnalyseAzAnnex, kTableSummary));
     EXPECT_TRUE(ReportTestKit::Contains(annex, "  1 0xFFFFFF | 1 | 镀锌钢管 | DN25\r\n丝接 | m | 12 | 3 | 15\n")) << annex;
     EXPECT_FALSE(ReportTestKit::Contains(annex, "CalItem")) << annex;
 }
@@ -265,22 +224,7 @@ TEST(CostDetailReport, LinesWithTheirComponentsAndTheUnitProjectTotals)
 {
     ReportTestKit::OwnUserData user("report-zjdetail");
     ReportTestKit::Rights rights({ReportRights::kPriceRight});
-    CReportDataSerialization r = ReportTestKit::TwoProjectBill(kTableFund);
-    r.analyseType = kAnalyseZjqd;
-    r.RowList[2].serial.clear();
-    r.RowList.push_back(r.RowList[1]);
-    r.RowList.back().index = 0;
-    TavrelKVX_DA::AnalyseLineFund f;
-    f.Quantities = 600;
-    f.UnitPrice = 2.5;
-    f.SumPrice = 1234.5;
-    f.RgfPrice = 100;
-    r.RowFund[1] = f;
-    r.RowFund[2] = f;
-    TavrelKVX_DA::UnitProjFund a;
-    a.SumPrice = 1000;
-    a.SjfPrice = 10;
-    r.ProjectFund = {a, a};
+    CReportDataSerialization r = ReportTestKit::CostDetail();
     const std::string dump = RunBill(r);
     SCOPED_TRACE(dump);
     EXPECT_TRUE(ReportTestKit::Contains(dump, "  ProjectDesc \"项目特征\" w=4.00 align=0x21"));
@@ -318,38 +262,6 @@ TEST(RebarPictures, SymbolTextsAndFloorLabels)
 
 namespace {
 
-CReportDataSerialization RebarWeights(int tableKind)
-{
-    CReportDataSerialization r;
-    r.analyseType = kAnalyseGjWeight;
-    r.reportType = tableKind;
-    auto summary = [](const wchar_t* project, const wchar_t* type, const wchar_t* floor, double weight, int h, int v) {
-        TavrelKVX_DA::SteelSummary s;
-        s.Project = project;
-        s.Type = type;
-        s.Floor = floor;
-        s.Component = L"∮∮梁";
-        s.Weight = weight;
-        s.Hooping = weight / 10;
-        s.HSort = h;
-        s.VSort = v;
-        return s;
-    };
-    r.SteelSummaryData = {summary(L"住宅楼", L"2#12", L"1", 100, 1, 1), summary(L"住宅楼", L"3#20", L"2", 200, 2, 2)};
-    r.SteelSummarySumData = r.SteelSummaryData;
-    auto contrast = [](const wchar_t* type, double weight) {
-        TavrelKVX_DA::SteelContrast c;
-        c.Project = L"住宅楼";
-        c.Type = type;
-        c.Floor = L"1";
-        c.Component = L"∮∮梁";
-        c.Weight = weight;
-        return c;
-    };
-    r.SteelContrastData = {contrast(L"2#12", 100), contrast(L"总重", 300), contrast(L"其中箍筋", 30)};
-    return r;
-}
-
 // The engine's records of a run: the text of the dump after "rows".
 int RecordCount(const std::string& dump)
 {
@@ -362,12 +274,12 @@ int RecordCount(const std::string& dump)
 TEST(RebarReport, SummariesAndTheComparisonsRowClasses)
 {
     ReportTestKit::OwnUserData user("report-rebar");
-    const std::string summary = RunBill(RebarWeights(kTableSummary));
+    const std::string summary = RunBill(ReportTestKit::RebarWeights(kTableSummary));
     EXPECT_TRUE(ReportTestKit::Contains(summary, "B12")) << summary;
     EXPECT_TRUE(ReportTestKit::Contains(summary, "1层")) << summary;
     EXPECT_TRUE(ReportTestKit::Contains(summary, "QVIIFONT")) << summary;
     EXPECT_TRUE(ReportTestKit::Contains(summary, "∮∮梁")) << summary;
-    const std::string spec = RunBill(RebarWeights(kTableFund));
+    const std::string spec = RunBill(ReportTestKit::RebarWeights(kTableFund));
     EXPECT_FALSE(ReportTestKit::Contains(spec, "住宅楼")) << spec;
 
     const CString file = GetWaypoints()->GetReportSettingFile();
@@ -389,10 +301,95 @@ TEST(RebarReport, SummariesAndTheComparisonsRowClasses)
         os::WritePrivateProfileString(L"gjweightcomp", L"总重", c.total, file);
         os::WritePrivateProfileString(L"gjweightcomp", L"其中箍筋", c.stirrup, file);
         ReleaseDataTransfer();  // the settings are read afresh
-        GetDataTransfer()->CopyFrom(RebarWeights(kTableContrast));
+        GetDataTransfer()->CopyFrom(ReportTestKit::RebarWeights(kTableContrast));
         GetDataTransfer()->SetTableKind(kTableContrast);
-        const std::string contrast = RunBill(RebarWeights(kTableContrast));
+        const std::string contrast = RunBill(ReportTestKit::RebarWeights(kTableContrast));
         EXPECT_EQ(RecordCount(contrast), c.records) << contrast;
         EXPECT_FALSE(ReportTestKit::Contains(contrast, "∮")) << contrast;
+    }
+}
+
+namespace {
+
+// A rebar joint result (analysis type 8): two lap types of one project on two floors, with the
+// comparison's "小计".
+CReportDataSerialization RebarJoints(int tableKind)
+{
+    CReportDataSerialization r;
+    r.analyseType = kAnalyseGjJoint;
+    r.reportType = tableKind;
+    r.SetRebarColumnWidth(1.8);
+    auto joint = [](const wchar_t* type, const wchar_t* floor, const wchar_t* lap, int count, int h, int v) {
+        TavrelKVX_DA::SteelJointSummary j;
+        j.Project = L"住宅楼";
+        j.Type = type;
+        j.Floor = floor;
+        j.JointType = lap;
+        j.JointCnt = count;
+        j.HSort = h;
+        j.VSort = v;
+        return j;
+    };
+    r.SteelJointSummaryData = {joint(L"3#20", L"1", L"电渣压力焊", 24, 1, 1), joint(L"3#25", L"2", L"直螺纹连接", 16, 2, 2)};
+    for (const auto& j : r.SteelJointSummaryData) {
+        TavrelKVX_DA::SteelJointContrast c;
+        static_cast<TavrelKVX_DA::SteelJoint&>(c) = j;
+        r.SteelJointContrastData.push_back(c);
+    }
+    TavrelKVX_DA::SteelJointContrast subtotal = r.SteelJointContrastData.back();
+    subtotal.JointType = L"小计";
+    subtotal.JointCnt = 40;
+    r.SteelJointContrastData.push_back(subtotal);
+    return r;
+}
+
+// The bill amounts at their edges and a long project name, which widens its columns.
+CReportDataSerialization BillEdges()
+{
+    CReportDataSerialization r = ReportTestKit::TwoProjectBill(kTableSummary);
+    r.ProjectList[1].ProjName = L"一个很长很长的商业综合体项目名称\n地下室-模型";
+    r.LineValue[2][0].SumPrice = -1e9;
+    r.LineValue[2][1].SumPrice = 0.004;
+    r.LineValue[3][0].SumPrice = -0.004;
+    return r;
+}
+
+}  // namespace
+
+// Every event class through the real engine, as the dumps checked in under tests/data/golden (run the
+// test program with --update-goldens to write them again).
+TEST(ReportDumps, EveryEventClassAsItsGolden)
+{
+    ReportTestKit::OwnUserData user("report-golden");
+    ReportTestKit::Rights rights({ReportRights::kPriceRight});
+    CReportDataSerialization quota = ReportTestKit::CostDetail();
+    quota.analyseType = kAnalyseZjde;
+    CReportDataSerialization resources = ReportTestKit::TwoProjectBill(kTableSummary);
+    resources.analyseType = kAnalyseZjxhl;
+    CReportDataSerialization quantities = ReportTestKit::TwoProjectBill(kTableContrast);
+    quantities.analyseType = kAnalyseTjgcl;
+    CReportDataSerialization oneProject = ReportTestKit::TwoProjectBill(kTableContrast);
+    oneProject.ProjectList.resize(1);
+    const std::pair<const char*, CReportDataSerialization> cases[] = {
+        {"rebar-contrast.txt", ReportTestKit::RebarWeights(kTableContrast)},
+        {"rebar-summary.txt", ReportTestKit::RebarWeights(kTableSummary)},
+        {"rebar-summary-sizes.txt", ReportTestKit::RebarWeights(kTableFund)},
+        {"rebar-joint-contrast.txt", RebarJoints(kTableContrast)},
+        {"rebar-joint-summary.txt", RebarJoints(kTableSummary)},
+        {"cost-detail-bill.txt", ReportTestKit::CostDetail()},
+        {"cost-detail-norm.txt", quota},
+        {"bill-one-project.txt", oneProject},
+        {"bill-contrast.txt", ReportTestKit::TwoProjectBill(kTableContrast)},
+        {"bill-summary.txt", ReportTestKit::TwoProjectBill(kTableSummary)},
+        {"bill-edges.txt", BillEdges()},
+        {"general-resources.txt", resources},
+        {"general-quantities.txt", quantities},
+        {"install-contrast.txt", ReportTestKit::Installation(kAnalyseAzxhl, kTableContrast)},
+        {"install-summary.txt", ReportTestKit::Installation(kAnalyseAzxhl, kTableSummary)},
+        {"install-annex.txt", ReportTestKit::Installation(kAnalyseAzAnnex, kTableSummary)},
+    };
+    for (const auto& [golden, record] : cases) {
+        SCOPED_TRACE(golden);
+        reporttest::ExpectMatchesGolden(RunBill(record), golden);
     }
 }

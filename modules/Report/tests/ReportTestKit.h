@@ -114,6 +114,105 @@ inline CReportDataSerialization TwoProjectBill(int tableKind)
     return r;
 }
 
+// A cost bill result (analysis type 1) on the fund table: the two-project bill with line funds (a
+// line without its own serial, a second line of id 0) and two unit projects' funds.
+inline CReportDataSerialization CostDetail()
+{
+    CReportDataSerialization r = TwoProjectBill(kTableFund);
+    r.analyseType = kAnalyseZjqd;
+    r.RowList[2].serial.clear();
+    r.RowList.push_back(r.RowList[1]);
+    r.RowList.back().index = 0;
+    TavrelKVX_DA::AnalyseLineFund f;
+    f.Quantities = 600;
+    f.UnitPrice = 2.5;
+    f.SumPrice = 1234.5;
+    f.RgfPrice = 100;
+    r.RowFund[1] = f;
+    r.RowFund[2] = f;
+    TavrelKVX_DA::UnitProjFund a;
+    a.SumPrice = 1000;
+    a.SjfPrice = 10;
+    r.ProjectFund = {a, a};
+    return r;
+}
+
+// An installation result of two models (consumption, or annex items for kAnalyseAzAnnex): a pipe and a
+// subtotal row without values.
+inline CReportDataSerialization Installation(int type, int tableKind)
+{
+    CReportDataSerialization r;
+    r.analyseType = type;
+    r.reportType = tableKind;
+    ProjStruct a;
+    a.ProjMark = L"11";
+    a.ProjName = L"给排水\n主楼-安装模型";
+    ProjStruct b;
+    b.ProjMark = L"12";
+    b.ProjName = L"电气";
+    r.ProjectList = {a, b};
+    TavrelKVX_DA::RptDataAZConsumption pipe;
+    pipe.Index = 1;
+    pipe.ItemName = L"镀锌钢管";
+    pipe.CalItem = L"管道";
+    pipe.Desc = L"DN25$丝接";
+    pipe.Unit = L"m";
+    pipe.projects = {TavrelKVX_DA::ProjQ{L"11", 12.4, false}, TavrelKVX_DA::ProjQ{L"12", 3, false}};
+    TavrelKVX_DA::RptDataAZConsumption none = pipe;
+    none.Index = 0;
+    none.ItemName = L"小计";
+    none.projects = {TavrelKVX_DA::ProjQ{L"11", 0, true}, TavrelKVX_DA::ProjQ{L"12", 0, true}};
+    if (type == kAnalyseAzAnnex) {
+        for (const auto& row : {pipe, none}) {
+            TavrelKVX_DA::RptDataAZAnnex annex;
+            annex.Index = row.Index;
+            annex.ItemName = row.ItemName;
+            annex.Desc = row.Desc;
+            annex.Unit = row.Unit;
+            annex.projects = row.projects;
+            r.AZAnnexData.push_back(annex);
+        }
+    } else {
+        r.AZConsumptionData = {pipe, none};
+    }
+    return r;
+}
+
+// A rebar weight result (analysis type 7) of one project: two grades on two floors, and the comparison
+// rows with "总重" and "其中箍筋".
+inline CReportDataSerialization RebarWeights(int tableKind)
+{
+    CReportDataSerialization r;
+    r.analyseType = kAnalyseGjWeight;
+    r.reportType = tableKind;
+    r.SetRebarColumnWidth(1.8);  // the analysis's contrast width, kept as 1
+    auto summary = [](const wchar_t* project, const wchar_t* type, const wchar_t* floor, double weight, int h, int v) {
+        TavrelKVX_DA::SteelSummary s;
+        s.Project = project;
+        s.Type = type;
+        s.Floor = floor;
+        s.Component = L"∮∮梁";
+        s.Weight = weight;
+        s.Hooping = weight / 10;
+        s.HSort = h;
+        s.VSort = v;
+        return s;
+    };
+    r.SteelSummaryData = {summary(L"住宅楼", L"2#12", L"1", 100, 1, 1), summary(L"住宅楼", L"3#20", L"2", 200, 2, 2)};
+    r.SteelSummarySumData = r.SteelSummaryData;
+    auto contrast = [](const wchar_t* type, double weight) {
+        TavrelKVX_DA::SteelContrast c;
+        c.Project = L"住宅楼";
+        c.Type = type;
+        c.Floor = L"1";
+        c.Component = L"∮∮梁";
+        c.Weight = weight;
+        return c;
+    };
+    r.SteelContrastData = {contrast(L"2#12", 100), contrast(L"总重", 300), contrast(L"其中箍筋", 30)};
+    return r;
+}
+
 // A chart item of a mark, a title and a value.
 inline TavrelKVX_DA::ChartItem ChartItem(const wchar_t* mark, const wchar_t* title, double value)
 {

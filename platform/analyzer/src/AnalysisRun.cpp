@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cwchar>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -208,14 +209,15 @@ public:
         std::vector<std::int64_t> models;
         Select(discipline, kind, filters, selected, models);
         if (models.empty()) return NoModelCode(discipline);
-        if (discipline == Discipline::kCost) return kind == 5 ? RunCostResources(selected, models) : RunCostBill(kind, selected, models);
         Areas areaOf;
-        if ((discipline == Discipline::kCivil || discipline == Discipline::kInstallation) && !ReadQuantityAreas(areas, areaOf))
-            return kAnalysisNoConnection;
+        if (!ReadAreas(discipline == Discipline::kCost, areas, areaOf)) return kAnalysisNoConnection;
+        if (discipline == Discipline::kCost)
+            return kind == 5 ? RunCostResources(selected, models, areaOf) : RunCostBill(kind, selected, models, areaOf);
         if (kind == 15 || kind == 16) return RunCivilBill(kind, selected, models, keys, areaOf);
         if (kind == 17 || kind == 18) return RunCivilQuantities(selected, models, keys, areaOf);
         if (kind == 10 || kind == 11) return RunInstallBill(kind, selected, models, keys, areaOf);
         if (kind >= 12 && kind <= 14) return RunInstallItems(kind, selected, models, areaOf);
+        if (kind == 6 || kind == 7) return RunRebarBill(kind, selected, models, keys, areaOf);
         return kAnalysisFailed;
     }
 
@@ -252,29 +254,37 @@ private:
         }
     }
 
-    // The floor areas of the quantity models the area inputs name, by model id.
-    using Areas = std::map<int, double>;
-    static bool ReadQuantityAreas(const std::vector<IProjAreaInput*>& inputs, Areas& areaOf)
+    // The areas of the models (quantity kinds: floor areas, through SvcSLCommon) or of the cost unit
+    // projects (through SvcProject) the area inputs name, by model or unit-project id.
+    using Areas = std::map<std::int64_t, double>;
+    static bool ReadAreas(bool cost, const std::vector<IProjAreaInput*>& inputs, Areas& areaOf)
     {
         DARequest request;
         for (IProjAreaInput* input : inputs) {
             if (!input) continue;
             std::vector<StDimFilter> own;
             input->GetSelectedAreas(own);
-            request.conditions.insert(request.conditions.end(), own.begin(), own.end());
+            for (StDimFilter& filter : own)
+                if (!filter.values.empty()) request.conditions.push_back(std::move(filter));
         }
         if (request.conditions.empty()) return true;
+        if (cost) {
+            std::vector<StZJProjArea> areas;
+            if (!GetDADataObj()->GetZJProjAreaInfo(request, areas)) return false;
+            for (const StZJProjArea& area : areas) areaOf[area.unitProjId] += area.area;
+            return true;
+        }
         std::vector<StSLProjArea> areas;
         if (!GetDADataObj()->GetSLProjAreaInfo(request, areas)) return false;
-        for (const StSLProjArea& area : areas) areaOf[static_cast<int>(area.nPpid)] += area.dArea;
+        for (const StSLProjArea& area : areas) areaOf[area.nPpid] += area.dArea;
         return true;
     }
 
-    // Each entry carries its model's area, marked with the entry's key.
+    // Each entry carries its model's or unit project's area, marked with the entry's key.
     static void PutAreas(AnalysisResult& result, const Areas& areaOf)
     {
         for (const ProjectEntry& entry : result.projects) {
-            auto area = areaOf.find(static_cast<int>(std::wcstol(entry.unitProjId.c_str(), nullptr, 10)));
+            auto area = areaOf.find(std::wcstoll(entry.unitProjId.c_str(), nullptr, 10));
             if (area != areaOf.end()) result.areaInfo.push_back({entry.key, entry.unitProjId, area->second});
         }
     }
@@ -322,31 +332,37 @@ private:
         return PutCivilResult(6, false, filters, models, keys, rows, areaOf);
     }
 
-    // Kinds 10 and 11: the installation bill or norm items with their texts, in the civil form. The
-    // installation service takes no time window: a "TimePt" filter is left out.
-    int RunInstallBill(int kind, const std::vector<StDimFilter>& selected, const std::vector<std::int64_t>& models,
-                       const std::vector<CString>& keys, const Areas& areaOf)
+    // The bill or norm items of a discipline's own item service, in the civil form.
+    struct ItemService {
+        int type;                 // the analysis type
+        const wchar_t* strType;   // the analysis's and the item lists' type
+        std::function<bool(const DARequest&, QDDEAnalysisResult&)> analyse;
+        std::function<bool(const std::vector<int>&, std::vector<CString>&)> libraries;
+        std::function<bool(std::vector<QDDEItemRecord*>&, const std::vector<int>&, const CString&)> items;
+    };
+
+    // Kinds 10 and 11 (installation) and 6 and 7 (rebar): the items with their texts, which come
+    // library by library. Neither service takes a time window: a "TimePt" filter is left out.
+    int RunItemServiceBill(const ItemService& service, const std::vector<StDimFilter>& selected,
+                           const std::vector<std::int64_t>& models, const std::vector<CString>& keys, const Areas& areaOf)
     {
         std::vector<StDimFilter> untimed;
         for (const StDimFilter& filter : selected)
             if (filter.name != L"TimePt") untimed.push_back(filter);
         DARequest request;
-        request.strType = kind == 10 ? L"安装清单" : L"安装定额";
+        request.strType = service.strType;
         request.conditions = untimed;
         request.attrs = keys;
         QDDEAnalysisResult analysis;
-        if (!GetDADataObj()->AZQDDEAnalysis(request, analysis)) return kAnalysisNoConnection;
+        if (!service.analyse(request, analysis)) return kAnalysisNoConnection;
         std::vector<int> ids;
         for (std::int64_t id : models) ids.push_back(static_cast<int>(id));
-        // The item texts come library by library.
-        ILensData* lens = GetLensDataObj();
         std::vector<CString> libraries;
-        bool named = kind == 10 ? lens->GetAZQDLib(ids, libraries) : lens->GetAZDELib(ids, libraries);
+        bool named = service.libraries(ids, libraries);
         std::map<std::wstring, QDDEItemRecord> textOf;
         for (const CString& library : libraries) {
             std::vector<QDDEItemRecord*> texts;
-            named = named && (kind == 10 ? lens->GetAZQDItem(texts, ids, library, keys)
-                                         : lens->GetAZDEItem(texts, ids, library, keys));
+            named = named && service.items(texts, ids, library);
             TakeTexts(texts, textOf);
         }
         if (!named) return kAnalysisNoConnection;
@@ -358,7 +374,39 @@ private:
             for (const AttrPriceRecord& price : info.attrPrices) row.prices[price.attr.GetString()] = price.price;
             rows.push_back(std::move(row));
         }
-        return PutCivilResult(kind == 10 ? 11 : 12, true, untimed, models, keys, rows, areaOf);
+        return PutCivilResult(service.type, true, untimed, models, keys, rows, areaOf);
+    }
+
+    int RunInstallBill(int kind, const std::vector<StDimFilter>& selected, const std::vector<std::int64_t>& models,
+                       const std::vector<CString>& keys, const Areas& areaOf)
+    {
+        ILensData* lens = GetLensDataObj();
+        const bool bill = kind == 10;
+        const ItemService service{
+            bill ? 11 : 12, bill ? L"安装清单" : L"安装定额",
+            [](const DARequest& request, QDDEAnalysisResult& out) { return GetDADataObj()->AZQDDEAnalysis(request, out); },
+            [lens, bill](const std::vector<int>& ids, std::vector<CString>& libs) {
+                return bill ? lens->GetAZQDLib(ids, libs) : lens->GetAZDELib(ids, libs);
+            },
+            [lens, bill, keys](std::vector<QDDEItemRecord*>& texts, const std::vector<int>& ids, const CString& library) {
+                return bill ? lens->GetAZQDItem(texts, ids, library, keys) : lens->GetAZDEItem(texts, ids, library, keys);
+            }};
+        return RunItemServiceBill(service, selected, models, keys, areaOf);
+    }
+
+    int RunRebarBill(int kind, const std::vector<StDimFilter>& selected, const std::vector<std::int64_t>& models,
+                     const std::vector<CString>& keys, const Areas& areaOf)
+    {
+        ILensData* lens = GetLensDataObj();
+        const wchar_t* type = kind == 6 ? L"钢筋清单" : L"钢筋定额";
+        const ItemService service{
+            kind == 6 ? 9 : 10, type,
+            [](const DARequest& request, QDDEAnalysisResult& out) { return GetDADataObj()->GetXKBQDDEAnalysis(request, out); },
+            [lens, type](const std::vector<int>& ids, std::vector<CString>& libs) { return lens->GetXKBLibList(ids, type, libs); },
+            [lens, type, keys](std::vector<QDDEItemRecord*>& texts, const std::vector<int>& ids, const CString& library) {
+                return lens->GetXKBQDDEList(ids, library, type, keys, texts);
+            }};
+        return RunItemServiceBill(service, selected, models, keys, areaOf);
     }
 
     // Kinds 12 (consumption), 14 (over-height) and 13 (accessories): a record per item with one
@@ -567,7 +615,7 @@ private:
     // Kinds 3 and 4: a line per library and code, a heading line per chapter before its items (the
     // chapters of a library in the order first met); an entry per unit project; line funds and
     // unit-project funds from the six fees; the breakdown by library and chapter.
-    int RunCostBill(int kind, const std::vector<StDimFilter>& filters, const std::vector<std::int64_t>& units)
+    int RunCostBill(int kind, const std::vector<StDimFilter>& filters, const std::vector<std::int64_t>& units, const Areas& areaOf)
     {
         std::map<CString, std::vector<ZJQDDEEntry>> rowsByLib;
         if (!GetDADataObj()->StartZJQDDEAnalysis(CostConditions(filters, units), kind == 3 ? L"ZJQD" : L"ZJDE", rowsByLib))
@@ -659,13 +707,14 @@ private:
                                        f.ClfPrice, f.JxfPrice, f.GlfPrice, f.LrfPrice, f.SjfPrice});
         }
         FinishCharts(result, entryTotal);
+        PutAreas(result, areaOf);
         SetAnalysisResult(std::move(result));
         return kAnalysisOk;
     }
 
     // Kind 5: a line per resource in the order of the reply, its specification as the description;
     // an entry "<unit project>$ZJXHL" per unit project; the breakdown by resource type.
-    int RunCostResources(const std::vector<StDimFilter>& filters, const std::vector<std::int64_t>& units)
+    int RunCostResources(const std::vector<StDimFilter>& filters, const std::vector<std::int64_t>& units, const Areas& areaOf)
     {
         std::vector<XHLEntry*> items;
         const bool answered = GetDADataObj()->StartZJXHLAnalysis(CostConditions(filters, units), items);
@@ -704,6 +753,7 @@ private:
             result.lines.push_back(line);
         }
         FinishCharts(result, entryTotal);
+        PutAreas(result, areaOf);
         SetAnalysisResult(std::move(result));
         return kAnalysisOk;
     }

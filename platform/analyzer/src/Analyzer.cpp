@@ -1,5 +1,8 @@
 #include "Analyzer/Analyzer.h"
 
+#include "ResultFile.h"
+#include "os/Files.h"
+
 #include <memory>
 #include <mutex>
 
@@ -81,6 +84,20 @@ void SetAnalysisResult(AnalysisResult result)
     auto next = std::make_shared<const AnalysisResult>(std::move(result));
     std::lock_guard<std::mutex> lock(g_lock);
     g_result = std::move(next);
+}
+
+bool SaveResultFile(const CString& path)
+{
+    return os::WriteFile(path, ResultToJson(*Current()));
+}
+
+bool LoadResultFile(const CString& path)
+{
+    std::string text;
+    AnalysisResult result;
+    if (!os::ReadFile(path, text) || !ResultFromJson(text, result)) return false;
+    SetAnalysisResult(std::move(result));
+    return true;
 }
 
 }  // namespace TavrelKVX_DA

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 
 #include "Analyzer/Analyzer.h"
@@ -10,6 +11,9 @@
 #include "LoopbackPorts.h"
 #include "SelectionFilters.h"
 #include "SignInFixture.h"
+#include "TestKit/TempFolder.h"
+#include "os/Files.h"
+#include "os/TextCodec.h"
 
 using namespace TavrelKVX_DA;
 
@@ -208,7 +212,8 @@ TEST_F(AnalysisRunTest, EstimatorGetsZeroPrices)
     ASSERT_NO_FATAL_FAILURE(StartWithCivilSeries1(L"estimator", L"estimator123"));
     m_panel.costUnits = {{CostUnitId("1号楼土建工程"), 3, {}}};
     m_panel.models[L"安装预算"] = {2};
-    for (int kind : {15, 16, 3, 4, 5, 10, 11}) {
+    m_panel.models[L"钢筋预算"] = {3};
+    for (int kind : {15, 16, 3, 4, 5, 10, 11, 6, 7}) {
         SCOPED_TRACE(kind);
         ASSERT_EQ(Run(kind), kAnalysisOk);
         std::vector<AnalyseAttr> lines;
@@ -340,6 +345,15 @@ TEST_F(AnalysisRunTest, CostKindsGiveTypeLinesEntriesFundsAndChartLists)
         EXPECT_EQ(report->GetAnalyseType(), c.type);
         const CString civilKey = civil + c.suffix, installKey = install + c.suffix;
         EXPECT_EQ(EntryKeys(), (std::vector<CString>{civilKey, installKey}));
+        // Each unit project's area, marked with its entry (the cost tree's "UnitProjID" area filter).
+        std::vector<AreaItem> areas;
+        GetChartData()->GetAreaInfo(areas);
+        ASSERT_EQ(areas.size(), 2u);
+        for (size_t i = 0; i < areas.size(); ++i) {
+            const CString unit = i == 0 ? civil : install;
+            EXPECT_EQ(areas[i].mark, (i == 0 ? civilKey : installKey).GetString());
+            EXPECT_DOUBLE_EQ(areas[i].area, std::stod(One("SELECT area FROM unit_project WHERE id = " + os::text::ToUtf8(unit))));
+        }
 
         std::vector<AnalyseAttr> lines;
         LineValueMap values;
@@ -429,22 +443,36 @@ TEST_F(AnalysisRunTest, CostKindsGiveTypeLinesEntriesFundsAndChartLists)
 
 // Installation bill and norm items of the demo model (series 2), in the civil form: a heading line
 // per chapter, the entries "<model>$SLMD" and "<model>$<key>", the item's plan at its unit price.
-TEST_F(AnalysisRunTest, InstallationBillKindsGiveTypeLinesAndEntries)
+// The installation model (series 2) and the rebar model (series 3), bill and norm: the items of the
+// discipline's own service in the civil form, under the entries "<model>$SLMD" and "<model>$CB".
+TEST_F(AnalysisRunTest, ItemServiceBillKindsGiveTypeLinesAndEntries)
 {
-    ASSERT_NO_FATAL_FAILURE(StartWithInstallModel2());
+    ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
+    GetAnalyzer()->SetAnalysisInfo({});
+    m_panel.models[L"安装预算"] = {2};
+    m_panel.models[L"钢筋预算"] = {3};
     struct Case {
         int kind, type;
-        const char* rowSet;
         const wchar_t* serial;
         const wchar_t* chapter;
         double unitPrice;
+        const char* plan;  // the model's plan of the item in the seed
     };
-    const Case cases[] = {{10, 11, "QD", L"AZQD-01", L"给排水、采暖、燃气工程", 45.5}, {11, 12, "DE", L"AZDE-01", L"给排水", 312}};
+    const Case cases[] = {
+        {10, 11, L"AZQD-01", L"给排水、采暖、燃气工程", 45.5,
+         "SELECT SUM(r.plan) FROM az_row r JOIN az_item i ON i.dim_key = r.item_key WHERE r.ppid = 2 AND r.row_set = 'QD' "
+         "AND i.dim_key = 'AZQD-01'"},
+        {11, 12, L"AZDE-01", L"给排水", 312, "SELECT SUM(r.plan) FROM az_row r JOIN az_item i ON i.dim_key = r.item_key WHERE r.ppid = 2 AND r.row_set = 'DE' "
+         "AND i.dim_key = 'AZDE-01'"},
+        {6, 9, L"GJQD01", L"混凝土及钢筋混凝土工程", 4800, "SELECT SUM(r.plan) FROM gj_qdde_row r WHERE r.ppid = 3 AND r.dim_key = 'GJQD01'"},
+        {7, 10, L"GJDE01", L"钢筋工程", 4200, "SELECT SUM(r.plan) FROM gj_qdde_row r WHERE r.ppid = 3 AND r.dim_key = 'GJDE01'"},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         ASSERT_EQ(Run(c.kind), kAnalysisOk);
         EXPECT_EQ(GetReportData()->GetAnalyseType(), c.type);
-        EXPECT_EQ(EntryKeys(), (std::vector<CString>{L"2$SLMD", L"2$CB"}));
+        const CString model = c.kind >= 10 ? L"2" : L"3";
+        EXPECT_EQ(EntryKeys(), (std::vector<CString>{model + L"$SLMD", model + L"$CB"}));
         std::vector<AnalyseAttr> lines;
         LineValueMap values;
         GetReportData()->GetLines(lines, values);
@@ -455,14 +483,11 @@ TEST_F(AnalysisRunTest, InstallationBillKindsGiveTypeLinesAndEntries)
         auto heading = std::find_if(std::make_reverse_iterator(line), lines.rend(), [](const AnalyseAttr& l) { return l.LineType == kChapterLine; });
         ASSERT_NE(heading, lines.rend());
         EXPECT_EQ(heading->name, c.chapter);
-        const AnalyseValue* slmd = ValueOf(values[line->index], L"2$SLMD");
+        const AnalyseValue* slmd = ValueOf(values[line->index], model + L"$SLMD");
         ASSERT_NE(slmd, nullptr);
-        const double plan = std::stod(One(std::string("SELECT SUM(r.plan) FROM az_row r JOIN az_item i ON i.dim_key = r.item_key "
-                                                      "WHERE r.ppid = 2 AND r.row_set = '") + c.rowSet + "' AND i.dim_key = '" +
-                                          (c.kind == 10 ? "AZQD-01" : "AZDE-01") + "'"));
-        EXPECT_NEAR(slmd->Quantities, plan, 1e-9);
+        EXPECT_NEAR(slmd->Quantities, std::stod(One(c.plan)), 1e-9);
         EXPECT_DOUBLE_EQ(slmd->UnitPrice, c.unitPrice);
-        EXPECT_NE(ValueOf(values[line->index], L"2$CB"), nullptr);
+        EXPECT_NE(ValueOf(values[line->index], model + L"$CB"), nullptr);
     }
 }
 
@@ -511,5 +536,48 @@ TEST_F(AnalysisRunTest, InstallationItemKindsGiveRecordsWithAQuantityPerModel)
         GetChartData()->GetProjectValues(chart);
         ASSERT_EQ(chart.size(), 1u);
         EXPECT_GE(chart[0].value, quantity);
+    }
+}
+
+// The demo results under platform/analyzer/demo/, one per analysis of a demo project, named after the
+// project: each is what a run on the seed gives, and loading it puts that result in place again.
+// With KVX_WRITE_DEMO_RESULTS=1 the runs write them anew.
+TEST_F(AnalysisRunTest, DemoResultsAreWhatTheSeedGives)
+{
+    ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
+    GetAnalyzer()->SetAnalysisInfo({});
+    m_panel.models[L"土建预算"] = {1};
+    m_panel.models[L"安装预算"] = {2};
+    m_panel.models[L"钢筋预算"] = {3};
+    m_panel.costUnits = {{CostUnitId("1号楼土建工程"), 3, {}}};
+    const std::string series = "SELECT name FROM project_serial WHERE id = ";
+    const std::string cost = "SELECT s.name FROM zj_unit z JOIN unit_project u ON u.id = z.unit_id JOIN project p ON p.id = "
+                             "u.project_id JOIN project_serial s ON s.id = p.serial_id WHERE z.name = '1号楼土建工程'";
+    const struct {
+        int kind;
+        std::string project;  // the statement that names the demo project
+        const char* analysis;
+    } cases[] = {{15, series + "1", "土建清单"}, {16, series + "1", "土建定额"}, {17, series + "1", "土建工程量"},
+                 {10, series + "2", "安装清单"}, {12, series + "2", "安装耗量"}, {6, series + "3", "钢筋清单"},
+                 {3, cost, "造价清单"},          {5, cost, "造价资源"}};
+    const bool write = std::getenv("KVX_WRITE_DEMO_RESULTS") != nullptr;
+    TestKit::TempFolder dir("analyzer-demo");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.analysis);
+        ASSERT_EQ(Run(c.kind, {L"CB", L"ZB"}), kAnalysisOk);
+        const std::string name = One(c.project) + "-" + c.analysis + ".json";
+        const CString demo = CString(os::text::FromUtf8(std::string(KVX_ANALYZER_DEMO) + "/" + name));
+        const CString made = CString(os::text::FromUtf8(dir.Path() + name));
+        ASSERT_TRUE(SaveResultFile(write ? demo : made));
+        if (write) continue;
+        std::string expected, actual;
+        ASSERT_TRUE(os::ReadFile(demo, expected)) << name;
+        ASSERT_TRUE(os::ReadFile(made, actual));
+        EXPECT_TRUE(actual == expected) << name << " differs from the run";
+        SetAnalysisResult({});
+        ASSERT_TRUE(LoadResultFile(demo));
+        ASSERT_TRUE(SaveResultFile(made));
+        ASSERT_TRUE(os::ReadFile(made, actual));
+        EXPECT_TRUE(actual == expected) << name << " differs from the run";
     }
 }

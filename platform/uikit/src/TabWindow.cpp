@@ -294,8 +294,14 @@ void TabWindow::SyncPeer()
             wxWindow* page = tab.page->GetPeer();
             if (!page || tab.floatFrame) continue;
             if (page->GetParent() != w) page->Reparent(w);
-            if (InStrip(i)) w->AddPage(page, ToWx(tab.label), false, tab.image);
-            else page->Hide();
+            // A page hidden while off the strip is shown again as it comes back (the notebook only
+            // switches between its pages' visibility).
+            if (InStrip(i)) {
+                page->Show();
+                w->AddPage(page, ToWx(tab.label), false, tab.image);
+            } else {
+                page->Hide();
+            }
         }
         m_removingPage = false;
     }

@@ -133,6 +133,26 @@ void TipWindow::ShowAt(Point screen)
     if (HasUi()) ShowPeer();
 }
 
+void TipWindow::ShowInRect(const Rect& screen)
+{
+    MoveWindow(screen);
+    m_visible = true;
+    if (HasUi()) ShowPeer();
+}
+
+void TipWindow::SetTipColours(Colour fill, Colour edge)
+{
+    m_fill = fill;
+    m_edge = edge;
+    if (GetPeer()) GetPeer()->Refresh();
+}
+
+void TipWindow::SetTextOrigin(Point origin)
+{
+    m_ownOrigin = true;
+    m_textOrigin = origin;
+}
+
 void TipWindow::Hide()
 {
     ShowWindow(false);
@@ -153,16 +173,16 @@ wxWindow* TipWindow::BuildPeer(wxWindow* parentPeer)
         if (size.x <= 0 || size.y <= 0) return;
         dc.DrawBitmap(PaintOnCairoImage(size.x, size.y, [&](cairo_t* cr) {
             paint::Painter painter(cr);
-            painter.FillRect(paint::RectF{0, 0, double(size.x), double(size.y)}, paint::Color::FromColorRef(kEdge));
+            painter.FillRect(paint::RectF{0, 0, double(size.x), double(size.y)}, paint::Color::FromColorRef(m_edge));
             for (const auto& poly : m_region.Parts()) {
                 cairo_new_sub_path(cr);
                 for (Point p : poly) cairo_line_to(cr, p.x + 0.5, p.y + 0.5);
                 cairo_close_path(cr);
             }
-            paint::Color fill = paint::Color::FromColorRef(kFill);
+            paint::Color fill = paint::Color::FromColorRef(m_fill);
             cairo_set_source_rgb(cr, fill.r, fill.g, fill.b);
             cairo_fill_preserve(cr);
-            paint::Color edge = paint::Color::FromColorRef(kEdge);
+            paint::Color edge = paint::Color::FromColorRef(m_edge);
             cairo_set_line_width(cr, 1.0);
             cairo_set_source_rgb(cr, edge.r, edge.g, edge.b);
             cairo_stroke(cr);
@@ -170,8 +190,12 @@ wxWindow* TipWindow::BuildPeer(wxWindow* parentPeer)
             style.font.face = os::text::ToUtf8(GetFont().face);
             style.font.size = GetFont().pixelHeight;
             style.align = paint::kAlignLeft | paint::kAlignTop;
-            painter.DrawText(paint::RectF{double(kPadding), double(kPadding), double(m_body.cx - 2 * kPadding), double(m_body.cy - 2 * kPadding)},
-                             os::text::ToUtf8(m_text), style);
+            const paint::RectF text = m_ownOrigin
+                                          ? paint::RectF{double(m_textOrigin.x), double(m_textOrigin.y), double(size.x - m_textOrigin.x),
+                                                         double(size.y - m_textOrigin.y)}
+                                          : paint::RectF{double(kPadding), double(kPadding), double(m_body.cx - 2 * kPadding),
+                                                         double(m_body.cy - 2 * kPadding)};
+            painter.DrawText(text, os::text::ToUtf8(m_text), style);
         }), 0, 0);
     });
     return w;

@@ -201,7 +201,7 @@ TEST_F(OrganServerTest, TheSignInRoadOfAdmin)
     const SLBDDXNode* civil = Named(items, L"土建预算");
     ASSERT_NE(civil, nullptr);
     EXPECT_EQ(civil->nNodeType, 3);
-    EXPECT_EQ(civil->strProjType, L"土建");
+    EXPECT_EQ(civil->strProjType, L"土建预算");
 
     In<IWSInGetSLUnitModel>(kServGetSLUnitModel)->SetDeptIdList({engineering});
     ASSERT_EQ(Run(kServGetSLUnitModel), 1);

@@ -1,5 +1,8 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <sstream>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +11,7 @@
 #include "FerryStubKit/StubRecord.h"
 #include "KVXClient/ClientApp.h"
 #include "Report/ReportShowDlg.h"
+#include "SheetKit/Workbook.h"
 #include "Report/ReportShowWnd.h"
 #include "ReportTestKit.h"
 #include "SignInServer.h"
@@ -15,6 +19,7 @@
 #include "TestKit/InstallTree.h"
 #include "TestKit/LoopbackHttp.h"
 #include "TestKit/PrivateRuntime.h"
+#include "TestKit/ProgramRun.h"
 #include "TestKit/XWindows.h"
 #include "os/Profile.h"
 #include "TransferRecords/TransferRecords.h"
@@ -126,6 +131,8 @@ protected:
         m_serial->Unlock();
     }
     std::string Server() const { return os::text::ToUtf8(Address()); }
+    // A first start of admin's, which makes the user's data folder: that folder, empty when there is none.
+    std::string FirstStartsDataFolder(const std::vector<std::string>& env);
 
     std::unique_ptr<os::FileLock> m_serial;
 
@@ -356,10 +363,28 @@ std::string UserDataFolder(const std::string& root, const std::string& user)
     return {};
 }
 
+std::string ClientProcess::FirstStartsDataFolder(const std::vector<std::string>& env)
+{
+    m_handOff.event->Reset();
+    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
+    auto first = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())}, env);
+    if (!first) return {};
+    const bool up = m_handOff.event->Wait(60000);
+    first->Kill();
+    return up ? UserDataFolder(m_tree.Root(), "admin") : std::string();
+}
+
 std::string FileText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A PNG is whole once it ends with its IEND chunk.
+bool WholePng(const std::string& path)
+{
+    const std::string png = FileText(path);
+    return png.size() > 12 && png.compare(png.size() - 8, 4, "IEND") == 0;
 }
 
 // The real program loads the report library: with the last report's files of the user's data folder
@@ -368,15 +393,10 @@ TEST_F(ClientProcess, TheLastReportShowsInTheMainViewAtStart)
 {
     const std::string dump = m_tree.Root() + "report-dump.txt";
     const std::vector<std::string> env = {kLogPrompts[0], std::string(CReportShowDlg::kDumpVariable) + "=" + dump};
-    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
-    auto first = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())}, env);
-    ASSERT_TRUE(first);
-    ASSERT_TRUE(m_handOff.event->Wait(60000)) << first->Output();
-    first->Kill();
+    const std::string folder = FirstStartsDataFolder(env);
+    ASSERT_FALSE(folder.empty());
     // Without the files nothing ran.
     EXPECT_FALSE(fs::exists(dump));
-    const std::string folder = UserDataFolder(m_tree.Root(), "admin");
-    ASSERT_FALSE(folder.empty());
 
     std::string archive;
     ASSERT_TRUE(TextArchive::SaveToWideText(ReportTestKit::TwoProjectBill(kTableSummary), archive));
@@ -403,13 +423,8 @@ TEST_F(ClientProcess, TheLastReportShowsInTheMainViewAtStart)
     EXPECT_NE(shown.find("caption 2$SLMD \"商业楼\""), std::string::npos) << shown;
     EXPECT_NE(shown.find("| 010101001 | 平整场地 | 三类土 | m2 | 300.00 | 2.50 | 700.00 |"), std::string::npos) << shown;
     EXPECT_NE(shown.find("box - \"1503.50\""), std::string::npos) << shown;
-    // The PNG is whole once it ends with its IEND chunk.
-    auto whole = [&shot] {
-        const std::string png = FileText(shot);
-        return png.size() > 12 && png.compare(png.size() - 8, 4, "IEND") == 0;
-    };
-    for (int i = 0; i < 600 && !whole() && !client->Ended(); ++i) client->WaitForEnd(100);
-    EXPECT_TRUE(whole());
+    for (int i = 0; i < 600 && !WholePng(shot) && !client->Ended(); ++i) client->WaitForEnd(100);
+    EXPECT_TRUE(WholePng(shot));
     EXPECT_FALSE(client->Ended()) << client->Output();
     client->Kill();
 }
@@ -549,19 +564,42 @@ struct TreeModel {
     CString unitName;
 };
 
-bool FindTreeModel(const TavrelQX_Tree::NodeTree& component, const CString& unitName, int id, TreeModel& out)
+// The model nodes of the tree in tree order (the kind text of each model in `kinds`).
+void CollectTreeModels(const TavrelQX_Tree::NodeTree& component, const CString& unitName, std::vector<TreeModel>& out,
+                       std::vector<CString>* kinds = nullptr)
 {
     auto* node = component ? dynamic_cast<TavrelQX_Tree::NodeInfo*>(component->GetNode()) : nullptr;
-    if (!node) return false;
-    if (node->nType == 8 && std::wcstol(node->strId.c_str(), nullptr, 10) == id) {
-        out = TreeModel{node->strId, node->strName, unitName};
-        return true;
+    if (!node) return;
+    if (node->nType == 8) {
+        out.push_back(TreeModel{node->strId, node->strName, unitName});
+        if (kinds) kinds->push_back(node->strExtra);
     }
     const CString unit = node->nType == 7 ? node->strName : unitName;
     auto children = component->CreateIterator();
-    while (children->HasNext())
-        if (FindTreeModel(children->Next(), unit, id, out)) return true;
+    while (children->HasNext()) CollectTreeModels(children->Next(), unit, out, kinds);
+}
+
+bool FindTreeModel(const TavrelQX_Tree::NodeTree& component, const CString& unitName, int id, TreeModel& out)
+{
+    std::vector<TreeModel> models;
+    CollectTreeModels(component, unitName, models);
+    for (const TreeModel& model : models)
+        if (std::wcstol(model.id.c_str(), nullptr, 10) == id) {
+            out = model;
+            return true;
+        }
     return false;
+}
+
+// The kept tree state of the quantity tab with these models checked ("OrgTree.xml").
+std::string CheckedQuantityTree(const std::vector<TreeModel>& models)
+{
+    std::string nodes;
+    for (const TreeModel& model : models)
+        nodes += "<node nodeid=\"" + os::text::ToUtf8(model.id) + "\" name=\"" + os::text::ToUtf8(model.name) +
+                 "\" nodetype=\"8\" state=\"3\" expand=\"0\"/>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OrgTree><user name=\"admin\" tab=\"0\"><ZjOrgTree/><SlOrgTree>" + nodes +
+           "</SlOrgTree></user></OrgTree>\n";
 }
 
 }  // namespace
@@ -582,18 +620,9 @@ TEST_F(ClientProcess, TheRibbonsCockpitButtonOpensTheCockpitOnTheCheckedModel)
     ASSERT_NE(unit, nullptr);
     const std::string version = os::text::ToUtf8(unit->Md5);
 
-    // A first start makes the user's data folder.
-    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
-    auto first = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())}, kLogPrompts);
-    ASSERT_TRUE(first);
-    ASSERT_TRUE(m_handOff.event->Wait(60000)) << first->Output();
-    first->Kill();
-    const std::string folder = UserDataFolder(m_tree.Root(), "admin");
+    const std::string folder = FirstStartsDataFolder(kLogPrompts);
     ASSERT_FALSE(folder.empty());
-    std::ofstream(folder + "OrgTree.xml", std::ios::binary)
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OrgTree><user name=\"admin\" tab=\"0\"><ZjOrgTree/><SlOrgTree>"
-        << "<node nodeid=\"" << os::text::ToUtf8(model.id) << "\" name=\"" << os::text::ToUtf8(model.name)
-        << "\" nodetype=\"8\" state=\"3\" expand=\"0\"/></SlOrgTree></user></OrgTree>\n";
+    std::ofstream(folder + "OrgTree.xml", std::ios::binary) << CheckedQuantityTree({model});
     const std::string scene = folder + "cockpit-model.hsf";
     const std::vector<uint8_t> bytes = ModelFixtureGen::DemoModelSceneBytes();
     ASSERT_FALSE(bytes.empty());
@@ -723,4 +752,169 @@ TEST_F(ClientProcess, TheOperationLogCommandOpensTheLogWindow)
     EXPECT_NE(client->Output().find(window), std::string::npos) << client->Output();
     EXPECT_EQ(client->Output().find("no ribbon button"), std::string::npos) << client->Output();
     client->Kill();
+}
+
+namespace {
+
+// The texts of a report dump's column captions (their lines) and of its group footer's boxes.
+std::vector<std::string> CaptionLines(const std::string& dump)
+{
+    std::vector<std::string> lines;
+    const std::regex caption("^caption \\S+ \"([^\"]*)\"");
+    std::istringstream in(dump);
+    for (std::string line; std::getline(in, line);) {
+        std::smatch m;
+        if (!std::regex_search(line, m, caption)) continue;
+        const std::string text = m[1];
+        for (size_t from = 0; from <= text.size();) {
+            const size_t end = std::min(text.find("\\n", from), text.size());
+            lines.push_back(text.substr(from, end - from));
+            from = end + 2;
+        }
+    }
+    return lines;
+}
+
+std::vector<std::string> FooterTotals(const std::string& dump)
+{
+    std::vector<std::string> totals;
+    const std::regex box("^  box - \"([-0-9.]+)\"");
+    std::istringstream in(dump.substr(std::min(dump.find("group footer"), dump.size())));
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line) && line.rfind("  ", 0) == 0) {
+        std::smatch m;
+        if (std::regex_search(line, m, box)) totals.push_back(m[1]);
+    }
+    return totals;
+}
+
+// Every cell text of a workbook, one a line.
+std::string WorkbookTexts(const std::string& path)
+{
+    sheet::Error error;
+    auto book = sheet::Workbook::Open(path, error);
+    if (!book) return "unreadable: " + error.detail;
+    std::string texts;
+    for (const sheet::Sheet& s : book->Sheets()) {
+        const sheet::Range used = s.UsedRange();
+        for (int r = used.firstRow; r < used.firstRow + used.rows; ++r)
+            for (int c = used.firstColumn; c < used.firstColumn + used.columns; ++c) texts += s.Text(r, c) + "\n";
+    }
+    return texts;
+}
+
+// How a word-processor file writes a text: each character as "\uN?".
+std::string RtfText(const std::string& utf8)
+{
+    std::string out;
+    for (wchar_t c : os::text::FromUtf8(utf8)) out += c < 0x80 ? std::string(1, static_cast<char>(c)) : "\\u" + std::to_string(static_cast<int16_t>(c)) + "?";
+    return out;
+}
+
+// Waits while the program runs until the file holds the text; true once it does.
+bool WaitForText(TestKit::StartedProgram& program, const std::string& file, const std::string& text)
+{
+    for (int i = 0; i < 600 && FileText(file).find(text) == std::string::npos && !program.Ended(); ++i) {
+        if (program.Output().find("no ribbon button") != std::string::npos) break;
+        program.WaitForEnd(100);
+    }
+    return FileText(file).find(text) != std::string::npos;
+}
+
+}  // namespace
+
+// The resource analysis from the real program, with the probe add-in in the place of its module: two
+// civil models checked in the quantity tree, its command (a ribbon button "资源分析" of the tree's
+// Ribbon.xml) runs the analysis stand-in on the tree's inputs and shows the new analysis; the user
+// chooses 汇总表, saves it as "演示分析" (the controller hears of it through 2228) and exports it three
+// ways. The closed client keeps it as the last report, which the next start shows on the same page.
+TEST_F(ClientProcess, ANewAnalysisIsSavedExportedAndShownAgainAfterARestart)
+{
+    ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
+    ASSERT_EQ(Oper()->LoadInitialData(), 1);
+    std::vector<TreeModel> all, civil;
+    std::vector<CString> kinds;
+    CollectTreeModels(GetProjTreeDataObj()->GetOrgTree(2, 8), CString(), all, &kinds);
+    for (size_t i = 0; i < all.size() && civil.size() < 2; ++i)
+        if (kinds[i] == L"土建预算" && all[i].name == L"预算模型") civil.push_back(all[i]);
+    ASSERT_EQ(civil.size(), 2u);
+
+    const std::string folder = FirstStartsDataFolder(kLogPrompts);
+    ASSERT_FALSE(folder.empty());
+    std::ofstream(folder + "OrgTree.xml", std::ios::binary) << CheckedQuantityTree(civil);
+    std::ofstream(m_tree.ExeDir() + "config/UIAddin.ini") << "[count]\ncount=1\n[addin]\nname0=AnalysisProbe.dll\n";
+    std::string ribbon = FileText(m_tree.ExeDir() + "config/Ribbon.xml");
+    const std::string audit = "<ELEMENT ELEMENT_NAME=\"Button\" NAME=\"审核分析\"";
+    ASSERT_NE(ribbon.find(audit), std::string::npos);
+    ribbon.insert(ribbon.find(audit), "<ELEMENT ELEMENT_NAME=\"Button\" NAME=\"资源分析\" CMDNAME=\"01002002\"/>");
+    std::ofstream(m_tree.ExeDir() + "config/Ribbon.xml", std::ios::binary | std::ios::trunc) << ribbon;
+
+    const std::string probe = m_tree.Root() + "probe";
+    fs::create_directories(probe);
+    const std::string dump = m_tree.Root() + "report-dump.txt";
+    const std::string dumpSetting = std::string(CReportShowDlg::kDumpVariable) + "=" + dump;
+    m_handOff.event->Reset();
+    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
+    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
+                               {kLogPrompts[0], dumpSetting, std::string(KVXClient::kPressCodesVariable) + "=01002002",
+                                "KVX_ANALYSIS_PROBE_DIR=" + probe, "KVX_ANALYSIS_PROBE_SHOTS=" + TestKit::InstallTree::BuildDir()});
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
+    ASSERT_TRUE(WaitForText(*client, probe + "/probe.txt", "done")) << FileText(probe + "/probe.txt") << client->Output();
+    const std::string record = FileText(probe + "/probe.txt");
+    EXPECT_EQ(record, "run 1\nhistory 演示分析\ndone\n") << client->Output();
+    const std::string shown = FileText(dump);
+    EXPECT_NE(shown.find("box Title \"演示分析\""), std::string::npos) << shown;
+    EXPECT_EQ(FilesNamed(m_tree.Root(), "演示分析.kvxrpt"), 1);
+    EXPECT_EQ(FilesNamed(m_tree.Root(), "演示分析.kvxcrt"), 1);
+
+    // The model and its attributes head the columns; the exports carry those heads and the totals.
+    const std::vector<std::string> captions = CaptionLines(shown);
+    const std::vector<std::string> totals = FooterTotals(shown);
+    ASSERT_EQ(captions.size(), 12u) << shown;
+    for (const char* head : {"预算-模型", "预算-成本", "预算-中标"})
+        EXPECT_NE(std::find(captions.begin(), captions.end(), head), captions.end()) << head << "\n" << shown;
+    ASSERT_EQ(totals.size(), 6u) << shown;
+    const TestKit::ProgramRun pdf = TestKit::RunProgram("/usr/bin/pdftotext", {probe + "/报表.pdf", "-"}, {"PATH=/usr/bin:/bin", "LANG=C.UTF-8"});
+    ASSERT_TRUE(pdf.Succeeded());
+    const std::string book = WorkbookTexts(probe + "/报表.xlsx");
+    const std::string rtf = FileText(probe + "/报表.rtf");
+    std::vector<std::string> expected = captions;
+    expected.insert(expected.end(), totals.begin(), totals.end());
+    // The page is scaled to its width, so the narrow cells of the PDF wrap their texts.
+    std::string pdfText = pdf.output;
+    pdfText.erase(std::remove_if(pdfText.begin(), pdfText.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); }),
+                  pdfText.end());
+    for (const std::string& text : expected) {
+        EXPECT_NE(pdfText.find(text), std::string::npos) << text << "\n" << pdf.output;
+        EXPECT_NE(book.find(text), std::string::npos) << text << "\n" << book;
+        EXPECT_NE(rtf.find(RtfText(text)), std::string::npos) << text;
+    }
+
+    // Closed as a window manager closes it ("是否要退出软件?" gets its default OK).
+    const std::optional<unsigned long> window = TestKit::xwindows::FindTopLevel("Tavrel Polvane");
+    ASSERT_TRUE(window) << client->Output();
+    ASSERT_TRUE(TestKit::xwindows::AskToClose(*window));
+    ASSERT_TRUE(client->WaitForEnd(60000)) << client->Output();
+    EXPECT_TRUE(fs::exists(folder + os::text::ToUtf8(CDataTransfer::kLastReportFile)));
+    EXPECT_TRUE(fs::exists(folder + os::text::ToUtf8(CReportShow::kChartInfoFile)));
+    const fs::path serverData = fs::path(folder).parent_path().parent_path().parent_path();
+    EXPECT_EQ(os::GetPrivateProfileString(L"status", L"tab", L"", CString(os::text::FromUtf8((serverData / "urlsetting.ini").string()))), L"1");
+
+    // The next start shows the same report on the same page.
+    fs::remove(dump);
+    m_handOff.event->Reset();
+    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
+    const std::string shot = TestKit::InstallTree::BuildDir() + "KVXClientReport.png";
+    fs::remove(shot);
+    auto again = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
+                              {kLogPrompts[0], dumpSetting, std::string(KVXClient::kScreenshotVariable) + "=" + shot});
+    ASSERT_TRUE(again);
+    ASSERT_TRUE(m_handOff.event->Wait(60000)) << again->Output();
+    ASSERT_TRUE(WaitForText(*again, dump, "page footer")) << again->Output();
+    EXPECT_EQ(FileText(dump), shown);
+    for (int i = 0; i < 600 && !WholePng(shot) && !again->Ended(); ++i) again->WaitForEnd(100);
+    EXPECT_TRUE(WholePng(shot));
+    again->Kill();
 }

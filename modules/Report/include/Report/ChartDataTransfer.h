@@ -45,11 +45,15 @@ public:
     // the total.
     static double PieShareValue(double total, double component);
     // The title of a model-tree node at a time key: plan and fact marks, or the attribute's title.
-    // `attributes` are (nick name, title, in plan) in the data layer's order.
+    // `attributes` are (nick name, title, in plan, code) in the data layer's order. A key names an
+    // attribute by its nick name or by its code: the analyses mark their columns with the codes
+    // ("CB"), while the data layer's nick names are display words ("成本", and "模型" for "SLMD").
     struct AttrTitle {
         CString nickName;
         CString title;
         bool plan = true;
+        CString code;
+        bool Names(const CString& key) const { return nickName == key || (!code.IsEmpty() && code == key); }
     };
     static CString MakeTimeLabel(const CString& timeKey, const CString& nodeName, const CString& nodeCode,
                                  const std::vector<AttrTitle>& attributes, bool timeMarks);

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "Report/AnalysisCharts.h"
+#include "Report/ChartReportGrid.h"
+#include "Report/ChartView.h"
 #include "uikit/Controls.h"
 #include "uikit/FormView.h"
 
@@ -30,8 +32,15 @@ public:
     void LayoutParts(int cx, int cy);
 
     bool IsCleared() const { return m_cleared; }
-    CChartBase* GetLeft() const { return m_left; }
-    CChartBase* GetRight() const { return m_right; }
+    // The current pair's charts and views.
+    CChartBase* GetLeft() const { return m_left ? m_left->GetChart() : nullptr; }
+    CChartBase* GetRight() const { return m_right ? m_right->GetChart() : nullptr; }
+    CBaseChartView* GetLeftView() const { return m_left; }
+    CBaseChartView* GetRightView() const { return m_right; }
+    CChartReportGridCtrl* GetGrid() const { return m_grid.get(); }
+    // The tip of a data point: its category text without the first, third, ... line feed (two wrapped
+    // lines make one line of the tip) and without trailing spaces.
+    static CString PointTipText(const CString& category);
     uikit::ComboBox* GetKindCombo() const { return m_kind.get(); }
 
 private:
@@ -41,9 +50,10 @@ private:
     void HidePair();
 
     std::unique_ptr<uikit::ComboBox> m_kind;
-    std::unique_ptr<CChartBase> m_views[6];  // kinds 3 to 8
-    CChartBase* m_left = nullptr;
-    CChartBase* m_right = nullptr;
+    std::unique_ptr<CChartReportGridCtrl> m_grid;
+    std::unique_ptr<CBaseChartView> m_views[6];  // kinds 3 to 8
+    CBaseChartView* m_left = nullptr;
+    CBaseChartView* m_right = nullptr;
     IReportShow* m_owner = nullptr;
     bool m_cleared = true;
     bool m_initialised = false;

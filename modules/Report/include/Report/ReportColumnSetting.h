@@ -38,10 +38,10 @@ public:
 
     explicit CReportSettingDlg(ColumnSettings settings);
     const ColumnSettings& GetSettings() const { return m_settings; }
-    uikit::CheckBox* GetBox(int index) const { return index >= 0 && index < static_cast<int>(m_boxes.size()) ? m_boxes[index] : nullptr; }
-    uikit::Window* GetGroup() const { return m_group; }
-    uikit::Button* GetOk() const { return m_ok; }
-    uikit::Button* GetCancel() const { return m_cancel; }
+    uikit::CheckBox* GetBox(int index) const { return index >= 0 && index < static_cast<int>(m_boxes.size()) ? m_boxes[index].get() : nullptr; }
+    uikit::Window* GetGroup() const { return m_group.get(); }
+    uikit::Button* GetOk() const { return m_ok.get(); }
+    uikit::Button* GetCancel() const { return m_cancel.get(); }
 
 protected:
     bool OnInitDialog() override;
@@ -49,10 +49,11 @@ protected:
 
 private:
     ColumnSettings m_settings;
-    uikit::StaticText* m_group = nullptr;
-    uikit::Button* m_ok = nullptr;
-    uikit::Button* m_cancel = nullptr;
-    std::vector<uikit::CheckBox*> m_boxes;
+    // Children placed in pixels (not in the dialog's rows), so they keep their rectangles on screen.
+    std::unique_ptr<uikit::StaticText> m_group;
+    std::unique_ptr<uikit::Button> m_ok;
+    std::unique_ptr<uikit::Button> m_cancel;
+    std::vector<std::unique_ptr<uikit::CheckBox>> m_boxes;
 };
 
 class KVX_API CReportSettingMng : public IReportColumnSetting {

@@ -46,4 +46,5 @@ private:
     CChartShowDlg m_chart;
     bool m_created = false;
     bool m_shown = false;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Report/ChartDataTransfer.h"
+#include "Report/ReportColumnSetting.h"
 #include "Report/ReportShowWnd.h"
 #include "ReportTestKit.h"
 #include "TestKit/ScreenTestEnv.h"
@@ -70,4 +71,92 @@ TEST(ReportWindowOnScreen, TheLastReportFillsTheView)
     f.window.GetChartDlg().GetKindCombo()->Choose(1);
     TestKit::Settle();
     EXPECT_EQ(f.window.GetChartDlg().GetLeft()->GetChart().GetCategory(), chart::kCategoryPie);
+}
+
+// The detail page of each discipline's report as the client shows such a last report, and the cost
+// analysis's overview on the fund table (the unit projects' totals and their cost components).
+TEST(ReportWindowOnScreen, EachDisciplinesDetailsAndTheCostComponents)
+{
+    ReportTestKit::OwnUserData user("report-gui-kinds");
+    ReportTestKit::Rights rights({ReportRights::kPriceRight});
+    ReportFrame f;
+    ASSERT_TRUE(f.frame.CreateFrame(uikit::Size{1100, 760}));
+    f.frame.ShowWindow(true);
+    TestKit::Settle();
+    const struct {
+        const wchar_t* shot;
+        CReportDataSerialization record;
+        const char* shown;  // a text of the report on show
+    } cases[] = {
+        {L"ReportDetailCost.png", ReportTestKit::CostDetail(), "其中"},
+        {L"ReportDetailRebar.png", ReportTestKit::RebarWeights(kTableSummary), "B12"},
+        {L"ReportDetailInstall.png", ReportTestKit::Installation(kAnalyseAzxhl, kTableSummary), "镀锌钢管"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(os::text::ToUtf8(c.shot));
+        std::string bytes;
+        ASSERT_TRUE(TextArchive::SaveToWideText(c.record, bytes));
+        ASSERT_TRUE(os::WriteFile(user.folder + CDataTransfer::kLastReportFile, bytes));
+        os::WritePrivateProfileString(L"status", L"tab", L"1", GetWaypoints()->GetUrlSettingFile());
+        f.window.ShowLastReport();
+        TestKit::Settle();
+        EXPECT_EQ(f.window.GetTabWindow().GetActiveTab(), CReportShow::kReportPage);
+        std::shared_ptr<const report::Generated> shown = f.window.GetReportDlg().GetViewer()->GetShown();
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(ReportTestKit::Contains(report::Dump(*shown), c.shown));
+        EXPECT_TRUE(f.frame.SaveScreenshot(TestKit::ShotPath(c.shot)));
+    }
+
+    // The cost analysis again, with its chart lists: 费用组成表 shows the totals and the components.
+    std::string bytes;
+    ASSERT_TRUE(TextArchive::SaveToWideText(ReportTestKit::CostDetail(), bytes));
+    ASSERT_TRUE(os::WriteFile(user.folder + CDataTransfer::kLastReportFile, bytes));
+    f.window.ShowLastReport();
+    CChartDataTransfer* chart = CChartDataTransfer::Instance();
+    chart->SetAnalyseType(kAnalyseZjqd);
+    const auto fund = [](const wchar_t* key, const wchar_t* name, double rgf, double clf, double jxf) {
+        TavrelKVX_DA::FundItem item;
+        item.projKey = key;
+        item.projName = name;
+        item.RgfPrice = rgf;
+        item.ClfPrice = clf;
+        item.JxfPrice = jxf;
+        item.GlfPrice = 0.08 * (rgf + clf + jxf);
+        item.LrfPrice = 0.05 * (rgf + clf + jxf);
+        item.SjfPrice = 0.03 * (rgf + clf + jxf);
+        item.SumPrice = rgf + clf + jxf + item.GlfPrice + item.LrfPrice + item.SjfPrice;
+        return item;
+    };
+    chart->Lists().fundInfo = {fund(L"11", L"住宅楼-土建", 120000, 360000, 40000), fund(L"12", L"住宅楼-安装", 60000, 150000, 10000)};
+    const auto item = ReportTestKit::ChartItem;
+    chart->Lists().project = {item(L"11", L"住宅楼-土建", 603200), item(L"12", L"住宅楼-安装", 255200)};
+    uikit::TabWindow& tab = f.window.GetTabWindow();
+    ASSERT_TRUE(tab.SetActiveTab(CReportShow::kChartPage));
+    f.window.GetChartDlg().ResetCharts();
+    TestKit::Settle();
+    ASSERT_EQ(f.window.GetChartDlg().GetKindCombo()->GetCount(), 3);
+    EXPECT_EQ(f.window.GetChartDlg().GetKindCombo()->GetLBText(2), L"费用组成表");
+    f.window.GetChartDlg().GetKindCombo()->Choose(2);
+    TestKit::Settle();
+    EXPECT_TRUE(f.window.GetChartDlg().GetLeft()->IsWindowVisible());
+    EXPECT_TRUE(f.frame.SaveScreenshot(TestKit::ShotPath(L"ReportChartFund.png")));
+}
+
+// "显示设置" on screen: its check boxes stay where the dialog puts them, 24 pixels apart, with the
+// buttons under them.
+TEST(ReportWindowOnScreen, TheColumnSettingsKeepTheirPixelPlaces)
+{
+    CReportSettingDlg dlg({{L"序号", true}, {L"项目编号", false}, {L"合价(元)", true}});
+    dlg.ShowModeless(nullptr);
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return dlg.GetBox(2)->GetPeer() && dlg.GetBox(2)->GetWindowRect().Width() > 0; }));
+    TestKit::Settle();
+    const uikit::Rect first = dlg.GetBox(0)->GetWindowRect();
+    for (int i = 1; i < 3; ++i) {
+        const uikit::Rect r = dlg.GetBox(i)->GetWindowRect();
+        EXPECT_EQ(r.left, first.left) << i;
+        EXPECT_EQ(r.top - first.top, 24 * i) << i;
+    }
+    EXPECT_GT(dlg.GetOk()->GetWindowRect().top, dlg.GetBox(2)->GetWindowRect().bottom);
+    dlg.EndDialog(uikit::IDCANCEL);
+    uikit::PumpEvents();
 }

@@ -98,6 +98,11 @@ KVX_API IReportDataEx* GetReportDataEx();
 KVX_API IChartData* GetChartData();
 // Puts a result in place whole (under a lock; readers see the old one or the new one).
 KVX_API void SetAnalysisResult(AnalysisResult result);
+// The result in place as a JSON file (UTF-8), and a file's result put in place whole: any analysis
+// type, for tests and demos. False when the file cannot be written or read (the result in place
+// then stays as it was).
+KVX_API bool SaveResultFile(const CString& path);
+KVX_API bool LoadResultFile(const CString& path);
 
 // The run side: the caller's selection in, the result above replaced. Codes of RunAnalysis.
 enum AnalysisCode {

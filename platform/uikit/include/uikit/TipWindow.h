@@ -49,7 +49,17 @@ public:
     const Region& GetWindowRgn() const { return m_region; }
     // Shows the tip with its tail's point at the screen point, without activating it.
     void ShowAt(Point screen);
+    // Shows the tip over the screen rectangle (its region in the rectangle's pixels), without
+    // activating it: for owners that place their own balloon.
+    void ShowInRect(const Rect& screen);
     void Hide();
+    // The fill and edge of the balloon (kFill and kEdge unless set).
+    void SetTipColours(Colour fill, Colour edge);
+    Colour GetFillColour() const { return m_fill; }
+    Colour GetEdgeColour() const { return m_edge; }
+    // Where the text starts, in the window's pixels; it runs to the window's right and bottom edges
+    // (by default the body's padding on every side).
+    void SetTextOrigin(Point origin);
 
 protected:
     wxWindow* BuildPeer(wxWindow* parentPeer) override;
@@ -59,6 +69,10 @@ private:
     void ShowPeer();
     Region m_region;
     Size m_body{0, 0};
+    Colour m_fill = kFill;
+    Colour m_edge = kEdge;
+    bool m_ownOrigin = false;
+    Point m_textOrigin{kPadding, kPadding};
 };
 
 }  // namespace uikit

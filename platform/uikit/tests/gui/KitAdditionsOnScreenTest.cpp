@@ -101,6 +101,36 @@ TEST(KitAdditionsOnScreen, DoubleClickedTabFloatsAndDocksWhenItsFrameCloses)
     PumpEvents();
 }
 
+// A tab hidden and shown again comes back to the strip with its page (the report window hides its
+// overview for some analyses and shows it for the next).
+TEST(KitAdditionsOnScreen, AHiddenTabShownAgainIsBackOnTheStrip)
+{
+    Frame frame(L"分页测试");
+    TabWindow tabs;
+    View overview, details;
+    frame.SetView(&tabs);
+    tabs.AddTab(&overview, L"分析概况", -1, true);
+    tabs.AddTab(&details, L"分析明细", -1, true);
+    ASSERT_TRUE(frame.CreateFrame(Size{420, 300}));
+    ASSERT_TRUE(PumpUntil([&] { return details.GetWindowRect().Width() > 0; }));
+    overview.SetColours(0, Rgb(0xD7, 0xE3, 0xF3));
+    tabs.ShowTab(0, false);
+    PumpEvents();
+    tabs.ShowTab(0, true);
+    ASSERT_TRUE(tabs.SetActiveTab(0));
+    PumpUntil([] { return false; });
+    // The middle of the page area shows the overview's colour.
+    const Rect page = details.GetWindowRect();
+    const Point mid{(page.left + page.right) / 2, (page.top + page.bottom) / 2};
+    const CString shot = BuildFile(L"UiKitTabShownAgain.png");
+    ASSERT_TRUE(SaveScreenArea(Rect{mid.x, mid.y, mid.x + 4, mid.y + 4}, shot));
+    const Picture picture = Picture::Load(shot);
+    ASSERT_FALSE(picture.IsEmpty());
+    EXPECT_EQ(std::vector<uint8_t>(picture.rgba.begin(), picture.rgba.begin() + 3), (std::vector<uint8_t>{0xD7, 0xE3, 0xF3}));
+    frame.Close();
+    PumpEvents();
+}
+
 namespace kit_additions {
 
 class TitleBox : public Dialog {

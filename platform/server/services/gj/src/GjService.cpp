@@ -399,6 +399,8 @@ std::vector<GjQddeRow> GjService::BillAndNorm(const std::string& sid, const std:
     std::vector<GjQddeRow> out;
     Caller caller;
     if ((fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller))) return out;
+    Caller again;
+    const bool priced = !Authorize(store_, sessions_, sid, Need::Right(kRightPrice), again);
     const char* code = LibraryKind(type);
     if (!code) {
         fault = ServiceFault{kFaultUnknownType + type, true};
@@ -442,6 +444,10 @@ std::vector<GjQddeRow> GjService::BillAndNorm(const std::string& sid, const std:
         for (const std::string& attr : asked) {
             auto at = itemPrices.find(attr);
             if (at != itemPrices.end()) row.prices.push_back({attr, {}, at->second});
+        }
+        if (!priced) {
+            row.unitPrice = 0;
+            for (GjAttrFigure& price : row.prices) price.price = 0;
         }
         out.push_back(std::move(row));
     }

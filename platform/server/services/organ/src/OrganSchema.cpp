@@ -50,4 +50,10 @@ const char* const kOrganSchemaStep = R"sql(
     );
 )sql";
 
+const char* const kOrganKindTextStep = R"sql(
+    UPDATE sl_item SET proj_type = CASE proj_type WHEN '土建' THEN '土建预算' WHEN '安装' THEN '安装预算'
+        WHEN '钢筋' THEN '钢筋预算' ELSE proj_type END
+    WHERE type = 3 AND proj_type IN ('土建', '安装', '钢筋');
+)sql";
+
 }  // namespace platform_server

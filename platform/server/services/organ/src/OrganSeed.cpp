@@ -101,18 +101,18 @@ bool SeedItems(Store& store, std::int64_t dept)
         const auto has = [&](const char* kind) { return kinds.count(kind) != 0; };
         if (has(ProjectService::kKindCivil) || has(ProjectService::kKindCost)) {
             const std::int64_t civil =
-                Insert(store, kInsertItem, dept, single, 3, 1, "DW-" + n + "-1", "土建预算", "土建", ok);
+                Insert(store, kInsertItem, dept, single, 3, 1, "DW-" + n + "-1", "土建预算", "土建预算", ok);
             AddModel(store, dept, civil, kinds[ProjectService::kKindCivil], "SLYS", ok);
             AddModel(store, dept, civil, kinds[ProjectService::kKindCost], "ZJMX", ok);
         }
         if (has(ProjectService::kKindRebar)) {
             const std::int64_t rebar =
-                Insert(store, kInsertItem, dept, single, 3, 2, "DW-" + n + "-2", "钢筋预算", "钢筋", ok);
+                Insert(store, kInsertItem, dept, single, 3, 2, "DW-" + n + "-2", "钢筋预算", "钢筋预算", ok);
             AddModel(store, dept, rebar, kinds[ProjectService::kKindRebar], "SLYS", ok);
         }
         if (has(ProjectService::kKindInstall)) {
             const std::int64_t install =
-                Insert(store, kInsertItem, dept, single, 3, 3, "DW-" + n + "-3", "安装预算", "安装", ok);
+                Insert(store, kInsertItem, dept, single, 3, 3, "DW-" + n + "-3", "安装预算", "安装预算", ok);
             AddModel(store, dept, install, kinds[ProjectService::kKindInstall], "SLYS", ok);
         }
     }

@@ -487,9 +487,12 @@ std::vector<ProjectService::Area> ProjectService::Areas(const Caller& caller, bo
     std::vector<std::int64_t> values;
     for (const auto& f : filters) {
         const char* column = nullptr;
+        // The cost tree's "UnitProjID" names unit projects; its mode "1" is that filter's only one.
+        const bool units = cost && f.name == "UnitProjID";
         if (f.name == "ProjID") column = "p.id";
         else if (f.name == "ProxyID") column = "s.id";
         else if (f.name == "DeptID") column = "s.department_id";
+        else if (units) column = "u.id";
         if (!column) {
             fault = ServiceFault{kFaultUnknownFilter + f.name, true};
             return {};
@@ -501,7 +504,7 @@ std::vector<ProjectService::Area> ProjectService::Areas(const Caller& caller, bo
             }
             values.push_back(std::stoll(fact));
         }
-        sql += std::string(" AND ") + column + (f.mode == 1 ? " NOT IN (" : " IN (") + Placeholders(f.facts.size()) + ")";
+        sql += std::string(" AND ") + column + (f.mode == 1 && !units ? " NOT IN (" : " IN (") + Placeholders(f.facts.size()) + ")";
     }
     sql += cost ? " ORDER BY u.id" : " ORDER BY p.id";
     auto lock = store_.Read();

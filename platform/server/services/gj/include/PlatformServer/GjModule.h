@@ -93,6 +93,8 @@ public:
     // analysis type.
     static constexpr const char* kKindBill = "钢筋清单";
     static constexpr const char* kKindNorm = "钢筋定额";
+    // Prices are answered as 0 to a caller without it.
+    static constexpr const char* kRightPrice = "01000100";  // 与价相关
 
     GjService(Store& store, SessionTable& sessions) : store_(store), sessions_(sessions) {}
 
