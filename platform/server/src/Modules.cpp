@@ -23,6 +23,7 @@
 #include "PlatformServer/FileAddressModule.h"
 #include "PlatformServer/ExtractFeedModule.h"
 #include "PlatformServer/FilesModule.h"
+#include "PlatformServer/CasModule.h"
 
 namespace platform_server {
 
@@ -55,6 +56,7 @@ const ServiceModules& ServerModules()
         &FileAddressModule(),
         &ExtractFeedModule(),
         &FilesModule(),
+        &CasModule(),
     };
     return modules;
 }

@@ -80,7 +80,14 @@ std::shared_ptr<void> Start(const ServiceContext& context)
     context.http.Route("POST", kClientUpdateServicePath, [logic](const HttpRequest& request) {
         return ServeSoap<LegacySoap::ClientUpdateWebServiceImplServiceSoapBindingService>(request, logic);
     });
-    return service;
+    struct Halves {
+        std::shared_ptr<ClientUpdateService> legacy;
+        std::shared_ptr<void> newer;
+    };
+    auto halves = std::make_shared<Halves>();
+    halves->legacy = service;
+    halves->newer = StartNewerClientUpdate(context, *service);
+    return halves;
 }
 
 }  // namespace
