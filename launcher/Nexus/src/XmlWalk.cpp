@@ -1,19 +1,13 @@
 #include "XmlWalk.h"
 
 #include <cwctype>
-#include <list>
 
 namespace nexus {
 
 bool IsLayoutText(IXMLTree& tree)
 {
     CString name;
-    if (!tree.GetNodeName(name) || name != L"text") return false;
-    std::list<std::pair<CString, CString>> attributes;
-    tree.GetAttributes(attributes);
-    if (!attributes.empty()) return false;
-    int children = 0;
-    if (tree.GetChildNodeCount(children) && children > 0) return false;
+    if (!tree.GetNodeName(name) || name != L"#text") return false;
     CString text;
     tree.GetNodeText(text);
     for (wchar_t c : text)
