@@ -24,6 +24,7 @@
 #include "PlatformServer/ExtractFeedModule.h"
 #include "PlatformServer/FilesModule.h"
 #include "PlatformServer/CasModule.h"
+#include "PlatformServer/UpgradeModule.h"
 
 namespace platform_server {
 
@@ -57,6 +58,7 @@ const ServiceModules& ServerModules()
         &ExtractFeedModule(),
         &FilesModule(),
         &CasModule(),
+        &UpgradeModule(),
     };
     return modules;
 }

@@ -15,9 +15,11 @@ namespace {
 
 const char* const kFaultNoPackage = "没有可用的升级包";
 
-// A version names files of the update folder: digits, letters, dots, dashes and underscores only,
-// never "." or "..".
-bool SafeVersion(const std::string& v)
+bool IsFile(const std::filesystem::path& p);
+
+}  // namespace
+
+bool ClientUpdateService::SafeVersion(const std::string& v)
 {
     if (v.empty() || v.size() > 64 || v.find("..") != std::string::npos || v[0] == '.') return false;
     for (char c : v) {
@@ -27,6 +29,8 @@ bool SafeVersion(const std::string& v)
     }
     return true;
 }
+
+namespace {
 
 bool IsFile(const std::filesystem::path& p)
 {

@@ -40,6 +40,9 @@ public:
     // The package from `from` to `to`: the incremental one when it exists, else the full one.
     Fault FindPackage(const std::string& from, const std::string& to, Package& package);
     const std::string& UpdateDir() const { return files_.updateDir; }
+    // A version names files of the update folder: digits, letters, dots, dashes and underscores
+    // only, never "." or "..".
+    static bool SafeVersion(const std::string& version);
 
 private:
     Store& store_;
