@@ -84,7 +84,7 @@ void CThreadWork::Procedure()
         m_state = kInterrupted;
     }
     m_running = false;
-    PostReport(m_window->GetSafeHand(), static_cast<std::uintptr_t>(m_state.load()), &m_callbacks);
+    if (!m_silenced) PostReport(m_window->GetSafeHand(), static_cast<std::uintptr_t>(m_state.load()), &m_callbacks);
 }
 
 CServHolder::CServHolder(std::shared_ptr<IWebRunner> runner) : m_data(new HolderData), m_work(m_data)
@@ -208,6 +208,7 @@ void CWebServProxy::Wait()
     DetachAll();
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (!m_holder) return;
+    m_holder->Work().Silence();
     m_holder->Work().Callbacks().clear();
     m_holder->Work().Join();
 }

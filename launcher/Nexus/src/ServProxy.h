@@ -41,6 +41,8 @@ public:
     void Start();
     void Join();
     void Interrupt() { m_interrupt = true; }
+    // A waited-for call reports to nobody: no report is posted (a thread that waits pumps no mailbox).
+    void Silence() { m_silenced = true; }
     ThreadCallbacks& Callbacks() { return m_callbacks; }
     int State() const { return m_state; }
 
@@ -53,6 +55,7 @@ private:
     HolderData* m_data;
     std::atomic<int> m_state{kNotStarted};
     std::atomic<bool> m_interrupt{false};
+    std::atomic<bool> m_silenced{false};
     std::thread m_thread;
 };
 

@@ -233,7 +233,7 @@ TEST(ServiceProxy, LateObserverIsNotifiedAndWaitNotifiesNobody)
     waited->Attach(&before, 5);
     waited->Run();
     waited->Wait();
-    EXPECT_EQ(PumpMessages(200), 1);  // the report comes, to nobody
+    EXPECT_EQ(PumpMessages(200), 0);  // no report is posted for a waited-for call
     EXPECT_EQ(before.notified, 0);
 }
 
