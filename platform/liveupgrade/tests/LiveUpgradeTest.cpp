@@ -1,0 +1,160 @@
+// End to end under Xvfb: an installed launcher folder at 1.0.0 (ShellStub as KVXShell) and a server
+// publishing 1.0.1. UpdaterHost hands over to QVLiveUpgrade, which downloads the package, waits for the
+// host to end, swaps the folder and starts the new KVXShell.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <thread>
+
+#include "ServerTestKit/ServerProcess.h"
+#include "TestKit/InstallTree.h"
+#include "TestKit/TempFolder.h"
+#include "TestKit/ZipWriter.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Read(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void Write(const std::string& path, const std::string& bytes)
+{
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Relative path -> content of every regular file below `root`.
+std::map<std::string, std::string> Files(const std::string& root)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file()) files[fs::relative(entry.path(), root).string()] = Read(entry.path().string());
+    return files;
+}
+
+// The names whose contents differ between two trees (a readable failure for binary files).
+std::vector<std::string> Differences(const std::map<std::string, std::string>& a, const std::map<std::string, std::string>& b)
+{
+    std::vector<std::string> names;
+    for (const auto& [name, content] : a)
+        if (!b.count(name) || b.at(name) != content) names.push_back(name);
+    for (const auto& entry : b)
+        if (!a.count(entry.first)) names.push_back(entry.first);
+    return names;
+}
+
+// What the upgrader itself leaves in the folder before it installs aside: download/ (the package
+// as the engine left it) and the engine's log.
+std::map<std::string, std::string> WithoutDownloads(std::map<std::string, std::string> files)
+{
+    for (auto it = files.begin(); it != files.end();)
+        it = it->first.rfind("download/", 0) == 0 || it->first == "log/log4cp2sp.log" ? files.erase(it) : std::next(it);
+    return files;
+}
+
+class LiveUpgrade : public ::testing::Test {
+protected:
+    // `package` entries of the published 1.0.1.
+    void Start(std::vector<TestKit::ZipEntry> package)
+    {
+        const std::string store = folder.Path() + "/store";
+        Write(store + "/update/launcher/version.txt", "1.0.1\n");
+        ASSERT_TRUE(TestKit::WriteZip(store + "/update/launcher/1.0.1.zip", package));
+        fs::copy_file(TestKit::InstallTree::BuildDir() + "QVLiveUpgrade", store + "/update/launcher/QVLiveUpgrade");
+        ServerTestKit::ServerProcessOptions options;
+        options.storeDir = store;
+        options.seedDemo = false;
+        server = std::make_unique<ServerTestKit::ServerProcess>(options);
+        ASSERT_TRUE(server->Ok()) << server->Error();
+
+        shell = tree.ExeDir();
+        ASSERT_TRUE(tree.CopyFromBuild("UpdaterHost"));
+        ASSERT_TRUE(tree.CopyFromBuild("QVLiveUpgrade"));
+        fs::copy_file(TestKit::InstallTree::BuildDir() + "ShellStub", shell + "KVXShell");
+        Write(shell + "shconfig/shellversion.ini", VersionIni("1.0.0"));
+        Write(shell + "shconfig/shellcfg.ini", "[shell]\nclienttype=qx" + std::to_string(::getpid()) + "\nuser=mine\n");
+        Write(shell + "shconfig/userloginfo.xml", "<users><user name=\"admin\"/></users>\n");
+        Write(shell + "live_qx.conf", "[PRODUCT OPTION]\nPRODUCT ID=7\n");
+        Write(shell + "old.txt", "old");
+        before = Files(shell);
+    }
+    std::string VersionIni(const std::string& version) const
+    {
+        return "[shell option]\nversion=" + version + "\n[service address]\naddress=" + server->BaseUrl() + "\n";
+    }
+    std::vector<TestKit::ZipEntry> GoodPackage() const
+    {
+        return {{"KVXShell", Read(TestKit::InstallTree::BuildDir() + "ShellStub")},
+                {"shconfig/shellversion.ini", VersionIni("1.0.1")},
+                {"shconfig/shellcfg.ini", "[shell]\nclienttype=package\n"},
+                {"new.txt", "new"}};
+    }
+    // Runs the host; then waits for a launcher start, the line it recorded.
+    std::string Run(std::vector<std::string> env = {})
+    {
+        auto host = tree.Start("UpdaterHost", {}, env);
+        EXPECT_TRUE(host->WaitForEnd(60000));
+        EXPECT_NE(host->Output().find("result=1"), std::string::npos) << host->Output();
+        const std::string starts = tree.Root() + "shell-starts.txt";
+        for (int i = 0; i < 600 && Read(starts).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // The upgrader writes to the host's output, which it inherited.
+        if (Read(starts).empty()) ADD_FAILURE() << host->Output();
+        return Read(starts);
+    }
+
+    TestKit::TempFolder folder{"liveupgrade-server"};
+    TestKit::InstallTree tree{"liveupgrade", "shell"};
+    std::unique_ptr<ServerTestKit::ServerProcess> server;
+    std::string shell;
+    std::map<std::string, std::string> before;
+};
+
+}  // namespace
+
+TEST_F(LiveUpgrade, InstallsTheNewLauncherAndKeepsTheUsersSettings)
+{
+    Start({});
+    ASSERT_TRUE(TestKit::WriteZip(folder.Path() + "/store/update/launcher/1.0.1.zip", GoodPackage()));
+    const std::string started = Run({"KVX_LIVEUPGRADE_SHOT=" + TestKit::InstallTree::BuildDir() + "../LiveUpgrade.png"});
+    EXPECT_EQ(started, "version=1.0.1 lock=free\n");
+    const auto after = Files(shell);
+    EXPECT_EQ(after.count("download/1.0.1.zip"), 0u);  // the copy takes no downloads along
+    EXPECT_EQ(after.at("new.txt"), "new");
+    EXPECT_EQ(after.at("old.txt"), "old");
+    EXPECT_EQ(after.at("shconfig/shellcfg.ini"), before.at("shconfig/shellcfg.ini"));
+    EXPECT_EQ(after.at("shconfig/userloginfo.xml"), before.at("shconfig/userloginfo.xml"));
+    EXPECT_NE(after.at("shconfig/shellversion.ini").find("version=1.0.1"), std::string::npos);
+    EXPECT_FALSE(fs::exists(tree.Root() + "shell.upgrade"));
+    EXPECT_TRUE(fs::exists(TestKit::InstallTree::BuildDir() + "../LiveUpgrade.png"));
+}
+
+TEST_F(LiveUpgrade, AnEntryOutsideThePackageKeepsTheOldFolder)
+{
+    Start({});
+    auto entries = GoodPackage();
+    entries.push_back({"../x", "escape"});
+    ASSERT_TRUE(TestKit::WriteZip(folder.Path() + "/store/update/launcher/1.0.1.zip", entries));
+    EXPECT_EQ(Run(), "version=1.0.0 lock=free\n");
+    EXPECT_EQ(Differences(WithoutDownloads(Files(shell)), before), std::vector<std::string>());
+    EXPECT_FALSE(fs::exists(tree.Root() + "x"));
+    EXPECT_FALSE(fs::exists(tree.Root() + "shell.upgrade"));
+}
+
+TEST_F(LiveUpgrade, ATruncatedPackageKeepsTheOldFolder)
+{
+    Start({});
+    const std::string zip = folder.Path() + "/store/update/launcher/1.0.1.zip";
+    ASSERT_TRUE(TestKit::WriteZip(zip, GoodPackage()));
+    fs::resize_file(zip, fs::file_size(zip) / 2);
+    EXPECT_EQ(Run(), "version=1.0.0 lock=free\n");
+    EXPECT_EQ(Differences(WithoutDownloads(Files(shell)), before), std::vector<std::string>());
+}
