@@ -193,6 +193,8 @@ CString DownloadPackage(const Install& install, CString& reason)
     P2SP_DL::IP2SPDownload* engine = GetP2SPDownload();
     const CString folder = install.folder + L"download/";
     os::CreateDirectory(folder);
+    // The engine's shared-file records stay with the download, which the new folder leaves behind.
+    if (engine) engine->SetShareDir(folder + L"Shared/");
     P2SP_DL::P2SPTaskInfo task;
     task.strTaskID = CString(L"QVLiveUpgrade-") + CString(os::text::FromUtf8(next));
     task.strFinalFullPath = folder + CString(os::text::FromGbk(install.handOff.fileName));

@@ -3,7 +3,10 @@
 // host to end, swaps the folder and starts the new KVXShell.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include <chrono>
 #include <filesystem>
@@ -15,6 +18,8 @@
 #include "TestKit/InstallTree.h"
 #include "TestKit/TempFolder.h"
 #include "TestKit/ZipWriter.h"
+#include "os/NamedMapping.h"
+#include "os/TextCodec.h"
 
 namespace fs = std::filesystem;
 
@@ -157,4 +162,83 @@ TEST_F(LiveUpgrade, ATruncatedPackageKeepsTheOldFolder)
     fs::resize_file(zip, fs::file_size(zip) / 2);
     EXPECT_EQ(Run(), "version=1.0.0 lock=free\n");
     EXPECT_EQ(Differences(WithoutDownloads(Files(shell)), before), std::vector<std::string>());
+}
+
+namespace {
+
+// The hand-off of the updater for 1.0.0 -> 1.0.1, held by this process.
+struct Blocks {
+    std::unique_ptr<os::NamedMapping> info, reserved;
+    std::string args;
+    Blocks(int launcherPid, int fileSize)
+    {
+        const std::string name = "kill" + std::to_string(::getpid());
+        info = os::NamedMapping::Create(os::text::FromUtf8(name + "_08001"), 2198);
+        reserved = os::NamedMapping::Create(os::text::FromUtf8(name + "_08002"), 2198);
+        unsigned char* p = info->Data();
+        p[0] = 1;
+        p[1] = 7;
+        std::memcpy(p + 5, "KVXShell.exe", 12);
+        std::memcpy(p + 205, "1.0.0", 5);
+        std::memcpy(p + 225, "1.0.1", 5);
+        std::memcpy(p + 245, "1.0.1.zip", 9);
+        for (int i = 0; i < 4; ++i) p[845 + i] = static_cast<unsigned char>(fileSize >> (8 * i));
+        args = "KVXShell.exe:" + std::to_string(launcherPid) + ":" + name + "_08001:" + name + "_08002:64";
+    }
+};
+
+// A process id that has ended (the launcher is gone).
+int EndedPid()
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return pid;
+}
+
+}  // namespace
+
+TEST_F(LiveUpgrade, KilledAtAnyMomentLeavesTheOldOrTheNewFolder)
+{
+    Start({});
+    const std::string zip = folder.Path() + "/store/update/launcher/1.0.1.zip";
+    ASSERT_TRUE(TestKit::WriteZip(zip, GoodPackage()));
+    const std::string saved = folder.Path() + "/saved-shell";
+    fs::copy(shell, saved, fs::copy_options::recursive);
+    auto restore = [&] {
+        fs::remove_all(shell);
+        fs::copy(saved, shell, fs::copy_options::recursive);
+        fs::remove(tree.Root() + "shell-starts.txt");
+    };
+    Blocks blocks(EndedPid(), static_cast<int>(fs::file_size(zip)));
+
+    // A whole run gives the new file set.
+    {
+        auto upgrader = tree.Start("QVLiveUpgrade", {blocks.args});
+        ASSERT_TRUE(upgrader->WaitForEnd(60000));
+        ASSERT_EQ(Read(tree.Root() + "shell-starts.txt"), "version=1.0.1 lock=free\n") << upgrader->Output();
+    }
+    const auto newSet = WithoutDownloads(Files(shell));
+    const auto oldSet = WithoutDownloads(Files(saved));
+    ASSERT_NE(newSet, oldSet);
+
+    int sawOld = 0, sawNew = 0;
+    for (int delayMs = 0; delayMs <= 1400; delayMs += 100) {
+        SCOPED_TRACE(delayMs);
+        restore();
+        {
+            auto upgrader = tree.Start("QVLiveUpgrade", {blocks.args});
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        }  // SIGKILL, if it still runs
+        const auto now = WithoutDownloads(Files(shell));
+        const bool isOld = now == oldSet, isNew = now == newSet;
+        EXPECT_TRUE(isOld || isNew) << "old: " << ::testing::PrintToString(Differences(now, oldSet)) << " new: " << Differences(now, newSet).size();
+        sawOld += isOld;
+        sawNew += isNew;
+        // A launcher started only by a whole run, after the lock was let go.
+        const std::string starts = Read(tree.Root() + "shell-starts.txt");
+        EXPECT_TRUE(starts.empty() || starts == "version=1.0.1 lock=free\n") << starts;
+    }
+    EXPECT_GT(sawOld, 0);
 }
