@@ -11,6 +11,7 @@
 #include "../tests/NexusFixture.h"
 #include "NexusUpdateSoapClientUpdateWebServiceImplServiceSoapBindingProxy.h"
 #include "ServerTestKit/ServerProcess.h"
+#include "SoapEnv/ClientContext.h"
 #include "TestKit/TempFolder.h"
 
 namespace {
@@ -62,11 +63,7 @@ int main()
     BASECORE::WEB::ICookie* store = registry.Web()->GetNetWorker()->GetCookie(host);
     const std::string session = store->GetProp("VALUE");
     NexusUpdateSoap::ClientUpdateWebServiceImplServiceSoapBindingProxy proxy;
-    soap_set_imode(proxy.soap, SOAP_C_UTFSTRING);
-    soap_set_omode(proxy.soap, SOAP_C_UTFSTRING);
-    proxy.soap->connect_timeout = 10;
-    proxy.soap->send_timeout = 30;
-    proxy.soap->recv_timeout = 60;
+    soap_env::PrepareUtf8Client(proxy.soap);
     const double bare = Seconds([&] {
         for (int i = 0; i < kCalls; ++i) {
             soap_free_cookies(proxy.soap);

@@ -113,22 +113,6 @@ std::string FallbackCookieText()
     return text;
 }
 
-std::string FormEncode(const std::string& text)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '*') out += static_cast<char>(c);
-        else if (c == ' ') out += '+';
-        else {
-            out += '%';
-            out += digits[c >> 4];
-            out += digits[c & 15];
-        }
-    }
-    return out;
-}
-
 class CWS_CAS : public IWebRunner, public IWebCAS, public IICAS, public IInput, public IOCAS, public IOutput {
 public:
     void SetServName(const std::wstring&) override {}

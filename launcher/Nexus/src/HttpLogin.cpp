@@ -248,22 +248,6 @@ std::string CookieHeader(const std::string& root)
     return header;
 }
 
-std::string UrlEncode(const std::string& text)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '*') out += static_cast<char>(c);
-        else if (c == ' ') out += '+';
-        else {
-            out += '%';
-            out += digits[c >> 4];
-            out += digits[c & 15];
-        }
-    }
-    return out;
-}
-
 HttpAnswer Exchange(const std::string& url, http::verb verb, const std::string& body)
 {
     if (g_failPrimary) throw HttpClientError("the HTTP client is switched off");
@@ -322,12 +306,28 @@ HttpAnswer Exchange(const std::string& url, http::verb verb, const std::string& 
 
 }  // namespace
 
+std::string FormEncode(const std::string& text)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '*') out += static_cast<char>(c);
+        else if (c == ' ') out += '+';
+        else {
+            out += '%';
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        }
+    }
+    return out;
+}
+
 HttpAnswer HttpGet(const std::string& url) { return Exchange(url, http::verb::get, {}); }
 
 HttpAnswer HttpPost(const std::string& url, const std::vector<std::pair<std::string, std::string>>& fields)
 {
     std::string body;
-    for (const auto& field : fields) body += (body.empty() ? "" : "&") + UrlEncode(field.first) + "=" + UrlEncode(field.second);
+    for (const auto& field : fields) body += (body.empty() ? "" : "&") + FormEncode(field.first) + "=" + FormEncode(field.second);
     return Exchange(url, http::verb::post, body);
 }
 

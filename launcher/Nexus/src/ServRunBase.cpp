@@ -6,15 +6,7 @@
 namespace BASECORE {
 namespace WEB {
 
-void PrepareSoapContext(struct soap* soap)
-{
-    soap_set_imode(soap, SOAP_C_UTFSTRING);
-    soap_set_omode(soap, SOAP_C_UTFSTRING);
-    soap_env::RefuseCallsWithoutHost(soap);
-    soap->connect_timeout = kConnectTimeout;
-    soap->send_timeout = kSendTimeout;
-    soap->recv_timeout = kRecvTimeout;
-}
+void PrepareSoapContext(struct soap* soap) { soap_env::PrepareUtf8Client(soap); }
 
 void RecordFault(struct soap* soap, int status, StServError& error)
 {

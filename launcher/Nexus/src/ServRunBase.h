@@ -7,17 +7,11 @@
 
 #include "Nexus/BaseTools.h"
 #include "Nexus/Web.h"
-#include "SoapEnv/ByteTexts.h"
-#include "SoapEnv/HostGuard.h"
+#include "SoapEnv/ClientContext.h"
 #include "stdsoap2.h"
 
 namespace BASECORE {
 namespace WEB {
-
-// Every call is bounded: a dead server must never hang the launcher.
-constexpr int kConnectTimeout = 10;
-constexpr int kSendTimeout = 30;
-constexpr int kRecvTimeout = 60;
 
 // gSOAP matches a cookie's domain against the endpoint's host without its port; the store keeps
 // "host:port".

@@ -1,5 +1,6 @@
 #include "Nexus/VarConfig.h"
 
+#include <functional>
 #include <memory>
 
 #include "XmlKit/XMLTreeCreator.h"
@@ -62,39 +63,42 @@ bool CVarConfigMgr::FindVar(const std::wstring& name) { return m_vars.count(name
 
 void CVarConfigMgr::SetAppDir(const std::wstring& folder) { m_vars[L"AppDir"] = folder; }
 
-bool CVarConfigMgr::Load(const std::wstring& path)
-{
-    std::unique_ptr<IXMLTree> tree;
-    CXMLTreeCreator::Allocate(tree);
-    tree->LoadFile(path);
-    if (!tree->EnterNode(L"Config")) return false;
-    const int n = nexus::CountChildNodes(*tree);
-    for (int i = 0; i < n; ++i) {
-        if (!nexus::EnterChildNode(*tree, i)) break;
-        CString name, value;
-        tree->GetNodeName(name);
-        tree->GetAttribute(L"val", value);
-        m_vars[name] = value;
-        tree->GoParent();
-    }
-    return true;
-}
+namespace {
 
-bool CVarConfigMgr::Save(const std::wstring& path)
+// Visits every child node of the file's "Config" (the layout's whitespace aside), in order; the
+// loaded tree, or null when the file has no "Config".
+std::unique_ptr<IXMLTree> ForEachVariable(const std::wstring& path, const std::function<void(IXMLTree&, const CString&)>& visit)
 {
     std::unique_ptr<IXMLTree> tree;
     CXMLTreeCreator::Allocate(tree);
     tree->LoadFile(path);
-    if (!tree->EnterNode(L"Config")) return false;
+    if (!tree->EnterNode(L"Config")) return nullptr;
     const int n = nexus::CountChildNodes(*tree);
     for (int i = 0; i < n; ++i) {
         if (!nexus::EnterChildNode(*tree, i)) break;
         CString name;
         tree->GetNodeName(name);
-        tree->SetAttribute(L"val", m_vars[name]);
+        visit(*tree, name);
         tree->GoParent();
     }
-    return tree->SaveFile(path);
+    return tree;
+}
+
+}  // namespace
+
+bool CVarConfigMgr::Load(const std::wstring& path)
+{
+    return ForEachVariable(path, [this](IXMLTree& tree, const CString& name) {
+        CString value;
+        tree.GetAttribute(L"val", value);
+        m_vars[name] = value;
+    }) != nullptr;
+}
+
+bool CVarConfigMgr::Save(const std::wstring& path)
+{
+    auto tree = ForEachVariable(path, [this](IXMLTree& node, const CString& name) { node.SetAttribute(L"val", m_vars[name]); });
+    return tree && tree->SaveFile(path);
 }
 
 }  // namespace CONFIG

@@ -88,7 +88,9 @@ TEST_F(NexusServer, SignOnAtTheLoginPathsAndRefusals)
         EXPECT_EQ(registry->Cas()->GetErrorCode(), c.code);
         std::wstring info;
         registry->Cas()->GetErrorInfo(info);
-        if (!c.ok) EXPECT_EQ(info, kConnectFailure);
+        if (!c.ok) {
+            EXPECT_EQ(info, kConnectFailure);
+        }
     }
 }
 

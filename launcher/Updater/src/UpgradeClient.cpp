@@ -5,7 +5,7 @@
 #include "CommonKit/Digest.h"
 #include "CommonKit/ShellSoapLog.h"
 #include "Nexus/HttpLogin.h"
-#include "SoapEnv/HostGuard.h"
+#include "SoapEnv/ClientContext.h"
 #include "UpdaterConfig.h"
 #include "UpgradeSoapQVUpgradeModuleFileWebServiceServiceSoapBindingProxy.h"
 #include "os/FileVersion.h"
@@ -17,10 +17,6 @@ namespace updater {
 
 namespace {
 
-// Every call and download is bounded: a dead server must not hang the launcher's start.
-constexpr int kConnectTimeout = 10;
-constexpr int kSendTimeout = 30;
-constexpr int kRecvTimeout = 60;
 constexpr const wchar_t* kUpgrader = L"QVLiveUpgrade";
 
 CString FromUtf8(const std::string* text) { return text ? CString(os::text::FromUtf8(*text)) : CString(); }
@@ -33,13 +29,7 @@ struct CWebService::Proxy {
 
 CWebService::CWebService() : m_proxy(new Proxy)
 {
-    struct soap* soap = m_proxy->proxy.soap;
-    soap_set_imode(soap, SOAP_C_UTFSTRING);
-    soap_set_omode(soap, SOAP_C_UTFSTRING);
-    soap_env::RefuseCallsWithoutHost(soap);
-    soap->connect_timeout = kConnectTimeout;
-    soap->send_timeout = kSendTimeout;
-    soap->recv_timeout = kRecvTimeout;
+    soap_env::PrepareUtf8Client(m_proxy->proxy.soap);
 }
 
 CWebService::~CWebService() { delete m_proxy; }

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "ServerTestKit/ServerProcess.h"
+#include "TestKit/FileBytes.h"
 #include "TestKit/InstallTree.h"
 #include "TestKit/LoopbackHttp.h"
 #include "TestKit/TempFolder.h"
@@ -18,11 +19,7 @@
 
 namespace {
 
-std::string Read(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+std::string Read(const std::string& path) { return TestKit::FileBytes(path); }
 
 void Write(const std::string& path, const std::string& bytes)
 {

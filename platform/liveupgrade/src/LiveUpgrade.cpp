@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "Archiver/FaceZip.h"
-#include "SoapEnv/HostGuard.h"
+#include "SoapEnv/ClientContext.h"
 #include "Swarm/P2SPDownload.h"
 #include "UpgradeSoapQVUpgradeModuleFileWebServiceServiceSoapBindingProxy.h"
 #include "os/FileLock.h"
@@ -165,12 +165,7 @@ CString DownloadPackage(const Install& install, CString& reason)
                                                         install.folder + L"shconfig/shellversion.ini", 50);
     const std::string endpoint = os::text::ToGbk(address + L"/webservice/upgrade/QVUpgradeModuleFile");
     UpgradeSoap::QVUpgradeModuleFileWebServiceServiceSoapBindingProxy proxy;
-    soap_set_imode(proxy.soap, SOAP_C_UTFSTRING);
-    soap_set_omode(proxy.soap, SOAP_C_UTFSTRING);
-    soap_env::RefuseCallsWithoutHost(proxy.soap);
-    proxy.soap->connect_timeout = 10;
-    proxy.soap->send_timeout = 30;
-    proxy.soap->recv_timeout = 60;
+    soap_env::PrepareUtf8Client(proxy.soap);
     int productId = install.handOff.productId;
     std::string current = os::text::ToUtf8(os::text::FromGbk(install.handOff.currentVersion));
     std::string next = os::text::ToUtf8(os::text::FromGbk(install.handOff.newVersion));

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "ServerTestKit/ServerProcess.h"
+#include "TestKit/FileBytes.h"
 #include "TestKit/InstallTree.h"
 #include "TestKit/TempFolder.h"
 #include "TestKit/ZipWriter.h"
@@ -25,11 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Read(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+std::string Read(const std::string& path) { return TestKit::FileBytes(path); }
 
 void Write(const std::string& path, const std::string& bytes)
 {

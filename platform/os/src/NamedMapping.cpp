@@ -8,38 +8,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include "HolderLock.h"
 #include "os/Files.h"
 #include "os/RuntimeFolder.h"
 
 namespace os {
 
-namespace {
-
-// Holders keep a read lock on the first byte (open-file-description locks, as NamedEvent does); one
-// that gets the write lock is alone.
-bool LockFirstByte(int fd, short type, bool wait)
-{
-    struct flock fl {};
-    fl.l_type = type;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = 0;
-    fl.l_len = 1;
-    int r;
-    while ((r = ::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl)) != 0 && errno == EINTR) {}
-    return r == 0;
-}
-
-bool MappingHeldByOthers(int fd)
-{
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = 0;
-    fl.l_len = 1;
-    return ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
-}
-
-}  // namespace
 
 CString NamedMapping::PathOf(const CString& name)
 {
@@ -56,7 +30,7 @@ std::unique_ptr<NamedMapping> NamedMapping::Create(const CString& name, std::siz
     const std::string path = NativePath(file);
     const int fd = ::open(path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return nullptr;
-    const bool alone = LockFirstByte(fd, F_WRLCK, false);
+    const bool alone = holder::LockFirstByte(fd, F_WRLCK, false);
     if (alone) {
         // A file nobody holds is no block: start it afresh at the asked size.
         if (::ftruncate(fd, 0) != 0 || ::ftruncate(fd, static_cast<off_t>(size)) != 0) {
@@ -66,7 +40,7 @@ std::unique_ptr<NamedMapping> NamedMapping::Create(const CString& name, std::siz
     } else if (existed) {
         *existed = true;
     }
-    if (!LockFirstByte(fd, F_RDLCK, !alone)) {
+    if (!holder::LockFirstByte(fd, F_RDLCK, !alone)) {
         ::close(fd);
         return nullptr;
     }
@@ -92,7 +66,7 @@ std::unique_ptr<NamedMapping> NamedMapping::Open(const CString& name)
     const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return nullptr;
     struct stat st {};
-    if (!MappingHeldByOthers(fd) || !LockFirstByte(fd, F_RDLCK, true) || ::fstat(fd, &st) != 0 || st.st_size <= 0) {
+    if (!holder::HeldByOthers(fd) || !holder::LockFirstByte(fd, F_RDLCK, true) || ::fstat(fd, &st) != 0 || st.st_size <= 0) {
         ::close(fd);
         return nullptr;
     }
@@ -108,7 +82,7 @@ NamedMapping::~NamedMapping()
 {
     ::munmap(data_, size_);
     // The last holder removes the file (it gets the write lock only when nobody else holds one).
-    if (LockFirstByte(fd_, F_WRLCK, false)) ::unlink(path_.c_str());
+    if (holder::LockFirstByte(fd_, F_WRLCK, false)) ::unlink(path_.c_str());
     ::close(fd_);
 }
 

@@ -127,6 +127,8 @@ public:
 // "http://host[:port]" are sent, Set-Cookie values of answers kept.
 KVX_API HttpAnswer HttpGet(const std::string& url);
 KVX_API HttpAnswer HttpPost(const std::string& url, const std::vector<std::pair<std::string, std::string>>& fields);
+// The urlencoded form of a value (letters, digits, "-_.*" kept, blank as "+", else "%XX").
+KVX_API std::string FormEncode(const std::string& text);
 // Writes a cookie text ("NAME=VALUE; attributes") into the jar for `root`.
 KVX_API void SetJarCookie(const std::string& root, const std::string& cookieText);
 KVX_API void ClearJar();
