@@ -12,6 +12,7 @@
 #include "TestKit/InstallTree.h"
 #include "TestKit/LoopbackHttp.h"
 #include "TestKit/TempFolder.h"
+#include "CommonKit/Digest.h"
 #include "os/FileVersion.h"
 #include "os/Files.h"
 #include "os/Profile.h"
@@ -89,6 +90,8 @@ protected:
         return values;
     }
 
+    void CheckUpgraderDownload(bool rightDigest, const char* result, const char* localVersion);
+
     TestKit::TempFolder folder{"updater-server"};
     TestKit::InstallTree tree{"updater", "shell"};
     std::unique_ptr<ServerTestKit::ServerProcess> server;
@@ -109,7 +112,7 @@ TEST_F(Updater, NewestLauncherEndsQuietlyWithoutALogRecord)
     EXPECT_TRUE(std::filesystem::exists(TestKit::InstallTree::BuildDir() + "../UpdaterStatus.png"));
 }
 
-TEST_F(Updater, MissingLiveFileShowsItsMessage)
+TEST_F(Updater, MissingLiveFileEndsTheCheck)
 {
     Scenario s;
     s.liveFile = false;
@@ -179,3 +182,34 @@ TEST_F(Updater, OlderUpgraderIsReplacedAndTheHandOffCarriesTheBlocks)
     const auto reserved = dump.find("block2=") + 7;
     EXPECT_EQ(dump.substr(reserved, 500), std::string(500, '0'));
 }
+
+// The relay in front of the server answers the upgrader check itself: two addresses, the first on a
+// port nobody listens on, and the digest (the server's, or a wrong one).
+void Updater::CheckUpgraderDownload(bool rightDigest, const char* result, const char* localVersion)
+{
+    Scenario s;
+    s.localUpgrader = "1.0.0.0";
+    Start(s);
+    TestKit::LoopbackHttpServer relay(server->Port());
+    const std::string upgrader = folder.Path() + "/store/update/launcher/QVLiveUpgrade";
+    const std::string md5 = rightDigest ? os::text::ToUtf8(TKVX_TOOLBOX::GetFileMD5Code(upgrader.c_str())) : std::string(32, '0');
+    const std::string body =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+        "xmlns:ns1=\"urn:platform:QVUpgradeModuleFile\"><SOAP-ENV:Body><ns1:checkUpgradeModuleFileVersionResponse><return>"
+        "<downLoadURLList>http://127.0.0.1:" + std::to_string(TestKit::ClosedLoopbackPort()) + "/update/launcher/QVLiveUpgrade</downLoadURLList>"
+        "<downLoadURLList>" + server->BaseUrl() + "/update/launcher/QVLiveUpgrade</downLoadURLList><md5>" + md5 + "</md5>"
+        "</return></ns1:checkUpgradeModuleFileVersionResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+    relay.PushFor("checkUpgradeModuleFileVersion", {"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n", body});
+    Write(shell + "shconfig/shellversion.ini",
+          "[shell option]\nversion=1.0.0\n[service address]\naddress=http://127.0.0.1:" + std::to_string(relay.Port()) + "\n");
+    std::string output;
+    const auto values = RunHost({"KVX_UPDATER_ANSWER=yes"}, &output);
+    EXPECT_EQ(values.at("result"), result) << output;
+    EXPECT_EQ(os::GetFileVersion(os::text::FromUtf8(shell + "QVLiveUpgrade")), os::text::FromUtf8(localVersion));
+    EXPECT_FALSE(std::filesystem::exists(shell + "QVLiveUpgrade.download"));
+    if (!rightDigest) EXPECT_NE(values.at("status").find("QVLiveUpgrade.exe文件下载失败"), std::string::npos) << output;
+}
+
+TEST_F(Updater, AFailingFirstAddressFallsToTheNext) { CheckUpgraderDownload(true, "1", "2.0.0.0"); }
+
+TEST_F(Updater, AWrongDigestKeepsTheOldUpgrader) { CheckUpgraderDownload(false, "0", "1.0.0.0"); }
