@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "Nexus/HttpLogin.h"
+#include "Nexus/MsgWnd.h"
 #include "NexusFixture.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "TestKit/LoopbackHttp.h"
@@ -167,6 +168,41 @@ TEST_F(NexusServer, CallsWithoutTheSignOnFailWithTheServerFault)
     ASSERT_TRUE(info);
     EXPECT_TRUE(info->IsError());
     EXPECT_FALSE(info->GetData()->downloadInfo);
+}
+
+struct VersionQuery : KVXAPP::CUpdate::IClientUpdateQuery {
+    int calls = 0;
+    void* handle = nullptr;
+    std::wstring version;
+    void OnGetClientUpgradeInfo(void*, KVXAPP::CUpdate::UpgradeInfoResult&) override {}
+    void OnGetServerVersion(void* h, KVXAPP::CUpdate::VersionResult& result) override
+    {
+        ++calls;
+        handle = h;
+        if (result) version = result->GetData();
+    }
+};
+
+TEST_F(NexusServer, ObserverFormsReportOnTheStartingThread)
+{
+    ASSERT_TRUE(SignOn());
+    StGetServerVersion param{L"admin", 1};
+    VersionQuery query;
+    void* handle = registry->Update()->ServiceGetServerVersion(param, &query);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(query.calls, 0);  // nothing before this thread pumps its reports
+    for (int i = 0; i < 100 && query.calls == 0; ++i) BASECORE::PumpMessages(100);
+    EXPECT_EQ(query.calls, 1);
+    EXPECT_EQ(query.handle, handle);
+    EXPECT_EQ(query.version, L"1.0.1");
+
+    // A null query cancels the report; the call still runs to its end.
+    VersionQuery cancelled;
+    void* second = registry->Update()->ServiceGetServerVersion(param, &cancelled);
+    registry->Update()->ReSetObserver(second, nullptr);
+    registry->Update()->ReSetObserver(reinterpret_cast<void*>(0x1), nullptr);  // no such call: nothing
+    for (int i = 0; i < 10; ++i) BASECORE::PumpMessages(100);
+    EXPECT_EQ(cancelled.calls, 0);
 }
 
 }  // namespace

@@ -207,6 +207,14 @@ void Updater::CheckUpgraderDownload(bool rightDigest, const char* result, const 
     EXPECT_EQ(values.at("result"), result) << output;
     EXPECT_EQ(os::GetFileVersion(os::text::FromUtf8(shell + "QVLiveUpgrade")), os::text::FromUtf8(localVersion));
     EXPECT_FALSE(std::filesystem::exists(shell + "QVLiveUpgrade.download"));
+    // The version check names product and version only.
+    int checks = 0;
+    for (const std::string& request : relay.Requests()) {
+        if (request.find("ns1:checkQVVersion>") == std::string::npos) continue;
+        ++checks;
+        EXPECT_NE(request.find("<productId>7</productId><version>1.0.0</version></ns1:checkQVVersion>"), std::string::npos) << request;
+    }
+    EXPECT_EQ(checks, 1);
     if (!rightDigest) EXPECT_NE(values.at("status").find("QVLiveUpgrade.exe文件下载失败"), std::string::npos) << output;
 }
 
