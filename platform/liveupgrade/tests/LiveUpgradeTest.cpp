@@ -19,6 +19,7 @@
 #include "TestKit/InstallTree.h"
 #include "TestKit/TempFolder.h"
 #include "TestKit/ZipWriter.h"
+#include "os/FileVersion.h"
 #include "os/NamedMapping.h"
 #include "os/TextCodec.h"
 
@@ -137,6 +138,7 @@ TEST_F(LiveUpgrade, InstallsTheNewLauncherAndKeepsTheUsersSettings)
     EXPECT_NE(after.at("shconfig/shellversion.ini").find("version=1.0.1"), std::string::npos);
     EXPECT_FALSE(fs::exists(tree.Root() + "shell.upgrade"));
     EXPECT_TRUE(fs::exists(TestKit::InstallTree::BuildDir() + "../LiveUpgrade.png"));
+    EXPECT_EQ(os::GetFileVersion(os::text::FromUtf8(shell + "QVLiveUpgrade")), L"2.0.0.0");
 }
 
 TEST_F(LiveUpgrade, AnEntryOutsideThePackageKeepsTheOldFolder)
