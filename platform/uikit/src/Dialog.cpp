@@ -134,7 +134,7 @@ wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
         if ((enter || key == WXK_ESCAPE) && m_keyFilter && m_keyFilter(enter ? VK_RETURN : VK_ESCAPE)) return;
         e.Skip();
     });
-    dlg->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { OnCommand(IDCANCEL); });
+    dlg->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { OnClose(); });
     dlg->Bind(wxEVT_SIZE, [this, dlg](wxSizeEvent& e) {
         e.Skip();
         const wxSize client = dlg->GetClientSize();

@@ -11,6 +11,7 @@
 #include "Report/ReportShowWnd.h"
 #include "ReportTestKit.h"
 #include "SignInServer.h"
+#include "TestScheduler.h"
 #include "TestKit/InstallTree.h"
 #include "TestKit/LoopbackHttp.h"
 #include "TestKit/PrivateRuntime.h"
@@ -260,15 +261,16 @@ int FilesNamed(const std::string& root, const std::string& name)
 TEST_F(ClientProcess, ASignInElsewhereEndsTheClientAtItsNextKeepAlive)
 {
     // Each part not installed says so once at start (the tree's log folder is the build's); the project
-    // tree, the project desk, the report window, the 3-D view and the cockpit are linked and the
-    // transfer manager is built beside the client, so they say nothing.
-    const std::vector<CString> missing = {L"本机处理任务尚未安装", L"启动壳尚未安装"};
+    // tree, the project desk, the report window, the 3-D view, the cockpit and the processing monitor are
+    // linked and the transfer manager is built beside the client, so they say nothing.
+    const std::vector<CString> missing = {L"启动壳尚未安装"};
     const int reportBefore = LogCount(L"报表尚未安装");
     const int show3DBefore = LogCount(L"三维视图尚未安装");
     const int cockpitBefore = LogCount(L"驾驶舱尚未安装");
     std::vector<int> before;
     for (const CString& line : missing) before.push_back(LogCount(line));
     const int treeBefore = LogCount(L"工程树尚未安装");
+    const int monitorBefore = LogCount(L"本机处理任务尚未安装");
     const int deskBefore = LogCount(L"工程文件尚未安装");
     const int ferryBefore = LogCount(L"上传下载尚未安装");
     m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
@@ -279,6 +281,7 @@ TEST_F(ClientProcess, ASignInElsewhereEndsTheClientAtItsNextKeepAlive)
     ASSERT_FALSE(client->Ended()) << client->Output();
     for (size_t i = 0; i < missing.size(); ++i) EXPECT_EQ(LogCount(missing[i]), before[i] + 1) << os::text::ToUtf8(missing[i]);
     EXPECT_EQ(LogCount(L"工程树尚未安装"), treeBefore);
+    EXPECT_EQ(LogCount(L"本机处理任务尚未安装"), monitorBefore);
     EXPECT_EQ(LogCount(L"工程文件尚未安装"), deskBefore);
     EXPECT_EQ(LogCount(L"上传下载尚未安装"), ferryBefore);
     EXPECT_EQ(LogCount(L"三维视图尚未安装"), show3DBefore);
@@ -589,5 +592,96 @@ TEST_F(ClientProcess, TheRibbonsCockpitButtonOpensTheCockpitOnTheCheckedModel)
     EXPECT_TRUE(uikit::SaveScreenArea(uikit::Rect{place->first, place->second, place->first + size->first, place->second + size->second},
                                       CString(os::text::FromUtf8(shot))));
     EXPECT_FALSE(client->Ended()) << client->Output();
+    client->Kill();
+}
+
+// The real program with the real processing monitor over a stand-in scheduler installed as its
+// "Conductor.dll": the ribbon's "本机处理任务" opens the monitor window; two extracted projects come
+// over the bus as the transfer manager sends them: the scheduler starts one (it counts up in
+// "当前任务") and refuses the other ("历史记录" shows a red "处理失败").
+TEST_F(ClientProcess, TheRibbonsProcessingButtonOpensTheMonitorWithTheTasksAndTheHistory)
+{
+    constexpr int kStarted = 901;
+    constexpr int kRefused = 902;
+    const std::string conductor = m_tree.ExeDir() + "libConductor.so";
+    fs::remove(conductor);
+    fs::create_symlink(TestKit::InstallTree::BuildDir() + "TaskMonitorTestScheduler.so", conductor);
+
+    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
+    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
+                               {std::string(KVXClient::kPressCodesVariable) + "=01000013",
+                                std::string(kTestSchedulerRefuseVariable) + "=" + std::to_string(kRefused)});
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
+    std::optional<unsigned long> monitor;
+    for (int i = 0; i < 300 && !monitor && !client->Ended(); ++i) {
+        monitor = TestKit::xwindows::FindTopLevel("本机处理任务");
+        if (!monitor) client->WaitForEnd(100);
+    }
+    ASSERT_TRUE(monitor) << client->Output();
+    EXPECT_EQ(client->Output().find("本机处理任务尚未安装"), std::string::npos) << client->Output();
+
+    std::optional<os::bus::WindowRef> frame = os::bus::FindWindow(L"Tavrel Polvane");
+    ASSERT_TRUE(frame) << client->Output();
+    for (const int ppid : {kStarted, kRefused}) {
+        StULExtractProj project;
+        project.ProxyID = ppid;
+        project.MD5 = L"md5-" + CString(std::to_wstring(ppid));
+        project.ProjName = ppid == kStarted ? L"住宅楼" : L"商业楼";
+        project.FilePath = L"/tmp/none.kvx";
+        project.ProjType = L"土建预算";
+        project.DeptName = L"工程部";
+        const std::string payload = TextArchive::SaveToText(project);
+        const os::bus::SendResult sent = os::bus::SendMessageTimeout(*frame, FERRY_MSG_UPLOAD_EXTRACT, payload.data(), payload.size());
+        ASSERT_TRUE(sent.Ok()) << client->Output();
+    }
+    // A few seconds of running: the started task's time counts up on screen.
+    client->WaitForEnd(3500);
+    const auto place = TestKit::xwindows::PositionOf(*monitor);
+    const auto size = TestKit::xwindows::SizeOf(*monitor);
+    ASSERT_TRUE(place && size);
+    const uikit::Rect area{place->first, place->second, place->first + size->first, place->second + size->second};
+    const std::string build = TestKit::InstallTree::BuildDir();
+    EXPECT_TRUE(uikit::SaveScreenArea(area, CString(os::text::FromUtf8(build + "TaskMonitorCurrent.png"))));
+
+    // "查看" of the running task: its progress lines in "明细".
+    ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{place->first + 684, place->second + 74}));
+    std::optional<unsigned long> detail;
+    for (int i = 0; i < 50 && !detail; ++i) {
+        detail = TestKit::xwindows::FindTopLevel("明细");
+        if (!detail) client->WaitForEnd(100);
+    }
+    ASSERT_TRUE(detail) << client->Output();
+    client->WaitForEnd(1500);
+    const auto detailPlace = TestKit::xwindows::PositionOf(*detail);
+    const auto detailSize = TestKit::xwindows::SizeOf(*detail);
+    ASSERT_TRUE(detailPlace && detailSize);
+    EXPECT_TRUE(uikit::SaveScreenArea(uikit::Rect{detailPlace->first, detailPlace->second, detailPlace->first + detailSize->first,
+                                                  detailPlace->second + detailSize->second},
+                                      CString(os::text::FromUtf8(build + "TaskMonitorDetail.png"))));
+    ASSERT_TRUE(TestKit::xwindows::AskToClose(*detail));
+    for (int i = 0; i < 50 && TestKit::xwindows::FindTopLevel("明细"); ++i) client->WaitForEnd(100);
+
+    // The history tab.
+    ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{place->first + 110, place->second + 14}));
+    client->WaitForEnd(1000);
+    EXPECT_TRUE(uikit::SaveScreenArea(area, CString(os::text::FromUtf8(build + "TaskMonitorHistory.png"))));
+    EXPECT_FALSE(client->Ended()) << client->Output();
+    client->Kill();
+}
+
+// The shipped "UIAddin.ini" loads the operation-log module: its "操作日志" item of the "系统" menu opens
+// the log window, which the logging prompter reports.
+TEST_F(ClientProcess, TheOperationLogCommandOpensTheLogWindow)
+{
+    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
+    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
+                               {kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=01006001"});
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
+    const std::string window = "dialog 28001 \"操作日志\"";
+    for (int i = 0; i < 600 && client->Output().find(window) == std::string::npos && !client->Ended(); ++i) client->WaitForEnd(100);
+    EXPECT_NE(client->Output().find(window), std::string::npos) << client->Output();
+    EXPECT_EQ(client->Output().find("no ribbon button"), std::string::npos) << client->Output();
     client->Kill();
 }

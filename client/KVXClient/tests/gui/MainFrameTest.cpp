@@ -160,9 +160,15 @@ TEST_F(MainFrameTest, ShowsTheUserAndRunsTheSystemCommands)
     KVXClient::Neighbours parts;
     parts.transferManagerFolder = os::text::FromUtf8(noFerry.Path());
     KVXClient::Seams::SetStandIns(parts);
-    const wchar_t* missing[][2] = {{L"01000006", nullptr}, {L"01000013", L"本机处理任务"}};
+    const wchar_t* missing[][2] = {{L"01000006", nullptr}};
     for (const auto& [code, caption] : missing)
         if (caption) script.ExpectBox(CString(caption) + L"尚未安装，暂不能使用。", uikit::IDOK);
+    // The processing monitor is linked: its window opens with its two tabs.
+    script.ExpectDialog([](uikit::Dialog& d) {
+        EXPECT_EQ(d.GetTemplateId(), 11000);
+        EXPECT_EQ(d.GetWindowText(), L"本机处理任务");
+        return uikit::IDCANCEL;
+    });
     script.ExpectDialog([](uikit::Dialog& d) {
         EXPECT_EQ(static_cast<CAboutDlg&>(d).VersionLabel()->GetWindowText(), L"Tavrel Polvane 3.2.0.0");
         return uikit::IDOK;
@@ -170,6 +176,7 @@ TEST_F(MainFrameTest, ShowsTheUserAndRunsTheSystemCommands)
     frame.OnCommand(CommandId(frame, L"01000002"));
     frame.OnCommand(CommandId(frame, L"01000004"));
     for (const auto& [code, caption] : missing) frame.OnCommand(CommandId(frame, code));
+    frame.OnCommand(CommandId(frame, L"01000013"));
     frame.OnCommand(CommandId(frame, L"01000010"));
     KVXClient::Seams::SetStandIns({});
 
@@ -339,9 +346,9 @@ std::map<CString, std::pair<unsigned, bool>> PanelButtons(CMainFrame& frame)
     return buttons;
 }
 
-// Which of the seven rights-bound functions each user's ribbon shows. Only the upload and cockpit
-// libraries are installed, so the others shown cannot be pressed; the system commands can, with ids
-// from 40000.
+// Which of the seven rights-bound functions each user's ribbon shows. Only the upload, cockpit and
+// operation-log libraries are installed, so the others shown cannot be pressed; the system commands
+// can, with ids from 40000.
 TEST_F(MainFrameTest, TheRibbonShowsTheFunctionsOfTheUsersRights)
 {
     struct Case {
@@ -367,8 +374,9 @@ TEST_F(MainFrameTest, TheRibbonShowsTheFunctionsOfTheUsersRights)
             auto it = buttons.find(name);
             if (it == buttons.end()) continue;
             shown.push_back(name);
-            // Only the upload and cockpit libraries' modules are installed: their buttons have the command.
-            if (name == L"上传工程" || name == L"驾驶舱") {
+            // Only the upload, cockpit and operation-log libraries' modules are installed: their buttons
+            // have the command.
+            if (name == L"上传工程" || name == L"驾驶舱" || name == L"操作日志") {
                 EXPECT_GE(it->second.first, KVX_AUTHMNG::kFirstCommandId);
                 EXPECT_TRUE(it->second.second);
             } else {
