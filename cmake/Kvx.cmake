@@ -5,8 +5,8 @@
 #       current folder; include/ is public. Symbols are hidden unless marked KVX_API. PCH names
 #       costly headers most of its sources include (<...> form, found on the include path), to be
 #       compiled once as the target's precompiled header.
-#   kvx_program(Name [LINKS ...])
-#       Builds the program <Name> from src/*.cpp.
+#   kvx_program(Name [VERSION a.b.c.d] [LINKS ...])
+#       Builds the program <Name> from src/*.cpp; VERSION embeds the marker os::GetFileVersion reads.
 #   kvx_tests(Name [LINKS ...] [LABELS ...] [DIR folder] [PCH header ...])
 #       Builds tests/*.cpp (or <folder>/*.cpp) into one GoogleTest program <Name> and registers
 #       each test with ctest. Test programs share one precompiled header (GoogleTest and the
@@ -31,8 +31,14 @@ function(kvx_library name kind)
 endfunction()
 
 function(kvx_program name)
-  cmake_parse_arguments(ARG "" "" "LINKS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "VERSION" "LINKS;SOURCES" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
+  if(ARG_VERSION)
+    # The program's version as the marker os::GetFileVersion reads (the design's version resource).
+    set(_marker ${CMAKE_CURRENT_BINARY_DIR}/${name}-version.cpp)
+    file(CONFIGURE OUTPUT ${_marker} CONTENT "extern \"C\" __attribute__((used, visibility(\"default\"))) const char kvx_file_version_marker[] = \"KVXFILEVERSION=${ARG_VERSION}\";\n")
+    list(APPEND _src ${_marker})
+  endif()
   add_executable(${name} ${_src} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARG_LINKS})

@@ -12,35 +12,12 @@
 #include <climits>
 #include <ctime>
 
+#include "HolderLock.h"
 #include "os/Files.h"
 #include "os/RuntimeFolder.h"
 
 namespace os {
 namespace {
-
-// Who holds an event is told by open-file-description locks on its first byte: every holder keeps
-// a read lock; a creator that can get the write lock is the only one and starts the event afresh.
-bool LockByte(int fd, short type, bool wait)
-{
-    struct flock fl {};
-    fl.l_type = type;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = 0;
-    fl.l_len = 1;
-    int r;
-    while ((r = ::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl)) != 0 && errno == EINTR) {}
-    return r == 0;
-}
-
-bool HeldByOthers(int fd)
-{
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = 0;
-    fl.l_len = 1;
-    return ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
-}
 
 long Futex(std::atomic<std::uint32_t>* word, int op, std::uint32_t value, const timespec* timeout)
 {
@@ -59,16 +36,16 @@ std::unique_ptr<NamedEvent> NamedEvent::Take(const CString& name, bool create)
     if (fd < 0) return nullptr;
     bool fresh = false;
     if (create) {
-        fresh = LockByte(fd, F_WRLCK, false);
+        fresh = holder::LockFirstByte(fd, F_WRLCK, false);
         if (fresh && ::ftruncate(fd, 0) != 0) fresh = false;
         if (fresh && ::ftruncate(fd, sizeof(std::uint32_t)) != 0) fresh = false;
         // A write lock turns into a read lock in one step, so an opener never sees the event unheld.
-        if (!LockByte(fd, F_RDLCK, !fresh)) {
+        if (!holder::LockFirstByte(fd, F_RDLCK, !fresh)) {
             ::close(fd);
             return nullptr;
         }
     } else {
-        if (!HeldByOthers(fd) || !LockByte(fd, F_RDLCK, true)) {
+        if (!holder::HeldByOthers(fd) || !holder::LockFirstByte(fd, F_RDLCK, true)) {
             ::close(fd);
             return nullptr;
         }

@@ -23,6 +23,8 @@
 #include "PlatformServer/FileAddressModule.h"
 #include "PlatformServer/ExtractFeedModule.h"
 #include "PlatformServer/FilesModule.h"
+#include "PlatformServer/CasModule.h"
+#include "PlatformServer/UpgradeModule.h"
 
 namespace platform_server {
 
@@ -55,6 +57,8 @@ const ServiceModules& ServerModules()
         &FileAddressModule(),
         &ExtractFeedModule(),
         &FilesModule(),
+        &CasModule(),
+        &UpgradeModule(),
     };
     return modules;
 }

@@ -19,6 +19,7 @@ struct ServerApp::Impl {
     Store store;
     std::unique_ptr<SessionTable> sessions;
     std::unique_ptr<SignInThrottle> throttle;
+    std::unique_ptr<CasSignOns> casSignOns;
     std::vector<std::shared_ptr<void>> services;  // the logic objects of the service halves
     std::unique_ptr<FileMirrors> mirrors;
     std::unique_ptr<FileMirrors> updates;  // the client update packages
@@ -56,6 +57,7 @@ bool ServerApp::Start(std::string& error)
     }
     d.sessions = std::make_unique<SessionTable>(d.options.sessionTimeout);
     d.throttle = std::make_unique<SignInThrottle>(d.options.signIn);
+    d.casSignOns = std::make_unique<CasSignOns>(d.options.sessionTimeout);
 
     HttpServer::Options http;
     http.address = d.options.listen;
@@ -99,7 +101,8 @@ bool ServerApp::Start(std::string& error)
                                  d.options.dispatchLockTime,
                                  d.options.clientVersion,
                                  fileSettings,
-                                 d.peers ? d.peers->Address() : std::string()};
+                                 d.peers ? d.peers->Address() : std::string(),
+                                 d.casSignOns.get()};
     for (const auto* module : modules) d.services.push_back(module->start(context));
 
     if (!d.http->Start(&error)) {

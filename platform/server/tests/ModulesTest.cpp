@@ -2,6 +2,8 @@
 // folders of their own.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -31,9 +33,11 @@ TEST(Modules, SchemaStepsAreUniqueInVersionOrderAndTheFirstTwoKeepTheirNumbers)
     ASSERT_GE(steps.size(), 2u);
     EXPECT_EQ(steps[0].version, 1);
     EXPECT_EQ(steps[1].version, 2);
-    // A half that keeps nothing in the store (the client updates live in their folder) has no step.
+    // A half that keeps nothing in the store (the client updates and the launcher's upgrades live in
+    // their folder, the login form's sign-ons in memory) has no step.
+    const std::set<std::string> stepless = {"clientupdate", "cas", "upgrade"};
     for (const auto* m : ServerModules()) {
-        if (std::string(m->name) != "clientupdate") {
+        if (!stepless.count(m->name)) {
             EXPECT_FALSE(m->schema.empty()) << m->name;
         }
         EXPECT_NE(m->start, nullptr) << m->name;

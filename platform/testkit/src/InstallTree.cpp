@@ -15,13 +15,18 @@ CString W(const std::string& utf8) { return os::text::FromUtf8(utf8); }
 
 }  // namespace
 
-InstallTree::InstallTree(const std::string& prefix) : folder_(prefix)
+InstallTree::InstallTree(const std::string& prefix, const std::string& programFolder) : folder_(prefix)
 {
     if (!folder_.Ok()) return;
-    for (const char* dir : {"inst", "inst/bin", "inst/bin/common", "inst/bin/common/template"})
+    // Each folder on the way to the program folder, then its common/template/.
+    std::vector<std::string> dirs;
+    for (std::size_t at = programFolder.find('/'); at != std::string::npos; at = programFolder.find('/', at + 1))
+        dirs.push_back(programFolder.substr(0, at));
+    for (const char* sub : {"", "/common", "/common/template"}) dirs.push_back(programFolder + sub);
+    for (const std::string& dir : dirs)
         if (!os::CreateDirectory(W(folder_.Path() + dir))) return;
     root_ = folder_.Path();
-    exeDir_ = root_ + "inst/bin/";
+    exeDir_ = root_ + programFolder + "/";
 }
 
 std::string InstallTree::BuildDir() { return std::string(KVX_BIN_DIR) + "/"; }

@@ -18,14 +18,15 @@ namespace TestKit {
 //   TestKit::ProgramRun run = tree.Run("WaypointsProbe", {"host:8080/x"});
 class InstallTree {
 public:
-    // `prefix` names the folder: /tmp/<prefix>-XXXXXX/.
-    explicit InstallTree(const std::string& prefix);
+    // `prefix` names the folder: /tmp/<prefix>-XXXXXX/. `programFolder` is the program folder's path
+    // below the root ("shell" for the launcher, whose tree's root is the installation root).
+    explicit InstallTree(const std::string& prefix, const std::string& programFolder = "inst/bin");
     InstallTree(const InstallTree&) = delete;
     InstallTree& operator=(const InstallTree&) = delete;
 
     bool Ok() const { return !root_.empty(); }
     const std::string& Root() const { return root_; }      // with a trailing '/'
-    const std::string& ExeDir() const { return exeDir_; }  // Root() + "inst/bin/"
+    const std::string& ExeDir() const { return exeDir_; }  // Root() + the program folder + "/"
 
     // The build's program folder, where every program, library and shipped file of the build lands.
     static std::string BuildDir();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "PlatformServer/CasSignOns.h"
 #include "PlatformServer/HttpServer.h"
 #include "PlatformServer/SessionTable.h"
 #include "PlatformServer/SignInThrottle.h"
@@ -40,6 +41,8 @@ struct ServiceContext {
     // "address:port" of the peer exchange (UDP) while it runs, else empty: the peer-exchange server
     // that download infos name.
     std::string peerExchange;
+    // The login form's sign-ons, which the launcher's services check.
+    CasSignOns* casSignOns = nullptr;
 };
 
 // One service half of the server (a folder of platform/server/services): its schema steps, its

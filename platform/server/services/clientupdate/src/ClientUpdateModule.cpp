@@ -15,9 +15,11 @@ namespace {
 
 const char* const kFaultNoPackage = "没有可用的升级包";
 
-// A version names files of the update folder: digits, letters, dots, dashes and underscores only,
-// never "." or "..".
-bool SafeVersion(const std::string& v)
+bool IsFile(const std::filesystem::path& p);
+
+}  // namespace
+
+bool ClientUpdateService::SafeVersion(const std::string& v)
 {
     if (v.empty() || v.size() > 64 || v.find("..") != std::string::npos || v[0] == '.') return false;
     for (char c : v) {
@@ -27,6 +29,8 @@ bool SafeVersion(const std::string& v)
     }
     return true;
 }
+
+namespace {
 
 bool IsFile(const std::filesystem::path& p)
 {
@@ -80,7 +84,14 @@ std::shared_ptr<void> Start(const ServiceContext& context)
     context.http.Route("POST", kClientUpdateServicePath, [logic](const HttpRequest& request) {
         return ServeSoap<LegacySoap::ClientUpdateWebServiceImplServiceSoapBindingService>(request, logic);
     });
-    return service;
+    struct Halves {
+        std::shared_ptr<ClientUpdateService> legacy;
+        std::shared_ptr<void> newer;
+    };
+    auto halves = std::make_shared<Halves>();
+    halves->legacy = service;
+    halves->newer = StartNewerClientUpdate(context, *service);
+    return halves;
 }
 
 }  // namespace

@@ -1,0 +1,89 @@
+// 2,000 synchronous ServiceGetServerVersion calls through the client-update manager (proxy, worker
+// thread, runner, cookie guard, background deleter) against PlatformServer, beside the same calls
+// on a bare generated proxy in a loop, in the same run. Prints both rates and their ratio.
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "../tests/NexusFixture.h"
+#include "NexusUpdateSoapClientUpdateWebServiceImplServiceSoapBindingProxy.h"
+#include "ServerTestKit/ServerProcess.h"
+#include "SoapEnv/ClientContext.h"
+#include "TestKit/TempFolder.h"
+
+namespace {
+
+constexpr int kCalls = 2000;
+
+double Seconds(const std::function<void()>& run)
+{
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+int main()
+{
+    TestKit::TempFolder folder("nexus-bench");
+    std::filesystem::create_directories(folder.Path() + "/store/update");
+    nexus_test::WriteFile(folder.Path() + "/store/update/version.txt", "1.0.1\n");
+    nexus_test::WriteFile(folder.Path() + "/WebServices.xml", nexus_test::kServicesXml);
+    ServerTestKit::ServerProcessOptions options;
+    options.storeDir = folder.Path() + "/store";
+    ServerTestKit::ServerProcess server(options);
+    if (!server.Ok()) {
+        std::fprintf(stderr, "NexusBench: %s\n", server.Error().c_str());
+        return 1;
+    }
+    const std::wstring host = BASETOOLS::UTF8ToUnicode(server.Host() + ":" + std::to_string(server.Port()));
+    nexus_test::TestRegistry registry(BASETOOLS::UTF8ToUnicode(folder.Path() + "/WebServices.xml"));
+    registry.InitInstance();
+    registry.Web()->GetNetWorker()->SetServHost(host);
+    if (!registry.Cas()->Login(L"admin", nexus_test::Digest(L"admin123"), host, L"1")) {
+        std::fprintf(stderr, "NexusBench: sign-on failed\n");
+        return 1;
+    }
+    int failures = 0;
+    const double ours = Seconds([&] {
+        for (int i = 0; i < kCalls; ++i) {
+            BASECORE::WEBSERVICES::StGetServerVersion param{L"admin", 1};
+            KVXAPP::CUpdate::VersionResult version;
+            registry.Update()->ServiceGetServerVersion(param, version);
+            if (!version || version->IsError()) ++failures;
+        }
+    });
+
+    // The bare proxy sends the same session cookie, with the same time-outs.
+    const std::string endpoint = "http://" + BASETOOLS::UnicodeToUTF8(host) + "/kvxcommon/webservice/common/clientUpdate";
+    BASECORE::WEB::ICookie* store = registry.Web()->GetNetWorker()->GetCookie(host);
+    const std::string session = store->GetProp("VALUE");
+    NexusUpdateSoap::ClientUpdateWebServiceImplServiceSoapBindingProxy proxy;
+    soap_env::PrepareUtf8Client(proxy.soap);
+    const double bare = Seconds([&] {
+        for (int i = 0; i < kCalls; ++i) {
+            soap_free_cookies(proxy.soap);
+            soap_set_cookie(proxy.soap, "JSESSIONID", session.c_str(), server.Host().c_str(), "/");
+            std::string user = "admin";
+            int product = 1;
+            NexusUpdateSoap::CUpdate__getServerVersion request;
+            request.username = &user;
+            request.productId = &product;
+            NexusUpdateSoap::CUpdate__getServerVersionResponse response;
+            if (proxy.getServerVersion(endpoint.c_str(), "", &request, response) != SOAP_OK) ++failures;
+            soap_destroy(proxy.soap);
+            soap_end(proxy.soap);
+        }
+    });
+    registry.ExitInstance();
+    std::printf("NexusBench: %d ServiceGetServerVersion calls\n", kCalls);
+    std::printf("  through the client-update manager: %.0f calls/s\n", kCalls / ours);
+    std::printf("  on a bare generated proxy:         %.0f calls/s\n", kCalls / bare);
+    std::printf("  ratio (time ours / bare):          %.2fx (goal: at most 1.25x)\n", ours / bare);
+    std::printf("  failed calls: %d\n", failures);
+    return failures == 0 ? 0 : 1;
+}

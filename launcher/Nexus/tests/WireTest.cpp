@@ -1,0 +1,231 @@
+// The SOAP runners on the wire, against a scripted loopback stub: the messages both ways, cookies,
+// faults and redirects.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "Nexus/HttpLogin.h"
+#include "NexusFixture.h"
+#include "TestKit/LoopbackHttp.h"
+#include "TestKit/TempFolder.h"
+
+using namespace nexus_test;
+using namespace BASECORE::WEB;
+using namespace BASECORE::WEBSERVICES;
+using TestKit::LoopbackHttpServer;
+
+namespace {
+
+const char* kOk = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n";
+
+std::string Envelope(const std::string& body, const char* ns = "urn:platform:clientUpdate")
+{
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+                       "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+                       "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:CUpdate=\"") +
+           ns + "\" xmlns:SASS=\"urn:platform:casLoginService\"><SOAP-ENV:Body>" + body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+}
+
+std::string Fault(const std::string& code, const std::string& text)
+{
+    return Envelope("<SOAP-ENV:Fault><faultcode>" + code + "</faultcode><faultstring>" + text +
+                    "</faultstring><detail><CUpdate:Exception><message>m</message></CUpdate:Exception></detail></SOAP-ENV:Fault>");
+}
+
+class Wire : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        WriteFile(folder.Path() + "/WebServices.xml", kServicesXml);
+        registry = std::make_unique<TestRegistry>(BASETOOLS::UTF8ToUnicode(folder.Path() + "/WebServices.xml"));
+        registry->InitInstance();
+        host = "127.0.0.1:" + std::to_string(stub.Port());
+        registry->Web()->GetNetWorker()->SetServHost(BASETOOLS::UTF8ToUnicode(host));
+    }
+    void TearDown() override { registry->ExitInstance(); }
+
+    KVXAPP::CUpdate::UpgradeInfoResult UpgradeInfo(const std::string& answerBody, const char* head = kOk)
+    {
+        stub.Push({head, Envelope(answerBody)});
+        auto param = std::make_shared<StClientUpgradeParam>();
+        param->startVersion = L"1.0.0";
+        param->toVersion = L"版本";
+        param->productId = 3;
+        KVXAPP::CUpdate::UpgradeInfoResult info;
+        registry->Update()->ServiceGetClientUpgradeInfo(param, info);
+        return info;
+    }
+    StServError RunVersion(const LoopbackHttpServer::Reply& reply, std::shared_ptr<IWebServ>* keep = nullptr)
+    {
+        stub.Push(reply);
+        auto service = registry->Web()->GetWebServObj(L"ClientUpdate_getServerVersion");
+        service->Run();
+        service->Wait();
+        StServError error;
+        service->GetErrorInfo(error);
+        if (keep) *keep = service;
+        return error;
+    }
+
+    TestKit::TempFolder folder{"nexus-wire"};
+    LoopbackHttpServer stub;
+    std::unique_ptr<TestRegistry> registry;
+    std::string host;
+};
+
+}  // namespace
+
+TEST_F(Wire, UpgradeInfoReading)
+{
+    struct Case {
+        const char* name;
+        std::string body;
+        bool error;
+        bool hasDownload;
+        std::int64_t size;
+        bool incremental;
+        std::vector<std::wstring> urls;
+        std::int64_t publishTime;
+        std::wstring title;
+    } cases[] = {
+        {"no return", "<CUpdate:getClientUpgradeInfoResponse/>", false, false, 0, false, {}, 0, L""},
+        {"no downloadInfo", "<CUpdate:getClientUpgradeInfoResponse><return><title>t</title></return></CUpdate:getClientUpgradeInfoResponse>",
+         false, true, 0, false, {}, 0, L"t"},
+        {"order-free, unknown, nil, duplicates, offset",
+         "<CUpdate:getClientUpgradeInfoResponse><return><publishTime>2024-01-02T08:00:00+08:00</publishTime>"
+         "<extra><deep>x</deep></extra><title>第一</title><title>second</title><description xsi:nil=\"true\"/>"
+         "<downloadInfo><urlList>u1</urlList><urlList>u2</urlList><p2pServerURL>p</p2pServerURL><urlList>u3</urlList>"
+         "<incremental>1</incremental><fileSize>123456789012</fileSize></downloadInfo></return>"
+         "</CUpdate:getClientUpgradeInfoResponse>",
+         false, true, 123456789012, true, {L"u1", L"u2", L"u3"}, 1704153600, L"第一"},
+        {"yes as a boolean",
+         "<CUpdate:getClientUpgradeInfoResponse><return><downloadInfo><incremental>yes</incremental></downloadInfo>"
+         "</return></CUpdate:getClientUpgradeInfoResponse>",
+         true, false, 0, false, {}, 0, L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto info = UpgradeInfo(c.body);
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->IsError(), c.error) << BASETOOLS::UnicodeToUTF8(info->GetErrorInfo());
+        auto record = info->GetData();
+        ASSERT_TRUE(record);
+        EXPECT_EQ(bool(record->downloadInfo), c.hasDownload);
+        EXPECT_EQ(record->title, c.title);
+        EXPECT_EQ(record->publishTime, c.publishTime);
+        if (record->downloadInfo) {
+            EXPECT_EQ(record->downloadInfo->fileSize, c.size);
+            EXPECT_EQ(record->downloadInfo->incremental, c.incremental);
+            EXPECT_EQ(record->downloadInfo->urlList, c.urls);
+        }
+    }
+    // The request: the parameter's members in order, texts in UTF-8, SOAPAction "".
+    const std::string request = stub.Requests().front();
+    EXPECT_NE(request.find("SOAPAction: \"\""), std::string::npos) << request;
+    EXPECT_NE(request.find("<param><platform/><productId>3</productId><startVersion>1.0.0</startVersion>"
+                           "<toVersion>版本</toVersion><username/></param>"),
+              std::string::npos)
+        << request;
+    EXPECT_EQ(request.find("SOAP-ENV:Header"), std::string::npos);
+}
+
+TEST_F(Wire, VersionRequestCarriesItsTwoMembers)
+{
+    stub.Push({kOk, Envelope("<CUpdate:getServerVersionResponse><return>2.0</return></CUpdate:getServerVersionResponse>")});
+    StGetServerVersion param{L"张工", 5};
+    KVXAPP::CUpdate::VersionResult version;
+    registry->Update()->ServiceGetServerVersion(param, version);
+    ASSERT_TRUE(version);
+    EXPECT_EQ(version->GetData(), L"2.0");
+    EXPECT_NE(stub.LastRequest().find("<CUpdate:getServerVersion><username>张工</username><productId>5</productId></CUpdate:getServerVersion>"),
+              std::string::npos)
+        << stub.LastRequest();
+    EXPECT_NE(stub.LastRequest().find("POST /kvxcommon/webservice/common/clientUpdate HTTP/1.1"), std::string::npos);
+}
+
+TEST_F(Wire, FaultKinds)
+{
+    const std::string soap12 = "<?xml version=\"1.0\"?><env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\"><env:Body>"
+                               "<env:Fault><env:Code><env:Value>env:Receiver</env:Value></env:Code><env:Reason><env:Text "
+                               "xml:lang=\"en\">from 1.2</env:Text></env:Reason></env:Fault></env:Body></env:Envelope>";
+    struct Case {
+        const char* name;
+        LoopbackHttpServer::Reply reply;
+        int kind;
+        std::wstring code;
+        std::wstring text;
+    } cases[] = {
+        {"server", {"HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/xml\r\n", Fault("SOAP-ENV:Server", "服务器")}, 0,
+         L"SOAP-ENV:Server", L"服务器"},
+        {"client", {"HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/xml\r\n", Fault("SOAP-ENV:Client", "bad")}, 1,
+         L"SOAP-ENV:Client", L"bad"},
+        {"other", {"HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/xml\r\n", Fault("SOAP-ENV:Other", "gone")}, 0,
+         L"SOAP-ENV:Other", L""},
+        // Read as such; its code is neither of the two the texts are kept for.
+        {"soap 1.2", {"HTTP/1.1 500 Internal Server Error\r\nContent-Type: application/soap+xml\r\n", soap12}, 0,
+         L"SOAP-ENV:Receiver", L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const StServError error = RunVersion(c.reply);
+        EXPECT_NE(error.code, 0);
+        EXPECT_EQ(error.kind, c.kind);
+        EXPECT_EQ(error.faultCode, c.code);
+        EXPECT_EQ(error.faultText, c.text);
+    }
+}
+
+TEST_F(Wire, SessionCookieAndRedirects)
+{
+    // No session yet: the answer's cookie makes the store valid; the next call carries it.
+    const StServError first = RunVersion(
+        {std::string(kOk) + "Set-Cookie: JSESSIONID=S1; Path=/\r\n",
+         Envelope("<CUpdate:getServerVersionResponse><return>1</return></CUpdate:getServerVersionResponse>")});
+    EXPECT_EQ(first.code, 0);
+    ICookie* store = registry->Web()->GetNetWorker()->GetCookie(BASETOOLS::UTF8ToUnicode(host));
+    EXPECT_TRUE(store->IsValid());
+    EXPECT_EQ(store->GetProp("VALUE"), "S1");
+    RunVersion({kOk, Envelope("<CUpdate:getServerVersionResponse/>")});
+    EXPECT_NE(stub.LastRequest().find("JSESSIONID=S1"), std::string::npos) << stub.LastRequest();
+
+    // A redirect off the sign-on server is followed by the call's own runner, for one run.
+    registry->Web()->GetNetWorker()->SetServHost(BASETOOLS::UTF8ToUnicode(host + "/sso"));
+    stub.Push({"HTTP/1.1 302 Found\r\nLocation: http://" + host + "/moved/here\r\n", ""});
+    std::shared_ptr<IWebServ> service;
+    const StServError moved = RunVersion({kOk, Envelope("<CUpdate:getServerVersionResponse/>")}, &service);
+    EXPECT_EQ(moved.code, 0);
+    EXPECT_EQ(moved.location, "http://" + host + "/moved/here");
+    EXPECT_NE(stub.LastRequest().find("POST /moved/here HTTP/1.1"), std::string::npos);
+    // The next call of the same runner goes to its endpoint again.
+    service->Run();
+    service->Wait();
+    EXPECT_NE(stub.LastRequest().find("POST /sso/kvxcommon/webservice/common/clientUpdate HTTP/1.1"), std::string::npos);
+}
+
+TEST_F(Wire, ServerListOfTheSignOnService)
+{
+    stub.Push({kOk, Envelope("<SASS:getServUrlResponse><return><serverURL>https://h:9</serverURL><serverName>SAS</serverName>"
+                             "</return><return><serverName>B</serverName></return><return><serverName>ClientUpdate</serverName>"
+                             "<serverURL>http://u:1</serverURL></return></SASS:getServUrlResponse>")});
+    registry->Web()->ReSetServHost(L"");
+    EXPECT_EQ(registry->Web()->GetServHost(L"SAS"), L"h:9");
+    EXPECT_EQ(registry->Web()->GetServHost(L"B"), L"");
+    EXPECT_EQ(registry->Web()->GetServHost(L"ClientUpdate"), L"u:1");
+    EXPECT_NE(stub.LastRequest().find("<SASS:getServUrl></SASS:getServUrl>"), std::string::npos) << stub.LastRequest();
+    // A failing list: every runner back on the network worker's address.
+    stub.Push({"HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/xml\r\n", Fault("SOAP-ENV:Server", "x")});
+    registry->Web()->ReSetServHost(L"");
+    EXPECT_EQ(registry->Web()->GetServHost(L"SAS"), L"");
+}
+
+TEST(Managers, WithoutAWebManagerAnswerUnavailable)
+{
+    KVXAPP::CUpdate::CClientUpdateMgr alone;
+    StGetServerVersion param;
+    KVXAPP::CUpdate::VersionResult version;
+    EXPECT_EQ(alone.ServiceGetServerVersion(param, version), nullptr);
+    ASSERT_TRUE(version);
+    EXPECT_TRUE(version->IsError());
+    EXPECT_EQ(version->GetErrorCode(), L"-1");
+    EXPECT_EQ(version->GetErrorInfo(), L"服务不可用");
+}
