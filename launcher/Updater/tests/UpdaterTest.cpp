@@ -215,7 +215,9 @@ void Updater::CheckUpgraderDownload(bool rightDigest, const char* result, const 
         EXPECT_NE(request.find("<productId>7</productId><version>1.0.0</version></ns1:checkQVVersion>"), std::string::npos) << request;
     }
     EXPECT_EQ(checks, 1);
-    if (!rightDigest) EXPECT_NE(values.at("status").find("QVLiveUpgrade.exe文件下载失败"), std::string::npos) << output;
+    if (!rightDigest) {
+        EXPECT_NE(values.at("status").find("QVLiveUpgrade.exe文件下载失败"), std::string::npos) << output;
+    }
 }
 
 TEST_F(Updater, AFailingFirstAddressFallsToTheNext) { CheckUpgraderDownload(true, "1", "2.0.0.0"); }
