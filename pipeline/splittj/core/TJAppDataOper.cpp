@@ -156,9 +156,9 @@ bool CTJAppDataOper::CalcResultStep(const TJ_V7_1::blockdata& block)
     return true;
 }
 
-void CTJAppDataOper::AddImportTable(const CString& name, const CString& rows)
+void CTJAppDataOper::AddImportTable(const CString& name, CString rows)
 {
-    if (!rows.IsEmpty()) tables.push_back(new ImportTableData{name, rows});
+    if (!rows.IsEmpty()) tables.push_back(new ImportTableData{name, std::move(rows)});
 }
 
 void CTJAppDataOper::BuildTables()

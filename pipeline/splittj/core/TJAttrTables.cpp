@@ -85,13 +85,12 @@ const CString& CTJTXTY_Base::KnownKey(std::unordered_map<CString, CString>& cach
 CString CTJTXTY_Base::GetTableText()
 {
     const StTJBlockContext& c = m_owner->Context();
-    CString text;
-    for (const Row& r : m_rows.Rows()) {
-        AppendRow(text,
+    CString text = TableTextOf(m_rows.Rows(), [&c](CString& t, const Row& r) {
+        AppendRow(t,
                   {r.key, r.attributeKey, r.privateKey, r.floors, c.idText, r.text19, c.checkCode,
                    BlockText::IntText(r.counter), r.text23, r.elementId},
                   true);
-    }
+    });
     m_rows.Clear();
     return text;
 }
@@ -105,10 +104,9 @@ void CTJJTTY_Base::AddCalcResult(const TJ_V7_1::CalResultRec& r, const CString& 
 CString CTJJTTY_Base::GetTableText()
 {
     const StTJBlockContext& c = m_owner->Context();
-    CString text;
-    for (const Row& r : m_rows.Rows()) {
-        AppendRow(text, {r.key, r.elementKey, r.floors, c.idText, r.elementId, r.text7, c.checkCode}, true);
-    }
+    CString text = TableTextOf(m_rows.Rows(), [&c](CString& t, const Row& r) {
+        AppendRow(t, {r.key, r.elementKey, r.floors, c.idText, r.elementId, r.text7, c.checkCode}, true);
+    });
     m_rows.Clear();
     return text;
 }

@@ -68,6 +68,22 @@ private:
     std::unordered_map<CString, std::size_t> m_index;
 };
 
+// The text of a table of one row per result, `append` writing one row. Room for all rows is reserved
+// after the first at half as much again as its length: such a table runs to millions of characters,
+// and growing it step by step copies it again and again (room never written costs nothing).
+template <class Rows, class Append>
+CString TableTextOf(const Rows& rows, Append append)
+{
+    CString text;
+    bool first = true;
+    for (const auto& row : rows) {
+        append(text, row);
+        if (first) text.reserve(text.size() * rows.size() * 3 / 2);
+        first = false;
+    }
+    return text;
+}
+
 // Digests of the keys that many records of one block share (item, location and result keys), each
 // made once: a digest costs far more than finding its text again.
 class KeyMemo {

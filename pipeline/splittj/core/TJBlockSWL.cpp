@@ -72,7 +72,8 @@ void CTJBlockSWL::AddCalcResult(const TJ_V7_1::CalResultRec& r, const CString& f
     row.region = r.strRegion;
     row.regionText2 = r.strCategory;
     row.resultKey = resultKey;
-    row.rowId = TJKeys::Digest(
+    // Every part is shared by many results: the key is made once per row.
+    row.rowId = m_owner->Keys().Get(
         {c.idText, row.material, row.grade, row.unit, floor, row.region, row.regionText2, c.blockKey2, resultKey});
 
     (TJKeys::IsBill(r) ? m_bill : m_norm).AddSummed(std::move(row));

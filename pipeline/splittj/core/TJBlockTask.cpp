@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <numeric>
 #include <utility>
 
 #include "BlockData.h"
@@ -88,10 +89,19 @@ bool Less(const TJ_V7_1::TJDoorWinRec& a, const TJ_V7_1::TJDoorWinRec& b)
     return o(a.strSection, b.strSection).Number(a.nCount, b.nCount).Less();
 }
 
+// Records are large (a calculation result holds 21 texts): the sort moves their positions, and each
+// record moves once at the end. The same comparisons in the same order as sorting the records
+// themselves, so records equal under `Less` end where they did before.
 template <class T>
 void SortList(std::vector<T>& list)
 {
-    std::sort(list.begin(), list.end(), [](const T& a, const T& b) { return Less(a, b); });
+    std::vector<std::size_t> order(list.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(), [&list](std::size_t a, std::size_t b) { return Less(list[a], list[b]); });
+    std::vector<T> sorted;
+    sorted.reserve(list.size());
+    for (std::size_t i : order) sorted.push_back(std::move(list[i]));
+    list = std::move(sorted);
 }
 
 }  // namespace
