@@ -78,6 +78,44 @@ KVX_API std::string UnitsToUtf16Le(const std::wstring& units);
 // False when the byte count is odd.
 KVX_API bool Utf16LeToUnits(std::string_view bytes, std::wstring& units);
 
+// An output buffer that appends to a string, so that the archive text is not copied once more when
+// it is taken (block outputs run to tens of megabytes).
+class StringSink : public std::streambuf {
+public:
+    explicit StringSink(std::string& text) : m_text(text) { setp(m_buffer, m_buffer + sizeof m_buffer); }
+    StringSink(const StringSink&) = delete;
+    StringSink& operator=(const StringSink&) = delete;
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        sync();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) sputc(traits_type::to_char_type(c));
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override
+    {
+        if (n > epptr() - pptr()) {
+            sync();
+            m_text.append(s, static_cast<std::size_t>(n));
+        } else {
+            traits_type::copy(pptr(), s, static_cast<std::size_t>(n));
+            pbump(static_cast<int>(n));
+        }
+        return n;
+    }
+    int sync() override
+    {
+        m_text.append(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+        setp(m_buffer, m_buffer + sizeof m_buffer);
+        return 0;
+    }
+
+private:
+    std::string& m_text;
+    char m_buffer[4096];
+};
+
 // Reads the header and the record from `is` with the input archive `IArchive`; any failure is
 // reported and gives false.
 template <class IArchive, class IStream, class Record>
@@ -102,11 +140,15 @@ bool LoadRecord(IStream& is, Record& record, ArchiveError* error)
 template <class Record>
 bool SaveToText(const Record& record, std::string& text, ArchiveError* error = nullptr)
 {
-    std::ostringstream os;
+    std::string written;
+    detail::StringSink sink(written);
+    std::ostream os(&sink);
     try {
         TextOArchive oa(os);
         oa << record;
-        text = os.str();
+        // Taken before the archive closes: no line feed at the end.
+        os.flush();
+        text = std::move(written);
         return true;
     } catch (const boost::archive::archive_exception& e) {
         detail::Report(e.code, e.what(), error);
