@@ -72,14 +72,13 @@ CString CTJTXTY_Base::AddCalcResult(const TJ_V7_1::CalResultRec& r)
     return key;
 }
 
-const CString& CTJTXTY_Base::KnownKey(std::unordered_map<CString, CString>& cache, const CString& text, bool attribute)
+const CString& CTJTXTY_Base::KnownKey(TextMap<CString>& cache, const CString& text, bool attribute)
 {
-    const auto found = cache.find(text);
-    if (found != cache.end()) return found->second;
+    if (const CString* found = cache.Find(text)) return *found;
     const StTJBlockContext& c = m_owner->Context();
     CString key = attribute ? TJKeys::AttributeKey(c, text) : TJKeys::PrivateKey(c, text);
     if (attribute ? !m_pubAttr->HasKey(key) : !m_priAttr->HasKey(key)) key.Empty();
-    return cache.emplace(text, std::move(key)).first->second;
+    return cache.Emplace(text, std::move(key)).first;
 }
 
 CString CTJTXTY_Base::GetTableText()

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
 #include <initializer_list>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -29,6 +32,79 @@ struct StTJBlockContext {
 // text does not begin with a number.
 double QuantityOf(const CString& text);
 
+// Texts to values in order of arrival. The values stay where they are (a deque), and a text is found
+// through open addressing over (hash, position) slots: a lookup reads one small array and a stored
+// text only when the hashes agree. A large block puts tens of thousands of keys into some of these,
+// and a map of nodes misses the cache at every step of a lookup.
+template <class Value>
+class TextMap {
+public:
+    Value* Find(std::wstring_view text)
+    {
+        const std::size_t at = Locate(text, HashOf(text));
+        return at == kNone ? nullptr : &m_entries[m_slots[at].position - 1].second;
+    }
+    const Value* Find(std::wstring_view text) const { return const_cast<TextMap*>(this)->Find(text); }
+    // The value of the text, `value` when the text is new (then true).
+    std::pair<Value&, bool> Emplace(std::wstring_view text, Value value)
+    {
+        const std::uint32_t hash = HashOf(text);
+        const std::size_t at = Locate(text, hash);
+        if (at != kNone) return {m_entries[m_slots[at].position - 1].second, false};
+        if (2 * (m_entries.size() + 1) > m_slots.size()) Grow();
+        m_entries.emplace_back(CString(text), std::move(value));
+        Place({hash, static_cast<std::uint32_t>(m_entries.size())});
+        return {m_entries.back().second, true};
+    }
+    std::size_t Size() const { return m_entries.size(); }
+    void Clear()
+    {
+        m_entries.clear();
+        m_slots.clear();
+    }
+
+private:
+    struct Slot {
+        std::uint32_t hash = 0;
+        std::uint32_t position = 0;  // entry + 1; 0 for a free slot
+    };
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    static std::uint32_t HashOf(std::wstring_view text)
+    {
+        const std::size_t h = std::hash<std::wstring_view>()(text);
+        return static_cast<std::uint32_t>(h ^ (h >> 32));
+    }
+    std::size_t Locate(std::wstring_view text, std::uint32_t hash) const
+    {
+        if (m_slots.empty()) return kNone;
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Slot& s = m_slots[i];
+            if (s.position == 0) return kNone;
+            if (s.hash == hash && std::wstring_view(m_entries[s.position - 1].first) == text) return i;
+        }
+    }
+    void Place(Slot slot)
+    {
+        const std::size_t mask = m_slots.size() - 1;
+        std::size_t i = slot.hash & mask;
+        while (m_slots[i].position != 0) i = (i + 1) & mask;
+        m_slots[i] = slot;
+    }
+    void Grow()
+    {
+        std::vector<Slot> old(std::max<std::size_t>(16, 2 * m_slots.size()));
+        old.swap(m_slots);
+        for (const Slot& s : old) {
+            if (s.position != 0) Place(s);
+        }
+    }
+
+    std::deque<std::pair<CString, Value>> m_entries;
+    std::vector<Slot> m_slots;  // a power of two of them, at most half in use
+};
+
 // The rows of one table in order of first arrival, with an index of their keys beside the list so
 // that the duplicate search does not scan the list for every record.
 template <class Row>
@@ -37,35 +113,35 @@ public:
     // The row of that key; nullptr when there is none.
     Row* Find(const CString& key)
     {
-        const auto it = m_index.find(key);
-        return it == m_index.end() ? nullptr : &m_rows[it->second];
+        const std::size_t* at = m_index.Find(key);
+        return at ? &m_rows[*at] : nullptr;
     }
-    bool Has(const CString& key) const { return m_index.count(key) != 0; }
+    bool Has(const CString& key) const { return m_index.Find(key) != nullptr; }
     // Appends unless the key is known; the row kept is then the first one.
     Row& Add(const CString& key, Row row)
     {
-        const auto [it, added] = m_index.emplace(key, m_rows.size());
+        const auto [at, added] = m_index.Emplace(key, m_rows.size());
         if (added) m_rows.push_back(std::move(row));
-        return m_rows[it->second];
+        return m_rows[at];
     }
     // Rows with a row id and a quantity: a known id gets the quantity added, a new one is appended.
     void AddSummed(Row row)
     {
-        const auto [it, added] = m_index.emplace(row.rowId, m_rows.size());
+        const auto [at, added] = m_index.Emplace(row.rowId, m_rows.size());
         if (added) m_rows.push_back(std::move(row));
-        else m_rows[it->second].quantity += row.quantity;
+        else m_rows[at].quantity += row.quantity;
     }
     const std::vector<Row>& Rows() const { return m_rows; }
     bool Empty() const { return m_rows.empty(); }
     void Clear()
     {
         m_rows.clear();
-        m_index.clear();
+        m_index.Clear();
     }
 
 private:
     std::vector<Row> m_rows;
-    std::unordered_map<CString, std::size_t> m_index;
+    TextMap<std::size_t> m_index;
 };
 
 // The text of a table of one row per result, `append` writing one row. Room for all rows is reserved
@@ -90,15 +166,15 @@ class KeyMemo {
 public:
     const CString& Get(std::initializer_list<std::wstring_view> texts)
     {
-        CString joined = BlockText::JoinKeyText(texts);
-        const auto found = m_keys.find(joined);
-        if (found != m_keys.end()) return found->second;
-        CString key = BlockText::MakeTextDigest(joined);
-        return m_keys.emplace(std::move(joined), std::move(key)).first->second;
+        m_joined.clear();
+        BlockText::AppendKeyText(m_joined, texts);
+        if (const CString* found = m_keys.Find(m_joined)) return *found;
+        return m_keys.Emplace(m_joined, BlockText::MakeTextDigest(m_joined)).first;
     }
 
 private:
-    std::unordered_map<CString, CString> m_keys;  // joined text -> its digest
+    TextMap<CString> m_keys;  // joined text -> its digest
+    CString m_joined;         // reused for every lookup
 };
 
 // The keys shared by several tables.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <unordered_map>
 #include <vector>
 
 #include "TJBlockContext.h"
@@ -35,7 +34,7 @@ private:
 
     const CTJAppDataOper* m_owner;
     std::vector<TJ_V7_1::AttrRec> m_attrs;
-    std::unordered_map<CString, std::size_t> m_attrIndex;  // component text -> its first record
+    TextMap<std::size_t> m_attrIndex;  // component text -> its first record
     KeyedRows<Row> m_bill;
     KeyedRows<Row> m_norm;
 };

@@ -89,19 +89,30 @@ bool Less(const TJ_V7_1::TJDoorWinRec& a, const TJ_V7_1::TJDoorWinRec& b)
     return o(a.strSection, b.strSection).Number(a.nCount, b.nCount).Less();
 }
 
-// Records are large (a calculation result holds 21 texts): the sort moves their positions, and each
-// record moves once at the end. The same comparisons in the same order as sorting the records
-// themselves, so records equal under `Less` end where they did before.
+// Records are large (a calculation result holds 21 texts): the sort moves their positions, then the
+// records go to their places in the list itself, cycle by cycle (no second list of them). The same
+// comparisons in the same order as sorting the records themselves, so records equal under `Less`
+// end where they did before.
 template <class T>
 void SortList(std::vector<T>& list)
 {
     std::vector<std::size_t> order(list.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::sort(order.begin(), order.end(), [&list](std::size_t a, std::size_t b) { return Less(list[a], list[b]); });
-    std::vector<T> sorted;
-    sorted.reserve(list.size());
-    for (std::size_t i : order) sorted.push_back(std::move(list[i]));
-    list = std::move(sorted);
+    // Place i takes the record at order[i]; a place done is marked by order[i] == i.
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (order[start] == start) continue;
+        T kept = std::move(list[start]);
+        std::size_t place = start;
+        while (order[place] != start) {
+            const std::size_t from = order[place];
+            list[place] = std::move(list[from]);
+            order[place] = place;
+            place = from;
+        }
+        list[place] = std::move(kept);
+        order[place] = place;
+    }
 }
 
 }  // namespace

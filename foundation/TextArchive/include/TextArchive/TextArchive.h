@@ -79,12 +79,17 @@ KVX_API std::string UnitsToUtf16Le(const std::wstring& units);
 KVX_API bool Utf16LeToUnits(std::string_view bytes, std::wstring& units);
 
 // An output buffer that appends to a string, so that the archive text is not copied once more when
-// it is taken (block outputs run to tens of megabytes).
+// it is taken (block outputs run to tens of megabytes). Once closed it drops what comes.
 class StringSink : public std::streambuf {
 public:
     explicit StringSink(std::string& text) : m_text(text) { setp(m_buffer, m_buffer + sizeof m_buffer); }
     StringSink(const StringSink&) = delete;
     StringSink& operator=(const StringSink&) = delete;
+    void Close()
+    {
+        sync();
+        m_closed = true;
+    }
 
 protected:
     int_type overflow(int_type c) override
@@ -97,7 +102,7 @@ protected:
     {
         if (n > epptr() - pptr()) {
             sync();
-            m_text.append(s, static_cast<std::size_t>(n));
+            if (!m_closed) m_text.append(s, static_cast<std::size_t>(n));
         } else {
             traits_type::copy(pptr(), s, static_cast<std::size_t>(n));
             pbump(static_cast<int>(n));
@@ -106,13 +111,14 @@ protected:
     }
     int sync() override
     {
-        m_text.append(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+        if (!m_closed) m_text.append(pbase(), static_cast<std::size_t>(pptr() - pbase()));
         setp(m_buffer, m_buffer + sizeof m_buffer);
         return 0;
     }
 
 private:
     std::string& m_text;
+    bool m_closed = false;
     char m_buffer[4096];
 };
 
@@ -136,21 +142,24 @@ bool LoadRecord(IStream& is, Record& record, ArchiveError* error)
 }  // namespace detail
 
 // The record as a narrow archive text, without the closing line feed. False on an archive error,
-// `text` then unchanged.
+// `text` then unchanged. The text is written in the room `text` has (reserve it for a large record).
 template <class Record>
 bool SaveToText(const Record& record, std::string& text, ArchiveError* error = nullptr)
 {
-    std::string written;
-    detail::StringSink sink(written);
+    // Written after what `text` holds, which goes once the record is complete.
+    const std::size_t kept = text.size();
+    detail::StringSink sink(text);
     std::ostream os(&sink);
     try {
         TextOArchive oa(os);
         oa << record;
         // Taken before the archive closes: no line feed at the end.
-        os.flush();
-        text = std::move(written);
+        sink.Close();
+        text.erase(0, kept);
         return true;
     } catch (const boost::archive::archive_exception& e) {
+        sink.Close();
+        text.resize(kept);
         detail::Report(e.code, e.what(), error);
         return false;
     }

@@ -226,18 +226,23 @@ inline CString MakeBytesDigest(const std::string& bytes)
 }
 
 // The key of several texts: their digest joined with the separator ("$"), never escaped.
-// The text a key is the digest of: the parts joined with the separator, never escaped. Joined in
-// place: row keys are made several times per record.
+// The text a key is the digest of: the parts joined with the separator, never escaped; appended to
+// `out` (a buffer kept for many keys) or as a text of its own. Row keys are made several times per record.
+inline void AppendKeyText(CString& out, std::initializer_list<std::wstring_view> fields,
+                          std::wstring_view separator = kKeySeparator)
+{
+    std::size_t size = out.size();
+    for (std::wstring_view f : fields) size += f.size() + separator.size();
+    out.reserve(size);
+    for (const std::wstring_view* f = fields.begin(); f != fields.end(); ++f) {
+        if (f != fields.begin()) out += separator;
+        out += *f;
+    }
+}
 inline CString JoinKeyText(std::initializer_list<std::wstring_view> fields, std::wstring_view separator = kKeySeparator)
 {
-    std::size_t size = 0;
-    for (std::wstring_view f : fields) size += f.size() + separator.size();
     CString joined;
-    joined.reserve(size);
-    for (const std::wstring_view* f = fields.begin(); f != fields.end(); ++f) {
-        if (f != fields.begin()) joined += separator;
-        joined += *f;
-    }
+    AppendKeyText(joined, fields, separator);
     return joined;
 }
 inline CString MakeFieldsKey(std::initializer_list<std::wstring_view> fields, std::wstring_view separator = kKeySeparator)
