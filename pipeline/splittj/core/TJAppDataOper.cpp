@@ -1,6 +1,7 @@
 #include "TJAppDataOper.h"
 
 #include "ModelExtras/KVXPublicFile.h"
+#include "os/Memory.h"
 
 namespace SplitTJ {
 
@@ -191,12 +192,13 @@ void CTJAppDataOper::AddRegionSerialFile()
 std::string CTJAppDataOper::SerializeOutput()
 {
     // Room for the tables' UTF-16 bytes and some: a large block's output runs to tens of megabytes,
-    // written once into it rather than grown step by step.
+    // written once into it (in huge pages where the kernel gives them) rather than grown step by step.
     std::size_t size = 4096;
     for (const ImportTableData* t : tables) size += 2 * (t->name.size() + t->rows.size()) + 64;
     for (const SerialFileData* f : serialFiles) size += 2 * f->name.size() + f->content.size() + 64;
     std::string text;
     text.reserve(size + size / 16);
+    os::AdviseHugePages(text.data(), text.capacity());
     if (!TextArchive::SaveToText(static_cast<const BlockOutput&>(*this), text)) text.clear();
     ClearOutput();
     return text;

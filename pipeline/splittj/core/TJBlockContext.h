@@ -13,6 +13,7 @@
 #include "BlockOutput/BlockOutput.h"
 #include "PrepTJ/TJ_V7_1.h"
 #include "os/CString.h"
+#include "os/Memory.h"
 
 namespace SplitTJ {
 
@@ -146,7 +147,8 @@ private:
 
 // The text of a table of one row per result, `append` writing one row. Room for all rows is reserved
 // after the first at half as much again as its length: such a table runs to millions of characters,
-// and growing it step by step copies it again and again (room never written costs nothing).
+// and growing it step by step copies it again and again (room never written costs nothing). The
+// room is asked to be backed by huge pages.
 template <class Rows, class Append>
 CString TableTextOf(const Rows& rows, Append append)
 {
@@ -154,7 +156,10 @@ CString TableTextOf(const Rows& rows, Append append)
     bool first = true;
     for (const auto& row : rows) {
         append(text, row);
-        if (first) text.reserve(text.size() * rows.size() * 3 / 2);
+        if (first) {
+            text.reserve(text.size() * rows.size() * 3 / 2);
+            os::AdviseHugePages(text.data(), text.capacity() * sizeof(wchar_t));
+        }
         first = false;
     }
     return text;
