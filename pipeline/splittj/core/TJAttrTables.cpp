@@ -9,7 +9,7 @@ using BlockText::AppendRow;
 void CTJPubAttr_Base::AddPubAttr(const TJ_V7_1::PubAttrRec& rec)
 {
     const CString key = TJKeys::AttributeKey(m_owner->Context(), rec.strKey);
-    m_rows.Add(key, {key, rec.strKey, rec.strAttr});
+    m_rows.Add({key, rec.strKey, rec.strAttr});
 }
 
 CString CTJPubAttr_Base::GetTableText()
@@ -26,7 +26,7 @@ CString CTJPubAttr_Base::GetTableText()
 void CTJPriAttr_Base::AddPriAttr(const TJ_V7_1::PriAttrRec& rec)
 {
     const CString key = TJKeys::PrivateKey(m_owner->Context(), rec.strKey);
-    m_rows.Add(key, {key, rec.strAttr});
+    m_rows.Add({key, rec.strAttr});
 }
 
 CString CTJPriAttr_Base::GetTableText()
@@ -44,7 +44,7 @@ CString CTJQTTY_Base::AddOtherItem(const TJ_V7_1::QTXMRec& q)
     CString attributeKey = TJKeys::AttributeKey(c, q.strText5);
     if (!m_pubAttr->HasKey(attributeKey)) attributeKey.Empty();
     const CString key = TJKeys::Digest({c.idText, c.blockKey1, attributeKey, q.strEmpty12});
-    m_rows.Add(key, {key, attributeKey, q.strEmpty12});
+    m_rows.Add({key, attributeKey, q.strEmpty12});
     return key;
 }
 
@@ -68,7 +68,7 @@ CString CTJTXTY_Base::AddCalcResult(const TJ_V7_1::CalResultRec& r)
         if (known->text7 != r.strText8) ++known->counter;
         return key;
     }
-    m_rows.Add(key, {key, attributeKey, privateKey, r.strText2, r.strEmpty18, r.strText6, r.strText22, 1, r.strText8});
+    m_rows.Add({key, attributeKey, privateKey, r.strText2, r.strEmpty18, r.strText6, r.strText22, 1, r.strText8});
     return key;
 }
 
@@ -97,7 +97,7 @@ CString CTJTXTY_Base::GetTableText()
 void CTJJTTY_Base::AddCalcResult(const TJ_V7_1::CalResultRec& r, const CString& elementKey)
 {
     const CString key = TJKeys::Digest({elementKey, r.strText2, m_owner->Context().idText, r.strText6, r.strText8});
-    m_rows.Add(key, {key, elementKey, r.strText2, r.strText6, r.strText8});
+    m_rows.Add({key, elementKey, r.strText2, r.strText6, r.strText8});
 }
 
 CString CTJJTTY_Base::GetTableText()

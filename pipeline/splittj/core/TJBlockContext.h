@@ -33,42 +33,12 @@ struct StTJBlockContext {
 // text does not begin with a number.
 double QuantityOf(const CString& text);
 
-// Texts to values in order of arrival. The values stay where they are (a deque), and a text is found
-// through open addressing over (hash, position) slots: a lookup reads one small array and a stored
-// text only when the hashes agree. A large block puts tens of thousands of keys into some of these,
-// and a map of nodes misses the cache at every step of a lookup.
-template <class Value>
-class TextMap {
+// Positions in a list of texts the caller keeps, found by hash: open addressing over (hash, position)
+// slots, so that a lookup reads one small array and a listed text only when the hashes agree. A large
+// block puts tens of thousands of keys into some lists, and a map of nodes (with a copy of each key)
+// misses the cache at every step of a lookup.
+class PositionIndex {
 public:
-    Value* Find(std::wstring_view text)
-    {
-        const std::size_t at = Locate(text, HashOf(text));
-        return at == kNone ? nullptr : &m_entries[m_slots[at].position - 1].second;
-    }
-    const Value* Find(std::wstring_view text) const { return const_cast<TextMap*>(this)->Find(text); }
-    // The value of the text, `value` when the text is new (then true).
-    std::pair<Value&, bool> Emplace(std::wstring_view text, Value value)
-    {
-        const std::uint32_t hash = HashOf(text);
-        const std::size_t at = Locate(text, hash);
-        if (at != kNone) return {m_entries[m_slots[at].position - 1].second, false};
-        if (2 * (m_entries.size() + 1) > m_slots.size()) Grow();
-        m_entries.emplace_back(CString(text), std::move(value));
-        Place({hash, static_cast<std::uint32_t>(m_entries.size())});
-        return {m_entries.back().second, true};
-    }
-    std::size_t Size() const { return m_entries.size(); }
-    void Clear()
-    {
-        m_entries.clear();
-        m_slots.clear();
-    }
-
-private:
-    struct Slot {
-        std::uint32_t hash = 0;
-        std::uint32_t position = 0;  // entry + 1; 0 for a free slot
-    };
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
     static std::uint32_t HashOf(std::wstring_view text)
@@ -76,16 +46,36 @@ private:
         const std::size_t h = std::hash<std::wstring_view>()(text);
         return static_cast<std::uint32_t>(h ^ (h >> 32));
     }
-    std::size_t Locate(std::wstring_view text, std::uint32_t hash) const
+    // The position of the text, or kNone; `textAt(position)` gives the text listed there.
+    template <class TextAt>
+    std::size_t Find(std::wstring_view text, std::uint32_t hash, TextAt textAt) const
     {
         if (m_slots.empty()) return kNone;
         const std::size_t mask = m_slots.size() - 1;
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
             const Slot& s = m_slots[i];
             if (s.position == 0) return kNone;
-            if (s.hash == hash && std::wstring_view(m_entries[s.position - 1].first) == text) return i;
+            if (s.hash == hash && std::wstring_view(textAt(s.position - 1)) == text) return s.position - 1;
         }
     }
+    // Records that the text of that hash is listed at `position` (not listed yet).
+    void Insert(std::uint32_t hash, std::size_t position)
+    {
+        if (2 * (m_count + 1) > m_slots.size()) Grow();
+        Place({hash, static_cast<std::uint32_t>(position + 1)});
+        ++m_count;
+    }
+    void Clear()
+    {
+        m_slots.clear();
+        m_count = 0;
+    }
+
+private:
+    struct Slot {
+        std::uint32_t hash = 0;
+        std::uint32_t position = 0;  // position + 1; 0 for a free slot
+    };
     void Place(Slot slot)
     {
         const std::size_t mask = m_slots.size() - 1;
@@ -102,35 +92,83 @@ private:
         }
     }
 
-    std::deque<std::pair<CString, Value>> m_entries;
     std::vector<Slot> m_slots;  // a power of two of them, at most half in use
+    std::size_t m_count = 0;
 };
 
-// The rows of one table in order of first arrival, with an index of their keys beside the list so
-// that the duplicate search does not scan the list for every record.
-template <class Row>
+// Texts to values in order of arrival; the values stay where they are (a deque).
+template <class Value>
+class TextMap {
+public:
+    Value* Find(std::wstring_view text)
+    {
+        const std::size_t at = m_index.Find(text, PositionIndex::HashOf(text), TextAt());
+        return at == PositionIndex::kNone ? nullptr : &m_entries[at].second;
+    }
+    const Value* Find(std::wstring_view text) const { return const_cast<TextMap*>(this)->Find(text); }
+    // The value of the text, `value` when the text is new (then true).
+    std::pair<Value&, bool> Emplace(std::wstring_view text, Value value)
+    {
+        const std::uint32_t hash = PositionIndex::HashOf(text);
+        const std::size_t at = m_index.Find(text, hash, TextAt());
+        if (at != PositionIndex::kNone) return {m_entries[at].second, false};
+        m_entries.emplace_back(CString(text), std::move(value));
+        m_index.Insert(hash, m_entries.size() - 1);
+        return {m_entries.back().second, true};
+    }
+    std::size_t Size() const { return m_entries.size(); }
+    void Clear()
+    {
+        m_entries.clear();
+        m_index.Clear();
+    }
+
+private:
+    auto TextAt() const
+    {
+        return [this](std::size_t at) -> const CString& { return m_entries[at].first; };
+    }
+
+    std::deque<std::pair<CString, Value>> m_entries;
+    PositionIndex m_index;
+};
+
+// The rows of one table in order of first arrival, keyed by their member `Key`, with an index of the
+// keys beside the list so that the duplicate search does not scan the list for every record.
+template <class Row, CString Row::*Key = &Row::key>
 class KeyedRows {
 public:
     // The row of that key; nullptr when there is none.
     Row* Find(const CString& key)
     {
-        const std::size_t* at = m_index.Find(key);
-        return at ? &m_rows[*at] : nullptr;
+        const std::size_t at = m_index.Find(key, PositionIndex::HashOf(key), KeyAt());
+        return at == PositionIndex::kNone ? nullptr : &m_rows[at];
     }
-    bool Has(const CString& key) const { return m_index.Find(key) != nullptr; }
-    // Appends unless the key is known; the row kept is then the first one.
-    Row& Add(const CString& key, Row row)
+    bool Has(const CString& key) const
     {
-        const auto [at, added] = m_index.Emplace(key, m_rows.size());
-        if (added) m_rows.push_back(std::move(row));
-        return m_rows[at];
+        return m_index.Find(key, PositionIndex::HashOf(key), KeyAt()) != PositionIndex::kNone;
     }
-    // Rows with a row id and a quantity: a known id gets the quantity added, a new one is appended.
+    // Appends unless the key is known; the row kept is then the first one.
+    Row& Add(Row row)
+    {
+        const std::uint32_t hash = PositionIndex::HashOf(row.*Key);
+        const std::size_t at = m_index.Find(row.*Key, hash, KeyAt());
+        if (at != PositionIndex::kNone) return m_rows[at];
+        m_rows.push_back(std::move(row));
+        m_index.Insert(hash, m_rows.size() - 1);
+        return m_rows.back();
+    }
+    // Rows with a quantity: a known key gets the quantity added, a new one is appended.
     void AddSummed(Row row)
     {
-        const auto [at, added] = m_index.Emplace(row.rowId, m_rows.size());
-        if (added) m_rows.push_back(std::move(row));
-        else m_rows[at].quantity += row.quantity;
+        const std::uint32_t hash = PositionIndex::HashOf(row.*Key);
+        const std::size_t at = m_index.Find(row.*Key, hash, KeyAt());
+        if (at != PositionIndex::kNone) {
+            m_rows[at].quantity += row.quantity;
+            return;
+        }
+        m_rows.push_back(std::move(row));
+        m_index.Insert(hash, m_rows.size() - 1);
     }
     const std::vector<Row>& Rows() const { return m_rows; }
     bool Empty() const { return m_rows.empty(); }
@@ -141,8 +179,13 @@ public:
     }
 
 private:
+    auto KeyAt() const
+    {
+        return [this](std::size_t at) -> const CString& { return m_rows[at].*Key; };
+    }
+
     std::vector<Row> m_rows;
-    TextMap<std::size_t> m_index;
+    PositionIndex m_index;
 };
 
 // The text of a table of one row per result, `append` writing one row. Room for all rows is reserved

@@ -79,7 +79,7 @@ void CTJBlockSWL::AddCalcResult(const TJ_V7_1::CalResultRec& r, const CString& f
     (TJKeys::IsBill(r) ? m_bill : m_norm).AddSummed(std::move(row));
 }
 
-CString CTJBlockSWL::TableText(KeyedRows<Row>& rows)
+CString CTJBlockSWL::TableText(Rows& rows)
 {
     const StTJBlockContext& c = m_owner->Context();
     CString text;

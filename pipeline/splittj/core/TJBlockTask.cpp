@@ -104,6 +104,12 @@ bool LessAfterLead(const T& a, const T& b)
 {
     return Less(a, b);
 }
+template <class T>
+std::wstring_view TextAfterLead(const T&)
+{
+    return {};
+}
+std::wstring_view TextAfterLead(const TJ_V7_1::CalResultRec& r) { return r.strText6; }
 bool LessAfterLead(const TJ_V7_1::CalResultRec& a, const TJ_V7_1::CalResultRec& b)
 {
     Order o;
@@ -162,13 +168,16 @@ void SortList(std::vector<T>& list)
 {
     struct Entry {
         Lead lead;
+        std::wstring_view next;  // the first text after the lead, read without the record
         std::size_t position;
     };
     const std::vector<Lead> leads = LeadKeys(list);
     std::vector<Entry> entries(list.size());
-    for (std::size_t i = 0; i < list.size(); ++i) entries[i] = {leads[i], i};
+    for (std::size_t i = 0; i < list.size(); ++i) entries[i] = {leads[i], TextAfterLead(list[i]), i};
     std::sort(entries.begin(), entries.end(), [&list](const Entry& a, const Entry& b) {
         if (a.lead != b.lead) return a.lead < b.lead;
+        const int next = os::text::CompareUtf16(a.next, b.next);
+        if (next != 0) return next < 0;
         return LessAfterLead(list[a.position], list[b.position]);
     });
     std::vector<std::size_t> order(list.size());

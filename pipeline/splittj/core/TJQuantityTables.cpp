@@ -136,12 +136,12 @@ void CTJBlockTimeDim::AddCalcResult(const TJ_V7_1::CalResultRec& r, const CStrin
                                     const CString& floor)
 {
     // Most results share a key: the row is only built for a new one.
-    if (!m_rows.Has(resultKey)) m_rows.Add(resultKey, {resultKey, floor, r.strRegion, r.strCategory, itemName});
+    if (!m_rows.Has(resultKey)) m_rows.Add({resultKey, floor, r.strRegion, r.strCategory, itemName});
 }
 
 void CTJBlockTimeDim::AddOtherItem(const TJ_V7_1::QTXMRec& q, const CString& otherItemKey, const CString& floor)
 {
-    m_rows.Add(otherItemKey, {otherItemKey, floor, q.strRegion, q.strCategory, CString()});
+    m_rows.Add({otherItemKey, floor, q.strRegion, q.strCategory, CString()});
 }
 
 CString CTJBlockTimeDim::GetTableText()
