@@ -24,9 +24,9 @@ namespace {
 
 using FeedBench::Seconds;
 
-// The best of three runs: the machine is shared, and a ratio of two single runs mostly measures
-// what else ran at the time.
-constexpr int kRuns = 3;
+// The best of five runs, the three measurements taking turns: the machine is shared, and a ratio
+// of two single runs, or of runs made at different times, mostly measures what else ran then.
+constexpr int kRuns = 5;
 
 // Every item code named and typed, so each result reaches every table.
 SplitTJ::FakePublicFile& Service()
@@ -42,18 +42,25 @@ SplitTJ::FakePublicFile& Service()
     return service;
 }
 
-// The task's run time; false when it did not succeed.
+// One run of the task; false when it did not succeed.
 bool RunTask(const std::string& data, double& seconds)
 {
-    bool ok = true;
-    seconds = 1e9;
-    for (int i = 0; i < kRuns; ++i) {
-        SplitTJ::CTJBlockTask task(SplitTJ::StTJTaskParam{1, L"bench", L"1", L"127.0.0.1", data, &Service()});
-        bool done = false;
-        seconds = std::min(seconds, Seconds([&] { done = task.Run(nullptr); }));
-        ok = ok && done;
-    }
-    return ok;
+    SplitTJ::CTJBlockTask task(SplitTJ::StTJTaskParam{1, L"bench", L"1", L"127.0.0.1", data, &Service()});
+    bool done = false;
+    seconds = std::min(seconds, Seconds([&] { done = task.Run(nullptr); }));
+    return done;
+}
+
+// One archive round trip of the block: load, re-save, digest.
+double RoundTrip(const std::string& data)
+{
+    TJ_V7_1::blockdata block;
+    std::string again;
+    return Seconds([&] {
+        SplitTJ::LoadBlockData(data, block);
+        SplitTJ::SaveBlockData(block, again);
+        BlockText::MakeBytesDigest(again);
+    });
 }
 
 // The task's phases on one block, each the best of `kRuns` runs.
@@ -143,18 +150,14 @@ int main(int argc, char** argv)
     const std::string data = TJ_V7_1::FileText(big);
     const std::string tenthData = TJ_V7_1::FileText(tenth);
 
-    double roundTrip = 1e9;
+    double roundTrip = 1e9, task = 1e9, taskTenth = 1e9;
+    bool ok = true;
     for (int i = 0; i < kRuns; ++i) {
-        TJ_V7_1::blockdata block;
-        std::string again;
-        roundTrip = std::min(roundTrip, Seconds([&] {
-            SplitTJ::LoadBlockData(data, block);
-            SplitTJ::SaveBlockData(block, again);
-            BlockText::MakeBytesDigest(again);
-        }));
+        roundTrip = std::min(roundTrip, RoundTrip(data));
+        ok = RunTask(data, task) && ok;
+        ok = RunTask(tenthData, taskTenth) && ok;
     }
-    double task = 0, taskTenth = 0;
-    if (!RunTask(data, task) || !RunTask(tenthData, taskTenth)) {
+    if (!ok) {
         std::printf("the task failed\n");
         return 1;
     }
@@ -162,7 +165,7 @@ int main(int argc, char** argv)
     std::printf("%-48s %9.3f s\n", "archive round trip (load, re-save, digest)", roundTrip);
     std::printf("%-48s %9.3f s  %zu results\n", "task", task, big.vecCalResult.size());
     std::printf("%-48s %9.3f s  %zu results\n", "task, a tenth of the results", taskTenth, tenth.vecCalResult.size());
-    // Where the task's time goes: its phases one by one (best of three), for both blocks, with the
+    // Where the task's time goes: its phases one by one (best of five), for both blocks, with the
     // ratio of each phase.
     const Phases whole = MeasurePhases(data), part = MeasurePhases(tenthData);
     std::printf("  %-34s %9s %9s %7s\n", "phase", "block", "tenth", "ratio");
