@@ -145,7 +145,7 @@ bool CTJAppDataOper::CalcResultStep(const TJ_V7_1::blockdata& block)
         floors.clear();
         BlockText::SplitFloorText(r.strText2, floors);
         for (const CString& floor : floors) {
-            const CString key = TJKeys::ResultKey(m_keys, m_context, r, floor, name);
+            const CString& key = TJKeys::ResultKey(m_keys, m_context, r, floor, name);
             m_timeDim->AddCalcResult(r, key, name, floor);
             m_vedivov->AddElement(floor, r.strText6, key);
             if (TJKeys::IsBill(r)) m_qd->AddCalcResult(r, floor, key);

@@ -209,7 +209,8 @@ CString TableTextOf(const Rows& rows, Append append)
 }
 
 // Digests of the keys that many records of one block share (item, location and result keys), each
-// made once: a digest costs far more than finding its text again.
+// made once: a digest costs far more than finding its text again. A digest stays where it is for
+// the memo's life, so keys are handed out by reference.
 class KeyMemo {
 public:
     const CString& Get(std::initializer_list<std::wstring_view> texts)
@@ -231,19 +232,19 @@ namespace TJKeys {
 inline CString Digest(std::initializer_list<std::wstring_view> texts) { return BlockText::MakeFieldsKey(texts); }
 
 // Bill and norm item keys of a calculation result and of an other item.
-inline CString BillKey(KeyMemo& keys, const CString& library, const TJ_V7_1::CalResultRec& r)
+inline const CString& BillKey(KeyMemo& keys, const CString& library, const TJ_V7_1::CalResultRec& r)
 {
     return keys.Get({library, r.strQD2, r.strQD3, r.strQD4, r.strQD5});
 }
-inline CString NormKey(KeyMemo& keys, const CString& library, const TJ_V7_1::CalResultRec& r)
+inline const CString& NormKey(KeyMemo& keys, const CString& library, const TJ_V7_1::CalResultRec& r)
 {
     return keys.Get({library, r.strDE1, r.strDE2, r.strDE3});
 }
-inline CString BillKey(KeyMemo& keys, const CString& library, const TJ_V7_1::QTXMRec& q)
+inline const CString& BillKey(KeyMemo& keys, const CString& library, const TJ_V7_1::QTXMRec& q)
 {
     return keys.Get({library, q.strQD2, q.strQD3, q.strQD4, q.strQD5});
 }
-inline CString NormKey(KeyMemo& keys, const CString& library, const TJ_V7_1::QTXMRec& q)
+inline const CString& NormKey(KeyMemo& keys, const CString& library, const TJ_V7_1::QTXMRec& q)
 {
     return keys.Get({library, q.strDE1, q.strDE2, q.strDE3});
 }
@@ -254,13 +255,13 @@ inline const CString& Unit(const TJ_V7_1::CalResultRec& r) { return IsBill(r) ? 
 inline const CString& Unit(const TJ_V7_1::QTXMRec& q) { return IsBill(q) ? q.strQD4 : q.strDE3; }
 
 // The region of a result's floor list; also the key of its "rhdata" record.
-inline CString LocationKey(KeyMemo& keys, const StTJBlockContext& c, const TJ_V7_1::CalResultRec& r)
+inline const CString& LocationKey(KeyMemo& keys, const StTJBlockContext& c, const TJ_V7_1::CalResultRec& r)
 {
     return keys.Get({r.strText2, c.idText, r.strRegion, r.strCategory});
 }
 
 // Per calculation result and floor.
-inline CString ResultKey(KeyMemo& keys, const StTJBlockContext& c, const TJ_V7_1::CalResultRec& r,
+inline const CString& ResultKey(KeyMemo& keys, const StTJBlockContext& c, const TJ_V7_1::CalResultRec& r,
                          const CString& floor, const CString& itemName)
 {
     return keys.Get({c.blockKey2, c.idText, floor, r.strRegion, r.strCategory, itemName});

@@ -38,13 +38,13 @@ void CTJItemQuantities::Add(StTJItemRow row)
 
 void CTJItemQuantities::AddCalcResult(const TJ_V7_1::CalResultRec& r, const CString& floor, const CString& resultKey)
 {
-    const CString itemKey = m_bill ? TJKeys::BillKey(m_owner->Keys(), m_library, r) : TJKeys::NormKey(m_owner->Keys(), m_library, r);
+    const CString& itemKey = m_bill ? TJKeys::BillKey(m_owner->Keys(), m_library, r) : TJKeys::NormKey(m_owner->Keys(), m_library, r);
     Add({CString(), floor, itemKey, r.strRegion, r.strCategory, resultKey, QuantityOf(r.strQuantity)});
 }
 
 void CTJItemQuantities::AddOtherItem(const TJ_V7_1::QTXMRec& q, const CString& floor, const CString& otherItemKey)
 {
-    const CString itemKey = m_bill ? TJKeys::BillKey(m_owner->Keys(), m_library, q) : TJKeys::NormKey(m_owner->Keys(), m_library, q);
+    const CString& itemKey = m_bill ? TJKeys::BillKey(m_owner->Keys(), m_library, q) : TJKeys::NormKey(m_owner->Keys(), m_library, q);
     Add({CString(), floor, itemKey, L"未分区", CString(), otherItemKey, QuantityOf(q.strText3)});
 }
 
