@@ -33,10 +33,16 @@ void TextOArchive::init()
 
 void TextOArchive::save(const std::wstring& ws)
 {
-    const std::string units = os::text::ToUtf16Le(ws);
-    *this << static_cast<std::size_t>(units.size() / 2);
+    *this << os::text::Utf16Length(ws);
     newtoken();
-    os.write(units.data(), static_cast<std::streamsize>(units.size()));
+    // In pieces through one buffer: a table's text runs to millions of characters, and a whole
+    // second copy of it only costs memory.
+    constexpr std::size_t kPiece = 16 * 1024;
+    for (std::size_t at = 0; at < ws.size(); at += kPiece) {
+        m_units.clear();
+        os::text::AppendUtf16Le(m_units, std::wstring_view(ws).substr(at, kPiece));
+        os.write(m_units.data(), static_cast<std::streamsize>(m_units.size()));
+    }
 }
 
 void TextOArchive::save(const wchar_t* ws)

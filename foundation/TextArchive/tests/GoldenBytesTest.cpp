@@ -123,6 +123,19 @@ TEST(GoldenBytes, StringsAreRawUnitsTakenByCount)
     EXPECT_EQ(SaveToText(nul), kHeader + " 0 0 0 0 0 2 " + U16(L"ab"));
 }
 
+TEST(GoldenBytes, LongStringsAreWrittenWholeFromTheirPieces)
+{
+    // Tables run to millions of characters and are written piece by piece: characters beyond the
+    // basic plane on both sides of a piece's end still count two units each.
+    std::wstring text(40000, L'\u4E0A');
+    text[16383] = L'\U0001F600';
+    text[16384] = L'\U0001F601';
+    text[39999] = L'x';
+    StULProject p;
+    p.MD5 = text;
+    EXPECT_EQ(SaveToText(p), kHeader + " 0 0 0 0 0 40002 " + U16(text));
+}
+
 TEST(GoldenBytes, EmptyStringsKeepTheirPreambleAndTwoSpaces)
 {
     CommEnv env;

@@ -209,6 +209,34 @@ TEST(ReadingRules, LargeCollectionsFromAFile)
     EXPECT_EQ(back, floor);
 }
 
+// Writes a number, then fails as a full disk would.
+struct FailsHalfway {
+    template <class A>
+    void serialize(A& ar, unsigned)
+    {
+        int n = 5;
+        ar & n;
+        boost::serialization::throw_exception(
+            boost::archive::archive_exception(boost::archive::archive_exception::output_stream_error));
+    }
+};
+
+TEST(ReadingRules, SavingReplacesTheTextOnlyWhenItSucceeds)
+{
+    StULProject p;
+    p.MD5 = L"ab";
+    std::string text = "an older text";
+    text.reserve(4096);
+    ASSERT_TRUE(TextArchive::SaveToText(p, text));
+    EXPECT_EQ(text, kHeader + " 0 0 0 0 0 2 " + U16(L"ab"));
+
+    text = "kept";
+    ArchiveError error;
+    EXPECT_FALSE(TextArchive::SaveToText(FailsHalfway(), text, &error));
+    EXPECT_EQ(text, "kept");
+    EXPECT_EQ(error.code, boost::archive::archive_exception::output_stream_error);
+}
+
 TEST(ReadingRules, AFailedStreamIsAnOutputStreamError)
 {
     // What a full disk gives a block file writer.

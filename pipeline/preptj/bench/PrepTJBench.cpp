@@ -1,11 +1,18 @@
 // PrepTJ's run over a scaled civil-works fixture (--scale 50, results on every floor) beside the
 // result feed's transfers of the same floors into an observer that only counts, in one run. Prints
 // both times and their ratio: the preprocessing's own share is the rest of its time.
+//
+// One round of each side first warms both up (libraries, the feed's database, the file cache) and
+// is not counted; then the sides take turns, the one going first changing each round, and each is
+// the median (and the best) of its rounds: a single transfer of the feed lasts 0.03-0.3 s on a shared
+// machine depending on what else runs, so a ratio of two single runs said little.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 #include "FeedBench.h"
 #include "MainLogic.h"
@@ -16,19 +23,22 @@ namespace {
 
 using FeedBench::Seconds;
 
+constexpr int kRounds = 7;
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double Best(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+
 }  // namespace
 
 int main()
 {
     TJPackage package({}, 50);
     if (!package.ok) return 1;
-    PrepTJInProcess prep(package, L"bench");
-    int result = -1;
-    const double run = Seconds([&] { result = prep.logic.Run(); });
-    if (result != 0) {
-        std::printf("run failed: %s\n", os::text::ToUtf8(prep.tool.message).c_str());
-        return 1;
-    }
 
     using Entry = RESULTFEEDTJ::IResultFeedTJ* (*)();
     auto entry = reinterpret_cast<Entry>(os::FindSymbol(os::LoadModule(L"ResultFeedTJ.dll"), "GetResultFeedTJIF"));
@@ -38,12 +48,52 @@ int main()
     observer.bill = L"房屋建筑与装饰工程工程量计算规范";
     observer.quota = L"房屋建筑与装饰工程消耗量定额";
     observer.folder = os::text::FromUtf8(package.projectFolder);
-    feed->SetObserver(&observer);
-    const double transfers = Seconds([&] {
-        for (const wchar_t* floor : {L"0", L"1", L"2", L"3,5", L"6"}) feed->TransFloorResults(floor);
-    });
-    std::printf("%-40s %9.3f s\n", "PrepTJ run, --scale 50", run);
-    std::printf("%-40s %9.3f s  %zu records\n", "ResultFeedTJ transfers, same floors", transfers, observer.records);
-    std::printf("%-40s %9.2f (goal: at most 2.5)\n", "ratio", run / transfers);
+
+    // Each PrepTJ run under a key of its own: a folder of its own for its blocks.
+    int runs = 0;
+    CString failure;
+    const auto runPrep = [&] {
+        PrepTJInProcess prep(package, CString::Formatted(L"bench%d", runs++));
+        int result = -1;
+        const double seconds = Seconds([&] { result = prep.logic.Run(); });
+        if (result != 0) failure = prep.tool.message.IsEmpty() ? CString(L"?") : prep.tool.message;
+        return seconds;
+    };
+    const auto runFeed = [&] {
+        // PrepTJ's run sets its own observer on the same feed.
+        feed->SetObserver(&observer);
+        observer.records = 0;
+        return Seconds([&] {
+            for (const wchar_t* floor : {L"0", L"1", L"2", L"3,5", L"6"}) feed->TransFloorResults(floor);
+        });
+    };
+
+    std::vector<double> prepRuns, feedRuns;
+    for (int round = -1; round < kRounds; ++round) {
+        double prep = 0, transfers = 0;
+        if (round % 2 == 0) {
+            prep = runPrep();
+            transfers = runFeed();
+        } else {
+            transfers = runFeed();
+            prep = runPrep();
+        }
+        if (!failure.IsEmpty()) {
+            std::printf("run failed: %s\n", os::text::ToUtf8(failure).c_str());
+            return 1;
+        }
+        if (round < 0) continue;  // the warm-up
+        prepRuns.push_back(prep);
+        feedRuns.push_back(transfers);
+    }
+    std::printf("%d rounds after a warm-up, the sides taking turns; median (best)\n", kRounds);
+    std::printf("%-40s %9.3f s (%.3f s)\n", "PrepTJ run, --scale 50", Median(prepRuns), Best(prepRuns));
+    std::printf("%-40s %9.3f s (%.3f s)  %zu records\n", "ResultFeedTJ transfers, same floors", Median(feedRuns),
+                Best(feedRuns), observer.records);
+    std::printf("%-40s", "  each round, PrepTJ / transfers:");
+    for (std::size_t i = 0; i < prepRuns.size(); ++i) std::printf(" %.3f/%.3f", prepRuns[i], feedRuns[i]);
+    std::printf("\n");
+    std::printf("%-40s %9.2f (goal: at most 2.5)\n", "ratio of the medians", Median(prepRuns) / Median(feedRuns));
+    std::printf("%-40s %9.2f\n", "ratio of the best runs", Best(prepRuns) / Best(feedRuns));
     return 0;
 }

@@ -3,6 +3,7 @@
 // the task on a block of a tenth of its results, in one run. Prints the times and their ratios.
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,9 +24,9 @@ namespace {
 
 using FeedBench::Seconds;
 
-// The best of three runs: the machine is shared, and a ratio of two single runs mostly measures
-// what else ran at the time.
-constexpr int kRuns = 3;
+// The best of five runs, the three measurements taking turns: the machine is shared, and a ratio
+// of two single runs, or of runs made at different times, mostly measures what else ran then.
+constexpr int kRuns = 5;
 
 // Every item code named and typed, so each result reaches every table.
 SplitTJ::FakePublicFile& Service()
@@ -41,18 +42,64 @@ SplitTJ::FakePublicFile& Service()
     return service;
 }
 
-// The task's run time; false when it did not succeed.
+// One run of the task; false when it did not succeed.
 bool RunTask(const std::string& data, double& seconds)
 {
+    SplitTJ::CTJBlockTask task(SplitTJ::StTJTaskParam{1, L"bench", L"1", L"127.0.0.1", data, &Service()});
+    bool done = false;
+    seconds = std::min(seconds, Seconds([&] { done = task.Run(nullptr); }));
+    return done;
+}
+
+// One archive round trip of the block: load, re-save, digest.
+double RoundTrip(const std::string& data)
+{
+    TJ_V7_1::blockdata block;
+    std::string again;
+    return Seconds([&] {
+        SplitTJ::LoadBlockData(data, block);
+        SplitTJ::SaveBlockData(block, again);
+        BlockText::MakeBytesDigest(again);
+    });
+}
+
+// The task's phases on one block, each the best of `kRuns` runs.
+struct Phases {
+    static constexpr const char* kNames[] = {"load", "sort", "re-save", "digest", "steps and tables", "output archive"};
+    std::array<double, 6> seconds{};
+    std::size_t rows = 0, outputBytes = 0;
+    CString outputDigest;  // the same from one build to the next while the output bytes stay the same
     bool ok = true;
-    seconds = 1e9;
-    for (int i = 0; i < kRuns; ++i) {
-        SplitTJ::CTJBlockTask task(SplitTJ::StTJTaskParam{1, L"bench", L"1", L"127.0.0.1", data, &Service()});
-        bool done = false;
-        seconds = std::min(seconds, Seconds([&] { done = task.Run(nullptr); }));
-        ok = ok && done;
+};
+
+Phases MeasurePhases(const std::string& data)
+{
+    Phases p;
+    p.seconds.fill(1e9);
+    for (int run = 0; run < kRuns; ++run) {
+        TJ_V7_1::blockdata block;
+        std::string again;
+        CString code;
+        std::array<double, 6> s{};
+        s[0] = Seconds([&] { SplitTJ::LoadBlockData(data, block); });
+        s[1] = Seconds([&] { SplitTJ::CTJBlockTask::SortBlockData(block); });
+        s[2] = Seconds([&] { SplitTJ::SaveBlockData(block, again); });
+        s[3] = Seconds([&] { code = BlockText::MakeBytesDigest(again); });
+        SplitTJ::CTJAppDataOper oper(&Service(), {});
+        oper.SetContext({1, L"1", L"bench", block.stBlockInfo.strKindKey, block.stBlockInfo.strFloorKey, code,
+                         L"127.0.0.1", block.stBlockInfo.mapAxis});
+        bool ok = false;
+        s[4] = Seconds([&] { ok = oper.RunSteps(block); });
+        p.ok = p.ok && ok;
+        p.rows = 0;
+        for (const ImportTableData* t : oper.tables) p.rows += std::count(t->rows.begin(), t->rows.end(), L'\n');
+        std::string text;
+        s[5] = Seconds([&] { text = oper.SerializeOutput(); });
+        p.outputBytes = text.size();
+        p.outputDigest = BlockText::MakeBytesDigest(text);
+        for (std::size_t i = 0; i < s.size(); ++i) p.seconds[i] = std::min(p.seconds[i], s[i]);
     }
-    return ok;
+    return p;
 }
 
 }  // namespace
@@ -103,18 +150,14 @@ int main(int argc, char** argv)
     const std::string data = TJ_V7_1::FileText(big);
     const std::string tenthData = TJ_V7_1::FileText(tenth);
 
-    double roundTrip = 1e9;
+    double roundTrip = 1e9, task = 1e9, taskTenth = 1e9;
+    bool ok = true;
     for (int i = 0; i < kRuns; ++i) {
-        TJ_V7_1::blockdata block;
-        std::string again;
-        roundTrip = std::min(roundTrip, Seconds([&] {
-            SplitTJ::LoadBlockData(data, block);
-            SplitTJ::SaveBlockData(block, again);
-            BlockText::MakeBytesDigest(again);
-        }));
+        roundTrip = std::min(roundTrip, RoundTrip(data));
+        ok = RunTask(data, task) && ok;
+        ok = RunTask(tenthData, taskTenth) && ok;
     }
-    double task = 0, taskTenth = 0;
-    if (!RunTask(data, task) || !RunTask(tenthData, taskTenth)) {
+    if (!ok) {
         std::printf("the task failed\n");
         return 1;
     }
@@ -122,28 +165,16 @@ int main(int argc, char** argv)
     std::printf("%-48s %9.3f s\n", "archive round trip (load, re-save, digest)", roundTrip);
     std::printf("%-48s %9.3f s  %zu results\n", "task", task, big.vecCalResult.size());
     std::printf("%-48s %9.3f s  %zu results\n", "task, a tenth of the results", taskTenth, tenth.vecCalResult.size());
-    // Where the task's time goes: its phases one by one (single runs).
-    {
-        TJ_V7_1::blockdata block;
-        std::string again;
-        const double load = Seconds([&] { SplitTJ::LoadBlockData(data, block); });
-        const double sort = Seconds([&] { SplitTJ::CTJBlockTask::SortBlockData(block); });
-        const double save = Seconds([&] { SplitTJ::SaveBlockData(block, again); });
-        SplitTJ::CTJAppDataOper oper(&Service(), {});
-        oper.SetContext({1, L"1", L"bench", block.stBlockInfo.strKindKey, block.stBlockInfo.strFloorKey,
-                         BlockText::MakeBytesDigest(again), L"127.0.0.1", block.stBlockInfo.mapAxis});
-        bool ok = false;
-        const double steps = Seconds([&] { ok = oper.RunSteps(block); });
-        std::size_t rows = 0;
-        for (const ImportTableData* t : oper.tables) rows += std::count(t->rows.begin(), t->rows.end(), L'\n');
-        std::string text;
-        const double output = Seconds([&] { text = oper.SerializeOutput(); });
-        std::printf("  %-46s %9.3f s\n", "load", load);
-        std::printf("  %-46s %9.3f s\n", "sort", sort);
-        std::printf("  %-46s %9.3f s\n", "re-save", save);
-        std::printf("  %-46s %9.3f s  %zu rows%s\n", "steps and tables", steps, rows, ok ? "" : " (failed)");
-        std::printf("  %-46s %9.3f s  %zu bytes\n", "output archive", output, text.size());
+    // Where the task's time goes: its phases one by one (best of five), for both blocks, with the
+    // ratio of each phase.
+    const Phases whole = MeasurePhases(data), part = MeasurePhases(tenthData);
+    std::printf("  %-34s %9s %9s %7s\n", "phase", "block", "tenth", "ratio");
+    for (std::size_t i = 0; i < whole.seconds.size(); ++i) {
+        std::printf("  %-34s %9.3f %9.3f %7.2f\n", Phases::kNames[i], whole.seconds[i], part.seconds[i],
+                    whole.seconds[i] / part.seconds[i]);
     }
+    std::printf("  %zu rows, %zu bytes of output (MD5 %s)%s\n", whole.rows, whole.outputBytes,
+                os::text::ToUtf8(whole.outputDigest).c_str(), whole.ok ? "" : " (steps failed)");
     std::printf("%-48s %9.2f (goal: at most 5)\n", "task / round trip", task / roundTrip);
     std::printf("%-48s %9.2f (goal: at most 12)\n", "task / task on a tenth", task / taskTenth);
     return 0;

@@ -1,6 +1,7 @@
 #include "TJAppDataOper.h"
 
 #include "ModelExtras/KVXPublicFile.h"
+#include "os/Memory.h"
 
 namespace SplitTJ {
 
@@ -144,7 +145,7 @@ bool CTJAppDataOper::CalcResultStep(const TJ_V7_1::blockdata& block)
         floors.clear();
         BlockText::SplitFloorText(r.strText2, floors);
         for (const CString& floor : floors) {
-            const CString key = TJKeys::ResultKey(m_keys, m_context, r, floor, name);
+            const CString& key = TJKeys::ResultKey(m_keys, m_context, r, floor, name);
             m_timeDim->AddCalcResult(r, key, name, floor);
             m_vedivov->AddElement(floor, r.strText6, key);
             if (TJKeys::IsBill(r)) m_qd->AddCalcResult(r, floor, key);
@@ -156,9 +157,9 @@ bool CTJAppDataOper::CalcResultStep(const TJ_V7_1::blockdata& block)
     return true;
 }
 
-void CTJAppDataOper::AddImportTable(const CString& name, const CString& rows)
+void CTJAppDataOper::AddImportTable(const CString& name, CString rows)
 {
-    if (!rows.IsEmpty()) tables.push_back(new ImportTableData{name, rows});
+    if (!rows.IsEmpty()) tables.push_back(new ImportTableData{name, std::move(rows)});
 }
 
 void CTJAppDataOper::BuildTables()
@@ -190,7 +191,14 @@ void CTJAppDataOper::AddRegionSerialFile()
 
 std::string CTJAppDataOper::SerializeOutput()
 {
+    // Room for the tables' UTF-16 bytes and some: a large block's output runs to tens of megabytes,
+    // written once into it (in huge pages where the kernel gives them) rather than grown step by step.
+    std::size_t size = 4096;
+    for (const ImportTableData* t : tables) size += 2 * (t->name.size() + t->rows.size()) + 64;
+    for (const SerialFileData* f : serialFiles) size += 2 * f->name.size() + f->content.size() + 64;
     std::string text;
+    text.reserve(size + size / 16);
+    os::AdviseHugePages(text.data(), text.capacity());
     if (!TextArchive::SaveToText(static_cast<const BlockOutput&>(*this), text)) text.clear();
     ClearOutput();
     return text;

@@ -52,7 +52,7 @@ public:
     bool CalcResultStep(const TJ_V7_1::blockdata& block);
 
 private:
-    void AddImportTable(const CString& name, const CString& rows);
+    void AddImportTable(const CString& name, CString rows);
     void AddRegionSerialFile();
     void SetLibraries(const TJ_V7_1::blockdata& block);
     void Log(const CString& text) const

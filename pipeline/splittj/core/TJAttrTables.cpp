@@ -9,7 +9,7 @@ using BlockText::AppendRow;
 void CTJPubAttr_Base::AddPubAttr(const TJ_V7_1::PubAttrRec& rec)
 {
     const CString key = TJKeys::AttributeKey(m_owner->Context(), rec.strKey);
-    m_rows.Add(key, {key, rec.strKey, rec.strAttr});
+    m_rows.Add({key, rec.strKey, rec.strAttr});
 }
 
 CString CTJPubAttr_Base::GetTableText()
@@ -26,7 +26,7 @@ CString CTJPubAttr_Base::GetTableText()
 void CTJPriAttr_Base::AddPriAttr(const TJ_V7_1::PriAttrRec& rec)
 {
     const CString key = TJKeys::PrivateKey(m_owner->Context(), rec.strKey);
-    m_rows.Add(key, {key, rec.strAttr});
+    m_rows.Add({key, rec.strAttr});
 }
 
 CString CTJPriAttr_Base::GetTableText()
@@ -44,7 +44,7 @@ CString CTJQTTY_Base::AddOtherItem(const TJ_V7_1::QTXMRec& q)
     CString attributeKey = TJKeys::AttributeKey(c, q.strText5);
     if (!m_pubAttr->HasKey(attributeKey)) attributeKey.Empty();
     const CString key = TJKeys::Digest({c.idText, c.blockKey1, attributeKey, q.strEmpty12});
-    m_rows.Add(key, {key, attributeKey, q.strEmpty12});
+    m_rows.Add({key, attributeKey, q.strEmpty12});
     return key;
 }
 
@@ -68,30 +68,28 @@ CString CTJTXTY_Base::AddCalcResult(const TJ_V7_1::CalResultRec& r)
         if (known->text7 != r.strText8) ++known->counter;
         return key;
     }
-    m_rows.Add(key, {key, attributeKey, privateKey, r.strText2, r.strEmpty18, r.strText6, r.strText22, 1, r.strText8});
+    m_rows.Add({key, attributeKey, privateKey, r.strText2, r.strEmpty18, r.strText6, r.strText22, 1, r.strText8});
     return key;
 }
 
-const CString& CTJTXTY_Base::KnownKey(std::unordered_map<CString, CString>& cache, const CString& text, bool attribute)
+const CString& CTJTXTY_Base::KnownKey(TextMap<CString>& cache, const CString& text, bool attribute)
 {
-    const auto found = cache.find(text);
-    if (found != cache.end()) return found->second;
+    if (const CString* found = cache.Find(text)) return *found;
     const StTJBlockContext& c = m_owner->Context();
     CString key = attribute ? TJKeys::AttributeKey(c, text) : TJKeys::PrivateKey(c, text);
     if (attribute ? !m_pubAttr->HasKey(key) : !m_priAttr->HasKey(key)) key.Empty();
-    return cache.emplace(text, std::move(key)).first->second;
+    return cache.Emplace(text, std::move(key)).first;
 }
 
 CString CTJTXTY_Base::GetTableText()
 {
     const StTJBlockContext& c = m_owner->Context();
-    CString text;
-    for (const Row& r : m_rows.Rows()) {
-        AppendRow(text,
+    CString text = TableTextOf(m_rows.Rows(), [&c](CString& t, const Row& r) {
+        AppendRow(t,
                   {r.key, r.attributeKey, r.privateKey, r.floors, c.idText, r.text19, c.checkCode,
                    BlockText::IntText(r.counter), r.text23, r.elementId},
                   true);
-    }
+    });
     m_rows.Clear();
     return text;
 }
@@ -99,16 +97,15 @@ CString CTJTXTY_Base::GetTableText()
 void CTJJTTY_Base::AddCalcResult(const TJ_V7_1::CalResultRec& r, const CString& elementKey)
 {
     const CString key = TJKeys::Digest({elementKey, r.strText2, m_owner->Context().idText, r.strText6, r.strText8});
-    m_rows.Add(key, {key, elementKey, r.strText2, r.strText6, r.strText8});
+    m_rows.Add({key, elementKey, r.strText2, r.strText6, r.strText8});
 }
 
 CString CTJJTTY_Base::GetTableText()
 {
     const StTJBlockContext& c = m_owner->Context();
-    CString text;
-    for (const Row& r : m_rows.Rows()) {
-        AppendRow(text, {r.key, r.elementKey, r.floors, c.idText, r.elementId, r.text7, c.checkCode}, true);
-    }
+    CString text = TableTextOf(m_rows.Rows(), [&c](CString& t, const Row& r) {
+        AppendRow(t, {r.key, r.elementKey, r.floors, c.idText, r.elementId, r.text7, c.checkCode}, true);
+    });
     m_rows.Clear();
     return text;
 }

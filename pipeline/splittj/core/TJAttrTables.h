@@ -1,7 +1,5 @@
 #pragma once
 
-#include <unordered_map>
-
 #include "TJBlockContext.h"
 
 namespace SplitTJ {
@@ -76,13 +74,13 @@ private:
     };
     // The keys a component text or an element id stands for in this block (empty when its attribute
     // row is not in the block), made once: many results share them.
-    const CString& KnownKey(std::unordered_map<CString, CString>& cache, const CString& text, bool attribute);
+    const CString& KnownKey(TextMap<CString>& cache, const CString& text, bool attribute);
 
     const CTJAppDataOper* m_owner;
     const CTJPubAttr_Base* m_pubAttr;
     const CTJPriAttr_Base* m_priAttr;
     KeyedRows<Row> m_rows;
-    std::unordered_map<CString, CString> m_attributeKeys, m_privateKeys;
+    TextMap<CString> m_attributeKeys, m_privateKeys;
 };
 
 // "tuyuan_tj": each element of a result under its element key.

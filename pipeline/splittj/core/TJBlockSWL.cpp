@@ -31,8 +31,8 @@ bool OneOf(const CString& text, const wchar_t* const (&names)[N])
 void CTJBlockSWL::SetAttrList(const std::vector<TJ_V7_1::AttrRec>& attrs)
 {
     m_attrs = attrs;
-    m_attrIndex.clear();
-    for (std::size_t i = 0; i < m_attrs.size(); ++i) m_attrIndex.emplace(m_attrs[i].strText5, i);
+    m_attrIndex.Clear();
+    for (std::size_t i = 0; i < m_attrs.size(); ++i) m_attrIndex.Emplace(m_attrs[i].strText5, i);
 }
 
 CString CTJBlockSWL::ConcreteGrade(const CString& itemName, const TJ_V7_1::AttrRec& attr)
@@ -51,13 +51,13 @@ void CTJBlockSWL::AddCalcResult(const TJ_V7_1::CalResultRec& r, const CString& f
     int code = 0;
     IKVXPublicFile* service = m_owner->PublicFile();
     if (!service || !service->GetCalcItemCode(c.projectId, c.projectKey, itemId, c.blockKey2, code)) return;
-    const auto attr = m_attrIndex.find(r.strText5);
-    if (attr == m_attrIndex.end()) return;
+    const std::size_t* attr = m_attrIndex.Find(r.strText5);
+    if (!attr) return;
 
     Row row;
     switch (code) {
     case kConcrete:
-        row.grade = ConcreteGrade(itemName, m_attrs[attr->second]);
+        row.grade = ConcreteGrade(itemName, m_attrs[*attr]);
         if (row.grade.IsEmpty()) return;
         row.material = L"混凝土";
         break;
@@ -72,13 +72,14 @@ void CTJBlockSWL::AddCalcResult(const TJ_V7_1::CalResultRec& r, const CString& f
     row.region = r.strRegion;
     row.regionText2 = r.strCategory;
     row.resultKey = resultKey;
-    row.rowId = TJKeys::Digest(
+    // Every part is shared by many results: the key is made once per row.
+    row.rowId = m_owner->Keys().Get(
         {c.idText, row.material, row.grade, row.unit, floor, row.region, row.regionText2, c.blockKey2, resultKey});
 
     (TJKeys::IsBill(r) ? m_bill : m_norm).AddSummed(std::move(row));
 }
 
-CString CTJBlockSWL::TableText(KeyedRows<Row>& rows)
+CString CTJBlockSWL::TableText(Rows& rows)
 {
     const StTJBlockContext& c = m_owner->Context();
     CString text;

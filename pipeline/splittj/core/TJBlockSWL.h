@@ -1,6 +1,5 @@
 #pragma once
 
-#include <unordered_map>
 #include <vector>
 
 #include "TJBlockContext.h"
@@ -31,13 +30,14 @@ private:
         CString rowId, floor, material, grade, unit, region, regionText2, resultKey;
         double quantity = 0;
     };
-    CString TableText(KeyedRows<Row>& rows);
+    using Rows = KeyedRows<Row, &Row::rowId>;
+    CString TableText(Rows& rows);
 
     const CTJAppDataOper* m_owner;
     std::vector<TJ_V7_1::AttrRec> m_attrs;
-    std::unordered_map<CString, std::size_t> m_attrIndex;  // component text -> its first record
-    KeyedRows<Row> m_bill;
-    KeyedRows<Row> m_norm;
+    TextMap<std::size_t> m_attrIndex;  // component text -> its first record
+    Rows m_bill;
+    Rows m_norm;
 };
 
 }  // namespace SplitTJ

@@ -1,7 +1,10 @@
 #include "TJBlockTask.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <initializer_list>
+#include <numeric>
 #include <utility>
 
 #include "BlockData.h"
@@ -44,17 +47,15 @@ bool Less(const TJ_V7_1::QTXMRec& a, const TJ_V7_1::QTXMRec& b)
     return o.Less();
 }
 
-bool Less(const TJ_V7_1::CalResultRec& a, const TJ_V7_1::CalResultRec& b)
+// Calculation results order by formula, text 5, item id and kind (`LeadKeys` makes numbers of
+// these), then by the fields below.
+Order& LessAfterLead(Order& o, const TJ_V7_1::CalResultRec& a, const TJ_V7_1::CalResultRec& b)
 {
-    Order o;
-    o(a.strFormula, b.strFormula)(a.strText5, b.strText5).Number(a.nCalcItemId, b.nCalcItemId);
-    o.Number(a.nItemKind, b.nItemKind);
     o(a.strText6, b.strText6)(a.strText8, b.strText8)(a.strQD2, b.strQD2)(a.strQD3, b.strQD3)(a.strQD4, b.strQD4);
     o(a.strQD5, b.strQD5)(a.strDE1, b.strDE1)(a.strDE2, b.strDE2)(a.strDE3, b.strDE3)(a.strRegion, b.strRegion);
     o(a.strCategory, b.strCategory)(a.strEmpty16, b.strEmpty16)(a.strText2, b.strText2)(a.strEmpty18, b.strEmpty18);
     o(a.strText19, b.strText19)(a.strText20, b.strText20)(a.strText21, b.strText21)(a.strText22, b.strText22);
-    o(a.strQuantity, b.strQuantity);
-    return o.Less();
+    return o(a.strQuantity, b.strQuantity);
 }
 
 bool Less(const TJ_V7_1::AttrRec& a, const TJ_V7_1::AttrRec& b)
@@ -88,10 +89,113 @@ bool Less(const TJ_V7_1::TJDoorWinRec& a, const TJ_V7_1::TJDoorWinRec& b)
     return o(a.strSection, b.strSection).Number(a.nCount, b.nCount).Less();
 }
 
+// The leading fields of a record as two numbers in the order of `Less`, so that most comparisons
+// of a sort read a small array instead of two records and their texts; records with equal leads
+// are compared by `LessAfterLead`. Lists without leads get zeros and compare by `Less`.
+using Lead = std::array<std::uint64_t, 2>;
+
+template <class T>
+std::vector<Lead> LeadKeys(const std::vector<T>& list)
+{
+    return std::vector<Lead>(list.size());
+}
+template <class T>
+bool LessAfterLead(const T& a, const T& b)
+{
+    return Less(a, b);
+}
+template <class T>
+std::wstring_view TextAfterLead(const T&)
+{
+    return {};
+}
+std::wstring_view TextAfterLead(const TJ_V7_1::CalResultRec& r) { return r.strText6; }
+bool LessAfterLead(const TJ_V7_1::CalResultRec& a, const TJ_V7_1::CalResultRec& b)
+{
+    Order o;
+    return LessAfterLead(o, a, b).Less();
+}
+
+// Each record's rank among the distinct texts of one field, in the order of `CompareUtf16` (texts
+// it finds equal share a rank).
+template <class T, class Field>
+std::vector<std::uint32_t> TextRanks(const std::vector<T>& list, Field field)
+{
+    TextMap<std::uint32_t> ids;
+    std::vector<std::wstring_view> texts;
+    std::vector<std::uint32_t> of;
+    of.reserve(list.size());
+    for (const T& r : list) {
+        const std::wstring_view text = field(r);
+        const auto [id, added] = ids.Emplace(text, static_cast<std::uint32_t>(texts.size()));
+        if (added) texts.push_back(text);
+        of.push_back(id);
+    }
+    std::vector<std::uint32_t> sorted(texts.size());
+    std::iota(sorted.begin(), sorted.end(), 0u);
+    std::sort(sorted.begin(), sorted.end(),
+              [&texts](std::uint32_t a, std::uint32_t b) { return os::text::CompareUtf16(texts[a], texts[b]) < 0; });
+    std::vector<std::uint32_t> rank(texts.size());
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        const bool same = i > 0 && os::text::CompareUtf16(texts[sorted[i - 1]], texts[sorted[i]]) == 0;
+        rank[sorted[i]] = same ? rank[sorted[i - 1]] : static_cast<std::uint32_t>(i);
+    }
+    for (std::uint32_t& r : of) r = rank[r];
+    return of;
+}
+
+// A signed number as an unsigned one of the same order.
+std::uint64_t Ordered(int n) { return static_cast<std::uint32_t>(n) ^ 0x80000000u; }
+
+std::vector<Lead> LeadKeys(const std::vector<TJ_V7_1::CalResultRec>& list)
+{
+    const auto formula = TextRanks(list, [](const TJ_V7_1::CalResultRec& r) -> const CString& { return r.strFormula; });
+    const auto text5 = TextRanks(list, [](const TJ_V7_1::CalResultRec& r) -> const CString& { return r.strText5; });
+    std::vector<Lead> leads(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        leads[i] = {std::uint64_t{formula[i]} << 32 | text5[i],
+                    Ordered(list[i].nCalcItemId) << 32 | Ordered(list[i].nItemKind)};
+    }
+    return leads;
+}
+
+// The sort moves small entries (lead and position), not records (a calculation result holds 21
+// texts); then the records go to their places in the list itself, cycle by cycle. Every comparison
+// answers as `Less` would, so the order is the one sorting the records themselves gives, records
+// equal under `Less` included.
 template <class T>
 void SortList(std::vector<T>& list)
 {
-    std::sort(list.begin(), list.end(), [](const T& a, const T& b) { return Less(a, b); });
+    struct Entry {
+        Lead lead;
+        std::wstring_view next;  // the first text after the lead, read without the record
+        std::size_t position;
+    };
+    const std::vector<Lead> leads = LeadKeys(list);
+    std::vector<Entry> entries(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) entries[i] = {leads[i], TextAfterLead(list[i]), i};
+    std::sort(entries.begin(), entries.end(), [&list](const Entry& a, const Entry& b) {
+        if (a.lead != b.lead) return a.lead < b.lead;
+        const int next = os::text::CompareUtf16(a.next, b.next);
+        if (next != 0) return next < 0;
+        return LessAfterLead(list[a.position], list[b.position]);
+    });
+    std::vector<std::size_t> order(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) order[i] = entries[i].position;
+    // Place i takes the record at order[i]; a place done is marked by order[i] == i.
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (order[start] == start) continue;
+        T kept = std::move(list[start]);
+        std::size_t place = start;
+        while (order[place] != start) {
+            const std::size_t from = order[place];
+            list[place] = std::move(list[from]);
+            order[place] = place;
+            place = from;
+        }
+        list[place] = std::move(kept);
+        order[place] = place;
+    }
 }
 
 }  // namespace

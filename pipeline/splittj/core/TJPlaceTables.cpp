@@ -35,7 +35,7 @@ void CTJAxisJD_Base::AddAxisPoint(const TJ_V7_1::AxisJDPoint& p)
         const auto value = c.blockMap.find(floor);
         const CString floorValue = value == c.blockMap.end() ? CString() : value->second;
         const CString id = TJKeys::Digest({c.idText, c.serverInfo, floor, p.strText4, p.strText5, floorValue});
-        m_rows.Add(id, {id, floor, p.strText1, p.strText2, p.strText3, p.strText4, p.strText5, floorValue});
+        m_rows.Add({id, floor, p.strText1, p.strText2, p.strText3, p.strText4, p.strText5, floorValue});
     }
 }
 

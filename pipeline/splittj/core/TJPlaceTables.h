@@ -37,7 +37,7 @@ private:
         CString id, floor, text1, text2, text3, text4, text5, floorValue;
     };
     const CTJAppDataOper* m_owner;
-    KeyedRows<Row> m_rows;
+    KeyedRows<Row, &Row::id> m_rows;
 };
 
 // "doorwindow_tj": every door and window record is a row, repeats kept.

@@ -31,19 +31,20 @@ const wchar_t* KindText(int value)
 void CTJItemQuantities::Add(StTJItemRow row)
 {
     const StTJBlockContext& c = m_owner->Context();
-    row.rowId = TJKeys::Digest({c.idText, row.itemKey, c.blockKey2, row.floor, row.region, row.regionText2, row.resultKey});
+    // Every part is shared by many results: the key is made once per row.
+    row.rowId = m_owner->Keys().Get({c.idText, row.itemKey, c.blockKey2, row.floor, row.region, row.regionText2, row.resultKey});
     m_rows.AddSummed(std::move(row));
 }
 
 void CTJItemQuantities::AddCalcResult(const TJ_V7_1::CalResultRec& r, const CString& floor, const CString& resultKey)
 {
-    const CString itemKey = m_bill ? TJKeys::BillKey(m_owner->Keys(), m_library, r) : TJKeys::NormKey(m_owner->Keys(), m_library, r);
+    const CString& itemKey = m_bill ? TJKeys::BillKey(m_owner->Keys(), m_library, r) : TJKeys::NormKey(m_owner->Keys(), m_library, r);
     Add({CString(), floor, itemKey, r.strRegion, r.strCategory, resultKey, QuantityOf(r.strQuantity)});
 }
 
 void CTJItemQuantities::AddOtherItem(const TJ_V7_1::QTXMRec& q, const CString& floor, const CString& otherItemKey)
 {
-    const CString itemKey = m_bill ? TJKeys::BillKey(m_owner->Keys(), m_library, q) : TJKeys::NormKey(m_owner->Keys(), m_library, q);
+    const CString& itemKey = m_bill ? TJKeys::BillKey(m_owner->Keys(), m_library, q) : TJKeys::NormKey(m_owner->Keys(), m_library, q);
     Add({CString(), floor, itemKey, L"未分区", CString(), otherItemKey, QuantityOf(q.strText3)});
 }
 
@@ -107,14 +108,13 @@ void CTJBlockQDDE_Base::AddOtherItem(const TJ_V7_1::QTXMRec& q, const CString& n
 CString CTJBlockQDDE_Base::GetTableText()
 {
     const StTJBlockContext& c = m_owner->Context();
-    CString text;
-    for (const Row& r : m_rows.Rows()) {
-        AppendRow(text,
+    CString text = TableTextOf(m_rows.Rows(), [&c](CString& t, const Row& r) {
+        AppendRow(t,
                   {r.rowId, r.locationKey, r.elementKey, c.idText, r.billKey, r.normKey, r.itemName, r.text2, r.unit,
                    RealText(r.quantity), IntText(r.kind), c.checkCode, IntText(r.origin), r.text20, r.text21,
                    r.text22},
                   true);
-    }
+    });
     m_rows.Clear();
     return text;
 }
@@ -127,20 +127,21 @@ void CTJBlockVedivov::AddElement(const CString& floor, const CString& elementId,
 CString CTJBlockVedivov::GetTableText()
 {
     const StTJBlockContext& c = m_owner->Context();
-    CString text;
-    for (const Row& r : m_rows) AppendRow(text, {c.idText, r.floor, r.elementId, c.checkCode, r.resultKey}, true);
-    return text;
+    return TableTextOf(m_rows, [&c](CString& t, const Row& r) {
+        AppendRow(t, {c.idText, r.floor, r.elementId, c.checkCode, r.resultKey}, true);
+    });
 }
 
 void CTJBlockTimeDim::AddCalcResult(const TJ_V7_1::CalResultRec& r, const CString& resultKey, const CString& itemName,
                                     const CString& floor)
 {
-    m_rows.Add(resultKey, {resultKey, floor, r.strRegion, r.strCategory, itemName});
+    // Most results share a key: the row is only built for a new one.
+    if (!m_rows.Has(resultKey)) m_rows.Add({resultKey, floor, r.strRegion, r.strCategory, itemName});
 }
 
 void CTJBlockTimeDim::AddOtherItem(const TJ_V7_1::QTXMRec& q, const CString& otherItemKey, const CString& floor)
 {
-    m_rows.Add(otherItemKey, {otherItemKey, floor, q.strRegion, q.strCategory, CString()});
+    m_rows.Add({otherItemKey, floor, q.strRegion, q.strCategory, CString()});
 }
 
 CString CTJBlockTimeDim::GetTableText()

@@ -31,7 +31,7 @@ private:
     const CTJAppDataOper* m_owner;
     bool m_bill;
     CString m_library;
-    KeyedRows<StTJItemRow> m_rows;
+    KeyedRows<StTJItemRow, &StTJItemRow::rowId> m_rows;
 };
 
 class CTJBlockQD : public CTJItemQuantities {
@@ -71,7 +71,7 @@ private:
 
     const CTJAppDataOper* m_owner;
     CString m_billLibrary, m_normLibrary;
-    KeyedRows<Row> m_rows;
+    KeyedRows<Row, &Row::rowId> m_rows;
 };
 
 // "vedivov_3d_time_fact": every result and floor is a row, repeats kept.

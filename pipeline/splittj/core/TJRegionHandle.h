@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "TJBlockContext.h"
@@ -22,7 +21,7 @@ public:
 private:
     const CTJAppDataOper* m_owner;
     std::vector<GJFILESERIAL::RegionCompInfo> m_regions;
-    std::unordered_map<CString, std::size_t> m_index;  // floor list + "\n" + region key
+    TextMap<std::size_t> m_index;  // floor list + "\n" + region key
 };
 
 }  // namespace SplitTJ

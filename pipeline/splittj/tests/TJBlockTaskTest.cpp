@@ -114,6 +114,41 @@ TEST(TJBlockTask, SortOrders)
     EXPECT_EQ(block.vecDoorWin[0].nCount, -1);
 }
 
+TEST(TJBlockTask, CalculationResultsSortByTheirFieldsInTurn)
+{
+    // Formula by UTF-16 units (a character beyond U+FFFF before U+FF01), text 5, item id signed, kind,
+    // then the element id and the later fields; the quantity names the expected place.
+    struct Rec {
+        const wchar_t* formula;
+        const wchar_t* text5;
+        int id, kind;
+        const wchar_t* element;
+        const wchar_t* place;
+    };
+    const Rec recs[] = {
+        {L"\uFF01", L"a", 0, 0, L"e", L"9"},  {L"b", L"y", -1, 1, L"e", L"6"},
+        {L"b", L"x", 2, 1, L"e", L"5"},         {L"\U0001F600", L"a", 0, 0, L"e", L"8"},
+        {L"b", L"x", -1, 2, L"e", L"4"},        {L"B", L"z", 9, 9, L"e", L"0"},
+        {L"b", L"x", -1, 1, L"e9", L"3"},       {L"b", L"x", -1, 1, L"e10", L"1"},
+        {L"b", L"x", -1, 1, L"e9", L"2"},       {L"b", L"y", 0, 0, L"e", L"7"},
+    };
+    TJ_V7_1::blockdata block = Block(0);
+    for (const Rec& r : recs) {
+        TJ_V7_1::CalResultRec c;
+        c.strFormula = r.formula;
+        c.strText5 = r.text5;
+        c.nCalcItemId = r.id;
+        c.nItemKind = r.kind;
+        c.strText6 = r.element;
+        c.strQuantity = r.place;
+        block.vecCalResult.push_back(c);
+    }
+    CTJBlockTask::SortBlockData(block);
+    CString order;
+    for (const TJ_V7_1::CalResultRec& r : block.vecCalResult) order += r.strQuantity;
+    EXPECT_EQ(order, L"0123456789");
+}
+
 TEST(TJBlockFrame, IdleBeforeAnyStart)
 {
     Frame f;

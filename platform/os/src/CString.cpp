@@ -83,7 +83,13 @@ private:
 
 int CompareUtf16(std::wstring_view a, std::wstring_view b)
 {
-    Utf16Units x(a), y(b);
+    // Equal characters give equal units: walk units only from the first character that differs
+    // (sorts compare many texts that are equal or share long beginnings).
+    const size_t n = std::min(a.size(), b.size());
+    size_t i = 0;
+    while (i < n && a[i] == b[i]) ++i;
+    if (i == n) return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    Utf16Units x(a.substr(i)), y(b.substr(i));
     for (;;) {
         const long u = x.Next();
         const long v = y.Next();

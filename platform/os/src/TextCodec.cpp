@@ -270,23 +270,35 @@ std::wstring FromGbk(std::string_view bytes)
 std::string ToUtf16Le(std::wstring_view text)
 {
     std::string out;
-    out.reserve(text.size() * 2);
-    auto put = [&out](uint16_t u) {
-        out.push_back(static_cast<char>(u & 0xFF));
-        out.push_back(static_cast<char>(u >> 8));
+    AppendUtf16Le(out, text);
+    return out;
+}
+
+void AppendUtf16Le(std::string& out, std::wstring_view text)
+{
+    // Written in place after one count of the units: archives write tables of millions of characters.
+    const std::size_t at = out.size();
+    out.resize(at + 2 * Utf16Length(text));
+    unsigned char* p = reinterpret_cast<unsigned char*>(out.data() + at);
+    auto put = [&p](uint32_t u) {
+        *p++ = static_cast<unsigned char>(u & 0xFF);
+        *p++ = static_cast<unsigned char>(u >> 8);
     };
     for (wchar_t wc : text) {
         char32_t c = static_cast<char32_t>(wc);
+        if (c < 0xD800) {
+            put(c);
+            continue;
+        }
         if (!IsScalar(c)) c = kReplacement;
         if (c < 0x10000) {
-            put(static_cast<uint16_t>(c));
+            put(c);
         } else {
             c -= 0x10000;
-            put(static_cast<uint16_t>(0xD800 | (c >> 10)));
-            put(static_cast<uint16_t>(0xDC00 | (c & 0x3FF)));
+            put(0xD800 | (c >> 10));
+            put(0xDC00 | (c & 0x3FF));
         }
     }
-    return out;
 }
 
 std::wstring FromUtf16Le(std::string_view bytes)

@@ -123,6 +123,9 @@ TEST(CString, Utf16OrderComparesCodeUnits)
         {L"\U0001F600", L"\U0001F601", -1},
         {L"\u4E0A", L"\u4E0A", 0},
         {L"ab", L"abc", -1},
+        {L"abc", L"ab", 1},
+        {L"x\U0001F600y", L"x\uFF01y", -1},  // the same after a common beginning
+        {L"x\U0001F600", L"x\U0001F600", 0},
         {L"", L"", 0},
     };
     for (const Case& c : cases) {

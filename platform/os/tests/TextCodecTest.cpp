@@ -23,6 +23,16 @@ TEST(TextCodec, KnownBytes)
     EXPECT_EQ(FromUtf16Le(std::string("\x3D\xD8\x00\xDE", 4)), L"\U0001F600");
 }
 
+TEST(TextCodec, Utf16LeAppendsAndReplacesWhatIsNoCharacter)
+{
+    // A lone surrogate and a value beyond U+10FFFF are one U+FFFD unit each.
+    const std::wstring text{L'a', static_cast<wchar_t>(0xD800), static_cast<wchar_t>(0x110000), L'\U0001F600'};
+    std::string out = "x";
+    AppendUtf16Le(out, text);
+    EXPECT_EQ(out, std::string("xa\0\xFD\xFF\xFD\xFF\x3D\xD8\x00\xDE", 11));
+    EXPECT_EQ(Utf16Length(text), 5u);
+}
+
 TEST(TextCodec, EmptyText)
 {
     EXPECT_EQ(ToUtf8(L""), "");

@@ -18,7 +18,14 @@ namespace boost::serialization {
 template <class Archive>
 void save(Archive& ar, const CString& s, const unsigned int /*version*/)
 {
-    const std::wstring wstr(s.c_str());
+    // Copied only when a NUL cuts it short (tables are millions of characters).
+    const std::size_t nul = s.find(L'\0');
+    if (nul == std::wstring::npos) {
+        const std::wstring& whole = s;
+        ar << boost::serialization::make_nvp("wstr", whole);
+        return;
+    }
+    const std::wstring wstr(s, 0, nul);
     ar << boost::serialization::make_nvp("wstr", wstr);
 }
 

@@ -78,6 +78,50 @@ KVX_API std::string UnitsToUtf16Le(const std::wstring& units);
 // False when the byte count is odd.
 KVX_API bool Utf16LeToUnits(std::string_view bytes, std::wstring& units);
 
+// An output buffer that appends to a string, so that the archive text is not copied once more when
+// it is taken (block outputs run to tens of megabytes). Once closed it drops what comes.
+class StringSink : public std::streambuf {
+public:
+    explicit StringSink(std::string& text) : m_text(text) { setp(m_buffer, m_buffer + sizeof m_buffer); }
+    StringSink(const StringSink&) = delete;
+    StringSink& operator=(const StringSink&) = delete;
+    void Close()
+    {
+        sync();
+        m_closed = true;
+    }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        sync();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) sputc(traits_type::to_char_type(c));
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override
+    {
+        if (n > epptr() - pptr()) {
+            sync();
+            if (!m_closed) m_text.append(s, static_cast<std::size_t>(n));
+        } else {
+            traits_type::copy(pptr(), s, static_cast<std::size_t>(n));
+            pbump(static_cast<int>(n));
+        }
+        return n;
+    }
+    int sync() override
+    {
+        if (!m_closed) m_text.append(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+        setp(m_buffer, m_buffer + sizeof m_buffer);
+        return 0;
+    }
+
+private:
+    std::string& m_text;
+    bool m_closed = false;
+    char m_buffer[4096];
+};
+
 // Reads the header and the record from `is` with the input archive `IArchive`; any failure is
 // reported and gives false.
 template <class IArchive, class IStream, class Record>
@@ -98,17 +142,24 @@ bool LoadRecord(IStream& is, Record& record, ArchiveError* error)
 }  // namespace detail
 
 // The record as a narrow archive text, without the closing line feed. False on an archive error,
-// `text` then unchanged.
+// `text` then unchanged. The text is written in the room `text` has (reserve it for a large record).
 template <class Record>
 bool SaveToText(const Record& record, std::string& text, ArchiveError* error = nullptr)
 {
-    std::ostringstream os;
+    // Written after what `text` holds, which goes once the record is complete.
+    const std::size_t kept = text.size();
+    detail::StringSink sink(text);
+    std::ostream os(&sink);
     try {
         TextOArchive oa(os);
         oa << record;
-        text = os.str();
+        // Taken before the archive closes: no line feed at the end.
+        sink.Close();
+        text.erase(0, kept);
         return true;
     } catch (const boost::archive::archive_exception& e) {
+        sink.Close();
+        text.resize(kept);
         detail::Report(e.code, e.what(), error);
         return false;
     }

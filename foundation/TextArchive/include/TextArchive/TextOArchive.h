@@ -37,6 +37,7 @@ protected:
 
 private:
     std::string m_number;  // reused for every number written
+    std::string m_units;   // reused for every wide string written
 };
 
 }  // namespace TextArchive

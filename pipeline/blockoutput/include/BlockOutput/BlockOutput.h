@@ -170,17 +170,24 @@ inline constexpr const wchar_t* kKeySeparator = L"$";
 
 // Appends the text with backslashes doubled first, so those the later replacements insert stay
 // single.
-inline void AppendEscaped(CString& out, const CString& text)
+inline void AppendEscaped(CString& out, std::wstring_view text)
 {
-    for (wchar_t c : text) {
-        switch (c) {
-        case L'\\': out += L"\\\\"; break;
-        case L'\t': out += L"\\t"; break;
-        case L'\n': out += L"\\n"; break;
-        case L'\r': out += L"\\r"; break;
-        default: out += c;
+    // Runs without a character to escape go in whole: tables run to millions of characters.
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const wchar_t* escaped = nullptr;
+        switch (text[i]) {
+        case L'\\': escaped = L"\\\\"; break;
+        case L'\t': escaped = L"\\t"; break;
+        case L'\n': escaped = L"\\n"; break;
+        case L'\r': escaped = L"\\r"; break;
+        default: continue;
         }
+        out.append(text.data() + from, i - from);
+        out += escaped;
+        from = i + 1;
     }
+    out.append(text.data() + from, text.size() - from);
 }
 
 inline CString EscapeField(const CString& text)
@@ -219,18 +226,23 @@ inline CString MakeBytesDigest(const std::string& bytes)
 }
 
 // The key of several texts: their digest joined with the separator ("$"), never escaped.
-// The text a key is the digest of: the parts joined with the separator, never escaped. Joined in
-// place: row keys are made several times per record.
+// The text a key is the digest of: the parts joined with the separator, never escaped; appended to
+// `out` (a buffer kept for many keys) or as a text of its own. Row keys are made several times per record.
+inline void AppendKeyText(CString& out, std::initializer_list<std::wstring_view> fields,
+                          std::wstring_view separator = kKeySeparator)
+{
+    std::size_t size = out.size();
+    for (std::wstring_view f : fields) size += f.size() + separator.size();
+    out.reserve(size);
+    for (const std::wstring_view* f = fields.begin(); f != fields.end(); ++f) {
+        if (f != fields.begin()) out += separator;
+        out += *f;
+    }
+}
 inline CString JoinKeyText(std::initializer_list<std::wstring_view> fields, std::wstring_view separator = kKeySeparator)
 {
-    std::size_t size = 0;
-    for (std::wstring_view f : fields) size += f.size() + separator.size();
     CString joined;
-    joined.reserve(size);
-    for (const std::wstring_view* f = fields.begin(); f != fields.end(); ++f) {
-        if (f != fields.begin()) joined += separator;
-        joined += *f;
-    }
+    AppendKeyText(joined, fields, separator);
     return joined;
 }
 inline CString MakeFieldsKey(std::initializer_list<std::wstring_view> fields, std::wstring_view separator = kKeySeparator)
@@ -267,15 +279,28 @@ inline CString RealText(double value)
     return CString::Formatted(L"%lf", value);
 }
 
-// One row: the columns joined by TAB and ended by CR LF.
-inline void AppendRow(CString& table, const std::vector<CString>& columns, bool escape)
+namespace detail {
+template <class It>
+void AppendRow(CString& table, It first, It last, bool escape)
 {
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (i) table += kColumnSeparator;
-        if (escape) AppendEscaped(table, columns[i]);
-        else table += columns[i];
+    for (It c = first; c != last; ++c) {
+        if (c != first) table += kColumnSeparator;
+        if (escape) AppendEscaped(table, *c);
+        else table += *c;
     }
     table += kRowEnd;
+}
+}  // namespace detail
+
+// One row: the columns joined by TAB and ended by CR LF. A braced list of columns is only viewed,
+// never copied.
+inline void AppendRow(CString& table, std::initializer_list<std::wstring_view> columns, bool escape)
+{
+    detail::AppendRow(table, columns.begin(), columns.end(), escape);
+}
+inline void AppendRow(CString& table, const std::vector<CString>& columns, bool escape)
+{
+    detail::AppendRow(table, columns.begin(), columns.end(), escape);
 }
 
 }  // namespace BlockText

@@ -22,6 +22,8 @@ KVX_API std::wstring FromGbk(std::string_view bytes);
 
 // UTF-16LE as raw bytes (two per unit, surrogate pairs beyond the basic plane), no BOM.
 KVX_API std::string ToUtf16Le(std::wstring_view text);
+// The same appended to `out`.
+KVX_API void AppendUtf16Le(std::string& out, std::wstring_view text);
 KVX_API std::wstring FromUtf16Le(std::string_view bytes);
 // Number of UTF-16 code units the text takes.
 KVX_API std::size_t Utf16Length(std::wstring_view text);

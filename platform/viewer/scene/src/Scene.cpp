@@ -196,8 +196,11 @@ void AddPoints(Bounds& b, const float* p, size_t floats)
 Bounds Scene::BoundsOf(Key key) const
 {
     Bounds b;
-    std::set<Key> seen;  // includes may form cycles in a file from outside
+    // Segments whose subtree was walked: includes may form cycles in a file from outside. A model
+    // under "object" is all includes, so this is a flag a segment, not a node each.
+    std::vector<bool> seen(segments_.size());
     std::vector<Key> todo{key};
+    std::vector<Key> stack;  // the subtree being walked, children in order
     // Shells whose points follow each other in the scene's array are taken as one run: a loaded
     // model's shells lie there in file order, so its extents are a pass or a few over one array.
     size_t runFirst = 0, runEnd = 0;  // in vertices
@@ -207,9 +210,13 @@ Bounds Scene::BoundsOf(Key key) const
     while (!todo.empty()) {
         const Key top = todo.back();
         todo.pop_back();
-        if (!seen.insert(top).second) continue;
-        for (Key k : Subtree(top)) {
-            const Segment& s = segments_[k - 1];
+        if (!Get(top) || seen[top - 1]) continue;
+        seen[top - 1] = true;
+        stack.assign(1, top);
+        while (!stack.empty()) {
+            const Segment& s = segments_[stack.back() - 1];
+            stack.pop_back();
+            stack.insert(stack.end(), s.children.rbegin(), s.children.rend());
             for (const Shell& sh : s.shells) {
                 if (sh.pointCount == 0) continue;
                 if (sh.firstPoint == runEnd && runEnd > runFirst) {

@@ -1,7 +1,13 @@
 #include "SceneKit/SceneFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <memory>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -255,9 +261,13 @@ bool ReadAttributes(Reader& r, Scene& s)
             if (visSet & (1 << c)) a.visible[c] = (visOn & (1 << c)) != 0;
         if (!r.U16(options) || size_t(options) * 4 > r.Left()) return false;
         for (uint16_t o = 0; o < options; ++o) {
-            std::string k, v;
-            if (!r.Str(k, kMaxNameBytes) || !r.Str(v, kMaxTextBytes) || k.empty() || !a.options.emplace(std::move(k), std::move(v)).second)
-                return false;
+            std::string_view k, v;
+            if (!r.StrView(k, kMaxNameBytes) || !r.StrView(v, kMaxTextBytes) || k.empty()) return false;
+            // The writer puts them in order, so the hint is where each goes (any order still reads);
+            // both texts are made once, in their node.
+            const size_t before = a.options.size();
+            a.options.emplace_hint(a.options.end(), std::piecewise_construct, std::forward_as_tuple(k), std::forward_as_tuple(v));
+            if (a.options.size() == before) return false;
         }
     }
     return true;
@@ -333,14 +343,15 @@ bool ReadEntities(Reader& r, Scene& s)
         if (!r.Str(group, kMaxNameBytes) || s.entities.count(group) || !r.Count(n, 6, kMaxSegments)) return false;
         auto& comps = s.entities[group];
         for (uint32_t i = 0; i < n; ++i) {
-            std::string comp;
+            std::string_view comp;
             Key key;
-            if (!r.Str(comp, kMaxNameBytes) || !ReadIndex(r, s, key) ||
+            if (!r.StrView(comp, kMaxNameBytes) || !ReadIndex(r, s, key) ||
                 std::any_of(comp.begin(), comp.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
                 return false;
-            // The writer puts them in order, so the hint is where each goes.
+            // The writer puts them in order, so the hint is where each goes; the key is made once,
+            // in its node.
             const size_t before = comps.size();
-            comps.emplace_hint(comps.end(), std::move(comp), key);
+            comps.emplace_hint(comps.end(), std::piecewise_construct, std::forward_as_tuple(comp), std::forward_as_tuple(key));
             if (comps.size() == before) return false;
         }
     }
@@ -528,15 +539,27 @@ int ReadScene(const uint8_t* data, size_t size, Scene& out)
 
 int LoadSceneFile(const std::string& path, Scene& out)
 {
-    std::ifstream f(path, std::ios::binary | std::ios::ate);
-    if (!f) return kLoadDamaged;
-    // One read of the whole file (a stream iterator copies it a byte at a time).
-    const std::streamoff size = f.tellg();
-    if (size < 0) return kLoadDamaged;
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    f.seekg(0);
-    if (!f.read(reinterpret_cast<char*>(bytes.data()), size)) return kLoadDamaged;
-    return ReadScene(bytes.data(), bytes.size(), out);
+    // One read of the whole file into room that is not cleared first (a view loads its model in
+    // well under a millisecond, and a stream's set-up and a cleared buffer were a tenth of it).
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return kLoadDamaged;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return kLoadDamaged;
+    }
+    const size_t size = static_cast<size_t>(st.st_size);
+    std::unique_ptr<uint8_t[]> bytes(new uint8_t[size ? size : 1]);
+    size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, bytes.get() + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (got != size) return kLoadDamaged;
+    return ReadScene(bytes.get(), size, out);
 }
 
 }  // namespace scene

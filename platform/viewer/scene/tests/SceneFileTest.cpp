@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 
 #include "SceneKitTestScene.h"
 #include "SceneKit/SceneFile.h"
@@ -198,6 +199,12 @@ TEST(SceneFile, FilesOnDisk)
     Scene out;
     EXPECT_EQ(LoadSceneFile(path, out), kLoaded);
     EXPECT_EQ(LoadSceneFile(path + ".missing", out), kLoadDamaged);
+    // A folder and an empty file are no scenes either, and leave the scene read before.
+    EXPECT_EQ(LoadSceneFile(::testing::TempDir(), out), kLoadDamaged);
+    const std::string empty = ::testing::TempDir() + "/SceneFileTestEmpty.hsf";
+    std::ofstream(empty, std::ios::binary | std::ios::trunc).close();
+    EXPECT_EQ(LoadSceneFile(empty, out), kLoadDamaged);
+    EXPECT_GT(out.SegmentCount(), 1u);
 }
 
 TEST(SceneFile, ChunksOfALaterFormatAreKeptAndWrittenBack)

@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "os/Export.h"
@@ -82,6 +83,31 @@ struct KVX_API Bounds {
     void Add(const Bounds& other);
 };
 
+// An allocator whose new elements of plain types are left as they are: room a reader fills at once
+// is not cleared first.
+template <class T>
+struct UnclearedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UnclearedAllocator<U>;
+    };
+    UnclearedAllocator() = default;
+    template <class U>
+    UnclearedAllocator(const UnclearedAllocator<U>&) noexcept
+    {
+    }
+    template <class U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
 // The scene: a tree of segments under the root "/", with the two indexes a load builds.
 class KVX_API Scene {
 public:
@@ -104,7 +130,7 @@ public:
     {
         return AddShell(points.data(), points.size() / 3, triangles.data(), triangles.size() / 3);
     }
-    // Room for a shell's geometry at the end of the scene's arrays, zeroed, for a reader to fill.
+    // Room for a shell's geometry at the end of the scene's arrays, for a reader to fill (not cleared).
     Shell AddShell(size_t vertices, size_t faces);
     // Room for geometry still to come (floats, indices), so a reader grows the arrays once.
     void ReserveGeometry(size_t floats, size_t indices);
@@ -136,8 +162,10 @@ public:
 
 private:
     std::vector<Segment> segments_;  // key - 1
-    std::vector<float> shellPoints_;        // every shell's points, x, y, z per vertex
-    std::vector<uint32_t> shellTriangles_;  // every shell's triangles, over its own vertices
+    // Every shell's points (x, y, z per vertex) and triangles (over its own vertices); a shell's room
+    // is written as it is made.
+    std::vector<float, UnclearedAllocator<float>> shellPoints_;
+    std::vector<uint32_t, UnclearedAllocator<uint32_t>> shellTriangles_;
 };
 
 // Lower case of ASCII letters; component keys are kept this way.
