@@ -1,0 +1,188 @@
+#include "Scrutiny/EVChartPanel.h"
+
+#include "Scrutiny/AttrKeys.h"
+#include "os/TextCodec.h"
+
+namespace Scrutiny {
+
+CString EVChartCaption(int tab)
+{
+    if (tab == 2) return L"时间/造价曲线(单位:吨)";
+    if (tab == 0 || tab == 1 || tab == 3) return L"时间/造价曲线(单位:万元)";
+    return L"时间/造价曲线:";
+}
+
+CEVChartPanel::CEVChartPanel() : uikit::FormView(kTemplateId)
+{
+    m_caption = std::make_unique<uikit::StaticText>(IDC_CAPTION, L"挣值曲线：");
+    m_caption->Create(this);
+    m_period = std::make_unique<uikit::ComboBox>(IDC_PERIOD);
+    m_period->Create(this);
+    m_chart = std::make_unique<uikit::ChartCtrl>(1);
+    m_chart->Create(this);
+    SetCommandHandler(IDC_PERIOD, [this](int) { OnPeriodChange(); });
+}
+
+CEVChartPanel::~CEVChartPanel() = default;
+
+void CEVChartPanel::Init()
+{
+    m_chart->GetChart().SetHitTestDataPointPrecision(chart::SizeF{3, 3});
+    m_period->ResetContent();
+    for (const wchar_t* text : {L"按月", L"按季", L"按年"}) m_period->AddString(text);
+    m_period->SetCurSel(0);
+    m_captionText = EVChartCaption(m_tab);
+    m_caption->SetWindowText(m_captionText);
+}
+
+void CEVChartPanel::Layout(int width, int height)
+{
+    m_caption->MoveWindow(uikit::Rect{0, 6, 220, 24});
+    m_period->MoveWindow(uikit::Rect{230, 2, 320, 26});
+    m_chart->MoveWindow(uikit::Rect{0, 30, width, height});
+    m_chart->Redraw();
+}
+
+CString CEVChartPanel::GetPeriodKind() const
+{
+    const CString text = m_period->GetCurSel() >= 0 ? m_period->GetLBText(m_period->GetCurSel()) : CString();
+    if (text == L"按月") return L"ByMonth";
+    if (text == L"按季") return L"ByQuarter";
+    if (text == L"按年") return L"ByYear";
+    return CString();
+}
+
+void CEVChartPanel::OnPeriodChange()
+{
+    m_kind = GetPeriodKind();
+    if (m_kind == L"ByMonth") ShowPeriods(m_lists.byMonth);
+    else if (m_kind == L"ByQuarter") ShowPeriods(m_lists.byQuarter);
+    else if (m_kind == L"ByYear") ShowPeriods(m_lists.byYear);
+}
+
+bool CEVChartPanel::Refresh()
+{
+    CString tabKey;
+    if (!GetTabKey(tabKey)) return false;
+    if (!SelectionChanged() && m_loaded) return true;
+    std::vector<DimFilter> filters;
+    AddUnitProjFilter(filters);
+    AddAttrFilter(filters);
+    std::vector<KVX_SCRUTINY::EVChartRecord*> fetched;
+    KVX_SCRUTINY::IScrutinyData* data = GetAuditData();
+    const bool ok = data && data->GetEVChartData(filters, tabKey, fetched);
+    std::vector<KVX_SCRUTINY::EVChartRecord> records;
+    for (KVX_SCRUTINY::EVChartRecord* r : fetched) {
+        records.push_back(*r);
+        delete r;
+    }
+    if (!ok) {
+        // No curves of another unit project under the new title; the next refresh asks again.
+        m_loaded = false;
+        m_unitProjId = -1;
+        m_lists = EVPeriodLists();
+        ShowPeriods({});
+        return false;
+    }
+    m_loaded = true;
+    m_timeFlags.clear();
+    for (KVX_SCRUTINY::EVChartRecord& r : records) {
+        if (r.attrCode.Find(L"SLMD") >= 0) r.seriesKey += r.planFlag == 1 ? L"_Plan" : L"_Fact";
+        m_timeFlags[r.seriesKey] = r.planFlag;
+    }
+    m_kind = L"ByMonth";
+    m_period->SetCurSel(0);
+    m_lists = AggregateEvPeriods(records);
+    ShowPeriods(m_lists.byMonth);
+    return true;
+}
+
+void CEVChartPanel::ShowPeriods(const std::vector<EVPeriodValue>& list)
+{
+    chart::Chart& c = m_chart->GetChart();
+    m_first.Empty();
+    m_names.clear();
+    c.RemoveAxisMarks(chart::kAxisX);
+    c.CleanUpChartData(-1, true);
+    c.ReplaceAxis(chart::kAxisX, chart::Axis());
+    c.ReplaceAxis(chart::kAxisY, chart::Axis());
+    c.SetTitle(std::string());
+    if (list.empty()) {
+        m_chart->Redraw();
+        return;
+    }
+    c.SetChartType(chart::kCategoryLine);
+    m_chart->EnableMouseTrackingMode(chart::kTrackCurves);
+    c.SetHitTestDataPointPrecision(chart::SizeF{3, 3});
+    CString tabKey;
+    GetTabKey(tabKey);
+    std::vector<CString> keys = AttrKeyStore::Instance().GetSelection();
+    ExpandModelKeys(keys);
+    std::map<CString, CString> captions;
+    for (const CString& key : keys) {
+        CString caption = AttrKeyStore::Instance().GetCaption(key);
+        CString base = key;
+        const int underscore = key.Find(L'_');
+        if (underscore < 0) {
+            const auto flag = m_timeFlags.find(key);
+            if (flag != m_timeFlags.end()) caption += flag->second == 1 ? L"-计划时间" : L"-实际时间";
+        } else {
+            base = key.Left(underscore);
+        }
+        if (!InverseStatusIndex::Instance().Contains(base, tabKey)) captions[key] = caption;
+    }
+    m_names = EnumeratePeriods(m_kind, list.front().period, list.back().period);
+    std::map<CString, double> totals;
+    std::map<CString, int> series;
+    const double divisor = tabKey == L"gjProj" ? 1000.0 : 10000.0;
+    for (size_t g = 0; g < m_names.size(); ++g) {
+        if (g == 0) m_first = m_names[0];
+        for (const EVPeriodValue& entry : list) {
+            if (entry.period != m_names[g]) continue;
+            const double y = (totals[entry.seriesKey] += entry.value) / divisor;
+            const auto caption = captions.find(entry.seriesKey);
+            if (caption == captions.end()) continue;
+            auto s = series.find(entry.seriesKey);
+            if (s == series.end()) {
+                const int index = c.CreateSeries(os::text::ToUtf8(caption->second));
+                chart::Series& made = c.GetSeries(index);
+                made.lineWidth = 2;
+                if (caption->second.Find(L"计划时间") >= 0) made.dash = chart::kDashDashDot;
+                s = series.emplace(entry.seriesKey, index).first;
+            }
+            c.AddChartData(static_cast<double>(g), y, s->second);
+        }
+    }
+    chart::Axis yAxis;
+    yAxis.fixedMin = 0;
+    yAxis.scrollBar = true;
+    yAxis.maxZoomIn = 10;
+    yAxis.labelHook = [](double v, std::string& text) {
+        text = os::text::ToUtf8(ValueAxisLabel(v));
+        return true;
+    };
+    c.ReplaceAxis(chart::kAxisY, yAxis);
+    chart::Axis xAxis;
+    xAxis.minMajorUnit = 1;
+    xAxis.scrollBar = true;
+    xAxis.labelAngle = 30;
+    const std::vector<CString> names = m_names;
+    xAxis.labelHook = [names](double v, std::string& text) {
+        text = os::text::ToUtf8(CategoryAxisLabel(v, names));
+        return true;
+    };
+    c.ReplaceAxis(chart::kAxisX, xAxis);
+    if (m_names.size() == 1) c.AddAxisMark(chart::kAxisX, 0, os::text::ToUtf8(m_names[0]));
+    c.ShowLegend(true);
+    m_chart->Redraw();
+}
+
+std::vector<CString> CEVChartPanel::GetSeriesCaptions()
+{
+    std::vector<CString> out;
+    chart::Chart& c = m_chart->GetChart();
+    for (int i = 0; i < c.GetSeriesCount(); ++i) out.push_back(os::text::FromUtf8(c.GetSeries(i).name));
+    return out;
+}
+
+}  // namespace Scrutiny
