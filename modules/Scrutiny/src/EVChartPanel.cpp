@@ -2,6 +2,7 @@
 
 #include "Scrutiny/AttrKeys.h"
 #include "os/TextCodec.h"
+#include "uikit/Dialog.h"
 
 namespace Scrutiny {
 
@@ -14,6 +15,10 @@ CString EVChartCaption(int tab)
 
 CEVChartPanel::CEVChartPanel() : uikit::FormView(kTemplateId)
 {
+    SetMessageHandler(uikit::WM_SIZE, [this](uintptr_t, intptr_t size) {
+        Layout(static_cast<int>(size & 0xFFFF), static_cast<int>((size >> 16) & 0xFFFF));
+        return 0;
+    });
     m_caption = std::make_unique<uikit::StaticText>(IDC_CAPTION, L"挣值曲线：");
     m_caption->Create(this);
     m_period = std::make_unique<uikit::ComboBox>(IDC_PERIOD);

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "uikit/Dialog.h"
+
 namespace Scrutiny {
 
 namespace {
@@ -53,6 +55,10 @@ void CRptTreeCtrl::OnLButtonDown(unsigned flags, uikit::Point point)
 
 CRptTreeDlg::CRptTreeDlg() : uikit::FormView(kTemplateId)
 {
+    SetMessageHandler(uikit::WM_SIZE, [this](uintptr_t, intptr_t size) {
+        Layout(static_cast<int>(size & 0xFFFF), static_cast<int>((size >> 16) & 0xFFFF));
+        return 0;
+    });
     m_caption = std::make_unique<uikit::StaticText>(0, L"明细报表：");
     m_caption->Create(this);
     m_tree = std::make_unique<CRptTreeCtrl>();

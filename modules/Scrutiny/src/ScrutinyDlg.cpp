@@ -1,3 +1,4 @@
+#include "uikit/Dialog.h"
 #include "Scrutiny/ScrutinyDlg.h"
 
 #include "Scrutiny/AttrKeys.h"
@@ -25,6 +26,10 @@ public:
 
 CTABDlg::CTABDlg() : uikit::FormView(kTemplateId)
 {
+    SetMessageHandler(uikit::WM_SIZE, [this](uintptr_t, intptr_t size) {
+        Layout(static_cast<int>(size & 0xFFFF), static_cast<int>((size >> 16) & 0xFFFF));
+        return 0;
+    });
     m_gridCaption = std::make_unique<uikit::StaticText>(1022, L"造价一览表：");
     m_gridCaption->Create(this);
 }

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include "AddinHost/CmdContexts.h"
+#include "Scrutiny/AttrKeys.h"
+#include "Scrutiny/ScrutinyDlg.h"
+#include "Scrutiny/ScrutinyModule.h"
+#include "ScrutinyStandIns.h"
+#include "uikit/Popup.h"
+
+using namespace Scrutiny;
+using ScrutinyTest::AuditWorld;
+using ScrutinyTest::Target;
+
+namespace {
+
+struct Registry : KVX_AUTHMNG::IAuthCmdReg {
+    bool admit = true;
+    int RegisterCommand(int, KVX_AUTHMNG::StCmdInfo* command) override
+    {
+        command->id = 7;
+        command->registered = admit;
+        return admit ? 1 : 0;
+    }
+};
+
+// An audit world with three unit projects, one key and a part each.
+struct AuditWindow : ::testing::Test {
+    AuditWorld world;
+    void SetUp() override
+    {
+        world.AddAttr(L"ZB", L"中标");
+        world.names = {{1, L"一号"}, {2, L"二号"}, {3, L"三号"}};
+        world.data.targets = {Target(11, L"A楼", L"土建预算", {{L"SLYS-ZB", L"50000"}})};
+        world.data.area = {L"1000.00", L"800.00", L"0", L"200.00"};
+    }
+};
+
+}  // namespace
+
+TEST(AuditFrame, OneCommandNavOrderFourOnlyWhenRegistered)
+{
+    CAddinHost_Audit frame;
+    EXPECT_EQ(frame.GetModuleId(), 3);
+    std::list<KVX_AUTHMNG::StCmdNavInfo*> nav;
+    std::list<KVX_AUTHMNG::StCmdInfo*> panel;
+    std::list<KVX_AUTHMNG::StCmdMenuInfo*> menu;
+    Registry refusing;
+    refusing.admit = false;
+    frame.RegisterCommands(&refusing);
+    EXPECT_EQ(frame.GetNavEntries(nav), 1);
+    EXPECT_EQ(frame.GetPanelEntries(panel), 1);
+    EXPECT_TRUE(nav.empty() && panel.empty());
+    Registry admitting;
+    frame.RegisterCommands(&admitting);
+    frame.GetNavEntries(nav);
+    frame.GetPanelEntries(panel);
+    EXPECT_EQ(frame.GetMenuEntries(menu), 1);
+    EXPECT_TRUE(menu.empty());
+    ASSERT_EQ(nav.size(), 1u);
+    EXPECT_EQ(nav.front()->order, 4);
+    EXPECT_EQ(nav.front()->code, L"01003001");
+    EXPECT_EQ(nav.front()->caption, L"审核分析");
+    ASSERT_EQ(panel.size(), 1u);
+}
+
+TEST_F(AuditWindow, RunningTheCommandAgainReplacesTheWindowAndWithoutAContextNothingOpens)
+{
+    CAddinHost_Audit frame;
+    EXPECT_EQ(frame.ExecuteCommand(kCommandCode, nullptr), 0);
+    EXPECT_EQ(frame.GetDialog(), nullptr);
+    ScrutinyCommandContext context{2, {1, 2, 3}};
+    EXPECT_EQ(frame.ExecuteCommand(kCommandCode, &context), 0);
+    CScrutinyDlg* first = frame.GetDialog();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetWindowText(), L"二号");
+    EXPECT_EQ(first->GetPosition(), 1);
+    ASSERT_EQ(world.functions.size(), 1u);
+    EXPECT_EQ(world.functions[0].functionGroup, L"审核分析");
+    EXPECT_EQ(world.functions[0].function, L"审核分析");
+    EXPECT_EQ(world.functions[0].ppids, std::vector<int>{2});
+    EXPECT_EQ(world.operations, std::vector<int>{2});
+    context.checkedId = 3;
+    frame.ExecuteCommand(kCommandCode, &context);
+    ASSERT_NE(frame.GetDialog(), nullptr);
+    EXPECT_EQ(frame.GetDialog()->GetWindowText(), L"三号");
+    EXPECT_FALSE(frame.GetDialog()->GetButton(CScrutinyDlg::IDC_NEXT).IsWindowEnabled());
+    EXPECT_TRUE(frame.GetDialog()->GetButton(CScrutinyDlg::IDC_PREV).IsWindowEnabled());
+}
+
+TEST_F(AuditWindow, StartFillsTheActiveTabAndStepsBothWays)
+{
+    CScrutinyDlg dlg;
+    dlg.SetUnitProj(1);
+    dlg.SetUnitProjList({1, 2});
+    dlg.CreateModeless(nullptr);
+    EXPECT_EQ(dlg.GetWindowText(), L"一号");
+    EXPECT_EQ(dlg.GetTabs().GetTabsNum(), 4);
+    EXPECT_EQ(dlg.GetTabs().GetTabLabel(0), L"  汇总  ");
+    EXPECT_EQ(dlg.GetTabs().GetTabLabel(3), L" 安装工程 ");
+    EXPECT_FALSE(dlg.GetButton(CScrutinyDlg::IDC_PREV).IsWindowEnabled());
+    EXPECT_TRUE(dlg.GetButton(CScrutinyDlg::IDC_NEXT).IsWindowEnabled());
+    EXPECT_EQ(dlg.GetAreaTexts()[0], L"1000.00");
+    EXPECT_EQ(world.data.calls, (std::vector<std::string>{"area 1", "targets total", "ev total"}));
+    ASSERT_FALSE(world.data.filters.empty());
+    const std::vector<DimFilter>& filters = world.data.filters[0];
+    ASSERT_EQ(filters.size(), 2u);
+    EXPECT_EQ(filters[0].filterName, L"deptid");
+    EXPECT_EQ(filters[0].vctFact, std::vector<std::wstring>{L"1"});
+    EXPECT_EQ(filters[1].filterName, L"ProjAttr");
+    EXPECT_EQ(filters[1].vctFact, (std::vector<std::wstring>{L"SLYS-ZB", L"SLSG-ZB"}));
+    CMultiLineHeaderGridCtrl& grid = dlg.GetGrid(0);
+    ASSERT_EQ(grid.GetRowCount(), 2);
+    EXPECT_EQ(grid.GetCellText(0, 0), L"合计");
+    EXPECT_EQ(grid.GetCellText(1, 2), L"5.000");
+    EXPECT_EQ(grid.GetCellText(1, 3), L"100.00");
+
+    // The same tab again asks nothing; another tab asks for its own.
+    world.data.calls.clear();
+    dlg.RefreshTab(0);
+    EXPECT_TRUE(world.data.calls.empty());
+    dlg.GetTabs().SetActiveTab(2);
+    EXPECT_EQ(world.data.calls, (std::vector<std::string>{"gjmaster", "ev gjProj"}));
+    EXPECT_FALSE(uikit::IsProgressBarShown());
+
+    world.data.calls.clear();
+    dlg.GetButton(CScrutinyDlg::IDC_NEXT).Click();
+    EXPECT_EQ(dlg.GetWindowText(), L"二号");
+    EXPECT_FALSE(dlg.GetButton(CScrutinyDlg::IDC_NEXT).IsWindowEnabled());
+    EXPECT_TRUE(dlg.GetButton(CScrutinyDlg::IDC_PREV).IsWindowEnabled());
+    EXPECT_EQ(world.data.calls, (std::vector<std::string>{"gjmaster", "ev gjProj", "area 2"}));
+    EXPECT_EQ(world.operations, (std::vector<int>{1, 2}));
+    dlg.GetButton(CScrutinyDlg::IDC_NEXT).Click();  // past the end: nothing
+    EXPECT_EQ(dlg.GetUnitProjId(), 2);
+    dlg.GetButton(CScrutinyDlg::IDC_PREV).Click();
+    EXPECT_EQ(dlg.GetWindowText(), L"一号");
+    EXPECT_FALSE(dlg.GetButton(CScrutinyDlg::IDC_PREV).IsWindowEnabled());
+}
+
+TEST_F(AuditWindow, AFailedFetchEmptiesTheGridAndTheCurvesAndTheNextRefreshAsksAgain)
+{
+    world.data.points = {{L"ZB", L"", L"SLYS-ZB", COleDateTime(2024, 3, 1, 0, 0, 0), COleDateTime(2024, 5, 31, 0, 0, 0), 90000, 2}};
+    CScrutinyDlg dlg;
+    dlg.SetUnitProj(1);
+    dlg.SetUnitProjList({1, 2});
+    dlg.CreateModeless(nullptr);
+    ASSERT_EQ(dlg.GetGrid(0).GetRowCount(), 2);
+    EXPECT_EQ(dlg.GetChart(0).GetSeriesCaptions(), std::vector<CString>{L"预算-中标-实际时间"});
+    EXPECT_EQ(dlg.GetChart(0).GetPeriodNames(), (std::vector<CString>{L"2024-3", L"2024-4", L"2024-5"}));
+
+    world.data.ok = false;
+    dlg.GetButton(CScrutinyDlg::IDC_NEXT).Click();
+    EXPECT_EQ(dlg.GetWindowText(), L"二号");
+    EXPECT_EQ(dlg.GetGrid(0).GetRowCount(), 0);
+    EXPECT_TRUE(dlg.GetChart(0).GetSeriesCaptions().empty());
+    EXPECT_EQ(dlg.GetAreaTexts()[0], L"1000.00");  // the area call failed: the texts stay
+
+    world.data.ok = true;
+    world.data.calls.clear();
+    dlg.RefreshTab(0);
+    EXPECT_EQ(world.data.calls, (std::vector<std::string>{"targets total", "ev total"}));
+    EXPECT_EQ(dlg.GetGrid(0).GetRowCount(), 2);
+}
+
+TEST_F(AuditWindow, TreesListTheirTabsReportsAndOpenThemThroughTheWindow)
+{
+    std::vector<int> opened;
+    CScrutinyDlg::ReportOpener() = [&](CScrutinyDlg&, int type) { opened.push_back(type); };
+    CScrutinyDlg dlg;
+    dlg.SetUnitProj(1);
+    dlg.CreateModeless(nullptr);
+    uikit::TreeCtrl& rebar = dlg.GetTree(2).GetTree();
+    uikit::HTREEITEM cost = rebar.GetRootItem();
+    EXPECT_EQ(rebar.GetItemText(cost), L"造价");
+    uikit::HTREEITEM unit = rebar.GetChildItem(cost);
+    EXPECT_EQ(rebar.GetItemText(unit), L"单位工程造价指标表");
+    uikit::HTREEITEM quantity = rebar.GetNextSiblingItem(cost);
+    std::vector<CString> names;
+    for (uikit::HTREEITEM i = rebar.GetChildItem(quantity); i; i = rebar.GetNextSiblingItem(i)) names.push_back(rebar.GetItemText(i));
+    EXPECT_EQ(names, (std::vector<CString>{L"构件大小类指标表", L"级别直径指标表", L"钢筋接头指标表"}));
+    rebar.ClickLabel(unit);
+    rebar.ClickLabel(quantity);  // a group opens nothing
+    rebar.SelectItem(rebar.GetChildItem(quantity));
+    dlg.GetTree(2).PressEnter();
+    EXPECT_EQ(opened, (std::vector<int>{6, 7}));
+    ASSERT_EQ(world.functions.size(), 2u);
+    EXPECT_EQ(world.functions[1].function, L"明细报表");
+    CScrutinyDlg::ReportOpener() = nullptr;
+    EXPECT_EQ(ReportTypeOf(L"超高材料指标表"), 12);
+    EXPECT_EQ(ReportTypeOf(L"工程量"), -1);
+}
