@@ -159,8 +159,14 @@ void CScrutinyDlg::Layout(int width, int height)
 {
     m_tabs->MoveWindow(uikit::Rect{0, 0, width, height - 40});
     m_tabs->RecalcLayout();
+    // On screen a page has the size the tab control gave it (and lays itself out again when that
+    // changes); headless it is the tab window's client area below the tab row.
     const uikit::Rect client = m_tabs->GetClientRect();
-    for (auto& page : m_pages) page->Layout(client.Width(), client.Height());
+    for (auto& page : m_pages) {
+        const uikit::Size own = page->GetClientSize();
+        if (page->GetPeer() && own.cx > 0 && own.cy > 0) page->Layout(own.cx, own.cy);
+        else page->Layout(client.Width(), client.Height() - CMyTabWnd::kTabRowHeight);
+    }
     const int y = height - 30;
     m_settings->MoveWindow(uikit::Rect{10, y, 10 + kButtonWidth, y + kButtonHeight});
     m_prev->MoveWindow(uikit::Rect{width - 236, y, width - 236 + kButtonWidth, y + kButtonHeight});
