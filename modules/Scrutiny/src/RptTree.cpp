@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "uikit/Bitmaps.h"
 #include "uikit/Dialog.h"
 
 namespace Scrutiny {
@@ -67,6 +68,11 @@ CRptTreeDlg::CRptTreeDlg() : uikit::FormView(kTemplateId)
 
 void CRptTreeDlg::Init()
 {
+    if (m_images.GetCount() == 0) {
+        m_images.SetTransparentColor(0xFFFFFF);
+        uikit::LoadBitmap(m_images, 146, 0xFFFFFF);
+        m_tree->SetImageList(&m_images, uikit::TVSIL_NORMAL);
+    }
     m_tree->m_mediator = m_mediator;
     m_tree->DeleteAllItems();
     const auto groups = TreeTable().find(m_tabKey);

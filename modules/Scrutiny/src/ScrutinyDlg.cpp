@@ -2,6 +2,7 @@
 #include "Scrutiny/ScrutinyDlg.h"
 
 #include "Scrutiny/AttrKeys.h"
+#include "Scrutiny/AttrSettingDlg.h"
 #include "uikit/Popup.h"
 
 namespace Scrutiny {
@@ -89,6 +90,7 @@ CScrutinyDlg::CScrutinyDlg() : uikit::Dialog(kTemplateId, L"Dialog")
     for (uikit::Button* b : {m_settings.get(), m_prev.get(), m_next.get(), m_close.get()}) b->Create(this);
     SetCommandHandler(IDC_NEXT, [this](int) { Next(); });
     SetCommandHandler(IDC_PREV, [this](int) { Prev(); });
+    SetCommandHandler(IDC_SETTINGS, [this](int) { ShowSettings(); });
     SetMessageHandler(uikit::WM_SIZE, [this](uintptr_t, intptr_t size) {
         Layout(static_cast<int>(size & 0xFFFF), static_cast<int>((size >> 16) & 0xFFFF));
         return 0;
@@ -230,6 +232,14 @@ void CScrutinyDlg::Prev()
         ShowCurrent();
     }
     m_next->EnableWindow(true);
+}
+
+void CScrutinyDlg::ShowSettings()
+{
+    CProjAttrVisibelSettingDlg settings;
+    if (settings.DoModal() != uikit::IDOK) return;
+    AttrKeyStore::Instance().SaveState();
+    RefreshTab(GetActiveTab());
 }
 
 void CScrutinyDlg::OpenDetailReport(int reportType)

@@ -5,7 +5,11 @@
 #include "Scrutiny/ScrutinyDlg.h"
 #include "Scrutiny/ScrutinyModule.h"
 #include "ScrutinyStandIns.h"
+#include "os/Profile.h"
+#include "os/TextCodec.h"
 #include "uikit/Popup.h"
+#include "uikit/Prompter.h"
+#include "Scrutiny/AttrSettingDlg.h"
 
 using namespace Scrutiny;
 using ScrutinyTest::AuditWorld;
@@ -187,4 +191,54 @@ TEST_F(AuditWindow, TreesListTheirTabsReportsAndOpenThemThroughTheWindow)
     CScrutinyDlg::ReportOpener() = nullptr;
     EXPECT_EQ(ReportTypeOf(L"超高材料指标表"), 12);
     EXPECT_EQ(ReportTypeOf(L"工程量"), -1);
+}
+
+TEST_F(AuditWindow, DisplaySettingsListConfiguredKeysAndRefuseAnEmptyTick)
+{
+    world.attrs.clear();
+    world.AddAttr(L"SLMD", L"模型", 0);
+    world.AddAttr(L"ZB", L"中标");
+    world.AddAttr(L"CB", L"成本", 0);
+    world.AddAttr(L"JS", L"结算");
+    AnalysisKeyCache::Instance().Rebuild(1);
+    AttrKeyStore::Instance().Rebuild();
+    AttrKeyStore::Instance().ClearSelection();
+    AttrKeyStore::Instance().AddToSelection(L"SLSG-JS");
+
+    uikit::ScriptedPrompter script;
+    script.ExpectDialog([&](uikit::Dialog& d) {
+        auto& dlg = static_cast<CProjAttrVisibelSettingDlg&>(d);
+        uikit::HeaderSelGridCtrl& grid = dlg.GetGrid();
+        std::vector<std::pair<CString, bool>> rows;
+        for (int r = 0; r < grid.GetRowCount(); ++r)
+            rows.push_back({grid.GetRow(r)->GetItem(1)->GetValue().GetText(), grid.GetRow(r)->GetItem(0)->GetValue().GetBool()});
+        // The model is listed though unconfigured, never ticked; CB (flag 0) is not listed.
+        EXPECT_EQ(rows, (std::vector<std::pair<CString, bool>>{{L"预算-模型", false}, {L"预算-中标", false}, {L"预算-结算", false},
+                                                                {L"施工-模型", false}, {L"施工-中标", false}, {L"施工-结算", true}}));
+        dlg.UnSelectAll();
+        d.OnCommand(uikit::IDOK);
+        EXPECT_FALSE(d.IsEnded());
+        grid.GetRow(1)->GetItem(0)->SetValue(uikit::GridValue(true));
+        grid.GetRow(5)->GetItem(0)->SetValue(uikit::GridValue(true));
+        d.OnCommand(uikit::IDOK);
+        return d.GetEndCode();
+    });
+    script.ExpectBox(L"请至少选择一项工程属性!", uikit::IDOK);
+
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("scrutiny-settings-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    world.userData = CString(os::text::FromUtf8(folder.string()));
+    CScrutinyDlg dlg;
+    dlg.SetUnitProj(1);
+    dlg.CreateModeless(nullptr);
+    AttrKeyStore::Instance().ClearSelection();
+    AttrKeyStore::Instance().AddToSelection(L"SLSG-JS");
+    world.data.calls.clear();
+    dlg.GetButton(CScrutinyDlg::IDC_SETTINGS).Click();
+    EXPECT_EQ(AttrKeyStore::Instance().GetSelection(), (std::vector<CString>{L"SLYS-ZB", L"SLSG-JS"}));
+    EXPECT_EQ(os::GetPrivateProfileString(L"selectprojattr", L"projattr", L"", CString(os::text::FromUtf8((folder / "ScrutinyStatus.ini").string()))),
+              L"SLYS-ZB;SLSG-JS");
+    EXPECT_EQ(world.data.calls, (std::vector<std::string>{"targets total", "ev total"}));
+    EXPECT_TRUE(script.Failures().empty());
+    std::filesystem::remove_all(folder);
 }

@@ -5,6 +5,7 @@
 #include "Scrutiny/Widget.h"
 #include "uikit/Controls.h"
 #include "uikit/FormView.h"
+#include "uikit/ImageList.h"
 #include "uikit/TreeCtrl.h"
 
 namespace Scrutiny {
@@ -37,6 +38,7 @@ public:
 
 private:
     CString m_tabKey;
+    uikit::ImageList m_images{uikit::Size{16, 16}};
     std::unique_ptr<uikit::StaticText> m_caption;
     std::unique_ptr<CRptTreeCtrl> m_tree;
 };

@@ -63,6 +63,8 @@ public:
     void Next();
     void Prev();
     void Layout(int width, int height);
+    // "显示设置": on OK the selection is saved and the active tab shows it.
+    void ShowSettings();
     int GetPosition() const { return m_position; }
 
     CMyTabWnd& GetTabs() { return *m_tabs; }
