@@ -1,5 +1,7 @@
 #include "Scrutiny/ScrutinyEnv.h"
 
+#include <algorithm>
+
 #include "Reservoir/IActionLog.h"
 #include "Reservoir/IDAData.h"
 #include "Reservoir/IProjFileData.h"
@@ -19,9 +21,18 @@ ScrutinyEnv DefaultEnv()
         IProjMng* projects = GetProjMngObj();
         return projects && projects->LoadProjAttrNickNames(attrs);
     };
+    // The tree's project is a department: the series of its unit models (from its top items down)
+    // that have a processed version.
     env.processedSources = [](int unitProjId, std::vector<int>& sources) {
-        IProjMngExt* ext = GetProjMngExtInterface();
-        return ext && ext->GetProcessedUnitProjs(unitProjId, sources);
+        IProjFileData* files = GetProjFileDataObj();
+        IProjMng* projects = GetProjMngObj();
+        if (!files || !projects) return false;
+        std::vector<int> series;
+        files->CollectUnitModelIds(unitProjId, -1, series);
+        for (int id : series)
+            if (projects->FindProcessedUnitProj(id) && std::find(sources.begin(), sources.end(), id) == sources.end())
+                sources.push_back(id);
+        return true;
     };
     env.analysisInfo = [](const std::vector<int>& sources, std::vector<StSLProjAnalysisInfo>& infos) {
         IProjMngExt* ext = GetProjMngExtInterface();

@@ -206,6 +206,17 @@ TEST_F(AuditServerTest, RebarAndInstallationReports)
     EXPECT_EQ(master[0]->strProjType, L"钢筋预算");  // the series kind
     EXPECT_EQ(Value(master[0]->qtyVct, L"SLYS-SLMD"), L"48684.300");
 
+    // A drill-down names the series' processed source: the same facts; a source of another series
+    // is refused.
+    std::vector<AuditDimFilter> drill = For(kRebar, {L"SLYS-SLMD"});
+    drill.push_back({L"proxyid", 1, {kRebar}});
+    auto narrowed = Report<IWS_InGetGjQtyReportData, IWS_OutGetGjQtyReportData, AuditGjQtyItem>(kServGetGjQtyReportData, drill);
+    EXPECT_FALSE(narrowed.empty());
+    drill.back().vctFact = {kCivil};
+    In<IWS_InGetGjQtyReportData>(kServGetGjQtyReportData)->SetVDimFilters(drill);
+    EXPECT_EQ(Run(kServGetGjQtyReportData), 0);
+    EXPECT_NE(LastFaultRecord().find("FaultStr:过滤值无效: 1"), std::string::npos) << LastFaultRecord();
+
     auto materials =
         Report<IWS_InGetAzMaterialTargetReportData, IWS_OutGetAzMaterialTargetReportData, AuditAzMaterialTarget>(
             kServGetAzMaterialTargetReportData, For(kInstall, {L"SLYS-SLMD"}),
@@ -269,6 +280,7 @@ TEST_F(AuditServerTest, UnknownFiltersAndMalformedValuesAreClientFaults)
         {{L"deptid", 1, {L"1a"}}, "过滤值无效: 1a"},
         {{L"ProjAttr", 1, {L"SLYS-ZB_Plan"}}, "过滤值无效: SLYS-ZB_Plan"},
         {{L"month", 1, {L"2024-13"}}, "过滤值无效: 2024-13"},
+        {{L"proxyid", 1, {L"x"}}, "过滤值无效: x"},
     };
     for (const auto& [filter, text] : cases) {
         In<IWS_InGetGjQtyReportData>(kServGetGjQtyReportData)->SetVDimFilters({filter});

@@ -169,6 +169,7 @@ const ReportQuery& QueryOf(Report report)
 
 struct AuditService::Query {
     std::optional<std::int64_t> series;
+    std::vector<std::string> proxies;
     std::vector<Key> keys;
     std::optional<std::pair<std::time_t, std::time_t>> month;
 };
@@ -203,6 +204,12 @@ AuditService::Fault AuditService::Parse(const Caller& caller, const std::vector<
                 if (!key) return ServiceFault{kFaultBadValue + value, true};
                 query.keys.push_back(*key);
             }
+        } else if (f.name == kFilterProxy) {
+            for (const std::string& value : f.values) {
+                if (!AllOf(value, "0123456789") || value.empty() || value.size() > 18)
+                    return ServiceFault{kFaultBadValue + value, true};
+                query.proxies.push_back(value);
+            }
         } else if (f.name == kFilterMonth) {
             for (const std::string& value : f.values) {
                 query.month = ParseMonth(value);
@@ -211,6 +218,13 @@ AuditService::Fault AuditService::Parse(const Caller& caller, const std::vector<
         } else {
             return ServiceFault{kFaultUnknownFilter + f.name, true};
         }
+    }
+    // A series' processed sources are the series itself: a source of another series is refused, and
+    // sources alone name the series.
+    for (const std::string& value : query.proxies) {
+        const std::int64_t source = std::stoll(value);
+        if (!query.series) query.series = source;
+        else if (source != *query.series) return ServiceFault{kFaultBadValue + value, true};
     }
     // A series the caller may not see reads as one without facts.
     if (query.series && !Visible(caller, *query.series)) query.series.reset();
