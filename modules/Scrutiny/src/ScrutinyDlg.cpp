@@ -3,6 +3,7 @@
 
 #include "Scrutiny/AttrKeys.h"
 #include "Scrutiny/AttrSettingDlg.h"
+#include "Scrutiny/AuditReportDlg.h"
 #include "uikit/Popup.h"
 
 namespace Scrutiny {
@@ -245,7 +246,16 @@ void CScrutinyDlg::ShowSettings()
 void CScrutinyDlg::OpenDetailReport(int reportType)
 {
     LogFunctionUse(L"明细报表", m_unitProjId);
-    if (ReportOpener()) ReportOpener()(*this, reportType);
+    if (ReportOpener()) {
+        ReportOpener()(*this, reportType);
+        return;
+    }
+    CAuditReportDlg report(3, reportType);
+    report.SetMediator(this);
+    report.SetUnitProjId(m_unitProjId);
+    report.SetShowArea(true);
+    report.SetAreaText(m_areas[0]);
+    report.DoModal();
 }
 
 }  // namespace Scrutiny

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Scrutiny/ScrutinyEnv.h"
+#include "Scrutiny/Widget.h"
 
 namespace ScrutinyTest {
 
@@ -15,6 +17,7 @@ public:
     bool ok = true;
     std::vector<KVX_SCRUTINY::UnitProjTarget> targets;
     std::vector<KVX_SCRUTINY::EVChartRecord> points;
+    std::vector<KVX_SCRUTINY::QtyPriceRecord> items;
     KVX_SCRUTINY::DepartArea area;
     std::vector<std::string> calls;
     std::vector<std::vector<DimFilter>> filters;
@@ -46,7 +49,13 @@ public:
     bool GetLapTargetReportData(const std::vector<DimFilter>&, std::vector<KVX_SCRUTINY::GjLapRow*>&) override { return ok; }
     bool GetGjQtyReportData(const std::vector<DimFilter>&, std::vector<KVX_SCRUTINY::GjQtyRow*>&) override { return ok; }
     bool GetLevelTargetReportData(const std::vector<DimFilter>&, const CString&, std::vector<KVX_SCRUTINY::LevelTargetRow*>&) override { return ok; }
-    bool GetDeptQDDEQtyAndPrice(const std::vector<DimFilter>&, const CString&, std::vector<KVX_SCRUTINY::QtyPriceRecord*>&) override { return ok; }
+    bool GetDeptQDDEQtyAndPrice(const std::vector<DimFilter>& f, const CString& type, std::vector<KVX_SCRUTINY::QtyPriceRecord*>& out) override
+    {
+        Note("items " + Narrow(type), f);
+        if (!ok) return false;
+        for (const auto& i : items) out.push_back(new KVX_SCRUTINY::QtyPriceRecord(i));
+        return true;
+    }
     bool GetDepartArea(int id, KVX_SCRUTINY::DepartArea& out) override
     {
         calls.push_back("area " + std::to_string(id));
@@ -143,6 +152,36 @@ struct AuditWorld {
         records[source] = r;
     }
 };
+
+// A mediator standing for the audit window: its tab, unit project and areas.
+struct StandInMediator : Scrutiny::CAuditMediator {
+    int tab = 0;
+    int id = 7;
+    std::array<CString, 4> areas;
+    void OpenDetailReport(int) override {}
+    int GetActiveTab() override { return tab; }
+    int GetUnitProjId() override { return id; }
+    const std::array<CString, 4>& GetAreaTexts() override { return areas; }
+    void EnableMainWindow(bool) override {}
+};
+
+inline KVX_SCRUTINY::QtyPriceRecord ItemRecord(int isQD, const CString& code, const CString& name, const CString& type,
+                                         const CString& level, const CString& levelCode, const CString& attr, double qty)
+{
+    KVX_SCRUTINY::QtyPriceRecord r;
+    r.isQD = isQD;
+    r.strCode = code;
+    r.strProjName = name;
+    r.strUnit = L"m3";
+    r.strProjType = type;
+    r.strLevel = level;
+    r.strLevelCode = levelCode;
+    r.projAttr = attr;
+    r.qty = qty;
+    r.price = 10;
+    r.total = qty * 10;
+    return r;
+}
 
 inline KVX_SCRUTINY::UnitProjTarget Target(int id, const CString& name, const CString& type,
                                            std::vector<std::pair<CString, CString>> values)

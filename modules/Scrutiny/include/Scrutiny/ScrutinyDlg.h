@@ -74,7 +74,7 @@ public:
     CRptTreeDlg& GetTree(int tab) { return *m_trees[static_cast<size_t>(tab)]; }
     uikit::Button& GetButton(int id);
 
-    // Where a detail report goes (the report dialog's opener); none: only the use is recorded.
+    // Where a detail report goes instead of the report dialog (tests watch the openings).
     static std::function<void(CScrutinyDlg& owner, int reportType)>& ReportOpener();
 
 protected:

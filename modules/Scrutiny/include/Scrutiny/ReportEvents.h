@@ -1,0 +1,109 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "ReportKit/Report.h"
+#include "Scrutiny/ItemRows.h"
+#include "Scrutiny/Widget.h"
+
+namespace Scrutiny {
+
+// One report column: caption, name (also its field's), width in characters, the visible switch (low
+// 16 bits), a reserved 1, and the caption's and the value's alignment codes.
+struct ReportColumnDesc {
+    CString title;
+    CString name;
+    int widthChars = 0;
+    int visible = 1;
+    int reserved = 1;
+    int titleAlign = 34;
+    int valueAlign = 33;
+};
+
+// The fixed columns the reports share, by name ("Name2" and "Unit2" are "名称" and "单位").
+KVX_API const ReportColumnDesc& FixedColumn(const CString& name);
+
+// A sort request of the comparison reports: 0 default, 1 ascending, 2 descending, by a column.
+struct SortSpec {
+    int direction = 0;
+    CString column;
+};
+
+// The audit's report event: what the report's events (1 initialise, 2 fetch records, 23 format a
+// section) and the report dialog's sort ask of one report type.
+class KVX_API IReportEvent {
+public:
+    virtual ~IReportEvent() = default;
+    virtual void SetReport(report::Report report) = 0;
+    virtual void SetMediator(CAuditMediator* mediator) = 0;
+    virtual void OnInitialize() = 0;
+    virtual void OnFetchRecord() = 0;
+    virtual void OnSectionFormat(const report::Object& section) { (void)section; }
+    virtual void SortByColumn(const SortSpec& sort) { (void)sort; }
+    virtual void FetchData() = 0;
+};
+
+// The columns, values and row colours every report type shares.
+class KVX_API CReportEventBase {
+public:
+    virtual ~CReportEventBase() = default;
+    void SetAreaText(const CString& area) { m_area = area; }
+    // Value kinds: 0 "Qty", 1 "Price", 2 "Total", 4 "m2Qty", 5 "m2Price"; another kind has no prefix.
+    static CString KeyName(int kind);
+
+    virtual void AddColumn(const ReportColumnDesc& desc);
+    virtual void AddQtyPriceTotalColumns(const CString& name);
+    virtual void AddAttrColumns(int kind);
+    virtual void FillAttrValues(int kind, const KVX_SCRUTINY::AttrValues& values, const wchar_t* format);
+    virtual void FillPerAreaValues(int kind, const KVX_SCRUTINY::AttrValues& values, const wchar_t* format, int factor);
+    // The content row takes the colour of the record's "RowColor".
+    virtual void ColourRow(const report::Object& section);
+    void AddDeptFilter(std::vector<DimFilter>& filters) const;
+    void AddProjAttrFilter(std::vector<DimFilter>& filters) const;
+
+protected:
+    report::Report m_report;
+    CAuditMediator* m_mediator = nullptr;
+    int m_recordIndex = 0;
+    CString m_area;
+    bool m_loaded = false;
+};
+
+// A node of a report's row tree: its row (none for the root) and its children.
+struct RowNode {
+    std::unique_ptr<ItemRow> row;
+    std::vector<std::unique_ptr<RowNode>> children;
+    RowNode* parent = nullptr;
+};
+
+// The natural order of item codes: runs of digits compare as numbers.
+KVX_API bool NaturalCodeLess(const CString& a, const CString& b);
+
+// Report type 1, "工程量指标表": the items' quantities per key and per 100 m² under their discipline and
+// level groups.
+class KVX_API CQtyTargetReportEvent : public IReportEvent, public CReportEventBase {
+public:
+    void SetReport(report::Report report) override { m_report = report; }
+    void SetMediator(CAuditMediator* mediator) override { m_mediator = mediator; }
+    void OnInitialize() override;
+    void OnFetchRecord() override;
+    void OnSectionFormat(const report::Object& section) override { ColourRow(section); }
+    void FetchData() override;
+
+private:
+    void BuildTree();
+    void WriteNode(const RowNode& node);
+    ItemRows m_rows;
+    RowNode m_root;
+    std::map<CString, RowNode*> m_groups;
+};
+
+// The report event of a type (null for a type not built).
+KVX_API std::unique_ptr<IReportEvent> MakeReportEvent(int type, const CString& area, report::Report report,
+                                                      CAuditMediator* mediator);
+// The report names of the types 0-12 ("" otherwise).
+KVX_API CString ReportTitleOf(int type);
+
+}  // namespace Scrutiny
