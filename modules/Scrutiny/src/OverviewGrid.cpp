@@ -1,6 +1,8 @@
 #include "Scrutiny/OverviewGrid.h"
 
 #include "Scrutiny/AttrKeys.h"
+#include "Scrutiny/AuditReportDlg.h"
+#include "uikit/Popup.h"
 
 namespace Scrutiny {
 
@@ -65,9 +67,125 @@ CMultiLineHeaderGridCtrl::CMultiLineHeaderGridCtrl(int id) : uikit::GridCtrl(id)
     EnableLineNumbers(true);
     SetEditFirstClick(false);
     SetReadOnly(true);
+    SetDblClickHandler([this](int row, int column) { OnDoubleClick(row, column); });
+    SetMessageHandler(WM_GRID_DETAIL_READY, [this](uintptr_t, intptr_t) {
+        OnDetailReady();
+        return 0;
+    });
 }
 
-CMultiLineHeaderGridCtrl::~CMultiLineHeaderGridCtrl() = default;
+CMultiLineHeaderGridCtrl::~CMultiLineHeaderGridCtrl()
+{
+    if (m_worker.joinable()) m_worker.join();
+}
+
+CMultiLineHeaderGridCtrl::DetailOpener& CMultiLineHeaderGridCtrl::Opener()
+{
+    static DetailOpener opener;
+    return opener;
+}
+
+int CMultiLineHeaderGridCtrl::RowRecordId(int row) const
+{
+    const uikit::GridRow* r = row > 0 ? GetRow(row) : nullptr;
+    const auto* record = r ? reinterpret_cast<const KVX_SCRUTINY::UnitProjTarget*>(r->GetData()) : nullptr;
+    return record ? record->unitProjId : 0;
+}
+
+std::optional<DetailRequest> CMultiLineHeaderGridCtrl::MakeDetailRequest(int row, int column)
+{
+    if (row < 0 || row >= GetRowCount() || column == 1) return std::nullopt;
+    DetailRequest request;
+    GetTabKey(request.tabKey);
+    const std::vector<CString> selection = AttrKeyStore::Instance().GetSelection();
+    AddUnitProjFilter(request.filters);
+    const size_t position = column >= 2 ? static_cast<size_t>((column - 2) / 2) : 0;
+    if (column <= 0) {
+        AddAttrFilter(request.filters);
+        request.keys = selection;
+    } else if (position < selection.size()) {
+        request.filters.push_back(MakeFilter(L"ProjAttr", {selection[position]}));
+        request.keys = {selection[position]};
+    }
+    const int id = RowRecordId(row);
+    if (row > 0) {
+        std::vector<CString> sources;
+        for (const CString& key : request.keys)
+            if (const int source = AnalysisKeyCache::Instance().FindProxyId(id, key)) sources.push_back(CString::Formatted(L"%d", source));
+        if (!sources.empty()) request.filters.push_back(MakeFilter(L"proxyid", sources));
+    }
+    const CString name = row > 0 ? GetCellText(row, 0) : CString();
+    request.projectName = name;
+    if (column % 2 == 0 || column == -1) {
+        request.amountMode = true;
+        request.reportType = 13;
+        request.title = column != 0 ? L"单工程性质汇总表" : L"多工程性质对比表";
+    } else {
+        request.amountMode = false;
+        request.reportType = 14;
+        request.title = request.tabKey == L"gjProj" ? L"单工程性质工程量指标表" : L"单工程性质造价指标表";
+    }
+    if (column == 0) {
+        request.showArea = false;
+        request.areaText.Empty();
+    }
+    if (row == 0) {
+        request.showArea = true;
+        request.areaText = m_mediator ? m_mediator->GetAreaTexts()[0] : CString();
+    } else if (column != 0) {
+        request.showArea = true;
+        const int source = request.keys.empty() ? 0 : AnalysisKeyCache::Instance().FindProxyId(id, request.keys[0]);
+        double area = 0;
+        if (source == 0) request.fetch = false;
+        else if (GetScrutinyEnv().sourceArea && GetScrutinyEnv().sourceArea(source, area)) request.areaText = CString::Formatted(L"%.2f", area);
+        else request.areaText.Empty();
+    }
+    return request;
+}
+
+void CMultiLineHeaderGridCtrl::OnDoubleClick(int row, int column)
+{
+    if (IsFetching()) return;
+    std::optional<DetailRequest> request = MakeDetailRequest(row, column);
+    if (!request) return;
+    LogFunctionUse(L"表格数据", m_mediator ? m_mediator->GetUnitProjId() : m_unitProjId);
+    m_request = *request;
+    m_detail = DetailRows();
+    uikit::ShowProgressBar(kFetching, this);
+    if (m_mediator) m_mediator->EnableMainWindow(false);
+    KVX_SCRUTINY::IScrutinyData* data = GetAuditData();
+    // The worker only fetches and converts; the window is told by its message.
+    m_worker = std::thread([this, data, request = *request] {
+        std::vector<KVX_SCRUTINY::QtyPriceRecord*> records;
+        if (request.fetch && data) data->GetDeptQDDEQtyAndPrice(request.filters, request.tabKey, records);
+        if (request.amountMode) m_detail.amounts = PivotItemsByAttr(records);
+        else m_detail.shares = SumItemValues(records, request.tabKey);
+        for (KVX_SCRUTINY::QtyPriceRecord* r : records) delete r;
+        PostMessage(WM_GRID_DETAIL_READY);
+    });
+}
+
+void CMultiLineHeaderGridCtrl::OnDetailReady()
+{
+    if (m_worker.joinable()) m_worker.join();
+    uikit::CloseProgressBar();
+    if (m_mediator) m_mediator->EnableMainWindow(true);
+    if (Opener()) {
+        Opener()(*this, m_request, m_detail);
+    } else {
+        CAuditReportDlg report(1, m_request.reportType);
+        report.SetMediator(m_mediator);
+        report.SetUnitProjId(m_mediator ? m_mediator->GetUnitProjId() : m_unitProjId);
+        report.SetColumnKeys(m_request.keys);
+        report.SetTitle(m_request.title);
+        report.SetProjectName(m_request.projectName);
+        report.SetShowArea(m_request.showArea);
+        report.SetRebar(m_request.tabKey == L"gjProj");
+        report.SetAreaText(m_request.areaText);
+        report.DoModal();
+    }
+    m_detail = DetailRows();
+}
 
 void CMultiLineHeaderGridCtrl::BuildHeader()
 {

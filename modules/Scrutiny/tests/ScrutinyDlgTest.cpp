@@ -8,6 +8,7 @@
 #include "os/Profile.h"
 #include "os/TextCodec.h"
 #include "uikit/Popup.h"
+#include "uikit/UiThread.h"
 #include "uikit/Prompter.h"
 #include "Scrutiny/AttrSettingDlg.h"
 
@@ -241,4 +242,75 @@ TEST_F(AuditWindow, DisplaySettingsListConfiguredKeysAndRefuseAnEmptyTick)
     EXPECT_EQ(world.data.calls, (std::vector<std::string>{"targets total", "ev total"}));
     EXPECT_TRUE(script.Failures().empty());
     std::filesystem::remove_all(folder);
+}
+
+TEST_F(AuditWindow, DoubleClicksAskForTheirColumnsKeysAndRowsSourcesOnAWorker)
+{
+    world.AddSource(1, 11, L"SLYS", L"土建预算");
+    world.records[11].unitProjId = 11;
+    world.sources[1] = {11};
+    world.data.targets = {Target(11, L"A楼", L"土建预算", {{L"SLYS-ZB", L"50000"}, {L"SLSG-ZB", L"10000"}})};
+    world.data.items = {ScrutinyTest::ItemRecord(1, L"01", L"土方", L"土建预算", L"", L"01", L"SLYS-ZB", 5)};
+    world.data.area = {L"1000.00", L"", L"", L""};
+    GetScrutinyEnv().sourceArea = [](int source, double& area) {
+        area = source * 10.0;
+        return true;
+    };
+    std::vector<DetailRequest> opened;
+    std::vector<size_t> rows;
+    CMultiLineHeaderGridCtrl::Opener() = [&](CMultiLineHeaderGridCtrl&, const DetailRequest& r, DetailRows& d) {
+        opened.push_back(r);
+        rows.push_back(r.amountMode ? d.amounts.size() : d.shares.size());
+    };
+    CScrutinyDlg dlg;
+    dlg.SetUnitProj(1);
+    dlg.CreateModeless(nullptr);
+    CMultiLineHeaderGridCtrl& grid = dlg.GetGrid(0);
+    ASSERT_EQ(grid.GetRowCount(), 2);
+    auto settle = [&] {
+        for (int i = 0; i < 200 && grid.IsFetching(); ++i) {
+            uikit::RunPendingUiTasks();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    };
+    grid.DoubleClickCell(1, 1);  // 专业: nothing
+    EXPECT_FALSE(grid.IsFetching());
+    grid.DoubleClickCell(1, 2);
+    EXPECT_TRUE(uikit::IsProgressBarShown());
+    EXPECT_FALSE(dlg.IsWindowEnabled());
+    settle();
+    grid.DoubleClickCell(1, 5);
+    settle();
+    grid.DoubleClickCell(1, 0);
+    settle();
+    grid.DoubleClickCell(0, 3);
+    settle();
+    EXPECT_FALSE(uikit::IsProgressBarShown());
+    EXPECT_TRUE(dlg.IsWindowEnabled());
+    ASSERT_EQ(opened.size(), 4u);
+    // An amount: its key, the row's source, the source's area.
+    EXPECT_EQ(opened[0].reportType, 13);
+    EXPECT_EQ(opened[0].title, L"单工程性质汇总表");
+    EXPECT_EQ(opened[0].projectName, L"A楼");
+    ASSERT_EQ(opened[0].filters.size(), 3u);
+    EXPECT_EQ(opened[0].filters[1].vctFact, std::vector<std::wstring>{L"SLYS-ZB"});
+    EXPECT_EQ(opened[0].filters[2].filterName, L"proxyid");
+    EXPECT_EQ(opened[0].filters[2].vctFact, std::vector<std::wstring>{L"11"});
+    EXPECT_EQ(opened[0].areaText, L"110.00");
+    EXPECT_EQ(rows[0], 1u);
+    // A share of a key without a source of its side: no fetch, an empty report.
+    EXPECT_EQ(opened[1].reportType, 14);
+    EXPECT_EQ(opened[1].title, L"单工程性质造价指标表");
+    EXPECT_FALSE(opened[1].fetch);
+    EXPECT_EQ(rows[1], 0u);
+    // The name column: every key, no area line.
+    EXPECT_EQ(opened[2].title, L"多工程性质对比表");
+    EXPECT_EQ(opened[2].keys, (std::vector<CString>{L"SLYS-ZB", L"SLSG-ZB"}));
+    EXPECT_FALSE(opened[2].showArea);
+    // The totals row: the total area, no source filter.
+    EXPECT_EQ(opened[3].reportType, 14);
+    EXPECT_EQ(opened[3].areaText, L"1000.00");
+    EXPECT_EQ(opened[3].filters.size(), 2u);
+    EXPECT_EQ(world.functions.back().function, L"表格数据");
+    CMultiLineHeaderGridCtrl::Opener() = nullptr;
 }
