@@ -121,4 +121,55 @@ CString CategoryAxisLabel(double x, const std::vector<CString>& labels)
     return CString();
 }
 
+CString PeriodFilterValue(const CString& kind, const CString& period)
+{
+    if (kind == L"ByQuarter") {
+        const int dash = period.Find(L'-');
+        const int quarter = dash < 0 ? 0 : static_cast<int>(std::wcstol(period.c_str() + dash + 1, nullptr, 10));
+        if (quarter < 1 || quarter > 4) return period;
+        return CString::Formatted(L"%s-%d", period.Left(dash), 3 * quarter);
+    }
+    if (kind == L"ByYear") return period + L"-12";
+    return period;
+}
+
+CString PeriodUnitOf(const CString& kind)
+{
+    if (kind == L"ByMonth") return L"月";
+    if (kind == L"ByQuarter") return L"季度";
+    if (kind == L"ByYear") return L"年";
+    return CString();
+}
+
+int DaysInMonth(int year, int month)
+{
+    if (month < 1 || month > 12) return 0;
+    if (month == 4 || month == 6 || month == 9 || month == 11) return 30;
+    if (month == 2) return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0 ? 29 : 28;
+    return 31;
+}
+
+PeriodRange BuildPeriodRange(const CString& unit, const CString& first, const CString& picked)
+{
+    const auto [y1, s1raw] = PeriodNumbers(first);
+    const auto [y2, s2raw] = PeriodNumbers(picked);
+    const int s1 = unit == L"年" ? 0 : s1raw;
+    const int s2 = unit == L"年" ? 0 : s2raw;
+    PeriodRange range;
+    if (unit == L"月") {
+        range.start = CString::Formatted(L"%d-%d-1", y1, s1);
+        range.end = CString::Formatted(L"%d-%d-%d", y2, s2, DaysInMonth(y2, s2));
+    } else if (unit == L"季度") {
+        const int firstMonth = s1 >= 1 && s1 <= 4 ? 3 * s1 - 2 : 0;
+        const int lastMonth = s2 >= 1 && s2 <= 4 ? 3 * s2 : 0;
+        range.start = CString::Formatted(L"%d-%d-1", y1, firstMonth);
+        range.end = CString::Formatted(L"%d-%d-%d", y2, lastMonth, DaysInMonth(y2, lastMonth));
+    } else if (unit == L"年") {
+        range.start = CString::Formatted(L"%d-1-1", y1);
+        range.end = CString::Formatted(L"%d-12-31", y2);
+    }
+    range.caption = CString::Formatted(L"按%s:%s～%s", unit, range.start, range.end);
+    return range;
+}
+
 }  // namespace Scrutiny

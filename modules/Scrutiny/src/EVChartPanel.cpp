@@ -1,6 +1,12 @@
 #include "Scrutiny/EVChartPanel.h"
 
+#include <cmath>
+#include <optional>
+
 #include "Scrutiny/AttrKeys.h"
+#include "Scrutiny/AuditReportDlg.h"
+#include "uikit/Popup.h"
+#include "uikit/Prompter.h"
 #include "os/TextCodec.h"
 #include "uikit/Dialog.h"
 
@@ -26,9 +32,158 @@ CEVChartPanel::CEVChartPanel() : uikit::FormView(kTemplateId)
     m_chart = std::make_unique<uikit::ChartCtrl>(1);
     m_chart->Create(this);
     SetCommandHandler(IDC_PERIOD, [this](int) { OnPeriodChange(); });
+    SetMessageHandler(uikit::WM_CHART_MOUSE_TRACK, [this](uintptr_t, intptr_t l) {
+        const auto* n = reinterpret_cast<const uikit::ChartNotify*>(l);
+        if (n) OnMouseTrack(n->hit.kind, n->point);
+        return 0;
+    });
+    SetMessageHandler(uikit::WM_CHART_MOUSE_UP, [this](uintptr_t, intptr_t l) {
+        const auto* n = reinterpret_cast<const uikit::ChartNotify*>(l);
+        if (n) OnMouseUp(n->hit.kind, n->point);
+        return 1;
+    });
+    SetMessageHandler(WM_EV_PERIOD_PICKED, [this](uintptr_t, intptr_t) {
+        OnPeriodPicked();
+        return 0;
+    });
+    SetMessageHandler(WM_EV_DETAIL_READY, [this](uintptr_t ok, intptr_t) {
+        OnDetailReady(ok != 0);
+        return 0;
+    });
+    m_chart->GetChart().SetAfterDrawHandler([this](chart::Canvas& canvas) { AfterDraw(canvas); });
 }
 
-CEVChartPanel::~CEVChartPanel() = default;
+CEVChartPanel::~CEVChartPanel()
+{
+    if (m_worker.joinable()) m_worker.join();
+    for (KVX_SCRUTINY::QtyPriceTimeRecord* r : m_detailRecords) delete r;
+}
+
+CEVChartPanel::DetailOpener& CEVChartPanel::Opener()
+{
+    static DetailOpener opener;
+    return opener;
+}
+
+void CEVChartPanel::OnMouseTrack(unsigned kind, uikit::Point point)
+{
+    chart::Chart& c = m_chart->GetChart();
+    const double v = c.ScreenToValue(chart::kAxisX, point.x);
+    const int lo = static_cast<int>(std::floor(v));
+    const int hi = lo + 1;
+    m_hover.clear();
+    bool chosen = false;
+    if (kind == chart::kHitDiagram || kind == chart::kHitSeries) {
+        for (int s = 0; s < c.GetSeriesCount(); ++s) {
+            const chart::Series& series = c.GetSeries(s);
+            std::optional<chart::PointF> pLo, pHi;
+            for (size_t i = 0; i < series.points.size(); ++i) {
+                const double x = series.points[i].x;
+                if (std::isnan(x)) continue;
+                const int n = static_cast<int>(x);
+                if (n == lo) pLo = c.PointToScreen(s, static_cast<int>(i));
+                else if (n == hi) pHi = c.PointToScreen(s, static_cast<int>(i));
+                else if (n > hi) break;
+            }
+            if (!pLo && !pHi) continue;
+            const chart::PointF p = pLo && pHi ? (std::fabs(point.x - pLo->x) < std::fabs(point.x - pHi->x) ? *pLo : *pHi)
+                                               : (pLo ? *pLo : *pHi);
+            m_hover[s] = p;
+            m_hoverX = p.x;
+            chosen = true;
+        }
+    }
+    if (chosen) m_chart->Redraw();
+}
+
+void CEVChartPanel::AfterDraw(chart::Canvas& canvas)
+{
+    chart::Chart& c = m_chart->GetChart();
+    for (const auto& [s, p] : m_hover) canvas.FillCircle(p, 3, c.PointFill(s, 0).color);
+    for (int s = 0; s < c.GetSeriesCount(); ++s)
+        if (c.GetSeries(s).points.size() == 1) canvas.FillCircle(c.PointToScreen(s, 0), 3, c.PointFill(s, 0).color);
+    if (m_hoverX >= 0) {
+        const chart::RectF diagram = c.GetDiagramArea();
+        canvas.DrawLine(chart::PointF{m_hoverX, diagram.y}, chart::PointF{m_hoverX, diagram.y + diagram.h}, chart::Rgb(0, 0, 255), 1,
+                        chart::kDashDash);
+    }
+}
+
+void CEVChartPanel::OnMouseUp(unsigned kind, uikit::Point point)
+{
+    if (!(kind == chart::kHitDataPoint || std::fabs(point.x - m_hoverX) < 2)) return;
+    const double v = m_chart->GetChart().ScreenToValue(chart::kAxisX, point.x + 6);
+    const int n = static_cast<int>(std::floor(v));
+    if (n < 0 || m_names.empty()) m_picked.Empty();
+    else m_picked = n < static_cast<int>(m_names.size()) ? m_names[static_cast<size_t>(n)] : m_names.back();
+    PostMessage(WM_EV_PERIOD_PICKED);
+}
+
+void CEVChartPanel::OnPeriodPicked()
+{
+    if (IsFetching()) return;
+    const CString unit = PeriodUnitOf(m_kind);
+    if (!unit.IsEmpty()) m_unit = unit;
+    m_detailFilters.clear();
+    GetTabKey(m_detailTab);
+    AddUnitProjFilter(m_detailFilters);
+    AddAttrFilter(m_detailFilters);
+    m_detailFilters.push_back(MakeFilter(L"month", {PeriodFilterValue(m_kind, m_picked)}));
+    for (KVX_SCRUTINY::QtyPriceTimeRecord* r : m_detailRecords) delete r;
+    m_detailRecords.clear();
+    // The UI thread shows the progress window and disables the window; the worker only fetches.
+    uikit::ShowProgressBar(kFetching, this);
+    if (m_mediator) m_mediator->EnableMainWindow(false);
+    KVX_SCRUTINY::IScrutinyData* data = GetAuditData();
+    m_worker = std::thread([this, data, filters = m_detailFilters, tab = m_detailTab] {
+        std::vector<KVX_SCRUTINY::QtyPriceTimeRecord*> records;
+        const bool ok = data && data->GetDeptQDDEQtyAndPriceByTime(filters, tab, records);
+        m_detailRecords = std::move(records);
+        PostMessage(WM_EV_DETAIL_READY, ok ? 1 : 0);
+    });
+}
+
+void CEVChartPanel::OnDetailReady(bool ok)
+{
+    if (m_worker.joinable()) m_worker.join();
+    uikit::CloseProgressBar();
+    if (m_mediator) m_mediator->EnableMainWindow(true);
+    if (!ok) {
+        uikit::MessageBox(L"获取报表数据失败！", L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
+        return;
+    }
+    EVDetail detail;
+    detail.filters = m_detailFilters;
+    detail.tabKey = m_detailTab;
+    detail.range = BuildPeriodRange(m_unit, m_first, m_picked);
+    COleDateTime end;
+    if (!end.ParseDateTime(detail.range.end.c_str())) {
+        uikit::MessageBox(L"时间转换出错！", L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
+        return;
+    }
+    LogFunctionUse(L"时间/造价曲线", m_mediator ? m_mediator->GetUnitProjId() : m_unitProjId);
+    for (KVX_SCRUTINY::QtyPriceTimeRecord* r : m_detailRecords) {
+        if (r->projAttr.Find(L"SLMD") >= 0) r->projAttr += r->timeType == 1 ? L"_Plan" : L"_Fact";
+        detail.timeFlags.emplace(r->projAttr, r->timeType);
+    }
+    detail.rows = BuildTimeItemRows(end, m_detailRecords);
+    detail.keys = AttrKeyStore::Instance().GetSelection();
+    ExpandModelKeys(detail.keys);
+    if (Opener()) {
+        Opener()(*this, detail);
+    } else {
+        CAuditReportDlg report(2, 15);
+        report.SetMediator(m_mediator);
+        report.SetUnitProjId(m_mediator ? m_mediator->GetUnitProjId() : m_unitProjId);
+        report.SetColumnKeys(detail.keys);
+        report.SetDescription(detail.range.caption);
+        report.SetRebar(true);
+        report.SetShowArea(false);
+        report.DoModal();
+    }
+    for (KVX_SCRUTINY::QtyPriceTimeRecord* r : m_detailRecords) delete r;
+    m_detailRecords.clear();
+}
 
 void CEVChartPanel::Init()
 {
@@ -95,6 +250,8 @@ bool CEVChartPanel::Refresh()
         if (r.attrCode.Find(L"SLMD") >= 0) r.seriesKey += r.planFlag == 1 ? L"_Plan" : L"_Fact";
         m_timeFlags[r.seriesKey] = r.planFlag;
     }
+    m_hoverX = -1.0;
+    m_hover.clear();
     m_kind = L"ByMonth";
     m_period->SetCurSel(0);
     m_lists = AggregateEvPeriods(records);

@@ -92,3 +92,27 @@ TEST(AxisLabels, ValueByMagnitudeAndCategoryByWholePosition)
     EXPECT_EQ(CategoryAxisLabel(2, labels), L"");
     EXPECT_EQ(CategoryAxisLabel(-1, labels), L"");
 }
+
+TEST(PickedPeriods, FilterValuesAndRanges)
+{
+    EXPECT_EQ(PeriodFilterValue(L"ByQuarter", L"2019-3"), L"2019-9");
+    EXPECT_EQ(PeriodFilterValue(L"ByQuarter", L"2019-5"), L"2019-5");
+    EXPECT_EQ(PeriodFilterValue(L"ByYear", L"2019"), L"2019-12");
+    EXPECT_EQ(PeriodFilterValue(L"ByMonth", L"2019-7"), L"2019-7");
+    const struct {
+        const wchar_t* unit;
+        const wchar_t* first;
+        const wchar_t* picked;
+        const wchar_t* caption;
+    } cases[] = {
+        {L"季度", L"2018-1", L"2019-3", L"按季度:2018-1-1～2019-9-30"},
+        {L"月", L"2015-11", L"2016-2", L"按月:2015-11-1～2016-2-29"},
+        {L"月", L"1900-1", L"1900-2", L"按月:1900-1-1～1900-2-28"},
+        {L"月", L"2000-1", L"2000-2", L"按月:2000-1-1～2000-2-29"},
+        {L"年", L"2017", L"2019", L"按年:2017-1-1～2019-12-31"},
+        {L"周", L"2017", L"2019", L"按周:～"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(BuildPeriodRange(c.unit, c.first, c.picked).caption, c.caption) << std::wstring(c.caption);
+    EXPECT_EQ(BuildPeriodRange(L"月", L"2015-11", L"2016-2").end, L"2016-2-29");
+    EXPECT_EQ(DaysInMonth(2023, 13), 0);
+}

@@ -314,3 +314,58 @@ TEST_F(AuditWindow, DoubleClicksAskForTheirColumnsKeysAndRowsSourcesOnAWorker)
     EXPECT_EQ(world.functions.back().function, L"表格数据");
     CMultiLineHeaderGridCtrl::Opener() = nullptr;
 }
+
+TEST_F(AuditWindow, HoverSnapsToAPeriodAndAPickOpensTheTimeReportOrSaysTheFetchFailed)
+{
+    world.data.points = {{L"ZB", L"", L"SLYS-ZB", COleDateTime(2024, 3, 1, 0, 0, 0), COleDateTime(2024, 5, 31, 0, 0, 0), 92000, 2}};
+    std::vector<CString> captions;
+    std::vector<std::vector<DimFilter>> filters;
+    CEVChartPanel::Opener() = [&](CEVChartPanel&, EVDetail& d) {
+        captions.push_back(d.range.caption);
+        filters.push_back(d.filters);
+    };
+    CScrutinyDlg dlg;
+    dlg.SetUnitProj(1);
+    dlg.CreateModeless(nullptr);
+    CEVChartPanel& panel = dlg.GetChart(0);
+    ASSERT_EQ(panel.GetPeriodNames(), (std::vector<CString>{L"2024-3", L"2024-4", L"2024-5"}));
+    uikit::ChartCtrl& ctrl = panel.GetChartCtrl();
+    ctrl.Redraw();
+    const chart::PointF p = ctrl.GetChart().PointToScreen(0, 1);
+    const uikit::Point off{static_cast<int>(p.x) + 3, static_cast<int>(p.y) - 15};
+    ctrl.MouseMove(off);
+    ASSERT_EQ(panel.GetHoverPoints().size(), 1u);
+    EXPECT_NEAR(panel.GetHoverX(), p.x, 0.5);
+    auto settle = [&] {
+        for (int i = 0; i < 200; ++i) {
+            uikit::RunPendingUiTasks();
+            if (!panel.IsFetching() && i > 2) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    };
+    ctrl.MouseUp(uikit::Point{static_cast<int>(p.x), off.y});
+    settle();
+    ASSERT_EQ(captions.size(), 1u);
+    EXPECT_EQ(captions[0], L"按月:2024-3-1～2024-4-30");
+    ASSERT_EQ(filters[0].size(), 3u);
+    EXPECT_EQ(filters[0][2].filterName, L"month");
+    EXPECT_EQ(filters[0][2].vctFact, std::vector<std::wstring>{L"2024-4"});
+    EXPECT_EQ(world.functions.back().function, L"时间/造价曲线");
+    EXPECT_TRUE(dlg.IsWindowEnabled());
+
+    // A failed fetch: the box from the window's thread, no report; the window enabled again.
+    world.data.ok = false;
+    uikit::ScriptedPrompter script;
+    script.ExpectBox(L"获取报表数据失败！", uikit::IDOK);
+    ctrl.MouseUp(uikit::Point{static_cast<int>(p.x), off.y});
+    settle();
+    EXPECT_TRUE(script.Failures().empty());
+    EXPECT_EQ(captions.size(), 1u);
+    EXPECT_FALSE(uikit::IsProgressBarShown());
+    EXPECT_TRUE(dlg.IsWindowEnabled());
+    // Far from the hover line and off the points: nothing.
+    ctrl.MouseUp(uikit::Point{static_cast<int>(p.x) + 40, off.y});
+    settle();
+    EXPECT_EQ(captions.size(), 1u);
+    CEVChartPanel::Opener() = nullptr;
+}

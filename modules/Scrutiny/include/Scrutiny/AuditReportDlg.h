@@ -54,6 +54,7 @@ public:
     void SetShowArea(bool show) { m_showArea = show; }
     void SetRebar(bool rebar) { m_rebar = rebar; }
     void SetColumnKeys(const std::vector<CString>& keys) { m_keys = keys; }
+    void SetDescription(const CString& desc) { m_desc = desc; }
 
     CString KindLabel() const;
     report::Report GetReport() const { return m_report; }

@@ -35,4 +35,18 @@ KVX_API void ExpandModelKeys(std::vector<CString>& keys);
 KVX_API CString ValueAxisLabel(double x);
 KVX_API CString CategoryAxisLabel(double x, const std::vector<CString>& labels);
 
+// The "month" filter of a picked period: a quarter's last month, a year's December, a month itself.
+KVX_API CString PeriodFilterValue(const CString& kind, const CString& period);
+// The unit name of a kind: "月", "季度", "年" (empty for another kind).
+KVX_API CString PeriodUnitOf(const CString& kind);
+KVX_API int DaysInMonth(int year, int month);
+// From the first period's first day to the picked period's last: the caption "按%s:%s～%s" and the two
+// dates ("%d-%d-%d"); another unit leaves both dates empty.
+struct PeriodRange {
+    CString caption;
+    CString start;
+    CString end;
+};
+KVX_API PeriodRange BuildPeriodRange(const CString& unit, const CString& first, const CString& picked);
+
 }  // namespace Scrutiny
