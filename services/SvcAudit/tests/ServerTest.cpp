@@ -115,7 +115,7 @@ TEST_F(AuditServerTest, CivilReportsSumTheSeriesItemsPerKey)
         &IWS_InGetLevelTargetReportData::SetReportType, L"tjProj");
     ASSERT_EQ(levels.size(), 3u);
     EXPECT_EQ(levels[0]->strLevel, L"建筑工程φ土石方工程");
-    EXPECT_EQ(levels[0]->strProjType, L"土建");
+    EXPECT_EQ(levels[0]->strProjType, L"土建预算");  // the budget kind of the discipline
     EXPECT_EQ(Value(levels[0]->qtyVct, L"SLYS-SLMD"), L"2220.000");
     EXPECT_EQ(Value(levels[1]->qtyVct, L"SLYS-SLMD"), L"187679.000");
     EXPECT_EQ(Value(levels[2]->qtyVct, L"SLYS-SLMD"), L"102060.000");

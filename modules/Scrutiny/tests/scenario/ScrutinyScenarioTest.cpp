@@ -1,6 +1,7 @@
 // The audit window against PlatformServer on loopback, signed in as admin, through the data layer
-// and the audit service, headless: the tree's project holding the demo series opens with its title,
-// its areas, each tab's grid with totals and shares and its curves.
+// and the audit service, on screen: the tree's project holding the demo series opens with its title,
+// its areas, each tab's grid with totals and shares and its curves; screenshots of the civil tab, the
+// hovered curves, the display settings and a report.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,7 +16,12 @@
 #include "Scrutiny/ScrutinyModule.h"
 #include "SignInFixture.h"
 #include "TestKit/PrivateRuntime.h"
+#include "TestKit/InstallTree.h"
 #include "TestKit/TempFolder.h"
+#include "ViewerGuiKit.h"
+#include "Scrutiny/AttrSettingDlg.h"
+#include "Scrutiny/AuditReportDlg.h"
+#include "uikit/Prompter.h"
 
 using namespace Scrutiny;
 
@@ -24,6 +30,9 @@ namespace {
 const TestKit::PrivateRuntimeFolder privateRuntime("kvx-scrutiny-rt");
 const TestKit::TempFolder configFolder("kvx-scrutiny-config");
 const bool configSet = ::setenv("KVX_CONFIG_DIR", (configFolder.Path() + "config").c_str(), 1) == 0;
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new viewer_gui::UiEnvironment);
+
+CString Shot(const char* name) { return CString(os::text::FromUtf8(TestKit::InstallTree::BuildDir() + name)); }
 
 // The projects of the quantity tree as the client's tree hands them out (the first nodes of kind 3,
 // in tree order), and the one holding the model of the series.
@@ -98,4 +107,35 @@ TEST_F(ScrutinyScenario, TheCheckedProjectOpensWithItsTitleAreasGridsAndCurves)
     }
     dlg->GetTabs().SetActiveTab(2);
     EXPECT_EQ(dlg->GetGrid(2).GetRowCount(), 0);
+
+    // On screen: the civil tab with its key still being processed.
+    dlg->GetTabs().SetActiveTab(1);
+    viewer_gui::Settle();
+    EXPECT_TRUE(dlg->SaveScreenshot(Shot("ScrutinyCivilTab.png")));
+    // The curves hovered at their second period.
+    CEVChartPanel& panel = dlg->GetChart(1);
+    uikit::ChartCtrl& ctrl = panel.GetChartCtrl();
+    const chart::PointF p = ctrl.GetChart().PointToScreen(0, 1);
+    ctrl.MouseMove(uikit::Point{static_cast<int>(p.x) + 3, static_cast<int>(p.y) - 15});
+    EXPECT_FALSE(panel.GetHoverPoints().empty());
+    viewer_gui::Settle();
+    EXPECT_TRUE(dlg->SaveScreenshot(Shot("ScrutinyChartHover.png")));
+
+    // The display settings and a report of the tree, each taken as the user sees it.
+    uikit::ScriptedPrompter script;
+    script.ExpectDialog([](uikit::Dialog& d) {
+        viewer_gui::Settle();
+        EXPECT_TRUE(d.SaveScreenshot(Shot("ScrutinySettings.png")));
+        return uikit::IDCANCEL;
+    });
+    dlg->ShowSettings();
+    script.ExpectDialog([](uikit::Dialog& d) {
+        auto& report = static_cast<CAuditReportDlg&>(d);
+        viewer_gui::Settle();
+        EXPECT_GT(report.GetViewer().GetPageCount(), 0);
+        EXPECT_TRUE(d.SaveScreenshot(Shot("ScrutinyReport1.png")));
+        return uikit::IDCANCEL;
+    });
+    dlg->OpenDetailReport(1);
+    EXPECT_TRUE(script.Failures().empty());
 }
