@@ -128,3 +128,25 @@ TEST_F(QuantityReport, ExportDefaultsAndTheOverwriteQuestion)
     ASSERT_FALSE(world.functions.empty());
     EXPECT_EQ(world.functions.back().function, L"明细报表");
 }
+
+// A value whose key has no column (a field the report lacks) ends that generation: its message goes
+// to the user as a box and the dialog stays open with nothing shown.
+TEST_F(QuantityReport, AFailingReportCallEndsTheGenerationWithItsMessageAndTheDialogStaysOpen)
+{
+    world.data.items.push_back(ItemRecord(1, L"010101002001", L"挖土方", L"土建预算", L"土石方工程", L"0101", L"SLYS-XX", 3));
+    CAuditReportDlg dlg(3, 1);
+    dlg.SetMediator(&mediator);
+    uikit::ScriptedPrompter script;
+    bool open = false;
+    script.ExpectDialog([&](uikit::Dialog& d) {
+        open = !d.IsEnded();
+        EXPECT_EQ(static_cast<CAuditReportDlg&>(d).GetViewer().GetShown(), nullptr);
+        return uikit::IDCANCEL;
+    });
+    dlg.DoModal();
+    EXPECT_TRUE(open);
+    std::vector<CString> boxes;
+    for (const CString& shown : script.Shown())
+        if (shown.Left(4) == L"box:") boxes.push_back(shown);
+    EXPECT_EQ(boxes, std::vector<CString>{L"box:提示:the object does not exist"});
+}
