@@ -1,6 +1,7 @@
 #include "Scrutiny/AuditReportDlg.h"
 
 #include "Scrutiny/AttrKeys.h"
+#include "Scrutiny/ReportTitleSetting.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
 #include "os/Module.h"
@@ -66,6 +67,7 @@ CAuditReportDlg::CAuditReportDlg(int kind, int reportType)
     }
     m_viewer = std::make_unique<reportview::ReportViewer>(IDC_VIEWER);
     m_viewer->Create(this);
+    SetCommandHandler(IDC_HEADER, [this](int) { EditHeader(); });
     SetCommandHandler(IDC_PREVIEW, [this](int) { Preview(); });
     SetCommandHandler(IDC_PRINT, [this](int) { Print(); });
     SetCommandHandler(IDC_EXPORT, [this](int) { Export(m_export->GetMenuResult()); });
@@ -139,6 +141,34 @@ void CAuditReportDlg::FillHeaderTexts()
     } texts[] = {{L"Department", department}, {L"Title", m_title}, {L"Desc", m_desc}, {L"Area", area}};
     for (const auto& t : texts)
         if (report::TextItem item = m_report.TextItemByName(t.item)) item.SetText(t.text);
+}
+
+void CAuditReportDlg::EditHeader()
+{
+    LogFunctionUse(KindLabel(), m_mediator ? m_mediator->GetUnitProjId() : m_unitProjId);
+    auto shown = [this](int section) {
+        report::Section s = m_report.Header(section);
+        return s && s.GetVisible();
+    };
+    auto text = [this](const wchar_t* name) {
+        report::TextItem item = m_report.TextItemByName(name);
+        return item ? item.GetText() : CString();
+    };
+    CReportTitleSetting settings(m_title, JoinHeaderText(shown(2), text(L"Department"), shown(3), text(L"Area"), shown(4), text(L"Desc")));
+    if (settings.DoModal() != uikit::IDOK) return;
+    m_title = settings.GetTitle();
+    const HeaderLines lines = SplitHeaderText(settings.GetText(), shown(3), !m_projectName.IsEmpty());
+    m_desc = lines.description;
+    const struct {
+        const wchar_t* item;
+        const CString& text;
+    } texts[] = {{L"Department", lines.department}, {L"Title", m_title}, {L"Desc", m_desc}, {L"Area", lines.area}};
+    for (const auto& t : texts)
+        if (report::TextItem item = m_report.TextItemByName(t.item)) item.SetText(t.text);
+    if (report::Section s = m_report.Header(4)) s.SetVisible(!m_desc.IsEmpty());
+    if (report::Section s = m_report.Header(1)) s.SetVisible(!m_title.IsEmpty());
+    m_viewer->Stop();
+    m_viewer->Start();
 }
 
 CString CAuditReportDlg::DefaultExportFile(const CString& extension)

@@ -7,6 +7,7 @@
 #include "ReportKit/Generated.h"
 #include "Scrutiny/AttrKeys.h"
 #include "Scrutiny/AuditReportDlg.h"
+#include "Scrutiny/ReportTitleSetting.h"
 #include "ScrutinyStandIns.h"
 #include "TestKit/TempFolder.h"
 #include "Waypoints/Waypoints.h"
@@ -149,4 +150,63 @@ TEST_F(QuantityReport, AFailingReportCallEndsTheGenerationWithItsMessageAndTheDi
     for (const CString& shown : script.Shown())
         if (shown.Left(4) == L"box:") boxes.push_back(shown);
     EXPECT_EQ(boxes, std::vector<CString>{L"box:提示:the object does not exist"});
+}
+
+TEST(HeaderText, SplitAndJoinAsTheSectionsShow)
+{
+    const struct {
+        const wchar_t* text;
+        bool area;
+        bool named;
+        const wchar_t* department;
+        const wchar_t* areaLine;
+        const wchar_t* desc;
+    } cases[] = {
+        {L"项目名称：一号\r\n建筑面积：250 ㎡\r\n说明一\r\n说明二", true, false, L"项目名称：一号", L"建筑面积：250 ㎡", L"说明一\r\n说明二"},
+        {L"项目名称：一号\r\n说明一", false, false, L"项目名称：一号", L"建筑面积：", L"说明一"},
+        {L"只有一行", true, false, L"只有一行", L"建筑面积：", L""},
+        {L"\r\n\r\n说明", true, true, L"工程名称：", L"建筑面积：", L"说明"},
+        {L"", true, false, L"项目名称：", L"建筑面积：", L""},
+    };
+    for (const auto& c : cases) {
+        const HeaderLines lines = SplitHeaderText(c.text, c.area, c.named);
+        EXPECT_EQ(lines.department, c.department) << std::wstring(c.text);
+        EXPECT_EQ(lines.area, c.areaLine) << std::wstring(c.text);
+        EXPECT_EQ(lines.description, c.desc) << std::wstring(c.text);
+    }
+    // The area section hidden: the department line followed directly by the description.
+    EXPECT_EQ(JoinHeaderText(true, L"项目名称：一号", false, L"建筑面积：1 ㎡", true, L"说明"), L"项目名称：一号\r\n说明");
+    EXPECT_EQ(JoinHeaderText(false, L"x", true, L"建筑面积：1 ㎡", false, L""), L"建筑面积：1 ㎡");
+}
+
+TEST_F(QuantityReport, HeaderSettingsRewriteTheHeadersAndBuildTheReportAgain)
+{
+    CAuditReportDlg dlg(3, 1);
+    dlg.SetMediator(&mediator);
+    dlg.SetUnitProjId(7);
+    dlg.SetAreaText(L"250");
+    std::string dump;
+    uikit::ScriptedPrompter script;
+    script.ExpectDialog([&](uikit::Dialog& d) {
+        static_cast<CAuditReportDlg&>(d).EditHeader();
+        dump = Shown(static_cast<CAuditReportDlg&>(d));
+        return uikit::IDCANCEL;
+    });
+    script.ExpectDialog([&](uikit::Dialog& d) {
+        auto& settings = static_cast<CReportTitleSetting&>(d);
+        EXPECT_EQ(settings.GetTitleEdit().GetWindowText(), L"工程量指标表");
+        EXPECT_EQ(settings.GetTextEdit().GetWindowText(), L"项目名称：一号楼\r\n建筑面积：250 ㎡");
+        settings.GetTitleEdit().Type(L"新标题");
+        settings.GetTextEdit().Type(L"项目名称：二号楼\r\n\r\n第一行\r\n第二行");
+        d.OnCommand(uikit::IDOK);
+        return d.GetEndCode();
+    });
+    dlg.DoModal();
+    EXPECT_TRUE(script.Failures().empty());
+    EXPECT_NE(dump.find("box Title \"新标题\""), std::string::npos) << dump;
+    EXPECT_NE(dump.find("box Department \"项目名称：二号楼\""), std::string::npos) << dump;
+    EXPECT_NE(dump.find("box Area \"建筑面积：\""), std::string::npos) << dump;
+    // The lines as entered (the dump writes the line feed as "\n").
+    EXPECT_NE(dump.find("box Desc \"第一行\r\\n第二行\""), std::string::npos) << dump;
+    EXPECT_EQ(world.functions.back().function, L"明细报表");
 }

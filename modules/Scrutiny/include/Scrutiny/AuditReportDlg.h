@@ -62,6 +62,8 @@ public:
     uikit::Button& GetButton(int id);
     // "输出" with a menu choice; "打印"; "预览".
     void Export(int command);
+    // "表头设置": the title and the header lines through CReportTitleSetting, then the report again.
+    void EditHeader();
     void Print();
     void Preview();
     // The export's default file: setting.ini's [export] dir (or the program folder) + "export" + ext.
