@@ -71,6 +71,8 @@ CAuditReportDlg::CAuditReportDlg(int kind, int reportType)
     SetCommandHandler(IDC_PREVIEW, [this](int) { Preview(); });
     SetCommandHandler(IDC_PRINT, [this](int) { Print(); });
     SetCommandHandler(IDC_EXPORT, [this](int) { Export(m_export->GetMenuResult()); });
+    SetCommandHandler(IDC_SORT, [this](int) { Sort(m_sort->GetMenuResult()); });
+    m_viewer->SetClickHandler([this](const report::Object& object) { OnObjectClicked(object); });
     SetMessageHandler(uikit::WM_SIZE, [this](uintptr_t, intptr_t size) {
         Layout(static_cast<int>(size & 0xFFFF), static_cast<int>((size >> 16) & 0xFFFF));
         return 0;
@@ -111,7 +113,13 @@ bool CAuditReportDlg::OnInitDialog()
     m_viewer->InitialSettings(false, false, 0xF3E3D7, 1);
     m_report.LoadFromFile(GetWaypoints()->GetReportTemplateDir() + L"审核分析.grf");
     m_report.SetOption(report::kOptionShrinkToPageWidth);
-    m_sink = std::make_shared<CReportEvent>(m_report, MakeReportEvent(m_type, m_area, m_report, m_mediator));
+    ReportInputs inputs;
+    inputs.amounts = m_amounts;
+    inputs.shares = m_shares;
+    inputs.keys = m_keys;
+    inputs.showArea = m_showArea;
+    inputs.rebar = m_rebar;
+    m_sink = std::make_shared<CReportEvent>(m_report, MakeReportEvent(m_type, m_area, m_report, m_mediator, inputs));
     CGridppReportEventImpl::Connect(m_sink, m_report);
     m_viewer->SetReport(m_report);
     if (m_type <= 12 || m_keys.size() < 2) {
@@ -141,6 +149,47 @@ void CAuditReportDlg::FillHeaderTexts()
     } texts[] = {{L"Department", department}, {L"Title", m_title}, {L"Desc", m_desc}, {L"Area", area}};
     for (const auto& t : texts)
         if (report::TextItem item = m_report.TextItemByName(t.item)) item.SetText(t.text);
+}
+
+void CAuditReportDlg::OnObjectClicked(const report::Object& object)
+{
+    if (m_selected) m_selected.SetBackColor(0xFFFFFF);
+    report::Cell cell = object.As<report::Cell>();
+    if (!cell) {
+        m_selected = report::Cell();
+        m_selectedName.Empty();
+    } else if (cell.GetText() == L"差值") {
+        m_selected = cell;
+        m_selectedName = cell.GetColumnName();
+        cell.SetBackColor(0xEBEBEB);  // RGB(235, 235, 235)
+    } else {
+        m_selected = cell;
+        m_selectedName.Empty();
+    }
+    m_viewer->Refresh();
+}
+
+void CAuditReportDlg::Sort(int command)
+{
+    if (m_selectedName.IsEmpty()) {
+        uikit::MessageBox(L"请选择一列差值列！");
+        return;
+    }
+    SortSpec sort;
+    if (command == ID_SORT_UP) {
+        m_sort->SetWindowText(L"升序");
+        sort.direction = 1;
+    } else if (command == ID_SORT_DOWN) {
+        m_sort->SetWindowText(L"降序");
+        sort.direction = 2;
+    } else if (command == ID_SORT_DEFAULT) {
+        m_sort->SetWindowText(L"默认");
+        sort.direction = 0;
+    }
+    sort.column = m_selectedName;
+    if (m_sink && m_sink->GetEvent()) m_sink->GetEvent()->SortByColumn(sort);
+    m_selectedName.Empty();
+    m_viewer->Refresh();
 }
 
 void CAuditReportDlg::EditHeader()

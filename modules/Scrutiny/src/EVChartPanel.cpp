@@ -179,6 +179,7 @@ void CEVChartPanel::OnDetailReady(bool ok)
         report.SetDescription(detail.range.caption);
         report.SetRebar(true);
         report.SetShowArea(false);
+        report.SetAmountRows(&detail.rows);
         report.DoModal();
     }
     for (KVX_SCRUTINY::QtyPriceTimeRecord* r : m_detailRecords) delete r;

@@ -182,6 +182,8 @@ void CMultiLineHeaderGridCtrl::OnDetailReady()
         report.SetShowArea(m_request.showArea);
         report.SetRebar(m_request.tabKey == L"gjProj");
         report.SetAreaText(m_request.areaText);
+        report.SetAmountRows(&m_detail.amounts);
+        report.SetShareRows(&m_detail.shares);
         report.DoModal();
     }
     m_detail = DetailRows();

@@ -268,12 +268,262 @@ void CQtyTargetReportEvent::OnFetchRecord()
     for (const auto& child : m_root.children) WriteNode(*child);
 }
 
-std::unique_ptr<IReportEvent> MakeReportEvent(int type, const CString& area, report::Report report, CAuditMediator* mediator)
+double RoundTo(double x, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    return std::floor(x * scale + 0.5) / scale;
+}
+
+SortSpec& CurrentSortSpec()
+{
+    static SortSpec spec;
+    return spec;
+}
+
+void ComputeAmounts(ItemRowEx& row)
+{
+    row.totalValues.clear();
+    for (const KVX_SCRUTINY::AttrValue& q : row.qtyValues)
+        for (const KVX_SCRUTINY::AttrValue& p : row.priceValues) {
+            if (p.strProjAttr != q.strProjAttr) continue;
+            CString value;
+            if (!q.strVal.IsEmpty() && q.strVal != L"-" && !p.strVal.IsEmpty() && p.strVal != L"-")
+                value = CString::Formatted(L"%.2f", RoundTo(NumberOf(q.strVal) * NumberOf(p.strVal), 2));
+            row.totalValues.push_back({q.strProjAttr, value});
+        }
+}
+
+CQDQtyAndPriceEvent::CQDQtyAndPriceEvent(const ItemRowExs* rows, const std::vector<CString>& keys) : m_keys(keys)
+{
+    if (rows)
+        for (const auto& r : *rows) m_rows.push_back(r.get());
+    auto root = std::make_unique<ItemRowEx>();
+    root->rowColor = kGroupRowColor;
+    m_root.row = std::move(root);
+}
+
+void CQDQtyAndPriceEvent::AddAttrColumns(int kind)
+{
+    const CString prefix = KeyName(kind);
+    for (size_t i = 0; i < m_keys.size(); ++i) {
+        AddColumn({AttrKeyStore::Instance().GetCaption(m_keys[i]), prefix + L"-" + m_keys[i], 15, 1, 1, 34, 36});
+        if (i > 0) AddColumn({L"差值", CString::Formatted(L"%s-%s-%s", prefix, m_keys[i], m_keys[0]), 15, 1, 1, 34, 36});
+    }
+}
+
+void CQDQtyAndPriceEvent::OnInitialize()
+{
+    for (const wchar_t* name : {L"RowColor", L"Index", L"Label", L"Name", L"Characterist", L"Unit"}) AddColumn(FixedColumn(name));
+    report::DetailGrid grid = m_report.DetailGrid();
+    auto group = [&](const CString& caption, const std::vector<CString>& columns) {
+        report::TitleGroup g = grid.AddTitleGroup(caption, caption);
+        for (const CString& c : columns) g.EncloseColumn(c);
+        g.SetTextAlign(34);
+        g.SetWordWrap(true);
+    };
+    auto members = [&](const CString& prefix) {
+        std::vector<CString> columns;
+        for (size_t i = 0; i < m_keys.size(); ++i) {
+            columns.push_back(prefix + L"-" + m_keys[i]);
+            if (i > 0) columns.push_back(CString::Formatted(L"%s-%s-%s", prefix, m_keys[i], m_keys[0]));
+        }
+        return columns;
+    };
+    if (m_keys.size() == 1) {
+        const CString& k = m_keys[0];
+        AddQtyPriceTotalColumns(k);
+        group(AttrKeyStore::Instance().GetCaption(k), {L"Qty-" + k, L"Price-" + k, L"Total-" + k});
+        return;
+    }
+    AddAttrColumns(0);
+    group(L"工程量", members(L"Qty"));
+    CReportEventBase::AddAttrColumns(1);
+    std::vector<CString> prices;
+    for (const CString& k : m_keys) prices.push_back(L"Price-" + k);
+    group(L"综合单价(元)", prices);
+    AddAttrColumns(2);
+    group(L"合价(元)", members(L"Total"));
+}
+
+void CQDQtyAndPriceEvent::Group(const ItemRowEx& row, ItemRowEx& group) const
+{
+    if (group.totalValues.empty()) {
+        group.totalValues = row.totalValues;
+        return;
+    }
+    for (const KVX_SCRUTINY::AttrValue& v : row.totalValues) {
+        if (v.strVal.IsEmpty() || v.strVal == L"-") continue;
+        auto it = std::find_if(group.totalValues.begin(), group.totalValues.end(),
+                               [&](const KVX_SCRUTINY::AttrValue& g) { return g.strProjAttr == v.strProjAttr; });
+        if (it == group.totalValues.end()) group.totalValues.push_back(v);
+        else it->strVal = CString::Formatted(L"%f", NumberOf(it->strVal) + NumberOf(v.strVal));
+    }
+}
+
+void CQDQtyAndPriceEvent::ComputeDiffs(ItemRowEx& row, int kind) const
+{
+    if (m_keys.empty()) return;
+    const KVX_SCRUTINY::AttrValues& values = kind == 0 ? row.qtyValues : row.totalValues;
+    std::map<CString, CString>& diffs = kind == 0 ? row.qtyDiffs : row.totalDiffs;
+    const int decimals = kind == 0 ? 3 : 2;
+    const wchar_t* format = kind == 0 ? L"%.3f" : L"%.2f";
+    auto valueOf = [&](const CString& key) {
+        for (const KVX_SCRUTINY::AttrValue& v : values)
+            if (v.strProjAttr == key) return v.strVal;
+        return CString();
+    };
+    const CString first = valueOf(m_keys[0]);
+    for (size_t i = 1; i < m_keys.size(); ++i) {
+        const CString current = valueOf(m_keys[i]);
+        const CString name = CString::Formatted(L"%s-%s-%s", KeyName(kind), m_keys[i], m_keys[0]);
+        if (first.IsEmpty() && !current.IsEmpty())
+            diffs[name] = CString::Formatted(format, RoundTo(NumberOf(current), decimals));
+        else if (!first.IsEmpty() && !current.IsEmpty())
+            diffs[name] = CString::Formatted(format, RoundTo(NumberOf(current) - NumberOf(first), decimals));
+    }
+}
+
+void CQDQtyAndPriceEvent::Build()
+{
+    const bool plain = !m_rows.empty() && m_rows.front()->itemKind != 0;
+    std::vector<const ItemRowEx*> sorted = m_rows;
+    std::stable_sort(sorted.begin(), sorted.end(), [plain](const ItemRowEx* a, const ItemRowEx* b) {
+        const int c = a->sortCode.Compare(b->sortCode);
+        if (c != 0) return c < 0;
+        return plain ? a->code.Compare(b->code) < 0 : NaturalCodeLess(a->code, b->code);
+    });
+    auto& rootRow = static_cast<ItemRowEx&>(*m_root.row);
+    for (const ItemRowEx* source : sorted) {
+        auto item = std::make_unique<ItemRowEx>(*source);
+        ComputeAmounts(*item);
+        Group(*item, rootRow);
+        const CString path = CString(item->budgetKind == L"钢筋预算" || item->budgetKind == L"土建预算" ? L"建筑装饰工程" : L"安装工程") +
+                             kPathSeparator + item->groupPath;
+        std::vector<CString> parts;
+        int start = 0;
+        for (int at = path.Find(kPathSeparator); at >= 0; at = path.Find(kPathSeparator, start)) {
+            parts.push_back(path.Mid(start, at - start));
+            start = at + 1;
+        }
+        if (start < path.GetLength()) parts.push_back(path.Mid(start));
+        CString joined;
+        RowNode* node = &m_root;
+        for (const CString& part : parts) {
+            joined = joined + kPathSeparator + part;
+            while (joined.Left(1) == kPathSeparator) joined = joined.Mid(1);
+            RowNode*& group = m_groups[joined];
+            if (group) {
+                Group(*item, static_cast<ItemRowEx&>(*group->row));
+            } else {
+                auto made = std::make_unique<RowNode>();
+                auto row = std::make_unique<ItemRowEx>();
+                row->rowColor = kGroupRowColor;
+                row->name = part;
+                row->totalValues = item->totalValues;
+                made->row = std::move(row);
+                made->parent = node;
+                group = made.get();
+                node->children.push_back(std::move(made));
+            }
+            node = group;
+        }
+        auto leaf = std::make_unique<RowNode>();
+        leaf->parent = node;
+        leaf->row = std::move(item);
+        node->children.push_back(std::move(leaf));
+    }
+    ComputeDiffs(rootRow, 2);
+    m_loaded = true;
+}
+
+void CQDQtyAndPriceEvent::WriteRow(const RowNode& node)
+{
+    auto& row = static_cast<ItemRowEx&>(*node.row);
+    report::Recordset rs = m_report.DetailGrid().Recordset();
+    rs.Append();
+    m_report.FieldByName(L"Index").SetAsInteger(++m_recordIndex);
+    m_report.FieldByName(L"RowColor").SetAsInteger(row.rowColor);
+    m_report.FieldByName(L"Label").SetAsString(row.code);
+    m_report.FieldByName(L"Name").SetAsString(row.name);
+    m_report.FieldByName(L"Characterist").SetAsString(row.characteristic);
+    m_report.FieldByName(L"Unit").SetAsString(row.unit);
+    ComputeDiffs(row, 2);
+    if (row.rowColor != kGroupRowColor) ComputeDiffs(row, 0);
+    FillAttrValues(0, row.qtyValues, L"%.3f");
+    FillAttrValues(1, row.priceValues, L"%.2f");
+    FillAttrValues(2, row.totalValues, L"%.2f");
+    for (const auto* diffs : {&row.qtyDiffs, &row.totalDiffs})
+        for (const auto& [name, text] : *diffs)
+            if (report::Field f = m_report.FieldByName(name)) f.SetAsString(text);
+    rs.Post();
+    for (const auto& child : node.children) WriteRow(*child);
+}
+
+void CQDQtyAndPriceEvent::WriteTotal()
+{
+    const auto& row = static_cast<const ItemRowEx&>(*m_root.row);
+    report::Recordset rs = m_report.DetailGrid().Recordset();
+    rs.Append();
+    m_report.FieldByName(L"Index").SetAsString(L"合计");
+    m_report.FieldByName(L"RowColor").SetAsInteger(row.rowColor);
+    FillAttrValues(2, row.totalValues, L"%.2f");
+    for (const auto* diffs : {&row.qtyDiffs, &row.totalDiffs})
+        for (const auto& [name, text] : *diffs)
+            if (report::Field f = m_report.FieldByName(name)) f.SetAsString(text);
+    rs.Post();
+}
+
+void CQDQtyAndPriceEvent::OnFetchRecord()
+{
+    m_recordIndex = 0;
+    if (!m_loaded) Build();
+    WriteTotal();
+    for (const auto& child : m_root.children) WriteRow(*child);
+    WriteTotal();
+}
+
+void CQDQtyAndPriceEvent::SortNode(RowNode& node)
+{
+    for (auto& child : node.children) {
+        if (child->row->rowColor == kGroupRowColor) {
+            SortNode(*child);
+            continue;
+        }
+        const SortSpec sort = CurrentSortSpec();
+        auto value = [&sort](RowNode& n) {
+            auto& row = static_cast<ItemRowEx&>(*n.row);
+            std::map<CString, CString>* diffs = sort.column.Find(L"Qty") >= 0     ? &row.qtyDiffs
+                                                : sort.column.Find(L"Total") >= 0 ? &row.totalDiffs
+                                                                                  : nullptr;
+            return diffs ? NumberOf((*diffs)[sort.column]) : 0.0;
+        };
+        std::stable_sort(node.children.begin(), node.children.end(), [&](const auto& a, const auto& b) {
+            if (sort.direction == 1) return value(*a) < value(*b);
+            if (sort.direction == 2) return value(*a) > value(*b);
+            return a->row->code.Compare(b->row->code) < 0;
+        });
+        return;
+    }
+}
+
+void CQDQtyAndPriceEvent::SortByColumn(const SortSpec& sort)
+{
+    if (m_rows.empty() || !m_loaded) return;
+    CurrentSortSpec() = sort;
+    SortNode(m_root);
+}
+
+std::unique_ptr<IReportEvent> MakeReportEvent(int type, const CString& area, report::Report report, CAuditMediator* mediator,
+                                              const ReportInputs& inputs)
 {
     std::unique_ptr<IReportEvent> event;
     CReportEventBase* base = nullptr;
     if (type == 1) {
         auto made = std::make_unique<CQtyTargetReportEvent>();
+        base = made.get();
+        event = std::move(made);
+    } else if (type == 13) {
+        auto made = std::make_unique<CQDQtyAndPriceEvent>(inputs.amounts, inputs.keys);
         base = made.get();
         event = std::move(made);
     }

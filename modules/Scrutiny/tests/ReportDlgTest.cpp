@@ -210,3 +210,123 @@ TEST_F(QuantityReport, HeaderSettingsRewriteTheHeadersAndBuildTheReportAgain)
     EXPECT_NE(dump.find("box Desc \"第一行\r\\n第二行\""), std::string::npos) << dump;
     EXPECT_EQ(world.functions.back().function, L"明细报表");
 }
+
+namespace {
+
+std::unique_ptr<ItemRowEx> Row(const CString& code, const CString& kind, const CString& path,
+                               std::vector<std::pair<CString, CString>> qty, std::vector<std::pair<CString, CString>> price)
+{
+    auto r = std::make_unique<ItemRowEx>();
+    r->itemKind = 1;
+    r->code = code;
+    r->name = L"名" + code;
+    r->unit = L"m3";
+    r->budgetKind = kind;
+    r->groupPath = path;
+    r->sortCode = L"01";
+    for (auto& q : qty) r->qtyValues.push_back({q.first, q.second});
+    for (auto& p : price) r->priceValues.push_back({p.first, p.second});
+    return r;
+}
+
+// The comparison report of three keys: K1 中标, K2 成本, K3 结算.
+struct ComparisonReport : QuantityReport {
+    const std::vector<CString> keys = {L"SLYS-ZB", L"SLYS-CB", L"SLYS-JS"};
+    ItemRowExs rows;
+    void SetUp() override
+    {
+        QuantityReport::SetUp();
+        world.attrs.clear();
+        world.AddAttr(L"ZB", L"中标");
+        world.AddAttr(L"CB", L"成本");
+        world.AddAttr(L"JS", L"结算");
+        AttrKeyStore::Instance().Rebuild();
+        AttrKeyStore::Instance().ClearSelection();
+        for (const CString& k : keys) AttrKeyStore::Instance().AddToSelection(k);
+        rows.push_back(Row(L"B", L"钢筋预算", L"A φB", {{keys[0], L"10"}, {keys[1], L"12.5"}}, {{keys[0], L"2"}, {keys[1], L"2"}}));
+        rows.push_back(Row(L"A", L"钢筋预算", L"A φB", {{keys[0], L"10"}, {keys[1], L"9"}}, {{keys[0], L"1"}, {keys[1], L"1"}}));
+        rows.push_back(Row(L"C", L"电气", L"", {{keys[1], L"2.5"}}, {{keys[1], L"3.333"}}));
+        for (auto& r : rows) r->groupPath.Replace(L" ", L"");
+    }
+};
+
+}  // namespace
+
+TEST(ComparisonRows, AmountsAndDifferences)
+{
+    const std::vector<CString> keys = {L"K1", L"K2", L"K3"};
+    CQDQtyAndPriceEvent event(nullptr, keys);
+    ItemRowEx row;
+    row.qtyValues = {{L"K1", L"10"}, {L"K2", L"12.5"}, {L"K3", L""}};
+    event.ComputeDiffs(row, 0);
+    EXPECT_EQ(row.qtyDiffs, (std::map<CString, CString>{{L"Qty-K2-K1", L"2.500"}}));
+    ItemRowEx noFirst;
+    noFirst.qtyValues = {{L"K2", L"12.5"}};
+    event.ComputeDiffs(noFirst, 0);
+    EXPECT_EQ(noFirst.qtyDiffs, (std::map<CString, CString>{{L"Qty-K2-K1", L"12.500"}}));
+    ItemRowEx amounts;
+    amounts.totalValues = {{L"K1", L"1.000"}, {L"K2", L"1.004"}, {L"K3", L"0.994"}};
+    event.ComputeDiffs(amounts, 2);
+    EXPECT_EQ(amounts.totalDiffs, (std::map<CString, CString>{{L"Total-K2-K1", L"0.00"}, {L"Total-K3-K1", L"-0.01"}}));
+    ItemRowEx priced;
+    priced.qtyValues = {{L"K1", L"2.5"}, {L"K2", L"-"}};
+    priced.priceValues = {{L"K1", L"3.333"}, {L"K2", L"4"}};
+    ComputeAmounts(priced);
+    ASSERT_EQ(priced.totalValues.size(), 2u);
+    EXPECT_EQ(priced.totalValues[0].strVal, L"8.33");
+    EXPECT_EQ(priced.totalValues[1].strVal, L"");
+}
+
+TEST_F(ComparisonReport, GroupsSumTheirItemsTotalsStandAboveAndBelowAndADifferenceColumnSorts)
+{
+    CAuditReportDlg dlg(1, 13);
+    dlg.SetMediator(&mediator);
+    dlg.SetUnitProjId(7);
+    dlg.SetTitle(L"多工程性质对比表");
+    dlg.SetColumnKeys(keys);
+    dlg.SetAmountRows(&rows);
+    std::string first, ascending, descending, byCode, greyed;
+    uikit::ScriptedPrompter script;
+    script.ExpectDialog([&](uikit::Dialog& d) {
+        auto& report = static_cast<CAuditReportDlg&>(d);
+        EXPECT_TRUE(report.GetButton(CAuditReportDlg::IDC_SORT).IsWindowVisible());
+        first = Shown(report);
+        // Sorting without a difference column says so; a caption that is no difference clears it.
+        report.Sort(CAuditReportDlg::ID_SORT_UP);
+        EXPECT_TRUE(report.GetViewer().ClickTitle(L"Qty-SLYS-ZB"));
+        EXPECT_TRUE(report.GetSelectedColumn().IsEmpty());
+        EXPECT_TRUE(report.GetViewer().ClickTitle(L"Qty-SLYS-CB-SLYS-ZB"));
+        EXPECT_EQ(report.GetSelectedColumn(), L"Qty-SLYS-CB-SLYS-ZB");
+        greyed = Shown(report);
+        report.Sort(CAuditReportDlg::ID_SORT_DOWN);
+        descending = Shown(report);
+        report.GetViewer().ClickTitle(L"Qty-SLYS-CB-SLYS-ZB");
+        report.Sort(CAuditReportDlg::ID_SORT_UP);
+        ascending = Shown(report);
+        report.GetViewer().ClickTitle(L"Qty-SLYS-CB-SLYS-ZB");
+        report.Sort(CAuditReportDlg::ID_SORT_DEFAULT);
+        byCode = Shown(report);
+        return uikit::IDCANCEL;
+    });
+    script.ExpectBox(L"请选择一列差值列！", uikit::IDOK);
+    dlg.DoModal();
+    EXPECT_TRUE(script.Failures().empty());
+    EXPECT_NE(first.find("Qty-SLYS-CB-SLYS-ZB \"差值\""), std::string::npos) << first;
+    EXPECT_NE(first.find("caption 工程量 \"工程量\""), std::string::npos) << first;
+    EXPECT_NE(first.find("caption 合价(元) \"合价(元)\""), std::string::npos) << first;
+    // 合计 first and last with the sum of every amount; the groups sum their items; items numbered.
+    EXPECT_NE(first.find("0xEBEBEB | 合计 |  |  |  |  |  |  |  |  |  |  |  |  | 30.00 | 42.33 | 12.33 |"), std::string::npos) << first;
+    EXPECT_NE(first.find("| 3 |  | B |  |  |  |  |  |  |  |  |  |  | 30.00 | 34.00 | 4.00 |"), std::string::npos) << first;
+    EXPECT_NE(first.find("| 1 |  | 建筑装饰工程 |"), std::string::npos) << first;
+    EXPECT_NE(first.find("| 5 | B | 名B |  | m3 | 10.000 | 12.500 | 2.500 |  |  | 2.00 | 2.00 |  | 20.00 | 25.00 | 5.00 |"),
+              std::string::npos) << first;
+    EXPECT_NE(first.find("| 6 |  | 安装工程 |"), std::string::npos) << first;
+    const size_t firstTotal = first.find("| 合计 |");
+    ASSERT_NE(firstTotal, std::string::npos) << first;
+    EXPECT_NE(first.find("| 合计 |", firstTotal + 1), std::string::npos) << first;
+    EXPECT_NE(greyed.find("Qty-SLYS-CB-SLYS-ZB \"差值\""), std::string::npos);
+    // Descending by K2 - K1: B (2.5) before A (-1); ascending the other way; default by code.
+    EXPECT_LT(descending.find("| B | 名B"), descending.find("| A | 名A")) << descending;
+    EXPECT_LT(ascending.find("| A | 名A"), ascending.find("| B | 名B")) << ascending;
+    EXPECT_LT(byCode.find("| A | 名A"), byCode.find("| B | 名B")) << byCode;
+}

@@ -55,6 +55,9 @@ public:
     void SetRebar(bool rebar) { m_rebar = rebar; }
     void SetColumnKeys(const std::vector<CString>& keys) { m_keys = keys; }
     void SetDescription(const CString& desc) { m_desc = desc; }
+    // The rows of reports 13 and 15 (amounts) and 14 (shares); they stay the caller's.
+    void SetAmountRows(const ItemRowExs* rows) { m_amounts = rows; }
+    void SetShareRows(const ItemRows* rows) { m_shares = rows; }
 
     CString KindLabel() const;
     report::Report GetReport() const { return m_report; }
@@ -64,6 +67,12 @@ public:
     void Export(int command);
     // "表头设置": the title and the header lines through CReportTitleSetting, then the report again.
     void EditHeader();
+    // The viewer's event 7: a "差值" caption becomes the selected difference column (grey), another
+    // object clears the selection; the previous caption turns white again.
+    void OnObjectClicked(const report::Object& object);
+    // "排序" with a menu choice: the report event sorts by the selected column, the viewer refreshes.
+    void Sort(int command);
+    const CString& GetSelectedColumn() const { return m_selectedName; }
     void Print();
     void Preview();
     // The export's default file: setting.ini's [export] dir (or the program folder) + "export" + ext.
@@ -82,6 +91,10 @@ private:
     bool m_showArea = true;
     bool m_rebar = false;
     std::vector<CString> m_keys;
+    const ItemRowExs* m_amounts = nullptr;
+    const ItemRows* m_shares = nullptr;
+    report::Cell m_selected;
+    CString m_selectedName;
     report::Report m_report;
     std::shared_ptr<CReportEvent> m_sink;
     std::unique_ptr<reportview::ReportViewer> m_viewer;

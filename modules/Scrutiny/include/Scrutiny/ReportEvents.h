@@ -100,9 +100,55 @@ private:
     std::map<CString, RowNode*> m_groups;
 };
 
+// Report type 13, the items' quantities, prices and amounts per key side by side with the differences
+// from the first key, under summed discipline and level groups, "合计" above and below; sortable by a
+// difference column.
+class KVX_API CQDQtyAndPriceEvent : public IReportEvent, public CReportEventBase {
+public:
+    // The rows stay the caller's.
+    CQDQtyAndPriceEvent(const ItemRowExs* rows, const std::vector<CString>& keys);
+    void SetReport(report::Report report) override { m_report = report; }
+    void SetMediator(CAuditMediator* mediator) override { m_mediator = mediator; }
+    void OnInitialize() override;
+    void OnFetchRecord() override;
+    void OnSectionFormat(const report::Object& section) override { ColourRow(section); }
+    void SortByColumn(const SortSpec& sort) override;
+    void FetchData() override {}
+    void AddAttrColumns(int kind) override;
+    // Differences from the first key (kind 0 quantities, kind 2 amounts) into the row's maps.
+    void ComputeDiffs(ItemRowEx& row, int kind) const;
+
+private:
+    void Build();
+    void Group(const ItemRowEx& row, ItemRowEx& group) const;
+    void WriteRow(const RowNode& node);
+    void WriteTotal();
+    void SortNode(RowNode& node);
+    std::vector<const ItemRowEx*> m_rows;
+    std::vector<CString> m_keys;
+    RowNode m_root;
+    std::map<CString, RowNode*> m_groups;
+};
+
+// The amounts of an item: per key with a quantity and a price, their product rounded to cents.
+KVX_API void ComputeAmounts(ItemRowEx& row);
+// Rounded half up to the decimals.
+KVX_API double RoundTo(double x, int decimals);
+// The module's current sort request.
+KVX_API SortSpec& CurrentSortSpec();
+
+// What the report dialog hands the report events of types 13-15.
+struct ReportInputs {
+    const ItemRowExs* amounts = nullptr;
+    const ItemRows* shares = nullptr;
+    std::vector<CString> keys;
+    bool showArea = true;
+    bool rebar = false;
+};
+
 // The report event of a type (null for a type not built).
 KVX_API std::unique_ptr<IReportEvent> MakeReportEvent(int type, const CString& area, report::Report report,
-                                                      CAuditMediator* mediator);
+                                                      CAuditMediator* mediator, const ReportInputs& inputs = {});
 // The report names of the types 0-12 ("" otherwise).
 KVX_API CString ReportTitleOf(int type);
 
