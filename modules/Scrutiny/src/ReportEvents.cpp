@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cwctype>
+#include <functional>
 
 #include "Scrutiny/AttrKeys.h"
 #include "Scrutiny/Overview.h"
@@ -12,6 +13,58 @@ namespace Scrutiny {
 namespace {
 
 const wchar_t* const kPathSeparator = L"φ";
+
+// The row order of the item reports: sort code, then the code (natural order for norm items).
+bool ItemRowLess(const ItemRow& a, const ItemRow& b, bool plain)
+{
+    const int c = a.sortCode.Compare(b.sortCode);
+    if (c != 0) return c < 0;
+    return plain ? a.code.Compare(b.code) < 0 : NaturalCodeLess(a.code, b.code);
+}
+
+// The groups an item hangs under: its discipline group, then its level path's parts (a trailing
+// empty part dropped, inner empty parts kept).
+std::vector<CString> GroupPathParts(const ItemRow& row)
+{
+    const CString path = CString(row.budgetKind == L"钢筋预算" || row.budgetKind == L"土建预算" ? L"建筑装饰工程" : L"安装工程") +
+                         kPathSeparator + row.groupPath;
+    std::vector<CString> parts;
+    int start = 0;
+    for (int at = path.Find(kPathSeparator); at >= 0; at = path.Find(kPathSeparator, start)) {
+        parts.push_back(path.Mid(start, at - start));
+        start = at + 1;
+    }
+    if (start < path.GetLength()) parts.push_back(path.Mid(start));
+    return parts;
+}
+
+// Walks the parts from the root: a known group goes to `existing`, a new one is made with `make`'s
+// row and recorded under its joined path. The deepest group.
+RowNode* FindOrAddGroups(RowNode& root, std::map<CString, RowNode*>& groups, const std::vector<CString>& parts,
+                         const std::function<void(RowNode& group)>& existing,
+                         const std::function<std::unique_ptr<ItemRow>(const CString& part)>& make)
+{
+    CString joined;
+    RowNode* node = &root;
+    for (const CString& part : parts) {
+        joined = joined + kPathSeparator + part;
+        while (joined.Left(1) == kPathSeparator) joined = joined.Mid(1);
+        RowNode*& group = groups[joined];
+        if (group) {
+            existing(*group);
+        } else {
+            auto made = std::make_unique<RowNode>();
+            made->row = make(part);
+            made->row->rowColor = kGroupRowColor;
+            made->row->name = part;
+            made->parent = node;
+            group = made.get();
+            node->children.push_back(std::move(made));
+        }
+        node = group;
+    }
+    return node;
+}
 
 }  // namespace
 
@@ -205,38 +258,11 @@ void CQtyTargetReportEvent::FetchData()
 void CQtyTargetReportEvent::BuildTree()
 {
     const bool plain = !m_rows.empty() && m_rows.front()->itemKind != 0;
-    std::stable_sort(m_rows.begin(), m_rows.end(), [plain](const std::unique_ptr<ItemRow>& a, const std::unique_ptr<ItemRow>& b) {
-        const int c = a->sortCode.Compare(b->sortCode);
-        if (c != 0) return c < 0;
-        return plain ? a->code.Compare(b->code) < 0 : NaturalCodeLess(a->code, b->code);
-    });
+    std::stable_sort(m_rows.begin(), m_rows.end(),
+                     [plain](const std::unique_ptr<ItemRow>& a, const std::unique_ptr<ItemRow>& b) { return ItemRowLess(*a, *b, plain); });
     for (const auto& r : m_rows) {
-        const CString path = CString(r->budgetKind == L"钢筋预算" || r->budgetKind == L"土建预算" ? L"建筑装饰工程" : L"安装工程") +
-                             kPathSeparator + r->groupPath;
-        std::vector<CString> parts;
-        int start = 0;
-        for (int at = path.Find(kPathSeparator); at >= 0; at = path.Find(kPathSeparator, start)) {
-            parts.push_back(path.Mid(start, at - start));
-            start = at + 1;
-        }
-        if (start < path.GetLength()) parts.push_back(path.Mid(start));
-        CString joined;
-        RowNode* node = &m_root;
-        for (const CString& part : parts) {
-            joined = joined + kPathSeparator + part;
-            while (joined.Left(1) == kPathSeparator) joined = joined.Mid(1);
-            RowNode*& group = m_groups[joined];
-            if (!group) {
-                auto made = std::make_unique<RowNode>();
-                made->row = std::make_unique<ItemRow>();
-                made->row->rowColor = kGroupRowColor;
-                made->row->name = part;
-                made->parent = node;
-                group = made.get();
-                node->children.push_back(std::move(made));
-            }
-            node = group;
-        }
+        RowNode* node = FindOrAddGroups(m_root, m_groups, GroupPathParts(*r), [](RowNode&) {},
+                                        [](const CString&) { return std::make_unique<ItemRow>(); });
         auto leaf = std::make_unique<RowNode>();
         leaf->row = std::make_unique<ItemRow>(*r);
         leaf->parent = node;
@@ -387,46 +413,19 @@ void CQDQtyAndPriceEvent::Build()
 {
     const bool plain = !m_rows.empty() && m_rows.front()->itemKind != 0;
     std::vector<const ItemRowEx*> sorted = m_rows;
-    std::stable_sort(sorted.begin(), sorted.end(), [plain](const ItemRowEx* a, const ItemRowEx* b) {
-        const int c = a->sortCode.Compare(b->sortCode);
-        if (c != 0) return c < 0;
-        return plain ? a->code.Compare(b->code) < 0 : NaturalCodeLess(a->code, b->code);
-    });
+    std::stable_sort(sorted.begin(), sorted.end(), [plain](const ItemRowEx* a, const ItemRowEx* b) { return ItemRowLess(*a, *b, plain); });
     auto& rootRow = static_cast<ItemRowEx&>(*m_root.row);
     for (const ItemRowEx* source : sorted) {
         auto item = std::make_unique<ItemRowEx>(*source);
         ComputeAmounts(*item);
         Group(*item, rootRow);
-        const CString path = CString(item->budgetKind == L"钢筋预算" || item->budgetKind == L"土建预算" ? L"建筑装饰工程" : L"安装工程") +
-                             kPathSeparator + item->groupPath;
-        std::vector<CString> parts;
-        int start = 0;
-        for (int at = path.Find(kPathSeparator); at >= 0; at = path.Find(kPathSeparator, start)) {
-            parts.push_back(path.Mid(start, at - start));
-            start = at + 1;
-        }
-        if (start < path.GetLength()) parts.push_back(path.Mid(start));
-        CString joined;
-        RowNode* node = &m_root;
-        for (const CString& part : parts) {
-            joined = joined + kPathSeparator + part;
-            while (joined.Left(1) == kPathSeparator) joined = joined.Mid(1);
-            RowNode*& group = m_groups[joined];
-            if (group) {
-                Group(*item, static_cast<ItemRowEx&>(*group->row));
-            } else {
-                auto made = std::make_unique<RowNode>();
+        RowNode* node = FindOrAddGroups(
+            m_root, m_groups, GroupPathParts(*item), [&](RowNode& group) { Group(*item, static_cast<ItemRowEx&>(*group.row)); },
+            [&](const CString&) {
                 auto row = std::make_unique<ItemRowEx>();
-                row->rowColor = kGroupRowColor;
-                row->name = part;
                 row->totalValues = item->totalValues;
-                made->row = std::move(row);
-                made->parent = node;
-                group = made.get();
-                node->children.push_back(std::move(made));
-            }
-            node = group;
-        }
+                return std::unique_ptr<ItemRow>(std::move(row));
+            });
         auto leaf = std::make_unique<RowNode>();
         leaf->parent = node;
         leaf->row = std::move(item);

@@ -522,6 +522,26 @@ bool FindTreeModel(const TavrelQX_Tree::NodeTree& component, const CString& unit
     return false;
 }
 
+// A first start makes the user's data folder; its tree state ("OrgTree.xml") then has the model
+// checked on the quantity tab for the next start. The folder, or empty when the start failed.
+std::string CheckModelForNextStart(const TestKit::InstallTree& tree, HandOff& handOff, const std::string& server,
+                                   const std::string& digest, const TreeModel& model)
+{
+    handOff.WriteMapping(digest);
+    auto first = tree.Start("KVXClient", {handOff.Line("admin", "", server)}, kLogPrompts);
+    if (!first) return {};
+    const bool up = handOff.event->Wait(60000);
+    EXPECT_TRUE(up) << first->Output();
+    first->Kill();
+    const std::string folder = up ? UserDataFolder(tree.Root(), "admin") : std::string();
+    if (folder.empty()) return {};
+    std::ofstream(folder + "OrgTree.xml", std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OrgTree><user name=\"admin\" tab=\"0\"><ZjOrgTree/><SlOrgTree>"
+        << "<node nodeid=\"" << os::text::ToUtf8(model.id) << "\" name=\"" << os::text::ToUtf8(model.name)
+        << "\" nodetype=\"8\" state=\"3\" expand=\"0\"/></SlOrgTree></user></OrgTree>\n";
+    return folder;
+}
+
 }  // namespace
 
 // The cockpit from the real program, as a user gets it: the tree state kept from the last run
@@ -540,18 +560,8 @@ TEST_F(ClientProcess, TheRibbonsCockpitButtonOpensTheCockpitOnTheCheckedModel)
     ASSERT_NE(unit, nullptr);
     const std::string version = os::text::ToUtf8(unit->Md5);
 
-    // A first start makes the user's data folder.
-    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
-    auto first = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())}, kLogPrompts);
-    ASSERT_TRUE(first);
-    ASSERT_TRUE(m_handOff.event->Wait(60000)) << first->Output();
-    first->Kill();
-    const std::string folder = UserDataFolder(m_tree.Root(), "admin");
+    const std::string folder = CheckModelForNextStart(m_tree, m_handOff, Server(), os::text::ToUtf8(Md5Of(L"admin123")), model);
     ASSERT_FALSE(folder.empty());
-    std::ofstream(folder + "OrgTree.xml", std::ios::binary)
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OrgTree><user name=\"admin\" tab=\"0\"><ZjOrgTree/><SlOrgTree>"
-        << "<node nodeid=\"" << os::text::ToUtf8(model.id) << "\" name=\"" << os::text::ToUtf8(model.name)
-        << "\" nodetype=\"8\" state=\"3\" expand=\"0\"/></SlOrgTree></user></OrgTree>\n";
     const std::string scene = folder + "cockpit-model.hsf";
     const std::vector<uint8_t> bytes = ModelFixtureGen::DemoModelSceneBytes();
     ASSERT_FALSE(bytes.empty());
@@ -602,18 +612,7 @@ TEST_F(ClientProcess, TheRibbonsAuditButtonOpensTheAuditWindowOnTheCheckedProjec
     ASSERT_EQ(Oper()->LoadInitialData(), 1);
     TreeModel model;
     ASSERT_TRUE(FindTreeModel(GetProjTreeDataObj()->GetOrgTree(2, 8), CString(), kCivilSeries, model));
-    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
-    auto first = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())}, kLogPrompts);
-    ASSERT_TRUE(first);
-    ASSERT_TRUE(m_handOff.event->Wait(60000)) << first->Output();
-    first->Kill();
-    const std::string folder = UserDataFolder(m_tree.Root(), "admin");
-    ASSERT_FALSE(folder.empty());
-    std::ofstream(folder + "OrgTree.xml", std::ios::binary)
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OrgTree><user name=\"admin\" tab=\"0\"><ZjOrgTree/><SlOrgTree>"
-        << "<node nodeid=\"" << os::text::ToUtf8(model.id) << "\" name=\"" << os::text::ToUtf8(model.name)
-        << "\" nodetype=\"8\" state=\"3\" expand=\"0\"/>"
-        << "</SlOrgTree></user></OrgTree>\n";
+    ASSERT_FALSE(CheckModelForNextStart(m_tree, m_handOff, Server(), os::text::ToUtf8(Md5Of(L"admin123")), model).empty());
 
     m_handOff.event->Reset();
     m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
