@@ -435,6 +435,14 @@ void CQDQtyAndPriceEvent::Build()
     m_loaded = true;
 }
 
+void CQDQtyAndPriceEvent::WriteDiffs(const ItemRowEx& row)
+{
+    // A difference whose column the report lacks is not written.
+    for (const auto* diffs : {&row.qtyDiffs, &row.totalDiffs})
+        for (const auto& [name, text] : *diffs)
+            if (report::Field f = m_report.FieldByName(name)) f.SetAsString(text);
+}
+
 void CQDQtyAndPriceEvent::WriteRow(const RowNode& node)
 {
     auto& row = static_cast<ItemRowEx&>(*node.row);
@@ -451,9 +459,7 @@ void CQDQtyAndPriceEvent::WriteRow(const RowNode& node)
     FillAttrValues(0, row.qtyValues, L"%.3f");
     FillAttrValues(1, row.priceValues, L"%.2f");
     FillAttrValues(2, row.totalValues, L"%.2f");
-    for (const auto* diffs : {&row.qtyDiffs, &row.totalDiffs})
-        for (const auto& [name, text] : *diffs)
-            if (report::Field f = m_report.FieldByName(name)) f.SetAsString(text);
+    WriteDiffs(row);
     rs.Post();
     for (const auto& child : node.children) WriteRow(*child);
 }
@@ -466,9 +472,7 @@ void CQDQtyAndPriceEvent::WriteTotal()
     m_report.FieldByName(L"Index").SetAsString(L"合计");
     m_report.FieldByName(L"RowColor").SetAsInteger(row.rowColor);
     FillAttrValues(2, row.totalValues, L"%.2f");
-    for (const auto* diffs : {&row.qtyDiffs, &row.totalDiffs})
-        for (const auto& [name, text] : *diffs)
-            if (report::Field f = m_report.FieldByName(name)) f.SetAsString(text);
+    WriteDiffs(row);
     rs.Post();
 }
 

@@ -330,3 +330,14 @@ TEST_F(ComparisonReport, GroupsSumTheirItemsTotalsStandAboveAndBelowAndADifferen
     EXPECT_LT(ascending.find("| A | 名A"), ascending.find("| B | 名B")) << ascending;
     EXPECT_LT(byCode.find("| A | 名A"), byCode.find("| B | 名B")) << byCode;
 }
+
+TEST(NaturalCodeOrder, DigitRunsCompareAsNumbers)
+{
+    const struct {
+        const wchar_t* a;
+        const wchar_t* b;
+        bool less;
+    } cases[] = {{L"2-9", L"2-10", true}, {L"2-10", L"2-9", false}, {L"A1", L"A1", false},
+                 {L"A1", L"A1-1", true},  {L"B1", L"A2", false},    {L"10-1", L"9-9", false}};
+    for (const auto& c : cases) EXPECT_EQ(NaturalCodeLess(c.a, c.b), c.less) << std::wstring(c.a) << " " << c.b;
+}

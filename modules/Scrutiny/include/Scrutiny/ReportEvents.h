@@ -123,6 +123,7 @@ private:
     void Group(const ItemRowEx& row, ItemRowEx& group) const;
     void WriteRow(const RowNode& node);
     void WriteTotal();
+    void WriteDiffs(const ItemRowEx& row);
     void SortNode(RowNode& node);
     std::vector<const ItemRowEx*> m_rows;
     std::vector<CString> m_keys;
