@@ -51,6 +51,8 @@ CEVChartPanel::CEVChartPanel() : uikit::FormView(kTemplateId)
         return 0;
     });
     m_chart->GetChart().SetAfterDrawHandler([this](chart::Canvas& canvas) { AfterDraw(canvas); });
+    // Each chart writes its own legend labels in red, on its own surface.
+    m_chart->GetChart().SetLegendLabelHook([](const chart::LegendEntry&, std::string&, chart::Color& colour) { colour = chart::named::Red(); });
 }
 
 CEVChartPanel::~CEVChartPanel()

@@ -151,6 +151,15 @@ TEST_F(AuditWindow, AFailedFetchEmptiesTheGridAndTheCurvesAndTheNextRefreshAsksA
     ASSERT_EQ(dlg.GetGrid(0).GetRowCount(), 2);
     EXPECT_EQ(dlg.GetChart(0).GetSeriesCaptions(), std::vector<CString>{L"预算-中标-实际时间"});
     EXPECT_EQ(dlg.GetChart(0).GetPeriodNames(), (std::vector<CString>{L"2024-3", L"2024-4", L"2024-5"}));
+    // Every panel's chart writes its legend labels red itself (not through the last one laid out).
+    dlg.GetTabs().SetActiveTab(1);
+    dlg.GetTabs().SetActiveTab(0);
+    for (int tab : {0, 1}) {
+        chart::Chart& c = dlg.GetChart(tab).GetChartCtrl().GetChart();
+        c.Layout(400, 300);
+        ASSERT_FALSE(c.GetLayout().legendEntries.empty()) << tab;
+        EXPECT_TRUE(c.GetLayout().legendEntries[0].textColor == chart::named::Red()) << tab;
+    }
 
     world.data.ok = false;
     dlg.GetButton(CScrutinyDlg::IDC_NEXT).Click();
