@@ -516,6 +516,116 @@ void CQDQtyAndPriceEvent::SortByColumn(const SortSpec& sort)
     SortNode(m_root);
 }
 
+void AddValuesInto(const ItemRow& item, ItemRow& group)
+{
+    if (group.qtyValues.empty()) {
+        group.qtyValues = item.qtyValues;
+        group.priceValues = item.priceValues;
+        return;
+    }
+    for (const KVX_SCRUTINY::AttrValue& v : item.qtyValues) {
+        if (v.strVal.IsEmpty() || v.strVal == L"-") continue;
+        auto it = std::find_if(group.qtyValues.begin(), group.qtyValues.end(),
+                               [&](const KVX_SCRUTINY::AttrValue& g) { return g.strProjAttr == v.strProjAttr; });
+        if (it == group.qtyValues.end()) group.qtyValues.push_back(v);
+        else it->strVal = CString::Formatted(L"%.3f", NumberOf(it->strVal) + NumberOf(v.strVal));
+    }
+}
+
+CM2PriceReportEvent::CM2PriceReportEvent(const ItemRows* rows, const std::vector<CString>& keys, bool rebar)
+    : m_keys(keys), m_isRebar(rebar)
+{
+    if (rows)
+        for (const auto& r : *rows) m_rows.push_back(r.get());
+    m_root.row = std::make_unique<ItemRow>();
+    m_root.row->rowColor = kGroupRowColor;
+}
+
+void CM2PriceReportEvent::AddQtyPriceTotalColumns(const CString& name)
+{
+    AddColumn({m_isRebar ? L"工程量" : L"造价(元)", L"Total-" + name, 15, 1, 1, 34, 36});
+    AddColumn({m_isRebar ? L"平方米工程量" : L"平方米造价(元/m2)", L"m2Price-" + name, 15, 1, 1, 34, 36});
+}
+
+void CM2PriceReportEvent::FillPerAreaPlain(int kind, const KVX_SCRUTINY::AttrValues& values, const wchar_t* format)
+{
+    FillPerAreaValues(kind, values, format, 1);
+}
+
+void CM2PriceReportEvent::OnInitialize()
+{
+    for (const wchar_t* name : {L"RowColor", L"Index", L"Label", L"Name", L"Characterist", L"Unit2"}) AddColumn(FixedColumn(name));
+    const CString key = m_keys.empty() ? CString() : m_keys.front();
+    AddQtyPriceTotalColumns(key);
+    report::TitleGroup group = m_report.DetailGrid().AddTitleGroup(AttrKeyStore::Instance().GetCaption(key), AttrKeyStore::Instance().GetCaption(key));
+    group.EncloseColumn(L"Total-" + key);
+    group.EncloseColumn(L"m2Price-" + key);
+    group.SetTextAlign(34);
+    group.SetWordWrap(true);
+    m_report.ColumnByName(L"Unit").SetVisible(m_isRebar ? 1 : 0);
+    if (!m_loaded) Build();
+}
+
+void CM2PriceReportEvent::Build()
+{
+    const bool plain = !m_rows.empty() && m_rows.front()->itemKind != 0;
+    std::vector<const ItemRow*> sorted = m_rows;
+    std::stable_sort(sorted.begin(), sorted.end(), [plain](const ItemRow* a, const ItemRow* b) { return ItemRowLess(*a, *b, plain); });
+    for (const ItemRow* item : sorted) {
+        AddValuesInto(*item, *m_root.row);
+        RowNode* node = FindOrAddGroups(m_root, m_groups, GroupPathParts(*item), [&](RowNode& group) { AddValuesInto(*item, *group.row); },
+                                        [&](const CString&) {
+                                            auto row = std::make_unique<ItemRow>();
+                                            row->qtyValues = item->qtyValues;
+                                            row->priceValues = item->priceValues;
+                                            return row;
+                                        });
+        auto leaf = std::make_unique<RowNode>();
+        leaf->parent = node;
+        leaf->row = std::make_unique<ItemRow>(*item);
+        node->children.push_back(std::move(leaf));
+    }
+    m_loaded = true;
+}
+
+void CM2PriceReportEvent::WriteRow(const RowNode& node)
+{
+    const ItemRow& row = *node.row;
+    report::Recordset rs = m_report.DetailGrid().Recordset();
+    rs.Append();
+    m_report.FieldByName(L"Index").SetAsInteger(++m_recordIndex);
+    m_report.FieldByName(L"RowColor").SetAsInteger(row.rowColor);
+    m_report.FieldByName(L"Label").SetAsString(row.code);
+    m_report.FieldByName(L"Name").SetAsString(row.name);
+    m_report.FieldByName(L"Characterist").SetAsString(row.characteristic);
+    m_report.FieldByName(L"Unit").SetAsString(row.unit);
+    if (!(m_isRebar && row.rowColor == kGroupRowColor)) {
+        FillAttrValues(2, row.qtyValues, L"%.2f");
+        FillPerAreaPlain(5, row.qtyValues, m_isRebar ? L"%.3f" : L"%.2f");
+    }
+    rs.Post();
+    for (const auto& child : node.children) WriteRow(*child);
+}
+
+void CM2PriceReportEvent::WriteTotal()
+{
+    report::Recordset rs = m_report.DetailGrid().Recordset();
+    rs.Append();
+    m_report.FieldByName(L"Index").SetAsString(L"合计");
+    m_report.FieldByName(L"RowColor").SetAsInteger(m_root.row->rowColor);
+    FillAttrValues(2, m_root.row->qtyValues, L"%.2f");
+    FillPerAreaPlain(5, m_root.row->qtyValues, L"%.2f");
+    rs.Post();
+}
+
+void CM2PriceReportEvent::OnFetchRecord()
+{
+    m_recordIndex = 0;
+    if (!m_isRebar) WriteTotal();
+    for (const auto& child : m_root.children) WriteRow(*child);
+    if (!m_isRebar) WriteTotal();
+}
+
 std::unique_ptr<IReportEvent> MakeReportEvent(int type, const CString& area, report::Report report, CAuditMediator* mediator,
                                               const ReportInputs& inputs)
 {
@@ -527,6 +637,10 @@ std::unique_ptr<IReportEvent> MakeReportEvent(int type, const CString& area, rep
         event = std::move(made);
     } else if (type == 13) {
         auto made = std::make_unique<CQDQtyAndPriceEvent>(inputs.amounts, inputs.keys);
+        base = made.get();
+        event = std::move(made);
+    } else if (type == 14) {
+        auto made = std::make_unique<CM2PriceReportEvent>(inputs.shares, inputs.keys, inputs.rebar);
         base = made.get();
         event = std::move(made);
     }

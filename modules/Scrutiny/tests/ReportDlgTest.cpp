@@ -341,3 +341,45 @@ TEST(NaturalCodeOrder, DigitRunsCompareAsNumbers)
                  {L"A1", L"A1-1", true},  {L"B1", L"A2", false},    {L"10-1", L"9-9", false}};
     for (const auto& c : cases) EXPECT_EQ(NaturalCodeLess(c.a, c.b), c.less) << std::wstring(c.a) << " " << c.b;
 }
+
+TEST_F(ComparisonReport, PerAreaValuesOfOneKeyAsCostOrAsRebarQuantity)
+{
+    const struct {
+        bool rebar;
+        const char* item;
+        const char* group;
+    } cases[] = {{false, "| 平整场地 |  | 50000.00 | 40.00", "| 土石方 |  | 50000.00 | 40.00"},
+                 {true, "| 平整场地 |  | t | 2.50 | 0.002", "| 土石方 |  |  |  | "}};  // the unit shows for rebar
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rebar);
+        ItemRows shares;
+        auto item = std::make_unique<ItemRow>();
+        item->itemKind = 1;
+        item->code = L"010101001001";
+        item->name = L"平整场地";
+        item->unit = L"t";
+        item->budgetKind = L"土建预算";
+        item->groupPath = L"土石方";
+        item->qtyValues = {{keys[0], c.rebar ? L"2.500" : L"50000.000"}};
+        shares.push_back(std::move(item));
+        CAuditReportDlg dlg(1, 14);
+        dlg.SetMediator(&mediator);
+        dlg.SetUnitProjId(7);
+        dlg.SetColumnKeys({keys[0]});
+        dlg.SetRebar(c.rebar);
+        dlg.SetAreaText(L"1250");
+        dlg.SetShareRows(&shares);
+        std::string dump;
+        uikit::ScriptedPrompter script;
+        script.ExpectDialog([&](uikit::Dialog& d) {
+            dump = Shown(static_cast<CAuditReportDlg&>(d));
+            return uikit::IDCANCEL;
+        });
+        dlg.DoModal();
+        EXPECT_NE(dump.find(c.item), std::string::npos) << dump;
+        EXPECT_EQ(dump.find("合计") != std::string::npos, !c.rebar) << dump;
+        EXPECT_NE(dump.find(c.rebar ? "\"平方米工程量\"" : "\"平方米造价(元/m2)\""), std::string::npos) << dump;
+        // The group above carries the sum in a cost report, nothing in a rebar report.
+        EXPECT_NE(dump.find(c.group), std::string::npos) << dump;
+    }
+}

@@ -131,6 +131,35 @@ private:
     std::map<CString, RowNode*> m_groups;
 };
 
+// Report type 14, the items' value per key (quantity on the rebar tab, amount elsewhere) and per square
+// metre of the area, under summed groups; "合计" above and below except in a rebar report.
+class KVX_API CM2PriceReportEvent : public IReportEvent, public CReportEventBase {
+public:
+    // The rows stay the caller's.
+    CM2PriceReportEvent(const ItemRows* rows, const std::vector<CString>& keys, bool rebar);
+    void SetReport(report::Report report) override { m_report = report; }
+    void SetMediator(CAuditMediator* mediator) override { m_mediator = mediator; }
+    void OnInitialize() override;
+    void OnFetchRecord() override;
+    void OnSectionFormat(const report::Object& section) override { ColourRow(section); }
+    void FetchData() override {}
+    virtual void FillPerAreaPlain(int kind, const KVX_SCRUTINY::AttrValues& values, const wchar_t* format);
+    void AddQtyPriceTotalColumns(const CString& name) override;
+
+private:
+    void Build();
+    void WriteRow(const RowNode& node);
+    void WriteTotal();
+    std::vector<const ItemRow*> m_rows;
+    RowNode m_root;
+    std::vector<CString> m_keys;
+    bool m_isRebar;
+    std::map<CString, RowNode*> m_groups;
+};
+
+// Adds an item's values into a group row: a copy when the group has none, else sums per key.
+KVX_API void AddValuesInto(const ItemRow& item, ItemRow& group);
+
 // The amounts of an item: per key with a quantity and a price, their product rounded to cents.
 KVX_API void ComputeAmounts(ItemRowEx& row);
 // Rounded half up to the decimals.
