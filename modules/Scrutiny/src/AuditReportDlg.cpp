@@ -117,6 +117,7 @@ bool CAuditReportDlg::OnInitDialog()
     inputs.amounts = m_amounts;
     inputs.shares = m_shares;
     inputs.keys = m_keys;
+    inputs.timeKeys = m_timeKeys;
     inputs.showArea = m_showArea;
     inputs.rebar = m_rebar;
     m_sink = std::make_shared<CReportEvent>(m_report, MakeReportEvent(m_type, m_area, m_report, m_mediator, inputs));

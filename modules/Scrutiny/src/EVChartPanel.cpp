@@ -182,6 +182,7 @@ void CEVChartPanel::OnDetailReady(bool ok)
         report.SetRebar(true);
         report.SetShowArea(false);
         report.SetAmountRows(&detail.rows);
+        report.SetTimeKeys(detail.timeFlags);
         report.DoModal();
     }
     for (KVX_SCRUTINY::QtyPriceTimeRecord* r : m_detailRecords) delete r;

@@ -337,16 +337,28 @@ void CQDQtyAndPriceEvent::AddAttrColumns(int kind)
     }
 }
 
+void CQDQtyAndPriceEvent::AddCaptionGroup(const CString& caption, const std::vector<CString>& columns)
+{
+    report::TitleGroup g = m_report.DetailGrid().AddTitleGroup(caption, caption);
+    for (const CString& c : columns) g.EncloseColumn(c);
+    g.SetTextAlign(34);
+    g.SetWordWrap(true);
+}
+
 void CQDQtyAndPriceEvent::OnInitialize()
 {
     for (const wchar_t* name : {L"RowColor", L"Index", L"Label", L"Name", L"Characterist", L"Unit"}) AddColumn(FixedColumn(name));
-    report::DetailGrid grid = m_report.DetailGrid();
-    auto group = [&](const CString& caption, const std::vector<CString>& columns) {
-        report::TitleGroup g = grid.AddTitleGroup(caption, caption);
-        for (const CString& c : columns) g.EncloseColumn(c);
-        g.SetTextAlign(34);
-        g.SetWordWrap(true);
-    };
+    if (m_keys.size() == 1) {
+        const CString& k = m_keys[0];
+        AddQtyPriceTotalColumns(k);
+        AddCaptionGroup(AttrKeyStore::Instance().GetCaption(k), {L"Qty-" + k, L"Price-" + k, L"Total-" + k});
+        return;
+    }
+    AddKeyColumns();
+}
+
+void CQDQtyAndPriceEvent::AddKeyColumns()
+{
     auto members = [&](const CString& prefix) {
         std::vector<CString> columns;
         for (size_t i = 0; i < m_keys.size(); ++i) {
@@ -355,20 +367,96 @@ void CQDQtyAndPriceEvent::OnInitialize()
         }
         return columns;
     };
-    if (m_keys.size() == 1) {
-        const CString& k = m_keys[0];
-        AddQtyPriceTotalColumns(k);
-        group(AttrKeyStore::Instance().GetCaption(k), {L"Qty-" + k, L"Price-" + k, L"Total-" + k});
-        return;
-    }
     AddAttrColumns(0);
-    group(L"工程量", members(L"Qty"));
+    AddCaptionGroup(L"工程量", members(L"Qty"));
     CReportEventBase::AddAttrColumns(1);
     std::vector<CString> prices;
     for (const CString& k : m_keys) prices.push_back(L"Price-" + k);
-    group(L"综合单价(元)", prices);
+    AddCaptionGroup(L"综合单价(元)", prices);
     AddAttrColumns(2);
-    group(L"合价(元)", members(L"Total"));
+    AddCaptionGroup(L"合价(元)", members(L"Total"));
+}
+
+CQdQtyAndPriceEvent_EvChart::CQdQtyAndPriceEvent_EvChart(const ItemRowExs* rows, const std::vector<CString>& keys,
+                                                         const std::map<CString, int>& timeKeys)
+    : CQDQtyAndPriceEvent(rows, keys), m_timeKeys(timeKeys.begin(), timeKeys.end())
+{
+    std::stable_sort(m_timeKeys.begin(), m_timeKeys.end(), [](const auto& a, const auto& b) { return AttrKeyOrder()(a.first, b.first); });
+}
+
+CString CQdQtyAndPriceEvent_EvChart::ReferenceKey(const CString& key) const
+{
+    const auto flag = std::find_if(m_timeKeys.begin(), m_timeKeys.end(), [&](const auto& t) { return t.first == key; });
+    CString candidate;
+    if (key.Find(L"Plan") >= 0) return CString();
+    if (key.Find(L"SLMD_Fact") >= 0) {
+        candidate = key;
+        candidate.Replace(L"_Fact", L"_Plan");
+    } else {
+        const int dash = key.Find(L'-');
+        if (dash < 0) return CString();
+        const bool planned = flag != m_timeKeys.end() && flag->second == 1;
+        candidate = key.Left(dash) + (planned ? L"-SLMD_Plan" : L"-SLMD_Fact");
+    }
+    const bool held = std::any_of(m_timeKeys.begin(), m_timeKeys.end(), [&](const auto& t) { return t.first == candidate; });
+    return held ? candidate : CString();
+}
+
+void CQdQtyAndPriceEvent_EvChart::AddAttrColumns(int kind)
+{
+    const CString prefix = KeyName(kind);
+    for (const auto& [key, flag] : m_timeKeys) {
+        const int underscore = key.Find(L'_');
+        const CString base = underscore < 0 ? key : key.Left(underscore);
+        AddColumn({AttrKeyStore::Instance().GetCaption(base) + (flag == 1 ? L"\n(计划时间)" : L"\n(实际时间)"), prefix + L"-" + key, 15, 1, 1,
+                   34, 36});
+        const CString reference = ReferenceKey(key);
+        if (!reference.IsEmpty()) AddColumn({L"差值", CString::Formatted(L"%s-%s-%s", prefix, key, reference), 15, 1, 1, 34, 36});
+    }
+}
+
+void CQdQtyAndPriceEvent_EvChart::AddKeyColumns()
+{
+    auto members = [&](const CString& prefix) {
+        std::vector<CString> columns;
+        for (const auto& t : m_timeKeys) {
+            columns.push_back(prefix + L"-" + t.first);
+            const CString reference = ReferenceKey(t.first);
+            if (!reference.IsEmpty()) columns.push_back(CString::Formatted(L"%s-%s-%s", prefix, t.first, reference));
+        }
+        return columns;
+    };
+    AddAttrColumns(0);
+    AddCaptionGroup(L"工程量", members(L"Qty"));
+    std::vector<CString> prices;
+    for (const auto& t : m_timeKeys) {
+        if (t.first.Find(L"_Fact") >= 0) continue;
+        const int underscore = t.first.Find(L'_');
+        const CString base = underscore < 0 ? t.first : t.first.Left(underscore);
+        AddColumn({AttrKeyStore::Instance().GetCaption(base), L"Price-" + base, 15, 1, 1, 34, 36});
+        prices.push_back(L"Price-" + base);
+    }
+    AddCaptionGroup(L"综合单价(元)", prices);
+    AddAttrColumns(2);
+    AddCaptionGroup(L"合价(元)", members(L"Total"));
+}
+
+void CQdQtyAndPriceEvent_EvChart::ComputeDiffs(ItemRowEx& row, int kind) const
+{
+    const KVX_SCRUTINY::AttrValues& values = kind == 0 ? row.qtyValues : row.totalValues;
+    std::map<CString, CString>& diffs = kind == 0 ? row.qtyDiffs : row.totalDiffs;
+    const int decimals = kind == 0 ? 3 : 2;
+    const wchar_t* format = kind == 0 ? L"%.3f" : L"%.2f";
+    for (const KVX_SCRUTINY::AttrValue& v : values) {
+        if (v.strProjAttr.Find(L"SLMD_Plan") >= 0 || v.strVal.IsEmpty()) continue;
+        if (std::none_of(m_timeKeys.begin(), m_timeKeys.end(), [&](const auto& t) { return t.first == v.strProjAttr; })) continue;
+        const CString reference = ReferenceKey(v.strProjAttr);
+        if (reference.IsEmpty()) continue;
+        const auto r = std::find_if(values.begin(), values.end(), [&](const KVX_SCRUTINY::AttrValue& x) { return x.strProjAttr == reference; });
+        if (r == values.end()) continue;
+        diffs[CString::Formatted(L"%s-%s-%s", KeyName(kind), v.strProjAttr, reference)] =
+            CString::Formatted(format, RoundTo(NumberOf(v.strVal) - NumberOf(r->strVal), decimals));
+    }
 }
 
 void CQDQtyAndPriceEvent::Group(const ItemRowEx& row, ItemRowEx& group) const
@@ -637,6 +725,10 @@ std::unique_ptr<IReportEvent> MakeReportEvent(int type, const CString& area, rep
         event = std::move(made);
     } else if (type == 13) {
         auto made = std::make_unique<CQDQtyAndPriceEvent>(inputs.amounts, inputs.keys);
+        base = made.get();
+        event = std::move(made);
+    } else if (type == 15) {
+        auto made = std::make_unique<CQdQtyAndPriceEvent_EvChart>(inputs.amounts, inputs.keys, inputs.timeKeys);
         base = made.get();
         event = std::move(made);
     } else if (type == 14) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "ReportKit/Generated.h"
 #include "Scrutiny/AttrKeys.h"
@@ -382,4 +383,64 @@ TEST_F(ComparisonReport, PerAreaValuesOfOneKeyAsCostOrAsRebarQuantity)
         // The group above carries the sum in a cost report, nothing in a rebar report.
         EXPECT_NE(dump.find(c.group), std::string::npos) << dump;
     }
+}
+
+TEST(TimeComparison, ReferenceKeysColumnsAndDifferences)
+{
+    const std::map<CString, int> timeKeys = {{L"SLYS-SLMD_Plan", 1}, {L"SLYS-SLMD_Fact", 0}, {L"SLYS-ZB", 0}, {L"SLSG-ZB", 1}, {L"JS", 0}};
+    CQdQtyAndPriceEvent_EvChart event(nullptr, {L"SLYS-SLMD_Plan", L"SLYS-SLMD_Fact", L"SLYS-ZB"}, timeKeys);
+    EXPECT_EQ(event.ReferenceKey(L"SLYS-SLMD_Plan"), L"");
+    EXPECT_EQ(event.ReferenceKey(L"SLYS-SLMD_Fact"), L"SLYS-SLMD_Plan");
+    EXPECT_EQ(event.ReferenceKey(L"SLYS-ZB"), L"SLYS-SLMD_Fact");
+    EXPECT_EQ(event.ReferenceKey(L"SLSG-ZB"), L"");  // planned, but SLSG-SLMD_Plan is no time key
+    EXPECT_EQ(event.ReferenceKey(L"JS"), L"");
+    ItemRowEx row;
+    row.qtyValues = {{L"SLYS-SLMD_Plan", L"10"}, {L"SLYS-SLMD_Fact", L"9.996"}, {L"SLYS-ZB", L"8"}};
+    event.ComputeDiffs(row, 0);
+    EXPECT_EQ(row.qtyDiffs, (std::map<CString, CString>{{L"Qty-SLYS-SLMD_Fact-SLYS-SLMD_Plan", L"-0.004"}, {L"Qty-SLYS-ZB-SLYS-SLMD_Fact", L"-1.996"}}));
+    ItemRowEx noFact;
+    noFact.qtyValues = {{L"SLYS-ZB", L"8"}};
+    event.ComputeDiffs(noFact, 0);
+    EXPECT_TRUE(noFact.qtyDiffs.empty());
+    ItemRowEx emptyFact;
+    emptyFact.qtyValues = {{L"SLYS-SLMD_Fact", L""}, {L"SLYS-ZB", L"8"}};
+    event.ComputeDiffs(emptyFact, 0);
+    EXPECT_EQ(emptyFact.qtyDiffs, (std::map<CString, CString>{{L"Qty-SLYS-ZB-SLYS-SLMD_Fact", L"8.000"}}));
+    ItemRowEx amounts;
+    amounts.totalValues = {{L"SLYS-SLMD_Plan", L"10"}, {L"SLYS-SLMD_Fact", L"9.996"}};
+    event.ComputeDiffs(amounts, 2);
+    EXPECT_EQ(amounts.totalDiffs, (std::map<CString, CString>{{L"Total-SLYS-SLMD_Fact-SLYS-SLMD_Plan", L"0.00"}}));
+}
+
+TEST_F(QuantityReport, TheTimeReportsColumnsFollowTheTimeKeysInKeyOrder)
+{
+    world.attrs.clear();
+    world.AddAttr(L"SLMD", L"模型");
+    world.AddAttr(L"ZB", L"中标");
+    AttrKeyStore::Instance().Rebuild();
+    ItemRowExs rows;
+    CAuditReportDlg dlg(2, 15);
+    dlg.SetMediator(&mediator);
+    dlg.SetColumnKeys({L"SLYS-SLMD_Fact", L"SLYS-SLMD_Plan", L"SLYS-ZB"});
+    dlg.SetTimeKeys({{L"SLYS-ZB", 0}, {L"SLYS-SLMD_Fact", 0}, {L"SLYS-SLMD_Plan", 1}});
+    dlg.SetAmountRows(&rows);
+    dlg.SetDescription(L"按月:2024-3-1～2024-4-30");
+    dlg.SetShowArea(false);
+    std::string dump;
+    uikit::ScriptedPrompter script;
+    script.ExpectDialog([&](uikit::Dialog& d) {
+        dump = Shown(static_cast<CAuditReportDlg&>(d));
+        return uikit::IDCANCEL;
+    });
+    dlg.DoModal();
+    std::vector<std::string> columns;
+    std::istringstream lines(dump);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("  Qty-", 0) == 0 || line.rfind("  Price-", 0) == 0) columns.push_back(line.substr(2, line.find(' ', 2) - 2));
+    EXPECT_EQ(columns, (std::vector<std::string>{"Qty-SLYS-SLMD_Plan", "Qty-SLYS-SLMD_Fact", "Qty-SLYS-SLMD_Fact-SLYS-SLMD_Plan", "Qty-SLYS-ZB",
+                                                 "Qty-SLYS-ZB-SLYS-SLMD_Fact", "Price-SLYS-SLMD", "Price-SLYS-ZB"}))
+        << dump;
+    EXPECT_NE(dump.find("box Desc \"按月:2024-3-1～2024-4-30\""), std::string::npos) << dump;
+    EXPECT_EQ(dump.find("box Area"), std::string::npos) << dump;  // no area line: its section hidden
+    EXPECT_NE(dump.find("\"预算-模型\\n(计划时间)\""), std::string::npos) << dump;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -58,6 +59,8 @@ public:
     // The rows of reports 13 and 15 (amounts) and 14 (shares); they stay the caller's.
     void SetAmountRows(const ItemRowExs* rows) { m_amounts = rows; }
     void SetShareRows(const ItemRows* rows) { m_shares = rows; }
+    // Report 15's time keys (1 placed by planned time, otherwise by actual time).
+    void SetTimeKeys(const std::map<CString, int>& keys) { m_timeKeys = keys; }
 
     CString KindLabel() const;
     report::Report GetReport() const { return m_report; }
@@ -93,6 +96,7 @@ private:
     std::vector<CString> m_keys;
     const ItemRowExs* m_amounts = nullptr;
     const ItemRows* m_shares = nullptr;
+    std::map<CString, int> m_timeKeys;
     report::Cell m_selected;
     CString m_selectedName;
     report::Report m_report;

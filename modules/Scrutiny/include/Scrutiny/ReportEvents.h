@@ -116,7 +116,13 @@ public:
     void FetchData() override {}
     void AddAttrColumns(int kind) override;
     // Differences from the first key (kind 0 quantities, kind 2 amounts) into the row's maps.
-    void ComputeDiffs(ItemRowEx& row, int kind) const;
+    virtual void ComputeDiffs(ItemRowEx& row, int kind) const;
+
+protected:
+    // The per-key columns and their caption groups of more than one key.
+    virtual void AddKeyColumns();
+    void AddCaptionGroup(const CString& caption, const std::vector<CString>& columns);
+    std::vector<CString> m_keys;
 
 private:
     void Build();
@@ -126,9 +132,25 @@ private:
     void WriteDiffs(const ItemRowEx& row);
     void SortNode(RowNode& node);
     std::vector<const ItemRowEx*> m_rows;
-    std::vector<CString> m_keys;
     RowNode m_root;
     std::map<CString, RowNode*> m_groups;
+};
+
+// Report type 15, report 13 over the curves' time keys: each key's values beside the model's at the
+// same time basis (its reference key), the difference between them.
+class KVX_API CQdQtyAndPriceEvent_EvChart : public CQDQtyAndPriceEvent {
+public:
+    CQdQtyAndPriceEvent_EvChart(const ItemRowExs* rows, const std::vector<CString>& keys, const std::map<CString, int>& timeKeys);
+    void AddAttrColumns(int kind) override;
+    void ComputeDiffs(ItemRowEx& row, int kind) const override;
+    // The key a time key is compared with; empty for none.
+    CString ReferenceKey(const CString& key) const;
+
+protected:
+    void AddKeyColumns() override;
+
+private:
+    std::vector<std::pair<CString, int>> m_timeKeys;  // in AttrKeyOrder
 };
 
 // Report type 14, the items' value per key (quantity on the rebar tab, amount elsewhere) and per square
@@ -172,6 +194,7 @@ struct ReportInputs {
     const ItemRowExs* amounts = nullptr;
     const ItemRows* shares = nullptr;
     std::vector<CString> keys;
+    std::map<CString, int> timeKeys;
     bool showArea = true;
     bool rebar = false;
 };
