@@ -604,6 +604,69 @@ void CQDQtyAndPriceEvent::SortByColumn(const SortSpec& sort)
     SortNode(m_root);
 }
 
+void CGJUnitProjZJReportEvent::OnInitialize()
+{
+    for (const wchar_t* name : {L"RowColor", L"Index", L"Name2", L"Profession"}) AddColumn(FixedColumn(name));
+    const std::vector<CString> keys = AttrKeyStore::Instance().GetSelection();
+    report::DetailGrid grid = m_report.DetailGrid();
+    for (const auto& [kind, caption] : {std::make_pair(2, L"总价(元)"), std::make_pair(5, L"平方米造价(元/m2)")}) {
+        AddAttrColumns(kind);
+        report::TitleGroup g = grid.AddTitleGroup(caption, caption);
+        for (const CString& key : keys) g.EncloseColumn(KeyName(kind) + L"-" + key);
+        g.SetTextAlign(34);
+        g.SetWordWrap(true);
+    }
+    if (!m_loaded) FetchData();
+}
+
+void CGJUnitProjZJReportEvent::FetchData()
+{
+    if (!m_mediator || m_mediator->GetActiveTab() != 2) return;
+    std::vector<DimFilter> filters;
+    AddDeptFilter(filters);
+    AddProjAttrFilter(filters);
+    std::vector<KVX_SCRUTINY::UnitProjTarget*> records;
+    if (KVX_SCRUTINY::IScrutinyData* data = GetScrutinyEnv().data ? GetScrutinyEnv().data() : nullptr)
+        data->GetUnitProjTargetReportData(filters, L"gjProj", records);
+    for (KVX_SCRUTINY::UnitProjTarget* r : records) m_rows.emplace_back(r);
+    m_loaded = true;
+}
+
+void CGJUnitProjZJReportEvent::WriteRecord(const KVX_SCRUTINY::UnitProjTarget& row, bool total)
+{
+    report::Recordset rs = m_report.DetailGrid().Recordset();
+    rs.Append();
+    m_report.FieldByName(L"RowColor").SetAsInteger(total ? kGroupRowColor : KVX_SCRUTINY::kNoRowColor);
+    if (total) {
+        m_report.FieldByName(L"Index").SetAsString(L"合计");
+    } else {
+        m_report.FieldByName(L"Index").SetAsInteger(++m_recordIndex);
+        m_report.FieldByName(L"Name").SetAsString(row.projName);
+        m_report.FieldByName(L"Profession").SetAsString(row.projType);
+    }
+    FillAttrValues(2, row.values, L"%.3f");
+    FillPerAreaValues(5, row.values, L"%.2f", 1);
+    rs.Post();
+}
+
+void CGJUnitProjZJReportEvent::OnFetchRecord()
+{
+    m_recordIndex = 0;
+    if (m_rows.empty()) return;
+    KVX_SCRUTINY::UnitProjTarget total = *m_rows.front();
+    for (size_t i = 1; i < m_rows.size(); ++i)
+        for (const KVX_SCRUTINY::AttrValue& v : m_rows[i]->values) {
+            if (v.strVal.IsEmpty() || v.strVal == L"-") continue;
+            auto it = std::find_if(total.values.begin(), total.values.end(),
+                                   [&](const KVX_SCRUTINY::AttrValue& t) { return t.strProjAttr == v.strProjAttr; });
+            if (it == total.values.end()) total.values.push_back(v);
+            else it->strVal = CString::Formatted(L"%.3f", NumberOf(it->strVal) + NumberOf(v.strVal));
+        }
+    WriteRecord(total, true);
+    for (const auto& row : m_rows) WriteRecord(*row, false);
+    WriteRecord(total, true);
+}
+
 void AddValuesInto(const ItemRow& item, ItemRow& group)
 {
     if (group.qtyValues.empty()) {
@@ -725,6 +788,10 @@ std::unique_ptr<IReportEvent> MakeReportEvent(int type, const CString& area, rep
         event = std::move(made);
     } else if (type == 13) {
         auto made = std::make_unique<CQDQtyAndPriceEvent>(inputs.amounts, inputs.keys);
+        base = made.get();
+        event = std::move(made);
+    } else if (type == 6) {
+        auto made = std::make_unique<CGJUnitProjZJReportEvent>();
         base = made.get();
         event = std::move(made);
     } else if (type == 15) {

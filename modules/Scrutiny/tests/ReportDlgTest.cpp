@@ -444,3 +444,37 @@ TEST_F(QuantityReport, TheTimeReportsColumnsFollowTheTimeKeysInKeyOrder)
     EXPECT_EQ(dump.find("box Area"), std::string::npos) << dump;  // no area line: its section hidden
     EXPECT_NE(dump.find("\"预算-模型\\n(计划时间)\""), std::string::npos) << dump;
 }
+
+TEST_F(ComparisonReport, RebarUnitProjectsWithTotalsAndPricePerSquareMetreOnlyOnTheRebarTab)
+{
+    AttrKeyStore::Instance().ClearSelection();
+    AttrKeyStore::Instance().AddToSelection(keys[0]);
+    AttrKeyStore::Instance().AddToSelection(keys[1]);
+    world.data.targets = {ScrutinyTest::Target(3, L"一号楼", L"钢筋预算", {{keys[0], L"100.5"}, {keys[1], L"-"}}),
+                          ScrutinyTest::Target(4, L"二号楼", L"钢筋预算", {{keys[0], L"20"}, {keys[1], L"7"}})};
+    for (const int tab : {2, 1}) {
+        SCOPED_TRACE(tab);
+        mediator.tab = tab;
+        world.data.calls.clear();
+        CAuditReportDlg dlg(3, 6);
+        dlg.SetMediator(&mediator);
+        dlg.SetAreaText(L"500");
+        std::string dump;
+        uikit::ScriptedPrompter script;
+        script.ExpectDialog([&](uikit::Dialog& d) {
+            dump = Shown(static_cast<CAuditReportDlg&>(d));
+            return uikit::IDCANCEL;
+        });
+        dlg.DoModal();
+        if (tab == 2) {
+            EXPECT_EQ(world.data.calls, std::vector<std::string>{"targets gjProj"});
+            EXPECT_NE(dump.find("0xEBEBEB | 合计 |  |  | 120.500 | 7.000 | 0.24 | 0.01"), std::string::npos) << dump;
+            EXPECT_NE(dump.find("| 1 | 一号楼 | 钢筋预算 | 100.500 |  | 0.20 |"), std::string::npos) << dump;
+            EXPECT_NE(dump.find("| 2 | 二号楼 | 钢筋预算 | 20.000 | 7.000 | 0.04 | 0.01"), std::string::npos) << dump;
+            EXPECT_NE(dump.find("caption 总价(元) \"总价(元)\""), std::string::npos) << dump;
+        } else {
+            EXPECT_TRUE(world.data.calls.empty());
+            EXPECT_NE(dump.find("rows 0"), std::string::npos) << dump;
+        }
+    }
+}

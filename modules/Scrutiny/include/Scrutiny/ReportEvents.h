@@ -179,6 +179,22 @@ private:
     std::map<CString, RowNode*> m_groups;
 };
 
+// Report type 6, "单位工程造价指标表": the rebar tab's unit projects with their price per key and per
+// square metre, "合计" above and below; on another tab nothing is asked.
+class KVX_API CGJUnitProjZJReportEvent : public IReportEvent, public CReportEventBase {
+public:
+    void SetReport(report::Report report) override { m_report = report; }
+    void SetMediator(CAuditMediator* mediator) override { m_mediator = mediator; }
+    void OnInitialize() override;
+    void OnFetchRecord() override;
+    void OnSectionFormat(const report::Object& section) override { ColourRow(section); }
+    void FetchData() override;
+
+private:
+    void WriteRecord(const KVX_SCRUTINY::UnitProjTarget& row, bool total);
+    std::vector<std::unique_ptr<KVX_SCRUTINY::UnitProjTarget>> m_rows;
+};
+
 // Adds an item's values into a group row: a copy when the group has none, else sums per key.
 KVX_API void AddValuesInto(const ItemRow& item, ItemRow& group);
 
