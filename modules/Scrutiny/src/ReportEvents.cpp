@@ -604,6 +604,168 @@ void CQDQtyAndPriceEvent::SortByColumn(const SortSpec& sort)
     SortNode(m_root);
 }
 
+void MergeAttrValues(KVX_SCRUTINY::AttrValues& target, const KVX_SCRUTINY::AttrValues& source)
+{
+    for (const KVX_SCRUTINY::AttrValue& v : source) {
+        if (v.strVal.IsEmpty() || v.strVal == L"-") continue;
+        bool found = false;
+        for (KVX_SCRUTINY::AttrValue& t : target)
+            if (t.strProjAttr == v.strProjAttr) {
+                t.strVal = CString::Formatted(L"%.3f", NumberOf(t.strVal) + NumberOf(v.strVal));
+                found = true;
+            }
+        if (!found) target.push_back(v);
+    }
+}
+
+namespace {
+
+// A sum row: a copy of the first values, then merged.
+void MergeRow(KVX_SCRUTINY::LevelTargetRow& target, const KVX_SCRUTINY::LevelTargetRow& source)
+{
+    if (target.values.empty()) {
+        target.values = source.values;
+        target.m2Values = source.m2Values;
+    } else {
+        MergeAttrValues(target.values, source.values);
+    }
+}
+
+}  // namespace
+
+void CFBFXReportEvent::OnInitialize()
+{
+    for (const wchar_t* name : {L"RowColor", L"Index", L"Name"}) AddColumn(FixedColumn(name));
+    const std::vector<CString> keys = AttrKeyStore::Instance().GetSelection();
+    report::DetailGrid grid = m_report.DetailGrid();
+    for (const auto& [kind, caption] : {std::make_pair(2, L"总价(元)"), std::make_pair(5, L"平方米造价(元/m2)")}) {
+        AddAttrColumns(kind);
+        report::TitleGroup g = grid.AddTitleGroup(caption, caption);
+        for (const CString& key : keys) g.EncloseColumn(KeyName(kind) + L"-" + key);
+        g.SetTextAlign(34);
+        g.SetWordWrap(true);
+    }
+    if (!m_loaded) {
+        FetchData();
+        BuildTree();
+    }
+}
+
+void CFBFXReportEvent::FetchData()
+{
+    std::vector<DimFilter> filters;
+    AddDeptFilter(filters);
+    AddProjAttrFilter(filters);
+    const int tab = m_mediator ? m_mediator->GetActiveTab() : -1;
+    const CString key = tab == 0 ? L"total" : tab == 1 ? L"tjProj" : tab == 3 ? L"azProj" : L"";
+    std::vector<KVX_SCRUTINY::LevelTargetRow*> records;
+    if (KVX_SCRUTINY::IScrutinyData* data = GetScrutinyEnv().data ? GetScrutinyEnv().data() : nullptr)
+        data->GetLevelTargetReportData(filters, key, records);
+    for (KVX_SCRUTINY::LevelTargetRow* r : records) m_records.emplace_back(r);
+}
+
+void CFBFXReportEvent::AddPath(Node& group, const KVX_SCRUTINY::LevelTargetRow& record)
+{
+    std::vector<CString> pieces;
+    if (!record.level.IsEmpty()) {
+        int start = 0;
+        for (int at = record.level.Find(kPathSeparator); at >= 0; at = record.level.Find(kPathSeparator, start)) {
+            pieces.push_back(record.level.Mid(start, at - start));
+            start = at + 1;
+        }
+        if (start < record.level.GetLength()) pieces.push_back(record.level.Mid(start));
+    }
+    Node* parent = &group;
+    CString path;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        path = i == 0 ? pieces[i] : path + kPathSeparator + pieces[i];
+        Node*& node = m_pathNodes[path];
+        if (!node) {
+            auto made = std::make_unique<Node>();
+            made->row.level = path;
+            made->row.name = pieces[i];
+            made->row.values = record.values;
+            made->row.m2Values = record.m2Values;
+            made->row.rowColor = i == 0 ? kGroupRowColor : KVX_SCRUTINY::kNoRowColor;
+            node = made.get();
+            parent->children.push_back(std::move(made));
+        } else {
+            MergeRow(node->row, record);
+        }
+        parent = node;
+    }
+}
+
+void CFBFXReportEvent::BuildTree()
+{
+    std::stable_sort(m_records.begin(), m_records.end(), [](const auto& a, const auto& b) { return a->levelCode.Compare(b->levelCode) < 0; });
+    Node* building = nullptr;
+    Node* installation = nullptr;
+    auto makeGroup = [this](const KVX_SCRUTINY::LevelTargetRow& r, const wchar_t* name) {
+        auto made = std::make_unique<Node>();
+        made->row.rowColor = kGroupRowColor;
+        made->row.values = r.values;
+        made->row.m2Values = r.m2Values;
+        made->row.name = name;
+        Node* raw = made.get();
+        m_root.children.push_back(std::move(made));
+        return raw;
+    };
+    for (const auto& r : m_records) {
+        const bool install = r->projType == L"安装预算";
+        if (install) {
+            if (!installation) installation = makeGroup(*r, L"安装工程");
+            else MergeRow(installation->row, *r);
+            AddPath(*installation, *r);
+        } else {
+            // Any other budget type joins the building group, which it makes when it comes first.
+            if (!building) building = makeGroup(*r, L"建筑装饰工程");
+            else MergeRow(building->row, *r);
+            AddPath(*building, *r);
+        }
+    }
+    if (!m_records.empty()) {
+        m_root.row = KVX_SCRUTINY::LevelTargetRow();
+        m_root.row.rowColor = kGroupRowColor;
+        if (building) MergeRow(m_root.row, building->row);
+        if (installation) MergeRow(m_root.row, installation->row);
+        m_hasRoot = true;
+    }
+    m_loaded = true;
+}
+
+void CFBFXReportEvent::WriteTotal()
+{
+    report::Recordset rs = m_report.DetailGrid().Recordset();
+    rs.Append();
+    m_report.FieldByName(L"Index").SetAsString(L"合计");
+    m_report.FieldByName(L"RowColor").SetAsInteger(m_root.row.rowColor);
+    FillAttrValues(2, m_root.row.values, L"%.2f");
+    FillPerAreaValues(5, m_root.row.values, L"%.2f", 1);
+    rs.Post();
+}
+
+void CFBFXReportEvent::WriteNode(const Node& node)
+{
+    report::Recordset rs = m_report.DetailGrid().Recordset();
+    rs.Append();
+    m_report.FieldByName(L"Index").SetAsInteger(++m_recordIndex);
+    m_report.FieldByName(L"RowColor").SetAsInteger(node.row.rowColor);
+    m_report.FieldByName(L"Name").SetAsString(node.row.name);
+    FillAttrValues(2, node.row.values, L"%.2f");
+    FillPerAreaValues(5, node.row.values, L"%.2f", 1);
+    rs.Post();
+    for (const auto& child : node.children) WriteNode(*child);
+}
+
+void CFBFXReportEvent::OnFetchRecord()
+{
+    if (m_hasRoot) WriteTotal();
+    m_recordIndex = 0;
+    for (const auto& child : m_root.children) WriteNode(*child);
+    if (m_hasRoot) WriteTotal();
+}
+
 void CGJUnitProjZJReportEvent::OnInitialize()
 {
     for (const wchar_t* name : {L"RowColor", L"Index", L"Name2", L"Profession"}) AddColumn(FixedColumn(name));
@@ -782,7 +944,11 @@ std::unique_ptr<IReportEvent> MakeReportEvent(int type, const CString& area, rep
 {
     std::unique_ptr<IReportEvent> event;
     CReportEventBase* base = nullptr;
-    if (type == 1) {
+    if (type == 0) {
+        auto made = std::make_unique<CFBFXReportEvent>();
+        base = made.get();
+        event = std::move(made);
+    } else if (type == 1) {
         auto made = std::make_unique<CQtyTargetReportEvent>();
         base = made.get();
         event = std::move(made);

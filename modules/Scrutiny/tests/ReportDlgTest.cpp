@@ -478,3 +478,57 @@ TEST_F(ComparisonReport, RebarUnitProjectsWithTotalsAndPricePerSquareMetreOnlyOn
         }
     }
 }
+
+namespace {
+
+KVX_SCRUTINY::LevelTargetRow Level(const CString& path, const CString& code, const CString& type, const CString& key, const CString& value)
+{
+    KVX_SCRUTINY::LevelTargetRow r;
+    r.level = path;
+    r.levelCode = code;
+    r.projType = type;
+    r.values = {{key, value}};
+    return r;
+}
+
+}  // namespace
+
+TEST_F(ComparisonReport, DivisionCostsSumAlongTheirPathsUnderTheirGroups)
+{
+    AttrKeyStore::Instance().ClearSelection();
+    AttrKeyStore::Instance().AddToSelection(keys[0]);
+    world.data.levels = {Level(L"PφR", L"03", L"钢筋预算", keys[0], L"5000"), Level(L"S", L"01", L"安装预算", keys[0], L"1000"),
+                         Level(L"PφQ", L"02", L"土建预算", keys[0], L"125000"), Level(L"", L"04", L"土建预算", keys[0], L"500")};
+    const struct {
+        bool otherFirst;
+        std::vector<const char*> rows;
+    } cases[] = {
+        {false,
+         {"| 合计 |  | 131500.00 | 52.60", "| 1 | 安装工程 | 1000.00 | 0.40", "| 2 | S | 1000.00 | 0.40", "| 3 | 建筑装饰工程 | 130500.00 | 52.20",
+          "| 4 | P | 130000.00 | 52.00", "| 5 | Q | 125000.00 | 50.00", "| 6 | R | 5000.00 | 2.00", "| 合计 |"}},
+        // A record of another budget type before any civil or rebar one makes the building group.
+        {true, {"| 合计 |  | 131800.00", "| 1 | 建筑装饰工程 | 130800.00", "| 2 | T | 300.00", "| 3 | P |", "| 6 | 安装工程 | 1000.00", "| 合计 |"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.otherFirst);
+        if (c.otherFirst) world.data.levels.push_back(Level(L"T", L"00", L"电气", keys[0], L"300"));
+        mediator.tab = 0;
+        CAuditReportDlg dlg(3, 0);
+        dlg.SetMediator(&mediator);
+        dlg.SetAreaText(L"2500");
+        std::string dump;
+        uikit::ScriptedPrompter script;
+        script.ExpectDialog([&](uikit::Dialog& d) {
+            dump = Shown(static_cast<CAuditReportDlg&>(d));
+            return uikit::IDCANCEL;
+        });
+        dlg.DoModal();
+        size_t at = 0;
+        for (const char* row : c.rows) {
+            const size_t found = dump.find(row, at);
+            ASSERT_NE(found, std::string::npos) << row << "\n" << dump;
+            at = found + 1;
+        }
+    }
+    EXPECT_EQ(world.data.calls.back(), "levels total");
+}

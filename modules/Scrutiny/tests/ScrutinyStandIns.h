@@ -18,6 +18,7 @@ public:
     std::vector<KVX_SCRUTINY::UnitProjTarget> targets;
     std::vector<KVX_SCRUTINY::EVChartRecord> points;
     std::vector<KVX_SCRUTINY::QtyPriceRecord> items;
+    std::vector<KVX_SCRUTINY::LevelTargetRow> levels;
     KVX_SCRUTINY::DepartArea area;
     std::vector<std::string> calls;
     std::vector<std::vector<DimFilter>> filters;
@@ -48,7 +49,13 @@ public:
     bool GetGjGradeAndDiameterReportData(const std::vector<DimFilter>&, std::vector<KVX_SCRUTINY::GjDiameterRow*>&) override { return ok; }
     bool GetLapTargetReportData(const std::vector<DimFilter>&, std::vector<KVX_SCRUTINY::GjLapRow*>&) override { return ok; }
     bool GetGjQtyReportData(const std::vector<DimFilter>&, std::vector<KVX_SCRUTINY::GjQtyRow*>&) override { return ok; }
-    bool GetLevelTargetReportData(const std::vector<DimFilter>&, const CString&, std::vector<KVX_SCRUTINY::LevelTargetRow*>&) override { return ok; }
+    bool GetLevelTargetReportData(const std::vector<DimFilter>& f, const CString& type, std::vector<KVX_SCRUTINY::LevelTargetRow*>& out) override
+    {
+        Note("levels " + Narrow(type), f);
+        if (!ok) return false;
+        for (const auto& l : levels) out.push_back(new KVX_SCRUTINY::LevelTargetRow(l));
+        return true;
+    }
     bool GetDeptQDDEQtyAndPrice(const std::vector<DimFilter>& f, const CString& type, std::vector<KVX_SCRUTINY::QtyPriceRecord*>& out) override
     {
         Note("items " + Narrow(type), f);

@@ -179,6 +179,35 @@ private:
     std::map<CString, RowNode*> m_groups;
 };
 
+// Adds a value list into another: sums by name ("%.3f"), new names appended; empty and "-" skipped.
+KVX_API void MergeAttrValues(KVX_SCRUTINY::AttrValues& target, const KVX_SCRUTINY::AttrValues& source);
+
+// Report type 0, "分部分项造价指标表": the amounts per division path under the building and the
+// installation group, per key and per square metre, "合计" above and below.
+class KVX_API CFBFXReportEvent : public IReportEvent, public CReportEventBase {
+public:
+    void SetReport(report::Report report) override { m_report = report; }
+    void SetMediator(CAuditMediator* mediator) override { m_mediator = mediator; }
+    void OnInitialize() override;
+    void OnFetchRecord() override;
+    void OnSectionFormat(const report::Object& section) override { ColourRow(section); }
+    void FetchData() override;
+
+private:
+    struct Node {
+        KVX_SCRUTINY::LevelTargetRow row;
+        std::vector<std::unique_ptr<Node>> children;
+    };
+    void BuildTree();
+    void AddPath(Node& group, const KVX_SCRUTINY::LevelTargetRow& record);
+    void WriteNode(const Node& node);
+    void WriteTotal();
+    std::vector<std::unique_ptr<KVX_SCRUTINY::LevelTargetRow>> m_records;
+    Node m_root;
+    bool m_hasRoot = false;
+    std::map<CString, Node*> m_pathNodes;
+};
+
 // Report type 6, "单位工程造价指标表": the rebar tab's unit projects with their price per key and per
 // square metre, "合计" above and below; on another tab nothing is asked.
 class KVX_API CGJUnitProjZJReportEvent : public IReportEvent, public CReportEventBase {
