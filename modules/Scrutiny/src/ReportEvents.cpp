@@ -766,6 +766,70 @@ void CFBFXReportEvent::OnFetchRecord()
     if (m_hasRoot) WriteTotal();
 }
 
+bool TextTripleLess::operator()(const KVX_SCRUTINY::TJSWLRow& a, const KVX_SCRUTINY::TJSWLRow& b) const
+{
+    if (const int c = a.strName.Compare(b.strName)) return c < 0;
+    if (const int c = a.strUnit.Compare(b.strUnit)) return c < 0;
+    return a.strSpec.Compare(b.strSpec) < 0;
+}
+
+void CTJSWLReportEvent::OnInitialize()
+{
+    for (const wchar_t* name : {L"Index", L"Name2", L"Unit2", L"Spec"}) AddColumn(FixedColumn(name));
+    const std::vector<CString> keys = AttrKeyStore::Instance().GetSelection();
+    report::DetailGrid grid = m_report.DetailGrid();
+    for (const auto& [kind, caption] : {std::make_pair(0, L"数量"), std::make_pair(4, L"百平米数量")}) {
+        AddAttrColumns(kind);
+        report::TitleGroup g = grid.AddTitleGroup(caption, caption);
+        for (const CString& key : keys) g.EncloseColumn(KeyName(kind) + L"-" + key);
+        g.SetTextAlign(34);
+        g.SetWordWrap(true);
+    }
+    if (m_loaded) return;
+    FetchData();
+    std::map<CString, KVX_SCRUTINY::TJSWLRow*> byKey;
+    for (const auto& r : m_records) {
+        KVX_SCRUTINY::TJSWLRow*& row = byKey[CString::Formatted(L"%s$%s%s", r->strName, r->strUnit, r->strSpec)];
+        if (!row) {
+            row = r.get();
+            m_rows.push_back(row);
+            continue;
+        }
+        row->values.insert(row->values.end(), r->values.begin(), r->values.end());
+        row->m2Values.insert(row->m2Values.end(), r->m2Values.begin(), r->m2Values.end());
+    }
+    std::stable_sort(m_rows.begin(), m_rows.end(), [](const auto* a, const auto* b) { return TextTripleLess()(*a, *b); });
+}
+
+void CTJSWLReportEvent::FetchData()
+{
+    std::vector<DimFilter> filters;
+    AddDeptFilter(filters);
+    AddProjAttrFilter(filters);
+    const CString kind = m_reportType == 3 ? L"混凝土" : m_reportType == 4 ? L"模板" : m_reportType == 5 ? L"脚手架" : L"";
+    std::vector<KVX_SCRUTINY::TJSWLRow*> records;
+    if (KVX_SCRUTINY::IScrutinyData* data = GetScrutinyEnv().data ? GetScrutinyEnv().data() : nullptr)
+        data->GetTJSWLReportData(filters, kind, records);
+    for (KVX_SCRUTINY::TJSWLRow* r : records) m_records.emplace_back(r);
+    m_loaded = true;
+}
+
+void CTJSWLReportEvent::OnFetchRecord()
+{
+    m_recordIndex = 0;
+    report::Recordset rs = m_report.DetailGrid().Recordset();
+    for (const KVX_SCRUTINY::TJSWLRow* row : m_rows) {
+        rs.Append();
+        m_report.FieldByName(L"Index").SetAsInteger(++m_recordIndex);
+        m_report.FieldByName(L"Name").SetAsString(row->strName);
+        m_report.FieldByName(L"Unit").SetAsString(row->strUnit);
+        m_report.FieldByName(L"Spec").SetAsString(row->strSpec);
+        FillAttrValues(0, row->values, L"%.3f");
+        FillPerAreaValues(4, row->values, L"%.2f", 100);
+        rs.Post();
+    }
+}
+
 void CGJUnitProjZJReportEvent::OnInitialize()
 {
     for (const wchar_t* name : {L"RowColor", L"Index", L"Name2", L"Profession"}) AddColumn(FixedColumn(name));
@@ -954,6 +1018,10 @@ std::unique_ptr<IReportEvent> MakeReportEvent(int type, const CString& area, rep
         event = std::move(made);
     } else if (type == 13) {
         auto made = std::make_unique<CQDQtyAndPriceEvent>(inputs.amounts, inputs.keys);
+        base = made.get();
+        event = std::move(made);
+    } else if (type >= 3 && type <= 5) {
+        auto made = std::make_unique<CTJSWLReportEvent>(type);
         base = made.get();
         event = std::move(made);
     } else if (type == 6) {

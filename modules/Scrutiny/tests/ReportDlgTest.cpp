@@ -532,3 +532,46 @@ TEST_F(ComparisonReport, DivisionCostsSumAlongTheirPathsUnderTheirGroups)
     }
     EXPECT_EQ(world.data.calls.back(), "levels total");
 }
+
+TEST_F(ComparisonReport, CivilSummariesMergeByNameUnitAndSpecAndSortByThem)
+{
+    AttrKeyStore::Instance().ClearSelection();
+    AttrKeyStore::Instance().AddToSelection(keys[0]);
+    AttrKeyStore::Instance().AddToSelection(keys[1]);
+    auto row = [](const CString& name, const CString& unit, const CString& spec, std::vector<std::pair<CString, CString>> v) {
+        KVX_SCRUTINY::TJSWLRow r;
+        r.strName = name;
+        r.strUnit = unit;
+        r.strSpec = spec;
+        for (auto& x : v) r.values.push_back({x.first, x.second});
+        return r;
+    };
+    world.data.civil = {row(L"混凝土", L"m3", L"C30", {{keys[0], L"10"}}), row(L"混凝土", L"m3", L"C25", {{keys[0], L"abc"}}),
+                        row(L"混凝土", L"m3", L"C30", {{keys[1], L"12"}}), row(L"垫层", L"m3", L"C15", {{keys[0], L"-"}})};
+    const struct {
+        int type;
+        const char* kind;
+    } cases[] = {{3, "tjswl 混凝土"}, {4, "tjswl 模板"}, {5, "tjswl 脚手架"}};
+    for (const auto& c : cases) {
+        CAuditReportDlg dlg(3, c.type);
+        dlg.SetMediator(&mediator);
+        dlg.SetAreaText(L"250");
+        std::string dump;
+        uikit::ScriptedPrompter script;
+        script.ExpectDialog([&](uikit::Dialog& d) {
+            dump = Shown(static_cast<CAuditReportDlg&>(d));
+            return uikit::IDCANCEL;
+        });
+        dlg.DoModal();
+        EXPECT_EQ(world.data.calls.back(), c.kind);
+        if (c.type != 3) continue;
+        size_t at = 0;
+        for (const char* line : {"| 1 | 垫层 | m3 | C15 |  |  |  | ", "| 2 | 混凝土 | m3 | C25 | 0.000 |  | 0.00 |",
+                                 "| 3 | 混凝土 | m3 | C30 | 10.000 | 12.000 | 4.00 | 4.80"}) {
+            const size_t found = dump.find(line, at);
+            ASSERT_NE(found, std::string::npos) << line << "\n" << dump;
+            at = found + 1;
+        }
+        EXPECT_NE(dump.find("caption 百平米数量"), std::string::npos) << dump;
+    }
+}

@@ -8,6 +8,7 @@
 
 #include "Scrutiny/ScrutinyEnv.h"
 #include "Scrutiny/Widget.h"
+#include "os/TextCodec.h"
 
 namespace ScrutinyTest {
 
@@ -19,6 +20,7 @@ public:
     std::vector<KVX_SCRUTINY::EVChartRecord> points;
     std::vector<KVX_SCRUTINY::QtyPriceRecord> items;
     std::vector<KVX_SCRUTINY::LevelTargetRow> levels;
+    std::vector<KVX_SCRUTINY::TJSWLRow> civil;
     KVX_SCRUTINY::DepartArea area;
     std::vector<std::string> calls;
     std::vector<std::vector<DimFilter>> filters;
@@ -42,7 +44,13 @@ public:
         Note("gjmaster", f);
         return Targets(out);
     }
-    bool GetTJSWLReportData(const std::vector<DimFilter>&, const CString&, std::vector<KVX_SCRUTINY::TJSWLRow*>&) override { return ok; }
+    bool GetTJSWLReportData(const std::vector<DimFilter>& f, const CString& kind, std::vector<KVX_SCRUTINY::TJSWLRow*>& out) override
+    {
+        Note("tjswl " + os::text::ToUtf8(std::wstring(kind)), f);
+        if (!ok) return false;
+        for (const auto& r : civil) out.push_back(new KVX_SCRUTINY::TJSWLRow(r));
+        return true;
+    }
     bool GetAzMaterialTargetReportData(const std::vector<DimFilter>&, const CString&, std::vector<KVX_SCRUTINY::AzMaterialRow*>&) override { return ok; }
     bool GetAzAnnexReportData(const std::vector<DimFilter>&, std::vector<KVX_SCRUTINY::AzAnnexRow*>&) override { return ok; }
     bool GetGjComponentReportData(const std::vector<DimFilter>&, std::vector<KVX_SCRUTINY::GjComponentRow*>&) override { return ok; }

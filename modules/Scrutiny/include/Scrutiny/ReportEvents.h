@@ -179,6 +179,28 @@ private:
     std::map<CString, RowNode*> m_groups;
 };
 
+// A record order by three texts, each compared character by character.
+struct KVX_API TextTripleLess {
+    bool operator()(const KVX_SCRUTINY::TJSWLRow& a, const KVX_SCRUTINY::TJSWLRow& b) const;
+};
+
+// Report types 3-5, the civil works' concrete, formwork and scaffolding quantities per key and per
+// 100 m², merged by name, unit and specification.
+class KVX_API CTJSWLReportEvent : public IReportEvent, public CReportEventBase {
+public:
+    explicit CTJSWLReportEvent(int reportType) : m_reportType(reportType) {}
+    void SetReport(report::Report report) override { m_report = report; }
+    void SetMediator(CAuditMediator* mediator) override { m_mediator = mediator; }
+    void OnInitialize() override;
+    void OnFetchRecord() override;
+    void FetchData() override;
+
+private:
+    int m_reportType;
+    std::vector<std::unique_ptr<KVX_SCRUTINY::TJSWLRow>> m_records;
+    std::vector<KVX_SCRUTINY::TJSWLRow*> m_rows;
+};
+
 // Adds a value list into another: sums by name ("%.3f"), new names appended; empty and "-" skipped.
 KVX_API void MergeAttrValues(KVX_SCRUTINY::AttrValues& target, const KVX_SCRUTINY::AttrValues& source);
 
