@@ -766,6 +766,113 @@ void CFBFXReportEvent::OnFetchRecord()
     if (m_hasRoot) WriteTotal();
 }
 
+CString RebarGradeName(int grade)
+{
+    static const std::map<int, const wchar_t*> names = {
+        {1, L"一级钢"},       {2, L"二级钢"},       {3, L"三级钢"},       {4, L"四级钢"},       {5, L"五级钢"},
+        {6, L"冷轧带肋"},     {7, L"冷轧扭"},       {11, L"冷拔一级钢"},  {12, L"冷拔二级钢"},  {13, L"冷拔三级钢"},
+        {14, L"冷拔四级钢"},  {15, L"冷拔五级钢"},  {21, L"冷拉一级钢"},  {22, L"冷拉二级钢"},  {23, L"冷拉三级钢"},
+        {24, L"冷拉四级钢"},  {25, L"冷拉五级钢"},  {31, L"预应力一级钢"}, {32, L"预应力二级钢"}, {33, L"预应力三级钢"},
+        {34, L"预应力四级钢"}, {35, L"预应力五级钢"}};
+    const auto it = names.find(grade);
+    return it == names.end() ? CString() : CString(it->second);
+}
+
+void CRebarWeightsBase::FillAttrValues(int kind, const KVX_SCRUTINY::AttrValues& values, const wchar_t* format)
+{
+    const CString prefix = KeyName(kind);
+    if (prefix.IsEmpty()) return;
+    for (const KVX_SCRUTINY::AttrValue& v : values) {
+        CString text;
+        if (v.strVal != L"-" && !v.strVal.IsEmpty()) text = CString::Formatted(format, NumberOf(v.strVal) / 1000.0);
+        m_report.FieldByName(prefix + L"-" + v.strProjAttr).SetAsString(text);
+    }
+}
+
+bool CGjQtyReportEvent::AboveGround(const CString& floor) { return NumberOf(floor) > 0 || floor.Find(L"∮") >= 0; }
+
+void CGjQtyReportEvent::OnInitialize()
+{
+    for (const wchar_t* name : {L"RowColor", L"Index", L"Name2"}) AddColumn(FixedColumn(name));
+    AddAttrColumns(0);
+    report::TitleGroup g = m_report.DetailGrid().AddTitleGroup(L"数量(t)", L"数量(t)");
+    for (const CString& key : AttrKeyStore::Instance().GetSelection()) g.EncloseColumn(L"Qty-" + key);
+    g.SetTextAlign(34);
+    g.SetWordWrap(true);
+    if (!m_loaded) {
+        FetchData();
+        BuildRows();
+    }
+}
+
+void CGjQtyReportEvent::FetchData()
+{
+    std::vector<DimFilter> filters;
+    AddDeptFilter(filters);
+    AddProjAttrFilter(filters);
+    std::vector<KVX_SCRUTINY::GjQtyRow*> records;
+    if (KVX_SCRUTINY::IScrutinyData* data = GetScrutinyEnv().data ? GetScrutinyEnv().data() : nullptr) data->GetGjQtyReportData(filters, records);
+    for (KVX_SCRUTINY::GjQtyRow* r : records) m_records.emplace_back(r);
+    m_loaded = true;
+}
+
+void CGjQtyReportEvent::BuildRows()
+{
+    std::stable_sort(m_records.begin(), m_records.end(), [](const auto& a, const auto& b) { return a->grade < b->grade; });
+    std::map<int, KVX_SCRUTINY::GjQtyRow*> above, below;
+    for (const auto& r : m_records) {
+        r->name = RebarGradeName(r->grade);
+        const bool up = AboveGround(r->floor);
+        auto& rows = up ? m_aboveRows : m_belowRows;
+        KVX_SCRUTINY::GjQtyRow*& row = (up ? above : below)[r->grade];
+        if (!row) {
+            rows.push_back(std::make_unique<KVX_SCRUTINY::GjQtyRow>(*r));
+            row = rows.back().get();
+        } else {
+            MergeAttrValues(row->values, r->values);
+        }
+        std::unique_ptr<KVX_SCRUTINY::GjQtyRow>& subtotal = up ? m_aboveTotal : m_belowTotal;
+        if (subtotal) {
+            MergeAttrValues(subtotal->values, r->values);
+        } else {
+            subtotal = std::make_unique<KVX_SCRUTINY::GjQtyRow>();
+            subtotal->rowColor = kGroupRowColor;
+            subtotal->values = r->values;
+            subtotal->name = up ? L"地上" : L"地下";
+        }
+    }
+}
+
+void CGjQtyReportEvent::WriteRow(const KVX_SCRUTINY::GjQtyRow& row, bool total)
+{
+    report::Recordset rs = m_report.DetailGrid().Recordset();
+    rs.Append();
+    if (total) {
+        m_report.FieldByName(L"Index").SetAsString(L"合计");
+    } else {
+        m_report.FieldByName(L"Index").SetAsInteger(++m_recordIndex);
+        m_report.FieldByName(L"Name").SetAsString(row.name);
+    }
+    m_report.FieldByName(L"RowColor").SetAsInteger(row.rowColor);
+    FillAttrValues(0, row.values, L"%.3f");
+    rs.Post();
+}
+
+void CGjQtyReportEvent::OnFetchRecord()
+{
+    m_recordIndex = 0;
+    if (m_records.empty()) return;
+    KVX_SCRUTINY::GjQtyRow total = m_belowTotal ? *m_belowTotal : *m_aboveTotal;
+    total.rowColor = kGroupRowColor;
+    if (m_belowTotal && m_aboveTotal) MergeAttrValues(total.values, m_aboveTotal->values);
+    WriteRow(total, true);
+    if (m_aboveTotal) WriteRow(*m_aboveTotal, false);
+    for (const auto& row : m_aboveRows) WriteRow(*row, false);
+    if (m_belowTotal) WriteRow(*m_belowTotal, false);
+    for (const auto& row : m_belowRows) WriteRow(*row, false);
+    WriteRow(total, true);
+}
+
 bool TextTripleLess::operator()(const KVX_SCRUTINY::TJSWLRow& a, const KVX_SCRUTINY::TJSWLRow& b) const
 {
     if (const int c = a.strName.Compare(b.strName)) return c < 0;
@@ -1018,6 +1125,10 @@ std::unique_ptr<IReportEvent> MakeReportEvent(int type, const CString& area, rep
         event = std::move(made);
     } else if (type == 13) {
         auto made = std::make_unique<CQDQtyAndPriceEvent>(inputs.amounts, inputs.keys);
+        base = made.get();
+        event = std::move(made);
+    } else if (type == 2) {
+        auto made = std::make_unique<CGjQtyReportEvent>();
         base = made.get();
         event = std::move(made);
     } else if (type >= 3 && type <= 5) {

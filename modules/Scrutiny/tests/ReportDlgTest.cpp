@@ -575,3 +575,37 @@ TEST_F(ComparisonReport, CivilSummariesMergeByNameUnitAndSpecAndSortByThem)
         EXPECT_NE(dump.find("caption 百平米数量"), std::string::npos) << dump;
     }
 }
+
+TEST_F(ComparisonReport, RebarWeightsPerGradeAboveAndBelowGroundInTonnes)
+{
+    AttrKeyStore::Instance().ClearSelection();
+    AttrKeyStore::Instance().AddToSelection(keys[0]);
+    for (const wchar_t* floor : {L"3", L"∮2"}) EXPECT_TRUE(CGjQtyReportEvent::AboveGround(floor));
+    for (const wchar_t* floor : {L"0", L"-1", L"B1"}) EXPECT_FALSE(CGjQtyReportEvent::AboveGround(floor));
+    EXPECT_EQ(RebarGradeName(8), L"");
+    EXPECT_EQ(RebarGradeName(33), L"预应力三级钢");
+    auto rec = [&](int grade, const CString& floor, const CString& kg) {
+        KVX_SCRUTINY::GjQtyRow r;
+        r.grade = grade;
+        r.floor = floor;
+        r.values = {{keys[0], kg}};
+        return r;
+    };
+    world.data.rebar = {rec(2, L"2", L"12345"), rec(1, L"2", L"-"), rec(1, L"2", L"200"), rec(1, L"-1", L"100"), rec(8, L"B1", L"0")};
+    CAuditReportDlg dlg(3, 2);
+    dlg.SetMediator(&mediator);
+    std::string dump;
+    uikit::ScriptedPrompter script;
+    script.ExpectDialog([&](uikit::Dialog& d) {
+        dump = Shown(static_cast<CAuditReportDlg&>(d));
+        return uikit::IDCANCEL;
+    });
+    dlg.DoModal();
+    size_t at = 0;
+    for (const char* line : {"0xEBEBEB | 合计 |  | 12.645", "0xEBEBEB | 1 | 地上 | 12.545", "| 2 | 一级钢 | 0.200", "| 3 | 二级钢 | 12.345",
+                             "0xEBEBEB | 4 | 地下 | 0.100", "| 5 | 一级钢 | 0.100", "| 6 |  | 0.000", "| 合计 |  | 12.645"}) {
+        const size_t found = dump.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << dump;
+        at = found + 1;
+    }
+}

@@ -21,6 +21,7 @@ public:
     std::vector<KVX_SCRUTINY::QtyPriceRecord> items;
     std::vector<KVX_SCRUTINY::LevelTargetRow> levels;
     std::vector<KVX_SCRUTINY::TJSWLRow> civil;
+    std::vector<KVX_SCRUTINY::GjQtyRow> rebar;
     KVX_SCRUTINY::DepartArea area;
     std::vector<std::string> calls;
     std::vector<std::vector<DimFilter>> filters;
@@ -56,7 +57,13 @@ public:
     bool GetGjComponentReportData(const std::vector<DimFilter>&, std::vector<KVX_SCRUTINY::GjComponentRow*>&) override { return ok; }
     bool GetGjGradeAndDiameterReportData(const std::vector<DimFilter>&, std::vector<KVX_SCRUTINY::GjDiameterRow*>&) override { return ok; }
     bool GetLapTargetReportData(const std::vector<DimFilter>&, std::vector<KVX_SCRUTINY::GjLapRow*>&) override { return ok; }
-    bool GetGjQtyReportData(const std::vector<DimFilter>&, std::vector<KVX_SCRUTINY::GjQtyRow*>&) override { return ok; }
+    bool GetGjQtyReportData(const std::vector<DimFilter>& f, std::vector<KVX_SCRUTINY::GjQtyRow*>& out) override
+    {
+        Note("gjqty", f);
+        if (!ok) return false;
+        for (const auto& r : rebar) out.push_back(new KVX_SCRUTINY::GjQtyRow(r));
+        return true;
+    }
     bool GetLevelTargetReportData(const std::vector<DimFilter>& f, const CString& type, std::vector<KVX_SCRUTINY::LevelTargetRow*>& out) override
     {
         Note("levels " + Narrow(type), f);

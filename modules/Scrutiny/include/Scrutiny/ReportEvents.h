@@ -179,6 +179,36 @@ private:
     std::map<CString, RowNode*> m_groups;
 };
 
+// The rebar grade names by code ("一级钢", ...); empty for a code not in the table.
+KVX_API CString RebarGradeName(int grade);
+
+// The rebar reports' weights: in tonnes, a weight of 0 shown (no blanking, no price rules).
+class KVX_API CRebarWeightsBase : public CReportEventBase {
+public:
+    void FillAttrValues(int kind, const KVX_SCRUTINY::AttrValues& values, const wchar_t* format) override;
+};
+
+// Report type 2, "钢筋工程量汇总表": the weight per grade above and below ground, subtotals "地上" and
+// "地下", "合计" above and below.
+class KVX_API CGjQtyReportEvent : public IReportEvent, public CRebarWeightsBase {
+public:
+    void SetReport(report::Report report) override { m_report = report; }
+    void SetMediator(CAuditMediator* mediator) override { m_mediator = mediator; }
+    void OnInitialize() override;
+    void OnFetchRecord() override;
+    void OnSectionFormat(const report::Object& section) override { ColourRow(section); }
+    void FetchData() override;
+    // Above ground: a floor number above 0, or a floor holding "∮".
+    static bool AboveGround(const CString& floor);
+
+private:
+    void BuildRows();
+    void WriteRow(const KVX_SCRUTINY::GjQtyRow& row, bool total);
+    std::vector<std::unique_ptr<KVX_SCRUTINY::GjQtyRow>> m_records;
+    std::unique_ptr<KVX_SCRUTINY::GjQtyRow> m_belowTotal, m_aboveTotal;
+    std::vector<std::unique_ptr<KVX_SCRUTINY::GjQtyRow>> m_belowRows, m_aboveRows;
+};
+
 // A record order by three texts, each compared character by character.
 struct KVX_API TextTripleLess {
     bool operator()(const KVX_SCRUTINY::TJSWLRow& a, const KVX_SCRUTINY::TJSWLRow& b) const;
