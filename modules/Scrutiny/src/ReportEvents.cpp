@@ -873,6 +873,138 @@ void CGjQtyReportEvent::OnFetchRecord()
     WriteRow(total, true);
 }
 
+CString CGroupedRebarEvent::DiameterName(double diameter, const wchar_t* format)
+{
+    CString name = CString::Formatted(format, diameter);
+    while (name.Right(1) == L"0") name = name.Left(name.GetLength() - 1);
+    while (name.Right(1) == L".") name = name.Left(name.GetLength() - 1);
+    return name;
+}
+
+void CGroupedRebarEvent::OnInitialize()
+{
+    for (const wchar_t* name : {L"RowColor", L"Index", L"Name2"}) AddColumn(FixedColumn(name));
+    const std::vector<CString> keys = AttrKeyStore::Instance().GetSelection();
+    report::DetailGrid grid = m_report.DetailGrid();
+    for (const auto& [kind, caption] : {std::make_pair(0, QtyCaption()), std::make_pair(4, PerAreaCaption())}) {
+        AddAttrColumns(kind);
+        report::TitleGroup g = grid.AddTitleGroup(caption, caption);
+        for (const CString& key : keys) g.EncloseColumn(KeyName(kind) + L"-" + key);
+        g.SetTextAlign(34);
+        g.SetWordWrap(true);
+    }
+    if (!m_loaded) FetchData();
+}
+
+void CGroupedRebarEvent::FetchData()
+{
+    std::vector<DimFilter> filters;
+    AddDeptFilter(filters);
+    AddProjAttrFilter(filters);
+    Fetch(filters, m_records);
+    m_loaded = true;
+}
+
+void CGroupedRebarEvent::WriteRow(const Row& row, bool total)
+{
+    report::Recordset rs = m_report.DetailGrid().Recordset();
+    rs.Append();
+    if (total) {
+        m_report.FieldByName(L"Index").SetAsString(L"合计");
+    } else {
+        m_report.FieldByName(L"Index").SetAsInteger(++m_recordIndex);
+        m_report.FieldByName(L"Name").SetAsString(row.name);
+    }
+    m_report.FieldByName(L"RowColor").SetAsInteger(row.rowColor);
+    FillAttrValues(0, row.values, QtyFormat());
+    FillPerAreaValues(4, row.values, PerAreaFormat(), 1);
+    rs.Post();
+}
+
+void CGroupedRebarEvent::OnFetchRecord()
+{
+    m_recordIndex = 0;
+    std::stable_sort(m_records.begin(), m_records.end(), [this](const Row& a, const Row& b) { return Less(a, b); });
+    Row total;
+    std::vector<Row> list;
+    size_t group = 0;  // the current group's place in the list, once there is one
+    bool grouped = false;
+    for (size_t i = 0; i < m_records.size(); ++i) {
+        Row& r = m_records[i];
+        if (i == 0) {
+            total = r;
+            total.rowColor = kGroupRowColor;
+        } else {
+            MergeAttrValues(total.values, r.values);
+        }
+        // The first record makes its group whatever its key, so every record has a group above it.
+        if (!grouped || !SameGroup(r, list[group])) {
+            Row g;
+            g.values = r.values;
+            g.rowColor = kGroupRowColor;
+            g.name = GroupName(r);
+            g.lapType = r.lapType;
+            g.grade = r.grade;
+            list.push_back(g);
+            group = list.size() - 1;
+            grouped = true;
+        } else {
+            MergeAttrValues(list[group].values, r.values);
+        }
+        r.name = DiameterName(r.diameter, NameFormat());
+        list.push_back(r);
+    }
+    WriteRow(total, true);
+    for (const Row& row : list) WriteRow(row, false);
+    WriteRow(total, true);
+}
+
+bool CGJLapReportEvent::Fetch(const std::vector<DimFilter>& filters, std::vector<Row>& rows)
+{
+    std::vector<KVX_SCRUTINY::GjLapRow*> records;
+    KVX_SCRUTINY::IScrutinyData* data = GetScrutinyEnv().data ? GetScrutinyEnv().data() : nullptr;
+    const bool ok = data && data->GetLapTargetReportData(filters, records);
+    for (KVX_SCRUTINY::GjLapRow* r : records) {
+        Row row;
+        row.rowColor = r->rowColor;
+        row.lapType = r->lapType;
+        row.diameter = r->diameter;
+        row.values = r->values;
+        rows.push_back(row);
+        delete r;
+    }
+    return ok;
+}
+
+bool CGJLapReportEvent::Less(const Row& a, const Row& b) const
+{
+    if (const int c = a.lapType.Compare(b.lapType)) return c > 0;
+    return a.diameter < b.diameter;
+}
+
+bool CGJDiameterReportEvent::Fetch(const std::vector<DimFilter>& filters, std::vector<Row>& rows)
+{
+    std::vector<KVX_SCRUTINY::GjDiameterRow*> records;
+    KVX_SCRUTINY::IScrutinyData* data = GetScrutinyEnv().data ? GetScrutinyEnv().data() : nullptr;
+    const bool ok = data && data->GetGjGradeAndDiameterReportData(filters, records);
+    for (KVX_SCRUTINY::GjDiameterRow* r : records) {
+        Row row;
+        row.rowColor = r->rowColor;
+        row.grade = r->grade;
+        row.diameter = r->diameter;
+        row.values = r->values;
+        rows.push_back(row);
+        delete r;
+    }
+    return ok;
+}
+
+bool CGJDiameterReportEvent::Less(const Row& a, const Row& b) const
+{
+    if (a.grade != b.grade) return a.grade < b.grade;
+    return a.diameter < b.diameter;
+}
+
 bool TextTripleLess::operator()(const KVX_SCRUTINY::TJSWLRow& a, const KVX_SCRUTINY::TJSWLRow& b) const
 {
     if (const int c = a.strName.Compare(b.strName)) return c < 0;
@@ -1137,6 +1269,14 @@ std::unique_ptr<IReportEvent> MakeReportEvent(int type, const CString& area, rep
         event = std::move(made);
     } else if (type == 6) {
         auto made = std::make_unique<CGJUnitProjZJReportEvent>();
+        base = made.get();
+        event = std::move(made);
+    } else if (type == 8) {
+        auto made = std::make_unique<CGJDiameterReportEvent>();
+        base = made.get();
+        event = std::move(made);
+    } else if (type == 9) {
+        auto made = std::make_unique<CGJLapReportEvent>();
         base = made.get();
         event = std::move(made);
     } else if (type == 15) {

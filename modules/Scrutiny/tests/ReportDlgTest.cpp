@@ -609,3 +609,80 @@ TEST_F(ComparisonReport, RebarWeightsPerGradeAboveAndBelowGroundInTonnes)
         at = found + 1;
     }
 }
+
+namespace {
+
+std::string RunReport(CAuditReportDlg& dlg)
+{
+    std::string dump;
+    uikit::ScriptedPrompter script;
+    script.ExpectDialog([&](uikit::Dialog& d) {
+        dump = Shown(static_cast<CAuditReportDlg&>(d));
+        return uikit::IDCANCEL;
+    });
+    dlg.DoModal();
+    return dump;
+}
+
+void ExpectInOrder(const std::string& dump, const std::vector<const char*>& lines)
+{
+    size_t at = 0;
+    for (const char* line : lines) {
+        const size_t found = dump.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << dump;
+        at = found + 1;
+    }
+}
+
+}  // namespace
+
+TEST_F(ComparisonReport, GradeDiameterAndLapRowsUnderTheirGroups)
+{
+    AttrKeyStore::Instance().ClearSelection();
+    AttrKeyStore::Instance().AddToSelection(keys[0]);
+    EXPECT_EQ(CGroupedRebarEvent::DiameterName(0, L"%.2f"), L"0");
+    EXPECT_EQ(CGroupedRebarEvent::DiameterName(10, L"%.2f"), L"10");
+    EXPECT_EQ(CGroupedRebarEvent::DiameterName(12.25, L"%.2f"), L"12.25");
+    EXPECT_EQ(CGroupedRebarEvent::DiameterName(12.7f, L"%f"), L"12.7");
+    auto diameter = [&](int grade, double d, const CString& kg) {
+        KVX_SCRUTINY::GjDiameterRow r;
+        r.grade = grade;
+        r.diameter = d;
+        r.values = {{keys[0], kg}};
+        return r;
+    };
+    world.data.diameters = {diameter(2, 12, L"1000"), diameter(1, 10, L"2500"), diameter(1, 8, L"500")};
+    CAuditReportDlg grades(3, 8);
+    grades.SetMediator(&mediator);
+    grades.SetAreaText(L"100");
+    ExpectInOrder(RunReport(grades), {"caption 工程量(t)", "| 合计 |  | 4.000 | 40.00", "0xEBEBEB | 1 | 一级钢 | 3.000 | 30.00", "| 2 | 8 | 0.500 | 5.00",
+                                      "| 3 | 10 | 2.500 | 25.00", "0xEBEBEB | 4 | 二级钢 | 1.000", "| 5 | 12 | 1.000", "| 合计 |  | 4.000"});
+
+    auto lap = [&](const CString& type, float d, const CString& count) {
+        KVX_SCRUTINY::GjLapRow r;
+        r.lapType = type;
+        r.diameter = d;
+        r.values = {{keys[0], count}};
+        return r;
+    };
+    world.data.laps = {lap(L"A绑扎", 12.7f, L"3"), lap(L"B直螺纹", 25, L"4"), lap(L"A绑扎", 10, L"5")};
+    CAuditReportDlg laps(3, 9);
+    laps.SetMediator(&mediator);
+    laps.SetAreaText(L"2");
+    ExpectInOrder(RunReport(laps), {"caption 数量(个)", "| 合计 |  | 12 | 6", "| 1 | B直螺纹 | 4 | 2", "| 2 | 25 | 4 | 2", "| 3 | A绑扎 | 8 | 4",
+                                    "| 4 | 10 | 5 | 2", "| 5 | 12.7 | 3 | 2", "| 合计 |"});
+}
+
+// A first record of the group key's start value (no lap type) still gets its group row.
+TEST_F(ComparisonReport, AFirstRecordWithoutALapTypeStillGetsItsGroupRow)
+{
+    AttrKeyStore::Instance().ClearSelection();
+    AttrKeyStore::Instance().AddToSelection(keys[0]);
+    KVX_SCRUTINY::GjLapRow r;
+    r.diameter = 25;
+    r.values = {{keys[0], L"3"}};
+    world.data.laps = {r};
+    CAuditReportDlg laps(3, 9);
+    laps.SetMediator(&mediator);
+    ExpectInOrder(RunReport(laps), {"| 合计 |  | 3", "0xEBEBEB | 1 |  | 3", "0xFFFFFF | 2 | 25 | 3", "| 合计 |  | 3"});
+}

@@ -22,6 +22,8 @@ public:
     std::vector<KVX_SCRUTINY::LevelTargetRow> levels;
     std::vector<KVX_SCRUTINY::TJSWLRow> civil;
     std::vector<KVX_SCRUTINY::GjQtyRow> rebar;
+    std::vector<KVX_SCRUTINY::GjDiameterRow> diameters;
+    std::vector<KVX_SCRUTINY::GjLapRow> laps;
     KVX_SCRUTINY::DepartArea area;
     std::vector<std::string> calls;
     std::vector<std::vector<DimFilter>> filters;
@@ -55,8 +57,20 @@ public:
     bool GetAzMaterialTargetReportData(const std::vector<DimFilter>&, const CString&, std::vector<KVX_SCRUTINY::AzMaterialRow*>&) override { return ok; }
     bool GetAzAnnexReportData(const std::vector<DimFilter>&, std::vector<KVX_SCRUTINY::AzAnnexRow*>&) override { return ok; }
     bool GetGjComponentReportData(const std::vector<DimFilter>&, std::vector<KVX_SCRUTINY::GjComponentRow*>&) override { return ok; }
-    bool GetGjGradeAndDiameterReportData(const std::vector<DimFilter>&, std::vector<KVX_SCRUTINY::GjDiameterRow*>&) override { return ok; }
-    bool GetLapTargetReportData(const std::vector<DimFilter>&, std::vector<KVX_SCRUTINY::GjLapRow*>&) override { return ok; }
+    bool GetGjGradeAndDiameterReportData(const std::vector<DimFilter>& f, std::vector<KVX_SCRUTINY::GjDiameterRow*>& out) override
+    {
+        Note("diameters", f);
+        if (!ok) return false;
+        for (const auto& r : diameters) out.push_back(new KVX_SCRUTINY::GjDiameterRow(r));
+        return true;
+    }
+    bool GetLapTargetReportData(const std::vector<DimFilter>& f, std::vector<KVX_SCRUTINY::GjLapRow*>& out) override
+    {
+        Note("laps", f);
+        if (!ok) return false;
+        for (const auto& r : laps) out.push_back(new KVX_SCRUTINY::GjLapRow(r));
+        return true;
+    }
     bool GetGjQtyReportData(const std::vector<DimFilter>& f, std::vector<KVX_SCRUTINY::GjQtyRow*>& out) override
     {
         Note("gjqty", f);

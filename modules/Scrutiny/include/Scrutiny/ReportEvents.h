@@ -209,6 +209,79 @@ private:
     std::vector<std::unique_ptr<KVX_SCRUTINY::GjQtyRow>> m_belowRows, m_aboveRows;
 };
 
+// The lap and grade-diameter reports: rows under a grey row per group (lap type or grade), "合计"
+// above and below, a count or weight and its value per square metre per key.
+class KVX_API CGroupedRebarEvent : public IReportEvent, public CRebarWeightsBase {
+public:
+    // One record as both reports hold it: its group (a text or a number), diameter and values.
+    struct Row {
+        int rowColor = KVX_SCRUTINY::kNoRowColor;
+        CString name;
+        CString lapType;
+        int grade = -1;
+        double diameter = 0;
+        KVX_SCRUTINY::AttrValues values;
+    };
+    void SetReport(report::Report report) override { m_report = report; }
+    void SetMediator(CAuditMediator* mediator) override { m_mediator = mediator; }
+    void OnInitialize() override;
+    void OnFetchRecord() override;
+    void OnSectionFormat(const report::Object& section) override { ColourRow(section); }
+    void FetchData() override;
+    // The diameter as a name: the report's format, trailing zeros and then the point cut.
+    static CString DiameterName(double diameter, const wchar_t* format);
+
+protected:
+    virtual bool Fetch(const std::vector<DimFilter>& filters, std::vector<Row>& rows) = 0;
+    virtual bool Less(const Row& a, const Row& b) const = 0;
+    virtual bool SameGroup(const Row& a, const Row& b) const = 0;
+    virtual CString GroupName(const Row& r) const = 0;
+    virtual const wchar_t* NameFormat() const = 0;
+    virtual const wchar_t* QtyFormat() const = 0;
+    virtual const wchar_t* PerAreaFormat() const = 0;
+    virtual const wchar_t* QtyCaption() const = 0;
+    virtual const wchar_t* PerAreaCaption() const = 0;
+
+private:
+    void WriteRow(const Row& row, bool total);
+    std::vector<Row> m_records;
+};
+
+// Report type 9, "钢筋接头指标表": laps per lap type (descending) and diameter, as counts.
+class KVX_API CGJLapReportEvent : public CGroupedRebarEvent {
+public:
+    // Counts are not weights: the base's value routine.
+    void FillAttrValues(int kind, const KVX_SCRUTINY::AttrValues& values, const wchar_t* format) override
+    {
+        CReportEventBase::FillAttrValues(kind, values, format);
+    }
+
+protected:
+    bool Fetch(const std::vector<DimFilter>& filters, std::vector<Row>& rows) override;
+    bool Less(const Row& a, const Row& b) const override;
+    bool SameGroup(const Row& a, const Row& b) const override { return a.lapType == b.lapType; }
+    CString GroupName(const Row& r) const override { return r.lapType; }
+    const wchar_t* NameFormat() const override { return L"%f"; }
+    const wchar_t* QtyFormat() const override { return L"%.f"; }
+    const wchar_t* PerAreaFormat() const override { return L"%.f"; }
+    const wchar_t* QtyCaption() const override { return L"数量(个)"; }
+    const wchar_t* PerAreaCaption() const override { return L"平方米数量(个/m2)"; }
+};
+
+// Report type 8, "级别直径指标表": weights per grade and diameter in tonnes, kilograms per m².
+class KVX_API CGJDiameterReportEvent : public CGroupedRebarEvent {
+protected:
+    bool Fetch(const std::vector<DimFilter>& filters, std::vector<Row>& rows) override;
+    bool Less(const Row& a, const Row& b) const override;
+    bool SameGroup(const Row& a, const Row& b) const override { return a.grade == b.grade; }
+    CString GroupName(const Row& r) const override { return RebarGradeName(r.grade); }
+    const wchar_t* NameFormat() const override { return L"%.2f"; }
+    const wchar_t* QtyFormat() const override { return L"%.3f"; }
+    const wchar_t* PerAreaFormat() const override { return L"%.2f"; }
+    const wchar_t* QtyCaption() const override { return L"工程量(t)"; }
+    const wchar_t* PerAreaCaption() const override { return L"平方米工程量(kg/m2)"; }
+};
+
 // A record order by three texts, each compared character by character.
 struct KVX_API TextTripleLess {
     bool operator()(const KVX_SCRUTINY::TJSWLRow& a, const KVX_SCRUTINY::TJSWLRow& b) const;
