@@ -1005,6 +1005,165 @@ bool CGJDiameterReportEvent::Less(const Row& a, const Row& b) const
     return a.diameter < b.diameter;
 }
 
+int ComponentTypeOrder(const CString& name)
+{
+    static const std::map<CString, int> order = [] {
+        const wchar_t* names[] = {L"墙",         L"剪力墙",     L"砖墙",       L"洞",         L"连梁",       L"暗梁",       L"过梁",
+                                  L"柱",         L"框架柱",     L"暗柱",       L"自适应暗柱", L"构造柱",     L"梁",         L"框架梁",
+                                  L"次梁",       L"圈梁",       L"吊筋",       L"板",         L"现浇板",     L"板洞",       L"屋面轮廓线",
+                                  L"筏板变截面", L"板筋",       L"跨板负筋",   L"撑脚",       L"温度筋",     L"底筋",       L"负筋",
+                                  L"双层双向钢筋", L"支座钢筋", L"柱上板带",   L"跨中板带",   L"基础",       L"筏板基础",   L"条形基础",
+                                  L"基础连梁",   L"基础主梁",   L"基础次梁",   L"集水井",     L"筏板洞",     L"独立基础",   L"排水沟",
+                                  L"筏板筋",     L"筏板面筋",   L"筏板中层筋", L"筏板撑脚",   L"筏板底筋",   L"筏板支座钢筋", L"柱下板带",
+                                  L"基础跨中板带"};
+        std::map<CString, int> m;
+        for (int i = 0; i < 50; ++i) m.emplace(names[i], i + 1);
+        return m;
+    }();
+    const auto it = order.find(name);
+    return it == order.end() ? 10000 : it->second;
+}
+
+namespace {
+
+// The merge of the component report: an empty target takes the whole list.
+void MergeEmptyFirst(KVX_SCRUTINY::AttrValues& target, const KVX_SCRUTINY::AttrValues& source)
+{
+    if (target.empty()) target = source;
+    else MergeAttrValues(target, source);
+}
+
+}  // namespace
+
+void CGJComponentReportEvent::OnInitialize()
+{
+    for (const wchar_t* name : {L"RowColor", L"Index", L"Name2"}) AddColumn(FixedColumn(name));
+    const std::vector<CString> keys = AttrKeyStore::Instance().GetSelection();
+    report::DetailGrid grid = m_report.DetailGrid();
+    for (const auto& [kind, caption] : {std::make_pair(0, L"工程量(t)"), std::make_pair(4, L"平方米工程量(kg/m2)")}) {
+        AddAttrColumns(kind);
+        report::TitleGroup g = grid.AddTitleGroup(caption, caption);
+        for (const CString& key : keys) g.EncloseColumn(KeyName(kind) + L"-" + key);
+        g.SetTextAlign(34);
+        g.SetWordWrap(true);
+    }
+    if (!m_loaded) {
+        FetchData();
+        BuildTree();
+    }
+}
+
+void CGJComponentReportEvent::FetchData()
+{
+    std::vector<DimFilter> filters;
+    AddDeptFilter(filters);
+    AddProjAttrFilter(filters);
+    std::vector<KVX_SCRUTINY::GjComponentRow*> records;
+    if (KVX_SCRUTINY::IScrutinyData* data = GetScrutinyEnv().data ? GetScrutinyEnv().data() : nullptr)
+        data->GetGjComponentReportData(filters, records);
+    for (KVX_SCRUTINY::GjComponentRow* r : records) m_records.emplace_back(r);
+}
+
+void CGJComponentReportEvent::BuildTree()
+{
+    m_root.row.rowColor = kGroupRowColor;
+    std::map<CString, Node*> components, floors;
+    std::unique_ptr<Node> method;
+    auto make = [](const CString& component, const CString& sub, const KVX_SCRUTINY::AttrValues& values, int colour) {
+        auto node = std::make_unique<Node>();
+        node->row.component = component;
+        node->row.subComponent = sub;
+        node->row.values = values;
+        node->row.rowColor = colour;
+        return node;
+    };
+    for (const auto& r : m_records) {
+        MergeEmptyFirst(m_root.row.values, r->values);
+        if (r->floor.Find(L"∮") < 0) {
+            Node*& component = components[r->component];
+            if (!component) {
+                m_root.children.push_back(make(r->component, CString(), r->values, kGroupRowColor));
+                component = m_root.children.back().get();
+            } else {
+                MergeEmptyFirst(component->row.values, r->values);
+            }
+            if (r->component.Find(L"∮") >= 0) continue;
+            Node*& type = components[r->component + L"{DAA79038-1F81-4583-91C5-300B5FDE6A8D}" + r->subComponent];
+            if (!type) {
+                component->children.push_back(make(r->component, r->subComponent, r->values, KVX_SCRUTINY::kNoRowColor));
+                type = component->children.back().get();
+            } else {
+                MergeEmptyFirst(type->row.values, r->values);
+            }
+        } else {
+            if (!method) method = make(L"构件法", CString(), r->values, kGroupRowColor);
+            else MergeEmptyFirst(method->row.values, r->values);
+            Node*& floor = floors[r->floor];
+            if (!floor) {
+                method->children.push_back(make(r->floor, CString(), r->values, KVX_SCRUTINY::kNoRowColor));
+                floor = method->children.back().get();
+            } else {
+                MergeEmptyFirst(floor->row.values, r->values);
+            }
+        }
+    }
+    if (method) m_root.children.push_back(std::move(method));
+    m_loaded = true;
+}
+
+namespace {
+
+bool ComponentNodeLess(const KVX_SCRUTINY::GjComponentRow& a, const KVX_SCRUTINY::GjComponentRow& b)
+{
+    const int ca = ComponentTypeOrder(a.component), cb = ComponentTypeOrder(b.component);
+    if (ca != cb) return ca < cb;
+    return ComponentTypeOrder(a.subComponent) < ComponentTypeOrder(b.subComponent);
+}
+
+}  // namespace
+
+void CGJComponentReportEvent::WriteTotal()
+{
+    report::Recordset rs = m_report.DetailGrid().Recordset();
+    rs.Append();
+    m_report.FieldByName(L"RowColor").SetAsInteger(m_root.row.rowColor);
+    m_report.FieldByName(L"Index").SetAsString(L"合计");
+    FillAttrValues(0, m_root.row.values, L"%.3f");
+    FillPerAreaValues(4, m_root.row.values, L"%.2f", 1);
+    rs.Post();
+}
+
+void CGJComponentReportEvent::WriteNode(Node& node)
+{
+    const KVX_SCRUTINY::GjComponentRow& row = node.row;
+    CString label = !row.component.IsEmpty() && !row.subComponent.IsEmpty() ? row.subComponent : row.component;
+    // The component method's mark leads the text; it is one character here (two bytes in the narrow texts
+    // of the design).
+    if (label.Left(1) == L"∮") label = label.Mid(1);
+    label.TrimLeft();
+    report::Recordset rs = m_report.DetailGrid().Recordset();
+    rs.Append();
+    m_report.FieldByName(L"RowColor").SetAsInteger(row.rowColor);
+    m_report.FieldByName(L"Index").SetAsInteger(++m_recordIndex);
+    m_report.FieldByName(L"Name").SetAsString(label);
+    FillAttrValues(0, row.values, L"%.3f");
+    FillPerAreaValues(4, row.values, L"%.2f", 1);
+    rs.Post();
+    std::stable_sort(node.children.begin(), node.children.end(), [](const auto& a, const auto& b) { return ComponentNodeLess(a->row, b->row); });
+    for (const auto& child : node.children) WriteNode(*child);
+}
+
+void CGJComponentReportEvent::OnFetchRecord()
+{
+    m_recordIndex = 0;
+    WriteTotal();
+    std::vector<Node*> top;
+    for (const auto& child : m_root.children) top.push_back(child.get());
+    std::stable_sort(top.begin(), top.end(), [](const Node* a, const Node* b) { return ComponentNodeLess(a->row, b->row); });
+    for (Node* node : top) WriteNode(*node);
+    WriteTotal();
+}
+
 bool TextTripleLess::operator()(const KVX_SCRUTINY::TJSWLRow& a, const KVX_SCRUTINY::TJSWLRow& b) const
 {
     if (const int c = a.strName.Compare(b.strName)) return c < 0;
@@ -1269,6 +1428,10 @@ std::unique_ptr<IReportEvent> MakeReportEvent(int type, const CString& area, rep
         event = std::move(made);
     } else if (type == 6) {
         auto made = std::make_unique<CGJUnitProjZJReportEvent>();
+        base = made.get();
+        event = std::move(made);
+    } else if (type == 7) {
+        auto made = std::make_unique<CGJComponentReportEvent>(0);
         base = made.get();
         event = std::move(made);
     } else if (type == 8) {

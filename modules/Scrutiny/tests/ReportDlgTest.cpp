@@ -686,3 +686,29 @@ TEST_F(ComparisonReport, AFirstRecordWithoutALapTypeStillGetsItsGroupRow)
     laps.SetMediator(&mediator);
     ExpectInOrder(RunReport(laps), {"| 合计 |  | 3", "0xEBEBEB | 1 |  | 3", "0xFFFFFF | 2 | 25 | 3", "| 合计 |  | 3"});
 }
+
+TEST_F(ComparisonReport, ComponentClassesAndTypesInTheirOrderAndTheComponentMethodByFloor)
+{
+    AttrKeyStore::Instance().ClearSelection();
+    AttrKeyStore::Instance().AddToSelection(keys[0]);
+    EXPECT_EQ(ComponentTypeOrder(L"墙"), 1);
+    EXPECT_EQ(ComponentTypeOrder(L"基础跨中板带"), 50);
+    EXPECT_LT(ComponentTypeOrder(L"筏板撑脚"), ComponentTypeOrder(L"柱下板带"));
+    EXPECT_EQ(ComponentTypeOrder(L"没有"), 10000);
+    auto rec = [&](const CString& floor, const CString& component, const CString& sub, const CString& kg) {
+        KVX_SCRUTINY::GjComponentRow r;
+        r.floor = floor;
+        r.component = component;
+        r.subComponent = sub;
+        r.values = {{keys[0], kg}};
+        return r;
+    };
+    world.data.components = {rec(L"1", L"框架柱", L"框架梁", L"1000"), rec(L"1", L"剪力墙", L"框架梁", L"2000"), rec(L"2", L"剪力墙", L"暗梁", L"3000"),
+                             rec(L"∮2", L"剪力墙", L"暗梁", L"400"), rec(L"1", L"自定义", L"", L"500"), rec(L"1", L"∮x墙", L"a", L"67")};
+    CAuditReportDlg dlg(3, 7);
+    dlg.SetMediator(&mediator);
+    dlg.SetAreaText(L"1000");
+    ExpectInOrder(RunReport(dlg), {"0xEBEBEB | 合计 |  | 6.967 | 6.97", "0xEBEBEB | 1 | 剪力墙 | 5.000", "0xFFFFFF | 2 | 暗梁 | 3.000", "| 3 | 框架梁 | 2.000",
+                                   "0xEBEBEB | 4 | 框架柱 | 1.000", "| 5 | 框架梁 | 1.000", "| 6 | 自定义 | 0.500", "| 7 | 自定义 | 0.500", "| 8 | x墙 | 0.067",
+                                   "| 9 | 构件法 | 0.400", "| 10 | 2 | 0.400", "| 合计 |  | 6.967"});
+}

@@ -24,6 +24,7 @@ public:
     std::vector<KVX_SCRUTINY::GjQtyRow> rebar;
     std::vector<KVX_SCRUTINY::GjDiameterRow> diameters;
     std::vector<KVX_SCRUTINY::GjLapRow> laps;
+    std::vector<KVX_SCRUTINY::GjComponentRow> components;
     KVX_SCRUTINY::DepartArea area;
     std::vector<std::string> calls;
     std::vector<std::vector<DimFilter>> filters;
@@ -56,7 +57,13 @@ public:
     }
     bool GetAzMaterialTargetReportData(const std::vector<DimFilter>&, const CString&, std::vector<KVX_SCRUTINY::AzMaterialRow*>&) override { return ok; }
     bool GetAzAnnexReportData(const std::vector<DimFilter>&, std::vector<KVX_SCRUTINY::AzAnnexRow*>&) override { return ok; }
-    bool GetGjComponentReportData(const std::vector<DimFilter>&, std::vector<KVX_SCRUTINY::GjComponentRow*>&) override { return ok; }
+    bool GetGjComponentReportData(const std::vector<DimFilter>& f, std::vector<KVX_SCRUTINY::GjComponentRow*>& out) override
+    {
+        Note("components", f);
+        if (!ok) return false;
+        for (const auto& r : components) out.push_back(new KVX_SCRUTINY::GjComponentRow(r));
+        return true;
+    }
     bool GetGjGradeAndDiameterReportData(const std::vector<DimFilter>& f, std::vector<KVX_SCRUTINY::GjDiameterRow*>& out) override
     {
         Note("diameters", f);

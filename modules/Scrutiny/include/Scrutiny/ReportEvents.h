@@ -282,6 +282,34 @@ protected:
     const wchar_t* PerAreaCaption() const override { return L"平方米工程量(kg/m2)"; }
 };
 
+// The position of a component type name in the fixed list (墙 1 ... 基础跨中板带 50), 10000 otherwise.
+KVX_API int ComponentTypeOrder(const CString& name);
+
+// Report type 7, "构件大小类指标表": weights per component class and type, the component method's
+// records under "构件法" by floor, "合计" above and below.
+class KVX_API CGJComponentReportEvent : public IReportEvent, public CRebarWeightsBase {
+public:
+    explicit CGJComponentReportEvent(int reserved = 0) : m_reserved(reserved) {}
+    void SetReport(report::Report report) override { m_report = report; }
+    void SetMediator(CAuditMediator* mediator) override { m_mediator = mediator; }
+    void OnInitialize() override;
+    void OnFetchRecord() override;
+    void OnSectionFormat(const report::Object& section) override { ColourRow(section); }
+    void FetchData() override;
+
+private:
+    struct Node {
+        KVX_SCRUTINY::GjComponentRow row;
+        std::vector<std::unique_ptr<Node>> children;
+    };
+    void BuildTree();
+    void WriteNode(Node& node);
+    void WriteTotal();
+    int m_reserved;
+    std::vector<std::unique_ptr<KVX_SCRUTINY::GjComponentRow>> m_records;
+    Node m_root;
+};
+
 // A record order by three texts, each compared character by character.
 struct KVX_API TextTripleLess {
     bool operator()(const KVX_SCRUTINY::TJSWLRow& a, const KVX_SCRUTINY::TJSWLRow& b) const;
