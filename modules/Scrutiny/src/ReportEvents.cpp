@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cwctype>
 #include <functional>
+#include <tuple>
 
 #include "Scrutiny/AttrKeys.h"
 #include "Scrutiny/Overview.h"
@@ -1164,6 +1165,143 @@ void CGJComponentReportEvent::OnFetchRecord()
     WriteTotal();
 }
 
+std::map<CString, int>& SpecialtyOrder()
+{
+    static std::map<CString, int> order;
+    return order;
+}
+
+CAzMaterialsEvent::CAzMaterialsEvent(int type) : m_type(type)
+{
+    if (!Fittings()) return;
+    SpecialtyOrder() = {{L"建筑", 0}, {L"给排水", 1}, {L"电气", 2}, {L"暖通", 3}, {L"弱电", 4}, {L"消防", 5}};
+}
+
+void CAzMaterialsEvent::OnInitialize()
+{
+    const std::vector<const wchar_t*> fixed = Fittings() ? std::vector<const wchar_t*>{L"RowColor", L"Index", L"Name", L"Characterist", L"Unit2"}
+                                                         : std::vector<const wchar_t*>{L"RowColor", L"Index", L"Name", L"CalItem", L"Characterist", L"Unit2"};
+    for (const wchar_t* name : fixed) AddColumn(FixedColumn(name));
+    const std::vector<CString> keys = AttrKeyStore::Instance().GetSelection();
+    report::DetailGrid grid = m_report.DetailGrid();
+    for (const auto& [kind, caption] : {std::make_pair(0, L"数量"), std::make_pair(4, L"百平米数量")}) {
+        AddAttrColumns(kind);
+        report::TitleGroup g = grid.AddTitleGroup(caption, caption);
+        for (const CString& key : keys) g.EncloseColumn(KeyName(kind) + L"-" + key);
+        g.SetTextAlign(34);
+        g.SetWordWrap(true);
+    }
+    if (!m_loaded) {
+        FetchData();
+        BuildTree();
+    }
+}
+
+void CAzMaterialsEvent::FetchData()
+{
+    std::vector<DimFilter> filters;
+    AddDeptFilter(filters);
+    AddProjAttrFilter(filters);
+    KVX_SCRUTINY::IScrutinyData* data = GetScrutinyEnv().data ? GetScrutinyEnv().data() : nullptr;
+    if (!data) return;
+    if (Fittings()) {
+        std::vector<KVX_SCRUTINY::AzAnnexRow*> records;
+        data->GetAzAnnexReportData(filters, records);
+        for (KVX_SCRUTINY::AzAnnexRow* r : records) {
+            m_records.push_back(Row{r->rowColor, r->profession, r->component, CString(), r->comName, CString(), r->characterist, r->unit, r->values});
+            delete r;
+        }
+        return;
+    }
+    std::vector<KVX_SCRUTINY::AzMaterialRow*> records;
+    data->GetAzMaterialTargetReportData(filters, m_type == 10 ? L"xhlReport" : m_type == 12 ? L"superHighReport" : L"", records);
+    for (KVX_SCRUTINY::AzMaterialRow* r : records) {
+        m_records.push_back(
+            Row{r->rowColor, r->profession, r->component, r->subComponent, r->comName, r->calName, r->characterist, r->unit, r->values});
+        delete r;
+    }
+}
+
+void CAzMaterialsEvent::BuildTree()
+{
+    if (Fittings()) {
+        std::stable_sort(m_records.begin(), m_records.end(), [](const Row& a, const Row& b) {
+            return std::tie(a.profession, a.component, a.comName, a.characterist, a.unit) <
+                   std::tie(b.profession, b.component, b.comName, b.characterist, b.unit);
+        });
+    } else {
+        auto key = [](const Row& r) { return CString::Formatted(L"%s@%s@%s", r.subComponent, r.component, r.profession); };
+        std::stable_sort(m_records.begin(), m_records.end(),
+                         [&](const Row& a, const Row& b) { return AzComponentOrder::Instance().Less(key(a), key(b)); });
+    }
+    std::map<CString, Node*> local;
+    std::map<CString, Node*>& nodes = Fittings() ? local : m_nodes;
+    auto group = [&](Node& parent, const CString& key, const CString& text) {
+        Node*& node = nodes[key];
+        if (!node) {
+            auto made = std::make_unique<Node>();
+            made->label = key;
+            made->row.comName = text;
+            made->row.rowColor = kGroupRowColor;
+            node = made.get();
+            parent.children.push_back(std::move(made));
+        }
+        return node;
+    };
+    for (const Row& r : m_records) {
+        Node* first = group(m_root, r.profession, r.profession);
+        Node* second = Fittings() ? group(*first, r.profession + L"$" + r.component, r.component)
+                                  : group(*first, r.profession + L"$" + r.component + L"$" + r.subComponent, r.component + L"\\" + r.subComponent);
+        auto item = std::make_unique<Node>();
+        item->row = r;
+        second->children.push_back(std::move(item));
+    }
+    m_loaded = true;
+}
+
+void CAzMaterialsEvent::WriteNode(Node& node)
+{
+    const Row& row = node.row;
+    report::Recordset rs = m_report.DetailGrid().Recordset();
+    rs.Append();
+    m_report.FieldByName(L"Index").SetAsInteger(++m_recordIndex);
+    m_report.FieldByName(L"RowColor").SetAsInteger(row.rowColor);
+    m_report.FieldByName(L"Name").SetAsString(row.comName);
+    if (!Fittings()) m_report.FieldByName(L"CalItem").SetAsString(row.calName);
+    CString characterist = row.characterist;
+    characterist.Replace(L"$", L"\n");
+    m_report.FieldByName(L"Characterist").SetAsString(characterist);
+    m_report.FieldByName(L"Unit").SetAsString(row.unit);
+    FillAttrValues(0, row.values, Fittings() ? L"%.f" : L"%.2f");
+    FillPerAreaValues(4, row.values, L"%.2f", 100);
+    rs.Post();
+    if (!node.children.empty() && node.children.front()->label.IsEmpty()) {
+        const bool fittings = Fittings();
+        std::stable_sort(node.children.begin(), node.children.end(), [fittings](const auto& a, const auto& b) {
+            const CString ka = CSortAssist::KeyOf(a->row.comName), kb = CSortAssist::KeyOf(b->row.comName);
+            if (const int c = ka.Compare(kb)) return c < 0;
+            if (!fittings)
+                if (const int c = a->row.calName.Compare(b->row.calName)) return c < 0;
+            if (const int c = a->row.characterist.Compare(b->row.characterist)) return c < 0;
+            return a->row.unit.Compare(b->row.unit) < 0;
+        });
+    }
+    for (const auto& child : node.children) WriteNode(*child);
+}
+
+void CAzMaterialsEvent::OnFetchRecord()
+{
+    m_recordIndex = 0;
+    if (Fittings()) {
+        std::stable_sort(m_root.children.begin(), m_root.children.end(), [](const auto& a, const auto& b) {
+            const int oa = SpecialtyOrder()[a->row.comName], ob = SpecialtyOrder()[b->row.comName];
+            if (oa != ob) return oa < ob;
+            return a->row.component.Compare(b->row.component) < 0;
+        });
+    }
+    for (const auto& child : m_root.children) WriteNode(*child);
+}
+
 bool TextTripleLess::operator()(const KVX_SCRUTINY::TJSWLRow& a, const KVX_SCRUTINY::TJSWLRow& b) const
 {
     if (const int c = a.strName.Compare(b.strName)) return c < 0;
@@ -1440,6 +1578,10 @@ std::unique_ptr<IReportEvent> MakeReportEvent(int type, const CString& area, rep
         event = std::move(made);
     } else if (type == 9) {
         auto made = std::make_unique<CGJLapReportEvent>();
+        base = made.get();
+        event = std::move(made);
+    } else if (type >= 10 && type <= 12) {
+        auto made = std::make_unique<CAzMaterialsEvent>(type);
         base = made.get();
         event = std::move(made);
     } else if (type == 15) {

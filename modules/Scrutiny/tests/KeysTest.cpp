@@ -118,3 +118,23 @@ TEST(InverseStatusIndex, StatusOneOrTwoMarksTheTabAndTheSummary)
     index.Rebuild(5);
     EXPECT_FALSE(index.Contains(L"SLYS-ZB", L"total"));
 }
+
+TEST(AzComponentOrder, TheTableAndUnknownKeys)
+{
+    AzComponentOrder& order = AzComponentOrder::Instance();
+    EXPECT_TRUE(order.Less(L"柱@柱@建筑", L"梁@梁@建筑"));
+    EXPECT_EQ(order.OrderOf(L"砼墙@墙体@建筑"), 1);
+    EXPECT_EQ(order.OrderOf(L"其他项目@其他项目@弱电"), 183);
+    EXPECT_TRUE(order.Less(L"没有@没有@没有", L"砼墙@墙体@建筑"));  // added with 0
+    EXPECT_EQ(order.Size(), 184u);
+}
+
+TEST(CSortAssist, DigitRunsPadToSix)
+{
+    const struct {
+        const wchar_t* text;
+        const wchar_t* key;
+    } cases[] = {{L"B12", L"B000012"}, {L"A2", L"A000002"}, {L"1234567", L"1234567"}, {L"", L""}, {L"abc", L"abc"}, {L"管道2", L"管道000002"}};
+    for (const auto& c : cases) EXPECT_EQ(CSortAssist::KeyOf(c.text), c.key) << std::wstring(c.text);
+    EXPECT_LT(CSortAssist::KeyOf(L"A2").Compare(CSortAssist::KeyOf(L"A10")), 0);
+}

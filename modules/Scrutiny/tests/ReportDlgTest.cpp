@@ -712,3 +712,50 @@ TEST_F(ComparisonReport, ComponentClassesAndTypesInTheirOrderAndTheComponentMeth
                                    "0xEBEBEB | 4 | 框架柱 | 1.000", "| 5 | 框架梁 | 1.000", "| 6 | 自定义 | 0.500", "| 7 | 自定义 | 0.500", "| 8 | x墙 | 0.067",
                                    "| 9 | 构件法 | 0.400", "| 10 | 2 | 0.400", "| 合计 |  | 6.967"});
 }
+
+TEST_F(ComparisonReport, InstallationMaterialsAndFittingsUnderTheirSpecialtyAndComponentRows)
+{
+    AttrKeyStore::Instance().ClearSelection();
+    AttrKeyStore::Instance().AddToSelection(keys[0]);
+    auto material = [&](const CString& prof, const CString& comp, const CString& sub, const CString& name, const CString& qty) {
+        KVX_SCRUTINY::AzMaterialRow r;
+        r.profession = prof;
+        r.component = comp;
+        r.subComponent = sub;
+        r.comName = name;
+        r.calName = L"长度";
+        r.characterist = L"a$b$c";
+        r.unit = L"m";
+        r.values = {{keys[0], qty}};
+        return r;
+    };
+    world.data.materials = {material(L"给排水", L"管道", L"给水管", L"管道10", L"1"), material(L"建筑", L"墙体", L"砼墙", L"墙", L"2"),
+                            material(L"给排水", L"管道", L"给水管", L"管道2", L"3.6"), material(L"给排水", L"管道", L"热给水管", L"管", L"1")};
+    for (const int type : {10, 12}) {
+        CAuditReportDlg dlg(3, type);
+        dlg.SetMediator(&mediator);
+        dlg.SetAreaText(L"200");
+        const std::string dump = RunReport(dlg);
+        EXPECT_EQ(world.data.calls.back(), type == 10 ? "materials xhlReport" : "materials superHighReport");
+        if (type == 12) continue;
+        ExpectInOrder(dump, {"0xEBEBEB | 1 | 建筑 |", "0xEBEBEB | 2 | 墙体\\砼墙 |", "| 3 | 墙 | 长度 | a\nb\nc | m | 2.00 | 1.00",
+                             "0xEBEBEB | 4 | 给排水 |", "| 5 | 管道\\给水管 |", "| 6 | 管道2 | 长度 | a\nb\nc | m | 3.60 | 1.80", "| 7 | 管道10 |",
+                             "| 8 | 管道\\热给水管 |", "| 9 | 管 |"});
+        EXPECT_EQ(dump.find("合计"), std::string::npos) << dump;
+    }
+    auto annex = [&](const CString& prof, const CString& name, const CString& qty) {
+        KVX_SCRUTINY::AzAnnexRow r;
+        r.profession = prof;
+        r.component = L"附件";
+        r.comName = name;
+        r.unit = L"个";
+        r.values = {{keys[0], qty}};
+        return r;
+    };
+    world.data.annexes = {annex(L"消防", L"阀门", L"1"), annex(L"电气", L"开关", L"3.6"), annex(L"建筑", L"门", L"2")};
+    CAuditReportDlg fittings(3, 11);
+    fittings.SetMediator(&mediator);
+    fittings.SetAreaText(L"200");
+    ExpectInOrder(RunReport(fittings), {"| 1 | 建筑 |", "| 3 | 门 |", "| 4 | 电气 |", "| 6 | 开关 |  | 个 | 4 | 1.80", "| 7 | 消防 |"});
+    EXPECT_EQ(SpecialtyOrder()[L"暖通"], 3);
+}

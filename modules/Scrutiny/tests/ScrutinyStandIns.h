@@ -25,6 +25,8 @@ public:
     std::vector<KVX_SCRUTINY::GjDiameterRow> diameters;
     std::vector<KVX_SCRUTINY::GjLapRow> laps;
     std::vector<KVX_SCRUTINY::GjComponentRow> components;
+    std::vector<KVX_SCRUTINY::AzMaterialRow> materials;
+    std::vector<KVX_SCRUTINY::AzAnnexRow> annexes;
     KVX_SCRUTINY::DepartArea area;
     std::vector<std::string> calls;
     std::vector<std::vector<DimFilter>> filters;
@@ -55,8 +57,20 @@ public:
         for (const auto& r : civil) out.push_back(new KVX_SCRUTINY::TJSWLRow(r));
         return true;
     }
-    bool GetAzMaterialTargetReportData(const std::vector<DimFilter>&, const CString&, std::vector<KVX_SCRUTINY::AzMaterialRow*>&) override { return ok; }
-    bool GetAzAnnexReportData(const std::vector<DimFilter>&, std::vector<KVX_SCRUTINY::AzAnnexRow*>&) override { return ok; }
+    bool GetAzMaterialTargetReportData(const std::vector<DimFilter>& f, const CString& type, std::vector<KVX_SCRUTINY::AzMaterialRow*>& out) override
+    {
+        Note("materials " + Narrow(type), f);
+        if (!ok) return false;
+        for (const auto& r : materials) out.push_back(new KVX_SCRUTINY::AzMaterialRow(r));
+        return true;
+    }
+    bool GetAzAnnexReportData(const std::vector<DimFilter>& f, std::vector<KVX_SCRUTINY::AzAnnexRow*>& out) override
+    {
+        Note("annexes", f);
+        if (!ok) return false;
+        for (const auto& r : annexes) out.push_back(new KVX_SCRUTINY::AzAnnexRow(r));
+        return true;
+    }
     bool GetGjComponentReportData(const std::vector<DimFilter>& f, std::vector<KVX_SCRUTINY::GjComponentRow*>& out) override
     {
         Note("components", f);

@@ -79,4 +79,30 @@ private:
     std::map<CString, std::set<CString>> m_sets;
 };
 
+// The fixed display order of the installation component keys ("name@category@discipline", 1-183); a
+// key not in the table is added with 0 and so sorts before every known one.
+class KVX_API AzComponentOrder {
+public:
+    static AzComponentOrder& Instance();
+    bool Less(const CString& a, const CString& b);
+    int OrderOf(const CString& key);
+    size_t Size() const { return m_order.size(); }
+
+private:
+    AzComponentOrder();
+    std::map<CString, int> m_order;
+};
+
+// The natural-order sort key of a text: digit runs padded with "0" to six characters.
+class KVX_API CSortAssist {
+public:
+    virtual ~CSortAssist() = default;
+    void Split(const CString& text);
+    CString MakeKey() const;
+    static CString KeyOf(const CString& text);
+
+private:
+    std::vector<std::pair<CString, bool>> m_segments;
+};
+
 }  // namespace Scrutiny

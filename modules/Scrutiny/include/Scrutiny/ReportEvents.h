@@ -310,6 +310,43 @@ private:
     Node m_root;
 };
 
+// The specialties' order of the fittings report ("建筑" 0 ... "消防" 5); an unknown text is added with 0.
+KVX_API std::map<CString, int>& SpecialtyOrder();
+
+// Report types 10 and 12 (all materials, materials above the height limit) and 11 (fittings): the
+// installation items under their specialty and component group rows, per key and per 100 m².
+class KVX_API CAzMaterialsEvent : public IReportEvent, public CReportEventBase {
+public:
+    // One material or fitting as both reports hold it.
+    struct Row {
+        int rowColor = KVX_SCRUTINY::kNoRowColor;
+        CString profession, component, subComponent, comName, calName, characterist, unit;
+        KVX_SCRUTINY::AttrValues values;
+    };
+    struct Node {
+        CString label;
+        Row row;
+        std::vector<std::unique_ptr<Node>> children;
+    };
+    // type 10 or 12: materials; 11: fittings.
+    explicit CAzMaterialsEvent(int type);
+    void SetReport(report::Report report) override { m_report = report; }
+    void SetMediator(CAuditMediator* mediator) override { m_mediator = mediator; }
+    void OnInitialize() override;
+    void OnFetchRecord() override;
+    void OnSectionFormat(const report::Object& section) override { ColourRow(section); }
+    void FetchData() override;
+
+private:
+    bool Fittings() const { return m_type == 11; }
+    void BuildTree();
+    void WriteNode(Node& node);
+    int m_type;
+    std::vector<Row> m_records;
+    Node m_root;
+    std::map<CString, Node*> m_nodes;
+};
+
 // A record order by three texts, each compared character by character.
 struct KVX_API TextTripleLess {
     bool operator()(const KVX_SCRUTINY::TJSWLRow& a, const KVX_SCRUTINY::TJSWLRow& b) const;
