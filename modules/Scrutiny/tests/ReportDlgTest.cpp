@@ -325,7 +325,11 @@ TEST_F(ComparisonReport, GroupsSumTheirItemsTotalsStandAboveAndBelowAndADifferen
     const size_t firstTotal = first.find("| 合计 |");
     ASSERT_NE(firstTotal, std::string::npos) << first;
     EXPECT_NE(first.find("| 合计 |", firstTotal + 1), std::string::npos) << first;
-    EXPECT_NE(greyed.find("Qty-SLYS-CB-SLYS-ZB \"差值\""), std::string::npos);
+    const size_t caption = greyed.find("  Qty-SLYS-CB-SLYS-ZB \"差值\"");
+    ASSERT_NE(caption, std::string::npos) << greyed;
+    EXPECT_NE(greyed.substr(caption, greyed.find('\n', caption) - caption).find("titleBack=0xEBEBEB"), std::string::npos) << greyed;
+    // The sort used the selection: the next caption clicked starts afresh, the grey one white again.
+    EXPECT_NE(byCode.find("titleBack=0xFFFFFF"), std::string::npos) << byCode;
     // Descending by K2 - K1: B (2.5) before A (-1); ascending the other way; default by code.
     EXPECT_LT(descending.find("| B | 名B"), descending.find("| A | 名A")) << descending;
     EXPECT_LT(ascending.find("| A | 名A"), ascending.find("| B | 名B")) << ascending;

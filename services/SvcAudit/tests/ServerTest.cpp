@@ -171,6 +171,12 @@ TEST_F(AuditServerTest, TimedRowsAndEarnedValuePoints)
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0]->strProjAttr, L"SLYS-SLMD_Plan");
     EXPECT_EQ(rows[1]->beginDate.Format(), L"2024-03-21 00:00:00");
+    // The audit window writes the month without its leading zero.
+    march.back().vctFact = {L"2024-3"};
+    EXPECT_EQ((Report<IWS_InGetDeptQDDEQtyAndPriceByTime, IWS_OutGetDeptQDDEQtyAndPriceByTime, AuditQDRecord>(
+                   kServGetDeptQDDEQtyAndPriceByTime, march, &IWS_InGetDeptQDDEQtyAndPriceByTime::SetReportType, L"total"))
+                  .size(),
+              2u);
 
     auto points = Report<IWS_InGetEVChartData, IWS_OutGetEVChartData, AuditLineChartPoint>(
         kServGetEVChartData, For(kCivil, {L"SLYS-SLMD_Fact"}), &IWS_InGetEVChartData::SetReportType, L"total");

@@ -138,4 +138,42 @@ TEST_F(ScrutinyScenario, TheCheckedProjectOpensWithItsTitleAreasGridsAndCurves)
     });
     dlg->OpenDetailReport(1);
     EXPECT_TRUE(script.Failures().empty());
+
+    // A double-click on the name of the civil part: report 13 of both keys, its difference column
+    // picked (grey); then its header settings.
+    script.ExpectDialog([](uikit::Dialog& d) {
+        auto& report = static_cast<CAuditReportDlg&>(d);
+        viewer_gui::Settle();
+        EXPECT_TRUE(report.GetViewer().ClickTitle(L"Qty-SLYS-CB-SLYS-ZB"));
+        EXPECT_EQ(report.GetSelectedColumn(), L"Qty-SLYS-CB-SLYS-ZB");
+        viewer_gui::Settle();
+        EXPECT_TRUE(d.SaveScreenshot(Shot("ScrutinyReport13.png")));
+        report.EditHeader();
+        return uikit::IDCANCEL;
+    });
+    script.ExpectDialog([](uikit::Dialog& d) {
+        viewer_gui::Settle();
+        EXPECT_TRUE(d.SaveScreenshot(Shot("ScrutinyHeader.png")));
+        return uikit::IDCANCEL;
+    });
+    dlg->GetTabs().SetActiveTab(0);
+    CMultiLineHeaderGridCtrl& grid = dlg->GetGrid(0);
+    grid.DoubleClickCell(1, 0);
+    for (int i = 0; i < 200 && !script.AllAnswered(); ++i) viewer_gui::Settle();
+    EXPECT_TRUE(script.Failures().empty());
+
+    // A picked period of the curves: report 15.
+    script.ExpectDialog([](uikit::Dialog& d) {
+        viewer_gui::Settle();
+        EXPECT_GT(static_cast<CAuditReportDlg&>(d).GetViewer().GetPageCount(), 0);
+        EXPECT_TRUE(d.SaveScreenshot(Shot("ScrutinyReport15.png")));
+        return uikit::IDCANCEL;
+    });
+    CEVChartPanel& summary = dlg->GetChart(0);
+    uikit::ChartCtrl& curves = summary.GetChartCtrl();
+    const chart::PointF second = curves.GetChart().PointToScreen(0, 1);
+    curves.MouseMove(uikit::Point{static_cast<int>(second.x) + 3, static_cast<int>(second.y) - 15});
+    curves.MouseUp(uikit::Point{static_cast<int>(second.x), static_cast<int>(second.y) - 15});
+    for (int i = 0; i < 200 && !script.AllAnswered(); ++i) viewer_gui::Settle();
+    EXPECT_TRUE(script.Failures().empty());
 }

@@ -39,7 +39,8 @@ std::optional<Key> ParseKey(const std::string& text)
 // "YYYY-MM" as the local moments of the month's first second and of the next month's.
 std::optional<std::pair<std::time_t, std::time_t>> ParseMonth(const std::string& text)
 {
-    if (text.size() != 7 || text[4] != '-' || !AllOf(text.substr(0, 4), "0123456789") ||
+    // "2024-04" and the audit window's own "2024-4".
+    if ((text.size() != 7 && text.size() != 6) || text[4] != '-' || !AllOf(text.substr(0, 4), "0123456789") ||
         !AllOf(text.substr(5), "0123456789"))
         return std::nullopt;
     const int year = std::stoi(text.substr(0, 4)), month = std::stoi(text.substr(5));
