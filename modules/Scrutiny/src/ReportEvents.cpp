@@ -471,7 +471,7 @@ void CQDQtyAndPriceEvent::Group(const ItemRowEx& row, ItemRowEx& group) const
         auto it = std::find_if(group.totalValues.begin(), group.totalValues.end(),
                                [&](const KVX_SCRUTINY::AttrValue& g) { return g.strProjAttr == v.strProjAttr; });
         if (it == group.totalValues.end()) group.totalValues.push_back(v);
-        else it->strVal = CString::Formatted(L"%f", NumberOf(it->strVal) + NumberOf(v.strVal));
+        else it->strVal = CString(std::to_wstring(NumberOf(it->strVal) + NumberOf(v.strVal)));  // "%f"
     }
 }
 
@@ -543,8 +543,9 @@ void CQDQtyAndPriceEvent::WriteRow(const RowNode& node)
     m_report.FieldByName(L"Name").SetAsString(row.name);
     m_report.FieldByName(L"Characterist").SetAsString(row.characteristic);
     m_report.FieldByName(L"Unit").SetAsString(row.unit);
-    ComputeDiffs(row, 2);
-    if (row.rowColor != kGroupRowColor) ComputeDiffs(row, 0);
+    // The differences stay what they were at the first writing: the values do not change.
+    if (row.totalDiffs.empty()) ComputeDiffs(row, 2);
+    if (row.rowColor != kGroupRowColor && row.qtyDiffs.empty()) ComputeDiffs(row, 0);
     FillAttrValues(0, row.qtyValues, L"%.3f");
     FillAttrValues(1, row.priceValues, L"%.2f");
     FillAttrValues(2, row.totalValues, L"%.2f");
