@@ -187,6 +187,34 @@ void CReportEventBase::AddProjAttrFilter(std::vector<DimFilter>& filters) const
     filters.push_back(MakeFilter(L"ProjAttr", AttrKeyStore::Instance().GetSelection()));
 }
 
+void CReportEventMember::AddKeyGroup(int kind, const CString& caption)
+{
+    AddAttrColumns(kind);
+    report::TitleGroup group = m_report.DetailGrid().AddTitleGroup(caption, caption);
+    for (const CString& key : AttrKeyStore::Instance().GetSelection()) group.EncloseColumn(KeyName(kind) + L"-" + key);
+    group.SetTextAlign(34);
+    group.SetWordWrap(true);
+}
+
+std::vector<DimFilter> CReportEventMember::RequestFilters() const
+{
+    std::vector<DimFilter> filters;
+    AddDeptFilter(filters);
+    AddProjAttrFilter(filters);
+    return filters;
+}
+
+CString CReportEventMember::TabReportKey() const
+{
+    const int tab = m_mediator ? m_mediator->GetActiveTab() : -1;
+    return tab == 0 ? L"total" : tab == 1 ? L"tjProj" : tab == 3 ? L"azProj" : L"";
+}
+
+KVX_SCRUTINY::IScrutinyData* CReportEventMember::Data() const
+{
+    return GetScrutinyEnv().data ? GetScrutinyEnv().data() : nullptr;
+}
+
 bool NaturalCodeLess(const CString& a, const CString& b)
 {
     const auto digitish = [](wchar_t c) { return std::iswdigit(c) || c == L' '; };
@@ -222,18 +250,8 @@ bool NaturalCodeLess(const CString& a, const CString& b)
 void CQtyTargetReportEvent::OnInitialize()
 {
     for (const wchar_t* name : {L"RowColor", L"Index", L"Label", L"Name", L"Characterist", L"Unit"}) AddColumn(FixedColumn(name));
-    const std::vector<CString> keys = AttrKeyStore::Instance().GetSelection();
-    report::DetailGrid grid = m_report.DetailGrid();
-    AddAttrColumns(0);
-    report::TitleGroup qty = grid.AddTitleGroup(L"工程量", L"工程量");
-    qty.SetTextAlign(34);
-    qty.SetWordWrap(true);
-    for (const CString& key : keys) qty.EncloseColumn(L"Qty-" + key);
-    AddAttrColumns(4);
-    report::TitleGroup perArea = grid.AddTitleGroup(L"百平米工程量", L"百平米工程量");
-    perArea.SetTextAlign(34);
-    perArea.SetWordWrap(true);
-    for (const CString& key : keys) perArea.EncloseColumn(L"m2Qty-" + key);
+    AddKeyGroup(0, L"工程量");
+    AddKeyGroup(4, L"百平米工程量");
     if (!m_loaded) {
         FetchData();
         BuildTree();
@@ -243,13 +261,10 @@ void CQtyTargetReportEvent::OnInitialize()
 
 void CQtyTargetReportEvent::FetchData()
 {
-    std::vector<DimFilter> filters;
-    AddDeptFilter(filters);
-    AddProjAttrFilter(filters);
-    const int tab = m_mediator ? m_mediator->GetActiveTab() : -1;
-    const CString key = tab == 0 ? L"total" : tab == 1 ? L"tjProj" : tab == 3 ? L"azProj" : L"";
+    const std::vector<DimFilter> filters = RequestFilters();
+    const CString key = TabReportKey();
     std::vector<KVX_SCRUTINY::QtyPriceRecord*> records;
-    if (KVX_SCRUTINY::IScrutinyData* data = GetScrutinyEnv().data ? GetScrutinyEnv().data() : nullptr)
+    if (KVX_SCRUTINY::IScrutinyData* data = Data())
         data->GetDeptQDDEQtyAndPrice(filters, key, records);
     // The quantities summed per item: the grid's sums on a rebar key.
     m_rows = SumItemValues(records, L"gjProj");
@@ -638,15 +653,8 @@ void MergeRow(KVX_SCRUTINY::LevelTargetRow& target, const KVX_SCRUTINY::LevelTar
 void CFBFXReportEvent::OnInitialize()
 {
     for (const wchar_t* name : {L"RowColor", L"Index", L"Name"}) AddColumn(FixedColumn(name));
-    const std::vector<CString> keys = AttrKeyStore::Instance().GetSelection();
-    report::DetailGrid grid = m_report.DetailGrid();
-    for (const auto& [kind, caption] : {std::make_pair(2, L"总价(元)"), std::make_pair(5, L"平方米造价(元/m2)")}) {
-        AddAttrColumns(kind);
-        report::TitleGroup g = grid.AddTitleGroup(caption, caption);
-        for (const CString& key : keys) g.EncloseColumn(KeyName(kind) + L"-" + key);
-        g.SetTextAlign(34);
-        g.SetWordWrap(true);
-    }
+    AddKeyGroup(2, L"总价(元)");
+    AddKeyGroup(5, L"平方米造价(元/m2)");
     if (!m_loaded) {
         FetchData();
         BuildTree();
@@ -655,13 +663,10 @@ void CFBFXReportEvent::OnInitialize()
 
 void CFBFXReportEvent::FetchData()
 {
-    std::vector<DimFilter> filters;
-    AddDeptFilter(filters);
-    AddProjAttrFilter(filters);
-    const int tab = m_mediator ? m_mediator->GetActiveTab() : -1;
-    const CString key = tab == 0 ? L"total" : tab == 1 ? L"tjProj" : tab == 3 ? L"azProj" : L"";
+    const std::vector<DimFilter> filters = RequestFilters();
+    const CString key = TabReportKey();
     std::vector<KVX_SCRUTINY::LevelTargetRow*> records;
-    if (KVX_SCRUTINY::IScrutinyData* data = GetScrutinyEnv().data ? GetScrutinyEnv().data() : nullptr)
+    if (KVX_SCRUTINY::IScrutinyData* data = Data())
         data->GetLevelTargetReportData(filters, key, records);
     for (KVX_SCRUTINY::LevelTargetRow* r : records) m_records.emplace_back(r);
 }
@@ -796,11 +801,7 @@ bool CGjQtyReportEvent::AboveGround(const CString& floor) { return NumberOf(floo
 void CGjQtyReportEvent::OnInitialize()
 {
     for (const wchar_t* name : {L"RowColor", L"Index", L"Name2"}) AddColumn(FixedColumn(name));
-    AddAttrColumns(0);
-    report::TitleGroup g = m_report.DetailGrid().AddTitleGroup(L"数量(t)", L"数量(t)");
-    for (const CString& key : AttrKeyStore::Instance().GetSelection()) g.EncloseColumn(L"Qty-" + key);
-    g.SetTextAlign(34);
-    g.SetWordWrap(true);
+    AddKeyGroup(0, L"数量(t)");
     if (!m_loaded) {
         FetchData();
         BuildRows();
@@ -809,11 +810,9 @@ void CGjQtyReportEvent::OnInitialize()
 
 void CGjQtyReportEvent::FetchData()
 {
-    std::vector<DimFilter> filters;
-    AddDeptFilter(filters);
-    AddProjAttrFilter(filters);
+    const std::vector<DimFilter> filters = RequestFilters();
     std::vector<KVX_SCRUTINY::GjQtyRow*> records;
-    if (KVX_SCRUTINY::IScrutinyData* data = GetScrutinyEnv().data ? GetScrutinyEnv().data() : nullptr) data->GetGjQtyReportData(filters, records);
+    if (KVX_SCRUTINY::IScrutinyData* data = Data()) data->GetGjQtyReportData(filters, records);
     for (KVX_SCRUTINY::GjQtyRow* r : records) m_records.emplace_back(r);
     m_loaded = true;
 }
@@ -886,23 +885,14 @@ CString CGroupedRebarEvent::DiameterName(double diameter, const wchar_t* format)
 void CGroupedRebarEvent::OnInitialize()
 {
     for (const wchar_t* name : {L"RowColor", L"Index", L"Name2"}) AddColumn(FixedColumn(name));
-    const std::vector<CString> keys = AttrKeyStore::Instance().GetSelection();
-    report::DetailGrid grid = m_report.DetailGrid();
-    for (const auto& [kind, caption] : {std::make_pair(0, QtyCaption()), std::make_pair(4, PerAreaCaption())}) {
-        AddAttrColumns(kind);
-        report::TitleGroup g = grid.AddTitleGroup(caption, caption);
-        for (const CString& key : keys) g.EncloseColumn(KeyName(kind) + L"-" + key);
-        g.SetTextAlign(34);
-        g.SetWordWrap(true);
-    }
+    AddKeyGroup(0, QtyCaption());
+    AddKeyGroup(4, PerAreaCaption());
     if (!m_loaded) FetchData();
 }
 
 void CGroupedRebarEvent::FetchData()
 {
-    std::vector<DimFilter> filters;
-    AddDeptFilter(filters);
-    AddProjAttrFilter(filters);
+    const std::vector<DimFilter> filters = RequestFilters();
     Fetch(filters, m_records);
     m_loaded = true;
 }
@@ -964,7 +954,7 @@ void CGroupedRebarEvent::OnFetchRecord()
 bool CGJLapReportEvent::Fetch(const std::vector<DimFilter>& filters, std::vector<Row>& rows)
 {
     std::vector<KVX_SCRUTINY::GjLapRow*> records;
-    KVX_SCRUTINY::IScrutinyData* data = GetScrutinyEnv().data ? GetScrutinyEnv().data() : nullptr;
+    KVX_SCRUTINY::IScrutinyData* data = Data();
     const bool ok = data && data->GetLapTargetReportData(filters, records);
     for (KVX_SCRUTINY::GjLapRow* r : records) {
         Row row;
@@ -987,7 +977,7 @@ bool CGJLapReportEvent::Less(const Row& a, const Row& b) const
 bool CGJDiameterReportEvent::Fetch(const std::vector<DimFilter>& filters, std::vector<Row>& rows)
 {
     std::vector<KVX_SCRUTINY::GjDiameterRow*> records;
-    KVX_SCRUTINY::IScrutinyData* data = GetScrutinyEnv().data ? GetScrutinyEnv().data() : nullptr;
+    KVX_SCRUTINY::IScrutinyData* data = Data();
     const bool ok = data && data->GetGjGradeAndDiameterReportData(filters, records);
     for (KVX_SCRUTINY::GjDiameterRow* r : records) {
         Row row;
@@ -1040,15 +1030,8 @@ void MergeEmptyFirst(KVX_SCRUTINY::AttrValues& target, const KVX_SCRUTINY::AttrV
 void CGJComponentReportEvent::OnInitialize()
 {
     for (const wchar_t* name : {L"RowColor", L"Index", L"Name2"}) AddColumn(FixedColumn(name));
-    const std::vector<CString> keys = AttrKeyStore::Instance().GetSelection();
-    report::DetailGrid grid = m_report.DetailGrid();
-    for (const auto& [kind, caption] : {std::make_pair(0, L"工程量(t)"), std::make_pair(4, L"平方米工程量(kg/m2)")}) {
-        AddAttrColumns(kind);
-        report::TitleGroup g = grid.AddTitleGroup(caption, caption);
-        for (const CString& key : keys) g.EncloseColumn(KeyName(kind) + L"-" + key);
-        g.SetTextAlign(34);
-        g.SetWordWrap(true);
-    }
+    AddKeyGroup(0, L"工程量(t)");
+    AddKeyGroup(4, L"平方米工程量(kg/m2)");
     if (!m_loaded) {
         FetchData();
         BuildTree();
@@ -1057,11 +1040,9 @@ void CGJComponentReportEvent::OnInitialize()
 
 void CGJComponentReportEvent::FetchData()
 {
-    std::vector<DimFilter> filters;
-    AddDeptFilter(filters);
-    AddProjAttrFilter(filters);
+    const std::vector<DimFilter> filters = RequestFilters();
     std::vector<KVX_SCRUTINY::GjComponentRow*> records;
-    if (KVX_SCRUTINY::IScrutinyData* data = GetScrutinyEnv().data ? GetScrutinyEnv().data() : nullptr)
+    if (KVX_SCRUTINY::IScrutinyData* data = Data())
         data->GetGjComponentReportData(filters, records);
     for (KVX_SCRUTINY::GjComponentRow* r : records) m_records.emplace_back(r);
 }
@@ -1183,15 +1164,8 @@ void CAzMaterialsEvent::OnInitialize()
     const std::vector<const wchar_t*> fixed = Fittings() ? std::vector<const wchar_t*>{L"RowColor", L"Index", L"Name", L"Characterist", L"Unit2"}
                                                          : std::vector<const wchar_t*>{L"RowColor", L"Index", L"Name", L"CalItem", L"Characterist", L"Unit2"};
     for (const wchar_t* name : fixed) AddColumn(FixedColumn(name));
-    const std::vector<CString> keys = AttrKeyStore::Instance().GetSelection();
-    report::DetailGrid grid = m_report.DetailGrid();
-    for (const auto& [kind, caption] : {std::make_pair(0, L"数量"), std::make_pair(4, L"百平米数量")}) {
-        AddAttrColumns(kind);
-        report::TitleGroup g = grid.AddTitleGroup(caption, caption);
-        for (const CString& key : keys) g.EncloseColumn(KeyName(kind) + L"-" + key);
-        g.SetTextAlign(34);
-        g.SetWordWrap(true);
-    }
+    AddKeyGroup(0, L"数量");
+    AddKeyGroup(4, L"百平米数量");
     if (!m_loaded) {
         FetchData();
         BuildTree();
@@ -1200,10 +1174,8 @@ void CAzMaterialsEvent::OnInitialize()
 
 void CAzMaterialsEvent::FetchData()
 {
-    std::vector<DimFilter> filters;
-    AddDeptFilter(filters);
-    AddProjAttrFilter(filters);
-    KVX_SCRUTINY::IScrutinyData* data = GetScrutinyEnv().data ? GetScrutinyEnv().data() : nullptr;
+    const std::vector<DimFilter> filters = RequestFilters();
+    KVX_SCRUTINY::IScrutinyData* data = Data();
     if (!data) return;
     if (Fittings()) {
         std::vector<KVX_SCRUTINY::AzAnnexRow*> records;
@@ -1313,15 +1285,8 @@ bool TextTripleLess::operator()(const KVX_SCRUTINY::TJSWLRow& a, const KVX_SCRUT
 void CTJSWLReportEvent::OnInitialize()
 {
     for (const wchar_t* name : {L"Index", L"Name2", L"Unit2", L"Spec"}) AddColumn(FixedColumn(name));
-    const std::vector<CString> keys = AttrKeyStore::Instance().GetSelection();
-    report::DetailGrid grid = m_report.DetailGrid();
-    for (const auto& [kind, caption] : {std::make_pair(0, L"数量"), std::make_pair(4, L"百平米数量")}) {
-        AddAttrColumns(kind);
-        report::TitleGroup g = grid.AddTitleGroup(caption, caption);
-        for (const CString& key : keys) g.EncloseColumn(KeyName(kind) + L"-" + key);
-        g.SetTextAlign(34);
-        g.SetWordWrap(true);
-    }
+    AddKeyGroup(0, L"数量");
+    AddKeyGroup(4, L"百平米数量");
     if (m_loaded) return;
     FetchData();
     std::map<CString, KVX_SCRUTINY::TJSWLRow*> byKey;
@@ -1340,12 +1305,10 @@ void CTJSWLReportEvent::OnInitialize()
 
 void CTJSWLReportEvent::FetchData()
 {
-    std::vector<DimFilter> filters;
-    AddDeptFilter(filters);
-    AddProjAttrFilter(filters);
+    const std::vector<DimFilter> filters = RequestFilters();
     const CString kind = m_reportType == 3 ? L"混凝土" : m_reportType == 4 ? L"模板" : m_reportType == 5 ? L"脚手架" : L"";
     std::vector<KVX_SCRUTINY::TJSWLRow*> records;
-    if (KVX_SCRUTINY::IScrutinyData* data = GetScrutinyEnv().data ? GetScrutinyEnv().data() : nullptr)
+    if (KVX_SCRUTINY::IScrutinyData* data = Data())
         data->GetTJSWLReportData(filters, kind, records);
     for (KVX_SCRUTINY::TJSWLRow* r : records) m_records.emplace_back(r);
     m_loaded = true;
@@ -1370,26 +1333,17 @@ void CTJSWLReportEvent::OnFetchRecord()
 void CGJUnitProjZJReportEvent::OnInitialize()
 {
     for (const wchar_t* name : {L"RowColor", L"Index", L"Name2", L"Profession"}) AddColumn(FixedColumn(name));
-    const std::vector<CString> keys = AttrKeyStore::Instance().GetSelection();
-    report::DetailGrid grid = m_report.DetailGrid();
-    for (const auto& [kind, caption] : {std::make_pair(2, L"总价(元)"), std::make_pair(5, L"平方米造价(元/m2)")}) {
-        AddAttrColumns(kind);
-        report::TitleGroup g = grid.AddTitleGroup(caption, caption);
-        for (const CString& key : keys) g.EncloseColumn(KeyName(kind) + L"-" + key);
-        g.SetTextAlign(34);
-        g.SetWordWrap(true);
-    }
+    AddKeyGroup(2, L"总价(元)");
+    AddKeyGroup(5, L"平方米造价(元/m2)");
     if (!m_loaded) FetchData();
 }
 
 void CGJUnitProjZJReportEvent::FetchData()
 {
     if (!m_mediator || m_mediator->GetActiveTab() != 2) return;
-    std::vector<DimFilter> filters;
-    AddDeptFilter(filters);
-    AddProjAttrFilter(filters);
+    const std::vector<DimFilter> filters = RequestFilters();
     std::vector<KVX_SCRUTINY::UnitProjTarget*> records;
-    if (KVX_SCRUTINY::IScrutinyData* data = GetScrutinyEnv().data ? GetScrutinyEnv().data() : nullptr)
+    if (KVX_SCRUTINY::IScrutinyData* data = Data())
         data->GetUnitProjTargetReportData(filters, L"gjProj", records);
     for (KVX_SCRUTINY::UnitProjTarget* r : records) m_rows.emplace_back(r);
     m_loaded = true;

@@ -71,6 +71,24 @@ protected:
     bool m_loaded = false;
 };
 
+// What every report type shares: the report and the mediator it is handed, rows coloured from
+// "RowColor".
+class KVX_API CReportEventMember : public IReportEvent, public CReportEventBase {
+public:
+    void SetReport(report::Report report) override { m_report = report; }
+    void SetMediator(CAuditMediator* mediator) override { m_mediator = mediator; }
+    void OnSectionFormat(const report::Object& section) override { ColourRow(section); }
+
+protected:
+    // AddAttrColumns of the kind, then a caption group over those columns (the selected keys).
+    void AddKeyGroup(int kind, const CString& caption);
+    // The request's filters: "deptid", then "ProjAttr".
+    std::vector<DimFilter> RequestFilters() const;
+    // The report key of the active tab: "total", "tjProj", "azProj", otherwise empty.
+    CString TabReportKey() const;
+    KVX_SCRUTINY::IScrutinyData* Data() const;
+};
+
 // A node of a report's row tree: its row (none for the root) and its children.
 struct RowNode {
     std::unique_ptr<ItemRow> row;
@@ -83,13 +101,10 @@ KVX_API bool NaturalCodeLess(const CString& a, const CString& b);
 
 // Report type 1, "工程量指标表": the items' quantities per key and per 100 m² under their discipline and
 // level groups.
-class KVX_API CQtyTargetReportEvent : public IReportEvent, public CReportEventBase {
+class KVX_API CQtyTargetReportEvent : public CReportEventMember {
 public:
-    void SetReport(report::Report report) override { m_report = report; }
-    void SetMediator(CAuditMediator* mediator) override { m_mediator = mediator; }
     void OnInitialize() override;
     void OnFetchRecord() override;
-    void OnSectionFormat(const report::Object& section) override { ColourRow(section); }
     void FetchData() override;
 
 private:
@@ -103,15 +118,12 @@ private:
 // Report type 13, the items' quantities, prices and amounts per key side by side with the differences
 // from the first key, under summed discipline and level groups, "合计" above and below; sortable by a
 // difference column.
-class KVX_API CQDQtyAndPriceEvent : public IReportEvent, public CReportEventBase {
+class KVX_API CQDQtyAndPriceEvent : public CReportEventMember {
 public:
     // The rows stay the caller's.
     CQDQtyAndPriceEvent(const ItemRowExs* rows, const std::vector<CString>& keys);
-    void SetReport(report::Report report) override { m_report = report; }
-    void SetMediator(CAuditMediator* mediator) override { m_mediator = mediator; }
     void OnInitialize() override;
     void OnFetchRecord() override;
-    void OnSectionFormat(const report::Object& section) override { ColourRow(section); }
     void SortByColumn(const SortSpec& sort) override;
     void FetchData() override {}
     void AddAttrColumns(int kind) override;
@@ -155,15 +167,12 @@ private:
 
 // Report type 14, the items' value per key (quantity on the rebar tab, amount elsewhere) and per square
 // metre of the area, under summed groups; "合计" above and below except in a rebar report.
-class KVX_API CM2PriceReportEvent : public IReportEvent, public CReportEventBase {
+class KVX_API CM2PriceReportEvent : public CReportEventMember {
 public:
     // The rows stay the caller's.
     CM2PriceReportEvent(const ItemRows* rows, const std::vector<CString>& keys, bool rebar);
-    void SetReport(report::Report report) override { m_report = report; }
-    void SetMediator(CAuditMediator* mediator) override { m_mediator = mediator; }
     void OnInitialize() override;
     void OnFetchRecord() override;
-    void OnSectionFormat(const report::Object& section) override { ColourRow(section); }
     void FetchData() override {}
     virtual void FillPerAreaPlain(int kind, const KVX_SCRUTINY::AttrValues& values, const wchar_t* format);
     void AddQtyPriceTotalColumns(const CString& name) override;
@@ -183,20 +192,17 @@ private:
 KVX_API CString RebarGradeName(int grade);
 
 // The rebar reports' weights: in tonnes, a weight of 0 shown (no blanking, no price rules).
-class KVX_API CRebarWeightsBase : public CReportEventBase {
+class KVX_API CRebarWeightsBase : public CReportEventMember {
 public:
     void FillAttrValues(int kind, const KVX_SCRUTINY::AttrValues& values, const wchar_t* format) override;
 };
 
 // Report type 2, "钢筋工程量汇总表": the weight per grade above and below ground, subtotals "地上" and
 // "地下", "合计" above and below.
-class KVX_API CGjQtyReportEvent : public IReportEvent, public CRebarWeightsBase {
+class KVX_API CGjQtyReportEvent : public CRebarWeightsBase {
 public:
-    void SetReport(report::Report report) override { m_report = report; }
-    void SetMediator(CAuditMediator* mediator) override { m_mediator = mediator; }
     void OnInitialize() override;
     void OnFetchRecord() override;
-    void OnSectionFormat(const report::Object& section) override { ColourRow(section); }
     void FetchData() override;
     // Above ground: a floor number above 0, or a floor holding "∮".
     static bool AboveGround(const CString& floor);
@@ -211,7 +217,7 @@ private:
 
 // The lap and grade-diameter reports: rows under a grey row per group (lap type or grade), "合计"
 // above and below, a count or weight and its value per square metre per key.
-class KVX_API CGroupedRebarEvent : public IReportEvent, public CRebarWeightsBase {
+class KVX_API CGroupedRebarEvent : public CRebarWeightsBase {
 public:
     // One record as both reports hold it: its group (a text or a number), diameter and values.
     struct Row {
@@ -222,11 +228,8 @@ public:
         double diameter = 0;
         KVX_SCRUTINY::AttrValues values;
     };
-    void SetReport(report::Report report) override { m_report = report; }
-    void SetMediator(CAuditMediator* mediator) override { m_mediator = mediator; }
     void OnInitialize() override;
     void OnFetchRecord() override;
-    void OnSectionFormat(const report::Object& section) override { ColourRow(section); }
     void FetchData() override;
     // The diameter as a name: the report's format, trailing zeros and then the point cut.
     static CString DiameterName(double diameter, const wchar_t* format);
@@ -287,14 +290,11 @@ KVX_API int ComponentTypeOrder(const CString& name);
 
 // Report type 7, "构件大小类指标表": weights per component class and type, the component method's
 // records under "构件法" by floor, "合计" above and below.
-class KVX_API CGJComponentReportEvent : public IReportEvent, public CRebarWeightsBase {
+class KVX_API CGJComponentReportEvent : public CRebarWeightsBase {
 public:
     explicit CGJComponentReportEvent(int reserved = 0) : m_reserved(reserved) {}
-    void SetReport(report::Report report) override { m_report = report; }
-    void SetMediator(CAuditMediator* mediator) override { m_mediator = mediator; }
     void OnInitialize() override;
     void OnFetchRecord() override;
-    void OnSectionFormat(const report::Object& section) override { ColourRow(section); }
     void FetchData() override;
 
 private:
@@ -315,7 +315,7 @@ KVX_API std::map<CString, int>& SpecialtyOrder();
 
 // Report types 10 and 12 (all materials, materials above the height limit) and 11 (fittings): the
 // installation items under their specialty and component group rows, per key and per 100 m².
-class KVX_API CAzMaterialsEvent : public IReportEvent, public CReportEventBase {
+class KVX_API CAzMaterialsEvent : public CReportEventMember {
 public:
     // One material or fitting as both reports hold it.
     struct Row {
@@ -330,11 +330,8 @@ public:
     };
     // type 10 or 12: materials; 11: fittings.
     explicit CAzMaterialsEvent(int type);
-    void SetReport(report::Report report) override { m_report = report; }
-    void SetMediator(CAuditMediator* mediator) override { m_mediator = mediator; }
     void OnInitialize() override;
     void OnFetchRecord() override;
-    void OnSectionFormat(const report::Object& section) override { ColourRow(section); }
     void FetchData() override;
 
 private:
@@ -354,11 +351,11 @@ struct KVX_API TextTripleLess {
 
 // Report types 3-5, the civil works' concrete, formwork and scaffolding quantities per key and per
 // 100 m², merged by name, unit and specification.
-class KVX_API CTJSWLReportEvent : public IReportEvent, public CReportEventBase {
+class KVX_API CTJSWLReportEvent : public CReportEventMember {
 public:
     explicit CTJSWLReportEvent(int reportType) : m_reportType(reportType) {}
-    void SetReport(report::Report report) override { m_report = report; }
-    void SetMediator(CAuditMediator* mediator) override { m_mediator = mediator; }
+    // These summaries have no "RowColor": their rows keep the report's colours.
+    void OnSectionFormat(const report::Object&) override {}
     void OnInitialize() override;
     void OnFetchRecord() override;
     void FetchData() override;
@@ -374,13 +371,10 @@ KVX_API void MergeAttrValues(KVX_SCRUTINY::AttrValues& target, const KVX_SCRUTIN
 
 // Report type 0, "分部分项造价指标表": the amounts per division path under the building and the
 // installation group, per key and per square metre, "合计" above and below.
-class KVX_API CFBFXReportEvent : public IReportEvent, public CReportEventBase {
+class KVX_API CFBFXReportEvent : public CReportEventMember {
 public:
-    void SetReport(report::Report report) override { m_report = report; }
-    void SetMediator(CAuditMediator* mediator) override { m_mediator = mediator; }
     void OnInitialize() override;
     void OnFetchRecord() override;
-    void OnSectionFormat(const report::Object& section) override { ColourRow(section); }
     void FetchData() override;
 
 private:
@@ -400,13 +394,10 @@ private:
 
 // Report type 6, "单位工程造价指标表": the rebar tab's unit projects with their price per key and per
 // square metre, "合计" above and below; on another tab nothing is asked.
-class KVX_API CGJUnitProjZJReportEvent : public IReportEvent, public CReportEventBase {
+class KVX_API CGJUnitProjZJReportEvent : public CReportEventMember {
 public:
-    void SetReport(report::Report report) override { m_report = report; }
-    void SetMediator(CAuditMediator* mediator) override { m_mediator = mediator; }
     void OnInitialize() override;
     void OnFetchRecord() override;
-    void OnSectionFormat(const report::Object& section) override { ColourRow(section); }
     void FetchData() override;
 
 private:
