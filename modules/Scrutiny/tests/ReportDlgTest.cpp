@@ -34,6 +34,31 @@ std::string Shown(CAuditReportDlg& dlg)
     return shown ? report::Dump(*shown) : std::string();
 }
 
+// Runs the dialog through the prompter and gives the report it showed.
+std::string RunReport(CAuditReportDlg& dlg)
+{
+    std::string dump;
+    uikit::ScriptedPrompter script;
+    script.ExpectDialog([&](uikit::Dialog& d) {
+        dump = Shown(static_cast<CAuditReportDlg&>(d));
+        return uikit::IDCANCEL;
+    });
+    dlg.DoModal();
+    EXPECT_TRUE(script.Failures().empty());
+    return dump;
+}
+
+void ExpectInOrder(const std::string& dump, const std::vector<const char*>& lines)
+{
+    size_t at = 0;
+    for (const char* line : lines) {
+        const size_t found = dump.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << dump;
+        at = found + 1;
+    }
+}
+
+
 // The quantity target report of unit project 7 on the summary tab, two keys selected.
 struct QuantityReport : ::testing::Test {
     AuditWorld world;
@@ -374,13 +399,7 @@ TEST_F(ComparisonReport, PerAreaValuesOfOneKeyAsCostOrAsRebarQuantity)
         dlg.SetRebar(c.rebar);
         dlg.SetAreaText(L"1250");
         dlg.SetShareRows(&shares);
-        std::string dump;
-        uikit::ScriptedPrompter script;
-        script.ExpectDialog([&](uikit::Dialog& d) {
-            dump = Shown(static_cast<CAuditReportDlg&>(d));
-            return uikit::IDCANCEL;
-        });
-        dlg.DoModal();
+        const std::string dump = RunReport(dlg);
         EXPECT_NE(dump.find(c.item), std::string::npos) << dump;
         EXPECT_EQ(dump.find("合计") != std::string::npos, !c.rebar) << dump;
         EXPECT_NE(dump.find(c.rebar ? "\"平方米工程量\"" : "\"平方米造价(元/m2)\""), std::string::npos) << dump;
@@ -430,13 +449,7 @@ TEST_F(QuantityReport, TheTimeReportsColumnsFollowTheTimeKeysInKeyOrder)
     dlg.SetAmountRows(&rows);
     dlg.SetDescription(L"按月:2024-3-1～2024-4-30");
     dlg.SetShowArea(false);
-    std::string dump;
-    uikit::ScriptedPrompter script;
-    script.ExpectDialog([&](uikit::Dialog& d) {
-        dump = Shown(static_cast<CAuditReportDlg&>(d));
-        return uikit::IDCANCEL;
-    });
-    dlg.DoModal();
+    const std::string dump = RunReport(dlg);
     std::vector<std::string> columns;
     std::istringstream lines(dump);
     for (std::string line; std::getline(lines, line);)
@@ -463,13 +476,7 @@ TEST_F(ComparisonReport, RebarUnitProjectsWithTotalsAndPricePerSquareMetreOnlyOn
         CAuditReportDlg dlg(3, 6);
         dlg.SetMediator(&mediator);
         dlg.SetAreaText(L"500");
-        std::string dump;
-        uikit::ScriptedPrompter script;
-        script.ExpectDialog([&](uikit::Dialog& d) {
-            dump = Shown(static_cast<CAuditReportDlg&>(d));
-            return uikit::IDCANCEL;
-        });
-        dlg.DoModal();
+        const std::string dump = RunReport(dlg);
         if (tab == 2) {
             EXPECT_EQ(world.data.calls, std::vector<std::string>{"targets gjProj"});
             EXPECT_NE(dump.find("0xEBEBEB | 合计 |  |  | 120.500 | 7.000 | 0.24 | 0.01"), std::string::npos) << dump;
@@ -520,13 +527,7 @@ TEST_F(ComparisonReport, DivisionCostsSumAlongTheirPathsUnderTheirGroups)
         CAuditReportDlg dlg(3, 0);
         dlg.SetMediator(&mediator);
         dlg.SetAreaText(L"2500");
-        std::string dump;
-        uikit::ScriptedPrompter script;
-        script.ExpectDialog([&](uikit::Dialog& d) {
-            dump = Shown(static_cast<CAuditReportDlg&>(d));
-            return uikit::IDCANCEL;
-        });
-        dlg.DoModal();
+        const std::string dump = RunReport(dlg);
         size_t at = 0;
         for (const char* row : c.rows) {
             const size_t found = dump.find(row, at);
@@ -560,13 +561,7 @@ TEST_F(ComparisonReport, CivilSummariesMergeByNameUnitAndSpecAndSortByThem)
         CAuditReportDlg dlg(3, c.type);
         dlg.SetMediator(&mediator);
         dlg.SetAreaText(L"250");
-        std::string dump;
-        uikit::ScriptedPrompter script;
-        script.ExpectDialog([&](uikit::Dialog& d) {
-            dump = Shown(static_cast<CAuditReportDlg&>(d));
-            return uikit::IDCANCEL;
-        });
-        dlg.DoModal();
+        const std::string dump = RunReport(dlg);
         EXPECT_EQ(world.data.calls.back(), c.kind);
         if (c.type != 3) continue;
         size_t at = 0;
@@ -598,13 +593,7 @@ TEST_F(ComparisonReport, RebarWeightsPerGradeAboveAndBelowGroundInTonnes)
     world.data.rebar = {rec(2, L"2", L"12345"), rec(1, L"2", L"-"), rec(1, L"2", L"200"), rec(1, L"-1", L"100"), rec(8, L"B1", L"0")};
     CAuditReportDlg dlg(3, 2);
     dlg.SetMediator(&mediator);
-    std::string dump;
-    uikit::ScriptedPrompter script;
-    script.ExpectDialog([&](uikit::Dialog& d) {
-        dump = Shown(static_cast<CAuditReportDlg&>(d));
-        return uikit::IDCANCEL;
-    });
-    dlg.DoModal();
+    const std::string dump = RunReport(dlg);
     size_t at = 0;
     for (const char* line : {"0xEBEBEB | 合计 |  | 12.645", "0xEBEBEB | 1 | 地上 | 12.545", "| 2 | 一级钢 | 0.200", "| 3 | 二级钢 | 12.345",
                              "0xEBEBEB | 4 | 地下 | 0.100", "| 5 | 一级钢 | 0.100", "| 6 |  | 0.000", "| 合计 |  | 12.645"}) {
@@ -614,31 +603,6 @@ TEST_F(ComparisonReport, RebarWeightsPerGradeAboveAndBelowGroundInTonnes)
     }
 }
 
-namespace {
-
-std::string RunReport(CAuditReportDlg& dlg)
-{
-    std::string dump;
-    uikit::ScriptedPrompter script;
-    script.ExpectDialog([&](uikit::Dialog& d) {
-        dump = Shown(static_cast<CAuditReportDlg&>(d));
-        return uikit::IDCANCEL;
-    });
-    dlg.DoModal();
-    return dump;
-}
-
-void ExpectInOrder(const std::string& dump, const std::vector<const char*>& lines)
-{
-    size_t at = 0;
-    for (const char* line : lines) {
-        const size_t found = dump.find(line, at);
-        ASSERT_NE(found, std::string::npos) << line << "\n" << dump;
-        at = found + 1;
-    }
-}
-
-}  // namespace
 
 TEST_F(ComparisonReport, GradeDiameterAndLapRowsUnderTheirGroups)
 {
