@@ -89,6 +89,11 @@ CScrutinyDlg::CScrutinyDlg() : uikit::Dialog(kTemplateId, L"Dialog")
     m_next = std::make_unique<uikit::Button>(IDC_NEXT, L"下一个");
     m_close = std::make_unique<uikit::Button>(uikit::IDCANCEL, L"关闭");
     for (uikit::Button* b : {m_settings.get(), m_prev.get(), m_next.get(), m_close.get()}) b->Create(this);
+    // The tab page under the keyboard swallows Escape, so it never closes the window.
+    SetKeyFilter([this](unsigned vk) {
+        const int tab = GetActiveTab();
+        return tab >= 0 && tab < 4 && m_pages[static_cast<size_t>(tab)]->PressKey(vk);
+    });
     SetCommandHandler(IDC_NEXT, [this](int) { Next(); });
     SetCommandHandler(IDC_PREV, [this](int) { Prev(); });
     SetCommandHandler(IDC_SETTINGS, [this](int) { ShowSettings(); });

@@ -105,6 +105,9 @@ TEST_F(AuditWindow, StartFillsTheActiveTabAndStepsBothWays)
     EXPECT_FALSE(dlg.GetButton(CScrutinyDlg::IDC_PREV).IsWindowEnabled());
     EXPECT_TRUE(dlg.GetButton(CScrutinyDlg::IDC_NEXT).IsWindowEnabled());
     EXPECT_EQ(dlg.GetAreaTexts()[0], L"1000.00");
+    // Escape stays in the tab page.
+    EXPECT_TRUE(dlg.PressKey(uikit::VK_ESCAPE));
+    EXPECT_FALSE(dlg.IsEnded());
     EXPECT_EQ(world.data.calls, (std::vector<std::string>{"area 1", "targets total", "ev total"}));
     ASSERT_FALSE(world.data.filters.empty());
     const std::vector<DimFilter>& filters = world.data.filters[0];
