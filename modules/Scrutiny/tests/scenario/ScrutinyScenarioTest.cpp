@@ -177,3 +177,20 @@ TEST_F(ScrutinyScenario, TheCheckedProjectOpensWithItsTitleAreasGridsAndCurves)
     for (int i = 0; i < 200 && !script.AllAnswered(); ++i) viewer_gui::Settle();
     EXPECT_TRUE(script.Failures().empty());
 }
+
+// With the server gone the window still opens, titled, with empty grids and no curves; the data
+// layer says what failed in its warning box.
+TEST_F(ScrutinyScenario, WithTheServerStoppedTheWindowOpensWithEmptyGrids)
+{
+    s_server.reset();
+    CAddinHost_Audit frame;
+    ScrutinyCommandContext context{m_projects.holding, m_projects.all};
+    frame.ExecuteCommand(kCommandCode, &context);
+    CScrutinyDlg* dlg = frame.GetDialog();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_FALSE(dlg->GetWindowText().IsEmpty());
+    EXPECT_EQ(dlg->GetGrid(0).GetRowCount(), 0);
+    EXPECT_FALSE(dlg->GetGrid(0).IsLoaded());
+    EXPECT_TRUE(dlg->GetChart(0).GetSeriesCaptions().empty());
+    EXPECT_FALSE(m_boxes.empty());
+}
