@@ -951,20 +951,32 @@ void CGroupedRebarEvent::OnFetchRecord()
     WriteRow(total, true);
 }
 
+namespace {
+
+// The records as the grouped reports' rows (colour, diameter, values, and what `set` adds); the
+// records are deleted.
+template <class Record, class Set>
+void TakeRows(std::vector<Record*>& records, std::vector<CGroupedRebarEvent::Row>& rows, Set set)
+{
+    for (Record* r : records) {
+        CGroupedRebarEvent::Row row;
+        row.rowColor = r->rowColor;
+        row.diameter = r->diameter;
+        row.values = r->values;
+        set(row, *r);
+        rows.push_back(row);
+        delete r;
+    }
+}
+
+}  // namespace
+
 bool CGJLapReportEvent::Fetch(const std::vector<DimFilter>& filters, std::vector<Row>& rows)
 {
     std::vector<KVX_SCRUTINY::GjLapRow*> records;
     KVX_SCRUTINY::IScrutinyData* data = Data();
     const bool ok = data && data->GetLapTargetReportData(filters, records);
-    for (KVX_SCRUTINY::GjLapRow* r : records) {
-        Row row;
-        row.rowColor = r->rowColor;
-        row.lapType = r->lapType;
-        row.diameter = r->diameter;
-        row.values = r->values;
-        rows.push_back(row);
-        delete r;
-    }
+    TakeRows(records, rows, [](Row& row, const KVX_SCRUTINY::GjLapRow& r) { row.lapType = r.lapType; });
     return ok;
 }
 
@@ -979,15 +991,7 @@ bool CGJDiameterReportEvent::Fetch(const std::vector<DimFilter>& filters, std::v
     std::vector<KVX_SCRUTINY::GjDiameterRow*> records;
     KVX_SCRUTINY::IScrutinyData* data = Data();
     const bool ok = data && data->GetGjGradeAndDiameterReportData(filters, records);
-    for (KVX_SCRUTINY::GjDiameterRow* r : records) {
-        Row row;
-        row.rowColor = r->rowColor;
-        row.grade = r->grade;
-        row.diameter = r->diameter;
-        row.values = r->values;
-        rows.push_back(row);
-        delete r;
-    }
+    TakeRows(records, rows, [](Row& row, const KVX_SCRUTINY::GjDiameterRow& r) { row.grade = r.grade; });
     return ok;
 }
 
