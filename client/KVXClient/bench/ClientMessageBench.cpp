@@ -5,6 +5,7 @@
 // under xvfb-run.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -59,14 +60,28 @@ std::string Payload(int i)
     return TextArchive::SaveToText(done);
 }
 
+// The round trips of the last stream, in microseconds, of which the median: a figure that other
+// programs on the machine move less than the total.
+std::vector<double> g_roundTrips;
+
+double MedianMicros(std::vector<double> values)
+{
+    if (values.empty()) return -1;
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
 // Sends `count` payloads one after another, each waiting for its reply; the seconds it took, or a
 // negative figure when a send failed.
 double Stream(const os::bus::WindowRef& window, const std::vector<std::string>& payloads, int count)
 {
+    g_roundTrips.clear();
     const auto start = Clock::now();
     for (int i = 0; i < count; ++i) {
         const std::string& p = payloads[static_cast<size_t>(i) % payloads.size()];
+        const auto sent = Clock::now();
         const os::bus::SendResult r = os::bus::SendMessage(window, 7003, p.data(), p.size());
+        g_roundTrips.push_back(std::chrono::duration<double, std::micro>(Clock::now() - sent).count());
         if (!r.Ok() || r.reply != 1) {
             std::printf("  send %d failed (status %d, reply %ld)\n", i, static_cast<int>(r.status), static_cast<long>(r.reply));
             return -1;
@@ -141,6 +156,9 @@ double Direct(const std::vector<std::string>& payloads, int count, Handle handle
 struct Figures {
     double stub = -1;
     double frame = -1;
+    double stubMedian = -1;  // the median round trip over every round, microseconds
+    double frameMedian = -1;
+    double uiHopMedian = -1;
     double frameHandler = -1;
     double receivers = -1;
     double uiHop = -1;
@@ -198,13 +216,19 @@ int main(int argc, char** argv)
                 StreamWhilePumping(*frameRef, payloads, kProjects);
                 // Rounds taken in turn, the best of each side kept: the machine is shared, and a
                 // round that another program slowed says nothing about either side.
+                std::vector<double> stubTrips;
+                std::vector<double> frameTrips;
                 for (int round = 0; round < kRounds; ++round) {
                     const double stubRound = Stream(stubRefs.front(), payloads, kMessages);
+                    stubTrips.insert(stubTrips.end(), g_roundTrips.begin(), g_roundTrips.end());
                     const double frameRound = StreamWhilePumping(*frameRef, payloads, kMessages);
+                    frameTrips.insert(frameTrips.end(), g_roundTrips.begin(), g_roundTrips.end());
                     std::printf("  round %d: stub %.0f ms, frame %.0f ms\n", round + 1, stubRound * 1000, frameRound * 1000);
                     if (stubRound > 0 && (figures.stub < 0 || stubRound < figures.stub)) figures.stub = stubRound;
                     if (frameRound > 0 && (figures.frame < 0 || frameRound < figures.frame)) figures.frame = frameRound;
                 }
+                figures.stubMedian = MedianMicros(stubTrips);
+                figures.frameMedian = MedianMicros(frameTrips);
                 // What reaching the UI thread costs alone: a bare window of the kit on the bus here
                 // that answers 1 and does nothing else.
                 uikit::Window bare;
@@ -213,7 +237,10 @@ int main(int argc, char** argv)
                 bare.SetMessageHandler(os::WM_COPYDATA, [](uintptr_t, intptr_t) -> intptr_t { return 1; });
                 if (bare.JoinMessageBus())
                     if (const std::optional<os::bus::WindowRef> bareRef = OwnWindow(bareTitle))
+                    {
                         figures.uiHop = StreamWhilePumping(*bareRef, payloads, kMessages);
+                        figures.uiHopMedian = MedianMicros(g_roundTrips);
+                    }
                 figures.frameHandler = Direct(payloads, kMessages, [&](const os::COPYDATASTRUCT& data) {
                     frame.SendMessage(os::WM_COPYDATA, 0, reinterpret_cast<intptr_t>(&data));
                 });
@@ -243,10 +270,13 @@ int main(int argc, char** argv)
         std::printf("  StubClient (the local store's receivers): %.0f ms, %.0f messages/s\n", figures.stub * 1000, kMessages / figures.stub);
         std::printf("  client frame (receivers, toasts, monitor): %.0f ms, %.0f messages/s\n", figures.frame * 1000, kMessages / figures.frame);
         std::printf("  ratio frame / stub: %.2f (goal: at most 1.50)\n", figures.frame / figures.stub);
+        std::printf("  median round trip: stub %.1f us, frame %.1f us, ratio %.2f\n", figures.stubMedian, figures.frameMedian,
+                    figures.frameMedian / figures.stubMedian);
         std::printf("  without the bus, in this process: the frame's handler %.0f ms, the local store's receivers %.0f ms\n",
                     figures.frameHandler * 1000, figures.receivers * 1000);
         if (figures.uiHop > 0)
-            std::printf("  a bare kit window on this UI thread that only answers: %.0f ms (the hop to the UI thread)\n", figures.uiHop * 1000);
+            std::printf("  a bare kit window on this UI thread that only answers: %.0f ms, median round trip %.1f us (the hop to the UI thread)\n",
+                        figures.uiHop * 1000, figures.uiHopMedian);
     }
     uikit::ShutdownUi();
     return 0;

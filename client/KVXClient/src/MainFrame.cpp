@@ -42,6 +42,7 @@
 #include "os/Profile.h"
 #include "os/Shell.h"
 #include "uikit/Application.h"
+#include "uikit/MainWindow.h"
 #include "uikit/Prompter.h"
 #include "uikit/Ribbon.h"
 #include "uikit/StatusBar.h"
@@ -114,6 +115,7 @@ CMainFrame::CMainFrame() : uikit::Frame(kFrameTitle), m_module(std::make_unique<
 CMainFrame::~CMainFrame()
 {
     if (CMsgTipDlg::GetMainWindow() == this) CMsgTipDlg::SetMainWindow(nullptr);
+    if (uikit::GetMainWindow() == this) uikit::SetMainWindow(nullptr);
     std::shared_ptr<CDataProcessPolling> poll = GetDataProcessPolling();
     if (m_joinedBus) {
         LeaveMessageBus();
@@ -223,6 +225,8 @@ bool CMainFrame::Create()
     });
     m_joinedBus = JoinMessageBus();
     CMsgTipDlg::SetMainWindow(this);
+    // The application's main window for the libraries in this process (the processing monitor's 7008).
+    uikit::SetMainWindow(this);
     if (m_joinedBus) GetDataProcessPolling()->SetMainWindow(this);
     SetKeyHandler([this](unsigned vk) {
         if (vk != uikit::VK_F1) return false;

@@ -15,6 +15,7 @@
 #include "Vedivov/VedivovShow.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
+#include "uikit/Bitmaps.h"
 #include "uikit/Prompter.h"
 #include "uikit/Controls.h"
 #include "uikit/Popup.h"
@@ -45,16 +46,55 @@ KindTexts TextsOf(int kind)
     }
 }
 
+// The picture of a project type: normal, or of a failed processing (kind 6).
+int PictureOf(const CString& type, bool failed)
+{
+    struct Pictures {
+        const wchar_t* type;
+        int normal;
+        int failure;
+    };
+    static const Pictures pictures[] = {{L"钢筋预算", 244, 254}, {L"土建预算", 245, 252}, {L"安装预算", 243, 253}, {L"造价工程", 246, 251}};
+    for (const Pictures& p : pictures)
+        if (type == p.type) return failed ? p.failure : p.normal;
+    return 245;
+}
+
+// A control placed where the dialog template puts it (dialog units), outside the kit's rows.
+template <typename T>
+T* PlaceControl(uikit::Window* dialog, std::vector<std::unique_ptr<uikit::Window>>& owned, std::unique_ptr<T> control,
+                int x, int y, int cx, int cy)
+{
+    T* raw = control.get();
+    raw->MoveWindow(uikit::DialogUnitsToPixels(x, y, cx, cy));
+    raw->Create(dialog);
+    owned.push_back(std::move(control));
+    return raw;
+}
+
 }  // namespace
+
+int CMsgTipDlg::PictureOfInfo(const StMsgTipInfo& info)
+{
+    if (info.kind == 3) return 246;
+    CString type = info.projType;
+    if (info.kind == 4) {
+        IProjMng* projects = GetProjMngObj();
+        const ProjectRecord* project = projects ? projects->FindProjBySerial(std::wcstol(info.projKey.c_str(), nullptr, 10)) : nullptr;
+        type = project ? project->ProjType : CString();
+    }
+    return PictureOf(type, info.kind == 6);
+}
 
 CMsgTipDlg::CMsgTipDlg(CMsgTipQueue* queue, const StMsgTipInfo& info)
     : uikit::Dialog(IDD, L"Tavrel Polvane提醒您"), m_queue(queue), m_number(++g_lastNumber), m_info(info)
 {
     SetInitialSize(uikit::DialogUnitsToPixels(190, 66));
     SetResizable(false);
-    m_name = AddControl(std::make_unique<uikit::StaticText>(IDC_NAME, L"Static"), 0, 1);
-    m_state = AddControl(std::make_unique<uikit::StaticText>(IDC_STATE, L"下载完成！"), 1, 1);
-    m_command = AddControl(std::make_unique<uikit::Button>(IDC_COMMAND, L"命令"), 2);
+    m_picture = PlaceControl(this, m_controls, std::make_unique<uikit::StaticPicture>(IDC_PICTURE), 8, 16, 15, 13);
+    m_name = PlaceControl(this, m_controls, std::make_unique<uikit::StaticText>(IDC_NAME, L"Static"), 38, 16, 139, 8);
+    m_state = PlaceControl(this, m_controls, std::make_unique<uikit::StaticText>(IDC_STATE, L"下载完成！"), 38, 31, 139, 8);
+    m_command = PlaceControl(this, m_controls, std::make_unique<uikit::Button>(IDC_COMMAND, L"命令"), 131, 49, 56, 14);
     // Enter and Esc do not close a toast.
     SetKeyFilter(uikit::SwallowEnterAndEscape);
     SetCommandHandler(IDC_COMMAND, [this](int) { OnCommandButton(); });
@@ -82,6 +122,8 @@ bool CMsgTipDlg::OnInitDialog()
     m_state->SetWindowText(texts.state);
     if (texts.command) m_command->SetWindowText(texts.command);
     else m_command->ShowWindow(false);
+    m_pictureId = PictureOfInfo(m_info);
+    m_picture->SetPicture(uikit::LoadBitmapPicture(m_pictureId, 0xFFFFFF));
     // Bottom-right of the screen.
     const uikit::ScreenMetrics screen = uikit::GetScreenMetrics();
     const uikit::Size size = GetInitialSize();
@@ -96,7 +138,8 @@ void CMsgTipDlg::ShowTip()
 {
     m_shown = true;
     CreateModeless(nullptr);
-    ShowWindow(true);
+    // The user's work keeps the focus: the toast is only a notice.
+    ShowWithoutActivating();
 }
 
 void CMsgTipDlg::CloseTip()

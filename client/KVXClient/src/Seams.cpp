@@ -81,7 +81,7 @@ IVedivovShow* Vedivov()
 
 IDataProcessMng* DataProcessMng()
 {
-    return g_standIns.processing;
+    return g_standIns.processing ? g_standIns.processing : GetDataProcessMng();
 }
 
 KVX_PROJMNG::IProjMngFrame* ProjectDesk()
@@ -144,7 +144,8 @@ void AttachRefreshObservers()
 
 void ReleaseProcessing()
 {
-    // The monitor's own release once it is linked; a stand-in belongs to its test.
+    // A stand-in belongs to its test.
+    if (!g_standIns.processing) ReleaseDataProcessMng();
 }
 
 void LogMissingParts()

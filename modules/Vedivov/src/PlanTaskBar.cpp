@@ -1,8 +1,10 @@
 #include "Vedivov/PlanTaskBar.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Vedivov/VedivovModule.h"
+#include "uikit/Prompter.h"
 
 namespace KVX_VEDIVOV {
 
@@ -27,7 +29,8 @@ class TaskRenderer : public uikit::GanttRenderer {
 public:
     void DrawBar(uikit::ItemPainter& painter, uikit::GanttBarContext& context) override
     {
-        if (context.item && context.item->data == 2) {
+        const auto* data = context.item ? reinterpret_cast<const PTItemData*>(context.item->data) : nullptr;
+        if (data && data->rowKind == 2) {
             context.colours.body = uikit::Rgb(0, 64, 64);
             context.colours.complete = uikit::Rgb(0, 255, 0);
         } else {
@@ -79,6 +82,43 @@ CPlanTaskBar::CPlanTaskBar(int id) : uikit::GanttCtrl(id)
         int width;
     } columns[] = {{L"编码", 110}, {L"名称", 95}, {L"计划时间/天", 76}, {L"实际时间/天", 76}, {L"滞后工期/天", 76}};
     for (int i = 0; i < 5; ++i) grid.InsertColumn(i, columns[i].name, columns[i].width);
+    GetChart().SetItemClickHandler([this](int index, uikit::Rect bar) { return OnClickItem(index, bar); });
+}
+
+CPlanTaskBar::~CPlanTaskBar()
+{
+    // Pop-ups left open go before the bar their items belong to.
+    while (!m_popups.empty()) m_popups.back()->DestroyWindow();
+}
+
+const PTItemData* CPlanTaskBar::GetItemData(int index)
+{
+    if (index < 0 || index >= GetItemCount()) return nullptr;
+    return reinterpret_cast<const PTItemData*>(GetItem(index).data);
+}
+
+bool CPlanTaskBar::OnClickItem(int index, uikit::Rect bar)
+{
+    if (index < 0 || index >= GetItemCount()) return false;
+    const uikit::GanttItem& item = GetItem(index);
+    if (item.group || item.start == item.finish) return true;
+    const PTItemData* data = GetItemData(index);
+    if (!data) return false;
+    if (m_kind == 0) {
+        uikit::MessageBox(L"计划任务模式无效!", kCommandCaption, uikit::MB_OK | uikit::MB_ICONWARNING);
+        return true;
+    }
+    const uikit::Rect chart = GetChart().GetWindowRect();
+    const uikit::Point at{std::min(chart.left + bar.right + 5, GetWindowRect().right), chart.top + bar.top};
+    auto* popup = new CPTDetailDlg(m_proxyId, m_projType, m_kind, *data);
+    popup->SetGoneHandler([this](CPTDetailDlg* gone) {
+        m_popups.erase(std::remove(m_popups.begin(), m_popups.end(), gone), m_popups.end());
+        if (m_lastPopup == gone) m_lastPopup = nullptr;
+    });
+    m_popups.push_back(popup);
+    m_lastPopup = popup;
+    popup->OpenAt(this, at);
+    return true;
 }
 
 void CPlanTaskBar::Setup(int proxyId, int timeType, const COleDateTime& begin, const COleDateTime& end,
@@ -100,6 +140,8 @@ void CPlanTaskBar::Setup(int proxyId, int timeType, const COleDateTime& begin, c
         if (grid.GetColumnVisible(c)) width += grid.GetColumnWidth(c);
     SetGridWidth(width + 4);
     RemoveAll();
+    m_itemData.clear();
+    m_positions.clear();
     m_groups.clear();
     m_groupOrder.clear();
     m_lastGroup = CString();
@@ -107,16 +149,20 @@ void CPlanTaskBar::Setup(int proxyId, int timeType, const COleDateTime& begin, c
 }
 
 int CPlanTaskBar::AddRow(const CString& code, const CString& name, const COleDateTime& start, const COleDateTime& finish,
-                         bool group, int level, int rowKind)
+                         bool group, int level, int rowKind, const VedivovItemSummary* summary)
 {
     uikit::GanttItem item;
     const COleDateTime now = GetChart().GetCurrentTime();
     item.start = IsSet(start) && IsSet(finish) ? start : now;
-    item.finish = IsSet(start) && IsSet(finish) ? finish : now;
+    // A task's finish stands at the end of its day.
+    item.finish = IsSet(start) && IsSet(finish)
+                      ? COleDateTime(finish.GetYear(), finish.GetMonth(), finish.GetDay(), 23, 59, 59)
+                      : now;
     item.name = name;
     item.level = level;
     item.group = group;
-    item.data = static_cast<uintptr_t>(rowKind);
+    m_itemData.push_back(std::make_unique<PTItemData>(PTItemData{summary, rowKind}));
+    item.data = reinterpret_cast<uintptr_t>(m_itemData.back().get());
     const int row = AddItem(item);
     uikit::GanttGrid& grid = GetGrid();
     grid.GetCell(row, kColCode)->SetValue(code, false);
@@ -133,9 +179,9 @@ void CPlanTaskBar::AddGroup(const CString& floor)
     range.planRow = -1;
     const bool plan = m_timeType == 0 || m_timeType == 2, actual = m_timeType == 1 || m_timeType == 2;
     const CString name = floor + L"层";
-    if (plan) range.planRow = AddRow(L"", name, COleDateTime(), COleDateTime(), true, 0, 1);
+    if (plan) range.planRow = AddRow(L"", name, COleDateTime(), COleDateTime(), true, 0, 1, nullptr);
     if (actual) {
-        const int row = AddRow(L"", name, COleDateTime(), COleDateTime(), true, 0, 2);
+        const int row = AddRow(L"", name, COleDateTime(), COleDateTime(), true, 0, 2, nullptr);
         if (range.planRow < 0) range.planRow = row;
     }
     if (plan && actual) {
@@ -163,12 +209,12 @@ void CPlanTaskBar::AddTask(const VedivovItemSummary& task)
     uikit::GanttGrid& grid = GetGrid();
     int first = -1;
     if (plan) {
-        first = AddRow(task.label, task.name, task.planStart, task.planEnd, false, 1, 1);
+        first = AddRow(task.label, task.name, task.planStart, task.planEnd, false, 1, 1, &task);
         if (IsSet(task.planStart) && IsSet(task.planEnd))
             grid.GetCell(first, kColPlanDays)->SetValue(Number(int(std::floor(task.planEnd.m_dt) - std::floor(task.planStart.m_dt)) + 1), false);
     }
     if (actual) {
-        const int row = AddRow(task.label, task.name, task.actualStart, task.actualEnd, false, 1, 2);
+        const int row = AddRow(task.label, task.name, task.actualStart, task.actualEnd, false, 1, 2, &task);
         if (IsSet(task.actualStart) && IsSet(task.actualEnd))
             grid.GetCell(row, kColActualDays)->SetValue(Number(int(std::floor(task.actualEnd.m_dt) - std::floor(task.actualStart.m_dt)) + 1), false);
         if (first < 0) first = row;
@@ -207,6 +253,8 @@ void CPlanTaskBar::AppendLoaded(const COleDateTime& until)
     m_loadedFrom = until;
     if (!ok) return;
     SetRedraw(false);
+    // Rows below the cached positions may hold the tasks they missed.
+    m_positions.clear();
     for (const VedivovItemSummary* task : tasks)
         if (task) AddTask(*task);
     UpdateGroupLags();
@@ -219,6 +267,36 @@ void CPlanTaskBar::SetCurrentTime(const COleDateTime& t)
     if (t > m_begin) marker = COleDateTime(t.GetYear(), t.GetMonth(), t.GetDay(), 23, 59, 59);
     GetChart().SetCurrentTime(marker);
     GetChart().GotoDate(marker);
+    uikit::GanttChart& chart = GetChart();
+    const int visible = chart.GetChartArea().Height();
+    const int position = std::clamp(CentredPosition(marker), 0, std::max(0, chart.GetScrollMaxY() - visible + 1));
+    if (position != chart.GetScrollY()) chart.SetScrollY(position);
+}
+
+int CPlanTaskBar::CentredPosition(const COleDateTime& marker)
+{
+    uikit::GanttChart& chart = GetChart();
+    const int half = chart.GetChartArea().Height() / 2;
+    if (half != m_cachedHalf) {
+        m_positions.clear();
+        m_cachedHalf = half;
+    }
+    auto cached = m_positions.find(marker.m_dt);
+    if (cached != m_positions.end()) return cached->second.position;
+    CachedPosition walk;
+    if (!m_positions.empty() && marker.m_dt >= m_positions.rbegin()->first) walk = m_positions.rbegin()->second;
+    else m_positions.clear();
+    // Without a task running then the starting values stay.
+    const int rowHeight = chart.GetRowHeight();
+    for (int i = walk.index, height = walk.height; i < chart.GetItemCount(); ++i, height += rowHeight) {
+        const uikit::GanttItem& item = chart.GetItem(i);
+        if (item.level == 1 && item.start <= marker && item.finish >= marker) {
+            walk = CachedPosition{i, height, std::max(0, height - half)};
+            break;
+        }
+    }
+    m_positions[marker.m_dt] = walk;
+    return walk.position;
 }
 
 }  // namespace KVX_VEDIVOV

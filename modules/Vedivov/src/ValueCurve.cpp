@@ -7,6 +7,7 @@
 #include "Vedivov/VedivovFrame.h"
 #include "Vedivov/VedivovModule.h"
 #include "os/TextCodec.h"
+#include "uikit/Popup.h"
 
 namespace KVX_VEDIVOV {
 
@@ -233,16 +234,31 @@ bool CurveLineX(const std::vector<CurveInterval>& intervals, const COleDateTime&
     return true;
 }
 
+bool CurveTextScrolls(int lines, int clientHeight, int textHeight)
+{
+    const int visible = clientHeight / std::max(1, textHeight - 3);
+    return lines > visible;
+}
+
+CurveLayout CurveLayoutFor(uikit::Size client)
+{
+    const int w = client.cx, h = client.cy;
+    CurveLayout l;
+    l.combo = uikit::Rect{w - kCurveComboWidth, 3, w, 3 + kCurveComboHeight};
+    l.edit = uikit::Rect{w - 137, kCurveComboHeight + 19, w - 2, h - 6};
+    l.unit = uikit::Rect{2, 2, std::max(2, w - 145), 20};
+    l.chart = uikit::Rect{0, 20, std::max(0, w - 145), h};
+    return l;
+}
+
 CValueCurveDlg::CValueCurveDlg() : m_unit(0, L"单位：万元")
 {
-    // Stacked in the bar: the grouping box and the unit over the chart, the values below it.
+    // The grouping box over the values at the right, the chart with its unit at the left.
     m_combo.Create(this);
     m_unit.Create(this);
     m_chart.Create(this);
     m_edit.Create(this);
-    SetRowHeight(&m_combo, 28);
-    SetRowHeight(&m_unit, 20);
-    SetRowHeight(&m_edit, 110);
+    SetPlacement([this](uikit::Size client) { Layout(client); });
     m_edit.SetReadOnly(true);
     m_combo.AddString(L"按月");
     m_combo.AddString(L"按季");
@@ -385,20 +401,42 @@ void CValueCurveDlg::PlaceLine()
     const chart::RectF d = m_chart.GetChart().GetDiagramArea();
     if (d.w <= 0) return;
     double x = 0;
+    // Only the line moves: the chart keeps its layout.
     if (CurveLineX(m_intervals, m_begin, m_end, m_current, d.x, d.x + d.w, x)) {
         m_lineX = x;
-        m_chart.Redraw();
+        m_chart.Repaint();
     }
+}
+
+void CValueCurveDlg::Layout(uikit::Size client)
+{
+    const CurveLayout l = CurveLayoutFor(client);
+    m_combo.MoveWindow(l.combo);
+    m_edit.MoveWindow(l.edit);
+    m_unit.MoveWindow(l.unit);
+    m_chart.MoveWindow(l.chart);
+    PlaceLine();
+    UpdateScrollBar();
+}
+
+void CValueCurveDlg::UpdateScrollBar()
+{
+    const uikit::Rect box = m_edit.GetWindowRect();
+    const int client = box.Height() - 2 * uikit::GetScreenMetrics().edgeWidth;
+    m_textScrolls = CurveTextScrolls(m_edit.GetLineCount(), client, m_edit.GetTextExtent(L"国").cy);
 }
 
 void CValueCurveDlg::SetText()
 {
     if (m_current == m_periodBegin) {
         m_edit.SetWindowText(CurveZeroText(m_names));
+        UpdateScrollBar();
         return;
     }
     const CString text = CurveText(m_keys, m_series, m_names, m_current);
-    if (text != m_edit.GetWindowText()) m_edit.SetWindowText(text);
+    if (text == m_edit.GetWindowText()) return;
+    m_edit.SetWindowText(text);
+    UpdateScrollBar();
 }
 
 void CValueCurveDlg::SetCurrentTime(const COleDateTime& t)

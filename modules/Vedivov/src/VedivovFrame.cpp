@@ -32,15 +32,74 @@ void CVedivovView::OnTimer(unsigned id)
 
 void CVedivovView::LoadModel()
 {
-    if (m_path.IsEmpty() || m_loaded) return;
-    if (LoadFile(m_path) != QVIMViewer::View::ELoadHsf_Success) return;
+    if (m_path.IsEmpty() || m_loaded || m_loadTried) return;
+    m_loadTried = true;
+    if (LoadFile(m_path) != QVIMViewer::View::ELoadHsf_Success) {
+        // The cockpit stays open and plays without a model.
+        uikit::MessageBox(L"三维文件版本过低，请用算量最新版本重新导出！", L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
+        return;
+    }
     m_loaded = true;
     ShowModelQX(true);
     ShowAxisQXAll(false);
     SetSEView();
     ShowModelQX(false);
     ShowAxisQXByFlr(L"0", true);
-    UpdateView();
+    Invalidate();
+}
+
+void CVedivovView::SetColorStyle(int style)
+{
+    if (style == m_colorStyle) return;
+    m_colorStyle = style;
+    if (style == 0) {
+        ResetModelColor();
+    } else if (style == 1) {
+        // Play colours cached before would bring the own colours back on a backward step.
+        ClearPlayColorCache();
+        constexpr float kGrey = 0.7529412f;
+        SetModelColor(kGrey, kGrey, kGrey);
+    } else {
+        return;
+    }
+    Invalidate();
+}
+
+void CVedivovView::OnViewCommand(int id)
+{
+    if (!IsCommandEnabled(id)) return;
+    if (id == kCmdOperateBar) {
+        ShowOperateBar(!IsOperateBarShown());
+        return;
+    }
+    LogFunctionUse(m_proxyId, L"模型功能");
+    switch (id) {
+    case kCmdLookDown: SetLookDownView(); break;
+    case kCmdFront: SetFrontView(); break;
+    case kCmdSouthEast: SetSEView(); break;
+    case kCmdPan: OnPan(); break;
+    case kCmdOrbit: OnOrbit(); break;
+    default: break;
+    }
+}
+
+bool CVedivovView::IsCommandChecked(int id) const
+{
+    if (id == kCmdOperateBar) return IsOperateBarShown();
+    const QVIMViewer::View::HBaseView* hoops = GetHoopsBaseView();
+    const QVIMViewer::View::HBaseOperator* op = hoops ? hoops->GetOperator() : nullptr;
+    const std::string name = op ? op->GetName() : "";
+    return (id == kCmdPan && name == "HOpCameraPan") || (id == kCmdOrbit && name == "HOpCameraOrbit");
+}
+
+void C3DFloorBar::ToggleTree()
+{
+    if (!m_tree && m_hoops) {
+        m_tree = std::make_unique<QVIMViewer::Operation::CQXShowTree>(m_hoops);
+        m_tree->CreateTree(this);
+        m_tree->Initial();
+    }
+    ShowWindow(!IsWindowVisible());
 }
 
 VedivovPauseDecision DecidePause(const VedivovPauseRules& rules, int red, int green)
@@ -100,7 +159,7 @@ void CVedivovView::OnTimeChanged(const COleDateTime& t)
         } else {
             ShowModelQX(false);
         }
-        UpdateView();
+        Invalidate();
         return;
     }
     if (t == m_last) return;
@@ -140,7 +199,7 @@ void CVedivovView::OnTimeChanged(const COleDateTime& t)
         if (forward && m_endKeys.empty()) GetQXUnShowEntity(m_endKeys);
         ShowQXEntityByKeys(m_endKeys, forward);
     }
-    UpdateView();
+    Invalidate();
 }
 
 CVedivovFrame::CVedivovFrame(CVedivovShow* show, int proxyId, const CString& projType, const CString& title,
@@ -170,18 +229,29 @@ bool CVedivovFrame::Build()
     m_navigation.AppendButton(kCmdNext, -1, L"下一步");
     m_navigation.AppendButton(kCmdSettings, -1, L"设置");
     AddBar(&m_navigation, uikit::DockSide::Bottom);
-    // The Gantt's display settings; the bar's mode box is not built yet.
+    // The Gantt's display settings; the bar's mode box is not built yet. The view's buttons follow,
+    // labelled by their tooltips.
     m_viewBar.AppendButton(kCmdGanttSettings, -1, L"显示设置");
+    const struct {
+        int id;
+        const wchar_t* text;
+    } viewButtons[] = {{kCmdLookDown, L"俯视"}, {kCmdFront, L"主视"}, {kCmdSouthEast, L"东南等轴测"},
+                       {kCmdPan, L"平移"},      {kCmdOrbit, L"旋转"}, {kCmdFloorTree, L"显示楼层"}};
+    for (const auto& b : viewButtons) m_viewBar.AppendButton(b.id, -1, b.text);
     AddTopBar(&m_viewBar);
     // The colour-style box belongs to the view toolbar; it stays hidden until the toolbar lays out
     // its own controls.
     m_colorStyleBox.SetProxyId(m_proxyId);
     m_colorStyleBox.ShowWindow(false);
     m_colorStyleBox.Create(&m_viewBar);
+    m_planTask.SetProjectType(m_projType);
     AddPane(&m_planTask, L"plantask", L"计划任务", uikit::DockSide::Left, uikit::Size{kFrameWidth / 2, 400});
     AddPane(&m_valueCurve, L"valuecurve", L"时间/造价曲线", uikit::DockSide::Left, uikit::Size{kFrameWidth / 2, 250});
     m_valueCurve.ShowWindow(GetVedivovEnv().hasRight && GetVedivovEnv().hasRight(kPriceRight));
-    m_valueCurve.Init(m_proxyId, m_projType, m_timeType, GetPropertyModule());
+    AddPane(&m_floorBar, L"floortree", L"三维树结构", uikit::DockSide::Right, uikit::Size{220, 400});
+    m_floorBar.ShowWindow(false);
+    IPropertyModule* property = GetVedivovEnv().property ? GetVedivovEnv().property() : nullptr;
+    m_valueCurve.Init(m_proxyId, m_projType, m_timeType, property);
     SetView(m_view.get());
     m_view->SetPauseSink([this] { SendMessage(WM_VEDIVOV_PAUSE); }, [this](int seconds) { Hold(seconds); });
 
@@ -190,6 +260,8 @@ bool CVedivovFrame::Build()
     SetCommandHandler(kCmdPrevious, [this](int) { OnStep(false); });
     SetCommandHandler(kCmdNext, [this](int) { OnStep(true); });
     SetCommandHandler(kCmdGanttSettings, [this](int) { OnGanttSettings(); });
+    SetCommandHandler(kCmdOperateBar, kCmdOrbit, [this](int id) { m_view->OnViewCommand(id); });
+    SetCommandHandler(kCmdFloorTree, [this](int) { OnFloorTree(); });
     SetCommandHandler(kCmdSettings, [this](int) { OnSettings(); });
     SetCommandHandler(kCmdClose, [this](int) { Close(); });
     SetMessageHandler(WM_VEDIVOV_WINDOW_LOADED, [this](uintptr_t, intptr_t) { return OnWindowLoaded(); });
@@ -215,6 +287,7 @@ bool CVedivovFrame::Build()
     SetPaneWidth(&m_planTask, kFrameWidth - kFrameWidth / 2);
     SetPaneWidth(&m_valueCurve, kFrameWidth - kFrameWidth / 2);
     m_view->OnInitialUpdate();
+    m_floorBar.SetHoopsView(m_view->GetHoopsBaseView());
     m_gate->Open(this);
     if (IVedivovData* data = GetVedivovEnv().data()) {
         std::shared_ptr<CPostGate> gate = m_gate;
@@ -333,6 +406,14 @@ bool PeriodOfType(IVedivovData* data, int proxyId, int type, COleDateTime& start
     }
 }
 
+void CVedivovFrame::OnFloorTree()
+{
+    LogFunctionUse(m_proxyId, L"模型功能");
+    m_floorBar.SetHoopsView(m_view->GetHoopsBaseView());
+    m_floorBar.ToggleTree();
+    RecalcLayout();
+}
+
 void CVedivovFrame::OnGanttSettings()
 {
     if (!m_navigation.IsPaused()) return;
@@ -366,6 +447,7 @@ void CVedivovFrame::SetColorStyle(int style)
 {
     OnStop();
     m_colorStyle = style;
+    m_view->SetColorStyle(style);
 }
 
 void CVedivovFrame::SetTimeType(int type)

@@ -39,6 +39,7 @@ VedivovEnv DefaultEnv()
         KVX_PERMISSION::IPermissionInfo* rights = user ? user->GetPermissionInfo() : nullptr;
         return rights && rights->HasFunctionName(name);
     };
+    env.property = [] { return GetPropertyModule(); };
     return env;
 }
 

@@ -81,3 +81,30 @@ TEST_F(PlanTaskBarTest, TimeTypesAndTheCurrentTimeMarker)
     bar.SetCurrentTime(Day(2024, 3, 5));
     EXPECT_EQ(bar.GetChart().GetCurrentTime(), COleDateTime(2024, 3, 5, 23, 59, 59));
 }
+
+// The task running at the current time stands in the middle of the chart, going forward and back.
+TEST_F(PlanTaskBarTest, TheRunningTaskIsCentred)
+{
+    for (int i = 0; i < 20; ++i) {
+        const COleDateTime s(2024, 3, 1 + i, 0, 0, 0);
+        data.tasks.push_back(Task(CString::Formatted(L"01%04d", i).c_str(), L"1", s, s, VedivovUnsetDate(), VedivovUnsetDate()));
+    }
+    bar.SetClientSize(uikit::Size{800, 200});
+    bar.Setup(7, 0, Day(2024, 3, 1), Day(2024, 12, 31), Day(2024, 3, 1));
+    bar.AppendLoaded(Day(2024, 3, 31));
+    uikit::GanttChart& chart = bar.GetChart();
+    ASSERT_EQ(bar.GetItemCount(), 21);  // the group's plan row, then a plan row a task
+    const int half = chart.GetChartArea().Height() / 2;
+    for (int day : {15, 4, 18}) {
+        SCOPED_TRACE(day);
+        const COleDateTime t(2024, 3, day, 12, 0, 0);
+        bar.SetCurrentTime(t);
+        // Task `day` (row day) runs on 03-day until 23:59:59, the marker's time.
+        const int rows = chart.GetRowHeight(), lastTop = (bar.GetItemCount() - chart.GetChartArea().Height() / rows) * rows;
+        const int expected = std::min(lastTop, std::max(0, day * rows - half) / rows * rows);
+        EXPECT_EQ(chart.GetScrollY(), expected);
+        const uikit::Rect row = chart.GetRowRect(day);
+        EXPECT_GE(row.top, chart.GetChartArea().top);
+        EXPECT_LE(row.bottom, chart.GetChartArea().bottom);
+    }
+}

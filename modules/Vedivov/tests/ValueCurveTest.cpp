@@ -185,3 +185,41 @@ TEST_F(ValueCurveDlgTest, WindowMovesOnlyWhenTheTimeLeavesIt)
     EXPECT_EQ(dlg.GetGrouping(), kCurveByQuarter);
     EXPECT_EQ(dlg.Chart().GetChart().GetAxis(chart::kAxisX).DisplayedLabel(2), "2013-2");
 }
+
+TEST(ValueCurveText, TheScrollBarRule)
+{
+    const struct {
+        int lines, client, textHeight;
+        bool scrolls;
+    } cases[] = {
+        {7, 98, 17, false},   // 98 / 14 = 7 lines fit
+        {8, 98, 17, true},    // one more does not
+        {12, 110, 17, true},  // four series in a box 110 high
+        {12, 275, 17, false},
+        {0, 0, 3, false},     // a text height of 3 or less counts as 1
+    };
+    for (const auto& c : cases) EXPECT_EQ(CurveTextScrolls(c.lines, c.client, c.textHeight), c.scrolls) << c.lines << " " << c.client;
+}
+
+// In the cockpit's left column (551 x 330 at 1102 x 750) the text box stands right of the chart
+// and holds the values of four series without a scroll bar; a low bar scrolls them.
+TEST_F(ValueCurveDlgTest, TheTextBoxBesideTheChartHoldsFourSeries)
+{
+    auto corners = [](const uikit::Rect& r) { return std::vector<int>{r.left, r.top, r.right, r.bottom}; };
+    const CurveLayout l = CurveLayoutFor(uikit::Size{551, 330});
+    EXPECT_EQ(corners(l.combo), (std::vector<int>{451, 3, 551, 27}));
+    EXPECT_EQ(corners(l.edit), (std::vector<int>{414, 43, 549, 324}));
+    EXPECT_EQ(corners(l.chart), (std::vector<int>{0, 20, 406, 330}));
+
+    data.qdCosts.push_back(Cost(L"成本", 1, 10000, 2013, 3));
+    data.qdCosts.push_back(Cost(L"成本", 2, 10000, 2013, 4));
+    CValueCurveBar four(50002);
+    four.Init(1, L"", 2);
+    four.PlaceChildren(uikit::Size{551, 330});
+    four.SetCurrentTime(Day(2013, 4, 20));
+    EXPECT_GE(four.TextBox().GetLineCount(), 11);
+    EXPECT_EQ(corners(four.TextBox().GetWindowRect()), corners(l.edit));
+    EXPECT_FALSE(four.IsTextScrollBarShown());
+    four.PlaceChildren(uikit::Size{551, 140});
+    EXPECT_TRUE(four.IsTextScrollBarShown());
+}

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "LocalStore/LocalStore.h"
 #include "Reservoir/FunctionLog.h"
+#include "Reservoir/IProjMng.h"
+#include "Vedivov/PlanTaskBar.h"
 #include "Vedivov/VedivovModule.h"
 
 // Stand-ins of the cockpit's outside objects, shared by the headless and the on-screen tests.
@@ -54,9 +57,25 @@ struct DataStandIn : IVedivovData {
     // Bill-item tasks by their earlier start: those after `from` up to `to`.
     std::vector<VedivovItemSummary> tasks;
     bool IsQDInfoExist(int) override { return !tasks.empty(); }
-    bool GetQDDetail(int, const std::vector<DimCondition>&, std::vector<StQDDetail>&) override { return false; }
-    bool IsDEInfoExist(int) override { return false; }
-    bool GetDEDetail(int, const std::vector<DimCondition>&, std::vector<StDEDetail>&) override { return false; }
+    // Item details of every task, the filters last asked with; a call fails while detailOk is false.
+    std::vector<StQDDetail> qdDetails;
+    std::vector<StDEDetail> deDetails;
+    std::vector<DimCondition> detailFilters;
+    bool detailOk = true;
+    bool GetQDDetail(int, const std::vector<DimCondition>& f, std::vector<StQDDetail>& out) override
+    {
+        detailFilters = f;
+        out = qdDetails;
+        return detailOk;
+    }
+    bool deInfo = false;
+    bool IsDEInfoExist(int) override { return deInfo; }
+    bool GetDEDetail(int, const std::vector<DimCondition>& f, std::vector<StDEDetail>& out) override
+    {
+        detailFilters = f;
+        out = deDetails;
+        return detailOk;
+    }
     // Cost points of the bill items and of the norm items.
     std::vector<StCostInfo> qdCosts, deCosts;
     bool GetQDCostInfo(int, const CString&, std::vector<StCostInfo>& c) override
@@ -69,12 +88,12 @@ struct DataStandIn : IVedivovData {
         c = deCosts;
         return true;
     }
-    // The components' records by their begin: those after `from` up to `to`.
+    // The components' records whose begin or end lies after `from` up to `to`.
     std::vector<VedivovEntityView> entities;
     bool GetCompareEntities(int, const COleDateTime& from, const COleDateTime& to, std::vector<VedivovEntityView*>& out) override
     {
         for (VedivovEntityView& e : entities)
-            if (e.dtFirst > from && e.dtFirst <= to) out.push_back(&e);
+            if ((e.dtFirst > from && e.dtFirst <= to) || (e.dtSecond > from && e.dtSecond <= to)) out.push_back(&e);
         return true;
     }
     bool GetPlanEntities(int, const COleDateTime&, const COleDateTime&, std::vector<VedivovEntityView*>&) override { return false; }
@@ -130,9 +149,39 @@ struct FilesStandIn : I3DFileMng {
     int Delete3DFile(int) override { return 0; }
 };
 
+// The attribute list: nick names of two codes.
+struct PropertyStandIn : IPropertyModule {
+    void GetAttrNames(std::vector<CString>& codes) override { codes = {L"TJ", L"MB"}; }
+    void GetAttrNames2(std::vector<CString>& names) override { names = {L"体积", L"模板"}; }
+    CString GetAttrNickName(const CString& code) override { return code == L"TJ" ? L"体积" : code == L"MB" ? L"模板" : L""; }
+    CString GetAttrName(const CString&) override { return {}; }
+    int* GetAttrMap(const CString&) override { return nullptr; }
+    void ClearAttrs() override {}
+    void CopyAttrMap(const std::map<CString, int>&) override {}
+    int FindAttrValue(const CString&) override { return 1; }
+    bool DeleteProjectAttr(int, const CString&, const std::vector<CString>&) override { return false; }
+    CString GetAttrTitle() override { return {}; }
+};
+
 struct FunctionLogStandIn : IQXFunctionLogMgr {
     std::vector<FunctionUseRecord> records;
     void AddFunctionLog(const FunctionUseRecord& r) override { records.push_back(r); }
 };
+
+// Clicks the middle of the visible part of the first task bar (not a group's) that shows in the
+// chart; false when none does.
+inline bool ClickTaskBarInView(CPlanTaskBar& tasks)
+{
+    uikit::GanttChart& chart = tasks.GetChart();
+    const uikit::Rect area = chart.GetChartArea();
+    for (int i = 0; i < chart.GetItemCount(); ++i) {
+        const uikit::Rect bar = chart.GetBarRect(i);
+        const int left = std::max(bar.left, area.left), right = std::min(bar.right, area.right);
+        if (chart.GetItem(i).group || right <= left || bar.top < area.top || bar.bottom > area.bottom) continue;
+        chart.LButtonDown(uikit::Point{(left + right) / 2, (bar.top + bar.bottom) / 2});
+        return true;
+    }
+    return false;
+}
 
 }  // namespace KVX_VEDIVOV

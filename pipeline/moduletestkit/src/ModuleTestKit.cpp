@@ -97,6 +97,19 @@ bool ModuleRun::Start(IKVXBaseModule* module, const BlockDispatch& d)
     return module->Start();
 }
 
+bool ModuleRun::Start(IKVXBaseModule* module, const CommonDispatch& d)
+{
+    auto* common = dynamic_cast<IKVXCommonModule*>(module);
+    if (!common) return false;
+    common->SetInputData(d.inputData);
+    common->SetBlockKey(d.blockKey);
+    common->SetServerInfo(d.serverInfo);
+    module->SetSchedulerOb(&recorder);
+    module->SetProjectId(d.projId);
+    module->SetProjectMd5(d.projKey);
+    return module->Start();
+}
+
 namespace {
 template <class D>
 bool RunOne(ModuleRun& run, const D& dispatch, tagProcessRet& ret, std::chrono::milliseconds timeout)
@@ -113,6 +126,15 @@ bool ModuleRun::Run(const Dispatch& dispatch, tagProcessRet& ret, std::chrono::m
 }
 
 bool ModuleRun::Run(const BlockDispatch& dispatch, tagProcessRet& ret, std::chrono::milliseconds timeout)
+{
+    return RunOne(*this, dispatch, ret, timeout);
+}
+
+}  // namespace ModuleTestKit
+
+namespace ModuleTestKit {
+
+bool ModuleRun::Run(const CommonDispatch& dispatch, tagProcessRet& ret, std::chrono::milliseconds timeout)
 {
     return RunOne(*this, dispatch, ret, timeout);
 }

@@ -910,4 +910,9 @@ int Server::RunPending()
     return impl_->posted ? impl_->RunPending() : 0;
 }
 
+int Server::PendingFd() const
+{
+    return impl_->posted ? impl_->inboxFd : -1;
+}
+
 }  // namespace os::bus

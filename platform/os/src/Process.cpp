@@ -105,6 +105,12 @@ std::string ExecutableName(ProcessId pid)
 bool Start(const std::wstring& program, const std::vector<std::wstring>& args, ProcessId& pid,
            const std::wstring& workingDir)
 {
+    return StartWithOutput(program, args, pid, std::wstring(), workingDir);
+}
+
+bool StartWithOutput(const std::wstring& program, const std::vector<std::wstring>& args, ProcessId& pid,
+                     const std::wstring& outputFile, const std::wstring& workingDir)
+{
     std::string path = text::ToUtf8(program);
     if (path.empty()) return false;
     std::vector<std::string> argStore;
@@ -117,6 +123,11 @@ bool Start(const std::wstring& program, const std::vector<std::wstring>& args, P
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    const std::string output = text::ToUtf8(outputFile);
+    if (!output.empty()) {
+        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    }
     std::string dir = text::ToUtf8(workingDir);
     if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
     posix_spawnattr_t attr;

@@ -4,7 +4,15 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace TestKit::xwindows {
 namespace {
@@ -106,6 +114,127 @@ bool AskToClose(unsigned long window)
     XSendEvent(d.get(), window, False, NoEventMask, &event);
     XSync(d.get(), False);
     return true;
+}
+
+bool IsMapped(unsigned long window)
+{
+    DisplayPtr d(XOpenDisplay(nullptr));
+    if (!d) return false;
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(d.get(), window, &attributes) && attributes.map_state == IsViewable;
+}
+
+bool Iconify(unsigned long window)
+{
+    DisplayPtr d(XOpenDisplay(nullptr));
+    if (!d) return false;
+    const Atom wmState = XInternAtom(d.get(), "WM_STATE", False);
+    const long state[2] = {IconicState, None};
+    XChangeProperty(d.get(), window, wmState, wmState, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(state), 2);
+    XUnmapWindow(d.get(), window);
+    XSync(d.get(), False);
+    return true;
+}
+
+PrivateDisplay::PrivateDisplay()
+{
+    // The server's path is found before the fork: the child only execs.
+    std::string server;
+    const char* path = std::getenv("PATH");
+    for (std::string dirs = path ? path : "/usr/bin"; !dirs.empty() && server.empty();) {
+        const size_t colon = dirs.find(':');
+        const std::string candidate = dirs.substr(0, colon) + "/Xvfb";
+        if (::access(candidate.c_str(), X_OK) == 0) server = candidate;
+        dirs = colon == std::string::npos ? std::string() : dirs.substr(colon + 1);
+    }
+    if (server.empty()) return;
+    // The server takes a free number itself and writes it once it accepts clients.
+    int ready[2];
+    if (::pipe2(ready, O_CLOEXEC) != 0) return;
+    const std::string fd = std::to_string(ready[1]);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::fcntl(ready[1], F_SETFD, 0);
+        const int null = ::open("/dev/null", O_RDWR);
+        if (null >= 0) {
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+        }
+        ::execl(server.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(ready[1]);
+    if (child < 0) {
+        ::close(ready[0]);
+        return;
+    }
+    pid_ = child;
+    std::string number;
+    pollfd wait{ready[0], POLLIN, 0};
+    for (int i = 0; i < 100 && number.find('\n') == std::string::npos; ++i) {
+        if (::poll(&wait, 1, 100) <= 0) continue;
+        char buffer[16];
+        const ssize_t n = ::read(ready[0], buffer, sizeof(buffer));
+        if (n <= 0) break;
+        number.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(ready[0]);
+    if (number.find('\n') != std::string::npos) name_ = ":" + number.substr(0, number.find('\n'));
+}
+
+void PrivateDisplay::Use()
+{
+    if (!Ok() || used_) return;
+    if (const char* now = std::getenv("DISPLAY")) {
+        previous_ = now;
+        hadPrevious_ = true;
+    }
+    ::setenv("DISPLAY", name_.c_str(), 1);
+    used_ = true;
+}
+
+PrivateDisplay::~PrivateDisplay()
+{
+    if (used_) {
+        if (hadPrevious_) ::setenv("DISPLAY", previous_.c_str(), 1);
+        else ::unsetenv("DISPLAY");
+    }
+    if (pid_ > 0) {
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+}
+
+TrayOwner::TrayOwner()
+{
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return;
+    display_ = d;
+    window_ = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    const std::string name = "_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(d));
+    const Atom selection = XInternAtom(d, name.c_str(), False);
+    XSetSelectionOwner(d, selection, window_, CurrentTime);
+    owns_ = XGetSelectionOwner(d, selection) == window_;
+    // Tell the clients that watch for a tray manager, as one announces itself.
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = DefaultRootWindow(d);
+    event.xclient.message_type = XInternAtom(d, "MANAGER", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = static_cast<long>(selection);
+    event.xclient.data.l[2] = static_cast<long>(window_);
+    XSendEvent(d, DefaultRootWindow(d), False, StructureNotifyMask, &event);
+    XSync(d, False);
+}
+
+TrayOwner::~TrayOwner()
+{
+    if (!display_) return;
+    auto* d = static_cast<Display*>(display_);
+    XDestroyWindow(d, window_);
+    XCloseDisplay(d);
 }
 
 }  // namespace TestKit::xwindows

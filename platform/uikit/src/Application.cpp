@@ -171,6 +171,8 @@ void PumpEvents()
     }
     for (int i = 0; i < 20; ++i) {
         wxTheApp->ProcessPendingEvents();
+        // Also where no loop turns (a pump inside a pump: wx refuses a nested yield).
+        RunPendingBusMessages();
         if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) {
             while (loop->Pending()) loop->Dispatch();
         } else {

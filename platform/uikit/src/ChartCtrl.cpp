@@ -91,6 +91,11 @@ void ChartCtrl::Redraw()
     if (wxWindow* w = GetPeer()) w->Refresh();
 }
 
+void ChartCtrl::Repaint()
+{
+    if (wxWindow* w = GetPeer()) w->Refresh();
+}
+
 wxWindow* ChartCtrl::BuildPeer(wxWindow* parentPeer)
 {
     auto* panel = new wxPanel(parentPeer, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE);

@@ -8,11 +8,13 @@
 #include <wx/combobox.h>
 #include <wx/dcclient.h>
 #include <wx/settings.h>
+#include <wx/statbmp.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "EditText.h"
+#include "PictureWx.h"
 #include "UiState.h"
 
 namespace uikit {
@@ -33,6 +35,25 @@ void StaticText::SyncPeer()
 {
     static_cast<wxStaticText*>(GetPeer())->SetLabel(ToWx(m_text));
     if (m_placed) ApplyLook();  // a placed text keeps its box instead of growing to its label
+}
+
+StaticPicture::StaticPicture(int id) : Window(id) {}
+
+void StaticPicture::SetPicture(const Picture& picture)
+{
+    m_picture = picture;
+    if (GetPeer()) SyncPeer();
+}
+
+wxWindow* StaticPicture::BuildPeer(wxWindow* parentPeer)
+{
+    return new wxStaticBitmap(parentPeer, wxID_ANY, m_picture.IsEmpty() ? wxBitmap() : ToWxBitmap(m_picture));
+}
+
+void StaticPicture::SyncPeer()
+{
+    static_cast<wxStaticBitmap*>(GetPeer())->SetBitmap(m_picture.IsEmpty() ? wxBitmap() : ToWxBitmap(m_picture));
+    if (m_placed) ApplyLook();
 }
 
 Button::Button(int id, const CString& text) : Window(id)
@@ -159,6 +180,18 @@ void Edit::Type(const CString& text)
     OnCommand(m_id);
 }
 
+void Edit::SetCueText(const CString& text, Colour colour)
+{
+    m_cue = text;
+    m_cueColour = colour;
+    if (auto* w = static_cast<wxTextCtrl*>(GetPeer())) w->SetHint(ToWx(m_cue));
+}
+
+bool Edit::IsCueShown() const
+{
+    return !m_cue.IsEmpty() && m_text.IsEmpty() && GetFocus() != this;
+}
+
 wxWindow* Edit::BuildPeer(wxWindow* parentPeer)
 {
     bool newLines = m_multiLine && m_wantReturn;
@@ -167,6 +200,8 @@ wxWindow* Edit::BuildPeer(wxWindow* parentPeer)
     auto* w = new wxTextCtrl(parentPeer, wxID_ANY, ToWx(ToPeerText(m_text)), wxDefaultPosition, wxDefaultSize, style);
     w->SetFont(KitFont());
     if (!m_contextMenu) w->Bind(wxEVT_CONTEXT_MENU, [](wxContextMenuEvent&) {});
+    // The toolkit draws the cue in its own placeholder grey.
+    if (!m_cue.IsEmpty()) w->SetHint(ToWx(m_cue));
     w->Bind(wxEVT_TEXT, [this, w](wxCommandEvent& e) {
         CString now = FromPeerText(FromWx(e.GetString()));
         if (now != m_text) {
@@ -281,6 +316,11 @@ uintptr_t ComboBox::GetItemData(int index) const
     return index >= 0 && index < GetCount() ? m_items[static_cast<size_t>(index)].data : 0;
 }
 
+void ComboBox::DropDown()
+{
+    if (IsWindowEnabled() && m_onDropDown) m_onDropDown();
+}
+
 void ComboBox::Choose(int index)
 {
     if (!m_enabled) return;
@@ -303,6 +343,10 @@ wxWindow* ComboBox::BuildPeer(wxWindow* parentPeer)
                              m_editable ? 0 : wxCB_READONLY);
     w->SetFont(KitFont());
     w->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& e) { Choose(e.GetSelection()); });
+    w->Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent& e) {
+        e.Skip();
+        DropDown();
+    });
     if (m_editable) {
         w->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
             if (m_syncing) return;

@@ -134,14 +134,15 @@ wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
         if ((enter || key == WXK_ESCAPE) && m_keyFilter && m_keyFilter(enter ? VK_RETURN : VK_ESCAPE)) return;
         e.Skip();
     });
-    dlg->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { OnCommand(IDCANCEL); });
+    dlg->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { OnClose(); });
     dlg->Bind(wxEVT_SIZE, [this, dlg](wxSizeEvent& e) {
         e.Skip();
         const wxSize client = dlg->GetClientSize();
         SendMessage(WM_SIZE, 0, static_cast<intptr_t>((client.x & 0xFFFF) | ((client.y & 0xFFFF) << 16)));
     });
     // Children are made by Realize after this returns; lay them out once they exist.
-    dlg->CallAfter([this] {
+    dlg->CallAfter([this, alive = std::weak_ptr<bool>(m_alive)] {
+        if (alive.expired()) return;
         auto* d = dynamic_cast<wxDialog*>(GetPeer());
         if (!d) return;
         auto* column = new wxBoxSizer(wxVERTICAL);

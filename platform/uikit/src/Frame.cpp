@@ -36,10 +36,24 @@ int View::GetRowHeight(const Window* child) const
     return -1;
 }
 
+void View::PlaceChildren(Size client)
+{
+    m_placed = client;
+    if (m_place) m_place(client);
+}
+
 wxWindow* View::BuildPeer(wxWindow* parentPeer)
 {
     auto* panel = new wxPanel(parentPeer, wxID_ANY);
     panel->SetFont(KitFont());
+    if (m_place) {
+        panel->Bind(wxEVT_SIZE, [this, panel](wxSizeEvent& e) {
+            e.Skip();
+            const wxSize client = panel->GetClientSize();
+            PlaceChildren(Size{client.x, client.y});
+        });
+        return panel;
+    }
     panel->SetSizer(new wxBoxSizer(wxVERTICAL));
     // Children are made after this returns; stack them once they exist.
     panel->CallAfter([this] {
@@ -202,6 +216,7 @@ void Frame::PlaceAll()
         case DockSide::Right: info.Right(); break;
         case DockSide::Bottom: info.Bottom(); break;
         }
+        if (!pane.window->IsWindowVisible()) info.Hide();
         m_impl->aui.AddPane(w, info);
         m_impl->placed.push_back(w);
     }
@@ -341,6 +356,13 @@ void Frame::RecalcLayout()
         if (wxWindow* w = bar->GetPeer()) {
             wxAuiPaneInfo& info = m_impl->aui.GetPane(w);
             if (info.IsOk()) info.MinSize(w->GetBestSize()).BestSize(w->GetBestSize());
+        }
+    }
+    // A pane shows as its window is shown or hidden (ShowWindow).
+    for (const Pane& pane : m_panes) {
+        if (wxWindow* w = pane.window->GetPeer()) {
+            wxAuiPaneInfo& info = m_impl->aui.GetPane(w);
+            if (info.IsOk()) info.Show(pane.window->IsWindowVisible());
         }
     }
     m_impl->aui.Update();

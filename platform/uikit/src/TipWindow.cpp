@@ -15,6 +15,7 @@
 #include "UiState.h"
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
+#include "uikit/UiThread.h"
 
 namespace uikit {
 

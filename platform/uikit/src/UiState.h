@@ -22,6 +22,9 @@ struct UiState {
 
 UiState& State();
 
+// Serves the bus messages handed to the UI thread so far (none before a window joined the bus).
+int RunPendingBusMessages();
+
 inline wxString ToWx(const CString& s) { return wxString(s.c_str()); }
 inline CString FromWx(const wxString& s) { return CString(s.ToStdWstring()); }
 inline wxColour ToWx(Colour c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }

@@ -94,6 +94,8 @@ int RunPendingUiTasks()
     if (HasUi() && wxTheApp) {
         for (int round = 0; round < 50; ++round) {
             wxTheApp->ProcessPendingEvents();
+            // Bus messages come through the main loop's watch, which only a loop turn runs.
+            RunPendingBusMessages();
             if (!wxTheApp->HasPendingEvents()) break;
         }
     }

@@ -1,7 +1,10 @@
 #include "uikit/Window.h"
 
 #include <algorithm>
+#include <atomic>
 
+#include <glib-unix.h>
+#include <wx/dialog.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/window.h>
@@ -93,11 +96,25 @@ void Window::SetAlpha(int alpha)
 void Window::ShowWindow(bool show)
 {
     m_visible = show;
+    m_noActivate = false;
     if (m_bus) m_bus->SetVisible(show);
     if (m_peer) {
-        m_peer->Show(show);
+        // A modal dialog hidden on screen keeps its modal run, as a hidden modal window of the design
+        // does (a program that is one dialog goes into the tray); wx's dialog would end the run.
+        auto* dialog = dynamic_cast<wxDialog*>(m_peer);
+        if (!show && dialog && dialog->IsModal()) dialog->wxTopLevelWindow::Show(false);
+        else m_peer->Show(show);
         if (m_peer->GetParent()) m_peer->GetParent()->Layout();
     }
+}
+
+void Window::ShowWithoutActivating()
+{
+    m_visible = true;
+    m_noActivate = true;
+    if (m_bus) m_bus->SetVisible(true);
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(m_peer)) top->ShowWithoutActivating();
+    else if (m_peer) m_peer->Show();
 }
 
 void Window::ShowAndActivate()
@@ -205,18 +222,44 @@ void Window::PostMessage(unsigned message, uintptr_t wParam, intptr_t lParam)
 
 namespace {
 
+std::atomic<bool> g_busWatched{false};  // the UI thread's main loop watches the bus hand-over itself
+os::bus::Server* g_uiBusServer = nullptr;
+
+gboolean OnBusMessagesWaiting(gint, GIOCondition, gpointer)
+{
+    RunPendingBusMessages();
+    return G_SOURCE_CONTINUE;
+}
+
 // With a UI, bus messages are read on a thread of their own and handled on the UI thread, which
 // also handles them while it waits for a reply of its own. Made on the UI thread, never destroyed.
+// The main loop watches the hand-over's descriptor, so a message is served at the loop's next turn
+// instead of through a posted task and the idle round every window then goes through; nested loops
+// (a box a handler opens) serve it too. Without the watch, each hand-over posts a task.
 os::bus::Server* UiBusServer()
 {
     if (!HasUi()) return nullptr;
-    static os::bus::Server* server = os::bus::Server::Posted([] {
-        PostToUiThread([] { UiBusServer()->RunPending(); });
-    }).release();
+    static os::bus::Server* server = [] {
+        os::bus::Server* made = os::bus::Server::Posted([] {
+            if (!g_busWatched) PostToUiThread([] { RunPendingBusMessages(); });
+        }).release();
+        GSource* source = g_unix_fd_source_new(made->PendingFd(), G_IO_IN);
+        g_source_set_callback(source, reinterpret_cast<GSourceFunc>(reinterpret_cast<void (*)()>(&OnBusMessagesWaiting)), nullptr, nullptr);
+        g_source_set_can_recurse(source, TRUE);
+        g_busWatched = g_source_attach(source, nullptr) != 0;
+        g_source_unref(source);
+        g_uiBusServer = made;
+        return made;
+    }();
     return server;
 }
 
 }  // namespace
+
+int RunPendingBusMessages()
+{
+    return g_uiBusServer ? g_uiBusServer->RunPending() : 0;
+}
 
 bool Window::JoinMessageBus()
 {

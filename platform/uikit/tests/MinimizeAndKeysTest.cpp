@@ -111,3 +111,21 @@ TEST(DialogKeyFilter, MinimizeBoxAndFixedSize)
     EXPECT_TRUE(dialog.HasMinimizeBox());
     EXPECT_FALSE(dialog.IsResizable());
 }
+
+// A notice shown without the activation: visible (also to the bus), and told apart from a window
+// shown the usual way until it is shown again.
+TEST(WindowShowWithoutActivating, ShowsTheWindowAndKeepsHowItWasShown)
+{
+    uikit::Window window;
+    window.ShowWindow(false);
+    EXPECT_FALSE(window.IsShownWithoutActivating());
+    window.ShowWithoutActivating();
+    EXPECT_TRUE(window.IsWindowVisible());
+    EXPECT_TRUE(window.IsShownWithoutActivating());
+    window.ShowWindow(false);
+    EXPECT_FALSE(window.IsShownWithoutActivating());
+    window.ShowWithoutActivating();
+    window.ShowAndActivate();
+    EXPECT_TRUE(window.IsWindowVisible());
+    EXPECT_FALSE(window.IsShownWithoutActivating());
+}

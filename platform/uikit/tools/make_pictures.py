@@ -313,6 +313,64 @@ def client_pictures():
 client_pictures()
 
 
+# The client's toast pictures, 22 x 21 (15 x 13 dialog units): a sheet with the discipline's mark,
+# normal (rebar 244, civil 245, installation 243, cost 246) and failed (254, 252, 253, 251: the mark
+# greyed under a red cross).
+def toast_mark(x, y, discipline):
+    if discipline == 'rebar':  # three bars, ribbed
+        if y in (6, 7, 11, 12, 16, 17) and 5 <= x <= 16:
+            return (70, 90, 120) if (x + y) % 3 else (40, 55, 80)
+    elif discipline == 'civil':  # a small building with windows
+        if 5 <= x <= 16 and 5 <= y <= 17:
+            if x in (5, 16) or y in (5, 17):
+                return (150, 60, 40)
+            return (250, 230, 200) if (x - 7) % 3 in (0, 1) and (y - 7) % 3 in (0, 1) and x < 15 else (200, 90, 60)
+    elif discipline == 'install':  # a pipe with an elbow
+        if (8 <= x <= 10 and 5 <= y <= 14) or (8 <= x <= 16 and 12 <= y <= 14):
+            return (30, 130, 70)
+        if (x == 7 or x == 11) and 5 <= y <= 11 or (y == 11 or y == 15) and 11 <= x <= 16:
+            return (20, 90, 50)
+    elif discipline == 'cost':  # a coin with a currency sign
+        d = (x - 10.5) ** 2 + (y - 11) ** 2
+        if d <= 36:
+            sign = (x - y == 0 and 7 <= y <= 10) or (x + y == 21 and 7 <= y <= 10) \
+                or (x in (10, 11) and 10 <= y <= 15) or (y in (11, 13) and 8 <= x <= 13)
+            if sign:
+                return (120, 80, 0)
+            return (190, 140, 20) if d > 25 else (240, 200, 60)
+    return None
+
+
+def toast_picture(x, y, discipline, failed):
+    if failed and 11 <= x <= 20 and 10 <= y <= 19 and (x - 15.5) ** 2 + (y - 14.5) ** 2 <= 20.5:
+        dx, dy = x - 15.5, y - 14.5
+        return WHITE if abs(dx - dy) <= 1 and abs(dx) <= 2.5 or abs(dx + dy) <= 1 and abs(dx) <= 2.5 else (200, 30, 30, 255)
+    if x in (2, 19) and 1 <= y <= 19 or y in (1, 19) and 2 <= x <= 19:
+        return BORDER
+    if not (3 <= x <= 18 and 2 <= y <= 18):
+        return CLEAR
+    mark = toast_mark(x, y, discipline)
+    if mark is None:
+        return WHITE
+    if failed:
+        grey = (mark[0] + mark[1] + mark[2]) // 3
+        grey = min(grey + 60, 220)
+        return (grey, grey, grey, 255)
+    return mark + (255,)
+
+
+def toast_pictures():
+    out = os.path.join(ROOT, 'platform/uikit/resources/bitmaps')
+    for number, discipline, failed in ((244, 'rebar', False), (245, 'civil', False), (243, 'install', False),
+                                       (246, 'cost', False), (254, 'rebar', True), (252, 'civil', True),
+                                       (253, 'install', True), (251, 'cost', True)):
+        write_png(os.path.join(out, '%d.png' % number), 22, 21,
+                  lambda x, y, d=discipline, f=failed: toast_picture(x, y, d, f))
+
+
+toast_pictures()
+
+
 # The project desk's pictures: the status strip 11004 (16 x 16 on grey 192: tick in a box, question
 # mark, sheets with a magnifier) and the authorisation header strip 224 (12 x 12 on magenta: empty
 # box, filled square, ticked box).

@@ -1,5 +1,6 @@
 // The operation-log add-in against a PlatformServer with the demo data (125 entries of 1001: 101 of
-// kind 1 on 工程部, department 1; 24 of kind 2 on 预算部; one every 250000 s from 2024-01-01 00:00 UTC).
+// kind 1 on 工程部, department 1; 24 of kind 0 on 预算部; one every 250000 s from 2024-01-01 00:00 UTC; each
+// description "土建—<series name>(<function>)").
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -10,6 +11,7 @@
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
 #include "SvcOpLog/OpLogServices.h"
+#include "os/TextCodec.h"
 
 using namespace NORQ_WSNS;
 
@@ -68,6 +70,28 @@ TEST_F(OpLogServerTest, TheSeededLogIsPagedAndFiltered)
 
     ASSERT_EQ(Query({{L"funcfilter", 1, {L"资源分析"}}}, 1, items, pages), 1);
     EXPECT_EQ(items.size(), 32u);
+    // The window's search sends one text as both filters: a user, a function and a series name each
+    // find entries, and the text search still ANDs with the others.
+    std::string row = ServerTestKit::QueryStore(s_server->DbPath(),
+                                                "SELECT name FROM project_serial WHERE department_id = 1 ORDER BY id LIMIT 1");
+    ASSERT_FALSE(row.empty());
+    const CString series = os::text::FromUtf8(row.substr(0, row.size() - 1));
+    const struct {
+        CString text;
+        bool some;  // false: none
+    } searches[] = {{L"张工", true}, {L"资源分析", true}, {series, true}, {L"nobody", false}};
+    for (const auto& search : searches) {
+        ASSERT_EQ(Query({{L"funcfilter", 1, {search.text}}, {L"keyfilter", 1, {search.text}}}, 1, items, pages), 1);
+        EXPECT_EQ(!items.empty(), search.some) << os::text::ToUtf8(search.text);
+        for (const StOperLogItem& item : items)
+            EXPECT_TRUE(item.strUserName == search.text || item.strFuncDesc.find(search.text) != std::wstring::npos ||
+                        item.strOperDesc.find(search.text) != std::wstring::npos)
+                << os::text::ToUtf8(item.strOperDesc);
+    }
+    ASSERT_EQ(Query({{L"opertype", 1, {L"0"}}}, 1, items, pages), 1);
+    EXPECT_EQ(items.size(), 24u);
+    ASSERT_EQ(Query({{L"opertype", 1, {L"0"}}, {L"funcfilter", 1, {L"张工"}}, {L"keyfilter", 1, {L"张工"}}}, 1, items, pages), 1);
+    EXPECT_EQ(items.size(), 12u);
     // Local dates, both inclusive: 2024-01-01 08:00 and 2024-01-04 05:26.
     ASSERT_EQ(Query({{L"timefilter", 2, {L"2024-01-01", L"2024-01-04"}}}, 1, items, pages), 1);
     ASSERT_EQ(items.size(), 2u);
@@ -134,8 +158,13 @@ TEST_F(OpLogServerTest, AnEntryWithTwoDepartmentsComesBack)
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].strUserName, L"张工");
     EXPECT_EQ(items[0].strOperDesc, L"导入 50%_完成");
-    ASSERT_EQ(Query({{L"proxyid", 1, {L"-6"}}, {L"deptid", 1, {L"2"}}, {L"opertype", 1, {L"3"}}}, 1, items, pages), 1);
+    ASSERT_EQ(Query({{L"proxyid", 1, {L"6"}}, {L"deptid", 1, {L"2"}}, {L"opertype", 1, {L"3"}}}, 1, items, pages), 1);
     EXPECT_EQ(items.size(), 1u);
+    // "-N" is a project's pair (N, -N), not series N.
+    ASSERT_EQ(Query({{L"proxyid", 1, {L"-" + CString(std::to_wstring(own))}}, {L"opertype", 1, {L"5"}}}, 1, items, pages), 1);
+    EXPECT_EQ(items.size(), 1u);
+    ASSERT_EQ(Query({{L"proxyid", 1, {L"-6"}}, {L"opertype", 1, {L"3"}}}, 1, items, pages), 1);
+    EXPECT_TRUE(items.empty());
     ASSERT_EQ(Query({{L"opertype", 1, {L"4"}}}, 1, items, pages), 1);
     EXPECT_TRUE(items.empty());
 }

@@ -105,14 +105,15 @@ TEST_F(VedivovServerTest, TheWholePeriodWalkedInWindowsGivesEverythingOnce)
         for (StItemSummary* s : q) qd.insert(s->label), delete s;
         for (StItemSummary* s : d) de.insert(s->label), delete s;
         if (windows == 0 && !e.empty()) {
-            // The first entity: group, component, then its plan and actual dates in local time.
-            EXPECT_EQ(e[0]->text0, L"0");
-            EXPECT_EQ(e[0]->text1, L"tj-f0-b1");
+            // The first entity: the group key in its first text (field 1), the component in text0
+            // (field 0), then its plan and actual dates in local time.
+            EXPECT_EQ(e[0]->text1, L"0");
+            EXPECT_EQ(e[0]->text0, L"tj-f0-b1");
             EXPECT_EQ(e[0]->date1.Format(), L"2024-03-01 08:00:00");
             EXPECT_EQ(e[0]->date2.Format(), L"2024-03-04 17:00:00");
             EXPECT_EQ(e[0]->date3, VedivovUnsetDate());  // no actual span
         }
-        for (StEntityInfo* x : e) entities.insert(x->text1), delete x;
+        for (StEntityInfo* x : e) entities.insert(x->text0), delete x;
         cursor = COleDateTime(windowEnd.m_dt + kDay);
         cursor.SetDate(cursor.GetYear(), cursor.GetMonth(), cursor.GetDay());
     }

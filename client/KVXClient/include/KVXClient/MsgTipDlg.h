@@ -1,11 +1,15 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "KVXClient/MsgTipQueue.h"
 #include "uikit/Dialog.h"
 
 namespace uikit {
 class Window;
 class Button;
+class StaticPicture;
 class StaticText;
 }
 
@@ -38,6 +42,11 @@ public:
     bool IsTipShown() const { return m_shown && !m_closed; }
     int GetOpacity() const { return m_opacity; }
     const StMsgTipInfo& GetInfo() const { return m_info; }
+    // The bitmap resource control 1134 shows (known once the toast is shown).
+    int GetPictureId() const { return m_pictureId; }
+    // The picture of a record: by project type (kind 4: of the project its key names), the failure
+    // set for kind 6, 246 for kind 3, 245 for any other type.
+    static int PictureOfInfo(const StMsgTipInfo& info);
     // The button: closes the toast, then runs the action of its kind.
     void OnCommandButton();
 
@@ -59,6 +68,10 @@ private:
     bool m_mouseOver = false;
     bool m_shown = false;
     bool m_closed = false;
+    int m_pictureId = 0;
+    // The controls sit where the template puts them, outside the kit's rows.
+    std::vector<std::unique_ptr<uikit::Window>> m_controls;
+    uikit::StaticPicture* m_picture = nullptr;
     uikit::StaticText* m_name = nullptr;
     uikit::StaticText* m_state = nullptr;
     uikit::Button* m_command = nullptr;

@@ -11,6 +11,7 @@
 #include "Report/ReportShowWnd.h"
 #include "ReportTestKit.h"
 #include "SignInServer.h"
+#include "TestScheduler.h"
 #include "TestKit/InstallTree.h"
 #include "TestKit/LoopbackHttp.h"
 #include "TestKit/PrivateRuntime.h"
@@ -260,15 +261,16 @@ int FilesNamed(const std::string& root, const std::string& name)
 TEST_F(ClientProcess, ASignInElsewhereEndsTheClientAtItsNextKeepAlive)
 {
     // Each part not installed says so once at start (the tree's log folder is the build's); the project
-    // tree, the project desk, the report window, the 3-D view and the cockpit are linked and the
-    // transfer manager is built beside the client, so they say nothing.
-    const std::vector<CString> missing = {L"本机处理任务尚未安装", L"启动壳尚未安装"};
+    // tree, the project desk, the report window, the 3-D view, the cockpit and the processing monitor are
+    // linked and the transfer manager is built beside the client, so they say nothing.
+    const std::vector<CString> missing = {L"启动壳尚未安装"};
     const int reportBefore = LogCount(L"报表尚未安装");
     const int show3DBefore = LogCount(L"三维视图尚未安装");
     const int cockpitBefore = LogCount(L"驾驶舱尚未安装");
     std::vector<int> before;
     for (const CString& line : missing) before.push_back(LogCount(line));
     const int treeBefore = LogCount(L"工程树尚未安装");
+    const int monitorBefore = LogCount(L"本机处理任务尚未安装");
     const int deskBefore = LogCount(L"工程文件尚未安装");
     const int ferryBefore = LogCount(L"上传下载尚未安装");
     m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
@@ -279,6 +281,7 @@ TEST_F(ClientProcess, ASignInElsewhereEndsTheClientAtItsNextKeepAlive)
     ASSERT_FALSE(client->Ended()) << client->Output();
     for (size_t i = 0; i < missing.size(); ++i) EXPECT_EQ(LogCount(missing[i]), before[i] + 1) << os::text::ToUtf8(missing[i]);
     EXPECT_EQ(LogCount(L"工程树尚未安装"), treeBefore);
+    EXPECT_EQ(LogCount(L"本机处理任务尚未安装"), monitorBefore);
     EXPECT_EQ(LogCount(L"工程文件尚未安装"), deskBefore);
     EXPECT_EQ(LogCount(L"上传下载尚未安装"), ferryBefore);
     EXPECT_EQ(LogCount(L"三维视图尚未安装"), show3DBefore);
@@ -411,39 +414,60 @@ TEST_F(ClientProcess, TheLastReportShowsInTheMainViewAtStart)
     client->Kill();
 }
 
-// The running program on the bus under its title: a finished download sent by another program is
-// answered 1 and leaves the program running with its toast; its download-folder command asks through
-// the folder dialog (logged), with no "尚未安装".
+// The running program on the bus under its title, driven from outside as a user drives it: the
+// test module "KvxTestDriver" listed in "UIAddin.ini" records its registration and runs commands
+// of a code as a ribbon click does. A finished download of a demo project sent by another program is
+// answered 1, enters the local projects and shows its toast; the download-folder command asks
+// through the folder dialog (logged), with no "尚未安装".
 class ClientConnections : public ClientProcess {};
 
 TEST_F(ClientConnections, TheFrameAnswersTheBusAndRunsItsSystemCommands)
 {
+    ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
+    ASSERT_EQ(Oper()->LoadInitialData(), 1);
+    const ProjectRecord* demo = GetProjMngObj()->FindProcessedUnitProj(1);
+    ASSERT_NE(demo, nullptr);
+
+    const CString addins = os::text::FromUtf8(m_tree.ExeDir() + "config/UIAddin.ini");
+    const int listed = std::stoi(os::GetPrivateProfileString(L"count", L"count", L"0", addins).c_str());
+    ASSERT_TRUE(os::WritePrivateProfileString(L"addin", L"name" + CString(std::to_wstring(listed)), L"KvxTestDriver.dll", addins));
+    ASSERT_TRUE(os::WritePrivateProfileString(L"count", L"count", CString(std::to_wstring(listed + 1)), addins));
+    const std::string record = m_tree.Root() + "driver-record.txt";
+
     m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
     auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
-                               {kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=01000005"});
+                               {kLogPrompts[0], "KVX_TESTDRIVER_RECORD=" + record});
     ASSERT_TRUE(client);
     ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
-    const std::string folderDialog = "folder dialog (请选择下载工程所在文件夹：)";
-    for (int i = 0; i < 600 && client->Output().find(folderDialog) == std::string::npos && !client->Ended(); ++i)
-        client->WaitForEnd(100);
-    EXPECT_NE(client->Output().find(folderDialog), std::string::npos) << client->Output();
-    EXPECT_EQ(client->Output().find("尚未安装，暂不能使用"), std::string::npos) << client->Output();
+    // Registered by the add-in host among the module commands, ids from 40000.
+    const std::string registered = FileText(record);
+    ASSERT_EQ(registered.rfind("01006001 ", 0), 0u) << registered;
+    EXPECT_GE(std::stoi(registered.substr(9)), 40000) << registered;
 
     std::optional<os::bus::WindowRef> frame;
-    for (int i = 0; i < 300 && !frame; ++i) {
+    std::optional<os::bus::WindowRef> driver;
+    for (int i = 0; i < 300 && !(frame && driver); ++i) {
         frame = os::bus::FindWindow(L"Tavrel Polvane");
-        if (!frame) client->WaitForEnd(100);
+        driver = os::bus::FindWindow(L"KvxTestDriver");
+        if (!(frame && driver)) client->WaitForEnd(100);
     }
-    ASSERT_TRUE(frame) << client->Output();
+    ASSERT_TRUE(frame && driver) << client->Output();
+
     StDLOverParam done;
-    done.ProjKey = L"1";
-    done.ProjName = L"演示工程";
-    done.ProjType = L"土建预算";
+    done.ProjKey = CString(std::to_wstring(demo->ProjId));
+    done.ProjName = demo->ProjName;
+    done.GUID = demo->Guid;
+    done.MD5 = demo->Md5;
+    done.FilePath = os::text::FromUtf8(m_tree.Root() + "demo.kvx");
+    done.ProjType = demo->ProjType;
     done.DLType = L"打开工程";
     const std::string payload = TextArchive::SaveToText(done);
     const os::bus::SendResult answer = os::bus::SendMessageTimeout(*frame, FERRY_MSG_OPEN_READY, payload.data(), payload.size());
     ASSERT_TRUE(answer.Ok()) << client->Output();
     EXPECT_EQ(answer.reply, 1);
+    const std::string localProjects = FileText(UserDataFolder(m_tree.Root(), "admin") + "LocalProj.xml");
+    EXPECT_NE(localProjects.find("ProjID=\"" + std::to_string(demo->ProjId) + "\""), std::string::npos) << localProjects;
+    EXPECT_NE(localProjects.find(os::text::ToUtf8(demo->ProjName)), std::string::npos) << localProjects;
     // An unreadable processing notice is refused.
     const os::bus::SendResult refused = os::bus::SendMessageTimeout(*frame, FERRY_MSG_PROCESSED_LOCALLY, "22 x", 4);
     ASSERT_TRUE(refused.Ok()) << client->Output();
@@ -456,6 +480,24 @@ TEST_F(ClientConnections, TheFrameAnswersTheBusAndRunsItsSystemCommands)
         if (!toast) client->WaitForEnd(100);
     }
     EXPECT_TRUE(toast) << client->Output();
+
+    // Commands of a code, run as clicks: the module's own and the download folder's.
+    for (const std::string code : {"01006001", "01000005"}) {
+        const os::bus::SendResult ran = os::bus::SendMessageTimeout(*driver, 1, code.data(), code.size());
+        ASSERT_TRUE(ran.Ok()) << code << "\n" << client->Output();
+        EXPECT_GE(ran.reply, 40000) << code;
+    }
+    const std::string folderDialog = "folder dialog (请选择下载工程所在文件夹：)";
+    for (int i = 0; i < 600 && client->Output().find(folderDialog) == std::string::npos && !client->Ended(); ++i)
+        client->WaitForEnd(100);
+    EXPECT_NE(client->Output().find(folderDialog), std::string::npos) << client->Output();
+    EXPECT_EQ(client->Output().find("尚未安装，暂不能使用"), std::string::npos) << client->Output();
+    EXPECT_NE(FileText(record).find("run 01006001\n"), std::string::npos) << FileText(record);
+    // A code no module registered runs nothing.
+    const std::string unknown = "09999999";
+    const os::bus::SendResult none = os::bus::SendMessageTimeout(*driver, 1, unknown.data(), unknown.size());
+    ASSERT_TRUE(none.Ok());
+    EXPECT_EQ(none.reply, 0);
 
     // Resized through the X server and closed as a window manager closes it ("是否要退出软件?" gets
     // its default OK): the size is stored and the next start comes up at it.
@@ -603,8 +645,9 @@ TEST_F(ClientProcess, TheRibbonsCockpitButtonOpensTheCockpitOnTheCheckedModel)
 }
 
 // The audit module from the real program: "UIAddin.ini" lists it, the tree state kept from the last
-// run has the first series' model checked on the quantity tab (so its department, the tree's project), and the ribbon's "审核分析" opens the audit
-// window on it, titled with the department's name, its tabs filled from the audit service.
+// run has the first series' model checked on the quantity tab (so its department, the tree's
+// project), and the ribbon's "审核分析" opens the audit window on it, titled with the department's
+// name, its tabs filled from the audit service.
 TEST_F(ClientProcess, TheRibbonsAuditButtonOpensTheAuditWindowOnTheCheckedProject)
 {
     constexpr int kCivilSeries = 1;
@@ -636,5 +679,96 @@ TEST_F(ClientProcess, TheRibbonsAuditButtonOpensTheAuditWindowOnTheCheckedProjec
     EXPECT_TRUE(uikit::SaveScreenArea(uikit::Rect{place->first, place->second, place->first + size->first, place->second + size->second},
                                       CString(os::text::FromUtf8(shot))));
     EXPECT_FALSE(client->Ended()) << client->Output();
+    client->Kill();
+}
+
+// The real program with the real processing monitor over a stand-in scheduler installed as its
+// "Conductor.dll": the ribbon's "本机处理任务" opens the monitor window; two extracted projects come
+// over the bus as the transfer manager sends them: the scheduler starts one (it counts up in
+// "当前任务") and refuses the other ("历史记录" shows a red "处理失败").
+TEST_F(ClientProcess, TheRibbonsProcessingButtonOpensTheMonitorWithTheTasksAndTheHistory)
+{
+    constexpr int kStarted = 901;
+    constexpr int kRefused = 902;
+    const std::string conductor = m_tree.ExeDir() + "libConductor.so";
+    fs::remove(conductor);
+    fs::create_symlink(TestKit::InstallTree::BuildDir() + "TaskMonitorTestScheduler.so", conductor);
+
+    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
+    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
+                               {std::string(KVXClient::kPressCodesVariable) + "=01000013",
+                                std::string(kTestSchedulerRefuseVariable) + "=" + std::to_string(kRefused)});
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
+    std::optional<unsigned long> monitor;
+    for (int i = 0; i < 300 && !monitor && !client->Ended(); ++i) {
+        monitor = TestKit::xwindows::FindTopLevel("本机处理任务");
+        if (!monitor) client->WaitForEnd(100);
+    }
+    ASSERT_TRUE(monitor) << client->Output();
+    EXPECT_EQ(client->Output().find("本机处理任务尚未安装"), std::string::npos) << client->Output();
+
+    std::optional<os::bus::WindowRef> frame = os::bus::FindWindow(L"Tavrel Polvane");
+    ASSERT_TRUE(frame) << client->Output();
+    for (const int ppid : {kStarted, kRefused}) {
+        StULExtractProj project;
+        project.ProxyID = ppid;
+        project.MD5 = L"md5-" + CString(std::to_wstring(ppid));
+        project.ProjName = ppid == kStarted ? L"住宅楼" : L"商业楼";
+        project.FilePath = L"/tmp/none.kvx";
+        project.ProjType = L"土建预算";
+        project.DeptName = L"工程部";
+        const std::string payload = TextArchive::SaveToText(project);
+        const os::bus::SendResult sent = os::bus::SendMessageTimeout(*frame, FERRY_MSG_UPLOAD_EXTRACT, payload.data(), payload.size());
+        ASSERT_TRUE(sent.Ok()) << client->Output();
+    }
+    // A few seconds of running: the started task's time counts up on screen.
+    client->WaitForEnd(3500);
+    const auto place = TestKit::xwindows::PositionOf(*monitor);
+    const auto size = TestKit::xwindows::SizeOf(*monitor);
+    ASSERT_TRUE(place && size);
+    const uikit::Rect area{place->first, place->second, place->first + size->first, place->second + size->second};
+    const std::string build = TestKit::InstallTree::BuildDir();
+    EXPECT_TRUE(uikit::SaveScreenArea(area, CString(os::text::FromUtf8(build + "TaskMonitorCurrent.png"))));
+
+    // "查看" of the running task: its progress lines in "明细".
+    ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{place->first + 684, place->second + 74}));
+    std::optional<unsigned long> detail;
+    for (int i = 0; i < 50 && !detail; ++i) {
+        detail = TestKit::xwindows::FindTopLevel("明细");
+        if (!detail) client->WaitForEnd(100);
+    }
+    ASSERT_TRUE(detail) << client->Output();
+    client->WaitForEnd(1500);
+    const auto detailPlace = TestKit::xwindows::PositionOf(*detail);
+    const auto detailSize = TestKit::xwindows::SizeOf(*detail);
+    ASSERT_TRUE(detailPlace && detailSize);
+    EXPECT_TRUE(uikit::SaveScreenArea(uikit::Rect{detailPlace->first, detailPlace->second, detailPlace->first + detailSize->first,
+                                                  detailPlace->second + detailSize->second},
+                                      CString(os::text::FromUtf8(build + "TaskMonitorDetail.png"))));
+    ASSERT_TRUE(TestKit::xwindows::AskToClose(*detail));
+    for (int i = 0; i < 50 && TestKit::xwindows::FindTopLevel("明细"); ++i) client->WaitForEnd(100);
+
+    // The history tab.
+    ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{place->first + 110, place->second + 14}));
+    client->WaitForEnd(1000);
+    EXPECT_TRUE(uikit::SaveScreenArea(area, CString(os::text::FromUtf8(build + "TaskMonitorHistory.png"))));
+    EXPECT_FALSE(client->Ended()) << client->Output();
+    client->Kill();
+}
+
+// The shipped "UIAddin.ini" loads the operation-log module: its "操作日志" item of the "系统" menu opens
+// the log window, which the logging prompter reports.
+TEST_F(ClientProcess, TheOperationLogCommandOpensTheLogWindow)
+{
+    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
+    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
+                               {kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=01006001"});
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
+    const std::string window = "dialog 28001 \"操作日志\"";
+    for (int i = 0; i < 600 && client->Output().find(window) == std::string::npos && !client->Ended(); ++i) client->WaitForEnd(100);
+    EXPECT_NE(client->Output().find(window), std::string::npos) << client->Output();
+    EXPECT_EQ(client->Output().find("no ribbon button"), std::string::npos) << client->Output();
     client->Kill();
 }

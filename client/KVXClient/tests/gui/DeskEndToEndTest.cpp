@@ -10,6 +10,8 @@
 #include "EstimatorStubKit/Estimator.h"
 #include "FerryLink/FerryLink.h"
 #include "KVXClient/ClientApp.h"
+#include "KVXClient/DataProcessPolling.h"
+#include "KVXClient/MsgTipDlg.h"
 #include "LocalStore/LocalStore.h"
 #include "MainFrameFixture.h"
 #include "Reservoir/IProjFileData.h"
@@ -19,6 +21,9 @@
 #include "TestKit/ProgramRun.h"
 #include "TestKit/TempFolder.h"
 #include "TestKit/TransferRequests.h"
+#include "TestKit/XWindows.h"
+#include "TextArchive/TextArchive.h"
+#include "TransferRecords/TransferRecords.h"
 #include "os/FileLock.h"
 #include "os/MessageBus.h"
 #include "os/Process.h"
@@ -93,6 +98,16 @@ int StatusOf(uikit::Window& desk, const CString& md5)
     for (int c = 0; c < row->GetItemCount(); ++c)
         if (const auto* icon = dynamic_cast<const uikit::GridIconItem*>(row->GetItem(c))) return icon->GetImageIndex();
     return -1;
+}
+
+// The toast on screen, when it is of that kind and project (null: none such yet).
+CMsgTipDlg* ShownToast(int kind, const CString& projName)
+{
+    CMsgTipQueue* queue = FindMsgTipQueue();
+    if (!queue) return nullptr;
+    for (const auto& tip : queue->GetTips())
+        if (tip->IsTipShown() && tip->GetInfo().kind == kind && tip->GetInfo().projName == projName) return tip.get();
+    return nullptr;
 }
 
 const ProjectRecord* RecordOf(uikit::Window& desk, const CString& md5)
@@ -325,6 +340,7 @@ TEST_F(DeskEndToEnd, UploadDeleteDownloadAndOpen)
     ASSERT_TRUE(os::bus::FindWindow(FerryLink::kFerryTitle));
 
     std::string opened;
+    std::string fromToast;
     script.ExpectDialog([&](uikit::Dialog& desk) {
         EXPECT_EQ(RowOf(desk, md5), -1);
         m_relay->Release();
@@ -350,6 +366,16 @@ TEST_F(DeskEndToEnd, UploadDeleteDownloadAndOpen)
         if (!PumpUntil([&] { return StatusOf(desk, md5) == 0; })) return Failed(desk, md5, script, "the downloaded row");
         EXPECT_TRUE(Shot(desk, md5, L"DeskEndToEndDownloaded.png"));
 
+        // The download's toast: its "打开工程" starts the estimating application with the project file.
+        const ProjectRecord* record = RecordOf(desk, md5);
+        CMsgTipDlg* toast = nullptr;
+        if (!record || !PumpUntil([&] { return (toast = ShownToast(1, record->ProjName)) != nullptr; }))
+            return Failed(desk, md5, script, "the download's toast");
+        EXPECT_EQ(toast->GetDlgItem(CMsgTipDlg::IDC_COMMAND)->GetWindowText(), L"打开工程");
+        EstimatorStubKit::Forget(m_program);
+        static_cast<uikit::Button*>(toast->GetDlgItem(CMsgTipDlg::IDC_COMMAND))->Click();
+        fromToast = U(EstimatorStubKit::Args(m_program, 15000));
+
         // "打开工程" with the local copy starts the estimating application with the project file.
         EstimatorStubKit::Forget(m_program);
         RunOn(desk, md5, kOpen);
@@ -359,11 +385,13 @@ TEST_F(DeskEndToEnd, UploadDeleteDownloadAndOpen)
     Press(frame, L"01000004");
     ASSERT_TRUE(PumpUntil([&] { return script.AllAnswered(); }, 120000)) << FailuresOf(script);
     EXPECT_EQ(FailuresOf(script), "");
-    ASSERT_FALSE(opened.empty());
-    ASSERT_EQ(opened.back(), '\n');
-    opened.pop_back();
-    EXPECT_EQ(fs::path(opened).extension(), ".wkp") << opened;
-    EXPECT_EQ(ReadBytes(opened), wkp) << opened;
+    for (std::string* started : {&fromToast, &opened}) {
+        ASSERT_FALSE(started->empty());
+        ASSERT_EQ(started->back(), '\n');
+        started->pop_back();
+        EXPECT_EQ(fs::path(*started).extension(), ".wkp") << *started;
+        EXPECT_EQ(ReadBytes(*started), wkp) << *started;
+    }
     EXPECT_TRUE(FerryGone());
     frame.ExitSequence();
 }
@@ -458,4 +486,91 @@ TEST_F(DeskEndToEnd, FerryKilledMidUploadAndMidDownloadFinishesEachTransfer)
     EXPECT_EQ(ReadBytes(U(local)), wkp) << U(local);
     EXPECT_EQ(Versions(md5), 1);
     frame.ExitSequence();
+}
+
+// "上传下载" on the ribbon starts the build's transfer manager and brings its window up; minimised
+// into the tray, it is brought up again by the command, and no second one starts. The transfer
+// manager runs on a display of this test's own, which has a notification area (the other tests'
+// display has none, and some of them count on that).
+TEST_F(DeskEndToEnd, TheTransferCommandStartsFerryAndRaisesItFromTheTray)
+{
+    TestKit::xwindows::PrivateDisplay display;
+    ASSERT_TRUE(display.Ok());
+    display.Use();
+    const TestKit::xwindows::TrayOwner tray;
+    ASSERT_TRUE(tray.Owns());
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create());
+    uikit::PumpEvents();
+    ASSERT_FALSE(os::bus::FindWindow(FerryLink::kFerryTitle));
+    Press(frame, L"01000006");
+    std::optional<os::bus::WindowRef> ferry;
+    ASSERT_TRUE(PumpUntil([&] { return (ferry = os::bus::FindWindow(FerryLink::kFerryTitle)).has_value(); }));
+    std::optional<unsigned long> window;
+    ASSERT_TRUE(PumpUntil([&] {
+        window = TestKit::xwindows::FindTopLevel(U(FerryLink::kFerryTitle));
+        return window && TestKit::xwindows::IsMapped(*window);
+    }));
+
+    // Minimised: into the tray, hidden from the bus's search of visible windows.
+    ASSERT_TRUE(TestKit::xwindows::Iconify(*window));
+    ASSERT_TRUE(PumpUntil([] { return os::bus::FindWindows(FerryLink::kFerryTitle).empty(); }, 15000));
+    EXPECT_TRUE(os::bus::FindWindow(FerryLink::kFerryTitle));
+    EXPECT_FALSE(TestKit::xwindows::IsMapped(*window));
+
+    Press(frame, L"01000006");
+    EXPECT_TRUE(PumpUntil([&] { return os::bus::FindWindows(FerryLink::kFerryTitle).size() == 1 && TestKit::xwindows::IsMapped(*window); }));
+    const std::vector<os::bus::WindowRef> running = os::bus::FindWindows(FerryLink::kFerryTitle);
+    ASSERT_EQ(running.size(), 1u);
+    EXPECT_EQ(running[0].pid, ferry->pid);
+    frame.ExitSequence();
+    KillFerry();
+}
+
+// A processing monitor in another program reports a project it handed to the server (7008): the
+// frame's poll asks the server every five seconds and, once the store says "处理成功", shows the toast
+// "处理成功！".
+TEST_F(DeskEndToEnd, AMonitorsProcessingNoticeEndsInTheSuccessToast)
+{
+    const std::string row = One("SELECT s.id || ',' || p.id FROM project p JOIN project_serial s ON s.id = p.serial_id JOIN "
+                                "enterprise e ON e.id = s.enterprise_id WHERE e.code = '1001' AND p.removed = 0 ORDER BY p.id DESC LIMIT 1");
+    ASSERT_NE(row.find(','), std::string::npos) << row;
+    const int serial = std::atoi(row.c_str());
+    const std::string version = row.substr(row.find(',') + 1);
+    const std::string md5 = One("SELECT md5 FROM project WHERE id = " + version);
+    const std::string before = One("SELECT process_status FROM project WHERE id = " + version);
+    auto setState = [&](const std::string& state) {
+        ASSERT_TRUE(ServerTestKit::ExecStore(s_server->DbPath(), "UPDATE project SET process_status = '" + state + "' WHERE id = " + version));
+    };
+    setState("处理中");
+
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create());
+    uikit::PumpEvents();
+    StPollingParam job;
+    job.ppid = serial;
+    job.MD5 = W(md5);
+    job.ProjName = L"监控工程";
+    job.ProjType = L"土建预算";
+    const std::string payload = m_temp.Path() + "7008.txt";
+    ASSERT_TRUE(os::WriteFile(W(payload), TextArchive::SaveToText(job)));
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    auto monitor = TestKit::StartProgram(std::string(KVX_BIN_DIR) + "/BusPeer", {"send", "Tavrel Polvane", "7008", payload},
+                                         {std::string("XDG_RUNTIME_DIR=") + (runtime ? runtime : "")}, m_temp.Path() + "monitor.out");
+    ASSERT_TRUE(monitor);
+    ASSERT_TRUE(PumpUntil([&] { return monitor->WaitForEnd(10); }, 15000));
+    EXPECT_NE(monitor->Output().find("reply=1"), std::string::npos) << monitor->Output();
+    ASSERT_EQ(GetDataProcessPolling()->GetJobs().size(), 1u);
+
+    // A tick while the store says "处理中" keeps the job and shows nothing.
+    PumpUntil([] { return false; }, 6000);
+    EXPECT_EQ(GetDataProcessPolling()->GetJobs().size(), 1u);
+    EXPECT_EQ(ShownToast(5, L"监控工程"), nullptr);
+    setState("处理成功");
+    CMsgTipDlg* toast = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (toast = ShownToast(5, L"监控工程")) != nullptr; }, 15000));
+    EXPECT_EQ(toast->GetDlgItem(CMsgTipDlg::IDC_STATE)->GetWindowText(), L"处理成功！");
+    EXPECT_TRUE(GetDataProcessPolling()->GetJobs().empty());
+    frame.ExitSequence();
+    setState(before);
 }

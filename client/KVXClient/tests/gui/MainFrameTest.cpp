@@ -25,6 +25,7 @@
 #include "KVXClient/MsgTipQueue.h"
 #include "uikit/UiThread.h"
 #include "uikit/TipWindow.h"
+#include "uikit/Bitmaps.h"
 #include "uikit/Controls.h"
 #include "KVXClient/DlgModPsw.h"
 #include "KVXClient/MainFrame.h"
@@ -52,6 +53,7 @@
 #include <fstream>
 #include <sstream>
 #include "TestKit/TempFolder.h"
+#include "TestKit/XWindows.h"
 #include "os/TextCodec.h"
 #include "UiParts/GUIRibbon.h"
 #include "uikit/Application.h"
@@ -160,9 +162,15 @@ TEST_F(MainFrameTest, ShowsTheUserAndRunsTheSystemCommands)
     KVXClient::Neighbours parts;
     parts.transferManagerFolder = os::text::FromUtf8(noFerry.Path());
     KVXClient::Seams::SetStandIns(parts);
-    const wchar_t* missing[][2] = {{L"01000006", nullptr}, {L"01000013", L"本机处理任务"}};
+    const wchar_t* missing[][2] = {{L"01000006", nullptr}};
     for (const auto& [code, caption] : missing)
         if (caption) script.ExpectBox(CString(caption) + L"尚未安装，暂不能使用。", uikit::IDOK);
+    // The processing monitor is linked: its window opens with its two tabs.
+    script.ExpectDialog([](uikit::Dialog& d) {
+        EXPECT_EQ(d.GetTemplateId(), 11000);
+        EXPECT_EQ(d.GetWindowText(), L"本机处理任务");
+        return uikit::IDCANCEL;
+    });
     script.ExpectDialog([](uikit::Dialog& d) {
         EXPECT_EQ(static_cast<CAboutDlg&>(d).VersionLabel()->GetWindowText(), L"Tavrel Polvane 3.2.0.0");
         return uikit::IDOK;
@@ -170,6 +178,7 @@ TEST_F(MainFrameTest, ShowsTheUserAndRunsTheSystemCommands)
     frame.OnCommand(CommandId(frame, L"01000002"));
     frame.OnCommand(CommandId(frame, L"01000004"));
     for (const auto& [code, caption] : missing) frame.OnCommand(CommandId(frame, code));
+    frame.OnCommand(CommandId(frame, L"01000013"));
     frame.OnCommand(CommandId(frame, L"01000010"));
     KVXClient::Seams::SetStandIns({});
 
@@ -339,9 +348,9 @@ std::map<CString, std::pair<unsigned, bool>> PanelButtons(CMainFrame& frame)
     return buttons;
 }
 
-// Which of the seven rights-bound functions each user's ribbon shows. Only the upload, cockpit and
-// audit libraries are installed, so the others shown cannot be pressed; the system commands can, with
-// ids from 40000.
+// Which of the seven rights-bound functions each user's ribbon shows. Only the upload, cockpit,
+// operation-log and audit libraries are installed, so the others shown cannot be pressed; the system
+// commands can, with ids from 40000.
 TEST_F(MainFrameTest, TheRibbonShowsTheFunctionsOfTheUsersRights)
 {
     struct Case {
@@ -367,9 +376,9 @@ TEST_F(MainFrameTest, TheRibbonShowsTheFunctionsOfTheUsersRights)
             auto it = buttons.find(name);
             if (it == buttons.end()) continue;
             shown.push_back(name);
-            // Only the upload, cockpit and audit libraries' modules are installed: their buttons have the
-            // command.
-            if (name == L"上传工程" || name == L"驾驶舱" || name == L"审核分析") {
+            // Only the upload, cockpit, operation-log and audit libraries' modules are installed: their
+            // buttons have the command.
+            if (name == L"上传工程" || name == L"驾驶舱" || name == L"操作日志" || name == L"审核分析") {
                 EXPECT_GE(it->second.first, KVX_AUTHMNG::kFirstCommandId);
                 EXPECT_TRUE(it->second.second);
             } else {
@@ -1106,6 +1115,15 @@ TEST(MsgTipDlgTest, FadesInStaysFadesOutAndHoldsUnderTheMouse)
     EXPECT_EQ(text(tip, CMsgTipDlg::IDC_STATE), L"下载完成！");
     EXPECT_EQ(text(tip, CMsgTipDlg::IDC_COMMAND), L"打开工程");
     EXPECT_TRUE(tip->GetDlgItem(CMsgTipDlg::IDC_COMMAND)->IsWindowVisible());
+    // A notice: the user's window keeps the activation.
+    EXPECT_TRUE(tip->IsShownWithoutActivating());
+    EXPECT_EQ(tip->GetPictureId(), 245);
+    EXPECT_FALSE(static_cast<uikit::StaticPicture*>(tip->GetDlgItem(CMsgTipDlg::IDC_PICTURE))->GetPicture().IsEmpty());
+    // The template's places: the button at the right, the texts right of the picture.
+    const uikit::Rect tipArea = tip->GetWindowRect();
+    EXPECT_GT(tip->GetDlgItem(CMsgTipDlg::IDC_COMMAND)->GetWindowRect().left - tipArea.left, tipArea.Width() / 2);
+    EXPECT_GT(tip->GetDlgItem(CMsgTipDlg::IDC_NAME)->GetWindowRect().left,
+              tip->GetDlgItem(CMsgTipDlg::IDC_PICTURE)->GetWindowRect().right);
     EXPECT_TRUE(tip->SaveScreenshot(CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../KVXClientToast.png"));
 
     // Fade in: 17 steps of 15 to opaque, then five seconds.
@@ -1151,8 +1169,67 @@ TEST(MsgTipDlgTest, FadesInStaysFadesOutAndHoldsUnderTheMouse)
     EXPECT_EQ(text(failed, CMsgTipDlg::IDC_NAME), L"工程文件：三号楼");
     EXPECT_EQ(text(failed, CMsgTipDlg::IDC_STATE), L"处理失败！");
     EXPECT_FALSE(failed->GetDlgItem(CMsgTipDlg::IDC_COMMAND)->IsWindowVisible());
+    EXPECT_EQ(failed->GetPictureId(), 253);
     EXPECT_TRUE(failed->SaveScreenshot(CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../KVXClientToastFailed.png"));
     ReleaseMsgTipQueue();
+}
+
+// "01000005" on screen: the kit's folder dialog titled "请选择下载工程所在文件夹：" comes up over the
+// frame (its picture left in the build folder); closed as a window manager closes it, it changes
+// nothing.
+TEST_F(MainFrameTest, TheDownloadFolderDialogOnScreen)
+{
+    CString download;
+    GetDownloadSetting()->GetDownloadDir(download);
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create());
+    uikit::PumpEvents();
+    const std::string title = "请选择下载工程所在文件夹：";
+    const std::string shot = std::string(KVX_BIN_DIR) + "/../KVXClientFolderDialog.png";
+    std::remove(shot.c_str());
+    bool saved = false;
+    bool closed = false;
+    int ticks = 0;
+    // The dialog runs modally: a UI timer looks for it, takes its picture once it has painted and
+    // closes it.
+    const unsigned timer = uikit::StartUiTimer(100, [&](unsigned) {
+        ++ticks;
+        const std::optional<unsigned long> box = TestKit::xwindows::FindTopLevel(title);
+        if (!box || closed || ticks < 8) return;
+        const auto place = TestKit::xwindows::PositionOf(*box);
+        const auto size = TestKit::xwindows::SizeOf(*box);
+        if (place && size)
+            saved = uikit::SaveScreenArea(uikit::Rect{place->first, place->second, place->first + size->first, place->second + size->second},
+                                          os::text::FromUtf8(shot));
+        closed = TestKit::xwindows::AskToClose(*box);
+    });
+    frame.OnCommand(CommandId(frame, L"01000005"));
+    uikit::StopUiTimer(timer);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(saved);
+    CString now;
+    GetDownloadSetting()->GetDownloadDir(now);
+    EXPECT_EQ(now, download);
+    frame.ExitSequence();
+}
+
+// The picture by kind and project type: kind 3 always the cost picture, kind 6 the failure set,
+// kind 4 the type of the project its key names, any other type the civil picture.
+TEST(MsgTipDlgTest, ThePictureFollowsTheKindAndTheProjectType)
+{
+    const struct {
+        int kind;
+        const wchar_t* type;
+        int picture;
+    } cases[] = {
+        {1, L"钢筋预算", 244}, {2, L"土建预算", 245}, {1, L"安装预算", 243}, {5, L"造价工程", 246}, {0, L"钢筋下料", 245},
+        {3, L"钢筋预算", 246}, {6, L"钢筋预算", 254}, {6, L"土建预算", 252}, {6, L"安装预算", 253}, {6, L"造价工程", 251},
+        {6, L"", 245},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CMsgTipDlg::PictureOfInfo(StMsgTipInfo{c.kind, L"1", L"甲", c.type}), c.picture) << c.kind << " " << os::text::ToUtf8(c.type);
+        EXPECT_FALSE(uikit::LoadBitmapPicture(c.picture, 0xFFFFFF).IsEmpty()) << c.picture;
+    }
 }
 
 // Every size change of the frame is its last size, which the exit stores; the user cannot make the
@@ -1416,6 +1493,14 @@ TEST_F(MainFrameTest, AToastFindsTheFileOfACivilPackage)
     script.ExpectBox(L"该工程文件不存在，请确认!", uikit::IDOK);
     EXPECT_FALSE(CMsgCmdReply::ResolveProjectFile(987999, L"土建预算", file));
     EXPECT_EQ(FailuresOf(script), "");
+
+    // A cockpit toast's picture is of the project its key names, whatever type the record says.
+    const ProjectRecord* unit = GetProjMngObj()->FindProcessedUnitProj(1);
+    ASSERT_NE(unit, nullptr);
+    const CString key(std::to_wstring(unit->ProxyId));
+    EXPECT_EQ(CMsgTipDlg::PictureOfInfo(StMsgTipInfo{4, key, unit->ProjName, L"造价工程"}),
+              CMsgTipDlg::PictureOfInfo(StMsgTipInfo{1, key, unit->ProjName, unit->ProjType}));
+    EXPECT_EQ(CMsgTipDlg::PictureOfInfo(StMsgTipInfo{4, L"987999", L"甲", L"钢筋预算"}), 245);
     frame.ExitSequence();
 }
 

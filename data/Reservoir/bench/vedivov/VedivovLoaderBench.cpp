@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../BenchKit.h"
+#include "VedivovWindowCall.h"
 #include "Reservoir/IVedivovData.h"
 #include "ServerTestKit/StoreQuery.h"
 
@@ -122,19 +123,8 @@ BENCHMARK(LoaderLoadsTheSeries)->Unit(benchmark::kMillisecond)->Iterations(5)->U
 template <class In, class Out, class Record>
 bool WindowCall(const wchar_t* key, const wchar_t* dateName, const COleDateTime& from, const COleDateTime& to)
 {
-    std::vector<Record*> records;
-    const std::vector<DimCondition> conditions = {
-        DimCondition{dateName, L"<>", {from.Format(L"%Y-%m-%d"), to.Format(L"%Y-%m-%d")}},
-        DimCondition{L"projType", L"==", {L""}}};
-    const bool ok = DirectCall<In, Out>(
-        key,
-        [&](auto* in) {
-            in->SetProxyId(kSeries);
-            in->SetVDimFilters(conditions);
-        },
-        [&](auto* out) { return out->GetResult(records) != 0; });
-    for (Record* r : records) delete r;
-    return ok;
+    std::vector<std::unique_ptr<Record>> records;
+    return VedivovWindowCall<In, Out>(kSeries, key, dateName, from, to, records);
 }
 
 void SameWindowCallsThroughTheAddin(benchmark::State& state)

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "Reservoir/IVedivovData.h"
+#include "Vedivov/PTDetailDlg.h"
 #include "Vedivov/VedivovTime.h"
 #include "os/Export.h"
 #include "uikit/Controls.h"
@@ -43,6 +45,7 @@ KVX_API bool TaskLag(const COleDateTime& planEnd, const COleDateTime& actualEnd,
 class KVX_API CPlanTaskBar : public uikit::GanttCtrl, public IVedivovObserver {
 public:
     explicit CPlanTaskBar(int id);
+    ~CPlanTaskBar() override;
     // A hidden bar ignores the time.
     void OnTimeChanged(const COleDateTime& t) override
     {
@@ -53,10 +56,24 @@ public:
     void Setup(int proxyId, int timeType, const COleDateTime& begin, const COleDateTime& end, const COleDateTime& wholeBegin);
     // Tasks loaded up to `until`: those since the last call are appended.
     void AppendLoaded(const COleDateTime& until);
-    // Marks the current time (23:59:59 of its day after the period begin) and scrolls to it.
+    // Marks the current time (23:59:59 of its day after the period begin), scrolls to it and keeps
+    // the task running then in the middle of the chart.
     void SetCurrentTime(const COleDateTime& t);
+    // The vertical position that puts the first task running at the marker time in the middle (0 when
+    // none runs); positions are cached by marker time and the walk goes on from the latest one.
+    int CentredPosition(const COleDateTime& marker);
     // 2 bill items, 3 norm items, 0 none.
     int GetItemKind() const { return m_kind; }
+    // The project type the item pop-ups ask their details with.
+    void SetProjectType(const CString& projType) { m_projType = projType; }
+    // What a chart item stands for; null for none.
+    const PTItemData* GetItemData(int index);
+    // A click on a task bar (chart pixels): a pop-up of the task's items 5 pixels right of the bar, or
+    // "计划任务模式无效!" without an item kind; a group bar or one of zero length does nothing. True
+    // when the click was taken.
+    bool OnClickItem(int index, uikit::Rect bar);
+    // The pop-up the last click opened while it is open, else null.
+    CPTDetailDlg* GetLastPopup() const { return m_lastPopup; }
 
 private:
     struct GroupRange {
@@ -69,9 +86,10 @@ private:
     void WriteLag(int row, int lag);
     void UpdateGroupLags();
     int AddRow(const CString& code, const CString& name, const COleDateTime& start, const COleDateTime& finish,
-               bool group, int level, int rowKind);
+               bool group, int level, int rowKind, const VedivovItemSummary* summary);
 
     int m_proxyId = 0;
+    CString m_projType;
     int m_timeType = 2;
     int m_kind = 0;
     COleDateTime m_begin;
@@ -80,6 +98,17 @@ private:
     CString m_lastGroup;
     std::map<CString, GroupRange> m_groups;
     std::vector<CString> m_groupOrder;
+    std::vector<std::unique_ptr<PTItemData>> m_itemData;
+    struct CachedPosition {
+        int index = 0;   // where the walk goes on
+        int height = 0;  // the rows' height above that item
+        int position = 0;
+    };
+    std::map<double, CachedPosition> m_positions;
+    int m_cachedHalf = -1;
+    // Pop-ups still open; each leaves the list as its window goes.
+    std::vector<CPTDetailDlg*> m_popups;
+    CPTDetailDlg* m_lastPopup = nullptr;
 };
 
 }  // namespace KVX_VEDIVOV

@@ -59,6 +59,19 @@ KVX_API CString CurveNumber(double value);
 KVX_API bool CurveLineX(const std::vector<CurveInterval>& intervals, const COleDateTime& begin, const COleDateTime& end,
                         const COleDateTime& current, double left, double right, double& x);
 
+// The text box's vertical scroll bar: shown only when it has more lines than its client height holds
+// at the font's text height less 3.
+KVX_API bool CurveTextScrolls(int lines, int clientHeight, int textHeight);
+
+// Where the bar's parts go in a client area: the grouping box at the top right above the text box
+// (135 wide, down to 6 pixels above the bottom), the unit and the chart at the left (W - 145 wide).
+constexpr int kCurveComboWidth = 100;
+constexpr int kCurveComboHeight = 24;
+struct CurveLayout {
+    uikit::Rect combo, edit, unit, chart;
+};
+KVX_API CurveLayout CurveLayoutFor(uikit::Size client);
+
 // The value curves "时间/造价曲线" (dialog 3019): combo 3015 (按月, 按季, 按年), chart 3016 with one
 // cumulative curve per series in ten thousand yuan, the red current-time line, and the text box 1037.
 class KVX_API CValueCurveDlg : public uikit::View {
@@ -81,12 +94,15 @@ public:
     CString DisplayName(const CString& key) const;
     double GetLineX() const { return m_lineX; }
     int GetRebuildCount() const { return m_rebuilds; }
+    bool IsTextScrollBarShown() const { return m_textScrolls; }
 
 private:
     void ReadPeriod();
     void Rebuild();
     void PlaceLine();
     void SetText();
+    void Layout(uikit::Size client);
+    void UpdateScrollBar();
 
     uikit::ComboBox m_combo{3015};
     uikit::ChartCtrl m_chart{3016};
@@ -103,6 +119,7 @@ private:
     std::vector<CurveInterval> m_intervals;
     IPropertyModule* m_property = nullptr;
     int m_rebuilds = 0;
+    bool m_textScrolls = false;
 };
 
 // The docking bar: follows the cockpit's time while visible.

@@ -28,6 +28,14 @@ constexpr int kCmdPrevious = 3048;
 constexpr int kCmdPlay = 3049;
 constexpr int kCmdNext = 3050;
 constexpr int kCmdSettings = 3054;
+// The view's commands and the floor tree.
+constexpr int kCmdOperateBar = 3003;
+constexpr int kCmdLookDown = 3005;
+constexpr int kCmdFront = 3007;
+constexpr int kCmdSouthEast = 3009;
+constexpr int kCmdPan = 3011;
+constexpr int kCmdOrbit = 3013;
+constexpr int kCmdFloorTree = 3052;
 constexpr int kCmdGanttSettings = 1026;
 constexpr int kCmdPlanTask = 32775;
 constexpr int kCmdValueCurve = 32776;
@@ -79,6 +87,17 @@ public:
         m_pause = std::move(pause);
         m_hold = std::move(hold);
     }
+    // 0 the model's own colours (restored), 1 the contrast tone: the play colours forgotten and the
+    // model painted 192/255 grey; the same style again does nothing, another value is only kept.
+    void SetColorStyle(int style);
+    int GetColorStyle() const { return m_colorStyle; }
+    // The view's commands 3003 (the viewer's operate bar) and 3005-3013 (top, front and south-east
+    // views, pan, orbit; each logged "模型功能"): nothing before the model is loaded.
+    void OnViewCommand(int id);
+    bool IsCommandEnabled(int id) const { return m_loaded && (id == kCmdOperateBar || (id >= kCmdLookDown && id <= kCmdOrbit)); }
+    // 3003 while the operate bar shows, 3011 and 3013 while their operator ("HOpCameraPan",
+    // "HOpCameraOrbit") is the current one.
+    bool IsCommandChecked(int id) const;
     // The red and green components the last step made visible.
     int GetLastRedCount() const { return m_lastRed; }
     int GetLastGreenCount() const { return m_lastGreen; }
@@ -89,7 +108,9 @@ private:
     int m_proxyId;
     CString m_path;
     bool m_loaded = false;
+    bool m_loadTried = false;
     int m_timeType = 2;
+    int m_colorStyle = 0;
     COleDateTime m_begin;
     COleDateTime m_end;
     COleDateTime m_last;
@@ -100,6 +121,21 @@ private:
     bool m_suppressPause = false;
     std::function<void()> m_pause;
     std::function<void(int)> m_hold;
+};
+
+// The floor bar "三维树结构": the model's component tree on the cockpit view's HOOPS view, made on the
+// first toggle.
+class KVX_API C3DFloorBar : public uikit::View {
+public:
+    explicit C3DFloorBar(int id) : uikit::View(id) {}
+    void SetHoopsView(QVIMViewer::View::HBaseView* view) { m_hoops = view; }
+    // Makes the tree the first time (with a HOOPS view), then shows a hidden bar or hides a shown one.
+    void ToggleTree();
+    QVIMViewer::Operation::CQXShowTree* GetTree() const { return m_tree.get(); }
+
+private:
+    QVIMViewer::View::HBaseView* m_hoops = nullptr;
+    std::unique_ptr<QVIMViewer::Operation::CQXShowTree> m_tree;
 };
 
 // The cockpit window: the navigation bar at the bottom, the plan-task and value-curve bars in the
@@ -122,6 +158,10 @@ public:
     CNavigationBar& GetNavigationBar() { return m_navigation; }
     CPlanTaskBar& GetPlanTaskBar() { return m_planTask; }
     CValueCurveBar& GetValueCurveBar() { return m_valueCurve; }
+    C3DFloorBar& GetFloorBar() { return m_floorBar; }
+    uikit::ToolBar& GetViewToolBar() { return m_viewBar; }
+    // Command 3052: "模型功能" logged, the floor tree toggled.
+    void OnFloorTree();
     int GetProxyId() const { return m_proxyId; }
     bool IsPaused() const { return m_navigation.IsPaused(); }
     bool HasLoadedUntil() const { return m_hasLoaded; }
@@ -175,6 +215,7 @@ private:
     uikit::ToolBar m_viewBar{kViewToolBar};
     CPlanTaskBar m_planTask{kPlanTaskBar};
     CValueCurveBar m_valueCurve{kValueCurveBar};
+    C3DFloorBar m_floorBar{kFloorBar};
     std::unique_ptr<CVedivovView> m_view;
     bool m_hasLoaded = false;
     COleDateTime m_loadedUntil;

@@ -12,6 +12,7 @@
 
 class IQXFunctionLogMgr;
 class I3DFileMng;
+class IPropertyModule;
 
 namespace KVX_VEDIVOV {
 
@@ -52,6 +53,8 @@ struct VedivovEnv {
     std::function<void()> close3DShow;
     // Whether the signed-in user holds a right of that name.
     std::function<bool(const CString& name)> hasRight;
+    // The data layer's attribute list (order and nick names), or null.
+    std::function<IPropertyModule*()> property;
     // Whether frames are put on screen (false: built headless, for tests without a display).
     bool onScreen = true;
 };

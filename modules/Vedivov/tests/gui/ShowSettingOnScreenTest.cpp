@@ -23,7 +23,7 @@ TEST(ShowSettingOnScreen, TheSettingsDialogShowsItsRules)
         auto& s = static_cast<CShowSettingDlg&>(d);
         s.Spin(CShowSettingDlg::IDC_GREEN_SPIN).ClickUp();
         viewer_gui::Settle();
-        EXPECT_TRUE(d.SaveScreenshot(os::text::FromUtf8(viewer_gui::Shot("VedivovSettings.png"))));
+        EXPECT_TRUE(d.SaveScreenshot(os::text::FromUtf8(viewer_gui::Shot("VedivovStandInSettings.png"))));
         d.OnCommand(uikit::IDOK);
         return d.GetEndCode();
     });

@@ -54,6 +54,13 @@ TEST(VedivovOnScreen, TheCockpitPlaysTheModel)
     env.files3D = [&] { return &files; };
     env.close3DShow = [] {};
     env.hasRight = [](const CString&) { return true; };
+    PropertyStandIn property;
+    env.property = [&] { return &property; };
+    data.qdDetails = {
+        {L"TJ", L"m3", L"C30 商品混凝土", 12.5, 520, 6500, {}, {}},
+        {L"MB", L"m2", L"C30 商品混凝土", 48, 65, 3120, {}, {}},
+        {L"TJ", L"t", L"HRB400 Φ12", 1.8, 4200, 7560, {}, {}},
+    };
 
     uikit::ScriptedPrompter prompter;
     StVedivovItem item{7, L"土建", L"1号楼", L"模型一"};
@@ -109,7 +116,18 @@ TEST(VedivovOnScreen, TheCockpitPlaysTheModel)
     CPlanTaskBar& tasks = frame->GetPlanTaskBar();
     EXPECT_EQ(tasks.GetGridWidth(), 437);
     EXPECT_NEAR(tasks.GetGrid().GetClientSize().cx, tasks.GetGridWidth(), 4);
-    EXPECT_TRUE(frame->SaveScreenshot(os::text::FromUtf8(Shot("VedivovCockpit.png"))));
+    EXPECT_TRUE(frame->SaveScreenshot(os::text::FromUtf8(Shot("VedivovStandInCockpit.png"))));
+    // A click on a task bar in view opens its items beside the bar.
+    ASSERT_TRUE(ClickTaskBarInView(tasks));
+    CPTDetailDlg* popup = tasks.GetLastPopup();
+    ASSERT_NE(popup, nullptr);
+    Settle();
+    EXPECT_EQ(popup->GetGrid().GetRowCount(), 3);
+    EXPECT_TRUE(popup->SaveScreenshot(os::text::FromUtf8(Shot("VedivovStandInPopup.png"))));
+    popup->Deactivate();
+    Settle();
+    EXPECT_EQ(tasks.GetLastPopup(), nullptr);
+
     // The value curves follow the time: both series, the values of May.
     CValueCurveBar& curves = frame->GetValueCurveBar();
     EXPECT_EQ(curves.Chart().GetChart().GetSeriesCount(), 2);
@@ -127,6 +145,23 @@ TEST(VedivovOnScreen, TheCockpitPlaysTheModel)
     std::vector<long> hiddenBack;
     view.GetQXUnShowEntity(hiddenBack);
     EXPECT_EQ(hiddenBack.size(), hiddenMid.size());
+
+    // The contrast tone: playback back at the start, then the model grey with the late and early
+    // components still red and green.
+    frame->SetColorStyle(1);
+    EXPECT_EQ(frame->GetCurrentTime(), Day(2024, 3, 1));
+    frame->SetCurrentTime(Day(2024, 5, 10));
+    Settle();
+    const std::string contrast = Shot("VedivovContrastView.png");
+    ASSERT_TRUE(view.SaveImage(os::text::FromUtf8(contrast)));
+    const viewer_gui::Image grey(contrast);
+    // Shaded faces of the grey tone: the channels equal, lighter than the axis lines.
+    const size_t greyPixels = grey.Count([](int r, int g, int b) { return r == g && g == b && r > 60 && r < 250; });
+    EXPECT_GT(greyPixels, grey.px.size() / 50);
+    EXPECT_GT(grey.GreenPixels(), 100u);
+    EXPECT_GT(grey.RedPixels(), 100u);
+    EXPECT_TRUE(frame->SaveScreenshot(os::text::FromUtf8(Shot("VedivovStandInContrast.png"))));
+    frame->SetColorStyle(0);
 
     // Back to the start hides the model again; the close runs once and posts nothing afterwards.
     frame->SetCurrentTime(Day(2024, 3, 1));

@@ -113,11 +113,8 @@ protected:
         done.FilePath = folder;
         done.ProjType = L"三维文件";
         done.DLType = L"造价三维";
-        const std::string text = TextArchive::SaveToText(done);
-        os::COPYDATASTRUCT data;
-        data.dwData = FERRY_MSG_OPEN_READY;
-        data.cbData = static_cast<unsigned long>(text.size());
-        data.lpData = const_cast<char*>(text.data());
+        std::string text;
+        const os::COPYDATASTRUCT data = ArchiveRecordMessage(FERRY_MSG_OPEN_READY, done, text);
         GetFerryMsg()->OnFerryMessage(&data);
         return folder;
     }

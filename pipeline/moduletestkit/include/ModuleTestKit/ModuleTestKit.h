@@ -57,6 +57,15 @@ struct BlockDispatch {
     CString projKey;
 };
 
+// The public data for a common-processing module, in the worker's order of setters.
+struct CommonDispatch {
+    std::string inputData;  // the text archive of the project's public data
+    CString blockKey;
+    CString serverInfo[4];  // the first, the one the module keeps, is the enterprise code
+    int projId = 0;
+    CString projKey;
+};
+
 class ModuleRun {
 public:
     // Loads `libraryName` ("PrepTJ.dll") and takes its GetBaseModule; Ok() tells.
@@ -70,9 +79,12 @@ public:
     // Sets the dispatch in the worker's order and starts; false when a step fails.
     bool Start(IKVXBaseModule* module, const Dispatch& dispatch);
     bool Start(IKVXBaseModule* module, const BlockDispatch& dispatch);
+    bool Start(IKVXBaseModule* module, const CommonDispatch& dispatch);
     // NewModule, Start and the wait for the result.
     bool Run(const Dispatch& dispatch, tagProcessRet& ret, std::chrono::milliseconds timeout = std::chrono::seconds(50));
     bool Run(const BlockDispatch& dispatch, tagProcessRet& ret,
+             std::chrono::milliseconds timeout = std::chrono::seconds(50));
+    bool Run(const CommonDispatch& dispatch, tagProcessRet& ret,
              std::chrono::milliseconds timeout = std::chrono::seconds(50));
 
     Recorder recorder;

@@ -806,3 +806,51 @@ TEST_F(FixtureGen, CivilLibrariesHoldTheResultsItemsButOneFallbackCodePerKind)
         EXPECT_GT(others, 0u);
     }
 }
+
+TEST_F(FixtureGen, CivilFloorDrawingsOneAFloorAndTheirVariants)
+{
+    const fs::path tree = Out() / "tj" / "tree";
+    std::ifstream manifestIn(Out() / "tj" / "manifest.json");
+    Json::Value manifest;
+    manifestIn >> manifest;
+    ASSERT_GT(manifest["floors"].size(), 1u);
+    for (const auto& f : manifest["floors"]) {
+        const std::string name = f["name"].asString();
+        scene::Scene s;
+        ASSERT_EQ(scene::LoadSceneFile((tree / fs::u8path(name + ".hsf")).string(), s), scene::kLoaded) << name;
+        EXPECT_EQ(s.Get(s.Find("/object"))->attrs.options.at("type"), "土建");
+        const scene::Segment* axes = s.Get(s.Find("/object/axis/axis/axis"));
+        ASSERT_TRUE(axes) << name;
+        EXPECT_FALSE(axes->labels.empty());
+        EXPECT_EQ(axes->labels.size(), axes->lines.size());
+        for (const char* folder : {"/object/wall", "/object/column", "/object/beam", "/object/room", "/object/note"})
+            EXPECT_TRUE(s.Find(folder)) << name << " " << folder;
+    }
+    EXPECT_FALSE(fs::exists(Out() / "az" / "tree" / fs::u8path("首层.hsf")));
+
+    const auto run = [&](const std::string& folder, const std::string& variant) {
+        const fs::path out = fs::path(temp_->Path()) / folder;
+        EXPECT_TRUE(TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ModelFixtureGen",
+                                        {"--kind", "tj", "--out", out.string(), "--variant", variant}, {}).Succeeded());
+        return Files(out / "tj" / "tree");
+    };
+    const auto base = Files(tree);
+    const auto changed = run("drawing-change", "drawing-change=首层");
+    for (const auto& [file, bytes] : base) {
+        if (file.size() > 4 && file.substr(file.size() - 4) == ".hsf") {
+            EXPECT_EQ(changed.at(file) != bytes, file == "首层.hsf") << file;
+        }
+    }
+    const auto none = run("no-drawings", "no-drawings");
+    for (const auto& [file, bytes] : none) {
+        EXPECT_TRUE(file == "EngExp.hsf" || file == "Region.hsf" || file.find(".hsf") == std::string::npos) << file;
+    }
+    // The 3D files' components carry their handle, section, floor and type.
+    scene::Scene model;
+    ASSERT_EQ(scene::LoadSceneFile((tree / "EngExp.hsf").string(), model), scene::kLoaded);
+    const auto& wall = model.Get(model.entities.at("1").at("tj-f1-q1"))->attrs.options;
+    EXPECT_EQ(wall.at("floor"), "首层");
+    EXPECT_EQ(wall.at("region"), "施工段1");
+    EXPECT_EQ(wall.at("kind"), "1001");
+    EXPECT_FALSE(wall.at("handle").empty());
+}

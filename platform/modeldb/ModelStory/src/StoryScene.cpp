@@ -1,7 +1,9 @@
 #include "ModelStory/StoryScene.h"
 #include "ModelStory/Story.h"
 
+#include <array>
 #include <cmath>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -112,32 +114,38 @@ scene::Rgb ColourOf(int type)
     }
 }
 
-// A floor's axis lines (its grids' and its own) in one segment: the model view keeps one axis
-// segment a floor (the highest key), so lines in a second one would stay on when the floor's axes
-// are hidden.
-void AddAxes(scene::Scene& s, const Model& m, const Floor& f, const Level& level)
+// Each axis line of a floor (its grids' and its own) with its label, as points at height z (metres).
+// An arc (start, middle, end, centre) is drawn through its first three points.
+void ForEachAxisLine(const Model& m, const Floor& f, float z,
+                     const std::function<void(const std::wstring& label, std::vector<float> points)>& take)
 {
-    const std::string path = "/include library/model/" + Utf8(f.code) + "/axis/轴网";
-    const auto addLine = [&](const std::wstring& label, const ModelDbTestKit::Curve& curve) {
-        const scene::Key k = s.Create(path);
-        scene::Segment* seg = s.Get(k);
-        seg->attrs.options["type"] = "axis";
-        scene::Polyline line;
-        // An arc (start, middle, end, centre) is drawn through its first three points.
+    const auto line = [&](const std::wstring& label, const ModelDbTestKit::Curve& curve) {
+        std::vector<float> points;
         const size_t count = curve.type == 97 || curve.type == 85 ? std::min<size_t>(3, curve.points.size()) : curve.points.size();
-        for (size_t i = 0; i < count; ++i)
-            line.points.insert(line.points.end(), {float(curve.points[i].x / 1000), float(curve.points[i].y / 1000), float(level.bottom)});
-        if (line.points.empty()) return;
-        seg->labels.push_back({line.points[0], line.points[1], line.points[2], Utf8(label)});
-        seg->lines.push_back(std::move(line));
-        s.axes[Utf8(f.code)].insert(k);
+        for (size_t i = 0; i < count; ++i) points.insert(points.end(), {float(curve.points[i].x / 1000), float(curve.points[i].y / 1000), z});
+        if (!points.empty()) take(label, std::move(points));
     };
     for (const auto& g : m.grids)
         if (!g.floorId || *g.floorId == f.id)
             for (const auto& l : g.lines)
-                if (l.curve) addLine(l.label, *l.curve);
+                if (l.curve) line(l.label, *l.curve);
     for (const auto& l : m.floorAxisLines)
-        if (l.floorId == f.id && l.curve) addLine(l.label, *l.curve);
+        if (l.floorId == f.id && l.curve) line(l.label, *l.curve);
+}
+
+// A floor's axis lines in one segment: the model view keeps one axis segment a floor (the highest
+// key), so lines in a second one would stay on when the floor's axes are hidden.
+void AddAxes(scene::Scene& s, const Model& m, const Floor& f, const Level& level)
+{
+    const std::string path = "/include library/model/" + Utf8(f.code) + "/axis/轴网";
+    ForEachAxisLine(m, f, float(level.bottom), [&](const std::wstring& label, std::vector<float> points) {
+        const scene::Key k = s.Create(path);
+        scene::Segment* seg = s.Get(k);
+        seg->attrs.options["type"] = "axis";
+        seg->labels.push_back({points[0], points[1], points[2], Utf8(label)});
+        seg->lines.push_back({std::move(points)});
+        s.axes[Utf8(f.code)].insert(k);
+    });
 }
 
 }  // namespace
@@ -179,6 +187,12 @@ std::vector<uint8_t> StorySceneBytes(const Model& m, SceneContent content)
         all.push_back(&c);
         for (const Component& child : c.children) all.push_back(&child);
     }
+    // A floor's construction section (the first), and the floor names, for the components' options.
+    std::map<std::wstring, std::wstring> sectionOfFloor, floorNames;
+    for (const Floor& f : m.floors) floorNames[f.id] = f.name;
+    for (const Component* c : all)
+        if (c->type == QVIM::Product::QVIM_COMP_CONSTRUCTION_SECTION && !sectionOfFloor.count(c->floorId))
+            sectionOfFloor[c->floorId] = c->nameText;
     for (const Component* c : all) {
         if (!codes.count(c->floorId)) continue;
         const bool section = c->type == QVIM::Product::QVIM_COMP_CONSTRUCTION_SECTION;
@@ -188,6 +202,13 @@ std::vector<uint8_t> StorySceneBytes(const Model& m, SceneContent content)
         const std::string key = scene::LowerAscii(Utf8(c->key));
         const scene::Key k = s.Create("/include library/model/" + code + "/" + Folder(*c) + "/" + key);
         scene::Segment* seg = s.Get(k);
+        // What the model graphics file tells of a component: its handle, construction section,
+        // floor name and type.
+        auto& options = seg->attrs.options;
+        options["handle"] = Utf8(c->handle);
+        options["region"] = Utf8(section ? c->nameText : sectionOfFloor[c->floorId]);
+        options["floor"] = Utf8(floorNames[c->floorId]);
+        options["kind"] = std::to_string(c->type);
         if (section) {
             seg->shells.push_back(BoxShell(s, {extent.x0, extent.y0, level.bottom, extent.x1, extent.y1, level.bottom + 0.01}));
             seg->attrs.colour[scene::kFace] = scene::Rgb{0.9f, 0.85f, 0.4f};
@@ -206,6 +227,48 @@ std::vector<uint8_t> StorySceneBytes(const Model& m, SceneContent content)
     if (content == SceneContent::Project)
         for (const Floor& f : m.floors) AddAxes(s, m, f, levels[f.id]);
     s.Get(s.Create("/object"))->includes.push_back(model);
+    return scene::WriteScene(s);
+}
+
+std::vector<uint8_t> FloorDrawingBytes(const Model& m, const Floor& f, bool moved)
+{
+    scene::Scene s;
+    const scene::Key object = s.Create("/object");
+    s.Get(object)->attrs.options["type"] = "土建";
+    const auto plan = [](const SceneBox& b) { return std::array<float, 4>{float(b.x0), float(b.y0), float(b.x1), float(b.y1)}; };
+    const auto add = [&](const std::string& folder, std::vector<float> points) {
+        s.Get(s.Create("/object/" + folder))->lines.push_back({std::move(points)});
+    };
+    bool first = true;
+    for (const Component& c : m.components) {
+        if (c.floorId != f.id || !c.box) continue;
+        const SceneBox b{c.box->min.x / 1000, c.box->min.y / 1000, 0, c.box->max.x / 1000, c.box->max.y / 1000, 0};
+        const auto [x0, y0, x1, y1] = plan(b);
+        const float ym = (y0 + y1) / 2;
+        if (c.type == 1001) {
+            const float shift = moved && first ? 0.5f : 0.0f;
+            first = false;
+            add("wall", {x0, ym + shift, 0, x1, ym + shift, 0});
+        } else if (c.type == 1003) {
+            add("beam", {x0, ym, 0, x1, ym, 0});
+        } else if (c.type == 1002) {
+            add("column", {x0, y0, 0, x1, y0, 0, x1, y1, 0, x0, y1, 0, x0, y0, 0});
+        }
+    }
+    // The axis grid as the drawing program nests it; its labels are the only texts a print keeps.
+    const std::string axes = "/object/axis/axis/axis";
+    ForEachAxisLine(m, f, 0, [&](const std::wstring& label, std::vector<float> points) {
+        scene::Segment* seg = s.Get(s.Create(axes));
+        seg->labels.push_back({points[0], points[1], 0, Utf8(label)});
+        seg->lines.push_back({std::move(points)});
+    });
+    const SceneBox extent = GridExtent(m);
+    const float cx = float((extent.x0 + extent.x1) / 2), cy = float((extent.y0 + extent.y1) / 2);
+    s.Get(s.Create("/object/room"))->labels.push_back({cx, cy, 0, Utf8(f.name) + "房间"});
+    // A line drawn near-white on screen, which a print turns black.
+    const scene::Key note = s.Create("/object/note");
+    s.Get(note)->lines.push_back({{float(extent.x0), float(extent.y0) - 1, 0, float(extent.x1), float(extent.y0) - 1, 0}});
+    s.Get(note)->attrs.colour[scene::kLine] = scene::Rgb{250 / 255.0f, 245 / 255.0f, 241 / 255.0f};
     return scene::WriteScene(s);
 }
 

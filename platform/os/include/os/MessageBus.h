@@ -148,6 +148,9 @@ public:
     bool Serve(const std::function<bool()>& done, int timeoutMs);
     // Handles the messages handed over so far (posted servers; owner thread only).
     int RunPending();
+    // Posted servers: a descriptor that is readable while handed-over messages wait, for an owner
+    // whose event loop watches descriptors (RunPending clears it); -1 for other servers.
+    int PendingFd() const;
 
     struct Impl;
 

@@ -17,6 +17,10 @@ using ProcessId = int;
 KVX_API bool Start(const std::wstring& program, const std::vector<std::wstring>& args, ProcessId& pid,
                    const std::wstring& workingDir = std::wstring());
 
+// The same with standard output and error going to `outputFile` (created or emptied, 0600), for a
+// caller that reads what the program printed once it has ended.
+KVX_API bool StartWithOutput(const std::wstring& program, const std::vector<std::wstring>& args, ProcessId& pid,
+                             const std::wstring& outputFile, const std::wstring& workingDir = std::wstring());
 enum class WaitResult { Exited, TimedOut, Failed };
 
 // Waits for a process started by Start to end, at most `timeoutMs` (negative: without limit).

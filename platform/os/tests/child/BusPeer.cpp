@@ -10,6 +10,9 @@
 //       prints "received=N" and exits 0 when all went through
 //   BusPeer set-event <name>
 //       opens the event and sets it; exits 1 when it cannot be opened
+//   BusPeer send <title> <code> <payload file>
+//       sends the file's bytes as WM_COPYDATA of that code to the window of that title (another
+//       program's report, as a processing monitor sends it); prints "reply=N", exits 0 once answered
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "os/Files.h"
 #include "os/MessageBus.h"
 #include "os/NamedEvent.h"
 #include "os/TextCodec.h"
@@ -102,6 +106,16 @@ int main(int argc, char** argv)
         event->Set();
         return 0;
     }
-    std::fprintf(stderr, "usage: BusPeer serve|pingpong|set-event ...\n");
+    if (mode == "send" && argc == 5) {
+        std::string payload;
+        const auto window = bus::FindWindow(Arg(argv[2]));
+        if (!window || !os::ReadFile(Arg(argv[4]), payload)) return 1;
+        const bus::SendResult result =
+            bus::SendMessageTimeout(*window, std::strtoul(argv[3], nullptr, 10), payload.data(), payload.size());
+        if (!result.Ok()) return 2;
+        std::printf("reply=%ld\n", static_cast<long>(result.reply));
+        return 0;
+    }
+    std::fprintf(stderr, "usage: BusPeer serve|pingpong|set-event|send ...\n");
     return 64;
 }

@@ -18,5 +18,48 @@ std::optional<std::pair<int, int>> PositionOf(unsigned long window);
 bool Resize(unsigned long window, int width, int height);
 // Sends WM_DELETE_WINDOW, as the close box of a window manager does; false without a display.
 bool AskToClose(unsigned long window);
+// True while the window is mapped and shown (its map state is viewable).
+bool IsMapped(unsigned long window);
+// Iconifies the window as a window manager without _NET_WM_STATE_HIDDEN does: WM_STATE iconic, then
+// unmapped (the toolkit takes that for the user's minimise); false without a display.
+bool Iconify(unsigned long window);
+
+// An X display of the test's own (Xvfb on a number it finds free itself, local connections only), for what
+// must not reach the other tests that share the display: while the object lives, Use() points
+// $DISPLAY at it (so programs started then, and the functions here, meet it) and the destructor puts
+// $DISPLAY back and ends the server. Ok() is false when no server came up within 10 s.
+class PrivateDisplay {
+public:
+    PrivateDisplay();
+    ~PrivateDisplay();
+    PrivateDisplay(const PrivateDisplay&) = delete;
+    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+    bool Ok() const { return !name_.empty(); }
+    void Use();
+
+private:
+    int pid_ = -1;
+    std::string name_;
+    std::string previous_;
+    bool hadPrevious_ = false;
+    bool used_ = false;
+};
+
+// A notification area as the toolkits look for one: while the object lives, a window of its own owns
+// the screen's "_NET_SYSTEM_TRAY_S<n>" selection (docking requests are left unanswered), so a program
+// that minimises into the tray does so. Owns() is false without a display.
+class TrayOwner {
+public:
+    TrayOwner();
+    ~TrayOwner();
+    TrayOwner(const TrayOwner&) = delete;
+    TrayOwner& operator=(const TrayOwner&) = delete;
+    bool Owns() const { return owns_; }
+
+private:
+    void* display_ = nullptr;
+    unsigned long window_ = 0;
+    bool owns_ = false;
+};
 
 }  // namespace TestKit::xwindows

@@ -46,6 +46,8 @@ public:
     void MouseUp(Point p);
     // Lays the chart out at the control's size and paints it again (after the model changed).
     void Redraw();
+    // Paints it again as laid out (only what the after-draw notification draws changed).
+    void Repaint();
     Size GetClientSize() const;
 
 protected:

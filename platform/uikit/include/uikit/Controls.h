@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "uikit/ImageList.h"
 #include "uikit/Window.h"
 
 // The basic controls of dialogs: static text, buttons, check and radio buttons, edit boxes,
@@ -17,6 +18,22 @@ public:
 protected:
     wxWindow* BuildPeer(wxWindow* parentPeer) override;
     void SyncPeer() override;
+};
+
+// A picture control (the design's static bitmap): the picture is plain state, drawn at the control's
+// top left on screen.
+class KVX_API StaticPicture : public Window {
+public:
+    explicit StaticPicture(int id = 0);
+    void SetPicture(const Picture& picture);
+    const Picture& GetPicture() const { return m_picture; }
+
+protected:
+    wxWindow* BuildPeer(wxWindow* parentPeer) override;
+    void SyncPeer() override;
+
+private:
+    Picture m_picture;
 };
 
 class KVX_API Button : public Window {
@@ -69,6 +86,11 @@ public:
     void SetLimitText(int max) { m_limit = max; }
     // Without the text box's own context menu (cut, copy, paste of a password).
     void DisableContextMenu() { m_contextMenu = false; }
+    // A cue (EM_SETCUEBANNER): the text shown in the colour while the box is empty and unfocused.
+    void SetCueText(const CString& text, Colour colour);
+    const CString& GetCueText() const { return m_cue; }
+    Colour GetCueColour() const { return m_cueColour; }
+    bool IsCueShown() const;
     // What typing does: replaces the text (cut to the limit), puts the caret after it and notifies
     // the parent chain with the control's id.
     void Type(const CString& text);
@@ -103,6 +125,8 @@ private:
     bool m_readOnly = false;
     int m_limit = 0;
     bool m_contextMenu = true;
+    CString m_cue;
+    Colour m_cueColour = 0;
     bool m_wantReturn = false;
     bool m_wordWrap = false;
     int m_textPoints = 0;
@@ -131,6 +155,9 @@ public:
     // edit-change handler (a choice from the list is the command of the id instead).
     void Type(const CString& text);
     void SetEditChangeHandler(std::function<void()> handler) { m_onEditChange = std::move(handler); }
+    // The list dropping down (CBN_DROPDOWN): the user's opening of it, and its handler.
+    void DropDown();
+    void SetDropDownHandler(std::function<void()> handler) { m_onDropDown = std::move(handler); }
 
 protected:
     wxWindow* BuildPeer(wxWindow* parentPeer) override;
@@ -145,6 +172,7 @@ private:
     int m_sel = -1;
     bool m_editable;
     std::function<void()> m_onEditChange;
+    std::function<void()> m_onDropDown;
     bool m_syncing = false;  // the peer's text events come from our own change
 };
 

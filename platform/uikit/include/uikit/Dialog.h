@@ -67,6 +67,8 @@ public:
     // The user's Enter or Esc (headless; on screen the key does the same). True when the filter
     // swallowed it.
     bool PressKey(unsigned vk);
+    // The user's click on the title bar's close box (headless; on screen the box does the same).
+    void Close() { OnClose(); }
     void EndDialog(int code);
     // With a UI: puts the dialog on screen as it stands (also while a scripted prompter runs it) and
     // saves its screen area as a PNG file. False without a UI.
@@ -84,6 +86,8 @@ protected:
     virtual bool OnInitDialog() { return true; }
     virtual void OnOK() { EndDialog(IDOK); }
     virtual void OnCancel() { EndDialog(IDCANCEL); }
+    // The close box (WM_CLOSE), apart from Esc: by default what IDCANCEL does.
+    virtual void OnClose() { OnCommand(IDCANCEL); }
     wxWindow* BuildPeer(wxWindow* parentPeer) override;
 
 private:
@@ -104,6 +108,8 @@ private:
     bool m_minimizeBox = false;
     bool m_resizable = true;
     KeyFilter m_keyFilter;
+    // Cleared when the dialog goes: its layout task may still be queued for a peer wx deletes later.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 }  // namespace uikit

@@ -20,12 +20,19 @@ public:
     void SetRowHeight(Window* child, int height);
     // The fixed height of the child's row; -1 when it shares the height.
     int GetRowHeight(const Window* child) const;
+    // Children placed by code instead of stacked in rows: the handler runs with the client size on
+    // every size change on screen (and whenever PlaceChildren is called, headless too).
+    void SetPlacement(std::function<void(Size client)> place) { m_place = std::move(place); }
+    void PlaceChildren(Size client);
+    Size GetPlacedSize() const { return m_placed; }
 
 protected:
     wxWindow* BuildPeer(wxWindow* parentPeer) override;
 
 private:
     std::vector<std::pair<const Window*, int>> m_rowHeights;
+    std::function<void(Size)> m_place;
+    Size m_placed{0, 0};
 };
 
 // The main frame: bars across the top (ribbon, menu bar, toolbars), a view in the middle, and

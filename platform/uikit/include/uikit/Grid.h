@@ -400,6 +400,8 @@ public:
     Hit HitTest(Point point) const;
     int GetScrollRow() const { return m_scrollRow; }
     void SetScrollRow(int row);
+    // The last rows on view (WM_VSCROLL SB_BOTTOM).
+    void ScrollToBottom() { SetScrollRow(GetRowCount()); }
     // Horizontal scrolling in pixels; the row header stays in place.
     int GetScrollX() const { return m_scrollX; }
     void SetScrollX(int x);

@@ -57,6 +57,11 @@ public:
     // SetForegroundWindow). On the bus, other programs ask for it with os::bus::ShowAndActivate,
     // also while the window is hidden.
     virtual void ShowAndActivate();
+    // Shown without taking the activation from the window that has it (the design's
+    // SW_SHOWNOACTIVATE): a top-level window on screen is mapped without the focus; headless only the
+    // state changes. IsShownWithoutActivating tells how the window was last shown.
+    void ShowWithoutActivating();
+    bool IsShownWithoutActivating() const { return m_visible && m_noActivate; }
 
     // Placement in pixels: a top-level window in screen coordinates, a child in its parent's client
     // coordinates. GetWindowRect gives the screen rectangle while the window is on screen, otherwise
@@ -145,6 +150,7 @@ protected:
     bool m_visible = true;
     int m_alpha = 255;
     bool m_iconic = false;
+    bool m_noActivate = false;
     Rect m_rect;
     bool m_placed = false;
     Colour m_textColour = 0;

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
+#include <optional>
 #include <vector>
 
+#include <unistd.h>
+
+#include "os/MessageBus.h"
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
 #include "uikit/Controls.h"
@@ -239,4 +244,82 @@ TEST(KitAdditionsOnScreen, EachScreenPictureShowsTheScreenAsItIsThen)
     ASSERT_FALSE(first.IsEmpty() || second.IsEmpty());
     ASSERT_EQ(first.width, area.Width());
     EXPECT_NE(first.rgba, second.rgba);
+}
+
+// A modeless dialog made and deleted before the events ran (a toast released at once): its queued
+// layout finds the dialog gone instead of reaching freed memory.
+TEST(KitAdditionsOnScreen, ADialogDeletedBeforeItsLayoutRanLeavesNothingToRun)
+{
+    for (int i = 0; i < 3; ++i) {
+        auto dialog = std::make_unique<Dialog>(0, L"提醒");
+        dialog->SetInitialSize(Size{200, 100});
+        dialog->AddControl(std::make_unique<StaticText>(1, L"下载完成！"), 0);
+        dialog->CreateModeless(nullptr);
+        dialog->ShowWithoutActivating();
+        ASSERT_NE(dialog->GetPeer(), nullptr);
+        dialog.reset();
+    }
+    PumpEvents();
+}
+
+// Bus messages reach a window of the UI thread while a handler of an earlier one holds a modal dialog
+// on screen (a box a handler opens): the second message ends the dialog, then the first one answers.
+TEST(KitAdditionsOnScreen, ABusMessageIsServedWhileAHandlerHoldsAModalDialog)
+{
+    const CString title = CString::Formatted(L"KitBusModal %d", static_cast<int>(::getpid()));
+    Dialog modal(0, L"提示");
+    modal.SetInitialSize(Size{200, 100});
+    std::atomic<bool> holding{false};
+    Window window;
+    window.SetWindowText(title);
+    window.SetMessageHandler(os::WM_COPYDATA, [&](uintptr_t, intptr_t lParam) -> intptr_t {
+        const auto* data = reinterpret_cast<const os::COPYDATASTRUCT*>(lParam);
+        if (data->dwData == 1) {
+            holding = true;
+            return modal.RunOnScreen() == IDOK ? 1 : -1;
+        }
+        modal.EndDialog(IDOK);
+        return 2;
+    });
+    ASSERT_TRUE(window.JoinMessageBus());
+    const std::optional<os::bus::WindowRef> ref = os::bus::FindWindow(title);
+    ASSERT_TRUE(ref);
+    std::atomic<intptr_t> first{0};
+    std::atomic<intptr_t> second{0};
+    std::thread holder([&] { first = os::bus::SendMessageTimeout(*ref, 1, "a", 1, 15000).reply; });
+    std::thread ender([&] {
+        for (int i = 0; i < 1000 && !holding; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        second = os::bus::SendMessageTimeout(*ref, 2, "b", 1, 15000).reply;
+    });
+    for (int i = 0; i < 1000 && !(first && second); ++i) {
+        PumpEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    holder.join();
+    ender.join();
+    EXPECT_EQ(second, 2);
+    EXPECT_EQ(first, 1);
+}
+
+// A modal dialog on screen that hides itself (a program that is one dialog, minimised into the tray)
+// stays in its modal run until it is ended; shown again, it ends as usual.
+TEST(KitAdditionsOnScreen, AModalDialogHiddenOnScreenKeepsItsRun)
+{
+    Dialog dialog(0, L"上传下载");
+    dialog.SetInitialSize(Size{240, 120});
+    bool stillRunning = false;
+    unsigned step = 0;
+    dialog.SetTimer(1, 100, [&] {
+        if (step == 0) dialog.ShowWindow(false);
+        if (step == 3) {
+            stillRunning = !dialog.IsEnded();
+            dialog.ShowWindow(true);
+        }
+        if (step == 5) dialog.EndDialog(IDOK);
+        ++step;
+    });
+    EXPECT_EQ(dialog.RunOnScreen(), IDOK);
+    EXPECT_TRUE(stillRunning);
+    EXPECT_GE(step, 6u);
+    dialog.KillTimer(1);
 }

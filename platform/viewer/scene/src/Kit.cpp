@@ -5,7 +5,9 @@
 #include <mutex>
 #include <set>
 
+#include "SceneKit/Print.h"
 #include "os/DebugOutput.h"
+#include "os/Files.h"
 
 namespace scene {
 namespace {
@@ -419,6 +421,126 @@ void Kit::EndSegmentSearch()
     Record("EndSegmentSearch()");
     segmentsFound_.clear();
     segmentAt_ = 0;
+}
+
+Status Kit::DefineSystemOptions(const std::string& text)
+{
+    Record("DefineSystemOptions(" + text + ")");
+    std::vector<std::string> items;
+    if (!SplitTop(text, ',', items)) return Fail("DefineSystemOptions", text, "unbalanced parentheses");
+    for (const std::string& item : items) {
+        const size_t eq = item.find('=');
+        const std::string name = LowerAscii(Trim(item.substr(0, eq)));
+        if (eq == std::string::npos && name == "no warnings") continue;
+        if (eq != std::string::npos && name == "font directory" && !Trim(item.substr(eq + 1)).empty()) continue;
+        return Fail("DefineSystemOptions", text, "unknown option \"" + item + "\"");
+    }
+    return {};
+}
+
+Status Kit::SetHandedness(const std::string& text)
+{
+    Record(Format("SetHandedness", Current(), text));
+    if (!scene_.Get(Current())) return Fail("SetHandedness", text, "no open segment");
+    if (LowerAscii(Trim(text)) != "right") return Fail("SetHandedness", text, "scenes are right-handed");
+    return {};
+}
+
+std::string Kit::ShowKeyStatus(Key key) const
+{
+    Record(Format("ShowKeyStatus", key, ""));
+    return scene_.Get(key) ? "valid" : "invalid";
+}
+
+int Kit::ShowExistence(const std::string& what) const
+{
+    Record(Format("ShowExistence", Current(), what));
+    const Segment* s = scene_.Get(Current());
+    const std::string w = LowerAscii(Trim(what));
+    if (!s) return 0;
+    if (w == "user options" || w == "user option") return int(s->attrs.options.size());
+    if (w == "color" || w == "colour") {
+        int n = 0;
+        for (const auto& c : s->attrs.colour) n += c ? 1 : 0;
+        return n + (s->attrs.window ? 1 : 0);
+    }
+    Fail("ShowExistence", what, "unknown item");
+    return -1;
+}
+
+std::string Kit::ShowOneUserOption(const std::string& name) const
+{
+    Record(Format("ShowOneUserOption", Current(), name));
+    const Segment* s = scene_.Get(Current());
+    if (!s) return {};
+    const auto found = s->attrs.options.find(name);
+    return found == s->attrs.options.end() ? std::string() : found->second;
+}
+
+std::vector<Kit::ColourByValue> Kit::ShowColorByValue() const
+{
+    Record(Format("ShowColorByValue", Current(), ""));
+    static const char* kPlural[kChannelCount] = {"faces", "edges", "lines", "markers", "text"};
+    std::vector<ColourByValue> out;
+    const Segment* s = scene_.Get(Current());
+    if (!s) return out;
+    for (int i = 0; i < kChannelCount; ++i)
+        if (const auto& c = s->attrs.colour[i]) out.push_back({kPlural[i], "RGB", c->r, c->g, c->b});
+    if (s->attrs.window) out.push_back({"windows", "RGB", s->attrs.window->r, s->attrs.window->g, s->attrs.window->b});
+    return out;
+}
+
+Status Kit::SetColorByValue(const std::string& which, const std::string& space, float a, float b, float c)
+{
+    const std::string text = which + ", " + space + ", " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c);
+    Record(Format("SetColorByValue", Current(), text));
+    if (LowerAscii(Trim(space)) != "rgb") return Fail("SetColorByValue", text, "only RGB is known");
+    for (float v : {a, b, c})
+        if (!(v >= 0.0f && v <= 1.0f)) return Fail("SetColorByValue", text, "component outside 0..1");
+    Segment* s = scene_.Get(Current());
+    if (!s) return Fail("SetColorByValue", text, "no open segment");
+    std::vector<std::string> names;
+    SplitTop(which, ',', names);
+    std::vector<int> channels;
+    for (const std::string& n : names) {
+        const int channel = ChannelOf(LowerAscii(n));
+        if (channel == -2) return Fail("SetColorByValue", text, "unknown name \"" + n + "\"");
+        channels.push_back(channel);
+    }
+    for (int channel : channels) {
+        if (channel == -1)
+            s->attrs.window = Rgb{a, b, c};
+        else
+            s->attrs.colour[channel] = Rgb{a, b, c};
+    }
+    return {};
+}
+
+Status Kit::WriteMetafile(const std::string& segment, const std::string& fileName, const std::string& options)
+{
+    Record(Format("WriteMetafile", Current(), segment + ", " + fileName + ", " + options));
+    const Key key = segment == "." ? Current() : scene_.Find(segment);
+    if (!scene_.Get(key)) return Fail("WriteMetafile", segment, "no such segment");
+    // The directory option comes last and may hold commas: it is cut off before the others are split.
+    std::string rest = options, directory;
+    const size_t dir = rest.find("directory=\"");
+    if (dir != std::string::npos) {
+        const size_t close = rest.rfind('"');
+        if (close <= dir + 11) return Fail("WriteMetafile", options, "unclosed directory");
+        directory = rest.substr(dir + 11, close - dir - 11);
+        rest = rest.substr(0, dir);
+    }
+    std::vector<std::string> items;
+    SplitTop(rest, ',', items);
+    for (const std::string& item : items) {
+        const std::string o = LowerAscii(item);
+        if (o.empty() || o == "use color names" || o == "follow cross-references" || o == "save state = texture") continue;
+        return Fail("WriteMetafile", options, "unknown option \"" + item + "\"");
+    }
+    std::string path = fileName;
+    if (!directory.empty() && fileName.find('/') == std::string::npos) path = directory + "/" + fileName;
+    if (!os::WriteFile(os::FromNativePath(path), MetafileText(scene_, key))) return Fail("WriteMetafile", path, "cannot write");
+    return {};
 }
 
 void SetCallRecorder(std::function<void(const std::string& call)> recorder)

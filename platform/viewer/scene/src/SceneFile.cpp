@@ -470,6 +470,12 @@ std::vector<uint8_t> WriteScene(const Scene& scene)
         user.bytes = scene.userData;
         out.Chunk(kUser, user);
     }
+    for (const auto& [tag, payload] : scene.extraChunks) {
+        if (tag == kSegs || tag == kAttr || tag == kGeom || tag == kEnts || tag == kAxes || tag == kUser) continue;
+        Writer chunk;
+        chunk.bytes = payload;
+        out.Chunk(tag, chunk);
+    }
     return out.bytes;
 }
 
@@ -508,7 +514,11 @@ int ReadScene(const uint8_t* data, size_t size, Scene& out)
         else if (tag == kEnts) ok = ReadEntities(c, s);
         else if (tag == kAxes) ok = ReadAxes(c, s);
         else if (tag == kUser) ok = length <= kMaxUserDataBytes && c.Bytes(s.userData, length);
-        else continue;  // a chunk a later writer added: its length lets us pass it
+        else {
+            // A chunk of a format built on this one: kept as it is for its reader.
+            s.extraChunks[tag].assign(r.Here() - length, r.Here());
+            continue;
+        }
         if (!ok || !c.AtEnd()) return kLoadDamaged;
     }
     if (first) return kLoadDamaged;

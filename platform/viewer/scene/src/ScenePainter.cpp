@@ -6,6 +6,9 @@
 #include <cmath>
 
 #include "PaintKit/Painter.h"
+#include "PaintKit/PdfFile.h"
+#include "SceneDrawing.h"
+#include "SceneKit/Print.h"
 #include "SceneKit/ViewState.h"
 
 namespace scene {
@@ -26,11 +29,10 @@ Vec3 Point(const float* p, uint32_t i)
 
 }  // namespace
 
-bool RenderScenePng(const Scene& scene, const std::string& pngPath, int width, int height, int viewMode)
+bool DrawScene(cairo_t* cr, const Scene& scene, double width, double height, int viewMode, double lineWidth)
 {
-    if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return false;
     ViewState view;
-    view.SetAspect(float(width) / float(height));
+    view.SetAspect(float(width / height));
     const Key object = scene.Find("/object");
     view.SetExtents(scene.BoundsOf(object ? object : scene.Root()));
     if (!view.SetViewMode(viewMode)) return false;
@@ -64,11 +66,9 @@ bool RenderScenePng(const Scene& scene, const std::string& pngPath, int width, i
         return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
     });
 
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
-    cairo_set_line_width(cr, 1.0);
+    cairo_set_line_width(cr, lineWidth);
     for (const Face& f : faces) {
         cairo_move_to(cr, f.x[0], f.y[0]);
         cairo_line_to(cr, f.x[1], f.y[1]);
@@ -100,7 +100,7 @@ bool RenderScenePng(const Scene& scene, const std::string& pngPath, int width, i
                 double x0, y0, x1, y1;
                 toPx(Point(p.data(), uint32_t(i / 3)), x0, y0);
                 toPx(Point(p.data(), uint32_t(i / 3 + 1)), x1, y1);
-                painter.Line(x0, y0, x1, y1, c, 1.0);
+                painter.Line(x0, y0, x1, y1, c, lineWidth);
             }
         }
         if (item.label && item.texts) {
@@ -113,10 +113,37 @@ bool RenderScenePng(const Scene& scene, const std::string& pngPath, int width, i
             painter.DrawText({x - 40, y - 8, 80, 16}, item.label->text, style);
         }
     }
+    return true;
+}
+
+bool RenderScenePng(const Scene& scene, const std::string& pngPath, int width, int height, int viewMode)
+{
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return false;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_t* cr = cairo_create(surface);
+    const bool drawn = DrawScene(cr, scene, width, height, viewMode, 1.0);
     cairo_destroy(cr);
-    const bool ok = cairo_surface_write_to_png(surface, pngPath.c_str()) == CAIRO_STATUS_SUCCESS;
+    const bool ok = drawn && cairo_surface_write_to_png(surface, pngPath.c_str()) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
     return ok;
+}
+
+bool WriteScenePdf(const Scene& scene, const std::string& path, double width, double height, int viewMode,
+                   std::string& error)
+{
+    if (!(width > 0 && height > 0)) {
+        error = "no page size";
+        return false;
+    }
+    if (ViewState probe; !probe.SetViewMode(viewMode)) {
+        error = "unknown view mode";
+        return false;
+    }
+    bool drawn = true;
+    const bool ok = paint::WritePdfPages(path, width, height, 1, [&](cairo_t* cr, int) {
+        drawn = DrawScene(cr, scene, width, height, viewMode, 0.5);
+    }, error);
+    return ok && drawn;
 }
 
 }  // namespace scene

@@ -199,3 +199,15 @@ TEST(SceneFile, FilesOnDisk)
     EXPECT_EQ(LoadSceneFile(path, out), kLoaded);
     EXPECT_EQ(LoadSceneFile(path + ".missing", out), kLoadDamaged);
 }
+
+TEST(SceneFile, ChunksOfALaterFormatAreKeptAndWrittenBack)
+{
+    scene::Scene s = MakeSmallScene();
+    s.extraChunks[0x4D475651] = {1, 2, 3};  // "QVGM"
+    s.extraChunks[0x53474553] = {9};         // "SEGS" is the scene's own: never written twice
+    const std::vector<uint8_t> bytes = scene::WriteScene(s);
+    scene::Scene back;
+    ASSERT_EQ(scene::ReadScene(bytes.data(), bytes.size(), back), scene::kLoaded);
+    EXPECT_EQ(back.extraChunks, (std::map<uint32_t, std::vector<uint8_t>>{{0x4D475651, {1, 2, 3}}}));
+    EXPECT_EQ(scene::WriteScene(back), bytes);
+}

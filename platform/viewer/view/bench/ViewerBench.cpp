@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "ModelStory/Story.h"
+#include "PaintWait.h"
 #include "ModelStory/StoryScene.h"
 #include "QVIMViewer/GraphicView.h"
 #include "SceneKit/SceneFile.h"
@@ -221,30 +222,14 @@ struct Figures {
     size_t triangles = 0;
 };
 
-// Counts a window's paints, so a figure waits for its paint to be done.
-struct PaintCounter {
-    int paints = 0;
-    explicit PaintCounter(wxWindow* w)
-    {
-        w->Bind(wxEVT_PAINT, [this](wxPaintEvent& e) {
-            ++paints;
-            e.Skip();
-        });
-    }
-};
+using paintwait::PaintCounter;
 
 // Redraws the window and waits until it has painted and GL has finished: false when no paint came.
-bool DrawNow(wxWindow* w, const PaintCounter& counter)
+bool DrawAndFinish(wxWindow* w, const PaintCounter& counter)
 {
-    const int before = counter.paints;
-    w->Refresh(false);
-    for (int i = 0; i < 2000 && counter.paints == before; ++i) {
-        w->Update();
-        uikit::PumpEvents();
-        if (counter.paints == before) usleep(100);
-    }
+    const bool painted = paintwait::DrawNow(w, counter);
     glFinish();
-    return counter.paints > before;
+    return painted;
 }
 
 // One round of the GL view; false when the file did not load.
@@ -266,9 +251,9 @@ bool Ours(const std::string& file, bool first, Figures& f)
         if (view.LoadFile(os::text::FromUtf8(file), static_cast<QVIMViewer::View::QVIMExProgress*>(nullptr)) != 100) return false;
         f.load = std::min(f.load, Ms(start));
         start = Clock::now();
-        if (DrawNow(view.GetPeer(), counter)) f.frame = std::min(f.frame, Ms(start));
+        if (DrawAndFinish(view.GetPeer(), counter)) f.frame = std::min(f.frame, Ms(start));
         start = Clock::now();
-        if (DrawNow(view.GetPeer(), counter)) f.again = std::min(f.again, Ms(start));
+        if (DrawAndFinish(view.GetPeer(), counter)) f.again = std::min(f.again, Ms(start));
         {
             scene::Scene alone;
             start = Clock::now();
@@ -307,10 +292,10 @@ bool Plain(const std::string& file, const std::vector<uint32_t>* edges, Figures&
         f.triangles = model.indices.size() / 3;
         canvas->SetModel(&model);
         start = Clock::now();
-        if (DrawNow(canvas, counter) && canvas->frames > 0) f.frame = std::min(f.frame, Ms(start));
+        if (DrawAndFinish(canvas, counter) && canvas->frames > 0) f.frame = std::min(f.frame, Ms(start));
         const int drawn = canvas->frames;
         start = Clock::now();
-        if (DrawNow(canvas, counter) && canvas->frames > drawn) f.again = std::min(f.again, Ms(start));
+        if (DrawAndFinish(canvas, counter) && canvas->frames > drawn) f.again = std::min(f.again, Ms(start));
         frame->Destroy();
         uikit::PumpEvents();
     }

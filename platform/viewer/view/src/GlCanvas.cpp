@@ -260,7 +260,10 @@ private:
     void OnPaint(wxPaintEvent&)
     {
         wxPaintDC dc(this);
-        if (Render()) SwapBuffers();
+        if (!Render()) return;
+        SwapBuffers();
+        // The frame on screen is current: the driver's tick has nothing left to draw.
+        m_view->m_dirty = false;
     }
 
     // The context's first frame draws, in the background colour, one of each kind of drawing a

@@ -207,3 +207,16 @@ bool ReadArchiveRecord(const os::COPYDATASTRUCT& data, Record& record)
     const std::string text(static_cast<const char*>(data.lpData), data.lpData ? data.cbData : 0);
     return TextArchive::LoadFromText(text, record);
 }
+
+// The message carrying one record, as the transfer manager sends it: its archive text goes into
+// `text`, which must outlive the message.
+template <class Record>
+os::COPYDATASTRUCT ArchiveRecordMessage(unsigned long code, const Record& record, std::string& text)
+{
+    text = TextArchive::SaveToText(record);
+    os::COPYDATASTRUCT data;
+    data.dwData = code;
+    data.cbData = static_cast<unsigned long>(text.size());
+    data.lpData = const_cast<char*>(text.data());
+    return data;
+}

@@ -26,6 +26,12 @@ void PlaceComponents(ModelDbTestKit::Model& model);
 // "/include library/model/<floor code>/<component folder>/<key>", entity groups the floor codes.
 std::vector<uint8_t> StorySceneBytes(const ModelDbTestKit::Model& model, SceneContent content);
 
+// The floor drawing of one floor, "scene v1" (written as "<floor name>.hsf" beside "EngExp.hsf"):
+// under "/object" (user option type "土建") walls and beams as lines, columns as closed polylines,
+// the floor's axis grid with its labels in ".../axis/axis/axis", a room label, and one near-white
+// line. `moved` shifts the first wall line by half a metre (a drawing that changed).
+std::vector<uint8_t> FloorDrawingBytes(const ModelDbTestKit::Model& model, const ModelDbTestKit::Floor& floor, bool moved);
+
 // The scene the platform server's demo seed serves for a version's 3D model file, by the version's
 // kind as the seed names it ("安装预算", "钢筋预算"): the installation and rebar stories have their
 // own; every other kind (and none) shows the civil project's.

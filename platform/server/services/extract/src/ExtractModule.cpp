@@ -99,7 +99,8 @@ const char* const kExtractSchemaStep = R"sql(
     );
 )sql";
 
-// Reference tables, drawing classes of both enterprises, and extraction data of the first three
+// Reference tables, drawing classes of both enterprises (1001 also has a class for every discipline
+// label the drawing export sends, and "其它"), and extraction data of the first three
 // series of each enterprise.
 // The civil-works reference rows come from the table the fixture generator shares (CivilReference.h).
 const char* const kDemoSeed = R"sql(
@@ -109,7 +110,15 @@ const char* const kDemoSeed = R"sql(
         SELECT 1, id, '建筑图', 0 FROM enterprise WHERE code = '1001'
         UNION ALL SELECT 2, id, '平面图', 1 FROM enterprise WHERE code = '1001'
         UNION ALL SELECT 3, id, '结构图', 0 FROM enterprise WHERE code = '1001'
-        UNION ALL SELECT 4, id, '总图', 0 FROM enterprise WHERE code = '1002';
+        UNION ALL SELECT 4, id, '总图', 0 FROM enterprise WHERE code = '1002'
+        UNION ALL SELECT 5, id, '建筑', 0 FROM enterprise WHERE code = '1001'
+        UNION ALL SELECT 6, id, '给排水', 0 FROM enterprise WHERE code = '1001'
+        UNION ALL SELECT 7, id, '强电', 0 FROM enterprise WHERE code = '1001'
+        UNION ALL SELECT 8, id, '暖通', 0 FROM enterprise WHERE code = '1001'
+        UNION ALL SELECT 9, id, '消防', 0 FROM enterprise WHERE code = '1001'
+        UNION ALL SELECT 10, id, '弱电', 0 FROM enterprise WHERE code = '1001'
+        UNION ALL SELECT 11, id, '安装多专业', 0 FROM enterprise WHERE code = '1001'
+        UNION ALL SELECT 12, id, '其它', 0 FROM enterprise WHERE code = '1001';
     INSERT INTO block_check_code (serial_id, floor, com_index, check_sum)
         SELECT s.id, f.floor, f.com_index, lower(hex(randomblob(16))) FROM project_serial s
         JOIN (SELECT '首层' AS floor, '1' AS com_index UNION ALL SELECT '首层', '2' UNION ALL SELECT '第2层', '1') f

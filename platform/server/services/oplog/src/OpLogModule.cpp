@@ -125,34 +125,51 @@ std::vector<OpLogEntry> OpLogService::Query(const std::string& sid, const std::v
     if ((fault = Authorize(store_, sessions_, sid, Need::Right(kRightLog), caller))) return entries;
     std::string where = "l.enterprise_id = ?";
     std::vector<Param> params{{false, caller.enterpriseId, {}}};
-    // Each filter narrows the selection; its values are alternatives.
+    // Each filter narrows the selection; its values are alternatives. The text filters together make
+    // one search: "keyfilter" finds the user, the function or the description, "funcfilter" the
+    // function, and an entry is found when any of their texts matches.
+    std::string textSearch;
+    std::vector<Param> textParams;
     for (const OpLogFilter& f : filters) {
         if (f.name.empty() || f.values.empty()) continue;
         std::string any;
         if (f.name == "opertype" || f.name == "deptid" || f.name == "proxyid") {
-            const char* column = f.name == "opertype" ? "l.oper_type = ?"
-                                 : f.name == "deptid" ? "EXISTS (SELECT 1 FROM oper_log_dept d WHERE d.log_id = l.id AND d.dept_id = ?)"
-                                                      : "EXISTS (SELECT 1 FROM oper_log_dept d WHERE d.log_id = l.id AND d.proxy_id = ?)";
             for (const std::string& v : f.values) {
                 std::int64_t id = 0;
                 if (!IdOf(v, id)) {
                     fault = ServiceFault{kFaultBadValue + v, true};
                     return entries;
                 }
-                any += (any.empty() ? "" : " OR ") + std::string(column);
-                params.push_back({false, f.name == "opertype" && !v.empty() && v[0] == '-' ? -id : id, {}});
+                const bool negative = !v.empty() && v[0] == '-';
+                if (f.name == "opertype") {
+                    any += (any.empty() ? "" : " OR ") + std::string("l.oper_type = ?");
+                    params.push_back({false, negative ? -id : id, {}});
+                } else if (f.name == "deptid") {
+                    any += (any.empty() ? "" : " OR ") +
+                           std::string("EXISTS (SELECT 1 FROM oper_log_dept d WHERE d.log_id = l.id AND d.dept_id = ?)");
+                    params.push_back({false, id, {}});
+                } else if (negative) {
+                    // "-N": the entries about a project, written with the pair (N, -N).
+                    any += (any.empty() ? "" : " OR ") +
+                           std::string("EXISTS (SELECT 1 FROM oper_log_dept d WHERE d.log_id = l.id AND d.dept_id = ? AND d.proxy_id = ?)");
+                    params.push_back({false, id, {}});
+                    params.push_back({false, -id, {}});
+                } else {
+                    any += (any.empty() ? "" : " OR ") +
+                           std::string("EXISTS (SELECT 1 FROM oper_log_dept d WHERE d.log_id = l.id AND d.proxy_id = ?)");
+                    params.push_back({false, id, {}});
+                }
             }
         } else if (f.name == "funcfilter" || f.name == "keyfilter") {
             for (const std::string& v : f.values) {
-                if (f.name == "funcfilter") {
-                    any += (any.empty() ? "" : " OR ") + std::string("l.function LIKE ? ESCAPE '\\'");
-                    params.push_back({true, 0, LikeEscaped(v)});
-                } else {
-                    any += (any.empty() ? "" : " OR ") + std::string("(l.function LIKE ? ESCAPE '\\' OR l.description LIKE ? ESCAPE '\\')");
-                    params.push_back({true, 0, LikeEscaped(v)});
-                    params.push_back({true, 0, LikeEscaped(v)});
-                }
+                const bool key = f.name == "keyfilter";
+                textSearch += (textSearch.empty() ? "" : " OR ") +
+                              std::string(key ? "l.user_name LIKE ? ESCAPE '\\' OR l.function LIKE ? ESCAPE '\\' OR "
+                                                "l.description LIKE ? ESCAPE '\\'"
+                                              : "l.function LIKE ? ESCAPE '\\'");
+                for (int i = key ? 3 : 1; i > 0; --i) textParams.push_back({true, 0, LikeEscaped(v)});
             }
+            continue;
         } else if (f.name == "timefilter" && f.mode == 2 && f.values.size() == 2) {
             any = "date(l.at, 'unixepoch', 'localtime') BETWEEN ? AND ?";
             params.push_back({true, 0, f.values[0]});
@@ -162,6 +179,10 @@ std::vector<OpLogEntry> OpLogService::Query(const std::string& sid, const std::v
             return entries;
         }
         where += " AND (" + any + ")";
+    }
+    if (!textSearch.empty()) {
+        where += " AND (" + textSearch + ")";
+        params.insert(params.end(), textParams.begin(), textParams.end());
     }
     auto lock = store_.Read();
     auto bind = [&params](Statement& s) {
@@ -185,8 +206,9 @@ std::vector<OpLogEntry> OpLogService::Query(const std::string& sid, const std::v
 
 namespace {
 
-// 125 entries of 1001 over 2024: 101 of kind 1 on the series of 工程部, 24 of kind 2 on those of
-// 预算部, by admin and 张工 in turn.
+// 125 entries of 1001 over 2024: 101 of kind 1 on the series of 工程部, 24 of kind 0 (the cost
+// entries) on those of 预算部, by admin and 张工 in turn; each description names its series as the
+// data layer writes it ("土建—<series>(<function>)").
 bool SeedDemoLogs(Store& store, std::string& error)
 {
     auto lock = store.Write();
@@ -204,14 +226,18 @@ bool SeedDemoLogs(Store& store, std::string& error)
     if (!store.Exec("BEGIN IMMEDIATE", &error)) return false;
     bool ok = true;
     int n = 0;
-    for (const Block& b : {Block{"工程部", 1, 101}, Block{"预算部", 2, 24}}) {
+    for (const Block& b : {Block{"工程部", 1, 101}, Block{"预算部", 0, 24}}) {
         Statement d(store, "SELECT id FROM department WHERE enterprise_id = ? AND name = ?");
         if (!d.Bind(1, enterprise).Bind(2, std::string(b.department)).Step()) continue;
         const std::int64_t dept = d.Int(0);
         std::vector<std::int64_t> series;
-        Statement s(store, "SELECT id FROM project_serial WHERE department_id = ? ORDER BY id");
+        std::vector<std::string> names;
+        Statement s(store, "SELECT id, name FROM project_serial WHERE department_id = ? ORDER BY id");
         s.Bind(1, dept);
-        while (s.Step()) series.push_back(s.Int(0));
+        while (s.Step()) {
+            series.push_back(s.Int(0));
+            names.push_back(s.Text(1));
+        }
         if (series.empty()) continue;
         for (int i = 0; ok && i < b.count; ++i, ++n) {
             const char* user = users[n % 2];
@@ -222,7 +248,7 @@ bool SeedDemoLogs(Store& store, std::string& error)
             Statement add(store, "INSERT INTO oper_log (enterprise_id, user_id, user_name, at, function, oper_type, description) "
                                  "VALUES (?, ?, ?, ?, ?, ?, ?)");
             ok = add.Bind(1, enterprise).Bind(2, userId).Bind(3, std::string(user)).Bind(4, at).Bind(5, function)
-                     .Bind(6, b.kind).Bind(7, function + "：第" + std::to_string(n + 1) + "次").Run();
+                     .Bind(6, b.kind).Bind(7, "土建—" + names[static_cast<std::size_t>(i) % names.size()] + "(" + function + ")").Run();
             const std::int64_t id = LastInsertId(store);
             Statement link(store, "INSERT INTO oper_log_dept (log_id, seq, dept_id, proxy_id) VALUES (?, 0, ?, ?)");
             ok = ok && link.Bind(1, id).Bind(2, dept).Bind(3, series[static_cast<std::size_t>(i) % series.size()]).Run();

@@ -255,8 +255,21 @@ BlockStore::Fault BlockStore::FindPart(const std::string& enterpriseCode, const 
     return std::nullopt;
 }
 
-BlockStore::Fault BlockStore::Take(const Block& block, Answer& answer)
+// The enterprise of a name getVerifyFileName issued; empty for any other name.
+std::string BlockStore::VerifiedEnterprise(const std::string& uuid)
 {
+    if (uuid.empty()) return {};
+    auto use = store_.Read();
+    Statement s(store_, "SELECT e.code FROM verify_file v JOIN enterprise e ON e.id = v.enterprise_id WHERE v.name = ?");
+    return s.Bind(1, uuid).Step() ? s.Text(0) : std::string();
+}
+
+BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer)
+{
+    // A drawing's upload names no enterprise: it is taken when its uuid is a name the extraction
+    // service issued, for that name's enterprise; otherwise it is refused as an unknown enterprise.
+    Block block = given;
+    if (block.enterpriseCode.empty()) block.enterpriseCode = VerifiedEnterprise(block.clientUuid);
     std::int64_t offset = 0;
     if (!ParseOffset(block.offset, offset)) return kBadOffset;
     const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));

@@ -60,6 +60,7 @@ private:
     std::int64_t StoredBytes(std::int64_t enterprise);
     void RemoveIdle(std::int64_t now, bool always, std::int64_t holding = 0);
     void DiscardPart(std::int64_t id);
+    std::string VerifiedEnterprise(const std::string& uuid);
     bool FindStored(const std::string& enterpriseCode, const std::string& uuid, const std::string& md5, Answer& answer);
     Fault FindPart(const std::string& enterpriseCode, const std::string& uuid, const std::string& md5,
                    const std::string& extension, std::int64_t now, Part& part);

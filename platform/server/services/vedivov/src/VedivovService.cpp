@@ -297,7 +297,8 @@ std::string VedivovService::Entities(const std::string& sid, int proxyId, const 
         const Date end = Later(DateOf(s, 3), DateOf(s, 5));
         if (!std::all_of(windows.begin(), windows.end(), [&](const auto& w) { return Within(end, w.first, w.second); }))
             continue;
-        text += s.Text(0) + "@" + s.Text(1) + "@" + LocalText(DateOf(s, 2)) + "@" + LocalText(DateOf(s, 3)) + "@" +
+        // The component first: the client's record takes field 1 as its first text, the group key.
+        text += s.Text(1) + "@" + s.Text(0) + "@" + LocalText(DateOf(s, 2)) + "@" + LocalText(DateOf(s, 3)) + "@" +
                 LocalText(DateOf(s, 4)) + "@" + LocalText(DateOf(s, 5)) + "#";
     }
     return text;

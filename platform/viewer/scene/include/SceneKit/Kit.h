@@ -63,6 +63,31 @@ public:
     bool FindSegment(std::string& path);
     void EndSegmentSearch();
 
+    // The graphics kit's calls a print preparation makes over a loaded drawing.
+    // System options: "no warnings" and "font directory = <folder>" are taken and change nothing
+    // here (warnings go to the debug output as errors do; texts use the paint kit's font table).
+    Status DefineSystemOptions(const std::string& text);
+    // Our scenes are right-handed: "right" is taken, anything else refused.
+    Status SetHandedness(const std::string& text);
+    std::string ShowKeyStatus(Key key) const;  // "valid" for a live segment, else "invalid"
+    // On the open segment: "user options" counts its user options, "color" its channels with a colour
+    // of their own; another word is refused (-1).
+    int ShowExistence(const std::string& what) const;
+    std::string ShowOneUserOption(const std::string& name) const;  // empty when the option is absent
+    // Colours of the open segment by value: one entry a channel with a colour of its own, in
+    // channel order, colour space "RGB", components 0..1. SetColorByValue takes a channel list
+    // ("lines", "faces,edges", ...) as SetColor does.
+    struct ColourByValue {
+        std::string which, space;
+        float a = 0, b = 0, c = 0;
+    };
+    std::vector<ColourByValue> ShowColorByValue() const;
+    Status SetColorByValue(const std::string& which, const std::string& space, float a, float b, float c);
+    // The open segment (".") written as a text metafile: `options` among "use color names",
+    // "follow cross-references", "save state = texture", "directory=\"<folder>\"" (the file is
+    // named within that folder when the name has no folder of its own).
+    Status WriteMetafile(const std::string& segment, const std::string& fileName, const std::string& options);
+
     Scene& GetScene() { return scene_; }
 
 private:

@@ -130,6 +130,9 @@ public:
     // floor code -> axis segments
     std::map<std::string, std::set<Key>> axes;
     std::vector<uint8_t> userData;  // the optional user-data chunk, as written
+    // Chunks of formats built on this one (the ".qvg" model chunk), by tag, as read; written after
+    // the scene's own. Tags of the scene's own chunks are never kept here.
+    std::map<uint32_t, std::vector<uint8_t>> extraChunks;
 
 private:
     std::vector<Segment> segments_;  // key - 1

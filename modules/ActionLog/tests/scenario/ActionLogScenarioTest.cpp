@@ -1,0 +1,103 @@
+// The operation-log window against PlatformServer with the demo data on loopback, signed in as
+// admin, through the data layer: what the demo log looks like in it, the search by user and by
+// series, the cost tab, and the detail. Under Xvfb it leaves ActionLogWindow.png and
+// ActionLogDetail.png in the build folder.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "SignInFixture.h"
+#include "TestKit/PrivateRuntime.h"
+#include "TestKit/TempFolder.h"
+#include "ViewerGuiKit.h"
+#include "log/OperLogDlg.h"
+#include "os/TextCodec.h"
+#include "uikit/Prompter.h"
+#include "uikit/UiThread.h"
+
+using namespace ActionLog;
+
+namespace {
+
+const TestKit::PrivateRuntimeFolder privateRuntime("kvx-actionlog-rt");
+const TestKit::TempFolder configFolder("kvx-actionlog-config");
+const bool configSet = ::setenv("KVX_CONFIG_DIR", (configFolder.Path() + "config").c_str(), 1) == 0;
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new viewer_gui::UiEnvironment);
+
+class ActionLogScenario : public SignInFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(configSet);
+        SignInFixture::SetUp();
+        ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
+        ASSERT_EQ(Oper()->LoadInitialData(), 1);
+    }
+};
+
+CString Cell(CLogGrid& grid, int row, int column)
+{
+    const uikit::GridValue& value = grid.GetRow(row)->GetItem(column)->GetValue();
+    return value.GetType() == uikit::GridValue::Int ? CString(std::to_wstring(value.GetInt())) : value.GetText();
+}
+
+}  // namespace
+
+TEST_F(ActionLogScenario, TheDemoLogPagesSearchesAndShowsItsCostEntries)
+{
+    uikit::ScriptedPrompter script;
+    COperLogDlg window;
+    CString series;
+    script.ExpectDialog([&](uikit::Dialog&) {
+        uikit::RunPendingUiTasks();
+        // Every entry on "工程量": three pages, row 101 alone on the last.
+        window.TimeChoice().Choose(kAll);
+        EXPECT_EQ(window.PageTextLabel().GetWindowText(), L"第1/3页");
+        window.Button(COperLogDlg::IDC_LAST).Click();
+        EXPECT_EQ(window.PageTextLabel().GetWindowText(), L"第3/3页");
+        EXPECT_EQ(window.Grid().GetRowCount(), 1);
+        if (window.Grid().GetRowCount() == 1) {
+            EXPECT_EQ(Cell(window.Grid(), 0, 0), L"101");
+        }
+        window.Button(COperLogDlg::IDC_FIRST).Click();
+        EXPECT_EQ(window.Grid().GetRowCount(), 50);
+        if (window.Grid().GetRowCount() == 0) return uikit::IDCANCEL;
+        // On screen first, then laid out, then taken.
+        window.SaveScreenshot(os::text::FromUtf8(viewer_gui::Shot("ActionLogWindow.png")));
+        uikit::RunPendingUiTasks();
+        EXPECT_TRUE(window.SaveScreenshot(os::text::FromUtf8(viewer_gui::Shot("ActionLogWindow.png"))));
+        // The description names the series: searching by it, or by the user, finds entries.
+        const CString description = Cell(window.Grid(), 0, 3);
+        const size_t open = description.find(L'(');
+        EXPECT_NE(open, std::wstring::npos) << os::text::ToUtf8(description);
+        if (open == std::wstring::npos) return uikit::IDCANCEL;
+        series = description.substr(std::wstring(L"土建—").size(), open - std::wstring(L"土建—").size());
+        for (const CString& text : {CString(L"张工"), series, CString(L"资源分析")}) {
+            window.Search().SetWindowText(text);
+            window.Button(COperLogDlg::IDC_QUERY).Click();
+            EXPECT_GT(window.Grid().GetRowCount(), 0) << os::text::ToUtf8(text);
+        }
+        window.Search().SetWindowText(L"");
+        window.Button(COperLogDlg::IDC_QUERY).Click();
+        // "造价" asks for the cost entries of the cost tree's root (admin's departments): no box.
+        window.Tab().SetActiveTab(1);
+        uikit::RunPendingUiTasks();
+        EXPECT_EQ(window.Tab().GetActiveTab(), 1);
+        window.Tab().SetActiveTab(0);
+        uikit::RunPendingUiTasks();
+        return uikit::IDCANCEL;
+    });
+    window.DoModal();
+    // The detail of the first row the window showed last.
+    script.ExpectDialog([&](uikit::Dialog& d) {
+        auto& detail = static_cast<CDetailDlg&>(d);
+        EXPECT_FALSE(detail.User().GetWindowText().IsEmpty());
+        EXPECT_FALSE(detail.Previous().IsWindowEnabled());
+        EXPECT_TRUE(detail.SaveScreenshot(os::text::FromUtf8(viewer_gui::Shot("ActionLogDetail.png"))));
+        return uikit::IDOK;
+    });
+    window.Grid().SetCurSel(0);
+    window.Grid().OpenDetail();
+    EXPECT_TRUE(script.AllAnswered());
+    for (const CString& f : script.Failures()) ADD_FAILURE() << os::text::ToUtf8(f);
+}

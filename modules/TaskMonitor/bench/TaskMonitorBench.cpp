@@ -1,0 +1,102 @@
+// One outcome appended to a history of 2,000 records with 50 progress lines each: the monitor
+// rewrites the whole "DataProcessRec.xml" (gb2312, through XmlKit), as every outcome does. Beside it,
+// in the same run, the same document built and written in gb2312 with plain libxml2. Prints both
+// times and ours as a multiple of the plain one.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include <libxml/tree.h>
+#include <libxml/xmlsave.h>
+
+#include "TestKit/TempFolder.h"
+#include "monitor/ProcessHistory.h"
+#include "os/TextCodec.h"
+
+using namespace TaskMonitor;
+
+namespace {
+
+constexpr int kRecords = 2000;
+constexpr int kLines = 50;
+
+StProcessRec Record(int n)
+{
+    StProcessRec r;
+    r.rectime = L"2026-12-18 星期五 08:00:00";
+    r.projname = L"万科城市花园" + CString(std::to_wstring(n)) + L"号楼";
+    r.projtype = L"土建预算";
+    r.dept = L"工程部";
+    r.runtime = L"00:12:34";
+    r.result = n % 3 ? kResultDone : kResultFailed;
+    r.proxyid = n;
+    r.projmd5 = L"0123456789abcdef0123456789abcdef";
+    r.errcode = n % 3 ? L"" : L"03050001";
+    for (int i = 0; i < kLines; ++i) r.procdetail.push_back({L"2026-12-18 08:00:00", L"预处理第" + CString(std::to_wstring(i)) + L"步完成"});
+    return r;
+}
+
+double PlainLibxml2(const std::vector<StProcessRec>& records, const std::string& path)
+{
+    const auto start = std::chrono::steady_clock::now();
+    xmlDocPtr doc = xmlNewDoc(BAD_CAST "1.0");
+    xmlNodePtr root = xmlNewDocNode(doc, nullptr, BAD_CAST "dataprocess", nullptr);
+    xmlDocSetRootElement(doc, root);
+    xmlSetProp(root, BAD_CAST "version", BAD_CAST "1");
+    auto utf8 = [](const CString& text) { return os::text::ToUtf8(text); };
+    for (const StProcessRec& r : records) {
+        xmlNodePtr rec = xmlNewChild(root, nullptr, BAD_CAST "dprec", nullptr);
+        const std::pair<const char*, std::string> attrs[] = {
+            {"rectime", utf8(r.rectime)}, {"projname", utf8(r.projname)}, {"projtype", utf8(r.projtype)},
+            {"dept", utf8(r.dept)},       {"runtime", utf8(r.runtime)},   {"result", utf8(r.result)},
+            {"proxyid", std::to_string(r.proxyid)}, {"projmd5", utf8(r.projmd5)}, {"errcode", utf8(r.errcode)}};
+        for (const auto& [name, value] : attrs) xmlSetProp(rec, BAD_CAST name, BAD_CAST value.c_str());
+        for (const StProcDetail& line : r.procdetail) {
+            xmlNodePtr detail = xmlNewChild(rec, nullptr, BAD_CAST "procdetail", nullptr);
+            xmlSetProp(detail, BAD_CAST "pdtime", BAD_CAST utf8(line.pdtime).c_str());
+            xmlSetProp(detail, BAD_CAST "pdcontent", BAD_CAST utf8(line.pdcontent).c_str());
+        }
+    }
+    xmlSaveFormatFileEnc(path.c_str(), doc, "GB2312", 1);
+    xmlFreeDoc(doc);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_AppendToALongHistory(benchmark::State& state)
+{
+    TestKit::TempFolder folder("kvx-taskmonitor-bench");
+    const CString path = os::text::FromUtf8(folder.Path() + "DataProcessRec.xml");
+    // The long history, written once the plain way and read by the monitor.
+    std::vector<StProcessRec> all;
+    for (int n = 0; n < kRecords; ++n) all.push_back(Record(n));
+    PlainLibxml2(all, folder.Path() + "DataProcessRec.xml");
+    CProcessHistory history(path);
+    history.Load();
+    if (history.Records().size() != all.size()) state.SkipWithError("the history did not load");
+    auto timed = [](const std::function<void()>& work) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (auto _ : state) {
+        // The first outcome after the start reads the file back; later ones find it as they left it.
+        const double first = timed([&] { history.Append(Record(kRecords)); });
+        const double later = timed([&] { history.Append(Record(kRecords + 1)); });
+        all.push_back(Record(kRecords));
+        all.push_back(Record(kRecords + 1));
+        const double plain = PlainLibxml2(all, folder.Path() + "plain.xml");
+        state.SetIterationTime(later);
+        std::printf("append to %d records of %d lines: monitor %.3f s (first after the start %.3f s), plain libxml2 %.3f s, "
+                    "ratio %.2f (first %.2f)\n",
+                    kRecords, kLines, later, first, plain, later / plain, first / plain);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_AppendToALongHistory)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

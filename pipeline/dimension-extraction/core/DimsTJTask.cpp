@@ -1,0 +1,63 @@
+#include "DimsTJTask.h"
+
+#include "DimsLog.h"
+
+namespace DimsTJ {
+
+DimsTJTask::DimsTJTask(IProcStatusNotify* sink, const DimsTools& tools)
+    : sink_(sink), tools_(tools), fetcher_(tools.library.fetcher ? tools.library.fetcher() : nullptr)
+{
+}
+
+DimsTJTask::~DimsTJTask() = default;
+
+void DimsTJTask::ReportProgress(const CString& text)
+{
+    if (sink_) sink_->Notify(text);
+    WriteLog(text);
+}
+
+bool DimsTJTask::Paused()
+{
+    if (!pause_) return false;
+    status_ = 3;
+    return true;
+}
+
+bool DimsTJTask::Run(const CString& blockKey, const std::string& input, const CString& projectKey, int agentId,
+                     const CString& serverInfo)
+{
+    errorCategory_.Empty();
+    errorDetail_.Empty();
+    blockKey_ = blockKey;
+    projectKey_ = projectKey;
+    agentId_ = agentId;
+    serverInfo_ = serverInfo;
+
+    ReportProgress(L"[开始]反序列化输入文件");
+    if (!ParsePublicData(input, data_)) {
+        errorCategory_ = kCommonError;
+        errorDetail_ = L"反序列化输入文件失败！";
+        ReportProgress(errorDetail_);
+        return false;
+    }
+    ReportProgress(L"[结束]反序列化输入文件");
+
+    CString error;
+    if (!ProcessModelFiles(error)) {
+        errorCategory_ = kModelError;
+    } else {
+        ExtractRegionDims(output_, data_.stRegionDim, BlockText::IntText(agentId_));
+        if (ProcessLibraries(error)) {
+            status_ = 1;
+            WriteLog(L"处理成功！");
+            return true;
+        }
+        errorCategory_ = kLibraryError;
+    }
+    errorDetail_ = error;
+    ReportProgress(errorDetail_);
+    return false;
+}
+
+}  // namespace DimsTJ

@@ -1,0 +1,238 @@
+#include "DimsLog.h"
+#include "DimsTJTask.h"
+#include "Utilities/Tools.h"
+
+namespace DimsTJ {
+
+namespace {
+constexpr int kManagementServer = 4;
+constexpr int kCountLineEvery = 10;
+constexpr const wchar_t* kBillKind = L"QD";
+constexpr const wchar_t* kQuotaKind = L"DE";
+
+StdLink LinkOf(const ZJPUBLIB::StdItemInfo& info)
+{
+    return {info.Code, info.SecondText, info.ThirdText, info.ChapterPath, info.ChapterCode};
+}
+}  // namespace
+
+bool DimsTJTask::CollectItems()
+{
+    const auto& dim = data_.stQDDEDim;
+    for (const TJ_V7_1::QD& q : dim.vecQD) {
+        if (Paused()) return false;
+        TJ_V7_1::ProjQd item;
+        item.nProjId = agentId_;
+        item.strQDLibGuid = dim.strQDLibGuid;
+        item.strQDLibName = billLibName_;
+        item.strCode = q.str2;
+        item.strName = q.str3;
+        item.strText3 = q.str4;
+        item.strText4 = q.str5;
+        projQd_.push_back(item);
+    }
+    for (const TJ_V7_1::DE& d : dim.vecDE) {
+        if (Paused()) return false;
+        ProjDeDimRow row;
+        row.code = d.str2;
+        row.name = d.str3;
+        row.text3 = d.str4;
+        row.nProjId = agentId_;
+        row.libGuid = dim.strDELibGuid;
+        row.libName = quotaLibName_;
+        quotaRows_.push_back(row);
+    }
+    return true;
+}
+
+bool DimsTJTask::MakeCheckCode()
+{
+    SortProjQd(projQd_);
+    SortDE(data_.stQDDEDim.vecDE);
+    std::string text;
+    if (!QdDeTransToText(projQd_, data_.stQDDEDim.vecDE, text)) {
+        status_ = 2;
+        return false;
+    }
+    checkCode_ = Md5Hex(text);
+    output_.checkCodes[kBillQuotaCode] = checkCode_;
+    return true;
+}
+
+bool DimsTJTask::ProcessLibraries(CString& error)
+{
+    error.Empty();
+    const auto& dim = data_.stQDDEDim;
+    billLibName_ = LibraryName(dim.strQDLibName);
+    quotaLibName_ = LibraryName(dim.strDELibName);
+    if (!CollectItems()) {
+        error = L"库信息转化失败！";
+        return false;
+    }
+    ReportProgress(L"[开始]生成库校验码");
+    WriteLog(L"正在生成校验码");
+    if (!MakeCheckCode()) {
+        error = L"生成库校验码失败！";
+        return false;
+    }
+    ReportProgress(L"[结束]生成库校验码");
+    WriteLog(L"旧校验码：" + dim.strCheckCode);
+    WriteLog(L"新校验码：" + checkCode_);
+    if (checkCode_ == dim.strCheckCode) {
+        ReportProgress(L"标准库不需要更新！");
+        status_ = 1;
+        return true;
+    }
+    int32_t version = 0;
+    auto support = tools_.library.support ? tools_.library.support() : nullptr;
+    if (!support || !support->InitSupportProduct(version)) {
+        error = L"获取造价库模块支持的大版本号失败！";
+        return false;
+    }
+    supportedVersion_ = version;
+
+    if (projQd_.empty()) {
+        ReportProgress(L"清单条目为空");
+    } else {
+        ReportProgress(L"[开始]关联标准清单库");
+        if (!LinkBills(error)) {
+            if (error.IsEmpty()) error = L"关联标准清单库失败！";
+            return false;
+        }
+        ReportProgress(L"[结束]关联标准清单库");
+        ReportProgress(L"[开始]生成清单导入文件");
+        auto* table = new ImportTableData{kBillTable, {}};
+        QdDimTableText(*table, billRows_);
+        output_.tables.push_back(table);
+        ReportProgress(L"[结束]生成清单导入文件");
+    }
+    if (quotaRows_.empty()) {
+        ReportProgress(L"定额条目为空");
+    } else {
+        ReportProgress(L"[开始]关联标准定额库");
+        if (!LinkQuotas(error)) {
+            if (error.IsEmpty()) error = L"关联标准定额库失败！";
+            return false;
+        }
+        ReportProgress(L"[结束]关联标准定额库");
+        ReportProgress(L"[开始]生成定额导入文件");
+        auto* table = new ImportTableData{kQuotaTable, {}};
+        DeDimTableText(*table, quotaRows_);
+        output_.tables.push_back(table);
+        ReportProgress(L"[结束]生成定额导入文件");
+    }
+    return true;
+}
+
+bool DimsTJTask::ManagementAddress(CString& address, CString& error)
+{
+    if (tools_.library.serviceAddress && tools_.library.serviceAddress(agentId_, projectKey_, kManagementServer, address)) return true;
+    error = L"获取服务路径失败！";
+    return false;
+}
+
+bool DimsTJTask::FetchBillLibrary(CString& path, CString& error)
+{
+    const auto& dim = data_.stQDDEDim;
+    CString address;
+    if (!ManagementAddress(address, error)) return false;
+    const CString library = L"库Guid:" + dim.strQDLibGuid + L", 库名称:" + dim.strQDLibName;
+    ReportProgress(L"正在获取清单库, " + library);
+    ZJPUBLIB::BillLibraryQuery query;
+    query.bigVersion = supportedVersion_;
+    query.libraryName = dim.strQDLibName;
+    query.libraryGuid = dim.strQDLibGuid;
+    query.folderName = dim.strQDLibExtra;
+    if (fetcher_->GetLocalLibraryPath(query, path)) return true;
+    if (!fetcher_->DownloadLibrary(address, kBillKind, dim.strQDLibGuid, supportedVersion_, path)) {
+        error = L"获取清单库失败, " + library;
+        return false;
+    }
+    return true;
+}
+
+bool DimsTJTask::FetchQuotaLibrary(CString& path, CString& error)
+{
+    const auto& dim = data_.stQDDEDim;
+    CString address;
+    if (!ManagementAddress(address, error)) return false;
+    const CString library = L"库Guid:" + dim.strDELibGuid + L", 库名称:" + dim.strDELibName;
+    ReportProgress(L"正在获取定额库, " + library);
+    ZJPUBLIB::QuotaLibraryQuery query;
+    query.bigVersion = supportedVersion_;
+    query.folderNumber = int(KVX_TOOLS::LeadingInteger(dim.strDELibNumber));
+    query.folderName = dim.strDELibExtra;
+    query.libraryName = dim.strDELibName;
+    query.libraryGuid = dim.strDELibGuid;
+    if (fetcher_->FindLocalLibrary(query, path)) return true;
+    if (!fetcher_->DownloadLibrary(address, kQuotaKind, dim.strDELibGuid, supportedVersion_, path)) {
+        error = L"获取定额库失败, " + library;
+        return false;
+    }
+    return true;
+}
+
+bool DimsTJTask::LinkBills(CString& error)
+{
+    if (!fetcher_ || Paused()) return false;
+    ReportProgress(L"[开始]获取清单库");
+    CString path;
+    if (!FetchBillLibrary(path, error) || path.IsEmpty()) {
+        if (error.IsEmpty()) error = L"获取清单库失败！";
+        return false;
+    }
+    ReportProgress(L"[结束]获取清单库");
+    ReportProgress(L"[开始]初始化清单库");
+    ReportProgress(L"正在初始化清单库:" + path);
+    auto library = tools_.library.bills ? tools_.library.bills() : nullptr;
+    if (!library || !library->InitLibrary(path)) {
+        error = L"初始化清单库失败！";
+        return false;
+    }
+    int count = 0;
+    for (const TJ_V7_1::ProjQd& item : projQd_) {
+        if (Paused()) return false;
+        if (++count % kCountLineEvery == 0)
+            WriteLog(CString::Formatted(L"一共有%d条清单,已处理%d条", int(projQd_.size()), count));
+        ZJPUBLIB::StdItemInfo info;
+        const bool found = library->GetItem(item.strCode, info);
+        billRows_.push_back({item, found ? LinkOf(info) : OtherLink(item.strCode, item.strName, item.strText3)});
+    }
+    ReportProgress(L"[结束]初始化清单库");
+    return true;
+}
+
+bool DimsTJTask::LinkQuotas(CString& error)
+{
+    if (!fetcher_) return false;
+    if (Paused()) {
+        error = L"抽取暂停！";
+        return false;
+    }
+    ReportProgress(L"[开始]获取定额库");
+    CString path;
+    if (!FetchQuotaLibrary(path, error) || path.IsEmpty()) {
+        if (error.IsEmpty()) error = L"获取定额库失败！";
+        return false;
+    }
+    ReportProgress(L"[结束]获取定额库");
+    ReportProgress(L"正在初始化定额库:" + path);
+    ReportProgress(L"[开始]初始化定额库");
+    auto library = tools_.library.quotas ? tools_.library.quotas() : nullptr;
+    if (!library || !library->InitLibrary(path)) {
+        error = L"初始化定额库失败！";
+        return false;
+    }
+    int count = 0;
+    for (ProjDeDimRow& row : quotaRows_) {
+        if (Paused()) return false;
+        if (++count % kCountLineEvery == 0)
+            WriteLog(CString::Formatted(L"一共有%d条定额，已处理%d条", int(quotaRows_.size()), count));
+        ZJPUBLIB::StdItemInfo info;
+        row.link = library->GetItem(row.code, info) ? LinkOf(info) : OtherLink(row.code, row.name, row.text3);
+    }
+    ReportProgress(L"[结束]初始化定额库");
+    return true;
+}
+
+}  // namespace DimsTJ

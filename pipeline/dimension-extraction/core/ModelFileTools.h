@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+
+#include "DrawingExport/IDrawingExport.h"
+#include "EtlKit/HoopsQvg.h"
+#include "ModelUpload/Upload3DFile.h"
+
+namespace DimsTJ {
+
+// The outside pieces the model files step calls. The plug-in gives the pipeline's own (EtlKit's
+// runners, ModelUpload, DrawingExport); tests give scripted ones.
+struct ModelFileTools {
+    std::function<bool(const StHoopsCvtIn&, StHoopsCvtOut&, bool, bool, CString&)> convert;
+    std::function<bool(const StHoopsAppIn&, StHoopsAppOut&, bool, bool, CString&)> snapshot;
+    std::function<V_8_0::IUpload3DFile*()> upload;
+    std::function<PDF_EXT::IDrawingExport*()> drawingExport;
+};
+
+}  // namespace DimsTJ

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+
+#include "DimsFlowKit.h"
+
+TEST_F(DimsFlow, FrameBeforeItsFirstStart)
+{
+    DimsTJ::ModelFrame frame;
+    EXPECT_EQ(frame.GetDiscipline(), DISCIPLINE_TJ);
+    EXPECT_EQ(frame.GetModuleKind(), STAGE_COMMON);
+    EXPECT_EQ(frame.GetStatus(), S_IDLE);
+    EXPECT_TRUE(frame.Pause());
+    EXPECT_EQ(frame.Result().nRet, PROCESS_R_NONE);
+    IKVXBaseModule* base = &frame;
+    EXPECT_TRUE(dynamic_cast<IKVXCommonModule*>(base));
+}
+
+TEST_F(DimsFlow, TwoStartsInARowShareNothing)
+{
+    DimsTJ::ModelFrame frame;
+    DimsTestKit::Inputs in = Inputs(false);
+    const FlowRun first = Run(Work(in), &frame);
+    ASSERT_EQ(first.output.tables.size(), 3u);
+    in.previousRegionCode = first.output.checkCodes.at(L"regiondim");
+    in.previousItemCode = first.output.checkCodes.at(L"qddedim");
+    const FlowRun second = Run(Work(in, "again"), &frame);
+    ASSERT_TRUE(second.delivered);
+    EXPECT_EQ(second.ret.nRet, PROCESS_R_SUCCESS);
+    EXPECT_TRUE(second.output.tables.empty());
+    EXPECT_EQ(second.output.checkCodes.size(), 1u);
+}
+
+TEST_F(DimsFlow, AStartDuringARunIsRefusedAndTheDestructorWaits)
+{
+    std::mutex m;
+    std::condition_variable cv;
+    bool inside = false, release = false;
+    DimsTJ::Tools().library.serviceAddress = [&](int, const CString&, int, CString& address) {
+        std::unique_lock<std::mutex> hold(m);
+        inside = true;
+        cv.notify_all();
+        cv.wait(hold, [&] { return release; });
+        address = L"http://127.0.0.1:1/";
+        return true;
+    };
+    auto frame = std::make_unique<DimsTJ::ModelFrame>();
+    ModuleTestKit::Recorder recorder;
+    frame->SetSchedulerOb(&recorder);
+    frame->SetInputData(Work(Inputs(false)));
+    ASSERT_TRUE(frame->Start());
+    {
+        std::unique_lock<std::mutex> hold(m);
+        ASSERT_TRUE(cv.wait_for(hold, std::chrono::seconds(30), [&] { return inside; }));
+    }
+    EXPECT_EQ(frame->GetStatus(), S_RUN);
+    EXPECT_FALSE(frame->Start()) << "the run in progress is left alone";
+    {
+        std::lock_guard<std::mutex> hold(m);
+        release = true;
+    }
+    cv.notify_all();
+    frame.reset();  // asks the run to stop and waits for it
+    tagProcessRet ret;
+    ASSERT_TRUE(recorder.WaitResult(std::chrono::seconds(1), ret));
+    EXPECT_EQ(recorder.Results(), 1);
+    EXPECT_EQ(ret.nRet, PROCESS_R_PAUSED);
+}

@@ -1,0 +1,184 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include "DimsTools.h"
+#include "ModelStory/CivilLibraries.h"
+#include "os/Files.h"
+#include "os/TextCodec.h"
+
+// Scripted outside pieces for the dimension module's tests: what they answer is set by the test,
+// what they were asked is recorded.
+namespace DimsScripted {
+
+struct Script {
+    bool address = true;              // a management service address is known
+    bool localBill = true, localQuota = true;
+    bool download = false;            // a download succeeds
+    bool support = true;
+    std::set<std::wstring> lacking;   // codes the libraries do not hold
+    std::function<void(const CString& code)> onItem;  // called at each look-up
+    // Model files
+    bool convert = true, snapshot = true;
+    std::set<int> failingKinds;
+    bool exportEnabled = false, exportOk = true;
+    bool summaries = true;            // the snapshot names its two summary files
+    std::string outFolder;            // where the runners write their files (ends with "/")
+
+    std::mutex lock;
+    std::vector<int> uploaded;
+    std::vector<CString> exportCalls;
+    StHoopsCvtIn cvtIn;
+};
+
+class Fetcher : public ZJPUBLIB::IPubLibMng {
+public:
+    explicit Fetcher(Script& s) : s_(s) {}
+    bool FindLocalLibrary(const ZJPUBLIB::QuotaLibraryQuery& q, CString& path) override
+    {
+        if (s_.localQuota) path = L"/local/" + q.libraryName;
+        return s_.localQuota;
+    }
+    bool GetLocalLibraryPath(const ZJPUBLIB::BillLibraryQuery& q, CString& path) override
+    {
+        if (s_.localBill) path = L"/local/" + q.libraryName;
+        return s_.localBill;
+    }
+    bool DownloadLibrary(CString, const CString& type, const CString&, int, CString& path) override
+    {
+        if (s_.download) path = L"/downloaded/" + type;
+        return s_.download;
+    }
+
+private:
+    Script& s_;
+};
+
+template <class I>
+class Items : public I {
+public:
+    Items(Script& s, bool bill) : s_(s), bill_(bill) {}
+    bool InitLibrary(const CString& path) override { return !path.IsEmpty(); }
+    bool GetItem(const CString& code, ZJPUBLIB::StdItemInfo& info) override
+    {
+        if (s_.onItem) s_.onItem(code);
+        if (s_.lacking.count(code)) return false;
+        for (const auto& item : ModelFixtureGen::CivilItems())
+            if (item.bill == bill_ && code == item.code) {
+                info.Code = item.code;
+                info.SecondText = item.name;
+                info.ThirdText = item.unit;
+                info.ChapterCode = item.path.back().code;
+                info.ChapterPath = CString(item.path.front().name) + L"φ" + item.path.back().name;
+                return true;
+            }
+        return false;
+    }
+
+private:
+    Script& s_;
+    bool bill_;
+};
+
+class Support : public ZJPUBLIB::ISupportInfo {
+public:
+    explicit Support(Script& s) : s_(s) {}
+    bool InitSupportProduct(int32_t& series) override
+    {
+        series = 1;
+        return s_.support;
+    }
+
+private:
+    Script& s_;
+};
+
+class Upload : public V_8_0::IUpload3DFile {
+public:
+    explicit Upload(Script& s) : s_(s) {}
+    bool Upload3DFile(int, const CString&, const CString& path, int kind) override
+    {
+        std::lock_guard<std::mutex> hold(s_.lock);
+        s_.uploaded.push_back(kind);
+        return !s_.failingKinds.count(kind) && os::PathExists(path);
+    }
+    bool UploadNamed3DFile(int, const CString&, const CString&, CString&) override { return false; }
+    CString GetKindName(int kind) override { return CString::Formatted(L"文件%d", kind); }
+
+private:
+    Script& s_;
+};
+
+class DrawingExport : public PDF_EXT::IDrawingExport {
+public:
+    explicit DrawingExport(Script& s) : s_(s) {}
+    void SetProjectId(int id) override { s_.exportCalls.push_back(CString::Formatted(L"id %d", id)); }
+    void SetProjectMd5(const CString& key) override { s_.exportCalls.push_back(L"key " + key); }
+    void SetWorkDir(const CString& dir) override { s_.exportCalls.push_back(L"dir " + dir); }
+    bool Export() override { return false; }
+    bool ExportByTool() override
+    {
+        s_.exportCalls.push_back(L"by tool");
+        return s_.exportOk;
+    }
+    bool IsExportEnabled() override { return s_.exportEnabled; }
+
+private:
+    Script& s_;
+};
+
+inline bool WriteText(const std::string& path, const std::string& text)
+{
+    return os::WriteFile(os::FromNativePath(path), text);
+}
+
+// The tools over a script; the objects live as long as the returned holder.
+struct Holder {
+    explicit Holder(Script& s) : upload(s), exporter(s) {}
+    Upload upload;
+    DrawingExport exporter;
+};
+
+inline DimsTJ::DimsTools MakeTools(Script& s, Holder& h)
+{
+    DimsTJ::DimsTools t;
+    t.library.serviceAddress = [&s](int, const CString&, int kind, CString& address) {
+        address = kind == 4 ? L"http://127.0.0.1:1/management/" : L"";
+        return s.address && kind == 4;
+    };
+    t.library.fetcher = [&s] { return std::unique_ptr<ZJPUBLIB::IPubLibMng>(new Fetcher(s)); };
+    t.library.support = [&s] { return boost::shared_ptr<ZJPUBLIB::ISupportInfo>(new Support(s)); };
+    t.library.bills = [&s] { return boost::shared_ptr<ZJPUBLIB::IStdQDInfo>(new Items<ZJPUBLIB::IStdQDInfo>(s, true)); };
+    t.library.quotas = [&s] { return boost::shared_ptr<ZJPUBLIB::IStdDeInfo>(new Items<ZJPUBLIB::IStdDeInfo>(s, false)); };
+    t.model.convert = [&s](const StHoopsCvtIn& in, StHoopsCvtOut& out, bool, bool, CString& message) {
+        s.cvtIn = in;
+        if (!s.convert) {
+            message = L"damaged";
+            return false;
+        }
+        out.strNewModelPath = os::text::FromUtf8(s.outFolder + "EngExp.new.hsf");
+        out.strGraphicsPath = os::text::FromUtf8(s.outFolder + "EngExp.qvg");
+        return WriteText(s.outFolder + "EngExp.new.hsf", "new") && WriteText(s.outFolder + "EngExp.qvg", "qvg");
+    };
+    t.model.snapshot = [&s](const StHoopsAppIn&, StHoopsAppOut& out, bool, bool, CString&) {
+        if (!s.snapshot) return false;
+        for (const char* f : {"comp.region", "comp.componentdetail", "small.png", "big.png"}) WriteText(s.outFolder + f, f);
+        if (s.summaries) {
+            out.strRegionSummary = os::text::FromUtf8(s.outFolder + "comp.region");
+            out.strComponentDetail = os::text::FromUtf8(s.outFolder + "comp.componentdetail");
+        }
+        out.strSmallPicture = os::text::FromUtf8(s.outFolder + "small.png");
+        out.strLargePicture = os::text::FromUtf8(s.outFolder + "big.png");
+        return true;
+    };
+    t.model.upload = [&h] { return &h.upload; };
+    t.model.drawingExport = [&h] { return &h.exporter; };
+    return t;
+}
+
+}  // namespace DimsScripted

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <vector>
+
+#include "os/CString.h"
+#include "os/RuntimeFolder.h"
+
+// What DrawingExport and the batch program PdfBatch share for one export: the one argument (nine
+// fields joined by "φ"), the completion event and the result mapping, a file of 1024 bytes in the
+// user's runtime folder (0700; the file 0600). PdfBatch writes its result at the start as a
+// NUL-terminated decimal number (1: success); the password digest travels in the second half,
+// never on the command line, and PdfBatch clears it once read.
+namespace PDF_EXT {
+
+inline constexpr const wchar_t* kFieldSeparator = L"φ";
+inline constexpr int kFieldCount = 9;
+inline constexpr long long kMappingSize = 1024;
+inline constexpr long long kDigestOffset = 512;
+inline constexpr long long kDigestBytes = 256;
+
+// The fields in their order.
+enum BatchField : int {
+    kFieldAgentId,
+    kFieldProjectKey,
+    kFieldWorkDir,
+    kFieldUserName,
+    kFieldPassword,  // sent empty: the digest is in the mapping
+    kFieldServiceUrl,
+    kFieldEnterpriseId,
+    kFieldEventName,
+    kFieldMappingName,
+};
+
+// The argument's fields, split at every separator.
+inline std::vector<CString> SplitBatchArgument(const CString& argument)
+{
+    std::vector<CString> fields;
+    int at = 0;
+    for (int next; (next = argument.Find(kFieldSeparator, at)) >= 0; at = next + 1) fields.push_back(argument.Mid(at, next - at));
+    fields.push_back(argument.Mid(at));
+    return fields;
+}
+
+inline CString MappingPath(const CString& mappingName)
+{
+    const CString folder = os::GetRuntimeFolder();
+    return folder.IsEmpty() ? CString() : folder + L"mapping-" + os::RuntimeFileName(mappingName);
+}
+
+}  // namespace PDF_EXT

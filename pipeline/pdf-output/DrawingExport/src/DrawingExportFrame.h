@@ -1,0 +1,59 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "CommonKit/CoreObjAssist.h"
+#include "DrawingExport/IDrawingExport.h"
+#include "PdfWriter/PdfWriterAPI.h"
+#include "SvcExtract/ExtractServices.h"
+#include "Waypoints/SingletonTmpl.h"
+#include "os/FileMapping.h"
+#include "os/NamedEvent.h"
+#include "os/Process.h"
+
+namespace PDF_EXT {
+
+// The process-wide export object. One export at a time per process; no lock.
+class CDrawingExportFrame : public IDrawingExport, public KVXUtility::SingletonTmpl<CDrawingExportFrame> {
+public:
+    CDrawingExportFrame();
+    ~CDrawingExportFrame() override;
+
+    void SetProjectId(int agentId) override { m_agentId = agentId; }
+    void SetProjectMd5(const CString& key) override { m_projectKey = key; }
+    void SetWorkDir(const CString& folder) override { m_workDir = folder; }
+    bool Export() override;
+    bool ExportByTool() override;
+    bool IsExportEnabled() override;
+
+private:
+    // The uploaded file's record; false when the upload failed.
+    struct Uploaded {
+        int size = 0;
+        CString md5, uuid;
+    };
+    bool UploadPdf(const CString& path, Uploaded& uploaded);
+    void SortResult(const OutputPdfInf& result, const Uploaded& uploaded);
+    void CloseBatchHandles();
+    SvcExtract_Serv::ExtractProjInfo Project() const { return {m_agentId, m_projectKey}; }
+    CString WorkFolder() const;
+
+    int m_agentId = 0;
+    CString m_projectKey;
+    CString m_workDir;
+    std::vector<SvcExtract_Serv::StPdfExtractInfo> m_previous;
+    std::vector<SvcExtract_Serv::StPdfClassifyInfo> m_classes;
+    std::vector<std::shared_ptr<OutputPdfInf>> m_results;
+    std::vector<SvcExtract_Serv::PdfReplaceInfo> m_replaced;
+    std::vector<SvcExtract_Serv::PdfAddInfo> m_added;
+    std::map<CString, CString> m_disciplines;
+    // The batch program's run: its naming object, process, event and result mapping.
+    std::unique_ptr<CCoreObjAssist> m_names;
+    os::process::ProcessId m_batch = 0;
+    std::unique_ptr<os::NamedEvent> m_event;
+    std::unique_ptr<os::FileMapping> m_mapping;
+};
+
+}  // namespace PDF_EXT

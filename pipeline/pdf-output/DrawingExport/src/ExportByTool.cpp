@@ -1,0 +1,105 @@
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "DrawingExport/BatchChannel.h"
+#include "DrawingExportFrame.h"
+#include "ServerPaths/ServerPaths.h"
+#include "os/Files.h"
+#include "os/TextCodec.h"
+
+namespace PDF_EXT {
+
+namespace {
+constexpr int kStartCheckMs = 600;
+constexpr int kWaitPeriodMs = 3000;
+constexpr int kExtractServer = 1;
+constexpr const wchar_t* kProgram = L"/PdfBatch";
+
+// The leading decimal digits of the result text; 0 without any.
+long long Digits(const std::string& text)
+{
+    long long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9' || value > 1000000000LL) break;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+}  // namespace
+
+void CDrawingExportFrame::CloseBatchHandles()
+{
+    if (m_batch) {
+        // A batch program still running when the export object goes is left to end by itself.
+        if (!os::process::IsRunning(m_batch)) os::process::Wait(m_batch, 0);
+        m_batch = 0;
+    }
+    m_event.reset();
+    if (m_mapping) {
+        m_mapping->Close();
+        m_mapping.reset();
+    }
+}
+
+bool CDrawingExportFrame::ExportByTool()
+{
+    if (!m_names) m_names = std::make_unique<CCoreObjAssist>();
+    CloseBatchHandles();
+    m_event = os::NamedEvent::Create(m_names->GetEventName());
+    const CString mappingPath = MappingPath(m_names->GetMappingName());
+    m_mapping = std::make_unique<os::FileMapping>();
+    if (!m_event || mappingPath.IsEmpty() ||
+        !m_mapping->Open(mappingPath, kMappingSize, os::FileMapping::Access::ReadWrite) || m_mapping->Size() < kMappingSize)
+        return false;
+    ::chmod(os::NativePath(mappingPath).c_str(), 0600);
+    m_event->Reset();
+
+    const CString base = GetServerPaths()->GetBaseFolder();
+    const CString program = base + (base.Right(1) == L"/" ? kProgram + 1 : kProgram);
+    if (!os::PathExists(program)) return false;
+    SvcExtract_Serv::ExtractConnInfo conn;
+    auto* urls = SvcExtract_Serv::GetServUrlInterface();
+    if (!urls || !urls->GetServUrl(m_agentId, m_projectKey, kExtractServer, conn)) return false;
+
+    // The password digest goes through the mapping, which only this user can read; the command
+    // line is every local user's to see.
+    unsigned char* view = m_mapping->Data();
+    std::memset(view, 0, size_t(kMappingSize));
+    const std::string digest = os::text::ToUtf8(conn.password).substr(0, size_t(kDigestBytes - 1));
+    std::memcpy(view + kDigestOffset, digest.data(), digest.size());
+    m_mapping->Flush(true);
+
+    const CString fields[kFieldCount] = {CString::Formatted(L"%d", m_agentId), m_projectKey, m_workDir, conn.userName, L"",
+                                         conn.baseUrl, conn.enterpriseId, m_names->GetEventName(), m_names->GetMappingName()};
+    CString argument;
+    for (int i = 0; i < kFieldCount; ++i) argument += (i ? CString(kFieldSeparator) : CString()) + fields[i];
+    if (!os::process::Start(program, {argument}, m_batch)) {
+        m_batch = 0;
+        std::memset(view + kDigestOffset, 0, size_t(kDigestBytes));
+        return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(kStartCheckMs));
+    bool ok = os::process::IsRunning(m_batch);
+    if (ok) {
+        while (!m_event->Wait(kWaitPeriodMs)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kStartCheckMs));
+            if (!os::process::IsRunning(m_batch)) break;
+        }
+        // The event is manual-reset here: reset for the next wait, as an auto-reset event would be.
+        m_event->Reset();
+        const std::string text(reinterpret_cast<const char*>(view), strnlen(reinterpret_cast<const char*>(view), size_t(kDigestOffset)));
+        ok = Digits(text) == 1;
+    }
+    std::memset(view, 0, 8);
+    std::memset(view + kDigestOffset, 0, size_t(kDigestBytes));
+    m_mapping->Flush(true);
+    // The child is reaped, so it leaves no zombie behind.
+    os::process::Wait(m_batch, -1);
+    m_batch = 0;
+    return ok;
+}
+
+}  // namespace PDF_EXT

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include "DrawingExport/BatchChannel.h"
+#include "ServerTestKit/ServerProcess.h"
+#include "ServerTestKit/StoreQuery.h"
+#include "TestKit/InstallTree.h"
+#include "os/TextCodec.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const std::string& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> Fields(const std::string& arg)
+{
+    std::vector<std::string> out;
+    for (const CString& f : PDF_EXT::SplitBatchArgument(os::text::FromUtf8(arg))) out.push_back(os::text::ToUtf8(f));
+    return out;
+}
+
+}  // namespace
+
+class DrawingExportTool : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { server_ = new ServerTestKit::ServerProcess(); }
+    static void TearDownTestSuite()
+    {
+        delete server_;
+        server_ = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(server_->Ok()) << server_->Error();
+        ASSERT_TRUE(tree_.Ok());
+        ASSERT_TRUE(tree_.CopyFromBuild("DrawingExportProbe"));
+        // The extraction service library reads its service names there.
+        fs::create_directories(tree_.ExeDir() + "server/config");
+        ASSERT_TRUE(tree_.CopyFromBuild("server/config/ServUrl.ini"));
+        // The document upload joins the services' relative paths from there.
+        fs::create_directories(tree_.ExeDir() + "config");
+        ASSERT_TRUE(tree_.CopyFromBuild("config/WSPubAddin.ini"));
+        key_ = ServerTestKit::QueryStore(server_->DbPath(),
+                                         "SELECT md5 FROM project WHERE id = (SELECT MAX(id) FROM project WHERE serial_id = 1 AND removed = 0)")
+                   .substr(0, 32);
+    }
+    TestKit::NameValues Probe(const std::vector<std::string>& args, const std::vector<std::string>& env = {})
+    {
+        auto started = tree_.Start("DrawingExportProbe", args, env);
+        EXPECT_TRUE(started->WaitForEnd(60000));
+        return TestKit::ParseNameValues(started->Output());
+    }
+    static ServerTestKit::ServerProcess* server_;
+    TestKit::InstallTree tree_{"kvx-drawing-export"};
+    std::string key_;
+};
+
+ServerTestKit::ServerProcess* DrawingExportTool::server_ = nullptr;
+
+TEST_F(DrawingExportTool, TheSwitchFiles)
+{
+    const std::string dir = tree_.ExeDir();
+    EXPECT_EQ(Probe({"enabled", "1"})["enabled"], "0") << "neither file";
+    { std::ofstream(dir + "ExportPDFDefault.ini") << "[Export]\r\nExportPDF=1\r\n"; }
+    EXPECT_EQ(Probe({"enabled", "1"})["enabled"], "1");
+    EXPECT_EQ(Probe({"enabled", "7"})["enabled"], "1");
+    { std::ofstream(dir + "ExportPDF.ini") << "[7]\r\nExportPDF=0\r\n[8]\r\nExportPDF=2\r\n"; }
+    EXPECT_EQ(Probe({"enabled", "1"})["enabled"], "1");
+    EXPECT_EQ(Probe({"enabled", "7"})["enabled"], "0") << "that project only";
+    EXPECT_EQ(Probe({"enabled", "8"})["enabled"], "0") << "only 1 enables";
+    fs::remove(dir + "ExportPDFDefault.ini");
+    { std::ofstream(dir + "ExportPDF.ini") << "[1]\r\nExportPDF=1\r\n"; }
+    EXPECT_EQ(Probe({"enabled", "1"})["enabled"], "1");
+    EXPECT_EQ(Probe({"enabled", "2"})["enabled"], "0");
+}
+
+TEST_F(DrawingExportTool, ExportByToolAgainstAScriptedBatchProgram)
+{
+    const std::string work = tree_.Root() + "work folder with spaces/";
+    fs::create_directories(work);
+    struct Case {
+        const char* name;
+        std::vector<std::string> env;
+        bool program;
+        const char* result;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"writes 1", {"SCRIPTED_BATCH_RESULT=1"}, true, "1", true},
+        {"writes another number", {"SCRIPTED_BATCH_RESULT=17"}, true, "0", true},
+        {"writes nothing", {}, true, "0", true},
+        {"ends within 600 ms", {"SCRIPTED_BATCH_EXIT=fast", "SCRIPTED_BATCH_RESULT=1"}, true, "0", false},
+        {"no program", {"SCRIPTED_BATCH_RESULT=1"}, false, "0", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string log = tree_.Root() + "batch.log";
+        fs::remove(log);
+        fs::remove(tree_.ExeDir() + "PdfBatch");
+        if (c.program) {
+            ASSERT_TRUE(fs::copy_file(TestKit::InstallTree::BuildDir() + "DrawingExportScriptedBatch", tree_.ExeDir() + "PdfBatch"));
+        }
+        std::vector<std::string> env = c.env;
+        env.push_back("SCRIPTED_BATCH_LOG=" + log);
+        const auto values = Probe({"bytool", "1", key_, work, server_->BaseUrl()}, env);
+        EXPECT_EQ(values.at("registered"), "1");
+        EXPECT_EQ(values.at("result"), c.result);
+        EXPECT_EQ(fs::exists(log), c.logged);
+        if (!c.logged) continue;
+        std::istringstream lines(ReadAll(log));
+        std::string arg, digest;
+        std::getline(lines, arg);
+        std::getline(lines, digest);
+        const auto f = Fields(arg);
+        ASSERT_EQ(f.size(), 9u) << arg;
+        EXPECT_EQ(f[0], "1");
+        EXPECT_EQ(f[1], key_);
+        EXPECT_EQ(f[2], work) << "a folder with spaces arrives whole";
+        EXPECT_EQ(f[3], "admin");
+        EXPECT_EQ(f[4], "") << "no password digest on the command line";
+        EXPECT_EQ(f[5], server_->BaseUrl() + "/data");
+        EXPECT_EQ(f[6], "1001");
+        EXPECT_EQ(f[7].size(), 12u);
+        EXPECT_EQ(digest.size(), 32u) << "the digest comes through the mapping";
+        EXPECT_EQ(arg.find(digest), std::string::npos);
+        // The first eight bytes are zero again, the digest cleared.
+        const std::string mapping = os::text::ToUtf8(PDF_EXT::MappingPath(os::text::FromUtf8(f[8])));
+        const std::string bytes = ReadAll(mapping);
+        ASSERT_EQ(bytes.size(), 1024u);
+        EXPECT_EQ(bytes.substr(0, 8), std::string(8, '\0'));
+        EXPECT_EQ(bytes.substr(512, 256), std::string(256, '\0'));
+        EXPECT_EQ((fs::status(mapping).permissions() & fs::perms::all), fs::perms::owner_read | fs::perms::owner_write);
+        fs::remove(mapping);
+    }
+}
+
+TEST_F(DrawingExportTool, ExportInThisProcessAddsThenReplacesOnlyChangedFloors)
+{
+    const auto generate = [&](const std::string& out, const std::vector<std::string>& variants) {
+        std::vector<std::string> args{"--kind", "tj", "--out", out};
+        for (const auto& v : variants) args.insert(args.end(), {"--variant", v});
+        return TestKit::RunProgram(TestKit::InstallTree::BuildDir() + "ModelFixtureGen", args, {}).Succeeded();
+    };
+    ASSERT_TRUE(generate(tree_.Root() + "fx", {}));
+    const std::string work = tree_.Root() + "work/";
+    fs::create_directories(work);
+    for (const auto& e : fs::directory_iterator(tree_.Root() + "fx/tj/tree"))
+        if (e.path().extension() == ".hsf") fs::copy_file(e.path(), work + e.path().filename().string());
+    const std::string serial = "(SELECT serial_id FROM project WHERE md5 = '" + key_ + "')";
+    const auto drawings = [&] {
+        return ServerTestKit::QueryStore(server_->DbPath(), "SELECT group_concat(d.file_name || ':' || c.name || ':' || d.checksum, '|') "
+                                                            "FROM pdf_drawing d JOIN pdf_classify c ON c.id = d.classify_id WHERE d.serial_id = " +
+                                                                serial + " ORDER BY d.id");
+    };
+    ASSERT_EQ(Probe({"export", "1", key_, work, server_->BaseUrl()})["result"], "1");
+    const std::string first = drawings();
+    EXPECT_EQ(std::count(first.begin(), first.end(), '|'), 4) << first;
+    for (const char* floor : {"首层.pdf:建筑:", "基础层.pdf:建筑:", "第2层.pdf:建筑:"}) EXPECT_NE(first.find(floor), std::string::npos) << first;
+    // The uploaded files are stored for the enterprise whose name getVerifyFileName issued.
+    EXPECT_EQ(ServerTestKit::QueryStore(server_->DbPath(), "SELECT COUNT(*) FROM pdf_drawing d JOIN stored_file f ON f.uuid = d.uuid "
+                                                           "WHERE d.serial_id = " + serial).substr(0, 1), "5");
+
+    // Nothing changed: nothing replaced or added.
+    ASSERT_EQ(Probe({"export", "1", key_, work, server_->BaseUrl()})["result"], "1");
+    EXPECT_EQ(drawings(), first);
+
+    // One floor changed: exactly that drawing is replaced.
+    ASSERT_TRUE(generate(tree_.Root() + "fx2", {"drawing-change=首层"}));
+    fs::copy_file(tree_.Root() + "fx2/tj/tree/首层.hsf", work + "首层.hsf", fs::copy_options::overwrite_existing);
+    ASSERT_EQ(Probe({"export", "1", key_, work, server_->BaseUrl()})["result"], "1");
+    const std::string later = drawings();
+    std::vector<std::string> a, b;
+    for (std::istringstream in(first); std::getline(in, a.emplace_back(), '|');) {}
+    for (std::istringstream in(later); std::getline(in, b.emplace_back(), '|');) {}
+    ASSERT_EQ(a.size(), b.size());
+    int changed = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) {
+            ++changed;
+            EXPECT_EQ(b[i].rfind("首层.pdf:", 0), 0u) << b[i];
+        }
+    EXPECT_EQ(changed, 1);
+}

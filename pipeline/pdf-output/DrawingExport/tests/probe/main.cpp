@@ -1,0 +1,36 @@
+// DrawingExport from a program folder of its own (an installation tree): its switch files, its
+// batch program. Prints name=value lines.
+//   DrawingExportProbe enabled <agent id>
+//   DrawingExportProbe bytool|export <agent id> <key> <work folder> <platform address>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "CommonKit/Digest.h"
+#include "DrawingExport/IDrawingExport.h"
+#include "SvcExtract/ExtractServices.h"
+#include "os/TextCodec.h"
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) return 2;
+    const std::string what = argv[1];
+    PDF_EXT::IDrawingExport* exporter = GetDrawingExportTool();
+    exporter->SetProjectId(std::atoi(argv[2]));
+    if (what == "enabled") {
+        std::cout << "enabled=" << (exporter->IsExportEnabled() ? 1 : 0) << "\n";
+        return 0;
+    }
+    if (argc < 6) return 2;
+    const CString key = os::text::FromUtf8(argv[3]);
+    CString password;
+    TKVX_TOOLBOX::Md5EnCode(L"admin123", password);
+    const bool registered = SvcExtract_Serv::GetExtractWebInterface()->SetProjServerInfo(
+        {std::atoi(argv[2]), key, os::text::FromUtf8(argv[5]), L"admin", password, L"1001"});
+    std::cout << "registered=" << (registered ? 1 : 0) << "\n";
+    exporter->SetProjectMd5(key);
+    exporter->SetWorkDir(os::text::FromUtf8(argv[4]));
+    const bool ok = what == "bytool" ? exporter->ExportByTool() : exporter->Export();
+    std::cout << "result=" << (ok ? 1 : 0) << "\n";
+    return 0;
+}

@@ -1,0 +1,40 @@
+// A stand-in for PdfBatch in ExportByTool's tests: does what its environment says.
+//   SCRIPTED_BATCH_EXIT=fast    ends at once
+//   SCRIPTED_BATCH_RESULT=text  written at the start of the mapping (nothing without it)
+//   SCRIPTED_BATCH_LOG=path     gets its argument and the digest it read, a line each
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "DrawingExport/BatchChannel.h"
+#include "os/FileMapping.h"
+#include "os/NamedEvent.h"
+#include "os/RuntimeFolder.h"
+#include "os/TextCodec.h"
+
+int main(int argc, char** argv)
+{
+    const char* exitFast = std::getenv("SCRIPTED_BATCH_EXIT");
+    if (exitFast && std::string(exitFast) == "fast") return 0;
+    if (argc < 2) return 2;
+    // An export takes its time: the caller checks the program is still there after 600 ms.
+    std::this_thread::sleep_for(std::chrono::milliseconds(900));
+    const std::string arg = argv[1];
+    const std::vector<CString> fields = PDF_EXT::SplitBatchArgument(os::text::FromUtf8(arg));
+    if (fields.size() != size_t(PDF_EXT::kFieldCount)) return 3;
+    os::FileMapping mapping;
+    const CString path = PDF_EXT::MappingPath(fields[PDF_EXT::kFieldMappingName]);
+    if (!mapping.OpenExisting(path, os::FileMapping::Access::ReadWrite)) return 4;
+    char* view = reinterpret_cast<char*>(mapping.Data());
+    const std::string digest(view + 512, strnlen(view + 512, 256));
+    std::memset(view + 512, 0, 256);
+    if (const char* log = std::getenv("SCRIPTED_BATCH_LOG")) std::ofstream(log) << arg << "\n" << digest << "\n";
+    if (const char* result = std::getenv("SCRIPTED_BATCH_RESULT")) std::memcpy(view, result, std::strlen(result) + 1);
+    mapping.Flush(true);
+    if (auto event = os::NamedEvent::Open(fields[PDF_EXT::kFieldEventName])) event->Set();
+    return 0;
+}

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include "PdfWriter/PdfWriterAPI.h"
+#include "PdfWriterTestKit.h"
+#include "TestKit/TempFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Results = std::vector<std::shared_ptr<OutputPdfInf>>;
+
+std::vector<std::string> Names(const Results& results)
+{
+    std::vector<std::string> names;
+    for (const auto& r : results) names.push_back(r->pdfFilename);
+    return names;
+}
+
+}  // namespace
+
+class FloorBatch : public ::testing::Test {
+protected:
+    TestKit::TempFolder temp_{"kvx-pdfbatch"};
+    std::string Src() const { return temp_.Path() + "src"; }
+    std::string Out() const { return temp_.Path() + "out"; }
+    void SetUp() override
+    {
+        fs::create_directories(Src());
+        fs::create_directories(Out());
+    }
+    void Floor(const std::string& name, const std::string& type = "土建", float wallY = 0)
+    {
+        WriteDrawing(Src() + "/" + name, type, 250, 245, 241, wallY);
+    }
+};
+
+TEST_F(FloorBatch, ScanLeavesTheModelAndRegionFiles)
+{
+    Floor("EngExp.hsf");
+    Floor("region.HSF");
+    Floor("B1.hsf");
+    { std::ofstream(Src() + "/notes.txt") << "x"; }
+    Results results;
+    PdfWriterAPI::TransformAllHsfTo2dPdf(Gbk(Src()), Gbk(Out()), results);
+    EXPECT_EQ(Names(results), (std::vector<std::string>{"B1.pdf"}));
+    EXPECT_TRUE(fs::exists(Out() + "/B1.pdf"));
+
+    Results none;
+    PdfWriterAPI::TransformAllHsfTo2dPdf(Gbk(temp_.Path() + "missing"), Gbk(Out()), none);
+    EXPECT_TRUE(none.empty());
+}
+
+TEST_F(FloorBatch, FullBatchGivesEveryFloorAResultInNameOrder)
+{
+    Floor("F2.hsf");
+    Floor("F1.hsf");
+    Floor("F3.hsf", "");
+    Results results;
+    PdfWriterAPI::TransformAllHsfTo2dPdf(Gbk(Src()), Gbk(Out()), results);
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[0]->pdfFilename, "F1.pdf");
+    EXPECT_EQ(results[1]->pdfFilename, "F2.pdf");
+    EXPECT_FALSE(results[2]->handled) << "no user options";
+    EXPECT_TRUE(results[0]->handled && results[1]->handled);
+}
+
+TEST_F(FloorBatch, IncrementalBatchTable)
+{
+    // The first export: F1, F2, B1.
+    Floor("F1.hsf");
+    Floor("F2.hsf");
+    Floor("b1.hsf");
+    Results first;
+    PdfWriterAPI::TransformAllHsfTo2dPdf(Gbk(Src()), Gbk(Out()), first);
+    ASSERT_EQ(first.size(), 3u);
+    std::vector<OutputPdfInf> previous;
+    for (const auto& r : first) previous.push_back(*r);
+
+    // Nothing changed, nothing new: no results.
+    Results unchanged;
+    PdfWriterAPI::IncrementAllTransformHsfTo2dPdf(previous, Gbk(Src()), Gbk(Out()), unchanged);
+    EXPECT_TRUE(unchanged.empty()) << Names(unchanged).size();
+
+    // F2 changed, F0 is new, F1 is gone: the changed floor first (previous order), then the new.
+    fs::remove(Src() + "/F1.hsf");
+    Floor("F2.hsf", "土建", 1.0f);
+    Floor("F0.hsf");
+    Results later;
+    PdfWriterAPI::IncrementAllTransformHsfTo2dPdf(previous, Gbk(Src()), Gbk(Out()), later);
+    EXPECT_EQ(Names(later), (std::vector<std::string>{"F2.pdf", "F0.pdf"}));
+
+    // A previous "B1.pdf" does not match "b1.hsf": the floor counts as vanished, b1 as new.
+    std::vector<OutputPdfInf> renamed(1);
+    renamed[0].pdfFilename = "B1.pdf";
+    renamed[0].pdfChecksum = previous[0].pdfChecksum;
+    fs::remove(Src() + "/F0.hsf");
+    fs::remove(Src() + "/F2.hsf");
+    Results cased;
+    PdfWriterAPI::IncrementAllTransformHsfTo2dPdf(renamed, Gbk(Src()), Gbk(Out()), cased);
+    ASSERT_EQ(Names(cased), (std::vector<std::string>{"b1.pdf"}));
+    EXPECT_TRUE(cased[0]->changed);
+}
+
+TEST_F(FloorBatch, CivilFixtureDrawingsPrintTheirAxisLabelsOnALetterPage)
+{
+    const std::string fixture = temp_.Path() + "fixture";
+    ASSERT_TRUE(TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ModelFixtureGen", {"--kind", "tj", "--out", fixture}, {})
+                    .Succeeded());
+    const std::string tree = fixture + "/tj/tree";
+    EXPECT_EQ(PdfWriterAPI::InitJournal(), 1);
+    Results results;
+    PdfWriterAPI::TransformAllHsfTo2dPdf(Gbk(tree), Gbk(Out()), results);
+    ASSERT_EQ(results.size(), 5u);
+    for (const auto& r : results) {
+        EXPECT_EQ(r->discipline, Gbk("建筑"));
+        const fs::path pdf = fs::u8path(Out() + "/" + os::text::ToUtf8(os::text::FromGbk(r->pdfFilename)));
+        const std::string info = Poppler("pdfinfo", {pdf.string()});
+        EXPECT_EQ(std::atoi(info.c_str() + info.find("Pages:") + 6), 1) << info;
+        EXPECT_NE(info.find("612 x 792 pts"), std::string::npos) << info;
+        const std::string text = Poppler("pdftotext", {pdf.string(), "-"});
+        const std::string floor = os::text::ToUtf8(os::text::FromGbk(r->pdfFilename));
+        scene::Scene drawing;
+        ASSERT_EQ(scene::LoadSceneFile(tree + "/" + floor.substr(0, floor.size() - 4) + ".hsf", drawing), scene::kLoaded);
+        const scene::Segment* axes = drawing.Get(drawing.Find("/object/axis/axis/axis"));
+        ASSERT_TRUE(axes);
+        for (const scene::Label& label : axes->labels) EXPECT_NE(text.find(label.text), std::string::npos) << label.text << "\n" << text;
+        EXPECT_EQ(text.find("房间"), std::string::npos) << text;
+    }
+    // Two conversions of one floor give the same metafile bytes.
+    const std::string metafile = ReadAll(fs::u8path(Out() + "/首层.hmf"));
+    OutputPdfInf again;
+    ASSERT_TRUE(PdfWriterAPI::TransformFlrHsfTo2dPdf(Gbk(tree + "/首层.hsf"), Gbk(Out()), again));
+    EXPECT_EQ(ReadAll(fs::u8path(Out() + "/首层.hmf")), metafile);
+}

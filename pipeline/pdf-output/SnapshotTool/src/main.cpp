@@ -1,0 +1,45 @@
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "SnapshotRun.h"
+#include "os/NamedLock.h"
+#include "os/TextCodec.h"
+
+namespace {
+
+constexpr const wchar_t* kMutexName = L"HoopsQvgApp_Mutex";
+constexpr const char* kNoMutex = "no-mutex";
+
+void Say(const char* line) { std::cout << line << '\n' << std::flush; }
+
+// A decimal number at the start, as the ids are read; 0 when there is none.
+int Id(const char* text) { return std::atoi(text); }
+
+}  // namespace
+
+// SnapshotTool <epid> <ppid> <model.qvg> [no-mutex]
+int main(int argc, char** argv)
+{
+    if (argc < 4) {
+        Say("please input param");
+        Say("example:\"epid\" \"ppid\" \"F:\\new.qvg\"");
+        return 0;
+    }
+    const int epid = Id(argv[1]), ppid = Id(argv[2]);
+    const CString model = os::text::FromUtf8(argv[3]);
+    if (model.IsEmpty()) {
+        Say("engfile is empty");
+        return 0;
+    }
+    const bool useLock = !(argc > 4 && std::string(argv[4]) == kNoMutex);
+    // Runs on one machine take turns on the graphics library; "no-mutex" bypasses the turn.
+    os::NamedLock lock(kMutexName);
+    if (useLock && !lock.Acquire(os::kWaitInfinite)) {
+        Say("mutex error");
+        return 0;
+    }
+    Say(SnapshotTool::RunSnapshot(model, epid, ppid) ? "run qvg app success" : "run qvg app failed");
+    if (useLock) lock.Release();
+    return 0;
+}

@@ -1,0 +1,63 @@
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "DrawingExport/BatchChannel.h"
+#include "DrawingExport/IDrawingExport.h"
+#include "SvcExtract/ExtractServices.h"
+#include "os/FileMapping.h"
+#include "os/NamedEvent.h"
+#include "os/TextCodec.h"
+
+namespace {
+
+constexpr int kAckPolls = 100, kAckPollMs = 100;
+
+// The server announces the extraction service as its base address followed by "data".
+CString PlatformAddress(CString extractAddress)
+{
+    if (extractAddress.Right(1) == L"/") extractAddress = extractAddress.Left(extractAddress.GetLength() - 1);
+    if (extractAddress.Right(4) == L"data") extractAddress = extractAddress.Left(extractAddress.GetLength() - 4);
+    if (extractAddress.Right(1) == L"/") extractAddress = extractAddress.Left(extractAddress.GetLength() - 1);
+    return extractAddress;
+}
+
+}  // namespace
+
+// PdfBatch "<agent id>φ<key>φ<work folder>φ<user>φφ<extraction address>φ<enterprise>φ<event>φ<mapping>"
+int main(int argc, char** argv)
+{
+    using namespace PDF_EXT;
+    if (argc < 2) return 0;
+    const std::vector<CString> f = SplitBatchArgument(os::text::FromUtf8(argv[1]));
+    if (f.size() != size_t(kFieldCount)) return 0;
+    os::FileMapping mapping;
+    const CString path = MappingPath(f[kFieldMappingName]);
+    if (path.IsEmpty() || !mapping.OpenExisting(path, os::FileMapping::Access::ReadWrite) || mapping.Size() < kMappingSize) return 0;
+    // The password digest: read, then cleared at once.
+    unsigned char* view = mapping.Data();
+    const std::string digest(reinterpret_cast<const char*>(view + kDigestOffset),
+                             strnlen(reinterpret_cast<const char*>(view + kDigestOffset), size_t(kDigestBytes)));
+    std::memset(view + kDigestOffset, 0, size_t(kDigestBytes));
+
+    const int agentId = std::atoi(os::text::ToUtf8(f[kFieldAgentId]).c_str());
+    SvcExtract_Serv::ProjServerInfo info{agentId, f[kFieldProjectKey], PlatformAddress(f[kFieldServiceUrl]), f[kFieldUserName],
+                                         os::text::FromUtf8(digest), f[kFieldEnterpriseId]};
+    bool ok = SvcExtract_Serv::GetExtractWebInterface()->SetProjServerInfo(info);
+    if (ok) {
+        IDrawingExport* exporter = GetDrawingExportTool();
+        exporter->SetProjectId(agentId);
+        exporter->SetProjectMd5(f[kFieldProjectKey]);
+        exporter->SetWorkDir(f[kFieldWorkDir]);
+        ok = exporter->Export();
+    }
+    std::memcpy(view, ok ? "1" : "0", 2);
+    mapping.Flush(true);
+    if (auto event = os::NamedEvent::Open(f[kFieldEventName])) event->Set();
+    // The caller takes a batch program gone within 600 ms of its start for a failed one: stay until it
+    // has read the result (it zeroes the first bytes), at most ten seconds.
+    for (int i = 0; i < kAckPolls && view[0] != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(kAckPollMs));
+    return 0;
+}
