@@ -12,6 +12,7 @@
 #include "uikit/Application.h"
 #include "uikit/Controls.h"
 #include "uikit/UiThread.h"
+#include "uikit/UiThread.h"
 
 namespace uikit {
 
@@ -159,7 +160,10 @@ ProgressBox& Progress()
 
 }  // namespace
 
-void ShowProgressBar(const CString& text, int)
+namespace {
+
+// Shows the box with the text, its centre on the given rectangle's (the screen's when none).
+void ShowProgressOver(const CString& text, const Rect* over)
 {
     ProgressBox& p = Progress();
     p.text->SetWindowText(text);
@@ -169,7 +173,9 @@ void ShowProgressBar(const CString& text, int)
         ScreenMetrics screen = GetScreenMetrics();
         Rect r = p.box.GetWindowRect();
         int w = r.Width() > 0 ? r.Width() : 320, h = r.Height() > 0 ? r.Height() : 60;
-        p.box.MoveWindow(Rect{(screen.width - w) / 2, (screen.height - h) / 2, (screen.width + w) / 2, (screen.height + h) / 2});
+        const int cx = over ? (over->left + over->right) / 2 : screen.width / 2;
+        const int cy = over ? (over->top + over->bottom) / 2 : screen.height / 2;
+        p.box.MoveWindow(Rect{cx - w / 2, cy - h / 2, cx - w / 2 + w, cy - h / 2 + h});
     }
     p.box.ShowWindow(true);
     p.shown = true;
@@ -180,8 +186,29 @@ void ShowProgressBar(const CString& text, int)
     }
 }
 
+}  // namespace
+
+void ShowProgressBar(const CString& text, int)
+{
+    ShowProgressOver(text, nullptr);
+}
+
+void ShowProgressBar(const CString& text, Window* parent)
+{
+    auto show = [text, parent] {
+        const Rect over = parent ? parent->GetWindowRect() : Rect{};
+        ShowProgressOver(text, parent && over.Width() > 0 ? &over : nullptr);
+    };
+    if (HasUi() && !IsUiThread()) RunOnUiThread(show);
+    else show();
+}
+
 void CloseProgressBar()
 {
+    if (HasUi() && !IsUiThread()) {
+        RunOnUiThread([] { CloseProgressBar(); });
+        return;
+    }
     ProgressBox& p = Progress();
     if (!p.shown) return;
     p.box.ShowWindow(false);

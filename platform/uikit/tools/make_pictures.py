@@ -426,3 +426,28 @@ def desk_pictures():
 
 
 desk_pictures()
+
+
+# The audit window's pictures: 146 its report trees' images (a report sheet, a folder; white mask)
+# and 149 the display settings' check-column header (none, some, all; magenta mask, as 224).
+def audit_tree(x, y, index):
+    if index == 0:
+        if not (3 <= x <= 12 and 1 <= y <= 14):
+            return WHITE_MASK
+        if x in (3, 12) or y in (1, 14):
+            return BORDER
+        return BLUE if y in (4, 7, 10) and 5 <= x <= 10 else (250, 250, 250, 255)
+    if not (1 <= x <= 14 and 3 <= y <= 13):
+        return WHITE_MASK
+    if y == 3 and x > 6:
+        return WHITE_MASK
+    return (200, 140, 40, 255) if x in (1, 14) or y in (3, 4, 13) else ORANGE
+
+
+def audit_pictures():
+    out = os.path.join(ROOT, 'platform/uikit/resources/bitmaps')
+    write_png(os.path.join(out, '146.png'), 32, 16, lambda x, y: audit_tree(x % 16, y, x // 16))
+    write_png(os.path.join(out, '149.png'), 36, 12, lambda x, y: desk_header(x % 12, y, x // 12))
+
+
+audit_pictures()

@@ -115,7 +115,7 @@ TEST_F(AuditServerTest, CivilReportsSumTheSeriesItemsPerKey)
         &IWS_InGetLevelTargetReportData::SetReportType, L"tjProj");
     ASSERT_EQ(levels.size(), 3u);
     EXPECT_EQ(levels[0]->strLevel, L"建筑工程φ土石方工程");
-    EXPECT_EQ(levels[0]->strProjType, L"土建");
+    EXPECT_EQ(levels[0]->strProjType, L"土建预算");  // the budget kind of the discipline
     EXPECT_EQ(Value(levels[0]->qtyVct, L"SLYS-SLMD"), L"2220.000");
     EXPECT_EQ(Value(levels[1]->qtyVct, L"SLYS-SLMD"), L"187679.000");
     EXPECT_EQ(Value(levels[2]->qtyVct, L"SLYS-SLMD"), L"102060.000");
@@ -171,6 +171,12 @@ TEST_F(AuditServerTest, TimedRowsAndEarnedValuePoints)
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0]->strProjAttr, L"SLYS-SLMD_Plan");
     EXPECT_EQ(rows[1]->beginDate.Format(), L"2024-03-21 00:00:00");
+    // The audit window writes the month without its leading zero.
+    march.back().vctFact = {L"2024-3"};
+    EXPECT_EQ((Report<IWS_InGetDeptQDDEQtyAndPriceByTime, IWS_OutGetDeptQDDEQtyAndPriceByTime, AuditQDRecord>(
+                   kServGetDeptQDDEQtyAndPriceByTime, march, &IWS_InGetDeptQDDEQtyAndPriceByTime::SetReportType, L"total"))
+                  .size(),
+              2u);
 
     auto points = Report<IWS_InGetEVChartData, IWS_OutGetEVChartData, AuditLineChartPoint>(
         kServGetEVChartData, For(kCivil, {L"SLYS-SLMD_Fact"}), &IWS_InGetEVChartData::SetReportType, L"total");
@@ -205,6 +211,17 @@ TEST_F(AuditServerTest, RebarAndInstallationReports)
     EXPECT_EQ(master[0]->unitProjId, 3);
     EXPECT_EQ(master[0]->strProjType, L"钢筋预算");  // the series kind
     EXPECT_EQ(Value(master[0]->qtyVct, L"SLYS-SLMD"), L"48684.300");
+
+    // A drill-down names the series' processed source: the same facts; a source of another series
+    // is refused.
+    std::vector<AuditDimFilter> drill = For(kRebar, {L"SLYS-SLMD"});
+    drill.push_back({L"proxyid", 1, {kRebar}});
+    auto narrowed = Report<IWS_InGetGjQtyReportData, IWS_OutGetGjQtyReportData, AuditGjQtyItem>(kServGetGjQtyReportData, drill);
+    EXPECT_FALSE(narrowed.empty());
+    drill.back().vctFact = {kCivil};
+    In<IWS_InGetGjQtyReportData>(kServGetGjQtyReportData)->SetVDimFilters(drill);
+    EXPECT_EQ(Run(kServGetGjQtyReportData), 0);
+    EXPECT_NE(LastFaultRecord().find("FaultStr:过滤值无效: 1"), std::string::npos) << LastFaultRecord();
 
     auto materials =
         Report<IWS_InGetAzMaterialTargetReportData, IWS_OutGetAzMaterialTargetReportData, AuditAzMaterialTarget>(
@@ -269,6 +286,7 @@ TEST_F(AuditServerTest, UnknownFiltersAndMalformedValuesAreClientFaults)
         {{L"deptid", 1, {L"1a"}}, "过滤值无效: 1a"},
         {{L"ProjAttr", 1, {L"SLYS-ZB_Plan"}}, "过滤值无效: SLYS-ZB_Plan"},
         {{L"month", 1, {L"2024-13"}}, "过滤值无效: 2024-13"},
+        {{L"proxyid", 1, {L"x"}}, "过滤值无效: x"},
     };
     for (const auto& [filter, text] : cases) {
         In<IWS_InGetGjQtyReportData>(kServGetGjQtyReportData)->SetVDimFilters({filter});

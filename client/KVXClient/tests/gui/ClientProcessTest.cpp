@@ -663,6 +663,46 @@ TEST_F(ClientProcess, TheRibbonsCockpitButtonOpensTheCockpitOnTheCheckedModel)
     client->Kill();
 }
 
+// The audit module from the real program: "UIAddin.ini" lists it, the tree state kept from the last
+// run has the first series' model checked on the quantity tab (so its department, the tree's
+// project), and the ribbon's "审核分析" opens the audit window on it, titled with the department's
+// name, its tabs filled from the audit service.
+TEST_F(ClientProcess, TheRibbonsAuditButtonOpensTheAuditWindowOnTheCheckedProject)
+{
+    constexpr int kCivilSeries = 1;
+    ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
+    ASSERT_EQ(Oper()->LoadInitialData(), 1);
+    TreeModel model;
+    ASSERT_TRUE(FindTreeModel(GetProjTreeDataObj()->GetOrgTree(2, 8), CString(), kCivilSeries, model));
+    const std::string folder = FirstStartsDataFolder(kLogPrompts);
+    ASSERT_FALSE(folder.empty());
+    std::ofstream(folder + "OrgTree.xml", std::ios::binary) << CheckedQuantityTree({model});
+
+    m_handOff.event->Reset();
+    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
+    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
+                               {kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=01003001"});
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
+    std::optional<unsigned long> audit;
+    for (int i = 0; i < 300 && !audit && !client->Ended(); ++i) {
+        client->WaitForEnd(100);
+        audit = TestKit::xwindows::FindTopLevel("工程部");
+    }
+    ASSERT_TRUE(audit) << client->Output();
+    EXPECT_EQ(client->Output().find("请选择单个项目!"), std::string::npos) << client->Output();
+    EXPECT_EQ(client->Output().find("没有与价相关的权限"), std::string::npos) << client->Output();
+    client->WaitForEnd(3000);
+    const auto place = TestKit::xwindows::PositionOf(*audit);
+    const auto size = TestKit::xwindows::SizeOf(*audit);
+    ASSERT_TRUE(place && size);
+    const std::string shot = TestKit::InstallTree::BuildDir() + "ScrutinySummary.png";
+    EXPECT_TRUE(uikit::SaveScreenArea(uikit::Rect{place->first, place->second, place->first + size->first, place->second + size->second},
+                                      CString(os::text::FromUtf8(shot))));
+    EXPECT_FALSE(client->Ended()) << client->Output();
+    client->Kill();
+}
+
 // The real program with the real processing monitor over a stand-in scheduler installed as its
 // "Conductor.dll": the ribbon's "本机处理任务" opens the monitor window; two extracted projects come
 // over the bus as the transfer manager sends them: the scheduler starts one (it counts up in

@@ -14,6 +14,14 @@ ReportViewer::ReportViewer(int id) : FormView(id)
     InstallReportOutput();
 }
 
+bool ReportViewer::ClickTitle(const CString& column)
+{
+    report::Column c = m_report ? m_report.ColumnByName(column) : report::Column();
+    if (!c) return false;
+    if (m_onClick) m_onClick(report::Object(c.TitleCell()));
+    return true;
+}
+
 void ReportViewer::InitialSettings(bool toolbar, bool rowHighlight, uikit::Colour background, int reserved)
 {
     m_toolbar = toolbar;

@@ -62,6 +62,9 @@ private:
 // The progress window shown while the caller blocks on a fetch: a modeless box with the text, in the
 // middle of the screen. One per process; a second Show replaces the text.
 KVX_API void ShowProgressBar(const CString& text, int style);
+// The same centred over the parent window (the screen's middle without one); from any thread, the
+// work going to the UI thread. CloseProgressBar may be called from any thread too.
+KVX_API void ShowProgressBar(const CString& text, Window* parent);
 KVX_API void CloseProgressBar();
 KVX_API bool IsProgressBarShown();
 KVX_API CString GetProgressBarText();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <memory>
 
 #include "ReportKit/Output.h"
@@ -51,8 +53,15 @@ public:
     // Scrolls so page n's top is at the top of the view.
     void ShowPage(int page);
 
-    // Room for the viewer events of the audit and dispatch reports (record activated, clicked
-    // object) and the current record: they come with those reports.
+    // The viewer's event 7: a click on an object of the report (a column's title cell, handle
+    // report::Cell) goes to the handler. ClickTitle is that click on a column's title cell (headless
+    // or from the screen); false when the report has no such column.
+    using ClickHandler = std::function<void(const report::Object& object)>;
+    void SetClickHandler(ClickHandler handler) { m_onClick = std::move(handler); }
+    bool ClickTitle(const CString& column);
+
+    // Room for the viewer's event 6 (record activated) and the current record of the dispatch
+    // reports: they come with those reports.
 
 protected:
     bool OnEraseBackground(cairo_t* cr, uikit::Size size) override;
@@ -68,6 +77,7 @@ private:
     report::Report m_report;
     bool m_applied = false;
     std::shared_ptr<const report::Generated> m_shown;
+    ClickHandler m_onClick;
     report::Layout m_layout;
 };
 

@@ -39,7 +39,8 @@ std::optional<Key> ParseKey(const std::string& text)
 // "YYYY-MM" as the local moments of the month's first second and of the next month's.
 std::optional<std::pair<std::time_t, std::time_t>> ParseMonth(const std::string& text)
 {
-    if (text.size() != 7 || text[4] != '-' || !AllOf(text.substr(0, 4), "0123456789") ||
+    // "2024-04" and the audit window's own "2024-4".
+    if ((text.size() != 7 && text.size() != 6) || text[4] != '-' || !AllOf(text.substr(0, 4), "0123456789") ||
         !AllOf(text.substr(5), "0123456789"))
         return std::nullopt;
     const int year = std::stoi(text.substr(0, 4)), month = std::stoi(text.substr(5));
@@ -169,6 +170,7 @@ const ReportQuery& QueryOf(Report report)
 
 struct AuditService::Query {
     std::optional<std::int64_t> series;
+    std::vector<std::string> proxies;
     std::vector<Key> keys;
     std::optional<std::pair<std::time_t, std::time_t>> month;
 };
@@ -203,6 +205,12 @@ AuditService::Fault AuditService::Parse(const Caller& caller, const std::vector<
                 if (!key) return ServiceFault{kFaultBadValue + value, true};
                 query.keys.push_back(*key);
             }
+        } else if (f.name == kFilterProxy) {
+            for (const std::string& value : f.values) {
+                if (!AllOf(value, "0123456789") || value.empty() || value.size() > 18)
+                    return ServiceFault{kFaultBadValue + value, true};
+                query.proxies.push_back(value);
+            }
         } else if (f.name == kFilterMonth) {
             for (const std::string& value : f.values) {
                 query.month = ParseMonth(value);
@@ -211,6 +219,13 @@ AuditService::Fault AuditService::Parse(const Caller& caller, const std::vector<
         } else {
             return ServiceFault{kFaultUnknownFilter + f.name, true};
         }
+    }
+    // A series' processed sources are the series itself: a source of another series is refused, and
+    // sources alone name the series.
+    for (const std::string& value : query.proxies) {
+        const std::int64_t source = std::stoll(value);
+        if (!query.series) query.series = source;
+        else if (source != *query.series) return ServiceFault{kFaultBadValue + value, true};
     }
     // A series the caller may not see reads as one without facts.
     if (query.series && !Visible(caller, *query.series)) query.series.reset();

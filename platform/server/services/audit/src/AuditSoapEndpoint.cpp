@@ -99,6 +99,12 @@ std::string* Text(struct soap* soap, const AuditService::Group& g, size_t i)
     return NewString(soap, g.texts.at(i));
 }
 
+// The budget kind of a discipline ("土建" gives "土建预算"), as the series kinds read; empty stays empty.
+std::string* BudgetKind(struct soap* soap, const std::string& discipline)
+{
+    return NewString(soap, discipline.empty() ? discipline : discipline + "预算");
+}
+
 time_t* NewTime(struct soap* soap, std::time_t when)
 {
     auto* p = static_cast<time_t*>(soap_malloc(soap, sizeof(time_t)));
@@ -252,7 +258,7 @@ int Service::getLevelTargetReportData(ns1__getLevelTargetReportData* rq, ns1__ge
         auto* r = soap_new_ns1__levelTargetReportItem(soap);
         r->strLevel = Text(soap, g, 0);
         r->strLevelCode = Text(soap, g, 1);
-        r->strProjType = Text(soap, g, 2);
+        r->strProjType = BudgetKind(soap, g.texts.at(2));
         r->qtyVct = Values(soap, all.keys, g.amount);
         r->m2QtyVct = Values(soap, all.keys, g.amount, all.area);
         rs.return_.push_back(r);
@@ -289,7 +295,7 @@ void SetItemTexts(struct soap* soap, Item* r, const std::vector<std::string>& te
     r->strProjName = NewString(soap, texts.at(2));
     r->strCharacterist = NewString(soap, texts.at(3));
     r->strUnit = NewString(soap, texts.at(4));
-    r->strProjType = NewString(soap, texts.at(5));
+    r->strProjType = BudgetKind(soap, texts.at(5));
     r->strLevel = NewString(soap, texts.at(6));
     r->strLevelCode = NewString(soap, texts.at(7));
 }

@@ -32,8 +32,8 @@ const char* const kCommonSchemaStep = R"sql(
     );
 )sql";
 
-// Data types by the kind of series, for every series of the demo data; one import in progress by
-// `estimator` on series 6.
+// Data types by the kind of series, for every series of the demo data; imports in progress by
+// `estimator` on series 6 (CB) and series 1 (ZB, the audit's civil key still being processed).
 const char* const kDemoSeed = R"sql(
     INSERT OR IGNORE INTO proj_data_type (serial_id, attribute, code)
     SELECT s.id, t.attribute, t.code FROM project_serial s JOIN (
@@ -47,6 +47,8 @@ const char* const kDemoSeed = R"sql(
     ) t ON t.kind = s.kind ORDER BY s.id, t.n;
     INSERT OR IGNORE INTO inverse_status (serial_id, attribute, data_type, status, user_name, rectime)
     SELECT 6, 'CB', 'TJQD', 1, 'estimator', 1718000000 WHERE EXISTS (SELECT 1 FROM project_serial WHERE id = 6);
+    INSERT OR IGNORE INTO inverse_status (serial_id, attribute, data_type, status, user_name, rectime)
+    SELECT 1, 'ZB', 'TJQD', 1, 'estimator', 1718000000 WHERE EXISTS (SELECT 1 FROM project_serial WHERE id = 1);
 )sql";
 
 bool SeedDemoCommon(Store& store, std::string& error) { return RunSeedScript(store, kDemoSeed, error); }

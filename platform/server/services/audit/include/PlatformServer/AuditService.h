@@ -30,6 +30,8 @@ public:
     static constexpr const char* kFilterDept = "deptid";
     static constexpr const char* kFilterAttr = "ProjAttr";
     static constexpr const char* kFilterMonth = "month";
+    // The processed sources of the unit project (series ids): the facts are narrowed to them.
+    static constexpr const char* kFilterProxy = "proxyid";
     static constexpr const char* kFaultUnknownFilter = "未知的过滤维度: ";
     static constexpr const char* kFaultBadValue = "过滤值无效: ";
     static constexpr const char* kFaultUnknownReport = "未知的报表类型: ";

@@ -1,0 +1,354 @@
+#include "Scrutiny/EVChartPanel.h"
+
+#include <cmath>
+#include <optional>
+
+#include "Scrutiny/AttrKeys.h"
+#include "Scrutiny/AuditReportDlg.h"
+#include "uikit/Popup.h"
+#include "uikit/Prompter.h"
+#include "os/TextCodec.h"
+#include "uikit/Dialog.h"
+
+namespace Scrutiny {
+
+CString EVChartCaption(int tab)
+{
+    if (tab == 2) return L"时间/造价曲线(单位:吨)";
+    if (tab == 0 || tab == 1 || tab == 3) return L"时间/造价曲线(单位:万元)";
+    return L"时间/造价曲线:";
+}
+
+CEVChartPanel::CEVChartPanel() : uikit::FormView(kTemplateId)
+{
+    SetMessageHandler(uikit::WM_SIZE, [this](uintptr_t, intptr_t size) {
+        Layout(static_cast<int>(size & 0xFFFF), static_cast<int>((size >> 16) & 0xFFFF));
+        return 0;
+    });
+    m_caption = std::make_unique<uikit::StaticText>(IDC_CAPTION, L"挣值曲线：");
+    m_caption->Create(this);
+    m_period = std::make_unique<uikit::ComboBox>(IDC_PERIOD);
+    m_period->Create(this);
+    m_chart = std::make_unique<uikit::ChartCtrl>(1);
+    m_chart->Create(this);
+    SetCommandHandler(IDC_PERIOD, [this](int) { OnPeriodChange(); });
+    SetMessageHandler(uikit::WM_CHART_MOUSE_TRACK, [this](uintptr_t, intptr_t l) {
+        const auto* n = reinterpret_cast<const uikit::ChartNotify*>(l);
+        if (n) OnMouseTrack(n->hit.kind, n->point);
+        return 0;
+    });
+    SetMessageHandler(uikit::WM_CHART_MOUSE_UP, [this](uintptr_t, intptr_t l) {
+        const auto* n = reinterpret_cast<const uikit::ChartNotify*>(l);
+        if (n) OnMouseUp(n->hit.kind, n->point);
+        return 1;
+    });
+    SetMessageHandler(WM_EV_PERIOD_PICKED, [this](uintptr_t, intptr_t) {
+        OnPeriodPicked();
+        return 0;
+    });
+    SetMessageHandler(WM_EV_DETAIL_READY, [this](uintptr_t ok, intptr_t) {
+        OnDetailReady(ok != 0);
+        return 0;
+    });
+    m_chart->GetChart().SetAfterDrawHandler([this](chart::Canvas& canvas) { AfterDraw(canvas); });
+    // Each chart writes its own legend labels in red, on its own surface.
+    m_chart->GetChart().SetLegendLabelHook([](const chart::LegendEntry&, std::string&, chart::Color& colour) { colour = chart::named::Red(); });
+}
+
+CEVChartPanel::~CEVChartPanel()
+{
+    if (m_worker.joinable()) m_worker.join();
+    for (KVX_SCRUTINY::QtyPriceTimeRecord* r : m_detailRecords) delete r;
+}
+
+CEVChartPanel::DetailOpener& CEVChartPanel::Opener()
+{
+    static DetailOpener opener;
+    return opener;
+}
+
+void CEVChartPanel::OnMouseTrack(unsigned kind, uikit::Point point)
+{
+    chart::Chart& c = m_chart->GetChart();
+    const double v = c.ScreenToValue(chart::kAxisX, point.x);
+    const int lo = static_cast<int>(std::floor(v));
+    const int hi = lo + 1;
+    m_hover.clear();
+    bool chosen = false;
+    if (kind == chart::kHitDiagram || kind == chart::kHitSeries) {
+        for (int s = 0; s < c.GetSeriesCount(); ++s) {
+            const chart::Series& series = c.GetSeries(s);
+            std::optional<chart::PointF> pLo, pHi;
+            for (size_t i = 0; i < series.points.size(); ++i) {
+                const double x = series.points[i].x;
+                if (std::isnan(x)) continue;
+                const int n = static_cast<int>(x);
+                if (n == lo) pLo = c.PointToScreen(s, static_cast<int>(i));
+                else if (n == hi) pHi = c.PointToScreen(s, static_cast<int>(i));
+                else if (n > hi) break;
+            }
+            if (!pLo && !pHi) continue;
+            const chart::PointF p = pLo && pHi ? (std::fabs(point.x - pLo->x) < std::fabs(point.x - pHi->x) ? *pLo : *pHi)
+                                               : (pLo ? *pLo : *pHi);
+            m_hover[s] = p;
+            m_hoverX = p.x;
+            chosen = true;
+        }
+    }
+    if (chosen) m_chart->Redraw();
+}
+
+void CEVChartPanel::AfterDraw(chart::Canvas& canvas)
+{
+    chart::Chart& c = m_chart->GetChart();
+    for (const auto& [s, p] : m_hover) canvas.FillCircle(p, 3, c.PointFill(s, 0).color);
+    for (int s = 0; s < c.GetSeriesCount(); ++s)
+        if (c.GetSeries(s).points.size() == 1) canvas.FillCircle(c.PointToScreen(s, 0), 3, c.PointFill(s, 0).color);
+    if (m_hoverX >= 0) {
+        const chart::RectF diagram = c.GetDiagramArea();
+        canvas.DrawLine(chart::PointF{m_hoverX, diagram.y}, chart::PointF{m_hoverX, diagram.y + diagram.h}, chart::Rgb(0, 0, 255), 1,
+                        chart::kDashDash);
+    }
+}
+
+void CEVChartPanel::OnMouseUp(unsigned kind, uikit::Point point)
+{
+    if (!(kind == chart::kHitDataPoint || std::fabs(point.x - m_hoverX) < 2)) return;
+    const double v = m_chart->GetChart().ScreenToValue(chart::kAxisX, point.x + 6);
+    const int n = static_cast<int>(std::floor(v));
+    if (n < 0 || m_names.empty()) m_picked.Empty();
+    else m_picked = n < static_cast<int>(m_names.size()) ? m_names[static_cast<size_t>(n)] : m_names.back();
+    PostMessage(WM_EV_PERIOD_PICKED);
+}
+
+void CEVChartPanel::OnPeriodPicked()
+{
+    if (IsFetching()) return;
+    const CString unit = PeriodUnitOf(m_kind);
+    if (!unit.IsEmpty()) m_unit = unit;
+    m_detailFilters.clear();
+    GetTabKey(m_detailTab);
+    AddUnitProjFilter(m_detailFilters);
+    AddAttrFilter(m_detailFilters);
+    m_detailFilters.push_back(MakeFilter(L"month", {PeriodFilterValue(m_kind, m_picked)}));
+    for (KVX_SCRUTINY::QtyPriceTimeRecord* r : m_detailRecords) delete r;
+    m_detailRecords.clear();
+    // The UI thread shows the progress window and disables the window; the worker only fetches.
+    uikit::ShowProgressBar(kFetching, this);
+    if (m_mediator) m_mediator->EnableMainWindow(false);
+    KVX_SCRUTINY::IScrutinyData* data = GetAuditData();
+    m_worker = std::thread([this, data, filters = m_detailFilters, tab = m_detailTab] {
+        std::vector<KVX_SCRUTINY::QtyPriceTimeRecord*> records;
+        const bool ok = data && data->GetDeptQDDEQtyAndPriceByTime(filters, tab, records);
+        m_detailRecords = std::move(records);
+        PostMessage(WM_EV_DETAIL_READY, ok ? 1 : 0);
+    });
+}
+
+void CEVChartPanel::OnDetailReady(bool ok)
+{
+    if (m_worker.joinable()) m_worker.join();
+    uikit::CloseProgressBar();
+    if (m_mediator) m_mediator->EnableMainWindow(true);
+    if (!ok) {
+        uikit::MessageBox(L"获取报表数据失败！", L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
+        return;
+    }
+    EVDetail detail;
+    detail.filters = m_detailFilters;
+    detail.tabKey = m_detailTab;
+    detail.range = BuildPeriodRange(m_unit, m_first, m_picked);
+    COleDateTime end;
+    if (!end.ParseDateTime(detail.range.end.c_str())) {
+        uikit::MessageBox(L"时间转换出错！", L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
+        return;
+    }
+    LogFunctionUse(L"时间/造价曲线", m_mediator ? m_mediator->GetUnitProjId() : m_unitProjId);
+    for (KVX_SCRUTINY::QtyPriceTimeRecord* r : m_detailRecords) {
+        if (r->projAttr.Find(L"SLMD") >= 0) r->projAttr += r->timeType == 1 ? L"_Plan" : L"_Fact";
+        detail.timeFlags.emplace(r->projAttr, r->timeType);
+    }
+    detail.rows = BuildTimeItemRows(end, m_detailRecords);
+    detail.keys = AttrKeyStore::Instance().GetSelection();
+    ExpandModelKeys(detail.keys);
+    if (Opener()) {
+        Opener()(*this, detail);
+    } else {
+        CAuditReportDlg report(2, 15);
+        report.SetMediator(m_mediator);
+        report.SetUnitProjId(m_mediator ? m_mediator->GetUnitProjId() : m_unitProjId);
+        report.SetColumnKeys(detail.keys);
+        report.SetDescription(detail.range.caption);
+        report.SetRebar(true);
+        report.SetShowArea(false);
+        report.SetAmountRows(&detail.rows);
+        report.SetTimeKeys(detail.timeFlags);
+        report.DoModal();
+    }
+    for (KVX_SCRUTINY::QtyPriceTimeRecord* r : m_detailRecords) delete r;
+    m_detailRecords.clear();
+}
+
+void CEVChartPanel::Init()
+{
+    m_chart->GetChart().SetHitTestDataPointPrecision(chart::SizeF{3, 3});
+    m_period->ResetContent();
+    for (const wchar_t* text : {L"按月", L"按季", L"按年"}) m_period->AddString(text);
+    m_period->SetCurSel(0);
+    m_captionText = EVChartCaption(m_tab);
+    m_caption->SetWindowText(m_captionText);
+}
+
+void CEVChartPanel::Layout(int width, int height)
+{
+    m_caption->MoveWindow(uikit::Rect{0, 6, 220, 24});
+    m_period->MoveWindow(uikit::Rect{230, 2, 320, 26});
+    m_chart->MoveWindow(uikit::Rect{0, 30, width, height});
+    m_chart->Redraw();
+}
+
+CString CEVChartPanel::GetPeriodKind() const
+{
+    const CString text = m_period->GetCurSel() >= 0 ? m_period->GetLBText(m_period->GetCurSel()) : CString();
+    if (text == L"按月") return L"ByMonth";
+    if (text == L"按季") return L"ByQuarter";
+    if (text == L"按年") return L"ByYear";
+    return CString();
+}
+
+void CEVChartPanel::OnPeriodChange()
+{
+    m_kind = GetPeriodKind();
+    if (m_kind == L"ByMonth") ShowPeriods(m_lists.byMonth);
+    else if (m_kind == L"ByQuarter") ShowPeriods(m_lists.byQuarter);
+    else if (m_kind == L"ByYear") ShowPeriods(m_lists.byYear);
+}
+
+bool CEVChartPanel::Refresh()
+{
+    CString tabKey;
+    if (!GetTabKey(tabKey)) return false;
+    if (!SelectionChanged() && m_loaded) return true;
+    std::vector<DimFilter> filters;
+    AddUnitProjFilter(filters);
+    AddAttrFilter(filters);
+    std::vector<KVX_SCRUTINY::EVChartRecord*> fetched;
+    KVX_SCRUTINY::IScrutinyData* data = GetAuditData();
+    const bool ok = data && data->GetEVChartData(filters, tabKey, fetched);
+    std::vector<KVX_SCRUTINY::EVChartRecord> records;
+    for (KVX_SCRUTINY::EVChartRecord* r : fetched) {
+        records.push_back(*r);
+        delete r;
+    }
+    if (!ok) {
+        // No curves of another unit project under the new title; the next refresh asks again.
+        m_loaded = false;
+        m_unitProjId = -1;
+        m_lists = EVPeriodLists();
+        ShowPeriods({});
+        return false;
+    }
+    m_loaded = true;
+    m_timeFlags.clear();
+    for (KVX_SCRUTINY::EVChartRecord& r : records) {
+        if (r.attrCode.Find(L"SLMD") >= 0) r.seriesKey += r.planFlag == 1 ? L"_Plan" : L"_Fact";
+        m_timeFlags[r.seriesKey] = r.planFlag;
+    }
+    m_hoverX = -1.0;
+    m_hover.clear();
+    m_kind = L"ByMonth";
+    m_period->SetCurSel(0);
+    m_lists = AggregateEvPeriods(records);
+    ShowPeriods(m_lists.byMonth);
+    return true;
+}
+
+void CEVChartPanel::ShowPeriods(const std::vector<EVPeriodValue>& list)
+{
+    chart::Chart& c = m_chart->GetChart();
+    m_first.Empty();
+    m_names.clear();
+    c.RemoveAxisMarks(chart::kAxisX);
+    c.CleanUpChartData(-1, true);
+    c.ReplaceAxis(chart::kAxisX, chart::Axis());
+    c.ReplaceAxis(chart::kAxisY, chart::Axis());
+    c.SetTitle(std::string());
+    if (list.empty()) {
+        m_chart->Redraw();
+        return;
+    }
+    c.SetChartType(chart::kCategoryLine);
+    m_chart->EnableMouseTrackingMode(chart::kTrackCurves);
+    c.SetHitTestDataPointPrecision(chart::SizeF{3, 3});
+    CString tabKey;
+    GetTabKey(tabKey);
+    std::vector<CString> keys = AttrKeyStore::Instance().GetSelection();
+    ExpandModelKeys(keys);
+    std::map<CString, CString> captions;
+    for (const CString& key : keys) {
+        CString caption = AttrKeyStore::Instance().GetCaption(key);
+        CString base = key;
+        const int underscore = key.Find(L'_');
+        if (underscore < 0) {
+            const auto flag = m_timeFlags.find(key);
+            if (flag != m_timeFlags.end()) caption += flag->second == 1 ? L"-计划时间" : L"-实际时间";
+        } else {
+            base = key.Left(underscore);
+        }
+        if (!InverseStatusIndex::Instance().Contains(base, tabKey)) captions[key] = caption;
+    }
+    m_names = EnumeratePeriods(m_kind, list.front().period, list.back().period);
+    std::map<CString, double> totals;
+    std::map<CString, int> series;
+    const double divisor = tabKey == L"gjProj" ? 1000.0 : 10000.0;
+    for (size_t g = 0; g < m_names.size(); ++g) {
+        if (g == 0) m_first = m_names[0];
+        for (const EVPeriodValue& entry : list) {
+            if (entry.period != m_names[g]) continue;
+            const double y = (totals[entry.seriesKey] += entry.value) / divisor;
+            const auto caption = captions.find(entry.seriesKey);
+            if (caption == captions.end()) continue;
+            auto s = series.find(entry.seriesKey);
+            if (s == series.end()) {
+                const int index = c.CreateSeries(os::text::ToUtf8(caption->second));
+                chart::Series& made = c.GetSeries(index);
+                made.lineWidth = 2;
+                if (caption->second.Find(L"计划时间") >= 0) made.dash = chart::kDashDashDot;
+                s = series.emplace(entry.seriesKey, index).first;
+            }
+            c.AddChartData(static_cast<double>(g), y, s->second);
+        }
+    }
+    chart::Axis yAxis;
+    yAxis.fixedMin = 0;
+    yAxis.scrollBar = true;
+    yAxis.maxZoomIn = 10;
+    yAxis.labelHook = [](double v, std::string& text) {
+        text = os::text::ToUtf8(ValueAxisLabel(v));
+        return true;
+    };
+    c.ReplaceAxis(chart::kAxisY, yAxis);
+    chart::Axis xAxis;
+    xAxis.minMajorUnit = 1;
+    xAxis.scrollBar = true;
+    xAxis.labelAngle = 30;
+    const std::vector<CString> names = m_names;
+    xAxis.labelHook = [names](double v, std::string& text) {
+        text = os::text::ToUtf8(CategoryAxisLabel(v, names));
+        return true;
+    };
+    c.ReplaceAxis(chart::kAxisX, xAxis);
+    if (m_names.size() == 1) c.AddAxisMark(chart::kAxisX, 0, os::text::ToUtf8(m_names[0]));
+    c.ShowLegend(true);
+    m_chart->Redraw();
+}
+
+std::vector<CString> CEVChartPanel::GetSeriesCaptions()
+{
+    std::vector<CString> out;
+    chart::Chart& c = m_chart->GetChart();
+    for (int i = 0; i < c.GetSeriesCount(); ++i) out.push_back(os::text::FromUtf8(c.GetSeries(i).name));
+    return out;
+}
+
+}  // namespace Scrutiny

@@ -1,0 +1,108 @@
+#include "Scrutiny/Overview.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cwchar>
+
+#include "Scrutiny/AttrKeys.h"
+#include "Scrutiny/Widget.h"
+
+namespace Scrutiny {
+
+double NumberOf(const CString& text)
+{
+    const wchar_t* s = text.c_str();
+    wchar_t* end = nullptr;
+    const double v = std::wcstod(s, &end);
+    return end == s ? 0.0 : v;
+}
+
+std::vector<OverviewColumn> OverviewColumns(int tab, const std::vector<CString>& keys)
+{
+    std::vector<OverviewColumn> columns;
+    columns.push_back({L"工程", CString(), CString(), tab == 0 ? 143 : tab == 2 ? 220 : 202, true});
+    columns.push_back({L"专业", CString(), CString(), 60, tab == 0});
+    const bool rebar = tab == 2;
+    for (const CString& key : keys) {
+        const CString caption = AttrKeyStore::Instance().GetCaption(key);
+        columns.push_back({rebar ? L"总量(t)" : L"总造价(万元)", caption, key, 100, true});
+        columns.push_back({rebar ? L"工程量比例(%)" : L"造价比例(%)", caption, key, 100, true});
+    }
+    return columns;
+}
+
+OverviewTable BuildOverview(int tab, const std::vector<CString>& keys,
+                            const std::vector<KVX_SCRUTINY::UnitProjTarget*>& records)
+{
+    OverviewTable table;
+    if (records.empty()) return table;
+    std::vector<int> order(records.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const int c = records[a]->projType.Compare(records[b]->projType);
+        return c != 0 ? c < 0 : records[a]->unitProjId < records[b]->unitProjId;
+    });
+    const size_t width = 2 + 2 * keys.size();
+    const CString& tabKey = TabKeyOf(tab);
+    table.cells.push_back(std::vector<CString>(width));
+    table.cells[0][0] = L"合计";
+    table.order.push_back(-1);
+    for (int index : order) {
+        const KVX_SCRUTINY::UnitProjTarget& record = *records[index];
+        std::vector<CString> row(width);
+        row[0] = record.projName;
+        row[1] = record.projType;
+        for (size_t k = 0; k < keys.size(); ++k) {
+            CString value;
+            const auto found = std::find_if(record.values.begin(), record.values.end(),
+                                            [&](const KVX_SCRUTINY::AttrValue& v) { return v.strProjAttr == keys[k]; });
+            if (found != record.values.end() && !found->strVal.IsEmpty() && found->strVal != L"-")
+                value = CString::Formatted(L"%.3f", NumberOf(found->strVal));
+            if (InverseStatusIndex::Instance().Contains(keys[k], tabKey)) value.Empty();
+            if (value.IsEmpty()) continue;
+            const double x = NumberOf(value) / (tab == 2 ? 1000.0 : 10000.0);
+            if (std::fabs(x) >= 1e-6) row[2 + 2 * k] = CString::Formatted(L"%.3f", x);
+        }
+        table.cells.push_back(std::move(row));
+        table.order.push_back(index);
+    }
+    ComputeTotalsAndShares(table.cells);
+    return table;
+}
+
+void ComputeTotalsAndShares(std::vector<std::vector<CString>>& cells)
+{
+    if (cells.size() < 2) return;
+    const size_t width = cells[0].size();
+    for (size_t c = 2; c < width; ++c) {
+        double sum = 0;
+        bool counted = false;
+        for (size_t r = 0; r < cells.size(); ++r) {
+            const CString& cell = cells[r][c];
+            if (cell.IsEmpty() || cell == L"-") continue;
+            sum += NumberOf(cell);
+            counted = true;
+        }
+        if (counted) cells[0][c] = CString::Formatted(c % 2 ? L"%.2f" : L"%.3f", sum);
+    }
+    for (size_t r = 0; r < cells.size(); ++r) {
+        for (size_t c = 3; c < width; c += 2) {
+            const CString& amount = cells[r][c - 1];
+            const CString& total = cells[0][c - 1];
+            CString share;
+            if (r == 0 && !total.IsEmpty()) {
+                share = total == L"0.000" ? L"0.00" : L"100.00";
+            } else if (!amount.IsEmpty() && !total.IsEmpty()) {
+                if (total == L"0.000") {
+                    share = L"0.00";
+                } else {
+                    share = CString::Formatted(L"%.3f", NumberOf(amount) / NumberOf(total) * 100.0);
+                    share = share.Left(share.GetLength() - 1);
+                }
+            }
+            cells[r][c] = share;
+        }
+    }
+}
+
+}  // namespace Scrutiny

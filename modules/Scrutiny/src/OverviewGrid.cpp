@@ -1,0 +1,263 @@
+#include "Scrutiny/OverviewGrid.h"
+
+#include "Scrutiny/AttrKeys.h"
+#include "Scrutiny/AuditReportDlg.h"
+#include "uikit/Popup.h"
+
+namespace Scrutiny {
+
+namespace {
+
+constexpr uikit::Colour kHeaderBack = uikit::Rgb(240, 240, 240);
+constexpr uikit::Colour kHeaderBorder = uikit::Rgb(160, 160, 160);
+constexpr uikit::Colour kRed = uikit::Rgb(255, 0, 0);
+const wchar_t* const kProcessing = L"正在处理";
+
+}  // namespace
+
+void OverviewHeader::SetColumns(const std::vector<OverviewColumn>& columns, const CString& tabKey)
+{
+    m_columns = columns;
+    m_tabKey = tabKey;
+}
+
+bool OverviewHeader::IsProcessing(int column) const
+{
+    if (column < 2 || column >= static_cast<int>(m_columns.size())) return false;
+    return InverseStatusIndex::Instance().Contains(m_columns[static_cast<size_t>(column)].key, m_tabKey);
+}
+
+void OverviewHeader::DrawColumn(uikit::ItemPainter& painter, int column, uikit::Rect rect)
+{
+    if (column < 2 || column >= static_cast<int>(m_columns.size()) || !GetGrid()) {
+        GridColumnsInfo::DrawColumn(painter, column, rect);
+        return;
+    }
+    const int middle = rect.top + rect.Height() / 2;
+    GridColumnsInfo::DrawColumn(painter, column, uikit::Rect{rect.left, middle, rect.right, rect.bottom});
+    // The group spans the pair: each half draws the whole span and shows its own part of it.
+    const int partner = column % 2 == 0 ? column + 1 : column - 1;
+    const uikit::Rect other = GetGrid()->GetHeaderItemRect(partner);
+    uikit::Rect span{rect.left, rect.top, rect.right, middle};
+    if (other.Width() > 0) {
+        span.left = std::min(span.left, other.left);
+        span.right = std::max(span.right, other.right);
+    }
+    painter.FillRect(span, kHeaderBack);
+    painter.FillRect(uikit::Rect{span.left, middle - 1, span.right, middle}, kHeaderBorder);
+    painter.FillRect(uikit::Rect{span.right - 1, span.top, span.right, middle}, kHeaderBorder);
+    const CString& caption = m_columns[static_cast<size_t>(column)].group;
+    const bool processing = IsProcessing(column);
+    const CString whole = processing ? caption + kProcessing : caption;
+    const int left = span.left + (span.Width() - painter.GetTextWidth(whole)) / 2;
+    painter.DrawText(uikit::Rect{left, span.top, span.right, middle}, caption, painter.GetTextColour(), false);
+    if (processing) {
+        const int after = left + painter.GetTextWidth(caption);
+        painter.DrawText(uikit::Rect{after, span.top, span.right, middle}, kProcessing, kRed, false);
+    }
+}
+
+CMultiLineHeaderGridCtrl::CMultiLineHeaderGridCtrl(int id) : uikit::GridCtrl(id)
+{
+    auto header = std::make_unique<OverviewHeader>();
+    m_header = header.get();
+    SetColumnsInfo(std::move(header));
+    EnableHeader(true, 0);
+    EnableRowHeader(true, 0, 30);
+    EnableLineNumbers(true);
+    SetEditFirstClick(false);
+    SetReadOnly(true);
+    SetDblClickHandler([this](int row, int column) { OnDoubleClick(row, column); });
+    SetMessageHandler(WM_GRID_DETAIL_READY, [this](uintptr_t, intptr_t) {
+        OnDetailReady();
+        return 0;
+    });
+}
+
+CMultiLineHeaderGridCtrl::~CMultiLineHeaderGridCtrl()
+{
+    if (m_worker.joinable()) m_worker.join();
+}
+
+CMultiLineHeaderGridCtrl::DetailOpener& CMultiLineHeaderGridCtrl::Opener()
+{
+    static DetailOpener opener;
+    return opener;
+}
+
+int CMultiLineHeaderGridCtrl::RowRecordId(int row) const
+{
+    const uikit::GridRow* r = row > 0 ? GetRow(row) : nullptr;
+    const auto* record = r ? reinterpret_cast<const KVX_SCRUTINY::UnitProjTarget*>(r->GetData()) : nullptr;
+    return record ? record->unitProjId : 0;
+}
+
+std::optional<DetailRequest> CMultiLineHeaderGridCtrl::MakeDetailRequest(int row, int column)
+{
+    if (row < 0 || row >= GetRowCount() || column == 1) return std::nullopt;
+    DetailRequest request;
+    GetTabKey(request.tabKey);
+    const std::vector<CString> selection = AttrKeyStore::Instance().GetSelection();
+    AddUnitProjFilter(request.filters);
+    const size_t position = column >= 2 ? static_cast<size_t>((column - 2) / 2) : 0;
+    if (column <= 0) {
+        AddAttrFilter(request.filters);
+        request.keys = selection;
+    } else if (position < selection.size()) {
+        request.filters.push_back(MakeFilter(L"ProjAttr", {selection[position]}));
+        request.keys = {selection[position]};
+    }
+    const int id = RowRecordId(row);
+    if (row > 0) {
+        std::vector<CString> sources;
+        for (const CString& key : request.keys)
+            if (const int source = AnalysisKeyCache::Instance().FindProxyId(id, key)) sources.push_back(CString::Formatted(L"%d", source));
+        if (!sources.empty()) request.filters.push_back(MakeFilter(L"proxyid", sources));
+    }
+    const CString name = row > 0 ? GetCellText(row, 0) : CString();
+    request.projectName = name;
+    if (column % 2 == 0 || column == -1) {
+        request.amountMode = true;
+        request.reportType = 13;
+        request.title = column != 0 ? L"单工程性质汇总表" : L"多工程性质对比表";
+    } else {
+        request.amountMode = false;
+        request.reportType = 14;
+        request.title = request.tabKey == L"gjProj" ? L"单工程性质工程量指标表" : L"单工程性质造价指标表";
+    }
+    if (column == 0) {
+        request.showArea = false;
+        request.areaText.Empty();
+    }
+    if (row == 0) {
+        request.showArea = true;
+        request.areaText = m_mediator ? m_mediator->GetAreaTexts()[0] : CString();
+    } else if (column != 0) {
+        request.showArea = true;
+        const int source = request.keys.empty() ? 0 : AnalysisKeyCache::Instance().FindProxyId(id, request.keys[0]);
+        double area = 0;
+        if (source == 0) request.fetch = false;
+        else if (GetScrutinyEnv().sourceArea && GetScrutinyEnv().sourceArea(source, area)) request.areaText = CString::Formatted(L"%.2f", area);
+        else request.areaText.Empty();
+    }
+    return request;
+}
+
+void CMultiLineHeaderGridCtrl::OnDoubleClick(int row, int column)
+{
+    if (IsFetching()) return;
+    std::optional<DetailRequest> request = MakeDetailRequest(row, column);
+    if (!request) return;
+    LogFunctionUse(L"表格数据", m_mediator ? m_mediator->GetUnitProjId() : m_unitProjId);
+    m_request = *request;
+    m_detail = DetailRows();
+    uikit::ShowProgressBar(kFetching, this);
+    if (m_mediator) m_mediator->EnableMainWindow(false);
+    KVX_SCRUTINY::IScrutinyData* data = GetAuditData();
+    // The worker only fetches and converts; the window is told by its message.
+    m_worker = std::thread([this, data, request = *request] {
+        std::vector<KVX_SCRUTINY::QtyPriceRecord*> records;
+        if (request.fetch && data) data->GetDeptQDDEQtyAndPrice(request.filters, request.tabKey, records);
+        if (request.amountMode) m_detail.amounts = PivotItemsByAttr(records);
+        else m_detail.shares = SumItemValues(records, request.tabKey);
+        for (KVX_SCRUTINY::QtyPriceRecord* r : records) delete r;
+        PostMessage(WM_GRID_DETAIL_READY);
+    });
+}
+
+void CMultiLineHeaderGridCtrl::OnDetailReady()
+{
+    if (m_worker.joinable()) m_worker.join();
+    uikit::CloseProgressBar();
+    if (m_mediator) m_mediator->EnableMainWindow(true);
+    if (Opener()) {
+        Opener()(*this, m_request, m_detail);
+    } else {
+        CAuditReportDlg report(1, m_request.reportType);
+        report.SetMediator(m_mediator);
+        report.SetUnitProjId(m_mediator ? m_mediator->GetUnitProjId() : m_unitProjId);
+        report.SetColumnKeys(m_request.keys);
+        report.SetTitle(m_request.title);
+        report.SetProjectName(m_request.projectName);
+        report.SetShowArea(m_request.showArea);
+        report.SetRebar(m_request.tabKey == L"gjProj");
+        report.SetAreaText(m_request.areaText);
+        report.SetAmountRows(&m_detail.amounts);
+        report.SetShareRows(&m_detail.shares);
+        report.DoModal();
+    }
+    m_detail = DetailRows();
+}
+
+void CMultiLineHeaderGridCtrl::BuildHeader()
+{
+    RemoveAll();
+    DeleteAllColumns();
+    const std::vector<OverviewColumn> columns = OverviewColumns(m_tab, AttrKeyStore::Instance().GetSelection());
+    m_header->SetColumns(columns, TabKeyOf(m_tab));
+    for (size_t c = 0; c < columns.size(); ++c) {
+        const int index = InsertColumn(static_cast<int>(c), columns[c].caption, columns[c].width);
+        SetHeaderAlign(index, uikit::HDF_CENTER);
+        SetColumnAlign(index, c < 2 ? uikit::HDF_LEFT : uikit::HDF_RIGHT);
+        SetColumnVisible(index, columns[c].visible);
+    }
+}
+
+bool CMultiLineHeaderGridCtrl::Refresh()
+{
+    CString tabKey;
+    if (!GetTabKey(tabKey)) return false;
+    if (SelectionChanged() || !m_loaded) {
+        std::vector<DimFilter> filters;
+        AddUnitProjFilter(filters);
+        AddAttrFilter(filters);
+        std::vector<KVX_SCRUTINY::UnitProjTarget*> fetched;
+        KVX_SCRUTINY::IScrutinyData* data = GetAuditData();
+        const bool ok = data && (m_mediator && m_mediator->GetActiveTab() == 2
+                                     ? data->GetGJMasterReportData(filters, fetched)
+                                     : data->GetUnitProjTargetReportData(filters, tabKey, fetched));
+        std::vector<std::unique_ptr<KVX_SCRUTINY::UnitProjTarget>> records;
+        for (KVX_SCRUTINY::UnitProjTarget* r : fetched) records.emplace_back(r);
+        // Another unit project's figures never stay under the new title: a failure empties the grid
+        // and leaves it unloaded, so the next refresh asks again.
+        RemoveAll();
+        m_records = std::move(records);
+        if (!ok) {
+            m_records.clear();
+            m_loaded = false;
+            m_unitProjId = -1;
+            BuildHeader();
+            return false;
+        }
+        m_loaded = true;
+        BuildHeader();
+        FillRows();
+        AdjustLayout();
+    }
+    RedrawWindow();
+    return true;
+}
+
+void CMultiLineHeaderGridCtrl::FillRows()
+{
+    RemoveAll();
+    std::vector<KVX_SCRUTINY::UnitProjTarget*> records;
+    for (const auto& r : m_records) records.push_back(r.get());
+    const OverviewTable table = BuildOverview(m_tab, AttrKeyStore::Instance().GetSelection(), records);
+    for (size_t r = 0; r < table.cells.size(); ++r) {
+        uikit::GridRow* row = AddRow(false);
+        const int record = table.order[r];
+        row->SetData(record < 0 ? 0 : reinterpret_cast<uintptr_t>(records[static_cast<size_t>(record)]));
+        for (size_t c = 0; c < table.cells[r].size() && static_cast<int>(c) < row->GetItemCount(); ++c)
+            row->GetItem(static_cast<int>(c))->SetValue(uikit::GridValue(table.cells[r][c]), false);
+    }
+}
+
+CString CMultiLineHeaderGridCtrl::GetCellText(int row, int column) const
+{
+    const uikit::GridRow* r = GetRow(row);
+    const uikit::GridItem* item = r ? r->GetItem(column) : nullptr;
+    return item ? item->GetValue().GetText() : CString();
+}
+
+}  // namespace Scrutiny

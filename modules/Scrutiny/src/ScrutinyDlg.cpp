@@ -1,0 +1,266 @@
+#include "uikit/Dialog.h"
+#include "Scrutiny/ScrutinyDlg.h"
+
+#include "Scrutiny/AttrKeys.h"
+#include "Scrutiny/AttrSettingDlg.h"
+#include "Scrutiny/AuditReportDlg.h"
+#include "uikit/Popup.h"
+
+namespace Scrutiny {
+
+namespace {
+
+const wchar_t* const kTabLabels[] = {L"  汇总  ", L" 土建工程 ", L" 钢筋工程 ", L" 安装工程 "};
+constexpr int kTreeWidth = 157 * 6 / 4;
+constexpr int kButtonWidth = 70;
+constexpr int kButtonHeight = 24;
+
+// The progress window around a fetch, over the window.
+class Fetching {
+public:
+    explicit Fetching(uikit::Window* over) { uikit::ShowProgressBar(kFetching, over); }
+    ~Fetching() { uikit::CloseProgressBar(); }
+    Fetching(const Fetching&) = delete;
+    Fetching& operator=(const Fetching&) = delete;
+};
+
+}  // namespace
+
+CTABDlg::CTABDlg() : uikit::FormView(kTemplateId)
+{
+    SetMessageHandler(uikit::WM_SIZE, [this](uintptr_t, intptr_t size) {
+        Layout(static_cast<int>(size & 0xFFFF), static_cast<int>((size >> 16) & 0xFFFF));
+        return 0;
+    });
+    m_gridCaption = std::make_unique<uikit::StaticText>(1022, L"造价一览表：");
+    m_gridCaption->Create(this);
+}
+
+CTABDlg::~CTABDlg() = default;
+
+void CTABDlg::SetChildren(CRptTreeDlg* tree, CMultiLineHeaderGridCtrl* grid, CEVChartPanel* chart)
+{
+    m_tree = tree;
+    m_grid = grid;
+    m_chart = chart;
+}
+
+void CTABDlg::Layout(int width, int height)
+{
+    const int treeLeft = std::max(15, width - kTreeWidth);
+    m_gridCaption->MoveWindow(uikit::Rect{15, 2, treeLeft, 18});
+    if (m_tree) {
+        m_tree->MoveWindow(uikit::Rect{treeLeft, 0, width, height});
+        m_tree->Layout(width - treeLeft, height);
+    }
+    if (m_grid) {
+        m_grid->MoveWindow(uikit::Rect{15, 20, treeLeft, height / 2 + 2});
+        m_grid->SetClientSize(uikit::Size{treeLeft - 15, height / 2 - 18});
+    }
+    if (m_chart) {
+        m_chart->MoveWindow(uikit::Rect{15, height / 2 + 10, treeLeft, height});
+        m_chart->Layout(treeLeft - 15, height - height / 2 - 10);
+    }
+}
+
+std::function<void(CScrutinyDlg&, int)>& CScrutinyDlg::ReportOpener()
+{
+    static std::function<void(CScrutinyDlg&, int)> opener;
+    return opener;
+}
+
+CScrutinyDlg::CScrutinyDlg() : uikit::Dialog(kTemplateId, L"Dialog")
+{
+    SetInitialSize(uikit::DialogUnitsToPixels(705, 426));
+    SetResizable(true);
+    m_placeholder = std::make_unique<uikit::StaticText>(IDC_PLACEHOLDER);
+    m_placeholder->ShowWindow(false);
+    m_placeholder->Create(this);
+    m_tabs = std::make_unique<CMyTabWnd>();
+    m_tabs->Create(this);
+    for (size_t i = 0; i < 4; ++i) {
+        m_pages[i] = std::make_unique<CTABDlg>();
+        m_trees[i] = std::make_unique<CRptTreeDlg>();
+        m_grids[i] = std::make_unique<CMultiLineHeaderGridCtrl>();
+        m_charts[i] = std::make_unique<CEVChartPanel>();
+    }
+    m_settings = std::make_unique<uikit::Button>(IDC_SETTINGS, L"显示设置");
+    m_prev = std::make_unique<uikit::Button>(IDC_PREV, L"上一个");
+    m_next = std::make_unique<uikit::Button>(IDC_NEXT, L"下一个");
+    m_close = std::make_unique<uikit::Button>(uikit::IDCANCEL, L"关闭");
+    for (uikit::Button* b : {m_settings.get(), m_prev.get(), m_next.get(), m_close.get()}) b->Create(this);
+    // The tab page under the keyboard swallows Escape, so it never closes the window.
+    SetKeyFilter([this](unsigned vk) {
+        const int tab = GetActiveTab();
+        return tab >= 0 && tab < 4 && m_pages[static_cast<size_t>(tab)]->PressKey(vk);
+    });
+    SetCommandHandler(IDC_NEXT, [this](int) { Next(); });
+    SetCommandHandler(IDC_PREV, [this](int) { Prev(); });
+    SetCommandHandler(IDC_SETTINGS, [this](int) { ShowSettings(); });
+    SetMessageHandler(uikit::WM_SIZE, [this](uintptr_t, intptr_t size) {
+        Layout(static_cast<int>(size & 0xFFFF), static_cast<int>((size >> 16) & 0xFFFF));
+        return 0;
+    });
+}
+
+CScrutinyDlg::~CScrutinyDlg() = default;
+
+void CScrutinyDlg::SetUnitProjList(const std::vector<int>& ids)
+{
+    m_ids = ids;
+    m_position = -1;
+    for (size_t i = 0; i < ids.size(); ++i)
+        if (ids[i] == m_unitProjId) m_position = static_cast<int>(i);
+}
+
+uikit::Button& CScrutinyDlg::GetButton(int id)
+{
+    switch (id) {
+    case IDC_PREV: return *m_prev;
+    case IDC_NEXT: return *m_next;
+    case IDC_SETTINGS: return *m_settings;
+    default: return *m_close;
+    }
+}
+
+int CScrutinyDlg::GetActiveTab() { return m_tabs->GetActiveTab(); }
+
+bool CScrutinyDlg::OnInitDialog()
+{
+    for (int i = 0; i < 4; ++i) {
+        const size_t t = static_cast<size_t>(i);
+        m_grids[t]->SetMediator(this);
+        m_grids[t]->SetTab(i);
+        m_charts[t]->SetMediator(this);
+        m_charts[t]->SetTab(i);
+        m_trees[t]->SetMediator(this);
+        m_trees[t]->SetTabKey(TabKeyOf(i));
+    }
+    RebuildCaches();
+    AttrKeyStore::Instance().Rebuild();
+    for (size_t t = 0; t < 4; ++t) {
+        m_pages[t]->Create(m_tabs.get());
+        m_trees[t]->Create(m_pages[t].get());
+        m_grids[t]->Create(m_pages[t].get());
+        m_charts[t]->Create(m_pages[t].get());
+        m_trees[t]->Init();
+        m_charts[t]->Init();
+        m_pages[t]->SetChildren(m_trees[t].get(), m_grids[t].get(), m_charts[t].get());
+        m_tabs->AddTab(m_pages[t].get(), kTabLabels[t]);
+    }
+    m_tabs->SetActiveTabChangedHandler([this](int index) {
+        Fetching fetching(this);
+        RefreshTab(index);
+    });
+    if (m_position == 0) m_prev->EnableWindow(false);
+    if (m_position == static_cast<int>(m_ids.size()) - 1) m_next->EnableWindow(false);
+    UpdateTitle();
+    FetchAreas();
+    if (GetScrutinyEnv().operationLog) GetScrutinyEnv().operationLog(m_unitProjId);
+    const uikit::Size size = GetInitialSize();
+    Layout(size.cx, size.cy);
+    RefreshTab(GetActiveTab());
+    return true;
+}
+
+void CScrutinyDlg::Layout(int width, int height)
+{
+    m_tabs->MoveWindow(uikit::Rect{0, 0, width, height - 40});
+    m_tabs->RecalcLayout();
+    // On screen a page has the size the tab control gave it (and lays itself out again when that
+    // changes); headless it is the tab window's client area below the tab row.
+    const uikit::Rect client = m_tabs->GetClientRect();
+    for (auto& page : m_pages) {
+        const uikit::Size own = page->GetClientSize();
+        if (page->GetPeer() && own.cx > 0 && own.cy > 0) page->Layout(own.cx, own.cy);
+        else page->Layout(client.Width(), client.Height() - CMyTabWnd::kTabRowHeight);
+    }
+    const int y = height - 30;
+    m_settings->MoveWindow(uikit::Rect{10, y, 10 + kButtonWidth, y + kButtonHeight});
+    m_prev->MoveWindow(uikit::Rect{width - 236, y, width - 236 + kButtonWidth, y + kButtonHeight});
+    m_next->MoveWindow(uikit::Rect{width - 156, y, width - 156 + kButtonWidth, y + kButtonHeight});
+    m_close->MoveWindow(uikit::Rect{width - 76, y, width - 76 + kButtonWidth, y + kButtonHeight});
+}
+
+void CScrutinyDlg::RefreshTab(int tab)
+{
+    if (tab < 0 || tab > 3) return;
+    m_grids[static_cast<size_t>(tab)]->Refresh();
+    m_charts[static_cast<size_t>(tab)]->Refresh();
+}
+
+void CScrutinyDlg::RebuildCaches()
+{
+    InverseStatusIndex::Instance().Rebuild(m_unitProjId);
+    AnalysisKeyCache::Instance().Rebuild(m_unitProjId);
+}
+
+void CScrutinyDlg::UpdateTitle()
+{
+    SetWindowText(GetScrutinyEnv().unitName ? GetScrutinyEnv().unitName(m_unitProjId) : CString());
+}
+
+void CScrutinyDlg::FetchAreas()
+{
+    KVX_SCRUTINY::IScrutinyData* data = GetScrutinyEnv().data ? GetScrutinyEnv().data() : nullptr;
+    KVX_SCRUTINY::DepartArea area;
+    if (!data || !data->GetDepartArea(m_unitProjId, area)) return;
+    m_areas = {area.totalArea, area.tjProjArea, area.gjProjArea, area.azProjArea};
+}
+
+void CScrutinyDlg::ShowCurrent()
+{
+    RebuildCaches();
+    {
+        Fetching fetching(this);
+        RefreshTab(GetActiveTab());
+        FetchAreas();
+    }
+    UpdateTitle();
+    if (GetScrutinyEnv().operationLog) GetScrutinyEnv().operationLog(m_unitProjId);
+}
+
+void CScrutinyDlg::Next()
+{
+    if (m_position != -1 && m_position + 1 < static_cast<int>(m_ids.size())) {
+        m_unitProjId = m_ids[static_cast<size_t>(++m_position)];
+        if (m_position + 1 == static_cast<int>(m_ids.size())) m_next->EnableWindow(false);
+        ShowCurrent();
+    }
+    m_prev->EnableWindow(true);
+}
+
+void CScrutinyDlg::Prev()
+{
+    if (m_position > 0) {
+        m_unitProjId = m_ids[static_cast<size_t>(--m_position)];
+        if (m_position == 0) m_prev->EnableWindow(false);
+        ShowCurrent();
+    }
+    m_next->EnableWindow(true);
+}
+
+void CScrutinyDlg::ShowSettings()
+{
+    CProjAttrVisibelSettingDlg settings;
+    if (settings.DoModal() != uikit::IDOK) return;
+    AttrKeyStore::Instance().SaveState();
+    RefreshTab(GetActiveTab());
+}
+
+void CScrutinyDlg::OpenDetailReport(int reportType)
+{
+    LogFunctionUse(L"明细报表", m_unitProjId);
+    if (ReportOpener()) {
+        ReportOpener()(*this, reportType);
+        return;
+    }
+    CAuditReportDlg report(3, reportType);
+    report.SetMediator(this);
+    report.SetUnitProjId(m_unitProjId);
+    report.SetShowArea(true);
+    report.SetAreaText(m_areas[0]);
+    report.DoModal();
+}
+
+}  // namespace Scrutiny

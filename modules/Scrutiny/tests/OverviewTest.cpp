@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "Scrutiny/AttrKeys.h"
+#include "Scrutiny/Overview.h"
+#include "ScrutinyStandIns.h"
+
+using namespace Scrutiny;
+using ScrutinyTest::AuditWorld;
+using ScrutinyTest::Target;
+
+namespace {
+
+// Two keys with captions; nothing processing.
+struct TwoKeys : ::testing::Test {
+    AuditWorld world;
+    std::vector<CString> keys = {L"SLYS-ZB", L"SLSG-ZB"};
+    void SetUp() override
+    {
+        world.AddAttr(L"ZB", L"中标");
+        AnalysisKeyCache::Instance().Rebuild(1);
+        InverseStatusIndex::Instance().Rebuild(1);
+        AttrKeyStore::Instance().Rebuild();
+    }
+};
+
+std::vector<KVX_SCRUTINY::UnitProjTarget*> Pointers(std::vector<KVX_SCRUTINY::UnitProjTarget>& records)
+{
+    std::vector<KVX_SCRUTINY::UnitProjTarget*> out;
+    for (auto& r : records) out.push_back(&r);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(TwoKeys, ColumnsPerTab)
+{
+    const std::vector<OverviewColumn> civil = OverviewColumns(1, keys);
+    ASSERT_EQ(civil.size(), 6u);
+    EXPECT_EQ(civil[0].caption, L"工程");
+    EXPECT_EQ(civil[0].width, 202);
+    EXPECT_FALSE(civil[1].visible);
+    EXPECT_EQ(civil[2].caption, L"总造价(万元)");
+    EXPECT_EQ(civil[3].caption, L"造价比例(%)");
+    EXPECT_EQ(civil[2].group, L"预算-中标");
+    EXPECT_EQ(civil[5].group, L"施工-中标");
+    EXPECT_EQ(OverviewFrozenColumns(1), 1);
+    const std::vector<OverviewColumn> summary = OverviewColumns(0, keys);
+    EXPECT_EQ(summary[0].width, 143);
+    EXPECT_TRUE(summary[1].visible);
+    EXPECT_EQ(OverviewFrozenColumns(0), 2);
+    const std::vector<OverviewColumn> rebar = OverviewColumns(2, keys);
+    EXPECT_EQ(rebar[0].width, 220);
+    EXPECT_EQ(rebar[2].caption, L"总量(t)");
+    EXPECT_EQ(rebar[3].caption, L"工程量比例(%)");
+}
+
+TEST_F(TwoKeys, AmountsInTenThousandsOrTonnesWithTotalsAndShares)
+{
+    std::vector<KVX_SCRUTINY::UnitProjTarget> records = {
+        Target(2, L"B楼", L"土建预算", {{L"SLYS-ZB", L"76540"}, {L"SLSG-ZB", L"-"}}),
+        Target(1, L"A楼", L"土建预算", {{L"SLYS-ZB", L"123460"}, {L"SLSG-ZB", L""}}),
+        Target(3, L"C楼", L"安装预算", {{L"SLSG-ZB", L"0"}}),
+    };
+    const OverviewTable cost = BuildOverview(1, keys, Pointers(records));
+    ASSERT_EQ(cost.cells.size(), 4u);
+    EXPECT_EQ(cost.order, (std::vector<int>{-1, 1, 0, 2}));  // type, then id
+    EXPECT_EQ(cost.cells[0], (std::vector<CString>{L"合计", L"", L"20.000", L"100.00", L"", L""}));
+    EXPECT_EQ(cost.cells[1], (std::vector<CString>{L"A楼", L"土建预算", L"12.346", L"61.73", L"", L""}));
+    EXPECT_EQ(cost.cells[2], (std::vector<CString>{L"B楼", L"土建预算", L"7.654", L"38.27", L"", L""}));
+    EXPECT_EQ(cost.cells[3], (std::vector<CString>{L"C楼", L"安装预算", L"", L"", L"", L""}));
+
+    std::vector<KVX_SCRUTINY::UnitProjTarget> rebar = {Target(1, L"A楼", L"钢筋预算", {{L"SLYS-ZB", L"123456.7"}})};
+    EXPECT_EQ(BuildOverview(2, keys, Pointers(rebar)).cells[1][2], L"123.457");
+    std::vector<KVX_SCRUTINY::UnitProjTarget> one = {Target(1, L"A楼", L"土建预算", {{L"SLYS-ZB", L"123456.7"}})};
+    EXPECT_EQ(BuildOverview(0, keys, Pointers(one)).cells[1][2], L"12.346");
+    EXPECT_TRUE(BuildOverview(0, keys, {}).cells.empty());
+}
+
+TEST_F(TwoKeys, AZeroTotalGivesZeroShares)
+{
+    std::vector<std::vector<CString>> cells = {{L"合计", L"", L"", L""}, {L"A", L"", L"0.000", L""}, {L"B", L"", L"0.000", L""}};
+    ComputeTotalsAndShares(cells);
+    EXPECT_EQ(cells[0][2], L"0.000");
+    EXPECT_EQ(cells[0][3], L"0.00");
+    EXPECT_EQ(cells[1][3], L"0.00");
+    EXPECT_EQ(cells[2][3], L"0.00");
+}
+
+TEST_F(TwoKeys, AKeyStillProcessingLeavesItsCellsEmpty)
+{
+    world.AddSource(1, 10, L"SLYS", L"土建预算");
+    InverseStatusRecord status;
+    status.ProjId = 10;
+    status.Attr = L"ZB";
+    status.Status = 1;
+    world.statuses = {status};
+    InverseStatusIndex::Instance().Rebuild(1);
+    std::vector<KVX_SCRUTINY::UnitProjTarget> records = {Target(1, L"A楼", L"土建预算", {{L"SLYS-ZB", L"10000"}, {L"SLSG-ZB", L"20000"}})};
+    const OverviewTable civil = BuildOverview(1, keys, Pointers(records));
+    EXPECT_EQ(civil.cells[1], (std::vector<CString>{L"A楼", L"土建预算", L"", L"", L"2.000", L"100.00"}));
+    // The rebar tab does not hold the civil status.
+    EXPECT_EQ(BuildOverview(2, keys, Pointers(records)).cells[1][2], L"10.000");
+}

@@ -1,0 +1,383 @@
+#include <gtest/gtest.h>
+
+#include "AddinHost/CmdContexts.h"
+#include "Scrutiny/AttrKeys.h"
+#include "Scrutiny/ScrutinyDlg.h"
+#include "Scrutiny/ScrutinyModule.h"
+#include "ScrutinyStandIns.h"
+#include "os/Profile.h"
+#include "os/TextCodec.h"
+#include "uikit/Popup.h"
+#include "uikit/UiThread.h"
+#include "uikit/Prompter.h"
+#include "Scrutiny/AttrSettingDlg.h"
+
+using namespace Scrutiny;
+using ScrutinyTest::AuditWorld;
+using ScrutinyTest::Target;
+
+namespace {
+
+struct Registry : KVX_AUTHMNG::IAuthCmdReg {
+    bool admit = true;
+    int RegisterCommand(int, KVX_AUTHMNG::StCmdInfo* command) override
+    {
+        command->id = 7;
+        command->registered = admit;
+        return admit ? 1 : 0;
+    }
+};
+
+// An audit world with three unit projects, one key and a part each.
+struct AuditWindow : ::testing::Test {
+    AuditWorld world;
+    void SetUp() override
+    {
+        world.AddAttr(L"ZB", L"中标");
+        world.names = {{1, L"一号"}, {2, L"二号"}, {3, L"三号"}};
+        world.data.targets = {Target(11, L"A楼", L"土建预算", {{L"SLYS-ZB", L"50000"}})};
+        world.data.area = {L"1000.00", L"800.00", L"0", L"200.00"};
+    }
+};
+
+}  // namespace
+
+TEST(AuditFrame, OneCommandNavOrderFourOnlyWhenRegistered)
+{
+    CAddinHost_Audit frame;
+    EXPECT_EQ(frame.GetModuleId(), 3);
+    std::list<KVX_AUTHMNG::StCmdNavInfo*> nav;
+    std::list<KVX_AUTHMNG::StCmdInfo*> panel;
+    std::list<KVX_AUTHMNG::StCmdMenuInfo*> menu;
+    Registry refusing;
+    refusing.admit = false;
+    frame.RegisterCommands(&refusing);
+    EXPECT_EQ(frame.GetNavEntries(nav), 1);
+    EXPECT_EQ(frame.GetPanelEntries(panel), 1);
+    EXPECT_TRUE(nav.empty() && panel.empty());
+    Registry admitting;
+    frame.RegisterCommands(&admitting);
+    frame.GetNavEntries(nav);
+    frame.GetPanelEntries(panel);
+    EXPECT_EQ(frame.GetMenuEntries(menu), 1);
+    EXPECT_TRUE(menu.empty());
+    ASSERT_EQ(nav.size(), 1u);
+    EXPECT_EQ(nav.front()->order, 4);
+    EXPECT_EQ(nav.front()->code, L"01003001");
+    EXPECT_EQ(nav.front()->caption, L"审核分析");
+    ASSERT_EQ(panel.size(), 1u);
+}
+
+TEST_F(AuditWindow, RunningTheCommandAgainReplacesTheWindowAndWithoutAContextNothingOpens)
+{
+    CAddinHost_Audit frame;
+    EXPECT_EQ(frame.ExecuteCommand(kCommandCode, nullptr), 0);
+    EXPECT_EQ(frame.GetDialog(), nullptr);
+    ScrutinyCommandContext context{2, {1, 2, 3}};
+    EXPECT_EQ(frame.ExecuteCommand(kCommandCode, &context), 0);
+    CScrutinyDlg* first = frame.GetDialog();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetWindowText(), L"二号");
+    EXPECT_EQ(first->GetPosition(), 1);
+    ASSERT_EQ(world.functions.size(), 1u);
+    EXPECT_EQ(world.functions[0].functionGroup, L"审核分析");
+    EXPECT_EQ(world.functions[0].function, L"审核分析");
+    EXPECT_EQ(world.functions[0].ppids, std::vector<int>{2});
+    EXPECT_EQ(world.operations, std::vector<int>{2});
+    context.checkedId = 3;
+    frame.ExecuteCommand(kCommandCode, &context);
+    ASSERT_NE(frame.GetDialog(), nullptr);
+    EXPECT_EQ(frame.GetDialog()->GetWindowText(), L"三号");
+    EXPECT_FALSE(frame.GetDialog()->GetButton(CScrutinyDlg::IDC_NEXT).IsWindowEnabled());
+    EXPECT_TRUE(frame.GetDialog()->GetButton(CScrutinyDlg::IDC_PREV).IsWindowEnabled());
+}
+
+TEST_F(AuditWindow, StartFillsTheActiveTabAndStepsBothWays)
+{
+    CScrutinyDlg dlg;
+    dlg.SetUnitProj(1);
+    dlg.SetUnitProjList({1, 2});
+    dlg.CreateModeless(nullptr);
+    EXPECT_EQ(dlg.GetWindowText(), L"一号");
+    EXPECT_EQ(dlg.GetTabs().GetTabsNum(), 4);
+    EXPECT_EQ(dlg.GetTabs().GetTabLabel(0), L"  汇总  ");
+    EXPECT_EQ(dlg.GetTabs().GetTabLabel(3), L" 安装工程 ");
+    EXPECT_FALSE(dlg.GetButton(CScrutinyDlg::IDC_PREV).IsWindowEnabled());
+    EXPECT_TRUE(dlg.GetButton(CScrutinyDlg::IDC_NEXT).IsWindowEnabled());
+    EXPECT_EQ(dlg.GetAreaTexts()[0], L"1000.00");
+    // Escape stays in the tab page.
+    EXPECT_TRUE(dlg.PressKey(uikit::VK_ESCAPE));
+    EXPECT_FALSE(dlg.IsEnded());
+    EXPECT_EQ(world.data.calls, (std::vector<std::string>{"area 1", "targets total", "ev total"}));
+    ASSERT_FALSE(world.data.filters.empty());
+    const std::vector<DimFilter>& filters = world.data.filters[0];
+    ASSERT_EQ(filters.size(), 2u);
+    EXPECT_EQ(filters[0].filterName, L"deptid");
+    EXPECT_EQ(filters[0].vctFact, std::vector<std::wstring>{L"1"});
+    EXPECT_EQ(filters[1].filterName, L"ProjAttr");
+    EXPECT_EQ(filters[1].vctFact, (std::vector<std::wstring>{L"SLYS-ZB", L"SLSG-ZB"}));
+    CMultiLineHeaderGridCtrl& grid = dlg.GetGrid(0);
+    ASSERT_EQ(grid.GetRowCount(), 2);
+    EXPECT_EQ(grid.GetCellText(0, 0), L"合计");
+    EXPECT_EQ(grid.GetCellText(1, 2), L"5.000");
+    EXPECT_EQ(grid.GetCellText(1, 3), L"100.00");
+
+    // The same tab again asks nothing; another tab asks for its own.
+    world.data.calls.clear();
+    dlg.RefreshTab(0);
+    EXPECT_TRUE(world.data.calls.empty());
+    dlg.GetTabs().SetActiveTab(2);
+    EXPECT_EQ(world.data.calls, (std::vector<std::string>{"gjmaster", "ev gjProj"}));
+    EXPECT_FALSE(uikit::IsProgressBarShown());
+
+    world.data.calls.clear();
+    dlg.GetButton(CScrutinyDlg::IDC_NEXT).Click();
+    EXPECT_EQ(dlg.GetWindowText(), L"二号");
+    EXPECT_FALSE(dlg.GetButton(CScrutinyDlg::IDC_NEXT).IsWindowEnabled());
+    EXPECT_TRUE(dlg.GetButton(CScrutinyDlg::IDC_PREV).IsWindowEnabled());
+    EXPECT_EQ(world.data.calls, (std::vector<std::string>{"gjmaster", "ev gjProj", "area 2"}));
+    EXPECT_EQ(world.operations, (std::vector<int>{1, 2}));
+    dlg.GetButton(CScrutinyDlg::IDC_NEXT).Click();  // past the end: nothing
+    EXPECT_EQ(dlg.GetUnitProjId(), 2);
+    dlg.GetButton(CScrutinyDlg::IDC_PREV).Click();
+    EXPECT_EQ(dlg.GetWindowText(), L"一号");
+    EXPECT_FALSE(dlg.GetButton(CScrutinyDlg::IDC_PREV).IsWindowEnabled());
+}
+
+TEST_F(AuditWindow, AFailedFetchEmptiesTheGridAndTheCurvesAndTheNextRefreshAsksAgain)
+{
+    world.data.points = {{L"ZB", L"", L"SLYS-ZB", COleDateTime(2024, 3, 1, 0, 0, 0), COleDateTime(2024, 5, 31, 0, 0, 0), 90000, 2}};
+    CScrutinyDlg dlg;
+    dlg.SetUnitProj(1);
+    dlg.SetUnitProjList({1, 2});
+    dlg.CreateModeless(nullptr);
+    ASSERT_EQ(dlg.GetGrid(0).GetRowCount(), 2);
+    EXPECT_EQ(dlg.GetChart(0).GetSeriesCaptions(), std::vector<CString>{L"预算-中标-实际时间"});
+    EXPECT_EQ(dlg.GetChart(0).GetPeriodNames(), (std::vector<CString>{L"2024-3", L"2024-4", L"2024-5"}));
+    // Every panel's chart writes its legend labels red itself (not through the last one laid out).
+    dlg.GetTabs().SetActiveTab(1);
+    dlg.GetTabs().SetActiveTab(0);
+    for (int tab : {0, 1}) {
+        chart::Chart& c = dlg.GetChart(tab).GetChartCtrl().GetChart();
+        c.Layout(400, 300);
+        ASSERT_FALSE(c.GetLayout().legendEntries.empty()) << tab;
+        EXPECT_TRUE(c.GetLayout().legendEntries[0].textColor == chart::named::Red()) << tab;
+    }
+
+    world.data.ok = false;
+    dlg.GetButton(CScrutinyDlg::IDC_NEXT).Click();
+    EXPECT_EQ(dlg.GetWindowText(), L"二号");
+    EXPECT_EQ(dlg.GetGrid(0).GetRowCount(), 0);
+    EXPECT_TRUE(dlg.GetChart(0).GetSeriesCaptions().empty());
+    EXPECT_EQ(dlg.GetAreaTexts()[0], L"1000.00");  // the area call failed: the texts stay
+
+    world.data.ok = true;
+    world.data.calls.clear();
+    dlg.RefreshTab(0);
+    EXPECT_EQ(world.data.calls, (std::vector<std::string>{"targets total", "ev total"}));
+    EXPECT_EQ(dlg.GetGrid(0).GetRowCount(), 2);
+}
+
+TEST_F(AuditWindow, TreesListTheirTabsReportsAndOpenThemThroughTheWindow)
+{
+    std::vector<int> opened;
+    CScrutinyDlg::ReportOpener() = [&](CScrutinyDlg&, int type) { opened.push_back(type); };
+    CScrutinyDlg dlg;
+    dlg.SetUnitProj(1);
+    dlg.CreateModeless(nullptr);
+    uikit::TreeCtrl& rebar = dlg.GetTree(2).GetTree();
+    uikit::HTREEITEM cost = rebar.GetRootItem();
+    EXPECT_EQ(rebar.GetItemText(cost), L"造价");
+    uikit::HTREEITEM unit = rebar.GetChildItem(cost);
+    EXPECT_EQ(rebar.GetItemText(unit), L"单位工程造价指标表");
+    uikit::HTREEITEM quantity = rebar.GetNextSiblingItem(cost);
+    std::vector<CString> names;
+    for (uikit::HTREEITEM i = rebar.GetChildItem(quantity); i; i = rebar.GetNextSiblingItem(i)) names.push_back(rebar.GetItemText(i));
+    EXPECT_EQ(names, (std::vector<CString>{L"构件大小类指标表", L"级别直径指标表", L"钢筋接头指标表"}));
+    rebar.ClickLabel(unit);
+    rebar.ClickLabel(quantity);  // a group opens nothing
+    rebar.SelectItem(rebar.GetChildItem(quantity));
+    dlg.GetTree(2).PressEnter();
+    EXPECT_EQ(opened, (std::vector<int>{6, 7}));
+    ASSERT_EQ(world.functions.size(), 2u);
+    EXPECT_EQ(world.functions[1].function, L"明细报表");
+    CScrutinyDlg::ReportOpener() = nullptr;
+    EXPECT_EQ(ReportTypeOf(L"超高材料指标表"), 12);
+    EXPECT_EQ(ReportTypeOf(L"工程量"), -1);
+}
+
+TEST_F(AuditWindow, DisplaySettingsListConfiguredKeysAndRefuseAnEmptyTick)
+{
+    world.attrs.clear();
+    world.AddAttr(L"SLMD", L"模型", 0);
+    world.AddAttr(L"ZB", L"中标");
+    world.AddAttr(L"CB", L"成本", 0);
+    world.AddAttr(L"JS", L"结算");
+    AnalysisKeyCache::Instance().Rebuild(1);
+    AttrKeyStore::Instance().Rebuild();
+    AttrKeyStore::Instance().ClearSelection();
+    AttrKeyStore::Instance().AddToSelection(L"SLSG-JS");
+
+    uikit::ScriptedPrompter script;
+    script.ExpectDialog([&](uikit::Dialog& d) {
+        auto& dlg = static_cast<CProjAttrVisibelSettingDlg&>(d);
+        uikit::HeaderSelGridCtrl& grid = dlg.GetGrid();
+        std::vector<std::pair<CString, bool>> rows;
+        for (int r = 0; r < grid.GetRowCount(); ++r)
+            rows.push_back({grid.GetRow(r)->GetItem(1)->GetValue().GetText(), grid.GetRow(r)->GetItem(0)->GetValue().GetBool()});
+        // The model is listed though unconfigured, never ticked; CB (flag 0) is not listed.
+        EXPECT_EQ(rows, (std::vector<std::pair<CString, bool>>{{L"预算-模型", false}, {L"预算-中标", false}, {L"预算-结算", false},
+                                                                {L"施工-模型", false}, {L"施工-中标", false}, {L"施工-结算", true}}));
+        dlg.UnSelectAll();
+        d.OnCommand(uikit::IDOK);
+        EXPECT_FALSE(d.IsEnded());
+        grid.GetRow(1)->GetItem(0)->SetValue(uikit::GridValue(true));
+        grid.GetRow(5)->GetItem(0)->SetValue(uikit::GridValue(true));
+        d.OnCommand(uikit::IDOK);
+        return d.GetEndCode();
+    });
+    script.ExpectBox(L"请至少选择一项工程属性!", uikit::IDOK);
+
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("scrutiny-settings-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    world.userData = CString(os::text::FromUtf8(folder.string()));
+    CScrutinyDlg dlg;
+    dlg.SetUnitProj(1);
+    dlg.CreateModeless(nullptr);
+    AttrKeyStore::Instance().ClearSelection();
+    AttrKeyStore::Instance().AddToSelection(L"SLSG-JS");
+    world.data.calls.clear();
+    dlg.GetButton(CScrutinyDlg::IDC_SETTINGS).Click();
+    EXPECT_EQ(AttrKeyStore::Instance().GetSelection(), (std::vector<CString>{L"SLYS-ZB", L"SLSG-JS"}));
+    EXPECT_EQ(os::GetPrivateProfileString(L"selectprojattr", L"projattr", L"", CString(os::text::FromUtf8((folder / "ScrutinyStatus.ini").string()))),
+              L"SLYS-ZB;SLSG-JS");
+    EXPECT_EQ(world.data.calls, (std::vector<std::string>{"targets total", "ev total"}));
+    EXPECT_TRUE(script.Failures().empty());
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(AuditWindow, DoubleClicksAskForTheirColumnsKeysAndRowsSourcesOnAWorker)
+{
+    world.AddSource(1, 11, L"SLYS", L"土建预算");
+    world.records[11].unitProjId = 11;
+    world.sources[1] = {11};
+    world.data.targets = {Target(11, L"A楼", L"土建预算", {{L"SLYS-ZB", L"50000"}, {L"SLSG-ZB", L"10000"}})};
+    world.data.items = {ScrutinyTest::ItemRecord(1, L"01", L"土方", L"土建预算", L"", L"01", L"SLYS-ZB", 5)};
+    world.data.area = {L"1000.00", L"", L"", L""};
+    GetScrutinyEnv().sourceArea = [](int source, double& area) {
+        area = source * 10.0;
+        return true;
+    };
+    std::vector<DetailRequest> opened;
+    std::vector<size_t> rows;
+    CMultiLineHeaderGridCtrl::Opener() = [&](CMultiLineHeaderGridCtrl&, const DetailRequest& r, DetailRows& d) {
+        opened.push_back(r);
+        rows.push_back(r.amountMode ? d.amounts.size() : d.shares.size());
+    };
+    CScrutinyDlg dlg;
+    dlg.SetUnitProj(1);
+    dlg.CreateModeless(nullptr);
+    CMultiLineHeaderGridCtrl& grid = dlg.GetGrid(0);
+    ASSERT_EQ(grid.GetRowCount(), 2);
+    auto settle = [&] {
+        for (int i = 0; i < 200 && grid.IsFetching(); ++i) {
+            uikit::RunPendingUiTasks();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    };
+    grid.DoubleClickCell(1, 1);  // 专业: nothing
+    EXPECT_FALSE(grid.IsFetching());
+    grid.DoubleClickCell(1, 2);
+    EXPECT_TRUE(uikit::IsProgressBarShown());
+    EXPECT_FALSE(dlg.IsWindowEnabled());
+    settle();
+    grid.DoubleClickCell(1, 5);
+    settle();
+    grid.DoubleClickCell(1, 0);
+    settle();
+    grid.DoubleClickCell(0, 3);
+    settle();
+    EXPECT_FALSE(uikit::IsProgressBarShown());
+    EXPECT_TRUE(dlg.IsWindowEnabled());
+    ASSERT_EQ(opened.size(), 4u);
+    // An amount: its key, the row's source, the source's area.
+    EXPECT_EQ(opened[0].reportType, 13);
+    EXPECT_EQ(opened[0].title, L"单工程性质汇总表");
+    EXPECT_EQ(opened[0].projectName, L"A楼");
+    ASSERT_EQ(opened[0].filters.size(), 3u);
+    EXPECT_EQ(opened[0].filters[1].vctFact, std::vector<std::wstring>{L"SLYS-ZB"});
+    EXPECT_EQ(opened[0].filters[2].filterName, L"proxyid");
+    EXPECT_EQ(opened[0].filters[2].vctFact, std::vector<std::wstring>{L"11"});
+    EXPECT_EQ(opened[0].areaText, L"110.00");
+    EXPECT_EQ(rows[0], 1u);
+    // A share of a key without a source of its side: no fetch, an empty report.
+    EXPECT_EQ(opened[1].reportType, 14);
+    EXPECT_EQ(opened[1].title, L"单工程性质造价指标表");
+    EXPECT_FALSE(opened[1].fetch);
+    EXPECT_EQ(rows[1], 0u);
+    // The name column: every key, no area line.
+    EXPECT_EQ(opened[2].title, L"多工程性质对比表");
+    EXPECT_EQ(opened[2].keys, (std::vector<CString>{L"SLYS-ZB", L"SLSG-ZB"}));
+    EXPECT_FALSE(opened[2].showArea);
+    // The totals row: the total area, no source filter.
+    EXPECT_EQ(opened[3].reportType, 14);
+    EXPECT_EQ(opened[3].areaText, L"1000.00");
+    EXPECT_EQ(opened[3].filters.size(), 2u);
+    EXPECT_EQ(world.functions.back().function, L"表格数据");
+    CMultiLineHeaderGridCtrl::Opener() = nullptr;
+}
+
+TEST_F(AuditWindow, HoverSnapsToAPeriodAndAPickOpensTheTimeReportOrSaysTheFetchFailed)
+{
+    world.data.points = {{L"ZB", L"", L"SLYS-ZB", COleDateTime(2024, 3, 1, 0, 0, 0), COleDateTime(2024, 5, 31, 0, 0, 0), 92000, 2}};
+    std::vector<CString> captions;
+    std::vector<std::vector<DimFilter>> filters;
+    CEVChartPanel::Opener() = [&](CEVChartPanel&, EVDetail& d) {
+        captions.push_back(d.range.caption);
+        filters.push_back(d.filters);
+    };
+    CScrutinyDlg dlg;
+    dlg.SetUnitProj(1);
+    dlg.CreateModeless(nullptr);
+    CEVChartPanel& panel = dlg.GetChart(0);
+    ASSERT_EQ(panel.GetPeriodNames(), (std::vector<CString>{L"2024-3", L"2024-4", L"2024-5"}));
+    uikit::ChartCtrl& ctrl = panel.GetChartCtrl();
+    ctrl.Redraw();
+    const chart::PointF p = ctrl.GetChart().PointToScreen(0, 1);
+    const uikit::Point off{static_cast<int>(p.x) + 3, static_cast<int>(p.y) - 15};
+    ctrl.MouseMove(off);
+    ASSERT_EQ(panel.GetHoverPoints().size(), 1u);
+    EXPECT_NEAR(panel.GetHoverX(), p.x, 0.5);
+    auto settle = [&] {
+        for (int i = 0; i < 200; ++i) {
+            uikit::RunPendingUiTasks();
+            if (!panel.IsFetching() && i > 2) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    };
+    ctrl.MouseUp(uikit::Point{static_cast<int>(p.x), off.y});
+    settle();
+    ASSERT_EQ(captions.size(), 1u);
+    EXPECT_EQ(captions[0], L"按月:2024-3-1～2024-4-30");
+    ASSERT_EQ(filters[0].size(), 3u);
+    EXPECT_EQ(filters[0][2].filterName, L"month");
+    EXPECT_EQ(filters[0][2].vctFact, std::vector<std::wstring>{L"2024-4"});
+    EXPECT_EQ(world.functions.back().function, L"时间/造价曲线");
+    EXPECT_TRUE(dlg.IsWindowEnabled());
+
+    // A failed fetch: the box from the window's thread, no report; the window enabled again.
+    world.data.ok = false;
+    uikit::ScriptedPrompter script;
+    script.ExpectBox(L"获取报表数据失败！", uikit::IDOK);
+    ctrl.MouseUp(uikit::Point{static_cast<int>(p.x), off.y});
+    settle();
+    EXPECT_TRUE(script.Failures().empty());
+    EXPECT_EQ(captions.size(), 1u);
+    EXPECT_FALSE(uikit::IsProgressBarShown());
+    EXPECT_TRUE(dlg.IsWindowEnabled());
+    // Far from the hover line and off the points: nothing.
+    ctrl.MouseUp(uikit::Point{static_cast<int>(p.x) + 40, off.y});
+    settle();
+    EXPECT_EQ(captions.size(), 1u);
+    CEVChartPanel::Opener() = nullptr;
+}

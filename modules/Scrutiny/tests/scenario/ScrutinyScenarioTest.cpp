@@ -1,0 +1,196 @@
+// The audit window against PlatformServer on loopback, signed in as admin, through the data layer
+// and the audit service, on screen: the tree's project holding the demo series opens with its title,
+// its areas, each tab's grid with totals and shares and its curves; screenshots of the civil tab, the
+// hovered curves, the display settings and a report.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "AddinHost/CmdContexts.h"
+#include "Reservoir/IProjFileData.h"
+#include "Reservoir/IProjTreeData.h"
+#include "Reservoir/TreeNodes.h"
+#include "Scrutiny/AttrKeys.h"
+#include "Scrutiny/ScrutinyDlg.h"
+#include "Scrutiny/ScrutinyModule.h"
+#include "SignInFixture.h"
+#include "TestKit/PrivateRuntime.h"
+#include "TestKit/InstallTree.h"
+#include "TestKit/TempFolder.h"
+#include "ViewerGuiKit.h"
+#include "Scrutiny/AttrSettingDlg.h"
+#include "Scrutiny/AuditReportDlg.h"
+#include "uikit/Prompter.h"
+
+using namespace Scrutiny;
+
+namespace {
+
+const TestKit::PrivateRuntimeFolder privateRuntime("kvx-scrutiny-rt");
+const TestKit::TempFolder configFolder("kvx-scrutiny-config");
+const bool configSet = ::setenv("KVX_CONFIG_DIR", (configFolder.Path() + "config").c_str(), 1) == 0;
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new viewer_gui::UiEnvironment);
+
+CString Shot(const char* name) { return CString(os::text::FromUtf8(TestKit::InstallTree::BuildDir() + name)); }
+
+// The projects of the quantity tree as the client's tree hands them out (the first nodes of kind 3,
+// in tree order), and the one holding the model of the series.
+struct TreeProjects {
+    std::vector<int> all;
+    int holding = 0;
+};
+
+bool Walk(const TavrelQX_Tree::NodeTree& component, int project, int series, TreeProjects& out)
+{
+    auto* node = component ? dynamic_cast<TavrelQX_Tree::NodeInfo*>(component->GetNode()) : nullptr;
+    if (!node) return false;
+    const int id = static_cast<int>(std::wcstol(node->strId.c_str(), nullptr, 10));
+    if (node->nType == 3 && project == 0) {
+        project = id;
+        out.all.push_back(id);
+    }
+    if (node->nType == 8 && id == series && out.holding == 0) out.holding = project;
+    auto children = component->CreateIterator();
+    while (children->HasNext()) Walk(children->Next(), project, series, out);
+    return true;
+}
+
+class ScrutinyScenario : public SignInFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(configSet);
+        SignInFixture::SetUp();
+        ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
+        ASSERT_EQ(Oper()->LoadInitialData(), 1);
+        ResetScrutinyEnv();
+        Walk(GetProjTreeDataObj()->GetOrgTree(2, 8), 0, 1, m_projects);
+        ASSERT_NE(m_projects.holding, 0);
+    }
+    TreeProjects m_projects;
+};
+
+}  // namespace
+
+// The tree's project is the department; the audit service reads its id as the series of that id,
+// which in the demo is the civil series 1: the summary and the civil tab show it, the rebar and the
+// installation tab stay empty.
+TEST_F(ScrutinyScenario, TheCheckedProjectOpensWithItsTitleAreasGridsAndCurves)
+{
+    CAddinHost_Audit frame;
+    ScrutinyCommandContext context{m_projects.holding, m_projects.all};
+    frame.ExecuteCommand(kCommandCode, &context);
+    CScrutinyDlg* dlg = frame.GetDialog();
+    ASSERT_NE(dlg, nullptr);
+    std::wstring name;
+    GetProjFileDataObj()->GetDeptNameText(name, m_projects.holding);
+    EXPECT_EQ(dlg->GetWindowText(), CString(name));
+    EXPECT_FALSE(dlg->GetAreaTexts()[0].IsEmpty());
+    // The analysis information of the department's processed series preselects its keys.
+    EXPECT_EQ(AttrKeyStore::Instance().GetSelection(), (std::vector<CString>{L"SLYS-ZB", L"SLYS-CB"}));
+    EXPECT_EQ(AnalysisKeyCache::Instance().FindProxyId(1, L"SLYS-ZB"), 1);
+    for (int tab = 0; tab < 2; ++tab) {
+        SCOPED_TRACE(tab);
+        dlg->GetTabs().SetActiveTab(tab);
+        CMultiLineHeaderGridCtrl& grid = dlg->GetGrid(tab);
+        ASSERT_TRUE(grid.IsLoaded());
+        ASSERT_EQ(grid.GetRowCount(), 2);
+        EXPECT_EQ(grid.GetCellText(0, 0), L"合计");
+        // 预算-中标 is still being processed on the civil series: its cells stay empty, its header says so.
+        EXPECT_TRUE(grid.GetHeader().IsProcessing(2));
+        EXPECT_EQ(grid.GetCellText(1, 2), L"");
+        EXPECT_FALSE(grid.GetCellText(1, 4).IsEmpty());
+        EXPECT_EQ(grid.GetCellText(0, 5), L"100.00");
+        EXPECT_EQ(dlg->GetChart(tab).GetSeriesCaptions(), std::vector<CString>{L"预算-成本-实际时间"});
+        EXPECT_GE(dlg->GetChart(tab).GetPeriodNames().size(), 3u);
+    }
+    dlg->GetTabs().SetActiveTab(2);
+    EXPECT_EQ(dlg->GetGrid(2).GetRowCount(), 0);
+
+    // On screen: the civil tab with its key still being processed.
+    dlg->GetTabs().SetActiveTab(1);
+    viewer_gui::Settle();
+    EXPECT_TRUE(dlg->SaveScreenshot(Shot("ScrutinyCivilTab.png")));
+    // The curves hovered at their second period.
+    CEVChartPanel& panel = dlg->GetChart(1);
+    uikit::ChartCtrl& ctrl = panel.GetChartCtrl();
+    const chart::PointF p = ctrl.GetChart().PointToScreen(0, 1);
+    ctrl.MouseMove(uikit::Point{static_cast<int>(p.x) + 3, static_cast<int>(p.y) - 15});
+    EXPECT_FALSE(panel.GetHoverPoints().empty());
+    viewer_gui::Settle();
+    EXPECT_TRUE(dlg->SaveScreenshot(Shot("ScrutinyChartHover.png")));
+
+    // The display settings and a report of the tree, each taken as the user sees it.
+    uikit::ScriptedPrompter script;
+    script.ExpectDialog([](uikit::Dialog& d) {
+        viewer_gui::Settle();
+        EXPECT_TRUE(d.SaveScreenshot(Shot("ScrutinySettings.png")));
+        return uikit::IDCANCEL;
+    });
+    dlg->ShowSettings();
+    script.ExpectDialog([](uikit::Dialog& d) {
+        auto& report = static_cast<CAuditReportDlg&>(d);
+        viewer_gui::Settle();
+        EXPECT_GT(report.GetViewer().GetPageCount(), 0);
+        EXPECT_TRUE(d.SaveScreenshot(Shot("ScrutinyReport1.png")));
+        return uikit::IDCANCEL;
+    });
+    dlg->OpenDetailReport(1);
+    EXPECT_TRUE(script.Failures().empty());
+
+    // A double-click on the name of the civil part: report 13 of both keys, its difference column
+    // picked (grey); then its header settings.
+    script.ExpectDialog([](uikit::Dialog& d) {
+        auto& report = static_cast<CAuditReportDlg&>(d);
+        viewer_gui::Settle();
+        EXPECT_TRUE(report.GetViewer().ClickTitle(L"Qty-SLYS-CB-SLYS-ZB"));
+        EXPECT_EQ(report.GetSelectedColumn(), L"Qty-SLYS-CB-SLYS-ZB");
+        viewer_gui::Settle();
+        EXPECT_TRUE(d.SaveScreenshot(Shot("ScrutinyReport13.png")));
+        report.EditHeader();
+        return uikit::IDCANCEL;
+    });
+    script.ExpectDialog([](uikit::Dialog& d) {
+        viewer_gui::Settle();
+        EXPECT_TRUE(d.SaveScreenshot(Shot("ScrutinyHeader.png")));
+        return uikit::IDCANCEL;
+    });
+    dlg->GetTabs().SetActiveTab(0);
+    CMultiLineHeaderGridCtrl& grid = dlg->GetGrid(0);
+    grid.DoubleClickCell(1, 0);
+    for (int i = 0; i < 200 && !script.AllAnswered(); ++i) viewer_gui::Settle();
+    EXPECT_TRUE(script.Failures().empty());
+
+    // A picked period of the curves: report 15.
+    script.ExpectDialog([](uikit::Dialog& d) {
+        viewer_gui::Settle();
+        EXPECT_GT(static_cast<CAuditReportDlg&>(d).GetViewer().GetPageCount(), 0);
+        EXPECT_TRUE(d.SaveScreenshot(Shot("ScrutinyReport15.png")));
+        return uikit::IDCANCEL;
+    });
+    CEVChartPanel& summary = dlg->GetChart(0);
+    uikit::ChartCtrl& curves = summary.GetChartCtrl();
+    const chart::PointF second = curves.GetChart().PointToScreen(0, 1);
+    curves.MouseMove(uikit::Point{static_cast<int>(second.x) + 3, static_cast<int>(second.y) - 15});
+    curves.MouseUp(uikit::Point{static_cast<int>(second.x), static_cast<int>(second.y) - 15});
+    for (int i = 0; i < 200 && !script.AllAnswered(); ++i) viewer_gui::Settle();
+    EXPECT_TRUE(script.Failures().empty());
+}
+
+// With the server gone the window still opens, titled, with empty grids and no curves; the data
+// layer says what failed in its warning box.
+TEST_F(ScrutinyScenario, WithTheServerStoppedTheWindowOpensWithEmptyGrids)
+{
+    s_server.reset();
+    CAddinHost_Audit frame;
+    ScrutinyCommandContext context{m_projects.holding, m_projects.all};
+    frame.ExecuteCommand(kCommandCode, &context);
+    CScrutinyDlg* dlg = frame.GetDialog();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_FALSE(dlg->GetWindowText().IsEmpty());
+    EXPECT_EQ(dlg->GetGrid(0).GetRowCount(), 0);
+    EXPECT_FALSE(dlg->GetGrid(0).IsLoaded());
+    EXPECT_TRUE(dlg->GetChart(0).GetSeriesCaptions().empty());
+    EXPECT_FALSE(m_boxes.empty());
+}
