@@ -124,7 +124,8 @@ TEST_F(QuantityReport, GroupsItemsUnderTheirDisciplineAndLevelWithQuantitiesPerH
 TEST_F(QuantityReport, ExportDefaultsAndTheOverwriteQuestion)
 {
     const CString setting = GetWaypoints()->GetConfigDir() + L"setting.ini";
-    os::DeleteFile(setting);
+    // The program folder's settings file holds other programs' sections too: only the key is cleared.
+    os::WritePrivateProfileString(L"export", L"dir", L"", setting);
     EXPECT_EQ(CAuditReportDlg::DefaultExportFile(L".xls"), os::GetProgramFolder() + L"export.xls");
     const std::filesystem::path folder = std::filesystem::path(configFolder.Path()) / "exports";
     std::filesystem::create_directories(folder);
