@@ -38,6 +38,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server->Ok()) << server->Error();
+        // The jar is process-wide: a granting ticket of an earlier test would skip the form.
+        BASECORE::WEB::ClearJar();
         registry = std::make_unique<TestRegistry>(BASETOOLS::UTF8ToUnicode(folder->Path() + "/WebServices.xml"));
         registry->InitInstance();
         host = BASETOOLS::UTF8ToUnicode(server->Host() + ":" + std::to_string(server->Port()));
