@@ -30,7 +30,12 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_runs.push_back(std::move(run));
         if (m_runs.size() > m_parked) {
-            std::thread([this] { Serve(); }).detach();
+            try {
+                std::thread([this] { Serve(); }).detach();
+            } catch (...) {
+                m_runs.pop_back();
+                throw;
+            }
             ++m_parked;
         } else {
             m_wake.notify_one();
@@ -124,12 +129,18 @@ void CThreadWork::Start()
         std::lock_guard<std::mutex> lock(m_runsMutex);
         ++m_runs;
     }
-    Workers().Hand([this] {
-        t_currentWork = this;
-        Procedure();
-        t_currentWork = nullptr;
+    try {
+        Workers().Hand([this] {
+            t_currentWork = this;
+            Procedure();
+            t_currentWork = nullptr;
+            Finished();
+        });
+    } catch (...) {
+        m_running = false;
         Finished();
-    });
+        throw;
+    }
 }
 
 void CThreadWork::Finished()
