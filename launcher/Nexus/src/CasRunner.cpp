@@ -385,6 +385,13 @@ std::vector<std::wstring> CasReplayList()
     return ReplayList();
 }
 
+void ClearCasCookies()
+{
+    std::lock_guard<std::mutex> lock(TableMutex());
+    CookieTable().clear();
+    ReplayList().clear();
+}
+
 IWebRunner* NewCasRunner() { return new CWS_CAS; }
 
 }  // namespace WEB

@@ -1,5 +1,10 @@
 #include "ServProxy.h"
 
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <thread>
+
 #include "Nexus/BaseTools.h"
 #include "Nexus/Cas.h"
 
@@ -13,6 +18,61 @@ struct Interrupted {};
 void Point(const std::atomic<bool>& interrupt)
 {
     if (interrupt) throw Interrupted{};
+}
+
+// The worker whose run the current thread is running, if any.
+thread_local const CThreadWork* t_currentWork = nullptr;
+
+class WorkerThreads {
+public:
+    void Hand(std::function<void()> run)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_runs.push_back(std::move(run));
+        if (m_runs.size() > m_parked) {
+            try {
+                std::thread([this] { Serve(); }).detach();
+            } catch (...) {
+                m_runs.pop_back();
+                throw;
+            }
+            ++m_parked;
+        } else {
+            m_wake.notify_one();
+        }
+    }
+
+private:
+    void Serve()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            if (!m_wake.wait_for(lock, kIdleLimit, [this] { return !m_runs.empty(); })) {
+                --m_parked;
+                return;
+            }
+            std::function<void()> run = std::move(m_runs.front());
+            m_runs.pop_front();
+            --m_parked;
+            lock.unlock();
+            run();
+            lock.lock();
+            ++m_parked;
+        }
+    }
+
+    static constexpr std::chrono::seconds kIdleLimit{30};
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_runs;
+    std::size_t m_parked = 0;  // threads waiting for a run, or made for one queued
+};
+
+// Never destroyed: detached threads park on it until the process ends.
+WorkerThreads& Workers()
+{
+    static WorkerThreads* workers = new WorkerThreads;
+    return *workers;
 }
 
 }  // namespace
@@ -56,7 +116,7 @@ CThreadWork::CThreadWork(HolderData* data) : m_window(new CMSGWnd), m_data(data)
 CThreadWork::~CThreadWork()
 {
     m_interrupt = true;
-    if (m_thread.joinable()) m_thread.join();
+    Join();
     delete m_data;
     // The window goes before the callback set: a late report finds it gone and reads no set.
     m_window.reset();
@@ -65,13 +125,37 @@ CThreadWork::~CThreadWork()
 void CThreadWork::Start()
 {
     m_running = true;
-    if (m_thread.joinable()) m_thread.detach();
-    m_thread = std::thread([this] { Procedure(); });
+    {
+        std::lock_guard<std::mutex> lock(m_runsMutex);
+        ++m_runs;
+    }
+    try {
+        Workers().Hand([this] {
+            t_currentWork = this;
+            Procedure();
+            t_currentWork = nullptr;
+            Finished();
+        });
+    } catch (...) {
+        m_running = false;
+        Finished();
+        throw;
+    }
+}
+
+void CThreadWork::Finished()
+{
+    // The last touch of this worker: a joiner may destroy it once the lock is released.
+    std::lock_guard<std::mutex> lock(m_runsMutex);
+    --m_runs;
+    m_runsEnded.notify_all();
 }
 
 void CThreadWork::Join()
 {
-    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id()) m_thread.join();
+    if (t_currentWork == this) return;
+    std::unique_lock<std::mutex> lock(m_runsMutex);
+    m_runsEnded.wait(lock, [this] { return m_runs == 0; });
 }
 
 void CThreadWork::Procedure()

@@ -4,9 +4,9 @@
 // thread of its own and reports the end to the creating thread's hidden window.
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include "Nexus/MsgWnd.h"
 #include "Nexus/Web.h"
@@ -34,11 +34,15 @@ enum { kNotStarted = 0, kRunning = 2, kFinished = 4, kInterrupted = 3 };
 // Follows at most the holder's redirect limit of redirects after the first run.
 void RunLoop(HolderData& data, const std::atomic<bool>& interrupt);
 
+// A call runs on a worker thread of its own: a parked thread of a process-wide set is handed the call
+// (a new thread joins the set when every parked one is busy). A thread newly made waits behind every
+// runnable thread of a loaded machine, a woken parked one does not; idle threads leave after a while.
 class CThreadWork {
 public:
     explicit CThreadWork(HolderData* data);
     ~CThreadWork();
     void Start();
+    // Waits until every run this worker started has ended (not when called from such a run).
     void Join();
     void Interrupt() { m_interrupt = true; }
     // A waited-for call reports to nobody: no report is posted (a thread that waits pumps no mailbox).
@@ -48,6 +52,7 @@ public:
 
 private:
     void Procedure();
+    void Finished();
 
     std::atomic<bool> m_running{false};
     std::unique_ptr<CMSGWnd> m_window;
@@ -56,7 +61,9 @@ private:
     std::atomic<int> m_state{kNotStarted};
     std::atomic<bool> m_interrupt{false};
     std::atomic<bool> m_silenced{false};
-    std::thread m_thread;
+    std::mutex m_runsMutex;
+    std::condition_variable m_runsEnded;
+    int m_runs = 0;
 };
 
 class CServHolder {

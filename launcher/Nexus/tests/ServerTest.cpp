@@ -38,6 +38,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server->Ok()) << server->Error();
+        // The jar and the replay list are process-wide: a granting ticket of an earlier test would
+        // skip the form, and a replayed one would replace this test's own.
+        BASECORE::WEB::ClearJar();
+        BASECORE::WEB::ClearCasCookies();
         registry = std::make_unique<TestRegistry>(BASETOOLS::UTF8ToUnicode(folder->Path() + "/WebServices.xml"));
         registry->InitInstance();
         host = BASETOOLS::UTF8ToUnicode(server->Host() + ":" + std::to_string(server->Port()));

@@ -4,7 +4,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
 #include <thread>
+#include <unistd.h>
 
 #include "Nexus/Cas.h"
 #include "Nexus/ClientUpdate.h"
@@ -74,6 +78,7 @@ struct Recorder : IThreadCB {
 
 TEST(MessageWindow, ReportsReachLiveWindowsOnly)
 {
+    PumpMessages(0);  // reports of calls released by earlier tests, delivered to nobody
     auto first = std::make_unique<CMSGWnd>();
     CMSGWnd second;
     EXPECT_NE(first->GetSafeHand(), second.GetSafeHand());
@@ -97,6 +102,35 @@ TEST(MessageWindow, ReportsReachLiveWindowsOnly)
     EXPECT_TRUE(late.states.empty());
     EXPECT_FALSE(PostReport(gone, 4, &lateSet));
     EXPECT_FALSE(IsLiveWindow(gone));
+}
+
+namespace {
+
+// Registered before the registry exists, so it runs after the registry's destruction at exit.
+void MakeAWindowAfterTheRegistry()
+{
+    try {
+        CMSGWnd late;
+    } catch (const std::logic_error& e) {
+        std::fputs(e.what(), stderr);
+        _exit(3);
+    }
+    _exit(4);
+}
+
+}  // namespace
+
+TEST(MessageWindow, RegistryUsedAfterItsDestructionThrows)
+{
+    // A fresh process, where no window was made before the exit hook was registered.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::atexit(MakeAWindowAfterTheRegistry);
+            { CMSGWnd window; }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(3), "Dead Reference Detected");
 }
 
 namespace {
@@ -289,6 +323,41 @@ TEST(ServiceProxy, ReleaseDuringACallReturnsAtOnce)
     for (int i = 0; i < 100 && *p.destroyed == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(*p.destroyed, 1);
     EXPECT_EQ(p.runs->size(), 1u);
+}
+
+TEST(ServiceProxy, AnInterruptedCallNotifiesNobody)
+{
+    // Only a finished worker (state 4) reaches the observers; not started (0), running (2) and
+    // interrupted (3) do not.
+    {
+        Proxies p;
+        auto service = p.manager.GetWebServObj(L"call");
+        auto* callback = dynamic_cast<IThreadCB*>(service.get());
+        ASSERT_TRUE(callback);
+        Observer observer;
+        service->Attach(&observer, 5);
+        for (const int state : {0, 2, 3}) callback->OnThreadEnd(0, state);
+        EXPECT_EQ(observer.notified, 0);
+        callback->OnThreadEnd(0, 4);
+        EXPECT_EQ(observer.notified, 1);
+    }
+    // Released during the first run of a redirect chain: the worker stops at the next interruption
+    // point, before any follow-up, and its report reaches nobody.
+    Proxies p;
+    p.call->runMs = 200;
+    p.call->codes = {302};
+    p.call->location = "http://other/x";
+    auto service = p.manager.GetWebServObj(L"call");
+    Observer observer;
+    service->Attach(&observer, 5);
+    service->Run();
+    for (int i = 0; i < 100 && *p.call->started == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    service.reset();
+    for (int i = 0; i < 100 && *p.destroyed == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(*p.destroyed, 1);
+    EXPECT_EQ(*p.runs, std::vector<std::wstring>{L"call "});
+    PumpMessages(200);
+    EXPECT_EQ(observer.notified, 0);
 }
 
 TEST(ServiceProxy, AProxyOutlivingTheReleaseIsSafe)

@@ -44,6 +44,8 @@ public:
 // The process-wide cookie table and replay list of the sign-on runner (copies, under their lock).
 KVX_API std::map<std::string, std::string> CasCookieTable();
 KVX_API std::vector<std::wstring> CasReplayList();
+// Empties both (a process that signs on afresh, or a test that must not replay an earlier one).
+KVX_API void ClearCasCookies();
 
 // A new sign-on runner ("WS_CAS").
 KVX_API IWebRunner* NewCasRunner();
