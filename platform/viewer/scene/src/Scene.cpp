@@ -1,6 +1,7 @@
 #include "SceneKit/Scene.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -23,6 +24,54 @@ void Bounds::Add(const Bounds& other)
     if (other.empty) return;
     Add(other.min[0], other.min[1], other.min[2]);
     Add(other.max[0], other.max[1], other.max[2]);
+}
+
+namespace {
+
+template <class It>
+It LowerBound(It first, It last, std::string_view name)
+{
+    return std::lower_bound(first, last, name, [](const Options::value_type& item, std::string_view n) { return item.first < n; });
+}
+
+}  // namespace
+
+Options::iterator Options::find(std::string_view name)
+{
+    const auto it = LowerBound(items_.begin(), items_.end(), name);
+    return it != items_.end() && it->first == name ? it : items_.end();
+}
+
+Options::const_iterator Options::find(std::string_view name) const
+{
+    const auto it = LowerBound(items_.begin(), items_.end(), name);
+    return it != items_.end() && it->first == name ? it : items_.end();
+}
+
+const std::string& Options::at(std::string_view name) const
+{
+    const auto it = find(name);
+    if (it == end()) throw std::out_of_range("no user option \"" + std::string(name) + "\"");
+    return it->second;
+}
+
+std::string& Options::operator[](std::string_view name)
+{
+    auto it = LowerBound(items_.begin(), items_.end(), name);
+    if (it == items_.end() || it->first != name) it = items_.emplace(it, std::string(name), std::string());
+    return it->second;
+}
+
+bool Options::emplace(std::string_view name, std::string_view value)
+{
+    if (items_.empty() || items_.back().first < name) {
+        items_.emplace_back(std::piecewise_construct, std::forward_as_tuple(name), std::forward_as_tuple(value));
+        return true;
+    }
+    const auto it = LowerBound(items_.begin(), items_.end(), name);
+    if (it->first == name) return false;
+    items_.emplace(it, std::piecewise_construct, std::forward_as_tuple(name), std::forward_as_tuple(value));
+    return true;
 }
 
 Scene::Scene()

@@ -260,14 +260,12 @@ bool ReadAttributes(Reader& r, Scene& s)
         for (int c = 0; c < kChannelCount; ++c)
             if (visSet & (1 << c)) a.visible[c] = (visOn & (1 << c)) != 0;
         if (!r.U16(options) || size_t(options) * 4 > r.Left()) return false;
+        a.options.reserve(options);
         for (uint16_t o = 0; o < options; ++o) {
             std::string_view k, v;
-            if (!r.StrView(k, kMaxNameBytes) || !r.StrView(v, kMaxTextBytes) || k.empty()) return false;
-            // The writer puts them in order, so the hint is where each goes (any order still reads);
-            // both texts are made once, in their node.
-            const size_t before = a.options.size();
-            a.options.emplace_hint(a.options.end(), std::piecewise_construct, std::forward_as_tuple(k), std::forward_as_tuple(v));
-            if (a.options.size() == before) return false;
+            // The writer puts them in order, so each goes on the end (any order still reads).
+            if (!r.StrView(k, kMaxNameBytes) || !r.StrView(v, kMaxTextBytes) || k.empty() || !a.options.emplace(k, v))
+                return false;
         }
     }
     return true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <stdexcept>
 
 #include "SceneKitTestScene.h"
 #include "SceneKit/SceneFile.h"
@@ -182,6 +183,50 @@ TEST(SceneFile, ANameTwiceUnderOneParentIsRefused)
     Scene refused;
     EXPECT_EQ(Read(bytes, refused), kLoadDamaged);
     EXPECT_EQ(refused.SegmentCount(), 1u);
+}
+
+// A segment's user options read as a map would: in name order whatever order they were set or
+// stored in, one value a name (a file naming one twice is damaged).
+TEST(SceneFile, UserOptionsAreInNameOrderAndANameTwiceIsRefused)
+{
+    Scene s;
+    auto& options = s.Get(s.Create("/o"))->attrs.options;
+    const std::string longer(40, 'v');  // past a short string's own room
+    options["kz"] = longer;
+    options["ka"] = "1";
+    options["kb"] = "2";
+    EXPECT_FALSE(options.emplace("ka", "again"));
+    EXPECT_EQ(options.at("ka"), "1");
+    EXPECT_THROW(options.at("none"), std::out_of_range);
+    EXPECT_EQ(options.count("none"), 0u);
+    const std::vector<uint8_t> bytes = WriteScene(s);
+
+    struct Case {
+        const char* what;
+        char from, to;  // the second letter of "ka" becomes `to`
+        int result;
+        std::vector<std::pair<std::string, std::string>> want;
+    };
+    const Case cases[] = {
+        {"as written", 'a', 'a', kLoaded, {{"ka", "1"}, {"kb", "2"}, {"kz", longer}}},
+        {"out of order in the file", 'a', 'c', kLoaded, {{"kb", "2"}, {"kc", "1"}, {"kz", longer}}},
+        {"a name twice", 'a', 'b', kLoadDamaged, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> changed = bytes;
+        const size_t attrs = ChunkPayload(changed, "ATTR");
+        const uint8_t ka[] = {'k', 'a'};
+        const auto at = std::search(changed.begin() + long(attrs), changed.end(), std::begin(ka), std::end(ka));
+        ASSERT_NE(at, changed.end()) << c.what;
+        at[1] = uint8_t(c.to);
+        Scene out;
+        ASSERT_EQ(Read(changed, out), c.result) << c.what;
+        if (c.result != kLoaded) continue;
+        const auto& back = out.Get(out.Find("/o"))->attrs.options;
+        const std::vector<std::pair<std::string, std::string>> got(back.begin(), back.end());
+        EXPECT_EQ(got, c.want) << c.what;
+        EXPECT_EQ(back.at("kb"), "2") << c.what;
+    }
 }
 
 TEST(SceneFile, NestingIsCapped)

@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,11 +26,45 @@ struct Rgb {
 // The channels that colour and visibility are set for.
 enum Channel : int { kFace, kEdge, kLine, kMarker, kText, kChannelCount };
 
+// A segment's user options: a flat vector of pairs sorted by name, read like the std::map it
+// replaced (find, at, count, [], iteration in name order). A model's component segments have a
+// few each; a map node per option made them most of the cost of loading a model.
+class KVX_API Options {
+public:
+    using value_type = std::pair<std::string, std::string>;
+    using iterator = std::vector<value_type>::iterator;
+    using const_iterator = std::vector<value_type>::const_iterator;
+
+    iterator begin() { return items_.begin(); }
+    iterator end() { return items_.end(); }
+    const_iterator begin() const { return items_.begin(); }
+    const_iterator end() const { return items_.end(); }
+    size_t size() const { return items_.size(); }
+    bool empty() const { return items_.empty(); }
+    void clear() { items_.clear(); }
+    void reserve(size_t n) { items_.reserve(n); }
+
+    iterator find(std::string_view name);
+    const_iterator find(std::string_view name) const;
+    size_t count(std::string_view name) const { return find(name) == end() ? 0 : 1; }
+    const std::string& at(std::string_view name) const;  // throws std::out_of_range as a map's
+    std::string& operator[](std::string_view name);      // adds an empty value for a new name
+    // Adds name=value unless the name is there; false then (the value is left as it was). Names
+    // given in order go on the end without a search.
+    bool emplace(std::string_view name, std::string_view value);
+
+    bool operator==(const Options& o) const { return items_ == o.items_; }
+    bool operator!=(const Options& o) const { return !(*this == o); }
+
+private:
+    std::vector<value_type> items_;
+};
+
 struct Attributes {
     std::array<std::optional<Rgb>, kChannelCount> colour;
     std::array<std::optional<bool>, kChannelCount> visible;
     std::optional<Rgb> window;                       // background, set on a view's segment
-    std::map<std::string, std::string> options;      // user options, e.g. type=axis
+    Options options;                                 // user options, e.g. type=axis
     bool HasColour() const
     {
         for (const auto& c : colour)
