@@ -237,11 +237,13 @@ bool CTJBlockData::WriteTempBlocks(const CString& processingFolder)
 
 bool CTJBlockData::CopyNumberedBlocks(const CString& blockFolder, const CString& processingFolder)
 {
+    // Not flushed one by one: the next steps read the blocks on this machine, and about 60 flushes
+    // (each a flush of the disk's cache) made most of the serialisation's time.
     int n = 0;
     for (const auto& [key, name] : m_fileNames) {
         CString target;
         target.Format(L"%d.block", ++n);
-        if (!os::CopyFile(processingFolder + name, blockFolder + target, false)) return false;
+        if (!os::CopyFileUnflushed(processingFolder + name, blockFolder + target)) return false;
     }
     return true;
 }
