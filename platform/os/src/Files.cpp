@@ -183,10 +183,11 @@ bool FinishReplace(PendingReplace& pending, bool flush = true)
 // it was and nothing beside it. A link is followed: the file it points at is replaced. The new
 // file takes `mode` when given, else the old file's mode, else 0666 less the umask. An existing
 // target that is not a regular file or is read-only is refused.
-bool ReplaceWhole(std::string target, std::optional<mode_t> mode, const std::function<bool(int fd)>& fill)
+bool ReplaceWhole(std::string target, std::optional<mode_t> mode, const std::function<bool(int fd)>& fill,
+                  bool flush = true)
 {
     PendingReplace pending;
-    return StartReplace(std::move(target), mode, fill, pending) && FinishReplace(pending);
+    return StartReplace(std::move(target), mode, fill, pending) && FinishReplace(pending, flush);
 }
 
 // A copy keeps the source's permission bits, writable by its owner while it is written.
@@ -439,6 +440,12 @@ bool ReadFile(const CString& path, std::string& bytes)
 bool WriteFile(const CString& path, std::string_view bytes)
 {
     return !path.IsEmpty() && ReplaceWhole(NativePath(path), std::nullopt, [bytes](int fd) { return WriteAll(fd, bytes); });
+}
+
+bool WriteFileUnflushed(const CString& path, std::string_view bytes)
+{
+    return !path.IsEmpty() &&
+           ReplaceWhole(NativePath(path), std::nullopt, [bytes](int fd) { return WriteAll(fd, bytes); }, false);
 }
 
 bool WriteFileInPieces(const CString& path,

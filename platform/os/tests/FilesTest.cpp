@@ -137,6 +137,7 @@ TEST(Files, AFailedCopyOrWriteKeepsTheOldFile)
         {"copy", [&] { return CopyFile(dir / L"big", dir / L"dst", false); }},
         {"copy without flush", [&] { return CopyFileUnflushed(dir / L"big", dir / L"dst"); }},
         {"write", [&] { return WriteFile(dir / L"dst", big); }},
+        {"write without flush", [&] { return WriteFileUnflushed(dir / L"dst", big); }},
         {"write in pieces", [&] {
              return WriteFileInPieces(dir / L"dst", [&](const std::function<bool(std::string_view)>& write) {
                  for (int i = 0; i < 16; ++i)
@@ -184,12 +185,20 @@ TEST(Files, WriteKeepsPermissionsAndFollowsLinks)
     std::string bytes;
     ASSERT_TRUE(ReadFile(dir / L"f", bytes));
     EXPECT_EQ(bytes, "via link");
+    // The same without the flush.
+    ASSERT_TRUE(WriteFileUnflushed(dir / L"link", "unflushed"));
+    ASSERT_TRUE(ReadFile(dir / L"f", bytes));
+    EXPECT_EQ(bytes, "unflushed");
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
 
     // Read-only files and folders are not written over.
     ASSERT_TRUE(SetFileAttributes(dir / L"f", kAttrReadOnly));
     EXPECT_FALSE(WriteFile(dir / L"f", "x"));
+    EXPECT_FALSE(WriteFileUnflushed(dir / L"f", "x"));
     ASSERT_TRUE(CreateDirectory(dir / L"sub"));
     EXPECT_FALSE(WriteFile(dir / L"sub", "x"));
+    EXPECT_FALSE(WriteFileUnflushed(dir / L"sub", "x"));
     EXPECT_TRUE(IsDirectory(dir / L"sub"));
     EXPECT_EQ(FindFiles(dir / L"*.*").size(), 3u);  // "f", "link", "sub"
 }

@@ -89,6 +89,8 @@ KVX_API bool AppendToFile(const CString& path, std::string_view bytes);
 // less the umask); a link is followed, a read-only file or one that is not a regular file refused.
 KVX_API bool ReadFile(const CString& path, std::string& bytes);
 KVX_API bool WriteFile(const CString& path, std::string_view bytes);
+// WriteFile without the flush to disk, for the output files CopyFileUnflushed is for.
+KVX_API bool WriteFileUnflushed(const CString& path, std::string_view bytes);
 // The same for content made in pieces: `fill` gets a writer it calls with each piece (a false from
 // the writer, a failed write, or a false from `fill` leaves the old file as it was).
 KVX_API bool WriteFileInPieces(const CString& path,
