@@ -129,17 +129,14 @@ int CreateBeside(const std::string& target, mode_t mode, std::string& path)
     return -1;
 }
 
-// A new content of `target` written into a file beside it, not yet flushed nor renamed over it.
-struct PendingReplace {
-    std::string target;
-    std::string writePath;
-    int fd = -1;
-};
-
-// The first half of ReplaceWhole: checks the target and writes the new file beside it. False (and
-// nothing left beside) when the target is refused or the file cannot be written.
-bool StartReplace(std::string target, std::optional<mode_t> mode, const std::function<bool(int fd)>& fill,
-                  PendingReplace& pending)
+// Replaces the content of `target` as a whole: `fill` writes the new content into a new file
+// beside it, which is flushed to disk (unless `flush` is false) and renamed over the target only
+// when everything went well, so a write that fails half-way (full disk, size limit, a killed
+// process) leaves the old file as it was and nothing beside it. A link is followed: the file it
+// points at is replaced. The new file takes `mode` when given, else the old file's mode, else 0666
+// less the umask. An existing target that is not a regular file or is read-only is refused.
+bool ReplaceWhole(std::string target, std::optional<mode_t> mode, const std::function<bool(int fd)>& fill,
+                  bool flush = true)
 {
     struct stat st;
     if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
@@ -156,50 +153,23 @@ bool StartReplace(std::string target, std::optional<mode_t> mode, const std::fun
     std::string writePath;
     const int fd = CreateBeside(target, mode ? *mode & 0777 : 0666, writePath);
     if (fd < 0) return false;
-    if ((!mode || ::fchmod(fd, *mode) == 0) && fill(fd)) {
-        pending = {std::move(target), std::move(writePath), fd};
-        return true;
-    }
-    ::close(fd);
-    ::unlink(writePath.c_str());
-    return false;
-}
-
-// The second half: flushes the new file to disk (unless `flush` is false) and renames it over the
-// target; on failure the new file goes and the target stays as it was.
-bool FinishReplace(PendingReplace& pending, bool flush = true)
-{
-    bool ok = !flush || ::fsync(pending.fd) == 0;
-    if (::close(pending.fd) != 0) ok = false;
-    pending.fd = -1;
-    if (ok && ::rename(pending.writePath.c_str(), pending.target.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(pending.writePath.c_str());
+    bool ok = (!mode || ::fchmod(fd, *mode) == 0) && fill(fd) && (!flush || ::fsync(fd) == 0);
+    if (::close(fd) != 0) ok = false;
+    if (ok && ::rename(writePath.c_str(), target.c_str()) != 0) ok = false;
+    if (!ok) ::unlink(writePath.c_str());
     return ok;
-}
-
-// Replaces the content of `target` as a whole: `fill` writes the new content into a new file
-// beside it, which is flushed to disk and renamed over the target only when everything went well,
-// so a write that fails half-way (full disk, size limit, a killed process) leaves the old file as
-// it was and nothing beside it. A link is followed: the file it points at is replaced. The new
-// file takes `mode` when given, else the old file's mode, else 0666 less the umask. An existing
-// target that is not a regular file or is read-only is refused.
-bool ReplaceWhole(std::string target, std::optional<mode_t> mode, const std::function<bool(int fd)>& fill,
-                  bool flush = true)
-{
-    PendingReplace pending;
-    return StartReplace(std::move(target), mode, fill, pending) && FinishReplace(pending, flush);
 }
 
 // A copy keeps the source's permission bits, writable by its owner while it is written.
 mode_t CopyMode(const struct stat& source) { return (source.st_mode & 0777) | S_IWUSR; }
 
-// The first half of a copy that replaces `target` (CopyFile without failIfExists): a copy onto the
+// A copy of the open source `in` that replaces `target` as ReplaceWhole does; a copy onto the
 // source itself is refused.
-bool StartCopy(int in, const struct stat& source, const std::string& target, PendingReplace& pending)
+bool ReplaceByCopy(int in, const struct stat& source, const std::string& target, bool flush)
 {
     struct stat tst;
     if (::stat(target.c_str(), &tst) == 0 && tst.st_dev == source.st_dev && tst.st_ino == source.st_ino) return false;
-    return StartReplace(target, CopyMode(source), [in](int out) { return CopyBytes(in, out); }, pending);
+    return ReplaceWhole(target, CopyMode(source), [in](int out) { return CopyBytes(in, out); }, flush);
 }
 
 // Empties the folder open as `dirFd` (whose path is `path`, for the callback) without following
@@ -344,8 +314,7 @@ bool CopyFile(const CString& from, const CString& to, bool failIfExists)
     struct stat tst;
     bool ok = false;
     if (!failIfExists) {
-        PendingReplace pending;
-        ok = StartCopy(in, st, target, pending) && FinishReplace(pending);
+        ok = ReplaceByCopy(in, st, target, true);
     } else if (::stat(target.c_str(), &tst) != 0) {
         const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, CopyMode(st));
         if (out >= 0) {
@@ -365,8 +334,7 @@ bool CopyFileUnflushed(const CString& from, const CString& to)
     struct stat st;
     const int in = OpenFileForReading(NativePath(from), st);
     if (in < 0) return false;
-    PendingReplace pending;
-    const bool ok = StartCopy(in, st, NativePath(to), pending) && FinishReplace(pending, false);
+    const bool ok = ReplaceByCopy(in, st, NativePath(to), false);
     ::close(in);
     if (ok && StatReadOnly(st)) SetFileAttributes(to, kAttrReadOnly);
     return ok;
