@@ -14,14 +14,15 @@ namespace PrepTJ {
 namespace {
 using os::text::CompareUtf16;
 
-// `scratch`: a temporary block, read back by this run only, needs no flush to disk.
+// `scratch`: a temporary block, read back by this run only, is written in place. The public data
+// is replaced at once but, as the numbered blocks beside it, not flushed to disk.
 template <class Record>
 bool WriteArchiveFile(const CString& path, const Record& record, bool scratch = false)
 {
     std::string text;
     if (!TextArchive::SaveToText(record, text)) return false;
     text += '\n';  // what closing the archive writes
-    return scratch ? os::WriteScratchFile(path, text) : os::WriteFile(path, text);
+    return scratch ? os::WriteScratchFile(path, text) : os::WriteFileUnflushed(path, text);
 }
 
 // The texts both item records take alike: axis position, bill, norm, region and category.
@@ -237,11 +238,13 @@ bool CTJBlockData::WriteTempBlocks(const CString& processingFolder)
 
 bool CTJBlockData::CopyNumberedBlocks(const CString& blockFolder, const CString& processingFolder)
 {
+    // Not flushed one by one: the next steps read the blocks on this machine, and about 60 flushes
+    // (each a flush of the disk's cache) made most of the serialisation's time.
     int n = 0;
     for (const auto& [key, name] : m_fileNames) {
         CString target;
         target.Format(L"%d.block", ++n);
-        if (!os::CopyFile(processingFolder + name, blockFolder + target, false)) return false;
+        if (!os::CopyFileUnflushed(processingFolder + name, blockFolder + target)) return false;
     }
     return true;
 }

@@ -130,12 +130,13 @@ int CreateBeside(const std::string& target, mode_t mode, std::string& path)
 }
 
 // Replaces the content of `target` as a whole: `fill` writes the new content into a new file
-// beside it, which is flushed to disk and renamed over the target only when everything went well,
-// so a write that fails half-way (full disk, size limit, a killed process) leaves the old file as
-// it was and nothing beside it. A link is followed: the file it points at is replaced. The new
-// file takes `mode` when given, else the old file's mode, else 0666 less the umask. An existing
-// target that is not a regular file or is read-only is refused.
-bool ReplaceWhole(std::string target, std::optional<mode_t> mode, const std::function<bool(int fd)>& fill)
+// beside it, which is flushed to disk (unless `flush` is false) and renamed over the target only
+// when everything went well, so a write that fails half-way (full disk, size limit, a killed
+// process) leaves the old file as it was and nothing beside it. A link is followed: the file it
+// points at is replaced. The new file takes `mode` when given, else the old file's mode, else 0666
+// less the umask. An existing target that is not a regular file or is read-only is refused.
+bool ReplaceWhole(std::string target, std::optional<mode_t> mode, const std::function<bool(int fd)>& fill,
+                  bool flush = true)
 {
     struct stat st;
     if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
@@ -152,11 +153,23 @@ bool ReplaceWhole(std::string target, std::optional<mode_t> mode, const std::fun
     std::string writePath;
     const int fd = CreateBeside(target, mode ? *mode & 0777 : 0666, writePath);
     if (fd < 0) return false;
-    bool ok = (!mode || ::fchmod(fd, *mode) == 0) && fill(fd) && ::fsync(fd) == 0;
+    bool ok = (!mode || ::fchmod(fd, *mode) == 0) && fill(fd) && (!flush || ::fsync(fd) == 0);
     if (::close(fd) != 0) ok = false;
     if (ok && ::rename(writePath.c_str(), target.c_str()) != 0) ok = false;
     if (!ok) ::unlink(writePath.c_str());
     return ok;
+}
+
+// A copy keeps the source's permission bits, writable by its owner while it is written.
+mode_t CopyMode(const struct stat& source) { return (source.st_mode & 0777) | S_IWUSR; }
+
+// A copy of the open source `in` that replaces `target` as ReplaceWhole does; a copy onto the
+// source itself is refused.
+bool ReplaceByCopy(int in, const struct stat& source, const std::string& target, bool flush)
+{
+    struct stat tst;
+    if (::stat(target.c_str(), &tst) == 0 && tst.st_dev == source.st_dev && tst.st_ino == source.st_ino) return false;
+    return ReplaceWhole(target, CopyMode(source), [in](int out) { return CopyBytes(in, out); }, flush);
 }
 
 // Empties the folder open as `dirFd` (whose path is `path`, for the callback) without following
@@ -298,15 +311,12 @@ bool CopyFile(const CString& from, const CString& to, bool failIfExists)
     const int in = OpenFileForReading(NativePath(from), st);
     if (in < 0) return false;
     const std::string target = NativePath(to);
-    const mode_t mode = (st.st_mode & 0777) | S_IWUSR;
     struct stat tst;
-    const bool exists = ::stat(target.c_str(), &tst) == 0;
     bool ok = false;
     if (!failIfExists) {
-        if (!exists || tst.st_dev != st.st_dev || tst.st_ino != st.st_ino)
-            ok = ReplaceWhole(target, mode, [in](int out) { return CopyBytes(in, out); });
-    } else if (!exists) {
-        const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        ok = ReplaceByCopy(in, st, target, true);
+    } else if (::stat(target.c_str(), &tst) != 0) {
+        const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, CopyMode(st));
         if (out >= 0) {
             ok = CopyBytes(in, out);
             if (::close(out) != 0) ok = false;
@@ -315,6 +325,17 @@ bool CopyFile(const CString& from, const CString& to, bool failIfExists)
     }
     ::close(in);
     // The copy takes the source's read-only attribute, as on Windows.
+    if (ok && StatReadOnly(st)) SetFileAttributes(to, kAttrReadOnly);
+    return ok;
+}
+
+bool CopyFileUnflushed(const CString& from, const CString& to)
+{
+    struct stat st;
+    const int in = OpenFileForReading(NativePath(from), st);
+    if (in < 0) return false;
+    const bool ok = ReplaceByCopy(in, st, NativePath(to), false);
+    ::close(in);
     if (ok && StatReadOnly(st)) SetFileAttributes(to, kAttrReadOnly);
     return ok;
 }
@@ -387,6 +408,12 @@ bool ReadFile(const CString& path, std::string& bytes)
 bool WriteFile(const CString& path, std::string_view bytes)
 {
     return !path.IsEmpty() && ReplaceWhole(NativePath(path), std::nullopt, [bytes](int fd) { return WriteAll(fd, bytes); });
+}
+
+bool WriteFileUnflushed(const CString& path, std::string_view bytes)
+{
+    return !path.IsEmpty() &&
+           ReplaceWhole(NativePath(path), std::nullopt, [bytes](int fd) { return WriteAll(fd, bytes); }, false);
 }
 
 bool WriteFileInPieces(const CString& path,

@@ -87,6 +87,42 @@ TEST(Files, CopyWithFailIfExists)
     EXPECT_FALSE(CopyFile(dir / L"dst", dir / L"ro", false));
 }
 
+// The copy without a flush replaces its target as CopyFile(from, to, false) does.
+TEST(Files, CopyWithoutFlushReplacesAsCopyFile)
+{
+    TestFolder dir;
+    Touch(dir / L"src", "new");
+    Touch(dir / L"dst", "old");
+    std::string bytes;
+
+    EXPECT_TRUE(CopyFileUnflushed(dir / L"src", dir / L"dst"));
+    ASSERT_TRUE(ReadFile(dir / L"dst", bytes));
+    EXPECT_EQ(bytes, "new");
+    EXPECT_TRUE(CopyFileUnflushed(dir / L"src", dir / L"复制"));
+    ASSERT_TRUE(ReadFile(dir / L"复制", bytes));
+    EXPECT_EQ(bytes, "new");
+
+    EXPECT_FALSE(CopyFileUnflushed(dir / L"missing", dir / L"x"));
+    EXPECT_FALSE(PathExists(dir / L"x"));
+    EXPECT_FALSE(CopyFileUnflushed(dir / L"src", dir / L"src"));
+    ASSERT_TRUE(ReadFile(dir / L"src", bytes));
+    EXPECT_EQ(bytes, "new");
+    ASSERT_TRUE(CreateDirectory(dir / L"folder"));
+    EXPECT_FALSE(CopyFileUnflushed(dir / L"src", dir / L"folder"));
+
+    // A read-only source gives a read-only copy; a read-only target is not overwritten.
+    ASSERT_TRUE(SetFileAttributes(dir / L"src", kAttrReadOnly));
+    EXPECT_TRUE(CopyFileUnflushed(dir / L"src", dir / L"ro"));
+    EXPECT_TRUE(IsReadOnly(dir / L"ro"));
+    Touch(dir / L"other", "other");
+    EXPECT_FALSE(CopyFileUnflushed(dir / L"other", dir / L"ro"));
+    ASSERT_TRUE(ReadFile(dir / L"ro", bytes));
+    EXPECT_EQ(bytes, "new");
+
+    // Nothing is left beside the targets.
+    for (const FindEntry& e : FindFiles(dir / L"*.*")) EXPECT_EQ(e.name.Find(L".save-"), -1) << e.name;
+}
+
 // A copy or a write that fails half-way (here: the file-size limit stops its writes) leaves the
 // file it was to replace as it was, and no partial file beside it.
 TEST(Files, AFailedCopyOrWriteKeepsTheOldFile)
@@ -99,7 +135,9 @@ TEST(Files, AFailedCopyOrWriteKeepsTheOldFile)
         std::function<bool()> replace;
     } cases[] = {
         {"copy", [&] { return CopyFile(dir / L"big", dir / L"dst", false); }},
+        {"copy without flush", [&] { return CopyFileUnflushed(dir / L"big", dir / L"dst"); }},
         {"write", [&] { return WriteFile(dir / L"dst", big); }},
+        {"write without flush", [&] { return WriteFileUnflushed(dir / L"dst", big); }},
         {"write in pieces", [&] {
              return WriteFileInPieces(dir / L"dst", [&](const std::function<bool(std::string_view)>& write) {
                  for (int i = 0; i < 16; ++i)
@@ -147,12 +185,20 @@ TEST(Files, WriteKeepsPermissionsAndFollowsLinks)
     std::string bytes;
     ASSERT_TRUE(ReadFile(dir / L"f", bytes));
     EXPECT_EQ(bytes, "via link");
+    // The same without the flush.
+    ASSERT_TRUE(WriteFileUnflushed(dir / L"link", "unflushed"));
+    ASSERT_TRUE(ReadFile(dir / L"f", bytes));
+    EXPECT_EQ(bytes, "unflushed");
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
 
     // Read-only files and folders are not written over.
     ASSERT_TRUE(SetFileAttributes(dir / L"f", kAttrReadOnly));
     EXPECT_FALSE(WriteFile(dir / L"f", "x"));
+    EXPECT_FALSE(WriteFileUnflushed(dir / L"f", "x"));
     ASSERT_TRUE(CreateDirectory(dir / L"sub"));
     EXPECT_FALSE(WriteFile(dir / L"sub", "x"));
+    EXPECT_FALSE(WriteFileUnflushed(dir / L"sub", "x"));
     EXPECT_TRUE(IsDirectory(dir / L"sub"));
     EXPECT_EQ(FindFiles(dir / L"*.*").size(), 3u);  // "f", "link", "sub"
 }

@@ -92,6 +92,9 @@ bool UpgradeModelFile(const std::wstring& dbPath, const std::wstring& templateDb
         sqlite3_exec(model.get(), "rollback", nullptr, nullptr, nullptr);
         return false;
     };
+    // The database is the bind's own unpacked copy, gone with the bind: its commits need no flush
+    // to disk (the journal still undoes a failed upgrade). Each flush cost milliseconds a bind.
+    sqlite3_exec(model.get(), "pragma synchronous = off", nullptr, nullptr, nullptr);
     if (sqlite3_exec(model.get(), "begin immediate", nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
     std::set<std::string> present;
     for (const SchemaItem& item : Items(model.get())) present.insert(item.type + ":" + item.name);

@@ -58,6 +58,11 @@ KVX_API bool FindAny(const CString& pattern);
 // left alone and the call fails; otherwise a read-only target makes it fail, as on Windows, and
 // the target is replaced as WriteFile replaces a file (a failed copy leaves it as it was).
 KVX_API bool CopyFile(const CString& from, const CString& to, bool failIfExists);
+// CopyFile(from, to, false) without the flush to disk: the target is still replaced at once (the
+// copy is written beside it and renamed over it), but a crash of the machine may lose it. For a
+// run's many output files that the next steps read on the same machine: a flush per file (a flush
+// of the disk's cache each, milliseconds on a busy disk) costs more than the copies.
+KVX_API bool CopyFileUnflushed(const CString& from, const CString& to);
 // Creates one folder level (the parent must exist); false when something of that name exists.
 KVX_API bool CreateDirectory(const CString& path);
 // Removes an empty folder.
@@ -84,6 +89,8 @@ KVX_API bool AppendToFile(const CString& path, std::string_view bytes);
 // less the umask); a link is followed, a read-only file or one that is not a regular file refused.
 KVX_API bool ReadFile(const CString& path, std::string& bytes);
 KVX_API bool WriteFile(const CString& path, std::string_view bytes);
+// WriteFile without the flush to disk, for the output files CopyFileUnflushed is for.
+KVX_API bool WriteFileUnflushed(const CString& path, std::string_view bytes);
 // The same for content made in pieces: `fill` gets a writer it calls with each piece (a false from
 // the writer, a failed write, or a false from `fill` leaves the old file as it was).
 KVX_API bool WriteFileInPieces(const CString& path,
