@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 
@@ -489,6 +490,110 @@ TEST_F(AnalysisRunTest, ItemServiceBillKindsGiveTypeLinesAndEntries)
         EXPECT_DOUBLE_EQ(slmd->UnitPrice, c.unitPrice);
         EXPECT_NE(ValueOf(values[line->index], model + L"$CB"), nullptr);
     }
+}
+
+namespace {
+// Filters given as they are, for a partly checked model.
+class GivenFilters : public IDAInput {
+public:
+    explicit GivenFilters(std::vector<StDimFilter> filters) : m_filters(std::move(filters)) {}
+    void GetSelectedItems(std::vector<StDimFilter>& filters) override { filters = m_filters; }
+
+private:
+    std::vector<StDimFilter> m_filters;
+};
+}  // namespace
+
+// The rebar weights and joints of the demo rebar model, floor by floor: every record carries the
+// floor of the structure key it came from, the records' sums are the model's rows, the word rows
+// of the comparison sum the specifications, and a checked structure key keeps its floor alone.
+TEST_F(AnalysisRunTest, RebarWeightAndJointKindsRunFloorByFloor)
+{
+    ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
+    GetAnalyzer()->SetAnalysisInfo({});
+    m_panel.models[L"钢筋预算"] = {3};
+    const std::string byPlace =
+        " FROM %s r JOIN gj_struct s ON s.ppid = r.ppid AND s.comptree_key = r.comptree_key WHERE r.ppid = 3";
+    auto sql = [&](const char* what, const char* table, const std::string& more = "") {
+        char text[512];
+        std::snprintf(text, sizeof text, byPlace.c_str(), table);
+        return One(std::string("SELECT ") + what + text + more);
+    };
+
+    // Weights.
+    ASSERT_EQ(Run(8), kAnalysisOk);
+    EXPECT_EQ(GetReportData()->GetAnalyseType(), 7);
+    EXPECT_EQ(EntryKeys(), (std::vector<CString>{L"3$SLMD"}));
+    std::vector<SteelSummary> summary, sums;
+    std::vector<SteelContrast> contrast;
+    GetReportData()->GetSteelSummary(summary);
+    GetReportData()->GetSteelSummarySum(sums);
+    GetReportData()->GetSteelContrast(contrast);
+    ASSERT_FALSE(summary.empty());
+    EXPECT_EQ(std::to_string(summary.size()),
+              sql("COUNT(*) FROM (SELECT DISTINCT s.floor, s.comp_type, r.grade, r.diameter", "gj_coll_row", ")"));
+    EXPECT_EQ(summary.front().Floor, L"∮基础");
+    EXPECT_EQ(summary.front().VSort, 0);
+    double weight = 0, hooping = 0, total = 0, hoops = 0;
+    for (const SteelSummary& r : summary) {
+        weight += r.Weight;
+        hooping += r.Hooping;
+        EXPECT_NE(r.Type.find(L'#'), std::wstring::npos) << r.Type;
+        EXPECT_GE(r.HSort, 2);
+    }
+    for (const SteelContrast& r : contrast) {
+        if (r.Type == L"总重") total += r.Weight;
+        if (r.Type == L"其中箍筋") hoops += r.Weight;
+    }
+    EXPECT_NEAR(weight, std::stod(sql("SUM(r.plan)", "gj_coll_row")), 1e-6);
+    EXPECT_NEAR(hooping, std::stod(sql("SUM(r.hooping_plan)", "gj_coll_row")), 1e-6);
+    EXPECT_NEAR(total, weight, 1e-6);
+    EXPECT_NEAR(hoops, hooping, 1e-6);
+    EXPECT_EQ(sums.size(), summary.size());  // one model: the same cells
+    const SteelSummary* ground = nullptr;
+    for (const SteelSummary& r : summary)
+        if (r.Floor == L"1" && r.Type == L"1#8") ground = &r;
+    ASSERT_NE(ground, nullptr);
+    EXPECT_NEAR(ground->Weight,
+                std::stod(sql("SUM(r.plan)", "gj_coll_row",
+                              " AND s.floor = '1' AND r.grade = 1 AND r.diameter = 8 AND s.comp_type = '" +
+                                  std::string(os::text::ToUtf8(ground->Component)) + "'")),
+                1e-6);
+    std::vector<ChartValue> values;
+    GetChartData()->GetProjectValues(values);
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_NEAR(values[0].value, weight, 1e-6);
+
+    // Joints.
+    ASSERT_EQ(Run(9), kAnalysisOk);
+    EXPECT_EQ(GetReportData()->GetAnalyseType(), 8);
+    std::vector<SteelJointSummary> joints;
+    std::vector<SteelJointContrast> jointRows;
+    GetReportData()->GetSteelJointSummary(joints);
+    GetReportData()->GetSteelJointContrast(jointRows);
+    int count = 0, subtotal = 0;
+    for (const SteelJointSummary& r : joints) count += r.JointCnt;
+    for (const SteelJointContrast& r : jointRows)
+        if (r.Type == L"小计") subtotal += r.JointCnt;
+    EXPECT_EQ(count, std::stoi(sql("CAST(SUM(r.plan) AS INTEGER)", "gj_lap_row")));
+    EXPECT_EQ(subtotal, count);
+    EXPECT_EQ(std::to_string(joints.size()),
+              sql("COUNT(*) FROM (SELECT DISTINCT s.floor, r.lap_type, r.grade, r.diameter", "gj_lap_row", ")"));
+
+    // One checked structure key: its floor and component type alone.
+    const std::string key = One("SELECT comptree_key FROM gj_struct WHERE ppid = 3 AND floor = '2' ORDER BY sort LIMIT 1");
+    StDimFilter checked{L"gj_projtreedim", L"==", {CString(L"3&" + os::text::FromUtf8(key))}};
+    GivenFilters one({checked});
+    ASSERT_EQ(GetAnalyzer()->RunAnalysis({&one}, {}, 8, {}), kAnalysisOk);
+    summary.clear();
+    GetReportData()->GetSteelSummary(summary);
+    ASSERT_FALSE(summary.empty());
+    weight = 0;
+    for (const SteelSummary& r : summary) {
+        EXPECT_EQ(r.Floor, L"2");
+        weight += r.Weight;
+    }
+    EXPECT_NEAR(weight, std::stod(One("SELECT SUM(plan) FROM gj_coll_row WHERE ppid = 3 AND comptree_key = '" + key + "'")), 1e-6);
 }
 
 // Installation consumption, over-height and accessory items of the demo model: the record list of
