@@ -138,10 +138,31 @@ void AddToChart(ChapterMap& chapters, const std::wstring& title, const std::wstr
     else at->value += value;
 }
 
-// The entries' totals, one chart value per entry, and the breakdown items with their sums.
+// Whether the project cache holds a version of the series newer than the one analysed, not yet
+// processed: the cache keeps one version per series, so one that is not processed is newer than the
+// processed version the server analysed. A cost entry names a unit project, whose series is that of
+// its cost project.
+bool BeingProcessed(const ProjectEntry& entry, bool cost)
+{
+    IProjMng* projects = GetProjMngObj();
+    if (!projects) return false;
+    int series = static_cast<int>(std::wcstol(entry.unitProjId.c_str(), nullptr, 10));
+    if (cost) {
+        ZjModelRefRecord unit;
+        if (!projects->FindZjUnitRecord(entry.unitProjId, unit)) return false;
+        series = unit.nProxyId;
+    }
+    const ProjectRecord* cached = projects->FindProjBySerial(series);
+    return cached && cached != projects->FindProcessedUnitProj(series);
+}
+
+// The entries' totals and their being-processed flags, one chart value per entry, and the breakdown
+// items with their sums.
 void FinishCharts(AnalysisResult& result, std::map<std::wstring, double>& entryTotal)
 {
+    const bool cost = result.analyseType >= 1 && result.analyseType <= 3;
     for (ProjectEntry& entry : result.projects) {
+        entry.processing = BeingProcessed(entry, cost);
         entry.totalPrice = entryTotal[entry.key];
         result.projectValues.push_back({entry.key, entry.unitProjId, entry.totalPrice, entry.processing});
     }
@@ -163,6 +184,14 @@ std::vector<StDimFilter> CostConditions(const std::vector<StDimFilter>& filters,
     for (const StDimFilter& filter : filters)
         if (filter.name == L"TimePt") conditions.push_back(filter);
     return conditions;
+}
+
+// A cost unit project's name as the report titles its entry: its cost project's name in the tree.
+CString UnitProjName(const CString& key)
+{
+    ZjModelRefRecord unit;
+    IProjMng* projects = GetProjMngObj();
+    return projects && projects->FindZjUnitRecord(key, unit) ? unit.strProjName : CString();
 }
 
 // A norm code's chapter is what comes before its '-'; a bill code ends in two digits of section and
@@ -843,6 +872,7 @@ private:
                 AddFees(line.fund, row);
                 UnitProjFund& fund = fundOf[mark];
                 fund.UnitProjKey = row.unitProjKey;
+                fund.UnitProjName = UnitProjName(row.unitProjKey);
                 AddFees(fund, row);
             }
 

@@ -5,10 +5,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 
 #include "Analyzer/Analyzer.h"
 #include "Arbor/DAInput.h"
+#include "Reservoir/ILocalStoreData.h"
+#include "Reservoir/IProjMng.h"
+#include "Reservoir/IProjTreeData.h"
 #include "LoopbackPorts.h"
 #include "SelectionFilters.h"
 #include "SignInFixture.h"
@@ -594,6 +598,91 @@ TEST_F(AnalysisRunTest, RebarWeightAndJointKindsRunFloorByFloor)
         weight += r.Weight;
     }
     EXPECT_NEAR(weight, std::stod(One("SELECT SUM(plan) FROM gj_coll_row WHERE ppid = 3 AND comptree_key = '" + key + "'")), 1e-6);
+}
+
+// The unit projects' funds carry the name the cost tree shows for them; an entry whose series has a
+// newer version in the project cache, not yet processed, is marked as being processed, in the
+// entries and in the chart values alike.
+TEST_F(AnalysisRunTest, FundsAreNamedAndEntriesOfSeriesBeingProcessedAreMarked)
+{
+    ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
+    ASSERT_EQ(Oper()->LoadInitialData(), 1);
+    GetAnalyzer()->SetAnalysisInfo({});
+    // A unit project of the cost tree, as the panel shows it.
+    CString costUnit;
+    std::function<void(const TavrelQX_Tree::NodeTree&)> find = [&](const TavrelQX_Tree::NodeTree& t) {
+        auto* node = dynamic_cast<TavrelQX_Tree::NodeInfo*>(t->GetNode());
+        if (costUnit.IsEmpty() && node && node->nType == 18) costUnit = node->strId;
+        for (auto it = t->CreateIterator(); it->HasNext();) find(it->Next());
+    };
+    const TavrelQX_Tree::NodeTree tree = GetProjTreeDataObj()->GetOrgTree(1, 9);
+    ASSERT_TRUE(tree);
+    find(tree);
+    ZjModelRefRecord unit;
+    ASSERT_TRUE(GetProjMngObj()->FindZjUnitRecord(costUnit, unit));
+    ASSERT_FALSE(unit.strProjName.IsEmpty());
+    m_panel.costUnits = {{costUnit, 3, {}}};
+    ASSERT_EQ(Run(3), kAnalysisOk);
+    std::vector<UnitProjFund> funds;
+    GetReportData()->GetUnitProjFunds(funds);
+    ASSERT_EQ(funds.size(), 1u);
+    EXPECT_EQ(funds[0].UnitProjName, unit.strProjName);
+    std::vector<FundItem> fundInfo;
+    GetChartData()->GetFundInfo(fundInfo);
+    ASSERT_EQ(fundInfo.size(), 1u);
+    EXPECT_EQ(fundInfo[0].projName, unit.strProjName.GetString());
+    std::vector<ProjectEntry> entries;
+    GetReportData()->GetProjects(entries);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_FALSE(entries[0].processing);
+    // A cost entry follows its cost project's series.
+    const ProjectRecord* cost = GetProjMngObj()->FindProjBySerial(unit.nProxyId);
+    ASSERT_NE(cost, nullptr);
+    const ProjectRecord costBefore = *cost;
+    auto* costUpload = new ProjectRecord(costBefore);
+    costUpload->ProjId = 988201;
+    costUpload->ProcessStatus = L"";
+    costUpload->Status = 1;
+    ASSERT_EQ(GetLocalStoreDataObj()->UpdateProject(costUpload), 1);
+    ASSERT_EQ(Run(3), kAnalysisOk);
+    entries.clear();
+    GetReportData()->GetProjects(entries);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_TRUE(entries[0].processing);
+
+    m_panel.costUnits.clear();
+    m_panel.models[L"土建预算"] = {1};
+    auto flags = [] {
+        std::vector<ProjectEntry> entries;
+        GetReportData()->GetProjects(entries);
+        std::vector<ChartValue> values;
+        GetChartData()->GetProjectValues(values);
+        std::vector<std::pair<bool, bool>> out;
+        for (size_t i = 0; i < entries.size() && i < values.size(); ++i)
+            out.push_back({entries[i].processing, values[i].updating});
+        return out;
+    };
+    ASSERT_EQ(Run(15), kAnalysisOk);
+    EXPECT_EQ(flags(), (std::vector<std::pair<bool, bool>>(2, {false, false})));
+
+    const ProjectRecord* processed = GetProjMngObj()->FindProcessedUnitProj(1);
+    ASSERT_NE(processed, nullptr);
+    auto* upload = new ProjectRecord(*processed);
+    upload->ProjId = 988101;
+    upload->ProcessStatus = L"";
+    upload->Status = 1;
+    ASSERT_EQ(GetLocalStoreDataObj()->UpdateProject(upload), 1);
+    ASSERT_EQ(Run(15), kAnalysisOk);
+    EXPECT_EQ(flags(), (std::vector<std::pair<bool, bool>>(2, {true, true})));
+
+    // Once processed, the series is analysed as it is again.
+    auto* done = new ProjectRecord(*GetProjMngObj()->FindProjBySerial(1));
+    done->ProjId = 988102;
+    done->ProcessStatus = L"处理成功";
+    done->Status = ProjectRecord::kStatusProcessed;
+    ASSERT_EQ(GetLocalStoreDataObj()->UpdateProject(done), 1);
+    ASSERT_EQ(Run(15), kAnalysisOk);
+    EXPECT_EQ(flags(), (std::vector<std::pair<bool, bool>>(2, {false, false})));
 }
 
 // Installation consumption, over-height and accessory items of the demo model: the record list of
