@@ -753,7 +753,8 @@ TEST_F(AnalysisRunTest, DemoResultsAreWhatTheSeedGives)
         const char* analysis;
     } cases[] = {{15, series + "1", "土建清单"}, {16, series + "1", "土建定额"}, {17, series + "1", "土建工程量"},
                  {10, series + "2", "安装清单"}, {12, series + "2", "安装耗量"}, {6, series + "3", "钢筋清单"},
-                 {3, cost, "造价清单"},          {5, cost, "造价资源"}};
+                 {8, series + "3", "钢筋汇总"},  {9, series + "3", "钢筋接头"},  {3, cost, "造价清单"},
+                 {5, cost, "造价资源"}};
     const bool write = std::getenv("KVX_WRITE_DEMO_RESULTS") != nullptr;
     TestKit::TempFolder dir("analyzer-demo");
     for (const auto& c : cases) {
