@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "Analyzer/Analyzer.h"
 #include "Arbor/DAInput.h"
@@ -584,20 +585,42 @@ TEST_F(AnalysisRunTest, RebarWeightAndJointKindsRunFloorByFloor)
     EXPECT_EQ(std::to_string(joints.size()),
               sql("COUNT(*) FROM (SELECT DISTINCT s.floor, r.lap_type, r.grade, r.diameter", "gj_lap_row", ")"));
 
-    // One checked structure key: its floor and component type alone.
+    // Part of the model: each selection's floors, and the weight of its rows.
     const std::string key = One("SELECT comptree_key FROM gj_struct WHERE ppid = 3 AND floor = '2' ORDER BY sort LIMIT 1");
-    StDimFilter checked{L"gj_projtreedim", L"==", {CString(L"3&" + os::text::FromUtf8(key))}};
-    GivenFilters one({checked});
-    ASSERT_EQ(GetAnalyzer()->RunAnalysis({&one}, {}, 8, {}), kAnalysisOk);
-    summary.clear();
-    GetReportData()->GetSteelSummary(summary);
-    ASSERT_FALSE(summary.empty());
-    weight = 0;
-    for (const SteelSummary& r : summary) {
-        EXPECT_EQ(r.Floor, L"2");
-        weight += r.Weight;
+    const std::string key2 = One("SELECT comptree_key FROM gj_struct WHERE ppid = 3 AND floor = '1' ORDER BY sort LIMIT 1");
+    const CString keyValue = CString(L"3&" + os::text::FromUtf8(key)), key2Value = CString(L"3&" + os::text::FromUtf8(key2));
+    const struct {
+        const char* what;
+        std::vector<StDimFilter> filters;
+        std::set<std::wstring> floors;  // empty: every floor of the model
+        std::string rows;               // the condition on gj_coll_row of the model
+    } parts[] = {
+        {"one structure key", {{L"gj_projtreedim", L"==", {keyValue}}}, {L"2"}, "comptree_key = '" + key + "'"},
+        {"keys of two floors", {{L"gj_projtreedim", L"==", {keyValue, key2Value}}}, {L"1", L"2"},
+         "comptree_key IN ('" + key + "', '" + key2 + "')"},
+        {"a region", {{L"gj_partition", L"==", {L"3&Q1"}}}, {}, "region_key = 'Q1'"},
+        {"a region and a key", {{L"gj_partition", L"==", {L"3&Q1"}}, {L"gj_projtreedim", L"==", {keyValue}}}, {L"2"},
+         "region_key = 'Q1' AND comptree_key = '" + key + "'"},
+    };
+    const size_t floorCount = std::stoul(One("SELECT COUNT(DISTINCT floor) FROM gj_struct WHERE ppid = 3"));
+    for (const auto& part : parts) {
+        SCOPED_TRACE(part.what);
+        GivenFilters given(part.filters);
+        ASSERT_EQ(GetAnalyzer()->RunAnalysis({&given}, {}, 8, {}), kAnalysisOk);
+        summary.clear();
+        GetReportData()->GetSteelSummary(summary);
+        std::set<std::wstring> floors;
+        weight = 0;
+        for (const SteelSummary& r : summary) {
+            floors.insert(r.Floor);
+            weight += r.Weight;
+        }
+        if (part.floors.empty())
+            EXPECT_EQ(floors.size(), floorCount);
+        else
+            EXPECT_EQ(floors, part.floors);
+        EXPECT_NEAR(weight, std::stod(One("SELECT SUM(plan) FROM gj_coll_row WHERE ppid = 3 AND " + part.rows)), 1e-6);
     }
-    EXPECT_NEAR(weight, std::stod(One("SELECT SUM(plan) FROM gj_coll_row WHERE ppid = 3 AND comptree_key = '" + key + "'")), 1e-6);
 }
 
 // The unit projects' funds carry the name the cost tree shows for them; an entry whose series has a
