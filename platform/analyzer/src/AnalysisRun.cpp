@@ -1,5 +1,5 @@
 // The run side of the stand-in: the selection's filters, the discipline's analysis through the data
-// layer, the result records. The cost, civil and installation bill kinds run so far (README).
+// layer, the result records of every kind (README).
 #include <algorithm>
 #include <cstdint>
 #include <cwchar>
