@@ -1,9 +1,13 @@
 #pragma once
 
+#include <map>
+#include <mutex>
+
 #include "Reservoir/IDAData.h"
 
-// The quantity analyses and project areas: no state, each operation one call of a discipline,
-// project or common add-in.
+// The quantity analyses and project areas: each operation one call of a discipline, project or
+// common add-in; only the rebar structure records are kept (per model, guarded: runs come from
+// worker threads).
 class CDAData : public TavrelKVX_DA::IDAData {
 public:
     using DARequest = TavrelKVX_DA::DARequest;
@@ -25,4 +29,9 @@ public:
                              StTJQDDEResult& result) override;
     bool StartTJGCLAnalysis(const Conditions& conditions, const CString& strType, const std::vector<CString>& attrs,
                             StTJConsumptionResult& result) override;
+    bool GetGJStructList(int nProxyProjId, std::vector<GJStructRecord>& records) override;
+
+private:
+    std::mutex m_structLock;
+    std::map<int, std::vector<GJStructRecord>> m_structs;
 };

@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
+#include <set>
 
 #include "Analyzer/Analyzer.h"
 #include "Arbor/DAInput.h"
+#include "Reservoir/ILocalStoreData.h"
+#include "Reservoir/IProjMng.h"
+#include "Reservoir/IProjTreeData.h"
 #include "LoopbackPorts.h"
 #include "SelectionFilters.h"
 #include "SignInFixture.h"
@@ -491,6 +497,217 @@ TEST_F(AnalysisRunTest, ItemServiceBillKindsGiveTypeLinesAndEntries)
     }
 }
 
+namespace {
+// Filters given as they are, for a partly checked model.
+class GivenFilters : public IDAInput {
+public:
+    explicit GivenFilters(std::vector<StDimFilter> filters) : m_filters(std::move(filters)) {}
+    void GetSelectedItems(std::vector<StDimFilter>& filters) override { filters = m_filters; }
+
+private:
+    std::vector<StDimFilter> m_filters;
+};
+}  // namespace
+
+// The rebar weights and joints of the demo rebar model, floor by floor: every record carries the
+// floor of the structure key it came from, the records' sums are the model's rows, the word rows
+// of the comparison sum the specifications, and a checked structure key keeps its floor alone.
+TEST_F(AnalysisRunTest, RebarWeightAndJointKindsRunFloorByFloor)
+{
+    ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
+    GetAnalyzer()->SetAnalysisInfo({});
+    m_panel.models[L"钢筋预算"] = {3};
+    const std::string byPlace =
+        " FROM %s r JOIN gj_struct s ON s.ppid = r.ppid AND s.comptree_key = r.comptree_key WHERE r.ppid = 3";
+    auto sql = [&](const char* what, const char* table, const std::string& more = "") {
+        char text[512];
+        std::snprintf(text, sizeof text, byPlace.c_str(), table);
+        return One(std::string("SELECT ") + what + text + more);
+    };
+
+    // Weights.
+    ASSERT_EQ(Run(8), kAnalysisOk);
+    EXPECT_EQ(GetReportData()->GetAnalyseType(), 7);
+    EXPECT_EQ(EntryKeys(), (std::vector<CString>{L"3$SLMD"}));
+    std::vector<SteelSummary> summary, sums;
+    std::vector<SteelContrast> contrast;
+    GetReportData()->GetSteelSummary(summary);
+    GetReportData()->GetSteelSummarySum(sums);
+    GetReportData()->GetSteelContrast(contrast);
+    ASSERT_FALSE(summary.empty());
+    EXPECT_EQ(std::to_string(summary.size()),
+              sql("COUNT(*) FROM (SELECT DISTINCT s.floor, s.comp_type, r.grade, r.diameter", "gj_coll_row", ")"));
+    EXPECT_EQ(summary.front().Floor, L"∮基础");
+    EXPECT_EQ(summary.front().VSort, 0);
+    double weight = 0, hooping = 0, total = 0, hoops = 0;
+    for (const SteelSummary& r : summary) {
+        weight += r.Weight;
+        hooping += r.Hooping;
+        EXPECT_NE(r.Type.find(L'#'), std::wstring::npos) << r.Type;
+        EXPECT_GE(r.HSort, 2);
+    }
+    for (const SteelContrast& r : contrast) {
+        if (r.Type == L"总重") total += r.Weight;
+        if (r.Type == L"其中箍筋") hoops += r.Weight;
+    }
+    EXPECT_NEAR(weight, std::stod(sql("SUM(r.plan)", "gj_coll_row")), 1e-6);
+    EXPECT_NEAR(hooping, std::stod(sql("SUM(r.hooping_plan)", "gj_coll_row")), 1e-6);
+    EXPECT_NEAR(total, weight, 1e-6);
+    EXPECT_NEAR(hoops, hooping, 1e-6);
+    EXPECT_EQ(sums.size(), summary.size());  // one model: the same cells
+    const SteelSummary* ground = nullptr;
+    for (const SteelSummary& r : summary)
+        if (r.Floor == L"1" && r.Type == L"1#8") ground = &r;
+    ASSERT_NE(ground, nullptr);
+    EXPECT_NEAR(ground->Weight,
+                std::stod(sql("SUM(r.plan)", "gj_coll_row",
+                              " AND s.floor = '1' AND r.grade = 1 AND r.diameter = 8 AND s.comp_type = '" +
+                                  std::string(os::text::ToUtf8(ground->Component)) + "'")),
+                1e-6);
+    std::vector<ChartValue> values;
+    GetChartData()->GetProjectValues(values);
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_NEAR(values[0].value, weight, 1e-6);
+
+    // Joints.
+    ASSERT_EQ(Run(9), kAnalysisOk);
+    EXPECT_EQ(GetReportData()->GetAnalyseType(), 8);
+    std::vector<SteelJointSummary> joints;
+    std::vector<SteelJointContrast> jointRows;
+    GetReportData()->GetSteelJointSummary(joints);
+    GetReportData()->GetSteelJointContrast(jointRows);
+    int count = 0, subtotal = 0;
+    for (const SteelJointSummary& r : joints) count += r.JointCnt;
+    for (const SteelJointContrast& r : jointRows)
+        if (r.Type == L"小计") subtotal += r.JointCnt;
+    EXPECT_EQ(count, std::stoi(sql("CAST(SUM(r.plan) AS INTEGER)", "gj_lap_row")));
+    EXPECT_EQ(subtotal, count);
+    EXPECT_EQ(std::to_string(joints.size()),
+              sql("COUNT(*) FROM (SELECT DISTINCT s.floor, r.lap_type, r.grade, r.diameter", "gj_lap_row", ")"));
+
+    // Part of the model: each selection's floors, and the weight of its rows.
+    const std::string key = One("SELECT comptree_key FROM gj_struct WHERE ppid = 3 AND floor = '2' ORDER BY sort LIMIT 1");
+    const std::string key2 = One("SELECT comptree_key FROM gj_struct WHERE ppid = 3 AND floor = '1' ORDER BY sort LIMIT 1");
+    const CString keyValue = CString(L"3&" + os::text::FromUtf8(key)), key2Value = CString(L"3&" + os::text::FromUtf8(key2));
+    const struct {
+        const char* what;
+        std::vector<StDimFilter> filters;
+        std::set<std::wstring> floors;  // empty: every floor of the model
+        std::string rows;               // the condition on gj_coll_row of the model
+    } parts[] = {
+        {"one structure key", {{L"gj_projtreedim", L"==", {keyValue}}}, {L"2"}, "comptree_key = '" + key + "'"},
+        {"keys of two floors", {{L"gj_projtreedim", L"==", {keyValue, key2Value}}}, {L"1", L"2"},
+         "comptree_key IN ('" + key + "', '" + key2 + "')"},
+        {"a region", {{L"gj_partition", L"==", {L"3&Q1"}}}, {}, "region_key = 'Q1'"},
+        {"a region and a key", {{L"gj_partition", L"==", {L"3&Q1"}}, {L"gj_projtreedim", L"==", {keyValue}}}, {L"2"},
+         "region_key = 'Q1' AND comptree_key = '" + key + "'"},
+    };
+    const size_t floorCount = std::stoul(One("SELECT COUNT(DISTINCT floor) FROM gj_struct WHERE ppid = 3"));
+    for (const auto& part : parts) {
+        SCOPED_TRACE(part.what);
+        GivenFilters given(part.filters);
+        ASSERT_EQ(GetAnalyzer()->RunAnalysis({&given}, {}, 8, {}), kAnalysisOk);
+        summary.clear();
+        GetReportData()->GetSteelSummary(summary);
+        std::set<std::wstring> floors;
+        weight = 0;
+        for (const SteelSummary& r : summary) {
+            floors.insert(r.Floor);
+            weight += r.Weight;
+        }
+        if (part.floors.empty())
+            EXPECT_EQ(floors.size(), floorCount);
+        else
+            EXPECT_EQ(floors, part.floors);
+        EXPECT_NEAR(weight, std::stod(One("SELECT SUM(plan) FROM gj_coll_row WHERE ppid = 3 AND " + part.rows)), 1e-6);
+    }
+}
+
+// The unit projects' funds carry the name the cost tree shows for them; an entry whose series has a
+// newer version in the project cache, not yet processed, is marked as being processed, in the
+// entries and in the chart values alike.
+TEST_F(AnalysisRunTest, FundsAreNamedAndEntriesOfSeriesBeingProcessedAreMarked)
+{
+    ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
+    ASSERT_EQ(Oper()->LoadInitialData(), 1);
+    GetAnalyzer()->SetAnalysisInfo({});
+    // A unit project of the cost tree, as the panel shows it.
+    CString costUnit;
+    std::function<void(const TavrelQX_Tree::NodeTree&)> find = [&](const TavrelQX_Tree::NodeTree& t) {
+        auto* node = dynamic_cast<TavrelQX_Tree::NodeInfo*>(t->GetNode());
+        if (costUnit.IsEmpty() && node && node->nType == 18) costUnit = node->strId;
+        for (auto it = t->CreateIterator(); it->HasNext();) find(it->Next());
+    };
+    const TavrelQX_Tree::NodeTree tree = GetProjTreeDataObj()->GetOrgTree(1, 9);
+    ASSERT_TRUE(tree);
+    find(tree);
+    ZjModelRefRecord unit;
+    ASSERT_TRUE(GetProjMngObj()->FindZjUnitRecord(costUnit, unit));
+    ASSERT_FALSE(unit.strProjName.IsEmpty());
+    m_panel.costUnits = {{costUnit, 3, {}}};
+    ASSERT_EQ(Run(3), kAnalysisOk);
+    std::vector<UnitProjFund> funds;
+    GetReportData()->GetUnitProjFunds(funds);
+    ASSERT_EQ(funds.size(), 1u);
+    EXPECT_EQ(funds[0].UnitProjName, unit.strProjName);
+    std::vector<FundItem> fundInfo;
+    GetChartData()->GetFundInfo(fundInfo);
+    ASSERT_EQ(fundInfo.size(), 1u);
+    EXPECT_EQ(fundInfo[0].projName, unit.strProjName.GetString());
+    std::vector<ProjectEntry> entries;
+    GetReportData()->GetProjects(entries);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_FALSE(entries[0].processing);
+    // A cost entry follows its cost project's series.
+    const ProjectRecord* cost = GetProjMngObj()->FindProjBySerial(unit.nProxyId);
+    ASSERT_NE(cost, nullptr);
+    const ProjectRecord costBefore = *cost;
+    auto* costUpload = new ProjectRecord(costBefore);
+    costUpload->ProjId = 988201;
+    costUpload->ProcessStatus = L"";
+    costUpload->Status = 1;
+    ASSERT_EQ(GetLocalStoreDataObj()->UpdateProject(costUpload), 1);
+    ASSERT_EQ(Run(3), kAnalysisOk);
+    entries.clear();
+    GetReportData()->GetProjects(entries);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_TRUE(entries[0].processing);
+
+    m_panel.costUnits.clear();
+    m_panel.models[L"土建预算"] = {1};
+    auto flags = [] {
+        std::vector<ProjectEntry> entries;
+        GetReportData()->GetProjects(entries);
+        std::vector<ChartValue> values;
+        GetChartData()->GetProjectValues(values);
+        std::vector<std::pair<bool, bool>> out;
+        for (size_t i = 0; i < entries.size() && i < values.size(); ++i)
+            out.push_back({entries[i].processing, values[i].updating});
+        return out;
+    };
+    ASSERT_EQ(Run(15), kAnalysisOk);
+    EXPECT_EQ(flags(), (std::vector<std::pair<bool, bool>>(2, {false, false})));
+
+    const ProjectRecord* processed = GetProjMngObj()->FindProcessedUnitProj(1);
+    ASSERT_NE(processed, nullptr);
+    auto* upload = new ProjectRecord(*processed);
+    upload->ProjId = 988101;
+    upload->ProcessStatus = L"";
+    upload->Status = 1;
+    ASSERT_EQ(GetLocalStoreDataObj()->UpdateProject(upload), 1);
+    ASSERT_EQ(Run(15), kAnalysisOk);
+    EXPECT_EQ(flags(), (std::vector<std::pair<bool, bool>>(2, {true, true})));
+
+    // Once processed, the series is analysed as it is again.
+    auto* done = new ProjectRecord(*GetProjMngObj()->FindProjBySerial(1));
+    done->ProjId = 988102;
+    done->ProcessStatus = L"处理成功";
+    done->Status = ProjectRecord::kStatusProcessed;
+    ASSERT_EQ(GetLocalStoreDataObj()->UpdateProject(done), 1);
+    ASSERT_EQ(Run(15), kAnalysisOk);
+    EXPECT_EQ(flags(), (std::vector<std::pair<bool, bool>>(2, {false, false})));
+}
+
 // Installation consumption, over-height and accessory items of the demo model: the record list of
 // the type, one quantity per model under its entry, the entry's total as its chart value.
 TEST_F(AnalysisRunTest, InstallationItemKindsGiveRecordsWithAQuantityPerModel)
@@ -559,7 +776,8 @@ TEST_F(AnalysisRunTest, DemoResultsAreWhatTheSeedGives)
         const char* analysis;
     } cases[] = {{15, series + "1", "土建清单"}, {16, series + "1", "土建定额"}, {17, series + "1", "土建工程量"},
                  {10, series + "2", "安装清单"}, {12, series + "2", "安装耗量"}, {6, series + "3", "钢筋清单"},
-                 {3, cost, "造价清单"},          {5, cost, "造价资源"}};
+                 {8, series + "3", "钢筋汇总"},  {9, series + "3", "钢筋接头"},  {3, cost, "造价清单"},
+                 {5, cost, "造价资源"}};
     const bool write = std::getenv("KVX_WRITE_DEMO_RESULTS") != nullptr;
     TestKit::TempFolder dir("analyzer-demo");
     for (const auto& c : cases) {

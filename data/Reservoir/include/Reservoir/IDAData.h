@@ -47,6 +47,10 @@ public:
                                      const std::vector<CString>& attrs, StTJQDDEResult& result) = 0;
     virtual bool StartTJGCLAnalysis(const std::vector<DimCondition>& conditions, const CString& strType,
                                     const std::vector<CString>& attrs, StTJConsumptionResult& result) = 0;
+    // The rebar structure records (component tree key, floor, component type, component) of one
+    // model, fetched once per proxy project id and kept for the life of the process; a failed fetch
+    // is not kept.
+    virtual bool GetGJStructList(int nProxyProjId, std::vector<GJStructRecord>& records) = 0;
 };
 
 }  // namespace TavrelKVX_DA
