@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "KVXShell/LoginHistory.h"
 #include "KVXShell/Settings.h"
 #include "KVXShell/Waypoints.h"
 #include "UiParts/NoDisplay.h"
@@ -134,7 +135,9 @@ int RunShell(int argc, char** argv)
     } else if (!ShowUpdateDlg()) {
         if (!args.signInLine.IsEmpty()) {
             const CServerList servers(paths.GetSettingsFile());
-            if (auto data = ParseSignInLine(args.signInLine, std::nullopt, servers.GetCurrentServer()))
+            CShellLoginHistory history(paths.GetHistoryPath());
+            history.Load();
+            if (auto data = ParseSignInLine(args.signInLine, history.Newest(), servers.GetCurrentServer()))
                 CLoginDataMng::Get().SetData(*data);
         }
     }
