@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "KVXShell/Settings.h"
 #include "os/Files.h"
 #include "os/RuntimeFolder.h"
 #include "os/TextCodec.h"
@@ -21,14 +22,6 @@ constexpr std::size_t kDigestOffset = 8;
 constexpr std::size_t kDigestBytes = 64;
 constexpr auto kAliveCheck = std::chrono::milliseconds(600);
 const wchar_t* const kStartFailed = L"启动客户端失败!";
-
-// The client program's file on this system: the design's name without ".exe".
-CString ProgramName(const CString& clientName)
-{
-    if (clientName.GetLength() > 4 && clientName.Right(4).CompareNoCase(L".exe") == 0)
-        return clientName.Left(clientName.GetLength() - 4);
-    return clientName;
-}
 }  // namespace
 
 CClientRunner::CClientRunner(const CShellWaypoints& paths, const CString& clientName)
@@ -66,7 +59,7 @@ CString CClientRunner::ProgramOf(const CString& clientFolder) const
 {
     CString folder = m_paths.ResolveRoot(clientFolder);
     folder.TrimRight(L'/');
-    return folder + L"/" + ProgramName(m_clientName);
+    return folder + L"/" + ProgramFileOf(m_clientName);
 }
 
 bool CClientRunner::Run(const CString& clientFolder, const LoginData& data, CString& error)

@@ -19,6 +19,13 @@ CString ServerKey(int number)
 }
 }  // namespace
 
+CString ProgramFileOf(const CString& designName)
+{
+    if (designName.GetLength() > 4 && designName.Right(4).CompareNoCase(L".exe") == 0)
+        return designName.Left(designName.GetLength() - 4);
+    return designName;
+}
+
 CString CShellSettings::Read(const wchar_t* key, const wchar_t* defaultValue) const
 {
     return os::GetPrivateProfileString(L"shell", key, defaultValue, m_file);

@@ -25,24 +25,6 @@ namespace {
 
 std::mutex g_loginDataLock;
 
-CString CommandTail(int argc, char** argv)
-{
-    std::string tail;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1) tail += ' ';
-        tail += argv[i];
-    }
-    return CString(os::text::FromUtf8(tail));
-}
-
-// The client program's file name on this system: the design's name without ".exe".
-std::wstring ClientProgramName(const CString& clientName)
-{
-    CString name = clientName;
-    if (name.GetLength() > 4 && name.Right(4).CompareNoCase(L".exe") == 0) name = name.Left(name.GetLength() - 4);
-    return name;
-}
-
 }  // namespace
 
 CLoginDataMng& CLoginDataMng::Get()
@@ -115,7 +97,7 @@ int RunShell(int argc, char** argv)
         std::fputs(GUI::NoDisplayLine("KVXShell").c_str(), stderr);
         return 1;
     }
-    const StartArgs args = ParseStartArgs(CommandTail(argc, argv));
+    const StartArgs args = ParseStartArgs(GUI::CommandTail(argc, argv));
     CShellWaypoints& paths = CShellWaypoints::Get();
     const CShellSettings settings(paths.GetSettingsFile());
 
@@ -128,7 +110,7 @@ int RunShell(int argc, char** argv)
         instance = std::make_unique<os::FileLock>(runtime + os::RuntimeFileName(InstanceLockName(settings.ClientType())));
         anotherInstance = !instance->TryLock();
     }
-    anotherInstance = anotherInstance || !os::process::FindByName(ClientProgramName(settings.ClientName())).empty();
+    anotherInstance = anotherInstance || !os::process::FindByName(ProgramFileOf(settings.ClientName())).empty();
     int status = 0;
     if (anotherInstance && !args.startedByClient) {
         uikit::MessageBox(L"已经有一个相同程序正在运行!", settings.LoginCaption(), uikit::MB_OK);

@@ -7,6 +7,9 @@
 
 namespace kvxshell {
 
+// A program's file on this system from its design name: "KVXClient.exe" is "KVXClient".
+CString ProgramFileOf(const CString& designName);
+
 // shellcfg.ini as the launcher reads it: every key read anew at each use, defaults for missing ones.
 class CShellSettings {
 public:
