@@ -1,10 +1,13 @@
 // The sign-on through the launcher's registry against PlatformServer on loopback.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
 #include "KVXShell/SignOn.h"
+#include "KVXShell/VersionCheck.h"
 #include "Nexus/BaseTools.h"
 #include "Nexus/HttpLogin.h"
 #include "ServerTestKit/ServerProcess.h"
@@ -18,11 +21,25 @@ namespace {
 
 class ShellSignOn : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { server = new ServerTestKit::ServerProcess(); }
+    static void SetUpTestSuite()
+    {
+        store = new TestKit::TempFolder("kvx-shell-store");
+        std::filesystem::create_directories(store->Path() + "update");
+        WriteVersion("1.0.1\n");
+        ServerTestKit::ServerProcessOptions options;
+        options.storeDir = store->Path();
+        server = new ServerTestKit::ServerProcess(options);
+    }
     static void TearDownTestSuite()
     {
         delete server;
         server = nullptr;
+        delete store;
+        store = nullptr;
+    }
+    static void WriteVersion(const std::string& text)
+    {
+        std::ofstream(store->Path() + "update/version.txt", std::ios::binary) << text;
     }
     void SetUp() override
     {
@@ -50,6 +67,7 @@ protected:
         return data;
     }
 
+    static TestKit::TempFolder* store;
     static ServerTestKit::ServerProcess* server;
     TestKit::TempFolder temp{"kvx-shell-signon"};
     CString settingsFile = CString(os::text::FromUtf8(temp.Path())) + L"shellcfg.ini";
@@ -57,6 +75,7 @@ protected:
     CString host;
 };
 
+TestKit::TempFolder* ShellSignOn::store = nullptr;
 ServerTestKit::ServerProcess* ShellSignOn::server = nullptr;
 
 }  // namespace
@@ -105,4 +124,42 @@ TEST(ShellSignOnOutcome, ServerWithoutSignOnGoesOn)
         outcome.code = code;
         EXPECT_EQ(outcome.GoesOn(), goesOn) << code;
     }
+}
+
+TEST_F(ShellSignOn, TheServersVersionAndTheVersionsRefused)
+{
+    const CShellSettings settings(settingsFile);
+    BASECORE::WEB::ClearJar();
+    LoginData data = Data(host);
+    ASSERT_TRUE(SignOn(*registry, settings, data).ok);
+    const struct {
+        const char* file;
+        bool ok;
+        int code;
+        const wchar_t* version;
+    } cases[] = {{"1.0.1\n", true, 0, L"1.0.1"}, {"../x\n", false, 24, L"../x"}, {"", false, 24, L""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        WriteVersion(c.file);
+        const VersionAnswer answer = QueryServerVersion(*registry, settings, data);
+        EXPECT_EQ(answer.ok, c.ok);
+        EXPECT_EQ(answer.code, c.code);
+        if (answer.code != 4) {
+            EXPECT_EQ(answer.version, CString(c.version));
+        }
+    }
+    WriteVersion("1.0.1\n");
+}
+
+TEST(ShellVersionFaults, FaultTextsToResultCodes)
+{
+    const struct {
+        const wchar_t* text;
+        int code;
+    } cases[] = {{L"clienttype mismatch", 26},
+                 {L"clienttype mismatch ", 4},
+                 {L"登录失败：用户名或密码不正确。", 17},
+                 {L"", 4},
+                 {L"服务不可用", 4}};
+    for (const auto& c : cases) EXPECT_EQ(VersionFaultCode(c.text), c.code) << os::text::ToUtf8(c.text);
 }
