@@ -1,5 +1,6 @@
 #include "KVXShell/Startup.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cwchar>
 #include <memory>
@@ -7,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "KVXShell/DoLogin.h"
 #include "KVXShell/LoginHistory.h"
+#include "KVXShell/ShellLog.h"
 #include "KVXShell/Settings.h"
 #include "KVXShell/Waypoints.h"
 #include "UiParts/NoDisplay.h"
@@ -24,6 +27,52 @@ namespace kvxshell {
 namespace {
 
 std::mutex g_loginDataLock;
+
+// The automatic sign-in of the newest remembered user (not when the client started the launcher):
+// the sign-in chain, then the client's reports until it signs in (0) or gives up. Without the login
+// dialog any other end is status 1.
+int AutoSignIn(const StartArgs& args, const CShellWaypoints& paths, const CShellSettings& settings,
+               const CServerList& servers, CShellLoginHistory& history)
+{
+    if (args.startedByClient || history.Entries().empty()) return 1;
+    const ShellLoginEntry newest = history.Entries().front();
+    if (!newest.autoLogin || newest.digest.IsEmpty()) return 1;
+    LoginData data;
+    data.user = newest.user;
+    data.digest = newest.digest;
+    data.passwordLength = newest.passwordLength;
+    data.serverAddress = servers.GetCurrentServer();
+    CGoBaseCoreData registry(paths.GetProgramDir());
+    registry.InitInstance();
+    CClientRunner runner(paths, settings.ClientName());
+    const LoginOutcome outcome = DoLogin(registry, settings, paths, runner, data);
+    SHELL_LOG::IShellLogFile* log = SHELL_LOG::GetShellLog()->GetLogFile(paths.GetShellLogPath());
+    int status = 1;
+    if (!outcome.started) {
+        if (log) log->Write(CString::Formatted(L"登录失败: %d %s", outcome.code, outcome.message));
+    } else {
+        for (;;) {
+            const int code = runner.WaitReport(-1).value_or(0);
+            if (code == 1) {
+                // The user signed in: remembered, and the server first in the list.
+                ShellLoginEntry entry = newest;
+                entry.loginTime = LoginTimeNow();
+                history.Update(entry);
+                history.Save();
+                std::vector<CString> list = servers.ReadServers();
+                list.erase(std::remove(list.begin(), list.end(), data.serverAddress), list.end());
+                list.insert(list.begin(), data.serverAddress);
+                servers.SaveServers(list);
+                status = 0;
+            }
+            if (code == 0 || code == 1) break;
+            if (log) log->Write(CString::Formatted(L"客户端登录结果: %d", code));
+            runner.Cancel();
+        }
+    }
+    registry.ExitInstance();
+    return status;
+}
 
 }  // namespace
 
@@ -115,13 +164,14 @@ int RunShell(int argc, char** argv)
     if (anotherInstance && !args.startedByClient) {
         uikit::MessageBox(L"已经有一个相同程序正在运行!", settings.LoginCaption(), uikit::MB_OK);
     } else if (!ShowUpdateDlg()) {
+        const CServerList servers(paths.GetSettingsFile());
+        CShellLoginHistory history(paths.GetHistoryPath());
+        history.Load();
         if (!args.signInLine.IsEmpty()) {
-            const CServerList servers(paths.GetSettingsFile());
-            CShellLoginHistory history(paths.GetHistoryPath());
-            history.Load();
             if (auto data = ParseSignInLine(args.signInLine, history.Newest(), servers.GetCurrentServer()))
                 CLoginDataMng::Get().SetData(*data);
         }
+        status = AutoSignIn(args, paths, settings, servers, history);
     }
     instance.reset();
     uikit::ShutdownUi();

@@ -2,6 +2,9 @@
 // folder against PlatformServer on loopback, and reads the client's sign-in result.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -12,7 +15,10 @@
 #include "ServerTestKit/ServerProcess.h"
 #include "TestKit/InstallTree.h"
 #include "TestKit/TempFolder.h"
+#include "os/DataProtection.h"
 #include "os/FileLock.h"
+#include "os/Process.h"
+#include "os/Profile.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
 
@@ -85,5 +91,71 @@ TEST(ShellHandOff, TheRealClientTakesTheDigestFromTheMappingAndReportsItsSignIn)
         runner.WaitReport(1000);
     }
     unsetenv("KVX_CLIENT_LOG_PROMPTS");
+    startUp.Unlock();
+}
+
+// The program itself: KVXShell from a copy of the build's launcher folder, the admin remembered
+// with "自动登录", client 1.0.1 installed and listed. The launcher signs in by itself, starts the
+// client of the server's version with the digest in no command line, the client signs in and
+// reports 1, and the launcher ends with 0 and remembers the sign-in.
+TEST(ShellProgramRun, SignsInByItselfAndHandsOverToTheInstalledClient)
+{
+    os::FileLock startUp(os::text::FromUtf8(TestKit::InstallTree::BuildDir() + "KVXClient-process.test.lock"));
+    startUp.Lock();
+    TestKit::TempFolder store("kvx-shell-e2e-store");
+    ASSERT_TRUE(store.Ok());
+    fs::create_directories(store.Path() + "update");
+    std::ofstream(store.Path() + "update/version.txt") << "1.0.1\n";
+    ServerTestKit::ServerProcessOptions options;
+    options.storeDir = store.Path();
+    ServerTestKit::ServerProcess server(options);
+    ASSERT_TRUE(server.Ok()) << server.Error();
+
+    TestKit::InstallTree tree("kvx-shell-e2e", "shell");
+    ASSERT_TRUE(tree.Ok());
+    fs::copy(fs::path(KVX_BIN_DIR).parent_path().parent_path() / "shell", tree.ExeDir(),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(InstallClient(tree.Root() + "client/1.0.1"));
+    const CString config = os::text::FromUtf8(tree.ExeDir() + "shconfig/");
+    const CString address = os::text::FromUtf8(server.Host() + ":" + std::to_string(server.Port()));
+    ASSERT_TRUE(os::WritePrivateProfileString(L"log_serv", L"address1", address, config + L"shellcfg.ini"));
+    std::wstring digest, sealed;
+    BASETOOLS::BuildMd5Code(L"admin123", digest);
+    ASSERT_TRUE(os::protect::ProtectText(digest, sealed));
+    ASSERT_TRUE(os::WriteFile(config + L"userloginfo.xml",
+                              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<usersloginfo><user><name>admin</name><password>" +
+                                  os::text::ToUtf8(sealed) +
+                                  "</password><pwdlength>8</pwdlength><autologin>1</autologin>"
+                                  "<logintime>2026-01-01 10-00-00</logintime></user></usersloginfo>\n"));
+    ASSERT_TRUE(os::WriteFile(config + L"KVXClientMng.xml",
+                              "<?xml version=\"1.0\" encoding=\"gb2312\"?><qxclientmng version=\"1.0\">"
+                              "<client clientver=\"1.0.1\" path=\"$ROOT\\client\\1.0.1\"/></qxclientmng>"));
+
+    auto shell = tree.Start("KVXShell", {}, {"KVX_CLIENT_LOG_PROMPTS=1"});
+    ASSERT_TRUE(shell && shell->Started());
+    // The client of the tree, while it runs: its command line carries no digest.
+    const std::string clientProgram = tree.Root() + "client/1.0.1/KVXClient";
+    std::vector<os::process::ProcessId> clients;
+    for (int i = 0; i < 900 && clients.empty() && !shell->WaitForEnd(100); ++i) {
+        for (os::process::ProcessId pid : os::process::FindByName(L"KVXClient")) {
+            std::error_code error;
+            if (fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", error).string() == clientProgram)
+                clients.push_back(pid);
+        }
+    }
+    std::string log;
+    os::ReadFile(os::text::FromUtf8(tree.ExeDir() + "log/shell.log"), log);
+    ASSERT_EQ(clients.size(), 1u) << shell->Output() << os::text::ToUtf8(os::text::FromGbk(log));
+    std::ifstream cmdline("/proc/" + std::to_string(clients[0]) + "/cmdline", std::ios::binary);
+    const std::string args((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(args.find(os::text::ToUtf8(digest)), std::string::npos);
+    EXPECT_NE(args.find("admin$$$$" + os::text::ToUtf8(address) + "$$"), std::string::npos) << args;
+
+    ASSERT_TRUE(shell->WaitForEnd(90000)) << shell->Output();
+    EXPECT_EQ(shell->ExitCode(), 0) << shell->Output();
+    ::kill(clients[0], SIGKILL);
+    std::string history;
+    os::ReadFile(config + L"userloginfo.xml", history);
+    EXPECT_EQ(history.find("2026-01-01 10-00-00"), std::string::npos) << history;  // a new sign-in time
     startUp.Unlock();
 }
