@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 #include <memory>
 #include <mutex>
@@ -146,6 +147,8 @@ int RunShell(int argc, char** argv)
         std::fputs(GUI::NoDisplayLine("KVXShell").c_str(), stderr);
         return 1;
     }
+    static uikit::LoggingPrompter logged;
+    if (const char* log = std::getenv(kLogPromptsVariable); log && *log == '1') uikit::SetPrompter(&logged);
     const StartArgs args = ParseStartArgs(GUI::CommandTail(argc, argv));
     CShellWaypoints& paths = CShellWaypoints::Get();
     const CShellSettings settings(paths.GetSettingsFile());

@@ -41,6 +41,9 @@ std::optional<LoginData> ParseSignInLine(const CString& line, const std::optiona
 // The name of the launcher's instance lock: one launcher per client type.
 CString InstanceLockName(const CString& clientType);
 
+// Test switch: with "1" every box and dialog is logged to standard error and gets its default answer.
+constexpr const char* kLogPromptsVariable = "KVX_SHELL_LOG_PROMPTS";
+
 // The program: status 1 without a display.
 int RunShell(int argc, char** argv);
 

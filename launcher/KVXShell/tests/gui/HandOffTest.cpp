@@ -11,6 +11,7 @@
 #include <string>
 
 #include "KVXShell/ClientRunner.h"
+#include "KVXShell/Startup.h"
 #include "Nexus/BaseTools.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "TestKit/InstallTree.h"
@@ -19,6 +20,7 @@
 #include "os/FileLock.h"
 #include "os/Process.h"
 #include "os/Profile.h"
+#include "os/RuntimeFolder.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
 
@@ -158,4 +160,28 @@ TEST(ShellProgramRun, SignsInByItselfAndHandsOverToTheInstalledClient)
     os::ReadFile(config + L"userloginfo.xml", history);
     EXPECT_EQ(history.find("2026-01-01 10-00-00"), std::string::npos) << history;  // a new sign-in time
     startUp.Unlock();
+}
+
+// A second launcher of the same client type meets the lock and says so, unless the client started it
+// ("-C" exactly).
+TEST(ShellInstance, AHeldLockStopsAStartButNotTheClientsRestart)
+{
+    TestKit::InstallTree tree("kvx-shell-lock", "shell");
+    ASSERT_TRUE(tree.Ok());
+    fs::copy(fs::path(KVX_BIN_DIR).parent_path().parent_path() / "shell", tree.ExeDir(),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    os::FileLock held(os::GetRuntimeFolder() + os::RuntimeFileName(InstanceLockName(L"qx")));
+    ASSERT_TRUE(held.TryLock());
+    const std::string box = "已经有一个相同程序正在运行!";
+    const struct {
+        std::vector<std::string> args;
+        bool refused;
+    } cases[] = {{{}, true}, {{"-c"}, true}, {{"-C", "x"}, true}, {{"-C"}, false}};
+    for (const auto& c : cases) {
+        auto shell = tree.Start("KVXShell", c.args, {std::string(kLogPromptsVariable) + "=1"});
+        ASSERT_TRUE(shell && shell->Started());
+        ASSERT_TRUE(shell->WaitForEnd(60000));
+        EXPECT_EQ(shell->Output().find(box) != std::string::npos, c.refused) << shell->Output();
+    }
+    held.Unlock();
 }
