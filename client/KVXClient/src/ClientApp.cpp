@@ -54,20 +54,6 @@ void InstallUploadHandOff()
         });
 }
 
-namespace {
-
-CString CommandTail(int argc, char** argv)
-{
-    std::string tail;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1) tail += ' ';
-        tail += argv[i];
-    }
-    return CString(os::text::FromUtf8(tail));
-}
-
-}  // namespace
-
 int RunClient(int argc, char** argv)
 {
     if (!uikit::InitUi(argc, argv)) {
@@ -86,7 +72,7 @@ int RunClient(int argc, char** argv)
     int status = 0;
     {
         CKVXClientApp app;
-        if (app.InitInstance(CommandTail(argc, argv))) uikit::RunMessageLoop();
+        if (app.InitInstance(GUI::CommandTail(argc, argv))) uikit::RunMessageLoop();
         status = app.ExitInstance();
     }
     displaybridge::SetDisplayBridge(nullptr);

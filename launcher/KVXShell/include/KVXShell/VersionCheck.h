@@ -1,0 +1,22 @@
+#pragma once
+
+#include "KVXShell/SignOn.h"
+#include "os/CString.h"
+
+namespace kvxshell {
+
+struct VersionAnswer {
+    bool ok = false;
+    int code = 0;     // the login dialog's result code when not ok
+    CString version;  // the client version the server prescribes
+};
+
+// The login dialog's code for a failed version query's fault text: 26 for exactly
+// "clienttype mismatch", 17 for a text holding "用户名或密码不正确", else 4.
+int VersionFaultCode(const CString& faultText);
+
+// The client version the server prescribes, through the client-update manager; an empty version,
+// or one that is no plain name, is code 24.
+VersionAnswer QueryServerVersion(CGoBaseCoreData& registry, const CShellSettings& settings, const LoginData& data);
+
+}  // namespace kvxshell

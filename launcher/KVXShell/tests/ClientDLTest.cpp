@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include "KVXShell/ClientDL.h"
+
+using namespace kvxshell;
+
+TEST(ShellDownloadTexts, SizesStatesAndVersionNames)
+{
+    const struct {
+        std::int64_t bytes;
+        const wchar_t* text;
+    } sizes[] = {{0, L"0.0KB"},
+                 {1024LL * 1024, L"1024.0KB"},
+                 {1024LL * 1024 + 1, L"1.0M"},
+                 {1536LL * 1024 * 1024, L"1536.0M"}};
+    for (const auto& c : sizes) EXPECT_EQ(SizeText(c.bytes), CString(c.text)) << c.bytes;
+
+    const struct {
+        int state;
+        const wchar_t* text;
+    } states[] = {{3, L"校验MD5码失败，请重新下载..."},
+                  {4, L"拷贝文件到最终目录失败，请重新下载..."},
+                  {5, L"重命名下载文件出错，请重新下载..."},
+                  {6, L"任务初始化失败，请重新下载..."}};
+    for (const auto& c : states) {
+        CString text;
+        EXPECT_TRUE(ErrorText(c.state, text));
+        EXPECT_EQ(text, CString(c.text));
+    }
+    for (int state : {0, 1, 2, 7}) {
+        CString text;
+        EXPECT_FALSE(ErrorText(state, text));
+        EXPECT_TRUE(text.IsEmpty());
+    }
+
+    for (const wchar_t* good : {L"1.0.1", L"2.0.0-rc_1", L"V3"}) EXPECT_TRUE(IsPlainVersionName(good)) << good;
+    for (const wchar_t* bad : {L"", L"../x", L"1..2", L"1/2", L"1.0 1", L"1\\0", L"版本"}) EXPECT_FALSE(IsPlainVersionName(bad));
+}

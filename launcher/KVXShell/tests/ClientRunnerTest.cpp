@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+
+#include "KVXShell/ClientRunner.h"
+#include "TestKit/TempFolder.h"
+#include "os/Files.h"
+#include "os/TextCodec.h"
+
+using namespace kvxshell;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// An installation tree: <root>/shell/ the launcher's folder, <root>/client/1.0.0/KVXClient the
+// stand-in client.
+class ClientRunnerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(temp.Ok());
+        fs::create_directories(temp.Path() + "shell");
+        fs::create_directories(temp.Path() + "client/1.0.0");
+        fs::copy_file(std::string(KVX_BIN_DIR) + "/KVXShellClientStub", temp.Path() + "client/1.0.0/KVXClient");
+        setenv("KVX_STUB_OUT", (temp.Path() + "stub.out").c_str(), 1);
+        // The copied stand-in takes its libraries from the build.
+        setenv("LD_LIBRARY_PATH", KVX_BIN_DIR, 1);
+        unsetenv("KVX_STUB_EXIT");
+        unsetenv("KVX_STUB_CODE");
+    }
+    void TearDown() override
+    {
+        for (const char* name : {"KVX_STUB_OUT", "KVX_STUB_EXIT", "KVX_STUB_CODE", "LD_LIBRARY_PATH"}) unsetenv(name);
+    }
+    LoginData Data() const
+    {
+        LoginData data;
+        data.user = L"admin";
+        data.digest = L"0192023a7bbd73250516f069df18b500";
+        data.serverAddress = L"127.0.0.1:8080";
+        return data;
+    }
+
+    TestKit::TempFolder temp{"kvx-shell-runner"};
+    CShellWaypoints paths{CString(os::text::FromUtf8(temp.Path())) + L"shell"};
+};
+
+}  // namespace
+
+TEST(ShellClientNames, TwelveUpperCaseHexDigitsNewForEachRunner)
+{
+    const CShellWaypoints paths(L"/tmp/x/shell");
+    const CClientRunner a(paths, L"KVXClient.exe");
+    const CClientRunner b(paths, L"KVXClient.exe");
+    const std::wregex name(L"[0-9A-F]{12}");
+    for (const CString& n : {a.EventName(), a.MappingName(), b.EventName(), b.MappingName()})
+        EXPECT_TRUE(std::regex_match(std::wstring(n), name)) << os::text::ToUtf8(n);
+    EXPECT_NE(a.EventName(), b.EventName());
+    EXPECT_NE(a.MappingName(), b.MappingName());
+    EXPECT_EQ(a.ProgramOf(L"$ROOT\\client\\1.0.0"), CString(L"/tmp/x/client/1.0.0/KVXClient"));
+}
+
+TEST_F(ClientRunnerTest, HandsTheDigestThroughTheMappingAndReadsTheReport)
+{
+    setenv("KVX_STUB_CODE", "1234567", 1);
+    CClientRunner runner(paths, L"KVXClient.exe");
+    ASSERT_TRUE(runner.Ready());
+    CString error;
+    ASSERT_TRUE(runner.Run(L"$ROOT\\client\\1.0.0", Data(), error)) << os::text::ToUtf8(error);
+    const auto code = runner.WaitReport(20000);
+    ASSERT_TRUE(code);
+    EXPECT_EQ(*code, 1234567);
+
+    const std::string out = ReadAll(temp.Path() + "stub.out");
+    // One argument; the digest field empty, the digest itself from the mapping.
+    EXPECT_NE(out.find("argc=2\narg=admin$$$$127.0.0.1:8080$$" + os::text::ToUtf8(runner.EventName()) + "$$" +
+                       os::text::ToUtf8(runner.MappingName()) + "\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("digest=0192023a7bbd73250516f069df18b500\n"), std::string::npos) << out;
+    const std::string mapping = ReadAll(os::NativePath(runner.MappingPath()));
+    ASSERT_EQ(mapping.size(), 1024u);
+    EXPECT_EQ(mapping, std::string(1024, '\0'));
+    EXPECT_EQ(fs::status(os::NativePath(runner.MappingPath())).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+
+    // Cancel wakes the waiter without a report.
+    runner.Cancel();
+    EXPECT_EQ(runner.WaitReport(5000), std::optional<int>(0));
+    const std::string mappingPath = os::NativePath(runner.MappingPath());
+    { CClientRunner gone(paths, L"KVXClient.exe"); }
+    EXPECT_TRUE(fs::exists(mappingPath));  // another runner's mapping is its own
+}
+
+TEST_F(ClientRunnerTest, AClientThatCannotStartOrIsGoneAtOnceFails)
+{
+    CClientRunner runner(paths, L"KVXClient.exe");
+    CString error;
+    EXPECT_FALSE(runner.Run(L"", Data(), error));
+    EXPECT_TRUE(error.IsEmpty());
+    EXPECT_FALSE(runner.Run(L"$ROOT\\client\\9.9.9", Data(), error));
+    EXPECT_EQ(error, CString(L"启动客户端失败!"));
+    setenv("KVX_STUB_EXIT", "1", 1);
+    EXPECT_FALSE(runner.Run(L"$ROOT\\client\\1.0.0", Data(), error));
+    EXPECT_EQ(error, CString(L"启动客户端失败!"));
+    EXPECT_FALSE(runner.WaitReport(100));
+}

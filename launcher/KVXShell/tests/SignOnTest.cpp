@@ -1,0 +1,165 @@
+// The sign-on through the launcher's registry against PlatformServer on loopback.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "KVXShell/SignOn.h"
+#include "KVXShell/VersionCheck.h"
+#include "Nexus/BaseTools.h"
+#include "Nexus/HttpLogin.h"
+#include "ServerTestKit/ServerProcess.h"
+#include "TestKit/TempFolder.h"
+#include "os/Profile.h"
+#include "os/TextCodec.h"
+
+using namespace kvxshell;
+
+namespace {
+
+class ShellSignOn : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        store = new TestKit::TempFolder("kvx-shell-store");
+        std::filesystem::create_directories(store->Path() + "update");
+        WriteVersion("1.0.1\n");
+        ServerTestKit::ServerProcessOptions options;
+        options.storeDir = store->Path();
+        server = new ServerTestKit::ServerProcess(options);
+    }
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+        delete store;
+        store = nullptr;
+    }
+    static void WriteVersion(const std::string& text)
+    {
+        std::ofstream(store->Path() + "update/version.txt", std::ios::binary) << text;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(server->Ok()) << server->Error();
+        ASSERT_TRUE(temp.Ok());
+        // The build's launcher folder carries the services file and the variables.
+        registry = std::make_unique<CGoBaseCoreData>(CString(os::text::FromUtf8(std::string(KVX_BIN_DIR) + "/../../shell/")));
+        registry->InitInstance();
+        host = os::text::FromUtf8(server->Host() + ":" + std::to_string(server->Port()));
+        os::WritePrivateProfileString(L"shell", L"productid", L"12", settingsFile);
+    }
+    void TearDown() override
+    {
+        if (registry) registry->ExitInstance();
+        registry.reset();
+    }
+    LoginData Data(const CString& address, const wchar_t* password = L"admin123") const
+    {
+        LoginData data;
+        data.user = L"admin";
+        std::wstring digest;
+        BASETOOLS::BuildMd5Code(password, digest);
+        data.digest = digest;
+        data.serverAddress = address;
+        return data;
+    }
+
+    static TestKit::TempFolder* store;
+    static ServerTestKit::ServerProcess* server;
+    TestKit::TempFolder temp{"kvx-shell-signon"};
+    CString settingsFile = CString(os::text::FromUtf8(temp.Path())) + L"shellcfg.ini";
+    std::unique_ptr<CGoBaseCoreData> registry;
+    CString host;
+};
+
+TestKit::TempFolder* ShellSignOn::store = nullptr;
+ServerTestKit::ServerProcess* ShellSignOn::server = nullptr;
+
+}  // namespace
+
+TEST_F(ShellSignOn, SignsOnRetriesTheOldPathAndGoesOnWithoutTheService)
+{
+    const CShellSettings settings(settingsFile);
+    const struct {
+        CString address;
+        const wchar_t* password;
+        bool ok;
+        int code;
+        CString addressAfter;
+    } cases[] = {
+        {host, L"admin123", true, 0, host},
+        // The old path in capitals: once more at "/kvx", which stays.
+        {host + L"/QVFQ", L"admin123", true, 0, host + L"/kvx"},
+        // The retry refused too: the old address is put back.
+        {host + L"/qvfq", L"wrong", false, 401, host + L"/qvfq"},
+        {host, L"wrong", false, 401, host},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(os::text::ToUtf8(c.address) + " " + os::text::ToUtf8(c.password));
+        BASECORE::WEB::ClearJar();
+        LoginData data = Data(c.address, c.password);
+        const SignOnOutcome outcome = SignOn(*registry, settings, data);
+        EXPECT_EQ(outcome.ok, c.ok) << os::text::ToUtf8(outcome.info);
+        if (!c.ok) {
+            EXPECT_EQ(outcome.code, c.code);
+        }
+        EXPECT_EQ(data.serverAddress, c.addressAfter);
+        EXPECT_EQ(CLoginDataMng::Get().GetData().serverAddress, c.addressAfter);
+    }
+    // Signed on at the plain address, the client's service lies on the same host.
+    BASECORE::WEB::ClearJar();
+    LoginData data = Data(host);
+    ASSERT_TRUE(SignOn(*registry, settings, data).ok);
+    EXPECT_EQ(data.serviceHost, host);
+}
+
+TEST(ShellSignOnOutcome, ServerWithoutSignOnGoesOn)
+{
+    for (const auto& [ok, code, goesOn] : {std::tuple{true, 0, true}, {false, 404, true}, {false, 401, false}, {false, -1, false}}) {
+        SignOnOutcome outcome;
+        outcome.ok = ok;
+        outcome.code = code;
+        EXPECT_EQ(outcome.GoesOn(), goesOn) << code;
+    }
+}
+
+TEST_F(ShellSignOn, TheServersVersionAndTheVersionsRefused)
+{
+    const CShellSettings settings(settingsFile);
+    BASECORE::WEB::ClearJar();
+    LoginData data = Data(host);
+    ASSERT_TRUE(SignOn(*registry, settings, data).ok);
+    const struct {
+        const char* file;
+        bool ok;
+        int code;
+        const wchar_t* version;
+    } cases[] = {{"1.0.1\n", true, 0, L"1.0.1"}, {"../x\n", false, 24, L"../x"}, {"", false, 24, L""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        WriteVersion(c.file);
+        const VersionAnswer answer = QueryServerVersion(*registry, settings, data);
+        EXPECT_EQ(answer.ok, c.ok);
+        EXPECT_EQ(answer.code, c.code);
+        if (answer.code != 4) {
+            EXPECT_EQ(answer.version, CString(c.version));
+        }
+    }
+    WriteVersion("1.0.1\n");
+}
+
+TEST(ShellVersionFaults, FaultTextsToResultCodes)
+{
+    const struct {
+        const wchar_t* text;
+        int code;
+    } cases[] = {{L"clienttype mismatch", 26},
+                 {L"clienttype mismatch ", 4},
+                 {L"登录失败：用户名或密码不正确。", 17},
+                 {L"", 4},
+                 {L"服务不可用", 4}};
+    for (const auto& c : cases) EXPECT_EQ(VersionFaultCode(c.text), c.code) << os::text::ToUtf8(c.text);
+}

@@ -1,0 +1,187 @@
+// The hand-off to the real client: the launcher's runner starts KVXClient from an installed client
+// folder against PlatformServer on loopback, and reads the client's sign-in result.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "KVXShell/ClientRunner.h"
+#include "KVXShell/Startup.h"
+#include "Nexus/BaseTools.h"
+#include "ServerTestKit/ServerProcess.h"
+#include "TestKit/InstallTree.h"
+#include "TestKit/TempFolder.h"
+#include "os/DataProtection.h"
+#include "os/FileLock.h"
+#include "os/Process.h"
+#include "os/Profile.h"
+#include "os/RuntimeFolder.h"
+#include "os/Files.h"
+#include "os/TextCodec.h"
+
+using namespace kvxshell;
+namespace fs = std::filesystem;
+
+namespace {
+
+// <root>/client/1.0.1/: the client program and its configuration copied, the rest of the build's
+// program folder linked.
+bool InstallClient(const std::string& folder)
+{
+    const fs::path build = TestKit::InstallTree::BuildDir();
+    std::error_code error;
+    fs::create_directories(folder, error);
+    for (const fs::directory_entry& entry : fs::directory_iterator(build)) {
+        const std::string name = entry.path().filename().string();
+        const fs::path target = fs::path(folder) / name;
+        if (name == "KVXClient") {
+            fs::copy_file(entry.path(), target, error);
+        } else if (name == "config") {
+            // The build's add-in list is changed for a while by other tests under this lock.
+            os::FileLock addinList(os::text::FromUtf8((entry.path() / "UIAddin.test.lock").string()));
+            addinList.Lock();
+            fs::copy(entry.path(), target, fs::copy_options::recursive, error);
+            addinList.Unlock();
+        } else {
+            fs::create_symlink(entry.path(), target, error);
+        }
+        if (error) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST(ShellHandOff, TheRealClientTakesTheDigestFromTheMappingAndReportsItsSignIn)
+{
+    // One client process of the build's tests at a time (the client tests' start-up lock).
+    os::FileLock startUp(os::text::FromUtf8(TestKit::InstallTree::BuildDir() + "KVXClient-process.test.lock"));
+    startUp.Lock();
+    ServerTestKit::ServerProcess server;
+    ASSERT_TRUE(server.Ok()) << server.Error();
+    TestKit::TempFolder temp("kvx-shell-handoff");
+    ASSERT_TRUE(temp.Ok());
+    fs::create_directories(temp.Path() + "shell");
+    ASSERT_TRUE(InstallClient(temp.Path() + "client/1.0.1"));
+    setenv("KVX_CLIENT_LOG_PROMPTS", "1", 1);
+
+    const CShellWaypoints paths(CString(os::text::FromUtf8(temp.Path())) + L"shell");
+    CClientRunner runner(paths, L"KVXClient.exe");
+    ASSERT_TRUE(runner.Ready());
+    const struct {
+        const wchar_t* password;
+        int code;
+    } cases[] = {{L"wrong", 8}, {L"admin123", 1}};
+    for (const auto& c : cases) {
+        LoginData data;
+        data.user = L"admin";
+        std::wstring digest;
+        BASETOOLS::BuildMd5Code(c.password, digest);
+        data.digest = digest;
+        data.serverAddress = os::text::FromUtf8(server.Host() + ":" + std::to_string(server.Port()));
+        CString error;
+        ASSERT_TRUE(runner.Run(L"$ROOT\\client\\1.0.1", data, error)) << os::text::ToUtf8(error);
+        const auto code = runner.WaitReport(60000);
+        ASSERT_TRUE(code);
+        EXPECT_EQ(*code, c.code);
+        runner.Cancel();
+        runner.WaitReport(1000);
+    }
+    unsetenv("KVX_CLIENT_LOG_PROMPTS");
+    startUp.Unlock();
+}
+
+// The program itself: KVXShell from a copy of the build's launcher folder, the admin remembered
+// with "自动登录", client 1.0.1 installed and listed. The launcher signs in by itself, starts the
+// client of the server's version with the digest in no command line, the client signs in and
+// reports 1, and the launcher ends with 0 and remembers the sign-in.
+TEST(ShellProgramRun, SignsInByItselfAndHandsOverToTheInstalledClient)
+{
+    os::FileLock startUp(os::text::FromUtf8(TestKit::InstallTree::BuildDir() + "KVXClient-process.test.lock"));
+    startUp.Lock();
+    TestKit::TempFolder store("kvx-shell-e2e-store");
+    ASSERT_TRUE(store.Ok());
+    fs::create_directories(store.Path() + "update");
+    std::ofstream(store.Path() + "update/version.txt") << "1.0.1\n";
+    ServerTestKit::ServerProcessOptions options;
+    options.storeDir = store.Path();
+    ServerTestKit::ServerProcess server(options);
+    ASSERT_TRUE(server.Ok()) << server.Error();
+
+    TestKit::InstallTree tree("kvx-shell-e2e", "shell");
+    ASSERT_TRUE(tree.Ok());
+    fs::copy(fs::path(KVX_BIN_DIR).parent_path().parent_path() / "shell", tree.ExeDir(),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(InstallClient(tree.Root() + "client/1.0.1"));
+    const CString config = os::text::FromUtf8(tree.ExeDir() + "shconfig/");
+    const CString address = os::text::FromUtf8(server.Host() + ":" + std::to_string(server.Port()));
+    ASSERT_TRUE(os::WritePrivateProfileString(L"log_serv", L"address1", address, config + L"shellcfg.ini"));
+    std::wstring digest, sealed;
+    BASETOOLS::BuildMd5Code(L"admin123", digest);
+    ASSERT_TRUE(os::protect::ProtectText(digest, sealed));
+    ASSERT_TRUE(os::WriteFile(config + L"userloginfo.xml",
+                              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<usersloginfo><user><name>admin</name><password>" +
+                                  os::text::ToUtf8(sealed) +
+                                  "</password><pwdlength>8</pwdlength><autologin>1</autologin>"
+                                  "<logintime>2026-01-01 10-00-00</logintime></user></usersloginfo>\n"));
+    ASSERT_TRUE(os::WriteFile(config + L"KVXClientMng.xml",
+                              "<?xml version=\"1.0\" encoding=\"gb2312\"?><qxclientmng version=\"1.0\">"
+                              "<client clientver=\"1.0.1\" path=\"$ROOT\\client\\1.0.1\"/></qxclientmng>"));
+
+    auto shell = tree.Start("KVXShell", {}, {"KVX_CLIENT_LOG_PROMPTS=1"});
+    ASSERT_TRUE(shell && shell->Started());
+    // The client of the tree, while it runs: its command line carries no digest.
+    const std::string clientProgram = tree.Root() + "client/1.0.1/KVXClient";
+    std::vector<os::process::ProcessId> clients;
+    for (int i = 0; i < 900 && clients.empty() && !shell->WaitForEnd(100); ++i) {
+        for (os::process::ProcessId pid : os::process::FindByName(L"KVXClient")) {
+            std::error_code error;
+            if (fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", error).string() == clientProgram)
+                clients.push_back(pid);
+        }
+    }
+    std::string log;
+    os::ReadFile(os::text::FromUtf8(tree.ExeDir() + "log/shell.log"), log);
+    ASSERT_EQ(clients.size(), 1u) << shell->Output() << os::text::ToUtf8(os::text::FromGbk(log));
+    std::ifstream cmdline("/proc/" + std::to_string(clients[0]) + "/cmdline", std::ios::binary);
+    const std::string args((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(args.find(os::text::ToUtf8(digest)), std::string::npos);
+    EXPECT_NE(args.find("admin$$$$" + os::text::ToUtf8(address) + "$$"), std::string::npos) << args;
+
+    ASSERT_TRUE(shell->WaitForEnd(90000)) << shell->Output();
+    EXPECT_EQ(shell->ExitCode(), 0) << shell->Output();
+    ::kill(clients[0], SIGKILL);
+    std::string history;
+    os::ReadFile(config + L"userloginfo.xml", history);
+    EXPECT_EQ(history.find("2026-01-01 10-00-00"), std::string::npos) << history;  // a new sign-in time
+    startUp.Unlock();
+}
+
+// A second launcher of the same client type meets the lock and says so, unless the client started it
+// ("-C" exactly).
+TEST(ShellInstance, AHeldLockStopsAStartButNotTheClientsRestart)
+{
+    TestKit::InstallTree tree("kvx-shell-lock", "shell");
+    ASSERT_TRUE(tree.Ok());
+    fs::copy(fs::path(KVX_BIN_DIR).parent_path().parent_path() / "shell", tree.ExeDir(),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    os::FileLock held(os::GetRuntimeFolder() + os::RuntimeFileName(InstanceLockName(L"qx")));
+    ASSERT_TRUE(held.TryLock());
+    const std::string box = "已经有一个相同程序正在运行!";
+    const struct {
+        std::vector<std::string> args;
+        bool refused;
+    } cases[] = {{{}, true}, {{"-c"}, true}, {{"-C", "x"}, true}, {{"-C"}, false}};
+    for (const auto& c : cases) {
+        auto shell = tree.Start("KVXShell", c.args, {std::string(kLogPromptsVariable) + "=1"});
+        ASSERT_TRUE(shell && shell->Started());
+        ASSERT_TRUE(shell->WaitForEnd(60000));
+        EXPECT_EQ(shell->Output().find(box) != std::string::npos, c.refused) << shell->Output();
+    }
+    held.Unlock();
+}
