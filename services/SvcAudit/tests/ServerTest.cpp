@@ -257,12 +257,32 @@ TEST_F(AuditServerTest, RebarAndInstallationReports)
         Report<IWS_InGetAzMaterialTargetReportData, IWS_OutGetAzMaterialTargetReportData, AuditAzMaterialTarget>(
             kServGetAzMaterialTargetReportData, For(kInstall, {L"SLYS-SLMD"}),
             &IWS_InGetAzMaterialTargetReportData::SetReportType, L"xhlReport");
-    ASSERT_EQ(materials.size(), 2u);
+    ASSERT_EQ(materials.size(), 4u);
     EXPECT_EQ(materials[0]->strComName, L"镀锌钢管");
+    // The materials come from several specialties.
+    std::vector<CString> professions;
+    for (const auto& m : materials) professions.push_back(m->strProfession);
+    EXPECT_EQ(professions, (std::vector<CString>{L"给排水", L"电气", L"消防", L"暖通"}));
     auto annexes = Report<IWS_InGetAzAnnexReportData, IWS_OutGetAzAnnexReportData, AuditAzAnnexItem>(
         kServGetAzAnnexReportData, For(kInstall, {L"SLYS-SLMD", L"SLSG-JS"}));
-    ASSERT_EQ(annexes.size(), 2u);
+    ASSERT_EQ(annexes.size(), 3u);
     EXPECT_EQ(Value(annexes[1]->qtyVct, L"SLYS-SLMD"), L"186.000");
+    EXPECT_EQ(annexes[2]->strProfession, L"消防");
+}
+
+// Each discipline's spans cross at least three quarters, so its curves have three periods by quarter.
+TEST_F(AuditServerTest, EachDisciplinesSpansCrossThreeQuarters)
+{
+    ASSERT_TRUE(SignInAdmin());
+    for (const wchar_t* tab : {L"tjProj", L"gjProj", L"azProj"}) {
+        auto rows = Report<IWS_InGetDeptQDDEQtyAndPriceByTime, IWS_OutGetDeptQDDEQtyAndPriceByTime, AuditQDRecord>(
+            kServGetDeptQDDEQtyAndPriceByTime, ForDept({L"SLYS-SLMD"}), &IWS_InGetDeptQDDEQtyAndPriceByTime::SetReportType,
+            tab);
+        ASSERT_FALSE(rows.empty()) << tab;
+        CString last;
+        for (const auto& r : rows) last = std::max(last, CString(r->endDate.Format()));
+        EXPECT_GE(last, CString(L"2024-07-01")) << tab;  // from March (first quarter) into the third
+    }
 }
 
 // Every key answers the administrator with the seed's rows.
