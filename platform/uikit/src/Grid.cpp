@@ -4,7 +4,9 @@
 #include <charconv>
 #include <cmath>
 #include <cwchar>
+#include <optional>
 
+#include "os/Registry.h"
 #include "uikit/Look.h"
 
 namespace uikit {
@@ -314,6 +316,43 @@ void GridColumnsInfo::DrawColumn(ItemPainter& painter, int column, Rect rect)
         painter.DrawText(at, line, painter.GetTextColour(), false);
         top += lineHeight;
     }
+}
+
+int GridColumnsInfo::AddHeaderItem(int line, int firstColumn, int lastColumn, const CString& name)
+{
+    GridHeaderItem item;
+    item.line = std::max(0, line);
+    item.firstColumn = std::min(firstColumn, lastColumn);
+    item.lastColumn = std::max(firstColumn, lastColumn);
+    item.name = name;
+    m_headerItems.push_back(item);
+    return static_cast<int>(m_headerItems.size()) - 1;
+}
+
+int GridColumnsInfo::FindHeaderItem(int line, int column) const
+{
+    for (size_t i = 0; i < m_headerItems.size(); ++i) {
+        const GridHeaderItem& item = m_headerItems[i];
+        if (item.line == line && column >= item.firstColumn && column <= item.lastColumn) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void GridColumnsInfo::DrawHeaderItem(ItemPainter& painter, int item, Rect rect)
+{
+    if (item < 0 || item >= static_cast<int>(m_headerItems.size())) return;
+    const GridHeaderItem& h = m_headerItems[static_cast<size_t>(item)];
+    painter.FillRect(rect, kGridHeaderBack);
+    Colour border = GridHeaderBorderColour();
+    painter.FillRect(Rect{rect.left, rect.bottom - 1, rect.right, rect.bottom}, border);
+    painter.FillRect(Rect{rect.right - 1, rect.top, rect.right, rect.bottom}, border);
+    if (h.name.empty()) return;
+    const int lineHeight = m_grid ? m_grid->GetTextHeight() : 16;
+    const int top = rect.top + (rect.Height() - lineHeight) / 2;
+    Rect inner{rect.left + kCellTextMargin, top, rect.right - kCellTextMargin, top + lineHeight};
+    Rect at{AlignedTextLeft(inner, painter.GetTextWidth(h.name), HDF_CENTER), inner.top, inner.right, inner.bottom};
+    at.left = std::max(at.left, inner.left);
+    painter.DrawText(at, h.name, h.textColour, false);
 }
 
 // ---- GridCtrl ----
@@ -821,6 +860,64 @@ Rect GridCtrl::GetHeaderItemRect(int column) const
     return Rect{left, 0, left + GetColumnWidth(column), GetHeaderHeight()};
 }
 
+Rect GridCtrl::GetSpanningItemRect(int item) const
+{
+    const auto& items = m_columns->HeaderItems();
+    if (item < 0 || item >= static_cast<int>(items.size()) || !m_header) return Rect{};
+    const GridHeaderItem& h = items[static_cast<size_t>(item)];
+    const int lines = m_columns->GetHeaderLineCount();
+    if (h.line >= lines) return Rect{};
+    std::optional<Rect> span;
+    for (int c = h.firstColumn; c <= h.lastColumn; ++c) {
+        Rect r = GetHeaderItemRect(c);
+        if (r.Width() <= 0) continue;
+        if (!span) span = r;
+        span->left = std::min(span->left, r.left);
+        span->right = std::max(span->right, r.right);
+    }
+    if (!span) return Rect{};
+    const int height = GetHeaderHeight();
+    span->top = height * h.line / lines;
+    span->bottom = height * (h.line + 1) / lines;
+    return *span;
+}
+
+Rect GridCtrl::GetColumnCaptionRect(int column) const
+{
+    Rect r = GetHeaderItemRect(column);
+    if (r.Width() <= 0) return r;
+    const int lines = m_columns->GetHeaderLineCount();
+    int covered = 0;
+    while (covered < lines - 1 && m_columns->FindHeaderItem(covered, column) >= 0) ++covered;
+    r.top = r.top + GetHeaderHeight() * covered / lines;
+    return r;
+}
+
+bool GridCtrl::SaveState(const CString& name) const
+{
+    const os::registry::Key key{os::registry::Root::CurrentUser, L"Software\\KVX\\" + std::wstring(name)};
+    if (name.empty() || !os::registry::CreateKey(key)) return false;
+    bool ok = os::registry::SetDword(key, L"ColumnCount", static_cast<uint32_t>(GetColumnCount()));
+    for (int c = 0; c < GetColumnCount() && ok; ++c)
+        ok = os::registry::SetDword(key, L"Width" + std::to_wstring(c), static_cast<uint32_t>(GetColumnWidth(c)));
+    return ok;
+}
+
+bool GridCtrl::LoadState(const CString& name)
+{
+    const os::registry::Key key{os::registry::Root::CurrentUser, L"Software\\KVX\\" + std::wstring(name)};
+    uint32_t count = 0;
+    if (name.empty() || !os::registry::GetDword(key, L"ColumnCount", count)) return false;
+    bool any = false;
+    for (int c = 0; c < GetColumnCount() && c < static_cast<int>(count); ++c) {
+        uint32_t width = 0;
+        if (!os::registry::GetDword(key, L"Width" + std::to_wstring(c), width)) continue;
+        SetColumnWidth(c, static_cast<int>(width));
+        any = true;
+    }
+    return any;
+}
+
 int GridCtrl::GetVisibleRowCount() const
 {
     int h = m_client.cy - ContentTop();
@@ -1209,10 +1306,19 @@ std::vector<PaintOp> GridCtrl::PaintCell(int row, int column)
 
 std::vector<PaintOp> GridCtrl::PaintHeaderItem(int column)
 {
-    Rect rect = GetHeaderItemRect(column);
+    Rect rect = GetColumnCaptionRect(column);
     if (rect.Width() <= 0) return {};
     RecordingPainter painter(rect, kGridHeaderBack, kGridBlack, PlainTextWidth);
     m_columns->DrawColumn(painter, column, rect);
+    return painter.GetOps();
+}
+
+std::vector<PaintOp> GridCtrl::PaintSpanningItem(int item)
+{
+    Rect rect = GetSpanningItemRect(item);
+    if (rect.Width() <= 0) return {};
+    RecordingPainter painter(rect, kGridHeaderBack, kGridBlack, PlainTextWidth);
+    m_columns->DrawHeaderItem(painter, item, rect);
     return painter.GetOps();
 }
 
@@ -1229,10 +1335,17 @@ int GridCtrl::PaintVisible(ItemPainter& painter)
 {
     if (m_header) {
         for (int c = 0; c < GetColumnCount(); ++c) {
-            Rect r = GetHeaderItemRect(c);
+            Rect r = GetColumnCaptionRect(c);
             if (r.Width() <= 0 || r.right <= GetRowHeaderWidth() || r.left >= m_client.cx) continue;
             painter.SetClip(r);
             m_columns->DrawColumn(painter, c, r);
+            painter.ClearClip();
+        }
+        for (int i = 0; i < static_cast<int>(m_columns->HeaderItems().size()); ++i) {
+            Rect r = GetSpanningItemRect(i);
+            if (r.Width() <= 0 || r.right <= GetRowHeaderWidth() || r.left >= m_client.cx) continue;
+            painter.SetClip(r);
+            m_columns->DrawHeaderItem(painter, i, r);
             painter.ClearClip();
         }
         if (m_rowHeader) painter.FillRect(Rect{0, 0, GetRowHeaderWidth(), GetHeaderHeight()}, kGridHeaderBack);
