@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <optional>
 
 #include "AddinHost/CmdContexts.h"
 #include "Reservoir/IProjFileData.h"
@@ -144,7 +145,15 @@ TEST_F(ScrutinyScenario, TheCheckedProjectOpensWithItsTitleAreasGridsAndCurves)
     script.ExpectDialog([](uikit::Dialog& d) {
         auto& report = static_cast<CAuditReportDlg&>(d);
         viewer_gui::Settle();
-        EXPECT_TRUE(report.GetViewer().ClickTitle(L"Qty-SLYS-CB-SLYS-ZB"));
+        // Clicked where its title cell stands on the page on view.
+        reportview::ReportViewer& viewer = report.GetViewer();
+        std::optional<uikit::Point> at;
+        const uikit::Size view = viewer.GetClientSize();
+        for (int y = 0; y < view.cy && !at; y += 3)
+            for (int x = 0; x < view.cx && !at; x += 3)
+                if (viewer.TitleAt(uikit::Point{x, y}) == L"Qty-SLYS-CB-SLYS-ZB") at = uikit::Point{x, y};
+        EXPECT_TRUE(at);
+        if (at) viewer.LButtonDown(*at);
         EXPECT_EQ(report.GetSelectedColumn(), L"Qty-SLYS-CB-SLYS-ZB");
         viewer_gui::Settle();
         EXPECT_TRUE(d.SaveScreenshot(Shot("ScrutinyReport13.png")));
