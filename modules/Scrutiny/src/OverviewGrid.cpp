@@ -192,6 +192,8 @@ void CMultiLineHeaderGridCtrl::BuildHeader()
         // Each key's caption spans its pair of columns on the upper line.
         if (c >= 2 && c % 2 == 0) m_header->AddHeaderItem(0, index, index + 1, columns[c].group);
     }
+    // The project (and on the summary its specialty) stays in view while the keys scroll.
+    SetFrozenColumns(OverviewFrozenColumns(m_tab));
 }
 
 bool CMultiLineHeaderGridCtrl::Refresh()

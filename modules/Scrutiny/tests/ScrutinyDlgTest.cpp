@@ -147,8 +147,8 @@ TEST_F(AuditWindow, StartFillsTheActiveTabAndStepsBothWays)
 }
 
 // The overview's key captions are the grid's header items over their pairs of columns (the civil
-// tab's first key still being processed); closing the window keeps the grid's column widths
-// under "MultiLineHeaderGrid".
+// tab's first key still being processed), its first columns frozen; closing the window keeps the
+// grid's column widths under "MultiLineHeaderGrid".
 TEST_F(AuditWindow, TheKeyCaptionsSpanTheirColumnsAndClosingKeepsTheGridState)
 {
     const TestKit::TempFolder temp("kvx-scrutiny-grid-state");
@@ -180,6 +180,9 @@ TEST_F(AuditWindow, TheKeyCaptionsSpanTheirColumnsAndClosingKeepsTheGridState)
             if (op.kind == uikit::PaintOp::Text) texts.push_back(op.text);
         EXPECT_EQ(texts, c.texts) << c.item;
     }
+
+    EXPECT_EQ(grid.GetFrozenColumns(), 1);
+    EXPECT_EQ(dlg.GetGrid(0).GetFrozenColumns(), 2);
 
     dlg.Close();
     uint32_t width = 0;

@@ -824,11 +824,33 @@ int GridCtrl::GetColumnLeft(int column) const
 {
     if (column < 0 || column >= GetColumnCount() || !GetColumnVisible(column)) return kGridColumnHidden;
     const auto& cols = m_columns->Columns();
-    int x = GetRowHeaderWidth() - m_scrollX;
+    int x = GetRowHeaderWidth();
     for (int c : m_columns->m_order) {
         if (c == column) break;
         if (cols[static_cast<size_t>(c)].visible) x += cols[static_cast<size_t>(c)].width;
     }
+    return IsColumnFrozen(column) ? x : x - m_scrollX;
+}
+
+void GridCtrl::SetFrozenColumns(int count)
+{
+    m_frozen = std::max(0, count);
+    Invalidate();
+}
+
+bool GridCtrl::IsColumnFrozen(int column) const
+{
+    const auto& order = m_columns->m_order;
+    const auto at = std::find(order.begin(), order.end(), column);
+    return at != order.end() && at - order.begin() < m_frozen;
+}
+
+int GridCtrl::GetFrozenRight() const
+{
+    int x = GetRowHeaderWidth();
+    const auto& order = m_columns->m_order;
+    for (size_t i = 0; i < order.size() && static_cast<int>(i) < m_frozen; ++i)
+        if (GetColumnVisible(order[i])) x += GetColumnWidth(order[i]);
     return x;
 }
 
@@ -956,15 +978,15 @@ GridCtrl::Hit GridCtrl::HitTest(Point point) const
     if (point.x < x) {
         hit.rowHeader = m_rowHeader;
     } else {
-        x -= m_scrollX;
+        // The frozen columns first: the scrolling ones lie under them.
+        const bool inFrozen = point.x < GetFrozenRight();
         for (int c : m_columns->m_order) {
-            if (!GetColumnVisible(c)) continue;
-            int w = GetColumnWidth(c);
-            if (point.x < x + w) {
+            if (!GetColumnVisible(c) || IsColumnFrozen(c) != inFrozen) continue;
+            int left = GetColumnLeft(c);
+            if (point.x >= left && point.x < left + GetColumnWidth(c)) {
                 column = c;
                 break;
             }
-            x += w;
         }
     }
     hit.column = column;
@@ -1334,19 +1356,31 @@ std::vector<PaintOp> GridCtrl::PaintRowHeader(int row)
 int GridCtrl::PaintVisible(ItemPainter& painter)
 {
     if (m_header) {
-        for (int c = 0; c < GetColumnCount(); ++c) {
-            Rect r = GetColumnCaptionRect(c);
-            if (r.Width() <= 0 || r.right <= GetRowHeaderWidth() || r.left >= m_client.cx) continue;
-            painter.SetClip(r);
-            m_columns->DrawColumn(painter, c, r);
-            painter.ClearClip();
-        }
-        for (int i = 0; i < static_cast<int>(m_columns->HeaderItems().size()); ++i) {
-            Rect r = GetSpanningItemRect(i);
-            if (r.Width() <= 0 || r.right <= GetRowHeaderWidth() || r.left >= m_client.cx) continue;
-            painter.SetClip(r);
-            m_columns->DrawHeaderItem(painter, i, r);
-            painter.ClearClip();
+        // The scrolling columns' captions and items, clipped right of the frozen ones, then those.
+        const int frozenRight = GetFrozenRight();
+        auto clipped = [&](Rect r, bool frozen) {
+            if (!frozen) r.left = std::max(r.left, frozenRight);
+            return r;
+        };
+        for (bool frozen : {false, true}) {
+            for (int c = 0; c < GetColumnCount(); ++c) {
+                if (IsColumnFrozen(c) != frozen) continue;
+                Rect r = GetColumnCaptionRect(c);
+                const Rect clip = clipped(r, frozen);
+                if (r.Width() <= 0 || clip.right <= clip.left || r.left >= m_client.cx) continue;
+                painter.SetClip(clip);
+                m_columns->DrawColumn(painter, c, r);
+                painter.ClearClip();
+            }
+            for (int i = 0; i < static_cast<int>(m_columns->HeaderItems().size()); ++i) {
+                if (IsColumnFrozen(m_columns->HeaderItems()[static_cast<size_t>(i)].firstColumn) != frozen) continue;
+                Rect r = GetSpanningItemRect(i);
+                const Rect clip = clipped(r, frozen);
+                if (r.Width() <= 0 || clip.right <= clip.left || r.left >= m_client.cx) continue;
+                painter.SetClip(clip);
+                m_columns->DrawHeaderItem(painter, i, r);
+                painter.ClearClip();
+            }
         }
         if (m_rowHeader) painter.FillRect(Rect{0, 0, GetRowHeaderWidth(), GetHeaderHeight()}, kGridHeaderBack);
         if (IsDraggingColumn()) {
@@ -1366,17 +1400,31 @@ int GridCtrl::PaintVisible(ItemPainter& painter)
     int last = std::min(static_cast<int>(m_laidOut), m_scrollRow + GetVisibleRowCount());
     for (int row = m_scrollRow; row < last; ++row) {
         GridRow* r = GetRow(row);
-        for (int c = 0; c < r->GetItemCount() && c < GetColumnCount(); ++c) {
-            Rect rect = GetItemRect(row, c);
-            if (rect.Width() <= 0 || rect.left >= m_client.cx || rect.right < GetRowHeaderWidth()) continue;
-            GridItem* item = r->GetItem(c);
-            if (!item) continue;
-            if (r->m_selected) painter.FillRect(Rect{rect.left, rect.top, rect.right, rect.bottom}, Rgb(204, 232, 255));
-            // The value stays in its cell; the borders may reach one pixel past it.
-            painter.SetClip(Rect{rect.left, rect.top, rect.right, rect.bottom});
-            item->OnDrawValue(painter, rect);
-            painter.ClearClip();
-            item->OnDrawBorders(painter, rect);
+        // The scrolling cells first, then the frozen ones over whatever scrolled under them.
+        const int frozenRight = GetFrozenRight();
+        for (bool frozen : {false, true}) {
+            for (int c = 0; c < r->GetItemCount() && c < GetColumnCount(); ++c) {
+                if (IsColumnFrozen(c) != frozen) continue;
+                Rect rect = GetItemRect(row, c);
+                if (rect.Width() <= 0 || rect.left >= m_client.cx || rect.right < GetRowHeaderWidth()) continue;
+                const bool under = !frozen && m_frozen > 0;  // may lie under the frozen columns
+                const int clipLeft = under ? std::max(rect.left, frozenRight) : rect.left;
+                if (rect.right <= clipLeft) continue;
+                GridItem* item = r->GetItem(c);
+                if (!item) continue;
+                if (r->m_selected) painter.FillRect(Rect{clipLeft, rect.top, rect.right, rect.bottom}, Rgb(204, 232, 255));
+                // The value stays in its cell; the borders may reach one pixel past it.
+                painter.SetClip(Rect{clipLeft, rect.top, rect.right, rect.bottom});
+                item->OnDrawValue(painter, rect);
+                if (!under) {
+                    painter.ClearClip();
+                    item->OnDrawBorders(painter, rect);
+                } else {
+                    painter.SetClip(Rect{clipLeft, rect.top, rect.right + 1, rect.bottom + 1});
+                    item->OnDrawBorders(painter, rect);
+                    painter.ClearClip();
+                }
+            }
         }
         // Over the cells scrolled under it.
         if (m_rowHeader) OnDrawRowHeaderItem(painter, row, GetRowHeaderRect(row));

@@ -885,3 +885,38 @@ TEST(Grid, StateSavedUnderANameRestoresTheColumnWidths)
     os::registry::SetRegistryFolder(L"");
     fs::remove_all(dir);
 }
+
+// Frozen columns stay in place when the grid scrolls sideways; the others scroll under them, and a
+// point over the frozen band hits the frozen column.
+TEST(Grid, FrozenColumnsStayWhileTheOthersScrollUnderThem)
+{
+    GridCtrl grid;
+    grid.EnableRowHeader(true, 0, 30);
+    grid.SetClientSize(Size{130, 200});
+    Fill(grid, 2);  // A 50, B 60, C 70: 180 wide, 100 on view
+    grid.SetFrozenColumns(1);
+    EXPECT_TRUE(grid.IsColumnFrozen(0));
+    EXPECT_FALSE(grid.IsColumnFrozen(1));
+    EXPECT_EQ(grid.GetFrozenRight(), 80);
+    grid.SetScrollX(40);
+    EXPECT_EQ(grid.GetColumnLeft(0), 30);
+    EXPECT_EQ(grid.GetColumnLeft(1), 80 - 40);
+    const int y = grid.GetHeaderHeight() + 2;
+    EXPECT_EQ(grid.HitTest(Point{60, y}).column, 0);   // over A, with B scrolled under it
+    EXPECT_EQ(grid.HitTest(Point{85, y}).column, 1);   // B's visible part
+    EXPECT_EQ(grid.HitTest(Point{125, y}).column, 2);
+    // Drawn: B's text only right of A, A's text once, at its place.
+    RecordingPainter painter(Rect{}, 0xFFFFFF, 0, PlainTextWidth);
+    grid.PaintVisible(painter);
+    for (const PaintOp& op : painter.GetOps()) {
+        if (op.kind != PaintOp::Text || op.text != L"0.0") continue;
+        EXPECT_GE(op.rect.left, 30);
+        EXPECT_LT(op.rect.left, 80);
+    }
+    // Moving B first freezes B instead.
+    grid.SetColumnOrder({1, 0, 2});
+    EXPECT_TRUE(grid.IsColumnFrozen(1));
+    EXPECT_EQ(grid.GetColumnLeft(1), 30);
+    grid.SetFrozenColumns(0);
+    EXPECT_EQ(grid.GetColumnLeft(1), 30 - grid.GetScrollX());
+}

@@ -408,6 +408,13 @@ public:
     void SetClientSize(Size size);
     Size GetClientSize() const { return m_client; }
     int GetColumnLeft(int column) const;  // kGridColumnHidden when hidden; scrolled columns may lie left of 0
+    // Frozen columns: the first `count` columns in the order shown stay in place when the grid
+    // scrolls sideways; the others scroll under them (drawn and hit only right of them).
+    void SetFrozenColumns(int count);
+    int GetFrozenColumns() const { return m_frozen; }
+    bool IsColumnFrozen(int column) const;
+    // Where the scrolling columns start: the right edge of the frozen ones shown.
+    int GetFrozenRight() const;
     Rect GetHeaderRect() const;
     Rect GetHeaderItemRect(int column) const;
     // A spanning header item's place: over the shown columns it covers, on its line (empty when
@@ -553,6 +560,7 @@ private:
     Size m_client{400, 300};
     int m_scrollRow = 0;
     int m_scrollX = 0;
+    int m_frozen = 0;
     int m_anchorRow = -1;
     InPlaceEdit m_edit;
     int m_editRow = -1;
