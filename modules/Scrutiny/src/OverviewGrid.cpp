@@ -8,8 +8,6 @@ namespace Scrutiny {
 
 namespace {
 
-constexpr uikit::Colour kHeaderBack = uikit::Rgb(240, 240, 240);
-constexpr uikit::Colour kHeaderBorder = uikit::Rgb(160, 160, 160);
 constexpr uikit::Colour kRed = uikit::Rgb(255, 0, 0);
 const wchar_t* const kProcessing = L"正在处理";
 
@@ -35,9 +33,7 @@ void OverviewHeader::DrawHeaderItem(uikit::ItemPainter& painter, int item, uikit
         return;
     }
     // The key's caption followed by a red "正在处理", centred together.
-    painter.FillRect(rect, kHeaderBack);
-    painter.FillRect(uikit::Rect{rect.left, rect.bottom - 1, rect.right, rect.bottom}, kHeaderBorder);
-    painter.FillRect(uikit::Rect{rect.right - 1, rect.top, rect.right, rect.bottom}, kHeaderBorder);
+    DrawHeaderFrame(painter, rect);
     const CString& caption = items[static_cast<size_t>(item)].name;
     const int left = rect.left + (rect.Width() - painter.GetTextWidth(caption + kProcessing)) / 2;
     painter.DrawText(uikit::Rect{left, rect.top, rect.right, rect.bottom}, caption, painter.GetTextColour(), false);

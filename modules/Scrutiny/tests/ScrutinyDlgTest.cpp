@@ -154,11 +154,7 @@ TEST_F(AuditWindow, TheKeyCaptionsSpanTheirColumnsAndClosingKeepsTheGridState)
     const TestKit::TempFolder temp("kvx-scrutiny-grid-state");
     os::registry::SetRegistryFolder(os::text::FromUtf8(temp.Path() + "registry"));
     world.AddSource(1, 10, L"SLYS", L"土建预算");
-    InverseStatusRecord status;
-    status.ProjId = 10;
-    status.Attr = L"ZB";
-    status.Status = 1;
-    world.statuses = {status};
+    world.AddStatus(10, L"ZB");
     CScrutinyDlg dlg;
     dlg.SetUnitProj(1);
     dlg.CreateModeless(nullptr);

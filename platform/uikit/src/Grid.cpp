@@ -270,14 +270,19 @@ Rect GridRow::GetRect() const
 
 // ---- GridColumnsInfo ----
 
-void GridColumnsInfo::DrawColumn(ItemPainter& painter, int column, Rect rect)
+void GridColumnsInfo::DrawHeaderFrame(ItemPainter& painter, Rect rect)
 {
-    if (column < 0 || column >= static_cast<int>(m_columns.size())) return;
-    const GridColumn& col = m_columns[static_cast<size_t>(column)];
     painter.FillRect(rect, kGridHeaderBack);
     Colour border = GridHeaderBorderColour();
     painter.FillRect(Rect{rect.left, rect.bottom - 1, rect.right, rect.bottom}, border);
     painter.FillRect(Rect{rect.right - 1, rect.top, rect.right, rect.bottom}, border);
+}
+
+void GridColumnsInfo::DrawColumn(ItemPainter& painter, int column, Rect rect)
+{
+    if (column < 0 || column >= static_cast<int>(m_columns.size())) return;
+    const GridColumn& col = m_columns[static_cast<size_t>(column)];
+    DrawHeaderFrame(painter, rect);
     Rect inner{rect.left + kCellTextMargin, rect.top, rect.right - kCellTextMargin, rect.bottom};
     ImageList* images = m_grid ? m_grid->GetHeaderImageList() : nullptr;
     if (images && col.image >= 0) {
@@ -342,10 +347,7 @@ void GridColumnsInfo::DrawHeaderItem(ItemPainter& painter, int item, Rect rect)
 {
     if (item < 0 || item >= static_cast<int>(m_headerItems.size())) return;
     const GridHeaderItem& h = m_headerItems[static_cast<size_t>(item)];
-    painter.FillRect(rect, kGridHeaderBack);
-    Colour border = GridHeaderBorderColour();
-    painter.FillRect(Rect{rect.left, rect.bottom - 1, rect.right, rect.bottom}, border);
-    painter.FillRect(Rect{rect.right - 1, rect.top, rect.right, rect.bottom}, border);
+    DrawHeaderFrame(painter, rect);
     if (h.name.empty()) return;
     const int lineHeight = m_grid ? m_grid->GetTextHeight() : 16;
     const int top = rect.top + (rect.Height() - lineHeight) / 2;
@@ -1358,29 +1360,22 @@ int GridCtrl::PaintVisible(ItemPainter& painter)
     if (m_header) {
         // The scrolling columns' captions and items, clipped right of the frozen ones, then those.
         const int frozenRight = GetFrozenRight();
-        auto clipped = [&](Rect r, bool frozen) {
-            if (!frozen) r.left = std::max(r.left, frozenRight);
-            return r;
+        auto paint = [&](Rect r, bool frozen, const std::function<void(Rect)>& draw) {
+            Rect clip = r;
+            if (!frozen) clip.left = std::max(clip.left, frozenRight);
+            if (r.Width() <= 0 || clip.right <= clip.left || r.left >= m_client.cx) return;
+            painter.SetClip(clip);
+            draw(r);
+            painter.ClearClip();
         };
         for (bool frozen : {false, true}) {
-            for (int c = 0; c < GetColumnCount(); ++c) {
-                if (IsColumnFrozen(c) != frozen) continue;
-                Rect r = GetColumnCaptionRect(c);
-                const Rect clip = clipped(r, frozen);
-                if (r.Width() <= 0 || clip.right <= clip.left || r.left >= m_client.cx) continue;
-                painter.SetClip(clip);
-                m_columns->DrawColumn(painter, c, r);
-                painter.ClearClip();
-            }
-            for (int i = 0; i < static_cast<int>(m_columns->HeaderItems().size()); ++i) {
-                if (IsColumnFrozen(m_columns->HeaderItems()[static_cast<size_t>(i)].firstColumn) != frozen) continue;
-                Rect r = GetSpanningItemRect(i);
-                const Rect clip = clipped(r, frozen);
-                if (r.Width() <= 0 || clip.right <= clip.left || r.left >= m_client.cx) continue;
-                painter.SetClip(clip);
-                m_columns->DrawHeaderItem(painter, i, r);
-                painter.ClearClip();
-            }
+            for (int c = 0; c < GetColumnCount(); ++c)
+                if (IsColumnFrozen(c) == frozen)
+                    paint(GetColumnCaptionRect(c), frozen, [&](Rect r) { m_columns->DrawColumn(painter, c, r); });
+            const auto& items = m_columns->HeaderItems();
+            for (int i = 0; i < static_cast<int>(items.size()); ++i)
+                if (IsColumnFrozen(items[static_cast<size_t>(i)].firstColumn) == frozen)
+                    paint(GetSpanningItemRect(i), frozen, [&](Rect r) { m_columns->DrawHeaderItem(painter, i, r); });
         }
         if (m_rowHeader) painter.FillRect(Rect{0, 0, GetRowHeaderWidth(), GetHeaderHeight()}, kGridHeaderBack);
         if (IsDraggingColumn()) {

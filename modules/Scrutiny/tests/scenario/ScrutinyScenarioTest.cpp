@@ -103,7 +103,9 @@ TEST_F(ScrutinyScenario, TheCheckedProjectOpensWithItsTitleAreasGridsAndCurves)
         EXPECT_EQ(grid.GetCellText(0, 5), L"100.00");
         // 预算-中标 is still being processed on the civil series: its cells stay empty, its header says so.
         EXPECT_EQ(grid.GetHeader().IsProcessing(2), tab < 2);
-        if (tab < 2) EXPECT_EQ(grid.GetCellText(1, 2), L"");
+        if (tab < 2) {
+            EXPECT_EQ(grid.GetCellText(1, 2), L"");
+        }
         EXPECT_FALSE(dlg->GetChart(tab).GetSeriesCaptions().empty());
         EXPECT_GE(dlg->GetChart(tab).GetPeriodNames().size(), 3u);
     }

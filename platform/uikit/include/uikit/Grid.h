@@ -255,6 +255,8 @@ public:
     int FindHeaderItem(int line, int column) const;
     // Draws one spanning item (background, borders, the name centred in its colour).
     virtual void DrawHeaderItem(ItemPainter& painter, int item, Rect rect);
+    // A header cell's background with its bottom and right borders (what the two above start with).
+    static void DrawHeaderFrame(ItemPainter& painter, Rect rect);
 
     std::vector<GridColumn>& Columns() { return m_columns; }
     const std::vector<GridColumn>& Columns() const { return m_columns; }
