@@ -8,8 +8,6 @@ namespace Scrutiny {
 
 namespace {
 
-constexpr uikit::Colour kHeaderBack = uikit::Rgb(240, 240, 240);
-constexpr uikit::Colour kHeaderBorder = uikit::Rgb(160, 160, 160);
 constexpr uikit::Colour kRed = uikit::Rgb(255, 0, 0);
 const wchar_t* const kProcessing = L"正在处理";
 
@@ -27,34 +25,20 @@ bool OverviewHeader::IsProcessing(int column) const
     return InverseStatusIndex::Instance().Contains(m_columns[static_cast<size_t>(column)].key, m_tabKey);
 }
 
-void OverviewHeader::DrawColumn(uikit::ItemPainter& painter, int column, uikit::Rect rect)
+void OverviewHeader::DrawHeaderItem(uikit::ItemPainter& painter, int item, uikit::Rect rect)
 {
-    if (column < 2 || column >= static_cast<int>(m_columns.size()) || !GetGrid()) {
-        GridColumnsInfo::DrawColumn(painter, column, rect);
+    const auto& items = HeaderItems();
+    if (item < 0 || item >= static_cast<int>(items.size()) || !IsProcessing(items[static_cast<size_t>(item)].firstColumn)) {
+        GridColumnsInfo::DrawHeaderItem(painter, item, rect);
         return;
     }
-    const int middle = rect.top + rect.Height() / 2;
-    GridColumnsInfo::DrawColumn(painter, column, uikit::Rect{rect.left, middle, rect.right, rect.bottom});
-    // The group spans the pair: each half draws the whole span and shows its own part of it.
-    const int partner = column % 2 == 0 ? column + 1 : column - 1;
-    const uikit::Rect other = GetGrid()->GetHeaderItemRect(partner);
-    uikit::Rect span{rect.left, rect.top, rect.right, middle};
-    if (other.Width() > 0) {
-        span.left = std::min(span.left, other.left);
-        span.right = std::max(span.right, other.right);
-    }
-    painter.FillRect(span, kHeaderBack);
-    painter.FillRect(uikit::Rect{span.left, middle - 1, span.right, middle}, kHeaderBorder);
-    painter.FillRect(uikit::Rect{span.right - 1, span.top, span.right, middle}, kHeaderBorder);
-    const CString& caption = m_columns[static_cast<size_t>(column)].group;
-    const bool processing = IsProcessing(column);
-    const CString whole = processing ? caption + kProcessing : caption;
-    const int left = span.left + (span.Width() - painter.GetTextWidth(whole)) / 2;
-    painter.DrawText(uikit::Rect{left, span.top, span.right, middle}, caption, painter.GetTextColour(), false);
-    if (processing) {
-        const int after = left + painter.GetTextWidth(caption);
-        painter.DrawText(uikit::Rect{after, span.top, span.right, middle}, kProcessing, kRed, false);
-    }
+    // The key's caption followed by a red "正在处理", centred together.
+    DrawHeaderFrame(painter, rect);
+    const CString& caption = items[static_cast<size_t>(item)].name;
+    const int left = rect.left + (rect.Width() - painter.GetTextWidth(caption + kProcessing)) / 2;
+    painter.DrawText(uikit::Rect{left, rect.top, rect.right, rect.bottom}, caption, painter.GetTextColour(), false);
+    const int after = left + painter.GetTextWidth(caption);
+    painter.DrawText(uikit::Rect{after, rect.top, rect.right, rect.bottom}, kProcessing, kRed, false);
 }
 
 CMultiLineHeaderGridCtrl::CMultiLineHeaderGridCtrl(int id) : uikit::GridCtrl(id)
@@ -195,12 +179,17 @@ void CMultiLineHeaderGridCtrl::BuildHeader()
     DeleteAllColumns();
     const std::vector<OverviewColumn> columns = OverviewColumns(m_tab, AttrKeyStore::Instance().GetSelection());
     m_header->SetColumns(columns, TabKeyOf(m_tab));
+    m_header->RemoveHeaderItems();
     for (size_t c = 0; c < columns.size(); ++c) {
         const int index = InsertColumn(static_cast<int>(c), columns[c].caption, columns[c].width);
         SetHeaderAlign(index, uikit::HDF_CENTER);
         SetColumnAlign(index, c < 2 ? uikit::HDF_LEFT : uikit::HDF_RIGHT);
         SetColumnVisible(index, columns[c].visible);
+        // Each key's caption spans its pair of columns on the upper line.
+        if (c >= 2 && c % 2 == 0) m_header->AddHeaderItem(0, index, index + 1, columns[c].group);
     }
+    // The project (and on the summary its specialty) stays in view while the keys scroll.
+    SetFrozenColumns(OverviewFrozenColumns(m_tab));
 }
 
 bool CMultiLineHeaderGridCtrl::Refresh()

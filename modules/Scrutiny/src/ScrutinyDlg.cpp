@@ -105,6 +105,13 @@ CScrutinyDlg::CScrutinyDlg() : uikit::Dialog(kTemplateId, L"Dialog")
 
 CScrutinyDlg::~CScrutinyDlg() = default;
 
+void CScrutinyDlg::OnCancel()
+{
+    for (const auto& grid : m_grids)
+        if (grid) grid->SaveState(kGridStateName);
+    uikit::Dialog::OnCancel();
+}
+
 void CScrutinyDlg::SetUnitProjList(const std::vector<int>& ids)
 {
     m_ids = ids;

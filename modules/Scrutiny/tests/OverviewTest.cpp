@@ -89,11 +89,7 @@ TEST_F(TwoKeys, AZeroTotalGivesZeroShares)
 TEST_F(TwoKeys, AKeyStillProcessingLeavesItsCellsEmpty)
 {
     world.AddSource(1, 10, L"SLYS", L"土建预算");
-    InverseStatusRecord status;
-    status.ProjId = 10;
-    status.Attr = L"ZB";
-    status.Status = 1;
-    world.statuses = {status};
+    world.AddStatus(10, L"ZB");
     InverseStatusIndex::Instance().Rebuild(1);
     std::vector<KVX_SCRUTINY::UnitProjTarget> records = {Target(1, L"A楼", L"土建预算", {{L"SLYS-ZB", L"10000"}, {L"SLSG-ZB", L"20000"}})};
     const OverviewTable civil = BuildOverview(1, keys, Pointers(records));

@@ -5,7 +5,9 @@
 #include "Scrutiny/ScrutinyDlg.h"
 #include "Scrutiny/ScrutinyModule.h"
 #include "ScrutinyStandIns.h"
+#include "TestKit/TempFolder.h"
 #include "os/Profile.h"
+#include "os/Registry.h"
 #include "os/TextCodec.h"
 #include "uikit/Popup.h"
 #include "uikit/UiThread.h"
@@ -142,6 +144,47 @@ TEST_F(AuditWindow, StartFillsTheActiveTabAndStepsBothWays)
     dlg.GetButton(CScrutinyDlg::IDC_PREV).Click();
     EXPECT_EQ(dlg.GetWindowText(), L"一号");
     EXPECT_FALSE(dlg.GetButton(CScrutinyDlg::IDC_PREV).IsWindowEnabled());
+}
+
+// The overview's key captions are the grid's header items over their pairs of columns (the civil
+// tab's first key still being processed), its first columns frozen; closing the window keeps the
+// grid's column widths under "MultiLineHeaderGrid".
+TEST_F(AuditWindow, TheKeyCaptionsSpanTheirColumnsAndClosingKeepsTheGridState)
+{
+    const TestKit::TempFolder temp("kvx-scrutiny-grid-state");
+    os::registry::SetRegistryFolder(os::text::FromUtf8(temp.Path() + "registry"));
+    world.AddSource(1, 10, L"SLYS", L"土建预算");
+    world.AddStatus(10, L"ZB");
+    CScrutinyDlg dlg;
+    dlg.SetUnitProj(1);
+    dlg.CreateModeless(nullptr);
+    dlg.GetTabs().SetActiveTab(1);
+    CMultiLineHeaderGridCtrl& grid = dlg.GetGrid(1);
+    const auto& items = grid.GetHeader().HeaderItems();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].name, L"预算-中标");
+    EXPECT_EQ(std::make_pair(items[0].firstColumn, items[0].lastColumn), std::make_pair(2, 3));
+    EXPECT_EQ(items[1].name, L"施工-中标");
+    EXPECT_EQ(std::make_pair(items[1].firstColumn, items[1].lastColumn), std::make_pair(4, 5));
+    struct Case {
+        int item;
+        std::vector<CString> texts;
+    };
+    for (const Case& c : {Case{0, {L"预算-中标", L"正在处理"}}, Case{1, {L"施工-中标"}}}) {
+        std::vector<CString> texts;
+        for (const uikit::PaintOp& op : grid.PaintSpanningItem(c.item))
+            if (op.kind == uikit::PaintOp::Text) texts.push_back(op.text);
+        EXPECT_EQ(texts, c.texts) << c.item;
+    }
+
+    EXPECT_EQ(grid.GetFrozenColumns(), 1);
+    EXPECT_EQ(dlg.GetGrid(0).GetFrozenColumns(), 2);
+
+    dlg.Close();
+    uint32_t width = 0;
+    EXPECT_TRUE(os::registry::GetDword({os::registry::Root::CurrentUser, L"Software\\KVX\\MultiLineHeaderGrid"}, L"Width2", width));
+    EXPECT_EQ(width, 100u);
+    os::registry::SetRegistryFolder(L"");
 }
 
 TEST_F(AuditWindow, AFailedFetchEmptiesTheGridAndTheCurvesAndTheNextRefreshAsksAgain)

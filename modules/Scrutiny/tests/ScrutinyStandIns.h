@@ -198,6 +198,15 @@ struct AuditWorld {
         a.ProjAttrName = nick;
         attrs.push_back(a);
     }
+    // An inverse status of the attribute on a processed source (1 or 2: still being processed).
+    void AddStatus(int source, const CString& attr, int value = 1)
+    {
+        InverseStatusRecord status;
+        status.ProjId = source;
+        status.Attr = attr;
+        status.Status = value;
+        statuses.push_back(status);
+    }
     void AddSource(int unit, int source, const CString& side, const CString& type)
     {
         sources[unit].push_back(source);

@@ -86,6 +86,10 @@ wxWindow* FormView::BuildPeer(wxWindow* parentPeer)
         e.Skip();
         follow();
     });
+    w->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
+        e.Skip();
+        OnLButtonDown(Point{e.GetX(), e.GetY()});
+    });
     // The owner lays out the windows it placed on the view (the design's WM_SIZE of a form view).
     w->Bind(wxEVT_SIZE, [this, w](wxSizeEvent& e) {
         e.Skip();

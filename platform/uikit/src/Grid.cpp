@@ -4,7 +4,9 @@
 #include <charconv>
 #include <cmath>
 #include <cwchar>
+#include <optional>
 
+#include "os/Registry.h"
 #include "uikit/Look.h"
 
 namespace uikit {
@@ -268,14 +270,19 @@ Rect GridRow::GetRect() const
 
 // ---- GridColumnsInfo ----
 
-void GridColumnsInfo::DrawColumn(ItemPainter& painter, int column, Rect rect)
+void GridColumnsInfo::DrawHeaderFrame(ItemPainter& painter, Rect rect)
 {
-    if (column < 0 || column >= static_cast<int>(m_columns.size())) return;
-    const GridColumn& col = m_columns[static_cast<size_t>(column)];
     painter.FillRect(rect, kGridHeaderBack);
     Colour border = GridHeaderBorderColour();
     painter.FillRect(Rect{rect.left, rect.bottom - 1, rect.right, rect.bottom}, border);
     painter.FillRect(Rect{rect.right - 1, rect.top, rect.right, rect.bottom}, border);
+}
+
+void GridColumnsInfo::DrawColumn(ItemPainter& painter, int column, Rect rect)
+{
+    if (column < 0 || column >= static_cast<int>(m_columns.size())) return;
+    const GridColumn& col = m_columns[static_cast<size_t>(column)];
+    DrawHeaderFrame(painter, rect);
     Rect inner{rect.left + kCellTextMargin, rect.top, rect.right - kCellTextMargin, rect.bottom};
     ImageList* images = m_grid ? m_grid->GetHeaderImageList() : nullptr;
     if (images && col.image >= 0) {
@@ -314,6 +321,40 @@ void GridColumnsInfo::DrawColumn(ItemPainter& painter, int column, Rect rect)
         painter.DrawText(at, line, painter.GetTextColour(), false);
         top += lineHeight;
     }
+}
+
+int GridColumnsInfo::AddHeaderItem(int line, int firstColumn, int lastColumn, const CString& name)
+{
+    GridHeaderItem item;
+    item.line = std::max(0, line);
+    item.firstColumn = std::min(firstColumn, lastColumn);
+    item.lastColumn = std::max(firstColumn, lastColumn);
+    item.name = name;
+    m_headerItems.push_back(item);
+    return static_cast<int>(m_headerItems.size()) - 1;
+}
+
+int GridColumnsInfo::FindHeaderItem(int line, int column) const
+{
+    for (size_t i = 0; i < m_headerItems.size(); ++i) {
+        const GridHeaderItem& item = m_headerItems[i];
+        if (item.line == line && column >= item.firstColumn && column <= item.lastColumn) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void GridColumnsInfo::DrawHeaderItem(ItemPainter& painter, int item, Rect rect)
+{
+    if (item < 0 || item >= static_cast<int>(m_headerItems.size())) return;
+    const GridHeaderItem& h = m_headerItems[static_cast<size_t>(item)];
+    DrawHeaderFrame(painter, rect);
+    if (h.name.empty()) return;
+    const int lineHeight = m_grid ? m_grid->GetTextHeight() : 16;
+    const int top = rect.top + (rect.Height() - lineHeight) / 2;
+    Rect inner{rect.left + kCellTextMargin, top, rect.right - kCellTextMargin, top + lineHeight};
+    Rect at{AlignedTextLeft(inner, painter.GetTextWidth(h.name), HDF_CENTER), inner.top, inner.right, inner.bottom};
+    at.left = std::max(at.left, inner.left);
+    painter.DrawText(at, h.name, h.textColour, false);
 }
 
 // ---- GridCtrl ----
@@ -785,11 +826,33 @@ int GridCtrl::GetColumnLeft(int column) const
 {
     if (column < 0 || column >= GetColumnCount() || !GetColumnVisible(column)) return kGridColumnHidden;
     const auto& cols = m_columns->Columns();
-    int x = GetRowHeaderWidth() - m_scrollX;
+    int x = GetRowHeaderWidth();
     for (int c : m_columns->m_order) {
         if (c == column) break;
         if (cols[static_cast<size_t>(c)].visible) x += cols[static_cast<size_t>(c)].width;
     }
+    return IsColumnFrozen(column) ? x : x - m_scrollX;
+}
+
+void GridCtrl::SetFrozenColumns(int count)
+{
+    m_frozen = std::max(0, count);
+    Invalidate();
+}
+
+bool GridCtrl::IsColumnFrozen(int column) const
+{
+    const auto& order = m_columns->m_order;
+    const auto at = std::find(order.begin(), order.end(), column);
+    return at != order.end() && at - order.begin() < m_frozen;
+}
+
+int GridCtrl::GetFrozenRight() const
+{
+    int x = GetRowHeaderWidth();
+    const auto& order = m_columns->m_order;
+    for (size_t i = 0; i < order.size() && static_cast<int>(i) < m_frozen; ++i)
+        if (GetColumnVisible(order[i])) x += GetColumnWidth(order[i]);
     return x;
 }
 
@@ -819,6 +882,64 @@ Rect GridCtrl::GetHeaderItemRect(int column) const
     int left = GetColumnLeft(column);
     if (left == kGridColumnHidden || !m_header) return Rect{};
     return Rect{left, 0, left + GetColumnWidth(column), GetHeaderHeight()};
+}
+
+Rect GridCtrl::GetSpanningItemRect(int item) const
+{
+    const auto& items = m_columns->HeaderItems();
+    if (item < 0 || item >= static_cast<int>(items.size()) || !m_header) return Rect{};
+    const GridHeaderItem& h = items[static_cast<size_t>(item)];
+    const int lines = m_columns->GetHeaderLineCount();
+    if (h.line >= lines) return Rect{};
+    std::optional<Rect> span;
+    for (int c = h.firstColumn; c <= h.lastColumn; ++c) {
+        Rect r = GetHeaderItemRect(c);
+        if (r.Width() <= 0) continue;
+        if (!span) span = r;
+        span->left = std::min(span->left, r.left);
+        span->right = std::max(span->right, r.right);
+    }
+    if (!span) return Rect{};
+    const int height = GetHeaderHeight();
+    span->top = height * h.line / lines;
+    span->bottom = height * (h.line + 1) / lines;
+    return *span;
+}
+
+Rect GridCtrl::GetColumnCaptionRect(int column) const
+{
+    Rect r = GetHeaderItemRect(column);
+    if (r.Width() <= 0) return r;
+    const int lines = m_columns->GetHeaderLineCount();
+    int covered = 0;
+    while (covered < lines - 1 && m_columns->FindHeaderItem(covered, column) >= 0) ++covered;
+    r.top = r.top + GetHeaderHeight() * covered / lines;
+    return r;
+}
+
+bool GridCtrl::SaveState(const CString& name) const
+{
+    const os::registry::Key key{os::registry::Root::CurrentUser, L"Software\\KVX\\" + std::wstring(name)};
+    if (name.empty() || !os::registry::CreateKey(key)) return false;
+    bool ok = os::registry::SetDword(key, L"ColumnCount", static_cast<uint32_t>(GetColumnCount()));
+    for (int c = 0; c < GetColumnCount() && ok; ++c)
+        ok = os::registry::SetDword(key, L"Width" + std::to_wstring(c), static_cast<uint32_t>(GetColumnWidth(c)));
+    return ok;
+}
+
+bool GridCtrl::LoadState(const CString& name)
+{
+    const os::registry::Key key{os::registry::Root::CurrentUser, L"Software\\KVX\\" + std::wstring(name)};
+    uint32_t count = 0;
+    if (name.empty() || !os::registry::GetDword(key, L"ColumnCount", count)) return false;
+    bool any = false;
+    for (int c = 0; c < GetColumnCount() && c < static_cast<int>(count); ++c) {
+        uint32_t width = 0;
+        if (!os::registry::GetDword(key, L"Width" + std::to_wstring(c), width)) continue;
+        SetColumnWidth(c, static_cast<int>(width));
+        any = true;
+    }
+    return any;
 }
 
 int GridCtrl::GetVisibleRowCount() const
@@ -859,15 +980,15 @@ GridCtrl::Hit GridCtrl::HitTest(Point point) const
     if (point.x < x) {
         hit.rowHeader = m_rowHeader;
     } else {
-        x -= m_scrollX;
+        // The frozen columns first: the scrolling ones lie under them.
+        const bool inFrozen = point.x < GetFrozenRight();
         for (int c : m_columns->m_order) {
-            if (!GetColumnVisible(c)) continue;
-            int w = GetColumnWidth(c);
-            if (point.x < x + w) {
+            if (!GetColumnVisible(c) || IsColumnFrozen(c) != inFrozen) continue;
+            int left = GetColumnLeft(c);
+            if (point.x >= left && point.x < left + GetColumnWidth(c)) {
                 column = c;
                 break;
             }
-            x += w;
         }
     }
     hit.column = column;
@@ -1209,10 +1330,19 @@ std::vector<PaintOp> GridCtrl::PaintCell(int row, int column)
 
 std::vector<PaintOp> GridCtrl::PaintHeaderItem(int column)
 {
-    Rect rect = GetHeaderItemRect(column);
+    Rect rect = GetColumnCaptionRect(column);
     if (rect.Width() <= 0) return {};
     RecordingPainter painter(rect, kGridHeaderBack, kGridBlack, PlainTextWidth);
     m_columns->DrawColumn(painter, column, rect);
+    return painter.GetOps();
+}
+
+std::vector<PaintOp> GridCtrl::PaintSpanningItem(int item)
+{
+    Rect rect = GetSpanningItemRect(item);
+    if (rect.Width() <= 0) return {};
+    RecordingPainter painter(rect, kGridHeaderBack, kGridBlack, PlainTextWidth);
+    m_columns->DrawHeaderItem(painter, item, rect);
     return painter.GetOps();
 }
 
@@ -1228,12 +1358,24 @@ std::vector<PaintOp> GridCtrl::PaintRowHeader(int row)
 int GridCtrl::PaintVisible(ItemPainter& painter)
 {
     if (m_header) {
-        for (int c = 0; c < GetColumnCount(); ++c) {
-            Rect r = GetHeaderItemRect(c);
-            if (r.Width() <= 0 || r.right <= GetRowHeaderWidth() || r.left >= m_client.cx) continue;
-            painter.SetClip(r);
-            m_columns->DrawColumn(painter, c, r);
+        // The scrolling columns' captions and items, clipped right of the frozen ones, then those.
+        const int frozenRight = GetFrozenRight();
+        auto paint = [&](Rect r, bool frozen, const std::function<void(Rect)>& draw) {
+            Rect clip = r;
+            if (!frozen) clip.left = std::max(clip.left, frozenRight);
+            if (r.Width() <= 0 || clip.right <= clip.left || r.left >= m_client.cx) return;
+            painter.SetClip(clip);
+            draw(r);
             painter.ClearClip();
+        };
+        for (bool frozen : {false, true}) {
+            for (int c = 0; c < GetColumnCount(); ++c)
+                if (IsColumnFrozen(c) == frozen)
+                    paint(GetColumnCaptionRect(c), frozen, [&](Rect r) { m_columns->DrawColumn(painter, c, r); });
+            const auto& items = m_columns->HeaderItems();
+            for (int i = 0; i < static_cast<int>(items.size()); ++i)
+                if (IsColumnFrozen(items[static_cast<size_t>(i)].firstColumn) == frozen)
+                    paint(GetSpanningItemRect(i), frozen, [&](Rect r) { m_columns->DrawHeaderItem(painter, i, r); });
         }
         if (m_rowHeader) painter.FillRect(Rect{0, 0, GetRowHeaderWidth(), GetHeaderHeight()}, kGridHeaderBack);
         if (IsDraggingColumn()) {
@@ -1253,17 +1395,31 @@ int GridCtrl::PaintVisible(ItemPainter& painter)
     int last = std::min(static_cast<int>(m_laidOut), m_scrollRow + GetVisibleRowCount());
     for (int row = m_scrollRow; row < last; ++row) {
         GridRow* r = GetRow(row);
-        for (int c = 0; c < r->GetItemCount() && c < GetColumnCount(); ++c) {
-            Rect rect = GetItemRect(row, c);
-            if (rect.Width() <= 0 || rect.left >= m_client.cx || rect.right < GetRowHeaderWidth()) continue;
-            GridItem* item = r->GetItem(c);
-            if (!item) continue;
-            if (r->m_selected) painter.FillRect(Rect{rect.left, rect.top, rect.right, rect.bottom}, Rgb(204, 232, 255));
-            // The value stays in its cell; the borders may reach one pixel past it.
-            painter.SetClip(Rect{rect.left, rect.top, rect.right, rect.bottom});
-            item->OnDrawValue(painter, rect);
-            painter.ClearClip();
-            item->OnDrawBorders(painter, rect);
+        // The scrolling cells first, then the frozen ones over whatever scrolled under them.
+        const int frozenRight = GetFrozenRight();
+        for (bool frozen : {false, true}) {
+            for (int c = 0; c < r->GetItemCount() && c < GetColumnCount(); ++c) {
+                if (IsColumnFrozen(c) != frozen) continue;
+                Rect rect = GetItemRect(row, c);
+                if (rect.Width() <= 0 || rect.left >= m_client.cx || rect.right < GetRowHeaderWidth()) continue;
+                const bool under = !frozen && m_frozen > 0;  // may lie under the frozen columns
+                const int clipLeft = under ? std::max(rect.left, frozenRight) : rect.left;
+                if (rect.right <= clipLeft) continue;
+                GridItem* item = r->GetItem(c);
+                if (!item) continue;
+                if (r->m_selected) painter.FillRect(Rect{clipLeft, rect.top, rect.right, rect.bottom}, Rgb(204, 232, 255));
+                // The value stays in its cell; the borders may reach one pixel past it.
+                painter.SetClip(Rect{clipLeft, rect.top, rect.right, rect.bottom});
+                item->OnDrawValue(painter, rect);
+                if (!under) {
+                    painter.ClearClip();
+                    item->OnDrawBorders(painter, rect);
+                } else {
+                    painter.SetClip(Rect{clipLeft, rect.top, rect.right + 1, rect.bottom + 1});
+                    item->OnDrawBorders(painter, rect);
+                    painter.ClearClip();
+                }
+            }
         }
         // Over the cells scrolled under it.
         if (m_rowHeader) OnDrawRowHeaderItem(painter, row, GetRowHeaderRect(row));

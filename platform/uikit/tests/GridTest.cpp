@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <string>
 
+#include "os/Registry.h"
 #include "uikit/Grid.h"
 #include "uikit/GridItems.h"
 
@@ -804,4 +809,114 @@ TEST(HeaderSelGridCtrl, HeaderImageFollowsTheCheckCells)
     grid.GetRow(1)->GetItem(1)->SetValue(GridValue(L"上传者"));
     grid.UpdateCheckState();
     EXPECT_EQ(grid.GetHeaderImage(1), 2);
+}
+
+// Header items spanning columns: placed over the shown columns they cover, following widths and
+// moves; the columns' own captions take the lines below them; each is drawn by the hook.
+static std::vector<int> Box(const Rect& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+TEST(Grid, HeaderItemsSpanTheirColumnsOnTheirLine)
+{
+    GridCtrl grid;
+    grid.EnableRowHeader(true, 0, 30);
+    grid.SetClientSize(Size{400, 200});
+    Fill(grid, 1);  // A 50, B 60, C 70
+    grid.GetColumnsInfo().SetHeaderLineCount(2);
+    const int item = grid.GetColumnsInfo().AddHeaderItem(0, 1, 2, L"预算-模型");
+    const int height = grid.GetHeaderHeight();
+    EXPECT_EQ(Box(grid.GetSpanningItemRect(item)), Box(Rect{80, 0, 210, height / 2}));
+    EXPECT_EQ(Box(grid.GetColumnCaptionRect(1)), Box(Rect{80, height / 2, 140, height}));
+    EXPECT_EQ(Box(grid.GetColumnCaptionRect(0)), Box(Rect{30, 0, 80, height}));  // no item over A
+    EXPECT_EQ(grid.GetColumnsInfo().FindHeaderItem(0, 2), item);
+    EXPECT_EQ(grid.GetColumnsInfo().FindHeaderItem(1, 2), -1);
+
+    const auto ops = grid.PaintSpanningItem(item);
+    EXPECT_EQ(Texts(ops), std::vector<CString>{L"预算-模型"});
+    EXPECT_EQ(Texts(grid.PaintHeaderItem(1)), std::vector<CString>{L"B"});
+
+    // Repositioned: a wider column, a hidden one, and everything scrolled.
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {"wider C", [&] { grid.SetColumnWidth(2, 90); }, Rect{80, 0, 230, height / 2}},
+        {"B hidden", [&] { grid.SetColumnVisible(1, false); }, Rect{80, 0, 170, height / 2}},
+        {"scrolled", [&] { grid.SetClientSize(Size{100, 200}); grid.SetScrollX(20); }, Rect{60, 0, 150, height / 2}},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        EXPECT_EQ(Box(grid.GetSpanningItemRect(item)), Box(c.expected)) << c.what;
+    }
+    grid.SetColumnVisible(2, false);
+    EXPECT_EQ(grid.GetSpanningItemRect(item).Width(), 0);  // none of its columns shown
+
+    // Everything on view draws the item once, over its columns.
+    grid.SetColumnVisible(1, true);
+    grid.SetColumnVisible(2, true);
+    RecordingPainter painter(Rect{}, 0xFFFFFF, 0, PlainTextWidth);
+    grid.PaintVisible(painter);
+    EXPECT_EQ(std::count_if(painter.GetOps().begin(), painter.GetOps().end(),
+                            [](const PaintOp& op) { return op.kind == PaintOp::Text && op.text == L"预算-模型"; }),
+              1);
+}
+
+// The column widths kept under a name in the registry file come back on another grid.
+TEST(Grid, StateSavedUnderANameRestoresTheColumnWidths)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("kvx-grid-state-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    os::registry::SetRegistryFolder(dir.wstring());
+    GridCtrl saved;
+    Fill(saved, 0);
+    saved.SetColumnWidth(1, 144);
+    EXPECT_FALSE(saved.SaveState(L""));
+    EXPECT_TRUE(saved.SaveState(L"MultiLineHeaderGrid"));
+
+    GridCtrl restored;
+    Fill(restored, 0);
+    EXPECT_FALSE(restored.LoadState(L"OtherGrid"));
+    EXPECT_EQ(restored.GetColumnWidth(1), 60);
+    EXPECT_TRUE(restored.LoadState(L"MultiLineHeaderGrid"));
+    EXPECT_EQ(restored.GetColumnWidth(0), 50);
+    EXPECT_EQ(restored.GetColumnWidth(1), 144);
+    os::registry::SetRegistryFolder(L"");
+    fs::remove_all(dir);
+}
+
+// Frozen columns stay in place when the grid scrolls sideways; the others scroll under them, and a
+// point over the frozen band hits the frozen column.
+TEST(Grid, FrozenColumnsStayWhileTheOthersScrollUnderThem)
+{
+    GridCtrl grid;
+    grid.EnableRowHeader(true, 0, 30);
+    grid.SetClientSize(Size{130, 200});
+    Fill(grid, 2);  // A 50, B 60, C 70: 180 wide, 100 on view
+    grid.SetFrozenColumns(1);
+    EXPECT_TRUE(grid.IsColumnFrozen(0));
+    EXPECT_FALSE(grid.IsColumnFrozen(1));
+    EXPECT_EQ(grid.GetFrozenRight(), 80);
+    grid.SetScrollX(40);
+    EXPECT_EQ(grid.GetColumnLeft(0), 30);
+    EXPECT_EQ(grid.GetColumnLeft(1), 80 - 40);
+    const int y = grid.GetHeaderHeight() + 2;
+    EXPECT_EQ(grid.HitTest(Point{60, y}).column, 0);   // over A, with B scrolled under it
+    EXPECT_EQ(grid.HitTest(Point{85, y}).column, 1);   // B's visible part
+    EXPECT_EQ(grid.HitTest(Point{125, y}).column, 2);
+    // Drawn: B's text only right of A, A's text once, at its place.
+    RecordingPainter painter(Rect{}, 0xFFFFFF, 0, PlainTextWidth);
+    grid.PaintVisible(painter);
+    for (const PaintOp& op : painter.GetOps()) {
+        if (op.kind != PaintOp::Text || op.text != L"0.0") continue;
+        EXPECT_GE(op.rect.left, 30);
+        EXPECT_LT(op.rect.left, 80);
+    }
+    // Moving B first freezes B instead.
+    grid.SetColumnOrder({1, 0, 2});
+    EXPECT_TRUE(grid.IsColumnFrozen(1));
+    EXPECT_EQ(grid.GetColumnLeft(1), 30);
+    grid.SetFrozenColumns(0);
+    EXPECT_EQ(grid.GetColumnLeft(1), 30 - grid.GetScrollX());
 }

@@ -20,14 +20,21 @@ using namespace NORQ_WSNS;
 
 namespace {
 
-// The demo series: 1 civil works, 2 installation, 3 rebar, all of 工程部 in 1001.
+// The demo series: 1 civil works, 2 installation, 3 rebar, all of 工程部 (department 1) in 1001.
+constexpr const wchar_t* kDept = L"1";
 constexpr const wchar_t* kCivil = L"1";
 constexpr const wchar_t* kInstall = L"2";
 constexpr const wchar_t* kRebar = L"3";
 
+// The department's report narrowed to one of its series, as the audit window's drill-down asks.
 std::vector<AuditDimFilter> For(const wchar_t* series, std::vector<std::wstring> keys)
 {
-    return {{L"deptid", 1, {series}}, {L"ProjAttr", 1, std::move(keys)}};
+    return {{L"deptid", 1, {kDept}}, {L"ProjAttr", 1, std::move(keys)}, {L"proxyid", 1, {series}}};
+}
+// The whole department, as the audit window's tabs ask.
+std::vector<AuditDimFilter> ForDept(std::vector<std::wstring> keys)
+{
+    return {{L"deptid", 1, {kDept}}, {L"ProjAttr", 1, std::move(keys)}};
 }
 
 template <class Rec>
@@ -87,23 +94,50 @@ protected:
 std::unique_ptr<ServerTestKit::ServerProcess> AuditServerTest::s_server;
 std::unique_ptr<TestKit::LoopbackHttpServer> AuditServerTest::s_relay;
 
-TEST_F(AuditServerTest, TheFourAreasOfASeries)
+// The department's areas sum its series' areas, each discipline under its own column.
+TEST_F(AuditServerTest, TheFourAreasOfADepartment)
 {
     ASSERT_TRUE(SignInAdmin());
     In<IWS_InGetDepartArea>(kServGetDepartArea)->SetDeptId(1);
     ASSERT_EQ(Run(kServGetDepartArea), 1);
     AuditDepartArea area;
     ASSERT_TRUE(Out<IWS_OutGetDepartArea>(kServGetDepartArea)->GetResult(area));
-    EXPECT_EQ(area.totalArea, L"1111.5");
-    EXPECT_EQ(area.tjProjArea, L"1111.5");
-    EXPECT_EQ(area.gjProjArea, L"0");
-    EXPECT_EQ(area.azProjArea, L"0");
+    // 工程部 files civil, installation and rebar series among others; each column sums its kind.
+    const double total = std::wcstod(area.totalArea.GetString(), nullptr), tj = std::wcstod(area.tjProjArea.GetString(), nullptr),
+                 gj = std::wcstod(area.gjProjArea.GetString(), nullptr), az = std::wcstod(area.azProjArea.GetString(), nullptr);
+    EXPECT_GE(tj, 1111.5);  // series 1's area among them
+    EXPECT_GT(gj, 0);
+    EXPECT_GT(az, 0);
+    EXPECT_GE(total, tj + gj + az - 1e-6);
     EXPECT_NE(HeadOf(s_relay->LastRequest()).find("\r\nCookie: KVXSESSIONID="), std::string::npos);
-    // Another enterprise's series has no areas for this caller.
+    // Another enterprise's department has no areas for this caller.
     In<IWS_InGetDepartArea>(kServGetDepartArea)->SetDeptId(100000);
     ASSERT_EQ(Run(kServGetDepartArea), 1);
     ASSERT_TRUE(Out<IWS_OutGetDepartArea>(kServGetDepartArea)->GetResult(area));
     EXPECT_EQ(area.totalArea, L"");
+}
+
+// A tab's report covers every series of the department: one unit-project row per series.
+TEST_F(AuditServerTest, TheDepartmentsReportsCoverAllItsSeries)
+{
+    ASSERT_TRUE(SignInAdmin());
+    auto units = Report<IWS_InGetUnitProjTargetReportData, IWS_OutGetUnitProjTargetReportData, AuditUnitProjTarget>(
+        kServGetUnitProjTargetReportData, ForDept({L"SLYS-SLMD"}), &IWS_InGetUnitProjTargetReportData::SetReportType,
+        L"total");
+    ASSERT_EQ(units.size(), 3u);
+    EXPECT_EQ(units[0]->unitProjId, 1);
+    EXPECT_EQ(units[1]->unitProjId, 2);
+    EXPECT_EQ(units[2]->unitProjId, 3);
+    for (const wchar_t* tab : {L"tjProj", L"gjProj", L"azProj"})
+        EXPECT_FALSE((Report<IWS_InGetLevelTargetReportData, IWS_OutGetLevelTargetReportData, AuditLevelTarget>(
+                          kServGetLevelTargetReportData, ForDept({L"SLYS-SLMD"}),
+                          &IWS_InGetLevelTargetReportData::SetReportType, tab))
+                         .empty())
+            << tab;
+    auto rebar = Report<IWS_InGetGJMasterReportData, IWS_OutGetGJMasterReportData, AuditUnitProjTarget>(
+        kServGetGJMasterReportData, ForDept({L"SLYS-SLMD"}));
+    ASSERT_EQ(rebar.size(), 1u);
+    EXPECT_EQ(rebar[0]->unitProjId, 3);
 }
 
 // Level amounts per key, the items with one bean per key, and the per-area values.
@@ -212,27 +246,43 @@ TEST_F(AuditServerTest, RebarAndInstallationReports)
     EXPECT_EQ(master[0]->strProjType, L"钢筋预算");  // the series kind
     EXPECT_EQ(Value(master[0]->qtyVct, L"SLYS-SLMD"), L"48684.300");
 
-    // A drill-down names the series' processed source: the same facts; a source of another series
-    // is refused.
+    // A drill-down names processed sources of the department; a series outside it is refused.
     std::vector<AuditDimFilter> drill = For(kRebar, {L"SLYS-SLMD"});
-    drill.push_back({L"proxyid", 1, {kRebar}});
-    auto narrowed = Report<IWS_InGetGjQtyReportData, IWS_OutGetGjQtyReportData, AuditGjQtyItem>(kServGetGjQtyReportData, drill);
-    EXPECT_FALSE(narrowed.empty());
-    drill.back().vctFact = {kCivil};
+    drill.back().vctFact = {L"100000"};
     In<IWS_InGetGjQtyReportData>(kServGetGjQtyReportData)->SetVDimFilters(drill);
     EXPECT_EQ(Run(kServGetGjQtyReportData), 0);
-    EXPECT_NE(LastFaultRecord().find("FaultStr:过滤值无效: 1"), std::string::npos) << LastFaultRecord();
+    EXPECT_NE(LastFaultRecord().find("FaultStr:过滤值无效: 100000"), std::string::npos) << LastFaultRecord();
 
     auto materials =
         Report<IWS_InGetAzMaterialTargetReportData, IWS_OutGetAzMaterialTargetReportData, AuditAzMaterialTarget>(
             kServGetAzMaterialTargetReportData, For(kInstall, {L"SLYS-SLMD"}),
             &IWS_InGetAzMaterialTargetReportData::SetReportType, L"xhlReport");
-    ASSERT_EQ(materials.size(), 2u);
+    ASSERT_EQ(materials.size(), 4u);
     EXPECT_EQ(materials[0]->strComName, L"镀锌钢管");
+    // The materials come from several specialties.
+    std::vector<CString> professions;
+    for (const auto& m : materials) professions.push_back(m->strProfession);
+    EXPECT_EQ(professions, (std::vector<CString>{L"给排水", L"电气", L"消防", L"暖通"}));
     auto annexes = Report<IWS_InGetAzAnnexReportData, IWS_OutGetAzAnnexReportData, AuditAzAnnexItem>(
         kServGetAzAnnexReportData, For(kInstall, {L"SLYS-SLMD", L"SLSG-JS"}));
-    ASSERT_EQ(annexes.size(), 2u);
+    ASSERT_EQ(annexes.size(), 3u);
     EXPECT_EQ(Value(annexes[1]->qtyVct, L"SLYS-SLMD"), L"186.000");
+    EXPECT_EQ(annexes[2]->strProfession, L"消防");
+}
+
+// Each discipline's spans cross at least three quarters, so its curves have three periods by quarter.
+TEST_F(AuditServerTest, EachDisciplinesSpansCrossThreeQuarters)
+{
+    ASSERT_TRUE(SignInAdmin());
+    for (const wchar_t* tab : {L"tjProj", L"gjProj", L"azProj"}) {
+        auto rows = Report<IWS_InGetDeptQDDEQtyAndPriceByTime, IWS_OutGetDeptQDDEQtyAndPriceByTime, AuditQDRecord>(
+            kServGetDeptQDDEQtyAndPriceByTime, ForDept({L"SLYS-SLMD"}), &IWS_InGetDeptQDDEQtyAndPriceByTime::SetReportType,
+            tab);
+        ASSERT_FALSE(rows.empty()) << tab;
+        CString last;
+        for (const auto& r : rows) last = std::max(last, CString(r->endDate.Format()));
+        EXPECT_GE(last, CString(L"2024-07-01")) << tab;  // from March (first quarter) into the third
+    }
 }
 
 // Every key answers the administrator with the seed's rows.

@@ -666,7 +666,8 @@ TEST_F(ClientProcess, TheRibbonsCockpitButtonOpensTheCockpitOnTheCheckedModel)
 // The audit module from the real program: "UIAddin.ini" lists it, the tree state kept from the last
 // run has the first series' model checked on the quantity tab (so its department, the tree's
 // project), and the ribbon's "审核分析" opens the audit window on it, titled with the department's
-// name, its tabs filled from the audit service.
+// name, its tabs filled from the audit service with the department's series (the summary, the rebar
+// and the installation tab on screen).
 TEST_F(ClientProcess, TheRibbonsAuditButtonOpensTheAuditWindowOnTheCheckedProject)
 {
     constexpr int kCivilSeries = 1;
@@ -696,9 +697,16 @@ TEST_F(ClientProcess, TheRibbonsAuditButtonOpensTheAuditWindowOnTheCheckedProjec
     const auto place = TestKit::xwindows::PositionOf(*audit);
     const auto size = TestKit::xwindows::SizeOf(*audit);
     ASSERT_TRUE(place && size);
-    const std::string shot = TestKit::InstallTree::BuildDir() + "ScrutinySummary.png";
-    EXPECT_TRUE(uikit::SaveScreenArea(uikit::Rect{place->first, place->second, place->first + size->first, place->second + size->second},
-                                      CString(os::text::FromUtf8(shot))));
+    const uikit::Rect area{place->first, place->second, place->first + size->first, place->second + size->second};
+    const std::string build = TestKit::InstallTree::BuildDir();
+    EXPECT_TRUE(uikit::SaveScreenArea(area, CString(os::text::FromUtf8(build + "ScrutinySummary.png"))));
+    // The department's rebar and installation series fill their own tabs (clicked in the tab row).
+    const std::pair<int, const char*> tabs[] = {{200, "ScrutinyRebarTab.png"}, {288, "ScrutinyInstallTab.png"}};
+    for (const auto& [x, name] : tabs) {
+        ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{place->first + x, place->second + 18}));
+        client->WaitForEnd(1500);
+        EXPECT_TRUE(uikit::SaveScreenArea(area, CString(os::text::FromUtf8(build + name))));
+    }
     EXPECT_FALSE(client->Ended()) << client->Output();
     client->Kill();
 }

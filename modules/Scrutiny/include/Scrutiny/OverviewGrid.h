@@ -14,13 +14,16 @@
 
 namespace Scrutiny {
 
-// The two-line header of the overview: each key's caption over its pair of columns, followed by a
-// red "正在处理" while the key's data are still being processed for the tab.
+// The name the overview grids keep their column widths under.
+inline const wchar_t* const kGridStateName = L"MultiLineHeaderGrid";
+
+// The two-line header of the overview: each key's caption a header item over its pair of columns,
+// followed by a red "正在处理" while the key's data are still being processed for the tab.
 class KVX_API OverviewHeader : public uikit::GridColumnsInfo {
 public:
     OverviewHeader() { SetHeaderLineCount(2); }
     void SetColumns(const std::vector<OverviewColumn>& columns, const CString& tabKey);
-    void DrawColumn(uikit::ItemPainter& painter, int column, uikit::Rect rect) override;
+    void DrawHeaderItem(uikit::ItemPainter& painter, int item, uikit::Rect rect) override;
     // Whether the group over the column is drawn with "正在处理".
     bool IsProcessing(int column) const;
 

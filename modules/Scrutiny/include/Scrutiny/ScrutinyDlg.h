@@ -79,6 +79,8 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    // "关闭" (and the close box): the grids keep their state, then the window ends.
+    void OnCancel() override;
 
 private:
     void FetchAreas();

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <optional>
 
 #include "AddinHost/CmdContexts.h"
 #include "Reservoir/IProjFileData.h"
@@ -73,9 +74,8 @@ protected:
 
 }  // namespace
 
-// The tree's project is the department; the audit service reads its id as the series of that id,
-// which in the demo is the civil series 1: the summary and the civil tab show it, the rebar and the
-// installation tab stay empty.
+// The tree's project is the department holding the demo series: the summary shows its civil,
+// installation and rebar series, each discipline's tab its own.
 TEST_F(ScrutinyScenario, TheCheckedProjectOpensWithItsTitleAreasGridsAndCurves)
 {
     CAddinHost_Audit frame;
@@ -86,27 +86,30 @@ TEST_F(ScrutinyScenario, TheCheckedProjectOpensWithItsTitleAreasGridsAndCurves)
     std::wstring name;
     GetProjFileDataObj()->GetDeptNameText(name, m_projects.holding);
     EXPECT_EQ(dlg->GetWindowText(), CString(name));
-    EXPECT_FALSE(dlg->GetAreaTexts()[0].IsEmpty());
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(dlg->GetAreaTexts()[i].IsEmpty()) << i;
     // The analysis information of the department's processed series preselects its keys.
     EXPECT_EQ(AttrKeyStore::Instance().GetSelection(), (std::vector<CString>{L"SLYS-ZB", L"SLYS-CB"}));
     EXPECT_EQ(AnalysisKeyCache::Instance().FindProxyId(1, L"SLYS-ZB"), 1);
-    for (int tab = 0; tab < 2; ++tab) {
+    // Rows: "合计" and one per series of the tab's discipline.
+    const int rows[] = {4, 2, 2, 2};
+    for (int tab = 0; tab < 4; ++tab) {
         SCOPED_TRACE(tab);
         dlg->GetTabs().SetActiveTab(tab);
         CMultiLineHeaderGridCtrl& grid = dlg->GetGrid(tab);
         ASSERT_TRUE(grid.IsLoaded());
-        ASSERT_EQ(grid.GetRowCount(), 2);
+        ASSERT_EQ(grid.GetRowCount(), rows[tab]);
         EXPECT_EQ(grid.GetCellText(0, 0), L"合计");
-        // 预算-中标 is still being processed on the civil series: its cells stay empty, its header says so.
-        EXPECT_TRUE(grid.GetHeader().IsProcessing(2));
-        EXPECT_EQ(grid.GetCellText(1, 2), L"");
         EXPECT_FALSE(grid.GetCellText(1, 4).IsEmpty());
         EXPECT_EQ(grid.GetCellText(0, 5), L"100.00");
-        EXPECT_EQ(dlg->GetChart(tab).GetSeriesCaptions(), std::vector<CString>{L"预算-成本-实际时间"});
+        // 预算-中标 is still being processed on the civil series: its cells stay empty, its header says so.
+        EXPECT_EQ(grid.GetHeader().IsProcessing(2), tab < 2);
+        if (tab < 2) {
+            EXPECT_EQ(grid.GetCellText(1, 2), L"");
+        }
+        EXPECT_FALSE(dlg->GetChart(tab).GetSeriesCaptions().empty());
         EXPECT_GE(dlg->GetChart(tab).GetPeriodNames().size(), 3u);
     }
-    dlg->GetTabs().SetActiveTab(2);
-    EXPECT_EQ(dlg->GetGrid(2).GetRowCount(), 0);
+    EXPECT_EQ(dlg->GetChart(1).GetSeriesCaptions(), std::vector<CString>{L"预算-成本-实际时间"});
 
     // On screen: the civil tab with its key still being processed.
     dlg->GetTabs().SetActiveTab(1);
@@ -144,7 +147,15 @@ TEST_F(ScrutinyScenario, TheCheckedProjectOpensWithItsTitleAreasGridsAndCurves)
     script.ExpectDialog([](uikit::Dialog& d) {
         auto& report = static_cast<CAuditReportDlg&>(d);
         viewer_gui::Settle();
-        EXPECT_TRUE(report.GetViewer().ClickTitle(L"Qty-SLYS-CB-SLYS-ZB"));
+        // Clicked where its title cell stands on the page on view.
+        reportview::ReportViewer& viewer = report.GetViewer();
+        std::optional<uikit::Point> at;
+        const uikit::Size view = viewer.GetClientSize();
+        for (int y = 0; y < view.cy && !at; y += 3)
+            for (int x = 0; x < view.cx && !at; x += 3)
+                if (viewer.TitleAt(uikit::Point{x, y}) == L"Qty-SLYS-CB-SLYS-ZB") at = uikit::Point{x, y};
+        EXPECT_TRUE(at);
+        if (at) viewer.LButtonDown(*at);
         EXPECT_EQ(report.GetSelectedColumn(), L"Qty-SLYS-CB-SLYS-ZB");
         viewer_gui::Settle();
         EXPECT_TRUE(d.SaveScreenshot(Shot("ScrutinyReport13.png")));

@@ -6,6 +6,7 @@
 #include <cairo.h>
 
 #include "ReportView/ReportOutput.h"
+#include "os/TextCodec.h"
 
 namespace reportview {
 
@@ -20,6 +21,41 @@ bool ReportViewer::ClickTitle(const CString& column)
     if (!c) return false;
     if (m_onClick) m_onClick(report::Object(c.TitleCell()));
     return true;
+}
+
+CString ReportViewer::TitleAt(uikit::Point point) const
+{
+    if (!m_shown) return CString();
+    const report::Generated& g = *m_shown;
+    const uikit::Point pos = GetScrollPosition();
+    for (int i = 0; i < GetPageCount(); ++i) {
+        const uikit::Rect r = GetPageRect(i);
+        const double x = (point.x + pos.x - r.left) / kScreenScale, y = (point.y + pos.y - r.top) / kScreenScale;
+        if (x < 0 || y < 0 || x >= m_layout.pageWidth || y >= m_layout.pageHeight) continue;
+        for (const report::PageItem& item : m_layout.pages[static_cast<size_t>(i)].items) {
+            if (item.kind != report::PageItem::Kind::Titles) continue;
+            double left = m_layout.left;
+            for (size_t c = 0; c < g.columns.size() && c < m_layout.columnWidths.size(); ++c) {
+                const double right = left + m_layout.columnWidths[c];
+                // A column under a caption group has its title below the group's caption.
+                bool grouped = false;
+                for (const auto& cap : g.captions)
+                    grouped |= static_cast<int>(c) >= cap.first && static_cast<int>(c) < cap.first + cap.count;
+                const double top = item.y + (grouped ? m_layout.captionHeight : 0);
+                const double bottom = item.y + m_layout.captionHeight + m_layout.titleHeight;
+                if (x >= left && x < right && y >= top && y < bottom) return CString(os::text::FromUtf8(g.columns[c].name));
+                left = right;
+            }
+        }
+        return CString();
+    }
+    return CString();
+}
+
+void ReportViewer::OnLButtonDown(uikit::Point point)
+{
+    const CString column = TitleAt(point);
+    if (!column.IsEmpty()) ClickTitle(column);
 }
 
 void ReportViewer::InitialSettings(bool toolbar, bool rowHighlight, uikit::Colour background, int reserved)

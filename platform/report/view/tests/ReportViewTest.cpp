@@ -13,6 +13,7 @@
 #include "TestKit/ProgramRun.h"
 #include "TestKit/ReadOnlyFolder.h"
 #include "TestKit/TempFolder.h"
+#include "os/TextCodec.h"
 #include "uikit/Prompter.h"
 
 namespace {
@@ -225,3 +226,35 @@ TEST(ReportOutputFailures, AreSaidThroughThePrompter)
 }
 
 }  // namespace
+
+// A click on a title cell of the page on view raises event 7 with that column's title cell; a click
+// elsewhere (the page's margin, a row) raises nothing.
+TEST(ReportViewer, AClickOnATitleCellOnViewIsAClickOnThatTitle)
+{
+    Viewed v;
+    ASSERT_TRUE(v.viewer.Start());
+    std::vector<CString> clicked;
+    v.viewer.SetClickHandler([&](const report::Object& o) { clicked.push_back(o.As<report::Cell>().GetText()); });
+    const report::Layout& layout = v.viewer.GetLayout();
+    const report::Generated& g = *v.viewer.GetShown();
+    ASSERT_GE(g.columns.size(), 2u);
+    const report::PageItem* titles = nullptr;
+    for (const report::PageItem& item : layout.pages[0].items)
+        if (item.kind == report::PageItem::Kind::Titles && !titles) titles = &item;
+    ASSERT_NE(titles, nullptr);
+    const uikit::Rect page = v.viewer.GetPageRect(0);
+    auto onScreen = [&](double x, double y) {
+        return uikit::Point{page.left + static_cast<int>(x * reportview::kScreenScale),
+                            page.top + static_cast<int>(y * reportview::kScreenScale)};
+    };
+    const double titleY = titles->y + layout.captionHeight + layout.titleHeight / 2;
+    const uikit::Point second = onScreen(layout.left + layout.columnWidths[0] + layout.columnWidths[1] / 2, titleY);
+    EXPECT_EQ(v.viewer.TitleAt(second), CString(os::text::FromUtf8(g.columns[1].name)));
+    v.viewer.LButtonDown(second);
+    ASSERT_EQ(clicked.size(), 1u);
+    EXPECT_EQ(clicked[0], CString(os::text::FromUtf8(g.columns[1].title)));
+
+    v.viewer.LButtonDown(uikit::Point{reportview::kPageGap + 3, reportview::kPageGap + 3});  // the margin
+    v.viewer.LButtonDown(onScreen(layout.left + 2, titles->y + titles->height + 2));  // below the titles
+    EXPECT_EQ(clicked.size(), 1u);
+}

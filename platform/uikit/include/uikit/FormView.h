@@ -25,10 +25,14 @@ public:
     Size GetClientSize() const;
     // Runs the erase on `cr` for a client area of `size` (what a paint does; tests call it headless).
     void EraseBackground(cairo_t* cr, Size size);
+    // A left click at a point of the client area (what the mouse does on screen; tests call it).
+    void LButtonDown(Point point) { OnLButtonDown(point); }
 
 protected:
     // True when the background was drawn.
     virtual bool OnEraseBackground(cairo_t* cr, Size size);
+    // A left click in the client area; nothing by default.
+    virtual void OnLButtonDown(Point) {}
     wxWindow* BuildPeer(wxWindow* parentPeer) override;
     void SyncPeer() override;
 

@@ -224,6 +224,16 @@ struct GridColumn {
 // Directions of a column sort.
 enum class GridSort { None, Ascending, Descending };
 
+// A header item spanning columns: on one header line, over the columns first..last (by index; it
+// covers those of them shown, wherever they are, and follows their widths).
+struct GridHeaderItem {
+    int line = 0;
+    int firstColumn = 0;
+    int lastColumn = 0;
+    CString name;
+    Colour textColour = Rgb(0, 0, 0);
+};
+
 // The column information: the columns, the header's line count and the header's drawing.
 class KVX_API GridColumnsInfo {
 public:
@@ -235,6 +245,19 @@ public:
     // kit's cell with an empty name and then their own text runs.
     virtual void DrawColumn(ItemPainter& painter, int column, Rect rect);
 
+    // Header items spanning columns on the upper lines; a column's own cell takes the lines below
+    // the items over it. AddHeaderItem gives the item's index.
+    int AddHeaderItem(int line, int firstColumn, int lastColumn, const CString& name);
+    void RemoveHeaderItems() { m_headerItems.clear(); }
+    std::vector<GridHeaderItem>& HeaderItems() { return m_headerItems; }
+    const std::vector<GridHeaderItem>& HeaderItems() const { return m_headerItems; }
+    // The item over the column on the line; -1 for none.
+    int FindHeaderItem(int line, int column) const;
+    // Draws one spanning item (background, borders, the name centred in its colour).
+    virtual void DrawHeaderItem(ItemPainter& painter, int item, Rect rect);
+    // A header cell's background with its bottom and right borders (what the two above start with).
+    static void DrawHeaderFrame(ItemPainter& painter, Rect rect);
+
     std::vector<GridColumn>& Columns() { return m_columns; }
     const std::vector<GridColumn>& Columns() const { return m_columns; }
     // The columns in the order shown, left to right: a column keeps its index (cells, factories and
@@ -245,6 +268,7 @@ private:
     friend class GridCtrl;
     GridCtrl* m_grid = nullptr;
     int m_lineCount = 1;
+    std::vector<GridHeaderItem> m_headerItems;
     std::vector<GridColumn> m_columns;
     std::vector<int> m_order;
 };
@@ -386,8 +410,20 @@ public:
     void SetClientSize(Size size);
     Size GetClientSize() const { return m_client; }
     int GetColumnLeft(int column) const;  // kGridColumnHidden when hidden; scrolled columns may lie left of 0
+    // Frozen columns: the first `count` columns in the order shown stay in place when the grid
+    // scrolls sideways; the others scroll under them (drawn and hit only right of them).
+    void SetFrozenColumns(int count);
+    int GetFrozenColumns() const { return m_frozen; }
+    bool IsColumnFrozen(int column) const;
+    // Where the scrolling columns start: the right edge of the frozen ones shown.
+    int GetFrozenRight() const;
     Rect GetHeaderRect() const;
     Rect GetHeaderItemRect(int column) const;
+    // A spanning header item's place: over the shown columns it covers, on its line (empty when
+    // none of them is shown).
+    Rect GetSpanningItemRect(int item) const;
+    // The part of a column's header cell below the spanning items over it.
+    Rect GetColumnCaptionRect(int column) const;
     Rect GetRowHeaderRect(int row) const;
     Rect GetItemRect(int row, int column) const;
     // Hit-test: the row and column under the point (-1 for none); header true on the header.
@@ -446,6 +482,13 @@ public:
     // Headless drawing with a recording painter (white, black, the plain text metric).
     std::vector<PaintOp> PaintCell(int row, int column);
     std::vector<PaintOp> PaintHeaderItem(int column);
+    std::vector<PaintOp> PaintSpanningItem(int item);
+
+    // The column widths kept under a name in the registry file (the current user's
+    // "Software\KVX\<name>"): SaveState writes them, LoadState sets those it finds for the
+    // grid's columns; false when nothing was written or read.
+    bool SaveState(const CString& name) const;
+    bool LoadState(const CString& name);
     std::vector<PaintOp> PaintRowHeader(int row);
     // Headless drawing of everything on view; the number of rows drawn.
     int PaintVisible(ItemPainter& painter);
@@ -519,6 +562,7 @@ private:
     Size m_client{400, 300};
     int m_scrollRow = 0;
     int m_scrollX = 0;
+    int m_frozen = 0;
     int m_anchorRow = -1;
     InPlaceEdit m_edit;
     int m_editRow = -1;

@@ -59,12 +59,17 @@ public:
     using ClickHandler = std::function<void(const report::Object& object)>;
     void SetClickHandler(ClickHandler handler) { m_onClick = std::move(handler); }
     bool ClickTitle(const CString& column);
+    // The column whose title cell is under a point of the client area (the view scrolled as it
+    // stands); empty when none is.
+    CString TitleAt(uikit::Point point) const;
 
     // Room for the viewer's event 6 (record activated) and the current record of the dispatch
     // reports: they come with those reports.
 
 protected:
     bool OnEraseBackground(cairo_t* cr, uikit::Size size) override;
+    // A click on a title cell on screen is ClickTitle of its column.
+    void OnLButtonDown(uikit::Point point) override;
 
 private:
     bool Run(bool initialise);

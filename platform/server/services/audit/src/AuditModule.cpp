@@ -141,8 +141,9 @@ bool SeedItems(Store& store, std::int64_t series, const char* discipline, const 
         for (const DemoAttr& a : kDemoAttrs)
             for (size_t i = 0; i < count && ok; ++i) {
                 const DemoItem& it = items[i];
+                // Later items run longer, so every discipline's curves cross at least three quarters.
                 const std::int64_t planBegin = kPlanStart + static_cast<std::int64_t>(i) * 20 * kDay;
-                const std::int64_t planEnd = planBegin + 45 * kDay;
+                const std::int64_t planEnd = planBegin + (45 + static_cast<std::int64_t>(i) * 60) * kDay;
                 Statement s(store,
                             "INSERT INTO audit_item (serial_id, side, attr, discipline, is_qd, level_path, level_code, "
                             "code, name, characteristic, unit, qty, price, plan_begin, plan_end, fact_begin, fact_end) "
@@ -268,6 +269,10 @@ bool SeedInstall(Store& store, std::int64_t series)
         {"superHigh", "电气", "电线", "配线", "铜芯线", "超高长度", "BV-2.5", "m", "3", 312.0},
         {"annex", "给排水", "附件", "", "套管", "", "DN150", "个", "", 24.0},
         {"annex", "电气", "附件", "", "接线盒", "", "86型", "个", "", 186.0},
+        {"xhl", "消防", "管道", "喷淋管", "镀锌钢管", "长度", "DN25", "m", "4", 820.0},
+        {"xhl", "暖通", "风管", "送风管", "镀锌钢板风管", "面积", "δ=0.75", "m2", "5", 460.0},
+        {"superHigh", "消防", "管道", "喷淋管", "镀锌钢管", "超高长度", "DN25", "m", "6", 96.0},
+        {"annex", "消防", "附件", "", "喷头", "", "ZSTX-15", "个", "", 312.0},
     };
     bool ok = true;
     for (const char* side : kSides)

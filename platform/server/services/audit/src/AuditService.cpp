@@ -4,6 +4,8 @@
 #include <charconv>
 #include <map>
 
+#include "os/NumberFormat.h"
+
 namespace platform_server {
 
 namespace {
@@ -54,6 +56,15 @@ std::optional<std::pair<std::time_t, std::time_t>> ParseMonth(const std::string&
         return std::mktime(&t);
     };
     return std::make_pair(start(year, month), month == 12 ? start(year + 1, 1) : start(year, month + 1));
+}
+
+// An area as the seed writes one: "%.3f" without its trailing zeros ("1111.5", "0").
+std::string AreaText(double value)
+{
+    std::string text = os::FormatNumber("%.3f", value);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    return text;
 }
 
 double Number(const std::string& text)
@@ -169,7 +180,7 @@ const ReportQuery& QueryOf(Report report)
 }  // namespace
 
 struct AuditService::Query {
-    std::optional<std::int64_t> series;
+    std::vector<std::int64_t> series;  // the department's series the report covers, in id order
     std::vector<std::string> proxies;
     std::vector<Key> keys;
     std::optional<std::pair<std::time_t, std::time_t>> month;
@@ -191,13 +202,26 @@ bool AuditService::Visible(const Caller& caller, std::int64_t series)
     return s.Step();
 }
 
+std::vector<std::int64_t> AuditService::SeriesOf(const Caller& caller, std::int64_t department)
+{
+    auto lock = store_.Read();
+    Statement s(store_,
+                "SELECT s.id FROM project_serial s WHERE s.department_id = ?1 AND s.enterprise_id = ?2 AND (?3 = 1 OR "
+                "s.department_id IN (SELECT department_id FROM user_department WHERE user_id = ?4)) ORDER BY s.id");
+    s.Bind(1, department).Bind(2, caller.enterpriseId).Bind(3, caller.admin ? 1 : 0).Bind(4, caller.userId);
+    std::vector<std::int64_t> series;
+    while (s.Step()) series.push_back(s.Int(0));
+    return series;
+}
+
 AuditService::Fault AuditService::Parse(const Caller& caller, const std::vector<Filter>& filters, Query& query)
 {
+    std::optional<std::int64_t> department;
     for (const Filter& f : filters) {
         if (f.name == kFilterDept) {
             for (const std::string& value : f.values) {
                 if (!AllOf(value, "0123456789") || value.size() > 18) return ServiceFault{kFaultBadValue + value, true};
-                if (!query.series) query.series = std::stoll(value);
+                if (!department) department = std::stoll(value);
             }
         } else if (f.name == kFilterAttr) {
             for (const std::string& value : f.values) {
@@ -220,24 +244,37 @@ AuditService::Fault AuditService::Parse(const Caller& caller, const std::vector<
             return ServiceFault{kFaultUnknownFilter + f.name, true};
         }
     }
-    // A series' processed sources are the series itself: a source of another series is refused, and
-    // sources alone name the series.
+    // The department's series the caller may see (none for another enterprise's department). The
+    // sources narrow them: a source that is no series of the department is refused; sources alone
+    // name the series they are.
+    std::vector<std::int64_t> visible;
+    if (department) visible = SeriesOf(caller, *department);
+    if (query.proxies.empty()) {
+        query.series = visible;
+        return std::nullopt;
+    }
     for (const std::string& value : query.proxies) {
         const std::int64_t source = std::stoll(value);
-        if (!query.series) query.series = source;
-        else if (source != *query.series) return ServiceFault{kFaultBadValue + value, true};
+        if (department && std::find(visible.begin(), visible.end(), source) == visible.end())
+            return ServiceFault{kFaultBadValue + value, true};
+        // A series the caller may not see reads as one without facts.
+        if (!department && !Visible(caller, source)) continue;
+        if (std::find(query.series.begin(), query.series.end(), source) == query.series.end())
+            query.series.push_back(source);
     }
-    // A series the caller may not see reads as one without facts.
-    if (query.series && !Visible(caller, *query.series)) query.series.reset();
     return std::nullopt;
 }
 
-double AuditService::TotalArea(std::int64_t series)
+double AuditService::TotalArea(const std::vector<std::int64_t>& series)
 {
     auto lock = store_.Read();
-    Statement s(store_, "SELECT total FROM audit_area WHERE serial_id = ?");
-    s.Bind(1, series);
-    return s.Step() ? Number(s.Text(0)) : 0.0;
+    double total = 0;
+    for (std::int64_t id : series) {
+        Statement s(store_, "SELECT total FROM audit_area WHERE serial_id = ?");
+        s.Bind(1, id);
+        if (s.Step()) total += Number(s.Text(0));
+    }
+    return total;
 }
 
 AuditService::Grouped AuditService::Summarise(const std::string& sid, Report report, const std::vector<Filter>& filters,
@@ -263,26 +300,30 @@ AuditService::Grouped AuditService::Summarise(const std::string& sid, Report rep
         fault = ServiceFault{kFaultUnknownReport + text, true};
         return {};
     }
-    if (!query.series) return grouped;
-    grouped.series = *query.series;
+    if (query.series.empty()) return grouped;
+    grouped.series = query.series.front();
 
     // The rebar tab of the unit-project report weighs the rebar, as the rebar summary does.
     const Report source = report == Report::UnitProjTarget && text == "gjProj" ? Report::GJMaster : report;
     const ReportQuery& q = QueryOf(source);
-    // Groups in the order their first fact comes; a group only when a chosen key has a fact in it.
-    std::map<std::vector<std::string>, size_t> index;
-    for (const Fact& fact : ReadFacts(store_, q.sql, q.texts, *query.series, choice)) {
-        for (size_t k = 0; k < query.keys.size(); ++k) {
-            if (!Matches(query.keys[k], fact)) continue;
-            auto [it, added] = index.emplace(fact.texts, grouped.groups.size());
-            if (added)
-                grouped.groups.push_back(
-                    {fact.texts, std::vector<double>(query.keys.size()), std::vector<double>(query.keys.size())});
-            grouped.groups[it->second].qty[k] += fact.qty;
-            grouped.groups[it->second].amount[k] += fact.qty * fact.price;
+    // Groups in the order their first fact comes (series by series); a group only when a chosen key
+    // has a fact in it.
+    // The per-series reports keep a group per series, as two series may share a name.
+    const bool perSeries = source == Report::UnitProjTarget || source == Report::GJMaster;
+    std::map<std::pair<std::int64_t, std::vector<std::string>>, size_t> index;
+    for (std::int64_t series : query.series)
+        for (const Fact& fact : ReadFacts(store_, q.sql, q.texts, series, choice)) {
+            for (size_t k = 0; k < query.keys.size(); ++k) {
+                if (!Matches(query.keys[k], fact)) continue;
+                auto [it, added] = index.emplace(std::make_pair(perSeries ? series : 0, fact.texts), grouped.groups.size());
+                if (added)
+                    grouped.groups.push_back({fact.texts, std::vector<double>(query.keys.size()),
+                                              std::vector<double>(query.keys.size()), series});
+                grouped.groups[it->second].qty[k] += fact.qty;
+                grouped.groups[it->second].amount[k] += fact.qty * fact.price;
+            }
         }
-    }
-    grouped.area = TotalArea(*query.series);
+    grouped.area = TotalArea(query.series);
     return grouped;
 }
 
@@ -298,32 +339,42 @@ AuditService::Timed AuditService::TimeRows(const std::string& sid, const std::ve
         return {};
     }
     Timed timed;
-    if (!query.series) return timed;
     const ReportQuery& items = QueryOf(Report::QtyAndPrice);  // the items with their texts and spans
-    for (const Fact& fact : ReadFacts(store_, items.sql, items.texts, *query.series, discipline)) {
-        for (const Key& key : query.keys) {
-            if (!Matches(key, fact)) continue;
-            for (int kind = 1; kind <= 2; ++kind) {
-                const auto& span = kind == 1 ? fact.plan : fact.fact;
-                if ((key.kind != 0 && key.kind != kind) || !span) continue;
-                if (query.month && !(span->first < query.month->second && span->second >= query.month->first)) continue;
-                timed.rows.push_back({fact.texts, key.text, kind, span->first, span->second, fact.qty, fact.price});
+    for (std::int64_t series : query.series) {
+        for (const Fact& fact : ReadFacts(store_, items.sql, items.texts, series, discipline)) {
+            for (const Key& key : query.keys) {
+                if (!Matches(key, fact)) continue;
+                for (int kind = 1; kind <= 2; ++kind) {
+                    const auto& span = kind == 1 ? fact.plan : fact.fact;
+                    if ((key.kind != 0 && key.kind != kind) || !span) continue;
+                    if (query.month && !(span->first < query.month->second && span->second >= query.month->first)) continue;
+                    timed.rows.push_back({fact.texts, key.text, kind, span->first, span->second, fact.qty, fact.price});
+                }
             }
         }
     }
-    timed.area = TotalArea(*query.series);
+    timed.area = TotalArea(query.series);
     return timed;
 }
 
-std::optional<AuditService::Areas> AuditService::AreasOf(const std::string& sid, std::int64_t series, Fault& fault)
+std::optional<AuditService::Areas> AuditService::AreasOf(const std::string& sid, std::int64_t department,
+                                                        Fault& fault)
 {
     Caller caller;
-    if ((fault = Admit(sid, caller)) || !Visible(caller, series)) return std::nullopt;
-    auto lock = store_.Read();
-    Statement s(store_, "SELECT total, tj, gj, az FROM audit_area WHERE serial_id = ?");
-    s.Bind(1, series);
-    if (!s.Step()) return std::nullopt;
-    return Areas{s.Text(0), s.Text(1), s.Text(2), s.Text(3)};
+    if ((fault = Admit(sid, caller))) return std::nullopt;
+    // The department's areas: its series' areas summed per column.
+    double sums[4] = {0, 0, 0, 0};
+    bool any = false;
+    for (std::int64_t series : SeriesOf(caller, department)) {
+        auto lock = store_.Read();
+        Statement s(store_, "SELECT total, tj, gj, az FROM audit_area WHERE serial_id = ?");
+        s.Bind(1, series);
+        if (!s.Step()) continue;
+        any = true;
+        for (int i = 0; i < 4; ++i) sums[i] += Number(s.Text(i));
+    }
+    if (!any) return std::nullopt;
+    return Areas{AreaText(sums[0]), AreaText(sums[1]), AreaText(sums[2]), AreaText(sums[3])};
 }
 
 }  // namespace platform_server

@@ -187,7 +187,7 @@ int UnitProjTargets(struct soap* soap, Report report, const std::vector<ns1__dim
     const bool amounts = report == Report::UnitProjTarget && platform_server::FromClientUtf8(tab) != "gjProj";
     return Grouped(soap, report, filters, tab, [&](const auto& g, const auto& all) {
         auto* r = soap_new_ns1__unitProjTargetReportItem(soap);
-        r->unitProjId = static_cast<int>(all.series);
+        r->unitProjId = static_cast<int>(g.series);
         r->strProjName = Text(soap, g, 0);
         r->strProjType = Text(soap, g, 1);
         r->qtyVct = Values(soap, all.keys, amounts ? g.amount : g.qty);

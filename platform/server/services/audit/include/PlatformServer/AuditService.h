@@ -15,9 +15,9 @@ namespace platform_server {
 
 constexpr const char* kAuditServicePath = "/qx/webservice/am/auditService";
 
-// The logic of the audit report service. A report is about one processed quantity series (the
-// filter "deptid", which the client calls its unit project) of the caller's enterprise, and a
-// non-administrator's departments; its values are taken per attribute key ("ProjAttr": side "SLYS"
+// The logic of the audit report service. A report is about one department (the filter "deptid",
+// which the client calls its unit project) of the caller's enterprise, and a non-administrator's
+// departments: the processed quantity series filed under it, or those of them "proxyid" names; its values are taken per attribute key ("ProjAttr": side "SLYS"
 // or "SLSG", "-", attribute, and for the model "SLMD" the time kinds "_Plan" and "_Fact"). Every
 // call needs 审核分析 and 与价相关. Texts are UTF-8.
 class AuditService {
@@ -62,12 +62,13 @@ public:
     struct Group {
         std::vector<std::string> texts;
         std::vector<double> qty, amount;
+        std::int64_t series = 0;  // the series of the group's first fact
     };
     struct Grouped {
-        std::int64_t series = 0;  // the series reported on; 0 when none
+        std::int64_t series = 0;  // the first series reported on; 0 when none
         std::vector<std::string> keys;
         std::vector<Group> groups;
-        double area = 0;  // the series' total area, for the values per square metre
+        double area = 0;  // the series' total areas summed, for the values per square metre
     };
 
     // One bill or norm item under one key and one time kind (1 plan, 2 actual), with its span.
@@ -97,14 +98,16 @@ public:
     // The items of the tab under each key and time kind; with "month" ("YYYY-MM") only the rows
     // whose span touches that month (local time).
     Timed TimeRows(const std::string& sid, const std::vector<Filter>& filters, const std::string& tab, Fault& fault);
-    std::optional<Areas> AreasOf(const std::string& sid, std::int64_t series, Fault& fault);
+    // The department's four areas, its series' areas summed; none for a department without any.
+    std::optional<Areas> AreasOf(const std::string& sid, std::int64_t department, Fault& fault);
 
 private:
     struct Query;
     Fault Admit(const std::string& sid, Caller& caller);
     bool Visible(const Caller& caller, std::int64_t series);
+    std::vector<std::int64_t> SeriesOf(const Caller& caller, std::int64_t department);
     Fault Parse(const Caller& caller, const std::vector<Filter>& filters, Query& query);
-    double TotalArea(std::int64_t series);
+    double TotalArea(const std::vector<std::int64_t>& series);
 
     Store& store_;
     SessionTable& sessions_;
