@@ -18,7 +18,9 @@
 #include "cluster/TcpSessionMng.h"
 #include "cluster/UdpSessionMng.h"
 #include "manager/SchedulerInterface.h"
+#include "os/Files.h"
 #include "os/Profile.h"
+#include "worker/CrunchMng.h"
 
 using namespace conductor;
 namespace asio = boost::asio;
@@ -470,4 +472,81 @@ TEST_F(Sessions, ANodeExitTravelsFromTheLocalAddress)
     EXPECT_TRUE(tcp_->SendNodeExit("127.0.0.1", tcpPort_));
     ASSERT_TRUE(scheduler_.WaitFor(1));
     EXPECT_EQ(scheduler_.Events(), (std::vector<std::string>{"drop 127.0.0.2"}));
+}
+
+// The operations, looped back: this table's node is its own listener, and it serves the owner
+// LOCALADDR names, so what it sends reaches its own scheduler.
+TEST_F(Sessions, DispatchSendsPublicDataOnceThenTasksAndLeavingTellsNodesThenOwner)
+{
+    nodes_->SetOwner("127.0.0.2", tcpPort_, 1);
+    nodes_->AddNode("127.0.0.1", tcpPort_, 2);
+    ProjectWork project;
+    project.agentId = 7;
+    project.projKey = L"d41d8cd98f00b204e9800998ecf8427e";
+    project.discipline = 1;
+    project.workDir = W(Root() + "work/");
+    project.server = {L"http://s", L"user", L"secret", L"1001"};
+    ClusterBlock block;
+    block.key = L"b1";
+    block.file = W(Root() + "b1.blk");
+    ASSERT_TRUE(os::WriteFile(block.file, std::string("block bytes")));
+
+    std::string address;
+    EXPECT_FALSE(tcp_->DispatchBlock(project, block, address));  // no pubfiles yet
+    ASSERT_TRUE(WaitForText(Srv(), "[发送数据]--发送public数据失败"));
+    ASSERT_TRUE(os::CreateDirectory(W(Root() + "work")));
+    ASSERT_TRUE(os::CreateDirectory(W(Root() + "work/pubfiles")));
+    ASSERT_TRUE(os::WriteFile(W(Root() + "work/pubfiles/a.txt"), std::string("public")));
+
+    ASSERT_TRUE(tcp_->DispatchBlock(project, block, address));
+    EXPECT_EQ(address, "127.0.0.1");
+    ASSERT_TRUE(scheduler_.WaitFor(2));
+    EXPECT_EQ(scheduler_.lastData, "block bytes");
+    block.key = L"b2";
+    ASSERT_TRUE(tcp_->DispatchBlock(project, block, address));
+    ASSERT_TRUE(scheduler_.WaitFor(3));
+    EXPECT_EQ(scheduler_.Events(), (std::vector<std::string>{"project 7 127.0.0.2", "task 7 127.0.0.2",
+                                                             "task 7 127.0.0.2"}));
+    EXPECT_FALSE(os::PathExists(W(Root() + "work/tmp.rar")));
+    EXPECT_FALSE(tcp_->HasFreeNode());  // both slots taken
+
+    // A result to the owner travels without its error fields.
+    tagProcessRet ret;
+    ret.nRet = PROCESS_R_SUCCESS;
+    ret.strBlockKey = L"b1";
+    ret.strResult = "res";
+    ret.strErrorCode = L"06050002";
+    nodes_->AddNode("127.0.0.2", tcpPort_, 1);
+    nodes_->TakeSlot("127.0.0.2");
+    EXPECT_TRUE(tcp_->SendResult(ret, ""));
+    ASSERT_TRUE(scheduler_.WaitFor(4));
+    EXPECT_EQ(scheduler_.Events().back(), "result b1 127.0.0.2 res");
+
+    // Leaving: a node exit to each node, then to the owner; the node list is empty.
+    tcp_->LeaveCluster();
+    ASSERT_TRUE(scheduler_.WaitFor(7));
+    EXPECT_EQ(scheduler_.Events().size(), 7u);
+    EXPECT_EQ(scheduler_.Events()[6], "drop 127.0.0.2");
+    std::vector<tagResourceNode> left;
+    nodes_->CollectNodes(left);
+    EXPECT_EQ(left.size(), 1u);  // only the owner record
+}
+
+// With remote mode off the operations refuse with their lines; serving no owner, SendResult is
+// silent.
+TEST_F(Cluster, OperationsRefuseWithRemoteModeOffOrNoOwner)
+{
+    CResourceNodeMng nodes(GetSchedulerCfgPath());
+    CTCPSessionMng on(GetSchedulerCfgPath(), nodes);
+    EXPECT_FALSE(on.SendResult(tagProcessRet(), ""));
+    Set(L"SCHEDULER", L"ISOPEN", L"否");
+    CTCPSessionMng off(GetSchedulerCfgPath(), nodes);
+    nodes.AddNode("127.0.0.1", 1, 4);
+    nodes.SetOwner("127.0.0.1", 1, 1);
+    std::string address;
+    EXPECT_FALSE(off.SendResult(tagProcessRet(), ""));
+    EXPECT_FALSE(off.DispatchBlock(ProjectWork(), ClusterBlock(), address));
+    EXPECT_FALSE(off.HasFreeNode());
+    ASSERT_TRUE(WaitForText(Srv(), "[发送请求]--远程调度模式未开启"));
+    EXPECT_NE(Text(Srv()).find("[发送结果]--远程调度模式未开启"), std::string::npos);
 }

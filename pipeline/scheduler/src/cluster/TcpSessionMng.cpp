@@ -12,6 +12,9 @@
 #include "cluster/TcpPacket.h"
 #include "manager/SchedulerInterface.h"
 #include "config/SchedulerCfg.h"
+#include "config/SchedulerPath.h"
+#include "os/Files.h"
+#include "worker/CrunchMng.h"
 #include "log/SchedulerLog.h"
 #include "os/TextCodec.h"
 
@@ -224,6 +227,92 @@ bool CTCPSessionMng::SendPacket(const tagResourceNode& node, const std::string& 
     socket.shutdown(asio::ip::tcp::socket::shutdown_both, error);
     socket.close(error);
     return true;
+}
+
+bool CTCPSessionMng::SendResult(const tagProcessRet& ret, const std::string& /*owner*/)
+{
+    if (!m_remoteMode) {
+        GetSchedulerLog().WriteSrv(L"[发送结果]--远程调度模式未开启");
+        return false;
+    }
+    if (!m_nodes.IsOwned()) return false;
+    const tagResourceNode owner = m_nodes.Owner();
+    std::string text;
+    if (!Serialize(PacketFromResult(ret), text)) {
+        GetSchedulerLog().WriteSrv(L"[Eorror]--序列化通信对象");
+        return false;
+    }
+    return SendPacket(owner, text);
+}
+
+bool CTCPSessionMng::HasFreeNode()
+{
+    return m_remoteMode && m_nodes.HasFreeSlot();
+}
+
+bool CTCPSessionMng::DispatchBlock(const ProjectWork& project, const ClusterBlock& block, std::string& address)
+{
+    if (!m_remoteMode) {
+        GetSchedulerLog().WriteSrv(L"[发送请求]--远程调度模式未开启");
+        return false;
+    }
+    tagResourceNode node;
+    if (m_nodes.FindNodeWithProject(project.agentId, node)) {
+        address = node.address;
+        return SendBlockTask(node, project, block);
+    }
+    if (!m_nodes.FindNodeWithoutProject(project.agentId, node)) return false;
+    if (!SendPublicData(node, project)) {
+        GetSchedulerLog().WriteSrv(L"[发送数据]--发送public数据失败");
+        return false;
+    }
+    m_nodes.AddProject(node.address, project.agentId);
+    address = node.address;
+    WriteSrvF(L"[发送数据]--%d--%s--发送public数据成功", project.agentId, project.projKey);
+    return SendBlockTask(node, project, block);
+}
+
+bool CTCPSessionMng::SendBlockTask(const tagResourceNode& node, const ProjectWork& project, const ClusterBlock& block)
+{
+    CTCPPacket packet;
+    if (!os::ReadFile(block.file, packet.strData)) return false;
+    packet.eType = PACKET_BLOCK_TASK;
+    packet.eStage = static_cast<KVX_PROC_STAGE>(block.stage);
+    packet.eDiscipline = project.discipline;
+    packet.nProjId = project.agentId;
+    packet.strProjKey = project.projKey;
+    packet.strBlockKey = block.key;
+    std::string text;
+    if (!Serialize(packet, text) || !SendPacket(node, text)) return false;
+    m_nodes.TakeSlot(node.address);
+    return true;
+}
+
+bool CTCPSessionMng::SendPublicData(const tagResourceNode& node, const ProjectWork& project)
+{
+    const CString archive = PackPubFiles(project.workDir);
+    if (archive.IsEmpty()) return false;
+    CTCPPacket packet;
+    const bool read = os::ReadFile(archive, packet.strData);
+    os::DeleteFile(archive);
+    if (!read) return false;
+    packet.eType = PACKET_PUBLIC_DATA;
+    packet.nProjId = project.agentId;
+    packet.strProjKey = project.projKey;
+    packet.eDiscipline = project.discipline;
+    packet.strServer1 = project.server[0];
+    packet.strServer2 = project.server[1];
+    packet.strServer3 = project.server[2];
+    std::string text;
+    return Serialize(packet, text) && SendPacket(node, text);
+}
+
+void CTCPSessionMng::LeaveCluster()
+{
+    std::vector<tagResourceNode> nodes;
+    m_nodes.CollectNodes(nodes);
+    for (const tagResourceNode& node : nodes) SendNodeExit(node.address, node.tcpPort);
+    m_nodes.ClearNodes();
 }
 
 bool CTCPSessionMng::SendNodeExit(const std::string& address, int tcpPort)

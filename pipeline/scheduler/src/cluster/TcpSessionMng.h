@@ -10,6 +10,7 @@
 
 #include <boost/asio/ip/tcp.hpp>
 
+#include "Crunch/ProcessModule.h"
 #include "os/CString.h"
 
 // The cluster's TCP side: one packet per connection, received by the pool threads into a table of
@@ -18,6 +19,7 @@ namespace conductor {
 
 class CResourceNodeMng;
 class CTCPPacket;
+struct ProjectWork;
 class IKVXSchedulerInterface;
 struct tagResourceNode;
 
@@ -32,10 +34,38 @@ struct tagTCPSession {
     std::array<char, kSessionReceiveSize> buffer{};
 };
 
-class CTCPSessionMng {
+// A block handed to a peer: what the task packet carries of it.
+struct ClusterBlock {
+    CString key;
+    int stage = 2;
+    CString file;  // the block file, read whole into the task
+};
+
+// What the scheduler manager sees of the cluster's TCP side.
+class IKVXTCPInterface {
+public:
+    virtual ~IKVXTCPInterface() = default;
+    // The result of a block that came from the owner, back to the owner.
+    virtual bool SendResult(const tagProcessRet& ret, const std::string& owner) = 0;
+    virtual bool HasFreeNode() = 0;
+    // Hands the block to a node with room (its project's public data first, when the node lacks
+    // them); `address` is the node's.
+    virtual bool DispatchBlock(const ProjectWork& project, const ClusterBlock& block, std::string& address) = 0;
+    virtual void SetScheduler(IKVXSchedulerInterface* scheduler) = 0;
+    // A node exit to every node, then to the owner; the node list is emptied.
+    virtual void LeaveCluster() = 0;
+};
+
+class CTCPSessionMng : public IKVXTCPInterface {
 public:
     CTCPSessionMng(const CString& iniPath, CResourceNodeMng& nodes);
-    ~CTCPSessionMng();
+    ~CTCPSessionMng() override;
+
+    bool SendResult(const tagProcessRet& ret, const std::string& owner) override;
+    bool HasFreeNode() override;
+    bool DispatchBlock(const ProjectWork& project, const ClusterBlock& block, std::string& address) override;
+    void SetScheduler(IKVXSchedulerInterface* scheduler) override { m_scheduler = scheduler; }
+    void LeaveCluster() override;
 
     // Takes the first free record (or appends one) for the accepted socket and posts its receive.
     int AddSocket(std::unique_ptr<boost::asio::ip::tcp::socket> socket, const std::string& peer);
@@ -60,13 +90,14 @@ public:
     // Connections that have ended (handled or cut off) since the manager was made.
     std::size_t ConnectionsEnded() const { return m_ended; }
     bool IsRemoteMode() const { return m_remoteMode; }
-    void SetScheduler(IKVXSchedulerInterface* scheduler) { m_scheduler = scheduler; }
 
     // The most one connection may deliver: 1 GiB; tests lower it.
     static void SetReceiveCap(std::size_t bytes);
     static std::size_t ReceiveCap();
 
 private:
+    bool SendBlockTask(const tagResourceNode& node, const ProjectWork& project, const ClusterBlock& block);
+    bool SendPublicData(const tagResourceNode& node, const ProjectWork& project);
     void PostReceive(int index);
     void OnReceived(int index, const boost::system::error_code& error, std::size_t count);
 
