@@ -58,6 +58,25 @@ std::string MakeAckFind(const std::string& address, int tcpPort, int capacity)
 
 CString FromLocalText(const std::string& text) { return CString(os::text::FromGbk(text).c_str()); }
 
+bool IsProjectKey(const CString& key)
+{
+    const std::wstring text = key.GetString();
+    if (text.size() != 32) return false;
+    for (wchar_t c : text)
+        if (!((c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F'))) return false;
+    return true;
+}
+
+bool IsPlainFileName(const CString& name)
+{
+    const std::wstring text = name.GetString();
+    if (text.empty() || text == L"." || text == L"..") return false;
+    if (text.find(L"..") != std::wstring::npos) return false;
+    for (wchar_t c : text)
+        if (c == L'/' || c == L'\\' || c < 0x20 || c == 0x7f) return false;
+    return true;
+}
+
 int OfferedCapacity(unsigned processors)
 {
     return processors < 2 ? 2 : static_cast<int>(processors);

@@ -30,6 +30,11 @@ std::string MakeAckFind(const std::string& address, int tcpPort, int capacity);
 // 8-bit text of the local code page (an address) as wide text, for the log lines.
 CString FromLocalText(const std::string& text);
 
+// Names from packets become folder and file names: a project key is 32 hexadecimal digits (the
+// project file's MD5), a block key one plain file name.
+bool IsProjectKey(const CString& key);
+bool IsPlainFileName(const CString& name);
+
 // What a node offers: its processors, at least 2.
 int OfferedCapacity(unsigned processors);
 
