@@ -10,6 +10,7 @@
 #include <boost/asio/ip/udp.hpp>
 #include <boost/asio/write.hpp>
 
+#include "LoopbackPorts.h"
 #include "SchedulerFixture.h"
 #include "cluster/ClusterText.h"
 #include "cluster/RemoteListeners.h"
@@ -28,18 +29,6 @@ using asio::ip::tcp;
 using asio::ip::udp;
 
 namespace {
-
-// A port of loopback that nobody holds right now.
-unsigned short FreePort(bool udpPort)
-{
-    asio::io_context io;
-    if (udpPort) {
-        udp::socket s(io, udp::endpoint(asio::ip::make_address_v4("127.0.0.1"), 0));
-        return s.local_endpoint().port();
-    }
-    tcp::acceptor a(io, tcp::endpoint(asio::ip::make_address_v4("127.0.0.1"), 0));
-    return a.local_endpoint().port();
-}
 
 // A UDP socket on 127.0.0.1 that takes one datagram within 5 s.
 class DatagramCatcher {
@@ -307,10 +296,10 @@ protected:
     void SetUp() override
     {
         Cluster::SetUp();
-        tcpPort_ = FreePort(false);
+        tcpPort_ = FreePort<tcp>();
         Set(L"SOCKET", L"TCPPORT", CString(std::to_wstring(tcpPort_).c_str()));
-        Set(L"SOCKET", L"UDPPORT", CString(std::to_wstring(FreePort(true)).c_str()));
-        Set(L"SOCKET", L"BROADCASTPORT", CString(std::to_wstring(FreePort(true)).c_str()));
+        Set(L"SOCKET", L"UDPPORT", CString(std::to_wstring(FreePort<udp>()).c_str()));
+        Set(L"SOCKET", L"BROADCASTPORT", CString(std::to_wstring(FreePort<udp>()).c_str()));
         nodes_ = std::make_unique<CResourceNodeMng>(GetSchedulerCfgPath());
         tcp_ = std::make_unique<CTCPSessionMng>(GetSchedulerCfgPath(), *nodes_);
         tcp_->SetScheduler(&scheduler_);
@@ -457,7 +446,7 @@ TEST_F(Sessions, AConnectionOverTheCapIsCutOffAndServingGoesOn)
 // A node nobody listens for is removed after three connect attempts.
 TEST_F(Sessions, ANodeThatHasGoneIsRemovedWithItsLine)
 {
-    const int port = FreePort(false);
+    const int port = FreePort<tcp>();
     nodes_->AddNode("127.0.0.1", port, 2);
     nodes_->SetOwner("127.0.0.1", port, 1);
     EXPECT_FALSE(tcp_->SendNodeExit("127.0.0.1", port));

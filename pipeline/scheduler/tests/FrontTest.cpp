@@ -9,6 +9,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ip/udp.hpp>
 
+#include "LoopbackPorts.h"
 #include "SchedulerFixture.h"
 #include "front/SchedulerFrame.h"
 #include "manager/SchedulerMng.h"
@@ -82,15 +83,6 @@ protected:
     }
     std::vector<std::string> events_;
 };
-
-// A loopback port nobody holds right now.
-template <class Protocol>
-unsigned short FreePort()
-{
-    boost::asio::io_context io;
-    typename Protocol::socket socket(io, typename Protocol::endpoint(boost::asio::ip::make_address_v4("127.0.0.1"), 0));
-    return socket.local_endpoint().port();
-}
 
 // Whether a plain (not shared) bind of the port succeeds.
 template <class Protocol>

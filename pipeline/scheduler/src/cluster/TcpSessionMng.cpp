@@ -327,6 +327,19 @@ bool CTCPSessionMng::SendNodeExit(const std::string& address, int tcpPort)
     return SendPacket(node, text);
 }
 
+bool CTCPSessionMng::MayHandle(const CTCPPacket& packet, const std::string& peer)
+{
+    switch (packet.eType) {
+    case PACKET_BLOCK_TASK:
+    case PACKET_PUBLIC_DATA:
+        return m_nodes.IsOwner(peer);
+    case PACKET_BLOCK_RESULT:
+        return m_nodes.HasNode(peer);
+    default:
+        return true;
+    }
+}
+
 bool CTCPSessionMng::HandlePacket(int index)
 {
     std::string data, peer;
@@ -339,18 +352,8 @@ bool CTCPSessionMng::HandlePacket(int index)
         GetSchedulerLog().WriteSrv(L"[Error]--反序列化通信对象!");
         return false;
     }
+    if (!MayHandle(packet, peer)) return false;
     IKVXSchedulerInterface* scheduler = m_scheduler;
-    switch (packet.eType) {
-    case PACKET_BLOCK_TASK:
-    case PACKET_PUBLIC_DATA:
-        if (!m_nodes.IsOwner(peer)) return false;
-        break;
-    case PACKET_BLOCK_RESULT:
-        if (!m_nodes.HasNode(peer)) return false;
-        break;
-    default:
-        break;
-    }
     switch (packet.eType) {
     case PACKET_BLOCK_TASK:
         if (scheduler) scheduler->AcceptBlockTask(packet, peer);

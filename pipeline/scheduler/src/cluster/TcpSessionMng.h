@@ -76,6 +76,8 @@ public:
     void CloseAllSessions();
     // The session's data as one packet, handed on by its type.
     bool HandlePacket(int index);
+    // Tasks and public data only from the owner served, results only from a listed node.
+    bool MayHandle(const CTCPPacket& packet, const std::string& peer);
 
     static bool Serialize(const CTCPPacket& packet, std::string& text);
     static bool Deserialize(const std::string& text, CTCPPacket& packet);
