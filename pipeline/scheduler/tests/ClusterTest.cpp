@@ -4,6 +4,7 @@
 #include <chrono>
 #include <mutex>
 #include <thread>
+#include <tuple>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -538,4 +539,114 @@ TEST_F(Cluster, OperationsRefuseWithRemoteModeOffOrNoOwner)
     EXPECT_FALSE(off.HasFreeNode());
     ASSERT_TRUE(WaitForText(Srv(), "[发送请求]--远程调度模式未开启"));
     EXPECT_NE(Text(Srv()).find("[发送结果]--远程调度模式未开启"), std::string::npos);
+}
+
+namespace {
+
+// One scheduler's cluster side with its own settings file: its node table, its sessions, its
+// listeners and a recording scheduler.
+struct Peer {
+    Peer(const CString& ini, const std::atomic<bool>& exitFlag)
+        : nodes(ini), tcp(ini, nodes),
+          udp(ini, nodes, [this](const std::string& a, int port) { tcp.SendNodeExit(a, port); }),
+          listeners(
+              tcp, [this](const std::string& d) { udp.OnFind(d); }, [this](const std::string& d) { udp.OnAckFind(d); },
+              exitFlag)
+    {
+        tcp.SetScheduler(&scheduler);
+        udp.SetScheduler(&scheduler);
+        udp.SetProcessorCount(3);
+        listeners.Start(ini, 2);
+    }
+    FakeScheduler scheduler;
+    CResourceNodeMng nodes;
+    CTCPSessionMng tcp;
+    CUDPSessionMng udp;
+    CRemoteListeners listeners;
+};
+
+// Waits (bounded, 5 s) for the condition.
+template <class Condition>
+bool Eventually(Condition condition)
+{
+    for (int i = 0; i < 100 && !condition(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return condition();
+}
+
+}  // namespace
+
+// Two schedulers on loopback (127.0.0.2 and 127.0.0.3, one broadcast port): A's FIND is answered by
+// B, which A lists with its capacity and which A then owns; a block goes out with its public data,
+// a second alone, B's result reaches A with B's address as source and frees B's slot, and A's
+// leaving frees B for a new FIND.
+TEST_F(Cluster, TwoSchedulersFindEachOtherAndServeOverLoopback)
+{
+    const unsigned short broadcast = FreePort<udp>();
+    auto ini = [&](const char* name, const wchar_t* local) {
+        const CString path = W(Root() + name);
+        for (auto [section, key, value] : std::vector<std::tuple<const wchar_t*, const wchar_t*, CString>>{
+                 {L"SCHEDULER", L"ISOPEN", L"是"},
+                 {L"SOCKET", L"LOCALADDR", local},
+                 {L"SOCKET", L"BROADCASTADDR", L"127.255.255.255"},
+                 {L"SOCKET", L"BROADCASTPORT", CString(std::to_wstring(broadcast).c_str())},
+                 {L"SOCKET", L"UDPPORT", CString(std::to_wstring(FreePort<udp>()).c_str())},
+                 {L"SOCKET", L"TCPPORT", CString(std::to_wstring(FreePort<tcp>()).c_str())}})
+            os::WritePrivateProfileString(section, key, value, path);
+        return path;
+    };
+    const CString iniA = ini("a.ini", L"127.0.0.2"), iniB = ini("b.ini", L"127.0.0.3");
+    std::atomic<bool> exitFlag{false};
+    Peer a(iniA, exitFlag);
+    Peer b(iniB, exitFlag);
+
+    EXPECT_TRUE(a.udp.BroadcastFind());
+    ASSERT_TRUE(Eventually([&] { return a.nodes.HasNode("127.0.0.3"); }));
+    std::vector<tagResourceNode> listed;
+    a.nodes.CollectNodes(listed);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].capacity, 3);
+    EXPECT_EQ(listed[0].tcpPort, b.nodes.TcpPort());
+    EXPECT_TRUE(b.nodes.IsOwner("127.0.0.2"));
+    EXPECT_FALSE(a.nodes.IsOwned());  // its own FIND came back and was ignored
+
+    ASSERT_TRUE(os::CreateDirectory(W(Root() + "work")));
+    ASSERT_TRUE(os::CreateDirectory(W(Root() + "work/pubfiles")));
+    ASSERT_TRUE(os::WriteFile(W(Root() + "work/pubfiles/a.txt"), std::string("public")));
+    ProjectWork project;
+    project.agentId = 7;
+    project.projKey = L"d41d8cd98f00b204e9800998ecf8427e";
+    project.workDir = W(Root() + "work/");
+    ClusterBlock block;
+    block.key = L"b1";
+    block.file = W(Root() + "b1.blk");
+    ASSERT_TRUE(os::WriteFile(block.file, std::string("block")));
+    std::string address;
+    ASSERT_TRUE(a.tcp.DispatchBlock(project, block, address));
+    EXPECT_EQ(address, "127.0.0.3");
+    block.key = L"b2";
+    ASSERT_TRUE(a.tcp.DispatchBlock(project, block, address));
+    ASSERT_TRUE(b.scheduler.WaitFor(3));
+    EXPECT_EQ(b.scheduler.Events(),
+              (std::vector<std::string>{"project 7 127.0.0.2", "task 7 127.0.0.2", "task 7 127.0.0.2"}));
+
+    tagProcessRet ret;
+    ret.nRet = PROCESS_R_SUCCESS;
+    ret.nProjId = 7;
+    ret.strBlockKey = L"b1";
+    ret.strResult = "res";
+    ASSERT_TRUE(b.tcp.SendResult(ret, "127.0.0.2"));
+    ASSERT_TRUE(a.scheduler.WaitFor(1));
+    EXPECT_EQ(a.scheduler.Events(), (std::vector<std::string>{"result b1 127.0.0.3 res"}));
+    ASSERT_TRUE(Eventually([&] {
+        std::vector<tagResourceNode> nodes;
+        a.nodes.CollectNodes(nodes);
+        return nodes.size() == 1 && nodes[0].inUse == 1;
+    }));
+
+    a.tcp.LeaveCluster();
+    ASSERT_TRUE(Eventually([&] { return !b.nodes.IsOwned(); }));
+    ASSERT_TRUE(b.scheduler.WaitFor(4));
+    EXPECT_EQ(b.scheduler.Events().back(), "drop 127.0.0.2");
+    EXPECT_TRUE(a.udp.BroadcastFind());
+    ASSERT_TRUE(Eventually([&] { return b.nodes.IsOwner("127.0.0.2") && a.nodes.HasNode("127.0.0.3"); }));
 }
