@@ -650,3 +650,43 @@ TEST_F(Cluster, TwoSchedulersFindEachOtherAndServeOverLoopback)
     EXPECT_TRUE(a.udp.BroadcastFind());
     ASSERT_TRUE(Eventually([&] { return b.nodes.IsOwner("127.0.0.2") && a.nodes.HasNode("127.0.0.3"); }));
 }
+
+// A datagram longer than its listener takes is dropped, and the listener goes on.
+TEST_F(Cluster, ALongDatagramIsDroppedAndTheListenerGoesOn)
+{
+    const unsigned short broadcast = FreePort<udp>(), answer = FreePort<udp>();
+    Set(L"SOCKET", L"BROADCASTPORT", CString(std::to_wstring(broadcast).c_str()));
+    Set(L"SOCKET", L"UDPPORT", CString(std::to_wstring(answer).c_str()));
+    Set(L"SOCKET", L"TCPPORT", CString(std::to_wstring(FreePort<tcp>()).c_str()));
+    CResourceNodeMng nodes(GetSchedulerCfgPath());
+    CTCPSessionMng sessions(GetSchedulerCfgPath(), nodes);
+    std::mutex lock;
+    std::vector<std::size_t> finds, answers;
+    std::atomic<bool> exitFlag{false};
+    CRemoteListeners listeners(
+        sessions,
+        [&](const std::string& d) {
+            std::lock_guard<std::mutex> hold(lock);
+            finds.push_back(d.size());
+        },
+        [&](const std::string& d) {
+            std::lock_guard<std::mutex> hold(lock);
+            answers.push_back(d.size());
+        },
+        exitFlag);
+    listeners.Start(GetSchedulerCfgPath(), 1);
+    asio::io_context io;
+    udp::socket sender(io, udp::endpoint(udp::v4(), 0));
+    const auto to = [](unsigned short port) { return udp::endpoint(asio::ip::make_address_v4("127.0.0.1"), port); };
+    sender.send_to(asio::buffer(std::string(CRemoteListeners::kBroadcastDatagram + 1, 'x')), to(broadcast));
+    sender.send_to(asio::buffer(std::string(CRemoteListeners::kBroadcastDatagram, 'x')), to(broadcast));
+    sender.send_to(asio::buffer(std::string(CRemoteListeners::kAnswerDatagram + 1, 'x')), to(answer));
+    sender.send_to(asio::buffer(std::string(10, 'x')), to(answer));
+    ASSERT_TRUE(Eventually([&] {
+        std::lock_guard<std::mutex> hold(lock);
+        return finds.size() == 1 && answers.size() == 1;
+    }));
+    std::lock_guard<std::mutex> hold(lock);
+    EXPECT_EQ(finds, std::vector<std::size_t>{CRemoteListeners::kBroadcastDatagram});
+    EXPECT_EQ(answers, std::vector<std::size_t>{10});
+}

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <regex>
 
+#include <filesystem>
 #include <thread>
 
 #include <boost/asio/io_context.hpp>
@@ -11,6 +12,8 @@
 
 #include "LoopbackPorts.h"
 #include "SchedulerFixture.h"
+#include "cluster/Cluster.h"
+#include "cluster/UdpSessionMng.h"
 #include "front/SchedulerFrame.h"
 #include "manager/SchedulerMng.h"
 #include "os/Profile.h"
@@ -274,4 +277,35 @@ TEST_F(Front, RemoteSchedulingOnStartsTheListenersAndExitClosesThem)
                              "[线程退出]--监听线程主线程--成功退出", "[线程退出]--监听返回结果线程--成功退出"})
         EXPECT_EQ(Count(srv, line), 1u) << line;
     EXPECT_EQ(srv.find("[远程调度]--远程调度模式未开启!"), std::string::npos);
+}
+
+namespace {
+
+// The sockets this process holds, from /proc/self/fd.
+std::size_t OpenSockets()
+{
+    std::size_t n = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        std::error_code linkError;
+        const auto target = std::filesystem::read_symlink(entry.path(), linkError).string();
+        if (target.rfind("socket:", 0) == 0) ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
+// With the shipped settings the service and a FIND broadcast open no socket.
+TEST_F(Front, RemoteSchedulingOffOpensNoSocket)
+{
+    const std::size_t before = OpenSockets();
+    {
+        CKVXSchedulerFrame frame(std::make_unique<FakeManager>(events_));
+        EXPECT_TRUE(frame.StartService());
+        EXPECT_TRUE(GetUdpSessionMng().BroadcastFind());
+        EXPECT_EQ(OpenSockets(), before);
+        EXPECT_TRUE(frame.Exit());
+    }
+    EXPECT_EQ(OpenSockets(), before);
 }
