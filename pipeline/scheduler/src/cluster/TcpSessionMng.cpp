@@ -57,6 +57,7 @@ int CTCPSessionMng::AddSocket(std::unique_ptr<asio::ip::tcp::socket> socket, con
         session.peer = peer;
         session.received.clear();
         session.free = false;
+        session.seq = ++m_nextSeq;
     }
     PostReceive(index);
     return index;
@@ -102,9 +103,23 @@ void CTCPSessionMng::OnReceived(int index, const boost::system::error_code& erro
         return;
     }
     // The end of the stream (or a failed receive): the packet is complete.
+    WaitForEarlierOfPeer(index);
     HandlePacket(index);
     RecycleSession(index);
     ++m_ended;
+}
+
+void CTCPSessionMng::WaitForEarlierOfPeer(int index)
+{
+    std::unique_lock<std::mutex> hold(m_lock);
+    if (index < 0 || static_cast<std::size_t>(index) >= m_sessions.size()) return;
+    const std::string peer = m_sessions[index]->peer;
+    const unsigned long long seq = m_sessions[index]->seq;
+    m_recycled.wait_for(hold, std::chrono::seconds(5), [&] {
+        for (const auto& s : m_sessions)
+            if (!s->free && s->peer == peer && s->seq < seq) return false;
+        return true;
+    });
 }
 
 bool CTCPSessionMng::AppendData(int index, const char* bytes, std::size_t count)
@@ -141,6 +156,7 @@ bool CTCPSessionMng::RecycleSession(int index)
         session.socket.reset();
     }
     session.free = true;
+    m_recycled.notify_all();
     return true;
 }
 
@@ -153,6 +169,7 @@ void CTCPSessionMng::CloseAllSessions()
             session->socket->close(ignored);
         }
     m_sessions.clear();
+    m_recycled.notify_all();
 }
 
 std::size_t CTCPSessionMng::SessionCount()

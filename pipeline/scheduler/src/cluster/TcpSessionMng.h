@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -31,6 +32,7 @@ struct tagTCPSession {
     std::string received;
     std::string peer;
     bool free = true;
+    unsigned long long seq = 0;  // the order of acceptance
     std::array<char, kSessionReceiveSize> buffer{};
 };
 
@@ -101,9 +103,15 @@ private:
     bool SendBlockTask(const tagResourceNode& node, const ProjectWork& project, const ClusterBlock& block);
     bool SendPublicData(const tagResourceNode& node, const ProjectWork& project);
     void PostReceive(int index);
+    // Packets of one peer are handled in the order their connections were accepted (public data
+    // before the task that needs it): waits, bounded, while an earlier connection of the same peer
+    // is still open.
+    void WaitForEarlierOfPeer(int index);
     void OnReceived(int index, const boost::system::error_code& error, std::size_t count);
 
     std::mutex m_lock;
+    std::condition_variable m_recycled;
+    unsigned long long m_nextSeq = 0;
     std::vector<std::unique_ptr<tagTCPSession>> m_sessions;
     bool m_remoteMode;
     std::string m_bindAddress;
