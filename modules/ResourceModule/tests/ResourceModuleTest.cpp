@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include "AddinHost/CmdContexts.h"
+#include "sa/AddinHostSA.h"
+#include "sa/DataTypes.h"
+#include "uikit/Prompter.h"
+
+using namespace ResourceModule;
+
+TEST(ResourceDataTypes, LookupsFollowTheTablesAndAnswerNothingOutsideThem)
+{
+    struct Case {
+        const wchar_t* name;
+        const wchar_t* discipline;
+        int code;
+        const wchar_t* codeText;
+        int kind;
+    };
+    const Case cases[] = {
+        {L"清单", L"造价工程", 1, L"ZJQD", 3},           {L"消耗量", L"造价工程", 3, L"ZJXHL", 5},
+        {L"实物量(清单)", L"土建预算", 6, L"TJQDSWL", 17}, {L"实物量(接头)", L"钢筋预算", 9, L"GJJTSWL", 9},
+        {L"清单", L"钢筋预算", 10, L"GJQD", 6},          {L"实物量(超高)", L"安装预算", 16, L"AZCGSWL", 14},
+        {L"消耗量", L"土建预算", 0, L"", 0},              {L"清单", L"", 0, L"", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(CString(c.name) + L"/" + c.discipline);
+        EXPECT_EQ(DataTypeCode(c.name, c.discipline), c.code);
+        EXPECT_EQ(DataTypeCodeText(c.code), CString(c.codeText));
+        EXPECT_EQ(AnalysisKind(c.discipline, c.name), c.kind);
+    }
+    EXPECT_EQ(DataTypeName(7), CString(L"实物量(定额)"));
+    EXPECT_EQ(DataTypeName(0), CString());
+    EXPECT_EQ(DataTypeCodeText(17), CString());
+    EXPECT_EQ(DataTypeCodeText(-1), CString());
+}
+
+TEST(ResourceDataTypes, NamesTakeTheFixedRankAndTheSelectionTextIsCutAfter1000)
+{
+    const std::vector<CString> ranked =
+        RankDataTypeNames({L"实物量(汇总)", L"其他", L"定额", L"清单", L"定额", L"实物量(清单)"});
+    EXPECT_EQ(ranked, (std::vector<CString>{L"清单", L"定额", L"实物量(清单)", L"实物量(汇总)", L"其他"}));
+    const CString exact(1000, L'a');
+    EXPECT_EQ(CutSelectionText(exact), exact);
+    EXPECT_EQ(CutSelectionText(CString(1001, L'a')), exact + L"...");
+}
+
+namespace {
+
+// A project panel with what the module reads of it.
+struct PanelStandIn : IProjTree {
+    int kind = 2;
+    std::vector<StAreaItem> models;
+    std::vector<StCostNode> costNodes;
+    void GetCheckedProjects(std::vector<int>&) override {}
+    bool GetAllProjects(std::vector<int>&) override { return true; }
+    void Create(uikit::Window*) override {}
+    void Rebuild() override {}
+    void SaveOrgTreeState() override {}
+    int Resize() override { return 0; }
+    TavrelKVX_DA::IDAInput* GetDAInput() override { return nullptr; }
+    TavrelKVX_DA::IProjAreaInput* GetProjAreaInput() override { return nullptr; }
+    void RemoveModels(const std::vector<StRemoveModel>&) override {}
+    void GetCheckedAreaNodes(std::vector<StAreaNode>&) override {}
+    int GetActiveTreeKind() override { return kind; }
+    void GetCheckedAreaItems(std::vector<StAreaItem>& items) override { items.insert(items.end(), models.begin(), models.end()); }
+    void GetCheckedCostNodes(std::vector<StCostNode>& nodes) override { nodes.insert(nodes.end(), costNodes.begin(), costNodes.end()); }
+};
+
+StSLProjAnalysisInfo Info(const wchar_t* model, const wchar_t* property, int dataType)
+{
+    StSLProjAnalysisInfo info;
+    info.strProjxyId = model;
+    info.strProjAttr = property;
+    info.nDataType = dataType;
+    return info;
+}
+
+AttrNickNameRecord NickName(const wchar_t* key, const wchar_t* name)
+{
+    AttrNickNameRecord record;
+    record.ProjAttr = key;
+    record.NickName = name;
+    return record;
+}
+
+class ResourceModuleFixture : public ::testing::Test {
+protected:
+    ResourceModuleFixture() : module(Sources()) {}
+
+    SASources Sources()
+    {
+        SASources s;
+        s.logUse = [this](const CString& operation) { uses.push_back(operation); };
+        s.nickNames = [](std::vector<AttrNickNameRecord>& names) {
+            names = {NickName(L"CB", L"成本"), NickName(L"ZB", L"中标"), NickName(L"YS", L"预算")};
+            return true;
+        };
+        s.analysisInfo = [this](const std::vector<int>& ids, std::vector<StSLProjAnalysisInfo>& out) {
+            askedIds = ids;
+            if (!serviceUp) return false;
+            out = infos;
+            return true;
+        };
+        s.costDataTypes = [this](const std::vector<CString>& keys, std::vector<CString>& types) {
+            askedKeys = keys;
+            types = costTypes;
+            return serviceUp;
+        };
+        return s;
+    }
+
+    // Runs the command; the dialog, when it opens, is handed to the driver.
+    int Execute(std::function<void(CDimSelectDlg&)> driver = {})
+    {
+        uikit::ScriptedPrompter prompter;
+        if (driver)
+            prompter.ExpectDialog([&](uikit::Dialog& d) {
+                driver(dynamic_cast<CDimSelectDlg&>(d));
+                return uikit::IDCANCEL;
+            });
+        for (const CString& box : boxes) prompter.ExpectBox(box, uikit::IDOK);
+        SACmdContext context{&panel, nullptr, nullptr};
+        const int result = module.ExecuteCommand(kCode, &context);
+        EXPECT_EQ(context.out, static_cast<KVX_ADDIN_SA::IAnalysisDlgCtrl*>(&module));
+        failures = prompter.Failures();
+        return result;
+    }
+
+    std::vector<CString> Texts(uikit::ComboBox& combo)
+    {
+        std::vector<CString> texts;
+        for (int i = 0; i < combo.GetCount(); ++i) texts.push_back(combo.GetLBText(i));
+        return texts;
+    }
+
+    std::vector<CString> uses, costTypes, boxes, askedKeys, failures;
+    std::vector<int> askedIds;
+    std::vector<StSLProjAnalysisInfo> infos;
+    bool serviceUp = true;
+    PanelStandIn panel;
+    CAddinHost_SA module;
+};
+
+}  // namespace
+
+TEST_F(ResourceModuleFixture, EntriesFollowTheRegistration)
+{
+    std::list<KVX_AUTHMNG::StCmdNavInfo*> nav;
+    std::list<KVX_AUTHMNG::StCmdInfo*> panelEntries;
+    EXPECT_EQ(module.GetNavEntries(nav), 1);
+    EXPECT_EQ(module.GetPanelEntries(panelEntries), 1);
+    EXPECT_TRUE(nav.empty() && panelEntries.empty());
+    struct Registry : KVX_AUTHMNG::IAuthCmdReg {
+        int RegisterCommand(int moduleId, KVX_AUTHMNG::StCmdInfo* command) override
+        {
+            EXPECT_EQ(moduleId, 2);
+            command->id = 40;
+            command->registered = true;
+            return 1;
+        }
+    } registry;
+    EXPECT_EQ(module.RegisterCommands(&registry), 1);
+    module.GetNavEntries(nav);
+    module.GetPanelEntries(panelEntries);
+    ASSERT_EQ(nav.size(), 1u);
+    ASSERT_EQ(panelEntries.size(), 1u);
+    EXPECT_EQ(nav.front()->order, 2);
+    EXPECT_EQ(nav.front()->id, 40);
+    EXPECT_EQ(nav.front()->code, L"01002002");
+    EXPECT_EQ(panelEntries.front()->caption, L"资源分析");
+    EXPECT_EQ(module.Reserved5(), 0);
+}
+
+TEST_F(ResourceModuleFixture, AForeignCodeOrNoContextIsRefusedButStillRecorded)
+{
+    EXPECT_EQ(module.ExecuteCommand(kCode, nullptr), 0);
+    SACmdContext context;
+    EXPECT_EQ(module.ExecuteCommand(L"01002001", &context), 0);
+    EXPECT_EQ(context.out, nullptr);
+    EXPECT_EQ(uses, (std::vector<CString>{L"资源分析", L"资源分析"}));
+}
+
+TEST_F(ResourceModuleFixture, NothingCheckedOrAFailedServiceStopsBeforeTheDialog)
+{
+    boxes = {L"请选择待分析工程!"};
+    EXPECT_EQ(Execute(), 0);
+    EXPECT_TRUE(failures.empty()) << failures.front();
+
+    panel.models = {{7, L"预算模型", L"土建预算", L"1号楼"}};
+    serviceUp = false;
+    boxes = {L"获取工程数据类型失败!"};
+    EXPECT_EQ(Execute(), 0);
+    EXPECT_TRUE(failures.empty()) << failures.front();
+    EXPECT_EQ(askedIds, std::vector<int>{7});
+}
+
+TEST_F(ResourceModuleFixture, QuantityModeOffersTheCheckedModelsPropertiesDisciplinesAndDataTypes)
+{
+    panel.models = {{7, L"预算模型", L"土建预算", L"1号楼"}, {9, L"安装模型", L"安装预算", L"1号楼"}};
+    infos = {Info(L"7", L"ZB", 6), Info(L"7", L"CB", 4), Info(L"7", L"CB", 5), Info(L"9", L"CB", 14), Info(L"9", L"CB", 12),
+             Info(L"8", L"CB", 4)};
+    bool opened = false;
+    EXPECT_EQ(Execute([&](CDimSelectDlg& dialog) {
+                  opened = true;
+                  // Nicknames in list order; a property no record carries stays out.
+                  EXPECT_EQ(dialog.PropertyText().GetWindowText(), CString(L"成本;中标"));
+                  EXPECT_EQ(dialog.NoLimit().GetCheck(), 1);
+                  EXPECT_FALSE(dialog.StartDate().IsWindowEnabled());
+                  // The record of a model that is not checked has no discipline.
+                  // Ascending by character code: 土 before 安.
+                  EXPECT_EQ(Texts(dialog.Discipline()), (std::vector<CString>{L"", L"土建预算", L"安装预算"}));
+                  dialog.Discipline().Choose(1);
+                  EXPECT_EQ(Texts(dialog.DataType()), (std::vector<CString>{L"清单", L"定额", L"实物量(清单)"}));
+                  EXPECT_EQ(dialog.DataType().GetCurSel(), 0);
+                  dialog.Discipline().Choose(2);
+                  EXPECT_EQ(Texts(dialog.DataType()), (std::vector<CString>{L"清单", L"实物量(汇总)"}));
+                  dialog.NoLimit().Click();
+                  EXPECT_TRUE(dialog.StartDate().IsWindowEnabled());
+              }),
+              1);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(module.Dialog().GetMode(), kQuantityMode);
+    const auto& completed = module.Dialog().AnalysisInfos();
+    ASSERT_EQ(completed.size(), 6u);
+    EXPECT_EQ(completed[3].strReserved, L"安装预算");
+    EXPECT_EQ(completed[3].nReserved1, 1);
+    EXPECT_EQ(completed[0].nReserved2, 1);
+}
+
+TEST_F(ResourceModuleFixture, CostModeOffersTheCostDataTypesTheServiceReturnsInTheirOrder)
+{
+    panel.kind = 1;
+    panel.costNodes = {{L"U2", L"预算"}, {L"U1", L"成本"}};
+    costTypes = {L"ZJXHL", L"ZJQD"};
+    EXPECT_EQ(Execute([&](CDimSelectDlg& dialog) {
+                  EXPECT_FALSE(dialog.PropertyButton().IsWindowVisible());
+                  EXPECT_EQ(dialog.PropertyText().GetWindowText(), CString(L"成本;预算"));
+                  EXPECT_EQ(Texts(dialog.Discipline()), std::vector<CString>{L"造价工程"});
+                  EXPECT_EQ(Texts(dialog.DataType()), (std::vector<CString>{L"清单", L"消耗量"}));
+              }),
+              1);
+    EXPECT_EQ(askedKeys, (std::vector<CString>{L"U2", L"U1"}));
+    EXPECT_EQ(module.Dialog().GetMode(), kCostMode);
+}
