@@ -958,3 +958,49 @@ TEST_F(ClientProcess, ANewAnalysisIsSavedExportedAndShownAgainAfterARestart)
     EXPECT_TRUE(WholePng(shot));
     again->Kill();
 }
+
+// The shipped "UIAddin.ini" loads the resource-analysis module: with two civil models checked in the
+// quantity tree (the state kept from the last run), its command opens the condition dialog "资源分析"
+// with the properties, disciplines and data types the common half answers for those models.
+TEST_F(ClientProcess, TheRibbonsResourceAnalysisButtonOpensTheConditionDialog)
+{
+    ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
+    ASSERT_EQ(Oper()->LoadInitialData(), 1);
+    std::vector<TreeModel> all, civil;
+    std::vector<CString> kinds;
+    CollectTreeModels(GetProjTreeDataObj()->GetOrgTree(2, 8), CString(), all, &kinds);
+    for (size_t i = 0; i < all.size() && civil.size() < 2; ++i)
+        if (kinds[i] == L"土建预算" && all[i].name == L"预算模型") civil.push_back(all[i]);
+    ASSERT_EQ(civil.size(), 2u);
+    const std::string folder = FirstStartsDataFolder(kLogPrompts);
+    ASSERT_FALSE(folder.empty());
+    std::ofstream(folder + "OrgTree.xml", std::ios::binary) << CheckedQuantityTree(civil);
+    // The ribbon of the tree gets the command's button.
+    std::string ribbon = FileText(m_tree.ExeDir() + "config/Ribbon.xml");
+    const std::string audit = "<ELEMENT ELEMENT_NAME=\"Button\" NAME=\"审核分析\"";
+    ASSERT_NE(ribbon.find(audit), std::string::npos);
+    ribbon.insert(ribbon.find(audit), "<ELEMENT ELEMENT_NAME=\"Button\" NAME=\"资源分析\" CMDNAME=\"01002002\"/>");
+    std::ofstream(m_tree.ExeDir() + "config/Ribbon.xml", std::ios::binary | std::ios::trunc) << ribbon;
+
+    m_handOff.event->Reset();
+    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
+    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
+                               {std::string(KVXClient::kPressCodesVariable) + "=01002002"});
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
+    std::optional<unsigned long> dialog;
+    for (int i = 0; i < 300 && !dialog && !client->Ended(); ++i) {
+        dialog = TestKit::xwindows::FindTopLevel("资源分析");
+        if (!dialog) client->WaitForEnd(100);
+    }
+    ASSERT_TRUE(dialog) << client->Output();
+    client->WaitForEnd(1500);
+    const auto place = TestKit::xwindows::PositionOf(*dialog);
+    const auto size = TestKit::xwindows::SizeOf(*dialog);
+    ASSERT_TRUE(place && size);
+    const std::string shot = TestKit::InstallTree::BuildDir() + "ResourceAnalysisDlg.png";
+    EXPECT_TRUE(uikit::SaveScreenArea(uikit::Rect{place->first, place->second, place->first + size->first, place->second + size->second},
+                                      CString(os::text::FromUtf8(shot))));
+    EXPECT_FALSE(client->Ended()) << client->Output();
+    client->Kill();
+}
