@@ -133,6 +133,9 @@ protected:
     std::string Server() const { return os::text::ToUtf8(Address()); }
     // A first start of admin's, which makes the user's data folder: that folder, empty when there is none.
     std::string FirstStartsDataFolder(const std::vector<std::string>& env);
+    // Two civil models checked in admin's kept quantity tree and a ribbon button "资源分析" (01002002);
+    // the user's data folder.
+    void CheckTwoCivilModelsBesideAnAnalysisButton(std::string& folder);
 
     std::unique_ptr<os::FileLock> m_serial;
 
@@ -864,12 +867,7 @@ bool WaitForText(TestKit::StartedProgram& program, const std::string& file, cons
 
 }  // namespace
 
-// The resource analysis from the real program, with the probe add-in in the place of its module: two
-// civil models checked in the quantity tree, its command (a ribbon button "资源分析" of the tree's
-// Ribbon.xml) runs the analysis stand-in on the tree's inputs and shows the new analysis; the user
-// chooses 汇总表, saves it as "演示分析" (the controller hears of it through 2228) and exports it three
-// ways. The closed client keeps it as the last report, which the next start shows on the same page.
-TEST_F(ClientProcess, ANewAnalysisIsSavedExportedAndShownAgainAfterARestart)
+void ClientProcess::CheckTwoCivilModelsBesideAnAnalysisButton(std::string& folder)
 {
     ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
     ASSERT_EQ(Oper()->LoadInitialData(), 1);
@@ -880,15 +878,26 @@ TEST_F(ClientProcess, ANewAnalysisIsSavedExportedAndShownAgainAfterARestart)
         if (kinds[i] == L"土建预算" && all[i].name == L"预算模型") civil.push_back(all[i]);
     ASSERT_EQ(civil.size(), 2u);
 
-    const std::string folder = FirstStartsDataFolder(kLogPrompts);
+    folder = FirstStartsDataFolder(kLogPrompts);
     ASSERT_FALSE(folder.empty());
     std::ofstream(folder + "OrgTree.xml", std::ios::binary) << CheckedQuantityTree(civil);
-    std::ofstream(m_tree.ExeDir() + "config/UIAddin.ini") << "[count]\ncount=1\n[addin]\nname0=AnalysisProbe.dll\n";
     std::string ribbon = FileText(m_tree.ExeDir() + "config/Ribbon.xml");
     const std::string audit = "<ELEMENT ELEMENT_NAME=\"Button\" NAME=\"审核分析\"";
     ASSERT_NE(ribbon.find(audit), std::string::npos);
     ribbon.insert(ribbon.find(audit), "<ELEMENT ELEMENT_NAME=\"Button\" NAME=\"资源分析\" CMDNAME=\"01002002\"/>");
     std::ofstream(m_tree.ExeDir() + "config/Ribbon.xml", std::ios::binary | std::ios::trunc) << ribbon;
+}
+
+// The resource analysis from the real program, with the probe add-in in the place of its module: two
+// civil models checked in the quantity tree, its command (a ribbon button "资源分析" of the tree's
+// Ribbon.xml) runs the analysis stand-in on the tree's inputs and shows the new analysis; the user
+// chooses 汇总表, saves it as "演示分析" (the controller hears of it through 2228) and exports it three
+// ways. The closed client keeps it as the last report, which the next start shows on the same page.
+TEST_F(ClientProcess, ANewAnalysisIsSavedExportedAndShownAgainAfterARestart)
+{
+    std::string folder;
+    ASSERT_NO_FATAL_FAILURE(CheckTwoCivilModelsBesideAnAnalysisButton(folder));
+    std::ofstream(m_tree.ExeDir() + "config/UIAddin.ini") << "[count]\ncount=1\n[addin]\nname0=AnalysisProbe.dll\n";
 
     const std::string probe = m_tree.Root() + "probe";
     fs::create_directories(probe);
@@ -964,23 +973,8 @@ TEST_F(ClientProcess, ANewAnalysisIsSavedExportedAndShownAgainAfterARestart)
 // with the properties, disciplines and data types the common half answers for those models.
 TEST_F(ClientProcess, TheRibbonsResourceAnalysisButtonOpensTheConditionDialog)
 {
-    ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
-    ASSERT_EQ(Oper()->LoadInitialData(), 1);
-    std::vector<TreeModel> all, civil;
-    std::vector<CString> kinds;
-    CollectTreeModels(GetProjTreeDataObj()->GetOrgTree(2, 8), CString(), all, &kinds);
-    for (size_t i = 0; i < all.size() && civil.size() < 2; ++i)
-        if (kinds[i] == L"土建预算" && all[i].name == L"预算模型") civil.push_back(all[i]);
-    ASSERT_EQ(civil.size(), 2u);
-    const std::string folder = FirstStartsDataFolder(kLogPrompts);
-    ASSERT_FALSE(folder.empty());
-    std::ofstream(folder + "OrgTree.xml", std::ios::binary) << CheckedQuantityTree(civil);
-    // The ribbon of the tree gets the command's button.
-    std::string ribbon = FileText(m_tree.ExeDir() + "config/Ribbon.xml");
-    const std::string audit = "<ELEMENT ELEMENT_NAME=\"Button\" NAME=\"审核分析\"";
-    ASSERT_NE(ribbon.find(audit), std::string::npos);
-    ribbon.insert(ribbon.find(audit), "<ELEMENT ELEMENT_NAME=\"Button\" NAME=\"资源分析\" CMDNAME=\"01002002\"/>");
-    std::ofstream(m_tree.ExeDir() + "config/Ribbon.xml", std::ios::binary | std::ios::trunc) << ribbon;
+    std::string folder;
+    ASSERT_NO_FATAL_FAILURE(CheckTwoCivilModelsBesideAnAnalysisButton(folder));
 
     m_handOff.event->Reset();
     m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
