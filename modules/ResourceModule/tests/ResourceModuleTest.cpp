@@ -3,6 +3,9 @@
 #include "AddinHost/CmdContexts.h"
 #include "sa/AddinHostSA.h"
 #include "sa/DataTypes.h"
+#include "TestKit/TempFolder.h"
+#include "os/TextCodec.h"
+#include <fstream>
 #include "uikit/Prompter.h"
 
 using namespace ResourceModule;
@@ -106,6 +109,7 @@ protected:
             types = costTypes;
             return serviceUp;
         };
+        s.historyFolders = [this] { return folders; };
         return s;
     }
 
@@ -137,6 +141,8 @@ protected:
     std::vector<int> askedIds;
     std::vector<StSLProjAnalysisInfo> infos;
     bool serviceUp = true;
+    TestKit::TempFolder history{"kvx-sa-history"}, templates{"kvx-sa-templates"};
+    HistoryFolders folders{CString(os::text::FromUtf8(history.Path())), CString(os::text::FromUtf8(templates.Path()))};
     PanelStandIn panel;
     CAddinHost_SA module;
 };
@@ -241,4 +247,40 @@ TEST_F(ResourceModuleFixture, CostModeOffersTheCostDataTypesTheServiceReturnsInT
               1);
     EXPECT_EQ(askedKeys, (std::vector<CString>{L"U2", L"U1"}));
     EXPECT_EQ(module.Dialog().GetMode(), kCostMode);
+}
+
+TEST(ResourceHistory, OnlyPlainFileNamesAreSafe)
+{
+    for (const wchar_t* name : {L"演示分析", L"a.b", L"...x"})
+        EXPECT_EQ(IsSafeAnalysisName(name), CString(name) != L"...x") << CString(name);
+    for (const wchar_t* name : {L"", L".", L"..", L"a/b", L"a\\b", L"../x", L"a\tb"}) EXPECT_FALSE(IsSafeAnalysisName(name)) << CString(name);
+}
+
+// Saved names reach the dialog's list in the order saved, a repeat kept; an unsafe name in the file
+// stays out; without the list file or its template the list is left as it was.
+TEST_F(ResourceModuleFixture, SavedAnalysesFillTheHistoryListFromTheListFile)
+{
+    panel.kind = 0;
+    module.Dialog().SetMode(kCostMode);
+    costTypes = {L"ZJQD"};
+    std::vector<CString> shown;
+    const auto run = [&] {
+        Execute([&](CDimSelectDlg& dialog) { shown = Texts(dialog.History()); });
+    };
+    module.AddHistoryReport(L"一季度");
+    run();
+    EXPECT_TRUE(shown.empty());
+
+    std::ofstream(templates.Path() + "AHConfigTmpl.xml") << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DisplayReports/>\n";
+    module.AddHistoryReport(L"一季度");
+    module.AddHistoryReport(L"../外面");
+    module.AddHistoryReport(L"二季度");
+    module.AddHistoryReport(L"一季度");
+    run();
+    EXPECT_EQ(shown, (std::vector<CString>{L"一季度", L"二季度", L"一季度"}));
+
+    std::ofstream(history.Path() + "config.xml", std::ios::trunc)
+        << "<?xml version=\"1.0\"?>\n<DisplayReports><File name=\"..\"/><File name=\"三季度\" spec=\"x\"/></DisplayReports>\n";
+    run();
+    EXPECT_EQ(shown, std::vector<CString>{L"三季度"});
 }

@@ -79,9 +79,9 @@ int CAddinHost_SA::ExecuteCommand(const CString& code, void* context)
     return 1;
 }
 
-void CAddinHost_SA::AddHistoryReport(const CString&)
+void CAddinHost_SA::AddHistoryReport(const CString& name)
 {
-    // The history of saved analyses is not kept yet.
+    if (m_sources.historyFolders && IsSafeAnalysisName(name)) AddShownName(m_sources.historyFolders(), name);
 }
 
 }  // namespace ResourceModule

@@ -4,7 +4,9 @@
 
 #include "DataTypes.h"
 #include "Reservoir/FunctionLog.h"
+#include "Report/ReportShow.h"
 #include "Reservoir/IProjMng.h"
+#include "Waypoints/Waypoints.h"
 #include "uikit/Prompter.h"
 
 namespace ResourceModule {
@@ -34,6 +36,7 @@ SASources SASources::FromDataLayer()
     s.costDataTypes = [](const std::vector<CString>& keys, std::vector<CString>& types) {
         return GetProjMngExtInterface()->GetZJDataType(keys, types);
     };
+    s.historyFolders = [] { return HistoryFolders{GetWaypoints()->GetAnalyseHistoryDir(), GetWaypoints()->GetTemplateDir()}; };
     return s;
 }
 
@@ -80,6 +83,11 @@ CDimSelectDlg::CDimSelectDlg(SASources sources)
     SetCommandHandler(IDC_CHOOSE_OBJECTS, [this](int) { OnChooseObjects(); });
     SetCommandHandler(IDC_RUN, [this](int) { OnRun(); });
     SetCommandHandler(IDC_MANAGE, [this](int) { LogUse(L"分析历史"); });
+    SetCommandHandler(IDC_HISTORY, [this](int) {
+        const int selection = m_history.GetCurSel();
+        const CString name = selection < 0 ? CString() : m_history.GetLBText(selection);
+        if (!name.empty() && m_report) m_report->ShowSavedAnalysis(name);
+    });
 
     // The analysis-object library, bound by name from the program folder.
     m_lens = os::LoadModule(L"Lens.dll");
@@ -130,6 +138,7 @@ bool CDimSelectDlg::OnInitDialog()
     m_selected.clear();
     m_noLimit.SetCheck(1);
     OnNoLimit();
+    FillHistory();
     CString text;
     if (m_mode == kCostMode) {
         m_chooseProperties.ShowWindow(false);
@@ -157,6 +166,16 @@ void CDimSelectDlg::OnNoLimit()
     const bool limited = m_noLimit.GetCheck() == 0;
     m_start.EnableWindow(limited);
     m_end.EnableWindow(limited);
+}
+
+void CDimSelectDlg::FillHistory()
+{
+    std::vector<CString> names;
+    if (!m_sources.historyFolders || !ReadShownNames(m_sources.historyFolders(), names)) return;
+    m_history.ResetContent();
+    // A name that is not a plain file name is never joined to the folder.
+    for (const CString& name : names)
+        if (IsSafeAnalysisName(name)) m_history.AddString(name);
 }
 
 void CDimSelectDlg::FillDisciplines()

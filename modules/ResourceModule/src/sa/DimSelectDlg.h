@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "AnalysisHistory.h"
 #include "Arbor/ProjTree.h"
 #include "Reservoir/ProjectRecords.h"
 #include "SvcSLCommon/CommonServices.h"
@@ -24,6 +25,7 @@ struct SASources {
     std::function<bool(std::vector<AttrNickNameRecord>& names)> nickNames;
     std::function<bool(const std::vector<int>& ids, std::vector<StSLProjAnalysisInfo>& infos)> analysisInfo;
     std::function<bool(const std::vector<CString>& keys, std::vector<CString>& types)> costDataTypes;
+    std::function<HistoryFolders()> historyFolders;
     // The data layer's, with function uses under "资源分析".
     static SASources FromDataLayer();
 };
@@ -66,9 +68,12 @@ public:
     uikit::DateTimeCtrl& StartDate() { return m_start; }
     uikit::DateTimeCtrl& EndDate() { return m_end; }
     uikit::Edit& ObjectText() { return m_objectText; }
+    uikit::ComboBox& History() { return m_history; }
 
     void FillDisciplines();
     void FillDataTypes();
+    // List 1053 from the history's shown names; left as it is when the list cannot be read.
+    void FillHistory();
 
 protected:
     bool OnInitDialog() override;
