@@ -3,6 +3,7 @@
 #include "AddinHost/CmdContexts.h"
 #include "sa/AddinHostSA.h"
 #include "sa/DataTypes.h"
+#include "sa/ProjAttrSelectDlg.h"
 #include "TestKit/TempFolder.h"
 #include "os/TextCodec.h"
 #include <fstream>
@@ -94,8 +95,8 @@ protected:
     {
         SASources s;
         s.logUse = [this](const CString& operation) { uses.push_back(operation); };
-        s.nickNames = [](std::vector<AttrNickNameRecord>& names) {
-            names = {NickName(L"CB", L"成本"), NickName(L"ZB", L"中标"), NickName(L"YS", L"预算")};
+        s.nickNames = [this](std::vector<AttrNickNameRecord>& names) {
+            names = nicks;
             return true;
         };
         s.analysisInfo = [this](const std::vector<int>& ids, std::vector<StSLProjAnalysisInfo>& out) {
@@ -140,6 +141,7 @@ protected:
     std::vector<CString> uses, costTypes, boxes, askedKeys, failures;
     std::vector<int> askedIds;
     std::vector<StSLProjAnalysisInfo> infos;
+    std::vector<AttrNickNameRecord> nicks = {NickName(L"CB", L"成本"), NickName(L"ZB", L"中标"), NickName(L"YS", L"预算")};
     bool serviceUp = true;
     TestKit::TempFolder history{"kvx-sa-history"}, templates{"kvx-sa-templates"};
     HistoryFolders folders{CString(os::text::FromUtf8(history.Path())), CString(os::text::FromUtf8(templates.Path()))};
@@ -283,4 +285,79 @@ TEST_F(ResourceModuleFixture, SavedAnalysesFillTheHistoryListFromTheListFile)
         << "<?xml version=\"1.0\"?>\n<DisplayReports><File name=\"..\"/><File name=\"三季度\" spec=\"x\"/></DisplayReports>\n";
     run();
     EXPECT_EQ(shown, std::vector<CString>{L"三季度"});
+}
+
+namespace {
+
+std::vector<std::pair<bool, CString>> Rows(uikit::HeaderSelGridCtrl& grid)
+{
+    std::vector<std::pair<bool, CString>> rows;
+    for (int r = 0; r < grid.GetRowCount(); ++r)
+        rows.emplace_back(grid.GetRow(r)->GetItem(0)->GetValue().GetBool(), grid.GetRow(r)->GetItem(1)->GetValue().GetText());
+    return rows;
+}
+
+}  // namespace
+
+// The property button: rows in nickname order for the candidates only, ticked as chosen before (all
+// on first use); a name two properties share confirms as the first; nothing ticked is refused; the
+// confirmed choice narrows the property text and the disciplines.
+TEST_F(ResourceModuleFixture, ThePropertyDialogTicksAndConfirmsAsChosenBefore)
+{
+    nicks.push_back(NickName(L"CB2", L"成本"));
+    panel.models = {{7, L"预算模型", L"土建预算", L"1号楼"}, {9, L"安装模型", L"安装预算", L"1号楼"}};
+    infos = {Info(L"7", L"ZB", 6), Info(L"9", L"CB2", 12), Info(L"9", L"YS", 13)};
+    std::map<CString, CString> result;
+    EXPECT_EQ(Execute([&](CDimSelectDlg& dialog) {
+                  EXPECT_EQ(dialog.PropertyText().GetWindowText(), CString(L"中标;预算;成本"));
+                  uikit::ScriptedPrompter inner;
+                  inner.ExpectDialog([&](uikit::Dialog& d) {
+                      auto& select = dynamic_cast<CProjAttrSelectDlg&>(d);
+                      // The previous names 中标, 预算, 成本: every row ticked.
+                      EXPECT_EQ(Rows(select.Grid()), (std::vector<std::pair<bool, CString>>{{true, L"中标"}, {true, L"预算"}, {true, L"成本"}}));
+                      select.UnSelectAll();
+                      inner.ExpectBox(L"请至少选择一项性质！", uikit::IDOK);
+                      select.ConfirmButton().Click();
+                      EXPECT_FALSE(select.IsEnded());
+                      select.Grid().GetRow(2)->GetItem(0)->SetValue(uikit::GridValue(true), false);
+                      select.ConfirmButton().Click();
+                      result = select.Result();
+                      return select.GetEndCode();
+                  });
+                  dialog.PropertyButton().Click();
+                  EXPECT_TRUE(inner.Failures().empty());
+                  // "成本" is CB's name first: CB2's records no longer count.
+                  EXPECT_EQ(dialog.PropertyText().GetWindowText(), CString(L"成本"));
+                  EXPECT_EQ(Texts(dialog.Discipline()), std::vector<CString>{});
+              }),
+              1);
+    EXPECT_EQ(result, (std::map<CString, CString>{{L"CB", L"成本"}}));
+    EXPECT_TRUE(failures.empty());
+}
+
+TEST(ResourcePropertyDialog, FirstUseTicksAllAndStaleNamesAreIgnored)
+{
+    const auto names = [](std::vector<AttrNickNameRecord>& out) {
+        out = {NickName(L"CB", L"成本"), NickName(L"ZB", L"中标"), NickName(L"YS", L"预算")};
+        return true;
+    };
+    struct Case {
+        std::set<CString> previous;
+        std::vector<std::pair<bool, CString>> rows;
+    };
+    const Case cases[] = {
+        {{}, {{true, L"成本"}, {true, L"预算"}}},
+        {{L"预算", L"旧名"}, {{false, L"成本"}, {true, L"预算"}}},
+    };
+    for (const Case& c : cases) {
+        CProjAttrSelectDlg dialog(names);
+        dialog.candidates = {L"YS", L"CB", L"XX"};
+        dialog.previousNames = c.previous;
+        uikit::ScriptedPrompter prompter;
+        prompter.ExpectDialog([&](uikit::Dialog&) {
+            EXPECT_EQ(Rows(dialog.Grid()), c.rows);
+            return uikit::IDCANCEL;
+        });
+        EXPECT_EQ(dialog.DoModal(), uikit::IDCANCEL);
+    }
 }

@@ -1,8 +1,10 @@
 #include "DimSelectDlg.h"
 
+#include <algorithm>
 #include <set>
 
 #include "DataTypes.h"
+#include "ProjAttrSelectDlg.h"
 #include "Reservoir/FunctionLog.h"
 #include "Report/ReportShow.h"
 #include "Reservoir/IProjMng.h"
@@ -81,6 +83,7 @@ CDimSelectDlg::CDimSelectDlg(SASources sources)
     SetCommandHandler(IDC_DISCIPLINE, [this](int) { FillDataTypes(); });
     SetCommandHandler(IDC_DATA_TYPE, [this](int) { m_objectText.SetWindowText(CString()); });
     SetCommandHandler(IDC_CHOOSE_OBJECTS, [this](int) { OnChooseObjects(); });
+    SetCommandHandler(IDC_CHOOSE_PROPERTIES, [this](int) { OnChooseProperties(); });
     SetCommandHandler(IDC_RUN, [this](int) { OnRun(); });
     SetCommandHandler(IDC_MANAGE, [this](int) { LogUse(L"分析历史"); });
     SetCommandHandler(IDC_HISTORY, [this](int) {
@@ -222,6 +225,25 @@ void CDimSelectDlg::OnChooseObjects()
     if (m_discipline.GetCurSel() < 0 || m_dataType.GetCurSel() < 0) return;
     // The object dialog lives in the analysis-object library; without it nothing can be chosen.
     if (!m_lens) uikit::MessageBox(L"分析对象库加载失败！", L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
+}
+
+void CDimSelectDlg::OnChooseProperties()
+{
+    LogUse(L"选择工程性质");
+    CProjAttrSelectDlg dialog(m_sources.nickNames);
+    for (const StSLProjAnalysisInfo& info : m_infos)
+        if (std::find(dialog.candidates.begin(), dialog.candidates.end(), info.strProjAttr) == dialog.candidates.end())
+            dialog.candidates.push_back(info.strProjAttr);
+    for (const auto& [key, name] : m_selected) dialog.previousNames.insert(name);
+    if (m_sources.nickNames) m_sources.nickNames(m_nickNames);
+    if (dialog.DoModal() != uikit::IDOK) return;
+    m_selected = dialog.Result();
+    CString text;
+    for (const AttrNickNameRecord& name : m_nickNames)
+        if (m_selected.count(name.ProjAttr)) text += name.NickName + L";";
+    while (!text.empty() && text.back() == L';') text.pop_back();
+    m_propertyText.SetWindowText(text);
+    FillDisciplines();
 }
 
 void CDimSelectDlg::OnRun()

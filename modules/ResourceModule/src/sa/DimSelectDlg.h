@@ -82,6 +82,7 @@ private:
     void LogUse(const CString& operation);
     void OnNoLimit();
     void OnChooseObjects();
+    void OnChooseProperties();
     void OnRun();
 
     SASources m_sources;
