@@ -6,7 +6,11 @@
 #include "sa/ProjAttrSelectDlg.h"
 #include "TestKit/TempFolder.h"
 #include "os/TextCodec.h"
+#include <chrono>
 #include <fstream>
+#include <thread>
+
+#include "uikit/UiThread.h"
 #include "uikit/Prompter.h"
 
 using namespace ResourceModule;
@@ -87,6 +91,26 @@ AttrNickNameRecord NickName(const wchar_t* key, const wchar_t* name)
     return record;
 }
 
+// An analyzer that records its calls and reads the inputs as the real one does, on the caller's thread.
+struct RecordingAnalyzer : TavrelKVX_DA::IAnalyzer {
+    int answer = 1;
+    std::vector<StSLProjAnalysisInfo> infos;
+    std::vector<CString> keys;
+    int kind = -1;
+    std::vector<StDimFilter> time;
+    void SetAnalysisInfo(const std::vector<StSLProjAnalysisInfo>& given) override { infos = given; }
+    int RunAnalysis(const std::vector<TavrelKVX_DA::IDAInput*>& inputs, const std::vector<TavrelKVX_DA::IProjAreaInput*>&, int k,
+                    const std::vector<CString>& given) override
+    {
+        kind = k;
+        keys = given;
+        time.clear();
+        for (TavrelKVX_DA::IDAInput* input : inputs)
+            if (input) input->GetSelectedItems(time);
+        return answer;
+    }
+};
+
 class ResourceModuleFixture : public ::testing::Test {
 protected:
     ResourceModuleFixture() : module(Sources()) {}
@@ -111,6 +135,23 @@ protected:
             return serviceUp;
         };
         s.historyFolders = [this] { return folders; };
+        s.analyzer = [this] { return &analyzer; };
+        s.findCostUnit = [](const CString& nodeId, ZjModelRefRecord& record) {
+            if (nodeId != L"U1") return false;
+            record.nDeptId = 3;
+            record.nProxyId = -12;
+            record.strProjName = L"商业楼";
+            record.strNodeName = L"土建";
+            return true;
+        };
+        s.logByProjIds = [this](const CString& text, const std::vector<std::pair<int, int>>& pairs) {
+            logTexts.push_back(text);
+            logPairs = pairs;
+        };
+        s.logByProjList = [this](const CString& text, const std::vector<int>& ids) {
+            logTexts.push_back(text);
+            logIds = ids;
+        };
         return s;
     }
 
@@ -143,6 +184,10 @@ protected:
     std::vector<StSLProjAnalysisInfo> infos;
     std::vector<AttrNickNameRecord> nicks = {NickName(L"CB", L"成本"), NickName(L"ZB", L"中标"), NickName(L"YS", L"预算")};
     bool serviceUp = true;
+    RecordingAnalyzer analyzer;
+    std::vector<CString> logTexts;
+    std::vector<std::pair<int, int>> logPairs;
+    std::vector<int> logIds;
     TestKit::TempFolder history{"kvx-sa-history"}, templates{"kvx-sa-templates"};
     HistoryFolders folders{CString(os::text::FromUtf8(history.Path())), CString(os::text::FromUtf8(templates.Path()))};
     PanelStandIn panel;
@@ -360,4 +405,95 @@ TEST(ResourcePropertyDialog, FirstUseTicksAllAndStaleNamesAreIgnored)
         });
         EXPECT_EQ(dialog.DoModal(), uikit::IDCANCEL);
     }
+}
+
+namespace {
+
+// Presses "开始分析>>" and serves the UI thread until the run is over (the button back or the dialog
+// ended), for at most ten seconds.
+void RunAndWait(CDimSelectDlg& dialog)
+{
+    dialog.RunButton().Click();
+    for (int i = 0; i < 1000 && (dialog.IsWorking() || (!dialog.RunButton().IsWindowEnabled() && !dialog.IsEnded())); ++i) {
+        uikit::RunPendingUiTasks();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    dialog.JoinWorker();
+    uikit::RunPendingUiTasks();
+}
+
+}  // namespace
+
+// The run over two civil models: reversed dates and no objects are refused before anything runs; a
+// failed run leaves the dialog open; kind 13 drops the time condition; a
+// successful run hands the analyzer the matching records and keys and writes one log entry.
+TEST_F(ResourceModuleFixture, TheRunChecksItsConditionsAndLogsTheAnalysedModels)
+{
+    panel.models = {{7, L"预算模型", L"土建预算", L"1号楼"}, {9, L"预算模型", L"土建预算", L"2号楼"}};
+    infos = {Info(L"9", L"ZB", 4), Info(L"7", L"CB", 4), Info(L"7", L"ZB", 4), Info(L"7", L"CB", 6)};
+    bool ended = false;
+    EXPECT_EQ(Execute([&](CDimSelectDlg& dialog) {
+                  uikit::ScriptedPrompter inner;
+                  dialog.NoLimit().Click();
+                  dialog.StartDate().SetTime(COleDateTime(2016, 3, 2, 0, 0, 0));
+                  dialog.EndDate().SetTime(COleDateTime(2016, 3, 1, 0, 0, 0));
+                  inner.ExpectBox(L"时间范围错误(开始时间大于结束时间)，请重新输入！", uikit::IDOK);
+                  RunAndWait(dialog);
+                  dialog.EndDate().SetTime(COleDateTime(2016, 4, 1, 0, 0, 0));
+                  inner.ExpectBox(L"请选择分析对象！", uikit::IDOK);
+                  RunAndWait(dialog);
+                  EXPECT_EQ(analyzer.kind, -1);
+
+                  // What the object library would have left.
+                  dialog.ObjectText().SetWindowText(L"1号楼");
+                  dialog.SetAnalysisKind(15);
+                  // (Codes 2 to 9 add the worker's box, which a headless run cannot show while the
+                  // dialog's modal run holds the kit.)
+                  analyzer.answer = 10;
+                  RunAndWait(dialog);
+                  EXPECT_FALSE(dialog.IsEnded());
+                  EXPECT_TRUE(dialog.RunButton().IsWindowEnabled());
+                  ASSERT_EQ(analyzer.time.size(), 1u);
+                  EXPECT_EQ(analyzer.time[0].name, L"TimePt");
+                  EXPECT_EQ(analyzer.time[0].mode, L"<>");
+                  EXPECT_EQ(analyzer.time[0].values, (std::vector<CString>{L"2016-03-02", L"2016-04-01"}));
+
+                  dialog.SetAnalysisKind(13);
+                  analyzer.answer = 0;
+                  RunAndWait(dialog);
+                  EXPECT_TRUE(analyzer.time.empty());
+                  EXPECT_FALSE(dialog.IsEnded());
+                  EXPECT_TRUE(logTexts.empty());
+
+                  dialog.SetAnalysisKind(15);
+                  analyzer.answer = 1;
+                  RunAndWait(dialog);
+                  ended = dialog.IsEnded();
+                  EXPECT_TRUE(inner.Failures().empty()) << inner.Failures().front();
+              }),
+              1);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(analyzer.kind, 15);
+    ASSERT_EQ(analyzer.infos.size(), 3u);
+    EXPECT_EQ(analyzer.keys, (std::vector<CString>{L"CB", L"ZB"}));
+    // Properties in key order (CB 成本, ZB 中标), records in list order.
+    EXPECT_EQ(logTexts, std::vector<CString>{L"土建—1号楼(预算模型—成本)；土建—2号楼(预算模型—中标)；土建—1号楼(预算模型—中标)"});
+    EXPECT_EQ(logIds, (std::vector<int>{7, 9, 7}));
+}
+
+TEST_F(ResourceModuleFixture, ACostRunLogsTheFoundUnitProjectsByTheirPairs)
+{
+    panel.kind = 1;
+    panel.costNodes = {{L"U1", L"成本"}, {L"U9", L"成本"}};
+    costTypes = {L"ZJQD"};
+    EXPECT_EQ(Execute([&](CDimSelectDlg& dialog) {
+                  dialog.ObjectText().SetWindowText(L"商业楼");
+                  RunAndWait(dialog);
+                  EXPECT_TRUE(dialog.IsEnded());
+              }),
+              1);
+    EXPECT_TRUE(analyzer.infos.empty());
+    EXPECT_TRUE(analyzer.keys.empty());
+    EXPECT_EQ(logTexts, std::vector<CString>{L"造价—商业楼(土建)"});
+    EXPECT_EQ(logPairs, (std::vector<std::pair<int, int>>{{3, -12}}));
 }

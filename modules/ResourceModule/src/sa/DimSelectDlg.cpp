@@ -7,7 +7,11 @@
 #include "ProjAttrSelectDlg.h"
 #include "Reservoir/FunctionLog.h"
 #include "Report/ReportShow.h"
+#include "Reservoir/IActionLog.h"
 #include "Reservoir/IProjMng.h"
+#include "Reservoir/Reservoir.h"
+#include "uikit/MainWindow.h"
+#include "uikit/Popup.h"
 #include "Waypoints/Waypoints.h"
 #include "uikit/Prompter.h"
 
@@ -39,6 +43,12 @@ SASources SASources::FromDataLayer()
         return GetProjMngExtInterface()->GetZJDataType(keys, types);
     };
     s.historyFolders = [] { return HistoryFolders{GetWaypoints()->GetAnalyseHistoryDir(), GetWaypoints()->GetTemplateDir()}; };
+    s.analyzer = [] { return TavrelKVX_DA::GetAnalyzer(); };
+    s.findCostUnit = [](const CString& nodeId, ZjModelRefRecord& record) { return GetProjMngObj()->FindZjUnitRecord(nodeId, record); };
+    s.logByProjIds = [](const CString& text, const std::vector<std::pair<int, int>>& pairs) {
+        GetActionLog()->AddOperLogByProjIds(text, pairs);
+    };
+    s.logByProjList = [](const CString& text, const std::vector<int>& ids) { GetActionLog()->AddOperLogByProjList(text, ids); };
     return s;
 }
 
@@ -85,6 +95,10 @@ CDimSelectDlg::CDimSelectDlg(SASources sources)
     SetCommandHandler(IDC_CHOOSE_OBJECTS, [this](int) { OnChooseObjects(); });
     SetCommandHandler(IDC_CHOOSE_PROPERTIES, [this](int) { OnChooseProperties(); });
     SetCommandHandler(IDC_RUN, [this](int) { OnRun(); });
+    SetMessageHandler(WM_ANALYSIS_DONE, [this](uintptr_t ok, intptr_t) {
+        OnRunEnd(ok == 1);
+        return intptr_t{0};
+    });
     SetCommandHandler(IDC_MANAGE, [this](int) { LogUse(L"分析历史"); });
     SetCommandHandler(IDC_HISTORY, [this](int) {
         const int selection = m_history.GetCurSel();
@@ -98,6 +112,7 @@ CDimSelectDlg::CDimSelectDlg(SASources sources)
 
 CDimSelectDlg::~CDimSelectDlg()
 {
+    JoinWorker();
     if (m_lens) os::FreeModule(m_lens);
 }
 
@@ -246,12 +261,141 @@ void CDimSelectDlg::OnChooseProperties()
     FillDisciplines();
 }
 
+void CDimSelectDlg::JoinWorker()
+{
+    if (m_worker.joinable()) m_worker.join();
+}
+
+void CDimSelectDlg::GetSelectedItems(std::vector<StDimFilter>& filters)
+{
+    filters.clear();
+    if (m_conditions.timed) filters.push_back(StDimFilter{L"TimePt", L"<>", {m_conditions.start, m_conditions.end}});
+}
+
+namespace {
+
+CString ResultText(int code)
+{
+    switch (code) {
+    case 2: return L"数据分析失败!";
+    case 3: return L"网络连接失败，请检查本地网络连接!";
+    case 4: return L"获取钢筋数据失败!";
+    case 5: return L"获取安装数据失败!";
+    case 6: return L"请选择造价工程!";
+    case 7: return L"请选择土建工程!";
+    case 8: return L"请选择钢筋工程!";
+    case 9: return L"请选择安装工程!";
+    default: return CString();
+    }
+}
+
+CString ShortDiscipline(const CString& caption)
+{
+    static const std::map<CString, CString> words = {{L"造价工程", L"造价"}, {L"土建预算", L"土建"}, {L"钢筋预算", L"钢筋"}, {L"安装预算", L"安装"}};
+    const auto word = words.find(caption);
+    return word == words.end() ? CString() : word->second;
+}
+
+CString Selected(uikit::ComboBox& combo)
+{
+    return combo.GetCurSel() < 0 ? CString() : combo.GetLBText(combo.GetCurSel());
+}
+
+}  // namespace
+
 void CDimSelectDlg::OnRun()
 {
+    LogUse(L"开始分析");
+    if (m_tree) m_tree->SaveOrgTreeState();
+    const bool timed = m_noLimit.GetCheck() == 0;
+    if (timed && m_start.GetTime() > m_end.GetTime()) {
+        uikit::MessageBox(L"时间范围错误(开始时间大于结束时间)，请重新输入！", L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
+        return;
+    }
     if (m_objectText.GetWindowText().empty()) {
         uikit::MessageBox(L"请选择分析对象！", L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
         return;
     }
+    m_inputs.clear();
+    m_areas.clear();
+    if (m_lensInput) m_inputs.push_back(m_lensInput);
+    if (m_tree) {
+        if (TavrelKVX_DA::IDAInput* input = m_tree->GetDAInput()) m_inputs.push_back(input);
+        if (TavrelKVX_DA::IProjAreaInput* area = m_tree->GetProjAreaInput()) m_areas.push_back(area);
+    }
+    m_inputs.push_back(this);
+    TavrelKVX_DA::IAnalyzer* analyzer = m_sources.analyzer ? m_sources.analyzer() : nullptr;
+    if (!analyzer) return;
+
+    // The worker reads this snapshot only, so the controls may change while it runs.
+    JoinWorker();
+    m_conditions = RunConditions{m_selected, m_infos, m_analysisKind, Selected(m_discipline), Selected(m_dataType),
+                           timed && m_analysisKind != 13, m_start.GetTime().Format(L"%Y-%m-%d"), m_end.GetTime().Format(L"%Y-%m-%d")};
+    m_run.EnableWindow(false);
+    uikit::Window* main = uikit::GetMainWindow();
+    uikit::ShowProgressBar(L"正在进行数据分析...", main);
+    if (main) main->EnableWindow(false);
+    m_working = true;
+    m_worker = std::thread([this, analyzer] {
+        const int code = DataTypeCode(m_conditions.dataType, m_conditions.discipline);
+        std::vector<StSLProjAnalysisInfo> matching;
+        std::set<CString> keys;
+        for (const StSLProjAnalysisInfo& info : m_conditions.infos)
+            if (info.nDataType == code && m_conditions.selected.count(info.strProjAttr)) {
+                matching.push_back(info);
+                keys.insert(info.strProjAttr);
+            }
+        analyzer->SetAnalysisInfo(matching);
+        const int result = analyzer->RunAnalysis(m_inputs, m_areas, m_conditions.kind, std::vector<CString>(keys.begin(), keys.end()));
+        PostMessage(WM_ANALYSIS_DONE, result == 1 ? 1 : 0);
+        const CString text = ResultText(result);
+        if (!text.empty()) uikit::MessageBox(text, L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
+        m_working = false;
+    });
+}
+
+void CDimSelectDlg::OnRunEnd(bool ok)
+{
+    uikit::CloseProgressBar();
+    m_run.EnableWindow(true);
+    // The main window comes back whatever the result: a failed run leaves the dialog open over it.
+    if (uikit::Window* main = uikit::GetMainWindow()) main->EnableWindow(true);
+    if (!ok) return;
+    if (m_report) m_report->ShowNewAnalysis();
+    WriteOperLog();
+    EndDialog(uikit::IDOK);
+}
+
+void CDimSelectDlg::WriteOperLog()
+{
+    CString text;
+    const auto add = [&text](const CString& item) { text += (text.empty() ? CString() : CString(L"；")) + item; };
+    if (m_conditions.discipline == kCostDiscipline) {
+        std::vector<std::pair<int, int>> pairs;
+        for (const StCostNode& node : m_costNodes) {
+            ZjModelRefRecord record;
+            if (!m_sources.findCostUnit || !m_sources.findCostUnit(node.id, record)) continue;
+            add(L"造价—" + record.strProjName + L"(" + record.strNodeName + L")");
+            pairs.emplace_back(record.nDeptId, record.nProxyId);
+        }
+        if (m_sources.logByProjIds) m_sources.logByProjIds(text, pairs);
+        return;
+    }
+    if (m_conditions.discipline.empty() || m_conditions.dataType.empty()) return;
+    const int code = DataTypeCode(m_conditions.dataType, m_conditions.discipline);
+    std::vector<int> ids;
+    for (const auto& [key, name] : m_conditions.selected)
+        for (const StSLProjAnalysisInfo& info : m_conditions.infos) {
+            if (info.strProjAttr != key || info.strReserved != m_conditions.discipline || info.nDataType != code) continue;
+            const int id = static_cast<int>(std::wcstol(info.strProjxyId.c_str(), nullptr, 10));
+            for (const StAreaItem& model : m_models)
+                if (model.modelId == id) {
+                    add(ShortDiscipline(m_conditions.discipline) + L"—" + model.unitName + L"(" + model.modelName + L"—" + name + L")");
+                    ids.push_back(id);
+                    break;
+                }
+        }
+    if (m_sources.logByProjList) m_sources.logByProjList(text, ids);
 }
 
 }  // namespace ResourceModule

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <atomic>
 #include <map>
+#include <thread>
 #include <vector>
 
 #include "AnalysisHistory.h"
+#include "Analyzer/Analyzer.h"
+#include "Arbor/DAInput.h"
 #include "Arbor/ProjTree.h"
 #include "Reservoir/ProjectRecords.h"
 #include "SvcSLCommon/CommonServices.h"
@@ -26,6 +30,10 @@ struct SASources {
     std::function<bool(const std::vector<int>& ids, std::vector<StSLProjAnalysisInfo>& infos)> analysisInfo;
     std::function<bool(const std::vector<CString>& keys, std::vector<CString>& types)> costDataTypes;
     std::function<HistoryFolders()> historyFolders;
+    std::function<TavrelKVX_DA::IAnalyzer*()> analyzer;
+    std::function<bool(const CString& nodeId, ZjModelRefRecord& record)> findCostUnit;
+    std::function<void(const CString& text, const std::vector<std::pair<int, int>>& pairs)> logByProjIds;
+    std::function<void(const CString& text, const std::vector<int>& ids)> logByProjList;
     // The data layer's, with function uses under "资源分析".
     static SASources FromDataLayer();
 };
@@ -34,12 +42,13 @@ enum AnalysisMode { kCostMode = 1, kQuantityMode = 2 };
 
 // "资源分析" (10000): the conditions of one analysis. The module keeps one for the process; its lists
 // carry over from one run of the command to the next until they are refilled.
-class CDimSelectDlg : public uikit::Dialog {
+class CDimSelectDlg : public uikit::Dialog, public TavrelKVX_DA::IDAInput {
 public:
     static constexpr int IDD = 10000;
     static constexpr int IDC_PROPERTIES = 10000, IDC_CHOOSE_PROPERTIES = 1107, IDC_DISCIPLINE = 10001, IDC_DATA_TYPE = 10002;
     static constexpr int IDC_START_DATE = 1103, IDC_END_DATE = 1104, IDC_NO_LIMIT = 1085, IDC_OBJECTS = 1086;
     static constexpr int IDC_CHOOSE_OBJECTS = 1105, IDC_RUN = 1106, IDC_HISTORY_GROUP = 1121, IDC_HISTORY = 1053, IDC_MANAGE = 10003;
+    static constexpr unsigned WM_ANALYSIS_DONE = 0x08E2;
 
     explicit CDimSelectDlg(SASources sources = SASources::FromDataLayer());
     ~CDimSelectDlg() override;
@@ -72,6 +81,15 @@ public:
 
     void FillDisciplines();
     void FillDataTypes();
+    // The time condition of the run under way ("TimePt" "<>" start, end), from its snapshot.
+    void GetSelectedItems(std::vector<StDimFilter>& filters) override;
+    // The kind the object library reported last.
+    void SetAnalysisKind(int kind) { m_analysisKind = kind; }
+    uikit::Button& RunButton() { return m_run; }
+    // Waits for the worker of the last run, if any.
+    void JoinWorker();
+    // True while a run's worker has not finished (its box included).
+    bool IsWorking() const { return m_working; }
     // List 1053 from the history's shown names; left as it is when the list cannot be read.
     void FillHistory();
 
@@ -84,6 +102,25 @@ private:
     void OnChooseObjects();
     void OnChooseProperties();
     void OnRun();
+    void OnRunEnd(bool ok);
+    void WriteOperLog();
+
+    // The conditions of one run, taken before its worker starts.
+    struct RunConditions {
+        std::map<CString, CString> selected;
+        std::vector<StSLProjAnalysisInfo> infos;
+        int kind = 0;
+        CString discipline, dataType;
+        bool timed = false;
+        CString start, end;
+    };
+    RunConditions m_conditions;
+    std::thread m_worker;
+    std::atomic<bool> m_working{false};
+    std::vector<TavrelKVX_DA::IDAInput*> m_inputs;
+    std::vector<TavrelKVX_DA::IProjAreaInput*> m_areas;
+    TavrelKVX_DA::IDAInput* m_lensInput = nullptr;
+    int m_analysisKind = 0;
 
     SASources m_sources;
     IProjTree* m_tree = nullptr;
