@@ -133,6 +133,9 @@ protected:
     std::string Server() const { return os::text::ToUtf8(Address()); }
     // A first start of admin's, which makes the user's data folder: that folder, empty when there is none.
     std::string FirstStartsDataFolder(const std::vector<std::string>& env);
+    // Two civil models checked in admin's kept quantity tree and a ribbon button "资源分析" (01002002);
+    // the user's data folder.
+    void CheckTwoCivilModelsBesideAnAnalysisButton(std::string& folder);
 
     std::unique_ptr<os::FileLock> m_serial;
 
@@ -872,12 +875,7 @@ bool WaitForText(TestKit::StartedProgram& program, const std::string& file, cons
 
 }  // namespace
 
-// The resource analysis from the real program, with the probe add-in in the place of its module: two
-// civil models checked in the quantity tree, its command (a ribbon button "资源分析" of the tree's
-// Ribbon.xml) runs the analysis stand-in on the tree's inputs and shows the new analysis; the user
-// chooses 汇总表, saves it as "演示分析" (the controller hears of it through 2228) and exports it three
-// ways. The closed client keeps it as the last report, which the next start shows on the same page.
-TEST_F(ClientProcess, ANewAnalysisIsSavedExportedAndShownAgainAfterARestart)
+void ClientProcess::CheckTwoCivilModelsBesideAnAnalysisButton(std::string& folder)
 {
     ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
     ASSERT_EQ(Oper()->LoadInitialData(), 1);
@@ -888,15 +886,26 @@ TEST_F(ClientProcess, ANewAnalysisIsSavedExportedAndShownAgainAfterARestart)
         if (kinds[i] == L"土建预算" && all[i].name == L"预算模型") civil.push_back(all[i]);
     ASSERT_EQ(civil.size(), 2u);
 
-    const std::string folder = FirstStartsDataFolder(kLogPrompts);
+    folder = FirstStartsDataFolder(kLogPrompts);
     ASSERT_FALSE(folder.empty());
     std::ofstream(folder + "OrgTree.xml", std::ios::binary) << CheckedQuantityTree(civil);
-    std::ofstream(m_tree.ExeDir() + "config/UIAddin.ini") << "[count]\ncount=1\n[addin]\nname0=AnalysisProbe.dll\n";
     std::string ribbon = FileText(m_tree.ExeDir() + "config/Ribbon.xml");
     const std::string audit = "<ELEMENT ELEMENT_NAME=\"Button\" NAME=\"审核分析\"";
     ASSERT_NE(ribbon.find(audit), std::string::npos);
     ribbon.insert(ribbon.find(audit), "<ELEMENT ELEMENT_NAME=\"Button\" NAME=\"资源分析\" CMDNAME=\"01002002\"/>");
     std::ofstream(m_tree.ExeDir() + "config/Ribbon.xml", std::ios::binary | std::ios::trunc) << ribbon;
+}
+
+// The resource analysis from the real program, with the probe add-in in the place of its module: two
+// civil models checked in the quantity tree, its command (a ribbon button "资源分析" of the tree's
+// Ribbon.xml) runs the analysis stand-in on the tree's inputs and shows the new analysis; the user
+// chooses 汇总表, saves it as "演示分析" (the controller hears of it through 2228) and exports it three
+// ways. The closed client keeps it as the last report, which the next start shows on the same page.
+TEST_F(ClientProcess, ANewAnalysisIsSavedExportedAndShownAgainAfterARestart)
+{
+    std::string folder;
+    ASSERT_NO_FATAL_FAILURE(CheckTwoCivilModelsBesideAnAnalysisButton(folder));
+    std::ofstream(m_tree.ExeDir() + "config/UIAddin.ini") << "[count]\ncount=1\n[addin]\nname0=AnalysisProbe.dll\n";
 
     const std::string probe = m_tree.Root() + "probe";
     fs::create_directories(probe);
@@ -965,4 +974,35 @@ TEST_F(ClientProcess, ANewAnalysisIsSavedExportedAndShownAgainAfterARestart)
     for (int i = 0; i < 600 && !WholePng(shot) && !again->Ended(); ++i) again->WaitForEnd(100);
     EXPECT_TRUE(WholePng(shot));
     again->Kill();
+}
+
+// The shipped "UIAddin.ini" loads the resource-analysis module: with two civil models checked in the
+// quantity tree (the state kept from the last run), its command opens the condition dialog "资源分析"
+// with the properties, disciplines and data types the common half answers for those models.
+TEST_F(ClientProcess, TheRibbonsResourceAnalysisButtonOpensTheConditionDialog)
+{
+    std::string folder;
+    ASSERT_NO_FATAL_FAILURE(CheckTwoCivilModelsBesideAnAnalysisButton(folder));
+
+    m_handOff.event->Reset();
+    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
+    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
+                               {std::string(KVXClient::kPressCodesVariable) + "=01002002"});
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
+    std::optional<unsigned long> dialog;
+    for (int i = 0; i < 300 && !dialog && !client->Ended(); ++i) {
+        dialog = TestKit::xwindows::FindTopLevel("资源分析");
+        if (!dialog) client->WaitForEnd(100);
+    }
+    ASSERT_TRUE(dialog) << client->Output();
+    client->WaitForEnd(1500);
+    const auto place = TestKit::xwindows::PositionOf(*dialog);
+    const auto size = TestKit::xwindows::SizeOf(*dialog);
+    ASSERT_TRUE(place && size);
+    const std::string shot = TestKit::InstallTree::BuildDir() + "ResourceAnalysisDlg.png";
+    EXPECT_TRUE(uikit::SaveScreenArea(uikit::Rect{place->first, place->second, place->first + size->first, place->second + size->second},
+                                      CString(os::text::FromUtf8(shot))));
+    EXPECT_FALSE(client->Ended()) << client->Output();
+    client->Kill();
 }

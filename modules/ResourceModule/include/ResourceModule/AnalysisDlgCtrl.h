@@ -13,6 +13,9 @@ public:
     virtual void OnTreeTabChange() = 0;
     // Adds the saved analysis to the history file.
     virtual void AddHistoryReport(const CString& name) = 0;
+    // Unused slots kept for the interface's layout.
+    virtual void Reserved4() {}
+    virtual int Reserved5() { return 0; }
 };
 
 }  // namespace KVX_ADDIN_SA

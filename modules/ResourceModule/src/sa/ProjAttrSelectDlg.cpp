@@ -1,0 +1,106 @@
+#include "ProjAttrSelectDlg.h"
+
+#include "uikit/Bitmaps.h"
+#include "uikit/Prompter.h"
+
+namespace ResourceModule {
+
+namespace {
+
+constexpr uikit::Colour kMagenta = 0xFF00FF;
+constexpr int kHeaderBitmap = 224;
+
+}  // namespace
+
+CProjAttrSelectDlg::CProjAttrSelectDlg(NickNames nickNames) : uikit::Dialog(IDD, L"工程性质选择"), m_nickNames(std::move(nickNames))
+{
+    const uikit::Size size = uikit::DialogUnitsToPixels(160, 180);
+    SetInitialSize(size);
+    SetResizable(false);
+    m_grid = std::make_unique<uikit::HeaderSelGridCtrl>(1);
+    m_grid->Create(this);
+    m_grid->MoveWindow(uikit::Rect{8, 8, size.cx - 8, size.cy - 48});
+    m_confirm = std::make_unique<uikit::Button>(IDC_CONFIRM, L"确定");
+    m_cancel = std::make_unique<uikit::Button>(uikit::IDCANCEL, L"取消");
+    m_confirm->Create(this);
+    m_cancel->Create(this);
+    m_confirm->MoveWindow(uikit::Rect{size.cx - 170, size.cy - 36, size.cx - 95, size.cy - 12});
+    m_cancel->MoveWindow(uikit::Rect{size.cx - 85, size.cy - 36, size.cx - 10, size.cy - 12});
+    SetCommandHandler(IDC_CONFIRM, [this](int) { OnConfirm(); });
+}
+
+CProjAttrSelectDlg::~CProjAttrSelectDlg() = default;
+
+bool CProjAttrSelectDlg::OnInitDialog()
+{
+    if (m_headerImages.GetCount() == 0) {
+        m_headerImages.SetTransparentColor(kMagenta);
+        uikit::LoadBitmap(m_headerImages, kHeaderBitmap, kMagenta);
+    }
+    m_grid->Attach(0, this);
+    m_grid->SetHeaderImageList(&m_headerImages);
+    m_grid->RemoveAll();
+    m_grid->DeleteAllColumns();
+    m_grid->EnableHeader(true, 0);
+    m_grid->InsertColumn(0, L"选择", 12, 0);
+    m_grid->InsertColumn(1, L"性质", 100);
+    m_grid->SetColumnName(0, CString());
+    m_grid->SetHeaderAlign(0, uikit::HDF_CENTER);
+    m_grid->SetColumnItemFactory(0, [] { return std::make_unique<uikit::GridCheckItem>(); });
+
+    m_names.clear();
+    if (m_nickNames) m_nickNames(m_names);
+    for (const AttrNickNameRecord& name : m_names)
+        for (const CString& key : candidates) {
+            if (key != name.ProjAttr) continue;
+            uikit::GridRow* row = m_grid->AddRow(false);
+            const bool ticked = previousNames.empty() || previousNames.count(name.NickName) > 0;
+            row->GetItem(0)->SetValue(uikit::GridValue(ticked), false);
+            row->GetItem(1)->SetValue(uikit::GridValue(name.NickName), false);
+        }
+    m_grid->AdjustLayout();
+    m_grid->UpdateCheckState();
+    return true;
+}
+
+void CProjAttrSelectDlg::SetAll(bool ticked)
+{
+    for (int r = 0; r < m_grid->GetRowCount(); ++r) m_grid->GetRow(r)->GetItem(0)->SetValue(uikit::GridValue(ticked), false);
+    m_grid->AdjustLayout();
+    m_grid->RedrawWindow();
+}
+
+int CProjAttrSelectDlg::SelectAll()
+{
+    SetAll(true);
+    return 1;
+}
+
+int CProjAttrSelectDlg::UnSelectAll()
+{
+    SetAll(false);
+    return 1;
+}
+
+void CProjAttrSelectDlg::OnConfirm()
+{
+    m_result.clear();
+    for (int r = 0; r < m_grid->GetRowCount(); ++r) {
+        const uikit::GridRow* row = m_grid->GetRow(r);
+        if (!row->GetItem(0)->GetValue().GetBool()) continue;
+        const CString shown = row->GetItem(1)->GetValue().GetText();
+        // Two properties of one name: the first of them.
+        for (const AttrNickNameRecord& name : m_names)
+            if (name.NickName == shown) {
+                m_result.emplace(name.ProjAttr, shown);
+                break;
+            }
+    }
+    if (m_result.empty()) {
+        uikit::MessageBox(L"请至少选择一项性质！", L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
+        return;
+    }
+    EndDialog(uikit::IDOK);
+}
+
+}  // namespace ResourceModule

@@ -1,0 +1,499 @@
+#include <gtest/gtest.h>
+
+#include "AddinHost/CmdContexts.h"
+#include "sa/AddinHostSA.h"
+#include "sa/DataTypes.h"
+#include "sa/ProjAttrSelectDlg.h"
+#include "TestKit/TempFolder.h"
+#include "os/TextCodec.h"
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "uikit/UiThread.h"
+#include "uikit/Prompter.h"
+
+using namespace ResourceModule;
+
+TEST(ResourceDataTypes, LookupsFollowTheTablesAndAnswerNothingOutsideThem)
+{
+    struct Case {
+        const wchar_t* name;
+        const wchar_t* discipline;
+        int code;
+        const wchar_t* codeText;
+        int kind;
+    };
+    const Case cases[] = {
+        {L"清单", L"造价工程", 1, L"ZJQD", 3},           {L"消耗量", L"造价工程", 3, L"ZJXHL", 5},
+        {L"实物量(清单)", L"土建预算", 6, L"TJQDSWL", 17}, {L"实物量(接头)", L"钢筋预算", 9, L"GJJTSWL", 9},
+        {L"清单", L"钢筋预算", 10, L"GJQD", 6},          {L"实物量(超高)", L"安装预算", 16, L"AZCGSWL", 14},
+        {L"消耗量", L"土建预算", 0, L"", 0},              {L"清单", L"", 0, L"", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(CString(c.name) + L"/" + c.discipline);
+        EXPECT_EQ(DataTypeCode(c.name, c.discipline), c.code);
+        EXPECT_EQ(DataTypeCodeText(c.code), CString(c.codeText));
+        EXPECT_EQ(AnalysisKind(c.discipline, c.name), c.kind);
+    }
+    EXPECT_EQ(DataTypeName(7), CString(L"实物量(定额)"));
+    EXPECT_EQ(DataTypeName(0), CString());
+    EXPECT_EQ(DataTypeCodeText(17), CString());
+    EXPECT_EQ(DataTypeCodeText(-1), CString());
+}
+
+TEST(ResourceDataTypes, NamesTakeTheFixedRankAndTheSelectionTextIsCutAfter1000)
+{
+    const std::vector<CString> ranked =
+        RankDataTypeNames({L"实物量(汇总)", L"其他", L"定额", L"清单", L"定额", L"实物量(清单)"});
+    EXPECT_EQ(ranked, (std::vector<CString>{L"清单", L"定额", L"实物量(清单)", L"实物量(汇总)", L"其他"}));
+    const CString exact(1000, L'a');
+    EXPECT_EQ(CutSelectionText(exact), exact);
+    EXPECT_EQ(CutSelectionText(CString(1001, L'a')), exact + L"...");
+}
+
+namespace {
+
+// A project panel with what the module reads of it.
+struct PanelStandIn : IProjTree {
+    int kind = 2;
+    std::vector<StAreaItem> models;
+    std::vector<StCostNode> costNodes;
+    void GetCheckedProjects(std::vector<int>&) override {}
+    bool GetAllProjects(std::vector<int>&) override { return true; }
+    void Create(uikit::Window*) override {}
+    void Rebuild() override {}
+    void SaveOrgTreeState() override {}
+    int Resize() override { return 0; }
+    TavrelKVX_DA::IDAInput* GetDAInput() override { return nullptr; }
+    TavrelKVX_DA::IProjAreaInput* GetProjAreaInput() override { return nullptr; }
+    void RemoveModels(const std::vector<StRemoveModel>&) override {}
+    void GetCheckedAreaNodes(std::vector<StAreaNode>&) override {}
+    int GetActiveTreeKind() override { return kind; }
+    void GetCheckedAreaItems(std::vector<StAreaItem>& items) override { items.insert(items.end(), models.begin(), models.end()); }
+    void GetCheckedCostNodes(std::vector<StCostNode>& nodes) override { nodes.insert(nodes.end(), costNodes.begin(), costNodes.end()); }
+};
+
+StSLProjAnalysisInfo Info(const wchar_t* model, const wchar_t* property, int dataType)
+{
+    StSLProjAnalysisInfo info;
+    info.strProjxyId = model;
+    info.strProjAttr = property;
+    info.nDataType = dataType;
+    return info;
+}
+
+AttrNickNameRecord NickName(const wchar_t* key, const wchar_t* name)
+{
+    AttrNickNameRecord record;
+    record.ProjAttr = key;
+    record.NickName = name;
+    return record;
+}
+
+// An analyzer that records its calls and reads the inputs as the real one does, on the caller's thread.
+struct RecordingAnalyzer : TavrelKVX_DA::IAnalyzer {
+    int answer = 1;
+    std::vector<StSLProjAnalysisInfo> infos;
+    std::vector<CString> keys;
+    int kind = -1;
+    std::vector<StDimFilter> time;
+    void SetAnalysisInfo(const std::vector<StSLProjAnalysisInfo>& given) override { infos = given; }
+    int RunAnalysis(const std::vector<TavrelKVX_DA::IDAInput*>& inputs, const std::vector<TavrelKVX_DA::IProjAreaInput*>&, int k,
+                    const std::vector<CString>& given) override
+    {
+        kind = k;
+        keys = given;
+        time.clear();
+        for (TavrelKVX_DA::IDAInput* input : inputs)
+            if (input) input->GetSelectedItems(time);
+        return answer;
+    }
+};
+
+class ResourceModuleFixture : public ::testing::Test {
+protected:
+    ResourceModuleFixture() : module(Sources()) {}
+
+    SASources Sources()
+    {
+        SASources s;
+        s.logUse = [this](const CString& operation) { uses.push_back(operation); };
+        s.nickNames = [this](std::vector<AttrNickNameRecord>& names) {
+            names = nicks;
+            return true;
+        };
+        s.analysisInfo = [this](const std::vector<int>& ids, std::vector<StSLProjAnalysisInfo>& out) {
+            askedIds = ids;
+            if (!serviceUp) return false;
+            out = infos;
+            return true;
+        };
+        s.costDataTypes = [this](const std::vector<CString>& keys, std::vector<CString>& types) {
+            askedKeys = keys;
+            types = costTypes;
+            return serviceUp;
+        };
+        s.historyFolders = [this] { return folders; };
+        s.analyzer = [this] { return &analyzer; };
+        s.findCostUnit = [](const CString& nodeId, ZjModelRefRecord& record) {
+            if (nodeId != L"U1") return false;
+            record.nDeptId = 3;
+            record.nProxyId = -12;
+            record.strProjName = L"商业楼";
+            record.strNodeName = L"土建";
+            return true;
+        };
+        s.logByProjIds = [this](const CString& text, const std::vector<std::pair<int, int>>& pairs) {
+            logTexts.push_back(text);
+            logPairs = pairs;
+        };
+        s.logByProjList = [this](const CString& text, const std::vector<int>& ids) {
+            logTexts.push_back(text);
+            logIds = ids;
+        };
+        return s;
+    }
+
+    // Runs the command; the dialog, when it opens, is handed to the driver.
+    int Execute(std::function<void(CDimSelectDlg&)> driver = {})
+    {
+        uikit::ScriptedPrompter prompter;
+        if (driver)
+            prompter.ExpectDialog([&](uikit::Dialog& d) {
+                driver(dynamic_cast<CDimSelectDlg&>(d));
+                return uikit::IDCANCEL;
+            });
+        for (const CString& box : boxes) prompter.ExpectBox(box, uikit::IDOK);
+        SACmdContext context{&panel, nullptr, nullptr};
+        const int result = module.ExecuteCommand(kCode, &context);
+        EXPECT_EQ(context.out, static_cast<KVX_ADDIN_SA::IAnalysisDlgCtrl*>(&module));
+        failures = prompter.Failures();
+        return result;
+    }
+
+    std::vector<CString> Texts(uikit::ComboBox& combo)
+    {
+        std::vector<CString> texts;
+        for (int i = 0; i < combo.GetCount(); ++i) texts.push_back(combo.GetLBText(i));
+        return texts;
+    }
+
+    std::vector<CString> uses, costTypes, boxes, askedKeys, failures;
+    std::vector<int> askedIds;
+    std::vector<StSLProjAnalysisInfo> infos;
+    std::vector<AttrNickNameRecord> nicks = {NickName(L"CB", L"成本"), NickName(L"ZB", L"中标"), NickName(L"YS", L"预算")};
+    bool serviceUp = true;
+    RecordingAnalyzer analyzer;
+    std::vector<CString> logTexts;
+    std::vector<std::pair<int, int>> logPairs;
+    std::vector<int> logIds;
+    TestKit::TempFolder history{"kvx-sa-history"}, templates{"kvx-sa-templates"};
+    HistoryFolders folders{CString(os::text::FromUtf8(history.Path())), CString(os::text::FromUtf8(templates.Path()))};
+    PanelStandIn panel;
+    CAddinHost_SA module;
+};
+
+}  // namespace
+
+TEST_F(ResourceModuleFixture, EntriesFollowTheRegistration)
+{
+    std::list<KVX_AUTHMNG::StCmdNavInfo*> nav;
+    std::list<KVX_AUTHMNG::StCmdInfo*> panelEntries;
+    EXPECT_EQ(module.GetNavEntries(nav), 1);
+    EXPECT_EQ(module.GetPanelEntries(panelEntries), 1);
+    EXPECT_TRUE(nav.empty() && panelEntries.empty());
+    struct Registry : KVX_AUTHMNG::IAuthCmdReg {
+        int RegisterCommand(int moduleId, KVX_AUTHMNG::StCmdInfo* command) override
+        {
+            EXPECT_EQ(moduleId, 2);
+            command->id = 40;
+            command->registered = true;
+            return 1;
+        }
+    } registry;
+    EXPECT_EQ(module.RegisterCommands(&registry), 1);
+    module.GetNavEntries(nav);
+    module.GetPanelEntries(panelEntries);
+    ASSERT_EQ(nav.size(), 1u);
+    ASSERT_EQ(panelEntries.size(), 1u);
+    EXPECT_EQ(nav.front()->order, 2);
+    EXPECT_EQ(nav.front()->id, 40);
+    EXPECT_EQ(nav.front()->code, L"01002002");
+    EXPECT_EQ(panelEntries.front()->caption, L"资源分析");
+    EXPECT_EQ(module.Reserved5(), 0);
+}
+
+TEST_F(ResourceModuleFixture, AForeignCodeOrNoContextIsRefusedButStillRecorded)
+{
+    EXPECT_EQ(module.ExecuteCommand(kCode, nullptr), 0);
+    SACmdContext context;
+    EXPECT_EQ(module.ExecuteCommand(L"01002001", &context), 0);
+    EXPECT_EQ(context.out, nullptr);
+    EXPECT_EQ(uses, (std::vector<CString>{L"资源分析", L"资源分析"}));
+}
+
+TEST_F(ResourceModuleFixture, NothingCheckedOrAFailedServiceStopsBeforeTheDialog)
+{
+    boxes = {L"请选择待分析工程!"};
+    EXPECT_EQ(Execute(), 0);
+    EXPECT_TRUE(failures.empty()) << failures.front();
+
+    panel.models = {{7, L"预算模型", L"土建预算", L"1号楼"}};
+    serviceUp = false;
+    boxes = {L"获取工程数据类型失败!"};
+    EXPECT_EQ(Execute(), 0);
+    EXPECT_TRUE(failures.empty()) << failures.front();
+    EXPECT_EQ(askedIds, std::vector<int>{7});
+}
+
+TEST_F(ResourceModuleFixture, QuantityModeOffersTheCheckedModelsPropertiesDisciplinesAndDataTypes)
+{
+    panel.models = {{7, L"预算模型", L"土建预算", L"1号楼"}, {9, L"安装模型", L"安装预算", L"1号楼"}};
+    infos = {Info(L"7", L"ZB", 6), Info(L"7", L"CB", 4), Info(L"7", L"CB", 5), Info(L"9", L"CB", 14), Info(L"9", L"CB", 12),
+             Info(L"8", L"CB", 4)};
+    bool opened = false;
+    EXPECT_EQ(Execute([&](CDimSelectDlg& dialog) {
+                  opened = true;
+                  // Nicknames in list order; a property no record carries stays out.
+                  EXPECT_EQ(dialog.PropertyText().GetWindowText(), CString(L"成本;中标"));
+                  EXPECT_EQ(dialog.NoLimit().GetCheck(), 1);
+                  EXPECT_FALSE(dialog.StartDate().IsWindowEnabled());
+                  // The record of a model that is not checked has no discipline.
+                  // Ascending by character code: 土 before 安.
+                  EXPECT_EQ(Texts(dialog.Discipline()), (std::vector<CString>{L"", L"土建预算", L"安装预算"}));
+                  dialog.Discipline().Choose(1);
+                  EXPECT_EQ(Texts(dialog.DataType()), (std::vector<CString>{L"清单", L"定额", L"实物量(清单)"}));
+                  EXPECT_EQ(dialog.DataType().GetCurSel(), 0);
+                  dialog.Discipline().Choose(2);
+                  EXPECT_EQ(Texts(dialog.DataType()), (std::vector<CString>{L"清单", L"实物量(汇总)"}));
+                  dialog.NoLimit().Click();
+                  EXPECT_TRUE(dialog.StartDate().IsWindowEnabled());
+              }),
+              1);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(module.Dialog().GetMode(), kQuantityMode);
+    const auto& completed = module.Dialog().AnalysisInfos();
+    ASSERT_EQ(completed.size(), 6u);
+    EXPECT_EQ(completed[3].strReserved, L"安装预算");
+    EXPECT_EQ(completed[3].nReserved1, 1);
+    EXPECT_EQ(completed[0].nReserved2, 1);
+}
+
+TEST_F(ResourceModuleFixture, CostModeOffersTheCostDataTypesTheServiceReturnsInTheirOrder)
+{
+    panel.kind = 1;
+    panel.costNodes = {{L"U2", L"预算"}, {L"U1", L"成本"}};
+    costTypes = {L"ZJXHL", L"ZJQD"};
+    EXPECT_EQ(Execute([&](CDimSelectDlg& dialog) {
+                  EXPECT_FALSE(dialog.PropertyButton().IsWindowVisible());
+                  EXPECT_EQ(dialog.PropertyText().GetWindowText(), CString(L"成本;预算"));
+                  EXPECT_EQ(Texts(dialog.Discipline()), std::vector<CString>{L"造价工程"});
+                  EXPECT_EQ(Texts(dialog.DataType()), (std::vector<CString>{L"清单", L"消耗量"}));
+              }),
+              1);
+    EXPECT_EQ(askedKeys, (std::vector<CString>{L"U2", L"U1"}));
+    EXPECT_EQ(module.Dialog().GetMode(), kCostMode);
+}
+
+TEST(ResourceHistory, OnlyPlainFileNamesAreSafe)
+{
+    for (const wchar_t* name : {L"演示分析", L"a.b", L"...x"})
+        EXPECT_EQ(IsSafeAnalysisName(name), CString(name) != L"...x") << CString(name);
+    for (const wchar_t* name : {L"", L".", L"..", L"a/b", L"a\\b", L"../x", L"a\tb"}) EXPECT_FALSE(IsSafeAnalysisName(name)) << CString(name);
+}
+
+// Saved names reach the dialog's list in the order saved, a repeat kept; an unsafe name in the file
+// stays out; without the list file or its template the list is left as it was.
+TEST_F(ResourceModuleFixture, SavedAnalysesFillTheHistoryListFromTheListFile)
+{
+    panel.kind = 0;
+    module.Dialog().SetMode(kCostMode);
+    costTypes = {L"ZJQD"};
+    std::vector<CString> shown;
+    const auto run = [&] {
+        Execute([&](CDimSelectDlg& dialog) { shown = Texts(dialog.History()); });
+    };
+    module.AddHistoryReport(L"一季度");
+    run();
+    EXPECT_TRUE(shown.empty());
+
+    std::ofstream(templates.Path() + "AHConfigTmpl.xml") << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DisplayReports/>\n";
+    module.AddHistoryReport(L"一季度");
+    module.AddHistoryReport(L"../外面");
+    module.AddHistoryReport(L"二季度");
+    module.AddHistoryReport(L"一季度");
+    run();
+    EXPECT_EQ(shown, (std::vector<CString>{L"一季度", L"二季度", L"一季度"}));
+
+    std::ofstream(history.Path() + "config.xml", std::ios::trunc)
+        << "<?xml version=\"1.0\"?>\n<DisplayReports><File name=\"..\"/><File name=\"三季度\" spec=\"x\"/></DisplayReports>\n";
+    run();
+    EXPECT_EQ(shown, std::vector<CString>{L"三季度"});
+}
+
+namespace {
+
+std::vector<std::pair<bool, CString>> Rows(uikit::HeaderSelGridCtrl& grid)
+{
+    std::vector<std::pair<bool, CString>> rows;
+    for (int r = 0; r < grid.GetRowCount(); ++r)
+        rows.emplace_back(grid.GetRow(r)->GetItem(0)->GetValue().GetBool(), grid.GetRow(r)->GetItem(1)->GetValue().GetText());
+    return rows;
+}
+
+}  // namespace
+
+// The property button: rows in nickname order for the candidates only, ticked as chosen before (all
+// on first use); a name two properties share confirms as the first; nothing ticked is refused; the
+// confirmed choice narrows the property text and the disciplines.
+TEST_F(ResourceModuleFixture, ThePropertyDialogTicksAndConfirmsAsChosenBefore)
+{
+    nicks.push_back(NickName(L"CB2", L"成本"));
+    panel.models = {{7, L"预算模型", L"土建预算", L"1号楼"}, {9, L"安装模型", L"安装预算", L"1号楼"}};
+    infos = {Info(L"7", L"ZB", 6), Info(L"9", L"CB2", 12), Info(L"9", L"YS", 13)};
+    std::map<CString, CString> result;
+    EXPECT_EQ(Execute([&](CDimSelectDlg& dialog) {
+                  EXPECT_EQ(dialog.PropertyText().GetWindowText(), CString(L"中标;预算;成本"));
+                  uikit::ScriptedPrompter inner;
+                  inner.ExpectDialog([&](uikit::Dialog& d) {
+                      auto& select = dynamic_cast<CProjAttrSelectDlg&>(d);
+                      // The previous names 中标, 预算, 成本: every row ticked.
+                      EXPECT_EQ(Rows(select.Grid()), (std::vector<std::pair<bool, CString>>{{true, L"中标"}, {true, L"预算"}, {true, L"成本"}}));
+                      select.UnSelectAll();
+                      inner.ExpectBox(L"请至少选择一项性质！", uikit::IDOK);
+                      select.ConfirmButton().Click();
+                      EXPECT_FALSE(select.IsEnded());
+                      select.Grid().GetRow(2)->GetItem(0)->SetValue(uikit::GridValue(true), false);
+                      select.ConfirmButton().Click();
+                      result = select.Result();
+                      return select.GetEndCode();
+                  });
+                  dialog.PropertyButton().Click();
+                  EXPECT_TRUE(inner.Failures().empty());
+                  // "成本" is CB's name first: CB2's records no longer count.
+                  EXPECT_EQ(dialog.PropertyText().GetWindowText(), CString(L"成本"));
+                  EXPECT_EQ(Texts(dialog.Discipline()), std::vector<CString>{});
+              }),
+              1);
+    EXPECT_EQ(result, (std::map<CString, CString>{{L"CB", L"成本"}}));
+    EXPECT_TRUE(failures.empty());
+}
+
+TEST(ResourcePropertyDialog, FirstUseTicksAllAndStaleNamesAreIgnored)
+{
+    const auto names = [](std::vector<AttrNickNameRecord>& out) {
+        out = {NickName(L"CB", L"成本"), NickName(L"ZB", L"中标"), NickName(L"YS", L"预算")};
+        return true;
+    };
+    struct Case {
+        std::set<CString> previous;
+        std::vector<std::pair<bool, CString>> rows;
+    };
+    const Case cases[] = {
+        {{}, {{true, L"成本"}, {true, L"预算"}}},
+        {{L"预算", L"旧名"}, {{false, L"成本"}, {true, L"预算"}}},
+    };
+    for (const Case& c : cases) {
+        CProjAttrSelectDlg dialog(names);
+        dialog.candidates = {L"YS", L"CB", L"XX"};
+        dialog.previousNames = c.previous;
+        uikit::ScriptedPrompter prompter;
+        prompter.ExpectDialog([&](uikit::Dialog&) {
+            EXPECT_EQ(Rows(dialog.Grid()), c.rows);
+            return uikit::IDCANCEL;
+        });
+        EXPECT_EQ(dialog.DoModal(), uikit::IDCANCEL);
+    }
+}
+
+namespace {
+
+// Presses "开始分析>>" and serves the UI thread until the run is over (the button back or the dialog
+// ended), for at most ten seconds.
+void RunAndWait(CDimSelectDlg& dialog)
+{
+    dialog.RunButton().Click();
+    for (int i = 0; i < 1000 && (dialog.IsWorking() || (!dialog.RunButton().IsWindowEnabled() && !dialog.IsEnded())); ++i) {
+        uikit::RunPendingUiTasks();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    dialog.JoinWorker();
+    uikit::RunPendingUiTasks();
+}
+
+}  // namespace
+
+// The run over two civil models: reversed dates and no objects are refused before anything runs; a
+// failed run leaves the dialog open; kind 13 drops the time condition; a
+// successful run hands the analyzer the matching records and keys and writes one log entry.
+TEST_F(ResourceModuleFixture, TheRunChecksItsConditionsAndLogsTheAnalysedModels)
+{
+    panel.models = {{7, L"预算模型", L"土建预算", L"1号楼"}, {9, L"预算模型", L"土建预算", L"2号楼"}};
+    infos = {Info(L"9", L"ZB", 4), Info(L"7", L"CB", 4), Info(L"7", L"ZB", 4), Info(L"7", L"CB", 6)};
+    bool ended = false;
+    EXPECT_EQ(Execute([&](CDimSelectDlg& dialog) {
+                  uikit::ScriptedPrompter inner;
+                  dialog.NoLimit().Click();
+                  dialog.StartDate().SetTime(COleDateTime(2016, 3, 2, 0, 0, 0));
+                  dialog.EndDate().SetTime(COleDateTime(2016, 3, 1, 0, 0, 0));
+                  inner.ExpectBox(L"时间范围错误(开始时间大于结束时间)，请重新输入！", uikit::IDOK);
+                  RunAndWait(dialog);
+                  dialog.EndDate().SetTime(COleDateTime(2016, 4, 1, 0, 0, 0));
+                  inner.ExpectBox(L"请选择分析对象！", uikit::IDOK);
+                  RunAndWait(dialog);
+                  EXPECT_EQ(analyzer.kind, -1);
+
+                  // What the object library would have left.
+                  dialog.ObjectText().SetWindowText(L"1号楼");
+                  dialog.SetAnalysisKind(15);
+                  // (Codes 2 to 9 add the worker's box, which a headless run cannot show while the
+                  // dialog's modal run holds the kit.)
+                  analyzer.answer = 10;
+                  RunAndWait(dialog);
+                  EXPECT_FALSE(dialog.IsEnded());
+                  EXPECT_TRUE(dialog.RunButton().IsWindowEnabled());
+                  ASSERT_EQ(analyzer.time.size(), 1u);
+                  EXPECT_EQ(analyzer.time[0].name, L"TimePt");
+                  EXPECT_EQ(analyzer.time[0].mode, L"<>");
+                  EXPECT_EQ(analyzer.time[0].values, (std::vector<CString>{L"2016-03-02", L"2016-04-01"}));
+
+                  dialog.SetAnalysisKind(13);
+                  analyzer.answer = 0;
+                  RunAndWait(dialog);
+                  EXPECT_TRUE(analyzer.time.empty());
+                  EXPECT_FALSE(dialog.IsEnded());
+                  EXPECT_TRUE(logTexts.empty());
+
+                  dialog.SetAnalysisKind(15);
+                  analyzer.answer = 1;
+                  RunAndWait(dialog);
+                  ended = dialog.IsEnded();
+                  EXPECT_TRUE(inner.Failures().empty()) << inner.Failures().front();
+              }),
+              1);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(analyzer.kind, 15);
+    ASSERT_EQ(analyzer.infos.size(), 3u);
+    EXPECT_EQ(analyzer.keys, (std::vector<CString>{L"CB", L"ZB"}));
+    // Properties in key order (CB 成本, ZB 中标), records in list order.
+    EXPECT_EQ(logTexts, std::vector<CString>{L"土建—1号楼(预算模型—成本)；土建—2号楼(预算模型—中标)；土建—1号楼(预算模型—中标)"});
+    EXPECT_EQ(logIds, (std::vector<int>{7, 9, 7}));
+}
+
+TEST_F(ResourceModuleFixture, ACostRunLogsTheFoundUnitProjectsByTheirPairs)
+{
+    panel.kind = 1;
+    panel.costNodes = {{L"U1", L"成本"}, {L"U9", L"成本"}};
+    costTypes = {L"ZJQD"};
+    EXPECT_EQ(Execute([&](CDimSelectDlg& dialog) {
+                  dialog.ObjectText().SetWindowText(L"商业楼");
+                  RunAndWait(dialog);
+                  EXPECT_TRUE(dialog.IsEnded());
+              }),
+              1);
+    EXPECT_TRUE(analyzer.infos.empty());
+    EXPECT_TRUE(analyzer.keys.empty());
+    EXPECT_EQ(logTexts, std::vector<CString>{L"造价—商业楼(土建)"});
+    EXPECT_EQ(logPairs, (std::vector<std::pair<int, int>>{{3, -12}}));
+}
