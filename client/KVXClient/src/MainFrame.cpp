@@ -445,7 +445,7 @@ void CMainFrame::StartLauncherForNewSignIn()
     const CString launcher = KVXClient::Seams::LauncherProgram();
     os::process::ProcessId pid = 0;
     if (launcher.IsEmpty() || !os::process::Start(launcher, {L"-C"}, pid))
-        TKVX_TOOLBOX::WriteLogRecord(L"启动壳无法启动：" + GetWaypoints()->GetShellDir() + L"KVXShell");
+        TKVX_TOOLBOX::WriteLogRecord(L"启动壳无法启动：" + KVXClient::Seams::LauncherFolder() + L"KVXShell");
 }
 
 void CMainFrame::OnProjectDesk(const CString& caption)

@@ -115,9 +115,14 @@ CString TransferManagerProgram()
     return ProgramIfThere(TransferManagerFolder() + L"Ferry");
 }
 
+CString LauncherFolder()
+{
+    return g_standIns.launcherFolder.IsEmpty() ? GetWaypoints()->GetShellDir() : g_standIns.launcherFolder;
+}
+
 CString LauncherProgram()
 {
-    return ProgramIfThere(GetWaypoints()->GetShellDir() + L"KVXShell");
+    return ProgramIfThere(LauncherFolder() + L"KVXShell");
 }
 
 void SaveProjTreeState()

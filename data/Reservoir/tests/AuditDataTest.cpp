@@ -13,9 +13,11 @@ namespace {
 
 using Filters = std::vector<DimFilter>;
 
+// The demo department 1 (工程部) files the civil, installation and rebar series; "proxyid" narrows its
+// report to one of them, as the audit window's drill-down asks.
 Filters SeriesFilters(const wchar_t* series, std::vector<std::wstring> keys)
 {
-    return {{L"deptid", 1, {series}}, {L"ProjAttr", 1, std::move(keys)}};
+    return {{L"deptid", 1, {L"1"}}, {L"ProjAttr", 1, std::move(keys)}, {L"proxyid", 1, {series}}};
 }
 
 // Calls a report slot with a list that already holds one record of the caller: the number of records
@@ -113,8 +115,9 @@ TEST_F(SignInFixture, EveryAuditReportAnswersAdminAndRefusesEstimator)
     DepartArea area{L"a", L"b", L"c", L"d"};
     ASSERT_TRUE(audit->GetDepartArea(1, area));
     EXPECT_NE(area.totalArea, L"a");
-    EXPECT_EQ(area.gjProjArea, L"0");  // series 1 is civil works: the other disciplines' areas are "0"
-    EXPECT_EQ(area.azProjArea, L"0");
+    // The department files series of all three disciplines: each column sums its kind.
+    EXPECT_NE(area.gjProjArea, L"0");
+    EXPECT_NE(area.azProjArea, L"0");
 
     m_boxes.clear();
     ASSERT_EQ(SignIn(L"estimator", L"estimator123", L"1001"), kLoginSuccess);

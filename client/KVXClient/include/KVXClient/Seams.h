@@ -38,6 +38,8 @@ struct Neighbours {
     IPropertyModuleShow* propertyModule = nullptr;
     // The folder that holds the transfer manager "Ferry" (with a trailing '/'); empty: the client's.
     CString transferManagerFolder;
+    // The folder that holds the launcher "KVXShell" (with a trailing '/'); empty: the launcher folder.
+    CString launcherFolder;
 };
 
 // The project desk's functions for a user with these rights: 打开工程, 删除工程, 历史工程 and 工程明细
@@ -68,6 +70,8 @@ CString TransferManagerProgram();
 // The folder where the transfer manager is looked for (with a trailing '/').
 CString TransferManagerFolder();
 CString LauncherProgram();
+// The folder where the launcher is looked for (with a trailing '/').
+CString LauncherFolder();
 
 // What the frame asks of the project tree; nothing without one.
 void SaveProjTreeState();

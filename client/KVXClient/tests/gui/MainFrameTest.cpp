@@ -285,9 +285,14 @@ TEST_F(MainFrameTest, ASignInElsewhereEndsTheProcessWithoutTouchingShellcfg)
 // A lost session: the message, the launcher for a new sign-in (not installed here: logged), the end.
 TEST_F(MainFrameTest, ALostSessionStartsTheLauncherAndEndsTheProcess)
 {
+    // The build's launcher folder holds the real launcher: this frame looks in an empty one.
+    const TestKit::TempFolder noLauncher("kvx-no-launcher");
+    KVXClient::Neighbours parts;
+    parts.launcherFolder = os::text::FromUtf8(noLauncher.Path());
+    KVXClient::Seams::SetStandIns(parts);
     CMainFrame frame;
     ASSERT_TRUE(frame.Create());
-    const CString notStarted = L"启动壳无法启动：" + GetWaypoints()->GetShellDir() + L"KVXShell";
+    const CString notStarted = L"启动壳无法启动：" + KVXClient::Seams::LauncherFolder() + L"KVXShell";
     const int before = LogCount(notStarted);
     uikit::ScriptedPrompter script;
     script.ExpectBox(L"您已掉线，请重新登录!", uikit::IDOK);
@@ -297,6 +302,7 @@ TEST_F(MainFrameTest, ALostSessionStartsTheLauncherAndEndsTheProcess)
     EXPECT_EQ(LogCount(notStarted), before + 1);
     EXPECT_FALSE(os::PathExists(m_files->ShellCfg()));
     EXPECT_EQ(FailuresOf(script), "");
+    KVXClient::Seams::SetStandIns({});
 }
 
 // Events pumped while the time passes (the server's session time-out needs the time itself).
@@ -605,6 +611,8 @@ protected:
         parts.projTree = &m_tree;
         parts.refresh = &m_refresh;
         parts.propertyModule = &m_property;
+        // The build's launcher folder holds the real launcher: the frame looks in an empty one.
+        parts.launcherFolder = os::text::FromUtf8(m_noLauncher.Path());
         KVXClient::Seams::SetStandIns(parts);
     }
     void TearDown() override
@@ -624,6 +632,7 @@ protected:
     ProjTreeStandIn m_tree{m_journal};
     RefreshSubjectStandIn m_refresh;
     PropertyStandIn m_property{m_journal};
+    TestKit::TempFolder m_noLauncher{"kvx-no-launcher"};
 };
 
 TEST_F(MainFrameNeighbourTest, MessagesAndCommandsReachTheInstalledParts)
@@ -854,7 +863,7 @@ TEST_F(MainFrameNeighbourTest, EverySystemCommandRecordsItsUseAndActs)
 
     // Change user answered Yes: the analysis controller hears it, the report is saved, the launcher
     // (missing here: a log line) is asked for a new sign-in, and the process ends.
-    const CString notStarted = L"启动壳无法启动：" + GetWaypoints()->GetShellDir() + L"KVXShell";
+    const CString notStarted = L"启动壳无法启动：" + KVXClient::Seams::LauncherFolder() + L"KVXShell";
     const int launcherLogged = LogCount(notStarted);
     script.ExpectBox(L"您是否要使用其他用户账号登录?", uikit::IDYES);
     frame.OnCommand(CommandId(frame, L"01000001"));
