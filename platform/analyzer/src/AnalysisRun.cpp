@@ -346,7 +346,7 @@ private:
         return PutCivilResult(kind == 15 ? 4 : 5, true, filters, models, keys, rows, areaOf);
     }
 
-    // Kinds 17 and 18: the quantity items, a line per (name, specification, unit), without prices.
+    // Kinds 17 and 18: the quantity items, a line per (name, size, unit), without prices.
     int RunCivilQuantities(const std::vector<StDimFilter>& filters, const std::vector<std::int64_t>& models,
                            const std::vector<CString>& keys, const Areas& areaOf)
     {
@@ -521,7 +521,7 @@ private:
         return Decimal(grade) + L"#" + diameter;
     }
 
-    // The rebar records of a run: sums by (model, specification, floor, component or lap type),
+    // The rebar records of a run: sums by (model, size, floor, component or lap type),
     // kept in the floor's order and then in the order the component or lap type was first met.
     class RebarRecords {
     public:
@@ -538,14 +538,14 @@ private:
             At(model, spec, floor, floorOrder, part).count += count;
         }
 
-        // The weight lists (summary by model, by specification over the models, comparison with the
+        // The weight lists (summary by model, by size over the models, comparison with the
         // "总重" and "其中箍筋" rows of each model, floor and component) or the joint lists (summary,
         // comparison with the "小计" row of each model, floor and lap type); `HSort` is the
-        // specification's rank (the word rows before them), `VSort` the floor's order, then the
+        // size's rank (the word rows before them), `VSort` the floor's order, then the
         // part's. Entry totals (kg or joints), the breakdown by grade or lap type.
         void Put(bool weights, AnalysisResult& result, std::map<std::wstring, double>& entryTotal) const
         {
-            std::map<std::pair<int, double>, int> rankOf;  // specifications by grade, then diameter
+            std::map<std::pair<int, double>, int> rankOf;  // sizes by grade, then diameter
             for (const auto& [key, cell] : m_cells) rankOf[SpecOrder(std::get<2>(key))] = 0;
             int rank = 0;
             for (auto& [spec, r] : rankOf) r = weights ? 2 + rank++ : 1 + rank++;
@@ -932,7 +932,7 @@ private:
         return kAnalysisOk;
     }
 
-    // Kind 5: a line per resource in the order of the reply, its specification as the description;
+    // Kind 5: a line per resource in the order of the reply, its size as the description;
     // an entry "<unit project>$ZJXHL" per unit project; the breakdown by resource type.
     int RunCostResources(const std::vector<StDimFilter>& filters, const std::vector<std::int64_t>& units, const Areas& areaOf)
     {

@@ -285,9 +285,9 @@ TEST_F(AnalysisRunTest, TimeWindowNarrowsTheCivilRows)
     EXPECT_EQ(LineOf(lines, L"010502001"), nullptr);  // March on
 }
 
-// Civil quantity kinds: a line per (name, specification, unit) without heading lines or prices; the
+// Civil quantity kinds: a line per (name, size, unit) without heading lines or prices; the
 // entries' totals are quantities.
-TEST_F(AnalysisRunTest, CivilQuantityKindsGiveLinesByNameSpecificationAndUnit)
+TEST_F(AnalysisRunTest, CivilQuantityKindsGiveLinesByNameSizeAndUnit)
 {
     ASSERT_NO_FATAL_FAILURE(StartWithCivilSeries1());
     for (int kind : {17, 18}) {
@@ -511,7 +511,7 @@ private:
 
 // The rebar weights and joints of the demo rebar model, floor by floor: every record carries the
 // floor of the structure key it came from, the records' sums are the model's rows, the word rows
-// of the comparison sum the specifications, and a checked structure key keeps its floor alone.
+// of the comparison sum the sizes, and a checked structure key keeps its floor alone.
 TEST_F(AnalysisRunTest, RebarWeightAndJointKindsRunFloorByFloor)
 {
     ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);

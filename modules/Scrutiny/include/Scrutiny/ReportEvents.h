@@ -350,7 +350,7 @@ struct KVX_API TextTripleLess {
 };
 
 // Report types 3-5, the civil works' concrete, formwork and scaffolding quantities per key and per
-// 100 m², merged by name, unit and specification.
+// 100 m², merged by name, unit and size.
 class KVX_API CTJSWLReportEvent : public CReportEventMember {
 public:
     explicit CTJSWLReportEvent(int reportType) : m_reportType(reportType) {}
