@@ -280,7 +280,8 @@ TEST_F(Monitor, WithoutASchedulerAProjectEndsAtOnceAsRefused)
     m.AddProject(Project(4, L"d"));
     ASSERT_TRUE(WaitFor([&] { return History().size() == 1; }));
     EXPECT_EQ(History()[0].errcode, L"03050001");
-    EXPECT_FALSE(m.IsProcessing());
+    // The history is written before the dispatch thread lets the project go.
+    EXPECT_TRUE(WaitFor([&] { return !m.IsProcessing(); }));
     m.RemoveProject(4, L"d");
     m.ProjectUploaded(4, L"d");
     EXPECT_EQ(script.Count("Pause"), 0);
