@@ -55,6 +55,9 @@ TEST_F(DimsFlow, AStartDuringARunIsRefusedAndTheDestructorWaits)
     }
     EXPECT_EQ(frame->GetStatus(), S_RUN);
     EXPECT_FALSE(frame->Start()) << "the run in progress is left alone";
+    // The stop is asked before the run goes on: released first, the run could reach its failed
+    // connection before the destructor's request.
+    frame->Pause();
     {
         std::lock_guard<std::mutex> hold(m);
         release = true;
