@@ -46,6 +46,7 @@ int AutoSignIn(const StartArgs& args, const CShellWaypoints& paths, const CShell
     CGoBaseCoreData registry(paths.GetProgramDir());
     registry.InitInstance();
     CClientRunner runner(paths, settings.ClientName());
+    runner.SetThirdPartDir(settings.ThirdPartDir());
     const LoginOutcome outcome = DoLogin(registry, settings, paths, runner, data);
     SHELL_LOG::IShellLogFile* log = SHELL_LOG::GetShellLog()->GetLogFile(paths.GetShellLogPath());
     int status = 1;

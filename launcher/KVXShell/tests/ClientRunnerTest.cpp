@@ -102,6 +102,27 @@ TEST_F(ClientRunnerTest, HandsTheDigestThroughTheMappingAndReadsTheReport)
     EXPECT_TRUE(fs::exists(mappingPath));  // another runner's mapping is its own
 }
 
+// `thirdpartdir` is a folder under the launcher's: the client finds its libraries there first and
+// still those the launcher was given.
+TEST_F(ClientRunnerTest, TheThirdPartyFolderLeadsTheClientsLibraryPath)
+{
+    const std::string shell = temp.Path() + "shell/";
+    for (const auto& [setting, expected] : std::vector<std::pair<const wchar_t*, std::string>>{
+             {L"", std::string(KVX_BIN_DIR)},
+             {L"thirdpart", shell + "thirdpart:" + KVX_BIN_DIR},
+             {L"\\lib\\extra\\", shell + "lib/extra:" + KVX_BIN_DIR}}) {
+        SCOPED_TRACE(os::text::ToUtf8(setting));
+        CClientRunner runner(paths, L"KVXClient.exe");
+        runner.SetThirdPartDir(setting);
+        CString error;
+        ASSERT_TRUE(runner.Run(L"$ROOT\\client\\1.0.0", Data(), error)) << os::text::ToUtf8(error);
+        ASSERT_TRUE(runner.WaitReport(20000));
+        const std::string out = ReadAll(temp.Path() + "stub.out");
+        EXPECT_NE(out.find("\nlibraries=" + expected + "\n"), std::string::npos) << out;
+    }
+    EXPECT_STREQ(getenv("LD_LIBRARY_PATH"), KVX_BIN_DIR);
+}
+
 TEST_F(ClientRunnerTest, AClientThatCannotStartOrIsGoneAtOnceFails)
 {
     CClientRunner runner(paths, L"KVXClient.exe");

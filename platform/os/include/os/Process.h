@@ -17,6 +17,12 @@ using ProcessId = int;
 KVX_API bool Start(const std::wstring& program, const std::vector<std::wstring>& args, ProcessId& pid,
                    const std::wstring& workingDir = std::wstring());
 
+// The same with `environment` ("NAME=value" entries) over this process's environment: an entry
+// replaces the inherited variable of its name or adds one. An entry without "=" is refused.
+KVX_API bool StartWithEnvironment(const std::wstring& program, const std::vector<std::wstring>& args, ProcessId& pid,
+                                  const std::vector<std::wstring>& environment,
+                                  const std::wstring& workingDir = std::wstring());
+
 // The same with standard output and error going to `outputFile` (created or emptied, 0600), for a
 // caller that reads what the program printed once it has ended.
 KVX_API bool StartWithOutput(const std::wstring& program, const std::vector<std::wstring>& args, ProcessId& pid,
