@@ -163,7 +163,7 @@ int RunShell(int argc, char** argv)
         instance = std::make_unique<os::FileLock>(runtime + os::RuntimeFileName(InstanceLockName(settings.ClientType())));
         anotherInstance = !instance->TryLock();
     }
-    anotherInstance = anotherInstance || !os::process::FindByName(ProgramFileOf(settings.ClientName())).empty();
+    anotherInstance = anotherInstance || !os::process::FindByName(ProgramFileOf(settings.ClientName()), os::process::NameCase::Ignored).empty();
     int status = 0;
     if (anotherInstance && !args.startedByClient) {
         uikit::MessageBox(L"已经有一个相同程序正在运行!", settings.LoginCaption(), uikit::MB_OK);

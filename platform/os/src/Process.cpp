@@ -14,6 +14,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <cwctype>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -268,10 +269,16 @@ bool IsRunning(ProcessId pid)
     return state != '?' && state != 'Z' && state != 'X';
 }
 
-std::vector<ProcessId> FindByName(const std::wstring& exeName)
+std::vector<ProcessId> FindByName(const std::wstring& exeName, NameCase rule)
 {
     std::vector<ProcessId> found;
-    std::string name = text::ToUtf8(exeName);
+    const auto folded = [rule](const std::string& utf8) {
+        if (rule == NameCase::Exact) return utf8;
+        std::wstring wide = text::FromUtf8(utf8);
+        for (wchar_t& c : wide) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+        return text::ToUtf8(wide);
+    };
+    const std::string name = folded(text::ToUtf8(exeName));
     if (name.empty()) return found;
     DIR* proc = opendir("/proc");
     if (!proc) return found;
@@ -280,7 +287,7 @@ std::vector<ProcessId> FindByName(const std::wstring& exeName)
         long id = std::strtol(e->d_name, &end, 10);
         if (id <= 0 || *end != '\0') continue;
         ProcessId pid = static_cast<ProcessId>(id);
-        if (ExecutableName(pid) != name) continue;
+        if (folded(ExecutableName(pid)) != name) continue;
         char state = StateOf(pid);
         if (state == '?' || state == 'Z' || state == 'X') continue;
         found.push_back(pid);

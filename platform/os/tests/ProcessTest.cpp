@@ -102,6 +102,8 @@ TEST(Process, FindsByExactCaseSensitiveName)
     std::wstring upper = name;
     for (auto& c : upper) c = static_cast<wchar_t>(towupper(c));
     EXPECT_FALSE(Contains(FindByName(upper), CurrentId()));
+    EXPECT_TRUE(Contains(FindByName(upper, NameCase::Ignored), CurrentId()));
+    EXPECT_FALSE(Contains(FindByName(upper.substr(1), NameCase::Ignored), CurrentId()));
     EXPECT_FALSE(Contains(FindByName(name.substr(0, name.size() - 1)), CurrentId()));
     EXPECT_TRUE(FindByName(L"").empty());
 }

@@ -41,9 +41,11 @@ KVX_API bool Terminate(ProcessId pid);
 KVX_API bool IsRunning(ProcessId pid);
 
 // Ids of the running processes whose executable file name (without folder) equals `exeName`
-// exactly, case-sensitively. Processes of other users whose executable cannot be read are matched
+// exactly, case-sensitively (`NameCase::Ignored`: letters compared without regard to case, as a
+// single-instance check of a program whose name was typed in a setting wants). Processes of other users whose executable cannot be read are matched
 // by their command line.
-KVX_API std::vector<ProcessId> FindByName(const std::wstring& exeName);
+enum class NameCase { Exact, Ignored };
+KVX_API std::vector<ProcessId> FindByName(const std::wstring& exeName, NameCase rule = NameCase::Exact);
 
 // Of `ids`, those that Start started in this process and that have not been waited for yet.
 KVX_API std::vector<ProcessId> StartedByThisProcess(const std::vector<ProcessId>& ids);
