@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "KVXShell/ClientInstall.h"
 #include "KVXShell/DoLogin.h"
 #include "KVXShell/LoginHistory.h"
 #include "KVXShell/ShellLog.h"
@@ -47,7 +48,11 @@ int AutoSignIn(const StartArgs& args, const CShellWaypoints& paths, const CShell
     registry.InitInstance();
     CClientRunner runner(paths, settings.ClientName());
     runner.SetThirdPartDir(settings.ThirdPartDir());
-    const LoginOutcome outcome = DoLogin(registry, settings, paths, runner, data);
+    CClientMng clients(paths);
+    CClientInstall(paths, clients).RemoveLeftovers();  // what a killed install left
+    const LoginOutcome outcome = DoLogin(registry, settings, paths, runner, data, [] {
+        return uikit::MessageBox(L"发现更新版本,是否升级?", L"Tavrel软件", uikit::MB_YESNO) == uikit::IDYES;
+    });
     SHELL_LOG::IShellLogFile* log = SHELL_LOG::GetShellLog()->GetLogFile(paths.GetShellLogPath());
     int status = 1;
     if (!outcome.started) {
