@@ -7,9 +7,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
+#include "Archiver/FaceZip.h"
 #include "KVXShell/ClientRunner.h"
 #include "KVXShell/Startup.h"
 #include "Nexus/BaseTools.h"
@@ -160,6 +162,61 @@ TEST(ShellProgramRun, SignsInByItselfAndHandsOverToTheInstalledClient)
     os::ReadFile(config + L"userloginfo.xml", history);
     EXPECT_EQ(history.find("2026-01-01 10-00-00"), std::string::npos) << history;  // a new sign-in time
     startUp.Unlock();
+}
+
+// No client installed: the real launcher fetches the server's version through the download engine,
+// installs it, starts it with its libraries found through "thirdpartdir", and ends with 0 when the
+// client (the stand-in) reports its sign-in.
+TEST(ShellProgramRun, FetchesInstallsAndStartsTheServersClient)
+{
+    TestKit::TempFolder store("kvx-shell-fetch-store");
+    ASSERT_TRUE(store.Ok());
+    fs::create_directories(store.Path() + "update");
+    fs::create_directories(store.Path() + "make");
+    fs::copy_file(std::string(KVX_BIN_DIR) + "/KVXShellClientStub", store.Path() + "make/KVXClient");
+    std::ofstream(store.Path() + "make/version") << "1.0.1";
+    ASSERT_NE(PACKER_NS::CFaceZip::Zip(os::text::FromUtf8(store.Path() + "make"),
+                                       os::text::FromUtf8(store.Path() + "update/1.0.1.zip")),
+              0);
+    std::ofstream(store.Path() + "update/version.txt") << "1.0.1\n";
+    ServerTestKit::ServerProcessOptions options;
+    options.storeDir = store.Path();
+    ServerTestKit::ServerProcess server(options);
+    ASSERT_TRUE(server.Ok()) << server.Error();
+
+    TestKit::InstallTree tree("kvx-shell-fetch", "shell");
+    ASSERT_TRUE(tree.Ok());
+    fs::copy(fs::path(KVX_BIN_DIR).parent_path().parent_path() / "shell", tree.ExeDir(),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::remove(tree.ExeDir() + "shconfig/KVXClientMng.xml");
+    const CString config = os::text::FromUtf8(tree.ExeDir() + "shconfig/");
+    const CString address = os::text::FromUtf8(server.Host() + ":" + std::to_string(server.Port()));
+    ASSERT_TRUE(os::WritePrivateProfileString(L"log_serv", L"address1", address, config + L"shellcfg.ini"));
+    // The launcher's folder holds the platform library the stand-in needs.
+    ASSERT_TRUE(os::WritePrivateProfileString(L"shell", L"thirdpartdir", L".", config + L"shellcfg.ini"));
+    std::wstring digest, sealed;
+    BASETOOLS::BuildMd5Code(L"admin123", digest);
+    ASSERT_TRUE(os::protect::ProtectText(digest, sealed));
+    ASSERT_TRUE(os::WriteFile(config + L"userloginfo.xml",
+                              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<usersloginfo><user><name>admin</name><password>" +
+                                  os::text::ToUtf8(sealed) +
+                                  "</password><pwdlength>8</pwdlength><autologin>1</autologin>"
+                                  "<logintime>2026-01-01 10-00-00</logintime></user></usersloginfo>\n"));
+
+    auto shell = tree.Start("KVXShell", {}, {std::string(kLogPromptsVariable) + "=1",
+                                             "KVX_STUB_OUT=" + store.Path() + "stub.out"});
+    ASSERT_TRUE(shell && shell->Started());
+    ASSERT_TRUE(shell->WaitForEnd(90000)) << shell->Output();
+    std::string log;
+    os::ReadFile(os::text::FromUtf8(tree.ExeDir() + "log/shell.log"), log);
+    EXPECT_EQ(shell->ExitCode(), 0) << shell->Output() << os::text::ToUtf8(os::text::FromGbk(log));
+    std::string version, list, stub;
+    os::ReadFile(os::text::FromUtf8(tree.Root() + "client/1.0.1/version"), version);
+    EXPECT_EQ(version, "1.0.1");
+    os::ReadFile(config + L"KVXClientMng.xml", list);
+    EXPECT_NE(list.find("clientver=\"1.0.1\""), std::string::npos) << list;
+    os::ReadFile(os::text::FromUtf8(store.Path() + "stub.out"), stub);
+    EXPECT_NE(stub.find("libraries=" + tree.ExeDir() + ".:"), std::string::npos) << stub;  // first
 }
 
 // A second launcher of the same client type meets the lock and says so, unless the client started it
