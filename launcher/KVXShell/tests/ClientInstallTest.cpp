@@ -2,7 +2,6 @@
 
 #include <sys/wait.h>
 #include <unistd.h>
-#include <zip.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include "Archiver/FaceZip.h"
 #include "KVXShell/ClientInstall.h"
 #include "TestKit/TempFolder.h"
+#include "TestKit/ZipWriter.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
 
@@ -139,13 +139,7 @@ TEST_F(ShellInstall, AFailedUnpackLeavesTheInstalledClient)
     InstallOld();
     // Outside the download folder, which a failure empties.
     const std::string evil = temp.Path() + "evil.zip";
-    {
-        int error = 0;
-        zip_t* z = zip_open(evil.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-        ASSERT_NE(z, nullptr);
-        ASSERT_GE(zip_file_add(z, "../x", zip_source_buffer(z, "x", 1, 0), 0), 0);
-        ASSERT_EQ(zip_close(z), 0);
-    }
+    ASSERT_TRUE(TestKit::WriteZip(evil, {{"../x", "x"}}));
     Put(temp.Path() + "shell/share/part", "p");
     Put(temp.Path() + "shell/download/1.0.1.zip", "p");
     const struct {

@@ -2,7 +2,6 @@
 // decision, the package through the download engine, the install and the start of the stand-in
 // client.
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include "ServerTestKit/ServerProcess.h"
 #include "TestKit/FileBytes.h"
 #include "TestKit/TempFolder.h"
+#include "TestKit/ZipWriter.h"
 #include "os/Files.h"
 #include "os/Profile.h"
 #include "os/TextCodec.h"
@@ -176,11 +176,7 @@ TEST_F(ShellDownload, APackageThatCannotBeInstalledOrFoundLeavesTheInstalledClie
     InstallOld();
     {
         std::ofstream(store->Path() + "update/version.txt", std::ios::binary) << "1.0.1\n";
-        int error = 0;
-        zip_t* z = zip_open((store->Path() + "update/1.0.0-1.0.1.zip").c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-        ASSERT_NE(z, nullptr);
-        ASSERT_GE(zip_file_add(z, "../x", zip_source_buffer(z, "x", 1, 0), 0), 0);
-        ASSERT_EQ(zip_close(z), 0);
+        ASSERT_TRUE(TestKit::WriteZip(store->Path() + "update/1.0.0-1.0.1.zip", {{"../x", "x"}}));
     }
     LoginOutcome outcome = Login(true);
     EXPECT_FALSE(outcome.started);
