@@ -4,6 +4,7 @@
 
 #include "KVXShell/SignOn.h"
 #include "Swarm/P2SPDownload.h"
+#include "SvcLegacy/WebService.h"
 #include "os/TextCodec.h"
 
 namespace kvxshell {
@@ -56,7 +57,23 @@ bool CClientDL::Init()
 
 bool CClientDL::FetchDownloadInfo(CGoBaseCoreData& registry, const LoginData& data, int productId,
                                   const CString& installed, const CString& version, const CString& bitness,
-                                  ClientDLInfo& info)
+                                  const CString& programDir, ClientDLInfo& info)
+{
+    if (FetchFromManager(registry, data, productId, installed, version, bitness, info)) return true;
+    // The launcher's own client of the service, the bitness in the call's header.
+    legacy_soap::ClientDLAnswer answer;
+    legacy_soap::CWebService own(data.serviceHost, programDir);
+    if (!own.GetClientDLInfo(data.user, data.digest, installed, version, bitness, answer)) return false;
+    info.blockInfo = answer.blockInfo;
+    info.urls = answer.urls;
+    info.p2pServer = answer.p2pServer;
+    info.incremental = answer.incremental;
+    return true;
+}
+
+bool CClientDL::FetchFromManager(CGoBaseCoreData& registry, const LoginData& data, int productId,
+                                 const CString& installed, const CString& version, const CString& bitness,
+                                 ClientDLInfo& info)
 {
     KVXAPP::CUpdate::IClientUpdateMgr* update = registry.Update();
     if (!update) return false;
@@ -85,7 +102,8 @@ bool CClientDL::Start(CGoBaseCoreData& registry, const LoginData& data, int prod
     if (!m_engine) return false;
     packagePath = m_paths.GetDownloadDir() + version + L".zip";
     ClientDLInfo info;
-    if (!FetchDownloadInfo(registry, data, productId, installed, version, bitness, info)) return false;
+    if (!FetchDownloadInfo(registry, data, productId, installed, version, bitness, m_paths.GetProgramDir(), info))
+        return false;
     incremental = info.incremental;
     P2SP_DL::P2SPTaskInfo task;
     task.strTaskID = version;

@@ -21,7 +21,7 @@ LoginOutcome DoLogin(CGoBaseCoreData& registry, const CShellSettings& settings, 
         outcome.message = signOn.info;
         return outcome;
     }
-    const VersionAnswer version = QueryServerVersion(registry, settings, data);
+    const VersionAnswer version = QueryServerVersion(registry, settings, paths, data);
     if (!version.ok) {
         outcome.code = version.code;
         return outcome;

@@ -63,12 +63,18 @@ public:
     // Downloaded bytes per hundred of the total, 0 without a task or a total.
     int Position();
 
-    // The server's answer for a package (the client-update manager's); false without block table.
+    // The server's answer for a package: the client-update manager's, else (an error or no block
+    // table) the launcher's own `getClientDLInfo` with the header "platform" = `bitness`, its
+    // faults recorded in `programDir` + "ShellSoap.log"; false without a block table.
     static bool FetchDownloadInfo(CGoBaseCoreData& registry, const LoginData& data, int productId,
                                   const CString& installed, const CString& version, const CString& bitness,
-                                  ClientDLInfo& info);
+                                  const CString& programDir, ClientDLInfo& info);
 
 private:
+    static bool FetchFromManager(CGoBaseCoreData& registry, const LoginData& data, int productId,
+                                 const CString& installed, const CString& version, const CString& bitness,
+                                 ClientDLInfo& info);
+
     const CShellWaypoints& m_paths;
     os::ModuleHandle m_module = nullptr;
     P2SP_DL::IP2SPDownload* m_engine = nullptr;
