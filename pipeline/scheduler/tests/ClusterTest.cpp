@@ -115,6 +115,7 @@ protected:
     void TearDown() override
     {
         CTCPSessionMng::SetReceiveCap(std::size_t(1) << 30);
+        CTCPSessionMng::SetIdleTimeout(std::chrono::milliseconds(kSessionIdleMs));
         SchedulerFolder::TearDown();
     }
     static void Set(const wchar_t* section, const wchar_t* key, const CString& value)
@@ -125,6 +126,14 @@ protected:
 };
 
 std::string Bytes(const char* text, std::size_t size) { return std::string(text, size); }
+
+// Waits (bounded, 5 s) for the condition.
+template <class Condition>
+bool Eventually(Condition condition)
+{
+    for (int i = 0; i < 100 && !condition(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return condition();
+}
 
 }  // namespace
 
@@ -305,8 +314,9 @@ protected:
         tcp_ = std::make_unique<CTCPSessionMng>(GetSchedulerCfgPath(), *nodes_);
         tcp_->SetScheduler(&scheduler_);
         listeners_ = std::make_unique<CRemoteListeners>(*tcp_, nullptr, nullptr, exit_);
-        listeners_->Start(GetSchedulerCfgPath(), 2);
+        listeners_->Start(GetSchedulerCfgPath(), PoolThreads());
     }
+    virtual unsigned PoolThreads() const { return 2; }
     void TearDown() override
     {
         listeners_.reset();
@@ -314,14 +324,20 @@ protected:
         nodes_.reset();
         Cluster::TearDown();
     }
-    // One connection from `from` that sends the bytes and shuts down.
-    void SendFrom(const std::string& from, const std::string& bytes)
+    // A connection from `from` to the listener, left open.
+    tcp::socket ConnectFrom(const std::string& from, asio::io_context& io)
     {
-        asio::io_context io;
         tcp::socket socket(io);
         socket.open(tcp::v4());
         socket.bind(tcp::endpoint(asio::ip::make_address_v4(from), 0));
         socket.connect(tcp::endpoint(asio::ip::make_address_v4("127.0.0.1"), tcpPort_));
+        return socket;
+    }
+    // One connection from `from` that sends the bytes and shuts down.
+    void SendFrom(const std::string& from, const std::string& bytes)
+    {
+        asio::io_context io;
+        tcp::socket socket = ConnectFrom(from, io);
         if (!bytes.empty()) asio::write(socket, asio::buffer(bytes));
         socket.shutdown(tcp::socket::shutdown_both);
         socket.close();
@@ -444,6 +460,66 @@ TEST_F(Sessions, AConnectionOverTheCapIsCutOffAndServingGoesOn)
     EXPECT_EQ(scheduler_.Events(), (std::vector<std::string>{"task 7 127.0.0.9"}));
 }
 
+namespace {
+
+// One pool thread serves every connection.
+class OnePoolThread : public Sessions {
+protected:
+    unsigned PoolThreads() const override { return 1; }
+};
+
+}  // namespace
+
+// Public data and the task that needs them come on two connections; when the task's connection ends
+// first, the task waits for the public data without holding the only pool thread.
+TEST_F(OnePoolThread, APeersPacketsGoOnInTheOrderTheirConnectionsWereAccepted)
+{
+    nodes_->SetOwner("127.0.0.9", 1, 2);
+    const std::string pub = Packet(PACKET_PUBLIC_DATA, PROCESS_R_NONE, std::string(5000, 'p'));
+    asio::io_context io;
+    tcp::socket first = ConnectFrom("127.0.0.9", io);
+    asio::write(first, asio::buffer(pub.data(), 100));
+    ASSERT_TRUE(Eventually([&] { return tcp_->SessionsInUse() == 1; }));
+
+    SendFrom("127.0.0.9", Packet(PACKET_BLOCK_TASK));
+    SendFrom("127.0.0.8", Packet(PACKET_NODE_EXIT));  // another peer is not held up
+    ASSERT_TRUE(scheduler_.WaitFor(1));
+    // The task's connection is over and its record free; the task itself waits.
+    ASSERT_TRUE(Eventually([&] { return tcp_->SessionsInUse() == 1; }));
+    EXPECT_EQ(scheduler_.Events(), (std::vector<std::string>{"drop 127.0.0.8"}));
+
+    asio::write(first, asio::buffer(pub.data() + 100, pub.size() - 100));
+    first.shutdown(tcp::socket::shutdown_both);
+    first.close();
+    ASSERT_TRUE(scheduler_.WaitFor(3));
+    EXPECT_EQ(scheduler_.Events(),
+              (std::vector<std::string>{"drop 127.0.0.8", "project 7 127.0.0.9", "task 7 127.0.0.9"}));
+    EXPECT_EQ(tcp_->SessionsInUse(), 0u);
+}
+
+// A connection that stalls is closed after the idle time-out and delivers nothing; the packets of
+// its peer behind it go on.
+TEST_F(OnePoolThread, AStalledConnectionIsCutOffAndItsPeersLaterPacketsGoOn)
+{
+    nodes_->SetOwner("127.0.0.9", 1, 2);
+    CTCPSessionMng::SetIdleTimeout(std::chrono::milliseconds(300));
+    const std::string pub = Packet(PACKET_PUBLIC_DATA);
+    asio::io_context io;
+    tcp::socket first = ConnectFrom("127.0.0.9", io);
+    asio::write(first, asio::buffer(pub.data(), 10));
+    ASSERT_TRUE(Eventually([&] { return tcp_->SessionsInUse() == 1; }));
+    SendFrom("127.0.0.9", Packet(PACKET_BLOCK_TASK));
+    ASSERT_TRUE(scheduler_.WaitFor(1));
+    EXPECT_EQ(scheduler_.Events(), (std::vector<std::string>{"task 7 127.0.0.9"}));
+    ASSERT_TRUE(WaitForText(Srv(), "[Error]--接收超时--127.0.0.9"));
+    EXPECT_EQ(tcp_->SessionsInUse(), 0u);
+    // The stalled sender finds its connection closed.
+    char byte;
+    boost::system::error_code error;
+    first.read_some(asio::buffer(&byte, 1), error);
+    EXPECT_TRUE(error);
+}
+
 // A node nobody listens for is removed after three connect attempts.
 TEST_F(Sessions, ANodeThatHasGoneIsRemovedWithItsLine)
 {
@@ -564,14 +640,6 @@ struct Peer {
     CUDPSessionMng udp;
     CRemoteListeners listeners;
 };
-
-// Waits (bounded, 5 s) for the condition.
-template <class Condition>
-bool Eventually(Condition condition)
-{
-    for (int i = 0; i < 100 && !condition(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return condition();
-}
 
 }  // namespace
 

@@ -25,11 +25,14 @@ namespace asio = boost::asio;
 namespace {
 
 std::atomic<std::size_t> g_receiveCap{std::size_t(1) << 30};
+std::atomic<long long> g_idleMs{kSessionIdleMs};
 
 }  // namespace
 
 void CTCPSessionMng::SetReceiveCap(std::size_t bytes) { g_receiveCap = bytes; }
 std::size_t CTCPSessionMng::ReceiveCap() { return g_receiveCap; }
+void CTCPSessionMng::SetIdleTimeout(std::chrono::milliseconds timeout) { g_idleMs = timeout.count(); }
+std::chrono::milliseconds CTCPSessionMng::IdleTimeout() { return std::chrono::milliseconds(g_idleMs.load()); }
 
 CTCPSessionMng::CTCPSessionMng(const CString& iniPath, CResourceNodeMng& nodes)
     : m_remoteMode(IsRemoteOpen(iniPath)), m_bindAddress(ReadLocalAddr(iniPath)), m_nodes(nodes)
@@ -41,6 +44,7 @@ CTCPSessionMng::~CTCPSessionMng() { CloseAllSessions(); }
 int CTCPSessionMng::AddSocket(std::unique_ptr<asio::ip::tcp::socket> socket, const std::string& peer)
 {
     int index = -1;
+    unsigned long long seq = 0;
     {
         std::lock_guard<std::mutex> hold(m_lock);
         for (std::size_t i = 0; i < m_sessions.size(); ++i)
@@ -53,123 +57,209 @@ int CTCPSessionMng::AddSocket(std::unique_ptr<asio::ip::tcp::socket> socket, con
             index = static_cast<int>(m_sessions.size() - 1);
         }
         tagTCPSession& session = *m_sessions[index];
+        session.idle = std::make_unique<asio::steady_timer>(socket->get_executor());
         session.socket = std::move(socket);
         session.peer = peer;
         session.received.clear();
         session.free = false;
-        session.seq = ++m_nextSeq;
+        session.timedOut = false;
+        session.lastReceive = std::chrono::steady_clock::now();
+        session.seq = seq = ++m_nextSeq;
+        m_peerOrder[peer].open.insert(seq);
     }
-    PostReceive(index);
+    WatchIdle(index, seq);
+    PostReceive(index, seq);
     return index;
 }
 
-void CTCPSessionMng::PostReceive(int index)
+tagTCPSession* CTCPSessionMng::SessionLocked(int index, unsigned long long seq)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= m_sessions.size()) return nullptr;
+    tagTCPSession& session = *m_sessions[index];
+    if (session.free || session.seq != seq || !session.socket) return nullptr;
+    return &session;
+}
+
+void CTCPSessionMng::PostReceive(int index, unsigned long long seq)
 {
     std::lock_guard<std::mutex> hold(m_lock);
-    if (index < 0 || static_cast<std::size_t>(index) >= m_sessions.size()) return;
-    tagTCPSession& session = *m_sessions[index];
-    if (session.free || !session.socket) return;
-    session.socket->async_read_some(asio::buffer(session.buffer),
-                                    [this, index](const boost::system::error_code& error, std::size_t count) {
-                                        OnReceived(index, error, count);
-                                    });
+    tagTCPSession* session = SessionLocked(index, seq);
+    if (!session) return;
+    session->socket->async_read_some(
+        asio::buffer(session->buffer), [this, index, seq](const boost::system::error_code& error, std::size_t count) {
+            OnReceived(index, seq, error, count);
+        });
 }
 
-void CTCPSessionMng::OnReceived(int index, const boost::system::error_code& error, std::size_t count)
+void CTCPSessionMng::WatchIdle(int index, unsigned long long seq)
 {
-    // A receive cancelled by the closing of every session has nothing left to hand on.
-    if (error == asio::error::operation_aborted) return;
-    if (!error && count > 0) {
-        bool appended = false;
-        {
-            std::lock_guard<std::mutex> hold(m_lock);
-            if (index >= 0 && static_cast<std::size_t>(index) < m_sessions.size() && !m_sessions[index]->free) {
-                tagTCPSession& session = *m_sessions[index];
-                appended = true;
-                if (session.received.size() + count > ReceiveCap()) {
-                    WriteSrvF(L"[Error]--接收数据超出上限--%s", cluster::FromLocalText(session.peer));
-                    appended = false;
-                } else {
-                    session.received.append(session.buffer.data(), count);
-                }
-            }
-        }
-        if (appended) {
-            PostReceive(index);
-        } else {
-            RecycleSession(index);
-            ++m_ended;
-        }
-        return;
-    }
-    // The end of the stream (or a failed receive): the packet is complete.
-    WaitForEarlierOfPeer(index);
-    HandlePacket(index);
-    RecycleSession(index);
-    ++m_ended;
-}
-
-void CTCPSessionMng::WaitForEarlierOfPeer(int index)
-{
-    std::unique_lock<std::mutex> hold(m_lock);
-    if (index < 0 || static_cast<std::size_t>(index) >= m_sessions.size()) return;
-    const std::string peer = m_sessions[index]->peer;
-    const unsigned long long seq = m_sessions[index]->seq;
-    m_recycled.wait_for(hold, std::chrono::seconds(5), [&] {
-        for (const auto& s : m_sessions)
-            if (!s->free && s->peer == peer && s->seq < seq) return false;
-        return true;
+    std::lock_guard<std::mutex> hold(m_lock);
+    tagTCPSession* session = SessionLocked(index, seq);
+    if (!session) return;
+    session->idle->expires_at(session->lastReceive + IdleTimeout());
+    session->idle->async_wait([this, index, seq](const boost::system::error_code& error) {
+        if (!error) OnIdleTimer(index, seq);
     });
 }
 
-bool CTCPSessionMng::AppendData(int index, const char* bytes, std::size_t count)
+void CTCPSessionMng::OnIdleTimer(int index, unsigned long long seq)
 {
-    std::lock_guard<std::mutex> hold(m_lock);
-    if (index < 0 || static_cast<std::size_t>(index) >= m_sessions.size()) return false;
-    tagTCPSession& session = *m_sessions[index];
-    if (session.received.size() + count > ReceiveCap()) return false;
-    session.received.append(bytes, count);
-    return true;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        tagTCPSession* session = SessionLocked(index, seq);
+        if (!session) return;
+        boost::system::error_code ignored;
+        const bool idle = std::chrono::steady_clock::now() - session->lastReceive >= IdleTimeout();
+        if (idle && session->socket->available(ignored) == 0) {
+            // The receive ends as cancelled (or with what it had already taken) and decides there.
+            session->timedOut = true;
+            session->socket->cancel(ignored);
+            return;
+        }
+        // Bytes wait in the socket for a pool thread: the sender is alive.
+        if (idle) session->lastReceive = std::chrono::steady_clock::now();
+    }
+    WatchIdle(index, seq);
 }
 
-bool CTCPSessionMng::GetSessionData(int index, std::string& data, std::string& peer)
+void CTCPSessionMng::OnReceived(int index, unsigned long long seq, const boost::system::error_code& error,
+                                std::size_t count)
 {
-    std::lock_guard<std::mutex> hold(m_lock);
-    if (index < 0 || static_cast<std::size_t>(index) >= m_sessions.size()) return false;
-    data = m_sessions[index]->received;
-    peer = m_sessions[index]->peer;
-    return true;
+    if (error == asio::error::operation_aborted) {
+        // Cancelled by the idle time-out, or by the closing of every session (nothing left to hand on).
+        std::string peer;
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            tagTCPSession* session = SessionLocked(index, seq);
+            if (!session || !session->timedOut) return;
+            peer = session->peer;
+        }
+        WriteSrvF(L"[Error]--接收超时--%s", cluster::FromLocalText(peer));
+        EndConnection(index, seq, false);
+        return;
+    }
+    if (!error && count > 0) {
+        bool appended = false, rewatch = false;
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            tagTCPSession* session = SessionLocked(index, seq);
+            if (!session) return;
+            if (session->received.size() + count > ReceiveCap()) {
+                WriteSrvF(L"[Error]--接收数据超出上限--%s", cluster::FromLocalText(session->peer));
+            } else {
+                session->received.append(session->buffer.data(), count);
+                session->lastReceive = std::chrono::steady_clock::now();
+                // A time-out that came while these bytes were on their way is void.
+                rewatch = session->timedOut;
+                session->timedOut = false;
+                appended = true;
+            }
+        }
+        if (!appended) {
+            EndConnection(index, seq, false);
+            return;
+        }
+        if (rewatch) WatchIdle(index, seq);
+        PostReceive(index, seq);
+        return;
+    }
+    // The end of the stream (or a failed receive): the packet is complete.
+    EndConnection(index, seq, true);
 }
 
-bool CTCPSessionMng::RecycleSession(int index)
+void CTCPSessionMng::EndConnection(int index, unsigned long long seq, bool complete)
 {
-    std::lock_guard<std::mutex> hold(m_lock);
-    if (index < 0 || static_cast<std::size_t>(index) >= m_sessions.size()) return true;
-    tagTCPSession& session = *m_sessions[index];
+    std::string peer;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        tagTCPSession* session = SessionLocked(index, seq);
+        if (!session) {
+            if (complete) GetSchedulerLog().WriteSrv(L"[Error]--查找包失败!");
+            return;
+        }
+        peer = session->peer;
+        PeerOrder& order = m_peerOrder[peer];
+        if (complete) order.complete[seq] = std::move(session->received);
+        else order.open.erase(seq);
+        RecycleLocked(*session);
+    }
+    if (!complete) ++m_ended;
+    DrainPeer(peer);
+}
+
+void CTCPSessionMng::DrainPeer(const std::string& peer)
+{
+    for (;;) {
+        std::string data;
+        unsigned long long seq = 0;
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            const auto it = m_peerOrder.find(peer);
+            if (it == m_peerOrder.end()) return;
+            PeerOrder& order = it->second;
+            if (order.open.empty()) {
+                m_peerOrder.erase(it);
+                return;
+            }
+            // The earliest connection still open is not complete yet (or another thread hands it
+            // on): whoever completes it goes on from there.
+            seq = *order.open.begin();
+            const auto ready = order.complete.find(seq);
+            if (ready == order.complete.end()) return;
+            data = std::move(ready->second);
+            order.complete.erase(ready);
+        }
+        HandlePacket(data, peer);
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            const auto it = m_peerOrder.find(peer);
+            if (it != m_peerOrder.end()) it->second.open.erase(seq);
+        }
+        ++m_ended;
+    }
+}
+
+void CTCPSessionMng::RecycleLocked(tagTCPSession& session)
+{
     session.received.clear();
     session.received.shrink_to_fit();
     session.peer.clear();
     session.buffer.fill(0);
+    boost::system::error_code ignored;
+    if (session.idle) {
+        session.idle->cancel();
+        session.idle.reset();
+    }
     if (session.socket) {
-        boost::system::error_code ignored;
         session.socket->close(ignored);
         session.socket.reset();
     }
+    session.timedOut = false;
     session.free = true;
-    m_recycled.notify_all();
+}
+
+bool CTCPSessionMng::RecycleSession(int index)
+{
+    unsigned long long seq = 0;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (index < 0 || static_cast<std::size_t>(index) >= m_sessions.size()) return true;
+        seq = m_sessions[index]->seq;
+    }
+    EndConnection(index, seq, false);
     return true;
 }
 
 void CTCPSessionMng::CloseAllSessions()
 {
     std::lock_guard<std::mutex> hold(m_lock);
-    for (auto& session : m_sessions)
-        if (session->socket) {
-            boost::system::error_code ignored;
-            session->socket->close(ignored);
-        }
+    for (auto& session : m_sessions) {
+        boost::system::error_code ignored;
+        if (session->idle) session->idle->cancel();
+        if (session->socket) session->socket->close(ignored);
+    }
     m_sessions.clear();
-    m_recycled.notify_all();
+    m_peerOrder.clear();
 }
 
 std::size_t CTCPSessionMng::SessionCount()
@@ -357,13 +447,8 @@ bool CTCPSessionMng::MayHandle(const CTCPPacket& packet, const std::string& peer
     }
 }
 
-bool CTCPSessionMng::HandlePacket(int index)
+bool CTCPSessionMng::HandlePacket(const std::string& data, const std::string& peer)
 {
-    std::string data, peer;
-    if (!GetSessionData(index, data, peer)) {
-        GetSchedulerLog().WriteSrv(L"[Error]--查找包失败!");
-        return false;
-    }
     CTCPPacket packet;
     if (!Deserialize(data, packet)) {
         GetSchedulerLog().WriteSrv(L"[Error]--反序列化通信对象!");

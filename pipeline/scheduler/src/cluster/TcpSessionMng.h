@@ -2,14 +2,17 @@
 
 #include <array>
 #include <atomic>
-#include <condition_variable>
+#include <chrono>
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 
 #include "Crunch/ProcessModule.h"
 #include "os/CString.h"
@@ -26,13 +29,19 @@ struct tagResourceNode;
 
 // The size of one posted receive.
 inline constexpr std::size_t kSessionReceiveSize = 3072;
+// A connection that delivers nothing for this long is closed. A live sender never pauses that long:
+// it writes right after connecting, with a 5000 ms send time-out per call.
+inline constexpr long long kSessionIdleMs = 30000;
 
 struct tagTCPSession {
     std::unique_ptr<boost::asio::ip::tcp::socket> socket;
     std::string received;
     std::string peer;
     bool free = true;
-    unsigned long long seq = 0;  // the order of acceptance
+    unsigned long long seq = 0;  // the order of acceptance; names the connection the record holds
+    std::unique_ptr<boost::asio::steady_timer> idle;
+    std::chrono::steady_clock::time_point lastReceive;
+    bool timedOut = false;
     std::array<char, kSessionReceiveSize> buffer{};
 };
 
@@ -71,13 +80,11 @@ public:
 
     // Takes the first free record (or appends one) for the accepted socket and posts its receive.
     int AddSocket(std::unique_ptr<boost::asio::ip::tcp::socket> socket, const std::string& peer);
-    // Appends to the session's data; false when the data would pass the cap (nothing appended).
-    bool AppendData(int index, const char* bytes, std::size_t count);
-    bool GetSessionData(int index, std::string& data, std::string& peer);
+    // Closes the session's connection; it delivers nothing and leaves its peer's order.
     bool RecycleSession(int index);
     void CloseAllSessions();
-    // The session's data as one packet, handed on by its type.
-    bool HandlePacket(int index);
+    // One connection's data as one packet from `peer`, handed on by its type.
+    bool HandlePacket(const std::string& data, const std::string& peer);
     // Tasks and public data only from the owner served, results only from a listed node.
     bool MayHandle(const CTCPPacket& packet, const std::string& peer);
 
@@ -98,21 +105,37 @@ public:
     // The most one connection may deliver: 1 GiB; tests lower it.
     static void SetReceiveCap(std::size_t bytes);
     static std::size_t ReceiveCap();
+    // The idle time-out (kSessionIdleMs); tests shorten it.
+    static void SetIdleTimeout(std::chrono::milliseconds timeout);
+    static std::chrono::milliseconds IdleTimeout();
 
 private:
     bool SendBlockTask(const tagResourceNode& node, const ProjectWork& project, const ClusterBlock& block);
     bool SendPublicData(const tagResourceNode& node, const ProjectWork& project);
-    void PostReceive(int index);
-    // Packets of one peer are handled in the order their connections were accepted (public data
-    // before the task that needs it): waits, bounded, while an earlier connection of the same peer
-    // is still open.
-    void WaitForEarlierOfPeer(int index);
-    void OnReceived(int index, const boost::system::error_code& error, std::size_t count);
+    // The record holding connection `seq`, or null once it has moved on (lock held).
+    tagTCPSession* SessionLocked(int index, unsigned long long seq);
+    void PostReceive(int index, unsigned long long seq);
+    void WatchIdle(int index, unsigned long long seq);
+    void OnIdleTimer(int index, unsigned long long seq);
+    void OnReceived(int index, unsigned long long seq, const boost::system::error_code& error, std::size_t count);
+    // The session's connection has ended: with its data as a packet (`complete`) or cut off.
+    void EndConnection(int index, unsigned long long seq, bool complete);
+    void RecycleLocked(tagTCPSession& session);
+    // Hands on the peer's completed packets while the earliest connection still open is complete.
+    void DrainPeer(const std::string& peer);
+
+    // A peer's packets are handed on in the order their connections were accepted (public data
+    // before the task that needs it): the connections not yet handed on, by sequence number, and
+    // those complete among them with their data.
+    struct PeerOrder {
+        std::set<unsigned long long> open;
+        std::map<unsigned long long, std::string> complete;
+    };
 
     std::mutex m_lock;
-    std::condition_variable m_recycled;
     unsigned long long m_nextSeq = 0;
     std::vector<std::unique_ptr<tagTCPSession>> m_sessions;
+    std::map<std::string, PeerOrder> m_peerOrder;
     bool m_remoteMode;
     std::string m_bindAddress;
     CResourceNodeMng& m_nodes;
