@@ -4,14 +4,12 @@
 #include <chrono>
 #include <mutex>
 #include <thread>
-#include <tuple>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ip/udp.hpp>
 #include <boost/asio/write.hpp>
 
-#include "LoopbackPorts.h"
 #include "SchedulerFixture.h"
 #include "cluster/ClusterText.h"
 #include "cluster/RemoteListeners.h"
@@ -121,6 +119,12 @@ protected:
     static void Set(const wchar_t* section, const wchar_t* key, const CString& value)
     {
         os::WritePrivateProfileString(section, key, value, GetSchedulerCfgPath());
+    }
+    // The listeners of these settings bind free ports; tests read them back from the listeners.
+    static void UseFreePorts(const CString& ini)
+    {
+        for (const wchar_t* key : {L"TCPPORT", L"UDPPORT", L"BROADCASTPORT"})
+            os::WritePrivateProfileString(L"SOCKET", key, L"0", ini);
     }
     std::string Srv() const { return Root() + "log/SchedulerSrv.log"; }
 };
@@ -306,15 +310,15 @@ protected:
     void SetUp() override
     {
         Cluster::SetUp();
-        tcpPort_ = FreePort<tcp>();
-        Set(L"SOCKET", L"TCPPORT", CString(std::to_wstring(tcpPort_).c_str()));
-        Set(L"SOCKET", L"UDPPORT", CString(std::to_wstring(FreePort<udp>()).c_str()));
-        Set(L"SOCKET", L"BROADCASTPORT", CString(std::to_wstring(FreePort<udp>()).c_str()));
+        UseFreePorts(GetSchedulerCfgPath());
         nodes_ = std::make_unique<CResourceNodeMng>(GetSchedulerCfgPath());
         tcp_ = std::make_unique<CTCPSessionMng>(GetSchedulerCfgPath(), *nodes_);
         tcp_->SetScheduler(&scheduler_);
         listeners_ = std::make_unique<CRemoteListeners>(*tcp_, nullptr, nullptr, exit_);
         listeners_->Start(GetSchedulerCfgPath(), PoolThreads());
+        tcpPort_ = listeners_->TcpPort();
+        ASSERT_NE(tcpPort_, 0);
+        ASSERT_EQ(nodes_->TcpPort(), tcpPort_);
     }
     virtual unsigned PoolThreads() const { return 2; }
     void TearDown() override
@@ -523,7 +527,10 @@ TEST_F(OnePoolThread, AStalledConnectionIsCutOffAndItsPeersLaterPacketsGoOn)
 // A node nobody listens for is removed after three connect attempts.
 TEST_F(Sessions, ANodeThatHasGoneIsRemovedWithItsLine)
 {
-    const int port = FreePort<tcp>();
+    // A bound socket that does not listen: its port refuses connections and nobody else takes it.
+    asio::io_context io;
+    tcp::socket gone(io, tcp::endpoint(asio::ip::make_address_v4("127.0.0.1"), 0));
+    const int port = gone.local_endpoint().port();
     nodes_->AddNode("127.0.0.1", port, 2);
     nodes_->SetOwner("127.0.0.1", port, 1);
     EXPECT_FALSE(tcp_->SendNodeExit("127.0.0.1", port));
@@ -649,23 +656,24 @@ struct Peer {
 // leaving frees B for a new FIND.
 TEST_F(Cluster, TwoSchedulersFindEachOtherAndServeOverLoopback)
 {
-    const unsigned short broadcast = FreePort<udp>();
     auto ini = [&](const char* name, const wchar_t* local) {
         const CString path = W(Root() + name);
-        for (auto [section, key, value] : std::vector<std::tuple<const wchar_t*, const wchar_t*, CString>>{
-                 {L"SCHEDULER", L"ISOPEN", L"是"},
-                 {L"SOCKET", L"LOCALADDR", local},
-                 {L"SOCKET", L"BROADCASTADDR", L"127.255.255.255"},
-                 {L"SOCKET", L"BROADCASTPORT", CString(std::to_wstring(broadcast).c_str())},
-                 {L"SOCKET", L"UDPPORT", CString(std::to_wstring(FreePort<udp>()).c_str())},
-                 {L"SOCKET", L"TCPPORT", CString(std::to_wstring(FreePort<tcp>()).c_str())}})
-            os::WritePrivateProfileString(section, key, value, path);
+        UseFreePorts(path);
+        os::WritePrivateProfileString(L"SCHEDULER", L"ISOPEN", L"是", path);
+        os::WritePrivateProfileString(L"SOCKET", L"LOCALADDR", local, path);
+        os::WritePrivateProfileString(L"SOCKET", L"BROADCASTADDR", L"127.255.255.255", path);
         return path;
     };
     const CString iniA = ini("a.ini", L"127.0.0.2"), iniB = ini("b.ini", L"127.0.0.3");
     std::atomic<bool> exitFlag{false};
+    // A binds a free broadcast port (shared binds allowed) and holds it; B shares it.
     Peer a(iniA, exitFlag);
+    const CString broadcast(std::to_wstring(a.listeners.BroadcastPort()).c_str());
+    ASSERT_NE(a.listeners.BroadcastPort(), 0);
+    os::WritePrivateProfileString(L"SOCKET", L"BROADCASTPORT", broadcast, iniA);
+    os::WritePrivateProfileString(L"SOCKET", L"BROADCASTPORT", broadcast, iniB);
     Peer b(iniB, exitFlag);
+    ASSERT_EQ(b.listeners.BroadcastPort(), a.listeners.BroadcastPort());
 
     EXPECT_TRUE(a.udp.BroadcastFind());
     ASSERT_TRUE(Eventually([&] { return a.nodes.HasNode("127.0.0.3"); }));
@@ -722,10 +730,7 @@ TEST_F(Cluster, TwoSchedulersFindEachOtherAndServeOverLoopback)
 // A datagram longer than its listener takes is dropped, and the listener goes on.
 TEST_F(Cluster, ALongDatagramIsDroppedAndTheListenerGoesOn)
 {
-    const unsigned short broadcast = FreePort<udp>(), answer = FreePort<udp>();
-    Set(L"SOCKET", L"BROADCASTPORT", CString(std::to_wstring(broadcast).c_str()));
-    Set(L"SOCKET", L"UDPPORT", CString(std::to_wstring(answer).c_str()));
-    Set(L"SOCKET", L"TCPPORT", CString(std::to_wstring(FreePort<tcp>()).c_str()));
+    UseFreePorts(GetSchedulerCfgPath());
     CResourceNodeMng nodes(GetSchedulerCfgPath());
     CTCPSessionMng sessions(GetSchedulerCfgPath(), nodes);
     std::mutex lock;
@@ -743,6 +748,9 @@ TEST_F(Cluster, ALongDatagramIsDroppedAndTheListenerGoesOn)
         },
         exitFlag);
     listeners.Start(GetSchedulerCfgPath(), 1);
+    const unsigned short broadcast = listeners.BroadcastPort(), answer = listeners.UdpPort();
+    ASSERT_NE(broadcast, 0);
+    ASSERT_NE(answer, 0);
     asio::io_context io;
     udp::socket sender(io, udp::endpoint(udp::v4(), 0));
     const auto to = [](unsigned short port) { return udp::endpoint(asio::ip::make_address_v4("127.0.0.1"), port); };

@@ -10,9 +10,9 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ip/udp.hpp>
 
-#include "LoopbackPorts.h"
 #include "SchedulerFixture.h"
 #include "cluster/Cluster.h"
+#include "cluster/ResourceNodeMng.h"
 #include "cluster/UdpSessionMng.h"
 #include "front/SchedulerFrame.h"
 #include "manager/SchedulerMng.h"
@@ -97,6 +97,19 @@ bool PortIsFree(unsigned short port)
     socket.open(Protocol::v4(), error);
     socket.bind(typename Protocol::endpoint(Protocol::v4(), port), error);
     return !error;
+}
+
+// The sockets this process holds, from /proc/self/fd.
+std::size_t OpenSockets()
+{
+    std::size_t n = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        std::error_code linkError;
+        const auto target = std::filesystem::read_symlink(entry.path(), linkError).string();
+        if (target.rfind("socket:", 0) == 0) ++n;
+    }
+    return n;
 }
 
 std::size_t Count(const std::string& text, const std::string& part)
@@ -250,22 +263,25 @@ TEST_F(Front, RemoteSchedulingOnStartsTheListenersAndExitClosesThem)
 {
     using boost::asio::ip::tcp;
     using boost::asio::ip::udp;
-    const unsigned short tcpPort = FreePort<tcp>(), udpPort = FreePort<udp>(), broadcastPort = FreePort<udp>();
     const CString ini = GetSchedulerCfgPath();
     os::WritePrivateProfileString(L"SCHEDULER", L"ISOPEN", L"是", ini);
-    os::WritePrivateProfileString(L"SOCKET", L"TCPPORT", CString(std::to_wstring(tcpPort).c_str()), ini);
-    os::WritePrivateProfileString(L"SOCKET", L"UDPPORT", CString(std::to_wstring(udpPort).c_str()), ini);
-    os::WritePrivateProfileString(L"SOCKET", L"BROADCASTPORT", CString(std::to_wstring(broadcastPort).c_str()), ini);
+    // Free ports, bound by the listeners; the node table announces the TCP and answer ports bound.
+    for (const wchar_t* key : {L"TCPPORT", L"UDPPORT", L"BROADCASTPORT"})
+        os::WritePrivateProfileString(L"SOCKET", key, L"0", ini);
+    const std::size_t before = OpenSockets();
     {
         CKVXSchedulerFrame frame(std::make_unique<FakeManager>(events_));
         EXPECT_TRUE(frame.StartService());
+        const unsigned short tcpPort = GetResourceNodeMng().TcpPort(), udpPort = GetResourceNodeMng().UdpPort();
+        ASSERT_NE(tcpPort, 0);
+        ASSERT_NE(udpPort, 0);
         EXPECT_FALSE(PortIsFree<tcp>(tcpPort));
         EXPECT_FALSE(PortIsFree<udp>(udpPort));
-        EXPECT_FALSE(PortIsFree<udp>(broadcastPort));
+        EXPECT_EQ(OpenSockets(), before + 3);
         EXPECT_TRUE(frame.Exit());
         EXPECT_TRUE(PortIsFree<tcp>(tcpPort));
         EXPECT_TRUE(PortIsFree<udp>(udpPort));
-        EXPECT_TRUE(PortIsFree<udp>(broadcastPort));
+        EXPECT_EQ(OpenSockets(), before);
     }
     ASSERT_TRUE(WaitForText(Srv(), "[退出流程]--退出成功"));
     const std::string srv = Text(Srv());
@@ -279,22 +295,6 @@ TEST_F(Front, RemoteSchedulingOnStartsTheListenersAndExitClosesThem)
     EXPECT_EQ(srv.find("[远程调度]--远程调度模式未开启!"), std::string::npos);
 }
 
-namespace {
-
-// The sockets this process holds, from /proc/self/fd.
-std::size_t OpenSockets()
-{
-    std::size_t n = 0;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
-        std::error_code linkError;
-        const auto target = std::filesystem::read_symlink(entry.path(), linkError).string();
-        if (target.rfind("socket:", 0) == 0) ++n;
-    }
-    return n;
-}
-
-}  // namespace
 
 // With the shipped settings the service and a FIND broadcast open no socket.
 TEST_F(Front, RemoteSchedulingOffOpensNoSocket)

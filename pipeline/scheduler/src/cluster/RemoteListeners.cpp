@@ -2,6 +2,7 @@
 
 #include <boost/asio/post.hpp>
 
+#include "cluster/ResourceNodeMng.h"
 #include "cluster/TcpSessionMng.h"
 #include "config/SchedulerCfg.h"
 #include "log/SchedulerLog.h"
@@ -45,6 +46,7 @@ void CRemoteListeners::Start(const CString& iniPath, unsigned poolThreads)
         m_broadcast.socket.bind(udp::endpoint(udp::v4(), static_cast<unsigned short>(ReadBroadcastPort(iniPath))),
                                 error);
     m_broadcast.bound = !error;
+    if (!error) m_broadcastPort = m_broadcast.socket.local_endpoint(error).port();
     m_threads.emplace_back([this] { RunUdp(m_broadcast, m_onFind, L"监听广播线程"); });
 
     error.clear();
@@ -53,6 +55,7 @@ void CRemoteListeners::Start(const CString& iniPath, unsigned poolThreads)
     if (!error) m_acceptor.bind(tcp::endpoint(tcp::v4(), static_cast<unsigned short>(ReadTcpPort(iniPath))), error);
     if (!error) m_acceptor.listen(ReadAskMaxNum(iniPath), error);
     m_listening = !error;
+    if (!error) m_tcpPort = m_acceptor.local_endpoint(error).port();
     m_threads.emplace_back([this] { RunTcp(); });
 
     error.clear();
@@ -61,6 +64,8 @@ void CRemoteListeners::Start(const CString& iniPath, unsigned poolThreads)
     if (!error)
         m_answer.socket.bind(udp::endpoint(udp::v4(), static_cast<unsigned short>(ReadUdpPort(iniPath))), error);
     m_answer.bound = !error;
+    if (!error) m_udpPort = m_answer.socket.local_endpoint(error).port();
+    if (m_listening && m_answer.bound) m_sessions.Nodes().SetListenPorts(m_tcpPort, m_udpPort);
     m_threads.emplace_back([this] { RunUdp(m_answer, m_onAckFind, L"监听返回结果线程"); });
 
     m_poolWork = std::make_unique<asio::executor_work_guard<asio::io_context::executor_type>>(m_poolIo.get_executor());

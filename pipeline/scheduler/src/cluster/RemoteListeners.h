@@ -37,6 +37,12 @@ public:
     // Joins every thread started.
     void Join();
 
+    // The ports bound by Start (0 for a listener that could not bind). A setting of 0 binds a free
+    // port; the node table announces the bound TCP and answer ports.
+    unsigned short BroadcastPort() const { return m_broadcastPort; }
+    unsigned short TcpPort() const { return m_tcpPort; }
+    unsigned short UdpPort() const { return m_udpPort; }
+
     // The largest datagram each listener takes; a longer one is dropped.
     static constexpr std::size_t kBroadcastDatagram = 1024;
     static constexpr std::size_t kAnswerDatagram = 256;
@@ -68,6 +74,9 @@ private:
     boost::asio::io_context m_poolIo;
     std::unique_ptr<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> m_poolWork;
     unsigned m_poolThreads = 0;
+    unsigned short m_broadcastPort = 0;
+    unsigned short m_tcpPort = 0;
+    unsigned short m_udpPort = 0;
     std::vector<std::thread> m_threads;
 };
 

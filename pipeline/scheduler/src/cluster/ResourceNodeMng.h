@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -44,8 +45,15 @@ public:
     void ClearNodes();
     tagResourceNode Owner();
 
+    // The ports FIND and ACK_FIND announce: the settings', then those the listeners bound (a setting
+    // of 0 binds a free port).
     int TcpPort() const { return m_tcpPort; }
     int UdpPort() const { return m_udpPort; }
+    void SetListenPorts(int tcpPort, int udpPort)
+    {
+        m_tcpPort = tcpPort;
+        m_udpPort = udpPort;
+    }
 
 private:
     std::vector<std::string>& LocalAddresses();
@@ -54,8 +62,8 @@ private:
     std::vector<std::string> m_localAddresses;
     bool m_localFilled = false;
     std::string m_configuredLocal;
-    int m_tcpPort;
-    int m_udpPort;
+    std::atomic<int> m_tcpPort;
+    std::atomic<int> m_udpPort;
     int m_maxCapacity;
     bool m_owned = false;
     tagResourceNode m_owner;

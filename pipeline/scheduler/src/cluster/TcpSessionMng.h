@@ -101,6 +101,7 @@ public:
     // Connections that have ended (handled or cut off) since the manager was made.
     std::size_t ConnectionsEnded() const { return m_ended; }
     bool IsRemoteMode() const { return m_remoteMode; }
+    CResourceNodeMng& Nodes() { return m_nodes; }
 
     // The most one connection may deliver: 1 GiB; tests lower it.
     static void SetReceiveCap(std::size_t bytes);
