@@ -8,7 +8,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
+#include <sstream>
 #include <thread>
+#include <tuple>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/udp.hpp>
 
 #include "Archiver/FaceZip.h"
 #include "CommonKit/Digest.h"
@@ -526,9 +532,51 @@ protected:
     std::unique_ptr<TestKit::StartedProgram> host_;
 };
 
+namespace {
+
+// The inodes of the sockets a process holds, from /proc/<pid>/fd.
+std::set<std::string> SocketInodes(const std::string& pid)
+{
+    std::set<std::string> inodes;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + pid + "/fd", error)) {
+        std::error_code linkError;
+        const std::string target = std::filesystem::read_symlink(entry.path(), linkError).string();
+        if (target.rfind("socket:[", 0) == 0) inodes.insert(target.substr(8, target.size() - 9));
+    }
+    return inodes;
+}
+
+// A child's own listening TCP sockets and UDP sockets (client connections, and sockets it inherited
+// from this process, are not counted): its socket inodes in the listening rows of /proc/net/tcp or
+// in /proc/net/udp.
+std::size_t ServingSockets(int pid)
+{
+    const std::set<std::string> inodes = SocketInodes(std::to_string(pid)), inherited = SocketInodes("self");
+    std::size_t n = 0;
+    for (const auto& [table, listenOnly] : {std::pair{"/proc/net/tcp", true}, std::pair{"/proc/net/udp", false}}) {
+        std::istringstream rows(TestKit::FileBytes(table));
+        std::string row;
+        std::getline(rows, row);  // the heading
+        while (std::getline(rows, row)) {
+            std::istringstream fields(row);
+            std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+            fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+            if ((!listenOnly || state == "0A") && inodes.count(inode) && !inherited.count(inode)) ++n;
+        }
+    }
+    return n;
+}
+
+}  // namespace
+
 TEST_F(HostRoad, TheHostProgramRunsTheFixturePackageToTheServer)
 {
     StartHost();
+    // With the shipped settings the cluster is off: the host serves no port.
+    ASSERT_TRUE(WaitForLine("StartService 1"));
+    EXPECT_EQ(ServingSockets(host_->Pid()), 0u);
+    ASSERT_TRUE(WaitForText(tree_.Tree().ExeDir() + "log/SchedulerSrv.log", "[远程调度]--远程调度模式未开启!"));
     const std::string done = "OnProcessInfo " + agent_ + " " + md5_ + " 1";
     EXPECT_TRUE(WaitForLine(done)) << host_->Output() << Text(Srv());
     Exit();
@@ -569,6 +617,69 @@ TEST_F(HostRoad, TheHostProgramRunsTheFixturePackageToTheServer)
     EXPECT_EQ(Query("SELECT COUNT(*) FROM stored_file WHERE uuid = '" + uuid + "'"), "1;");
     // The import file is the job's stored file; the zip id of the plain serial-file stand-in is empty.
     EXPECT_EQ(Query("SELECT name || '=' || value FROM extract_feed_param WHERE name = 'zipid' AND job_id = " + jobId), "zipid=;");
+}
+
+namespace {
+
+// Remote scheduling on, for a host on loopback: its own address, TCP and answer ports bound free,
+// the broadcast port shared.
+void UseCluster(const CString& cfg, const wchar_t* local, unsigned short broadcastPort)
+{
+    for (const auto& [section, key, value] :
+         std::vector<std::tuple<const wchar_t*, const wchar_t*, CString>>{{L"SCHEDULER", L"ISOPEN", L"是"},
+                                                                         {L"SOCKET", L"LOCALADDR", local},
+                                                                         {L"SOCKET", L"BROADCASTADDR", L"127.255.255.255"},
+                                                                         {L"SOCKET", L"BROADCASTPORT", CString(std::to_wstring(broadcastPort).c_str())},
+                                                                         {L"SOCKET", L"TCPPORT", L"0"},
+                                                                         {L"SOCKET", L"UDPPORT", L"0"}})
+        ASSERT_TRUE(os::WritePrivateProfileString(section, key, value, cfg));
+}
+
+}  // namespace
+
+// Two hosts in two installation trees on loopback (127.0.0.2 and 127.0.0.3): after A assigns its
+// project's preprocessing, B answers A's FIND and A lists it; when A's queue is empty A leaves the
+// cluster and B gets the node exit.
+TEST_F(HostRoad, TwoHostsFindEachOtherAndPartWhenTheQueueEmpties)
+{
+    // The broadcast port: a free one, held by a shared bind for the test's length, so the two hosts
+    // bind it beside this socket and nobody else can take it.
+    boost::asio::io_context io;
+    boost::asio::ip::udp::socket holder(io);
+    holder.open(boost::asio::ip::udp::v4());
+    holder.set_option(boost::asio::socket_base::reuse_address(true));
+    holder.bind(boost::asio::ip::udp::endpoint(boost::asio::ip::udp::v4(), 0));
+    const unsigned short broadcast = holder.local_endpoint().port();
+
+    CrunchTest::WorkerHarness other(WorkerTree::kStandInCfg);
+    ASSERT_TRUE(other.Tree().Ok());
+    ASSERT_TRUE(os::CreateDirectory(other.Exe(L"config")));
+    for (const char* file : {"ConductorHost", "libConductor.so", "config/SchedulerCfg.ini", "config/Version.ini"})
+        ASSERT_TRUE(other.Tree().CopyFromBuild(file)) << file;
+    UseCluster(other.Exe(L"config/SchedulerCfg.ini"), L"127.0.0.3", broadcast);
+    UseCluster(tree_.Exe(L"config/SchedulerCfg.ini"), L"127.0.0.2", broadcast);
+    const std::string otherInput = other.Tree().Root() + "input";
+    ASSERT_EQ(::mkfifo(otherInput.c_str(), 0600), 0);
+    auto b = other.Tree().Start("ConductorHost", {}, {"TMPDIR=" + os::NativePath(other.Root(L"tmp"))}, otherInput);
+    ASSERT_TRUE(b && b->Started());
+    const int bInput = ::open(otherInput.c_str(), O_WRONLY);
+    ASSERT_GE(bInput, 0);
+    const std::string bSrv = other.Tree().ExeDir() + "log/SchedulerSrv.log";
+    ASSERT_TRUE(WaitForText(bSrv, "[线程启动]--监听广播线程--启动成功")) << b->Output();
+
+    StartHost();
+    const std::string aSrv = tree_.Tree().ExeDir() + "log/SchedulerSrv.log";
+    EXPECT_TRUE(WaitForLine("OnProcessInfo " + agent_ + " " + md5_ + " 1")) << host_->Output() << Text(aSrv);
+    EXPECT_TRUE(WaitForText(aSrv, "[添加资源]--127.0.0.3--成功")) << Text(aSrv);
+    EXPECT_TRUE(WaitForText(bSrv, "[Info] Send [ACK_FIND] packet success!")) << Text(bSrv);
+    EXPECT_TRUE(WaitForText(bSrv, "[节点退出]--127.0.0.2")) << Text(bSrv);
+    Exit();
+    ASSERT_EQ(::write(bInput, "exit\n", 5), 5);
+    ASSERT_TRUE(b->WaitForEnd(60000)) << b->Output();
+    EXPECT_EQ(b->ExitCode(), 0) << b->Output();
+    ::close(bInput);
+    // B served no block: the blocks ran on A's own workers.
+    EXPECT_EQ(Text(bSrv).find("接受public数据"), std::string::npos);
 }
 
 // Exit while a block runs: "Exit 1", the project paused, the library unloaded and the host ended,
