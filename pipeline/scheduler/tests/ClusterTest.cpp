@@ -10,6 +10,7 @@
 #include <boost/asio/ip/udp.hpp>
 #include <boost/asio/write.hpp>
 
+#include "ClusterPeer.h"
 #include "SchedulerFixture.h"
 #include "cluster/ClusterText.h"
 #include "cluster/RemoteListeners.h"
@@ -23,6 +24,7 @@
 #include "worker/CrunchMng.h"
 
 using namespace conductor;
+using namespace ClusterTestKit;
 namespace asio = boost::asio;
 using asio::ip::tcp;
 using asio::ip::udp;
@@ -52,54 +54,6 @@ public:
 private:
     asio::io_context io_;
     udp::socket socket_;
-};
-
-// Records what the cluster hands the scheduler manager.
-class FakeScheduler : public IKVXSchedulerInterface {
-public:
-    bool IsBusy() override { return busy; }
-    bool AcceptBlockTask(const CTCPPacket& p, const std::string& sender) override
-    {
-        {
-            std::lock_guard<std::mutex> hold(lock);
-            lastData = p.strData;
-        }
-        return Note("task " + std::to_string(p.nProjId) + " " + sender);
-    }
-    bool AcceptProject(const CTCPPacket& p, const std::string& sender) override
-    {
-        return Note("project " + std::to_string(p.nProjId) + " " + sender);
-    }
-    bool DropPeerProjects(const std::string& peer) override { return Note("drop " + peer); }
-    void SetProcessRet(const tagProcessRet& ret, const CString& source) override
-    {
-        Note("result " + os::text::ToUtf8(ret.strBlockKey.GetString()) + " " + os::text::ToUtf8(source.GetString()) +
-             " " + ret.strResult + (ret.strErrorCode.IsEmpty() ? "" : " error"));
-    }
-    std::vector<std::string> Events()
-    {
-        std::lock_guard<std::mutex> hold(lock);
-        return events;
-    }
-    // Waits (bounded, 5 s) until `count` events came.
-    bool WaitFor(std::size_t count)
-    {
-        for (int i = 0; i < 100 && Events().size() < count; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        return Events().size() >= count;
-    }
-    std::atomic<bool> busy{false};
-    std::string lastData;
-
-private:
-    bool Note(const std::string& event)
-    {
-        std::lock_guard<std::mutex> hold(lock);
-        events.push_back(event);
-        return true;
-    }
-    std::mutex lock;
-    std::vector<std::string> events;
 };
 
 class Cluster : public SchedulerFolder {
@@ -624,31 +578,6 @@ TEST_F(Cluster, OperationsRefuseWithRemoteModeOffOrNoOwner)
     EXPECT_NE(Text(Srv()).find("[发送结果]--远程调度模式未开启"), std::string::npos);
 }
 
-namespace {
-
-// One scheduler's cluster side with its own settings file: its node table, its sessions, its
-// listeners and a recording scheduler.
-struct Peer {
-    Peer(const CString& ini, const std::atomic<bool>& exitFlag)
-        : nodes(ini), tcp(ini, nodes),
-          udp(ini, nodes, [this](const std::string& a, int port) { tcp.SendNodeExit(a, port); }),
-          listeners(
-              tcp, [this](const std::string& d) { udp.OnFind(d); }, [this](const std::string& d) { udp.OnAckFind(d); },
-              exitFlag)
-    {
-        tcp.SetScheduler(&scheduler);
-        udp.SetScheduler(&scheduler);
-        udp.SetProcessorCount(3);
-        listeners.Start(ini, 2);
-    }
-    FakeScheduler scheduler;
-    CResourceNodeMng nodes;
-    CTCPSessionMng tcp;
-    CUDPSessionMng udp;
-    CRemoteListeners listeners;
-};
-
-}  // namespace
 
 // Two schedulers on loopback (127.0.0.2 and 127.0.0.3, one broadcast port): A's FIND is answered by
 // B, which A lists with its capacity and which A then owns; a block goes out with its public data,
