@@ -18,6 +18,7 @@
 
 #include "Archiver/FaceZip.h"
 #include "CommonKit/Digest.h"
+#include "ClusterPeer.h"
 #include "CrunchHarness.h"
 #include "ModelDbTestKit/ModelBuilder.h"
 #include "ModelDbTestKit/Samples.h"
@@ -635,6 +636,66 @@ void UseCluster(const CString& cfg, const wchar_t* local, unsigned short broadca
         ASSERT_TRUE(os::WritePrivateProfileString(section, key, value, cfg));
 }
 
+// A free UDP port held by a shared bind for the test's length: the hosts bind it beside this socket
+// and nobody else can take it.
+class BroadcastPort {
+public:
+    BroadcastPort() : socket_(io_)
+    {
+        socket_.open(boost::asio::ip::udp::v4());
+        socket_.set_option(boost::asio::socket_base::reuse_address(true));
+        socket_.bind(boost::asio::ip::udp::endpoint(boost::asio::ip::udp::v4(), 0));
+    }
+    unsigned short Port() const { return socket_.local_endpoint().port(); }
+
+private:
+    boost::asio::io_context io_;
+    boost::asio::ip::udp::socket socket_;
+};
+
+// A ConductorHost with remote scheduling on, in an installation tree of its own with the all-stage
+// stand-in, opening no project; "exit" on its input ends it.
+class ClusterHost {
+public:
+    ClusterHost() : tree_(WorkerTree::kStandInCfg) {}
+    void Start(const wchar_t* local, unsigned short broadcastPort)
+    {
+        ASSERT_TRUE(tree_.Tree().Ok());
+        ASSERT_TRUE(os::CreateDirectory(tree_.Exe(L"config")));
+        for (const char* file : {"ConductorHost", "libConductor.so", "config/SchedulerCfg.ini", "config/Version.ini"})
+            ASSERT_TRUE(tree_.Tree().CopyFromBuild(file)) << file;
+        UseCluster(tree_.Exe(L"config/SchedulerCfg.ini"), local, broadcastPort);
+        const std::string input = tree_.Tree().Root() + "input";
+        ASSERT_EQ(::mkfifo(input.c_str(), 0600), 0);
+        host_ = tree_.Tree().Start("ConductorHost", {},
+                                   {"KVX_TEST_WORKER_PAUSE_MS=10", "KVX_TEST_CONDUCTOR_WAIT_MS=20000",
+                                    "KVX_TEST_MODULE_SCRIPT=" + os::NativePath(tree_.Root(L"script.ini")),
+                                    "TMPDIR=" + os::NativePath(tree_.Root(L"tmp"))},
+                                   input);
+        ASSERT_TRUE(host_ && host_->Started());
+        fd_ = ::open(input.c_str(), O_WRONLY);
+        ASSERT_GE(fd_, 0);
+        ASSERT_TRUE(WaitForText(Srv(), "[线程启动]--监听广播线程--启动成功")) << host_->Output();
+    }
+    ~ClusterHost()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    void Exit()
+    {
+        ASSERT_EQ(::write(fd_, "exit\n", 5), 5);
+        ASSERT_TRUE(host_->WaitForEnd(60000)) << host_->Output();
+        EXPECT_EQ(host_->ExitCode(), 0) << host_->Output();
+    }
+    std::string Srv() const { return tree_.Tree().ExeDir() + "log/SchedulerSrv.log"; }
+    std::string Workspace() const { return tree_.Tree().ExeDir() + "workspace"; }
+
+private:
+    CrunchTest::WorkerHarness tree_;
+    std::unique_ptr<TestKit::StartedProgram> host_;
+    int fd_ = -1;
+};
+
 }  // namespace
 
 // Two hosts in two installation trees on loopback (127.0.0.2 and 127.0.0.3): after A assigns its
@@ -642,44 +703,96 @@ void UseCluster(const CString& cfg, const wchar_t* local, unsigned short broadca
 // cluster and B gets the node exit.
 TEST_F(HostRoad, TwoHostsFindEachOtherAndPartWhenTheQueueEmpties)
 {
-    // The broadcast port: a free one, held by a shared bind for the test's length, so the two hosts
-    // bind it beside this socket and nobody else can take it.
-    boost::asio::io_context io;
-    boost::asio::ip::udp::socket holder(io);
-    holder.open(boost::asio::ip::udp::v4());
-    holder.set_option(boost::asio::socket_base::reuse_address(true));
-    holder.bind(boost::asio::ip::udp::endpoint(boost::asio::ip::udp::v4(), 0));
-    const unsigned short broadcast = holder.local_endpoint().port();
-
-    CrunchTest::WorkerHarness other(WorkerTree::kStandInCfg);
-    ASSERT_TRUE(other.Tree().Ok());
-    ASSERT_TRUE(os::CreateDirectory(other.Exe(L"config")));
-    for (const char* file : {"ConductorHost", "libConductor.so", "config/SchedulerCfg.ini", "config/Version.ini"})
-        ASSERT_TRUE(other.Tree().CopyFromBuild(file)) << file;
-    UseCluster(other.Exe(L"config/SchedulerCfg.ini"), L"127.0.0.3", broadcast);
-    UseCluster(tree_.Exe(L"config/SchedulerCfg.ini"), L"127.0.0.2", broadcast);
-    const std::string otherInput = other.Tree().Root() + "input";
-    ASSERT_EQ(::mkfifo(otherInput.c_str(), 0600), 0);
-    auto b = other.Tree().Start("ConductorHost", {}, {"TMPDIR=" + os::NativePath(other.Root(L"tmp"))}, otherInput);
-    ASSERT_TRUE(b && b->Started());
-    const int bInput = ::open(otherInput.c_str(), O_WRONLY);
-    ASSERT_GE(bInput, 0);
-    const std::string bSrv = other.Tree().ExeDir() + "log/SchedulerSrv.log";
-    ASSERT_TRUE(WaitForText(bSrv, "[线程启动]--监听广播线程--启动成功")) << b->Output();
+    BroadcastPort broadcast;
+    ClusterHost b;
+    b.Start(L"127.0.0.3", broadcast.Port());
+    UseCluster(tree_.Exe(L"config/SchedulerCfg.ini"), L"127.0.0.2", broadcast.Port());
 
     StartHost();
     const std::string aSrv = tree_.Tree().ExeDir() + "log/SchedulerSrv.log";
     EXPECT_TRUE(WaitForLine("OnProcessInfo " + agent_ + " " + md5_ + " 1")) << host_->Output() << Text(aSrv);
     EXPECT_TRUE(WaitForText(aSrv, "[添加资源]--127.0.0.3--成功")) << Text(aSrv);
-    EXPECT_TRUE(WaitForText(bSrv, "[Info] Send [ACK_FIND] packet success!")) << Text(bSrv);
-    EXPECT_TRUE(WaitForText(bSrv, "[节点退出]--127.0.0.2")) << Text(bSrv);
+    EXPECT_TRUE(WaitForText(b.Srv(), "[Info] Send [ACK_FIND] packet success!")) << Text(b.Srv());
+    EXPECT_TRUE(WaitForText(b.Srv(), "[节点退出]--127.0.0.2")) << Text(b.Srv());
     Exit();
-    ASSERT_EQ(::write(bInput, "exit\n", 5), 5);
-    ASSERT_TRUE(b->WaitForEnd(60000)) << b->Output();
-    EXPECT_EQ(b->ExitCode(), 0) << b->Output();
-    ::close(bInput);
+    b.Exit();
     // B served no block: the blocks ran on A's own workers.
-    EXPECT_EQ(Text(bSrv).find("接受public数据"), std::string::npos);
+    EXPECT_EQ(Text(b.Srv()).find("接受public数据"), std::string::npos);
+}
+
+// A host B serves an owner A (a scheduler's cluster side in this process, 127.0.0.2): A's FIND
+// lists B; a block A dispatches goes with its public data and B runs it on its workers. The
+// enterprise id does not travel with the public data, so the worker's service set-up is refused by
+// the server and the block fails: B keeps the failed result as "Res-<block>" and sends it back, and A
+// drops it and frees B's slot. A second block goes alone; A's leaving frees B for a new FIND.
+TEST_F(HostRoad, AHostRunsAPeersBlocksOnItsWorkersAndSendsTheResultsBack)
+{
+    BroadcastPort broadcast;
+    ClusterHost b;
+    b.Start(L"127.0.0.3", broadcast.Port());
+    const CString ini = tree_.Root(L"owner.ini");
+    UseCluster(ini, L"127.0.0.2", broadcast.Port());
+    std::atomic<bool> exitFlag{false};
+    ClusterTestKit::Peer a(ini, exitFlag);
+    auto eventually = [](auto condition) {
+        for (int i = 0; i < 200 && !condition(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return condition();
+    };
+
+    ASSERT_TRUE(a.udp.BroadcastFind());
+    ASSERT_TRUE(eventually([&] { return a.nodes.HasNode("127.0.0.3"); })) << Text(b.Srv());
+
+    const StOpenProject p = Project(series_);
+    ProjectWork project;
+    project.agentId = p.nAgentId;
+    project.projKey = p.strProjKey;
+    project.discipline = p.nDiscipline;
+    project.workDir = tree_.Root(L"owner/");
+    project.server = {p.strServer1, p.strServer2, p.strServer3, p.strServer4};
+    ASSERT_TRUE(os::CreateDirectory(tree_.Root(L"owner")));
+    ASSERT_TRUE(os::CreateDirectory(tree_.Root(L"owner/pubfiles")));
+    ASSERT_TRUE(os::WriteFile(tree_.Root(L"owner/pubfiles/input.pubdata"), std::string("public data")));
+    auto dispatch = [&](const wchar_t* key) {
+        ClusterBlock block;
+        block.key = key;
+        block.file = tree_.Root(L"owner/") + key;
+        std::string address;
+        return os::WriteFile(block.file, std::string("floor")) && a.tcp.DispatchBlock(project, block, address) &&
+               address == "127.0.0.3";
+    };
+    auto slotsInUse = [&] {
+        std::vector<tagResourceNode> nodes;
+        a.nodes.CollectNodes(nodes);
+        return nodes.empty() ? -1 : nodes[0].inUse;
+    };
+    auto kept = [&] {
+        std::set<std::string> names;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(b.Workspace(), error))
+            names.insert(entry.path().filename().string());
+        return names;
+    };
+
+    ASSERT_TRUE(dispatch(L"1.block"));
+    EXPECT_EQ(slotsInUse(), 1);
+    ASSERT_TRUE(WaitForText(b.Srv(), "--1.block--本机--分配成功")) << Text(b.Srv());
+    EXPECT_TRUE(eventually([&] { return slotsInUse() == 0; })) << Text(b.Srv());
+    EXPECT_TRUE(WaitForText(Srv(), "RetInfo.nRet == PROCESS_R_SUCCESS"));
+    EXPECT_TRUE(a.scheduler.Events().empty());
+    EXPECT_TRUE(kept().count("input.pubdata"));
+    EXPECT_TRUE(kept().count("Res-1.block"));
+
+    ASSERT_TRUE(dispatch(L"2.block"));
+    EXPECT_TRUE(eventually([&] { return kept().count("2.block") == 1; }));
+    const std::string srv = Text(b.Srv());
+    EXPECT_NE(srv.find("接受public数据成功"), std::string::npos) << srv;
+    EXPECT_EQ(srv.find("接受public数据"), srv.rfind("接受public数据")) << srv;
+
+    a.tcp.LeaveCluster();
+    EXPECT_TRUE(WaitForText(b.Srv(), "[节点退出]--127.0.0.2")) << Text(b.Srv());
+    ASSERT_TRUE(a.udp.BroadcastFind());
+    EXPECT_TRUE(eventually([&] { return a.nodes.HasNode("127.0.0.3"); })) << Text(b.Srv());
+    b.Exit();
 }
 
 // Exit while a block runs: "Exit 1", the project paused, the library unloaded and the host ended,
