@@ -2,6 +2,7 @@
 // the client does and calls ShowDispatchDlg, whose window runs on screen. Boxes print as
 // "box=<text>" and take their default answer. Standard input carries "select <caption>" (a tree
 // item), "screenshot <file>" and "close", each run on the UI thread.
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -70,7 +71,14 @@ void Say(const std::string& line)
 void Handle(const std::string& line)
 {
     WorkOrders::CDispatchReportDlg* window = PrintingPrompter::s_window;
-    if (!window) return;
+    if (!window || !window->IsReady()) {
+        // The window is still opening (its service calls let queued work run): again a little later.
+        std::thread([line] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            uikit::PostToUiThread([line] { Handle(line); });
+        }).detach();
+        return;
+    }
     if (line.rfind("select ", 0) == 0) {
         const CString caption = os::text::FromUtf8(line.substr(7));
         WorkOrders::CDispatchTreeCtrl& tree = window->Tree();

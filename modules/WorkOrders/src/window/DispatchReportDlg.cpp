@@ -177,6 +177,7 @@ bool CDispatchReportDlg::OnInitDialog()
         uikit::CloseProgressBar();
         if (!text.IsEmpty()) uikit::MessageBox(text, L"", uikit::MB_OK);
         m_editing = false;
+        m_ready = true;
         PostMessage(uikit::WM_CLOSE);
         return true;
     };
@@ -218,6 +219,7 @@ bool CDispatchReportDlg::OnInitDialog()
     }
     m_adjust->EnableWindow(false);
     uikit::CloseProgressBar();
+    m_ready = true;
     return true;
 }
 

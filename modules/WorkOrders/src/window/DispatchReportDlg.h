@@ -43,6 +43,8 @@ public:
     CDispatchReportMng& ReportMng() { return *m_reportMng; }
     uikit::Button& GetButton(int id);
     bool IsEditing() const { return m_editing; }
+    // True once the opening has run to its end (loaded, or given up).
+    bool IsReady() const { return m_ready; }
     KVXWorkOrders::IWorkOrdersMng* Manager() const { return m_mng; }
 
     // The commands, as their buttons run them.
@@ -73,6 +75,7 @@ private:
     bool m_editing = true;
     bool m_firstSizeSeen = false;
     bool m_locked = false;
+    bool m_ready = false;
     KVXWorkOrders::IConstructionMng* m_construction;
     KVXWorkOrders::IWorkOrdersMng* m_mng = nullptr;
     KVXWorkOrders::IDispatchCondition* m_condition = nullptr;
