@@ -1,0 +1,122 @@
+// The task popup's checks, texts and filters, and the item selection's candidates, without a server.
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "NewBillDlgs.h"
+
+using namespace WorkOrders;
+using TavrelQX_Tree::CNodeComponent;
+using TavrelQX_Tree::TJTreeNode;
+
+namespace {
+
+// A civil-works structure: 全部 / A / A1 / leaves L, L2; 全部 / B / b1, b2, b3 / bNx / bNy.
+class StructureTree {
+public:
+    StructureTree()
+    {
+        root = Add(nullptr, 19, L"全部", L"7", L"");
+        auto a = Add(root, 20, L"A", L"a", L"");
+        auto a1 = Add(a, 21, L"A1", L"a1", L"");
+        Add(a1, 22, L"L", L"l", L"7&1&101");
+        Add(a1, 22, L"L2", L"l2", L"7&1&102");
+        auto b = Add(root, 20, L"B", L"b", L"");
+        for (const wchar_t* n : {L"b1", L"b2", L"b3"}) {
+            auto second = Add(b, 21, n, CString(n), L"");
+            auto third = Add(second, 22, CString(n) + L"x", CString(n) + L"x", L"");
+            Add(third, 23, CString(n) + L"y", CString(n) + L"y", L"7&2&" + CString(n));
+        }
+    }
+    std::shared_ptr<CNodeComponent> Add(const std::shared_ptr<CNodeComponent>& parent, int type, const CString& name,
+                                        const CString& key, const CString& code)
+    {
+        TJTreeNode& node = nodes.emplace_back();
+        node.nType = type;
+        node.strName = name;
+        node.strKey = key;
+        node.strCode = code;
+        auto component = std::make_shared<CNodeComponent>(&node);
+        if (parent) parent->AddChild(component);
+        return component;
+    }
+    std::deque<TJTreeNode> nodes;
+    std::shared_ptr<CNodeComponent> root;
+};
+
+uikit::HTREEITEM Item(uikit::TreeCtrl& tree, const CString& caption, uikit::HTREEITEM from = nullptr)
+{
+    for (uikit::HTREEITEM i = from ? from : tree.GetRootItem(); i; i = tree.GetNextSiblingItem(i)) {
+        if (tree.GetItemText(i) == caption) return i;
+        if (uikit::HTREEITEM below = tree.GetChildItem(i); below && (below = Item(tree, caption, below))) return below;
+    }
+    return nullptr;
+}
+
+// Opens every branch, as the user does before clicking a box deep down.
+void ExpandAll(uikit::TreeCtrl& tree, uikit::HTREEITEM item)
+{
+    for (; item; item = tree.GetNextSiblingItem(item)) {
+        tree.Expand(item, uikit::TVE_EXPAND);
+        ExpandAll(tree, tree.GetChildItem(item));
+    }
+}
+
+}  // namespace
+
+TEST(DispatchTasks, ChecksPropagateAndGiveTextsAndFilters)
+{
+    StructureTree s;
+    CTreeSelDlg dialog(7, {0, 0}, {});
+    dialog.Fill(s.root);
+    CCheckTree& tree = dialog.Tree();
+    tree.SetClientSize({400, 1000});
+    ExpandAll(tree, tree.GetRootItem());
+    // Unchecking the last checked child unchecks the parent.
+    tree.ClickStateIcon(Item(tree, L"b1"));
+    EXPECT_EQ(tree.GetCheckIndex(Item(tree, L"B")), 2);
+    EXPECT_EQ(tree.GetCheckIndex(Item(tree, L"b1y")), 3);
+    tree.ClickStateIcon(Item(tree, L"b1"));
+    EXPECT_EQ(tree.GetCheckIndex(Item(tree, L"B")), 1);
+    EXPECT_EQ(tree.GetCheckIndex(tree.GetRootItem()), 1);
+
+    // A checked, B partly: b1 and b2 checked.
+    tree.ClickStateIcon(Item(tree, L"A"));
+    tree.ClickStateIcon(Item(tree, L"b1"));
+    tree.ClickStateIcon(Item(tree, L"b2"));
+    EXPECT_EQ(BuildTaskText(tree, tree.GetRootItem()), CString(L"A；B：b1、b2、"));
+    dialog.OnCommand(uikit::IDOK);
+    EXPECT_EQ(dialog.TaskText(), CString(L"A；B：b1、b2；"));
+    EXPECT_EQ(dialog.Filter().name, CString(L"TJ_Meta"));
+    EXPECT_EQ(dialog.Filter().mode, CString(L"=="));
+    EXPECT_EQ(dialog.Filter().values, (std::vector<CString>{L"7&1&101", L"7&1&102", L"7&2&b1", L"7&2&b2"}));
+
+    // The choice comes back with its leaves' states.
+    CTreeSelDlg again(7, {0, 0}, dialog.State());
+    again.Fill(s.root);
+    EXPECT_EQ(again.Tree().GetCheckIndex(Item(again.Tree(), L"A")), 3);
+    EXPECT_EQ(again.Tree().GetCheckIndex(Item(again.Tree(), L"B")), 2);
+    EXPECT_EQ(again.Tree().GetCheckIndex(Item(again.Tree(), L"b2x")), 3);
+    EXPECT_EQ(again.Tree().GetCheckIndex(Item(again.Tree(), L"b3")), 1);
+
+    // One leaf below A and A1: "A：L；"; the whole project: "TJ_Proj" with the root's key.
+    CTreeSelDlg single(7, {0, 0}, {});
+    single.Fill(s.root);
+    single.Tree().SetClientSize({400, 1000});
+    ExpandAll(single.Tree(), single.Tree().GetRootItem());
+    single.Tree().ClickStateIcon(Item(single.Tree(), L"L"));
+    single.OnCommand(uikit::IDOK);
+    EXPECT_EQ(single.TaskText(), CString(L"A：L；"));
+    EXPECT_EQ(single.Filter().values, (std::vector<CString>{L"7&1&101"}));
+    CTreeSelDlg all(7, {0, 0}, {});
+    all.Fill(s.root);
+    all.Tree().SetClientSize({400, 1000});
+    all.Tree().ClickStateIcon(all.Tree().GetRootItem());
+    all.OnCommand(uikit::IDOK);
+    EXPECT_EQ(all.TaskText(), CString(L"A；B；"));
+    EXPECT_EQ(all.Filter().name, CString(L"TJ_Proj"));
+    EXPECT_EQ(all.Filter().values, (std::vector<CString>{L"7"}));
+    CTreeSelDlg whole(7, {0, 0}, all.State());
+    whole.Fill(s.root);
+    EXPECT_EQ(whole.Tree().GetCheckIndex(Item(whole.Tree(), L"b3y")), 3);
+}
