@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "AdjustQuantityDlg.h"
+#include "KvxTestPaths.h"
 #include "DispatchReportDlg.h"
 #include "DispatchTipsDlg.h"
 #include "NewBillDlgs.h"
@@ -12,12 +13,22 @@
 #include "SheetKit/Workbook.h"
 #include "SignInFixture.h"
 #include "SmallDialogs.h"
+#include "TestKit/ScreenTestEnv.h"
 #include "TestKit/TempFolder.h"
 #include "uikit/Prompter.h"
 
 using namespace WorkOrders;
 
 namespace {
+
+const auto* const g_screen = ::testing::AddGlobalTestEnvironment(new TestKit::ScreenTestEnvironment("WorkOrdersScenarioTests"));
+
+// The dialog as the user sees it, in the build folder.
+void Shot(uikit::Dialog& dialog, const wchar_t* name)
+{
+    TestKit::Settle();
+    EXPECT_TRUE(dialog.SaveScreenshot(TestKit::ShotPath(name))) << os::text::ToUtf8(name);
+}
 
 std::string Shell(const std::string& command)
 {
@@ -97,6 +108,7 @@ TEST_F(DispatchCommands, TeamsBillsTitlesAdjustmentsDetailsExportsAndDeletions)
                 uikit::HTREEITEM root = tasks.Tree().GetRootItem();
                 EXPECT_NE(root, nullptr);
                 tasks.Tree().ClickStateIcon(root);
+                Shot(t, L"DispatchTaskPopup.png");
                 t.OnCommand(uikit::IDOK);
                 return uikit::IDOK;
             });
@@ -108,11 +120,14 @@ TEST_F(DispatchCommands, TeamsBillsTitlesAdjustmentsDetailsExportsAndDeletions)
                 items.Choose(L"010502001001", true);
                 items.Choose(L"010503002001", true);
                 EXPECT_EQ(items.List().GetItemCount(), 2);
+                Shot(q, L"DispatchItemSelect.png");
                 q.OnCommand(15018);
                 return uikit::IDOK;
             });
             bill.ChooseItems();
             EXPECT_EQ(bill.CodesEdit().GetWindowText(), CString(L"010502001001;010503002001;"));
+            bill.Remark().Type(L"一层");
+            Shot(n, L"DispatchNewBill.png");
             n.OnCommand(uikit::IDOK);
             return uikit::IDOK;
         });
@@ -128,6 +143,7 @@ TEST_F(DispatchCommands, TeamsBillsTitlesAdjustmentsDetailsExportsAndDeletions)
         // The report head of the shown bill.
         script.ExpectDialog([](uikit::Dialog& t) {
             static_cast<CTitleSetDlg&>(t).HeadEdit().Type(L"砌筑派工单");
+            Shot(t, L"DispatchTitle.png");
             t.OnCommand(uikit::IDOK);
             return uikit::IDOK;
         });
@@ -142,6 +158,7 @@ TEST_F(DispatchCommands, TeamsBillsTitlesAdjustmentsDetailsExportsAndDeletions)
             EXPECT_EQ(adjust.Grid().GetRowCount(), 3);
             EXPECT_EQ(adjust.Grid().Text(1, CAdjustQtyGrid::kColAdjust), CString(L"48.00"));
             adjust.Grid().Recalculate(0, L"38.5");
+            Shot(a, L"DispatchAdjust.png");
             a.OnCommand(CAdjustQuantityDlg::IDC_OK);
             return uikit::IDOK;
         });
@@ -177,6 +194,7 @@ TEST_F(DispatchCommands, TeamsBillsTitlesAdjustmentsDetailsExportsAndDeletions)
         script.ExpectDialog([](uikit::Dialog& t) {
             auto& tips = static_cast<CDispatchTipsDlg&>(t);
             EXPECT_EQ(tips.Grid().GetRowCount(), 3);
+            Shot(t, L"DispatchTips.png");
             return uikit::IDCANCEL;
         });
         d.RecordActivated(2);  // 010501001, 010501003, then 010502001

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "KvxTestPaths.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "TestKit/ProgramRun.h"
 #include "TestKit/TempFolder.h"
