@@ -4,6 +4,7 @@
 #include <deque>
 
 #include "NewBillDlgs.h"
+#include "uikit/Prompter.h"
 
 using namespace WorkOrders;
 using TavrelQX_Tree::CNodeComponent;
@@ -119,4 +120,101 @@ TEST(DispatchTasks, ChecksPropagateAndGiveTextsAndFilters)
     CTreeSelDlg whole(7, {0, 0}, all.State());
     whole.Fill(s.root);
     EXPECT_EQ(whole.Tree().GetCheckIndex(Item(whole.Tree(), L"b3y")), 3);
+}
+
+namespace {
+
+// Candidates from memory, new records on every call as the data model makes them.
+class MemoryCondition : public KVXWorkOrders::IDispatchCondition {
+public:
+    struct Entry {
+        const wchar_t* chapter1;
+        const wchar_t* chapter2;
+        const wchar_t* code;
+        const wchar_t* name;
+    };
+    std::vector<Entry> entries;
+    int projId = 7;
+    int GetProjId() override { return projId; }
+    CString GetProjName() override { return L"住宅楼"; }
+    void GetTeamTree(std::vector<StDispTeamEntry>&) override {}
+    bool GetQDCandidates(const StDimFilter&, std::vector<StDispQDCandidate*>& candidates) override
+    {
+        for (const Entry& e : entries) {
+            auto* c = new StDispQDCandidate;
+            c->chapter1 = e.chapter1;
+            c->chapter2 = e.chapter2;
+            c->code = e.code;
+            c->name = e.name;
+            c->remainQty = -0.001;
+            candidates.push_back(c);
+        }
+        return true;
+    }
+    bool GetTeamNames(std::vector<CString>&) override { return true; }
+};
+
+std::vector<CString> Column(CDispatchQDDlg& d, int column)
+{
+    std::vector<CString> texts;
+    for (int r = 0; r < d.Grid().GetRowCount(); ++r) texts.push_back(d.Grid().GetRow(r)->GetItem(column)->GetValue().GetText());
+    return texts;
+}
+
+}  // namespace
+
+TEST(DispatchItems, ChaptersSearchAllAndTheRememberedChoice)
+{
+    CDispatchQDDlg::ForgetRememberedChoice();
+    MemoryCondition condition;
+    condition.entries = {{L"X", L"x1", L"01", L"柱一"}, {L"X", L"x1", L"02", L"柱二"}, {L"X", L"x2", L"03", L"梁"},
+                         {L"Y", L"y1", L"04", L"板"}};
+    StDimFilter filter;
+    filter.values = {L"7"};
+    CDispatchQDDlg dialog(&condition, filter);
+    dialog.BeginRun();
+    dialog.ShowChapters(true);
+    EXPECT_EQ(Column(dialog, 0), (std::vector<CString>{L"A1", L"B1", L"1", L"2", L"B2", L"3", L"A2", L"B3", L"4"}));
+    EXPECT_EQ(Column(dialog, 2)[0], CString(L"X"));
+    EXPECT_EQ(Column(dialog, 4)[2], CString(L"0.00"));  // -0.00 is shown 0.00
+    // A chapter row toggles its items by its first one.
+    dialog.ToggleRow(1);
+    EXPECT_EQ(dialog.List().GetItemCount(), 2);
+    dialog.ToggleRow(0);  // its first item is chosen: the chapter's items are no longer
+    EXPECT_EQ(dialog.List().GetItemCount(), 0);
+    dialog.ToggleRow(0);
+    EXPECT_EQ(dialog.List().GetItemCount(), 3);
+    dialog.OnCommand(CDispatchQDDlg::IDC_REMOVEALL);
+    EXPECT_EQ(dialog.List().GetItemCount(), 0);
+    // Filling again gives the same rows.
+    dialog.BeginRun();
+    dialog.ShowChapters(false);
+    EXPECT_EQ(Column(dialog, 0), (std::vector<CString>{L"1", L"2", L"3", L"4"}));
+
+    // The search keeps code matches, else name matches (case-sensitive); ">>" takes only those shown.
+    dialog.Search().Type(L"柱");
+    EXPECT_EQ(Column(dialog, 1), (std::vector<CString>{L"01", L"02"}));
+    dialog.OnCommand(CDispatchQDDlg::IDC_ADDALL);
+    dialog.Search().Type(L"");
+    EXPECT_EQ(dialog.List().GetItemCount(), 2);
+    {
+        uikit::ScriptedPrompter script;
+        CDispatchQDDlg empty(&condition, filter);
+        empty.BeginRun();
+        script.ExpectBox(L"请选择清单后再点击确定按钮！", uikit::IDOK);
+        empty.OnCommand(15018);
+        EXPECT_TRUE(script.AllAnswered());
+    }
+    dialog.OnCommand(15018);
+    EXPECT_EQ(dialog.Codes(), (std::vector<CString>{L"01", L"02"}));
+
+    // The next opening, for another project too, starts from that choice where the codes occur.
+    MemoryCondition other;
+    other.projId = 8;
+    other.entries = {{L"Z", L"z1", L"02", L"柱二"}, {L"Z", L"z1", L"05", L"墙"}};
+    CDispatchQDDlg next(&other, filter);
+    next.BeginRun();
+    ASSERT_EQ(next.List().GetItemCount(), 1);
+    EXPECT_EQ(next.List().GetItemText(0, 0), CString(L"02"));
+    CDispatchQDDlg::ForgetRememberedChoice();
 }

@@ -225,6 +225,7 @@ CDispatchQDDlg::CDispatchQDDlg(KVXWorkOrders::IDispatchCondition* condition, con
 {
     const uikit::Size size = uikit::DialogUnitsToPixels(418, 236);
     SetInitialSize(size);
+    m_chapters = std::make_unique<uikit::CheckBox>(IDC_CHAPTERS, L"显示分部");
     m_search = std::make_unique<uikit::Edit>(IDC_SEARCH);
     m_search->SetCueText(L"输入编码或名称查找", uikit::Rgb(160, 160, 160));
     m_grid = std::make_unique<uikit::GridCtrl>(15027);
@@ -237,7 +238,8 @@ CDispatchQDDlg::CDispatchQDDlg(KVXWorkOrders::IDispatchCondition* condition, con
     m_ok = std::make_unique<uikit::Button>(15018, L"确定");
     m_cancel = std::make_unique<uikit::Button>(uikit::IDCANCEL, L"取消");
     const int gridRight = size.cx - 190;
-    PlaceAll(this, {{m_search.get(), {8, 8, gridRight, 32}},
+    PlaceAll(this, {{m_search.get(), {8, 8, gridRight - 100, 32}},
+                    {m_chapters.get(), {gridRight - 92, 10, gridRight, 30}},
                     {m_grid.get(), {8, 38, gridRight, size.cy - 44}},
                     {m_add.get(), {gridRight + 8, 60, gridRight + 48, 84}},
                     {m_remove.get(), {gridRight + 8, 92, gridRight + 48, 116}},
@@ -256,9 +258,12 @@ CDispatchQDDlg::CDispatchQDDlg(KVXWorkOrders::IDispatchCondition* condition, con
     m_grid->SetWholeRowSel(true);
     m_list->InsertColumn(0, L"已选清单", uikit::LVCFMT_LEFT, 160);
     SetCommandHandler(IDC_ADD, [this](int) {
+        std::vector<CString> codes;
         for (uikit::GridRow* row : m_grid->GetSelectedRows())
-            Choose(m_shown[static_cast<size_t>(row->GetRowId())]->code, true);
+            for (StDispQDCandidate* c : RowCandidates(row->GetRowId())) codes.push_back(c->code);
+        for (const CString& code : codes) Choose(code, true);
     });
+    SetCommandHandler(IDC_CHAPTERS, [this](int) { Refill(); });
     SetCommandHandler(IDC_REMOVE, [this](int) {
         std::vector<CString> codes;
         for (int r = m_list->GetNextItem(-1, uikit::LVNI_SELECTED); r >= 0; r = m_list->GetNextItem(r, uikit::LVNI_SELECTED))
@@ -271,10 +276,7 @@ CDispatchQDDlg::CDispatchQDDlg(KVXWorkOrders::IDispatchCondition* condition, con
         Refill();
     });
     SetCommandHandler(15018, [this](int) { OnOK(); });
-    m_grid->SetDblClickHandler([this](int row, int) {
-        if (row >= 0 && row < static_cast<int>(m_shown.size()))
-            Choose(m_shown[static_cast<size_t>(row)]->code, m_shown[static_cast<size_t>(row)]->mark == 0);
-    });
+    m_grid->SetDblClickHandler([this](int row, int) { ToggleRow(row); });
     SetCommandHandler(IDC_SEARCH, [this](int) { ApplySearch(); });
     // Enter searches; it never closes the dialog.
     SetKeyFilter([this](unsigned vk) {
@@ -310,20 +312,64 @@ void CDispatchQDDlg::ApplySearch()
     Refill();
 }
 
+void CDispatchQDDlg::ShowChapters(bool on)
+{
+    m_chapters->SetCheck(on);
+    Refill();
+}
+
+std::vector<StDispQDCandidate*> CDispatchQDDlg::RowCandidates(int row) const
+{
+    return row >= 0 && row < static_cast<int>(m_rows.size()) ? m_rows[static_cast<size_t>(row)] : std::vector<StDispQDCandidate*>();
+}
+
+void CDispatchQDDlg::ToggleRow(int row)
+{
+    const std::vector<StDispQDCandidate*> candidates = RowCandidates(row);
+    if (candidates.empty()) return;
+    const bool chosen = candidates.front()->mark == 0;
+    for (StDispQDCandidate* c : candidates) c->mark = chosen ? 1 : 0;
+    Refill();
+}
+
 void CDispatchQDDlg::Refill()
 {
     m_grid->RemoveAll();
-    int n = 0;
-    for (const StDispQDCandidate* c : m_shown) {
+    m_rows.clear();
+    auto addRow = [this](const CString (&texts)[5], std::vector<StDispQDCandidate*> candidates) {
         uikit::GridRow* row = m_grid->AddRow(false);
-        CString remain = CString::Formatted(L"%.2f", c->remainQty);
-        if (remain == L"-0.00") remain = L"0.00";
-        const CString texts[] = {CString::Formatted(L"%d", ++n), c->code, c->name, c->unit, remain};
+        const bool chosen = candidates.size() == 1 && candidates.front()->mark != 0;
         for (int col = 0; col < 5; ++col) {
             auto* item = static_cast<CCandidateItem*>(row->GetItem(col));
             item->SetValue(uikit::GridValue(texts[col]), false);
-            item->chosen = c->mark != 0;
+            item->chosen = chosen;
         }
+        m_rows.push_back(std::move(candidates));
+    };
+    const bool chapters = m_chapters->GetCheck();
+    int n = 0, first = 0, second = 0;
+    for (size_t i = 0; i < m_shown.size(); ++i) {
+        StDispQDCandidate* c = m_shown[i];
+        const bool newFirst = i == 0 || c->chapter1 != m_shown[i - 1]->chapter1;
+        // A new chapter always starts a new section too.
+        const bool newSecond = newFirst || c->chapter2 != m_shown[i - 1]->chapter2;
+        if (chapters && (newFirst || newSecond)) {
+            std::vector<StDispQDCandidate*> firstItems, secondItems;
+            for (size_t j = i; j < m_shown.size() && m_shown[j]->chapter1 == c->chapter1; ++j) {
+                firstItems.push_back(m_shown[j]);
+                if (m_shown[j]->chapter2 == c->chapter2 && secondItems.size() == j - i) secondItems.push_back(m_shown[j]);
+            }
+            if (newFirst) {
+                const CString texts[5] = {CString::Formatted(L"A%d", ++first), CString(), c->chapter1, CString(), CString()};
+                addRow(texts, firstItems);
+            }
+            const CString texts[5] = {CString::Formatted(L"B%d", ++second), CString(), c->chapter2, CString(), CString()};
+            addRow(texts, secondItems);
+        }
+        CString remain = CString::Formatted(L"%.2f", c->remainQty);
+        if (remain == L"-0.00") remain = L"0.00";
+        const CString texts[5] = {CString::Formatted(L"%d", ++n), c->code, c->name, c->unit, remain};
+        addRow(texts, {c});
     }
     m_grid->AdjustLayout();
     m_list->DeleteAllItems();

@@ -63,7 +63,15 @@ private:
 class CDispatchQDDlg : public uikit::Dialog {
 public:
     static constexpr int kTemplateId = 15003;
-    enum : int { IDC_SEARCH = 15001, IDC_ADD = 15005, IDC_REMOVE = 15006, IDC_ADDALL = 15007, IDC_REMOVEALL = 15008, IDC_LIST = 5018 };
+    enum : int {
+        IDC_SEARCH = 15001,
+        IDC_ADD = 15005,
+        IDC_REMOVE = 15006,
+        IDC_ADDALL = 15007,
+        IDC_REMOVEALL = 15008,
+        IDC_CHAPTERS = 15009,
+        IDC_LIST = 5018
+    };
     CDispatchQDDlg(KVXWorkOrders::IDispatchCondition* condition, const StDimFilter& filter);
     ~CDispatchQDDlg() override;
     const std::vector<CString>& Codes() const { return m_codes; }
@@ -72,6 +80,13 @@ public:
     uikit::Edit& Search() { return *m_search; }
     // The candidates shown after the search text (code, else name, contains it).
     const std::vector<StDispQDCandidate*>& Shown() const { return m_shown; }
+    // "显示分部": chapter rows ("A1", "B1", ...) above their items.
+    void ShowChapters(bool on);
+    uikit::CheckBox& ChaptersBox() { return *m_chapters; }
+    // The candidates of a grid row: the item's own, or all of a chapter row's.
+    std::vector<StDispQDCandidate*> RowCandidates(int row) const;
+    // A double-click on a row: an item toggles; a chapter row toggles its items by its first one.
+    void ToggleRow(int row);
     void Choose(const CString& code, bool chosen);
     void ChooseShown(bool chosen);
     static void ForgetRememberedChoice();
@@ -89,6 +104,9 @@ private:
     std::vector<StDispQDCandidate*> m_candidates;
     std::vector<StDispQDCandidate*> m_shown;
     std::vector<CString> m_codes;
+    // Per grid row: the candidates it stands for (one for an item row).
+    std::vector<std::vector<StDispQDCandidate*>> m_rows;
+    std::unique_ptr<uikit::CheckBox> m_chapters;
     std::unique_ptr<uikit::Edit> m_search;
     std::unique_ptr<uikit::GridCtrl> m_grid;
     std::unique_ptr<uikit::ListCtrl> m_list;
