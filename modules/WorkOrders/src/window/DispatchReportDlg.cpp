@@ -90,7 +90,7 @@ CDispatchReportDlg::CDispatchReportDlg(int projId, int editRequest)
     m_export->GetMenu().AppendMenu(uikit::MF_STRING, ID_EXPORT_PDF, L"PDF文件");
     m_export->GetMenu().AppendMenu(uikit::MF_STRING, ID_EXPORT_WORD, L"WORD文件");
     m_adjust = std::make_unique<uikit::Button>(IDC_ADJUST, L"调整派工量");
-    m_viewer = std::make_unique<reportview::ReportViewer>(IDC_VIEWER);
+    m_viewer = std::make_unique<CDispatchViewer>(IDC_VIEWER);
     for (uikit::Window* w : std::initializer_list<uikit::Window*>{m_group.get(), m_tree.get(), m_newTeam.get(), m_newBill.get(),
                                                                  m_delete.get(), m_title.get(), m_preview.get(), m_export.get(),
                                                                  m_adjust.get(), m_viewer.get()})
@@ -113,7 +113,8 @@ CDispatchReportDlg::CDispatchReportDlg(int projId, int editRequest)
         LogUse(L"输出派工单");
         m_reportMng->Export(m_export->GetMenuResult());
     });
-    SetCommandHandler(IDC_ADJUST, [this](int) { Adjust(-1); });
+    SetCommandHandler(IDC_ADJUST, [this](int) { Adjust(m_viewer->GetCurrentRecord()); });
+    m_viewer->SetRecordHandler([this](int record) { RecordActivated(record); });
     SetMessageHandler(uikit::WM_SIZE, [this](uintptr_t, intptr_t size) {
         // The first one is the window's own placement: the layout above stands.
         if (!m_firstSizeSeen) {

@@ -4,14 +4,11 @@
 
 #include "DispatchReportMng.h"
 #include "DispatchTreeCtrl.h"
+#include "DispatchViewer.h"
 #include "WorkOrderData/WorkOrderData.h"
 #include "uikit/Controls.h"
 #include "uikit/Dialog.h"
 #include "uikit/MenuButton.h"
-
-namespace reportview {
-class ReportViewer;
-}
 
 namespace WorkOrders {
 
@@ -39,7 +36,7 @@ public:
     ~CDispatchReportDlg() override;
 
     CDispatchTreeCtrl& Tree() { return *m_tree; }
-    reportview::ReportViewer& Viewer() { return *m_viewer; }
+    CDispatchViewer& Viewer() { return *m_viewer; }
     CDispatchReportMng& ReportMng() { return *m_reportMng; }
     uikit::Button& GetButton(int id);
     bool IsEditing() const { return m_editing; }
@@ -53,7 +50,7 @@ public:
     void DeleteNode();
     void EditTitle();
     void Adjust(int recordNo);
-    // The record `recordNo` (from 0) of the report was activated (double-clicked).
+    // The record `recordNo` (from 0) of the report was activated (a double-click on its row).
     void RecordActivated(int recordNo);
     // The live period in milliseconds (60000; a test hook may shorten it).
     static unsigned LivePeriod();
@@ -84,7 +81,7 @@ private:
     std::unique_ptr<CDispatchTreeCtrl> m_tree;
     std::unique_ptr<uikit::Button> m_newTeam, m_newBill, m_delete, m_title, m_preview, m_adjust;
     std::unique_ptr<uikit::MenuButton> m_export;
-    std::unique_ptr<reportview::ReportViewer> m_viewer;
+    std::unique_ptr<CDispatchViewer> m_viewer;
 };
 
 // The report head and description of a new bill.

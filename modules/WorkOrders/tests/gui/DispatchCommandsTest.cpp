@@ -162,7 +162,7 @@ TEST_F(DispatchCommands, TeamsBillsTitlesAdjustmentsDetailsExportsAndDeletions)
             a.OnCommand(CAdjustQuantityDlg::IDC_OK);
             return uikit::IDOK;
         });
-        d.Adjust(0);
+        d.Viewer().DoubleClickRow(0);  // on a bill: the adjustment of the activated record
         EXPECT_EQ(One("SELECT i.planq, i.adjustq FROM disp_item i JOIN disp_node n ON n.id = i.bill_id WHERE n.name = '派工单001' "
                       "AND i.item_key = '010502001'"),
                   "40.0|38.5");
@@ -197,7 +197,11 @@ TEST_F(DispatchCommands, TeamsBillsTitlesAdjustmentsDetailsExportsAndDeletions)
             Shot(t, L"DispatchTips.png");
             return uikit::IDCANCEL;
         });
-        d.RecordActivated(2);  // 010501001, 010501003, then 010502001
+        const uikit::Point row = d.Viewer().RowPoint(2);  // 010501001, 010501003, then 010502001
+        EXPECT_EQ(d.Viewer().RowAt(row), 2);
+        d.Viewer().LButtonDown(row);
+        d.Viewer().LButtonDown(row);
+        EXPECT_EQ(d.Viewer().GetCurrentRecord(), 2);
 
         // The new bill goes without a question, its team after one.
         EXPECT_TRUE(Select(d, created ? created->name : CString()));
