@@ -2,6 +2,7 @@
 // a failed node keeping the report shown, and the export folder it proposes and remembers.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -18,6 +19,10 @@
 using namespace WorkOrders;
 
 namespace {
+
+// A configuration folder of this program's own: the export folder is remembered there.
+const TestKit::TempFolder configFolder("kvx-dispatch-config");
+const bool configSet = ::setenv("KVX_CONFIG_DIR", (configFolder.Path() + "config").c_str(), 1) == 0;
 
 // A bill manager answering from memory; a node named "broken" has no report texts.
 class MemoryMng : public KVXWorkOrders::IWorkOrdersMng {

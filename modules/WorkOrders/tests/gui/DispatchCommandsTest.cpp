@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "AdjustQuantityDlg.h"
 #include "KvxTestPaths.h"
@@ -21,6 +22,9 @@ using namespace WorkOrders;
 
 namespace {
 
+// A configuration folder of this program's own (the hosts it starts inherit it).
+const TestKit::TempFolder configFolder("kvx-dispatch-scenario-config");
+const bool configSet = ::setenv("KVX_CONFIG_DIR", (configFolder.Path() + "config").c_str(), 1) == 0;
 const auto* const g_screen = ::testing::AddGlobalTestEnvironment(new TestKit::ScreenTestEnvironment("WorkOrdersScenarioTests"));
 
 // The dialog as the user sees it, in the build folder.
