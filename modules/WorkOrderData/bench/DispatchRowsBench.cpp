@@ -49,6 +49,15 @@ std::vector<Record> Dispatched()
 
 struct Sums {
     double n = 0, plan = 0, remainPlan = 0, task = 0, adjust = 0, remainAdjust = 0;
+    void Add(double p, double rp, double t, double a, double ra)
+    {
+        n += 1;
+        plan += p;
+        remainPlan += rp;
+        task += t;
+        adjust += a;
+        remainAdjust += ra;
+    }
 };
 
 double Seconds(std::chrono::steady_clock::time_point start)
@@ -85,14 +94,7 @@ void BM_ProjectRows(benchmark::State& state)
         mng.GetNodeItems(project, rows);
         const double ours = Seconds(start);
         Sums a;
-        for (const StDispQDItem& r : rows) {
-            a.n += 1;
-            a.plan += r.planQty;
-            a.remainPlan += r.remainByPlan;
-            a.task += r.taskQty;
-            a.adjust += r.adjustQty;
-            a.remainAdjust += r.remainByAdjust;
-        }
+        for (const StDispQDItem& r : rows) a.Add(r.planQty, r.remainByPlan, r.taskQty, r.adjustQty, r.remainByAdjust);
 
         start = std::chrono::steady_clock::now();
         std::unordered_map<std::wstring, const Record*> taskOf, itemOf;
@@ -114,14 +116,7 @@ void BM_ProjectRows(benchmark::State& state)
         std::sort(plainRows.begin(), plainRows.end(), [](const Row& x, const Row& y) { return x.code < y.code; });
         const double plain = Seconds(start);
         Sums b;
-        for (const Row& r : plainRows) {
-            b.n += 1;
-            b.plan += r.plan;
-            b.remainPlan += r.remainPlan;
-            b.task += r.task;
-            b.adjust += r.adjust;
-            b.remainAdjust += r.remainAdjust;
-        }
+        for (const Row& r : plainRows) b.Add(r.plan, r.remainPlan, r.task, r.adjust, r.remainAdjust);
         if (a.n != b.n || a.plan != b.plan || a.task != b.task || a.adjust != b.adjust ||
             std::abs(a.remainPlan - b.remainPlan) > 1e-6 || std::abs(a.remainAdjust - b.remainAdjust) > 1e-6)
             state.SkipWithError("the two joins differ");
