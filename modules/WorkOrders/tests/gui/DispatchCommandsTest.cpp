@@ -240,3 +240,32 @@ TEST_F(DispatchCommands, TeamsBillsTitlesAdjustmentsDetailsExportsAndDeletions)
     EXPECT_FALSE(next->AdjustBill(bill, rows));
     next->UnlockDispatch();
 }
+
+// Opened only to view: no lock asked or released, no live timer, the editing buttons off, and the
+// Delete key deletes nothing.
+TEST_F(DispatchCommands, ViewingOnlyAsksNoLockAndDeletesNothing)
+{
+    uikit::ScriptedPrompter script;
+    script.ExpectDialog([&](uikit::Dialog& dialog) {
+        auto& d = static_cast<CDispatchReportDlg&>(dialog);
+        EXPECT_FALSE(d.IsEditing());
+        EXPECT_FALSE(d.HasTimer(CDispatchReportDlg::kLiveTimer));
+        for (int id : {CDispatchReportDlg::IDC_NEWTEAM, CDispatchReportDlg::IDC_NEWBILL, CDispatchReportDlg::IDC_DELETE,
+                       CDispatchReportDlg::IDC_TITLE, CDispatchReportDlg::IDC_ADJUST})
+            EXPECT_FALSE(d.GetButton(id).IsWindowEnabled()) << id;
+        EXPECT_TRUE(d.GetButton(CDispatchReportDlg::IDC_PREVIEW).IsWindowEnabled());
+        EXPECT_TRUE(Select(d, L"派工单001"));
+        EXPECT_FALSE(d.GetButton(CDispatchReportDlg::IDC_ADJUST).IsWindowEnabled());
+        d.Tree().KeyDown(0x2E);  // Delete
+        EXPECT_NE(Find(d.Tree(), d.Tree().GetRootItem(), L"派工单001"), nullptr);
+        d.Close();
+        return uikit::IDCANCEL;
+    });
+    CDispatchReportDlg window(1, 0);
+    window.DoModal();
+    Check(script);
+    EXPECT_EQ(Count("lockDispatch"), 0);
+    EXPECT_EQ(Count("unlockDispatch"), 0);
+    EXPECT_EQ(Count("delWorkOrders"), 0);
+    EXPECT_EQ(One("SELECT count(*) FROM disp_node WHERE name = '派工单001'"), "1");
+}
