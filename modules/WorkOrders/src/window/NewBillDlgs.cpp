@@ -5,6 +5,7 @@
 
 #include "DispatchTipsDlg.h"
 #include "DispatchUi.h"
+#include "uikit/Bitmaps.h"
 #include "uikit/ItemPaint.h"
 #include "uikit/Popup.h"
 #include "uikit/Prompter.h"
@@ -132,6 +133,10 @@ CTreeSelDlg::CTreeSelDlg(int projId, uikit::Point anchor, std::vector<TavrelQX_T
     SetCaption(false);
     m_tree = std::make_unique<CCheckTree>(IDC_TREE, uikit::TVS_HASBUTTONS | uikit::TVS_HASLINES | uikit::TVS_LINESATROOT |
                                                         uikit::TVS_SHOWSELALWAYS);
+    // The check boxes: unchecked, partly checked, checked (the project tree's pictures, white the mask).
+    m_stateImages.SetImageSize(uikit::Size{14, 16});
+    uikit::LoadBitmap(m_stateImages, 40009, 0xFFFFFF);
+    m_tree->SetImageList(&m_stateImages, uikit::TVSIL_STATE);
     m_ok = std::make_unique<uikit::Button>(uikit::IDOK, L"确定");
     m_cancel = std::make_unique<uikit::Button>(uikit::IDCANCEL, L"取消");
     PlaceAll(this, {{m_tree.get(), {6, 6, size.cx - 6, size.cy - 40}},

@@ -10,6 +10,7 @@
 #include "uikit/Controls.h"
 #include "uikit/Dialog.h"
 #include "uikit/Grid.h"
+#include "uikit/ImageList.h"
 #include "uikit/ListCtrl.h"
 
 namespace WorkOrders {
@@ -52,6 +53,7 @@ private:
     bool m_filled = false;
     StDimFilter m_filter;
     CString m_taskText;
+    uikit::ImageList m_stateImages;
     std::unique_ptr<CCheckTree> m_tree;
     std::unique_ptr<uikit::Button> m_ok, m_cancel;
 };
