@@ -168,3 +168,11 @@ TEST(DispatchHosts, TheLockLapsesOnlyWithoutLiveMessages)
     }
     EXPECT_TRUE(granted);
 }
+
+TEST(DispatchHosts, HelpNamesTheOptions)
+{
+    const TestKit::ProgramRun run = TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/WorkOrdersHost", {"--help"}, {});
+    EXPECT_TRUE(run.Succeeded());
+    for (const char* option : {"--server", "--user", "--password", "--enterprise", "--project", "--edit"})
+        EXPECT_NE(run.output.find(option), std::string::npos) << option;
+}
