@@ -11,6 +11,7 @@
 
 #include "Archiver/FaceZip.h"
 #include "KVXShell/ClientInstall.h"
+#include "ShellTestKit.h"
 #include "TestKit/TempFolder.h"
 #include "TestKit/ZipWriter.h"
 #include "os/Files.h"
@@ -76,14 +77,7 @@ protected:
         list.Load();  // the folder found, then listed in the file
         ASSERT_TRUE(list.Save());
     }
-    std::vector<std::wstring> Listed() const
-    {
-        CClientMng list(paths);
-        list.Load();
-        std::vector<std::wstring> versions;
-        for (const ClientEntry& e : list.Entries()) versions.push_back(std::wstring(e.version));
-        return versions;
-    }
+    std::vector<std::wstring> Listed() const { return ShellTestKit::ListedVersions(paths); }
     std::vector<std::string> Folders() const
     {
         std::vector<std::string> names;

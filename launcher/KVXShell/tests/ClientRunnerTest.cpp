@@ -7,6 +7,7 @@
 #include <string>
 
 #include "KVXShell/ClientRunner.h"
+#include "ShellTestKit.h"
 #include "TestKit/TempFolder.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
@@ -28,6 +29,7 @@ class ClientRunnerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        startUp = ShellTestKit::HoldClientProcessLock();  // the stand-in is named "KVXClient"
         ASSERT_TRUE(temp.Ok());
         fs::create_directories(temp.Path() + "shell");
         fs::create_directories(temp.Path() + "client/1.0.0");
@@ -51,6 +53,7 @@ protected:
         return data;
     }
 
+    std::unique_ptr<os::FileLock> startUp;
     TestKit::TempFolder temp{"kvx-shell-runner"};
     CShellWaypoints paths{CString(os::text::FromUtf8(temp.Path())) + L"shell"};
 };

@@ -12,6 +12,7 @@
 #include "Archiver/FaceZip.h"
 #include "KVXShell/DoLogin.h"
 #include "KVXShell/ShellLog.h"
+#include "ShellTestKit.h"
 #include "Nexus/BaseTools.h"
 #include "Nexus/HttpLogin.h"
 #include "ServerTestKit/ServerProcess.h"
@@ -32,27 +33,18 @@ CString Wide(const std::string& utf8) { return os::text::FromUtf8(utf8); }
 
 class ShellDownload : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        store = new TestKit::TempFolder("kvx-shell-dl-store");
-        fs::create_directories(store->Path() + "update");
-        ServerTestKit::ServerProcessOptions options;
-        options.storeDir = store->Path();
-        server = new ServerTestKit::ServerProcess(options);
-    }
+    static void SetUpTestSuite() { updates = new ShellTestKit::UpdateServer("kvx-shell-dl-store"); }
     static void TearDownTestSuite()
     {
-        delete server;
-        server = nullptr;
-        delete store;
-        store = nullptr;
+        delete updates;
+        updates = nullptr;
     }
     void SetUp() override
     {
-        ASSERT_TRUE(server->Ok()) << server->Error();
+        startUp = ShellTestKit::HoldClientProcessLock();  // the stand-in is named "KVXClient"
+        ASSERT_TRUE(updates->server->Ok()) << updates->server->Error();
         ASSERT_TRUE(temp.Ok());
-        // The server holds its update folder open: emptied, never replaced.
-        for (const auto& e : fs::directory_iterator(store->Path() + "update")) fs::remove_all(e.path());
+        updates->EmptyUpdates();
         fs::create_directories(temp.Path() + "shell");
         registry = std::make_unique<CGoBaseCoreData>(Wide(std::string(KVX_BIN_DIR) + "/../../shell/"));
         registry->InitInstance();
@@ -78,8 +70,8 @@ protected:
     }
     void Publish(const std::string& version, const std::string& packageName, const std::string& folder)
     {
-        std::ofstream(store->Path() + "update/version.txt", std::ios::binary) << version << "\n";
-        ASSERT_NE(PACKER_NS::CFaceZip::Zip(Wide(folder), Wide(store->Path() + "update/" + packageName)), 0);
+        updates->WriteVersion(version + "\n");
+        ASSERT_NE(PACKER_NS::CFaceZip::Zip(Wide(folder), Wide(updates->UpdateDir() + packageName)), 0);
     }
     void InstallOld()
     {
@@ -95,17 +87,10 @@ protected:
         std::wstring digest;
         BASETOOLS::BuildMd5Code(L"admin123", digest);
         data.digest = digest;
-        data.serverAddress = Wide(server->Host() + ":" + std::to_string(server->Port()));
+        data.serverAddress = Wide(updates->Address());
         return data;
     }
-    std::vector<std::wstring> Listed() const
-    {
-        CClientMng list(paths);
-        list.Load();
-        std::vector<std::wstring> versions;
-        for (const ClientEntry& e : list.Entries()) versions.push_back(std::wstring(e.version));
-        return versions;
-    }
+    std::vector<std::wstring> Listed() const { return ShellTestKit::ListedVersions(paths); }
     // The sign-in chain, the upgrade question answered `upgrade`; the stand-in's report when a
     // client started.
     LoginOutcome Login(bool upgrade, bool* asked = nullptr)
@@ -124,16 +109,15 @@ protected:
         return outcome;
     }
 
-    static TestKit::TempFolder* store;
-    static ServerTestKit::ServerProcess* server;
+    static ShellTestKit::UpdateServer* updates;
+    std::unique_ptr<os::FileLock> startUp;
     TestKit::TempFolder temp{"kvx-shell-dl"};
     CShellWaypoints paths{Wide(temp.Path()) + L"shell"};
     std::unique_ptr<CGoBaseCoreData> registry;
     std::unique_ptr<CClientRunner> runner;
 };
 
-TestKit::TempFolder* ShellDownload::store = nullptr;
-ServerTestKit::ServerProcess* ShellDownload::server = nullptr;
+ShellTestKit::UpdateServer* ShellDownload::updates = nullptr;
 
 }  // namespace
 
@@ -175,8 +159,8 @@ TEST_F(ShellDownload, APackageThatCannotBeInstalledOrFoundLeavesTheInstalledClie
 {
     InstallOld();
     {
-        std::ofstream(store->Path() + "update/version.txt", std::ios::binary) << "1.0.1\n";
-        ASSERT_TRUE(TestKit::WriteZip(store->Path() + "update/1.0.0-1.0.1.zip", {{"../x", "x"}}));
+        updates->WriteVersion("1.0.1\n");
+        ASSERT_TRUE(TestKit::WriteZip(updates->UpdateDir() + "1.0.0-1.0.1.zip", {{"../x", "x"}}));
     }
     LoginOutcome outcome = Login(true);
     EXPECT_FALSE(outcome.started);
@@ -187,8 +171,8 @@ TEST_F(ShellDownload, APackageThatCannotBeInstalledOrFoundLeavesTheInstalledClie
     EXPECT_NE(log.find("无法解压文件" + temp.Path() + "shell/download/1.0.1.zip! 错误码:"), std::string::npos) << log;
 
     // A version the server has no package for: the download cannot start.
-    fs::remove(store->Path() + "update/1.0.0-1.0.1.zip");
-    std::ofstream(store->Path() + "update/version.txt", std::ios::binary) << "1.1.0\n";
+    fs::remove(updates->UpdateDir() + "1.0.0-1.0.1.zip");
+    updates->WriteVersion("1.1.0\n");
     outcome = Login(true);
     EXPECT_FALSE(outcome.started);
     EXPECT_EQ(outcome.code, 18);

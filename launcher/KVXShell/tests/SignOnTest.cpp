@@ -9,6 +9,7 @@
 #include "KVXShell/ClientDL.h"
 #include "KVXShell/SignOn.h"
 #include "KVXShell/VersionCheck.h"
+#include "ShellTestKit.h"
 #include "Nexus/BaseTools.h"
 #include "Nexus/HttpLogin.h"
 #include "ServerTestKit/ServerProcess.h"
@@ -26,24 +27,19 @@ class ShellSignOn : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        store = new TestKit::TempFolder("kvx-shell-store");
-        std::filesystem::create_directories(store->Path() + "update");
-        WriteVersion("1.0.1\n");
-        ServerTestKit::ServerProcessOptions options;
-        options.storeDir = store->Path();
-        server = new ServerTestKit::ServerProcess(options);
+        updates = new ShellTestKit::UpdateServer("kvx-shell-store");
+        updates->WriteVersion("1.0.1\n");
+        server = updates->server.get();
+        store = &updates->store;
     }
     static void TearDownTestSuite()
     {
-        delete server;
+        delete updates;
+        updates = nullptr;
         server = nullptr;
-        delete store;
         store = nullptr;
     }
-    static void WriteVersion(const std::string& text)
-    {
-        std::ofstream(store->Path() + "update/version.txt", std::ios::binary) << text;
-    }
+    static void WriteVersion(const std::string& text) { updates->WriteVersion(text); }
     void SetUp() override
     {
         ASSERT_TRUE(server->Ok()) << server->Error();
@@ -70,6 +66,7 @@ protected:
         return data;
     }
 
+    static ShellTestKit::UpdateServer* updates;
     static TestKit::TempFolder* store;
     static ServerTestKit::ServerProcess* server;
     TestKit::TempFolder temp{"kvx-shell-signon"};
@@ -79,6 +76,7 @@ protected:
     CString host;
 };
 
+ShellTestKit::UpdateServer* ShellSignOn::updates = nullptr;
 TestKit::TempFolder* ShellSignOn::store = nullptr;
 ServerTestKit::ServerProcess* ShellSignOn::server = nullptr;
 
