@@ -259,6 +259,7 @@ public:
         auto ep = socket_.remote_endpoint(ec);
         if (!ec) peer_ = ep.address().to_string();
         socket_.set_option(tcp::no_delay(true), ec);
+        socket_.non_blocking(true, ec);  // the answers' first write is made at once (Send)
         net::dispatch(socket_.get_executor(), [self = shared_from_this()] { self->ReadRequest(); });
     }
 
@@ -342,7 +343,24 @@ private:
         const std::uint64_t body = length ? *length : kBodyRoom;
         if (body > buffer_.capacity() - buffer_.size())
             buffer_.reserve(buffer_.size() + static_cast<std::size_t>(std::min<std::uint64_t>(body, kBodyRoom)));
+        // A body the head's read brought along (a short call's, as a rule) is parsed where it lies,
+        // without a trip through the reactor.
+        beast::error_code parsed;
+        if (ParseBuffered(parsed) || parsed) return OnRead(parsed);
         http::async_read(socket_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
+    }
+
+    // Feeds the parser what the buffer holds; true once the request is complete, false when more
+    // is to be read or on an error (in `ec`).
+    bool ParseBuffered(beast::error_code& ec)
+    {
+        while (!parser_->is_done()) {
+            const std::size_t used = parser_->put(buffer_.data(), ec);
+            buffer_.consume(used);
+            if (ec == http::error::need_more) ec = {};
+            if (ec || used == 0) return false;
+        }
+        return true;
     }
 
     void OnRead(beast::error_code ec)
@@ -485,10 +503,17 @@ private:
             auto sr = std::make_shared<http::response_serializer<http::string_body>>(*res);
             if (headOnly) {
                 http::async_write_header(socket_, *sr, [self = shared_from_this(), sr](beast::error_code ec, std::size_t) { self->OnReplyDone(ec); });
-            } else {
-                http::async_write(socket_, *sr, [self = shared_from_this(), sr](beast::error_code ec, std::size_t) { self->OnReplyDone(ec); });
+                return;
             }
-            return;
+            // An answer that fits the socket's buffer is written at once (the socket does not block);
+            // the rest of a longer one goes when the socket takes it.
+            beast::error_code ec;
+            http::write(socket_, *sr, ec);
+            if (ec == net::error::would_block || ec == net::error::try_again) {
+                http::async_write(socket_, *sr, [self = shared_from_this(), sr](beast::error_code ec, std::size_t) { self->OnReplyDone(ec); });
+                return;
+            }
+            return OnReplyDone(ec);
         }
         auto sr = std::make_shared<http::response_serializer<http::string_body>>(*res);
         http::async_write_header(socket_, *sr, [self = shared_from_this(), sr](beast::error_code ec, std::size_t) {
