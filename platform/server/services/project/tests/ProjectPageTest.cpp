@@ -1,45 +1,22 @@
 // The project lists' pages over a store of some thousand series, in process: every page is the
 // slice of the whole list a plain ordered query gives, before and after series change, however far
 // down the list it lies.
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
-#include <filesystem>
 #include <utility>
 
-#include "PlatformServer/PasswordHash.h"
-#include "PlatformServer/ProjectModule.h"
-#include "PlatformServer/ProjectService.h"
-#include "PlatformServer/SessionTable.h"
-#include "PlatformServer/Store.h"
-#include "PlatformServer/UserModule.h"
-#include "PlatformServer/UserService.h"
+#include "DemoStoreTest.h"
 
-namespace fs = std::filesystem;
 using namespace platform_server;
 
 namespace {
 
 using Listed = std::vector<std::pair<std::int64_t, std::int64_t>>;  // (series, version) in list order
 
-class ProjectPageTest : public ::testing::Test {
+class ProjectPageTest : public DemoStoreTest {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/ProjectPageTest-XXXXXX";
-        dir_ = mkdtemp(pattern);
-        std::string error;
-        const ServiceModules modules = {&UserModule(), &ProjectModule()};
-        ASSERT_TRUE(OpenStore(store_, (dir_ / "store.db").string(), modules, error)) << error;
-        ASSERT_TRUE(SeedDemo(store_, modules, error)) << error;
-        UserService::LoginRequest request;
-        request.userName = "admin";
-        request.password = PasswordHash::WireDigest("admin123");
-        request.enterpriseId = "1001";
-        auto login = users_.Login(request);
-        ASSERT_EQ(login.status, UserService::kStatusOk);
-        sid_ = login.sessionId;
+        DemoStoreTest::SetUp();
+        if (HasFatalFailure()) return;
         // Five copies of 1001's series, each with one version.
         auto lock = store_.Write();
         ASSERT_TRUE(store_.Exec("WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 5) "
@@ -49,12 +26,6 @@ protected:
         ASSERT_TRUE(store_.Exec("INSERT INTO project (serial_id, name, create_date, upload_date) "
                                 "SELECT id, name, 0, 0 FROM project_serial WHERE latest_id IS NULL"));
     }
-    void TearDown() override
-    {
-        store_.Close();
-        fs::remove_all(dir_);
-    }
-
     // The whole list as one query over the versions finds it.
     Listed Expected(const char* kind)
     {
@@ -96,12 +67,6 @@ protected:
         return store_.Exec(sql);
     }
 
-    fs::path dir_;
-    Store store_;
-    SessionTable sessions_{std::chrono::minutes(30)};
-    UserService users_{store_, sessions_};
-    ProjectService projects_{store_, sessions_};
-    std::string sid_;
 };
 
 TEST_F(ProjectPageTest, EveryPageIsItsSliceOfTheListBeforeAndAfterSeriesChange)
