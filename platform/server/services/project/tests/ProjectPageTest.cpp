@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "DemoStoreTest.h"
+#include "PlatformServer/ProjectSchema.h"
 
 using namespace platform_server;
 
@@ -93,6 +94,26 @@ TEST_F(ProjectPageTest, EveryPageIsItsSliceOfTheListBeforeAndAfterSeriesChange)
         ExpectPages("", 7);
         ExpectPages("造价工程", 3);
     }
+}
+
+// A store of the schema before the kept counts gets them, from the series it holds, when it is
+// opened: the pages then count and list as before.
+TEST_F(ProjectPageTest, AStoreOfTheFormerSchemaGetsTheCountsOfItsSeriesWhenOpened)
+{
+    ASSERT_TRUE(Change("UPDATE project SET removed = 1 WHERE serial_id % 9 = 2"));
+    {
+        auto lock = store_.Write();
+        ASSERT_TRUE(store_.Exec("DROP TRIGGER project_listed_on_insert; DROP TRIGGER project_listed_on_delete; "
+                                "DROP TRIGGER project_listed_on_update; DROP TABLE project_listed_count; "
+                                "DROP INDEX project_serial_listed; UPDATE schema_version SET version = 160"));
+    }
+    store_.Close();
+    std::string error;
+    const ServiceModules modules = {&UserModule(), &ProjectModule()};
+    ASSERT_TRUE(OpenStore(store_, (dir_ / "store.db").string(), modules, error)) << error;
+    EXPECT_EQ(store_.SchemaVersion(), kProjectListedStepVersion);
+    ExpectPages("", 20);
+    ExpectPages("造价工程", 3);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ constexpr int kProjectKindTextStepVersion = 131;
 extern const char* const kProjectKindTextStep;
 // A page of a list costs what it holds: the listed series (those with a live version) are indexed by
 // enterprise and id, and their number is kept per enterprise, department and kind by triggers.
-constexpr int kProjectListedStepVersion = 132;
+constexpr int kProjectListedStepVersion = 161;
 extern const char* const kProjectListedStep;
 
 }  // namespace platform_server
