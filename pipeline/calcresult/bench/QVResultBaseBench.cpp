@@ -19,6 +19,7 @@
 
 #include "QVResultTestKit/ResultDatabase.h"
 #include "QVResultTestKit/ResultGenerator.h"
+#include "TestKit/BenchRounds.h"
 #include "database/DatabaseOper.h"
 #include "database/ListText.h"
 #include "os/TextCodec.h"
@@ -139,18 +140,21 @@ CString Col(sqlite3_stmt* s, int i)
     return v ? CString(os::text::FromUtf8(v)) : CString();
 }
 
+// The seven-table join the loads read.
+const char* const kJoin =
+    "SELECT m.ID, EngID, FloorID, ComponentID, AttrID, AttrRecordID, ResultID, QDCode, DECode, QDName, DEName, OutDesignLevel, "
+    "NaturalLevel, f.EngFloor, QualityFloor, FloorUnderLevel, FloorHeight, CompGUID, AxisPosition, CompType, RelativeItems, "
+    "AddInfoItems, AttrIdentity, SectCode, DispName, Paramters, MainAttrGUID, SubCompType, RefGUID, [Index], Name, Unit, ItemType, "
+    "Expression, ResultItems, ResultZengJias, ResultKouJians, CalResultType, UserEditResult, UnitType, MutiType, IsQD, Category, "
+    "QdListIndex FROM ResultMappingTable_QD m, EngTable_QD g, FloorTable_QD f, ComponentTable_QD c, AttrTable_QD a, "
+    "AttrRecordTable_QD r, ResultTable_QD s WHERE m.EngID=g.ID AND m.FloorID=f.ID AND m.ComponentID=c.ID AND m.AttrID=a.ID AND "
+    "m.AttrRecordID=r.ID AND m.ResultID=s.ID";
+
 // The seven-table join of one floor (every floor when empty) into the same records.
 std::size_t RawLoad(const std::string& file, const std::string& floor)
 {
     Raw raw(file);
-    std::string sql =
-        "SELECT m.ID, EngID, FloorID, ComponentID, AttrID, AttrRecordID, ResultID, QDCode, DECode, QDName, DEName, OutDesignLevel, "
-        "NaturalLevel, f.EngFloor, QualityFloor, FloorUnderLevel, FloorHeight, CompGUID, AxisPosition, CompType, RelativeItems, "
-        "AddInfoItems, AttrIdentity, SectCode, DispName, Paramters, MainAttrGUID, SubCompType, RefGUID, [Index], Name, Unit, ItemType, "
-        "Expression, ResultItems, ResultZengJias, ResultKouJians, CalResultType, UserEditResult, UnitType, MutiType, IsQD, Category, "
-        "QdListIndex FROM ResultMappingTable_QD m, EngTable_QD g, FloorTable_QD f, ComponentTable_QD c, AttrTable_QD a, "
-        "AttrRecordTable_QD r, ResultTable_QD s WHERE m.EngID=g.ID AND m.FloorID=f.ID AND m.ComponentID=c.ID AND m.AttrID=a.ID AND "
-        "m.AttrRecordID=r.ID AND m.ResultID=s.ID";
+    std::string sql = kJoin;
     if (!floor.empty()) sql += " AND c.EngFloor='" + floor + "'";
     sqlite3_stmt* s = raw.Prepare(sql.c_str());
     CalResultSet set;
@@ -289,14 +293,7 @@ void RawCopy(const std::string& file, const std::vector<CopiedTable>& tables)
 std::size_t BareJoinRead(const std::string& file)
 {
     Raw raw(file);
-    sqlite3_stmt* s = raw.Prepare(
-        "SELECT m.ID, EngID, FloorID, ComponentID, AttrID, AttrRecordID, ResultID, QDCode, DECode, QDName, DEName, OutDesignLevel, "
-        "NaturalLevel, f.EngFloor, QualityFloor, FloorUnderLevel, FloorHeight, CompGUID, AxisPosition, CompType, RelativeItems, "
-        "AddInfoItems, AttrIdentity, SectCode, DispName, Paramters, MainAttrGUID, SubCompType, RefGUID, [Index], Name, Unit, ItemType, "
-        "Expression, ResultItems, ResultZengJias, ResultKouJians, CalResultType, UserEditResult, UnitType, MutiType, IsQD, Category, "
-        "QdListIndex FROM ResultMappingTable_QD m, EngTable_QD g, FloorTable_QD f, ComponentTable_QD c, AttrTable_QD a, "
-        "AttrRecordTable_QD r, ResultTable_QD s WHERE m.EngID=g.ID AND m.FloorID=f.ID AND m.ComponentID=c.ID AND m.AttrID=a.ID AND "
-        "m.AttrRecordID=r.ID AND m.ResultID=s.ID");
+    sqlite3_stmt* s = raw.Prepare(kJoin);
     std::size_t rows = 0, bytes = 0;
     const int columns = sqlite3_column_count(s);
     while (sqlite3_step(s) == SQLITE_ROW) {
@@ -312,22 +309,10 @@ std::size_t BareJoinRead(const std::string& file)
     return bytes > 0 ? rows : 0;
 }
 
-// min and median of rounds of one piece of work.
-struct Rounds {
-    std::vector<double> seconds;
-    double Min() const { return *std::min_element(seconds.begin(), seconds.end()); }
-    double Median() const
-    {
-        std::vector<double> s = seconds;
-        std::sort(s.begin(), s.end());
-        return s[s.size() / 2];
-    }
-};
-
-void ReportRounds(const char* what, std::size_t rows, const Rounds& ours, const char* peer, const Rounds& raw)
+void ReportRounds(const char* what, std::size_t rows, const TestKit::BenchRounds& ours, const char* peer, const TestKit::BenchRounds& raw)
 {
-    std::printf("%-34s %8zu rows  ours %9.0f rows/s  %s %9.0f rows/s  ratio best %.2f median %.2f\n", what, rows, rows / ours.Min(), peer,
-                rows / raw.Min(), ours.Min() / raw.Min(), ours.Median() / raw.Median());
+    std::printf("%-34s %8zu rows  ours %9.0f rows/s  %s %9.0f rows/s  ratio best %.2f median %.2f\n", what, rows, rows / ours.Best(), peer,
+                rows / raw.Best(), ours.Best() / raw.Best(), ours.Median() / raw.Median());
 }
 
 }  // namespace
@@ -383,7 +368,7 @@ int main()
     constexpr int kRounds = 3;
     std::size_t copiedRows = 0;
     const std::vector<CopiedTable> stored = ReadStoredRows(ours, copiedRows);
-    Rounds saves, copies, loads, reads;
+    TestKit::BenchRounds saves, copies, loads, reads;
     std::size_t read = 0;
     for (int round = 0; round < kRounds; ++round) {
         const std::string again = folder + "again" + std::to_string(round) + ".mdb", copy = folder + "copy" + std::to_string(round) + ".mdb";

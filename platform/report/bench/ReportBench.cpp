@@ -25,6 +25,7 @@
 #include "ReportKit/Generated.h"
 #include "ReportKit/Output.h"
 #include "ReportKit/Report.h"
+#include "TestKit/BenchRounds.h"
 #include "os/Module.h"
 #include "os/TextCodec.h"
 
@@ -243,20 +244,14 @@ int PlainPdf(int rows, const Geometry& geo, const std::string& path)
     return pages;
 }
 
+// The rounds of one writer at one size.
 struct Rounds {
     std::vector<Run> runs;
-    double Best() const
+    TestKit::BenchRounds Seconds() const
     {
-        double b = runs.front().seconds;
-        for (const auto& r : runs) b = std::min(b, r.seconds);
-        return b;
-    }
-    double Median() const
-    {
-        std::vector<double> s;
-        for (const auto& r : runs) s.push_back(r.seconds);
-        std::sort(s.begin(), s.end());
-        return s[s.size() / 2];
+        TestKit::BenchRounds r;
+        for (const auto& run : runs) r.seconds.push_back(run.seconds);
+        return r;
     }
     double Peak() const
     {
@@ -291,9 +286,10 @@ int main(int argc, char** argv)
             enginePages = engine.runs.back().pages;
             plainPages = plain.runs.back().pages;
         }
+        const TestKit::BenchRounds e = engine.Seconds(), p = plain.Seconds();
         std::printf("%8d %6d | %9.2f %9.2f %8.1f %10ld | %9.2f %9.2f %8.1f %10ld | %6.2f %6.2f  (pages %d and %d)\n", rows, rounds,
-                    engine.Best(), engine.Median(), engine.Peak(), engine.runs.back().bytes, plain.Best(), plain.Median(), plain.Peak(),
-                    plain.runs.back().bytes, engine.Best() / plain.Best(), engine.Median() / plain.Median(), enginePages, plainPages);
+                    e.Best(), e.Median(), engine.Peak(), engine.runs.back().bytes, p.Best(), p.Median(), plain.Peak(),
+                    plain.runs.back().bytes, e.Best() / p.Best(), e.Median() / p.Median(), enginePages, plainPages);
     }
     return 0;
 }

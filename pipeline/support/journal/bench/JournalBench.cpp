@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "Journal/QXLog.h"
+#include "TestKit/BenchRounds.h"
 
 namespace fs = std::filesystem;
 
@@ -143,20 +144,9 @@ double FwriteRound(const Texts& texts, const fs::path& dir, int round)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-struct Figures {
-    std::vector<double> seconds;
-    double Min() const { return *std::min_element(seconds.begin(), seconds.end()); }
-    double Median() const
-    {
-        std::vector<double> s = seconds;
-        std::sort(s.begin(), s.end());
-        return s[s.size() / 2];
-    }
-};
-
-void Print(const char* what, const Figures& f)
+void Print(const char* what, const TestKit::BenchRounds& f)
 {
-    std::printf("%-28s best %9.0f records/s  median %9.0f records/s\n", what, kRecords / f.Min(), kRecords / f.Median());
+    std::printf("%-28s best %9.0f records/s  median %9.0f records/s\n", what, kRecords / f.Best(), kRecords / f.Median());
 }
 
 }  // namespace
@@ -167,7 +157,7 @@ int main()
     fs::remove_all(dir);
     fs::create_directories(dir);
     const Texts texts;
-    Figures journal, queue, fwrite;
+    TestKit::BenchRounds journal, queue, fwrite;
     double onDisk = 0, bytes = 0;
     for (int round = 0; round < kRounds; ++round) {
         const double j = JournalRound(texts, dir, round, onDisk, bytes);
@@ -184,8 +174,8 @@ int main()
     Print("Journal (queued)", journal);
     Print("string queue behind a mutex", queue);
     Print("fwrite to one file", fwrite);
-    std::printf("Journal / string queue: best %.2f  median %.2f\n", queue.Min() / journal.Min(), queue.Median() / journal.Median());
-    std::printf("Journal / fwrite:       best %.2f  median %.2f\n", fwrite.Min() / journal.Min(), fwrite.Median() / journal.Median());
+    std::printf("Journal / string queue: best %.2f  median %.2f\n", queue.Best() / journal.Best(), queue.Median() / journal.Median());
+    std::printf("Journal / fwrite:       best %.2f  median %.2f\n", fwrite.Best() / journal.Best(), fwrite.Median() / journal.Median());
     std::printf("Journal's last round: %.2f s until on disk, %.0f bytes\n", onDisk, bytes);
     fs::remove_all(dir);
     return 0;
