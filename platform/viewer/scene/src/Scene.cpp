@@ -1,6 +1,7 @@
 #include "SceneKit/Scene.h"
 
 #include <algorithm>
+#include <mutex>
 #include <stdexcept>
 
 #if defined(__SSE2__)
@@ -34,18 +35,121 @@ It LowerBound(It first, It last, std::string_view name)
     return std::lower_bound(first, last, name, [](const Options::value_type& item, std::string_view n) { return item.first < n; });
 }
 
+std::mutex& DecodeMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
 }  // namespace
+
+Options::Options(const Options& o)
+{
+    *this = o;
+}
+
+Options::Options(Options&& o) noexcept
+    : items_(std::move(o.items_)), keep_(std::move(o.keep_)), raw_(o.raw_), rawCount_(o.rawCount_),
+      pending_(o.pending_.load(std::memory_order_relaxed))
+{
+    o.clear();
+}
+
+Options& Options::operator=(const Options& o)
+{
+    if (this == &o) return *this;
+    // The encoded fields do not change once set, while another thread may be decoding o: a pending
+    // source is copied encoded, a decoded one as its items.
+    if (o.pending_.load(std::memory_order_acquire)) {
+        items_.clear();
+        keep_ = o.keep_;
+        raw_ = o.raw_;
+        rawCount_ = o.rawCount_;
+        pending_.store(true, std::memory_order_relaxed);
+    } else {
+        items_ = o.items_;
+        keep_.reset();
+        raw_ = nullptr;
+        rawCount_ = 0;
+        pending_.store(false, std::memory_order_relaxed);
+    }
+    return *this;
+}
+
+Options& Options::operator=(Options&& o) noexcept
+{
+    if (this == &o) return *this;
+    items_ = std::move(o.items_);
+    keep_ = std::move(o.keep_);
+    raw_ = o.raw_;
+    rawCount_ = o.rawCount_;
+    pending_.store(o.pending_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    o.clear();
+    return *this;
+}
+
+void Options::clear()
+{
+    items_.clear();
+    keep_.reset();
+    raw_ = nullptr;
+    rawCount_ = 0;
+    pending_.store(false, std::memory_order_relaxed);
+}
+
+void Options::AdoptEncoded(std::shared_ptr<const uint8_t[]> keep, const uint8_t* bytes, uint16_t count)
+{
+    clear();
+    if (count == 0) return;
+    keep_ = std::move(keep);
+    raw_ = bytes;
+    rawCount_ = count;
+    pending_.store(true, std::memory_order_relaxed);
+}
+
+const std::vector<Options::value_type>& Options::Decoded() const
+{
+    if (!pending_.load(std::memory_order_acquire)) return items_;
+    std::lock_guard<std::mutex> lock(DecodeMutex());
+    if (!pending_.load(std::memory_order_relaxed)) return items_;
+    // The encoded fields stay as they are: a copy made at the same time may still be reading them.
+    items_.reserve(rawCount_);
+    const uint8_t* p = raw_;
+    for (uint16_t i = 0; i < rawCount_; ++i) {
+        std::string_view text[2];
+        for (auto& t : text) {
+            const size_t len = size_t(p[0]) | size_t(p[1]) << 8;
+            t = std::string_view(reinterpret_cast<const char*>(p + 2), len);
+            p += 2 + len;
+        }
+        items_.emplace_back(std::piecewise_construct, std::forward_as_tuple(text[0]), std::forward_as_tuple(text[1]));
+    }
+    pending_.store(false, std::memory_order_release);
+    return items_;
+}
+
+std::vector<Options::value_type>& Options::Decoded()
+{
+    static_cast<const Options*>(this)->Decoded();
+    // One thread alone changes a scene: the encoded bytes can go now.
+    keep_.reset();
+    raw_ = nullptr;
+    rawCount_ = 0;
+    return items_;
+}
 
 Options::iterator Options::find(std::string_view name)
 {
-    const auto it = LowerBound(items_.begin(), items_.end(), name);
-    return it != items_.end() && it->first == name ? it : items_.end();
+    auto& items = Decoded();
+    const auto it = LowerBound(items.begin(), items.end(), name);
+    return it != items.end() && it->first == name ? it : items.end();
 }
 
 Options::const_iterator Options::find(std::string_view name) const
 {
-    const auto it = LowerBound(items_.begin(), items_.end(), name);
-    return it != items_.end() && it->first == name ? it : items_.end();
+    const auto& items = Decoded();
+    const auto it = LowerBound(items.begin(), items.end(), name);
+    return it != items.end() && it->first == name ? it : items.end();
 }
 
 const std::string& Options::at(std::string_view name) const
@@ -57,20 +161,22 @@ const std::string& Options::at(std::string_view name) const
 
 std::string& Options::operator[](std::string_view name)
 {
-    auto it = LowerBound(items_.begin(), items_.end(), name);
-    if (it == items_.end() || it->first != name) it = items_.emplace(it, std::string(name), std::string());
+    auto& items = Decoded();
+    auto it = LowerBound(items.begin(), items.end(), name);
+    if (it == items.end() || it->first != name) it = items.emplace(it, std::string(name), std::string());
     return it->second;
 }
 
 bool Options::emplace(std::string_view name, std::string_view value)
 {
-    if (items_.empty() || items_.back().first < name) {
-        items_.emplace_back(std::piecewise_construct, std::forward_as_tuple(name), std::forward_as_tuple(value));
+    auto& items = Decoded();
+    if (items.empty() || items.back().first < name) {
+        items.emplace_back(std::piecewise_construct, std::forward_as_tuple(name), std::forward_as_tuple(value));
         return true;
     }
-    const auto it = LowerBound(items_.begin(), items_.end(), name);
+    const auto it = LowerBound(items.begin(), items.end(), name);
     if (it->first == name) return false;
-    items_.emplace(it, std::piecewise_construct, std::forward_as_tuple(name), std::forward_as_tuple(value));
+    items.emplace(it, std::piecewise_construct, std::forward_as_tuple(name), std::forward_as_tuple(value));
     return true;
 }
 

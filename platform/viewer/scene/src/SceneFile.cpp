@@ -232,8 +232,15 @@ bool ReadIndex(Reader& r, const Scene& s, Key& key)
     return true;
 }
 
-bool ReadAttributes(Reader& r, Scene& s)
+bool ReadAttributes(Reader& chunk, Scene& s)
 {
+    // The options stay encoded in a copy of the chunk that the segments share until a caller asks
+    // for them: a model's components have several each, and a text an option was most of a load.
+    const size_t size = chunk.Left();
+    std::shared_ptr<uint8_t[]> keep(new uint8_t[size ? size : 1]);
+    std::memcpy(keep.get(), chunk.Here(), size);
+    chunk.Skip(size);
+    Reader r(keep.get(), size);
     uint32_t n;
     if (!r.Count(n, 8, kMaxSegments)) return false;
     std::vector<bool> seen(s.SegmentCount());
@@ -260,13 +267,26 @@ bool ReadAttributes(Reader& r, Scene& s)
         for (int c = 0; c < kChannelCount; ++c)
             if (visSet & (1 << c)) a.visible[c] = (visOn & (1 << c)) != 0;
         if (!r.U16(options) || size_t(options) * 4 > r.Left()) return false;
-        a.options.reserve(options);
+        // The writer puts them in name order: such options are checked and kept as they are. Any
+        // other order still reads, decoded here (a name twice is refused).
+        const uint8_t* first = r.Here();
+        bool ordered = true;
+        std::string_view k, v, before;
         for (uint16_t o = 0; o < options; ++o) {
-            std::string_view k, v;
-            // The writer puts them in order, so each goes on the end (any order still reads).
-            if (!r.StrView(k, kMaxNameBytes) || !r.StrView(v, kMaxTextBytes) || k.empty() || !a.options.emplace(k, v))
-                return false;
+            if (!r.StrView(k, kMaxNameBytes) || !r.StrView(v, kMaxTextBytes) || k.empty()) return false;
+            if (o && !(before < k)) ordered = false;
+            before = k;
         }
+        if (ordered) {
+            a.options.AdoptEncoded(keep, first, options);
+            continue;
+        }
+        Reader again(first, size_t(r.Here() - first));
+        a.options.clear();
+        a.options.reserve(options);
+        for (uint16_t o = 0; o < options; ++o)
+            if (!again.StrView(k, kMaxNameBytes) || !again.StrView(v, kMaxTextBytes) || !a.options.emplace(k, v))
+                return false;
     }
     return true;
 }

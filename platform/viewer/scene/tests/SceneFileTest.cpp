@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 #include "SceneKitTestScene.h"
 #include "SceneKit/SceneFile.h"
@@ -227,6 +229,60 @@ TEST(SceneFile, UserOptionsAreInNameOrderAndANameTwiceIsRefused)
         EXPECT_EQ(got, c.want) << c.what;
         EXPECT_EQ(back.at("kb"), "2") << c.what;
     }
+}
+
+// A loaded scene keeps its options as the file has them until they are asked for: copies made
+// before that outlive the scene and the bytes, changes after a load are kept, and threads reading
+// one scene at once each see every option.
+TEST(SceneFile, LoadedOptionsReadAndChangeAsSetOnes)
+{
+    Scene s;
+    for (int i = 0; i < 8; ++i) {
+        auto& options = s.Get(s.Create("/o" + std::to_string(i)))->attrs.options;
+        options["handle"] = "h" + std::to_string(i);
+        options["type"] = std::string(40, char('a' + i));  // past a short string's own room
+    }
+    const std::vector<uint8_t> bytes = WriteScene(s);
+
+    Options copied, moved;
+    {
+        std::vector<uint8_t> transient = bytes;
+        Scene out;
+        ASSERT_EQ(Read(transient, out), kLoaded);
+        const Options& first = out.Get(out.Find("/o0"))->attrs.options;
+        EXPECT_EQ(first.size(), 2u);
+        EXPECT_FALSE(first.empty());
+        copied = first;
+        Scene taken = std::move(out);
+        moved = std::move(taken.Get(taken.Find("/o1"))->attrs.options);
+        std::fill(transient.begin(), transient.end(), uint8_t(0));
+    }
+    EXPECT_EQ(copied.at("handle"), "h0");
+    EXPECT_EQ(moved.at("type"), std::string(40, 'b'));
+
+    Scene out;
+    ASSERT_EQ(Read(bytes, out), kLoaded);
+    std::vector<std::thread> readers;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 4; ++t)
+        readers.emplace_back([&out, &wrong] {
+            for (int i = 0; i < 8; ++i) {
+                const Options& o = out.Get(out.Find("/o" + std::to_string(i)))->attrs.options;
+                if (o.at("handle") != "h" + std::to_string(i) || o.count("type") != 1) ++wrong;
+            }
+        });
+    for (auto& r : readers) r.join();
+    EXPECT_EQ(wrong.load(), 0);
+
+    Options& changed = out.Get(out.Find("/o2"))->attrs.options;
+    changed["handle"] = "new";
+    EXPECT_TRUE(changed.emplace("floor", "1"));
+    s.Get(s.Find("/o2"))->attrs.options["handle"] = "new";
+    s.Get(s.Find("/o2"))->attrs.options["floor"] = "1";
+    EXPECT_EQ(WriteScene(out), WriteScene(s));
+    EXPECT_TRUE(out.Get(out.Find("/o3"))->attrs.options == s.Get(s.Find("/o3"))->attrs.options);
+    out.Get(out.Find("/o4"))->attrs.options.clear();
+    EXPECT_TRUE(out.Get(out.Find("/o4"))->attrs.options.empty());
 }
 
 TEST(SceneFile, NestingIsCapped)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -29,20 +30,30 @@ enum Channel : int { kFace, kEdge, kLine, kMarker, kText, kChannelCount };
 // A segment's user options: a flat vector of pairs sorted by name, read like the std::map it
 // replaced (find, at, count, [], iteration in name order). A model's component segments have a
 // few each; a map node per option made them most of the cost of loading a model.
+//
+// A loaded scene's options stay in the file's encoding (kept in a buffer the scene's segments share)
+// until a caller first asks for them, so loading makes no text an option. Asking decodes them once;
+// several threads may read one scene's options at the same time.
 class KVX_API Options {
 public:
     using value_type = std::pair<std::string, std::string>;
     using iterator = std::vector<value_type>::iterator;
     using const_iterator = std::vector<value_type>::const_iterator;
 
-    iterator begin() { return items_.begin(); }
-    iterator end() { return items_.end(); }
-    const_iterator begin() const { return items_.begin(); }
-    const_iterator end() const { return items_.end(); }
-    size_t size() const { return items_.size(); }
-    bool empty() const { return items_.empty(); }
-    void clear() { items_.clear(); }
-    void reserve(size_t n) { items_.reserve(n); }
+    Options() = default;
+    Options(const Options& o);
+    Options(Options&& o) noexcept;
+    Options& operator=(const Options& o);
+    Options& operator=(Options&& o) noexcept;
+
+    iterator begin() { return Decoded().begin(); }
+    iterator end() { return Decoded().end(); }
+    const_iterator begin() const { return Decoded().begin(); }
+    const_iterator end() const { return Decoded().end(); }
+    size_t size() const { return pending_.load(std::memory_order_acquire) ? rawCount_ : items_.size(); }
+    bool empty() const { return size() == 0; }
+    void clear();
+    void reserve(size_t n) { Decoded().reserve(n); }
 
     iterator find(std::string_view name);
     const_iterator find(std::string_view name) const;
@@ -53,11 +64,25 @@ public:
     // given in order go on the end without a search.
     bool emplace(std::string_view name, std::string_view value);
 
-    bool operator==(const Options& o) const { return items_ == o.items_; }
+    // Takes `count` options encoded as the scene file has them (a u16 length and the bytes of the
+    // name, then of the value), names nonempty and strictly in order, as the reader has checked
+    // them; `keep` owns the bytes. Replaces what was there.
+    void AdoptEncoded(std::shared_ptr<const uint8_t[]> keep, const uint8_t* bytes, uint16_t count);
+
+    bool operator==(const Options& o) const { return Decoded() == o.Decoded(); }
     bool operator!=(const Options& o) const { return !(*this == o); }
 
 private:
-    std::vector<value_type> items_;
+    const std::vector<value_type>& Decoded() const;
+    std::vector<value_type>& Decoded();
+
+    mutable std::vector<value_type> items_;
+    // While pending_, the options are rawCount_ records at raw_ (kept alive by keep_) and items_ is
+    // empty.
+    mutable std::shared_ptr<const uint8_t[]> keep_;
+    mutable const uint8_t* raw_ = nullptr;
+    uint16_t rawCount_ = 0;
+    mutable std::atomic<bool> pending_{false};
 };
 
 struct Attributes {
