@@ -41,6 +41,8 @@ public:
     const CString& LogLine() const { return m_logLine; }
     int Position() { return m_download.Position(); }
     CString ProgressText() { return m_download.ProgressText(); }
+    CString ZeroProgressText() { return m_download.ZeroProgressText(); }
+    const CString& Version() const { return m_package.version; }
 
 private:
     State InstallAndStart();
