@@ -50,7 +50,7 @@ CDlgGetClient::CDlgGetClient(CClientGetter& getter, const CShellSettings& settin
     // The skin's close picture; without it in the skin folder a small "×" that clicks the same way.
     const uikit::Picture closePicture = uikit::Picture::Load(paths.GetSkinDir() + settings.CloseButtonPic());
     if (closePicture.IsEmpty()) {
-        m_close = AddControl(Styled(std::make_unique<uikit::LinkText>(kClose, L"×"), kWhite, 14), 0);
+        m_close = AddControl(Styled(std::make_unique<uikit::LinkText>(kClose, L"×"), kWhite, 22), 0);
     } else {
         auto button = std::make_unique<uikit::BitmapButton>(kClose);
         button->SetPicture(closePicture);

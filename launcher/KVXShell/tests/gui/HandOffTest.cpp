@@ -214,6 +214,11 @@ TEST(ShellProgramRun, TheDownloadDialogRestartsAndCancelsTheFetch)
     fs::remove(tree.ExeDir() + "shconfig/KVXClientMng.xml");
     const std::string shot = TestKit::InstallTree::BuildDir() + "../KVXShellDownload.png";
     fs::remove(shot);
+    // What an earlier download left: "重新下载" empties both folders and keeps them.
+    for (const char* folder : {"share/", "download/"}) {
+        fs::create_directories(tree.ExeDir() + folder);
+        std::ofstream(tree.ExeDir() + folder + "left.part") << "left";
+    }
 
     auto shell = tree.Start("KVXShell", {}, {"KVX_SHELL_TEST_DOWNLOAD_SHOT=" + shot});
     ASSERT_TRUE(shell && shell->Started());
@@ -231,6 +236,10 @@ TEST(ShellProgramRun, TheDownloadDialogRestartsAndCancelsTheFetch)
     EXPECT_LT(downloading, restarted);
     EXPECT_LT(restarted, cancelled);
     EXPECT_EQ(out.find("no click"), std::string::npos) << out;
+    for (const char* folder : {"share/", "download/"}) {
+        EXPECT_TRUE(fs::is_directory(tree.ExeDir() + folder)) << folder;
+        EXPECT_FALSE(fs::exists(tree.ExeDir() + folder + "left.part")) << folder;
+    }
     EXPECT_FALSE(fs::exists(tree.Root() + "client/1.0.1"));
     std::string list;
     os::ReadFile(config + L"KVXClientMng.xml", list);
