@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "Nexus/BaseTools.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "TestKit/InstallTree.h"
+#include "TestKit/LoopbackHttp.h"
 #include "TestKit/TempFolder.h"
 #include "os/DataProtection.h"
 #include "os/FileLock.h"
@@ -58,14 +60,24 @@ bool InstallClient(const std::string& folder)
     return true;
 }
 
-// Client 1.0.1 on the server: a package of the stand-in and a version file.
-bool PublishStubClient(const ShellTestKit::UpdateServer& updates)
+// Client 1.0.1 on the server: a package of the stand-in and a version file, with `padding` bytes
+// that do not compress (a package of several download blocks).
+bool PublishStubClient(const ShellTestKit::UpdateServer& updates, std::size_t padding = 0)
 {
     const std::string make = updates.store.Path() + "make/";
     fs::create_directories(make);
     std::error_code error;
     fs::copy_file(std::string(KVX_BIN_DIR) + "/KVXShellClientStub", make + "KVXClient", error);
     std::ofstream(make + "version") << "1.0.1";
+    if (padding > 0) {
+        std::string bytes(padding, '\0');
+        std::uint32_t x = 2463534242u;
+        for (char& c : bytes) {
+            x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+            c = static_cast<char>(x);
+        }
+        std::ofstream(make + "padding.bin", std::ios::binary) << bytes;
+    }
     updates.WriteVersion("1.0.1\n");
     return !error && PACKER_NS::CFaceZip::Zip(os::text::FromUtf8(make), os::text::FromUtf8(updates.UpdateDir() + "1.0.1.zip")) != 0;
 }
@@ -207,10 +219,13 @@ TEST(ShellProgramRun, TheDownloadDialogRestartsAndCancelsTheFetch)
     const auto startUp = ShellTestKit::HoldClientProcessLock();
     ShellTestKit::UpdateServer updates("kvx-shell-dialog-store");
     ASSERT_TRUE(updates.server->Ok()) << updates.server->Error();
-    ASSERT_TRUE(PublishStubClient(updates));
+    ASSERT_TRUE(PublishStubClient(updates, 4u << 20));
+    // A slow link: the package's 1 MiB blocks come one a while, so the dialog shows a download half way.
+    TestKit::LoopbackHttpServer relay(updates.server->Port());
+    relay.SetPace(700);
     TestKit::InstallTree tree("kvx-shell-dialog", "shell");
     ASSERT_TRUE(tree.Ok());
-    const CString config = ShellTestKit::SeedLauncher(tree, updates.Address());
+    const CString config = ShellTestKit::SeedLauncher(tree, "127.0.0.1:" + std::to_string(relay.Port()));
     fs::remove(tree.ExeDir() + "shconfig/KVXClientMng.xml");
     const std::string shot = TestKit::InstallTree::BuildDir() + "../KVXShellDownload.png";
     fs::remove(shot);
