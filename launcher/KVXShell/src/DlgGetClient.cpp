@@ -65,6 +65,19 @@ CDlgGetClient::CDlgGetClient(CClientGetter& getter, const CShellSettings& settin
     m_restart = AddControl(Styled(std::make_unique<uikit::LinkText>(kRestart, L"重新下载"), kLinkBlue, 12), 3);
     SetCommandHandler(kRestart, [this](int) { Restart(); });
     SetCommandHandler(kClose, [this](int) { OnCancel(); });
+    // The download is complete: no more restarts, and the install's and the start's statuses are
+    // painted before their work holds the window.
+    m_getter.SetStatusObserver([this](const CString& status) {
+        m_restart->EnableWindow(false);
+        m_bar->SetPos(100);
+        SetStatus(status);
+        RedrawWindow();
+    });
+}
+
+CDlgGetClient::~CDlgGetClient()
+{
+    m_getter.SetStatusObserver(nullptr);
 }
 
 bool CDlgGetClient::OnInitDialog()

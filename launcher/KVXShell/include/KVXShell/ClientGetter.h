@@ -37,6 +37,10 @@ public:
     // Polls until the client started or the getting failed, a failed download ending it.
     State Run(int pollMs);
 
+    // Told the statuses of the install and the start before their work goes on (the dialog shows
+    // them while that work holds its window).
+    void SetStatusObserver(std::function<void(const CString&)> observer) { m_onStatus = std::move(observer); }
+
     const CString& Status() const { return m_status; }
     const CString& LogLine() const { return m_logLine; }
     int Position() { return m_download.Position(); }
@@ -57,6 +61,7 @@ private:
     ClientPackage m_package;
     CString m_status;
     CString m_logLine;
+    std::function<void(const CString&)> m_onStatus;
 };
 
 }  // namespace kvxshell

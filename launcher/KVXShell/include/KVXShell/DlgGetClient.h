@@ -18,6 +18,7 @@ public:
                      kRestart = 1011, kClose = 1012 };
 
     CDlgGetClient(CClientGetter& getter, const CShellSettings& settings, const CShellWaypoints& paths);
+    ~CDlgGetClient() override;
 
     CClientGetter::State Result() const { return m_result; }
     // False when the prompter did not run the dialog (no display, or prompts logged): the caller
