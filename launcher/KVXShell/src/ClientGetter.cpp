@@ -65,6 +65,7 @@ CClientGetter::State CClientGetter::InstallAndStart()
 {
     m_download.Stop();
     m_status = L"正在解压...";
+    if (m_onStatus) m_onStatus(m_status);
     CClientInstall install(m_paths, m_clients);
     if (!install.Install(m_package, m_logLine)) {
         if (!m_logLine.IsEmpty())
@@ -73,6 +74,7 @@ CClientGetter::State CClientGetter::InstallAndStart()
         return State::InstallFailed;
     }
     m_status = L"正在启动...";
+    if (m_onStatus) m_onStatus(m_status);
     CString error;
     if (!m_runner.Run(install.Installed().path, m_data, error)) {
         m_status = L"启动失败!";

@@ -13,7 +13,8 @@ constexpr int kPollMs = 200;
 }
 
 LoginOutcome DoLogin(CGoBaseCoreData& registry, const CShellSettings& settings, const CShellWaypoints& paths,
-                     CClientRunner& runner, LoginData& data, const std::function<bool()>& askUpgrade)
+                     CClientRunner& runner, LoginData& data, const std::function<bool()>& askUpgrade,
+                     const FetchClient& fetch)
 {
     LoginOutcome outcome;
     const SignOnOutcome signOn = SignOn(registry, settings, data);
@@ -44,7 +45,10 @@ LoginOutcome DoLogin(CGoBaseCoreData& registry, const CShellSettings& settings, 
         outcome.code = kUpgradeFailed;
         return outcome;
     }
-    outcome.started = getter.Run(kPollMs) == CClientGetter::State::Started;
+    std::optional<CClientGetter::State> state;
+    if (fetch) state = fetch(getter);
+    if (!state) state = getter.Run(kPollMs);
+    outcome.started = *state == CClientGetter::State::Started;
     if (!outcome.started) outcome.message = getter.Status();
     return outcome;
 }

@@ -1,15 +1,19 @@
 #include "KVXShell/Startup.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "KVXShell/ClientInstall.h"
+#include "KVXShell/DlgGetClient.h"
 #include "KVXShell/DoLogin.h"
 #include "KVXShell/LoginHistory.h"
 #include "KVXShell/ShellLog.h"
@@ -23,6 +27,7 @@
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
 #include "uikit/Prompter.h"
+#include "uikit/UiThread.h"
 
 namespace kvxshell {
 
@@ -50,9 +55,24 @@ int AutoSignIn(const StartArgs& args, const CShellWaypoints& paths, const CShell
     runner.SetThirdPartDir(settings.ThirdPartDir());
     CClientMng clients(paths);
     CClientInstall(paths, clients).RemoveLeftovers();  // what a killed install left
-    const LoginOutcome outcome = DoLogin(registry, settings, paths, runner, data, [] {
-        return uikit::MessageBox(L"发现更新版本,是否升级?", L"Tavrel软件", uikit::MB_YESNO) == uikit::IDYES;
-    });
+    // This is the sign-in thread: the box and the download dialog run on the UI thread.
+    const auto askUpgrade = [] {
+        int answer = 0;
+        uikit::RunOnUiThread([&answer] {
+            answer = uikit::MessageBox(L"发现更新版本,是否升级?", L"Tavrel软件", uikit::MB_YESNO);
+        });
+        return answer == uikit::IDYES;
+    };
+    const auto fetch = [&](CClientGetter& getter) -> std::optional<CClientGetter::State> {
+        std::optional<CClientGetter::State> state;
+        uikit::RunOnUiThread([&] {
+            CDlgGetClient dialog(getter, settings, paths);
+            dialog.DoModal();
+            if (dialog.WasShown()) state = dialog.Result();
+        });
+        return state;
+    };
+    const LoginOutcome outcome = DoLogin(registry, settings, paths, runner, data, askUpgrade, fetch);
     SHELL_LOG::IShellLogFile* log = SHELL_LOG::GetShellLog()->GetLogFile(paths.GetShellLogPath());
     int status = 1;
     if (!outcome.started) {
@@ -180,7 +200,18 @@ int RunShell(int argc, char** argv)
             if (auto data = ParseSignInLine(args.signInLine, history.Newest(), servers.GetCurrentServer()))
                 CLoginDataMng::Get().SetData(*data);
         }
-        status = AutoSignIn(args, paths, settings, servers, history);
+        // The sign-in and the wait for the client run on a thread of their own; this thread, the
+        // UI thread, keeps the windows going meanwhile.
+        std::atomic<bool> done{false};
+        std::thread signIn([&] {
+            status = AutoSignIn(args, paths, settings, servers, history);
+            done = true;
+        });
+        while (!done) {
+            uikit::PumpEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        signIn.join();
     }
     instance.reset();
     uikit::ShutdownUi();

@@ -93,15 +93,21 @@ protected:
     std::vector<std::wstring> Listed() const { return ShellTestKit::ListedVersions(paths); }
     // The sign-in chain, the upgrade question answered `upgrade`; the stand-in's report when a
     // client started.
-    LoginOutcome Login(bool upgrade, bool* asked = nullptr)
+    // The statuses of the install and the start go to `statuses`, and the download is left to the
+    // sign-in thread as when no dialog could be shown.
+    LoginOutcome Login(bool upgrade, bool* asked = nullptr, std::vector<std::wstring>* statuses = nullptr)
     {
         const CShellSettings settings(paths.GetSettingsFile());
         runner = std::make_unique<CClientRunner>(paths, L"KVXClient.exe");
         LoginData data = Data();
+        const auto noWindow = [&](CClientGetter& getter) -> std::optional<CClientGetter::State> {
+            if (statuses) getter.SetStatusObserver([statuses](const CString& s) { statuses->push_back(std::wstring(s)); });
+            return std::nullopt;
+        };
         LoginOutcome outcome = DoLogin(*registry, settings, paths, *runner, data, [&] {
             if (asked) *asked = true;
             return upgrade;
-        });
+        }, noWindow);
         if (outcome.started) {
             const auto report = runner->WaitReport(20000);
             EXPECT_EQ(report, std::optional<int>(1));
@@ -125,8 +131,10 @@ TEST_F(ShellDownload, AFirstSignInDownloadsInstallsAndStartsTheServersVersion)
 {
     MakeClient(temp.Path() + "make/1.0.1", "1.0.1");
     Publish("1.0.1", "1.0.1.zip", temp.Path() + "make/1.0.1");
-    const LoginOutcome outcome = Login(true);
+    std::vector<std::wstring> statuses;
+    const LoginOutcome outcome = Login(true, nullptr, &statuses);
     ASSERT_TRUE(outcome.started) << outcome.code << " " << os::text::ToUtf8(outcome.message);
+    EXPECT_EQ(statuses, (std::vector<std::wstring>{L"正在解压...", L"正在启动..."}));
     EXPECT_EQ(FileBytes(temp.Path() + "client/1.0.1/version"), "1.0.1");
     EXPECT_EQ(Listed(), std::vector<std::wstring>{L"1.0.1"});
     EXPECT_TRUE(fs::exists(temp.Path() + "shell/download/1.0.1.zip"));

@@ -5,6 +5,7 @@
 #include "uikit/Controls.h"
 #include "uikit/Dialog.h"
 #include "uikit/Frame.h"
+#include "uikit/LinkText.h"
 #include "uikit/ListCtrl.h"
 #include "uikit/Menu.h"
 
@@ -17,12 +18,17 @@ TEST(Controls, CommandsBubbleToTheParentChain)
     group.Create(&dialog);
     Button ok(IDOK, L"确定");
     ok.Create(&group);
+    LinkText link(1011, L"重新下载");  // a text used as a link clicks as a button does
+    link.Create(&group);
     std::vector<int> seen;
     dialog.SetCommandHandler(1, 2000, [&](int id) { seen.push_back(id); });
     ok.Click();
+    link.Click();
     ok.EnableWindow(false);
+    link.EnableWindow(false);
     ok.Click();  // a disabled button sends nothing
-    EXPECT_EQ(seen, std::vector<int>{IDOK});
+    link.Click();
+    EXPECT_EQ(seen, (std::vector<int>{IDOK, 1011}));
     EXPECT_EQ(dialog.GetDlgItem(IDOK), &ok);
 }
 

@@ -37,10 +37,16 @@ public:
     // Polls until the client started or the getting failed, a failed download ending it.
     State Run(int pollMs);
 
+    // Told the statuses of the install and the start before their work goes on (the dialog shows
+    // them while that work holds its window).
+    void SetStatusObserver(std::function<void(const CString&)> observer) { m_onStatus = std::move(observer); }
+
     const CString& Status() const { return m_status; }
     const CString& LogLine() const { return m_logLine; }
     int Position() { return m_download.Position(); }
     CString ProgressText() { return m_download.ProgressText(); }
+    CString ZeroProgressText() { return m_download.ZeroProgressText(); }
+    const CString& Version() const { return m_package.version; }
 
 private:
     State InstallAndStart();
@@ -55,6 +61,7 @@ private:
     ClientPackage m_package;
     CString m_status;
     CString m_logLine;
+    std::function<void(const CString&)> m_onStatus;
 };
 
 }  // namespace kvxshell

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
+#include "KVXShell/ClientGetter.h"
 #include "KVXShell/ClientMng.h"
 #include "KVXShell/ClientRunner.h"
 #include "KVXShell/Settings.h"
@@ -21,8 +23,12 @@ struct LoginOutcome {
 // unless it is older and `askUpgrade` says yes: then the package that upgrades it is fetched,
 // installed in its place and started. Without a client of that line the package is fetched in
 // full (against the nearest version below, kept beside it). A download that cannot start gives 18;
-// one that fails gives its status text as the message.
+// one that fails gives its status text as the message. `fetch` runs the started download to its
+// end (the download dialog); without it, or when it gives nothing (no window was shown), the
+// sign-in thread polls the download alone.
+using FetchClient = std::function<std::optional<CClientGetter::State>(CClientGetter&)>;
 LoginOutcome DoLogin(CGoBaseCoreData& registry, const CShellSettings& settings, const CShellWaypoints& paths,
-                     CClientRunner& runner, LoginData& data, const std::function<bool()>& askUpgrade);
+                     CClientRunner& runner, LoginData& data, const std::function<bool()>& askUpgrade,
+                     const FetchClient& fetch = {});
 
 }  // namespace kvxshell

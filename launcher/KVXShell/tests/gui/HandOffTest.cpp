@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "Nexus/BaseTools.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "TestKit/InstallTree.h"
+#include "TestKit/LoopbackHttp.h"
 #include "TestKit/TempFolder.h"
 #include "os/DataProtection.h"
 #include "os/FileLock.h"
@@ -56,6 +58,28 @@ bool InstallClient(const std::string& folder)
         if (error) return false;
     }
     return true;
+}
+
+// Client 1.0.1 on the server: a package of the stand-in and a version file, with `padding` bytes
+// that do not compress (a package of several download blocks).
+bool PublishStubClient(const ShellTestKit::UpdateServer& updates, std::size_t padding = 0)
+{
+    const std::string make = updates.store.Path() + "make/";
+    fs::create_directories(make);
+    std::error_code error;
+    fs::copy_file(std::string(KVX_BIN_DIR) + "/KVXShellClientStub", make + "KVXClient", error);
+    std::ofstream(make + "version") << "1.0.1";
+    if (padding > 0) {
+        std::string bytes(padding, '\0');
+        std::uint32_t x = 2463534242u;
+        for (char& c : bytes) {
+            x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+            c = static_cast<char>(x);
+        }
+        std::ofstream(make + "padding.bin", std::ios::binary) << bytes;
+    }
+    updates.WriteVersion("1.0.1\n");
+    return !error && PACKER_NS::CFaceZip::Zip(os::text::FromUtf8(make), os::text::FromUtf8(updates.UpdateDir() + "1.0.1.zip")) != 0;
 }
 
 }  // namespace
@@ -149,40 +173,92 @@ TEST(ShellProgramRun, SignsInByItselfAndHandsOverToTheInstalledClient)
 
 // No client installed: the real launcher fetches the server's version through the download engine,
 // installs it, starts it with its libraries found through "thirdpartdir", and ends with 0 when the
-// client (the stand-in) reports its sign-in.
+// client (the stand-in) reports its sign-in: with the download dialog on screen (its poll installs
+// and starts), and with prompts logged, where no window shows and the sign-in thread polls.
 TEST(ShellProgramRun, FetchesInstallsAndStartsTheServersClient)
 {
     const auto startUp = ShellTestKit::HoldClientProcessLock();
     ShellTestKit::UpdateServer updates("kvx-shell-fetch-store");
     ASSERT_TRUE(updates.server->Ok()) << updates.server->Error();
-    const std::string make = updates.store.Path() + "make/";
-    fs::create_directories(make);
-    fs::copy_file(std::string(KVX_BIN_DIR) + "/KVXShellClientStub", make + "KVXClient");
-    std::ofstream(make + "version") << "1.0.1";
-    ASSERT_NE(PACKER_NS::CFaceZip::Zip(os::text::FromUtf8(make), os::text::FromUtf8(updates.UpdateDir() + "1.0.1.zip")), 0);
-    updates.WriteVersion("1.0.1\n");
+    ASSERT_TRUE(PublishStubClient(updates));
+    for (const bool dialog : {true, false}) {
+        SCOPED_TRACE(dialog ? "dialog" : "no window");
+        TestKit::InstallTree tree("kvx-shell-fetch", "shell");
+        ASSERT_TRUE(tree.Ok());
+        const CString config = ShellTestKit::SeedLauncher(tree, updates.Address());
+        fs::remove(tree.ExeDir() + "shconfig/KVXClientMng.xml");
+        // The launcher's folder holds the platform library the stand-in needs.
+        ASSERT_TRUE(os::WritePrivateProfileString(L"shell", L"thirdpartdir", L".", config + L"shellcfg.ini"));
+        fs::remove(updates.store.Path() + "stub.out");
 
-    TestKit::InstallTree tree("kvx-shell-fetch", "shell");
+        auto shell = tree.Start("KVXShell", {}, {std::string(kLogPromptsVariable) + (dialog ? "=0" : "=1"),
+                                                 "KVX_STUB_OUT=" + updates.store.Path() + "stub.out"});
+        ASSERT_TRUE(shell && shell->Started());
+        ASSERT_TRUE(shell->WaitForEnd(90000)) << shell->Output();
+        std::string log;
+        os::ReadFile(os::text::FromUtf8(tree.ExeDir() + "log/shell.log"), log);
+        EXPECT_EQ(shell->ExitCode(), 0) << shell->Output() << os::text::ToUtf8(os::text::FromGbk(log));
+        // Logged prompts log the dialog they do not show.
+        EXPECT_EQ(shell->Output().find("dialog 136") == std::string::npos, dialog) << shell->Output();
+        std::string version, list, stub;
+        os::ReadFile(os::text::FromUtf8(tree.Root() + "client/1.0.1/version"), version);
+        EXPECT_EQ(version, "1.0.1");
+        os::ReadFile(config + L"KVXClientMng.xml", list);
+        EXPECT_NE(list.find("clientver=\"1.0.1\""), std::string::npos) << list;
+        os::ReadFile(os::text::FromUtf8(updates.store.Path() + "stub.out"), stub);
+        EXPECT_NE(stub.find("libraries=" + tree.ExeDir() + ".:"), std::string::npos) << stub;  // first
+    }
+}
+
+// The download dialog on screen, as a user meets it: the launcher with no client shows it while it
+// fetches the server's version; its test switch pictures it, clicks "重新下载" (the fetched files go
+// and the download starts again) and then its close button, which cancels: nothing is installed and,
+// without a login dialog to go back to, the launcher ends with 1.
+TEST(ShellProgramRun, TheDownloadDialogRestartsAndCancelsTheFetch)
+{
+    const auto startUp = ShellTestKit::HoldClientProcessLock();
+    ShellTestKit::UpdateServer updates("kvx-shell-dialog-store");
+    ASSERT_TRUE(updates.server->Ok()) << updates.server->Error();
+    ASSERT_TRUE(PublishStubClient(updates, 4u << 20));
+    // A slow link: the package's 1 MiB blocks come one a while, so the dialog shows a download half way.
+    TestKit::LoopbackHttpServer relay(updates.server->Port());
+    relay.SetPace(700);
+    TestKit::InstallTree tree("kvx-shell-dialog", "shell");
     ASSERT_TRUE(tree.Ok());
-    const CString config = ShellTestKit::SeedLauncher(tree, updates.Address());
+    const CString config = ShellTestKit::SeedLauncher(tree, "127.0.0.1:" + std::to_string(relay.Port()));
     fs::remove(tree.ExeDir() + "shconfig/KVXClientMng.xml");
-    // The launcher's folder holds the platform library the stand-in needs.
-    ASSERT_TRUE(os::WritePrivateProfileString(L"shell", L"thirdpartdir", L".", config + L"shellcfg.ini"));
+    const std::string shot = TestKit::InstallTree::BuildDir() + "../KVXShellDownload.png";
+    fs::remove(shot);
+    // What an earlier download left: "重新下载" empties both folders and keeps them.
+    for (const char* folder : {"share/", "download/"}) {
+        fs::create_directories(tree.ExeDir() + folder);
+        std::ofstream(tree.ExeDir() + folder + "left.part") << "left";
+    }
 
-    auto shell = tree.Start("KVXShell", {}, {std::string(kLogPromptsVariable) + "=1",
-                                             "KVX_STUB_OUT=" + updates.store.Path() + "stub.out"});
+    auto shell = tree.Start("KVXShell", {}, {"KVX_SHELL_TEST_DOWNLOAD_SHOT=" + shot});
     ASSERT_TRUE(shell && shell->Started());
     ASSERT_TRUE(shell->WaitForEnd(90000)) << shell->Output();
-    std::string log;
-    os::ReadFile(os::text::FromUtf8(tree.ExeDir() + "log/shell.log"), log);
-    EXPECT_EQ(shell->ExitCode(), 0) << shell->Output() << os::text::ToUtf8(os::text::FromGbk(log));
-    std::string version, list, stub;
-    os::ReadFile(os::text::FromUtf8(tree.Root() + "client/1.0.1/version"), version);
-    EXPECT_EQ(version, "1.0.1");
+    const std::string out = shell->Output();
+    EXPECT_EQ(shell->ExitCode(), 1) << out;
+    EXPECT_TRUE(fs::exists(shot));
+    // In this order: the download, its restart, the cancel; every click reached its window.
+    const std::size_t downloading = out.find("KVXShell: 正在下载1.0.1版本...");
+    const std::size_t restarted = out.find("KVXShell: 重新下载1.0.1版本...");
+    const std::size_t cancelled = out.find("KVXShell: 正在取消软件升级...");
+    ASSERT_NE(downloading, std::string::npos) << out;
+    ASSERT_NE(restarted, std::string::npos) << out;
+    ASSERT_NE(cancelled, std::string::npos) << out;
+    EXPECT_LT(downloading, restarted);
+    EXPECT_LT(restarted, cancelled);
+    EXPECT_EQ(out.find("no click"), std::string::npos) << out;
+    for (const char* folder : {"share/", "download/"}) {
+        EXPECT_TRUE(fs::is_directory(tree.ExeDir() + folder)) << folder;
+        EXPECT_FALSE(fs::exists(tree.ExeDir() + folder + "left.part")) << folder;
+    }
+    EXPECT_FALSE(fs::exists(tree.Root() + "client/1.0.1"));
+    std::string list;
     os::ReadFile(config + L"KVXClientMng.xml", list);
-    EXPECT_NE(list.find("clientver=\"1.0.1\""), std::string::npos) << list;
-    os::ReadFile(os::text::FromUtf8(updates.store.Path() + "stub.out"), stub);
-    EXPECT_NE(stub.find("libraries=" + tree.ExeDir() + ".:"), std::string::npos) << stub;  // first
+    EXPECT_EQ(list.find("1.0.1"), std::string::npos) << list;
 }
 
 // A second launcher of the same client type meets the lock and says so, unless the client started it
