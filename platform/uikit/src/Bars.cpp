@@ -117,7 +117,18 @@ void ToolBar::Click(int index)
 {
     if (index < 0 || index >= GetCount() || !m_enabled) return;
     const Button& b = m_buttons[static_cast<size_t>(index)];
-    if (!b.separator && b.id != 0) OnCommand(b.id);
+    if (!b.separator && b.id != 0 && b.enabled) OnCommand(b.id);
+}
+
+void ToolBar::SetButtonState(int index, bool enabled, bool checked)
+{
+    if (index < 0 || index >= GetCount()) return;
+    Button& b = m_buttons[static_cast<size_t>(index)];
+    if (b.enabled == enabled && b.checked == checked) return;
+    b.enabled = enabled;
+    b.checked = checked;
+    if (GetPeer() && static_cast<size_t>(index) < m_buttonPeers.size() && m_buttonPeers[static_cast<size_t>(index)])
+        m_buttonPeers[static_cast<size_t>(index)]->Enable(enabled);
 }
 
 wxWindow* ToolBar::BuildPeer(wxWindow* parentPeer)
@@ -131,6 +142,7 @@ void ToolBar::SyncPeer()
 {
     auto* panel = static_cast<wxPanel*>(GetPeer());
     panel->DestroyChildren();
+    m_buttonPeers.assign(m_buttons.size(), nullptr);
     bool vertical = m_docking == CBRS_ALIGN_LEFT || m_docking == CBRS_ALIGN_RIGHT;
     auto* row = new wxBoxSizer(vertical ? wxVERTICAL : wxHORIZONTAL);
     for (int i = 0; i < GetCount(); ++i) {
@@ -145,6 +157,8 @@ void ToolBar::SyncPeer()
             for (const auto& item : b.items) items.Add(ToWx(item));
             auto* c = new wxChoice(panel, wxID_ANY, wxDefaultPosition, wxSize(b.width > 0 ? b.width : -1, -1), items);
             if (b.selected >= 0) c->SetSelection(b.selected);
+            c->Enable(b.enabled);
+            m_buttonPeers[static_cast<size_t>(i)] = c;
             c->Bind(wxEVT_CHOICE, [this, i](wxCommandEvent& e) {
                 m_buttons[static_cast<size_t>(i)].selected = e.GetSelection();
                 Click(i);
@@ -159,6 +173,8 @@ void ToolBar::SyncPeer()
         CString tip = GetToolTipText(i);
         if (!tip.IsEmpty()) w->SetToolTip(ToWx(tip));
         w->Bind(wxEVT_BUTTON, [this, i](wxCommandEvent&) { Click(i); });
+        w->Enable(b.enabled);
+        m_buttonPeers[static_cast<size_t>(i)] = w;
         // A text button takes the row's height (a combo box is taller than a fitted label), so it
         // stands level with the combos beside it and its label sits in its middle.
         row->Add(w, 0, wxALL | (picture ? 0 : wxEXPAND), 1);

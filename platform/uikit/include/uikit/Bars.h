@@ -57,6 +57,8 @@ public:
         std::vector<CString> items;
         int selected = -1;
         int width = 0;
+        bool enabled = true;
+        bool checked = false;
     };
 
     explicit ToolBar(int id = kToolBarId) : Window(id) {}
@@ -75,8 +77,10 @@ public:
     const Button& GetButton(int index) const { return m_buttons[static_cast<size_t>(index)]; }
     // The tooltip of a button (empty for none).
     virtual CString GetToolTipText(int index) const;
-    // What a click does: the button's command goes to the parent chain.
+    // What a click does: the button's command goes to the parent chain (not for a disabled button).
     void Click(int index);
+    // The command-UI answer for a button (Frame::UpdateCommandUI).
+    void SetButtonState(int index, bool enabled, bool checked);
     // What the user's pick in a combo button does: selects the item and sends the button's command.
     void ChooseCombo(int index, int item);
 
@@ -92,6 +96,7 @@ protected:
 
 private:
     std::vector<Button> m_buttons;
+    std::vector<wxWindow*> m_buttonPeers;  // by button index, null for separators
     bool m_locked = false;
     ImageList m_own[3];
     Size m_buttonSize{0, 0};
