@@ -73,11 +73,15 @@ void GanttGridItem::OnGetBorders(GridBorders& borders) const
     if (GetParentRow() && m_mergeLast >= 0 && GetParentRow()->GetRowId() != m_mergeLast) borders.bottom = 0;
 }
 
+GanttGrid::GanttGrid(int id) : GridCtrl(id)
+{
+    // Cells are GanttGridItems unless a column has an item class of its own (a date column).
+    SetDefaultItemFactory([] { return std::make_unique<GanttGridItem>(); });
+}
+
 std::unique_ptr<GridItem> GanttGrid::CreateItem(int row, int column)
 {
-    (void)row;
-    (void)column;
-    return std::make_unique<GanttGridItem>();
+    return GridCtrl::CreateItem(row, column);
 }
 
 GanttGridItem* GanttGrid::GetCell(int row, int column) const

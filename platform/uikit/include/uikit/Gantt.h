@@ -79,10 +79,11 @@ private:
     int m_mergeLast = -1;
 };
 
-// The grid side: every cell a GanttGridItem; rows scroll with the chart.
+// The grid side: every cell a GanttGridItem, except in columns given an item class of their own
+// (SetColumnItemFactory, say GridDateItem); rows scroll with the chart.
 class KVX_API GanttGrid : public GridCtrl {
 public:
-    explicit GanttGrid(int id = 0) : GridCtrl(id) {}
+    explicit GanttGrid(int id = 0);
     GanttGridItem* GetCell(int row, int column) const;
     // Merges rows first..last of the column (the first row's value shows); false for a bad range.
     bool MergeCells(int firstRow, int lastRow, int column);
