@@ -173,6 +173,25 @@ void Frame::AddPane(Window* pane, const CString& name, const CString& caption, D
     PlaceAll();
 }
 
+void Frame::SetPaneFixed(Window* pane, bool fixed)
+{
+    Pane* p = FindPane(pane);
+    if (!p) return;
+    p->fixed = fixed;
+    wxWindow* w = pane->GetPeer();
+    if (!GetPeer() || !m_impl || !w) return;
+    wxAuiPaneInfo& info = m_impl->aui.GetPane(w);
+    if (!info.IsOk()) return;
+    info.CloseButton(!fixed).PinButton(false).MaximizeButton(false).Floatable(!fixed).Movable(!fixed).Gripper(false);
+    m_impl->aui.Update();
+}
+
+bool Frame::IsPaneFixed(const Window* pane) const
+{
+    const Pane* p = FindPane(pane);
+    return p && p->fixed;
+}
+
 void Frame::PlaceAll()
 {
     if (!GetPeer() || !m_impl) return;
@@ -207,6 +226,7 @@ void Frame::PlaceAll()
         wxAuiPaneInfo info;
         info.Name(ToWx(pane.name)).Caption(ToWx(pane.caption)).BestSize(pane.width, pane.best.cy);
         if (pane.dragLimit > 0) info.MinSize(std::min(pane.width, pane.dragLimit), -1);
+        if (pane.fixed) info.CloseButton(false).Floatable(false).Movable(false);
         // A drag of the slider resizes the pane's window: the owner hears of it.
         w->Bind(wxEVT_SIZE, [this, w](wxSizeEvent& e) {
             e.Skip();

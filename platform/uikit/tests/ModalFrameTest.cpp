@@ -102,3 +102,19 @@ TEST(ModalFrame, NestedRunsEachEndTheirOwnAndAClosedFrameGivesMinusOne)
     EXPECT_FALSE(owner.IsWindowEnabled());
     EXPECT_EQ(prompter.Failures(), (std::vector<CString>{L"unexpected frame:外"}));
 }
+
+TEST(ModalFrame, AFixedBottomPaneShownAndHiddenByCode)
+{
+    Frame frame(L"进度计划");
+    View pane(50004);
+    frame.AddPane(&pane, L"TaskInfo", L"任务信息", DockSide::Bottom, Size{600, 315});
+    EXPECT_FALSE(frame.IsPaneFixed(&pane));
+    frame.SetPaneFixed(&pane);
+    EXPECT_TRUE(frame.IsPaneFixed(&pane));
+    pane.ShowWindow(false);
+    frame.RecalcLayout();
+    EXPECT_FALSE(pane.IsWindowVisible());
+    pane.ShowWindow(true);
+    frame.RecalcLayout();
+    EXPECT_TRUE(pane.IsWindowVisible());
+}

@@ -57,6 +57,10 @@ public:
     DockSide GetBarSide(Window* bar) const;
     void SetView(Window* view);
     void AddPane(Window* pane, const CString& name, const CString& caption, DockSide side, Size best = {250, 300});
+    // A pane only code shows and hides (ShowWindow, RecalcLayout): no close button, no floating or
+    // moving, no docking menu. Call before the frame is on screen.
+    void SetPaneFixed(Window* pane, bool fixed = true);
+    bool IsPaneFixed(const Window* pane) const;
 
     // The slider beside a docked pane (the sash the user drags). Code may set any width, down to
     // one pixel; a drag never makes the pane narrower than its drag limit.
@@ -131,6 +135,7 @@ private:
         int width;
         int dragLimit;
         int dockedAtSet;  // the dock's width on screen right after code set the width
+        bool fixed = false;
     };
     struct Impl;
     void PlaceAll();
