@@ -52,11 +52,19 @@ void CTimelineGridItem::OnDrawBorders(uikit::ItemPainter& painter, Rect rect)
     if (!GetOwnerList()) return;
     uikit::GridBorders b;
     OnGetBorders(b);
-    if (b.bottom && thinBottom) painter.FillRect(Rect{rect.left, rect.bottom, rect.right + 1, rect.bottom + 1}, kThinLine);
-    if (b.right) painter.FillRect(Rect{rect.right, rect.top, rect.right + 1, rect.bottom}, kThinLine);
+    // A merged range is boxed as one cell: its lines under the last row, with the first row's flags.
+    const CTimelineGridItem* flags = this;
+    bool bottom = true;
+    if (GetMergeFirst() >= 0 && GetMergeFirst() != GetMergeLast() && GetParentRow()) {
+        bottom = GetParentRow()->GetRowId() == GetMergeLast();
+        auto* grid = dynamic_cast<uikit::GanttGrid*>(GetOwnerList());
+        if (auto* first = grid ? dynamic_cast<const CTimelineGridItem*>(grid->GetCell(GetMergeFirst(), GetColumnId())) : nullptr) flags = first;
+    }
+    if (bottom && b.bottom && flags->thinBottom) painter.FillRect(Rect{rect.left, rect.bottom, rect.right + 1, rect.bottom + 1}, kThinLine);
+    if (b.right) painter.FillRect(Rect{rect.right, rect.top, rect.right + 1, rect.bottom + 1}, kThinLine);
     // Two pixels: the edge pixel and the one before it.
-    if (thickBottom) painter.FillRect(Rect{rect.left, rect.bottom - 1, rect.right + 1, rect.bottom + 1}, kThickLine);
-    if (thickRight) painter.FillRect(Rect{rect.right - 1, rect.top, rect.right + 1, rect.bottom + 1}, kThickLine);
+    if (bottom && flags->thickBottom) painter.FillRect(Rect{rect.left, rect.bottom - 1, rect.right + 1, rect.bottom + 1}, kThickLine);
+    if (flags->thickRight) painter.FillRect(Rect{rect.right - 1, rect.top, rect.right + 1, rect.bottom + 1}, kThickLine);
 }
 
 bool CTimelineGridItem::OnUpdateValue(const CString& text)
