@@ -58,10 +58,18 @@ struct FakeTimelineData : TavrelKVX_TP::ITimelineData {
                              planModels.end());
         return true;
     }
-    bool CheckOutPlan(int, bool& granted, CString&, CString&) override
+    bool checkOutWorks = true;
+    bool checkOutGranted = true;
+    int syncCalls = 0;
+    bool syncSucceeds = true;
+    bool CheckOutPlan(int, bool& granted, CString& holder, CString& since) override
     {
-        granted = true;
-        return true;
+        granted = checkOutGranted;
+        if (!granted) {
+            holder = L"builder";
+            since = L"2024-03-05 09:00:00";
+        }
+        return checkOutWorks;
     }
     bool GetDeptPlans(int deptId, std::vector<TavrelKVX_TP::StTPLPlanInfo>& out) override
     {
@@ -101,7 +109,11 @@ struct FakeTimelineData : TavrelKVX_TP::ITimelineData {
         time = L"2024-03-05 10:00:00";
         return true;
     }
-    bool StartPlanTaskTimeSyn(int) override { return true; }
+    bool StartPlanTaskTimeSyn(int) override
+    {
+        ++syncCalls;
+        return syncSucceeds;
+    }
     bool AddOperLog(int, const CString&, const CString&) override { return true; }
     int GetPlanInfoByProxyId(const CString&) override { return -1; }
 };

@@ -1,5 +1,7 @@
 #include "uikit/Bars.h"
 
+#include <algorithm>
+
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -120,6 +122,19 @@ void ToolBar::Click(int index)
     if (!b.separator && b.id != 0 && b.enabled) OnCommand(b.id);
 }
 
+void ToolBar::RemoveAllButtons()
+{
+    m_buttons.clear();
+    if (GetPeer()) SyncPeer();
+}
+
+void ToolBar::SetRightAligned(int index, int margin)
+{
+    if (index < 0 || index >= GetCount()) return;
+    m_buttons[static_cast<size_t>(index)].rightMargin = std::max(0, margin);
+    if (GetPeer()) SyncPeer();
+}
+
 void ToolBar::SetButtonState(int index, bool enabled, bool checked)
 {
     if (index < 0 || index >= GetCount()) return;
@@ -145,8 +160,13 @@ void ToolBar::SyncPeer()
     m_buttonPeers.assign(m_buttons.size(), nullptr);
     bool vertical = m_docking == CBRS_ALIGN_LEFT || m_docking == CBRS_ALIGN_RIGHT;
     auto* row = new wxBoxSizer(vertical ? wxVERTICAL : wxHORIZONTAL);
+    bool pushedRight = false;
     for (int i = 0; i < GetCount(); ++i) {
         const Button& b = m_buttons[static_cast<size_t>(i)];
+        if (b.rightMargin >= 0 && !pushedRight) {
+            row->AddStretchSpacer();
+            pushedRight = true;
+        }
         if (b.separator) {
             row->Add(new wxStaticLine(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, vertical ? wxLI_HORIZONTAL : wxLI_VERTICAL),
                      0, wxEXPAND | wxALL, 2);
@@ -168,7 +188,14 @@ void ToolBar::SyncPeer()
         }
         const Picture* picture = Images(kHotImages).Get(b.image);
         wxWindow* w = nullptr;
-        if (picture) w = new wxBitmapButton(panel, wxID_ANY, ToWxBitmap(*picture), wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
+        if (picture && m_textBeside && !b.text.IsEmpty()) {
+            auto* button = new wxButton(panel, wxID_ANY, ToWx(b.text), wxDefaultPosition, wxSize(-1, m_buttonSize.cy > 0 ? m_buttonSize.cy : -1),
+                                        wxBU_EXACTFIT | wxBORDER_NONE);
+            button->SetBitmap(ToWxBitmap(*picture), wxLEFT);
+            w = button;
+        } else if (picture) {
+            w = new wxBitmapButton(panel, wxID_ANY, ToWxBitmap(*picture), wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
+        }
         else w = new wxButton(panel, wxID_ANY, ToWx(b.text), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
         CString tip = GetToolTipText(i);
         if (!tip.IsEmpty()) w->SetToolTip(ToWx(tip));
@@ -178,6 +205,7 @@ void ToolBar::SyncPeer()
         // A text button takes the row's height (a combo box is taller than a fitted label), so it
         // stands level with the combos beside it and its label sits in its middle.
         row->Add(w, 0, wxALL | (picture ? 0 : wxEXPAND), 1);
+        if (b.rightMargin > 0 && i == GetCount() - 1) row->AddSpacer(b.rightMargin);
     }
     panel->SetSizer(row, true);
     panel->Layout();
