@@ -36,7 +36,20 @@ struct FakeTimelineData : TavrelKVX_TP::ITimelineData {
         return nodes.back().get();
     }
 
-    NodeHolder& GetProjTree(NodeHolder& holder) override { return holder; }
+    // 公司 (1) > 华东分公司 (2) > 工程部 (3, id 7), 安装部 (3, id 8); 公司 > 直属项目部 (3, id 9).
+    bool withOrgTree = true;
+    NodeHolder& GetProjTree(NodeHolder& holder) override
+    {
+        if (!withOrgTree) return holder;
+        auto comp = [](TavrelQX_Tree::NodeInfo* n) { return std::make_shared<TavrelQX_Tree::CNodeComponent>(n); };
+        holder = comp(Node(1, L"公司", L"1"));
+        auto branch = comp(Node(2, L"华东分公司", L"2"));
+        branch->AddChild(comp(Node(3, L"工程部", L"7")));
+        branch->AddChild(comp(Node(3, L"安装部", L"8")));
+        holder->AddChild(branch);
+        holder->AddChild(comp(Node(3, L"直属项目部", L"9")));
+        return holder;
+    }
     NodeHolder& GetTreeChildren(NodeHolder& holder, int deptId) override
     {
         if (deptId != 7) return holder;
@@ -114,8 +127,14 @@ struct FakeTimelineData : TavrelKVX_TP::ITimelineData {
         ++syncCalls;
         return syncSucceeds;
     }
-    bool AddOperLog(int, const CString&, const CString&) override { return true; }
-    int GetPlanInfoByProxyId(const CString&) override { return -1; }
+    std::vector<CString> operLogs;
+    bool AddOperLog(int deptId, const CString& detail, const CString& operation) override
+    {
+        operLogs.push_back(CString::Formatted(L"%d:", deptId) + detail + L":" + operation);
+        return true;
+    }
+    int planByProxy = -1;
+    int GetPlanInfoByProxyId(const CString&) override { return planByProxy; }
 };
 
 inline COleDateTime Day(int year, int month, int day)
