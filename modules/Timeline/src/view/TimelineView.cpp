@@ -318,6 +318,20 @@ void CTimelineView::SetRowWarning(int row, const COleDateTime& start, const COle
     Grid().SetRowBackColour(row, warn ? kWarning : uikit::CLR_DEFAULT);
 }
 
+void CTimelineView::PutTaskCells(int row, const StTPLTaskNode& task, int days)
+{
+    const bool isTask = task.kind == 3;
+    Put(row, kStatus, std::make_unique<CTimelineGridItem>(GridValue(isTask ? GetStatusImageOf(task) : -1)));
+    auto name = std::make_unique<CTimelineGridItem>(GridValue(task.values.taskName));
+    name->bold = !isTask;
+    name->AllowEdit(task.kind == 3 || task.kind == 2);
+    Put(row, kName, std::move(name));
+    auto duration = std::make_unique<CTimelineGridItem>(GridValue(days));
+    duration->showZero = false;
+    duration->AllowEdit(isTask);
+    Put(row, kDays, std::move(duration));
+}
+
 bool CTimelineView::AddPlanRow(StTPLTaskNode* task, int& counter, int level)
 {
     if (task->kind == 1 && !ShowsRoot(*task)) return false;
@@ -327,16 +341,7 @@ bool CTimelineView::AddPlanRow(StTPLTaskNode* task, int& counter, int level)
     const bool isTask = task->kind == 3;
     const bool pair = m_mode == 3;
     if (isTask) Cell(row, kSerial)->SetValue(GridValue(++counter));
-    auto status = std::make_unique<CTimelineGridItem>(GridValue(isTask ? GetStatusImageOf(*task) : -1));
-    Put(row, kStatus, std::move(status));
-    auto name = std::make_unique<CTimelineGridItem>(GridValue(v.taskName));
-    name->bold = !isTask;
-    name->AllowEdit(task->kind == 3 || task->kind == 2);
-    Put(row, kName, std::move(name));
-    auto days = std::make_unique<CTimelineGridItem>(GridValue(v.planDays));
-    days->showZero = false;
-    days->AllowEdit(isTask);
-    Put(row, kDays, std::move(days));
+    PutTaskCells(row, *task, v.planDays);
     if (!isTask) {
         for (int c : {kPlanStart, kPlanEnd}) {
             auto text = std::make_unique<CTimelineGridItem>(GridValue(FormatPlanDate(c == kPlanStart ? v.planBeginDate : v.planEndDate)));
@@ -384,15 +389,7 @@ bool CTimelineView::AddActualRow(StTPLTaskNode* task, int& counter, int level)
         if (m_mode == 2) ++counter;
         Cell(row, kSerial)->SetValue(GridValue(counter));
     }
-    Put(row, kStatus, std::make_unique<CTimelineGridItem>(GridValue(isTask ? GetStatusImageOf(*task) : -1)));
-    auto name = std::make_unique<CTimelineGridItem>(GridValue(v.taskName));
-    name->bold = !isTask;
-    name->AllowEdit(task->kind == 3 || task->kind == 2);
-    Put(row, kName, std::move(name));
-    auto days = std::make_unique<CTimelineGridItem>(GridValue(v.factDays));
-    days->showZero = false;
-    days->AllowEdit(isTask);
-    Put(row, kDays, std::move(days));
+    PutTaskCells(row, *task, v.factDays);
     for (int c : {kFactStart, kFactEnd}) {
         const COleDateTime& date = c == kFactStart ? v.factBeginDate : v.factEndDate;
         std::unique_ptr<CTimelineGridItem> cell;

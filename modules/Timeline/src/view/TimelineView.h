@@ -101,6 +101,8 @@ private:
     void AddTaskRows(StTPLTaskNode* task, int& counter, int level);
     bool AddPlanRow(StTPLTaskNode* task, int& counter, int level);
     bool AddActualRow(StTPLTaskNode* task, int& counter, int level);
+    // The status, name and duration cells a row of either kind has.
+    void PutTaskCells(int row, const StTPLTaskNode& task, int days);
     int AddBar(StTPLTaskNode* task, int level, const COleDateTime& start, const COleDateTime& end);
     CTimelineGridItem* Cell(int row, int column);
     CTimelineGridItem* Put(int row, int column, std::unique_ptr<CTimelineGridItem> item);
