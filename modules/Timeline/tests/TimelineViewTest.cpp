@@ -251,3 +251,25 @@ TEST_F(ViewFixture, ChartRendererLabelsAndThePairLines)
         EXPECT_EQ(v, c.vertical) << c.in.top << "," << c.in.bottom;
     }
 }
+
+TEST_F(ViewFixture, TheDateEditorsCalendarPicksADay)
+{
+    // T4's actual end is unset: its calendar opens on today with one-character captions.
+    const int t4 = RowOf(L"T4");
+    ASSERT_TRUE(view.GetGrid().EditItem(t4 + 1, CTimelineView::kFactEnd));
+    EXPECT_EQ(view.GetGrid().GetInPlaceEdit().kind, uikit::InPlaceEdit::Date);
+    ASSERT_TRUE(view.GetGrid().ClickInPlaceButton());
+    auto* cell = dynamic_cast<CTimelineDateItem*>(view.GetGrid().GetRow(t4 + 1)->GetItem(CTimelineView::kFactEnd));
+    uikit::Calendar* calendar = cell->GetPicker().GetCalendar();
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_DOUBLE_EQ(calendar->GetSelection().m_dt, calendar->GetToday().m_dt);
+    for (const CString& caption : calendar->GetWeekdayCaptions()) EXPECT_EQ(caption.GetLength(), 1);
+    EXPECT_EQ(calendar->GetWeekdayCaptions().front(), CString(L"一"));
+    EXPECT_EQ(cell->GetPicker().GetShownText(GetUnsetDate()), CString());
+    calendar->ShowMonth(2024, 4);
+    calendar->PickDay(Day(2024, 4, 2));
+    EXPECT_FALSE(view.GetGrid().IsEditing());
+    EXPECT_EQ(Text(t4 + 1, CTimelineView::kFactEnd), CString(L"2024-04-02"));
+    EXPECT_EQ(Text(t4 + 1, CTimelineView::kDays), CString(L"8"));
+    EXPECT_EQ(FormatPlanDate(pool.FindTask(L"T4")->values.factEndDate), CString(L"2024-04-02"));
+}

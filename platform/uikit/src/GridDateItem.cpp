@@ -2,19 +2,23 @@
 
 namespace uikit {
 
+void ConnectDatePicker(GridItem& cell, DateTimeCtrl& picker)
+{
+    picker.SetChangeHandler([&cell, &picker] {
+        GridCtrl* grid = cell.GetOwnerList();
+        if (!grid || !grid->IsEditingItem(&cell) || !picker.IsDroppedDown()) return;
+        grid->TypeInPlace(picker.GetDisplayText());
+    });
+    picker.SetCloseUpHandler([&cell] {
+        GridCtrl* grid = cell.GetOwnerList();
+        if (grid && grid->IsEditingItem(&cell)) grid->EndEditItem(true);
+    });
+}
+
 GridDateItem::GridDateItem()
 {
     m_picker.SetFormat(L"yyyy-MM-dd");
-    // A day picked in the dropped calendar goes into the open editor and ends the edit.
-    m_picker.SetChangeHandler([this] {
-        GridCtrl* grid = GetOwnerList();
-        if (!grid || !grid->IsEditingItem(this) || !m_picker.IsDroppedDown()) return;
-        grid->TypeInPlace(m_picker.GetDisplayText());
-    });
-    m_picker.SetCloseUpHandler([this] {
-        GridCtrl* grid = GetOwnerList();
-        if (grid && grid->IsEditingItem(this)) grid->EndEditItem(true);
-    });
+    ConnectDatePicker(*this, m_picker);
 }
 
 GridDateItem::GridDateItem(const COleDateTime& date) : GridDateItem()

@@ -5,6 +5,7 @@
 
 #include "plan/PlanDates.h"
 #include "uikit/Bitmaps.h"
+#include "uikit/GridDateItem.h"
 #include "uikit/Prompter.h"
 
 namespace Timeline {
@@ -76,7 +77,39 @@ bool CTimelineGridItem::OnUpdateValue(const CString& text)
     return true;
 }
 
-CTimelineDateItem::CTimelineDateItem(const COleDateTime& date) : m_date(date) {}
+void CTimelineCalendar::OnBeforeDrawMonth(int, int, std::vector<CString>& captions) const
+{
+    for (CString& caption : captions)
+        if (!caption.IsEmpty()) caption = caption.Mid(caption.GetLength() - 1);
+}
+
+CTimelineDateTimeCtrl::CTimelineDateTimeCtrl()
+{
+    SetFormat(L"yyyy-MM-dd");
+    SetDrawHook([](const COleDateTime& value, CString& shown) {
+        if (IsUnsetDate(value)) shown.Empty();
+    });
+    SetDropDownHandler([this] {
+        uikit::Calendar* calendar = GetCalendar();
+        if (calendar && IsUnsetDate(GetTime())) calendar->SetSelection(calendar->GetToday());
+    });
+}
+
+std::unique_ptr<uikit::Calendar> CTimelineDateTimeCtrl::CreateCalendar()
+{
+    return std::make_unique<CTimelineCalendar>();
+}
+
+CTimelineDateItem::CTimelineDateItem(const COleDateTime& date) : m_date(date)
+{
+    uikit::ConnectDatePicker(*this, m_picker);
+}
+
+void CTimelineDateItem::OnClickButton()
+{
+    m_picker.SetTime(m_date);
+    m_picker.DropDown();
+}
 
 void CTimelineDateItem::SetDate(const COleDateTime& date)
 {
@@ -91,9 +124,11 @@ CString CTimelineDateItem::GetLabel() const
 
 uikit::InPlaceEdit CTimelineDateItem::OnCreateInPlaceEdit()
 {
+    m_picker.SetTime(m_date);
     uikit::InPlaceEdit edit;
-    edit.kind = uikit::InPlaceEdit::Text;
+    edit.kind = uikit::InPlaceEdit::Date;
     edit.text = GetLabel();
+    edit.picker = &m_picker;
     return edit;
 }
 

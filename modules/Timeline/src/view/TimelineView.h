@@ -3,6 +3,8 @@
 #include <functional>
 
 #include "plan/Reservoir.h"
+#include "uikit/Calendar.h"
+#include "uikit/DateTimeCtrl.h"
 #include "uikit/Gantt.h"
 #include "uikit/ImageList.h"
 #include "view/TimelineChart.h"
@@ -29,10 +31,30 @@ public:
     bool OnUpdateValue(const CString& text) override;
 };
 
-// A date cell of a task row: the date (the unset date shows blank) edited as "%Y-%m-%d".
+// The date editor's calendar: one-character weekday captions.
+class CTimelineCalendar : public uikit::Calendar {
+protected:
+    void OnBeforeDrawMonth(int year, int month, std::vector<CString>& captions) const override;
+};
+
+// The date editor: "yyyy-MM-dd", the unset date shown blank, its calendar opened on today for an unset
+// date.
+class CTimelineDateTimeCtrl : public uikit::DateTimeCtrl {
+public:
+    CTimelineDateTimeCtrl();
+
+protected:
+    std::unique_ptr<uikit::Calendar> CreateCalendar() override;
+};
+
+// A date cell of a task row: the date (the unset date shows blank) edited in place by the date editor
+// (typed as "%Y-%m-%d" or picked in its calendar).
 class CTimelineDateItem : public CTimelineGridItem {
 public:
     explicit CTimelineDateItem(const COleDateTime& date);
+    uikit::DateTimeCtrl& GetPicker() { return m_picker; }
+    bool HasButton() const override { return true; }
+    void OnClickButton() override;
     COleDateTime GetDate() const { return m_date; }
     void SetDate(const COleDateTime& date);
     CString GetLabel() const override;
@@ -41,6 +63,7 @@ public:
 
 private:
     COleDateTime m_date;
+    CTimelineDateTimeCtrl m_picker;
 };
 
 class CTimelineGanttGrid : public uikit::GanttGrid {

@@ -6,6 +6,10 @@
 
 namespace uikit {
 
+// Joins a cell's date picker to the grid's in-place edit of that cell: a day picked in the dropped
+// calendar goes into the open editor, and the calendar's closing ends the edit.
+KVX_API void ConnectDatePicker(GridItem& cell, DateTimeCtrl& picker);
+
 // A date cell: its value is a date (a double, the date's serial) or empty, shown in the picker's
 // format through its draw hook; its in-place editor is the cell's DateTimeCtrl (a text box with the
 // picker's drop button and calendar). The picker is the cell's: set its format ("yyyy-MM-dd"), first
