@@ -190,11 +190,20 @@ bool COleDateTime::ParseDateTime(const wchar_t* text)
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     if (!ReadNumber(p, 4, year)) return false;
     const wchar_t separator = *p;
-    if (separator != L'-' && separator != L'/') return false;
-    ++p;
-    if (!ReadNumber(p, 2, month) || *p != separator) return false;
-    ++p;
-    if (!ReadNumber(p, 2, day)) return false;
+    if (separator == L'\u5E74') {
+        // The Chinese long form "2015年3月5日", as a Chinese locale reads it.
+        ++p;
+        if (!ReadNumber(p, 2, month) || *p != L'\u6708') return false;
+        ++p;
+        if (!ReadNumber(p, 2, day) || *p != L'\u65E5') return false;
+        ++p;
+    } else {
+        if (separator != L'-' && separator != L'/') return false;
+        ++p;
+        if (!ReadNumber(p, 2, month) || *p != separator) return false;
+        ++p;
+        if (!ReadNumber(p, 2, day)) return false;
+    }
     if (*p && std::iswspace(static_cast<wint_t>(*p))) {
         SkipBlanks(p);
         if (*p) {

@@ -86,6 +86,11 @@ TEST(OleDateTime, ParsesTheWireFormWhateverTheLocale)
         {L"", false, L""},
         {L"2024-03-01 25:00:00", false, L""},
         {L"12024-03-01", false, L""},
+        {L"2015年3月5日", true, L"2015-03-05 00:00:00"},
+        {L"2015年03月05日 08:30", true, L"2015-03-05 08:30:00"},
+        {L"2015年3月5", false, L""},
+        {L"2015年3-5日", false, L""},
+        {L"2015年2月30日", false, L""},
     };
     for (const auto& c : cases) {
         COleDateTime t;

@@ -1,5 +1,7 @@
 #include "uikit/Bars.h"
 
+#include <algorithm>
+
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -117,7 +119,31 @@ void ToolBar::Click(int index)
 {
     if (index < 0 || index >= GetCount() || !m_enabled) return;
     const Button& b = m_buttons[static_cast<size_t>(index)];
-    if (!b.separator && b.id != 0) OnCommand(b.id);
+    if (!b.separator && b.id != 0 && b.enabled) OnCommand(b.id);
+}
+
+void ToolBar::RemoveAllButtons()
+{
+    m_buttons.clear();
+    if (GetPeer()) SyncPeer();
+}
+
+void ToolBar::SetRightAligned(int index, int margin)
+{
+    if (index < 0 || index >= GetCount()) return;
+    m_buttons[static_cast<size_t>(index)].rightMargin = std::max(0, margin);
+    if (GetPeer()) SyncPeer();
+}
+
+void ToolBar::SetButtonState(int index, bool enabled, bool checked)
+{
+    if (index < 0 || index >= GetCount()) return;
+    Button& b = m_buttons[static_cast<size_t>(index)];
+    if (b.enabled == enabled && b.checked == checked) return;
+    b.enabled = enabled;
+    b.checked = checked;
+    if (GetPeer() && static_cast<size_t>(index) < m_buttonPeers.size() && m_buttonPeers[static_cast<size_t>(index)])
+        m_buttonPeers[static_cast<size_t>(index)]->Enable(enabled);
 }
 
 wxWindow* ToolBar::BuildPeer(wxWindow* parentPeer)
@@ -131,10 +157,16 @@ void ToolBar::SyncPeer()
 {
     auto* panel = static_cast<wxPanel*>(GetPeer());
     panel->DestroyChildren();
+    m_buttonPeers.assign(m_buttons.size(), nullptr);
     bool vertical = m_docking == CBRS_ALIGN_LEFT || m_docking == CBRS_ALIGN_RIGHT;
     auto* row = new wxBoxSizer(vertical ? wxVERTICAL : wxHORIZONTAL);
+    bool pushedRight = false;
     for (int i = 0; i < GetCount(); ++i) {
         const Button& b = m_buttons[static_cast<size_t>(i)];
+        if (b.rightMargin >= 0 && !pushedRight) {
+            row->AddStretchSpacer();
+            pushedRight = true;
+        }
         if (b.separator) {
             row->Add(new wxStaticLine(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, vertical ? wxLI_HORIZONTAL : wxLI_VERTICAL),
                      0, wxEXPAND | wxALL, 2);
@@ -145,6 +177,8 @@ void ToolBar::SyncPeer()
             for (const auto& item : b.items) items.Add(ToWx(item));
             auto* c = new wxChoice(panel, wxID_ANY, wxDefaultPosition, wxSize(b.width > 0 ? b.width : -1, -1), items);
             if (b.selected >= 0) c->SetSelection(b.selected);
+            c->Enable(b.enabled);
+            m_buttonPeers[static_cast<size_t>(i)] = c;
             c->Bind(wxEVT_CHOICE, [this, i](wxCommandEvent& e) {
                 m_buttons[static_cast<size_t>(i)].selected = e.GetSelection();
                 Click(i);
@@ -154,14 +188,24 @@ void ToolBar::SyncPeer()
         }
         const Picture* picture = Images(kHotImages).Get(b.image);
         wxWindow* w = nullptr;
-        if (picture) w = new wxBitmapButton(panel, wxID_ANY, ToWxBitmap(*picture), wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
+        if (picture && m_textBeside && !b.text.IsEmpty()) {
+            auto* button = new wxButton(panel, wxID_ANY, ToWx(b.text), wxDefaultPosition, wxSize(-1, m_buttonSize.cy > 0 ? m_buttonSize.cy : -1),
+                                        wxBU_EXACTFIT | wxBORDER_NONE);
+            button->SetBitmap(ToWxBitmap(*picture), wxLEFT);
+            w = button;
+        } else if (picture) {
+            w = new wxBitmapButton(panel, wxID_ANY, ToWxBitmap(*picture), wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
+        }
         else w = new wxButton(panel, wxID_ANY, ToWx(b.text), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
         CString tip = GetToolTipText(i);
         if (!tip.IsEmpty()) w->SetToolTip(ToWx(tip));
         w->Bind(wxEVT_BUTTON, [this, i](wxCommandEvent&) { Click(i); });
+        w->Enable(b.enabled);
+        m_buttonPeers[static_cast<size_t>(i)] = w;
         // A text button takes the row's height (a combo box is taller than a fitted label), so it
         // stands level with the combos beside it and its label sits in its middle.
         row->Add(w, 0, wxALL | (picture ? 0 : wxEXPAND), 1);
+        if (b.rightMargin > 0 && i == GetCount() - 1) row->AddSpacer(b.rightMargin);
     }
     panel->SetSizer(row, true);
     panel->Layout();

@@ -24,4 +24,14 @@ Picture LoadBitmapPicture(int resource, Colour mask)
     return *whole.Get(0);
 }
 
+CString PngResourcePath(const CString& name)
+{
+    return ResourceDir() + L"png/" + name + L".png";
+}
+
+bool LoadPngResource(ImageList& list, const CString& name)
+{
+    return list.Load(PngResourcePath(name));
+}
+
 }  // namespace uikit

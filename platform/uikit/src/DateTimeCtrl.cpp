@@ -4,12 +4,12 @@
 #include <vector>
 
 #include <wx/button.h>
-#include <wx/calctrl.h>
 #include <wx/panel.h>
 #include <wx/popupwin.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
+#include "CalendarWx.h"
 #include "UiState.h"
 
 namespace uikit {
@@ -61,7 +61,50 @@ std::vector<Token> Tokenize(const CString& format)
 
 }  // namespace
 
-DateTimeCtrl::DateTimeCtrl(int id) : Window(id), m_time(COleDateTime::GetCurrentTime()) {}
+DateTimeCtrl::DateTimeCtrl(int id) : Window(id), m_time(COleDateTime::GetCurrentTime())
+{
+    m_min.m_status = COleDateTime::null;
+    m_max.m_status = COleDateTime::null;
+}
+
+DateTimeCtrl::~DateTimeCtrl() = default;
+
+void DateTimeCtrl::SetRange(const COleDateTime& minimum, const COleDateTime& maximum)
+{
+    m_min = minimum;
+    m_max = maximum;
+}
+
+bool DateTimeCtrl::IsInRange(const COleDateTime& value) const
+{
+    Calendar days;
+    days.SetRange(m_min, m_max);
+    return days.IsInRange(value);
+}
+
+void DateTimeCtrl::ShowDropButton(bool show)
+{
+    m_dropButton = show;
+    if (GetPeer()) SyncPeer();
+}
+
+void DateTimeCtrl::SetDrawHook(std::function<void(const COleDateTime&, CString&)> hook)
+{
+    m_drawHook = std::move(hook);
+    if (GetPeer()) SyncPeer();
+}
+
+CString DateTimeCtrl::GetShownText(const COleDateTime& value) const
+{
+    CString shown = FormatTime(value);
+    if (m_drawHook) m_drawHook(value, shown);
+    return shown;
+}
+
+std::unique_ptr<Calendar> DateTimeCtrl::CreateCalendar()
+{
+    return std::make_unique<Calendar>();
+}
 
 void DateTimeCtrl::SetTime(const COleDateTime& time)
 {
@@ -75,26 +118,31 @@ void DateTimeCtrl::SetFormat(const CString& format)
     if (GetPeer()) SyncPeer();
 }
 
-CString DateTimeCtrl::GetDisplayText() const
+CString DateTimeCtrl::FormatTime(const COleDateTime& time) const
 {
     CString out;
     for (const Token& t : Tokenize(m_format)) {
         auto number = [&](int value) { out += CString::Formatted(t.width == 2 ? L"%02d" : L"%d", value); };
-        int hour = m_time.GetHour();
+        int hour = time.GetHour();
         switch (t.field) {
         case Field::Literal: out += t.text; break;
-        case Field::Year4: out += CString::Formatted(L"%04d", m_time.GetYear()); break;
-        case Field::Year2: out += CString::Formatted(L"%02d", m_time.GetYear() % 100); break;
-        case Field::Month: number(m_time.GetMonth()); break;
-        case Field::Day: number(m_time.GetDay()); break;
+        case Field::Year4: out += CString::Formatted(L"%04d", time.GetYear()); break;
+        case Field::Year2: out += CString::Formatted(L"%02d", time.GetYear() % 100); break;
+        case Field::Month: number(time.GetMonth()); break;
+        case Field::Day: number(time.GetDay()); break;
         case Field::Hour24: number(hour); break;
         case Field::Hour12: number(hour % 12 == 0 ? 12 : hour % 12); break;
-        case Field::Minute: number(m_time.GetMinute()); break;
-        case Field::Second: number(m_time.GetSecond()); break;
+        case Field::Minute: number(time.GetMinute()); break;
+        case Field::Second: number(time.GetSecond()); break;
         case Field::AmPm: out += hour < 12 ? L"AM" : L"PM"; break;
         }
     }
     return out;
+}
+
+CString DateTimeCtrl::GetDisplayText() const
+{
+    return FormatTime(m_time);
 }
 
 bool DateTimeCtrl::ParseDisplayText(const CString& text, COleDateTime& value) const
@@ -164,7 +212,7 @@ bool DateTimeCtrl::Type(const CString& text)
 {
     if (!m_enabled) return false;
     COleDateTime value;
-    if (!ParseDisplayText(text, value)) {
+    if (!ParseDisplayText(text, value) || !IsInRange(value)) {
         if (GetPeer()) SyncPeer();
         return false;
     }
@@ -175,6 +223,14 @@ bool DateTimeCtrl::Type(const CString& text)
 void DateTimeCtrl::DropDown()
 {
     if (!m_enabled || m_dropped) return;
+    m_calendar = CreateCalendar();
+    m_calendar->SetFirstDayOfWeek(m_firstDay);
+    m_calendar->SetRange(m_min, m_max);
+    if (m_time.GetStatus() == COleDateTime::valid) m_calendar->SetSelection(m_time);
+    m_calendar->SetPickHandler([this](const COleDateTime& day) {
+        PickDate(day.GetYear(), day.GetMonth(), day.GetDay());
+        CloseUp();
+    });
     m_dropped = true;
     if (m_onDropDown) m_onDropDown();
 }
@@ -183,7 +239,9 @@ void DateTimeCtrl::PickDate(int year, int month, int day)
 {
     if (!m_enabled) return;
     COleDateTime value;
-    if (value.SetDateTime(year, month, day, m_time.GetHour(), m_time.GetMinute(), m_time.GetSecond()) != 0) return;
+    bool timed = m_time.GetStatus() == COleDateTime::valid;
+    if (value.SetDateTime(year, month, day, timed ? m_time.GetHour() : 0, timed ? m_time.GetMinute() : 0, timed ? m_time.GetSecond() : 0) != 0) return;
+    if (!IsInRange(value)) return;
     Change(value);
 }
 
@@ -204,14 +262,15 @@ wxWindow* DateTimeCtrl::BuildPeer(wxWindow* parentPeer)
 {
     auto* panel = new wxPanel(parentPeer, wxID_ANY);
     panel->SetFont(KitFont());
-    auto* text = new wxTextCtrl(panel, 1, ToWx(GetDisplayText()), wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
+    auto* text = new wxTextCtrl(panel, 1, ToWx(GetShownText()), wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
     auto* drop = new wxButton(panel, 2, wxString::FromUTF8("\xE2\x96\xBC"), wxDefaultPosition, wxSize(24, -1), wxBU_EXACTFIT);
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     sizer->Add(text, 1, wxEXPAND);
     sizer->Add(drop, 0, wxEXPAND);
     panel->SetSizer(sizer);
     auto take = [this, text] {
-        if (FromWx(text->GetValue()) != GetDisplayText()) Type(FromWx(text->GetValue()));
+        CString typed = FromWx(text->GetValue());
+        if (typed != GetDisplayText() && typed != GetShownText()) Type(typed);
     };
     text->Bind(wxEVT_TEXT_ENTER, [take](wxCommandEvent&) { take(); });
     // Typing into the box replaces the whole value.
@@ -225,21 +284,26 @@ wxWindow* DateTimeCtrl::BuildPeer(wxWindow* parentPeer)
     });
     drop->Bind(wxEVT_BUTTON, [this, drop](wxCommandEvent&) {
         DropDown();
+        Calendar* calendar = GetCalendar();
+        if (!calendar) return;
         auto* popup = new wxPopupTransientWindow(drop, wxBORDER_SIMPLE);
-        auto* calendar = new wxCalendarCtrl(popup, wxID_ANY, wxDateTime(m_time.GetDay(), static_cast<wxDateTime::Month>(m_time.GetMonth() - 1), m_time.GetYear()));
-        popup->SetClientSize(calendar->GetBestSize());
-        calendar->SetSize(calendar->GetBestSize());
-        calendar->Bind(wxEVT_CALENDAR_SEL_CHANGED, [this, popup](wxCalendarEvent& e) {
-            wxDateTime d = e.GetDate();
-            PickDate(d.GetYear(), d.GetMonth() + 1, d.GetDay());
-            popup->Dismiss();
-        });
-        popup->Bind(wxEVT_SHOW, [this](wxShowEvent& e) {
+        wxWindow* view = MakeCalendarWindow(*calendar, popup);
+        popup->SetClientSize(view->GetSize());
+        popup->Bind(wxEVT_SHOW, [this, popup](wxShowEvent& e) {
             e.Skip();
-            if (!e.IsShown()) CloseUp();
+            if (e.IsShown()) return;
+            CloseUp();
+            popup->CallAfter([popup] { popup->Destroy(); });
         });
-        popup->Position(drop->ClientToScreen(wxPoint(0, drop->GetSize().y)), wxSize(0, 0));
+        // A pick closes the calendar up: the popup goes with it.
+        calendar->SetPickHandler([this, popup](const COleDateTime& day) {
+            PickDate(day.GetYear(), day.GetMonth(), day.GetDay());
+            popup->CallAfter([popup] { popup->Dismiss(); });
+        });
+        popup->Position(drop->GetParent()->ClientToScreen(wxPoint(0, drop->GetParent()->GetSize().y)), wxSize(0, 0));
         popup->Popup();
+        wxPoint origin = view->GetScreenPosition();
+        calendar->SetScreenOrigin(Point{origin.x, origin.y});
     });
     return panel;
 }
@@ -249,8 +313,12 @@ void DateTimeCtrl::SyncPeer()
     Window::SyncPeer();
     wxTextCtrl* text = DateTimePeerAccess::Text(*this);
     if (!text) return;
-    wxString shown = ToWx(GetDisplayText());
+    wxString shown = ToWx(GetShownText());
     if (text->GetValue() != shown) text->ChangeValue(shown);
+    if (wxWindow* drop = GetPeer()->FindWindow(2); drop && drop->IsShown() != m_dropButton) {
+        drop->Show(m_dropButton);
+        GetPeer()->Layout();
+    }
 }
 
 }  // namespace uikit

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include <wx/app.h>
 #include <wx/aui/framemanager.h>
+#include <wx/evtloop.h>
 #include <wx/aui/dockart.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
@@ -11,6 +13,7 @@
 #include "UiState.h"
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
+#include "uikit/Bars.h"
 #include "uikit/UiThread.h"
 
 namespace uikit {
@@ -117,6 +120,7 @@ wxWindow* Frame::BuildPeer(wxWindow* parentPeer)
         if (m_impl) m_impl->aui.UnInit();
         m_impl.reset();
         GetPeer()->Destroy();
+        if (m_modalRunning && !m_modalEnded) EndModal(kFrameClosed);
     });
     frame->Bind(wxEVT_SIZE, [this, frame](wxSizeEvent& e) {
         e.Skip();
@@ -169,6 +173,25 @@ void Frame::AddPane(Window* pane, const CString& name, const CString& caption, D
     PlaceAll();
 }
 
+void Frame::SetPaneFixed(Window* pane, bool fixed)
+{
+    Pane* p = FindPane(pane);
+    if (!p) return;
+    p->fixed = fixed;
+    wxWindow* w = pane->GetPeer();
+    if (!GetPeer() || !m_impl || !w) return;
+    wxAuiPaneInfo& info = m_impl->aui.GetPane(w);
+    if (!info.IsOk()) return;
+    info.CloseButton(!fixed).PinButton(false).MaximizeButton(false).Floatable(!fixed).Movable(!fixed).Gripper(false);
+    m_impl->aui.Update();
+}
+
+bool Frame::IsPaneFixed(const Window* pane) const
+{
+    const Pane* p = FindPane(pane);
+    return p && p->fixed;
+}
+
 void Frame::PlaceAll()
 {
     if (!GetPeer() || !m_impl) return;
@@ -203,6 +226,7 @@ void Frame::PlaceAll()
         wxAuiPaneInfo info;
         info.Name(ToWx(pane.name)).Caption(ToWx(pane.caption)).BestSize(pane.width, pane.best.cy);
         if (pane.dragLimit > 0) info.MinSize(std::min(pane.width, pane.dragLimit), -1);
+        if (pane.fixed) info.CloseButton(false).Floatable(false).Movable(false);
         // A drag of the slider resizes the pane's window: the owner hears of it.
         w->Bind(wxEVT_SIZE, [this, w](wxSizeEvent& e) {
             e.Skip();
@@ -402,7 +426,70 @@ bool Frame::Close()
         GetPeer()->Destroy();
     }
     m_visible = false;
+    if (m_modalRunning && !m_modalEnded) EndModal(kFrameClosed);
     return true;
+}
+
+void Frame::EndModal(int result)
+{
+    m_modalEnded = true;
+    m_modalResult = result;
+}
+
+void Frame::BeginModal()
+{
+    m_modalRunning = true;
+    m_modalEnded = false;
+    m_modalResult = kFrameClosed;
+    UpdateCommandUI();
+}
+
+void Frame::FinishModal()
+{
+    m_modalRunning = false;
+}
+
+void Frame::UpdateCommandUI()
+{
+    std::vector<Window*> bars = m_topBars;
+    for (Window* bar : bars) {
+        auto* toolBar = dynamic_cast<ToolBar*>(bar);
+        if (!toolBar) continue;
+        for (int i = 0; i < toolBar->GetCount(); ++i) {
+            const ToolBar::Button& b = toolBar->GetButton(i);
+            if (b.separator || b.id == 0) continue;
+            CmdUI cmd{b.id, true, false};
+            OnUpdateCommandUI(cmd);
+            toolBar->SetButtonState(i, cmd.enabled, cmd.checked);
+        }
+    }
+}
+
+int Frame::RunModalOnScreen(Window* owner)
+{
+    if (!GetPeer()) {
+        Realize(owner ? owner->GetPeer() : nullptr);
+        if (!GetPeer()) return kFrameClosed;
+        PlaceAll();
+    }
+    m_visible = true;
+    GetPeer()->Show();
+    GetPeer()->Raise();
+    // A nested loop of our own: it turns until this frame's run ends, asking the frame for its
+    // commands' states between events, as the idle turns of the design's loop do.
+    wxGUIEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    while (!m_modalEnded) {
+        if (loop.Pending()) {
+            loop.Dispatch();
+            continue;
+        }
+        wxTheApp->ProcessPendingEvents();
+        loop.ProcessIdle();
+        UpdateCommandUI();
+        if (!m_modalEnded && !loop.Pending()) loop.DispatchTimeout(20);
+    }
+    return m_modalResult;
 }
 
 bool Frame::SaveScreenshot(const CString& pngPath)

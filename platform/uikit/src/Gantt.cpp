@@ -12,7 +12,6 @@ constexpr Colour kChartHeaderBack = Rgb(240, 240, 240);
 constexpr Colour kChartLine = Rgb(220, 220, 220);
 constexpr Colour kChartHeaderText = Rgb(0, 0, 0);
 constexpr Colour kGroupBar = Rgb(40, 40, 40);
-constexpr int kHorzLineStep = 20;
 
 double DayFloor(double days)
 {
@@ -74,11 +73,15 @@ void GanttGridItem::OnGetBorders(GridBorders& borders) const
     if (GetParentRow() && m_mergeLast >= 0 && GetParentRow()->GetRowId() != m_mergeLast) borders.bottom = 0;
 }
 
+GanttGrid::GanttGrid(int id) : GridCtrl(id)
+{
+    // Cells are GanttGridItems unless a column has an item class of its own (a date column).
+    SetDefaultItemFactory([] { return std::make_unique<GanttGridItem>(); });
+}
+
 std::unique_ptr<GridItem> GanttGrid::CreateItem(int row, int column)
 {
-    (void)row;
-    (void)column;
-    return std::make_unique<GanttGridItem>();
+    return GridCtrl::CreateItem(row, column);
 }
 
 GanttGridItem* GanttGrid::GetCell(int row, int column) const
@@ -250,6 +253,37 @@ void GanttChart::GotoDate(const COleDateTime& time)
     SetScrollX(x - GetChartArea().Width() / 2);
 }
 
+void GanttChart::GotoDateTime(const COleDateTime& time)
+{
+    SetScrollX(static_cast<int>(std::lround((time.m_dt - m_origin.m_dt) * GetPixelsPerDay())));
+}
+
+std::pair<COleDateTime, COleDateTime> GanttChart::GetVisibleRange() const
+{
+    double ppd = GetPixelsPerDay();
+    double left = m_origin.m_dt + m_scrollX / ppd;
+    return {COleDateTime(left), COleDateTime(left + GetChartArea().Width() / ppd)};
+}
+
+void GanttChart::ScrollHorzLines(int lines)
+{
+    SetScrollX(m_scrollX + lines * kHorzLineStep);
+}
+
+void GanttChart::SelectItem(int index)
+{
+    if (index < 0 || index >= GetItemCount()) return;
+    m_selected = index;
+    if (m_owner) m_owner->GetGrid().SetCurSel(index);
+    Invalidate();
+}
+
+void GanttChart::ClearSelection()
+{
+    m_selected = -1;
+    Invalidate();
+}
+
 void GanttChart::SetClientSize(Size size)
 {
     m_client = size;
@@ -285,7 +319,16 @@ Rect GanttChart::GetBarRect(int index) const
     int margin = GetRowHeight() / 4;
     int left = TimeToX(SnapTime(item.start));
     int right = std::max(left, TimeToX(SnapTime(item.finish)));
-    return Rect{left, row.top + margin, right, row.bottom - margin};
+    Rect bar{left, row.top + margin, right, row.bottom - margin};
+    OnLayoutBar(index, bar);
+    return bar;
+}
+
+std::vector<GanttRowLayout> GanttChart::GetVisibleRows() const
+{
+    std::vector<GanttRowLayout> rows;
+    for (int i = GetFirstVisibleItem(); i <= GetLastVisibleItem(); ++i) rows.push_back({i, GetRowRect(i), GetBarRect(i)});
+    return rows;
 }
 
 int GanttChart::GetFirstVisibleItem() const
@@ -338,7 +381,7 @@ void GanttChart::OnMouseWheel(int delta, unsigned keys)
     }
     int notches = delta / 120;
     if (notches == 0) return;
-    if (keys & MK_SHIFT) SetScrollX(m_scrollX + notches * kHorzLineStep);
+    if (keys & MK_SHIFT) ScrollHorzLines(notches);
     else SetScrollY(GetScrollY() - notches * GetRowHeight());
 }
 
@@ -431,6 +474,7 @@ void GanttChart::PaintOwn(ItemPainter& painter)
     painter.SetClip(area);
     for (int i = firstItem; i <= lastItem; ++i) {
         Rect row = GetRowRect(i);
+        OnDrawRowBackground(painter, i, row);
         painter.FillRect(Rect{0, row.bottom - 1, m_client.cx, row.bottom}, kChartLine);
         GanttBarContext context;
         context.index = i;
@@ -439,6 +483,15 @@ void GanttChart::PaintOwn(ItemPainter& painter)
         context.clip = area;
         if (context.bar.right < 0 || context.bar.left > m_client.cx) continue;
         m_renderer->DrawBar(painter, context);
+    }
+    if (m_emptyRows) {
+        // Lines go on below the items as if empty rows followed.
+        int top = GetRowRect(std::max(lastItem, firstItem - 1) + 1).top;
+        for (int y = top; y < area.bottom; y += std::max(1, GetRowHeight())) {
+            Rect row{0, y, m_client.cx, y + GetRowHeight()};
+            OnDrawRowBackground(painter, -1, row);
+            painter.FillRect(Rect{0, row.bottom - 1, m_client.cx, row.bottom}, kChartLine);
+        }
     }
     if (m_showCurrent) {
         int x = TimeToX(m_current);
@@ -552,9 +605,15 @@ std::vector<int> GanttCtrl::GetChildRows(int index)
     return rows;
 }
 
+void GanttCtrl::SetSplitterWidths(int ideal, int minimum)
+{
+    m_minPane = std::max(1, minimum);
+    SetGridWidth(ideal);
+}
+
 void GanttCtrl::SetGridWidth(int width)
 {
-    m_gridWidth = std::max(20, width);
+    m_gridWidth = std::max(m_minPane, width);
     Layout();
     if (GetPeer()) SyncPeer();
 }
@@ -569,7 +628,7 @@ void GanttCtrl::Layout()
 {
     if (!m_grid) return;
     int height = m_client.cy;
-    int gridWidth = std::min(m_gridWidth, std::max(20, m_client.cx - kSplitterWidth - 20));
+    int gridWidth = std::min(m_gridWidth, std::max(m_minPane, m_client.cx - kSplitterWidth - m_minPane));
     // On screen the splitter sizes the panes and their peers report the sizes.
     if (GetPeer()) return;
     m_grid->SetClientSize(Size{gridWidth, height});

@@ -91,7 +91,7 @@ wxWindow* GanttCtrl::BuildPeer(wxWindow* parentPeer)
 {
     EnsureParts();
     auto* splitter = new wxSplitterWindow(parentPeer, wxID_ANY, wxDefaultPosition, wxSize(m_client.cx, m_client.cy), wxSP_LIVE_UPDATE | wxSP_3DSASH);
-    splitter->SetMinimumPaneSize(20);
+    splitter->SetMinimumPaneSize(m_minPane);
     splitter->SetSashGravity(0);
     splitter->Bind(wxEVT_SPLITTER_SASH_POS_CHANGED, [this, splitter](wxSplitterEvent& e) {
         e.Skip();
@@ -120,6 +120,7 @@ void GanttCtrl::SyncPeer()
         splitter->SplitVertically(m_grid->GetPeer(), m_chart->GetPeer(), m_gridWidth);
     }
     else if (splitter->GetSashPosition() != m_gridWidth) splitter->SetSashPosition(m_gridWidth);
+    splitter->SetMinimumPaneSize(m_minPane);
 }
 
 }  // namespace uikit

@@ -5,6 +5,7 @@
 #include <wx/button.h>
 #include <wx/dcbuffer.h>
 #include <wx/odcombo.h>
+#include <wx/popupwin.h>
 #include <wx/settings.h>
 #include <wx/slider.h>
 #include <wx/textctrl.h>
@@ -13,7 +14,9 @@
 #include "DcPainter.h"
 #include "PictureWx.h"
 #include "ScrollWin.h"
+#include "CalendarWx.h"
 #include "UiState.h"
+#include "uikit/DateTimeCtrl.h"
 #include "uikit/Grid.h"
 
 namespace uikit {
@@ -106,6 +109,31 @@ struct GridPeerAccess {
         w.SetScrollbar(wxHORIZONTAL, grid.m_scrollX, std::max(1, grid.m_client.cx - grid.GetRowHeaderWidth()), grid.GetColumnsWidth());
     }
 
+    // The date picker's calendar under the drop button; closing it (a pick or a click elsewhere) closes
+    // the picker up, which ends the edit.
+    static void DropCalendar(DateTimeCtrl& picker, wxWindow* button)
+    {
+        auto* popup = new wxPopupTransientWindow(button->GetParent(), wxBORDER_SIMPLE);
+        wxWindow* view = MakeCalendarWindow(*picker.GetCalendar(), popup);
+        popup->SetClientSize(view->GetSize());
+        popup->Bind(wxEVT_SHOW, [&picker, popup](wxShowEvent& e) {
+            e.Skip();
+            if (e.IsShown()) return;
+            popup->CallAfter([&picker, popup] {
+                popup->Destroy();
+                picker.CloseUp();
+            });
+        });
+        picker.GetCalendar()->SetPickHandler([&picker, popup](const COleDateTime& day) {
+            picker.PickDate(day.GetYear(), day.GetMonth(), day.GetDay());
+            popup->CallAfter([popup] { popup->Dismiss(); });
+        });
+        popup->Position(button->ClientToScreen(wxPoint(button->GetSize().x, button->GetSize().y)), wxSize(0, 0));
+        popup->Popup();
+        wxPoint origin = view->GetScreenPosition();
+        picker.GetCalendar()->SetScreenOrigin(Point{origin.x, origin.y});
+    }
+
     static void DropEditor(KitGridPeer& w)
     {
         // It may be ending from its own event handler.
@@ -190,9 +218,15 @@ struct GridPeerAccess {
         w.editorColumn = grid.m_editColumn;
         w.editorKind = grid.m_edit.kind;
         if (buttonRect.Width() > 0) {
-            w.button = new wxButton(&w, wxID_ANY, "...", wxPoint(buttonRect.left, buttonRect.top), wxSize(buttonRect.Width(), buttonRect.Height()), wxBU_EXACTFIT);
+            const bool date = grid.m_edit.kind == InPlaceEdit::Date;
+            w.button = new wxButton(&w, wxID_ANY, date ? wxString::FromUTF8("\xE2\x96\xBC") : wxString("..."), wxPoint(buttonRect.left, buttonRect.top),
+                                    wxSize(buttonRect.Width(), buttonRect.Height()), wxBU_EXACTFIT);
             w.button->Bind(wxEVT_BUTTON, [&grid, &w](wxCommandEvent&) {
                 grid.ClickInPlaceButton();
+                if (grid.m_edit.kind == InPlaceEdit::Date && grid.m_edit.picker && grid.m_edit.picker->GetCalendar() && w.button) {
+                    DropCalendar(*grid.m_edit.picker, w.button);
+                    return;
+                }
                 // The focus goes back to the editor, else to the grid.
                 if (w.editor && w.editor->IsShown()) w.editor->SetFocus();
                 else w.SetFocus();

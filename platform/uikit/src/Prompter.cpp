@@ -23,6 +23,7 @@
 #include "os/Files.h"
 #include "os/TextCodec.h"
 #include "uikit/Dialog.h"
+#include "uikit/Frame.h"
 #include "uikit/Menu.h"
 #include "uikit/UiThread.h"
 
@@ -40,6 +41,37 @@ void Log(const CString& line)
         return;
     }
     std::fprintf(stderr, "%s\n", os::text::ToUtf8(line).c_str());
+}
+
+// A modal frame's owner: disabled for the run, enabled again after it (when it was enabled before).
+class OwnerDisabled {
+public:
+    explicit OwnerDisabled(Window* owner) : m_owner(owner && owner->IsWindowEnabled() ? owner : nullptr)
+    {
+        if (m_owner) m_owner->EnableWindow(false);
+    }
+    ~OwnerDisabled()
+    {
+        if (m_owner) m_owner->EnableWindow(true);
+    }
+    OwnerDisabled(const OwnerDisabled&) = delete;
+    OwnerDisabled& operator=(const OwnerDisabled&) = delete;
+
+private:
+    Window* m_owner;
+};
+
+// Runs the frame's modal run around `run`: begun, the owner disabled, finished whatever happens.
+int RunFrame(Frame& frame, Window* owner, const std::function<int()>& run)
+{
+    frame.BeginModal();
+    int result = Frame::kFrameClosed;
+    {
+        OwnerDisabled lock(owner);
+        result = run();
+    }
+    frame.FinishModal();
+    return frame.IsModalEnded() ? frame.GetModalResult() : result;
 }
 
 // On screen: wx boxes, menus and dialogs, always on the UI thread.
@@ -78,6 +110,11 @@ public:
     {
         dialog.BeginRun();
         return dialog.RunOnScreen();
+    }
+
+    int RunModalFrame(Frame& frame, Window* owner) override
+    {
+        return RunFrame(frame, owner, [&] { return frame.RunModalOnScreen(owner); });
     }
 
     int TrackPopupMenu(Menu& menu, Point screen) override
@@ -232,6 +269,7 @@ private:
 
 Prompter* g_installed = nullptr;
 
+
 }  // namespace
 
 CString Prompter::ChooseOpenFile(const OpenFileRequest&)
@@ -281,6 +319,18 @@ CString ChooseSaveFile(const CString& defaultPath, const CString& filter)
 CString Prompter::BrowseForFolder(const CString&, const CString&, const FolderStatus&)
 {
     return CString();
+}
+
+int Prompter::RunModalFrame(Frame&, Window*)
+{
+    return Frame::kFrameClosed;
+}
+
+int RunModalFrame(Frame& frame, Window* owner)
+{
+    int result = Frame::kFrameClosed;
+    RunOnUiThread([&] { result = GetPrompter().RunModalFrame(frame, owner); });
+    return result;
 }
 
 CString BrowseForFolder(const CString& title, const CString& initial, const FolderStatus& statusText)
@@ -401,6 +451,12 @@ CString LoggingPrompter::BrowseForFolder(const CString& title, const CString&, c
     return CString();
 }
 
+int LoggingPrompter::RunModalFrame(Frame& frame, Window*)
+{
+    Log(L"frame \"" + frame.GetWindowText() + L"\" not shown without a display");
+    return Frame::kFrameClosed;
+}
+
 PrintResult LoggingPrompter::Print(const PrintRequest& request)
 {
     Log(L"print of " + request.title + (request.pdfFile.empty() ? CString(L": no printer without a display") : L" to " + request.pdfFile));
@@ -484,6 +540,23 @@ ScriptedPrompter& ScriptedPrompter::ExpectFolder(
     step.inspectFolder = std::move(inspect);
     m_steps.push_back(std::move(step));
     return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::ExpectFrame(std::function<int(Frame&)> driver)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    Step step;
+    step.kind = Step::FrameRun;
+    step.frameDriver = std::move(driver);
+    m_steps.push_back(std::move(step));
+    return *this;
+}
+
+int ScriptedPrompter::RunModalFrame(Frame& frame, Window* owner)
+{
+    Step step;
+    if (!NextStep(Step::FrameRun, L"frame:" + frame.GetWindowText(), step)) return Frame::kFrameClosed;
+    return RunFrame(frame, owner, [&] { return step.frameDriver ? step.frameDriver(frame) : Frame::kFrameClosed; });
 }
 
 CString ScriptedPrompter::BrowseForFolder(const CString& title, const CString& initial, const FolderStatus& statusText)

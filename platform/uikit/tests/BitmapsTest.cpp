@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "os/TextCodec.h"
 #include "uikit/Bitmaps.h"
 
 using namespace uikit;
@@ -32,6 +33,11 @@ TEST(Bitmaps, EachDesignBitmapCutsIntoItsImagesWithItsMaskTransparent)
         {40009, {14, 16}, 4, kWhite}, {9030, {16, 16}, 1, kWhite},  {9031, {16, 16}, 1, kWhite},
         {9039, {16, 16}, 1, kWhite},  {9040, {16, 16}, 1, kWhite},  {40063, {16, 16}, 1, kWhite},
         {40069, {16, 16}, 1, kWhite}, {40037, {20, 20}, 1, kWhite},
+        // the timing plan's
+        {19024, {20, 16}, 2, kWhite}, {19027, {20, 16}, 15, kBlack}, {19030, {20, 16}, 1, kWhite},
+        {19035, {20, 16}, 1, kWhite}, {19036, {20, 16}, 1, kWhite},  {19041, {20, 16}, 1, kWhite},
+        {19045, {20, 16}, 1, kBlack}, {19049, {14, 16}, 4, kWhite},  {19012, {14, 16}, 4, kWhite},
+        {19009, {14, 14}, 3, Rgb(255, 0, 255)}, {19014, {32, 32}, 1, kWhite},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.resource);
@@ -73,4 +79,20 @@ TEST(Bitmaps, AMissingBitmapAppendsNothing)
     EXPECT_TRUE(LoadBitmapPicture(1, kWhite).IsEmpty());
     Picture cube = LoadBitmapPicture(40037, kWhite);
     EXPECT_EQ(cube.width, 20);
+}
+
+TEST(Bitmaps, NamedPngResourcesLoadAsOneImageEach)
+{
+    const wchar_t* names[] = {L"IDR_EDIT_PLAN", L"IDR_VIEW_PLAN", L"IDR_DEL_PLAN", L"IDR_TASK_STATUS",
+                              L"IDR_SAVE_PNG",  L"IDR_IMPORT_PNG", L"IDR_INFO_PNG", L"IDR_REL_PNG",
+                              L"IDR_DISPLAY_SET", L"IDR_QUIT_PNG", L"IDR_TIME_LOCATE"};
+    for (const wchar_t* name : names) {
+        ImageList list(Size{16, 16});
+        ASSERT_TRUE(LoadPngResource(list, name)) << os::text::ToUtf8(name);
+        EXPECT_EQ(list.GetCount(), 1);
+        EXPECT_TRUE(CornerIsClear(*list.Get(0)));
+    }
+    ImageList none(Size{16, 16});
+    EXPECT_FALSE(LoadPngResource(none, L"IDR_NO_SUCH"));
+    EXPECT_EQ(none.GetCount(), 0);
 }

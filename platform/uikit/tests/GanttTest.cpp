@@ -327,3 +327,105 @@ TEST_F(GanttFixture, PaintsOnlyTheRowsOnView)
     Chart().SetScrollY(1000000);
     EXPECT_EQ(Chart().GetLastVisibleItem(), 999);
 }
+
+namespace {
+
+// A view's own chart: odd rows' bars pushed 3 pixels down, every row's background recorded.
+struct ShiftingChart : GanttChart {
+    std::vector<int> backgrounds;
+    void OnLayoutBar(int index, Rect& bar) const override
+    {
+        if (index % 2 == 1) {
+            bar.top += 3;
+            bar.bottom += 3;
+        }
+    }
+    void OnDrawRowBackground(ItemPainter& painter, int index, Rect row) override
+    {
+        backgrounds.push_back(index);
+        painter.FillRect(Rect{0, row.top, 2, row.bottom}, Rgb(9, 9, 9));
+    }
+};
+
+struct OwnGantt : GanttCtrl {
+    std::unique_ptr<GanttChart> CreateChart() override { return std::make_unique<ShiftingChart>(); }
+};
+
+}  // namespace
+
+TEST(GanttHooks, LayoutHookMovesBarsForHitsAndPaintAndRowBackgroundsIncludeEmptyRows)
+{
+    OwnGantt gantt;
+    gantt.GetGrid().GetColumnsInfo().SetHeaderLineCount(1);
+    gantt.SetClientSize(Size{800, 220});
+    gantt.GetGrid().InsertColumn(0, L"名称", 100);
+    auto& chart = static_cast<ShiftingChart&>(gantt.GetChart());
+    for (int i = 0; i < 3; ++i) {
+        GanttItem item;
+        item.start = At(3, 1);
+        item.finish = At(3, 3);
+        gantt.AddItem(item);
+    }
+    Rect even = chart.GetBarRect(0);
+    Rect odd = chart.GetBarRect(1);
+    EXPECT_EQ(odd.top - chart.GetRowRect(1).top, even.top - chart.GetRowRect(0).top + 3);
+    // A point just below the moved bar's kit place hits it; one above its new top does not.
+    EXPECT_EQ(chart.HitTest(Point{odd.left + 1, odd.bottom - 1}), 1);
+    EXPECT_EQ(chart.HitTest(Point{odd.left + 1, odd.top - 1}), -1);
+    auto rows = chart.GetVisibleRows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1].bar.top, odd.top);
+
+    chart.PaintChart();
+    EXPECT_EQ(chart.backgrounds, (std::vector<int>{0, 1, 2}));
+    // Empty rows shown: ten rows fit the 200 pixels, so seven empty ones follow with their lines.
+    chart.backgrounds.clear();
+    chart.ShowEmptyRows(true);
+    auto ops = chart.PaintChart();
+    EXPECT_EQ(chart.backgrounds, (std::vector<int>{0, 1, 2, -1, -1, -1, -1, -1, -1, -1}));
+    EXPECT_TRUE(HasFill(ops, Rect{0, 20 + 10 * 20 - 1, chart.GetClientSize().cx, 20 + 10 * 20}, Rgb(220, 220, 220)));
+}
+
+TEST_F(GanttFixture, LocatingScrollingSelectingAndTheSplitterByCalls)
+{
+    Add(At(3, 1), At(3, 31));
+    Add(At(3, 5), At(3, 6));
+    // 29 Feb .. 2 Apr at 96 pixels a day; the view is 496 wide.
+    Chart().GotoDateTime(At(3, 10));
+    EXPECT_EQ(Chart().GetScrollX(), 10 * 96);
+    auto [left, right] = Chart().GetVisibleRange();
+    EXPECT_DOUBLE_EQ(left.m_dt, At(3, 10).m_dt);
+    EXPECT_NEAR(right.m_dt, At(3, 10).m_dt + 496.0 / 96, 1e-9);
+    Chart().GotoDateTime(At(5, 1));  // past the end: the last page
+    EXPECT_EQ(Chart().GetScrollX(), 3168 - 496);
+    Chart().ScrollHorzLines(-2);
+    EXPECT_EQ(Chart().GetScrollX(), 3168 - 496 - 40);
+    Chart().GotoDateTime(At(2, 1));
+    Chart().ScrollHorzLines(-1);
+    EXPECT_EQ(Chart().GetScrollX(), 0);
+
+    Chart().SelectItem(1);
+    EXPECT_EQ(Chart().GetSelectedItem(), 1);
+    ASSERT_NE(gantt.GetGrid().GetCurSel(), nullptr);
+    EXPECT_EQ(gantt.GetGrid().GetCurSel()->GetRowId(), 1);
+    Chart().SelectItem(7);  // no such item: the selection stays
+    EXPECT_EQ(Chart().GetSelectedItem(), 1);
+    Chart().ClearSelection();
+    EXPECT_EQ(Chart().GetSelectedItem(), -1);
+
+    EXPECT_FALSE(Chart().IsReadOnly());
+    EXPECT_TRUE(Chart().AreToolTipsEnabled());
+    Chart().SetReadOnly(true);
+    Chart().EnableToolTips(false);
+    EXPECT_TRUE(Chart().IsReadOnly());
+    EXPECT_FALSE(Chart().AreToolTipsEnabled());
+
+    gantt.SetSplitterWidths(500, 120);
+    EXPECT_EQ(gantt.GetGridWidth(), 500);
+    EXPECT_EQ(gantt.GetSplitterMinWidth(), 120);
+    gantt.SetGridWidth(50);
+    EXPECT_EQ(gantt.GetGridWidth(), 120);
+    // The chart keeps its minimum too: 800 - 4 - 120.
+    gantt.SetGridWidth(760);
+    EXPECT_EQ(gantt.GetGrid().GetClientSize().cx, 676);
+}

@@ -451,3 +451,139 @@ def audit_pictures():
 
 
 audit_pictures()
+
+
+# The timing plan's pictures. Bitmaps by number: 19024 the plan manager's tree (two 20 x 16 images, white
+# mask), 19027 the plan dialogs' model tree (15 images, black mask) with the single images 19030, 19035,
+# 19036, 19041 (white mask) and 19045 (black mask), the check states 19049 and 19012 (14 pixels wide:
+# none, unchecked, partly, checked; white mask), the check-column header 19009 (14 pixels: none, some,
+# all; magenta mask) and the frame's icon 19014 (32 x 32, transparent around). The PNG resources
+# resources/png/<name>.png are 16 x 16 toolbar and cell pictures, transparent around.
+def header14(x, y, index):
+    if not (1 <= x <= 12 and 1 <= y <= 12):
+        return MAGENTA_MASK
+    if x in (1, 12) or y in (1, 12):
+        return BORDER
+    if index == 1 and 4 <= x <= 9 and 4 <= y <= 9:
+        return GREEN
+    if index == 2 and ((y == x + 2 and 3 <= x <= 6) or (y == 14 - x and 6 <= x <= 10) or (y == x + 3 and 3 <= x <= 6)):
+        return GREEN
+    return WHITE
+
+
+def plan_icon(x, y):
+    """19014: a chart sheet with three staggered bars."""
+    if not (2 <= x <= 29 and 3 <= y <= 28):
+        return CLEAR
+    if x in (2, 29) or y in (3, 28):
+        return BORDER
+    if y in (6, 7):
+        return (150, 170, 200, 255)
+    for row, (left, right, colour) in enumerate(((5, 15, BLUE), (11, 22, GREEN), (17, 27, ORANGE))):
+        top = 10 + row * 6
+        if top <= y <= top + 3 and left <= x <= right:
+            return colour
+    return WHITE
+
+
+def toolbar_glyph(x, y, name):
+    """16 x 16 pictures of the plan's toolbar, list and status cells."""
+    dx, dy = x - 7.5, y - 7.5
+    r = (dx * dx + dy * dy) ** 0.5
+    if name == 'IDR_EDIT_PLAN':
+        if 12 <= x + y <= 16 and 2 <= x <= 13 and 2 <= y <= 13:
+            return ORANGE if x - y < 8 else BORDER
+        if x + y >= 22 and x >= 10 and y >= 10 and x <= 13 and y <= 13:
+            return GREY
+        return CLEAR
+    if name == 'IDR_VIEW_PLAN':
+        if 3.2 <= r <= 5 and x <= 11 and y <= 11:
+            return BLUE
+        if x == y and 10 <= x <= 14 or x == y + 1 and 10 <= x <= 14:
+            return BORDER
+        return CLEAR
+    if name == 'IDR_DEL_PLAN':
+        if 2 <= x <= 13 and 2 <= y <= 13 and (abs(x - y) <= 1 or abs(x + y - 15) <= 1):
+            return RED
+        return CLEAR
+    if name == 'IDR_TASK_STATUS':
+        # a chain link of two rings
+        for cx in (5, 10):
+            d = ((x - cx) ** 2 + (y - 7.5) ** 2) ** 0.5
+            if 2.2 <= d <= 3.6:
+                return BLUE
+        return CLEAR
+    if name == 'IDR_SAVE_PNG':
+        if 2 <= x <= 13 and 2 <= y <= 13:
+            if 5 <= x <= 10 and 2 <= y <= 6:
+                return WHITE
+            if 4 <= x <= 11 and 9 <= y <= 13:
+                return (230, 230, 230, 255)
+            return BLUE
+        return CLEAR
+    if name == 'IDR_IMPORT_PNG':
+        if 6 <= x <= 9 and 1 <= y <= 7:
+            return GREEN
+        if 8 <= y <= 11 and abs(x - 7.5) <= 11 - y:
+            return GREEN
+        if 13 <= y <= 14 and 2 <= x <= 13 or (x in (2, 13) and 10 <= y <= 14):
+            return BORDER
+        return CLEAR
+    if name == 'IDR_INFO_PNG':
+        if r <= 7:
+            if (x in (7, 8) and (y in (3, 4) or 6 <= y <= 12)):
+                return WHITE
+            return BLUE
+        return CLEAR
+    if name == 'IDR_REL_PNG':
+        for cx, cy in ((3.5, 3.5), (12, 7.5), (3.5, 12)):
+            if (x - cx) ** 2 + (y - cy) ** 2 <= 5:
+                return GREEN
+        if (y == 4 + (x - 3) // 2 and 4 <= x <= 11) or (y == 11 - (x - 3) // 2 and 4 <= x <= 11):
+            return BORDER
+        return CLEAR
+    if name == 'IDR_DISPLAY_SET':
+        if y in (3, 8, 13) and 1 <= x <= 14:
+            return BORDER
+        if (x in (4, 5) and 1 <= y <= 5) or (x in (10, 11) and 6 <= y <= 10) or (x in (6, 7) and 11 <= y <= 15):
+            return BLUE
+        return CLEAR
+    if name == 'IDR_QUIT_PNG':
+        if 2 <= x <= 8 and 1 <= y <= 14 and (x in (2, 8) or y in (1, 14)):
+            return BORDER
+        if y in (7, 8) and 6 <= x <= 14 or (10 <= x <= 14 and abs(y - 7.5) <= x - 9.5 and x <= 13 and abs(y - 7.5) <= 14 - x):
+            return RED
+        return CLEAR
+    if name == 'IDR_TIME_LOCATE':
+        if 5.5 <= r <= 7:
+            return BORDER
+        if (x in (7, 8) and 3 <= y <= 8) or (y in (7, 8) and 7 <= x <= 11):
+            return RED
+        return CLEAR
+    return CLEAR
+
+
+def timeline_pictures():
+    out = os.path.join(ROOT, 'platform/uikit/resources/bitmaps')
+
+    def strip(name, count, width, height, pixel):
+        write_png(os.path.join(out, name + '.png'), count * width, height,
+                  lambda x, y: pixel(x % width, y, x // width))
+
+    strip('19024', 2, 20, 16, lambda x, y, i: node_image(x, y, i, WHITE_MASK))
+    strip('19027', 15, 20, 16, lambda x, y, i: node_image(x, y, i + 3, BLACK_MASK))
+    for n, (number, mask) in enumerate((('19030', WHITE_MASK), ('19035', WHITE_MASK), ('19036', WHITE_MASK),
+                                        ('19041', WHITE_MASK), ('19045', BLACK_MASK))):
+        strip(number, 1, 20, 16, lambda x, y, i, n=n, mask=mask: node_image(x, y, n + 20, mask))
+    for number in ('19049', '19012'):
+        strip(number, 4, 14, 16, lambda x, y, i: check_box14(x, y, i))
+    strip('19009', 3, 14, 14, lambda x, y, i: header14(x, y, i))
+    write_png(os.path.join(out, '19014.png'), 32, 32, plan_icon)
+    png = os.path.join(ROOT, 'platform/uikit/resources/png')
+    for name in ('IDR_EDIT_PLAN', 'IDR_VIEW_PLAN', 'IDR_DEL_PLAN', 'IDR_TASK_STATUS', 'IDR_SAVE_PNG',
+                 'IDR_IMPORT_PNG', 'IDR_INFO_PNG', 'IDR_REL_PNG', 'IDR_DISPLAY_SET', 'IDR_QUIT_PNG',
+                 'IDR_TIME_LOCATE'):
+        write_png(os.path.join(png, name + '.png'), 16, 16, lambda x, y, name=name: toolbar_glyph(x, y, name))
+
+
+timeline_pictures()

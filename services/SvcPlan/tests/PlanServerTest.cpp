@@ -153,6 +153,12 @@ TEST_F(PlanServerTest, DemoPlanReadsWithItsTasksLinksModelsAndTimeDimensions)
     EXPECT_EQ(tasks[0].planBegin, COleDateTime(2024, 3, 1, 0, 0, 0));
     EXPECT_EQ(tasks[1].parNodeId, L"A");
     EXPECT_EQ(tasks[19].factEnd, COleDateTime(2200, 1, 1, 0, 0, 0));
+    // Every delay colour has a task: finished late, finished early, started without an end.
+    EXPECT_EQ(tasks[1].detailId + L" " + tasks[1].factEnd.Format(L"%m-%d") + L">" + tasks[1].planEnd.Format(L"%m-%d"), L"A1 03-18>03-15");
+    EXPECT_EQ(tasks[2].detailId + L" " + tasks[2].factEnd.Format(L"%m-%d") + L"<" + tasks[2].planEnd.Format(L"%m-%d"), L"A2 03-23<03-25");
+    EXPECT_EQ(tasks[12].detailId, L"B22");
+    EXPECT_EQ(tasks[12].factBegin, COleDateTime(2024, 6, 28, 0, 0, 0));
+    EXPECT_EQ(tasks[12].factEnd, COleDateTime(2200, 1, 1, 0, 0, 0));
     EXPECT_EQ(Links(plans[0].planId).size(), 6u);
 
     auto projs = ListOf<StProxyProjInfo, IWSInGetDeptAllProxyProj, IWSOutGetDeptAllProxyProj>(
@@ -256,6 +262,13 @@ TEST_F(PlanServerTest, AdminAndBuilderInTurnOverOnePlan)
     info.planId = planId;
     info.addDetails = {Task(L"T6", L"X", L"", day)};
     EXPECT_EQ(Save(info), 0);
+    // Parents naming each other: two new tasks, or a task moved under its own child.
+    info.addDetails = {Task(L"T6", L"T9", L"", day), Task(L"T9", L"T6", L"", day)};
+    EXPECT_EQ(Save(info), 0);
+    info.addDetails.clear();
+    info.modifyDetails = {Task(L"T1", L"T2", L"基础工程", day)};
+    EXPECT_EQ(Save(info), 0);
+    info.modifyDetails.clear();
     info.addDetails = {Task(L"T6", L"", L"", day)};
     info.addRelations = {StTaskRelation{L"L2", 2, planId, L"T6", L"2&1&给水管@管道@给排水&管长"}};
     EXPECT_EQ(Save(info), 0);

@@ -49,7 +49,7 @@ public:
     // date that is not valid.
     CString Format(const wchar_t* format = L"%Y-%m-%d %H:%M:%S") const;
     // Reads "YYYY-MM-DD", "YYYY-MM-DD hh:mm" or "YYYY-MM-DD hh:mm:ss" (blanks around, '/' for '-'
-    // accepted), whatever the locale. A text that is no such date leaves status invalid and
+    // accepted, and the Chinese long form "YYYY年M月D日" for the date), whatever the locale. A text that is no such date leaves status invalid and
     // answers false.
     bool ParseDateTime(const wchar_t* text);
 

@@ -57,6 +57,9 @@ public:
         std::vector<CString> items;
         int selected = -1;
         int width = 0;
+        bool enabled = true;
+        bool checked = false;
+        int rightMargin = -1;  // >= 0: placed at the bar's right end, this many pixels in
     };
 
     explicit ToolBar(int id = kToolBarId) : Window(id) {}
@@ -75,8 +78,18 @@ public:
     const Button& GetButton(int index) const { return m_buttons[static_cast<size_t>(index)]; }
     // The tooltip of a button (empty for none).
     virtual CString GetToolTipText(int index) const;
-    // What a click does: the button's command goes to the parent chain.
+    // What a click does: the button's command goes to the parent chain (not for a disabled button).
     void Click(int index);
+    // Buttons with a picture show their text beside it (by default a picture button shows the picture
+    // alone, its text as the tooltip).
+    void SetTextBesideImage(bool beside) { m_textBeside = beside; }
+    bool IsTextBesideImage() const { return m_textBeside; }
+    // Removes every button (the bar is rebuilt for another state).
+    void RemoveAllButtons();
+    // The button and the ones after it stand at the bar's right end, the last one `margin` pixels in.
+    void SetRightAligned(int index, int margin);
+    // The command-UI answer for a button (Frame::UpdateCommandUI).
+    void SetButtonState(int index, bool enabled, bool checked);
     // What the user's pick in a combo button does: selects the item and sends the button's command.
     void ChooseCombo(int index, int item);
 
@@ -92,7 +105,9 @@ protected:
 
 private:
     std::vector<Button> m_buttons;
+    std::vector<wxWindow*> m_buttonPeers;  // by button index, null for separators
     bool m_locked = false;
+    bool m_textBeside = false;
     ImageList m_own[3];
     Size m_buttonSize{0, 0};
     Size m_imageSize{0, 0};

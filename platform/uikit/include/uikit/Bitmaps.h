@@ -15,4 +15,10 @@ KVX_API bool LoadBitmap(ImageList& list, int resource, Colour mask);
 // The whole bitmap as one picture (the mask colour transparent); empty when missing.
 KVX_API Picture LoadBitmapPicture(int resource, Colour mask);
 
+// The design's PNG resources, by name ("IDR_SAVE_PNG"), as the kit's own pictures
+// (<program folder>/resources/png/<name>.png, transparent around).
+KVX_API CString PngResourcePath(const CString& name);
+// Appends the PNG's images, cut at the list's image width; false (nothing appended) when missing.
+KVX_API bool LoadPngResource(ImageList& list, const CString& name);
+
 }  // namespace uikit

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "os/OleDateTime.h"
+#include "uikit/Calendar.h"
 #include "uikit/Window.h"
 
 namespace uikit {
@@ -13,6 +15,7 @@ namespace uikit {
 class KVX_API DateTimeCtrl : public Window {
 public:
     explicit DateTimeCtrl(int id = 0);
+    ~DateTimeCtrl() override;
 
     // The value; setting it from code notifies nobody.
     void SetTime(const COleDateTime& time);
@@ -21,9 +24,31 @@ public:
     void SetFormat(const CString& format);
     const CString& GetFormat() const { return m_format; }
     CString GetDisplayText() const;
+    // Any value in the display format.
+    CString FormatTime(const COleDateTime& time) const;
     // The text in the format read over a value: the fields the format shows come from the text,
     // the rest from the value. False when the text does not read as a date of the format.
     bool ParseDisplayText(const CString& text, COleDateTime& value) const;
+
+    // The drop-down calendar's first column: 0 Monday .. 6 Sunday.
+    void SetFirstDayOfWeek(int day) { m_firstDay = day; }
+    int GetFirstDayOfWeek() const { return m_firstDay; }
+    // Typed or picked days before the minimum or after the maximum are refused (the value stays); a
+    // bound whose status is not valid is none.
+    void SetRange(const COleDateTime& minimum, const COleDateTime& maximum);
+    bool IsInRange(const COleDateTime& value) const;
+    // The drop button beside the text (shown by default).
+    void ShowDropButton(bool show);
+    bool HasDropButton() const { return m_dropButton; }
+    // The draw hook: it may rewrite the text shown for a value (the box is the toolkit's own, so the
+    // hook draws by giving the text); typing is read in the format whatever is shown.
+    void SetDrawHook(std::function<void(const COleDateTime& value, CString& shown)> hook);
+    CString GetShownText() const { return GetShownText(m_time); }
+    CString GetShownText(const COleDateTime& value) const;
+    // The calendar while dropped down (null otherwise): made by CreateCalendar, on the value's month
+    // with its day selected, with the first day of the week and the range. Its pick sets the date and
+    // closes it up.
+    Calendar* GetCalendar() const { return m_dropped ? m_calendar.get() : nullptr; }
 
     // Input, as the user gives it (nothing while disabled). Typing a text in the format: false when
     // it does not read (the value stays); a changed value notifies.
@@ -41,6 +66,8 @@ public:
     void SetCloseUpHandler(std::function<void()> handler) { m_onCloseUp = std::move(handler); }
 
 protected:
+    // The drop-down calendar (an override may give its own, say with other weekday captions).
+    virtual std::unique_ptr<Calendar> CreateCalendar();
     wxWindow* BuildPeer(wxWindow* parentPeer) override;
     void SyncPeer() override;
 
@@ -50,6 +77,12 @@ private:
     COleDateTime m_time;
     CString m_format = L"yyyy-MM-dd";
     bool m_dropped = false;
+    int m_firstDay = 0;
+    COleDateTime m_min;
+    COleDateTime m_max;
+    bool m_dropButton = true;
+    std::function<void(const COleDateTime&, CString&)> m_drawHook;
+    std::unique_ptr<Calendar> m_calendar;
     std::function<void()> m_onChange;
     std::function<void()> m_onDropDown;
     std::function<void()> m_onCloseUp;

@@ -11,6 +11,13 @@ namespace uikit {
 
 enum class DockSide { Top, Left, Right, Bottom };
 
+// A command's state as the frame answers it for a toolbar button (the design's CCmdUI).
+struct CmdUI {
+    int id = 0;
+    bool enabled = true;
+    bool checked = false;
+};
+
 // A plain panel that holds child windows stacked top to bottom (the design's views and panes).
 // Children share the height, except rows given a fixed height (the design's static splitter rows).
 class KVX_API View : public Window {
@@ -50,6 +57,10 @@ public:
     DockSide GetBarSide(Window* bar) const;
     void SetView(Window* view);
     void AddPane(Window* pane, const CString& name, const CString& caption, DockSide side, Size best = {250, 300});
+    // A pane only code shows and hides (ShowWindow, RecalcLayout): no close button, no floating or
+    // moving, no docking menu. Call before the frame is on screen.
+    void SetPaneFixed(Window* pane, bool fixed = true);
+    bool IsPaneFixed(const Window* pane) const;
 
     // The slider beside a docked pane (the sash the user drags). Code may set any width, down to
     // one pixel; a drag never makes the pane narrower than its drag limit.
@@ -86,14 +97,31 @@ public:
     Size GetFrameSize() const { return m_size; }
     void SetFrameSize(Size size);
 
-    // Asks OnClose and, when it agrees, closes the window. True when closed.
+    // Asks OnClose and, when it agrees, closes the window. True when closed. A frame run modally
+    // that closes without EndModal ends its run with kFrameClosed.
     bool Close();
+
+    // Modal runs (RunModalFrame in Prompter.h): EndModal ends this frame's run with the result.
+    static constexpr int kFrameClosed = -1;
+    void EndModal(int result);
+    bool IsModalRunning() const { return m_modalRunning; }
+    bool IsModalEnded() const { return m_modalEnded; }
+    int GetModalResult() const { return m_modalResult; }
+    // Asks OnUpdateCommandUI for every button of the frame's toolbars and sets their states; a modal
+    // run does it while its loop runs (on screen at every idle turn).
+    void UpdateCommandUI();
+    // The prompters run these.
+    void BeginModal();
+    void FinishModal();
+    int RunModalOnScreen(Window* owner);
     // Writes what the frame shows to a PNG file (on screen only).
     bool SaveScreenshot(const CString& pngPath);
 
 protected:
     // False keeps the frame open.
     virtual bool OnClose() { return true; }
+    // The state of a toolbar button's command (enabled and unchecked when not answered).
+    virtual void OnUpdateCommandUI(CmdUI& cmd) { (void)cmd; }
     wxWindow* BuildPeer(wxWindow* parentPeer) override;
     void OnChildDestroyed(Window* child) override;
 
@@ -107,6 +135,7 @@ private:
         int width;
         int dragLimit;
         int dockedAtSet;  // the dock's width on screen right after code set the width
+        bool fixed = false;
     };
     struct Impl;
     void PlaceAll();
@@ -125,6 +154,9 @@ private:
     std::function<bool(unsigned)> m_keyHandler;
     std::function<void(Size)> m_sizeHandler;
     Size m_minTrack{0, 0};
+    bool m_modalRunning = false;
+    bool m_modalEnded = false;
+    int m_modalResult = kFrameClosed;
     std::unique_ptr<Impl> m_impl;
 };
 

@@ -31,13 +31,21 @@ struct GanttBarColours {
     Colour complete = Rgb(40, 80, 160);
 };
 
-// What the renderer gets for one bar: the item, its rectangle and the visible chart area.
+// What the renderer gets for one bar: the item, its rectangle and the visible chart area, and the
+// fill colour (`colours.body`) and second fill colour (`colours.complete`) it draws in.
 struct GanttBarContext {
     int index = -1;
     const GanttItem* item = nullptr;
     Rect bar;
     Rect clip;
     GanttBarColours colours;
+};
+
+// A row of the chart as laid out: the item and its row and bar rectangles (chart pixels).
+struct GanttRowLayout {
+    int index = -1;
+    Rect row;
+    Rect bar;
 };
 
 // Draws the bars. An override changes context.colours (or draws its own) and calls the base.
@@ -71,10 +79,11 @@ private:
     int m_mergeLast = -1;
 };
 
-// The grid side: every cell a GanttGridItem; rows scroll with the chart.
+// The grid side: every cell a GanttGridItem, except in columns given an item class of their own
+// (SetColumnItemFactory, say GridDateItem); rows scroll with the chart.
 class KVX_API GanttGrid : public GridCtrl {
 public:
-    explicit GanttGrid(int id = 0) : GridCtrl(id) {}
+    explicit GanttGrid(int id = 0);
     GanttGridItem* GetCell(int row, int column) const;
     // Merges rows first..last of the column (the first row's value shows); false for a bad range.
     bool MergeCells(int firstRow, int lastRow, int column);
@@ -138,6 +147,26 @@ public:
     Colour GetCurrentTimeColour() const { return m_currentColour; }
     // Scrolls so the time lies in the middle of the view (clamped to the axis).
     void GotoDate(const COleDateTime& time);
+    // Scrolls so the time lies at the left edge of the view (clamped to the axis).
+    void GotoDateTime(const COleDateTime& time);
+    // The times at the left and right edges of the visible chart area.
+    std::pair<COleDateTime, COleDateTime> GetVisibleRange() const;
+    // Scrolls sideways by whole line steps (20 pixels; right for positive lines).
+    void ScrollHorzLines(int lines);
+    static constexpr int kHorzLineStep = 20;
+
+    // A read-only chart takes no edits of its bars (clicks still select); plain state for the owner.
+    void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool IsReadOnly() const { return m_readOnly; }
+    // Row lines drawn on below the last item down to the bottom of the view.
+    void ShowEmptyRows(bool show) { m_emptyRows = show; Invalidate(); }
+    bool AreEmptyRowsShown() const { return m_emptyRows; }
+    void EnableToolTips(bool enable) { m_toolTips = enable; }
+    bool AreToolTipsEnabled() const { return m_toolTips; }
+
+    // Selection by code: the item and its grid row; ClearSelection leaves none.
+    void SelectItem(int index);
+    void ClearSelection();
 
     // Geometry.
     void SetClientSize(Size size);
@@ -153,6 +182,8 @@ public:
     int HitTest(Point point) const;
     int GetFirstVisibleItem() const;
     int GetLastVisibleItem() const;  // -1 when none
+    // The rows on view as laid out (after OnLayoutBar), top to bottom.
+    std::vector<GanttRowLayout> GetVisibleRows() const;
 
     // Input, as the user gives it.
     void LButtonDown(Point point) { OnLButtonDown(point); }
@@ -174,6 +205,12 @@ public:
     int GetTextWidth(const CString& text) const;
 
 protected:
+    // Runs after the kit placed a bar: an override may move or resize it (the rectangle hits and
+    // paints use).
+    virtual void OnLayoutBar(int index, Rect& bar) const { (void)index; (void)bar; }
+    // Draws a row's background before its line and bar (nothing by default); index -1 for an empty
+    // row below the items.
+    virtual void OnDrawRowBackground(ItemPainter& painter, int index, Rect row) { (void)painter; (void)index; (void)row; }
     virtual void DoPaint(ItemPainter& painter);
     // The chart's own painting: background, header, bars through the renderer, the current-time line.
     void PaintOwn(ItemPainter& painter);
@@ -205,6 +242,9 @@ private:
     bool m_showCurrent = true;
     Colour m_currentColour = Rgb(255, 0, 0);
     int m_selected = -1;
+    bool m_readOnly = false;
+    bool m_emptyRows = false;
+    bool m_toolTips = true;
     std::unique_ptr<GanttRenderer> m_renderer;
     std::function<bool(int, Rect)> m_onClick;
     std::function<void(ItemPainter&)> m_paintHook;
@@ -236,9 +276,12 @@ public:
     bool IsGroupRow(int index);
     std::vector<int> GetChildRows(int index);
 
-    // Layout: the grid pane's width (at least 20), the splitter between the panes.
+    // Layout: the grid pane's width (at least the minimum), the splitter between the panes.
     void SetGridWidth(int width);
     int GetGridWidth() const { return m_gridWidth; }
+    // The splitter's ideal grid width (taken at once) and the narrowest a pane may be (20 by default).
+    void SetSplitterWidths(int ideal, int minimum);
+    int GetSplitterMinWidth() const { return m_minPane; }
     static constexpr int kSplitterWidth = 4;
     void SetClientSize(Size size);
     Size GetClientSize() const { return m_client; }
@@ -258,6 +301,7 @@ private:
     std::unique_ptr<GanttChart> m_chart;
     bool m_redraw = true;
     int m_gridWidth = 300;
+    int m_minPane = 20;
     Size m_client{800, 400};
 };
 

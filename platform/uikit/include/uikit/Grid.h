@@ -76,8 +76,10 @@ struct GridBorders {
 
 // What a cell opens for editing in place. The editor's state travels as text: a choice of the icon
 // combo or a slider position is its number in decimal, which the cell's OnUpdateValue reads.
+class DateTimeCtrl;
+
 struct InPlaceEdit {
-    enum Kind { None, Text, Password, IconCombo, Slider } kind = None;
+    enum Kind { None, Text, Password, IconCombo, Slider, Date } kind = None;
     CString text;
     bool readOnly = false;  // the text can be seen and selected but not typed into
     bool hidden = false;    // made and then hidden at once (the hidden-editor cell)
@@ -90,6 +92,9 @@ struct InPlaceEdit {
     int minimum = 0;
     int maximum = 100;
     int indent = 0;
+    // Date: a text box over the cell's date picker (owned by the cell), its drop button dropping the
+    // picker's calendar.
+    DateTimeCtrl* picker = nullptr;
 };
 
 enum class GridCursor { Arrow, Hand };

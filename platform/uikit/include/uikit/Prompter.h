@@ -16,7 +16,9 @@ typedef struct _cairo cairo_t;
 namespace uikit {
 
 class Dialog;
+class Frame;
 class Menu;
+class Window;
 
 // An open-file dialog: the filter ("文本(*.txt)|*.txt|所有文件(*.*)|*.*||"), the default extension
 // (added to a name typed without one; "*.kvx" and "kvx" mean the same), the initial name and the name
@@ -91,7 +93,14 @@ public:
     // the status line shows `statusText` of the selected folder. The chosen folder, empty when
     // cancelled.
     virtual CString BrowseForFolder(const CString& title, const CString& initial, const FolderStatus& statusText);
+    // Runs a frame modally over its owner (disabled meanwhile, enabled again after) until the frame
+    // ends its run (Frame::EndModal, or closing: Frame::kFrameClosed); the result. By default the frame
+    // is not shown and the answer is kFrameClosed.
+    virtual int RunModalFrame(Frame& frame, Window* owner);
 };
+
+// A modal frame run through the prompter in force, on the UI thread.
+KVX_API int RunModalFrame(Frame& frame, Window* owner);
 
 // The save-file dialog and printing through the prompter in force, on the UI thread.
 KVX_API CString ChooseSaveFile(const CString& defaultPath, const CString& filter);
@@ -130,6 +139,7 @@ public:
     CString ChooseSaveFile(const CString& defaultPath, const CString& filter) override;
     PrintResult Print(const PrintRequest& request) override;
     CString BrowseForFolder(const CString& title, const CString& initial, const FolderStatus& statusText) override;
+    int RunModalFrame(Frame& frame, Window* owner) override;
 };
 
 // Where the logging prompter writes; by default standard error. Set by programs with a log file.
@@ -159,6 +169,9 @@ public:
     ScriptedPrompter& ExpectPrint(const CString& pdfPath, std::function<void(const PrintRequest&)> inspect = {});
     // The user picks the folder in the folder dialog (empty: cancels); `inspect` sees the title, the
     // initial folder and the status-line function.
+    // A modal frame: the driver works it while it runs (its owner disabled, its commands' states
+    // asked once before) and returns the result, unless the frame ended its run itself.
+    ScriptedPrompter& ExpectFrame(std::function<int(Frame&)> driver);
     ScriptedPrompter& ExpectFolder(const CString& path,
                                    std::function<void(const CString& title, const CString& initial, const FolderStatus&)> inspect = {});
 
@@ -170,9 +183,10 @@ public:
     CString ChooseSaveFile(const CString& defaultPath, const CString& filter) override;
     PrintResult Print(const PrintRequest& request) override;
     CString BrowseForFolder(const CString& title, const CString& initial, const FolderStatus& statusText) override;
+    int RunModalFrame(Frame& frame, Window* owner) override;
 
     // Every box, dialog and menu shown, in order, as "box:<caption>:<text>", "dialog:<id>", "menu",
-    // "open-file", "font", "save-file", "print", "folder:<title>".
+    // "open-file", "font", "save-file", "print", "folder:<title>", "frame:<title>".
     std::vector<CString> Shown() const;
     // Problems met: unexpected or mismatched prompts, and expectations not used up.
     std::vector<CString> Failures() const;
@@ -180,7 +194,7 @@ public:
 
 private:
     struct Step {
-        enum Kind { Box, DialogRun, MenuTrack, OpenFile, Font, SaveFile, PrintJob, Folder } kind = Box;
+        enum Kind { Box, DialogRun, MenuTrack, OpenFile, Font, SaveFile, PrintJob, Folder, FrameRun } kind = Box;
         CString text;
         unsigned style = ~0u;
         int answer = 0;
@@ -191,6 +205,7 @@ private:
         std::function<void(const CString&)> inspectSave;
         std::function<void(const PrintRequest&)> inspectPrint;
         std::function<void(const CString&, const CString&, const FolderStatus&)> inspectFolder;
+        std::function<int(Frame&)> frameDriver = {};
     };
     // Takes the next step when it is of the kind, else records the failure; false then.
     bool NextStep(Step::Kind kind, const CString& what, Step& step);

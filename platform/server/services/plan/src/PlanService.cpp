@@ -1,6 +1,7 @@
 #include "PlatformServer/PlanService.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace platform_server {
@@ -256,12 +257,16 @@ bool PlanService::SaveTasks(const std::string& sid, const Changes& changes, Faul
         fault = ServiceFault{kFaultNotCheckedOut, true};
         return false;
     }
-    // The plan's task ids as they will be after the change.
+    // The plan's task ids as they will be after the change, and each task's parent.
     std::set<std::string> ids;
+    std::map<std::string, std::string> parents;
     {
-        Statement s(store_, "SELECT detail_id FROM plan_task WHERE plan_id = ?");
+        Statement s(store_, "SELECT detail_id, parent_id FROM plan_task WHERE plan_id = ?");
         s.Bind(1, changes.planId);
-        while (s.Step()) ids.insert(s.Text(0));
+        while (s.Step()) {
+            ids.insert(s.Text(0));
+            parents[s.Text(0)] = s.Text(1);
+        }
     }
     for (const Task& t : changes.modified)
         if (!ids.count(t.detailId)) return false;
@@ -272,6 +277,21 @@ bool PlanService::SaveTasks(const std::string& sid, const Changes& changes, Faul
     for (const auto* list : {&changes.added, &changes.modified})
         for (const Task& t : *list)
             if (!t.parentId.empty() && (t.parentId == t.detailId || !ids.count(t.parentId))) return false;
+    // Parents that name each other would make the plan a cycle (a client building the tree from them
+    // would loop): every changed task must reach the plan's top by its parents.
+    for (const std::string& id : changes.deletedTasks) parents.erase(id);
+    for (const auto* list : {&changes.added, &changes.modified})
+        for (const Task& t : *list) parents[t.detailId] = t.parentId;
+    for (const auto* list : {&changes.added, &changes.modified}) {
+        for (const Task& t : *list) {
+            std::set<std::string> seen{t.detailId};
+            for (std::string at = t.parentId; !at.empty();) {
+                if (!seen.insert(at).second) return false;
+                auto up = parents.find(at);
+                at = up == parents.end() ? std::string() : up->second;
+            }
+        }
+    }
     for (const Link& l : changes.links) {
         Statement dim(store_, "SELECT 1 FROM plan_model m JOIN plan_time_dim d ON d.serial_id = m.serial_id "
                               "WHERE m.plan_id = ? AND m.serial_id = ? AND d.time_dim_key = ?");

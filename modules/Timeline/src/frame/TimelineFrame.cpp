@@ -1,0 +1,189 @@
+#include "frame/TimelineFrame.h"
+
+#include "uikit/Bitmaps.h"
+#include "uikit/Popup.h"
+#include "uikit/Prompter.h"
+#include "uikit/UiThread.h"
+
+namespace Timeline {
+
+namespace {
+
+void Warn(const CString& text)
+{
+    uikit::MessageBox(text, L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
+}
+
+}  // namespace
+
+// ---- display settings ----
+
+CDisplaySetDlg::CDisplaySetDlg() : uikit::Dialog(19037, L"显示设置")
+{
+    m_plan = AddControl(std::make_unique<uikit::CheckBox>(19039, L"显示计划进度"), 0);
+    m_actual = AddControl(std::make_unique<uikit::CheckBox>(19040, L"显示实际进度"), 1);
+}
+
+void CDisplaySetDlg::SetValues(bool plan, bool actual)
+{
+    m_plan->SetCheck(plan ? 1 : 0);
+    m_actual->SetCheck(actual ? 1 : 0);
+}
+
+int DisplayModeOf(bool plan, bool actual)
+{
+    return plan && actual ? 3 : actual ? 2 : plan ? 1 : 0;
+}
+
+// ---- toolbar ----
+
+void CTimelineToolBar::BuildButtons(bool readOnly)
+{
+    RemoveAllButtons();
+    Images(kHotImages).Clear();
+    struct Entry {
+        int id;
+        const wchar_t* picture;
+        const wchar_t* text;
+    };
+    const std::vector<Entry> viewing{{kCmdEdit, L"IDR_EDIT_PLAN", L"编辑"},
+                                     {kCmdDisplaySet, L"IDR_DISPLAY_SET", L"显示设置"},
+                                     {kCmdQuit, L"IDR_QUIT_PNG", L"退出"}};
+    const std::vector<Entry> editing{{kCmdSave, L"IDR_SAVE_PNG", L"保存"},
+                                     {kCmdDisplaySet, L"IDR_DISPLAY_SET", L"显示设置"},
+                                     {kCmdQuit, L"IDR_QUIT_PNG", L"退出"}};
+    SetLockedImages(uikit::Size{23, 23}, uikit::Size{16, 16});
+    SetTextBesideImage(true);
+    for (const Entry& e : readOnly ? viewing : editing) {
+        const int image = Images(kHotImages).GetCount();
+        uikit::LoadPngResource(Images(kHotImages), e.picture);
+        AppendButton(e.id, image, e.text);
+    }
+    const int locate = Images(kHotImages).GetCount();
+    uikit::LoadPngResource(Images(kHotImages), L"IDR_TIME_LOCATE");
+    AppendButton(kCmdTimeLocate, locate, L"");
+    SetRightAligned(GetCount() - 1, 3);
+}
+
+int CTimelineToolBar::FindButton(int id) const
+{
+    for (int i = 0; i < GetCount(); ++i)
+        if (GetButton(i).id == id) return i;
+    return -1;
+}
+
+// ---- frame ----
+
+CTimelineFrame::CTimelineFrame(CTPLReservoir& pool) : uikit::Frame(pool.GetPlan() ? pool.GetPlan()->planName : CString()), m_pool(pool)
+{
+    SetFrameSize(uikit::Size{1102, 814});
+    SetMaximized(true);
+    m_bar.BuildButtons(m_pool.GetMode() == 1);
+    AddTopBar(&m_bar);
+    SetView(&m_client);
+    m_view.Create(&m_client);
+    m_view.AttachPlan(&m_pool);
+    m_pool.SetOwnerWnd(this);
+    SetCommandHandler(kCmdEdit, [this](int) { SwitchToEditing(); });
+    SetCommandHandler(kCmdSave, [this](int) { SavePlan(); });
+    SetCommandHandler(kCmdQuit, [this](int) { Close(); });
+    SetCommandHandler(kCmdDisplaySet, [this](int) { ShowDisplaySettings(); });
+    SetCommandHandler(kCmdTimeLocate, [this](int) { m_view.LocateTime(); });
+}
+
+CTimelineFrame::~CTimelineFrame()
+{
+    if (m_pool.GetOwnerWnd() == this) m_pool.SetOwnerWnd(nullptr);
+}
+
+void CTimelineFrame::OnUpdateCommandUI(uikit::CmdUI& cmd)
+{
+    const bool editable = m_pool.GetMode() == 0;
+    switch (cmd.id) {
+    case kCmdSave:
+    case kCmdImport:
+    case kCmdPlanProps:
+        cmd.enabled = editable;
+        break;
+    case kCmdTimeLocate:
+        cmd.enabled = m_view.GetItemCount() > 0;
+        break;
+    default:
+        break;
+    }
+}
+
+bool CTimelineFrame::SwitchToEditing()
+{
+    if (m_pool.GetMode() == 0 || !m_pool.GetPlan()) return m_pool.GetMode() == 0;
+    bool granted = false;
+    CString holder, since;
+    if (!CTPLocalData::GetInstance().CheckOutPlan(m_pool.GetPlan()->planId, granted, holder, since)) {
+        Warn(L"签出进度计划失败");
+        return false;
+    }
+    if (!granted) {
+        Warn(L"用户" + holder + L"正在编辑\r\n" + L"您可以选择查看进度计划");
+        return false;
+    }
+    m_pool.SetMode(0);
+    m_bar.BuildButtons(false);
+    m_view.ApplyReadOnly();
+    UpdateCommandUI();
+    return true;
+}
+
+bool CTimelineFrame::SavePlan()
+{
+    CString message;
+    if (m_pool.Save(message)) return true;
+    Warn(L"进度计划保存失败! \n" + message);
+    return false;
+}
+
+void CTimelineFrame::ShowDisplaySettings()
+{
+    const int mode = m_view.GetDisplayMode();
+    CDisplaySetDlg dialog;
+    dialog.SetValues(mode == 1 || mode == 3, mode == 2 || mode == 3);
+    if (dialog.DoModal() != uikit::IDOK) return;
+    m_view.SetDisplayMode(DisplayModeOf(dialog.ShowPlan(), dialog.ShowActual()));
+}
+
+bool CTimelineFrame::CloseCheck()
+{
+    const CString name = m_pool.GetPlan() ? m_pool.GetPlan()->planName : CString();
+    if (m_pool.IsModified()) {
+        const int answer = uikit::MessageBox(L"是否保存“" + name + L"”进度计划？", L"提示",
+                                             uikit::MB_YESNOCANCEL | uikit::MB_ICONQUESTION);
+        if (answer == uikit::IDCANCEL) return false;
+        if (answer == uikit::IDYES) {
+            CString message;
+            if (!m_pool.Save(message)) {
+                Warn(L"进度计划保存失败," + message);
+                return false;
+            }
+        }
+    }
+    uikit::ShowProgressBar(L"正在进行数据同步...", 0);
+    const bool synced = m_pool.StartTimeSyn();
+    uikit::CloseProgressBar();
+    if (!synced) Warn(L"进度计划同步失败");
+    return true;
+}
+
+bool CTimelineFrame::OnClose()
+{
+    if (m_pool.GetMode() != 1 && !CloseCheck()) return false;
+    EndModal(kFrameClosed);
+    return true;
+}
+
+int RunTimelineFrame(CTPLReservoir& pool, uikit::Window* owner)
+{
+    CTimelineFrame frame(pool);
+    if (uikit::HasUi() && !frame.CreateFrame(frame.GetFrameSize())) return -2;
+    return uikit::RunModalFrame(frame, owner);
+}
+
+}  // namespace Timeline

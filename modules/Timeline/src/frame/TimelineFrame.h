@@ -1,0 +1,84 @@
+#pragma once
+
+#include <memory>
+
+#include "plan/Reservoir.h"
+#include "uikit/Bars.h"
+#include "uikit/Controls.h"
+#include "uikit/Dialog.h"
+#include "uikit/Frame.h"
+#include "view/TimelineView.h"
+
+namespace Timeline {
+
+// Command ids of the plan's frame, toolbar and view.
+enum : int {
+    kCmdEdit = 19037,
+    kCmdSave = 19025,
+    kCmdImport = 19020,
+    kCmdPlanProps = 19023,
+    kCmdTaskInfo = 19028,
+    kCmdQuit = 19032,
+    kCmdDisplaySet = 19061,
+    kCmdTimeLocate = 19062,
+};
+
+// "显示设置" (19037): plan and actual progress shown.
+class CDisplaySetDlg : public uikit::Dialog {
+public:
+    CDisplaySetDlg();
+    void SetValues(bool plan, bool actual);
+    bool ShowPlan() const { return m_plan->GetCheck() != 0; }
+    bool ShowActual() const { return m_actual->GetCheck() != 0; }
+    uikit::CheckBox& PlanBox() { return *m_plan; }
+    uikit::CheckBox& ActualBox() { return *m_actual; }
+
+private:
+    uikit::CheckBox* m_plan;
+    uikit::CheckBox* m_actual;
+};
+
+// The mode the display settings give: both 3, actual only 2, plan only 1, none 0.
+int DisplayModeOf(bool plan, bool actual);
+
+// The plan's toolbar: the viewing set ("编辑", "显示设置", "退出") or the editing set ("保存", "显示设置",
+// "退出"), and the time-locate button last, right-aligned.
+class CTimelineToolBar : public uikit::ToolBar {
+public:
+    void BuildButtons(bool readOnly);
+    int FindButton(int id) const;
+};
+
+// The plan's editor: the toolbar, the Gantt view over the pool, run modally over the plan manager. The
+// title is the plan's name; it opens maximised without a minimise box.
+class CTimelineFrame : public uikit::Frame {
+public:
+    explicit CTimelineFrame(CTPLReservoir& pool);
+    ~CTimelineFrame() override;
+
+    CTPLReservoir& GetPool() { return m_pool; }
+    CTimelineView& GetView() { return m_view; }
+    CTimelineToolBar& GetToolBar() { return m_bar; }
+
+    // Command 19037: checks the plan out and switches to editing; false when refused.
+    bool SwitchToEditing();
+    bool SavePlan();
+    void ShowDisplaySettings();
+    // The close check of an editable plan: the save question, then the task-time synchronisation.
+    bool CloseCheck();
+
+protected:
+    bool OnClose() override;
+    void OnUpdateCommandUI(uikit::CmdUI& cmd) override;
+
+private:
+    CTPLReservoir& m_pool;
+    uikit::View m_client;
+    CTimelineView m_view;
+    CTimelineToolBar m_bar;
+};
+
+// Runs the plan's frame modally over the owner: -1 when it closed, -2 when it could not be created.
+int RunTimelineFrame(CTPLReservoir& pool, uikit::Window* owner);
+
+}  // namespace Timeline

@@ -1,0 +1,147 @@
+#pragma once
+
+#include <functional>
+
+#include "plan/Reservoir.h"
+#include "uikit/Calendar.h"
+#include "uikit/DateTimeCtrl.h"
+#include "uikit/Gantt.h"
+#include "uikit/ImageList.h"
+#include "view/TimelineChart.h"
+
+namespace Timeline {
+
+class CTimelineView;
+
+// The plan grid's cell: thin bottom line RGB(192, 192, 192) (on by default), thick bottom and right lines
+// RGB(185, 208, 237) 2 pixels wide; a zero number shows blank unless the cell shows zeros; a finished
+// edit goes to the view, which may refuse it (the previous value stays).
+class CTimelineGridItem : public uikit::GanttGridItem {
+public:
+    using uikit::GanttGridItem::GanttGridItem;
+    bool thickBottom = false;
+    bool thickRight = false;
+    bool thinBottom = true;
+    bool showZero = true;
+    bool bold = false;
+    CTimelineView* view = nullptr;
+
+    CString GetLabel() const override;
+    void OnDrawBorders(uikit::ItemPainter& painter, uikit::Rect rect) override;
+    bool OnUpdateValue(const CString& text) override;
+};
+
+// The date editor's calendar: one-character weekday captions.
+class CTimelineCalendar : public uikit::Calendar {
+protected:
+    void OnBeforeDrawMonth(int year, int month, std::vector<CString>& captions) const override;
+};
+
+// The date editor: "yyyy-MM-dd", the unset date shown blank, its calendar opened on today for an unset
+// date.
+class CTimelineDateTimeCtrl : public uikit::DateTimeCtrl {
+public:
+    CTimelineDateTimeCtrl();
+
+protected:
+    std::unique_ptr<uikit::Calendar> CreateCalendar() override;
+};
+
+// A date cell of a task row: the date (the unset date shows blank) edited in place by the date editor
+// (typed as "%Y-%m-%d" or picked in its calendar).
+class CTimelineDateItem : public CTimelineGridItem {
+public:
+    explicit CTimelineDateItem(const COleDateTime& date);
+    uikit::DateTimeCtrl& GetPicker() { return m_picker; }
+    bool HasButton() const override { return true; }
+    void OnClickButton() override;
+    COleDateTime GetDate() const { return m_date; }
+    void SetDate(const COleDateTime& date);
+    CString GetLabel() const override;
+    uikit::InPlaceEdit OnCreateInPlaceEdit() override;
+    bool OnUpdateValue(const CString& text) override;
+
+private:
+    COleDateTime m_date;
+    CTimelineDateTimeCtrl m_picker;
+};
+
+class CTimelineGanttGrid : public uikit::GanttGrid {
+public:
+    CTimelineGanttGrid() : uikit::GanttGrid(1) {}
+    CTimelineView* view = nullptr;
+    // The Delete key: clears the current date cell of an editable plan.
+    void OnKeyDown(unsigned vk) override;
+
+protected:
+    std::unique_ptr<uikit::GridItem> CreateItem(int row, int column) override;
+};
+
+// The plan's Gantt view: the task grid of nine columns beside the chart, in display mode 0 (no rows),
+// 1 (plan rows), 2 (actual rows) or 3 (a task's plan row at an even index, its actual row after it).
+class CTimelineView : public uikit::GanttCtrl {
+public:
+    enum Column { kSerial, kStatus, kName, kDays, kPlanStart, kPlanEnd, kFactStart, kFactEnd, kDelay, kColumnCount };
+    static constexpr uikit::Colour kWarning = uikit::Rgb(214, 107, 134);
+
+    CTimelineView();
+    ~CTimelineView() override;
+
+    void AttachPlan(CTPLReservoir* pool);
+    CTPLReservoir* GetPlan() const { return m_pool; }
+    int GetDisplayMode() const { return m_mode; }
+    void SetDisplayMode(int mode);  // rebuilds the rows
+    void Reload();
+    void FillRows();
+    void ClearRows();
+    void ApplyReadOnly();
+    // After a link change of the task at the row (message 2527): its status icon.
+    void OnTaskRelationsChanged(int row);
+    void RefreshStatusIcons();
+    void LocateTime();
+    // The current row's task (not a group row); false without one.
+    bool GetSelectedTask(int& index, StTPLTaskNode*& task);
+    // A finished edit of a cell: false refuses it.
+    bool OnCellChanged(int row, int column, const CString& value);
+    bool OnDateCleared(int row, int column);
+
+    CTimelineChart& Chart();
+    CTimelineGanttGrid& Grid();
+    StTPLTaskNode* TaskOfRow(int row);
+    bool IsPlanRow(int row) const { return m_mode == 1 || (m_mode == 3 && row % 2 == 0); }
+    int GetStatusImage(int row);
+    // The selection kept in step: a row selects its bar (a bar of no length clears the chart's).
+    void SelectBarOfRow(int row);
+    void SetSelectionHandler(std::function<void(int index, StTPLTaskNode* task)> handler) { m_onSelect = std::move(handler); }
+
+protected:
+    std::unique_ptr<uikit::GanttGrid> CreateGrid() override;
+    std::unique_ptr<uikit::GanttChart> CreateChart() override;
+
+private:
+    void BuildColumns();
+    void SetSplitterWidth(bool wide);
+    void AddTaskRows(StTPLTaskNode* task, int& counter, int level);
+    bool AddPlanRow(StTPLTaskNode* task, int& counter, int level);
+    bool AddActualRow(StTPLTaskNode* task, int& counter, int level);
+    // The status, name and duration cells a row of either kind has.
+    void PutTaskCells(int row, const StTPLTaskNode& task, int days);
+    int AddBar(StTPLTaskNode* task, int level, const COleDateTime& start, const COleDateTime& end);
+    CTimelineGridItem* Cell(int row, int column);
+    CTimelineGridItem* Put(int row, int column, std::unique_ptr<CTimelineGridItem> item);
+    void SetRowWarning(int row, const COleDateTime& start, const COleDateTime& end);
+    void SetBarInterval(int row, const COleDateTime& start, const COleDateTime& end);
+    bool OnDurationChanged(int row, StTPLTaskNode* task, const CString& value);
+    bool OnStartChanged(int row, StTPLTaskNode* task, const COleDateTime& value);
+    bool OnEndChanged(int row, StTPLTaskNode* task, const COleDateTime& value);
+    void RefreshTaskRows(int row, StTPLTaskNode* task);
+    bool ShowsRoot(const StTPLTaskNode& task) const;
+    static int GetStatusImageOf(const StTPLTaskNode& task);
+
+    int m_mode = 3;
+    CTPLReservoir* m_pool = nullptr;
+    uikit::ImageList m_status;
+    std::function<void(int, StTPLTaskNode*)> m_onSelect;
+};
+
+}  // namespace Timeline

@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "FakeTimelineData.h"
+#include "os/TextCodec.h"
+#include "plan/Reservoir.h"
+#include "uikit/Prompter.h"
+#include "view/TimelineView.h"
+
+using namespace Timeline;
+
+namespace {
+
+StTPLTask Done(StTPLTask t, COleDateTime factStart, COleDateTime factEnd)
+{
+    t.factBeginDate = factStart;
+    t.factEndDate = factEnd;
+    return t;
+}
+
+// The root shows (two children): S1 with five tasks of every delay kind, and T6 on its own.
+struct ViewFixture : ::testing::Test {
+    FakeTimelineData data;
+    std::vector<StTPLPlanRecord*> records;
+    CTPLReservoir pool;
+    CTimelineView view;
+    const COleDateTime unset = GetUnsetDate();
+
+    void SetUp() override
+    {
+        data.plans[7] = {{5, 0, L"主体", L"", L"", L"admin", L""}};
+        data.planModels = {{5, 11}};
+        data.tasks = {
+            Task(L"S1", L"", L"主体结构", unset, unset, 1),
+            Done(Task(L"T1", L"S1", L"一层", Day(2024, 3, 1), Day(2024, 3, 10)), Day(2024, 3, 1), Day(2024, 3, 13)),
+            Done(Task(L"T2", L"S1", L"二层", Day(2024, 3, 11), Day(2024, 3, 20)), Day(2024, 3, 12), Day(2024, 3, 18)),
+            Done(Task(L"T3", L"S1", L"三层", Day(2024, 3, 21), Day(2024, 3, 25)), Day(2024, 3, 21), Day(2024, 3, 25)),
+            Done(Task(L"T4", L"S1", L"四层", Day(2024, 3, 26), Day(2024, 3, 30)), Day(2024, 3, 26), unset),
+            Task(L"T5", L"S1", L"五层", unset, unset),
+            Task(L"T6", L"", L"屋面", Day(2024, 4, 1), Day(2024, 4, 3)),
+        };
+        for (int i = 0; i < static_cast<int>(data.tasks.size()); ++i) data.tasks[static_cast<size_t>(i)].itemOrder = i;
+        data.relations = {{L"R1", 11, 5, L"A", L"T2"}};
+        CTPLocalData& local = CTPLocalData::GetInstance();
+        local.Reset();
+        local.SetTimelineData(&data);
+        ASSERT_TRUE(local.GetDeptPlans({7}, records));
+        pool.SetMode(0);
+        ASSERT_TRUE(pool.Load(*records[0]));
+        view.SetClientSize(uikit::Size{1100, 600});
+        view.AttachPlan(&pool);
+    }
+    void TearDown() override { CTPLocalData::GetInstance().Reset(); }
+
+    CString Text(int row, int column)
+    {
+        uikit::GridRow* r = view.GetGrid().GetRow(row);
+        return r && r->GetItem(column) ? r->GetItem(column)->GetLabel() : CString(L"<none>");
+    }
+    CTimelineGridItem* Cell(int row, int column)
+    {
+        return dynamic_cast<CTimelineGridItem*>(view.GetGrid().GetRow(row)->GetItem(column));
+    }
+    int RowOf(const wchar_t* id)
+    {
+        for (int r = 0; r < view.GetItemCount(); ++r)
+            if (view.TaskOfRow(r) && view.TaskOfRow(r)->id == id) return r;
+        return -1;
+    }
+    bool Edit(int row, int column, const CString& text)
+    {
+        EXPECT_TRUE(view.GetGrid().EditItem(row, column)) << row << "," << column;
+        view.GetGrid().TypeInPlace(text);
+        return view.GetGrid().EndEditItem(true);
+    }
+};
+
+}  // namespace
+
+TEST_F(ViewFixture, ModeThreeRowsPairsBordersSerialsAndDelays)
+{
+    ASSERT_EQ(view.GetItemCount(), 2 * 8);  // root, S1, T1-T5, T6
+    EXPECT_EQ(RowOf(L""), 0);
+    EXPECT_EQ(Text(0, CTimelineView::kName), CString(L"主体总进度"));
+    EXPECT_TRUE(Cell(0, CTimelineView::kName)->bold);
+    EXPECT_EQ(view.GetItem(2).level, 1);  // S1 below the root
+    EXPECT_EQ(view.GetItem(4).level, 2);  // T1 below S1
+    // Serial numbers: tasks only, the same on both rows of a task.
+    std::vector<CString> serials;
+    for (int r = 0; r < view.GetItemCount(); ++r) serials.push_back(Text(r, CTimelineView::kSerial));
+    EXPECT_EQ(serials, (std::vector<CString>{L"", L"", L"", L"", L"1", L"1", L"2", L"2", L"3", L"3", L"4", L"4", L"5", L"5", L"6", L"6"}));
+    EXPECT_EQ(view.GetGrid().GetMergedRange(5, CTimelineView::kName), std::make_pair(4, 5));
+    // The plan row's dates and the actual row's dates; durations blank for 0.
+    const int t1 = RowOf(L"T1");
+    EXPECT_EQ(t1 % 2, 0);
+    EXPECT_EQ(Text(t1, CTimelineView::kDays), CString(L"10"));
+    EXPECT_EQ(Text(t1 + 1, CTimelineView::kDays), CString(L"13"));
+    EXPECT_EQ(Text(t1, CTimelineView::kPlanEnd), CString(L"2024-03-10"));
+    EXPECT_EQ(Text(t1 + 1, CTimelineView::kFactEnd), CString(L"2024-03-13"));
+    EXPECT_EQ(Text(RowOf(L"T5"), CTimelineView::kDays), CString());
+    // Delays: 3 red, -2 green, 0, blank with one end, blank with none.
+    struct Delay {
+        const wchar_t* task;
+        const wchar_t* text;
+        uikit::Colour colour;
+    } delays[] = {{L"T1", L"3", uikit::Rgb(255, 0, 0)}, {L"T2", L"-2", uikit::Rgb(0, 255, 0)}, {L"T3", L"0", uikit::CLR_DEFAULT},
+                  {L"T4", L"", uikit::CLR_DEFAULT},      {L"T5", L"", uikit::CLR_DEFAULT}};
+    for (const Delay& d : delays) {
+        const int row = RowOf(d.task);
+        EXPECT_EQ(Text(row, CTimelineView::kDelay), CString(d.text)) << os::text::ToUtf8(d.task);
+        EXPECT_EQ(Cell(row, CTimelineView::kDelay)->GetTextColour(), d.colour) << os::text::ToUtf8(d.task);
+    }
+    // Boxes around each pair: thick bottoms under the plan row's first columns and the actual row's.
+    EXPECT_TRUE(Cell(t1, CTimelineView::kName)->thickBottom);
+    EXPECT_TRUE(Cell(t1, CTimelineView::kFactEnd)->thickRight);
+    EXPECT_FALSE(Cell(t1, CTimelineView::kPlanStart)->thinBottom);
+    EXPECT_TRUE(Cell(t1 + 1, CTimelineView::kPlanStart)->thickBottom);
+    EXPECT_TRUE(Cell(t1 + 1, CTimelineView::kFactEnd)->thickRight);
+    // The status column is hidden; T2 has a model relation.
+    EXPECT_FALSE(view.GetGrid().GetColumnVisible(CTimelineView::kStatus));
+    EXPECT_EQ(view.GetStatusImage(RowOf(L"T2")), 0);
+    EXPECT_EQ(view.GetStatusImage(t1), -1);
+    // A bar reaches 23:59:59 of its end day; a task without dates has a bar of no length.
+    EXPECT_EQ(view.GetItem(t1).finish.Format(), CString(L"2024-03-10 23:59:59"));
+    EXPECT_TRUE(IsEmptyBar(view.GetItem(RowOf(L"T5"))));
+    const auto& items = view.GetGrid().GetColumnsInfo().HeaderItems();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].name, CString(L"计划"));
+}
+
+TEST_F(ViewFixture, EditsOfDurationAndDatesWithTheirRefusals)
+{
+    uikit::ScriptedPrompter prompter;
+    const int t1 = RowOf(L"T1");
+    const int s1 = RowOf(L"S1");
+    ASSERT_TRUE(Edit(t1, CTimelineView::kDays, L"5"));
+    EXPECT_EQ(Text(t1, CTimelineView::kPlanEnd), CString(L"2024-03-05"));
+    EXPECT_EQ(view.GetItem(t1).finish.Format(), CString(L"2024-03-05 23:59:59"));
+    EXPECT_EQ(pool.FindTask(L"T1")->state, 3);
+    // The summary above follows (the edit recalculation of the pool).
+    EXPECT_EQ(Text(s1, CTimelineView::kPlanStart), CString(L"2024-03-01"));
+
+    prompter.ExpectBox(L"输入工期不合法！", uikit::IDOK).ExpectBox(L"输入工期不合法！", uikit::IDOK)
+        .ExpectBox(L"结束时间小于开始时间！", uikit::IDOK).ExpectBox(L"开始时间大于结束时间！", uikit::IDOK);
+    EXPECT_FALSE(Edit(t1, CTimelineView::kDays, L"0"));
+    EXPECT_FALSE(Edit(t1, CTimelineView::kDays, L"-3"));
+    EXPECT_FALSE(Edit(t1, CTimelineView::kPlanEnd, L"2024-02-28"));
+    EXPECT_FALSE(Edit(t1, CTimelineView::kPlanStart, L"2024-03-06"));
+    EXPECT_TRUE(prompter.AllAnswered());
+    EXPECT_TRUE(prompter.Failures().empty());
+    EXPECT_EQ(Text(t1, CTimelineView::kPlanEnd), CString(L"2024-03-05"));
+    EXPECT_EQ(Text(t1, CTimelineView::kDays), CString(L"5"));
+
+    // An actual-row edit changes the actual dates; the delay cell refuses edits.
+    ASSERT_TRUE(Edit(t1 + 1, CTimelineView::kFactEnd, L"2024-03-20"));
+    EXPECT_EQ(Text(t1 + 1, CTimelineView::kDays), CString(L"20"));
+    EXPECT_FALSE(view.GetGrid().EditItem(t1, CTimelineView::kDelay));
+    ASSERT_TRUE(Edit(t1, CTimelineView::kName, L"一层结构"));
+    EXPECT_EQ(pool.FindTask(L"T1")->values.taskName, CString(L"一层结构"));
+}
+
+TEST_F(ViewFixture, DeleteClearsADateOnlyInAnEditablePlan)
+{
+    const int t3 = RowOf(L"T3");
+    view.GetGrid().SetCurSel(t3, CTimelineView::kPlanEnd);
+    view.GetGrid().KeyDown(46);
+    EXPECT_EQ(Text(t3, CTimelineView::kPlanEnd), CString());
+    EXPECT_EQ(Text(t3, CTimelineView::kDays), CString());
+    EXPECT_EQ(Text(t3, CTimelineView::kPlanStart), CString(L"2024-03-21"));
+    EXPECT_TRUE(IsEmptyBar(view.GetItem(t3)));
+
+    pool.SetMode(1);
+    view.ApplyReadOnly();
+    const int t2 = RowOf(L"T2");
+    view.GetGrid().SetCurSel(t2, CTimelineView::kPlanEnd);
+    view.GetGrid().KeyDown(46);
+    EXPECT_EQ(Text(t2, CTimelineView::kPlanEnd), CString(L"2024-03-20"));
+    EXPECT_FALSE(view.GetGrid().EditItem(t2, CTimelineView::kDays));
+}
+
+TEST_F(ViewFixture, ModesAndTheRootWithOneChild)
+{
+    view.SetDisplayMode(0);
+    EXPECT_EQ(view.GetItemCount(), 0);
+    for (int c = CTimelineView::kPlanStart; c <= CTimelineView::kDelay; ++c) EXPECT_FALSE(view.GetGrid().GetColumnVisible(c)) << c;
+    view.SetDisplayMode(1);
+    EXPECT_EQ(view.GetItemCount(), 8);
+    EXPECT_TRUE(view.GetGrid().GetColumnVisible(CTimelineView::kPlanEnd));
+    EXPECT_FALSE(view.GetGrid().GetColumnVisible(CTimelineView::kFactEnd));
+    EXPECT_EQ(Text(RowOf(L"T6"), CTimelineView::kSerial), CString(L"6"));
+    view.SetDisplayMode(2);
+    EXPECT_EQ(Text(RowOf(L"T1"), CTimelineView::kDays), CString(L"13"));
+
+    // Without T6 the root has one child: no root row, S1 at level 0.
+    pool.DeleteTasks({L"T6"});
+    view.SetDisplayMode(3);
+    EXPECT_EQ(view.GetItemCount(), 2 * 6);
+    EXPECT_EQ(view.TaskOfRow(0)->id, CString(L"S1"));
+    EXPECT_EQ(view.GetItem(0).level, 0);
+}
+
+TEST_F(ViewFixture, ChartRendererLabelsAndThePairLines)
+{
+    EXPECT_EQ(CTPGanttRenderer::Lighten(uikit::Rgb(220, 100, 10)), uikit::Rgb(14, 150, 60));
+    CTimelineChart& chart = view.Chart();
+    EXPECT_EQ(chart.GetDisplayMode(), 3);
+    chart.GotoDateTime(Day(2024, 2, 28));
+    const int t1 = RowOf(L"T1");
+    CString label;
+    ASSERT_TRUE(chart.GetBarLabel(t1, label));
+    EXPECT_EQ(label, CString(L"2024-03-01 - 2024-03-10"));
+    auto ops = chart.PaintChart();
+    auto hasText = [&](const CString& text) {
+        return std::any_of(ops.begin(), ops.end(), [&](const uikit::PaintOp& op) { return op.kind == uikit::PaintOp::Text && op.text == text; });
+    };
+    EXPECT_TRUE(hasText(L"2024-03-01 - 2024-03-10"));
+    EXPECT_FALSE(hasText(L"2024-03-01 - 2024-03-30"));  // S1's group bar has none
+    // Plan bars 3 pixels lower, actual bars 3 higher than the kit's place.
+    uikit::Rect plan = chart.GetBarRect(t1), actual = chart.GetBarRect(t1 + 1);
+    EXPECT_EQ(plan.top - chart.GetRowRect(t1).top, chart.GetRowHeight() / 4 + 3);
+    EXPECT_EQ(actual.top - chart.GetRowRect(t1 + 1).top, chart.GetRowHeight() / 4 - 3);
+    // The 2-pixel line under odd rows only.
+    auto lineUnder = [&](int row) {
+        uikit::Rect r = chart.GetRowRect(row);
+        return std::any_of(ops.begin(), ops.end(), [&](const uikit::PaintOp& op) {
+            return op.kind == uikit::PaintOp::Fill && op.colour == uikit::Rgb(185, 208, 237) && op.rect.top == r.bottom - 2 && op.rect.bottom == r.bottom;
+        });
+    };
+    EXPECT_TRUE(lineUnder(1));
+    EXPECT_TRUE(lineUnder(3));
+    EXPECT_FALSE(lineUnder(0));
+    EXPECT_FALSE(lineUnder(2));
+    // Clip rules: cut on the right, on the left, and nothing left.
+    struct Clip {
+        uikit::Rect in;
+        int horizontal, vertical;
+    } clips[] = {
+        {{10, 50, 30, 60}, 1, 1},
+        {{-5, 50, 30, 60}, 2, 1},
+        {{10, 50, 5000, 60}, 3, 1},
+        {{10, 0, 30, 60}, 1, 4},
+        {{10, 50, 30, 5000}, 1, 5},
+        {{-50, 50, -10, 60}, 0, 0},
+    };
+    for (const Clip& c : clips) {
+        uikit::Rect r = c.in;
+        int h = -1, v = -1;
+        chart.ClipToChartArea(r, h, v);
+        EXPECT_EQ(h, c.horizontal) << c.in.left << "," << c.in.right;
+        EXPECT_EQ(v, c.vertical) << c.in.top << "," << c.in.bottom;
+    }
+}
+
+TEST_F(ViewFixture, TheDateEditorsCalendarPicksADay)
+{
+    // T4's actual end is unset: its calendar opens on today with one-character captions.
+    const int t4 = RowOf(L"T4");
+    ASSERT_TRUE(view.GetGrid().EditItem(t4 + 1, CTimelineView::kFactEnd));
+    EXPECT_EQ(view.GetGrid().GetInPlaceEdit().kind, uikit::InPlaceEdit::Date);
+    ASSERT_TRUE(view.GetGrid().ClickInPlaceButton());
+    auto* cell = dynamic_cast<CTimelineDateItem*>(view.GetGrid().GetRow(t4 + 1)->GetItem(CTimelineView::kFactEnd));
+    uikit::Calendar* calendar = cell->GetPicker().GetCalendar();
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_DOUBLE_EQ(calendar->GetSelection().m_dt, calendar->GetToday().m_dt);
+    for (const CString& caption : calendar->GetWeekdayCaptions()) EXPECT_EQ(caption.GetLength(), 1);
+    EXPECT_EQ(calendar->GetWeekdayCaptions().front(), CString(L"一"));
+    EXPECT_EQ(cell->GetPicker().GetShownText(GetUnsetDate()), CString());
+    calendar->ShowMonth(2024, 4);
+    calendar->PickDay(Day(2024, 4, 2));
+    EXPECT_FALSE(view.GetGrid().IsEditing());
+    EXPECT_EQ(Text(t4 + 1, CTimelineView::kFactEnd), CString(L"2024-04-02"));
+    EXPECT_EQ(Text(t4 + 1, CTimelineView::kDays), CString(L"8"));
+    EXPECT_EQ(FormatPlanDate(pool.FindTask(L"T4")->values.factEndDate), CString(L"2024-04-02"));
+}

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "FakeTimelineData.h"
+#include "frame/TimelineFrame.h"
+#include "manager/PlanManager.h"
+#include "os/TextCodec.h"
+#include "uikit/Application.h"
+#include "uikit/Prompter.h"
+
+using namespace Timeline;
+
+namespace {
+
+// The display comes up in TimelineViewOnScreenTest.cpp's environment, shared by this program.
+
+CString ManagerShot(const wchar_t* name)
+{
+    return CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../" + name;
+}
+
+}  // namespace
+
+TEST(PlanManagerOnScreen, ADoubleClickedPlanOpensItsFrameWhichSwitchesToEditing)
+{
+    FakeTimelineData data;
+    const COleDateTime unset = GetUnsetDate();
+    data.plans[7] = {{5, 0, L"1号楼主体结构进度计划", L"", L"", L"admin", L"2024-02-20 00:00:00"},
+                     {6, 0, L"2号楼进度计划", L"", L"", L"admin", L"2024-02-21 00:00:00"}};
+    data.tasks = {Task(L"A", L"", L"基础工程", unset, unset, 1), Task(L"A1", L"A", L"土方开挖", Day(2024, 3, 1), Day(2024, 3, 15)),
+                  Task(L"A2", L"A", L"基础垫层", Day(2024, 3, 16), Day(2024, 3, 25)), Task(L"B", L"", L"主体结构", Day(2024, 4, 1), Day(2024, 4, 20))};
+    CTPLocalData& local = CTPLocalData::GetInstance();
+    local.Reset();
+    local.SetTimelineData(&data);
+
+    CTPMngDlg dialog;
+    dialog.SetUseLogger([](const FunctionUseRecord&) {});
+    bool managerShot = false, frameShot = false, editing = false;
+    int frameResult = 0;
+    dialog.SetFrameRunner([&](CTPLReservoir& pool, uikit::Window* owner) {
+        CTimelineFrame frame(pool);
+        if (!frame.CreateFrame(frame.GetFrameSize())) return -2;
+        frame.SetTimer(1, 400, [&] {
+            frame.KillTimer(1);
+            // "编辑" as the user presses it: the plan is checked out and the editing set appears.
+            frame.GetToolBar().Click(frame.GetToolBar().FindButton(kCmdEdit));
+            editing = pool.GetMode() == 0;
+            frame.SetTimer(2, 400, [&] {
+                frame.KillTimer(2);
+                frameShot = frame.SaveScreenshot(ManagerShot(L"TimelineEdit.png"));
+                frame.GetToolBar().Click(frame.GetToolBar().FindButton(kCmdQuit));
+            });
+        });
+        frameResult = uikit::RunModalFrame(frame, owner);
+        return frameResult;
+    });
+    dialog.SetTimer(1, 500, [&] {
+        dialog.KillTimer(1);
+        managerShot = dialog.SaveScreenshot(ManagerShot(L"TimelineManager.png"));
+        uikit::Rect cell = dialog.Grid().GetItemRect(0, CTPGridCtrl::kName);
+        uikit::SimulateClick(dialog.Grid(), uikit::Point{cell.left + 10, (cell.top + cell.bottom) / 2}, true);
+        dialog.SetTimer(2, 300, [&] {
+            // Once the frame's run is over, the manager closes.
+            if (frameResult == 0) return;
+            dialog.KillTimer(2);
+            dialog.EndDialog(uikit::IDOK);
+        });
+    });
+    dialog.DoModal();
+    EXPECT_TRUE(managerShot);
+    EXPECT_TRUE(frameShot);
+    EXPECT_TRUE(editing);
+    EXPECT_EQ(frameResult, -1);
+    EXPECT_EQ(data.syncCalls, 1);  // the editable plan synchronised at its close
+    EXPECT_TRUE(dialog.IsChanged());
+    local.Reset();
+}

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include "uikit/Bars.h"
+#include "uikit/Frame.h"
+#include "uikit/Prompter.h"
+
+using namespace uikit;
+
+namespace {
+
+constexpr int kSave = 101;
+constexpr int kEdit = 102;
+constexpr int kQuit = 103;
+
+// A frame whose save button is enabled only while it is modified and whose edit button shows checked
+// while editing; quit ends the run with 7.
+struct PlanFrame : Frame {
+    ToolBar bar;
+    bool modified = false;
+    bool editing = false;
+    int asked = 0;
+    explicit PlanFrame(const CString& title) : Frame(title)
+    {
+        bar.AppendButton(kSave, -1, L"保存");
+        bar.AppendSeparator();
+        bar.AppendButton(kEdit, -1, L"编辑");
+        bar.AppendButton(kQuit, -1, L"退出");
+        AddTopBar(&bar);
+        SetCommandHandler(kSave, [this](int) { modified = false; });
+        SetCommandHandler(kEdit, [this](int) { editing = !editing; modified = true; });
+        SetCommandHandler(kQuit, [this](int) { EndModal(7); });
+    }
+    void OnUpdateCommandUI(CmdUI& cmd) override
+    {
+        ++asked;
+        if (cmd.id == kSave) cmd.enabled = modified;
+        if (cmd.id == kEdit) cmd.checked = editing;
+    }
+};
+
+}  // namespace
+
+TEST(ModalFrame, RunsOverItsDisabledOwnerWithCommandStatesAndEndsWithItsResult)
+{
+    Window owner(1);
+    ScriptedPrompter prompter;
+    PlanFrame frame(L"1号楼主体结构进度计划");
+    bool ownerDisabledWhileRunning = false;
+    prompter.ExpectFrame([&](Frame& running) {
+        EXPECT_EQ(&running, &frame);
+        ownerDisabledWhileRunning = !owner.IsWindowEnabled();
+        EXPECT_TRUE(frame.IsModalRunning());
+        // Asked before the driver's first input: save is disabled, so its click does nothing.
+        EXPECT_FALSE(frame.bar.GetButton(0).enabled);
+        frame.bar.Click(0);
+        frame.bar.Click(2);
+        frame.UpdateCommandUI();
+        EXPECT_TRUE(frame.bar.GetButton(0).enabled);
+        EXPECT_TRUE(frame.bar.GetButton(2).checked);
+        EXPECT_TRUE(frame.modified);
+        frame.bar.Click(0);
+        EXPECT_FALSE(frame.modified);
+        frame.bar.Click(3);  // EndModal(7): the driver's own answer no longer counts
+        return 99;
+    });
+    EXPECT_EQ(RunModalFrame(frame, &owner), 7);
+    EXPECT_TRUE(ownerDisabledWhileRunning);
+    EXPECT_TRUE(owner.IsWindowEnabled());
+    EXPECT_FALSE(frame.IsModalRunning());
+    EXPECT_GT(frame.asked, 0);
+    EXPECT_TRUE(prompter.Failures().empty());
+    EXPECT_EQ(prompter.Shown(), (std::vector<CString>{L"frame:1号楼主体结构进度计划"}));
+}
+
+TEST(ModalFrame, NestedRunsEachEndTheirOwnAndAClosedFrameGivesMinusOne)
+{
+    Window owner(1);
+    ScriptedPrompter prompter;
+    PlanFrame outer(L"外");
+    PlanFrame inner(L"内");
+    int innerResult = 0;
+    bool outerDisabledInside = false;
+    prompter.ExpectFrame([&](Frame&) {
+        innerResult = RunModalFrame(inner, &outer);
+        EXPECT_TRUE(outer.IsWindowEnabled());  // enabled again once the inner run ended
+        EXPECT_FALSE(outer.IsModalEnded());
+        return 3;  // the driver's answer: the outer frame did not end itself
+    });
+    prompter.ExpectFrame([&](Frame&) {
+        outerDisabledInside = !outer.IsWindowEnabled();
+        EXPECT_TRUE(inner.Close());
+        return 42;
+    });
+    EXPECT_EQ(RunModalFrame(outer, &owner), 3);
+    EXPECT_EQ(innerResult, Frame::kFrameClosed);
+    EXPECT_TRUE(outerDisabledInside);
+    EXPECT_TRUE(owner.IsWindowEnabled());
+
+    // An owner disabled before the run stays disabled after it; an unexpected frame is a failure.
+    owner.EnableWindow(false);
+    EXPECT_EQ(RunModalFrame(outer, &owner), Frame::kFrameClosed);
+    EXPECT_FALSE(owner.IsWindowEnabled());
+    EXPECT_EQ(prompter.Failures(), (std::vector<CString>{L"unexpected frame:外"}));
+}
+
+TEST(ModalFrame, AFixedBottomPaneShownAndHiddenByCode)
+{
+    Frame frame(L"进度计划");
+    View pane(50004);
+    frame.AddPane(&pane, L"TaskInfo", L"任务信息", DockSide::Bottom, Size{600, 315});
+    EXPECT_FALSE(frame.IsPaneFixed(&pane));
+    frame.SetPaneFixed(&pane);
+    EXPECT_TRUE(frame.IsPaneFixed(&pane));
+    pane.ShowWindow(false);
+    frame.RecalcLayout();
+    EXPECT_FALSE(pane.IsWindowVisible());
+    pane.ShowWindow(true);
+    frame.RecalcLayout();
+    EXPECT_TRUE(pane.IsWindowVisible());
+}
