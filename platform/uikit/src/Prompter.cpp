@@ -1,6 +1,7 @@
 #include "uikit/Prompter.h"
 
 #include <cstdio>
+#include <vector>
 
 #include <cairo.h>
 #include <wx/print.h>
@@ -85,9 +86,10 @@ public:
         wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
         if (!top) return 0;
         wxMenu popup;
-        Fill(popup, menu);
+        std::vector<int> commands;
+        Fill(popup, menu, commands);
         int chosen = top->GetPopupMenuSelectionFromUser(popup, top->ScreenToClient(wxPoint(screen.x, screen.y)));
-        return chosen == wxID_NONE ? 0 : chosen;
+        return chosen >= 1 && chosen <= static_cast<int>(commands.size()) ? commands[static_cast<size_t>(chosen - 1)] : 0;
     }
 
     CString ChooseOpenFile(const OpenFileRequest& request) override
@@ -211,17 +213,20 @@ private:
         const PrintRequest& m_request;
     };
 
-    static void Fill(wxMenu& target, const Menu& menu)
+    // wx takes menu ids below 0x7fff only, and those of 5000 up are its stock ids (with stock
+    // pictures): the items are numbered from 1 in `commands`, which holds each one's own id.
+    static void Fill(wxMenu& target, const Menu& menu, std::vector<int>& commands)
     {
         for (const auto& item : menu.Items()) {
             if (item.separator) {
                 target.AppendSeparator();
             } else if (item.popup) {
                 auto* sub = new wxMenu;
-                Fill(*sub, *item.popup);
+                Fill(*sub, *item.popup, commands);
                 target.AppendSubMenu(sub, ToWx(item.text));
             } else {
-                wxMenuItem* mi = target.Append(item.id, ToWx(item.text), wxEmptyString,
+                commands.push_back(item.id);
+                wxMenuItem* mi = target.Append(static_cast<int>(commands.size()), ToWx(item.text), wxEmptyString,
                                                item.checked ? wxITEM_CHECK : wxITEM_NORMAL);
                 if (item.checked) mi->Check(true);
                 mi->Enable(item.enabled);

@@ -1,7 +1,8 @@
 #pragma once
 
-// The shared set-up of the on-screen (Xvfb) tests of the kit's windows: one display for the test
-// program, a toolkit assertion failing the running test, pumping helpers and the screenshot path.
+// The shared set-up of the on-screen (Xvfb) tests: one display for the test program, a toolkit
+// assertion failing the running test, pumping helpers and the screenshot path. Every test program of
+// label gui registers ScreenTestEnvironment (kvx_tests links this kit into each).
 // Header only; the including test program reaches the toolkit's and the kit's headers.
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@ public:
     {
         static char* argv[] = {const_cast<char*>(m_name), nullptr};
         ASSERT_TRUE(uikit::InitUi(1, argv)) << "needs a display (run under xvfb-run -a)";
+        // After InitUi, which logs assertions for the user instead.
         wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
             ADD_FAILURE() << "wx assertion " << file.utf8_string() << ":" << line << " " << func.utf8_string() << " "
                           << cond.utf8_string() << " " << msg.utf8_string();
