@@ -2,9 +2,13 @@
 
 #include <algorithm>
 
+#include <vector>
+
+#include <wx/app.h>
 #include <wx/aui/framemanager.h>
 #include <wx/aui/dockart.h>
 #include <wx/frame.h>
+#include <wx/toplevel.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
@@ -103,6 +107,25 @@ bool Frame::CreateFrame(Size size)
     return true;
 }
 
+namespace {
+
+// The program's main window closed while the program's loop runs: every other top-level window goes
+// too (a hidden progress box or popup would keep the loop, and the process, alive with nothing on
+// the screen), and the loop ends.
+void DestroyFrame(wxWindow* frame)
+{
+    const bool main = wxTheApp && wxTheApp->IsMainLoopRunning() && wxTheApp->GetTopWindow() == frame;
+    frame->Destroy();
+    if (!main) return;
+    std::vector<wxWindow*> others;
+    for (wxWindow* w : wxTopLevelWindows)
+        if (w != frame && !w->IsBeingDeleted()) others.push_back(w);
+    for (wxWindow* w : others) w->Destroy();
+    wxTheApp->ExitMainLoop();
+}
+
+}  // namespace
+
 wxWindow* Frame::BuildPeer(wxWindow* parentPeer)
 {
     auto* frame = new wxFrame(parentPeer, wxID_ANY, ToWx(m_text), wxDefaultPosition, wxSize(m_size.cx, m_size.cy));
@@ -116,7 +139,7 @@ wxWindow* Frame::BuildPeer(wxWindow* parentPeer)
         }
         if (m_impl) m_impl->aui.UnInit();
         m_impl.reset();
-        GetPeer()->Destroy();
+        DestroyFrame(GetPeer());
     });
     frame->Bind(wxEVT_SIZE, [this, frame](wxSizeEvent& e) {
         e.Skip();
@@ -399,7 +422,7 @@ bool Frame::Close()
     if (GetPeer()) {
         if (m_impl) m_impl->aui.UnInit();
         m_impl.reset();
-        GetPeer()->Destroy();
+        DestroyFrame(GetPeer());
     }
     m_visible = false;
     return true;

@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include "TestKit/ScreenTestEnv.h"
+#include <wx/app.h>
 #include <wx/timer.h>
+#include <wx/toplevel.h>
 #include <wx/uiaction.h>
 #include <wx/window.h>
 
@@ -18,6 +20,7 @@
 #include "uikit/Controls.h"
 #include "uikit/Frame.h"
 #include "uikit/ListCtrl.h"
+#include "uikit/Popup.h"
 #include "uikit/Prompter.h"
 #include "uikit/Ribbon.h"
 #include "uikit/TreeCtrl.h"
@@ -161,6 +164,31 @@ TEST(FrameOnScreen, TheApplicationMenuIsClickedAndAnItemChosenByKeys)
     EXPECT_EQ(commands, std::vector<int>{40002});
     frame.Close();
     PumpEvents();
+}
+
+// A program's main window closed by its close box ends the program's loop, though a hidden progress
+// box (a top-level window of its own) is left from earlier work; nothing of the program stays.
+TEST(FrameOnScreen, ClosingTheMainFrameEndsTheLoopWithAHiddenProgressBoxLeft)
+{
+    ASSERT_EQ(wxTopLevelWindows.GetCount(), 0u) << "an earlier test left a window";
+    Frame frame(L"主窗口");
+    ASSERT_TRUE(frame.CreateFrame(Size{400, 300}));
+    ShowProgressBar(L"正在获取工程信息...", 0);
+    TestKit::Settle();
+    CloseProgressBar();
+    bool timedOut = false;
+    wxTimer close, watchdog;
+    close.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { frame.GetPeer()->Close(); });
+    watchdog.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        timedOut = true;
+        wxTheApp->ExitMainLoop();
+    });
+    close.StartOnce(300);
+    watchdog.StartOnce(5000);
+    RunMessageLoop();
+    EXPECT_FALSE(timedOut);
+    TestKit::Settle();
+    EXPECT_EQ(wxTopLevelWindows.GetCount(), 0u);
 }
 
 TEST(FrameOnScreen, ABoxFromAWorkerThreadIsAskedOnTheUiThread)
