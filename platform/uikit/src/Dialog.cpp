@@ -197,6 +197,11 @@ wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
             if (slot.control->GetPeer()) rows[slot.row]->Add(slot.control->GetPeer(), slot.proportion, wxALL | wxALIGN_CENTER_VERTICAL, 3);
         }
         d->SetSizer(column);
+        // A dialog its owner placed (MoveWindow) keeps the place and size it was given.
+        if (m_placed) {
+            d->Layout();
+            return;
+        }
         FitToContents();
         PlaceCentred(*d, m_centreOnScreen);
     });

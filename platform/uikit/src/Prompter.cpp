@@ -14,6 +14,7 @@
 #include <wx/stattext.h>
 #include <wx/fontdlg.h>
 #include <wx/msgdlg.h>
+#include <wx/generic/msgdlgg.h>
 #include <wx/menu.h>
 #include <wx/window.h>
 #include <wx/app.h>
@@ -64,8 +65,17 @@ public:
         default: break;
         }
         if ((style & MB_DEFMASK) == MB_DEFBUTTON2) wxStyle |= wxNO_DEFAULT;
-        wxMessageDialog box(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, ToWx(text), ToWx(caption), wxStyle);
-        if ((style & MB_TYPEMASK) == MB_RETRYCANCEL) box.SetOKCancelLabels(wxString(L"重试"), wxString(L"取消"));
+        // The kit's own box: its buttons carry our Chinese labels whatever locale the system has
+        // (the toolkit's stock labels follow the system's), and it is drawn in the kit's font.
+        wxGenericMessageDialog box(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, ToWx(text), ToWx(caption), wxStyle);
+        box.SetFont(KitFont());
+        switch (style & MB_TYPEMASK) {
+        case MB_OKCANCEL: box.SetOKCancelLabels(wxString(L"确定"), wxString(L"取消")); break;
+        case MB_YESNO: box.SetYesNoLabels(wxString(L"是"), wxString(L"否")); break;
+        case MB_YESNOCANCEL: box.SetYesNoCancelLabels(wxString(L"是"), wxString(L"否"), wxString(L"取消")); break;
+        case MB_RETRYCANCEL: box.SetOKCancelLabels(wxString(L"重试"), wxString(L"取消")); break;
+        default: box.SetOKLabel(wxString(L"确定")); break;
+        }
         int r = box.ShowModal();
         switch (r) {
         case wxID_OK: return (style & MB_TYPEMASK) == MB_RETRYCANCEL ? IDRETRY : IDOK;

@@ -364,6 +364,7 @@ TEST_F(LoginDialogTest, TheSettingsButtonGrowsTheDialogOverTheServerFieldAndShri
     dialog.ShowModeless(nullptr);
     TestKit::Settle();
     const int collapsed = dialog.GetPeer()->GetSize().y;
+    EXPECT_EQ(TestKit::LayoutFaults(dialog.GetPeer()), "");
     EXPECT_FALSE(dialog.ServerCombo()->GetPeer()->IsShownOnScreen());
     ASSERT_TRUE(ShownInside(dialog.SettingsButton(), dialog));
 
@@ -371,6 +372,7 @@ TEST_F(LoginDialogTest, TheSettingsButtonGrowsTheDialogOverTheServerFieldAndShri
     EXPECT_EQ(dialog.SettingsButton()->GetWindowText(), L"设置↑");
     EXPECT_GT(dialog.GetPeer()->GetSize().y, collapsed);
     EXPECT_TRUE(ShownInside(dialog.ServerCombo(), dialog));
+    EXPECT_EQ(TestKit::LayoutFaults(dialog.GetPeer()), "");
     EXPECT_TRUE(dialog.SaveScreenshot(TestKit::ShotPath(L"KVXClientLoginSettings.png")));
 
     ClickOn(dialog.SettingsButton());
