@@ -132,6 +132,14 @@ const char* KvxTestBinDir() { return "${KVX_BIN_DIR}"; }
   if(NOT ARG_LOCK AND "gui" IN_LIST ARG_LABELS)
     set(ARG_LOCK display-pointer)
   endif()
+  # Every on-screen test program sets up its display through the test kit's ScreenTestEnvironment,
+  # whose toolkit assertion handler fails the running test.
+  if("gui" IN_LIST ARG_LABELS)
+    find_package(wxWidgets 3.2 REQUIRED COMPONENTS core base)
+    target_link_libraries(${name} PRIVATE KvxTestKit ${wxWidgets_LIBRARIES})
+    target_include_directories(${name} SYSTEM PRIVATE ${wxWidgets_INCLUDE_DIRS})
+    target_compile_definitions(${name} PRIVATE ${wxWidgets_DEFINITIONS})
+  endif()
   if(ARG_LOCK)
     list(APPEND _props RESOURCE_LOCK "${ARG_LOCK}")
   endif()

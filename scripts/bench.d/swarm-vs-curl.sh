@@ -57,7 +57,7 @@ for size_mib in $sizes; do
     curl -s -o "$work/dl/curl.out" -w '%{time_total}\n' "$base/files/big$size_mib.bin" >> "$work/curl.t"
     [ "$(stat -c %s "$work/dl/curl.out")" = "$bytes" ] || { echo "curl download incomplete"; exit 1; }
     rm -rf "$work/dl"/*
-    read -r got t < <("$bin/SwarmFetch" --source "$file" --work "$work/dl" \
+    read -r got _ t _ < <("$bin/SwarmFetch" --source "$file" --work "$work/dl" \
                        "$base/mirror1/big$size_mib.bin" "$base/mirror2/big$size_mib.bin")
     [ "$got" = "$bytes" ] || { echo "engine download failed"; exit 1; }
     cmp -s "$file" "$work/dl/swarm.out" || { echo "engine download differs"; exit 1; }

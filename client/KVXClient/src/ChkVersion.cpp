@@ -3,9 +3,11 @@
 #include <memory>
 
 #include "CommonKit/EndPoint.h"
+#include "CommonKit/SoapFault.h"
 #include "Reservoir/ILoginDataOper.h"
 #include "Reservoir/Reservoir.h"
 #include "uikit/Prompter.h"
+#include "os/TextCodec.h"
 #include "uikit/UiThread.h"
 
 namespace {
@@ -39,8 +41,16 @@ int CChkVersion::Check()
     CString version;
     TKVX_TOOLBOX::GetValueFromConfigINI(L"Product.ini", L"Product", L"CURVERSION_QX", version);
     int newer = 0;
-    if (!m_pLoginOper->CompareVersion(version, newer, m_strText)) {
-        uikit::MessageBox(L"无法连接服务器!", L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
+    bool answered = false;
+    {
+        // One box for the failure, naming the address tried, instead of the call's own and this one.
+        TKVX_TOOLBOX::HeldWarnings held;
+        answered = m_pLoginOper->CompareVersion(version, newer, m_strText) != 0;
+    }
+    if (!answered) {
+        const CString tried(os::text::FromGbk(TKVX_TOOLBOX::GetEndPoint(L"")));
+        uikit::MessageBox(tried.IsEmpty() ? CString(L"无法连接服务器!") : CString(L"无法连接服务器!\n") + tried, L"提示",
+                          uikit::MB_OK | uikit::MB_ICONWARNING);
         return 2;
     }
     return newer ? 1 : 0;

@@ -14,11 +14,15 @@ CDlgChCompany::CDlgChCompany() : uikit::Dialog(IDD, kTitle)
     m_settingFile = GetWaypoints()->GetLoginSettingFile();
     SetCaption(false);
     m_title = AddControl(std::make_unique<uikit::StaticText>(IDC_TITLE, kTitle), 0);
-    m_title->SetColours(uikit::Rgb(255, 255, 255), uikit::Rgb(39, 56, 100));
+    // The design's white title stands on its background picture, which the kit's dialog does not draw:
+    // on the dialog's own ground the title takes the about box's dark blue, not a highlight's bar.
+    m_title->SetColours(uikit::Rgb(39, 56, 100), uikit::CLR_DEFAULT);
     m_combo = AddControl(std::make_unique<uikit::ComboBox>(IDC_COMPANY, true), 1, 1);
     AddControl(std::make_unique<uikit::Button>(uikit::IDOK, L"确定"), 2);
     AddControl(std::make_unique<uikit::Button>(uikit::IDCANCEL, L"取消"), 2);
     SetInitialSize({320, 150});
+    // Shown while the sign-in dialog (on the screen's centre) waits, before any main window.
+    SetCentreOnScreen(true);
 }
 
 bool CDlgChCompany::OnInitDialog()

@@ -103,7 +103,9 @@ CDlgLogin::CDlgLogin()
     m_line = AddControl(std::make_unique<uikit::StaticText>(IDC_LINE, L""), 5, 1);
     m_serverGroup = AddControl(std::make_unique<uikit::StaticText>(0, L"服务器设置"), 6);
     m_server = AddControl(std::make_unique<uikit::ComboBox>(IDC_SERVER, true), 6, 1);
-    SetInitialSize({360, 240});
+    // As wide as the server addresses need; the height follows the rows shown.
+    SetInitialSize({360, 0});
+    SetCentreOnScreen(true);
 
     SetCommandHandler(IDC_PASSWORD, [this](int) { m_nPasswordTyped = 1; });
     SetCommandHandler(IDC_SETTINGS, [this](int) { ToggleSettings(); });
@@ -194,6 +196,7 @@ void CDlgLogin::ToggleSettings()
     m_serverGroup->ShowWindow(m_collapsed);
     m_server->ShowWindow(m_collapsed);
     m_collapsed = !m_collapsed;
+    FitToContents();
 }
 
 void CDlgLogin::OnUserChosen()
@@ -254,6 +257,15 @@ void CDlgLogin::OnLogin()
 
 void CDlgLogin::SignInThread(std::shared_ptr<Attempt> attempt)
 {
+    // Without an address the version check has nobody to ask: the empty address is told first.
+    bool noServer = false;
+    if (!attempt->OnDialog([&](CDlgLogin& d) {
+            noServer = d.m_strServer.IsEmpty();
+            if (noServer) d.ShowResultMessage(L"服务地址为空，请重新输入!", 11);
+        }) ||
+        noServer)
+        return;
+
     CChkVersion check;
     const int version = check.Check();
     if (version != 0) {
@@ -276,7 +288,6 @@ void CDlgLogin::SignInThread(std::shared_ptr<Attempt> attempt)
             typed = d.m_nPasswordTyped;
             if (user.IsEmpty()) d.ShowResultMessage(L"用户名为空，请重新输入!", 0);
             else if (password.IsEmpty()) d.ShowResultMessage(L"密码为空，请重新输入!", 2);
-            else if (d.m_strServer.IsEmpty()) d.ShowResultMessage(L"服务地址为空，请重新输入!", 11);
             else if (typed == 1) TKVX_TOOLBOX::Md5EnCode(password, credential);
             else {
                 for (const LoginHistoryEntry& entry : d.m_entries) {
@@ -328,7 +339,10 @@ void CDlgLogin::ShowResultMessage(const CString& text, int action)
         m_password->SetFocus();
         break;
     case 4: case 5: case 6: case 9: case 10: if (uikit::Window* ok = GetDlgItem(uikit::IDOK)) ok->SetFocus(); break;
-    case 11: m_server->SetFocus(); break;
+    case 11:
+        if (m_collapsed) ToggleSettings();
+        m_server->SetFocus();
+        break;
     default: break;
     }
     IdleLook();

@@ -343,6 +343,9 @@ void CMainFrame::ExitSequence()
         cockpit->Release();
     }
     KVXClient::Seams::SaveProjTreeState();
+    // From here a failed call (the sign-out below, a keep-alive still under way) ends quietly: no
+    // box and no forced sign-out may follow the frame off the screen.
+    TKVX_TOOLBOX::SetAppClose();
     GetLoginOperatorObj()->NotifyExit();
     const CString cfg = ShellCfgPath();
     TKVX_TOOLBOX::RemoveFileReadOnlyAttribute(cfg);

@@ -145,8 +145,17 @@ int IsNetActive()
     return active;
 }
 
+namespace {
+thread_local int t_heldWarnings = 0;
+}
+
+HeldWarnings::HeldWarnings() { ++t_heldWarnings; }
+
+HeldWarnings::~HeldWarnings() { --t_heldWarnings; }
+
 void ShowWarning(const CString& strText)
 {
+    if (t_heldWarnings > 0) return;
     WarningPrompter prompter;
     {
         std::lock_guard<std::mutex> lock(g_hookMutex);

@@ -11,6 +11,7 @@
 #include "os/TextCodec.h"
 
 #include "ServerTestKit/ServerProcess.h"
+#include "TestKit/ProgramRun.h"
 #include "TestHttpClient.h"
 
 TEST(ServerProcess, StartsTheProgramAndServesItsStore)
@@ -32,6 +33,14 @@ TEST(ServerProcess, ReportsABadCommandLine)
     ServerTestKit::ServerProcess server(o);
     EXPECT_FALSE(server.Ok());
     EXPECT_FALSE(server.Error().empty());
+}
+
+TEST(ServerProcess, ABadOptionIsOneLineAndAPointerToTheHelp)
+{
+    const TestKit::ProgramRun run = TestKit::RunProgramWithMessages(
+        os::text::ToUtf8(os::GetProgramFolder()) + "PlatformServer", {"--no-such-option"}, {});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.output, "PlatformServer: unknown option: --no-such-option\n--help for the options\n");
 }
 
 TEST(ServerProcess, TheServerEndsWhenItsStarterGoes)

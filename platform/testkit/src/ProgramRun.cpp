@@ -140,4 +140,12 @@ NameValues ParseNameValues(const std::string& text)
     return result;
 }
 
+ProgramRun RunProgramWithMessages(const std::string& program, const std::vector<std::string>& args,
+                                  const std::vector<std::string>& env)
+{
+    std::vector<std::string> all{"-c", "\"$0\" \"$@\" 2>&1", program};
+    all.insert(all.end(), args.begin(), args.end());
+    return RunProgram("/bin/sh", all, env);
+}
+
 }  // namespace TestKit

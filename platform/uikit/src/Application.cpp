@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <wx/app.h>
+#include <wx/debug.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/event.h>
@@ -22,6 +23,7 @@
 #include "PaintKit/FontTable.h"
 #include "ScreenGrab.h"
 #include "UiState.h"
+#include "os/DebugOutput.h"
 #include "os/TextCodec.h"
 #include "uikit/UiThread.h"
 #include "uikit/Window.h"
@@ -142,6 +144,13 @@ bool InitUi(int argc, char** argv)
     if (!wxEntryStart(argcCopy, argv)) return false;
     g_entered = true;
     wxLog::EnableLogging(false);
+    // A user never meets the toolkit's developer box: the assertion goes to the debugger output.
+    // (The GUI test kit replaces this with one that fails the running test.)
+    wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
+        os::OutputDebugString(CString(os::text::FromUtf8("wx assertion " + file.utf8_string() + ":" + std::to_string(line) +
+                                                         " " + func.utf8_string() + " " + cond.utf8_string() + " " +
+                                                         msg.utf8_string() + "\n")));
+    });
     // Events are handled between the steps of a program or test, not only inside a main loop.
     static wxGUIEventLoop* loop = new wxGUIEventLoop;
     wxEventLoopBase::SetActive(loop);

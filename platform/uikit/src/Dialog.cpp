@@ -1,9 +1,14 @@
 #include "uikit/Dialog.h"
 
+#include <algorithm>
 #include <map>
 
+#include <wx/app.h>
+#include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/display.h>
 #include <wx/sizer.h>
+#include <wx/textctrl.h>
 
 #include "UiState.h"
 #include "uikit/Application.h"
@@ -16,6 +21,35 @@ bool SwallowEnterAndEscape(unsigned vk)
 {
     return vk == VK_RETURN || vk == VK_ESCAPE;
 }
+
+namespace {
+
+// A button takes Enter as its own press; a multi-line field or one that handles Enter, as text.
+bool TakesEnterItself(wxWindow* focus)
+{
+    if (dynamic_cast<wxButton*>(focus)) return true;
+    auto* text = dynamic_cast<wxTextCtrl*>(focus);
+    return text && (text->IsMultiLine() || text->HasFlag(wxTE_PROCESS_ENTER));
+}
+
+// Centred on the owner (or the program's main window) while it is shown, else on the screen; kept
+// on the screen.
+void PlaceCentred(wxDialog& d, bool onScreen)
+{
+    wxWindow* over = onScreen ? nullptr : d.GetParent();
+    if (!over && !onScreen && wxTheApp) over = wxTheApp->GetTopWindow();
+    if (over == &d || (over && !over->IsShownOnScreen())) over = nullptr;
+    const wxRect display = wxGetClientDisplayRect();
+    const wxRect area = over ? over->GetScreenRect() : display;
+    const wxSize size = d.GetSize();
+    int x = area.x + (area.width - size.x) / 2;
+    int y = area.y + (area.height - size.y) / 2;
+    x = std::max(display.x, std::min(x, display.GetRight() - size.x));
+    y = std::max(display.y, std::min(y, display.GetBottom() - size.y));
+    d.Move(x, y);
+}
+
+}  // namespace
 
 bool Dialog::PressKey(unsigned vk)
 {
@@ -131,8 +165,15 @@ wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
     dlg->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
         const int key = e.GetKeyCode();
         const bool enter = key == WXK_RETURN || key == WXK_NUMPAD_ENTER;
-        if ((enter || key == WXK_ESCAPE) && m_keyFilter && m_keyFilter(enter ? VK_RETURN : VK_ESCAPE)) return;
-        e.Skip();
+        if (!enter && key != WXK_ESCAPE) {
+            e.Skip();
+            return;
+        }
+        if (enter && TakesEnterItself(wxWindow::FindFocus())) {
+            if (!(m_keyFilter && m_keyFilter(VK_RETURN))) e.Skip();
+            return;
+        }
+        PressKey(enter ? VK_RETURN : VK_ESCAPE);
     });
     dlg->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { OnClose(); });
     dlg->Bind(wxEVT_SIZE, [this, dlg](wxSizeEvent& e) {
@@ -156,10 +197,27 @@ wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
             if (slot.control->GetPeer()) rows[slot.row]->Add(slot.control->GetPeer(), slot.proportion, wxALL | wxALIGN_CENTER_VERTICAL, 3);
         }
         d->SetSizer(column);
-        if (m_size.cx <= 0) column->SetSizeHints(d);
-        d->Layout();
+        // A dialog its owner placed (MoveWindow) keeps the place and size it was given.
+        if (m_placed) {
+            d->Layout();
+            return;
+        }
+        FitToContents();
+        PlaceCentred(*d, m_centreOnScreen);
     });
     return dlg;
+}
+
+void Dialog::FitToContents()
+{
+    auto* d = dynamic_cast<wxDialog*>(GetPeer());
+    if (!d || !d->GetSizer()) return;
+    // The minimum comes from the contents (shown controls only); the given size is a floor.
+    d->SetMinSize(wxDefaultSize);
+    d->GetSizer()->SetSizeHints(d);
+    const wxSize fitted = d->GetSize();
+    d->SetSize(std::max(fitted.x, m_size.cx), std::max(fitted.y, m_size.cy));
+    d->Layout();
 }
 
 }  // namespace uikit

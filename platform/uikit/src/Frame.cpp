@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include <vector>
+
 #include <wx/app.h>
 #include <wx/aui/framemanager.h>
 #include <wx/evtloop.h>
 #include <wx/aui/dockart.h>
 #include <wx/frame.h>
+#include <wx/toplevel.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
@@ -106,6 +109,25 @@ bool Frame::CreateFrame(Size size)
     return true;
 }
 
+namespace {
+
+// The program's main window closed while the program's loop runs: every other top-level window goes
+// too (a hidden progress box or popup would keep the loop, and the process, alive with nothing on
+// the screen), and the loop ends.
+void DestroyFrame(wxWindow* frame)
+{
+    const bool main = wxTheApp && wxTheApp->IsMainLoopRunning() && wxTheApp->GetTopWindow() == frame;
+    frame->Destroy();
+    if (!main) return;
+    std::vector<wxWindow*> others;
+    for (wxWindow* w : wxTopLevelWindows)
+        if (w != frame && !w->IsBeingDeleted()) others.push_back(w);
+    for (wxWindow* w : others) w->Destroy();
+    wxTheApp->ExitMainLoop();
+}
+
+}  // namespace
+
 wxWindow* Frame::BuildPeer(wxWindow* parentPeer)
 {
     auto* frame = new wxFrame(parentPeer, wxID_ANY, ToWx(m_text), wxDefaultPosition, wxSize(m_size.cx, m_size.cy));
@@ -119,7 +141,7 @@ wxWindow* Frame::BuildPeer(wxWindow* parentPeer)
         }
         if (m_impl) m_impl->aui.UnInit();
         m_impl.reset();
-        GetPeer()->Destroy();
+        DestroyFrame(GetPeer());
         if (m_modalRunning && !m_modalEnded) EndModal(kFrameClosed);
     });
     frame->Bind(wxEVT_SIZE, [this, frame](wxSizeEvent& e) {
@@ -423,7 +445,7 @@ bool Frame::Close()
     if (GetPeer()) {
         if (m_impl) m_impl->aui.UnInit();
         m_impl.reset();
-        GetPeer()->Destroy();
+        DestroyFrame(GetPeer());
     }
     m_visible = false;
     if (m_modalRunning && !m_modalEnded) EndModal(kFrameClosed);

@@ -1,6 +1,7 @@
 #include "uikit/Prompter.h"
 
 #include <cstdio>
+#include <vector>
 
 #include <cairo.h>
 #include <wx/print.h>
@@ -13,6 +14,7 @@
 #include <wx/stattext.h>
 #include <wx/fontdlg.h>
 #include <wx/msgdlg.h>
+#include <wx/generic/msgdlgg.h>
 #include <wx/menu.h>
 #include <wx/window.h>
 #include <wx/app.h>
@@ -95,8 +97,17 @@ public:
         default: break;
         }
         if ((style & MB_DEFMASK) == MB_DEFBUTTON2) wxStyle |= wxNO_DEFAULT;
-        wxMessageDialog box(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, ToWx(text), ToWx(caption), wxStyle);
-        if ((style & MB_TYPEMASK) == MB_RETRYCANCEL) box.SetOKCancelLabels(wxString(L"重试"), wxString(L"取消"));
+        // The kit's own box: its buttons carry our Chinese labels whatever locale the system has
+        // (the toolkit's stock labels follow the system's), and it is drawn in the kit's font.
+        wxGenericMessageDialog box(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, ToWx(text), ToWx(caption), wxStyle);
+        box.SetFont(KitFont());
+        switch (style & MB_TYPEMASK) {
+        case MB_OKCANCEL: box.SetOKCancelLabels(wxString(L"确定"), wxString(L"取消")); break;
+        case MB_YESNO: box.SetYesNoLabels(wxString(L"是"), wxString(L"否")); break;
+        case MB_YESNOCANCEL: box.SetYesNoCancelLabels(wxString(L"是"), wxString(L"否"), wxString(L"取消")); break;
+        case MB_RETRYCANCEL: box.SetOKCancelLabels(wxString(L"重试"), wxString(L"取消")); break;
+        default: box.SetOKLabel(wxString(L"确定")); break;
+        }
         int r = box.ShowModal();
         switch (r) {
         case wxID_OK: return (style & MB_TYPEMASK) == MB_RETRYCANCEL ? IDRETRY : IDOK;
@@ -122,9 +133,10 @@ public:
         wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
         if (!top) return 0;
         wxMenu popup;
-        Fill(popup, menu);
+        std::vector<int> commands;
+        Fill(popup, menu, commands);
         int chosen = top->GetPopupMenuSelectionFromUser(popup, top->ScreenToClient(wxPoint(screen.x, screen.y)));
-        return chosen == wxID_NONE ? 0 : chosen;
+        return chosen >= 1 && chosen <= static_cast<int>(commands.size()) ? commands[static_cast<size_t>(chosen - 1)] : 0;
     }
 
     CString ChooseOpenFile(const OpenFileRequest& request) override
@@ -248,17 +260,20 @@ private:
         const PrintRequest& m_request;
     };
 
-    static void Fill(wxMenu& target, const Menu& menu)
+    // wx takes menu ids below 0x7fff only, and those of 5000 up are its stock ids (with stock
+    // pictures): the items are numbered from 1 in `commands`, which holds each one's own id.
+    static void Fill(wxMenu& target, const Menu& menu, std::vector<int>& commands)
     {
         for (const auto& item : menu.Items()) {
             if (item.separator) {
                 target.AppendSeparator();
             } else if (item.popup) {
                 auto* sub = new wxMenu;
-                Fill(*sub, *item.popup);
+                Fill(*sub, *item.popup, commands);
                 target.AppendSubMenu(sub, ToWx(item.text));
             } else {
-                wxMenuItem* mi = target.Append(item.id, ToWx(item.text), wxEmptyString,
+                commands.push_back(item.id);
+                wxMenuItem* mi = target.Append(static_cast<int>(commands.size()), ToWx(item.text), wxEmptyString,
                                                item.checked ? wxITEM_CHECK : wxITEM_NORMAL);
                 if (item.checked) mi->Check(true);
                 mi->Enable(item.enabled);

@@ -1,6 +1,7 @@
 // How the ribbon model is drawn with wx: a row with the application button, the quick-access
 // toolbar, the category tabs and the tab-row elements, and below it the panels of the active
 // category. The drawing is rebuilt from the model in RecalcLayout; input goes back to the model.
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -316,6 +317,10 @@ void RibbonBar::Redraw()
 
     auto addQat = [&](wxSizer* row) {
         for (const auto& q : m_qatElements) builder.Add(panel, row, q.get(), true);
+        // The customising menu lists the default commands; without one it would open empty.
+        const auto& defaults = m_qatDefault.Commands();
+        if (std::none_of(defaults.begin(), defaults.end(), [this](const auto& c) { return FindByID(c.first) != nullptr; }))
+            return;
         auto* more = new wxButton(panel, wxID_ANY, wxT("▾"), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT | wxBORDER_NONE);
         more->SetToolTip(wxString(L"自定义快速访问工具栏"));
         more->Bind(wxEVT_BUTTON, [this, more](wxCommandEvent&) {

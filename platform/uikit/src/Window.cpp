@@ -181,8 +181,9 @@ void Window::ApplyLook()
 {
     if (m_placed) m_peer->SetSize(m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height(), wxSIZE_ALLOW_MINUS_ONE);
     if (m_coloured) {
-        m_peer->SetForegroundColour(ToWx(m_textColour));
-        m_peer->SetBackgroundColour(ToWx(m_backColour));
+        // CLR_DEFAULT keeps the toolkit's own colour (it is no RGB value: it read as black).
+        m_peer->SetForegroundColour(m_textColour == CLR_DEFAULT ? wxNullColour : ToWx(m_textColour));
+        m_peer->SetBackgroundColour(m_backColour == CLR_DEFAULT ? wxNullColour : ToWx(m_backColour));
         m_peer->Refresh();
     }
     ApplyFont();

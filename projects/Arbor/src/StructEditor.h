@@ -59,7 +59,7 @@ public:
 
 protected:
     bool OnInitDialog() override;
-    void OnOK() override {}  // Enter does not end the dialog
+    void OnOK() override { OnConfirm(); }  // Enter confirms, with the same checks as "确定"
     void OnConfirm();
 
 private:

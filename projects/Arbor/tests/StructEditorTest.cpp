@@ -106,23 +106,24 @@ TEST(CBDDXDlgTest, ValidationRefusesWithTheFirstFault)
         cases.push_back({L"", CString(L"标") + c + L"段", nameRule});
         cases.push_back({CString(L"B") + c, L"标段", codeRule});
     }
+    // "确定" and Enter (IDOK) confirm alike.
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::wstring(c.code) + L" | " + std::wstring(c.name));
-        ScriptedPrompter prompter;
-        if (!c.box.IsEmpty()) prompter.ExpectBox(c.box, IDOK);
-        CBDDXDlg dialog;
-        dialog.SetMode(CBDDXDlg::kAddSection);
-        dialog.SetSiblings({{L"X", L"标段二"}});
-        dialog.BeginRun();
-        static_cast<Edit*>(dialog.GetDlgItem(CBDDXDlg::kCodeEdit))->Type(c.code);
-        static_cast<Edit*>(dialog.GetDlgItem(CBDDXDlg::kNameEdit))->Type(c.name);
-        dialog.OnCommand(IDOK);  // Enter ends nothing
-        EXPECT_FALSE(dialog.IsEnded());
-        dialog.OnCommand(CBDDXDlg::kOkButton);
-        EXPECT_EQ(dialog.IsEnded(), c.box.IsEmpty());
-        EXPECT_TRUE(prompter.AllAnswered()) << prompter.Failures().size();
-        if (c.box.IsEmpty()) {
-            EXPECT_EQ(dialog.GetValues().second, CString(c.name).Trim());
+        for (int confirm : {int(CBDDXDlg::kOkButton), int(IDOK)}) {
+            SCOPED_TRACE(std::wstring(c.code) + L" | " + std::wstring(c.name) + L" | " + std::to_wstring(confirm));
+            ScriptedPrompter prompter;
+            if (!c.box.IsEmpty()) prompter.ExpectBox(c.box, IDOK);
+            CBDDXDlg dialog;
+            dialog.SetMode(CBDDXDlg::kAddSection);
+            dialog.SetSiblings({{L"X", L"标段二"}});
+            dialog.BeginRun();
+            static_cast<Edit*>(dialog.GetDlgItem(CBDDXDlg::kCodeEdit))->Type(c.code);
+            static_cast<Edit*>(dialog.GetDlgItem(CBDDXDlg::kNameEdit))->Type(c.name);
+            dialog.OnCommand(confirm);
+            EXPECT_EQ(dialog.IsEnded(), c.box.IsEmpty());
+            EXPECT_TRUE(prompter.AllAnswered()) << prompter.Failures().size();
+            if (c.box.IsEmpty()) {
+                EXPECT_EQ(dialog.GetValues().second, CString(c.name).Trim());
+            }
         }
     }
 }

@@ -1,5 +1,5 @@
-// Downloads one file with the engine and prints the throughput, for the engine-against-curl
-// benchmark (scripts/bench.d/swarm-vs-curl.sh).
+// Downloads one file with the engine and prints its size and the time taken ("<n> bytes <t> s"), for
+// the engine-against-curl benchmark (scripts/bench.d/swarm-vs-curl.sh).
 //
 //   SwarmFetch --source FILE --work DIR [--block-size N] URL...
 // FILE is the served file itself: its block table (block and file digests) is made from it before
@@ -63,6 +63,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "download failed, state %d\n", state);
         return 1;
     }
-    std::printf("%lld %.6f\n", size, seconds);
+    std::printf("%lld bytes %.6f s\n", size, seconds);
     return 0;
 }

@@ -528,9 +528,13 @@ TEST_F(ClientConnections, TheFrameAnswersTheBusAndRunsItsSystemCommands)
         client->WaitForEnd(100);
     }
     client->WaitForEnd(500);
+    // The process ends within a few seconds of the close, with nothing shown after it.
     ASSERT_TRUE(TestKit::xwindows::AskToClose(*window));
-    ASSERT_TRUE(client->WaitForEnd(60000)) << client->Output();
+    for (int i = 0; i < 100 && client->Output().find("是否要退出软件?") == std::string::npos; ++i) client->WaitForEnd(100);
+    ASSERT_TRUE(client->WaitForEnd(5000)) << client->Output();
+    EXPECT_EQ(client->ExitCode(), 0) << client->Output();
     EXPECT_NE(client->Output().find("是否要退出软件?"), std::string::npos) << client->Output();
+    EXPECT_EQ(client->Output().find("您已掉线"), std::string::npos) << client->Output();
     std::string shellcfg;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_tree.Root()))
         if (entry.path().filename() == "shellcfg.ini") shellcfg = entry.path().string();

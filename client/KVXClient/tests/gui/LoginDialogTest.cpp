@@ -2,7 +2,13 @@
 #include <optional>
 #include <thread>
 
+#include <wx/uiaction.h>
+#include <wx/window.h>
+
+#include "TestKit/ScreenTestEnv.h"
+#include "CommonKit/SoapFault.h"
 #include "KVXClient/ChkVersion.h"
+#include "KVXClient/ClientApp.h"
 #include "KVXClient/DlgChCompany.h"
 #include "KVXClient/DlgLogin.h"
 #include "KVXClient/LoginHistory.h"
@@ -19,17 +25,7 @@
 
 namespace {
 
-class UiEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static char name[] = "KVXClientGuiTests";
-        static char* argv[] = {name, nullptr};
-        ASSERT_TRUE(uikit::InitUi(1, argv)) << "needs a display (run under xvfb-run -a)";
-    }
-};
-
-const auto* const g_env = ::testing::AddGlobalTestEnvironment(new UiEnvironment);
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new TestKit::ScreenTestEnvironment("KVXClientGuiTests"));
 
 }  // namespace
 
@@ -298,6 +294,9 @@ TEST_F(LoginDialogTest, AServerThatIsDownOrWantsANewerClientStopsBeforeTheSignIn
     const CString down = CString(L"127.0.0.1:") + CString(std::to_wstring(closed));
     PointAt(closed);
 
+    // The call's own warnings reach the boxes as in the client: one box for the server that is down,
+    // naming the address tried.
+    KVXClient::InstallToolboxHooks({});
     uikit::ScriptedPrompter script;
     script.ExpectDialog([&](uikit::Dialog& d) {
         auto& dialog = static_cast<CDlgLogin&>(d);
@@ -307,15 +306,114 @@ TEST_F(LoginDialogTest, AServerThatIsDownOrWantsANewerClientStopsBeforeTheSignIn
         EXPECT_FALSE(dialog.IsEnded());
         return uikit::IDCANCEL;
     });
-    script.ExpectBox(L"无法连接服务器!", uikit::IDOK);
+    script.ExpectBox(L"无法连接服务器!\nhttp://" + down + L"/", uikit::IDOK);
     script.ExpectDialog([](uikit::Dialog& d) {
         EXPECT_EQ(d.GetTemplateId(), CDlgUpdate::IDD);
         EXPECT_EQ(static_cast<CDlgUpdate&>(d).AddressEdit()->GetWindowText(), L"99.0");
         return uikit::IDOK;
     });
-    CDlgLogin dialog;
-    EXPECT_EQ(dialog.DoModal(), uikit::IDCANCEL);
+    {
+        CDlgLogin dialog;
+        EXPECT_EQ(dialog.DoModal(), uikit::IDCANCEL);
+    }
+    TKVX_TOOLBOX::SetWarningPrompter({});
     EXPECT_TRUE(script.AllAnswered());
     EXPECT_EQ(FailuresOf(script), "");
     for (const std::string& request : relay.Requests()) EXPECT_EQ(request.find("ValidInfo"), std::string::npos);
+}
+
+namespace {
+
+wxRect ScreenRectOf(const uikit::Window* control) { return control->GetPeer()->GetScreenRect(); }
+
+void ClickOn(const uikit::Window* control)
+{
+    const wxRect r = ScreenRectOf(control);
+    ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{r.x + r.width / 2, r.y + r.height / 2}));
+    TestKit::Settle();
+}
+
+void TypeKeys(const char* text)
+{
+    wxUIActionSimulator sim;
+    sim.Text(text);
+    TestKit::Settle();
+}
+
+void PressEnter()
+{
+    wxUIActionSimulator sim;
+    sim.Char(WXK_RETURN);
+    uikit::PumpEvents();
+}
+
+// Shown on screen and within the dialog's window, not cut off below it.
+bool ShownInside(const uikit::Window* control, const uikit::Dialog& dialog)
+{
+    return control->GetPeer()->IsShownOnScreen() && dialog.GetPeer()->GetScreenRect().Contains(ScreenRectOf(control));
+}
+
+}  // namespace
+
+// The dialog on screen, clicked and typed into: "设置↓" grows the dialog until the server field is
+// seen, and shrinks it again.
+TEST_F(LoginDialogTest, TheSettingsButtonGrowsTheDialogOverTheServerFieldAndShrinksIt)
+{
+    MakeHistoryFile();
+    CDlgLogin dialog;
+    dialog.ShowModeless(nullptr);
+    TestKit::Settle();
+    const int collapsed = dialog.GetPeer()->GetSize().y;
+    EXPECT_EQ(TestKit::LayoutFaults(dialog.GetPeer()), "");
+    EXPECT_FALSE(dialog.ServerCombo()->GetPeer()->IsShownOnScreen());
+    ASSERT_TRUE(ShownInside(dialog.SettingsButton(), dialog));
+
+    ClickOn(dialog.SettingsButton());
+    EXPECT_EQ(dialog.SettingsButton()->GetWindowText(), L"设置↑");
+    EXPECT_GT(dialog.GetPeer()->GetSize().y, collapsed);
+    EXPECT_TRUE(ShownInside(dialog.ServerCombo(), dialog));
+    EXPECT_EQ(TestKit::LayoutFaults(dialog.GetPeer()), "");
+    EXPECT_TRUE(dialog.SaveScreenshot(TestKit::ShotPath(L"KVXClientLoginSettings.png")));
+
+    ClickOn(dialog.SettingsButton());
+    EXPECT_EQ(dialog.SettingsButton()->GetWindowText(), L"设置↓");
+    EXPECT_EQ(dialog.GetPeer()->GetSize().y, collapsed);
+    dialog.EndDialog(uikit::IDCANCEL);
+}
+
+// A new user with nothing remembered: Enter in the user field tries to sign in and is told once of
+// the empty address (the settings open on it); with an address typed, Enter on "记住密码" signs in.
+TEST_F(LoginDialogTest, ANewUserTypesAnAddressAndSignsInWithEnter)
+{
+    MakeHistoryFile();
+    KVXClient::InstallToolboxHooks({});
+    uikit::ScriptedPrompter script;
+    script.ExpectBox(L"服务地址为空，请重新输入!", uikit::IDOK);
+    {
+        CDlgLogin dialog;
+        dialog.ShowModeless(nullptr);
+        TestKit::Settle();
+        ClickOn(dialog.UserCombo());
+        TypeKeys("admin");
+        ClickOn(dialog.PasswordEdit());
+        TypeKeys("admin123");
+        ClickOn(dialog.UserCombo());
+        PressEnter();
+        EXPECT_TRUE(PumpUntil([&] { return !script.Shown().empty() && !dialog.IsSigningIn(); }, 10000));
+        TestKit::Settle();
+        EXPECT_FALSE(dialog.IsSettingsCollapsed());
+        EXPECT_TRUE(ShownInside(dialog.ServerCombo(), dialog));
+
+        ClickOn(dialog.ServerCombo());
+        TypeKeys(os::text::ToUtf8(Address()).c_str());
+        ClickOn(dialog.RememberBox());
+        EXPECT_EQ(dialog.RememberBox()->GetCheck(), 1);
+        PressEnter();
+        EXPECT_TRUE(PumpUntil([&] { return dialog.IsEnded(); }));
+        EXPECT_EQ(dialog.GetEndCode(), uikit::IDOK);
+    }
+    TKVX_TOOLBOX::SetWarningPrompter({});
+    EXPECT_EQ(FailuresOf(script), "");
+    EXPECT_EQ(ShellCfg(L"log_serv", L"address1"), Address());
+    EXPECT_EQ(ShellCfg(L"log_option", L"savepassword"), L"是");
 }

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "TestKit/ScreenTestEnv.h"
 #include "../RibbonTestSupport.h"
 #include "AddinHost/AddinHost.h"
 #include "UiParts/GUIRibbon.h"
@@ -18,17 +19,7 @@
 
 namespace {
 
-class UiEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static char name[] = "UiPartsGuiTests";
-        static char* argv[] = {name, nullptr};
-        ASSERT_TRUE(uikit::InitUi(1, argv)) << "needs a display (run under xvfb-run -a)";
-    }
-};
-
-const auto* const g_env = ::testing::AddGlobalTestEnvironment(new UiEnvironment);
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new TestKit::ScreenTestEnvironment("UiPartsGuiTests"));
 
 class Rights : public KVX_AUTHMNG::IUserRights {
 public:

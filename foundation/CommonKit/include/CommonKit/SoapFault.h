@@ -40,6 +40,16 @@ KVX_API WarningPrompter SetWarningPrompter(WarningPrompter prompter);
 // Shows `strText` through the installed prompter (the toolbox's one warning box).
 KVX_API void ShowWarning(const CString& strText);
 
+// While one lives, the warnings of faults on its thread are not shown (the faults are still logged):
+// for a caller that tells the user of a failure itself, in one box.
+class KVX_API HeldWarnings {
+public:
+    HeldWarnings();
+    ~HeldWarnings();
+    HeldWarnings(const HeldWarnings&) = delete;
+    HeldWarnings& operator=(const HeldWarnings&) = delete;
+};
+
 // Asks a Yes/No question (warning icon) and answers true for Yes. Until the UI kit installs its
 // prompter nobody can answer: the default one logs the text to stderr and answers No.
 using QuestionPrompter = std::function<bool(const CString& strText)>;

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Archiver/FaceZip.h"
@@ -21,6 +22,22 @@ int Usage()
 {
     std::fprintf(stderr, "usage: ModelDbDump [--product gj|tj|az|revit] [--rows N] [--config DIR] PACKAGE\n");
     return 2;
+}
+
+// The last line the library logged past `from` (without its time stamp), in UTF-8.
+std::string BindFailure(const CString& log, size_t from)
+{
+    std::string bytes;
+    if (!os::ReadFile(log, bytes) || bytes.size() <= from) return "no reason was logged";
+    std::wstring text = os::text::FromGbk(std::string_view(bytes).substr(from));
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r')) text.pop_back();
+    const size_t lineStart = text.find_last_of(L'\n');
+    std::wstring line = lineStart == std::wstring::npos ? text : text.substr(lineStart + 1);
+    if (!line.empty() && line.front() == L'[') {
+        const size_t stamp = line.find(L']');
+        if (stamp != std::wstring::npos) line.erase(0, stamp + 1);
+    }
+    return line.empty() ? "no reason was logged" : os::text::ToUtf8(line);
 }
 
 }  // namespace
@@ -59,6 +76,10 @@ int main(int argc, char** argv)
     if (config.empty()) return 1;
     const std::wstring models = work + L"/models";
     os::CreateDirectory(models);
+    // What the library logs while binding is the reason told when it fails.
+    const CString log = os::GetProgramFolder() + L"log/QVIMDB.log";
+    std::string logBefore;
+    os::ReadFile(log, logBefore);
     int rc = 1;
     {
         const auto manager = ModelDbTestKit::NewManager(config, models);
@@ -75,7 +96,7 @@ int main(int argc, char** argv)
             break;
         }
     }
-    if (rc) std::fprintf(stderr, "ModelDbDump: the package could not be bound (see log/QVIMDB.log)\n");
+    if (rc) std::fprintf(stderr, "ModelDbDump: the package could not be bound: %s\n", BindFailure(log, logBefore.size()).c_str());
     PACKER_NS::CFaceZip::DirectDelDir(work);
     return rc;
 }

@@ -34,4 +34,13 @@ inline ToolOptions ParseToolOptions(int argc, char** argv, std::initializer_list
     return o;
 }
 
+// "--help" or "-h": the tool prints its usage to standard output and ends with 0.
+inline bool IsHelpRequest(std::string_view arg) { return arg == "--help" || arg == "-h"; }
+inline bool AsksForHelp(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (IsHelpRequest(argv[i])) return true;
+    return false;
+}
+
 }  // namespace os

@@ -3,9 +3,12 @@
 // Generates a report from one of the templates (by name, in the program folder's common/rpttempl/,
 // or a path to a .grf file) and a JSON data file; writes the PDF, the first page as PNG and the
 // text dump. Exit status 0 on success, 1 on a bad template or data, 2 on bad arguments.
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <vector>
 
 #include "JsonDataSink.h"
 #include "ReportKit/Generated.h"
@@ -25,10 +28,27 @@ std::string TemplatePath(const std::string& name)
     return os::text::ToUtf8(os::GetProgramFolder()) + "common/rpttempl/" + name + ".grf";
 }
 
+// The usage and the templates of the program folder, by name.
+void PrintHelp()
+{
+    std::cout << kUsage << "templates (common/rpttempl/ of the program folder; or a path to a .grf file):\n";
+    std::vector<std::string> names;
+    std::error_code ec;
+    const std::filesystem::path folder = os::text::ToUtf8(os::GetProgramFolder()) + "common/rpttempl";
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (entry.path().extension() == ".grf") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) std::cout << "  " << name << "\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (os::AsksForHelp(argc, argv)) {
+        PrintHelp();
+        return 0;
+    }
     os::ToolOptions options = os::ParseToolOptions(argc, argv, {"template", "data", "pdf", "png", "dump"});
     if (!options.ok) {
         std::cerr << (options.error.empty() ? "" : options.error + "\n") << kUsage;

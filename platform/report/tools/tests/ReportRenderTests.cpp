@@ -14,9 +14,7 @@ const std::string kDemo = KVX_REPORT_DEMO;
 // Runs the program with its messages (stderr) in the run's output.
 TestKit::ProgramRun RenderWith(std::vector<std::string> args)
 {
-    std::vector<std::string> all{"-c", "\"$0\" \"$@\" 2>&1", kProgram};
-    all.insert(all.end(), args.begin(), args.end());
-    return TestKit::RunProgram("/bin/sh", all, {"LANG=C.UTF-8"});
+    return TestKit::RunProgramWithMessages(kProgram, args, {"LANG=C.UTF-8"});
 }
 
 // A template whose report header is of the given height.
@@ -104,3 +102,13 @@ TEST(ReportRender, BadInputGivesAMessageAndNoReport)
 }
 
 }  // namespace
+
+TEST(ReportRender, HelpPrintsTheUsageWithTheTemplatesAndEndsWithZero)
+{
+    for (const char* help : {"--help", "-h"}) {
+        const TestKit::ProgramRun run = RenderWith({help});
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(run.output.rfind("usage: report-render --template NAME", 0), 0u) << run.output;
+        EXPECT_NE(run.output.find("\n  审核分析\n"), std::string::npos) << run.output;
+    }
+}

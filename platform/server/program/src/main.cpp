@@ -20,7 +20,7 @@ int main(int argc, char** argv)
     std::string error;
     bool help = false;
     if (!options.Parse(std::vector<std::string>(argv + 1, argv + argc), error, help)) {
-        std::cerr << "PlatformServer: " << error << "\n" << ServerOptions::Usage();
+        std::cerr << "PlatformServer: " << error << "\n--help for the options\n";
         return 2;
     }
     if (help) {

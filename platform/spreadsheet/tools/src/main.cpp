@@ -3,11 +3,22 @@
 #include <cstdio>
 
 #include "SheetKit/Workbook.h"
+#include "os/ToolOptions.h"
+
+namespace {
+constexpr const char* kUsage =
+    "usage: xlsdump FILE\n"
+    "  prints every sheet of the workbook (xlsx or xls): its used range, merges and each cell's text\n";
+}
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && os::IsHelpRequest(argv[1])) {
+        std::printf("%s", kUsage);
+        return 0;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: xlsdump FILE\n");
+        std::fprintf(stderr, "%s", kUsage);
         return 2;
     }
     sheet::Error error;

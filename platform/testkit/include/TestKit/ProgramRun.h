@@ -24,6 +24,9 @@ struct ProgramRun {
 // entries), collects its standard output and waits for it to end.
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
                       const std::vector<std::string>& env);
+// The same with what the program writes to standard error in `output` too, in order.
+ProgramRun RunProgramWithMessages(const std::string& program, const std::vector<std::string>& args,
+                                  const std::vector<std::string>& env);
 
 // A program started without waiting for it (InstallTree::Start). Its standard output and error go
 // to a file; the destructor ends it (SIGKILL) if it still runs and reaps it.

@@ -40,6 +40,8 @@ public:
         return raw;
     }
     int GetTemplateId() const { return m_templateId; }
+    // The least size on screen (0: none in that direction); the dialog is never smaller than its
+    // contents, so it grows with a longer text or a larger font.
     void SetInitialSize(Size size) { m_size = size; }
     Size GetInitialSize() const { return m_size; }
 
@@ -56,12 +58,18 @@ public:
     // set before the dialog is on screen.
     void SetMinimizeBox(bool box) { m_minimizeBox = box; }
     void SetResizable(bool resizable) { m_resizable = resizable; }
+    // On screen a dialog opens centred on its owner (the program's main window when it has none);
+    // one that stands before any main window (a sign-in) opens centred on the screen.
+    void SetCentreOnScreen(bool screen) { m_centreOnScreen = screen; }
+    // After controls were shown or hidden: the dialog takes the size its contents need (on screen).
+    void FitToContents();
     bool HasMinimizeBox() const { return m_minimizeBox; }
     bool IsResizable() const { return m_resizable; }
 
     // Enter and Esc pressed anywhere in the dialog go to the filter first (VK_RETURN, VK_ESCAPE);
     // true swallows the key. Without a filter, or when it lets the key through, Enter is IDOK and
-    // Esc IDCANCEL, as the dialog manager makes them.
+    // Esc IDCANCEL, as the dialog manager makes them (on screen too, except Enter on a button, which
+    // presses that button, and in a field that takes Enter itself).
     using KeyFilter = std::function<bool(unsigned vk)>;
     void SetKeyFilter(KeyFilter filter) { m_keyFilter = std::move(filter); }
     // The user's Enter or Esc (headless; on screen the key does the same). True when the filter
@@ -107,6 +115,7 @@ private:
     bool m_caption = true;
     bool m_minimizeBox = false;
     bool m_resizable = true;
+    bool m_centreOnScreen = false;
     KeyFilter m_keyFilter;
     // Cleared when the dialog goes: its layout task may still be queued for a peer wx deletes later.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -7,12 +7,20 @@
 
 #include <unistd.h>
 
+#include "TestKit/ScreenTestEnv.h"
+#include <wx/app.h>
+#include <wx/timer.h>
+#include <wx/toplevel.h>
+#include <wx/uiaction.h>
+#include <wx/window.h>
+
 #include "os/MessageBus.h"
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
 #include "uikit/Controls.h"
 #include "uikit/Frame.h"
 #include "uikit/ListCtrl.h"
+#include "uikit/Popup.h"
 #include "uikit/Prompter.h"
 #include "uikit/Ribbon.h"
 #include "uikit/TreeCtrl.h"
@@ -22,17 +30,7 @@ using namespace uikit;
 
 namespace {
 
-class UiEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static char name[] = "UiKitGuiTests";
-        static char* argv[] = {name, nullptr};
-        ASSERT_TRUE(InitUi(1, argv)) << "needs a display (run under xvfb-run -a)";
-    }
-};
-
-const auto* const g_env = ::testing::AddGlobalTestEnvironment(new UiEnvironment);
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new TestKit::ScreenTestEnvironment("UiKitGuiTests"));
 
 }  // namespace
 
@@ -125,6 +123,72 @@ TEST(FrameOnScreen, ACommandOfACollapsedPanelIsStillReached)
     EXPECT_EQ(commands, std::vector<int>{40123});
     frame.Close();
     PumpEvents();
+}
+
+// The application menu lists commands of the design's ids (40000 and up, above what wx takes for a
+// menu item): opened by a click and chosen by the keyboard, the command comes back with its own id.
+// Without default quick-access commands there is no customising button with an empty menu.
+TEST(FrameOnScreen, TheApplicationMenuIsClickedAndAnItemChosenByKeys)
+{
+    Frame frame(L"菜单测试");
+    RibbonBar bar;
+    std::vector<int> commands;
+    frame.SetCommandHandler(40000, 41000, [&](int id) { commands.push_back(id); });
+    frame.AddTopBar(&bar);
+    RibbonMainButton mainButton;
+    bar.SetMainButton(&mainButton, Size{40, 40});
+    RibbonPanel* main = bar.AddMainCategory(L"文件", Size{16, 16}, Size{32, 32});
+    main->Add(new RibbonButton(40001, L"更改用户"));
+    main->Add(new RibbonButton(40002, L"修改密码"));
+    main->Add(new RibbonButton(40003, L"退出"));
+    bar.AddCategory(L"开始", Size{16, 16}, Size{32, 32})->AddPanel(L"工程")->Add(new RibbonButton(40010, L"工程文件"));
+    ASSERT_TRUE(frame.CreateFrame(Size{600, 400}));
+    bar.RecalcLayout();
+    TestKit::Settle();
+    EXPECT_EQ(wxWindow::FindWindowByLabel(wxString(L"▾"), frame.GetPeer()), nullptr);
+    wxWindow* file = wxWindow::FindWindowByLabel(wxString(L"文件"), frame.GetPeer());
+    ASSERT_NE(file, nullptr);
+    const wxRect r = file->GetScreenRect();
+
+    // The menu runs its own loop once clicked: the keys come from a timer inside it.
+    wxTimer keys;
+    keys.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+        wxUIActionSimulator sim;
+        sim.Char(WXK_DOWN);
+        sim.Char(WXK_DOWN);
+        sim.Char(WXK_RETURN);
+    });
+    keys.StartOnce(400);
+    ASSERT_TRUE(SimulateMouseClick(Point{r.x + r.width / 2, r.y + r.height / 2}));
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return !commands.empty(); }));
+    EXPECT_EQ(commands, std::vector<int>{40002});
+    frame.Close();
+    PumpEvents();
+}
+
+// A program's main window closed by its close box ends the program's loop, though a hidden progress
+// box (a top-level window of its own) is left from earlier work; nothing of the program stays.
+TEST(FrameOnScreen, ClosingTheMainFrameEndsTheLoopWithAHiddenProgressBoxLeft)
+{
+    ASSERT_EQ(wxTopLevelWindows.GetCount(), 0u) << "an earlier test left a window";
+    Frame frame(L"主窗口");
+    ASSERT_TRUE(frame.CreateFrame(Size{400, 300}));
+    ShowProgressBar(L"正在获取工程信息...", 0);
+    TestKit::Settle();
+    CloseProgressBar();
+    bool timedOut = false;
+    wxTimer close, watchdog;
+    close.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { frame.GetPeer()->Close(); });
+    watchdog.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        timedOut = true;
+        wxTheApp->ExitMainLoop();
+    });
+    close.StartOnce(300);
+    watchdog.StartOnce(5000);
+    RunMessageLoop();
+    EXPECT_FALSE(timedOut);
+    TestKit::Settle();
+    EXPECT_EQ(wxTopLevelWindows.GetCount(), 0u);
 }
 
 TEST(FrameOnScreen, ABoxFromAWorkerThreadIsAskedOnTheUiThread)

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
+
+#include <wx/display.h>
+#include <wx/uiaction.h>
 
 #include "FakeStructItems.h"
 #include "StructEditor.h"
+#include "TestKit/ScreenTestEnv.h"
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
 #include "uikit/UiThread.h"
@@ -37,4 +42,38 @@ TEST(StructEditorOnScreen, ShowsTheStructureWithGreyCodes)
     EXPECT_TRUE(SaveScreenArea(editor.GetWindowRect(), shot));
     editor.EndDialog(IDCANCEL);
     PumpEvents();
+}
+
+// "添加单项" on screen: laid out from its contents (nothing overlaps, the buttons show their labels),
+// centred on the screen (no owner); typed into and confirmed with Enter.
+TEST(StructEditorOnScreen, TheAddItemDialogFitsAndEnterConfirmsIt)
+{
+    CBDDXDlg dialog;
+    dialog.SetMode(CBDDXDlg::kAddItem);
+    dialog.SetSiblings({{L"DX-1", L"1号单项工程"}});
+    dialog.ShowModeless(nullptr);
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return dialog.GetPeer() && dialog.GetPeer()->IsShownOnScreen(); }));
+    TestKit::Settle();
+    EXPECT_EQ(dialog.GetWindowText(), L"添加单项");
+    EXPECT_EQ(TestKit::LayoutFaults(dialog.GetPeer()), "");
+    const wxRect r = dialog.GetPeer()->GetScreenRect();
+    const wxRect display = wxGetClientDisplayRect();
+    EXPECT_LE(std::abs((r.x + r.width / 2) - (display.x + display.width / 2)), 2);
+    EXPECT_LE(std::abs((r.y + r.height / 2) - (display.y + display.height / 2)), 2);
+
+    const auto typeInto = [](Window* field, const char* text) {
+        const wxRect f = field->GetPeer()->GetScreenRect();
+        ASSERT_TRUE(SimulateMouseClick(Point{f.x + f.width / 2, f.y + f.height / 2}));
+        wxUIActionSimulator sim;
+        sim.Text(text);
+        TestKit::Settle();
+    };
+    typeInto(dialog.GetDlgItem(CBDDXDlg::kNameEdit), "2hao");
+    typeInto(dialog.GetDlgItem(CBDDXDlg::kCodeEdit), "DX-2");
+    EXPECT_TRUE(dialog.SaveScreenshot(TestKit::ShotPath(L"ArborAddItem.png")));
+    wxUIActionSimulator sim;
+    sim.Char(WXK_RETURN);
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return dialog.IsEnded(); }, 100));
+    EXPECT_EQ(dialog.GetEndCode(), IDOK);
+    EXPECT_EQ(dialog.GetValues(), CBDDXDlg::Pair(L"DX-2", L"2hao"));
 }

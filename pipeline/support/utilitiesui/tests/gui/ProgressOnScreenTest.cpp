@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "TestKit/ScreenTestEnv.h"
 #include "Utilities/ExProgress.h"
 #include "UtilitiesUi/ProgressView.h"
 #include "os/TextCodec.h"
@@ -13,17 +14,7 @@ using namespace uikit;
 
 namespace {
 
-class UiEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static char name[] = "UtilitiesUiGuiTests";
-        static char* argv[] = {name, nullptr};
-        ASSERT_TRUE(InitUi(1, argv)) << "needs a display (run under xvfb-run -a)";
-    }
-};
-
-const auto* const g_env = ::testing::AddGlobalTestEnvironment(new UiEnvironment);
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new TestKit::ScreenTestEnvironment("UtilitiesUiGuiTests"));
 
 struct Rgb8 {
     int r, g, b;

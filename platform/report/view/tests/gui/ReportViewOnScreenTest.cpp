@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "TestKit/ScreenTestEnv.h"
 #include "PaintKit/ImageCompare.h"
 #include "ReportTestSupport.h"
 #include "ReportView/PreviewDialog.h"
@@ -19,17 +20,7 @@ using namespace reporttest;
 
 namespace {
 
-class UiEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static char name[] = "ReportViewGuiTests";
-        static char* argv[] = {name, nullptr};
-        ASSERT_TRUE(uikit::InitUi(1, argv)) << "needs a display (run under xvfb-run -a)";
-    }
-};
-
-const auto* const g_env = ::testing::AddGlobalTestEnvironment(new UiEnvironment);
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new TestKit::ScreenTestEnvironment("ReportViewGuiTests"));
 
 std::string BuildFile(const char* name)
 {

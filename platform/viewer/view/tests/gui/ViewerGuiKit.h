@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
-#include <wx/debug.h>
 #include <wx/string.h>
 
 #include <chrono>
@@ -15,30 +14,16 @@
 #include <vector>
 
 #include "KvxTestPaths.h"
+#include "TestKit/ScreenTestEnv.h"
 #include "uikit/Application.h"
 
 namespace viewer_gui {
 
-inline void Settle()
-{
-    for (int i = 0; i < 30; ++i) {
-        uikit::PumpEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
+using TestKit::Settle;
 
-class UiEnvironment : public ::testing::Environment {
+class UiEnvironment : public TestKit::ScreenTestEnvironment {
 public:
-    void SetUp() override
-    {
-        static char name[] = "ViewerGuiTests";
-        static char* argv[] = {name, nullptr};
-        ASSERT_TRUE(uikit::InitUi(1, argv)) << "needs a display (run under xvfb-run -a)";
-        wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
-            ADD_FAILURE() << "wx assertion " << file.utf8_string() << ":" << line << " " << func.utf8_string() << " "
-                          << cond.utf8_string() << " " << msg.utf8_string();
-        });
-    }
+    UiEnvironment() : TestKit::ScreenTestEnvironment("ViewerGuiTests") {}
 };
 
 // In the build folder beside the other programs' screenshots.

@@ -1,0 +1,96 @@
+// The client's message boxes on screen: Chinese button labels whatever the system's locale, the icon
+// the box's type asks for, and the answer of the button clicked.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/statbmp.h>
+#include <wx/timer.h>
+#include <wx/toplevel.h>
+
+#include "TestKit/ScreenTestEnv.h"
+#include "uikit/Prompter.h"
+
+namespace {
+
+struct BoxCase {
+    unsigned style;
+    std::vector<std::string> labels;
+    const char* clicked;  // the label of the button the user clicks
+    int answer;
+    const wchar_t* shot;
+};
+
+// What the shown box holds: its buttons' labels in order, and whether it shows a picture.
+struct BoxSeen {
+    std::vector<std::string> labels;
+    bool icon = false;
+};
+
+wxDialog* ShownBox()
+{
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal() && d->IsShownOnScreen()) return d;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(MessageBoxOnScreen, ButtonsAreChineseWithTheTypesIconAndGiveTheClickedAnswer)
+{
+    const BoxCase cases[] = {
+        {uikit::MB_OK | uikit::MB_ICONWARNING, {"确定"}, "确定", uikit::IDOK, nullptr},
+        {uikit::MB_OKCANCEL | uikit::MB_ICONINFORMATION, {"确定", "取消"}, "取消", uikit::IDCANCEL, nullptr},
+        {uikit::MB_YESNO | uikit::MB_ICONQUESTION, {"是", "否"}, "否", uikit::IDNO, L"KVXClientMessageBox.png"},
+        {uikit::MB_YESNOCANCEL | uikit::MB_ICONQUESTION, {"是", "否", "取消"}, "是", uikit::IDYES, nullptr},
+        {uikit::MB_RETRYCANCEL | uikit::MB_ICONERROR, {"重试", "取消"}, "重试", uikit::IDRETRY, nullptr},
+    };
+    for (const BoxCase& c : cases) {
+        SCOPED_TRACE(c.clicked);
+        BoxSeen seen;
+        bool clicked = false;
+        int ticks = 0;
+        wxTimer look;
+        look.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            wxDialog* box = ShownBox();
+            // A few ticks on screen first: the box is mapped and painted.
+            if (!box || ++ticks < 4) return;
+            look.Stop();
+            wxButton* target = nullptr;
+            for (wxWindow* child : box->GetChildren()) {
+                if (auto* b = dynamic_cast<wxButton*>(child)) {
+                    seen.labels.push_back(b->GetLabel().utf8_string());
+                    if (b->GetLabel().utf8_string() == c.clicked) target = b;
+                }
+                if (auto* picture = dynamic_cast<wxStaticBitmap*>(child)) seen.icon = picture->GetBitmap().IsOk();
+            }
+            if (c.shot) {
+                const wxRect r = box->GetScreenRect();
+                EXPECT_TRUE(uikit::SaveScreenArea(uikit::Rect{r.x, r.y, r.GetRight() + 1, r.GetBottom() + 1},
+                                                  TestKit::ShotPath(c.shot)));
+            }
+            if (target) {
+                const wxRect r = target->GetScreenRect();
+                clicked = uikit::SimulateMouseClick(uikit::Point{r.x + r.width / 2, r.y + r.height / 2});
+            } else {
+                box->EndModal(wxID_CANCEL);
+            }
+        });
+        look.Start(100);
+        const int answer = uikit::MessageBox(L"是否要退出软件?", L"提示", c.style);
+        look.Stop();
+        EXPECT_TRUE(clicked);
+        EXPECT_EQ(answer, c.answer);
+        std::vector<std::string> labels = seen.labels;
+        std::sort(labels.begin(), labels.end());
+        std::vector<std::string> expected = c.labels;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(labels, expected);
+        EXPECT_TRUE(seen.icon);
+        TestKit::Settle();
+    }
+}

@@ -1,0 +1,70 @@
+// The panel of admin signed in to PlatformServer's demo data, on screen: a click on a model of the
+// quantity tree opens the model's condition popup (the unit's project type is one the tree knows).
+#include <gtest/gtest.h>
+
+#include <wx/toplevel.h>
+
+#include "ProjTreeShow.h"
+#include "SignInFixture.h"
+#include "TestKit/ScreenTestEnv.h"
+#include "uikit/Frame.h"
+
+using namespace uikit;
+
+namespace {
+
+constexpr int kModel = 8;
+
+class ModelPopupFromServerOnScreen : public SignInFixture {};
+
+// The first model of that project type, depth first.
+HTREEITEM FindModel(CQXTreeBase& tree, HTREEITEM item, const CString& kindText)
+{
+    for (; item; item = tree.Tree().GetNextSiblingItem(item)) {
+        const TavrelQX_Tree::NodeInfo* node = tree.GetNode(item);
+        if (node && node->nType == kModel && node->strExtra == kindText) return item;
+        if (HTREEITEM found = FindModel(tree, tree.Tree().GetChildItem(item), kindText)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(ModelPopupFromServerOnScreen, AClickOnACivilModelOpensItsConditionPopup)
+{
+    ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
+    ASSERT_EQ(Oper()->LoadInitialData(), 1);
+    GetProjTreeDataObj()->ClearTrees();
+    os::DeleteFile(GetWaypoints()->GetUserDataDir() + L"OrgTree.xml");
+    {
+        Frame frame(L"工程树");
+        View pane;
+        frame.SetView(&pane);
+        CProjTreeShow panel;
+        panel.Create(&pane);
+        ASSERT_TRUE(frame.CreateFrame(Size{420, 640}));
+        PumpEvents();
+        panel.Resize();
+        for (int i = 0; i < 6; ++i) panel.QuantityTree().ExpandOneLevel(true);
+        TestKit::Settle();
+
+        CQXSLTree& tree = panel.QuantityTree();
+        const HTREEITEM model = FindModel(tree, tree.Tree().GetRootItem(), L"土建预算");
+        ASSERT_NE(model, nullptr);
+        tree.Tree().EnsureVisible(model);
+        TestKit::Settle();
+        Rect label;
+        ASSERT_TRUE(tree.Tree().GetItemRect(model, label, true));
+        ASSERT_TRUE(SimulateClick(tree.Tree(), TestKit::Centre(label)));
+        ASSERT_TRUE(TestKit::PumpWhile([&] { return tree.GetPopupCount() == 1; }));
+        const auto& popup = tree.GetPopups().begin()->second;
+        ASSERT_TRUE(TestKit::PumpWhile([&] { return popup->GetPeer() && popup->GetPeer()->IsShownOnScreen(); }));
+        TestKit::Settle();
+        EXPECT_TRUE(SaveScreenArea(popup->GetWindowRect(), TestKit::ShotPath(L"ArborModelPopupFromServer.png")));
+        popup->SendMessage(WM_CLOSE);
+        PumpEvents();
+        frame.Close();
+        PumpEvents();
+    }
+    os::DeleteFile(GetWaypoints()->GetUserDataDir() + L"OrgTree.xml");
+}
