@@ -32,6 +32,8 @@ TEST(Bitmaps, EachDesignBitmapCutsIntoItsImagesWithItsMaskTransparent)
         {40009, {14, 16}, 4, kWhite}, {9030, {16, 16}, 1, kWhite},  {9031, {16, 16}, 1, kWhite},
         {9039, {16, 16}, 1, kWhite},  {9040, {16, 16}, 1, kWhite},  {40063, {16, 16}, 1, kWhite},
         {40069, {16, 16}, 1, kWhite}, {40037, {20, 20}, 1, kWhite},
+        {5005, {21, 21}, 1, kWhite},  {5006, {21, 21}, 1, kWhite},  {5007, {16, 16}, 22, 0xC0C0C0},
+        {17002, {16, 16}, 3, 0xC0C0C0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.resource);
@@ -73,4 +75,15 @@ TEST(Bitmaps, AMissingBitmapAppendsNothing)
     EXPECT_TRUE(LoadBitmapPicture(1, kWhite).IsEmpty());
     Picture cube = LoadBitmapPicture(40037, kWhite);
     EXPECT_EQ(cube.width, 20);
+}
+
+TEST(Bitmaps, TheGradeGlyphsAreTwentyTwoDistinctPictures)
+{
+    ImageList glyphs(Size{16, 16});
+    ASSERT_TRUE(LoadBitmap(glyphs, 5007, 0xC0C0C0));
+    ASSERT_EQ(glyphs.GetCount(), 22);
+    for (int i = 0; i < 22; ++i)
+        for (int j = i + 1; j < 22; ++j) EXPECT_NE(glyphs.Get(i)->rgba, glyphs.Get(j)->rgba) << i << " " << j;
+    // The clear button's hover picture differs from its picture.
+    EXPECT_NE(LoadBitmapPicture(5005, 0xFFFFFF).rgba, LoadBitmapPicture(5006, 0xFFFFFF).rgba);
 }
