@@ -639,6 +639,14 @@ protected:
     virtual int CompareItems(const GridItem* a, const GridItem* b) const;
     // The text height of the font (overridable for tests and the on-screen font).
     void SetTextHeight(int height) { m_textHeight = height; }
+    // For a SetRowHeight override: a row's height and a large row's, in pixels (the button width
+    // follows the row height).
+    void SetRowMetrics(int rowHeight, int largeRowHeight)
+    {
+        m_rowHeight = rowHeight;
+        m_largeRowHeight = largeRowHeight;
+        m_buttonWidth = rowHeight;
+    }
 
     wxWindow* BuildPeer(wxWindow* parentPeer) override;
     void SyncPeer() override;
