@@ -10,6 +10,8 @@
 #include "PlanNames.h"
 #include "SheetKit/WorkbookWriter.h"
 #include "TestKit/TempFolder.h"
+#include "automation/Automation.h"
+#include "automation/ScheduleProgram.h"
 #include "os/TextCodec.h"
 #include "uikit/Prompter.h"
 #include "uikit/UiThread.h"
@@ -39,7 +41,7 @@ struct Import {
     CString Table()
     {
         table = os::text::FromUtf8(folder.Path() + "Automation.ini");
-        std::ofstream(os::text::ToUtf8(table)) << "[Servers]\nMSProject.Application=ScheduleStandIn.so\n";
+        automation::MapServer(table, automation::schedule::kProgId, automation::schedule::kStandInLibrary);
         return table;
     }
     CString Path(const std::string& name) const { return os::text::FromUtf8(folder.Path() + name); }

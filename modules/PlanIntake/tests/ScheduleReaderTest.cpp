@@ -7,6 +7,7 @@
 #include "PlanNames.h"
 #include "TestKit/TempFolder.h"
 #include "automation/Automation.h"
+#include "automation/ScheduleProgram.h"
 #include "os/TextCodec.h"
 #include "uikit/Prompter.h"
 
@@ -20,7 +21,7 @@ struct Files {
     Files()
     {
         table = os::text::FromUtf8(folder.Path() + "Automation.ini");
-        std::ofstream(os::text::ToUtf8(table)) << "[Servers]\nMSProject.Application=ScheduleStandIn.so\n";
+        EXPECT_TRUE(automation::MapServer(table, automation::schedule::kProgId, automation::schedule::kStandInLibrary));
     }
     CString Write(const std::string& name, const std::string& content) const
     {

@@ -106,6 +106,11 @@ CString DefaultServerTable()
     return os::GetProgramFolder() + L"config/Automation.ini";
 }
 
+bool MapServer(const CString& serverTable, const CString& progId, const CString& library)
+{
+    return os::WritePrivateProfileString(L"Servers", progId, library, serverTable);
+}
+
 std::shared_ptr<IDispatch> CreateObjectFrom(const CString& progId, const CString& serverTable)
 {
     const CString library = os::GetPrivateProfileString(L"Servers", progId, L"", serverTable);

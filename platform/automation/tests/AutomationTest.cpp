@@ -5,6 +5,7 @@
 
 #include "TestKit/TempFolder.h"
 #include "automation/Automation.h"
+#include "automation/ScheduleProgram.h"
 #include "os/TextCodec.h"
 
 using namespace automation;
@@ -19,7 +20,7 @@ struct Server {
     Server()
     {
         table = os::text::FromUtf8(folder.Path() + "Automation.ini");
-        std::ofstream(os::text::ToUtf8(table)) << "[Servers]\nMSProject.Application=ScheduleStandIn.so\n";
+        EXPECT_TRUE(MapServer(table, schedule::kProgId, schedule::kStandInLibrary));
     }
     CString Write(const std::string& name, const std::string& content) const
     {

@@ -102,6 +102,27 @@ void CBasePlanGrid::FillRows()
     m_bFilling = false;
 }
 
+void CBasePlanGrid::AddTaskRows(PlanItemList& tasks, const CString& parentId, uikit::GridRow* parent)
+{
+    for (const auto& task : tasks) {
+        PrepareTask(*task, parentId);
+        auto row = MakeRow(GetColumnCount());
+        DecorateRow(*row, *task);
+        row->GetItem(NameColumn())->SetValue(uikit::GridValue(task->name), false);
+        row->SetData(reinterpret_cast<uintptr_t>(task.get()));
+        uikit::GridRow* raw = row.get();
+        if (!task->children.empty()) raw->AllowSubItems();
+        if (parent) AddSubRow(parent, std::move(row), false);
+        else AddRow(std::move(row), false);
+        if (!task->children.empty()) {
+            BeforeSubtasks(*task);
+            AddTaskRows(task->children, task->id, raw);
+            raw->GetItem(NameColumn())->SetTextColour(kSummaryText, false);
+        }
+        if (IsLeaf(*task) && task->matchState != -1) raw->GetItem(NameColumn())->SetBackgroundColour(kLinked, false);
+    }
+}
+
 void CBasePlanGrid::OnSelChanged(uikit::GridRow* row, uikit::GridRow* old)
 {
     GridCtrl::OnSelChanged(row, old);
@@ -133,26 +154,19 @@ int CImportPlanGrid::InitColumns()
     return 0;
 }
 
-void CImportPlanGrid::AddTaskRows(PlanItemList& tasks, const CString& parentId, uikit::GridRow* parent)
+void CImportPlanGrid::PrepareTask(PlanItem& task, const CString& parentId)
 {
-    for (const auto& task : tasks) {
-        if (task->parentId.IsEmpty()) task->parentId = parentId;
-        auto row = MakeRow(GetColumnCount());
-        const bool linkedLeaf = IsLeaf(*task) && task->matchState != -1;
-        if (linkedLeaf) row->ReplaceItem(0, std::make_unique<CIconGridItem>(m_status, 0));
-        row->GetItem(1)->SetValue(uikit::GridValue(task->name), false);
-        row->SetData(reinterpret_cast<uintptr_t>(task.get()));
-        uikit::GridRow* raw = row.get();
-        if (!task->children.empty()) raw->AllowSubItems();
-        if (parent) AddSubRow(parent, std::move(row), false);
-        else AddRow(std::move(row), false);
-        if (!task->children.empty()) {
-            if (task->id.IsEmpty()) TKVX_TOOLBOX::CreateGUID(task->id);
-            AddTaskRows(task->children, task->id, raw);
-            raw->GetItem(1)->SetTextColour(kSummaryText, false);
-        }
-        if (linkedLeaf) raw->GetItem(1)->SetBackgroundColour(kLinked, false);
-    }
+    if (task.parentId.IsEmpty()) task.parentId = parentId;
+}
+
+void CImportPlanGrid::DecorateRow(uikit::GridRow& row, const PlanItem& task)
+{
+    if (IsLeaf(task) && task.matchState != -1) row.ReplaceItem(0, std::make_unique<CIconGridItem>(m_status, 0));
+}
+
+void CImportPlanGrid::BeforeSubtasks(PlanItem& task)
+{
+    if (task.id.IsEmpty()) TKVX_TOOLBOX::CreateGUID(task.id);
 }
 
 // ---- CSoftPlanGrid ----
@@ -167,25 +181,11 @@ void CSoftPlanGrid::InitColumns()
     SetHeaderAlign(0, uikit::HDF_CENTER);
 }
 
-void CSoftPlanGrid::AddTaskRows(PlanItemList& tasks, const CString& parentId, uikit::GridRow* parent)
+void CSoftPlanGrid::FillRows()
 {
-    (void)parentId;
-    for (const auto& task : tasks) {
-        auto row = MakeRow(GetColumnCount());
-        row->GetItem(0)->SetValue(uikit::GridValue(task->name), false);
-        row->SetData(reinterpret_cast<uintptr_t>(task.get()));
-        uikit::GridRow* raw = row.get();
-        if (!task->children.empty()) raw->AllowSubItems();
-        if (parent) AddSubRow(parent, std::move(row), false);
-        else AddRow(std::move(row), false);
-        if (!task->children.empty()) {
-            AddTaskRows(task->children, task->id, raw);
-            raw->GetItem(0)->SetTextColour(kSummaryText, false);
-        }
-        if (IsLeaf(*task) && task->matchState != -1) raw->GetItem(0)->SetBackgroundColour(kLinked, false);
-    }
+    CBasePlanGrid::FillRows();
     // A rebuild drops the mark with the rows.
-    if (!parent) m_nHighlightRow = -1;
+    m_nHighlightRow = -1;
 }
 
 void CSoftPlanGrid::HighlightRow(int row)

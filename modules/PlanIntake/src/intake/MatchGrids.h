@@ -40,7 +40,7 @@ public:
     int GetSelectedMatch() const;
     // Copies of every row's task, in row order.
     void CollectTasks(PlanItemList& tasks) const;
-    void FillRows();
+    virtual void FillRows();
     const PlanItemList& Tasks() const { return m_vecTasks; }
 
 protected:
@@ -48,7 +48,19 @@ protected:
     void OnSelChanged(uikit::GridRow* row, uikit::GridRow* old) override;
     void ClearMatch(int row);
     PlanItem* TaskOf(int row) const;
-    virtual void AddTaskRows(PlanItemList& tasks, const CString& parentId, uikit::GridRow* parent) = 0;
+    // A row per task, subtasks as sub-rows; the steps the two grids differ in are the hooks below.
+    void AddTaskRows(PlanItemList& tasks, const CString& parentId, uikit::GridRow* parent);
+    virtual void PrepareTask(PlanItem& task, const CString& parentId)
+    {
+        (void)task;
+        (void)parentId;
+    }
+    virtual void DecorateRow(uikit::GridRow& row, const PlanItem& task)
+    {
+        (void)row;
+        (void)task;
+    }
+    virtual void BeforeSubtasks(PlanItem& task) { (void)task; }
     // The name cell's background as its task's link makes it (white or grey).
     void PaintNormal(int row);
     virtual int NameColumn() const = 0;
@@ -66,7 +78,9 @@ public:
     int InitColumns();
 
 protected:
-    void AddTaskRows(PlanItemList& tasks, const CString& parentId, uikit::GridRow* parent) override;
+    void PrepareTask(PlanItem& task, const CString& parentId) override;
+    void DecorateRow(uikit::GridRow& row, const PlanItem& task) override;
+    void BeforeSubtasks(PlanItem& task) override;
     int NameColumn() const override { return 1; }
 
 private:
@@ -80,11 +94,11 @@ class CSoftPlanGrid : public CBasePlanGrid {
 public:
     explicit CSoftPlanGrid(PlanIntakeData& data, int id = 0);
     void InitColumns();
+    void FillRows() override;
     void HighlightRow(int row);
     int GetHighlightRow() const { return m_nHighlightRow; }
 
 protected:
-    void AddTaskRows(PlanItemList& tasks, const CString& parentId, uikit::GridRow* parent) override;
     int NameColumn() const override { return 0; }
 
 private:

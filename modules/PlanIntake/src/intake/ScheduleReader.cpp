@@ -1,6 +1,7 @@
 #include "ScheduleReader.h"
 
 #include "automation/Automation.h"
+#include "automation/ScheduleProgram.h"
 #include "uikit/Prompter.h"
 
 namespace planintake {
@@ -10,22 +11,7 @@ namespace {
 using automation::DispatchDriver;
 using automation::Variant;
 
-constexpr const wchar_t* kProgId = L"MSProject.Application";
-constexpr std::int32_t kVisible = 5006;
-constexpr std::int32_t kFileOpen = 102;
-constexpr std::int32_t kFileClose = 103;
-constexpr std::int32_t kProjects = 5000;
-constexpr std::int32_t kCount = 65525;
-constexpr std::int32_t kDefault = 0;
-constexpr std::int32_t kCloseFlag = 5104;
-constexpr std::int32_t kTasks = 1;
-constexpr std::int32_t kOutlineLevel = 188743765;
-constexpr std::int32_t kName = 188743694;
-constexpr std::int32_t kStart = 188743715;
-constexpr std::int32_t kFinish = 188743716;
-constexpr int kFileOpenArguments = 16;
-constexpr int kReadOnlyArgument = 1;
-constexpr int kOpenPoolArgument = 11;
+using namespace automation::schedule;
 
 void Place(PlanItemList& tasks, const PlanItemPtr& task)
 {

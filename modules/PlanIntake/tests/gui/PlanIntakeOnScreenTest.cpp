@@ -7,6 +7,8 @@
 #include "SheetKit/WorkbookWriter.h"
 #include "TestKit/ScreenTestEnv.h"
 #include "TestKit/TempFolder.h"
+#include "automation/Automation.h"
+#include "automation/ScheduleProgram.h"
 #include "uikit/Prompter.h"
 
 using namespace planintake;
@@ -32,7 +34,7 @@ struct Files {
     Files()
     {
         table = os::text::FromUtf8(folder.Path() + "Automation.ini");
-        std::ofstream(os::text::ToUtf8(table)) << "[Servers]\nMSProject.Application=ScheduleStandIn.so\n";
+        EXPECT_TRUE(automation::MapServer(table, automation::schedule::kProgId, automation::schedule::kStandInLibrary));
     }
 };
 

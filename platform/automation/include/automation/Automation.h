@@ -86,6 +86,9 @@ KVX_API std::shared_ptr<IDispatch> CreateObjectFrom(const CString& progId, const
 // The same through <program folder>/config/Automation.ini.
 KVX_API std::shared_ptr<IDispatch> CreateObject(const CString& progId);
 KVX_API CString DefaultServerTable();
+// Maps the ProgID to a server library in the table (an installation tree's or a test's); false when
+// the file cannot be written.
+KVX_API bool MapServer(const CString& serverTable, const CString& progId, const CString& library);
 
 // What a server library exports: the object for the ProgID (owned by the caller), null for none.
 using CreateServerObjectFn = IDispatch* (*)(const wchar_t* progId);

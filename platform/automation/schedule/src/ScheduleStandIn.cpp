@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "automation/Automation.h"
+#include "automation/ScheduleProgram.h"
 #include "os/Export.h"
 #include "os/TextCodec.h"
 
@@ -25,19 +26,7 @@ using automation::IDispatch;
 using automation::InvokeKind;
 using automation::Variant;
 
-constexpr std::int32_t kVisible = 5006;
-constexpr std::int32_t kFileOpen = 102;
-constexpr std::int32_t kFileClose = 103;
-constexpr std::int32_t kProjects = 5000;
-constexpr std::int32_t kCount = 65525;
-constexpr std::int32_t kDefault = 0;
-constexpr std::int32_t kCloseFlag = 5104;
-constexpr std::int32_t kTasks = 1;
-constexpr std::int32_t kOutlineLevel = 188743765;
-constexpr std::int32_t kName = 188743694;
-constexpr std::int32_t kStart = 188743715;
-constexpr std::int32_t kFinish = 188743716;
-constexpr int kFileOpenArguments = 16;
+using namespace automation::schedule;
 
 struct TaskLine {
     enum Kind { Task, Blank, Failing } kind = Blank;
@@ -229,6 +218,6 @@ private:
 
 extern "C" KVX_API automation::IDispatch* CreateAutomationObject(const wchar_t* progId)
 {
-    if (!progId || std::wstring(progId) != L"MSProject.Application") return nullptr;
+    if (!progId || std::wstring(progId) != automation::schedule::kProgId) return nullptr;
     return new schedule_standin::Application();
 }
