@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Dialogs.h"
+#include "KvxTestPaths.h"
 #include "PlanIntakeMng.h"
 #include "PlanNames.h"
 #include "SheetKit/WorkbookWriter.h"
@@ -326,4 +327,53 @@ TEST(PlanImport, TheFileChoiceTakesOnlyAFileOfExactlyThatName)
     user.ExpectOpenFile(L"");
     EXPECT_FALSE(im.mng.RunImport());
     EXPECT_TRUE(user.AllAnswered()) << (user.Failures().empty() ? "" : os::text::ToUtf8(user.Failures()[0]));
+}
+
+TEST(PlanImport, TheDemoPlanFromItsScheduleFile)
+{
+    // The demo plan "1号楼主体结构进度计划" (the server's demo seed) against the demo schedule file.
+    struct T {
+        const wchar_t *id, *parent, *name;
+        int children;
+    } plan[] = {{L"A", L"", L"基础工程", 1},   {L"A1", L"A", L"土方开挖", 0},     {L"A2", L"A", L"基础垫层", 0},
+                {L"A3", L"A", L"基础钢筋", 0}, {L"A4", L"A", L"基础混凝土", 0},   {L"B", L"", L"主体结构", 1},
+                {L"B1", L"B", L"一层", 1},     {L"B11", L"B1", L"一层柱墙钢筋", 0}, {L"B12", L"B1", L"一层模板", 0},
+                {L"B13", L"B1", L"一层混凝土", 0}, {L"B2", L"B", L"二层", 1},     {L"B21", L"B2", L"二层柱墙钢筋", 0},
+                {L"C", L"", L"屋面工程", 1},   {L"C1", L"C", L"屋面防水", 0}};
+    std::vector<PlanTaskInfo> tasks;
+    for (const T& t : plan) {
+        PlanTaskInfo info = Leaf(t.id, t.name);
+        info.parentId = t.parent;
+        info.hasChildren = t.children;
+        tasks.push_back(info);
+    }
+    Import im;
+    im.mng.SetSoftPlan(tasks);
+    uikit::ScriptedPrompter user;
+    user.ExpectOpenFile(os::text::FromUtf8(std::string(KvxTestBinDir()) + "/demo/sheets/进度计划.mpp"));
+    user.ExpectDialog([](uikit::Dialog& d) {
+        auto& dlg = dynamic_cast<CBindProjectDlg&>(d);
+        dlg.Grid().ChooseCaption(2, L"计划开始时间");
+        dlg.Grid().ChooseCaption(3, L"计划结束时间");
+        return ClickOk(d);
+    });
+    user.ExpectDialog([](uikit::Dialog& d) {
+        auto& dlg = dynamic_cast<CHandleMatchDlg&>(d);
+        EXPECT_EQ(dlg.ImportGrid().GetColumnName(1), L"Project表未匹配任务");
+        return ClickOk(d);
+    });
+    ASSERT_TRUE(im.mng.RunImport());
+    EXPECT_TRUE(user.AllAnswered()) << (user.Failures().empty() ? "" : os::text::ToUtf8(user.Failures()[0]));
+    std::vector<PlanTaskInfo> updated, added;
+    std::vector<CString> deleted;
+    im.mng.GetUpdatedTasks(updated);
+    im.mng.GetAddedTasks(added);
+    im.mng.GetDeletedTasks(deleted);
+    EXPECT_EQ(Names(updated), (std::vector<CString>{L"土方开挖", L"基础垫层", L"基础钢筋", L"基础混凝土", L"基础工程", L"一层柱墙钢筋",
+                                                   L"一层混凝土", L"屋面防水", L"主体结构", L"一层", L"屋面工程"}));
+    EXPECT_EQ(updated[0].planStart, L"2024-03-01");
+    ASSERT_EQ(Names(added), (std::vector<CString>{L"一层模板工程", L"外墙保温"}));
+    EXPECT_EQ(added[0].parentId, L"B1");
+    EXPECT_EQ(added[1].parentId, L"C");
+    EXPECT_EQ(deleted, (std::vector<CString>{L"B12", L"B2", L"B21"}));
 }
