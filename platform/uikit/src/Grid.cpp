@@ -1519,6 +1519,18 @@ void GridCtrl::OnRButtonDown(unsigned keys, Point point)
     if (m_onRightClick) m_onRightClick(hit.row, hit.column, point);
 }
 
+bool GridCtrl::WantsKey(unsigned key) const
+{
+    const bool editable = m_currentItem && m_current && m_currentItem->IsEditable();
+    switch (key) {
+    case VK_RETURN: return IsEditing() || editable;
+    case VK_ESCAPE: return IsEditing();
+    case VK_DELETE:
+    case VK_BACK: return !IsEditing() && editable;
+    default: return false;
+    }
+}
+
 void GridCtrl::KeyDown(unsigned key, unsigned keys)
 {
     if (PreTranslateKey(key, keys)) return;

@@ -296,7 +296,11 @@ wxWindow* GridCtrl::BuildPeer(wxWindow* parentPeer)
         w->SetCursor(divider ? wxCursor(wxCURSOR_SIZEWE) : m_cursor == GridCursor::Hand ? wxCursor(wxCURSOR_HAND) : wxNullCursor);
     });
     w->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
-        if (unsigned key = GridPeerAccess::HookedKey(e)) return KeyDown(key, GridPeerAccess::KeyState(e));
+        if (unsigned key = GridPeerAccess::HookedKey(e)) {
+            if (PreTranslateKey(key, GridPeerAccess::KeyState(e))) return;
+            if (WantsKey(key)) return OnKeyDown(key);
+            return e.Skip();
+        }
         switch (e.GetKeyCode()) {
         case WXK_UP: OnKeyDown(VK_UP); break;
         case WXK_DOWN: OnKeyDown(VK_DOWN); break;

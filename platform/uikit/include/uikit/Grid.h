@@ -658,6 +658,9 @@ private:
     void Invalidate();
     void SortRows();
     void FixRowIndexes();
+    // Whether the kit's own handling acts on a hooked key now (on screen the others go on to the
+    // dialog, as Enter to its default button).
+    bool WantsKey(unsigned key) const;
     void LinesChanged() { m_linesDirty = true; }
     int FirstShownColumn() const;
     void DrawCell(ItemPainter& painter, GridRow& row, GridItem& item, Rect rect);
