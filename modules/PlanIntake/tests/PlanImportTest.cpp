@@ -83,6 +83,33 @@ int ClickOk(uikit::Dialog& d)
     return d.IsEnded() ? d.GetEndCode() : 0;
 }
 
+// OK refused (the dialog stays), then the user cancels.
+int OkRefusedThenCancel(uikit::Dialog& d)
+{
+    EXPECT_EQ(ClickOk(d), 0);
+    d.OnCommand(uikit::IDCANCEL);
+    return uikit::IDCANCEL;
+}
+
+std::string FirstFailure(const uikit::ScriptedPrompter& user)
+{
+    return user.Failures().empty() ? std::string() : os::text::ToUtf8(user.Failures()[0]);
+}
+
+void ReadResults(IPlanIntakeInterface& mng, std::vector<PlanTaskInfo>& updated, std::vector<PlanTaskInfo>& added, std::vector<CString>& deleted)
+{
+    mng.GetUpdatedTasks(updated);
+    mng.GetAddedTasks(added);
+    mng.GetDeletedTasks(deleted);
+}
+
+std::vector<CString> Deleted(IPlanIntakeInterface& mng)
+{
+    std::vector<CString> ids;
+    mng.GetDeletedTasks(ids);
+    return ids;
+}
+
 }  // namespace
 
 TEST(PlanImport, ASheetIsBoundMatchedAutomaticallyAndThenByHand)
@@ -131,12 +158,10 @@ TEST(PlanImport, ASheetIsBoundMatchedAutomaticallyAndThenByHand)
         return ClickOk(d);
     });
     ASSERT_TRUE(im.mng.RunImport());
-    EXPECT_TRUE(user.AllAnswered()) << (user.Failures().empty() ? "" : os::text::ToUtf8(user.Failures()[0]));
+    EXPECT_TRUE(user.AllAnswered()) << FirstFailure(user);
     std::vector<PlanTaskInfo> updated, added;
     std::vector<CString> deleted;
-    im.mng.GetUpdatedTasks(updated);
-    im.mng.GetAddedTasks(added);
-    im.mng.GetDeletedTasks(deleted);
+    ReadResults(im.mng, updated, added, deleted);
     // 模板 automatically (its invalid end became the no-date mark, its start its own), 土方 by hand.
     ASSERT_EQ(Names(updated), (std::vector<CString>{L"模板", L"土方"}));
     EXPECT_EQ(updated[0].id, L"F");
@@ -168,9 +193,7 @@ TEST(PlanImport, CancellingKeepsTheResultsAndTheManualDialogsCancelKeepsTheAutom
     }
     std::vector<PlanTaskInfo> updated, added;
     std::vector<CString> deleted;
-    im.mng.GetUpdatedTasks(updated);
-    im.mng.GetAddedTasks(added);
-    im.mng.GetDeletedTasks(deleted);
+    ReadResults(im.mng, updated, added, deleted);
     EXPECT_EQ(Names(updated), std::vector<CString>{L"模板"});
     EXPECT_TRUE(added.empty());
     EXPECT_TRUE(deleted.empty());
@@ -210,17 +233,13 @@ TEST(PlanImport, TheBindingDialogRefusesWhatCannotBeImported)
         dlg.Grid().SelectRow(2);
         dlg.OnCommand(IDC_DELETE_ROWS);
         EXPECT_EQ(dlg.Grid().GetRowCount(), 1);
-        EXPECT_EQ(ClickOk(d), 0);
-        d.OnCommand(uikit::IDCANCEL);
-        return uikit::IDCANCEL;
+        return OkRefusedThenCancel(d);
     });
     user.ExpectBox(L"任务名称列必需选择！", uikit::IDOK);
     user.ExpectBox(L"没有可导入的任务！", uikit::IDOK);
     EXPECT_FALSE(im.mng.RunImport());
-    EXPECT_TRUE(user.AllAnswered()) << (user.Failures().empty() ? "" : os::text::ToUtf8(user.Failures()[0]));
-    std::vector<CString> deleted;
-    im.mng.GetDeletedTasks(deleted);
-    EXPECT_TRUE(deleted.empty());
+    EXPECT_TRUE(user.AllAnswered()) << FirstFailure(user);
+    EXPECT_TRUE(Deleted(im.mng).empty());
 }
 
 TEST(PlanImport, SheetsAreReadOnceAndASwitchLosesTheBinding)
@@ -244,7 +263,7 @@ TEST(PlanImport, SheetsAreReadOnceAndASwitchLosesTheBinding)
         return uikit::IDCANCEL;
     });
     EXPECT_FALSE(im.mng.RunImport());
-    EXPECT_TRUE(user.AllAnswered()) << (user.Failures().empty() ? "" : os::text::ToUtf8(user.Failures()[0]));
+    EXPECT_TRUE(user.AllAnswered()) << FirstFailure(user);
 }
 
 TEST(PlanImport, AScheduleFileGoesThroughTheProjectGridOnlyForTheLowerCaseExtension)
@@ -271,7 +290,7 @@ TEST(PlanImport, AScheduleFileGoesThroughTheProjectGridOnlyForTheLowerCaseExtens
             return ClickOk(d);
         });
         ASSERT_TRUE(im.mng.RunImport());
-        EXPECT_TRUE(user.AllAnswered()) << (user.Failures().empty() ? "" : os::text::ToUtf8(user.Failures()[0]));
+        EXPECT_TRUE(user.AllAnswered()) << FirstFailure(user);
     }
     std::vector<PlanTaskInfo> updated, added;
     im.mng.GetUpdatedTasks(updated);
@@ -302,18 +321,12 @@ TEST(PlanImport, AnUnreadableScheduleKeepsTheDialogAndImportsNothing)
     im.mng.SetSoftPlan({Leaf(L"F", L"模板")});
     uikit::ScriptedPrompter user;
     user.ExpectOpenFile(bad);
-    user.ExpectDialog([](uikit::Dialog& d) {
-        EXPECT_EQ(ClickOk(d), 0);
-        d.OnCommand(uikit::IDCANCEL);
-        return uikit::IDCANCEL;
-    });
+    user.ExpectDialog(OkRefusedThenCancel);
     user.ExpectBox(L"Office Project打开失败！", uikit::IDOK);
     user.ExpectBox(L"没有可导入的任务！", uikit::IDOK);
     EXPECT_FALSE(im.mng.RunImport());
-    EXPECT_TRUE(user.AllAnswered()) << (user.Failures().empty() ? "" : os::text::ToUtf8(user.Failures()[0]));
-    std::vector<CString> deleted;
-    im.mng.GetDeletedTasks(deleted);
-    EXPECT_TRUE(deleted.empty());  // the plan's lists are unchanged
+    EXPECT_TRUE(user.AllAnswered()) << FirstFailure(user);
+    EXPECT_TRUE(Deleted(im.mng).empty());  // the plan's lists are unchanged
 }
 
 TEST(PlanImport, TheFileChoiceTakesOnlyAFileOfExactlyThatName)
@@ -326,7 +339,7 @@ TEST(PlanImport, TheFileChoiceTakesOnlyAFileOfExactlyThatName)
     user.ExpectBox(L"文件名存在特殊符号，无法上传!", uikit::IDOK);
     user.ExpectOpenFile(L"");
     EXPECT_FALSE(im.mng.RunImport());
-    EXPECT_TRUE(user.AllAnswered()) << (user.Failures().empty() ? "" : os::text::ToUtf8(user.Failures()[0]));
+    EXPECT_TRUE(user.AllAnswered()) << FirstFailure(user);
 }
 
 TEST(PlanImport, TheDemoPlanFromItsScheduleFile)
@@ -363,12 +376,10 @@ TEST(PlanImport, TheDemoPlanFromItsScheduleFile)
         return ClickOk(d);
     });
     ASSERT_TRUE(im.mng.RunImport());
-    EXPECT_TRUE(user.AllAnswered()) << (user.Failures().empty() ? "" : os::text::ToUtf8(user.Failures()[0]));
+    EXPECT_TRUE(user.AllAnswered()) << FirstFailure(user);
     std::vector<PlanTaskInfo> updated, added;
     std::vector<CString> deleted;
-    im.mng.GetUpdatedTasks(updated);
-    im.mng.GetAddedTasks(added);
-    im.mng.GetDeletedTasks(deleted);
+    ReadResults(im.mng, updated, added, deleted);
     EXPECT_EQ(Names(updated), (std::vector<CString>{L"土方开挖", L"基础垫层", L"基础钢筋", L"基础混凝土", L"基础工程", L"一层柱墙钢筋",
                                                    L"一层混凝土", L"屋面防水", L"主体结构", L"一层", L"屋面工程"}));
     EXPECT_EQ(updated[0].planStart, L"2024-03-01");
