@@ -4,29 +4,13 @@
 #include <vector>
 
 #include "PlanItem.h"
+#include "Spreadsheet/BindingGrid.h"
 #include "Spreadsheet/Excel.h"
 #include "uikit/Grid.h"
 
 namespace planintake {
 
-// What the binding grids share: the binding row (row 0) of drop-downs offering the captions, and the
-// rule that binds a caption to one column at a time.
-class CBindingGrid : public uikit::GridCtrl {
-public:
-    explicit CBindingGrid(std::vector<CString> captions, int id = 0);
-    const std::map<CString, int>& Binding() const { return m_mapBinding; }
-    // The user's choice in the binding row's drop-down of a column (as the grid's edit gives it).
-    void ChooseCaption(int column, const CString& caption);
-
-protected:
-    void OnItemChanged(uikit::GridItem* item, int row, int column) override;
-    // A drop-down offering the captions (list only, no empty choice).
-    std::unique_ptr<uikit::GridItem> MakeCaptionCell() const;
-    void Bind(int column, const CString& caption);
-
-    std::vector<CString> m_vecCaptions;
-    std::map<CString, int> m_mapBinding;
-};
+using spreadsheet::CBindingGrid;
 
 // One worksheet with a drop-down over each of its columns; the rows turn into tasks through the
 // binding.
