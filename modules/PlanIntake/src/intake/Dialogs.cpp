@@ -13,69 +13,34 @@ constexpr const wchar_t* kDamagedWorkbook = L"请检查excel是否已损坏，�
 
 // ---- CBindExcelDlg ----
 
-CBindExcelDlg::CBindExcelDlg(PlanIntakeData& data) : Dialog(IDD_BIND_EXCEL, L"识别进度计划"), m_data(data), m_excel(GetExcelInterface())
+CBindExcelDlg::CBindExcelDlg(PlanIntakeData& data) : CSheetBindDlg(IDD_BIND_EXCEL, L"识别进度计划"), m_data(data)
 {
     SetInitialSize(uikit::DialogUnitsToPixels(349, 305));
     AddControl(std::make_unique<uikit::StaticText>(0, L"工作表："), 0);
-    m_sheets = AddControl(std::make_unique<uikit::ComboBox>(IDC_SHEET_LIST), 0, 1);
+    SetSheetList(AddControl(std::make_unique<uikit::ComboBox>(IDC_SHEET_LIST), 0, 1));
     m_grid = AddControl(std::make_unique<CExcelGrid>(), 1, 1);
     AddControl(std::make_unique<uikit::Button>(IDC_DELETE_ROWS, L"删除行"), 2);
     AddControl(std::make_unique<uikit::Button>(uikit::IDOK, L"确定"), 2);
     AddControl(std::make_unique<uikit::Button>(uikit::IDCANCEL, L"取消"), 2);
-    SetCommandHandler(IDC_SHEET_LIST, [this](int) { ShowSheet(m_sheets->GetCurSel()); });
     SetCommandHandler(IDC_DELETE_ROWS, [this](int) { m_grid->DeleteSelectedRows(); });
 }
 
-CBindExcelDlg::~CBindExcelDlg()
+void CBindExcelDlg::LoadSheet(const ExcelSheetData* sheet)
 {
-    m_excel->Release();
+    m_grid->SetSheet(sheet);
+    m_grid->LoadSheet();
 }
 
 bool CBindExcelDlg::OnInitDialog()
 {
-    if (m_path.IsEmpty()) {
+    if (GetPath().IsEmpty()) {
         EndDialog(uikit::IDCANCEL);
         return true;
     }
-    m_excel->SetFilePath(m_path);
-    uikit::ShowProgressBar(kFetching, this);
-    ExcelSheetData* first = nullptr;
-    if (!m_excel->GetSheetNames(m_entries) || !m_excel->OpenSheet(1)) {
-        uikit::CloseProgressBar();
-        EndDialog(uikit::IDCANCEL);
-        return true;
-    }
-    if (!m_excel->ReadSheet(1, &first)) {
-        uikit::CloseProgressBar();
-        uikit::MessageBox(kDamagedWorkbook);
-        EndDialog(uikit::IDCANCEL);
-        return true;
-    }
-    ++m_reads;
-    m_read[0].reset(first);
-    for (const ExcelSheetEntry& entry : m_entries) m_sheets->AddString(entry.name);
-    m_sheets->SetCurSel(0);
-    m_grid->SetSheet(first);
-    m_grid->LoadSheet();
-    uikit::CloseProgressBar();
+    const Opened opened = OpenWorkbook();
+    if (opened == Opened::NotRead) uikit::MessageBox(kDamagedWorkbook);
+    if (opened != Opened::Ok) EndDialog(uikit::IDCANCEL);
     return true;
-}
-
-void CBindExcelDlg::ShowSheet(int position)
-{
-    if (position < 0) return;
-    if (!m_read.count(position)) {
-        if (!m_excel->OpenSheet(position + 1)) return;
-        uikit::ShowProgressBar(kFetching, this);
-        ExcelSheetData* data = nullptr;
-        const bool ok = m_excel->ReadSheet(position + 1, &data);
-        uikit::CloseProgressBar();
-        if (!ok) return;
-        ++m_reads;
-        m_read[position].reset(data);
-    }
-    m_grid->SetSheet(m_read[position].get());
-    m_grid->LoadSheet();
 }
 
 void CBindExcelDlg::OnOK()

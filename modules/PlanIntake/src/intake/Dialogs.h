@@ -6,6 +6,7 @@
 
 #include "BindingGrids.h"
 #include "MatchGrids.h"
+#include "Spreadsheet/SheetBindDlg.h"
 #include "uikit/Controls.h"
 #include "uikit/Dialog.h"
 
@@ -21,30 +22,19 @@ constexpr int IDC_UNMATCH = 17003;
 constexpr unsigned WM_MATCH_SEL_CHANGED = 1124;  // WM_USER + 100
 
 // The spreadsheet binding dialog: the workbook's sheets, one shown in the binding grid.
-class CBindExcelDlg : public uikit::Dialog {
+class CBindExcelDlg : public spreadsheet::CSheetBindDlg {
 public:
     CBindExcelDlg(PlanIntakeData& data);
-    ~CBindExcelDlg() override;
-    void SetPath(const CString& path) { m_path = path; }
     CExcelGrid& Grid() { return *m_grid; }
-    uikit::ComboBox& SheetList() { return *m_sheets; }
-    // How many sheets were read (each once).
-    int ReadCount() const { return m_reads; }
 
 protected:
     bool OnInitDialog() override;
     void OnOK() override;
+    void LoadSheet(const ExcelSheetData* sheet) override;
 
 private:
-    void ShowSheet(int position);
     PlanIntakeData& m_data;
-    CString m_path;
-    KVXExcel::IExcel* m_excel;
-    std::vector<ExcelSheetEntry> m_entries;
-    std::map<int, std::unique_ptr<ExcelSheetData>> m_read;
-    uikit::ComboBox* m_sheets;
     CExcelGrid* m_grid;
-    int m_reads = 0;
 };
 
 // The schedule binding dialog: the file's task tree in the project grid.
