@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "ExcelBindDlg.h"
+#include "KvxTestPaths.h"
 #include "PriceBinding.h"
+#include "os/TextCodec.h"
 #include "uikit/Prompter.h"
 
 using namespace priceintake;
@@ -108,5 +111,46 @@ TEST(PriceBinding, TheBindingIsCheckedAndRowsWithACodeCome)
     grid.ChooseCaption(0, L"项目名称");
     user.ExpectBox(L"项目编号和综合单价列必需选择！", uikit::IDOK);
     EXPECT_FALSE(grid.CheckBinding());
+    EXPECT_TRUE(user.AllAnswered());
+}
+
+TEST(PriceBinding, TheBindingDialogOverTheDemoWorkbook)
+{
+    struct Case {
+        const char* file;
+        size_t rows;
+    } cases[] = {{"清单报价.xlsx", 14}, {"清单报价.xls", 14}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        CExcelBindDlg dialog;
+        dialog.SetPath(os::text::FromUtf8(std::string(KvxTestBinDir()) + "/demo/sheets/" + c.file));
+        uikit::ScriptedPrompter user;
+        user.ExpectDialog([](uikit::Dialog& d) {
+            auto& dlg = dynamic_cast<CExcelBindDlg&>(d);
+            EXPECT_EQ(dlg.SheetList().GetCount(), 1);
+            EXPECT_EQ(dlg.Grid().Binding().size(), 6u);
+            d.OnCommand(uikit::IDOK);
+            return uikit::IDOK;
+        });
+        ASSERT_EQ(dialog.DoModal(), uikit::IDOK);
+        // The title and header rows count as rows with a code; the items follow, the 12.345 kept.
+        ASSERT_EQ(dialog.Rows().size(), c.rows);
+        EXPECT_EQ(dialog.Rows()[2].code, L"010101001");
+        EXPECT_EQ(dialog.Rows()[3].quantity, L"1,200");
+        EXPECT_EQ(dialog.Rows()[4].price, L"12.345");
+    }
+    // A file that is no workbook: the reader's box, then an empty grid; OK asks for the two columns.
+    CExcelBindDlg dialog;
+    dialog.SetPath(L"/nowhere/清单.xlsx");
+    uikit::ScriptedPrompter user;
+    user.ExpectDialog([](uikit::Dialog& d) {
+        d.OnCommand(uikit::IDOK);
+        EXPECT_FALSE(d.IsEnded());
+        d.OnCommand(uikit::IDCANCEL);
+        return uikit::IDCANCEL;
+    });
+    user.ExpectBox(L"请检查excel是否已损坏，读取数据失败！", uikit::IDOK);
+    user.ExpectBox(L"项目编号和综合单价列必需选择！", uikit::IDOK);
+    EXPECT_EQ(dialog.DoModal(), uikit::IDCANCEL);
     EXPECT_TRUE(user.AllAnswered());
 }
