@@ -3,6 +3,7 @@
 #include "ResultFile.h"
 #include "os/Files.h"
 
+#include <cwchar>
 #include <memory>
 #include <mutex>
 
@@ -59,8 +60,44 @@ public:
     void GetFundInfo(std::vector<FundItem>& funds) override { funds = Current()->fundInfo; }
 };
 
+// Prices written into the current result: a sent price replaces the unit price of the lines of its
+// item (code and name) for the entries of its unit project; the line's and the entry's totals follow.
+class CPriceFlesh : public IReportPriceFlesh {
+public:
+    void PreparePrices(std::vector<ProjPriceItem>& items) override { (void)items; }
+    void RefreshPrices(const std::vector<ProjPriceItem>& items) override
+    {
+        AnalysisResult next = *Current();
+        for (const ProjPriceItem& item : items) {
+            wchar_t* end = nullptr;
+            const double price = std::wcstod(item.price.c_str(), &end);
+            if (item.price.empty() || *end) continue;
+            const CString unit = CString::Formatted(L"%d", item.projId);
+            for (ProjectEntry& entry : next.projects) {
+                if (entry.unitProjId != unit) continue;
+                for (AnalyseAttr& line : next.lines) {
+                    if (line.LineType != kItemLine || line.serial != item.label || line.name != item.name) continue;
+                    double total = 0;
+                    for (AnalyseValue& value : next.values[line.index]) {
+                        if (value.Mark == entry.key) {
+                            const double before = value.SumPrice;
+                            value.UnitPrice = price;
+                            value.SumPrice = value.Quantities * price;
+                            entry.totalPrice += value.SumPrice - before;
+                        }
+                        if (!value.absent) total += value.SumPrice;
+                    }
+                    line.TotalPrice = total;
+                }
+            }
+        }
+        SetAnalysisResult(std::move(next));
+    }
+};
+
 CReportData g_reportData;
 CChartData g_chartData;
+CPriceFlesh g_priceFlesh;
 
 }  // namespace
 
@@ -77,6 +114,11 @@ IReportDataEx* GetReportDataEx()
 IChartData* GetChartData()
 {
     return &g_chartData;
+}
+
+IReportPriceFlesh* GetPriceFleshHandle()
+{
+    return &g_priceFlesh;
 }
 
 void SetAnalysisResult(AnalysisResult result)

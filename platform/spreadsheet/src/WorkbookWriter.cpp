@@ -70,6 +70,13 @@ void WorkbookWriter::SelectSheet(const std::string& name)
     current_ = sheets_.size() - 1;
 }
 
+bool WorkbookWriter::SelectSheetAt(size_t index)
+{
+    if (index >= sheets_.size()) return false;
+    current_ = index;
+    return true;
+}
+
 void WorkbookWriter::WriteText(int row, int column, const std::string& text, const CellStyle& style)
 {
     Current().cells[{row, column}] = {CellType::Text, 0, text, style};

@@ -16,6 +16,24 @@ void BitmapButton::SetPicture(const Picture& picture)
     if (GetPeer()) SyncPeer();
 }
 
+void BitmapButton::SetHoverPicture(const Picture& picture)
+{
+    m_hoverPicture = picture;
+    if (GetPeer()) SyncPeer();
+}
+
+void BitmapButton::MouseEnter()
+{
+    m_hover = true;
+    if (GetPeer()) SyncPeer();
+}
+
+void BitmapButton::MouseLeave()
+{
+    m_hover = false;
+    if (GetPeer()) SyncPeer();
+}
+
 void BitmapButton::SetTooltip(const CString& tooltip)
 {
     m_tooltip = tooltip;
@@ -34,6 +52,14 @@ wxWindow* BitmapButton::BuildPeer(wxWindow* parentPeer)
     auto* w = new wxBitmapButton(parentPeer, wxID_ANY, ToWxBitmap(m_picture), wxPoint(r.left, r.top),
                                  wxSize(r.Width() > 0 ? r.Width() : 20, r.Height() > 0 ? r.Height() : 20), wxBORDER_NONE);
     w->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Click(); });
+    w->Bind(wxEVT_ENTER_WINDOW, [this](wxMouseEvent& e) {
+        e.Skip();
+        MouseEnter();
+    });
+    w->Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& e) {
+        e.Skip();
+        MouseLeave();
+    });
     w->Raise();  // over the siblings it lies on (a tab strip, a pane slider)
     return w;
 }
@@ -41,7 +67,7 @@ wxWindow* BitmapButton::BuildPeer(wxWindow* parentPeer)
 void BitmapButton::SyncPeer()
 {
     auto* w = static_cast<wxBitmapButton*>(GetPeer());
-    if (!m_picture.IsEmpty()) w->SetBitmap(ToWxBitmap(m_picture));
+    if (!GetShownPicture().IsEmpty()) w->SetBitmap(ToWxBitmap(GetShownPicture()));
     w->SetToolTip(ToWx(m_tooltip));
     w->SetCursor(m_hand ? wxCursor(wxCURSOR_HAND) : wxNullCursor);
 }

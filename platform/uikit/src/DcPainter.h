@@ -42,6 +42,13 @@ public:
         m_dc.SetClippingRegion(rect.left, rect.top, rect.Width(), rect.Height());
     }
     void ClearClip() override { m_dc.DestroyClippingRegion(); }
+    void SetBold(bool bold) override
+    {
+        wxFont font = m_dc.GetFont();
+        if (!font.IsOk() || (font.GetWeight() == wxFONTWEIGHT_BOLD) == bold) return;
+        font.SetWeight(bold ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL);
+        m_dc.SetFont(font);
+    }
     void DrawPicture(const Picture& picture, Point topLeft) override
     {
         if (!picture.IsEmpty()) m_dc.DrawBitmap(ToWxBitmap(picture), topLeft.x, topLeft.y, true);

@@ -23,6 +23,10 @@ constexpr Colour kGridBlack = Rgb(0, 0, 0);
 constexpr Colour kGridSortMark = Rgb(96, 96, 96);
 // A header press becomes a column drag once the pointer has moved this far.
 constexpr int kColumnDragStart = 5;
+// Sub-rows: each depth indents the first column shown by this much; the first step holds a group
+// row's expand box.
+constexpr int kTreeIndent = 16;
+constexpr int kExpandBox = 9;
 
 Colour GridHeaderBorderColour()
 {
@@ -117,6 +121,32 @@ CString GridItem::GetLabel() const
     return CString();
 }
 
+void GridItem::SetBackgroundColour(Colour colour, bool redraw)
+{
+    m_back = colour;
+    if (GridCtrl* grid = redraw ? GetOwnerList() : nullptr) grid->Invalidate();
+}
+
+void GridItem::SetTextColour(Colour colour, bool redraw)
+{
+    m_textColour = colour;
+    if (GridCtrl* grid = redraw ? GetOwnerList() : nullptr) grid->Invalidate();
+}
+
+void GridItem::SetBold(bool bold, bool redraw)
+{
+    m_bold = bold;
+    if (GridCtrl* grid = redraw ? GetOwnerList() : nullptr) grid->Invalidate();
+}
+
+bool GridItem::IsEditable() const
+{
+    if (m_readOnly || !m_enabled || !m_allowEdit) return false;
+    if (m_row && (!m_row->IsEnabled() || m_row->IsGroup())) return false;
+    GridCtrl* grid = GetOwnerList();
+    return !(grid && grid->IsReadOnly());
+}
+
 Rect GridItem::GetRect() const
 {
     GridCtrl* grid = GetOwnerList();
@@ -131,15 +161,19 @@ void GridItem::DrawLabel(ItemPainter& painter, Rect rect, const CString& text, C
     Rect inner{rect.left + kCellTextMargin, rect.top, rect.right - kCellTextMargin, rect.bottom};
     Rect at = inner;
     // Measuring costs a text layout on screen: only centred and right-aligned text needs it.
+    if (m_bold) painter.SetBold(true);
     if (align != HDF_LEFT) at.left = std::max(inner.left, AlignedTextLeft(inner, painter.GetTextWidth(text), align));
     painter.DrawText(at, text, colour, false);
+    if (m_bold) painter.SetBold(false);
 }
 
 void GridItem::OnDrawValue(ItemPainter& painter, Rect rect)
 {
     CString text = GetLabel();
     if (text.empty()) return;
-    DrawLabel(painter, rect, text, m_enabled ? painter.GetTextColour() : kGridDisabledText);
+    const bool enabled = m_enabled && (!m_row || m_row->IsEnabled());
+    Colour colour = !enabled ? kGridDisabledText : m_textColour != CLR_DEFAULT ? m_textColour : painter.GetTextColour();
+    DrawLabel(painter, rect, text, colour);
 }
 
 void GridItem::OnGetBorders(GridBorders& borders) const
@@ -222,10 +256,28 @@ bool GridCheckItem::OnClickValue(unsigned message, Point point)
 {
     (void)point;
     if (message != WM_LBUTTONDOWN) return false;
-    GridCtrl* grid = GetOwnerList();
-    if (!IsEnabled() || IsReadOnly() || !IsAllowEdit() || (grid && grid->IsReadOnly())) return true;
+    if (!IsEditable()) return true;
     if (GetValue().IsEmpty() || GetValue().GetType() == GridValue::Text) return true;
     SetValue(GridValue(!GetValue().GetBool()));
+    return true;
+}
+
+// ---- GridDropDownItem ----
+
+InPlaceEdit GridDropDownItem::OnCreateInPlaceEdit()
+{
+    InPlaceEdit edit;
+    edit.kind = InPlaceEdit::DropDown;
+    edit.text = GetLabel();
+    edit.items = m_options;
+    edit.listOnly = m_listOnly;
+    return edit;
+}
+
+bool GridDropDownItem::OnUpdateValue(const CString& text)
+{
+    if (m_listOnly && std::find(m_options.begin(), m_options.end(), text) == m_options.end()) return false;
+    SetValue(GridValue(text));
     return true;
 }
 
@@ -259,6 +311,57 @@ bool GridRow::ReplaceItem(int column, std::unique_ptr<GridItem> item, bool redra
     slot = std::move(item);
     if (redraw && m_grid) m_grid->Invalidate();
     return true;
+}
+
+bool GridRow::AddSubItem(std::unique_ptr<GridRow> row, bool recalcLayout)
+{
+    return m_grid && m_grid->AddSubRow(this, std::move(row), recalcLayout) >= 0;
+}
+
+int GridRow::GetDepth() const
+{
+    int depth = 0;
+    for (GridRow* p = m_parent; p; p = p->m_parent) ++depth;
+    return depth;
+}
+
+void GridRow::CollectBelow(std::vector<GridRow*>& out) const
+{
+    for (GridRow* sub : m_subRows) {
+        out.push_back(sub);
+        sub->CollectBelow(out);
+    }
+}
+
+std::vector<GridRow*> GridRow::GetSubItems(bool recursive) const
+{
+    if (!recursive) return m_subRows;
+    std::vector<GridRow*> out;
+    CollectBelow(out);
+    return out;
+}
+
+void GridRow::Expand(bool expand)
+{
+    if (m_expanded == expand) return;
+    m_expanded = expand;
+    if (!m_grid) return;
+    m_grid->m_tree = true;
+    m_grid->LinesChanged();
+    m_grid->SetScrollRow(m_grid->m_scrollRow);
+}
+
+bool GridRow::IsShown() const
+{
+    for (GridRow* p = m_parent; p; p = p->m_parent)
+        if (!p->m_expanded) return false;
+    return true;
+}
+
+void GridRow::Enable(bool enable)
+{
+    m_enabled = enable;
+    if (m_grid) m_grid->Invalidate();
 }
 
 Rect GridRow::GetRect() const
@@ -642,6 +745,31 @@ void GridCtrl::SortRows()
 {
     if (m_sortColumn < 0 || m_rows.size() < 2) return;
     if (IsEditing()) EndEditItem(true);
+    if (m_tree) {
+        // Sub-rows stay under their rows: the top rows and each row's sub-rows sort among themselves.
+        const int column = m_sortColumn;
+        const bool ascending = m_sortAscending;
+        auto less = [&](GridRow* x, GridRow* y) {
+            int c = CompareItems(x->GetItem(column), y->GetItem(column));
+            return ascending ? c < 0 : c > 0;
+        };
+        std::vector<GridRow*> top;
+        for (auto& r : m_rows) {
+            if (!r->m_parent) top.push_back(r.get());
+            std::stable_sort(r->m_subRows.begin(), r->m_subRows.end(), less);
+        }
+        std::stable_sort(top.begin(), top.end(), less);
+        std::vector<GridRow*> order;
+        order.reserve(m_rows.size());
+        for (GridRow* r : top) {
+            order.push_back(r);
+            r->CollectBelow(order);
+        }
+        for (auto& r : m_rows) (void)r.release();
+        for (size_t i = 0; i < order.size(); ++i) m_rows[i].reset(order[i]);
+        FixRowIndexes();
+        return;
+    }
     // Only the laid-out rows are on view; the rest wait for AdjustLayout, which sorts again.
     auto end = m_rows.begin() + static_cast<std::ptrdiff_t>(m_laidOut);
     const int column = m_sortColumn;
@@ -657,6 +785,53 @@ void GridCtrl::FixRowIndexes()
 {
     for (size_t i = 0; i < m_rows.size(); ++i) m_rows[i]->m_index = static_cast<int>(i);
     m_anchorRow = m_current ? m_current->m_index : -1;
+    LinesChanged();
+}
+
+void GridCtrl::EnsureLines() const
+{
+    if (!m_tree || !m_linesDirty) return;
+    m_lineRows.clear();
+    m_rowLines.assign(m_rows.size(), -1);
+    std::vector<char> shown(m_rows.size(), 0);
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        const GridRow& r = *m_rows[i];
+        const GridRow* p = r.m_parent;
+        bool on = r.m_laid && (!p || (shown[static_cast<size_t>(p->m_index)] && p->m_expanded));
+        shown[i] = on;
+        if (!on) continue;
+        m_rowLines[i] = static_cast<int>(m_lineRows.size());
+        m_lineRows.push_back(static_cast<int>(i));
+    }
+    m_linesDirty = false;
+}
+
+int GridCtrl::LineCount() const
+{
+    if (!m_tree) return static_cast<int>(m_laidOut);
+    EnsureLines();
+    return static_cast<int>(m_lineRows.size());
+}
+
+int GridCtrl::GetShownRowCount() const
+{
+    return LineCount();
+}
+
+int GridCtrl::GetRowOfLine(int line) const
+{
+    if (line < 0) return -1;
+    if (!m_tree) return line < GetRowCount() ? line : -1;
+    EnsureLines();
+    return line < static_cast<int>(m_lineRows.size()) ? m_lineRows[static_cast<size_t>(line)] : -1;
+}
+
+int GridCtrl::GetLineOfRow(int row) const
+{
+    if (row < 0 || row >= GetRowCount()) return -1;
+    if (!m_tree) return row;
+    EnsureLines();
+    return m_rowLines[static_cast<size_t>(row)];
 }
 
 int GridCtrl::HeaderDividerAt(Point point) const
@@ -718,9 +893,30 @@ int GridCtrl::AddRow(std::unique_ptr<GridRow> row, bool recalcLayout)
     if (!row) return -1;
     row->m_grid = this;
     row->m_index = GetRowCount();
+    row->m_laid = false;
     m_rows.push_back(std::move(row));
+    LinesChanged();
     if (recalcLayout) AdjustLayout();
     return GetRowCount() - 1;
+}
+
+int GridCtrl::AddSubRow(GridRow* parent, std::unique_ptr<GridRow> row, bool recalcLayout)
+{
+    if (!parent) return AddRow(std::move(row), recalcLayout);
+    if (!row || parent->m_grid != this || !parent->m_allowSub) return -1;
+    std::vector<GridRow*> below;
+    parent->CollectBelow(below);
+    const size_t at = static_cast<size_t>(parent->m_index) + 1 + below.size();
+    row->m_grid = this;
+    row->m_parent = parent;
+    row->m_laid = false;
+    parent->m_subRows.push_back(row.get());
+    m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(at), std::move(row));
+    m_tree = true;
+    if (m_editRow >= static_cast<int>(at)) ++m_editRow;
+    FixRowIndexes();
+    if (recalcLayout) AdjustLayout();
+    return static_cast<int>(at);
 }
 
 GridRow* GridCtrl::AddRow(bool recalcLayout)
@@ -734,16 +930,30 @@ bool GridCtrl::RemoveRow(int index, bool recalcLayout)
 {
     if (index < 0 || index >= GetRowCount()) return false;
     GridRow* row = m_rows[static_cast<size_t>(index)].get();
-    if (m_editRow == index) EndEditItem(false);
-    if (m_current == row) {
-        m_current = nullptr;
-        m_currentItem = nullptr;
+    // The rows below it at any depth follow it directly and go with it.
+    std::vector<GridRow*> below;
+    row->CollectBelow(below);
+    const int count = 1 + static_cast<int>(below.size());
+    if (m_editRow >= index && m_editRow < index + count) EndEditItem(false);
+    else if (m_editRow >= index + count) m_editRow -= count;
+    for (int i = index; i < index + count; ++i) {
+        GridRow* gone = m_rows[static_cast<size_t>(i)].get();
+        if (m_current == gone) {
+            m_current = nullptr;
+            m_currentItem = nullptr;
+        }
+        if (gone->m_laid) --m_laidOut;
     }
-    m_rows.erase(m_rows.begin() + index);
+    if (GridRow* parent = row->m_parent) {
+        auto& subs = parent->m_subRows;
+        subs.erase(std::remove(subs.begin(), subs.end(), row), subs.end());
+    }
+    m_rows.erase(m_rows.begin() + index, m_rows.begin() + index + count);
     for (size_t i = static_cast<size_t>(index); i < m_rows.size(); ++i) m_rows[i]->m_index = static_cast<int>(i);
-    if (static_cast<size_t>(index) < m_laidOut) --m_laidOut;
+    LinesChanged();
     if (m_anchorRow >= GetRowCount()) m_anchorRow = -1;
     if (recalcLayout) AdjustLayout();
+    else SetScrollRow(m_scrollRow);
     return true;
 }
 
@@ -756,6 +966,8 @@ void GridCtrl::RemoveAll()
     m_rows.clear();
     m_scrollRow = 0;
     m_laidOut = 0;
+    m_tree = false;
+    LinesChanged();
     Invalidate();
 }
 
@@ -768,6 +980,11 @@ GridRow* GridCtrl::GetRow(int index) const
 void GridCtrl::AdjustLayout()
 {
     bool added = m_laidOut < m_rows.size();
+    if (added) {
+        // Appended rows are the only ones waiting in a flat grid; sub-rows may wait anywhere.
+        for (size_t i = m_tree ? 0 : m_laidOut; i < m_rows.size(); ++i) m_rows[i]->m_laid = true;
+        LinesChanged();
+    }
     m_laidOut = m_rows.size();
     if (added) SortRows();
     SetScrollRow(m_scrollRow);
@@ -813,6 +1030,27 @@ bool GridCtrl::IsRowSelected(int row) const
 {
     GridRow* r = GetRow(row);
     return r && r->m_selected;
+}
+
+void GridCtrl::SelectRow(int row, bool select)
+{
+    if (GridRow* r = GetRow(row)) {
+        r->m_selected = select;
+        Invalidate();
+    }
+}
+
+std::vector<GridRange> GridCtrl::GetSelectedRanges() const
+{
+    std::vector<GridRange> out;
+    int left = 0, right = GetColumnCount() - 1;
+    if (!m_wholeRow && m_currentItem) left = right = m_currentItem->GetColumnId();
+    for (int i = 0; i < GetRowCount(); ++i) {
+        if (!m_rows[static_cast<size_t>(i)]->m_selected) continue;
+        if (!out.empty() && out.back().bottom == i - 1) out.back().bottom = i;
+        else out.push_back(GridRange{i, left, i, right});
+    }
+    return out;
 }
 
 void GridCtrl::SetClientSize(Size size)
@@ -950,18 +1188,20 @@ int GridCtrl::GetVisibleRowCount() const
 
 Rect GridCtrl::GetRowHeaderRect(int row) const
 {
-    if (!m_rowHeader || row < 0 || row >= static_cast<int>(m_laidOut)) return Rect{};
-    if (row < m_scrollRow || row >= m_scrollRow + GetVisibleRowCount()) return Rect{};
-    int top = ContentTop() + (row - m_scrollRow) * m_rowHeight;
+    const int line = GetLineOfRow(row);
+    if (!m_rowHeader || line < 0 || line >= LineCount()) return Rect{};
+    if (line < m_scrollRow || line >= m_scrollRow + GetVisibleRowCount()) return Rect{};
+    int top = ContentTop() + (line - m_scrollRow) * m_rowHeight;
     return Rect{0, top, m_rowHeaderWidth - 1, top + m_rowHeight - 1};
 }
 
 Rect GridCtrl::GetItemRect(int row, int column) const
 {
     // Cells keep their last pixel for their own border lines.
-    if (row < 0 || row >= static_cast<int>(m_laidOut)) return Rect{};
-    if (row < m_scrollRow || row >= m_scrollRow + GetVisibleRowCount()) return Rect{};
-    int top = ContentTop() + (row - m_scrollRow) * m_rowHeight;
+    const int line = GetLineOfRow(row);
+    if (line < 0 || line >= LineCount()) return Rect{};
+    if (line < m_scrollRow || line >= m_scrollRow + GetVisibleRowCount()) return Rect{};
+    int top = ContentTop() + (line - m_scrollRow) * m_rowHeight;
     if (column < 0) {
         int right = GetRowHeaderWidth() - m_scrollX + GetColumnsWidth();
         return Rect{GetRowHeaderWidth(), top, right - 1, top + m_rowHeight - 1};
@@ -996,8 +1236,8 @@ GridCtrl::Hit GridCtrl::HitTest(Point point) const
         hit.header = true;
         return hit;
     }
-    int row = m_scrollRow + (point.y - ContentTop()) / std::max(1, m_rowHeight);
-    if (row < static_cast<int>(m_laidOut)) hit.row = row;
+    int line = m_scrollRow + (point.y - ContentTop()) / std::max(1, m_rowHeight);
+    if (line < LineCount()) hit.row = GetRowOfLine(line);
     else hit.column = -1;
     return hit;
 }
@@ -1005,17 +1245,18 @@ GridCtrl::Hit GridCtrl::HitTest(Point point) const
 void GridCtrl::SetScrollRow(int row)
 {
     int visible = std::max(1, (m_client.cy - ContentTop()) / std::max(1, m_rowHeight));
-    int maxTop = std::max(0, static_cast<int>(m_laidOut) - visible);
+    int maxTop = std::max(0, LineCount() - visible);
     m_scrollRow = std::clamp(row, 0, maxTop);
     Invalidate();
 }
 
 bool GridCtrl::EnsureVisible(int row)
 {
-    if (row < 0 || row >= GetRowCount()) return false;
+    const int line = GetLineOfRow(row);
+    if (line < 0) return false;
     int visible = std::max(1, (m_client.cy - ContentTop()) / std::max(1, m_rowHeight));
-    if (row < m_scrollRow) SetScrollRow(row);
-    else if (row >= m_scrollRow + visible) SetScrollRow(row - visible + 1);
+    if (line < m_scrollRow) SetScrollRow(line);
+    else if (line >= m_scrollRow + visible) SetScrollRow(line - visible + 1);
     return true;
 }
 
@@ -1023,7 +1264,7 @@ bool GridCtrl::EditItem(int row, int column)
 {
     GridRow* r = GetRow(row);
     GridItem* item = r ? r->GetItem(column) : nullptr;
-    if (!item || m_readOnly || item->IsReadOnly() || !item->IsEnabled() || !item->IsAllowEdit()) return false;
+    if (!item || !item->IsEditable()) return false;
     if (IsEditing()) EndEditItem(true);
     InPlaceEdit edit = item->OnCreateInPlaceEdit();
     if (edit.kind == InPlaceEdit::None) return false;
@@ -1042,6 +1283,12 @@ void GridCtrl::TypeInPlace(const CString& text)
 void GridCtrl::ChooseInPlace(int index)
 {
     if (!IsEditing()) return;
+    if (m_edit.kind == InPlaceEdit::DropDown) {
+        if (index < 0 || index >= static_cast<int>(m_edit.items.size())) return;
+        m_edit.text = m_edit.items[static_cast<size_t>(index)];
+        EndEditItem(true);
+        return;
+    }
     m_edit.text = CString::Formatted(L"%d", index);
     if (m_edit.kind != InPlaceEdit::IconCombo) return;
     GridRow* r = GetRow(m_editRow);
@@ -1074,17 +1321,26 @@ bool GridCtrl::ClickInPlaceButton()
     return true;
 }
 
-bool GridCtrl::EndEditItem(bool accept)
+bool GridCtrl::EndEditItem(bool accept, unsigned reason)
 {
     if (!IsEditing()) return false;
     InPlaceEdit edit = m_edit;
-    GridRow* r = GetRow(m_editRow);
-    GridItem* item = r ? r->GetItem(m_editColumn) : nullptr;
+    const int row = m_editRow, column = m_editColumn;
+    GridRow* r = GetRow(row);
+    GridItem* item = r ? r->GetItem(column) : nullptr;
     m_edit = InPlaceEdit{};
     m_editRow = m_editColumn = -1;
+    const GridValue before = item ? item->GetValue() : GridValue();
     bool taken = accept && item && item->OnUpdateValue(edit.text);
     Invalidate();
+    if (taken && item->GetValue() != before) OnItemChanged(item, row, column);
+    OnEndInPlaceEdit(reason);
     return taken;
+}
+
+void GridCtrl::OnItemChanged(GridItem* item, int row, int column)
+{
+    if (m_onItemChanged) m_onItemChanged(item, row, column);
 }
 
 void GridCtrl::MouseMove(Point point)
@@ -1174,6 +1430,10 @@ void GridCtrl::OnLButtonDown(unsigned keys, Point point)
     }
     if (hit.row < 0) return;
     GridRow* row = GetRow(hit.row);
+    if (row->HasSubItems() && GetExpandBoxRect(hit.row).Contains(point)) {
+        row->Expand(!row->IsExpanded());
+        return;
+    }
     GridItem* item = row->GetItem(hit.column);
     bool wasCurrent = item && item == m_currentItem;
     if (!m_single && (keys & MK_SHIFT) && m_anchorRow >= 0) {
@@ -1242,7 +1502,11 @@ void GridCtrl::OnLButtonDblClk(unsigned keys, Point point)
     // it is a press like the first, so two quick clicks sort twice.
     if (hit.header) return OnLButtonDown(keys, point);
     if (hit.row < 0) return;
+    if (PreTranslateDblClk(hit.row, hit.column)) return;
+    GridRow* row = GetRow(hit.row);
+    if (row->HasSubItems()) row->Expand(!row->IsExpanded());
     if (m_onDblClick) m_onDblClick(hit.row, hit.column);
+    if (Window* parent = GetParent()) parent->PostMessage(WM_GRID_ITEM_DBLCLICK, 0, 0);
 }
 
 void GridCtrl::OnRButtonDown(unsigned keys, Point point)
@@ -1255,12 +1519,52 @@ void GridCtrl::OnRButtonDown(unsigned keys, Point point)
     if (m_onRightClick) m_onRightClick(hit.row, hit.column, point);
 }
 
+bool GridCtrl::WantsKey(unsigned key) const
+{
+    const bool editable = m_currentItem && m_current && m_currentItem->IsEditable();
+    switch (key) {
+    case VK_RETURN: return IsEditing() || editable;
+    case VK_ESCAPE: return IsEditing();
+    case VK_DELETE:
+    case VK_BACK: return !IsEditing() && editable;
+    default: return false;
+    }
+}
+
+void GridCtrl::KeyDown(unsigned key, unsigned keys)
+{
+    if (PreTranslateKey(key, keys)) return;
+    OnKeyDown(key);
+}
+
 void GridCtrl::OnKeyDown(unsigned key)
 {
     if (m_rows.empty()) return;
-    int current = m_current ? m_current->GetRowId() : -1;
+    GridItem* item = m_currentItem;
+    switch (key) {
+    case VK_RETURN:
+        if (IsEditing()) EndEditItem(true, GRID_ENDEDIT_RETURN);
+        else if (item && m_current) EditItem(m_current->GetRowId(), item->GetColumnId());
+        return;
+    case VK_ESCAPE:
+        if (IsEditing()) EndEditItem(false, GRID_ENDEDIT_ESCAPE);
+        return;
+    case VK_DELETE:
+        if (!IsEditing() && item && item->IsEditable()) {
+            const GridValue before = item->GetValue();
+            if (item->OnUpdateValue(CString()) && item->GetValue() != before) OnItemChanged(item, m_current->GetRowId(), item->GetColumnId());
+        }
+        return;
+    case VK_BACK:
+        if (!IsEditing() && item && m_current && EditItem(m_current->GetRowId(), item->GetColumnId())) TypeInPlace(CString());
+        return;
+    default: break;
+    }
+    // Moves go by the rows shown: a collapsed row's sub-rows are passed over.
+    int current = m_current ? GetLineOfRow(m_current->GetRowId()) : -1;
     int page = std::max(1, GetVisibleRowCount() - 1);
-    int last = GetRowCount() - 1;
+    int last = m_tree ? LineCount() - 1 : GetRowCount() - 1;
+    if (last < 0) return;
     int target = current;
     switch (key) {
     case VK_UP: target = current - 1; break;
@@ -1274,8 +1578,9 @@ void GridCtrl::OnKeyDown(unsigned key)
     target = std::clamp(target, 0, last);
     if (target == current) return;
     if (IsEditing()) EndEditItem(true);
-    SetCurSel(target, m_currentItem ? m_currentItem->GetColumnId() : -1);
-    EnsureVisible(target);
+    const int row = GetRowOfLine(target);
+    SetCurSel(row, m_currentItem ? m_currentItem->GetColumnId() : -1);
+    EnsureVisible(row);
 }
 
 void GridCtrl::OnHeaderClick(int column)
@@ -1316,6 +1621,44 @@ void GridCtrl::OnDrawRowHeaderItem(ItemPainter& painter, int row, Rect rect)
     }
 }
 
+int GridCtrl::FirstShownColumn() const
+{
+    for (int c : m_columns->m_order)
+        if (GetColumnVisible(c)) return c;
+    return -1;
+}
+
+Rect GridCtrl::GetExpandBoxRect(int row) const
+{
+    GridRow* r = GetRow(row);
+    if (!m_tree || !r) return Rect{};
+    Rect cell = GetItemRect(row, FirstShownColumn());
+    if (cell.Width() <= 0) return Rect{};
+    int left = cell.left + r->GetDepth() * kTreeIndent + (kTreeIndent - kExpandBox) / 2;
+    int top = cell.top + (cell.Height() - kExpandBox) / 2;
+    return Rect{left, top, left + kExpandBox, top + kExpandBox};
+}
+
+void GridCtrl::DrawCell(ItemPainter& painter, GridRow& row, GridItem& item, Rect rect)
+{
+    if (!m_tree || item.GetColumnId() != FirstShownColumn()) return item.OnDrawValue(painter, rect);
+    // The first column shown of a grid with sub-rows: indented by the depth, after the expand box's place.
+    if (row.HasSubItems()) {
+        const Rect box = GetExpandBoxRect(row.GetRowId());
+        painter.FillRect(box, kGridWhite);
+        FrameCell(painter, box, kGridSortMark);
+        const int mid = box.top + kExpandBox / 2;
+        painter.FillRect(Rect{box.left + 2, mid, box.right - 2, mid + 1}, kGridBlack);
+        if (!row.IsExpanded()) {
+            const int centre = box.left + kExpandBox / 2;
+            painter.FillRect(Rect{centre, box.top + 2, centre + 1, box.bottom - 2}, kGridBlack);
+        }
+    }
+    Rect value = rect;
+    value.left = std::min(rect.right, rect.left + (row.GetDepth() + 1) * kTreeIndent);
+    item.OnDrawValue(painter, value);
+}
+
 std::vector<PaintOp> GridCtrl::PaintCell(int row, int column)
 {
     Rect rect = GetItemRect(row, column);
@@ -1323,7 +1666,8 @@ std::vector<PaintOp> GridCtrl::PaintCell(int row, int column)
     GridItem* item = r ? r->GetItem(column) : nullptr;
     if (!item || rect.Width() <= 0) return {};
     RecordingPainter painter(rect, kGridWhite, kGridBlack, PlainTextWidth);
-    item->OnDrawValue(painter, rect);
+    if (item->GetBackgroundColour() != CLR_DEFAULT) painter.FillRect(rect, item->GetBackgroundColour());
+    DrawCell(painter, *r, *item, rect);
     item->OnDrawBorders(painter, rect);
     return painter.GetOps();
 }
@@ -1392,8 +1736,9 @@ int GridCtrl::PaintVisible(ItemPainter& painter)
         }
     }
     int drawn = 0;
-    int last = std::min(static_cast<int>(m_laidOut), m_scrollRow + GetVisibleRowCount());
-    for (int row = m_scrollRow; row < last; ++row) {
+    int last = std::min(LineCount(), m_scrollRow + GetVisibleRowCount());
+    for (int line = m_scrollRow; line < last; ++line) {
+        const int row = GetRowOfLine(line);
         GridRow* r = GetRow(row);
         // The scrolling cells first, then the frozen ones over whatever scrolled under them.
         const int frozenRight = GetFrozenRight();
@@ -1408,9 +1753,11 @@ int GridCtrl::PaintVisible(ItemPainter& painter)
                 GridItem* item = r->GetItem(c);
                 if (!item) continue;
                 if (r->m_selected) painter.FillRect(Rect{clipLeft, rect.top, rect.right, rect.bottom}, Rgb(204, 232, 255));
+                else if (item->GetBackgroundColour() != CLR_DEFAULT)
+                    painter.FillRect(Rect{clipLeft, rect.top, rect.right, rect.bottom}, item->GetBackgroundColour());
                 // The value stays in its cell; the borders may reach one pixel past it.
                 painter.SetClip(Rect{clipLeft, rect.top, rect.right, rect.bottom});
-                item->OnDrawValue(painter, rect);
+                DrawCell(painter, *r, *item, rect);
                 if (!under) {
                     painter.ClearClip();
                     item->OnDrawBorders(painter, rect);

@@ -3,6 +3,7 @@
 // slider) with the cell's button beside it when the cell has one.
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/combobox.h>
 #include <wx/dcbuffer.h>
 #include <wx/odcombo.h>
 #include <wx/popupwin.h>
@@ -105,7 +106,7 @@ struct GridPeerAccess {
     static void SyncScroll(GridCtrl& grid, KitGridPeer& w)
     {
         int visible = std::max(1, (grid.m_client.cy - grid.ContentTop()) / std::max(1, grid.m_rowHeight));
-        w.SetScrollbar(wxVERTICAL, grid.m_scrollRow, visible, static_cast<int>(grid.m_laidOut));
+        w.SetScrollbar(wxVERTICAL, grid.m_scrollRow, visible, grid.LineCount());
         w.SetScrollbar(wxHORIZONTAL, grid.m_scrollX, std::max(1, grid.m_client.cx - grid.GetRowHeaderWidth()), grid.GetColumnsWidth());
     }
 
@@ -146,12 +147,34 @@ struct GridPeerAccess {
         w.button = nullptr;
     }
 
-    // Esc drops the edit, Enter takes it; other keys go on to the editor.
+    // The keys the grid's key hook and its own handling see (Enter, Escape, Delete, Backspace,
+    // Ctrl+C, Ctrl+V), as virtual keys; 0 for the others.
+    static unsigned HookedKey(const wxKeyEvent& e)
+    {
+        switch (e.GetKeyCode()) {
+        case WXK_RETURN:
+        case WXK_NUMPAD_ENTER: return VK_RETURN;
+        case WXK_ESCAPE: return VK_ESCAPE;
+        case WXK_DELETE:
+        case WXK_NUMPAD_DELETE: return VK_DELETE;
+        case WXK_BACK: return VK_BACK;
+        case 'C':
+        case 'V': return e.ControlDown() ? static_cast<unsigned>(e.GetKeyCode()) : 0;
+        default: return 0;
+        }
+    }
+
+    static unsigned KeyState(const wxKeyEvent& e) { return (e.ShiftDown() ? MK_SHIFT : 0) | (e.ControlDown() ? MK_CONTROL : 0); }
+
+    // An open editor's keys meet the key hook first; then Esc drops the edit, Enter takes it and the
+    // other keys go on to the editor.
     static void BindEndKeys(GridCtrl& grid, wxWindow* editor)
     {
         editor->Bind(wxEVT_KEY_DOWN, [&grid](wxKeyEvent& e) {
-            if (e.GetKeyCode() == WXK_ESCAPE) grid.EndEditItem(false);
-            else if (e.GetKeyCode() == WXK_RETURN || e.GetKeyCode() == WXK_NUMPAD_ENTER) grid.EndEditItem(true);
+            unsigned key = HookedKey(e);
+            if (key && grid.PreTranslateKey(key, KeyState(e))) return;
+            if (key == VK_ESCAPE) grid.EndEditItem(false, GRID_ENDEDIT_ESCAPE);
+            else if (key == VK_RETURN) grid.EndEditItem(true, GRID_ENDEDIT_RETURN);
             else e.Skip();
         });
     }
@@ -165,6 +188,22 @@ struct GridPeerAccess {
             long index = std::wcstol(edit.text.c_str(), &end, 10);
             if (end != edit.text.c_str() && index >= 0 && index < static_cast<long>(combo->GetCount())) combo->SetSelection(static_cast<int>(index));
             combo->Bind(wxEVT_COMBOBOX, [&grid, combo](wxCommandEvent&) { grid.ChooseInPlace(combo->GetSelection()); });
+            BindEndKeys(grid, combo);
+            return combo;
+        }
+        if (edit.kind == InPlaceEdit::DropDown) {
+            wxArrayString choices;
+            for (const CString& option : edit.items) choices.Add(ToWx(option));
+            long style = wxCB_DROPDOWN | wxTE_PROCESS_ENTER | (edit.listOnly ? wxCB_READONLY : 0);
+            auto* combo = new wxComboBox(&w, wxID_ANY, ToWx(edit.text), at, size, choices, style);
+            combo->SetFont(w.GetFont());
+            int index = combo->FindString(ToWx(edit.text), true);
+            if (index != wxNOT_FOUND) combo->SetSelection(index);
+            combo->Bind(wxEVT_COMBOBOX, [&grid, combo](wxCommandEvent&) { grid.ChooseInPlace(combo->GetSelection()); });
+            combo->Bind(wxEVT_TEXT, [&grid, combo](wxCommandEvent&) { grid.TypeInPlace(FromWx(combo->GetValue())); });
+            combo->Bind(wxEVT_TEXT_ENTER, [&grid](wxCommandEvent&) {
+                if (!grid.PreTranslateKey(VK_RETURN, 0)) grid.EndEditItem(true, GRID_ENDEDIT_RETURN);
+            });
             BindEndKeys(grid, combo);
             return combo;
         }
@@ -186,9 +225,14 @@ struct GridPeerAccess {
         auto* text = new wxTextCtrl(&w, wxID_ANY, ToWx(edit.text), at, size, style);
         text->SetFont(w.GetFont());
         text->Bind(wxEVT_TEXT, [&grid, text](wxCommandEvent&) { grid.TypeInPlace(FromWx(text->GetValue())); });
-        text->Bind(wxEVT_TEXT_ENTER, [&grid](wxCommandEvent&) { grid.EndEditItem(true); });
+        text->Bind(wxEVT_TEXT_ENTER, [&grid](wxCommandEvent&) {
+            if (!grid.PreTranslateKey(VK_RETURN, 0)) grid.EndEditItem(true, GRID_ENDEDIT_RETURN);
+        });
         text->Bind(wxEVT_KEY_DOWN, [&grid](wxKeyEvent& e) {
-            if (e.GetKeyCode() == WXK_ESCAPE) grid.EndEditItem(false);
+            unsigned key = HookedKey(e);
+            // Enter comes as the text box's own event.
+            if (key && key != VK_RETURN && grid.PreTranslateKey(key, KeyState(e))) return;
+            if (key == VK_ESCAPE) grid.EndEditItem(false, GRID_ENDEDIT_ESCAPE);
             else e.Skip();
         });
         return text;
@@ -286,6 +330,11 @@ wxWindow* GridCtrl::BuildPeer(wxWindow* parentPeer)
         w->SetCursor(divider ? wxCursor(wxCURSOR_SIZEWE) : m_cursor == GridCursor::Hand ? wxCursor(wxCURSOR_HAND) : wxNullCursor);
     });
     w->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
+        if (unsigned key = GridPeerAccess::HookedKey(e)) {
+            if (PreTranslateKey(key, GridPeerAccess::KeyState(e))) return;
+            if (WantsKey(key)) return OnKeyDown(key);
+            return e.Skip();
+        }
         switch (e.GetKeyCode()) {
         case WXK_UP: OnKeyDown(VK_UP); break;
         case WXK_DOWN: OnKeyDown(VK_DOWN); break;
@@ -306,7 +355,7 @@ wxWindow* GridCtrl::BuildPeer(wxWindow* parentPeer)
         int pos = vertical ? m_scrollRow : m_scrollX;
         int line = vertical ? 1 : 20;
         int page = vertical ? std::max(1, GetVisibleRowCount() - 1) : std::max(line, m_client.cx - GetRowHeaderWidth() - line);
-        pos = ScrollWinTarget(e, pos, line, page, vertical ? GetRowCount() : GetColumnsWidth());
+        pos = ScrollWinTarget(e, pos, line, page, vertical ? LineCount() : GetColumnsWidth());
         if (IsEditing()) EndEditItem(true);
         if (vertical) SetScrollRow(pos);
         else SetScrollX(pos);

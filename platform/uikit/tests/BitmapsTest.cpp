@@ -38,6 +38,8 @@ TEST(Bitmaps, EachDesignBitmapCutsIntoItsImagesWithItsMaskTransparent)
         {19035, {20, 16}, 1, kWhite}, {19036, {20, 16}, 1, kWhite},  {19041, {20, 16}, 1, kWhite},
         {19045, {20, 16}, 1, kBlack}, {19049, {14, 16}, 4, kWhite},  {19012, {14, 16}, 4, kWhite},
         {19009, {14, 14}, 3, Rgb(255, 0, 255)}, {19014, {32, 32}, 1, kWhite},
+        {5005, {21, 21}, 1, kWhite},  {5006, {21, 21}, 1, kWhite},  {5007, {16, 16}, 22, 0xC0C0C0},
+        {17002, {16, 16}, 3, 0xC0C0C0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.resource);
@@ -95,4 +97,15 @@ TEST(Bitmaps, NamedPngResourcesLoadAsOneImageEach)
     ImageList none(Size{16, 16});
     EXPECT_FALSE(LoadPngResource(none, L"IDR_NO_SUCH"));
     EXPECT_EQ(none.GetCount(), 0);
+}
+
+TEST(Bitmaps, TheGradeGlyphsAreTwentyTwoDistinctPictures)
+{
+    ImageList glyphs(Size{16, 16});
+    ASSERT_TRUE(LoadBitmap(glyphs, 5007, 0xC0C0C0));
+    ASSERT_EQ(glyphs.GetCount(), 22);
+    for (int i = 0; i < 22; ++i)
+        for (int j = i + 1; j < 22; ++j) EXPECT_NE(glyphs.Get(i)->rgba, glyphs.Get(j)->rgba) << i << " " << j;
+    // The clear button's hover picture differs from its picture.
+    EXPECT_NE(LoadBitmapPicture(5005, 0xFFFFFF).rgba, LoadBitmapPicture(5006, 0xFFFFFF).rgba);
 }

@@ -587,3 +587,56 @@ def timeline_pictures():
 
 
 timeline_pictures()
+
+# The analysis-object dialog's pictures: the search box's clear button 5005 (a grey cross in a ring)
+# and 5006 (the same in red while the pointer is over it), 21 x 21 on white; the rebar grade glyph
+# strip 5007, 22 glyphs of 16 x 16 on silver in the grade order of the selected-items list (grades
+# 1-5, 11-15, 21-25, 31-35, then 6 and 7); the plan match grids' status strip 17002 (tick, question
+# mark, magnifier; the desk's status pictures).
+def clear_button(x, y, hover):
+    dx, dy = x - 10, y - 10
+    r = (dx * dx + dy * dy) ** 0.5
+    ink = (200, 40, 40, 255) if hover else (120, 120, 120, 255)
+    if 7.2 <= r <= 8.6:
+        return ink
+    if r < 7.2 and (abs(dx - dy) <= 0.8 or abs(dx + dy) <= 0.8) and abs(dx) <= 3.5:
+        return ink
+    return WHITE
+
+
+GRADE_COLOURS = [(40, 100, 190, 255), (40, 150, 60, 255), (200, 110, 20, 255), (160, 40, 160, 255)]
+
+
+def grade_glyph(x, y, index):
+    """A ring with a bar through it (the diameter sign); the family's colour and its bar count."""
+    if index >= 20:
+        # 6 and 7: a square and a diamond, dark red and teal.
+        ink = (150, 30, 30, 255) if index == 20 else (20, 130, 130, 255)
+        if index == 20 and (x in (3, 12) or y in (3, 12)) and 3 <= x <= 12 and 3 <= y <= 12:
+            return ink
+        if index == 21 and abs(x - 7.5) + abs(y - 7.5) in (5.0, 6.0):
+            return ink
+        return SILVER_MASK
+    family, bars = index // 5, index % 5 + 1
+    ink = GRADE_COLOURS[family]
+    dx, dy = x - 7.5, y - 7.5
+    r = (dx * dx + dy * dy) ** 0.5
+    if 4.6 <= r <= 6.0:
+        return ink
+    if x in (7, 8) and 1 <= y <= 14:
+        return ink
+    # Bars: short ticks down the right edge, one per step of the grade.
+    if x >= 13 and y in range(1, 1 + 3 * bars, 3):
+        return ink
+    return SILVER_MASK
+
+
+def lens_pictures():
+    out = os.path.join(ROOT, 'platform/uikit/resources/bitmaps')
+    write_png(os.path.join(out, '5005.png'), 21, 21, lambda x, y: clear_button(x, y, False))
+    write_png(os.path.join(out, '5006.png'), 21, 21, lambda x, y: clear_button(x, y, True))
+    write_png(os.path.join(out, '5007.png'), 352, 16, lambda x, y: grade_glyph(x % 16, y, x // 16))
+    write_png(os.path.join(out, '17002.png'), 48, 16, lambda x, y: desk_status(x % 16, y, x // 16))
+
+
+lens_pictures()

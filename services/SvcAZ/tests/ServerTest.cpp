@@ -400,6 +400,46 @@ TEST_F(AZServerTest, PositionFiltersSelectTheMatchingRowsOnly)
     EXPECT_EQ(prof.items.size(), ExpectedGroups("SHIGH", kReportKey, "r.comp_key = 'AZ-C05'").size());
 }
 
+TEST_F(AZServerTest, AnAnalysisObjectChoiceNarrowsTheRun)
+{
+    // Consumption and over-height items by their component description (the calc item).
+    for (const auto& [key, filter] : {std::pair{kServConsumAnalysis, L"azconsumfilter"}, std::pair{kServShighAnalysis, L"azshighfilter"}}) {
+        SCOPED_TRACE(os::text::ToUtf8(filter));
+        const AZReportResult all = Report(key, Model(kModel));
+        ASSERT_FALSE(all.items.empty());
+        const CString calc = all.items[0].strCalItem;
+        std::vector<DimFilterRecord> filters = Model(kModel);
+        filters.push_back({filter, L"==", {calc, L"没有的构件"}});
+        const AZReportResult some = Report(key, filters);
+        ASSERT_FALSE(some.items.empty());
+        for (const AZReportRecord& r : some.items) EXPECT_EQ(r.strCalItem, calc);
+        size_t expected = 0;
+        for (const AZReportRecord& r : all.items) expected += r.strCalItem == calc;
+        EXPECT_EQ(some.items.size(), expected);
+        filters.back().values = {L"没有的构件"};
+        EXPECT_TRUE(Report(key, filters).items.empty());
+    }
+    // Bill items by dimension key.
+    const QDDEAnalysisResult bill = Bill(L"安装清单", Model(kModel));
+    ASSERT_GE(bill.items.size(), 2u);
+    std::vector<DimFilterRecord> filters = Model(kModel);
+    filters.push_back({L"QDDELabel", L"==", {bill.items[1].dimKey}});
+    const QDDEAnalysisResult one = Bill(L"安装清单", filters);
+    ASSERT_EQ(one.items.size(), 1u);
+    EXPECT_EQ(one.items[0].dimKey, bill.items[1].dimKey);
+    // Accessories by name.
+    const auto names = Db("SELECT DISTINCT name FROM az_row WHERE row_set = 'ATTACH' AND ppid = 2 ORDER BY 1 LIMIT 1");
+    ASSERT_EQ(names.size(), 1u);
+    In<IWSInAZAnalysis>(kServAttachAnalysis)->SetVDimFilters({{L"PPid", L"==", {L"2"}}, {L"azattachfilter", L"==", {W(names[0][0])}}});
+    In<IWSInAZAnalysis>(kServAttachAnalysis)->SetProjAttrs({});
+    ASSERT_EQ(Run(kServAttachAnalysis), 1);
+    std::vector<AttachReportRecord> rows;
+    Out<IWSOutAZAttachAnalysis>(kServAttachAnalysis)->GetResult(rows);
+    const auto count = Db("SELECT COUNT(*) FROM (SELECT DISTINCT prof, type, com_no, characterist, unit FROM az_row WHERE "
+                          "row_set = 'ATTACH' AND ppid = 2 AND name = '" + names[0][0] + "')");
+    EXPECT_EQ(std::to_string(rows.size()), count[0][0]);
+}
+
 TEST_F(AZServerTest, OtherModelsSelectNothingAndBadFiltersAreClientFaults)
 {
     const auto other = Db("SELECT s.id FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "

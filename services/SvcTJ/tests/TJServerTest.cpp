@@ -404,6 +404,40 @@ TEST_F(TJServerTest, PerFloorResultsAddUpAndPositionsSelectTheirRowsOnly)
     EXPECT_TRUE(Bill({StDimFilter{L"TJ_Proj", L"==", {W(other[0][0]), L"2"}}}, L"土建清单", {}).items.empty());
 }
 
+TEST_F(TJServerTest, AnAnalysisObjectChoiceNarrowsTheRun)
+{
+    const StTJQDDEResult whole = Bill({kProj1}, L"土建清单", {});
+    const StTJQDDEInfo* column = Find(whole, L"010502001");
+    const StTJQDDEInfo* beam = Find(whole, L"010503002");
+    ASSERT_NE(column, nullptr);
+    ASSERT_NE(beam, nullptr);
+    // Values of one filter unite.
+    StTJQDDEResult r = Bill({kProj1, StDimFilter{L"QDDELabel", L"==", {L"010502001", L"010503002"}}}, L"土建清单", {});
+    ASSERT_EQ(r.items.size(), 2u);
+    EXPECT_NEAR(Find(r, L"010502001")->planQty, column->planQty, 1e-9);
+    EXPECT_NEAR(Find(r, L"010503002")->factQty, beam->factQty, 1e-9);
+    // The filter intersects the position filters.
+    const StTJQDDEResult floor = Bill({StDimFilter{L"TJ_Floor", L"==", {L"1&1"}}}, L"土建清单", {});
+    r = Bill({StDimFilter{L"TJ_Floor", L"==", {L"1&1"}}, StDimFilter{L"QDDELabel", L"==", {L"010502001"}}}, L"土建清单", {});
+    ASSERT_EQ(r.items.size(), Find(floor, L"010502001") ? 1u : 0u);
+    if (!r.items.empty()) EXPECT_NEAR(r.items[0].planQty, Find(floor, L"010502001")->planQty, 1e-9);
+    // A value naming nothing, and a filter without values, select nothing.
+    EXPECT_TRUE(Bill({kProj1, StDimFilter{L"QDDELabel", L"==", {L"没有的清单"}}}, L"土建清单", {}).items.empty());
+    EXPECT_TRUE(Bill({kProj1, StDimFilter{L"QDDELabel", L"==", {}}}, L"土建清单", {}).items.empty());
+
+    // Consumption items by name&unit&spec (the spec is the item's characteristic text here).
+    const StTJConsumptionResult all = Consumption({kProj1}, L"", {});
+    ASSERT_FALSE(all.items.empty());
+    const StTJConsumptionItem& first = all.items[0];
+    const auto spec = Db("SELECT spec FROM tj_row WHERE row_set = 'XH' AND item_key = '" + os::text::ToUtf8(first.name) + "' LIMIT 1");
+    ASSERT_EQ(spec.size(), 1u);
+    const CString key = first.name + L"&" + first.unit + L"&" + W(spec[0][0]);
+    const StTJConsumptionResult one = Consumption({kProj1, StDimFilter{L"TJConsumption", L"==", {key, L"不成&对"}}}, L"", {});
+    ASSERT_EQ(one.items.size(), 1u);
+    EXPECT_EQ(one.items[0].name, first.name);
+    EXPECT_NEAR(one.items[0].planQty, first.planQty, 1e-9);
+}
+
 TEST_F(TJServerTest, UnknownFiltersModesAndTypesAreClientFaultsThatChangeNothing)
 {
     const std::vector<std::string> before = Db("SELECT COUNT(*), SUM(plan_e4) FROM tj_row")[0];

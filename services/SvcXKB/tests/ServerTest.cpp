@@ -365,6 +365,40 @@ TEST_F(XKBServerTest, PositionValuesSelectTheirRowsOnly)
     EXPECT_TRUE(Collection({}, {}).records.empty());
 }
 
+TEST_F(XKBServerTest, AnAnalysisObjectChoiceNarrowsTheRun)
+{
+    auto planOf = [](const XKBCollResult& r) {
+        double sum = 0;
+        for (const XKBCollRecord& row : r.records) sum += row.planQuantity;
+        return sum;
+    };
+    const Rows pair = Query("SELECT grade, diameter FROM gj_coll_row WHERE ppid = 3 ORDER BY grade, diameter LIMIT 1");
+    ASSERT_EQ(pair.size(), 1u);
+    const double diameter = Num(pair[0][1]);
+    const CString key = CString(os::text::FromUtf8(pair[0][0])) + CString::Formatted(L"&%g", diameter);
+    const double rows = Num(Query("SELECT SUM(plan) FROM gj_coll_row WHERE ppid = 3 AND grade = " + pair[0][0] + " AND diameter = " +
+                                  pair[0][1])[0][0]);
+    // grade&diameter, the values uniting; a value naming nothing adds nothing.
+    const XKBCollResult one = Collection({ModelFilter(kModel), {L"gj_grade_diameter", L"==", {key, L"99&99"}}}, {});
+    EXPECT_NEAR(planOf(one), rows, 1e-4);
+    for (const XKBCollRecord& row : one.records) EXPECT_EQ(row.grade, std::atoi(pair[0][0].c_str()));
+    EXPECT_TRUE(Collection({ModelFilter(kModel), {L"gj_grade_diameter", L"==", {L"99&99"}}}, {}).records.empty());
+    // The joint type, intersecting a position filter.
+    const Rows lap = Query("SELECT lap_type FROM gj_lap_row WHERE ppid = 3 LIMIT 1");
+    ASSERT_EQ(lap.size(), 1u);
+    const CString lapType(os::text::FromUtf8(lap[0][0]));
+    const XKBLapResult laps = Joints({ModelFilter(kModel), {L"gj_laptype", L"==", {lapType}}}, {});
+    ASSERT_FALSE(laps.records.empty());
+    for (const XKBLapRecord& row : laps.records) EXPECT_EQ(row.lapType, lapType);
+    // Bill items by dimension key.
+    const QDDEAnalysisResult all = Bill({ModelFilter(kModel)}, L"钢筋清单", {});
+    ASSERT_GE(all.items.size(), 2u);
+    const QDDEAnalysisResult chosen = Bill({ModelFilter(kModel), {L"QDDELabel", L"==", {all.items[1].dimKey}}}, L"钢筋清单", {});
+    ASSERT_EQ(chosen.items.size(), 1u);
+    EXPECT_EQ(chosen.items[0].dimKey, all.items[1].dimKey);
+    EXPECT_NEAR(chosen.items[0].planQuantity, all.items[1].planQuantity, 1e-9);
+}
+
 TEST_F(XKBServerTest, UnknownFiltersModesAndTypesAreClientFaultsThatChangeNothing)
 {
     const Rows before = Query("SELECT COUNT(*), SUM(plan) FROM gj_coll_row");

@@ -243,6 +243,36 @@ TEST_F(ZJServerTest, TheItemAnalysisSumsPerUnitLibraryAndCode)
     EXPECT_DOUBLE_EQ(items.list[0]->projItems[1]->sumPrice, 120 * 120);
 }
 
+TEST_F(ZJServerTest, AnAnalysisObjectChoiceNarrowsTheRun)
+{
+    ASSERT_TRUE(SignInAdmin());
+    const DimFilterEntry units{L"UnitProjKey", L"==", {kUnit1, kUnit2}};
+    // Labels as library&code (the cost-estimate kinds' keys) and as a bare code unite.
+    auto byLib = Analyse(L"ZJQD", {units, {L"QDDELabel", L"==", {CString(kBillLib) + L"&010502001", L"031001006", L"无&010502001"}}});
+    ASSERT_EQ(byLib[kBillLib].size(), 2u);
+    EXPECT_EQ(byLib[kBillLib][0].code, L"010502001");
+    byLib = Analyse(L"ZJQD", {units, {L"QDDELabel", L"==", {L"别的库&010502001"}}});
+    EXPECT_TRUE(byLib[kBillLib].empty());
+    // Resources by code; a code naming nothing, or no code, selects nothing.
+    auto resources = [&](std::vector<CString> codes) {
+        In<IWSInZJXHLAnalysis>(kServStartZJXHLAnalysis)->SetDimFilters({units, {L"StdResLabel", L"==", codes}});
+        EXPECT_EQ(Run(kServStartZJXHLAnalysis), 1);
+        auto items = std::make_unique<Owned<XHLEntry>>();
+        Out<IWSOutZJXHLAnalysis>(kServStartZJXHLAnalysis)->GetResult(items->list);
+        return items;
+    };
+    In<IWSInZJXHLAnalysis>(kServStartZJXHLAnalysis)->SetDimFilters({units});
+    ASSERT_EQ(Run(kServStartZJXHLAnalysis), 1);
+    Owned<XHLEntry> all;
+    Out<IWSOutZJXHLAnalysis>(kServStartZJXHLAnalysis)->GetResult(all.list);
+    ASSERT_GE(all.list.size(), 2u);
+    auto two = resources({all.list[0]->code, all.list[1]->code, L"没有的编码"});
+    ASSERT_EQ(two->list.size(), 2u);
+    EXPECT_EQ(two->list[1]->code, all.list[1]->code);
+    EXPECT_TRUE(resources({L"没有的编码"})->list.empty());
+    EXPECT_TRUE(resources({})->list.empty());
+}
+
 TEST_F(ZJServerTest, RightsDepartmentsAndPrices)
 {
     // estimator is in 预算部 but holds no price right: the rows come with every price 0.

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Analyzer/AnalyzerRecords.h"
+#include "Reservoir/IPriceMng.h"
 #include "SvcSLCommon/CommonServices.h"
 #include "os/CString.h"
 #include "os/Export.h"
@@ -134,5 +135,19 @@ protected:
 };
 
 KVX_API IAnalyzer* GetAnalyzer();
+
+// The price import's hand-over: PreparePrices sees the changed prices before they are sent (it may
+// change them; this stand-in leaves them), RefreshPrices gets them as sent after a successful update
+// and writes them into the lines of the current result.
+class IReportPriceFlesh {
+public:
+    virtual void RefreshPrices(const std::vector<ProjPriceItem>& items) = 0;
+    virtual void PreparePrices(std::vector<ProjPriceItem>& items) = 0;
+
+protected:
+    ~IReportPriceFlesh() = default;
+};
+
+KVX_API IReportPriceFlesh* GetPriceFleshHandle();
 
 }  // namespace TavrelKVX_DA

@@ -78,6 +78,10 @@ public:
         int frozenColumns = 0;
     };
     const std::vector<SheetModel>& Sheets() const { return sheets_; }
+    // Makes the sheet at the index current (false when there is none); the current sheet's model, for
+    // styling cells and merges already written.
+    bool SelectSheetAt(size_t index);
+    SheetModel& CurrentSheet() { return Current(); }
 
 private:
     SheetModel& Current();

@@ -17,6 +17,14 @@ public:
     CString GetTooltip() const { return m_tooltip; }
     void SetHandCursor(bool hand);
     bool HasHandCursor() const { return m_hand; }
+    // A picture shown while the pointer is over the button (the design's mouse-move swap); the
+    // pointer's entering and leaving as the user's input (on screen the toolkit's enter and leave).
+    void SetHoverPicture(const Picture& picture);
+    void MouseEnter();
+    void MouseLeave();
+    bool IsHover() const { return m_hover; }
+    // The picture shown now: the hover picture while hovered (when there is one), else the picture.
+    const Picture& GetShownPicture() const { return m_hover && !m_hoverPicture.IsEmpty() ? m_hoverPicture : m_picture; }
 
 protected:
     wxWindow* BuildPeer(wxWindow* parentPeer) override;
@@ -24,8 +32,10 @@ protected:
 
 private:
     Picture m_picture;
+    Picture m_hoverPicture;
     CString m_tooltip;
     bool m_hand = false;
+    bool m_hover = false;
 };
 
 }  // namespace uikit

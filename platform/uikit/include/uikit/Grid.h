@@ -39,6 +39,25 @@ constexpr unsigned GRID_HEADER_MOVE_ITEMS = 0x0001;
 constexpr unsigned GRID_HEADER_SORT = 0x0004;
 constexpr unsigned GRID_HEADER_SELECT = 0x0008;
 
+// The design's registered grid message: posted to the grid's parent on a double click on a row
+// (both parameters 0). A number of the registered range, fixed here for the kit.
+constexpr unsigned WM_GRID_ITEM_DBLCLICK = 0xC301;
+
+// Why an in-place edit ended (OnEndInPlaceEdit): the Enter key, Escape, or anything else (a click
+// elsewhere, a scroll, a call).
+constexpr unsigned GRID_ENDEDIT_RETURN = 0x0010;
+constexpr unsigned GRID_ENDEDIT_ESCAPE = 0x0020;
+constexpr unsigned GRID_ENDEDIT_OTHER = 0x0001;
+
+// A block of cells of the selection, rows top..bottom and columns left..right (indexes, inclusive).
+struct GridRange {
+    int top = -1;
+    int left = -1;
+    int bottom = -1;
+    int right = -1;
+    bool operator==(const GridRange& o) const { return top == o.top && left == o.left && bottom == o.bottom && right == o.right; }
+};
+
 // A cell's value: empty, text, integer, boolean (the design's -1 for true) or a double.
 class KVX_API GridValue {
 public:
@@ -79,15 +98,16 @@ struct GridBorders {
 class DateTimeCtrl;
 
 struct InPlaceEdit {
-    enum Kind { None, Text, Password, IconCombo, Slider, Date } kind = None;
+    enum Kind { None, Text, Password, IconCombo, Slider, Date, DropDown } kind = None;
     CString text;
     bool readOnly = false;  // the text can be seen and selected but not typed into
     bool hidden = false;    // made and then hidden at once (the hidden-editor cell)
     // IconCombo: the images (owned by the cell) and texts offered, and how far the list drops below
-    // the cell's top.
+    // the cell's top. DropDown: the options offered (items); listOnly refuses a typed text.
     const ImageList* images = nullptr;
     std::vector<CString> items;
     int dropHeight = 400;
+    bool listOnly = false;
     // Slider: the range; the editor starts this many pixels right of the cell's left edge.
     int minimum = 0;
     int maximum = 100;
@@ -133,6 +153,15 @@ public:
     bool IsAllowEdit() const { return m_allowEdit; }
     void SetData(uintptr_t data) { m_data = data; }
     uintptr_t GetData() const { return m_data; }
+    // The cell's own colours (CLR_DEFAULT: the grid's) and a bold text.
+    void SetBackgroundColour(Colour colour, bool redraw = true);
+    Colour GetBackgroundColour() const { return m_back; }
+    void SetTextColour(Colour colour, bool redraw = true);
+    Colour GetTextColour() const { return m_textColour; }
+    void SetBold(bool bold = true, bool redraw = true);
+    bool IsBold() const { return m_bold; }
+    // Whether a user's edit may change the cell: the cell, its row and the grid allow it.
+    bool IsEditable() const;
 
     // The cell's rectangle in the grid's client pixels (empty when not laid out or scrolled away).
     Rect GetRect() const;
@@ -170,6 +199,9 @@ private:
     bool m_readOnly = false;
     bool m_enabled = true;
     bool m_allowEdit = true;
+    bool m_bold = false;
+    Colour m_back = CLR_DEFAULT;
+    Colour m_textColour = CLR_DEFAULT;
     uintptr_t m_data = 0;
 };
 
@@ -183,7 +215,27 @@ public:
     CString GetLabel() const override { return CString(); }
 };
 
-// A row: its items (owned), item data and selection.
+// A drop-down cell: a list of options (an empty text may be one of them); list-only takes nothing
+// but an option, otherwise a typed text is taken as well. Choosing an option ends the edit with it.
+class KVX_API GridDropDownItem : public GridItem {
+public:
+    GridDropDownItem() : GridItem(GridValue(CString())) {}
+    explicit GridDropDownItem(const CString& value) : GridItem(GridValue(value)) {}
+    void AddOption(const CString& option) { m_options.push_back(option); }
+    void RemoveAllOptions() { m_options.clear(); }
+    const std::vector<CString>& GetOptions() const { return m_options; }
+    void SetListOnly(bool listOnly = true) { m_listOnly = listOnly; }
+    bool IsListOnly() const { return m_listOnly; }
+    InPlaceEdit OnCreateInPlaceEdit() override;
+    bool OnUpdateValue(const CString& text) override;
+
+private:
+    std::vector<CString> m_options;
+    bool m_listOnly = false;
+};
+
+// A row: its items (owned), item data and selection; its sub-rows, when it is allowed them, follow it
+// in the grid (at any depth) and hide while it is collapsed.
 class KVX_API GridRow {
 public:
     GridRow() = default;
@@ -205,14 +257,39 @@ public:
     bool IsSelected() const { return m_selected; }
     Rect GetRect() const;
 
+    // Sub-rows. A row allowed them is a group row (never edited); AddSubItem puts a row under it,
+    // after its last row below at any depth (false when it is not allowed them or not in a grid).
+    void AllowSubItems(bool allow = true) { m_allowSub = allow; }
+    bool IsGroup() const { return m_allowSub; }
+    bool HasSubItems() const { return !m_subRows.empty(); }
+    bool AddSubItem(std::unique_ptr<GridRow> row, bool recalcLayout = true);
+    GridRow* GetParent() const { return m_parent; }
+    int GetDepth() const;
+    // The rows directly below, or every row below at any depth (recursive), in grid order.
+    std::vector<GridRow*> GetSubItems(bool recursive = false) const;
+    void Expand(bool expand = true);
+    bool IsExpanded() const { return m_expanded; }
+    // Shown: every row above it is expanded.
+    bool IsShown() const;
+    // A disabled row is drawn grey and never edited.
+    void Enable(bool enable = true);
+    bool IsEnabled() const { return m_enabled; }
+
 private:
     friend class GridCtrl;
     void Adopt(GridItem& item, int column);
+    void CollectBelow(std::vector<GridRow*>& out) const;
     GridCtrl* m_grid = nullptr;
     int m_index = -1;
     std::vector<std::unique_ptr<GridItem>> m_items;
     uintptr_t m_data = 0;
     bool m_selected = false;
+    bool m_laid = false;
+    bool m_allowSub = false;
+    bool m_expanded = true;
+    bool m_enabled = true;
+    GridRow* m_parent = nullptr;
+    std::vector<GridRow*> m_subRows;
 };
 
 // A column of the grid.
@@ -393,6 +470,9 @@ public:
     std::unique_ptr<GridRow> MakeRow(int columns);
     int AddRow(std::unique_ptr<GridRow> row, bool recalcLayout = true);
     GridRow* AddRow(bool recalcLayout = true);  // a new row with a cell per column
+    // A row under a group row (null: at the top level, as AddRow); its index, -1 when refused.
+    int AddSubRow(GridRow* parent, std::unique_ptr<GridRow> row, bool recalcLayout = true);
+    // Removes the row with every row below it.
     bool RemoveRow(int index, bool recalcLayout = true);
     void RemoveAll();
     int GetRowCount() const { return static_cast<int>(m_rows.size()); }
@@ -405,11 +485,21 @@ public:
     GridRow* GetCurSel() const { return m_current; }
     GridItem* GetCurSelItem() const { return m_currentItem; }
     // Selects the row (and, with a column, its cell); with add, adds to a multi-row selection.
+    // SetCurSel(-1, -1) clears the selection.
     void SetCurSel(int row, int column = -1, bool add = false);
     void ClearSelection();
-    // Selected rows in grid order.
+    // Selected (highlighted) rows in grid order.
     std::vector<GridRow*> GetSelectedRows() const;
     bool IsRowSelected(int row) const;
+    // Selects or deselects one row, keeping the current row.
+    void SelectRow(int row, bool select = true);
+    // The selected blocks, top to bottom: each run of selected rows, over all columns with whole-row
+    // selection, else over the current cell's column.
+    std::vector<GridRange> GetSelectedRanges() const;
+    // Shown rows: their number, and the row on a line and the line of a row (-1 when hidden).
+    int GetShownRowCount() const;
+    int GetRowOfLine(int line) const;
+    int GetLineOfRow(int row) const;
 
     // Geometry.
     void SetClientSize(Size size);
@@ -439,6 +529,9 @@ public:
         bool rowHeader = false;
     };
     Hit HitTest(Point point) const;
+    // A group row's expand box (in the first column shown, after the depth's indent); a press on it
+    // expands or collapses the row.
+    Rect GetExpandBoxRect(int row) const;
     int GetScrollRow() const { return m_scrollRow; }
     void SetScrollRow(int row);
     // The last rows on view (WM_VSCROLL SB_BOTTOM).
@@ -450,8 +543,9 @@ public:
     bool EnsureVisible(int row);
     int GetVisibleRowCount() const;
 
-    // Editing in place.
-    bool EditItem(int row, int column);
+    // Editing in place: the cell's editor opens when the cell is editable (a group row's, a disabled
+    // row's never are).
+    virtual bool EditItem(int row, int column);
     bool IsEditing() const { return m_edit.kind != InPlaceEdit::None; }
     const InPlaceEdit& GetInPlaceEdit() const { return m_edit; }
     void TypeInPlace(const CString& text);
@@ -462,8 +556,9 @@ public:
     Rect GetInPlaceButtonRect() const;
     bool ClickInPlaceButton();
     bool IsEditingItem(const GridItem* item) const;
-    // Ends editing; with accept the cell takes the text. False when the cell refused it.
-    bool EndEditItem(bool accept = true);
+    // Ends editing; with accept the cell takes the text (then OnItemChanged). False when the cell
+    // refused it. OnEndInPlaceEdit follows with the reason (GRID_ENDEDIT_*).
+    bool EndEditItem(bool accept = true, unsigned reason = GRID_ENDEDIT_OTHER);
 
     // Input, as the user gives it.
     void LButtonDown(Point point, unsigned keys = 0) { OnLButtonDown(keys, point); }
@@ -471,7 +566,8 @@ public:
     void LButtonDblClk(Point point) { OnLButtonDblClk(0, point); }
     void RButtonDown(Point point) { OnRButtonDown(0, point); }
     void MouseMove(Point point);
-    void KeyDown(unsigned key) { OnKeyDown(key); }
+    // A key as the user presses it (keys: MK_CONTROL, MK_SHIFT): the key hook first, then the kit's own.
+    void KeyDown(unsigned key, unsigned keys = 0);
     void ClickCell(int row, int column, unsigned keys = 0);
     void DoubleClickCell(int row, int column);
     void RightClickCell(int row, int column);
@@ -483,6 +579,7 @@ public:
     void SetDblClickHandler(std::function<void(int row, int column)> handler) { m_onDblClick = std::move(handler); }
     void SetRightClickHandler(std::function<void(int row, int column, Point point)> handler) { m_onRightClick = std::move(handler); }
     void SetHeaderClickHandler(std::function<void(int column)> handler) { m_onHeaderClick = std::move(handler); }
+    void SetItemChangedHandler(std::function<void(GridItem* item, int row, int column)> handler) { m_onItemChanged = std::move(handler); }
 
     // Headless drawing with a recording painter (white, black, the plain text metric).
     std::vector<PaintOp> PaintCell(int row, int column);
@@ -515,8 +612,30 @@ protected:
     // Selects the row under the point, then the owner's handler runs.
     virtual void OnRButtonDown(unsigned keys, Point point);
     virtual void OnHeaderClick(int column);
-    // Arrows, page keys, Home and End move the current row (keeping its column) into view.
+    // Arrows, page keys, Home and End move the current row (keeping its column) into view; Enter opens
+    // the current cell's editor, or ends an edit taking it; Escape ends an edit dropping it; Delete
+    // empties the current editable cell; Backspace opens its editor empty. Ctrl+C and Ctrl+V reach only
+    // the key hook (the kit keeps no clipboard of its own).
     virtual void OnKeyDown(unsigned key);
+    // The key hook: sees every key before the kit (also those typed into an open editor on screen);
+    // true swallows it.
+    virtual bool PreTranslateKey(unsigned key, unsigned keys)
+    {
+        (void)key;
+        (void)keys;
+        return false;
+    }
+    // Sees a double click on a row first; true takes it (no expanding, no message to the parent).
+    virtual bool PreTranslateDblClk(int row, int column)
+    {
+        (void)row;
+        (void)column;
+        return false;
+    }
+    // After an accepted in-place edit changed a cell (the owner's handler by default).
+    virtual void OnItemChanged(GridItem* item, int row, int column);
+    // After every end of an in-place edit.
+    virtual void OnEndInPlaceEdit(unsigned reason) { (void)reason; }
     virtual void OnSelChanged(GridRow* row, GridRow* old);
     // False refuses the drag of a header divider.
     virtual bool OnTrackHeader() { return true; }
@@ -525,6 +644,14 @@ protected:
     virtual int CompareItems(const GridItem* a, const GridItem* b) const;
     // The text height of the font (overridable for tests and the on-screen font).
     void SetTextHeight(int height) { m_textHeight = height; }
+    // For a SetRowHeight override: a row's height and a large row's, in pixels (the button width
+    // follows the row height).
+    void SetRowMetrics(int rowHeight, int largeRowHeight)
+    {
+        m_rowHeight = rowHeight;
+        m_largeRowHeight = largeRowHeight;
+        m_buttonWidth = rowHeight;
+    }
 
     wxWindow* BuildPeer(wxWindow* parentPeer) override;
     void SyncPeer() override;
@@ -536,6 +663,14 @@ private:
     void Invalidate();
     void SortRows();
     void FixRowIndexes();
+    // Whether the kit's own handling acts on a hooked key now (on screen the others go on to the
+    // dialog, as Enter to its default button).
+    bool WantsKey(unsigned key) const;
+    void LinesChanged() { m_linesDirty = true; }
+    int FirstShownColumn() const;
+    void DrawCell(ItemPainter& painter, GridRow& row, GridItem& item, Rect rect);
+    void EnsureLines() const;
+    int LineCount() const;
     int ContentTop() const { return m_header ? GetHeaderHeight() : 0; }
     std::unique_ptr<GridColumnsInfo> m_columns;
     std::map<int, ItemFactory> m_columnItems;
@@ -585,6 +720,13 @@ private:
     std::function<void(int, int)> m_onDblClick;
     std::function<void(int, int, Point)> m_onRightClick;
     std::function<void(int)> m_onHeaderClick;
+    std::function<void(GridItem*, int, int)> m_onItemChanged;
+    // Sub-rows or a collapsed row make the shown lines differ from the rows; then the lines are
+    // rebuilt when asked after a change.
+    bool m_tree = false;
+    mutable bool m_linesDirty = true;
+    mutable std::vector<int> m_lineRows;
+    mutable std::vector<int> m_rowLines;
 };
 
 }  // namespace uikit

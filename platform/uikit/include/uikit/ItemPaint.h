@@ -32,6 +32,8 @@ public:
     // no clip: it records what was asked).
     virtual void SetClip(const Rect& rect) { (void)rect; }
     virtual void ClearClip() {}
+    // Texts drawn after it are bold (a grid cell's own bold) until it is set back.
+    virtual void SetBold(bool bold) { (void)bold; }
 };
 
 // The kit's plain text metric (drawing without a display): 6 pixels plus 7 per character, 12 for a
@@ -45,6 +47,7 @@ struct PaintOp {
     Colour colour = 0;    // Fill, Text
     CString text;         // Text
     bool prefix = false;  // Text
+    bool bold = false;    // Text
 };
 
 // The headless painter: answers the given geometry and colours, measures text with the given metric
@@ -59,6 +62,7 @@ public:
     void FillRect(const Rect& rect, Colour colour) override;
     void DrawText(const Rect& rect, const CString& text, Colour colour, bool prefix) override;
     void DrawPicture(const Picture& picture, Point topLeft) override;
+    void SetBold(bool bold) override { m_bold = bold; }
     const std::vector<PaintOp>& GetOps() const { return m_ops; }
 
 private:
@@ -67,6 +71,7 @@ private:
     Colour m_text;
     std::function<int(const CString&)> m_measure;
     std::vector<PaintOp> m_ops;
+    bool m_bold = false;
 };
 
 }  // namespace uikit

@@ -108,6 +108,7 @@ constexpr unsigned MF_POPUP = 0x0010;
 constexpr unsigned MF_SEPARATOR = 0x0800;
 
 // Virtual keys of the key-down calls (grid moves, an edit's End and Return).
+constexpr unsigned VK_BACK = 0x08;
 constexpr unsigned VK_RETURN = 0x0D;
 constexpr unsigned VK_F1 = 0x70;  // F1-F12 follow in order
 constexpr unsigned VK_ESCAPE = 0x1B;
@@ -117,5 +118,6 @@ constexpr unsigned VK_END = 0x23;
 constexpr unsigned VK_HOME = 0x24;
 constexpr unsigned VK_UP = 0x26;
 constexpr unsigned VK_DOWN = 0x28;
+constexpr unsigned VK_DELETE = 0x2E;
 
 }  // namespace uikit

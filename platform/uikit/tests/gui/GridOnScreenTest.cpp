@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
@@ -56,6 +57,44 @@ Point Centre(const Rect& r)
 CString BuildFile(const wchar_t* name)
 {
     return CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../" + name;
+}
+
+void LetTheDisplaySettle()
+{
+    for (int i = 0; i < 10; ++i) {
+        PumpEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// Swallows Escape while asked to; records the changes it is told of.
+struct HookedGrid : GridCtrl {
+    using GridCtrl::GridCtrl;
+    bool swallowEscape = false;
+    std::vector<unsigned> ends;
+    std::vector<CString> changes;
+    bool PreTranslateKey(unsigned key, unsigned keys) override
+    {
+        (void)keys;
+        return swallowEscape && key == VK_ESCAPE;
+    }
+    void OnItemChanged(GridItem* item, int row, int column) override
+    {
+        (void)row;
+        (void)column;
+        changes.push_back(item->GetLabel());
+    }
+    void OnEndInPlaceEdit(unsigned reason) override { ends.push_back(reason); }
+};
+
+GridRow* AddUnder(GridCtrl& grid, GridRow* parent, const wchar_t* name, bool group)
+{
+    auto row = grid.MakeRow(grid.GetColumnCount());
+    row->GetItem(0)->SetValue(GridValue(name), false);
+    row->AllowSubItems(group);
+    GridRow* raw = row.get();
+    grid.AddSubRow(parent, std::move(row), false);
+    return raw;
 }
 
 }  // namespace
@@ -161,11 +200,7 @@ TEST(GridOnScreen, EveryCellKindClickedAndTypedInto)
     }
 
     grid.SetCurSel(2);
-    // Let the display settle before the capture.
-    for (int i = 0; i < 10; ++i) {
-        PumpEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    LetTheDisplaySettle();
     grid.UpdateWindow();
     EXPECT_TRUE(frame.SaveScreenshot(BuildFile(L"UiKitGrid.png")));
     frame.Close();
@@ -282,4 +317,109 @@ TEST(GridOnScreen, PaintTimeOfManyRowsAgainstFew)
         frame.Close();
         PumpEvents();
     }
+}
+
+TEST(GridAdditionsOnScreen, GroupsDropDownsAndHooksUnderRealInput)
+{
+    Frame frame(L"表格");
+    View view;
+    frame.SetView(&view);
+    HookedGrid grid(2);
+    grid.InsertColumn(0, L"名称", 200);
+    grid.InsertColumn(1, L"绑定", 150);
+    grid.InsertColumn(2, L"单价", 90);
+    grid.SetColumnItemFactory(1, [] {
+        auto drop = std::make_unique<GridDropDownItem>();
+        for (const wchar_t* option : {L"", L"任务名称", L"计划开始时间", L"计划结束时间"}) drop->AddOption(option);
+        drop->SetListOnly();
+        return drop;
+    });
+    GridRow* a1 = AddUnder(grid, nullptr, L"A1 土建", true);
+    GridRow* b1 = AddUnder(grid, a1, L"B1 基础", true);
+    AddUnder(grid, b1, L"挖土方", false);
+    AddUnder(grid, b1, L"垫层", false);
+    GridRow* a2 = AddUnder(grid, nullptr, L"A2 安装", true);
+    AddUnder(grid, a2, L"配管", false);
+    GridRow* off = AddUnder(grid, nullptr, L"停用的行", false);
+    off->GetItem(2)->SetValue(GridValue(L"9.00"), false);
+    off->Enable(false);
+    GridRow* first = grid.GetRow(2);
+    first->GetItem(2)->SetValue(GridValue(L"12.50"), false);
+    first->GetItem(2)->SetTextColour(Rgb(255, 0, 0), false);
+    first->GetItem(0)->SetBold(true, false);
+    a1->GetItem(0)->SetBackgroundColour(Rgb(192, 192, 192), false);
+    grid.AdjustLayout();
+    grid.Create(&view);
+    ASSERT_TRUE(frame.CreateFrame(Size{600, 360}));
+    grid.MoveWindow(Rect{0, 0, 580, 300});
+    PumpEvents();
+    ASSERT_NE(grid.GetPeer(), nullptr);
+
+    // A real double click on a group row collapses it; a click on its box opens it again.
+    ASSERT_TRUE(SimulateClick(grid, Centre(grid.GetItemRect(1, 2)), true));
+    LetTheDisplaySettle();
+    EXPECT_FALSE(b1->IsExpanded());
+    EXPECT_EQ(grid.GetShownRowCount(), 5);
+    ASSERT_TRUE(SimulateClick(grid, Centre(grid.GetExpandBoxRect(1))));
+    LetTheDisplaySettle();
+    EXPECT_TRUE(b1->IsExpanded());
+    EXPECT_EQ(grid.GetShownRowCount(), 7);
+
+    // The drop-down opens on a click; a typed option and Enter take it, told as a change with the
+    // Enter reason.
+    Rect drop = grid.GetItemRect(2, 1);
+    ASSERT_TRUE(SimulateClick(grid, Point{drop.left + 10, drop.top + drop.Height() / 2}));
+    LetTheDisplaySettle();
+    ASSERT_TRUE(grid.IsEditing());
+    EXPECT_EQ(grid.GetInPlaceEdit().kind, InPlaceEdit::DropDown);
+    grid.EndEditItem(false);
+    grid.ends.clear();
+    // A list-only drop-down is not typed into: the pick is made from code, as the list's own choice.
+    ASSERT_TRUE(SimulateClick(grid, Point{drop.left + 10, drop.top + drop.Height() / 2}));
+    LetTheDisplaySettle();
+    ASSERT_TRUE(grid.IsEditing());
+    grid.ChooseInPlace(2);
+    LetTheDisplaySettle();
+    EXPECT_FALSE(grid.IsEditing());
+    EXPECT_EQ(grid.GetRow(2)->GetItem(1)->GetLabel(), CString(L"计划开始时间"));
+    EXPECT_EQ(grid.changes, std::vector<CString>{L"计划开始时间"});
+
+    // Escape typed into a text editor meets the hook first: swallowed, the edit stays open; let
+    // through, it drops the edit.
+    Rect price = grid.GetItemRect(3, 2);
+    ASSERT_TRUE(SimulateClick(grid, Point{price.left + 10, price.top + price.Height() / 2}));
+    LetTheDisplaySettle();
+    ASSERT_TRUE(grid.IsEditing());
+    grid.swallowEscape = true;
+    ASSERT_TRUE(SimulateTyping(L"\x1b"));
+    LetTheDisplaySettle();
+    EXPECT_TRUE(grid.IsEditing());
+    grid.swallowEscape = false;
+    ASSERT_TRUE(SimulateTyping(L"\x1b"));
+    LetTheDisplaySettle();
+    EXPECT_FALSE(grid.IsEditing());
+    ASSERT_FALSE(grid.ends.empty());
+    EXPECT_EQ(grid.ends.back(), GRID_ENDEDIT_ESCAPE);
+    // Typed text and Enter: a change with the Enter reason.
+    ASSERT_TRUE(SimulateClick(grid, Point{price.left + 10, price.top + price.Height() / 2}));
+    LetTheDisplaySettle();
+    ASSERT_TRUE(grid.IsEditing());
+    ASSERT_TRUE(SimulateTyping(L"7\r"));
+    LetTheDisplaySettle();
+    EXPECT_FALSE(grid.IsEditing());
+    EXPECT_EQ(grid.ends.back(), GRID_ENDEDIT_RETURN);
+    EXPECT_EQ(grid.changes.back(), CString(L"7"));
+
+    // The disabled row opens no editor.
+    Rect disabled = grid.GetItemRect(6, 2);
+    ASSERT_TRUE(SimulateClick(grid, Point{disabled.left + 10, disabled.top + disabled.Height() / 2}));
+    LetTheDisplaySettle();
+    EXPECT_FALSE(grid.IsEditing());
+
+    grid.SetCurSel(-1, -1);
+    LetTheDisplaySettle();
+    grid.UpdateWindow();
+    EXPECT_TRUE(frame.SaveScreenshot(BuildFile(L"UiKitGridTree.png")));
+    frame.Close();
+    PumpEvents();
 }

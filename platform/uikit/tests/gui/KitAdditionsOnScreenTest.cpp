@@ -14,11 +14,13 @@
 #include "os/MessageBus.h"
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
+#include "uikit/Bitmaps.h"
 #include "uikit/Controls.h"
 #include "uikit/Dialog.h"
 #include "uikit/Frame.h"
 #include "uikit/ImageList.h"
 #include "uikit/ListCtrl.h"
+#include "uikit/SearchEdit.h"
 #include "uikit/TipWindow.h"
 
 using namespace uikit;
@@ -352,4 +354,40 @@ TEST(KitAdditionsOnScreen, AModalDialogHiddenOnScreenKeepsItsRun)
     EXPECT_TRUE(stillRunning);
     EXPECT_GE(step, 6u);
     dialog.KillTimer(1);
+}
+
+TEST(KitAdditionsOnScreen, TheSearchBoxClearButtonHoversAndClearsUnderThePointer)
+{
+    Frame frame(L"搜索");
+    View view;
+    frame.SetView(&view);
+    SearchEdit box(5010, 5016, 5000);
+    box.Create(&view);
+    const Rect place{20, 20, 260, 41};
+    box.MoveWindow(place);
+    ASSERT_TRUE(box.CreateClearButton(place, LoadBitmapPicture(5005, 0xFFFFFF), LoadBitmapPicture(5006, 0xFFFFFF)));
+    int cleared = 0;
+    view.SetMessageHandler(5000, [&](uintptr_t, intptr_t) {
+        ++cleared;
+        return intptr_t{0};
+    });
+    ASSERT_TRUE(frame.CreateFrame(Size{400, 200}));
+    PumpEvents();
+    ASSERT_TRUE(SimulateClick(box, Point{20, 10}));
+    ASSERT_TRUE(SimulateTyping(L"zj"));
+    ASSERT_TRUE(PumpUntil([&] { return box.GetWindowText() == L"zj"; }));
+    box.SetSearchShown(true);
+    BitmapButton& clear = box.GetClearButton();
+    ASSERT_TRUE(PumpUntil([&] { return clear.GetPeer() != nullptr && clear.GetWindowRect().Width() > 0; }));
+    Rect button = clear.GetWindowRect();
+    ASSERT_TRUE(SimulateMouseMove(Point{button.left + 10, button.top + 10}));
+    EXPECT_TRUE(PumpUntil([&] { return clear.IsHover(); }));
+    ASSERT_TRUE(SimulateMouseMove(Point{button.left - 150, button.top + 60}));
+    EXPECT_TRUE(PumpUntil([&] { return !clear.IsHover(); }));
+    ASSERT_TRUE(SimulateClick(clear, Point{10, 10}));
+    EXPECT_TRUE(PumpUntil([&] { return cleared == 1; }));
+    EXPECT_TRUE(box.GetWindowText().IsEmpty());
+    EXPECT_FALSE(clear.IsWindowVisible());
+    frame.Close();
+    PumpEvents();
 }

@@ -12,6 +12,17 @@ namespace platform_server {
 
 namespace {
 
+// The row column an item filter of an analysis-object choice compares with: bill and norm dimension
+// keys, consumption and over-height items by their calc item (the component description), accessories
+// by their name; null for another filter.
+const char* ItemColumn(const std::string& filter)
+{
+    if (filter == "QDDELabel") return "r.item_key";
+    if (filter == "azconsumfilter" || filter == "azshighfilter") return "r.cal_item";
+    if (filter == "azattachfilter") return "r.name";
+    return nullptr;
+}
+
 // The row set's code in az_row.row_set.
 const char* SetCode(AZService::RowSet set)
 {
@@ -135,6 +146,7 @@ bool AZService::Selection(const Caller& caller, const std::vector<Filter>& filte
             fault = ServiceFault{kFaultUnknownMode + f.mode, true};
             return false;
         }
+        if (ItemColumn(f.name)) continue;  // an item filter: below
         const bool model = f.name == kDimModel || f.name == kDimPpid;
         const char* column = f.name == kDimFloor ? "r.floor = ?" : f.name == kDimProf ? "r.comp_key = ?"
                              : f.name == kDimSystem ? "r.sys_key = ?" : f.name == kDimPartition ? "(r.zone = ? AND r.zone_type = ?)"
@@ -178,6 +190,18 @@ bool AZService::Selection(const Caller& caller, const std::vector<Filter>& filte
         where += " OR (" + all + ")";
     }
     where += ")";
+    // An analysis-object choice: the values of one item filter unite, the filters intersect each other
+    // and the positions; a value naming nothing selects nothing.
+    for (const Filter& f : filters) {
+        const char* column = ItemColumn(f.name);
+        if (!column) continue;
+        std::string any;
+        for (const std::string& value : f.values) {
+            any += std::string(any.empty() ? "" : " OR ") + column + " = ?";
+            params.push_back(value);
+        }
+        where += " AND (" + (any.empty() ? std::string("0") : any) + ")";
+    }
     return true;
 }
 

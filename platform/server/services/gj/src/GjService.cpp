@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "PlatformServer/WireText.h"
 #include "PlatformServer/Authorize.h"
 #include "PlatformServer/GjModule.h"
 #include "PlatformServer/ProjectService.h"
@@ -88,16 +89,59 @@ const char* LibraryKind(const std::string& type)
     return nullptr;
 }
 
+// An item filter an analysis-object choice sends, as one analysis knows it: the name and the row
+// columns its "&"-joined value parts compare with.
+struct ItemFilter {
+    const char* name;
+    std::vector<const char*> columns;
+};
+
+// The item filters' condition: the values of one filter unite, the filters intersect; a value naming
+// nothing, or of another shape, selects nothing.
+std::string ItemCondition(const std::vector<GjFilter>& filters, const std::vector<ItemFilter>& known, Params& params)
+{
+    std::string all;
+    for (const GjFilter& f : filters) {
+        auto it = std::find_if(known.begin(), known.end(), [&f](const ItemFilter& k) { return f.name == k.name; });
+        if (it == known.end()) continue;
+        std::string any;
+        for (const std::string& value : f.values) {
+            std::vector<std::string> parts;
+            if (it->columns.size() == 1) parts.push_back(value);
+            else parts = SplitAt(value, '&');
+            if (parts.size() != it->columns.size()) continue;
+            std::string one;
+            for (std::size_t i = 0; i < parts.size(); ++i) {
+                one += std::string(i ? " AND " : "") + it->columns[i] + " = ?";
+                params.push_back({true, 0, parts[i]});
+            }
+            any += (any.empty() ? "(" : " OR (") + one + ")";
+        }
+        all += " AND (" + (any.empty() ? std::string("0") : any) + ")";
+    }
+    return all;
+}
+
 // The rows the filters select, as a condition on the row alias r (columns ppid, comptree_key,
 // region_key): every row of a model of the model filter; of a model named only in position values,
-// the rows that match one value of each tree that names it. Always of the caller's models.
-bool Selection(const std::vector<GjFilter>& filters, std::string& where, Params& params, GjService::Fault& fault)
+// the rows that match one value of each tree that names it. Always of the caller's models. The
+// analysis's item filters narrow it further.
+bool Selection(const std::vector<GjFilter>& filters, std::string& where, Params& params, GjService::Fault& fault,
+               const std::vector<ItemFilter>& items = {})
 {
     std::set<std::int64_t> whole;
     std::map<std::int64_t, std::map<std::string, std::set<std::string>>> parts;  // model -> tree column -> keys
     for (const GjFilter& f : filters) {
         const bool model = f.name == kGjFilterModel || f.name == kGjFilterModelAlias;
         const char* column = f.name == kGjFilterTree ? "r.comptree_key" : f.name == kGjFilterRegion ? "r.region_key" : nullptr;
+        const bool item = std::any_of(items.begin(), items.end(), [&f](const ItemFilter& k) { return f.name == k.name; });
+        if (item) {
+            if (f.mode != kGjFilterMode) {
+                fault = ServiceFault{kFaultUnknownMode + f.mode, true};
+                return false;
+            }
+            continue;
+        }
         if (!model && !column) {
             fault = ServiceFault{kFaultUnknownFilter + f.name, true};
             return false;
@@ -132,6 +176,7 @@ bool Selection(const std::vector<GjFilter>& filters, std::string& where, Params&
         any += ")";
     }
     where = "r.ppid IN (" + kModels + ") AND (" + any + ")";
+    where += ItemCondition(filters, items, params);
     return true;
 }
 
@@ -333,7 +378,7 @@ std::vector<GjCollRow> GjService::Collection(const std::string& sid, const std::
     if ((fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller))) return out;
     std::string where;
     Params params;
-    if (!Selection(filters, where, params, fault)) return out;
+    if (!Selection(filters, where, params, fault, {{"gj_grade_diameter", {"r.grade", "r.diameter"}}})) return out;
     static const AnalysisSql q{
         "gj_coll_row r JOIN gj_struct s ON s.ppid = r.ppid AND s.comptree_key = r.comptree_key",
         "r.ppid, r.grade, r.diameter, s.comp_type, s.component",
@@ -368,7 +413,7 @@ std::vector<GjLapRow> GjService::Joints(const std::string& sid, const std::vecto
     if ((fault = Authorize(store_, sessions_, sid, Need::SignedIn(), caller))) return out;
     std::string where;
     Params params;
-    if (!Selection(filters, where, params, fault)) return out;
+    if (!Selection(filters, where, params, fault, {{"gj_laptype", {"r.lap_type"}}})) return out;
     static const AnalysisSql q{
         "gj_lap_row r JOIN gj_struct s ON s.ppid = r.ppid AND s.comptree_key = r.comptree_key",
         "r.ppid, r.grade, r.diameter, r.lap_type, s.comp_type",
@@ -408,7 +453,7 @@ std::vector<GjQddeRow> GjService::BillAndNorm(const std::string& sid, const std:
     }
     std::string where;
     Params params;
-    if (!Selection(filters, where, params, fault)) return out;
+    if (!Selection(filters, where, params, fault, {{"QDDELabel", {"r.dim_key"}}})) return out;
     where += " AND l.kind = ?";
     params.push_back({true, 0, code});
     static const AnalysisSql q{

@@ -223,6 +223,11 @@ std::vector<TJService::GclItem> TJService::GclItems(const std::string& sid, cons
     return items;
 }
 
+// The item filters an analysis-object choice sends: bill or norm dimension keys, and consumption
+// items as name&unit&spec.
+constexpr const char* kItemFilterLabel = "QDDELabel";
+constexpr const char* kItemFilterConsumption = "TJConsumption";
+
 // The filters as one selection. A model of the model filter gives all its rows; another model named
 // in position values gives, for each tree that names it, the rows matching one of that tree's
 // values (TJ_Floor and TJ_Meta are one tree, Partition the other): values of a tree unite, trees
@@ -241,7 +246,7 @@ bool TJService::Select(const Caller& caller, const std::vector<Filter>& filters,
             continue;
         }
         const bool known = f.name == "TJ_Proj" || f.name == "PPid" || f.name == "TJ_Floor" || f.name == "TJ_Meta" ||
-                           f.name == "Partition";
+                           f.name == "Partition" || f.name == kItemFilterLabel || f.name == kItemFilterConsumption;
         if (!known) {
             fault = ServiceFault{kFaultUnknownFilter + f.name, true};
             return false;
@@ -257,6 +262,7 @@ bool TJService::Select(const Caller& caller, const std::vector<Filter>& filters,
     };
     std::map<std::int64_t, Position> partial;
     for (const Filter& f : filters) {
+        if (f.name == kItemFilterLabel || f.name == kItemFilterConsumption) continue;  // items, below
         for (const std::string& value : f.values) {
             if (f.name == "TJ_Proj" || f.name == "PPid") {
                 if (auto id = IdOf(value)) whole.insert(*id);
@@ -304,6 +310,24 @@ bool TJService::Select(const Caller& caller, const std::vector<Filter>& filters,
     selection.where = anyOf.empty() ? "0" : "(";
     for (std::size_t i = 0; i < anyOf.size(); ++i) selection.where += (i ? " OR " : "") + anyOf[i];
     if (!anyOf.empty()) selection.where += ")";
+    // An analysis-object choice: the values of one item filter unite, the filters intersect each other
+    // and the position filters; a value naming no item selects nothing.
+    for (const Filter& f : filters) {
+        if (f.name != kItemFilterLabel && f.name != kItemFilterConsumption) continue;
+        std::string any;
+        for (const std::string& value : f.values) {
+            if (f.name == kItemFilterLabel) {
+                any += std::string(any.empty() ? "" : " OR ") + "r.item_key = ?";
+                selection.params.push_back({true, 0, value});
+                continue;
+            }
+            const std::vector<std::string> parts = SplitAt(value, '&');  // name&unit&spec
+            if (parts.size() != 3) continue;
+            any += std::string(any.empty() ? "" : " OR ") + "(r.item_key = ? AND r.unit = ? AND r.spec = ?)";
+            for (const std::string& part : parts) selection.params.push_back({true, 0, part});
+        }
+        selection.where += " AND (" + (any.empty() ? std::string("0") : any) + ")";
+    }
     if (window) {
         // The rows whose period month lies between the months of the two dates ("%Y-%m-%d").
         selection.where += " AND r.period BETWEEN substr(?, 1, 7) AND substr(?, 1, 7)";

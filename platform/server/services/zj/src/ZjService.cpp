@@ -58,14 +58,16 @@ bool IsDate(const std::string& text)
 // What the analysis filters select; an unset dimension selects everything.
 struct Selection {
     std::optional<std::set<std::int64_t>> units;
-    std::optional<std::set<std::string>> libs, labels;
+    std::optional<std::set<std::string>> libs, labels, resources;
     std::optional<std::pair<std::string, std::string>> period;
 
+    // A label names an item by its code, or by library&code (an analysis-object choice of kinds 3, 4).
     bool Takes(const std::string& lib, const std::string& code, const std::string& timePt) const
     {
-        return (!libs || libs->count(lib)) && (!labels || labels->count(code)) &&
+        return (!libs || libs->count(lib)) && (!labels || labels->count(code) || labels->count(lib + "&" + code)) &&
                (!period || (timePt >= period->first && timePt <= period->second));
     }
+    bool TakesResource(const std::string& code) const { return !resources || resources->count(code); }
 };
 
 bool Select(const std::vector<ZjService::Filter>& filters, Selection& sel, ZjService::Fault& fault)
@@ -92,6 +94,9 @@ bool Select(const std::vector<ZjService::Filter>& filters, Selection& sel, ZjSer
         } else if (f.name == ZjService::kDimLabel && equal) {
             for (const std::string& v : f.values) add(sel.labels, v);
             if (f.values.empty()) sel.labels.emplace();
+        } else if (f.name == ZjService::kDimResLabel && equal) {
+            for (const std::string& v : f.values) add(sel.resources, v);
+            if (f.values.empty()) sel.resources.emplace();
         } else if (f.name == ZjService::kDimTimePt && f.mode == ZjService::kModeBetween) {
             if (f.values.size() != 2 || !IsDate(f.values[0]) || !IsDate(f.values[1])) {
                 fault = ServiceFault{ZjService::kFaultBadValue + f.name, true};
@@ -391,6 +396,7 @@ std::vector<ZjService::Resource> ZjService::AnalyseResources(const std::string& 
                             "WHERE unit_id = ? ORDER BY id");
         s.Bind(1, unit);
         while (s.Step()) {
+            if (!sel.TakesResource(s.Text(0))) continue;
             auto [it, added] = at.emplace(s.Text(0), items.size());
             if (added) items.push_back({s.Text(0), s.Text(1), s.Text(2), s.Text(2), s.Text(3), s.Text(4), {}});
             Figure figure{unit, s.Text(2), Real(s, 5), access.prices ? Real(s, 6) : 0, 0};

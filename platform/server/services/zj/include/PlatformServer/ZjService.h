@@ -42,6 +42,7 @@ public:
     static constexpr const char* kDimUnitProj = "UnitProjKey";
     static constexpr const char* kDimLibName = "LibName";
     static constexpr const char* kDimLabel = "QDDELabel";
+    static constexpr const char* kDimResLabel = "StdResLabel";  // resource codes of a choice
     static constexpr const char* kDimTimePt = "TimePt";
     static constexpr const char* kModeEqual = "==";
     static constexpr const char* kModeBetween = "<>";
