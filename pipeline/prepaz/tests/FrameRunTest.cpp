@@ -1,0 +1,182 @@
+// The module as the worker drives it (ModuleTestKit), against PlatformServer on loopback with the demo
+// accounts of enterprise 1001, on the installation fixture package.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "AZPackage.h"
+#include "CommonKit/Digest.h"
+#include "ModuleTestKit/ModuleTestKit.h"
+#include "ServerPaths/ServerPaths.h"
+#include "ServerTestKit/ServerProcess.h"
+#include "ServerTestKit/StoreQuery.h"
+#include "TestKit/LoopbackHttp.h"
+#include "os/Files.h"
+
+namespace fs = std::filesystem;
+using namespace SvcExtract_Serv;
+
+namespace {
+
+constexpr int kSeries = 5;
+
+class PrepAZFrameTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_server = std::make_unique<ServerTestKit::ServerProcess>();
+        if (!s_server->Ok()) return;
+        s_relay = std::make_unique<TestKit::LoopbackHttpServer>(s_server->Port());
+        s_paths = std::make_unique<TestKit::TempFolder>("prepaz-paths");
+        const CString installed = os::GetProgramFolder() + L"server/config/";
+        setenv("KVX_SERVER_DIR", s_paths->Path().c_str(), 1);
+        for (const wchar_t* name : {L"ServUrl.ini", L"QVIM_DB_Template.db", L"QVIMDataLoadConfig.xml", L"QVIMDataSaveConfig.xml",
+                                    L"QVIMCompImport_AZ.txt"})
+            os::CopyFile(installed + name, GetServerPaths()->GetConfigFolder() + name, false);
+        ServerTestKit::ExecStore(s_server->DbPath(),
+                                 "DELETE FROM block_check_code WHERE serial_id = 5; DELETE FROM dim_check_code WHERE serial_id = 5;"
+                                 "INSERT INTO block_check_code (serial_id, floor, com_index, check_sum) VALUES "
+                                 "(5, '1', '$$axispos', 'SRV-AXIS-1');"
+                                 "INSERT INTO dim_check_code (serial_id, dim_type, check_sum) VALUES (5, 'SysDim', 'SRV-SYS');");
+    }
+    static void TearDownTestSuite()
+    {
+        s_relay.reset();
+        s_server.reset();
+        unsetenv("KVX_SERVER_DIR");
+        s_paths.reset();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_server && s_server->Ok()) << (s_server ? s_server->Error() : "");
+        ASSERT_TRUE(package_.ok);
+        dispatch_.projectPath = package_.Tree();
+        dispatch_.workPath = package_.WorkPath();
+        dispatch_.projId = kSeries;
+        dispatch_.projKey = L"azkey";
+    }
+
+    static void Register(const CString& key)
+    {
+        ProjServerInfo info;
+        info.agentId = kSeries;
+        info.projKey = key;
+        info.platformUrl = os::text::FromUtf8(s_relay->BaseUrl());
+        info.userName = L"estimator";
+        TKVX_TOOLBOX::Md5EnCode(L"estimator123", info.password);
+        info.enterpriseId = L"1001";
+        ASSERT_TRUE(GetExtractWebInterface()->SetProjServerInfo(info));
+    }
+
+    static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
+    static std::unique_ptr<TestKit::LoopbackHttpServer> s_relay;
+    static std::unique_ptr<TestKit::TempFolder> s_paths;
+    AZPackage package_;
+    ModuleTestKit::Dispatch dispatch_;
+};
+
+std::unique_ptr<ServerTestKit::ServerProcess> PrepAZFrameTest::s_server;
+std::unique_ptr<TestKit::LoopbackHttpServer> PrepAZFrameTest::s_relay;
+std::unique_ptr<TestKit::TempFolder> PrepAZFrameTest::s_paths;
+
+}  // namespace
+
+TEST_F(PrepAZFrameTest, RunReportsSuccessWithTheServersCodes)
+{
+    Register(dispatch_.projKey);
+    int version = -1;
+    ASSERT_TRUE(GetExtractWebInterface()->getExtractDataVersion(kSeries, dispatch_.projKey, version));
+    ModuleTestKit::ModuleRun run(L"PrepAZ.dll", ModuleTestKit::ModuleRun::Objects::Library);
+    ASSERT_TRUE(run.Ok()) << run.Error();
+    IKVXBaseModule* module = run.NewModule();
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(module->GetDiscipline(), 2);
+    EXPECT_EQ(module->GetModuleKind(), 1);
+    EXPECT_EQ(module->GetStatus(), S_IDLE);
+    ASSERT_TRUE(run.Start(module, dispatch_));
+    EXPECT_FALSE(module->Start());  // refused while running
+    tagProcessRet ret;
+    ASSERT_TRUE(run.recorder.WaitResult(std::chrono::seconds(50), ret));
+    EXPECT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
+    EXPECT_EQ(ret.eStage, STAGE_PREPROCESS);
+    EXPECT_EQ(ret.nProjId, kSeries);
+    EXPECT_EQ(ret.strProjKey, dispatch_.projKey);
+    EXPECT_EQ(ret.nExtValue, version);
+    EXPECT_EQ(ret.strExtValue1, L"AZQDDE");
+    EXPECT_EQ(ret.strExtValue2, L"QDMODE");
+    EXPECT_TRUE(ret.strErrorCode.IsEmpty());
+    EXPECT_EQ(module->GetStatus(), S_IDLE);
+    EXPECT_EQ(run.recorder.Results(), 1);
+
+    // The server's block code reaches its block, its dimension code (its type in capitals) the
+    // public data.
+    const fs::path blocks = package_.BlockFolder("azkey", kSeries);
+    ASSERT_FALSE(blocks.empty());
+    CString axisCode = L"(no block)";
+    for (const AZ_V8::BlockData& b : AZPackage::Blocks(blocks))
+        if (b.Info.FloorText == L"1" && b.Info.BlockKey == L"$$axispos") axisCode = b.Info.CheckCode;
+    EXPECT_EQ(axisCode, L"SRV-AXIS-1");
+    AZ_V8::PublicData pub;
+    ASSERT_TRUE(TextArchive::LoadFromText(TestKit::FileBytes(blocks / "input.pubdata"), pub));
+    EXPECT_EQ(pub.SysDim.CheckCode, L"SRV-SYS");
+    EXPECT_EQ(pub.QDDEDim.CheckCode, L"");
+
+    // A second object of the library replaces the first, which the library deletes; it runs alike.
+    IKVXBaseModule* second = run.NewModule();
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(run.Start(second, dispatch_));
+    ASSERT_TRUE(run.recorder.WaitResult(std::chrono::seconds(50), ret));
+    EXPECT_EQ(ret.nRet, PROCESS_R_SUCCESS);
+}
+
+TEST_F(PrepAZFrameTest, FailuresAndPauses)
+{
+    struct Case {
+        const wchar_t* key;
+        bool removeMarker;
+        bool pauseAtOnce;
+        KVX_PROCESS_RESULT nRet;
+        const wchar_t* code;
+        const wchar_t* kind;
+        const wchar_t* message;
+    } cases[] = {
+        // A key that is no plain folder name fails before any folder is made or the server is asked.
+        {L"../x", false, false, PROCESS_R_FAILED, L"03050004", L"", L""},
+        {L"azkey", true, false, PROCESS_R_FAILED, L"", L"数据错误", L"获取QVIM接口失败！"},
+        // A pause right after Start is not lost.
+        {L"azkey", false, true, PROCESS_R_PAUSED, L"", L"", L""},
+    };
+    for (const Case& c : cases) {
+        AZPackage package;
+        ASSERT_TRUE(package.ok);
+        if (c.removeMarker) {
+            for (const auto& e : fs::recursive_directory_iterator(package.TreePath()))
+                if (e.path().extension() == ".qva") fs::remove(e.path());
+        }
+        ModuleTestKit::Dispatch d = dispatch_;
+        d.projectPath = package.Tree();
+        d.workPath = package.WorkPath();
+        d.projKey = c.key;
+        Register(c.key);
+        ModuleTestKit::ModuleRun run(L"PrepAZ.dll", ModuleTestKit::ModuleRun::Objects::Library);
+        ASSERT_TRUE(run.Ok()) << run.Error();
+        IKVXBaseModule* module = run.NewModule();
+        ASSERT_TRUE(run.Start(module, d));
+        if (c.pauseAtOnce) module->Pause();
+        tagProcessRet ret;
+        ASSERT_TRUE(run.recorder.WaitResult(std::chrono::seconds(50), ret)) << os::text::ToUtf8(c.key);
+        EXPECT_EQ(ret.nRet, c.nRet) << os::text::ToUtf8(c.key);
+        EXPECT_EQ(ret.strErrorCode, c.code) << os::text::ToUtf8(c.key);
+        EXPECT_EQ(ret.strErrorTitle, c.kind) << os::text::ToUtf8(c.key);
+        EXPECT_EQ(ret.strErrorText, c.message) << os::text::ToUtf8(c.key);
+        if (c.pauseAtOnce) {
+            EXPECT_TRUE(run.recorder.Logged(L"预处理开始暂停!"));
+            EXPECT_TRUE(run.recorder.Logged(L"预处理完成暂停!"));
+        }
+        if (c.removeMarker) EXPECT_TRUE(run.recorder.Logged(L"获取QVIM接口失败！"));
+        EXPECT_FALSE(fs::exists(package.Work() + "x-5"));
+        EXPECT_FALSE(fs::exists(package.Work() + "../x-5"));
+    }
+}
