@@ -175,7 +175,9 @@ TEST_F(PrepAZFrameTest, FailuresAndPauses)
             EXPECT_TRUE(run.recorder.Logged(L"预处理开始暂停!"));
             EXPECT_TRUE(run.recorder.Logged(L"预处理完成暂停!"));
         }
-        if (c.removeMarker) EXPECT_TRUE(run.recorder.Logged(L"获取QVIM接口失败！"));
+        if (c.removeMarker) {
+            EXPECT_TRUE(run.recorder.Logged(L"获取QVIM接口失败！"));
+        }
         EXPECT_FALSE(fs::exists(package.Work() + "x-5"));
         EXPECT_FALSE(fs::exists(package.Work() + "../x-5"));
     }
