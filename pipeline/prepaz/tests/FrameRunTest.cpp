@@ -4,8 +4,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "AZPackage.h"
+#include "BlockOutputTestKit/OutputDecoder.h"
 #include "CommonKit/Digest.h"
 #include "ModuleTestKit/ModuleTestKit.h"
 #include "ServerPaths/ServerPaths.h"
@@ -181,4 +183,66 @@ TEST_F(PrepAZFrameTest, FailuresAndPauses)
         EXPECT_FALSE(fs::exists(package.Work() + "x-5"));
         EXPECT_FALSE(fs::exists(package.Work() + "../x-5"));
     }
+}
+
+// The chain: the package's blocks through SplitAZ as the worker hands them on (the block file's
+// bytes, the public-files folder of the run, the dispatch's server texts).
+TEST_F(PrepAZFrameTest, EveryBlockThroughTheBlockingModule)
+{
+    Register(dispatch_.projKey);
+    ModuleTestKit::ModuleRun prep(L"PrepAZ.dll", ModuleTestKit::ModuleRun::Objects::Library);
+    ASSERT_TRUE(prep.Ok()) << prep.Error();
+    tagProcessRet ret;
+    ASSERT_TRUE(prep.Run(dispatch_, ret));
+    ASSERT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
+    const fs::path blocks = package_.BlockFolder("azkey", kSeries);
+    ASSERT_FALSE(blocks.empty());
+
+    ModuleTestKit::ModuleRun split(L"SplitAZ.dll");
+    ASSERT_TRUE(split.Ok()) << split.Error();
+    int number = 0, withRows = 0;
+    std::map<std::string, CString> codes;  // block file -> the code it was given
+    for (int i = 1; fs::exists(blocks / (std::to_string(i) + ".block")); ++i) {
+        const std::string name = std::to_string(i) + ".block";
+        ModuleTestKit::BlockDispatch d;
+        d.blockData = TestKit::FileBytes(blocks / name);
+        d.blockKey = os::text::FromUtf8(name);
+        d.pubFilesDir = os::text::FromUtf8((blocks.parent_path() / "pubfiles").string());
+        d.serverInfo[0] = L"1001";
+        d.projId = kSeries;
+        d.projKey = dispatch_.projKey;
+        tagProcessRet block;
+        ASSERT_TRUE(split.Run(d, block)) << name;
+        ASSERT_EQ(block.nRet, PROCESS_R_SUCCESS) << name << " " << os::text::ToUtf8(block.strErrorText);
+        EXPECT_EQ(block.eStage, STAGE_BLOCK);
+        EXPECT_EQ(block.strBlockKey, d.blockKey);
+        BlockOutputTestKit::DecodedOutput out;
+        ASSERT_TRUE(BlockOutputTestKit::DecodeOutput(block.strResult, out)) << name;
+        EXPECT_EQ(out.tables.size(), 18u);
+        bool rows = false;
+        for (const auto& t : out.tables) rows = rows || !t.rows.empty();
+        withRows += rows;
+        codes[name] = out.checkCodes[L"block"];
+        ++number;
+    }
+    EXPECT_GT(number, 3);
+    EXPECT_EQ(withRows, number);  // every block is new to the server
+
+    // With its code stored, a block is unchanged: its tables come back without rows.
+    AZ_V8::BlockData block;
+    ASSERT_TRUE(TextArchive::LoadFromText(TestKit::FileBytes(blocks / "1.block"), block));
+    block.Info.CheckCode = codes["1.block"];
+    ModuleTestKit::BlockDispatch d;
+    d.blockData = AZ_V8::FileText(block);
+    d.blockKey = L"1.block";
+    d.pubFilesDir = os::text::FromUtf8((blocks.parent_path() / "pubfiles").string());
+    d.projId = kSeries;
+    d.projKey = dispatch_.projKey;
+    tagProcessRet again;
+    ASSERT_TRUE(split.Run(d, again));
+    ASSERT_EQ(again.nRet, PROCESS_R_SUCCESS);
+    BlockOutputTestKit::DecodedOutput out;
+    ASSERT_TRUE(BlockOutputTestKit::DecodeOutput(again.strResult, out));
+    EXPECT_EQ(out.checkCodes[L"block"], codes["1.block"]);
+    for (const auto& t : out.tables) EXPECT_TRUE(t.rows.empty()) << os::text::ToUtf8(t.name);
 }
