@@ -5,9 +5,10 @@
 #include "AttrCatalog/AttrCatalog.h"
 #include "AxisLocator/AxisPosMng.h"
 #include "ModelExtras/KVXPublicFile.h"
+#include "PrepCommon/FloorValues.h"
 #include "QVIMDB/QVIMDBManager.h"
 #include "QVIMDB/QVIMProjectObject.h"
-#include "ServerPaths/ServerPaths.h"
+#include "PrepCommon/ModelManager.h"
 #include "Utilities/Tools.h"
 #include "os/Files.h"
 
@@ -36,22 +37,9 @@ void CMainLogic::ReleaseRunData()
 
 // ---------------------------------------------------------------- texts
 
-double CMainLogic::LengthValue(const std::wstring& text, int unit)
-{
-    double factor = 1;
-    switch (unit) {
-    case 0: factor = 1000; break;
-    case 2: factor = 0.1; break;
-    case 3: factor = 0.01; break;
-    case 4: factor = 0.001; break;
-    default: break;
-    }
-    return std::wcstod(text.c_str(), nullptr) * factor;
-}
-
 CString CMainLogic::FormatLength(const std::wstring& text, int unit)
 {
-    return CString::Formatted(L"%3lf.", LengthValue(text, unit));
+    return PrepCommon::FloorNumberText(PrepCommon::LengthValue(text, unit));
 }
 
 CString CMainLogic::FormatValue(const std::wstring& text, int unit)
@@ -65,7 +53,7 @@ CString CMainLogic::FormatValue(const std::wstring& text, int unit)
     case 9: factor = 0.000001; break;
     default: break;
     }
-    return CString::Formatted(L"%3lf.", std::wcstod(text.c_str(), nullptr) * factor);
+    return PrepCommon::FloorNumberText(std::wcstod(text.c_str(), nullptr) * factor);
 }
 
 CString CMainLogic::BlockType(const CString& blockType, const CString& major)
@@ -159,11 +147,8 @@ int CMainLogic::OpenModelDB()
 {
     if (!FindProjectFolder() || !FindModelFile()) return 1;
     if (m_paused) return 2;
-    ServerPaths::IServerPaths* paths = GetServerPaths();
-    if (!paths) return 1;
-    const CString config = paths->GetConfigFolder();
-    m_manager = new CQVIMDBManager(config + L"QVIM_DB_Template.db", config + L"QVIMDataLoadConfig.xml",
-                                   config + L"QVIMDataSaveConfig.xml", paths->GetWorkFolder());
+    m_manager = PrepCommon::NewModelManager();
+    if (!m_manager) return 1;
     std::wstring unused;
     if (!m_manager->BoundQVIMRWProjectObject(QVIM::QVIM_PRODUCT_AZ, m_modelFile, unused, m_project, false) || !m_project) {
         return 1;
@@ -261,9 +246,9 @@ bool CMainLogic::ReadFloors(IQVIMFloorSource* source)
     for (IQVIMFloor* f : source->GetFloors()) {
         if (!f) continue;
         const QVIMValue l1 = f->GetTopElevation(), l2 = f->GetElevation1(), v = f->GetArea();
-        const double diff = LengthValue(l1.text, l1.unit) - LengthValue(l2.text, l2.unit);
+        const double diff = PrepCommon::LengthValue(l1.text, l1.unit) - PrepCommon::LengthValue(l2.text, l2.unit);
         m_floors.push_back({CString(f->GetId()), CString(f->GetCode()), FormatLength(l1.text, l1.unit),
-                            CString::Formatted(L"%3lf.", diff),
+                            PrepCommon::FloorNumberText(diff),
                             CString::Formatted(L"%d", static_cast<int>(std::wcstol(f->GetCount().text.c_str(), nullptr, 10))),
                             FormatValue(v.text, v.unit)});
     }
@@ -441,38 +426,32 @@ void FillQuantity(AZ_V8::S_Result_Rec& r, IQVIMResultRow& row, int shift)
 }
 }  // namespace
 
-void CMainLogic::HandleSResult(IQVIMResultRow& row)
+// A physical-quantity row into its list of the row's block; `shift` as FillQuantity's.
+template <class Record>
+void CMainLogic::HandleQuantity(IQVIMResultRow& row, int shift, std::vector<Record> AZ_V8::BlockData::*list)
 {
     RowKeys k;
     if (!RowKeysOf(row, 10, 9, k)) return;
-    m_quantityRows = true;
-    AZ_V8::S_Result_Rec r;
+    Record r;
     r.Handle = k.handle;
     r.Region = k.region;
-    FillQuantity(r, row, 0);
+    FillQuantity(r, row, shift);
     r.SystemHead = k.major;
     r.SystemKey = k.typeText;
     m_data->AddSystem(k.typeText);
     m_data->AddAttribute(k.id, k.floorName, r.Handle, r.AttrName, r.AttrValue);
     m_data->AddRegionRec(k.floorText, k.region);
-    m_data->GetBlock(k.id, k.floorName)->SResults.push_back(std::move(r));
+    (m_data->GetBlock(k.id, k.floorName)->*list).push_back(std::move(r));
 }
 
-void CMainLogic::HandleSHigh(IQVIMResultRow& row)
+void CMainLogic::HandleSResult(IQVIMResultRow& row)
 {
-    RowKeys k;
-    if (!RowKeysOf(row, 10, 9, k)) return;
-    AZ_V8::S_High_Rec r;
-    r.Handle = k.handle;
-    r.Region = k.region;
-    FillQuantity(r, row, 1);
-    r.SystemHead = k.major;
-    r.SystemKey = k.typeText;
-    m_data->AddSystem(k.typeText);
-    m_data->AddAttribute(k.id, k.floorName, r.Handle, r.AttrName, r.AttrValue);
-    m_data->AddRegionRec(k.floorText, k.region);
-    m_data->GetBlock(k.id, k.floorName)->SHighs.push_back(std::move(r));
+    // Only physical-quantity rows that are not skipped count for the result kinds.
+    if (CString(row.GetText(2)).Find(L'$') < 0) m_quantityRows = true;
+    HandleQuantity(row, 0, &AZ_V8::BlockData::SResults);
 }
+
+void CMainLogic::HandleSHigh(IQVIMResultRow& row) { HandleQuantity(row, 1, &AZ_V8::BlockData::SHighs); }
 
 void CMainLogic::HandleAnnex(IQVIMResultRow& row)
 {

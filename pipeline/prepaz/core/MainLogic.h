@@ -36,7 +36,6 @@ public:
     // "%3lf." (six decimals and a dot) of a length in the unit kind's factor, and of the value text
     // (kind 6 kept as it is).
     static CString FormatLength(const std::wstring& text, int unit);
-    static double LengthValue(const std::wstring& text, int unit);
     static CString FormatValue(const std::wstring& text, int unit);
 
     // The row's block type as the collector keys it: "QTXM" exactly becomes "<major>\QTXM".
@@ -66,6 +65,8 @@ private:
     void HandleResult(QVIMEXPIMP::Interface::IQVIMResultRow& row);
     void HandleSResult(QVIMEXPIMP::Interface::IQVIMResultRow& row);
     void HandleSHigh(QVIMEXPIMP::Interface::IQVIMResultRow& row);
+    template <class Record>
+    void HandleQuantity(QVIMEXPIMP::Interface::IQVIMResultRow& row, int shift, std::vector<Record> AZ_V8::BlockData::*list);
     void HandleAnnex(QVIMEXPIMP::Interface::IQVIMResultRow& row);
     void HandlePipeLink(QVIMEXPIMP::Interface::IQVIMResultRow& row);
     void SetResultKindCode();

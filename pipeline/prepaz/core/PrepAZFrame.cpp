@@ -28,10 +28,7 @@ void CPrepAZFrame::PauseAndWait()
     m_paused = true;
     m_logic->SetPaused(true);
     std::lock_guard<std::mutex> lock(m_startMutex);
-    if (m_thread.joinable()) {
-        if (m_thread.get_id() == std::this_thread::get_id()) m_thread.detach();
-        else m_thread.join();
-    }
+    m_thread.Join();
 }
 
 CPrepAZFrame::~CPrepAZFrame()
@@ -73,19 +70,12 @@ bool CPrepAZFrame::Start()
 {
     std::lock_guard<std::mutex> lock(m_startMutex);
     if (m_state != S_IDLE) return false;
-    // The previous run's thread has sent its notice and touches nothing more.
-    if (m_thread.joinable()) {
-        if (m_thread.get_id() == std::this_thread::get_id()) m_thread.detach();
-        else m_thread.join();
-    }
     WriteLog(CString::Formatted(L"安装预处理线程：线程开始处理--对象地址:%s", Address()));
     // Cleared here, not in the thread: a pause right after Start must not be lost.
     m_paused = false;
     m_logic->SetPaused(false);
     m_state = S_RUN;
-    try {
-        m_thread = std::thread(&CPrepAZFrame::ThreadProc, this);
-    } catch (const std::system_error&) {
+    if (!m_thread.Start([this] { ThreadProc(); })) {
         m_state = S_IDLE;
         return false;
     }

@@ -1,7 +1,5 @@
 #include "AZBlockFrame.h"
 
-#include <system_error>
-
 #include "Journal/QXLog.h"
 #include "os/Files.h"
 #include "os/Module.h"
@@ -24,20 +22,13 @@ CAZBlockFrame::~CAZBlockFrame()
     m_task->SetPaused(true);
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        JoinThread();
+        m_thread.Join();
     }
     m_task.reset();
     WriteLog(CString::Formatted(L"安装分块:对象地址:%s--对象析构", Address()));
 }
 
 CString CAZBlockFrame::Address() const { return CString::Formatted(L"%p", static_cast<const void*>(this)); }
-
-void CAZBlockFrame::JoinThread()
-{
-    if (!m_thread.joinable()) return;
-    if (m_thread.get_id() == std::this_thread::get_id()) m_thread.detach();
-    else m_thread.join();
-}
 
 void CAZBlockFrame::SetProjectId(int id)
 {
@@ -71,15 +62,11 @@ bool CAZBlockFrame::Start()
     std::lock_guard<std::mutex> lock(m_lock);
     if (m_state != S_IDLE) return false;
     WriteLog(CString::Formatted(L"开始开启安装分块线程:%s--对象地址:%s", m_blockKey, Address()));
-    // The last run has reported; its thread touches nothing more.
-    JoinThread();
     // Cleared here, not in the thread: a pause right after Start must not be lost.
     m_paused = false;
     m_task->SetPaused(false);
     m_state = S_RUN;
-    try {
-        m_thread = std::thread(&CAZBlockFrame::ThreadProc, this);
-    } catch (const std::system_error&) {
+    if (!m_thread.Start([this] { ThreadProc(); })) {
         m_state = S_IDLE;
         WriteLog(CString::Formatted(L"开启安装分块线程失败!:%s", m_blockKey));
         return false;

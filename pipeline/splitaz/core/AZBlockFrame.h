@@ -3,9 +3,9 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include "AZBlockTask.h"
+#include "Crunch/ModuleThread.h"
 #include "Crunch/ProcessModule.h"
 
 namespace QX_LOG {
@@ -48,7 +48,6 @@ public:
 private:
     void ThreadProc();
     void Notify(KVX_PROCESS_RESULT result, const wchar_t* startLine, const wchar_t* endLine);
-    void JoinThread();
     CString Address() const;
 
     std::unique_ptr<CAZBlockTask> m_task;
@@ -59,7 +58,7 @@ private:
     tagProcessRet m_ret;
     std::atomic<int> m_state{S_IDLE};
     QX_LOG::IQXLogFile* m_log = nullptr;
-    std::thread m_thread;
+    ModuleThread m_thread;
     std::mutex m_lock;
 };
 
