@@ -46,7 +46,7 @@ int Recorder::Results() const
     return static_cast<int>(m_results.size());
 }
 
-ModuleRun::ModuleRun(const CString& libraryName, Objects owner) : m_owner(owner)
+ModuleRun::ModuleRun(const CString& libraryName)
 {
     m_module = os::LoadModule(libraryName);
     if (!m_module) {
@@ -59,8 +59,7 @@ ModuleRun::ModuleRun(const CString& libraryName, Objects owner) : m_owner(owner)
 
 ModuleRun::~ModuleRun()
 {
-    if (m_owner == Objects::Caller)
-        for (IKVXBaseModule* object : m_objects) delete object;
+    for (IKVXBaseModule* object : m_objects) delete object;
     // The library stays loaded: objects of other runs in this process may come from it.
 }
 

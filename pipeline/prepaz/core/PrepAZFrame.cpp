@@ -9,8 +9,15 @@ namespace PrepAZ {
 
 namespace {
 std::mutex g_framesMutex;
-int g_frames = 0;  // live frames: the check codes are the process's and go with the last one
+CPrepAZFrame* g_current = nullptr;  // the frame made last
+int g_frames = 0;                   // live frames: the check codes are the process's and go with the last one
 }  // namespace
+
+void CPrepAZFrame::StopCurrent()
+{
+    std::lock_guard<std::mutex> lock(g_framesMutex);
+    if (g_current) g_current->PauseAndWait();
+}
 
 CPrepAZFrame::CPrepAZFrame() : m_logic(std::make_unique<CMainLogic>()), m_info(std::make_unique<WorkInfo>())
 {
@@ -20,6 +27,7 @@ CPrepAZFrame::CPrepAZFrame() : m_logic(std::make_unique<CMainLogic>()), m_info(s
     if (QX_LOG::IQXLogMng* logs = GetQXLogMng()) m_log = logs->GetLogFile(logFolder + L"/AZPreProcess.log");
     m_logic->SetTool(this);
     std::lock_guard<std::mutex> lock(g_framesMutex);
+    g_current = this;
     ++g_frames;
 }
 
@@ -33,6 +41,10 @@ void CPrepAZFrame::PauseAndWait()
 
 CPrepAZFrame::~CPrepAZFrame()
 {
+    {
+        std::lock_guard<std::mutex> lock(g_framesMutex);
+        if (g_current == this) g_current = nullptr;
+    }
     // Stop the run at its next check and wait for it: its data is freed below. Nothing is ended by
     // force.
     PauseAndWait();

@@ -35,6 +35,9 @@ public:
     int GetModuleKind() override { return 1; }
     int GetStatus() override;
 
+    // Pauses the library's current frame, if any, and waits for its run to end.
+    static void StopCurrent();
+
     WorkInfo* GetWorkInfo() override { return m_info.get(); }
     void ReportStatus(const CString& text) override;
     void WriteLog(const CString& line) override;

@@ -9,6 +9,7 @@
 #include "AZPackage.h"
 #include "BlockOutputTestKit/OutputDecoder.h"
 #include "CommonKit/Digest.h"
+#include "CrunchHarness.h"
 #include "ModuleTestKit/ModuleTestKit.h"
 #include "ServerPaths/ServerPaths.h"
 #include "ServerTestKit/ServerProcess.h"
@@ -90,7 +91,7 @@ TEST_F(PrepAZFrameTest, RunReportsSuccessWithTheServersCodes)
     Register(dispatch_.projKey);
     int version = -1;
     ASSERT_TRUE(GetExtractWebInterface()->getExtractDataVersion(kSeries, dispatch_.projKey, version));
-    ModuleTestKit::ModuleRun run(L"PrepAZ.dll", ModuleTestKit::ModuleRun::Objects::Library);
+    ModuleTestKit::ModuleRun run(L"PrepAZ.dll");
     ASSERT_TRUE(run.Ok()) << run.Error();
     IKVXBaseModule* module = run.NewModule();
     ASSERT_NE(module, nullptr);
@@ -125,7 +126,7 @@ TEST_F(PrepAZFrameTest, RunReportsSuccessWithTheServersCodes)
     EXPECT_EQ(pub.SysDim.CheckCode, L"SRV-SYS");
     EXPECT_EQ(pub.QDDEDim.CheckCode, L"");
 
-    // A second object of the library replaces the first, which the library deletes; it runs alike.
+    // A second object of the library stops the first (idle here) and runs alike.
     IKVXBaseModule* second = run.NewModule();
     ASSERT_NE(second, nullptr);
     ASSERT_TRUE(run.Start(second, dispatch_));
@@ -162,7 +163,7 @@ TEST_F(PrepAZFrameTest, FailuresAndPauses)
         d.workPath = package.WorkPath();
         d.projKey = c.key;
         Register(c.key);
-        ModuleTestKit::ModuleRun run(L"PrepAZ.dll", ModuleTestKit::ModuleRun::Objects::Library);
+        ModuleTestKit::ModuleRun run(L"PrepAZ.dll");
         ASSERT_TRUE(run.Ok()) << run.Error();
         IKVXBaseModule* module = run.NewModule();
         ASSERT_TRUE(run.Start(module, d));
@@ -190,7 +191,7 @@ TEST_F(PrepAZFrameTest, FailuresAndPauses)
 TEST_F(PrepAZFrameTest, EveryBlockThroughTheBlockingModule)
 {
     Register(dispatch_.projKey);
-    ModuleTestKit::ModuleRun prep(L"PrepAZ.dll", ModuleTestKit::ModuleRun::Objects::Library);
+    ModuleTestKit::ModuleRun prep(L"PrepAZ.dll");
     ASSERT_TRUE(prep.Ok()) << prep.Error();
     tagProcessRet ret;
     ASSERT_TRUE(prep.Run(dispatch_, ret));
@@ -245,4 +246,46 @@ TEST_F(PrepAZFrameTest, EveryBlockThroughTheBlockingModule)
     ASSERT_TRUE(BlockOutputTestKit::DecodeOutput(again.strResult, out));
     EXPECT_EQ(out.checkCodes[L"block"], codes["1.block"]);
     for (const auto& t : out.tables) EXPECT_TRUE(t.rows.empty()) << os::text::ToUtf8(t.name);
+}
+
+// The product reaches the modules: a real Crunch worker loads PrepAZ and SplitAZ by the names its
+// settings give for installation ("AZMODULE"), runs the package and one of its blocks.
+TEST_F(PrepAZFrameTest, CrunchWorkerRunsThePackageAndABlock)
+{
+    Register(dispatch_.projKey);
+    CrunchTest::WorkerHarness h({{L"AZMODULE", L"PRE_PROCESS", L"PrepAZ.dll"}, {L"AZMODULE", L"BLOCK_PROCESS", L"SplitAZ.dll"}});
+    const std::string workspace = h.StartWithModules({"PrepAZ.so", "SplitAZ.so"});
+    ASSERT_FALSE(workspace.empty());
+    PROC_COMM::Disp_PreProc rec = h.PreProc(kSeries, dispatch_.projKey, DISCIPLINE_AZ);
+    rec.strProjPath = dispatch_.projectPath;
+    rec.strServer1 = os::text::FromUtf8(s_relay->BaseUrl());
+    rec.strServer2 = L"estimator";
+    TKVX_TOOLBOX::Md5EnCode(L"estimator123", rec.strServer3);
+    rec.strServer4 = L"1001";
+    ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_PreProc, rec));
+    const tagProcessRet ret = h.Expect<tagProcessRet>(PROC_COMM::CT_Ret_Result);
+    ASSERT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
+    EXPECT_EQ(ret.strExtValue1, L"AZQDDE");
+    EXPECT_EQ(ret.strExtValue2, L"QDMODE");
+    fs::path blocks;
+    for (const auto& e : fs::directory_iterator(workspace + "azkey-5"))
+        if (e.path().filename().string().rfind("blocksfile-", 0) == 0) blocks = e.path();
+    ASSERT_FALSE(blocks.empty());
+    ASSERT_TRUE(fs::exists(blocks / "1.block"));
+
+    PROC_COMM::Disp_Block block = h.Block(kSeries, dispatch_.projKey, DISCIPLINE_AZ, STAGE_BLOCK, L"1.block");
+    block.strPubFilesDir = os::text::FromUtf8((blocks.parent_path() / "pubfiles").string());
+    block.strBlockData = TestKit::FileBytes(blocks / "1.block");
+    block.Server(1) = rec.strServer1;
+    block.Server(2) = rec.strServer2;
+    block.Server(3) = rec.strServer3;
+    block.Server(4) = L"1001";
+    ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_Block, block));
+    const tagProcessRet blockRet = h.Expect<tagProcessRet>(PROC_COMM::CT_Ret_Result);
+    ASSERT_EQ(blockRet.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(blockRet.strErrorText);
+    EXPECT_EQ(blockRet.eStage, STAGE_BLOCK);
+    BlockOutputTestKit::DecodedOutput out;
+    ASSERT_TRUE(BlockOutputTestKit::DecodeOutput(blockRet.strResult, out));
+    EXPECT_EQ(out.tables.size(), 18u);
+    EXPECT_EQ(h.End(), 0);
 }

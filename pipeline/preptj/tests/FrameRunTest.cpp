@@ -115,18 +115,9 @@ protected:
     // server/config, the attribute definitions in config); its workspace, empty on failure.
     static std::string StartWorker(CrunchTest::WorkerHarness& h, bool olderFeed = true)
     {
-        for (const char* file : {"PrepTJ.so", "libResultFeedTJ.so", "libResultFeedTJ1.so"}) {
-            if (!olderFeed && std::string(file) == "libResultFeedTJ1.so") continue;
-            if (!h.Tree().CopyFromBuild(file)) return {};
-        }
-        if (!TestKit::RunProgram(os::text::ToUtf8(os::GetProgramFolder()) + "ModelFixtureGen",
-                                 {"--kind", "config", "--out", h.Tree().ExeDir()}, {})
-                 .Succeeded() ||
-            !h.Start())
-            return {};
-        const std::string workspace = h.Tree().Root() + "workspace/";
-        fs::create_directories(workspace);
-        return h.Send(PROC_COMM::CT_Set_WorkSpace, os::text::ToGbk(os::text::FromUtf8(workspace))) ? workspace : "";
+        std::vector<std::string> files = {"PrepTJ.so", "libResultFeedTJ.so"};
+        if (olderFeed) files.push_back("libResultFeedTJ1.so");
+        return h.StartWithModules(files);
     }
     // The preprocessing of `projectPath` for the demo administrator, through the relay.
     PROC_COMM::Disp_PreProc Dispatch(CrunchTest::WorkerHarness& h, const CString& projectPath) const

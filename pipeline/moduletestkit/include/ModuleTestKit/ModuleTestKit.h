@@ -68,11 +68,8 @@ struct CommonDispatch {
 
 class ModuleRun {
 public:
-    // Who deletes the module objects: the caller (the run, when it is deleted), or the library itself
-    // (it deletes an object when it makes the next one, and the current one when it is unloaded).
-    enum class Objects { Caller, Library };
     // Loads `libraryName` ("PrepTJ.dll") and takes its GetBaseModule; Ok() tells.
-    explicit ModuleRun(const CString& libraryName, Objects owner = Objects::Caller);
+    explicit ModuleRun(const CString& libraryName);
     ~ModuleRun();
     bool Ok() const { return m_entry != nullptr; }
     std::string Error() const { return m_error; }
@@ -96,7 +93,6 @@ private:
     os::ModuleHandle m_module = nullptr;
     PFN_GetBaseModule m_entry = nullptr;
     std::vector<IKVXBaseModule*> m_objects;
-    Objects m_owner = Objects::Caller;
     std::string m_error;
 };
 
