@@ -131,3 +131,78 @@ TEST(PrepAZRun, FloorAndBlockTexts)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PrepAZRun, VariantsOfThePackage)
+{
+    const struct {
+        const char* variant;
+        int result;
+        const wchar_t* message;
+        const wchar_t* calcMode;  // on success
+    } cases[] = {
+        {"quota-mode", 0, L"", L"DEMODE"},
+        {"no-result-mdb", 0, L"", L"QDMODE"},     // no GuidHandle table: no failure
+        {"no-bill-archive", 0, L"", L"QDMODE"},   // the features from "qvazAttData.xml"
+        {"no-bimextend", 0, L"", L"QDMODE"},      // every component "未分区"
+        {"decoy", 0, L"", L"QDMODE"},             // "Model.QVIM" comes before "qvim.qvim"
+        {"fault=bill_quota", 1, L"获取QVIM接口失败！", L""},
+        {"fault=check_model", 1, L"获取QVIM接口失败！", L""},
+        {"truncated", 1, L"获取QVIM接口失败！", L""},
+        {"escape", 1, L"获取QVIM接口失败！", L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variant);
+        PrepAZ::CCheckCodeStore::Destroy();
+        AZPackage package({c.variant});
+        ASSERT_TRUE(package.ok);
+        auto run = RunLogic(package, package.Tree());
+        EXPECT_EQ(run->result, c.result) << os::text::ToUtf8(run->tool.message);
+        EXPECT_EQ(run->tool.message, c.message);
+        if (c.result != 0) {
+            EXPECT_TRUE(package.BlockFolder("k1", 7).empty());
+            continue;
+        }
+        EXPECT_EQ(run->tool.calcMode, c.calcMode);
+        const std::vector<AZ_V8::BlockData> blocks = AZPackage::Blocks(package.BlockFolder("k1", 7));
+        ASSERT_FALSE(blocks.empty());
+        const CString mode = CString(c.calcMode) == L"DEMODE" ? L"定额" : L"清单";
+        for (const AZ_V8::BlockData& b : blocks) EXPECT_EQ(b.Info.CalcMode, mode);
+    }
+}
+
+TEST(PrepAZRun, PauseDuringTheExtraction)
+{
+    PrepAZ::CCheckCodeStore::Destroy();
+    AZPackage package({}, 30);  // 1,440 Result rows: progress lines at 500 and 1,000
+    ASSERT_TRUE(package.ok);
+    // The pause comes with the first progress line, as a worker's would between two checks.
+    struct PausingTool : RecordingTool {
+        CMainLogic* logic = nullptr;
+        bool paused = false;
+        void ReportStatus(const CString& text) override
+        {
+            RecordingTool::ReportStatus(text);
+            if (!paused && text.Find(L"正在处理500/") == 0) logic->SetPaused(paused = true);
+        }
+    } tool;
+    CMainLogic logic;
+    tool.info.strWorkPath = package.WorkPath();
+    tool.info.strProjKey = L"k1";
+    tool.info.nProjId = 7;
+    tool.logic = &logic;
+    logic.SetTool(&tool);
+    logic.SetProjectPath(package.Tree());
+    EXPECT_EQ(logic.Run(), 2);
+    EXPECT_EQ(tool.message, L"处理清单定额结果失败！");
+    const CString progress = CString::Formatted(L"正在处理500/共%d条清单定额结果", 48 * 30);
+    EXPECT_NE(std::find(tool.status.begin(), tool.status.end(), progress), tool.status.end());
+    EXPECT_EQ(tool.status.back(), L"处理清单定额结果失败！");
+    EXPECT_TRUE(package.BlockFolder("k1", 7).empty());
+    // The next run goes through.
+    EXPECT_EQ(logic.Run(), 0);
+    EXPECT_FALSE(package.BlockFolder("k1", 7).empty());
+}
+
+}  // namespace
