@@ -11,6 +11,7 @@
 #include "CommonKit/Digest.h"
 #include "CrunchHarness.h"
 #include "ModuleTestKit/ModuleTestKit.h"
+#include "ModuleTestKit/ServerConfig.h"
 #include "ServerPaths/ServerPaths.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
@@ -32,11 +33,7 @@ protected:
         if (!s_server->Ok()) return;
         s_relay = std::make_unique<TestKit::LoopbackHttpServer>(s_server->Port());
         s_paths = std::make_unique<TestKit::TempFolder>("prepaz-paths");
-        const CString installed = os::GetProgramFolder() + L"server/config/";
-        setenv("KVX_SERVER_DIR", s_paths->Path().c_str(), 1);
-        for (const wchar_t* name : {L"ServUrl.ini", L"QVIM_DB_Template.db", L"QVIMDataLoadConfig.xml", L"QVIMDataSaveConfig.xml",
-                                    L"QVIMCompImport_AZ.txt"})
-            os::CopyFile(installed + name, GetServerPaths()->GetConfigFolder() + name, false);
+        ModuleTestKit::UseServerFolder(s_paths->Path());
         ServerTestKit::ExecStore(s_server->DbPath(),
                                  "DELETE FROM block_check_code WHERE serial_id = 5; DELETE FROM dim_check_code WHERE serial_id = 5;"
                                  "INSERT INTO block_check_code (serial_id, floor, com_index, check_sum) VALUES "
@@ -47,7 +44,7 @@ protected:
     {
         s_relay.reset();
         s_server.reset();
-        unsetenv("KVX_SERVER_DIR");
+        ModuleTestKit::LeaveServerFolder();
         s_paths.reset();
     }
 
@@ -63,14 +60,7 @@ protected:
 
     static void Register(const CString& key)
     {
-        ProjServerInfo info;
-        info.agentId = kSeries;
-        info.projKey = key;
-        info.platformUrl = os::text::FromUtf8(s_relay->BaseUrl());
-        info.userName = L"estimator";
-        TKVX_TOOLBOX::Md5EnCode(L"estimator123", info.password);
-        info.enterpriseId = L"1001";
-        ASSERT_TRUE(GetExtractWebInterface()->SetProjServerInfo(info));
+        ASSERT_TRUE(ModuleTestKit::RegisterDemoProject(kSeries, key, s_relay->BaseUrl()));
     }
 
     static std::unique_ptr<ServerTestKit::ServerProcess> s_server;

@@ -14,6 +14,7 @@
 #include "CommonKit/Digest.h"
 #include "CrunchHarness.h"
 #include "ModuleTestKit/ModuleTestKit.h"
+#include "ModuleTestKit/ServerConfig.h"
 #include "PrepTJ/TJ_V7_1.h"
 #include "ServerPaths/ServerPaths.h"
 #include "ServerTestKit/ServerProcess.h"
@@ -42,11 +43,7 @@ protected:
         if (!s_server->Ok()) return;
         s_relay = std::make_unique<TestKit::LoopbackHttpServer>(s_server->Port());
         s_paths = std::make_unique<TestKit::TempFolder>("preptj-paths");
-        const CString installed = os::GetProgramFolder() + L"server/config/";
-        setenv("KVX_SERVER_DIR", s_paths->Path().c_str(), 1);
-        for (const wchar_t* name : {L"ServUrl.ini", L"QVIM_DB_Template.db", L"QVIMDataLoadConfig.xml", L"QVIMDataSaveConfig.xml",
-                                    L"QVIMCompImport_GJ.txt", L"QVIMCompImport_TJ.txt", L"QVIMCompImport_AZ.txt"})
-            os::CopyFile(installed + name, GetServerPaths()->GetConfigFolder() + name, false);
+        ModuleTestKit::UseServerFolder(s_paths->Path());
         ServerTestKit::ExecStore(s_server->DbPath(),
                                  "DELETE FROM block_check_code WHERE serial_id = 4; DELETE FROM dim_check_code WHERE serial_id = 4;"
                                  "INSERT INTO block_check_code (serial_id, floor, com_index, check_sum) VALUES "
@@ -57,7 +54,7 @@ protected:
     {
         s_relay.reset();
         s_server.reset();
-        unsetenv("KVX_SERVER_DIR");
+        ModuleTestKit::LeaveServerFolder();
         s_paths.reset();
     }
 
@@ -76,14 +73,7 @@ protected:
 
     static void Register(const CString& key)
     {
-        ProjServerInfo info;
-        info.agentId = kSeries;
-        info.projKey = key;
-        info.platformUrl = os::text::FromUtf8(s_relay->BaseUrl());
-        info.userName = L"estimator";
-        TKVX_TOOLBOX::Md5EnCode(L"estimator123", info.password);
-        info.enterpriseId = L"1001";
-        ASSERT_TRUE(GetExtractWebInterface()->SetProjServerInfo(info));
+        ASSERT_TRUE(ModuleTestKit::RegisterDemoProject(kSeries, key, s_relay->BaseUrl()));
     }
 
     std::string WorkFolder() const { return temp_.Path() + "work/" + os::text::ToUtf8(dispatch_.projKey) + "-4/"; }
