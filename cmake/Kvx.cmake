@@ -278,3 +278,54 @@ endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _kvx_unity_apply)
 
 include(Gsoap)
+
+# The client's shipped files: build/kvx/client-files.txt lists, relative to the program folder, the
+# programs and libraries a client installation holds and the data folders it reads; the package tool
+# packs what it lists. Left out: test programs, benchmarks, fuzzers and the tests' helpers (sources
+# in tests/, bench/, fuzz/, probe/, host/ or shellstub/ folders), and the folders of stand-ins and
+# fixture tools, which no installation holds.
+set(KVX_SHIPPED_DATA_FOLDERS config common resources help)
+set(KVX_NOT_SHIPPED_FOLDERS
+  ${CMAKE_SOURCE_DIR}/platform/server ${CMAKE_SOURCE_DIR}/platform/modeldb/ModelFixtureGen
+  ${CMAKE_SOURCE_DIR}/platform/itemvault/gen ${CMAKE_SOURCE_DIR}/transfer/FerryStub
+  ${CMAKE_SOURCE_DIR}/projects/EstimatorStub
+  # The launcher and its upgrader are installed with the launcher, not with a client.
+  ${CMAKE_SOURCE_DIR}/launcher/KVXShell ${CMAKE_SOURCE_DIR}/platform/liveupgrade
+  # The package tool makes the packages; it is no part of them.
+  ${CMAKE_SOURCE_DIR}/launcher/tools)
+function(_kvx_client_manifest)
+  _kvx_folder_targets(_targets ${CMAKE_SOURCE_DIR})
+  set(_lines)
+  foreach(_t IN LISTS _targets)
+    get_target_property(_type ${_t} TYPE)
+    get_target_property(_test ${_t} KVX_TEST_PROGRAM)
+    get_target_property(_dir ${_t} SOURCE_DIR)
+    get_target_property(_imported ${_t} IMPORTED)
+    if(_test OR _imported OR NOT _type MATCHES "^(SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    set(_skip OFF)
+    foreach(_folder IN LISTS KVX_NOT_SHIPPED_FOLDERS)
+      string(FIND "${_dir}/" "${_folder}/" _at)
+      if(_at EQUAL 0)
+        set(_skip ON)
+      endif()
+    endforeach()
+    get_target_property(_sources ${_t} SOURCES)
+    foreach(_s IN LISTS _sources)
+      cmake_path(ABSOLUTE_PATH _s BASE_DIRECTORY ${_dir})
+      if(_s MATCHES "/(tests|bench|fuzz|probe|host|shellstub)/")
+        set(_skip ON)
+      endif()
+    endforeach()
+    if(NOT _skip)
+      list(APPEND _lines "$<TARGET_FILE_NAME:${_t}>")
+    endif()
+  endforeach()
+  foreach(_folder IN LISTS KVX_SHIPPED_DATA_FOLDERS)
+    list(APPEND _lines "${_folder}/")
+  endforeach()
+  list(JOIN _lines "\n" _text)
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/kvx/client-files.txt CONTENT "${_text}\n")
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _kvx_client_manifest)

@@ -127,6 +127,13 @@ bool CClientMng::Save()
     return tree->SaveFile(path);
 }
 
+void CClientMng::RemoveEntries(const CString& version)
+{
+    m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
+                                   [&](const ClientEntry& entry) { return entry.version == version; }),
+                    m_entries.end());
+}
+
 bool CClientMng::Find(const CString& version, ClientEntry& entry) const
 {
     for (const ClientEntry& known : m_entries) {

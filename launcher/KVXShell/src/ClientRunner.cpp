@@ -62,6 +62,18 @@ CString CClientRunner::ProgramOf(const CString& clientFolder) const
     return folder + L"/" + ProgramFileOf(m_clientName);
 }
 
+std::vector<std::wstring> CClientRunner::ClientEnvironment() const
+{
+    CString sub = m_thirdPartDir;
+    sub.Replace(L'\\', L'/');
+    sub.Trim(L'/');
+    if (sub.IsEmpty()) return {};
+    std::wstring path = std::wstring(m_paths.GetProgramDir() + sub);
+    if (const char* inherited = std::getenv("LD_LIBRARY_PATH"); inherited && *inherited)
+        path += L":" + std::wstring(os::text::FromUtf8(inherited));
+    return {L"LD_LIBRARY_PATH=" + path};
+}
+
 bool CClientRunner::Run(const CString& clientFolder, const LoginData& data, CString& error)
 {
     error.Empty();
@@ -78,7 +90,7 @@ bool CClientRunner::Run(const CString& clientFolder, const LoginData& data, CStr
 
     // The program and the fields are separate arguments: a blank in a folder splits nothing.
     const CString line = data.user + L"$$$$" + data.serverAddress + L"$$" + m_eventName + L"$$" + m_mappingName;
-    if (!os::process::Start(ProgramOf(clientFolder), {line}, m_client)) {
+    if (!os::process::StartWithEnvironment(ProgramOf(clientFolder), {line}, m_client, ClientEnvironment())) {
         error = kStartFailed;
         return false;
     }

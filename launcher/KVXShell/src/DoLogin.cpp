@@ -1,5 +1,6 @@
 #include "KVXShell/DoLogin.h"
 
+#include "KVXShell/ClientGetter.h"
 #include "KVXShell/ShellLog.h"
 #include "KVXShell/VersionCheck.h"
 
@@ -7,10 +8,12 @@ namespace kvxshell {
 
 namespace {
 constexpr int kUpgradeFailed = 18;
+// Without the download dialog the sign-in thread polls the download itself.
+constexpr int kPollMs = 200;
 }
 
 LoginOutcome DoLogin(CGoBaseCoreData& registry, const CShellSettings& settings, const CShellWaypoints& paths,
-                     CClientRunner& runner, LoginData& data)
+                     CClientRunner& runner, LoginData& data, const std::function<bool()>& askUpgrade)
 {
     LoginOutcome outcome;
     const SignOnOutcome signOn = SignOn(registry, settings, data);
@@ -18,7 +21,7 @@ LoginOutcome DoLogin(CGoBaseCoreData& registry, const CShellSettings& settings, 
         outcome.message = signOn.info;
         return outcome;
     }
-    const VersionAnswer version = QueryServerVersion(registry, settings, data);
+    const VersionAnswer version = QueryServerVersion(registry, settings, paths, data);
     if (!version.ok) {
         outcome.code = version.code;
         return outcome;
@@ -26,13 +29,23 @@ LoginOutcome DoLogin(CGoBaseCoreData& registry, const CShellSettings& settings, 
     CClientMng clients(paths);
     clients.Load();
     ClientEntry entry;
-    if (!clients.Find(version.version, entry)) {
+    const bool installed = clients.Find(version.version, entry);
+    if (installed && !(GetVersionValue(entry.version) < GetVersionValue(version.version) && askUpgrade())) {
+        CString error;
+        outcome.started = runner.Run(entry.path, data, error);
+        if (!outcome.started) outcome.message = error;
+        return outcome;
+    }
+    // A full download is built against the nearest installed version below; an upgrade replaces
+    // the installed version it starts from.
+    CClientGetter getter(paths, settings, registry, clients, runner);
+    const CString base = installed ? entry.version : clients.GetNearestBase(version.version);
+    if (!getter.StartDownload(data, base, version.version, installed)) {
         outcome.code = kUpgradeFailed;
         return outcome;
     }
-    CString error;
-    outcome.started = runner.Run(entry.path, data, error);
-    if (!outcome.started) outcome.message = error;
+    outcome.started = getter.Run(kPollMs) == CClientGetter::State::Started;
+    if (!outcome.started) outcome.message = getter.Status();
     return outcome;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "KVXShell/ClientInstall.h"
 #include "KVXShell/DoLogin.h"
 #include "KVXShell/LoginHistory.h"
 #include "KVXShell/ShellLog.h"
@@ -46,7 +47,12 @@ int AutoSignIn(const StartArgs& args, const CShellWaypoints& paths, const CShell
     CGoBaseCoreData registry(paths.GetProgramDir());
     registry.InitInstance();
     CClientRunner runner(paths, settings.ClientName());
-    const LoginOutcome outcome = DoLogin(registry, settings, paths, runner, data);
+    runner.SetThirdPartDir(settings.ThirdPartDir());
+    CClientMng clients(paths);
+    CClientInstall(paths, clients).RemoveLeftovers();  // what a killed install left
+    const LoginOutcome outcome = DoLogin(registry, settings, paths, runner, data, [] {
+        return uikit::MessageBox(L"发现更新版本,是否升级?", L"Tavrel软件", uikit::MB_YESNO) == uikit::IDYES;
+    });
     SHELL_LOG::IShellLogFile* log = SHELL_LOG::GetShellLog()->GetLogFile(paths.GetShellLogPath());
     int status = 1;
     if (!outcome.started) {
@@ -162,7 +168,7 @@ int RunShell(int argc, char** argv)
         instance = std::make_unique<os::FileLock>(runtime + os::RuntimeFileName(InstanceLockName(settings.ClientType())));
         anotherInstance = !instance->TryLock();
     }
-    anotherInstance = anotherInstance || !os::process::FindByName(ProgramFileOf(settings.ClientName())).empty();
+    anotherInstance = anotherInstance || !os::process::FindByName(ProgramFileOf(settings.ClientName()), os::process::NameCase::Ignored).empty();
     int status = 0;
     if (anotherInstance && !args.startedByClient) {
         uikit::MessageBox(L"已经有一个相同程序正在运行!", settings.LoginCaption(), uikit::MB_OK);

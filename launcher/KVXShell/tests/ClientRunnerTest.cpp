@@ -7,6 +7,7 @@
 #include <string>
 
 #include "KVXShell/ClientRunner.h"
+#include "ShellTestKit.h"
 #include "TestKit/TempFolder.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
@@ -28,6 +29,7 @@ class ClientRunnerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        startUp = ShellTestKit::HoldClientProcessLock();  // the stand-in is named "KVXClient"
         ASSERT_TRUE(temp.Ok());
         fs::create_directories(temp.Path() + "shell");
         fs::create_directories(temp.Path() + "client/1.0.0");
@@ -51,6 +53,7 @@ protected:
         return data;
     }
 
+    std::unique_ptr<os::FileLock> startUp;
     TestKit::TempFolder temp{"kvx-shell-runner"};
     CShellWaypoints paths{CString(os::text::FromUtf8(temp.Path())) + L"shell"};
 };
@@ -100,6 +103,27 @@ TEST_F(ClientRunnerTest, HandsTheDigestThroughTheMappingAndReadsTheReport)
     const std::string mappingPath = os::NativePath(runner.MappingPath());
     { CClientRunner gone(paths, L"KVXClient.exe"); }
     EXPECT_TRUE(fs::exists(mappingPath));  // another runner's mapping is its own
+}
+
+// `thirdpartdir` is a folder under the launcher's: the client finds its libraries there first and
+// still those the launcher was given.
+TEST_F(ClientRunnerTest, TheThirdPartyFolderLeadsTheClientsLibraryPath)
+{
+    const std::string shell = temp.Path() + "shell/";
+    for (const auto& [setting, expected] : std::vector<std::pair<const wchar_t*, std::string>>{
+             {L"", std::string(KVX_BIN_DIR)},
+             {L"thirdpart", shell + "thirdpart:" + KVX_BIN_DIR},
+             {L"\\lib\\extra\\", shell + "lib/extra:" + KVX_BIN_DIR}}) {
+        SCOPED_TRACE(os::text::ToUtf8(setting));
+        CClientRunner runner(paths, L"KVXClient.exe");
+        runner.SetThirdPartDir(setting);
+        CString error;
+        ASSERT_TRUE(runner.Run(L"$ROOT\\client\\1.0.0", Data(), error)) << os::text::ToUtf8(error);
+        ASSERT_TRUE(runner.WaitReport(20000));
+        const std::string out = ReadAll(temp.Path() + "stub.out");
+        EXPECT_NE(out.find("\nlibraries=" + expected + "\n"), std::string::npos) << out;
+    }
+    EXPECT_STREQ(getenv("LD_LIBRARY_PATH"), KVX_BIN_DIR);
 }
 
 TEST_F(ClientRunnerTest, AClientThatCannotStartOrIsGoneAtOnceFails)

@@ -6,12 +6,16 @@
 #include <memory>
 #include <string>
 
+#include "KVXShell/ClientDL.h"
 #include "KVXShell/SignOn.h"
 #include "KVXShell/VersionCheck.h"
+#include "ShellTestKit.h"
 #include "Nexus/BaseTools.h"
 #include "Nexus/HttpLogin.h"
 #include "ServerTestKit/ServerProcess.h"
+#include "TestKit/LoopbackHttp.h"
 #include "TestKit/TempFolder.h"
+#include "os/Files.h"
 #include "os/Profile.h"
 #include "os/TextCodec.h"
 
@@ -23,24 +27,19 @@ class ShellSignOn : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        store = new TestKit::TempFolder("kvx-shell-store");
-        std::filesystem::create_directories(store->Path() + "update");
-        WriteVersion("1.0.1\n");
-        ServerTestKit::ServerProcessOptions options;
-        options.storeDir = store->Path();
-        server = new ServerTestKit::ServerProcess(options);
+        updates = new ShellTestKit::UpdateServer("kvx-shell-store");
+        updates->WriteVersion("1.0.1\n");
+        server = updates->server.get();
+        store = &updates->store;
     }
     static void TearDownTestSuite()
     {
-        delete server;
+        delete updates;
+        updates = nullptr;
         server = nullptr;
-        delete store;
         store = nullptr;
     }
-    static void WriteVersion(const std::string& text)
-    {
-        std::ofstream(store->Path() + "update/version.txt", std::ios::binary) << text;
-    }
+    static void WriteVersion(const std::string& text) { updates->WriteVersion(text); }
     void SetUp() override
     {
         ASSERT_TRUE(server->Ok()) << server->Error();
@@ -67,14 +66,17 @@ protected:
         return data;
     }
 
+    static ShellTestKit::UpdateServer* updates;
     static TestKit::TempFolder* store;
     static ServerTestKit::ServerProcess* server;
     TestKit::TempFolder temp{"kvx-shell-signon"};
     CString settingsFile = CString(os::text::FromUtf8(temp.Path())) + L"shellcfg.ini";
+    CShellWaypoints paths{CString(os::text::FromUtf8(temp.Path()))};
     std::unique_ptr<CGoBaseCoreData> registry;
     CString host;
 };
 
+ShellTestKit::UpdateServer* ShellSignOn::updates = nullptr;
 TestKit::TempFolder* ShellSignOn::store = nullptr;
 ServerTestKit::ServerProcess* ShellSignOn::server = nullptr;
 
@@ -141,7 +143,7 @@ TEST_F(ShellSignOn, TheServersVersionAndTheVersionsRefused)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         WriteVersion(c.file);
-        const VersionAnswer answer = QueryServerVersion(*registry, settings, data);
+        const VersionAnswer answer = QueryServerVersion(*registry, settings, paths, data);
         EXPECT_EQ(answer.ok, c.ok);
         EXPECT_EQ(answer.code, c.code);
         if (answer.code != 4) {
@@ -162,4 +164,103 @@ TEST(ShellVersionFaults, FaultTextsToResultCodes)
                  {L"", 4},
                  {L"服务不可用", 4}};
     for (const auto& c : cases) EXPECT_EQ(VersionFaultCode(c.text), c.code) << os::text::ToUtf8(c.text);
+}
+
+namespace {
+
+std::string Envelope(const std::string& body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+           "xmlns:ns1=\"urn:platform:clientUpdateService\"><SOAP-ENV:Body>" + body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+}
+
+TestKit::LoopbackHttpServer::Reply Answer(const std::string& status, const std::string& body)
+{
+    return {"HTTP/1.1 " + status + "\r\nContent-Type: text/xml; charset=utf-8\r\nConnection: close\r\n", Envelope(body)};
+}
+
+TestKit::LoopbackHttpServer::Reply Fault(const std::string& code, const std::string& text)
+{
+    return Answer("500 Internal Server Error",
+                  "<SOAP-ENV:Fault><faultcode>" + code + "</faultcode><faultstring>" + text + "</faultstring></SOAP-ENV:Fault>");
+}
+
+}  // namespace
+
+// Not signed on, the manager's query fails: the launcher's own client asks the service host, with
+// the product id and no header; its package query carries the header "platform" = "64" on that call
+// only. Seen on the wire by a recording relay in front of the server.
+TEST_F(ShellSignOn, WithoutTheManagerTheOwnClientAsksAndItsPackageQueryNamesThePlatform)
+{
+    const CShellSettings settings(settingsFile);
+    BASECORE::WEB::ClearJar();
+    TestKit::LoopbackHttpServer relay(server->Port());
+    LoginData data = Data(host);
+    data.serviceHost = os::text::FromUtf8("127.0.0.1:" + std::to_string(relay.Port()));
+    const VersionAnswer answer = QueryServerVersion(*registry, settings, paths, data);
+    ASSERT_TRUE(answer.ok) << answer.code;
+    EXPECT_EQ(answer.version, CString(L"1.0.1"));
+
+    std::filesystem::create_directories(store->Path() + "update");
+    std::ofstream(store->Path() + "update/1.0.1.zip", std::ios::binary) << "package bytes";
+    ClientDLInfo info;
+    ASSERT_TRUE(CClientDL::FetchDownloadInfo(*registry, data, 12, L"0.0.0", L"1.0.1", L"64", paths.GetProgramDir(), info));
+    EXPECT_NE(info.blockInfo.find("QVFileBlockInfo"), std::string::npos) << info.blockInfo;
+    ASSERT_EQ(info.urls.size(), 1u);
+    std::filesystem::remove(store->Path() + "update/1.0.1.zip");
+
+    const std::vector<std::string> requests = relay.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_NE(requests[0].find("<productId>12</productId>"), std::string::npos) << requests[0];
+    EXPECT_EQ(requests[0].find("Header"), std::string::npos) << requests[0];
+    EXPECT_NE(requests[1].find("<SOAP-ENV:Header><platform>64</platform></SOAP-ENV:Header>"), std::string::npos)
+        << requests[1];
+}
+
+// The own client's faults choose the login dialog's code and are recorded in "ShellSoap.log"; a
+// server of the older form (a client fault "Unmarshalling Error") is asked again without the
+// product id, through the older service library.
+TEST_F(ShellSignOn, TheOwnClientsFaultsAndTheOlderForm)
+{
+    const CShellSettings settings(settingsFile);
+    BASECORE::WEB::ClearJar();
+    const struct {
+        std::vector<TestKit::LoopbackHttpServer::Reply> replies;
+        bool ok;
+        int code;
+    } cases[] = {
+        {{Fault("SOAP-ENV:Server", "clienttype mismatch")}, false, 26},
+        {{Fault("SOAP-ENV:Server", "登录失败：用户名或密码不正确")}, false, 17},
+        {{Fault("SOAP-ENV:Server", "服务不可用")}, false, 4},
+        {{Fault("SOAP-ENV:Client", "Unmarshalling Error: productId"),
+          Answer("200 OK", "<ns1:getServVerInfoResponse><return><clientVersion>1.0.7</clientVersion></return>"
+                           "</ns1:getServVerInfoResponse>")},
+         true, 0},
+        {{Fault("SOAP-ENV:Client", "Unmarshalling Error: productId"), Fault("SOAP-ENV:Server", "clienttype mismatch")},
+         false, 26},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        TestKit::LoopbackHttpServer stub;
+        for (const auto& reply : c.replies) stub.Push(reply);
+        LoginData data = Data(host);
+        data.serviceHost = os::text::FromUtf8("127.0.0.1:" + std::to_string(stub.Port()));
+        const VersionAnswer answer = QueryServerVersion(*registry, settings, paths, data);
+        EXPECT_EQ(answer.ok, c.ok);
+        EXPECT_EQ(answer.code, c.code);
+        const std::vector<std::string> requests = stub.Requests();
+        ASSERT_EQ(requests.size(), c.replies.size());
+        if (requests.size() == 2) {
+            EXPECT_EQ(requests[1].find("productId"), std::string::npos) << requests[1];
+            if (c.ok) {
+                EXPECT_EQ(answer.version, CString(L"1.0.7"));
+            }
+        }
+    }
+    std::string log;
+    os::ReadFile(paths.GetProgramDir() + L"ShellSoap.log", log);
+    EXPECT_NE(os::text::ToUtf8(os::text::FromGbk(log)).find("Function:getServVerInfo\r\nFaultCode:soap-env:server\r\n"
+                                                            "FaultStr:登录失败：用户名或密码不正确\r\n"),
+              std::string::npos)
+        << log;
 }

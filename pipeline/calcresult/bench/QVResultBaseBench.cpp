@@ -1,19 +1,25 @@
 // Saving and loading a generated project of 100,000 results (20 floors, 5,000 components, 20,000
 // attribute records) through the result database, each beside the same work on raw SQLite in the
 // same run: prepared statements, one transaction per table, the same list texts; the same join
-// read into the same records. Prints rows per second and the ratio of the two times.
+// read into the same records. Prints rows per second and the ratio of the two times. Beside the
+// whole save and load also the plain SQLite work under them: a copy of the stored rows (their
+// values read beforehand, bound as they are) and a read of the join that only steps and touches
+// each column; what ours costs above those is the records' encoding and decoding.
 
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "QVResultTestKit/ResultDatabase.h"
 #include "QVResultTestKit/ResultGenerator.h"
+#include "TestKit/BenchRounds.h"
 #include "database/DatabaseOper.h"
 #include "database/ListText.h"
 #include "os/TextCodec.h"
@@ -134,18 +140,21 @@ CString Col(sqlite3_stmt* s, int i)
     return v ? CString(os::text::FromUtf8(v)) : CString();
 }
 
+// The seven-table join the loads read.
+const char* const kJoin =
+    "SELECT m.ID, EngID, FloorID, ComponentID, AttrID, AttrRecordID, ResultID, QDCode, DECode, QDName, DEName, OutDesignLevel, "
+    "NaturalLevel, f.EngFloor, QualityFloor, FloorUnderLevel, FloorHeight, CompGUID, AxisPosition, CompType, RelativeItems, "
+    "AddInfoItems, AttrIdentity, SectCode, DispName, Paramters, MainAttrGUID, SubCompType, RefGUID, [Index], Name, Unit, ItemType, "
+    "Expression, ResultItems, ResultZengJias, ResultKouJians, CalResultType, UserEditResult, UnitType, MutiType, IsQD, Category, "
+    "QdListIndex FROM ResultMappingTable_QD m, EngTable_QD g, FloorTable_QD f, ComponentTable_QD c, AttrTable_QD a, "
+    "AttrRecordTable_QD r, ResultTable_QD s WHERE m.EngID=g.ID AND m.FloorID=f.ID AND m.ComponentID=c.ID AND m.AttrID=a.ID AND "
+    "m.AttrRecordID=r.ID AND m.ResultID=s.ID";
+
 // The seven-table join of one floor (every floor when empty) into the same records.
 std::size_t RawLoad(const std::string& file, const std::string& floor)
 {
     Raw raw(file);
-    std::string sql =
-        "SELECT m.ID, EngID, FloorID, ComponentID, AttrID, AttrRecordID, ResultID, QDCode, DECode, QDName, DEName, OutDesignLevel, "
-        "NaturalLevel, f.EngFloor, QualityFloor, FloorUnderLevel, FloorHeight, CompGUID, AxisPosition, CompType, RelativeItems, "
-        "AddInfoItems, AttrIdentity, SectCode, DispName, Paramters, MainAttrGUID, SubCompType, RefGUID, [Index], Name, Unit, ItemType, "
-        "Expression, ResultItems, ResultZengJias, ResultKouJians, CalResultType, UserEditResult, UnitType, MutiType, IsQD, Category, "
-        "QdListIndex FROM ResultMappingTable_QD m, EngTable_QD g, FloorTable_QD f, ComponentTable_QD c, AttrTable_QD a, "
-        "AttrRecordTable_QD r, ResultTable_QD s WHERE m.EngID=g.ID AND m.FloorID=f.ID AND m.ComponentID=c.ID AND m.AttrID=a.ID AND "
-        "m.AttrRecordID=r.ID AND m.ResultID=s.ID";
+    std::string sql = kJoin;
     if (!floor.empty()) sql += " AND c.EngFloor='" + floor + "'";
     sqlite3_stmt* s = raw.Prepare(sql.c_str());
     CalResultSet set;
@@ -198,6 +207,114 @@ std::size_t RawLoad(const std::string& file, const std::string& floor)
     return set.Entries.size();
 }
 
+// One stored value of a copied row.
+struct Value {
+    int type = SQLITE_NULL;
+    sqlite3_int64 i = 0;
+    double d = 0;
+    std::string text;
+};
+
+struct CopiedTable {
+    std::string insert;
+    std::vector<std::vector<Value>> rows;
+};
+
+// The tables a save writes, with the columns it binds.
+const struct {
+    const char* table;
+    const char* columns;
+} kSavedTables[] = {
+    {"EngTable_QD", "QDCode, DECode, QDName, DEName, OutDesignLevel, NaturalLevel"},
+    {"FloorTable_QD", "EngFloor, QualityFloor, FloorUnderLevel, FloorHeight"},
+    {"ComponentTable_QD", "EngFloor, CompGUID, AxisPosition, CompType, RelativeItems, AddInfoItems"},
+    {"AttrTable_QD", "AttrIdentity, SectCode, SectInfo, DispName, Paramters, MainAttrGUID, SubCompType"},
+    {"AttrRecordTable_QD", "RefGUID, [Index], Name, Unit, ItemType, Expression"},
+    {"ResultTable_QD", "ResultItems, ResultZengJias, ResultKouJians, CalResultType, UserEditResult, UnitType, MutiType, IsQD, Category, QdListIndex"},
+    {"ResultMappingTable_QD", "EngID, FloorID, ComponentID, AttrID, AttrRecordID, ResultID"},
+};
+
+// The saved rows of a file, read into memory before the copy is timed.
+std::vector<CopiedTable> ReadStoredRows(const std::string& file, std::size_t& rows)
+{
+    Raw raw(file);
+    std::vector<CopiedTable> tables;
+    rows = 0;
+    for (const auto& t : kSavedTables) {
+        CopiedTable c;
+        const std::string columns = t.columns;
+        const int n = static_cast<int>(std::count(columns.begin(), columns.end(), ',')) + 1;
+        std::string places = "?";
+        for (int k = 1; k < n; ++k) places += ",?";
+        c.insert = std::string("INSERT INTO ") + t.table + " (" + columns + ") VALUES (" + places + ")";
+        sqlite3_stmt* s = raw.Prepare((std::string("SELECT ") + columns + " FROM " + t.table + " ORDER BY ID").c_str());
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            std::vector<Value> row(static_cast<std::size_t>(n));
+            for (int k = 0; k < n; ++k) {
+                Value& v = row[static_cast<std::size_t>(k)];
+                v.type = sqlite3_column_type(s, k);
+                if (v.type == SQLITE_INTEGER) v.i = sqlite3_column_int64(s, k);
+                else if (v.type == SQLITE_FLOAT) v.d = sqlite3_column_double(s, k);
+                else if (v.type != SQLITE_NULL) v.text.assign(reinterpret_cast<const char*>(sqlite3_column_text(s, k)), static_cast<std::size_t>(sqlite3_column_bytes(s, k)));
+            }
+            c.rows.push_back(std::move(row));
+        }
+        sqlite3_finalize(s);
+        rows += c.rows.size();
+        tables.push_back(std::move(c));
+    }
+    return tables;
+}
+
+// The rows copied into another file: a prepared statement and one transaction per table.
+void RawCopy(const std::string& file, const std::vector<CopiedTable>& tables)
+{
+    Raw raw(file);
+    for (const auto& t : tables) {
+        raw.Exec("BEGIN");
+        sqlite3_stmt* s = raw.Prepare(t.insert.c_str());
+        for (const auto& row : t.rows) {
+            for (std::size_t k = 0; k < row.size(); ++k) {
+                const int at = static_cast<int>(k) + 1;
+                const Value& v = row[k];
+                if (v.type == SQLITE_INTEGER) sqlite3_bind_int64(s, at, v.i);
+                else if (v.type == SQLITE_FLOAT) sqlite3_bind_double(s, at, v.d);
+                else if (v.type == SQLITE_NULL) sqlite3_bind_null(s, at);
+                else sqlite3_bind_text(s, at, v.text.data(), static_cast<int>(v.text.size()), SQLITE_STATIC);
+            }
+            Step(s);
+        }
+        sqlite3_finalize(s);
+        raw.Exec("COMMIT");
+    }
+}
+
+// The whole join stepped, every column's value touched as its stored type; the rows read.
+std::size_t BareJoinRead(const std::string& file)
+{
+    Raw raw(file);
+    sqlite3_stmt* s = raw.Prepare(kJoin);
+    std::size_t rows = 0, bytes = 0;
+    const int columns = sqlite3_column_count(s);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        for (int k = 0; k < columns; ++k) {
+            const int type = sqlite3_column_type(s, k);
+            if (type == SQLITE_INTEGER) bytes += static_cast<std::size_t>(sqlite3_column_int(s, k) & 1);
+            else if (type == SQLITE_FLOAT) bytes += sqlite3_column_double(s, k) > 0;
+            else if (type != SQLITE_NULL) bytes += sqlite3_column_text(s, k) ? static_cast<std::size_t>(sqlite3_column_bytes(s, k)) : 0;
+        }
+        ++rows;
+    }
+    sqlite3_finalize(s);
+    return bytes > 0 ? rows : 0;
+}
+
+void ReportRounds(const char* what, std::size_t rows, const TestKit::BenchRounds& ours, const char* peer, const TestKit::BenchRounds& raw)
+{
+    std::printf("%-34s %8zu rows  ours %9.0f rows/s  %s %9.0f rows/s  ratio best %.2f median %.2f\n", what, rows, rows / ours.Best(), peer,
+                rows / raw.Best(), ours.Best() / raw.Best(), ours.Median() / raw.Median());
+}
+
 }  // namespace
 
 int main()
@@ -246,6 +363,31 @@ int main()
     const double wholeOurs = Seconds(loadOurs);
     const double wholeRaw = Seconds(loadRaw);
     Report("LoadResultData", whole, wholeOurs, wholeRaw);
+
+    // Whole save and load beside the plain SQLite work under them, several rounds each.
+    constexpr int kRounds = 3;
+    std::size_t copiedRows = 0;
+    const std::vector<CopiedTable> stored = ReadStoredRows(ours, copiedRows);
+    TestKit::BenchRounds saves, copies, loads, reads;
+    std::size_t read = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const std::string again = folder + "again" + std::to_string(round) + ".mdb", copy = folder + "copy" + std::to_string(round) + ".mdb";
+        if (!QVResultTestKit::CreateEmptyDatabase(again, 5) || !QVResultTestKit::CreateEmptyDatabase(copy, 5)) return 1;
+        CalResultSet set = QVResultTestKit::GenerateResultSet(QVResultTestKit::BenchmarkOptions());
+        CQVDMDatabaseOper into;
+        if (!into.Open(CString(os::text::FromUtf8(again)), true)) return 1;
+        saves.seconds.push_back(Seconds([&] { saved = into.SaveResultData(set); }));
+        if (!saved) return 1;
+        copies.seconds.push_back(Seconds([&] { RawCopy(copy, stored); }));
+        // The loaded records are freed after the clock stops: the bare read holds none.
+        CalResultSet loadedSet;
+        loads.seconds.push_back(Seconds([&] { db.LoadResultData(loadedSet, L"", L"", false, true); }));
+        reads.seconds.push_back(Seconds([&] { read = BareJoinRead(ours); }));
+    }
+    std::printf("%zu stored rows in the seven tables; %d rounds\n", copiedRows, kRounds);
+    ReportRounds("SaveResultData", rows, saves, "raw copy", copies);
+    ReportRounds("LoadResultData", whole, loads, "bare read", reads);
+    if (read != rows) std::printf("rows read by the bare join: %zu of %zu\n", read, rows);
     std::string rm = "rm -rf " + folder;
     return std::system(rm.c_str()) == 0 ? 0 : 1;
 }

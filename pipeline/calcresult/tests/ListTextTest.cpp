@@ -213,3 +213,49 @@ TEST(ListText, UserEditResultAndDefaults)
     EXPECT_EQ(AttrRow().SubCompType, -1);
     EXPECT_EQ(AttrRecordRow().ItemType, -1);
 }
+
+// The decoders walk the split's pieces in place; they are the pieces the copying split gives,
+// also where the text's tail and the appended separator read as one ("a~" + "~~").
+TEST(ListText, PiecesInPlaceAreTheSplitsPieces)
+{
+    const struct {
+        const wchar_t* text;
+        const wchar_t* separator;
+    } cases[] = {
+        {L"", L"~~"},       {L"a", L"~~"},     {L"a~~b", L"~~"},   {L"a~~b~~", L"~~"}, {L"a~", L"~~"},
+        {L"a~~b~", L"~~"},  {L"~", L"~~"},     {L"~~~", L"~~"},    {L"a~~~~b", L"~~"}, {L"x@@y@", L"@@"},
+        {L"abab", L"aba"},  {L"xab", L"aba"},  {L"xa", L"aba"},    {L"xaab", L"aab"},  {L"a,b", L","},
+        {L"a,b,", L","},    {L"工程$$1", L"$$"}, {L"1%%2%%3%", L"%%"}, {L"q", L""},
+    };
+    for (const auto& c : cases) {
+        std::vector<CString> inPlace;
+        ForEachListPiece(c.text, c.separator, [&inPlace](std::wstring_view piece) { inPlace.emplace_back(piece); });
+        std::vector<CString> copied = SplitListText(c.text, c.separator);
+        if (!copied.empty()) copied.pop_back();  // the extra empty piece
+        EXPECT_EQ(inPlace, copied) << os::text::ToUtf8(c.text) << " by " << os::text::ToUtf8(c.separator);
+    }
+}
+
+// A group's parts are cut at "__" as if every "__" were first made "@@": texts holding "@" or
+// ending in a run of "_" keep the pieces that replacement gives.
+TEST(ListText, NestedPartsAsReplaced)
+{
+    const wchar_t* texts[] = {
+        L"g$$a~~d~~1.5__b~~e~~2__", L"g$$a~~d~~1.5__b~~e~~2", L"g$$a~~d~~1.5__b~~e~~2_", L"g$$a~~d~~1.5__b~~e~~2___",
+        L"g$$a~~d~~1.5____b~~e~~2____", L"g$$a@~~d~~1__b~~e~~2__", L"g$$a~~d@~~1_@_b~~e~~2", L"g$$_a~~d~~1___b~~e~~3",
+    };
+    for (const wchar_t* text : texts) {
+        AdjustGroup group;
+        ASSERT_TRUE(DecodeElement(text, group)) << os::text::ToUtf8(text);
+        CString nested = CString(text).substr(3);
+        WStrReplaceAll(nested, L"__", L"@@");
+        std::vector<AdjustPart> parts;
+        DecodeList(nested, parts);
+        ASSERT_EQ(group.Parts.size(), parts.size()) << os::text::ToUtf8(text);
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            EXPECT_EQ(group.Parts[i].Name, parts[i].Name) << os::text::ToUtf8(text);
+            EXPECT_EQ(group.Parts[i].Detail, parts[i].Detail) << os::text::ToUtf8(text);
+            EXPECT_EQ(group.Parts[i].Value, parts[i].Value) << os::text::ToUtf8(text);
+        }
+    }
+}

@@ -3,7 +3,17 @@
 #include <cstdlib>
 #include <regex>
 
+#include <filesystem>
+#include <thread>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ip/udp.hpp>
+
 #include "SchedulerFixture.h"
+#include "cluster/Cluster.h"
+#include "cluster/ResourceNodeMng.h"
+#include "cluster/UdpSessionMng.h"
 #include "front/SchedulerFrame.h"
 #include "manager/SchedulerMng.h"
 #include "os/Profile.h"
@@ -76,6 +86,38 @@ protected:
     }
     std::vector<std::string> events_;
 };
+
+// Whether a plain (not shared) bind of the port succeeds.
+template <class Protocol>
+bool PortIsFree(unsigned short port)
+{
+    boost::asio::io_context io;
+    typename Protocol::socket socket(io);
+    boost::system::error_code error;
+    socket.open(Protocol::v4(), error);
+    socket.bind(typename Protocol::endpoint(Protocol::v4(), port), error);
+    return !error;
+}
+
+// The sockets this process holds, from /proc/self/fd.
+std::size_t OpenSockets()
+{
+    std::size_t n = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        std::error_code linkError;
+        const auto target = std::filesystem::read_symlink(entry.path(), linkError).string();
+        if (target.rfind("socket:", 0) == 0) ++n;
+    }
+    return n;
+}
+
+std::size_t Count(const std::string& text, const std::string& part)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
 
 std::string RunNm(const std::string& library)
 {
@@ -213,4 +255,57 @@ TEST_F(Front, TheLibrarysManagerEndsItsThreadWithinExit)
     ASSERT_TRUE(WaitForText(Srv(), "[退出流程]--退出成功"));
     EXPECT_EQ(Text(Srv()).find("[退出流程]--等待超时"), std::string::npos);
     frame.reset();
+}
+
+// With remote scheduling on, the three listeners and one pool thread per processor run; Exit ends
+// each with its line and leaves no socket behind.
+TEST_F(Front, RemoteSchedulingOnStartsTheListenersAndExitClosesThem)
+{
+    using boost::asio::ip::tcp;
+    using boost::asio::ip::udp;
+    const CString ini = GetSchedulerCfgPath();
+    os::WritePrivateProfileString(L"SCHEDULER", L"ISOPEN", L"是", ini);
+    // Free ports, bound by the listeners; the node table announces the TCP and answer ports bound.
+    for (const wchar_t* key : {L"TCPPORT", L"UDPPORT", L"BROADCASTPORT"})
+        os::WritePrivateProfileString(L"SOCKET", key, L"0", ini);
+    const std::size_t before = OpenSockets();
+    {
+        CKVXSchedulerFrame frame(std::make_unique<FakeManager>(events_));
+        EXPECT_TRUE(frame.StartService());
+        const unsigned short tcpPort = GetResourceNodeMng().TcpPort(), udpPort = GetResourceNodeMng().UdpPort();
+        ASSERT_NE(tcpPort, 0);
+        ASSERT_NE(udpPort, 0);
+        EXPECT_FALSE(PortIsFree<tcp>(tcpPort));
+        EXPECT_FALSE(PortIsFree<udp>(udpPort));
+        EXPECT_EQ(OpenSockets(), before + 3);
+        EXPECT_TRUE(frame.Exit());
+        EXPECT_TRUE(PortIsFree<tcp>(tcpPort));
+        EXPECT_TRUE(PortIsFree<udp>(udpPort));
+        EXPECT_EQ(OpenSockets(), before);
+    }
+    ASSERT_TRUE(WaitForText(Srv(), "[退出流程]--退出成功"));
+    const std::string srv = Text(Srv());
+    const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
+    EXPECT_EQ(Count(srv, "[线程启动]--线程池工作线程--正常启动"), processors);
+    EXPECT_EQ(Count(srv, "[线程退出]--线程池中工程线程--正常退出"), processors);
+    for (const char* line : {"[线程启动]--监听广播线程--启动成功", "[线程启动]--监听线程主线程--启动成功",
+                             "[线程启动]--监听返回结果线程--启动成功", "[线程退出]--监听广播线程--成功退出",
+                             "[线程退出]--监听线程主线程--成功退出", "[线程退出]--监听返回结果线程--成功退出"})
+        EXPECT_EQ(Count(srv, line), 1u) << line;
+    EXPECT_EQ(srv.find("[远程调度]--远程调度模式未开启!"), std::string::npos);
+}
+
+
+// With the shipped settings the service and a FIND broadcast open no socket.
+TEST_F(Front, RemoteSchedulingOffOpensNoSocket)
+{
+    const std::size_t before = OpenSockets();
+    {
+        CKVXSchedulerFrame frame(std::make_unique<FakeManager>(events_));
+        EXPECT_TRUE(frame.StartService());
+        EXPECT_TRUE(GetUdpSessionMng().BroadcastFind());
+        EXPECT_EQ(OpenSockets(), before);
+        EXPECT_TRUE(frame.Exit());
+    }
+    EXPECT_EQ(OpenSockets(), before);
 }

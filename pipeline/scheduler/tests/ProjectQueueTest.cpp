@@ -6,6 +6,8 @@
 #include "ProcessRecorder.h"
 #include "SchedulerFixture.h"
 #include "TestKit/FileBytes.h"
+#include "TestKit/ZipWriter.h"
+#include "cluster/TcpPacket.h"
 #include "Utilities/Tools.h"
 #include "manager/SchedulerMng.h"
 #include "os/Files.h"
@@ -413,3 +415,74 @@ TEST_F(Queue, PausingQueuedAndFinalProjectsAndTheUploadNotice)
 }
 
 }  // namespace
+
+// What an owner hands a serving scheduler: names that would leave the work folder are refused
+// with a line and write nothing; a sound project gets its public files and is processing for its
+// owner; a block task is kept in importfile/ and waits for a worker.
+TEST_F(Queue, PeerPacketsWithUnsoundNamesWriteNothingAndSoundOnesAreServed)
+{
+    CSchedulerMng mng(Services());
+    const std::string key = "0123456789abcdef0123456789ABCDEF";
+    const std::string zip = Root() + "pub.zip";
+    auto packet = [&](int id, const std::string& projKey, const wchar_t* block, std::vector<TestKit::ZipEntry> entries) {
+        CTCPPacket p;
+        p.nProjId = id;
+        p.strProjKey = W(projKey);
+        p.strBlockKey = block;
+        p.eStage = STAGE_BLOCK;
+        p.strServer1 = L"http://s";
+        p.strServer2 = L"user";
+        p.strServer3 = L"secret";
+        EXPECT_TRUE(TestKit::WriteZip(zip, entries));
+        p.strData = TestKit::FileBytes(zip);
+        return p;
+    };
+    const std::vector<TestKit::ZipEntry> plain = {{"a.txt", "public"}};
+    struct Case {
+        const char* name;
+        CTCPPacket packet;
+        bool project;  // AcceptProject, else AcceptBlockTask
+    };
+    const Case refused[] = {
+        {"40-digit key", packet(7, key + "01234567", L"b", plain), true},
+        {"key with a slash", packet(7, "0123456789abcdef/123456789abcdef", L"b", plain), true},
+        {"agent id 0", packet(0, key, L"b", plain), true},
+        {"block ../x", packet(7, key, L"../x", plain), false},
+        {"block with /", packet(7, key, L"a/b", plain), false},
+        {"block with \\", packet(7, key, L"a\\b", plain), false},
+        {"empty block", packet(7, key, L"", plain), false},
+    };
+    for (const Case& c : refused) {
+        EXPECT_FALSE(c.project ? mng.AcceptProject(c.packet, "127.0.0.9") : mng.AcceptBlockTask(c.packet, "127.0.0.9"))
+            << c.name;
+    }
+    EXPECT_FALSE(os::PathExists(W(Root() + "x")));
+    EXPECT_EQ(mng.Projects().Find(7, W(key)), nullptr);
+    ASSERT_TRUE(WaitForText(Srv(), "名称不合法"));
+
+    // An archive with an entry outside its folder is the Archiver's to refuse.
+    EXPECT_FALSE(mng.AcceptProject(packet(8, key, L"", {{"../y", "out"}}), "127.0.0.9"));
+    EXPECT_FALSE(os::PathExists(W(Root() + "workspace/y")));
+
+    ASSERT_TRUE(mng.AcceptProject(packet(7, key, L"", plain), "127.0.0.9"));
+    CProjFile* project = mng.Projects().Find(7, W(key));
+    ASSERT_NE(project, nullptr);
+    EXPECT_FALSE(project->bOwn);
+    EXPECT_EQ(project->State(), PROJ_PROCESSING);
+    EXPECT_EQ(project->strOwnerAddr, "127.0.0.9");
+    EXPECT_EQ(project->server[2], CString(L"secret"));
+    EXPECT_TRUE(project->server[3].IsEmpty());
+    EXPECT_EQ(TestKit::FileBytes(U(project->PubFilesDir()) + "/a.txt"), "public");
+    EXPECT_TRUE(mng.IsBusy());
+
+    CTCPPacket task = packet(7, key, L"b1.blk", plain);
+    task.strData = "block bytes";
+    ASSERT_TRUE(mng.AcceptBlockTask(task, "127.0.0.9"));
+    EXPECT_EQ(TestKit::FileBytes(U(GetSchedulerPath().GetImportFileDir(7, W(key))) + "b1.blk"), "block bytes");
+    ASSERT_EQ(mng.Blocks().Items(*project).size(), 1u);
+    EXPECT_EQ(mng.Blocks().Items(*project)[0].state, BLOCK_WAITING);
+
+    // The owner's node exit pauses what it handed over.
+    EXPECT_TRUE(mng.DropPeerProjects("127.0.0.9"));
+    EXPECT_EQ(project->State(), PROJ_PAUSED);
+}

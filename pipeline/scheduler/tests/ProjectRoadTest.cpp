@@ -8,10 +8,17 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
+#include <sstream>
 #include <thread>
+#include <tuple>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/udp.hpp>
 
 #include "Archiver/FaceZip.h"
 #include "CommonKit/Digest.h"
+#include "ClusterPeer.h"
 #include "CrunchHarness.h"
 #include "ModelDbTestKit/ModelBuilder.h"
 #include "ModelDbTestKit/Samples.h"
@@ -526,9 +533,51 @@ protected:
     std::unique_ptr<TestKit::StartedProgram> host_;
 };
 
+namespace {
+
+// The inodes of the sockets a process holds, from /proc/<pid>/fd.
+std::set<std::string> SocketInodes(const std::string& pid)
+{
+    std::set<std::string> inodes;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + pid + "/fd", error)) {
+        std::error_code linkError;
+        const std::string target = std::filesystem::read_symlink(entry.path(), linkError).string();
+        if (target.rfind("socket:[", 0) == 0) inodes.insert(target.substr(8, target.size() - 9));
+    }
+    return inodes;
+}
+
+// A child's own listening TCP sockets and UDP sockets (client connections, and sockets it inherited
+// from this process, are not counted): its socket inodes in the listening rows of /proc/net/tcp or
+// in /proc/net/udp.
+std::size_t ServingSockets(int pid)
+{
+    const std::set<std::string> inodes = SocketInodes(std::to_string(pid)), inherited = SocketInodes("self");
+    std::size_t n = 0;
+    for (const auto& [table, listenOnly] : {std::pair{"/proc/net/tcp", true}, std::pair{"/proc/net/udp", false}}) {
+        std::istringstream rows(TestKit::FileBytes(table));
+        std::string row;
+        std::getline(rows, row);  // the heading
+        while (std::getline(rows, row)) {
+            std::istringstream fields(row);
+            std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+            fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+            if ((!listenOnly || state == "0A") && inodes.count(inode) && !inherited.count(inode)) ++n;
+        }
+    }
+    return n;
+}
+
+}  // namespace
+
 TEST_F(HostRoad, TheHostProgramRunsTheFixturePackageToTheServer)
 {
     StartHost();
+    // With the shipped settings the cluster is off: the host serves no port.
+    ASSERT_TRUE(WaitForLine("StartService 1"));
+    EXPECT_EQ(ServingSockets(host_->Pid()), 0u);
+    ASSERT_TRUE(WaitForText(tree_.Tree().ExeDir() + "log/SchedulerSrv.log", "[远程调度]--远程调度模式未开启!"));
     const std::string done = "OnProcessInfo " + agent_ + " " + md5_ + " 1";
     EXPECT_TRUE(WaitForLine(done)) << host_->Output() << Text(Srv());
     Exit();
@@ -569,6 +618,181 @@ TEST_F(HostRoad, TheHostProgramRunsTheFixturePackageToTheServer)
     EXPECT_EQ(Query("SELECT COUNT(*) FROM stored_file WHERE uuid = '" + uuid + "'"), "1;");
     // The import file is the job's stored file; the zip id of the plain serial-file stand-in is empty.
     EXPECT_EQ(Query("SELECT name || '=' || value FROM extract_feed_param WHERE name = 'zipid' AND job_id = " + jobId), "zipid=;");
+}
+
+namespace {
+
+// Remote scheduling on, for a host on loopback: its own address, TCP and answer ports bound free,
+// the broadcast port shared.
+void UseCluster(const CString& cfg, const wchar_t* local, unsigned short broadcastPort)
+{
+    for (const auto& [section, key, value] :
+         std::vector<std::tuple<const wchar_t*, const wchar_t*, CString>>{{L"SCHEDULER", L"ISOPEN", L"是"},
+                                                                         {L"SOCKET", L"LOCALADDR", local},
+                                                                         {L"SOCKET", L"BROADCASTADDR", L"127.255.255.255"},
+                                                                         {L"SOCKET", L"BROADCASTPORT", CString(std::to_wstring(broadcastPort).c_str())},
+                                                                         {L"SOCKET", L"TCPPORT", L"0"},
+                                                                         {L"SOCKET", L"UDPPORT", L"0"}})
+        ASSERT_TRUE(os::WritePrivateProfileString(section, key, value, cfg));
+}
+
+// A free UDP port held by a shared bind for the test's length: the hosts bind it beside this socket
+// and nobody else can take it.
+class BroadcastPort {
+public:
+    BroadcastPort() : socket_(io_)
+    {
+        socket_.open(boost::asio::ip::udp::v4());
+        socket_.set_option(boost::asio::socket_base::reuse_address(true));
+        socket_.bind(boost::asio::ip::udp::endpoint(boost::asio::ip::udp::v4(), 0));
+    }
+    unsigned short Port() const { return socket_.local_endpoint().port(); }
+
+private:
+    boost::asio::io_context io_;
+    boost::asio::ip::udp::socket socket_;
+};
+
+// A ConductorHost with remote scheduling on, in an installation tree of its own with the all-stage
+// stand-in, opening no project; "exit" on its input ends it.
+class ClusterHost {
+public:
+    ClusterHost() : tree_(WorkerTree::kStandInCfg) {}
+    void Start(const wchar_t* local, unsigned short broadcastPort)
+    {
+        ASSERT_TRUE(tree_.Tree().Ok());
+        ASSERT_TRUE(os::CreateDirectory(tree_.Exe(L"config")));
+        for (const char* file : {"ConductorHost", "libConductor.so", "config/SchedulerCfg.ini", "config/Version.ini"})
+            ASSERT_TRUE(tree_.Tree().CopyFromBuild(file)) << file;
+        UseCluster(tree_.Exe(L"config/SchedulerCfg.ini"), local, broadcastPort);
+        const std::string input = tree_.Tree().Root() + "input";
+        ASSERT_EQ(::mkfifo(input.c_str(), 0600), 0);
+        host_ = tree_.Tree().Start("ConductorHost", {},
+                                   {"KVX_TEST_WORKER_PAUSE_MS=10", "KVX_TEST_CONDUCTOR_WAIT_MS=20000",
+                                    "KVX_TEST_MODULE_SCRIPT=" + os::NativePath(tree_.Root(L"script.ini")),
+                                    "TMPDIR=" + os::NativePath(tree_.Root(L"tmp"))},
+                                   input);
+        ASSERT_TRUE(host_ && host_->Started());
+        fd_ = ::open(input.c_str(), O_WRONLY);
+        ASSERT_GE(fd_, 0);
+        ASSERT_TRUE(WaitForText(Srv(), "[线程启动]--监听广播线程--启动成功")) << host_->Output();
+    }
+    ~ClusterHost()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    void Exit()
+    {
+        ASSERT_EQ(::write(fd_, "exit\n", 5), 5);
+        ASSERT_TRUE(host_->WaitForEnd(60000)) << host_->Output();
+        EXPECT_EQ(host_->ExitCode(), 0) << host_->Output();
+    }
+    std::string Srv() const { return tree_.Tree().ExeDir() + "log/SchedulerSrv.log"; }
+    std::string Workspace() const { return tree_.Tree().ExeDir() + "workspace"; }
+
+private:
+    CrunchTest::WorkerHarness tree_;
+    std::unique_ptr<TestKit::StartedProgram> host_;
+    int fd_ = -1;
+};
+
+}  // namespace
+
+// Two hosts in two installation trees on loopback (127.0.0.2 and 127.0.0.3): after A assigns its
+// project's preprocessing, B answers A's FIND and A lists it; when A's queue is empty A leaves the
+// cluster and B gets the node exit.
+TEST_F(HostRoad, TwoHostsFindEachOtherAndPartWhenTheQueueEmpties)
+{
+    BroadcastPort broadcast;
+    ClusterHost b;
+    b.Start(L"127.0.0.3", broadcast.Port());
+    UseCluster(tree_.Exe(L"config/SchedulerCfg.ini"), L"127.0.0.2", broadcast.Port());
+
+    StartHost();
+    const std::string aSrv = tree_.Tree().ExeDir() + "log/SchedulerSrv.log";
+    EXPECT_TRUE(WaitForLine("OnProcessInfo " + agent_ + " " + md5_ + " 1")) << host_->Output() << Text(aSrv);
+    EXPECT_TRUE(WaitForText(aSrv, "[添加资源]--127.0.0.3--成功")) << Text(aSrv);
+    EXPECT_TRUE(WaitForText(b.Srv(), "[Info] Send [ACK_FIND] packet success!")) << Text(b.Srv());
+    EXPECT_TRUE(WaitForText(b.Srv(), "[节点退出]--127.0.0.2")) << Text(b.Srv());
+    Exit();
+    b.Exit();
+    // B served no block: the blocks ran on A's own workers.
+    EXPECT_EQ(Text(b.Srv()).find("接受public数据"), std::string::npos);
+}
+
+// A host B serves an owner A (a scheduler's cluster side in this process, 127.0.0.2): A's FIND
+// lists B; a block A dispatches goes with its public data and B runs it on its workers. The
+// enterprise id does not travel with the public data, so the worker's service set-up is refused by
+// the server and the block fails: B keeps the failed result as "Res-<block>" and sends it back, and A
+// drops it and frees B's slot. A second block goes alone; A's leaving frees B for a new FIND.
+TEST_F(HostRoad, AHostRunsAPeersBlocksOnItsWorkersAndSendsTheResultsBack)
+{
+    BroadcastPort broadcast;
+    ClusterHost b;
+    b.Start(L"127.0.0.3", broadcast.Port());
+    const CString ini = tree_.Root(L"owner.ini");
+    UseCluster(ini, L"127.0.0.2", broadcast.Port());
+    std::atomic<bool> exitFlag{false};
+    ClusterTestKit::Peer a(ini, exitFlag);
+    auto eventually = [](auto condition) {
+        for (int i = 0; i < 200 && !condition(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return condition();
+    };
+
+    ASSERT_TRUE(a.udp.BroadcastFind());
+    ASSERT_TRUE(eventually([&] { return a.nodes.HasNode("127.0.0.3"); })) << Text(b.Srv());
+
+    const StOpenProject p = Project(series_);
+    ProjectWork project;
+    project.agentId = p.nAgentId;
+    project.projKey = p.strProjKey;
+    project.discipline = p.nDiscipline;
+    project.workDir = tree_.Root(L"owner/");
+    project.server = {p.strServer1, p.strServer2, p.strServer3, p.strServer4};
+    ASSERT_TRUE(os::CreateDirectory(tree_.Root(L"owner")));
+    ASSERT_TRUE(os::CreateDirectory(tree_.Root(L"owner/pubfiles")));
+    ASSERT_TRUE(os::WriteFile(tree_.Root(L"owner/pubfiles/input.pubdata"), std::string("public data")));
+    auto dispatch = [&](const wchar_t* key) {
+        ClusterBlock block;
+        block.key = key;
+        block.file = tree_.Root(L"owner/") + key;
+        std::string address;
+        return os::WriteFile(block.file, std::string("floor")) && a.tcp.DispatchBlock(project, block, address) &&
+               address == "127.0.0.3";
+    };
+    auto slotsInUse = [&] {
+        std::vector<tagResourceNode> nodes;
+        a.nodes.CollectNodes(nodes);
+        return nodes.empty() ? -1 : nodes[0].inUse;
+    };
+    auto kept = [&] {
+        std::set<std::string> names;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(b.Workspace(), error))
+            names.insert(entry.path().filename().string());
+        return names;
+    };
+
+    ASSERT_TRUE(dispatch(L"1.block"));
+    EXPECT_EQ(slotsInUse(), 1);
+    ASSERT_TRUE(WaitForText(b.Srv(), "--1.block--本机--分配成功")) << Text(b.Srv());
+    EXPECT_TRUE(eventually([&] { return slotsInUse() == 0; })) << Text(b.Srv());
+    EXPECT_TRUE(WaitForText(Srv(), "RetInfo.nRet == PROCESS_R_SUCCESS"));
+    EXPECT_TRUE(a.scheduler.Events().empty());
+    EXPECT_TRUE(kept().count("input.pubdata"));
+    EXPECT_TRUE(kept().count("Res-1.block"));
+
+    ASSERT_TRUE(dispatch(L"2.block"));
+    EXPECT_TRUE(eventually([&] { return kept().count("2.block") == 1; }));
+    const std::string srv = Text(b.Srv());
+    EXPECT_NE(srv.find("接受public数据成功"), std::string::npos) << srv;
+    EXPECT_EQ(srv.find("接受public数据"), srv.rfind("接受public数据")) << srv;
+
+    a.tcp.LeaveCluster();
+    EXPECT_TRUE(WaitForText(b.Srv(), "[节点退出]--127.0.0.2")) << Text(b.Srv());
+    ASSERT_TRUE(a.udp.BroadcastFind());
+    EXPECT_TRUE(eventually([&] { return a.nodes.HasNode("127.0.0.3"); })) << Text(b.Srv());
+    b.Exit();
 }
 
 // Exit while a block runs: "Exit 1", the project paused, the library unloaded and the host ended,

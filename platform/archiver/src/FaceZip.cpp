@@ -31,6 +31,7 @@ struct PlannedEntry {
     zip_uint64_t index = 0;
     std::vector<std::string> parts;  // UTF-8 components, none empty, "." or ".."
     bool isFolder = false;
+    bool executable = false;  // a Unix entry with its owner-execute bit
 };
 
 class ZipArchive {
@@ -85,6 +86,16 @@ bool EntryName(zip_t* zip, zip_uint64_t index, std::wstring& name)
     if (!strict) return false;
     name = rawName == strict ? os::text::FromUtf8(rawName) : os::text::FromGbk(rawName);
     return true;
+}
+
+// A program packed on a Unix system keeps its owner-execute bit, so a client package's programs
+// run once unpacked; no other bit (setuid, setgid, sticky, group or other write) is taken over.
+bool IsExecutableEntry(zip_t* zip, zip_uint64_t index)
+{
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(zip, index, 0, &opsys, &attributes) != 0) return false;
+    return opsys == ZIP_OPSYS_UNIX && (static_cast<mode_t>(attributes >> 16) & S_IXUSR) != 0;
 }
 
 bool IsLinkEntry(zip_t* zip, zip_uint64_t index)
@@ -162,7 +173,7 @@ Wrote WriteEntry(zip_t* zip, const PlannedEntry& entry, int root, uint64_t& writ
     const Fd folder = OpenFolderBelow(root, entry.parts, entry.parts.size() - 1, &made);
     if (folder.get() < 0) return Wrote::Failed;
     const Fd out(::openat(folder.get(), entry.parts.back().c_str(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
+                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, entry.executable ? 0755 : 0644));
     if (out.get() < 0) return Wrote::Failed;
     made.files.push_back(entry.parts);
     zip_file_t* in = zip_fopen_index(zip, entry.index, 0);
@@ -233,6 +244,7 @@ int Unpack(const CString& zipFile, const CString& targetDir, const UnpackLimits&
         entry.index = i;
         std::wstring name;
         if (!EntryName(zip, i, name) || IsLinkEntry(zip, i) || !SplitEntryName(name, entry)) return 0;
+        entry.executable = !entry.isFolder && IsExecutableEntry(zip, i);
         if (!selected(entry)) continue;
         zip_stat_t st;
         zip_stat_init(&st);
@@ -263,6 +275,7 @@ struct PackEntry {
     std::string name;
     std::filesystem::path source;
     bool isFolder = false;
+    bool executable = false;
 };
 
 // Every file and folder below `folder`, links and other special files left out. False when a
@@ -282,7 +295,8 @@ bool ListTree(const std::filesystem::path& folder, const std::string& prefix, st
             out.push_back({prefix + leaf + "/", it->path(), true});
             if (!ListTree(it->path(), prefix + leaf + "/", out)) return false;
         } else if (std::filesystem::is_regular_file(st)) {
-            out.push_back({prefix + leaf, it->path(), false});
+            const bool executable = (st.permissions() & std::filesystem::perms::owner_exec) != std::filesystem::perms::none;
+            out.push_back({prefix + leaf, it->path(), false, executable});
         }
     }
     return !ec;
@@ -305,7 +319,7 @@ bool AddEntry(zip_t* zip, const PackEntry& entry)
     }
     if (index < 0) return false;
     const zip_uint64_t at = static_cast<zip_uint64_t>(index);
-    const zip_uint32_t mode = entry.isFolder ? (S_IFDIR | 0755) : (S_IFREG | 0644);
+    const zip_uint32_t mode = entry.isFolder ? (S_IFDIR | 0755) : entry.executable ? (S_IFREG | 0755) : (S_IFREG | 0644);
     return zip_file_set_dostime(zip, at, kFixedDosTime, kFixedDosDate, 0) == 0 &&
            zip_file_set_external_attributes(zip, at, 0, ZIP_OPSYS_UNIX, mode << 16) == 0;
 }

@@ -110,6 +110,45 @@ TEST_F(Zip, UnZipReadsBackTheSameTreeUnderUtf8NamesInNameOrder)
     EXPECT_TRUE(fs::is_empty(Path("empty-back")));
 }
 
+// A program keeps its owner-execute bit through packing and unpacking (a client package's programs
+// must run); no other mode bit of an entry is taken over.
+TEST_F(Zip, ProgramsStayExecutableAndNoOtherModeBitIsTakenOver)
+{
+    const mode_t before = ::umask(022);
+    const std::string src = Path("prog");
+    Put(src + "/run", "#!/bin/sh\n");
+    Put(src + "/data.txt", "data");
+    fs::permissions(src + "/run", fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+    ASSERT_NE(CFaceZip::Zip(W(src), W(Path("prog.zip"))), 0);
+
+    // An archive made elsewhere asks for setuid, sticky and everyone's write.
+    int error = 0;
+    zip_t* z = zip_open(Path("odd.zip").c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(z, nullptr);
+    for (const auto& [name, mode] : std::vector<std::pair<const char*, zip_uint32_t>>{
+             {"suid", S_IFREG | 07777}, {"plain", S_IFREG | 0666}}) {
+        zip_source_t* source = zip_source_buffer(z, "x", 1, 0);
+        const zip_int64_t at = zip_file_add(z, name, source, ZIP_FL_ENC_UTF_8);
+        ASSERT_GE(at, 0);
+        ASSERT_EQ(zip_file_set_external_attributes(z, static_cast<zip_uint64_t>(at), 0, ZIP_OPSYS_UNIX, mode << 16), 0);
+    }
+    ASSERT_EQ(zip_close(z), 0);
+
+    const std::string out = Path("back");
+    ASSERT_NE(CFaceZip::UnZip(W(Path("prog.zip")), W(out)), 0);
+    ASSERT_NE(CFaceZip::UnZip(W(Path("odd.zip")), W(out)), 0);
+    ::umask(before);
+    const auto mode = [&](const char* name) { return fs::status(out + "/" + name).permissions(); };
+    const fs::perms rwxr_xr_x = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec;
+    const fs::perms rw_r__r__ = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                fs::perms::others_read;
+    EXPECT_EQ(mode("run"), rwxr_xr_x);
+    EXPECT_EQ(mode("suid"), rwxr_xr_x);
+    EXPECT_EQ(mode("data.txt"), rw_r__r__);
+    EXPECT_EQ(mode("plain"), rw_r__r__);
+}
+
 TEST_F(Zip, OneFolderGivesOneByteSequence)
 {
     // The same tree made in a different order, at other times, with other modes.

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <cwctype>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -100,17 +101,39 @@ std::string ExecutableName(ProcessId pid)
     return BaseName(cmdline.substr(0, cmdline.find('\0')));
 }
 
-}  // namespace
-
-bool Start(const std::wstring& program, const std::vector<std::wstring>& args, ProcessId& pid,
-           const std::wstring& workingDir)
+// This process's environment with `added` ("NAME=value") replacing or adding variables.
+bool MergedEnvironment(const std::vector<std::wstring>& added, std::vector<std::string>& merged)
 {
-    return StartWithOutput(program, args, pid, std::wstring(), workingDir);
+    std::vector<std::string> entries;
+    for (const auto& entry : added) {
+        std::string text = text::ToUtf8(entry);
+        const std::size_t equals = text.find('=');
+        if (equals == std::string::npos || equals == 0) return false;
+        entries.push_back(std::move(text));
+    }
+    auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+    for (char** inherited = environ; inherited && *inherited; ++inherited) {
+        const std::string entry = *inherited;
+        const std::string name = nameOf(entry);
+        bool replaced = false;
+        for (const auto& e : entries) replaced = replaced || nameOf(e) == name;
+        if (!replaced) merged.push_back(entry);
+    }
+    merged.insert(merged.end(), entries.begin(), entries.end());
+    return true;
 }
 
-bool StartWithOutput(const std::wstring& program, const std::vector<std::wstring>& args, ProcessId& pid,
-                     const std::wstring& outputFile, const std::wstring& workingDir)
+bool Spawn(const std::wstring& program, const std::vector<std::wstring>& args, ProcessId& pid,
+           const std::wstring& outputFile, const std::wstring& workingDir,
+           const std::vector<std::wstring>* environment)
 {
+    std::vector<std::string> envStore;
+    if (environment && !MergedEnvironment(*environment, envStore)) return false;
+    std::vector<char*> envp;
+    for (auto& e : envStore) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    char** const env = environment ? envp.data() : environ;
+
     std::string path = text::ToUtf8(program);
     if (path.empty()) return false;
     std::vector<std::string> argStore;
@@ -143,8 +166,8 @@ bool StartWithOutput(const std::wstring& program, const std::vector<std::wstring
 
     pid_t child = 0;
     int rc = path.find('/') == std::string::npos
-        ? posix_spawnp(&child, path.c_str(), &actions, &attr, argv.data(), environ)
-        : posix_spawn(&child, path.c_str(), &actions, &attr, argv.data(), environ);
+        ? posix_spawnp(&child, path.c_str(), &actions, &attr, argv.data(), env)
+        : posix_spawn(&child, path.c_str(), &actions, &attr, argv.data(), env);
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return false;
@@ -154,6 +177,26 @@ bool StartWithOutput(const std::wstring& program, const std::vector<std::wstring
     }
     pid = child;
     return true;
+}
+
+}  // namespace
+
+bool Start(const std::wstring& program, const std::vector<std::wstring>& args, ProcessId& pid,
+           const std::wstring& workingDir)
+{
+    return Spawn(program, args, pid, std::wstring(), workingDir, nullptr);
+}
+
+bool StartWithEnvironment(const std::wstring& program, const std::vector<std::wstring>& args, ProcessId& pid,
+                          const std::vector<std::wstring>& environment, const std::wstring& workingDir)
+{
+    return Spawn(program, args, pid, std::wstring(), workingDir, &environment);
+}
+
+bool StartWithOutput(const std::wstring& program, const std::vector<std::wstring>& args, ProcessId& pid,
+                     const std::wstring& outputFile, const std::wstring& workingDir)
+{
+    return Spawn(program, args, pid, outputFile, workingDir, nullptr);
 }
 
 WaitResult Wait(ProcessId pid, int timeoutMs, int* exitCode)
@@ -226,10 +269,16 @@ bool IsRunning(ProcessId pid)
     return state != '?' && state != 'Z' && state != 'X';
 }
 
-std::vector<ProcessId> FindByName(const std::wstring& exeName)
+std::vector<ProcessId> FindByName(const std::wstring& exeName, NameCase rule)
 {
     std::vector<ProcessId> found;
-    std::string name = text::ToUtf8(exeName);
+    const auto folded = [rule](const std::string& utf8) {
+        if (rule == NameCase::Exact) return utf8;
+        std::wstring wide = text::FromUtf8(utf8);
+        for (wchar_t& c : wide) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+        return text::ToUtf8(wide);
+    };
+    const std::string name = folded(text::ToUtf8(exeName));
     if (name.empty()) return found;
     DIR* proc = opendir("/proc");
     if (!proc) return found;
@@ -238,7 +287,7 @@ std::vector<ProcessId> FindByName(const std::wstring& exeName)
         long id = std::strtol(e->d_name, &end, 10);
         if (id <= 0 || *end != '\0') continue;
         ProcessId pid = static_cast<ProcessId>(id);
-        if (ExecutableName(pid) != name) continue;
+        if (folded(ExecutableName(pid)) != name) continue;
         char state = StateOf(pid);
         if (state == '?' || state == 'Z' || state == 'X') continue;
         found.push_back(pid);

@@ -16,24 +16,32 @@ constexpr char32_t kReplacement = 0xFFFD;
 
 bool IsScalar(char32_t c) { return c < 0x110000 && (c < 0xD800 || c > 0xDFFF); }
 
-void AppendUtf8(std::string& out, char32_t c)
+// Writes the UTF-8 form of c (U+FFFD for a non-scalar) at p; the end of what was written.
+char* PutUtf8(char* p, char32_t c)
 {
     if (!IsScalar(c)) c = kReplacement;
     if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
+        *p++ = static_cast<char>(c);
     } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        *p++ = static_cast<char>(0xC0 | (c >> 6));
+        *p++ = static_cast<char>(0x80 | (c & 0x3F));
     } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        *p++ = static_cast<char>(0xE0 | (c >> 12));
+        *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (c & 0x3F));
     } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        *p++ = static_cast<char>(0xF0 | (c >> 18));
+        *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (c & 0x3F));
     }
+    return p;
+}
+
+void AppendUtf8(std::string& out, char32_t c)
+{
+    char bytes[4];
+    out.append(bytes, static_cast<std::size_t>(PutUtf8(bytes, c) - bytes));
 }
 
 // Decodes one UTF-8 sequence at bytes[i]; advances i. Overlong forms, surrogates and truncated
@@ -178,18 +186,28 @@ IconvHandle& GbkDecoder()
 
 std::string ToUtf8(std::wstring_view text)
 {
-    std::string out;
-    out.reserve(text.size());
-    for (wchar_t c : text) AppendUtf8(out, static_cast<char32_t>(c));
+    // The ASCII head is written in place: database columns and wire texts are mostly ASCII.
+    std::string out(text.size(), '\0');
+    std::size_t i = 0;
+    for (; i < text.size() && static_cast<uint32_t>(text[i]) < 0x80; ++i) out[i] = static_cast<char>(text[i]);
+    if (i == text.size()) return out;
+    // The rest written through a pointer into room for four bytes a character.
+    out.resize(i + (text.size() - i) * 4);
+    char* p = out.data() + i;
+    for (; i < text.size(); ++i) p = PutUtf8(p, static_cast<char32_t>(text[i]));
+    out.resize(static_cast<std::size_t>(p - out.data()));
     return out;
 }
 
 std::wstring FromUtf8(std::string_view bytes)
 {
-    std::wstring out;
-    out.reserve(bytes.size());
+    std::wstring out(bytes.size(), L'\0');
     std::size_t i = 0;
-    while (i < bytes.size()) out.push_back(static_cast<wchar_t>(NextUtf8(bytes, i)));
+    for (; i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80; ++i) out[i] = static_cast<wchar_t>(bytes[i]);
+    if (i == bytes.size()) return out;
+    std::size_t n = i;
+    while (i < bytes.size()) out[n++] = static_cast<wchar_t>(NextUtf8(bytes, i));
+    out.resize(n);
     return out;
 }
 

@@ -40,6 +40,27 @@ TEST(Process, StartsWithArgumentsAndNoShell)
     fs::remove_all(dir);
 }
 
+TEST(Process, AddedEnvironmentReplacesOrAddsAndKeepsTheRest)
+{
+    fs::path dir = fs::temp_directory_path() / ("kvx-proc-env-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    setenv("KVX_PROC_KEPT", "kept", 1);
+    setenv("KVX_PROC_REPLACED", "old", 1);
+    ProcessId pid = 0;
+    ASSERT_TRUE(StartWithEnvironment(
+        L"/bin/sh", {L"-c", L"printf '%s|%s|%s' \"$KVX_PROC_KEPT\" \"$KVX_PROC_REPLACED\" \"$KVX_PROC_ADDED\" > out.txt"},
+        pid, {L"KVX_PROC_REPLACED=new", L"KVX_PROC_ADDED=a=b c"}, dir.wstring()));
+    ASSERT_EQ(Wait(pid, 10000), WaitResult::Exited);
+    std::ifstream in(dir / "out.txt");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "kept|new|a=b c");
+    EXPECT_STREQ(getenv("KVX_PROC_REPLACED"), "old");  // this process's own environment is left alone
+    for (const wchar_t* bad : {L"NO_EQUALS", L"=value"})
+        EXPECT_FALSE(StartWithEnvironment(L"/bin/true", {}, pid, {bad})) << bad;
+    unsetenv("KVX_PROC_KEPT");
+    unsetenv("KVX_PROC_REPLACED");
+    fs::remove_all(dir);
+}
+
 TEST(Process, MissingProgramFailsToStart)
 {
     ProcessId pid = 0;
@@ -81,6 +102,8 @@ TEST(Process, FindsByExactCaseSensitiveName)
     std::wstring upper = name;
     for (auto& c : upper) c = static_cast<wchar_t>(towupper(c));
     EXPECT_FALSE(Contains(FindByName(upper), CurrentId()));
+    EXPECT_TRUE(Contains(FindByName(upper, NameCase::Ignored), CurrentId()));
+    EXPECT_FALSE(Contains(FindByName(upper.substr(1), NameCase::Ignored), CurrentId()));
     EXPECT_FALSE(Contains(FindByName(name.substr(0, name.size() - 1)), CurrentId()));
     EXPECT_TRUE(FindByName(L"").empty());
 }

@@ -1,60 +1,73 @@
-// A 5,000-row report: generation and layout through the engine, beside the floor of writing the
-// same cell texts with cairo and pango directly (one layout per cell on an image surface), and the
-// whole path to a PDF.
-#include <benchmark/benchmark.h>
+// A report of 5,000, 50,000 and 500,000 rows to a PDF through the engine (generation, layout and
+// output), beside a plain cairo+pango writer of the same rows on the same pages in the same run:
+// one PangoLayout per column, the rows made as they are drawn, a page forgotten once shown. Prints
+// the seconds (best and median of the rounds), the peak resident memory each adds, the pages and
+// the file sizes, and the engine's ratio to the plain writer.
+//
+//     ReportBench [rows ...]     (default 5000 50000 500000)
+#include <cairo-pdf.h>
 #include <cairo.h>
 #include <pango/pangocairo.h>
-
-#include <string>
 #include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "PaintKit/FontTable.h"
 #include "ReportKit/Generated.h"
 #include "ReportKit/Output.h"
 #include "ReportKit/Report.h"
+#include "TestKit/BenchRounds.h"
 #include "os/Module.h"
 #include "os/TextCodec.h"
 
 namespace {
 
-constexpr int kRows = 5000;
-const char* const kColumns[] = {"code", "name", "unit", "qty", "price", "total"};
+using Clock = std::chrono::steady_clock;
 
-std::vector<std::vector<std::string>> Rows()
+constexpr int kColumns = 6;
+const char* const kColumnNames[kColumns] = {"code", "name", "unit", "qty", "price", "total"};
+constexpr int kGrowing = 1;  // "name" wraps and grows its row
+
+// Row i of the data, made when asked: neither writer is handed a whole table.
+std::vector<std::string> Row(int i)
 {
-    std::vector<std::vector<std::string>> rows;
-    for (int i = 0; i < kRows; ++i)
-        rows.push_back({"0101010" + std::to_string(10000 + i), "挖沟槽土方，三类土，深度2米以内 第" + std::to_string(i) + "项",
-                        "m3", std::to_string(100 + i % 97) + ".25", "45.60", std::to_string(4560 + i) + ".00"});
-    return rows;
+    return {"0101010" + std::to_string(10000 + i), "挖沟槽土方，三类土，深度2米以内 第" + std::to_string(i) + "项", "m3",
+            std::to_string(100 + i % 97) + ".25", "45.60", std::to_string(4560 + i) + ".00"};
 }
 
-CString TemplatePath()
-{
-    return os::GetProgramFolder() + L"common/rpttempl/统计分析.grf";
-}
+CString TemplatePath() { return os::GetProgramFolder() + L"common/rpttempl/统计分析.grf"; }
 
 class Sink : public report::IReportEventSink {
 public:
-    Sink(report::Report r, const std::vector<std::vector<std::string>>& rows) : r_(r), rows_(rows) {}
+    Sink(report::Report r, int rows) : r_(r), rows_(rows) {}
     void Invoke(int event, const report::EventArgs&) override
     {
         report::DetailGrid g = r_.DetailGrid();
         if (event == report::kEventInitialize) {
             g.Columns().RemoveAll();
             g.Recordset().Fields().RemoveAll();
-            for (const char* c : kColumns) {
-                report::Column col = g.AddColumn(CString(os::text::FromUtf8(c)), L"列", CString(os::text::FromUtf8(c)), 3);
-                col.ContentCell().SetCanGrow(std::string(c) == "name");
-                g.Recordset().AddField(CString(os::text::FromUtf8(c)), report::kFieldText);
+            for (int i = 0; i < kColumns; ++i) {
+                const CString name = os::text::FromUtf8(kColumnNames[i]);
+                report::Column col = g.AddColumn(name, L"列", name, 3);
+                col.ContentCell().SetCanGrow(i == kGrowing);
+                g.Recordset().AddField(name, report::kFieldText);
             }
         } else if (event == report::kEventFetchRecord) {
             report::Recordset rs = g.Recordset();
             report::Fields fields = rs.Fields();
-            for (const auto& row : rows_) {
+            for (int r = 0; r < rows_; ++r) {
+                const std::vector<std::string> row = Row(r);
                 rs.Append();
-                for (int i = 0; i < 6; ++i) fields.At(i).SetAsString(CString(os::text::FromUtf8(row[i])));
+                for (int i = 0; i < kColumns; ++i) fields.At(i).SetAsString(CString(os::text::FromUtf8(row[i])));
                 rs.Post();
             }
         }
@@ -62,71 +75,221 @@ public:
 
 private:
     report::Report r_;
-    const std::vector<std::vector<std::string>>& rows_;
+    int rows_;
 };
 
-void GenerateAndLayOut(benchmark::State& state)
+// The peak resident memory since the last reset, in bytes (the kernel's high-water mark, reset by
+// writing 5 to clear_refs).
+void ResetPeak()
 {
-    auto rows = Rows();
-    report::Report r = report::Report::Create();
-    if (!r.LoadFromFile(TemplatePath())) {
-        state.SkipWithError("no template");
-        return;
-    }
-    r.Advise(std::make_shared<Sink>(r, rows));
-    size_t pages = 0;
-    for (auto _ : state) {
-        r.Start();
-        pages = report::LayOut(*r.Result()).pages.size();
-    }
-    state.counters["pages"] = static_cast<double>(pages);
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-void PlainCairoCells(benchmark::State& state)
+double ReadStatusKb(const char* key)
 {
-    auto rows = Rows();
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 842, 595);
-    for (auto _ : state) {
-        cairo_t* cr = cairo_create(s);
-        PangoLayout* layout = pango_cairo_create_layout(cr);
-        PangoFontDescription* desc = pango_font_description_from_string((std::string(paint::CjkFace()) + " 9").c_str());
-        pango_layout_set_font_description(layout, desc);
-        int line = 0;
-        for (const auto& row : rows) {
-            for (int i = 0; i < 6; ++i) {
-                pango_layout_set_text(layout, row[i].c_str(), -1);
-                cairo_move_to(cr, 30 + i * 85, 30 + (line % 30) * 17);
-                pango_cairo_show_layout(cr, layout);
-            }
-            ++line;
-        }
-        pango_font_description_free(desc);
-        g_object_unref(layout);
-        cairo_destroy(cr);
-    }
-    cairo_surface_destroy(s);
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(key, 0) == 0) return std::atof(line.c_str() + std::string(key).size());
+    return 0;
 }
 
-void GenerateToPdf(benchmark::State& state)
+// The pages of a PDF file: its page objects.
+int PdfPages(const std::string& path)
 {
-    auto rows = Rows();
-    report::Report r = report::Report::Create();
-    if (!r.LoadFromFile(TemplatePath())) {
-        state.SkipWithError("no template");
-        return;
-    }
-    r.Advise(std::make_shared<Sink>(r, rows));
-    std::string error, path = "/tmp/ReportBench-" + std::to_string(getpid()) + ".pdf";
-    for (auto _ : state) {
-        r.Start();
-        report::WritePdf(*r.Result(), path, error);
-    }
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int pages = 0;
+    for (std::size_t at = bytes.find("/Type /Page"); at != std::string::npos; at = bytes.find("/Type /Page", at + 1))
+        if (bytes.compare(at, 12, "/Type /Pages") != 0) ++pages;
+    return pages;
+}
+
+struct Run {
+    double seconds = 0;
+    double peakMb = 0;  // above the resident memory at the start
+    int pages = 0;
+    long bytes = 0;
+};
+
+Run Measure(const std::function<int()>& work, const std::string& path)
+{
+    Run run;
+    ResetPeak();
+    const double before = ReadStatusKb("VmRSS:");
+    const auto start = Clock::now();
+    const int status = work();
+    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    run.peakMb = (ReadStatusKb("VmHWM:") - before) / 1024.0;
+    run.pages = status < 0 ? -1 : PdfPages(path);
+    struct stat st {};
+    run.bytes = ::stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
     unlink(path.c_str());
+    return run;
 }
+
+// The engine's whole path; the pages are counted from the file afterwards, off the clock.
+int EnginePdf(int rows, const std::string& path)
+{
+    report::Report r = report::Report::Create();
+    if (!r.LoadFromFile(TemplatePath())) return -1;
+    r.Advise(std::make_shared<Sink>(r, rows));
+    if (!r.Start()) return -1;
+    std::string error;
+    return report::WritePdf(*r.Result(), path, error) ? 0 : -1;
+}
+
+// The page geometry the engine gives this template, taken from a one-row report.
+struct Geometry {
+    double width = 0, height = 0, left = 0, top = 0, firstTop = 0, bottom = 0, titleHeight = 0, rowHeight = 0, padding = 0;
+    std::vector<double> columns;
+    paint::FontSpec font;
+};
+
+Geometry EngineGeometry()
+{
+    Geometry geo;
+    report::Report r = report::Report::Create();
+    if (!r.LoadFromFile(TemplatePath())) return geo;
+    r.Advise(std::make_shared<Sink>(r, 1));
+    if (!r.Start()) return geo;
+    const report::Generated& g = *r.Result();
+    const report::Layout l = report::LayOut(g);
+    geo.width = l.pageWidth;
+    geo.height = l.pageHeight;
+    geo.left = l.left;
+    geo.top = g.marginTop * report::kPointsPerCm;
+    geo.bottom = l.pageHeight - g.marginBottom * report::kPointsPerCm - (g.pageFooter ? g.pageFooter->height * report::kPointsPerCm : 0);
+    geo.firstTop = geo.top;  // the report's headers stand on the first page only
+    for (const auto& h : g.headers) geo.firstTop += h.height * report::kPointsPerCm;
+    geo.titleHeight = l.captionHeight + l.titleHeight;
+    geo.rowHeight = g.contentRowHeight * report::kPointsPerCm;
+    geo.padding = 0.1 * report::kPointsPerCm;
+    geo.columns = l.columnWidths;
+    geo.font = g.font;
+    return geo;
+}
+
+// The plain writer: the title row on every page, then rows, each cell framed with its text; one
+// layout per column, its width and wrapping set once.
+int PlainPdf(int rows, const Geometry& geo, const std::string& path)
+{
+    cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), geo.width, geo.height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    PangoContext* context = pango_cairo_create_context(cr);
+    pango_cairo_context_set_font_options(context, options);
+    PangoFontDescription* desc = pango_font_description_new();
+    pango_font_description_set_family(desc, paint::MapFontName(geo.font.face).c_str());
+    pango_font_description_set_absolute_size(desc, geo.font.size * PANGO_SCALE);
+    std::vector<PangoLayout*> layouts;
+    for (size_t c = 0; c < geo.columns.size(); ++c) {
+        PangoLayout* layout = pango_layout_new(context);
+        pango_layout_set_font_description(layout, desc);
+        if (static_cast<int>(c) == kGrowing) {
+            pango_layout_set_width(layout, static_cast<int>((geo.columns[c] - 2 * geo.padding) * PANGO_SCALE));
+            pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+        }
+        layouts.push_back(layout);
+    }
+    int pages = 0;
+    double y = geo.bottom;  // a page starts with the first row
+    auto cells = [&](const std::vector<std::string>& texts, double top, double height) {
+        double x = geo.left;
+        for (size_t c = 0; c < geo.columns.size(); ++c) {
+            cairo_rectangle(cr, x, top, geo.columns[c], height);
+            x += geo.columns[c];
+        }
+        cairo_set_source_rgb(cr, 0.75, 0.75, 0.75);
+        cairo_set_line_width(cr, 0.5);
+        cairo_stroke(cr);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        x = geo.left;
+        for (size_t c = 0; c < geo.columns.size(); ++c) {
+            pango_layout_set_text(layouts[c], texts[c].c_str(), -1);
+            int w = 0, h = 0;
+            pango_layout_get_size(layouts[c], &w, &h);
+            cairo_move_to(cr, x + geo.padding, top + (height - h / double(PANGO_SCALE)) / 2);
+            pango_cairo_show_layout(cr, layouts[c]);
+            x += geo.columns[c];
+        }
+    };
+    const std::vector<std::string> titles(kColumnNames, kColumnNames + kColumns);
+    for (int i = 0; i < rows; ++i) {
+        const std::vector<std::string> row = Row(i);
+        pango_layout_set_text(layouts[kGrowing], row[kGrowing].c_str(), -1);
+        int w = 0, h = 0;
+        pango_layout_get_size(layouts[kGrowing], &w, &h);
+        const double height = std::max(geo.rowHeight, h / double(PANGO_SCALE) + 2 * geo.padding);
+        if (y + height > geo.bottom) {
+            if (pages > 0) cairo_show_page(cr);
+            y = pages == 0 ? geo.firstTop : geo.top;
+            ++pages;
+            cells(titles, y, geo.titleHeight);
+            y += geo.titleHeight;
+        }
+        cells(row, y, height);
+        y += height;
+    }
+    cairo_show_page(cr);
+    for (PangoLayout* layout : layouts) g_object_unref(layout);
+    pango_font_description_free(desc);
+    g_object_unref(context);
+    cairo_font_options_destroy(options);
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    cairo_surface_destroy(surface);
+    return pages;
+}
+
+// The rounds of one writer at one size.
+struct Rounds {
+    std::vector<Run> runs;
+    TestKit::BenchRounds Seconds() const
+    {
+        TestKit::BenchRounds r;
+        for (const auto& run : runs) r.seconds.push_back(run.seconds);
+        return r;
+    }
+    double Peak() const
+    {
+        double p = 0;
+        for (const auto& r : runs) p = std::max(p, r.peakMb);
+        return p;
+    }
+};
 
 }  // namespace
 
-BENCHMARK(GenerateAndLayOut)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainCairoCells)->Unit(benchmark::kMillisecond);
-BENCHMARK(GenerateToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+    if (sizes.empty()) sizes = {5000, 50000, 500000};
+    const Geometry geo = EngineGeometry();
+    if (geo.columns.empty()) {
+        std::printf("the template cannot be loaded\n");
+        return 1;
+    }
+    const std::string path = "/tmp/ReportBench-" + std::to_string(getpid()) + ".pdf";
+    std::printf("%8s %6s | %9s %9s %8s %10s | %9s %9s %8s %10s | %6s %6s\n", "rows", "rounds", "engine s", "median", "peak MB",
+                "bytes", "plain s", "median", "peak MB", "bytes", "best", "median");
+    for (int rows : sizes) {
+        const int rounds = rows <= 5000 ? 5 : rows <= 50000 ? 3 : 1;
+        Rounds engine, plain;
+        int enginePages = 0, plainPages = 0;
+        for (int round = 0; round < rounds; ++round) {
+            plain.runs.push_back(Measure([&] { return PlainPdf(rows, geo, path); }, path));
+            engine.runs.push_back(Measure([&] { return EnginePdf(rows, path); }, path));
+            enginePages = engine.runs.back().pages;
+            plainPages = plain.runs.back().pages;
+        }
+        const TestKit::BenchRounds e = engine.Seconds(), p = plain.Seconds();
+        std::printf("%8d %6d | %9.2f %9.2f %8.1f %10ld | %9.2f %9.2f %8.1f %10ld | %6.2f %6.2f  (pages %d and %d)\n", rows, rounds,
+                    e.Best(), e.Median(), engine.Peak(), engine.runs.back().bytes, p.Best(), p.Median(), plain.Peak(),
+                    plain.runs.back().bytes, e.Best() / p.Best(), e.Median() / p.Median(), enginePages, plainPages);
+    }
+    return 0;
+}

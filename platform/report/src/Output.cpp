@@ -13,6 +13,7 @@ namespace {
 // The grid's line width is given in the units of the screen the design drew on; half a point prints
 // the same weight.
 constexpr double kLinePoints = 0.5;
+constexpr std::uint32_t kWhite = 0xFFFFFF;
 
 class PagePainter {
 public:
@@ -29,7 +30,8 @@ public:
     void Cell(const paint::RectF& r, const std::string& text, int align, bool wrap, const paint::FontSpec& font,
               std::uint32_t back)
     {
-        p_.FillRect(r, paint::Color::FromColorRef(back));
+        // The page is white already: a white cell is only framed.
+        if (back != kWhite) p_.FillRect(r, paint::Color::FromColorRef(back));
         p_.StrokeRect(r, paint::Color::FromColorRef(g_.lineColor), g_.lineWidth * kLinePoints);
         paint::TextStyle st;
         st.font = font;
@@ -75,12 +77,22 @@ public:
         }
     }
 
+    // A row is one fill (when not white), one stroke of its cells' frames, then the texts: the
+    // fewest drawing operations for the same picture.
     void Row(const GeneratedRow& row, double y, double height)
     {
-        for (size_t i = 0; i < g_.columns.size(); ++i) {
+        if (row.backColor != kWhite) p_.FillRect({x_.front(), y, x_.back() - x_.front(), height}, paint::Color::FromColorRef(row.backColor));
+        frames_.clear();
+        for (size_t i = 0; i < g_.columns.size(); ++i) frames_.push_back({x_[i], y, l_.columnWidths[i], height});
+        p_.StrokeRects(frames_, paint::Color::FromColorRef(g_.lineColor), g_.lineWidth * kLinePoints);
+        for (size_t i = 0; i < g_.columns.size() && i < row.cells.size(); ++i) {
             const GeneratedColumn& c = g_.columns[i];
-            Cell({x_[i], y, l_.columnWidths[i], height}, i < row.cells.size() ? row.cells[i] : std::string(), c.align,
-                 c.wordWrap || c.canGrow, c.font.value_or(g_.font), row.backColor);
+            paint::TextStyle st;
+            st.font = c.font.value_or(g_.font);
+            st.align = c.align;
+            st.wordWrap = c.wordWrap || c.canGrow;
+            const paint::RectF& r = frames_[i];
+            p_.DrawText({r.x + kPadding, r.y, r.w - 2 * kPadding, r.h}, row.cells[i], st);
         }
     }
 
@@ -91,6 +103,7 @@ private:
     double printable_ = 0;
     double shrink_ = 1;
     std::vector<double> x_;
+    std::vector<paint::RectF> frames_;
 };
 
 }  // namespace
@@ -98,7 +111,7 @@ private:
 void PaintPage(cairo_t* cr, const Generated& g, const Layout& l, int page)
 {
     if (page < 0 || page >= static_cast<int>(l.pages.size())) return;
-    paint::Painter(cr).FillRect({0, 0, l.pageWidth, l.pageHeight}, paint::Color::FromColorRef(0xFFFFFF));
+    paint::Painter(cr).FillRect({0, 0, l.pageWidth, l.pageHeight}, paint::Color::FromColorRef(kWhite));
     PagePainter pp(cr, g, l);
     int pageNo = page + 1, pages = static_cast<int>(l.pages.size());
     for (const PageItem& item : l.pages[page].items) {

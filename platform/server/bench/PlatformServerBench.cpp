@@ -415,13 +415,14 @@ struct ProjectClient {
     ProjectProxy proxy{kClientMode};
     std::string url, cookieHeader;
     int page = 0;
+    int fixedPage = 0;  // when set, every call asks for this page
 };
 
 bool ProjectPage(void* p)
 {
     auto* c = static_cast<ProjectClient*>(p);
     ProjectSoap::ns1__getProInfoOfUserDept request;
-    request.page = 1 + (c->page++ % 23);  // 450 series, 20 a page
+    request.page = c->fixedPage > 0 ? c->fixedPage : 1 + (c->page++ % 23);  // 450 series, 20 a page
     request.pageSize = 20;
     ProjectSoap::ns1__getProInfoOfUserDeptResponse response;
     c->proxy.soap->http_extra_header = c->cookieHeader.c_str();
@@ -649,6 +650,71 @@ std::vector<double> MeasureBillQuery(const std::string& dbPath)
     return micros;
 }
 
+// Makes `factor` times the demo series of 1001, each copy with one version, by the server's own
+// triggers; the number of 1001's listed series after, or -1.
+long SeedSeries(const std::string& dbPath, int factor)
+{
+    sqlite3* db = nullptr;
+    long listed = -1;
+    const std::string copies = "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < " + std::to_string(factor - 1) +
+                               ") INSERT INTO project_serial (enterprise_id, department_id, name, kind) "
+                               "SELECT s.enterprise_id, s.department_id, s.name || '#' || n.k, s.kind FROM n, project_serial s "
+                               "JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = '1001' AND s.latest_id IS NOT NULL;"
+                               "INSERT INTO project (serial_id, name, process_status, create_date, upload_date) "
+                               "SELECT id, name, '待处理', 0, 0 FROM project_serial WHERE latest_id IS NULL;";
+    if (sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 10000);
+        sqlite3_stmt* st = nullptr;
+        if ((factor <= 1 || sqlite3_exec(db, ("BEGIN IMMEDIATE;" + copies + "COMMIT;").c_str(), nullptr, nullptr, nullptr) == SQLITE_OK) &&
+            sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
+                                   "WHERE e.code = '1001' AND s.latest_id IS NOT NULL", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            listed = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return listed;
+}
+
+// The first and the last list page (20 a page, admin) at 1, 10 and 100 times the demo series, one
+// keep-alive client, each server on its own database.
+void MeasureProjectPagesAtScale()
+{
+    std::printf("project list pages at more series (getProInfoOfUserDept, 20 a page, admin, one keep-alive client), "
+                "round trip min / median, ratio of the medians to the first page at 1x:\n");
+    double base = 0;
+    for (int factor : {1, 10, 100}) {
+        ServerTestKit::ServerProcess server;
+        const long listed = server.Ok() ? SeedSeries(server.DbPath(), factor) : -1;
+        const std::string cookie = listed > 0 ? SignIn(server.BaseUrl() + kUserPath) : std::string();
+        if (cookie.size() <= 22) {
+            std::printf("  %3dx: the server or its seeding failed\n", factor);
+            continue;
+        }
+        const int last = static_cast<int>((listed + 19) / 20);
+        for (int page : {1, last}) {
+            const Series s = Measure(
+                1, server.Pid(),
+                [&] {
+                    auto* c = new ProjectClient;
+                    c->url = server.BaseUrl() + kProjectPath;
+                    c->cookieHeader = cookie;
+                    c->fixedPage = page;
+                    return static_cast<void*>(c);
+                },
+                ProjectPage, [](void* p) { delete static_cast<ProjectClient*>(p); });
+            if (!s.ok) {
+                std::printf("  %3dx page %d: calls failed\n", factor, page);
+                continue;
+            }
+            const Figure f = Summary(s.micros);
+            if (base == 0) base = f.median;
+            std::printf("  %3dx (%6ld series) page %5d %-5s %8.0f / %8.0f us   ratio %.2f (goal: at most 2 at 100x)\n", factor, listed, page,
+                        page == 1 ? "first" : "last", f.min, f.median, f.median / base);
+        }
+    }
+}
+
 // Seconds from the start of a server on an empty database to its ready line, with or without the demo data.
 double StartSeconds(bool seed)
 {
@@ -689,8 +755,13 @@ void StopPeers(const std::vector<Target>& peers)
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    // `--pages`: the project pages at more series alone.
+    if (argc > 1 && std::string(argv[1]) == "--pages") {
+        MeasureProjectPagesAtScale();
+        return 0;
+    }
     std::vector<Target> targets(1);  // PlatformServer, then the peers
     for (bool gzip : {false, true}) {
         auto [pid, port] = StartPeer(gzip);
@@ -790,6 +861,8 @@ int main()
                     clients == 1 ? "client" : "clients", pages.min, pages.median, onePage > 0 ? pages.median / onePage : 0.0,
                     cores.min, cores.median);
     }
+
+    MeasureProjectPagesAtScale();
 
     // The road signs admin in afresh each time, so the keep-alive peer and the log calls sign in
     // again after it.

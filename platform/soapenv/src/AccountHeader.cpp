@@ -15,6 +15,20 @@ void AttachAccountHeader(struct soap* soap, const std::string& user, const std::
     soap->header = header;
 }
 
+void AttachPlatformHeader(struct soap* soap, const std::string& platform)
+{
+    auto* header = static_cast<SOAP_ENV__Header*>(soap_malloc(soap, sizeof(SOAP_ENV__Header)));
+    soap_default_SOAP_ENV__Header(soap, header);
+    header->platform = soap_strdup(soap, platform.c_str());
+    soap->header = header;
+}
+
+std::string PlatformOfHeader(const struct soap* soap)
+{
+    const SOAP_ENV__Header* header = soap->header;
+    return header && header->platform ? header->platform : "";
+}
+
 void TakeAccountHeader(struct soap* soap, std::string& user, std::string& password, std::string& enterprise)
 {
     const SOAP_ENV__Header* header = soap->header;

@@ -1,75 +1,144 @@
-// A 64 MiB upload through SvcMongoStore in 51200-byte blocks against PlatformServer, beside its
-// peer measured in the same run: the same number of 51200-byte POSTs, one connection each, sent
-// by a plain HTTP client to a path the server answers 404. Prints MiB/s of both and the ratio.
+// Uploads through SvcMongoStore in 51200-byte blocks against PlatformServer, each size beside its
+// plain peer measured in the same run: `curl -T` of the same file to UploadSink, which writes the
+// body and fsyncs it. Min and median of three rounds, MiB/s and the ratio of the medians (goal: the
+// upload at least 0.5 of the peer). Sizes 10 and 100 MiB; `--gib` adds 1 GiB. Then the former peer:
+// 64 MiB of single-block POSTs, one connection each, to a path the server answers 404.
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "CommonKit/Digest.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "SvcMongoStore/MongoDBServ.h"
 #include "TestHttpClient.h"
+#include "TestKit/ProgramRun.h"
 #include "TestKit/TempFolder.h"
 #include "os/Files.h"
+#include "os/Module.h"
 #include "os/TextCodec.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kBlock = 51200;
-constexpr int kSize = 64 * 1024 * 1024;
+constexpr int kRounds = 3;
+constexpr const char* kCurl = "/usr/bin/curl";
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
+std::string Bytes(std::size_t size, unsigned seed)
+{
+    std::string bytes(size, '\0');
+    unsigned x = seed;
+    for (char& c : bytes) {
+        x = x * 1103515245u + 12345u;
+        c = static_cast<char>(x >> 16);
+    }
+    return bytes;
+}
+
+struct Figures {
+    double min = 0, median = 0;
+};
+Figures Of(std::vector<double> seconds)
+{
+    std::sort(seconds.begin(), seconds.end());
+    return {seconds.front(), seconds[seconds.size() / 2]};
+}
+
+// One upload of `bytes` as the client sends it; seconds, or a negative number on failure.
+double Upload(const ServerTestKit::ServerProcess& server, const std::string& bytes, const CString& md5, const CString& uuid)
+{
+    auto* serv = GeMDBServGrp()->GetServ(L"bench#" + uuid);
+    auto* in = serv->GetInput();
+    in->SetFileInfo({L"1001", md5, uuid, L"1"});
+    const CString base = os::text::FromUtf8(server.BaseUrl());
+    const auto size = static_cast<long long>(bytes.size());
+    const auto start = Clock::now();
+    long long offset = 0;
+    while (offset < size) {
+        const int n = static_cast<int>(std::min<long long>(kBlock, size - offset));
+        in->SetData(bytes.data() + offset);
+        in->SetSize(n);
+        in->SetOffset(CString::Formatted(L"%lld", offset));
+        in->SetIsOver(offset + n >= size);
+        if (serv->Run(base) != 1) return -1;
+        UploadFileResult result;
+        serv->GetOutput()->GetResult(result);
+        if (result.offset < offset + n) return -1;
+        offset = result.offset;
+    }
+    return Seconds(start);
+}
+
+// One `curl -T` of `file` into a fresh sink; seconds, or a negative number on failure.
+double CurlToSink(const std::string& folder, const std::string& file)
+{
+    const std::string sink = os::text::ToUtf8(os::GetProgramFolder()) + "UploadSink";
+    auto program = TestKit::StartProgram(sink, {folder + "sink.out", "1"}, {}, folder + "sink.log");
+    if (!program) return -1;
+    std::string port;
+    for (int i = 0; i < 500 && port.empty(); ++i) {
+        port = TestKit::ParseNameValues(program->Output())["port"];
+        if (port.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (port.empty()) return -1;
+    const auto start = Clock::now();
+    const auto run = TestKit::RunProgram(kCurl, {"-s", "-f", "-o", "/dev/null", "-T", file, "http://127.0.0.1:" + port + "/f"}, {});
+    const double seconds = Seconds(start);
+    return run.Succeeded() && program->WaitForEnd(10000) && program->ExitCode() == 0 ? seconds : -1;
+}
+
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     ServerTestKit::ServerProcess server;
     if (!server.Ok()) {
         std::fprintf(stderr, "PlatformServer: %s\n", server.Error().c_str());
         return 1;
     }
-    std::string bytes(kSize, '\0');
-    unsigned x = 1;
-    for (char& c : bytes) {
-        x = x * 1103515245u + 12345u;
-        c = static_cast<char>(x >> 16);
-    }
     TestKit::TempFolder folder("blockupload-bench");
-    const std::string path = folder.Path() + "/f";
-    os::WriteFile(os::text::FromUtf8(path), bytes);
-    const CString md5 = TKVX_TOOLBOX::GetFileMD5Code(path.c_str());
-    const int blocks = (kSize + kBlock - 1) / kBlock;
-
-    auto* serv = GeMDBServGrp()->GetServ(L"bench#1");
-    auto* in = serv->GetInput();
-    in->SetFileInfo({L"1001", md5, L"bench", L"1"});
-    const CString base = os::text::FromUtf8(server.BaseUrl());
-    auto start = Clock::now();
-    int offset = 0;
-    while (offset < kSize) {
-        const int n = std::min(kBlock, kSize - offset);
-        in->SetData(bytes.data() + offset);
-        in->SetSize(n);
-        in->SetOffset(CString::Formatted(L"%d", offset));
-        in->SetIsOver(offset + n >= kSize);
-        if (serv->Run(base) != 1) {
-            std::fprintf(stderr, "upload failed at %d\n", offset);
-            return 1;
+    std::vector<int> sizes = {10, 100};
+    if (argc > 1 && std::strcmp(argv[1], "--gib") == 0) sizes.push_back(1024);
+    const bool curl = ::access(kCurl, X_OK) == 0;
+    int round = 0;
+    for (int mib : sizes) {
+        const std::string bytes = Bytes(static_cast<std::size_t>(mib) * 1024 * 1024, static_cast<unsigned>(mib));
+        const std::string path = folder.Path() + "f" + std::to_string(mib);
+        os::WriteFile(os::text::FromUtf8(path), bytes);
+        const CString md5 = TKVX_TOOLBOX::GetFileMD5Code(path.c_str());
+        std::vector<double> upload, peer;
+        for (int r = 0; r < kRounds; ++r) {
+            // A new client uuid each round: an upload already stored would be answered at once.
+            const double u = Upload(server, bytes, md5, CString::Formatted(L"round%d", ++round));
+            const double p = curl ? CurlToSink(folder.Path(), path) : 1;
+            if (u < 0 || p < 0) {
+                std::fprintf(stderr, "%s failed at %d MiB\n", u < 0 ? "the upload" : "the peer", mib);
+                return 1;
+            }
+            upload.push_back(u);
+            peer.push_back(p);
         }
-        UploadFileResult result;
-        serv->GetOutput()->GetResult(result);
-        if (result.offset < offset + n) {
-            std::fprintf(stderr, "upload answered %d at %d\n", result.offset, offset);
-            return 1;
+        const Figures a = Of(upload), b = Of(peer);
+        std::printf("SvcMongoStore upload, %d MiB in blocks of 51200 bytes: %.1f / %.1f MiB/s (min time / median)\n", mib, mib / a.min,
+                    mib / a.median);
+        if (curl) {
+            std::printf("peer: curl -T to a sink that writes and fsyncs, %d MiB: %.1f / %.1f MiB/s\n", mib, mib / b.min, mib / b.median);
+            std::printf("upload / peer throughput at %d MiB: %.2f (goal: at least 0.5)\n", mib, b.median / a.median);
         }
-        offset = result.offset;
     }
-    const double upload = Seconds(start);
 
+    constexpr int kSize = 64 * 1024 * 1024;
+    const int blocks = (kSize + kBlock - 1) / kBlock;
     const std::string block(kBlock, 'x');
-    start = Clock::now();
+    const auto start = Clock::now();
     for (int i = 0; i < blocks; ++i) {
         test_http::Connection c(server.Port());
         if (c.Request("POST", "/no/such/path", {{"Content-Type", "application/octet-stream"}}, block, false).status != 404) {
@@ -78,9 +147,7 @@ int main()
         }
     }
     const double posts = Seconds(start);
-    const double mib = kSize / (1024.0 * 1024.0);
-    std::printf("SvcMongoStore upload, 64 MiB in %d blocks of 51200 bytes: %.3f s, %.1f MiB/s\n", blocks, upload, mib / upload);
-    std::printf("peer: %d POSTs of 51200 bytes to a 404 path, one connection each: %.3f s, %.1f MiB/s\n", blocks, posts, mib / posts);
-    std::printf("upload / peer time: %.2f (goal: at most 3)\n", upload / posts);
+    std::printf("%d POSTs of 51200 bytes to a 404 path, one connection each: %.3f s, %.1f MiB/s\n", blocks, posts,
+                kSize / (1024.0 * 1024.0) / posts);
     return 0;
 }

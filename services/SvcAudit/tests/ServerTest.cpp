@@ -245,6 +245,18 @@ TEST_F(AuditServerTest, RebarAndInstallationReports)
     EXPECT_EQ(master[0]->unitProjId, 3);
     EXPECT_EQ(master[0]->strProjType, L"钢筋预算");  // the series kind
     EXPECT_EQ(Value(master[0]->qtyVct, L"SLYS-SLMD"), L"48684.300");
+    // The rebar curve is drawn in tonnes: its points are the timed items' weights, not their amounts.
+    const auto fact = For(kRebar, {L"SLYS-SLMD_Fact"});
+    auto weights = Report<IWS_InGetEVChartData, IWS_OutGetEVChartData, AuditLineChartPoint>(
+        kServGetEVChartData, fact, &IWS_InGetEVChartData::SetReportType, L"gjProj");
+    auto timed = Report<IWS_InGetDeptQDDEQtyAndPriceByTime, IWS_OutGetDeptQDDEQtyAndPriceByTime, AuditQDRecord>(
+        kServGetDeptQDDEQtyAndPriceByTime, fact, &IWS_InGetDeptQDDEQtyAndPriceByTime::SetReportType, L"gjProj");
+    ASSERT_FALSE(weights.empty());
+    ASSERT_EQ(weights.size(), timed.size());
+    for (size_t i = 0; i < timed.size(); ++i) {
+        EXPECT_DOUBLE_EQ(weights[i]->FVal, timed[i]->qty);
+        EXPECT_NE(timed[i]->qty, timed[i]->amount);
+    }
 
     // A drill-down names processed sources of the department; a series outside it is refused.
     std::vector<AuditDimFilter> drill = For(kRebar, {L"SLYS-SLMD"});

@@ -234,7 +234,7 @@ TEST_F(DispatchServerTest, TeamsBillsSumsAndAdjustments)
     EXPECT_EQ(AddTeam(L"钢筋班组"), 0);  // a name of the demo project
     const int team = AddTeam(L"砌筑班组");
     ASSERT_GT(team, 0);
-    const std::vector<StDispItem> items = {{L"1-010401001001", 20, 20}, {L"1-010515001001", 2.5, 2.5}, {L"1-010401003001", 7, 6}};
+    const std::vector<StDispItem> items = {{L"1-010401001001", 20, 20}, {L"010502001", 2.5, 2.5}, {L"1-010401003001", 7, 6}};
     const auto [bill, name] = AddBill(team, items);
     ASSERT_GT(bill, 0);
     EXPECT_EQ(name.substr(0, 3), L"派工单");
@@ -266,10 +266,10 @@ TEST_F(DispatchServerTest, TeamsBillsSumsAndAdjustments)
     ASSERT_EQ(teamItems.size(), 3u);
     ASSERT_NE(Find(teamItems, L"1-010401001001"), nullptr);
     EXPECT_EQ(Find(teamItems, L"1-010401001001")->planQty, 25);
-    // The demo steel bill holds 12.5 of this item.
+    // The demo bills 派工单001 and 派工单002 hold 40 and 30 of this item.
     const std::vector<StDispItem> projectItems = ProjectItems();
-    ASSERT_NE(Find(projectItems, L"1-010515001001"), nullptr);
-    EXPECT_EQ(Find(projectItems, L"1-010515001001")->planQty, 15);
+    ASSERT_NE(Find(projectItems, L"010502001"), nullptr);
+    EXPECT_EQ(Find(projectItems, L"010502001")->planQty, 72.5);
 
     In<IWSIn_GetDispatchedQDInfo>(kServGetDispatchedQDInfo)->SetProjqddimkey(L"1-010401001001");
     ASSERT_EQ(Run(kServGetDispatchedQDInfo), 1);

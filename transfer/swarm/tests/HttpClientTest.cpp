@@ -43,6 +43,16 @@ TEST(HttpSocketTest, RequestText)
     EXPECT_EQ(proxied.GetLoggableRequestText().Find(L"dXNlcj"), -1);
 }
 
+// What goes wrong goes to the engine's log: standard output is the fetching program's result.
+TEST(HttpSocketTest, AnUnknownVerbWritesNothingToStandardOutput)
+{
+    testing::internal::CaptureStdout();
+    CHttpSocket socket;
+    EXPECT_EQ(socket.SetRequest(L"h", L"/", 80, -1), 0);
+    EXPECT_EQ(socket.SetUrl(L"http://h/", 99), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
 TEST(HttpSocketTest, HeadersTooLongAreRefused)
 {
     CHttpSocket socket;

@@ -36,6 +36,8 @@ public:
 
     bool Find(const CString& version, ClientEntry& entry) const;
     void AddClient(const ClientEntry& entry) { m_entries.push_back(entry); }
+    // Every entry of exactly that version leaves the list (not saved; the folder is left).
+    void RemoveEntries(const CString& version);
     CString GetNearestBase(const CString& version) const;
     bool LoadedFromFile() const { return m_fromFile; }
     const std::vector<ClientEntry>& Entries() const { return m_entries; }

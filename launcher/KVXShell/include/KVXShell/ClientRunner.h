@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "CommonKit/CoreObjAssist.h"
 #include "KVXShell/Startup.h"
@@ -30,6 +32,12 @@ public:
     const CString& MappingName() const { return m_mappingName; }
     CString MappingPath() const;
 
+    // `thirdpartdir`: a folder under the launcher's own whose libraries the client finds first
+    // (put in front of its LD_LIBRARY_PATH); empty for none.
+    void SetThirdPartDir(const CString& folder) { m_thirdPartDir = folder; }
+    // The environment entries the client starts with over the launcher's own.
+    std::vector<std::wstring> ClientEnvironment() const;
+
     // The program of a client folder ("$ROOT\" standing for the launcher folder's parent).
     CString ProgramOf(const CString& clientFolder) const;
     // Starts the client; false (with "启动客户端失败!" in `error`) when it cannot start or is gone
@@ -46,6 +54,7 @@ public:
 private:
     const CShellWaypoints& m_paths;
     CString m_clientName;
+    CString m_thirdPartDir;
     CString m_eventName;
     CString m_mappingName;
     std::unique_ptr<os::NamedEvent> m_event;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "KVXShell/ClientMng.h"
 #include "KVXShell/ClientRunner.h"
 #include "KVXShell/Settings.h"
@@ -15,10 +17,12 @@ struct LoginOutcome {
 };
 
 // The sign-in chain: the sign-on (a server without it goes on), the server's client version, the
-// installed clients and the version decision, which starts the installed client of that version's
-// line. A version with no installed client of its line needs the download, which is not built
-// here: code 18.
+// installed clients and the version decision. An installed client of that version's line starts,
+// unless it is older and `askUpgrade` says yes: then the package that upgrades it is fetched,
+// installed in its place and started. Without a client of that line the package is fetched in
+// full (against the nearest version below, kept beside it). A download that cannot start gives 18;
+// one that fails gives its status text as the message.
 LoginOutcome DoLogin(CGoBaseCoreData& registry, const CShellSettings& settings, const CShellWaypoints& paths,
-                     CClientRunner& runner, LoginData& data);
+                     CClientRunner& runner, LoginData& data, const std::function<bool()>& askUpgrade);
 
 }  // namespace kvxshell

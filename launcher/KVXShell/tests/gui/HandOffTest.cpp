@@ -7,11 +7,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
+#include "Archiver/FaceZip.h"
 #include "KVXShell/ClientRunner.h"
 #include "KVXShell/Startup.h"
+#include "../ShellTestKit.h"
 #include "Nexus/BaseTools.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "TestKit/InstallTree.h"
@@ -60,8 +63,7 @@ bool InstallClient(const std::string& folder)
 TEST(ShellHandOff, TheRealClientTakesTheDigestFromTheMappingAndReportsItsSignIn)
 {
     // One client process of the build's tests at a time (the client tests' start-up lock).
-    os::FileLock startUp(os::text::FromUtf8(TestKit::InstallTree::BuildDir() + "KVXClient-process.test.lock"));
-    startUp.Lock();
+    const auto startUp = ShellTestKit::HoldClientProcessLock();
     ServerTestKit::ServerProcess server;
     ASSERT_TRUE(server.Ok()) << server.Error();
     TestKit::TempFolder temp("kvx-shell-handoff");
@@ -93,7 +95,6 @@ TEST(ShellHandOff, TheRealClientTakesTheDigestFromTheMappingAndReportsItsSignIn)
         runner.WaitReport(1000);
     }
     unsetenv("KVX_CLIENT_LOG_PROMPTS");
-    startUp.Unlock();
 }
 
 // The program itself: KVXShell from a copy of the build's launcher folder, the admin remembered
@@ -102,33 +103,18 @@ TEST(ShellHandOff, TheRealClientTakesTheDigestFromTheMappingAndReportsItsSignIn)
 // reports 1, and the launcher ends with 0 and remembers the sign-in.
 TEST(ShellProgramRun, SignsInByItselfAndHandsOverToTheInstalledClient)
 {
-    os::FileLock startUp(os::text::FromUtf8(TestKit::InstallTree::BuildDir() + "KVXClient-process.test.lock"));
-    startUp.Lock();
-    TestKit::TempFolder store("kvx-shell-e2e-store");
-    ASSERT_TRUE(store.Ok());
-    fs::create_directories(store.Path() + "update");
-    std::ofstream(store.Path() + "update/version.txt") << "1.0.1\n";
-    ServerTestKit::ServerProcessOptions options;
-    options.storeDir = store.Path();
-    ServerTestKit::ServerProcess server(options);
-    ASSERT_TRUE(server.Ok()) << server.Error();
+    const auto startUp = ShellTestKit::HoldClientProcessLock();
+    ShellTestKit::UpdateServer updates("kvx-shell-e2e-store");
+    ASSERT_TRUE(updates.server->Ok()) << updates.server->Error();
+    updates.WriteVersion("1.0.1\n");
 
     TestKit::InstallTree tree("kvx-shell-e2e", "shell");
     ASSERT_TRUE(tree.Ok());
-    fs::copy(fs::path(KVX_BIN_DIR).parent_path().parent_path() / "shell", tree.ExeDir(),
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     ASSERT_TRUE(InstallClient(tree.Root() + "client/1.0.1"));
-    const CString config = os::text::FromUtf8(tree.ExeDir() + "shconfig/");
-    const CString address = os::text::FromUtf8(server.Host() + ":" + std::to_string(server.Port()));
-    ASSERT_TRUE(os::WritePrivateProfileString(L"log_serv", L"address1", address, config + L"shellcfg.ini"));
-    std::wstring digest, sealed;
+    const CString config = ShellTestKit::SeedLauncher(tree, updates.Address());
+    const std::string address = updates.Address();
+    std::wstring digest;
     BASETOOLS::BuildMd5Code(L"admin123", digest);
-    ASSERT_TRUE(os::protect::ProtectText(digest, sealed));
-    ASSERT_TRUE(os::WriteFile(config + L"userloginfo.xml",
-                              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<usersloginfo><user><name>admin</name><password>" +
-                                  os::text::ToUtf8(sealed) +
-                                  "</password><pwdlength>8</pwdlength><autologin>1</autologin>"
-                                  "<logintime>2026-01-01 10-00-00</logintime></user></usersloginfo>\n"));
     ASSERT_TRUE(os::WriteFile(config + L"KVXClientMng.xml",
                               "<?xml version=\"1.0\" encoding=\"gb2312\"?><qxclientmng version=\"1.0\">"
                               "<client clientver=\"1.0.1\" path=\"$ROOT\\client\\1.0.1\"/></qxclientmng>"));
@@ -151,7 +137,7 @@ TEST(ShellProgramRun, SignsInByItselfAndHandsOverToTheInstalledClient)
     std::ifstream cmdline("/proc/" + std::to_string(clients[0]) + "/cmdline", std::ios::binary);
     const std::string args((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
     EXPECT_EQ(args.find(os::text::ToUtf8(digest)), std::string::npos);
-    EXPECT_NE(args.find("admin$$$$" + os::text::ToUtf8(address) + "$$"), std::string::npos) << args;
+    EXPECT_NE(args.find("admin$$$$" + address + "$$"), std::string::npos) << args;
 
     ASSERT_TRUE(shell->WaitForEnd(90000)) << shell->Output();
     EXPECT_EQ(shell->ExitCode(), 0) << shell->Output();
@@ -159,7 +145,44 @@ TEST(ShellProgramRun, SignsInByItselfAndHandsOverToTheInstalledClient)
     std::string history;
     os::ReadFile(config + L"userloginfo.xml", history);
     EXPECT_EQ(history.find("2026-01-01 10-00-00"), std::string::npos) << history;  // a new sign-in time
-    startUp.Unlock();
+}
+
+// No client installed: the real launcher fetches the server's version through the download engine,
+// installs it, starts it with its libraries found through "thirdpartdir", and ends with 0 when the
+// client (the stand-in) reports its sign-in.
+TEST(ShellProgramRun, FetchesInstallsAndStartsTheServersClient)
+{
+    const auto startUp = ShellTestKit::HoldClientProcessLock();
+    ShellTestKit::UpdateServer updates("kvx-shell-fetch-store");
+    ASSERT_TRUE(updates.server->Ok()) << updates.server->Error();
+    const std::string make = updates.store.Path() + "make/";
+    fs::create_directories(make);
+    fs::copy_file(std::string(KVX_BIN_DIR) + "/KVXShellClientStub", make + "KVXClient");
+    std::ofstream(make + "version") << "1.0.1";
+    ASSERT_NE(PACKER_NS::CFaceZip::Zip(os::text::FromUtf8(make), os::text::FromUtf8(updates.UpdateDir() + "1.0.1.zip")), 0);
+    updates.WriteVersion("1.0.1\n");
+
+    TestKit::InstallTree tree("kvx-shell-fetch", "shell");
+    ASSERT_TRUE(tree.Ok());
+    const CString config = ShellTestKit::SeedLauncher(tree, updates.Address());
+    fs::remove(tree.ExeDir() + "shconfig/KVXClientMng.xml");
+    // The launcher's folder holds the platform library the stand-in needs.
+    ASSERT_TRUE(os::WritePrivateProfileString(L"shell", L"thirdpartdir", L".", config + L"shellcfg.ini"));
+
+    auto shell = tree.Start("KVXShell", {}, {std::string(kLogPromptsVariable) + "=1",
+                                             "KVX_STUB_OUT=" + updates.store.Path() + "stub.out"});
+    ASSERT_TRUE(shell && shell->Started());
+    ASSERT_TRUE(shell->WaitForEnd(90000)) << shell->Output();
+    std::string log;
+    os::ReadFile(os::text::FromUtf8(tree.ExeDir() + "log/shell.log"), log);
+    EXPECT_EQ(shell->ExitCode(), 0) << shell->Output() << os::text::ToUtf8(os::text::FromGbk(log));
+    std::string version, list, stub;
+    os::ReadFile(os::text::FromUtf8(tree.Root() + "client/1.0.1/version"), version);
+    EXPECT_EQ(version, "1.0.1");
+    os::ReadFile(config + L"KVXClientMng.xml", list);
+    EXPECT_NE(list.find("clientver=\"1.0.1\""), std::string::npos) << list;
+    os::ReadFile(os::text::FromUtf8(updates.store.Path() + "stub.out"), stub);
+    EXPECT_NE(stub.find("libraries=" + tree.ExeDir() + ".:"), std::string::npos) << stub;  // first
 }
 
 // A second launcher of the same client type meets the lock and says so, unless the client started it

@@ -29,6 +29,7 @@ int main(int argc, char** argv)
     std::ofstream out(Env("KVX_STUB_OUT", "/dev/null"), std::ios::binary);
     out << "argc=" << argc << "\n";
     for (int i = 1; i < argc; ++i) out << "arg=" << argv[i] << "\n";
+    out << "libraries=" << Env("LD_LIBRARY_PATH", "") << "\n";
     std::vector<std::string> fields;
     const std::string line = argc > 1 ? argv[1] : "";
     for (std::size_t start = 0;;) {

@@ -3,30 +3,45 @@
 #include <atomic>
 
 #include "formula/WStrHelpers.h"
+#include "os/NumberFormat.h"
 
 namespace {
 
 std::atomic<int> g_dbVersion{2};
 
-CString Int(int v) { return CString::Formatted(L"%d", v); }
-// The values of result items, parts and adjustments; the version-1 texts write them shorter.
-#ifdef QVRESULT_V1
-CString Real(double v) { return CString::Formatted(L"%g", v); }
-#else
-CString Real(double v) { return CString::Formatted(L"%.6f", v); }
-#endif
-
-CString Join(std::initializer_list<CString> fields, const wchar_t* separator)
+void AppendInt(CString& out, int v)
 {
-    CString out;
-    bool first = true;
-    for (const auto& f : fields) {
-        if (!first) out += separator;
-        out += f;
-        first = false;
-    }
-    return out;
+    wchar_t digits[12];
+    int n = 0;
+    unsigned u = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
+    do {
+        digits[n++] = static_cast<wchar_t>(L'0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (v < 0) out.push_back(L'-');
+    while (n > 0) out.push_back(digits[--n]);
 }
+
+// The values of result items, parts and adjustments; the version-1 texts write them shorter.
+// Written by the platform's number formatter, as "%.6f" or "%g" through the wide formatter.
+void AppendReal(CString& out, double v)
+{
+    static const os::NumberSpec spec = [] {
+        os::NumberSpec s;
+#ifdef QVRESULT_V1
+        os::ParseNumberSpec("%g", s);
+#else
+        os::ParseNumberSpec("%.6f", s);
+#endif
+        return s;
+    }();
+    thread_local std::string text;
+    text.clear();
+    os::AppendNumber(text, v, spec);
+    out.append(text.begin(), text.end());
+}
+
+constexpr wchar_t kField[] = L"~~";
 
 // The list encoding with its "@@" turned into `separator`, and back.
 template <class T>
@@ -37,11 +52,41 @@ CString NestedList(const std::vector<T>& list, const wchar_t* separator)
     return text;
 }
 
+// A doubled separator ("__", "//") in a text without "@" cuts where "@@" cuts after the
+// replacement, unless the text ends in an odd run of the separator's character (the replaced text
+// then ends differently); only then is the text copied and replaced.
 template <class T>
-void DecodeNested(CString text, const wchar_t* separator, std::vector<T>& list)
+void DecodeNested(std::wstring_view text, const wchar_t* separator, std::vector<T>& list)
 {
-    WStrReplaceAll(text, separator, L"@@");
-    DecodeList(text, list);
+    const std::wstring_view sep(separator);
+    std::size_t run = 0;
+    while (run < text.size() && text[text.size() - 1 - run] == sep[0]) ++run;
+    if (sep.size() == 2 && sep[0] == sep[1] && run % 2 == 0 && text.find(L'@') == std::wstring_view::npos) {
+        DecodeListBy(text, sep, list);
+        return;
+    }
+    CString copy(text);
+    WStrReplaceAll(copy, separator, L"@@");
+    DecodeList(copy, list);
+}
+
+// The first pieces of the decoders' split and how many there are, the extra empty one included.
+struct Fields {
+    static constexpr std::size_t kKept = 12;
+    std::wstring_view at[kKept];
+    std::size_t count = 0;
+    CString Text(std::size_t i) const { return CString(at[i]); }
+};
+
+Fields SplitFields(std::wstring_view text, std::wstring_view separator)
+{
+    Fields f;
+    const std::size_t pieces = ForEachListPiece(text, separator, [&f](std::wstring_view piece) {
+        if (f.count < Fields::kKept) f.at[f.count] = piece;
+        ++f.count;
+    });
+    f.count = pieces == 0 ? 0 : pieces + 1;
+    return f;
 }
 
 }  // namespace
@@ -70,95 +115,150 @@ std::vector<CString> SplitListText(const CString& text, const CString& separator
     return pieces;
 }
 
-CString EncodeElement(const ResultItem& e) { return Join({Int(e.Kind), e.Name, e.Expression, Real(e.Value)}, L"~~"); }
-CString EncodeElement(const RelativeItem& e) { return Join({Int(e.Type), e.Second, e.First, e.Third, e.Fourth}, L"~~"); }
-CString EncodeElement(const AddInfoItem& e) { return Join({Int(e.Type), e.Text}, L"~~"); }
-CString EncodeElement(const AttrIdentity& e) { return Join({e.Part1, e.Part2, e.Part3, Int(e.Number)}, L"~~"); }
-CString EncodeElement(const ParamItem& e) { return Join({e.Part1, e.Part2, e.Part3}, L"~~"); }
-CString EncodeElement(const CategoryPair& e) { return Join({e.First, e.Second}, L"~~"); }
-CString EncodeElement(const AdjustPart& e) { return Join({e.Name, e.Detail, Real(e.Value)}, L"~~"); }
-CString EncodeElement(const AdjustGroup& e) { return e.Name + L"$$" + NestedList(e.Parts, L"__"); }
-CString EncodeElement(const AdjustItem& e)
+void AppendElement(CString& out, const ResultItem& e)
 {
-    return Join({Int(e.Code), Int(e.Kind), Real(e.Value), e.Text, NestedList(e.Groups, L"//")}, L"%%");
+    AppendInt(out, e.Kind);
+    out.append(kField).append(e.Name).append(kField).append(e.Expression).append(kField);
+    AppendReal(out, e.Value);
 }
 
-bool DecodeElement(const CString& text, ResultItem& e)
+void AppendElement(CString& out, const RelativeItem& e)
 {
-    auto p = SplitListText(text, L"~~");
-    if (p.size() < 4) return false;
-    e.Kind = ReadWInt(p[0]);
-    e.Name = p[1];
-    e.Expression = p[2];
-    e.Value = ReadWReal(p[3]);
+    AppendInt(out, e.Type);
+    out.append(kField).append(e.Second).append(kField).append(e.First).append(kField).append(e.Third).append(kField).append(e.Fourth);
+}
+
+void AppendElement(CString& out, const AddInfoItem& e)
+{
+    AppendInt(out, e.Type);
+    out.append(kField).append(e.Text);
+}
+
+void AppendElement(CString& out, const AttrIdentity& e)
+{
+    out.append(e.Part1).append(kField).append(e.Part2).append(kField).append(e.Part3).append(kField);
+    AppendInt(out, e.Number);
+}
+
+void AppendElement(CString& out, const ParamItem& e) { out.append(e.Part1).append(kField).append(e.Part2).append(kField).append(e.Part3); }
+void AppendElement(CString& out, const CategoryPair& e) { out.append(e.First).append(kField).append(e.Second); }
+
+void AppendElement(CString& out, const AdjustPart& e)
+{
+    out.append(e.Name).append(kField).append(e.Detail).append(kField);
+    AppendReal(out, e.Value);
+}
+
+void AppendElement(CString& out, const AdjustGroup& e) { out.append(e.Name).append(L"$$").append(NestedList(e.Parts, L"__")); }
+
+void AppendElement(CString& out, const AdjustItem& e)
+{
+    AppendInt(out, e.Code);
+    out.append(L"%%");
+    AppendInt(out, e.Kind);
+    out.append(L"%%");
+    AppendReal(out, e.Value);
+    out.append(L"%%").append(e.Text).append(L"%%").append(NestedList(e.Groups, L"//"));
+}
+
+namespace {
+
+template <class T>
+CString Encoded(const T& e)
+{
+    CString out;
+    AppendElement(out, e);
+    return out;
+}
+
+}  // namespace
+
+CString EncodeElement(const ResultItem& e) { return Encoded(e); }
+CString EncodeElement(const RelativeItem& e) { return Encoded(e); }
+CString EncodeElement(const AddInfoItem& e) { return Encoded(e); }
+CString EncodeElement(const AttrIdentity& e) { return Encoded(e); }
+CString EncodeElement(const ParamItem& e) { return Encoded(e); }
+CString EncodeElement(const CategoryPair& e) { return Encoded(e); }
+CString EncodeElement(const AdjustPart& e) { return Encoded(e); }
+CString EncodeElement(const AdjustGroup& e) { return Encoded(e); }
+CString EncodeElement(const AdjustItem& e) { return Encoded(e); }
+
+bool DecodeElement(std::wstring_view text, ResultItem& e)
+{
+    const Fields p = SplitFields(text, kField);
+    if (p.count < 4) return false;
+    e.Kind = ReadWInt(p.at[0]);
+    e.Name = p.Text(1);
+    e.Expression = p.Text(2);
+    e.Value = ReadWReal(p.at[3]);
     return true;
 }
 
-bool DecodeElement(const CString& text, RelativeItem& e)
+bool DecodeElement(std::wstring_view text, RelativeItem& e)
 {
-    auto p = SplitListText(text, L"~~");
-    if (p.size() < 5) return false;
-    e.Type = ReadWInt(p[0]);
-    e.Second = p[1];
-    e.First = p[2];
-    e.Third = p[3];
-    e.Fourth = p[4];
+    const Fields p = SplitFields(text, kField);
+    if (p.count < 5) return false;
+    e.Type = ReadWInt(p.at[0]);
+    e.Second = p.Text(1);
+    e.First = p.Text(2);
+    e.Third = p.Text(3);
+    e.Fourth = p.Text(4);
     return true;
 }
 
-bool DecodeElement(const CString& text, AddInfoItem& e)
+bool DecodeElement(std::wstring_view text, AddInfoItem& e)
 {
-    auto p = SplitListText(text, L"~~");
-    if (p.size() < 2) return false;
-    e.Type = ReadWInt(p[0]);
-    e.Text = p[1];
+    const Fields p = SplitFields(text, kField);
+    if (p.count < 2) return false;
+    e.Type = ReadWInt(p.at[0]);
+    e.Text = p.Text(1);
     return true;
 }
 
-bool DecodeElement(const CString& text, AttrIdentity& e)
+bool DecodeElement(std::wstring_view text, AttrIdentity& e)
 {
-    auto p = SplitListText(text, L"~~");
-    if (p.size() < 4) return false;
-    e.Part1 = p[0];
-    e.Part2 = p[1];
-    e.Part3 = p[2];
-    e.Number = ReadWInt(p[3]);
+    const Fields p = SplitFields(text, kField);
+    if (p.count < 4) return false;
+    e.Part1 = p.Text(0);
+    e.Part2 = p.Text(1);
+    e.Part3 = p.Text(2);
+    e.Number = ReadWInt(p.at[3]);
     return true;
 }
 
-bool DecodeElement(const CString& text, ParamItem& e)
+bool DecodeElement(std::wstring_view text, ParamItem& e)
 {
-    auto p = SplitListText(text, L"~~");
-    if (p.size() < 3) return false;
-    e.Part1 = p[0];
-    e.Part2 = p[1];
-    e.Part3 = p[2];
+    const Fields p = SplitFields(text, kField);
+    if (p.count < 3) return false;
+    e.Part1 = p.Text(0);
+    e.Part2 = p.Text(1);
+    e.Part3 = p.Text(2);
     return true;
 }
 
 // Version 4 wrote a leading field before the pair.
-bool DecodeElement(const CString& text, CategoryPair& e)
+bool DecodeElement(std::wstring_view text, CategoryPair& e)
 {
-    auto p = SplitListText(text, L"~~");
+    const Fields p = SplitFields(text, kField);
     const std::size_t first = CurrentDbVersion() == 4 ? 1 : 0;
-    if (p.size() < first + 2) return false;
-    e.First = p[first];
-    e.Second = p[first + 1];
+    if (p.count < first + 2) return false;
+    e.First = p.Text(first);
+    e.Second = p.Text(first + 1);
     return true;
 }
 
-bool DecodeElement(const CString& text, AdjustPart& e)
+bool DecodeElement(std::wstring_view text, AdjustPart& e)
 {
-    auto p = SplitListText(text, L"~~");
-    if (p.size() < 3) return false;
-    e.Name = p[0];
-    e.Detail = p[1];
-    e.Value = ReadWReal(p[2]);
+    const Fields p = SplitFields(text, kField);
+    if (p.count < 3) return false;
+    e.Name = p.Text(0);
+    e.Detail = p.Text(1);
+    e.Value = ReadWReal(p.at[2]);
     return true;
 }
 
 // Version 1 stored a group as one part without a name.
-bool DecodeElement(const CString& text, AdjustGroup& e)
+bool DecodeElement(std::wstring_view text, AdjustGroup& e)
 {
     if (CurrentDbVersion() == 1) {
         AdjustPart part;
@@ -167,22 +267,22 @@ bool DecodeElement(const CString& text, AdjustGroup& e)
         e.Parts.assign(1, part);
         return true;
     }
-    auto p = SplitListText(text, L"$$");
-    if (p.size() < 2) return false;
-    e.Name = p[0];
-    DecodeNested(p[1], L"__", e.Parts);
+    const Fields p = SplitFields(text, L"$$");
+    if (p.count < 2) return false;
+    e.Name = p.Text(0);
+    DecodeNested(p.at[1], L"__", e.Parts);
     return true;
 }
 
-bool DecodeElement(const CString& text, AdjustItem& e)
+bool DecodeElement(std::wstring_view text, AdjustItem& e)
 {
-    auto p = SplitListText(text, L"%%");
-    if (p.size() < 5) return false;
-    e.Code = ReadWInt(p[0]);
-    e.Kind = ReadWInt(p[1]);
-    e.Value = ReadWReal(p[2]);
-    e.Text = p[3];
-    DecodeNested(p[4], L"//", e.Groups);
+    const Fields p = SplitFields(text, L"%%");
+    if (p.count < 5) return false;
+    e.Code = ReadWInt(p.at[0]);
+    e.Kind = ReadWInt(p.at[1]);
+    e.Value = ReadWReal(p.at[2]);
+    e.Text = p.Text(3);
+    DecodeNested(p.at[4], L"//", e.Groups);
     if (CurrentDbVersion() == 1 && e.Groups.size() > 1) {  // one group keeps every part
         for (std::size_t i = 1; i < e.Groups.size(); ++i)
             e.Groups[0].Parts.insert(e.Groups[0].Parts.end(), e.Groups[i].Parts.begin(), e.Groups[i].Parts.end());
@@ -201,30 +301,30 @@ CString EncodeUserEditResult(const std::array<CString, kUserEditTexts>& texts)
     return out;
 }
 
-void DecodeUserEditResult(const CString& text, std::array<CString, kUserEditTexts>& texts)
+void DecodeUserEditResult(std::wstring_view text, std::array<CString, kUserEditTexts>& texts)
 {
     for (auto& t : texts) t.clear();
-    auto p = SplitListText(text, L"~~");
-    if (p.size() < kUserEditTexts) return;
-    for (int i = 0; i < kUserEditTexts; ++i) texts[i] = p[i];
+    const Fields p = SplitFields(text, kField);
+    if (p.count < kUserEditTexts) return;
+    for (int i = 0; i < kUserEditTexts; ++i) texts[i] = p.Text(static_cast<std::size_t>(i));
 }
 
 CString EncodeBillCategory(const BillCategory& c) { return c.Single ? L"1$$" + c.Text : L"0$$" + EncodeList(c.Pairs); }
 
-bool DecodeBillCategory(const CString& text, BillCategory& c)
+bool DecodeBillCategory(std::wstring_view text, BillCategory& c)
 {
-    auto p = SplitListText(text, L"$$");
-    if (p.size() < 2) return false;
-    c.Single = p[0] != L"0";
-    if (c.Single) c.Text = p[1];
-    else DecodeList(p[1], c.Pairs);
+    const Fields p = SplitFields(text, L"$$");
+    if (p.count < 2) return false;
+    c.Single = p.at[0] != std::wstring_view(L"0");
+    if (c.Single) c.Text = p.Text(1);
+    else DecodeList(p.at[1], c.Pairs);
     return true;
 }
 
 #ifndef QVRESULT_V1
 CString EncodeCategory(const ResultRow& r) { return r.IsQD ? EncodeBillCategory(r.Category) : EncodeList(r.NormCategory); }
 
-void DecodeCategory(const CString& text, ResultRow& r)
+void DecodeCategory(std::wstring_view text, ResultRow& r)
 {
     if (r.IsQD) DecodeBillCategory(text, r.Category);
     else DecodeList(text, r.NormCategory);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "QVResultBase/ResultRecords.h"
@@ -16,6 +18,37 @@ void SetCurrentDbVersion(int version);
 // every separator, and one empty piece follows when any piece was cut.
 std::vector<CString> SplitListText(const CString& text, const CString& separator);
 
+// The pieces of that split, without its trailing empty one, handed to f as views into the text;
+// the text itself is not copied. Gives the number of pieces handed.
+template <class F>
+std::size_t ForEachListPiece(std::wstring_view text, std::wstring_view separator, F&& f)
+{
+    const std::size_t n = text.size(), m = separator.size();
+    if (m == 0) {
+        f(text);
+        return 1;
+    }
+    std::size_t start = 0, count = 0;
+    for (std::size_t at = text.find(separator); at != std::wstring_view::npos; at = text.find(separator, start)) {
+        f(text.substr(start, at - start));
+        ++count;
+        start = at + m;
+    }
+    if (n >= m && text.compare(n - m, m, separator) == 0) return count;
+    // The split appends the separator to a text not ending with it: the next cut is the first
+    // place where the text's tail and that separator read as one.
+    std::size_t cut = n;
+    for (std::size_t p = std::max(start, n + 1 > m ? n + 1 - m : 0); p < n; ++p) {
+        const std::size_t tail = n - p;
+        if (text.compare(p, tail, separator.substr(0, tail)) == 0 && separator.compare(tail, m - tail, separator.substr(0, m - tail)) == 0) {
+            cut = p;
+            break;
+        }
+    }
+    f(text.substr(start, cut - start));
+    return count + 1;
+}
+
 CString EncodeElement(const ResultItem& e);
 CString EncodeElement(const RelativeItem& e);
 CString EncodeElement(const AddInfoItem& e);
@@ -27,15 +60,26 @@ CString EncodeElement(const AdjustGroup& e);
 CString EncodeElement(const AdjustItem& e);
 
 // False (and the element as it was) when the text has too few fields.
-bool DecodeElement(const CString& text, ResultItem& e);
-bool DecodeElement(const CString& text, RelativeItem& e);
-bool DecodeElement(const CString& text, AddInfoItem& e);
-bool DecodeElement(const CString& text, AttrIdentity& e);
-bool DecodeElement(const CString& text, ParamItem& e);
-bool DecodeElement(const CString& text, CategoryPair& e);
-bool DecodeElement(const CString& text, AdjustPart& e);
-bool DecodeElement(const CString& text, AdjustGroup& e);
-bool DecodeElement(const CString& text, AdjustItem& e);
+bool DecodeElement(std::wstring_view text, ResultItem& e);
+bool DecodeElement(std::wstring_view text, RelativeItem& e);
+bool DecodeElement(std::wstring_view text, AddInfoItem& e);
+bool DecodeElement(std::wstring_view text, AttrIdentity& e);
+bool DecodeElement(std::wstring_view text, ParamItem& e);
+bool DecodeElement(std::wstring_view text, CategoryPair& e);
+bool DecodeElement(std::wstring_view text, AdjustPart& e);
+bool DecodeElement(std::wstring_view text, AdjustGroup& e);
+bool DecodeElement(std::wstring_view text, AdjustItem& e);
+
+// The element encodings appended to a text (the list encoding writes every element in place).
+void AppendElement(CString& out, const ResultItem& e);
+void AppendElement(CString& out, const RelativeItem& e);
+void AppendElement(CString& out, const AddInfoItem& e);
+void AppendElement(CString& out, const AttrIdentity& e);
+void AppendElement(CString& out, const ParamItem& e);
+void AppendElement(CString& out, const CategoryPair& e);
+void AppendElement(CString& out, const AdjustPart& e);
+void AppendElement(CString& out, const AdjustGroup& e);
+void AppendElement(CString& out, const AdjustItem& e);
 
 // Every non-empty element encoding followed by "@@".
 template <class T>
@@ -43,34 +87,41 @@ CString EncodeList(const std::vector<T>& list)
 {
     CString out;
     for (const auto& e : list) {
-        CString text = EncodeElement(e);
-        if (text.empty()) continue;
-        out += text;
+        const std::size_t at = out.size();
+        AppendElement(out, e);
+        if (out.size() == at) continue;
         out += L"@@";
     }
     return out;
 }
 
-// Empties the list, then appends every element that decodes; empty pieces are skipped.
+// Empties the list, then appends every element of the split by `separator` that decodes; empty
+// pieces are skipped.
 template <class T>
-void DecodeList(const CString& text, std::vector<T>& list)
+void DecodeListBy(std::wstring_view text, std::wstring_view separator, std::vector<T>& list)
 {
     list.clear();
-    for (const auto& piece : SplitListText(text, L"@@")) {
-        if (piece.empty()) continue;
+    ForEachListPiece(text, separator, [&list](std::wstring_view piece) {
+        if (piece.empty()) return;
         T e;
         if (DecodeElement(piece, e)) list.push_back(std::move(e));
-    }
+    });
+}
+
+template <class T>
+void DecodeList(std::wstring_view text, std::vector<T>& list)
+{
+    DecodeListBy(text, L"@@", list);
 }
 
 CString EncodeUserEditResult(const std::array<CString, kUserEditTexts>& texts);
 // All ten empty first; a text of fewer than ten fields leaves them empty.
-void DecodeUserEditResult(const CString& text, std::array<CString, kUserEditTexts>& texts);
+void DecodeUserEditResult(std::wstring_view text, std::array<CString, kUserEditTexts>& texts);
 
 CString EncodeBillCategory(const BillCategory& c);
-bool DecodeBillCategory(const CString& text, BillCategory& c);
+bool DecodeBillCategory(std::wstring_view text, BillCategory& c);
 #ifndef QVRESULT_V1
 // The category column of a result in the form its IsQD chooses.
 CString EncodeCategory(const ResultRow& r);
-void DecodeCategory(const CString& text, ResultRow& r);
+void DecodeCategory(std::wstring_view text, ResultRow& r);
 #endif

@@ -89,7 +89,7 @@ bool SplitWStrByChar(const CString& text, std::vector<CString>& list, wchar_t se
 namespace {
 
 // The number at the start of the text in ASCII, after blanks and a '+'.
-std::string NumberHead(const CString& text)
+std::string NumberHead(std::wstring_view text)
 {
     std::size_t i = 0;
     while (i < text.size() && std::iswspace(text[i])) ++i;
@@ -101,7 +101,7 @@ std::string NumberHead(const CString& text)
 
 }  // namespace
 
-int ReadWInt(const CString& text)
+int ReadWInt(std::wstring_view text)
 {
     std::string head = NumberHead(text);
     long long value = 0;
@@ -111,7 +111,7 @@ int ReadWInt(const CString& text)
     return static_cast<int>(value);
 }
 
-double ReadWReal(const CString& text)
+double ReadWReal(std::wstring_view text)
 {
     std::string head = NumberHead(text);
     double value = 0;

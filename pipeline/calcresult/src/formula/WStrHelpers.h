@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "os/CString.h"
@@ -41,5 +42,5 @@ bool SplitWStrByChar(const CString& text, std::vector<CString>& list, wchar_t se
 
 // The integer and real readings of a text field: leading blanks, a sign and the longest number
 // that follows; 0 when none (the design's _wtoi and wcstod in the classic locale).
-int ReadWInt(const CString& text);
-double ReadWReal(const CString& text);
+int ReadWInt(std::wstring_view text);
+double ReadWReal(std::wstring_view text);

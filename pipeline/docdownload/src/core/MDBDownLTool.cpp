@@ -24,7 +24,6 @@ constexpr int kReceiveTimeoutMs = 10000;
 constexpr int kMisses = 5;
 
 constexpr const wchar_t* kNoAddress = L"下载服务地址为空";
-constexpr const wchar_t* kNoProtocol = L"获取协议名称失败";
 constexpr const wchar_t* kNoSocket = L"创建套接字失败";
 constexpr const wchar_t* kNoHost = L"获取IP地址失败";
 constexpr const wchar_t* kNoConnect = L"套接字连接失败";
@@ -96,9 +95,8 @@ void CMDBDownLTool::Run()
 
 CString CMDBDownLTool::Connect(const HttpTarget& target)
 {
-    const protoent* tcp = ::getprotobyname("tcp");
-    if (!tcp) return kNoProtocol;
-    m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, tcp->p_proto);
+    // Not getprotobyname: it is not thread-safe.
+    m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
     if (m_socket < 0) return kNoSocket;
     addrinfo hints{};
     hints.ai_family = AF_INET;

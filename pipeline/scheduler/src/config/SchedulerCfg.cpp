@@ -61,6 +61,16 @@ bool IsRemoteOpen(const CString& iniPath)
     return os::GetPrivateProfileString(cfg::kScheduler, cfg::kIsOpen, cfg::kRemoteOff, iniPath) == cfg::kRemoteOn;
 }
 
+std::string ReadBroadcastAddr(const CString& iniPath)
+{
+    return ToLocalText(os::GetPrivateProfileString(cfg::kSocket, cfg::kBroadcastAddr, cfg::kDefaultBroadcastAddr, iniPath));
+}
+
+std::string ReadLocalAddr(const CString& iniPath)
+{
+    return ToLocalText(os::GetPrivateProfileString(cfg::kSocket, cfg::kLocalAddr, L"", iniPath));
+}
+
 int ReadTcpPort(const CString& iniPath) { return ReadCfgInt(cfg::kSocket, cfg::kTcpPort, cfg::kDefaultTcpPort, iniPath); }
 
 int ReadBroadcastPort(const CString& iniPath)

@@ -20,6 +20,11 @@ inline constexpr const wchar_t* kIsOpen = L"ISOPEN";
 inline constexpr const wchar_t* kAskMaxNum = L"ASKMAXNUM";
 inline constexpr const wchar_t* kVersion = L"VERSION";
 inline constexpr const wchar_t* kIntervalTime = L"INTERVALTIME";
+// Two keys beside the shipped ones, so that schedulers on one machine can be told apart: the
+// broadcast address of FIND and the address every sending socket binds to.
+inline constexpr const wchar_t* kBroadcastAddr = L"BROADCASTADDR";
+inline constexpr const wchar_t* kLocalAddr = L"LOCALADDR";
+inline constexpr const wchar_t* kDefaultBroadcastAddr = L"255.255.255.255";
 
 inline constexpr const wchar_t* kDefaultTcpPort = L"6661";
 inline constexpr const wchar_t* kDefaultBroadcastPort = L"6662";
@@ -49,6 +54,10 @@ int ReadBroadcastPort(const CString& iniPath);
 int ReadUdpPort(const CString& iniPath);
 int ReadAskMaxNum(const CString& iniPath);
 int ReadIntervalTime(const CString& iniPath);
+// BROADCASTADDR of SOCKET (default 255.255.255.255), LOCALADDR of SOCKET (default empty: the host
+// name's first IPv4 address), as 8-bit text.
+std::string ReadBroadcastAddr(const CString& iniPath);
+std::string ReadLocalAddr(const CString& iniPath);
 
 // The data version of the extraction results: [QX] Version of "Version.ini" in the configuration
 // folder, empty when missing.

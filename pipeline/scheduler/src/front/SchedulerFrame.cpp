@@ -1,5 +1,11 @@
 #include "front/SchedulerFrame.h"
 
+#include <thread>
+
+#include "cluster/Cluster.h"
+#include "cluster/RemoteListeners.h"
+#include "cluster/TcpSessionMng.h"
+#include "cluster/UdpSessionMng.h"
 #include "config/SchedulerCfg.h"
 #include "log/SchedulerLog.h"
 
@@ -24,7 +30,9 @@ CKVXSchedulerFrame::CKVXSchedulerFrame(std::unique_ptr<ISchedulerManager> manage
 
 CKVXSchedulerFrame::~CKVXSchedulerFrame()
 {
+    StopRemoteListeners();
     m_manager.reset();
+    ReleaseCluster();
     ReleaseSchedulerCfgPath();
     ReleaseSchedulerLog();
 }
@@ -52,8 +60,22 @@ bool CKVXSchedulerFrame::StartRemoteListeners()
         FrameLog(L"[远程调度]--远程调度模式未开启!");
         return false;
     }
-    // The cluster's sockets and listeners are not built: remote mode on works as off.
-    return false;
+    if (m_listeners) return true;
+    CUDPSessionMng& udp = GetUdpSessionMng();
+    m_listeners = std::make_unique<CRemoteListeners>(
+        GetTcpSessionMng(), [&udp](const std::string& datagram) { udp.OnFind(datagram); },
+        [&udp](const std::string& datagram) { udp.OnAckFind(datagram); }, m_bExit);
+    const unsigned processors = std::thread::hardware_concurrency();
+    m_listeners->Start(GetSchedulerCfgPath(), processors ? processors : 1);
+    return true;
+}
+
+void CKVXSchedulerFrame::StopRemoteListeners()
+{
+    if (!m_listeners) return;
+    m_listeners->Stop();
+    m_listeners->Join();
+    m_listeners.reset();
 }
 
 template <class Call>
@@ -97,7 +119,7 @@ bool CKVXSchedulerFrame::Exit()
     WriteTestLog(L"[退出流程]--开启退出流程");
     m_bExit = true;
     m_manager->Stop();
-    // Remote mode has no sockets to close yet.
+    StopRemoteListeners();
     WriteTestLog(L"[退出流程]--WaitForMultipleObjects--start");
     const bool ended = m_manager->WaitForThreads(ExitWaitMs());
     WriteTestLog(L"[退出流程]--WaitForMultipleObjects--end");

@@ -11,6 +11,8 @@
 namespace conductor {
 
 // The part of the scheduler manager the frame drives.
+class CRemoteListeners;
+
 class ISchedulerManager {
 public:
     virtual ~ISchedulerManager() = default;
@@ -50,9 +52,10 @@ public:
     const std::string& Version() const { return m_version; }
 
 private:
-    // Remote scheduling: only "[远程调度]--远程调度模式未开启!" so far; the listeners come with the
-    // cluster.
+    // Remote scheduling: the cluster's listeners and pool threads, only when ISOPEN is "是".
     bool StartRemoteListeners();
+    // Closes the listeners and sessions and stops the pool threads.
+    void StopRemoteListeners();
     // The entry line, then the call while the service is available, else the refusal line and false.
     template <class Call>
     bool Command(const CString& entry, const wchar_t* refusal, Call call);
@@ -61,6 +64,7 @@ private:
     std::atomic<bool> m_bServiceAvailable{true};
     std::atomic<bool> m_bExit{false};
     std::string m_version;
+    std::unique_ptr<CRemoteListeners> m_listeners;
 };
 
 }  // namespace conductor

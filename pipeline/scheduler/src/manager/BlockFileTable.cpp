@@ -113,11 +113,36 @@ bool CBlockFileTable::Send(CProjFile& project, CProcessResMng& pool, CBlockFile&
     return false;
 }
 
+void CBlockFileTable::AddPeerItem(CProjFile& project, const CString& name, int stage, const std::string& data)
+{
+    std::lock_guard<std::recursive_mutex> hold(project.m_blockLock);
+    CBlockFile item;
+    item.name = name;
+    item.stage = stage;
+    item.state = BLOCK_WAITING;
+    item.data = data;
+    item.project = &project;
+    Vector(project).push_back(std::move(item));
+}
+
 bool CBlockFileTable::DispatchOne(CProjFile& project, CProcessResMng& pool, CString& errorCode)
 {
     errorCode.Empty();
     CBlockFile item;
-    if (!TakeOwnItem(project, item, errorCode)) {
+    bool taken = false;
+    if (project.bOwn) {
+        taken = TakeOwnItem(project, item, errorCode);
+    } else {
+        // A peer's project: its first item waiting, whose data came with the task.
+        std::lock_guard<std::recursive_mutex> hold(project.m_blockLock);
+        for (const CBlockFile& b : Vector(project))
+            if (b.state == BLOCK_WAITING) {
+                item = b;
+                taken = true;
+                break;
+            }
+    }
+    if (!taken) {
         if (!errorCode.IsEmpty()) return false;
         GetSchedulerLog().WriteSrv(L"[本地处理]--暂无分块可调度");
         return false;

@@ -40,6 +40,9 @@ public:
     // True only when the item was out and `newState` is BLOCK_DONE.
     bool SetResultState(CProjFile& project, const CString& name, int newState, const CString& source);
     void Clear(CProjFile& project);
+    // A block task from the owner of a peer's project: an item waiting to be handed out, with its
+    // data.
+    void AddPeerItem(CProjFile& project, const CString& name, int stage, const std::string& data);
     // The project's items as they are now (tests).
     std::vector<CBlockFile> Items(const CProjFile& project) const;
 

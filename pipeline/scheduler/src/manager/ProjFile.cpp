@@ -1,5 +1,8 @@
 #include "manager/ProjFile.h"
 
+#include "cluster/Cluster.h"
+#include "cluster/TcpSessionMng.h"
+
 #include "log/SchedulerLog.h"
 
 namespace conductor {
@@ -113,8 +116,9 @@ bool CProjFileList::Request(CProjFile& project, ProjRequest request, const CStri
         info.strText = request == ProjRequest::Failed ? text : CString();
         ob->OnProcessInfo(info);
     }
-    // When no project is left in state 1 or 2 the peers are told that this node leaves; the cluster
-    // has no sessions yet, so there is no one to tell.
+    // When no project is left in state 1 or 2 the peers are told that this node leaves.
+    if ((request == ProjRequest::Processed || request == ProjRequest::Failed) && !AnyActive())
+        GetTcpSessionMng().LeaveCluster();
     return true;
 }
 

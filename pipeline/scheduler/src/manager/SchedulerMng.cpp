@@ -4,6 +4,12 @@
 #include <system_error>
 
 #include "CommonKit/FileUtils.h"
+#include "agent/Neighbours.h"
+#include "cluster/Cluster.h"
+#include "cluster/ClusterText.h"
+#include "cluster/TcpPacket.h"
+#include "cluster/TcpSessionMng.h"
+#include "cluster/UdpSessionMng.h"
 #include "Utilities/Tools.h"
 #include "config/SchedulerCfg.h"
 #include "config/SchedulerPath.h"
@@ -43,6 +49,8 @@ CSchedulerMng::CSchedulerMng(const AgentServices& services)
 {
     GetWorkspace();
     m_pool = std::make_unique<CProcessResMng>(this, GetSchedulerPath().GetWorkspaceDir());
+    GetUdpSessionMng().SetScheduler(this);
+    GetTcpSessionMng().SetScheduler(this);
 }
 
 CSchedulerMng::~CSchedulerMng()
@@ -53,6 +61,8 @@ CSchedulerMng::~CSchedulerMng()
         if (t.joinable()) t.join();
     m_pool.reset();
     for (CProjFile* p : m_list.Projects()) m_blocks.Clear(*p);
+    // The cluster's objects call this manager: they go with it.
+    ReleaseCluster();
     ReleaseWorkspace();
     ReleaseSchedulerPath();
 }
@@ -180,6 +190,7 @@ void CSchedulerMng::Stop()
 {
     m_bExit = true;
     if (!m_bStopping) {
+        GetTcpSessionMng().LeaveCluster();
         for (CProjFile* p : m_list.Projects())
             if (p->State() == PROJ_PROCESSING) PauseProject(p->nAgentId, p->strProjKey);
         m_bStopping = true;
@@ -347,6 +358,8 @@ void CSchedulerMng::PreprocessAssignment()
             if (IProcessInfoOb* ob = m_list.Observer()) ob->OnTaskState(next->nAgentId, next->strProjKey);
             Report(*next, L"预处理开始");
             WriteSrvF(L"[任务分配]--%d--%s--预处理分配成功", next->nAgentId, next->strProjKey);
+            // Peers may help with the blocks to come.
+            GetUdpSessionMng().BroadcastFind();
             return;
         }
         if (code.IsEmpty()) return;
@@ -441,15 +454,62 @@ void CSchedulerMng::RunPendingSubmissions()
     }
 }
 
-// ---- the peers' side: the cluster is not built, so there are no peers ----
+// ---- the peers' side: projects and blocks that an owner hands this scheduler ----
 
 bool CSchedulerMng::IsBusy()
 {
     return m_list.AnyActive();
 }
 
-bool CSchedulerMng::AcceptBlockTask(const CTCPPacket&, const std::string&) { return false; }
-bool CSchedulerMng::AcceptProject(const CTCPPacket&, const std::string&) { return false; }
+namespace {
+
+// Names from a packet become folder and file names; anything else is refused with a line.
+bool PacketNamesAreSound(const CTCPPacket& packet, bool withBlock, const std::string& sender)
+{
+    const bool sound = packet.nProjId > 0 && cluster::IsProjectKey(packet.strProjKey) &&
+                       (!withBlock || cluster::IsPlainFileName(packet.strBlockKey));
+    if (!sound)
+        WriteSrvF(L"[远程数据]--%d--%s--%s--名称不合法,已丢弃", packet.nProjId, cluster::FromLocalText(sender),
+                  withBlock ? L"block" : L"project");
+    return sound;
+}
+
+}  // namespace
+
+bool CSchedulerMng::AcceptBlockTask(const CTCPPacket& packet, const std::string& sender)
+{
+    if (!PacketNamesAreSound(packet, true, sender)) return false;
+    CProjFile* project = m_list.Find(packet.nProjId, packet.strProjKey);
+    if (!project || project->bOwn) return false;
+    const CString importDir = GetSchedulerPath().GetImportFileDir(project->nAgentId, project->strProjKey);
+    GetNeighbours().serialFiles->SaveBlockOutput(importDir, packet.strBlockKey, packet.strData);
+    m_blocks.AddPeerItem(*project, packet.strBlockKey, packet.eStage, packet.strData);
+    Wake();
+    return true;
+}
+
+bool CSchedulerMng::AcceptProject(const CTCPPacket& packet, const std::string& sender)
+{
+    if (!PacketNamesAreSound(packet, false, sender)) return false;
+    CProjFile* project = m_list.Find(packet.nProjId, packet.strProjKey);
+    if (project) {
+        m_blocks.Clear(*project);
+        std::lock_guard<std::recursive_mutex> hold(project->m_cs);
+        project->nState = PROJ_PROCESSING;
+    } else {
+        auto made = std::make_unique<CProjFile>(packet.nProjId, packet.strProjKey);
+        made->nDiscipline = packet.eDiscipline;
+        // The fourth server text does not travel; the enterprise id is not in the packet either.
+        made->server = {packet.strServer1, packet.strServer2, packet.strServer3, CString()};
+        made->bOwn = false;
+        made->nState = PROJ_PROCESSING;
+        made->strOwnerAddr = sender;
+        project = made.get();
+        m_list.Append(std::move(made));
+    }
+    const CString workDir = GetSchedulerPath().GetProjectDir(project->nAgentId, project->strProjKey);
+    return StorePubFilesArchive(workDir, packet.strData);
+}
 
 bool CSchedulerMng::DropPeerProjects(const std::string& peer)
 {

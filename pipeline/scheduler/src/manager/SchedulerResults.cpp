@@ -6,6 +6,9 @@
 #include "log/SchedulerLog.h"
 #include "manager/SchedulerMng.h"
 
+#include "cluster/Cluster.h"
+#include "cluster/TcpSessionMng.h"
+
 namespace conductor {
 
 namespace {
@@ -116,8 +119,22 @@ void CSchedulerMng::BlockProcessRet(const tagProcessRet& ret)
         GetSchedulerLog().WriteSrv(L"CSchedulerMng::BlockProcessRet::pProjFile==NULL");
         return;
     }
-    // Peers' projects come with the cluster; every project here is an own one.
-    if (project->bOwn) SetProcessRet(ret, kOwnSource);
+    if (project->bOwn) {
+        SetProcessRet(ret, kOwnSource);
+        return;
+    }
+    // A peer's project: the result goes back to its owner and is kept as "Res-" + item.
+    const bool sent = GetTcpSessionMng().SendResult(ret, project->strOwnerAddr);
+    m_blocks.SetResultState(*project, ret.strBlockKey, BLOCK_DONE, kOwnSource);
+    const CString importDir = GetSchedulerPath().GetImportFileDir(project->nAgentId, project->strProjKey);
+    GetNeighbours().serialFiles->SaveBlockOutput(importDir, L"Res-" + ret.strBlockKey, ret.strResult);
+    if (!sent) {
+        tagProcessRet failed = ret;
+        failed.nRet = PROCESS_R_FAILED;
+        failed.strErrorCode = L"06050002";
+        FailProject(failed, *project, kSelfSource);
+        m_blocks.Clear(*project);
+    }
 }
 
 void CSchedulerMng::SetProcessRet(const tagProcessRet& ret, const CString& source)

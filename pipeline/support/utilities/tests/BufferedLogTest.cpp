@@ -56,6 +56,39 @@ TEST_F(BufferedLogTest, LineFormatGbkAndCrLf)
     EXPECT_TRUE(std::regex_match(bytes, line)) << bytes;
 }
 
+// The bytes after the stamp, for texts whose line ends, NULs and characters GBK lacks decide them.
+TEST_F(BufferedLogTest, TextBytesAfterTheStamp)
+{
+    const struct {
+        std::wstring text;
+        std::string bytes;
+    } cases[] = {
+        {L"plain", "plain\r\n"},
+        {L"two\nlines", "two\r\nlines\r\n"},
+        {L"already\r\nCR LF", "already\r\r\nCR LF\r\n"},
+        {std::wstring(L"cut\0after", 9), "cut\r\n"},
+        {L"工程 ✓ é", "\xB9\xA4\xB3\xCC ? \xA8\xA6\r\n"},
+        {std::wstring(L"bad ") + wchar_t(0xD800) + wchar_t(0x110000) + L"!", "bad ?" "?!\r\n"},
+        {L"\t%s %d 100%", "\t%s %d 100%\r\n"},
+    };
+    {
+        Manager m(60000);
+        auto* f = m.GetLogFile(Path("t.log"));
+        for (const auto& c : cases) f->Write(CString(c.text));
+    }
+    std::string bytes = TestKit::FileBytes(dir_ / "t.log");
+    std::regex stamp(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d:\d{3} TID:0x[0-9a-f]+ )");
+    std::size_t at = 0;
+    for (const auto& c : cases) {
+        std::smatch m;
+        std::string rest = bytes.substr(at);
+        ASSERT_TRUE(std::regex_search(rest, m, stamp, std::regex_constants::match_continuous)) << rest;
+        EXPECT_EQ(rest.substr(m.length(), c.bytes.size()), c.bytes);
+        at += m.length() + c.bytes.size();
+    }
+    EXPECT_EQ(at, bytes.size());
+}
+
 TEST_F(BufferedLogTest, FileObjectsByExactPathText)
 {
     Manager m(kShortPeriodMs);

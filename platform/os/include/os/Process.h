@@ -17,6 +17,12 @@ using ProcessId = int;
 KVX_API bool Start(const std::wstring& program, const std::vector<std::wstring>& args, ProcessId& pid,
                    const std::wstring& workingDir = std::wstring());
 
+// The same with `environment` ("NAME=value" entries) over this process's environment: an entry
+// replaces the inherited variable of its name or adds one. An entry without "=" is refused.
+KVX_API bool StartWithEnvironment(const std::wstring& program, const std::vector<std::wstring>& args, ProcessId& pid,
+                                  const std::vector<std::wstring>& environment,
+                                  const std::wstring& workingDir = std::wstring());
+
 // The same with standard output and error going to `outputFile` (created or emptied, 0600), for a
 // caller that reads what the program printed once it has ended.
 KVX_API bool StartWithOutput(const std::wstring& program, const std::vector<std::wstring>& args, ProcessId& pid,
@@ -35,9 +41,11 @@ KVX_API bool Terminate(ProcessId pid);
 KVX_API bool IsRunning(ProcessId pid);
 
 // Ids of the running processes whose executable file name (without folder) equals `exeName`
-// exactly, case-sensitively. Processes of other users whose executable cannot be read are matched
+// exactly, case-sensitively (`NameCase::Ignored`: letters compared without regard to case, as a
+// single-instance check of a program whose name was typed in a setting wants). Processes of other users whose executable cannot be read are matched
 // by their command line.
-KVX_API std::vector<ProcessId> FindByName(const std::wstring& exeName);
+enum class NameCase { Exact, Ignored };
+KVX_API std::vector<ProcessId> FindByName(const std::wstring& exeName, NameCase rule = NameCase::Exact);
 
 // Of `ids`, those that Start started in this process and that have not been waited for yet.
 KVX_API std::vector<ProcessId> StartedByThisProcess(const std::vector<ProcessId>& ids);

@@ -2,6 +2,9 @@
 
 #include <pango/pangocairo.h>
 
+#include <map>
+#include <tuple>
+
 #include "PaintKit/FontTable.h"
 
 namespace paint {
@@ -55,32 +58,81 @@ TextMeasurer::TextMeasurer()
 
 TextMeasurer::~TextMeasurer()
 {
+    for (auto& entry : layouts_) g_object_unref(entry.second);
     g_object_unref(context_);
+}
+
+PangoLayout* TextMeasurer::LayoutFor(const FontSpec& font, double width, bool wordWrap)
+{
+    PangoLayout*& layout = layouts_[std::make_tuple(font, wordWrap && width > 0 ? width : -1.0, wordWrap)];
+    if (!layout) {
+        layout = pango_layout_new(context_);
+        ConfigureLayout(layout, std::string(), font, width, wordWrap);
+    }
+    return layout;
 }
 
 double TextMeasurer::Height(const std::string& utf8, const FontSpec& font, double width, bool wordWrap)
 {
+    constexpr std::size_t kKeptHeights = 4096;
     auto key = std::make_tuple(utf8, font, wordWrap ? width : 0.0, wordWrap);
     if (auto it = heights_.find(key); it != heights_.end()) return it->second;
-    PangoLayout* layout = pango_layout_new(context_);
-    ConfigureLayout(layout, utf8.empty() ? std::string(" ") : utf8, font, width, wordWrap);
+    PangoLayout* layout = LayoutFor(font, width, wordWrap);
+    if (utf8.empty()) pango_layout_set_text(layout, " ", 1);
+    else pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
     int w = 0, h = 0;
     pango_layout_get_size(layout, &w, &h);
-    g_object_unref(layout);
+    if (heights_.size() >= kKeptHeights) heights_.clear();
     return heights_[key] = ToUnits(h);
 }
 
 double TextMeasurer::Width(const std::string& utf8, const FontSpec& font)
 {
-    PangoLayout* layout = pango_layout_new(context_);
-    ConfigureLayout(layout, utf8, font, -1, false);
+    PangoLayout* layout = LayoutFor(font, -1, false);
+    pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
     int w = 0, h = 0;
     pango_layout_get_size(layout, &w, &h);
-    g_object_unref(layout);
     return ToUnits(w);
 }
 
+struct Painter::Layouts {
+    PangoContext* context = nullptr;
+    std::map<std::tuple<FontSpec, double, bool, int>, PangoLayout*> byStyle;
+    ~Layouts()
+    {
+        for (auto& entry : byStyle) g_object_unref(entry.second);
+        if (context) g_object_unref(context);
+    }
+};
+
 Painter::Painter(cairo_t* cr) : cr_(cr) {}
+Painter::~Painter() = default;
+Painter::Painter(Painter&&) noexcept = default;
+Painter& Painter::operator=(Painter&&) noexcept = default;
+
+PangoLayout* Painter::LayoutFor(const TextStyle& style, double width)
+{
+    if (!layouts_) layouts_ = std::make_unique<Layouts>();
+    if (!layouts_->context) {
+        layouts_->context = pango_cairo_create_context(cr_);
+        Unhint(layouts_->context);
+    } else {
+        // The context follows the cairo context's transformation, which may have changed since.
+        pango_cairo_update_context(cr_, layouts_->context);
+    }
+    const bool wrap = style.wordWrap && width > 0;
+    const PangoAlignment alignment = !style.wordWrap             ? PANGO_ALIGN_LEFT
+                                     : (style.align & kAlignRight)  ? PANGO_ALIGN_RIGHT
+                                     : (style.align & kAlignCenter) ? PANGO_ALIGN_CENTER
+                                                                    : PANGO_ALIGN_LEFT;
+    PangoLayout*& layout = layouts_->byStyle[std::make_tuple(style.font, wrap ? width : -1.0, style.wordWrap, static_cast<int>(alignment))];
+    if (!layout) {
+        layout = pango_layout_new(layouts_->context);
+        ConfigureLayout(layout, std::string(), style.font, width, style.wordWrap);
+        pango_layout_set_alignment(layout, alignment);
+    }
+    return layout;
+}
 
 void Painter::FillRect(const RectF& r, const Color& c)
 {
@@ -94,6 +146,15 @@ void Painter::StrokeRect(const RectF& r, const Color& c, double lineWidth)
     cairo_set_source_rgb(cr_, c.r, c.g, c.b);
     cairo_set_line_width(cr_, lineWidth);
     cairo_rectangle(cr_, r.x, r.y, r.w, r.h);
+    cairo_stroke(cr_);
+}
+
+void Painter::StrokeRects(const std::vector<RectF>& rects, const Color& c, double lineWidth)
+{
+    if (rects.empty()) return;
+    cairo_set_source_rgb(cr_, c.r, c.g, c.b);
+    cairo_set_line_width(cr_, lineWidth);
+    for (const RectF& r : rects) cairo_rectangle(cr_, r.x, r.y, r.w, r.h);
     cairo_stroke(cr_);
 }
 
@@ -121,19 +182,11 @@ void Painter::PopClip()
 void Painter::DrawText(const RectF& r, const std::string& utf8, const TextStyle& style)
 {
     if (utf8.empty()) return;
-    PangoLayout* layout = pango_cairo_create_layout(cr_);
-    Unhint(pango_layout_get_context(layout));
-    pango_layout_context_changed(layout);
-    ConfigureLayout(layout, utf8, style.font, r.w, style.wordWrap);
-    if (style.wordWrap) {
-        PangoAlignment a = (style.align & kAlignRight)    ? PANGO_ALIGN_RIGHT
-                           : (style.align & kAlignCenter) ? PANGO_ALIGN_CENTER
-                                                          : PANGO_ALIGN_LEFT;
-        pango_layout_set_alignment(layout, a);
-    }
-    int pw = 0, ph = 0;
-    pango_layout_get_size(layout, &pw, &ph);
-    double w = ToUnits(pw), h = ToUnits(ph);
+    PangoLayout* layout = LayoutFor(style, r.w);
+    pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
+    PangoRectangle ink {}, logical {};
+    pango_layout_get_extents(layout, &ink, &logical);
+    double w = ToUnits(logical.width), h = ToUnits(logical.height);
     double x = r.x;
     if (!style.wordWrap) {
         if (style.align & kAlignRight) x = r.x + r.w - w;
@@ -142,12 +195,15 @@ void Painter::DrawText(const RectF& r, const std::string& utf8, const TextStyle&
     double y = r.y;
     if (style.align & kAlignBottom) y = r.y + r.h - h;
     else if (!(style.align & kAlignTop)) y = r.y + (r.h - h) / 2;
-    PushClip(r);
+    // The clip is only set where the ink would leave the rectangle: most cells' texts fit.
+    const double inkLeft = x + ToUnits(ink.x), inkTop = y + ToUnits(ink.y);
+    const bool fits = ink.width == 0 || (inkLeft >= r.x && inkTop >= r.y && inkLeft + ToUnits(ink.width) <= r.x + r.w &&
+                                         inkTop + ToUnits(ink.height) <= r.y + r.h);
+    if (!fits) PushClip(r);
     cairo_set_source_rgb(cr_, style.color.r, style.color.g, style.color.b);
     cairo_move_to(cr_, x, y);
     pango_cairo_show_layout(cr_, layout);
-    PopClip();
-    g_object_unref(layout);
+    if (!fits) PopClip();
 }
 
 }  // namespace paint

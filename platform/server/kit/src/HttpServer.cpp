@@ -35,6 +35,14 @@ using tcp = net::ip::tcp;
 namespace {
 
 constexpr std::size_t kStreamChunk = 1024 * 1024;
+// Beast reads no more than the buffer's free room (at least 512 bytes), and the parser empties the
+// buffer after every read: without room kept, a 50 KB body costs a hundred reads. A head and a
+// common call fit the first; a body gets room for the second (Beast reads at most 64 KiB at once). The larger room is
+// given back after its request, so an idle connection keeps the first only.
+constexpr std::size_t kHeadRoom = 16 * 1024;
+// A head (request line and fields) longer than this is refused.
+constexpr std::uint32_t kHeadLimit = 8 * 1024;
+constexpr std::size_t kBodyRoom = 64 * 1024;
 constexpr std::chrono::seconds kWriteTimeout{60};
 constexpr const char* kServerName = "PlatformServer";
 // After a failed accept (out of descriptors) the next waits this long, doubling up to the most.
@@ -251,6 +259,7 @@ public:
         auto ep = socket_.remote_endpoint(ec);
         if (!ec) peer_ = ep.address().to_string();
         socket_.set_option(tcp::no_delay(true), ec);
+        socket_.non_blocking(true, ec);  // the answers' first write is made at once (Send)
         net::dispatch(socket_.get_executor(), [self = shared_from_this()] { self->ReadRequest(); });
     }
 
@@ -286,6 +295,9 @@ private:
         parser_.emplace();
         // The limit is the route's, set once the head is read.
         parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
+        parser_->header_limit(kHeadLimit);
+        if (buffer_.capacity() > kHeadRoom && buffer_.size() <= kHeadRoom) buffer_.shrink_to_fit();
+        buffer_.reserve(kHeadRoom);
         SetDeadline(options_.idleTimeout);
         http::async_read_header(socket_, buffer_, *parser_,
                                 [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnHeader(ec); });
@@ -327,7 +339,28 @@ private:
             if (!largeBodies_.TryTake()) return Refuse(soap, 503, "Server busy");
             holdsLargeBody_ = true;
         }
+        // Room for the whole body where it fits, so it comes in one read or few.
+        const std::uint64_t body = length ? *length : kBodyRoom;
+        if (body > buffer_.capacity() - buffer_.size())
+            buffer_.reserve(buffer_.size() + static_cast<std::size_t>(std::min<std::uint64_t>(body, kBodyRoom)));
+        // A body the head's read brought along (a short call's, as a rule) is parsed where it lies,
+        // without a trip through the reactor.
+        beast::error_code parsed;
+        if (ParseBuffered(parsed) || parsed) return OnRead(parsed);
         http::async_read(socket_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
+    }
+
+    // Feeds the parser what the buffer holds; true once the request is complete, false when more
+    // is to be read or on an error (in `ec`).
+    bool ParseBuffered(beast::error_code& ec)
+    {
+        while (!parser_->is_done()) {
+            const std::size_t used = parser_->put(buffer_.data(), ec);
+            buffer_.consume(used);
+            if (ec == http::error::need_more) ec = {};
+            if (ec || used == 0) return false;
+        }
+        return true;
     }
 
     void OnRead(beast::error_code ec)
@@ -399,7 +432,8 @@ private:
         if (ec == http::error::header_limit) {
             // A SOAP call's head too large is still a SOAP call.
             soap = lineRead ? parser_->get().method() == http::verb::post : unread.rfind("POST ", 0) == 0;
-            const bool lineTooLong = !lineRead && unread.find("\r\n") == std::string_view::npos;
+            // The buffer may hold more than the limit: the line is too long when it does not end within it.
+            const bool lineTooLong = !lineRead && std::min(unread.find("\r\n"), unread.size()) + 2 > kHeadLimit;
             status = lineTooLong ? 414 : 431;
             text = lineTooLong ? "Request line too long" : "Request header fields too large";
         }
@@ -469,10 +503,17 @@ private:
             auto sr = std::make_shared<http::response_serializer<http::string_body>>(*res);
             if (headOnly) {
                 http::async_write_header(socket_, *sr, [self = shared_from_this(), sr](beast::error_code ec, std::size_t) { self->OnReplyDone(ec); });
-            } else {
-                http::async_write(socket_, *sr, [self = shared_from_this(), sr](beast::error_code ec, std::size_t) { self->OnReplyDone(ec); });
+                return;
             }
-            return;
+            // An answer that fits the socket's buffer is written at once (the socket does not block);
+            // the rest of a longer one goes when the socket takes it.
+            beast::error_code ec;
+            http::write(socket_, *sr, ec);
+            if (ec == net::error::would_block || ec == net::error::try_again) {
+                http::async_write(socket_, *sr, [self = shared_from_this(), sr](beast::error_code ec, std::size_t) { self->OnReplyDone(ec); });
+                return;
+            }
+            return OnReplyDone(ec);
         }
         auto sr = std::make_shared<http::response_serializer<http::string_body>>(*res);
         http::async_write_header(socket_, *sr, [self = shared_from_this(), sr](beast::error_code ec, std::size_t) {

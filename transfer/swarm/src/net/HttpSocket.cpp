@@ -91,7 +91,7 @@ int CHttpSocket::SetUrl(const CString& url, int verb)
 int CHttpSocket::SetRequest(const CString& server, const CString& path, int port, int verb)
 {
     if (verb < 0 || verb >= kVerbCount) {
-        std::fprintf(stdout, "Invalid http verb:%d.\n", verb);
+        P2SPLog(L"[ERROR]: Invalid http verb:%d.", verb);
         return 0;
     }
     m_verb = kVerbs[verb];
@@ -179,12 +179,9 @@ CString CHttpSocket::GetLoggableRequestText() const
 
 bool CHttpSocket::CreateSocket()
 {
-    const protoent* proto = ::getprotobyname("tcp");
-    m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, proto ? proto->p_proto : 0);
-    if (m_socket < 0) {
-        std::fprintf(stdout, "socket() failed!Error code:%d.", errno);
-        return false;
-    }
+    // getprotobyname is not thread-safe: under several downloads at once it answered nonsense.
+    m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+    if (m_socket < 0) return false;  // the caller logs it with errno
     const int one = 1;
     ::setsockopt(m_socket, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     return true;

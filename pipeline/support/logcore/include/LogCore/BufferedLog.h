@@ -4,13 +4,17 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <condition_variable>
 #include <ctime>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -26,19 +30,70 @@ namespace logcore {
 
 constexpr int kFlushPeriodMs = 2000;
 
-// "2024-05-01 08:09:10:123 TID:0x1a2b text\n"
-inline std::wstring StampLine(const CString& text)
+// Writes `digits` decimal digits of v at p (zero-padded).
+inline char* PutDigits(char* p, unsigned v, int digits)
 {
+    for (int i = digits - 1; i >= 0; --i, v /= 10) p[i] = static_cast<char>('0' + v % 10);
+    return p + digits;
+}
+
+// Appends the file's bytes of one line, "2024-05-01 08:09:10:123 TID:0x1a2b text" and CR LF, in
+// the log's code page (GBK), every LF of the text as CR LF. The text ends at its first NUL, as
+// the design's "%s" reads it. Callers format here, on their own thread, so the queue holds the
+// bytes the file gets and the writer only appends them.
+inline void AppendStampedLine(std::string& out, const CString& text)
+{
+    // The local date and time of one second, kept per thread: localtime_r takes a process-wide
+    // lock, and a second has one local time.
+    thread_local time_t stampSecond = -1;
+    thread_local char stamp[20];  // "2024-05-01 08:09:10:"
     timeval tv {};
     gettimeofday(&tv, nullptr);
-    std::tm local {};
-    time_t secs = tv.tv_sec;
-    localtime_r(&secs, &local);
-    CString line;
-    line.Format(L"%04d-%02d-%02d %02d:%02d:%02d:%03d TID:0x%x %s\n", local.tm_year + 1900, local.tm_mon + 1,
-                local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(tv.tv_usec / 1000),
-                static_cast<unsigned>(syscall(SYS_gettid)), text);
-    return line;
+    if (tv.tv_sec != stampSecond) {
+        std::tm local {};
+        time_t secs = tv.tv_sec;
+        localtime_r(&secs, &local);
+        char* p = stamp;
+        p = PutDigits(p, static_cast<unsigned>(local.tm_year + 1900), 4);
+        *p++ = '-';
+        p = PutDigits(p, static_cast<unsigned>(local.tm_mon + 1), 2);
+        *p++ = '-';
+        p = PutDigits(p, static_cast<unsigned>(local.tm_mday), 2);
+        *p++ = ' ';
+        p = PutDigits(p, static_cast<unsigned>(local.tm_hour), 2);
+        *p++ = ':';
+        p = PutDigits(p, static_cast<unsigned>(local.tm_min), 2);
+        *p++ = ':';
+        p = PutDigits(p, static_cast<unsigned>(local.tm_sec), 2);
+        *p++ = ':';
+        stampSecond = tv.tv_sec;
+    }
+    out.append(stamp, sizeof stamp);
+    char head[24];
+    char* p = PutDigits(head, static_cast<unsigned>(tv.tv_usec / 1000), 3);
+    std::memcpy(p, " TID:0x", 7);
+    p += 7;
+    char hex[8];
+    int n = 0;
+    for (unsigned tid = static_cast<unsigned>(syscall(SYS_gettid)); n == 0 || tid != 0; tid >>= 4) hex[n++] = "0123456789abcdef"[tid & 0xF];
+    while (n > 0) *p++ = hex[--n];
+    *p++ = ' ';
+    out.append(head, static_cast<std::size_t>(p - head));
+
+    const std::wstring_view whole(text.c_str());
+    auto appendLine = [&out](auto begin, auto end) {
+        for (auto c = begin; c != end; ++c) {
+            if (*c == '\n') out.push_back('\r');
+            out.push_back(static_cast<char>(*c));
+        }
+    };
+    if (std::all_of(whole.begin(), whole.end(), [](wchar_t c) { return static_cast<uint32_t>(c) < 0x80; })) {
+        appendLine(whole.begin(), whole.end());
+    } else {
+        const std::string gbk = os::text::ToGbk(whole);
+        appendLine(gbk.begin(), gbk.end());
+    }
+    out += "\r\n";
 }
 
 // Creates the folder and its missing parents; false when it cannot be made.
@@ -62,38 +117,32 @@ public:
     void Write(const CString& text) override
     {
         if (text.IsEmpty()) return;
-        std::wstring line = StampLine(text);
+        thread_local std::string line;
+        line.clear();
+        AppendStampedLine(line, text);
         CSAutoLock guard(m_lock);
-        m_queue.push_back(std::move(line));
+        m_queue += line;
     }
 
-    // Appends the queued lines to the file, in the design's code page with CR LF line ends; the
-    // file is created when missing. Lines that cannot be written stay queued, in order, for the
-    // next pass.
+    // Appends the queued lines to the file; the file is created when missing. Lines that cannot
+    // be written stay queued, in order, before those queued since, for the next pass.
     void Flush()
     {
-        std::vector<std::wstring> lines;
+        std::string bytes;
         {
             CSAutoLock guard(m_lock);
-            lines.swap(m_queue);
-        }
-        std::string bytes;
-        for (const auto& line : lines) {
-            std::string gbk = os::text::ToGbk(line);
-            for (char c : gbk) {
-                if (c == '\n') bytes.push_back('\r');
-                bytes.push_back(c);
-            }
+            bytes.swap(m_queue);
         }
         if (os::AppendToFile(CString(m_path), bytes)) return;
         CSAutoLock guard(m_lock);
-        m_queue.insert(m_queue.begin(), lines.begin(), lines.end());
+        m_queue.insert(0, bytes);
     }
 
     const std::wstring& Path() const { return m_path; }
 
 private:
-    std::vector<std::wstring> m_queue;
+    // The file's bytes of the lines not yet written, oldest first.
+    std::string m_queue;
     std::wstring m_path;
     CSLock m_lock;
 };

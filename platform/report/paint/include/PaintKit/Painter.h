@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "os/Export.h"
 
@@ -64,7 +66,12 @@ public:
     double Width(const std::string& utf8, const FontSpec& font);
 
 private:
+    PangoLayout* LayoutFor(const FontSpec& font, double width, bool wordWrap);
+
     PangoContext* context_;
+    // One layout per font and wrapping width, its text set per measure.
+    std::map<std::tuple<FontSpec, double, bool>, PangoLayout*> layouts_;
+    // The heights measured last, emptied when full: a long report's texts are mostly new.
     std::map<std::tuple<std::string, FontSpec, double, bool>, double> heights_;
 };
 
@@ -72,9 +79,14 @@ private:
 class KVX_API Painter {
 public:
     explicit Painter(cairo_t* cr);
+    ~Painter();
+    Painter(Painter&&) noexcept;
+    Painter& operator=(Painter&&) noexcept;
 
     void FillRect(const RectF& r, const Color& c);
     void StrokeRect(const RectF& r, const Color& c, double lineWidth);
+    // The frames of several rectangles in one stroke (a table row's cells).
+    void StrokeRects(const std::vector<RectF>& rects, const Color& c, double lineWidth);
     void Line(double x1, double y1, double x2, double y2, const Color& c, double lineWidth);
     // Clips drawing to `r` until the matching PopClip.
     void PushClip(const RectF& r);
@@ -84,7 +96,13 @@ public:
     void DrawText(const RectF& r, const std::string& utf8, const TextStyle& style);
 
 private:
+    // DrawText's layouts, one per font, wrapping width and alignment, made on first use and kept
+    // while the painter lives: a report draws thousands of cells in a handful of column styles.
+    struct Layouts;
+    PangoLayout* LayoutFor(const TextStyle& style, double width);
+
     cairo_t* cr_;
+    std::unique_ptr<Layouts> layouts_;
 };
 
 // Shared by the painter and the measurer, so both lay text out alike.

@@ -343,7 +343,7 @@ int Service::getDeptQDDEQtyAndPriceByTime(ns1__getDeptQDDEQtyAndPriceByTime* rq,
     return SOAP_OK;
 }
 
-// One point per item, key and time kind: the item's amount over its span.
+// One point per item, key and time kind: the item's amount (a rebar item's weight) over its span.
 int Service::getEVChartData(ns1__getEVChartData* rq, ns1__getEVChartDataResponse& rs)
 {
     if (!rq) return MissingRequest(soap);
@@ -351,12 +351,14 @@ int Service::getEVChartData(ns1__getEVChartData* rq, ns1__getEVChartDataResponse
     const auto timed = ServiceOf(soap).TimeRows(Sid(soap), FiltersOf(rq->vDimFilters),
                                                 platform_server::FromClientUtf8(rq->reportType), fault);
     if (fault) return Refuse(soap, *fault);
+    // The rebar curve is drawn in tonnes of steel: its points are weights, the others amounts.
+    const bool weights = platform_server::FromClientUtf8(rq->reportType) == "gjProj";
     for (const auto& row : timed.rows) {
         auto* r = soap_new_ns1__lineChartResult(soap);
         r->beginDate = NewTime(soap, row.begin);
         r->endDate = NewTime(soap, row.end);
         r->FVal = static_cast<double*>(soap_malloc(soap, sizeof(double)));
-        *r->FVal = row.qty * row.price;
+        *r->FVal = weights ? row.qty : row.qty * row.price;
         r->strSeriesName = NewString(soap, row.key);
         r->timeType = NewInt(soap, row.timeType);
         rs.return_.push_back(r);

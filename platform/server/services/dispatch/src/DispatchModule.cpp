@@ -19,13 +19,15 @@ struct DemoBill {
     struct Item {
         const char* key;
         double planq;
+        double adjustq;  // 0: as planned
     } items[3];
 };
-// Series 1's bill items, by their dimension keys.
+// Series 1's civil bill items, by their dimension keys, within the quantities the civil-works half
+// gives them, so that the dispatch window finds every seeded item among the project's tasks.
 const DemoBill kDemoBills[] = {
-    {"钢筋班组", "一层钢筋派工", 1709251200, {{"1-010515001001", 12.5}, {"1-010515001002", 8.2}, {"1-010515003001", 3.1}}},
-    {"木工班组", "一层模板派工", 1709337600, {{"1-011702001001", 150}, {"1-011702002001", 86.4}, {"1-011702008001", 42}}},
-    {"混凝土班组", "一层混凝土派工", 1709424000, {{"1-010502001001", 35.6}, {"1-010503002001", 18.9}, {"1-010505001001", 64.2}}},
+    {"钢筋班组", "一层钢筋派工", 1709251200, {{"010502001", 40, 0}, {"010503002", 50, 48}, {"010505001", 100, 0}}},
+    {"木工班组", "一层模板派工", 1709337600, {{"010502001", 30, 0}, {"010503002", 40, 0}, {"010801001", 86.4, 0}}},
+    {"混凝土班组", "一层混凝土派工", 1709424000, {{"010501001", 35.5, 0}, {"010501003", 119, 0}, {"010505001", 96, 0}}},
 };
 
 bool Fail(Store& store, std::string& error, const char* what)
@@ -68,7 +70,8 @@ bool SeedDemoDispatch(Store& store, std::string& error)
         const std::int64_t billId = LastInsertId(store);
         for (const auto& item : b.items) {
             Statement put(store, "INSERT INTO disp_item (bill_id, item_key, planq, adjustq) VALUES (?, ?, ?, ?)");
-            if (!put.Bind(1, billId).Bind(2, std::string(item.key)).BindDouble(3, item.planq).BindDouble(4, item.planq).Run())
+            if (!put.Bind(1, billId).Bind(2, std::string(item.key)).BindDouble(3, item.planq)
+                     .BindDouble(4, item.adjustq != 0 ? item.adjustq : item.planq).Run())
                 return Fail(store, error, "item");
         }
     }

@@ -21,7 +21,8 @@ const ServiceModule& ProjectModule()
 {
     static const ServiceModule module{"project", {{kProjectSchemaVersion, kProjectSchemaStep}, {kProjectLatestStepVersion, kProjectLatestStep},
                                                          {kProjectProcessedFlagStepVersion, kProjectProcessedFlagStep},
-                                                         {kProjectKindTextStepVersion, kProjectKindTextStep}}, SeedDemoProjects, Start};
+                                                         {kProjectKindTextStepVersion, kProjectKindTextStep},
+                                                         {kProjectListedStepVersion, kProjectListedStep}}, SeedDemoProjects, Start};
     return module;
 }
 

@@ -104,4 +104,37 @@ const char* const kProjectProcessedFlagStep = R"sql(
     END;
 )sql";
 
+const char* const kProjectListedStep = R"sql(
+    CREATE INDEX project_serial_listed ON project_serial(enterprise_id, id, department_id, kind, latest_id)
+        WHERE latest_id IS NOT NULL;
+    CREATE TABLE project_listed_count (
+        enterprise_id INTEGER NOT NULL,
+        department_id INTEGER NOT NULL,
+        kind          TEXT NOT NULL,
+        listed        INTEGER NOT NULL,
+        PRIMARY KEY (enterprise_id, department_id, kind)
+    ) WITHOUT ROWID;
+    INSERT INTO project_listed_count
+        SELECT enterprise_id, department_id, kind, COUNT(*) FROM project_serial WHERE latest_id IS NOT NULL
+        GROUP BY enterprise_id, department_id, kind;
+    CREATE TRIGGER project_listed_on_insert AFTER INSERT ON project_serial WHEN NEW.latest_id IS NOT NULL BEGIN
+        INSERT INTO project_listed_count VALUES (NEW.enterprise_id, NEW.department_id, NEW.kind, 1)
+            ON CONFLICT DO UPDATE SET listed = listed + 1;
+    END;
+    CREATE TRIGGER project_listed_on_delete AFTER DELETE ON project_serial WHEN OLD.latest_id IS NOT NULL BEGIN
+        UPDATE project_listed_count SET listed = listed - 1
+            WHERE enterprise_id = OLD.enterprise_id AND department_id = OLD.department_id AND kind = OLD.kind;
+    END;
+    CREATE TRIGGER project_listed_on_update AFTER UPDATE OF latest_id, enterprise_id, department_id, kind ON project_serial
+    WHEN (OLD.latest_id IS NULL) <> (NEW.latest_id IS NULL) OR OLD.enterprise_id <> NEW.enterprise_id
+        OR OLD.department_id <> NEW.department_id OR OLD.kind <> NEW.kind BEGIN
+        UPDATE project_listed_count SET listed = listed - 1
+            WHERE OLD.latest_id IS NOT NULL AND enterprise_id = OLD.enterprise_id AND department_id = OLD.department_id
+            AND kind = OLD.kind;
+        INSERT INTO project_listed_count SELECT NEW.enterprise_id, NEW.department_id, NEW.kind, 1
+            WHERE NEW.latest_id IS NOT NULL
+            ON CONFLICT DO UPDATE SET listed = listed + 1;
+    END;
+)sql";
+
 }  // namespace platform_server

@@ -141,8 +141,10 @@ ProjectService::ProjectPage ProjectService::PageOf(const Caller& caller, const s
     pageSize = std::min(pageSize, kMaxPageSize);
     page = std::max(page, 1);
     if (depts.empty()) return result;
-    std::string where = std::string("WHERE s.enterprise_id = ? AND p.removed = 0 AND ") + kLatestVersion +
-                        " AND s.department_id IN (" + Placeholders(depts.size()) + ")" + (kindOnly ? " AND s.kind = ?" : "");
+    // A series is listed when it has a live version (latest_id, kept by triggers): the count is the
+    // sum of the kept counts of the departments, and the page's series are found on the index of
+    // listed series alone before their rows are read.
+    const std::string filter = " AND department_id IN (" + Placeholders(depts.size()) + ")" + (kindOnly ? " AND kind = ?" : "");
     auto bind = [&](Statement& s) {
         int i = 1;
         s.Bind(i++, caller.enterpriseId);
@@ -150,15 +152,55 @@ ProjectService::ProjectPage ProjectService::PageOf(const Caller& caller, const s
         if (kindOnly) s.Bind(i++, std::string(kindOnly));
         return i;
     };
-    Statement count(store_, ("SELECT COUNT(*) FROM project p JOIN project_serial s ON s.id = p.serial_id " + where).c_str());
+    Statement count(store_, ("SELECT IFNULL(SUM(listed), 0) FROM project_listed_count WHERE enterprise_id = ?" + filter).c_str());
     bind(count);
     const std::int64_t total = count.Step() ? count.Int(0) : 0;
     result.pageCount = static_cast<int>((total + pageSize - 1) / pageSize);
-    Statement rows(store_, (kRowColumns + where + " ORDER BY s.id LIMIT ? OFFSET ?").c_str());
+    const std::int64_t skip = static_cast<std::int64_t>(page - 1) * pageSize;
+    const std::string listed =
+        "SELECT id FROM project_serial INDEXED BY project_serial_listed WHERE enterprise_id = ? AND latest_id IS NOT NULL" + filter;
+    std::int64_t from = 0, offset = skip;
+    if (skip >= kSeekStep) {
+        std::string key = std::to_string(caller.enterpriseId) + ':' + JoinIds(depts) + ':' + (kindOnly ? kindOnly : "");
+        Statement scan(store_, (listed + " ORDER BY id").c_str());
+        bind(scan);
+        std::vector<std::int64_t> ids;
+        if (SeekIds(key, scan, ids) && static_cast<std::size_t>(skip / kSeekStep) < ids.size()) {
+            from = ids[static_cast<std::size_t>(skip / kSeekStep)];
+            offset = skip % kSeekStep;
+        }
+    }
+    Statement rows(store_, (kRowColumns + std::string("WHERE s.id IN (") + listed + " AND id >= ? ORDER BY id LIMIT ? OFFSET ?) AND p.removed = 0 AND " +
+                            kLatestVersion + " ORDER BY s.id")
+                               .c_str());
     int next = bind(rows);
-    rows.Bind(next, pageSize).Bind(next + 1, static_cast<std::int64_t>(page - 1) * pageSize);
+    rows.Bind(next, from).Bind(next + 1, pageSize).Bind(next + 2, offset);
     result.projects = ReadRows(rows);
     return result;
+}
+
+// The kept ids of `key`, made afresh by `scan` (the listed series in id order) when the store has
+// changed since; false when the store's state cannot be told.
+bool ProjectService::SeekIds(const std::string& key, Statement& scan, std::vector<std::int64_t>& ids)
+{
+    Store::ChangeMark mark;
+    if (!store_.ReadChangeMark(mark)) return false;
+    {
+        std::lock_guard<std::mutex> guard(seeksMutex_);
+        auto it = seeks_.find(key);
+        if (it != seeks_.end() && it->second.mark == mark) {
+            ids = it->second.ids;
+            return true;
+        }
+    }
+    ids.clear();
+    for (std::int64_t row = 0; scan.Step(); ++row)
+        if (row % kSeekStep == 0) ids.push_back(scan.Int(0));
+    if (!scan.Ok()) return false;
+    std::lock_guard<std::mutex> guard(seeksMutex_);
+    if (seeks_.size() >= kSeeksKept) seeks_.clear();
+    seeks_[key] = Seeks{mark, ids};
+    return true;
 }
 
 std::string ProjectService::IsGuidExist(const std::string& sid, const std::string& guid, const std::string& createDate, Fault& fault)

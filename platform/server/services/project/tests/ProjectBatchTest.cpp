@@ -1,48 +1,14 @@
 // The project service's batch calls over the demo store, in process.
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
-#include <filesystem>
 #include <set>
 
-#include "PlatformServer/PasswordHash.h"
-#include "PlatformServer/ProjectModule.h"
-#include "PlatformServer/ProjectService.h"
-#include "PlatformServer/SessionTable.h"
-#include "PlatformServer/Store.h"
-#include "PlatformServer/UserModule.h"
-#include "PlatformServer/UserService.h"
+#include "DemoStoreTest.h"
 
-namespace fs = std::filesystem;
 using namespace platform_server;
 
 namespace {
 
-class ProjectBatchTest : public ::testing::Test {
+class ProjectBatchTest : public DemoStoreTest {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/ProjectBatchTest-XXXXXX";
-        dir_ = mkdtemp(pattern);
-        std::string error;
-        const ServiceModules modules = {&UserModule(), &ProjectModule()};
-        ASSERT_TRUE(OpenStore(store_, (dir_ / "store.db").string(), modules, error)) << error;
-        ASSERT_TRUE(SeedDemo(store_, modules, error)) << error;
-        UserService::LoginRequest request;
-        request.userName = "admin";
-        request.password = PasswordHash::WireDigest("admin123");
-        request.enterpriseId = "1001";
-        auto login = users_.Login(request);
-        ASSERT_EQ(login.status, UserService::kStatusOk);
-        sid_ = login.sessionId;
-    }
-    void TearDown() override
-    {
-        store_.Close();
-        fs::remove_all(dir_);
-    }
-
     // Two versions of one series of the admin's enterprise.
     bool TwoVersionsOfOneSeries(std::int64_t& serial, std::int64_t& first, std::int64_t& second)
     {
@@ -66,12 +32,6 @@ protected:
         return s.Step() ? s.Int(0) : -1;
     }
 
-    fs::path dir_;
-    Store store_;
-    SessionTable sessions_{std::chrono::minutes(30)};
-    UserService users_{store_, sessions_};
-    ProjectService projects_{store_, sessions_};
-    std::string sid_;
 };
 
 // Asking for the whole series of two of its versions (or for one id twice) does it once and

@@ -127,17 +127,33 @@ void BlockStore::LoadParts()
     }
 }
 
-std::shared_ptr<std::mutex> BlockStore::LockOf(std::int64_t part)
+void BlockStore::PartFile::Close()
+{
+    const int open = fd.exchange(-1);
+    if (open >= 0) ::close(open);
+}
+
+// An entry no block holds goes when its file is closed, or when more files than kOpenParts are open
+// (the others close then). An entry in use stays, so two blocks of one upload always share one lock.
+std::shared_ptr<BlockStore::PartFile> BlockStore::LockOf(std::int64_t part)
 {
     std::lock_guard<std::mutex> guard(locksMutex_);
-    for (auto it = locks_.begin(); it != locks_.end();) it = it->second.expired() ? locks_.erase(it) : std::next(it);
-    auto& weak = locks_[part];
-    auto lock = weak.lock();
-    if (!lock) {
-        lock = std::make_shared<std::mutex>();
-        weak = lock;
+    const bool tooMany = locks_.size() > kOpenParts;
+    for (auto it = locks_.begin(); it != locks_.end();) {
+        const bool unused = it->first != part && it->second.use_count() == 1;
+        it = unused && (tooMany || it->second->fd < 0) ? locks_.erase(it) : std::next(it);
     }
-    return lock;
+    auto& file = locks_[part];
+    if (!file) file = std::make_shared<PartFile>();
+    return file;
+}
+
+// Called under the part's lock.
+void BlockStore::ClosePart(std::int64_t part)
+{
+    std::lock_guard<std::mutex> guard(locksMutex_);
+    auto it = locks_.find(part);
+    if (it != locks_.end()) it->second->Close();
 }
 
 // The enterprise's stored uploads; seeded files are not uploads and take none of the room.
@@ -186,7 +202,7 @@ void BlockStore::RemoveIdle(std::int64_t now, bool always, std::int64_t holding)
         // An upload whose lock is held is taking a block: not idle. Never waiting for a lock also
         // lets a block that holds its own upload's lock sweep.
         auto lock = LockOf(id);
-        std::unique_lock<std::mutex> guard(*lock, std::try_to_lock);
+        std::unique_lock<std::mutex> guard(lock->mutex, std::try_to_lock);
         if (!guard.owns_lock() || !ledger_.IsIdle(id, before)) continue;
         DiscardPart(id);
     }
@@ -195,6 +211,7 @@ void BlockStore::RemoveIdle(std::int64_t now, bool always, std::int64_t holding)
 // Under the part's lock: its file, row, booking and cache entry go.
 void BlockStore::DiscardPart(std::int64_t id)
 {
+    ClosePart(id);
     std::error_code ignored;
     fs::remove(PartPath(id), ignored);
     {
@@ -277,7 +294,7 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer)
     const std::string md5 = Lower(block.md5);
     const std::string extension = SafeExtension(block.extension) ? block.extension : std::string();
     Part found;
-    std::shared_ptr<std::mutex> lock;
+    std::shared_ptr<PartFile> lock;
     std::unique_lock<std::mutex> guard;
     // An upload swept as idle between its look-up and its lock is looked up once more: it starts
     // anew.
@@ -287,17 +304,25 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer)
         if (FindStored(block.enterpriseCode, block.clientUuid, md5, answer)) return std::nullopt;
         if (auto fault = FindPart(block.enterpriseCode, block.clientUuid, md5, extension, now, found)) return fault;
         lock = LockOf(found.id);
-        guard = std::unique_lock<std::mutex>(*lock);
+        guard = std::unique_lock<std::mutex>(lock->mutex);
         if (!ledger_.Touch(found.id, now)) guard.unlock();
     }
     if (!guard.owns_lock()) return kWriteFailed;
     const std::int64_t part = found.id, enterprise = found.enterprise;
     const fs::path partPath = PartPath(part);
-    const int fd = ::open(partPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) return kWriteFailed;
-    struct stat st {};
-    ::fstat(fd, &st);
-    const std::int64_t held = static_cast<std::int64_t>(st.st_size);
+    if (lock->fd < 0) {
+        const int opened = ::open(partPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (opened < 0) return kWriteFailed;
+        struct stat st {};
+        if (::fstat(opened, &st) != 0) {
+            ::close(opened);
+            return kWriteFailed;
+        }
+        lock->fd = opened;
+        lock->held = static_cast<std::int64_t>(st.st_size);
+    }
+    const int fd = lock->fd;
+    const std::int64_t held = lock->held;
     const std::int64_t end = offset + static_cast<std::int64_t>(block.bytes.size());
     answer.held = held;
     // A block ahead of what is held is not written; bytes already held are never written again.
@@ -306,10 +331,7 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer)
         const auto more = static_cast<std::int64_t>(tail.size());
         if (!Room(found, block.address, held, more)) {
             RemoveIdle(now, true, part);  // idle uploads may be what stands in the way
-            if (!Room(found, block.address, held, more)) {
-                ::close(fd);
-                return ServiceFault{kFaultSpaceShortage};
-            }
+            if (!Room(found, block.address, held, more)) return ServiceFault{kFaultSpaceShortage};
         }
         std::size_t written = 0;
         while (written < tail.size()) {
@@ -318,20 +340,18 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer)
             written += static_cast<std::size_t>(n);
         }
         answer.held = held + static_cast<std::int64_t>(written);
+        lock->held = answer.held;
         if (written < tail.size()) {
             ledger_.Settle(part, answer.held);
-            ::close(fd);
+            lock->Close();  // the next block learns the length from the file again
             return kWriteFailed;
         }
     }
     const bool complete = block.last && offset <= held && end <= answer.held;
-    if (!complete) {
-        ::close(fd);
-        return std::nullopt;
-    }
+    if (!complete) return std::nullopt;
     // The last block: the file is checked against its digest before it is stored.
     const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
+    lock->Close();
     if (!synced) return kWriteFailed;
     // Data files come without a digest: theirs is not checked.
     if (!md5.empty() && FileMd5(partPath) != md5) {

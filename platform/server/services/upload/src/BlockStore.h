@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -48,12 +49,24 @@ public:
 
     // An upload's row is renewed, and idle uploads are looked for, at most this often.
     static constexpr std::int64_t kTouchSeconds = 60;
+    // Part files kept open between blocks beyond those in use.
+    static constexpr std::size_t kOpenParts = 64;
 
 private:
     struct Part {
         std::int64_t enterprise = 0, id = 0, touched = 0;
     };
-    std::shared_ptr<std::mutex> LockOf(std::int64_t part);
+    // An upload's lock, with its part file kept open from one block to the next (a block then costs
+    // one write, no open, stat and close); `held` is the file's length while it is open.
+    struct PartFile {
+        std::mutex mutex;
+        std::atomic<int> fd{-1};
+        std::int64_t held = 0;
+        void Close();
+        ~PartFile() { Close(); }
+    };
+    std::shared_ptr<PartFile> LockOf(std::int64_t part);
+    void ClosePart(std::int64_t part);
     void LoadParts();
     bool Room(const Part& part, const std::string& address, std::int64_t held, std::int64_t more);
     bool DiskRoom(std::int64_t more) const;
@@ -71,7 +84,7 @@ private:
     std::int64_t idleSeconds_, touchSeconds_;
     PartLedger ledger_;
     std::mutex locksMutex_;
-    std::map<std::int64_t, std::weak_ptr<std::mutex>> locks_;
+    std::map<std::int64_t, std::shared_ptr<PartFile>> locks_;
     // The uploads under way, so a block costs no write to the store but once a minute.
     std::mutex partsMutex_;
     std::map<std::string, Part> parts_;

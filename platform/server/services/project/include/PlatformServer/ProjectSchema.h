@@ -16,5 +16,9 @@ extern const char* const kProjectProcessedFlagStep;
 // The kinds of stored series become the texts the clients compare ("土建" → "土建预算", ...).
 constexpr int kProjectKindTextStepVersion = 131;
 extern const char* const kProjectKindTextStep;
+// A page of a list costs what it holds: the listed series (those with a live version) are indexed by
+// enterprise and id, and their number is kept per enterprise, department and kind by triggers.
+constexpr int kProjectListedStepVersion = 161;
+extern const char* const kProjectListedStep;
 
 }  // namespace platform_server

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <ctime>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -189,8 +191,21 @@ private:
                       const char* action, Fault& fault);
     std::vector<Area> Areas(const Caller& caller, bool cost, const std::vector<Filter>& filters, Fault& fault);
 
+    // Every kSeekStep-th id of the listed series under one filter, kept until the store changes, so
+    // that a page far down a list seeks to the nearest kept id instead of stepping over every series
+    // before it.
+    struct Seeks {
+        Store::ChangeMark mark;
+        std::vector<std::int64_t> ids;
+    };
+    static constexpr std::int64_t kSeekStep = 200;
+    static constexpr std::size_t kSeeksKept = 256;
+    bool SeekIds(const std::string& key, Statement& scan, std::vector<std::int64_t>& ids);
+
     Store& store_;
     SessionTable& sessions_;
+    std::mutex seeksMutex_;
+    std::map<std::string, Seeks> seeks_;
 };
 
 }  // namespace platform_server

@@ -1,0 +1,180 @@
+// Getting a client the launcher does not have, against PlatformServer on loopback: the version
+// decision, the package through the download engine, the install and the start of the stand-in
+// client.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "Archiver/FaceZip.h"
+#include "KVXShell/DoLogin.h"
+#include "KVXShell/ShellLog.h"
+#include "ShellTestKit.h"
+#include "Nexus/BaseTools.h"
+#include "Nexus/HttpLogin.h"
+#include "ServerTestKit/ServerProcess.h"
+#include "TestKit/FileBytes.h"
+#include "TestKit/TempFolder.h"
+#include "TestKit/ZipWriter.h"
+#include "os/Files.h"
+#include "os/Profile.h"
+#include "os/TextCodec.h"
+
+using namespace kvxshell;
+namespace fs = std::filesystem;
+
+namespace {
+
+using TestKit::FileBytes;
+CString Wide(const std::string& utf8) { return os::text::FromUtf8(utf8); }
+
+class ShellDownload : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { updates = new ShellTestKit::UpdateServer("kvx-shell-dl-store"); }
+    static void TearDownTestSuite()
+    {
+        delete updates;
+        updates = nullptr;
+    }
+    void SetUp() override
+    {
+        startUp = ShellTestKit::HoldClientProcessLock();  // the stand-in is named "KVXClient"
+        ASSERT_TRUE(updates->server->Ok()) << updates->server->Error();
+        ASSERT_TRUE(temp.Ok());
+        updates->EmptyUpdates();
+        fs::create_directories(temp.Path() + "shell");
+        registry = std::make_unique<CGoBaseCoreData>(Wide(std::string(KVX_BIN_DIR) + "/../../shell/"));
+        registry->InitInstance();
+        os::WritePrivateProfileString(L"shell", L"productid", L"12", paths.GetSettingsFile());
+        setenv("KVX_STUB_OUT", (temp.Path() + "stub.out").c_str(), 1);
+        setenv("LD_LIBRARY_PATH", KVX_BIN_DIR, 1);  // the copied stand-in's libraries
+        unsetenv("KVX_STUB_CODE");
+        BASECORE::WEB::ClearJar();
+    }
+    void TearDown() override
+    {
+        if (registry) registry->ExitInstance();
+        registry.reset();
+        for (const char* name : {"KVX_STUB_OUT", "LD_LIBRARY_PATH"}) unsetenv(name);
+    }
+    // A client folder: the stand-in program and a file naming its version.
+    static void MakeClient(const std::string& folder, const std::string& version)
+    {
+        fs::create_directories(folder);
+        fs::copy_file(std::string(KVX_BIN_DIR) + "/KVXShellClientStub", folder + "/KVXClient",
+                      fs::copy_options::overwrite_existing);
+        std::ofstream(folder + "/version", std::ios::binary) << version;
+    }
+    void Publish(const std::string& version, const std::string& packageName, const std::string& folder)
+    {
+        updates->WriteVersion(version + "\n");
+        ASSERT_NE(PACKER_NS::CFaceZip::Zip(Wide(folder), Wide(updates->UpdateDir() + packageName)), 0);
+    }
+    void InstallOld()
+    {
+        MakeClient(temp.Path() + "client/1.0.0", "1.0.0");
+        CClientMng list(paths);
+        list.Load();
+        ASSERT_TRUE(list.Save());
+    }
+    LoginData Data() const
+    {
+        LoginData data;
+        data.user = L"admin";
+        std::wstring digest;
+        BASETOOLS::BuildMd5Code(L"admin123", digest);
+        data.digest = digest;
+        data.serverAddress = Wide(updates->Address());
+        return data;
+    }
+    std::vector<std::wstring> Listed() const { return ShellTestKit::ListedVersions(paths); }
+    // The sign-in chain, the upgrade question answered `upgrade`; the stand-in's report when a
+    // client started.
+    LoginOutcome Login(bool upgrade, bool* asked = nullptr)
+    {
+        const CShellSettings settings(paths.GetSettingsFile());
+        runner = std::make_unique<CClientRunner>(paths, L"KVXClient.exe");
+        LoginData data = Data();
+        LoginOutcome outcome = DoLogin(*registry, settings, paths, *runner, data, [&] {
+            if (asked) *asked = true;
+            return upgrade;
+        });
+        if (outcome.started) {
+            const auto report = runner->WaitReport(20000);
+            EXPECT_EQ(report, std::optional<int>(1));
+        }
+        return outcome;
+    }
+
+    static ShellTestKit::UpdateServer* updates;
+    std::unique_ptr<os::FileLock> startUp;
+    TestKit::TempFolder temp{"kvx-shell-dl"};
+    CShellWaypoints paths{Wide(temp.Path()) + L"shell"};
+    std::unique_ptr<CGoBaseCoreData> registry;
+    std::unique_ptr<CClientRunner> runner;
+};
+
+ShellTestKit::UpdateServer* ShellDownload::updates = nullptr;
+
+}  // namespace
+
+TEST_F(ShellDownload, AFirstSignInDownloadsInstallsAndStartsTheServersVersion)
+{
+    MakeClient(temp.Path() + "make/1.0.1", "1.0.1");
+    Publish("1.0.1", "1.0.1.zip", temp.Path() + "make/1.0.1");
+    const LoginOutcome outcome = Login(true);
+    ASSERT_TRUE(outcome.started) << outcome.code << " " << os::text::ToUtf8(outcome.message);
+    EXPECT_EQ(FileBytes(temp.Path() + "client/1.0.1/version"), "1.0.1");
+    EXPECT_EQ(Listed(), std::vector<std::wstring>{L"1.0.1"});
+    EXPECT_TRUE(fs::exists(temp.Path() + "shell/download/1.0.1.zip"));
+}
+
+TEST_F(ShellDownload, AnOlderInstalledClientIsUpgradedOnlyWhenTheUserSaysSo)
+{
+    InstallOld();
+    // The changes against 1.0.0: the version file alone (the program comes from the base).
+    fs::create_directories(temp.Path() + "make/delta");
+    std::ofstream(temp.Path() + "make/delta/version", std::ios::binary) << "1.0.1";
+    Publish("1.0.1", "1.0.0-1.0.1.zip", temp.Path() + "make/delta");
+
+    bool asked = false;
+    LoginOutcome outcome = Login(false, &asked);
+    EXPECT_TRUE(asked);
+    ASSERT_TRUE(outcome.started) << os::text::ToUtf8(outcome.message);
+    EXPECT_FALSE(fs::exists(temp.Path() + "client/1.0.1"));  // "以后再说": 1.0.0 starts
+
+    outcome = Login(true);
+    ASSERT_TRUE(outcome.started) << outcome.code << " " << os::text::ToUtf8(outcome.message);
+    EXPECT_EQ(FileBytes(temp.Path() + "client/1.0.1/version"), "1.0.1");
+    EXPECT_TRUE(fs::exists(temp.Path() + "client/1.0.1/KVXClient"));
+    EXPECT_FALSE(fs::exists(temp.Path() + "client/1.0.0"));
+    EXPECT_EQ(Listed(), std::vector<std::wstring>{L"1.0.1"});
+}
+
+// Bad packages lose nothing: the installed client stays listed and starts next time.
+TEST_F(ShellDownload, APackageThatCannotBeInstalledOrFoundLeavesTheInstalledClient)
+{
+    InstallOld();
+    {
+        updates->WriteVersion("1.0.1\n");
+        ASSERT_TRUE(TestKit::WriteZip(updates->UpdateDir() + "1.0.0-1.0.1.zip", {{"../x", "x"}}));
+    }
+    LoginOutcome outcome = Login(true);
+    EXPECT_FALSE(outcome.started);
+    EXPECT_EQ(outcome.message, CString(L"解压失败!"));
+    EXPECT_EQ(Listed(), std::vector<std::wstring>{L"1.0.0"});
+    static_cast<SHELL_LOG::CShellLog*>(SHELL_LOG::GetShellLog())->Flush();
+    const std::string log = os::text::ToUtf8(os::text::FromGbk(FileBytes(os::NativePath(paths.GetShellLogPath()))));
+    EXPECT_NE(log.find("无法解压文件" + temp.Path() + "shell/download/1.0.1.zip! 错误码:"), std::string::npos) << log;
+
+    // A version the server has no package for: the download cannot start.
+    fs::remove(updates->UpdateDir() + "1.0.0-1.0.1.zip");
+    updates->WriteVersion("1.1.0\n");
+    outcome = Login(true);
+    EXPECT_FALSE(outcome.started);
+    EXPECT_EQ(outcome.code, 18);
+    EXPECT_EQ(Listed(), std::vector<std::wstring>{L"1.0.0"});
+}

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "Archiver/FaceZip.h"
+#include "TestKit/FileBytes.h"
+#include "TestKit/ProgramRun.h"
+#include "TestKit/TempFolder.h"
+#include "os/TextCodec.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Put(const std::string& path, const std::string& bytes)
+{
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class KvxPackage : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(temp.Ok()); }
+    TestKit::ProgramRun Run(const std::vector<std::string>& args) const
+    {
+        return TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/kvx-package", args, {});
+    }
+    // The names a package holds and each one's bytes.
+    std::map<std::string, std::string> Unpacked(const std::string& package) const
+    {
+        const std::string out = temp.Path() + "out-" + fs::path(package).stem().string();
+        fs::remove_all(out);
+        EXPECT_NE(PACKER_NS::CFaceZip::UnZip(os::text::FromUtf8(package), os::text::FromUtf8(out)), 0);
+        std::map<std::string, std::string> files;
+        for (const auto& e : fs::recursive_directory_iterator(out))
+            if (e.is_regular_file()) files[fs::relative(e.path(), out).generic_string()] = TestKit::FileBytes(e.path());
+        return files;
+    }
+    TestKit::TempFolder temp{"kvx-package"};
+};
+
+}  // namespace
+
+TEST_F(KvxPackage, AClientPackageHoldsTheListedFilesWithItsVersionAndRunnablePrograms)
+{
+    const std::string bin = temp.Path() + "bin/";
+    Put(bin + "KVXClient", "program");
+    fs::permissions(bin + "KVXClient", fs::perms::owner_exec, fs::perm_options::add);
+    Put(bin + "libA.so", "a");
+    Put(bin + "ATests", "not listed");
+    Put(bin + "config/Product.ini", "[Product]\r\nCURVERSION_QX=3.2.0\r\nCURVERSIONWITHV_QX=V3.2.0\r\nProductID=10\r\n");
+    Put(bin + "config/UIAddin.test.lock", "");
+    Put(bin + "common/rpttempl/a.grf", "grf");
+    Put(temp.Path() + "list.txt", "KVXClient\nlibA.so\nconfig/\ncommon/\nhelp/\n");
+
+    const TestKit::ProgramRun run = Run({"client", bin, temp.Path() + "list.txt", "1.0.1", temp.Path() + "1.0.1.zip"});
+    ASSERT_TRUE(run.Succeeded()) << run.output;
+    const auto files = Unpacked(temp.Path() + "1.0.1.zip");
+    const std::map<std::string, std::string> expected = {
+        {"KVXClient", "program"},
+        {"libA.so", "a"},
+        {"config/Product.ini", "[Product]\r\nCURVERSION_QX=1.0.1\r\nCURVERSIONWITHV_QX=V1.0.1\r\nProductID=10\r\n"},
+        {"common/rpttempl/a.grf", "grf"}};
+    EXPECT_EQ(files, expected);
+    EXPECT_NE(fs::status(temp.Path() + "out-1.0.1/KVXClient").permissions() & fs::perms::owner_exec, fs::perms::none);
+
+    // A listed file that is missing fails the package rather than leave it out.
+    Put(temp.Path() + "bad.txt", "KVXClient\nlibGone.so\n");
+    const TestKit::ProgramRun bad = Run({"client", bin, temp.Path() + "bad.txt", "1.0.1", temp.Path() + "bad.zip"});
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_FALSE(fs::exists(temp.Path() + "bad.zip"));
+    EXPECT_EQ(Run({"client", bin}).exitCode, 2);
+    EXPECT_TRUE(Run({"--help"}).Succeeded());
+}
+
+TEST_F(KvxPackage, ADeltaHoldsWhatChangedOrCameNew)
+{
+    const std::string bin = temp.Path() + "bin/";
+    Put(bin + "KVXClient", "program 1");
+    Put(bin + "libA.so", "a");
+    Put(bin + "libB.so", "b");
+    Put(temp.Path() + "list.txt", "KVXClient\nlibA.so\nlibB.so\n");
+    ASSERT_TRUE(Run({"client", bin, temp.Path() + "list.txt", "1.0.0", temp.Path() + "1.0.0.zip"}).Succeeded());
+    Put(bin + "KVXClient", "program 2");
+    fs::permissions(bin + "libB.so", fs::perms::owner_exec, fs::perm_options::add);  // a mode counts too
+    Put(bin + "libC.so", "c");
+    Put(temp.Path() + "list.txt", "KVXClient\nlibA.so\nlibB.so\nlibC.so\n");
+    ASSERT_TRUE(Run({"client", bin, temp.Path() + "list.txt", "1.0.1", temp.Path() + "1.0.1.zip"}).Succeeded());
+
+    const TestKit::ProgramRun run =
+        Run({"delta", temp.Path() + "1.0.0.zip", temp.Path() + "1.0.1.zip", temp.Path() + "1.0.0-1.0.1.zip"});
+    ASSERT_TRUE(run.Succeeded()) << run.output;
+    const std::map<std::string, std::string> expected = {{"KVXClient", "program 2"}, {"libB.so", "b"}, {"libC.so", "c"}};
+    EXPECT_EQ(Unpacked(temp.Path() + "1.0.0-1.0.1.zip"), expected);
+    EXPECT_EQ(Run({"delta", temp.Path() + "none.zip", temp.Path() + "1.0.1.zip", temp.Path() + "x.zip"}).exitCode, 1);
+}

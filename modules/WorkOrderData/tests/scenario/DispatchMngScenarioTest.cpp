@@ -1,0 +1,204 @@
+// The dispatch data model against PlatformServer with the demo data on loopback, signed in as the
+// client does: series 1's civil bill items as tasks, the seeded bills' rows, and changes that reach
+// the server.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "DispatchMng.h"
+#include "SignInFixture.h"
+#include "uikit/Prompter.h"
+
+using namespace KVXWorkOrders;
+
+namespace {
+
+constexpr int kSeries = 1;
+
+const StDispQDItem* Row(const std::vector<StDispQDItem>& rows, const wchar_t* code)
+{
+    auto it = std::find_if(rows.begin(), rows.end(), [&](const StDispQDItem& r) { return r.code == code; });
+    return it == rows.end() ? nullptr : &*it;
+}
+
+StDispNodeInfo Node(const CString& id, const CString& name, int type)
+{
+    StDispNodeInfo node;
+    node.id = id;
+    node.name = name;
+    node.type = type;
+    return node;
+}
+
+}  // namespace
+
+class DispatchMngScenario : public RelayedSignInFixture {
+protected:
+    void SetUp() override
+    {
+        RelayedSignInFixture::SetUp();
+        SignInAs(L"admin", L"admin123");
+    }
+    // The change calls need the project's dispatch lock.
+    void Lock(CDispatchMng& mng)
+    {
+        CString user, time;
+        ASSERT_TRUE(mng.LockDispatch(user, time));
+    }
+    const StDispNodeInfo* Team(CDispatchMng& mng, const CString& name, StDispTeamEntry* entry = nullptr)
+    {
+        std::vector<StDispTeamEntry> tree;
+        mng.GetTeamTree(tree);
+        for (const StDispTeamEntry& t : tree)
+            if (t.teamName == name) {
+                if (entry) *entry = t;
+                m_team = Node(t.teamId, t.teamName, 1);
+                return &m_team;
+            }
+        return nullptr;
+    }
+    StDispNodeInfo m_team;
+};
+
+// The tasks are the plan plus the first CB difference; the project's rows sum the seeded bills.
+TEST_F(DispatchMngScenario, InitLoadsTasksTreeAndTheProjectsRows)
+{
+    CDispatchMng mng(kSeries);
+    ASSERT_TRUE(mng.Init());
+    ASSERT_EQ(mng.Data().Tasks().size(), 10u);
+    const struct {
+        const wchar_t* key;
+        double qty;
+    } tasks[] = {{L"010502001", 120.65}, {L"010503002", 137.10}, {L"010505001", 289.90}, {L"010801001", 86.40}};
+    for (const auto& t : tasks) {
+        ASSERT_NE(mng.Data().FindTask(t.key), nullptr) << t.key;
+        EXPECT_NEAR(mng.Data().FindTask(t.key)->quantity, t.qty, 1e-9) << t.key;
+    }
+    EXPECT_FALSE(mng.GetProjNodeId().IsEmpty());
+    std::vector<CString> names;
+    mng.GetTeamNames(names);
+    EXPECT_EQ(names, (std::vector<CString>{L"钢筋班组", L"木工班组", L"混凝土班组"}));
+
+    std::vector<StDispQDItem> rows;
+    ASSERT_TRUE(mng.GetNodeItems(Node(mng.GetProjNodeId(), L"", 0), rows));
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(), [](auto& a, auto& b) { return a.code < b.code; }));
+    const StDispQDItem* column = Row(rows, L"010502001001");
+    ASSERT_NE(column, nullptr);
+    EXPECT_DOUBLE_EQ(column->planQty, 70.00);
+    EXPECT_DOUBLE_EQ(column->remainByPlan, 50.65);
+    EXPECT_EQ(column->name, CString(L"矩形柱"));
+    EXPECT_EQ(column->characteristic, CString(L"C30"));
+    const StDispQDItem* beam = Row(rows, L"010503002001");
+    ASSERT_NE(beam, nullptr);
+    EXPECT_DOUBLE_EQ(beam->planQty, 90.00);
+    EXPECT_DOUBLE_EQ(beam->adjustQty, 88.00);
+    EXPECT_DOUBLE_EQ(beam->remainByPlan, 47.10);
+    EXPECT_DOUBLE_EQ(beam->remainByAdjust, 49.10);
+    ASSERT_NE(Row(rows, L"010501003001"), nullptr);
+    EXPECT_DOUBLE_EQ(Row(rows, L"010501003001")->remainByPlan, 0.00);
+
+    // A team's rows are its bills' sums; a bill's its own items.
+    std::vector<StDispQDItem> teamRows;
+    StDispTeamEntry steel;
+    ASSERT_NE(Team(mng, L"钢筋班组", &steel), nullptr);
+    ASSERT_TRUE(mng.GetNodeItems(m_team, teamRows));
+    ASSERT_EQ(teamRows.size(), 3u);
+    EXPECT_DOUBLE_EQ(Row(teamRows, L"010502001001")->planQty, 40);
+    EXPECT_DOUBLE_EQ(Row(teamRows, L"010503002001")->adjustQty, 48);
+    EXPECT_DOUBLE_EQ(Row(teamRows, L"010503002001")->remainByAdjust, 49.10);
+    // A team is found by its name, not its id.
+    std::vector<StDispQDItem> none;
+    EXPECT_FALSE(mng.GetNodeItems(Node(steel.teamId, L"没有的班组", 1), none));
+    ASSERT_EQ(steel.bills.size(), 1u);
+    std::vector<StDispQDItem> billRows;
+    ASSERT_TRUE(mng.GetNodeItems(Node(steel.bills[0].billId, steel.bills[0].billName, 2), billRows));
+    EXPECT_EQ(billRows.size(), 3u);
+
+    std::vector<StDispQDShare> shares;
+    ASSERT_TRUE(mng.GetDispatchedQDInfo(*column, shares));
+    ASSERT_EQ(shares.size(), 2u);
+    EXPECT_EQ(shares[0].billName, CString(L"派工单001"));
+    EXPECT_EQ(shares[0].teamName, CString(L"钢筋班组"));
+    EXPECT_EQ(shares[1].billName, CString(L"派工单002"));
+    EXPECT_DOUBLE_EQ(shares[1].adjustQty, 30);
+
+    CString texts[2];
+    ASSERT_TRUE(mng.GetNodeReportInfo(Node(steel.bills[0].billId, L"", 2), texts));
+    EXPECT_EQ(texts[0], CString(L"一层钢筋派工"));
+    EXPECT_TRUE(mng.UnlockDispatch() || true);
+}
+
+// Teams, a bill from a floor's components, an adjustment and deletions reach the server.
+TEST_F(DispatchMngScenario, ChangesReachTheServer)
+{
+    CDispatchMng mng(kSeries);
+    ASSERT_TRUE(mng.Init());
+    Lock(mng);
+    {
+        uikit::ScriptedPrompter script;
+        script.ExpectBox(L"班组名称不可重复!", uikit::IDOK);
+        StDispNodeInfo duplicate = Node(L"", L"钢筋班组", 3);
+        EXPECT_EQ(mng.AddTeam(duplicate), 0);
+        script.ExpectBox(L"顶级节点不可删除!", uikit::IDOK);
+        EXPECT_EQ(mng.DeleteNode(Node(mng.GetProjNodeId(), L"", 0)), 0);
+        EXPECT_TRUE(script.AllAnswered());
+        for (const CString& f : script.Failures()) ADD_FAILURE() << os::text::ToUtf8(f);
+    }
+    StDispNodeInfo team = Node(L"", L"砌筑班组", 3);
+    ASSERT_EQ(mng.AddTeam(team), 1);
+    EXPECT_EQ(team.type, 1);
+    EXPECT_GT(KVXWorkOrders::IdOf(team.id), 0);
+
+    // Floor 1's columns and beams; the bill takes the plan plus the last CB difference.
+    StDimFilter floor;
+    floor.name = L"TJ_Meta";
+    floor.mode = L"==";
+    floor.values = {L"1&1&201", L"1&1&301", L"1&1&401"};
+    std::vector<StDispQDCandidate*> candidates;
+    ASSERT_TRUE(mng.GetQDCandidates(floor, candidates));
+    ASSERT_EQ(candidates.size(), 3u);
+    EXPECT_EQ(candidates[0]->code, CString(L"010502001001"));
+    EXPECT_EQ(candidates[0]->chapter1, CString(L"混凝土工程"));
+    EXPECT_EQ(candidates[0]->chapter2, CString(L"矩形柱"));
+    EXPECT_NEAR(candidates[0]->remainQty, 50.65, 1e-9);
+    for (StDispQDCandidate* c : candidates) delete c;
+
+    StDispNodeInfo* bill =
+        mng.AddBill(L"砌筑班组", {floor}, L"班组：砌筑班组", {CString(L"010502001001"), CString(L"010503002001")});
+    ASSERT_NE(bill, nullptr);
+    EXPECT_EQ(bill->type, 2);
+    EXPECT_EQ(bill->name, CString(L"派工单004"));
+    const std::string held = One("SELECT item_key, planq, adjustq FROM disp_item WHERE bill_id = " +
+                                 os::text::ToUtf8(bill->id) + " ORDER BY item_key");
+    EXPECT_EQ(held, "010502001|42.8|42.8;010503002|55.5|55.5");
+    std::vector<StDispQDItem> rows;
+    ASSERT_TRUE(mng.GetNodeItems(Node(mng.GetProjNodeId(), L"", 0), rows));
+    EXPECT_NEAR(Row(rows, L"010502001001")->remainByPlan, 120.65 - 70 - 42.8, 1e-9);
+
+    // The adjustment changes only adjustq.
+    std::vector<StDispQDItem> billRows;
+    ASSERT_TRUE(mng.GetNodeItems(*bill, billRows));
+    ASSERT_EQ(billRows.size(), 2u);
+    billRows[0].adjustQty = 40;
+    ASSERT_TRUE(mng.AdjustBill(*bill, billRows));
+    EXPECT_EQ(One("SELECT planq, adjustq FROM disp_item WHERE bill_id = " + os::text::ToUtf8(bill->id) +
+                  " AND item_key = '010502001'"),
+              "42.8|40.0");
+    billRows.clear();
+    ASSERT_TRUE(mng.GetNodeItems(*bill, billRows));
+    EXPECT_DOUBLE_EQ(billRows[0].adjustQty, 40);
+    EXPECT_FALSE(mng.AdjustBill(team, billRows));
+
+    // Deleting the team takes its bill with it, here and on the server.
+    const CString billId = bill->id;
+    ASSERT_EQ(mng.DeleteNode(team), 1);
+    std::vector<CString> names;
+    mng.GetTeamNames(names);
+    EXPECT_EQ(std::count(names.begin(), names.end(), CString(L"砌筑班组")), 0);
+    CString texts[2];
+    EXPECT_FALSE(mng.GetNodeReportInfo(Node(billId, L"", 2), texts));
+    EXPECT_EQ(One("SELECT count(*) FROM disp_node WHERE id = " + os::text::ToUtf8(billId)), "0");
+    EXPECT_EQ(One("SELECT count(*) FROM disp_item WHERE bill_id = " + os::text::ToUtf8(billId)), "0");
+    EXPECT_TRUE(mng.UnlockDispatch());
+}

@@ -1,0 +1,72 @@
+#include "DispatchTipsDlg.h"
+
+#include "uikit/ItemPaint.h"
+#include "uikit/Popup.h"
+
+namespace WorkOrders {
+
+uikit::Point PlaceAtAnchor(uikit::Point anchor, uikit::Size size, int screenWidth, int screenHeight)
+{
+    uikit::Point at = anchor;
+    if (screenWidth - at.x < size.cx) at.x = screenWidth - size.cx;
+    if (screenHeight * 5 / 6 - at.y < size.cy) at.y -= size.cy;
+    return at;
+}
+
+void CBandItem::OnDrawValue(uikit::ItemPainter& painter, uikit::Rect rect)
+{
+    painter.FillRect(rect, back);
+    DrawLabel(painter, rect, GetLabel(), painter.GetTextColour());
+}
+
+CDispatchTipsDlg::CDispatchTipsDlg(const std::vector<StDispQDShare>& shares)
+    : uikit::Dialog(kTemplateId, L"派工明细"), m_shares(shares)
+{
+    const uikit::Size size = uikit::DialogUnitsToPixels(275, 133);
+    SetInitialSize(size);
+    m_grid = std::make_unique<uikit::GridCtrl>(kGridId);
+    m_grid->SetDefaultItemFactory([] { return std::make_unique<CBandItem>(); });
+    m_grid->Create(this);
+    m_grid->MoveWindow(uikit::Rect{0, 0, size.cx, size.cy - 5});
+    m_grid->InsertColumn(0, L"班组", 100);
+    m_grid->InsertColumn(1, L"派工单", 170);
+    m_grid->InsertColumn(2, L"已派工量", 100);
+    for (int c = 0; c < 3; ++c) m_grid->SetHeaderAlign(c, uikit::HDF_CENTER);
+    m_grid->SetColumnAlign(2, uikit::HDF_RIGHT);
+    m_grid->EnableHeader(true, 5);
+    // The band switches whenever the team changes from one record to the next.
+    const uikit::Colour window = uikit::Rgb(255, 255, 255);
+    uikit::Colour band = kBand;
+    CString previous;
+    for (const StDispQDShare& s : m_shares) {
+        if (s.teamName != previous) band = band == kBand ? window : kBand;
+        previous = s.teamName;
+        uikit::GridRow* row = m_grid->AddRow(false);
+        const CString texts[] = {s.teamName, s.billName, CString::Formatted(L"%.2f", s.adjustQty)};
+        for (int c = 0; c < 3; ++c) {
+            auto* item = static_cast<CBandItem*>(row->GetItem(c));
+            item->SetValue(uikit::GridValue(texts[c]), false);
+            item->back = band;
+        }
+    }
+    m_grid->AdjustLayout();
+}
+
+CDispatchTipsDlg::~CDispatchTipsDlg() = default;
+
+uikit::Colour CDispatchTipsDlg::BandOf(int row) const
+{
+    uikit::GridRow* r = m_grid->GetRow(row);
+    return r ? static_cast<CBandItem*>(r->GetItem(0))->back : 0;
+}
+
+bool CDispatchTipsDlg::OnInitDialog()
+{
+    const uikit::ScreenMetrics screen = uikit::GetScreenMetrics();
+    const uikit::Size size = GetInitialSize();
+    const uikit::Point at = PlaceAtAnchor(m_anchor, size, screen.width, screen.height);
+    MoveWindow(uikit::Rect{at.x, at.y, at.x + size.cx, at.y + size.cy});
+    return true;
+}
+
+}  // namespace WorkOrders

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "WorkOrderData/WorkOrderData.h"
+#include "uikit/Dialog.h"
+#include "uikit/Grid.h"
+
+namespace WorkOrders {
+
+// The popup placement of the dispatch dialogs: the size kept, moved to the anchor, to the left of it
+// when it would leave the screen's right edge, above it when five sixths of the screen height below
+// the anchor are too little.
+uikit::Point PlaceAtAnchor(uikit::Point anchor, uikit::Size size, int screenWidth, int screenHeight);
+
+// A grid cell with its own back colour.
+class CBandItem : public uikit::GridItem {
+public:
+    using uikit::GridItem::GridItem;
+    uikit::Colour back = uikit::Rgb(255, 255, 255);
+    void OnDrawValue(uikit::ItemPainter& painter, uikit::Rect rect) override;
+};
+
+// "派工明细": the bills that hold one bill item, their teams and quantities, banded by team.
+class CDispatchTipsDlg : public uikit::Dialog {
+public:
+    static constexpr int kTemplateId = 15013;
+    static constexpr int kGridId = 32772;
+    static constexpr uikit::Colour kBand = uikit::Rgb(236, 255, 255);
+    explicit CDispatchTipsDlg(const std::vector<StDispQDShare>& shares);
+    ~CDispatchTipsDlg() override;
+    void PlaceAt(uikit::Point anchor) { m_anchor = anchor; }
+    uikit::GridCtrl& Grid() { return *m_grid; }
+    uikit::Colour BandOf(int row) const;
+
+protected:
+    bool OnInitDialog() override;
+
+private:
+    std::vector<StDispQDShare> m_shares;
+    uikit::Point m_anchor{0, 0};
+    std::unique_ptr<uikit::GridCtrl> m_grid;
+};
+
+}  // namespace WorkOrders

@@ -1,0 +1,525 @@
+#include "NewBillDlgs.h"
+
+#include <algorithm>
+#include <set>
+
+#include "DispatchTipsDlg.h"
+#include "DispatchUi.h"
+#include "uikit/Bitmaps.h"
+#include "uikit/ItemPaint.h"
+#include "uikit/Popup.h"
+#include "uikit/Prompter.h"
+
+namespace WorkOrders {
+
+namespace {
+
+constexpr int kUnchecked = 1, kPartly = 2, kChecked = 3;
+
+
+TavrelQX_Tree::TJTreeNode* NodeOf(const uikit::TreeCtrl& tree, uikit::HTREEITEM item)
+{
+    return reinterpret_cast<TavrelQX_Tree::TJTreeNode*>(tree.GetItemData(item));
+}
+
+void CutTrailing(CString& text, const wchar_t* tail)
+{
+    const CString t(tail);
+    if (text.GetLength() >= t.GetLength() && text.Right(t.GetLength()) == t) text = text.Left(text.GetLength() - t.GetLength());
+}
+
+void AppendTaskText(const uikit::TreeCtrl& tree, uikit::HTREEITEM item, CString& text)
+{
+    const TavrelQX_Tree::TJTreeNode* node = NodeOf(tree, item);
+    if (!node) return;
+    const int state = tree.GetStateImageIndex(item);
+    bool descend = false;
+    if (state == kChecked) {
+        if (node->nType == 20) {
+            CutTrailing(text, L"、");
+            if (!text.IsEmpty()) text += L"；";
+            text += node->strName;
+        } else if (node->nType == 21 || node->nType == 22) {
+            text += node->strName + L"、";
+        }
+        descend = node->nType == 19;
+    } else if (state == kPartly) {
+        if (node->nType == 20) {
+            CutTrailing(text, L"、");
+            if (!text.IsEmpty()) text += L"；";
+            text += node->strName + L"：";
+        }
+        descend = true;
+    }
+    if (!descend) return;
+    for (uikit::HTREEITEM child = tree.GetChildItem(item); child; child = tree.GetNextSiblingItem(child))
+        AppendTaskText(tree, child, text);
+}
+
+void CollectMeta(const uikit::TreeCtrl& tree, uikit::HTREEITEM item, StDimFilter& filter,
+                 std::vector<TavrelQX_Tree::TJTreeNode>& state)
+{
+    const TavrelQX_Tree::TJTreeNode* node = NodeOf(tree, item);
+    if (!node) return;
+    const int check = tree.GetStateImageIndex(item);
+    const bool expanded = (tree.GetItemState(item, uikit::TVIS_EXPANDED) & uikit::TVIS_EXPANDED) != 0;
+    if (check == kChecked && ((node->nType == 22 && !node->strCode.IsEmpty()) || node->nType == 23))
+        filter.values.push_back(node->strCode);
+    if (check == kUnchecked && !expanded) return;
+    TavrelQX_Tree::TJTreeNode copy = *node;
+    copy.nState = check;
+    copy.bFlag1 = expanded ? 1 : 0;
+    state.push_back(copy);
+    if (check == kUnchecked) return;
+    for (uikit::HTREEITEM child = tree.GetChildItem(item); child; child = tree.GetNextSiblingItem(child))
+        CollectMeta(tree, child, filter, state);
+}
+
+// The codes chosen at the last OK of any item selection in the process, in ordinal order.
+std::set<CString, os::text::Utf16Less>& RememberedChoice()
+{
+    static std::set<CString, os::text::Utf16Less> s_codes;
+    return s_codes;
+}
+
+// A candidate cell: silver while chosen.
+class CCandidateItem : public uikit::GridItem {
+public:
+    using uikit::GridItem::GridItem;
+    bool chosen = false;
+    void OnDrawValue(uikit::ItemPainter& painter, uikit::Rect rect) override
+    {
+        if (chosen) painter.FillRect(rect, uikit::Rgb(192, 192, 192));
+        DrawLabel(painter, rect, GetLabel(), painter.GetTextColour());
+    }
+};
+
+}  // namespace
+
+CString BuildTaskText(const uikit::TreeCtrl& tree, uikit::HTREEITEM root)
+{
+    CString text;
+    if (root) AppendTaskText(tree, root, text);
+    return text;
+}
+
+void BuildTaskFilter(const uikit::TreeCtrl& tree, uikit::HTREEITEM root, StDimFilter& filter,
+                     std::vector<TavrelQX_Tree::TJTreeNode>& state)
+{
+    state.clear();
+    filter = StDimFilter();
+    const TavrelQX_Tree::TJTreeNode* node = root ? NodeOf(tree, root) : nullptr;
+    if (!node) return;
+    filter.mode = L"==";
+    if (tree.GetStateImageIndex(root) == kChecked) {
+        filter.name = L"TJ_Proj";
+        filter.values.push_back(node->strKey);
+        TavrelQX_Tree::TJTreeNode copy = *node;
+        copy.nState = kChecked;
+        state.push_back(copy);
+        return;
+    }
+    filter.name = L"TJ_Meta";
+    CollectMeta(tree, root, filter, state);
+}
+
+// ---- CTreeSelDlg ----
+
+CTreeSelDlg::CTreeSelDlg(int projId, uikit::Point anchor, std::vector<TavrelQX_Tree::TJTreeNode> state)
+    : uikit::Dialog(kTemplateId, L""), m_projId(projId), m_anchor(anchor), m_state(std::move(state))
+{
+    const uikit::Size size = uikit::DialogUnitsToPixels(194, 165);
+    SetInitialSize(size);
+    SetCaption(false);
+    m_tree = std::make_unique<CCheckTree>(IDC_TREE, uikit::TVS_HASBUTTONS | uikit::TVS_HASLINES | uikit::TVS_LINESATROOT |
+                                                        uikit::TVS_SHOWSELALWAYS);
+    // The check boxes: unchecked, partly checked, checked (the project tree's pictures, white the mask).
+    m_stateImages.SetImageSize(uikit::Size{14, 16});
+    uikit::LoadBitmap(m_stateImages, 40009, 0xFFFFFF);
+    m_tree->SetImageList(&m_stateImages, uikit::TVSIL_STATE);
+    m_ok = std::make_unique<uikit::Button>(uikit::IDOK, L"确定");
+    m_cancel = std::make_unique<uikit::Button>(uikit::IDCANCEL, L"取消");
+    PlaceAll(this, {{m_tree.get(), {6, 6, size.cx - 6, size.cy - 40}},
+                    {m_ok.get(), {size.cx - 170, size.cy - 34, size.cx - 95, size.cy - 10}},
+                    {m_cancel.get(), {size.cx - 85, size.cy - 34, size.cx - 10, size.cy - 10}}});
+}
+
+CTreeSelDlg::~CTreeSelDlg() = default;
+
+void CTreeSelDlg::FillFrom(const TavrelQX_Tree::NodeTree& component, uikit::HTREEITEM parent)
+{
+    auto* node = dynamic_cast<TavrelQX_Tree::TJTreeNode*>(component->GetNode());
+    if (!node) return;
+    uikit::HTREEITEM item = m_tree->InsertItem(node->strName, parent);
+    m_tree->SetItemData(item, reinterpret_cast<uintptr_t>(node));
+    m_tree->SetStateImageIndex(item, kUnchecked);
+    for (auto it = component->CreateIterator(); it->HasNext();) FillFrom(it->Next(), item);
+}
+
+void CTreeSelDlg::Fill(const TavrelQX_Tree::NodeTree& root)
+{
+    m_filled = true;
+    m_root = root;
+    m_tree->DeleteAllItems();
+    if (m_root) FillFrom(m_root, uikit::TVI_ROOT);
+    Restore();
+}
+
+void CTreeSelDlg::Restore()
+{
+    uikit::HTREEITEM root = m_tree->GetRootItem();
+    if (!root) return;
+    if (m_state.empty()) {
+        m_tree->Expand(root, uikit::TVE_EXPAND);
+        return;
+    }
+    if (m_state.size() == 1 && m_state.front().nType == 19) {
+        m_tree->SetCheckState(root, uikit::IndexToStateImageMask(kChecked), uikit::TVIS_STATEIMAGEMASK, true);
+        m_tree->Expand(root, uikit::TVE_EXPAND);
+        return;
+    }
+    // Every item with its recorded entry: expanded as it was, the checked leaves checked again.
+    std::function<void(uikit::HTREEITEM)> walk = [&](uikit::HTREEITEM item) {
+        const TavrelQX_Tree::TJTreeNode* node = NodeOf(*m_tree, item);
+        auto entry = std::find_if(m_state.begin(), m_state.end(), [&](const TavrelQX_Tree::TJTreeNode& e) {
+            return e.nType == node->nType && e.strKey == node->strKey;
+        });
+        if (entry != m_state.end()) {
+            if (entry->bFlag1) m_tree->Expand(item, uikit::TVE_EXPAND);
+            if ((node->nType == 22 || node->nType == 23) && entry->nState == kChecked)
+                m_tree->SetCheckState(item, uikit::IndexToStateImageMask(kChecked), uikit::TVIS_STATEIMAGEMASK, true);
+        }
+        for (uikit::HTREEITEM child = m_tree->GetChildItem(item); child; child = m_tree->GetNextSiblingItem(child)) walk(child);
+    };
+    walk(root);
+}
+
+bool CTreeSelDlg::OnInitDialog()
+{
+    const uikit::ScreenMetrics screen = uikit::GetScreenMetrics();
+    const uikit::Size size = GetInitialSize();
+    const uikit::Point at = PlaceAtAnchor(m_anchor, size, screen.width, screen.height);
+    MoveWindow(uikit::Rect{at.x, at.y, at.x + size.cx, at.y + size.cy});
+    if (!m_filled) {
+        uikit::ShowProgressBar(L"正在获取任务信息...", this);
+        TavrelQX_Tree::IProjTreeData* trees = GetProjTreeDataObj();
+        TavrelQX_Tree::NodeTree root = trees ? trees->GetStructTree(3, m_projId) : nullptr;
+        uikit::CloseProgressBar();
+        Fill(root);
+    }
+    return true;
+}
+
+void CTreeSelDlg::OnOK()
+{
+    CString text = BuildTaskText(*m_tree, m_tree->GetRootItem());
+    if (text.IsEmpty()) {
+        Warn(L"请选择任务！");
+        return;
+    }
+    CutTrailing(text, L"、");
+    m_taskText = text + L"；";
+    BuildTaskFilter(*m_tree, m_tree->GetRootItem(), m_filter, m_state);
+    EndDialog(uikit::IDOK);
+}
+
+// ---- CDispatchQDDlg ----
+
+CDispatchQDDlg::CDispatchQDDlg(KVXWorkOrders::IDispatchCondition* condition, const StDimFilter& filter)
+    : uikit::Dialog(kTemplateId, L"清单选择"), m_condition(condition), m_filter(filter)
+{
+    const uikit::Size size = uikit::DialogUnitsToPixels(418, 236);
+    SetInitialSize(size);
+    m_chapters = std::make_unique<uikit::CheckBox>(IDC_CHAPTERS, L"显示分部");
+    m_search = std::make_unique<uikit::Edit>(IDC_SEARCH);
+    m_search->SetCueText(L"输入编码或名称查找", uikit::Rgb(160, 160, 160));
+    m_grid = std::make_unique<uikit::GridCtrl>(15027);
+    m_grid->SetDefaultItemFactory([] { return std::make_unique<CCandidateItem>(); });
+    m_list = std::make_unique<uikit::ListCtrl>(IDC_LIST);
+    m_add = std::make_unique<uikit::Button>(IDC_ADD, L">");
+    m_remove = std::make_unique<uikit::Button>(IDC_REMOVE, L"<");
+    m_addAll = std::make_unique<uikit::Button>(IDC_ADDALL, L">>");
+    m_removeAll = std::make_unique<uikit::Button>(IDC_REMOVEALL, L"<<");
+    m_ok = std::make_unique<uikit::Button>(15018, L"确定");
+    m_cancel = std::make_unique<uikit::Button>(uikit::IDCANCEL, L"取消");
+    const int gridRight = size.cx - 190;
+    PlaceAll(this, {{m_search.get(), {8, 8, gridRight - 100, 32}},
+                    {m_chapters.get(), {gridRight - 92, 10, gridRight, 30}},
+                    {m_grid.get(), {8, 38, gridRight, size.cy - 44}},
+                    {m_add.get(), {gridRight + 8, 60, gridRight + 48, 84}},
+                    {m_remove.get(), {gridRight + 8, 92, gridRight + 48, 116}},
+                    {m_addAll.get(), {gridRight + 8, 124, gridRight + 48, 148}},
+                    {m_removeAll.get(), {gridRight + 8, 156, gridRight + 48, 180}},
+                    {m_list.get(), {gridRight + 56, 38, size.cx - 8, size.cy - 44}},
+                    {m_ok.get(), {size.cx - 170, size.cy - 36, size.cx - 95, size.cy - 12}},
+                    {m_cancel.get(), {size.cx - 85, size.cy - 36, size.cx - 8, size.cy - 12}}});
+    const struct {
+        const wchar_t* name;
+        int width;
+    } columns[] = {{L"序号", 35}, {L"编码", 80}, {L"项目名称", 155}, {L"单位", 45}, {L"尚可派工量", 75}};
+    for (int c = 0; c < 5; ++c) m_grid->InsertColumn(c, columns[c].name, columns[c].width);
+    m_grid->SetColumnAlign(4, uikit::HDF_RIGHT);
+    m_grid->SetReadOnly(true);
+    m_grid->SetWholeRowSel(true);
+    m_list->InsertColumn(0, L"已选清单", uikit::LVCFMT_LEFT, 160);
+    SetCommandHandler(IDC_ADD, [this](int) {
+        std::vector<CString> codes;
+        for (uikit::GridRow* row : m_grid->GetSelectedRows())
+            for (StDispQDCandidate* c : RowCandidates(row->GetRowId())) codes.push_back(c->code);
+        for (const CString& code : codes) Choose(code, true);
+    });
+    SetCommandHandler(IDC_CHAPTERS, [this](int) { Refill(); });
+    SetCommandHandler(IDC_REMOVE, [this](int) {
+        std::vector<CString> codes;
+        for (int r = m_list->GetNextItem(-1, uikit::LVNI_SELECTED); r >= 0; r = m_list->GetNextItem(r, uikit::LVNI_SELECTED))
+            codes.push_back(m_list->GetItemText(r, 0));
+        for (const CString& code : codes) Choose(code, false);
+    });
+    SetCommandHandler(IDC_ADDALL, [this](int) { ChooseShown(true); });
+    SetCommandHandler(IDC_REMOVEALL, [this](int) {
+        for (StDispQDCandidate* c : m_candidates) c->mark = 0;
+        Refill();
+    });
+    SetCommandHandler(15018, [this](int) { OnOK(); });
+    m_grid->SetDblClickHandler([this](int row, int) { ToggleRow(row); });
+    SetCommandHandler(IDC_SEARCH, [this](int) { ApplySearch(); });
+    // Enter searches; it never closes the dialog.
+    SetKeyFilter([this](unsigned vk) {
+        if (vk != uikit::VK_RETURN) return false;
+        ApplySearch();
+        return true;
+    });
+}
+
+CDispatchQDDlg::~CDispatchQDDlg()
+{
+    for (StDispQDCandidate* c : m_candidates) delete c;
+}
+
+void CDispatchQDDlg::ForgetRememberedChoice() { RememberedChoice().clear(); }
+
+bool CDispatchQDDlg::OnInitDialog()
+{
+    for (StDispQDCandidate* c : m_candidates) delete c;
+    m_candidates.clear();
+    if (m_condition) m_condition->GetQDCandidates(m_filter, m_candidates);
+    for (StDispQDCandidate* c : m_candidates) c->mark = RememberedChoice().count(c->code) ? 1 : 0;
+    ApplySearch();
+    return true;
+}
+
+void CDispatchQDDlg::ApplySearch()
+{
+    const CString text = m_search->GetWindowText();
+    m_shown.clear();
+    for (StDispQDCandidate* c : m_candidates)
+        if (text.IsEmpty() || c->code.Find(text) >= 0 || c->name.Find(text) >= 0) m_shown.push_back(c);
+    Refill();
+}
+
+void CDispatchQDDlg::ShowChapters(bool on)
+{
+    m_chapters->SetCheck(on);
+    Refill();
+}
+
+std::vector<StDispQDCandidate*> CDispatchQDDlg::RowCandidates(int row) const
+{
+    return row >= 0 && row < static_cast<int>(m_rows.size()) ? m_rows[static_cast<size_t>(row)] : std::vector<StDispQDCandidate*>();
+}
+
+void CDispatchQDDlg::ToggleRow(int row)
+{
+    const std::vector<StDispQDCandidate*> candidates = RowCandidates(row);
+    if (candidates.empty()) return;
+    const bool chosen = candidates.front()->mark == 0;
+    for (StDispQDCandidate* c : candidates) c->mark = chosen ? 1 : 0;
+    Refill();
+}
+
+void CDispatchQDDlg::Refill()
+{
+    m_grid->RemoveAll();
+    m_rows.clear();
+    auto addRow = [this](const CString (&texts)[5], std::vector<StDispQDCandidate*> candidates) {
+        uikit::GridRow* row = m_grid->AddRow(false);
+        const bool chosen = candidates.size() == 1 && candidates.front()->mark != 0;
+        for (int col = 0; col < 5; ++col) {
+            auto* item = static_cast<CCandidateItem*>(row->GetItem(col));
+            item->SetValue(uikit::GridValue(texts[col]), false);
+            item->chosen = chosen;
+        }
+        m_rows.push_back(std::move(candidates));
+    };
+    const bool chapters = m_chapters->GetCheck();
+    int n = 0, first = 0, second = 0;
+    for (size_t i = 0; i < m_shown.size(); ++i) {
+        StDispQDCandidate* c = m_shown[i];
+        const bool newFirst = i == 0 || c->chapter1 != m_shown[i - 1]->chapter1;
+        // A new chapter always starts a new section too.
+        const bool newSecond = newFirst || c->chapter2 != m_shown[i - 1]->chapter2;
+        if (chapters && (newFirst || newSecond)) {
+            std::vector<StDispQDCandidate*> firstItems, secondItems;
+            for (size_t j = i; j < m_shown.size() && m_shown[j]->chapter1 == c->chapter1; ++j) {
+                firstItems.push_back(m_shown[j]);
+                if (m_shown[j]->chapter2 == c->chapter2 && secondItems.size() == j - i) secondItems.push_back(m_shown[j]);
+            }
+            if (newFirst) {
+                const CString texts[5] = {CString::Formatted(L"A%d", ++first), CString(), c->chapter1, CString(), CString()};
+                addRow(texts, firstItems);
+            }
+            const CString texts[5] = {CString::Formatted(L"B%d", ++second), CString(), c->chapter2, CString(), CString()};
+            addRow(texts, secondItems);
+        }
+        CString remain = CString::Formatted(L"%.2f", c->remainQty);
+        if (remain == L"-0.00") remain = L"0.00";
+        const CString texts[5] = {CString::Formatted(L"%d", ++n), c->code, c->name, c->unit, remain};
+        addRow(texts, {c});
+    }
+    m_grid->AdjustLayout();
+    m_list->DeleteAllItems();
+    std::set<CString, os::text::Utf16Less> listed;
+    for (const StDispQDCandidate* c : m_candidates)
+        if (c->mark && listed.insert(c->code).second) m_list->InsertItem(m_list->GetItemCount(), c->code);
+}
+
+void CDispatchQDDlg::Choose(const CString& code, bool chosen)
+{
+    for (StDispQDCandidate* c : m_candidates)
+        if (c->code == code) c->mark = chosen ? 1 : 0;
+    Refill();
+}
+
+void CDispatchQDDlg::ChooseShown(bool chosen)
+{
+    for (StDispQDCandidate* c : m_shown) c->mark = chosen ? 1 : 0;
+    Refill();
+}
+
+void CDispatchQDDlg::OnOK()
+{
+    RememberedChoice().clear();
+    m_codes.clear();
+    for (const StDispQDCandidate* c : m_candidates) {
+        if (!c->mark || std::find(m_codes.begin(), m_codes.end(), c->code) != m_codes.end()) continue;
+        m_codes.push_back(c->code);
+        RememberedChoice().insert(c->code);
+    }
+    if (m_codes.empty()) {
+        uikit::MessageBox(L"请选择清单后再点击确定按钮！", L"提示", uikit::MB_OK);
+        return;
+    }
+    EndDialog(uikit::IDOK);
+}
+
+// ---- CNewListDlg ----
+
+CNewListDlg::CNewListDlg(std::function<void()> logUse) : uikit::Dialog(kTemplateId, L"新建派工单"), m_logUse(std::move(logUse))
+{
+    const uikit::Size size = uikit::DialogUnitsToPixels(250, 130);
+    SetInitialSize(size);
+    for (const wchar_t* label : {L"选择班组：", L"选择任务：", L"选择清单：", L"备注："})
+        m_labels.push_back(std::make_unique<uikit::StaticText>(0, label));
+    m_teamBox = std::make_unique<uikit::ComboBox>(IDC_TEAM);
+    m_taskEdit = std::make_unique<uikit::Edit>(IDC_TASKTEXT);
+    m_taskEdit->SetReadOnly(true);
+    m_codesEdit = std::make_unique<uikit::Edit>(IDC_CODES);
+    m_codesEdit->SetReadOnly(true);
+    m_remark = std::make_unique<uikit::Edit>(IDC_REMARK);
+    m_tasks = std::make_unique<uikit::Button>(IDC_TASKS, L">>");
+    m_items = std::make_unique<uikit::Button>(IDC_ITEMS, L"...");
+    m_ok = std::make_unique<uikit::Button>(uikit::IDOK, L"确定");
+    m_cancel = std::make_unique<uikit::Button>(uikit::IDCANCEL, L"取消");
+    const int right = size.cx - 12;
+    PlaceAll(this, {{m_labels[0].get(), {12, 16, 90, 34}},  {m_teamBox.get(), {90, 12, right, 36}},
+                    {m_labels[1].get(), {12, 52, 90, 70}},  {m_taskEdit.get(), {90, 48, right - 44, 72}},
+                    {m_tasks.get(), {right - 38, 48, right, 72}},
+                    {m_labels[2].get(), {12, 88, 90, 106}}, {m_codesEdit.get(), {90, 84, right - 44, 108}},
+                    {m_items.get(), {right - 38, 84, right, 108}},
+                    {m_labels[3].get(), {12, 124, 90, 142}}, {m_remark.get(), {90, 120, right, 144}},
+                    {m_ok.get(), {size.cx - 170, size.cy - 38, size.cx - 95, size.cy - 14}},
+                    {m_cancel.get(), {size.cx - 85, size.cy - 38, size.cx - 12, size.cy - 14}}});
+    SetCommandHandler(IDC_TASKS, [this](int) { ChooseTasks(); });
+    SetCommandHandler(IDC_ITEMS, [this](int) { ChooseItems(); });
+    m_teamBox->SetDropDownHandler([this] {
+        if (m_logUse) m_logUse();
+    });
+}
+
+CNewListDlg::~CNewListDlg() = default;
+
+bool CNewListDlg::OnInitDialog()
+{
+    std::vector<CString> names;
+    if (m_condition && m_condition->GetTeamNames(names)) {
+        m_teamBox->ResetContent();
+        int selected = -1;
+        for (size_t i = 0; i < names.size(); ++i) {
+            m_teamBox->InsertString(static_cast<int>(i), names[i]);
+            if (names[i] == m_team) selected = static_cast<int>(i);
+        }
+        m_teamBox->SetCurSel(selected);
+    }
+    return true;
+}
+
+void CNewListDlg::ChooseTasks()
+{
+    if (m_logUse) m_logUse();
+    const uikit::Rect client = GetWindowRect();
+    CTreeSelDlg tasks(m_condition ? m_condition->GetProjId() : 0, uikit::Point{client.right - 20, client.top + 62}, m_state);
+    if (tasks.DoModal() != uikit::IDOK) return;
+    m_filter = tasks.Filter();
+    m_taskText = tasks.TaskText();
+    m_state = tasks.State();
+    m_taskEdit->SetWindowText(m_taskText);
+    // Items chosen for earlier tasks are dropped.
+    m_codes.clear();
+    m_codesEdit->SetWindowText(L"");
+}
+
+void CNewListDlg::ChooseItems()
+{
+    if (m_logUse) m_logUse();
+    if (m_filter.values.empty()) {
+        uikit::MessageBox(L"请先选择任务再选择清单！", L"", uikit::MB_OK);
+    } else {
+        CDispatchQDDlg items(m_condition, m_filter);
+        if (items.DoModal() == uikit::IDOK) m_codes = items.Codes();
+    }
+    CString text;
+    for (const CString& code : m_codes) text += code + L";";
+    m_codesEdit->SetWindowText(text);
+}
+
+void CNewListDlg::OnOK()
+{
+    if (m_teamBox->GetCurSel() >= 0) m_team = m_teamBox->GetLBText(m_teamBox->GetCurSel());
+    if (m_team.IsEmpty()) {
+        Warn(L"请选择班组！");
+        return;
+    }
+    m_taskText = m_taskEdit->GetWindowText();
+    if (m_taskText.IsEmpty()) {
+        Warn(L"请选择任务！");
+        return;
+    }
+    if (m_codesEdit->GetWindowText().IsEmpty()) {
+        Warn(L"请选择清单！");
+        return;
+    }
+    m_remarkText = m_remark->GetWindowText();
+    EndDialog(uikit::IDOK);
+}
+
+void CNewListDlg::GetResult(std::vector<StDimFilter>& filters, std::vector<CString>& codes, CString& team, CString& remark,
+                            CString& taskText) const
+{
+    filters = {m_filter};
+    codes = m_codes;
+    team = m_team;
+    remark = m_remarkText;
+    taskText = m_taskText;
+}
+
+}  // namespace WorkOrders

@@ -1,0 +1,155 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "Arbor/TreeWidgets.h"
+#include "Reservoir/IProjTreeData.h"
+#include "WorkOrderData/WorkOrderData.h"
+#include "uikit/Controls.h"
+#include "uikit/Dialog.h"
+#include "uikit/Grid.h"
+#include "uikit/ImageList.h"
+#include "uikit/ListCtrl.h"
+
+namespace WorkOrders {
+
+// ---- task selection ----
+
+// The task text of a checked structure tree ("、" between items, "；" between groups, "：" after a
+// partly checked group), without the final "；".
+CString BuildTaskText(const uikit::TreeCtrl& tree, uikit::HTREEITEM root);
+// The analysis filter of the checked tree and the state to restore it from.
+void BuildTaskFilter(const uikit::TreeCtrl& tree, uikit::HTREEITEM root, StDimFilter& filter,
+                     std::vector<TavrelQX_Tree::TJTreeNode>& state);
+
+// The task popup: the project's civil-works structure with check boxes.
+class CTreeSelDlg : public uikit::Dialog {
+public:
+    static constexpr int kTemplateId = 15005;
+    enum : int { IDC_TREE = 15001 };
+    CTreeSelDlg(int projId, uikit::Point anchor, std::vector<TavrelQX_Tree::TJTreeNode> state);
+    ~CTreeSelDlg() override;
+    CCheckTree& Tree() { return *m_tree; }
+    const StDimFilter& Filter() const { return m_filter; }
+    const CString& TaskText() const { return m_taskText; }
+    const std::vector<TavrelQX_Tree::TJTreeNode>& State() const { return m_state; }
+    // Fills the tree from a structure tree (the data layer's, or a test's) and restores the state.
+    void Fill(const TavrelQX_Tree::NodeTree& root);
+
+protected:
+    bool OnInitDialog() override;
+    void OnOK() override;
+
+private:
+    void FillFrom(const TavrelQX_Tree::NodeTree& component, uikit::HTREEITEM parent);
+    void Restore();
+
+    int m_projId;
+    uikit::Point m_anchor;
+    std::vector<TavrelQX_Tree::TJTreeNode> m_state;
+    TavrelQX_Tree::NodeTree m_root;
+    bool m_filled = false;
+    StDimFilter m_filter;
+    CString m_taskText;
+    uikit::ImageList m_stateImages;
+    std::unique_ptr<CCheckTree> m_tree;
+    std::unique_ptr<uikit::Button> m_ok, m_cancel;
+};
+
+// ---- bill-item selection ----
+
+// "清单选择": the candidates of the chosen tasks, the chosen codes beside them. The choice is
+// remembered for the next opening in the process.
+class CDispatchQDDlg : public uikit::Dialog {
+public:
+    static constexpr int kTemplateId = 15003;
+    enum : int {
+        IDC_SEARCH = 15001,
+        IDC_ADD = 15005,
+        IDC_REMOVE = 15006,
+        IDC_ADDALL = 15007,
+        IDC_REMOVEALL = 15008,
+        IDC_CHAPTERS = 15009,
+        IDC_LIST = 5018
+    };
+    CDispatchQDDlg(KVXWorkOrders::IDispatchCondition* condition, const StDimFilter& filter);
+    ~CDispatchQDDlg() override;
+    const std::vector<CString>& Codes() const { return m_codes; }
+    uikit::GridCtrl& Grid() { return *m_grid; }
+    uikit::ListCtrl& List() { return *m_list; }
+    uikit::Edit& Search() { return *m_search; }
+    // The candidates shown after the search text (code, else name, contains it).
+    const std::vector<StDispQDCandidate*>& Shown() const { return m_shown; }
+    // "显示分部": chapter rows ("A1", "B1", ...) above their items.
+    void ShowChapters(bool on);
+    uikit::CheckBox& ChaptersBox() { return *m_chapters; }
+    // The candidates of a grid row: the item's own, or all of a chapter row's.
+    std::vector<StDispQDCandidate*> RowCandidates(int row) const;
+    // A double-click on a row: an item toggles; a chapter row toggles its items by its first one.
+    void ToggleRow(int row);
+    void Choose(const CString& code, bool chosen);
+    void ChooseShown(bool chosen);
+    static void ForgetRememberedChoice();
+
+protected:
+    bool OnInitDialog() override;
+    void OnOK() override;
+
+private:
+    void ApplySearch();
+    void Refill();
+
+    KVXWorkOrders::IDispatchCondition* m_condition;
+    StDimFilter m_filter;
+    std::vector<StDispQDCandidate*> m_candidates;
+    std::vector<StDispQDCandidate*> m_shown;
+    std::vector<CString> m_codes;
+    // Per grid row: the candidates it stands for (one for an item row).
+    std::vector<std::vector<StDispQDCandidate*>> m_rows;
+    std::unique_ptr<uikit::CheckBox> m_chapters;
+    std::unique_ptr<uikit::Edit> m_search;
+    std::unique_ptr<uikit::GridCtrl> m_grid;
+    std::unique_ptr<uikit::ListCtrl> m_list;
+    std::unique_ptr<uikit::Button> m_add, m_remove, m_addAll, m_removeAll, m_ok, m_cancel;
+};
+
+// ---- the new bill ----
+
+class CNewListDlg : public uikit::Dialog {
+public:
+    static constexpr int kTemplateId = 15004;
+    enum : int { IDC_TASKS = 15002, IDC_TEAM = 15020, IDC_TASKTEXT = 15021, IDC_CODES = 15022, IDC_REMARK = 15023, IDC_ITEMS = 15024 };
+    CNewListDlg(std::function<void()> logUse);
+    ~CNewListDlg() override;
+    void SetTeamName(const CString& name) { m_team = name; }
+    void SetCondition(KVXWorkOrders::IDispatchCondition* condition) { m_condition = condition; }
+    void GetResult(std::vector<StDimFilter>& filters, std::vector<CString>& codes, CString& team, CString& remark,
+                   CString& taskText) const;
+    uikit::ComboBox& Team() { return *m_teamBox; }
+    uikit::Edit& Remark() { return *m_remark; }
+    uikit::Edit& CodesEdit() { return *m_codesEdit; }
+    uikit::Edit& TaskEdit() { return *m_taskEdit; }
+    // The tasks' popup and the item selection, as their buttons open them.
+    void ChooseTasks();
+    void ChooseItems();
+
+protected:
+    bool OnInitDialog() override;
+    void OnOK() override;
+
+private:
+    std::function<void()> m_logUse;
+    KVXWorkOrders::IDispatchCondition* m_condition = nullptr;
+    StDimFilter m_filter;
+    std::vector<CString> m_codes;
+    CString m_team, m_taskText, m_remarkText;
+    std::vector<TavrelQX_Tree::TJTreeNode> m_state;
+    std::vector<std::unique_ptr<uikit::StaticText>> m_labels;
+    std::unique_ptr<uikit::ComboBox> m_teamBox;
+    std::unique_ptr<uikit::Edit> m_taskEdit, m_codesEdit, m_remark;
+    std::unique_ptr<uikit::Button> m_tasks, m_items, m_ok, m_cancel;
+};
+
+}  // namespace WorkOrders

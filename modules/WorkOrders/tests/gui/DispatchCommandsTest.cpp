@@ -1,0 +1,271 @@
+// The dispatch window's commands in one process as admin against PlatformServer with the demo data
+// on loopback: the window and its dialogs driven through the scripted prompter.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "AdjustQuantityDlg.h"
+#include "KvxTestPaths.h"
+#include "DispatchReportDlg.h"
+#include "DispatchTipsDlg.h"
+#include "NewBillDlgs.h"
+#include "ReportView/ReportViewer.h"
+#include "SheetKit/Workbook.h"
+#include "SignInFixture.h"
+#include "SmallDialogs.h"
+#include "TestKit/ScreenTestEnv.h"
+#include "TestKit/TempFolder.h"
+#include "uikit/Prompter.h"
+
+using namespace WorkOrders;
+
+namespace {
+
+// A configuration folder of this program's own (the hosts it starts inherit it).
+const TestKit::TempFolder configFolder("kvx-dispatch-scenario-config");
+const bool configSet = ::setenv("KVX_CONFIG_DIR", (configFolder.Path() + "config").c_str(), 1) == 0;
+const auto* const g_screen = ::testing::AddGlobalTestEnvironment(new TestKit::ScreenTestEnvironment("WorkOrdersScenarioTests"));
+
+// The dialog as the user sees it, in the build folder.
+void Shot(uikit::Dialog& dialog, const wchar_t* name)
+{
+    TestKit::Settle();
+    EXPECT_TRUE(dialog.SaveScreenshot(TestKit::ShotPath(name))) << os::text::ToUtf8(name);
+}
+
+std::string Shell(const std::string& command)
+{
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
+        ::pclose(p);
+    }
+    return out;
+}
+
+uikit::HTREEITEM Find(CDispatchTreeCtrl& tree, uikit::HTREEITEM item, const CString& caption)
+{
+    for (; item; item = tree.GetNextSiblingItem(item)) {
+        if (tree.GetItemText(item) == caption) return item;
+        if (uikit::HTREEITEM below = Find(tree, tree.GetChildItem(item), caption)) return below;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+class DispatchCommands : public RelayedSignInFixture {
+protected:
+    void SetUp() override
+    {
+        RelayedSignInFixture::SetUp();
+        SignInAs(L"admin", L"admin123");
+        CDispatchQDDlg::ForgetRememberedChoice();
+    }
+    bool Select(CDispatchReportDlg& d, const CString& caption)
+    {
+        uikit::HTREEITEM item = Find(d.Tree(), d.Tree().GetRootItem(), caption);
+        return item && d.Tree().SelectItem(item);
+    }
+    void Check(uikit::ScriptedPrompter& script)
+    {
+        EXPECT_TRUE(script.AllAnswered());
+        for (const CString& f : script.Failures()) ADD_FAILURE() << os::text::ToUtf8(f);
+    }
+};
+
+TEST_F(DispatchCommands, TeamsBillsTitlesAdjustmentsDetailsExportsAndDeletions)
+{
+    TestKit::TempFolder folder("kvx-dispatch-commands");
+    const CString out = os::text::FromUtf8(folder.Path());
+    uikit::ScriptedPrompter script;
+    script.ExpectDialog([&](uikit::Dialog& dialog) {
+        auto& d = static_cast<CDispatchReportDlg&>(dialog);
+        EXPECT_TRUE(d.IsEditing());
+        EXPECT_TRUE(d.HasTimer(CDispatchReportDlg::kLiveTimer));
+        const CString projName = d.Manager()->GetCondition()->GetProjName();
+        EXPECT_FALSE(projName.IsEmpty());
+
+        // A new team: a name in use is refused and the dialog comes again.
+        script.ExpectDialog([](uikit::Dialog& t) {
+            static_cast<CCreateTeamGroupDlg&>(t).NameEdit().Type(L" 钢筋班组 ");
+            t.OnCommand(uikit::IDOK);
+            return uikit::IDOK;
+        });
+        script.ExpectBox(L"班组名称不可重复!", uikit::IDOK);
+        script.ExpectDialog([](uikit::Dialog& t) {
+            static_cast<CCreateTeamGroupDlg&>(t).NameEdit().Type(L"砌筑班组");
+            t.OnCommand(uikit::IDOK);
+            return uikit::IDOK;
+        });
+        d.NewTeam();
+        EXPECT_EQ(d.Tree().GetItemText(d.Tree().GetSelectedItem()), CString(L"砌筑班组"));
+
+        // A new bill: the whole project's tasks, two of its items.
+        script.ExpectDialog([&](uikit::Dialog& n) {
+            auto& bill = static_cast<CNewListDlg&>(n);
+            EXPECT_EQ(bill.Team().GetLBText(bill.Team().GetCurSel()), CString(L"砌筑班组"));
+            script.ExpectDialog([](uikit::Dialog& t) {
+                auto& tasks = static_cast<CTreeSelDlg&>(t);
+                uikit::HTREEITEM root = tasks.Tree().GetRootItem();
+                EXPECT_NE(root, nullptr);
+                tasks.Tree().ClickStateIcon(root);
+                Shot(t, L"DispatchTaskPopup.png");
+                t.OnCommand(uikit::IDOK);
+                return uikit::IDOK;
+            });
+            bill.ChooseTasks();
+            EXPECT_FALSE(bill.TaskEdit().GetWindowText().IsEmpty());
+            script.ExpectDialog([](uikit::Dialog& q) {
+                auto& items = static_cast<CDispatchQDDlg&>(q);
+                EXPECT_EQ(items.Shown().size(), 10u);
+                items.Choose(L"010502001001", true);
+                items.Choose(L"010503002001", true);
+                EXPECT_EQ(items.List().GetItemCount(), 2);
+                Shot(q, L"DispatchItemSelect.png");
+                q.OnCommand(15018);
+                return uikit::IDOK;
+            });
+            bill.ChooseItems();
+            EXPECT_EQ(bill.CodesEdit().GetWindowText(), CString(L"010502001001;010503002001;"));
+            bill.Remark().Type(L"一层");
+            Shot(n, L"DispatchNewBill.png");
+            n.OnCommand(uikit::IDOK);
+            return uikit::IDOK;
+        });
+        d.NewBill();
+        const StDispNodeInfo* created = d.Tree().GetNodeInfo(d.Tree().GetSelectedItem());
+        EXPECT_TRUE(created != nullptr && created->type == 2);
+        const CString billId = created ? created->id : CString();
+        EXPECT_EQ(One("SELECT report_head FROM disp_node WHERE id = " + os::text::ToUtf8(billId)),
+                  os::text::ToUtf8(projName + L"土建工程派工单"));
+        EXPECT_EQ(One("SELECT count(*) FROM disp_item WHERE bill_id = " + os::text::ToUtf8(billId)), "2");
+        EXPECT_EQ(d.ReportMng().CurrentNode().id, billId);
+
+        // The report head of the shown bill.
+        script.ExpectDialog([](uikit::Dialog& t) {
+            static_cast<CTitleSetDlg&>(t).HeadEdit().Type(L"砌筑派工单");
+            Shot(t, L"DispatchTitle.png");
+            t.OnCommand(uikit::IDOK);
+            return uikit::IDOK;
+        });
+        d.EditTitle();
+        EXPECT_EQ(One("SELECT report_head FROM disp_node WHERE id = " + os::text::ToUtf8(billId)), "砌筑派工单");
+
+        // An adjustment of 派工单001, read back from the server.
+        EXPECT_TRUE(Select(d, L"派工单001"));
+        EXPECT_TRUE(d.GetButton(CDispatchReportDlg::IDC_ADJUST).IsWindowEnabled());
+        script.ExpectDialog([](uikit::Dialog& a) {
+            auto& adjust = static_cast<CAdjustQuantityDlg&>(a);
+            EXPECT_EQ(adjust.Grid().GetRowCount(), 3);
+            EXPECT_EQ(adjust.Grid().Text(1, CAdjustQtyGrid::kColAdjust), CString(L"48.00"));
+            adjust.Grid().Recalculate(0, L"38.5");
+            Shot(a, L"DispatchAdjust.png");
+            a.OnCommand(CAdjustQuantityDlg::IDC_OK);
+            return uikit::IDOK;
+        });
+        d.Viewer().DoubleClickRow(0);  // on a bill: the adjustment of the activated record
+        EXPECT_EQ(One("SELECT i.planq, i.adjustq FROM disp_item i JOIN disp_node n ON n.id = i.bill_id WHERE n.name = '派工单001' "
+                      "AND i.item_key = '010502001'"),
+                  "40.0|38.5");
+
+        // Exports of the bill read back.
+        const struct {
+            int command;
+            const wchar_t* file;
+        } exports[] = {{ID_EXPORT_PDF, L"bill.pdf"}, {ID_EXPORT_EXCEL, L"bill.xlsx"}, {ID_EXPORT_WORD, L"bill.rtf"}};
+        for (const auto& e : exports) {
+            script.ExpectSaveFile(out + e.file);
+            d.ReportMng().Export(e.command);
+        }
+        EXPECT_NE(Shell("pdftotext -layout '" + folder.Path() + "bill.pdf' -").find("010502001001"), std::string::npos);
+        sheet::Error error;
+        auto book = sheet::Workbook::Open(folder.Path() + "bill.xlsx", error);
+        EXPECT_TRUE(book && !book->Sheets().empty());
+        bool seen = false;
+        const sheet::Sheet first = book && !book->Sheets().empty() ? book->Sheets().front() : sheet::Sheet(nullptr);
+        const sheet::Range used = book && !book->Sheets().empty() ? first.UsedRange() : sheet::Range();
+        for (int r = used.firstRow; r < used.firstRow + used.rows; ++r)
+            for (int c = used.firstColumn; c < used.firstColumn + used.columns; ++c) seen = seen || first.Text(r, c) == "010502001001";
+        EXPECT_TRUE(seen);
+        EXPECT_NE(Shell("cat '" + folder.Path() + "bill.rtf'").find("010502001001"), std::string::npos);
+        EXPECT_EQ(CDispatchReportMng::MakeExportFileName(L".pdf"), out + L"DispatchExport.pdf");
+
+        // A double-click on the project report's 010502001 row: the bills holding it.
+        EXPECT_TRUE(Select(d, d.Tree().GetItemText(d.Tree().GetRootItem())));
+        script.ExpectDialog([](uikit::Dialog& t) {
+            auto& tips = static_cast<CDispatchTipsDlg&>(t);
+            EXPECT_EQ(tips.Grid().GetRowCount(), 3);
+            Shot(t, L"DispatchTips.png");
+            return uikit::IDCANCEL;
+        });
+        const uikit::Point row = d.Viewer().RowPoint(2);  // 010501001, 010501003, then 010502001
+        EXPECT_EQ(d.Viewer().RowAt(row), 2);
+        d.Viewer().LButtonDown(row);
+        d.Viewer().LButtonDown(row);
+        EXPECT_EQ(d.Viewer().GetCurrentRecord(), 2);
+
+        // The new bill goes without a question, its team after one.
+        EXPECT_TRUE(Select(d, created ? created->name : CString()));
+        d.DeleteNode();
+        EXPECT_EQ(One("SELECT count(*) FROM disp_node WHERE id = " + os::text::ToUtf8(billId)), "0");
+        EXPECT_TRUE(Select(d, L"砌筑班组"));
+        script.ExpectBox(L"删除班组结点将会删除此班组下所有的派工单。", uikit::IDOK);
+        d.DeleteNode();
+        EXPECT_EQ(Find(d.Tree(), d.Tree().GetRootItem(), L"砌筑班组"), nullptr);
+        EXPECT_EQ(One("SELECT count(*) FROM disp_node WHERE name = '砌筑班组'"), "0");
+        d.Close();
+        return uikit::IDCANCEL;
+    });
+    CDispatchReportDlg window(1, 1);
+    window.DoModal();
+    Check(script);
+    // The close let the project go: builder takes the lock at once.
+    KVXWorkOrders::IWorkOrdersMng* next = GetConstructionMng()->GetWorkOrdersMng(1);
+    ASSERT_NE(next, nullptr);
+    ASSERT_EQ(SignIn(L"builder", L"builder123", L"1001"), kLoginSuccess);
+    CString user, time;
+    EXPECT_TRUE(next->LockDispatch(user, time));
+    // builder has no right to adjust: the server refuses an adjustment sent anyway.
+    StDispNodeInfo bill;
+    bill.type = 2;
+    std::vector<StDispTeamEntry> teams;
+    next->GetCondition()->GetTeamTree(teams);
+    bill.id = teams.front().bills.front().billId;
+    std::vector<StDispQDItem> rows;
+    ASSERT_TRUE(next->GetNodeItems(bill, rows));
+    rows.front().adjustQty = 1;
+    EXPECT_FALSE(next->AdjustBill(bill, rows));
+    next->UnlockDispatch();
+}
+
+// Opened only to view: no lock asked or released, no live timer, the editing buttons off, and the
+// Delete key deletes nothing.
+TEST_F(DispatchCommands, ViewingOnlyAsksNoLockAndDeletesNothing)
+{
+    uikit::ScriptedPrompter script;
+    script.ExpectDialog([&](uikit::Dialog& dialog) {
+        auto& d = static_cast<CDispatchReportDlg&>(dialog);
+        EXPECT_FALSE(d.IsEditing());
+        EXPECT_FALSE(d.HasTimer(CDispatchReportDlg::kLiveTimer));
+        for (int id : {CDispatchReportDlg::IDC_NEWTEAM, CDispatchReportDlg::IDC_NEWBILL, CDispatchReportDlg::IDC_DELETE,
+                       CDispatchReportDlg::IDC_TITLE, CDispatchReportDlg::IDC_ADJUST})
+            EXPECT_FALSE(d.GetButton(id).IsWindowEnabled()) << id;
+        EXPECT_TRUE(d.GetButton(CDispatchReportDlg::IDC_PREVIEW).IsWindowEnabled());
+        EXPECT_TRUE(Select(d, L"派工单001"));
+        EXPECT_FALSE(d.GetButton(CDispatchReportDlg::IDC_ADJUST).IsWindowEnabled());
+        d.Tree().KeyDown(0x2E);  // Delete
+        EXPECT_NE(Find(d.Tree(), d.Tree().GetRootItem(), L"派工单001"), nullptr);
+        d.Close();
+        return uikit::IDCANCEL;
+    });
+    CDispatchReportDlg window(1, 0);
+    window.DoModal();
+    Check(script);
+    EXPECT_EQ(Count("lockDispatch"), 0);
+    EXPECT_EQ(Count("unlockDispatch"), 0);
+    EXPECT_EQ(Count("delWorkOrders"), 0);
+    EXPECT_EQ(One("SELECT count(*) FROM disp_node WHERE name = '派工单001'"), "1");
+}

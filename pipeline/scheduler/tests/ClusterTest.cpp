@@ -1,0 +1,697 @@
+// The cluster: discovery datagrams and their handling, the node table, the TCP sessions and the
+// packets' acceptance, all on loopback with ports chosen at run time.
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ip/udp.hpp>
+#include <boost/asio/write.hpp>
+
+#include "ClusterPeer.h"
+#include "SchedulerFixture.h"
+#include "cluster/ClusterText.h"
+#include "cluster/RemoteListeners.h"
+#include "cluster/ResourceNodeMng.h"
+#include "cluster/TcpPacket.h"
+#include "cluster/TcpSessionMng.h"
+#include "cluster/UdpSessionMng.h"
+#include "manager/SchedulerInterface.h"
+#include "os/Files.h"
+#include "os/Profile.h"
+#include "worker/CrunchMng.h"
+
+using namespace conductor;
+using namespace ClusterTestKit;
+namespace asio = boost::asio;
+using asio::ip::tcp;
+using asio::ip::udp;
+
+namespace {
+
+// A UDP socket on 127.0.0.1 that takes one datagram within 5 s.
+class DatagramCatcher {
+public:
+    DatagramCatcher() : socket_(io_, udp::endpoint(asio::ip::make_address_v4("127.0.0.1"), 0))
+    {
+        timeval timeout{5, 0};
+        setsockopt(socket_.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    }
+    int Port() const { return socket_.local_endpoint().port(); }
+    std::string Take(std::string* from = nullptr)
+    {
+        char buffer[2048];
+        udp::endpoint sender;
+        boost::system::error_code error;
+        const std::size_t n = socket_.receive_from(asio::buffer(buffer), sender, 0, error);
+        if (error) return {};
+        if (from) *from = sender.address().to_string();
+        return std::string(buffer, n);
+    }
+
+private:
+    asio::io_context io_;
+    udp::socket socket_;
+};
+
+class Cluster : public SchedulerFolder {
+protected:
+    void SetUp() override
+    {
+        SchedulerFolder::SetUp();
+        Set(L"SCHEDULER", L"ISOPEN", L"是");
+        Set(L"SOCKET", L"LOCALADDR", L"127.0.0.2");
+    }
+    void TearDown() override
+    {
+        CTCPSessionMng::SetReceiveCap(std::size_t(1) << 30);
+        CTCPSessionMng::SetIdleTimeout(std::chrono::milliseconds(kSessionIdleMs));
+        SchedulerFolder::TearDown();
+    }
+    static void Set(const wchar_t* section, const wchar_t* key, const CString& value)
+    {
+        os::WritePrivateProfileString(section, key, value, GetSchedulerCfgPath());
+    }
+    // The listeners of these settings bind free ports; tests read them back from the listeners.
+    static void UseFreePorts(const CString& ini)
+    {
+        for (const wchar_t* key : {L"TCPPORT", L"UDPPORT", L"BROADCASTPORT"})
+            os::WritePrivateProfileString(L"SOCKET", key, L"0", ini);
+    }
+    std::string Srv() const { return Root() + "log/SchedulerSrv.log"; }
+};
+
+std::string Bytes(const char* text, std::size_t size) { return std::string(text, size); }
+
+// Waits (bounded, 5 s) for the condition.
+template <class Condition>
+bool Eventually(Condition condition)
+{
+    for (int i = 0; i < 100 && !condition(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return condition();
+}
+
+}  // namespace
+
+// The two datagrams of the examples, byte for byte, with their NUL.
+TEST(ClusterText, FindAndAckFindAreTheExamplesBytes)
+{
+    const std::string find = cluster::MakeFind("1.1", "192.0.2.7", 6663, 6661);
+    EXPECT_EQ(find.size(), 39u);
+    EXPECT_EQ(find, Bytes("FIND\t1.1\t192.0.2.7:6663\t192.0.2.7:6661\0", 39));
+    const std::string ack = cluster::MakeAckFind("192.0.2.9", 6661, 4);
+    EXPECT_EQ(ack.size(), 26u);
+    EXPECT_EQ(ack, Bytes("ACK_FIND\t192.0.2.9:6661\t4\0", 26));
+    EXPECT_EQ(cluster::OfferedCapacity(1), 2);
+    EXPECT_EQ(cluster::OfferedCapacity(0), 2);
+    EXPECT_EQ(cluster::OfferedCapacity(16), 16);
+}
+
+TEST(ClusterText, SplittingAndAddressFields)
+{
+    struct Split {
+        std::string text;
+        std::vector<std::string> fields;
+    };
+    const Split splits[] = {
+        {"FIND\t1.1\ta:1\tb:2", {"FIND", "1.1", "a:1", "b:2"}},
+        {"FIND\t1.1\ta:1\tb:2\t", {"FIND", "1.1", "a:1", "b:2"}},
+        {"FIND\t\ta:1\tb:2", {"FIND", "", "a:1", "b:2"}},
+        {Bytes("FIND\tx\0\tmore", 13), {"FIND", "x"}},
+        {"", {}},
+        {"\t", {""}},
+    };
+    for (const Split& s : splits) EXPECT_EQ(cluster::SplitDatagram(s.text), s.fields) << s.text;
+
+    struct Cut {
+        std::string field;
+        std::string address;
+        int port;
+    };
+    const Cut cuts[] = {
+        {"192.0.2.7:6663", "192.0.2.7", 6663}, {"a:12x", "a", 12}, {"a:x12", "a", 0},
+        {"a:", "a", 0},  {"a:1:2", "a", 1},   {"noport", "", -1},
+    };
+    for (const Cut& c : cuts) {
+        std::string address = "old";
+        int port = 99;
+        cluster::CutAddress(c.field, address, port);
+        EXPECT_EQ(address, c.address) << c.field;
+        EXPECT_EQ(port, c.port) << c.field;
+    }
+}
+
+// ASKMAXNUM 14 against 8, 8, 4: the test comes before the new node counts; a repeated address is
+// refused; a capacity of 0 never has a free slot.
+TEST_F(Cluster, TheNodeTableTakesNodesWhileTheSumIsBelowTheMaximum)
+{
+    CResourceNodeMng nodes(GetSchedulerCfgPath());
+    EXPECT_TRUE(nodes.AddNode("127.0.0.5", 1, 8));
+    EXPECT_TRUE(nodes.AddNode("127.0.0.6", 1, 8));
+    EXPECT_FALSE(nodes.AddNode("127.0.0.7", 1, 4));
+    CResourceNodeMng other(GetSchedulerCfgPath());
+    EXPECT_TRUE(other.AddNode("127.0.0.5", 1, 0));
+    EXPECT_FALSE(other.AddNode("127.0.0.5", 1, 4));
+    EXPECT_FALSE(other.HasFreeSlot());
+    EXPECT_EQ(other.GetLocalAddress(), "127.0.0.2");
+    EXPECT_TRUE(other.IsLocalAddress("127.0.0.2"));
+
+    nodes.AddProject("127.0.0.6", 7);
+    tagResourceNode found;
+    ASSERT_TRUE(nodes.FindNodeWithProject(7, found));
+    EXPECT_EQ(found.address, "127.0.0.6");
+    ASSERT_TRUE(nodes.FindNodeWithoutProject(7, found));
+    EXPECT_EQ(found.address, "127.0.0.5");
+    for (int i = 0; i < 8; ++i) nodes.TakeSlot("127.0.0.6");
+    EXPECT_FALSE(nodes.FindNodeWithProject(7, found));
+    nodes.ReleaseSlot("127.0.0.6");
+    EXPECT_TRUE(nodes.FindNodeWithProject(7, found));
+
+    nodes.SetOwner("127.0.0.9", 5, 6);
+    std::vector<tagResourceNode> all;
+    nodes.CollectNodes(all);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[2].address, "127.0.0.9");
+    nodes.RemoveNode("127.0.0.9");
+    EXPECT_FALSE(nodes.IsOwned());
+    nodes.ClearNodes();
+    nodes.CollectNodes(all);
+    EXPECT_EQ(all.size(), 1u);
+}
+
+// ACK_FIND: a node is added, a refused one is sent a node exit, a malformed one is logged.
+TEST_F(Cluster, AckFindAddsNodesAndReleasesTheRefusedOnes)
+{
+    Set(L"SCHEDULER", L"ASKMAXNUM", L"14");
+    CResourceNodeMng nodes(GetSchedulerCfgPath());
+    std::vector<std::string> exits;
+    CUDPSessionMng udp(GetSchedulerCfgPath(), nodes,
+                       [&](const std::string& a, int port) { exits.push_back(a + ":" + std::to_string(port)); });
+    EXPECT_TRUE(udp.OnAckFind(Bytes("ACK_FIND\t127.0.0.5:7001\t8\0", 25)));
+    EXPECT_TRUE(udp.OnAckFind("ACK_FIND\t127.0.0.6:7002\t8"));
+    EXPECT_TRUE(udp.OnAckFind("ACK_FIND\t127.0.0.7:7003\t4"));
+    EXPECT_TRUE(udp.OnAckFind("ACK_FIND\t127.0.0.5:7001\t2"));
+    EXPECT_FALSE(udp.OnAckFind("ACK_FIND\t127.0.0.8:7004"));
+    EXPECT_FALSE(udp.OnAckFind("FIND\t127.0.0.8:7004\t2"));
+    EXPECT_EQ(exits, (std::vector<std::string>{"127.0.0.7:7003", "127.0.0.5:7001"}));
+    std::vector<tagResourceNode> all;
+    nodes.CollectNodes(all);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].tcpPort, 7001);
+    EXPECT_EQ(all[1].capacity, 8);
+    ASSERT_TRUE(WaitForText(Srv(), "[添加资源]--127.0.0.5--失败"));
+    const std::string srv = Text(Srv());
+    EXPECT_NE(srv.find("[添加资源]--127.0.0.5--成功"), std::string::npos);
+    EXPECT_NE(srv.find("[添加资源]--127.0.0.7--失败"), std::string::npos);
+    EXPECT_NE(srv.find("[EXCEPTION]: Received  [ACK_FIND] packet miss parameter"), std::string::npos);
+
+    CResourceNodeMng fresh(GetSchedulerCfgPath());
+    CUDPSessionMng other(GetSchedulerCfgPath(), fresh, nullptr);
+    EXPECT_TRUE(other.OnAckFind("ACK_FIND\t127.0.0.5:7001\tmany"));
+    EXPECT_FALSE(fresh.HasFreeSlot());
+}
+
+// FIND: answered only by a free, idle scheduler of the same version, never its own; the answer
+// goes to the FIND's answer address from LOCALADDR and offers at least 2.
+TEST_F(Cluster, FindIsAnsweredOnlyWhenFreeIdleOfTheSameVersionAndForeign)
+{
+    DatagramCatcher catcher;
+    const std::string answer = "127.0.0.1:" + std::to_string(catcher.Port());
+    struct Case {
+        const char* name;
+        std::string datagram;
+        bool busy;
+        bool owned;
+        bool answered;
+    };
+    const Case cases[] = {
+        {"plain", "FIND\t1.1\t" + answer + "\t127.0.0.1:7100", false, false, true},
+        {"trailing tab", "FIND\t1.1\t" + answer + "\t127.0.0.1:7100\t", false, false, true},
+        {"empty version", "FIND\t\t" + answer + "\t127.0.0.1:7100", false, false, false},
+        {"other version", "FIND\t1.2\t" + answer + "\t127.0.0.1:7100", false, false, false},
+        {"own", "FIND\t1.1\t127.0.0.2:" + std::to_string(catcher.Port()) + "\t127.0.0.2:7100", false, false, false},
+        {"busy", "FIND\t1.1\t" + answer + "\t127.0.0.1:7100", true, false, false},
+        {"owned", "FIND\t1.1\t" + answer + "\t127.0.0.1:7100", false, true, false},
+        {"five fields", "FIND\t1.1\t" + answer + "\t127.0.0.1:7100\tx", false, false, false},
+        {"other tag", "FINDX\t1.1\t" + answer + "\t127.0.0.1:7100", false, false, false},
+    };
+    for (const Case& c : cases) {
+        CResourceNodeMng nodes(GetSchedulerCfgPath());
+        CUDPSessionMng udp(GetSchedulerCfgPath(), nodes, nullptr);
+        FakeScheduler scheduler;
+        scheduler.busy = c.busy;
+        udp.SetScheduler(&scheduler);
+        udp.SetProcessorCount(1);
+        if (c.owned) nodes.SetOwner("127.0.0.9", 1, 2);
+        EXPECT_EQ(udp.OnFind(c.datagram), c.answered) << c.name;
+        if (!c.answered) continue;
+        std::string from;
+        EXPECT_EQ(catcher.Take(&from), Bytes("ACK_FIND\t127.0.0.2:6661\t2\0", 26)) << c.name;
+        EXPECT_EQ(from, "127.0.0.2");
+        EXPECT_TRUE(nodes.IsOwner("127.0.0.1"));
+        EXPECT_EQ(nodes.Owner().tcpPort, 7100);
+        EXPECT_EQ(nodes.Owner().udpPort, catcher.Port());
+    }
+}
+
+namespace {
+
+// Listeners on run-time ports with their own node table and sessions, and a recording scheduler.
+class Sessions : public Cluster {
+protected:
+    void SetUp() override
+    {
+        Cluster::SetUp();
+        UseFreePorts(GetSchedulerCfgPath());
+        nodes_ = std::make_unique<CResourceNodeMng>(GetSchedulerCfgPath());
+        tcp_ = std::make_unique<CTCPSessionMng>(GetSchedulerCfgPath(), *nodes_);
+        tcp_->SetScheduler(&scheduler_);
+        listeners_ = std::make_unique<CRemoteListeners>(*tcp_, nullptr, nullptr, exit_);
+        listeners_->Start(GetSchedulerCfgPath(), PoolThreads());
+        tcpPort_ = listeners_->TcpPort();
+        ASSERT_NE(tcpPort_, 0);
+        ASSERT_EQ(nodes_->TcpPort(), tcpPort_);
+    }
+    virtual unsigned PoolThreads() const { return 2; }
+    void TearDown() override
+    {
+        listeners_.reset();
+        tcp_.reset();
+        nodes_.reset();
+        Cluster::TearDown();
+    }
+    // A connection from `from` to the listener, left open.
+    tcp::socket ConnectFrom(const std::string& from, asio::io_context& io)
+    {
+        tcp::socket socket(io);
+        socket.open(tcp::v4());
+        socket.bind(tcp::endpoint(asio::ip::make_address_v4(from), 0));
+        socket.connect(tcp::endpoint(asio::ip::make_address_v4("127.0.0.1"), tcpPort_));
+        return socket;
+    }
+    // One connection from `from` that sends the bytes and shuts down.
+    void SendFrom(const std::string& from, const std::string& bytes)
+    {
+        asio::io_context io;
+        tcp::socket socket = ConnectFrom(from, io);
+        if (!bytes.empty()) asio::write(socket, asio::buffer(bytes));
+        socket.shutdown(tcp::socket::shutdown_both);
+        socket.close();
+    }
+    static std::string Packet(TCP_PACKET_TYPE type, KVX_PROCESS_RESULT ret = PROCESS_R_SUCCESS, std::string data = "d")
+    {
+        CTCPPacket packet;
+        packet.eType = type;
+        packet.nProjId = 7;
+        packet.strProjKey = L"d41d8cd98f00b204e9800998ecf8427e";
+        packet.strBlockKey = L"b1";
+        packet.nRet = ret;
+        packet.strData = std::move(data);
+        std::string text;
+        EXPECT_TRUE(CTCPSessionMng::Serialize(packet, text));
+        return text;
+    }
+    // One connection from `from`, then a bounded wait (5 s) until the listener has ended it.
+    bool Deliver(const std::string& from, const std::string& bytes)
+    {
+        const std::size_t ended = tcp_->ConnectionsEnded() + 1;
+        try {
+            SendFrom(from, bytes);
+        } catch (const boost::system::system_error&) {
+            // A connection cut off by the listener may be reset under the sender.
+        }
+        for (int i = 0; i < 500 && tcp_->ConnectionsEnded() < ended; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return tcp_->ConnectionsEnded() >= ended;
+    }
+
+    unsigned short tcpPort_ = 0;
+    std::atomic<bool> exit_{false};
+    FakeScheduler scheduler_;
+    std::unique_ptr<CResourceNodeMng> nodes_;
+    std::unique_ptr<CTCPSessionMng> tcp_;
+    std::unique_ptr<CRemoteListeners> listeners_;
+};
+
+}  // namespace
+
+// A connection with nothing in it is no packet; records are reused, so connections one after
+// another keep one record.
+TEST_F(Sessions, AnEmptyConnectionIsRefusedAndRecordsAreReused)
+{
+    ASSERT_TRUE(Deliver("127.0.0.8", ""));
+    ASSERT_TRUE(WaitForText(Srv(), "[Error]--反序列化通信对象!"));
+    for (int i = 0; i < 100; ++i) ASSERT_TRUE(Deliver("127.0.0.8", "x")) << i;
+    EXPECT_EQ(tcp_->SessionCount(), 1u);
+    EXPECT_TRUE(scheduler_.Events().empty());
+}
+
+// Which packet reaches the manager: tasks and public data only from the owner, results only from a
+// listed node (a failed result is dropped but frees the slot), node exits from anyone.
+TEST_F(Sessions, PacketsReachTheManagerOnlyFromWhomTheyMayCome)
+{
+    nodes_->SetOwner("127.0.0.9", 1, 2);
+    nodes_->AddNode("127.0.0.5", 1, 2);
+    nodes_->TakeSlot("127.0.0.5");
+    nodes_->TakeSlot("127.0.0.5");
+    struct Case {
+        std::string from;
+        std::string packet;
+        const char* event;
+    };
+    const std::string big(10000, 'z');
+    const Case cases[] = {
+        {"127.0.0.8", Packet(PACKET_BLOCK_TASK), nullptr},
+        {"127.0.0.8", Packet(PACKET_PUBLIC_DATA), nullptr},
+        {"127.0.0.8", Packet(PACKET_BLOCK_RESULT), nullptr},
+        {"127.0.0.9", Packet(PACKET_BLOCK_RESULT), nullptr},
+        {"127.0.0.5", Packet(PACKET_BLOCK_RESULT, PROCESS_R_FAILED), nullptr},
+        {"127.0.0.9", Packet(PACKET_BLOCK_TASK, PROCESS_R_NONE, big), "task 7 127.0.0.9"},
+        {"127.0.0.9", Packet(PACKET_PUBLIC_DATA), "project 7 127.0.0.9"},
+        {"127.0.0.5", Packet(PACKET_BLOCK_RESULT, PROCESS_R_SUCCESS, "res"), "result b1 127.0.0.5 res"},
+        {"127.0.0.9", Packet(PACKET_NODE_EXIT), "drop 127.0.0.9"},
+    };
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Deliver(c.from, c.packet));
+        if (c.event) {
+            expected.push_back(c.event);
+            ASSERT_TRUE(scheduler_.WaitFor(expected.size())) << c.event;
+        }
+        EXPECT_EQ(scheduler_.Events(), expected) << c.from;
+    }
+    // Both results from the node freed its two slots; the node exit from the owner ended the service.
+    EXPECT_TRUE(nodes_->HasFreeSlot());
+    tagResourceNode node;
+    EXPECT_TRUE(nodes_->FindNodeWithoutProject(7, node));
+    EXPECT_EQ(node.inUse, 0);
+    EXPECT_FALSE(nodes_->IsOwned());
+    ASSERT_TRUE(WaitForText(Srv(), "[节点退出]--127.0.0.9"));
+    const std::string srv = Text(Srv());
+    EXPECT_NE(srv.find("RetInfo.nRet == PROCESS_R_SUCCESS"), std::string::npos);
+    EXPECT_NE(srv.find("[接受数据]--7--d41d8cd98f00b204e9800998ecf8427e--127.0.0.9--接受public数据成功"),
+              std::string::npos);
+}
+
+// A block of more than one receive arrives whole, once, after the sender's shutdown.
+TEST_F(Sessions, ABigPacketIsReadOnceWhole)
+{
+    nodes_->SetOwner("127.0.0.9", 1, 2);
+    std::string data(3 * kSessionReceiveSize + 17, 'a');
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i % 251);
+    ASSERT_TRUE(Deliver("127.0.0.9", Packet(PACKET_BLOCK_TASK, PROCESS_R_NONE, data)));
+    EXPECT_EQ(scheduler_.Events().size(), 1u);
+    EXPECT_EQ(scheduler_.lastData, data);
+}
+
+// A connection over the cap is cut off and delivers nothing; the next one is served.
+TEST_F(Sessions, AConnectionOverTheCapIsCutOffAndServingGoesOn)
+{
+    nodes_->SetOwner("127.0.0.9", 1, 2);
+    CTCPSessionMng::SetReceiveCap(20000);
+    ASSERT_TRUE(Deliver("127.0.0.9", Packet(PACKET_BLOCK_TASK, PROCESS_R_NONE, std::string(200000, 'q'))));
+    EXPECT_TRUE(scheduler_.Events().empty());
+    ASSERT_TRUE(Deliver("127.0.0.9", Packet(PACKET_BLOCK_TASK)));
+    ASSERT_TRUE(WaitForText(Srv(), "[Error]--接收数据超出上限--127.0.0.9"));
+    EXPECT_EQ(scheduler_.Events(), (std::vector<std::string>{"task 7 127.0.0.9"}));
+}
+
+namespace {
+
+// One pool thread serves every connection.
+class OnePoolThread : public Sessions {
+protected:
+    unsigned PoolThreads() const override { return 1; }
+};
+
+}  // namespace
+
+// Public data and the task that needs them come on two connections; when the task's connection ends
+// first, the task waits for the public data without holding the only pool thread.
+TEST_F(OnePoolThread, APeersPacketsGoOnInTheOrderTheirConnectionsWereAccepted)
+{
+    nodes_->SetOwner("127.0.0.9", 1, 2);
+    const std::string pub = Packet(PACKET_PUBLIC_DATA, PROCESS_R_NONE, std::string(5000, 'p'));
+    asio::io_context io;
+    tcp::socket first = ConnectFrom("127.0.0.9", io);
+    asio::write(first, asio::buffer(pub.data(), 100));
+    ASSERT_TRUE(Eventually([&] { return tcp_->SessionsInUse() == 1; }));
+
+    SendFrom("127.0.0.9", Packet(PACKET_BLOCK_TASK));
+    SendFrom("127.0.0.8", Packet(PACKET_NODE_EXIT));  // another peer is not held up
+    ASSERT_TRUE(scheduler_.WaitFor(1));
+    // The task's connection is over and its record free; the task itself waits.
+    ASSERT_TRUE(Eventually([&] { return tcp_->SessionsInUse() == 1; }));
+    EXPECT_EQ(scheduler_.Events(), (std::vector<std::string>{"drop 127.0.0.8"}));
+
+    asio::write(first, asio::buffer(pub.data() + 100, pub.size() - 100));
+    first.shutdown(tcp::socket::shutdown_both);
+    first.close();
+    ASSERT_TRUE(scheduler_.WaitFor(3));
+    EXPECT_EQ(scheduler_.Events(),
+              (std::vector<std::string>{"drop 127.0.0.8", "project 7 127.0.0.9", "task 7 127.0.0.9"}));
+    EXPECT_EQ(tcp_->SessionsInUse(), 0u);
+}
+
+// A connection that stalls is closed after the idle time-out and delivers nothing; the packets of
+// its peer behind it go on.
+TEST_F(OnePoolThread, AStalledConnectionIsCutOffAndItsPeersLaterPacketsGoOn)
+{
+    nodes_->SetOwner("127.0.0.9", 1, 2);
+    CTCPSessionMng::SetIdleTimeout(std::chrono::milliseconds(300));
+    const std::string pub = Packet(PACKET_PUBLIC_DATA);
+    asio::io_context io;
+    tcp::socket first = ConnectFrom("127.0.0.9", io);
+    asio::write(first, asio::buffer(pub.data(), 10));
+    ASSERT_TRUE(Eventually([&] { return tcp_->SessionsInUse() == 1; }));
+    SendFrom("127.0.0.9", Packet(PACKET_BLOCK_TASK));
+    ASSERT_TRUE(scheduler_.WaitFor(1));
+    EXPECT_EQ(scheduler_.Events(), (std::vector<std::string>{"task 7 127.0.0.9"}));
+    ASSERT_TRUE(WaitForText(Srv(), "[Error]--接收超时--127.0.0.9"));
+    EXPECT_EQ(tcp_->SessionsInUse(), 0u);
+    // The stalled sender finds its connection closed.
+    char byte;
+    boost::system::error_code error;
+    first.read_some(asio::buffer(&byte, 1), error);
+    EXPECT_TRUE(error);
+}
+
+// A node nobody listens for is removed after three connect attempts.
+TEST_F(Sessions, ANodeThatHasGoneIsRemovedWithItsLine)
+{
+    // A bound socket that does not listen: its port refuses connections and nobody else takes it.
+    asio::io_context io;
+    tcp::socket gone(io, tcp::endpoint(asio::ip::make_address_v4("127.0.0.1"), 0));
+    const int port = gone.local_endpoint().port();
+    nodes_->AddNode("127.0.0.1", port, 2);
+    nodes_->SetOwner("127.0.0.1", port, 1);
+    EXPECT_FALSE(tcp_->SendNodeExit("127.0.0.1", port));
+    EXPECT_FALSE(nodes_->HasNode("127.0.0.1"));
+    EXPECT_FALSE(nodes_->IsOwned());
+    ASSERT_TRUE(WaitForText(Srv(), "[delete]--删除资源节点--127.0.0.1--连接失败"));
+}
+
+// A node exit sent through the table's own path reaches a listener, from LOCALADDR.
+TEST_F(Sessions, ANodeExitTravelsFromTheLocalAddress)
+{
+    EXPECT_TRUE(tcp_->SendNodeExit("127.0.0.1", tcpPort_));
+    ASSERT_TRUE(scheduler_.WaitFor(1));
+    EXPECT_EQ(scheduler_.Events(), (std::vector<std::string>{"drop 127.0.0.2"}));
+}
+
+// The operations, looped back: this table's node is its own listener, and it serves the owner
+// LOCALADDR names, so what it sends reaches its own scheduler.
+TEST_F(Sessions, DispatchSendsPublicDataOnceThenTasksAndLeavingTellsNodesThenOwner)
+{
+    nodes_->SetOwner("127.0.0.2", tcpPort_, 1);
+    nodes_->AddNode("127.0.0.1", tcpPort_, 2);
+    ProjectWork project;
+    project.agentId = 7;
+    project.projKey = L"d41d8cd98f00b204e9800998ecf8427e";
+    project.discipline = 1;
+    project.workDir = W(Root() + "work/");
+    project.server = {L"http://s", L"user", L"secret", L"1001"};
+    ClusterBlock block;
+    block.key = L"b1";
+    block.file = W(Root() + "b1.blk");
+    ASSERT_TRUE(os::WriteFile(block.file, std::string("block bytes")));
+
+    std::string address;
+    EXPECT_FALSE(tcp_->DispatchBlock(project, block, address));  // no pubfiles yet
+    ASSERT_TRUE(WaitForText(Srv(), "[发送数据]--发送public数据失败"));
+    ASSERT_TRUE(os::CreateDirectory(W(Root() + "work")));
+    ASSERT_TRUE(os::CreateDirectory(W(Root() + "work/pubfiles")));
+    ASSERT_TRUE(os::WriteFile(W(Root() + "work/pubfiles/a.txt"), std::string("public")));
+
+    ASSERT_TRUE(tcp_->DispatchBlock(project, block, address));
+    EXPECT_EQ(address, "127.0.0.1");
+    ASSERT_TRUE(scheduler_.WaitFor(2));
+    EXPECT_EQ(scheduler_.lastData, "block bytes");
+    block.key = L"b2";
+    ASSERT_TRUE(tcp_->DispatchBlock(project, block, address));
+    ASSERT_TRUE(scheduler_.WaitFor(3));
+    EXPECT_EQ(scheduler_.Events(), (std::vector<std::string>{"project 7 127.0.0.2", "task 7 127.0.0.2",
+                                                             "task 7 127.0.0.2"}));
+    EXPECT_FALSE(os::PathExists(W(Root() + "work/tmp.rar")));
+    EXPECT_FALSE(tcp_->HasFreeNode());  // both slots taken
+
+    // A result to the owner travels without its error fields.
+    tagProcessRet ret;
+    ret.nRet = PROCESS_R_SUCCESS;
+    ret.strBlockKey = L"b1";
+    ret.strResult = "res";
+    ret.strErrorCode = L"06050002";
+    nodes_->AddNode("127.0.0.2", tcpPort_, 1);
+    nodes_->TakeSlot("127.0.0.2");
+    EXPECT_TRUE(tcp_->SendResult(ret, ""));
+    ASSERT_TRUE(scheduler_.WaitFor(4));
+    EXPECT_EQ(scheduler_.Events().back(), "result b1 127.0.0.2 res");
+
+    // Leaving: a node exit to each node, then to the owner; the node list is empty.
+    tcp_->LeaveCluster();
+    ASSERT_TRUE(scheduler_.WaitFor(7));
+    EXPECT_EQ(scheduler_.Events().size(), 7u);
+    EXPECT_EQ(scheduler_.Events()[6], "drop 127.0.0.2");
+    std::vector<tagResourceNode> left;
+    nodes_->CollectNodes(left);
+    EXPECT_EQ(left.size(), 1u);  // only the owner record
+}
+
+// With remote mode off the operations refuse with their lines; serving no owner, SendResult is
+// silent.
+TEST_F(Cluster, OperationsRefuseWithRemoteModeOffOrNoOwner)
+{
+    CResourceNodeMng nodes(GetSchedulerCfgPath());
+    CTCPSessionMng on(GetSchedulerCfgPath(), nodes);
+    EXPECT_FALSE(on.SendResult(tagProcessRet(), ""));
+    Set(L"SCHEDULER", L"ISOPEN", L"否");
+    CTCPSessionMng off(GetSchedulerCfgPath(), nodes);
+    nodes.AddNode("127.0.0.1", 1, 4);
+    nodes.SetOwner("127.0.0.1", 1, 1);
+    std::string address;
+    EXPECT_FALSE(off.SendResult(tagProcessRet(), ""));
+    EXPECT_FALSE(off.DispatchBlock(ProjectWork(), ClusterBlock(), address));
+    EXPECT_FALSE(off.HasFreeNode());
+    ASSERT_TRUE(WaitForText(Srv(), "[发送请求]--远程调度模式未开启"));
+    EXPECT_NE(Text(Srv()).find("[发送结果]--远程调度模式未开启"), std::string::npos);
+}
+
+
+// Two schedulers on loopback (127.0.0.2 and 127.0.0.3, one broadcast port): A's FIND is answered by
+// B, which A lists with its capacity and which A then owns; a block goes out with its public data,
+// a second alone, B's result reaches A with B's address as source and frees B's slot, and A's
+// leaving frees B for a new FIND.
+TEST_F(Cluster, TwoSchedulersFindEachOtherAndServeOverLoopback)
+{
+    auto ini = [&](const char* name, const wchar_t* local) {
+        const CString path = W(Root() + name);
+        UseFreePorts(path);
+        os::WritePrivateProfileString(L"SCHEDULER", L"ISOPEN", L"是", path);
+        os::WritePrivateProfileString(L"SOCKET", L"LOCALADDR", local, path);
+        os::WritePrivateProfileString(L"SOCKET", L"BROADCASTADDR", L"127.255.255.255", path);
+        return path;
+    };
+    const CString iniA = ini("a.ini", L"127.0.0.2"), iniB = ini("b.ini", L"127.0.0.3");
+    std::atomic<bool> exitFlag{false};
+    // A binds a free broadcast port (shared binds allowed) and holds it; B shares it.
+    Peer a(iniA, exitFlag);
+    const CString broadcast(std::to_wstring(a.listeners.BroadcastPort()).c_str());
+    ASSERT_NE(a.listeners.BroadcastPort(), 0);
+    os::WritePrivateProfileString(L"SOCKET", L"BROADCASTPORT", broadcast, iniA);
+    os::WritePrivateProfileString(L"SOCKET", L"BROADCASTPORT", broadcast, iniB);
+    Peer b(iniB, exitFlag);
+    ASSERT_EQ(b.listeners.BroadcastPort(), a.listeners.BroadcastPort());
+
+    EXPECT_TRUE(a.udp.BroadcastFind());
+    ASSERT_TRUE(Eventually([&] { return a.nodes.HasNode("127.0.0.3"); }));
+    std::vector<tagResourceNode> listed;
+    a.nodes.CollectNodes(listed);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].capacity, 3);
+    EXPECT_EQ(listed[0].tcpPort, b.nodes.TcpPort());
+    EXPECT_TRUE(b.nodes.IsOwner("127.0.0.2"));
+    EXPECT_FALSE(a.nodes.IsOwned());  // its own FIND came back and was ignored
+
+    ASSERT_TRUE(os::CreateDirectory(W(Root() + "work")));
+    ASSERT_TRUE(os::CreateDirectory(W(Root() + "work/pubfiles")));
+    ASSERT_TRUE(os::WriteFile(W(Root() + "work/pubfiles/a.txt"), std::string("public")));
+    ProjectWork project;
+    project.agentId = 7;
+    project.projKey = L"d41d8cd98f00b204e9800998ecf8427e";
+    project.workDir = W(Root() + "work/");
+    ClusterBlock block;
+    block.key = L"b1";
+    block.file = W(Root() + "b1.blk");
+    ASSERT_TRUE(os::WriteFile(block.file, std::string("block")));
+    std::string address;
+    ASSERT_TRUE(a.tcp.DispatchBlock(project, block, address));
+    EXPECT_EQ(address, "127.0.0.3");
+    block.key = L"b2";
+    ASSERT_TRUE(a.tcp.DispatchBlock(project, block, address));
+    ASSERT_TRUE(b.scheduler.WaitFor(3));
+    EXPECT_EQ(b.scheduler.Events(),
+              (std::vector<std::string>{"project 7 127.0.0.2", "task 7 127.0.0.2", "task 7 127.0.0.2"}));
+
+    tagProcessRet ret;
+    ret.nRet = PROCESS_R_SUCCESS;
+    ret.nProjId = 7;
+    ret.strBlockKey = L"b1";
+    ret.strResult = "res";
+    ASSERT_TRUE(b.tcp.SendResult(ret, "127.0.0.2"));
+    ASSERT_TRUE(a.scheduler.WaitFor(1));
+    EXPECT_EQ(a.scheduler.Events(), (std::vector<std::string>{"result b1 127.0.0.3 res"}));
+    ASSERT_TRUE(Eventually([&] {
+        std::vector<tagResourceNode> nodes;
+        a.nodes.CollectNodes(nodes);
+        return nodes.size() == 1 && nodes[0].inUse == 1;
+    }));
+
+    a.tcp.LeaveCluster();
+    ASSERT_TRUE(Eventually([&] { return !b.nodes.IsOwned(); }));
+    ASSERT_TRUE(b.scheduler.WaitFor(4));
+    EXPECT_EQ(b.scheduler.Events().back(), "drop 127.0.0.2");
+    EXPECT_TRUE(a.udp.BroadcastFind());
+    ASSERT_TRUE(Eventually([&] { return b.nodes.IsOwner("127.0.0.2") && a.nodes.HasNode("127.0.0.3"); }));
+}
+
+// A datagram longer than its listener takes is dropped, and the listener goes on.
+TEST_F(Cluster, ALongDatagramIsDroppedAndTheListenerGoesOn)
+{
+    UseFreePorts(GetSchedulerCfgPath());
+    CResourceNodeMng nodes(GetSchedulerCfgPath());
+    CTCPSessionMng sessions(GetSchedulerCfgPath(), nodes);
+    std::mutex lock;
+    std::vector<std::size_t> finds, answers;
+    std::atomic<bool> exitFlag{false};
+    CRemoteListeners listeners(
+        sessions,
+        [&](const std::string& d) {
+            std::lock_guard<std::mutex> hold(lock);
+            finds.push_back(d.size());
+        },
+        [&](const std::string& d) {
+            std::lock_guard<std::mutex> hold(lock);
+            answers.push_back(d.size());
+        },
+        exitFlag);
+    listeners.Start(GetSchedulerCfgPath(), 1);
+    const unsigned short broadcast = listeners.BroadcastPort(), answer = listeners.UdpPort();
+    ASSERT_NE(broadcast, 0);
+    ASSERT_NE(answer, 0);
+    asio::io_context io;
+    udp::socket sender(io, udp::endpoint(udp::v4(), 0));
+    const auto to = [](unsigned short port) { return udp::endpoint(asio::ip::make_address_v4("127.0.0.1"), port); };
+    sender.send_to(asio::buffer(std::string(CRemoteListeners::kBroadcastDatagram + 1, 'x')), to(broadcast));
+    sender.send_to(asio::buffer(std::string(CRemoteListeners::kBroadcastDatagram, 'x')), to(broadcast));
+    sender.send_to(asio::buffer(std::string(CRemoteListeners::kAnswerDatagram + 1, 'x')), to(answer));
+    sender.send_to(asio::buffer(std::string(10, 'x')), to(answer));
+    ASSERT_TRUE(Eventually([&] {
+        std::lock_guard<std::mutex> hold(lock);
+        return finds.size() == 1 && answers.size() == 1;
+    }));
+    std::lock_guard<std::mutex> hold(lock);
+    EXPECT_EQ(finds, std::vector<std::size_t>{CRemoteListeners::kBroadcastDatagram});
+    EXPECT_EQ(answers, std::vector<std::size_t>{10});
+}

@@ -1,0 +1,112 @@
+// The plain peer of the upload benchmark: an HTTP sink on 127.0.0.1 that takes `count` uploads
+// (`curl -T`, one connection each), writes each body to `file` and fsyncs it before it answers.
+// Prints "port=N" once it listens.
+//
+//   UploadSink <file> <count>
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <strings.h>
+#include <vector>
+
+namespace {
+
+bool SendAll(int fd, const std::string& text)
+{
+    std::size_t sent = 0;
+    while (sent < text.size()) {
+        const ssize_t n = ::send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        sent += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The value of a head's Content-Length, or -1.
+long long ContentLength(const std::string& head)
+{
+    std::size_t at = 0;
+    while ((at = head.find("\r\n", at)) != std::string::npos) {
+        at += 2;
+        if (strncasecmp(head.c_str() + at, "Content-Length:", 15) == 0) return std::atoll(head.c_str() + at + 15);
+    }
+    return -1;
+}
+
+bool Take(int client, const char* file, std::vector<char>& buffer)
+{
+    std::string head;
+    std::size_t end;
+    while ((end = head.find("\r\n\r\n")) == std::string::npos) {
+        const ssize_t n = ::recv(client, buffer.data(), buffer.size(), 0);
+        if (n <= 0 || head.size() > 65536) return false;
+        head.append(buffer.data(), static_cast<std::size_t>(n));
+    }
+    std::string body = head.substr(end + 4);
+    head.resize(end + 2);
+    const long long length = ContentLength(head);
+    if (length < 0) return false;
+    if (strcasestr(head.c_str(), "Expect: 100-continue") && !SendAll(client, "HTTP/1.1 100 Continue\r\n\r\n")) return false;
+    const int out = ::open(file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0) return false;
+    long long got = 0;
+    bool ok = true;
+    auto write = [&](const char* data, std::size_t size) {
+        while (ok && size > 0) {
+            const ssize_t n = ::write(out, data, size);
+            if (n <= 0) ok = false;
+            else data += n, size -= static_cast<std::size_t>(n);
+        }
+    };
+    write(body.data(), body.size());
+    got = static_cast<long long>(body.size());
+    while (ok && got < length) {
+        const ssize_t n = ::recv(client, buffer.data(), buffer.size(), 0);
+        if (n <= 0) ok = false;
+        else write(buffer.data(), static_cast<std::size_t>(n)), got += n;
+    }
+    ok = ok && ::fsync(out) == 0;
+    ::close(out);
+    return ok && SendAll(client, "HTTP/1.1 201 Created\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: UploadSink <file> <count>\n");
+        return 2;
+    }
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(listener, 4) != 0 ||
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+        std::perror("UploadSink");
+        return 1;
+    }
+    std::printf("port=%d\n", ntohs(address.sin_port));
+    std::fflush(stdout);
+    std::vector<char> buffer(1024 * 1024);
+    for (int i = std::atoi(argv[2]); i > 0; --i) {
+        const int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0) return 1;
+        const bool ok = Take(client, argv[1], buffer);
+        ::close(client);
+        if (!ok) {
+            std::fprintf(stderr, "UploadSink: an upload failed\n");
+            return 1;
+        }
+    }
+    return 0;
+}

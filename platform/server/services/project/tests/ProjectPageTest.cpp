@@ -1,0 +1,119 @@
+// The project lists' pages over a store of some thousand series, in process: every page is the
+// slice of the whole list a plain ordered query gives, before and after series change, however far
+// down the list it lies.
+#include <utility>
+
+#include "DemoStoreTest.h"
+#include "PlatformServer/ProjectSchema.h"
+
+using namespace platform_server;
+
+namespace {
+
+using Listed = std::vector<std::pair<std::int64_t, std::int64_t>>;  // (series, version) in list order
+
+class ProjectPageTest : public DemoStoreTest {
+protected:
+    void SetUp() override
+    {
+        DemoStoreTest::SetUp();
+        if (HasFatalFailure()) return;
+        // Five copies of 1001's series, each with one version.
+        auto lock = store_.Write();
+        ASSERT_TRUE(store_.Exec("WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 5) "
+                                "INSERT INTO project_serial (enterprise_id, department_id, name, kind) "
+                                "SELECT s.enterprise_id, s.department_id, s.name || n.k, s.kind FROM n, project_serial s "
+                                "JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = '1001'"));
+        ASSERT_TRUE(store_.Exec("INSERT INTO project (serial_id, name, create_date, upload_date) "
+                                "SELECT id, name, 0, 0 FROM project_serial WHERE latest_id IS NULL"));
+    }
+    // The whole list as one query over the versions finds it.
+    Listed Expected(const char* kind)
+    {
+        auto lock = store_.Read();
+        Statement s(store_, "SELECT s.id, p.id FROM project p JOIN project_serial s ON s.id = p.serial_id "
+                            "JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = '1001' AND p.removed = 0 "
+                            "AND p.id = (SELECT MAX(x.id) FROM project x WHERE x.serial_id = s.id AND x.removed = 0) "
+                            "AND (?1 = '' OR s.kind = ?1) ORDER BY s.id");
+        s.Bind(1, std::string(kind));
+        Listed listed;
+        while (s.Step()) listed.emplace_back(s.Int(0), s.Int(1));
+        return listed;
+    }
+
+    // Every page of the list, and one past its end, against the expected list.
+    void ExpectPages(const char* kind, int pageSize)
+    {
+        SCOPED_TRACE(std::string("kind '") + kind + "', " + std::to_string(pageSize) + " a page");
+        const Listed expected = Expected(kind);
+        ASSERT_GT(expected.size(), 2u * 200);  // past the first kept seek
+        const int pages = static_cast<int>((expected.size() + pageSize - 1) / pageSize);
+        for (int page = 1; page <= pages + 1; ++page) {
+            ProjectService::Fault fault;
+            const auto got = *kind ? projects_.GetZjInfo(sid_, page, pageSize, "", fault)
+                                   : projects_.GetProInfoOfUserDept(sid_, page, pageSize, "", fault);
+            ASSERT_FALSE(fault);
+            ASSERT_EQ(got.pageCount, pages);
+            Listed slice;
+            for (const auto& row : got.projects) slice.emplace_back(row.serialId, row.id);
+            const auto from = std::min(expected.size(), static_cast<std::size_t>(page - 1) * pageSize);
+            const auto to = std::min(expected.size(), from + pageSize);
+            ASSERT_EQ(slice, Listed(expected.begin() + from, expected.begin() + to)) << "page " << page;
+        }
+    }
+
+    bool Change(const char* sql)
+    {
+        auto lock = store_.Write();
+        return store_.Exec(sql);
+    }
+
+};
+
+TEST_F(ProjectPageTest, EveryPageIsItsSliceOfTheListBeforeAndAfterSeriesChange)
+{
+    struct Step {
+        const char* what;
+        const char* sql;
+    } steps[] = {
+        {"as seeded", nullptr},
+        {"every version of some series in the recycle bin",
+         "UPDATE project SET removed = 1 WHERE serial_id IN (SELECT id FROM project_serial WHERE id % 7 = 3)"},
+        {"a newer version of other series", "INSERT INTO project (serial_id, name, create_date, upload_date) "
+                                            "SELECT id, name, 0, 0 FROM project_serial WHERE id % 5 = 1"},
+        {"some back from the recycle bin", "UPDATE project SET removed = 0 WHERE serial_id % 14 = 3"},
+        {"some series deleted", "DELETE FROM project_serial WHERE id % 11 = 2"},
+        {"some series of another kind", "UPDATE project_serial SET kind = '造价工程' WHERE id % 13 = 4"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.sql) {
+            ASSERT_TRUE(Change(step.sql));
+        }
+        ExpectPages("", 20);
+        ExpectPages("", 7);
+        ExpectPages("造价工程", 3);
+    }
+}
+
+// A store of the schema before the kept counts gets them, from the series it holds, when it is
+// opened: the pages then count and list as before.
+TEST_F(ProjectPageTest, AStoreOfTheFormerSchemaGetsTheCountsOfItsSeriesWhenOpened)
+{
+    ASSERT_TRUE(Change("UPDATE project SET removed = 1 WHERE serial_id % 9 = 2"));
+    {
+        auto lock = store_.Write();
+        ASSERT_TRUE(store_.Exec("DROP TRIGGER project_listed_on_insert; DROP TRIGGER project_listed_on_delete; "
+                                "DROP TRIGGER project_listed_on_update; DROP TABLE project_listed_count; "
+                                "DROP INDEX project_serial_listed; UPDATE schema_version SET version = 160"));
+    }
+    store_.Close();
+    std::string error;
+    const ServiceModules modules = {&UserModule(), &ProjectModule()};
+    ASSERT_TRUE(OpenStore(store_, (dir_ / "store.db").string(), modules, error)) << error;
+    EXPECT_EQ(store_.SchemaVersion(), kProjectListedStepVersion);
+    ExpectPages("", 20);
+    ExpectPages("造价工程", 3);
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+#include "SvcLegacy/WebService.h"
+
+#include "LegacySoapClientUpdateWebServiceImplServiceSoapBindingProxy.h"
+#include "SoapEnv/AccountHeader.h"
+#include "SoapEnv/ByteTexts.h"
+#include "SoapEnv/HostGuard.h"
+#include "os/Files.h"
+#include "os/TextCodec.h"
+#include "os/Time.h"
+
+namespace legacy_soap {
+
+namespace {
+
+constexpr const wchar_t* kServicePath = L"/webservice/client/clientUpdateService";
+constexpr const wchar_t* kLogName = L"ShellSoap.log";
+// No settings are read: the time-outs are fixed, so a dead server never hangs the launcher.
+constexpr int kConnectTimeout = 10;
+constexpr int kSendTimeout = 30;
+constexpr int kRecvTimeout = 60;
+
+}  // namespace
+
+struct CWebService::Context {
+    LegacySoap::ClientUpdateWebServiceImplServiceSoapBindingProxy proxy;
+};
+
+CWebService::CWebService(const CString& serviceHost, const CString& logDir)
+    : context_(std::make_unique<Context>()),
+      // The endpoint is the call's own string, so any length of address works and calls never share it.
+      endpoint_(os::text::ToGbk(L"http://" + serviceHost + kServicePath)),
+      logDir_(logDir)
+{
+    struct soap* soap = context_->proxy.soap;
+    soap_set_imode(soap, SOAP_C_UTFSTRING | SOAP_ENC_ZLIB);
+    soap_set_omode(soap, SOAP_C_UTFSTRING);
+    ReadTextsByteForByte(soap);
+    // An empty server address must not send the account to standard output.
+    soap_env::RefuseCallsWithoutHost(soap);
+    soap->connect_timeout = kConnectTimeout;
+    soap->send_timeout = kSendTimeout;
+    soap->recv_timeout = kRecvTimeout;
+}
+
+CWebService::~CWebService() = default;
+
+bool CWebService::GetServVerInfo(const CString& user, const CString& password, int productId, CString& version)
+{
+    std::string userText = os::text::ToUtf8(user);
+    std::string passwordText = os::text::ToUtf8(password);
+    LegacySoap::ns1__getServVerInfo request;
+    request.userName = &userText;
+    request.password = &passwordText;
+    if (productId >= 0) request.productId = &productId;
+    LegacySoap::ns1__getServVerInfoResponse response;
+    context_->proxy.soap->header = nullptr;
+    if (context_->proxy.getServVerInfo(endpoint_.c_str(), "", &request, response) != SOAP_OK) {
+        RecordFault(L"getServVerInfo");
+        return false;
+    }
+    if (!response.return_) return false;
+    if (response.return_->clientVersion) version = os::text::FromWireUtf8(*response.return_->clientVersion);
+    return true;
+}
+
+bool CWebService::GetClientDLInfo(const CString& user, const CString& password, const CString& installed,
+                                  const CString& version, const CString& bitness, ClientDLAnswer& answer)
+{
+    std::string userText = os::text::ToUtf8(user);
+    std::string passwordText = os::text::ToUtf8(password);
+    std::string versionText = os::text::ToUtf8(version);
+    std::string installedText = os::text::ToUtf8(installed);
+    LegacySoap::ns1__getClientDLInfo request;
+    request.userName = &userText;
+    request.password = &passwordText;
+    request.clientVersion = &versionText;
+    request.datumVersion = &installedText;
+    LegacySoap::ns1__getClientDLInfoResponse response;
+    soap_env::AttachPlatformHeader(context_->proxy.soap, os::text::ToUtf8(bitness));
+    const int result = context_->proxy.getClientDLInfo(endpoint_.c_str(), "", &request, response);
+    context_->proxy.soap->header = nullptr;
+    if (result != SOAP_OK) {
+        RecordFault(L"getClientDLInfo");
+        return false;
+    }
+    const auto* info = response.return_;
+    if (!info || !info->blockInfo || info->blockInfo->empty()) return false;
+    // The block table goes to the download engine byte for byte.
+    answer.blockInfo = os::text::ToUtf8(os::text::FromWireUtf8(*info->blockInfo));
+    for (const std::string& url : info->urlList) answer.urls.push_back(os::text::FromWireUtf8(url));
+    if (info->p2pServerURL) answer.p2pServer = os::text::FromWireUtf8(*info->p2pServerURL);
+    answer.incremental = info->incremental;
+    return true;
+}
+
+void CWebService::RecordFault(const wchar_t* operation)
+{
+    struct soap* soap = context_->proxy.soap;
+    faultCode_.clear();
+    faultText_.clear();
+    // A failed connection is the client side's failure: it reads as the client fault it is.
+    if (soap->error == SOAP_TCP_ERROR) {
+        if (soap->version == 0) soap->version = 1;
+        const char* const* text = soap_faultstring(soap);
+        soap_set_sender_error(soap, soap_strdup(soap, text && *text ? *text : ""), nullptr, SOAP_TCP_ERROR);
+    }
+    // A fault the server sent is read as it came (the engine would fill a missing text in); an
+    // HTTP error status without an envelope leaves no fault at all; the engine's other failures
+    // (an answer that is no SOAP message) carry the code and text it gives them.
+    const bool received = soap->error == SOAP_CLI_FAULT || soap->error == SOAP_SVR_FAULT || soap->error == SOAP_FAULT;
+    if (!(soap->error >= 100 && soap->error < 600)) {
+        if (!received) soap_set_fault(soap);
+        const char** code = soap_faultcode(soap);
+        const char** text = soap_faultstring(soap);
+        if (code && *code && text && *text) {
+            faultCode_ = os::text::FromGbk(*code);
+            faultCode_.MakeLower();
+            // The server writes a server fault's text in UTF-8 and a client fault's in its ANSI
+            // code page; the engine's own client faults are ANSI text as they stand.
+            if (faultCode_ == L"soap-env:server") faultText_ = os::text::FromWireUtf8(*text);
+            else if (faultCode_ == L"soap-env:client")
+                faultText_ = soap->error == SOAP_CLI_FAULT ? os::text::FromWireAnsi(*text) : os::text::FromGbk(*text);
+        }
+    }
+    CString entry = os::FormatLocalTime(L"[%Y-%m-%d %H:%M:%S]");
+    entry += L"\r\nEndPoint:" + CString(os::text::FromGbk(endpoint_));
+    entry += CString(L"\r\nFunction:") + operation;
+    entry += L"\r\nFaultCode:" + faultCode_;
+    entry += L"\r\nFaultStr:" + faultText_ + L"\r\n";
+    // A folder that cannot take the file loses the entry; the call's result stands.
+    os::AppendToFile(logDir_ + kLogName, os::text::ToGbk(entry));
+}
+
+}  // namespace legacy_soap
