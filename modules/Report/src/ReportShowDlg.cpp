@@ -15,6 +15,7 @@
 #include "Report/ReportRights.h"
 #include "Report/ReportShow.h"
 #include "Report/TitleSetDlg.h"
+#include "ReportCommon/ExportPlace.h"
 #include "ReportKit/Generated.h"
 #include "Reservoir/FunctionLog.h"
 #include "Waypoints/Waypoints.h"
@@ -27,18 +28,11 @@ namespace {
 
 constexpr uikit::Colour kViewerBack = 0xF3E3D7;
 constexpr std::uint32_t kGridLine = 0xC0C0C0;
-constexpr const wchar_t* kExportSection = L"export";
-constexpr const wchar_t* kExportKey = L"dir";
 
 // The strip's controls in dialog units: x of each, all at y 5, 50 x 15 (the combo 56 wide).
 uikit::Rect StripRect(int x, int width = 50)
 {
     return uikit::DialogUnitsToPixels(x, 5, width, 15);
-}
-
-CString ExportSettingsFile()
-{
-    return GetWaypoints()->GetConfigDir() + L"setting.ini";
 }
 
 IPriceIntake* g_intakeStandIn = nullptr;
@@ -327,12 +321,6 @@ void CReportShowDlg::OnPrint()
     m_report.Print(true);
 }
 
-CString CReportShowDlg::ExportFolder()
-{
-    const CString stored = os::GetPrivateProfileString(kExportSection, kExportKey, L"", ExportSettingsFile());
-    return stored.IsEmpty() ? GetWaypoints()->GetExeDir() : stored;
-}
-
 void CReportShowDlg::OnExport()
 {
     if (m_noTemplate) return;
@@ -341,7 +329,7 @@ void CReportShowDlg::OnExport()
     const wchar_t* extension = type == report::kExportWorkbook ? L".xls" : type == report::kExportRichText ? L".doc" : L".pdf";
     report::ExportOptions options = m_report.PrepareExport(type);
     if (options) {
-        options.SetFileName(ExportFolder() + L"Export" + extension);
+        options.SetFileName(ReportCommon::ExportFolder() + L"Export" + extension);
         if (type == report::kExportWorkbook) {
             options.ExcelOptions().SetSwitch1(false);
             options.ExcelOptions().SetSwitch2(true);
@@ -352,11 +340,7 @@ void CReportShowDlg::OnExport()
         }
         if (options.ShowDialog()) {
             const CString file = options.GetFileName();
-            if (ReportCommands::ConfirmOverwrite(file)) {
-                const int slash = file.ReverseFind(L'/');
-                os::WritePrivateProfileString(kExportSection, kExportKey, file.Left(slash + 1), ExportSettingsFile());
-                m_report.Export(true);
-            }
+            if (ReportCommon::ConfirmExportFile(file)) m_report.Export(true);
         }
     }
     m_report.UnprepareExport();

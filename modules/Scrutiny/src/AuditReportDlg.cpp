@@ -1,5 +1,6 @@
 #include "Scrutiny/AuditReportDlg.h"
 
+#include "ReportCommon/ExportPlace.h"
 #include "Scrutiny/AttrKeys.h"
 #include "Scrutiny/ReportTitleSetting.h"
 #include "Waypoints/Waypoints.h"
@@ -15,8 +16,6 @@ namespace {
 
 constexpr int kReportButtonTop = 8;
 constexpr int kReportButtonHeight = 24;
-
-CString SettingFile() { return GetWaypoints()->GetConfigDir() + L"setting.ini"; }
 
 }  // namespace
 
@@ -223,9 +222,7 @@ void CAuditReportDlg::EditHeader()
 
 CString CAuditReportDlg::DefaultExportFile(const CString& extension)
 {
-    CString folder = os::GetPrivateProfileString(L"export", L"dir", L"", SettingFile());
-    if (folder.IsEmpty()) folder = os::GetProgramFolder();
-    return folder + L"export" + extension;
+    return ReportCommon::ExportFolder() + L"export" + extension;
 }
 
 void CAuditReportDlg::Export(int command)
@@ -247,13 +244,7 @@ void CAuditReportDlg::Export(int command)
     }
     if (options.ShowDialog()) {
         const CString file = options.GetFileName();
-        const bool write = !os::PathExists(file) ||
-                           uikit::MessageBox(L"文件已存在,是否覆盖？", L"提示", uikit::MB_OKCANCEL | uikit::MB_ICONWARNING) == uikit::IDOK;
-        if (write) {
-            const int slash = std::max(file.ReverseFind(L'/'), file.ReverseFind(L'\\'));
-            os::WritePrivateProfileString(L"export", L"dir", file.Left(slash + 1), SettingFile());
-            m_report.Export(true);
-        }
+        if (ReportCommon::ConfirmExportFile(file)) m_report.Export(true);
     }
     m_report.UnprepareExport();
 }

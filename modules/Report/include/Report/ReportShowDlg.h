@@ -74,8 +74,6 @@ public:
     // Lays the viewer out under the strip.
     void Layout(int width, int height);
 
-    // The export folder: "setting.ini" [export] dir, else the program folder.
-    static CString ExportFolder();
 
     reportview::ReportViewer* GetViewer() const { return m_viewer.get(); }
     report::Report GetReport() const { return m_report; }

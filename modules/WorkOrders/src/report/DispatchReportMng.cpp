@@ -1,35 +1,16 @@
 #include "DispatchReportMng.h"
 
+#include "ReportCommon/ExportPlace.h"
 #include "ReportView/ReportViewer.h"
 #include "Waypoints/Waypoints.h"
-#include "os/Files.h"
-#include "os/Module.h"
-#include "os/Profile.h"
-#include "uikit/Prompter.h"
 
 namespace WorkOrders {
 
-namespace {
-
-CString SettingFile() { return GetWaypoints()->GetConfigDir() + L"setting.ini"; }
-
-CString ExportFolder()
-{
-    const CString folder = os::GetPrivateProfileString(L"export", L"dir", L"", SettingFile());
-    return folder.IsEmpty() ? os::GetProgramFolder() : folder;
-}
-
-bool ConfirmOverwrite(const CString& path)
-{
-    return !os::PathExists(path) ||
-           uikit::MessageBox(L"文件已存在,是否覆盖？", L"提示", uikit::MB_OKCANCEL | uikit::MB_ICONWARNING) != uikit::IDCANCEL;
-}
-
-}  // namespace
-
 CDispatchReportMng::~CDispatchReportMng() { Close(); }
 
-CString CDispatchReportMng::MakeExportFileName(const CString& extension) { return ExportFolder() + L"DispatchExport" + extension; }
+CString CDispatchReportMng::MakeExportFileName(const CString& extension) {
+    return ReportCommon::ExportFolder() + L"DispatchExport" + extension;
+}
 
 void CDispatchReportMng::Init(reportview::ReportViewer* viewer)
 {
@@ -103,10 +84,7 @@ void CDispatchReportMng::Export(int command)
     }
     if (options.ShowDialog()) {
         const CString file = options.GetFileName();
-        if (ConfirmOverwrite(file)) {
-            os::WritePrivateProfileString(L"export", L"dir", os::FolderOf(file), SettingFile());
-            m_report.Export(true);
-        }
+        if (ReportCommon::ConfirmExportFile(file)) m_report.Export(true);
     }
     m_report.UnprepareExport();
 }

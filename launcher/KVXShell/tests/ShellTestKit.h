@@ -1,0 +1,87 @@
+#pragma once
+
+// What the launcher's tests share: a PlatformServer over a store with an update folder, the versions
+// a client list names, and an installation tree of the build's launcher folder that signs in by
+// itself.
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KVXShell/ClientMng.h"
+#include "Nexus/BaseTools.h"
+#include "ServerTestKit/ServerProcess.h"
+#include "TestKit/InstallTree.h"
+#include "TestKit/TempFolder.h"
+#include "os/DataProtection.h"
+#include "os/FileLock.h"
+#include "os/Files.h"
+#include "os/Profile.h"
+#include "os/TextCodec.h"
+
+namespace ShellTestKit {
+
+// A server whose update folder ("<store>/update/") the test fills.
+struct UpdateServer {
+    explicit UpdateServer(const std::string& name) : store(name)
+    {
+        std::filesystem::create_directories(store.Path() + "update");
+        ServerTestKit::ServerProcessOptions options;
+        options.storeDir = store.Path();
+        server = std::make_unique<ServerTestKit::ServerProcess>(options);
+    }
+    std::string UpdateDir() const { return store.Path() + "update/"; }
+    void WriteVersion(const std::string& text) const { std::ofstream(UpdateDir() + "version.txt", std::ios::binary) << text; }
+    // The server holds its update folder open: emptied, never replaced.
+    void EmptyUpdates() const
+    {
+        for (const auto& e : std::filesystem::directory_iterator(UpdateDir())) std::filesystem::remove_all(e.path());
+    }
+    std::string Address() const { return server->Host() + ":" + std::to_string(server->Port()); }
+
+    TestKit::TempFolder store;
+    std::unique_ptr<ServerTestKit::ServerProcess> server;
+};
+
+// Tests that run a program named "KVXClient" (the client or its stand-in) or a launcher that looks
+// for one take turns with the client's own tests (the launcher refuses to start beside a client).
+inline std::unique_ptr<os::FileLock> HoldClientProcessLock()
+{
+    auto lock = std::make_unique<os::FileLock>(os::text::FromUtf8(TestKit::InstallTree::BuildDir() + "KVXClient-process.test.lock"));
+    lock->Lock();
+    return lock;
+}
+
+// The versions the client list names, as a start would load it.
+inline std::vector<std::wstring> ListedVersions(const kvxshell::CShellWaypoints& paths)
+{
+    kvxshell::CClientMng list(paths);
+    list.Load();
+    std::vector<std::wstring> versions;
+    for (const kvxshell::ClientEntry& e : list.Entries()) versions.push_back(std::wstring(e.version));
+    return versions;
+}
+
+// The build's launcher folder in the tree, the server first in its list and admin remembered with
+// "自动登录": a start signs in by itself. Gives the settings folder.
+inline CString SeedLauncher(const TestKit::InstallTree& tree, const std::string& serverAddress)
+{
+    namespace fs = std::filesystem;
+    fs::copy(fs::path(KVX_BIN_DIR).parent_path().parent_path() / "shell", tree.ExeDir(),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    const CString config = os::text::FromUtf8(tree.ExeDir() + "shconfig/");
+    os::WritePrivateProfileString(L"log_serv", L"address1", os::text::FromUtf8(serverAddress), config + L"shellcfg.ini");
+    std::wstring digest, sealed;
+    BASETOOLS::BuildMd5Code(L"admin123", digest);
+    os::protect::ProtectText(digest, sealed);
+    os::WriteFile(config + L"userloginfo.xml",
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<usersloginfo><user><name>admin</name><password>" +
+                      os::text::ToUtf8(sealed) +
+                      "</password><pwdlength>8</pwdlength><autologin>1</autologin>"
+                      "<logintime>2026-01-01 10-00-00</logintime></user></usersloginfo>\n");
+    return config;
+}
+
+}  // namespace ShellTestKit

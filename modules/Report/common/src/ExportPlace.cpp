@@ -1,0 +1,33 @@
+#include "ReportCommon/ExportPlace.h"
+
+#include <algorithm>
+
+#include "Waypoints/Waypoints.h"
+#include "os/Files.h"
+#include "os/Module.h"
+#include "os/Profile.h"
+#include "uikit/Prompter.h"
+
+namespace ReportCommon {
+
+namespace {
+CString SettingFile() { return GetWaypoints()->GetConfigDir() + L"setting.ini"; }
+}  // namespace
+
+CString ExportFolder()
+{
+    const CString folder = os::GetPrivateProfileString(L"export", L"dir", L"", SettingFile());
+    return folder.IsEmpty() ? os::GetProgramFolder() : folder;
+}
+
+bool ConfirmExportFile(const CString& file)
+{
+    if (os::PathExists(file) &&
+        uikit::MessageBox(L"文件已存在,是否覆盖？", L"提示", uikit::MB_OKCANCEL | uikit::MB_ICONWARNING) != uikit::IDOK)
+        return false;
+    const int slash = std::max(file.ReverseFind(L'/'), file.ReverseFind(L'\\'));
+    os::WritePrivateProfileString(L"export", L"dir", file.Left(slash + 1), SettingFile());
+    return true;
+}
+
+}  // namespace ReportCommon
