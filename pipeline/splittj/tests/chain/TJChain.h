@@ -101,17 +101,7 @@ protected:
     }
 
     // The extraction service of this process talks to `url` for the series.
-    static void Register(const std::string& url)
-    {
-        SvcExtract_Serv::ProjServerInfo info;
-        info.agentId = kSeries;
-        info.projKey = kProjectKey;
-        info.platformUrl = os::text::FromUtf8(url);
-        info.userName = L"estimator";
-        TKVX_TOOLBOX::Md5EnCode(L"estimator123", info.password);
-        info.enterpriseId = L"1001";
-        ASSERT_TRUE(SvcExtract_Serv::GetExtractWebInterface()->SetProjServerInfo(info));
-    }
+    static void Register(const std::string& url) { ASSERT_TRUE(ModuleTestKit::RegisterDemoProject(kSeries, kProjectKey, url)); }
     static std::string ServerUrl() { return s_server->BaseUrl() + "/"; }
 
     // PrepTJ over the package; the numbered block files in their order.
