@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PrepAZ/AZ_V8.h"
 #include "TestRecords.h"
 
 using namespace testrec;
@@ -144,7 +145,7 @@ TEST(GoldenBytes, EmptyStringsKeepTheirPreambleAndTwoSpaces)
 
 TEST(GoldenBytes, EmptyPublicDataIs122BytesAsAFile)
 {
-    const std::string file = SaveToText(PublicData()) + "\n";
+    const std::string file = AZ_V8::FileText(AZ_V8::PublicData());
     std::string expected = kHeader + " 0 0" + " 0 0" + " 0 " + " 0  0  0 " + " 0 0";
     for (int i = 0; i < 8; ++i) expected += " 0 ";
     expected += " 0 0 0 0 0 0 0 0";  // the two empty sets, each with its own class preamble
@@ -155,7 +156,7 @@ TEST(GoldenBytes, EmptyPublicDataIs122BytesAsAFile)
     EXPECT_EQ(file.size(), 122u);
     EXPECT_EQ(file, expected);
 
-    PublicData back;
+    AZ_V8::PublicData back;
     EXPECT_TRUE(LoadFromText(file, back));
 }
 

@@ -49,6 +49,25 @@ TEST(BlockText, Digests)
     EXPECT_EQ(MakeTextDigest(L"\U0001F600"), MakeBytesDigest("?"));
 }
 
+struct OneText {
+    CString text;
+    template <class A>
+    void serialize(A& ar, unsigned)
+    {
+        ar & text;
+    }
+};
+
+TEST(BlockText, ArchiveTextModeDigest)
+{
+    // "上" is the UTF-16 bytes 0A 4E: the text-mode file holds 0D 0A 4E there. MD5 of
+    // "22 serialization::archive 9 0 0 0 0 1 " 0D 0A 4E.
+    EXPECT_EQ(ArchiveTextModeDigest(OneText{L"上"}), L"2a1cd63d64eebd656b59604726d1430d");
+    // Without a line feed byte the digest is the archive text's own.
+    const OneText plain{L"ab"};
+    EXPECT_EQ(ArchiveTextModeDigest(plain), MakeBytesDigest(TextArchive::SaveToText(plain)));
+}
+
 TEST(BlockText, Numbers)
 {
     const struct {

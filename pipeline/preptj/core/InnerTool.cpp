@@ -2,8 +2,6 @@
 
 #include <memory>
 
-#include "os/Files.h"
-
 namespace PrepTJ {
 
 const CString kTransferV1 = L"V1";
@@ -19,12 +17,6 @@ const CString kErrCodeDefault = L"03050004";
 
 namespace {
 std::unique_ptr<TJCheckCodeInfo> g_checkCodes;
-
-CString Made(const CString& folder)
-{
-    if (!os::IsDirectory(folder)) os::CreateDirectory(folder);
-    return folder + L"/";
-}
 }  // namespace
 
 TJCheckCodeInfo& CheckCodeInfo()
@@ -34,29 +26,5 @@ TJCheckCodeInfo& CheckCodeInfo()
 }
 
 void DestroyCheckCodeInfo() { g_checkCodes.reset(); }
-
-CString ProjectWorkFolder(const TJWorkInfo& info)
-{
-    CString name;
-    name.Format(L"%s-%d", info.strProjKey, info.nProjId);
-    return Made(info.strWorkPath + name);
-}
-
-CString BlockFolder(const TJWorkInfo& info)
-{
-    CString name;
-    name.Format(L"blocksfile-%d", info.nBlockFolderNo);
-    return Made(ProjectWorkFolder(info) + name);
-}
-
-CString PublicFolder(const TJWorkInfo& info) { return Made(ProjectWorkFolder(info) + L"pubfiles"); }
-CString ProcessingFolder(const TJWorkInfo& info) { return Made(ProjectWorkFolder(info) + L"processtmp"); }
-CString UploadFolder(const TJWorkInfo& info) { return Made(ProjectWorkFolder(info) + L"uploadfile"); }
-
-bool IsPlainFolderName(const CString& key)
-{
-    if (key.IsEmpty() || key == L"." || key == L"..") return false;
-    return key.FindOneOf(std::wstring_view(L"/\\\0", 3)) < 0;
-}
 
 }  // namespace PrepTJ

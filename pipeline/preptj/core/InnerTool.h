@@ -2,18 +2,14 @@
 
 #include <vector>
 
+#include "PrepCommon/WorkFolders.h"
 #include "SvcExtract/ExtractServices.h"
 #include "os/CString.h"
 
 namespace PrepTJ {
 
 // The current project of the frame; the data classes derive every output folder from it.
-struct TJWorkInfo {
-    CString strWorkPath;
-    int nProjId = 0;
-    CString strProjKey;
-    int nBlockFolderNo = 0;
-};
+using TJWorkInfo = PrepCommon::WorkInfo;
 
 // What the frame offers the data classes. Slot order: destructor, GetWorkInfo, WriteLog, SetError.
 class IInnerTool {
@@ -45,14 +41,13 @@ struct TJCheckCodeInfo {
 TJCheckCodeInfo& CheckCodeInfo();
 void DestroyCheckCodeInfo();
 
-// Output folders; each is made (one level) when missing and ends with "/".
-CString ProjectWorkFolder(const TJWorkInfo& info);
-CString BlockFolder(const TJWorkInfo& info);
-CString PublicFolder(const TJWorkInfo& info);
-CString ProcessingFolder(const TJWorkInfo& info);
-CString UploadFolder(const TJWorkInfo& info);
-// True when the key names one plain folder, so the project work folder stays inside the work path.
-bool IsPlainFolderName(const CString& key);
+// Output folders (made one level deep, ending with "/") and the key check.
+using PrepCommon::BlockFolder;
+using PrepCommon::IsPlainFolderName;
+using PrepCommon::ProcessingFolder;
+using PrepCommon::ProjectWorkFolder;
+using PrepCommon::PublicFolder;
+using PrepCommon::UploadFolder;
 
 // Fixed texts.
 extern const CString kTransferV1;

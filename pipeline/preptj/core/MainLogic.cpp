@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "AttrCatalog/AttrCatalog.h"
+#include "PrepCommon/FloorValues.h"
 #include "AxisLocator/AxisPosMng.h"
 #include "QVIMDB/QVIMDBManager.h"
 #include "QVIMDB/QVIMProjectObject.h"
@@ -89,18 +90,7 @@ void CMainLogic::ReleaseRunData()
 CString CMainLogic::FormatFloorValue(const std::wstring& text, int unit)
 {
     if (unit == 1) return CString(text);
-    double factor = 1;
-    switch (unit) {
-    case 0: factor = 1000; break;
-    case 2: factor = 0.1; break;
-    case 3: factor = 0.01; break;
-    case 4: factor = 0.001; break;
-    default: break;
-    }
-    const double value = std::wcstod(text.c_str(), nullptr) * factor;
-    CString out;
-    out.Format(L"%3lf.", value);
-    return out;
+    return PrepCommon::FloorNumberText(PrepCommon::LengthValue(text, unit));
 }
 
 CString CMainLogic::NormalVersion(const CString& version)

@@ -36,10 +36,7 @@ void CPrepTJFrame::PauseAndWait()
     m_paused = true;
     m_logic->SetPaused(true);
     std::lock_guard<std::mutex> lock(m_startMutex);
-    if (m_thread.joinable()) {
-        if (m_thread.get_id() == std::this_thread::get_id()) m_thread.detach();
-        else m_thread.join();
-    }
+    m_thread.Join();
 }
 
 CPrepTJFrame::~CPrepTJFrame()
@@ -88,10 +85,7 @@ bool CPrepTJFrame::Start()
     std::lock_guard<std::mutex> lock(m_startMutex);
     if (m_state != S_IDLE) return false;
     // The previous run's thread has sent its notice and touches nothing more.
-    if (m_thread.joinable()) {
-        if (m_thread.get_id() == std::this_thread::get_id()) m_thread.detach();
-        else m_thread.join();
-    }
+    m_thread.Join();
     CheckCodeInfo();
     int version = 0;
     if (SvcExtract_Serv::IExtractWebServ* serv = SvcExtract_Serv::GetExtractWebInterface()) {
@@ -103,9 +97,7 @@ bool CPrepTJFrame::Start()
     m_paused = false;
     m_logic->SetPaused(false);
     m_state = S_RUN;
-    try {
-        m_thread = std::thread(&CPrepTJFrame::ThreadMain, this);
-    } catch (const std::system_error&) {
+    if (!m_thread.Start([this] { ThreadMain(); })) {
         m_state = S_IDLE;
         return false;
     }

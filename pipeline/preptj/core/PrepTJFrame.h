@@ -3,8 +3,8 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
-#include <thread>
 
+#include "Crunch/ModuleThread.h"
 #include "Crunch/ProcessModule.h"
 #include "InnerTool.h"
 
@@ -53,7 +53,7 @@ private:
     IKVXSchedulerOb* m_ob = nullptr;
     std::unique_ptr<CMainLogic> m_logic;
     std::unique_ptr<TJWorkInfo> m_info;
-    std::thread m_thread;
+    ModuleThread m_thread;
     std::mutex m_startMutex;
     std::atomic<bool> m_paused{false};
     tagProcessRet m_ret;

@@ -5,7 +5,7 @@
 #include "AxisLocator/AxisPosMng.h"
 #include "QVIMDB/QVIMDBManager.h"
 #include "QVIMDB/QVIMProjectObject.h"
-#include "ServerPaths/ServerPaths.h"
+#include "PrepCommon/ModelManager.h"
 #include "Utilities/Tools.h"
 #include "os/Files.h"
 
@@ -318,12 +318,8 @@ bool CTJPubData::Save(const CString& folder)
 
 int TJModelDB::Open(const CString& modelPath)
 {
-    ServerPaths::IServerPaths* paths = GetServerPaths();
-    if (!paths) return 0;
-    const CString tmpl = paths->GetConfigFolder() + L"QVIM_DB_Template.db";
-    const CString load = paths->GetConfigFolder() + L"QVIMDataLoadConfig.xml";
-    const CString save = paths->GetConfigFolder() + L"QVIMDataSaveConfig.xml";
-    manager = new QVIMEXPIMP::Interface::CQVIMDBManager(tmpl, load, save, paths->GetWorkFolder());
+    manager = PrepCommon::NewModelManager();
+    if (!manager) return 0;
     std::wstring message;
     return manager->BoundQVIMRWProjectObject(QVIM::QVIM_PRODUCT_TJ, modelPath, message, project, false) ? 1 : 0;
 }

@@ -14,6 +14,7 @@
 #include "CommonKit/Digest.h"
 #include "CrunchHarness.h"
 #include "ModuleTestKit/ModuleTestKit.h"
+#include "ModuleTestKit/ServerConfig.h"
 #include "PrepTJ/TJ_V7_1.h"
 #include "ServerPaths/ServerPaths.h"
 #include "ServerTestKit/ServerProcess.h"
@@ -42,11 +43,7 @@ protected:
         if (!s_server->Ok()) return;
         s_relay = std::make_unique<TestKit::LoopbackHttpServer>(s_server->Port());
         s_paths = std::make_unique<TestKit::TempFolder>("preptj-paths");
-        const CString installed = os::GetProgramFolder() + L"server/config/";
-        setenv("KVX_SERVER_DIR", s_paths->Path().c_str(), 1);
-        for (const wchar_t* name : {L"ServUrl.ini", L"QVIM_DB_Template.db", L"QVIMDataLoadConfig.xml", L"QVIMDataSaveConfig.xml",
-                                    L"QVIMCompImport_GJ.txt", L"QVIMCompImport_TJ.txt", L"QVIMCompImport_AZ.txt"})
-            os::CopyFile(installed + name, GetServerPaths()->GetConfigFolder() + name, false);
+        ModuleTestKit::UseServerFolder(s_paths->Path());
         ServerTestKit::ExecStore(s_server->DbPath(),
                                  "DELETE FROM block_check_code WHERE serial_id = 4; DELETE FROM dim_check_code WHERE serial_id = 4;"
                                  "INSERT INTO block_check_code (serial_id, floor, com_index, check_sum) VALUES "
@@ -57,7 +54,7 @@ protected:
     {
         s_relay.reset();
         s_server.reset();
-        unsetenv("KVX_SERVER_DIR");
+        ModuleTestKit::LeaveServerFolder();
         s_paths.reset();
     }
 
@@ -76,14 +73,7 @@ protected:
 
     static void Register(const CString& key)
     {
-        ProjServerInfo info;
-        info.agentId = kSeries;
-        info.projKey = key;
-        info.platformUrl = os::text::FromUtf8(s_relay->BaseUrl());
-        info.userName = L"estimator";
-        TKVX_TOOLBOX::Md5EnCode(L"estimator123", info.password);
-        info.enterpriseId = L"1001";
-        ASSERT_TRUE(GetExtractWebInterface()->SetProjServerInfo(info));
+        ASSERT_TRUE(ModuleTestKit::RegisterDemoProject(kSeries, key, s_relay->BaseUrl()));
     }
 
     std::string WorkFolder() const { return temp_.Path() + "work/" + os::text::ToUtf8(dispatch_.projKey) + "-4/"; }
@@ -115,18 +105,9 @@ protected:
     // server/config, the attribute definitions in config); its workspace, empty on failure.
     static std::string StartWorker(CrunchTest::WorkerHarness& h, bool olderFeed = true)
     {
-        for (const char* file : {"PrepTJ.so", "libResultFeedTJ.so", "libResultFeedTJ1.so"}) {
-            if (!olderFeed && std::string(file) == "libResultFeedTJ1.so") continue;
-            if (!h.Tree().CopyFromBuild(file)) return {};
-        }
-        if (!TestKit::RunProgram(os::text::ToUtf8(os::GetProgramFolder()) + "ModelFixtureGen",
-                                 {"--kind", "config", "--out", h.Tree().ExeDir()}, {})
-                 .Succeeded() ||
-            !h.Start())
-            return {};
-        const std::string workspace = h.Tree().Root() + "workspace/";
-        fs::create_directories(workspace);
-        return h.Send(PROC_COMM::CT_Set_WorkSpace, os::text::ToGbk(os::text::FromUtf8(workspace))) ? workspace : "";
+        std::vector<std::string> files = {"PrepTJ.so", "libResultFeedTJ.so"};
+        if (olderFeed) files.push_back("libResultFeedTJ1.so");
+        return h.StartWithModules(files);
     }
     // The preprocessing of `projectPath` for the demo administrator, through the relay.
     PROC_COMM::Disp_PreProc Dispatch(CrunchTest::WorkerHarness& h, const CString& projectPath) const

@@ -1,7 +1,5 @@
 #include "TJBlockFrame.h"
 
-#include <system_error>
-
 #include "BlockOutput/BlockOutput.h"
 #include "TJBlockLog.h"
 
@@ -14,34 +12,25 @@ CTJBlockFrame::~CTJBlockFrame()
     CTJBlockLog::Instance().WriteLog(L"CTJBlockFrame::~CTJBlockFrame()--对象地址:" + Address());
     // The task must not be freed under its thread: stop it at its next checkpoint and wait.
     if (m_task) m_task->RequestStop();
-    JoinThread();
+    m_thread.Join();
     m_task.reset();
-}
-
-void CTJBlockFrame::JoinThread()
-{
-    if (!m_thread.joinable()) return;
-    if (m_thread.get_id() == std::this_thread::get_id()) m_thread.detach();
-    else m_thread.join();
 }
 
 bool CTJBlockFrame::Start()
 {
     CTJBlockLog& log = CTJBlockLog::Instance();
     // From inside the observer the block's thread has not ended: its task cannot go yet.
-    const bool onWorkThread = m_thread.joinable() && m_thread.get_id() == std::this_thread::get_id();
+    const bool onWorkThread = m_thread.IsCurrent();
     if (m_running || onWorkThread) {
         log.WriteBlockLog(m_projectId, m_blockKey, L"任务正在执行中......");
         return false;
     }
     m_running = true;
     // The last run has reported; wait for its thread to leave before its task goes.
-    JoinThread();
+    m_thread.Join();
     m_task = std::make_unique<CTJBlockTask>(StTJTaskParam{m_projectId, m_projectKey, m_blockKey, m_serverInfo, m_blockData, m_publicFile});
     log.WriteBlockLog(m_projectId, m_blockKey, L"土建分块处理线程：线程开始处理--对象地址:" + Address());
-    try {
-        m_thread = std::thread([this, task = m_task.get()] { task->Run(this); });
-    } catch (const std::system_error&) {
+    if (!m_thread.Start([this, task = m_task.get()] { task->Run(this); })) {
         m_running = false;
         return false;
     }

@@ -3,8 +3,8 @@
 #include <atomic>
 #include <memory>
 #include <string>
-#include <thread>
 
+#include "Crunch/ModuleThread.h"
 #include "Crunch/ProcessModule.h"
 #include "TJBlockTask.h"
 
@@ -38,7 +38,6 @@ public:
     void NotifyResult(const StTJBlockResult& result);
 
 private:
-    void JoinThread();
     CString Address() const;
 
     std::unique_ptr<CTJBlockTask> m_task;
@@ -51,7 +50,7 @@ private:
     CString m_projectKey;
     IKVXPublicFile* m_publicFile = nullptr;
     std::atomic<bool> m_running{false};
-    std::thread m_thread;
+    ModuleThread m_thread;
 };
 
 }  // namespace SplitTJ

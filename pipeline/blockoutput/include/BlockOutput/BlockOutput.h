@@ -225,6 +225,24 @@ inline CString MakeBytesDigest(const std::string& bytes)
     return KVX_TOOLS::GetStrMd5Code(bytes);
 }
 
+// The check code of a record as the common stages make it: MD5 (lower-case hex) of the record's
+// archive text (taken before the archive closes) with every line feed byte written as CR LF, the
+// bytes a file written in text mode on the design's platform holds. Line feed bytes occur inside
+// wide texts too ("上" is 0A 4E). Empty when the record cannot be archived.
+template <class Record>
+CString ArchiveTextModeDigest(const Record& record)
+{
+    std::string text;
+    if (!TextArchive::SaveToText(record, text, nullptr)) return CString();
+    std::string bytes;
+    bytes.reserve(text.size() + text.size() / 16);
+    for (char c : text) {
+        if (c == '\n') bytes += '\r';
+        bytes += c;
+    }
+    return MakeBytesDigest(bytes);
+}
+
 // The key of several texts: their digest joined with the separator ("$"), never escaped.
 // The text a key is the digest of: the parts joined with the separator, never escaped; appended to
 // `out` (a buffer kept for many keys) or as a text of its own. Row keys are made several times per record.

@@ -45,3 +45,9 @@ public:
 
 // The process's one service; the library owns it.
 KVX_EXTERN_C IKVXPublicFile* GetKVXPublicFile();
+
+// A plan-region manager of the caller's own over a folder's "BIMExtend.mdb", outside the service's
+// cache (the preprocessing reads the project's copy once per run). `loaded` is true when the file was
+// read, and when it is missing (no regions: every entity "未分区"); false when it cannot be read or
+// is of a later version.
+KVX_API std::shared_ptr<IPubBIMExMng> LoadBIMExtendManager(const CString& folder, bool& loaded);

@@ -12,9 +12,7 @@
 #include <tuple>
 #include <vector>
 
-#include <boost/archive/archive_exception.hpp>
-#include <boost/serialization/throw_exception.hpp>
-
+#include "TextArchive/RecordRules.h"
 #include "TextArchive/TextArchive.h"
 #include "os/CString.h"
 
@@ -29,23 +27,12 @@ namespace detail {
 template <class... T>
 bool TextsLess(const std::tuple<const T&...>& a, const std::tuple<const T&...>& b)
 {
-    int r = 0;
-    std::apply(
-        [&](const auto&... x) {
-            std::apply([&](const auto&... y) { ((r == 0 ? (r = os::text::CompareUtf16(x, y)) : 0), ...); }, b);
-        },
-        a);
-    return r < 0;
+    return TextArchive::FieldsLess(a, b);
 }
 
-// Every record is of class version 0; a reader refuses a newer one rather than misread it (the
-// serialization library no longer checks this itself).
 inline void RefuseNewer(unsigned int version)
 {
-    if (version > 0) {
-        boost::serialization::throw_exception(
-            boost::archive::archive_exception(boost::archive::archive_exception::unsupported_class_version, "TJ_V7_1"));
-    }
+    TextArchive::RefuseNewerRecord(version, "TJ_V7_1");
 }
 }  // namespace detail
 

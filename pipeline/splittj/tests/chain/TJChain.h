@@ -18,6 +18,7 @@
 #include "BlockOutputTestKit/OutputDecoder.h"
 #include "CommonKit/Digest.h"
 #include "ModuleTestKit/ModuleTestKit.h"
+#include "ModuleTestKit/ServerConfig.h"
 #include "PrepTJ/TJ_V7_1.h"
 #include "ServerPaths/ServerPaths.h"
 #include "ServerTestKit/ServerProcess.h"
@@ -62,19 +63,14 @@ protected:
         s_server = std::make_unique<ServerTestKit::ServerProcess>(ServerOptions());
         if (!s_server->Ok()) return;
         s_paths = std::make_unique<TestKit::TempFolder>("tjchain-paths");
-        const CString installed = os::GetProgramFolder() + L"server/config/";
-        setenv("KVX_SERVER_DIR", s_paths->Path().c_str(), 1);
-        for (const wchar_t* name :
-             {L"ServUrl.ini", L"QVIM_DB_Template.db", L"QVIMDataLoadConfig.xml", L"QVIMDataSaveConfig.xml",
-              L"QVIMCompImport_GJ.txt", L"QVIMCompImport_TJ.txt", L"QVIMCompImport_AZ.txt"})
-            os::CopyFile(installed + name, GetServerPaths()->GetConfigFolder() + name, false);
+        ModuleTestKit::UseServerFolder(s_paths->Path());
         ServerTestKit::ExecStore(s_server->DbPath(), "DELETE FROM block_check_code WHERE serial_id = 4;"
                                                      "DELETE FROM dim_check_code WHERE serial_id = 4;");
     }
     static void TearDownTestSuite()
     {
         s_server.reset();
-        unsetenv("KVX_SERVER_DIR");
+        ModuleTestKit::LeaveServerFolder();
         s_paths.reset();
         s_serverDir.reset();
     }
@@ -105,17 +101,7 @@ protected:
     }
 
     // The extraction service of this process talks to `url` for the series.
-    static void Register(const std::string& url)
-    {
-        SvcExtract_Serv::ProjServerInfo info;
-        info.agentId = kSeries;
-        info.projKey = kProjectKey;
-        info.platformUrl = os::text::FromUtf8(url);
-        info.userName = L"estimator";
-        TKVX_TOOLBOX::Md5EnCode(L"estimator123", info.password);
-        info.enterpriseId = L"1001";
-        ASSERT_TRUE(SvcExtract_Serv::GetExtractWebInterface()->SetProjServerInfo(info));
-    }
+    static void Register(const std::string& url) { ASSERT_TRUE(ModuleTestKit::RegisterDemoProject(kSeries, kProjectKey, url)); }
     static std::string ServerUrl() { return s_server->BaseUrl() + "/"; }
 
     // PrepTJ over the package; the numbered block files in their order.

@@ -115,7 +115,12 @@ void SplitFloor(std::vector<CString>& list, const CString& separator, const CStr
     const CString& first = pieces.front();
     const CString& last = pieces.back();
     list.push_back(first);
-    for (long long n = LeadingInteger(first) + 1; n <= LeadingInteger(last) - 1; ++n) list.push_back(CString::Formatted(L"%d", static_cast<int>(n)));
+    // A damaged text ("1,2000000000") would fill the memory: a range of more numbers than any building
+    // has floors keeps its two ends only.
+    const long long from = LeadingInteger(first), to = LeadingInteger(last);
+    if (to - from + 1 <= kMaxFloorRange) {
+        for (long long n = from + 1; n <= to - 1; ++n) list.push_back(CString::Formatted(L"%d", static_cast<int>(n)));
+    }
     list.push_back(last);
 }
 

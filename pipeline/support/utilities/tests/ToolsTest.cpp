@@ -65,12 +65,21 @@ TEST(Tools, FloorLists)
         {L"3,", {L"3", L"3"}},
         {L"1/3/5", {L"1", L"3", L"5"}},
         {L"1层2层", {L"1", L"2"}},
+        {L"1,2000000000", {L"1", L"2000000000"}},  // wider than the cap: its two ends
     };
     for (const auto& c : cases) {
         V list{L"old"};
         SplitFloor(c.text, list);
         EXPECT_EQ(list, c.expected) << c.text;
     }
+    // The cap counts the numbers of the range, both ends included.
+    V capped;
+    SplitFloor(L"1,1000", capped);
+    EXPECT_EQ(capped.size(), 1000u);
+    EXPECT_EQ(capped[999], L"1000");
+    SplitFloor(L"0,1000", capped);
+    EXPECT_EQ(capped, (V{L"0", L"1000"}));
+
     V list{L"old"};
     SplitFloor(L"B1", list);
     EXPECT_EQ(list, (V{L"old", L"B1"}));

@@ -17,8 +17,10 @@
 #include "TestKit/InstallTree.h"
 #include "TestKit/LoopbackHttp.h"
 #include "TestKit/PipePair.h"
+#include "TestKit/ProgramRun.h"
 #include "TextArchive/TextArchive.h"
 #include "os/Files.h"
+#include "os/Module.h"
 #include "os/NamedPipe.h"
 #include "os/Profile.h"
 #include "os/TextCodec.h"
@@ -208,6 +210,24 @@ public:
         stub_.PushFor("setExtractStatus",
                       {ok, SoapReply(std::string("<ns1:setExtractStatusResponse><return>") +
                                      (stateAccepted ? "true" : "false") + "</return></ns1:setExtractStatusResponse>")});
+    }
+
+    // A worker that runs real modules: copies `libraries` from the build into the tree, writes the
+    // configuration the modules read (ModelFixtureGen --kind config: the model database's files and the
+    // import maps in server/config, the attribute definitions in config), starts the worker and gives
+    // it a workspace; the workspace folder, empty on failure.
+    std::string StartWithModules(const std::vector<std::string>& libraries)
+    {
+        for (const std::string& file : libraries)
+            if (!tree_.CopyFromBuild(file)) return {};
+        if (!TestKit::RunProgram(os::text::ToUtf8(os::GetProgramFolder()) + "ModelFixtureGen",
+                                 {"--kind", "config", "--out", tree_.ExeDir()}, {})
+                 .Succeeded() ||
+            !Start())
+            return {};
+        const std::string workspace = tree_.Root() + "workspace/";
+        std::filesystem::create_directories(workspace);
+        return Send(PROC_COMM::CT_Set_WorkSpace, os::text::ToGbk(os::text::FromUtf8(workspace))) ? workspace : "";
     }
 
     // A preprocessing dispatch whose server is the stub.

@@ -218,7 +218,7 @@ Model Installation(const Project& p, const Options& o)
     const std::wstring bill = L"通用安装工程工程量计算规范(2013)", quotaLib = L"安装工程消耗量定额(2017)";
     m.billModels = {bill};
     m.quotaModels = {quotaLib};
-    m.libSettings = {{0, L"QD-AZ", bill, L"GB50856", bill, L"DE-AZ", quotaLib, L"AZ", L"2", quotaLib}};
+    m.libSettings = {{o.Has("quota-mode") ? 1 : 0, L"QD-AZ", bill, L"GB50856", bill, L"DE-AZ", quotaLib, L"AZ", L"2", quotaLib}};
     const int results = 48 * o.scale;
     for (int i = 0; i < results; ++i) {
         const auto& [floorText, handle] = handles[static_cast<size_t>(i) % handles.size()];

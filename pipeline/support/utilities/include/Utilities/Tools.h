@@ -13,6 +13,9 @@ namespace KVX_TOOLS {
 KVX_API int SeekFile(const CString& path);
 KVX_API void SplitStringRaw(const CString& text, const CString& separator, std::vector<CString>& list);
 KVX_API void SplitString(const CString& text, const CString& separator, std::vector<CString>& list);
+// A range ("1,5", "1，5") gives every floor number from its first to its last piece when it spans at
+// most kMaxFloorRange numbers, its first and last piece only when wider.
+inline constexpr long long kMaxFloorRange = 1000;
 KVX_API void SplitFloor(const CString& floors, std::vector<CString>& list);
 KVX_API void SplitFloor(std::vector<CString>& list, const CString& separator, const CString& floors);
 KVX_API int GetFloorCount(CString floors);

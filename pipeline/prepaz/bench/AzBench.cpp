@@ -1,0 +1,160 @@
+// The installation modules beside their peers, in one run, printing the times and their ratios:
+// - SplitAZ's block task on a generated block (50,000 results and 20,000 physical quantities, and
+//   ten times that) beside the archive round trip of the same block (read, sort, write, digest);
+// - PrepAZ's run over a `--scale 100` fixture beside reading the same result rows through the model
+//   database alone.
+// Each figure is the best of several runs (five; two for the large block), the sides taking turns: the
+// machine is shared.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+
+#include "AZBlockTask.h"
+#include "AZPackage.h"
+#include "BlockFixture.h"
+#include "MainLogic.h"
+#include "PrepCommon/ModelManager.h"
+#include "QVIMDB/QVIMDBManager.h"
+#include "QVIMDB/QVIMProjectObject.h"
+#include "RecordingTool.h"
+#include "Utilities/Tools.h"
+
+namespace {
+
+
+double Seconds(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The best time of each side over kRuns rounds, the sides taking turns.
+std::pair<double, double> BestOfBoth(const std::function<void()>& a, const std::function<void()>& b, int runs = 5)
+{
+    double bestA = 1e9, bestB = 1e9;
+    for (int i = 0; i < runs; ++i) {
+        bestA = std::min(bestA, Seconds(a));
+        bestB = std::min(bestB, Seconds(b));
+    }
+    return {bestA, bestB};
+}
+
+// A block of `results` bill and norm results and `quantities` physical quantities over a few hundred
+// components, items and systems, written through the record header.
+std::string GeneratedBlock(int results, int quantities)
+{
+    AZ_V8::BlockData b = SampleBlock();
+    b.Results.clear();
+    b.SResults.clear();
+    for (int i = 0; i < results; ++i) {
+        AZ_V8::Result_Rec r;
+        r.Handle = CString::Formatted(L"H%d", i % 700);
+        r.Region = CString::Formatted(L"区域%d", i % 5);
+        r.QDCode = CString::Formatted(L"0308010%05d", i % 300);
+        r.QDName = L"镀锌钢管";
+        r.QDUnit = L"m";
+        r.DECode = CString::Formatted(L"10-%d", i % 200);
+        r.BillFlag = i % 2 ? L"1" : L"2";
+        r.Quantity = CString::Formatted(L"%d.5", i % 97);
+        r.AttrName = CString::Formatted(L"属性%d", i % 20);
+        r.AttrValue = L"DN100";
+        r.CalItem = L"7";
+        r.SystemKey = CString::Formatted(L"给排水&系统%d", i % 12);
+        r.Number = i;
+        b.Results.push_back(r);
+    }
+    for (int i = 0; i < quantities; ++i) {
+        AZ_V8::S_Result_Rec s;
+        s.Handle = CString::Formatted(L"H%d", i % 700);
+        s.Region = CString::Formatted(L"区域%d", i % 5);
+        s.Quantity = CString::Formatted(L"%d.25", i % 53);
+        s.AttrName = CString::Formatted(L"属性%d", i % 20);
+        s.QuantityName = i % 3 ? L"管道长度" : L"构件数量";
+        s.SystemKey = CString::Formatted(L"给排水&系统%d", i % 12);
+        s.Number = i;
+        b.SResults.push_back(s);
+    }
+    return TextArchive::SaveToText(b);
+}
+
+void SplitAZSide(int results, int quantities, int runs, double& task, double& peer)
+{
+    const std::string text = GeneratedBlock(results, quantities);
+    BlockRun run;
+    std::tie(task, peer) = BestOfBoth(
+        [&] {
+            run.task->SetBlockData(text);
+            run.task->Run();
+        },
+        [&] {
+            AZ_V8::BlockData b;
+            TextArchive::LoadFromText(text, b);
+            std::sort(b.Results.begin(), b.Results.end());
+            std::sort(b.SResults.begin(), b.SResults.end());
+            KVX_TOOLS::GetStrMd5Code(TextArchive::SaveToText(b));
+        },
+        runs);
+}
+
+// Every text of every result row of the five lists, through the model database alone.
+size_t ReadRows(const CString& modelFile)
+{
+    using namespace QVIMEXPIMP::Interface;
+    std::unique_ptr<CQVIMDBManager> manager(PrepCommon::NewModelManager());
+    IQVIMProjectObject* project = nullptr;
+    std::wstring unused;
+    size_t texts = 0;
+    if (manager && manager->BoundQVIMRWProjectObject(QVIM::QVIM_PRODUCT_AZ, modelFile, unused, project, false) && project) {
+        if (IQVIMResultContainer* c = project->GetResultContainer(0))
+            if (IQVIMResults* results = c->GetResults(0))
+                for (int kind = QVIM_RESULT; kind <= QVIM_RESULT_PIPELINK; ++kind) {
+                    IQVIMResultRows* rows = results->GetRows(kind);
+                    for (int i = 0; rows && i < rows->GetCount(); ++i)
+                        if (IQVIMResultRow* row = rows->GetRow(i))
+                            for (int t = 1; t <= 26; ++t) texts += row->GetText(t).size();
+                }
+        project->Release();
+    }
+    if (manager) manager->ReleaseDBMemory();
+    return texts;
+}
+
+}  // namespace
+
+int main()
+{
+    double task = 0, peer = 0, bigTask = 0, bigPeer = 0;
+    SplitAZSide(50000, 20000, 5, task, peer);
+    SplitAZSide(500000, 200000, 2, bigTask, bigPeer);
+    std::printf("SplitAZ task, 50,000 results + 20,000 quantities: %.3f s; archive round trip %.3f s; ratio %.2f (goal <= 5)\n",
+                task, peer, task / peer);
+    std::printf("SplitAZ task, ten times the rows: %.3f s; round trip %.3f s; %.2f times the smaller block (goal <= 12)\n",
+                bigTask, bigPeer, bigTask / task);
+
+    AZPackage package({}, 100);
+    if (!package.ok) {
+        std::printf("PrepAZ: no fixture package\n");
+        return 1;
+    }
+    CString modelFile = package.Tree() + L"/Project.qvim";
+    int key = 0;
+    double prep = 0, read = 0;
+    std::tie(prep, read) = BestOfBoth(
+        [&] {
+            RecordingTool tool;
+            tool.info.strWorkPath = package.WorkPath();
+            tool.info.strProjKey = CString::Formatted(L"bench%d", ++key);
+            tool.info.nProjId = 1;
+            PrepAZ::CMainLogic logic;
+            logic.SetTool(&tool);
+            logic.SetProjectPath(package.Tree());
+            logic.Run();
+        },
+        [&] { ReadRows(modelFile); });
+    std::printf("PrepAZ run, --scale 100: %.3f s; the result rows through the model database %.3f s; ratio %.2f (goal <= 3)\n",
+                prep, read, prep / read);
+    return 0;
+}

@@ -1,0 +1,194 @@
+#include "AZData.h"
+
+#include <cwchar>
+
+#include "AxisLocator/AxisPosMng.h"
+#include "Utilities/Tools.h"
+#include "os/Files.h"
+
+namespace PrepAZ {
+
+bool TextPairLess(const std::pair<CString, CString>& a, const std::pair<CString, CString>& b)
+{
+    return TextArchive::FieldsLess(std::tie(a.first, a.second), std::tie(b.first, b.second));
+}
+
+bool CAZData::TripleLess::operator()(const AttrTriple& a, const AttrTriple& b) const
+{
+    return TextArchive::FieldsLess(std::tie(std::get<0>(a), std::get<1>(a), std::get<2>(a)),
+                                   std::tie(std::get<0>(b), std::get<1>(b), std::get<2>(b)));
+}
+
+CString CountFloors(const CString& text)
+{
+    for (const wchar_t* separator : {L",", L"，", L"/"}) {
+        if (text.Find(separator) >= 0) {
+            std::vector<CString> floors;
+            KVX_TOOLS::SplitFloor(floors, separator, text);
+            return CString::Formatted(L"%d", static_cast<int>(floors.size()));
+        }
+    }
+    return L"1";
+}
+
+CAZData::~CAZData() = default;
+
+AZ_V8::BlockData* CAZData::GetBlock(const BlockIdentity& id, const CString& floorName)
+{
+    auto it = m_blocks.find(id);
+    if (it != m_blocks.end()) return it->second.get();
+    auto block = std::make_unique<AZ_V8::BlockData>();
+    AZ_V8::BlockInfo& info = block->Info;
+    info.FloorText = id.first;
+    info.BlockKey = id.second;
+    info.FloorName = floorName;
+    info.Libs = m_libs;
+    info.CheckCode = CCheckCodeStore::Get().GetBlockCode(id.first, id.second);
+    info.CalcMode = m_calcMode;
+    return m_blocks.emplace(id, std::move(block)).first->second.get();
+}
+
+void CAZData::AddResultRec(AZ_V8::Result_Rec& row, const BlockIdentity& id, const CString& floorName)
+{
+    row.QDCode.Trim();
+    row.QDName.Trim();
+    row.DECode.Trim();
+    row.DEName.Trim();
+    if (row.QDCode.IsEmpty() && row.QDName.IsEmpty() && row.DECode.IsEmpty() && row.DEName.IsEmpty()) return;
+    m_public.QDDEDim.QDs.insert(row.GetQD());
+    if (!row.IsBillLevel()) m_public.QDDEDim.DEs.insert(row.GetDE());
+    m_public.SysDim.SystemKeys.insert(row.SystemKey);
+    AddAttribute(id, floorName, row.Handle, row.AttrName, row.AttrValue);
+    AddRegionRec(id.first, row.Region);
+    GetBlock(id, floorName)->Results.push_back(row);
+}
+
+void CAZData::AddAttribute(const BlockIdentity& id, const CString& floorName, const CString& handle,
+                           const CString& name, const CString& value)
+{
+    AZ_V8::BlockData* block = GetBlock(id, floorName);
+    const CString text = value + GetAttributeGroup(floorName, handle, name);
+    AttrTriple triple{floorName, id.second, name};
+    auto it = m_firstTexts.find(triple);
+    if (it == m_firstTexts.end()) {
+        block->PubAttrs.insert({name, text});
+        m_firstTexts.emplace(std::move(triple), text);
+        return;
+    }
+    if (it->second == text || text.IsEmpty()) return;
+    CString lower = handle;
+    lower.MakeLower();
+    block->PriAttrs[handle + name] = {lower, text};
+}
+
+CString CAZData::GetAttributeGroup(const CString& floorName, const CString& handle, const CString& name) const
+{
+    auto floor = m_catalogues.find(floorName);
+    if (floor == m_catalogues.end()) return CString();
+    CString guid;
+    if (m_guids) {
+        auto g = m_guids->find({floorName, handle});
+        if (g != m_guids->end()) guid = g->second;
+    }
+    // "（跨层...)" continues the plain name the catalogue knows.
+    const int cut = name.Find(L"（跨层");
+    const CString plain = cut >= 0 ? name.Left(cut) : name;
+    auto entry = floor->second.find(guid + L"@" + plain);
+    if (entry == floor->second.end()) return CString();
+    CString group = entry->second.second;
+    group.Replace(L"基本属性", L"标高信息");
+    return group;
+}
+
+void CAZData::AddRegionRec(const CString& floorText, const CString& region)
+{
+    m_public.RegionDim.Regions.insert({floorText, region, L"其它类型"});
+}
+
+void CAZData::AddSystem(const CString& systemKey) { m_public.SysDim.SystemKeys.insert(systemKey); }
+
+void CAZData::AddBuildingArea(const CString& floorName, const AZ_V8::Result_Rec& row)
+{
+    AZ_V8::BlockData* block = GetBlock({floorName, kKeyFloorDim}, floorName);
+    const double value = std::wcstod(row.Quantity.c_str(), nullptr);
+    if (row.AttrName == L"主体建筑面积") block->Floor.MainArea += value;
+    else if (row.AttrName == L"阳台建筑面积") block->Floor.BalconyArea += value;
+}
+
+void CAZData::SetFloorAxes(const std::map<CString, CString>& axisMap, const CString& floorName,
+                           const std::vector<AxisPosMng_Extract::AxisPointRec>& points)
+{
+    AZ_V8::BlockData* block = GetBlock({floorName, kKeyAxisPos}, floorName);
+    block->Info.FloorMap = AZ_V8::TextMap(axisMap.begin(), axisMap.end());
+    for (const AxisPosMng_Extract::AxisPointRec& p : points) {
+        block->AxisPoints.push_back({p.axis1, p.axis2, p.label, p.x, p.y, p.elevation});
+    }
+}
+
+void CAZData::SetFloorAttributes(const AttributeCatalogue& catalogue, const CString& floorName)
+{
+    if (catalogue.empty() && m_pTool) {
+        const CString text = CString::Formatted(L"楼层%s没有获取到属性!", floorName.c_str());
+        m_pTool->WriteLog(text);
+        m_pTool->ReportStatus(text);
+    }
+    m_catalogues[floorName] = catalogue;
+}
+
+void CAZData::SetFloorInfo(const tagFloorItem& item, const CString& floorText)
+{
+    AZ_V8::FloorInfo& floor = GetBlock({floorText, kKeyFloorDim}, floorText)->Floor;
+    floor.FloorText = floorText;
+    floor.FloorCount = CountFloors(floorText);
+    floor.Name = item.strName;
+    floor.Code = item.strCode;
+    floor.LengthText = item.strLength;
+    floor.LengthDiffText = item.strLengthDiff;
+    floor.ValueText = item.strValue;
+}
+
+void CAZData::FillPublicData()
+{
+    const CCheckCodeStore& store = CCheckCodeStore::Get();
+    m_public.SysDim.CheckCode = store.GetDimCode(kDimSys);
+    m_public.QDDEDim.CheckCode = store.GetDimCode(kDimQDDE);
+    m_public.RegionDim.CheckCode = store.GetDimCode(kDimRegion);
+    m_public.QDDEDim.Libs = m_libs;
+}
+
+namespace {
+// Read on this machine by the next stages: replaced at once, without a flush to disk.
+template <class Record>
+bool WriteRecordFile(const Record& record, const CString& path)
+{
+    std::string text;
+    if (!TextArchive::SaveToText(record, text)) return false;
+    text += '\n';
+    return os::WriteFileUnflushed(path, text);
+}
+}  // namespace
+
+bool CAZData::WriteBlocks()
+{
+    WorkInfo& info = *m_pTool->GetWorkInfo();
+    info.nBlockFolderNo = static_cast<int>(m_blocks.size()) + 1;
+    const CString folder = PrepCommon::BlockFolder(info);
+    int number = 0;
+    for (const auto& [id, block] : m_blocks) {
+        if (!WriteBlockFile(*block, folder + CString::Formatted(L"%d.block", ++number))) return false;
+    }
+    return WritePublicData();
+}
+
+bool CAZData::WriteBlockFile(const AZ_V8::BlockData& block, const CString& path)
+{
+    return WriteRecordFile(block, path);
+}
+
+bool CAZData::WritePublicData()
+{
+    FillPublicData();
+    return WriteRecordFile(m_public, PrepCommon::BlockFolder(*m_pTool->GetWorkInfo()) + L"input.pubdata");
+}
+
+}  // namespace PrepAZ

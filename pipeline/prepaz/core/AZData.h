@@ -1,0 +1,91 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "InnerTool.h"
+#include "PrepAZ/AZ_V8.h"
+
+namespace AxisPosMng_Extract {
+struct AxisPointRec;
+}
+
+namespace PrepAZ {
+
+// One floor of the model: code, name, length, length difference, number and value texts.
+struct tagFloorItem {
+    CString strCode, strName, strLength, strLengthDiff, strNumber, strValue;
+};
+
+// (floor, handle) -> the component's attribute GUID.
+using GuidHandleMap = std::map<std::pair<CString, CString>, CString,
+                               bool (*)(const std::pair<CString, CString>&, const std::pair<CString, CString>&)>;
+bool TextPairLess(const std::pair<CString, CString>& a, const std::pair<CString, CString>& b);
+inline GuidHandleMap MakeGuidHandleMap() { return GuidHandleMap(&TextPairLess); }
+
+// A block's identity: (floor text, block key).
+using BlockIdentity = std::pair<CString, CString>;
+struct IdentityLess {
+    bool operator()(const BlockIdentity& a, const BlockIdentity& b) const { return TextPairLess(a, b); }
+};
+
+// The attribute catalogue of a floor: "<guid>@<name>" -> (text, group text).
+using AttributeCatalogue = std::map<CString, std::pair<CString, CString>>;
+
+// The number of floors a floor text names, as "%d": the pieces SplitFloor gives for its first
+// separator ("," then "，" then "/"), 1 without one.
+CString CountFloors(const CString& text);
+
+// The collector of one run: blocks by identity and the public data, written at the end.
+class CAZData : public CInnerToolHolder {
+public:
+    CAZData() = default;
+    ~CAZData() override;
+    CAZData(const CAZData&) = delete;
+    CAZData& operator=(const CAZData&) = delete;
+
+    // Mode word ("清单"/"定额") and the seven library texts; before the first block.
+    void SetCalcMode(const CString& mode) { m_calcMode = mode; }
+    void SetLibraryTexts(const AZ_V8::LibraryTexts& libs) { m_libs = libs; }
+    void SetGuidHandleMap(const GuidHandleMap* map) { m_guids = map; }
+
+    AZ_V8::BlockData* GetBlock(const BlockIdentity& id, const CString& floorName);
+    void AddResultRec(AZ_V8::Result_Rec& row, const BlockIdentity& id, const CString& floorName);
+    void AddAttribute(const BlockIdentity& id, const CString& floorName, const CString& handle, const CString& name,
+                      const CString& value);
+    CString GetAttributeGroup(const CString& floorName, const CString& handle, const CString& name) const;
+    void AddRegionRec(const CString& floorText, const CString& region);
+    void AddSystem(const CString& systemKey);
+    void AddBuildingArea(const CString& floorName, const AZ_V8::Result_Rec& row);
+    void SetFloorAxes(const std::map<CString, CString>& axisMap, const CString& floorName,
+                      const std::vector<AxisPosMng_Extract::AxisPointRec>& points);
+    void SetFloorAttributes(const AttributeCatalogue& catalogue, const CString& floorName);
+    void SetFloorInfo(const tagFloorItem& item, const CString& floorText);
+
+    void FillPublicData();
+    bool WriteBlocks();
+    static bool WriteBlockFile(const AZ_V8::BlockData& block, const CString& path);
+    bool WritePublicData();
+
+    AZ_V8::PublicData& Public() { return m_public; }
+    const std::map<BlockIdentity, std::unique_ptr<AZ_V8::BlockData>, IdentityLess>& Blocks() const { return m_blocks; }
+
+private:
+    using AttrTriple = std::tuple<CString, CString, CString>;
+    struct TripleLess {
+        bool operator()(const AttrTriple& a, const AttrTriple& b) const;
+    };
+
+    std::map<BlockIdentity, std::unique_ptr<AZ_V8::BlockData>, IdentityLess> m_blocks;
+    std::map<CString, AttributeCatalogue, AZ_V8::TextLess> m_catalogues;
+    AZ_V8::PublicData m_public;
+    CString m_calcMode;
+    AZ_V8::LibraryTexts m_libs;
+    const GuidHandleMap* m_guids = nullptr;
+    std::map<AttrTriple, CString, TripleLess> m_firstTexts;
+};
+
+}  // namespace PrepAZ

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "AZData.h"
+#include "FeatureLib.h"
+
+class IPubBIMExMng;
+namespace QVIMEXPIMP::Interface {
+class CQVIMDBManager;
+class IQVIMProjectObject;
+class IQVIMRWProjectObject;
+class IQVIMResults;
+class IQVIMResultRow;
+class IQVIMFloorSource;
+}  // namespace QVIMEXPIMP::Interface
+
+namespace PrepAZ {
+
+// The work of one preprocessing run: the model, its floors, axes and attributes, the five result
+// lists into the collector, the public and 3D files, the block files.
+class CMainLogic : public CInnerToolHolder {
+public:
+    CMainLogic();
+    ~CMainLogic() override;
+
+    // 0 done, 1 failed, 2 paused.
+    int Run();
+    void ReleaseRunData();
+    void SetProjectPath(const CString& path) { m_projectPath = path; }
+    void SetPaused(bool paused) { m_paused = paused; }
+
+    // "%3lf." (six decimals and a dot) of a length in the unit kind's factor, and of the value text
+    // (kind 6 kept as it is).
+    static CString FormatLength(const std::wstring& text, int unit);
+    static CString FormatValue(const std::wstring& text, int unit);
+
+    // The row's block type as the collector keys it: "QTXM" exactly becomes "<major>\QTXM".
+    static CString BlockType(const CString& blockType, const CString& major);
+    // The major of a type path and its system key ("major&minor", "&path" without "\").
+    static void SplitTypePath(const CString& path, CString& major, CString& typeText);
+
+    CAZData* Data() { return m_data.get(); }
+
+private:
+    using Handler = void (CMainLogic::*)(QVIMEXPIMP::Interface::IQVIMResultRow&);
+    int Fail(const CString& message);
+    void Report(const CString& text);
+    void CreateData();
+    int OpenModelDB();
+    void CloseModelDB();
+    bool FindProjectFolder();
+    bool FindModelFile();
+    bool ReadFloors(QVIMEXPIMP::Interface::IQVIMFloorSource* source);
+    void ReadFloorKeys();
+    bool ReadAxes();
+    bool ReadAttributes();
+    void HandFloors();
+    void CopyPublicFiles();
+    bool LoadPlanRegions();
+    int Extract(int kind, const wchar_t* startLine, const wchar_t* progressFormat, Handler handler);
+    void HandleResult(QVIMEXPIMP::Interface::IQVIMResultRow& row);
+    void HandleSResult(QVIMEXPIMP::Interface::IQVIMResultRow& row);
+    void HandleSHigh(QVIMEXPIMP::Interface::IQVIMResultRow& row);
+    template <class Record>
+    void HandleQuantity(QVIMEXPIMP::Interface::IQVIMResultRow& row, int shift, std::vector<Record> AZ_V8::BlockData::*list);
+    void HandleAnnex(QVIMEXPIMP::Interface::IQVIMResultRow& row);
+    void HandlePipeLink(QVIMEXPIMP::Interface::IQVIMResultRow& row);
+    void SetResultKindCode();
+    int CopyFilesAndSerialize();
+    bool Copy3DFile(const CString& name, const wchar_t* startLine, const wchar_t* failLine, CString& relPath);
+
+    // What every row kind derives: handle, region, major, type text, block identity, floor name.
+    struct RowKeys {
+        CString floorText, handle, region, major, typeText, floorName;
+        BlockIdentity id;
+    };
+    bool RowKeysOf(QVIMEXPIMP::Interface::IQVIMResultRow& row, int typeColumn, int blockColumn, RowKeys& keys);
+
+    CString m_projectPath;
+    CString m_projectFolder;
+    CString m_modelFile;
+    CString m_billModel, m_quotaModel;
+    std::atomic<bool> m_paused{false};
+    std::unique_ptr<CAZData> m_data;
+    QVIMEXPIMP::Interface::CQVIMDBManager* m_manager = nullptr;
+    QVIMEXPIMP::Interface::IQVIMProjectObject* m_project = nullptr;
+    QVIMEXPIMP::Interface::IQVIMRWProjectObject* m_rw = nullptr;
+    QVIMEXPIMP::Interface::IQVIMResults* m_results = nullptr;
+    CQDFeatureLib m_features;
+    GuidHandleMap m_guids = MakeGuidHandleMap();
+    std::vector<tagFloorItem> m_floors;
+    std::shared_ptr<IPubBIMExMng> m_regions;
+    std::map<CString, CString, AZ_V8::TextLess> m_floorKeys;
+    bool m_billRows = false, m_quotaRows = false, m_quantityRows = false;
+};
+
+}  // namespace PrepAZ

@@ -1,0 +1,208 @@
+// The run in process over the installation fixture package: its blocks, public data and the texts
+// it gives the frame.
+
+#include <algorithm>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "AZPackage.h"
+#include "InnerTool.h"
+#include "MainLogic.h"
+#include "RecordingTool.h"
+#include "TestKit/FileBytes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using PrepAZ::CMainLogic;
+
+struct Run {
+    int result = -1;
+    RecordingTool tool;
+    CMainLogic logic;
+};
+
+std::unique_ptr<Run> RunLogic(const AZPackage& package, const CString& projectPath)
+{
+    auto run = std::make_unique<Run>();
+    run->tool.info.strWorkPath = package.WorkPath();
+    run->tool.info.strProjKey = L"k1";
+    run->tool.info.nProjId = 7;
+    run->logic.SetTool(&run->tool);
+    run->logic.SetProjectPath(projectPath);
+    run->result = run->logic.Run();
+    return run;
+}
+
+TEST(PrepAZRun, FixturePackageGivesOrderedBlocksAndThePublicData)
+{
+    PrepAZ::CCheckCodeStore::Destroy();
+    AZPackage package;
+    ASSERT_TRUE(package.ok);
+    auto run = RunLogic(package, package.Tree());
+    ASSERT_EQ(run->result, 0) << os::text::ToUtf8(run->tool.message);
+    EXPECT_EQ(run->tool.resultKinds, L"AZQDDE");
+    EXPECT_EQ(run->tool.calcMode, L"QDMODE");
+    for (const wchar_t* line : {L"[开始]读取轴网信息", L"[结束]读取轴网信息", L"[开始]读取属性信息", L"[结束]读取属性信息"})
+        EXPECT_NE(std::find(run->tool.status.begin(), run->tool.status.end(), CString(line)), run->tool.status.end());
+
+    const fs::path folder = package.BlockFolder("k1", 7);
+    ASSERT_FALSE(folder.empty());
+    const std::vector<AZ_V8::BlockData> blocks = AZPackage::Blocks(folder);
+    ASSERT_FALSE(blocks.empty());
+    EXPECT_EQ(folder.filename().string(), "blocksfile-" + std::to_string(blocks.size() + 1));
+    std::vector<PrepAZ::BlockIdentity> ids;
+    for (const AZ_V8::BlockData& b : blocks) ids.emplace_back(b.Info.FloorText, b.Info.BlockKey);
+    EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end(), PrepAZ::IdentityLess()));
+    int axisBlocks = 0;
+    size_t results = 0;
+    for (const AZ_V8::BlockData& b : blocks) {
+        EXPECT_EQ(b.Info.CalcMode, L"清单");
+        EXPECT_EQ(b.Info.Libs.QDLibGuid, L"QD-AZ");
+        axisBlocks += b.Info.BlockKey == L"$$axispos";
+        results += b.Results.size();
+        for (const AZ_V8::Result_Rec& r : b.Results) {
+            EXPECT_EQ(r.Handle.Find(L'$'), -1) << "a row with \"$\" in its handle is skipped";
+            EXPECT_NE(r.Handle.Left(1), L"*");
+        }
+    }
+    EXPECT_EQ(axisBlocks, 3);  // one per floor
+    EXPECT_GT(results, 0u);
+
+    AZ_V8::PublicData pub;
+    ASSERT_TRUE(TextArchive::LoadFromText(TestKit::FileBytes(folder / "input.pubdata"), pub));
+    EXPECT_EQ(pub.ProjectPath, package.Tree());
+    EXPECT_FALSE(pub.ModelFilePath.IsEmpty());
+    EXPECT_FALSE(pub.RegionFilePath.IsEmpty());
+    EXPECT_FALSE(pub.QDDEDim.QDs.empty());
+    EXPECT_FALSE(pub.QDDEDim.DEs.empty());
+    EXPECT_EQ(pub.QDDEDim.Libs.QDLibGuid, L"QD-AZ");
+    const fs::path pubfiles = folder.parent_path() / "pubfiles";
+    for (const char* name : {"CalItemMap.xml", "BIMExtend.mdb", "BIMExtend.xml", "EngExp.hsf", "Region.hsf"})
+        EXPECT_TRUE(fs::is_regular_file(pubfiles / name)) << name;
+}
+
+TEST(PrepAZRun, WithoutTheProjectMarkerTheModelIsNotOpened)
+{
+    AZPackage package;
+    ASSERT_TRUE(package.ok);
+    for (const auto& e : fs::recursive_directory_iterator(package.TreePath()))
+        if (e.path().extension() == ".qva") fs::remove(e.path());
+    auto run = RunLogic(package, package.Tree());
+    EXPECT_EQ(run->result, 1);
+    EXPECT_EQ(run->tool.kind, L"数据错误");
+    EXPECT_EQ(run->tool.message, L"获取QVIM接口失败！");
+    EXPECT_TRUE(package.BlockFolder("k1", 7).empty());
+}
+
+TEST(PrepAZRun, FloorAndBlockTexts)
+{
+    const struct {
+        const wchar_t* text;
+        int unit;
+        const wchar_t* length;
+        const wchar_t* value;
+    } cases[] = {
+        {L"0", 1, L"0.000000.", L"0.000000."},
+        {L"1.5", 1, L"1.500000.", L"1.500000."},
+        {L"3.6", 0, L"3600.000000.", L"3.600000."},
+        {L"360", 2, L"36.000000.", L"360.000000."},
+        {L"12", 4, L"0.012000.", L"12.000000."},
+        {L"2", 5, L"2.000000.", L"2000000.000000."},
+        {L"82.5m2", 6, L"82.500000.", L"82.5m2"},  // the value's kind 6 is kept as it is
+        {L"100", 7, L"100.000000.", L"1.000000."},
+        {L"100", 9, L"100.000000.", L"0.000100."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CMainLogic::FormatLength(c.text, c.unit), c.length) << c.text << " " << c.unit;
+        EXPECT_EQ(CMainLogic::FormatValue(c.text, c.unit), c.value) << c.text << " " << c.unit;
+    }
+    CString major, typeText;
+    CMainLogic::SplitTypePath(L"给排水\\给水\\热水", major, typeText);
+    EXPECT_EQ(major, L"给排水");
+    EXPECT_EQ(typeText, L"给排水&给水\\热水");
+    CMainLogic::SplitTypePath(L"电气", major, typeText);
+    EXPECT_EQ(major, L"");
+    EXPECT_EQ(typeText, L"&电气");
+    EXPECT_EQ(CMainLogic::BlockType(L"QTXM", L"给排水"), L"给排水\\QTXM");
+    EXPECT_EQ(CMainLogic::BlockType(L"qtxm", L"给排水"), L"qtxm");
+    EXPECT_EQ(CMainLogic::BlockType(L"2\\1\\1", L"给排水"), L"2\\1\\1");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PrepAZRun, VariantsOfThePackage)
+{
+    const struct {
+        const char* variant;
+        int result;
+        const wchar_t* message;
+        const wchar_t* calcMode;  // on success
+    } cases[] = {
+        {"quota-mode", 0, L"", L"DEMODE"},
+        {"no-result-mdb", 0, L"", L"QDMODE"},     // no GuidHandle table: no failure
+        {"no-bill-archive", 0, L"", L"QDMODE"},   // the features from "qvazAttData.xml"
+        {"no-bimextend", 0, L"", L"QDMODE"},      // every component "未分区"
+        {"decoy", 0, L"", L"QDMODE"},             // "Model.QVIM" comes before "qvim.qvim"
+        {"fault=bill_quota", 1, L"获取QVIM接口失败！", L""},
+        {"fault=check_model", 1, L"获取QVIM接口失败！", L""},
+        {"truncated", 1, L"获取QVIM接口失败！", L""},
+        {"escape", 1, L"获取QVIM接口失败！", L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variant);
+        PrepAZ::CCheckCodeStore::Destroy();
+        AZPackage package({c.variant});
+        ASSERT_TRUE(package.ok);
+        auto run = RunLogic(package, package.Tree());
+        EXPECT_EQ(run->result, c.result) << os::text::ToUtf8(run->tool.message);
+        EXPECT_EQ(run->tool.message, c.message);
+        if (c.result != 0) {
+            EXPECT_TRUE(package.BlockFolder("k1", 7).empty());
+            continue;
+        }
+        EXPECT_EQ(run->tool.calcMode, c.calcMode);
+        const std::vector<AZ_V8::BlockData> blocks = AZPackage::Blocks(package.BlockFolder("k1", 7));
+        ASSERT_FALSE(blocks.empty());
+        const CString mode = CString(c.calcMode) == L"DEMODE" ? L"定额" : L"清单";
+        for (const AZ_V8::BlockData& b : blocks) EXPECT_EQ(b.Info.CalcMode, mode);
+    }
+}
+
+TEST(PrepAZRun, PauseDuringTheExtraction)
+{
+    PrepAZ::CCheckCodeStore::Destroy();
+    AZPackage package({}, 30);  // 1,440 Result rows: progress lines at 500 and 1,000
+    ASSERT_TRUE(package.ok);
+    // The pause comes with the first progress line, as a worker's would between two checks.
+    struct PausingTool : RecordingTool {
+        CMainLogic* logic = nullptr;
+        bool paused = false;
+        void ReportStatus(const CString& text) override
+        {
+            RecordingTool::ReportStatus(text);
+            if (!paused && text.Find(L"正在处理500/") == 0) logic->SetPaused(paused = true);
+        }
+    } tool;
+    CMainLogic logic;
+    tool.info.strWorkPath = package.WorkPath();
+    tool.info.strProjKey = L"k1";
+    tool.info.nProjId = 7;
+    tool.logic = &logic;
+    logic.SetTool(&tool);
+    logic.SetProjectPath(package.Tree());
+    EXPECT_EQ(logic.Run(), 2);
+    EXPECT_EQ(tool.message, L"处理清单定额结果失败！");
+    const CString progress = CString::Formatted(L"正在处理500/共%d条清单定额结果", 48 * 30);
+    EXPECT_NE(std::find(tool.status.begin(), tool.status.end(), progress), tool.status.end());
+    EXPECT_EQ(tool.status.back(), L"处理清单定额结果失败！");
+    EXPECT_TRUE(package.BlockFolder("k1", 7).empty());
+    // The next run goes through.
+    EXPECT_EQ(logic.Run(), 0);
+    EXPECT_FALSE(package.BlockFolder("k1", 7).empty());
+}
+
+}  // namespace

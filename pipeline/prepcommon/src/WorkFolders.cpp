@@ -1,0 +1,39 @@
+#include "PrepCommon/WorkFolders.h"
+
+#include "os/Files.h"
+
+namespace PrepCommon {
+
+namespace {
+CString Made(const CString& folder)
+{
+    if (!os::IsDirectory(folder)) os::CreateDirectory(folder);
+    return folder + L"/";
+}
+}  // namespace
+
+CString ProjectWorkFolder(const WorkInfo& info)
+{
+    CString name;
+    name.Format(L"%s-%d", info.strProjKey, info.nProjId);
+    return Made(info.strWorkPath + name);
+}
+
+CString BlockFolder(const WorkInfo& info)
+{
+    CString name;
+    name.Format(L"blocksfile-%d", info.nBlockFolderNo);
+    return Made(ProjectWorkFolder(info) + name);
+}
+
+CString PublicFolder(const WorkInfo& info) { return Made(ProjectWorkFolder(info) + L"pubfiles"); }
+CString ProcessingFolder(const WorkInfo& info) { return Made(ProjectWorkFolder(info) + L"processtmp"); }
+CString UploadFolder(const WorkInfo& info) { return Made(ProjectWorkFolder(info) + L"uploadfile"); }
+
+bool IsPlainFolderName(const CString& key)
+{
+    if (key.IsEmpty() || key == L"." || key == L"..") return false;
+    return key.FindOneOf(std::wstring_view(L"/\\\0", 3)) < 0;
+}
+
+}  // namespace PrepCommon

@@ -1,0 +1,141 @@
+#include "AZBlockTask.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "ModelExtras/KVXPublicFile.h"
+#include "Utilities/Tools.h"
+
+namespace AZBlock {
+
+CAZBlockTask::CAZBlockTask(IKVXPublicFile* publicFile) : m_publicFile(publicFile) { InitMainQuantityRules(m_rules); }
+
+CAZBlockTask::~CAZBlockTask() = default;
+
+CString CAZBlockTask::GetMainQuantityFlag(const CString& quantity)
+{
+    CString key = m_block.Info.BlockKey;
+    if (key.Find(L"QTXM") >= 0) key = L"QTXM";
+    return quantity.Find(GetMainQuantityName(m_rules, key)) >= 0 ? L"1" : L"0";
+}
+
+bool CAZBlockTask::IsQTXMBlock()
+{
+    CString key = m_block.Info.BlockKey;
+    key.MakeUpper();
+    return key.Find(L"QTXM") >= 0;
+}
+
+int CAZBlockTask::Fail(const CString& message)
+{
+    m_pTool->WriteLog(message);
+    m_pTool->SetError(kErrData, message);
+    return 1;
+}
+
+int CAZBlockTask::Run()
+{
+    // The pause flag was cleared when the run was started; it is looked at once, after the read.
+    m_block = AZ_V8::BlockData();
+    if (m_blockText.empty() || !TextArchive::LoadFromText(m_blockText, m_block)) return Fail(L"分块信息反序列化失败！");
+    if (m_paused) return 2;
+    m_tables = std::make_unique<BlockTables>();
+    for (const auto& table : m_tables->all) table->SetTool(m_pTool);
+    m_storedCode = m_block.Info.CheckCode;
+    if (!MakeCheckCode()) return 1;
+    if (m_checkCode == m_storedCode) {
+        m_tables->SetBlockChanged(false);
+        AssembleOutput();
+        return 0;
+    }
+    m_tables->SetBlockChanged(true);
+    if (!Feed()) return 1;
+    if (!AssembleOutput()) return Fail(L"生成应用数据失败！");
+    return 0;
+}
+
+bool CAZBlockTask::MakeCheckCode()
+{
+    m_block.Info.CheckCode.Empty();
+    std::sort(m_block.Results.begin(), m_block.Results.end());
+    std::sort(m_block.SResults.begin(), m_block.SResults.end());
+    std::sort(m_block.SHighs.begin(), m_block.SHighs.end());
+    std::sort(m_block.Annexes.begin(), m_block.Annexes.end());
+    std::sort(m_block.PipeLinks.begin(), m_block.PipeLinks.end());
+    std::sort(m_block.AxisPoints.begin(), m_block.AxisPoints.end());
+    std::string text;
+    const bool written = TextArchive::SaveToText(m_block, text);  // an archive error goes to standard output
+    m_block.Info.CheckCode = m_storedCode;
+    if (!written) return false;
+    const CString digest = KVX_TOOLS::GetStrMd5Code(text);
+    IKVXPublicFile* publicFile = m_publicFile ? m_publicFile : GetKVXPublicFile();
+    std::shared_ptr<IPubBIMExMng> regions;
+    const CString folder = m_pTool->GetPubFilesDir();
+    if (!publicFile || !publicFile->GetBIMExtend(folder, regions)) {
+        m_pTool->WriteLog(CString::Formatted(L"公共目录:%s下公共信息已经释放", folder));
+        return false;
+    }
+    const CString regionCode = regions ? regions->GetFloorDigest(m_block.Info.FloorName) : CString();
+    regions.reset();
+    m_checkCode = KVX_TOOLS::GetStrMd5Code(digest + L"$" + regionCode);
+    return true;
+}
+
+bool CAZBlockTask::Feed()
+{
+    BlockTables& t = *m_tables;
+    IKVXPublicFile* publicFile = m_publicFile ? m_publicFile : GetKVXPublicFile();
+    const int projectId = m_pTool->GetProjectId();
+    const CString projectKey = m_pTool->GetProjectMd5();
+    for (AZ_V8::Result_Rec& r : m_block.Results) {
+        r.SystemKey = KVX_TOOLS::GetStrMd5Code(r.SystemKey);
+        const CString id = r.CalItem;
+        r.CalItem.Empty();
+        if (!publicFile || !publicFile->GetNameById(projectId, projectKey, id, r.CalItem)) return Fail(L"处理计算结果失败！"), false;
+        for (CAZData_Base* table : {t.bimTime, t.qd, t.de, t.vedivov, t.noGraph, t.qQDDE, t.tuYuan, t.tuYuanInfo})
+            if (!table->AddResult(r)) return Fail(L"处理计算结果失败！"), false;
+    }
+    for (AZ_V8::S_Result_Rec& r : m_block.SResults) {
+        r.SystemKey = KVX_TOOLS::GetStrMd5Code(r.SystemKey);
+        for (CAZData_Base* table : {t.bimTime, t.swlSummary, t.vedivov, t.noGraph, t.qXHL, t.tuYuan, t.tuYuanInfo})
+            if (!table->AddSResult(r)) return false;
+    }
+    for (AZ_V8::S_High_Rec& r : m_block.SHighs) {
+        r.SystemKey = KVX_TOOLS::GetStrMd5Code(r.SystemKey);
+        if (!t.bimTime->AddSResult(r) || !t.swlHigh->AddSHigh(r)) return false;
+        for (CAZData_Base* table : {t.vedivov, t.noGraph, t.qCG, t.tuYuan, t.tuYuanInfo})
+            if (!table->AddSResult(r)) return false;
+    }
+    for (AZ_V8::Annex_Rec& r : m_block.Annexes) {
+        r.SystemKey = KVX_TOOLS::GetStrMd5Code(r.SystemKey);
+        for (CAZData_Base* table : {t.swlAttachment, t.noGraph, t.qPJ, t.tuYuan, t.tuYuanInfo})
+            if (!table->AddAnnex(r)) return false;
+    }
+    if (m_block.Info.BlockKey == kKeyAxisPos)
+        for (const AZ_V8::AxisJDPoint& p : m_block.AxisPoints) t.axis->AddAxisPoint(p);
+    for (const AZ_V8::PubAttrRec& a : m_block.PubAttrs) (*t.attrNames)[a.Name] = a.Attr;
+    for (const auto& [key, attr] : m_block.PriAttrs) (*t.privAttrCodes)[key] = attr.Attr;
+    return true;
+}
+
+bool CAZBlockTask::AssembleOutput()
+{
+    BlockOutput out;
+    out.projectId = m_pTool->GetProjectId();
+    out.projectKey = m_pTool->GetProjectMd5();
+    out.blockKey1 = m_block.Info.FloorText;
+    out.blockKey2 = m_block.Info.BlockKey;
+    out.checkCodes[L"block"] = m_checkCode;
+    for (const auto& table : m_tables->all) {
+        table->m_data.name = table->GetTableName();
+        table->m_data.rows = table->BuildRows();
+        // The shared output owns its tables: it takes copies, the same bytes.
+        out.tables.push_back(new ImportTableData(table->m_data));
+    }
+    std::string text;
+    if (!TextArchive::SaveToText(out, text)) return false;
+    m_pTool->SetOutput(std::move(text));
+    return true;
+}
+
+}  // namespace AZBlock
