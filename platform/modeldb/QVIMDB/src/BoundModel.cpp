@@ -299,9 +299,8 @@ IQVIMAttributeSet* CBoundModel::ComponentAttributeSet(long long componentId, con
         values.Bind(1, "C").Bind(2, floorId);
         while (values.Step()) {
             AttributeRows::Value& row = componentRows_[values.Int(0)].values.emplace_back();
-            row.disciplineType = values.ColumnType(1);
+            row.integerDiscipline = values.ColumnType(1) == SQLITE_INTEGER;
             row.discipline = values.Int(1);
-            row.realDiscipline = values.Double(1);
             row.number = static_cast<int>(values.Int(2));
             row.value = values.Text(3);
         }

@@ -20,16 +20,13 @@ class CBoundModel;
 // attributes in seq and rowid order.
 struct AttributeRows {
     struct Value {
-        int disciplineType = SQLITE_NULL;  // the stored type of the discipline column
-        long long discipline = 0;          // when it is an integer
-        double realDiscipline = 0;         // when it is a real
+        // "discipline = ?" matches stored integers only: the column keeps whole reals as integers,
+        // and null, text and other reals equal no integer.
+        bool integerDiscipline = false;
+        long long discipline = 0;
         int number = 0;
         std::wstring value;
-        bool HasDiscipline(long long wanted) const
-        {
-            if (disciplineType == SQLITE_INTEGER) return discipline == wanted;
-            return disciplineType == SQLITE_FLOAT && realDiscipline == static_cast<double>(wanted);
-        }
+        bool HasDiscipline(long long wanted) const { return integerDiscipline && discipline == wanted; }
     };
     struct User {
         long long seq = 0;
