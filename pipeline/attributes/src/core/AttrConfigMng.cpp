@@ -34,7 +34,7 @@ CAttrConfigMng::CAttrConfigMng()
 
 void CAttrConfigMng::LoadDefinitions(int discipline)
 {
-    definitions_.clear();
+    Clear();
     const wchar_t* file = discipline == 0   ? L"/config/AttributeDefinition_GJ.xml"
                           : discipline == 1 ? L"/config/AttributeDefinition_TJ.xml"
                           : discipline == 2 ? L"/config/AttributeDefinition_AZ.xml"
@@ -44,7 +44,7 @@ void CAttrConfigMng::LoadDefinitions(int discipline)
 
 void CAttrConfigMng::LoadDefinitionFile(const std::string& path)
 {
-    definitions_.clear();
+    Clear();
     TiXmlDocument document;
     // Legacy encoding: the GBK texts come through as the bytes they are.
     if (!document.LoadFile(path.c_str(), TIXML_ENCODING_LEGACY)) return;
@@ -76,8 +76,9 @@ void CAttrConfigMng::ReadGroup(const TiXmlElement* attr)
         }
         defKey.key = text->Value();
         const std::string label = NameOf(key);
-        definitions_[defKey] =
-            AttrDefEntry{NextDefinitionNumber(), group, label, os::text::FromGbk(group), os::text::FromGbk(label)};
+        AttrDefEntry& entry = definitions_[defKey];
+        entry = AttrDefEntry{NextDefinitionNumber(), group, label, os::text::FromGbk(group), os::text::FromGbk(label)};
+        groups_[{defKey.domain, defKey.component}][defKey.key] = &entry;
     }
 }
 
@@ -85,6 +86,12 @@ const AttrDefEntry* CAttrConfigMng::Find(const AttrDefKey& key) const
 {
     const auto it = definitions_.find(key);
     return it != definitions_.end() ? &it->second : nullptr;
+}
+
+const AttrDefGroup* CAttrConfigMng::FindGroup(const std::string& domain, const std::string& component) const
+{
+    const auto it = groups_.find({domain, component});
+    return it != groups_.end() ? &it->second : nullptr;
 }
 
 }  // namespace AttrCatalog

@@ -3,6 +3,8 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <unordered_map>
+#include <utility>
 
 #include "os/CString.h"
 
@@ -31,18 +33,29 @@ struct AttrDefEntry {
 };
 
 using AttrDefinitions = std::map<AttrDefKey, AttrDefEntry>;
+// One component's definitions by key: a component's text looks up each of its attributes.
+using AttrDefGroup = std::unordered_map<std::string, const AttrDefEntry*>;
 
 // The attribute definitions of one discipline, read from "config/AttributeDefinition_*.xml" in the
 // running program's folder.
 class CAttrConfigMng {
 public:
     CAttrConfigMng();
+    // The component index points into the definitions.
+    CAttrConfigMng(const CAttrConfigMng&) = delete;
+    CAttrConfigMng& operator=(const CAttrConfigMng&) = delete;
     // Discipline 0 GJ, 1 TJ, 2 AZ; any other, or a file that does not load, leaves the map empty.
     void LoadDefinitions(int discipline);
     // The same from one file (UTF-8 path).
     void LoadDefinitionFile(const std::string& path);
-    void Clear() { definitions_.clear(); }
+    void Clear()
+    {
+        definitions_.clear();
+        groups_.clear();
+    }
     const AttrDefEntry* Find(const AttrDefKey& key) const;
+    // The definitions of one domain and component; null for none.
+    const AttrDefGroup* FindGroup(const std::string& domain, const std::string& component) const;
     const AttrDefinitions& Definitions() const { return definitions_; }
     const CString& ConfigFolder() const { return folder_; }
 
@@ -52,6 +65,7 @@ private:
 
     CString folder_;  // no trailing separator
     AttrDefinitions definitions_;
+    std::map<std::pair<std::string, std::string>, AttrDefGroup> groups_;  // the same entries by component
 };
 
 // The process-wide running number given to definitions as they are read; never reset.

@@ -202,10 +202,12 @@ std::wstring BuildCatalogueText(const CAttributeMng& catalogue, const std::strin
         componentType <= Product::QVIM_COMP_REBAR_GEOMETRIC_LAST)
         key.component = os::text::ToGbk(L"几何构件");
     std::map<int, Record> records;
+    const AttrDefGroup* group = catalogue.Config().FindGroup(key.domain, key.component);
     for (const auto& [attribute, raw] : map) {
-        key.key = os::text::ToGbk(attribute);
-        const AttrDefEntry* entry = catalogue.Config().Find(key);
-        if (!entry) continue;
+        if (!group) break;
+        const auto found = group->find(os::text::ToGbk(attribute));
+        if (found == group->end()) continue;
+        const AttrDefEntry* entry = found->second;
         Record record{entry->wideGroup, entry->wideLabel, raw};
         ConvertAttributeValue(record.value, record.label);
         if (record.value.empty()) record.value = kEmptyValue;

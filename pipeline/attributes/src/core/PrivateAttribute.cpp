@@ -148,10 +148,15 @@ void CPrivateAttribute::BuildFullText(const std::wstring& key, IQVIMComponent& c
                                       const AttributeMap& fromTemplate)
 {
     if (own.empty()) return;
+    const auto& [domainName, componentName] = NamesOf(component);
+    // The component's own values win over the template's; without a template they are the text.
+    const auto build = [&](const AttributeMap& map) {
+        Store(key, BuildCatalogueText(owner_, componentName, domainName, component.GetType(), map), false);
+    };
+    if (fromTemplate.empty()) return build(own);
     AttributeMap combined = own;
     for (const auto& pair : fromTemplate) combined.insert(pair);
-    const auto& [domainName, componentName] = NamesOf(component);
-    Store(key, BuildCatalogueText(owner_, componentName, domainName, component.GetType(), combined), false);
+    build(combined);
 }
 
 void CPrivateAttribute::AddSectionCategory(IQVIMComponent& component, const AttributeMap& own,

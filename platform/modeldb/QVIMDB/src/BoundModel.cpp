@@ -82,6 +82,7 @@ void CBoundModel::DropCaches()
     components_.clear();
     attributeSets_.clear();
     parameterSets_.clear();
+    ForgetAttributeRows();
     templates_.clear();
     templatesLoaded_ = false;
 }
@@ -284,6 +285,66 @@ IQVIMAttributeSet* CBoundModel::AttributeSet(char ownerKind, long long ownerId)
         slot = std::make_unique<CAttributeSet>(*this, ownerKind, ownerId);
     }
     return slot.get();
+}
+
+IQVIMAttributeSet* CBoundModel::ComponentAttributeSet(long long componentId, const std::wstring& floorId)
+{
+    // An empty text may stand for a null floor, which "floor_id = ?" would not find.
+    if (!floorId.empty() && attributeFloors_.insert(floorId).second) {
+        Stmt ids(db_, "select id from component where floor_id = ?");
+        ids.Bind(1, floorId);
+        while (ids.Step()) componentRows_[ids.Int(0)];
+        Stmt values(db_, "select owner_id, discipline, number, value from attr_value where owner_kind = ?1 and "
+                         "owner_id in (select id from component where floor_id = ?2) order by owner_id, rowid");
+        values.Bind(1, "C").Bind(2, floorId);
+        while (values.Step()) {
+            AttributeRows::Value& row = componentRows_[values.Int(0)].values.emplace_back();
+            row.integerDiscipline = values.ColumnType(1) == SQLITE_INTEGER;
+            row.discipline = values.Int(1);
+            row.number = static_cast<int>(values.Int(2));
+            row.value = values.Text(3);
+        }
+        Stmt users(db_, "select owner_id, seq, field, value from user_attr where owner_kind = ?1 and "
+                        "owner_id in (select id from component where floor_id = ?2) order by owner_id, seq, rowid");
+        users.Bind(1, "C").Bind(2, floorId);
+        while (users.Step())
+            componentRows_[users.Int(0)].users.push_back(
+                {users.Int(1), static_cast<int>(users.Int(2)), users.Text(3)});
+    }
+    const AttributeRows* rows = KeptAttributeRows('C', componentId);
+    if (!rows) return AttributeSet('C', componentId);
+    auto& slot = attributeSets_[{'C', componentId}];
+    if (!slot) {
+        if (rows->values.empty() && rows->users.empty()) return nullptr;
+        slot = std::make_unique<CAttributeSet>(*this, 'C', componentId);
+    }
+    return slot.get();
+}
+
+const AttributeRows* CBoundModel::KeptAttributeRows(char ownerKind, long long ownerId) const
+{
+    if (ownerKind != 'C') return nullptr;
+    const auto it = componentRows_.find(ownerId);
+    return it == componentRows_.end() ? nullptr : &it->second;
+}
+
+bool CBoundModel::HasChildren(const std::wstring& key)
+{
+    if (!parentsLoaded_) {
+        parentsLoaded_ = true;
+        Stmt stmt(db_, "select distinct parent_key from component where typeof(parent_key) = 'text'");
+        while (stmt.Step()) parents_.insert(stmt.Utf8(0));
+    }
+    // The bytes a query bound with the key would compare.
+    return parents_.count(os::text::ToUtf8(key)) != 0;
+}
+
+void CBoundModel::ForgetAttributeRows()
+{
+    attributeFloors_.clear();
+    componentRows_.clear();
+    parents_.clear();
+    parentsLoaded_ = false;
 }
 
 IQVIMParameterSet* CBoundModel::ParameterSet(char ownerKind, long long ownerId)

@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "QVIMDB/QVIMProjectObject.h"
@@ -14,6 +15,27 @@
 namespace QVIMEXPIMP::Interface {
 
 class CBoundModel;
+
+// The attribute rows of one owner as its three queries read them: values in rowid order, user
+// attributes in seq and rowid order.
+struct AttributeRows {
+    struct Value {
+        // "discipline = ?" matches stored integers only: the column keeps whole reals as integers,
+        // and null, text and other reals equal no integer.
+        bool integerDiscipline = false;
+        long long discipline = 0;
+        int number = 0;
+        std::wstring value;
+        bool HasDiscipline(long long wanted) const { return integerDiscipline && discipline == wanted; }
+    };
+    struct User {
+        long long seq = 0;
+        int field = 0;
+        std::wstring value;
+    };
+    std::vector<Value> values;
+    std::vector<User> users;
+};
 
 class CAttributeSet final : public IQVIMAttributeSet {
 public:
@@ -364,6 +386,17 @@ public:
     CComponent* ComponentByKey(const std::wstring& key);
     CComponent* ComponentFromRow(Stmt& stmt);  // the row of kComponentColumns
     IQVIMAttributeSet* AttributeSet(char ownerKind, long long ownerId);
+    // A component's attribute set. The first one asked for on a floor reads the attribute rows of
+    // every component of that floor in two queries, kept until the caches go: a floor walk asks for
+    // hundreds of sets, three queries each.
+    IQVIMAttributeSet* ComponentAttributeSet(long long componentId, const std::wstring& floorId);
+    // The kept rows of an owner; null when they were not read ahead (the caller queries).
+    const AttributeRows* KeptAttributeRows(char ownerKind, long long ownerId) const;
+    // Whether a component has children, from the model's parent keys read once (a floor walk asks
+    // for every component).
+    bool HasChildren(const std::wstring& key);
+    // Forgets the attribute rows and parent keys read ahead (the file changed under them).
+    void ForgetAttributeRows();
     IQVIMParameterSet* ParameterSet(char ownerKind, long long ownerId);
     std::map<std::wstring, IQVIMTemplate*> Templates();
     bool HasRows(const char* sql, char ownerKind, long long ownerId);
@@ -387,6 +420,10 @@ private:
     std::map<std::wstring, std::unique_ptr<CComponent>> components_;
     std::map<std::pair<char, long long>, std::unique_ptr<CAttributeSet>> attributeSets_;
     std::map<std::pair<char, long long>, std::unique_ptr<CParameterSet>> parameterSets_;
+    std::set<std::wstring> attributeFloors_;                    // floors whose rows were read ahead
+    std::set<std::string> parents_;                             // UTF-8 parent keys
+    bool parentsLoaded_ = false;
+    std::unordered_map<long long, AttributeRows> componentRows_;  // by component id, those floors' components
     std::map<std::wstring, std::unique_ptr<CTemplate>> templates_;
     bool templatesLoaded_ = false;
     std::unique_ptr<CTemplateSource> templateSource_;

@@ -14,6 +14,11 @@ std::map<int, std::wstring> CAttributeSet::GetDisciplineValues(int discipline)
 {
     Trace("IQVIMAttributeSet::GetDisciplineValues", discipline);
     std::map<int, std::wstring> values;
+    if (const AttributeRows* rows = model_.KeptAttributeRows(kind_, id_)) {
+        for (const auto& row : rows->values)
+            if (row.HasDiscipline(discipline)) values.emplace(row.number, row.value);
+        return values;
+    }
     Stmt stmt(model_.Db(), "select number, value from attr_value where owner_kind = ? and owner_id = ? "
                            "and discipline = ? order by rowid");
     stmt.Bind(1, OwnerKind(kind_)).Bind(2, id_).Bind(3, static_cast<long long>(discipline));
@@ -25,6 +30,11 @@ std::map<int, std::wstring> CAttributeSet::GetCommonValues()
 {
     Trace("IQVIMAttributeSet::GetCommonValues");
     std::map<int, std::wstring> values;
+    if (const AttributeRows* rows = model_.KeptAttributeRows(kind_, id_)) {
+        for (const auto& row : rows->values)
+            if (row.HasDiscipline(-1)) values.emplace(row.number, row.value);
+        return values;
+    }
     Stmt stmt(model_.Db(), "select number, value from attr_value where owner_kind = ? and owner_id = ? "
                            "and discipline = -1 order by rowid");
     stmt.Bind(1, OwnerKind(kind_)).Bind(2, id_);
@@ -54,6 +64,16 @@ std::vector<std::map<int, std::wstring>> Grouped(Stmt& stmt)
 std::vector<std::map<int, std::wstring>> CAttributeSet::GetUserAttributes()
 {
     Trace("IQVIMAttributeSet::GetUserAttributes");
+    if (const AttributeRows* rows = model_.KeptAttributeRows(kind_, id_)) {
+        // Grouped by seq as the query's rows are.
+        std::vector<std::map<int, std::wstring>> list;
+        for (size_t i = 0; i < rows->users.size(); ++i) {
+            const auto& row = rows->users[i];
+            if (i == 0 || row.seq != rows->users[i - 1].seq) list.emplace_back();
+            list.back()[row.field] = row.value;
+        }
+        return list;
+    }
     Stmt stmt(model_.Db(), "select seq, field, value from user_attr where owner_kind = ? and owner_id = ? "
                            "order by seq, rowid");
     stmt.Bind(1, OwnerKind(kind_)).Bind(2, id_);
@@ -123,7 +143,7 @@ bool CComponent::IsDependent()
 IQVIMAttributeSet* CComponent::GetAttributeSet(int load)
 {
     Trace("IQVIMComponent::GetAttributeSet", load);
-    return model_.AttributeSet('C', row_.id);
+    return model_.ComponentAttributeSet(row_.id, row_.floorId);
 }
 
 std::wstring CComponent::GetNameText()
@@ -153,9 +173,7 @@ IQVIMRelation* CComponent::GetRelations(int load)
 bool CComponent::HasChildren()
 {
     Trace("IQVIMComponent::HasChildren");
-    Stmt stmt(model_.Db(), "select 1 from component where parent_key = ? limit 1");
-    stmt.Bind(1, row_.key);
-    return stmt.Step();
+    return model_.HasChildren(row_.key);
 }
 
 std::map<std::wstring, IQVIMComponent*> CComponent::GetChildren()
@@ -297,8 +315,10 @@ std::map<std::wstring, IQVIMComponent*> CComponentCollection::GetComponents()
 {
     Trace("IQVIMComponentCollection::GetComponents");
     std::map<std::wstring, IQVIMComponent*> components;
-    std::string sql = std::string("select ") + CBoundModel::kComponentColumns +
-                      " from component where parent_key is null and (?1 = '' or floor_id = ?1)";
+    // A floor's own condition lets the floor index answer in order; "or" would read every floor.
+    std::string sql = std::string("select ") + CBoundModel::kComponentColumns + " from component where " +
+                      (model_.SelectedFloor().empty() ? "parent_key is null and ?1 = ''"
+                                                      : "floor_id = ?1 and parent_key is null");
     const std::vector<int>& domains = model_.SelectedDomains();
     if (!domains.empty()) {
         sql += " and domain in (";

@@ -130,6 +130,7 @@ bool CQVIMDBManager::UpgradeDatabase(void* /*progress*/)
     model_->ReleaseLock();
     const bool upgraded = UpgradeModelFile(model_->DbPath(), templateDb_);
     model_->HoldLock();
+    model_->ForgetAttributeRows();
     return upgraded;
 }
 

@@ -1,8 +1,15 @@
+#include <sqlite3.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
+#include <ostream>
 #include <set>
 
 #include "ModelFixture.h"
 #include "ModelDbTestKit/Samples.h"
+#include "TestKit/ZipWriter.h"
 
 using namespace QVIMEXPIMP::Interface;
 using namespace QVIM::GeometryPrimitiveResource;
@@ -16,9 +23,171 @@ std::vector<std::wstring> Keys(const std::map<std::wstring, IQVIMComponent*>& co
     return keys;
 }
 
+// What one component's attribute set and children answer.
+struct Answers {
+    bool hasSet = false, hasChildren = false;
+    std::map<int, std::map<int, std::wstring>> values;  // discipline 0, 1, 2 and -1 (common)
+    std::vector<std::map<int, std::wstring>> user;
+    bool operator==(const Answers& o) const
+    {
+        return hasSet == o.hasSet && hasChildren == o.hasChildren && values == o.values && user == o.user;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Answers& a)
+{
+    out << "set " << a.hasSet << " children " << a.hasChildren;
+    for (const auto& [d, map] : a.values) {
+        out << " d" << d << "{";
+        for (const auto& [n, v] : map) out << n << "=" << os::text::ToUtf8(v) << ";";
+        out << "}";
+    }
+    for (const auto& group : a.user) {
+        out << " u{";
+        for (const auto& [n, v] : group) out << n << "=" << os::text::ToUtf8(v) << ";";
+        out << "}";
+    }
+    return out;
+}
+
+// The answers of each owner's own queries, one component at a time.
+Answers OwnerAnswers(sqlite3* db, long long id, const std::string& key)
+{
+    Answers a;
+    const auto query = [&](const char* sql, long long discipline, const std::function<void(sqlite3_stmt*)>& row) {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+        sqlite3_bind_text(s, 1, "C", -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(s, 2, id);
+        if (sqlite3_bind_parameter_count(s) >= 3) sqlite3_bind_int64(s, 3, discipline);
+        while (sqlite3_step(s) == SQLITE_ROW) row(s);
+        sqlite3_finalize(s);
+    };
+    const auto text = [](sqlite3_stmt* s, int c) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+        return os::text::FromUtf8(t ? t : "");
+    };
+    query("select 1 from attr_value where owner_kind = ? and owner_id = ? union all "
+          "select 1 from user_attr where owner_kind = ?1 and owner_id = ?2 limit 1",
+          0, [&](sqlite3_stmt*) { a.hasSet = true; });
+    if (a.hasSet) {
+        for (long long d : {0, 1, 2, -1}) {
+            auto& map = a.values[static_cast<int>(d)];
+            query(d == -1 ? "select number, value from attr_value where owner_kind = ? and owner_id = ? "
+                            "and discipline = -1 order by rowid"
+                          : "select number, value from attr_value where owner_kind = ? and owner_id = ? "
+                            "and discipline = ? order by rowid",
+                  d, [&](sqlite3_stmt* s) { map.emplace(static_cast<int>(sqlite3_column_int64(s, 0)), text(s, 1)); });
+        }
+        long long seq = 0;
+        query("select seq, field, value from user_attr where owner_kind = ? and owner_id = ? order by seq, rowid", 0,
+              [&](sqlite3_stmt* s) {
+                  if (a.user.empty() || sqlite3_column_int64(s, 0) != seq) a.user.emplace_back();
+                  seq = sqlite3_column_int64(s, 0);
+                  a.user.back()[static_cast<int>(sqlite3_column_int64(s, 1))] = text(s, 2);
+              });
+    }
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "select 1 from component where parent_key = ? limit 1", -1, &s, nullptr);
+    sqlite3_bind_text(s, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+    a.hasChildren = sqlite3_step(s) == SQLITE_ROW;
+    sqlite3_finalize(s);
+    return a;
+}
+
+Answers BoundAnswers(IQVIMComponent& component)
+{
+    Answers a;
+    IQVIMAttributeSet* set = component.GetAttributeSet(1);
+    a.hasSet = set != nullptr;
+    if (set) {
+        for (int d : {0, 1, 2}) a.values[d] = set->GetDisciplineValues(d);
+        a.values[-1] = set->GetCommonValues();
+        a.user = set->GetUserAttributes();
+    }
+    a.hasChildren = component.HasChildren();
+    return a;
+}
+
 }  // namespace
 
 class ReadBack : public ModelFixture {};
+
+// The model reads a floor's attribute rows ahead; what it answers must be what each owner's own
+// queries give, for stored values of every kind and for components it cannot read ahead.
+TEST_F(ReadBack, AttributeSetsReadAheadAnswerAsEachOwnersQueries)
+{
+    ModelDbTestKit::Model model = ModelDbTestKit::Samples::Civil();
+    ModelDbTestKit::Component loose = ModelDbTestKit::MakeComponent(L"N1", L"", 0, 1002, L"无层", L"结构\\柱\\无层");
+    loose.attributes.values[1] = {{3, L"7"}};
+    ModelDbTestKit::Component blank = ModelDbTestKit::MakeComponent(L"B1", L"F1", 0, 1002, L"空层", L"结构\\柱\\空层");
+    blank.attributes.values[1] = {{3, L"8"}};
+    model.components.push_back(loose);
+    model.components.push_back(blank);
+    const std::string dbPath = Root() + "odd.ld";
+    ASSERT_TRUE(ModelDbTestKit::WriteModelDatabase(model, dbPath));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(dbPath.c_str(), &db), SQLITE_OK);
+    // Disciplines stored as null, real, text and duplicate numbers; user rows whose seq is null,
+    // negative, text or repeated; a floor id that is the empty text.
+    const char* odd =
+        "update component set floor_id = '' where key = 'B1';"
+        "insert into attr_value select 'C', id, null, 50, 'null' from component where key = 'W1';"
+        "insert into attr_value select 'C', id, 1.5, 51, 'real' from component where key = 'W1';"
+        "insert into attr_value select 'C', id, '1', 52, 'text one' from component where key = 'W1';"
+        "insert into attr_value select 'C', id, 'x', 53, 'text x' from component where key = 'W1';"
+        "insert into attr_value select 'C', id, 1, 3, 'second 3' from component where key = 'W1';"
+        "insert into attr_value select 'C', id, -1.0, 100, 'second common' from component where key = 'W1';"
+        "insert into attr_value select 'C', id, 2, 9, 'child' from component where key = 'I1-b';"
+        "insert into user_attr select 'C', id, null, 1, 'null seq' from component where key = 'W1';"
+        "insert into user_attr select 'C', id, -1, 1, 'minus' from component where key = 'W1';"
+        "insert into user_attr select 'C', id, 'a', 1, 'text seq' from component where key = 'W1';"
+        "insert into user_attr select 'C', id, 0, 1, 'again 0' from component where key = 'W1';"
+        "insert into user_attr select 'T', id, 0, 1, 'other owner' from component where key = 'C1';";
+    ASSERT_EQ(sqlite3_exec(db, odd, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    std::map<std::string, Answers> expected;
+    {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "select id, key from component", -1, &s, nullptr);
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            const std::string key = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+            expected[key] = OwnerAnswers(db, sqlite3_column_int64(s, 0), key);
+        }
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    std::ifstream file(dbPath, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(TestKit::WriteZip(Package("Odd.qvim"), {{"Project.ld", bytes}}));
+    manager_ = NewManager();
+    IQVIMProjectObject* project = nullptr;
+    std::wstring folder;
+    ASSERT_TRUE(manager_->BoundQVIMRWProjectObject(static_cast<QVIM::EQVIMPruductType>(model.product),
+                                                   W(Package("Odd.qvim")), folder, project, true));
+    ASSERT_NE(project, nullptr);
+    IQVIMRWProjectObject* rw = manager_->GetBoundQVIMRWProjectObjectPtr();
+
+    // Floor by floor, then again after a release in the other order, and every floor at once.
+    for (const std::vector<std::wstring>& floors :
+         {std::vector<std::wstring>{L"F1", L"F3", L""}, std::vector<std::wstring>{L"", L"F3", L"F1"}}) {
+        project->Release();
+        std::set<std::string> seen;
+        for (const std::wstring& floor : floors) {
+            rw->GetSelectionView()->Select(floor, {});
+            for (const auto& [key, component] : project->GetComponentCollection(1)->GetComponents()) {
+                std::vector<IQVIMComponent*> all{component};
+                if (component->HasChildren())
+                    for (const auto& [childKey, child] : component->GetChildren()) all.push_back(child);
+                for (IQVIMComponent* c : all) {
+                    const std::string k = os::text::ToUtf8(c->GetKey());
+                    EXPECT_EQ(BoundAnswers(*c), expected.at(k)) << k;
+                    seen.insert(k);
+                }
+            }
+        }
+        EXPECT_EQ(seen.size(), expected.size());
+    }
+}
 
 TEST_F(ReadBack, CivilFloorsInOrderWithUnits)
 {
