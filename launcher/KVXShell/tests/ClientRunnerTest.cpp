@@ -42,6 +42,7 @@ protected:
     }
     void TearDown() override
     {
+        ShellTestKit::WaitForNoClient();  // the stand-in lingers a moment after its report
         for (const char* name : {"KVX_STUB_OUT", "KVX_STUB_EXIT", "KVX_STUB_CODE", "LD_LIBRARY_PATH"}) unsetenv(name);
     }
     LoginData Data() const

@@ -4,10 +4,12 @@
 // a client list names, and an installation tree of the build's launcher folder that signs in by
 // itself.
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "KVXShell/ClientMng.h"
@@ -18,6 +20,7 @@
 #include "os/DataProtection.h"
 #include "os/FileLock.h"
 #include "os/Files.h"
+#include "os/Process.h"
 #include "os/Profile.h"
 #include "os/TextCodec.h"
 
@@ -52,6 +55,18 @@ inline std::unique_ptr<os::FileLock> HoldClientProcessLock()
     auto lock = std::make_unique<os::FileLock>(os::text::FromUtf8(TestKit::InstallTree::BuildDir() + "KVXClient-process.test.lock"));
     lock->Lock();
     return lock;
+}
+
+// Waits (at most `timeoutMs`) until no program named "KVXClient" runs: a stand-in lingers a moment
+// after its report, and a launcher started meanwhile would refuse to start beside it. Only a holder of
+// the lock above calls it, so the programs it waits for are its own.
+inline bool WaitForNoClient(int timeoutMs = 10000)
+{
+    for (int waited = 0; !os::process::FindByName(L"KVXClient").empty(); waited += 50) {
+        if (waited >= timeoutMs) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
 }
 
 // The versions the client list names, as a start would load it.

@@ -183,6 +183,7 @@ TEST(ShellProgramRun, FetchesInstallsAndStartsTheServersClient)
     ASSERT_TRUE(PublishStubClient(updates));
     for (const bool dialog : {true, false}) {
         SCOPED_TRACE(dialog ? "dialog" : "no window");
+        ASSERT_TRUE(ShellTestKit::WaitForNoClient());  // the first run's stand-in lingers a moment
         TestKit::InstallTree tree("kvx-shell-fetch", "shell");
         ASSERT_TRUE(tree.Ok());
         const CString config = ShellTestKit::SeedLauncher(tree, updates.Address());
