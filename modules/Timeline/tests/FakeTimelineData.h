@@ -10,7 +10,7 @@
 #include "plan/PlanDates.h"
 
 // A plan source in memory: one department (7) with a unit project "1号楼" (土建预算) holding models 11
-// and 12, the plans and tasks the test puts in, and a record of the saves.
+// and 12 (and, when asked, "2号楼" (钢筋预算) with model 13), the plans and tasks the test puts in, and a record of the saves.
 struct FakeTimelineData : TavrelKVX_TP::ITimelineData {
     using NodeHolder = TavrelKVX_TP::NodeHolder;
     std::vector<std::unique_ptr<TavrelQX_Tree::NodeInfo>> nodes;
@@ -50,6 +50,8 @@ struct FakeTimelineData : TavrelKVX_TP::ITimelineData {
         holder->AddChild(comp(Node(3, L"直属项目部", L"9")));
         return holder;
     }
+    // A second unit project "2号楼" (钢筋预算) with model 13.
+    bool withRebarUnit = false;
     NodeHolder& GetTreeChildren(NodeHolder& holder, int deptId) override
     {
         if (deptId != 7) return holder;
@@ -58,6 +60,11 @@ struct FakeTimelineData : TavrelKVX_TP::ITimelineData {
         unit->AddChild(std::make_shared<TavrelQX_Tree::CNodeComponent>(Node(8, L"预算模型", L"11")));
         unit->AddChild(std::make_shared<TavrelQX_Tree::CNodeComponent>(Node(8, L"施工模型", L"12")));
         holder->AddChild(unit);
+        if (withRebarUnit) {
+            auto rebar = std::make_shared<TavrelQX_Tree::CNodeComponent>(Node(7, L"2号楼", L"71", L"钢筋预算"));
+            rebar->AddChild(std::make_shared<TavrelQX_Tree::CNodeComponent>(Node(8, L"施工模型", L"13")));
+            holder->AddChild(rebar);
+        }
         return holder;
     }
     bool AddPlan(const TavrelKVX_TP::StTPLNewPlan&, TavrelKVX_TP::StTPLPlanInfo&, int&, std::vector<int>&) override { return false; }

@@ -50,6 +50,7 @@ void CTimelineToolBar::BuildButtons(bool readOnly)
                                      {kCmdDisplaySet, L"IDR_DISPLAY_SET", L"显示设置"},
                                      {kCmdQuit, L"IDR_QUIT_PNG", L"退出"}};
     const std::vector<Entry> editing{{kCmdSave, L"IDR_SAVE_PNG", L"保存"},
+                                     {kCmdTaskInfo, L"IDR_INFO_PNG", L"任务信息"},
                                      {kCmdDisplaySet, L"IDR_DISPLAY_SET", L"显示设置"},
                                      {kCmdQuit, L"IDR_QUIT_PNG", L"退出"}};
     SetLockedImages(uikit::Size{23, 23}, uikit::Size{16, 16});
@@ -82,13 +83,22 @@ CTimelineFrame::CTimelineFrame(CTPLReservoir& pool) : uikit::Frame(pool.GetPlan(
     AddTopBar(&m_bar);
     SetView(&m_client);
     m_view.Create(&m_client);
-    m_view.AttachPlan(&m_pool);
+    AddPane(&m_taskInfo, L"taskinfo", L"任务信息", uikit::DockSide::Bottom, uikit::Size{1102, CTaskInfoBar::kPaneHeight});
+    SetPaneFixed(&m_taskInfo);
+    m_taskInfo.ShowWindow(false);
+    m_taskInfo.SetFrame(this);
+    m_taskInfo.SetPlanContext(&m_pool, &m_view);
+    m_view.AttachPlan(&m_pool, &m_taskInfo);
     m_pool.SetOwnerWnd(this);
     SetCommandHandler(kCmdEdit, [this](int) { SwitchToEditing(); });
     SetCommandHandler(kCmdSave, [this](int) { SavePlan(); });
     SetCommandHandler(kCmdQuit, [this](int) { Close(); });
     SetCommandHandler(kCmdDisplaySet, [this](int) { ShowDisplaySettings(); });
     SetCommandHandler(kCmdTimeLocate, [this](int) { m_view.LocateTime(); });
+    SetCommandHandler(kCmdTaskInfo, [this](int) {
+        m_taskInfo.ShowTaskInfo(true);
+        UpdateCommandUI();
+    });
 }
 
 CTimelineFrame::~CTimelineFrame()
@@ -107,6 +117,9 @@ void CTimelineFrame::OnUpdateCommandUI(uikit::CmdUI& cmd)
         break;
     case kCmdTimeLocate:
         cmd.enabled = m_view.GetItemCount() > 0;
+        break;
+    case kCmdTaskInfo:
+        cmd.checked = m_taskInfo.IsWindowVisible();
         break;
     default:
         break;
@@ -128,6 +141,7 @@ bool CTimelineFrame::SwitchToEditing()
     }
     m_pool.SetMode(0);
     m_bar.BuildButtons(false);
+    m_taskInfo.EnterEditMode();
     m_view.ApplyReadOnly();
     UpdateCommandUI();
     return true;

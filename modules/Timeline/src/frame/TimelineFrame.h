@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "pane/TaskInfo.h"
 #include "plan/Reservoir.h"
 #include "uikit/Bars.h"
 #include "uikit/Controls.h"
@@ -41,16 +42,17 @@ private:
 // The mode the display settings give: both 3, actual only 2, plan only 1, none 0.
 int DisplayModeOf(bool plan, bool actual);
 
-// The plan's toolbar: the viewing set ("编辑", "显示设置", "退出") or the editing set ("保存", "显示设置",
-// "退出"), and the time-locate button last, right-aligned.
+// The plan's toolbar: the viewing set ("编辑", "显示设置", "退出") or the editing set ("保存", "任务信息",
+// "显示设置", "退出"), and the time-locate button last, right-aligned.
 class CTimelineToolBar : public uikit::ToolBar {
 public:
     void BuildButtons(bool readOnly);
     int FindButton(int id) const;
 };
 
-// The plan's editor: the toolbar, the Gantt view over the pool, run modally over the plan manager. The
-// title is the plan's name; it opens maximised without a minimise box.
+// The plan's editor: the toolbar, the Gantt view over the pool and the task pane docked below it (hidden
+// until asked for), run modally over the plan manager. The title is the plan's name; it opens maximised
+// without a minimise box.
 class CTimelineFrame : public uikit::Frame {
 public:
     explicit CTimelineFrame(CTPLReservoir& pool);
@@ -59,6 +61,7 @@ public:
     CTPLReservoir& GetPool() { return m_pool; }
     CTimelineView& GetView() { return m_view; }
     CTimelineToolBar& GetToolBar() { return m_bar; }
+    CTaskInfoBar& GetTaskInfo() { return m_taskInfo; }
 
     // Command 19037: checks the plan out and switches to editing; false when refused.
     bool SwitchToEditing();
@@ -76,6 +79,7 @@ private:
     uikit::View m_client;
     CTimelineView m_view;
     CTimelineToolBar m_bar;
+    CTaskInfoBar m_taskInfo;
 };
 
 // Runs the plan's frame modally over the owner: -1 when it closed, -2 when it could not be created.

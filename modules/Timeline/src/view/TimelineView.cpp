@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pane/TaskInfo.h"
 #include "plan/PlanDates.h"
 #include "uikit/Bitmaps.h"
 #include "uikit/GridDateItem.h"
@@ -160,6 +161,25 @@ void CTimelineGanttGrid::OnKeyDown(unsigned vk)
         }
     }
     uikit::GanttGrid::OnKeyDown(vk);
+    if (view) view->SelectBarOfRow(GetCurSel() ? GetCurSel()->GetRowId() : -1);
+}
+
+void CTimelineGanttGrid::OnLButtonDown(unsigned keys, uikit::Point point)
+{
+    const Hit hit = HitTest(point);
+    uikit::GanttGrid::OnLButtonDown(keys, point);
+    if (view && !hit.header) view->SelectBarOfRow(hit.row);
+}
+
+void CTimelineGanttGrid::OnLButtonDblClk(unsigned keys, uikit::Point point)
+{
+    const Hit hit = HitTest(point);
+    if (view && hit.row >= 0 && !hit.header) {
+        view->ShowTaskInfoOfRow(hit.row);
+        uikit::GanttGrid::OnLButtonDown(keys, point);
+        return;
+    }
+    uikit::GanttGrid::OnLButtonDblClk(keys, point);
 }
 
 // ---- view ----
@@ -193,10 +213,21 @@ CTimelineGanttGrid& CTimelineView::Grid()
     return static_cast<CTimelineGanttGrid&>(GetGrid());
 }
 
-void CTimelineView::AttachPlan(CTPLReservoir* pool)
+void CTimelineView::AttachPlan(CTPLReservoir* pool, CTaskInfoBar* pane)
 {
     m_pool = pool;
+    m_pane = pane;
+    SetMessageHandler(WM_TP_TASK_LINKS_CHANGED, [this](uintptr_t, intptr_t index) {
+        OnTaskRelationsChanged(static_cast<int>(index));
+        return intptr_t{1};
+    });
     CTimelineChart& chart = Chart();
+    chart.SetItemClickHandler([this](int index, Rect) {
+        if (index < 0 || index >= GetItemCount() || IsEmptyBar(GetItem(index))) return true;
+        Grid().SetCurSel(index);
+        if (m_pane) m_pane->OnTaskSelected(index, TaskOfRow(index));
+        return false;
+    });
     chart.SetReadOnly(true);
     chart.SetTimeDelta(1.0 / 24);
     chart.ShowEmptyRows(true);
@@ -511,7 +542,13 @@ void CTimelineView::SelectBarOfRow(int row)
     if (IsEmptyBar(GetItem(row))) chart.ClearSelection();
     else chart.SelectItem(row);
     Grid().SetCurSel(row);
-    if (m_onSelect) m_onSelect(row, TaskOfRow(row));
+    if (m_pane) m_pane->OnTaskSelected(row, TaskOfRow(row));
+}
+
+void CTimelineView::ShowTaskInfoOfRow(int row)
+{
+    if (row < 0 || row >= GetItemCount() || GetItem(row).group || !m_pane) return;
+    m_pane->ShowTaskInfo(false);
 }
 
 bool CTimelineView::OnCellChanged(int row, int column, const CString& value)
