@@ -67,12 +67,39 @@ struct FakeTimelineData : TavrelKVX_TP::ITimelineData {
         }
         return holder;
     }
-    bool AddPlan(const TavrelKVX_TP::StTPLNewPlan&, TavrelKVX_TP::StTPLPlanInfo&, int&, std::vector<int>&) override { return false; }
-    bool DeletePlan(int) override { return false; }
-    bool UpdatePlan(const TavrelKVX_TP::StTPLPlanUpdate& update, int& result, std::vector<int>&) override
+    // New plans get ids from 100; a result 0 lists the plan and its models.
+    bool addWorks = true;
+    int addResult = 0;
+    std::vector<int> conflicts;
+    std::vector<TavrelKVX_TP::StTPLNewPlan> added;
+    bool AddPlan(const TavrelKVX_TP::StTPLNewPlan& plan, TavrelKVX_TP::StTPLPlanInfo& info, int& result, std::vector<int>& ids) override
+    {
+        added.push_back(plan);
+        if (!addWorks) return false;
+        info.planId = 99 + static_cast<int>(added.size());
+        info.planName = plan.planName;
+        info.modifier = L"admin";
+        info.modifyTime = L"2024-03-05 11:00:00";
+        result = addResult;
+        ids = conflicts;
+        if (result == 0) {
+            plans[plan.deptId].push_back(info);
+            for (int model : plan.modelIds) planModels.push_back({info.planId, model});
+        }
+        return true;
+    }
+    bool deleteWorks = true;
+    std::vector<int> deleted;
+    bool DeletePlan(int planId) override
+    {
+        deleted.push_back(planId);
+        return deleteWorks;
+    }
+    bool UpdatePlan(const TavrelKVX_TP::StTPLPlanUpdate& update, int& result, std::vector<int>& ids) override
     {
         updates.push_back(update);
         result = updateResult;
+        ids = conflicts;
         for (int id : update.delModelIds)
             planModels.erase(std::remove_if(planModels.begin(), planModels.end(), [&](const auto& m) { return m.planId == update.planId && m.modelId == id; }),
                              planModels.end());

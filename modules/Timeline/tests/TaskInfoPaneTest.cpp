@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "FakeTimelineData.h"
+#include "TreeItems.h"
 #include "frame/TimelineFrame.h"
 #include "os/TextCodec.h"
 #include "pane/TaskInfo.h"
@@ -10,6 +11,8 @@
 #include "uikit/UiThread.h"
 
 using namespace Timeline;
+using treeitems::FindItem;
+using treeitems::Outline;
 using uikit::HTREEITEM;
 
 namespace {
@@ -17,34 +20,6 @@ namespace {
 StTPLTimeDim Dim(const CString& key, const CString& floor, const CString& segment, const CString& type, const CString& path)
 {
     return StTPLTimeDim{key, floor, segment, type, path};
-}
-
-HTREEITEM FindFrom(const uikit::TreeCtrl& tree, const CString& text, HTREEITEM item)
-{
-    for (; item; item = tree.GetNextSiblingItem(item)) {
-        if (tree.GetItemText(item) == text) return item;
-        if (HTREEITEM found = FindFrom(tree, text, tree.GetChildItem(item))) return found;
-    }
-    return nullptr;
-}
-
-HTREEITEM FindItem(const uikit::TreeCtrl& tree, const CString& text)
-{
-    return FindFrom(tree, text, tree.GetRootItem());
-}
-
-// Texts of the items in tree order, children indented by "  " a level.
-std::vector<CString> Outline(const uikit::TreeCtrl& tree)
-{
-    std::vector<CString> lines;
-    std::function<void(HTREEITEM, CString)> walk = [&](HTREEITEM item, CString indent) {
-        for (; item; item = tree.GetNextSiblingItem(item)) {
-            lines.push_back(indent + tree.GetItemText(item));
-            walk(tree.GetChildItem(item), indent + L"  ");
-        }
-    };
-    walk(tree.GetRootItem(), CString());
-    return lines;
 }
 
 std::vector<CString> Column(const CTaskDetailGridCtrl& grid, int column)

@@ -63,7 +63,7 @@ TEST_F(FrameFixture, ViewingThenEditingToolbarsAndTheCheckOut)
     data.checkOutGranted = true;
     EXPECT_TRUE(frame.SwitchToEditing());
     EXPECT_EQ(pool.GetMode(), 0);
-    EXPECT_EQ(Ids(frame.GetToolBar()), (std::vector<int>{kCmdSave, kCmdTaskInfo, kCmdDisplaySet, kCmdQuit, kCmdTimeLocate}));
+    EXPECT_EQ(Ids(frame.GetToolBar()), (std::vector<int>{kCmdSave, kCmdTaskInfo, kCmdPlanProps, kCmdDisplaySet, kCmdQuit, kCmdTimeLocate}));
     frame.UpdateCommandUI();
     EXPECT_TRUE(frame.GetToolBar().GetButton(0).enabled);
     EXPECT_FALSE(frame.GetView().GetGrid().IsReadOnly());

@@ -1,5 +1,6 @@
 #include "frame/TimelineFrame.h"
 
+#include "dialogs/PlanDialogs.h"
 #include "uikit/Bitmaps.h"
 #include "uikit/Popup.h"
 #include "uikit/Prompter.h"
@@ -51,6 +52,7 @@ void CTimelineToolBar::BuildButtons(bool readOnly)
                                      {kCmdQuit, L"IDR_QUIT_PNG", L"退出"}};
     const std::vector<Entry> editing{{kCmdSave, L"IDR_SAVE_PNG", L"保存"},
                                      {kCmdTaskInfo, L"IDR_INFO_PNG", L"任务信息"},
+                                     {kCmdPlanProps, L"IDR_REL_PNG", L"计划属性"},
                                      {kCmdDisplaySet, L"IDR_DISPLAY_SET", L"显示设置"},
                                      {kCmdQuit, L"IDR_QUIT_PNG", L"退出"}};
     SetLockedImages(uikit::Size{23, 23}, uikit::Size{16, 16});
@@ -95,6 +97,7 @@ CTimelineFrame::CTimelineFrame(CTPLReservoir& pool) : uikit::Frame(pool.GetPlan(
     SetCommandHandler(kCmdQuit, [this](int) { Close(); });
     SetCommandHandler(kCmdDisplaySet, [this](int) { ShowDisplaySettings(); });
     SetCommandHandler(kCmdTimeLocate, [this](int) { m_view.LocateTime(); });
+    SetCommandHandler(kCmdPlanProps, [this](int) { EditPlanProperties(); });
     SetCommandHandler(kCmdTaskInfo, [this](int) {
         m_taskInfo.ShowTaskInfo(true);
         UpdateCommandUI();
@@ -129,9 +132,20 @@ void CTimelineFrame::OnUpdateCommandUI(uikit::CmdUI& cmd)
 bool CTimelineFrame::SwitchToEditing()
 {
     if (m_pool.GetMode() == 0 || !m_pool.GetPlan()) return m_pool.GetMode() == 0;
+    if (!CheckOutForEditing(*m_pool.GetPlan())) return false;
+    m_pool.SetMode(0);
+    m_bar.BuildButtons(false);
+    m_taskInfo.EnterEditMode();
+    m_view.ApplyReadOnly();
+    UpdateCommandUI();
+    return true;
+}
+
+bool CheckOutForEditing(const StTPLPlanRecord& plan)
+{
     bool granted = false;
     CString holder, since;
-    if (!CTPLocalData::GetInstance().CheckOutPlan(m_pool.GetPlan()->planId, granted, holder, since)) {
+    if (!CTPLocalData::GetInstance().CheckOutPlan(plan.planId, granted, holder, since)) {
         Warn(L"签出进度计划失败");
         return false;
     }
@@ -139,11 +153,28 @@ bool CTimelineFrame::SwitchToEditing()
         Warn(L"用户" + holder + L"正在编辑\r\n" + L"您可以选择查看进度计划");
         return false;
     }
-    m_pool.SetMode(0);
-    m_bar.BuildButtons(false);
-    m_taskInfo.EnterEditMode();
-    m_view.ApplyReadOnly();
-    UpdateCommandUI();
+    return true;
+}
+
+bool CTimelineFrame::EditPlanProperties()
+{
+    if (m_pool.GetMode() != 0 || !m_pool.GetPlan()) return false;
+    CEditPlanDlg dialog;
+    uikit::ShowProgressBar(L"正在初始化进度计划信息......", 0);
+    const bool ready = dialog.Init(m_pool);
+    uikit::CloseProgressBar();
+    if (!ready) {
+        Warn(L"进度计划信息初始化失败！");
+        return false;
+    }
+    if (dialog.DoModal() != uikit::IDOK) return false;
+    uikit::ShowProgressBar(L"正在进行数据同步...", 0);
+    m_pool.StartTimeSyn();
+    uikit::CloseProgressBar();
+    CheckOutForEditing(*m_pool.GetPlan());
+    SetWindowText(m_pool.GetPlan()->planName);
+    m_taskInfo.RefreshModelTree();
+    m_view.RefreshStatusIcons();
     return true;
 }
 

@@ -43,7 +43,7 @@ private:
 int DisplayModeOf(bool plan, bool actual);
 
 // The plan's toolbar: the viewing set ("编辑", "显示设置", "退出") or the editing set ("保存", "任务信息",
-// "显示设置", "退出"), and the time-locate button last, right-aligned.
+// "计划属性", "显示设置", "退出"), and the time-locate button last, right-aligned.
 class CTimelineToolBar : public uikit::ToolBar {
 public:
     void BuildButtons(bool readOnly);
@@ -67,6 +67,8 @@ public:
     bool SwitchToEditing();
     bool SavePlan();
     void ShowDisplaySettings();
+    // Command 19023: the plan's name and linked models; false when nothing changed.
+    bool EditPlanProperties();
     // The close check of an editable plan: the save question, then the task-time synchronisation.
     bool CloseCheck();
 
@@ -81,6 +83,9 @@ private:
     CTimelineToolBar m_bar;
     CTaskInfoBar m_taskInfo;
 };
+
+// Checks the plan out for the current user, with the refusal messages; true when granted.
+bool CheckOutForEditing(const StTPLPlanRecord& plan);
 
 // Runs the plan's frame modally over the owner: -1 when it closed, -2 when it could not be created.
 int RunTimelineFrame(CTPLReservoir& pool, uikit::Window* owner);
