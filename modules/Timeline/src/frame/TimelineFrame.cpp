@@ -1,6 +1,7 @@
 #include "frame/TimelineFrame.h"
 
 #include "dialogs/PlanDialogs.h"
+#include "plan/PlanDates.h"
 #include "uikit/Bitmaps.h"
 #include "uikit/Popup.h"
 #include "uikit/Prompter.h"
@@ -51,6 +52,7 @@ void CTimelineToolBar::BuildButtons(bool readOnly)
                                      {kCmdDisplaySet, L"IDR_DISPLAY_SET", L"显示设置"},
                                      {kCmdQuit, L"IDR_QUIT_PNG", L"退出"}};
     const std::vector<Entry> editing{{kCmdSave, L"IDR_SAVE_PNG", L"保存"},
+                                     {kCmdImport, L"IDR_IMPORT_PNG", L"导进度计划"},
                                      {kCmdTaskInfo, L"IDR_INFO_PNG", L"任务信息"},
                                      {kCmdPlanProps, L"IDR_REL_PNG", L"计划属性"},
                                      {kCmdDisplaySet, L"IDR_DISPLAY_SET", L"显示设置"},
@@ -98,6 +100,8 @@ CTimelineFrame::CTimelineFrame(CTPLReservoir& pool) : uikit::Frame(pool.GetPlan(
     SetCommandHandler(kCmdDisplaySet, [this](int) { ShowDisplaySettings(); });
     SetCommandHandler(kCmdTimeLocate, [this](int) { m_view.LocateTime(); });
     SetCommandHandler(kCmdPlanProps, [this](int) { EditPlanProperties(); });
+    SetCommandHandler(kCmdImport, [this](int) { ImportSchedule(); });
+    m_intake = GetPlanIntakeInterface;
     SetCommandHandler(kCmdTaskInfo, [this](int) {
         m_taskInfo.ShowTaskInfo(true);
         UpdateCommandUI();
@@ -153,6 +157,77 @@ bool CheckOutForEditing(const StTPLPlanRecord& plan)
         Warn(L"用户" + holder + L"正在编辑\r\n" + L"您可以选择查看进度计划");
         return false;
     }
+    return true;
+}
+
+PlanTaskInfo ToIntakeTask(const StTPLTask& task)
+{
+    PlanTaskInfo info;
+    info.id = task.detailId;
+    info.parentId = task.parNodeId;
+    info.name = task.taskName;
+    info.planStart = FormatPlanDate(task.planBeginDate);
+    info.planEnd = FormatPlanDate(task.planEndDate);
+    info.actualStart = FormatPlanDate(task.factBeginDate);
+    info.actualEnd = FormatPlanDate(task.factEndDate);
+    info.orderNo = task.itemOrder;
+    info.hasChildren = task.nodeType;
+    return info;
+}
+
+namespace {
+
+// An empty or unreadable text is no date.
+COleDateTime ParseOrUnset(const CString& text)
+{
+    if (text.IsEmpty()) return GetUnsetDate();
+    COleDateTime date = ParsePlanDate(text);
+    return date.GetStatus() == COleDateTime::valid ? date : GetUnsetDate();
+}
+
+}  // namespace
+
+StTPLTask FromIntakeTask(const PlanTaskInfo& info)
+{
+    StTPLTask task;
+    task.detailId = info.id;
+    task.parNodeId = info.parentId;
+    task.taskName = info.name;
+    task.planBeginDate = ParseOrUnset(info.planStart);
+    task.planEndDate = ParseOrUnset(info.planEnd);
+    task.factBeginDate = ParseOrUnset(info.actualStart);
+    task.factEndDate = ParseOrUnset(info.actualEnd);
+    task.planDays = GetDaySpan(task.planBeginDate, task.planEndDate);
+    task.factDays = GetDaySpan(task.factBeginDate, task.factEndDate);
+    task.itemOrder = info.orderNo;
+    task.nodeType = info.hasChildren;
+    return task;
+}
+
+bool CTimelineFrame::ImportSchedule()
+{
+    IPlanIntakeInterface* intake = m_pool.GetMode() == 0 && m_intake ? m_intake() : nullptr;
+    if (!intake) return false;
+    std::vector<StTPLTask> tasks;
+    m_pool.CollectTasks(tasks);
+    std::vector<PlanTaskInfo> soft;
+    for (const StTPLTask& task : tasks) soft.push_back(ToIntakeTask(task));
+    intake->SetSoftPlan(soft);
+    if (!intake->RunImport()) return false;
+    std::vector<PlanTaskInfo> added, updated;
+    std::vector<CString> deleted;
+    intake->GetAddedTasks(added);
+    intake->GetUpdatedTasks(updated);
+    intake->GetDeletedTasks(deleted);
+    auto convert = [](const std::vector<PlanTaskInfo>& infos) {
+        std::vector<StTPLTask> out;
+        for (const PlanTaskInfo& info : infos) out.push_back(FromIntakeTask(info));
+        return out;
+    };
+    m_pool.AddTasks(convert(added));
+    m_pool.UpdateTasks(convert(updated));
+    m_pool.DeleteTasks(deleted);
+    m_view.Reload();
     return true;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
+#include "PlanIntake/PlanIntake.h"
 #include "pane/TaskInfo.h"
 #include "plan/Reservoir.h"
 #include "uikit/Bars.h"
@@ -42,8 +44,8 @@ private:
 // The mode the display settings give: both 3, actual only 2, plan only 1, none 0.
 int DisplayModeOf(bool plan, bool actual);
 
-// The plan's toolbar: the viewing set ("编辑", "显示设置", "退出") or the editing set ("保存", "任务信息",
-// "计划属性", "显示设置", "退出"), and the time-locate button last, right-aligned.
+// The plan's toolbar: the viewing set ("编辑", "显示设置", "退出") or the editing set ("保存",
+// "导进度计划", "任务信息", "计划属性", "显示设置", "退出"), and the time-locate button last, right-aligned.
 class CTimelineToolBar : public uikit::ToolBar {
 public:
     void BuildButtons(bool readOnly);
@@ -67,6 +69,10 @@ public:
     bool SwitchToEditing();
     bool SavePlan();
     void ShowDisplaySettings();
+    // Command 19020: tasks from a workbook or schedule file; false when the import did not run through.
+    bool ImportSchedule();
+    // Where the import comes from (tests give their own); by default the plan import library's.
+    void SetIntakeSource(std::function<IPlanIntakeInterface*()> source) { m_intake = std::move(source); }
     // Command 19023: the plan's name and linked models; false when nothing changed.
     bool EditPlanProperties();
     // The close check of an editable plan: the save question, then the task-time synchronisation.
@@ -82,7 +88,13 @@ private:
     CTimelineView m_view;
     CTimelineToolBar m_bar;
     CTaskInfoBar m_taskInfo;
+    std::function<IPlanIntakeInterface*()> m_intake;
 };
+
+// The pool's tasks as the plan import takes them (pre-order, without the root and deleted subtrees; dates
+// "%Y-%m-%d", unset empty), and a task it gives back (dates parsed, durations as day spans).
+PlanTaskInfo ToIntakeTask(const StTPLTask& task);
+StTPLTask FromIntakeTask(const PlanTaskInfo& info);
 
 // Checks the plan out for the current user, with the refusal messages; true when granted.
 bool CheckOutForEditing(const StTPLPlanRecord& plan);

@@ -6,6 +6,7 @@
 #include "pane/TaskInfo.h"
 #include "plan/PlanDates.h"
 #include "uikit/Bitmaps.h"
+#include "uikit/Clipboard.h"
 #include "uikit/GridDateItem.h"
 #include "uikit/Prompter.h"
 
@@ -22,6 +23,7 @@ constexpr Colour kThickLine = uikit::Rgb(185, 208, 237);
 constexpr Colour kLate = uikit::Rgb(255, 0, 0);
 constexpr Colour kEarly = uikit::Rgb(0, 255, 0);
 constexpr unsigned kDeleteKey = 46;
+constexpr unsigned kSpaceKey = 32;
 
 bool IsSet(const COleDateTime& date)
 {
@@ -96,6 +98,20 @@ CTimelineDateTimeCtrl::CTimelineDateTimeCtrl()
     });
 }
 
+bool CTimelineDateTimeCtrl::CopyDate() const
+{
+    return uikit::Clipboard::SetText(GetTime().Format(L"%Y-%m-%d"));
+}
+
+bool CTimelineDateTimeCtrl::PasteDate()
+{
+    const CString text = uikit::Clipboard::GetText();
+    COleDateTime date;
+    if (text.IsEmpty() || !date.ParseDateTime(text) || date.GetStatus() != COleDateTime::valid) return false;
+    SetTime(date);
+    return true;
+}
+
 std::unique_ptr<uikit::Calendar> CTimelineDateTimeCtrl::CreateCalendar()
 {
     return std::make_unique<CTimelineCalendar>();
@@ -160,8 +176,20 @@ void CTimelineGanttGrid::OnKeyDown(unsigned vk)
             return;
         }
     }
+    if (vk == kSpaceKey && view) view->LocateTime();
     uikit::GanttGrid::OnKeyDown(vk);
     if (view) view->SelectBarOfRow(GetCurSel() ? GetCurSel()->GetRowId() : -1);
+}
+
+bool CTimelineGanttGrid::PreTranslateKey(unsigned key, unsigned keys)
+{
+    if (!(keys & uikit::MK_CONTROL) || (key != 'C' && key != 'V')) return false;
+    auto* date = dynamic_cast<CTimelineDateItem*>(GetCurSelItem());
+    if (!date || !IsEditingItem(date)) return false;
+    CTimelineDateTimeCtrl& picker = static_cast<CTimelineDateTimeCtrl&>(date->GetPicker());
+    if (key == 'C') return picker.CopyDate();
+    if (picker.PasteDate()) TypeInPlace(picker.GetDisplayText());
+    return true;
 }
 
 void CTimelineGanttGrid::OnLButtonDown(unsigned keys, uikit::Point point)

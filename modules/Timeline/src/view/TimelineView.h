@@ -43,6 +43,10 @@ protected:
 class CTimelineDateTimeCtrl : public uikit::DateTimeCtrl {
 public:
     CTimelineDateTimeCtrl();
+    // Ctrl+C: the date as "%Y-%m-%d" on the clipboard. Ctrl+V: the clipboard's text read as a date
+    // becomes the value (false, nothing changed, when it does not read).
+    bool CopyDate() const;
+    bool PasteDate();
 
 protected:
     std::unique_ptr<uikit::Calendar> CreateCalendar() override;
@@ -71,9 +75,11 @@ class CTimelineGanttGrid : public uikit::GanttGrid {
 public:
     CTimelineGanttGrid() : uikit::GanttGrid(1) {}
     CTimelineView* view = nullptr;
-    // The Delete key: clears the current date cell of an editable plan. Every key then selects the
-    // current row's bar.
+    // The Delete key: clears the current date cell of an editable plan; Space locates the plan's time.
+    // Every key then selects the current row's bar.
     void OnKeyDown(unsigned vk) override;
+    // Ctrl+C and Ctrl+V in an open date editor: its date through the clipboard.
+    bool PreTranslateKey(unsigned key, unsigned keys) override;
 
 protected:
     // A press on a row selects its bar (off the rows: clears the chart's selection); a double click
