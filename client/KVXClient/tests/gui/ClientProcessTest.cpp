@@ -1010,3 +1010,31 @@ TEST_F(ClientProcess, TheRibbonsResourceAnalysisButtonOpensTheConditionDialog)
     EXPECT_FALSE(client->Ended()) << client->Output();
     client->Kill();
 }
+
+// The shipped "UIAddin.ini" loads the plan module: its "进度计划" button opens the timing plan's manager,
+// bound from libTimeline.so, over the data layer's plan data on the server; the manager lists the demo
+// plan of 工程部.
+TEST_F(ClientProcess, ThePlanCommandOpensTheTimingPlansManager)
+{
+    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
+    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
+                               {std::string(KVXClient::kPressCodesVariable) + "=01008001"});
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
+    std::optional<unsigned long> dialog;
+    for (int i = 0; i < 300 && !dialog && !client->Ended(); ++i) {
+        dialog = TestKit::xwindows::FindTopLevel("进度计划");
+        if (!dialog) client->WaitForEnd(100);
+    }
+    ASSERT_TRUE(dialog) << client->Output();
+    client->WaitForEnd(1500);
+    const auto place = TestKit::xwindows::PositionOf(*dialog);
+    const auto size = TestKit::xwindows::SizeOf(*dialog);
+    ASSERT_TRUE(place && size);
+    const std::string shot = TestKit::InstallTree::BuildDir() + "TimelineClientManager.png";
+    EXPECT_TRUE(uikit::SaveScreenArea(uikit::Rect{place->first, place->second, place->first + size->first, place->second + size->second},
+                                      CString(os::text::FromUtf8(shot))));
+    EXPECT_EQ(client->Output().find("no ribbon button"), std::string::npos) << client->Output();
+    EXPECT_FALSE(client->Ended()) << client->Output();
+    client->Kill();
+}
