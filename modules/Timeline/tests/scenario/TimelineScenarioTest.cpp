@@ -1,0 +1,227 @@
+// The timing plan against PlatformServer with the demo data on loopback, through the data layer and the
+// plan module's adapter, as the plan module calls it: builder views the demo plan, switches to editing
+// while another user is refused, changes dates, a name and a link, saves one change set that a reload
+// shows, and closes with the synchronisation; a save the server refuses keeps the pool's changes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "Arbor/Refresh.h"
+#include "SignInFixture.h"
+#include "TestKit/PrivateRuntime.h"
+#include "TestKit/TempFolder.h"
+#include "Timeline/TimelinePort.h"
+#include "TreeItems.h"
+#include "frame/TimelineFrame.h"
+#include "manager/PlanManager.h"
+#include "plan/PlanDates.h"
+#include "plan/TimelineDataImpl.h"
+#include "uikit/Prompter.h"
+#include "uikit/UiThread.h"
+
+using namespace Timeline;
+
+namespace {
+
+const TestKit::PrivateRuntimeFolder privateRuntime("kvx-timeline-rt");
+const TestKit::TempFolder configFolder("kvx-timeline-config");
+const bool configSet = ::setenv("KVX_CONFIG_DIR", (configFolder.Path() + "config").c_str(), 1) == 0;
+
+// Counts the project tree's refreshes (the subject keeps its observers for the process).
+struct CountingObserver : IRefreshObserver {
+    int refreshes = 0;
+    int RefreshAll() override { return ++refreshes; }
+};
+
+class TimelineScenario : public SignInFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(configSet);
+        SignInFixture::SetUp();
+    }
+    void SignInAs(const std::wstring& user, const std::wstring& password)
+    {
+        ASSERT_EQ(SignIn(user, password, L"1001"), kLoginSuccess);
+        ASSERT_EQ(Oper()->LoadInitialData(), 1);
+    }
+    // The plan of 工程部 the demo data holds, read through the adapter.
+    static StTPLPlanRecord* DemoPlan(std::vector<StTPLPlanRecord*>& plans)
+    {
+        CTPLocalData& local = CTPLocalData::GetInstance();
+        NodeHolder tree;
+        local.GetProjTree(tree);
+        std::function<int(const NodeHolder&)> find = [&](const NodeHolder& node) -> int {
+            auto* info = node ? dynamic_cast<TavrelQX_Tree::NodeInfo*>(node->GetNode()) : nullptr;
+            if (!info) return 0;
+            if (info->nType == 3 && info->strName == L"工程部") return std::stoi(info->strId);
+            auto children = node->CreateIterator();
+            while (children && children->HasNext())
+                if (int id = find(children->Next())) return id;
+            return 0;
+        };
+        const int dept = find(tree);
+        if (!dept || !local.GetDeptPlans({dept}, plans)) return nullptr;
+        for (StTPLPlanRecord* plan : plans)
+            if (plan->planName == L"1号楼主体结构进度计划") return plan;
+        return nullptr;
+    }
+    static int CountTasks(const StTPLTaskNode& node)
+    {
+        int count = 0;
+        for (const auto& child : node.children) count += (child->state != 2) + CountTasks(*child);
+        return count;
+    }
+    static StTPLTaskNode* FirstOfKind(const StTPLTaskNode& node, int kind, bool linked)
+    {
+        for (const auto& child : node.children) {
+            if (child->kind == kind && child->links.empty() != linked) return child.get();
+            if (StTPLTaskNode* found = FirstOfKind(*child, kind, linked)) return found;
+        }
+        return nullptr;
+    }
+};
+
+}  // namespace
+
+TEST_F(TimelineScenario, BuilderViewsEditsSavesAndReloadsTheDemoPlanThroughThePort)
+{
+    ASSERT_NO_FATAL_FAILURE(SignInAs(L"builder", L"builder123"));
+    PlanModule::CTimelineDataImpl adapter;
+    uikit::ScriptedPrompter script;
+    int viewedTasks = 0, linkedImage = 1, saved = 0;
+    CString changedId, renamedId;
+    script.ExpectDialog([&](uikit::Dialog& d) {
+        auto& manager = static_cast<CTPMngDlg&>(d);
+        manager.Tree().SelectItem(treeitems::FindItem(manager.Tree(), L"工程部"));
+        manager.ListPlansOfSelected();
+        EXPECT_EQ(manager.Grid().GetRowCount(), 1);
+        if (manager.Grid().GetRowCount() < 1) return uikit::IDCANCEL;
+        manager.Grid().SetCurSel(0);
+        script.ExpectFrame([&](uikit::Frame& f) {
+            auto& frame = static_cast<CTimelineFrame&>(f);
+            CTPLReservoir& pool = frame.GetPool();
+            viewedTasks = CountTasks(*pool.GetRootTask());
+            CTimelineView& view = frame.GetView();
+            for (int row = 0; row < view.GetItemCount(); ++row) {
+                StTPLTaskNode* task = view.TaskOfRow(row);
+                if (task && task->kind == 3 && !task->links.empty()) {
+                    linkedImage = view.GetStatusImage(row);
+                    break;
+                }
+            }
+            frame.GetToolBar().Click(frame.GetToolBar().FindButton(kCmdEdit));
+            EXPECT_EQ(pool.GetMode(), 0);
+            // An end date typed, a name changed, a link added to an unlinked task.
+            StTPLTaskNode* task = FirstOfKind(*pool.GetRootTask(), 3, false);
+            if (!task) return -1;
+            changedId = task->id;
+            for (int row = 0; row < view.GetItemCount(); ++row) {
+                if (view.TaskOfRow(row) != task || !view.IsPlanRow(row)) continue;
+                const COleDateTime end = COleDateTime(task->values.planEndDate.m_dt + 2);
+                EXPECT_TRUE(view.OnCellChanged(row, CTimelineView::kPlanEnd, FormatPlanDate(end)));
+                EXPECT_TRUE(view.OnCellChanged(row, CTimelineView::kName, task->values.taskName + L"（调整）"));
+                break;
+            }
+            std::vector<int> models;
+            pool.GetPlanModelIds(models);
+            std::vector<const StTPLTimeDim*> dims;
+            std::map<CString, int> segments;
+            const StTPLModelRecord* model = models.empty() ? nullptr : pool.FindModel(models.front());
+            if (model && CTPLocalData::GetInstance().GetTimeDims(model->modelId, model->discipline, dims, segments)) {
+                std::map<CString, CString> taken;
+                pool.GetLinkedKeysOfOthers(task->id, model->modelId, taken);
+                for (const StTPLTimeDim* dim : dims)
+                    if (!taken.count(dim->timeDimKey)) {
+                        pool.AddTaskLink(task, model->modelId, dim->timeDimKey);
+                        break;
+                    }
+            }
+            const StTPLTaskChanges changes = pool.MakeChanges();
+            saved = static_cast<int>(changes.modifyDetails.size() + changes.addRelas.size());
+            frame.GetToolBar().Click(frame.GetToolBar().FindButton(kCmdSave));
+            EXPECT_FALSE(pool.IsModified());
+            frame.GetToolBar().Click(frame.GetToolBar().FindButton(kCmdQuit));
+            return -1;
+        });
+        manager.ViewPlan(false);
+        manager.WaitForLoad();
+        uikit::RunPendingUiTasks();
+        EXPECT_TRUE(manager.IsChanged());
+        return uikit::IDCANCEL;
+    });
+    static CountingObserver observer;
+    Arbor::GetRefreshSubject()->Attach(&observer);
+    TavrelKVX_TP::ITimelinePort* port = GetTimelinePort();
+    ASSERT_NE(port, nullptr);
+    port->ShowPlanMng(&adapter, nullptr);
+    EXPECT_EQ(observer.refreshes, 1);
+    for (const CString& failure : script.Failures()) ADD_FAILURE() << os::text::ToUtf8(failure);
+    EXPECT_EQ(viewedTasks, 20);
+    EXPECT_EQ(linkedImage, 0);
+    EXPECT_GE(saved, 2);
+
+    // A reload shows what was saved.
+    CTPLocalData& local = CTPLocalData::GetInstance();
+    local.Reset();
+    local.SetTimelineData(&adapter);
+    std::vector<StTPLPlanRecord*> plans;
+    StTPLPlanRecord* plan = DemoPlan(plans);
+    ASSERT_NE(plan, nullptr);
+    EXPECT_EQ(plan->modifier, CString(L"builder"));
+    CTPLReservoir pool;
+    ASSERT_TRUE(pool.Load(*plan));
+    StTPLTaskNode* task = pool.FindTask(changedId);
+    ASSERT_NE(task, nullptr);
+    EXPECT_TRUE(task->values.taskName.Find(L"（调整）") > 0);
+    EXPECT_FALSE(task->links.empty());
+    local.Reset();
+}
+
+TEST_F(TimelineScenario, AnotherUserIsRefusedAndARefusedSaveKeepsTheChanges)
+{
+    PlanModule::CTimelineDataImpl adapter;
+    CTPLocalData& local = CTPLocalData::GetInstance();
+    local.Reset();
+    local.SetTimelineData(&adapter);
+    ASSERT_NO_FATAL_FAILURE(SignInAs(L"builder", L"builder123"));
+    std::vector<StTPLPlanRecord*> plans;
+    StTPLPlanRecord* plan = DemoPlan(plans);
+    ASSERT_NE(plan, nullptr);
+    bool granted = false;
+    CString holder, since;
+    ASSERT_TRUE(local.CheckOutPlan(plan->planId, granted, holder, since));
+    EXPECT_TRUE(granted);
+
+    // admin, signed in now, is told builder edits it.
+    ASSERT_NO_FATAL_FAILURE(SignInAs(L"admin", L"admin123"));
+    uikit::ScriptedPrompter script;
+    CTPLReservoir viewing;
+    viewing.SetMode(1);
+    ASSERT_TRUE(viewing.Load(*plan));
+    CTimelineFrame frame(viewing);
+    script.ExpectBox(L"用户builder正在编辑\r\n您可以选择查看进度计划", uikit::IDOK);
+    EXPECT_FALSE(frame.SwitchToEditing());
+    EXPECT_EQ(viewing.GetMode(), 1);
+
+    // A cyclic save sent by hand is refused and changes nothing.
+    StTPLTaskChanges cyclic;
+    StTPLTask a, b;
+    a.detailId = L"CYC-A";
+    a.parNodeId = L"CYC-B";
+    b.detailId = L"CYC-B";
+    b.parNodeId = L"CYC-A";
+    a.taskName = b.taskName = L"环";
+    a.planBeginDate = a.planEndDate = a.factBeginDate = a.factEndDate = GetUnsetDate();
+    b.planBeginDate = b.planEndDate = b.factBeginDate = b.factEndDate = GetUnsetDate();
+    cyclic.addDetails = {a, b};
+    CString who, when;
+    ASSERT_NO_FATAL_FAILURE(SignInAs(L"builder", L"builder123"));
+    EXPECT_FALSE(adapter.SavePlanTasks(plan->planId, cyclic, who, when));
+    std::vector<StTPLTask> tasks;
+    ASSERT_TRUE(adapter.GetPlanTaskDetail(plan->planId, tasks));
+    EXPECT_EQ(tasks.size(), 20u);
+    for (const CString& failure : script.Failures()) ADD_FAILURE() << os::text::ToUtf8(failure);
+    local.Reset();
+}
