@@ -17,6 +17,7 @@
 #include "manager/PlanManager.h"
 #include "plan/PlanDates.h"
 #include "plan/TimelineDataImpl.h"
+#include "KvxTestPaths.h"
 #include "uikit/Prompter.h"
 #include "uikit/UiThread.h"
 
@@ -223,5 +224,72 @@ TEST_F(TimelineScenario, AnotherUserIsRefusedAndARefusedSaveKeepsTheChanges)
     ASSERT_TRUE(adapter.GetPlanTaskDetail(plan->planId, tasks));
     EXPECT_EQ(tasks.size(), 20u);
     for (const CString& failure : script.Failures()) ADD_FAILURE() << os::text::ToUtf8(failure);
+    local.Reset();
+}
+
+// "导进度计划" with the demo workbook 进度计划.xlsx through the plan import library: the lists it gives are
+// applied, saved as one change set and read back.
+TEST_F(TimelineScenario, TheDemoWorkbookIsImportedSavedAndReadBack)
+{
+    PlanModule::CTimelineDataImpl adapter;
+    CTPLocalData& local = CTPLocalData::GetInstance();
+    local.Reset();
+    local.SetTimelineData(&adapter);
+    ASSERT_NO_FATAL_FAILURE(SignInAs(L"builder", L"builder123"));
+    std::vector<StTPLPlanRecord*> plans;
+    StTPLPlanRecord* plan = DemoPlan(plans);
+    ASSERT_NE(plan, nullptr);
+    CTPLReservoir pool;
+    pool.SetMode(1);
+    ASSERT_TRUE(pool.Load(*plan));
+    CTimelineFrame frame(pool);
+    ASSERT_TRUE(frame.SwitchToEditing());
+    std::vector<StTPLTask> before;
+    pool.CollectTasks(before);
+
+    uikit::ScriptedPrompter user;
+    user.ExpectOpenFile(os::text::FromUtf8(std::string(KvxTestBinDir()) + "/demo/sheets/进度计划.xlsx"));
+    auto ok = [](uikit::Dialog& d) {
+        d.OnCommand(uikit::IDOK);
+        return d.IsEnded() ? d.GetEndCode() : uikit::IDCANCEL;
+    };
+    user.ExpectDialog(ok);  // the column binding as the header proposes it
+    user.ExpectDialog(ok);  // the manual matching left as the automatic one made it
+    frame.GetToolBar().Click(frame.GetToolBar().FindButton(kCmdImport));
+    for (const CString& failure : user.Failures()) ADD_FAILURE() << os::text::ToUtf8(failure);
+    const StTPLTaskChanges changes = pool.MakeChanges();
+    EXPECT_GT(changes.addDetails.size() + changes.modifyDetails.size() + changes.delDetailIds.size(), 0u);
+    // The Chinese long form read: 基础钢筋 starts on 2024-03-26.
+    StTPLTaskNode* rebar = pool.FindTask(L"A3");
+    ASSERT_NE(rebar, nullptr);
+    EXPECT_EQ(FormatPlanDate(rebar->values.planBeginDate), CString(L"2024-03-26"));
+    // The workbook's "2024-2-30" is no date: the save is refused until the user types an end.
+    user.ExpectBox(L"进度计划保存失败! \n基础混凝土的计划结束时间不能为空！", uikit::IDOK);
+    EXPECT_FALSE(frame.SavePlan());
+    EXPECT_TRUE(pool.IsModified());
+    CTimelineView& view = frame.GetView();
+    for (int row = 0; row < view.GetItemCount(); ++row)
+        if (view.TaskOfRow(row) && view.TaskOfRow(row)->values.taskName == L"基础混凝土" && view.IsPlanRow(row) &&
+            IsUnsetDate(view.TaskOfRow(row)->values.planEndDate))
+            EXPECT_TRUE(view.OnCellChanged(row, CTimelineView::kPlanEnd, L"2024-04-30"));
+    std::vector<StTPLTask> after;
+    pool.CollectTasks(after);
+    CString refusal;
+    EXPECT_TRUE(pool.Validate(pool.MakeChanges(), refusal)) << os::text::ToUtf8(refusal);
+    ASSERT_TRUE(frame.SavePlan());
+    for (const CString& failure : user.Failures()) ADD_FAILURE() << os::text::ToUtf8(failure);
+
+    // Read back: the same tasks, names and parents as the pool held after the import.
+    CTPLReservoir reloaded;
+    ASSERT_TRUE(reloaded.Load(*plan));
+    std::vector<StTPLTask> read;
+    reloaded.CollectTasks(read);
+    auto keyed = [](const std::vector<StTPLTask>& tasks) {
+        std::map<CString, CString> out;
+        for (const StTPLTask& t : tasks) out[t.detailId] = t.parNodeId + L"/" + t.taskName;
+        return out;
+    };
+    EXPECT_EQ(keyed(read), keyed(after));
+    EXPECT_NE(keyed(read), keyed(before));
     local.Reset();
 }
