@@ -13,6 +13,7 @@
 #include "TestKit/TempFolder.h"
 #include "Timeline/TimelinePort.h"
 #include "TreeItems.h"
+#include "dialogs/PlanDialogs.h"
 #include "frame/TimelineFrame.h"
 #include "manager/PlanManager.h"
 #include "plan/PlanDates.h"
@@ -291,5 +292,126 @@ TEST_F(TimelineScenario, TheDemoWorkbookIsImportedSavedAndReadBack)
     };
     EXPECT_EQ(keyed(read), keyed(after));
     EXPECT_NE(keyed(read), keyed(before));
+    local.Reset();
+}
+
+// The plan dialogs against the server: a new plan whose model another plan took meanwhile gives the
+// conflict and loses that model; the demo plan renamed with one of its series removed drops that series'
+// links.
+TEST_F(TimelineScenario, ANewPlanMeetsATakenModelAndAnEditedPlanDropsARemovedSeries)
+{
+    PlanModule::CTimelineDataImpl adapter;
+    CTPLocalData& local = CTPLocalData::GetInstance();
+    local.Reset();
+    local.SetTimelineData(&adapter);
+    ASSERT_NO_FATAL_FAILURE(SignInAs(L"builder", L"builder123"));
+    std::vector<StTPLPlanRecord*> plans;
+    StTPLPlanRecord* plan = DemoPlan(plans);
+    ASSERT_NE(plan, nullptr);
+    const int dept = plan->deptId;
+    const int demoPlanId = plan->planId;
+    uikit::ScriptedPrompter user;
+
+    CNewPlanDlg created;
+    ASSERT_TRUE(created.Init(dept));
+    int takenModel = 0;
+    user.ExpectDialog([&](uikit::Dialog&) {
+        treeitems::ExpandAll(created.Tree());
+        // The first model left (the demo plan's are gone): checked, then taken by another plan.
+        std::function<uikit::HTREEITEM(uikit::HTREEITEM)> firstModel = [&](uikit::HTREEITEM item) -> uikit::HTREEITEM {
+            for (; item; item = created.Tree().GetNextSiblingItem(item)) {
+                auto* info = reinterpret_cast<TavrelQX_Tree::NodeInfo*>(created.Tree().GetItemData(item));
+                if (info && info->nType == 8) return item;
+                if (uikit::HTREEITEM found = firstModel(created.Tree().GetChildItem(item))) return found;
+            }
+            return nullptr;
+        };
+        uikit::HTREEITEM model = firstModel(created.Tree().GetRootItem());
+        if (!model) return uikit::IDCANCEL;
+        auto* info = reinterpret_cast<TavrelQX_Tree::NodeInfo*>(created.Tree().GetItemData(model));
+        takenModel = std::stoi(info->strId);
+        created.Tree().ClickStateIcon(model);
+        EXPECT_EQ(created.Tree().GetCheckedModels(), std::vector<int>{takenModel});
+        TavrelKVX_TP::StTPLPlanInfo first;
+        int result = -1;
+        std::vector<int> refused;
+        EXPECT_TRUE(adapter.AddPlan({dept, L"抢先计划", {takenModel}}, first, result, refused));
+        EXPECT_EQ(result, 0);
+        const CString unit = created.Tree().GetItemText(created.Tree().GetParentItem(model));
+        created.NameEdit().Type(L"3号楼进度计划");
+        user.ExpectBox(unit + L"(" + info->strName + L")\r\n已被其他计划引用！", uikit::IDOK);
+        created.OnCommand(uikit::IDOK);
+        EXPECT_FALSE(created.IsEnded());
+        EXPECT_TRUE(created.Tree().GetCheckedModels().empty());
+        return uikit::IDCANCEL;
+    });
+    EXPECT_EQ(created.DoModal(), uikit::IDCANCEL);
+    EXPECT_NE(takenModel, 0);
+
+    // The demo plan: the rebar series 3 unlinked, the name changed; its links go with it on the server.
+    plans.clear();
+    local.GetDeptPlans({dept}, plans);
+    plan = nullptr;
+    for (StTPLPlanRecord* p : plans)
+        if (p->planId == demoPlanId) plan = p;
+    ASSERT_NE(plan, nullptr);
+    bool granted = false;
+    CString holder, since;
+    ASSERT_TRUE(local.CheckOutPlan(plan->planId, granted, holder, since));
+    CTPLReservoir pool;
+    pool.SetMode(0);
+    ASSERT_TRUE(pool.Load(*plan));
+    // A link on a series of the plan that has model tasks, saved, so there is one to drop.
+    std::vector<int> modelIds;
+    pool.GetPlanModelIds(modelIds);
+    int dropped = 0;
+    std::vector<const StTPLTimeDim*> dims;
+    std::map<CString, int> segments;
+    for (int id : modelIds) {
+        const StTPLModelRecord* record = pool.FindModel(id);
+        if (record && local.GetTimeDims(id, record->discipline, dims, segments) && !dims.empty()) {
+            dropped = id;
+            break;
+        }
+    }
+    ASSERT_NE(dropped, 0);
+    StTPLTaskNode* task = FirstOfKind(*pool.GetRootTask(), 3, false);
+    ASSERT_NE(task, nullptr);
+    pool.AddTaskLink(task, dropped, dims.back()->timeDimKey);
+    CString message;
+    ASSERT_TRUE(pool.Save(message)) << os::text::ToUtf8(message);
+    std::vector<TavrelKVX_TP::StTPLTaskRelation> before;
+    ASSERT_TRUE(adapter.GetTaskRelationInfo(plan->planId, before));
+    EXPECT_TRUE(std::any_of(before.begin(), before.end(), [&](const auto& link) { return link.modelId == dropped; }));
+    CEditPlanDlg edited;
+    ASSERT_TRUE(edited.Init(pool));
+    user.ExpectDialog([&](uikit::Dialog&) {
+        treeitems::ExpandAll(edited.Tree());
+        std::function<uikit::HTREEITEM(uikit::HTREEITEM)> modelOf = [&](uikit::HTREEITEM item) -> uikit::HTREEITEM {
+            for (; item; item = edited.Tree().GetNextSiblingItem(item)) {
+                auto* info = reinterpret_cast<TavrelQX_Tree::NodeInfo*>(edited.Tree().GetItemData(item));
+                if (info && info->nType == 8 && info->strId == CString(std::to_wstring(dropped))) return item;
+                if (uikit::HTREEITEM found = modelOf(edited.Tree().GetChildItem(item))) return found;
+            }
+            return nullptr;
+        };
+        uikit::HTREEITEM removed = modelOf(edited.Tree().GetRootItem());
+        if (!removed) return uikit::IDCANCEL;
+        EXPECT_EQ(edited.Tree().GetCheckIndex(removed), 3);
+        edited.Tree().ClickStateIcon(removed);
+        EXPECT_EQ(edited.Tree().GetRemovedModels(), std::vector<int>{dropped});
+        edited.NameEdit().Type(L"1号楼主体结构计划");
+        const StTPLModelRecord* record = pool.FindModel(dropped);
+        const CString line = record ? record->unitName + L"(" + record->modelName + L")\r\n" : CString();
+        user.ExpectBox(L"取消关联模型：\r\n" + line + L"将会删除该模型与任务的所有关系！", uikit::IDOK);
+        edited.OnCommand(uikit::IDOK);
+        return uikit::IDCANCEL;
+    });
+    EXPECT_EQ(edited.DoModal(), uikit::IDOK);
+    EXPECT_EQ(plan->planName, CString(L"1号楼主体结构计划"));
+    std::vector<TavrelKVX_TP::StTPLTaskRelation> links;
+    ASSERT_TRUE(adapter.GetTaskRelationInfo(plan->planId, links));
+    for (const auto& link : links) EXPECT_NE(link.modelId, dropped) << os::text::ToUtf8(link.relationId);
+    for (const CString& failure : user.Failures()) ADD_FAILURE() << os::text::ToUtf8(failure);
     local.Reset();
 }
