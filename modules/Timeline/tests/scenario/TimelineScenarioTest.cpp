@@ -38,10 +38,24 @@ struct CountingObserver : IRefreshObserver {
 
 class TimelineScenario : public SignInFixture {
 protected:
+    PlanModule::CTimelineDataImpl adapter;
     void SetUp() override
     {
         ASSERT_TRUE(configSet);
         SignInFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        CTPLocalData::GetInstance().Reset();
+        SignInFixture::TearDown();
+    }
+    // The plan store bound to the plan module's adapter, as the port binds it for a run.
+    CTPLocalData& BindTheAdapter()
+    {
+        CTPLocalData& local = CTPLocalData::GetInstance();
+        local.Reset();
+        local.SetTimelineData(&adapter);
+        return local;
     }
     void SignInAs(const std::wstring& user, const std::wstring& password)
     {
@@ -90,7 +104,6 @@ protected:
 TEST_F(TimelineScenario, BuilderViewsEditsSavesAndReloadsTheDemoPlanThroughThePort)
 {
     ASSERT_NO_FATAL_FAILURE(SignInAs(L"builder", L"builder123"));
-    PlanModule::CTimelineDataImpl adapter;
     uikit::ScriptedPrompter script;
     int viewedTasks = 0, linkedImage = 1, saved = 0;
     CString changedId, renamedId;
@@ -165,9 +178,7 @@ TEST_F(TimelineScenario, BuilderViewsEditsSavesAndReloadsTheDemoPlanThroughThePo
     EXPECT_GE(saved, 2);
 
     // A reload shows what was saved.
-    CTPLocalData& local = CTPLocalData::GetInstance();
-    local.Reset();
-    local.SetTimelineData(&adapter);
+    BindTheAdapter();
     std::vector<StTPLPlanRecord*> plans;
     StTPLPlanRecord* plan = DemoPlan(plans);
     ASSERT_NE(plan, nullptr);
@@ -178,15 +189,11 @@ TEST_F(TimelineScenario, BuilderViewsEditsSavesAndReloadsTheDemoPlanThroughThePo
     ASSERT_NE(task, nullptr);
     EXPECT_TRUE(task->values.taskName.Find(L"（调整）") > 0);
     EXPECT_FALSE(task->links.empty());
-    local.Reset();
 }
 
 TEST_F(TimelineScenario, AnotherUserIsRefusedAndARefusedSaveKeepsTheChanges)
 {
-    PlanModule::CTimelineDataImpl adapter;
-    CTPLocalData& local = CTPLocalData::GetInstance();
-    local.Reset();
-    local.SetTimelineData(&adapter);
+    CTPLocalData& local = BindTheAdapter();
     ASSERT_NO_FATAL_FAILURE(SignInAs(L"builder", L"builder123"));
     std::vector<StTPLPlanRecord*> plans;
     StTPLPlanRecord* plan = DemoPlan(plans);
@@ -225,17 +232,13 @@ TEST_F(TimelineScenario, AnotherUserIsRefusedAndARefusedSaveKeepsTheChanges)
     ASSERT_TRUE(adapter.GetPlanTaskDetail(plan->planId, tasks));
     EXPECT_EQ(tasks.size(), 20u);
     for (const CString& failure : script.Failures()) ADD_FAILURE() << os::text::ToUtf8(failure);
-    local.Reset();
 }
 
 // "导进度计划" with the demo workbook 进度计划.xlsx through the plan import library: the lists it gives are
 // applied, saved as one change set and read back.
 TEST_F(TimelineScenario, TheDemoWorkbookIsImportedSavedAndReadBack)
 {
-    PlanModule::CTimelineDataImpl adapter;
-    CTPLocalData& local = CTPLocalData::GetInstance();
-    local.Reset();
-    local.SetTimelineData(&adapter);
+    BindTheAdapter();
     ASSERT_NO_FATAL_FAILURE(SignInAs(L"builder", L"builder123"));
     std::vector<StTPLPlanRecord*> plans;
     StTPLPlanRecord* plan = DemoPlan(plans);
@@ -269,10 +272,12 @@ TEST_F(TimelineScenario, TheDemoWorkbookIsImportedSavedAndReadBack)
     EXPECT_FALSE(frame.SavePlan());
     EXPECT_TRUE(pool.IsModified());
     CTimelineView& view = frame.GetView();
-    for (int row = 0; row < view.GetItemCount(); ++row)
+    for (int row = 0; row < view.GetItemCount(); ++row) {
         if (view.TaskOfRow(row) && view.TaskOfRow(row)->values.taskName == L"基础混凝土" && view.IsPlanRow(row) &&
-            IsUnsetDate(view.TaskOfRow(row)->values.planEndDate))
+            IsUnsetDate(view.TaskOfRow(row)->values.planEndDate)) {
             EXPECT_TRUE(view.OnCellChanged(row, CTimelineView::kPlanEnd, L"2024-04-30"));
+        }
+    }
     std::vector<StTPLTask> after;
     pool.CollectTasks(after);
     CString refusal;
@@ -292,7 +297,6 @@ TEST_F(TimelineScenario, TheDemoWorkbookIsImportedSavedAndReadBack)
     };
     EXPECT_EQ(keyed(read), keyed(after));
     EXPECT_NE(keyed(read), keyed(before));
-    local.Reset();
 }
 
 // The plan dialogs against the server: a new plan whose model another plan took meanwhile gives the
@@ -300,10 +304,7 @@ TEST_F(TimelineScenario, TheDemoWorkbookIsImportedSavedAndReadBack)
 // links.
 TEST_F(TimelineScenario, ANewPlanMeetsATakenModelAndAnEditedPlanDropsARemovedSeries)
 {
-    PlanModule::CTimelineDataImpl adapter;
-    CTPLocalData& local = CTPLocalData::GetInstance();
-    local.Reset();
-    local.SetTimelineData(&adapter);
+    CTPLocalData& local = BindTheAdapter();
     ASSERT_NO_FATAL_FAILURE(SignInAs(L"builder", L"builder123"));
     std::vector<StTPLPlanRecord*> plans;
     StTPLPlanRecord* plan = DemoPlan(plans);
@@ -413,5 +414,4 @@ TEST_F(TimelineScenario, ANewPlanMeetsATakenModelAndAnEditedPlanDropsARemovedSer
     ASSERT_TRUE(adapter.GetTaskRelationInfo(plan->planId, links));
     for (const auto& link : links) EXPECT_NE(link.modelId, dropped) << os::text::ToUtf8(link.relationId);
     for (const CString& failure : user.Failures()) ADD_FAILURE() << os::text::ToUtf8(failure);
-    local.Reset();
 }
