@@ -136,6 +136,24 @@ protected:
     // Two civil models checked in admin's kept quantity tree and a ribbon button "资源分析" (01002002);
     // the user's data folder.
     void CheckTwoCivilModelsBesideAnAnalysisButton(std::string& folder);
+    // Waits for the client's top-level window of the title, lets it settle and saves its screen area
+    // as the PNG file in the build's program folder.
+    static void ShootTopLevel(TestKit::StartedProgram& client, const std::string& title, const std::string& png)
+    {
+        std::optional<unsigned long> window;
+        for (int i = 0; i < 300 && !window && !client.Ended(); ++i) {
+            window = TestKit::xwindows::FindTopLevel(title);
+            if (!window) client.WaitForEnd(100);
+        }
+        ASSERT_TRUE(window) << client.Output();
+        client.WaitForEnd(1500);
+        const auto place = TestKit::xwindows::PositionOf(*window);
+        const auto size = TestKit::xwindows::SizeOf(*window);
+        ASSERT_TRUE(place && size);
+        const std::string shot = TestKit::InstallTree::BuildDir() + png;
+        EXPECT_TRUE(uikit::SaveScreenArea(uikit::Rect{place->first, place->second, place->first + size->first, place->second + size->second},
+                                          CString(os::text::FromUtf8(shot))));
+    }
 
     std::unique_ptr<os::FileLock> m_serial;
 
@@ -994,19 +1012,23 @@ TEST_F(ClientProcess, TheRibbonsResourceAnalysisButtonOpensTheConditionDialog)
                                {std::string(KVXClient::kPressCodesVariable) + "=01002002"});
     ASSERT_TRUE(client);
     ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
-    std::optional<unsigned long> dialog;
-    for (int i = 0; i < 300 && !dialog && !client->Ended(); ++i) {
-        dialog = TestKit::xwindows::FindTopLevel("资源分析");
-        if (!dialog) client->WaitForEnd(100);
-    }
-    ASSERT_TRUE(dialog) << client->Output();
-    client->WaitForEnd(1500);
-    const auto place = TestKit::xwindows::PositionOf(*dialog);
-    const auto size = TestKit::xwindows::SizeOf(*dialog);
-    ASSERT_TRUE(place && size);
-    const std::string shot = TestKit::InstallTree::BuildDir() + "ResourceAnalysisDlg.png";
-    EXPECT_TRUE(uikit::SaveScreenArea(uikit::Rect{place->first, place->second, place->first + size->first, place->second + size->second},
-                                      CString(os::text::FromUtf8(shot))));
+    ASSERT_NO_FATAL_FAILURE(ShootTopLevel(*client, "资源分析", "ResourceAnalysisDlg.png"));
+    EXPECT_FALSE(client->Ended()) << client->Output();
+    client->Kill();
+}
+
+// The shipped "UIAddin.ini" loads the plan module: its "进度计划" button opens the timing plan's manager,
+// bound from libTimeline.so, over the data layer's plan data on the server; the manager lists the demo
+// plan of 工程部.
+TEST_F(ClientProcess, ThePlanCommandOpensTheTimingPlansManager)
+{
+    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
+    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
+                               {std::string(KVXClient::kPressCodesVariable) + "=01008001"});
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
+    ASSERT_NO_FATAL_FAILURE(ShootTopLevel(*client, "进度计划", "TimelineClientManager.png"));
+    EXPECT_EQ(client->Output().find("no ribbon button"), std::string::npos) << client->Output();
     EXPECT_FALSE(client->Ended()) << client->Output();
     client->Kill();
 }
