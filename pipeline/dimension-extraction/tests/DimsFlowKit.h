@@ -8,7 +8,7 @@
 #include "DimsTestKit/DimsTestKit.h"
 #include "ModelFrame.h"
 #include "ModuleTestKit/ModuleTestKit.h"
-#include "ScriptedTools.h"
+#include "DimsScriptKit/ScriptedTools.h"
 #include "TestKit/ProgramRun.h"
 #include "TestKit/TempFolder.h"
 
