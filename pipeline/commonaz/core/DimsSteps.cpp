@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "CommonKit/Digest.h"
 #include "CommonKit/StringUtils.h"
 #include "DimsCommon/LibraryFiles.h"
 #include "Utilities/Tools.h"
@@ -11,13 +10,6 @@
 namespace CommonAZ {
 
 namespace {
-
-CString EnCode(const CString& text)
-{
-    CString key;
-    TKVX_TOOLBOX::Md5EnCode(text, key);
-    return key;
-}
 
 void StoreCode(ITaskMng* mng, const CString& key, const CString& code)
 {
@@ -46,7 +38,7 @@ CString SystemRow(const CString& path, int projectId)
     std::vector<CString> levels;
     TKVX_TOOLBOX::SplitCString(path, L"&", levels);
     if (levels.empty()) return CString();
-    CString row = EnCode(path) + BlockText::kColumnSeparator + BlockText::IntText(projectId) + BlockText::kColumnSeparator;
+    CString row = DimsCommon::RowKey(path) + BlockText::kColumnSeparator + BlockText::IntText(projectId) + BlockText::kColumnSeparator;
     BlockText::AppendEscaped(row, levels[0]);
     const auto column = [&row](const CString& level, bool repeated) {
         row += BlockText::kColumnSeparator;
@@ -66,7 +58,7 @@ CString RegionRow(const AZ_V8::RegionItem& item)
 {
     const CString id = BlockText::IntText(item.ProjectId);
     CString row;
-    BlockText::AppendRow(row, {EnCode(BlockText::JoinKeyText({id, item.Region, item.Type})), id, item.Region, item.Type},
+    BlockText::AppendRow(row, {DimsCommon::RowKey(BlockText::JoinKeyText({id, item.Region, item.Type})), id, item.Region, item.Type},
                          true);
     return row;
 }
@@ -160,72 +152,84 @@ bool CQDDEProcessTask::FetchLibrary(CString& path, int kind)
     return false;
 }
 
-bool CQDDEProcessTask::BillPart()
+// What tells the bill part from the norm part besides its records.
+struct PartTexts {
+    const wchar_t* noItems;
+    const wchar_t* fetching;
+    const wchar_t* initialising;  // notified; logged with ":" and the path
+    bool logFirst;                // the logged initialising line before the notified one
+    const wchar_t* initFailed;
+    const wchar_t* processing;
+    int progressEvery;
+    const wchar_t* progress;      // "%d" the item count, "%d" the count so far
+};
+
+namespace {
+
+const PartTexts kBillTexts{L"清单维度没有清单条目", L"正在获取清单库", L"正在初始化清单库", true, L"初始化清单库失败！",
+                           L"正在处理清单条目", 100, L"一共有%d条清单，已经处理%d条"};
+const PartTexts kQuotaTexts{L"定额维度没有定额条目。", L"正在获取定额库", L"正在初始化定额库", false, L"初始化定额库失败！",
+                            L"正在处理定额条目", 20, L"一共有%d条定额，已经处理%d条。"};
+
+}  // namespace
+
+// Links every item of a part to its standard library item and appends the part's table.
+template <class Reader, class Items, class MakeRow, class AppendRow>
+bool CQDDEProcessTask::LinkPart(const PartTexts& texts, int kind, boost::shared_ptr<Reader> reader, const Items& items,
+                                const wchar_t* tableName, MakeRow makeRow, AppendRow appendRow)
 {
-    if (m_input->QDs.empty()) {
-        WriteLog(L"清单维度没有清单条目");
+    if (items.empty()) {
+        WriteLog(texts.noItems);
         return true;
     }
-    m_mng->Notify(L"正在获取清单库");
+    m_mng->Notify(texts.fetching);
     CString path;
-    if (!FetchLibrary(path, 0)) return false;
-    boost::shared_ptr<ZJPUBLIB::IStdQDInfo> reader = Tools().library.bills ? Tools().library.bills() : nullptr;
-    WriteLog(L"正在初始化清单库:" + path);
-    m_mng->Notify(L"正在初始化清单库");
+    if (!FetchLibrary(path, kind)) return false;
+    if (texts.logFirst) WriteLog(CString(texts.initialising) + L":" + path);
+    m_mng->Notify(texts.initialising);
+    if (!texts.logFirst) WriteLog(CString(texts.initialising) + L":" + path);
     if (!reader || !reader->InitLibrary(path)) {
-        WriteLog(L"初始化清单库失败！");
-        m_error = L"初始化清单库失败！";
+        WriteLog(texts.initFailed);
+        m_error = texts.initFailed;
         return false;
     }
-    m_mng->Notify(L"正在处理清单条目");
-    const AZ_V8::LibraryTexts& libs = m_input->Libs;
-    const int total = int(m_input->QDs.size());
+    m_mng->Notify(texts.processing);
+    const int total = int(items.size());
     int count = 0;
-    for (const AZ_V8::QD& q : m_input->QDs) {
-        if (++count % 100 == 0) WriteLog(CString::Formatted(L"一共有%d条清单，已经处理%d条", total, count));
+    auto* table = new ImportTableData{tableName, {}};
+    for (const auto& item : items) {
+        if (++count % texts.progressEvery == 0) WriteLog(CString::Formatted(texts.progress, total, count));
         ZJPUBLIB::StdItemInfo info;
-        const bool found = reader->GetItem(q.Code, info);
-        m_bills.push_back({m_mng->GetProjectId(), libs.QDLibGuid, libs.QDLibName, q.Code, q.Name, q.Unit, q.Features,
-                           found ? DimsCommon::LinkOf(info) : DimsCommon::OtherLink(q.Code, q.Name, q.Unit)});
+        appendRow(table->rows, makeRow(item, reader->GetItem(item.Code, info) ? &info : nullptr));
     }
-    auto* table = new ImportTableData{DimsCommon::kBillTable, {}};
-    for (const auto& row : m_bills) DimsCommon::AppendBillDimRow(table->rows, row);
     AppendTable(m_mng, table);
     return true;
 }
 
+bool CQDDEProcessTask::BillPart()
+{
+    const AZ_V8::LibraryTexts& libs = m_input->Libs;
+    const int id = m_mng->GetProjectId();
+    auto row = [&](const AZ_V8::QD& q, const ZJPUBLIB::StdItemInfo* found) {
+        return DimsCommon::BillDimRow{id, libs.QDLibGuid, libs.QDLibName, q.Code, q.Name, q.Unit, q.Features,
+                                      found ? DimsCommon::LinkOf(*found) : DimsCommon::OtherLink(q.Code, q.Name, q.Unit)};
+    };
+    const auto& tools = Tools().library;
+    return LinkPart(kBillTexts, 0, tools.bills ? tools.bills() : nullptr, m_input->QDs, DimsCommon::kBillTable, row,
+                    DimsCommon::AppendBillDimRow);
+}
+
 bool CQDDEProcessTask::QuotaPart()
 {
-    if (m_input->DEs.empty()) {
-        WriteLog(L"定额维度没有定额条目。");
-        return true;
-    }
-    m_mng->Notify(L"正在获取定额库");
-    CString path;
-    if (!FetchLibrary(path, 1)) return false;
-    boost::shared_ptr<ZJPUBLIB::IStdDeInfo> reader = Tools().library.quotas ? Tools().library.quotas() : nullptr;
-    m_mng->Notify(L"正在初始化定额库");
-    WriteLog(L"正在初始化定额库:" + path);
-    if (!reader || !reader->InitLibrary(path)) {
-        WriteLog(L"初始化定额库失败！");
-        m_error = L"初始化定额库失败！";
-        return false;
-    }
-    m_mng->Notify(L"正在处理定额条目");
     const AZ_V8::LibraryTexts& libs = m_input->Libs;
-    const int total = int(m_input->DEs.size());
-    int count = 0;
-    for (const AZ_V8::DE& d : m_input->DEs) {
-        if (++count % 20 == 0) WriteLog(CString::Formatted(L"一共有%d条定额，已经处理%d条。", total, count));
-        ZJPUBLIB::StdItemInfo info;
-        const bool found = reader->GetItem(d.Code, info);
-        m_quotas.push_back({m_mng->GetProjectId(), libs.DELibGuid, libs.DELibName, d.Code, d.Name, d.Unit,
-                            found ? DimsCommon::LinkOf(info) : DimsCommon::OtherLink(d.Code, d.Name, d.Unit)});
-    }
-    auto* table = new ImportTableData{DimsCommon::kQuotaTable, {}};
-    for (const auto& row : m_quotas) DimsCommon::AppendQuotaDimRow(table->rows, row);
-    AppendTable(m_mng, table);
-    return true;
+    const int id = m_mng->GetProjectId();
+    auto row = [&](const AZ_V8::DE& d, const ZJPUBLIB::StdItemInfo* found) {
+        return DimsCommon::QuotaDimRow{id, libs.DELibGuid, libs.DELibName, d.Code, d.Name, d.Unit,
+                                       found ? DimsCommon::LinkOf(*found) : DimsCommon::OtherLink(d.Code, d.Name, d.Unit)};
+    };
+    const auto& tools = Tools().library;
+    return LinkPart(kQuotaTexts, 1, tools.quotas ? tools.quotas() : nullptr, m_input->DEs, DimsCommon::kQuotaTable, row,
+                    DimsCommon::AppendQuotaDimRow);
 }
 
 // ---- region ----

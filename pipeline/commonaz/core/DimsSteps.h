@@ -33,6 +33,8 @@ private:
     ITaskMng* m_mng;
 };
 
+struct PartTexts;
+
 class CQDDEProcessTask : public ITask {
 public:
     CQDDEProcessTask(const AZ_V8::QDDEDimInfo* input, ITaskMng* mng);
@@ -43,14 +45,15 @@ public:
 private:
     bool BillPart();
     bool QuotaPart();
+    template <class Reader, class Items, class MakeRow, class AppendRow>
+    bool LinkPart(const PartTexts& texts, int kind, boost::shared_ptr<Reader> reader, const Items& items,
+                  const wchar_t* tableName, MakeRow makeRow, AppendRow appendRow);
     bool FetchLibrary(CString& path, int kind);
 
     const AZ_V8::QDDEDimInfo* m_input;
     CString m_error;
     ITaskMng* m_mng;
     CString m_code;
-    std::vector<DimsCommon::BillDimRow> m_bills;
-    std::vector<DimsCommon::QuotaDimRow> m_quotas;
     int m_version = 0;
     std::unique_ptr<ZJPUBLIB::IPubLibMng> m_fetcher;
 };

@@ -121,41 +121,36 @@ bool CProcessFrame::DeserializeInput()
     return true;
 }
 
-bool CProcessFrame::RunSysStep()
+// One dimension step between its two lines. A failure's message is the step's own text when it has
+// one and `ownText`, else `message`.
+bool CProcessFrame::RunStep(ITask& task, const CString& name, const CString& kind, const CString& message, bool ownText)
 {
-    Notify(L"[开始]处理系统数据");
-    const auto task = std::make_shared<CSysProcessTask>(&m_data.SysDim, this);
-    if (!task->Run()) {
-        SetError(kDataError, L"处理系统数据失败！");
+    Notify(L"[开始]" + name);
+    if (!task.Run()) {
+        const CString text = ownText ? task.GetErrorCode() : CString();
+        SetError(kind, text.IsEmpty() ? message : text);
         return false;
     }
-    Notify(L"[结束]处理系统数据");
+    Notify(L"[结束]" + name);
     return true;
+}
+
+bool CProcessFrame::RunSysStep()
+{
+    const auto task = std::make_shared<CSysProcessTask>(&m_data.SysDim, this);
+    return RunStep(*task, L"处理系统数据", kDataError, L"处理系统数据失败！", false);
 }
 
 bool CProcessFrame::RunQDDEStep()
 {
-    Notify(L"[开始]处理清单定额数据");
     const auto task = std::make_shared<CQDDEProcessTask>(&m_data.QDDEDim, this);
-    if (!task->Run()) {
-        const CString message = task->GetErrorCode();
-        SetError(kLibraryError, message.IsEmpty() ? CString(L"处理清单定额数据失败！") : message);
-        return false;
-    }
-    Notify(L"[结束]处理清单定额数据");
-    return true;
+    return RunStep(*task, L"处理清单定额数据", kLibraryError, L"处理清单定额数据失败！", true);
 }
 
 bool CProcessFrame::RunRegionStep()
 {
-    Notify(L"[开始]处理分区数据");
     const auto task = std::make_shared<CRegionProcessTask>(&m_data.RegionDim, this);
-    if (!task->Run()) {
-        SetError(kDataError, L"处理分区数据失败！");
-        return false;
-    }
-    Notify(L"[结束]处理分区数据");
-    return true;
+    return RunStep(*task, L"处理分区数据", kDataError, L"处理分区数据失败！", false);
 }
 
 bool CProcessFrame::SerializeOutput()

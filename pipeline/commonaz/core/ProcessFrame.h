@@ -44,6 +44,7 @@ private:
     bool DeserializeInput();
     bool Upload3DFiles();
     bool UploadFile(const CString& path, int kind, CString& message);
+    bool RunStep(ITask& task, const CString& name, const CString& kind, const CString& message, bool ownText);
     bool RunSysStep();
     bool RunQDDEStep();
     bool RunRegionStep();

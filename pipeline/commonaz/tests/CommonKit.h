@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BlockOutputTestKit/OutputDecoder.h"
+#include "DimsScriptKit/FrameRun.h"
 #include "DimsScriptKit/ScriptedTools.h"
 #include "DimsSteps.h"
 #include "ModuleTestKit/ModuleTestKit.h"

@@ -3,18 +3,7 @@
 using namespace CommonAZ;
 using BlockOutputTestKit::SplitTable;
 
-namespace {
-
-struct FrameRun {
-    tagProcessRet ret;
-    std::vector<CString> lines;
-    BlockOutputTestKit::DecodedOutput output;
-    bool delivered = false;
-
-    bool Has(const CString& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
-};
-
-}  // namespace
+using DimsScripted::FrameRun;
 
 // A frame over public data the test writes: a 3D file and a section file in the work folder, the
 // scripted runners, uploads and export.

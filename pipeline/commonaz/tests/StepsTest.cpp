@@ -1,5 +1,4 @@
 #include "CommonKit.h"
-#include "CommonKit/Digest.h"
 
 using namespace CommonAZ;
 using BlockOutputTestKit::Row;
@@ -7,12 +6,7 @@ using BlockOutputTestKit::SplitTable;
 
 namespace {
 
-CString EnCode(const CString& text)
-{
-    CString out;
-    TKVX_TOOLBOX::Md5EnCode(text, out);
-    return out;
-}
+using DimsCommon::RowKey;
 
 const ImportTableData* Table(const BlockOutput& out, const CString& name)
 {
@@ -42,7 +36,7 @@ TEST(CommonAZRows, SystemLevelsSpreadOverTheColumns)
         SCOPED_TRACE(os::text::ToUtf8(c.path));
         const std::vector<Row> rows = SplitTable(SystemRow(c.path, 7), false);
         ASSERT_EQ(rows.size(), 1u);
-        Row expected{EnCode(c.path), L"7"};
+        Row expected{RowKey(c.path), L"7"};
         expected.insert(expected.end(), c.columns.begin(), c.columns.end());
         EXPECT_EQ(rows[0], expected);
     }
@@ -53,7 +47,7 @@ TEST(CommonAZRows, RegionRowKeysTheIdAndTheLastTwoTexts)
 {
     const AZ_V8::RegionItem a{7, L"1.000000.", L"A区\t1", L"给排水"};
     const AZ_V8::RegionItem b{7, L"2.000000.", L"A区\t1", L"给排水"};
-    EXPECT_EQ(RegionRow(a), EnCode(L"7$A区\t1$给排水") + L"\t7\tA区\\t1\t给排水\r\n");
+    EXPECT_EQ(RegionRow(a), RowKey(L"7$A区\t1$给排水") + L"\t7\tA区\\t1\t给排水\r\n");
     EXPECT_EQ(RegionRow(a), RegionRow(b));  // the floor text enters the code, no row
 }
 
@@ -142,7 +136,7 @@ TEST_F(CommonAZSteps, BillAndNormRowsLinkToTheLibraryOrTheOtherChapter)
     EXPECT_EQ(mng.output.tables[1]->name, L"projdedim");
     const std::vector<Row> bills = SplitTable(mng.output.tables[0]->rows);
     ASSERT_EQ(bills.size(), 2u);
-    EXPECT_EQ(bills[0], (Row{EnCode(L"QG-1$030411001001$配管$m$材质:钢管"), L"7", L"通用安装工程工程量计算规范",
+    EXPECT_EQ(bills[0], (Row{RowKey(L"QG-1$030411001001$配管$m$材质:钢管"), L"7", L"通用安装工程工程量计算规范",
                              L"电气设备安装工程φ配管、配线", L"030411", L"030411001", L"配管", L"m", L"030411001001", L"配管",
                              L"m", L"材质:钢管"}));
     EXPECT_EQ(bills[1][3], L"其他章φ其他节");
@@ -150,7 +144,7 @@ TEST_F(CommonAZSteps, BillAndNormRowsLinkToTheLibraryOrTheOtherChapter)
     EXPECT_EQ(bills[1][5], L"030999999001");
     const std::vector<Row> quotas = SplitTable(mng.output.tables[1]->rows);
     ASSERT_EQ(quotas.size(), 2u);
-    EXPECT_EQ(quotas[0], (Row{EnCode(L"DG-1$4-1142$暗配钢管$100m"), L"7", L"安装工程消耗量定额", L"配管配线φ钢管敷设", L"4-11",
+    EXPECT_EQ(quotas[0], (Row{RowKey(L"DG-1$4-1142$暗配钢管$100m"), L"7", L"安装工程消耗量定额", L"配管配线φ钢管敷设", L"4-11",
                               L"4-1142", L"砖、混凝土结构暗配 钢管", L"100m", L"4-1142", L"暗配钢管", L"100m"}));
     EXPECT_EQ(quotas[1].size(), 11u);
     EXPECT_EQ(quotas[1][3], L"其他章φ其他节");

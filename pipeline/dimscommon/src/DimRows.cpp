@@ -4,14 +4,14 @@
 
 namespace DimsCommon {
 
-namespace {
-
-CString EnCode(const CString& text)
+CString RowKey(const CString& text)
 {
     CString key;
     TKVX_TOOLBOX::Md5EnCode(text, key);
     return key;
 }
+
+namespace {
 
 void AppendLinkColumns(std::vector<CString>& columns, const CString& libName, const StdLink& link)
 {
@@ -32,12 +32,12 @@ StdLink LinkOf(const ZJPUBLIB::StdItemInfo& info)
 
 CString BillDimRowKey(const BillDimRow& row)
 {
-    return EnCode(BlockText::JoinKeyText({row.libGuid, row.code, row.name, row.text3, row.text4}));
+    return RowKey(BlockText::JoinKeyText({row.libGuid, row.code, row.name, row.text3, row.text4}));
 }
 
 CString QuotaDimRowKey(const QuotaDimRow& row)
 {
-    return EnCode(BlockText::JoinKeyText({row.libGuid, row.code, row.name, row.text3}));
+    return RowKey(BlockText::JoinKeyText({row.libGuid, row.code, row.name, row.text3}));
 }
 
 void AppendBillDimRow(CString& table, const BillDimRow& row)

@@ -45,6 +45,9 @@ struct QuotaDimRow {
     StdLink link;
 };
 
+// A row key: the MD5 digest of the text (TKVX_TOOLBOX::Md5EnCode, its GBK bytes), lower-case hex.
+CString RowKey(const CString& text);
+
 // Keys: the digest of the library GUID and the item's texts joined by "$", unescaped (the library
 // name is no part of it). Rows: the key, the project id, the library name, the chapter path and code,
 // the standard texts, then the item's texts; escaped, TAB separated, ended by CR LF.
