@@ -10,13 +10,17 @@
 #include "BlockOutputTestKit/OutputDecoder.h"
 #include "CommonKit/Digest.h"
 #include "CrunchHarness.h"
+#include "ItemVaultGen/InstalledTree.h"
+#include "ModelStory/InstallLibraries.h"
 #include "ModuleTestKit/ModuleTestKit.h"
 #include "ModuleTestKit/ServerConfig.h"
 #include "ServerPaths/ServerPaths.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
 #include "TestKit/LoopbackHttp.h"
+#include "Utilities/Tools.h"
 #include "os/Files.h"
+#include "os/Registry.h"
 
 namespace fs = std::filesystem;
 using namespace SvcExtract_Serv;
@@ -29,7 +33,10 @@ class PrepAZFrameTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_server = std::make_unique<ServerTestKit::ServerProcess>();
+        // The common module's norm library downloads through the peer exchange.
+        ServerTestKit::ServerProcessOptions options;
+        options.peerExchange = true;
+        s_server = std::make_unique<ServerTestKit::ServerProcess>(options);
         if (!s_server->Ok()) return;
         s_relay = std::make_unique<TestKit::LoopbackHttpServer>(s_server->Port());
         s_paths = std::make_unique<TestKit::TempFolder>("prepaz-paths");
@@ -278,4 +285,67 @@ TEST_F(PrepAZFrameTest, CrunchWorkerRunsThePackageAndABlock)
     ASSERT_TRUE(BlockOutputTestKit::DecodeOutput(blockRet.strResult, out));
     EXPECT_EQ(out.tables.size(), 18u);
     EXPECT_EQ(h.End(), 0);
+}
+
+// The public data through the common-processing module with the pipeline's own pieces: the 3D files
+// reach the server through EtlKit and ModelUpload, the bill library comes from the installed tree and
+// the norm library from the server.
+TEST_F(PrepAZFrameTest, PublicDataThroughTheCommonModule)
+{
+    TestKit::TempFolder libraries("prepaz-libs");
+    std::string error;
+    ASSERT_TRUE(ItemVaultGen::WriteInstalledTree(libraries.Path() + "lib/", error)) << error;
+    os::registry::SetRegistryFolder(os::text::FromUtf8(libraries.Path() + "registry"));
+    const os::registry::Key key{os::registry::Root::LocalMachine, L"SOFTWARE\\Tavrelsoft"};
+    ASSERT_TRUE(os::registry::CreateKey(key));
+    ASSERT_TRUE(os::registry::SetString(key, L"LibraryPath", os::text::FromUtf8(libraries.Path() + "lib/")));
+    struct Restore {
+        ~Restore() { os::registry::SetRegistryFolder(L""); }
+    } restore;
+
+    Register(dispatch_.projKey);
+    ModuleTestKit::ModuleRun prep(L"PrepAZ.dll");
+    ASSERT_TRUE(prep.Ok()) << prep.Error();
+    tagProcessRet ret;
+    ASSERT_TRUE(prep.Run(dispatch_, ret));
+    ASSERT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
+    const fs::path blocks = package_.BlockFolder("azkey", kSeries);
+    ASSERT_TRUE(fs::exists(blocks / "input.pubdata"));
+    AZ_V8::PublicData pub;
+    ASSERT_TRUE(TextArchive::LoadFromText(TestKit::FileBytes(blocks / "input.pubdata"), pub));
+
+    ModuleTestKit::ModuleRun common(L"CommonAZ.dll");
+    ASSERT_TRUE(common.Ok()) << common.Error();
+    ModuleTestKit::CommonDispatch d;
+    d.inputData = TestKit::FileBytes(blocks / "input.pubdata");
+    d.blockKey = L"input.pubdata";
+    d.serverInfo[0] = L"1001";
+    d.projId = kSeries;
+    d.projKey = dispatch_.projKey;
+    tagProcessRet out;
+    ASSERT_TRUE(common.Run(d, out, std::chrono::seconds(120)));
+    ASSERT_EQ(out.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(out.strErrorText);
+    EXPECT_EQ(out.eStage, STAGE_COMMON);
+    for (const wchar_t* line : {L"[结束]上传工程三维文件", L"[结束]升级新格式三维文件", L"[结束]生成Hoops三维应用信息", L"[结束]处理系统数据",
+                                L"[结束]处理清单定额数据", L"[结束]处理分区数据"})
+        EXPECT_TRUE(common.recorder.Logged(line)) << os::text::ToUtf8(CString(line));
+    BlockOutputTestKit::DecodedOutput output;
+    ASSERT_TRUE(BlockOutputTestKit::DecodeOutput(out.strResult, output));
+    EXPECT_EQ(output.projectId, kSeries);
+    std::vector<CString> names;
+    for (const auto& t : output.tables) names.push_back(t.name);
+    EXPECT_EQ(names, (std::vector<CString>{L"sysdim_az", L"projqddim", L"projdedim", L"regiondim"}));
+    EXPECT_EQ(output.Rows(L"sysdim_az").size(), pub.SysDim.SystemKeys.size());
+    EXPECT_EQ(output.Rows(L"projqddim").size(), pub.QDDEDim.QDs.size());
+    EXPECT_EQ(output.Rows(L"projdedim").size(), pub.QDDEDim.DEs.size());
+    for (const auto& row : output.Rows(L"projqddim")) EXPECT_EQ(row[2], ModelFixtureGen::kInstallLibraries.billName);
+    for (const CString code : {L"sysdim", L"qddedim", L"regiondim"}) EXPECT_EQ(output.checkCodes[code].GetLength(), 32);
+    // The component summary beside the public files (the installation scene has no sections, so no
+    // region summary); the model files of the six kinds on the server, by their file types.
+    const CString upload = KVX_TOOLS::GetAPathFromRPath(pub.UploadDir);
+    EXPECT_TRUE(os::PathExists(upload + L"/comp.componentdetail")) << os::text::ToUtf8(upload);
+    const std::string kinds = ServerTestKit::QueryStore(
+        s_server->DbPath(), "SELECT group_concat(file_type) FROM (SELECT file_type FROM sl_model_upload WHERE serial_id = " +
+                                std::to_string(kSeries) + " AND md5 = 'azkey' ORDER BY file_type)");
+    EXPECT_EQ(kinds, "engexp,hsfpic,hsfpic_big,newhsf,newqvg,region;");
 }

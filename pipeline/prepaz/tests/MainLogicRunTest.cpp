@@ -9,6 +9,7 @@
 #include "AZPackage.h"
 #include "InnerTool.h"
 #include "MainLogic.h"
+#include "ModelStory/InstallLibraries.h"
 #include "RecordingTool.h"
 #include "TestKit/FileBytes.h"
 
@@ -59,7 +60,7 @@ TEST(PrepAZRun, FixturePackageGivesOrderedBlocksAndThePublicData)
     size_t results = 0;
     for (const AZ_V8::BlockData& b : blocks) {
         EXPECT_EQ(b.Info.CalcMode, L"清单");
-        EXPECT_EQ(b.Info.Libs.QDLibGuid, L"QD-AZ");
+        EXPECT_EQ(b.Info.Libs.QDLibGuid, ModelFixtureGen::kInstallLibraries.billGuid);
         axisBlocks += b.Info.BlockKey == L"$$axispos";
         results += b.Results.size();
         for (const AZ_V8::Result_Rec& r : b.Results) {
@@ -77,7 +78,7 @@ TEST(PrepAZRun, FixturePackageGivesOrderedBlocksAndThePublicData)
     EXPECT_FALSE(pub.RegionFilePath.IsEmpty());
     EXPECT_FALSE(pub.QDDEDim.QDs.empty());
     EXPECT_FALSE(pub.QDDEDim.DEs.empty());
-    EXPECT_EQ(pub.QDDEDim.Libs.QDLibGuid, L"QD-AZ");
+    EXPECT_EQ(pub.QDDEDim.Libs.QDLibGuid, ModelFixtureGen::kInstallLibraries.billGuid);
     const fs::path pubfiles = folder.parent_path() / "pubfiles";
     for (const char* name : {"CalItemMap.xml", "BIMExtend.mdb", "BIMExtend.xml", "EngExp.hsf", "Region.hsf"})
         EXPECT_TRUE(fs::is_regular_file(pubfiles / name)) << name;

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "ModelStory/CivilLibraries.h"
+#include "ModelStory/InstallLibraries.h"
 #include "os/TextCodec.h"
 
 namespace ItemVaultGen {
@@ -17,9 +18,9 @@ const wchar_t* const kQuotaGuid = ModelFixtureGen::kCivilLibraries.quotaGuid;
 const wchar_t* const kQuotaName = ModelFixtureGen::kCivilLibraries.quotaName;
 const wchar_t* const kMaterialGuid = L"7D3E2A10-0C4B-4F7A-9B51-RC2013000001";
 const wchar_t* const kMaterialName = L"建设工程人材机";
-const wchar_t* const kInstallBillGuid = L"7D3E2A10-0C4B-4F7A-9B51-QA2013000001";
-const wchar_t* const kInstallBillName = L"通用安装工程工程量计算规范";
-const wchar_t* const kInstallQuotaName = L"通用安装工程消耗量定额";
+const wchar_t* const kInstallBillGuid = ModelFixtureGen::kInstallLibraries.billGuid;
+const wchar_t* const kInstallBillName = ModelFixtureGen::kInstallLibraries.billName;
+const wchar_t* const kInstallQuotaName = ModelFixtureGen::kInstallLibraries.quotaName;
 const wchar_t* const kEnterpriseCode = L"E1001";
 const wchar_t* const kEnterpriseName = L"演示企业";
 const wchar_t* const kSpecialtyFolder = ModelFixtureGen::kCivilLibraries.quotaFolder;
@@ -199,6 +200,11 @@ std::string FetchBillFolder(const std::string& root)
     return root + std::to_string(kSeries) + "/清单库/" + U(kSpecialtyFolder) + "/";
 }
 
+std::string FetchInstallBillFolder(const std::string& root)
+{
+    return root + std::to_string(kSeries) + "/清单库/" + U(ModelFixtureGen::kInstallLibraries.billFolder) + "/";
+}
+
 bool WriteInstalledTree(const std::string& rootIn, std::string& error)
 {
     const std::string root = rootIn.empty() || rootIn.back() == '/' ? rootIn : rootIn + "/";
@@ -223,7 +229,8 @@ bool WriteInstalledTree(const std::string& rootIn, std::string& error)
            Library(enterprise + U(kBillName) + ".qdk", bill, error) &&
            Library(enterprise + U(kInstallBillName) + ".qdk", bill, error) &&
            Library(FetchQuotaFolder(root) + U(kQuotaName) + ".dek", quota, error) &&
-           Library(FetchBillFolder(root) + U(kBillName) + ".qdk", bill, error);
+           Library(FetchBillFolder(root) + U(kBillName) + ".qdk", bill, error) &&
+           Library(FetchInstallBillFolder(root) + U(kInstallBillName) + ".qdk", bill, error);
 }
 
 }  // namespace ItemVaultGen

@@ -1,5 +1,6 @@
 #include "ModelStory/Story.h"
 #include "ModelStory/CivilLibraries.h"
+#include "ModelStory/InstallLibraries.h"
 #include "ModelStory/StoryScene.h"
 
 #include <cstdint>
@@ -215,10 +216,12 @@ Model Installation(const Project& p, const Options& o)
     lead.relations = {{L"Lead", m.components[0].key}, {L"Lead", m.components[1].key}};
     m.components.push_back(lead);
     for (const Floor& f : m.floors) m.resultFloors.push_back({f.name, f.code});
-    const std::wstring bill = L"通用安装工程工程量计算规范(2013)", quotaLib = L"安装工程消耗量定额(2017)";
+    const auto& libs = kInstallLibraries;
+    const std::wstring bill = libs.billName, quotaLib = libs.quotaName;
     m.billModels = {bill};
     m.quotaModels = {quotaLib};
-    m.libSettings = {{o.Has("quota-mode") ? 1 : 0, L"QD-AZ", bill, L"GB50856", bill, L"DE-AZ", quotaLib, L"AZ", L"2", quotaLib}};
+    m.libSettings = {{o.Has("quota-mode") ? 1 : 0, libs.billGuid, bill, libs.billFolder, bill, libs.quotaGuid, quotaLib,
+                      libs.quotaFolder, N(libs.quotaNumber), quotaLib}};
     const int results = 48 * o.scale;
     for (int i = 0; i < results; ++i) {
         const auto& [floorText, handle] = handles[static_cast<size_t>(i) % handles.size()];

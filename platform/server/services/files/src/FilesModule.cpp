@@ -66,9 +66,16 @@ struct DemoLibrary {
 // The demo item libraries' guids and names: those of the installed library tree's fixture.
 const std::string kBillGuid = os::text::ToUtf8(ItemVaultGen::kBillGuid), kBillName = os::text::ToUtf8(ItemVaultGen::kBillName);
 const std::string kQuotaGuid = os::text::ToUtf8(ItemVaultGen::kQuotaGuid), kQuotaName = os::text::ToUtf8(ItemVaultGen::kQuotaName);
+// The installation project's pair (ModelStory/InstallLibraries.h) has the same contents.
+const std::string kInstallBillGuid = os::text::ToUtf8(ItemVaultGen::kInstallBillGuid),
+                  kInstallBillName = os::text::ToUtf8(ItemVaultGen::kInstallBillName);
+const std::string kInstallQuotaGuid = os::text::ToUtf8(ItemVaultGen::InstallQuotaGuid(L"2017")),
+                  kInstallQuotaName = os::text::ToUtf8(ItemVaultGen::kInstallQuotaName);
 const DemoLibrary kDemoLibraries[] = {
     {kBillGuid.c_str(), kBillName.c_str(), "QD", {"20240101", "20240601"}, false},
     {kQuotaGuid.c_str(), kQuotaName.c_str(), "DE", {"20240101", "20240601"}, true},
+    {kInstallBillGuid.c_str(), kInstallBillName.c_str(), "QD", {"20240101", "20240601"}, false},
+    {kInstallQuotaGuid.c_str(), kInstallQuotaName.c_str(), "DE", {"20240101", "20240601"}, true},
 };
 
 // The kind of the series of each version model file, for its bytes: learnt from the store before
@@ -179,7 +186,7 @@ public:
         for (const DemoLibrary& lib : kDemoLibraries) {
             for (const char* small : lib.smallVersions) {
                 std::string uuid;
-                const std::string file = std::string("lib_") + lib.type + "_" + small + ".qdb";
+                const std::string file = std::string("lib_") + lib.type + "_" + small + ".qdb";  // one file a kind and version
                 Statement l(store_, "INSERT INTO std_library (lib_guid, name, lib_type, profession, big_version, small_version, compress, "
                                     "file_uuid) VALUES (?, ?, ?, '土建', 1, ?, ?, ?)");
                 if (!AddFile(file, 300000, uuid) || !l.Bind(1, std::string(lib.guid)).Bind(2, std::string(lib.name))
