@@ -12,6 +12,7 @@
 #include "CrunchHarness.h"
 #include "ItemVaultGen/InstalledTree.h"
 #include "ModelStory/InstallLibraries.h"
+#include "ModuleTestKit/DemoServer.h"
 #include "ModuleTestKit/ModuleTestKit.h"
 #include "ModuleTestKit/ServerConfig.h"
 #include "ServerPaths/ServerPaths.h"
@@ -36,28 +37,18 @@ protected:
         // The common module's norm library downloads through the peer exchange.
         ServerTestKit::ServerProcessOptions options;
         options.peerExchange = true;
-        s_server = std::make_unique<ServerTestKit::ServerProcess>(options);
-        if (!s_server->Ok()) return;
-        s_relay = std::make_unique<TestKit::LoopbackHttpServer>(s_server->Port());
-        s_paths = std::make_unique<TestKit::TempFolder>("prepaz-paths");
-        ModuleTestKit::UseServerFolder(s_paths->Path());
-        ServerTestKit::ExecStore(s_server->DbPath(),
-                                 "DELETE FROM block_check_code WHERE serial_id = 5; DELETE FROM dim_check_code WHERE serial_id = 5;"
-                                 "INSERT INTO block_check_code (serial_id, floor, com_index, check_sum) VALUES "
-                                 "(5, '1', '$$axispos', 'SRV-AXIS-1');"
-                                 "INSERT INTO dim_check_code (serial_id, dim_type, check_sum) VALUES (5, 'SysDim', 'SRV-SYS');");
+        s_demo = std::make_unique<ModuleTestKit::DemoServer>(
+            "prepaz-paths",
+            "DELETE FROM block_check_code WHERE serial_id = 5; DELETE FROM dim_check_code WHERE serial_id = 5;"
+            "INSERT INTO block_check_code (serial_id, floor, com_index, check_sum) VALUES (5, '1', '$$axispos', 'SRV-AXIS-1');"
+            "INSERT INTO dim_check_code (serial_id, dim_type, check_sum) VALUES (5, 'SysDim', 'SRV-SYS');",
+            options);
     }
-    static void TearDownTestSuite()
-    {
-        s_relay.reset();
-        s_server.reset();
-        ModuleTestKit::LeaveServerFolder();
-        s_paths.reset();
-    }
+    static void TearDownTestSuite() { s_demo.reset(); }
 
     void SetUp() override
     {
-        ASSERT_TRUE(s_server && s_server->Ok()) << (s_server ? s_server->Error() : "");
+        ASSERT_TRUE(s_demo && s_demo->Ok()) << (s_demo ? s_demo->Error() : "");
         ASSERT_TRUE(package_.ok);
         dispatch_.projectPath = package_.Tree();
         dispatch_.workPath = package_.WorkPath();
@@ -67,19 +58,28 @@ protected:
 
     static void Register(const CString& key)
     {
-        ASSERT_TRUE(ModuleTestKit::RegisterDemoProject(kSeries, key, s_relay->BaseUrl()));
+        ASSERT_TRUE(s_demo->Register(kSeries, key));
     }
 
-    static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
-    static std::unique_ptr<TestKit::LoopbackHttpServer> s_relay;
-    static std::unique_ptr<TestKit::TempFolder> s_paths;
+    // The package through the module as the worker runs it; the run's block folder.
+    void Preprocess(fs::path& blocks)
+    {
+        Register(dispatch_.projKey);
+        ModuleTestKit::ModuleRun prep(L"PrepAZ.dll");
+        ASSERT_TRUE(prep.Ok()) << prep.Error();
+        tagProcessRet ret;
+        ASSERT_TRUE(prep.Run(dispatch_, ret));
+        ASSERT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
+        blocks = package_.BlockFolder("azkey", kSeries);
+        ASSERT_FALSE(blocks.empty());
+    }
+
+    static std::unique_ptr<ModuleTestKit::DemoServer> s_demo;
     AZPackage package_;
     ModuleTestKit::Dispatch dispatch_;
 };
 
-std::unique_ptr<ServerTestKit::ServerProcess> PrepAZFrameTest::s_server;
-std::unique_ptr<TestKit::LoopbackHttpServer> PrepAZFrameTest::s_relay;
-std::unique_ptr<TestKit::TempFolder> PrepAZFrameTest::s_paths;
+std::unique_ptr<ModuleTestKit::DemoServer> PrepAZFrameTest::s_demo;
 
 }  // namespace
 
@@ -187,14 +187,8 @@ TEST_F(PrepAZFrameTest, FailuresAndPauses)
 // bytes, the public-files folder of the run, the dispatch's server texts).
 TEST_F(PrepAZFrameTest, EveryBlockThroughTheBlockingModule)
 {
-    Register(dispatch_.projKey);
-    ModuleTestKit::ModuleRun prep(L"PrepAZ.dll");
-    ASSERT_TRUE(prep.Ok()) << prep.Error();
-    tagProcessRet ret;
-    ASSERT_TRUE(prep.Run(dispatch_, ret));
-    ASSERT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
-    const fs::path blocks = package_.BlockFolder("azkey", kSeries);
-    ASSERT_FALSE(blocks.empty());
+    fs::path blocks;
+    ASSERT_NO_FATAL_FAILURE(Preprocess(blocks));
 
     ModuleTestKit::ModuleRun split(L"SplitAZ.dll");
     ASSERT_TRUE(split.Ok()) << split.Error();
@@ -255,7 +249,7 @@ TEST_F(PrepAZFrameTest, CrunchWorkerRunsThePackageAndABlock)
     ASSERT_FALSE(workspace.empty());
     PROC_COMM::Disp_PreProc rec = h.PreProc(kSeries, dispatch_.projKey, DISCIPLINE_AZ);
     rec.strProjPath = dispatch_.projectPath;
-    rec.strServer1 = os::text::FromUtf8(s_relay->BaseUrl());
+    rec.strServer1 = os::text::FromUtf8(s_demo->BaseUrl());
     rec.strServer2 = L"estimator";
     TKVX_TOOLBOX::Md5EnCode(L"estimator123", rec.strServer3);
     rec.strServer4 = L"1001";
@@ -303,13 +297,8 @@ TEST_F(PrepAZFrameTest, PublicDataThroughTheCommonModule)
         ~Restore() { os::registry::SetRegistryFolder(L""); }
     } restore;
 
-    Register(dispatch_.projKey);
-    ModuleTestKit::ModuleRun prep(L"PrepAZ.dll");
-    ASSERT_TRUE(prep.Ok()) << prep.Error();
-    tagProcessRet ret;
-    ASSERT_TRUE(prep.Run(dispatch_, ret));
-    ASSERT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
-    const fs::path blocks = package_.BlockFolder("azkey", kSeries);
+    fs::path blocks;
+    ASSERT_NO_FATAL_FAILURE(Preprocess(blocks));
     ASSERT_TRUE(fs::exists(blocks / "input.pubdata"));
     AZ_V8::PublicData pub;
     ASSERT_TRUE(TextArchive::LoadFromText(TestKit::FileBytes(blocks / "input.pubdata"), pub));
@@ -345,7 +334,7 @@ TEST_F(PrepAZFrameTest, PublicDataThroughTheCommonModule)
     const CString upload = KVX_TOOLS::GetAPathFromRPath(pub.UploadDir);
     EXPECT_TRUE(os::PathExists(upload + L"/comp.componentdetail")) << os::text::ToUtf8(upload);
     const std::string kinds = ServerTestKit::QueryStore(
-        s_server->DbPath(), "SELECT group_concat(file_type) FROM (SELECT file_type FROM sl_model_upload WHERE serial_id = " +
+        s_demo->DbPath(), "SELECT group_concat(file_type) FROM (SELECT file_type FROM sl_model_upload WHERE serial_id = " +
                                 std::to_string(kSeries) + " AND md5 = 'azkey' ORDER BY file_type)");
     EXPECT_EQ(kinds, "engexp,hsfpic,hsfpic_big,newhsf,newqvg,region;");
 }
