@@ -235,6 +235,8 @@ Model Installation(const Project& p, const Options& o)
         row.texts[2] = L"03100" + N(1 + i % 9);
         if (billLevel) row.texts[12] = L"IDX" + N(1 + i % 9);
         row.texts[6] = Fixed(1.5 * (i + 1), 3);
+        // One bill quantity of the first floor differs, so one block alone changes.
+        if (i == 2 && o.Has("changed-row")) row.texts[6] = Fixed(1.5 * (i + 1) + 0.25, 3);
         if (i == results - 2) row.texts[1] = L"QTXM", row.texts[3] = L"主体建筑面积";
         if (i == results - 1) row.texts[1] = L"QTXM", row.texts[3] = L"阳台建筑面积";
         m.resultRows.push_back(row);
