@@ -61,6 +61,41 @@ protected:
         ASSERT_TRUE(s_demo->Register(kSeries, key));
     }
 
+    // The package preprocessed in a worker with the demo estimator's server texts: the dispatch and
+    // the run's block folder.
+    void WorkerPreprocess(CrunchTest::WorkerHarness& h, const std::string& workspace, PROC_COMM::Disp_PreProc& rec,
+                          fs::path& blocks)
+    {
+        rec = h.PreProc(kSeries, dispatch_.projKey, DISCIPLINE_AZ);
+        rec.strProjPath = dispatch_.projectPath;
+        rec.strServer1 = os::text::FromUtf8(s_demo->BaseUrl());
+        rec.strServer2 = L"estimator";
+        TKVX_TOOLBOX::Md5EnCode(L"estimator123", rec.strServer3);
+        rec.strServer4 = L"1001";
+        ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_PreProc, rec));
+        const tagProcessRet ret = h.Expect<tagProcessRet>(PROC_COMM::CT_Ret_Result);
+        ASSERT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
+        EXPECT_EQ(ret.strExtValue1, L"AZQDDE");
+        EXPECT_EQ(ret.strExtValue2, L"QDMODE");
+        for (const auto& e : fs::directory_iterator(workspace + "azkey-5"))
+            if (e.path().filename().string().rfind("blocksfile-", 0) == 0) blocks = e.path();
+        ASSERT_FALSE(blocks.empty());
+    }
+    // A block or common dispatch of the preprocessed package with the same server texts.
+    PROC_COMM::Disp_Block WorkerDispatch(CrunchTest::WorkerHarness& h, const PROC_COMM::Disp_PreProc& rec,
+                                         KVX_PROC_STAGE stage, const fs::path& file) const
+    {
+        const CString name = os::text::FromUtf8(file.filename().string());
+        PROC_COMM::Disp_Block d = h.Block(kSeries, dispatch_.projKey, DISCIPLINE_AZ, stage, name.c_str());
+        d.strPubFilesDir = os::text::FromUtf8((file.parent_path().parent_path() / "pubfiles").string());
+        d.strBlockData = TestKit::FileBytes(file);
+        d.Server(1) = rec.strServer1;
+        d.Server(2) = rec.strServer2;
+        d.Server(3) = rec.strServer3;
+        d.Server(4) = L"1001";
+        return d;
+    }
+
     // The package through the module as the worker runs it; the run's block folder.
     void Preprocess(fs::path& blocks)
     {
@@ -247,31 +282,12 @@ TEST_F(PrepAZFrameTest, CrunchWorkerRunsThePackageAndABlock)
     CrunchTest::WorkerHarness h({{L"AZMODULE", L"PRE_PROCESS", L"PrepAZ.dll"}, {L"AZMODULE", L"BLOCK_PROCESS", L"SplitAZ.dll"}});
     const std::string workspace = h.StartWithModules({"PrepAZ.so", "SplitAZ.so"});
     ASSERT_FALSE(workspace.empty());
-    PROC_COMM::Disp_PreProc rec = h.PreProc(kSeries, dispatch_.projKey, DISCIPLINE_AZ);
-    rec.strProjPath = dispatch_.projectPath;
-    rec.strServer1 = os::text::FromUtf8(s_demo->BaseUrl());
-    rec.strServer2 = L"estimator";
-    TKVX_TOOLBOX::Md5EnCode(L"estimator123", rec.strServer3);
-    rec.strServer4 = L"1001";
-    ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_PreProc, rec));
-    const tagProcessRet ret = h.Expect<tagProcessRet>(PROC_COMM::CT_Ret_Result);
-    ASSERT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
-    EXPECT_EQ(ret.strExtValue1, L"AZQDDE");
-    EXPECT_EQ(ret.strExtValue2, L"QDMODE");
+    PROC_COMM::Disp_PreProc rec;
     fs::path blocks;
-    for (const auto& e : fs::directory_iterator(workspace + "azkey-5"))
-        if (e.path().filename().string().rfind("blocksfile-", 0) == 0) blocks = e.path();
-    ASSERT_FALSE(blocks.empty());
+    ASSERT_NO_FATAL_FAILURE(WorkerPreprocess(h, workspace, rec, blocks));
     ASSERT_TRUE(fs::exists(blocks / "1.block"));
 
-    PROC_COMM::Disp_Block block = h.Block(kSeries, dispatch_.projKey, DISCIPLINE_AZ, STAGE_BLOCK, L"1.block");
-    block.strPubFilesDir = os::text::FromUtf8((blocks.parent_path() / "pubfiles").string());
-    block.strBlockData = TestKit::FileBytes(blocks / "1.block");
-    block.Server(1) = rec.strServer1;
-    block.Server(2) = rec.strServer2;
-    block.Server(3) = rec.strServer3;
-    block.Server(4) = L"1001";
-    ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_Block, block));
+    ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_Block, WorkerDispatch(h, rec, STAGE_BLOCK, blocks / "1.block")));
     const tagProcessRet blockRet = h.Expect<tagProcessRet>(PROC_COMM::CT_Ret_Result);
     ASSERT_EQ(blockRet.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(blockRet.strErrorText);
     EXPECT_EQ(blockRet.eStage, STAGE_BLOCK);
@@ -337,4 +353,51 @@ TEST_F(PrepAZFrameTest, PublicDataThroughTheCommonModule)
         s_demo->DbPath(), "SELECT group_concat(file_type) FROM (SELECT file_type FROM sl_model_upload WHERE serial_id = " +
                                 std::to_string(kSeries) + " AND md5 = 'azkey' ORDER BY file_type)");
     EXPECT_EQ(kinds, "engexp,hsfpic,hsfpic_big,newhsf,newqvg,region;");
+}
+
+// The common stage in a real Crunch worker: the settings' installation common module ("CommonAZ.dll")
+// runs the public data the worker's own preprocessing wrote, with the tree's programs and libraries.
+TEST_F(PrepAZFrameTest, CrunchWorkerRunsTheCommonStage)
+{
+    // The worker reads the library root from the registry of its configuration folder.
+    TestKit::TempFolder config("prepaz-config");
+    const char* previous = std::getenv("KVX_CONFIG_DIR");
+    const std::string kept = previous ? previous : "";
+    setenv("KVX_CONFIG_DIR", config.Path().c_str(), 1);
+    struct Restore {
+        std::string value;
+        bool had;
+        ~Restore() { had ? (void)setenv("KVX_CONFIG_DIR", value.c_str(), 1) : (void)unsetenv("KVX_CONFIG_DIR"); }
+    } restore{kept, previous != nullptr};
+    std::string error;
+    ASSERT_TRUE(ItemVaultGen::WriteInstalledTree(config.Path() + "lib/", error)) << error;
+    const os::registry::Key key{os::registry::Root::LocalMachine, L"SOFTWARE\\Tavrelsoft"};
+    ASSERT_TRUE(os::registry::CreateKey(key));
+    ASSERT_TRUE(os::registry::SetString(key, L"LibraryPath", os::text::FromUtf8(config.Path() + "lib/")));
+
+    Register(dispatch_.projKey);
+    CrunchTest::WorkerHarness h(
+        {{L"AZMODULE", L"PRE_PROCESS", L"PrepAZ.dll"}, {L"AZMODULE", L"COMMON_PROCESS", L"CommonAZ.dll"}});
+    // The uploads join the service paths of "WSPubAddin.ini" to the server's addresses; the standard
+    // items read the library layout and load the catalogue and item libraries by name.
+    const std::string workspace =
+        h.StartWithModules({"PrepAZ.so", "CommonAZ.so", "SnapshotTool", "config/WSPubAddin.ini", "LibraryVisitor.config",
+                            "libSwarm.so", "libItemVault.so", "libCatalogReader.so", "libLogKeeper.so"});
+    ASSERT_FALSE(workspace.empty());
+    PROC_COMM::Disp_PreProc rec;
+    fs::path blocks;
+    ASSERT_NO_FATAL_FAILURE(WorkerPreprocess(h, workspace, rec, blocks));
+    ASSERT_TRUE(fs::exists(blocks / "input.pubdata"));
+
+    ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_Block, WorkerDispatch(h, rec, STAGE_COMMON, blocks / "input.pubdata")));
+    const tagProcessRet out = h.Expect<tagProcessRet>(PROC_COMM::CT_Ret_Result);
+    ASSERT_EQ(out.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(out.strErrorText);
+    EXPECT_EQ(out.eStage, STAGE_COMMON);
+    BlockOutputTestKit::DecodedOutput output;
+    ASSERT_TRUE(BlockOutputTestKit::DecodeOutput(out.strResult, output));
+    std::vector<CString> names;
+    for (const auto& t : output.tables) names.push_back(t.name);
+    EXPECT_EQ(names, (std::vector<CString>{L"sysdim_az", L"projqddim", L"projdedim", L"regiondim"}));
+    for (const CString code : {L"sysdim", L"qddedim", L"regiondim"}) EXPECT_EQ(output.checkCodes[code].GetLength(), 32);
+    EXPECT_EQ(h.End(), 0);
 }
