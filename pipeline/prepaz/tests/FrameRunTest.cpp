@@ -297,22 +297,51 @@ TEST_F(PrepAZFrameTest, CrunchWorkerRunsThePackageAndABlock)
     EXPECT_EQ(h.End(), 0);
 }
 
+namespace {
+
+// The installed library tree (the bill library, not the norm library) in a registry of the test's own.
+class InstalledLibraries {
+public:
+    InstalledLibraries()
+    {
+        std::string error;
+        ok = ItemVaultGen::WriteInstalledTree(folder_.Path() + "lib/", error);
+        os::registry::SetRegistryFolder(os::text::FromUtf8(folder_.Path() + "registry"));
+        const os::registry::Key key{os::registry::Root::LocalMachine, L"SOFTWARE\\Tavrelsoft"};
+        ok = ok && os::registry::CreateKey(key) &&
+             os::registry::SetString(key, L"LibraryPath", os::text::FromUtf8(folder_.Path() + "lib/"));
+    }
+    ~InstalledLibraries() { os::registry::SetRegistryFolder(L""); }
+    bool ok = false;
+
+private:
+    TestKit::TempFolder folder_{"prepaz-libs"};
+};
+
+// One run of the common-processing plug-in over a public data text, as the worker dispatches it.
+tagProcessRet RunCommon(ModuleTestKit::ModuleRun& common, const std::string& input, const CString& key)
+{
+    ModuleTestKit::CommonDispatch d;
+    d.inputData = input;
+    d.blockKey = L"input.pubdata";
+    d.serverInfo[0] = L"1001";
+    d.projId = kSeries;
+    d.projKey = key;
+    tagProcessRet out;
+    EXPECT_TRUE(common.Run(d, out, std::chrono::seconds(120)));
+    return out;
+}
+
+}  // namespace
+
 // The public data through the common-processing module with the pipeline's own pieces: the 3D files
 // reach the server through EtlKit and ModelUpload, the bill library comes from the installed tree and
-// the norm library from the server.
+// the norm library from the server. A second run with the codes the server then holds writes no
+// dimension table.
 TEST_F(PrepAZFrameTest, PublicDataThroughTheCommonModule)
 {
-    TestKit::TempFolder libraries("prepaz-libs");
-    std::string error;
-    ASSERT_TRUE(ItemVaultGen::WriteInstalledTree(libraries.Path() + "lib/", error)) << error;
-    os::registry::SetRegistryFolder(os::text::FromUtf8(libraries.Path() + "registry"));
-    const os::registry::Key key{os::registry::Root::LocalMachine, L"SOFTWARE\\Tavrelsoft"};
-    ASSERT_TRUE(os::registry::CreateKey(key));
-    ASSERT_TRUE(os::registry::SetString(key, L"LibraryPath", os::text::FromUtf8(libraries.Path() + "lib/")));
-    struct Restore {
-        ~Restore() { os::registry::SetRegistryFolder(L""); }
-    } restore;
-
+    InstalledLibraries libraries;
+    ASSERT_TRUE(libraries.ok);
     fs::path blocks;
     ASSERT_NO_FATAL_FAILURE(Preprocess(blocks));
     ASSERT_TRUE(fs::exists(blocks / "input.pubdata"));
@@ -321,14 +350,7 @@ TEST_F(PrepAZFrameTest, PublicDataThroughTheCommonModule)
 
     ModuleTestKit::ModuleRun common(L"CommonAZ.dll");
     ASSERT_TRUE(common.Ok()) << common.Error();
-    ModuleTestKit::CommonDispatch d;
-    d.inputData = TestKit::FileBytes(blocks / "input.pubdata");
-    d.blockKey = L"input.pubdata";
-    d.serverInfo[0] = L"1001";
-    d.projId = kSeries;
-    d.projKey = dispatch_.projKey;
-    tagProcessRet out;
-    ASSERT_TRUE(common.Run(d, out, std::chrono::seconds(120)));
+    const tagProcessRet out = RunCommon(common, TestKit::FileBytes(blocks / "input.pubdata"), dispatch_.projKey);
     ASSERT_EQ(out.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(out.strErrorText);
     EXPECT_EQ(out.eStage, STAGE_COMMON);
     for (const wchar_t* line : {L"[结束]上传工程三维文件", L"[结束]升级新格式三维文件", L"[结束]生成Hoops三维应用信息", L"[结束]处理系统数据",
@@ -351,8 +373,76 @@ TEST_F(PrepAZFrameTest, PublicDataThroughTheCommonModule)
     EXPECT_TRUE(os::PathExists(upload + L"/comp.componentdetail")) << os::text::ToUtf8(upload);
     const std::string kinds = ServerTestKit::QueryStore(
         s_demo->DbPath(), "SELECT group_concat(file_type) FROM (SELECT file_type FROM sl_model_upload WHERE serial_id = " +
-                                std::to_string(kSeries) + " AND md5 = 'azkey' ORDER BY file_type)");
+                              std::to_string(kSeries) + " AND md5 = 'azkey' ORDER BY file_type)");
     EXPECT_EQ(kinds, "engexp,hsfpic,hsfpic_big,newhsf,newqvg,region;");
+
+    // The codes booked as the import books them: the next preprocessing carries them, and the
+    // common stage finds every dimension unchanged.
+    std::string insert = "DELETE FROM dim_check_code WHERE serial_id = " + std::to_string(kSeries) + ";";
+    for (const auto& [type, code] : output.checkCodes)
+        insert += "INSERT INTO dim_check_code (serial_id, dim_type, check_sum) VALUES (" + std::to_string(kSeries) + ", '" +
+                  os::text::ToUtf8(type) + "', '" + os::text::ToUtf8(code) + "');";
+    ASSERT_TRUE(ServerTestKit::ExecStore(s_demo->DbPath(), insert));
+    fs::path again;
+    ASSERT_NO_FATAL_FAILURE(Preprocess(again));
+    ModuleTestKit::ModuleRun second(L"CommonAZ.dll");
+    const tagProcessRet unchanged = RunCommon(second, TestKit::FileBytes(again / "input.pubdata"), dispatch_.projKey);
+    ASSERT_EQ(unchanged.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(unchanged.strErrorText);
+    BlockOutputTestKit::DecodedOutput header;
+    ASSERT_TRUE(BlockOutputTestKit::DecodeOutput(unchanged.strResult, header));
+    EXPECT_TRUE(header.tables.empty());
+    EXPECT_EQ(header.checkCodes, output.checkCodes);
+}
+
+// What the common stage meets going wrong, each a clear failure with its kind.
+TEST_F(PrepAZFrameTest, CommonStageFailures)
+{
+    InstalledLibraries libraries;
+    ASSERT_TRUE(libraries.ok);
+    fs::path blocks;
+    ASSERT_NO_FATAL_FAILURE(Preprocess(blocks));
+    const std::string input = TestKit::FileBytes(blocks / "input.pubdata");
+    AZ_V8::PublicData pub;
+    ASSERT_TRUE(TextArchive::LoadFromText(input, pub));
+    const std::string model = os::text::ToUtf8(KVX_TOOLS::GetAPathFromRPath(pub.ModelFilePath));
+    const std::string scene = TestKit::FileBytes(model);
+    const struct {
+        const char* name;
+        std::function<std::string()> arrange;  // the input to run
+        CString kind, message;
+        bool prefix;  // the message is the start of the failure's text
+    } kCases[] = {
+        {"a block cut in half", [&] { return input.substr(0, input.size() / 2); }, L"数据错误", L"反序列化输入失败！", false},
+        {"a norm library neither local nor on the server",
+         [&] {
+             AZ_V8::PublicData changed = pub;
+             changed.QDDEDim.Libs.DELibGuid = L"NO-SUCH-LIBRARY";
+             return AZ_V8::FileText(changed);
+         },
+         L"标准库错误", CString(L"获取定额库失败, 库Guid:NO-SUCH-LIBRARY, 库名称:") + ModelFixtureGen::kInstallLibraries.quotaName, false},
+        {"a 3D file that is no scene",
+         [&] {
+             os::WriteFile(os::text::FromUtf8(model), "not a scene");
+             return input;
+         },
+         L"三维错误", L"升级新格式三维文件失败:", true},
+    };
+    ModuleTestKit::ModuleRun common(L"CommonAZ.dll");
+    ASSERT_TRUE(common.Ok()) << common.Error();
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const tagProcessRet out = RunCommon(common, c.arrange(), dispatch_.projKey);
+        EXPECT_EQ(out.nRet, PROCESS_R_FAILED);
+        EXPECT_EQ(out.strErrorTitle, c.kind);
+        if (c.prefix) {
+            EXPECT_EQ(out.strErrorText.Left(CString(c.message).GetLength()), c.message) << os::text::ToUtf8(out.strErrorText);
+            EXPECT_GT(out.strErrorText.GetLength(), CString(c.message).GetLength()) << "the runner's own text follows";
+        } else {
+            EXPECT_EQ(out.strErrorText, c.message);
+        }
+        EXPECT_TRUE(common.recorder.Logged(out.strErrorText));
+    }
+    os::WriteFile(os::text::FromUtf8(model), scene);
 }
 
 // The common stage in a real Crunch worker: the settings' installation common module ("CommonAZ.dll")
