@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "CommonKit/Digest.h"
@@ -112,6 +113,8 @@ TEST(AzHostChain, TheFixturePackageThroughTheThreeModules)
                                                               version + "; DELETE FROM dim_check_code WHERE serial_id = " + series +
                                                               "; DELETE FROM block_check_code WHERE serial_id = " + series + ";"));
 
+    // The drawing export on for the series.
+    { std::ofstream(exe + "ExportPDF.ini") << "[" << series << "]\r\nExportPDF=1\r\n"; }
     const std::string done = "OnProcessInfo " + series + " " + key5 + " ";
     std::string output;
     ASSERT_TRUE(RunHost(tree, server, series, key5, fixtures + "/az/az.kvx", output)) << output;
@@ -127,6 +130,11 @@ TEST(AzHostChain, TheFixturePackageThroughTheThreeModules)
     EXPECT_EQ(query("SELECT group_concat(file_type) FROM (SELECT file_type FROM sl_model_upload WHERE serial_id = " + series +
                     " AND md5 = '" + key5 + "' ORDER BY file_type)"),
               "engexp,hsfpic,hsfpic_big,newhsf,newqvg,region;");
+    // One drawing a floor, classified by its specialties: the first floor 给排水, the others (给排水+电气)
+    // 安装多专业.
+    EXPECT_EQ(query("SELECT group_concat(name) FROM (SELECT c.name FROM pdf_drawing d JOIN pdf_classify c ON c.id = d.classify_id "
+                    "WHERE d.serial_id = " + series + " ORDER BY d.file_name)"),
+              "安装多专业,安装多专业,给排水;") << query("SELECT file_name FROM pdf_drawing WHERE serial_id = " + series);
 
     // A second run of the same package: the server's codes make every dimension unchanged.
     ASSERT_TRUE(ServerTestKit::ExecStore(server.DbPath(), "UPDATE project SET status = 1, process_status = '' WHERE id = " + version));

@@ -254,8 +254,8 @@ bool WriteProjectPackage(const Project& p, const Options& o, const std::string& 
             ok = ok && WriteFile(tree / "EngExp.hsf", scene(SceneContent::Project));
             if (p.kind != Kind::Revit) ok = ok && WriteFile(tree / "Region.hsf", scene(SceneContent::Regions));
             if (p.kind == Kind::GJ) ok = ok && WriteFile(tree / "GraphTagging.hsf", scene(SceneContent::Tagging));
-            // The civil project's floor drawings, one a floor, beside the model.
-            if (p.kind == Kind::TJ && !o.Has("no-drawings"))
+            // The civil and installation projects' floor drawings, one a floor, beside the model.
+            if ((p.kind == Kind::TJ || p.kind == Kind::AZ) && !o.Has("no-drawings"))
                 for (const auto& f : model.floors) {
                     const std::vector<uint8_t> bytes = FloorDrawingBytes(model, f, o.Value("drawing-change=") == U(f.name));
                     ok = ok && WriteFile(tree / fs::u8path(U(f.name) + ".hsf"), std::string(bytes.begin(), bytes.end()));
