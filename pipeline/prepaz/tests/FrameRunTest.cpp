@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "AZPackage.h"
 #include "BlockOutputTestKit/OutputDecoder.h"
@@ -20,6 +21,7 @@
 #include "ServerTestKit/StoreQuery.h"
 #include "TestKit/LoopbackHttp.h"
 #include "Utilities/Tools.h"
+#include "Waypoints/Waypoints.h"
 #include "os/Files.h"
 #include "os/Registry.h"
 
@@ -348,6 +350,14 @@ TEST_F(PrepAZFrameTest, PublicDataThroughTheCommonModule)
     AZ_V8::PublicData pub;
     ASSERT_TRUE(TextArchive::LoadFromText(TestKit::FileBytes(blocks / "input.pubdata"), pub));
 
+    // The norm library is downloaded afresh: a copy an earlier run left in the data folder goes.
+    const fs::path downloads = os::text::ToUtf8(CString(GetWaypoints()->GetDataDir())) + "/Lib";
+    const std::string quotaGuid = os::text::ToUtf8(ModelFixtureGen::kInstallLibraries.quotaGuid);
+    std::error_code ignored;
+    if (fs::is_directory(downloads))
+        for (const auto& e : fs::directory_iterator(downloads))
+            if (e.path().filename().string().rfind(quotaGuid, 0) == 0) fs::remove(e.path(), ignored);
+
     ModuleTestKit::ModuleRun common(L"CommonAZ.dll");
     ASSERT_TRUE(common.Ok()) << common.Error();
     const tagProcessRet out = RunCommon(common, TestKit::FileBytes(blocks / "input.pubdata"), dispatch_.projKey);
@@ -365,7 +375,35 @@ TEST_F(PrepAZFrameTest, PublicDataThroughTheCommonModule)
     EXPECT_EQ(output.Rows(L"sysdim_az").size(), pub.SysDim.SystemKeys.size());
     EXPECT_EQ(output.Rows(L"projqddim").size(), pub.QDDEDim.QDs.size());
     EXPECT_EQ(output.Rows(L"projdedim").size(), pub.QDDEDim.DEs.size());
-    for (const auto& row : output.Rows(L"projqddim")) EXPECT_EQ(row[2], ModelFixtureGen::kInstallLibraries.billName);
+    // Bill rows: the library's chapter path and code for the codes it holds (by the code without its
+    // serial), the other chapter for the one it lacks; norm rows alike by the exact code.
+    const auto chapterOf = [](bool bill, const CString& code, CString& path, CString& chapter) {
+        for (const auto& item : ModelFixtureGen::InstallItems()) {
+            if (item.bill != bill || (bill ? code.Left(9) : code) != item.code) continue;
+            path = item.inLibrary ? CString(item.path.front().name) + L"φ" + item.path.back().name : CString(L"其他章φ其他节");
+            chapter = item.inLibrary ? CString(item.path.back().code) : CString(L"999999999999");
+            return true;
+        }
+        return false;
+    };
+    std::set<std::wstring> chapters;
+    for (const auto& row : output.Rows(L"projqddim")) {
+        EXPECT_EQ(row[2], ModelFixtureGen::kInstallLibraries.billName);
+        CString path, chapter;
+        if (!chapterOf(true, row[8], path, chapter)) continue;  // the rows of another library's items
+        EXPECT_EQ(row[3], path) << os::text::ToUtf8(row[8]);
+        EXPECT_EQ(row[4], chapter) << os::text::ToUtf8(row[8]);
+        chapters.insert(std::wstring(row[3]));
+    }
+    for (const auto& row : output.Rows(L"projdedim")) {
+        CString path, chapter;
+        ASSERT_TRUE(chapterOf(false, row[8], path, chapter)) << os::text::ToUtf8(row[8]);
+        EXPECT_EQ(row[3], path) << os::text::ToUtf8(row[8]);
+        EXPECT_EQ(row[4], chapter) << os::text::ToUtf8(row[8]);
+        chapters.insert(std::wstring(row[3]));
+    }
+    EXPECT_TRUE(chapters.count(L"其他章φ其他节"));
+    EXPECT_TRUE(chapters.count(L"给排水、采暖、燃气工程φ给排水、采暖、燃气管道"));
     for (const CString code : {L"sysdim", L"qddedim", L"regiondim"}) EXPECT_EQ(output.checkCodes[code].GetLength(), 32);
     // The component summary beside the public files (the installation scene has no sections, so no
     // region summary); the model files of the six kinds on the server, by their file types.

@@ -232,8 +232,18 @@ Model Installation(const Project& p, const Options& o)
         row.texts[15] = billLevel ? L"1" : L"2";
         if (billLevel) row.texts[16] = i < 2 ? L"其他清单库" : bill;
         else row.texts[4] = quotaLib;
-        row.texts[2] = L"03100" + N(1 + i % 9);
-        if (billLevel) row.texts[12] = L"IDX" + N(1 + i % 9);
+        // The norm of every row and the bill of a bill row, from the library table in turn.
+        const auto bills = InstallItemsOf(true), norms = InstallItemsOf(false);
+        const CivilItem& norm = *norms[static_cast<size_t>(i) % norms.size()];
+        row.texts[2] = norm.code;
+        row.texts[3] = norm.name;
+        row.texts[5] = norm.unit;
+        if (billLevel) {
+            const CivilItem& billItem = *bills[static_cast<size_t>(i / 2) % bills.size()];
+            row.texts[12] = std::wstring(billItem.code) + L"001";
+            row.texts[13] = billItem.name;
+            row.texts[14] = billItem.unit;
+        }
         row.texts[6] = Fixed(1.5 * (i + 1), 3);
         // One bill quantity of the first floor differs, so one block alone changes.
         if (i == 2 && o.Has("changed-row")) row.texts[6] = Fixed(1.5 * (i + 1) + 0.25, 3);

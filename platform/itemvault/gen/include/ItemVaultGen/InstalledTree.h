@@ -20,8 +20,8 @@ KVX_API extern const wchar_t* const kBillName;  // file name without ".qdk"
 KVX_API extern const wchar_t* const kQuotaGuid;
 KVX_API extern const wchar_t* const kQuotaName;  // file name without ".dek"
 // A material library of the tree only, and the installation project's bill and norm library
-// (ModelStory/InstallLibraries.h), which the catalogue offers to the cost product alone ("ZJ"); the
-// fetcher's tree files the bill library, the platform server hands out both.
+// (ModelStory/InstallLibraries.h, settings and items), which the catalogue offers to the cost product
+// alone ("ZJ"); the fetcher's tree files the bill library, the platform server hands out both.
 KVX_API extern const wchar_t* const kMaterialGuid;
 KVX_API extern const wchar_t* const kMaterialName;
 KVX_API extern const wchar_t* const kInstallBillGuid;
@@ -42,6 +42,9 @@ constexpr int kQuotaFolderNumber = 1;
 KVX_API ItemVault::LibraryContent BillLibrary();
 KVX_API ItemVault::LibraryContent QuotaLibrary();
 KVX_API ItemVault::LibraryContent MaterialLibrary();
+// The installation project's bill and norm library: the items of ModelStory/InstallLibraries.h.
+KVX_API ItemVault::LibraryContent InstallBillLibrary();
+KVX_API ItemVault::LibraryContent InstallQuotaLibrary();
 
 // Folders of the tree below `root` (with a trailing '/').
 KVX_API std::string CatalogYearFolder(const std::string& root, const std::wstring& region, const std::wstring& year);
