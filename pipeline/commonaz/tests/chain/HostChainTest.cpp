@@ -10,9 +10,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <fstream>
 #include <thread>
 
+#include "Archiver/FaceZip.h"
+#include "BlockOutputTestKit/OutputDecoder.h"
 #include "CommonKit/Digest.h"
 #include "ItemVaultGen/InstalledTree.h"
 #include "ServerTestKit/ServerProcess.h"
@@ -122,6 +125,28 @@ TEST(AzHostChain, TheFixturePackageThroughTheThreeModules)
     EXPECT_EQ(query("SELECT process_status FROM project WHERE id = " + version), "处理成功;");
     const std::string job = query("SELECT type_text FROM extract_feed_job WHERE serial_id = " + series);
     EXPECT_EQ(job, "安装预算;");
+    // The stored upload package holds the outputs of the blocks and of the common stage, by their block
+    // keys; their tables with rows include the bill model and the four dimension tables.
+    const std::string stored = query("SELECT f.path FROM extract_feed_job j JOIN stored_file f ON f.uuid = j.file_uuid "
+                                     "WHERE j.serial_id = " + series);
+    ASSERT_FALSE(stored.empty());
+    const std::string unpacked = tree.Root() + "unpacked/";
+    fs::create_directories(unpacked);
+    ASSERT_GT(PACKER_NS::CFaceZip::UnZip(os::text::FromUtf8(server.StorePath() + "/" + stored.substr(0, stored.size() - 1)),
+                                          os::text::FromUtf8(unpacked)),
+              0);
+    std::set<std::wstring> tables;
+    int outputs = 0;
+    for (const auto& e : fs::recursive_directory_iterator(unpacked)) {
+        BlockOutputTestKit::DecodedOutput output;
+        if (!e.is_regular_file() || !BlockOutputTestKit::DecodeOutput(TestKit::FileBytes(e.path().string()), output)) continue;
+        ++outputs;
+        for (const auto& t : output.tables)
+            if (!t.rows.empty()) tables.insert(std::wstring(t.name));
+    }
+    EXPECT_GT(outputs, 3);
+    for (const wchar_t* table : {L"azqd_model", L"azde_model", L"sysdim_az", L"projqddim", L"projdedim", L"regiondim"})
+        EXPECT_TRUE(tables.count(table)) << os::text::ToUtf8(CString(table));
     // The common stage's codes and the blocks' codes are booked; its model files of the six kinds are stored.
     EXPECT_EQ(query("SELECT group_concat(dim_type) FROM (SELECT lower(dim_type) AS dim_type FROM dim_check_code WHERE serial_id = " +
                     series + " ORDER BY 1)"),
