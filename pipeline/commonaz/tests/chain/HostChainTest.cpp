@@ -65,6 +65,27 @@ bool RunHost(const TestKit::InstallTree& tree, const ServerTestKit::ServerProces
     return ended && wrote && exited;
 }
 
+// The tables with rows of the block outputs a stored upload package holds (`path` as the store
+// query gives it, with its ";"), unpacked into `folder`; `outputs` the number of outputs.
+std::set<std::wstring> PackageTables(const ServerTestKit::ServerProcess& server, const std::string& path,
+                                     const std::string& folder, int& outputs)
+{
+    std::set<std::wstring> tables;
+    outputs = 0;
+    fs::create_directories(folder);
+    if (path.empty() || PACKER_NS::CFaceZip::UnZip(os::text::FromUtf8(server.StorePath() + "/" + path.substr(0, path.size() - 1)),
+                                                    os::text::FromUtf8(folder)) <= 0)
+        return tables;
+    for (const auto& e : fs::recursive_directory_iterator(folder)) {
+        BlockOutputTestKit::DecodedOutput output;
+        if (!e.is_regular_file() || !BlockOutputTestKit::DecodeOutput(TestKit::FileBytes(e.path().string()), output)) continue;
+        ++outputs;
+        for (const auto& t : output.tables)
+            if (!t.rows.empty()) tables.insert(std::wstring(t.name));
+    }
+    return tables;
+}
+
 }  // namespace
 
 TEST(AzHostChain, TheFixturePackageThroughTheThreeModules)
@@ -130,20 +151,8 @@ TEST(AzHostChain, TheFixturePackageThroughTheThreeModules)
     const std::string stored = query("SELECT f.path FROM extract_feed_job j JOIN stored_file f ON f.uuid = j.file_uuid "
                                      "WHERE j.serial_id = " + series);
     ASSERT_FALSE(stored.empty());
-    const std::string unpacked = tree.Root() + "unpacked/";
-    fs::create_directories(unpacked);
-    ASSERT_GT(PACKER_NS::CFaceZip::UnZip(os::text::FromUtf8(server.StorePath() + "/" + stored.substr(0, stored.size() - 1)),
-                                          os::text::FromUtf8(unpacked)),
-              0);
-    std::set<std::wstring> tables;
     int outputs = 0;
-    for (const auto& e : fs::recursive_directory_iterator(unpacked)) {
-        BlockOutputTestKit::DecodedOutput output;
-        if (!e.is_regular_file() || !BlockOutputTestKit::DecodeOutput(TestKit::FileBytes(e.path().string()), output)) continue;
-        ++outputs;
-        for (const auto& t : output.tables)
-            if (!t.rows.empty()) tables.insert(std::wstring(t.name));
-    }
+    const std::set<std::wstring> tables = PackageTables(server, stored, tree.Root() + "unpacked/", outputs);
     EXPECT_GT(outputs, 3);
     for (const wchar_t* table : {L"azqd_model", L"azde_model", L"sysdim_az", L"projqddim", L"projdedim", L"regiondim"})
         EXPECT_TRUE(tables.count(table)) << os::text::ToUtf8(CString(table));
@@ -168,4 +177,11 @@ TEST(AzHostChain, TheFixturePackageThroughTheThreeModules)
     const std::string log = os::text::ToUtf8(os::text::FromGbk(TestKit::FileBytes(exe + "log/CommonAZ.log")));
     for (const char* line : {"系统维度不需要更新。", "清单定额维度不需要更新！", "分区维度不需要更新。"})
         EXPECT_NE(log.find(line), std::string::npos) << line;
+    // Every output of the second package is header-only: no table has rows.
+    const std::string second = query("SELECT f.path FROM extract_feed_job j JOIN stored_file f ON f.uuid = j.file_uuid "
+                                     "WHERE j.serial_id = " + series + " ORDER BY j.id DESC LIMIT 1");
+    ASSERT_NE(second, stored);
+    int secondOutputs = 0;
+    EXPECT_TRUE(PackageTables(server, second, tree.Root() + "unpacked2/", secondOutputs).empty());
+    EXPECT_EQ(secondOutputs, outputs);
 }
