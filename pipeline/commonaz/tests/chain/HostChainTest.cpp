@@ -66,12 +66,14 @@ bool RunHost(const TestKit::InstallTree& tree, const ServerTestKit::ServerProces
 }
 
 // The tables with rows of the block outputs a stored upload package holds (`path` as the store
-// query gives it, with its ";"), unpacked into `folder`; `outputs` the number of outputs.
+// query gives it, with its ";"), unpacked into `folder`; `outputs` the number of outputs, `withRows` of
+// those with a table that has rows.
 std::set<std::wstring> PackageTables(const ServerTestKit::ServerProcess& server, const std::string& path,
-                                     const std::string& folder, int& outputs)
+                                     const std::string& folder, int& outputs, int* withRows = nullptr)
 {
     std::set<std::wstring> tables;
     outputs = 0;
+    if (withRows) *withRows = 0;
     fs::create_directories(folder);
     if (path.empty() || PACKER_NS::CFaceZip::UnZip(os::text::FromUtf8(server.StorePath() + "/" + path.substr(0, path.size() - 1)),
                                                     os::text::FromUtf8(folder)) <= 0)
@@ -80,8 +82,13 @@ std::set<std::wstring> PackageTables(const ServerTestKit::ServerProcess& server,
         BlockOutputTestKit::DecodedOutput output;
         if (!e.is_regular_file() || !BlockOutputTestKit::DecodeOutput(TestKit::FileBytes(e.path().string()), output)) continue;
         ++outputs;
+        bool rows = false;
         for (const auto& t : output.tables)
-            if (!t.rows.empty()) tables.insert(std::wstring(t.name));
+            if (!t.rows.empty()) {
+                tables.insert(std::wstring(t.name));
+                rows = true;
+            }
+        if (withRows && rows) ++*withRows;
     }
     return tables;
 }
@@ -184,4 +191,22 @@ TEST(AzHostChain, TheFixturePackageThroughTheThreeModules)
     int secondOutputs = 0;
     EXPECT_TRUE(PackageTables(server, second, tree.Root() + "unpacked2/", secondOutputs).empty());
     EXPECT_EQ(secondOutputs, outputs);
+
+    // The package with one Result quantity changed: that row's block alone has rows again.
+    const std::string changedFixtures = tree.Root() + "changed";
+    ASSERT_TRUE(TestKit::RunProgram(TestKit::InstallTree::BuildDir() + "ModelFixtureGen",
+                                    {"--kind", "az", "--variant", "changed-row", "--out", changedFixtures}, {})
+                    .Succeeded());
+    ASSERT_EQ(os::GetPrivateProfileString(L"Eigenvalue", L"MD5Value", L"", os::text::FromUtf8(changedFixtures + "/az/tree/hash.ini")),
+              md5);
+    ASSERT_TRUE(ServerTestKit::ExecStore(server.DbPath(), "UPDATE project SET status = 1, process_status = '' WHERE id = " + version));
+    ASSERT_TRUE(RunHost(tree, server, series, key5, changedFixtures + "/az/az.kvx", output)) << output;
+    EXPECT_NE(output.find(done + "1"), std::string::npos) << output;
+    const std::string third = query("SELECT f.path FROM extract_feed_job j JOIN stored_file f ON f.uuid = j.file_uuid "
+                                    "WHERE j.serial_id = " + series + " ORDER BY j.id DESC LIMIT 1");
+    ASSERT_NE(third, second);
+    int thirdOutputs = 0, changedOutputs = 0;
+    PackageTables(server, third, tree.Root() + "unpacked3/", thirdOutputs, &changedOutputs);
+    EXPECT_EQ(thirdOutputs, outputs);
+    EXPECT_EQ(changedOutputs, 1);
 }
