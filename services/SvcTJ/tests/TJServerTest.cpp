@@ -283,12 +283,16 @@ TEST_F(TJServerTest, LibrariesItemListsAndQuantityItems)
         EXPECT_EQ(gcl[i]->index, std::to_wstring(i));
         delete gcl[i];
     }
-    in->SetTypeName(L"砌体");
-    ASSERT_EQ(Run(kServGetGCLItemList), 1);
-    gcl.clear();
-    Out<IWSOutGetGCLItemList>(kServGetGCLItemList)->GetResult(gcl);
-    ASSERT_EQ(gcl.size(), 2u);
-    for (StTJGCLItem* g : gcl) delete g;
+    // A category narrows; the analysis-object dialog's codes ask for every one.
+    const std::pair<const wchar_t*, size_t> categories[] = {{L"砌体", 2}, {L"SWL_QD", 5}, {L"SWL_DE", 5}};
+    for (const auto& [category, count] : categories) {
+        in->SetTypeName(category);
+        ASSERT_EQ(Run(kServGetGCLItemList), 1);
+        gcl.clear();
+        Out<IWSOutGetGCLItemList>(kServGetGCLItemList)->GetResult(gcl);
+        EXPECT_EQ(gcl.size(), count) << os::text::ToUtf8(category);
+        for (StTJGCLItem* g : gcl) delete g;
+    }
 }
 
 // Series 1's bill, norm and consumption analyses against the sums of its rows.

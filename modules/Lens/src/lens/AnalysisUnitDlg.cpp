@@ -53,8 +53,8 @@ CAnalysisUnitDlg::CAnalysisUnitDlg(LensSources sources)
     } places[] = {
         {&m_leftFrame, 10, 13, 60, 10},   {&m_rightFrame, 371, 13, 60, 10}, {&m_libraryBox, 13, 25, 120, 14},
         {&m_showSections, 140, 27, 48, 10}, {&m_search, 298, 25, 29, 13},   {&m_gridHolder, 13, 46, 326, 287},
-        {&m_add, 348, 116, 16, 14},        {&m_remove, 348, 142, 16, 14},   {&m_addAll, 348, 168, 16, 14},
-        {&m_removeAll, 348, 194, 16, 14},  {&m_listHolder, 372, 28, 88, 305}, {&m_ok, 345, 338, 50, 14},
+        {&m_add, 342, 116, 28, 14},        {&m_remove, 342, 142, 28, 14},   {&m_addAll, 342, 168, 28, 14},
+        {&m_removeAll, 342, 194, 28, 14},  {&m_listHolder, 372, 28, 88, 305}, {&m_ok, 345, 338, 50, 14},
         {&m_cancel, 414, 338, 50, 14},
     };
     for (const auto& place : places) {

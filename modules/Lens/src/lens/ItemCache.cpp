@@ -116,8 +116,9 @@ void CAnalysisItemCache::GetZJLibNames(bool bill, std::vector<CString>& names)
     std::vector<ZJLibEntry*> libs;
     if (!GetZJLibs(libs)) return;
     names.clear();
+    // The cost service names the kind in words ("清单", "定额"); the design's codes are taken too.
     for (const ZJLibEntry* lib : libs)
-        if (lib->libType == (bill ? L"QD" : L"DE")) names.push_back(lib->name);
+        if (lib->libType == (bill ? L"QD" : L"DE") || lib->libType == (bill ? L"清单" : L"定额")) names.push_back(lib->name);
 }
 
 void CAnalysisItemCache::GetTJLibNames(int flag, std::vector<CString>& names)

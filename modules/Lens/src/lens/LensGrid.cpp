@@ -123,6 +123,21 @@ void CLensGrid::SetupColumns()
     }
     // The sixth column holds a section's path key, never shown.
     if (columns.size() == 6 && m_kind != 5) SetColumnVisible(5, false);
+    // Sized to the grid's width: every shown column grows by the same share.
+    int total = 0;
+    for (int c = 0; c < GetColumnCount(); ++c) total += GetColumnVisible(c) ? GetColumnWidth(c) : 0;
+    const int room = GetClientSize().cx - uikit::GetScreenMetrics().vScrollWidth - 2;
+    if (total > 0 && room > total) {
+        int given = 0, last = -1;
+        for (int c = 0; c < GetColumnCount(); ++c) {
+            if (!GetColumnVisible(c)) continue;
+            const int width = GetColumnWidth(c) * room / total;
+            SetColumnWidth(c, width);
+            given += width;
+            last = c;
+        }
+        SetColumnWidth(last, GetColumnWidth(last) + room - given);
+    }
     if (m_kind == 8 || m_kind == 9) (void)GlyphStrip();
     SetWholeRowSel(true);
     SetSingleSel(false);

@@ -66,6 +66,15 @@ int CSelectedGridBase::InitCtrl()
     SetReadOnly(true);
     DeleteAllColumns();
     InsertColumns();
+    // The text column takes the rest of the control's width.
+    int others = 0, text = -1;
+    for (int c = 0; c < GetColumnCount(); ++c) {
+        if (!GetColumnVisible(c)) continue;
+        if (text < 0 && GetColumnWidth(c) >= 80) text = c;
+        else others += GetColumnWidth(c);
+    }
+    const int room = GetClientSize().cx - uikit::GetScreenMetrics().vScrollWidth - 2 - others;
+    if (text >= 0 && room > GetColumnWidth(text)) SetColumnWidth(text, room);
     SetRowHeight();
     return 1;
 }
