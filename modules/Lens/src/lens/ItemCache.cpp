@@ -27,6 +27,20 @@ void FreeAll(std::map<CString, std::vector<R*>>& map)
     map.clear();
 }
 
+// A whole list of records held once fetched; a failed fetch stores nothing and is asked again.
+template <class R, class Fetch>
+bool HeldRecords(std::vector<R*>& held, Fetch fetch)
+{
+    if (!held.empty()) return true;
+    std::vector<R*> fetched;
+    if (!fetch(fetched)) {
+        FreeAll(fetched);
+        return false;
+    }
+    held = std::move(fetched);
+    return true;
+}
+
 std::vector<std::wstring> Wide(const std::vector<CString>& keys)
 {
     return std::vector<std::wstring>(keys.begin(), keys.end());
@@ -173,17 +187,12 @@ void CAnalysisItemCache::GetAZDELibNames(std::vector<CString>& names)
 
 bool CAnalysisItemCache::FetchConsumItems()
 {
-    if (!m_consum.empty()) return true;
-    XHLItemQuery query;
-    query.nUserId = m_sources.userId;
-    query.projIds = m_allIds;
-    std::vector<XHLEntry*> items;
-    if (!Data() || !Data()->GetXHLItemList(query, items)) {
-        FreeAll(items);
-        return false;
-    }
-    m_consum = std::move(items);
-    return true;
+    return HeldRecords(m_consum, [this](std::vector<XHLEntry*>& out) {
+        XHLItemQuery query;
+        query.nUserId = m_sources.userId;
+        query.projIds = m_allIds;
+        return Data() && Data()->GetXHLItemList(query, out);
+    });
 }
 
 void CAnalysisItemCache::GetCostKinds(std::vector<CString>& kinds)
@@ -318,42 +327,26 @@ void CAnalysisItemCache::GetZJDEItems(const CString& lib, std::vector<UnitProjSt
 
 void CAnalysisItemCache::GetTJPhysicalItems(bool bill, std::vector<StTJGCLItem*>& items)
 {
-    if (m_physical.empty()) {
-        GCLItemQuery query{0, bill ? L"SWL_QD" : L"SWL_DE", m_civilIds, Wide(m_keys)};
-        std::vector<StTJGCLItem*> fetched;
-        if (!Data() || !Data()->GetGCLItemList(query, fetched)) {
-            FreeAll(fetched);
-            return;
-        }
-        m_physical = std::move(fetched);
-    }
-    items.insert(items.end(), m_physical.begin(), m_physical.end());
+    const bool held = HeldRecords(m_physical, [&](std::vector<StTJGCLItem*>& out) {
+        return Data() && Data()->GetGCLItemList(GCLItemQuery{0, bill ? L"SWL_QD" : L"SWL_DE", m_civilIds, Wide(m_keys)}, out);
+    });
+    if (held) items.insert(items.end(), m_physical.begin(), m_physical.end());
 }
 
 void CAnalysisItemCache::GetGJCollItems(std::vector<XKBSpecItem*>& items)
 {
-    if (m_coll.empty()) {
-        std::vector<XKBSpecItem*> fetched;
-        if (!Data() || !Data()->GetXKBCollList(XKBItemQuery{m_sources.userId, Cut(m_rebarIds)}, fetched)) {
-            FreeAll(fetched);
-            return;
-        }
-        m_coll = std::move(fetched);
-    }
-    items = m_coll;
+    if (HeldRecords(m_coll, [this](std::vector<XKBSpecItem*>& out) {
+            return Data() && Data()->GetXKBCollList(XKBItemQuery{m_sources.userId, Cut(m_rebarIds)}, out);
+        }))
+        items = m_coll;
 }
 
 void CAnalysisItemCache::GetGJTieItems(std::vector<XKBTieItem*>& items)
 {
-    if (m_tie.empty()) {
-        std::vector<XKBTieItem*> fetched;
-        if (!Data() || !Data()->GetXKBTieList(XKBItemQuery{m_sources.userId, Cut(m_rebarIds)}, fetched)) {
-            FreeAll(fetched);
-            return;
-        }
-        m_tie = std::move(fetched);
-    }
-    items = m_tie;
+    if (HeldRecords(m_tie, [this](std::vector<XKBTieItem*>& out) {
+            return Data() && Data()->GetXKBTieList(XKBItemQuery{m_sources.userId, Cut(m_rebarIds)}, out);
+        }))
+        items = m_tie;
 }
 
 CString CAnalysisItemCache::GetRememberedLibrary(int mode)
