@@ -6,6 +6,7 @@
 
 using namespace lens;
 using lenskit::LensFixture;
+using lenskit::Count;
 using lenskit::Open;
 using lenskit::Settle;
 
@@ -16,11 +17,6 @@ const wchar_t* const kNoSelection = L"您没有选择分析对象，请先选择
 CAnalysisUnitDlg& Dlg(uikit::Dialog& d)
 {
     return static_cast<CAnalysisUnitDlg&>(d);
-}
-
-int Count(CAnalysisUnitDlg& d)
-{
-    return d.Proxy().Active() ? d.Proxy().Active()->GetItemCount() : -1;
 }
 
 

@@ -35,6 +35,12 @@ inline void Open(lens::CAnalysisUnitDlg& dialog)
     Settle(dialog);
 }
 
+// The entries of the active selected-items control; -1 without one.
+inline int Count(lens::CAnalysisUnitDlg& dialog)
+{
+    return dialog.Proxy().Active() ? dialog.Proxy().Active()->GetItemCount() : -1;
+}
+
 inline StTJQDDEItem CivilItem(const wchar_t* key, const wchar_t* chapterCode, const wchar_t* chapter, const wchar_t* code,
                               const wchar_t* name, const wchar_t* unit)
 {
