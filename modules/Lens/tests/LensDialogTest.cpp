@@ -292,3 +292,33 @@ TEST_F(LensFixture, SearchFiltersTheRowsAndItsClearingMarksTheChosenRowsAgain)
     EXPECT_EQ(dlg.DoModal(), uikit::IDCANCEL);
     EXPECT_TRUE(script.AllAnswered());
 }
+
+// A data layer that fails every call: empty lists, no box of the dialog's own, the dialog usable, and
+// the next request asks again.
+TEST_F(LensFixture, FailedFetchesLeaveTheListsEmptyAndAreAskedAgain)
+{
+    fake.fail = true;
+    CAnalysisUnitDlg dlg(Sources());
+    dlg.SetMode(4);
+    dlg.SetRestore(false);
+    dlg.Cache().DistributeProjIds({1}, false);
+    uikit::ScriptedPrompter script;
+    script.ExpectDialog([&](uikit::Dialog&) {
+        Open(dlg);
+        EXPECT_TRUE(dlg.IsWindowEnabled());
+        EXPECT_EQ(dlg.LibraryBox().GetCount(), 0);
+        EXPECT_EQ(dlg.LibraryBox().GetCurSel(), -1);
+        EXPECT_EQ(dlg.Grid().GetRowCount(), 0);
+        dlg.Button(uikit::IDOK).Click();
+        std::vector<CString> names;
+        fake.fail = false;
+        dlg.Cache().GetTJLibNames(0, names);
+        EXPECT_EQ(names.size(), 3u);
+        EXPECT_EQ(fake.calls["GetTJLib"], 2);
+        return uikit::IDCANCEL;
+    });
+    script.ExpectBox(kNoSelection, uikit::IDOK);
+    EXPECT_EQ(dlg.DoModal(), uikit::IDCANCEL);
+    EXPECT_TRUE(script.AllAnswered());
+    for (const CString& f : script.Failures()) ADD_FAILURE() << os::text::ToUtf8(f);
+}
