@@ -60,11 +60,7 @@ TEST(LensModes, BeforeAnyDialogTheObjectHandsOutNothing)
 TEST_F(LensFixture, CivilBillItemsAreChosenConfirmedRestoredAndACancelChangesNothing)
 {
     LensImpl lens;
-    lens.SetSourceMaker([this] { return Sources(); });
-    int kind = 15;
-    lens.SetDataKind(kind);
-    std::vector<std::wstring> ids{L"1", L"2", L"10"};
-    lens.SetProjIds(ids);
+    Prepare(lens, 15, {L"1", L"2", L"10"});
     lens.SetProjectKeys({L"ZB"});
 
     uikit::ScriptedPrompter script;
@@ -183,9 +179,7 @@ TEST_F(LensFixture, CivilBillItemsAreChosenConfirmedRestoredAndACancelChangesNot
 TEST_F(LensFixture, AKindWithoutModeSaysSoOnceAndOkWantsAChoice)
 {
     LensImpl lens;
-    lens.SetSourceMaker([this] { return Sources(); });
-    int kind = 19;
-    lens.SetDataKind(kind);
+    Prepare(lens, 19, {});
     uikit::ScriptedPrompter script;
     script.ExpectDialog([&](uikit::Dialog& d) {
         CAnalysisUnitDlg& dlg = Dlg(d);
@@ -209,11 +203,7 @@ TEST_F(LensFixture, RebarSummaryIsChosenInTheGlyphList)
 {
     fake.specs = {{L"", 2, 6}, {L"", 1, 25}, {L"", 1, 6}, {L"", 9, 8.5f}};
     LensImpl lens;
-    lens.SetSourceMaker([this] { return Sources(); });
-    int kind = 8;
-    lens.SetDataKind(kind);
-    std::vector<std::wstring> ids{L"10"};
-    lens.SetProjIds(ids);
+    Prepare(lens, 8, {L"10"});
     uikit::ScriptedPrompter script;
     script.ExpectDialog([&](uikit::Dialog& d) {
         CAnalysisUnitDlg& dlg = Dlg(d);
@@ -245,13 +235,7 @@ TEST_F(LensFixture, RebarSummaryIsChosenInTheGlyphList)
 // A search keeps the chosen items; clearing it brings the rows back marked; Enter in the box searches.
 TEST_F(LensFixture, SearchFiltersTheRowsAndItsClearingMarksTheChosenRowsAgain)
 {
-    CAnalysisUnitDlg dlg(Sources());
-    dlg.SetMode(4);
-    dlg.SetRestore(false);
-    dlg.Cache().DistributeProjIds({1}, false);
-    uikit::ScriptedPrompter script;
-    script.ExpectDialog([&](uikit::Dialog&) {
-        Open(dlg);
+    const int code = lenskit::RunDialog(Sources(), 4, false, {1}, [&](CAnalysisUnitDlg& dlg) {
         CLensGrid& grid = dlg.Grid();
         grid.SetCurSel(5);
         dlg.Button(CAnalysisUnitDlg::IDC_ADD).Click();
@@ -289,8 +273,7 @@ TEST_F(LensFixture, SearchFiltersTheRowsAndItsClearingMarksTheChosenRowsAgain)
         for (int i = 0; i < grid.GetRowCount(); ++i) EXPECT_FALSE(CLensGrid::IsRowMarked(grid.GetRow(i)));
         return uikit::IDCANCEL;
     });
-    EXPECT_EQ(dlg.DoModal(), uikit::IDCANCEL);
-    EXPECT_TRUE(script.AllAnswered());
+    EXPECT_EQ(code, uikit::IDCANCEL);
 }
 
 // A data layer that fails every call: empty lists, no box of the dialog's own, the dialog usable, and
@@ -298,13 +281,7 @@ TEST_F(LensFixture, SearchFiltersTheRowsAndItsClearingMarksTheChosenRowsAgain)
 TEST_F(LensFixture, FailedFetchesLeaveTheListsEmptyAndAreAskedAgain)
 {
     fake.fail = true;
-    CAnalysisUnitDlg dlg(Sources());
-    dlg.SetMode(4);
-    dlg.SetRestore(false);
-    dlg.Cache().DistributeProjIds({1}, false);
-    uikit::ScriptedPrompter script;
-    script.ExpectDialog([&](uikit::Dialog&) {
-        Open(dlg);
+    const int code = lenskit::RunDialog(Sources(), 4, false, {1}, [&](CAnalysisUnitDlg& dlg) {
         EXPECT_TRUE(dlg.IsWindowEnabled());
         EXPECT_EQ(dlg.LibraryBox().GetCount(), 0);
         EXPECT_EQ(dlg.LibraryBox().GetCurSel(), -1);
@@ -316,9 +293,6 @@ TEST_F(LensFixture, FailedFetchesLeaveTheListsEmptyAndAreAskedAgain)
         EXPECT_EQ(names.size(), 3u);
         EXPECT_EQ(fake.calls["GetTJLib"], 2);
         return uikit::IDCANCEL;
-    });
-    script.ExpectBox(kNoSelection, uikit::IDOK);
-    EXPECT_EQ(dlg.DoModal(), uikit::IDCANCEL);
-    EXPECT_TRUE(script.AllAnswered());
-    for (const CString& f : script.Failures()) ADD_FAILURE() << os::text::ToUtf8(f);
+    }, {kNoSelection});
+    EXPECT_EQ(code, uikit::IDCANCEL);
 }

@@ -8,10 +8,12 @@
 #include <thread>
 
 #include "AnalysisUnitDlg.h"
+#include "LensImpl.h"
 #include "FakeLensData.h"
 #include "TestKit/FileBytes.h"
 #include "TestKit/TempFolder.h"
 #include "os/TextCodec.h"
+#include "uikit/Prompter.h"
 #include "uikit/UiThread.h"
 
 // What the dialog tests share: the history folders with the template, the civil bill data, and the
@@ -33,6 +35,28 @@ inline void Open(lens::CAnalysisUnitDlg& dialog)
 {
     dialog.FireTimer(1);
     Settle(dialog);
+}
+
+// A dialog run as the selection object prepares it (mode, restore, the ids spread over the disciplines,
+// or as one list for the cost modes), the user's steps after the first fetches, the boxes expected
+// after them (answered OK). Gives the end code.
+inline int RunDialog(lens::LensSources sources, int mode, bool restore, const std::vector<int64_t>& ids,
+                     const std::function<int(lens::CAnalysisUnitDlg&)>& steps, const std::vector<CString>& boxes = {})
+{
+    lens::CAnalysisUnitDlg dialog(std::move(sources));
+    dialog.SetMode(mode);
+    dialog.SetRestore(restore);
+    dialog.Cache().DistributeProjIds(ids, mode >= 1 && mode <= 3);
+    uikit::ScriptedPrompter script;
+    script.ExpectDialog([&](uikit::Dialog&) {
+        Open(dialog);
+        return steps(dialog);
+    });
+    for (const CString& box : boxes) script.ExpectBox(box, uikit::IDOK);
+    const int code = dialog.DoModal();
+    EXPECT_TRUE(script.AllAnswered());
+    for (const CString& f : script.Failures()) ADD_FAILURE() << os::text::ToUtf8(f);
+    return code;
 }
 
 // The entries of the active selected-items control; -1 without one.
@@ -75,6 +99,13 @@ protected:
         fake.tjItems[L"补充清单"] = {CivilItem(L"s1", L"01", L"补充", L"01B001", L"补充项", L"项")};
     }
     lens::LensSources Sources() { return fake.Sources(os::text::FromUtf8(m_data), os::text::FromUtf8(m_templates)); }
+    // The selection object over this data with the module's inputs.
+    void Prepare(lens::LensImpl& lens, int kind, std::vector<std::wstring> ids)
+    {
+        lens.SetSourceMaker([this] { return Sources(); });
+        lens.SetDataKind(kind);
+        lens.SetProjIds(ids);
+    }
     std::string HistoryText() const { return TestKit::FileBytes(m_data + "LensOperation.xml"); }
     static CString Text(const uikit::GridRow* row, int column)
     {

@@ -24,23 +24,6 @@ std::string HistoryXml(const std::string& lib, const std::string& info, const st
     return xml + "</SelectItems></HistoryOperate>\n";
 }
 
-// Runs the dialog in the mode with the restore flag and hands it to the check before cancelling.
-void RunRestoring(LensSources sources, int mode, const std::function<void(CAnalysisUnitDlg&)>& check)
-{
-    CAnalysisUnitDlg dlg(std::move(sources));
-    dlg.SetMode(mode);
-    dlg.SetRestore(true);
-    dlg.Cache().DistributeProjIds({1}, mode <= 3);
-    uikit::ScriptedPrompter script;
-    script.ExpectDialog([&](uikit::Dialog&) {
-        Open(dlg);
-        check(dlg);
-        return uikit::IDCANCEL;
-    });
-    dlg.DoModal();
-    EXPECT_TRUE(script.AllAnswered());
-}
-
 }  // namespace
 
 TEST_F(LensFixture, TheStoredLibraryAndItemsComeBackOnlyWhileTheListIsTheSame)
@@ -61,10 +44,11 @@ TEST_F(LensFixture, TheStoredLibraryAndItemsComeBackOnlyWhileTheListIsTheSame)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::ofstream(m_data + "LensOperation.xml", std::ios::trunc) << HistoryXml(c.lib, c.info, c.items);
-        RunRestoring(Sources(), 4, [&](CAnalysisUnitDlg& dlg) {
+        lenskit::RunDialog(Sources(), 4, true, {1}, [&](CAnalysisUnitDlg& dlg) {
             EXPECT_EQ(dlg.GetCurrentLibrary(), c.chosen);
             EXPECT_EQ(Count(dlg), c.restored);
             EXPECT_FALSE(dlg.GetRestore());
+            return uikit::IDCANCEL;
         });
     }
 }
@@ -76,21 +60,22 @@ TEST_F(LensFixture, CostItemsOfAnotherLibraryAreRestoredAsStored)
     fake.stdItems[L"库A"] = {{L"0101", L"土方", L"m3", L"土石方φ土方"}};
     std::ofstream(m_data + "LensOperation.xml", std::ios::trunc)
         << HistoryXml("库A", "库A$库B$", {{"库A&0101", "库A&0101"}, {"库B&0202", "库B&0202"}, {"库B&0303", "无分隔"}});
-    RunRestoring(Sources(), 1, [&](CAnalysisUnitDlg& dlg) {
-        ASSERT_EQ(dlg.Proxy().Active()->GetCtrlKind(), 2);
+    lenskit::RunDialog(Sources(), 1, true, {1}, [&](CAnalysisUnitDlg& dlg) {
+        EXPECT_EQ(dlg.Proxy().Active()->GetCtrlKind(), 2);
         EXPECT_EQ(dlg.GetCurrentLibrary(), L"库A");
         EXPECT_EQ(dlg.Grid().GetRowCount(), 3);
         auto* tree = dynamic_cast<CMySelectedTree*>(dlg.Proxy().Active());
-        ASSERT_NE(tree, nullptr);
+        if (!tree) return uikit::IDCANCEL;
         // 库A's item from its grid row, 库B's as stored; a content that does not split names no
         // library and is restored under an empty one.
         EXPECT_EQ(tree->GetGroups().count(L"库A$"), 1u);
         EXPECT_EQ(tree->GetGroups().count(L"库B$"), 1u);
         std::vector<SelectedItem> items;
         tree->GetAllItems(items);
-        ASSERT_EQ(items.size(), 3u);
-        EXPECT_EQ(items[1].key, L"库B&0202");
+        EXPECT_EQ(items.size(), 3u);
+        if (items.size() == 3) EXPECT_EQ(items[1].key, L"库B&0202");
         EXPECT_TRUE(CLensGrid::IsRowMarked(dlg.Grid().GetRow(2)));
+        return uikit::IDCANCEL;
     });
 }
 
@@ -98,13 +83,7 @@ TEST_F(LensFixture, CostItemsOfAnotherLibraryAreRestoredAsStored)
 TEST_F(LensFixture, RowsOfOneKeyShareTheirEntry)
 {
     fake.consum = {{L"电气", L"配管", L"电线管", L"超高增加费", L"m"}, {L"电气", L"灯具", L"吸顶灯", L"超高增加费", L"套"}};
-    CAnalysisUnitDlg dlg(Sources());
-    dlg.SetMode(14);
-    dlg.SetRestore(false);
-    dlg.Cache().DistributeProjIds({20}, false);
-    uikit::ScriptedPrompter script;
-    script.ExpectDialog([&](uikit::Dialog&) {
-        Open(dlg);
+    lenskit::RunDialog(Sources(), 14, false, {20}, [&](CAnalysisUnitDlg& dlg) {
         CLensGrid& grid = dlg.Grid();
         std::vector<int> items;
         for (int i = 0; i < grid.GetRowCount(); ++i)
@@ -129,7 +108,6 @@ TEST_F(LensFixture, RowsOfOneKeyShareTheirEntry)
         EXPECT_FALSE(CLensGrid::IsRowMarked(grid.GetRow(items[1])));
         return uikit::IDCANCEL;
     });
-    dlg.DoModal();
     EXPECT_EQ(fake.lastConsumType, 1);
 }
 
@@ -139,11 +117,7 @@ TEST_F(LensFixture, PhysicalItemValuesTakeAmpersandsForDollars)
 {
     fake.physical = {StTJGCLItem{L"0", L"钢$筋", L"t", L"HRB400"}, StTJGCLItem{L"1", L"混凝土", L"m3", L""}};
     LensImpl lens;
-    lens.SetSourceMaker([this] { return Sources(); });
-    int kind = 17;
-    lens.SetDataKind(kind);
-    std::vector<std::wstring> ids{L"1"};
-    lens.SetProjIds(ids);
+    Prepare(lens, 17, {L"1"});
     uikit::ScriptedPrompter script;
     script.ExpectDialog([&](uikit::Dialog& d) {
         auto& dlg = static_cast<CAnalysisUnitDlg&>(d);

@@ -20,6 +20,7 @@
 #include "AddinHost/AddinHost.h"
 #include "AddinHost/CmdContexts.h"
 #include "AddinHost/KVXModule.h"
+#include "ProbeKit.h"
 #include "Analyzer/Analyzer.h"
 #include "Arbor/ProjTree.h"
 #include "Lens/Lens.h"
@@ -38,16 +39,11 @@ namespace {
 
 constexpr int kCivilBillKind = 15;
 
-std::string Folder(const char* variable)
-{
-    const char* value = std::getenv(variable);
-    return value && *value ? std::string(value) + "/" : std::string();
-}
+using probekit::Folder;
 
 void Record(const std::string& line)
 {
-    const std::string folder = Folder("KVX_SHEET_PROBE_DIR");
-    if (!folder.empty()) std::ofstream(folder + "probe.txt", std::ios::app) << line << "\n";
+    probekit::Record("KVX_SHEET_PROBE_DIR", line);
 }
 
 CString Shot(const char* name)
@@ -142,26 +138,12 @@ void WorkThePrices(CReportShow& window)
     Record("done");
 }
 
-class SpreadsheetImportProbe : public KVX_AUTHMNG::IKVXModule {
+class SpreadsheetImportProbe : public probekit::ResourceCommandProbe {
 public:
-    SpreadsheetImportProbe()
-    {
-        m_command.caption = L"资源分析";
-        m_command.code = L"01002002";
-    }
-    int GetModuleId() override { return KVX_AUTHMNG::kResourceModuleId; }
-    int RegisterCommands(KVX_AUTHMNG::IAuthCmdReg* registry) override
-    {
-        if (registry) registry->RegisterCommand(GetModuleId(), &m_command);
-        return 1;
-    }
-    int GetNavEntries(std::list<KVX_AUTHMNG::StCmdNavInfo*>&) override { return 1; }
-    int GetMenuEntries(std::list<KVX_AUTHMNG::StCmdMenuInfo*>&) override { return 1; }
-    int GetPanelEntries(std::list<KVX_AUTHMNG::StCmdInfo*>&) override { return 1; }
     int ExecuteCommand(const CString& code, void* context) override
     {
         auto* sa = static_cast<SACmdContext*>(context);
-        if (code != m_command.code.c_str() || !sa || !sa->tree || !sa->report) return 0;
+        if (!IsOurs(code) || !sa || !sa->tree || !sa->report) return 0;
         sa->out = &g_ctrl;
         // The object library, bound by name as the condition dialog binds it.
         os::ModuleHandle library = os::LoadModule(kLensLibrary);
@@ -218,9 +200,6 @@ public:
             Record("done");
         return 1;
     }
-
-private:
-    KVX_AUTHMNG::StCmdInfo m_command;
 };
 
 SpreadsheetImportProbe g_probe;
