@@ -1014,6 +1014,37 @@ TEST_F(ClientProcess, SpreadsheetImportEndToEndChoosesObjectsAndImportsPrices)
     client->Kill();
 }
 
+// The real resource-analysis module with a scripted user beside it (the probe add-in appended to the
+// shipped list): two civil models checked, "资源分析" opens the condition dialog, 土建预算 and 清单 are
+// chosen, the object button opens the object library's dialog ("Lens.dll"), two bill items are chosen
+// and shown as the object text, and "开始分析>>" runs the analysis of those two items and closes the
+// dialog.
+TEST_F(ClientProcess, TheResourceAnalysisChoosesItsObjectsInTheObjectLibrary)
+{
+    std::string folder;
+    ASSERT_NO_FATAL_FAILURE(CheckTwoCivilModelsBesideAnAnalysisButton(folder));
+    std::string addins = FileText(m_tree.ExeDir() + "config/UIAddin.ini");
+    const size_t count = addins.find("count=");
+    ASSERT_NE(count, std::string::npos);
+    const int n = std::atoi(addins.c_str() + count + 6);
+    addins.replace(count, addins.find('\n', count) - count, "count=" + std::to_string(n + 1));
+    addins += "name" + std::to_string(n) + "=ResourceLensProbe.dll\n";
+    std::ofstream(m_tree.ExeDir() + "config/UIAddin.ini", std::ios::trunc) << addins;
+    const std::string probe = m_tree.Root() + "probe";
+    fs::create_directories(probe);
+    m_handOff.event->Reset();
+    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
+    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
+                               {kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=01002002", "KVX_SA_PROBE_DIR=" + probe,
+                                "KVX_SA_PROBE_SHOTS=" + TestKit::InstallTree::BuildDir()});
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
+    ASSERT_TRUE(WaitForText(*client, probe + "/probe.txt", "done")) << FileText(probe + "/probe.txt") << client->Output();
+    const std::string record = FileText(probe + "/probe.txt");
+    EXPECT_EQ(record, "objects 010101001,010101002\nended 1\nitems 2\ndone\n") << client->Output();
+    client->Kill();
+}
+
 // The shipped "UIAddin.ini" loads the resource-analysis module: with two civil models checked in the
 // quantity tree (the state kept from the last run), its command opens the condition dialog "资源分析"
 // with the properties, disciplines and data types the common half answers for those models.

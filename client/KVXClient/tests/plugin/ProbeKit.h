@@ -7,7 +7,16 @@
 #include <fstream>
 #include <string>
 
+#include <chrono>
+#include <thread>
+
 #include "AddinHost/KVXModule.h"
+#include "os/TextCodec.h"
+#include "uikit/Application.h"
+#include "uikit/Controls.h"
+#include "uikit/Dialog.h"
+#include "uikit/Grid.h"
+#include "uikit/UiThread.h"
 
 namespace probekit {
 
@@ -23,6 +32,35 @@ inline void Record(const char* folderVariable, const std::string& line)
 {
     const std::string folder = Folder(folderVariable);
     if (!folder.empty()) std::ofstream(folder + "probe.txt", std::ios::app) << line << "\n";
+}
+
+// Lets the windows paint and posted work run, about 20 ms a round.
+inline void Settle(int rounds = 25)
+{
+    for (int i = 0; i < rounds; ++i) {
+        uikit::PumpEvents();
+        uikit::RunPendingUiTasks();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// The object library's dialog "分析对象" as the user works it: its first fetches awaited, the first
+// `count` item rows of its grid (5017) chosen with ">" (5005), a screenshot, OK.
+inline int ChooseObjects(uikit::Dialog& dialog, int count, const CString& shot)
+{
+    dialog.FireTimer(1);
+    auto* grid = dynamic_cast<uikit::GridCtrl*>(dialog.GetDlgItem(5017));
+    for (int i = 0; i < 500 && (!dialog.IsWindowEnabled() || !grid || grid->GetRowCount() == 0); ++i) Settle(1);
+    if (!grid) return uikit::IDCANCEL;
+    int chosen = 0;
+    for (int row = 0; row < grid->GetRowCount() && chosen < count; ++row)
+        if (!grid->GetRow(row)->IsGroup()) grid->SetCurSel(row, -1, chosen++ > 0);
+    if (auto* add = dynamic_cast<uikit::Button*>(dialog.GetDlgItem(5005))) add->Click();
+    dialog.SaveScreenshot(shot);
+    Settle(5);
+    dialog.SaveScreenshot(shot);
+    if (auto* ok = dynamic_cast<uikit::Button*>(dialog.GetDlgItem(uikit::IDOK))) ok->Click();
+    return uikit::IDOK;
 }
 
 // A module that offers only the resource analysis's command; ExecuteCommand is the probe's own.

@@ -51,15 +51,7 @@ CString Shot(const char* name)
     return CString(os::text::FromUtf8(Folder("KVX_SHEET_PROBE_SHOTS") + name));
 }
 
-// Lets the windows paint and posted work run for about the given time.
-void Settle(int rounds = 25)
-{
-    for (int i = 0; i < rounds; ++i) {
-        uikit::PumpEvents();
-        uikit::RunPendingUiTasks();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-}
+using probekit::Settle;
 
 class RecordingCtrl : public KVX_ADDIN_SA::IAnalysisDlgCtrl {
 public:
@@ -70,22 +62,9 @@ public:
 
 RecordingCtrl g_ctrl;
 
-// The object dialog as the user works it: the first fetches awaited, two item rows chosen, OK.
 int ChooseTwoItems(uikit::Dialog& dialog)
 {
-    dialog.FireTimer(1);
-    auto* grid = dynamic_cast<uikit::GridCtrl*>(dialog.GetDlgItem(5017));
-    for (int i = 0; i < 500 && (!dialog.IsWindowEnabled() || !grid || grid->GetRowCount() == 0); ++i) Settle(1);
-    if (!grid) return uikit::IDCANCEL;
-    int chosen = 0;
-    for (int row = 0; row < grid->GetRowCount() && chosen < 2; ++row)
-        if (!grid->GetRow(row)->IsGroup()) grid->SetCurSel(row, -1, chosen++ > 0);
-    if (auto* add = dynamic_cast<uikit::Button*>(dialog.GetDlgItem(5005))) add->Click();
-    dialog.SaveScreenshot(Shot("SpreadsheetImportLens.png"));
-    Settle(5);
-    dialog.SaveScreenshot(Shot("SpreadsheetImportLens.png"));
-    if (auto* ok = dynamic_cast<uikit::Button*>(dialog.GetDlgItem(uikit::IDOK))) ok->Click();
-    return uikit::IDOK;
+    return probekit::ChooseObjects(dialog, 2, Shot("SpreadsheetImportLens.png"));
 }
 
 void RecordPrice(const wchar_t* serial)
