@@ -99,6 +99,17 @@ TEST_F(PriceIntakeScenario, TheDemoWorkbooksPricesAreStoredAndTheResultRefreshed
         dialog.Button(CImportExcelDlg::IDC_IMPORT).Click();
         EXPECT_TRUE(dialog.MatchText().IsWindowVisible());
         EXPECT_NE(dialog.MatchText().GetWindowText().find(L"一共匹配"), std::wstring::npos);
+        // A price typed over an item's own (red): its candidate stays checked, so the sheet's price goes.
+        CExcelReportGrid& grid = *dialog.Grid();
+        for (int row = 0; row < grid.GetRowCount(); ++row)
+            if (!grid.Text(row, 1).empty() && !CExcelReportGrid::IsCandidateRow(grid.GetRow(row))) {
+                grid.SetCurSel(row, 6);
+                grid.EditItem(row, 6);
+                grid.TypeInPlace(L"5");
+                grid.EndEditItem(true, uikit::GRID_ENDEDIT_RETURN);
+                EXPECT_EQ(grid.GetRow(row)->GetItem(6)->GetTextColour(), kEditedText);
+                break;
+            }
         Shoot(dialog, "PriceIntakeDialog.png");
         dialog.Button(CImportExcelDlg::IDC_UPDATE).Click();
         return uikit::IDCANCEL;
