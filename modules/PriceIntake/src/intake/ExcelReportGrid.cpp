@@ -1,6 +1,7 @@
 #include "ExcelReportGrid.h"
 
 #include <cmath>
+#include <charconv>
 #include <cwchar>
 
 #include "uikit/GridItems.h"
@@ -17,9 +18,15 @@ namespace {
 constexpr int kCodeColumn = 1;
 constexpr int kFirstGroupColumn = 5;
 
+// "%.2f"; empty for the no-value marker.
 CString Money(double value)
 {
-    return value == kNoValue ? CString() : CString::Formatted(L"%.2f", value);
+    if (value == kNoValue) return CString();
+    // The shortest correctly rounded fixed form, as "%.2f" gives it, without the wide printf.
+    char text[64];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
+    if (end.ec != std::errc()) return CString::Formatted(L"%.2f", value);
+    return CString(std::wstring(text, end.ptr));
 }
 
 double Number(const CString& text)
@@ -45,7 +52,6 @@ public:
 
 CExcelReportGrid::CExcelReportGrid(PriceReportData& data) : GridCtrl(0), m_data(data)
 {
-    SetDefaultItemFactory([] { return std::make_unique<uikit::CBorderGridItem>(); });
     EnableHeader(true, 0);
     EnableRowHeader(true, 0, 30);
     SetSingleSel(false);
@@ -183,11 +189,13 @@ bool CExcelReportGrid::MatchItem(const AnalyseAttr& line)
         row->GetItem(3)->SetValue(sheetRow.feature, false);
         row->GetItem(4)->SetValue(sheetRow.unit, false);
         const auto values = m_data.values.find(line.index);
+        // Every group shows the same sheet quantity: tested once for the row.
+        const CString quantity = IsNumberText(sheetRow.quantity) ? Money(Number(sheetRow.quantity)) : CString();
         if (line.LineType == TavrelKVX_DA::kItemLine && values != m_data.values.end())
             for (const AnalyseValue& value : values->second) {
                 const int s = GroupColumn(value.Mark);
                 if (s < 0) continue;
-                row->GetItem(s)->SetValue(IsNumberText(sheetRow.quantity) ? Money(Number(sheetRow.quantity)) : CString(), false);
+                row->GetItem(s)->SetValue(quantity, false);
                 row->GetItem(s + 1)->SetValue(sheetRow.price, false);
             }
         ColourRow(*row, kCandidateColour);
@@ -232,7 +240,7 @@ void CExcelReportGrid::Recalculate(int row, int column)
     CString oldTotal, newTotal;
     if (s >= 0) {
         const CString quantity = Text(row, s), price = Text(row, column);
-        newTotal = quantity.empty() || price.empty() ? CString(L"0.00") : CString::Formatted(L"%.2f", Number(quantity) * Number(price));
+        newTotal = quantity.empty() || price.empty() ? CString(L"0.00") : Money(Number(quantity) * Number(price));
         oldTotal = Text(row, s + 2);
         SetText(row, s + 2, newTotal);
         r->GetItem(column)->SetTextColour(kEditedText, false);
