@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "AddinHost/KVXModule.h"
+#include "Analyzer/Analyzer.h"
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
 #include "uikit/Controls.h"
@@ -42,6 +43,17 @@ inline void Settle(int rounds = 25)
         uikit::RunPendingUiTasks();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+}
+
+// The item lines of the analysis on show.
+inline int ReportItemLines()
+{
+    std::vector<TavrelKVX_DA::AnalyseAttr> lines;
+    TavrelKVX_DA::LineValueMap values;
+    TavrelKVX_DA::GetReportData()->GetLines(lines, values);
+    int items = 0;
+    for (const TavrelKVX_DA::AnalyseAttr& line : lines) items += line.LineType == TavrelKVX_DA::kItemLine;
+    return items;
 }
 
 // The object library's dialog "分析对象" as the user works it: its first fetches awaited, the first

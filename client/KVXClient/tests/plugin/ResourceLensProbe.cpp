@@ -58,12 +58,7 @@ int RunTheConditionDialog(uikit::Dialog& dialog)
     Click(dialog, 1106);  // "开始分析>>": the run on its worker, the dialog ends on its success
     for (int i = 0; i < 3000 && !dialog.IsEnded(); ++i) probekit::Settle(1);
     Record("ended " + std::to_string(dialog.IsEnded() ? dialog.GetEndCode() : 0));
-    std::vector<TavrelKVX_DA::AnalyseAttr> lines;
-    TavrelKVX_DA::LineValueMap values;
-    TavrelKVX_DA::GetReportData()->GetLines(lines, values);
-    int items = 0;
-    for (const TavrelKVX_DA::AnalyseAttr& line : lines) items += line.LineType == TavrelKVX_DA::kItemLine;
-    Record("items " + std::to_string(items));
+    Record("items " + std::to_string(probekit::ReportItemLines()));
     Record("done");
     return uikit::IDCANCEL;
 }

@@ -162,12 +162,7 @@ public:
         const int result = TavrelKVX_DA::GetAnalyzer()->RunAnalysis({objects, sa->tree->GetDAInput()}, {sa->tree->GetProjAreaInput()}, kind,
                                                                      {L"CB"});
         Record("run " + std::to_string(result));
-        std::vector<TavrelKVX_DA::AnalyseAttr> lines;
-        TavrelKVX_DA::LineValueMap values;
-        TavrelKVX_DA::GetReportData()->GetLines(lines, values);
-        int items = 0;
-        for (const TavrelKVX_DA::AnalyseAttr& line : lines) items += line.LineType == TavrelKVX_DA::kItemLine;
-        Record("items " + std::to_string(items));
+        Record("items " + std::to_string(probekit::ReportItemLines()));
         if (result != TavrelKVX_DA::kAnalysisOk) {
             Record("done");
             return 0;
