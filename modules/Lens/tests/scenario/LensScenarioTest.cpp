@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "AnalysisUnitDlg.h"
+#include "FakeLensData.h"
 #include "LensImpl.h"
 #include "SignInFixture.h"
 #include "TestKit/PrivateRuntime.h"
@@ -164,4 +165,39 @@ TEST_F(LensScenario, ACivilBillChoiceIsConfirmedAndComesBack)
     EXPECT_EQ(lens.ShowLensDlg(true), 0);
     EXPECT_TRUE(script.AllAnswered());
     for (const CString& f : script.Failures()) ADD_FAILURE() << os::text::ToUtf8(f);
+}
+
+// On screen without a script: the dialog's own 50 ms timer starts the fetches, the worker's messages
+// arrive through the toolkit's queue while the dialog runs modally, and the dialog is usable again with
+// the items shown (a timer of the test ends the run, after at most ten seconds).
+TEST(LensOnScreen, TheDialogFetchesByItselfWhileItRunsModally)
+{
+    FakeLensData fake;
+    fake.tjLibs = {{L"国标清单2013", L"QD"}};
+    StTJQDDEItem item;
+    item.dimensionKey = L"k1";
+    item.chapterCode = L"01";
+    item.chapterName = L"土石方工程";
+    item.standardCode = L"010101001";
+    item.standardName = L"平整场地";
+    item.standardUnit = L"m2";
+    fake.tjItems[L"国标清单2013"] = {item};
+    const TestKit::TempFolder history("lens-onscreen");
+    CAnalysisUnitDlg dlg(fake.Sources(os::text::FromUtf8(history.Path()), os::text::FromUtf8(history.Path())));
+    dlg.SetMode(4);
+    dlg.SetRestore(false);
+    dlg.Cache().DistributeProjIds({1}, false);
+    int ticks = 0;
+    bool loaded = false;
+    dlg.SetTimer(2, 50, [&] {
+        loaded = !dlg.IsBusy() && dlg.IsWindowEnabled() && dlg.Grid().GetRowCount() == 2;
+        if (loaded || ++ticks > 200) {
+            dlg.KillTimer(2);
+            dlg.EndDialog(uikit::IDCANCEL);
+        }
+    });
+    EXPECT_EQ(dlg.DoModal(), uikit::IDCANCEL);
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(dlg.GetCurrentLibrary(), L"国标清单2013");
+    EXPECT_EQ(fake.calls["GetQDDEItemList"], 1);
 }
