@@ -11,6 +11,19 @@ CString Cell(const uikit::GridCtrl& grid, int row, int column)
     return v.GetType() == uikit::GridValue::Int ? CString(std::to_wstring(v.GetInt())) : v.GetText();
 }
 
+QDDEItemRecord Item(const wchar_t* key, const wchar_t* chapterCode = L"", const wchar_t* chapter = L"", const wchar_t* code = L"",
+                    const wchar_t* name = L"", const wchar_t* unit = L"")
+{
+    QDDEItemRecord r;
+    r.dimensionKey = key;
+    r.chapterCode = chapterCode;
+    r.chapterName = chapter;
+    r.standardCode = code;
+    r.standardName = name;
+    r.standardUnit = unit;
+    return r;
+}
+
 std::vector<CString> Column(const uikit::GridCtrl& grid, int column)
 {
     std::vector<CString> out;
@@ -49,8 +62,8 @@ TEST(ItemCache, IdsGoToOneListOrByProductAndEachListIsFetchedOnce)
     EXPECT_EQ(fake.calls["GetXKBLibList"], 2);
 
     // Items once per library; another library is another call.
-    fake.gjItems[L"A"] = {QDDEItemRecord{L"a1"}};
-    fake.gjItems[L"B"] = {QDDEItemRecord{L"b1"}, QDDEItemRecord{L"b2"}};
+    fake.gjItems[L"A"] = {Item(L"a1")};
+    fake.gjItems[L"B"] = {Item(L"b1"), Item(L"b2")};
     std::vector<ItemRecordT*> items;
     cache.GetGJQDItems(L"A", items);
     cache.GetGJQDItems(L"A", items);
@@ -112,8 +125,8 @@ TEST(ItemCache, CostNormItemsOfTheOtherChapterComeLastAndCodesInDigitOrder)
 TEST(LensGrid, BillAndNormOrdersDuplicatesAndSectionPaths)
 {
     std::vector<QDDEItemRecord> records = {
-        {L"a", L"", L"01", L"φ甲φφ乙", L"10", L"十", L"m"}, {L"b", L"", L"01", L"φ甲φφ乙", L"2", L"二", L"m"},
-        {L"c", L"", L"01", L"φ甲φφ乙", L"1-2", L"一二", L"m"}, {L"d", L"", L"01", L"φ甲φφ乙", L"2", L"二", L"m"},
+        Item(L"a", L"01", L"φ甲φφ乙", L"10", L"十", L"m"), Item(L"b", L"01", L"φ甲φφ乙", L"2", L"二", L"m"),
+        Item(L"c", L"01", L"φ甲φφ乙", L"1-2", L"一二", L"m"), Item(L"d", L"01", L"φ甲φφ乙", L"2", L"二", L"m"),
     };
     CLensGrid grid;
     for (auto& r : records) grid.tjItems.push_back(&r);
@@ -217,7 +230,9 @@ TEST(SelectedCtrls, GlyphsOfGradesAndTheGlyphList)
         EXPECT_EQ(icon->GetImageIndex(), expected[i]);
     }
     EXPECT_EQ(Cell(list, 0, 1), L"8");
-    std::vector<SelectedItem> items{SelectedItem{L"x"}};
+    SelectedItem before;
+    before.key = L"x";
+    std::vector<SelectedItem> items{before};
     list.GetAllItems(items);
     ASSERT_EQ(items.size(), 4u);  // appended
     EXPECT_EQ(items[1].key, L"6&8");

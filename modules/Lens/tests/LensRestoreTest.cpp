@@ -73,7 +73,9 @@ TEST_F(LensFixture, CostItemsOfAnotherLibraryAreRestoredAsStored)
         std::vector<SelectedItem> items;
         tree->GetAllItems(items);
         EXPECT_EQ(items.size(), 3u);
-        if (items.size() == 3) EXPECT_EQ(items[1].key, L"库B&0202");
+        if (items.size() == 3) {
+            EXPECT_EQ(items[1].key, L"库B&0202");
+        }
         EXPECT_TRUE(CLensGrid::IsRowMarked(dlg.Grid().GetRow(2)));
         return uikit::IDCANCEL;
     });

@@ -847,6 +847,8 @@ TEST_F(AnalysisRunTest, AnObjectChoiceNarrowsTheRun)
         int itemLines = 0;
         for (const AnalyseAttr& line : lines) itemLines += line.LineType == kItemLine;
         EXPECT_EQ(itemLines, c.itemLines) << os::text::ToUtf8(c.value);
-        if (c.itemLines == 1) EXPECT_NE(LineOf(lines, L"010101001"), nullptr);
+        if (c.itemLines == 1) {
+            EXPECT_NE(LineOf(lines, L"010101001"), nullptr);
+        }
     }
 }

@@ -424,7 +424,9 @@ TEST_F(TJServerTest, AnAnalysisObjectChoiceNarrowsTheRun)
     const StTJQDDEResult floor = Bill({StDimFilter{L"TJ_Floor", L"==", {L"1&1"}}}, L"土建清单", {});
     r = Bill({StDimFilter{L"TJ_Floor", L"==", {L"1&1"}}, StDimFilter{L"QDDELabel", L"==", {L"010502001"}}}, L"土建清单", {});
     ASSERT_EQ(r.items.size(), Find(floor, L"010502001") ? 1u : 0u);
-    if (!r.items.empty()) EXPECT_NEAR(r.items[0].planQty, Find(floor, L"010502001")->planQty, 1e-9);
+    if (!r.items.empty()) {
+        EXPECT_NEAR(r.items[0].planQty, Find(floor, L"010502001")->planQty, 1e-9);
+    }
     // A value naming nothing, and a filter without values, select nothing.
     EXPECT_TRUE(Bill({kProj1, StDimFilter{L"QDDELabel", L"==", {L"没有的清单"}}}, L"土建清单", {}).items.empty());
     EXPECT_TRUE(Bill({kProj1, StDimFilter{L"QDDELabel", L"==", {}}}, L"土建清单", {}).items.empty());
