@@ -1,0 +1,476 @@
+#include "PlatformServer/InverseImport.h"
+
+#include <zip.h>
+
+#include <cmath>
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+
+#include "PlatformServer/WireText.h"
+#include "os/TextCodec.h"
+
+namespace platform_server {
+
+namespace {
+
+// A table's rows: field count for the data-kind code, the column of the code (-1: none) and the
+// codes whose packages may hold it.
+struct TableSpec {
+    const char* name;
+    int fields;
+    int codeColumn;
+    std::set<std::string> codes;
+};
+
+const std::set<std::string> kTjQuantity = {"TJQDSWL", "TJDESWL"};
+const std::set<std::string> kTjAll = {"TJQD", "TJDE", "TJQDSWL", "TJDESWL"};
+const std::set<std::string> kAzAll = {"AZQD", "AZDE", "AZHZSWL", "AZPJSWL", "AZCGSWL"};
+const std::set<std::string> kGjAll = {"GJQD", "GJDE", "GJHZSWL", "GJJTSWL"};
+const std::set<std::string> kItems = {"TJQD", "TJDE", "AZQD", "AZDE", "GJQD", "GJDE"};
+
+const std::vector<TableSpec>& Specs()
+{
+    static const std::vector<TableSpec> specs = {
+        {".tmp_import_tjswl_model", 9, 8, kTjQuantity},
+        {".tmp_import_tjswl_del", 6, 5, kTjQuantity},
+        {".tmp_import_tjswl_usrdata", 12, 11, kTjQuantity},
+        {".tmp_import_tj_con_r", 5, 4, kTjAll},
+        {".tmp_import_tj_con_fc", 5, 4, kTjAll},
+        {".tmp_import_tjqd_usrdata", 14, -1, {"TJQD"}},
+        {".tmp_import_tjde_usrdata", 13, -1, {"TJDE"}},
+        {".tmp_import_azswl_a_model", 11, 10, {"AZPJSWL"}},
+        {".tmp_import_azswl_ss_model", 11, 10, {"AZHZSWL", "AZCGSWL"}},
+        {".tmp_import_az_con_r", 5, 4, kAzAll},
+        {".tmp_import_az_con_c", 4, 3, kAzAll},
+        {".tmp_import_az_con_f", 4, 3, kAzAll},
+        {".tmp_import_az_con_s", 4, 3, kAzAll},
+        {".tmp_import_azqd_usrdata", 15, -1, {"AZQD"}},
+        {".tmp_import_azde_usrdata", 15, -1, {"AZDE"}},
+        {".tmp_import_gjswl_joint_model", 10, 9, {"GJJTSWL"}},
+        {".tmp_import_gjswl_summary_model", 10, 9, {"GJHZSWL"}},
+        {".tmp_import_gj_con_r", 4, 3, kGjAll},
+        {".tmp_import_gj_con_ct", 4, 3, kGjAll},
+        {".tmp_import_gjqd_usrdata", 12, -1, {"GJQD"}},
+        {".tmp_import_gjde_usrdata", 11, -1, {"GJDE"}},
+        {".tmp_import_qddeprice", 5, 4, kItems},
+        {".tmp_import_qdde_model", 7, 6, kItems},
+        {".tmp_import_qddeprice_del", 5, 3, kItems},
+        {".tmp_import_qdde_del", 5, 3, kItems},
+    };
+    return specs;
+}
+
+const TableSpec* SpecOf(const std::string& name)
+{
+    for (const TableSpec& s : Specs())
+        if (name == s.name) return &s;
+    return nullptr;
+}
+
+bool IsHex(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// Undoes EscapeField; false for a backslash that starts no escape.
+bool Unescape(const std::string& field, std::string& out)
+{
+    out.clear();
+    if (field == "\\N") {
+        out = field;
+        return true;
+    }
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (field[i] != '\\') {
+            out += field[i];
+            continue;
+        }
+        if (++i == field.size()) return false;
+        switch (field[i]) {
+        case '\\': out += '\\'; break;
+        case 't': out += '\t'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        default: return false;
+        }
+    }
+    return true;
+}
+
+bool IsNull(const std::string& field) { return field == "\\N"; }
+
+double Number(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+
+std::int64_t E4(double value) { return static_cast<std::int64_t>(std::llround(value * 10000.0)); }
+
+// Strips a leading "<series>&" that the condition values may carry.
+std::string Local(const std::string& value, std::int64_t serialId)
+{
+    const std::string prefix = std::to_string(serialId) + "&";
+    return value.compare(0, prefix.size(), prefix) == 0 ? value.substr(prefix.size()) : value;
+}
+
+// Rows of all tables of that name (a writer may write one name twice).
+std::vector<const std::vector<std::string>*> RowsOf(const ImportPackage& package, const char* name)
+{
+    std::vector<const std::vector<std::string>*> rows;
+    for (const ImportTable& t : package.tables)
+        if (t.name == name)
+            for (const auto& r : t.rows) rows.push_back(&r);
+    return rows;
+}
+
+// A WHERE part over the row alias r with its parameters, all text but the first.
+struct Scope {
+    std::string where;
+    std::vector<std::string> params;
+};
+
+void BindScope(Statement& s, const Scope& scope, int first)
+{
+    for (std::size_t i = 0; i < scope.params.size(); ++i) s.Bind(first + static_cast<int>(i), scope.params[i]);
+}
+
+std::string Marks(std::size_t n)
+{
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) out += i ? ", ?" : "?";
+    return out;
+}
+
+// ---- civil ----
+
+// The civil rows the condition tables name: zones from ".tmp_import_tj_con_r", floors (with a
+// component, or whole) from ".tmp_import_tj_con_fc". No condition table: every row.
+Scope CivilScope(Store& store, const ImportPackage& package, std::int64_t serialId)
+{
+    Scope scope{"1", {}};
+    const auto zones = RowsOf(package, ".tmp_import_tj_con_r");
+    if (!zones.empty()) {
+        scope.where += " AND r.zone IN (" + Marks(zones.size()) + ")";
+        for (const auto* z : zones) scope.params.push_back(Local((*z)[0], serialId));
+    }
+    const auto places = RowsOf(package, ".tmp_import_tj_con_fc");
+    if (!places.empty()) {
+        std::string any;
+        for (const auto* p : places) {
+            std::vector<std::string> parts = SplitAt(Local((*p)[0], serialId), '&');
+            const std::string floor = parts.empty() ? std::string() : parts[0];
+            std::string comp = parts.size() > 1 ? parts[1] : (*p)[1];
+            Statement known(store, "SELECT 1 FROM tj_component WHERE comp_key = ?");
+            known.Bind(1, comp);
+            if (!comp.empty() && known.Step()) {
+                any += std::string(any.empty() ? "" : " OR ") + "(r.floor = ? AND r.comp_key = ?)";
+                scope.params.push_back(floor);
+                scope.params.push_back(comp);
+            } else {
+                any += std::string(any.empty() ? "" : " OR ") + "r.floor = ?";
+                scope.params.push_back(floor);
+            }
+        }
+        scope.where += " AND (" + any + ")";
+    }
+    return scope;
+}
+
+// Sets the attribute quantity of the rows (id, plan) so that they sum to the value, each in
+// proportion to its plan; without a plan the table's ratio stands. "\N" removes the attribute.
+bool SetQuantities(Store& store, const std::vector<std::pair<std::int64_t, std::int64_t>>& rows, const std::string& attr,
+                   const std::string& value, const std::string& ratioText, bool e4, const char* qtyTable,
+                   const char* rowColumn, const char* qtyColumn)
+{
+    std::int64_t planSum = 0;
+    for (const auto& r : rows) planSum += r.second;
+    const double plan = e4 ? planSum / 10000.0 : static_cast<double>(planSum);
+    for (const auto& [id, rowPlan] : rows) {
+        if (IsNull(value)) {
+            Statement s(store, (std::string("DELETE FROM ") + qtyTable + " WHERE " + rowColumn + " = ? AND attr = ?").c_str());
+            if (!s.Bind(1, id).Bind(2, attr).Run()) return false;
+            continue;
+        }
+        const double ratio = plan != 0 ? Number(value) / plan : Number(ratioText);
+        Statement s(store, (std::string("INSERT INTO ") + qtyTable + " (" + rowColumn + ", attr, " + qtyColumn +
+                            ") VALUES (?, ?, ?) ON CONFLICT DO UPDATE SET " + qtyColumn + " = excluded." + qtyColumn)
+                               .c_str());
+        s.Bind(1, id).Bind(2, attr);
+        if (e4) s.Bind(3, static_cast<std::int64_t>(std::llround(rowPlan * ratio)));
+        else s.BindDouble(3, rowPlan * ratio);
+        if (!s.Run()) return false;
+    }
+    return true;
+}
+
+std::vector<std::pair<std::int64_t, std::int64_t>> CivilRows(Store& store, std::int64_t version, const Scope& scope,
+                                                             const std::string& where,
+                                                             const std::vector<std::string>& params)
+{
+    Statement s(store, ("SELECT r.id, r.plan_e4 FROM tj_row r WHERE r.project_id = ? AND r.is_new = 0 AND " +
+                        scope.where + " AND " + where)
+                           .c_str());
+    s.Bind(1, version);
+    BindScope(s, scope, 2);
+    for (std::size_t i = 0; i < params.size(); ++i) s.Bind(2 + static_cast<int>(scope.params.size() + i), params[i]);
+    std::vector<std::pair<std::int64_t, std::int64_t>> rows;
+    while (s.Step()) rows.emplace_back(s.Int(0), s.Int(1));
+    return rows;
+}
+
+// A new user row of the key at the place of the first row in scope, its quantity under the attribute.
+bool AddCivilUserRow(Store& store, std::int64_t version, const Scope& scope, const std::string& set,
+                     const std::string& itemKey, const std::string& spec, const std::string& unit,
+                     const std::string& attr, const std::string& quantity)
+{
+    Statement place(store, ("SELECT r.floor, r.zone, r.comp_key, r.period FROM tj_row r WHERE r.project_id = ? AND " +
+                            scope.where + " ORDER BY r.id LIMIT 1")
+                               .c_str());
+    place.Bind(1, version);
+    BindScope(place, scope, 2);
+    std::string floor, zone, comp, period = "2024-01";
+    if (place.Step()) {
+        floor = place.Text(0);
+        zone = place.Text(1);
+        comp = place.Text(2);
+        period = place.Text(3);
+    }
+    Statement add(store, "INSERT INTO tj_row (project_id, row_set, item_key, spec, characterist, unit, floor, zone, comp_key, "
+                         "period, plan_e4, fact_e4, is_new) VALUES (?, ?, ?, '', ?, ?, ?, ?, ?, ?, 0, 0, 1)");
+    add.Bind(1, version).Bind(2, set).Bind(3, itemKey).Bind(4, spec).Bind(5, unit).Bind(6, floor).Bind(7, zone)
+        .Bind(8, comp).Bind(9, period);
+    if (!add.Run()) return false;
+    const std::int64_t id = LastInsertId(store);
+    if (quantity.empty() || IsNull(quantity)) return true;
+    Statement qty(store, "INSERT INTO tj_row_qty (row_id, attr, qty_e4) VALUES (?, ?, ?)");
+    return qty.Bind(1, id).Bind(2, attr).Bind(3, E4(Number(quantity))).Run();
+}
+
+bool DropCivilUserRows(Store& store, std::int64_t version, const std::string& set, const std::string& itemKey,
+                       const std::optional<std::pair<std::string, std::string>>& specUnit)
+{
+    std::string sql = "DELETE FROM tj_row WHERE project_id = ? AND row_set = ? AND is_new = 1 AND item_key = ?";
+    if (specUnit) sql += " AND characterist = ? AND unit = ?";
+    Statement s(store, sql.c_str());
+    s.Bind(1, version).Bind(2, set).Bind(3, itemKey);
+    if (specUnit) s.Bind(4, specUnit->first).Bind(5, specUnit->second);
+    return s.Run();
+}
+
+bool ApplyCivil(Store& store, std::int64_t serialId, const std::string& attr, const std::string& code,
+                const ImportPackage& package, std::string& reason)
+{
+    Statement v(store, "SELECT MAX(p.id) FROM project p WHERE p.serial_id = ? AND p.removed = 0 AND p.process_status = '处理成功'");
+    v.Bind(1, serialId);
+    if (!v.Step() || v.IsNull(0)) {
+        reason = "系列没有已处理的版本";
+        return false;
+    }
+    const std::int64_t version = v.Int(0);
+    const Scope scope = CivilScope(store, package, serialId);
+
+    if (kTjQuantity.count(code)) {
+        for (const auto* r : RowsOf(package, ".tmp_import_tjswl_model")) {
+            const auto rows = CivilRows(store, version, scope, "r.row_set = 'XH' AND r.item_key = ? AND r.characterist = ? AND r.unit = ?",
+                                        {(*r)[0], (*r)[1], (*r)[2]});
+            if (!SetQuantities(store, rows, attr, (*r)[4], (*r)[5], true, "tj_row_qty", "row_id", "qty_e4")) return false;
+        }
+        for (const auto* r : RowsOf(package, ".tmp_import_tjswl_del"))
+            if (!DropCivilUserRows(store, version, "XH", (*r)[0], std::make_pair((*r)[1], (*r)[2]))) return false;
+        for (const auto* r : RowsOf(package, ".tmp_import_tjswl_usrdata")) {
+            if (!DropCivilUserRows(store, version, "XH", (*r)[1], std::make_pair((*r)[2], (*r)[3]))) return false;
+            if (!AddCivilUserRow(store, version, scope, "XH", (*r)[1], (*r)[2], (*r)[3], attr, (*r)[8])) return false;
+        }
+        return true;
+    }
+    // Bill and norm items.
+    const std::string set = code == "TJQD" ? "QD" : "DE";
+    for (const auto* r : RowsOf(package, ".tmp_import_qdde_del"))
+        if (!DropCivilUserRows(store, version, set, (*r)[0], std::nullopt)) return false;
+    for (const auto* r : RowsOf(package, ".tmp_import_qdde_model")) {
+        const auto rows = CivilRows(store, version, scope, "r.row_set = ? AND r.item_key = ?", {set, (*r)[0]});
+        if (!SetQuantities(store, rows, attr, (*r)[2], (*r)[3], true, "tj_row_qty", "row_id", "qty_e4")) return false;
+    }
+    const char* userTable = code == "TJQD" ? ".tmp_import_tjqd_usrdata" : ".tmp_import_tjde_usrdata";
+    for (const auto* r : RowsOf(package, userTable)) {
+        const bool bill = code == "TJQD";
+        const std::string& key = (*r)[1];
+        const std::string& features = bill ? (*r)[10] : std::string();
+        const std::string& quantity = (*r)[bill ? 11 : 10];
+        Statement item(store, "INSERT INTO tj_item (project_id, kind, lib_name, dim_key, proj_code, proj_name, proj_unit, "
+                              "characterist) VALUES (?, ?, '用户新增库', ?, ?, ?, ?, ?) ON CONFLICT DO UPDATE SET "
+                              "proj_code = excluded.proj_code, proj_name = excluded.proj_name, proj_unit = excluded.proj_unit, "
+                              "characterist = excluded.characterist");
+        item.Bind(1, version).Bind(2, set).Bind(3, key).Bind(4, (*r)[7]).Bind(5, (*r)[8]).Bind(6, (*r)[9]).Bind(7, features);
+        if (!item.Run()) return false;
+        if (!DropCivilUserRows(store, version, set, key, std::nullopt)) return false;
+        if (!AddCivilUserRow(store, version, scope, set, key, "", (*r)[9], attr, quantity)) return false;
+    }
+    for (const auto* r : RowsOf(package, ".tmp_import_qddeprice_del")) {
+        Statement s(store, "DELETE FROM tj_item_price WHERE project_id = ? AND dim_key = ? AND attr = ?");
+        if (!s.Bind(1, version).Bind(2, (*r)[0]).Bind(3, attr).Run()) return false;
+    }
+    for (const auto* r : RowsOf(package, ".tmp_import_qddeprice")) {
+        if (IsNull((*r)[1])) {
+            Statement s(store, "DELETE FROM tj_item_price WHERE project_id = ? AND dim_key = ? AND attr = ?");
+            if (!s.Bind(1, version).Bind(2, (*r)[0]).Bind(3, attr).Run()) return false;
+            continue;
+        }
+        Statement known(store, "SELECT 1 FROM tj_item WHERE project_id = ? AND dim_key = ?");
+        known.Bind(1, version).Bind(2, (*r)[0]);
+        if (!known.Step()) {
+            reason = "未知的条目: " + (*r)[0];
+            return false;
+        }
+        Statement s(store, "INSERT INTO tj_item_price (project_id, dim_key, attr, price_e4) VALUES (?, ?, ?, ?) "
+                           "ON CONFLICT DO UPDATE SET price_e4 = excluded.price_e4");
+        if (!s.Bind(1, version).Bind(2, (*r)[0]).Bind(3, attr).Bind(4, E4(Number((*r)[1]))).Run()) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ParseImportTable(const std::string& text, const std::string& tableName, const std::string& kindCode,
+                      ImportTable& table, std::string& reason)
+{
+    const TableSpec* spec = SpecOf(tableName);
+    if (!spec) {
+        reason = "未知的导入表: " + tableName;
+        return false;
+    }
+    if (!spec->codes.count(kindCode)) {
+        reason = "导入表 " + tableName + " 不属于数据类型 " + kindCode;
+        return false;
+    }
+    if (!os::text::IsValidUtf8(text)) {
+        reason = "导入表 " + tableName + " 不是UTF-8文本";
+        return false;
+    }
+    const int fields = spec->fields;
+    table.name = tableName;
+    table.rows.clear();
+    std::size_t at = 0;
+    int line = 0;
+    while (at < text.size()) {
+        ++line;
+        const std::size_t end = text.find("\r\n", at);
+        if (end == std::string::npos) {
+            reason = "导入表 " + tableName + " 第" + std::to_string(line) + "行没有以CR LF结束";
+            return false;
+        }
+        const std::string row = text.substr(at, end - at);
+        at = end + 2;
+        if (row.find('\r') != std::string::npos || row.find('\n') != std::string::npos) {
+            reason = "导入表 " + tableName + " 第" + std::to_string(line) + "行含有未转义的换行";
+            return false;
+        }
+        const std::vector<std::string> raw = SplitAt(row, '\t');
+        if (static_cast<int>(raw.size()) != fields) {
+            reason = "导入表 " + tableName + " 第" + std::to_string(line) + "行有" + std::to_string(raw.size()) +
+                     "个字段，应为" + std::to_string(fields);
+            return false;
+        }
+        std::vector<std::string> values(raw.size());
+        for (std::size_t i = 0; i < raw.size(); ++i)
+            if (!Unescape(raw[i], values[i])) {
+                reason = "导入表 " + tableName + " 第" + std::to_string(line) + "行有错误的转义";
+                return false;
+            }
+        if (spec->codeColumn >= 0 && values[static_cast<std::size_t>(spec->codeColumn)] != kindCode) {
+            reason = "导入表 " + tableName + " 第" + std::to_string(line) + "行的数据类型为 " +
+                     values[static_cast<std::size_t>(spec->codeColumn)] + "，应为" + kindCode;
+            return false;
+        }
+        table.rows.push_back(std::move(values));
+    }
+    return true;
+}
+
+ImportPackage ReadImportPackage(const std::string& path, const std::string& kindCode, const ImportPackageLimits& limits)
+{
+    ImportPackage package;
+    int error = 0;
+    std::unique_ptr<zip_t, decltype(&zip_discard)> archive(zip_open(path.c_str(), ZIP_RDONLY, &error), zip_discard);
+    if (!archive) {
+        package.reason = "导入包不是zip文件";
+        return package;
+    }
+    const zip_int64_t entries = zip_get_num_entries(archive.get(), 0);
+    if (entries < 0 || static_cast<std::uint64_t>(entries) > limits.maxEntries) {
+        package.reason = "导入包的文件过多";
+        return package;
+    }
+    std::uint64_t total = 0;
+    for (zip_int64_t i = 0; i < entries; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
+            !(st.valid & ZIP_STAT_SIZE)) {
+            package.reason = "导入包无法读取";
+            return package;
+        }
+        std::string name = st.name;
+        // The packer stores folders as entries of their own; they hold nothing.
+        if (!name.empty() && name.back() == '/' && st.size == 0) continue;
+        // Entries stay in the package's one folder.
+        if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos || name.find("..") != std::string::npos) {
+            package.reason = "导入包含有不允许的路径: " + name;
+            return package;
+        }
+        if (name.size() <= 32 || !std::all_of(name.begin(), name.begin() + 32, IsHex)) {
+            package.reason = "未知的导入文件: " + name;
+            return package;
+        }
+        const std::string tableName = name.substr(32);
+        if (!SpecOf(tableName)) {
+            package.reason = "未知的导入表: " + tableName;
+            return package;
+        }
+        total += st.size;
+        if (st.size > limits.maxEntryBytes || total > limits.maxTotalBytes) {
+            package.reason = "导入包过大";
+            return package;
+        }
+        std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(i), 0),
+                                                                zip_fclose);
+        if (!file) {
+            package.reason = "导入包无法读取";
+            return package;
+        }
+        std::string text(static_cast<std::size_t>(st.size), '\0');
+        zip_int64_t got = 0;
+        while (got < static_cast<zip_int64_t>(text.size())) {
+            const zip_int64_t n = zip_fread(file.get(), text.data() + got, text.size() - static_cast<std::size_t>(got));
+            if (n <= 0) {
+                package.reason = "导入包无法读取";
+                return package;
+            }
+            got += n;
+        }
+        ImportTable table;
+        if (!ParseImportTable(text, tableName, kindCode, table, package.reason)) return package;
+        package.tables.push_back(std::move(table));
+    }
+    return package;
+}
+
+bool ApplyImportPackage(Store& store, std::int64_t serialId, const std::string& attr, const std::string& kindCode,
+                        const ImportPackage& package, std::string& reason)
+{
+    if (kTjAll.count(kindCode)) {
+        if (!ApplyCivil(store, serialId, attr, kindCode, package, reason)) {
+            if (reason.empty()) reason = "导入失败";
+            return false;
+        }
+    } else {
+        reason = "数据类型 " + kindCode + " 不能导入";
+        return false;
+    }
+    Statement release(store, "UPDATE inverse_status SET status = 0, rectime = strftime('%s', 'now') "
+                             "WHERE serial_id = ? AND attribute = ? AND status = 1");
+    return release.Bind(1, serialId).Bind(2, attr).Run();
+}
+
+}  // namespace platform_server
