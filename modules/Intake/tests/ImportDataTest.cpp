@@ -43,7 +43,7 @@ TEST(ImportData, LoadTakesTheListsOfTheKindOnlyAndEmptiesThemFirst)
     CImportDataMng& m = CImportDataMng::Get();
     m.Load();
     m.Load();
-    std::vector<TavrelKVX_DA::StTJConsumptionItem> civil;
+    std::vector<TavrelKVX_DA::StCivilSwlItem> civil;
     m.GetCivilItems(civil);
     EXPECT_EQ(civil.size(), 2u);
     std::vector<StQDDEItem> items;

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "Analyzer/Analyzer.h"
+#include "Analyzer/IntakeAnalysis.h"
+#include "IntakeStore.h"
 #include "Arbor/DAInput.h"
 #include "CommonKit/StringUtils.h"
 #include "Reservoir/IDAData.h"
@@ -341,6 +343,7 @@ private:
             CivilRow row = ItemRow(textOf[info.dimKey], info.dimKey, info.projId, info.planQty, info.factQty, info.unitPrice);
             for (const StTJQuantityDiff& diff : info.attrQuantities) row.diffs[diff.projAttr] = diff.difference;
             for (const StTJAttrPrice& price : info.attrPrices) row.prices[price.attr] = price.price;
+            row.isNew = info.newAdd;
             rows.push_back(std::move(row));
         }
         return PutCivilResult(kind == 15 ? 4 : 5, true, filters, models, keys, rows, areaOf);
@@ -358,6 +361,7 @@ private:
             CivilRow row{L"", item.name, key, L"", item.name, item.unit, item.characterist,
                          item.projId, item.planQty, item.factQty, 0, {}, {}};
             for (const StTJQuantityDiff& diff : item.diffs) row.diffs[diff.projAttr] = diff.difference;
+            row.isNew = item.isNew;
             rows.push_back(std::move(row));
         }
         return PutCivilResult(6, false, filters, models, keys, rows, areaOf);
@@ -403,6 +407,7 @@ private:
             CivilRow row = ItemRow(textOf[key], key, info.ppid, info.planQuantity, info.factQuantity, info.unitPrice);
             for (const AttrDiffRecord& diff : info.attrDiffs) row.diffs[diff.projAttr.GetString()] = diff.difference;
             for (const AttrPriceRecord& price : info.attrPrices) row.prices[price.attr.GetString()] = price.price;
+            row.isNew = info.newAdd;
             rows.push_back(std::move(row));
         }
         return PutCivilResult(service.type, true, untimed, models, keys, rows, areaOf);
@@ -709,7 +714,26 @@ private:
         int model = 0;
         double plan = 0, fact = 0, unitPrice = 0;
         std::map<std::wstring, double> diffs, prices;  // by property key
+        bool isNew = false;
     };
+
+public:
+    // The rows of the civil form a run found, taken instead of a result when an import asks.
+    struct Captured {
+        int type = 0;
+        std::vector<std::int64_t> models;
+        std::vector<CivilRow> rows;
+    };
+    int Capture(const std::vector<IDAInput*>& inputs, int kind, const std::vector<CString>& keys, Captured& out)
+    {
+        std::lock_guard<std::mutex> run(m_captureLock);
+        m_capture = &out;
+        const int code = RunAnalysis(inputs, {}, kind, keys);
+        m_capture = nullptr;
+        return code;
+    }
+
+private:
 
     // A bill or norm item of a quantity model with its texts (the project's name and unit before the
     // standard ones); the line's key is the item's dimension key.
@@ -741,6 +765,12 @@ private:
     int PutCivilResult(int type, bool priced, const std::vector<StDimFilter>& filters, const std::vector<std::int64_t>& models,
                        const std::vector<CString>& keys, const std::vector<CivilRow>& rows, const Areas& areaOf)
     {
+        if (m_capture) {
+            m_capture->type = type;
+            m_capture->models = models;
+            m_capture->rows = rows;
+            return kAnalysisOk;
+        }
         AnalysisResult result;
         result.analyseType = type;
         const bool timed = TakeTimeRange(filters, result);
@@ -980,14 +1010,177 @@ private:
 
     std::mutex m_lock;
     std::vector<StSLProjAnalysisInfo> m_infos;
+    std::mutex m_captureLock;
+    Captured* m_capture = nullptr;
+};
+
+CAnalyzer& TheAnalyzer()
+{
+    static CAnalyzer analyzer;
+    return analyzer;
+}
+
+// A stored value as the import grids show it: up to four decimals, no trailing zeros.
+CString ValueText(double value)
+{
+    CString text;
+    text.Format(L"%.4f", value);
+    while (text.Find(L'.') >= 0 && (text.Right(1) == L"0" || text.Right(1) == L".")) {
+        const bool dot = text.Right(1) == L".";
+        text = text.Left(text.GetLength() - 1);
+        if (dot) break;
+    }
+    return text;
+}
+
+// The import data of the captured rows: the model items first, then the rows the server marks new
+// (the user entries). Bill and norm items get a heading row per chapter with its parent number.
+IntakeSnapshot SnapshotOf(const ImportQueryInfo& info, int importKind, const CAnalyzer::Captured& captured)
+{
+    IntakeSnapshot s;
+    s.kind = importKind;
+    s.source = info.modelName;
+    s.header.headerNo = info.modelId;
+    s.header.projectId = info.modelId;
+    s.header.caption = info.unitProjName;
+    s.header.projAttr = info.propertyCode;
+    s.header.projType = info.discipline;
+    s.header.period = info.modelName;
+    const std::wstring attr = info.propertyCode.GetString();
+    auto stored = [&attr](const auto& row) {
+        auto diff = row.diffs.find(attr);
+        return row.plan + (diff == row.diffs.end() ? 0.0 : diff->second);
+    };
+    if (importKind == 6 || importKind == 7) {
+        int number = 0;
+        for (bool users : {false, true})
+            for (const auto& row : captured.rows) {
+                if (row.isNew != users) continue;
+                StCivilSwlItem item;
+                item.number = ++number;
+                item.name = item.storedName = row.name;
+                item.unit = item.storedUnit = row.unit;
+                item.spec = item.storedSpec = row.desc;
+                item.storedQuantity = stored(row);
+                item.quantityText = ValueText(item.storedQuantity);
+                item.isUser = users;
+                s.civil.push_back(item);
+                if (!users) s.unitQuantities[CString(row.desc + row.name + row.unit)] += row.plan;
+            }
+        return s;
+    }
+    int number = 0;
+    std::map<std::wstring, int> headingOf;
+    for (bool users : {false, true})
+        for (const auto& row : captured.rows) {
+            if (row.isNew != users) continue;
+            int parent = -1;
+            if (!users && !row.chapter.empty()) {
+                auto [at, added] = headingOf.emplace(row.chapter, 0);
+                if (added) {
+                    StQDDEItem heading;
+                    heading.number = at->second = ++number;
+                    heading.code = heading.storedCode = row.chapter;
+                    heading.name = heading.storedName = row.group;
+                    heading.rowKind = kChapterLine;
+                    s.items.push_back(heading);
+                }
+                parent = at->second;
+            }
+            StQDDEItem item;
+            item.number = ++number;
+            item.parentNumber = parent;
+            item.itemKey = row.key;
+            if (users) item.userKey = row.key;
+            item.code = item.storedCode = row.serial;
+            item.name = item.storedName = row.name;
+            item.features = item.storedFeatures = row.desc;
+            item.unit = item.storedUnit = row.unit;
+            item.isUser = users;
+            item.quantity = stored(row);
+            auto price = row.prices.find(attr);
+            item.unitPrice = price == row.prices.end() ? row.unitPrice : price->second;
+            item.total = item.quantity * item.unitPrice;
+            item.quantityText = ValueText(item.quantity);
+            item.unitPriceText.Format(L"%.2f", item.unitPrice);
+            item.totalText.Format(L"%.2f", item.total);
+            s.items.push_back(item);
+            if (!users) s.unitQuantities[CString(row.key)] += row.plan;
+        }
+    return s;
+}
+
+class CIntakeAnalysis final : public IIntakeAnalysis {
+public:
+    void SetQueryInfo(const ImportQueryInfo& info) override
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_info = info;
+    }
+    int Query(const std::vector<IDAInput*>& inputs, int dataKind, const std::vector<CString>& codes) override
+    {
+        const int importKind = ImportKindOfQuery(dataKind);
+        // Built: the kinds whose rows take the civil form (bill and norm items, civil quantities).
+        if (importKind == 0 || importKind == 8 || importKind == 9 || importKind >= 14) return kAnalysisFailed;
+        ImportQueryInfo info;
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            info = m_info;
+        }
+        if (info.propertyCode.IsEmpty() && !codes.empty()) info.propertyCode = codes.front();
+        CAnalyzer::Captured captured;
+        const int code = TheAnalyzer().Capture(inputs, dataKind, codes, captured);
+        if (code != kAnalysisOk) return code == kAnalysisNoConnection ? kAnalysisNoConnection : kAnalysisFailed;
+        IntakeSnapshot snapshot = SnapshotOf(info, importKind, captured);
+        const bool any = !snapshot.items.empty() || !snapshot.civil.empty();
+        PutIntakeSnapshot(std::move(snapshot));
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_hasData = any;
+        return kAnalysisOk;
+    }
+    bool HasData() override
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_hasData;
+    }
+
+private:
+    std::mutex m_lock;
+    ImportQueryInfo m_info;
+    bool m_hasData = false;
 };
 
 }  // namespace
 
 IAnalyzer* GetAnalyzer()
 {
-    static CAnalyzer analyzer;
-    return &analyzer;
+    return &TheAnalyzer();
+}
+
+int ImportKindOfQuery(int dataKind)
+{
+    switch (dataKind) {
+    case 15: return 4;
+    case 16: return 5;
+    case 17: return 6;
+    case 18: return 7;
+    case 6: return 10;
+    case 7: return 11;
+    case 8: return 8;
+    case 9: return 9;
+    case 10: return 12;
+    case 11: return 13;
+    case 12: return 14;
+    case 13: return 15;
+    case 14: return 16;
+    default: return 0;
+    }
+}
+
+IIntakeAnalysis* GetIntakeAnalysis()
+{
+    static CIntakeAnalysis analysis;
+    return &analysis;
 }
 
 }  // namespace TavrelKVX_DA

@@ -15,14 +15,14 @@ public:
     void GetSourceText(CString& text) override { text = Read().source; }
     void GetHeader(StImportHeader& header) override { header = Read().header; }
     void GetItems(std::vector<StQDDEItem>& items) override { items = Read().items; }
-    void GetCivilItems(std::vector<StTJConsumptionItem>& items) override { items = Read().civil; }
+    void GetCivilItems(std::vector<StCivilSwlItem>& items) override { items = Read().civil; }
     void GetUnitQuantity(const CString& key, double& quantity) override
     {
         const IntakeSnapshot s = Read();
         const auto it = s.unitQuantities.find(key);
         quantity = it == s.unitQuantities.end() ? 0.0 : it->second;
     }
-    void GetInstallItems(std::vector<StAZConsumptionItem>& items) override { items = Read().install; }
+    void GetInstallItems(std::vector<StInstallSwlItem>& items) override { items = Read().install; }
     void GetRebarColumns(XkbColumnMap& columns) override { columns = Read().columns; }
     void GetJointRows(XkbRowMap& rows) override { rows = Read().jointRows; }
     void GetJointCells(XkbJointCellMap& cells) override { cells = Read().jointCells; }

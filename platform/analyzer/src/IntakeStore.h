@@ -13,8 +13,8 @@ struct IntakeSnapshot {
     CString source;
     StImportHeader header;
     std::vector<StQDDEItem> items;
-    std::vector<StTJConsumptionItem> civil;
-    std::vector<StAZConsumptionItem> install;
+    std::vector<StCivilSwlItem> civil;
+    std::vector<StInstallSwlItem> install;
     std::map<CString, double> unitQuantities;
     XkbColumnMap columns;
     XkbRowMap jointRows, summaryRows;

@@ -76,8 +76,8 @@ public:
     void GetItems(std::vector<StQDDEItem>& items) const { items = items_; }
     void GetItemsNormalised(std::vector<StQDDEItem>& items) const;
     void SetItems(const std::vector<StQDDEItem>& items) { items_ = items; }
-    void GetCivilItems(std::vector<TavrelKVX_DA::StTJConsumptionItem>& items) const { items = civil_; }
-    void GetInstallItems(std::vector<TavrelKVX_DA::StAZConsumptionItem>& items) const { items = install_; }
+    void GetCivilItems(std::vector<TavrelKVX_DA::StCivilSwlItem>& items) const { items = civil_; }
+    void GetInstallItems(std::vector<TavrelKVX_DA::StInstallSwlItem>& items) const { items = install_; }
     void GetJointData(TavrelKVX_DA::XkbColumnMap& columns, TavrelKVX_DA::XkbRowMap& rows,
                       TavrelKVX_DA::XkbJointCellMap& cells, std::vector<TavrelKVX_DA::XkbJointCell>& totals) const;
     void GetSummaryData(TavrelKVX_DA::XkbColumnMap& columns, TavrelKVX_DA::XkbRowMap& rows,
@@ -96,8 +96,8 @@ private:
 
     int kind_ = 0;
     std::vector<StQDDEItem> items_;
-    std::vector<TavrelKVX_DA::StTJConsumptionItem> civil_;
-    std::vector<TavrelKVX_DA::StAZConsumptionItem> install_;
+    std::vector<TavrelKVX_DA::StCivilSwlItem> civil_;
+    std::vector<TavrelKVX_DA::StInstallSwlItem> install_;
     TavrelKVX_DA::XkbColumnMap columns_;
     TavrelKVX_DA::XkbRowMap jointRows_, summaryRows_;
     TavrelKVX_DA::XkbJointCellMap jointCells_;

@@ -44,7 +44,7 @@ struct StQDDEItem {
 };
 
 // A civil consumption item.
-struct StTJConsumptionItem {
+struct StCivilSwlItem {
     int number = 0;
     CString spare;
     CString name, unit, spec;
@@ -56,7 +56,7 @@ struct StTJConsumptionItem {
 };
 
 // An installation consumption item.
-struct StAZConsumptionItem {
+struct StInstallSwlItem {
     int number = 0;
     CString spare;
     CString extra1;
@@ -107,9 +107,9 @@ public:
     virtual void GetSourceText(CString& text) = 0;
     virtual void GetHeader(StImportHeader& header) = 0;
     virtual void GetItems(std::vector<StQDDEItem>& items) = 0;
-    virtual void GetCivilItems(std::vector<StTJConsumptionItem>& items) = 0;
+    virtual void GetCivilItems(std::vector<StCivilSwlItem>& items) = 0;
     virtual void GetUnitQuantity(const CString& key, double& quantity) = 0;
-    virtual void GetInstallItems(std::vector<StAZConsumptionItem>& items) = 0;
+    virtual void GetInstallItems(std::vector<StInstallSwlItem>& items) = 0;
     virtual void GetRebarColumns(XkbColumnMap& columns) = 0;
     virtual void GetJointRows(XkbRowMap& rows) = 0;
     virtual void GetJointCells(XkbJointCellMap& cells) = 0;
