@@ -142,3 +142,72 @@ TEST_F(IntakeQueryTest, BillItemsComeWithChapterHeadingsAndTheirPrices)
     data.GetUnitQuantity(L"010101001", unit);
     EXPECT_EQ(unit, 500);
 }
+
+// Every bill and norm kind of the demo series: query, a quantity changed, an entry added, a price
+// set, import; the next query shows them stored and the attribute is free again.
+TEST_F(IntakeQueryTest, BillAndNormKindsRoundTrip)
+{
+    struct Case {
+        const wchar_t* discipline;
+        int model;
+        int queryKind;
+        const wchar_t* userTable;
+        const char* filter;
+    } cases[] = {
+        {L"土建预算", 1, 15, table::kTjQdUser, "TJ_Proj"},   {L"土建预算", 1, 16, table::kTjDeUser, "TJ_Proj"},
+        {L"安装预算", 2, 10, table::kAzQdUser, "azprojid"}, {L"安装预算", 2, 11, table::kAzDeUser, "azprojid"},
+        {L"钢筋预算", 3, 6, table::kGjQdUser, "gj_ppid"},   {L"钢筋预算", 3, 7, table::kGjDeUser, "gj_ppid"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.queryKind);
+        ImportQueryInfo info;
+        info.projectId = info.modelId = c.model;
+        info.unitProjName = L"单位工程";
+        info.propertyCode = L"CB";
+        info.discipline = c.discipline;
+        info.modelName = L"预算模型";
+        GetIntakeAnalysis()->SetQueryInfo(info);
+        struct Input : IDAInput {
+            StDimFilter filter;
+            void GetSelectedItems(std::vector<StDimFilter>& f) override { f = {filter}; }
+        } input;
+        input.filter = {os::text::FromUtf8(c.filter), L"==", {CString(std::to_wstring(c.model))}};
+        ASSERT_EQ(GetIntakeAnalysis()->Query({&input}, c.queryKind, {L"CB"}), 1);
+        ASSERT_TRUE(GetIntakeAnalysis()->HasData());
+        CImportDataMng& data = CImportDataMng::Get();
+        data.Load();
+        std::vector<StQDDEItem> items;
+        data.GetItems(items);
+        auto first = std::find_if(items.begin(), items.end(), [](const StQDDEItem& i) { return i.rowKind == 2 && !i.isUser; });
+        ASSERT_NE(first, items.end());
+        const CString key = first->itemKey;
+        const double value = first->quantity + 7;
+
+        InverseStatusRecord status{c.model, L"CB", L"", GetDataKindCode(ImportKindOfQuery(c.queryKind)), 1, L""};
+        bool held = false;
+        ASSERT_TRUE(GetIntakeInterface()->SetSLProjInverseStatus(status, held));
+        CImportFileBase* w = WriterForProjectType(c.discipline);
+        ASSERT_NE(w, nullptr);
+        w->PrepareImport();
+        CString text;
+        text.Format(L"%.4f", value);
+        ASSERT_TRUE(w->WriteItemModel(table::kQddeModel, {{c.model, key, text}}));
+        ASSERT_TRUE(w->WriteItemValues(table::kQddePrice, {{c.model, key, L"77.5"}}));
+        const CString userKey = CString(L"U") + CString(std::to_wstring(c.queryKind));
+        ASSERT_TRUE(w->WriteUserItemTable(c.userTable, {{userKey, L"ZDY-01", L"自定义条目", L"特征", L"项", L"4"}}));
+        ASSERT_TRUE(w->CommitImport());
+        EXPECT_EQ(One("SELECT MAX(status) FROM inverse_status WHERE serial_id = " + std::to_string(c.model) +
+                      " AND attribute = 'CB'"), "0");
+
+        ASSERT_EQ(GetIntakeAnalysis()->Query({&input}, c.queryKind, {L"CB"}), 1);
+        data.Load();
+        data.GetItems(items);
+        auto again = std::find_if(items.begin(), items.end(), [&](const StQDDEItem& i) { return i.itemKey == key; });
+        ASSERT_NE(again, items.end());
+        EXPECT_NEAR(again->quantity, value, 0.01);
+        EXPECT_EQ(again->unitPriceText, CString(L"77.50"));
+        ASSERT_TRUE(items.back().isUser);
+        EXPECT_EQ(items.back().itemKey, userKey);
+        EXPECT_EQ(items.back().quantityText, CString(L"4"));
+    }
+}

@@ -177,31 +177,43 @@ Scope CivilScope(Store& store, const ImportPackage& package, std::int64_t serial
     return scope;
 }
 
-// Sets the attribute quantity of the rows (id, plan) so that they sum to the value, each in
-// proportion to its plan; without a plan the table's ratio stands. "\N" removes the attribute.
+// The attribute quantities of the rows (id, plan) so that they sum to the value, each in
+// proportion to its plan; without a plan the table's ratio stands. "\N" removes them (nullopt).
+template <class Plan, class Put>
+bool SpreadValue(const std::vector<std::pair<std::int64_t, Plan>>& rows, const std::string& value,
+                 const std::string& ratioText, double planScale, Put&& put)
+{
+    double plan = 0;
+    for (const auto& r : rows) plan += static_cast<double>(r.second);
+    plan /= planScale;
+    for (const auto& [id, rowPlan] : rows) {
+        if (IsNull(value)) {
+            if (!put(id, std::optional<double>())) return false;
+            continue;
+        }
+        const double ratio = plan != 0 ? Number(value) / plan : Number(ratioText);
+        if (!put(id, std::optional<double>(static_cast<double>(rowPlan) * ratio))) return false;
+    }
+    return true;
+}
+
 bool SetQuantities(Store& store, const std::vector<std::pair<std::int64_t, std::int64_t>>& rows, const std::string& attr,
                    const std::string& value, const std::string& ratioText, bool e4, const char* qtyTable,
                    const char* rowColumn, const char* qtyColumn)
 {
-    std::int64_t planSum = 0;
-    for (const auto& r : rows) planSum += r.second;
-    const double plan = e4 ? planSum / 10000.0 : static_cast<double>(planSum);
-    for (const auto& [id, rowPlan] : rows) {
-        if (IsNull(value)) {
+    return SpreadValue(rows, value, ratioText, e4 ? 10000.0 : 1.0, [&](std::int64_t id, std::optional<double> q) {
+        if (!q) {
             Statement s(store, (std::string("DELETE FROM ") + qtyTable + " WHERE " + rowColumn + " = ? AND attr = ?").c_str());
-            if (!s.Bind(1, id).Bind(2, attr).Run()) return false;
-            continue;
+            return s.Bind(1, id).Bind(2, attr).Run();
         }
-        const double ratio = plan != 0 ? Number(value) / plan : Number(ratioText);
         Statement s(store, (std::string("INSERT INTO ") + qtyTable + " (" + rowColumn + ", attr, " + qtyColumn +
                             ") VALUES (?, ?, ?) ON CONFLICT DO UPDATE SET " + qtyColumn + " = excluded." + qtyColumn)
                                .c_str());
         s.Bind(1, id).Bind(2, attr);
-        if (e4) s.Bind(3, static_cast<std::int64_t>(std::llround(rowPlan * ratio)));
-        else s.BindDouble(3, rowPlan * ratio);
-        if (!s.Run()) return false;
-    }
-    return true;
+        if (e4) s.Bind(3, static_cast<std::int64_t>(std::llround(*q)));
+        else s.BindDouble(3, std::round(*q * 10000.0) / 10000.0);
+        return s.Run();
+    });
 }
 
 std::vector<std::pair<std::int64_t, std::int64_t>> CivilRows(Store& store, std::int64_t version, const Scope& scope,
@@ -327,6 +339,218 @@ bool ApplyCivil(Store& store, std::int64_t serialId, const std::string& attr, co
                            "ON CONFLICT DO UPDATE SET price_e4 = excluded.price_e4");
         if (!s.Bind(1, version).Bind(2, (*r)[0]).Bind(3, attr).Bind(4, E4(Number((*r)[1]))).Run()) return false;
     }
+    return true;
+}
+
+// ---- installation ----
+
+// The installation rows the condition tables name: partitions "<zone>[&<zone type>]", professions
+// (component keys), floors and systems, each list narrowing when present.
+Scope InstallScope(const ImportPackage& package, std::int64_t serialId)
+{
+    Scope scope{"1", {}};
+    const auto zones = RowsOf(package, ".tmp_import_az_con_r");
+    if (!zones.empty()) {
+        std::string any;
+        for (const auto* z : zones) {
+            const std::vector<std::string> parts = SplitAt(Local((*z)[0], serialId), '&');
+            any += std::string(any.empty() ? "" : " OR ") + "r.zone = ?";
+            scope.params.push_back(parts.empty() ? std::string() : parts[0]);
+        }
+        scope.where += " AND (" + any + ")";
+    }
+    const std::pair<const char*, const char*> lists[] = {
+        {".tmp_import_az_con_c", "r.comp_key"}, {".tmp_import_az_con_f", "r.floor"}, {".tmp_import_az_con_s", "r.sys_key"}};
+    for (const auto& [name, column] : lists) {
+        const auto rows = RowsOf(package, name);
+        if (rows.empty()) continue;
+        scope.where += std::string(" AND ") + column + " IN (" + Marks(rows.size()) + ")";
+        for (const auto* r : rows) scope.params.push_back(Local((*r)[0], serialId));
+    }
+    return scope;
+}
+
+std::vector<std::pair<std::int64_t, double>> InstallRows(Store& store, std::int64_t serialId, const Scope& scope,
+                                                         const std::string& set, const std::string& key)
+{
+    Statement s(store, ("SELECT r.seq, r.plan FROM az_row r WHERE r.ppid = ? AND r.is_new = 0 AND r.row_set = ? AND "
+                        "r.item_key = ? AND " + scope.where).c_str());
+    s.Bind(1, serialId).Bind(2, set).Bind(3, key);
+    BindScope(s, scope, 4);
+    std::vector<std::pair<std::int64_t, double>> rows;
+    while (s.Step()) rows.emplace_back(s.Int(0), s.Double(1));
+    return rows;
+}
+
+bool DropInstallUserRows(Store& store, std::int64_t serialId, const std::string& set, const std::string& key)
+{
+    Statement q(store, "DELETE FROM az_row_qty WHERE ppid = ? AND seq IN (SELECT seq FROM az_row WHERE ppid = ? AND "
+                       "row_set = ? AND is_new = 1 AND item_key = ?)");
+    Statement r(store, "DELETE FROM az_row WHERE ppid = ? AND row_set = ? AND is_new = 1 AND item_key = ?");
+    return q.Bind(1, serialId).Bind(2, serialId).Bind(3, set).Bind(4, key).Run() &&
+           r.Bind(1, serialId).Bind(2, set).Bind(3, key).Run();
+}
+
+bool ApplyInstallItems(Store& store, std::int64_t serialId, const std::string& attr, const std::string& code,
+                       const ImportPackage& package, std::string& reason)
+{
+    const std::string set = code == "AZQD" ? "QD" : "DE";
+    const std::string kind = code == "AZQD" ? "清单" : "定额";
+    const Scope scope = InstallScope(package, serialId);
+    for (const auto* r : RowsOf(package, ".tmp_import_qdde_del"))
+        if (!DropInstallUserRows(store, serialId, set, (*r)[0])) return false;
+    for (const auto* r : RowsOf(package, ".tmp_import_qdde_model")) {
+        const auto rows = InstallRows(store, serialId, scope, set, (*r)[0]);
+        const bool ok = SpreadValue(rows, (*r)[2], (*r)[3], 1.0, [&](std::int64_t seq, std::optional<double> q) {
+            if (!q) {
+                Statement s(store, "DELETE FROM az_row_qty WHERE ppid = ? AND seq = ? AND attr = ?");
+                return s.Bind(1, serialId).Bind(2, seq).Bind(3, attr).Run();
+            }
+            Statement s(store, "INSERT INTO az_row_qty (ppid, seq, attr, quantity) VALUES (?, ?, ?, ?) "
+                               "ON CONFLICT DO UPDATE SET quantity = excluded.quantity");
+            return s.Bind(1, serialId).Bind(2, seq).Bind(3, attr).BindDouble(4, std::round(*q * 10000.0) / 10000.0).Run();
+        });
+        if (!ok) return false;
+    }
+    for (const auto* r : RowsOf(package, code == "AZQD" ? ".tmp_import_azqd_usrdata" : ".tmp_import_azde_usrdata")) {
+        const std::string& key = (*r)[1];
+        Statement item(store, "INSERT INTO az_item (kind, dim_key, lib_name, chapter_code, chapter_name, standard_code, "
+                              "standard_name, standard_unit, proj_code, proj_name, proj_unit, characterist, unit_price) "
+                              "VALUES (?, ?, '用户新增库', '', '', ?, ?, ?, ?, ?, ?, ?, 0) ON CONFLICT DO UPDATE SET "
+                              "proj_code = excluded.proj_code, proj_name = excluded.proj_name, proj_unit = excluded.proj_unit, "
+                              "characterist = excluded.characterist");
+        item.Bind(1, kind).Bind(2, key).Bind(3, (*r)[8]).Bind(4, (*r)[9]).Bind(5, (*r)[10]).Bind(6, (*r)[8]).Bind(7, (*r)[9])
+            .Bind(8, (*r)[10]).Bind(9, (*r)[11]);
+        if (!item.Run() || !DropInstallUserRows(store, serialId, set, key)) return false;
+        Statement add(store, ("INSERT INTO az_row (ppid, seq, row_set, item_key, prof, com_class, meta_class, com_no, cal_item, "
+                              "type, name, characterist, unit, comp_key, sys_key, floor, zone, zone_type, period, plan, fact, "
+                              "is_new) SELECT r.ppid, (SELECT IFNULL(MAX(seq), 0) + 1 FROM az_row WHERE ppid = ?), ?, ?, r.prof, "
+                              "r.com_class, r.meta_class, r.com_no, r.cal_item, r.type, ?, ?, ?, r.comp_key, r.sys_key, r.floor, "
+                              "r.zone, r.zone_type, r.period, 0, 0, 1 FROM az_row r WHERE r.ppid = ? AND " + scope.where +
+                              " ORDER BY r.seq LIMIT 1").c_str());
+        add.Bind(1, serialId).Bind(2, set).Bind(3, key).Bind(4, (*r)[9]).Bind(5, (*r)[11]).Bind(6, (*r)[10]).Bind(7, serialId);
+        BindScope(add, scope, 8);
+        if (!add.Run()) return false;
+        if ((*r)[12].empty()) continue;
+        Statement qty(store, "INSERT INTO az_row_qty (ppid, seq, attr, quantity) SELECT ?, MAX(seq), ?, ? FROM az_row "
+                             "WHERE ppid = ? AND is_new = 1 AND item_key = ? AND row_set = ?");
+        if (!qty.Bind(1, serialId).Bind(2, attr).BindDouble(3, Number((*r)[12])).Bind(4, serialId).Bind(5, key).Bind(6, set).Run())
+            return false;
+    }
+    auto setPrice = [&](const std::string& key, const std::string& value) {
+        if (IsNull(value)) {
+            Statement s(store, "DELETE FROM az_item_price WHERE kind = ? AND dim_key = ? AND attr = ?");
+            return s.Bind(1, kind).Bind(2, key).Bind(3, attr).Run();
+        }
+        Statement known(store, "SELECT 1 FROM az_item WHERE kind = ? AND dim_key = ?");
+        known.Bind(1, kind).Bind(2, key);
+        if (!known.Step()) {
+            reason = "未知的条目: " + key;
+            return false;
+        }
+        Statement s(store, "INSERT INTO az_item_price (kind, dim_key, attr, price) VALUES (?, ?, ?, ?) "
+                           "ON CONFLICT DO UPDATE SET price = excluded.price");
+        return s.Bind(1, kind).Bind(2, key).Bind(3, attr).BindDouble(4, Number(value)).Run();
+    };
+    for (const auto* r : RowsOf(package, ".tmp_import_qddeprice_del"))
+        if (!setPrice((*r)[0], "\\N")) return false;
+    for (const auto* r : RowsOf(package, ".tmp_import_qddeprice"))
+        if (!setPrice((*r)[0], (*r)[1])) return false;
+    return true;
+}
+
+// ---- rebar ----
+
+// The rebar rows the condition tables name: regions and project-tree items ("<floor key>" or a
+// comptree key), each list narrowing when present.
+Scope RebarScope(const ImportPackage& package, std::int64_t serialId)
+{
+    Scope scope{"1", {}};
+    const std::pair<const char*, const char*> lists[] = {{".tmp_import_gj_con_r", "r.region_key"},
+                                                         {".tmp_import_gj_con_ct", "r.comptree_key"}};
+    for (const auto& [name, column] : lists) {
+        const auto rows = RowsOf(package, name);
+        if (rows.empty()) continue;
+        scope.where += std::string(" AND ") + column + " IN (" + Marks(rows.size()) + ")";
+        for (const auto* r : rows) scope.params.push_back(Local((*r)[0], serialId));
+    }
+    return scope;
+}
+
+bool DropRebarUserRows(Store& store, std::int64_t serialId, const std::string& key)
+{
+    Statement s(store, "DELETE FROM gj_qdde_row WHERE ppid = ? AND new_add = 1 AND dim_key = ?");
+    return s.Bind(1, serialId).Bind(2, key).Run();
+}
+
+bool ApplyRebarItems(Store& store, std::int64_t serialId, const std::string& attr, const std::string& code,
+                     const ImportPackage& package, std::string& reason)
+{
+    const Scope scope = RebarScope(package, serialId);
+    for (const auto* r : RowsOf(package, ".tmp_import_qdde_del"))
+        if (!DropRebarUserRows(store, serialId, (*r)[0])) return false;
+    for (const auto* r : RowsOf(package, ".tmp_import_qdde_model")) {
+        Statement s(store, ("SELECT r.id, r.plan FROM gj_qdde_row r WHERE r.ppid = ? AND r.new_add = 0 AND r.dim_key = ? AND " +
+                            scope.where).c_str());
+        s.Bind(1, serialId).Bind(2, (*r)[0]);
+        BindScope(s, scope, 3);
+        std::vector<std::pair<std::int64_t, double>> rows;
+        while (s.Step()) rows.emplace_back(s.Int(0), s.Double(1));
+        const bool ok = SpreadValue(rows, (*r)[2], (*r)[3], 1.0, [&](std::int64_t id, std::optional<double> q) {
+            if (!q) {
+                Statement d(store, "DELETE FROM gj_qdde_attr WHERE row_id = ? AND attr = ?");
+                return d.Bind(1, id).Bind(2, attr).Run();
+            }
+            Statement put(store, "INSERT INTO gj_qdde_attr (row_id, attr, quantity) VALUES (?, ?, ?) "
+                                 "ON CONFLICT DO UPDATE SET quantity = excluded.quantity");
+            return put.Bind(1, id).Bind(2, attr).BindDouble(3, std::round(*q * 10000.0) / 10000.0).Run();
+        });
+        if (!ok) return false;
+    }
+    const bool bill = code == "GJQD";
+    for (const auto* r : RowsOf(package, bill ? ".tmp_import_gjqd_usrdata" : ".tmp_import_gjde_usrdata")) {
+        const std::string& key = (*r)[1];
+        const std::string features = bill ? (*r)[8] : std::string();
+        const std::string& quantity = (*r)[bill ? 9 : 8];
+        // A user item joins the first library of its kind, which the item lists then name.
+        Statement item(store, "INSERT INTO gj_item (dim_key, library_id, chapter_code, chapter_name, standard_code, "
+                              "standard_name, standard_unit, proj_code, proj_name, proj_unit, characterist, unit_price, sort) "
+                              "SELECT ?, MIN(id), '', '', ?, ?, ?, ?, ?, ?, ?, 0, 1000000 FROM gj_library WHERE kind = ? "
+                              "ON CONFLICT DO UPDATE SET proj_code = excluded.proj_code, proj_name = excluded.proj_name, "
+                              "proj_unit = excluded.proj_unit, characterist = excluded.characterist");
+        item.Bind(1, key).Bind(2, (*r)[5]).Bind(3, (*r)[6]).Bind(4, (*r)[7]).Bind(5, (*r)[5]).Bind(6, (*r)[6]).Bind(7, (*r)[7])
+            .Bind(8, features).Bind(9, std::string(bill ? "QD" : "DE"));
+        if (!item.Run() || !DropRebarUserRows(store, serialId, key)) return false;
+        Statement add(store, ("INSERT INTO gj_qdde_row (ppid, dim_key, comptree_key, region_key, period, plan, fact, new_add) "
+                              "SELECT r.ppid, ?, r.comptree_key, r.region_key, r.period, 0, 0, 1 FROM gj_qdde_row r WHERE "
+                              "r.ppid = ? AND " + scope.where + " ORDER BY r.id LIMIT 1").c_str());
+        add.Bind(1, key).Bind(2, serialId);
+        BindScope(add, scope, 3);
+        if (!add.Run()) return false;
+        if (quantity.empty()) continue;
+        Statement qty(store, "INSERT INTO gj_qdde_attr (row_id, attr, quantity) SELECT MAX(id), ?, ? FROM gj_qdde_row "
+                             "WHERE ppid = ? AND new_add = 1 AND dim_key = ?");
+        if (!qty.Bind(1, attr).BindDouble(2, Number(quantity)).Bind(3, serialId).Bind(4, key).Run()) return false;
+    }
+    auto setPrice = [&](const std::string& key, const std::string& value) {
+        if (IsNull(value)) {
+            Statement s(store, "DELETE FROM gj_item_price WHERE dim_key = ? AND attr = ?");
+            return s.Bind(1, key).Bind(2, attr).Run();
+        }
+        Statement known(store, "SELECT 1 FROM gj_item WHERE dim_key = ?");
+        known.Bind(1, key);
+        if (!known.Step()) {
+            reason = "未知的条目: " + key;
+            return false;
+        }
+        Statement s(store, "INSERT INTO gj_item_price (dim_key, attr, price) VALUES (?, ?, ?) "
+                           "ON CONFLICT DO UPDATE SET price = excluded.price");
+        return s.Bind(1, key).Bind(2, attr).BindDouble(3, Number(value)).Run();
+    };
+    for (const auto* r : RowsOf(package, ".tmp_import_qddeprice_del"))
+        if (!setPrice((*r)[0], "\\N")) return false;
+    for (const auto* r : RowsOf(package, ".tmp_import_qddeprice"))
+        if (!setPrice((*r)[0], (*r)[1])) return false;
     return true;
 }
 
@@ -459,13 +683,16 @@ ImportPackage ReadImportPackage(const std::string& path, const std::string& kind
 bool ApplyImportPackage(Store& store, std::int64_t serialId, const std::string& attr, const std::string& kindCode,
                         const ImportPackage& package, std::string& reason)
 {
-    if (kTjAll.count(kindCode)) {
-        if (!ApplyCivil(store, serialId, attr, kindCode, package, reason)) {
-            if (reason.empty()) reason = "导入失败";
-            return false;
-        }
-    } else {
+    bool applied = false;
+    if (kTjAll.count(kindCode)) applied = ApplyCivil(store, serialId, attr, kindCode, package, reason);
+    else if (kindCode == "AZQD" || kindCode == "AZDE") applied = ApplyInstallItems(store, serialId, attr, kindCode, package, reason);
+    else if (kindCode == "GJQD" || kindCode == "GJDE") applied = ApplyRebarItems(store, serialId, attr, kindCode, package, reason);
+    else {
         reason = "数据类型 " + kindCode + " 不能导入";
+        return false;
+    }
+    if (!applied) {
+        if (reason.empty()) reason = "导入失败";
         return false;
     }
     Statement release(store, "UPDATE inverse_status SET status = 0, rectime = strftime('%s', 'now') "
