@@ -6,7 +6,9 @@
 #include "Analyzer/IntakeAnalysis.h"
 #include "CommonKit/FileUtils.h"
 #include "CommonKit/LogRecord.h"
+#include "Reservoir/FunctionLog.h"
 #include "Reservoir/IIntake.h"
+#include "Reservoir/IPermissionInfo.h"
 #include "Reservoir/IProjMng.h"
 #include "Reservoir/Reservoir.h"
 
@@ -61,6 +63,24 @@ IntakeEnv Defaults()
         data->SetSLProjInverseStatus(status, result);
     };
     env.log = [](const CString& line) { TKVX_TOOLBOX::WriteLogRecord(line); };
+    env.hasPriceRight = [] {
+        ICurUserInfoMng* user = GetCurUserInfoMngInterface();
+        KVX_PERMISSION::IPermissionInfo* rights = user ? user->GetPermissionInfo() : nullptr;
+        return rights && rights->HasFunctionName(L"与价相关");
+    };
+    env.functionLog = [](const CString& action, int headerNo, int projectId) {
+        IQXFunctionLogMgr* logs = GetFunctionLogMgrInterface();
+        if (!logs) return;
+        FunctionUseRecord record;
+        record.functionGroup = L"数据导入";
+        record.function = action;
+        record.operDeptIds.push_back(headerNo);
+        record.ppids.push_back(projectId);
+        logs->AddFunctionLog(record);
+    };
+    env.operationLog = [](int projectId, const CString& attr) {
+        if (IActionLog* log = GetActionLog()) log->AddOperLogByUnitProj(projectId, attr);
+    };
     env.wait = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
     return env;
 }

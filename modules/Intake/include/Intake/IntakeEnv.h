@@ -29,6 +29,12 @@ struct IntakeEnv {
     // Status 0 for the project attribute on the server.
     std::function<void(int projectId, const CString& attr)> releaseInverse;
     std::function<void(const CString& line)> log;
+    // The signed-in user holds the right "与价相关".
+    std::function<bool()> hasPriceRight;
+    // A function-use record of group "数据导入".
+    std::function<void(const CString& action, int headerNo, int projectId)> functionLog;
+    // The operation-log entry of a successful import.
+    std::function<void(int projectId, const CString& attr)> operationLog;
     // Between two questions to DocUpload; the wait also lets the screen paint.
     std::function<void(int milliseconds)> wait;
     int pollMs = 1000;

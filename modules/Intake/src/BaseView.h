@@ -1,0 +1,97 @@
+#pragma once
+
+#include <set>
+#include <vector>
+
+#include "os/CString.h"
+#include "uikit/Grid.h"
+#include "uikit/GridItems.h"
+
+namespace intake {
+
+// How a view answers its dialog.
+class IIntakeResponse {
+public:
+    virtual ~IIntakeResponse() = default;
+    virtual void EnableDelete(bool enable) = 0;
+};
+
+constexpr uikit::Colour kChangedText = uikit::Rgb(255, 0, 0);
+constexpr uikit::Colour kFixedBack = uikit::Rgb(234, 236, 245);
+constexpr uikit::Colour kDuplicateBack = 0xE1FF;  // RGB(255, 225, 0)
+constexpr double kNone = -1000000000.0;
+constexpr int kMaxUserEntries = 50;
+inline constexpr const wchar_t* kTooManyEntries = L"新增或修改自定义条目不能超过50条！!";
+// The none marker, within 0.005.
+inline bool IsNoValue(double v) { return v - kNone < 0.005 && kNone - v < 0.005; }
+
+// The grid text of a block of cells as the clipboard takes it: TAB between cells, CR LF after each
+// row; a cell holding CR LF quoted (quotes doubled, a doubled quote before CR LF written CR "" LF).
+CString BuildClipboardText(const std::vector<std::vector<CString>>& rows);
+// The rows of a clipboard text, cells holding line breaks read back.
+std::vector<std::vector<CString>> ParseClipboardText(const CString& text);
+
+bool IsNumberText(const CString& text);
+bool IsSameNumber(const CString& text, double stored);
+// The text a number cell keeps after an edit (previous text, typed text).
+CString NormalisedNumber(const CString& previous, const CString& typed);
+
+// The grid every import view is: header lines of its own, 25-pixel rows, spreadsheet-like keys
+// (Enter down to the next data row, Delete clears, Ctrl+C and Ctrl+V copy and paste blocks).
+class CBaseView : public uikit::GridCtrl {
+public:
+    CBaseView();
+    ~CBaseView() override = default;
+
+    // Loads, builds the columns and fills the rows, as the window's creation does.
+    void Build();
+    void SetResponse(IIntakeResponse* response) { m_response = response; }
+
+    virtual void InitColumns() = 0;
+    virtual void LoadData() = 0;
+    virtual void FillRows(int reason) = 0;
+    virtual bool IsCellEditable(uikit::GridItem* item, uikit::GridRow* row) = 0;
+    virtual void OnCellChanged(int row, int column, uikit::GridItem* item) = 0;
+    virtual void DeleteEntry() {}
+    virtual void AddEntry() {}
+    virtual bool CommitData() { return true; }
+    virtual bool CheckData() { return true; }
+    virtual bool SaveData() { return true; }
+    virtual bool IsUserRow(uintptr_t data) { (void)data; return false; }
+
+    void ShowTextCell(uikit::GridItem* item, const CString& text, const CString& stored);
+    void ShowNumberCell(uikit::GridItem* item, const CString& text, double stored);
+    void NormaliseNumberEdit(const CString& previous, const CString& typed, uikit::GridItem* item);
+    void PaintRows(const std::set<int>& numbers, uikit::Colour colour);
+
+    // The cell's text.
+    CString CellText(int row, int column) const;
+
+    void SetRowHeight() override;
+    bool EditItem(int row, int column) override;
+    void OnItemChanged(uikit::GridItem* item, int row, int column) override;
+    void OnEndInPlaceEdit(unsigned reason) override;
+    void OnSelChanged(uikit::GridRow* row, uikit::GridRow* old) override;
+    bool PreTranslateKey(unsigned key, unsigned keys) override;
+
+protected:
+    std::unique_ptr<uikit::GridItem> CreateItem(int row, int column) override;
+    IIntakeResponse* Response() const { return m_response; }
+
+private:
+    // The first row below `row` with column 1 not empty and no check item in column 0.
+    int NextDataRow(int row) const;
+    // The first selected cell, when it may be edited: its row and column.
+    bool FirstEditableSelected(int& row, int& column);
+    void MoveDown();
+    void DeleteSelected();
+    void Copy();
+    void Paste();
+
+    IIntakeResponse* m_response = nullptr;
+    bool m_editing = false;
+    CString m_keptText;
+    std::vector<std::vector<CString>> m_keptRows;
+};
+
+}  // namespace intake

@@ -1,0 +1,293 @@
+#include "TJConsumptionView.h"
+
+#include <cmath>
+#include <cwchar>
+
+#include "Intake/ImportTables.h"
+#include "uikit/Prompter.h"
+
+namespace intake {
+
+namespace {
+
+
+bool SameKey(const StTJSwlRow& a, const StTJSwlRow& b) { return a.name == b.name && a.unit == b.unit && a.spec == b.spec; }
+
+}  // namespace
+
+CTJConsumptionView::~CTJConsumptionView()
+{
+    CTJSerialFiles::Release();
+}
+
+CTJConsumptionView::Item* CTJConsumptionView::ItemOf(int row) const
+{
+    uikit::GridRow* r = GetRow(row);
+    return r ? reinterpret_cast<Item*>(r->GetData()) : nullptr;
+}
+
+bool CTJConsumptionView::IsUserRow(uintptr_t data)
+{
+    const auto* item = reinterpret_cast<const Item*>(data);
+    return item && item->isUser;
+}
+
+void CTJConsumptionView::InitColumns()
+{
+    GetColumnsInfo().RemoveHeaderItems();
+    DeleteAllColumns();
+    GetColumnsInfo().SetHeaderLineCount(2);
+    const struct {
+        const wchar_t* caption;
+        int width;
+        int align;
+    } columns[] = {{L"序号", 60, uikit::HDF_CENTER},
+                   {L"项目名称", 150, uikit::HDF_LEFT},
+                   {L"计量单位", 60, uikit::HDF_LEFT},
+                   {L"规格", 80, uikit::HDF_LEFT},
+                   {L"数量", 150, uikit::HDF_CENTER}};
+    int n = 0;
+    for (const auto& c : columns) {
+        InsertColumn(n, c.caption, c.width);
+        SetHeaderAlign(n, uikit::HDF_CENTER);
+        SetColumnAlign(n, c.align);
+        ++n;
+    }
+    GetColumnsInfo().AddHeaderItem(0, kQuantity, kQuantity, m_header.caption);
+    SetFrozenColumns(4);
+}
+
+void CTJConsumptionView::LoadData()
+{
+    CImportDataMng& data = CImportDataMng::Get();
+    m_header = StImportHeader();
+    data.FillHeader(m_header);
+    std::vector<Item> items;
+    data.GetCivilItems(items);
+    m_items.assign(items.begin(), items.end());
+    m_kind = data.GetDataKind();
+}
+
+void CTJConsumptionView::FillRows(int)
+{
+    RemoveAll();
+    for (Item& item : m_items) {
+        uikit::GridRow* row = AddRow(false);
+        row->SetData(reinterpret_cast<uintptr_t>(&item));
+        row->GetItem(kNumber)->SetValue(uikit::GridValue(CString(std::to_wstring(item.number))), false);
+        if (item.isUser && !item.isNew) {
+            ShowTextCell(row->GetItem(kName), item.name, item.storedName);
+            ShowTextCell(row->GetItem(kUnit), item.unit, item.storedUnit);
+            ShowTextCell(row->GetItem(kSpec), item.spec, item.storedSpec);
+            ShowNumberCell(row->GetItem(kQuantity), item.quantityText, item.storedQuantity);
+        } else {
+            row->GetItem(kName)->SetValue(uikit::GridValue(item.name), false);
+            row->GetItem(kUnit)->SetValue(uikit::GridValue(item.unit), false);
+            row->GetItem(kSpec)->SetValue(uikit::GridValue(item.spec), false);
+            row->GetItem(kQuantity)->SetValue(uikit::GridValue(item.quantityText), false);
+        }
+        if (!item.isUser && !item.isNew)
+            for (int c = kNumber; c < kQuantity; ++c) row->GetItem(c)->SetBackgroundColour(kFixedBack, false);
+    }
+    AdjustLayout();
+}
+
+bool CTJConsumptionView::IsCellEditable(uikit::GridItem* item, uikit::GridRow* row)
+{
+    if (!item) return false;
+    if (!row) row = item->GetParentRow() ? item->GetParentRow() : GetCurSel();
+    const auto* data = row ? reinterpret_cast<const Item*>(row->GetData()) : nullptr;
+    if (!data) return false;
+    const int column = item->GetColumnId();
+    return (data->isUser && column != kNumber) || column == kQuantity;
+}
+
+void CTJConsumptionView::OnCellChanged(int row, int column, uikit::GridItem* item)
+{
+    Item* e = ItemOf(row);
+    if (!e || !item) return;
+    if (column == kQuantity) NormaliseNumberEdit(e->quantityText, item->GetValue().GetText(), item);
+    const CString text = item->GetValue().GetText();
+    if (!e->isNew) {
+        const CString* stored = column == kName ? &e->storedName : column == kUnit ? &e->storedUnit
+                                                                   : column == kSpec ? &e->storedSpec : nullptr;
+        if (stored) {
+            item->SetTextColour(text != *stored ? kChangedText : uikit::Rgb(0, 0, 0));
+        } else if (column == kQuantity && !text.IsEmpty()) {
+            const bool changed = IsNoValue(e->storedQuantity) ||
+                                 std::fabs(std::wcstod(text.c_str(), nullptr) - e->storedQuantity) > 0.005;
+            item->SetTextColour(changed ? kChangedText : uikit::Rgb(0, 0, 0));
+        }
+    }
+    switch (column) {
+    case kName: e->name = text; break;
+    case kUnit: e->unit = text; break;
+    case kSpec: e->spec = text; break;
+    case kQuantity: e->quantityText = text; break;
+    default: break;
+    }
+}
+
+int CTJConsumptionView::CountedEntries() const
+{
+    int count = 0;
+    for (auto it = m_items.rbegin(); it != m_items.rend() && it->isUser; ++it)
+        if (it->isNew || it->name != it->storedName || it->unit != it->storedUnit || it->spec != it->storedSpec) ++count;
+    return count;
+}
+
+void CTJConsumptionView::AddEntry()
+{
+    if (CountedEntries() >= kMaxUserEntries) {
+        uikit::MessageBox(kTooManyEntries, L"", uikit::MB_OK);
+        return;
+    }
+    Item item;
+    item.number = GetRowCount() + 1;
+    item.isUser = item.isNew = true;
+    m_items.push_back(item);
+    uikit::GridRow* row = AddRow(false);
+    row->SetData(reinterpret_cast<uintptr_t>(&m_items.back()));
+    row->GetItem(kNumber)->SetValue(uikit::GridValue(CString(std::to_wstring(item.number))), false);
+    for (int c = kName; c <= kQuantity; ++c) row->GetItem(c)->SetValue(uikit::GridValue(CString()), false);
+    AdjustLayout();
+}
+
+void CTJConsumptionView::DeleteEntry()
+{
+    uikit::GridRow* row = GetCurSel();
+    if (!row) {
+        uikit::MessageBox(L"请现在删除条目!", L"", uikit::MB_OK);
+        return;
+    }
+    auto* item = reinterpret_cast<Item*>(row->GetData());
+    if (!item || !item->isUser) {
+        uikit::MessageBox(L"选择条目不是新增条目,不能删除!", L"", uikit::MB_OK);
+        return;
+    }
+    if (!item->isNew) m_deleted.push_back(*item);
+    const int index = row->GetRowId();
+    int number = item->number;
+    for (auto it = m_items.begin(); it != m_items.end(); ++it)
+        if (it->number == item->number) {
+            m_items.erase(it);
+            break;
+        }
+    RemoveRow(index, false);
+    for (int r = index; r < GetRowCount(); ++r) {
+        Item* later = ItemOf(r);
+        if (!later) continue;
+        later->number = number++;
+        GetRow(r)->GetItem(kNumber)->SetValue(uikit::GridValue(CString(std::to_wstring(later->number))), false);
+    }
+    AdjustLayout();
+}
+
+bool CTJConsumptionView::CheckData()
+{
+    if (CountedEntries() > kMaxUserEntries) {
+        uikit::MessageBox(kTooManyEntries, L"", uikit::MB_OK);
+        return false;
+    }
+    std::set<int> duplicates;
+    for (auto it = m_items.rbegin(); it != m_items.rend() && it->isNew; ++it)
+        for (const Item& other : m_items)
+            if (other.number != it->number && other.name == it->name && other.spec == it->spec && other.unit == it->unit) {
+                duplicates.insert(it->number);
+                duplicates.insert(other.number);
+                break;
+            }
+    if (duplicates.empty()) return true;
+    PaintRows(duplicates, kDuplicateBack);
+    AdjustLayout();
+    uikit::MessageBox(L"有条目内容重复，请检查！", L"提示", uikit::MB_OK);
+    FillRows(0);
+    return false;
+}
+
+bool CTJConsumptionView::Changed(const Item& e, double stored) const
+{
+    const bool none = IsNoValue(stored);
+    if (e.quantityText.IsEmpty()) return !none;
+    if (none) return true;
+    return std::fabs(std::wcstod(e.quantityText.c_str(), nullptr) - stored) > 0.00001;
+}
+
+StTJSwlRow CTJConsumptionView::RowOf(const Item& e) const
+{
+    return {m_header.projectId, L"", e.name, e.unit, e.spec, e.quantityText};
+}
+
+StTJSwlRow CTJConsumptionView::KeyOf(const Item& x)
+{
+    return {0, L"", x.storedName, x.storedUnit, x.storedSpec, L""};
+}
+
+void CTJConsumptionView::Reconcile(const Item& e, const Item& m)
+{
+    if (Changed(e, m.storedQuantity)) {
+        m_deletions.push_back(KeyOf(m));
+        m_user.push_back(RowOf(e));
+    } else {
+        m_kept.push_back(KeyOf(m));
+    }
+    const bool sameStored = e.storedName == m.storedName && e.storedUnit == m.storedUnit && e.storedSpec == m.storedSpec;
+    if (!sameStored && !e.storedName.IsEmpty()) m_deletions.push_back(KeyOf(e));
+}
+
+bool CTJConsumptionView::SaveData()
+{
+    // Every attempt starts from empty lists, so a retry after a failure sends each change once.
+    m_user.clear();
+    m_model.clear();
+    m_deletions.clear();
+    m_kept.clear();
+    for (int r = 0; r < GetRowCount(); ++r) {
+        Item* e = ItemOf(r);
+        if (!e || CellText(r, kName).IsEmpty()) continue;
+        if (!e->isUser) {
+            if (Changed(*e, e->storedQuantity)) m_model.push_back(RowOf(*e));
+            continue;
+        }
+        auto matches = [e](const Item& x) { return x.storedName == e->name && x.storedUnit == e->unit && x.storedSpec == e->spec; };
+        const Item* match = nullptr;
+        for (const Item& d : m_deleted)
+            if (matches(d)) {
+                match = &d;
+                break;
+            }
+        if (!match)
+            for (const Item& x : m_items)
+                if (matches(x)) {
+                    match = &x;
+                    break;
+                }
+        if (match) {
+            Reconcile(*e, *match);
+            continue;
+        }
+        m_user.push_back(RowOf(*e));
+        if (!e->isNew) m_deletions.push_back(KeyOf(*e));
+    }
+    std::vector<StTJSwlRow> deletions;
+    for (const StTJSwlRow& d : m_deletions) {
+        bool kept = false;
+        for (const StTJSwlRow& k : m_kept) kept = kept || SameKey(d, k);
+        if (!kept) deletions.push_back(d);
+    }
+    for (const Item& d : m_deleted) {
+        bool kept = false;
+        for (const StTJSwlRow& k : m_kept) kept = kept || SameKey(KeyOf(d), k);
+        if (!kept) deletions.push_back(KeyOf(d));
+    }
+    m_deletions = deletions;
+
+    CTJSerialFiles& writer = CTJSerialFiles::Get();
+    writer.PrepareImport();
+    writer.WriteModelTable(table::kTjModel, m_model);
+    writer.WriteDeletionTable(table::kTjDel, m_deletions);
+    writer.WriteUserTable(table::kTjUser, m_user);
+    return writer.CommitImport();
+}
+
+}  // namespace intake
