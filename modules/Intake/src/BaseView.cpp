@@ -29,14 +29,6 @@ CString Unquoted(const CString& cell)
     return s;
 }
 
-// From `at` (a quote), the end of the quoted cell: the quote followed by CR LF (or the text's end).
-int QuotedEnd(const CString& text, int at)
-{
-    for (int i = at + 1; i < text.GetLength(); ++i)
-        if (text[i] == L'"' && i + 2 < text.GetLength() + 1 && text.Mid(i + 1, 2) == L"\r\n") return i + 1;
-    return -1;
-}
-
 }  // namespace
 
 CString BuildClipboardText(const std::vector<std::vector<CString>>& rows)
@@ -62,51 +54,47 @@ std::vector<std::vector<CString>> ParseClipboardText(const CString& text)
 {
     std::vector<std::vector<CString>> rows;
     if (text.IsEmpty()) return rows;
-    std::vector<CString> row;
-    CString cell;
-    int i = 0;
+    rows.emplace_back();
+    // The text is cut at every TAB; within a piece CR LF ends a row and the part after it starts the
+    // next. A piece that starts with a quote and holds a line break is one cell up to its closing
+    // quote (the one before CR LF, or the piece's last character).
+    int at = 0;
     const int n = text.GetLength();
-    // One pass over the text: TAB ends a cell, CR LF a row; a cell that starts with a quote and holds a
-    // line break runs to its closing quote before CR LF.
-    while (i < n) {
-        if (cell.IsEmpty() && text[i] == L'"') {
-            const int end = QuotedEnd(text, i);
-            const CString quoted = end > 0 ? text.Mid(i, end - i) : CString();
-            if (end > 0 && HoldsLineBreak(quoted.Mid(1)) ) {
-                cell = Unquoted(quoted);
-                i = end;
-                row.push_back(cell);
-                cell.Empty();
-                if (i < n && text[i] == L'\t') {
-                    ++i;
-                    if (i == n) row.push_back(CString());
-                    continue;
+    while (at <= n) {
+        int tab = text.Find(L'\t', at);
+        if (tab < 0) tab = n;
+        const CString piece = text.Mid(at, tab - at);
+        int pos = 0;
+        const int len = piece.GetLength();
+        for (;;) {
+            if (pos < len && piece[pos] == L'"') {
+                int close = piece.Find(L"\"\r\n", pos + 1);
+                int cellEnd = close >= 0 ? close + 1 : (len - pos >= 2 && piece[len - 1] == L'"' ? len : -1);
+                const CString quoted = cellEnd > 0 ? piece.Mid(pos, cellEnd - pos) : CString();
+                if (cellEnd > 0 && quoted.Find(L'\n') >= 0) {
+                    rows.back().push_back(Unquoted(quoted));
+                    pos = cellEnd;
+                    if (piece.Mid(pos, 2) == L"\r\n") {
+                        rows.emplace_back();
+                        pos += 2;
+                        continue;
+                    }
+                    break;
                 }
-                if (text.Mid(i, 2) == L"\r\n") {
-                    rows.push_back(row);
-                    row.clear();
-                    i += 2;
-                }
-                continue;
             }
+            const int crlf = piece.Find(L"\r\n", pos);
+            if (crlf < 0) {
+                rows.back().push_back(piece.Mid(pos));
+                break;
+            }
+            rows.back().push_back(piece.Mid(pos, crlf - pos));
+            rows.emplace_back();
+            pos = crlf + 2;
         }
-        if (text[i] == L'\t') {
-            row.push_back(cell);
-            cell.Empty();
-            ++i;
-            continue;
-        }
-        if (text.Mid(i, 2) == L"\r\n") {
-            row.push_back(cell);
-            cell.Empty();
-            rows.push_back(row);
-            row.clear();
-            i += 2;
-            continue;
-        }
-        cell += text[i++];
+        at = tab + 1;
     }
-    // What follows the last CR LF is not a row.
+    // The row after the final CR LF (or the part after the last one) is not a row.
+    rows.pop_back();
     return rows;
 }
 
