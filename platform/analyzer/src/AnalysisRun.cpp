@@ -715,6 +715,7 @@ private:
         double plan = 0, fact = 0, unitPrice = 0;
         std::map<std::wstring, double> diffs, prices;  // by property key
         bool isNew = false;
+        std::wstring code = {};  // the item's own code (the import shows it)
     };
 
 public:
@@ -740,10 +741,12 @@ private:
     template <class Text>
     static CivilRow ItemRow(const Text& text, const std::wstring& key, int model, double plan, double fact, double unitPrice)
     {
-        return CivilRow{text.chapterCode, FirstLevel(text.chapterName), key, key,
-                        text.projName.empty() ? text.standardName : text.projName,
-                        text.projUnit.empty() ? text.standardUnit : text.projUnit, text.characterist,
-                        model, plan, fact, unitPrice, {}, {}};
+        CivilRow row{text.chapterCode, FirstLevel(text.chapterName), key, key,
+                     text.projName.empty() ? text.standardName : text.projName,
+                     text.projUnit.empty() ? text.standardUnit : text.projUnit, text.characterist,
+                     model, plan, fact, unitPrice, {}, {}};
+        row.code = text.projCode.empty() ? text.standardCode : text.projCode;
+        return row;
     }
 
     // Takes the item texts by dimension key, freeing the records.
@@ -1092,7 +1095,7 @@ IntakeSnapshot SnapshotOf(const ImportQueryInfo& info, int importKind, const CAn
             item.parentNumber = parent;
             item.itemKey = row.key;
             if (users) item.userKey = row.key;
-            item.code = item.storedCode = row.serial;
+            item.code = item.storedCode = row.code.empty() ? row.serial : row.code;
             item.name = item.storedName = row.name;
             item.features = item.storedFeatures = row.desc;
             item.unit = item.storedUnit = row.unit;
@@ -1106,6 +1109,15 @@ IntakeSnapshot SnapshotOf(const ImportQueryInfo& info, int importKind, const CAn
             item.totalText.Format(L"%.2f", item.total);
             s.items.push_back(item);
             if (!users) s.unitQuantities[CString(row.key)] += row.plan;
+        }
+    // A heading's total is its items'.
+    std::map<int, double> sums;
+    for (const StQDDEItem& item : s.items)
+        if (item.parentNumber != -1) sums[item.parentNumber] += item.total;
+    for (StQDDEItem& item : s.items)
+        if (item.rowKind != 2) {
+            item.total = sums[item.number];
+            item.totalText.Format(L"%.2f", item.total);
         }
     return s;
 }

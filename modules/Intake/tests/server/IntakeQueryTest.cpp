@@ -134,7 +134,7 @@ TEST_F(IntakeQueryTest, BillItemsComeWithChapterHeadingsAndTheirPrices)
     ASSERT_GE(items.size(), 2u);
     EXPECT_EQ(items[0].rowKind, 0);
     EXPECT_EQ(items[1].parentNumber, items[0].number);
-    auto site = std::find_if(items.begin(), items.end(), [](const StQDDEItem& i) { return i.code == L"010101001"; });
+    auto site = std::find_if(items.begin(), items.end(), [](const StQDDEItem& i) { return i.itemKey == L"010101001"; });
     ASSERT_NE(site, items.end());
     // Plan 500 with the CB difference 3 (the tj half's demo figures).
     EXPECT_EQ(site->quantityText, CString(L"503"));

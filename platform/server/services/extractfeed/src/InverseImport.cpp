@@ -186,13 +186,25 @@ bool SpreadValue(const std::vector<std::pair<std::int64_t, Plan>>& rows, const s
     double plan = 0;
     for (const auto& r : rows) plan += static_cast<double>(r.second);
     plan /= planScale;
-    for (const auto& [id, rowPlan] : rows) {
+    // In ten-thousandths, the rounding's remainder on the last row, so the rows sum to the value.
+    const double target = std::round(Number(value) * 10000.0);
+    double given = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto& [id, rowPlan] = rows[i];
         if (IsNull(value)) {
             if (!put(id, std::optional<double>())) return false;
             continue;
         }
-        const double ratio = plan != 0 ? Number(value) / plan : Number(ratioText);
-        if (!put(id, std::optional<double>(static_cast<double>(rowPlan) * ratio))) return false;
+        double q = 0;
+        if (plan == 0) {
+            q = std::round(static_cast<double>(rowPlan) / planScale * Number(ratioText) * 10000.0);
+        } else if (i + 1 == rows.size()) {
+            q = target - given;
+        } else {
+            q = std::round(static_cast<double>(rowPlan) / planScale / plan * target);
+            given += q;
+        }
+        if (!put(id, std::optional<double>(q / 10000.0))) return false;
     }
     return true;
 }
@@ -201,6 +213,7 @@ bool SetQuantities(Store& store, const std::vector<std::pair<std::int64_t, std::
                    const std::string& value, const std::string& ratioText, bool e4, const char* qtyTable,
                    const char* rowColumn, const char* qtyColumn)
 {
+    // The spread gives quantities; the civil tables keep ten-thousandths.
     return SpreadValue(rows, value, ratioText, e4 ? 10000.0 : 1.0, [&](std::int64_t id, std::optional<double> q) {
         if (!q) {
             Statement s(store, (std::string("DELETE FROM ") + qtyTable + " WHERE " + rowColumn + " = ? AND attr = ?").c_str());
@@ -210,7 +223,7 @@ bool SetQuantities(Store& store, const std::vector<std::pair<std::int64_t, std::
                             ") VALUES (?, ?, ?) ON CONFLICT DO UPDATE SET " + qtyColumn + " = excluded." + qtyColumn)
                                .c_str());
         s.Bind(1, id).Bind(2, attr);
-        if (e4) s.Bind(3, static_cast<std::int64_t>(std::llround(*q)));
+        if (e4) s.Bind(3, static_cast<std::int64_t>(std::llround(*q * 10000.0)));
         else s.BindDouble(3, std::round(*q * 10000.0) / 10000.0);
         return s.Run();
     });
