@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "Intake/ImportPackage.h"
+#include "IntakeDlg.h"
+#include "uikit/Prompter.h"
 #include "Intake/ImportTables.h"
 #include "IntakeStandIns.h"
 #include "Reservoir/IIntake.h"
@@ -178,6 +180,54 @@ TEST_F(IntakeServerTest, AReadOnlyInputFolderFailsBeforeAnyUpload)
         EXPECT_FALSE(w.WriteUserTable(table::kTjUser, {{1, L"", L"砂", L"m3", L"中砂", L"3"}}));
         EXPECT_FALSE(w.CommitImport());
     }
+    EXPECT_EQ(Jobs(), jobs);
+    EXPECT_EQ(One("SELECT COUNT(*) FROM stored_file"), files);
+}
+
+// The document store goes away: the upload fails, the dialog says "导入失败！" and stays open, the
+// attribute is free again on the server and nothing of the import reached it.
+TEST_F(IntakeServerTest, AnUploadThatCannotReachTheStoreFailsTheImportInTheDialog)
+{
+    scene_->data.kind = 6;
+    scene_->data.civil.resize(1);
+    scene_->data.civil[0].number = 1;
+    scene_->data.civil[0].name = scene_->data.civil[0].storedName = L"C30商品混凝土";
+    scene_->data.civil[0].quantityText = L"1";
+    scene_->data.civil[0].storedQuantity = 1;
+    CImportDataMng::Get().Load();
+    // As the import-object dialog marks it: no data type.
+    Hold(L"");
+    const std::string jobs = Jobs();
+    const std::string files = One("SELECT COUNT(*) FROM stored_file");
+    int deadPort = 0;
+    {
+        ServerTestKit::ServerProcess gone;
+        ASSERT_TRUE(gone.Ok());
+        deadPort = gone.Port();
+    }
+    GetIntakeEnv().mongoUrl = [deadPort](CString& url) {
+        url = CString(L"http://127.0.0.1:") + CString(std::to_wstring(deadPort)) + L"/mongodb";
+        return true;
+    };
+    GetIntakeEnv().stallSeconds = 5;
+    uikit::ScriptedPrompter prompts;
+    prompts.ExpectDialog([&](uikit::Dialog& d) {
+        auto& dlg = static_cast<CIntakeDlg&>(d);
+        CBaseView* view = dlg.GetView();
+        EXPECT_NE(view, nullptr);
+        if (!view) return uikit::IDCANCEL;
+        view->GetRow(0)->GetItem(4)->SetValue(uikit::GridValue(CString(L"2")));
+        view->OnItemChanged(view->GetRow(0)->GetItem(4), 0, 4);
+        dlg.GetButton(CIntakeDlg::kOk)->Click();
+        EXPECT_FALSE(dlg.IsEnded());
+        EXPECT_EQ(Status(), "0");
+        dlg.GetButton(uikit::IDCANCEL)->Click();
+        return dlg.GetEndCode();
+    });
+    prompts.ExpectBox(L"导入失败！", uikit::IDOK, uikit::MB_OK | uikit::MB_ICONWARNING);
+    CIntakeDlg dlg;
+    EXPECT_EQ(dlg.DoModal(), uikit::IDCANCEL);
+    EXPECT_TRUE(prompts.Failures().empty());
     EXPECT_EQ(Jobs(), jobs);
     EXPECT_EQ(One("SELECT COUNT(*) FROM stored_file"), files);
 }
