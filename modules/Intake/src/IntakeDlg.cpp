@@ -1,5 +1,6 @@
 #include "IntakeDlg.h"
 
+#include "AZConsumptionView.h"
 #include "Intake/IntakeEnv.h"
 #include "QDDEView.h"
 #include "TJConsumptionView.h"
@@ -13,6 +14,7 @@ std::unique_ptr<CBaseView> MakeView(int kind)
     switch (kind) {
     case 4: case 5: case 10: case 11: case 12: case 13: return std::make_unique<CImportQDDEView>();
     case 6: case 7: return std::make_unique<CTJConsumptionView>();
+    case 14: case 15: case 16: return std::make_unique<CAZConsumptionView>();
     default: return nullptr;  // the views of the other kinds are not built: the dialog opens without one
     }
 }

@@ -248,7 +248,7 @@ public:
         if (kind == 15 || kind == 16) return RunCivilBill(kind, selected, models, keys, areaOf);
         if (kind == 17 || kind == 18) return RunCivilQuantities(selected, models, keys, areaOf);
         if (kind == 10 || kind == 11) return RunInstallBill(kind, selected, models, keys, areaOf);
-        if (kind >= 12 && kind <= 14) return RunInstallItems(kind, selected, models, areaOf);
+        if (kind >= 12 && kind <= 14) return RunInstallItems(kind, selected, models, keys, areaOf);
         if (kind == 6 || kind == 7) return RunRebarBill(kind, selected, models, keys, areaOf);
         if (kind == 8 || kind == 9) return RunRebarQuantities(kind, selected, models, areaOf);
         return kAnalysisFailed;
@@ -638,11 +638,30 @@ private:
     // "<model>$SLMD"; a model without the item has it absent at 0. Entry totals and the chart's
     // breakdown (by item name) are quantities.
     int RunInstallItems(int kind, const std::vector<StDimFilter>& selected, const std::vector<std::int64_t>& models,
-                        const Areas& areaOf)
+                        const std::vector<CString>& keys, const Areas& areaOf)
     {
         DARequest request;
         for (const StDimFilter& filter : selected)
             if (filter.name != L"TimePt") request.conditions.push_back(filter);
+        // An import asks for the attribute's differences; the reports show plans only.
+        if (m_capture && kind != 13) {
+            request.attrs = keys;
+            AZReportResult analysis;
+            const bool answered = kind == 12 ? GetDADataObj()->ConsumAnalysis(request, analysis)
+                                             : GetDADataObj()->ShighAnalysis(request, analysis);
+            if (!answered) return kAnalysisNoConnection;
+            m_capture->type = kind;
+            m_capture->models = models;
+            for (const AZReportRecord& r : analysis.items) {
+                CivilRow row{L"", L"", r.compdimkey.GetString(), L"", r.strMetaClass.GetString(), r.strUnit.GetString(),
+                             r.strCharacterist.GetString(), r.ppid, r.planQuantity, r.factQuantity, 0, {}, {}};
+                row.code = r.strCalItem.GetString();  // the calculation item
+                for (const AttrDiffRecord& diff : r.attrDiffs) row.diffs[diff.projAttr.GetString()] = diff.difference;
+                row.isNew = r.newAdd;
+                m_capture->rows.push_back(std::move(row));
+            }
+            return kAnalysisOk;
+        }
         struct Row {
             std::wstring name, calItem, desc, unit;
             int model = 0;
@@ -1072,6 +1091,27 @@ IntakeSnapshot SnapshotOf(const ImportQueryInfo& info, int importKind, const CAn
             }
         return s;
     }
+    if (importKind == 14 || importKind == 16) {
+        int number = 0;
+        for (bool users : {false, true})
+            for (const auto& row : captured.rows) {
+                if (row.isNew != users) continue;
+                StInstallSwlItem item;
+                item.number = ++number;
+                item.extra1 = row.key;  // the component
+                item.name = item.storedName = row.name;
+                item.calcItem = item.storedCalcItem = row.code;
+                item.feature = item.storedFeature = row.desc;
+                item.unit = item.storedUnit = row.unit;
+                item.storedQuantity = stored(row);
+                item.quantityText = ValueText(item.storedQuantity);
+                item.isUser = users;
+                s.install.push_back(item);
+                if (!users)
+                    s.unitQuantities[item.extra2 + item.extra3 + item.name + item.calcItem + item.feature + item.unit] += row.plan;
+            }
+        return s;
+    }
     int number = 0;
     std::map<std::wstring, int> headingOf;
     for (bool users : {false, true})
@@ -1133,7 +1173,7 @@ public:
     {
         const int importKind = ImportKindOfQuery(dataKind);
         // Built: the kinds whose rows take the civil form (bill and norm items, civil quantities).
-        if (importKind == 0 || importKind == 8 || importKind == 9 || importKind >= 14) return kAnalysisFailed;
+        if (importKind == 0 || importKind == 8 || importKind == 9 || importKind == 15) return kAnalysisFailed;
         ImportQueryInfo info;
         {
             std::lock_guard<std::mutex> lock(m_lock);
@@ -1144,7 +1184,7 @@ public:
         const int code = TheAnalyzer().Capture(inputs, dataKind, codes, captured);
         if (code != kAnalysisOk) return code == kAnalysisNoConnection ? kAnalysisNoConnection : kAnalysisFailed;
         IntakeSnapshot snapshot = SnapshotOf(info, importKind, captured);
-        const bool any = !snapshot.items.empty() || !snapshot.civil.empty();
+        const bool any = !snapshot.items.empty() || !snapshot.civil.empty() || !snapshot.install.empty();
         PutIntakeSnapshot(std::move(snapshot));
         std::lock_guard<std::mutex> lock(m_lock);
         m_hasData = any;

@@ -12,6 +12,7 @@
 #include "Reservoir/IIntake.h"
 #include "SignInFixture.h"
 #include "TJConsumptionView.h"
+#include "AZConsumptionView.h"
 #include "TestKit/InstallTree.h"
 #include "TestKit/ScreenTestEnv.h"
 #include "TestKit/TempFolder.h"
@@ -195,4 +196,40 @@ TEST_F(IntakeOnScreen, IntakeEndToEndCivilQuantities)
     EXPECT_EQ(items.front().quantityText, CString(L"99.5"));
     EXPECT_TRUE(items.back().isUser);
     EXPECT_EQ(items.back().name, CString(L"自定义钢板"));
+}
+
+TEST_F(IntakeOnScreen, InstallationConsumptionOnScreen)
+{
+    ImportQueryInfo info;
+    info.projectId = info.modelId = 2;
+    info.unitProjName = L"2号楼安装";
+    info.propertyCode = L"CB";
+    info.discipline = L"安装预算";
+    info.modelName = L"预算模型";
+    GetIntakeAnalysis()->SetQueryInfo(info);
+    struct Input : IDAInput {
+        void GetSelectedItems(std::vector<StDimFilter>& f) override { f = {{L"azprojid", L"==", {L"2"}}}; }
+    } input;
+    ASSERT_EQ(GetIntakeAnalysis()->Query({&input}, 12, {L"CB"}), 1);
+    InverseStatusRecord status{2, L"CB", L"", L"", 1, L""};
+    bool held = false;
+    ASSERT_TRUE(GetIntakeInterface()->SetSLProjInverseStatus(status, held));
+    show_->LoadImportData();
+    uikit::ScriptedPrompter prompts;
+    prompts.ExpectDialog([&](uikit::Dialog& d) {
+        auto& dlg = static_cast<CIntakeDlg&>(d);
+        EXPECT_NE(dlg.GetView(), nullptr);
+        if (!dlg.GetView()) return uikit::IDCANCEL;
+        OnScreen(dlg);
+        EXPECT_FALSE(dlg.GetButton(CIntakeDlg::kAdd)->IsWindowVisible());
+        Type(*dlg.GetView(), 0, 5, L"77");
+        TestKit::Settle();
+        EXPECT_TRUE(dlg.SaveScreenshot(Shot("IntakeInstall.png")));
+        Confirm(dlg);
+        EXPECT_TRUE(dlg.IsEnded());
+        return dlg.GetEndCode();
+    });
+    EXPECT_TRUE(show_->ShowImportDlg());
+    EXPECT_TRUE(prompts.Failures().empty());
+    EXPECT_EQ(One("SELECT MAX(status) FROM inverse_status WHERE serial_id = 2 AND attribute = 'CB'"), "0");
 }

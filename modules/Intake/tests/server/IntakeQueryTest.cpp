@@ -211,3 +211,47 @@ TEST_F(IntakeQueryTest, BillAndNormKindsRoundTrip)
         EXPECT_EQ(items.back().quantityText, CString(L"4"));
     }
 }
+
+// The installation consumption and over-height quantities of series 2: a quantity changed, imported,
+// stored.
+TEST_F(IntakeQueryTest, InstallationQuantitiesRoundTrip)
+{
+    for (int queryKind : {12, 14}) {
+        SCOPED_TRACE(queryKind);
+        ImportQueryInfo info;
+        info.projectId = info.modelId = 2;
+        info.unitProjName = L"2号楼安装";
+        info.propertyCode = L"CB";
+        info.discipline = L"安装预算";
+        info.modelName = L"预算模型";
+        GetIntakeAnalysis()->SetQueryInfo(info);
+        struct Input : IDAInput {
+            void GetSelectedItems(std::vector<StDimFilter>& f) override { f = {{L"azprojid", L"==", {L"2"}}}; }
+        } input;
+        ASSERT_EQ(GetIntakeAnalysis()->Query({&input}, queryKind, {L"CB"}), 1);
+        CImportDataMng& data = CImportDataMng::Get();
+        data.Load();
+        std::vector<StInstallSwlItem> items;
+        data.GetInstallItems(items);
+        ASSERT_FALSE(items.empty());
+        const StInstallSwlItem first = items.front();
+        InverseStatusRecord status{2, L"CB", L"", L"", 1, L""};
+        bool held = false;
+        ASSERT_TRUE(GetIntakeInterface()->SetSLProjInverseStatus(status, held));
+        CAZSerialFiles& w = CAZSerialFiles::Get();
+        w.PrepareImport();
+        CString value;
+        value.Format(L"%.2f", first.storedQuantity + 3);
+        ASSERT_TRUE(w.WriteModelTable(table::kAzSsModel, {{2, L"", first.name, first.unit, first.feature, first.calcItem,
+                                                           first.extra3, first.extra2, first.extra1, value}}));
+        ASSERT_TRUE(w.CommitImport());
+        ASSERT_EQ(GetIntakeAnalysis()->Query({&input}, queryKind, {L"CB"}), 1);
+        data.Load();
+        data.GetInstallItems(items);
+        auto again = std::find_if(items.begin(), items.end(), [&](const StInstallSwlItem& i) {
+            return i.extra1 == first.extra1 && i.calcItem == first.calcItem && i.feature == first.feature;
+        });
+        ASSERT_NE(again, items.end());
+        EXPECT_NEAR(again->storedQuantity, first.storedQuantity + 3, 0.01);
+    }
+}

@@ -407,9 +407,32 @@ bool DropInstallUserRows(Store& store, std::int64_t serialId, const std::string&
 bool ApplyInstallItems(Store& store, std::int64_t serialId, const std::string& attr, const std::string& code,
                        const ImportPackage& package, std::string& reason)
 {
+    const Scope scope = InstallScope(package, serialId);
+    if (code == "AZHZSWL" || code == "AZCGSWL") {
+        // Consumption and over-height rows by component, calculation item, characteristics and unit.
+        const std::string rowSet = code == "AZHZSWL" ? "CONSUM" : "SHIGH";
+        for (const auto* r : RowsOf(package, ".tmp_import_azswl_ss_model")) {
+            Statement s(store, ("SELECT r.seq, r.plan FROM az_row r WHERE r.ppid = ? AND r.is_new = 0 AND r.row_set = ? AND "
+                                "r.comp_key = ? AND r.cal_item = ? AND r.characterist = ? AND r.unit = ? AND " + scope.where).c_str());
+            s.Bind(1, serialId).Bind(2, rowSet).Bind(3, (*r)[2]).Bind(4, (*r)[4]).Bind(5, (*r)[5]).Bind(6, (*r)[6]);
+            BindScope(s, scope, 7);
+            std::vector<std::pair<std::int64_t, double>> rows;
+            while (s.Step()) rows.emplace_back(s.Int(0), s.Double(1));
+            const bool ok = SpreadValue(rows, (*r)[8], (*r)[9], 1.0, [&](std::int64_t seq, std::optional<double> q) {
+                if (!q) {
+                    Statement d(store, "DELETE FROM az_row_qty WHERE ppid = ? AND seq = ? AND attr = ?");
+                    return d.Bind(1, serialId).Bind(2, seq).Bind(3, attr).Run();
+                }
+                Statement put(store, "INSERT INTO az_row_qty (ppid, seq, attr, quantity) VALUES (?, ?, ?, ?) "
+                                     "ON CONFLICT DO UPDATE SET quantity = excluded.quantity");
+                return put.Bind(1, serialId).Bind(2, seq).Bind(3, attr).BindDouble(4, *q).Run();
+            });
+            if (!ok) return false;
+        }
+        return true;
+    }
     const std::string set = code == "AZQD" ? "QD" : "DE";
     const std::string kind = code == "AZQD" ? "清单" : "定额";
-    const Scope scope = InstallScope(package, serialId);
     for (const auto* r : RowsOf(package, ".tmp_import_qdde_del"))
         if (!DropInstallUserRows(store, serialId, set, (*r)[0])) return false;
     for (const auto* r : RowsOf(package, ".tmp_import_qdde_model")) {
@@ -698,7 +721,8 @@ bool ApplyImportPackage(Store& store, std::int64_t serialId, const std::string& 
 {
     bool applied = false;
     if (kTjAll.count(kindCode)) applied = ApplyCivil(store, serialId, attr, kindCode, package, reason);
-    else if (kindCode == "AZQD" || kindCode == "AZDE") applied = ApplyInstallItems(store, serialId, attr, kindCode, package, reason);
+    else if (kindCode == "AZQD" || kindCode == "AZDE" || kindCode == "AZHZSWL" || kindCode == "AZCGSWL")
+        applied = ApplyInstallItems(store, serialId, attr, kindCode, package, reason);
     else if (kindCode == "GJQD" || kindCode == "GJDE") applied = ApplyRebarItems(store, serialId, attr, kindCode, package, reason);
     else {
         reason = "数据类型 " + kindCode + " 不能导入";
