@@ -95,9 +95,7 @@ void CAZConsumptionView::FillRows(int)
 
 bool CAZConsumptionView::IsCellEditable(uikit::GridItem* item, uikit::GridRow* row)
 {
-    if (!item) return false;
-    if (!row) row = item->GetParentRow() ? item->GetParentRow() : GetCurSel();
-    const auto* data = row ? reinterpret_cast<const Item*>(row->GetData()) : nullptr;
+    const Item* data = RowItem<Item>(item, row);
     if (!data) return false;
     const int column = item->GetColumnId();
     return (data->isUser && column != kNumber) || (column == kQuantity && data->number != 0);
@@ -139,44 +137,12 @@ void CAZConsumptionView::OnCellChanged(int row, int column, uikit::GridItem* ite
 void CAZConsumptionView::AddEntry()
 {
     if (m_items.empty()) return;
-    Item item;
-    item.number = m_items.back().number + 1;
-    item.isUser = item.isNew = true;
-    m_items.push_back(item);
-    uikit::GridRow* row = AddRow(false);
-    row->SetData(reinterpret_cast<uintptr_t>(&m_items.back()));
-    row->GetItem(kNumber)->SetValue(uikit::GridValue(CString(std::to_wstring(item.number))), false);
-    AdjustLayout();
+    AppendUserRow(m_items, m_items.back().number + 1);
 }
 
 void CAZConsumptionView::DeleteEntry()
 {
-    uikit::GridRow* row = GetCurSel();
-    if (!row) {
-        uikit::MessageBox(L"请现在删除条目!", L"", uikit::MB_OK);
-        return;
-    }
-    auto* item = reinterpret_cast<Item*>(row->GetData());
-    if (!item || !item->isUser) {
-        uikit::MessageBox(L"选择条目不是新增条目,不能删除!", L"", uikit::MB_OK);
-        return;
-    }
-    if (!item->isNew) m_deleted.push_back(*item);
-    const int index = row->GetRowId();
-    int number = item->number;
-    for (auto it = m_items.begin(); it != m_items.end(); ++it)
-        if (it->number == item->number) {
-            m_items.erase(it);
-            break;
-        }
-    RemoveRow(index, false);
-    for (int r = index; r < GetRowCount(); ++r) {
-        Item* later = ItemOf(r);
-        if (!later) continue;
-        later->number = number++;
-        GetRow(r)->GetItem(kNumber)->SetValue(uikit::GridValue(CString(std::to_wstring(later->number))), false);
-    }
-    AdjustLayout();
+    DeleteUserRow(m_items, m_deleted, [](const Item&) { return false; });
 }
 
 bool CAZConsumptionView::CheckData()
@@ -195,12 +161,7 @@ bool CAZConsumptionView::CheckData()
             ++other;
         }
     }
-    if (positions.empty()) return true;
-    PaintRows(positions, kDuplicateBack);
-    AdjustLayout();
-    uikit::MessageBox(L"有条目内容重复，请检查！", L"提示", uikit::MB_OK);
-    FillRows(0);
-    return false;
+    return positions.empty() || RefuseDuplicates(positions);
 }
 
 bool CAZConsumptionView::SaveData()

@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "uikit/Clipboard.h"
+#include "uikit/Prompter.h"
 
 namespace intake {
 
@@ -189,6 +190,25 @@ void CBaseView::PaintRows(const std::set<int>& numbers, uikit::Colour colour)
         for (int c = 0; c < row->GetItemCount(); ++c)
             if (uikit::GridItem* item = row->GetItem(c)) item->SetBackgroundColour(colour, false);
     }
+}
+
+bool CBaseView::RefuseDuplicates(const std::set<int>& numbers)
+{
+    PaintRows(numbers, kDuplicateBack);
+    AdjustLayout();
+    Say(L"有条目内容重复，请检查！");
+    FillRows(0);
+    return false;
+}
+
+void CBaseView::ShowNumberOf(int row, int number)
+{
+    if (uikit::GridRow* r = GetRow(row)) r->GetItem(0)->SetValue(uikit::GridValue(CString(std::to_wstring(number))), false);
+}
+
+void CBaseView::Say(const CString& text)
+{
+    uikit::MessageBox(text, L"", uikit::MB_OK);
 }
 
 void CBaseView::SetRowHeight()

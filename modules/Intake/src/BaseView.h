@@ -1,5 +1,6 @@
 #pragma once
 
+#include <list>
 #include <set>
 #include <vector>
 
@@ -77,6 +78,66 @@ public:
 protected:
     std::unique_ptr<uikit::GridItem> CreateItem(int row, int column) override;
     IIntakeResponse* Response() const { return m_response; }
+
+    // The item the row (or, for none, the cell's row or the current row) carries.
+    template <class Item>
+    Item* RowItem(uikit::GridItem* cell, uikit::GridRow* row) const
+    {
+        if (!cell) return nullptr;
+        if (!row) row = cell->GetParentRow() ? cell->GetParentRow() : GetCurSel();
+        return row ? reinterpret_cast<Item*>(row->GetData()) : nullptr;
+    }
+    // "删除": the current row's user entry goes (a stored one into `deleted`), the rows after it take
+    // the freed numbers unless `keepsNumber` says otherwise.
+    template <class Item, class Keeps>
+    void DeleteUserRow(std::list<Item>& items, std::vector<Item>& deleted, Keeps keepsNumber)
+    {
+        uikit::GridRow* row = GetCurSel();
+        if (!row) {
+            Say(L"请现在删除条目!");
+            return;
+        }
+        auto* item = reinterpret_cast<Item*>(row->GetData());
+        if (!item) return;
+        if (!item->isUser) {
+            Say(L"选择条目不是新增条目,不能删除!");
+            return;
+        }
+        if (!item->isNew) deleted.push_back(*item);
+        const int index = row->GetRowId();
+        int number = item->number;
+        for (auto it = items.begin(); it != items.end(); ++it)
+            if (it->number == item->number) {
+                items.erase(it);
+                break;
+            }
+        RemoveRow(index, false);
+        for (int r = index; r < GetRowCount(); ++r) {
+            auto* later = reinterpret_cast<Item*>(GetRow(r)->GetData());
+            if (!later || keepsNumber(*later)) continue;
+            later->number = number++;
+            ShowNumberOf(r, later->number);
+        }
+        AdjustLayout();
+    }
+    // A new user entry at the end, its number in column 0.
+    template <class Item>
+    Item& AppendUserRow(std::list<Item>& items, int number)
+    {
+        Item item;
+        item.number = number;
+        item.isUser = item.isNew = true;
+        items.push_back(item);
+        uikit::GridRow* row = AddRow(false);
+        row->SetData(reinterpret_cast<uintptr_t>(&items.back()));
+        ShowNumberOf(row->GetRowId(), number);
+        AdjustLayout();
+        return items.back();
+    }
+    // The duplicates found by a check: painted, reported, then the rows rebuilt; false.
+    bool RefuseDuplicates(const std::set<int>& numbers);
+    void ShowNumberOf(int row, int number);
+    static void Say(const CString& text);
 
 private:
     // The first row below `row` with column 1 not empty and no check item in column 0.

@@ -108,6 +108,36 @@ void CImportFileBase::AppendProject(TableRow& row) const
     row.Int(header_.projectId).Text(header_.projAttr).Text(kindCode_);
 }
 
+bool CImportFileBase::WriteValueTables(
+    std::initializer_list<std::pair<const wchar_t*, const std::vector<CString>*>> lists)
+{
+    for (const auto& [name, list] : lists) {
+        if (list->empty()) continue;
+        CString text;
+        for (const CString& value : *list) {
+            TableRow row;
+            row.Text(value);
+            AppendProject(row);
+            row.AppendTo(text);
+        }
+        if (!WriteTable(name, text)) return false;
+    }
+    return true;
+}
+
+bool CImportFileBase::WritePairTable(const wchar_t* tableName, const std::vector<std::pair<CString, CString>>& pairs)
+{
+    if (pairs.empty()) return true;
+    CString text;
+    for (const auto& [first, second] : pairs) {
+        TableRow row;
+        row.Text(first).Text(second);
+        AppendProject(row);
+        row.AppendTo(text);
+    }
+    return WriteTable(tableName, text);
+}
+
 void CImportFileBase::FactorAndRatio(const CString& key, const CString& quantityText, double& factor, double& ratio)
 {
     double unit = 0;

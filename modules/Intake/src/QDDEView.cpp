@@ -15,8 +15,6 @@ namespace {
 
 double Value(const CString& text) { return std::wcstod(text.c_str(), nullptr); }
 
-void Say(const CString& text) { uikit::MessageBox(text, L"", uikit::MB_OK); }
-
 CString& TextOf(StQDDEItem& item, int column)
 {
     static CString none;
@@ -148,9 +146,7 @@ void CImportQDDEView::FillRows(int)
 
 bool CImportQDDEView::IsCellEditable(uikit::GridItem* item, uikit::GridRow* row)
 {
-    if (!item) return false;
-    if (!row) row = item->GetParentRow() ? item->GetParentRow() : GetCurSel();
-    const auto* data = row ? reinterpret_cast<const StQDDEItem*>(row->GetData()) : nullptr;
+    const StQDDEItem* data = RowItem<StQDDEItem>(item, row);
     if (!data) return false;
     const int column = item->GetColumnId();
     if (data->isUser) return column != kNumber && column != kTotal;
@@ -234,46 +230,13 @@ void CImportQDDEView::AddEntry()
         Say(kTooManyEntries);
         return;
     }
-    StQDDEItem item;
-    item.number = GetRowCount() + 1;
-    item.isNew = item.isUser = true;
-    m_items.push_back(item);
-    uikit::GridRow* row = AddRow(false);
-    row->SetData(reinterpret_cast<uintptr_t>(&m_items.back()));
-    row->GetItem(kNumber)->SetValue(uikit::GridValue(CString(std::to_wstring(item.number))), false);
-    AdjustLayout();
+    AppendUserRow(m_items, GetRowCount() + 1);
 }
 
 void CImportQDDEView::DeleteEntry()
 {
-    uikit::GridRow* row = GetCurSel();
-    if (!row) {
-        Say(L"请现在删除条目!");
-        return;
-    }
-    auto* item = reinterpret_cast<StQDDEItem*>(row->GetData());
-    if (!item) return;
-    if (!item->isUser) {
-        Say(L"选择条目不是新增条目,不能删除!");
-        return;
-    }
-    if (!item->isNew) m_deleted.push_back(*item);
-    const int index = row->GetRowId();
-    int number = item->number;
-    for (auto it = m_items.begin(); it != m_items.end(); ++it)
-        if (it->number == item->number) {
-            m_items.erase(it);
-            break;
-        }
-    RemoveRow(index, false);
-    // Later rows take the freed numbers, except rows from the spreadsheet, which keep theirs.
-    for (int r = index; r < GetRowCount(); ++r) {
-        StQDDEItem* later = ItemOf(r);
-        if (!later || later->fromSheet) continue;
-        later->number = number++;
-        GetRow(r)->GetItem(kNumber)->SetValue(uikit::GridValue(CString(std::to_wstring(later->number))), false);
-    }
-    AdjustLayout();
+    // Rows from the spreadsheet keep their numbers.
+    DeleteUserRow(m_items, m_deleted, [](const StQDDEItem& later) { return later.fromSheet; });
 }
 
 bool CImportQDDEView::CommitData()
@@ -306,14 +269,7 @@ bool CImportQDDEView::CheckData()
                 duplicates.insert(other.number);
                 break;
             }
-    if (!duplicates.empty()) {
-        PaintRows(duplicates, kDuplicateBack);
-        AdjustLayout();
-        Say(L"有条目内容重复，请检查！");
-        FillRows(0);
-        return false;
-    }
-    return true;
+    return duplicates.empty() || RefuseDuplicates(duplicates);
 }
 
 void CImportQDDEView::ChangeCheck(std::vector<StQDDEChangeRow>& list, const CString& key, const CString& text, double computed)

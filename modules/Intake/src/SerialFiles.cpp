@@ -104,16 +104,7 @@ bool CTJSerialFiles::WriteConditionTables()
     std::vector<StConditionFc> floors;
     params.GetList3(floors);
 
-    if (!regions.empty()) {
-        CString text;
-        for (const auto& [first, second] : regions) {
-            TableRow row;
-            row.Text(first).Text(second);
-            AppendProject(row);
-            row.AppendTo(text);
-        }
-        if (!WriteTable(table::kTjConR, text)) return false;
-    }
+    if (!WritePairTable(table::kTjConR, regions)) return false;
     if (!floors.empty()) {
         CString text;
         for (const StConditionFc& c : floors) {
@@ -198,30 +189,8 @@ bool CAZSerialFiles::WriteConditionTables()
     params.GetList0(floors);
     params.GetList4(systems);
 
-    if (!partitions.empty()) {
-        CString text;
-        for (const auto& [first, second] : partitions) {
-            TableRow row;
-            row.Text(first).Text(second);
-            AppendProject(row);
-            row.AppendTo(text);
-        }
-        if (!WriteTable(table::kAzConR, text)) return false;
-    }
-    const std::pair<const wchar_t*, const std::vector<CString>*> lists[] = {
-        {table::kAzConC, &professions}, {table::kAzConF, &floors}, {table::kAzConS, &systems}};
-    for (const auto& [name, list] : lists) {
-        if (list->empty()) continue;
-        CString text;
-        for (const CString& value : *list) {
-            TableRow row;
-            row.Text(value);
-            AppendProject(row);
-            row.AppendTo(text);
-        }
-        if (!WriteTable(name, text)) return false;
-    }
-    return true;
+    return WritePairTable(table::kAzConR, partitions) &&
+           WriteValueTables({{table::kAzConC, &professions}, {table::kAzConF, &floors}, {table::kAzConS, &systems}});
 }
 
 bool CAZSerialFiles::WriteUserItemTable(const CString& tableName, const std::vector<StUserItem>& items)
@@ -299,20 +268,7 @@ bool CXkbSerialFiles::WriteConditionTables()
     std::vector<CString> partitions, treeItems;
     params.GetList2(partitions);
     params.GetList5(treeItems);
-    const std::pair<const wchar_t*, const std::vector<CString>*> lists[] = {{table::kGjConR, &partitions},
-                                                                          {table::kGjConCt, &treeItems}};
-    for (const auto& [name, list] : lists) {
-        if (list->empty()) continue;
-        CString text;
-        for (const CString& value : *list) {
-            TableRow row;
-            row.Text(value);
-            AppendProject(row);
-            row.AppendTo(text);
-        }
-        if (!WriteTable(name, text)) return false;
-    }
-    return true;
+    return WriteValueTables({{table::kGjConR, &partitions}, {table::kGjConCt, &treeItems}});
 }
 
 bool CXkbSerialFiles::WriteUserItemTable(const CString& tableName, const std::vector<StUserItem>& items)

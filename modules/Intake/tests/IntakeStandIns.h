@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Analyzer/IntakeAnalysis.h"
 #include "Analyzer/IntakeData.h"
 #include "Intake/ImportData.h"
 #include "Intake/IntakeEnv.h"
@@ -49,6 +50,18 @@ struct FakeIntakeData : TavrelKVX_DA::IIntakeData {
     void GetSummaryCells(TavrelKVX_DA::XkbSummaryCellMap& m) override { m = summaryCells; }
     void GetSummaryTotals(std::vector<TavrelKVX_DA::XkbSummaryCell>& v) override { v = summaryTotals; }
 };
+
+// What the import-object dialog hands the analysis for a model of the demo data.
+inline TavrelKVX_DA::ImportQueryInfo QueryInfo(int model, const wchar_t* discipline, const wchar_t* unitName)
+{
+    TavrelKVX_DA::ImportQueryInfo info;
+    info.projectId = info.modelId = model;
+    info.unitProjName = unitName;
+    info.propertyCode = L"CB";
+    info.discipline = discipline;
+    info.modelName = L"预算模型";
+    return info;
+}
 
 // A program folder of its own, the stand-in as the import data and the log kept in memory.
 struct IntakeScene {

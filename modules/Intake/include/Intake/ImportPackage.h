@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -77,6 +78,10 @@ protected:
     void FactorAndRatio(const CString& key, const CString& quantityText, double& factor, double& ratio);
     // Rows of a table end with these three (most of them).
     void AppendProject(TableRow& row) const;
+    // Condition tables: one row per value, or per pair, then the three; an empty list writes no
+    // table. False at the first table that fails (the later ones not attempted).
+    bool WriteValueTables(std::initializer_list<std::pair<const wchar_t*, const std::vector<CString>*>> lists);
+    bool WritePairTable(const wchar_t* tableName, const std::vector<std::pair<CString, CString>>& pairs);
 
     TavrelKVX_DA::StImportHeader header_;
     CString kindCode_;

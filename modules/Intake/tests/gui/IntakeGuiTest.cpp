@@ -10,6 +10,7 @@
 #include "IntakeDlg.h"
 #include "QDDEView.h"
 #include "Reservoir/IIntake.h"
+#include "IntakeStandIns.h"
 #include "SignInFixture.h"
 #include "TJConsumptionView.h"
 #include "AZConsumptionView.h"
@@ -53,13 +54,7 @@ protected:
     // What the module's OK road does: the query, the attribute held, the conditions handed over.
     void Query(int kind, const wchar_t* dataType)
     {
-        ImportQueryInfo info;
-        info.projectId = info.modelId = 1;
-        info.unitProjName = L"1号楼土建";
-        info.propertyCode = L"CB";
-        info.discipline = L"土建预算";
-        info.modelName = L"预算模型";
-        GetIntakeAnalysis()->SetQueryInfo(info);
+        GetIntakeAnalysis()->SetQueryInfo(intake_test::QueryInfo(1, L"土建预算", L"1号楼土建"));
         WholeModel input;
         ASSERT_EQ(GetIntakeAnalysis()->Query({&input}, kind, {L"CB"}), 1);
         ASSERT_TRUE(GetIntakeAnalysis()->HasData());
@@ -200,13 +195,7 @@ TEST_F(IntakeOnScreen, IntakeEndToEndCivilQuantities)
 
 TEST_F(IntakeOnScreen, InstallationConsumptionOnScreen)
 {
-    ImportQueryInfo info;
-    info.projectId = info.modelId = 2;
-    info.unitProjName = L"2号楼安装";
-    info.propertyCode = L"CB";
-    info.discipline = L"安装预算";
-    info.modelName = L"预算模型";
-    GetIntakeAnalysis()->SetQueryInfo(info);
+    GetIntakeAnalysis()->SetQueryInfo(intake_test::QueryInfo(2, L"安装预算", L"2号楼安装"));
     struct Input : IDAInput {
         void GetSelectedItems(std::vector<StDimFilter>& f) override { f = {{L"azprojid", L"==", {L"2"}}}; }
     } input;

@@ -9,6 +9,7 @@
 #include "Intake/ImportTables.h"
 #include "Intake/IntakeEnv.h"
 #include "Reservoir/IIntake.h"
+#include "IntakeStandIns.h"
 #include "SignInFixture.h"
 #include "TestKit/TempFolder.h"
 
@@ -160,13 +161,7 @@ TEST_F(IntakeQueryTest, BillAndNormKindsRoundTrip)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.queryKind);
-        ImportQueryInfo info;
-        info.projectId = info.modelId = c.model;
-        info.unitProjName = L"单位工程";
-        info.propertyCode = L"CB";
-        info.discipline = c.discipline;
-        info.modelName = L"预算模型";
-        GetIntakeAnalysis()->SetQueryInfo(info);
+        GetIntakeAnalysis()->SetQueryInfo(intake_test::QueryInfo(c.model, c.discipline, L"单位工程"));
         struct Input : IDAInput {
             StDimFilter filter;
             void GetSelectedItems(std::vector<StDimFilter>& f) override { f = {filter}; }
@@ -218,13 +213,7 @@ TEST_F(IntakeQueryTest, InstallationQuantitiesRoundTrip)
 {
     for (int queryKind : {12, 14}) {
         SCOPED_TRACE(queryKind);
-        ImportQueryInfo info;
-        info.projectId = info.modelId = 2;
-        info.unitProjName = L"2号楼安装";
-        info.propertyCode = L"CB";
-        info.discipline = L"安装预算";
-        info.modelName = L"预算模型";
-        GetIntakeAnalysis()->SetQueryInfo(info);
+        GetIntakeAnalysis()->SetQueryInfo(intake_test::QueryInfo(2, L"安装预算", L"2号楼安装"));
         struct Input : IDAInput {
             void GetSelectedItems(std::vector<StDimFilter>& f) override { f = {{L"azprojid", L"==", {L"2"}}}; }
         } input;
