@@ -25,34 +25,18 @@ CAZConsumptionView::~CAZConsumptionView()
 
 CAZConsumptionView::Item* CAZConsumptionView::ItemOf(int row) const
 {
-    uikit::GridRow* r = GetRow(row);
-    return r ? reinterpret_cast<Item*>(r->GetData()) : nullptr;
+    return ItemAt<Item>(row);
 }
 
 bool CAZConsumptionView::IsUserRow(uintptr_t data)
 {
-    const auto* item = reinterpret_cast<const Item*>(data);
-    return item && item->isUser;
+    return UserFlagOf<Item>(data);
 }
 
 void CAZConsumptionView::InitColumns()
 {
-    GetColumnsInfo().RemoveHeaderItems();
-    DeleteAllColumns();
-    GetColumnsInfo().SetHeaderLineCount(2);
-    const struct {
-        const wchar_t* caption;
-        int width;
-        int align;
-    } columns[] = {{L"序号", 60, uikit::HDF_CENTER},  {L"项目名称", 120, uikit::HDF_LEFT}, {L"计算项目", 120, uikit::HDF_LEFT},
-                   {L"项目特征", 180, uikit::HDF_LEFT}, {L"单位", 60, uikit::HDF_CENTER},   {L"数量", 150, uikit::HDF_RIGHT}};
-    int n = 0;
-    for (const auto& c : columns) {
-        InsertColumn(n, c.caption, c.width);
-        SetHeaderAlign(n, uikit::HDF_CENTER);
-        SetColumnAlign(n, c.align);
-        ++n;
-    }
+    ResetColumns({{L"序号", 60, uikit::HDF_CENTER},  {L"项目名称", 120, uikit::HDF_LEFT}, {L"计算项目", 120, uikit::HDF_LEFT},
+                   {L"项目特征", 180, uikit::HDF_LEFT}, {L"单位", 60, uikit::HDF_CENTER},   {L"数量", 150, uikit::HDF_RIGHT}});
     GetColumnsInfo().AddHeaderItem(0, kQuantity, kQuantity, m_header.caption);
     SetFrozenColumns(5);
     if (m_kind == 15) SetColumnVisible(kCalcItem, false);

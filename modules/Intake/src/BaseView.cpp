@@ -192,6 +192,20 @@ void CBaseView::PaintRows(const std::set<int>& numbers, uikit::Colour colour)
     }
 }
 
+void CBaseView::ResetColumns(std::initializer_list<ColumnSpec> columns)
+{
+    GetColumnsInfo().RemoveHeaderItems();
+    DeleteAllColumns();
+    GetColumnsInfo().SetHeaderLineCount(2);
+    int n = 0;
+    for (const ColumnSpec& c : columns) {
+        InsertColumn(n, c.caption, c.width);
+        SetHeaderAlign(n, uikit::HDF_CENTER);
+        SetColumnAlign(n, c.align);
+        ++n;
+    }
+}
+
 bool CBaseView::RefuseDuplicates(const std::set<int>& numbers)
 {
     PaintRows(numbers, kDuplicateBack);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <list>
 #include <set>
 #include <vector>
@@ -79,6 +80,26 @@ protected:
     std::unique_ptr<uikit::GridItem> CreateItem(int row, int column) override;
     IIntakeResponse* Response() const { return m_response; }
 
+    struct ColumnSpec {
+        const wchar_t* caption;
+        int width;
+        int align;
+    };
+    // All header items and columns replaced by these, two header lines, every caption centred.
+    void ResetColumns(std::initializer_list<ColumnSpec> columns);
+    // The item a grid row carries.
+    template <class Item>
+    Item* ItemAt(int row) const
+    {
+        uikit::GridRow* r = GetRow(row);
+        return r ? reinterpret_cast<Item*>(r->GetData()) : nullptr;
+    }
+    template <class Item>
+    static bool UserFlagOf(uintptr_t data)
+    {
+        const auto* item = reinterpret_cast<const Item*>(data);
+        return item && item->isUser;
+    }
     // The item the row (or, for none, the cell's row or the current row) carries.
     template <class Item>
     Item* RowItem(uikit::GridItem* cell, uikit::GridRow* row) const

@@ -59,14 +59,12 @@ CString UserItemTableOf(int kind)
 
 StQDDEItem* CImportQDDEView::ItemOf(int row) const
 {
-    uikit::GridRow* r = GetRow(row);
-    return r ? reinterpret_cast<StQDDEItem*>(r->GetData()) : nullptr;
+    return ItemAt<StQDDEItem>(row);
 }
 
 bool CImportQDDEView::IsUserRow(uintptr_t data)
 {
-    const auto* item = reinterpret_cast<const StQDDEItem*>(data);
-    return item && item->isUser;
+    return UserFlagOf<StQDDEItem>(data);
 }
 
 void CImportQDDEView::LoadData()
@@ -87,27 +85,13 @@ void CImportQDDEView::LoadData()
 
 void CImportQDDEView::InitColumns()
 {
-    GetColumnsInfo().RemoveHeaderItems();
-    DeleteAllColumns();
-    GetColumnsInfo().SetHeaderLineCount(2);
+    ResetColumns({{L"序号", 50, uikit::HDF_CENTER},      {L"项目编号", 80, uikit::HDF_LEFT},
+                   {L"项目名称", 200, uikit::HDF_LEFT},   {L"项目特征", 205, uikit::HDF_LEFT},
+                   {L"计量单位", 60, uikit::HDF_CENTER},  {L"工程量", 100, uikit::HDF_RIGHT},
+                   {L"综合单价(元)", 100, uikit::HDF_RIGHT}, {L"合价(元)", 100, uikit::HDF_RIGHT}});
     auto& priced = GetIntakeEnv().hasPriceRight;
     const bool price = priced && priced();
     if (price) GetColumnsInfo().AddHeaderItem(0, kQuantity, kTotal, m_header.caption);
-    const struct {
-        const wchar_t* caption;
-        int width;
-        int align;
-    } columns[] = {{L"序号", 50, uikit::HDF_CENTER},      {L"项目编号", 80, uikit::HDF_LEFT},
-                   {L"项目名称", 200, uikit::HDF_LEFT},   {L"项目特征", 205, uikit::HDF_LEFT},
-                   {L"计量单位", 60, uikit::HDF_CENTER},  {L"工程量", 100, uikit::HDF_RIGHT},
-                   {L"综合单价(元)", 100, uikit::HDF_RIGHT}, {L"合价(元)", 100, uikit::HDF_RIGHT}};
-    int n = 0;
-    for (const auto& c : columns) {
-        InsertColumn(n, c.caption, c.width);
-        SetHeaderAlign(n, uikit::HDF_CENTER);
-        SetColumnAlign(n, c.align);
-        ++n;
-    }
     SetFrozenColumns(4);
     if (!price) {
         SetColumnVisible(kPrice, false);

@@ -22,37 +22,21 @@ CTJConsumptionView::~CTJConsumptionView()
 
 CTJConsumptionView::Item* CTJConsumptionView::ItemOf(int row) const
 {
-    uikit::GridRow* r = GetRow(row);
-    return r ? reinterpret_cast<Item*>(r->GetData()) : nullptr;
+    return ItemAt<Item>(row);
 }
 
 bool CTJConsumptionView::IsUserRow(uintptr_t data)
 {
-    const auto* item = reinterpret_cast<const Item*>(data);
-    return item && item->isUser;
+    return UserFlagOf<Item>(data);
 }
 
 void CTJConsumptionView::InitColumns()
 {
-    GetColumnsInfo().RemoveHeaderItems();
-    DeleteAllColumns();
-    GetColumnsInfo().SetHeaderLineCount(2);
-    const struct {
-        const wchar_t* caption;
-        int width;
-        int align;
-    } columns[] = {{L"序号", 60, uikit::HDF_CENTER},
+    ResetColumns({{L"序号", 60, uikit::HDF_CENTER},
                    {L"项目名称", 150, uikit::HDF_LEFT},
                    {L"计量单位", 60, uikit::HDF_LEFT},
                    {L"规格", 80, uikit::HDF_LEFT},
-                   {L"数量", 150, uikit::HDF_CENTER}};
-    int n = 0;
-    for (const auto& c : columns) {
-        InsertColumn(n, c.caption, c.width);
-        SetHeaderAlign(n, uikit::HDF_CENTER);
-        SetColumnAlign(n, c.align);
-        ++n;
-    }
+                   {L"数量", 150, uikit::HDF_CENTER}});
     GetColumnsInfo().AddHeaderItem(0, kQuantity, kQuantity, m_header.caption);
     SetFrozenColumns(4);
 }
