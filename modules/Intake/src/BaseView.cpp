@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cwchar>
-#include <regex>
 
 #include "uikit/Clipboard.h"
 #include "uikit/Prompter.h"
@@ -101,9 +100,23 @@ std::vector<std::vector<CString>> ParseClipboardText(const CString& text)
 
 bool IsNumberText(const CString& text)
 {
+    // "0", or ^[-+]?[1-9]\d*[.]?\d*$, or ^[-+]?0[.]\d+$ (matched by hand: the grids ask for every cell).
     if (text == L"0") return true;
-    static const std::wregex pattern(LR"(^[-+]?[1-9]\d*[.]?\d*$|^[-+]?0[.]\d+$)");
-    return std::regex_match(text.c_str(), pattern);
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    auto digit = [&](std::size_t at) { return at < n && text[at] >= L'0' && text[at] <= L'9'; };
+    if (i < n && (text[i] == L'-' || text[i] == L'+')) ++i;
+    if (!digit(i)) return false;
+    if (text[i] == L'0') {
+        if (i + 1 >= n || text[i + 1] != L'.' || !digit(i + 2)) return false;
+        for (i += 2; i < n; ++i)
+            if (!digit(i)) return false;
+        return true;
+    }
+    while (digit(i)) ++i;
+    if (i < n && text[i] == L'.') ++i;
+    while (digit(i)) ++i;
+    return i == n;
 }
 
 bool IsSameNumber(const CString& text, double stored)

@@ -94,8 +94,9 @@ bool CImportFileBase::WriteTable(const CString& tableName, const CString& text)
     CString guid;
     TKVX_TOOLBOX::CreateGUID(guid);
     const CString path = CIntakeFolder::Get().GetInputFolder() + guid + tableName;
-    // WriteFile answers false for a file it cannot make or write whole.
-    if (!os::WriteFile(path, os::text::ToUtf8(text))) {
+    // False for a file that cannot be made or written whole; the table is zipped at once, so it need
+    // not reach the disk first.
+    if (!os::WriteFileUnflushed(path, os::text::ToUtf8(text))) {
         failed_ = true;
         return false;
     }
@@ -151,6 +152,7 @@ bool CImportFileBase::WriteDeletedItems(const CString& tableName, const std::vec
 {
     if (rows.empty()) return true;
     CString text;
+    text.reserve(rows.size() * 64);
     for (const StQDDEChangeRow& r : rows)
         TableRow().Text(r.key).Int(r.projectId).Text(header_.projAttr).Text(kindCode_).Text(r.value).AppendTo(text);
     return WriteTable(tableName, text);
@@ -160,6 +162,7 @@ bool CImportFileBase::WriteItemValues(const CString& tableName, const std::vecto
 {
     if (rows.empty()) return true;
     CString text;
+    text.reserve(rows.size() * 64);
     for (const StQDDEChangeRow& r : rows)
         TableRow().Text(r.key).Nullable(r.value).Int(r.projectId).Text(header_.projAttr).Text(kindCode_).AppendTo(text);
     return WriteTable(tableName, text);
@@ -169,6 +172,7 @@ bool CImportFileBase::WriteItemModel(const CString& tableName, const std::vector
 {
     if (rows.empty()) return true;
     CString text;
+    text.reserve(rows.size() * 64);
     for (const StQDDEChangeRow& r : rows) {
         double factor = 0, amount = 0;
         FactorAndRatio(r.key, r.value, factor, amount);

@@ -6,6 +6,10 @@
 
 namespace intake {
 
+namespace {
+void AppendEscaped(CString& out, const CString& text);
+}  // namespace
+
 CString NullField(const CString& text)
 {
     return text.IsEmpty() ? CString(L"\\N") : text;
@@ -13,9 +17,26 @@ CString NullField(const CString& text)
 
 CString EscapeField(const CString& text)
 {
-    if (text == L"\\N") return text;
     CString out;
-    out.reserve(text.size() + 4);
+    AppendEscaped(out, text);
+    return out;
+}
+
+namespace {
+
+CString& RowBuffer()
+{
+    thread_local CString buffer;
+    return buffer;
+}
+
+// EscapeField's rules, appended to the text.
+void AppendEscaped(CString& out, const CString& text)
+{
+    if (text == L"\\N" || text.find_first_of(L"\\\t\n\r") == std::wstring::npos) {
+        out += text;
+        return;
+    }
     for (wchar_t c : text) {
         switch (c) {
         case L'\\': out += L"\\\\"; break;
@@ -25,41 +46,57 @@ CString EscapeField(const CString& text)
         default: out += c;
         }
     }
-    return out;
+}
+
+}  // namespace
+
+TableRow::TableRow() : line_(RowBuffer())
+{
+    line_.clear();
+}
+
+void TableRow::Separate()
+{
+    if (!first_) line_ += L'\t';
+    first_ = false;
 }
 
 TableRow& TableRow::Text(const CString& text)
 {
-    fields_.push_back(EscapeField(text));
+    Separate();
+    AppendEscaped(line_, text);
     return *this;
 }
 
 TableRow& TableRow::Nullable(const CString& text)
 {
-    fields_.push_back(EscapeField(NullField(text)));
+    Separate();
+    if (text.IsEmpty()) line_ += L"\\N";
+    else AppendEscaped(line_, text);
     return *this;
 }
 
 TableRow& TableRow::Int(long long value)
 {
-    fields_.push_back(CString(std::to_wstring(value)));
+    Separate();
+    wchar_t buffer[32];
+    const int n = std::swprintf(buffer, 32, L"%lld", value);
+    line_.append(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
     return *this;
 }
 
 TableRow& TableRow::Fixed(double value, int places)
 {
-    CString s;
-    s.Format(places == 6 ? L"%.6f" : L"%.2f", value);
-    fields_.push_back(s);
+    Separate();
+    wchar_t buffer[64];
+    const int n = std::swprintf(buffer, 64, places == 6 ? L"%.6f" : L"%.2f", value);
+    line_.append(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
     return *this;
 }
 
 void TableRow::AppendTo(CString& table) const
 {
-    for (std::size_t i = 0; i < fields_.size(); ++i) {
-        if (i) table += L'\t';
-        table += fields_[i];
-    }
+    table += line_;
     table += L"\r\n";
 }
 

@@ -59,6 +59,7 @@ bool CTJSerialFiles::WriteModelTable(const CString& tableName, const std::vector
 {
     if (rows.empty()) return true;
     CString text;
+    text.reserve(rows.size() * 64);
     for (const StTJSwlRow& r : rows) {
         double factor = 0, ratio = 0;
         FactorAndRatio(r.spec + r.name + r.unit, r.quantityText, factor, ratio);

@@ -15,7 +15,8 @@ KVX_API CString NullField(const CString& text);
 // Backslash doubled first, then TAB, LF and CR as "\t", "\n", "\r"; a field of exactly "\N" stays.
 KVX_API CString EscapeField(const CString& text);
 
-// One row: fields escaped and joined by TAB, then CR LF.
+// One row: fields escaped and joined by TAB, then CR LF. The row is built in a buffer of the thread
+// that keeps its room from row to row, so a thread builds one row at a time.
 class KVX_API TableRow {
 public:
     TableRow& Text(const CString& text);       // escaped
@@ -25,8 +26,12 @@ public:
     // Appends the row to the table text.
     void AppendTo(CString& table) const;
 
+    TableRow();
+
 private:
-    std::vector<CString> fields_;
+    void Separate();
+    CString& line_;
+    bool first_ = true;
 };
 
 // The code of a data kind (0 to 16); another kind has the empty text.
