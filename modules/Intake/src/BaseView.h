@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cwchar>
 #include <initializer_list>
 #include <list>
 #include <set>
@@ -24,6 +25,8 @@ constexpr uikit::Colour kDuplicateBack = 0xE1FF;  // RGB(255, 225, 0)
 constexpr double kNone = -1000000000.0;
 constexpr int kMaxUserEntries = 50;
 inline constexpr const wchar_t* kTooManyEntries = L"新增或修改自定义条目不能超过50条！!";
+// The number a text starts with; none reads as 0.
+inline double TextValue(const CString& text) { return std::wcstod(text.c_str(), nullptr); }
 // The none marker, within 0.005.
 inline bool IsNoValue(double v) { return v - kNone < 0.005 && kNone - v < 0.005; }
 

@@ -13,7 +13,6 @@ namespace intake {
 namespace {
 
 
-double Value(const CString& text) { return std::wcstod(text.c_str(), nullptr); }
 
 CString& TextOf(StQDDEItem& item, int column)
 {
@@ -146,7 +145,7 @@ void CImportQDDEView::ColourEdited(uikit::GridItem* cell, const StQDDEItem& item
     }
     if ((column == kQuantity || column == kPrice) && !text.IsEmpty()) {
         const double computed = column == kQuantity ? item.quantity : item.unitPrice;
-        const bool changed = IsNoValue(computed) || std::fabs(Value(text) - computed) > 0.005;
+        const bool changed = IsNoValue(computed) || std::fabs(TextValue(text) - computed) > 0.005;
         cell->SetTextColour(changed ? kChangedText : uikit::Rgb(0, 0, 0));
     }
 }
@@ -163,7 +162,7 @@ void CImportQDDEView::OnCellChanged(int row, int column, uikit::GridItem* item)
         const CString other = CellText(row, column == kQuantity ? kPrice : kQuantity);
         const CString mine = item->GetValue().GetText();
         newTotal.Empty();
-        if (!other.IsEmpty() && !mine.IsEmpty()) newTotal.Format(L"%.2f", Value(other) * Value(mine));
+        if (!other.IsEmpty() && !mine.IsEmpty()) newTotal.Format(L"%.2f", TextValue(other) * TextValue(mine));
         r->GetItem(kTotal)->SetValue(uikit::GridValue(newTotal), false);
         if (!data->isNew) ColourEdited(item, *data, column);
         TextOf(*data, column) = mine;
@@ -175,12 +174,12 @@ void CImportQDDEView::OnCellChanged(int row, int column, uikit::GridItem* item)
         TextOf(*data, column) = item->GetValue().GetText();
     }
     if (newTotal == oldTotal) return;
-    const double delta = Value(newTotal) - Value(oldTotal);
+    const double delta = TextValue(newTotal) - TextValue(oldTotal);
     int parent = data->parentNumber;
     for (int up = row - 1; parent != -1 && up >= 0; --up) {
         if (CellText(up, kNumber) != CString(std::to_wstring(parent))) continue;
         CString sum;
-        sum.Format(L"%.2f", Value(CellText(up, kTotal)) + delta);
+        sum.Format(L"%.2f", TextValue(CellText(up, kTotal)) + delta);
         GetRow(up)->GetItem(kTotal)->SetValue(uikit::GridValue(sum), false);
         if (StQDDEItem* above = ItemOf(up)) {
             above->totalText = sum;
@@ -260,7 +259,7 @@ void CImportQDDEView::ChangeCheck(std::vector<StQDDEChangeRow>& list, const CStr
 {
     const bool none = IsNoValue(computed);
     if ((text.IsEmpty() && !none) || (!text.IsEmpty() && none) ||
-        (!text.IsEmpty() && !none && std::fabs(Value(text) - computed) > 0.00001))
+        (!text.IsEmpty() && !none && std::fabs(TextValue(text) - computed) > 0.00001))
         list.push_back({m_header.projectId, key, text});
 }
 
@@ -273,7 +272,7 @@ void CImportQDDEView::Reconcile(const StQDDEItem& item, const StQDDEItem& match)
 {
     const double c = match.quantity;
     const bool keep = item.quantityText.IsEmpty() ? IsNoValue(c)
-                                                   : !IsNoValue(c) && std::fabs(Value(item.quantityText) - c) <= 0.00001;
+                                                   : !IsNoValue(c) && std::fabs(TextValue(item.quantityText) - c) <= 0.00001;
     if (keep) {
         m_kept.push_back({m_header.projectId, match.itemKey, L""});
     } else {
