@@ -1,6 +1,7 @@
 #include "IntakeDlg.h"
 
 #include "AZConsumptionView.h"
+#include "ExcelBindDlg.h"
 #include "Intake/IntakeEnv.h"
 #include "QDDEView.h"
 #include "TJConsumptionView.h"
@@ -171,7 +172,13 @@ void CIntakeDlg::FromWorkbook()
     const CString path = uikit::ChooseOpenFile(request);
     if (path.IsEmpty() || !m_view) return;
     m_view->CommitData();
-    // The binding and price matching of the workbook are not built yet: the view stays as it is.
+    CExcelBindDlg bind(this, path);
+    if (bind.DoModal() != uikit::IDOK) return;
+    m_view->LoadData();
+    m_view->FillRows(1);
+    m_view->AdjustLayout();
+    m_status->SetWindowText(L"");
+    m_status->ShowWindow(true);
 }
 
 }  // namespace intake

@@ -1135,7 +1135,8 @@ IntakeSnapshot SnapshotOf(const ImportQueryInfo& info, int importKind, const CAn
             item.parentNumber = parent;
             item.itemKey = row.key;
             if (users) item.userKey = row.key;
-            item.code = item.storedCode = row.code.empty() ? row.serial : row.code;
+            // Model items show their dimension key (the bill code); user entries the code they were given.
+            item.code = item.storedCode = users && !row.code.empty() ? row.code : row.serial;
             item.name = item.storedName = row.name;
             item.features = item.storedFeatures = row.desc;
             item.unit = item.storedUnit = row.unit;

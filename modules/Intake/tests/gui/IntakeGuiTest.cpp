@@ -14,6 +14,7 @@
 #include "SignInFixture.h"
 #include "TJConsumptionView.h"
 #include "AZConsumptionView.h"
+#include "ExcelBindDlg.h"
 #include "TestKit/InstallTree.h"
 #include "TestKit/ScreenTestEnv.h"
 #include "TestKit/TempFolder.h"
@@ -54,6 +55,7 @@ protected:
     // What the module's OK road does: the query, the attribute held, the conditions handed over.
     void Query(int kind, const wchar_t* dataType)
     {
+        CImportDataMng::Release();
         GetIntakeAnalysis()->SetQueryInfo(intake_test::QueryInfo(1, L"土建预算", L"1号楼土建"));
         WholeModel input;
         ASSERT_EQ(GetIntakeAnalysis()->Query({&input}, kind, {L"CB"}), 1);
@@ -221,4 +223,66 @@ TEST_F(IntakeOnScreen, InstallationConsumptionOnScreen)
     EXPECT_TRUE(show_->ShowImportDlg());
     EXPECT_TRUE(prompts.Failures().empty());
     EXPECT_EQ(One("SELECT MAX(status) FROM inverse_status WHERE serial_id = 2 AND attribute = 'CB'"), "0");
+}
+
+// The workbook import: J's 清单报价.xlsx bound, "行匹配", "下一步", a candidate changed, "完成"; then a
+// quantity edited, "确定"; a second query shows the workbook's prices stored.
+TEST_F(IntakeOnScreen, IntakeEndToEndWorkbookPrices)
+{
+    Query(15, L"");
+    const std::filesystem::path sheets =
+        (std::filesystem::path(KVX_TEST_DATA_DIR) / "../../../../platform/spreadsheet/demo/sheets").lexically_normal();
+    const CString workbook = CString(os::text::FromUtf8((sheets / "清单报价.xlsx").string()));
+    uikit::ScriptedPrompter prompts;
+    prompts.ExpectDialog([&](uikit::Dialog& d) {
+        auto& dlg = static_cast<CIntakeDlg&>(d);
+        OnScreen(dlg);
+        EXPECT_TRUE(dlg.GetButton(CIntakeDlg::kExcel)->IsWindowVisible());
+        Click(dlg, CIntakeDlg::kExcel);
+        auto* view = dynamic_cast<CImportQDDEView*>(dlg.GetView());
+        EXPECT_NE(view, nullptr);
+        if (!view) return uikit::IDCANCEL;
+        Confirm(dlg);
+        EXPECT_TRUE(dlg.IsEnded());
+        return dlg.GetEndCode();
+    });
+    prompts.ExpectOpenFile(workbook);
+    prompts.ExpectDialog([&](uikit::Dialog& d) {
+        auto& bind = static_cast<CExcelBindDlg&>(d);
+        bind.SaveScreenshot(Shot("IntakeShown.png"));
+        TestKit::Settle();
+        CExcelView& sheet = bind.SheetView();
+        EXPECT_EQ(sheet.BoundColumn(L"项目编号"), 1);
+        EXPECT_EQ(sheet.BoundColumn(L"综合单价"), 6);
+        bind.GetButton(CExcelBindDlg::kRowMatch)->Click();
+        EXPECT_NE(bind.CountText().Find(L"一共匹配"), -1);
+        TestKit::Settle();
+        EXPECT_TRUE(bind.SaveScreenshot(Shot("IntakeSheetStep1.png")));
+        bind.GetButton(CExcelBindDlg::kNext)->Click();
+        EXPECT_FALSE(bind.InStepOne());
+        // The two rows of 010502001 tie on nothing but their features: the one whose features equal
+        // the item's is chosen; the user takes the other.
+        CDataMatchView& match = bind.MatchView();
+        for (int r = 0; r < match.GetRowCount(); ++r)
+            if (match.IsCandidateRow(r) && !match.IsChecked(r) && match.CellText(r, CDataMatchView::kCode) == L"010502001") {
+                match.GetRow(r)->GetItem(0)->SetValue(uikit::GridValue(true));
+                match.OnCellChanged(r, 0, match.GetRow(r)->GetItem(0));
+                break;
+            }
+        TestKit::Settle();
+        EXPECT_TRUE(bind.SaveScreenshot(Shot("IntakeSheetStep2.png")));
+        bind.GetButton(CExcelBindDlg::kNext)->Click();
+        return bind.GetEndCode();
+    });
+    EXPECT_TRUE(show_->ShowImportDlg());
+    for (const CString& f : prompts.Failures()) ADD_FAILURE() << os::text::ToUtf8(f);
+    EXPECT_EQ(Status(), "0");
+
+    Query(15, L"");
+    std::vector<StQDDEItem> items;
+    CImportDataMng::Get().GetItems(items);
+    auto site = std::find_if(items.begin(), items.end(), [](const StQDDEItem& i) { return i.itemKey == L"010101001"; });
+    ASSERT_NE(site, items.end());
+    EXPECT_EQ(site->unitPriceText, CString(L"4.80"));
+    EXPECT_EQ(site->quantityText, CString(L"505"));
 }
