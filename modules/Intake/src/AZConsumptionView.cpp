@@ -44,13 +44,7 @@ void CAZConsumptionView::InitColumns()
 
 void CAZConsumptionView::LoadData()
 {
-    CImportDataMng& data = CImportDataMng::Get();
-    m_header = StImportHeader();
-    data.FillHeader(m_header);
-    std::vector<Item> items;
-    data.GetInstallItems(items);
-    m_items.assign(items.begin(), items.end());
-    m_kind = data.GetDataKind();
+    LoadList(m_header, m_items, m_kind, &CImportDataMng::GetInstallItems);
 }
 
 void CAZConsumptionView::FillRows(int)

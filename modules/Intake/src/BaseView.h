@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "Intake/ImportData.h"
 #include "os/CString.h"
 #include "uikit/Grid.h"
 #include "uikit/GridItems.h"
@@ -157,6 +158,18 @@ protected:
         ShowNumberOf(row->GetRowId(), number);
         AdjustLayout();
         return items.back();
+    }
+    // The header, the item list through `get` and the data kind, from the holder.
+    template <class Item, class Get>
+    void LoadList(StImportHeader& header, std::list<Item>& items, int& kind, Get get)
+    {
+        CImportDataMng& data = CImportDataMng::Get();
+        header = StImportHeader();
+        data.FillHeader(header);
+        std::vector<Item> copy;
+        (data.*get)(copy);
+        items.assign(copy.begin(), copy.end());
+        kind = data.GetDataKind();
     }
     // The duplicates found by a check: painted, reported, then the rows rebuilt; false.
     bool RefuseDuplicates(const std::set<int>& numbers);

@@ -43,13 +43,7 @@ void CTJConsumptionView::InitColumns()
 
 void CTJConsumptionView::LoadData()
 {
-    CImportDataMng& data = CImportDataMng::Get();
-    m_header = StImportHeader();
-    data.FillHeader(m_header);
-    std::vector<Item> items;
-    data.GetCivilItems(items);
-    m_items.assign(items.begin(), items.end());
-    m_kind = data.GetDataKind();
+    LoadList(m_header, m_items, m_kind, &CImportDataMng::GetCivilItems);
 }
 
 void CTJConsumptionView::FillRows(int)

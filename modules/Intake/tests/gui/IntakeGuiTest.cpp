@@ -11,7 +11,7 @@
 #include "QDDEView.h"
 #include "Reservoir/IIntake.h"
 #include "IntakeStandIns.h"
-#include "SignInFixture.h"
+#include "IntakeSignIn.h"
 #include "TJConsumptionView.h"
 #include "AZConsumptionView.h"
 #include "ExcelBindDlg.h"
@@ -34,23 +34,18 @@ public:
     void GetSelectedItems(std::vector<StDimFilter>& filters) override { filters = {{L"TJ_Proj", L"==", {L"1"}}}; }
 };
 
-class IntakeOnScreen : public SignInFixture {
+class IntakeOnScreen : public IntakeSignedIn {
 protected:
     void SetUp() override
     {
-        SignInFixture::SetUp();
-        ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
-        ResetIntakeEnv();
-        GetIntakeEnv().programFolder = [this] { return CString(os::text::FromUtf8(folder_.Path())); };
-        GetIntakeEnv().pollMs = 50;
+        IntakeSignedIn::SetUp();
         GetIntakeShowInterface(show_);
         ASSERT_TRUE(show_);
     }
     void TearDown() override
     {
         show_.reset();
-        ResetIntakeEnv();
-        SignInFixture::TearDown();
+        IntakeSignedIn::TearDown();
     }
     // What the module's OK road does: the query, the attribute held, the conditions handed over.
     void Query(int kind, const wchar_t* dataType)
@@ -94,7 +89,6 @@ protected:
     }
     static std::string Status() { return One("SELECT MAX(status) FROM inverse_status WHERE serial_id = 1 AND attribute = 'CB'"); }
 
-    TestKit::TempFolder folder_{"intake-gui"};
     std::shared_ptr<IIntakeShow> show_;
 };
 

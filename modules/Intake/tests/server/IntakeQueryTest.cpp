@@ -10,7 +10,7 @@
 #include "Intake/IntakeEnv.h"
 #include "Reservoir/IIntake.h"
 #include "IntakeStandIns.h"
-#include "SignInFixture.h"
+#include "IntakeSignIn.h"
 #include "TestKit/TempFolder.h"
 
 using namespace intake;
@@ -24,29 +24,12 @@ public:
     void GetSelectedItems(std::vector<StDimFilter>& filters) override { filters = {{L"TJ_Proj", L"==", {L"1"}}}; }
 };
 
-class IntakeQueryTest : public SignInFixture {
+class IntakeQueryTest : public IntakeSignedIn {
 protected:
     void SetUp() override
     {
-        SignInFixture::SetUp();
-        ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
-        ResetIntakeEnv();
-        GetIntakeEnv().programFolder = [this] { return CString(os::text::FromUtf8(folder_.Path())); };
-        GetIntakeEnv().pollMs = 50;
-        ImportQueryInfo info;
-        info.projectId = 1;
-        info.modelId = 1;
-        info.unitProjName = L"1号楼土建";
-        info.propertyCode = L"CB";
-        info.discipline = L"土建预算";
-        info.modelName = L"预算模型";
-        GetIntakeAnalysis()->SetQueryInfo(info);
-    }
-    void TearDown() override
-    {
-        CImportDataMng::Release();
-        ResetIntakeEnv();
-        SignInFixture::TearDown();
+        IntakeSignedIn::SetUp();
+        GetIntakeAnalysis()->SetQueryInfo(intake_test::QueryInfo(1, L"土建预算", L"1号楼土建"));
     }
     int Query(int kind)
     {
@@ -60,8 +43,6 @@ protected:
         ASSERT_TRUE(GetIntakeInterface()->SetSLProjInverseStatus(status, result));
         ASSERT_TRUE(result);
     }
-
-    TestKit::TempFolder folder_{"intake-query"};
 };
 
 }  // namespace
