@@ -1,6 +1,7 @@
 // The run side of the stand-in: the selection's filters, the discipline's analysis through the data
 // layer, the result records of every kind (README).
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cwchar>
 #include <functional>
@@ -250,7 +251,7 @@ public:
         if (kind == 10 || kind == 11) return RunInstallBill(kind, selected, models, keys, areaOf);
         if (kind >= 12 && kind <= 14) return RunInstallItems(kind, selected, models, keys, areaOf);
         if (kind == 6 || kind == 7) return RunRebarBill(kind, selected, models, keys, areaOf);
-        if (kind == 8 || kind == 9) return RunRebarQuantities(kind, selected, models, areaOf);
+        if (kind == 8 || kind == 9) return RunRebarQuantities(kind, selected, models, keys, areaOf);
         return kAnalysisFailed;
     }
 
@@ -451,7 +452,7 @@ private:
     // place of the model. Records are kept for the plan, by model (its name), "grade#diameter", floor
     // and component type (weights) or lap type (joints).
     int RunRebarQuantities(int kind, const std::vector<StDimFilter>& selected, const std::vector<std::int64_t>& models,
-                           const Areas& areaOf)
+                           const std::vector<CString>& keys, const Areas& areaOf)
     {
         std::set<std::int64_t> whole;
         std::map<std::int64_t, std::set<std::wstring>> checked;  // model -> structure keys
@@ -487,6 +488,29 @@ private:
             DARequest request;
             request.conditions = regions;
             request.conditions.push_back({L"gj_projtreedim", L"==", keysOf[floors[at]]});
+            // An import takes each (floor, group, size) with its plan and the attribute's difference.
+            if (m_capture) {
+                request.attrs = keys;
+                auto take = [&](const std::wstring& group, int grade, const CString& diameter, double plan,
+                                const std::vector<AttrDiffRecord>& diffs, int model) {
+                    CivilRow row{L"", group, floors[at], SpecText(grade, diameter), Decimal(grade), L"", L"", model, plan, 0, 0, {}, {}};
+                    row.code = SpecText(grade, diameter).substr(SpecText(grade, diameter).find(L'#') + 1);
+                    for (const AttrDiffRecord& d : diffs) row.diffs[d.projAttr.GetString()] = d.difference;
+                    m_capture->rows.push_back(std::move(row));
+                };
+                if (kind == 8) {
+                    XKBCollResult analysis;
+                    if (!GetDADataObj()->XKBAnalysis(request, analysis)) return kAnalysisNoConnection;
+                    for (const XKBCollRecord& r : analysis.records)
+                        take(r.firstLevel.GetString(), r.grade, r.diameterText, r.planQuantity, r.attrDiffs, r.ppid);
+                } else {
+                    XKBLapResult analysis;
+                    if (!GetDADataObj()->XKBTieAnalysis(request, analysis)) return kAnalysisNoConnection;
+                    for (const XKBLapRecord& r : analysis.records)
+                        take(r.lapType.GetString(), r.grade, r.diameterText, r.lapcntPlan, r.attrDiffs, r.ppid);
+                }
+                continue;
+            }
             const int order = static_cast<int>(at);
             if (kind == 8) {
                 XKBCollResult analysis;
@@ -503,6 +527,11 @@ private:
             }
         }
 
+        if (m_capture) {
+            m_capture->type = kind;
+            m_capture->models = models;
+            return kAnalysisOk;
+        }
         AnalysisResult result;
         result.analyseType = kind == 8 ? 7 : 8;
         for (std::int64_t id : models)
@@ -1091,6 +1120,78 @@ IntakeSnapshot SnapshotOf(const ImportQueryInfo& info, int importKind, const CAn
             }
         return s;
     }
+    if (importKind == 8 || importKind == 9) {
+        // Sizes by grade, then diameter, and the row-total column; rows by floor, then group.
+        std::map<std::pair<int, double>, std::wstring> sizes;
+        std::vector<std::pair<std::wstring, std::wstring>> rowKeys;  // (floor, group), first met
+        std::map<std::tuple<std::wstring, std::wstring, std::wstring>, std::pair<double, double>> value;  // plan, stored
+        for (const auto& row : captured.rows) {
+            sizes[{std::stoi(row.name), std::wcstod(row.code.c_str(), nullptr)}] = row.serial;
+            if (std::find(rowKeys.begin(), rowKeys.end(), std::make_pair(row.key, row.group)) == rowKeys.end())
+                rowKeys.emplace_back(row.key, row.group);
+            auto& v = value[{row.key, row.group, row.serial}];
+            v.first += row.plan;
+            v.second += stored(row);
+        }
+        int column = 0;
+        std::map<std::wstring, int> columnOf;
+        for (const auto& [order, caption] : sizes) {
+            columnOf[caption] = column;
+            s.columns[column++] = caption;
+        }
+        s.columns[column] = L"合计";
+        const int totalColumn = column;
+        auto& rows = importKind == 9 ? s.jointRows : s.summaryRows;
+        std::map<int, double> columnSum;
+        int rowKey = 0;
+        for (const auto& [floor, group] : rowKeys) {
+            rows[rowKey] = XkbGridRow{group, floor};
+            double rowSum = 0;
+            for (const auto& [order, caption] : sizes) {
+                auto v = value.find({floor, group, caption});
+                if (v == value.end()) continue;
+                const std::wstring diameter = caption.substr(caption.find(L'#') + 1);
+                const CString grade = std::to_wstring(order.first);
+                if (importKind == 9) {
+                    XkbJointCell cell;
+                    cell.id1 = floor, cell.id2 = group, cell.id3 = grade, cell.id4 = diameter;
+                    cell.count = static_cast<int>(std::lround(v->second.second));
+                    cell.refCount = static_cast<int>(std::lround(v->second.first));
+                    cell.text = std::to_wstring(cell.count);
+                    cell.columnKey = columnOf[caption];
+                    s.jointCells[rowKey].push_back(cell);
+                } else {
+                    XkbSummaryCell cell;
+                    cell.id1 = floor, cell.id2 = group, cell.id3 = grade, cell.id4 = diameter;
+                    cell.weight = v->second.second;
+                    cell.refValue = v->second.first;
+                    cell.text = ValueText(cell.weight);
+                    cell.columnKey = columnOf[caption];
+                    s.summaryCells[rowKey].push_back(cell);
+                }
+                rowSum += v->second.second;
+                columnSum[columnOf[caption]] += v->second.second;
+            }
+            columnSum[totalColumn] += rowSum;
+            ++rowKey;
+        }
+        for (const auto& [key, sum] : columnSum) {
+            if (importKind == 9) {
+                XkbJointCell cell;
+                cell.columnKey = key;
+                cell.count = static_cast<int>(std::lround(sum));
+                cell.text = std::to_wstring(cell.count);
+                s.jointTotals.push_back(cell);
+            } else {
+                XkbSummaryCell cell;
+                cell.columnKey = key;
+                cell.weight = sum;
+                cell.text = ValueText(sum);
+                s.summaryTotals.push_back(cell);
+            }
+        }
+        return s;
+    }
     if (importKind == 14 || importKind == 16) {
         int number = 0;
         for (bool users : {false, true})
@@ -1174,7 +1275,7 @@ public:
     {
         const int importKind = ImportKindOfQuery(dataKind);
         // Built: the kinds whose rows take the civil form (bill and norm items, civil quantities).
-        if (importKind == 0 || importKind == 8 || importKind == 9 || importKind == 15) return kAnalysisFailed;
+        if (importKind == 0 || importKind == 15) return kAnalysisFailed;
         ImportQueryInfo info;
         {
             std::lock_guard<std::mutex> lock(m_lock);
@@ -1185,7 +1286,8 @@ public:
         const int code = TheAnalyzer().Capture(inputs, dataKind, codes, captured);
         if (code != kAnalysisOk) return code == kAnalysisNoConnection ? kAnalysisNoConnection : kAnalysisFailed;
         IntakeSnapshot snapshot = SnapshotOf(info, importKind, captured);
-        const bool any = !snapshot.items.empty() || !snapshot.civil.empty() || !snapshot.install.empty();
+        const bool any = !snapshot.items.empty() || !snapshot.civil.empty() || !snapshot.install.empty() ||
+                         !snapshot.jointCells.empty() || !snapshot.summaryCells.empty();
         PutIntakeSnapshot(std::move(snapshot));
         std::lock_guard<std::mutex> lock(m_lock);
         m_hasData = any;

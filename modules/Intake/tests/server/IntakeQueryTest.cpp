@@ -225,3 +225,76 @@ TEST_F(IntakeQueryTest, InstallationQuantitiesRoundTrip)
         EXPECT_NEAR(again->storedQuantity, first.storedQuantity + 3, 0.01);
     }
 }
+
+// The rebar joint counts and summary weights of series 3: a cell changed, imported, stored.
+TEST_F(IntakeQueryTest, RebarQuantitiesRoundTrip)
+{
+    for (int queryKind : {8, 9}) {
+        SCOPED_TRACE(queryKind);
+        GetIntakeAnalysis()->SetQueryInfo(intake_test::QueryInfo(3, L"钢筋预算", L"3号楼钢筋"));
+        struct Input : IDAInput {
+            void GetSelectedItems(std::vector<StDimFilter>& f) override { f = {{L"gj_ppid", L"==", {L"3"}}}; }
+        } input;
+        ASSERT_EQ(GetIntakeAnalysis()->Query({&input}, queryKind, {L"CB"}), 1);
+        ASSERT_TRUE(GetIntakeAnalysis()->HasData());
+        CImportDataMng& data = CImportDataMng::Get();
+        data.Load();
+        XkbColumnMap columns;
+        XkbRowMap rows;
+        InverseStatusRecord status{3, L"CB", L"", L"", 1, L""};
+        bool held = false;
+        ASSERT_TRUE(GetIntakeInterface()->SetSLProjInverseStatus(status, held));
+        CXkbSerialFiles& w = CXkbSerialFiles::Get();
+        w.PrepareImport();
+        CString id1, id2, id3, id4;
+        double expected = 0;
+        if (queryKind == 9) {
+            XkbJointCellMap cells;
+            std::vector<XkbJointCell> totals;
+            data.GetJointData(columns, rows, cells, totals);
+            ASSERT_FALSE(cells.empty());
+            XkbJointCell cell = cells.begin()->second.front();
+            EXPECT_EQ(columns.rbegin()->second, CString(L"合计"));
+            cell.text = CString(std::to_wstring(cell.count + 5));
+            expected = cell.count + 5;
+            id1 = cell.id1, id2 = cell.id2, id3 = cell.id3, id4 = cell.id4;
+            ASSERT_TRUE(w.WriteJointTable(table::kGjJointModel, {&cell}));
+        } else {
+            XkbSummaryCellMap cells;
+            std::vector<XkbSummaryCell> totals;
+            data.GetSummaryData(columns, rows, cells, totals);
+            ASSERT_FALSE(cells.empty());
+            XkbSummaryCell cell = cells.begin()->second.front();
+            cell.text.Format(L"%.2f", cell.weight + 1.5);
+            expected = std::wcstod(cell.text.c_str(), nullptr);
+            id1 = cell.id1, id2 = cell.id2, id3 = cell.id3, id4 = cell.id4;
+            ASSERT_TRUE(w.WriteSummaryTable(table::kGjSummaryModel, {&cell}));
+        }
+        ASSERT_TRUE(w.CommitImport());
+        ASSERT_EQ(GetIntakeAnalysis()->Query({&input}, queryKind, {L"CB"}), 1);
+        data.Load();
+        bool found = false;
+        if (queryKind == 9) {
+            XkbJointCellMap cells;
+            std::vector<XkbJointCell> totals;
+            data.GetJointData(columns, rows, cells, totals);
+            for (const auto& [key, list] : cells)
+                for (const XkbJointCell& c : list)
+                    if (c.id1 == id1 && c.id2 == id2 && c.id3 == id3 && c.id4 == id4) {
+                        found = true;
+                        EXPECT_EQ(c.count, static_cast<int>(expected));
+                    }
+        } else {
+            XkbSummaryCellMap cells;
+            std::vector<XkbSummaryCell> totals;
+            data.GetSummaryData(columns, rows, cells, totals);
+            for (const auto& [key, list] : cells)
+                for (const XkbSummaryCell& c : list)
+                    if (c.id1 == id1 && c.id2 == id2 && c.id3 == id3 && c.id4 == id4) {
+                        found = true;
+                        EXPECT_NEAR(c.weight, expected, 0.001);
+                    }
+        }
+        EXPECT_TRUE(found);
+    }
+}

@@ -519,10 +519,60 @@ bool DropRebarUserRows(Store& store, std::int64_t serialId, const std::string& k
     return s.Bind(1, serialId).Bind(2, key).Run();
 }
 
+// Joint counts and summary weights: the rows of a (floor, lap type or component type, grade, diameter)
+// cell, their floor through the structure, take the value spread over their plans.
+bool ApplyRebarQuantities(Store& store, std::int64_t serialId, const std::string& attr, const std::string& code,
+                          const ImportPackage& package, const Scope& scope)
+{
+    const bool joints = code == "GJJTSWL";
+    for (const auto* r : RowsOf(package, joints ? ".tmp_import_gjswl_joint_model" : ".tmp_import_gjswl_summary_model")) {
+        const std::string& floor = joints ? (*r)[2] : (*r)[5];
+        const std::string& group = joints ? (*r)[3] : (*r)[4];
+        const std::string& grade = joints ? (*r)[4] : (*r)[2];
+        const std::string& diameter = joints ? (*r)[5] : (*r)[3];
+        const std::string sql = std::string("SELECT r.id, r.plan") + (joints ? ", 0" : ", r.hooping_plan") + " FROM " +
+                                (joints ? "gj_lap_row" : "gj_coll_row") +
+                                " r JOIN gj_struct t ON t.ppid = r.ppid AND t.comptree_key = r.comptree_key WHERE r.ppid = ? AND "
+                                "t.floor = ? AND " + (joints ? "r.lap_type" : "t.comp_type") +
+                                " = ? AND r.grade = ? AND r.diameter = ? AND " + scope.where;
+        Statement s(store, sql.c_str());
+        s.Bind(1, serialId).Bind(2, floor).Bind(3, group).Bind(4, static_cast<std::int64_t>(std::atoll(grade.c_str())))
+            .BindDouble(5, Number(diameter));
+        BindScope(s, scope, 6);
+        std::vector<std::pair<std::int64_t, double>> rows;
+        std::map<std::int64_t, std::pair<double, double>> plans;  // plan, hooping plan
+        while (s.Step()) {
+            rows.emplace_back(s.Int(0), s.Double(1));
+            plans[s.Int(0)] = {s.Double(1), s.Double(2)};
+        }
+        const bool ok = SpreadValue(rows, (*r)[7], (*r)[8], 1.0, [&](std::int64_t id, std::optional<double> q) {
+            if (!q) {
+                Statement d(store, joints ? "DELETE FROM gj_lap_attr WHERE row_id = ? AND attr = ?"
+                                          : "DELETE FROM gj_coll_attr WHERE row_id = ? AND attr = ?");
+                return d.Bind(1, id).Bind(2, attr).Run();
+            }
+            if (joints) {
+                Statement put(store, "INSERT INTO gj_lap_attr (row_id, attr, quantity) VALUES (?, ?, ?) "
+                                     "ON CONFLICT DO UPDATE SET quantity = excluded.quantity");
+                return put.Bind(1, id).Bind(2, attr).BindDouble(3, *q).Run();
+            }
+            // The hooping follows its row's weight in proportion.
+            const auto [plan, hooping] = plans[id];
+            const double hoop = plan != 0 ? std::round(hooping * *q / plan * 10000.0) / 10000.0 : 0;
+            Statement put(store, "INSERT INTO gj_coll_attr (row_id, attr, quantity, hooping) VALUES (?, ?, ?, ?) "
+                                 "ON CONFLICT DO UPDATE SET quantity = excluded.quantity, hooping = excluded.hooping");
+            return put.Bind(1, id).Bind(2, attr).BindDouble(3, *q).BindDouble(4, hoop).Run();
+        });
+        if (!ok) return false;
+    }
+    return true;
+}
+
 bool ApplyRebarItems(Store& store, std::int64_t serialId, const std::string& attr, const std::string& code,
                      const ImportPackage& package, std::string& reason)
 {
     const Scope scope = RebarScope(package, serialId);
+    if (code == "GJJTSWL" || code == "GJHZSWL") return ApplyRebarQuantities(store, serialId, attr, code, package, scope);
     for (const auto* r : RowsOf(package, ".tmp_import_qdde_del"))
         if (!DropRebarUserRows(store, serialId, (*r)[0])) return false;
     for (const auto* r : RowsOf(package, ".tmp_import_qdde_model")) {
@@ -723,7 +773,7 @@ bool ApplyImportPackage(Store& store, std::int64_t serialId, const std::string& 
     if (kTjAll.count(kindCode)) applied = ApplyCivil(store, serialId, attr, kindCode, package, reason);
     else if (kindCode == "AZQD" || kindCode == "AZDE" || kindCode == "AZHZSWL" || kindCode == "AZCGSWL")
         applied = ApplyInstallItems(store, serialId, attr, kindCode, package, reason);
-    else if (kindCode == "GJQD" || kindCode == "GJDE") applied = ApplyRebarItems(store, serialId, attr, kindCode, package, reason);
+    else if (kGjAll.count(kindCode)) applied = ApplyRebarItems(store, serialId, attr, kindCode, package, reason);
     else {
         reason = "数据类型 " + kindCode + " 不能导入";
         return false;
