@@ -1,6 +1,7 @@
 // The run side of the stand-in: the selection's filters, the discipline's analysis through the data
 // layer, the result records of every kind (README).
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cwchar>
 #include <functional>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "Analyzer/Analyzer.h"
+#include "Analyzer/IntakeAnalysis.h"
+#include "IntakeStore.h"
 #include "Arbor/DAInput.h"
 #include "CommonKit/StringUtils.h"
 #include "Reservoir/IDAData.h"
@@ -246,9 +249,9 @@ public:
         if (kind == 15 || kind == 16) return RunCivilBill(kind, selected, models, keys, areaOf);
         if (kind == 17 || kind == 18) return RunCivilQuantities(selected, models, keys, areaOf);
         if (kind == 10 || kind == 11) return RunInstallBill(kind, selected, models, keys, areaOf);
-        if (kind >= 12 && kind <= 14) return RunInstallItems(kind, selected, models, areaOf);
+        if (kind >= 12 && kind <= 14) return RunInstallItems(kind, selected, models, keys, areaOf);
         if (kind == 6 || kind == 7) return RunRebarBill(kind, selected, models, keys, areaOf);
-        if (kind == 8 || kind == 9) return RunRebarQuantities(kind, selected, models, areaOf);
+        if (kind == 8 || kind == 9) return RunRebarQuantities(kind, selected, models, keys, areaOf);
         return kAnalysisFailed;
     }
 
@@ -352,6 +355,7 @@ private:
             CivilRow row = ItemRow(textOf[info.dimKey], info.dimKey, info.projId, info.planQty, info.factQty, info.unitPrice);
             for (const StTJQuantityDiff& diff : info.attrQuantities) row.diffs[diff.projAttr] = diff.difference;
             for (const StTJAttrPrice& price : info.attrPrices) row.prices[price.attr] = price.price;
+            row.isNew = info.newAdd;
             rows.push_back(std::move(row));
         }
         return PutCivilResult(kind == 15 ? 4 : 5, true, filters, models, keys, rows, areaOf);
@@ -369,6 +373,7 @@ private:
             CivilRow row{L"", item.name, key, L"", item.name, item.unit, item.characterist,
                          item.projId, item.planQty, item.factQty, 0, {}, {}};
             for (const StTJQuantityDiff& diff : item.diffs) row.diffs[diff.projAttr] = diff.difference;
+            row.isNew = item.isNew;
             rows.push_back(std::move(row));
         }
         return PutCivilResult(6, false, filters, models, keys, rows, areaOf);
@@ -414,6 +419,7 @@ private:
             CivilRow row = ItemRow(textOf[key], key, info.ppid, info.planQuantity, info.factQuantity, info.unitPrice);
             for (const AttrDiffRecord& diff : info.attrDiffs) row.diffs[diff.projAttr.GetString()] = diff.difference;
             for (const AttrPriceRecord& price : info.attrPrices) row.prices[price.attr.GetString()] = price.price;
+            row.isNew = info.newAdd;
             rows.push_back(std::move(row));
         }
         return PutCivilResult(service.type, true, untimed, models, keys, rows, areaOf);
@@ -457,7 +463,7 @@ private:
     // place of the model. Records are kept for the plan, by model (its name), "grade#diameter", floor
     // and component type (weights) or lap type (joints).
     int RunRebarQuantities(int kind, const std::vector<StDimFilter>& selected, const std::vector<std::int64_t>& models,
-                           const Areas& areaOf)
+                           const std::vector<CString>& keys, const Areas& areaOf)
     {
         std::set<std::int64_t> whole;
         std::map<std::int64_t, std::set<std::wstring>> checked;  // model -> structure keys
@@ -493,6 +499,29 @@ private:
             DARequest request;
             request.conditions = regions;
             request.conditions.push_back({L"gj_projtreedim", L"==", keysOf[floors[at]]});
+            // An import takes each (floor, group, size) with its plan and the attribute's difference.
+            if (m_capture) {
+                request.attrs = keys;
+                auto take = [&](const std::wstring& group, int grade, const CString& diameter, double plan,
+                                const std::vector<AttrDiffRecord>& diffs, int model) {
+                    CivilRow row{L"", group, floors[at], SpecText(grade, diameter), Decimal(grade), L"", L"", model, plan, 0, 0, {}, {}};
+                    row.code = SpecText(grade, diameter).substr(SpecText(grade, diameter).find(L'#') + 1);
+                    for (const AttrDiffRecord& d : diffs) row.diffs[d.projAttr.GetString()] = d.difference;
+                    m_capture->rows.push_back(std::move(row));
+                };
+                if (kind == 8) {
+                    XKBCollResult analysis;
+                    if (!GetDADataObj()->XKBAnalysis(request, analysis)) return kAnalysisNoConnection;
+                    for (const XKBCollRecord& r : analysis.records)
+                        take(r.firstLevel.GetString(), r.grade, r.diameterText, r.planQuantity, r.attrDiffs, r.ppid);
+                } else {
+                    XKBLapResult analysis;
+                    if (!GetDADataObj()->XKBTieAnalysis(request, analysis)) return kAnalysisNoConnection;
+                    for (const XKBLapRecord& r : analysis.records)
+                        take(r.lapType.GetString(), r.grade, r.diameterText, r.lapcntPlan, r.attrDiffs, r.ppid);
+                }
+                continue;
+            }
             const int order = static_cast<int>(at);
             if (kind == 8) {
                 XKBCollResult analysis;
@@ -509,6 +538,11 @@ private:
             }
         }
 
+        if (m_capture) {
+            m_capture->type = kind;
+            m_capture->models = models;
+            return kAnalysisOk;
+        }
         AnalysisResult result;
         result.analyseType = kind == 8 ? 7 : 8;
         for (std::int64_t id : models)
@@ -644,11 +678,30 @@ private:
     // "<model>$SLMD"; a model without the item has it absent at 0. Entry totals and the chart's
     // breakdown (by item name) are quantities.
     int RunInstallItems(int kind, const std::vector<StDimFilter>& selected, const std::vector<std::int64_t>& models,
-                        const Areas& areaOf)
+                        const std::vector<CString>& keys, const Areas& areaOf)
     {
         DARequest request;
         for (const StDimFilter& filter : selected)
             if (filter.name != L"TimePt") request.conditions.push_back(filter);
+        // An import asks for the attribute's differences; the reports show plans only.
+        if (m_capture && kind != 13) {
+            request.attrs = keys;
+            AZReportResult analysis;
+            const bool answered = kind == 12 ? GetDADataObj()->ConsumAnalysis(request, analysis)
+                                             : GetDADataObj()->ShighAnalysis(request, analysis);
+            if (!answered) return kAnalysisNoConnection;
+            m_capture->type = kind;
+            m_capture->models = models;
+            for (const AZReportRecord& r : analysis.items) {
+                CivilRow row{L"", L"", r.compdimkey.GetString(), L"", r.strMetaClass.GetString(), r.strUnit.GetString(),
+                             r.strCharacterist.GetString(), r.ppid, r.planQuantity, r.factQuantity, 0, {}, {}};
+                row.code = r.strCalItem.GetString();  // the calculation item
+                for (const AttrDiffRecord& diff : r.attrDiffs) row.diffs[diff.projAttr.GetString()] = diff.difference;
+                row.isNew = r.newAdd;
+                m_capture->rows.push_back(std::move(row));
+            }
+            return kAnalysisOk;
+        }
         struct Row {
             std::wstring name, calItem, desc, unit;
             int model = 0;
@@ -720,17 +773,39 @@ private:
         int model = 0;
         double plan = 0, fact = 0, unitPrice = 0;
         std::map<std::wstring, double> diffs, prices;  // by property key
+        bool isNew = false;
+        std::wstring code = {};  // the item's own code (the import shows it)
     };
+
+public:
+    // The rows of the civil form a run found, taken instead of a result when an import asks.
+    struct Captured {
+        int type = 0;
+        std::vector<std::int64_t> models;
+        std::vector<CivilRow> rows;
+    };
+    int Capture(const std::vector<IDAInput*>& inputs, int kind, const std::vector<CString>& keys, Captured& out)
+    {
+        std::lock_guard<std::mutex> run(m_captureLock);
+        m_capture = &out;
+        const int code = RunAnalysis(inputs, {}, kind, keys);
+        m_capture = nullptr;
+        return code;
+    }
+
+private:
 
     // A bill or norm item of a quantity model with its texts (the project's name and unit before the
     // standard ones); the line's key is the item's dimension key.
     template <class Text>
     static CivilRow ItemRow(const Text& text, const std::wstring& key, int model, double plan, double fact, double unitPrice)
     {
-        return CivilRow{text.chapterCode, FirstLevel(text.chapterName), key, key,
-                        text.projName.empty() ? text.standardName : text.projName,
-                        text.projUnit.empty() ? text.standardUnit : text.projUnit, text.characterist,
-                        model, plan, fact, unitPrice, {}, {}};
+        CivilRow row{text.chapterCode, FirstLevel(text.chapterName), key, key,
+                     text.projName.empty() ? text.standardName : text.projName,
+                     text.projUnit.empty() ? text.standardUnit : text.projUnit, text.characterist,
+                     model, plan, fact, unitPrice, {}, {}};
+        row.code = text.projCode.empty() ? text.standardCode : text.projCode;
+        return row;
     }
 
     // Takes the item texts by dimension key, freeing the records.
@@ -752,6 +827,12 @@ private:
     int PutCivilResult(int type, bool priced, const std::vector<StDimFilter>& filters, const std::vector<std::int64_t>& models,
                        const std::vector<CString>& keys, const std::vector<CivilRow>& rows, const Areas& areaOf)
     {
+        if (m_capture) {
+            m_capture->type = type;
+            m_capture->models = models;
+            m_capture->rows = rows;
+            return kAnalysisOk;
+        }
         AnalysisResult result;
         result.analyseType = type;
         const bool timed = TakeTimeRange(filters, result);
@@ -991,14 +1072,281 @@ private:
 
     std::mutex m_lock;
     std::vector<StSLProjAnalysisInfo> m_infos;
+    std::mutex m_captureLock;
+    Captured* m_capture = nullptr;
+};
+
+CAnalyzer& TheAnalyzer()
+{
+    static CAnalyzer analyzer;
+    return analyzer;
+}
+
+// A stored value as the import grids show it: up to four decimals, no trailing zeros.
+CString ValueText(double value)
+{
+    CString text;
+    text.Format(L"%.4f", value);
+    while (text.Find(L'.') >= 0 && (text.Right(1) == L"0" || text.Right(1) == L".")) {
+        const bool dot = text.Right(1) == L".";
+        text = text.Left(text.GetLength() - 1);
+        if (dot) break;
+    }
+    return text;
+}
+
+// The import data of the captured rows: the model items first, then the rows the server marks new
+// (the user entries). Bill and norm items get a heading row per chapter with its parent number.
+IntakeSnapshot SnapshotOf(const ImportQueryInfo& info, int importKind, const CAnalyzer::Captured& captured)
+{
+    IntakeSnapshot s;
+    s.kind = importKind;
+    s.source = info.modelName;
+    s.header.headerNo = info.modelId;
+    s.header.projectId = info.modelId;
+    s.header.caption = info.unitProjName;
+    s.header.projAttr = info.propertyCode;
+    s.header.projType = info.discipline;
+    s.header.period = info.modelName;
+    const std::wstring attr = info.propertyCode.GetString();
+    auto stored = [&attr](const auto& row) {
+        auto diff = row.diffs.find(attr);
+        return row.plan + (diff == row.diffs.end() ? 0.0 : diff->second);
+    };
+    if (importKind == 6 || importKind == 7) {
+        int number = 0;
+        for (bool users : {false, true})
+            for (const auto& row : captured.rows) {
+                if (row.isNew != users) continue;
+                StCivilSwlItem item;
+                item.number = ++number;
+                item.name = item.storedName = row.name;
+                item.unit = item.storedUnit = row.unit;
+                item.spec = item.storedSpec = row.desc;
+                item.storedQuantity = stored(row);
+                item.quantityText = ValueText(item.storedQuantity);
+                item.isUser = users;
+                s.civil.push_back(item);
+                if (!users) s.unitQuantities[CString(row.desc + row.name + row.unit)] += row.plan;
+            }
+        return s;
+    }
+    if (importKind == 8 || importKind == 9) {
+        // Sizes by grade, then diameter, and the row-total column; rows by floor, then group.
+        std::map<std::pair<int, double>, std::wstring> sizes;
+        std::vector<std::pair<std::wstring, std::wstring>> rowKeys;  // (floor, group), first met
+        std::map<std::tuple<std::wstring, std::wstring, std::wstring>, std::pair<double, double>> value;  // plan, stored
+        for (const auto& row : captured.rows) {
+            sizes[{std::stoi(row.name), std::wcstod(row.code.c_str(), nullptr)}] = row.serial;
+            if (std::find(rowKeys.begin(), rowKeys.end(), std::make_pair(row.key, row.group)) == rowKeys.end())
+                rowKeys.emplace_back(row.key, row.group);
+            auto& v = value[{row.key, row.group, row.serial}];
+            v.first += row.plan;
+            v.second += stored(row);
+        }
+        int column = 0;
+        std::map<std::wstring, int> columnOf;
+        for (const auto& [order, caption] : sizes) {
+            columnOf[caption] = column;
+            s.columns[column++] = caption;
+        }
+        s.columns[column] = L"合计";
+        const int totalColumn = column;
+        auto& rows = importKind == 9 ? s.jointRows : s.summaryRows;
+        std::map<int, double> columnSum;
+        int rowKey = 0;
+        for (const auto& [floor, group] : rowKeys) {
+            rows[rowKey] = XkbGridRow{group, floor};
+            double rowSum = 0;
+            for (const auto& [order, caption] : sizes) {
+                auto v = value.find({floor, group, caption});
+                if (v == value.end()) continue;
+                const std::wstring diameter = caption.substr(caption.find(L'#') + 1);
+                const CString grade = std::to_wstring(order.first);
+                if (importKind == 9) {
+                    XkbJointCell cell;
+                    cell.id1 = floor, cell.id2 = group, cell.id3 = grade, cell.id4 = diameter;
+                    cell.count = static_cast<int>(std::lround(v->second.second));
+                    cell.refCount = static_cast<int>(std::lround(v->second.first));
+                    cell.text = std::to_wstring(cell.count);
+                    cell.columnKey = columnOf[caption];
+                    s.jointCells[rowKey].push_back(cell);
+                } else {
+                    XkbSummaryCell cell;
+                    cell.id1 = floor, cell.id2 = group, cell.id3 = grade, cell.id4 = diameter;
+                    cell.weight = v->second.second;
+                    cell.refValue = v->second.first;
+                    cell.text = ValueText(cell.weight);
+                    cell.columnKey = columnOf[caption];
+                    s.summaryCells[rowKey].push_back(cell);
+                }
+                rowSum += v->second.second;
+                columnSum[columnOf[caption]] += v->second.second;
+            }
+            columnSum[totalColumn] += rowSum;
+            ++rowKey;
+        }
+        for (const auto& [key, sum] : columnSum) {
+            if (importKind == 9) {
+                XkbJointCell cell;
+                cell.columnKey = key;
+                cell.count = static_cast<int>(std::lround(sum));
+                cell.text = std::to_wstring(cell.count);
+                s.jointTotals.push_back(cell);
+            } else {
+                XkbSummaryCell cell;
+                cell.columnKey = key;
+                cell.weight = sum;
+                cell.text = ValueText(sum);
+                s.summaryTotals.push_back(cell);
+            }
+        }
+        return s;
+    }
+    if (importKind == 14 || importKind == 16) {
+        int number = 0;
+        for (bool users : {false, true})
+            for (const auto& row : captured.rows) {
+                if (row.isNew != users) continue;
+                StInstallSwlItem item;
+                item.number = ++number;
+                item.extra1 = row.key;  // the component
+                item.name = item.storedName = row.name;
+                item.calcItem = item.storedCalcItem = row.code;
+                item.feature = item.storedFeature = row.desc;
+                item.unit = item.storedUnit = row.unit;
+                item.storedQuantity = stored(row);
+                item.quantityText = ValueText(item.storedQuantity);
+                item.isUser = users;
+                s.install.push_back(item);
+                if (!users)
+                    s.unitQuantities[item.extra2 + item.extra3 + item.name + item.calcItem + item.feature + item.unit] += row.plan;
+            }
+        return s;
+    }
+    int number = 0;
+    std::map<std::wstring, int> headingOf;
+    for (bool users : {false, true})
+        for (const auto& row : captured.rows) {
+            if (row.isNew != users) continue;
+            int parent = -1;
+            if (!users && !row.chapter.empty()) {
+                auto [at, added] = headingOf.emplace(row.chapter, 0);
+                if (added) {
+                    StQDDEItem heading;
+                    heading.number = at->second = ++number;
+                    heading.code = heading.storedCode = row.chapter;
+                    heading.name = heading.storedName = row.group;
+                    heading.rowKind = kChapterLine;
+                    s.items.push_back(heading);
+                }
+                parent = at->second;
+            }
+            StQDDEItem item;
+            item.number = ++number;
+            item.parentNumber = parent;
+            item.itemKey = row.key;
+            if (users) item.userKey = row.key;
+            // Model items show their dimension key (the bill code); user entries the code they were given.
+            item.code = item.storedCode = users && !row.code.empty() ? row.code : row.serial;
+            item.name = item.storedName = row.name;
+            item.features = item.storedFeatures = row.desc;
+            item.unit = item.storedUnit = row.unit;
+            item.isUser = users;
+            item.quantity = stored(row);
+            auto price = row.prices.find(attr);
+            item.unitPrice = price == row.prices.end() ? row.unitPrice : price->second;
+            item.total = item.quantity * item.unitPrice;
+            item.quantityText = ValueText(item.quantity);
+            item.unitPriceText.Format(L"%.2f", item.unitPrice);
+            item.totalText.Format(L"%.2f", item.total);
+            s.items.push_back(item);
+            if (!users) s.unitQuantities[CString(row.key)] += row.plan;
+        }
+    // A heading's total is its items'.
+    std::map<int, double> sums;
+    for (const StQDDEItem& item : s.items)
+        if (item.parentNumber != -1) sums[item.parentNumber] += item.total;
+    for (StQDDEItem& item : s.items)
+        if (item.rowKind != 2) {
+            item.total = sums[item.number];
+            item.totalText.Format(L"%.2f", item.total);
+        }
+    return s;
+}
+
+class CIntakeAnalysis final : public IIntakeAnalysis {
+public:
+    void SetQueryInfo(const ImportQueryInfo& info) override
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_info = info;
+    }
+    int Query(const std::vector<IDAInput*>& inputs, int dataKind, const std::vector<CString>& codes) override
+    {
+        const int importKind = ImportKindOfQuery(dataKind);
+        // Built: the kinds whose rows take the civil form (bill and norm items, civil quantities).
+        if (importKind == 0 || importKind == 15) return kAnalysisFailed;
+        ImportQueryInfo info;
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            info = m_info;
+        }
+        if (info.propertyCode.IsEmpty() && !codes.empty()) info.propertyCode = codes.front();
+        CAnalyzer::Captured captured;
+        const int code = TheAnalyzer().Capture(inputs, dataKind, codes, captured);
+        if (code != kAnalysisOk) return code == kAnalysisNoConnection ? kAnalysisNoConnection : kAnalysisFailed;
+        IntakeSnapshot snapshot = SnapshotOf(info, importKind, captured);
+        const bool any = !snapshot.items.empty() || !snapshot.civil.empty() || !snapshot.install.empty() ||
+                         !snapshot.jointCells.empty() || !snapshot.summaryCells.empty();
+        PutIntakeSnapshot(std::move(snapshot));
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_hasData = any;
+        return kAnalysisOk;
+    }
+    bool HasData() override
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_hasData;
+    }
+
+private:
+    std::mutex m_lock;
+    ImportQueryInfo m_info;
+    bool m_hasData = false;
 };
 
 }  // namespace
 
 IAnalyzer* GetAnalyzer()
 {
-    static CAnalyzer analyzer;
-    return &analyzer;
+    return &TheAnalyzer();
+}
+
+int ImportKindOfQuery(int dataKind)
+{
+    switch (dataKind) {
+    case 15: return 4;
+    case 16: return 5;
+    case 17: return 6;
+    case 18: return 7;
+    case 6: return 10;
+    case 7: return 11;
+    case 8: return 8;
+    case 9: return 9;
+    case 10: return 12;
+    case 11: return 13;
+    case 12: return 14;
+    case 13: return 15;
+    case 14: return 16;
+    default: return 0;
+    }
+}
+
+IIntakeAnalysis* GetIntakeAnalysis()
+{
+    static CIntakeAnalysis analysis;
+    return &analysis;
 }
 
 }  // namespace TavrelKVX_DA

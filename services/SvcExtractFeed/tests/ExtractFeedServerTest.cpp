@@ -283,30 +283,34 @@ TEST_F(ExtractFeedServerTest, InverseComputationAndUpgradeAreRecordedForAStoredF
 {
     const int series = Series("1001");
     const std::string ppid = std::to_string(series);
+    // The stored file is no import package: a call that names it is kept, refused with the reason
+    // (PlatformServer's own tests apply real packages).
     const struct {
         const char* name;
         CString file;
         std::vector<ExtractParam> params;
-        bool accepted;
+        const char* refusal;  // null: nothing kept
     } cases[] = {
-        {"budget discipline", W(kImportFile), {{L"projattr", L"1"}, {L"projtype", L"土建预算"}, {L"ppid", W(ppid)}}, true},
-        {"no ppid", W(kImportFile), {{L"projattr", L"2"}, {L"projtype", L"Revit"}}, true},
-        {"unknown ppid", W(kImportFile), {{L"ppid", L"999999"}}, false},
-        {"ppid of another enterprise", W(kImportFile), {{L"ppid", W(std::to_string(Series("1002")))}}, false},
-        {"file never uploaded", L"nothing-here", {}, false},
+        {"budget discipline", W(kImportFile), {{L"projattr", L"1"}, {L"projtype", L"土建预算"}, {L"ppid", W(ppid)}},
+         "导入包不是zip文件"},
+        {"no ppid", W(kImportFile), {{L"projattr", L"2"}, {L"projtype", L"Revit"}}, "没有ppid参数"},
+        {"unknown ppid", W(kImportFile), {{L"ppid", L"999999"}}, nullptr},
+        {"ppid of another enterprise", W(kImportFile), {{L"ppid", W(std::to_string(Series("1002")))}}, nullptr},
+        {"file never uploaded", L"nothing-here", {}, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string jobs = Query("SELECT COUNT(*) FROM extract_feed_job");
-        bool answer = !c.accepted;
+        bool answer = true;
         // The data type goes in the ANSI code page and is read back as such.
         ASSERT_EQ(GetExtractImportInterface()->StartInverseCompute(Account(), L"工程量", c.file, c.params, &answer), 1);
-        EXPECT_EQ(answer, c.accepted);
-        if (!c.accepted) {
+        EXPECT_FALSE(answer);
+        if (!c.refusal) {
             EXPECT_EQ(Query("SELECT COUNT(*) FROM extract_feed_job"), jobs);
             continue;
         }
-        EXPECT_EQ(Query("SELECT kind, type_text FROM extract_feed_job ORDER BY id DESC LIMIT 1"), "inverse|工程量;");
+        EXPECT_EQ(Query("SELECT kind, type_text, state, reason FROM extract_feed_job ORDER BY id DESC LIMIT 1"),
+                  std::string("inverse|工程量|refused|") + c.refusal + ";");
         std::string params;
         for (const auto& p : c.params) params += os::text::ToUtf8(p.name) + "|" + os::text::ToUtf8(p.value) + ";";
         EXPECT_EQ(LastJobParams(), params);

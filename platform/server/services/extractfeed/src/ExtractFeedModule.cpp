@@ -34,6 +34,12 @@ const char* const kExtractFeedSchemaStep = R"sql(
     );
 )sql";
 
+// What became of an inverse computation's package: applied, or refused with the reason.
+const char* const kExtractFeedOutcomeStep = R"sql(
+    ALTER TABLE extract_feed_job ADD COLUMN state TEXT NOT NULL DEFAULT '';
+    ALTER TABLE extract_feed_job ADD COLUMN reason TEXT NOT NULL DEFAULT '';
+)sql";
+
 std::shared_ptr<void> Start(const ServiceContext& context)
 {
     auto service = std::make_shared<ExtractFeedService>(context.store, context.files.storeDir);
@@ -45,7 +51,7 @@ std::shared_ptr<void> Start(const ServiceContext& context)
 
 const ServiceModule& ExtractFeedModule()
 {
-    static const ServiceModule module{"extractfeed", {{150, kExtractFeedSchemaStep}}, nullptr, Start};
+    static const ServiceModule module{"extractfeed", {{150, kExtractFeedSchemaStep}, {157, kExtractFeedOutcomeStep}}, nullptr, Start};
     return module;
 }
 

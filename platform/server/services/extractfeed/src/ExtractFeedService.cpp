@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "PlatformServer/InverseImport.h"
 #include "PlatformServer/SerialFileRows.h"
 
 #include <cstdlib>
@@ -66,14 +67,16 @@ bool ExtractFeedService::InTransaction(Work&& work)
 
 bool ExtractFeedService::AddJob(const Account& a, const char* kind, std::optional<std::int64_t> serialId,
                                 std::optional<std::int64_t> projectId, const std::string& fileUuid,
-                                const std::string& typeText, const std::string& extractVer, const Params& params)
+                                const std::string& typeText, const std::string& extractVer, const Params& params,
+                                const char* state, const std::string& reason)
 {
     Statement job(store_, "INSERT INTO extract_feed_job (kind, enterprise_id, user_id, serial_id, project_id, file_uuid, "
-                          "type_text, extract_ver, rectime) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                          "type_text, extract_ver, rectime, state, reason) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     job.Bind(1, std::string(kind)).Bind(2, a.enterpriseId).Bind(3, a.userId);
     if (serialId) job.Bind(4, *serialId); else job.BindNull(4);
     if (projectId) job.Bind(5, *projectId); else job.BindNull(5);
-    job.Bind(6, fileUuid).Bind(7, typeText).Bind(8, extractVer).Bind(9, std::time(nullptr));
+    job.Bind(6, fileUuid).Bind(7, typeText).Bind(8, extractVer).Bind(9, std::time(nullptr)).Bind(10, std::string(state))
+        .Bind(11, reason);
     if (!job.Run()) return false;
     const std::int64_t id = LastInsertId(store_);
     std::int64_t seq = 0;
@@ -142,12 +145,33 @@ bool ExtractFeedService::StartInverseCompute(const Account& a, const std::string
     auto use = store_.Write();
     if (!StoredFile(a, fileUuid)) return false;
     std::optional<std::int64_t> serialId;
+    std::string attr;
     for (const auto& [name, value] : params) {
+        if (name == "projattr") attr = value;
         if (name != "ppid") continue;
         serialId = ParseId(value);
         if (!serialId || !KnownSeries(a, *serialId)) return false;
     }
-    return InTransaction([&] { return AddJob(a, "inverse", serialId, std::nullopt, fileUuid, dataType, {}, params); });
+    // The package is read whole and checked before anything of it is applied.
+    std::string reason;
+    ImportPackage package;
+    if (!serialId) {
+        reason = "没有ppid参数";
+    } else {
+        package = ReadImportPackage((std::filesystem::path(storeDir_) / StoredPath(a, fileUuid)).string(), dataType);
+        reason = package.reason;
+    }
+    if (reason.empty()) {
+        const bool applied = InTransaction([&] {
+            return ApplyImportPackage(store_, *serialId, attr, dataType, package, reason) &&
+                   AddJob(a, "inverse", serialId, std::nullopt, fileUuid, dataType, {}, params, "applied", "");
+        });
+        if (applied) return true;
+        if (reason.empty()) reason = "导入失败";
+    }
+    // A refused package changes nothing; its job keeps the reason.
+    InTransaction([&] { return AddJob(a, "inverse", serialId, std::nullopt, fileUuid, dataType, {}, params, "refused", reason); });
+    return false;
 }
 
 bool ExtractFeedService::LoadBVCompnameUpgrade(const Account& a, int ppid, const std::string& projType,

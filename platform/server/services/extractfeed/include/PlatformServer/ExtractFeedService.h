@@ -55,7 +55,10 @@ public:
     // "<md5>.serialfile_data" member replaces the series' serial file of its name. False and
     // nothing kept otherwise.
     bool ImportExtractData(const Account& a, const Import& import);
-    // True when the file is stored and the "ppid" parameter, when there is one, a known series.
+    // True when the file is stored, the "ppid" parameter names a known series and the stored file is
+    // an import package for the data type, which is then applied to the series for the "projattr"
+    // attribute in one transaction (the attribute's inverse status back to 0). A package with any
+    // fault applies nothing; its job is kept as refused, with the reason.
     bool StartInverseCompute(const Account& a, const std::string& dataType, const std::string& fileUuid,
                              const Params& params);
     // True when the file is stored and the series known.
@@ -72,7 +75,8 @@ private:
     // Keeps one job with its parameters.
     bool AddJob(const Account& a, const char* kind, std::optional<std::int64_t> serialId,
                 std::optional<std::int64_t> projectId, const std::string& fileUuid, const std::string& typeText,
-                const std::string& extractVer, const Params& params);
+                const std::string& extractVer, const Params& params, const char* state = "",
+                const std::string& reason = "");
 
     Store& store_;
     std::string storeDir_;

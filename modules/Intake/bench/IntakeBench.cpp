@@ -1,0 +1,155 @@
+// Each beside its peer in the same run, with the ratios printed: 100,000 rows over the bill and civil
+// tables written and zipped by the writers against the same bytes written with stdio and the folder
+// zipped alike; the bill view filled with 20,000 items against a bare grid filled with the same texts.
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "Archiver/FaceZip.h"
+#include "Intake/ImportPackage.h"
+#include "Intake/ImportTables.h"
+#include "Intake/IntakeEnv.h"
+#include "QDDEView.h"
+#include "os/TextCodec.h"
+
+using namespace intake;
+
+namespace {
+
+double Seconds(const std::function<void()>& run, int rounds)
+{
+    run();  // warm
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < rounds; ++i) run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
+}
+
+// The import data the writers and the view ask for.
+struct BenchData : TavrelKVX_DA::IIntakeData {
+    int kind = 4;
+    std::vector<StQDDEItem> items;
+    int GetDataKind() override { return kind; }
+    void GetSourceText(CString& text) override { text = L"bench"; }
+    void GetHeader(StImportHeader& h) override
+    {
+        h.projectId = 1;
+        h.projAttr = L"CB";
+        h.projType = L"土建预算";
+        h.caption = L"1号楼";
+        h.period = L"预算模型";
+    }
+    void GetItems(std::vector<StQDDEItem>& v) override { v = items; }
+    void GetCivilItems(std::vector<TavrelKVX_DA::StCivilSwlItem>&) override {}
+    void GetUnitQuantity(const CString&, double& q) override { q = 12.5; }
+    void GetInstallItems(std::vector<TavrelKVX_DA::StInstallSwlItem>&) override {}
+    void GetRebarColumns(TavrelKVX_DA::XkbColumnMap&) override {}
+    void GetJointRows(TavrelKVX_DA::XkbRowMap&) override {}
+    void GetJointCells(TavrelKVX_DA::XkbJointCellMap&) override {}
+    void GetJointTotals(std::vector<TavrelKVX_DA::XkbJointCell>&) override {}
+    void GetSummaryRows(TavrelKVX_DA::XkbRowMap&) override {}
+    void GetSummaryCells(TavrelKVX_DA::XkbSummaryCellMap&) override {}
+    void GetSummaryTotals(std::vector<TavrelKVX_DA::XkbSummaryCell>&) override {}
+};
+
+}  // namespace
+
+int main()
+{
+    char pattern[] = "/tmp/intake-bench-XXXXXX";
+    const std::string root = std::string(::mkdtemp(pattern)) + "/";
+    BenchData data;
+    IntakeEnv& env = GetIntakeEnv();
+    env.programFolder = [&] { return CString(os::text::FromUtf8(root)); };
+    env.importData = [&] { return &data; };
+    env.attrNickName = [](const CString&) { return CString(L"成本"); };
+
+    // 100,000 rows: 40,000 bill quantities, 30,000 bill prices, 30,000 civil model rows.
+    std::vector<StQDDEChangeRow> quantities, prices;
+    std::vector<StTJSwlRow> civil;
+    for (int i = 0; i < 40000; ++i) quantities.push_back({1, CString::Formatted(L"0101%08d", i), CString::Formatted(L"%.2f", i * 0.5)});
+    for (int i = 0; i < 30000; ++i) prices.push_back({1, CString::Formatted(L"0102%08d", i), CString::Formatted(L"%.2f", 8.5 + i % 100)});
+    for (int i = 0; i < 30000; ++i)
+        civil.push_back({1, L"", CString::Formatted(L"材料%d", i), L"m3", L"C30\t泵送", CString::Formatted(L"%d", i % 977)});
+
+    CImportDataMng::Get().Load();
+    CTJSerialFiles& writer = CTJSerialFiles::Get();
+    std::map<CString, std::string> bytes;  // what the writers wrote, for the peer
+    const double ours = Seconds([&] {
+        writer.PrepareImport();
+        writer.WriteItemModel(table::kQddeModel, quantities);
+        writer.WriteItemValues(table::kQddePrice, prices);
+        writer.WriteModelTable(table::kTjModel, civil);
+        CString package;
+        benchmark::DoNotOptimize(CIntakeFolder::Get().ZipInput(package));
+    }, 3);
+    const std::string input = root + "temp/intake/input/";
+    for (const auto& e : std::filesystem::directory_iterator(input)) {
+        std::FILE* f = std::fopen(e.path().c_str(), "rb");
+        std::string b(static_cast<std::size_t>(std::filesystem::file_size(e.path())), '\0');
+        if (f) {
+            benchmark::DoNotOptimize(std::fread(b.data(), 1, b.size(), f));
+            std::fclose(f);
+        }
+        bytes[os::text::FromUtf8(e.path().filename().string())] = std::move(b);
+    }
+    const std::string peerDir = root + "peer/";
+    const double plain = Seconds([&] {
+        std::filesystem::remove_all(peerDir);
+        std::filesystem::create_directories(peerDir);
+        for (const auto& [name, b] : bytes) {
+            std::FILE* f = std::fopen((peerDir + os::text::ToUtf8(name)).c_str(), "wb");
+            std::fwrite(b.data(), 1, b.size(), f);
+            std::fclose(f);
+        }
+        benchmark::DoNotOptimize(PACKER_NS::CFaceZip::Zip(os::text::FromUtf8(root + "peer"), os::text::FromUtf8(root + "peer.zip")));
+    }, 3);
+    std::printf("100000 rows over the bill and civil tables, written and zipped: writers %.3f s, stdio %.3f s, ratio %.2f\n",
+                ours, plain, ours / plain);
+
+    // The bill view with 20,000 items against a bare grid with the same texts.
+    data.items.clear();
+    for (int i = 0; i < 20000; ++i) {
+        StQDDEItem item;
+        item.number = i + 1;
+        item.itemKey = item.code = item.storedCode = CString::Formatted(L"0101%08d", i);
+        item.name = item.storedName = L"平整场地";
+        item.features = item.storedFeatures = L"三类土";
+        item.unit = item.storedUnit = L"m2";
+        item.quantity = i * 0.5;
+        item.unitPrice = 10;
+        item.quantityText = CString::Formatted(L"%.2f", item.quantity);
+        item.unitPriceText = L"10";
+        item.totalText = CString::Formatted(L"%.2f", item.quantity * 10);
+        data.items.push_back(item);
+    }
+    env.hasPriceRight = [] { return true; };
+    CImportDataMng::Get().Load();
+    const double view = Seconds([&] {
+        CImportQDDEView v;
+        v.Build();
+        benchmark::DoNotOptimize(v.GetRowCount());
+    }, 3);
+    const double bare = Seconds([&] {
+        uikit::GridCtrl g;
+        for (int c = 0; c < 8; ++c) g.InsertColumn(c, L"列", 100);
+        for (const StQDDEItem& item : data.items) {
+            uikit::GridRow* row = g.AddRow(false);
+            const CString texts[] = {CString::Formatted(L"%d", item.number), item.code, item.name, item.features,
+                                     item.unit, item.quantityText, item.unitPriceText, item.totalText};
+            for (int c = 0; c < 8; ++c) row->GetItem(c)->SetValue(uikit::GridValue(texts[c]), false);
+        }
+        g.AdjustLayout();
+        benchmark::DoNotOptimize(g.GetRowCount());
+    }, 3);
+    std::printf("bill view with 20000 items filled: view %.3f s, bare grid %.3f s, ratio %.2f\n", view, bare, view / bare);
+    std::filesystem::remove_all(root);
+    return 0;
+}

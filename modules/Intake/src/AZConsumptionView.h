@@ -1,0 +1,44 @@
+#pragma once
+
+#include <list>
+#include <vector>
+
+#include "BaseView.h"
+#include "Intake/ImportData.h"
+#include "Intake/ImportPackage.h"
+
+namespace intake {
+
+// The installation quantities (kinds 14 consumption, 15 accessories, 16 over-height): the model's
+// quantities (kind 15 in whole numbers); on import the changed ones as the model table.
+class CAZConsumptionView : public CBaseView {
+public:
+    enum Column { kNumber, kName, kCalcItem, kFeature, kUnit, kQuantity };
+    using Item = TavrelKVX_DA::StInstallSwlItem;
+
+    ~CAZConsumptionView() override;
+    void InitColumns() override;
+    void LoadData() override;
+    void FillRows(int reason) override;
+    bool IsCellEditable(uikit::GridItem* item, uikit::GridRow* row) override;
+    void OnCellChanged(int row, int column, uikit::GridItem* item) override;
+    void DeleteEntry() override;
+    void AddEntry() override;
+    bool CheckData() override;
+    bool SaveData() override;
+    bool IsUserRow(uintptr_t data) override;
+
+private:
+    Item* ItemOf(int row) const;
+
+    StImportHeader m_header;
+    int m_kind = 0;
+    std::list<Item> m_items;  // rows point at their elements
+    std::vector<Item> m_deleted;
+    std::vector<StAZSwlRow> m_model;
+};
+
+// Kind 15's rule: empty, or a whole number of at most ten digits.
+bool IsWholeCount(const CString& text);
+
+}  // namespace intake

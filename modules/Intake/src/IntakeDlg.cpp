@@ -1,0 +1,184 @@
+#include "IntakeDlg.h"
+
+#include "AZConsumptionView.h"
+#include "ExcelBindDlg.h"
+#include "Intake/IntakeEnv.h"
+#include "QDDEView.h"
+#include "TJConsumptionView.h"
+#include "uikit/Popup.h"
+#include "uikit/Prompter.h"
+
+namespace intake {
+
+std::unique_ptr<CBaseView> MakeView(int kind)
+{
+    switch (kind) {
+    case 4: case 5: case 10: case 11: case 12: case 13: return std::make_unique<CImportQDDEView>();
+    case 6: case 7: return std::make_unique<CTJConsumptionView>();
+    case 14: case 15: case 16: return std::make_unique<CAZConsumptionView>();
+    default: return nullptr;  // the views of the other kinds are not built: the dialog opens without one
+    }
+}
+
+CIntakeDlg::CIntakeDlg() : uikit::Dialog(10007, L"数据导入")
+{
+    const uikit::Size size = uikit::DialogUnitsToPixels(638, 371);
+    SetInitialSize(size);
+    SetResizable(true);
+    SetKeyFilter(uikit::SwallowEnterAndEscape);
+    m_add = std::make_unique<uikit::Button>(kAdd, L"新增");
+    m_delete = std::make_unique<uikit::Button>(kDelete, L"删除");
+    m_excel = std::make_unique<uikit::Button>(kExcel, L"导入Excel");
+    m_ok = std::make_unique<uikit::Button>(kOk, L"确定");
+    m_cancel = std::make_unique<uikit::Button>(uikit::IDCANCEL, L"取消");
+    m_status = std::make_unique<uikit::StaticText>(kStatus, L"Static");
+    m_status->SetColours(uikit::Rgb(255, 0, 0), uikit::CLR_DEFAULT);
+    m_status->ShowWindow(false);
+    for (uikit::Window* w : std::initializer_list<uikit::Window*>{m_add.get(), m_delete.get(), m_excel.get(), m_ok.get(),
+                                                                  m_cancel.get(), m_status.get()})
+        w->Create(this);
+    SetCommandHandler(kOk, [this](int) { Import(); });
+    SetCommandHandler(kAdd, [this](int) {
+        LogFunctionUse(L"新增条目");
+        if (m_view) m_view->AddEntry();
+    });
+    SetCommandHandler(kDelete, [this](int) {
+        LogFunctionUse(L"删除条目");
+        if (m_view) m_view->DeleteEntry();
+    });
+    SetCommandHandler(kExcel, [this](int) { FromWorkbook(); });
+    SetMessageHandler(uikit::WM_SIZE, [this](uintptr_t, intptr_t s) {
+        Layout(static_cast<int>(s & 0xFFFF), static_cast<int>((s >> 16) & 0xFFFF));
+        return 0;
+    });
+}
+
+CIntakeDlg::~CIntakeDlg() = default;
+
+uikit::Button* CIntakeDlg::GetButton(int id) const
+{
+    switch (id) {
+    case kAdd: return m_add.get();
+    case kDelete: return m_delete.get();
+    case kExcel: return m_excel.get();
+    case kOk: return m_ok.get();
+    case uikit::IDCANCEL: return m_cancel.get();
+    default: return nullptr;
+    }
+}
+
+void CIntakeDlg::Layout(int cx, int cy)
+{
+    if (m_view) m_view->MoveWindow(uikit::Rect{10, 10, cx - 10, cy - 40});
+    const uikit::Size b = uikit::DialogUnitsToPixels(50, 14);
+    const int top = cy - 35;
+    auto place = [&](uikit::Window* w, int left) { w->MoveWindow(uikit::Rect{left, top, left + b.cx, top + b.cy}); };
+    place(m_add.get(), 10);
+    place(m_delete.get(), b.cx + 20);
+    place(m_excel.get(), b.cx + 110);
+    place(m_ok.get(), cx - 2 * b.cx - 20);
+    place(m_cancel.get(), cx - b.cx - 10);
+    m_status->MoveWindow(uikit::DialogUnitsToPixels(233, 356, 149, 8));
+}
+
+bool CIntakeDlg::OnInitDialog()
+{
+    CImportDataMng& data = CImportDataMng::Get();
+    m_kind = data.GetDataKind();
+    m_header = StImportHeader();
+    data.FillHeader(m_header);
+    m_view = MakeView(m_kind);
+    if (m_view) {
+        m_view->SetResponse(this);
+        m_view->Create(this);
+        m_view->Build();
+        m_view->FillRows(0);
+        m_view->AdjustLayout();
+    }
+    const bool billKind = m_kind == 4 || m_kind == 5 || (m_kind >= 10 && m_kind <= 13);
+    m_excel->ShowWindow(billKind);
+    const bool entries = !(m_kind == 8 || m_kind == 9 || (m_kind >= 14 && m_kind <= 16));
+    m_add->ShowWindow(entries);
+    m_delete->ShowWindow(entries);
+    if (m_header.projAttr == L"SLMD") {
+        m_add->EnableWindow(false);
+        m_delete->EnableWindow(false);
+    }
+    auto& priced = GetIntakeEnv().hasPriceRight;
+    if (!(priced && priced())) m_excel->ShowWindow(false);
+    // Without a view only "取消" works.
+    if (!m_view) {
+        m_ok->EnableWindow(false);
+        m_add->EnableWindow(false);
+        m_delete->EnableWindow(false);
+        m_excel->EnableWindow(false);
+    }
+    const uikit::Size size = GetInitialSize();
+    Layout(size.cx, size.cy);
+    return true;
+}
+
+void CIntakeDlg::EnableDelete(bool enable)
+{
+    if (m_header.projAttr == L"SLMD") return;
+    m_delete->EnableWindow(enable);
+}
+
+void CIntakeDlg::LogFunctionUse(const CString& action)
+{
+    if (auto& log = GetIntakeEnv().functionLog) log(action, m_header.headerNo, m_header.projectId);
+}
+
+void CIntakeDlg::ResetInverseStatus()
+{
+    if (auto& release = GetIntakeEnv().releaseInverse) release(m_header.projectId, m_header.projAttr);
+}
+
+void CIntakeDlg::OnOK()
+{
+    // Enter is swallowed; IDOK alone does not import.
+}
+
+void CIntakeDlg::OnCancel()
+{
+    ResetInverseStatus();
+    EndDialog(uikit::IDCANCEL);
+}
+
+void CIntakeDlg::Import()
+{
+    if (!m_view) return;
+    if (m_view->IsEditing()) m_view->EndEditItem(true);
+    if (!m_view->CheckData()) return;
+    uikit::ShowProgressBar(L"正在导入数据中", 0);
+    const bool saved = m_view->SaveData();
+    if (saved) {
+        if (auto& log = GetIntakeEnv().operationLog) log(m_header.projectId, m_header.projAttr);
+        uikit::CloseProgressBar();
+        EndDialog(uikit::IDOK);
+        return;
+    }
+    ResetInverseStatus();
+    uikit::CloseProgressBar();
+    uikit::MessageBox(L"导入失败！", L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
+}
+
+void CIntakeDlg::FromWorkbook()
+{
+    LogFunctionUse(L"导入Excel");
+    uikit::OpenFileRequest request;
+    request.filter = L"Excel 97-2003 工作簿(*.xls)|*.xls|Excel 工作簿(*.xlsx)|*.xlsx|";
+    request.defaultExt = L"*.xls";
+    const CString path = uikit::ChooseOpenFile(request);
+    if (path.IsEmpty() || !m_view) return;
+    m_view->CommitData();
+    CExcelBindDlg bind(this, path);
+    if (bind.DoModal() != uikit::IDOK) return;
+    m_view->LoadData();
+    m_view->FillRows(1);
+    m_view->AdjustLayout();
+    m_status->SetWindowText(L"");
+    m_status->ShowWindow(true);
+}
+
+}  // namespace intake

@@ -1,0 +1,232 @@
+#include "TJConsumptionView.h"
+
+#include <cmath>
+#include <cwchar>
+
+#include "Intake/ImportTables.h"
+#include "uikit/Prompter.h"
+
+namespace intake {
+
+namespace {
+
+
+bool SameKey(const StTJSwlRow& a, const StTJSwlRow& b) { return a.name == b.name && a.unit == b.unit && a.spec == b.spec; }
+
+}  // namespace
+
+CTJConsumptionView::~CTJConsumptionView()
+{
+    CTJSerialFiles::Release();
+}
+
+CTJConsumptionView::Item* CTJConsumptionView::ItemOf(int row) const
+{
+    return ItemAt<Item>(row);
+}
+
+bool CTJConsumptionView::IsUserRow(uintptr_t data)
+{
+    return UserFlagOf<Item>(data);
+}
+
+void CTJConsumptionView::InitColumns()
+{
+    ResetColumns({{L"序号", 60, uikit::HDF_CENTER},
+                   {L"项目名称", 150, uikit::HDF_LEFT},
+                   {L"计量单位", 60, uikit::HDF_LEFT},
+                   {L"规格", 80, uikit::HDF_LEFT},
+                   {L"数量", 150, uikit::HDF_CENTER}});
+    GetColumnsInfo().AddHeaderItem(0, kQuantity, kQuantity, m_header.caption);
+    SetFrozenColumns(4);
+}
+
+void CTJConsumptionView::LoadData()
+{
+    LoadList(m_header, m_items, m_kind, &CImportDataMng::GetCivilItems);
+}
+
+void CTJConsumptionView::FillRows(int)
+{
+    RemoveAll();
+    for (Item& item : m_items) {
+        uikit::GridRow* row = AddRow(false);
+        row->SetData(reinterpret_cast<uintptr_t>(&item));
+        row->GetItem(kNumber)->SetValue(uikit::GridValue(CString(std::to_wstring(item.number))), false);
+        if (item.isUser && !item.isNew) {
+            ShowTextCell(row->GetItem(kName), item.name, item.storedName);
+            ShowTextCell(row->GetItem(kUnit), item.unit, item.storedUnit);
+            ShowTextCell(row->GetItem(kSpec), item.spec, item.storedSpec);
+            ShowNumberCell(row->GetItem(kQuantity), item.quantityText, item.storedQuantity);
+        } else {
+            row->GetItem(kName)->SetValue(uikit::GridValue(item.name), false);
+            row->GetItem(kUnit)->SetValue(uikit::GridValue(item.unit), false);
+            row->GetItem(kSpec)->SetValue(uikit::GridValue(item.spec), false);
+            row->GetItem(kQuantity)->SetValue(uikit::GridValue(item.quantityText), false);
+        }
+        if (!item.isUser && !item.isNew)
+            for (int c = kNumber; c < kQuantity; ++c) row->GetItem(c)->SetBackgroundColour(kFixedBack, false);
+    }
+    AdjustLayout();
+}
+
+bool CTJConsumptionView::IsCellEditable(uikit::GridItem* item, uikit::GridRow* row)
+{
+    const Item* data = RowItem<Item>(item, row);
+    if (!data) return false;
+    const int column = item->GetColumnId();
+    return (data->isUser && column != kNumber) || column == kQuantity;
+}
+
+void CTJConsumptionView::OnCellChanged(int row, int column, uikit::GridItem* item)
+{
+    Item* e = ItemOf(row);
+    if (!e || !item) return;
+    if (column == kQuantity) NormaliseNumberEdit(e->quantityText, item->GetValue().GetText(), item);
+    const CString text = item->GetValue().GetText();
+    if (!e->isNew) {
+        const CString* stored = column == kName ? &e->storedName : column == kUnit ? &e->storedUnit
+                                                                   : column == kSpec ? &e->storedSpec : nullptr;
+        if (stored) {
+            item->SetTextColour(text != *stored ? kChangedText : uikit::Rgb(0, 0, 0));
+        } else if (column == kQuantity && !text.IsEmpty()) {
+            const bool changed = IsNoValue(e->storedQuantity) ||
+                                 std::fabs(std::wcstod(text.c_str(), nullptr) - e->storedQuantity) > 0.005;
+            item->SetTextColour(changed ? kChangedText : uikit::Rgb(0, 0, 0));
+        }
+    }
+    switch (column) {
+    case kName: e->name = text; break;
+    case kUnit: e->unit = text; break;
+    case kSpec: e->spec = text; break;
+    case kQuantity: e->quantityText = text; break;
+    default: break;
+    }
+}
+
+int CTJConsumptionView::CountedEntries() const
+{
+    int count = 0;
+    for (auto it = m_items.rbegin(); it != m_items.rend() && it->isUser; ++it)
+        if (it->isNew || it->name != it->storedName || it->unit != it->storedUnit || it->spec != it->storedSpec) ++count;
+    return count;
+}
+
+void CTJConsumptionView::AddEntry()
+{
+    if (CountedEntries() >= kMaxUserEntries) {
+        Say(kTooManyEntries);
+        return;
+    }
+    AppendUserRow(m_items, GetRowCount() + 1);
+    for (int c = kName; c <= kQuantity; ++c) GetRow(GetRowCount() - 1)->GetItem(c)->SetValue(uikit::GridValue(CString()), false);
+}
+
+void CTJConsumptionView::DeleteEntry()
+{
+    DeleteUserRow(m_items, m_deleted, [](const Item&) { return false; });
+}
+
+bool CTJConsumptionView::CheckData()
+{
+    if (CountedEntries() > kMaxUserEntries) {
+        Say(kTooManyEntries);
+        return false;
+    }
+    std::set<int> duplicates;
+    for (auto it = m_items.rbegin(); it != m_items.rend() && it->isNew; ++it)
+        for (const Item& other : m_items)
+            if (other.number != it->number && other.name == it->name && other.spec == it->spec && other.unit == it->unit) {
+                duplicates.insert(it->number);
+                duplicates.insert(other.number);
+                break;
+            }
+    return duplicates.empty() || RefuseDuplicates(duplicates);
+}
+
+bool CTJConsumptionView::Changed(const Item& e, double stored) const
+{
+    const bool none = IsNoValue(stored);
+    if (e.quantityText.IsEmpty()) return !none;
+    if (none) return true;
+    return std::fabs(std::wcstod(e.quantityText.c_str(), nullptr) - stored) > 0.00001;
+}
+
+StTJSwlRow CTJConsumptionView::RowOf(const Item& e) const
+{
+    return {m_header.projectId, L"", e.name, e.unit, e.spec, e.quantityText};
+}
+
+StTJSwlRow CTJConsumptionView::KeyOf(const Item& x)
+{
+    return {0, L"", x.storedName, x.storedUnit, x.storedSpec, L""};
+}
+
+void CTJConsumptionView::Reconcile(const Item& e, const Item& m)
+{
+    if (Changed(e, m.storedQuantity)) {
+        m_deletions.push_back(KeyOf(m));
+        m_user.push_back(RowOf(e));
+    } else {
+        m_kept.push_back(KeyOf(m));
+    }
+    const bool sameStored = e.storedName == m.storedName && e.storedUnit == m.storedUnit && e.storedSpec == m.storedSpec;
+    if (!sameStored && !e.storedName.IsEmpty()) m_deletions.push_back(KeyOf(e));
+}
+
+bool CTJConsumptionView::SaveData()
+{
+    // Every attempt starts from empty lists, so a retry after a failure sends each change once.
+    m_user.clear();
+    m_model.clear();
+    m_deletions.clear();
+    m_kept.clear();
+    for (int r = 0; r < GetRowCount(); ++r) {
+        Item* e = ItemOf(r);
+        if (!e || CellText(r, kName).IsEmpty()) continue;
+        if (!e->isUser) {
+            if (Changed(*e, e->storedQuantity)) m_model.push_back(RowOf(*e));
+            continue;
+        }
+        auto matches = [e](const Item& x) { return x.storedName == e->name && x.storedUnit == e->unit && x.storedSpec == e->spec; };
+        const Item* match = nullptr;
+        for (const Item& d : m_deleted)
+            if (matches(d)) {
+                match = &d;
+                break;
+            }
+        if (!match)
+            for (const Item& x : m_items)
+                if (matches(x)) {
+                    match = &x;
+                    break;
+                }
+        if (match) {
+            Reconcile(*e, *match);
+            continue;
+        }
+        m_user.push_back(RowOf(*e));
+        if (!e->isNew) m_deletions.push_back(KeyOf(*e));
+    }
+    std::vector<StTJSwlRow> deletions;
+    for (const StTJSwlRow& d : m_deletions) {
+        bool kept = false;
+        for (const StTJSwlRow& k : m_kept) kept = kept || SameKey(d, k);
+        if (!kept) deletions.push_back(d);
+    }
+    for (const Item& d : m_deleted) {
+        bool kept = false;
+        for (const StTJSwlRow& k : m_kept) kept = kept || SameKey(KeyOf(d), k);
+        if (!kept) deletions.push_back(KeyOf(d));
+    }
+    m_deletions = deletions;
+
+    CTJSerialFiles& writer = CTJSerialFiles::Get();
+    writer.PrepareImport();
+    writer.WriteModelTable(table::kTjModel, m_model);
+    writer.WriteDeletionTable(table::kTjDel, m_deletions);
+    writer.WriteUserTable(table::kTjUser, m_user);
+    return writer.CommitImport();
+}
+
+}  // namespace intake

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <list>
+#include <vector>
+
+#include "BaseView.h"
+#include "Intake/ImportData.h"
+#include "Intake/ImportPackage.h"
+
+namespace intake {
+
+// The civil quantities (kinds 6 and 7): the model's quantities, up to 50 new or changed entries of
+// the user's own; on import the model, deletion and user tables.
+class CTJConsumptionView : public CBaseView {
+public:
+    enum Column { kNumber, kName, kUnit, kSpec, kQuantity };
+    using Item = TavrelKVX_DA::StCivilSwlItem;
+
+    ~CTJConsumptionView() override;
+    void InitColumns() override;
+    void LoadData() override;
+    void FillRows(int reason) override;
+    bool IsCellEditable(uikit::GridItem* item, uikit::GridRow* row) override;
+    void OnCellChanged(int row, int column, uikit::GridItem* item) override;
+    void DeleteEntry() override;
+    void AddEntry() override;
+    bool CheckData() override;
+    bool SaveData() override;
+    bool IsUserRow(uintptr_t data) override;
+
+    const std::list<Item>& Items() const { return m_items; }
+
+private:
+    Item* ItemOf(int row) const;
+    int CountedEntries() const;
+    bool Changed(const Item& e, double stored) const;
+    StTJSwlRow RowOf(const Item& e) const;
+    static StTJSwlRow KeyOf(const Item& x);
+    void Reconcile(const Item& e, const Item& m);
+
+    StImportHeader m_header;
+    int m_kind = 0;
+    std::list<Item> m_items;  // rows point at their elements
+    std::vector<Item> m_deleted;
+    std::vector<StTJSwlRow> m_user, m_model, m_deletions, m_kept;
+};
+
+}  // namespace intake

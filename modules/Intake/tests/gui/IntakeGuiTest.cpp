@@ -1,0 +1,282 @@
+// The import window on screen against PlatformServer on loopback, signed in as admin: the module's
+// calls (a query of the analysis, the window object's load and show), the window as the user meets
+// it (a quantity changed, an entry added, "确定" clicked), and a second query showing the import stored.
+#include <gtest/gtest.h>
+
+#include "Analyzer/IntakeAnalysis.h"
+#include "Arbor/DAInput.h"
+#include "Intake/IntakeEnv.h"
+#include "Intake/IntakeShow.h"
+#include "IntakeDlg.h"
+#include "QDDEView.h"
+#include "Reservoir/IIntake.h"
+#include "IntakeStandIns.h"
+#include "IntakeSignIn.h"
+#include "TJConsumptionView.h"
+#include "AZConsumptionView.h"
+#include "ExcelBindDlg.h"
+#include "TestKit/InstallTree.h"
+#include "TestKit/ScreenTestEnv.h"
+#include "TestKit/TempFolder.h"
+#include "uikit/Prompter.h"
+
+using namespace intake;
+using namespace TavrelKVX_DA;
+
+namespace {
+
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new TestKit::ScreenTestEnvironment("IntakeGuiTests"));
+
+CString Shot(const char* name) { return CString(os::text::FromUtf8(TestKit::InstallTree::BuildDir() + name)); }
+
+class WholeModel : public IDAInput {
+public:
+    void GetSelectedItems(std::vector<StDimFilter>& filters) override { filters = {{L"TJ_Proj", L"==", {L"1"}}}; }
+};
+
+class IntakeOnScreen : public IntakeSignedIn {
+protected:
+    void SetUp() override
+    {
+        IntakeSignedIn::SetUp();
+        GetIntakeShowInterface(show_);
+        ASSERT_TRUE(show_);
+    }
+    void TearDown() override
+    {
+        show_.reset();
+        IntakeSignedIn::TearDown();
+    }
+    // What the module's OK road does: the query, the attribute held, the conditions handed over.
+    void Query(int kind, const wchar_t* dataType)
+    {
+        CImportDataMng::Release();
+        GetIntakeAnalysis()->SetQueryInfo(intake_test::QueryInfo(1, L"土建预算", L"1号楼土建"));
+        WholeModel input;
+        ASSERT_EQ(GetIntakeAnalysis()->Query({&input}, kind, {L"CB"}), 1);
+        ASSERT_TRUE(GetIntakeAnalysis()->HasData());
+        InverseStatusRecord status{1, L"CB", L"", dataType, 1, L""};
+        bool held = false;
+        ASSERT_TRUE(GetIntakeInterface()->SetSLProjInverseStatus(status, held));
+        ASSERT_TRUE(held);
+        show_->SetParamList1({});
+        show_->SetParamList3({});
+        show_->LoadImportData();
+    }
+    static void Type(CBaseView& view, int row, int column, const wchar_t* text)
+    {
+        view.SetCurSel(row, column);
+        view.GetRow(row)->GetItem(column)->SetValue(uikit::GridValue(CString(text)));
+        view.OnItemChanged(view.GetRow(row)->GetItem(column), row, column);
+    }
+    // The button's click as the user's gives it (its command through the dialog).
+    static void Click(CIntakeDlg& dlg, int id)
+    {
+        dlg.GetButton(id)->Click();
+        TestKit::Settle();
+    }
+    // "确定" runs the whole import inside its click: the button's command as a click gives it.
+    static void Confirm(CIntakeDlg& dlg)
+    {
+        dlg.GetButton(CIntakeDlg::kOk)->Click();
+        TestKit::Settle();
+    }
+    // Puts the dialog on the screen (the scripted run has not shown it), so its place is known.
+    static void OnScreen(CIntakeDlg& dlg)
+    {
+        dlg.SaveScreenshot(Shot("IntakeShown.png"));
+        TestKit::Settle();
+    }
+    static std::string Status() { return One("SELECT MAX(status) FROM inverse_status WHERE serial_id = 1 AND attribute = 'CB'"); }
+
+    std::shared_ptr<IIntakeShow> show_;
+};
+
+}  // namespace
+
+TEST_F(IntakeOnScreen, IntakeEndToEndBillItemsOfTheCivilSeries)
+{
+    Query(15, L"TJQD");
+    uikit::ScriptedPrompter prompts;
+    CString changedKey;
+    prompts.ExpectDialog([&](uikit::Dialog& d) {
+        auto& dlg = static_cast<CIntakeDlg&>(d);
+        auto* view = dynamic_cast<CImportQDDEView*>(dlg.GetView());
+        EXPECT_NE(view, nullptr);
+        if (!view) return uikit::IDCANCEL;
+        OnScreen(dlg);
+        // The first item's quantity changed (red), two equal entries added (painted as duplicates).
+        int row = 0;
+        while (row < view->GetRowCount() && reinterpret_cast<StQDDEItem*>(view->GetRow(row)->GetData())->rowKind != 2) ++row;
+        changedKey = reinterpret_cast<StQDDEItem*>(view->GetRow(row)->GetData())->itemKey;
+        Type(*view, row, CImportQDDEView::kQuantity, L"888");
+        Click(dlg, CIntakeDlg::kAdd);
+        Click(dlg, CIntakeDlg::kAdd);
+        for (int r : {view->GetRowCount() - 2, view->GetRowCount() - 1}) {
+            Type(*view, r, CImportQDDEView::kCode, L"ZDY-01");
+            Type(*view, r, CImportQDDEView::kName, L"自定义条目");
+            Type(*view, r, CImportQDDEView::kUnit, L"项");
+            Type(*view, r, CImportQDDEView::kQuantity, L"4");
+            Type(*view, r, CImportQDDEView::kPrice, L"12.5");
+        }
+        view->PaintRows({view->GetRowCount() - 1, view->GetRowCount()}, kDuplicateBack);
+        view->EnsureVisible(view->GetRowCount() - 1);
+        TestKit::Settle();
+        EXPECT_TRUE(dlg.SaveScreenshot(Shot("IntakeBill.png")));
+        // "确定" refuses the duplicates; one entry deleted, then it imports.
+        Confirm(dlg);
+        EXPECT_FALSE(dlg.IsEnded());
+        view->SetCurSel(view->GetRowCount() - 1);
+        Click(dlg, CIntakeDlg::kDelete);
+        Confirm(dlg);
+        EXPECT_TRUE(dlg.IsEnded());
+        return dlg.GetEndCode();
+    });
+    prompts.ExpectBox(L"有条目内容重复，请检查！", uikit::IDOK);
+    EXPECT_TRUE(show_->ShowImportDlg());
+    EXPECT_TRUE(prompts.Failures().empty()) << (prompts.Failures().empty() ? "" : os::text::ToUtf8(prompts.Failures()[0]));
+    EXPECT_EQ(Status(), "0");
+
+    // A second run shows them stored: the quantity as the model's value, the entry as a stored one.
+    Query(15, L"TJQD");
+    std::vector<StQDDEItem> items;
+    CImportDataMng::Get().GetItems(items);
+    auto changed = std::find_if(items.begin(), items.end(), [&](const StQDDEItem& i) { return i.itemKey == changedKey; });
+    ASSERT_NE(changed, items.end());
+    EXPECT_EQ(changed->quantityText, CString(L"888"));
+    ASSERT_FALSE(items.empty());
+    EXPECT_TRUE(items.back().isUser);
+    EXPECT_EQ(items.back().code, CString(L"ZDY-01"));
+    EXPECT_EQ(items.back().unitPriceText, CString(L"12.50"));
+}
+
+TEST_F(IntakeOnScreen, IntakeEndToEndCivilQuantities)
+{
+    Query(17, L"TJQDSWL");
+    uikit::ScriptedPrompter prompts;
+    CString name;
+    prompts.ExpectDialog([&](uikit::Dialog& d) {
+        auto& dlg = static_cast<CIntakeDlg&>(d);
+        auto* view = dynamic_cast<CTJConsumptionView*>(dlg.GetView());
+        EXPECT_NE(view, nullptr);
+        if (!view) return uikit::IDCANCEL;
+        OnScreen(dlg);
+        name = view->CellText(0, CTJConsumptionView::kName);
+        Type(*view, 0, CTJConsumptionView::kQuantity, L"99.5");
+        Click(dlg, CIntakeDlg::kAdd);
+        const int r = view->GetRowCount() - 1;
+        Type(*view, r, CTJConsumptionView::kName, L"自定义钢板");
+        Type(*view, r, CTJConsumptionView::kUnit, L"t");
+        Type(*view, r, CTJConsumptionView::kSpec, L"Q235");
+        Type(*view, r, CTJConsumptionView::kQuantity, L"2.5");
+        TestKit::Settle();
+        EXPECT_TRUE(dlg.SaveScreenshot(Shot("IntakeCivil.png")));
+        Confirm(dlg);
+        EXPECT_TRUE(dlg.IsEnded());
+        return dlg.GetEndCode();
+    });
+    EXPECT_TRUE(show_->ShowImportDlg());
+    EXPECT_TRUE(prompts.Failures().empty()) << (prompts.Failures().empty() ? "" : os::text::ToUtf8(prompts.Failures()[0]));
+    EXPECT_EQ(Status(), "0");
+
+    Query(17, L"TJQDSWL");
+    std::vector<TavrelKVX_DA::StCivilSwlItem> items;
+    CImportDataMng::Get().GetCivilItems(items);
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items.front().name, name);
+    EXPECT_EQ(items.front().quantityText, CString(L"99.5"));
+    EXPECT_TRUE(items.back().isUser);
+    EXPECT_EQ(items.back().name, CString(L"自定义钢板"));
+}
+
+TEST_F(IntakeOnScreen, InstallationConsumptionOnScreen)
+{
+    GetIntakeAnalysis()->SetQueryInfo(intake_test::QueryInfo(2, L"安装预算", L"2号楼安装"));
+    struct Input : IDAInput {
+        void GetSelectedItems(std::vector<StDimFilter>& f) override { f = {{L"azprojid", L"==", {L"2"}}}; }
+    } input;
+    ASSERT_EQ(GetIntakeAnalysis()->Query({&input}, 12, {L"CB"}), 1);
+    InverseStatusRecord status{2, L"CB", L"", L"", 1, L""};
+    bool held = false;
+    ASSERT_TRUE(GetIntakeInterface()->SetSLProjInverseStatus(status, held));
+    show_->LoadImportData();
+    uikit::ScriptedPrompter prompts;
+    prompts.ExpectDialog([&](uikit::Dialog& d) {
+        auto& dlg = static_cast<CIntakeDlg&>(d);
+        EXPECT_NE(dlg.GetView(), nullptr);
+        if (!dlg.GetView()) return uikit::IDCANCEL;
+        OnScreen(dlg);
+        EXPECT_FALSE(dlg.GetButton(CIntakeDlg::kAdd)->IsWindowVisible());
+        Type(*dlg.GetView(), 0, 5, L"77");
+        TestKit::Settle();
+        EXPECT_TRUE(dlg.SaveScreenshot(Shot("IntakeInstall.png")));
+        Confirm(dlg);
+        EXPECT_TRUE(dlg.IsEnded());
+        return dlg.GetEndCode();
+    });
+    EXPECT_TRUE(show_->ShowImportDlg());
+    EXPECT_TRUE(prompts.Failures().empty());
+    EXPECT_EQ(One("SELECT MAX(status) FROM inverse_status WHERE serial_id = 2 AND attribute = 'CB'"), "0");
+}
+
+// The workbook import: J's 清单报价.xlsx bound, "行匹配", "下一步", a candidate changed, "完成"; then a
+// quantity edited, "确定"; a second query shows the workbook's prices stored.
+TEST_F(IntakeOnScreen, IntakeEndToEndWorkbookPrices)
+{
+    Query(15, L"");
+    const std::filesystem::path sheets =
+        (std::filesystem::path(KVX_TEST_DATA_DIR) / "../../../../platform/spreadsheet/demo/sheets").lexically_normal();
+    const CString workbook = CString(os::text::FromUtf8((sheets / "清单报价.xlsx").string()));
+    uikit::ScriptedPrompter prompts;
+    prompts.ExpectDialog([&](uikit::Dialog& d) {
+        auto& dlg = static_cast<CIntakeDlg&>(d);
+        OnScreen(dlg);
+        EXPECT_TRUE(dlg.GetButton(CIntakeDlg::kExcel)->IsWindowVisible());
+        Click(dlg, CIntakeDlg::kExcel);
+        auto* view = dynamic_cast<CImportQDDEView*>(dlg.GetView());
+        EXPECT_NE(view, nullptr);
+        if (!view) return uikit::IDCANCEL;
+        Confirm(dlg);
+        EXPECT_TRUE(dlg.IsEnded());
+        return dlg.GetEndCode();
+    });
+    prompts.ExpectOpenFile(workbook);
+    prompts.ExpectDialog([&](uikit::Dialog& d) {
+        auto& bind = static_cast<CExcelBindDlg&>(d);
+        bind.SaveScreenshot(Shot("IntakeShown.png"));
+        TestKit::Settle();
+        CExcelView& sheet = bind.SheetView();
+        EXPECT_EQ(sheet.BoundColumn(L"项目编号"), 1);
+        EXPECT_EQ(sheet.BoundColumn(L"综合单价"), 6);
+        bind.GetButton(CExcelBindDlg::kRowMatch)->Click();
+        EXPECT_NE(bind.CountText().Find(L"一共匹配"), -1);
+        TestKit::Settle();
+        EXPECT_TRUE(bind.SaveScreenshot(Shot("IntakeSheetStep1.png")));
+        bind.GetButton(CExcelBindDlg::kNext)->Click();
+        EXPECT_FALSE(bind.InStepOne());
+        // The two rows of 010502001 tie on nothing but their features: the one whose features equal
+        // the item's is chosen; the user takes the other.
+        CDataMatchView& match = bind.MatchView();
+        for (int r = 0; r < match.GetRowCount(); ++r)
+            if (match.IsCandidateRow(r) && !match.IsChecked(r) && match.CellText(r, CDataMatchView::kCode) == L"010502001") {
+                match.GetRow(r)->GetItem(0)->SetValue(uikit::GridValue(true));
+                match.OnCellChanged(r, 0, match.GetRow(r)->GetItem(0));
+                break;
+            }
+        TestKit::Settle();
+        EXPECT_TRUE(bind.SaveScreenshot(Shot("IntakeSheetStep2.png")));
+        bind.GetButton(CExcelBindDlg::kNext)->Click();
+        return bind.GetEndCode();
+    });
+    EXPECT_TRUE(show_->ShowImportDlg());
+    for (const CString& f : prompts.Failures()) ADD_FAILURE() << os::text::ToUtf8(f);
+    EXPECT_EQ(Status(), "0");
+
+    Query(15, L"");
+    std::vector<StQDDEItem> items;
+    CImportDataMng::Get().GetItems(items);
+    auto site = std::find_if(items.begin(), items.end(), [](const StQDDEItem& i) { return i.itemKey == L"010101001"; });
+    ASSERT_NE(site, items.end());
+    EXPECT_EQ(site->unitPriceText, CString(L"4.80"));
+    EXPECT_EQ(site->quantityText, CString(L"505"));
+}
