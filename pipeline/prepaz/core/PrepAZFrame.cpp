@@ -121,14 +121,7 @@ void CPrepAZFrame::SetError(const CString& kind, const CString& message)
 
 bool CPrepAZFrame::FetchCheckCodes()
 {
-    CCheckCodeStore& store = CCheckCodeStore::Get();
-    SvcExtract_Serv::IExtractWebServ* serv = SvcExtract_Serv::GetExtractWebInterface();
-    int version = 0;
-    if (serv) serv->getExtractDataVersion(m_info->nProjId, m_info->strProjKey, version);
-    m_ret.nExtValue = version;
-    store.blockCodes.clear();
-    store.dimCodes.clear();
-    return serv && serv->getCheckCodeInfo(m_info->nProjId, m_info->strProjKey, store.blockCodes, store.dimCodes);
+    return CCheckCodeStore::Get().Fetch(m_info->nProjId, m_info->strProjKey, m_ret.nExtValue);
 }
 
 void CPrepAZFrame::ThreadProc()
