@@ -1,0 +1,69 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "TestKit/FileBytes.h"
+#include "TestKit/ProgramRun.h"
+#include "TestKit/TempFolder.h"
+#include "TextArchive/TextArchive.h"
+#include "os/Module.h"
+#include "os/TextCodec.h"
+
+namespace ModuleTestKit {
+
+// A fixture package of ModelFixtureGen (`--kind` the discipline) with a work folder beside it, and
+// the block files a preprocessing run leaves there.
+class FixturePackage {
+public:
+    FixturePackage(const std::string& kind, const std::vector<std::string>& variants = {}, int scale = 1)
+        : kind_(kind), temp_("package-" + kind)
+    {
+        std::vector<std::string> args = {"--kind", kind, "--out", temp_.Path(), "--scale", std::to_string(scale)};
+        for (const auto& v : variants) {
+            args.push_back("--variant");
+            args.push_back(v);
+        }
+        ok = TestKit::RunProgram(os::text::ToUtf8(os::GetProgramFolder()) + "ModelFixtureGen", args, {}).Succeeded();
+        std::filesystem::create_directories(Work());
+    }
+    std::string Root() const { return temp_.Path(); }
+    std::string TreePath() const { return temp_.Path() + kind_ + "/tree"; }
+    CString Tree() const { return os::text::FromUtf8(TreePath()); }
+    std::string ManifestPath() const { return temp_.Path() + kind_ + "/manifest.json"; }
+    std::string Work() const { return temp_.Path() + "work/"; }
+    CString WorkPath() const { return os::text::FromUtf8(Work()); }
+
+    // The run's "blocksfile-N" under the project work folder "<key>-<id>", or empty.
+    std::filesystem::path BlockFolder(const std::string& key, int id) const
+    {
+        std::filesystem::path found;
+        const std::filesystem::path project = Work() + key + "-" + std::to_string(id);
+        if (!std::filesystem::is_directory(project)) return found;
+        for (const auto& e : std::filesystem::directory_iterator(project))
+            if (e.path().filename().string().rfind("blocksfile-", 0) == 0) found = e.path();
+        return found;
+    }
+
+    // The numbered blocks of a block folder, in file order.
+    template <class Block>
+    static std::vector<Block> ReadBlocks(const std::filesystem::path& folder)
+    {
+        std::vector<Block> blocks;
+        for (int i = 1; std::filesystem::exists(folder / (std::to_string(i) + ".block")); ++i) {
+            blocks.emplace_back();
+            if (!TextArchive::LoadFromText(TestKit::FileBytes(folder / (std::to_string(i) + ".block")), blocks.back()))
+                blocks.pop_back();
+        }
+        return blocks;
+    }
+
+    bool ok = false;
+
+private:
+    std::string kind_;
+    TestKit::TempFolder temp_;
+};
+
+}  // namespace ModuleTestKit
