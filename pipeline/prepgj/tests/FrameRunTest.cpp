@@ -1,0 +1,197 @@
+// The module as the worker drives it (ModuleTestKit, and a real Crunch worker), against
+// PlatformServer on loopback with the demo accounts of enterprise 1001, on the rebar fixture package.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "CommonKit/Digest.h"
+#include "CrunchHarness.h"
+#include "GJPackage.h"
+#include "ModuleTestKit/ModuleTestKit.h"
+#include "ModuleTestKit/ServerConfig.h"
+#include "ServerTestKit/ServerProcess.h"
+#include "ServerTestKit/StoreQuery.h"
+#include "TestKit/LoopbackHttp.h"
+
+namespace fs = std::filesystem;
+using namespace SvcExtract_Serv;
+
+namespace {
+
+constexpr int kSeries = 5;
+
+class PrepGJFrameTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_server = std::make_unique<ServerTestKit::ServerProcess>();
+        if (!s_server->Ok()) return;
+        s_relay = std::make_unique<TestKit::LoopbackHttpServer>(s_server->Port());
+        s_paths = std::make_unique<TestKit::TempFolder>("prepgj-paths");
+        ModuleTestKit::UseServerFolder(s_paths->Path());
+        ServerTestKit::ExecStore(s_server->DbPath(),
+                                 "DELETE FROM block_check_code WHERE serial_id = 5; DELETE FROM dim_check_code WHERE serial_id = 5;"
+                                 "INSERT INTO block_check_code (serial_id, floor, com_index, check_sum) VALUES "
+                                 "(5, '1', '$$axispos', 'SRV-AXIS-1');"
+                                 "INSERT INTO dim_check_code (serial_id, dim_type, check_sum) VALUES (5, 'QDDEDim', 'SRV-QDDE');");
+    }
+    static void TearDownTestSuite()
+    {
+        s_relay.reset();
+        s_server.reset();
+        ModuleTestKit::LeaveServerFolder();
+        s_paths.reset();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_server && s_server->Ok()) << (s_server ? s_server->Error() : "");
+        ASSERT_TRUE(package_.ok);
+        dispatch_.projectPath = package_.Tree() + L"/";
+        dispatch_.workPath = package_.WorkPath();
+        dispatch_.projId = kSeries;
+        dispatch_.projKey = L"gjkey";
+    }
+
+    static void Register(const CString& key)
+    {
+        ASSERT_TRUE(ModuleTestKit::RegisterDemoProject(kSeries, key, s_relay->BaseUrl()));
+    }
+
+    static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
+    static std::unique_ptr<TestKit::LoopbackHttpServer> s_relay;
+    static std::unique_ptr<TestKit::TempFolder> s_paths;
+    GJPackage package_;
+    ModuleTestKit::Dispatch dispatch_;
+};
+
+std::unique_ptr<ServerTestKit::ServerProcess> PrepGJFrameTest::s_server;
+std::unique_ptr<TestKit::LoopbackHttpServer> PrepGJFrameTest::s_relay;
+std::unique_ptr<TestKit::TempFolder> PrepGJFrameTest::s_paths;
+
+}  // namespace
+
+TEST_F(PrepGJFrameTest, RunReportsSuccessWithTheServersCodes)
+{
+    Register(dispatch_.projKey);
+    int version = -1;
+    ASSERT_TRUE(GetExtractWebInterface()->getExtractDataVersion(kSeries, dispatch_.projKey, version));
+    ModuleTestKit::ModuleRun run(L"PrepGJ.dll");
+    ASSERT_TRUE(run.Ok()) << run.Error();
+    IKVXBaseModule* module = run.NewModule();
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(module->GetDiscipline(), 3);
+    EXPECT_EQ(module->GetModuleKind(), 1);
+    EXPECT_EQ(module->GetStatus(), S_IDLE);
+    ASSERT_TRUE(run.Start(module, dispatch_));
+    EXPECT_FALSE(module->Start());  // refused while running
+    tagProcessRet ret;
+    ASSERT_TRUE(run.recorder.WaitResult(std::chrono::seconds(50), ret));
+    EXPECT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
+    EXPECT_EQ(ret.eStage, STAGE_PREPROCESS);
+    EXPECT_EQ(ret.nProjId, kSeries);
+    EXPECT_EQ(ret.strProjKey, dispatch_.projKey);
+    EXPECT_EQ(ret.nExtValue, version);
+    EXPECT_EQ(ret.strExtValue1, L"GJXM");
+    EXPECT_TRUE(ret.strErrorCode.IsEmpty());
+    EXPECT_EQ(module->GetStatus(), S_IDLE);
+    EXPECT_EQ(run.recorder.Results(), 1);
+    EXPECT_TRUE(run.recorder.Logged(L"[开始]钢筋预处理线程"));
+    EXPECT_TRUE(run.recorder.Logged(L"[结束]钢筋预处理线程完成"));
+    EXPECT_TRUE(run.recorder.Logged(L"钢筋预处理线程--处理成功通知完成"));
+
+    // The server's block code reaches its block, its dimension code (its type in capitals) the
+    // public data.
+    const fs::path blocks = package_.BlockFolder("gjkey", kSeries);
+    ASSERT_FALSE(blocks.empty());
+    CString axisCode = L"(no block)";
+    for (const GJ_V8::BlockData& b : GJPackage::Blocks(blocks))
+        if (b.info.blockName == L"1" && b.info.comIndex == L"$$axispos") axisCode = b.info.checkCode;
+    EXPECT_EQ(axisCode, L"SRV-AXIS-1");
+    GJ_V8::PublicData pub;
+    ASSERT_TRUE(TextArchive::LoadFromText(TestKit::FileBytes(blocks / "input.pubdata"), pub));
+    EXPECT_EQ(pub.qddeDimInfo.checkCode, L"SRV-QDDE");
+    EXPECT_EQ(pub.regionDimInfo.checkCode, L"");
+    EXPECT_TRUE(fs::exists(blocks.parent_path() / "uploadfile"));
+
+    // A second object of the library stops the first (idle here) and runs alike.
+    IKVXBaseModule* second = run.NewModule();
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(run.Start(second, dispatch_));
+    ASSERT_TRUE(run.recorder.WaitResult(std::chrono::seconds(50), ret));
+    EXPECT_EQ(ret.nRet, PROCESS_R_SUCCESS);
+}
+
+TEST_F(PrepGJFrameTest, FailuresAndPauses)
+{
+    struct Case {
+        const wchar_t* key;
+        std::vector<std::string> variants;
+        bool pauseAtOnce;
+        KVX_PROCESS_RESULT nRet;
+        const wchar_t* code;
+        const wchar_t* kind;
+        const wchar_t* message;
+    } cases[] = {
+        // A key that is no plain folder name fails before any folder is made or the server is asked.
+        {L"../x", {}, false, PROCESS_R_FAILED, L"03050004", L"", L""},
+        {L"gjkey", {"fault=check_model"}, false, PROCESS_R_FAILED, L"", L"数据错误", L"获取QVIM接口失败！"},
+        {L"gjkey", {"decoy"}, false, PROCESS_R_SUCCESS, L"", L"", L""},
+        // A pause right after Start is not lost.
+        {L"gjkey", {}, true, PROCESS_R_PAUSED, L"", L"", L""},
+    };
+    for (const Case& c : cases) {
+        GJPackage package(c.variants);
+        ASSERT_TRUE(package.ok);
+        ModuleTestKit::Dispatch d = dispatch_;
+        d.projectPath = package.Tree() + L"/";
+        d.workPath = package.WorkPath();
+        d.projKey = c.key;
+        Register(c.key);
+        ModuleTestKit::ModuleRun run(L"PrepGJ.dll");
+        ASSERT_TRUE(run.Ok()) << run.Error();
+        IKVXBaseModule* module = run.NewModule();
+        ASSERT_TRUE(run.Start(module, d));
+        if (c.pauseAtOnce) module->Pause();
+        tagProcessRet ret;
+        ASSERT_TRUE(run.recorder.WaitResult(std::chrono::seconds(50), ret)) << os::text::ToUtf8(c.key);
+        EXPECT_EQ(ret.nRet, c.nRet) << os::text::ToUtf8(c.key);
+        EXPECT_EQ(ret.strErrorCode, c.code) << os::text::ToUtf8(c.key);
+        EXPECT_EQ(ret.strErrorTitle, c.kind) << os::text::ToUtf8(c.key);
+        EXPECT_EQ(ret.strErrorText, c.message) << os::text::ToUtf8(c.key);
+        if (c.pauseAtOnce) {
+            EXPECT_TRUE(run.recorder.Logged(L"预处理开始暂停!"));
+        }
+        if (c.nRet == PROCESS_R_FAILED) {
+            EXPECT_TRUE(run.recorder.Logged(L"钢筋预处理线程--处理失败通知完成"));
+        }
+        EXPECT_FALSE(fs::exists(package.Work() + "../x-5"));
+    }
+}
+
+// The product reaches the module: a real Crunch worker loads PrepGJ by the name its settings give
+// for rebar ("GJMODULE") and runs the package.
+TEST_F(PrepGJFrameTest, CrunchWorkerRunsThePackage)
+{
+    Register(dispatch_.projKey);
+    CrunchTest::WorkerHarness h({{L"GJMODULE", L"PRE_PROCESS", L"PrepGJ.dll"}});
+    const std::string workspace = h.StartWithModules({"PrepGJ.so"});
+    ASSERT_FALSE(workspace.empty());
+    PROC_COMM::Disp_PreProc rec = h.PreProc(kSeries, dispatch_.projKey, DISCIPLINE_GJ);
+    rec.strProjPath = dispatch_.projectPath;
+    rec.strServer1 = os::text::FromUtf8(s_relay->BaseUrl());
+    rec.strServer2 = L"estimator";
+    TKVX_TOOLBOX::Md5EnCode(L"estimator123", rec.strServer3);
+    rec.strServer4 = L"1001";
+    ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_PreProc, rec));
+    const tagProcessRet ret = h.Expect<tagProcessRet>(PROC_COMM::CT_Ret_Result);
+    ASSERT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
+    EXPECT_EQ(ret.strExtValue1, L"GJXM");
+    fs::path blocks;
+    for (const auto& e : fs::directory_iterator(workspace + "gjkey-5"))
+        if (e.path().filename().string().rfind("blocksfile-", 0) == 0) blocks = e.path();
+    ASSERT_FALSE(blocks.empty());
+    EXPECT_TRUE(fs::exists(blocks / "1.block"));
+    EXPECT_TRUE(fs::exists(blocks / "input.pubdata"));
+    EXPECT_EQ(h.End(), 0);
+}
