@@ -3,7 +3,6 @@
 namespace PrepAZ {
 
 const CString kErrData = L"数据错误";
-const CString kErrCodeDefault = L"03050004";
 const CString kKeyAxisPos = L"$$axispos";
 const CString kKeyFloorDim = L"$$floordim";
 const CString kDimQDDE = L"qddedim";

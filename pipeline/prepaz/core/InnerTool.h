@@ -39,7 +39,6 @@ using PrepCommon::CCheckCodeStore;
 
 // Fixed texts.
 extern const CString kErrData;        // "数据错误"
-extern const CString kErrCodeDefault;  // "03050004"
 extern const CString kKeyAxisPos;      // "$$axispos"
 extern const CString kKeyFloorDim;     // "$$floordim"
 extern const CString kDimQDDE;

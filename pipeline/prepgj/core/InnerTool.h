@@ -39,7 +39,6 @@ inline CString LowerCase(CString text)
 
 // Fixed texts.
 inline const wchar_t* const kErrData = L"数据错误";
-inline const wchar_t* const kErrCodeDefault = L"03050004";
 inline const wchar_t* const kDimQDDE = L"qddedim";
 inline const wchar_t* const kDimRegion = L"regiondim";
 

@@ -10,7 +10,7 @@ KVX_EXTERN_C IKVXBaseModule* GetBaseModule()
 {
     static std::mutex mutex;
     std::lock_guard<std::mutex> lock(mutex);
-    PrepGJ::CPrepGJFrame::StopCurrent();
+    PrepCommon::CPrepFrame::StopCurrent();
     try {
         return new PrepGJ::CPrepGJFrame();
     } catch (const std::bad_alloc&) {
