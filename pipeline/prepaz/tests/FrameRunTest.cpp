@@ -11,11 +11,8 @@
 #include "CommonKit/Digest.h"
 #include "CrunchHarness.h"
 #include "ModuleTestKit/ModuleTestKit.h"
-#include "ModuleTestKit/ServerConfig.h"
+#include "ModuleTestKit/ServerSuite.h"
 #include "ServerPaths/ServerPaths.h"
-#include "ServerTestKit/ServerProcess.h"
-#include "ServerTestKit/StoreQuery.h"
-#include "TestKit/LoopbackHttp.h"
 #include "os/Files.h"
 
 namespace fs = std::filesystem;
@@ -25,32 +22,21 @@ namespace {
 
 constexpr int kSeries = 5;
 
-class PrepAZFrameTest : public ::testing::Test {
+class PrepAZFrameTest : public ::testing::Test, protected ModuleTestKit::ServerSuite {
 protected:
     static void SetUpTestSuite()
     {
-        s_server = std::make_unique<ServerTestKit::ServerProcess>();
-        if (!s_server->Ok()) return;
-        s_relay = std::make_unique<TestKit::LoopbackHttpServer>(s_server->Port());
-        s_paths = std::make_unique<TestKit::TempFolder>("prepaz-paths");
-        ModuleTestKit::UseServerFolder(s_paths->Path());
-        ServerTestKit::ExecStore(s_server->DbPath(),
-                                 "DELETE FROM block_check_code WHERE serial_id = 5; DELETE FROM dim_check_code WHERE serial_id = 5;"
-                                 "INSERT INTO block_check_code (serial_id, floor, com_index, check_sum) VALUES "
-                                 "(5, '1', '$$axispos', 'SRV-AXIS-1');"
-                                 "INSERT INTO dim_check_code (serial_id, dim_type, check_sum) VALUES (5, 'SysDim', 'SRV-SYS');");
+        Start("prepaz",
+              "DELETE FROM block_check_code WHERE serial_id = 5; DELETE FROM dim_check_code WHERE serial_id = 5;"
+              "INSERT INTO block_check_code (serial_id, floor, com_index, check_sum) VALUES "
+              "(5, '1', '$$axispos', 'SRV-AXIS-1');"
+              "INSERT INTO dim_check_code (serial_id, dim_type, check_sum) VALUES (5, 'SysDim', 'SRV-SYS');");
     }
-    static void TearDownTestSuite()
-    {
-        s_relay.reset();
-        s_server.reset();
-        ModuleTestKit::LeaveServerFolder();
-        s_paths.reset();
-    }
+    static void TearDownTestSuite() { Stop(); }
 
     void SetUp() override
     {
-        ASSERT_TRUE(s_server && s_server->Ok()) << (s_server ? s_server->Error() : "");
+        ASSERT_TRUE(Ok()) << Error();
         ASSERT_TRUE(package_.ok);
         dispatch_.projectPath = package_.Tree();
         dispatch_.workPath = package_.WorkPath();
@@ -58,21 +44,11 @@ protected:
         dispatch_.projKey = L"azkey";
     }
 
-    static void Register(const CString& key)
-    {
-        ASSERT_TRUE(ModuleTestKit::RegisterDemoProject(kSeries, key, s_relay->BaseUrl()));
-    }
+    static void Register(const CString& key) { ASSERT_TRUE(ServerSuite::Register(kSeries, key)); }
 
-    static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
-    static std::unique_ptr<TestKit::LoopbackHttpServer> s_relay;
-    static std::unique_ptr<TestKit::TempFolder> s_paths;
     AZPackage package_;
     ModuleTestKit::Dispatch dispatch_;
 };
-
-std::unique_ptr<ServerTestKit::ServerProcess> PrepAZFrameTest::s_server;
-std::unique_ptr<TestKit::LoopbackHttpServer> PrepAZFrameTest::s_relay;
-std::unique_ptr<TestKit::TempFolder> PrepAZFrameTest::s_paths;
 
 }  // namespace
 
@@ -248,7 +224,7 @@ TEST_F(PrepAZFrameTest, CrunchWorkerRunsThePackageAndABlock)
     ASSERT_FALSE(workspace.empty());
     PROC_COMM::Disp_PreProc rec = h.PreProc(kSeries, dispatch_.projKey, DISCIPLINE_AZ);
     rec.strProjPath = dispatch_.projectPath;
-    rec.strServer1 = os::text::FromUtf8(s_relay->BaseUrl());
+    rec.strServer1 = os::text::FromUtf8(BaseUrl());
     rec.strServer2 = L"estimator";
     TKVX_TOOLBOX::Md5EnCode(L"estimator123", rec.strServer3);
     rec.strServer4 = L"1001";

@@ -5,6 +5,7 @@
 #include "AttrCatalog/AttrCatalog.h"
 #include "AxisLocator/AxisPosMng.h"
 #include "QVIMDB/QVIMProjectObject.h"
+#include "PrepCommon/RecordFile.h"
 #include "Utilities/Tools.h"
 #include "os/Files.h"
 
@@ -17,15 +18,7 @@ namespace {
 constexpr int kMaxName = 32;
 constexpr int kCutName = 29;
 
-// Read on this machine by the next stages: replaced at once, without a flush to disk.
-template <class Record>
-bool WriteRecordFile(const Record& record, const CString& path)
-{
-    std::string text;
-    if (!TextArchive::SaveToText(record, text)) return false;
-    text += '\n';
-    return os::WriteFileUnflushed(path, text);
-}
+using PrepCommon::WriteRecordFile;
 
 }  // namespace
 

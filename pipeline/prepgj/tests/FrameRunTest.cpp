@@ -8,10 +8,7 @@
 #include "CrunchHarness.h"
 #include "GJPackage.h"
 #include "ModuleTestKit/ModuleTestKit.h"
-#include "ModuleTestKit/ServerConfig.h"
-#include "ServerTestKit/ServerProcess.h"
-#include "ServerTestKit/StoreQuery.h"
-#include "TestKit/LoopbackHttp.h"
+#include "ModuleTestKit/ServerSuite.h"
 
 namespace fs = std::filesystem;
 using namespace SvcExtract_Serv;
@@ -20,32 +17,21 @@ namespace {
 
 constexpr int kSeries = 5;
 
-class PrepGJFrameTest : public ::testing::Test {
+class PrepGJFrameTest : public ::testing::Test, protected ModuleTestKit::ServerSuite {
 protected:
     static void SetUpTestSuite()
     {
-        s_server = std::make_unique<ServerTestKit::ServerProcess>();
-        if (!s_server->Ok()) return;
-        s_relay = std::make_unique<TestKit::LoopbackHttpServer>(s_server->Port());
-        s_paths = std::make_unique<TestKit::TempFolder>("prepgj-paths");
-        ModuleTestKit::UseServerFolder(s_paths->Path());
-        ServerTestKit::ExecStore(s_server->DbPath(),
-                                 "DELETE FROM block_check_code WHERE serial_id = 5; DELETE FROM dim_check_code WHERE serial_id = 5;"
-                                 "INSERT INTO block_check_code (serial_id, floor, com_index, check_sum) VALUES "
-                                 "(5, '1', '$$axispos', 'SRV-AXIS-1');"
-                                 "INSERT INTO dim_check_code (serial_id, dim_type, check_sum) VALUES (5, 'QDDEDim', 'SRV-QDDE');");
+        Start("prepgj",
+              "DELETE FROM block_check_code WHERE serial_id = 5; DELETE FROM dim_check_code WHERE serial_id = 5;"
+              "INSERT INTO block_check_code (serial_id, floor, com_index, check_sum) VALUES "
+              "(5, '1', '$$axispos', 'SRV-AXIS-1');"
+              "INSERT INTO dim_check_code (serial_id, dim_type, check_sum) VALUES (5, 'QDDEDim', 'SRV-QDDE');");
     }
-    static void TearDownTestSuite()
-    {
-        s_relay.reset();
-        s_server.reset();
-        ModuleTestKit::LeaveServerFolder();
-        s_paths.reset();
-    }
+    static void TearDownTestSuite() { Stop(); }
 
     void SetUp() override
     {
-        ASSERT_TRUE(s_server && s_server->Ok()) << (s_server ? s_server->Error() : "");
+        ASSERT_TRUE(Ok()) << Error();
         ASSERT_TRUE(package_.ok);
         dispatch_.projectPath = package_.Tree() + L"/";
         dispatch_.workPath = package_.WorkPath();
@@ -53,21 +39,11 @@ protected:
         dispatch_.projKey = L"gjkey";
     }
 
-    static void Register(const CString& key)
-    {
-        ASSERT_TRUE(ModuleTestKit::RegisterDemoProject(kSeries, key, s_relay->BaseUrl()));
-    }
+    static void Register(const CString& key) { ASSERT_TRUE(ServerSuite::Register(kSeries, key)); }
 
-    static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
-    static std::unique_ptr<TestKit::LoopbackHttpServer> s_relay;
-    static std::unique_ptr<TestKit::TempFolder> s_paths;
     GJPackage package_;
     ModuleTestKit::Dispatch dispatch_;
 };
-
-std::unique_ptr<ServerTestKit::ServerProcess> PrepGJFrameTest::s_server;
-std::unique_ptr<TestKit::LoopbackHttpServer> PrepGJFrameTest::s_relay;
-std::unique_ptr<TestKit::TempFolder> PrepGJFrameTest::s_paths;
 
 }  // namespace
 
@@ -179,7 +155,7 @@ TEST_F(PrepGJFrameTest, CrunchWorkerRunsThePackage)
     ASSERT_FALSE(workspace.empty());
     PROC_COMM::Disp_PreProc rec = h.PreProc(kSeries, dispatch_.projKey, DISCIPLINE_GJ);
     rec.strProjPath = dispatch_.projectPath;
-    rec.strServer1 = os::text::FromUtf8(s_relay->BaseUrl());
+    rec.strServer1 = os::text::FromUtf8(BaseUrl());
     rec.strServer2 = L"estimator";
     TKVX_TOOLBOX::Md5EnCode(L"estimator123", rec.strServer3);
     rec.strServer4 = L"1001";
