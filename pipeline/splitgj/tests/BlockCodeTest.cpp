@@ -126,3 +126,42 @@ TEST(GJItemTemplates, DigestIgnoresOrderButNotAnyField)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GJItemTemplates, MatchingByFactorAndFilter)
+{
+    ModelExtrasTestKit::FakePublicFile service;
+    service.templatesAnswer = true;
+    service.billItems = {Item({L"钢筋直径≥10", L"所有构件", L"", L"B1", L"现浇构件钢筋", L"t", L"", L"GB", L"", L""}),
+                         Item({L"钢筋直径≥10", L"所有构件", L"", L"B1", L"现浇构件钢筋", L"t", L"", L"GB", L"x", L""}),
+                         Item({L"", L"a▲梁", L"", L"B2", L"梁钢筋", L"kg", L"", L"GB", L"", L""})};
+    service.normItems = {Item({L"钢筋接头＝绑扎", L"所有构件", L"", L"5-1", L"接头", L"10个", L"", L"", L"", L""})};
+    GJ_V8::BlockData block = SampleBlock();
+    block.info.typeFolder = L"柱";
+    GJBlock::CGJItemTemplates templates(&service);
+    ASSERT_TRUE(templates.LoadTemplates(L"dir", block));
+    templates.GetTemplateCode();
+    GJ_V8::SteelBar_Rec bar;
+    bar.Diameter = 12;
+    bar.JointType = L"绑扎";
+    std::vector<std::pair<CString, CString>> qd, de;
+    ASSERT_TRUE(templates.MatchQD(block.info, bar, block.components[0], qd));
+    ASSERT_TRUE(templates.MatchDE(block.info, bar, block.components[0], de));
+    // Two records apart only in field 9 both match: two equal pairs.
+    ASSERT_EQ(qd.size(), 2u);
+    EXPECT_EQ(qd[0], qd[1]);
+    EXPECT_EQ(qd[0].second, L"t");
+    ASSERT_EQ(de.size(), 1u);
+    EXPECT_EQ(de[0].second, L"10个");
+    bar.Diameter = 8;
+    bar.JointType = L"直螺纹";
+    qd.clear();
+    de.clear();
+    templates.MatchQD(block.info, bar, block.components[0], qd);
+    templates.MatchDE(block.info, bar, block.components[0], de);
+    EXPECT_TRUE(qd.empty());
+    EXPECT_TRUE(de.empty());
+}
+
+}  // namespace
