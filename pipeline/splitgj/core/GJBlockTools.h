@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -35,8 +36,31 @@ public:
     virtual CString GetBlockIdKey() = 0;
 };
 
+// Tuples of texts (and ordered records) by UTF-16 code units, field by field.
+struct TextsLess {
+    template <class Tuple>
+    bool operator()(const Tuple& a, const Tuple& b) const
+    {
+        return std::apply(
+            [&](const auto&... x) {
+                return std::apply([&](const auto&... y) { return TextArchive::FieldsLess(std::tie(x...), std::tie(y...)); }, b);
+            },
+            a);
+    }
+};
+
 // The shared keys of the rebar tables: digests of "$"-joined texts.
 CString AttributeKey(IGJTaskInfo& task, const CString& projectId, const CString& text);
 CString RegionKey(const CString& projectId, const GJ_V8::SteelBar_Rec& bar);
+
+// x + 0.000001 written with "%.3f" and read back.
+double RoundTo3Decimals(double x);
+// The text trimmed at both ends and in lower case (the lenient test of a component's kind).
+CString TrimmedLower(const CString& text);
+
+// Texts of the rebar tables.
+inline const wchar_t* const kRebarWord = L"钢筋";
+inline const wchar_t* const kNoDate = L"2200-1-1";
+inline const wchar_t* const kDrawing = L"piccom";
 
 }  // namespace GJBlock

@@ -7,6 +7,7 @@
 #include "GJBlockCode.h"
 #include "GJItemTemplates.h"
 #include "ModelExtrasTestKit/FakePublicFile.h"
+#include "BlockTools.h"
 #include "TextArchiveTestKit/GoldenText.h"
 #include "Utilities/Tools.h"
 
@@ -39,14 +40,6 @@ GJ_V8::BlockData SampleBlock()
     b.info.checkCode = L"stored";
     b.info.projectGuid = L"G";
     return b;
-}
-
-QDDETempItem Item(std::initializer_list<const wchar_t*> texts)
-{
-    QDDETempItem item;
-    int i = 0;
-    for (const wchar_t* t : texts) item.strText[i++] = t;
-    return item;
 }
 
 TEST(GJBlockCode, OrderAndStoredCodeDoNotCount)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "GJBlockTools.h"
+#include "ModelExtras/KVXPublicFile.h"
 
 // The frame's and the task's services for the block's parts in process: log lines are kept.
 struct RecordingTool : GJBlock::IGJInnerTool {
@@ -33,3 +34,12 @@ struct FixedTask : GJBlock::IGJTaskInfo {
 
     GJ_V8::BlockInfo info;
 };
+
+// A template item from its ten texts.
+inline QDDETempItem Item(std::initializer_list<const wchar_t*> texts)
+{
+    QDDETempItem item;
+    int i = 0;
+    for (const wchar_t* t : texts) item.strText[i++] = t;
+    return item;
+}
