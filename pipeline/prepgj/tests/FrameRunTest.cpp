@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "BlockOutputTestKit/OutputDecoder.h"
 #include "CommonKit/Digest.h"
 #include "CrunchHarness.h"
 #include "GJPackage.h"
@@ -145,13 +146,62 @@ TEST_F(PrepGJFrameTest, FailuresAndPauses)
     }
 }
 
-// The product reaches the module: a real Crunch worker loads PrepGJ by the name its settings give
-// for rebar ("GJMODULE") and runs the package.
-TEST_F(PrepGJFrameTest, CrunchWorkerRunsThePackage)
+// The chain: the package's blocks through SplitGJ as the worker hands them on (the block file's
+// bytes, the public-files folder of the run, the dispatch's server texts).
+TEST_F(PrepGJFrameTest, EveryBlockThroughTheBlockingModule)
 {
     Register(dispatch_.projKey);
-    CrunchTest::WorkerHarness h({{L"GJMODULE", L"PRE_PROCESS", L"PrepGJ.dll"}});
-    const std::string workspace = h.StartWithModules({"PrepGJ.so"});
+    ModuleTestKit::ModuleRun prep(L"PrepGJ.dll");
+    ASSERT_TRUE(prep.Ok()) << prep.Error();
+    tagProcessRet ret;
+    ASSERT_TRUE(prep.Run(dispatch_, ret));
+    ASSERT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
+    const fs::path blocks = package_.BlockFolder("gjkey", kSeries);
+    ASSERT_FALSE(blocks.empty());
+
+    ModuleTestKit::ModuleRun split(L"SplitGJ.dll");
+    ASSERT_TRUE(split.Ok()) << split.Error();
+    int number = 0, ordinary = 0, withBills = 0;
+    for (int i = 1; fs::exists(blocks / (std::to_string(i) + ".block")); ++i) {
+        const std::string name = std::to_string(i) + ".block";
+        ModuleTestKit::BlockDispatch d;
+        d.blockData = TestKit::FileBytes(blocks / name);
+        d.blockKey = os::text::FromUtf8(name);
+        d.pubFilesDir = os::text::FromUtf8((blocks.parent_path() / "pubfiles").string());
+        d.serverInfo[0] = L"1001";
+        d.projId = kSeries;
+        d.projKey = dispatch_.projKey;
+        tagProcessRet block;
+        ASSERT_TRUE(split.Run(d, block)) << name;
+        ASSERT_EQ(block.nRet, PROCESS_R_SUCCESS) << name << " " << os::text::ToUtf8(block.strErrorText);
+        EXPECT_EQ(block.eStage, STAGE_BLOCK);
+        BlockOutputTestKit::DecodedOutput out;
+        ASSERT_TRUE(BlockOutputTestKit::DecodeOutput(block.strResult, out)) << name;
+        EXPECT_EQ(out.tables.size(), 15u);
+        GJ_V8::BlockData data;
+        ASSERT_TRUE(TextArchive::LoadFromText(d.blockData, data));
+        if (GJ_V8::IsOrdinaryBlock(data.info)) {
+            ++ordinary;
+            EXPECT_EQ(out.serialFiles.size(), 2u) << name;
+            withBills += !out.Rows(L"gjqd_model").empty();
+            EXPECT_FALSE(out.Rows(L"quantity_gjxhl").empty()) << name;
+        } else {
+            EXPECT_TRUE(out.serialFiles.empty()) << name;
+        }
+        ++number;
+    }
+    EXPECT_GT(number, 8);
+    EXPECT_GT(ordinary, 0);
+    EXPECT_GT(withBills, 0);  // the template's items match bars of the story
+}
+
+// The product reaches the modules: a real Crunch worker loads PrepGJ and SplitGJ by the names its
+// settings give for rebar ("GJMODULE"), runs the package and one of its blocks.
+TEST_F(PrepGJFrameTest, CrunchWorkerRunsThePackageAndABlock)
+{
+    Register(dispatch_.projKey);
+    CrunchTest::WorkerHarness h({{L"GJMODULE", L"PRE_PROCESS", L"PrepGJ.dll"}, {L"GJMODULE", L"BLOCK_PROCESS", L"SplitGJ.dll"}});
+    const std::string workspace = h.StartWithModules({"PrepGJ.so", "SplitGJ.so"});
     ASSERT_FALSE(workspace.empty());
     PROC_COMM::Disp_PreProc rec = h.PreProc(kSeries, dispatch_.projKey, DISCIPLINE_GJ);
     rec.strProjPath = dispatch_.projectPath;
@@ -167,7 +217,22 @@ TEST_F(PrepGJFrameTest, CrunchWorkerRunsThePackage)
     for (const auto& e : fs::directory_iterator(workspace + "gjkey-5"))
         if (e.path().filename().string().rfind("blocksfile-", 0) == 0) blocks = e.path();
     ASSERT_FALSE(blocks.empty());
-    EXPECT_TRUE(fs::exists(blocks / "1.block"));
+    ASSERT_TRUE(fs::exists(blocks / "1.block"));
     EXPECT_TRUE(fs::exists(blocks / "input.pubdata"));
+
+    PROC_COMM::Disp_Block block = h.Block(kSeries, dispatch_.projKey, DISCIPLINE_GJ, STAGE_BLOCK, L"1.block");
+    block.strPubFilesDir = os::text::FromUtf8((blocks.parent_path() / "pubfiles").string());
+    block.strBlockData = TestKit::FileBytes(blocks / "1.block");
+    block.Server(1) = rec.strServer1;
+    block.Server(2) = rec.strServer2;
+    block.Server(3) = rec.strServer3;
+    block.Server(4) = L"1001";
+    ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_Block, block));
+    const tagProcessRet blockRet = h.Expect<tagProcessRet>(PROC_COMM::CT_Ret_Result);
+    ASSERT_EQ(blockRet.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(blockRet.strErrorText);
+    EXPECT_EQ(blockRet.eStage, STAGE_BLOCK);
+    BlockOutputTestKit::DecodedOutput out;
+    ASSERT_TRUE(BlockOutputTestKit::DecodeOutput(blockRet.strResult, out));
+    EXPECT_EQ(out.tables.size(), 15u);
     EXPECT_EQ(h.End(), 0);
 }
