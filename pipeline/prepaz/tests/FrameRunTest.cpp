@@ -8,7 +8,6 @@
 
 #include "AZPackage.h"
 #include "BlockOutputTestKit/OutputDecoder.h"
-#include "CommonKit/Digest.h"
 #include "CrunchHarness.h"
 #include "ModuleTestKit/ModuleTestKit.h"
 #include "ModuleTestKit/ServerSuite.h"
@@ -171,13 +170,7 @@ TEST_F(PrepAZFrameTest, EveryBlockThroughTheBlockingModule)
     std::map<std::string, CString> codes;  // block file -> the code it was given
     for (int i = 1; fs::exists(blocks / (std::to_string(i) + ".block")); ++i) {
         const std::string name = std::to_string(i) + ".block";
-        ModuleTestKit::BlockDispatch d;
-        d.blockData = TestKit::FileBytes(blocks / name);
-        d.blockKey = os::text::FromUtf8(name);
-        d.pubFilesDir = os::text::FromUtf8((blocks.parent_path() / "pubfiles").string());
-        d.serverInfo[0] = L"1001";
-        d.projId = kSeries;
-        d.projKey = dispatch_.projKey;
+        const ModuleTestKit::BlockDispatch d = ModuleTestKit::BlockFileDispatch(blocks, name, kSeries, dispatch_.projKey);
         tagProcessRet block;
         ASSERT_TRUE(split.Run(d, block)) << name;
         ASSERT_EQ(block.nRet, PROCESS_R_SUCCESS) << name << " " << os::text::ToUtf8(block.strErrorText);
@@ -222,31 +215,17 @@ TEST_F(PrepAZFrameTest, CrunchWorkerRunsThePackageAndABlock)
     CrunchTest::WorkerHarness h({{L"AZMODULE", L"PRE_PROCESS", L"PrepAZ.dll"}, {L"AZMODULE", L"BLOCK_PROCESS", L"SplitAZ.dll"}});
     const std::string workspace = h.StartWithModules({"PrepAZ.so", "SplitAZ.so"});
     ASSERT_FALSE(workspace.empty());
-    PROC_COMM::Disp_PreProc rec = h.PreProc(kSeries, dispatch_.projKey, DISCIPLINE_AZ);
-    rec.strProjPath = dispatch_.projectPath;
-    rec.strServer1 = os::text::FromUtf8(BaseUrl());
-    rec.strServer2 = L"estimator";
-    TKVX_TOOLBOX::Md5EnCode(L"estimator123", rec.strServer3);
-    rec.strServer4 = L"1001";
+    const PROC_COMM::Disp_PreProc rec = h.ServerPreProc(kSeries, dispatch_.projKey, DISCIPLINE_AZ, dispatch_.projectPath, BaseUrl());
     ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_PreProc, rec));
     const tagProcessRet ret = h.Expect<tagProcessRet>(PROC_COMM::CT_Ret_Result);
     ASSERT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
     EXPECT_EQ(ret.strExtValue1, L"AZQDDE");
     EXPECT_EQ(ret.strExtValue2, L"QDMODE");
-    fs::path blocks;
-    for (const auto& e : fs::directory_iterator(workspace + "azkey-5"))
-        if (e.path().filename().string().rfind("blocksfile-", 0) == 0) blocks = e.path();
+    const fs::path blocks = CrunchTest::WorkerHarness::BlockFolderIn(workspace + "azkey-5");
     ASSERT_FALSE(blocks.empty());
     ASSERT_TRUE(fs::exists(blocks / "1.block"));
 
-    PROC_COMM::Disp_Block block = h.Block(kSeries, dispatch_.projKey, DISCIPLINE_AZ, STAGE_BLOCK, L"1.block");
-    block.strPubFilesDir = os::text::FromUtf8((blocks.parent_path() / "pubfiles").string());
-    block.strBlockData = TestKit::FileBytes(blocks / "1.block");
-    block.Server(1) = rec.strServer1;
-    block.Server(2) = rec.strServer2;
-    block.Server(3) = rec.strServer3;
-    block.Server(4) = L"1001";
-    ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_Block, block));
+    ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_Block, h.BlockFile(rec, blocks, "1.block")));
     const tagProcessRet blockRet = h.Expect<tagProcessRet>(PROC_COMM::CT_Ret_Result);
     ASSERT_EQ(blockRet.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(blockRet.strErrorText);
     EXPECT_EQ(blockRet.eStage, STAGE_BLOCK);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ModuleTestKit/ModuleTestKit.h"
 #include "TestKit/FileBytes.h"
 #include "TestKit/ProgramRun.h"
 #include "TestKit/TempFolder.h"
@@ -65,5 +66,20 @@ private:
     std::string kind_;
     TestKit::TempFolder temp_;
 };
+
+// A block file of a run as the worker hands it to a blocking module: its bytes, its name as the
+// block key, the run's public-files folder and the enterprise code as the first server text.
+inline BlockDispatch BlockFileDispatch(const std::filesystem::path& folder, const std::string& name, int projId,
+                                       const CString& projKey)
+{
+    BlockDispatch d;
+    d.blockData = TestKit::FileBytes(folder / name);
+    d.blockKey = os::text::FromUtf8(name);
+    d.pubFilesDir = os::text::FromUtf8((folder.parent_path() / "pubfiles").string());
+    d.serverInfo[0] = L"1001";
+    d.projId = projId;
+    d.projKey = projKey;
+    return d;
+}
 
 }  // namespace ModuleTestKit
