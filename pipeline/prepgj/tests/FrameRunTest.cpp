@@ -161,6 +161,7 @@ TEST_F(PrepGJFrameTest, EveryBlockThroughTheBlockingModule)
     ModuleTestKit::ModuleRun split(L"SplitGJ.dll");
     ASSERT_TRUE(split.Ok()) << split.Error();
     int number = 0, ordinary = 0, withBills = 0;
+    double billSum = 0, normSum = 0;
     for (int i = 1; fs::exists(blocks / (std::to_string(i) + ".block")); ++i) {
         const std::string name = std::to_string(i) + ".block";
         const ModuleTestKit::BlockDispatch d = ModuleTestKit::BlockFileDispatch(blocks, name, kSeries, dispatch_.projKey);
@@ -177,6 +178,8 @@ TEST_F(PrepGJFrameTest, EveryBlockThroughTheBlockingModule)
             ++ordinary;
             EXPECT_EQ(out.serialFiles.size(), 2u) << name;
             withBills += !out.Rows(L"gjqd_model").empty();
+            for (const auto& row : out.Rows(L"gjqd_model")) billSum += std::wcstod(row[6].c_str(), nullptr);
+            for (const auto& row : out.Rows(L"gjde_model")) normSum += std::wcstod(row[6].c_str(), nullptr);
             EXPECT_FALSE(out.Rows(L"quantity_gjxhl").empty()) << name;
         } else {
             EXPECT_TRUE(out.serialFiles.empty()) << name;
@@ -186,6 +189,8 @@ TEST_F(PrepGJFrameTest, EveryBlockThroughTheBlockingModule)
     EXPECT_GT(number, 8);
     EXPECT_GT(ordinary, 0);
     EXPECT_GT(withBills, 0);  // the template's items match bars of the story
+    EXPECT_GT(billSum, 0);    // by units the tables weigh and count
+    EXPECT_GT(normSum, 0);
 }
 
 // The product reaches the modules: a real Crunch worker loads PrepGJ and SplitGJ by the names its

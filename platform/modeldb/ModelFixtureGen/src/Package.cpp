@@ -4,6 +4,7 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -71,12 +72,31 @@ bool TemplateEntries(const Project& p, std::vector<TestKit::ZipEntry>& entries, 
     info.strFolder = os::text::FromUtf8(folder.string() + "/");
     info.strFileName = os::text::FromUtf8(name);
     doc.SetXMLInfo(info);
-    auto norm = [](const wchar_t* code, const CString& bill, bool valid) {
+    // The items exercise the rebar blocking's rules: a bill by a diameter bound (t), a bill limited by a
+    // scope entry (kg), a norm by joint type (10个), a norm that a rule keeps off the foundation floor
+    // (个).
+    static const std::map<std::wstring, std::array<const wchar_t*, 4>> kRules = {
+        // code: factors, scope list, rule list, unit
+        {L"B1", {L"钢筋直径≥12", L"所有构件", L"", L"t"}},
+        {L"B3", {L"", L"钢筋▲柱", L"", L"kg"}},
+        {L"1-1", {L"钢筋接头＝绑扎", L"所有构件", L"", L"10个"}},
+        {L"3-1", {L"", L"所有构件", L"0■建筑▲0■0$0", L"个"}},
+    };
+    auto rules = [](auto& item, const wchar_t* code) {
+        const auto it = kRules.find(code);
+        if (it == kRules.end()) return;
+        item->strFactors = it->second[0];
+        item->strComponent1 = it->second[1];
+        item->strComponent2 = it->second[2];
+        item->strUnits = it->second[3];
+    };
+    auto norm = [&](const wchar_t* code, const CString& bill, bool valid) {
         RCIPtr<TagQuota> n(new TagQuota);
         n->strCode = code;
         n->strName = CString(L"定额") + code;
         n->bIsValid = valid;
         n->strRefList = bill;
+        rules(n, code);
         return n;
     };
     std::vector<RCIPtr<TagList>> bills;
@@ -93,6 +113,7 @@ bool TemplateEntries(const Project& p, std::vector<TestKit::ZipEntry>& entries, 
         bill->strCode = b.code;
         bill->strQdXMTZ = L"特征";
         bill->bIsValid = b.valid;
+        rules(bill, b.code);
         for (const auto& [code, valid] : b.norms) {
             bill->vecQuota.push_back(norm(code, bill->strGUID, valid));
             if (b.valid && valid) validNorms.insert(os::text::ToUtf8(code));
