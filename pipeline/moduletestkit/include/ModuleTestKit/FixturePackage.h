@@ -39,8 +39,11 @@ public:
     // The run's "blocksfile-N" under the project work folder "<key>-<id>", or empty.
     std::filesystem::path BlockFolder(const std::string& key, int id) const
     {
+        return BlockFolderIn(Work() + key + "-" + std::to_string(id));
+    }
+    static std::filesystem::path BlockFolderIn(const std::filesystem::path& project)
+    {
         std::filesystem::path found;
-        const std::filesystem::path project = Work() + key + "-" + std::to_string(id);
         if (!std::filesystem::is_directory(project)) return found;
         for (const auto& e : std::filesystem::directory_iterator(project))
             if (e.path().filename().string().rfind("blocksfile-", 0) == 0) found = e.path();

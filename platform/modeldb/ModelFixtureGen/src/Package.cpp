@@ -51,7 +51,7 @@ std::string ReadFile(const fs::path& path)
 // version 4.0.0, encrypted for the project (its GUID), the header's clock fixed; bills B1 (norms 1-1
 // and an invalid 1-2), B2 (invalid, norm 2-1) and B3 (norm 3-1), and a norm 0-1 of no bill; and
 // "QDDE.conf" naming it. `manifest` gets the lists a reader of the valid items finds.
-bool TemplateEntries(const Project& p, std::vector<TestKit::ZipEntry>& entries, Json::Value& manifest)
+bool TemplateEntries(const Project& p, const Options& o, std::vector<TestKit::ZipEntry>& entries, Json::Value& manifest)
 {
     const fs::path folder = fs::temp_directory_path() / ("kvx-fixture-qdde-" + std::to_string(::getpid()));
     std::error_code ec;
@@ -94,6 +94,8 @@ bool TemplateEntries(const Project& p, std::vector<TestKit::ZipEntry>& entries, 
         RCIPtr<TagQuota> n(new TagQuota);
         n->strCode = code;
         n->strName = CString(L"定额") + code;
+        // "changed-template": one item's name differs, and with it the digest every block's code holds.
+        if (o.Has("changed-template") && CString(code) == L"1-1") n->strName += L"（改）";
         n->bIsValid = valid;
         n->strRefList = bill;
         rules(n, code);
@@ -258,7 +260,7 @@ bool WriteProjectPackage(const Project& p, const Options& o, const std::string& 
     } else {
         const std::string qvim = o.Has("decoy") ? "Model.QVIM" : "Project.qvim";
         std::vector<TestKit::ZipEntry> extra;
-        if (p.kind == Kind::GJ) ok = ok && TemplateEntries(p, extra, templates);
+        if (p.kind == Kind::GJ) ok = ok && TemplateEntries(p, o, extra, templates);
         if (o.Has("escape")) extra.push_back({"../x", "outside"});
         ok = ok && ModelDbTestKit::WriteModelPackage(model, (tree / qvim).string(), "Project.ld", extra);
         if (ok && o.Has("truncated")) {

@@ -283,6 +283,8 @@ Model Rebar(const Project& p, const Options& o)
             bar[6] = T(L"BAR") + N(k);
             bar[7] = T(k % 2 ? L"绑扎" : L"直螺纹");
             bar[9] = static_cast<double>(10000 + (k % 97) * 1235) / 10000.0;  // four decimals
+            // "changed-bar": the first bar weighs more, so its block alone changes.
+            if (k == 0 && o.Has("changed-bar")) bar[9] = 9.8765;
             bar[10] = static_cast<double>(k % 5 + 1);
             bar[11] = static_cast<double>(1000 + (k % 40) * 25);
             bar[13] = static_cast<long long>(k % 5);
