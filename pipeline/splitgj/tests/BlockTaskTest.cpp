@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <condition_variable>
 #include <mutex>
 
@@ -12,6 +15,7 @@
 #include "GJBlockFrame.h"
 #include "GJBlockTask.h"
 #include "ModelExtrasTestKit/FakePublicFile.h"
+#include "TestKit/FileBytes.h"
 #include "os/TextCodec.h"
 
 namespace {
@@ -325,6 +329,43 @@ TEST(GJBlockFrame, NoticesAndStates)
     ASSERT_TRUE(ob.Wait());
     EXPECT_TRUE(ob.ret.nRet == PROCESS_R_PAUSED || ob.ret.nRet == PROCESS_R_SUCCESS);
     EXPECT_EQ(frame.GetStatus(), S_IDLE);
+}
+
+}  // namespace
+
+namespace {
+
+// The fuzzer's seeds are blocks the task reads and processes: an empty one, an area block, and an
+// ordinary block after two template items (KVX_UPDATE_SEEDS=1 writes them anew).
+TEST(RebarBlockFuzzerSeeds, EverySeedRuns)
+{
+    const std::filesystem::path corpus =
+        std::filesystem::path(__FILE__).parent_path().parent_path() / "fuzz" / "corpus-RebarBlockFuzzer";
+    GJ_V8::BlockData empty;
+    empty.info.comIndex = L"x";
+    GJ_V8::BlockData area = empty;
+    area.info.comIndex = L"$$area";
+    area.info.floorCodes = {L"1", L"2"};
+    const std::string templates = os::text::ToUtf8(
+        L"钢筋直径≥10\t所有构件\t\tB1\t钢筋\tt\t\tGB\t\t\n\t钢筋▲柱\t0■建筑▲1■1$0\t5-1\t接头\t10个\t\t\t\t\n");
+    const std::pair<const char*, std::string> seeds[] = {
+        {"seed-empty", std::string(1, '\0') + GJ_V8::FileText(empty)},
+        {"seed-area", std::string(1, '\0') + GJ_V8::FileText(area)},
+        {"seed-ordinary", templates + std::string(1, '\0') + GJ_V8::FileText(Block())},
+    };
+    for (const auto& [seed, content] : seeds) {
+        if (std::getenv("KVX_UPDATE_SEEDS")) std::ofstream(corpus / seed, std::ios::binary) << content;
+        const std::string bytes = TestKit::FileBytes(corpus / seed);
+        EXPECT_EQ(bytes, content) << seed;
+        const std::size_t nul = bytes.find('\0');
+        RecordingTool tool;
+        ModelExtrasTestKit::FakePublicFile service;
+        service.templatesAnswer = true;
+        GJBlock::CGJBlockTask task(&tool, &service);
+        ASSERT_NE(nul, std::string::npos) << seed;  // the template part ends at the first NUL
+        task.SetBlockData(bytes.substr(nul + 1));
+        EXPECT_EQ(task.Run(), 0) << seed;
+    }
 }
 
 }  // namespace
