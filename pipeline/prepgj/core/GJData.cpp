@@ -166,10 +166,22 @@ bool CGJData::MakeBlock(const std::vector<ChainItem>& chain, BlockKey& key)
         else if (level3.type == L"ecadype") subTypeFolder = level3.name;
     }
 
+    // Many components share a folder path: its digest is made once, and a block already made is kept.
+    CString& digest = m_pathDigests[userFloor + L"$" + typeFolder + L"$" + subTypeFolder];
+    if (digest.IsEmpty()) digest = KVX_TOOLS::GetStrMd5Code(userFloor + L"$" + typeFolder + L"$" + subTypeFolder);
+    const FloorEntry* floor = nullptr;
+    if (!user) {
+        auto it = m_floors.find(floorName);
+        if (it == m_floors.end()) return false;
+        floor = &it->second;
+    }
+    key = {user ? userFloor : floor->code, digest};
+    if (m_blocks.count(key)) return true;
+
     auto block = std::make_unique<GJ_V8::BlockData>();
     GJ_V8::BlockInfo& info = block->info;
     info.floorFolderId = level1.id;
-    info.comIndex = KVX_TOOLS::GetStrMd5Code(userFloor + L"$" + typeFolder + L"$" + subTypeFolder);
+    info.comIndex = digest;
     info.typeFolder = typeFolder;
     info.subTypeFolder = subTypeFolder;
     info.qddeDir = m_public.qddeDimInfo.qddeDir;
@@ -177,16 +189,13 @@ bool CGJData::MakeBlock(const std::vector<ChainItem>& chain, BlockKey& key)
     if (user) {
         info.blockName = info.floorCode = info.floorKey = userFloor;
     } else {
-        auto floor = m_floors.find(floorName);
-        if (floor == m_floors.end()) return false;
-        info.blockName = info.floorCode = info.floorKey = floor->second.code;
+        info.blockName = info.floorCode = info.floorKey = floor->code;
         info.floorName = floorName;
-        info.floorArea = floor->second.area;
-        info.floorHeight = floor->second.height;
-        info.floorCodes = floor->second.codes;
+        info.floorArea = floor->area;
+        info.floorHeight = floor->height;
+        info.floorCodes = floor->codes;
     }
     info.checkCode = CCheckCodeStore::Get().GetBlockCode(info.blockName, info.comIndex);
-    key = {info.blockName, info.comIndex};
     Store(key, std::move(block), false);
     return true;
 }

@@ -90,6 +90,7 @@ private:
     std::map<int, KeySet> m_folderKeys;
     std::map<CString, FloorEntry, GJ_V8::TextLess> m_floors;
     std::map<CString, AttrMap, GJ_V8::TextLess> m_attributes;
+    std::map<CString, CString, GJ_V8::TextLess> m_pathDigests;
     AttrMng_Extract::IAttributeMng* m_attributeMng = nullptr;
 };
 

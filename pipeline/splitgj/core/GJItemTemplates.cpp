@@ -33,10 +33,11 @@ void CGJItemTemplates::Match(std::vector<Item>& items, const GJ_V8::BlockInfo& i
             item.filter.Bind(m_context.get());
             item.filter.SetScopes(item.record.Scopes);
             item.filter.Parse(item.record.Rules);
+            item.itemKey = ItemKey(item.record);
             item.parsed = true;
         }
         if (item.factor.Check(info, bar) && item.filter.Check(info, component) != 0)
-            matches.emplace_back(ItemKey(item.record), item.record.Unit);
+            matches.emplace_back(item.itemKey, item.record.Unit);
     }
 }
 

@@ -20,6 +20,7 @@ struct InnerItem {
     CFactorParser factor;
     CComponentChkParser filter;
     bool parsed = false;
+    CString itemKey;  // made with the parse
 
     bool operator<(const InnerItem& o) const { return record < o.record; }
     template <class A>

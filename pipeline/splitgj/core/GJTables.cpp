@@ -33,14 +33,25 @@ void ApplyFolderMarker(const CString& upper, CString& lower)
     lower = CString(L"∮*") + name;
 }
 
-CString CGJAppData_Base::TreeNodeKey(const CString& floor) const
+const CString& CGJAppData_Base::TreeNodeKey(const CString& floor) const
 {
-    return MakeFieldsKey({ProjectId(), floor, Info().typeFolder, Info().subTypeFolder});
+    auto [it, added] = m_treeKeys.try_emplace(floor);
+    if (added) it->second = MakeFieldsKey({ProjectId(), floor, Info().typeFolder, Info().subTypeFolder});
+    return it->second;
 }
 
-CString CGJAppData_Base::TimeKey(const CString& floor, const CString& region, const CString& category) const
+const CString& CGJAppData_Base::TimeKey(const CString& floor, const CString& region, const CString& category) const
 {
-    return MakeFieldsKey({TreeNodeKey(floor), ProjectId(), floor, region, category, kRebarWord});
+    auto [it, added] = m_timeKeys.try_emplace({floor, region, category});
+    if (added) it->second = MakeFieldsKey({TreeNodeKey(floor), ProjectId(), floor, region, category, kRebarWord});
+    return it->second;
+}
+
+const CString& CGJAppData_Base::RegionKeyOf(const GJ_V8::SteelBar_Rec& bar) const
+{
+    auto [it, added] = m_regionKeys.try_emplace({bar.Region, bar.Category});
+    if (added) it->second = RegionKey(ProjectId(), bar);
+    return it->second;
 }
 
 // ---------------------------------------------------------------- floors, axes, component tree
@@ -125,7 +136,7 @@ CString CGJAppData_BimTime::BuildRows()
     const CString pid = ProjectId(), code = CheckCode();
     for (const auto& [g0, g1, g2] : m_regions) {
         for (const CString& c : Info().floorCodes) {
-            const CString n = TreeNodeKey(c);
+            const CString& n = TreeNodeKey(c);
             AppendRow(rows,
                       {MakeFieldsKey({n, pid, c, g0, g1, g2}), pid, n, c, g0, g1, g2, kNoDate, kNoDate, L"1", kNoDate,
                        kNoDate, L"1", code},
@@ -162,9 +173,9 @@ bool CGJAppData_Items::AddRebarComponent(const GJ_V8::SteelBar_Rec& bar, const G
                                  : templates.MatchDE(Info(), bar, component, items);
     if (!matched) return true;
     const double multiplier = static_cast<double>(bar.Count) * component.Count;
-    const CString r = RegionKey(ProjectId(), bar);
+    const CString& r = RegionKeyOf(bar);
     for (const CString& c : Info().floorCodes) {
-        const CString n = TreeNodeKey(c), t = TimeKey(c, bar.Region, bar.Category);
+        const CString &n = TreeNodeKey(c), &t = TimeKey(c, bar.Region, bar.Category);
         for (const auto& [item, unit] : items) {
             double base = 0;
             if (unit == L"t") base = bar.Real10 / 1000;
@@ -230,7 +241,7 @@ CString CGJAppData_SWL::BuildRows()
 
 bool CGJAppData_XHLGCL::AddRebar(const GJ_V8::SteelBar_Rec& b, const CString& p)
 {
-    const CString pid = ProjectId(), r = RegionKey(pid, b);
+    const CString pid = ProjectId(), r = RegionKeyOf(b);
     const CString diameter = CString::Formatted(L"%f", b.Diameter);
     const CString key = MakeFieldsKey({r, p, pid, b.Text28, b.Text19, b.Text20, diameter, IntText(b.BarKind),
                                        IntText(b.Grade), b.JointType, IntText(b.Int14)});

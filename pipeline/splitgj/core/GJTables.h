@@ -32,13 +32,19 @@ protected:
     CString CheckCode() const { return m_pTaskInfo->GetCheckCode(); }
     const GJ_V8::BlockInfo& Info() const { return *m_pTaskInfo->GetBlockInfo(); }
     bool IsFloorBlock() const { return !GJ_V8::IsOrdinaryBlock(Info()); }
-    // The shared keys.
-    CString TreeNodeKey(const CString& floor) const;
-    CString TimeKey(const CString& floor, const CString& region, const CString& category) const;
+    // The shared keys, each made once per table and run (a block asks them per bar and floor code).
+    const CString& TreeNodeKey(const CString& floor) const;
+    const CString& TimeKey(const CString& floor, const CString& region, const CString& category) const;
+    const CString& RegionKeyOf(const GJ_V8::SteelBar_Rec& bar) const;
     CString AttrKey(const CString& text) const { return AttributeKey(*m_pTaskInfo, ProjectId(), text); }
 
     IGJInnerTool* m_pTool;
     IGJTaskInfo* m_pTaskInfo;
+
+private:
+    mutable std::map<CString, CString, GJ_V8::TextLess> m_treeKeys;
+    mutable std::map<std::tuple<CString, CString, CString>, CString, TextsLess> m_timeKeys;
+    mutable std::map<std::pair<CString, CString>, CString, TextsLess> m_regionKeys;
 };
 
 // "floordim": the floors of an area block.
