@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "BlockTools.h"
 #include "GJBlockCode.h"
 #include "GJBlockTask.h"
 #include "GJPackage.h"
@@ -23,25 +24,6 @@ namespace {
 
 using TestKit::BestOfBoth;
 
-struct QuietTool : GJBlock::IGJInnerTool {
-    void WriteLog(const CString&) override {}
-    void ReportStatus(const CString&) override {}
-    void SetError(const CString&, const CString&) override {}
-    void SetResult(std::string) override {}
-    int GetProjectId() override { return 5; }
-    CString GetProjectIdText() override { return L"5"; }
-    CString GetServerInfo() override { return L"1001"; }
-    CString GetProjectMd5() override { return L"key"; }
-    CString GetPubFilesDir() override { return L""; }
-};
-
-QDDETempItem Item(std::initializer_list<const wchar_t*> texts)
-{
-    QDDETempItem item;
-    int i = 0;
-    for (const wchar_t* t : texts) item.strText[i++] = t;
-    return item;
-}
 
 // 20,000 bars over 400 components (a quarter drawing components with two identical ones each) under
 // one floor, type and sub-type folder.
@@ -137,7 +119,7 @@ int main()
     service.normItems = {Item({L"钢筋接头＝绑扎", L"所有构件", L"", L"5-1", L"接头", L"10个", L"", L"", L"", L""}),
                          Item({L"钢筋类型＝箍筋", L"所有构件", L"", L"5-2", L"箍筋", L"t", L"", L"", L"", L""})};
     const std::string text = GeneratedBlock(20000);
-    QuietTool tool;
+    BlockRecorder tool;
     GJBlock::CGJBlockTask task(&tool, &service);
     const auto [run, peer] = BestOfBoth(
         [&] {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "BlockOutputTestKit/OutputDecoder.h"
+#include "BlockTools.h"
 #include "GJBlockTask.h"
 #include "GJPackage.h"
 #include "MainLogic.h"
@@ -18,19 +19,6 @@ namespace {
 
 using Codes = std::map<std::pair<std::wstring, std::wstring>, CString>;
 
-struct BlockTool : GJBlock::IGJInnerTool {
-    void WriteLog(const CString&) override {}
-    void ReportStatus(const CString&) override {}
-    void SetError(const CString&, const CString& m) override { message = m; }
-    void SetResult(std::string text) override { result = std::move(text); }
-    int GetProjectId() override { return 5; }
-    CString GetProjectIdText() override { return L"5"; }
-    CString GetServerInfo() override { return L"1001"; }
-    CString GetProjectMd5() override { return L"k1"; }
-    CString GetPubFilesDir() override { return L""; }
-    CString message;
-    std::string result;
-};
 
 // The blocks of a preprocessed package with their new codes; `stored` is written into each block
 // first (the codes of an earlier run), and `unchanged` counts the blocks whose tables came back empty
@@ -57,7 +45,7 @@ Codes BlockCodes(const std::string& work, const std::vector<std::string>& varian
         if (stored.count(key)) block.info.checkCode = stored.at(key);
         // The service keeps a folder's template until the folder is released, as a new run's would be.
         if (!released && !block.info.qddeDir.IsEmpty()) released = GetKVXPublicFile()->ReleaseProject(block.info.qddeDir);
-        BlockTool blockTool;
+        BlockRecorder blockTool;
         GJBlock::CGJBlockTask task(&blockTool, GetKVXPublicFile());
         task.SetBlockData(GJ_V8::FileText(block));
         EXPECT_EQ(task.Run(), 0) << os::text::ToUtf8(blockTool.message);

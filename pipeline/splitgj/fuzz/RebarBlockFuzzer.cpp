@@ -8,23 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "BlockTools.h"
 #include "GJBlockTask.h"
 #include "ModelExtrasTestKit/FakePublicFile.h"
 #include "os/TextCodec.h"
 
 namespace {
 
-struct QuietTool : GJBlock::IGJInnerTool {
-    void WriteLog(const CString&) override {}
-    void ReportStatus(const CString&) override {}
-    void SetError(const CString&, const CString&) override {}
-    void SetResult(std::string) override {}
-    int GetProjectId() override { return 5; }
-    CString GetProjectIdText() override { return L"5"; }
-    CString GetServerInfo() override { return L"1001"; }
-    CString GetProjectMd5() override { return L"key"; }
-    CString GetPubFilesDir() override { return L""; }
-};
 
 std::vector<QDDETempItem> Items(const std::string& text)
 {
@@ -60,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     service.templatesAnswer = true;
     service.billItems = Items(templates);
     service.normItems = service.billItems;
-    QuietTool tool;
+    BlockRecorder tool;
     GJBlock::CGJBlockTask task(&tool, &service);
     task.SetBlockData(block);
     task.Run();

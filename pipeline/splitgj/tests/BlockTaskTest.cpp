@@ -104,7 +104,7 @@ protected:
         }
         return out;
     }
-    RecordingTool tool_;
+    BlockRecorder tool_;
     ModelExtrasTestKit::FakePublicFile service_;
     CString code_;
 };
@@ -226,7 +226,7 @@ TEST_F(BlockTask, Failures)
     EXPECT_EQ(tool_.log.front(), L"反序列化失败");
     // A template the service cannot read.
     service_.templatesAnswer = false;
-    tool_ = RecordingTool();
+    tool_ = BlockRecorder();
     Run(Block(), 1);
     EXPECT_EQ(tool_.message, L"获取分块校验码失败！");
     ASSERT_GE(tool_.log.size(), 2u);
@@ -234,14 +234,14 @@ TEST_F(BlockTask, Failures)
     EXPECT_EQ(tool_.log[1].Left(40), CString(L"strQDDETemplDir:pubfiles/QDDEDir/--comIndex=0123").Left(40));
     // Two components with equal keys stop the component step.
     service_.templatesAnswer = true;
-    tool_ = RecordingTool();
+    tool_ = BlockRecorder();
     GJ_V8::BlockData twice = Block();
     twice.components.push_back(twice.components[0]);
     twice.components.back().Int1 = 12;
     Run(twice, 1);
     EXPECT_EQ(tool_.message, L"处理构件信息失败！");
     // A block cut in half.
-    tool_ = RecordingTool();
+    tool_ = BlockRecorder();
     CGJBlockTask cut(&tool_, &service_);
     cut.SetBlockData(GJ_V8::FileText(Block()).substr(0, 300));
     EXPECT_EQ(cut.Run(), 1);
@@ -358,7 +358,7 @@ TEST(RebarBlockFuzzerSeeds, EverySeedRuns)
         const std::string bytes = TestKit::FileBytes(corpus / seed);
         EXPECT_EQ(bytes, content) << seed;
         const std::size_t nul = bytes.find('\0');
-        RecordingTool tool;
+        BlockRecorder tool;
         ModelExtrasTestKit::FakePublicFile service;
         service.templatesAnswer = true;
         GJBlock::CGJBlockTask task(&tool, &service);

@@ -7,7 +7,7 @@
 #include "ModelExtras/KVXPublicFile.h"
 
 // The frame's and the task's services for the block's parts in process: log lines are kept.
-struct RecordingTool : GJBlock::IGJInnerTool {
+struct BlockRecorder : GJBlock::IGJInnerTool {
     void WriteLog(const CString& text) override { log.push_back(text); }
     void ReportStatus(const CString& text) override { status.push_back(text); }
     void SetError(const CString& k, const CString& m) override

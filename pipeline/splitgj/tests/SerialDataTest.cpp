@@ -48,7 +48,7 @@ protected:
         b.Category = L"未分类";
         return b;
     }
-    RecordingTool tool_;
+    BlockRecorder tool_;
     FixedTask task_;
 };
 
