@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PrepCommon/CheckCodeStore.h"
+#include "PrepCommon/ToolHolder.h"
 #include "PrepCommon/WorkFolders.h"
 #include "os/CString.h"
 
@@ -21,14 +22,7 @@ public:
     virtual void SetError(const CString& kind, const CString& message) = 0;
 };
 
-class CInnerToolHolder {
-public:
-    virtual ~CInnerToolHolder() = default;
-    virtual void SetTool(IInnerTool* tool) { m_pTool = tool; }
-
-protected:
-    IInnerTool* m_pTool = nullptr;
-};
+using CInnerToolHolder = PrepCommon::CToolHolder<IInnerTool>;
 
 // The model's keys are compared in lower case.
 inline CString LowerCase(CString text)
