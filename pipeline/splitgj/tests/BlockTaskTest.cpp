@@ -174,6 +174,18 @@ TEST_F(BlockTask, ChangedOrdinaryBlockFillsEveryTable)
     EXPECT_FALSE(out.serialFiles.at(L"rhdata").empty());
 }
 
+TEST_F(BlockTask, AKindWithABlankIsExpandedButNoDrawing)
+{
+    // " piccom": not a drawing component to the component step (exact test), so it lands in
+    // "nograph_gj"; the rebar step (trimmed, lower case) still expands it into its identical ones.
+    GJ_V8::BlockData block = Block();
+    block.components[0].Kind = L" piccom";
+    const DecodedOutput out = Run(block);
+    EXPECT_TRUE(out.Rows(L"tuyuaninfo_gj").empty());
+    EXPECT_EQ(out.Rows(L"nograph_gj").size(), 2u);
+    EXPECT_EQ(out.Rows(L"vedivov_3d_time_fact").size(), 2u * 3u);
+}
+
 TEST_F(BlockTask, UnchangedBlockWritesItsTreeRowAndEmptyFiles)
 {
     GJ_V8::BlockData block = Block();
