@@ -211,6 +211,32 @@ TEST(GoldenBytes, PointerListsUseClassIdsAndObjectIds)
     EXPECT_EQ(back.serialFiles[0]->content, "ab");
 }
 
+TEST(GoldenBytes, SharedPointersCarryVersionOneAndObjectIds)
+{
+    SharedHolder h;
+    h.list.push_back(std::make_shared<SharedQty>(SharedQty{L"a", 5}));
+    h.list.push_back(std::make_shared<SharedQty>(SharedQty{L"b", -1}));
+    h.byName[L"k"] = std::make_shared<SharedQty>(SharedQty{L"c", 2});
+    const std::string text = SaveToText(h);
+    // classes: holder 0, list 1, shared pointer 2, record 3, text 4, map 5, pair 6; the list's item
+    // version is the shared pointer's class version; a line feed before each object id
+    const std::string expected = kHeader + " 0 0" + " 0 0 2 1" + " 0 1 3 1 0\n0 0 0 1 " + U16(L"a") + " 5" +
+                                 " 3\n1 1 " + U16(L"b") + " -1" + " 0 0 1 0" + " 0 0 1 " + U16(L"k") + " 3\n2 1 " +
+                                 U16(L"c") + " 2";
+    EXPECT_EQ(text, expected);
+
+    SharedHolder back;
+    ASSERT_TRUE(LoadFromText(text, back));
+    ASSERT_EQ(back.list.size(), 2u);
+    EXPECT_EQ(back.list[1]->text, L"b");
+    EXPECT_EQ(back.list[1]->n, -1);
+    ASSERT_EQ(back.byName.count(L"k"), 1u);
+    EXPECT_EQ(back.byName[L"k"]->n, 2);
+
+    // An empty list of shared pointers: the container's preamble, count 0 and item version 1.
+    EXPECT_EQ(SaveToText(SharedHolder{}), kHeader + " 0 0 0 0 0 1 0 0 0 0");
+}
+
 // The last-report file: the wide archive written whole as UTF-16LE.
 TEST(GoldenBytes, EmptyLastReport)
 {

@@ -101,6 +101,22 @@ TEST(ReadingRules, PointersMustBeNewObjectsOfTheirClass)
     }
 }
 
+TEST(ReadingRules, SharedPointersToOneObjectAreRefused)
+{
+    // Two shared pointers to one record are written as class and object id alone the second time;
+    // the reader takes every object once.
+    SharedHolder h;
+    h.list.push_back(std::make_shared<SharedQty>(SharedQty{L"a", 1}));
+    h.list.push_back(h.list[0]);
+    const std::string text = TextArchive::SaveToText(h);
+    const std::string again = " 3 0 0 0 0 0";  // class id and object id 0, then the empty map
+    ASSERT_EQ(text.substr(text.size() - again.size()), again) << text;
+    SharedHolder back;
+    ArchiveError error;
+    EXPECT_FALSE(LoadFromText(text, back, &error));
+    EXPECT_EQ(error.message, "pointer conflict");
+}
+
 TEST(ReadingRules, AcceptsWhatTheFormLeavesOpen)
 {
     // White space of any kind before numbers; any byte as the separator after a count.

@@ -4,6 +4,7 @@
 // belong to the subsystems that exchange them.
 
 #include <map>
+#include <memory>
 #include <set>
 #include <tuple>
 #include <string>
@@ -233,6 +234,27 @@ struct BlockData {
     {
         ar & vecQTXM & vecCalResult & vecAttr & vecSysVar & setPubAttr & setPriAttr & vecAxisJDPoint & vecDoorWin;
         ar & stBlockInfo & stBlockFloor;
+    }
+};
+
+// Records reached through shared pointers: a list of them and a map to them, as report files hold.
+struct SharedQty {
+    CString text;
+    int n = 0;
+    template <class A>
+    void serialize(A& ar, unsigned)
+    {
+        ar & text & n;
+    }
+};
+
+struct SharedHolder {
+    std::vector<std::shared_ptr<SharedQty>> list;
+    std::map<CString, std::shared_ptr<SharedQty>> byName;
+    template <class A>
+    void serialize(A& ar, unsigned)
+    {
+        ar & list & byName;
     }
 };
 

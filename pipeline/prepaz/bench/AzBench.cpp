@@ -19,28 +19,12 @@
 #include "QVIMDB/QVIMDBManager.h"
 #include "QVIMDB/QVIMProjectObject.h"
 #include "RecordingTool.h"
+#include "TestKit/BenchRounds.h"
 #include "Utilities/Tools.h"
 
 namespace {
 
-
-double Seconds(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// The best time of each side over kRuns rounds, the sides taking turns.
-std::pair<double, double> BestOfBoth(const std::function<void()>& a, const std::function<void()>& b, int runs = 5)
-{
-    double bestA = 1e9, bestB = 1e9;
-    for (int i = 0; i < runs; ++i) {
-        bestA = std::min(bestA, Seconds(a));
-        bestB = std::min(bestB, Seconds(b));
-    }
-    return {bestA, bestB};
-}
+using TestKit::BestOfBoth;
 
 // A block of `results` bill and norm results and `quantities` physical quantities over a few hundred
 // components, items and systems, written through the record header.

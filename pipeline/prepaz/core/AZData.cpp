@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "AxisLocator/AxisPosMng.h"
+#include "PrepCommon/RecordFile.h"
 #include "Utilities/Tools.h"
 #include "os/Files.h"
 
@@ -156,17 +157,7 @@ void CAZData::FillPublicData()
     m_public.QDDEDim.Libs = m_libs;
 }
 
-namespace {
-// Read on this machine by the next stages: replaced at once, without a flush to disk.
-template <class Record>
-bool WriteRecordFile(const Record& record, const CString& path)
-{
-    std::string text;
-    if (!TextArchive::SaveToText(record, text)) return false;
-    text += '\n';
-    return os::WriteFileUnflushed(path, text);
-}
-}  // namespace
+using PrepCommon::WriteRecordFile;
 
 bool CAZData::WriteBlocks()
 {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "PrepCommon/CheckCodeStore.h"
 #include "PrepCommon/WorkFolders.h"
 #include "SvcExtract/ExtractServices.h"
 #include "os/CString.h"
@@ -34,26 +35,10 @@ protected:
     IInnerTool* m_pTool = nullptr;
 };
 
-// The check codes of the project's last processing, fetched by the frame before every run and read by
-// the collector. One per process.
-class CCheckCodeStore {
-public:
-    SvcExtract_Serv::BlockCheckCodes blockCodes;  // (floor, component index) -> the code
-    std::vector<SvcExtract_Serv::StDimCheckCode> dimCodes;
-
-    // The stored code of a block, "" when there is none.
-    CString GetBlockCode(const CString& floor, const CString& comIndex) const;
-    // The first code of the dimension type, the type found ignoring case; "" when there is none.
-    CString GetDimCode(const CString& dimType) const;
-
-    // Created empty on first use.
-    static CCheckCodeStore& Get();
-    static void Destroy();
-};
+using PrepCommon::CCheckCodeStore;
 
 // Fixed texts.
 extern const CString kErrData;        // "数据错误"
-extern const CString kErrCodeDefault;  // "03050004"
 extern const CString kKeyAxisPos;      // "$$axispos"
 extern const CString kKeyFloorDim;     // "$$floordim"
 extern const CString kDimQDDE;

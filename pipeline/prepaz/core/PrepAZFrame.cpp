@@ -1,117 +1,35 @@
 #include "PrepAZFrame.h"
 
-#include "Journal/QXLog.h"
 #include "MainLogic.h"
-#include "os/Files.h"
-#include "os/Module.h"
 
 namespace PrepAZ {
 
 namespace {
-std::mutex g_framesMutex;
-CPrepAZFrame* g_current = nullptr;  // the frame made last
-int g_frames = 0;                   // live frames: the check codes are the process's and go with the last one
+const PrepCommon::FrameTexts kTexts = {
+    L"AZPreProcess.log",
+    false,
+    L"安装预处理线程：线程开始处理--对象地址:%s",
+    L"安装预处理--对象地址:%s--查询状态为运行中################",
+    L"安装预处理线程开始! ppid:%d, md5:%s",
+    L"安装预处理线程完成!",
+    L"安装预处理线程:--对象地址:%s--处理成功通知开始",
+    L"安装预处理线程--处理成功通知完成",
+    L"安装预处理线程:--对象地址:%s--处理失败通知开始",
+    L"安装预处理线程--处理失败通知完成",
+    L"安装预处理线程:--对象地址:%s--处理暂停通知开始",
+    L"安装预处理线程--处理暂停通知完成",
+    L"预处理完成暂停!",
+};
 }  // namespace
 
-void CPrepAZFrame::StopCurrent()
+CPrepAZFrame::CPrepAZFrame() : CPrepFrame(DISCIPLINE_AZ, kTexts), m_logic(std::make_unique<CMainLogic>())
 {
-    std::lock_guard<std::mutex> lock(g_framesMutex);
-    if (g_current) g_current->PauseAndWait();
-}
-
-CPrepAZFrame::CPrepAZFrame() : m_logic(std::make_unique<CMainLogic>()), m_info(std::make_unique<WorkInfo>())
-{
-    m_ret.eStage = STAGE_PREPROCESS;
-    const CString logFolder = os::GetProgramFolder() + L"log";
-    if (!os::IsDirectory(logFolder)) os::CreateDirectory(logFolder);
-    if (QX_LOG::IQXLogMng* logs = GetQXLogMng()) m_log = logs->GetLogFile(logFolder + L"/AZPreProcess.log");
     m_logic->SetTool(this);
-    std::lock_guard<std::mutex> lock(g_framesMutex);
-    g_current = this;
-    ++g_frames;
 }
 
-void CPrepAZFrame::PauseAndWait()
-{
-    m_paused = true;
-    m_logic->SetPaused(true);
-    std::lock_guard<std::mutex> lock(m_startMutex);
-    m_thread.Join();
-}
-
-CPrepAZFrame::~CPrepAZFrame()
-{
-    {
-        std::lock_guard<std::mutex> lock(g_framesMutex);
-        if (g_current == this) g_current = nullptr;
-    }
-    // Stop the run at its next check and wait for it: its data is freed below. Nothing is ended by
-    // force.
-    PauseAndWait();
-    m_logic.reset();
-    m_info.reset();
-    std::lock_guard<std::mutex> lock(g_framesMutex);
-    if (--g_frames == 0) CCheckCodeStore::Destroy();
-}
-
-CString CPrepAZFrame::Address() const { return CString::Formatted(L"%p", static_cast<const void*>(this)); }
+CPrepAZFrame::~CPrepAZFrame() { StopRun(); }
 
 void CPrepAZFrame::SetProjectPath(const CString& path) { m_logic->SetProjectPath(path); }
-void CPrepAZFrame::SetWorkPath(const CString& path) { m_info->strWorkPath = path; }
-
-void CPrepAZFrame::SetProjectId(int id)
-{
-    m_info->nProjId = id;
-    m_ret.nProjId = id;
-}
-
-void CPrepAZFrame::SetProjectMd5(const CString& key)
-{
-    m_info->strProjKey = key;
-    m_ret.strProjKey = key;
-}
-
-int CPrepAZFrame::GetStatus()
-{
-    const int state = m_state;
-    if (state == S_RUN) WriteLog(CString::Formatted(L"安装预处理--对象地址:%s--查询状态为运行中################", Address()));
-    return state;
-}
-
-bool CPrepAZFrame::Start()
-{
-    std::lock_guard<std::mutex> lock(m_startMutex);
-    if (m_state != S_IDLE) return false;
-    WriteLog(CString::Formatted(L"安装预处理线程：线程开始处理--对象地址:%s", Address()));
-    // Cleared here, not in the thread: a pause right after Start must not be lost.
-    m_paused = false;
-    m_logic->SetPaused(false);
-    m_state = S_RUN;
-    if (!m_thread.Start([this] { ThreadProc(); })) {
-        m_state = S_IDLE;
-        return false;
-    }
-    return true;
-}
-
-bool CPrepAZFrame::Pause()
-{
-    if (!m_paused.exchange(true)) {
-        m_logic->SetPaused(true);
-        ReportStatus(L"预处理开始暂停!");
-    }
-    return true;
-}
-
-void CPrepAZFrame::ReportStatus(const CString& text)
-{
-    if (m_ob) m_ob->OnProcStatus(m_ret.nProjId, m_ret.strProjKey, text);
-}
-
-void CPrepAZFrame::WriteLog(const CString& line)
-{
-    if (m_log) m_log->Write(line);
-}
 
 void CPrepAZFrame::SetError(const CString& kind, const CString& message)
 {
@@ -119,55 +37,13 @@ void CPrepAZFrame::SetError(const CString& kind, const CString& message)
     m_ret.strErrorText = message;
 }
 
-bool CPrepAZFrame::FetchCheckCodes()
+int CPrepAZFrame::RunLogic() { return m_logic->Run(); }
+
+void CPrepAZFrame::SetLogicPaused(bool paused)
 {
-    CCheckCodeStore& store = CCheckCodeStore::Get();
-    SvcExtract_Serv::IExtractWebServ* serv = SvcExtract_Serv::GetExtractWebInterface();
-    int version = 0;
-    if (serv) serv->getExtractDataVersion(m_info->nProjId, m_info->strProjKey, version);
-    m_ret.nExtValue = version;
-    store.blockCodes.clear();
-    store.dimCodes.clear();
-    return serv && serv->getCheckCodeInfo(m_info->nProjId, m_info->strProjKey, store.blockCodes, store.dimCodes);
+    if (m_logic) m_logic->SetPaused(paused);
 }
 
-void CPrepAZFrame::ThreadProc()
-{
-    static const wchar_t* const kFailStart = L"安装预处理线程:--对象地址:%s--处理失败通知开始";
-    static const wchar_t* const kFailEnd = L"安装预处理线程--处理失败通知完成";
-    static const wchar_t* const kPauseStart = L"安装预处理线程:--对象地址:%s--处理暂停通知开始";
-    static const wchar_t* const kPauseEnd = L"安装预处理线程--处理暂停通知完成";
-    WriteLog(CString::Formatted(L"安装预处理线程开始! ppid:%d, md5:%s", m_info->nProjId, m_info->strProjKey));
-    // A key that is not one folder name would put the work folder elsewhere.
-    if (!PrepCommon::IsPlainFolderName(m_info->strProjKey)) return Notify(PROCESS_R_FAILED, kFailStart, kFailEnd);
-    if (!FetchCheckCodes()) return Notify(PROCESS_R_FAILED, kFailStart, kFailEnd);
-    if (m_paused) return Notify(PROCESS_R_PAUSED, kPauseStart, kPauseEnd);
-    switch (m_logic->Run()) {
-    case 0:
-        WriteLog(L"安装预处理线程完成!");
-        m_logic->ReleaseRunData();
-        return Notify(PROCESS_R_SUCCESS, L"安装预处理线程:--对象地址:%s--处理成功通知开始", L"安装预处理线程--处理成功通知完成");
-    case 2: return Notify(PROCESS_R_PAUSED, kPauseStart, kPauseEnd);
-    default: return Notify(PROCESS_R_FAILED, kFailStart, kFailEnd);
-    }
-}
-
-// The end of every run: the lines, idle, then the one result. The thread touches nothing of the frame
-// after the call, so the observer may start the next run or have the frame replaced from it; the end
-// line is therefore written before the call.
-void CPrepAZFrame::Notify(KVX_PROCESS_RESULT result, const wchar_t* startLine, const wchar_t* endLine)
-{
-    WriteLog(CString::Formatted(startLine, Address()));
-    m_ret.nRet = result;
-    if (result == PROCESS_R_PAUSED) ReportStatus(L"预处理完成暂停!");
-    if (result == PROCESS_R_FAILED && m_ret.strErrorCode.IsEmpty() && m_ret.strErrorTitle.IsEmpty()) {
-        m_ret.strErrorCode = kErrCodeDefault;
-    }
-    WriteLog(endLine);
-    const tagProcessRet ret = m_ret;
-    IKVXSchedulerOb* ob = m_ob;
-    m_state = S_IDLE;
-    if (ob) ob->SetProcessRet(ret);
-}
+void CPrepAZFrame::OnDone() { m_logic->ReleaseRunData(); }
 
 }  // namespace PrepAZ

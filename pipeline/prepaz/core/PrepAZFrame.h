@@ -1,66 +1,36 @@
 #pragma once
 
-#include <atomic>
 #include <memory>
-#include <mutex>
 
-#include "Crunch/ModuleThread.h"
-#include "Crunch/ProcessModule.h"
 #include "InnerTool.h"
-
-namespace QX_LOG {
-class IQXLogFile;
-}
+#include "PrepCommon/PrepFrame.h"
 
 namespace PrepAZ {
 
 class CMainLogic;
 
-// The module object the worker drives: fetches the check codes, runs the main logic on a thread of
-// its own and reports once per run.
-class CPrepAZFrame : public IKVXPreprocessModule, public IKVXBaseModule, public IInnerTool {
+// The module object the worker drives: the shared preprocessing frame with the installation run; its
+// own lines go to the log only, statuses to the scheduler only.
+class CPrepAZFrame : public PrepCommon::CPrepFrame, public IInnerTool {
 public:
     CPrepAZFrame();
     ~CPrepAZFrame() override;
 
     void SetProjectPath(const CString& path) override;
-    void SetWorkPath(const CString& path) override;
 
-    void SetSchedulerOb(IKVXSchedulerOb* ob) override { m_ob = ob; }
-    bool Start() override;
-    bool Pause() override;
-    void SetProjectId(int id) override;
-    void SetProjectMd5(const CString& key) override;
-    int GetDiscipline() override { return DISCIPLINE_AZ; }
-    int GetModuleKind() override { return 1; }
-    int GetStatus() override;
-
-    // Pauses the library's current frame, if any, and waits for its run to end.
-    static void StopCurrent();
-
-    WorkInfo* GetWorkInfo() override { return m_info.get(); }
-    void ReportStatus(const CString& text) override;
-    void WriteLog(const CString& line) override;
+    WorkInfo* GetWorkInfo() override { return &m_info; }
+    void ReportStatus(const CString& text) override { CPrepFrame::ReportStatus(text); }
+    void WriteLog(const CString& line) override { CPrepFrame::WriteLog(line); }
     void SetError(const CString& kind, const CString& message) override;
     void SetResultKinds(const CString& code) override { m_ret.strExtValue1 = code; }
     void SetCalcMode(const CString& mode) override { m_ret.strExtValue2 = mode; }
 
 private:
-    void ThreadProc();
-    bool FetchCheckCodes();
-    void PauseAndWait();
-    void Notify(KVX_PROCESS_RESULT result, const wchar_t* startLine, const wchar_t* endLine);
-    CString Address() const;
+    int RunLogic() override;
+    void SetLogicPaused(bool paused) override;
+    void OnDone() override;
 
-    IKVXSchedulerOb* m_ob = nullptr;
     std::unique_ptr<CMainLogic> m_logic;
-    std::unique_ptr<WorkInfo> m_info;
-    ModuleThread m_thread;
-    std::mutex m_startMutex;
-    std::atomic<bool> m_paused{false};
-    tagProcessRet m_ret;
-    std::atomic<int> m_state{S_IDLE};
-    QX_LOG::IQXLogFile* m_log = nullptr;
 };
 
 }  // namespace PrepAZ

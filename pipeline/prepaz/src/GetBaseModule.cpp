@@ -10,7 +10,7 @@ KVX_EXTERN_C IKVXBaseModule* GetBaseModule()
 {
     static std::mutex mutex;
     std::lock_guard<std::mutex> lock(mutex);
-    PrepAZ::CPrepAZFrame::StopCurrent();
+    PrepCommon::CPrepFrame::StopCurrent();
     try {
         return new PrepAZ::CPrepAZFrame();
     } catch (const std::bad_alloc&) {

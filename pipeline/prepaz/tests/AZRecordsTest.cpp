@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "PrepAZ/AZ_V8.h"
-#include "os/TextCodec.h"
+#include "TextArchiveTestKit/GoldenText.h"
 
 namespace {
 
@@ -15,19 +15,9 @@ using TextArchive::ArchiveError;
 using TextArchive::LoadFromText;
 using TextArchive::SaveToText;
 
-const std::string kHeader = "22 serialization::archive 9";
-
-std::string U16(const std::wstring& s)
-{
-    return os::text::ToUtf16Le(s);
-}
-
-std::string Repeat(const std::string& piece, int n)
-{
-    std::string s;
-    for (int i = 0; i < n; ++i) s += piece;
-    return s;
-}
+using TextArchiveTestKit::kHeader;
+using TextArchiveTestKit::Repeat;
+using TextArchiveTestKit::U16;
 
 TEST(AZRecords, EmptyBlockFileFromTheHeader)
 {

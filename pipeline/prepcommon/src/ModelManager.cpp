@@ -5,13 +5,15 @@
 
 namespace PrepCommon {
 
-QVIMEXPIMP::Interface::CQVIMDBManager* NewModelManager()
+QVIMEXPIMP::Interface::CQVIMDBManager* NewModelManager(ModelFolders folders)
 {
     ServerPaths::IServerPaths* paths = GetServerPaths();
     if (!paths) return nullptr;
-    const CString config = paths->GetConfigFolder();
+    const bool db = folders == ModelFolders::ModelDb;
+    const CString config = db ? paths->GetDbConfigDir() : paths->GetConfigFolder();
+    const CString work = db ? paths->GetDbWorkDir() : paths->GetWorkFolder();
     return new QVIMEXPIMP::Interface::CQVIMDBManager(config + L"QVIM_DB_Template.db", config + L"QVIMDataLoadConfig.xml",
-                                                     config + L"QVIMDataSaveConfig.xml", paths->GetWorkFolder());
+                                                     config + L"QVIMDataSaveConfig.xml", work);
 }
 
 }  // namespace PrepCommon

@@ -16,6 +16,8 @@ public:
     CString GetWorkFolder() override { return Made(L"work/"); }
     CString GetTempFolder() override { return Made(L"temp/"); }
     CString GetMsgFolder() override { return Made(L"msg/"); }
+    CString GetDbConfigDir() override { return GetConfigFolder(); }
+    CString GetDbWorkDir() override { return GetWorkFolder(); }
 
 private:
     // The root is read on every call, so a test may point it elsewhere at any time.

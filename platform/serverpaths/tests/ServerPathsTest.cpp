@@ -24,6 +24,9 @@ TEST(ServerPaths, FoldersLieUnderTheRootAndAreMadeWhenAsked)
     EXPECT_EQ(paths->GetWorkFolder(), base + L"work/");
     EXPECT_EQ(paths->GetTempFolder(), base + L"temp/");
     EXPECT_EQ(paths->GetMsgFolder(), base + L"msg/");
+    // The model database's two folders are the configuration and work folders.
+    EXPECT_EQ(paths->GetDbConfigDir(), base + L"config/");
+    EXPECT_EQ(paths->GetDbWorkDir(), base + L"work/");
     for (const wchar_t* leaf : {L"config", L"log", L"work", L"temp", L"msg"})
         EXPECT_TRUE(os::IsDirectory(base + leaf)) << os::text::ToUtf8(leaf);
     EXPECT_EQ(paths->GetBaseFolder(), os::GetProgramFolder());

@@ -31,7 +31,8 @@
 // elements); records inside records as objects. Each class gets its preamble "0 0" before its first
 // object in an archive. A vector of owning raw pointers gives Boost's pointer form (class id,
 // tracking 1, class version, a line feed and the object id); std::unique_ptr adds a class of its own
-// and so changes the bytes.
+// and so changes the bytes. std::shared_ptr is a class of its own of version 1 (preamble "0 1" on its
+// first value) holding that pointer form, and a container of them writes item version 1.
 //
 // Which form for which text:
 //  - messages, pipe bodies, texts that are hashed: SaveToText / LoadFromText (narrow; the text is
@@ -51,6 +52,7 @@
 #include <boost/archive/archive_exception.hpp>
 #include <boost/serialization/map.hpp>
 #include <boost/serialization/set.hpp>
+#include <boost/serialization/shared_ptr.hpp>
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/utility.hpp>
 #include <boost/serialization/vector.hpp>

@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <future>
 #include <memory>
 #include <string>
@@ -262,6 +264,43 @@ public:
         rec.Server(4) = L"1001";
         rec.strBlockData = "block data";
         return rec;
+    }
+
+    // A preprocessing of the project at `projectPath` whose server is the one at `serverUrl`, as the
+    // demo estimator of enterprise 1001; and the dispatch of one of the block files it wrote, with the
+    // same server texts and the run's public-files folder.
+    PROC_COMM::Disp_PreProc ServerPreProc(int projId, const wchar_t* key, KVX_DISCIPLINE discipline,
+                                          const CString& projectPath, const std::string& serverUrl)
+    {
+        PROC_COMM::Disp_PreProc rec = PreProc(projId, key, discipline);
+        rec.strProjPath = projectPath;
+        rec.strServer1 = os::text::FromUtf8(serverUrl);
+        rec.strServer2 = L"estimator";
+        rec.strServer3 = L"aa9023dd60534ce7013efb7784693f46";  // MD5 of "estimator123"
+        return rec;
+    }
+    PROC_COMM::Disp_Block BlockFile(const PROC_COMM::Disp_PreProc& pre, const std::filesystem::path& blockFolder,
+                                    const std::string& file)
+    {
+        PROC_COMM::Disp_Block rec = Block(pre.nProjId, pre.strProjKey.c_str(), pre.eDiscipline, STAGE_BLOCK,
+                                          os::text::FromUtf8(file).c_str());
+        rec.strPubFilesDir = os::text::FromUtf8((blockFolder.parent_path() / "pubfiles").string());
+        std::ifstream in(blockFolder / file, std::ios::binary);
+        rec.strBlockData.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        rec.Server(1) = pre.strServer1;
+        rec.Server(2) = pre.strServer2;
+        rec.Server(3) = pre.strServer3;
+        rec.Server(4) = pre.strServer4;
+        return rec;
+    }
+    // The "blocksfile-N" folder of a project work folder, or empty.
+    static std::filesystem::path BlockFolderIn(const std::string& projectFolder)
+    {
+        std::filesystem::path found;
+        if (!std::filesystem::is_directory(projectFolder)) return found;
+        for (const auto& e : std::filesystem::directory_iterator(projectFolder))
+            if (e.path().filename().string().rfind("blocksfile-", 0) == 0) found = e.path();
+        return found;
     }
 
 private:

@@ -4,6 +4,7 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -50,7 +51,7 @@ std::string ReadFile(const fs::path& path)
 // version 4.0.0, encrypted for the project (its GUID), the header's clock fixed; bills B1 (norms 1-1
 // and an invalid 1-2), B2 (invalid, norm 2-1) and B3 (norm 3-1), and a norm 0-1 of no bill; and
 // "QDDE.conf" naming it. `manifest` gets the lists a reader of the valid items finds.
-bool TemplateEntries(const Project& p, std::vector<TestKit::ZipEntry>& entries, Json::Value& manifest)
+bool TemplateEntries(const Project& p, const Options& o, std::vector<TestKit::ZipEntry>& entries, Json::Value& manifest)
 {
     const fs::path folder = fs::temp_directory_path() / ("kvx-fixture-qdde-" + std::to_string(::getpid()));
     std::error_code ec;
@@ -71,12 +72,33 @@ bool TemplateEntries(const Project& p, std::vector<TestKit::ZipEntry>& entries, 
     info.strFolder = os::text::FromUtf8(folder.string() + "/");
     info.strFileName = os::text::FromUtf8(name);
     doc.SetXMLInfo(info);
-    auto norm = [](const wchar_t* code, const CString& bill, bool valid) {
+    // The items exercise the rebar blocking's rules: a bill by a diameter bound (t), a bill limited by a
+    // scope entry (kg), a norm by joint type (10个), a norm that a rule keeps off the foundation floor
+    // (个).
+    static const std::map<std::wstring, std::array<const wchar_t*, 4>> kRules = {
+        // code: factors, scope list, rule list, unit
+        {L"B1", {L"钢筋直径≥12", L"所有构件", L"", L"t"}},
+        {L"B3", {L"", L"钢筋▲柱", L"", L"kg"}},
+        {L"1-1", {L"钢筋接头＝绑扎", L"所有构件", L"", L"10个"}},
+        {L"3-1", {L"", L"所有构件", L"0■建筑▲0■0$0", L"个"}},
+    };
+    auto rules = [](auto& item, const wchar_t* code) {
+        const auto it = kRules.find(code);
+        if (it == kRules.end()) return;
+        item->strFactors = it->second[0];
+        item->strComponent1 = it->second[1];
+        item->strComponent2 = it->second[2];
+        item->strUnits = it->second[3];
+    };
+    auto norm = [&](const wchar_t* code, const CString& bill, bool valid) {
         RCIPtr<TagQuota> n(new TagQuota);
         n->strCode = code;
         n->strName = CString(L"定额") + code;
+        // "changed-template": one item's name differs, and with it the digest every block's code holds.
+        if (o.Has("changed-template") && CString(code) == L"1-1") n->strName += L"（改）";
         n->bIsValid = valid;
         n->strRefList = bill;
+        rules(n, code);
         return n;
     };
     std::vector<RCIPtr<TagList>> bills;
@@ -93,6 +115,7 @@ bool TemplateEntries(const Project& p, std::vector<TestKit::ZipEntry>& entries, 
         bill->strCode = b.code;
         bill->strQdXMTZ = L"特征";
         bill->bIsValid = b.valid;
+        rules(bill, b.code);
         for (const auto& [code, valid] : b.norms) {
             bill->vecQuota.push_back(norm(code, bill->strGUID, valid));
             if (b.valid && valid) validNorms.insert(os::text::ToUtf8(code));
@@ -238,7 +261,7 @@ bool WriteProjectPackage(const Project& p, const Options& o, const std::string& 
     } else {
         const std::string qvim = o.Has("decoy") ? "Model.QVIM" : "Project.qvim";
         std::vector<TestKit::ZipEntry> extra;
-        if (p.kind == Kind::GJ) ok = ok && TemplateEntries(p, extra, templates);
+        if (p.kind == Kind::GJ) ok = ok && TemplateEntries(p, o, extra, templates);
         if (o.Has("escape")) extra.push_back({"../x", "outside"});
         ok = ok && ModelDbTestKit::WriteModelPackage(model, (tree / qvim).string(), "Project.ld", extra);
         if (ok && o.Has("truncated")) {

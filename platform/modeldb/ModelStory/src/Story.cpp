@@ -281,6 +281,42 @@ Model Rebar(const Project& p, const Options& o)
     static const struct { int type; const wchar_t* folder; const wchar_t* sub; const wchar_t* name; } kTypes[] = {
         {2001, L"柱", L"框架柱", L"KZ"}, {2002, L"梁", L"框架梁", L"KL"}, {2003, L"板", L"现浇板", L"B"},
         {2004, L"剪力墙", L"剪力墙", L"Q"}, {3200, L"几何构件", L"点", L"GP"}, {3209, L"几何构件", L"楼梯", L"GT"}};
+    // The bars of a component: counts of at least 1, the joint count in field 23 ("接头个数", a digit,
+    // U+000B), lengths in field 12, field 14 varied, regions on floors 1 and 2.
+    const auto addBars = [&](long long id, const std::wstring& floorId, int count) {
+        for (int b = 0; b < count; ++b) {
+            const long long k = barNo++;
+            ListRow bar(30, Field(T()));
+            for (int x : {2, 3, 4, 5, 12, 13, 14, 15, 28}) bar[static_cast<size_t>(x)] = 0LL;
+            for (int x : {1, 9, 10, 11}) bar[static_cast<size_t>(x)] = 0.0;
+            static const double kDiameters[] = {6, 8, 10, 12, 14, 16, 18, 20, 22, 25};
+            bar[0] = id;
+            bar[1] = kDiameters[k % 10];
+            bar[2] = static_cast<long long>(k % 7 == 1 ? 0x200 : k % 7 == 2 ? 0x400 : 0);
+            bar[3] = static_cast<long long>(1 + k % 4);
+            bar[4] = static_cast<long long>(1 + k % 3);
+            bar[6] = T(L"BAR") + N(k);
+            bar[7] = T(k % 2 ? L"绑扎" : L"直螺纹");
+            bar[9] = static_cast<double>(10000 + (k % 97) * 1235) / 10000.0;  // four decimals
+            // "changed-bar": the first bar weighs more, so its block alone changes.
+            if (k == 0 && o.Has("changed-bar")) bar[9] = 9.8765;
+            bar[10] = static_cast<double>(k % 5 + 1);
+            bar[11] = static_cast<double>(1000 + (k % 40) * 25);
+            bar[13] = static_cast<long long>(k % 5);
+            bar[22] = T(L"接头个数:") + N(k % 3) + L"\v";
+            bar[23] = T(L"BAR") + N(k);
+            bar[28] = floorId == L"GJ-F1" ? regionIds[0] : floorId == L"GJ-F2" ? regionIds[1] : 0LL;
+            bar[29] = T(b % 2 ? L"箍筋" : L"");
+            m.rebars.push_back(bar);
+        }
+    };
+    // A component row; field 12 its own name (the key the blocking module's tables use).
+    const auto listComponent = [&](long long id, long long folder, long long count, const std::wstring& name,
+                                   const std::wstring& kind, int type) {
+        m.listComponents.push_back({id, folder, count, name, kind, T(L""), T(L"TYPE") + N(type), 0LL, T(L""), T(L""),
+                                    T(L""), name, T(L"")});
+    };
+    int floorNo = 0;
     for (const Floor& f : m.floors) {
         const long long floorFolder = ++folderId;
         m.folders.push_back({floorFolder, 1LL, static_cast<long long>(std::stoi(f.count.text)), f.code, T(L"myfloor"), T(L""),
@@ -298,35 +334,27 @@ Model Rebar(const Project& p, const Options& o)
                                             T(t.folder) + L"\\" + t.sub + L"\\" + t.name + N(n));
                 c.id = id;
                 m.components.push_back(c);
-                m.listComponents.push_back({id, subFolder, static_cast<long long>(1 + n % 2), T(t.name) + N(n),
-                                            T(pic ? L"piccom" : L"comp"), T(L""), T(L"TYPE") + N(t.type), 0LL, T(L""), T(L""),
-                                            T(L""), T(L""), T(L"")});
-                if (pic) m.sameComponents.push_back({id, id + 1, T(t.name) + N(n), T(L"SAME") + N(id)});
-                for (int b = 0; b < 6; ++b) {
-                    const long long k = barNo++;
-                    ListRow bar(30, Field(T()));
-                    for (int x : {2, 3, 4, 5, 12, 13, 14, 15, 28}) bar[static_cast<size_t>(x)] = 0LL;
-                    for (int x : {1, 9, 10, 11}) bar[static_cast<size_t>(x)] = 0.0;
-                    static const double kDiameters[] = {6, 8, 10, 12, 14, 16, 18, 20, 22, 25};
-                    bar[0] = id;
-                    bar[1] = kDiameters[k % 10];
-                    bar[2] = static_cast<long long>(k % 7 == 1 ? 0x200 : k % 7 == 2 ? 0x400 : 0);
-                    bar[3] = static_cast<long long>(1 + k % 4);
-                    bar[6] = T(L"接头个数") + N(k % 3) + L"\v";
-                    bar[7] = T(k % 2 ? L"绑扎" : L"直螺纹");
-                    bar[9] = static_cast<double>(10000 + (k % 97) * 1235) / 10000.0;  // four decimals
-                    bar[10] = static_cast<double>(k % 5 + 1);
-                    bar[23] = T(L"BAR") + N(k);
-                    bar[28] = f.id == L"GJ-F1" ? regionIds[0] : f.id == L"GJ-F2" ? regionIds[1] : 0LL;
-                    bar[29] = T(b % 2 ? L"箍筋" : L"");
-                    m.rebars.push_back(bar);
+                listComponent(id, subFolder, 1 + n % 2, T(t.name) + N(n), T(pic ? L"piccom" : L"comp"), t.type);
+                // Identical components: one to three per floor.
+                if (pic) {
+                    for (int same = 0; same <= floorNo % 3; ++same)
+                        m.sameComponents.push_back({id, id + 1 + same, T(t.name) + N(n), T(L"SAME") + N(id) + N(same)});
                 }
+                addBars(id, f.id, 6);
             }
         }
+        // User folders: one at floor level and one of 40 characters inside it, each with a component.
         const long long user = ++folderId;
         m.folders.push_back({user, floorFolder, 1LL, T(L"自定义构件"), T(L"userfold"), T(L""), T(L""), T(L""), T(L"")});
-        m.folders.push_back({++folderId, user, 1LL, T(L"超长名称的自定义文件夹用来检验截断规则是否正确处理四十个字符"), T(L"userfold"), T(L""), T(L""),
-                             T(L""), T(L"")});
+        const long long longUser = ++folderId;
+        m.folders.push_back({longUser, user, 1LL, T(L"超长名称的自定义文件夹用来检验截断规则是否正确处理四十个字符以及其后补足的十个字"), T(L"userfold"),
+                             T(L""), T(L""), T(L""), T(L"")});
+        for (const long long folder : {user, longUser}) {
+            const long long id = ++compId;
+            listComponent(id, folder, 1, L"ZDY" + N(id), T(L"comp"), 2001);
+            addBars(id, f.id, 2);
+        }
+        ++floorNo;
     }
     return m;
 }

@@ -22,6 +22,11 @@ public:
     virtual CString GetTempFolder() = 0;
     // The side files of the worker's messages.
     virtual CString GetMsgFolder() = 0;
+    // The model database's configuration ("QVIM_DB_Template.db", "QVIMDataLoadConfig.xml",
+    // "QVIMDataSaveConfig.xml") and the folder it unpacks models into: the configuration and work
+    // folders, so every preprocessing module binds the same files.
+    virtual CString GetDbConfigDir() = 0;
+    virtual CString GetDbWorkDir() = 0;
 };
 
 }  // namespace ServerPaths

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace TestKit {
@@ -17,5 +20,25 @@ struct BenchRounds {
         return s[s.size() / 2];
     }
 };
+
+// The seconds one piece of work takes.
+inline double Seconds(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The best time of each of two pieces of work over `runs` rounds, the two taking turns (the machine is
+// shared, so neither side gets the quiet moments alone).
+inline std::pair<double, double> BestOfBoth(const std::function<void()>& a, const std::function<void()>& b, int runs = 5)
+{
+    double bestA = 1e9, bestB = 1e9;
+    for (int i = 0; i < runs; ++i) {
+        bestA = std::min(bestA, Seconds(a));
+        bestB = std::min(bestB, Seconds(b));
+    }
+    return {bestA, bestB};
+}
 
 }  // namespace TestKit

@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "ModelExtras/KVXPublicFile.h"
 
@@ -21,6 +22,9 @@ public:
     std::map<CString, CString> namesById;           // calculation-item id text -> name
     bool namesAnswer = true;
     std::shared_ptr<IPubBIMExMng> regions;          // null: every public-files folder is released
+    bool templatesAnswer = false;                   // whether a template folder's lists can be read
+    std::vector<QDDETempItem> billItems, normItems;  // its lists
+    int templateCalls = 0;
 
     void OpenProject(const CString&) override {}
     bool ReleaseProject(const CString&) override { return true; }
@@ -53,8 +57,18 @@ public:
         if (it != namesById.end()) name = it->second;
         return true;
     }
-    bool GetTemplateQDList(const CString&, const CString&, std::vector<QDDETempItem>&) override { return false; }
-    bool GetTemplateDEList(const CString&, const CString&, std::vector<QDDETempItem>&) override { return false; }
+    bool GetTemplateQDList(const CString&, const CString&, std::vector<QDDETempItem>& out) override
+    {
+        ++templateCalls;
+        if (templatesAnswer) out = billItems;
+        return templatesAnswer;
+    }
+    bool GetTemplateDEList(const CString&, const CString&, std::vector<QDDETempItem>& out) override
+    {
+        ++templateCalls;
+        if (templatesAnswer) out = normItems;
+        return templatesAnswer;
+    }
 };
 
 }  // namespace ModelExtrasTestKit

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <vector>
+
+#include "SvcExtract/ExtractServices.h"
+#include "os/CString.h"
+
+namespace PrepCommon {
+
+// The check codes of the project's last processing, fetched by a preprocessing frame before every run
+// and read by its data writer. One per process.
+class CCheckCodeStore {
+public:
+    SvcExtract_Serv::BlockCheckCodes blockCodes;  // (floor, component index) -> the code
+    std::vector<SvcExtract_Serv::StDimCheckCode> dimCodes;
+
+    // The stored code of a block, "" when there is none.
+    CString GetBlockCode(const CString& floor, const CString& comIndex) const;
+    // The first code of the dimension type, the type found ignoring case; "" when there is none.
+    CString GetDimCode(const CString& dimType) const;
+
+    // Asks the extraction service for the project's data version (0 when it gives none) and then,
+    // after emptying both parts, for its codes. The fetch's answer, false without the service.
+    bool Fetch(int projectId, const CString& projectKey, int& dataVersion);
+
+    // Created empty on first use.
+    static CCheckCodeStore& Get();
+    static void Destroy();
+};
+
+}  // namespace PrepCommon

@@ -1,0 +1,91 @@
+#pragma once
+
+// The part every preprocessing frame shares with the others (the installation and rebar modules):
+// the module contract's setters, Start, Pause and the status, the run's thread, the check-code fetch
+// before the run, the three reports and the library's current frame. A module adds its logic, its
+// texts and where its lines go.
+
+#include <atomic>
+#include <mutex>
+
+#include "Crunch/ModuleThread.h"
+#include "Crunch/ProcessModule.h"
+#include "PrepCommon/WorkFolders.h"
+
+namespace QX_LOG {
+class IQXLogFile;
+}
+
+namespace PrepCommon {
+
+// The frame's texts; "%s" in a line stands for the frame's address.
+struct FrameTexts {
+    const wchar_t* logFile;      // in the program folder's "log"
+    bool linesToObserver;        // the frame's lines and every status also go to the log
+    const wchar_t* startLine;    // Start
+    const wchar_t* queryLine;    // GetStatus while running
+    const wchar_t* threadLine;   // the run's first line ("%d" the project id, "%s" its key, when asked)
+    const wchar_t* doneLine;     // after a run that did its work
+    const wchar_t* successStart, *successEnd;
+    const wchar_t* failureStart, *failureEnd;
+    const wchar_t* pauseStart, *pauseEnd;
+    const wchar_t* pausedStatus;  // a status after a paused run, or null
+};
+
+class CPrepFrame : public IKVXPreprocessModule, public IKVXBaseModule {
+public:
+    ~CPrepFrame() override;
+
+    void SetWorkPath(const CString& path) override { m_info.strWorkPath = path; }
+    void SetSchedulerOb(IKVXSchedulerOb* ob) override { m_ob = ob; }
+    bool Start() override;
+    bool Pause() override;
+    void SetProjectId(int id) override;
+    void SetProjectMd5(const CString& key) override;
+    int GetDiscipline() override { return m_discipline; }
+    int GetModuleKind() override { return STAGE_PREPROCESS; }
+    int GetStatus() override;
+
+    // Pauses the library's current frame, if any, and waits for its run to end.
+    static void StopCurrent();
+
+    // A status for the scheduler (and the log, where the module's lines go there too).
+    void ReportStatus(const CString& text);
+    void WriteLog(const CString& line);
+
+protected:
+    CPrepFrame(int discipline, const FrameTexts& texts);
+    // The run after the check codes: 0 done, 1 failed, 2 paused.
+    virtual int RunLogic() = 0;
+    virtual void SetLogicPaused(bool paused) = 0;
+    // After a run that did its work, before its report.
+    virtual void OnDone() {}
+    // Every derived destructor calls it first: the run is paused and waited for while the module's
+    // parts are still there. Nothing is ended by force.
+    void StopRun();
+
+    WorkInfo m_info;
+    tagProcessRet m_ret;
+
+private:
+    void ThreadProc();
+    void PauseAndWait();
+    void Notify(KVX_PROCESS_RESULT result, const wchar_t* startLine, const wchar_t* endLine);
+    void Line(const CString& text);
+    CString Address() const;
+
+    const int m_discipline;
+    const FrameTexts& m_texts;
+    IKVXSchedulerOb* m_ob = nullptr;
+    ModuleThread m_thread;
+    std::mutex m_startMutex;
+    std::atomic<bool> m_paused{false};
+    std::atomic<int> m_state{S_IDLE};
+    QX_LOG::IQXLogFile* m_log = nullptr;
+    bool m_stopped = false;
+};
+
+// The default error code of a failed preprocessing run.
+inline const wchar_t* const kPrepErrorCode = L"03050004";
+
+}  // namespace PrepCommon

@@ -1,0 +1,160 @@
+#include "PrepCommon/PrepFrame.h"
+
+#include "Journal/QXLog.h"
+#include "PrepCommon/CheckCodeStore.h"
+#include "os/Files.h"
+#include "os/Module.h"
+
+namespace PrepCommon {
+
+namespace {
+std::mutex g_framesMutex;
+CPrepFrame* g_current = nullptr;  // the frame made last
+int g_frames = 0;                 // live frames: the check codes are the process's and go with the last one
+}  // namespace
+
+void CPrepFrame::StopCurrent()
+{
+    std::lock_guard<std::mutex> lock(g_framesMutex);
+    if (g_current) g_current->PauseAndWait();
+}
+
+CPrepFrame::CPrepFrame(int discipline, const FrameTexts& texts) : m_discipline(discipline), m_texts(texts)
+{
+    m_ret.eStage = STAGE_PREPROCESS;
+    const CString logFolder = os::GetProgramFolder() + L"log";
+    if (!os::IsDirectory(logFolder)) os::CreateDirectory(logFolder);
+    if (QX_LOG::IQXLogMng* logs = GetQXLogMng()) m_log = logs->GetLogFile(logFolder + L"/" + texts.logFile);
+    std::lock_guard<std::mutex> lock(g_framesMutex);
+    g_current = this;
+    ++g_frames;
+}
+
+void CPrepFrame::StopRun()
+{
+    if (m_stopped) return;
+    m_stopped = true;
+    {
+        std::lock_guard<std::mutex> lock(g_framesMutex);
+        if (g_current == this) g_current = nullptr;
+    }
+    PauseAndWait();
+}
+
+CPrepFrame::~CPrepFrame()
+{
+    std::lock_guard<std::mutex> lock(g_framesMutex);
+    if (g_current == this) g_current = nullptr;
+    if (--g_frames == 0) CCheckCodeStore::Destroy();
+}
+
+void CPrepFrame::PauseAndWait()
+{
+    m_paused = true;
+    SetLogicPaused(true);
+    std::lock_guard<std::mutex> lock(m_startMutex);
+    m_thread.Join();
+}
+
+CString CPrepFrame::Address() const { return CString::Formatted(L"%p", static_cast<const void*>(this)); }
+
+void CPrepFrame::SetProjectId(int id)
+{
+    m_info.nProjId = id;
+    m_ret.nProjId = id;
+}
+
+void CPrepFrame::SetProjectMd5(const CString& key)
+{
+    m_info.strProjKey = key;
+    m_ret.strProjKey = key;
+}
+
+void CPrepFrame::WriteLog(const CString& line)
+{
+    if (m_log) m_log->Write(line);
+}
+
+void CPrepFrame::ReportStatus(const CString& text)
+{
+    if (m_texts.linesToObserver) WriteLog(text);
+    if (m_ob) m_ob->OnProcStatus(m_ret.nProjId, m_ret.strProjKey, text);
+}
+
+void CPrepFrame::Line(const CString& text)
+{
+    if (m_texts.linesToObserver) ReportStatus(text);
+    else WriteLog(text);
+}
+
+int CPrepFrame::GetStatus()
+{
+    const int state = m_state;
+    if (state == S_RUN) Line(CString::Formatted(m_texts.queryLine, Address()));
+    return state;
+}
+
+bool CPrepFrame::Start()
+{
+    std::lock_guard<std::mutex> lock(m_startMutex);
+    if (m_state != S_IDLE) return false;
+    Line(CString::Formatted(m_texts.startLine, Address()));
+    // Cleared here, not in the thread: a pause right after Start must not be lost.
+    m_paused = false;
+    SetLogicPaused(false);
+    m_state = S_RUN;
+    if (!m_thread.Start([this] { ThreadProc(); })) {
+        m_state = S_IDLE;
+        Line(CString::Formatted(L"创建线程失败--错误码:%d！", errno));
+        return false;
+    }
+    return true;
+}
+
+bool CPrepFrame::Pause()
+{
+    if (!m_paused.exchange(true)) {
+        SetLogicPaused(true);
+        ReportStatus(L"预处理开始暂停!");
+    }
+    return true;
+}
+
+void CPrepFrame::ThreadProc()
+{
+    const FrameTexts& t = m_texts;
+    Line(CString::Formatted(t.threadLine, m_info.nProjId, m_info.strProjKey));
+    // A key that is not one folder name would put the work folder elsewhere.
+    if (!IsPlainFolderName(m_info.strProjKey)) return Notify(PROCESS_R_FAILED, t.failureStart, t.failureEnd);
+    if (!CCheckCodeStore::Get().Fetch(m_info.nProjId, m_info.strProjKey, m_ret.nExtValue))
+        return Notify(PROCESS_R_FAILED, t.failureStart, t.failureEnd);
+    if (m_paused) return Notify(PROCESS_R_PAUSED, t.pauseStart, t.pauseEnd);
+    switch (RunLogic()) {
+    case 0:
+        Line(t.doneLine);
+        OnDone();
+        return Notify(PROCESS_R_SUCCESS, t.successStart, t.successEnd);
+    case 2: return Notify(PROCESS_R_PAUSED, t.pauseStart, t.pauseEnd);
+    default: return Notify(PROCESS_R_FAILED, t.failureStart, t.failureEnd);
+    }
+}
+
+// The end of every run: the lines, idle, then the one result. The thread touches nothing of the frame
+// after the call, so the observer may start the next run or replace the frame from it; the end line
+// is therefore written before the call, and a line for a frame found running again is never due.
+void CPrepFrame::Notify(KVX_PROCESS_RESULT result, const wchar_t* startLine, const wchar_t* endLine)
+{
+    Line(CString::Formatted(startLine, Address()));
+    m_ret.nRet = result;
+    if (result == PROCESS_R_PAUSED && m_texts.pausedStatus) ReportStatus(m_texts.pausedStatus);
+    if (result == PROCESS_R_FAILED && m_ret.strErrorCode.IsEmpty() && m_ret.strErrorTitle.IsEmpty()) {
+        m_ret.strErrorCode = kPrepErrorCode;
+    }
+    Line(endLine);
+    const tagProcessRet ret = m_ret;
+    IKVXSchedulerOb* ob = m_ob;
+    m_state = S_IDLE;
+    if (ob) ob->SetProcessRet(ret);
+}
+
+}  // namespace PrepCommon

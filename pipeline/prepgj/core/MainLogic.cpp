@@ -1,0 +1,355 @@
+#include "MainLogic.h"
+
+#include "Archiver/FaceZip.h"
+#include "AttrCatalog/AttrCatalog.h"
+#include "AxisLocator/AxisPosMng.h"
+#include "PrepCommon/ModelManager.h"
+#include "QVIMDB/QVIMDBManager.h"
+#include "QVIMDB/QVIMProjectObject.h"
+#include "Utilities/Tools.h"
+#include "os/Files.h"
+#include "os/Profile.h"
+
+namespace PrepGJ {
+
+using namespace QVIMEXPIMP::Interface;
+
+namespace {
+
+constexpr int kProgressEvery = 500;
+constexpr int kBarFlagStirrup = 0x200;
+constexpr int kBarFlagOtherStirrup = 0x400;
+constexpr int kRegionType = 1210;  // construction sections name the regions
+
+CString Text(IQVIMListItem& item, int field) { return CString(item.GetText(field)); }
+
+CString LowerText(IQVIMListItem& item, int field) { return LowerCase(Text(item, field)); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- the project GUID
+
+bool CGJProjGUIDReader::Read()
+{
+    m_guid.Empty();
+    CString archive;
+    for (const os::FindEntry& e : os::FindFiles(m_folder + L"*.*")) {
+        if (e.isDirectory) continue;
+        const CString lower = LowerCase(e.name);
+        const int at = lower.Find(L".xkb");
+        if (at > 0 && lower.Right(4) == L".xkb") {
+            archive = e.name;
+            break;
+        }
+    }
+    if (archive.IsEmpty()) return false;
+    const CString target = m_folder + L"xkb";
+    CStringArray names, exts;
+    names.Add(L"hash.ini");
+    if (PACKER_NS::CFaceZip::UnZipEx(m_folder + archive, target, names, exts) == 0) return false;
+    const CString ini = target + L"/hash.ini";
+    if (!KVX_TOOLS::SeekFile(ini)) return false;
+    m_guid = os::GetPrivateProfileString(L"Eigenvalue", L"GUID", L"", ini, 260);
+    return !m_guid.IsEmpty();
+}
+
+// ---------------------------------------------------------------- records from the model
+
+int CMainLogic::BarKind(int flags)
+{
+    if (flags & kBarFlagStirrup) return GJ_V8::kStirrupBar;
+    if (flags & kBarFlagOtherStirrup) return GJ_V8::kOtherStirrupBar;
+    return GJ_V8::kMainBar;
+}
+
+GJ_V8::Fold_Rec CMainLogic::FolderFrom(IQVIMListItem& it)
+{
+    return {it.GetInt(1), it.GetInt(2), it.GetInt(3), Text(it, 4), Text(it, 5),
+            Text(it, 6), Text(it, 7), Text(it, 8), Text(it, 9)};
+}
+
+GJ_V8::Component_Rec CMainLogic::ComponentFrom(IQVIMListItem& it)
+{
+    return {it.GetInt(1), it.GetInt(2),  it.GetInt(3),  Text(it, 4),  Text(it, 5),  Text(it, 6), LowerText(it, 7),
+            it.GetInt(8), Text(it, 9),   Text(it, 10),  Text(it, 11), Text(it, 12), Text(it, 13)};
+}
+
+GJ_V8::SteelBar_Rec CMainLogic::BarFrom(IQVIMListItem& it, const std::map<int, std::wstring>& regionNames)
+{
+    GJ_V8::SteelBar_Rec b;
+    b.Int1 = it.GetInt(1);
+    b.Diameter = it.GetDouble(2);
+    b.BarKind = BarKind(it.GetInt(3));
+    b.Grade = it.GetInt(4);
+    b.Count = it.GetInt(5);
+    b.Int6 = it.GetInt(6);
+    b.Text7 = Text(it, 7);
+    b.JointType = Text(it, 8);
+    b.Text9 = Text(it, 9);
+    b.Real10 = it.GetDouble(10);
+    b.Real11 = it.GetDouble(11);
+    b.Real12 = it.GetDouble(12);
+    b.Int13 = it.GetInt(13);
+    b.Int14 = it.GetInt(14);
+    b.Int15 = it.GetInt(15);
+    b.Int16 = it.GetInt(16);
+    CString* texts[] = {&b.Text17, &b.Text18, &b.Text19, &b.Text20, &b.Text21, &b.Text22,
+                        &b.Text23, &b.Text24, &b.Text25, &b.Text26, &b.Text27, &b.Text28};
+    for (int i = 0; i < 12; ++i) *texts[i] = Text(it, 17 + i);
+    b.Text24.MakeLower();
+    auto region = regionNames.find(it.GetInt(29));
+    b.Region = region == regionNames.end() || region->second.empty() ? CString(kNoRegion) : CString(region->second);
+    b.Category = Text(it, 30);
+    if (b.Category.IsEmpty()) b.Category = kNoCategory;
+    return b;
+}
+
+GJ_V8::SameData_Rec CMainLogic::SameFrom(IQVIMListItem& it)
+{
+    return {it.GetInt(1), it.GetInt(2), Text(it, 3), LowerText(it, 4)};
+}
+
+// ---------------------------------------------------------------- the run
+
+CMainLogic::CMainLogic() = default;
+
+CMainLogic::~CMainLogic()
+{
+    m_data.reset();
+    CloseModelDB();
+}
+
+void CMainLogic::ReleaseRunData()
+{
+    m_data.reset();
+    m_regionNames.clear();
+}
+
+int CMainLogic::Fail(const CString& message)
+{
+    if (m_pTool) m_pTool->SetError(kErrData, message);
+    return 1;
+}
+
+void CMainLogic::Report(const CString& text)
+{
+    if (m_pTool) m_pTool->ReportStatus(text);
+}
+
+CString CMainLogic::ProjectFile(const CString& name) const
+{
+    // The worker hands the folder with its separator; a bare join would miss the file without it.
+    return m_projectPath + (m_projectPath.Right(1) == L"/" ? L"" : L"/") + name;
+}
+
+int CMainLogic::Run()
+{
+    m_paused = false;
+    const int result = [this]() -> int {
+        if (!FindModelFile()) return Fail(L"Project.QVIM文件不存在！");
+        switch (OpenModelDB()) {
+        case 1: return Fail(L"获取QVIM接口失败！");
+        case 2: return 2;
+        default: break;
+        }
+        CString failure;
+        if (!ReadModelInfo(failure)) return Fail(failure);
+        CGJProjGUIDReader guid(ProjectFile(L""));
+        if (!guid.Read()) return Fail(L"读取工程GUID失败！");
+        m_data->Public().projectGuid = guid.Guid();
+        if (m_paused) return 2;
+        if (!CopyTemplates()) return Fail(L"清单定额模板拷贝失败！");
+        if (m_paused) return 2;
+        if (const int r = ReadLists(); r != 0) return r;
+        m_data->AttachFolders();
+        m_data->AddAreaBlocks();
+        m_data->AddAxisBlocks(GetAxisPosMng());
+        if (m_paused) return 2;
+        return Serialize();
+    }();
+    // Done, failed or paused: the data writer goes and the model is closed.
+    m_data.reset();
+    CloseModelDB();
+    return result;
+}
+
+bool CMainLogic::FindModelFile()
+{
+    for (const os::FindEntry& e : os::FindFiles(ProjectFile(L"*.*"))) {
+        if (e.isDirectory) continue;
+        if (LowerCase(e.name).Find(L"qvim") >= 0) {
+            m_modelFile = ProjectFile(e.name);
+            return true;
+        }
+    }
+    return false;
+}
+
+int CMainLogic::OpenModelDB()
+{
+    m_manager = PrepCommon::NewModelManager(PrepCommon::ModelFolders::ModelDb);
+    if (!m_manager) return 1;
+    std::wstring dataFolder;
+    if (!m_manager->BoundQVIMRWProjectObject(QVIM::QVIM_PRODUCT_GJ, std::wstring(m_modelFile), dataFolder, m_project,
+                                             true) ||
+        !m_project) {
+        return 1;
+    }
+    m_modelDataFolder = CString(dataFolder);
+    if (m_paused) return 2;
+    m_rw = m_manager->GetBoundQVIMRWProjectObjectPtr();
+    if (!m_rw || !m_rw->CheckData() || !m_rw->CheckModel()) return 1;
+    if (m_paused) return 2;
+    m_floorSource = m_project->GetFloorSource();
+    if (!m_floorSource) return 1;
+    m_regionNames.clear();
+    m_rw->GetRegionNames(0, kRegionType, m_regionNames);
+    if (m_paused) return 2;
+    m_model = m_project->GetModel();
+    return m_model ? 0 : 1;
+}
+
+void CMainLogic::CloseModelDB()
+{
+    m_model = nullptr;
+    m_floorSource = nullptr;
+    m_rw = nullptr;
+    if (m_project) m_project->Release();
+    m_project = nullptr;
+    if (m_manager) {
+        m_manager->ReleaseDBMemory();
+        delete m_manager;
+    }
+    m_manager = nullptr;
+}
+
+bool CMainLogic::ReadModelInfo(CString& failure)
+{
+    m_data = std::make_unique<CGJData>();
+    Report(L"[开始]读取楼层信息");
+    if (!m_data->ReadFloors(m_floorSource)) {
+        failure = L"读取楼层信息失败！";
+        return false;
+    }
+    Report(L"[结束]读取楼层信息");
+    Report(L"[开始]读取构件属性信息");
+    AttrMng_Extract::IAttributeMng* attributes = GetAttributeMng();
+    if (!attributes || !attributes->Init(m_manager, m_project, 0)) {
+        failure = L"读取构件属性信息失败！";
+        return false;
+    }
+    Report(L"[结束]读取构件属性信息");
+    Report(L"[开始]读取轴网信息");
+    AxisPosMng_Extract::IAxisPosMng* axes = GetAxisPosMng();
+    if (!axes || !axes->Init(m_manager, m_project, 0)) {
+        failure = L"读取轴网信息失败！";
+        return false;
+    }
+    Report(L"[结束]读取轴网信息");
+    Report(L"[开始]处理构件属性信息");
+    if (!m_data->BuildAttributeCache(attributes)) {
+        failure = L"处理构件属性信息失败！";
+        return false;
+    }
+    Report(L"[结束]处理构件属性信息");
+    m_data->SetTool(m_pTool);
+    m_data->Public().projectPath = m_projectPath;
+    m_data->Public().uploadDir = KVX_TOOLS::GetRPathFromAPath(PrepCommon::UploadFolder(*m_pTool->GetWorkInfo()));
+    return true;
+}
+
+bool CMainLogic::CopyTemplates()
+{
+    Report(L"[开始]拷贝公共数据!");
+    const CString source = m_modelDataFolder + (m_modelDataFolder.Right(1) == L"/" ? L"" : L"/") + L"Steel/QDDEDir";
+    if (!os::IsDirectory(source)) return true;
+    const CString target = PrepCommon::PublicFolder(*m_pTool->GetWorkInfo()) + L"QDDEDir/";
+    if (!KVX_TOOLS::MyCopyDir(source + L"/", target)) return false;
+    Report(L"[结束]拷贝公共数据!");
+    m_data->Public().qddeDimInfo.qddeDir = KVX_TOOLS::GetRPathFromAPath(target);
+    return true;
+}
+
+int CMainLogic::Walk(IQVIMList* list, const wchar_t* progress, const std::function<void(IQVIMListItem&)>& hand)
+{
+    if (!list) return 1;
+    const int total = list->GetCount();
+    for (int i = 0; i < total;) {
+        ++i;
+        if (i % kProgressEvery == 0) {
+            Report(CString::Formatted(progress, i, total));
+            if (m_paused) return 2;
+        }
+        IQVIMListItem* item = list->GetItem(i - 1);
+        if (!item) return 1;
+        hand(*item);
+    }
+    return 0;
+}
+
+int CMainLogic::ReadLists()
+{
+    CGJData& data = *m_data;
+    Report(L"开始初始化文件夹数据");
+    int r = Walk(m_model->GetFolders(), L"正在处理%d/共%d条文件夹数据",
+                 [&](IQVIMListItem& it) { data.AddFolder(FolderFrom(it)); });
+    if (r != 0) return r;
+
+    struct Step {
+        IQVIMList* list;
+        const wchar_t *start, *progress, *end, *failure;
+        std::function<void(IQVIMListItem&)> hand;
+    } steps[] = {
+        {m_model->GetComponents(), L"[开始]处理构件数据!", L"正在处理%d/共%d条构件数据", L"[结束]处理构件数据!",
+         L"处理构件数据失败！", [&](IQVIMListItem& it) { data.AddComponent(ComponentFrom(it)); }},
+        {m_model->GetRebars(), L"[开始]处理钢筋数据", L"正在处理%d/共%d条钢筋数据", L"[结束]处理钢筋数据",
+         L"处理钢筋数据失败！", [&](IQVIMListItem& it) { data.AddRebar(BarFrom(it, m_regionNames)); }},
+        {m_model->GetSameComponents(), L"[开始]处理相同构件数据!", L"正在处理%d/共%d条相同构件数据",
+         L"[结束]处理相同构件数据!", L"处理相同构件失败！",
+         [&](IQVIMListItem& it) { data.AddSameComponent(SameFrom(it)); }},
+    };
+    for (const Step& step : steps) {
+        Report(step.start);
+        if (step.list == steps[1].list) Report(CString::Formatted(L"钢筋数据:%d", step.list ? step.list->GetCount() : 0));
+        r = Walk(step.list, step.progress, step.hand);
+        if (r == 2) return 2;
+        if (r != 0) return Fail(step.failure);
+        if (step.list->GetCount() > 0) Report(step.end);
+    }
+    return 0;
+}
+
+bool CMainLogic::Copy3DFile(const CString& name, const wchar_t* startLine, const wchar_t* failure,
+                            const wchar_t* endLine, CString& relPath)
+{
+    Report(startLine);
+    const CString source = ProjectFile(name);
+    if (!os::PathExists(source)) return true;
+    const CString target = PrepCommon::PublicFolder(*m_pTool->GetWorkInfo()) + name;
+    if (!os::CopyFileUnflushed(source, target)) {
+        Fail(failure);
+        return false;
+    }
+    Report(endLine);
+    relPath = KVX_TOOLS::GetRPathFromAPath(target);
+    return true;
+}
+
+int CMainLogic::Serialize()
+{
+    GJ_V8::PublicData& pub = m_data->Public();
+    if (!Copy3DFile(L"EngExp.hsf", L"[开始]拷贝工程三维文件!", L"工程三维文件拷贝失败！", L"[结束]拷贝工程三维文件!",
+                    pub.projectModelFile) ||
+        !Copy3DFile(L"Region.hsf", L"[开始]拷贝施工段三维文件!", L"施工段三维文件拷贝失败！",
+                    L"[结束]拷贝施工段三维文件!", pub.regionModelFile) ||
+        !Copy3DFile(L"GraphTagging.hsf", L"[开始]拷贝标注三维文件!", L"标注三维文件拷贝失败！",
+                    L"[结束]拷贝标注三维文件!", pub.tagModelFile)) {
+        return 1;
+    }
+    Report(L"[开始]数据序列化!");
+    if (!m_data->Write()) return 1;
+    Report(L"[结束]数据序列化!");
+    return 0;
+}
+
+}  // namespace PrepGJ

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "GJData.h"
+
+namespace QVIMEXPIMP::Interface {
+class CQVIMDBManager;
+class IQVIMProjectObject;
+class IQVIMRWProjectObject;
+class IQVIMFloorSource;
+class IQVIMRebarModel;
+class IQVIMList;
+class IQVIMListItem;
+}  // namespace QVIMEXPIMP::Interface
+
+namespace PrepGJ {
+
+// The project GUID of a rebar project: "hash.ini" of its ".xkb" archive, section "Eigenvalue".
+class CGJProjGUIDReader {
+public:
+    explicit CGJProjGUIDReader(const CString& projectFolder) : m_folder(projectFolder) {}
+    bool Read();
+    const CString& Guid() const { return m_guid; }
+
+private:
+    CString m_folder;
+    CString m_guid;
+};
+
+// The work of one rebar preprocessing run: the model database, floors, attributes, axes, the GUID,
+// the template folder, the four lists into the data writer, the 3D files and the files.
+class CMainLogic : public CInnerToolHolder {
+public:
+    CMainLogic();
+    ~CMainLogic() override;
+
+    // 0 done, 1 failed, 2 paused.
+    int Run();
+    void ReleaseRunData();
+    void SetProjectPath(const CString& path) { m_projectPath = path; }
+    void SetPaused(bool paused) { m_paused = paused; }
+
+    // The records as the run builds them from the model's list items.
+    static GJ_V8::Fold_Rec FolderFrom(QVIMEXPIMP::Interface::IQVIMListItem& item);
+    static GJ_V8::Component_Rec ComponentFrom(QVIMEXPIMP::Interface::IQVIMListItem& item);
+    static GJ_V8::SteelBar_Rec BarFrom(QVIMEXPIMP::Interface::IQVIMListItem& item,
+                                       const std::map<int, std::wstring>& regionNames);
+    static GJ_V8::SameData_Rec SameFrom(QVIMEXPIMP::Interface::IQVIMListItem& item);
+    // 2 for flag bit 0x200, else 3 for 0x400, else 1.
+    static int BarKind(int flags);
+
+private:
+    int Fail(const CString& message);
+    void Report(const CString& text);
+    CString ProjectFile(const CString& name) const;
+    bool FindModelFile();
+    int OpenModelDB();
+    void CloseModelDB();
+    bool ReadModelInfo(CString& failure);
+    bool CopyTemplates();
+    // 0 done, 1 failed, 2 paused.
+    int Walk(QVIMEXPIMP::Interface::IQVIMList* list, const wchar_t* progress,
+             const std::function<void(QVIMEXPIMP::Interface::IQVIMListItem&)>& hand);
+    int ReadLists();
+    int Serialize();
+    bool Copy3DFile(const CString& name, const wchar_t* startLine, const wchar_t* failure, const wchar_t* endLine,
+                    CString& relPath);
+
+    CString m_projectPath;
+    CString m_modelFile;
+    CString m_modelDataFolder;
+    std::atomic<bool> m_paused{false};
+    std::unique_ptr<CGJData> m_data;
+    QVIMEXPIMP::Interface::CQVIMDBManager* m_manager = nullptr;
+    QVIMEXPIMP::Interface::IQVIMRebarModel* m_model = nullptr;
+    QVIMEXPIMP::Interface::IQVIMProjectObject* m_project = nullptr;
+    QVIMEXPIMP::Interface::IQVIMRWProjectObject* m_rw = nullptr;
+    QVIMEXPIMP::Interface::IQVIMFloorSource* m_floorSource = nullptr;
+    std::map<int, std::wstring> m_regionNames;
+};
+
+}  // namespace PrepGJ

@@ -1,0 +1,222 @@
+// The module as the worker drives it (ModuleTestKit, and a real Crunch worker), against
+// PlatformServer on loopback with the demo accounts of enterprise 1001, on the rebar fixture package.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "BlockOutputTestKit/OutputDecoder.h"
+#include "CrunchHarness.h"
+#include "GJPackage.h"
+#include "ModuleTestKit/ModuleTestKit.h"
+#include "ModuleTestKit/ServerSuite.h"
+
+namespace fs = std::filesystem;
+using namespace SvcExtract_Serv;
+
+namespace {
+
+constexpr int kSeries = 5;
+
+class PrepGJFrameTest : public ::testing::Test, protected ModuleTestKit::ServerSuite {
+protected:
+    static void SetUpTestSuite()
+    {
+        Start("prepgj",
+              "DELETE FROM block_check_code WHERE serial_id = 5; DELETE FROM dim_check_code WHERE serial_id = 5;"
+              "INSERT INTO block_check_code (serial_id, floor, com_index, check_sum) VALUES "
+              "(5, '1', '$$axispos', 'SRV-AXIS-1');"
+              "INSERT INTO dim_check_code (serial_id, dim_type, check_sum) VALUES (5, 'QDDEDim', 'SRV-QDDE');");
+    }
+    static void TearDownTestSuite() { Stop(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(Ok()) << Error();
+        ASSERT_TRUE(package_.ok);
+        dispatch_.projectPath = package_.Tree() + L"/";
+        dispatch_.workPath = package_.WorkPath();
+        dispatch_.projId = kSeries;
+        dispatch_.projKey = L"gjkey";
+    }
+
+    static void Register(const CString& key) { ASSERT_TRUE(ServerSuite::Register(kSeries, key)); }
+
+    GJPackage package_;
+    ModuleTestKit::Dispatch dispatch_;
+};
+
+}  // namespace
+
+TEST_F(PrepGJFrameTest, RunReportsSuccessWithTheServersCodes)
+{
+    Register(dispatch_.projKey);
+    int version = -1;
+    ASSERT_TRUE(GetExtractWebInterface()->getExtractDataVersion(kSeries, dispatch_.projKey, version));
+    ModuleTestKit::ModuleRun run(L"PrepGJ.dll");
+    ASSERT_TRUE(run.Ok()) << run.Error();
+    IKVXBaseModule* module = run.NewModule();
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(module->GetDiscipline(), 3);
+    EXPECT_EQ(module->GetModuleKind(), 1);
+    EXPECT_EQ(module->GetStatus(), S_IDLE);
+    ASSERT_TRUE(run.Start(module, dispatch_));
+    EXPECT_FALSE(module->Start());  // refused while running
+    tagProcessRet ret;
+    ASSERT_TRUE(run.recorder.WaitResult(std::chrono::seconds(50), ret));
+    EXPECT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
+    EXPECT_EQ(ret.eStage, STAGE_PREPROCESS);
+    EXPECT_EQ(ret.nProjId, kSeries);
+    EXPECT_EQ(ret.strProjKey, dispatch_.projKey);
+    EXPECT_EQ(ret.nExtValue, version);
+    EXPECT_EQ(ret.strExtValue1, L"GJXM");
+    EXPECT_TRUE(ret.strErrorCode.IsEmpty());
+    EXPECT_EQ(module->GetStatus(), S_IDLE);
+    EXPECT_EQ(run.recorder.Results(), 1);
+    EXPECT_TRUE(run.recorder.Logged(L"[开始]钢筋预处理线程"));
+    EXPECT_TRUE(run.recorder.Logged(L"[结束]钢筋预处理线程完成"));
+    EXPECT_TRUE(run.recorder.Logged(L"钢筋预处理线程--处理成功通知完成"));
+
+    // The server's block code reaches its block, its dimension code (its type in capitals) the
+    // public data.
+    const fs::path blocks = package_.BlockFolder("gjkey", kSeries);
+    ASSERT_FALSE(blocks.empty());
+    CString axisCode = L"(no block)";
+    for (const GJ_V8::BlockData& b : GJPackage::Blocks(blocks))
+        if (b.info.blockName == L"1" && b.info.comIndex == L"$$axispos") axisCode = b.info.checkCode;
+    EXPECT_EQ(axisCode, L"SRV-AXIS-1");
+    GJ_V8::PublicData pub;
+    ASSERT_TRUE(TextArchive::LoadFromText(TestKit::FileBytes(blocks / "input.pubdata"), pub));
+    EXPECT_EQ(pub.qddeDimInfo.checkCode, L"SRV-QDDE");
+    EXPECT_EQ(pub.regionDimInfo.checkCode, L"");
+    EXPECT_TRUE(fs::exists(blocks.parent_path() / "uploadfile"));
+
+    // A second object of the library stops the first (idle here) and runs alike.
+    IKVXBaseModule* second = run.NewModule();
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(run.Start(second, dispatch_));
+    ASSERT_TRUE(run.recorder.WaitResult(std::chrono::seconds(50), ret));
+    EXPECT_EQ(ret.nRet, PROCESS_R_SUCCESS);
+}
+
+TEST_F(PrepGJFrameTest, FailuresAndPauses)
+{
+    struct Case {
+        const wchar_t* key;
+        std::vector<std::string> variants;
+        bool pauseAtOnce;
+        KVX_PROCESS_RESULT nRet;
+        const wchar_t* code;
+        const wchar_t* kind;
+        const wchar_t* message;
+    } cases[] = {
+        // A key that is no plain folder name fails before any folder is made or the server is asked.
+        {L"../x", {}, false, PROCESS_R_FAILED, L"03050004", L"", L""},
+        {L"gjkey", {"fault=check_model"}, false, PROCESS_R_FAILED, L"", L"数据错误", L"获取QVIM接口失败！"},
+        {L"gjkey", {"decoy"}, false, PROCESS_R_SUCCESS, L"", L"", L""},
+        // A pause right after Start is not lost.
+        {L"gjkey", {}, true, PROCESS_R_PAUSED, L"", L"", L""},
+    };
+    for (const Case& c : cases) {
+        GJPackage package(c.variants);
+        ASSERT_TRUE(package.ok);
+        ModuleTestKit::Dispatch d = dispatch_;
+        d.projectPath = package.Tree() + L"/";
+        d.workPath = package.WorkPath();
+        d.projKey = c.key;
+        Register(c.key);
+        ModuleTestKit::ModuleRun run(L"PrepGJ.dll");
+        ASSERT_TRUE(run.Ok()) << run.Error();
+        IKVXBaseModule* module = run.NewModule();
+        ASSERT_TRUE(run.Start(module, d));
+        if (c.pauseAtOnce) module->Pause();
+        tagProcessRet ret;
+        ASSERT_TRUE(run.recorder.WaitResult(std::chrono::seconds(50), ret)) << os::text::ToUtf8(c.key);
+        EXPECT_EQ(ret.nRet, c.nRet) << os::text::ToUtf8(c.key);
+        EXPECT_EQ(ret.strErrorCode, c.code) << os::text::ToUtf8(c.key);
+        EXPECT_EQ(ret.strErrorTitle, c.kind) << os::text::ToUtf8(c.key);
+        EXPECT_EQ(ret.strErrorText, c.message) << os::text::ToUtf8(c.key);
+        if (c.pauseAtOnce) {
+            EXPECT_TRUE(run.recorder.Logged(L"预处理开始暂停!"));
+        }
+        if (c.nRet == PROCESS_R_FAILED) {
+            EXPECT_TRUE(run.recorder.Logged(L"钢筋预处理线程--处理失败通知完成"));
+        }
+        EXPECT_FALSE(fs::exists(package.Work() + "../x-5"));
+    }
+}
+
+// The chain: the package's blocks through SplitGJ as the worker hands them on (the block file's
+// bytes, the public-files folder of the run, the dispatch's server texts).
+TEST_F(PrepGJFrameTest, EveryBlockThroughTheBlockingModule)
+{
+    Register(dispatch_.projKey);
+    ModuleTestKit::ModuleRun prep(L"PrepGJ.dll");
+    ASSERT_TRUE(prep.Ok()) << prep.Error();
+    tagProcessRet ret;
+    ASSERT_TRUE(prep.Run(dispatch_, ret));
+    ASSERT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
+    const fs::path blocks = package_.BlockFolder("gjkey", kSeries);
+    ASSERT_FALSE(blocks.empty());
+
+    ModuleTestKit::ModuleRun split(L"SplitGJ.dll");
+    ASSERT_TRUE(split.Ok()) << split.Error();
+    int number = 0, ordinary = 0, withBills = 0;
+    double billSum = 0, normSum = 0;
+    for (int i = 1; fs::exists(blocks / (std::to_string(i) + ".block")); ++i) {
+        const std::string name = std::to_string(i) + ".block";
+        const ModuleTestKit::BlockDispatch d = ModuleTestKit::BlockFileDispatch(blocks, name, kSeries, dispatch_.projKey);
+        tagProcessRet block;
+        ASSERT_TRUE(split.Run(d, block)) << name;
+        ASSERT_EQ(block.nRet, PROCESS_R_SUCCESS) << name << " " << os::text::ToUtf8(block.strErrorText);
+        EXPECT_EQ(block.eStage, STAGE_BLOCK);
+        BlockOutputTestKit::DecodedOutput out;
+        ASSERT_TRUE(BlockOutputTestKit::DecodeOutput(block.strResult, out)) << name;
+        EXPECT_EQ(out.tables.size(), 15u);
+        GJ_V8::BlockData data;
+        ASSERT_TRUE(TextArchive::LoadFromText(d.blockData, data));
+        if (GJ_V8::IsOrdinaryBlock(data.info)) {
+            ++ordinary;
+            EXPECT_EQ(out.serialFiles.size(), 2u) << name;
+            withBills += !out.Rows(L"gjqd_model").empty();
+            for (const auto& row : out.Rows(L"gjqd_model")) billSum += std::wcstod(row[6].c_str(), nullptr);
+            for (const auto& row : out.Rows(L"gjde_model")) normSum += std::wcstod(row[6].c_str(), nullptr);
+            EXPECT_FALSE(out.Rows(L"quantity_gjxhl").empty()) << name;
+        } else {
+            EXPECT_TRUE(out.serialFiles.empty()) << name;
+        }
+        ++number;
+    }
+    EXPECT_GT(number, 8);
+    EXPECT_GT(ordinary, 0);
+    EXPECT_GT(withBills, 0);  // the template's items match bars of the story
+    EXPECT_GT(billSum, 0);    // by units the tables weigh and count
+    EXPECT_GT(normSum, 0);
+}
+
+// The product reaches the modules: a real Crunch worker loads PrepGJ and SplitGJ by the names its
+// settings give for rebar ("GJMODULE"), runs the package and one of its blocks.
+TEST_F(PrepGJFrameTest, CrunchWorkerRunsThePackageAndABlock)
+{
+    Register(dispatch_.projKey);
+    CrunchTest::WorkerHarness h({{L"GJMODULE", L"PRE_PROCESS", L"PrepGJ.dll"}, {L"GJMODULE", L"BLOCK_PROCESS", L"SplitGJ.dll"}});
+    const std::string workspace = h.StartWithModules({"PrepGJ.so", "SplitGJ.so"});
+    ASSERT_FALSE(workspace.empty());
+    const PROC_COMM::Disp_PreProc rec = h.ServerPreProc(kSeries, dispatch_.projKey, DISCIPLINE_GJ, dispatch_.projectPath, BaseUrl());
+    ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_PreProc, rec));
+    const tagProcessRet ret = h.Expect<tagProcessRet>(PROC_COMM::CT_Ret_Result);
+    ASSERT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
+    EXPECT_EQ(ret.strExtValue1, L"GJXM");
+    const fs::path blocks = CrunchTest::WorkerHarness::BlockFolderIn(workspace + "gjkey-5");
+    ASSERT_FALSE(blocks.empty());
+    ASSERT_TRUE(fs::exists(blocks / "1.block"));
+    EXPECT_TRUE(fs::exists(blocks / "input.pubdata"));
+
+    ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_Block, h.BlockFile(rec, blocks, "1.block")));
+    const tagProcessRet blockRet = h.Expect<tagProcessRet>(PROC_COMM::CT_Ret_Result);
+    ASSERT_EQ(blockRet.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(blockRet.strErrorText);
+    EXPECT_EQ(blockRet.eStage, STAGE_BLOCK);
+    BlockOutputTestKit::DecodedOutput out;
+    ASSERT_TRUE(BlockOutputTestKit::DecodeOutput(blockRet.strResult, out));
+    EXPECT_EQ(out.tables.size(), 15u);
+    EXPECT_EQ(h.End(), 0);
+}

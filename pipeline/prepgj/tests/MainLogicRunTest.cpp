@@ -1,0 +1,174 @@
+// The run in process over the rebar fixture package: its blocks, public data and the lines it
+// reports, and the failures of a broken project.
+
+#include <algorithm>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "GJPackage.h"
+#include "MainLogic.h"
+#include "RecordingTool.h"
+#include "TestKit/FileBytes.h"
+#include "os/Profile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using PrepGJ::CMainLogic;
+
+struct Run {
+    int result = -1;
+    RecordingTool tool;
+    CMainLogic logic;
+};
+
+std::unique_ptr<Run> RunLogic(const GJPackage& package)
+{
+    PrepGJ::CCheckCodeStore::Destroy();
+    auto run = std::make_unique<Run>();
+    run->tool.info.strWorkPath = package.WorkPath();
+    run->tool.info.strProjKey = L"k1";
+    run->tool.info.nProjId = 7;
+    run->logic.SetTool(&run->tool);
+    run->logic.SetProjectPath(package.Tree() + L"/");
+    run->result = run->logic.Run();
+    return run;
+}
+
+TEST(PrepGJRun, FixturePackageGivesOrderedBlocksAndThePublicData)
+{
+    GJPackage package;
+    ASSERT_TRUE(package.ok);
+    auto run = RunLogic(package);
+    ASSERT_EQ(run->result, 0) << os::text::ToUtf8(run->tool.message);
+    for (const wchar_t* line : {L"[开始]读取楼层信息", L"[结束]读取轴网信息", L"[结束]处理构件属性信息", L"[开始]拷贝公共数据!",
+                                L"[结束]拷贝公共数据!", L"开始初始化文件夹数据", L"[结束]处理构件数据!", L"[结束]处理钢筋数据",
+                                L"[结束]处理相同构件数据!", L"[结束]拷贝工程三维文件!", L"[结束]拷贝施工段三维文件!",
+                                L"[结束]拷贝标注三维文件!", L"[结束]数据序列化!"})
+        EXPECT_EQ(run->tool.Count(line), 1) << os::text::ToUtf8(line);
+    EXPECT_EQ(run->tool.Count(L"钢筋数据:448"), 1);
+
+    const fs::path folder = package.BlockFolder("k1", 7);
+    ASSERT_FALSE(folder.empty());
+    const std::vector<GJ_V8::BlockData> blocks = GJPackage::Blocks(folder);
+    ASSERT_GT(blocks.size(), 8u);
+    EXPECT_EQ(folder.filename().string(), "blocksfile-" + std::to_string(blocks.size() + 1));
+    std::vector<PrepGJ::CGJData::BlockKey> keys;
+    int area = 0, axis = 0, user = 0, cut = 0;
+    size_t bars = 0;
+    for (const GJ_V8::BlockData& b : blocks) {
+        keys.emplace_back(b.info.blockName, b.info.comIndex);
+        area += b.info.comIndex == L"$$area";
+        axis += b.info.comIndex == L"$$axispos";
+        user += b.info.typeFolder.Left(1) == L"∮";
+        cut += b.info.subTypeFolder.Right(3) == L"...";
+        bars += b.bars.size();
+        EXPECT_LE(b.info.typeFolder.GetLength(), 32);
+        if (GJ_V8::IsOrdinaryBlock(b.info)) {
+            EXPECT_EQ(b.info.projectGuid, L"{e9b31629-0724-ba1b-6d2f-dd7949203bc6}");
+            EXPECT_FALSE(b.components.empty());
+            EXPECT_FALSE(b.folders.empty());
+        }
+    }
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end(), PrepGJ::CGJData::KeyLess()));
+    EXPECT_EQ(area, 4);
+    EXPECT_EQ(axis, 4);
+    EXPECT_GT(user, 0);  // the user folders under a floor
+    EXPECT_GT(cut, 0);   // the one of 40 characters
+    EXPECT_GT(bars, 0u);
+
+    GJ_V8::PublicData pub;
+    ASSERT_TRUE(TextArchive::LoadFromText(TestKit::FileBytes(folder / "input.pubdata"), pub));
+    const CString hashIni = package.Tree() + L"/hash.ini";
+    EXPECT_EQ(pub.projectGuid, os::GetPrivateProfileString(L"Eigenvalue", L"GUID", L"", hashIni));
+    EXPECT_EQ(pub.projectPath, package.Tree() + L"/");
+    EXPECT_FALSE(pub.projectModelFile.IsEmpty());
+    EXPECT_FALSE(pub.regionModelFile.IsEmpty());
+    EXPECT_FALSE(pub.tagModelFile.IsEmpty());
+    EXPECT_FALSE(pub.uploadDir.IsEmpty());
+    EXPECT_FALSE(pub.regionDimInfo.regions.empty());
+    const fs::path templates = folder.parent_path() / "pubfiles" / "QDDEDir";
+    EXPECT_TRUE(fs::exists(templates / "QDDE.conf"));
+    EXPECT_EQ(pub.qddeDimInfo.qddeDir.Right(8), L"QDDEDir/");
+}
+
+TEST(PrepGJRun, BrokenProjectsFailWithTheirMessage)
+{
+    struct Case {
+        std::vector<std::string> variants;
+        const char* remove;  // a file of the tree taken away
+        int result;
+        const wchar_t* message;
+    } cases[] = {
+        {{}, ".xkb", 1, L"读取工程GUID失败！"},
+        {{}, "Project.qvim", 1, L"Project.QVIM文件不存在！"},
+        {{"fault=check_model"}, nullptr, 1, L"获取QVIM接口失败！"},
+        {{"truncated"}, nullptr, 1, L"获取QVIM接口失败！"},
+        {{"no-3d"}, nullptr, 0, L""},
+        {{"escape"}, nullptr, 1, L"获取QVIM接口失败！"},
+    };
+    for (const Case& c : cases) {
+        GJPackage package(c.variants);
+        ASSERT_TRUE(package.ok);
+        if (c.remove) {
+            for (const auto& e : fs::directory_iterator(package.TreePath())) {
+                const std::string name = e.path().filename().string();
+                if (name.size() >= std::string(c.remove).size() &&
+                    name.compare(name.size() - std::string(c.remove).size(), std::string::npos, c.remove) == 0)
+                    fs::remove(e.path());
+            }
+        }
+        auto run = RunLogic(package);
+        const std::string what = c.remove ? c.remove : c.variants.front();
+        EXPECT_EQ(run->result, c.result) << what;
+        EXPECT_EQ(run->tool.message, c.message) << what;
+        if (c.result == 1) {
+            EXPECT_EQ(run->tool.kind, L"数据错误") << what;
+        }
+        if (what == "no-3d") {
+            EXPECT_EQ(run->tool.Count(L"[开始]拷贝工程三维文件!"), 1);
+            EXPECT_EQ(run->tool.Count(L"[结束]拷贝工程三维文件!"), 0);
+        }
+        // The unpacked package never reaches outside its folder.
+        EXPECT_FALSE(fs::exists(package.Root() + "x")) << what;
+    }
+}
+
+TEST(PrepGJRun, APauseInTheBarLoopEndsTheRunAndTheNextRunsWhole)
+{
+    GJPackage package({}, 20);
+    ASSERT_TRUE(package.ok);
+    PrepGJ::CCheckCodeStore::Destroy();
+    struct PausingTool : RecordingTool {
+        CMainLogic* logic = nullptr;
+        void ReportStatus(const CString& text) override
+        {
+            RecordingTool::ReportStatus(text);
+            if (text.Find(L"条钢筋数据") >= 0) logic->SetPaused(true);
+        }
+    } tool;
+    CMainLogic logic;
+    tool.logic = &logic;
+    tool.info.strWorkPath = package.WorkPath();
+    tool.info.strProjKey = L"k1";
+    tool.info.nProjId = 7;
+    logic.SetTool(&tool);
+    logic.SetProjectPath(package.Tree() + L"/");
+    EXPECT_EQ(logic.Run(), 2);
+    EXPECT_TRUE(tool.message.IsEmpty());
+    // Noticed at the first progress line of the bars and nowhere later.
+    int progress = 0;
+    for (const CString& line : tool.status) progress += line.Left(9) == L"正在处理500/共" && line.Right(5) == L"条钢筋数据";
+    EXPECT_EQ(progress, 1);
+    EXPECT_EQ(tool.Count(L"[结束]处理钢筋数据"), 0);
+    EXPECT_EQ(tool.Count(L"[开始]处理相同构件数据!"), 0);
+    // A later run starts clean and completes.
+    struct PlainTool : RecordingTool {
+    } plain;
+    plain.info = tool.info;
+    logic.SetTool(&plain);
+    EXPECT_EQ(logic.Run(), 0) << os::text::ToUtf8(plain.message);
+}
+
+}  // namespace
