@@ -49,6 +49,7 @@ LoginOutcome DoLogin(CGoBaseCoreData& registry, const CShellSettings& settings, 
     if (fetch) state = fetch(getter);
     if (!state) state = getter.Run(kPollMs);
     outcome.started = *state == CClientGetter::State::Started;
+    outcome.cancelled = *state == CClientGetter::State::Cancelled;
     if (!outcome.started) outcome.message = getter.Status();
     return outcome;
 }

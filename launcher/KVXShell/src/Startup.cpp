@@ -18,6 +18,7 @@
 #include "KVXShell/LoginHistory.h"
 #include "KVXShell/ShellLog.h"
 #include "KVXShell/Settings.h"
+#include "KVXShell/ShellFrame.h"
 #include "KVXShell/Waypoints.h"
 #include "UiParts/NoDisplay.h"
 #include "Updater/Updater.h"
@@ -174,7 +175,9 @@ int RunShell(int argc, char** argv)
         return 1;
     }
     static uikit::LoggingPrompter logged;
-    if (const char* log = std::getenv(kLogPromptsVariable); log && *log == '1') uikit::SetPrompter(&logged);
+    const char* logPrompts = std::getenv(kLogPromptsVariable);
+    const bool promptsLogged = logPrompts && *logPrompts == '1';
+    if (promptsLogged) uikit::SetPrompter(&logged);
     const StartArgs args = ParseStartArgs(GUI::CommandTail(argc, argv));
     CShellWaypoints& paths = CShellWaypoints::Get();
     const CShellSettings settings(paths.GetSettingsFile());
@@ -200,18 +203,24 @@ int RunShell(int argc, char** argv)
             if (auto data = ParseSignInLine(args.signInLine, history.Newest(), servers.GetCurrentServer()))
                 CLoginDataMng::Get().SetData(*data);
         }
-        // The sign-in and the wait for the client run on a thread of their own; this thread, the
-        // UI thread, keeps the windows going meanwhile.
-        std::atomic<bool> done{false};
-        std::thread signIn([&] {
-            status = AutoSignIn(args, paths, settings, servers, history);
-            done = true;
-        });
-        while (!done) {
-            uikit::PumpEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!promptsLogged) {
+            // On screen: the login dialog, its sign-ins and the client's reports (the frame).
+            CKVXShellFrame frame(args, paths, settings, servers, history);
+            status = frame.Run();
+        } else {
+            // No window: the remembered user signs in by itself on a thread of its own while this
+            // thread, the UI thread, keeps the queue going.
+            std::atomic<bool> done{false};
+            std::thread signIn([&] {
+                status = AutoSignIn(args, paths, settings, servers, history);
+                done = true;
+            });
+            while (!done) {
+                uikit::PumpEvents();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            signIn.join();
         }
-        signIn.join();
     }
     instance.reset();
     uikit::ShutdownUi();

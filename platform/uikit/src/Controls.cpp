@@ -192,6 +192,13 @@ bool Edit::IsCueShown() const
     return !m_cue.IsEmpty() && m_text.IsEmpty() && GetFocus() != this;
 }
 
+CString Edit::GetShownText() const
+{
+    if (IsCueShown()) return m_cue;
+    if (!m_password) return m_text;
+    return CString(std::wstring(static_cast<size_t>(m_text.GetLength()), L'\u25CF'));
+}
+
 wxWindow* Edit::BuildPeer(wxWindow* parentPeer)
 {
     bool newLines = m_multiLine && m_wantReturn;
@@ -328,6 +335,13 @@ void ComboBox::Choose(int index)
     OnCommand(m_id);
 }
 
+void ComboBox::SetCueText(const CString& text, Colour colour)
+{
+    m_cue = text;
+    m_cueColour = colour;
+    if (auto* w = static_cast<wxComboBox*>(GetPeer()); w && m_editable) w->SetHint(ToWx(m_cue));
+}
+
 void ComboBox::Type(const CString& text)
 {
     if (!m_enabled || !m_editable) return;
@@ -342,6 +356,7 @@ wxWindow* ComboBox::BuildPeer(wxWindow* parentPeer)
     auto* w = new wxComboBox(parentPeer, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, nullptr,
                              m_editable ? 0 : wxCB_READONLY);
     w->SetFont(KitFont());
+    if (m_editable && !m_cue.IsEmpty()) w->SetHint(ToWx(m_cue));
     w->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& e) { Choose(e.GetSelection()); });
     w->Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent& e) {
         e.Skip();

@@ -16,6 +16,7 @@ struct LoginOutcome {
     bool started = false;  // an installed client was started: its report decides
     int code = 0;          // else the login dialog's result code (0 with `message`: the sign-on's text)
     CString message;
+    bool cancelled = false;  // the user cancelled the download: nothing to show
 };
 
 // The sign-in chain: the sign-on (a server without it goes on), the server's client version, the

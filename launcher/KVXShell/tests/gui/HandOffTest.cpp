@@ -14,6 +14,7 @@
 
 #include "Archiver/FaceZip.h"
 #include "KVXShell/ClientRunner.h"
+#include "KVXShell/LoginDlg.h"
 #include "KVXShell/Startup.h"
 #include "../ShellTestKit.h"
 #include "Nexus/BaseTools.h"
@@ -171,7 +172,8 @@ TEST(ShellProgramRun, SignsInByItselfAndHandsOverToTheInstalledClient)
     EXPECT_EQ(history.find("2026-01-01 10-00-00"), std::string::npos) << history;  // a new sign-in time
 }
 
-// No client installed: the real launcher fetches the server's version through the download engine,
+// No client installed: the real launcher signs in (on screen through its login dialog, whose
+// automatic sign-in runs after its picture is taken), fetches the server's version through the download engine,
 // installs it, starts it with its libraries found through "thirdpartdir", and ends with 0 when the
 // client (the stand-in) reports its sign-in: with the download dialog on screen (its poll installs
 // and starts), and with prompts logged, where no window shows and the sign-in thread polls.
@@ -192,15 +194,20 @@ TEST(ShellProgramRun, FetchesInstallsAndStartsTheServersClient)
         ASSERT_TRUE(os::WritePrivateProfileString(L"shell", L"thirdpartdir", L".", config + L"shellcfg.ini"));
         fs::remove(updates.store.Path() + "stub.out");
 
+        // On screen the login dialog pictures itself before it signs in by itself.
+        const std::string shot = TestKit::InstallTree::BuildDir() + "../KVXShellLogin.png";
+        if (dialog) fs::remove(shot);
         auto shell = tree.Start("KVXShell", {}, {std::string(kLogPromptsVariable) + (dialog ? "=0" : "=1"),
-                                                 "KVX_STUB_OUT=" + updates.store.Path() + "stub.out"});
+                                                 "KVX_STUB_OUT=" + updates.store.Path() + "stub.out",
+                                                 dialog ? std::string(kLoginShotVariable) + "=" + shot : std::string("KVX_NONE=")});
         ASSERT_TRUE(shell && shell->Started());
         ASSERT_TRUE(shell->WaitForEnd(90000)) << shell->Output();
         std::string log;
         os::ReadFile(os::text::FromUtf8(tree.ExeDir() + "log/shell.log"), log);
         EXPECT_EQ(shell->ExitCode(), 0) << shell->Output() << os::text::ToUtf8(os::text::FromGbk(log));
-        // Logged prompts log the dialog they do not show.
+        // Logged prompts log the dialogs they do not show.
         EXPECT_EQ(shell->Output().find("dialog 136") == std::string::npos, dialog) << shell->Output();
+        if (dialog) EXPECT_TRUE(fs::exists(shot));
         std::string version, list, stub;
         os::ReadFile(os::text::FromUtf8(tree.Root() + "client/1.0.1/version"), version);
         EXPECT_EQ(version, "1.0.1");
@@ -213,8 +220,8 @@ TEST(ShellProgramRun, FetchesInstallsAndStartsTheServersClient)
 
 // The download dialog on screen, as a user meets it: the launcher with no client shows it while it
 // fetches the server's version; its test switch pictures it, clicks "重新下载" (the fetched files go
-// and the download starts again) and then its close button, which cancels: nothing is installed and,
-// without a login dialog to go back to, the launcher ends with 1.
+// and the download starts again) and then its close button, which cancels: nothing is installed and
+// the login dialog is back.
 TEST(ShellProgramRun, TheDownloadDialogRestartsAndCancelsTheFetch)
 {
     const auto startUp = ShellTestKit::HoldClientProcessLock();
@@ -238,9 +245,12 @@ TEST(ShellProgramRun, TheDownloadDialogRestartsAndCancelsTheFetch)
 
     auto shell = tree.Start("KVXShell", {}, {"KVX_SHELL_TEST_DOWNLOAD_SHOT=" + shot});
     ASSERT_TRUE(shell && shell->Started());
-    ASSERT_TRUE(shell->WaitForEnd(90000)) << shell->Output();
+    for (int i = 0; i < 900 && shell->Output().find("正在取消软件升级...") == std::string::npos; ++i)
+        ASSERT_FALSE(shell->WaitForEnd(100)) << shell->Output();
+    // The login dialog is back, waiting for the user: the launcher runs on.
+    EXPECT_FALSE(shell->WaitForEnd(2000)) << shell->Output();
+    shell->Kill();
     const std::string out = shell->Output();
-    EXPECT_EQ(shell->ExitCode(), 1) << out;
     EXPECT_TRUE(fs::exists(shot));
     // In this order: the download, its restart, the cancel; every click reached its window.
     const std::size_t downloading = out.find("KVXShell: 正在下载1.0.1版本...");

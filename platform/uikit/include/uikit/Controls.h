@@ -91,6 +91,9 @@ public:
     const CString& GetCueText() const { return m_cue; }
     Colour GetCueColour() const { return m_cueColour; }
     bool IsCueShown() const;
+    // What the box shows: the cue while it is shown; a password box's text masked with U+25CF (the
+    // mask also while it has the focus); else the text.
+    CString GetShownText() const;
     // What typing does: replaces the text (cut to the limit), puts the caret after it and notifies
     // the parent chain with the control's id.
     void Type(const CString& text);
@@ -158,6 +161,10 @@ public:
     // The list dropping down (CBN_DROPDOWN): the user's opening of it, and its handler.
     void DropDown();
     void SetDropDownHandler(std::function<void()> handler) { m_onDropDown = std::move(handler); }
+    // The edit part's cue (an editable combo): shown in the colour while the text is empty.
+    void SetCueText(const CString& text, Colour colour);
+    const CString& GetCueText() const { return m_cue; }
+    Colour GetCueColour() const { return m_cueColour; }
 
 protected:
     wxWindow* BuildPeer(wxWindow* parentPeer) override;
@@ -173,6 +180,8 @@ private:
     bool m_editable;
     std::function<void()> m_onEditChange;
     std::function<void()> m_onDropDown;
+    CString m_cue;
+    Colour m_cueColour = 0;
     bool m_syncing = false;  // the peer's text events come from our own change
 };
 
