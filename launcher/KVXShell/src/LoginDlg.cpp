@@ -490,6 +490,7 @@ void CKVXLoginDlg::RecordSuccess()
 void CKVXLoginDlg::ToggleServerRow()
 {
     uikit::Rect r = GetWindowRect();
+    if (r.Height() <= 0) r = uikit::Rect{0, 0, GetInitialSize().cx, GetInitialSize().cy};  // not placed yet
     if (m_expanded) {
         r.bottom -= kLoginExpandHeight;
         m_serverLabel->ShowWindow(false);

@@ -76,6 +76,37 @@ TEST(Controls, ComboBoxAndEditKeepTheirState)
     EXPECT_EQ(three.GetCheck(), 0);
 }
 
+// A password box shows its prompt unmasked while empty and unfocused, and its text masked otherwise
+// (focused too); a plain box shows its text.
+TEST(Controls, APasswordBoxMasksItsTextAndShowsItsPromptPlain)
+{
+    Dialog parent;
+    auto* password = parent.AddControl(std::make_unique<Edit>(1, false, true), 0);
+    auto* plain = parent.AddControl(std::make_unique<Edit>(2), 0);
+    password->SetCueText(L"密码", Rgb(153, 153, 153));
+    EXPECT_EQ(password->GetShownText(), L"密码");
+    password->SetFocus();
+    EXPECT_EQ(password->GetShownText(), L"");
+    password->Type(L"ab1");
+    EXPECT_EQ(password->GetShownText(), L"\u25CF\u25CF\u25CF");
+    plain->SetFocus();
+    EXPECT_EQ(password->GetShownText(), L"\u25CF\u25CF\u25CF");
+    plain->Type(L"ab1");
+    EXPECT_EQ(plain->GetShownText(), L"ab1");
+
+    ComboBox combo(3, true);
+    combo.SetCueText(L"用户名", Rgb(153, 153, 153));
+    EXPECT_EQ(combo.GetCueText(), L"用户名");
+    EXPECT_EQ(combo.GetCueColour(), Rgb(153, 153, 153));
+
+    Dialog skinned;
+    Picture ground;
+    ground.width = ground.height = 2;
+    ground.rgba.assign(16, 200);
+    skinned.SetBackgroundPicture(ground);
+    EXPECT_EQ(skinned.GetBackgroundPicture().width, 2);
+}
+
 TEST(Controls, TimersTickThroughFireTimer)
 {
     Window w;
