@@ -72,14 +72,7 @@ void CKVXShellFrame::DoLogin()
     LoginData data = CLoginDataMng::Get().GetData();
     const std::weak_ptr<CKVXShellFrame*> self = m_self;
     // On the worker: the upgrade box and the download dialog run on the UI thread.
-    const auto askUpgrade = [this] {
-        int answer = uikit::IDNO;
-        if (m_closing) return false;
-        uikit::RunOnUiThread([&answer] {
-            answer = uikit::MessageBox(L"发现更新版本,是否升级?", L"Tavrel软件", uikit::MB_YESNO);
-        });
-        return answer == uikit::IDYES;
-    };
+    const auto askUpgrade = [this] { return !m_closing && AskUpgrade(); };
     const auto fetch = [this](CClientGetter& getter) -> std::optional<CClientGetter::State> {
         std::optional<CClientGetter::State> state = CClientGetter::State::Cancelled;
         if (m_closing) {

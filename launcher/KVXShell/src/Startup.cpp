@@ -57,13 +57,6 @@ int AutoSignIn(const StartArgs& args, const CShellWaypoints& paths, const CShell
     CClientMng clients(paths);
     CClientInstall(paths, clients).RemoveLeftovers();  // what a killed install left
     // This is the sign-in thread: the box and the download dialog run on the UI thread.
-    const auto askUpgrade = [] {
-        int answer = 0;
-        uikit::RunOnUiThread([&answer] {
-            answer = uikit::MessageBox(L"发现更新版本,是否升级?", L"Tavrel软件", uikit::MB_YESNO);
-        });
-        return answer == uikit::IDYES;
-    };
     const auto fetch = [&](CClientGetter& getter) -> std::optional<CClientGetter::State> {
         std::optional<CClientGetter::State> state;
         uikit::RunOnUiThread([&] {
@@ -73,7 +66,7 @@ int AutoSignIn(const StartArgs& args, const CShellWaypoints& paths, const CShell
         });
         return state;
     };
-    const LoginOutcome outcome = DoLogin(registry, settings, paths, runner, data, askUpgrade, fetch);
+    const LoginOutcome outcome = DoLogin(registry, settings, paths, runner, data, AskUpgrade, fetch);
     SHELL_LOG::IShellLogFile* log = SHELL_LOG::GetShellLog()->GetLogFile(paths.GetShellLogPath());
     int status = 1;
     if (!outcome.started) {

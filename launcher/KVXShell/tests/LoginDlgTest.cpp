@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "KVXShell/DoLogin.h"
 #include "KVXShell/LoginDlg.h"
 #include "KVXShell/Startup.h"
 #include "Nexus/BaseTools.h"
@@ -13,6 +14,7 @@
 #include "os/Files.h"
 #include "os/Profile.h"
 #include "os/TextCodec.h"
+#include "uikit/Prompter.h"
 
 using namespace kvxshell;
 
@@ -305,4 +307,15 @@ TEST_F(LoginDlgTest, TheProgressRunsToOneHundredSixtyAndTheServerRowToggles)
     dialog->SettingsButton().Click();
     EXPECT_FALSE(dialog->ServerBox().IsWindowVisible());
     EXPECT_EQ(dialog->GetWindowRect().Height(), 316);
+}
+
+// "发现更新版本,是否升级?" answers with its own buttons: "现在升级" upgrades, "以后再说" does not.
+TEST(ShellAskUpgrade, TheBoxHasItsOwnButtons)
+{
+    uikit::ScriptedPrompter script;
+    script.ExpectBox(L"发现更新版本,是否升级?", 6).ExpectBox(L"发现更新版本,是否升级?", 5);
+    EXPECT_TRUE(AskUpgrade());
+    EXPECT_FALSE(AskUpgrade());
+    EXPECT_TRUE(script.Failures().empty());
+    EXPECT_EQ(script.Shown().front(), CString(L"box:Tavrel软件:发现更新版本,是否升级?"));
 }
