@@ -218,6 +218,35 @@ TEST(ShellProgramRun, FetchesInstallsAndStartsTheServersClient)
     }
 }
 
+// The client's report reaches the login dialog through the waiter thread: a client that reports 8
+// (a wrong password) leaves the launcher running with "密码错误,请重新输入!" in its dialog, the
+// report in its log.
+TEST(ShellProgramRun, TheClientsFailureIsShownInTheLoginDialog)
+{
+    const auto startUp = ShellTestKit::HoldClientProcessLock();
+    ShellTestKit::UpdateServer updates("kvx-shell-report-store");
+    ASSERT_TRUE(updates.server->Ok()) << updates.server->Error();
+    ASSERT_TRUE(PublishStubClient(updates));
+    ASSERT_TRUE(ShellTestKit::WaitForNoClient());
+    TestKit::InstallTree tree("kvx-shell-report", "shell");
+    ASSERT_TRUE(tree.Ok());
+    const CString config = ShellTestKit::SeedLauncher(tree, updates.Address());
+    fs::remove(tree.ExeDir() + "shconfig/KVXClientMng.xml");
+    ASSERT_TRUE(os::WritePrivateProfileString(L"shell", L"thirdpartdir", L".", config + L"shellcfg.ini"));
+
+    auto shell = tree.Start("KVXShell", {}, {"KVX_STUB_CODE=8", std::string(kLoginShotVariable) + "=" + tree.Root() + "login.png"});
+    ASSERT_TRUE(shell && shell->Started());
+    const std::string message = "KVXShell: 密码错误,请重新输入!";
+    for (int i = 0; i < 900 && shell->Output().find(message) == std::string::npos; ++i)
+        ASSERT_FALSE(shell->WaitForEnd(100)) << shell->Output();
+    // The dialog waits for the user; meanwhile the log writer (every 2 s) has written the report.
+    EXPECT_FALSE(shell->WaitForEnd(2500)) << shell->Output();
+    shell->Kill();
+    std::string log;
+    os::ReadFile(os::text::FromUtf8(tree.ExeDir() + "log/shell.log"), log);
+    EXPECT_NE(os::text::ToUtf8(os::text::FromGbk(log)).find("客户端登录结果: 8"), std::string::npos) << log;
+}
+
 // The download dialog on screen, as a user meets it: the launcher with no client shows it while it
 // fetches the server's version; its test switch pictures it, clicks "重新下载" (the fetched files go
 // and the download starts again) and then its close button, which cancels: nothing is installed and
