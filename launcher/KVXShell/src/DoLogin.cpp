@@ -43,6 +43,7 @@ LoginOutcome DoLogin(CGoBaseCoreData& registry, const CShellSettings& settings, 
     const bool installed = clients.Find(version.version, entry);
     if (installed && !(GetVersionValue(entry.version) < GetVersionValue(version.version) && askUpgrade())) {
         CString error;
+        CheckClientFiles(paths, entry.version);
         outcome.started = runner.Run(entry.path, data, error);
         if (!outcome.started) outcome.message = error;
         return outcome;
