@@ -77,6 +77,18 @@ int RunFrame(Frame& frame, Window* owner, const std::function<int()>& run)
     return frame.IsModalEnded() ? frame.GetModalResult() : result;
 }
 
+// The box's icon flag of a style.
+long WxIconStyle(unsigned style)
+{
+    switch (style & MB_ICONMASK) {
+    case MB_ICONERROR: return wxICON_ERROR;
+    case MB_ICONQUESTION: return wxICON_QUESTION;
+    case MB_ICONWARNING: return wxICON_WARNING;
+    case MB_ICONINFORMATION: return wxICON_INFORMATION;
+    default: return 0;
+    }
+}
+
 // On screen: wx boxes, menus and dialogs, always on the UI thread.
 class ScreenPrompter : public Prompter {
 public:
@@ -90,13 +102,7 @@ public:
         case MB_RETRYCANCEL: wxStyle = wxOK | wxCANCEL; break;
         default: wxStyle = wxOK; break;
         }
-        switch (style & MB_ICONMASK) {
-        case MB_ICONERROR: wxStyle |= wxICON_ERROR; break;
-        case MB_ICONQUESTION: wxStyle |= wxICON_QUESTION; break;
-        case MB_ICONWARNING: wxStyle |= wxICON_WARNING; break;
-        case MB_ICONINFORMATION: wxStyle |= wxICON_INFORMATION; break;
-        default: break;
-        }
+        wxStyle |= WxIconStyle(style);
         if ((style & MB_DEFMASK) == MB_DEFBUTTON2) wxStyle |= wxNO_DEFAULT;
         // The kit's own box: its buttons carry our Chinese labels whatever locale the system has
         // (the toolkit's stock labels follow the system's), and it is drawn in the kit's font.
@@ -123,13 +129,7 @@ public:
     {
         if (buttons.empty() || buttons.size() > 3) return Prompter::MessageBoxWithButtons(text, caption, style, buttons);
         long wxStyle = buttons.size() == 1 ? wxOK : buttons.size() == 2 ? wxYES_NO : wxYES_NO | wxCANCEL;
-        switch (style & MB_ICONMASK) {
-        case MB_ICONERROR: wxStyle |= wxICON_ERROR; break;
-        case MB_ICONQUESTION: wxStyle |= wxICON_QUESTION; break;
-        case MB_ICONWARNING: wxStyle |= wxICON_WARNING; break;
-        case MB_ICONINFORMATION: wxStyle |= wxICON_INFORMATION; break;
-        default: break;
-        }
+        wxStyle |= WxIconStyle(style);
         wxGenericMessageDialog box(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, ToWx(text), ToWx(caption), wxStyle);
         box.SetFont(KitFont());
         if (buttons.size() == 1) box.SetOKLabel(ToWx(buttons[0].label));

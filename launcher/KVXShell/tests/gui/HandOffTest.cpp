@@ -207,7 +207,9 @@ TEST(ShellProgramRun, FetchesInstallsAndStartsTheServersClient)
         EXPECT_EQ(shell->ExitCode(), 0) << shell->Output() << os::text::ToUtf8(os::text::FromGbk(log));
         // Logged prompts log the dialogs they do not show.
         EXPECT_EQ(shell->Output().find("dialog 136") == std::string::npos, dialog) << shell->Output();
-        if (dialog) EXPECT_TRUE(fs::exists(shot));
+        if (dialog) {
+            EXPECT_TRUE(fs::exists(shot));
+        }
         std::string version, list, stub;
         os::ReadFile(os::text::FromUtf8(tree.Root() + "client/1.0.1/version"), version);
         EXPECT_EQ(version, "1.0.1");
