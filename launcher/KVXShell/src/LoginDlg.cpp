@@ -1,5 +1,6 @@
 #include "KVXShell/LoginDlg.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
