@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 
 #include "Archiver/FaceZip.h"
@@ -126,4 +127,26 @@ TEST_F(KvxPackage, ALauncherPackageHoldsTheShippedFilesWithItsVersion)
                          {"shconfig/shellversion.ini", "[shell option]\r\nversion=1.0.1\r\n[service address]\r\naddress=http://a\r\n"},
                      }));
     EXPECT_EQ(Run({"launcher", temp.Path() + "nothing", "1.0.1", temp.Path() + "x.zip"}).exitCode, 1);
+}
+
+// The build's client list holds what an installed client needs to reach its services: the
+// web-service core's add-in list and every add-in it names.
+TEST(KvxClientFiles, TheListHoldsTheServiceCoreAndItsAddins)
+{
+    std::ifstream listFile(std::string(KVX_BIN_DIR) + "/../client-files.txt");
+    ASSERT_TRUE(listFile);
+    std::set<std::string> listed;
+    for (std::string line; std::getline(listFile, line);) listed.insert(line);
+    EXPECT_TRUE(listed.count("KVXClient"));
+    EXPECT_TRUE(listed.count("ServiceCore.ini"));
+    std::ifstream core(std::string(KVX_BIN_DIR) + "/ServiceCore.ini");
+    int addins = 0;
+    for (std::string line; std::getline(core, line);) {
+        const std::size_t dll = line.find(".dll=");
+        if (line.empty() || line[0] == ';' || dll == std::string::npos) continue;
+        const std::string name = line.substr(0, dll);
+        ++addins;
+        EXPECT_TRUE(listed.count(name + ".so") || listed.count("lib" + name + ".so")) << name;
+    }
+    EXPECT_GT(addins, 0);
 }
