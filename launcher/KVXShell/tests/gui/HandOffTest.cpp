@@ -29,6 +29,7 @@
 #include "os/RuntimeFolder.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
+#include "uikit/Application.h"
 
 using namespace kvxshell;
 namespace fs = std::filesystem;
@@ -220,10 +221,11 @@ TEST(ShellProgramRun, FetchesInstallsAndStartsTheServersClient)
     }
 }
 
-// The client's report reaches the login dialog through the waiter thread: a client that reports 8
-// (a wrong password) leaves the launcher running with "密码错误,请重新输入!" in its dialog, the
-// report in its log.
-TEST(ShellProgramRun, TheClientsFailureIsShownInTheLoginDialog)
+// The client's report reaches the login dialog through the waiter thread: a client that refuses the
+// remembered digest (8) leaves the launcher running with "密码错误,请重新输入!" in its dialog, the
+// password box emptied and focused; the user types the right password and Enter, the client signs in
+// (1) and the launcher ends with 0.
+TEST(ShellProgramRun, TheClientsFailureIsShownAndTheUserSignsInAgain)
 {
     const auto startUp = ShellTestKit::HoldClientProcessLock();
     ShellTestKit::UpdateServer updates("kvx-shell-report-store");
@@ -235,18 +237,25 @@ TEST(ShellProgramRun, TheClientsFailureIsShownInTheLoginDialog)
     const CString config = ShellTestKit::SeedLauncher(tree, updates.Address());
     fs::remove(tree.ExeDir() + "shconfig/KVXClientMng.xml");
     ASSERT_TRUE(os::WritePrivateProfileString(L"shell", L"thirdpartdir", L".", config + L"shellcfg.ini"));
+    std::wstring good;
+    BASETOOLS::BuildMd5Code(L"right1", good);
 
-    auto shell = tree.Start("KVXShell", {}, {"KVX_STUB_CODE=8", std::string(kLoginShotVariable) + "=" + tree.Root() + "login.png"});
+    auto shell = tree.Start("KVXShell", {}, {"KVX_STUB_CODE=8", "KVX_STUB_GOOD_DIGEST=" + os::text::ToUtf8(good),
+                                             std::string(kLoginShotVariable) + "=" + tree.Root() + "login.png"});
     ASSERT_TRUE(shell && shell->Started());
     const std::string message = "KVXShell: 密码错误,请重新输入!";
     for (int i = 0; i < 900 && shell->Output().find(message) == std::string::npos; ++i)
         ASSERT_FALSE(shell->WaitForEnd(100)) << shell->Output();
     // The dialog waits for the user; meanwhile the log writer (every 2 s) has written the report.
     EXPECT_FALSE(shell->WaitForEnd(2500)) << shell->Output();
-    shell->Kill();
     std::string log;
     os::ReadFile(os::text::FromUtf8(tree.ExeDir() + "log/shell.log"), log);
     EXPECT_NE(os::text::ToUtf8(os::text::FromGbk(log)).find("客户端登录结果: 8"), std::string::npos) << log;
+
+    ASSERT_TRUE(ShellTestKit::WaitForNoClient());
+    ASSERT_TRUE(uikit::SimulateTyping(L"right1\r"));
+    ASSERT_TRUE(shell->WaitForEnd(60000)) << shell->Output();
+    EXPECT_EQ(shell->ExitCode(), 0) << shell->Output();
 }
 
 // The download dialog on screen, as a user meets it: the launcher with no client shows it while it
