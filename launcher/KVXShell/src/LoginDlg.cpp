@@ -45,7 +45,39 @@ uikit::Rect LoginAt(int x, int y, int cx, int cy)
     return uikit::Rect{x, y, x + cx, y + cy};
 }
 
+// The text cut to the width with "..." at its end when it is too long.
+CString LoginEllipsis(const uikit::ItemPainter& painter, const CString& text, int width)
+{
+    if (painter.GetTextWidth(text) <= width) return text;
+    CString cut = text;
+    while (!cut.IsEmpty() && painter.GetTextWidth(cut + L"...") > width) cut = cut.Left(cut.GetLength() - 1);
+    return cut + L"...";
+}
+
 }  // namespace
+
+void DrawLoginUserItem(uikit::ItemPainter& painter, const uikit::Rect& rect, const CString& text, bool selected, bool last)
+{
+    constexpr uikit::Colour kTop = uikit::Rgb(121, 179, 216);
+    constexpr uikit::Colour kBottom = uikit::Rgb(115, 162, 185);
+    const int height = rect.Height();
+    if (selected) {
+        // The gradient, a row at a time.
+        for (int y = 0; y < height; ++y) {
+            const auto mix = [&](int shift) {
+                const int a = (kTop >> shift) & 0xFF, b = (kBottom >> shift) & 0xFF;
+                return height > 1 ? a + (b - a) * y / (height - 1) : a;
+            };
+            painter.FillRect(uikit::Rect{rect.left, rect.top + y, rect.right, rect.top + y + 1}, uikit::Rgb(mix(0), mix(8), mix(16)));
+        }
+    } else {
+        painter.FillRect(rect, uikit::Rgb(247, 247, 250));
+    }
+    if (!last) painter.FillRect(uikit::Rect{rect.left, rect.bottom - 1, rect.right, rect.bottom}, uikit::Rgb(167, 167, 167));
+    const uikit::Colour ink = selected ? kLoginWhite : text == CKVXLoginDlg::kClearHistory ? uikit::Rgb(0, 0, 0) : uikit::Rgb(68, 68, 68);
+    const uikit::Rect textRect{rect.left + 8, rect.top, rect.right, rect.bottom};
+    painter.DrawText(textRect, LoginEllipsis(painter, text, textRect.Width()), ink, false);
+}
 
 CString NormaliseServerAddress(const CString& text)
 {
@@ -127,6 +159,9 @@ CKVXLoginDlg::CKVXLoginDlg(ILoginOb& observer, const CShellWaypoints& paths, con
     m_ok = add(imageButton(uikit::IDOK, settings.LoginButtonPic(), true), kLoginOkRect);
     m_user = add(std::make_unique<uikit::ComboBox>(kUser, true), uikit::Rect{90, 80, 330, 116});
     m_user->SetCueText(L"用户名", kLoginPromptGrey);
+    m_user->SetItemDraw([this](uikit::ItemPainter& painter, int index, const uikit::Rect& rect, bool selected) {
+        DrawLoginUserItem(painter, rect, m_user->GetLBText(index), selected, index == m_user->GetCount() - 1);
+    });
     m_password = add(std::make_unique<uikit::Edit>(kPassword, false, true), uikit::Rect{90, 136, 330, 172});
     m_password->SetCueText(L"密码", kLoginPromptGrey);
     m_password->DisableContextMenu();

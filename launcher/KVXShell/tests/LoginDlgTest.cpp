@@ -319,3 +319,40 @@ TEST(ShellAskUpgrade, TheBoxHasItsOwnButtons)
     EXPECT_TRUE(script.Failures().empty());
     EXPECT_EQ(script.Shown().front(), CString(L"box:Tavrel软件:发现更新版本,是否升级?"));
 }
+
+// The user list's items: the selected one in the gradient with white text, the others on near-white
+// (the "清除历史记录..." item in black), separators but under the last, long names cut with "...".
+TEST_F(LoginDlgTest, TheUserListDrawsItsItems)
+{
+    Remember(L"admin", L"admin123", 8, false, L"2026-01-02 10-00-00");
+    Remember(L"一个非常非常非常非常非常非常长的用户名字", nullptr, 0, false, L"2026-01-01 10-00-00");
+    auto dialog = Open();
+    uikit::ComboBox& users = dialog->UserBox();
+    ASSERT_TRUE(users.IsOwnerDrawn());
+    ASSERT_EQ(users.GetCount(), 3);
+    const uikit::Size size{240, 24};
+
+    const auto selected = users.PaintItem(0, size, true);
+    ASSERT_GE(selected.size(), 26u);  // 24 gradient rows, the separator, the text
+    EXPECT_EQ(selected.front().colour, uikit::Rgb(121, 179, 216));
+    EXPECT_EQ(selected[23].colour, uikit::Rgb(115, 162, 185));
+    EXPECT_EQ(selected[24].rect.top, 23);
+    EXPECT_EQ(selected[24].rect.bottom, 24);
+    EXPECT_EQ(selected[24].colour, uikit::Rgb(167, 167, 167));
+    EXPECT_EQ(selected.back().kind, uikit::PaintOp::Text);
+    EXPECT_EQ(selected.back().text, CString(L"admin"));
+    EXPECT_EQ(selected.back().colour, uikit::Rgb(255, 255, 255));
+    EXPECT_EQ(selected.back().rect.left, 8);
+
+    const auto plain = users.PaintItem(1, size, false);
+    ASSERT_EQ(plain.size(), 3u);
+    EXPECT_EQ(plain[0].colour, uikit::Rgb(247, 247, 250));
+    EXPECT_EQ(plain[2].colour, uikit::Rgb(68, 68, 68));
+    EXPECT_EQ(plain[2].text.Right(3), CString(L"..."));
+    EXPECT_LE(uikit::PlainTextWidth(plain[2].text), 232);
+
+    const auto clear = users.PaintItem(2, size, false);
+    ASSERT_EQ(clear.size(), 2u);  // the last item: no separator
+    EXPECT_EQ(clear[1].text, CString(CKVXLoginDlg::kClearHistory));
+    EXPECT_EQ(clear[1].colour, uikit::Rgb(0, 0, 0));
+}

@@ -7,12 +7,14 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/dcclient.h>
+#include <wx/odcombo.h>
 #include <wx/settings.h>
 #include <wx/statbmp.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "DcPainter.h"
 #include "EditText.h"
 #include "PictureWx.h"
 #include "UiState.h"
@@ -339,7 +341,7 @@ void ComboBox::SetCueText(const CString& text, Colour colour)
 {
     m_cue = text;
     m_cueColour = colour;
-    if (auto* w = static_cast<wxComboBox*>(GetPeer()); w && m_editable) w->SetHint(ToWx(m_cue));
+    if (auto* w = dynamic_cast<wxTextEntry*>(GetPeer()); w && m_editable) w->SetHint(ToWx(m_cue));
 }
 
 void ComboBox::Type(const CString& text)
@@ -351,35 +353,95 @@ void ComboBox::Type(const CString& text)
     if (m_onEditChange) m_onEditChange();
 }
 
+void ComboBox::DrawItem(ItemPainter& painter, int index, const Rect& rect, bool selected) const
+{
+    if (m_itemDraw && index >= 0 && index < GetCount()) m_itemDraw(painter, index, rect, selected);
+}
+
+std::vector<PaintOp> ComboBox::PaintItem(int index, Size itemSize, bool selected) const
+{
+    const Rect rect{0, 0, itemSize.cx, itemSize.cy};
+    RecordingPainter painter(rect, Rgb(255, 255, 255), Rgb(0, 0, 0), PlainTextWidth);
+    DrawItem(painter, index, rect, selected);
+    return painter.GetOps();
+}
+
+namespace {
+
+// The owner-drawn list: the combo's own function draws the dropped items; the closed control shows
+// the text as the toolkit does.
+class OwnerDrawnCombo : public wxOwnerDrawnComboBox {
+public:
+    OwnerDrawnCombo(wxWindow* parent, long style, const ComboBox& owner) : m_owner(owner)
+    {
+        Create(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, nullptr, style);
+    }
+    void OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const override
+    {
+        if (item < 0) return;
+        dc.SetFont(GetFont());
+        if (flags & wxODCB_PAINTING_CONTROL) {
+            dc.DrawText(GetString(static_cast<unsigned>(item)), rect.x + 3, rect.y + (rect.height - dc.GetCharHeight()) / 2);
+            return;
+        }
+        const Rect r{rect.x, rect.y, rect.GetRight() + 1, rect.GetBottom() + 1};
+        DcPainter painter(dc, r, Rgb(255, 255, 255), Rgb(0, 0, 0));
+        m_owner.DrawItem(painter, item, r, (flags & wxODCB_PAINTING_SELECTED) != 0);
+    }
+
+private:
+    const ComboBox& m_owner;
+};
+
+template <typename W>
+void FillCombo(W* w, const std::vector<CString>& items, int sel, bool editable, const CString& text)
+{
+    w->Clear();
+    for (const CString& item : items) w->Append(ToWx(item));
+    if (sel >= 0) w->SetSelection(sel);
+    else if (editable) w->ChangeValue(ToWx(text));
+}
+
+}  // namespace
+
 wxWindow* ComboBox::BuildPeer(wxWindow* parentPeer)
 {
-    auto* w = new wxComboBox(parentPeer, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, nullptr,
-                             m_editable ? 0 : wxCB_READONLY);
-    w->SetFont(KitFont());
-    if (m_editable && !m_cue.IsEmpty()) w->SetHint(ToWx(m_cue));
-    w->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& e) { Choose(e.GetSelection()); });
-    w->Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent& e) {
+    wxWindow* peer = nullptr;
+    wxTextEntry* entry = nullptr;
+    if (m_itemDraw) {
+        auto* w = new OwnerDrawnCombo(parentPeer, m_editable ? 0 : wxCB_READONLY, *this);
+        peer = w;
+        entry = w;
+    } else {
+        auto* w = new wxComboBox(parentPeer, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, nullptr,
+                                 m_editable ? 0 : wxCB_READONLY);
+        peer = w;
+        entry = w;
+    }
+    peer->SetFont(KitFont());
+    if (m_editable && !m_cue.IsEmpty()) entry->SetHint(ToWx(m_cue));
+    peer->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& e) { Choose(e.GetSelection()); });
+    peer->Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent& e) {
         e.Skip();
         DropDown();
     });
     if (m_editable) {
-        w->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
+        peer->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
             if (m_syncing) return;
             m_text = FromWx(e.GetString());
             if (m_onEditChange) m_onEditChange();
         });
     }
-    return w;
+    return peer;
 }
 
 void ComboBox::SyncPeer()
 {
-    auto* w = static_cast<wxComboBox*>(GetPeer());
+    std::vector<CString> items;
+    for (const auto& item : m_items) items.push_back(item.text);
     m_syncing = true;
-    w->Clear();
-    for (const auto& item : m_items) w->Append(ToWx(item.text));
-    if (m_sel >= 0) w->SetSelection(m_sel);
-    else if (m_editable) w->ChangeValue(ToWx(m_text));
+    if (auto* owner = dynamic_cast<OwnerDrawnCombo*>(GetPeer())) FillCombo(owner, items, m_sel, m_editable, m_text);
+    else FillCombo(static_cast<wxComboBox*>(GetPeer()), items, m_sel, m_editable, m_text);
     m_syncing = false;
 }
 

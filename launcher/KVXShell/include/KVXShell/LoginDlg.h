@@ -36,6 +36,11 @@ std::pair<CString, CString> SplitLoginMessage(const CString& text);
 // The message of a result code (empty for codes that show none); 26 names `loginErrorInfo`.
 CString LoginResultMessage(int code, const CString& loginErrorInfo);
 
+// One item of the user list: selected in a blue gradient with white text, else on near-white in dark
+// grey ("清除历史记录..." in black); a grey separator as the last row of every item but the last; the
+// text from 8 pixels in, cut with "..." when too long.
+void DrawLoginUserItem(uikit::ItemPainter& painter, const uikit::Rect& rect, const CString& text, bool selected, bool last);
+
 // The sign-in window (dialog 161 "用户登录", 420 x 316 pixels, controls placed in pixels on the
 // skin's background picture). It lives on the UI thread; the sign-in chain runs on a worker it
 // starts, whose results come back as `OnLoginResult` / `ShowError` calls on the UI thread.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "uikit/ImageList.h"
+#include "uikit/ItemPaint.h"
 #include "uikit/Window.h"
 
 // The basic controls of dialogs: static text, buttons, check and radio buttons, edit boxes,
@@ -161,6 +162,15 @@ public:
     // The list dropping down (CBN_DROPDOWN): the user's opening of it, and its handler.
     void DropDown();
     void SetDropDownHandler(std::function<void()> handler) { m_onDropDown = std::move(handler); }
+    // An owner-drawn list (the design's owner-drawn combo items): the function draws each item of the
+    // dropped list into its rectangle, `selected` for the item under the pointer. On screen the combo
+    // is then the toolkit's owner-drawn one; headless `PaintItem` runs the function with a recording
+    // painter (white ground, black text, the kit's plain text metric) over a rectangle of the size.
+    using ItemDraw = std::function<void(ItemPainter& painter, int index, const Rect& rect, bool selected)>;
+    void SetItemDraw(ItemDraw draw) { m_itemDraw = std::move(draw); }
+    bool IsOwnerDrawn() const { return static_cast<bool>(m_itemDraw); }
+    void DrawItem(ItemPainter& painter, int index, const Rect& rect, bool selected) const;
+    std::vector<PaintOp> PaintItem(int index, Size itemSize, bool selected) const;
     // The edit part's cue (an editable combo): shown in the colour while the text is empty.
     void SetCueText(const CString& text, Colour colour);
     const CString& GetCueText() const { return m_cue; }
@@ -182,6 +192,7 @@ private:
     std::function<void()> m_onDropDown;
     CString m_cue;
     Colour m_cueColour = 0;
+    ItemDraw m_itemDraw;
     bool m_syncing = false;  // the peer's text events come from our own change
 };
 
