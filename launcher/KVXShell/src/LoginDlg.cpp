@@ -174,8 +174,17 @@ CKVXLoginDlg::CKVXLoginDlg(ILoginOb& observer, const CShellWaypoints& paths, con
     m_serverLabel->ShowWindow(false);
     m_server = add(std::make_unique<uikit::ComboBox>(kServer, true), LoginAt(kLoginOkRect.left, kLoginOkRect.bottom + 42, kLoginOkRect.Width(), 30));
     m_server->ShowWindow(false);
-    m_remember = add(whiteText(std::make_unique<uikit::CheckBox>(kRemember, L"记住密码")), LoginAt(90, 208, 82, 36));
-    m_autoLogin = add(whiteText(std::make_unique<uikit::CheckBox>(kAutoLogin, L"自动登录")), LoginAt(187, 208, 110, 36));
+    // The skin's check-box strip: four 15-pixel states on magenta.
+    uikit::ImageList checkStates(uikit::Size{15, 15});
+    checkStates.SetTransparentColor(uikit::Rgb(255, 0, 255));
+    checkStates.Load(skin + settings.CheckBoxPic());
+    const auto skinnedBox = [&](int id, const wchar_t* text) {
+        auto box = whiteText(std::make_unique<uikit::CheckBox>(id, text));
+        box->SetStatePictures(checkStates);
+        return box;
+    };
+    m_remember = add(skinnedBox(kRemember, L"记住密码"), LoginAt(90, 208, 82, 36));
+    m_autoLogin = add(skinnedBox(kAutoLogin, L"自动登录"), LoginAt(187, 208, 110, 36));
     m_progress = add(std::make_unique<uikit::ProgressBar>(kProgress), LoginAt(90, 220, 240, 16));
     m_progress->ShowWindow(false);
     m_register = add(whiteText(std::make_unique<uikit::LinkText>(kRegister, L"注册账号")), LoginAt(345, 90, 75, 36));

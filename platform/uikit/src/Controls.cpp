@@ -97,8 +97,55 @@ void CheckBox::Click()
     OnCommand(m_id);
 }
 
+void CheckBox::MouseEnter()
+{
+    m_hover = true;
+    if (GetPeer()) SyncPeer();
+}
+
+void CheckBox::MouseLeave()
+{
+    m_hover = false;
+    if (GetPeer()) SyncPeer();
+}
+
+int CheckBox::GetShownState() const
+{
+    if (!HasStatePictures()) return -1;
+    const int state = (m_check == 1 ? 1 : 0) + (m_hover ? 2 : 0);
+    return state < m_states.GetCount() ? state : state % 2;
+}
+
 wxWindow* CheckBox::BuildPeer(wxWindow* parentPeer)
 {
+    if (HasStatePictures()) {
+        // Drawn by the kit: the state picture, then the text, on the parent's ground.
+        auto* w = new wxWindow(parentPeer, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
+        w->SetFont(KitFont());
+        w->Bind(wxEVT_PAINT, [this, w](wxPaintEvent&) {
+            wxPaintDC dc(w);
+            const wxSize size = w->GetClientSize();
+            int x = 0;
+            if (const Picture* picture = m_states.Get(GetShownState())) {
+                dc.DrawBitmap(ToWxBitmap(*picture), 0, (size.y - picture->height) / 2, true);
+                x = picture->width + 4;
+            }
+            dc.SetFont(w->GetFont());
+            dc.SetTextForeground(m_coloured && m_textColour != CLR_DEFAULT ? ToWx(m_textColour) : *wxBLACK);
+            if (!m_enabled) dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+            dc.DrawText(ToWx(m_text), x, (size.y - dc.GetCharHeight()) / 2);
+        });
+        w->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) { Click(); });
+        w->Bind(wxEVT_ENTER_WINDOW, [this](wxMouseEvent& e) {
+            e.Skip();
+            MouseEnter();
+        });
+        w->Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& e) {
+            e.Skip();
+            MouseLeave();
+        });
+        return w;
+    }
     auto* w = new wxCheckBox(parentPeer, wxID_ANY, ToWx(m_text), wxDefaultPosition, wxDefaultSize,
                              m_threeState ? wxCHK_3STATE | wxCHK_ALLOW_3RD_STATE_FOR_USER : wxCHK_2STATE);
     w->SetFont(KitFont());
@@ -113,6 +160,10 @@ wxWindow* CheckBox::BuildPeer(wxWindow* parentPeer)
 
 void CheckBox::SyncPeer()
 {
+    if (HasStatePictures()) {
+        GetPeer()->Refresh();
+        return;
+    }
     auto* w = static_cast<wxCheckBox*>(GetPeer());
     w->SetLabel(ToWx(m_text));
     w->Set3StateValue(m_check == 1 ? wxCHK_CHECKED : m_check == 2 && m_threeState ? wxCHK_UNDETERMINED : wxCHK_UNCHECKED);

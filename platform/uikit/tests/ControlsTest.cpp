@@ -107,6 +107,32 @@ TEST(Controls, APasswordBoxMasksItsTextAndShowsItsPromptPlain)
     EXPECT_EQ(skinned.GetBackgroundPicture().width, 2);
 }
 
+// A skinned check box shows the state picture of its check and of the pointer over it.
+TEST(Controls, ASkinnedCheckBoxShowsItsStatePicture)
+{
+    CheckBox plain(1, L"plain");
+    EXPECT_EQ(plain.GetShownState(), -1);
+    ImageList states(Size{2, 2});
+    Picture p;
+    p.width = p.height = 2;
+    p.rgba.assign(16, 0);
+    for (int i = 0; i < 4; ++i) states.Add(p);
+    CheckBox box(2, L"记住密码");
+    box.SetStatePictures(states);
+    ASSERT_TRUE(box.HasStatePictures());
+    const struct {
+        bool hover;
+        bool click;
+        int state;
+    } steps[] = {{false, false, 0}, {false, true, 1}, {true, false, 3}, {true, true, 2}, {false, false, 0}};
+    for (const auto& s : steps) {
+        if (s.hover) box.MouseEnter();
+        else box.MouseLeave();
+        if (s.click) box.Click();
+        EXPECT_EQ(box.GetShownState(), s.state);
+    }
+}
+
 TEST(Controls, TimersTickThroughFireTimer)
 {
     Window w;

@@ -70,6 +70,7 @@ TEST(LoginDlgOnScreen, TheServerRowOpenWithATwoLineMessage)
     });
     dialog.DoModal();
     EXPECT_TRUE(dialog.IsExpanded());
+    EXPECT_TRUE(dialog.RememberBox().HasStatePictures());  // the skin's strip
     EXPECT_EQ(dialog.Line1().GetWindowText() + dialog.Line2().GetWindowText(), CString(L"登陆地址不匹配，请输入华东区域总部的地址！"));
     EXPECT_FALSE(dialog.Line2().GetWindowText().IsEmpty());
     EXPECT_TRUE(dialog.WrongIcon().IsWindowVisible());

@@ -55,12 +55,26 @@ public:
     int GetCheck() const { return m_check; }
     void SetCheck(int check);
     void Click() override;  // toggles, then sends the command
+    // A skinned check box: drawn from a strip of state pictures (clear, ticked, clear under the
+    // pointer, ticked under the pointer) with its text beside it in the window's text colour, on its
+    // parent's ground. Set before the box is on screen. The pointer's entering and leaving as the
+    // user's input (on screen the toolkit's enter and leave).
+    void SetStatePictures(const ImageList& pictures) { m_states = pictures; }
+    bool HasStatePictures() const { return m_states.GetCount() >= 2; }
+    void MouseEnter();
+    void MouseLeave();
+    // The index of the state picture shown now; -1 without pictures.
+    int GetShownState() const;
 
 protected:
     wxWindow* BuildPeer(wxWindow* parentPeer) override;
     void SyncPeer() override;
     int m_check = 0;
     bool m_threeState;
+
+private:
+    ImageList m_states;
+    bool m_hover = false;
 };
 
 // Radio buttons of one group share a group leader (the first, created with groupStart true);
