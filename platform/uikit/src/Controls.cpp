@@ -136,14 +136,7 @@ wxWindow* CheckBox::BuildPeer(wxWindow* parentPeer)
             dc.DrawText(ToWx(m_text), x, (size.y - dc.GetCharHeight()) / 2);
         });
         w->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) { Click(); });
-        w->Bind(wxEVT_ENTER_WINDOW, [this](wxMouseEvent& e) {
-            e.Skip();
-            MouseEnter();
-        });
-        w->Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& e) {
-            e.Skip();
-            MouseLeave();
-        });
+        BindHover(w, this);
         return w;
     }
     auto* w = new wxCheckBox(parentPeer, wxID_ANY, ToWx(m_text), wxDefaultPosition, wxDefaultSize,
