@@ -36,9 +36,9 @@ namespace {
 
 std::mutex g_loginDataLock;
 
-// The automatic sign-in of the newest remembered user (not when the client started the launcher):
-// the sign-in chain, then the client's reports until it signs in (0) or gives up. Without the login
-// dialog any other end is status 1.
+// Where no window is shown (prompts logged): the automatic sign-in of the newest remembered user (not
+// when the client started the launcher), the sign-in chain, then the client's reports until it signs
+// in (0) or gives up. With no login dialog to go back to, any other end is status 1.
 int AutoSignIn(const StartArgs& args, const CShellWaypoints& paths, const CShellSettings& settings,
                const CServerList& servers, CShellLoginHistory& history)
 {
